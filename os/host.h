@@ -1,0 +1,62 @@
+#pragma once
+// Host services the program needs from Linux and the C runtime: where the program and the
+// per-user settings live, probing and deleting files, starting a helper program (always
+// by an argument vector, never through a shell), opening a page in the desktop's opener,
+// the date stamp and bounded copies into fixed character fields.
+
+#include <cstddef>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace morvane::os {
+
+// The folder of the running program: the folder of /proc/self/exe, else the folder of
+// argv0 made absolute (argv0 may be empty or null: the result is then empty).
+std::filesystem::path programFolder(const char* argv0 = nullptr);
+
+// The per-user configuration folder: $XDG_CONFIG_HOME when it is set to an absolute
+// path, else ~/.config ($HOME, else the password database). Not created here.
+std::filesystem::path userConfigFolder();
+
+// Creates `folder` (and missing parents) with mode 0700 when missing. An existing folder
+// is accepted only when it is a real folder (not a link) owned by this user; its mode is
+// then narrowed to 0700 when the group or others may write to it. True when the folder
+// is usable for private files.
+bool ensurePrivateFolder(const std::filesystem::path& folder);
+
+// A file "exists" when it can be opened for reading (a folder does not count).
+bool fileExists(const std::filesystem::path& file);
+
+// Removes a file; true when it is gone because of this call.
+bool deleteFile(const std::filesystem::path& file);
+
+// Starts argv[0] (looked up on PATH when it has no slash) with the given arguments as a
+// separate process and does not wait for it; the child is detached, so it leaves no
+// zombie behind. True when the program could be started (it was found and exec'd).
+bool startProcess(const std::vector<std::string>& argv);
+
+// Like startProcess, but waits for the program and gives its exit status (-1 when it
+// could not be started or did not exit normally).
+int runProcess(const std::vector<std::string>& argv);
+
+// Opens an address (web page or local document) with the desktop's opener, started as
+// `opener address`. Refuses an empty address and one beginning with '-' (it would be
+// read as an option). True when the opener was started.
+bool openPage(const std::string& address);
+
+// The opener program, "xdg-open" unless changed (tests put a harmless program here).
+void setPageOpener(const std::string& program);
+const std::string& pageOpener();
+
+// The C runtime's local-time text "Www Mmm dd hh:mm:ss yyyy\n" with ":ss" and the line
+// end removed: "Thu Jan  1 00:00 1970".
+std::string dateStamp(std::time_t when);
+std::string dateStampNow();
+
+// Copies src into a fixed field of `capacity` bytes, cut to capacity - 1 characters and
+// always terminated. Gives the number of characters copied.
+std::size_t copyBounded(char* dest, std::size_t capacity, const char* src);
+
+}  // namespace morvane::os
