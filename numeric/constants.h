@@ -1,0 +1,25 @@
+#pragma once
+// Real constants shared by the whole numeric core, and the one process-wide switch of
+// the root finders. All are constant-initialised, so no source file depends on the
+// order in which others start up.
+
+#include "numeric/extended.h"
+
+inline constexpr long double zeroL = 0.0L;
+inline constexpr long double oneL = 1.0L;
+inline constexpr long double halfL = 0.5L;
+inline constexpr long double threeHalvesL = 1.5L;
+
+// pi rounded to the extended format; equal, bit for bit, to atan2l(0, -1).
+inline constexpr long double pi = 3.14159265358979323846264338327950288L;
+inline constexpr long double halfPi = pi / 2.0L;
+inline constexpr long double quarterPi = pi / 4.0L;
+inline constexpr long double twoPi = 2.0L * pi;
+inline constexpr long double fourPi = 4.0L * pi;
+// Degrees to radians and back.
+inline constexpr long double degToRad = pi / 180.0L;
+inline constexpr long double radToDeg = 180.0L / pi;
+
+// While set, both polynomial root finders skip their conditioning pass. Callers set it
+// for one root finding or factoring and clear it afterwards.
+inline bool skipConditioning = false;

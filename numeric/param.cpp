@@ -1,0 +1,3 @@
+#include "numeric/param.h"
+
+void param::reset() { *this = param(); }
