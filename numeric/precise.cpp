@@ -1,0 +1,528 @@
+#include "numeric/precise.h"
+
+#include <cmath>
+#include <limits>
+
+#include "numeric/mathl.h"
+
+namespace {
+
+constexpr std::uint64_t kRadix = precise::radix;
+constexpr int kDigits = precise::digitCount;
+
+bool allWordsZero(const precise& p) {
+  for (int k = 0; k <= kDigits; ++k)
+    if (p.d[k] != 0) return false;
+  return true;
+}
+
+// When the carry normalisation left a word above digit 1, shift it in as digit 1.
+void topCarry(precise& p) {
+  if (p.d[0] != 0) {
+    const std::uint64_t top = p.d[0];
+    p.d[0] = 0;
+    p.shiftDigits(1);
+    p.d[1] = top;
+  }
+}
+
+// Zero gets exponent 0; otherwise leading zero digits are shifted out.
+void normaliseLeading(precise& p) {
+  if (allWordsZero(p)) {
+    p.exponent = 0;
+    return;
+  }
+  for (int guard = 0; p.d[1] == 0 && guard < kDigits; ++guard) p.shiftDigits(-1);
+}
+
+// Magnitude order of the digits 1..10 (operands already aligned): -1, 0 or 1.
+int compareDigits(const precise& a, const precise& b) {
+  for (int k = 1; k <= kDigits; ++k) {
+    if (a.d[k] != b.d[k]) return a.d[k] < b.d[k] ? -1 : 1;
+  }
+  return 0;
+}
+
+// Shift the operand with the smaller exponent so both carry the larger one.
+void align(precise& a, precise& b) {
+  if (a.exponent > b.exponent) {
+    b.shiftDigits(a.exponent - b.exponent);
+  } else if (b.exponent > a.exponent) {
+    a.shiftDigits(b.exponent - a.exponent);
+  }
+}
+
+void setZero(precise& p) { p = precise(); }
+
+// Magnitude sum of two aligned operands with cleared sign words.
+void addMagnitudes(precise& a, const precise& b) {
+  for (int k = kDigits; k >= 1; --k) {
+    a.d[k] += b.d[k];
+    if (a.d[k] >= kRadix) {
+      a.d[k] -= kRadix;
+      a.d[k - 1] += 1;
+    }
+  }
+  a.propagateCarries();
+  topCarry(a);
+  normaliseLeading(a);
+}
+
+// |a| - |b| for aligned operands with cleared sign words and |a| > |b|.
+void subtractMagnitudes(precise& a, const precise& b) {
+  std::uint64_t borrow = 0;
+  for (int k = kDigits; k >= 1; --k) {
+    const std::uint64_t need = b.d[k] + borrow;
+    if (a.d[k] >= need) {
+      a.d[k] -= need;
+      borrow = 0;
+    } else {
+      a.d[k] = a.d[k] + kRadix - need;
+      borrow = 1;
+    }
+  }
+  a.propagateCarries();
+  topCarry(a);
+  for (int guard = 0; a.d[1] == 0 && guard < kDigits; ++guard) a.shiftDigits(-1);
+}
+
+// ---- long division helpers: words i..10 of a running value, word i unbounded ----------
+
+struct Words {
+  std::uint64_t w[12];  // w[1..10]; w[0] and w[11] unused
+};
+
+// Three-way order of words i..10 (the words above i are zero in both).
+int compareFrom(const Words& a, const Words& b, int i) {
+  for (int k = i; k <= kDigits; ++k) {
+    if (a.w[k] != b.w[k]) return a.w[k] < b.w[k] ? -1 : 1;
+  }
+  return 0;
+}
+
+// a -= b on words i..10 (a >= b there); the lower words are digits below 2^30.
+void subtractFrom(Words& a, const Words& b, int i) {
+  std::uint64_t borrow = 0;
+  for (int k = kDigits; k > i; --k) {
+    const std::uint64_t need = b.w[k] + borrow;
+    if (a.w[k] >= need) {
+      a.w[k] -= need;
+      borrow = 0;
+    } else {
+      a.w[k] = a.w[k] + kRadix - need;
+      borrow = 1;
+    }
+  }
+  a.w[i] -= b.w[i] + borrow;
+}
+
+// T(q): the divisor moved down i - 1 places (its lowest digits lost), times q, with
+// everything above digit i folded into word i.
+Words trialProduct(const precise& b, int i, std::uint64_t q) {
+  std::uint64_t t[12] = {};
+  for (int k = i; k <= kDigits; ++k) t[k] = b.d[k - i + 1] * q;
+  for (int k = kDigits; k > i; --k) {
+    t[k - 1] += t[k] / kRadix;
+    t[k] %= kRadix;
+  }
+  Words r{};
+  for (int k = i; k <= kDigits; ++k) r.w[k] = t[k];
+  return r;
+}
+
+}  // namespace
+
+// ---- construction ----------------------------------------------------------------------
+
+precise precise::infinity(bool negative) {
+  precise p;
+  for (int k = 1; k <= kDigits; ++k) p.d[k] = digitMask;
+  p.exponent = infiniteExponent;
+  p.d[0] = negative ? 1 : 0;
+  return p;
+}
+
+precise::precise(long double x) : d{}, exponent(0), count(kDigits) {
+  if (x == 0.0L) return;  // a negative zero too
+  if (x == 1.0L) {
+    d[1] = 1;
+    exponent = 1;
+    return;
+  }
+  if (x == -1.0L) {
+    d[1] = 1;
+    d[0] = 1;
+    exponent = 1;
+    return;
+  }
+  if (std::isnan(x)) {
+    *this = infinity(false);
+    return;
+  }
+  const bool negative = x < 0.0L;
+  if (std::isinf(x)) {
+    *this = infinity(negative);
+    return;
+  }
+  long double a = negative ? -x : x;
+  // a lies in [2^(bits-1), 2^bits); digit 1 must take the 30-bit block that holds the
+  // leading bit, so the exponent E satisfies 30 (E - 1) <= bits - 1 < 30 E.
+  int bits = 0;
+  (void)std::frexp(a, &bits);
+  int e1 = bits - 1;  // floor((bits - 1) / 30), toward minus infinity
+  e1 = e1 >= 0 ? e1 / 30 : -((-e1 + 29) / 30);
+  long double r = std::ldexp(a, -30 * e1);  // in [1, 2^30): exact power-of-two scaling
+  for (int k = 1; k <= kDigits; ++k) {
+    const long double digit = std::floor(r);
+    d[k] = static_cast<std::uint64_t>(digit);
+    r = (r - digit) * 1073741824.0L;  // exact: r - digit has fewer than 64 bits
+  }
+  exponent = e1 + 1;
+  d[0] = negative ? 1 : 0;
+}
+
+precise::precise(double x) : precise(static_cast<long double>(x)) {}
+
+long double ToLongDouble(const precise& p) {
+  if (p.isInfinite())
+    return p.d[0] ? -std::numeric_limits<long double>::infinity()
+                  : std::numeric_limits<long double>::infinity();
+  long double sum = 0.0L;
+  int scaleExp = 30 * (p.exponent - 1);
+  for (int k = 1; k <= kDigits; ++k, scaleExp -= 30)
+    sum += std::ldexp(static_cast<long double>(p.d[k]), scaleExp);
+  return p.d[0] ? -sum : sum;
+}
+
+double ToDouble(const precise& p) {
+  if (p.isInfinite())
+    return p.d[0] ? -std::numeric_limits<double>::infinity()
+                  : std::numeric_limits<double>::infinity();
+  double sum = 0.0;
+  int scaleExp = 30 * (p.exponent - 1);
+  for (int k = 1; k <= kDigits; ++k, scaleExp -= 30)
+    sum += std::ldexp(static_cast<double>(p.d[k]), scaleExp);
+  return p.d[0] ? -sum : sum;
+}
+
+// ---- digit operations ------------------------------------------------------------------
+
+precise precise::propagateCarries() {
+  for (int k = kDigits; k >= 1; --k) {
+    if (d[k] >= kRadix) {
+      d[k - 1] += d[k] / kRadix;
+      d[k] %= kRadix;
+    }
+  }
+  return *this;
+}
+
+precise precise::shiftDigits(int k) {
+  if (k == 0) return *this;
+  if (k >= kDigits || k <= -kDigits) {
+    for (int m = 1; m <= kDigits; ++m) d[m] = 0;
+  } else if (k > 0) {
+    for (int m = kDigits; m > k; --m) d[m] = d[m - k];
+    for (int m = 1; m <= k; ++m) d[m] = 0;
+  } else {
+    const int s = -k;
+    for (int m = 1; m <= kDigits - s; ++m) d[m] = d[m + s];
+    for (int m = kDigits - s + 1; m <= kDigits; ++m) d[m] = 0;
+  }
+  exponent += k;
+  return *this;
+}
+
+precise precise::multiplyDigits(long long m) {
+  const std::uint64_t factor = static_cast<std::uint64_t>(m);
+  for (int k = 1; k <= kDigits; ++k) d[k] *= factor;
+  return propagateCarries();
+}
+
+bool precise::equals(const precise& b) const {
+  if (exponent != b.exponent || count != b.count) return false;
+  for (int k = 0; k <= kDigits; ++k)
+    if (d[k] != b.d[k]) return false;
+  return true;
+}
+
+bool precise::isNegationOf(const precise& b) const {
+  if (exponent != b.exponent || count != b.count) return false;
+  for (int k = 1; k <= kDigits; ++k)
+    if (d[k] != b.d[k]) return false;
+  return (d[0] != 0) != (b.d[0] != 0);
+}
+
+bool precise::isPlusOne() const {
+  if (d[0] != 0 || d[1] != 1 || exponent != 1) return false;
+  for (int k = 2; k <= kDigits; ++k)
+    if (d[k] != 0) return false;
+  return true;
+}
+
+bool precise::isMinusOne() const {
+  if (d[0] != 1 || d[1] != 1 || exponent != 1) return false;
+  for (int k = 2; k <= kDigits; ++k)
+    if (d[k] != 0) return false;
+  return true;
+}
+
+// ---- addition and subtraction ----------------------------------------------------------
+
+precise precise::operator+=(const precise& other) {
+  if (isInfinite()) return *this;  // infinity is sticky
+  if (other.isInfinite()) {
+    *this = other;
+    return *this;
+  }
+  if (other.isZero()) return *this;
+  if (isZero()) {
+    *this = other;
+    return *this;
+  }
+  if (isNegationOf(other)) {
+    setZero(*this);
+    return *this;
+  }
+  precise b = other;
+  align(*this, b);
+  if ((d[0] != 0) == (b.d[0] != 0)) {
+    const std::uint64_t sign = d[0] ? 1 : 0;
+    d[0] = 0;
+    b.d[0] = 0;
+    addMagnitudes(*this, b);
+    d[0] = sign;
+  } else {
+    const bool wasNegative = d[0] != 0;
+    d[0] = 0;
+    b.d[0] = 0;
+    *this -= b;
+    if (wasNegative) d[0] = d[0] ? 0 : 1;
+  }
+  return *this;
+}
+
+precise precise::operator-=(const precise& other) {
+  if (isInfinite()) return *this;
+  if (other.isInfinite()) {
+    *this = infinity(other.d[0] == 0);
+    return *this;
+  }
+  if (other.isZero()) return *this;
+  if (isZero()) {
+    *this = other;
+    d[0] = d[0] ? 0 : 1;
+    return *this;
+  }
+  if (equals(other)) {
+    setZero(*this);
+    return *this;
+  }
+  precise b = other;
+  align(*this, b);
+  if ((d[0] != 0) == (b.d[0] != 0)) {
+    const int order = compareDigits(*this, b);
+    if (order == 0) {
+      setZero(*this);
+    } else if (order < 0) {
+      precise swapped = b;
+      swapped -= *this;
+      *this = swapped;
+      d[0] = d[0] ? 0 : 1;
+    } else {
+      const std::uint64_t sign = d[0] ? 1 : 0;
+      d[0] = 0;
+      b.d[0] = 0;
+      subtractMagnitudes(*this, b);
+      d[0] = sign;
+    }
+  } else {
+    const bool wasNegative = d[0] != 0;
+    d[0] = 0;
+    b.d[0] = 0;
+    addMagnitudes(*this, b);
+    if (wasNegative) d[0] = d[0] ? 0 : 1;
+  }
+  if (allWordsZero(*this)) exponent = 0;
+  return *this;
+}
+
+// ---- multiplication --------------------------------------------------------------------
+
+precise precise::operator*=(const precise& other) {
+  if (isInfinite() || other.isInfinite()) {
+    *this = infinity((d[0] != 0) != (other.d[0] != 0));
+    return *this;
+  }
+  if (other.isZero()) {
+    *this = other;
+    return *this;
+  }
+  if (isZero()) return *this;
+  if (other.isPlusOne()) return *this;
+  if (other.isMinusOne()) {
+    d[0] = d[0] ? 0 : 1;
+    return *this;
+  }
+  if (isPlusOne()) {
+    *this = other;
+    return *this;
+  }
+  if (isMinusOne()) {
+    *this = other;
+    d[0] = d[0] ? 0 : 1;
+    return *this;
+  }
+  const bool negative = (d[0] != 0) != (other.d[0] != 0);
+  // Column sums P(m), m = 2..11; the columns beyond digit 10 are not formed at all.
+  std::uint64_t column[12] = {};
+  for (int i = 1; i <= kDigits; ++i) {
+    for (int j = 1; i + j <= kDigits + 1; ++j) column[i + j] += d[i] * other.d[j];
+  }
+  const int e = exponent + other.exponent - 1;
+  for (int k = 0; k <= kDigits; ++k) d[k] = 0;
+  for (int k = kDigits; k >= 1; --k) {
+    const std::uint64_t p = column[k + 1];
+    if (p >= kRadix) {
+      d[k] += p % kRadix;
+      d[k - 1] += p / kRadix;
+    } else {
+      d[k] += p;
+    }
+  }
+  exponent = e;
+  propagateCarries();
+  topCarry(*this);
+  normaliseLeading(*this);
+  d[0] = negative ? 1 : 0;
+  return *this;
+}
+
+// ---- division --------------------------------------------------------------------------
+
+precise precise::operator/=(const precise& other) {
+  if (isInfinite() || other.isInfinite() || other.isZero()) {
+    // x / 0 and anything infinite saturate; the callers test isInfinite().
+    if (other.isInfinite() && !isInfinite()) {
+      setZero(*this);
+      return *this;
+    }
+    if (isZero() && !isInfinite() && other.isZero()) {
+      *this = infinity(false);
+      return *this;
+    }
+    *this = infinity((d[0] != 0) != (other.d[0] != 0));
+    return *this;
+  }
+  if (other.isPlusOne() || isZero()) return *this;
+  if (other.isMinusOne()) {
+    d[0] = d[0] ? 0 : 1;
+    return *this;
+  }
+  if (equals(other)) {
+    *this = precise(1);
+    return *this;
+  }
+  if (isNegationOf(other)) {
+    *this = precise(-1);
+    return *this;
+  }
+  const bool negative = (d[0] != 0) != (other.d[0] != 0);
+  const int ea = exponent;
+  const int eb = other.exponent;
+  Words r{};
+  for (int k = 1; k <= kDigits; ++k) r.w[k] = d[k];
+  std::uint64_t quotient[11] = {};
+  const std::uint64_t b1 = other.d[1];
+
+  for (int i = 1; i <= kDigits; ++i) {
+    if (r.w[i] < b1) {
+      quotient[i] = 0;
+      if (i < kDigits) r.w[i + 1] += r.w[i] * kRadix;
+      r.w[i] = 0;
+      continue;
+    }
+    std::uint64_t q = r.w[i] / b1;
+    Words t = trialProduct(other, i, q);
+    if (compareFrom(t, r, i) == 0) {  // exact: nothing remains
+      quotient[i] = q;
+      break;
+    }
+    while (compareFrom(t, r, i) >= 0) {
+      Words gap = t;
+      subtractFrom(gap, r, i);
+      std::uint64_t dq = (gap.w[i] / b1) / 10;
+      if (dq < 1) dq = 1;
+      q -= dq;
+      t = trialProduct(other, i, q);
+    }
+    quotient[i] = q;
+    subtractFrom(r, t, i);
+    if (r.w[i] != 0) {
+      if (i < kDigits) r.w[i + 1] += r.w[i] * kRadix;
+      r.w[i] = 0;
+    }
+  }
+
+  for (int k = 0; k <= kDigits; ++k) d[k] = k == 0 ? 0 : quotient[k];
+  exponent = ea - eb + 1;
+  for (int guard = 0; d[1] == 0 && guard < kDigits; ++guard) shiftDigits(-1);
+  propagateCarries();
+  topCarry(*this);
+  normaliseLeading(*this);
+  d[0] = negative ? 1 : 0;
+  return *this;
+}
+
+// ---- mixed operands --------------------------------------------------------------------
+
+precise precise::operator-=(long double x) { return *this -= precise(x); }
+precise precise::operator*=(long double x) { return *this *= precise(x); }
+precise precise::operator/=(long double x) { return *this /= precise(x); }
+precise precise::operator-=(double x) { return *this -= precise(x); }
+precise precise::operator*=(double x) { return *this *= precise(x); }
+precise precise::operator/=(double x) { return *this /= precise(x); }
+
+// ---- comparisons -----------------------------------------------------------------------
+
+bool operator==(const precise& a, const precise& b) {
+  bool zero = true;
+  for (int k = 0; k <= precise::digitCount; ++k) {
+    if (a.d[k] != b.d[k]) return false;
+    if (a.d[k] != 0) zero = false;
+  }
+  return zero || a.exponent == b.exponent;
+}
+
+bool operator<(const precise& a, const precise& b) {
+  const bool an = a.d[0] != 0;
+  const bool bn = b.d[0] != 0;
+  if (an != bn) return an;
+  precise diff = a;
+  diff -= b;
+  return diff.d[0] != 0;
+}
+
+bool operator==(const precise& p, long double x) {
+  return ToLongDouble(precise(x)) == ToLongDouble(p);
+}
+bool operator==(long double x, const precise& p) { return x == ToLongDouble(p); }
+bool operator<(const precise& p, long double x) { return ToLongDouble(p) < x; }
+bool operator==(const precise& p, double x) { return ToDouble(p) == x; }
+bool operator<(const precise& p, double x) { return ToDouble(p) < x; }
+
+// ---- functions -------------------------------------------------------------------------
+
+precise Max(const precise& a, const precise& b) { return a > b ? a : b; }
+precise Min(const precise& a, const precise& b) { return a < b ? a : b; }
+
+precise Sqrt(const precise& x) { return precise(SqrtL(ToLongDouble(x))); }
+
+precise Pow(const precise& x, long double y) {
+  if (x == preciseInt[1] || y == 0.0L) return preciseInt[1];
+  if (y == 1.0L) return x;
+  if (y == -1.0L) return preciseInt[1] / x;
+  if (y == 2.0L) return x * x;
+  if (y == -2.0L) return preciseInt[1] / (x * x);
+  return precise(SignedPowLL(ToLongDouble(x), y));
+}
