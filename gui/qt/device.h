@@ -1,0 +1,78 @@
+// The model's drawing devices on Qt: a QImage surface (forms' backing stores, bitmaps) and
+// the base shared with the printer page.
+#pragma once
+
+#include <QImage>
+
+#include <functional>
+
+#include "gui/canvas.h"
+#include "gui/qt/painter.h"
+
+namespace morvane::qt {
+
+PenSpec penSpec(const TPenState& pen);
+BrushSpec brushSpec(const TBrushState& brush);
+FontSpec fontSpec(const TFontState& font);
+
+// A drawing device that paints through one GdiPainter on a Qt paint device.
+class QtDevice : public TCanvasDevice {
+ public:
+  void line(const TPenState& pen, TPoint a, TPoint b) override;
+  void polyline(const TPenState& pen, const TPoint* points, int n) override;
+  void arc(const TPenState& pen, TRect box, TPoint start, TPoint end) override;
+  void pie(const TPenState& pen, const TBrushState& brush, TRect box, TPoint start,
+           TPoint end) override;
+  void polygon(const TPenState& pen, const TBrushState& brush, const TPoint* points, int n) override;
+  void rectangle(const TPenState& pen, const TBrushState& brush, TRect r) override;
+  void fillRect(const TBrushState& brush, TRect r) override;
+  void text(const TFontState& font, TPoint p, const std::string& s, bool opaque,
+            TColor background) override;
+  void copyRect(TRect dest, TCanvasDevice* src, TRect srcRect) override;
+  int textWidth(const TFontState& font, const std::string& s) override;
+  int textHeight(const TFontState& font) override;
+
+  // The pixels of this surface when it has any (a copy source), else null.
+  virtual const QImage* pixels() const { return nullptr; }
+  GdiPainter& painter() { return painter_; }
+
+ protected:
+  void usePen(const TPenState& pen);
+  void useBrush(const TBrushState& brush);
+  GdiPainter painter_;
+
+ private:
+  TPenState pen_;
+  TBrushState brush_;
+  bool penSet_ = false;
+  bool brushSet_ = false;
+  std::vector<QPoint> points_;
+};
+
+// A surface of pixels. Resizing keeps what lies inside both sizes and fills the rest white.
+class QImageDevice : public QtDevice {
+ public:
+  QImageDevice(int w, int h, const QColor& fill = Qt::white);
+  ~QImageDevice() override;
+  int width() const override { return image_.width(); }
+  int height() const override { return image_.height(); }
+  void resize(int w, int h) override;
+  void flush() override {
+    if (onFlush) onFlush();
+  }
+  const QImage* pixels() const override { return &image_; }
+  // The image as it stands (the painter keeps writing into it in place).
+  const QImage& image() const { return image_; }
+  // Fills the whole surface.
+  void erase(const QColor& color);
+  // Replaces the pixels (e.g. a picture taken from the clipboard).
+  void setImage(const QImage& image);
+
+  // Runs when a run of drawing calls ends: the widget showing the surface updates.
+  std::function<void()> onFlush;
+
+ private:
+  QImage image_;
+};
+
+}  // namespace morvane::qt

@@ -1,0 +1,376 @@
+#include "gui/qt/painter.h"
+
+#include "gui/types.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QDir>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <set>
+#include <vector>
+
+namespace morvane::qt {
+
+namespace {
+
+// Makes sure the stand-in faces are known to Qt even where fontconfig misses them.
+void ensureStandInFonts() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  const QStringList families = QFontDatabase::families();
+  for (const char* family : {"Liberation Sans", "Liberation Mono", "Liberation Serif"}) {
+    if (families.contains(QString::fromLatin1(family))) continue;
+    for (const char* folder : {"/usr/share/fonts/truetype/liberation",
+                               "/usr/share/fonts/truetype/liberation2"}) {
+      QDir dir(QString::fromLatin1(folder));
+      for (const QString& file : dir.entryList({QStringLiteral("*.ttf")}))
+        QFontDatabase::addApplicationFont(dir.filePath(file));
+    }
+    break;
+  }
+}
+
+std::string fontKey(const FontSpec& s) {
+  std::string key = s.name;
+  key += '|';
+  key += std::to_string(s.pixelHeight);
+  key += s.bold ? 'b' : '-';
+  key += s.italic ? 'i' : '-';
+  key += s.underline ? 'u' : '-';
+  key += s.strikeOut ? 's' : '-';
+  return key;
+}
+
+// A non-negative box: Windows accepts the corners in either order.
+void orderBox(int& x1, int& y1, int& x2, int& y2) {
+  if (x2 < x1) std::swap(x1, x2);
+  if (y2 < y1) std::swap(y1, y2);
+}
+
+// Qt's box for the curve through the pixel centres of the Windows box x1..x2-1: one pixel
+// smaller, shifted half a pixel so the outline covers exactly the first and last column.
+QRectF arcBox(int x1, int y1, int x2, int y2) {
+  return QRectF(x1 + 0.5, y1 + 0.5, x2 - x1 - 1, y2 - y1 - 1);
+}
+
+}  // namespace
+
+QColor resolveColor(std::int32_t color) {
+  const TColor rgb = ColorToRGB(color);
+  return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+}
+
+std::int32_t toTColor(const QColor& color) {
+  return RGB(color.red(), color.green(), color.blue());
+}
+
+QString toQString(const std::string& text) {
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  QString decoded = utf8(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+  if (!utf8.hasError()) return decoded;
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string fromQString(const QString& text) { return text.toStdString(); }
+
+QString familyFor(const std::string& faceName) {
+  std::string lower;
+  for (char c : faceName) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower.rfind("courier", 0) == 0 || lower == "liberation mono" || lower == "fixedsys" ||
+      lower == "terminal")
+    return QStringLiteral("Liberation Mono");
+  if (lower.rfind("times", 0) == 0 || lower == "liberation serif")
+    return QStringLiteral("Liberation Serif");
+  // "Arial", "MS Sans Serif", misspellings and every unknown name.
+  return QStringLiteral("Liberation Sans");
+}
+
+QFont makeFont(const FontSpec& spec) {
+  ensureStandInFonts();
+  QFont font(familyFor(spec.name));
+  font.setPixelSize(std::max(1, spec.pixelHeight));
+  font.setHintingPreference(QFont::PreferFullHinting);
+  font.setBold(spec.bold);
+  font.setItalic(spec.italic);
+  font.setUnderline(spec.underline);
+  font.setStrikeOut(spec.strikeOut);
+  font.setKerning(false);  // advances add up glyph by glyph
+  static std::set<QString> checked;
+  if (checked.insert(font.family()).second) {
+    const QString got = QFontInfo(font).family();
+    if (got != font.family())
+      std::fprintf(stderr, "morvane: font \"%s\" not installed, drawing with \"%s\"\n",
+                   font.family().toUtf8().constData(), got.toUtf8().constData());
+  }
+  return font;
+}
+
+FontMetricsCache::Entry& FontMetricsCache::entry(const FontSpec& spec) {
+  if (last_ && spec == lastSpec_) return *last_;
+  const std::string key = fontKey(spec);
+  auto it = entries_.find(key);
+  if (it == entries_.end()) {
+    QFont font = makeFont(spec);
+    auto e = device_ ? std::make_unique<Entry>(Entry{font, QFontMetrics(font, device_)})
+                     : std::make_unique<Entry>(Entry{font, QFontMetrics(font)});
+    it = entries_.emplace(key, std::move(e)).first;
+  }
+  lastSpec_ = spec;
+  last_ = it->second.get();
+  return *last_;
+}
+
+const QFont& FontMetricsCache::font(const FontSpec& spec) { return entry(spec).font; }
+const QFontMetrics& FontMetricsCache::metrics(const FontSpec& spec) { return entry(spec).metrics; }
+int FontMetricsCache::textWidth(const FontSpec& spec, const QString& text) {
+  return entry(spec).metrics.horizontalAdvance(text);
+}
+int FontMetricsCache::textHeight(const FontSpec& spec) {
+  const QFontMetrics& m = entry(spec).metrics;
+  return m.ascent() + m.descent();
+}
+int FontMetricsCache::ascent(const FontSpec& spec) { return entry(spec).metrics.ascent(); }
+
+FontMetricsCache& screenFonts() {
+  static FontMetricsCache cache;
+  return cache;
+}
+
+// ---------------------------------------------------------------------------------------
+
+void GdiPainter::attach(QPaintDevice* device) {
+  if (device == device_) return;
+  detach();
+  device_ = device;
+  deviceFonts_.reset();
+  if (device_ && device_->devType() != QInternal::Image && device_->devType() != QInternal::Widget &&
+      device_->devType() != QInternal::Pixmap)
+    deviceFonts_ = std::make_unique<FontMetricsCache>(device_);
+}
+
+void GdiPainter::detach() {
+  suspend();
+  device_ = nullptr;
+}
+
+void GdiPainter::suspend() {
+  if (painter_.isActive()) painter_.end();
+}
+
+FontMetricsCache& GdiPainter::fonts() { return deviceFonts_ ? *deviceFonts_ : screenFonts(); }
+
+QPainter* GdiPainter::begin() {
+  if (painter_.isActive()) return &painter_;
+  if (!device_ || device_->width() <= 0 || device_->height() <= 0) return nullptr;
+  if (!painter_.begin(device_)) return nullptr;
+  {
+    painter_.setRenderHint(QPainter::Antialiasing, false);
+    painter_.setRenderHint(QPainter::TextAntialiasing, true);
+    painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    penDirty_ = brushDirty_ = fontDirty_ = true;
+  }
+  return &painter_;
+}
+
+void GdiPainter::setPen(const PenSpec& pen) {
+  pen_ = pen;
+  penDirty_ = true;
+}
+
+void GdiPainter::setBrush(const BrushSpec& brush) {
+  brush_ = brush;
+  brushDirty_ = true;
+}
+
+void GdiPainter::setFont(const FontSpec& font, const QColor& color) {
+  if (!(font == font_)) {
+    font_ = font;
+    fontDirty_ = true;
+  }
+  fontColor_ = color;
+}
+
+void GdiPainter::applyPen(QPainter& p) {
+  if (!penDirty_) return;
+  penDirty_ = false;
+  if (pen_.clear) {
+    p.setPen(Qt::NoPen);
+    return;
+  }
+  if (pen_.width <= 1) {
+    // Cosmetic one-pixel pen; the flat cap leaves a line's end pixel undrawn.
+    QPen pen(pen_.color, 0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    if (!pen_.dashes.isEmpty()) pen.setDashPattern(pen_.dashes);
+    p.setPen(pen);
+  } else {
+    p.setPen(QPen(pen_.color, pen_.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  }
+}
+
+void GdiPainter::applyBrush(QPainter& p) {
+  if (!brushDirty_) return;
+  brushDirty_ = false;
+  p.setBrush(brush_.clear ? QBrush(Qt::NoBrush) : QBrush(brush_.color, brush_.pattern));
+}
+
+void GdiPainter::line(int x1, int y1, int x2, int y2) {
+  QPainter* pp = begin();
+  if (!pp) return;
+  QPainter& p = *pp;
+  applyPen(p);
+  if (x1 == x2 && y1 == y2) {
+    // Windows draws nothing for an empty thin line, a round dot for a wide one.
+    if (pen_.width > 1 && !pen_.clear) p.drawPoint(x1, y1);
+  } else {
+    p.drawLine(x1, y1, x2, y2);
+  }
+  done();
+}
+
+void GdiPainter::polyline(const QPoint* points, int count) {
+  if (count < 2) return;
+  QPainter* pp = begin();
+  if (!pp) return;
+  QPainter& p = *pp;
+  applyPen(p);
+  p.drawPolyline(points, count);
+  done();
+}
+
+void GdiPainter::polygon(const QPoint* points, int count) {
+  if (count < 2) return;
+  QPainter* pp = begin();
+  if (!pp) return;
+  QPainter& p = *pp;
+  applyPen(p);
+  applyBrush(p);
+  p.drawPolygon(points, count, Qt::OddEvenFill);
+  done();
+}
+
+void GdiPainter::arcAngles(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4,
+                           int& start16, int& span16) {
+  orderBox(x1, y1, x2, y2);
+  const double cx = (x1 + x2 - 1) / 2.0, cy = (y1 + y2 - 1) / 2.0;
+  const double rx = std::max(0.5, (x2 - x1 - 1) / 2.0), ry = std::max(0.5, (y2 - y1 - 1) / 2.0);
+  // Parametric angle of the point where the ray from the centre meets the ellipse.
+  auto angle16 = [&](int x, int y) {
+    const double t = std::atan2(rx * (cy - y), ry * (x - cx)) * 180.0 / M_PI;
+    return static_cast<int>(std::lround(t * 16.0));
+  };
+  start16 = angle16(x3, y3);
+  const int end16 = angle16(x4, y4);
+  span16 = ((end16 - start16) % 5760 + 5760) % 5760;
+  if (span16 == 0) span16 = 5760;  // coincident rays: the whole ellipse
+}
+
+void GdiPainter::arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+  int start16, span16;
+  arcAngles(x1, y1, x2, y2, x3, y3, x4, y4, start16, span16);
+  orderBox(x1, y1, x2, y2);
+  QPainter* pp = begin();
+  if (!pp) return;
+  QPainter& p = *pp;
+  applyPen(p);
+  p.drawArc(arcBox(x1, y1, x2, y2), start16, span16);
+  done();
+}
+
+void GdiPainter::pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+  int start16, span16;
+  arcAngles(x1, y1, x2, y2, x3, y3, x4, y4, start16, span16);
+  orderBox(x1, y1, x2, y2);
+  QPainter* pp = begin();
+  if (!pp) return;
+  QPainter& p = *pp;
+  applyPen(p);
+  applyBrush(p);
+  if (span16 == 5760)
+    p.drawEllipse(arcBox(x1, y1, x2, y2));
+  else
+    p.drawPie(arcBox(x1, y1, x2, y2), start16, span16);
+  done();
+}
+
+void GdiPainter::ellipse(int x1, int y1, int x2, int y2) {
+  orderBox(x1, y1, x2, y2);
+  QPainter* pp = begin();
+  if (!pp) return;
+  QPainter& p = *pp;
+  applyPen(p);
+  applyBrush(p);
+  p.drawEllipse(arcBox(x1, y1, x2, y2));
+  done();
+}
+
+void GdiPainter::rectangle(int x1, int y1, int x2, int y2) {
+  orderBox(x1, y1, x2, y2);
+  if (x2 - x1 < 1 || y2 - y1 < 1) return;
+  QPainter* pp = begin();
+  if (!pp) return;
+  QPainter& p = *pp;
+  applyPen(p);
+  applyBrush(p);
+  // The outline covers x1..x2-1; without a pen the fill is one pixel smaller, as on Windows.
+  p.drawRect(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
+  done();
+}
+
+void GdiPainter::fillRect(int x1, int y1, int x2, int y2) {
+  if (brush_.clear) return;
+  fillRect(x1, y1, x2, y2, QBrush(brush_.color, brush_.pattern));
+}
+
+void GdiPainter::fillRect(int x1, int y1, int x2, int y2, const QBrush& color) {
+  orderBox(x1, y1, x2, y2);
+  if (x2 == x1 || y2 == y1) return;
+  QPainter* p = begin();
+  if (!p) return;
+  p->fillRect(QRect(x1, y1, x2 - x1, y2 - y1), color);
+  done();
+}
+
+int GdiPainter::textWidth(const QString& text) { return fonts().textWidth(font_, text); }
+
+int GdiPainter::textHeight() { return fonts().textHeight(font_); }
+
+int GdiPainter::textOut(int x, int y, const QString& text) {
+  FontMetricsCache& cache = fonts();
+  const int width = cache.textWidth(font_, text);
+  const int height = cache.textHeight(font_);
+  QPainter* pp = begin();
+  if (!pp) return width;
+  QPainter& p = *pp;
+  if (!brush_.clear && width > 0) p.fillRect(QRect(x, y, width, height), brush_.color);
+  if (fontDirty_) {
+    p.setFont(cache.font(font_));
+    fontDirty_ = false;
+  }
+  p.setPen(fontColor_);
+  penDirty_ = true;
+  p.drawText(QPoint(x, y + cache.ascent(font_)), text);
+  done();
+  return width;
+}
+
+void GdiPainter::copyRect(const QRect& dest, const QImage& source, const QRect& src) {
+  if (dest.isEmpty() || src.isEmpty()) return;
+  QPainter* pp = begin();
+  if (!pp) return;
+  QPainter& p = *pp;
+  if (static_cast<const QPaintDevice*>(&source) == device_) {
+    // Copy within one surface: take the pixels first, the painter writes in place.
+    const QImage part = source.copy(src);
+    p.drawImage(dest, part, QRect(QPoint(0, 0), src.size()));
+  } else {
+    p.drawImage(dest, source, src);
+  }
+  done();
+}
+
+}  // namespace morvane::qt

@@ -1,0 +1,154 @@
+// Drawing with the pixel rules of the Windows device context on a Qt paint device.
+//
+// Coordinates are integer device pixels; rectangles exclude their right column and bottom
+// row; a line leaves its end pixel undrawn; arcs and pies are given by their box and two
+// radial points and run counter-clockwise; text is placed by the top-left corner of its cell.
+// One QPainter lives per surface and stays open between calls, so drawing outside a paint
+// event costs no painter set-up.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QList>
+#include <QPainter>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace morvane::qt {
+
+// 0x00BBGGRR colour or a system colour (0x80000000 | index) to the RGB it is drawn with.
+// System colours resolve to the model's fixed values so pictures repeat on every machine.
+QColor resolveColor(std::int32_t color);
+// The model's colour (0x00BBGGRR) of a Qt colour.
+std::int32_t toTColor(const QColor& color);
+
+// Model text (UTF-8, or Latin-1 where the bytes are not valid UTF-8) to QString and back.
+QString toQString(const std::string& text);
+std::string fromQString(const QString& text);
+
+// The font a face name stands for: metric-compatible Liberation faces, chosen exactly.
+struct FontSpec {
+  std::string name = "MS Sans Serif";
+  int pixelHeight = 11;  // device pixels
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  bool strikeOut = false;
+  bool operator==(const FontSpec&) const = default;
+};
+QString familyFor(const std::string& faceName);
+QFont makeFont(const FontSpec& spec);
+
+struct PenSpec {
+  QColor color = Qt::black;
+  int width = 1;               // 0 draws one pixel
+  QList<qreal> dashes;         // on/off lengths in pixels; empty is solid (only at width <= 1)
+  bool clear = false;          // no outline
+};
+
+struct BrushSpec {
+  QColor color = Qt::white;
+  bool clear = false;          // no fill, transparent text background
+  Qt::BrushStyle pattern = Qt::SolidPattern;
+};
+
+// Text metrics of one font: whole-pixel advances and the cell height (ascent + descent).
+class FontMetricsCache {
+ public:
+  // Metrics for a paint device other than the screen (a printer page), or the screen.
+  explicit FontMetricsCache(QPaintDevice* device = nullptr) : device_(device) {}
+  const QFont& font(const FontSpec& spec);
+  const QFontMetrics& metrics(const FontSpec& spec);
+  int textWidth(const FontSpec& spec, const QString& text);
+  int textHeight(const FontSpec& spec);
+  int ascent(const FontSpec& spec);
+
+ private:
+  struct Entry {
+    QFont font;
+    QFontMetrics metrics;
+  };
+  Entry& entry(const FontSpec& spec);
+  QPaintDevice* device_;
+  FontSpec lastSpec_;
+  Entry* last_ = nullptr;
+  std::unordered_map<std::string, std::unique_ptr<Entry>> entries_;
+};
+
+// The one metrics cache of the process, for screen and image targets.
+FontMetricsCache& screenFonts();
+
+class GdiPainter {
+ public:
+  GdiPainter() = default;
+  explicit GdiPainter(QPaintDevice* device) { attach(device); }
+  ~GdiPainter() { detach(); }
+  GdiPainter(const GdiPainter&) = delete;
+  GdiPainter& operator=(const GdiPainter&) = delete;
+
+  // Points the painter at a device (or at none). The painter is begun on first use.
+  void attach(QPaintDevice* device);
+  void detach();
+  QPaintDevice* device() const { return device_; }
+  bool active() const { return painter_.isActive(); }
+  // Ends the open QPainter, as needed before the device is resized or handed to Qt.
+  void suspend();
+  // The open painter, begun on first use; null while there is no device or it is empty.
+  QPainter* begin();
+
+  // Called after every drawing call, e.g. to schedule the widget update.
+  std::function<void()> changed;
+
+  void setPen(const PenSpec& pen);
+  void setBrush(const BrushSpec& brush);
+  void setFont(const FontSpec& font, const QColor& color);
+
+  void line(int x1, int y1, int x2, int y2);
+  void polyline(const QPoint* points, int count);
+  void polygon(const QPoint* points, int count);
+  void arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+  void pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+  void ellipse(int x1, int y1, int x2, int y2);
+  void rectangle(int x1, int y1, int x2, int y2);
+  void fillRect(int x1, int y1, int x2, int y2);
+  void fillRect(int x1, int y1, int x2, int y2, const QBrush& brush);
+  // Draws text with the cell's top-left at (x, y); returns the advance (TextWidth).
+  int textOut(int x, int y, const QString& text);
+  int textWidth(const QString& text);
+  int textHeight();
+  // Copies src (a rectangle of `source`) onto dest, stretching when the sizes differ.
+  void copyRect(const QRect& dest, const QImage& source, const QRect& src);
+
+  // The Qt angles (1/16 degree) of a box-and-radial-points arc: start and positive span.
+  // Coincident rays give the whole ellipse (span 5760, never 0).
+  static void arcAngles(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4,
+                        int& start16, int& span16);
+
+ private:
+  void applyPen(QPainter& p);
+  void applyBrush(QPainter& p);
+  void done() {
+    if (changed) changed();
+  }
+  FontMetricsCache& fonts();
+
+  QPaintDevice* device_ = nullptr;
+  QPainter painter_;
+  PenSpec pen_;
+  BrushSpec brush_;
+  FontSpec font_;
+  QColor fontColor_ = Qt::black;
+  bool penDirty_ = true;
+  bool brushDirty_ = true;
+  bool fontDirty_ = true;
+  std::unique_ptr<FontMetricsCache> deviceFonts_;  // for devices other than screen images
+};
+
+}  // namespace morvane::qt
