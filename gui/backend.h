@@ -108,6 +108,7 @@ class TBackend {
 
   // ---- drawing ----
   // A surface for a form's client area or a bitmap of w x h; null = a recording device.
+  // The model owns (and deletes) what this returns.
   enum class Surface { Form, Bitmap };
   virtual TCanvasDevice* createDevice(Surface, TComponent* /*holder*/, int /*w*/, int /*h*/) {
     return nullptr;
@@ -133,6 +134,8 @@ class TBackend {
   virtual bool clipboardSetText(const std::string&) { return false; }
   virtual bool clipboardGetText(std::string&) { return false; }
   virtual bool clipboardSetPicture(const TBitmap&) { return false; }
+  // Fills bitmap (size and pixels, through its device) from the system clipboard.
+  virtual bool clipboardGetPicture(TBitmap&) { return false; }
 
   // ---- dialogs ----  (return 0 = cancelled, 1 = OK, -1 = not handled: headless answer queue)
   virtual int executeOpen(TOpenDialog*) { return -1; }

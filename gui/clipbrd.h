@@ -13,9 +13,10 @@ class TClipboard {
   void Assign(const TPicture* picture);
   void Assign(const TBitmap* bitmap);
   bool HasText() const;
-  bool HasPicture() const { return picture_ != nullptr; }
-  // The picture last assigned (headless copy), or null.
-  const TBitmap* Picture() const { return picture_.get(); }
+  bool HasPicture() const;
+  // The clipboard's picture into out (from the system clipboard through the backend, else the
+  // copy kept in memory); false when there is none.
+  bool GetPicture(TBitmap& out) const;
   void Clear();
 
  private:
