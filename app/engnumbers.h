@@ -1,0 +1,29 @@
+#pragma once
+// Engineering-notation numbers: the one parser of every number the user types and the
+// one formatter of every value shown with a unit.
+//
+// ParseEngValue accepts the suffix letters f p n u m K M G T P (case-sensitive; "Mr" is
+// metres, not mega), reads a leading r/R or a trailing "RE" as a minus sign and gives 0
+// for text that does not begin with a number ("", "Inf"). FormatEngValue picks the
+// prefix so that the mantissa lies in 1..999 and appends the unit name. Pure functions:
+// no state, no failure reports.
+
+#include <string>
+#include <string_view>
+
+long double ParseEngValue(std::string_view text);
+// A decimal number with an optional exponent (the last e or E starts it).
+long double ParseDecimal(std::string_view text);
+// A signed decimal number with an optional point and no exponent; every character of
+// the number takes a digit position, a non-digit counting as 0 ("1a5" is 105).
+long double ParseDecimalMantissa(std::string_view text);
+
+// value, significant digits, keep trailing zeros, unit name: "4.7 KHz", "1 K", "0.000".
+std::string FormatEngValue(long double value, int digits, bool keepTrailingZeros,
+                           const std::string& unit);
+std::string FormatEngValueDouble(double value, int digits, bool keepTrailingZeros,
+                                 const std::string& unit);
+
+// The value with `digits` significant digits (at most 20), in fixed form ("1300", ".15")
+// or exponent form ("1.235e+05", "1.2e-04"). A point that would end the text is dropped.
+std::string FormatSignificant(long double value, int digits);

@@ -1,0 +1,192 @@
+// Engineering-notation parsing and formatting.
+#include "app/engnumbers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// Decimal text to the nearest extended real, by the C library: an independent reader.
+long double exact(const char* decimal) { return std::strtold(decimal, nullptr); }
+
+// x rounded to n significant digits, by the C library's own decimal conversion.
+long double roundedBy(long double x, int n) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*Le", n - 1, x);
+  return std::strtold(text, nullptr);
+}
+
+::testing::AssertionResult closeTo(long double got, long double want, long double relative) {
+  const long double scale = std::fabs(want) > 0 ? std::fabs(want) : 1.0L;
+  if (std::fabs(got - want) <= relative * scale) return ::testing::AssertionSuccess();
+  char text[128];
+  std::snprintf(text, sizeof text, "got %.21Lg, want %.21Lg", got, want);
+  return ::testing::AssertionFailure() << text;
+}
+
+// A reproducible spread of values over many decades.
+struct Lcg {
+  std::uint64_t state = 0x853c49e6748fea9bULL;
+  double next() {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<double>(state >> 11) / 9007199254740992.0;
+  }
+};
+
+}  // namespace
+
+TEST(ParseEngValue, SuffixesSignsAndUnits) {
+  struct Case { const char* text; const char* value; };
+  const Case cases[] = {
+      {"1 pF", "1e-12"},
+      {"10K", "10000"},
+      {"2.54 uM", "2.54e-6"},     // u wins; the trailing M is never reached
+      {"1.27 mM", "1.27e-3"},
+      {"10.0G", "1e10"},
+      {"47 Hz", "47"},            // no suffix letter: the unit is ignored
+      {"5Mr", "5"},               // metres, not mega
+      {"5 Mr", "5"},
+      {"470Ohm", "470"},          // the ohm letter ends the scan before the m
+      {"3.3KOhm", "3300"},
+      {"1.5e3K", "1.5e6"},        // the first suffix letter wins
+      {"5 min", "0.005"},         // m is milli
+      {"5k", "5"},                // lower-case k is no suffix
+      {"2g", "2"}, {"2t", "2"}, {"2U", "2"}, {"2N", "2"}, {"2F", "2"},
+      {"1 fF", "1e-15"}, {"4.7nF", "4.7e-9"}, {"1P", "1e15"}, {"3T", "3e12"}, {"2M", "2e6"},
+      {"r5", "-5"}, {"R5", "-5"}, {"5RE", "-5"}, {"5re", "-5"}, {"5rE", "-5"}, {"5Re", "-5"},
+      {"r2.2u", "-2.2e-6"}, {"-2.2uF", "-2.2e-6"}, {"+4.7", "4.7"}, {".5", "0.5"},
+      {"1e+3", "1000"}, {"2.5e-2", "0.025"}, {"1 5", "1"}, {"0.001", "0.001"},
+      {"", "0"}, {"   ", "0"}, {"Inf", "0"}, {"abc", "0"}, {",5", "0"}, {"/5", "0"},
+      {"                              7", "7"},   // thirty leading blanks
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(closeTo(ParseEngValue(c.text), exact(c.value), 4e-19L)) << '"' << c.text << '"';
+  }
+}
+
+TEST(ParseEngValue, LeavesTheCallersTextAlone) {
+  const std::string text = "r4.7 KHz";
+  EXPECT_TRUE(closeTo(ParseEngValue(text), -4700.0L, 4e-19L));
+  EXPECT_EQ(text, "r4.7 KHz");
+}
+
+TEST(ParseDecimal, DigitPositionsAndExponent) {
+  struct Case { const char* text; const char* value; };
+  const Case cases[] = {
+      {"1a5", "105"},      // a non-digit still takes a position
+      {"1.5.3", "1.503"},  // so does a second point
+      {" 5", "5"},         // a leading blank is a zero digit
+      {"12.5 7", "12.5"},  // the number ends at a blank
+      {"-3.25", "-3.25"}, {"+3.25", "3.25"},
+      {"1e+3", "1000"}, {"1E3", "1000"}, {"2.5e-2", "0.025"}, {"7e", "7"}, {"1.5e 3", "1.5"},
+      {"e5", "0"}, {"-", "0"}, {"", "0"}, {".", "0"},
+      {"123456789012345678", "123456789012345678"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(closeTo(ParseDecimal(c.text), exact(c.value), 4e-19L)) << '"' << c.text << '"';
+  }
+  EXPECT_TRUE(closeTo(ParseDecimalMantissa("-0.75"), -0.75L, 4e-19L));
+  EXPECT_TRUE(closeTo(ParseDecimalMantissa("1e5"), 105.0L, 4e-19L)) << "no exponent here";
+}
+
+TEST(FormatEngValue, PrefixesDigitsAndZeros) {
+  struct Case { long double value; int digits; bool keep; const char* unit; const char* text; };
+  const Case cases[] = {
+      {0.0L, 4, false, "Hz", "0"},
+      {0.0L, 4, true, "Hz", "0.000"},
+      {1e-301L, 4, false, "Hz", "0"},
+      {1000.0L, 4, false, "", "1 K"},
+      {1000.0L, 4, false, "Hz", "1 KHz"},
+      {0.001L, 4, false, "H", "1 mH"},
+      {4.66L, 2, false, "", "4.7 "},
+      {4.66L, 2, true, "", "4.70 "},
+      {999.6L, 1, false, "Hz", "1000 Hz"},    // rounded up, prefix from the unrounded value
+      {1e20L, 4, false, "Hz", "1e+05 PHz"},   // peta branch, exponent form
+      {-1500.0L, 4, false, "R/S", "-1.5 KR/S"},
+      {47e-12L, 3, false, "F", "47 pF"},
+      {2.2e-6L, 4, true, "F", "2.200 uF"},
+      {12345.678L, 5, false, "", "12.346 K"},
+      {1.0L, 4, false, "Sec", "1 Sec"},
+      {100.0L, 4, false, "dB", "100 dB"},
+      {0.5L, 4, false, "", "500 m"},
+      {5e17L, 4, false, "Hz", "500 PHz"},
+      {1e-16L, 4, false, "F", ".1 fF"},       // femto branch
+      {1.5e9L, 3, false, "Hz", "1.5 GHz"},
+      {3.3e12L, 3, false, "", "3.3 T"},
+      {2.7e-9L, 3, false, "H", "2.7 nH"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FormatEngValue(c.value, c.digits, c.keep, c.unit), c.text)
+        << static_cast<double>(c.value) << " at " << c.digits;
+  }
+  EXPECT_EQ(FormatEngValueDouble(1000.0, 4, false, "Hz"), "1 KHz");
+  EXPECT_EQ(FormatEngValueDouble(-0.0047, 3, false, "F"), "-4.7 mF");
+}
+
+TEST(FormatSignificant, FixedAndExponentForms) {
+  struct Case { long double value; int digits; const char* text; };
+  const Case cases[] = {
+      {1.5L, 4, "1.5"},
+      {1234.0L, 4, "1234"},
+      {0.15L, 4, ".15"},
+      {123456.0L, 4, "1.235e+05"},
+      {0.00012L, 3, "1.2e-04"},
+      {1299.97L, 4, "1300"},       // the last digit carries
+      {1.000004L, 4, "1"},
+      {-0.9999995L, 5, "-1"},
+      {0.0L, 4, "0.0"},
+      {1e-301L, 4, "0.0"},
+      {-123456.0L, 4, "-1.235e+05"},
+      {9.9996L, 4, "10"},          // the carry runs out of the first digit
+      {99999.6L, 5, "1e+05"},
+      {0.012L, 3, "1.2e-02"},
+      {2.0L, 4, "2"},              // no point left dangling
+      {10000.0L, 4, "1e+04"},
+      {3.0e12L, 2, "3e+12"},
+      {-0.25L, 3, "-.25"},
+      {0.3L, 1, ".3"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FormatSignificant(c.value, c.digits), c.text)
+        << static_cast<double>(c.value) << " at " << c.digits;
+  }
+  // More than 20 digits behave as 20.
+  for (long double x : {3.14159265358979323846L, 1.0L / 3.0L, 6.02214076e23L}) {
+    EXPECT_EQ(FormatSignificant(x, 27), FormatSignificant(x, 20));
+  }
+}
+
+TEST(FormatSignificant, ParsesBackToTheValueRoundedToItsDigits) {
+  Lcg random;
+  for (int i = 0; i < 4000; ++i) {
+    const int digits = 1 + i % 12;
+    const long double magnitude = std::pow(10.0L, -30.0L + 60.0L * random.next());
+    const long double x = (i % 3 == 0 ? -1.0L : 1.0L) * magnitude;
+    const std::string text = FormatSignificant(x, digits);
+    EXPECT_TRUE(closeTo(ParseDecimal(text), roundedBy(x, digits), 1e-17L))
+        << text << " for " << static_cast<double>(x) << " at " << digits;
+  }
+}
+
+TEST(FormatEngValue, ParsesBackThroughItsPrefix) {
+  Lcg random;
+  for (int i = 0; i < 3000; ++i) {
+    const int digits = 3 + i % 6;
+    const long double x = (i % 2 ? -1.0L : 1.0L) * std::pow(10.0L, -14.0L + 32.0L * random.next());
+    const std::string text = FormatEngValue(x, digits, i % 4 == 0, "Hz");
+    EXPECT_TRUE(closeTo(ParseEngValue(text), roundedBy(x, digits), 1e-15L))
+        << text << " for " << static_cast<double>(x) << " at " << digits;
+  }
+}
+
+TEST(EngNumbers, NonFiniteValuesGiveAText) {
+  EXPECT_EQ(FormatSignificant(INFINITY, 4), "inf");
+  EXPECT_EQ(FormatSignificant(-INFINITY, 4), "-inf");
+  EXPECT_EQ(FormatSignificant(NAN, 4), "nan");
+  EXPECT_EQ(FormatEngValue(INFINITY, 4, false, "Hz"), "inf Hz");
+}
