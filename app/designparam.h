@@ -1,0 +1,80 @@
+#pragma once
+// The design snapshot: CaptureDesignParam copies the current design into a `param`,
+// DescribeDesign turns a record into its one-line title ("5th Order Low Pass Butterworth").
+//
+// The capture reads the process-wide design values (app/designvalues.h), a few states of
+// the main window's controls and the shape of two results of the synthesis. The controls
+// and the results are read through the two readers below, which their owners install; until
+// then the readers give the controls' start states and empty results.
+
+#include "numeric/param.h"
+
+#include <functional>
+#include <string>
+
+// A check box as the capture reads it: most boxes count only while checked and shown.
+struct ControlBox {
+  bool checked = false;
+  bool shown = false;
+  bool on() const { return checked && shown; }
+};
+
+// What the capture reads of the main window's controls (item indices, texts, boxes).
+struct DesignControlState {
+  bool classChoiceShown = true;        // HiLoPass
+  int dipTypeItem = 0;                 // DipType: 0 "LO/HI/MID", 1 "BP 1", 2 "BP 2"
+  bool dipTypeShown = false;
+  int customDefinitionItem = 0;        // CusDef
+  int customTypeItem = 0;              // CusType
+  int gaussianTransitionItem = 0;      // GausTrans
+  ControlBox sincDroop;                // SyncDroop "Correct for Sinx/x"
+  int sincOrderItem = 0;               // Syncor
+  int switchedDigitalItem = 0;         // SwDigital
+  bool analogEquivalentChecked = false;  // Lanalog
+  bool switchedPrewarpChecked = false;   // SwAlias
+  int iirFirItem = 0;                  // IIRFIR: 0 "IIR", 1 "FIR"
+  std::string clockRateText;           // Srate (switched-capacitor clock)
+  std::string sourceResistorText;      // GenResistor
+  std::string lineSourceResistorText;  // ETRg
+  std::string lineInductorQText, lineCapacitorQText;    // ETlq, ETcq
+  std::string lineInductorRsText, lineCapacitorRsText;  // ETls, ETcs
+  std::string lineInductorRpText, lineCapacitorRpText;  // ETlp, ETcp
+  ControlBox linearStopBand;           // LinStop "Stop Band"
+  ControlBox besselEquiripple;         // BesEqui "Equiripple Delay"
+  ControlBox delayEqualize;            // Equal "Delay Equalize"
+  std::string equalizerOrderText;      // Nequ
+  std::string ripplePeriodText = "2";  // Ndel
+  std::string ripplePeriod2Text = "2"; // Ndel2
+  bool delayEquiripple2Checked = false;  // DelEqui
+  int delayRippleItem = 0;             // Equirip: "Per.", ".5%", "1%", "2%", "5%", "10%"
+  int delayRipple2Item = 0;            // Equirip2
+  int cosineAlphaItem = 1;             // CosAlpha: "15", "40", "20", ... "100"
+  ControlBox rootRaised;               // RootRaise
+  ControlBox dataTransmission1, dataTransmission2, dataTransmission3;  // DataTrans..3
+  ControlBox optimizeTime;             // DelTime
+  bool equalizePassBandChecked = false;  // Equw "Passband"
+  std::string equalizeToText = "3.01"; // Equdb
+  ControlBox lineSegments;             // ETsegs
+};
+
+// What the capture reads of the synthesis results: the shape of the working continuous
+// transfer function and the degree of the FIR tap set.
+struct DesignResultShape {
+  int numeratorDegree = 0;
+  int denominatorDegree = 0;
+  long double numeratorConstant = 0.0L;
+  int firTapDegree = 0;
+};
+
+void SetDesignControlReader(std::function<DesignControlState()> reader);
+void SetDesignResultReader(std::function<DesignResultShape()> reader);
+// Both readers back to their start-state forms.
+void ResetDesignReaders();
+
+// Copies the current design into `record`. The caller sets `normalised` and `discrete`
+// first; the display fields, the frequency scale, the diplexer-leg flags and the
+// group-delay band are left as they are.
+void CaptureDesignParam(param& record);
+
+// The design's title, from the record alone.
+std::string DescribeDesign(const param& record);

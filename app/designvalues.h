@@ -1,0 +1,204 @@
+#pragma once
+// The process-wide design values: the codes, orders, band values and flags that the main
+// window's input handlers and its mode and layout refresh keep, and the few values that
+// the prototype synthesis and the Circuits command leave behind for the design snapshot.
+// They live here, in one place, until the main window that owns them is built; every
+// computing part reads them by these names.
+//
+// Units: frequencies in rad/s, times in seconds, resistances in ohms, attenuations and
+// ripple in dB (entered attenuations and ripple negative), Q values 0 for infinite.
+// Flags are bytes holding 0 or 1.
+
+#include <cstdint>
+
+using designflag = std::uint8_t;
+
+// The values with their start values. One record, so that a fresh design state is one
+// assignment; the names below refer into it.
+struct DesignValues {
+  // Codes and orders.
+  int filterType = 0;          // response type 0..11 (2 Butterworth, 9 Delay, ...)
+  int firType = 0;             // FIR type 0..14
+  int filterOrder = 0;         // the order; in a FIR design the number of taps less one
+  int filterOrderHi = 0;       // high-side order of asymmetric designs, else 0
+  int digitalTransform = 0;    // 0 bilinear, 1 matched Z, 2/3 impulse/step invariant,
+                               // 4 FIR approximation, 5/6 modified invariants
+
+  // Class (exactly one set) and implementation mode flags.
+  designflag lowPassClass = 1;
+  designflag highPassClass = 0;
+  designflag bandPassClass = 0;
+  designflag bandStopClass = 0;
+  designflag diplexer1Class = 0;
+  designflag diplexer2Class = 0;
+  designflag digitalMode = 0;
+  designflag passiveMode = 1;
+  designflag activeMode = 0;
+  designflag switchedCapMode = 0;
+  designflag txLineMode = 0;
+  designflag firDesign = 0;
+
+  // Options kept by the refresh and the option handlers.
+  designflag hertzUnits = 0;            // frequencies entered in Hz
+  designflag stopBandByAtten = 0;
+  designflag stopBandByFreq = 0;
+  designflag stopBandByRatio = 1;
+  designflag standardCutOff = 1;        // "Standard Pass Band Atten" checked or hidden
+  designflag bandByCentre = 1;          // pass band by centre and width ("Center Freq")
+  designflag evenOrderModification = 0; // the even-order modification is in force
+  designflag logFrequencyAxis = 0;
+  designflag prewarpSelected = 0;       // "Prewarp" checked and shown in its mode
+  designflag includeSourceBias = 0;
+  designflag bandEntryMarks[4] = {1, 1, 1, 1};  // which band values F1/F2 took directly
+
+  // Band values (rad/s) and the sample period (s).
+  double passBandFrequency = 1.0;
+  double userPassBandFrequency = 1.0;
+  double passBandWidth = 0.0;
+  double lowerBandEdge = 0.0;
+  double upperBandEdge = 0.0;
+  double secondBandWidth = 0.0;
+  double secondLowerEdge = 0.0;
+  double secondUpperEdge = 0.0;
+  double stopBandFrequency = 1.1;
+  double samplePeriod = 0.0;
+
+  // Attenuations (dB) and ratios.
+  double passBandAtten = -3.0102999566398125;   // 20 log10(1/sqrt 2)
+  long double passBandRipple = 0.0L;
+  double rippleRatio = 0.0;
+  double stopBandAtten = 60.0;                   // held positive
+  long double stopBandRatio = 1.1L;              // the ratio in use
+  long double stopBandRatioEntered = 1.1L;       // the ratio as entered
+  double enteredCutOffAtten = -3.0102999566398125;
+  double groupDelayRollOff = 0.0;                // normalised band edge of equiripple delay
+
+  // Terminations, element defaults and transmission-line values.
+  double sourceResistance = 0.0;
+  double loadResistance = 1.0;
+  double defaultInductorQ = 0.0;
+  double defaultCapacitorQ = 0.0;
+  long double lineSourceResistance = 0.0L;
+  long double lineLoadResistance = 0.0L;
+  long double lineLoadResistanceCopy = 0.0L;
+  long double lineResistancePerLength = 0.0L;
+  long double lineConductancePerLength = 0.0L;
+  long double lineVelocity = 0.0L;               // m/s
+  long double lineVelocityPercent = 0.0L;        // per cent of the speed of light
+  long double segmentLength = 0.0L;              // metres
+  long double segmentLengthNormalised = 0.0L;    // converted by the layout refresh
+  long double lineAliasFrequency = 0.0L;
+  long double lineAliasRatio = 0.0L;
+  designflag combineStubs = 0;
+  designflag ratioGeometry = 0;
+  int lineUnits = 0;                             // 0 metres, 1 feet, 2 inches
+
+  // Digital and raised-cosine values, display forms.
+  double kaiserParameter = 0.0;
+  double rolloffAlpha = 0.5;
+  int continuousDisplayForm = 1;   // 1 standard, 2 cascade, 3 parallel
+  int discreteDisplayForm = 1;
+
+  // Stop-band zeros: how many the dialog stored (the ratios themselves live with the list).
+  int stopBandZeroCount = 0;
+
+  // Left behind by the prototype synthesis and the continuous build.
+  long double stopBandRatioFound = 1.1L;
+  double stopBandAttenReached = 60.0;
+  long double cutOffScale = 1.0L;
+  double stopBandFrequencyFound = 60.0;
+  designflag bandEdgesPrewarped = 0;   // the function was rebuilt with prewarped edges
+
+  // Kept by the passive Circuits command while it builds one leg of a diplexer: the leg
+  // flags (first, second, third) and, while it has replaced the band edges, the pass-band
+  // frequency from before the replacement.
+  designflag diplexerLegFlags[3] = {0, 0, 0};
+  designflag legBandEdgesReplaced = 0;
+  double legSavedPassBandFrequency = 0.0;
+
+  constexpr DesignValues() = default;
+};
+
+inline DesignValues designValues;
+
+// Back to the start values (tests, and a fresh design state).
+inline void ResetDesignValues() { designValues = DesignValues{}; }
+
+// The names by which the program reads and writes the values.
+inline int& filterType = designValues.filterType;
+inline int& firType = designValues.firType;
+inline int& filterOrder = designValues.filterOrder;
+inline int& filterOrderHi = designValues.filterOrderHi;
+inline int& digitalTransform = designValues.digitalTransform;
+inline designflag& lowPassClass = designValues.lowPassClass;
+inline designflag& highPassClass = designValues.highPassClass;
+inline designflag& bandPassClass = designValues.bandPassClass;
+inline designflag& bandStopClass = designValues.bandStopClass;
+inline designflag& diplexer1Class = designValues.diplexer1Class;
+inline designflag& diplexer2Class = designValues.diplexer2Class;
+inline designflag& digitalMode = designValues.digitalMode;
+inline designflag& passiveMode = designValues.passiveMode;
+inline designflag& activeMode = designValues.activeMode;
+inline designflag& switchedCapMode = designValues.switchedCapMode;
+inline designflag& txLineMode = designValues.txLineMode;
+inline designflag& firDesign = designValues.firDesign;
+inline designflag& hertzUnits = designValues.hertzUnits;
+inline designflag& stopBandByAtten = designValues.stopBandByAtten;
+inline designflag& stopBandByFreq = designValues.stopBandByFreq;
+inline designflag& stopBandByRatio = designValues.stopBandByRatio;
+inline designflag& standardCutOff = designValues.standardCutOff;
+inline designflag& bandByCentre = designValues.bandByCentre;
+inline designflag& evenOrderModification = designValues.evenOrderModification;
+inline designflag& logFrequencyAxis = designValues.logFrequencyAxis;
+inline designflag& prewarpSelected = designValues.prewarpSelected;
+inline designflag& includeSourceBias = designValues.includeSourceBias;
+inline designflag (&bandEntryMarks)[4] = designValues.bandEntryMarks;
+inline double& passBandFrequency = designValues.passBandFrequency;
+inline double& userPassBandFrequency = designValues.userPassBandFrequency;
+inline double& passBandWidth = designValues.passBandWidth;
+inline double& lowerBandEdge = designValues.lowerBandEdge;
+inline double& upperBandEdge = designValues.upperBandEdge;
+inline double& secondBandWidth = designValues.secondBandWidth;
+inline double& secondLowerEdge = designValues.secondLowerEdge;
+inline double& secondUpperEdge = designValues.secondUpperEdge;
+inline double& stopBandFrequency = designValues.stopBandFrequency;
+inline double& samplePeriod = designValues.samplePeriod;
+inline double& passBandAtten = designValues.passBandAtten;
+inline long double& passBandRipple = designValues.passBandRipple;
+inline double& rippleRatio = designValues.rippleRatio;
+inline double& stopBandAtten = designValues.stopBandAtten;
+inline long double& stopBandRatio = designValues.stopBandRatio;
+inline long double& stopBandRatioEntered = designValues.stopBandRatioEntered;
+inline double& enteredCutOffAtten = designValues.enteredCutOffAtten;
+inline double& groupDelayRollOff = designValues.groupDelayRollOff;
+inline double& sourceResistance = designValues.sourceResistance;
+inline double& loadResistance = designValues.loadResistance;
+inline double& defaultInductorQ = designValues.defaultInductorQ;
+inline double& defaultCapacitorQ = designValues.defaultCapacitorQ;
+inline long double& lineSourceResistance = designValues.lineSourceResistance;
+inline long double& lineLoadResistance = designValues.lineLoadResistance;
+inline long double& lineLoadResistanceCopy = designValues.lineLoadResistanceCopy;
+inline long double& lineResistancePerLength = designValues.lineResistancePerLength;
+inline long double& lineConductancePerLength = designValues.lineConductancePerLength;
+inline long double& lineVelocity = designValues.lineVelocity;
+inline long double& lineVelocityPercent = designValues.lineVelocityPercent;
+inline long double& segmentLength = designValues.segmentLength;
+inline long double& segmentLengthNormalised = designValues.segmentLengthNormalised;
+inline long double& lineAliasFrequency = designValues.lineAliasFrequency;
+inline long double& lineAliasRatio = designValues.lineAliasRatio;
+inline designflag& combineStubs = designValues.combineStubs;
+inline designflag& ratioGeometry = designValues.ratioGeometry;
+inline int& lineUnits = designValues.lineUnits;
+inline double& kaiserParameter = designValues.kaiserParameter;
+inline double& rolloffAlpha = designValues.rolloffAlpha;
+inline int& continuousDisplayForm = designValues.continuousDisplayForm;
+inline int& discreteDisplayForm = designValues.discreteDisplayForm;
+inline int& stopBandZeroCount = designValues.stopBandZeroCount;
+inline long double& stopBandRatioFound = designValues.stopBandRatioFound;
+inline double& stopBandAttenReached = designValues.stopBandAttenReached;
+inline long double& cutOffScale = designValues.cutOffScale;
+inline double& stopBandFrequencyFound = designValues.stopBandFrequencyFound;
+inline designflag& bandEdgesPrewarped = designValues.bandEdgesPrewarped;
+inline designflag (&diplexerLegFlags)[3] = designValues.diplexerLegFlags;
+inline designflag& legBandEdgesReplaced = designValues.legBandEdgesReplaced;
+inline double& legSavedPassBandFrequency = designValues.legSavedPassBandFrequency;
