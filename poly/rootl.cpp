@@ -1,0 +1,618 @@
+#include "poly/rootl.h"
+
+#include "numeric/constants.h"
+#include "numeric/mathl.h"
+#include "poly/evaluate.h"
+#include "poly/poly2l.h"
+
+namespace {
+
+// Power-sum value of p at x (the order of the sums matters for the iteration).
+complexl PowerValue(const polyl& p, complexl x) {
+  complexl w = complexOne, f(p.c[0], 0.0L);
+  for (int k = 1; k <= p.degree; ++k) {
+    w *= x;
+    f += p.c[k] * w;
+  }
+  return f;
+}
+
+long double Magnitude1(complexl z) { return AbsL(z.re) + AbsL(z.im); }
+
+// Drop a negligible part of a computed root: ratio 1e5 in the finder's closed form,
+// 1e10 in the iteration's.
+complexl CleanRoot(complexl r, long double ratio) {
+  if (r.im != 0.0L && AbsL(r.re / r.im) >= ratio) r.im = 0.0L;
+  if (r.re != 0.0L && AbsL(r.im / r.re) >= ratio) r.re = 0.0L;
+  return r;
+}
+
+void ShiftDown(polyl& p) {
+  for (int i = 0; i < p.degree; ++i) p.c[i] = p.c[i + 1];
+  --p.degree;
+}
+
+// The largest relative residual of the roots in r against p.
+long double RelativeResidual(const polyl& p, const rootl& r) {
+  long double worst = 0.0L;
+  for (int k = 1; k <= r.count; ++k) {
+    const complexl x = r.root[k];
+    const long double ax = Abs(x);
+    long double scale = 0.0L, power = 1.0L;
+    for (int i = 0; i <= p.degree; ++i) {
+      scale += AbsL(p.c[i]) * power;
+      power *= ax;
+    }
+    const long double e = scale > 0.0L ? Abs(valueAt(p, x)) / scale : 0.0L;
+    if (e > worst) worst = e;
+  }
+  return worst;
+}
+
+// The shrinking square search of the iteration's fallback; the best point, scaled back.
+complexl SquareSearch(const polyl& p, long double newtonBest, complexl newtonX) {
+  long double fs = 1.0L;
+  const polyl w2 = FrequencyNormalized(p, fs);
+  long double stageE[8];
+  complexl stageC[8];
+  int stages = 0;
+  long double h = 1.65L;
+  const long double tol = p.degree <= 50 ? 1e-16L : 1e-13L;
+  for (;;) {
+    const int passes = static_cast<int>(18.0L / Log10L(h));
+    complexl corner[5] = {complexZero, complexl(-0.3L, -0.3L), complexl(0.3L, -0.3L),
+                          complexl(0.3L, 0.3L), complexl(-0.3L, 0.3L)};
+    long double e = 0.0L;
+    for (int pass = 0; pass <= passes; ++pass) {
+      int b = 1;
+      long double eb = 0.0L;
+      for (int i = 1; i <= 4; ++i) {
+        const long double ei = Magnitude1(PowerValue(w2, corner[i]));
+        if (i == 1 || ei < eb) {
+          eb = ei;
+          b = i;
+        }
+      }
+      e = eb;
+      StepSearchSquare(b, corner, h);
+    }
+    stageE[stages] = e;
+    stageC[stages] = corner[1];
+    ++stages;
+    if (e <= tol) break;
+    h -= 0.15L;
+    if (h <= 1.01L || stages == 8) break;
+  }
+  int chosen = stages - 1;
+  if (h < 1.0L) {
+    long double least = 1e300L;
+    for (int k = 0; k < stages; ++k) {
+      if (stageE[k] < least) {
+        least = stageE[k];
+        chosen = k;
+      }
+    }
+  }
+  if (newtonBest <= stageE[stages - 1]) return newtonX;
+  return stageC[chosen] * fs;
+}
+
+// The two roots of the monic quadratic s^2 + c1 s + c0 into slots 1 and 2.
+void MonicQuadratic(const polyl& p, rootl& r) {
+  const long double d = p.c[1] * p.c[1] - 4.0L * p.c[0];
+  const complexl q = Sqrt(complexl(d, 0.0L));
+  r.root[1] = CleanRoot((-p.c[1] + q) / 2.0L, 1e10L);
+  r.root[2] = CleanRoot((-p.c[1] - q) / 2.0L, 1e10L);
+}
+
+
+// ---- refinement against the polynomial itself ---------------------------------------
+//
+// Deflation leaves every root but the first with the errors of the quotients it was
+// found from, and a root of an ill-conditioned polynomial (a band-pass image of a
+// high-order prototype has clusters of close roots) cannot be located better than the
+// rounding of an extended-precision evaluation allows, which can be 1e-2 at degree 40.
+// The roots are therefore refined together (Aberth's simultaneous Newton correction,
+// which keeps each estimate away from the others) with the polynomial and its
+// derivative evaluated in double-extended arithmetic (pairs of extended reals), and the
+// refined set is kept only when it satisfies the polynomial better.
+
+struct Pair {  // hi + lo, |lo| <= ulp(hi)/2
+  long double hi, lo;
+};
+
+inline Pair QuickTwoSum(long double a, long double b) {
+  const long double s = a + b;
+  return {s, b - (s - a)};
+}
+
+inline Pair TwoSum(long double a, long double b) {
+  const long double s = a + b;
+  const long double bb = s - a;
+  return {s, (a - (s - bb)) + (b - bb)};
+}
+
+inline void Split(long double a, long double& hi, long double& lo) {
+  const long double t = 4294967297.0L * a;  // 2^32 + 1 for a 64-bit significand
+  hi = t - (t - a);
+  lo = a - hi;
+}
+
+inline Pair TwoProduct(long double a, long double b) {
+  const long double p = a * b;
+  long double ah, al, bh, bl;
+  Split(a, ah, al);
+  Split(b, bh, bl);
+  return {p, ((ah * bh - p) + ah * bl + al * bh) + al * bl};
+}
+
+inline Pair Add(Pair a, Pair b) {
+  Pair s = TwoSum(a.hi, b.hi);
+  s.lo += a.lo + b.lo;
+  return QuickTwoSum(s.hi, s.lo);
+}
+
+inline Pair Mul(Pair a, Pair b) {
+  Pair p = TwoProduct(a.hi, b.hi);
+  p.lo += a.hi * b.lo + a.lo * b.hi;
+  return QuickTwoSum(p.hi, p.lo);
+}
+
+inline Pair Neg(Pair a) { return {-a.hi, -a.lo}; }
+
+struct ComplexPair {
+  Pair re, im;
+};
+
+inline ComplexPair Mul(ComplexPair a, ComplexPair b) {
+  return {Add(Mul(a.re, b.re), Neg(Mul(a.im, b.im))), Add(Mul(a.re, b.im), Mul(a.im, b.re))};
+}
+
+inline ComplexPair Add(ComplexPair a, ComplexPair b) { return {Add(a.re, b.re), Add(a.im, b.im)}; }
+
+// p(z)/p'(z) with both values in double-extended arithmetic; sets value to |p(z)|.
+complexl NewtonQuotient(const polyl& p, complexl z, long double& value) {
+  const ComplexPair x{{z.re, 0.0L}, {z.im, 0.0L}};
+  ComplexPair b{{p.c[p.degree], 0.0L}, {0.0L, 0.0L}};
+  ComplexPair d{{0.0L, 0.0L}, {0.0L, 0.0L}};
+  for (int i = p.degree - 1; i >= 0; --i) {
+    d = Add(Mul(d, x), b);
+    b = Add(Mul(b, x), ComplexPair{{p.c[i], 0.0L}, {0.0L, 0.0L}});
+  }
+  const complexl f(b.re.hi + b.re.lo, b.im.hi + b.im.lo);
+  const complexl df(d.re.hi + d.re.lo, d.im.hi + d.im.lo);
+  value = Abs(f);
+  if (df == complexZero) return complexZero;
+  return f / df;
+}
+
+// Sum over the roots of |p(r)| / sum |c_i| |r|^i, the values in double-extended.
+long double PairResidual(const polyl& p, const complexl* r, int n) {
+  long double worst = 0.0L;
+  for (int k = 1; k <= n; ++k) {
+    long double v = 0.0L, scale = 0.0L, power = 1.0L;
+    NewtonQuotient(p, r[k], v);
+    const long double ar = Abs(r[k]);
+    for (int i = 0; i <= p.degree; ++i) {
+      scale += AbsL(p.c[i]) * power;
+      power *= ar;
+    }
+    if (scale > 0.0L) worst = MaxLL(worst, v / scale);
+  }
+  return worst;
+}
+
+// Refines roots 1..n of p in place (see above); conjugate pairs stay exact conjugates
+// in adjacent slots and real roots stay real.
+void RefineRoots(const polyl& p, rootl& r, int n) {
+  if (n < 3 || p.degree != n) return;
+  complexl z[rootl::capacity + 1];
+  // leader[k]: slot k is real, or the lower member of a conjugate pair (whose partner
+  // in slot k + 1 is set from it)
+  bool leader[rootl::capacity + 1] = {};
+  for (int k = 1; k <= n; ++k) {
+    z[k] = r.root[k];
+    leader[k] = true;
+    if (z[k].im != 0.0L && k < n) ++k, z[k] = r.root[k];
+  }
+  for (int sweep = 0; sweep < 40; ++sweep) {
+    long double largest = 0.0L;
+    for (int k = 1; k <= n; ++k) {
+      if (!leader[k]) continue;
+      const bool real = z[k].im == 0.0L;
+      long double v = 0.0L;
+      const complexl q = NewtonQuotient(p, z[k], v);
+      if (q == complexZero) continue;
+      complexl sum = complexZero;
+      for (int j = 1; j <= n; ++j)
+        if (j != k) sum += complexOne / (z[k] - z[j]);
+      const complexl denom = complexOne - q * sum;
+      complexl step = denom == complexZero ? q : q / denom;
+      if (real) step.im = 0.0L;
+      z[k] -= step;
+      if (!real && k < n) z[k + 1] = Conj(z[k]);
+      largest = MaxLL(largest, Abs(step) / MaxLL(1.0L, Abs(z[k])));
+    }
+    if (largest < 1e-19L) break;
+  }
+  for (int k = 1; k <= n; ++k)
+    if (!(z[k].re == z[k].re) || !(z[k].im == z[k].im)) return;  // no NaN into the list
+  if (PairResidual(p, z, n) <= PairResidual(p, r.root, n))
+    for (int k = 1; k <= n; ++k) r.root[k] = z[k];
+}
+
+}  // namespace
+
+// ---- construction -------------------------------------------------------------------
+
+rootl::rootl(int n) {
+  count = static_cast<int>(morvane::clampToCapacity(n, capacity, "rootl"));
+}
+
+rootl::rootl(complexl a, complexl b) : count(2) {
+  root[1] = a;
+  root[2] = b;
+}
+
+rootl::rootl(const polysl& p) : rootl(ToPolyl(p)) {}
+
+rootl::rootl(polyl p) {
+  int n = p.degree;
+  if (n <= 0) return;
+  while (p.c[n] == 0.0L) {
+    --n;
+    if (n == 0) return;
+  }
+  p.degree = n;
+  const polyl given = p;
+  int z = 0;
+  auto takeOrigin = [&]() {
+    while (p.degree > 0 && p.c[0] == 0.0L) {
+      ShiftDown(p);
+      ++z;
+    }
+  };
+  takeOrigin();
+  if (!skipConditioning) {
+    conditionForRoots(p);
+    takeOrigin();
+  }
+  n = p.degree;
+  if (n == 0 && p.c[0] == 0.0L) {
+    // conditioning found nothing left but the origin
+  }
+  if (n <= 0) {
+    count = z;
+  } else if (n == 1) {
+    count = z + 1;
+    root[1] = complexl(-p.c[0] / p.c[1], 0.0L);
+  } else if (n == 2) {
+    count = z + 2;
+    const long double d = p.c[1] * p.c[1] - (4.0L * p.c[2]) * p.c[0];
+    const complexl q = Sqrt(complexl(d, 0.0L));
+    root[1] = CleanRoot((-p.c[1] + q) / (2.0L * p.c[2]), 1e5L);
+    root[2] = CleanRoot((-p.c[1] - q) / (2.0L * p.c[2]), 1e5L);
+  } else {
+    polyl w = Normalized(p);
+    long double s = 0.0L, f = 1.0L;
+    for (int i = 0; i <= w.degree; ++i) s += AbsL(w.c[i]);
+    if (s > 0.001L) {
+      normalizeFrequency(w, f);
+      s = Abs(valueAt(w, complexOne));
+      if (s == 0.0L) s = 1.0L;
+    }
+    int halvings = 0;
+    auto isEven = [&]() {
+      if (w.degree % 2 != 0 || w.degree < 2) return false;
+      for (int k = 1; k < w.degree; k += 2)
+        if (!(AbsL(w.c[k]) < 1e-6L * s)) return false;
+      return true;
+    };
+    while (isEven()) {
+      for (int k = 0; k <= w.degree; k += 2) w.c[k / 2] = w.c[k];
+      w.degree /= 2;
+      ++halvings;
+    }
+    rootl found;
+    IterateRoots(w, found);
+    *this = found;
+    for (int h = 0; h < halvings; ++h) {
+      count *= 2;
+      for (int m = count; m >= 2; m -= 2) {
+        const complexl r = root[m / 2];
+        complexl q = Sqrt(r);
+        if (!(q.im >= 0.0L)) q = -q;
+        root[m] = q;
+        root[m - 1] = r.im == 0.0L ? -q : Conj(q);
+      }
+    }
+    for (int k = 1; k <= count; ++k) root[k] = root[k] * f;
+    RefineRoots(p, *this, count);
+    count += z;
+    for (int i = 0; i <= capacity; ++i) tag[i] = 0;
+    flag = 0;
+    residual = RelativeResidual(given, *this);
+    return;
+  }
+  residual = RelativeResidual(given, *this);
+}
+
+// ---- the iterative core -------------------------------------------------------------
+
+void IterateRoots(polyl& p, rootl& r) {
+  r.count = p.degree;
+  r.residual = 0.0L;
+  normalize(p);
+  int n = p.degree;
+  if (n <= 0) {
+    r.count = 0;
+    return;
+  }
+  if (n == 1) {
+    r.count = 1;
+    r.root[1] = complexl(-p.c[0], 0.0L);
+    return;
+  }
+  if (n == 2) {
+    r.count = 2;
+    MonicQuadratic(p, r);
+    return;
+  }
+  bool a = true, b = false;
+  polyl d;
+  while (n >= 3) {
+    d.degree = n - 1;
+    for (int i = 0; i < n; ++i) d.c[i] = static_cast<long double>(i + 1) * p.c[i + 1];
+    long double best = 1e300L;
+    complexl bestX;
+    bool first = true;
+    complexl fv = complexOne, dv = complexZero, fPrev = complexZero;
+    complexl x;
+    for (;;) {
+      int iter = 0;
+      x = a ? complexl(-1.0L, 0.0L) : b ? complexl(-1.1234L, 0.0L) : complexl(-0.5L, 0.5L);
+      for (;;) {
+        if (AbsL(fv.re) <= 1e-18L && AbsL(fv.im) <= 1e-18L) break;
+        if (iter >= 40) break;
+        fPrev = fv;
+        ++iter;
+        complexl w = complexOne;
+        dv = complexl(d.c[0], 0.0L);
+        fv = complexl(p.c[0], 0.0L);
+        for (int k = 1; k <= n; ++k) {
+          w *= x;
+          if (k <= n - 1) dv += d.c[k] * w;
+          fv += p.c[k] * w;
+        }
+        const long double e = Magnitude1(fv);
+        if (e < best || first) {
+          best = e;
+          bestX = x;
+          first = false;
+        }
+        if (fv == fPrev) {
+          if (AbsL(fv.re) <= 1e-15L && AbsL(fv.im) <= 1e-15L) break;
+          x = 2.0L * x;
+        }
+        if (dv == complexZero) dv = complexl(1.0L, 1.0L);
+        x = x - fv / dv;
+      }
+      const complexl v = valueAt(p, x);
+      if (Magnitude1(v) < best) {
+        best = Magnitude1(v);
+        bestX = x;
+      }
+      if ((iter < 40 || best < 1e-15L) && Abs(dv) > 1e-13L) {
+        x = bestX;
+        break;
+      }
+      if (a) {
+        a = false;
+        b = true;
+      } else if (b) {
+        b = false;
+      } else {
+        x = SquareSearch(p, best, bestX);
+        break;
+      }
+    }
+    if (best > r.residual) r.residual = best;
+    // accept into slot n
+    if (AbsL(x.im) <= 1e-100L) {
+      x.im = 0.0L;
+    } else if (AbsL(x.re / x.im) >= 1e10L) {
+      x.im = 0.0L;
+    }
+    if (AbsL(x.re) <= 1e-100L) {
+      x.re = 0.0L;
+    } else if (AbsL(x.im / x.re) >= 1e10L) {
+      x.re = 0.0L;
+    }
+    r.root[n] = x;
+    const int old = n;
+    const bool complexRoot = x.re == 0.0L || AbsL(x.im / x.re) >= 1e-15L;
+    polyl q = p;  // the coefficients before the division
+    if (!complexRoot) {
+      const long double q0 = -x.re;
+      --n;
+      const int m = old - 1;
+      p.c[m] = 1.0L;
+      for (int i = m - 1; i >= 0; --i) p.c[i] = q.c[i + 1] - q0 * p.c[i + 1];
+      p.degree = m;
+    } else {
+      --n;
+      r.root[n] = Conj(r.root[n + 1]);
+      const complexl rr = r.root[n + 1];
+      const long double q1 = -(rr + Conj(rr)).re;
+      const long double q0 = (rr * Conj(rr)).re;
+      a = false;
+      --n;
+      const int m = old - 2;
+      p.c[m] = 1.0L;
+      if (m >= 1) p.c[m - 1] = q.c[m + 1] - q1;
+      for (int i = m - 2; i >= 0; --i) p.c[i] = q.c[i + 2] - q0 * p.c[i + 2] - q1 * p.c[i + 1];
+      p.degree = m;
+    }
+  }
+  p.degree = n;
+  normalize(p);
+  if (n == 1) {
+    r.root[1] = complexl(-p.c[0], 0.0L);
+  } else if (n == 2) {
+    MonicQuadratic(p, r);
+  }
+}
+
+void StepSearchSquare(int best, complexl* c, long double h) {
+  const long double x0 = c[1].re, x1 = c[2].re, y0 = c[1].im, y1 = c[3].im;
+  long double nx0, nx1, ny0, ny1;
+  switch (best) {
+    case 1:
+      nx0 = x0 + (x0 - x1) / h, nx1 = x0, ny0 = y0 + (y0 - y1) / h, ny1 = y0;
+      break;
+    case 2:
+      nx0 = x1, nx1 = x1 + (x1 - x0) / h, ny0 = y0 + (y0 - y1) / h, ny1 = y0;
+      break;
+    case 3:
+      nx0 = x1, nx1 = x1 + (x1 - x0) / h, ny0 = y1, ny1 = y1 + (y1 - y0) / h;
+      break;
+    case 4:
+      nx0 = x0 + (x0 - x1) / h, nx1 = x0, ny0 = y1, ny1 = y1 + (y1 - y0) / h;
+      break;
+    default:
+      return;
+  }
+  c[1] = complexl(nx0, ny0);
+  c[2] = complexl(nx1, ny0);
+  c[3] = complexl(nx1, ny1);
+  c[4] = complexl(nx0, ny1);
+}
+
+// ---- the scaled variant -------------------------------------------------------------
+
+void FindRootsScaledInto(polyl p, rootl& r) {
+  while (p.c[p.degree] == 0.0L && p.degree > 0) --p.degree;
+  const polyl given = p;
+  int z = 0;
+  while (p.c[0] == 0.0L) {
+    if (p.degree == 0) {  // the zero polynomial
+      r.count = 0;
+      r.residual = 0.0L;
+      return;
+    }
+    ShiftDown(p);
+    ++z;
+  }
+  normalize(p);
+  long double f = 1.0L;
+  normalizeFrequency(p, f);
+  IterateRoots(p, r);
+  for (int k = 1; k <= r.count; ++k) r.root[k] = r.root[k] * f;
+  const int total = static_cast<int>(morvane::clampToCapacity(r.count + z, rootl::capacity, "rootl"));
+  for (int k = r.count + 1; k <= total; ++k) r.root[k] = complexZero;
+  r.count = total;
+  r.residual = RelativeResidual(given, r);
+}
+
+rootl FindRootsScaled(polyl p) {
+  rootl r;
+  FindRootsScaledInto(p, r);
+  return r;
+}
+
+// ---- conditioning -------------------------------------------------------------------
+
+void conditionForRoots(polyl& p) {
+  if (skipConditioning) return;
+  while (p.c[p.degree] == 0.0L && p.degree > 0) --p.degree;
+  const polyl w = Normalized(p);
+  for (int i = p.degree - 1; i >= 0; --i)
+    if (AbsL(w.c[i]) < 1e-9L) p.c[i] = 0.0L;
+  long double m = 0.0L;
+  for (int i = 0; i <= p.degree; ++i) m = MaxLL(m, AbsL(p.c[i]));
+  m = MinLL(m, 1.0L);
+  while (AbsL(p.c[p.degree]) <= 1e-9L * m && p.degree > 0) --p.degree;
+  int k = 0;
+  // a constant is left alone: dividing it by s would never end
+  while (p.degree > 0 && (p.c[0] == 0.0L || AbsL(p.c[0]) < 1e-8L * AbsL(p.c[1]))) {
+    p >>= 1;
+    ++k;
+  }
+  long double scale = 1.0L;
+  const polyl v = FrequencyNormalized(p, scale);
+  long double t = 0.0L;
+  for (int i = 0; i <= v.degree; ++i) t += SqrtL(AbsL(v.c[i]));
+  t *= 1e-8L;
+  for (int i = 0; i < p.degree; ++i)
+    if (AbsL(v.c[i]) <= t && AbsL(v.c[i]) < 1.0L) p.c[i] = 0.0L;
+  while (p.c[p.degree] == 0.0L && p.degree > 0) --p.degree;
+  p <<= k;
+}
+
+// ---- products -----------------------------------------------------------------------
+
+namespace {
+
+template <typename P>
+void MultiplyOutInto(const rootl& r, P& p) {
+  p.degree = 0;
+  p.c[0] = 1.0L;
+  if (r.count == 0) return;
+  if (r.count == 1) {
+    p.degree = 1;
+    p.c[1] = 1.0L;
+    p.c[0] = -r.root[1].re;
+    return;
+  }
+  if (r.count == 2) {
+    p.degree = 2;
+    p.c[2] = 1.0L;
+    p.c[1] = -(r.root[1].re + r.root[2].re);
+    p.c[0] = (r.root[1] * r.root[2]).re;
+    return;
+  }
+  const int n = static_cast<int>(morvane::clampToCapacity(r.count, P::capacity, "polynomial"));
+  complexl a[rootl::capacity + 1];
+  a[0] = complexOne;
+  for (int k = 1; k <= n; ++k) {
+    a[k] = complexZero;
+    const complexl minusR = -r.root[k];
+    for (int i = k; i >= 0; --i) {
+      // descending, so a[i - 1] still holds its old value
+      complexl v = i < k ? a[i] * minusR : complexZero;
+      if (i > 0) v += a[i - 1];
+      a[i] = v;
+    }
+  }
+  p.degree = n;
+  for (int i = 0; i <= n; ++i) p.c[i] = a[i].re;
+}
+
+}  // namespace
+
+void rootl::multiplyOut(polyl& p) const { MultiplyOutInto(*this, p); }
+void rootl::multiplyOut(polysl& p) const { MultiplyOutInto(*this, p); }
+
+polyl PolylOfRoots(const rootl& r) {
+  polyl p;
+  r.multiplyOut(p);
+  return p;
+}
+
+void rootl::highPass(long double x) {
+  int k = 1;
+  while (k <= count) {
+    const complexl r = root[k];
+    if (r.re == 0.0L && r.im == 0.0L) {
+      for (int i = k; i < count; ++i) {
+        root[i] = root[i + 1];
+        tag[i] = tag[i + 1];
+      }
+      tag[count] = 0;
+      --count;
+      continue;
+    }
+    root[k] = x / r;
+    ++k;
+  }
+}

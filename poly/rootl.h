@@ -1,0 +1,67 @@
+#pragma once
+// Root lists and the polynomial root finder in extended precision.
+//
+// A rootl holds up to 203 complex roots in slots 1..count (slot 0 holds no root) and one
+// integer tag per slot, which callers outside this folder use to remember where a root
+// came from; whatever moves a root moves its tag with it.
+//
+// The finder strips zero leading terms and the roots at the origin, optionally cleans
+// negligible coefficients (conditionForRoots, skipped while skipConditioning is set),
+// solves degrees 1 and 2 in closed form, and otherwise works on a monic,
+// frequency-normalised copy: it halves the degree while the polynomial is even in s,
+// finds the roots one at a time by a safeguarded Newton iteration with deflation
+// (falling back to a shrinking square search when Newton fails), stores every complex
+// root next to its exact conjugate, and undoes the halvings and the normalisation.
+// Real roots have an imaginary part of exactly 0.
+//
+// The finder always fills its list; it does not refine the roots against the polynomial
+// it was given. How well they satisfy it is left in `residual`: the largest, over the
+// roots found, of |p(r)| / sum |c_i| |r|^i (about 1e-19 for roots as good as the
+// coefficients allow; a large value marks a root the iteration did not really find).
+
+#include "numeric/complexl.h"
+#include "poly/polyl.h"
+
+struct rootl {
+  static constexpr int capacity = 203;
+
+  int count = 0;
+  unsigned char flag = 0;
+  complexl root[capacity + 1];
+  int tag[capacity + 1] = {};
+  long double residual = 0.0L;  // see above; 0 for lists not made by the finder
+
+  rootl() = default;
+  explicit rootl(int n);                 // n roots (0, 0)
+  rootl(complexl a, complexl b);         // two roots
+  explicit rootl(polyl p);               // the roots of p
+  explicit rootl(const polysl& p);       // the roots of a section polynomial
+
+  // The monic polynomial with these roots; imaginary parts of the coefficients are
+  // dropped, so a list closed under conjugation gives the true product.
+  void multiplyOut(polyl& p) const;
+  void multiplyOut(polysl& p) const;
+
+  // Low-pass to high-pass: every root r becomes x/r; roots at the origin, which have
+  // no finite image, are removed, and each tag moves with its root.
+  void highPass(long double x);
+};
+
+// The monic polynomial of a root list (cleared, then multiplyOut).
+polyl PolylOfRoots(const rootl& r);
+
+// Roots without conditioning pass, closed forms or even reduction, on a monic
+// frequency-normalised copy.
+rootl FindRootsScaled(polyl p);
+void FindRootsScaledInto(polyl p, rootl& r);
+
+// The iterative core: the roots of p (made monic and deflated in place) into r.
+void IterateRoots(polyl& p, rootl& r);
+
+// One move of the square search: corners[1..4] hold the rectangle, best the index of the
+// best corner, h the shrink factor.
+void StepSearchSquare(int best, complexl* corners, long double h);
+
+// Negligible coefficients to exact zeros, near-zero roots to exact roots at the origin,
+// vanishing top terms dropped. Does nothing while skipConditioning is set.
+void conditionForRoots(polyl& p);

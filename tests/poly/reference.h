@@ -1,0 +1,70 @@
+#pragma once
+// Reader of the reference tables in tests/poly/data (see gen_poly_reference.py).
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "numeric/complexl.h"
+#include "poly/polyl.h"
+
+namespace polyref {
+
+struct Design {
+  std::string label;                              // e.g. "cheb120bp"
+  std::vector<long double> num, den;              // ascending coefficients
+  std::vector<complexl> roots;                    // roots of den, 40 digits
+  std::vector<std::vector<long double>> sections; // monic denominators, ascending
+  long double gain = 0.0L;                        // product of the section gains
+};
+
+inline long double ReadLongDouble(const std::string& s) { return std::strtold(s.c_str(), nullptr); }
+
+inline std::vector<long double> ReadList(std::istringstream& in) {
+  std::vector<long double> v;
+  std::string w;
+  while (in >> w) v.push_back(ReadLongDouble(w));
+  return v;
+}
+
+inline std::vector<Design> ReadDesigns() {
+  std::ifstream file(std::string(MORVANE_TEST_DATA) + "/designs.txt");
+  std::vector<Design> out;
+  std::string line;
+  while (std::getline(file, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream in(line);
+    std::string key;
+    in >> key;
+    if (key == "design") {
+      out.emplace_back();
+      in >> out.back().label;
+    } else if (key == "num") {
+      out.back().num = ReadList(in);
+    } else if (key == "den") {
+      out.back().den = ReadList(in);
+    } else if (key == "root") {
+      std::string re, im;
+      in >> re >> im;
+      out.back().roots.push_back(complexl(ReadLongDouble(re), ReadLongDouble(im)));
+    } else if (key == "sec") {
+      out.back().sections.push_back(ReadList(in));
+    } else if (key == "gain") {
+      std::string g;
+      in >> g;
+      out.back().gain = ReadLongDouble(g);
+    }
+  }
+  return out;
+}
+
+inline polyl ToPoly(const std::vector<long double>& c) {
+  polyl p;
+  p.degree = static_cast<int>(c.size()) - 1;
+  for (size_t i = 0; i < c.size(); ++i) p.c[i] = c[i];
+  return p;
+}
+
+}  // namespace polyref
