@@ -47,7 +47,7 @@ struct polarl {
 
   constexpr polarl() : magnitude(0.0L), angle(0.0L) {}
   constexpr polarl(long double m, long double a) : magnitude(m), angle(a) {}
-  explicit polarl(const complexl& z);
+  polarl(const complexl& z);  // (Abs z, Arg z)
 };
 
 inline constexpr complexl complexZero{0.0L, 0.0L};

@@ -112,7 +112,12 @@ polyl::polyl(long double a, int k) : polyl(a) { *this <<= k; }
 void polyl::clear() { ClearPoly(*this); }
 
 polyl polyl::operator+=(const polyl& q) {
-  AddPoly(*this, q, "polyl");
+  if (&q == this) {
+    const polyl copy = q;
+    AddPoly(*this, copy, "polyl");
+  } else {
+    AddPoly(*this, q, "polyl");
+  }
   return *this;
 }
 
@@ -124,7 +129,8 @@ polyl polyl::operator-=(const polyl& q) {
 
 polyl polyl::operator*=(const polyl& q) {
   const polyl t = *this;
-  MultiplyInto(*this, t, q, "polyl");
+  // The product is built in place, so a square reads its operand from the copy.
+  MultiplyInto(*this, t, &q == this ? t : q, "polyl");
   return *this;
 }
 
@@ -217,7 +223,8 @@ polysl MakePolysl(const polyl& p) {
 void polysl::clear() { ClearPoly(*this); }
 
 polysl polysl::operator+=(const polysl& q) {
-  AddPoly(*this, q, "polysl");
+  const polysl operand = q;  // q may be this very polynomial
+  AddPoly(*this, operand, "polysl");
   return *this;
 }
 

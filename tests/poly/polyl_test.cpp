@@ -179,6 +179,16 @@ TEST(PolylProduct, ValueOfProductIsProductOfValues) {
   EXPECT_EQ(Coefficients(p ^ -2), std::vector<long double>{1.0L});
   EXPECT_EQ(Coefficients(p ^ 1), Coefficients(p));
   EXPECT_TRUE((p ^ 5) == (p ^ 2) * (p ^ 3));
+  // An operand that is the left operand itself.
+  polyl square = p;
+  square *= square;
+  EXPECT_EQ(Coefficients(square), Coefficients(p * polyl(p)));
+  polyl twice = p;
+  twice += twice;
+  EXPECT_EQ(Coefficients(twice), Coefficients(p * 2.0L));
+  polyl none = p;
+  none -= none;
+  EXPECT_EQ(Coefficients(none), std::vector<long double>{0.0L});
 }
 
 TEST(PolylShift, ByPowersOfS) {
