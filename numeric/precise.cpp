@@ -86,48 +86,41 @@ void subtractMagnitudes(precise& a, const precise& b) {
   for (int guard = 0; a.d[1] == 0 && guard < kDigits; ++guard) a.shiftDigits(-1);
 }
 
-// ---- long division helpers: words i..10 of a running value, word i unbounded ----------
+// ---- long division ---------------------------------------------------------------------
 
-struct Words {
-  std::uint64_t w[12];  // w[1..10]; w[0] and w[11] unused
+// Running remainder of the long division: r[0] is a word above the ten digit positions.
+struct Remainder {
+  std::int64_t r[11];
 };
 
-// Three-way order of words i..10 (the words above i are zero in both).
-int compareFrom(const Words& a, const Words& b, int i) {
-  for (int k = i; k <= kDigits; ++k) {
-    if (a.w[k] != b.w[k]) return a.w[k] < b.w[k] ? -1 : 1;
+// Carry-normalise every word into 0..2^30-1 except r[0], which takes the sign.
+void normaliseRemainder(Remainder& x) {
+  for (int k = kDigits; k >= 1; --k) {
+    std::int64_t carry = x.r[k] >= 0 ? x.r[k] >> 30 : -((-x.r[k] + std::int64_t(kRadix) - 1) >> 30);
+    x.r[k] -= carry * std::int64_t(kRadix);
+    x.r[k - 1] += carry;
   }
-  return 0;
 }
 
-// a -= b on words i..10 (a >= b there); the lower words are digits below 2^30.
-void subtractFrom(Words& a, const Words& b, int i) {
-  std::uint64_t borrow = 0;
-  for (int k = kDigits; k > i; --k) {
-    const std::uint64_t need = b.w[k] + borrow;
-    if (a.w[k] >= need) {
-      a.w[k] -= need;
-      borrow = 0;
-    } else {
-      a.w[k] = a.w[k] + kRadix - need;
-      borrow = 1;
-    }
-  }
-  a.w[i] -= b.w[i] + borrow;
+// R - q B (B in positions 1..10), normalised.
+void subtractMultiple(Remainder& x, const precise& b, std::int64_t q) {
+  for (int k = 1; k <= kDigits; ++k) x.r[k] -= q * static_cast<std::int64_t>(b.d[k]);
+  normaliseRemainder(x);
 }
 
-// T(q): the divisor moved down i - 1 places (its lowest digits lost), times q, with
-// everything above digit i folded into word i.
-Words trialProduct(const precise& b, int i, std::uint64_t q) {
-  std::uint64_t t[12] = {};
-  for (int k = i; k <= kDigits; ++k) t[k] = b.d[k - i + 1] * q;
-  for (int k = kDigits; k > i; --k) {
-    t[k - 1] += t[k] / kRadix;
-    t[k] %= kRadix;
+bool atLeast(const Remainder& x, const precise& b) {
+  if (x.r[0] != 0) return x.r[0] > 0;
+  for (int k = 1; k <= kDigits; ++k) {
+    const std::uint64_t w = static_cast<std::uint64_t>(x.r[k]);
+    if (w != b.d[k]) return w > b.d[k];
   }
-  Words r{};
-  for (int k = i; k <= kDigits; ++k) r.w[k] = t[k];
-  return r;
+  return true;
+}
+
+long double approximate(const std::int64_t* words, int first, int last) {
+  long double v = 0.0L;
+  for (int k = first; k <= last; ++k) v = v * 1073741824.0L + static_cast<long double>(words[k]);
+  return v;
 }
 
 }  // namespace
@@ -427,41 +420,44 @@ precise precise::operator/=(const precise& other) {
     *this = precise(-1);
     return *this;
   }
+  // Long division in base 2^30 with the whole divisor: quotient digit i is the
+  // largest q with q B <= R, so the quotient is the exact one cut after digit 10 (its
+  // first digit is 0 when the dividend's leading digit is the smaller). The divisor's
+  // lower digits take part in every step; a trial product of the leading digits alone
+  // would let the quotient come out above the exact value.
   const bool negative = (d[0] != 0) != (other.d[0] != 0);
   const int ea = exponent;
   const int eb = other.exponent;
-  Words r{};
-  for (int k = 1; k <= kDigits; ++k) r.w[k] = d[k];
+  Remainder rem{};
+  for (int k = 1; k <= kDigits; ++k) rem.r[k] = static_cast<std::int64_t>(d[k]);
+  std::int64_t bw[11] = {};
+  for (int k = 1; k <= kDigits; ++k) bw[k] = static_cast<std::int64_t>(other.d[k]);
+  const long double bApprox = approximate(bw, 1, kDigits);
   std::uint64_t quotient[11] = {};
-  const std::uint64_t b1 = other.d[1];
-
   for (int i = 1; i <= kDigits; ++i) {
-    if (r.w[i] < b1) {
-      quotient[i] = 0;
-      if (i < kDigits) r.w[i + 1] += r.w[i] * kRadix;
-      r.w[i] = 0;
-      continue;
+    if (i > 1) {  // bring down the next (zero) digit: R = R 2^30
+      for (int k = 0; k < kDigits; ++k) rem.r[k] = rem.r[k + 1];
+      rem.r[kDigits] = 0;
     }
-    std::uint64_t q = r.w[i] / b1;
-    Words t = trialProduct(other, i, q);
-    if (compareFrom(t, r, i) == 0) {  // exact: nothing remains
-      quotient[i] = q;
-      break;
+    // Estimate from the leading words (good to one unit), then correct exactly.
+    const long double rApprox = approximate(rem.r, 0, kDigits);
+    long double estimate = std::floor(rApprox / bApprox);
+    if (estimate < 0.0L) estimate = 0.0L;
+    if (estimate > static_cast<long double>(digitMask)) estimate = static_cast<long double>(digitMask);
+    std::int64_t q = static_cast<std::int64_t>(estimate);
+    subtractMultiple(rem, other, q);
+    while (rem.r[0] < 0) {
+      subtractMultiple(rem, other, -1);
+      --q;
     }
-    while (compareFrom(t, r, i) >= 0) {
-      Words gap = t;
-      subtractFrom(gap, r, i);
-      std::uint64_t dq = (gap.w[i] / b1) / 10;
-      if (dq < 1) dq = 1;
-      q -= dq;
-      t = trialProduct(other, i, q);
+    while (atLeast(rem, other)) {
+      subtractMultiple(rem, other, 1);
+      ++q;
     }
-    quotient[i] = q;
-    subtractFrom(r, t, i);
-    if (r.w[i] != 0) {
-      if (i < kDigits) r.w[i + 1] += r.w[i] * kRadix;
-      r.w[i] = 0;
-    }
+    quotient[i] = static_cast<std::uint64_t>(q);
+    bool exact = true;
+    for (int k = 0; k <= kDigits && exact; ++k) exact = rem.r[k] == 0;
+    if (exact) break;  // nothing remains: the quotient is exact
   }
 
   for (int k = 0; k <= kDigits; ++k) d[k] = k == 0 ? 0 : quotient[k];
