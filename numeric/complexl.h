@@ -53,6 +53,7 @@ struct polarl {
 inline constexpr complexl complexZero{0.0L, 0.0L};
 inline constexpr complexl complexOne{1.0L, 0.0L};
 inline constexpr complexl complexJ{0.0L, 1.0L};
+inline constexpr complexl complexMinusOne{-1.0L, 0.0L};
 
 // ---- magnitude and angle -------------------------------------------------------------
 

@@ -7,17 +7,20 @@
 
 inline constexpr long double zeroL = 0.0L;
 inline constexpr long double oneL = 1.0L;
-inline constexpr long double halfL = 0.5L;
-inline constexpr long double threeHalvesL = 1.5L;
+inline constexpr long double threeL = 3.0L;
+inline constexpr long double fourL = 4.0L;
+inline constexpr long double half = oneL / (oneL + oneL);
+inline constexpr long double oneAndHalf = threeL / (oneL + oneL);
 
 // pi rounded to the extended format; equal, bit for bit, to atan2l(0, -1).
 inline constexpr long double pi = 3.14159265358979323846264338327950288L;
-inline constexpr long double halfPi = pi / 2.0L;
-inline constexpr long double quarterPi = pi / 4.0L;
-inline constexpr long double twoPi = 2.0L * pi;
-inline constexpr long double fourPi = 4.0L * pi;
-// Degrees to radians and back.
-inline constexpr long double degToRad = pi / 180.0L;
+inline constexpr long double twoPi = pi + pi;
+inline constexpr long double fourPi = twoPi + twoPi;
+inline constexpr long double halfPi = pi / (oneL + oneL);
+inline constexpr long double quarterPi = pi / fourL;
+// Degrees to radians (pi times the rounded 1/180, which can differ in the last bit from
+// pi / 180) and back.
+inline constexpr long double degToRad = pi * (1.0L / 180.0L);
 inline constexpr long double radToDeg = 180.0L / pi;
 
 // While set, both polynomial root finders skip their conditioning pass. Callers set it

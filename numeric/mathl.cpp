@@ -220,8 +220,8 @@ long double BesselI0Asymptotic(long double x) {
     sum += term;
     if (term < 1e-22L * sum) break;
   }
-  const long double half = expl(x / 2.0L);
-  return half * (half / sqrtl(twoPi * x)) * sum;
+  const long double halfPower = expl(x / 2.0L);
+  return halfPower * (halfPower / sqrtl(twoPi * x)) * sum;
 }
 
 }  // namespace

@@ -101,8 +101,15 @@ struct polyL {
   explicit polyL(int n);  // n clamped to the capacity
 };
 
-// The constant 1.
+// The constants 1 and 0.
 inline constexpr polyl polylOne{1.0L};
+inline constexpr polyl polylZero{};
+inline constexpr polysl polyslOne = [] {
+  polysl p;
+  p.c[0] = 1.0L;
+  return p;
+}();
+inline constexpr polysl polyslZero{};
 
 // A polysl of the source's degree and its first min(degree, 5) + 1 coefficients, for a
 // source of degree at most 5 (a larger degree is clamped to 5 and reported).

@@ -304,6 +304,7 @@ TEST(ComplexConstants, SharedValues) {
   static_assert(complexZero.re == 0.0L && complexZero.im == 0.0L);
   static_assert(complexOne.re == 1.0L && complexOne.im == 0.0L);
   static_assert(complexJ.re == 0.0L && complexJ.im == 1.0L);
+  static_assert(complexMinusOne.re == -1.0L && complexMinusOne.im == 0.0L);
   EXPECT_TRUE(Same(complexJ * complexJ, complexl(-1, 0)));
   EXPECT_TRUE(Same(complexl(), complexZero));
   EXPECT_TRUE(Same(complexl(2.5), complexl(2.5L, 0.0L)));

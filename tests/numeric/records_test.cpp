@@ -19,12 +19,16 @@ TEST(SharedConstants, PiIsTheLibraryArcTangentBitForBit) {
   EXPECT_EQ(quarterPi, fromLibrary / 4.0L);
   EXPECT_EQ(twoPi, fromLibrary * 2.0L);
   EXPECT_EQ(fourPi, fromLibrary * 4.0L);
-  EXPECT_EQ(degToRad, fromLibrary / 180.0L);
+  const long double oneOver180 = 1.0L / 180.0L;
+  EXPECT_EQ(degToRad, fromLibrary * oneOver180);
   EXPECT_EQ(radToDeg, 180.0L / fromLibrary);
+  EXPECT_TRUE(fabsl(degToRad * 180.0L - fromLibrary) <= 4e-19L);
   EXPECT_EQ(zeroL, 0.0L);
   EXPECT_EQ(oneL, 1.0L);
-  EXPECT_EQ(halfL, 0.5L);
-  EXPECT_EQ(threeHalvesL, 1.5L);
+  EXPECT_EQ(threeL, 3.0L);
+  EXPECT_EQ(fourL, 4.0L);
+  EXPECT_EQ(half, 0.5L);
+  EXPECT_EQ(oneAndHalf, 1.5L);
   EXPECT_FALSE(skipConditioning);
 }
 

@@ -386,6 +386,9 @@ TEST(PolyTaps, LongRecord) {
   EXPECT_EQ(sized.degree, 64);
   EXPECT_EQ(sized.c[64], 0.0L);
   static_assert(polylOne.degree == 0 && polylOne.c[0] == 1.0L && polylOne.flag == 0);
+  static_assert(polylZero.degree == 0 && polylZero.c[0] == 0.0L);
+  static_assert(polyslOne.degree == 0 && polyslOne.c[0] == 1.0L && polyslOne.c[5] == 0.0L);
+  static_assert(polyslZero.degree == 0 && polyslZero.c[0] == 0.0L);
 }
 
 }  // namespace
