@@ -60,7 +60,7 @@ class TRecordingDevice : public TCanvasDevice {
  public:
   enum class Op { Line, Polyline, Arc, Pie, Polygon, Rectangle, FillRect, Text, CopyRect, Resize };
   struct Record {
-    Op op;
+    Op op = Op::Line;
     TPenState pen;
     TBrushState brush;
     TFontState font;

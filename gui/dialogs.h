@@ -113,7 +113,7 @@ class DialogAnswers {
  public:
   enum class Kind { Open, Save, Print, Color };
   struct Answer {
-    Kind kind;
+    Kind kind = Kind::Open;
     bool ok = true;
     std::string fileName;  // Open/Save: the name typed (bare or full path)
     TColor color = clBlack;  // Color

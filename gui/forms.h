@@ -99,6 +99,8 @@ class TForm : public TWinControl {
   void SetFocus() override;
   void BringToFront();
   void Print();
+  // Runs OnDestroy.
+  void BeforeDestruction() override;
 
   TNotifyEvent OnCreate;
   TNotifyEvent OnDestroy;
@@ -129,6 +131,7 @@ class TForm : public TWinControl {
 
  private:
   friend class TApplication;
+  friend class TControl;
   void activate();
   void doHide(bool fireOnHide);
   void resizeSurface();
@@ -258,7 +261,8 @@ class TScreen : public TComponent {
   TCursor cursor_ = crDefault;
   std::map<int, HCURSOR> cursors_;
   TForm* activeForm_ = nullptr;
-  std::vector<TForm*> forms_;  // creation order
+  std::vector<TForm*> forms_;    // creation order
+  std::vector<TForm*> history_;  // activation order, the last active last
 };
 
 class TMouse {

@@ -57,6 +57,9 @@ class TComponent : public TPersistent {
   TComponent* FindComponent(const std::string& name) const;
   // True once destruction has begun: handlers and the backend must leave the object alone.
   bool Destroying() const { return destroying_; }
+  // Runs while the object is still whole, just before an owner, the application or a release
+  // deletes it (a form's OnDestroy). A plain delete skips it.
+  virtual void BeforeDestruction() {}
   int Tag() const { return tag_; }
   void setTag(int t) { tag_ = t; }
 

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "gui/backend.h"
 #include "gui/canvas.h"
 
 class TBitmap : public TPersistent {
@@ -57,3 +58,8 @@ class TPicture : public TPersistent {
   std::unique_ptr<TBitmap> bitmap_;
   std::function<void()> watcher_;
 };
+
+namespace morvane {
+// A drawing surface from the backend, or a recording device when it supplies none.
+std::unique_ptr<TCanvasDevice> MakeSurface(TBackend::Surface kind, TComponent* holder, int w, int h);
+}  // namespace morvane

@@ -1,6 +1,7 @@
 #include "gui/qt/device.h"
 
 #include <QPainter>
+#include <QPrinter>
 
 namespace morvane::qt {
 
@@ -163,5 +164,25 @@ void QImageDevice::setImage(const QImage& image) {
   painter_.suspend();
   image_ = image.convertToFormat(QImage::Format_RGB32);
 }
+
+// ---------------------------------------------------------------------------------------
+
+PrinterDevice::PrinterDevice(QPrinter* printer) : printer_(printer) {}
+
+PrinterDevice::~PrinterDevice() { end(); }
+
+int PrinterDevice::width() const { return printer_->width(); }
+int PrinterDevice::height() const { return printer_->height(); }
+
+bool PrinterDevice::begin() {
+  painter_.attach(printer_);
+  return painter_.begin() != nullptr;
+}
+
+void PrinterDevice::newPage() {
+  if (painter_.begin()) printer_->newPage();
+}
+
+void PrinterDevice::end() { painter_.detach(); }
 
 }  // namespace morvane::qt

@@ -4,6 +4,8 @@
 
 #include <QImage>
 
+class QPrinter;
+
 #include <functional>
 
 #include "gui/canvas.h"
@@ -73,6 +75,23 @@ class QImageDevice : public QtDevice {
 
  private:
   QImage image_;
+};
+
+// A printer page: the printable area in device pixels; one QPainter from begin to end.
+class PrinterDevice : public QtDevice {
+ public:
+  explicit PrinterDevice(QPrinter* printer);
+  ~PrinterDevice() override;
+  int width() const override;
+  int height() const override;
+  void resize(int, int) override {}
+  // Starts the job (false when the printer cannot be opened).
+  bool begin();
+  void newPage();
+  void end();
+
+ private:
+  QPrinter* printer_;
 };
 
 }  // namespace morvane::qt
