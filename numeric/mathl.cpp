@@ -20,7 +20,7 @@ int ToIntSaturated(long double v) {
 
 // ---- rounding ----------------------------------------------------------------------------
 
-double RoundNearestD(double x) {
+long double RoundNearestD(double x) {
   const double c = std::ceil(x);
   const double f = std::floor(x);
   if (c == f) return x;

@@ -10,7 +10,7 @@
 
 // Rounding to the nearest integral value; an exact half goes toward minus infinity
 // (2.5 -> 2, -2.5 -> -3). The int forms saturate outside the int range and give 0 for NaN.
-double RoundNearestD(double x);
+long double RoundNearestD(double x);  // computed in double, returned widened
 int RoundNearestIntD(double x);
 long double RoundNearestL(long double x);
 int RoundNearestIntL(long double x);
