@@ -16,6 +16,7 @@
 #include "gui/canvas.h"
 
 class QPrinter;
+class TWinControl;
 class QKeyEvent;
 class QMouseEvent;
 
