@@ -1,0 +1,80 @@
+#pragma once
+// Section sets: a transfer function held as low-order sections and an overall constant,
+// as a cascade (the value is the product of the sections) or in parallel form (their
+// sum).
+//
+// Section 0 holds the overall constant G as a constant section (G over 1); sections
+// 1..count are the factors (cascade) or the terms (parallel form). The cascade factoring
+// makes every section monic, puts the sign of the function into G (general path) or into
+// section 1's numerator (closed forms), and matches G to the function at a test point:
+// 1.5, or, where the function vanishes at 1.5 (or comes close), the first of a few other
+// real points where it does not.
+//
+// The per-section arrays have an entry for every section index; entry 0 has no meaning
+// and serves the reordering as scratch. A set is a plain value (about 300 kB): no heap,
+// copied whole.
+
+#include "numeric/complexl.h"
+#include "poly/poly2l.h"
+#include "poly/rootl.h"
+
+struct polyml {
+  static constexpr int capacity = 203;  // sections
+
+  int count = 0;                         // sections in use, 1..count
+  polys2l section[capacity + 1];
+  unsigned char valid = 0;               // valid mark of a demand-driven result
+  unsigned char repeatedPoles = 0;       // two poles of the factored function coincide
+  unsigned char parallel = 0;            // set: sum of the sections; clear: product
+  long double overallConstant = 1.0L;    // G; equal to section 0's numerator constant
+  long double poleQ[capacity + 1] = {};
+  long double poleFrequency[capacity + 1] = {};
+  long double zeroFrequency[capacity + 1] = {};        // set by the active circuit build
+  long double secondPoleQ[capacity + 1] = {};
+  long double secondPoleFrequency[capacity + 1] = {};
+  long double reserved[capacity + 1] = {};
+  poly2l standard;                       // the whole function, for one-section sets
+  poly2l factored;                       // the function the set was factored from
+
+  polyml();
+  // The cascade of h (closed forms for denominators of degree 0 to 2, else by roots).
+  explicit polyml(const poly2l& h);
+  // The cascade of one section (several sections where its denominator splits).
+  explicit polyml(const polys2l& s);
+
+  void clear();
+  // Reorders numerators and denominators among the sections (pole Q and frequency move
+  // with their denominator); rule adds the move of a real zero from a second-order to a
+  // first-order section.
+  void sortSections(bool rule);
+
+  // ---- evaluation, normalisation and scaling (poly/polyml_ops.cpp) ----
+  long double valueAt(long double x) const;
+  complexl valueAt(complexl s) const;
+  // Every section normalised, leading constants gathered into the overall constant.
+  void normalize();
+  // s -> x s in every section and in the factored function.
+  void scaleFrequency(long double x);
+  polyml operator*=(long double x);
+  polyml operator*=(double x);
+  polyml operator/=(long double x);  // 0 only clears the valid mark
+
+  // ---- class transformations (poly/transform.cpp) ----
+  void highPass();
+  void bandPass(long double b);
+  void bandStop(long double b);
+};
+
+// The cascade of h from its zero list z and pole list p (complex roots as adjacent
+// conjugate pairs). Zeros and poles exactly at the origin cancel in pairs; the lists
+// are shortened accordingly.
+polyml PairIntoSections(rootl& z, rootl& p, const poly2l& h);
+// The cascade of h whose poles are those of the reference set c and whose sections
+// follow c's section order.
+polyml FactorLikeCascade(const poly2l& h, const polyml& c);
+// A set of one section holding h (the whole of h in the standard and factored functions).
+polyml MakeSingleSectionSet(poly2l h);
+
+// The point where a cascade's constant is matched to h: 1.5 unless h (numerator or
+// denominator) nearly vanishes there.
+long double GainMatchPoint(const poly2l& h);
