@@ -210,6 +210,14 @@ polysl::polysl(const polyl& p) : polysl() {
   const int n = SafeDegree(p, "polyl");
   degree = n < capacity ? n : capacity;
   for (int i = 0; i <= degree; ++i) c[i] = p.c[i];
+  // Terms above s^5 are dropped. Zero ones (a degree that was never lowered) are
+  // harmless; a non-zero one is a section that did not fit, and is reported.
+  for (int i = capacity + 1; i <= n; ++i) {
+    if (p.c[i] != 0.0L) {
+      morvane::capacityOverflow("polysl", n, capacity);
+      break;
+    }
+  }
 }
 
 polysl MakePolysl(const polyl& p) {

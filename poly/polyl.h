@@ -33,7 +33,7 @@ struct polyl {
   // a s^2 + b s + c0.
   constexpr polyl(long double a, long double b, long double c0)
       : degree(2), flag(0), c{c0, b, a} {}
-  // a s^k.
+  // a s^k. Note that two int arguments choose this form: polyl(1, 2) is s^2.
   polyl(long double a, int k);
 
   // Every slot 0, degree 0, flag 0.
@@ -71,7 +71,8 @@ struct polysl {
   constexpr polysl(long double a, long double b) : degree(1), flag(0), c{b, a} {}
   constexpr polysl(long double a, long double b, long double c0)
       : degree(2), flag(0), c{c0, b, a} {}
-  // From a polyl: degree min(5, source degree), terms above s^5 lost, flag 0.
+  // From a polyl: degree min(5, source degree), terms above s^5 dropped, flag 0. A
+  // dropped term that is not zero is reported as a capacity overflow.
   polysl(const polyl& p);
 
   void clear();

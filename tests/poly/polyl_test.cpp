@@ -273,14 +273,26 @@ TEST(PolylFlag, ClearedByConstructionCarriedByOperations) {
 }
 
 TEST(Polysl, SectionPolynomial) {
+  // The conversion keeps degree 5. Top terms that are zero go silently; a non-zero
+  // one is a lost term and is reported.
   polyl seven;
   seven.degree = 7;
-  for (int i = 0; i <= 7; ++i) seven.c[i] = i + 1;
+  for (int i = 0; i <= 5; ++i) seven.c[i] = i + 1;
   seven.flag = 1;
-  const polysl s = seven;  // conversion keeps degree 5
+  long count = morvane::capacityOverflowCount();
+  const polysl s = seven;
+  EXPECT_EQ(morvane::capacityOverflowCount(), count);
   EXPECT_EQ(s.degree, 5);
   EXPECT_EQ(s.flag, 0);
   for (int i = 0; i <= 5; ++i) EXPECT_EQ(s.c[i], i + 1.0L);
+  {
+    morvane::CapacityTrapOff trapOff;
+    seven.c[7] = 8.0L;
+    const polysl lost = seven;
+    EXPECT_EQ(lost.degree, 5);
+    EXPECT_EQ(lost.c[5], 6.0L);
+    EXPECT_GT(morvane::capacityOverflowCount(), count);
+  }
 
   // Arithmetic follows the polyl rules; the product's flag is 0.
   polysl a(1.0L, 1.0L), b(-1.0L, 1.0L);
