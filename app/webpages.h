@@ -1,0 +1,18 @@
+#pragma once
+// Opening web pages and the program's help in the desktop's opener (xdg-open), started as a
+// separate process with the address as its one argument: never through a shell.
+
+#include <filesystem>
+#include <string>
+
+// The product's and the maker's home pages (settings of ours).
+inline constexpr const char* productHomePage = "https://www.kelvaro.example/morvane/";
+inline constexpr const char* makerHomePage = "https://www.kelvaro.example/";
+
+// True when the opener could be started with the address.
+bool OpenWebPage(const std::string& address);
+
+// The program's help document: help/index.html in the program's folder.
+std::filesystem::path HelpDocument();
+// Opens the help document at its contents; true when the opener started.
+bool OpenHelpContents();
