@@ -1194,14 +1194,10 @@ void QtBackendImpl::mouseMove(TControl* c, QMouseEvent* e) {
   c->userMouseMove(shiftState(e->modifiers(), e->buttons()), p.x(), p.y());
 }
 
-void QtBackendImpl::mouseRelease(TControl* c, QWidget* widget, QMouseEvent* e) {
+void QtBackendImpl::mouseRelease(TControl* c, QWidget*, QMouseEvent* e) {
+  // The model gives the click of labels, images, panels and forms after the mouse-up.
   const QPoint p = e->position().toPoint();
-  const bool form = dynamic_cast<TForm*>(c) != nullptr;
   c->userMouseUp(modelButton(e->button()), shiftState(e->modifiers(), e->buttons()), p.x(), p.y());
-  // A left press and release on a control gives its click (the form's own comes from the
-  // model's mouse-up).
-  if (!form && e->button() == Qt::LeftButton && modelOf(widget) == c && widget->rect().contains(p))
-    c->userClick();
 }
 
 }  // namespace morvane::qt

@@ -203,8 +203,10 @@ void GdiPainter::applyPen(QPainter& p) {
     return;
   }
   if (pen_.width <= 1) {
-    // Cosmetic one-pixel pen; the flat cap leaves a line's end pixel undrawn.
-    QPen pen(pen_.color, 0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    // Cosmetic one-pixel pen drawing both end points: lines are shortened by their last
+    // pixel beforehand (Qt's flat cap drops the last pixel of its own drawing direction,
+    // which is the first one for lines drawn right to left).
+    QPen pen(pen_.color, 0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
     if (!pen_.dashes.isEmpty()) pen.setDashPattern(pen_.dashes);
     p.setPen(pen);
   } else {
@@ -218,6 +220,19 @@ void GdiPainter::applyBrush(QPainter& p) {
   p.setBrush(brush_.clear ? QBrush(Qt::NoBrush) : QBrush(brush_.color, brush_.pattern));
 }
 
+// The last pixel a thin line from a to b draws: one step back from b along the major axis.
+QPoint GdiPainter::lastPixel(QPoint a, QPoint b) {
+  const int dx = b.x() - a.x(), dy = b.y() - a.y();
+  if (std::abs(dx) >= std::abs(dy)) {
+    const int x = b.x() - (dx > 0 ? 1 : -1);
+    const double t = double(x - a.x()) / dx;
+    return QPoint(x, a.y() + int(std::lround(t * dy)));
+  }
+  const int y = b.y() - (dy > 0 ? 1 : -1);
+  const double t = double(y - a.y()) / dy;
+  return QPoint(a.x() + int(std::lround(t * dx)), y);
+}
+
 void GdiPainter::line(int x1, int y1, int x2, int y2) {
   QPainter* pp = begin();
   if (!pp) return;
@@ -226,8 +241,14 @@ void GdiPainter::line(int x1, int y1, int x2, int y2) {
   if (x1 == x2 && y1 == y2) {
     // Windows draws nothing for an empty thin line, a round dot for a wide one.
     if (pen_.width > 1 && !pen_.clear) p.drawPoint(x1, y1);
-  } else {
+  } else if (pen_.width > 1) {
     p.drawLine(x1, y1, x2, y2);
+  } else {
+    const QPoint end = lastPixel(QPoint(x1, y1), QPoint(x2, y2));
+    if (end == QPoint(x1, y1))
+      p.drawPoint(end);
+    else
+      p.drawLine(QPoint(x1, y1), end);
   }
   done();
 }
@@ -238,7 +259,22 @@ void GdiPainter::polyline(const QPoint* points, int count) {
   if (!pp) return;
   QPainter& p = *pp;
   applyPen(p);
-  p.drawPolyline(points, count);
+  if (pen_.width > 1) {
+    p.drawPolyline(points, count);
+  } else {
+    // Every vertex is drawn but the last point, as Windows does.
+    polyBuffer_.assign(points, points + count);
+    int n = count;
+    while (n >= 2 && polyBuffer_[std::size_t(n - 1)] == polyBuffer_[std::size_t(n - 2)]) --n;
+    if (n >= 2) {
+      polyBuffer_[std::size_t(n - 1)] =
+          lastPixel(polyBuffer_[std::size_t(n - 2)], polyBuffer_[std::size_t(n - 1)]);
+      if (n == 2 && polyBuffer_[0] == polyBuffer_[1])
+        p.drawPoint(polyBuffer_[0]);
+      else
+        p.drawPolyline(polyBuffer_.data(), n);
+    }
+  }
   done();
 }
 

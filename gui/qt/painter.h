@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace morvane::qt {
 
@@ -128,6 +129,8 @@ class GdiPainter {
 
   // The Qt angles (1/16 degree) of a box-and-radial-points arc: start and positive span.
   // Coincident rays give the whole ellipse (span 5760, never 0).
+  // The last pixel a one-pixel line from a to b draws (b itself is left out).
+  static QPoint lastPixel(QPoint a, QPoint b);
   static void arcAngles(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4,
                         int& start16, int& span16);
 
@@ -148,7 +151,8 @@ class GdiPainter {
   bool penDirty_ = true;
   bool brushDirty_ = true;
   bool fontDirty_ = true;
-  std::unique_ptr<FontMetricsCache> deviceFonts_;  // for devices other than screen images
+  std::unique_ptr<FontMetricsCache> deviceFonts_;
+  std::vector<QPoint> polyBuffer_;  // for devices other than screen images
 };
 
 }  // namespace morvane::qt

@@ -1,0 +1,366 @@
+// The canvas on a QImage: the Windows pixel rules of lines, arcs, pies, polygons, text and
+// copies, checked on the pixels.
+#include <QFontInfo>
+
+#include <cmath>
+
+#include "gui/qt/device.h"
+#include "qt_fixture.h"
+
+using morvane::qt::QImageDevice;
+
+namespace {
+
+const QRgb kWhite = qRgb(255, 255, 255);
+const QRgb kBlack = qRgb(0, 0, 0);
+const QRgb kRed = qRgb(255, 0, 0);
+const QRgb kBlue = qRgb(0, 0, 255);
+const QRgb kYellow = qRgb(255, 255, 0);
+
+class CanvasTest : public QtTest {
+ protected:
+  void SetUp() override {
+    QtTest::SetUp();
+    device = std::make_unique<QImageDevice>(200, 120);
+    canvas = std::make_unique<TCanvas>(device.get());
+  }
+  const QImage& img() const { return device->image(); }
+  std::unique_ptr<QImageDevice> device;
+  std::unique_ptr<TCanvas> canvas;
+};
+
+// ---- arcs and pies ----
+
+struct CoincidentCase {
+  const char* name;
+  bool pie;
+  int x3, y3;  // start and end point (the same)
+};
+
+TEST_F(CanvasTest, CoincidentRaysDrawTheWholeEllipse) {
+  const CoincidentCase cases[] = {
+      {"arc, ray to the right", false, 150, 40},
+      {"arc, ray to a corner", false, 0, 0},
+      {"arc, ray straight down", false, 60, 119},
+      {"pie, ray to the right", true, 150, 40},
+      {"pie, ray to the left", true, 0, 40},
+  };
+  for (const CoincidentCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    device->erase(Qt::white);
+    canvas->Pen()->setColor(clBlack);
+    canvas->Brush()->setColor(clRed);
+    canvas->Brush()->setStyle(bsSolid);
+    // Box 20..99 x 10..69: the outline covers exactly those columns and rows.
+    if (c.pie)
+      canvas->Pie(20, 10, 100, 70, c.x3, c.y3, c.x3, c.y3);
+    else
+      canvas->Arc(20, 10, 100, 70, c.x3, c.y3, c.x3, c.y3);
+    const QRect ink = boundsOf(img(), kBlack);
+    ASSERT_FALSE(ink.isNull());
+    EXPECT_NEAR(ink.left(), 20, 1);
+    EXPECT_NEAR(ink.right(), 99, 1);
+    EXPECT_NEAR(ink.top(), 10, 1);
+    EXPECT_NEAR(ink.bottom(), 69, 1);
+    // Every quadrant of the outline is there, not a sliver of zero span.
+    EXPECT_TRUE(colorNear(img(), kBlack, 60, 10));
+    EXPECT_TRUE(colorNear(img(), kBlack, 60, 69));
+    EXPECT_TRUE(colorNear(img(), kBlack, 20, 40));
+    EXPECT_TRUE(colorNear(img(), kBlack, 99, 40));
+    if (c.pie)
+      EXPECT_TRUE(sameRgb(img().pixel(60, 40), kRed));  // filled with the brush
+    else
+      EXPECT_TRUE(sameRgb(img().pixel(60, 40), kWhite));  // an arc is pen only
+  }
+}
+
+// A point of the ellipse inscribed in the box at a geometric angle (degrees, y up).
+QPointF ellipsePoint(double cx, double cy, double a, double b, double degrees) {
+  const double t = degrees * M_PI / 180.0;
+  const double r = a * b / std::sqrt(b * b * std::cos(t) * std::cos(t) + a * a * std::sin(t) * std::sin(t));
+  return QPointF(cx + r * std::cos(t), cy - r * std::sin(t));
+}
+
+TEST_F(CanvasTest, ArcRunsCounterClockwiseBetweenTheRays) {
+  // Box 0..199 x 0..59 : centre (99.5, 29.5), semi-axes 99.5 and 29.5.
+  const double cx = 99.5, cy = 29.5, a = 99.5, b = 29.5;
+  struct Case {
+    const char* name;
+    int x3, y3, x4, y4;
+    std::vector<double> drawn, empty;  // geometric angles on the ellipse
+  };
+  const Case cases[] = {
+      {"right to left: upper half", 199, 30, 0, 30, {60, 90, 120}, {240, 270, 300}},
+      {"left to right: lower half", 0, 30, 199, 30, {240, 270, 300}, {60, 90, 120}},
+      // The ray at 45 degrees meets this flat ellipse far from the parametric 45 degrees:
+      // 30 degrees lies before the start, 60 after it.
+      {"from the 45-degree ray to the left", 130, 0, 0, 30, {60, 90, 150}, {30, 200, 330}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    device->erase(Qt::white);
+    canvas->Pen()->setColor(clBlack);
+    canvas->Arc(0, 0, 200, 60, c.x3, c.y3, c.x4, c.y4);
+    for (double deg : c.drawn) {
+      const QPointF p = ellipsePoint(cx, cy, a, b, deg);
+      EXPECT_TRUE(colorNear(img(), kBlack, int(std::lround(p.x())), int(std::lround(p.y()))))
+          << "expected ink at " << deg << " degrees";
+    }
+    for (double deg : c.empty) {
+      const QPointF p = ellipsePoint(cx, cy, a, b, deg);
+      EXPECT_FALSE(colorNear(img(), kBlack, int(std::lround(p.x())), int(std::lround(p.y()))))
+          << "expected no ink at " << deg << " degrees";
+    }
+  }
+}
+
+TEST_F(CanvasTest, ArcLeavesThePenPositionAlone) {
+  canvas->MoveTo(7, 9);
+  canvas->Arc(20, 10, 100, 70, 0, 0, 0, 0);
+  canvas->Pie(20, 10, 100, 70, 0, 0, 0, 0);
+  EXPECT_EQ(canvas->PenPos(), TPoint(7, 9));
+}
+
+// ---- lines and pens ----
+
+TEST_F(CanvasTest, LineToLeavesItsEndPixelAndMovesThePen) {
+  struct Case {
+    int x0, y0, x1, y1;
+  };
+  const Case cases[] = {{10, 10, 60, 10}, {60, 20, 10, 20}, {30, 30, 30, 90}, {40, 40, 90, 90}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x0 << "," << c.y0 << " -> " << c.x1 << "," << c.y1);
+    device->erase(Qt::white);
+    canvas->Pen()->setColor(clBlack);
+    canvas->Pen()->setWidth(1);
+    canvas->MoveTo(c.x0, c.y0);
+    canvas->LineTo(c.x1, c.y1);
+    EXPECT_EQ(canvas->PenPos(), TPoint(c.x1, c.y1));
+    EXPECT_TRUE(sameRgb(img().pixel(c.x0, c.y0), kBlack));
+    EXPECT_TRUE(sameRgb(img().pixel(c.x1, c.y1), kWhite));
+    const int sx = (c.x1 > c.x0) - (c.x1 < c.x0), sy = (c.y1 > c.y0) - (c.y1 < c.y0);
+    EXPECT_TRUE(sameRgb(img().pixel(c.x1 - sx, c.y1 - sy), kBlack));
+  }
+}
+
+TEST_F(CanvasTest, PolylineDrawsEveryCornerButNotItsLastPointNorMovesThePen) {
+  canvas->Pen()->setColor(clBlack);
+  canvas->MoveTo(3, 4);
+  // Right to left, then up, then down-right: each direction of drawing.
+  const std::vector<TPoint> points = {{80, 80}, {20, 80}, {20, 30}, {60, 70}};
+  canvas->Polyline(points);
+  EXPECT_EQ(canvas->PenPos(), TPoint(3, 4));
+  for (std::size_t i = 0; i + 1 < points.size(); ++i)
+    EXPECT_TRUE(sameRgb(img().pixel(points[i].x, points[i].y), kBlack)) << "corner " << i;
+  EXPECT_TRUE(sameRgb(img().pixel(60, 70), kWhite));
+  EXPECT_TRUE(sameRgb(img().pixel(59, 69), kBlack));
+}
+
+// Runs of ink and gaps along row y from x0 to x1.
+std::vector<int> runs(const QImage& img, int y, int x0, int x1, QRgb ink) {
+  std::vector<int> out;
+  bool inInk = sameRgb(img.pixel(x0, y), ink);
+  int length = 0;
+  for (int x = x0; x <= x1; ++x) {
+    const bool here = sameRgb(img.pixel(x, y), ink);
+    if (here == inInk) {
+      ++length;
+    } else {
+      out.push_back(length);
+      length = 1;
+      inInk = here;
+    }
+  }
+  out.push_back(length);
+  return out;
+}
+
+TEST_F(CanvasTest, PenStylesAndWidths) {
+  struct Case {
+    const char* name;
+    TPenStyle style;
+    int width;
+    bool gaps;      // the centre row has gaps
+    int thickness;  // rows of ink across the line
+  };
+  const Case cases[] = {
+      {"solid 1", psSolid, 1, false, 1},
+      {"width 0 draws one pixel", psSolid, 0, false, 1},
+      {"dotted 1", psDot, 1, true, 1},
+      {"dotted wider than 1 draws solid", psDot, 3, false, 3},
+      {"solid 5", psSolid, 5, false, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    device->erase(Qt::white);
+    canvas->Pen()->setColor(clBlue);
+    canvas->Pen()->setStyle(c.style);
+    canvas->Pen()->setWidth(c.width);
+    canvas->MoveTo(20, 50);
+    canvas->LineTo(180, 50);
+    const std::vector<int> r = runs(img(), 50, 30, 170, kBlue);
+    if (c.gaps) {
+      EXPECT_GE(r.size(), 10u);
+      for (int len : r) EXPECT_LE(len, 6);  // a short pattern, not long dashes
+    } else {
+      EXPECT_EQ(r.size(), 1u);
+    }
+    int rows = 0;
+    for (int y = 40; y <= 60; ++y) rows += sameRgb(img().pixel(100, y), kBlue) ? 1 : 0;
+    if (!c.gaps) EXPECT_NEAR(rows, c.thickness, c.thickness > 1 ? 1 : 0);
+  }
+  // Wide pens have round caps: the ink passes the end point by about half the width.
+  const QRect wide = boundsOf(img(), kBlue);
+  EXPECT_NEAR(wide.right(), 182, 1);
+  EXPECT_NEAR(wide.left(), 18, 1);
+}
+
+// ---- polygons and rectangles ----
+
+TEST_F(CanvasTest, PolygonFillsByTheAlternateRule) {
+  // A five-pointed star drawn in one stroke: the inner pentagon is crossed twice.
+  std::vector<TPoint> star;
+  const double cx = 100, cy = 60, r = 55;
+  for (int k = 0; k < 5; ++k) {
+    const double t = (90 + k * 144) * M_PI / 180.0;
+    star.emplace_back(int(std::lround(cx + r * std::cos(t))), int(std::lround(cy - r * std::sin(t))));
+  }
+  canvas->Pen()->setColor(clBlack);
+  canvas->Brush()->setColor(clRed);
+  canvas->Polygon(star);
+  EXPECT_TRUE(sameRgb(img().pixel(100, 60), kWhite));  // the centre is outside
+  EXPECT_TRUE(sameRgb(img().pixel(100, 20), kRed));    // the top point is inside
+  EXPECT_TRUE(colorNear(img(), kBlack, star[0].x, star[0].y));  // the outline
+}
+
+TEST_F(CanvasTest, RectanglesExcludeTheirRightColumnAndBottomRow) {
+  canvas->Pen()->setColor(clBlack);
+  canvas->Brush()->setColor(clRed);
+  canvas->Rectangle(10, 10, 30, 25);
+  EXPECT_EQ(boundsOf(img(), kBlack), QRect(QPoint(10, 10), QPoint(29, 24)));
+  EXPECT_EQ(boundsOf(img(), kRed), QRect(QPoint(11, 11), QPoint(28, 23)));
+  canvas->Brush()->setColor(clBlue);
+  canvas->FillRect(TRect(50, 10, 70, 25));
+  EXPECT_EQ(boundsOf(img(), kBlue), QRect(QPoint(50, 10), QPoint(69, 24)));
+  // A clear brush draws the outline only.
+  canvas->Brush()->setStyle(bsClear);
+  canvas->Pen()->setColor(clBlue);
+  canvas->Rectangle(100, 10, 120, 25);
+  EXPECT_TRUE(sameRgb(img().pixel(110, 17), kWhite));
+}
+
+// ---- text ----
+
+TEST_F(CanvasTest, TextSitsByItsTopLeftCornerOnAnOpaqueCell) {
+  canvas->Font()->setName("Arial");
+  canvas->Font()->setSize(15);  // 20 px
+  canvas->Font()->setColor(clBlack);
+  canvas->Brush()->setColor(clYellow);
+  canvas->Brush()->setStyle(bsSolid);
+  const int w = canvas->TextWidth("HHH"), h = canvas->TextHeight("HHH");
+  canvas->TextOut(40, 30, "HHH");
+  EXPECT_EQ(canvas->PenPos(), TPoint(40 + w, 30));
+  // The cell is TextWidth x TextHeight of the brush colour at (x, y).
+  const QRect cell(40, 30, w, h);
+  QRect yellow = boundsOf(img(), kYellow);
+  EXPECT_EQ(yellow, cell);
+  // The ink lies inside the cell; the capitals stand on the baseline, ascent below the top
+  // (Liberation Sans: ascent 1854/2048 of the em).
+  const QRect ink = inkBounds(img(), img().rect());
+  ASSERT_FALSE(ink.isNull());
+  EXPECT_TRUE(cell.contains(ink));
+  const int ascent = int(std::lround(20 * 1854.0 / 2048.0));
+  EXPECT_NEAR(ink.bottom(), 30 + ascent - 1, 1);
+  EXPECT_NEAR(ink.top(), 30 + ascent - 20 * 1466.0 / 2048.0, 1.5);  // cap height
+}
+
+TEST_F(CanvasTest, TextWithAClearBrushKeepsTheBackground) {
+  device->erase(QColor(kBlue));
+  canvas->Font()->setColor(clWhite);
+  canvas->Brush()->setStyle(bsClear);
+  canvas->TextOut(10, 10, "Hello");
+  EXPECT_EQ(countColor(img(), kYellow), 0);
+  EXPECT_GT(countColor(img(), kWhite, QRect(10, 10, canvas->TextWidth("Hello"), canvas->TextHeight("H"))), 0);
+  EXPECT_TRUE(sameRgb(img().pixel(10, 10), kBlue));
+}
+
+TEST_F(CanvasTest, FaceNamesMapToTheirMetricTwins) {
+  struct Case {
+    const char* face;
+    const char* family;
+  };
+  const Case cases[] = {{"Arial", "Liberation Sans"},
+                        {"MS Sans Serif", "Liberation Sans"},
+                        {"MS Sans Sarif", "Liberation Sans"},
+                        {"Courier", "Liberation Mono"},
+                        {"Courier New", "Liberation Mono"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.face);
+    morvane::qt::FontSpec spec;
+    spec.name = c.face;
+    spec.pixelHeight = 11;
+    EXPECT_EQ(QFontInfo(morvane::qt::makeFont(spec)).family().toStdString(), c.family);
+  }
+}
+
+TEST_F(CanvasTest, TextWidthsFollowTheAdvanceWidthsOfTheFaces) {
+  // Advance widths in 1/2048 em of the metric-compatible faces: '-' 682, '5' and '0' 1139,
+  // '.' 569, 'E' 1366; every glyph of the monospaced face 1229.
+  struct Case {
+    const char* face;
+    int points;
+    const char* text;
+    double units;
+  };
+  const Case cases[] = {
+      {"Arial", 8, "-5.55E-05", 682 + 1139 + 569 + 1139 + 1139 + 1366 + 682 + 1139 + 1139},
+      {"Arial", 15, "0.5-E", 1139 + 569 + 1139 + 682 + 1366},
+      {"Courier", 9, "iiiiiiiiii", 10 * 1229},
+      {"Courier", 9, "WWWWWWWWWW", 10 * 1229},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.face << " " << c.points << " '" << c.text << "'");
+    canvas->Font()->setName(c.face);
+    canvas->Font()->setSize(c.points);
+    const int px = canvas->Font()->Height();
+    const double linear = c.units * px / 2048.0;
+    // Hinting rounds each advance to whole pixels: allow half a pixel a glyph at most.
+    EXPECT_NEAR(canvas->TextWidth(c.text), linear, 0.5 * std::strlen(c.text));
+  }
+  canvas->Font()->setName("Courier");
+  canvas->Font()->setSize(9);
+  EXPECT_EQ(canvas->TextWidth("iiiiiiiiii"), canvas->TextWidth("WWWWWWWWWW"));
+  EXPECT_EQ(canvas->TextHeight("x"), canvas->TextHeight("Wg|"));
+}
+
+// ---- copies ----
+
+TEST_F(CanvasTest, CopyRectStretchesBetweenSurfaces) {
+  QImageDevice source(10, 10);
+  TCanvas src(&source);
+  src.Brush()->setColor(clRed);
+  src.FillRect(TRect(0, 0, 5, 10));
+  src.Brush()->setColor(clBlue);
+  src.FillRect(TRect(5, 0, 10, 10));
+  canvas->CopyRect(TRect(100, 20, 140, 40), &src, TRect(0, 0, 10, 10));
+  EXPECT_EQ(boundsOf(img(), kRed), QRect(QPoint(100, 20), QPoint(119, 39)));
+  EXPECT_EQ(boundsOf(img(), kBlue), QRect(QPoint(120, 20), QPoint(139, 39)));
+  // Within one surface: the pixels are read before they are overwritten.
+  canvas->CopyRect(TRect(110, 20, 150, 40), canvas.get(), TRect(100, 20, 140, 40));
+  EXPECT_EQ(boundsOf(img(), kRed), QRect(QPoint(100, 20), QPoint(129, 39)));
+  EXPECT_EQ(boundsOf(img(), kBlue), QRect(QPoint(130, 20), QPoint(149, 39)));
+}
+
+TEST_F(CanvasTest, ResizeKeepsWhatLiesInsideBothSizes) {
+  canvas->Brush()->setColor(clRed);
+  canvas->FillRect(TRect(0, 0, 200, 120));
+  device->resize(300, 60);
+  EXPECT_EQ(device->width(), 300);
+  EXPECT_TRUE(sameRgb(img().pixel(199, 59), kRed));
+  EXPECT_TRUE(sameRgb(img().pixel(250, 30), kWhite));
+  canvas->Brush()->setColor(clBlue);
+  canvas->FillRect(TRect(250, 0, 300, 60));  // the canvas draws on the grown surface
+  EXPECT_TRUE(sameRgb(img().pixel(299, 59), kBlue));
+}
+
+}  // namespace
