@@ -1,0 +1,129 @@
+#include "poly/partialfractions.h"
+
+#include "numeric/mathl.h"
+#include "numeric/vectorl.h"
+#include "poly/evaluate.h"
+
+namespace {
+
+void stripZeroTop(polyl& p) {
+  while (p.degree > 0 && p.c[p.degree] == 0.0L) --p.degree;
+}
+
+// Top coefficients negligible against the polynomial's value at 1 go; a polynomial with
+// nothing left is the constant 0.
+void trimNumerator(polyl& p) {
+  long double v = Abs(valueAt(p, complexOne));
+  if (v == 0.0L) v = 1.0L;
+  int top = p.degree;
+  while (top >= 0 && AbsL(p.c[top]) <= 1e-15L * v) --top;
+  if (top < 0) {
+    p.degree = 0;
+    p.c[0] = 0.0L;
+  } else {
+    p.degree = top;
+  }
+}
+
+}  // namespace
+
+poly2l ExtractPartialFraction(poly2l& h, rootl roots) {
+  polyl nw = h.numerator;
+  polyl dw = h.denominator;
+  poly2l h2 = h;
+  poly2l t;  // 0/1 with a fresh trailer
+  t.numerator = polyl(0.0L);
+  t.denominator = polyl(1.0L);
+
+  stripZeroTop(nw);
+  stripZeroTop(dw);
+  bool polynomialPart = false;
+  polyl q;
+  if (dw.degree <= nw.degree) {
+    const poly2l division = DividePolynomials(nw, dw);
+    q = division.numerator;
+    nw = division.denominator;
+    polynomialPart = true;
+    if (h.denominator.degree == roots.count) {
+      poly2l all = h;  // the whole function is the partial fraction
+      all.numerator = nw;
+      all.denominator = dw;
+      h.numerator = q;
+      h.denominator = polyl(1.0L);
+      return all;
+    }
+  }
+
+  const polyl d1 = PolylOfRoots(roots);
+  const polyl d2 = DividePolynomials(dw, d1).numerator;
+  const int n = dw.degree;
+  const int m1 = d1.degree, m2 = d2.degree;
+  if (n < 1 || n > matrixl::capacity || m1 + m2 != n || roots.count < 1) {
+    t.denominator = d1;  // not roots of this denominator: nothing is split off
+    return t;
+  }
+  matrixl a(n);
+  for (int i = 1; i <= m2; ++i)
+    for (int k = 0; k <= m1; ++k) a.a[n - m1 - i + 1 + k][i] = d1.c[k];
+  for (int i = m2 + 1; i <= n; ++i)
+    for (int k = 0; k <= m2; ++k) a.a[n - i + 1 + k][i] = d2.c[k];
+  polyl padded = nw;
+  for (int i = nw.degree + 1; i <= n - 1; ++i) padded.c[i] = 0.0L;
+  padded.degree = n - 1;
+  const vectorl x = SolveLinearSystem(a, vectorl(padded));
+
+  polyl n1, n2;
+  n1.degree = m1 - 1;
+  for (int j = 0; j <= m1 - 1; ++j) n1.c[j] = x.v[n - j];
+  if (m2 >= 1) {
+    n2.degree = m2 - 1;
+    for (int j = 0; j <= m2 - 1; ++j) n2.c[j] = x.v[m2 - j];
+  }
+  trimNumerator(n1);
+  trimNumerator(n2);
+
+  h2.numerator = n2;
+  h2.denominator = d2;
+  if (polynomialPart) h2 += q;
+  if (h2.numerator.degree < 0) h2.numerator.degree = 0;
+  if (h2.denominator.degree < 0) h2.denominator.degree = 0;
+  h = h2;
+  t.numerator = n1;
+  t.denominator = d1;
+  return t;
+}
+
+polys2l ExtractPartialFraction(polys2l& s, rootl roots) {
+  poly2l p(s);
+  const poly2l t = ExtractPartialFraction(p, roots);
+  s = polys2l(p);
+  return polys2l(t);
+}
+
+polyml MakeParallelForm(const polyml& c, const poly2l& h) {
+  polyml l = c;
+  poly2l w = h;
+  for (int k = 1; k <= c.count; ++k) {
+    const rootl r(c.section[k].denominator);
+    const poly2l t = ExtractPartialFraction(w, r);
+    l.section[k] = polys2l(t);
+    polysl& num = l.section[k].numerator;
+    // A band-pass term whose constant is negligible at the pole frequency is a s.
+    if (num.degree == 1 && AbsL(num.c[0] * c.poleFrequency[k]) < 1e-12L * AbsL(num.c[1]))
+      num.c[0] = 0.0L;
+    l.poleQ[k] = c.poleQ[k];
+    l.poleFrequency[k] = c.poleFrequency[k];
+  }
+  const long double constant = w.numerator.c[0] / w.denominator.c[0];
+  l.overallConstant = constant;
+  l.section[0] = constant;
+  l.parallel = 1;
+  l.valid = 1;
+  return l;
+}
+
+polyml ToParallelForm(const polyml& c) {
+  poly2l h(1.0L);
+  for (int k = 0; k <= c.count; ++k) h *= poly2l(c.section[k]);
+  return MakeParallelForm(c, h);
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Partial fractions and the parallel form.
+//
+// ExtractPartialFraction splits H = N/D into the partial fraction over given roots of D
+// and the rest: H = N1/D1 + N2/D2 (+ the polynomial part of H, which stays with the
+// rest). The numerators come from one linear system N = N1 D2 + N2 D1. When the given
+// roots and the rest of D share a root the system is singular and the split is lost
+// (both numerators come back as 0); the repeated-poles mark of a cascade lets callers
+// refuse such functions first.
+
+#include "poly/poly2l.h"
+#include "poly/polyml.h"
+#include "poly/rootl.h"
+
+// Returns N1/D1 (D1 monic, the product of the roots' factors); h becomes the rest.
+poly2l ExtractPartialFraction(poly2l& h, rootl roots);
+// The same on a section; both parts are sections again (degree 5 at most).
+polys2l ExtractPartialFraction(polys2l& s, rootl roots);
+
+// The parallel set of h whose section k holds the poles of cascade section k of c.
+polyml MakeParallelForm(const polyml& c, const poly2l& h);
+// The parallel set of the function a cascade represents.
+polyml ToParallelForm(const polyml& c);
