@@ -389,7 +389,20 @@ polys2l::polys2l(const polysl& n, const polysl& d) : numerator(n), denominator(d
   }
 }
 
-polys2l::polys2l(const poly2l& h) : numerator(h.numerator), denominator(h.denominator) {}
+namespace {
+
+// Coefficients 0..5 of p: a one-section set keeps the whole function beside its section,
+// so the terms a section cannot hold are dropped on purpose here, not reported.
+polysl LowTerms(const polyl& p) {
+  polysl s;
+  s.degree = MinInt(MaxInt(p.degree, 0), polysl::capacity);
+  for (int i = 0; i <= s.degree; ++i) s.c[i] = p.c[i];
+  return s;
+}
+
+}  // namespace
+
+polys2l::polys2l(const poly2l& h) : numerator(LowTerms(h.numerator)), denominator(LowTerms(h.denominator)) {}
 
 void polys2l::clear() {
   numerator.clear();

@@ -121,7 +121,8 @@ struct polys2l {
   polys2l() = default;
   explicit polys2l(const polysl& p);                 // p/1
   polys2l(const polysl& n, const polysl& d);         // n/d, or 1/1 when they agree
-  // A fresh section from a whole function: degrees capped at 5, default trailer.
+  // A fresh section from a whole function: coefficients 0..5 (higher terms dropped
+  // without report), default trailer.
   explicit polys2l(const poly2l& h);
   polys2l(const polys2l&) = default;
   polys2l& operator=(const polys2l&) = default;

@@ -14,7 +14,13 @@ band-pass images (lp2bp_zpk, wo = 1, bw = 0.3):
   - the roots of that rounded denominator, by mpmath.polyroots at 60 digits
     (printed with 40), so the table measures only the root finder;
   - the monic denominators of scipy.signal.zpk2sos(analog=True) and the product of
-    its section gains (the zpk gain k).
+    its section gains (the zpk gain k);
+  - "shift": how far the rounding of the coefficients moves the roots of the
+    denominator away from scipy's poles (largest distance over max(1, |p|)); where it
+    exceeds 1e-14 no factoring of the rounded polynomial can meet zpk2sos at 1e-13,
+    and the sections are checked against those of the mpmath roots ("msec") instead;
+  - the value of the rounded rational function at s = j w for the 200 frequencies
+    w = 10^(-2 + 4 i / 199), i = 0..199 ("hv", 60-digit evaluation).
 
 transforms.txt holds exact (sympy, rational) expansions of the class substitutions.
 """
@@ -89,6 +95,20 @@ def write_designs():
             lines.append("den " + " ".join(fmt(c) for c in den))
             for r in roots:
                 lines.append(f"root {fmt(mp.re(r), 40)} {fmt(mp.im(r), 40)}")
+            shift = mp.mpf(0)
+            for pole in p:
+                pole = mp.mpc(complex(pole))
+                shift = max(shift, min(abs(pole - r) for r in roots) / max(1, abs(pole)))
+            lines.append(f"shift {mp.nstr(shift, 3)}")
+            for r in roots:
+                if mp.im(r) > 0:
+                    lines.append(f"msec {fmt(abs(r) ** 2)} {fmt(-2 * mp.re(r))} 1")
+                elif mp.im(r) == 0:
+                    lines.append(f"msec {fmt(-mp.re(r))} 1")
+            for i in range(200):
+                s = mp.mpc(0, mp.mpf(10) ** (mp.mpf(-2) + mp.mpf(4) * i / 199))
+                hv = mp.polyval(list(reversed(num)), s) / mp.polyval(list(reversed(den)), s)
+                lines.append(f"hv {fmt(mp.re(hv), 20)} {fmt(mp.im(hv), 20)}")
             gain = 1.0
             for row in sos:
                 b, a = list(row[:3]), list(row[3:])

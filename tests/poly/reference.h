@@ -16,8 +16,11 @@ struct Design {
   std::string label;                              // e.g. "cheb120bp"
   std::vector<long double> num, den;              // ascending coefficients
   std::vector<complexl> roots;                    // roots of den, 40 digits
-  std::vector<std::vector<long double>> sections; // monic denominators, ascending
+  std::vector<std::vector<long double>> sections; // zpk2sos monic denominators, ascending
+  std::vector<std::vector<long double>> rootSections;  // the same from the mpmath roots
   long double gain = 0.0L;                        // product of the section gains
+  long double shift = 0.0L;   // root movement caused by rounding the coefficients
+  std::vector<complexl> values;  // H(j w) at w = 10^(-2 + 4 i / 199)
 };
 
 inline long double ReadLongDouble(const std::string& s) { return std::strtold(s.c_str(), nullptr); }
@@ -51,6 +54,16 @@ inline std::vector<Design> ReadDesigns() {
       out.back().roots.push_back(complexl(ReadLongDouble(re), ReadLongDouble(im)));
     } else if (key == "sec") {
       out.back().sections.push_back(ReadList(in));
+    } else if (key == "msec") {
+      out.back().rootSections.push_back(ReadList(in));
+    } else if (key == "shift") {
+      std::string v;
+      in >> v;
+      out.back().shift = ReadLongDouble(v);
+    } else if (key == "hv") {
+      std::string re, im;
+      in >> re >> im;
+      out.back().values.push_back(complexl(ReadLongDouble(re), ReadLongDouble(im)));
     } else if (key == "gain") {
       std::string g;
       in >> g;

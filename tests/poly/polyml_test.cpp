@@ -1,0 +1,323 @@
+// Cascade factoring against scipy's zpk2sos, section sweeps against the unfactored
+// function, and the set operations on small hand-checked cases.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "numeric/capacity.h"
+#include "poly/evaluate.h"
+#include "poly/polyml.h"
+#include "tests/poly/reference.h"
+
+namespace {
+
+polyl P(std::initializer_list<long double> highFirst) {
+  polyl p;
+  p.degree = static_cast<int>(highFirst.size()) - 1;
+  int i = p.degree;
+  for (long double c : highFirst) p.c[i--] = c;
+  return p;
+}
+
+polysl S(std::initializer_list<long double> highFirst) { return polysl(P(highFirst)); }
+
+long double RelDiff(complexl a, complexl b) { return Abs(a - b) / std::max(Abs(b), 1e-300L); }
+
+bool SameSectionPolynomial(const polysl& p, const std::vector<long double>& ref, long double tol) {
+  if (p.degree != static_cast<int>(ref.size()) - 1) return false;
+  long double scale = 0.0L;
+  for (long double r : ref) scale = std::max(scale, std::fabs(r));
+  for (int i = 0; i <= p.degree; ++i)
+    if (std::fabs(p.c[i] - ref[i]) > tol * scale) return false;
+  return true;
+}
+
+// The product of the section factors and the constant, multiplied out, over the function:
+// sweeps 200 points on the imaginary axis from 0.01 to 100.
+long double WorstSweep(const polyml& m, const poly2l& h) {
+  long double worst = 0.0L;
+  for (int i = 0; i < 200; ++i) {
+    const complexl s(0.0L, std::pow(10.0L, -2.0L + 4.0L * i / 199.0L));
+    worst = std::max(worst, RelDiff(m.valueAt(s), h.valueAt(s)));
+  }
+  return worst;
+}
+
+// True when every reference polynomial is one of the set's section denominators, each
+// section used once.
+bool SameDenominators(const polyml& m, const std::vector<std::vector<long double>>& refs, long double tol) {
+  if (m.count != static_cast<int>(refs.size())) return false;
+  std::vector<bool> used(m.count + 1, false);
+  for (const auto& ref : refs) {
+    bool found = false;
+    for (int k = 1; k <= m.count && !found; ++k)
+      if (!used[k] && SameSectionPolynomial(m.section[k].denominator, ref, tol)) used[k] = found = true;
+    if (!found) return false;
+  }
+  return true;
+}
+
+TEST(CascadeFactoring, PrototypesAndBandPassImagesMatchScipySections) {
+  const auto designs = polyref::ReadDesigns();
+  ASSERT_EQ(designs.size(), 200u);
+  int againstScipy = 0;
+  for (const auto& d : designs) {
+    const poly2l h = MakePoly2l(polyref::ToPoly(d.num), polyref::ToPoly(d.den));
+    const polyml m(h);
+    // zpk2sos works from scipy's poles; the function handed over is rounded to extended
+    // precision, which moves the roots of the ill-conditioned band-pass denominators by
+    // more than the comparison allows ("shift"): those are held to the sections of the
+    // exact roots of the rounded denominator instead
+    if (d.shift <= 1e-14L) {
+      ++againstScipy;
+      EXPECT_TRUE(SameDenominators(m, d.sections, 1e-13L)) << d.label;
+    }
+    EXPECT_TRUE(SameDenominators(m, d.rootSections, 1e-14L)) << d.label;
+    // the sections are monic, so the overall constant times their signs is the gain
+    long double gain = m.overallConstant;
+    for (int k = 1; k <= m.count; ++k) {
+      gain *= m.section[k].numerator.c[m.section[k].numerator.degree];
+      EXPECT_EQ(m.section[k].denominator.c[m.section[k].denominator.degree], 1.0L) << d.label;
+    }
+    EXPECT_NEAR(static_cast<double>(gain / d.gain), 1.0, 1e-13) << d.label;
+    EXPECT_EQ(m.section[0].numerator.c[0], m.overallConstant) << d.label;
+  }
+  EXPECT_GE(againstScipy, 100);
+}
+
+TEST(CascadeFactoring, SectionSweepEqualsTheUnfactoredFunction) {
+  for (const auto& d : polyref::ReadDesigns()) {
+    const poly2l h = MakePoly2l(polyref::ToPoly(d.num), polyref::ToPoly(d.den));
+    const polyml m(h);
+    ASSERT_EQ(d.values.size(), 200u);
+    long double worst = 0.0L;
+    for (int i = 0; i < 200; ++i) {
+      const complexl s(0.0L, std::pow(10.0L, -2.0L + 4.0L * i / 199.0L));
+      worst = std::max(worst, RelDiff(m.valueAt(s), d.values[i]));
+    }
+    EXPECT_LE(worst, 1e-14L) << d.label;
+  }
+}
+
+TEST(CascadeFactoring, ButterworthOrderFourHasThePublishedPoleQs) {
+  // (s^2 + 0.765367 s + 1)(s^2 + 1.847759 s + 1) from its coefficients
+  const polyl den = P({1, 2.6131259297527530557L, 3.4142135623730950488L, 2.6131259297527530557L, 1});
+  const polyml m(poly2l(polylOne, den));
+  ASSERT_EQ(m.count, 2);
+  std::vector<double> q = {static_cast<double>(m.poleQ[1]), static_cast<double>(m.poleQ[2])};
+  std::sort(q.begin(), q.end());
+  EXPECT_NEAR(q[0], 0.541196100146, 1e-12);
+  EXPECT_NEAR(q[1], 1.306562964876, 1e-12);
+  EXPECT_NEAR(static_cast<double>(m.poleFrequency[1]), 1.0, 1e-15);
+  EXPECT_NEAR(static_cast<double>(m.poleFrequency[2]), 1.0, 1e-15);
+  EXPECT_EQ(m.repeatedPoles, 0);
+  EXPECT_EQ(m.valid, 1);
+}
+
+struct ClosedCase {
+  const char* what;
+  poly2l h;
+  polysl num, den;
+  long double constant, q, w;
+  unsigned char repeated;
+};
+
+TEST(CascadeFactoring, ClosedFormsPutTheSignInTheSectionAndTheMagnitudeInTheConstant) {
+  const ClosedCase cases[] = {
+      {"1/(s + 1)", poly2l(polylOne, P({1, 1})), S({1}), S({1, 1}), 1, 0, 1, 0},
+      {"-3/(s + 2)", poly2l(polyl(-3.0L), P({1, 2})), S({-1}), S({1, 2}), 3, 0, 2, 0},
+      {"2/(s^2 + s + 1)", poly2l(polyl(2.0L), P({1, 1, 1})), S({1}), S({1, 1, 1}), 2, 1, 1, 0},
+      {"1/(s^2 + 2s + 1)", poly2l(polylOne, P({1, 2, 1})), S({1}), S({1, 2, 1}), 1, 0.5L, 1, 1},
+      {"(2s - 4)/(-s^2 - 4)", poly2l(P({2, -4}), P({-1, 0, -4})), S({-1, 2}), S({1, 0, 4}), 2, 0, 2, 0},
+      {"4 s^2 over 2", poly2l(P({4, 0, 0}), polyl(2.0L)), S({1, 0, 0}), S({1}), 2, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const polyml m(c.h);
+    ASSERT_EQ(m.count, 1) << c.what;
+    EXPECT_TRUE(m.section[1].numerator == c.num) << c.what;
+    EXPECT_TRUE(m.section[1].denominator == c.den) << c.what;
+    EXPECT_NEAR(static_cast<double>(m.overallConstant), static_cast<double>(c.constant), 1e-18) << c.what;
+    EXPECT_EQ(m.section[0].numerator.c[0], m.overallConstant) << c.what;
+    EXPECT_NEAR(static_cast<double>(m.poleQ[1]), static_cast<double>(c.q), 1e-18) << c.what;
+    EXPECT_NEAR(static_cast<double>(m.poleFrequency[1]), static_cast<double>(c.w), 1e-18) << c.what;
+    EXPECT_EQ(m.repeatedPoles, c.repeated) << c.what;
+    EXPECT_EQ(m.valid, 0) << c.what;  // only the factoring by roots marks its result
+    EXPECT_LE(WorstSweep(m, c.h), 1e-18L) << c.what;
+  }
+}
+
+TEST(CascadeFactoring, ByRootsPairsZerosWithTheirPoles) {
+  // two real poles: two first-order sections
+  const polyml real(poly2l(polylOne, P({1, 3, 2})));
+  ASSERT_EQ(real.count, 2);
+  EXPECT_EQ(real.valid, 1);
+  EXPECT_EQ(real.repeatedPoles, 0);
+  std::vector<double> w = {static_cast<double>(real.poleFrequency[1]), static_cast<double>(real.poleFrequency[2])};
+  std::sort(w.begin(), w.end());
+  EXPECT_NEAR(w[0], 1.0, 1e-18);
+  EXPECT_NEAR(w[1], 2.0, 1e-18);
+  EXPECT_EQ(real.poleQ[1], 0.0L);
+  EXPECT_NEAR(static_cast<double>(real.overallConstant), 1.0, 1e-18);
+
+  // an all-pass pair: each zero in the section of its mirror pole
+  const poly2l allPass(P({1, -3, 2}), P({1, 3, 2}));
+  const polyml ap(allPass);
+  ASSERT_EQ(ap.count, 2);
+  for (int k = 1; k <= 2; ++k) {
+    EXPECT_NEAR(static_cast<double>(ap.section[k].numerator.c[0] + ap.section[k].denominator.c[0]), 0.0, 1e-17);
+    EXPECT_EQ(ap.section[k].numerator.degree, 1);
+  }
+  EXPECT_LE(WorstSweep(ap, allPass), 1e-17L);
+
+  // a zero and a pole at the origin disappear together
+  const poly2l origin(P({1, 3, 0}), P({1, 3, 2, 0}));
+  const polyml o(origin);
+  EXPECT_EQ(o.count, 2);
+  EXPECT_LE(WorstSweep(o, origin), 1e-17L);
+  EXPECT_NEAR(static_cast<double>(o.overallConstant), 1.0, 1e-17);
+
+  // a double real pole in a third-order function is marked
+  const polyml twice(poly2l(polylOne, P({1, 4, 5, 2})));
+  EXPECT_EQ(twice.repeatedPoles, 1);
+
+  // a fourth-order band-pass section splits into two
+  polys2l bp(S({1, 0, 0}), polysl());
+  bp.denominator = polysl(P({1, 0.3L, 2.09L, 0.3L, 1}));
+  const polyml split(bp);
+  EXPECT_EQ(split.count, 2);
+  EXPECT_LE(WorstSweep(split, poly2l(bp)), 1e-17L);
+}
+
+TEST(CascadeFactoring, ConstantIsMatchedWhereTheFunctionDoesNotVanish) {
+  // a zero exactly at the usual test point 1.5, by roots and in closed form
+  const poly2l byRoots(P({1, -1.5L}), P({1, 3, 2}));
+  const polyml a(byRoots);
+  EXPECT_NE(a.overallConstant, 0.0L);
+  EXPECT_LE(WorstSweep(a, byRoots), 1e-17L);
+
+  const poly2l closed(P({-2, 3}), P({1, 1}));  // -2 (s - 1.5)/(s + 1)
+  const polyml b(closed);
+  EXPECT_NEAR(static_cast<double>(b.overallConstant), 2.0, 1e-18);
+  EXPECT_LE(WorstSweep(b, closed), 1e-18L);
+
+  // a double zero at 1.5 and a pole pair
+  const poly2l twice(P({1, -3, 2.25L}), P({1, 0.5L, 1, 0.2L}));
+  const polyml c(twice);
+  EXPECT_LE(WorstSweep(c, twice), 1e-16L);
+}
+
+TEST(CascadeFactoring, FunctionsOfZFactorIntoTheSameProduct) {
+  // the placement of zeros by mirror poles is skipped for a function of z; the cascade
+  // still multiplies out to the function
+  poly2l h(P({1, -0.5L, 0.06L}), P({1, 0.5L, 0.06L, 0.001L}));
+  h.design.discrete = true;
+  const polyml z(h);
+  EXPECT_EQ(z.count, 3);
+  EXPECT_LE(WorstSweep(z, h), 1e-17L);
+}
+
+TEST(CascadeFactoring, FollowingAReferenceSetKeepsItsSectionOrder) {
+  const poly2l h(polylOne, P({1, 2.6131259297527530557L, 3.4142135623730950488L, 2.6131259297527530557L, 1}));
+  polyml reference(h);
+  // swap the reference's sections so that the order differs from a fresh factoring
+  std::swap(reference.section[1], reference.section[2]);
+  std::swap(reference.poleQ[1], reference.poleQ[2]);
+  const poly2l h2 = 3.0L * h;
+  const polyml m = FactorLikeCascade(h2, reference);
+  ASSERT_EQ(m.count, 2);
+  for (int k = 1; k <= 2; ++k) {
+    EXPECT_TRUE(m.section[k].denominator == reference.section[k].denominator) << k;
+    EXPECT_NEAR(static_cast<double>(m.poleQ[k]), static_cast<double>(reference.poleQ[k]), 1e-15) << k;
+  }
+  EXPECT_LE(WorstSweep(m, h2), 1e-17L);
+}
+
+TEST(SectionSet, SingleSectionSetKeepsTheWholeFunction) {
+  poly2l h(P({1, 2, 3, 4, 5, 6, 7}), P({1, 1, 1, 1, 1, 1, 1, 1}));
+  h.valid = 1;
+  const polyml m = MakeSingleSectionSet(h);
+  EXPECT_EQ(m.count, 1);
+  EXPECT_EQ(m.valid, 1);
+  EXPECT_EQ(m.section[1].numerator.degree, 5);
+  EXPECT_TRUE(m.standard == h);
+  EXPECT_TRUE(m.factored == h);
+  EXPECT_EQ(m.overallConstant, 1.0L);
+}
+
+TEST(SectionSet, EvaluationNormalisationAndScaling) {
+  polyml m;
+  m.count = 1;
+  m.section[0] = 2.0L;
+  m.overallConstant = 2.0L;
+  m.section[1] = polys2l(S({1}), S({1, 1}));
+  EXPECT_EQ(m.valueAt(1.0L), 1.0L);
+  EXPECT_EQ(m.valueAt(complexl(1.0L, 0.0L)), complexl(1.0L, 0.0L));
+  m.parallel = 1;
+  EXPECT_EQ(m.valueAt(1.0L), 2.5L);
+
+  // parallel form: a proper part moves into the constant
+  polyml par;
+  par.parallel = 1;
+  par.count = 1;
+  par.section[1] = polys2l(S({2, 3}), S({1, 1}));
+  par.normalize();
+  EXPECT_EQ(par.overallConstant, 3.0L);
+  EXPECT_TRUE(par.section[1].numerator == S({1}));
+  EXPECT_EQ(par.section[0].numerator.c[0], 3.0L);
+
+  // cascade: leading constants gathered
+  polyml cas;
+  cas.count = 1;
+  cas.section[1] = polys2l(S({-2, 4}), S({4, 8}));
+  cas.normalize();
+  EXPECT_EQ(cas.overallConstant, -0.5L);
+  EXPECT_TRUE(cas.section[1].numerator == S({1, -2}));
+  EXPECT_TRUE(cas.section[1].denominator == S({1, 2}));
+
+  // scaling by a scalar: section 0 only in a cascade, every numerator in parallel form
+  polyml twice = m;
+  twice.parallel = 0;
+  twice *= 3.0L;
+  EXPECT_EQ(twice.section[0].numerator.c[0], 6.0L);
+  EXPECT_EQ(twice.section[1].numerator.c[0], 1.0L);
+  EXPECT_EQ(twice.overallConstant, 6.0L);
+  polyml p3 = m;
+  p3 *= 3.0;
+  EXPECT_EQ(p3.section[1].numerator.c[0], 3.0L);
+  EXPECT_EQ(p3.overallConstant, 6.0L);
+  polyml zero = m;
+  zero.valid = 1;
+  zero /= 0.0L;
+  EXPECT_EQ(zero.valid, 0);
+  EXPECT_EQ(zero.overallConstant, 2.0L);
+
+  // frequency scaling of an empty set changes nothing
+  polyml empty;
+  empty.factored = poly2l(polylOne, P({1, 1}));
+  empty.scaleFrequency(2.0L);
+  EXPECT_TRUE(empty.factored == poly2l(polylOne, P({1, 1})));
+}
+
+TEST(SectionSet, FrequencyScalingIsTheFunctionAtAScaledPointAndKeepsSigns) {
+  // sections 1/(s^2 + s + 1), (-s)/(s + 2), (-s - 1)/(s + 3): the sign of -s must survive
+  polyml m;
+  m.count = 3;
+  m.section[0] = 1.5L;
+  m.overallConstant = 1.5L;
+  m.section[1] = polys2l(S({1}), S({1, 1, 1}));
+  m.section[2] = polys2l(S({-1, 0}), S({1, 2}));
+  m.section[3] = polys2l(S({-1, -1}), S({1, 3}));
+  m.poleFrequency[1] = 1.0L;
+  const polyml before = m;
+  m.scaleFrequency(4.0L);
+  for (int i = 0; i < 50; ++i) {
+    const complexl s(0.1L * i - 2.0L, 0.37L * i);
+    EXPECT_LE(RelDiff(m.valueAt(s), before.valueAt(s * 4.0L)), 1e-18L) << i;
+  }
+  EXPECT_EQ(m.section[2].numerator.c[1], -1.0L);
+  EXPECT_EQ(m.section[0].numerator.c[0], m.overallConstant);
+  EXPECT_EQ(m.poleFrequency[1], 0.25L);
+}
+
+}  // namespace
