@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "numeric/capacity.h"
+#include "poly/poly2l.h"
 
 namespace {
 
@@ -297,4 +298,36 @@ poly2p poly2p::bandPass(const precise& b) {
   if (dD > dN) numerator <<= (dD - dN) / 2;
   if (dN > dD) denominator <<= (dN - dD) / 2;
   return *this;
+}
+
+poly2p::poly2p(const poly2l& h) : poly2p() {
+  numerator = h.numerator;
+  denominator = h.denominator;
+  design = h.design;
+  valid = h.valid;
+  digits = h.digits;
+  reserved = h.reservedInt;
+  fit = h.fit;
+  point = h.point;
+  reservedByte = h.reservedByte;
+}
+
+poly2l ToPoly2l(const poly2p& h) {
+  poly2l r;
+  r.numerator = ToPolyl(h.numerator);
+  r.denominator = ToPolyl(h.denominator);
+  r.design = h.design;
+  r.valid = h.valid;
+  r.digits = h.digits;
+  r.reservedInt = h.reserved;
+  r.point = h.point;
+  r.reservedByte = h.reservedByte;
+  std::memcpy(r.name, h.name, sizeof r.name);
+  std::memcpy(r.date, h.date, sizeof r.date);
+  std::memcpy(r.note1, h.note1, sizeof r.note1);
+  std::memcpy(r.note2, h.note2, sizeof r.note2);
+  r.name[sizeof r.name - 1] = r.date[sizeof r.date - 1] = 0;
+  r.note1[sizeof r.note1 - 1] = r.note2[sizeof r.note2 - 1] = 0;
+  r.fit = 0;
+  return r;
 }

@@ -18,6 +18,7 @@
 #include "numeric/precise.h"
 #include "poly/polyl.h"
 
+struct poly2l;
 struct poly2p;
 struct rootp;
 
@@ -97,6 +98,9 @@ struct poly2p {
   char note2[150];
 
   poly2p();
+  // From an extended function: polynomials converted exactly; design, valid mark,
+  // digits, reserved fields, fit and plot copied; name, date and notes left empty.
+  explicit poly2p(const poly2l& h);
   // Both polynomials cleared, trailer reset (the fit byte stays).
   void clear();
   // Monic denominator: both divided by the denominator's top coefficient.
@@ -126,6 +130,9 @@ polyp FrequencyNormalized(polyp p, precise& w);
 
 // Conversions to the extended family.
 polyl ToPolyl(const polyp& p);
+// Polynomials rounded to extended reals; design, valid mark, digits, reserved fields,
+// plot, name, date and notes copied; the fit byte is 0.
+poly2l ToPoly2l(const poly2p& h);
 
 inline constexpr polyp polypOne{preciseInt[1]};
 inline constexpr polyp polypZero{preciseInt[0]};
