@@ -43,15 +43,20 @@ void ChooseSettingsFolderFor(const fs::path& folder) {
     settingsFolder = programFolder;
     return;
   }
-  // Never a shared temporary folder: another user could plant or link files there.
+  // Never a shared temporary folder: another user could plant or link files there. A
+  // per-user folder that cannot be made ours (no home, a planted link, another owner) leaves
+  // the run without settings: nothing is read and every write fails quietly.
   settingsFolder = UserSettingsFolder();
-  // When even this folder cannot be made, the settings are simply not read or written.
-  morvane::os::ensurePrivateFolder(settingsFolder);
+  if (!morvane::os::ensurePrivateFolder(settingsFolder)) settingsFolder.clear();
 }
 
 void ChooseSettingsFolder(const char* argv0) { ChooseSettingsFolderFor(morvane::os::programFolder(argv0)); }
 
-fs::path SettingsFile(const std::string& name) { return settingsFolder / name; }
+fs::path SettingsFile(const std::string& name) {
+  // Without a settings folder there is no settings file (never one in the working folder).
+  if (settingsFolder.empty()) return {};
+  return settingsFolder / name;
+}
 
 std::optional<std::string> ReadFirstLine(const fs::path& file) {
   std::ifstream in(file);

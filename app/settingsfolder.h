@@ -3,7 +3,8 @@
 //
 // The folder is chosen once at start-up: the program's own folder when the program may
 // create files there (a program unpacked in a home folder), else the per-user folder
-// $XDG_CONFIG_HOME/Kelvaro (~/.config/Kelvaro), which is created private (mode 0700).
+// $XDG_CONFIG_HOME/Kelvaro (~/.config/Kelvaro), which is created private (mode 0700). When
+// that folder cannot be made ours either, settingsFolder stays empty: no settings this run.
 // Paths are std::filesystem paths of any length; every settings file is
 // settingsFolder / name.
 
@@ -25,7 +26,8 @@ void ChooseSettingsFolderFor(const std::filesystem::path& folder);
 // The per-user fallback folder: userConfigFolder() / "Kelvaro".
 std::filesystem::path UserSettingsFolder();
 
-// settingsFolder / name.
+// settingsFolder / name: the path of every settings file (configuration, colours, folder
+// files, parts lists). Empty when the run has no settings folder, so that opening it fails.
 std::filesystem::path SettingsFile(const std::string& name);
 
 // The first line of a text file without its line end (a trailing CR is dropped too);

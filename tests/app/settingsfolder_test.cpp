@@ -179,3 +179,21 @@ TEST_F(SettingsFolderTest, UnwritableSettingsFolderFailsQuietly) {
   EXPECT_FALSE(WriteFolderFile("cirdirectory.ini", "/x"));
   EXPECT_EQ(ReadFolderFile("cirdirectory.ini"), std::nullopt);
 }
+
+TEST_F(SettingsFolderTest, APlantedUserFolderLeavesTheRunWithoutSettings) {
+  // Kelvaro is a link to a folder of someone else's choosing: never write through it.
+  const fs::path elsewhere = temp_.path() / "elsewhere";
+  fs::create_directories(elsewhere);
+  fs::create_directories(temp_.path() / "config");
+  fs::create_directory_symlink(elsewhere, userDir());
+  ChooseSettingsFolderFor(programDir());
+  EXPECT_TRUE(settingsFolder.empty());
+  EXPECT_TRUE(SettingsFile("pos.ini").empty());
+  EXPECT_FALSE(WriteWindowPosition(1, 2));
+  EXPECT_FALSE(WriteFolderFile("cirdirectory.ini", "/x"));
+  EXPECT_TRUE(fs::is_empty(elsewhere));
+  EXPECT_FALSE(fs::exists("pos.ini")) << "nothing lands in the working folder";
+  int top = 5, left = 6;
+  EXPECT_FALSE(ReadWindowPosition(1024, 768, top, left));
+  EXPECT_EQ(top, 5);
+}
