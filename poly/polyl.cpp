@@ -75,7 +75,8 @@ void ShiftRight(P& p, int k, const char* what);
 template <typename P>
 void ShiftLeft(P& p, int k, const char* what) {
   if (k < 0) {
-    ShiftRight(p, -k, what);
+    // -INT_MIN does not fit an int; INT_MAX drops every coefficient just the same.
+    ShiftRight(p, k == -2147483647 - 1 ? 2147483647 : -k, what);
     return;
   }
   const int old = SafeDegree(p, what);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -212,6 +213,13 @@ TEST(PolylShift, ByPowersOfS) {
   polyl back = p;
   back >>= -1;
   EXPECT_EQ(Coefficients(back), (std::vector<long double>{0.0L, 1.0L, 2.0L, 3.0L}));
+  // The most negative count still divides: every coefficient goes, nothing overflows.
+  const long before = morvane::capacityOverflowCount();
+  polyl farRight = p;
+  farRight <<= INT_MIN;
+  EXPECT_EQ(Coefficients(farRight), std::vector<long double>{0.0L});
+  EXPECT_EQ(Coefficients(polyl(2.0L, INT_MIN)), std::vector<long double>{0.0L});
+  EXPECT_EQ(morvane::capacityOverflowCount(), before);
 }
 
 TEST(PolylScalar, ScalingAndConstantTerm) {
