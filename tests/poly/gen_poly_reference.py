@@ -154,11 +154,11 @@ def write_transforms():
         p = sum(ci * S ** i for i, ci in enumerate(c))
         for x in params:
             hp = coeffs_of(sp.expand(S ** n * p.subs(S, x / S)))
-            # roots at the origin have no image: the high-pass drops them, and each one
-            # dropped leaves the result divided by one further power of x
-            while len(hp) > 1 and hp[-1] == 0:
-                hp.pop()
-                hp = [q / x for q in hp]
+            # roots at the origin have no image: the high-pass drops them (sympy's
+            # expansion has no such top terms), and each one dropped leaves the result
+            # divided by one further power of x
+            origin = next(i for i, ci in enumerate(c) if ci != 0)
+            hp = [q / x ** origin for q in hp]
             bp = coeffs_of(sp.expand((x * S) ** n * p.subs(S, (S ** 2 + 1) / (x * S))))
             bs = coeffs_of(sp.expand((S ** 2 + 1) ** n * p.subs(S, x * S / (S ** 2 + 1))))
             for kind, res in (("highpass", hp), ("bandpass", bp), ("bandstop", bs)):
