@@ -119,8 +119,20 @@ void TError::PanelMouseMove(TObject*, TShiftState, int, int) {
 
 void TError::OKClick(TObject*) { Close(); }
 
+namespace morvane {
+namespace {
+std::vector<ErrorReport>& reports() {
+  static std::vector<ErrorReport> list;
+  return list;
+}
+}  // namespace
+const std::vector<ErrorReport>& ErrorBoxReports() { return reports(); }
+void ClearErrorBoxReports() { reports().clear(); }
+}  // namespace morvane
+
 void ShowErrorBox(const std::string& heading, const std::string& line1,
                   const std::optional<std::string>& line2) {
+  morvane::reports().push_back({heading, line1, line2});
   if (Error == nullptr) Error = new TError(Application);
   Error->Text1->setCaption(heading);
   Error->Text1->setVisible(true);

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "gui/gui.h"
 
@@ -42,6 +43,18 @@ inline TError* Error = nullptr;
 // two lines; returns when the user has closed it. The box is destroyed afterwards.
 void ShowErrorBox(const std::string& heading, const std::string& line1,
                   const std::optional<std::string>& line2 = std::nullopt);
+
+namespace morvane {
+// Every report shown so far, in order, so that tests of a failing computation can read what
+// it told the user without answering the box.
+struct ErrorReport {
+  std::string heading;
+  std::string line1;
+  std::optional<std::string> line2;
+};
+const std::vector<ErrorReport>& ErrorBoxReports();
+void ClearErrorBoxReports();
+}  // namespace morvane
 
 // The four forms that live for the whole run.
 bool IsPermanentFormName(const std::string& name);

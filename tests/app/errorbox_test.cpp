@@ -210,3 +210,19 @@ TEST_F(ErrorBoxTest, ReleaseKeepsOnlyThePermanentForms) {
   EXPECT_TRUE(IsPermanentFormName("Main"));
   EXPECT_FALSE(IsPermanentFormName("Error"));
 }
+
+TEST_F(ErrorBoxTest, ReportsAreKeptForTestsOfFailingComputations) {
+  morvane::ClearErrorBoxReports();
+  Application->OnModalLoop = nullptr;  // nobody answers: headless, the box ends by itself
+  ShowErrorBox("Error!", "No solution");
+  ShowErrorBox("Warning!", "Stop band", std::string("not reached"));
+  const auto& reports = morvane::ErrorBoxReports();
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[0].heading, "Error!");
+  EXPECT_EQ(reports[0].line1, "No solution");
+  EXPECT_FALSE(reports[0].line2.has_value());
+  EXPECT_EQ(reports[1].line2, std::optional<std::string>("not reached"));
+  EXPECT_EQ(Error, nullptr);
+  morvane::ClearErrorBoxReports();
+  EXPECT_TRUE(morvane::ErrorBoxReports().empty());
+}
