@@ -1,0 +1,88 @@
+#!/usr/bin/python3
+"""References for partial fractions and common-root cancellation, from sympy.
+
+Writes data/partial_fractions.txt. Polynomials have integer coefficients, ascending.
+
+  split NAME              H = N/D split over the listed roots of D (simple poles)
+  num c0 c1 ...
+  den c0 c1 ...
+  roots re im re im ...   the given roots, 30 digits
+  at re im  Tre Tim  Rre Rim   values of the partial fraction T and of the rest H - T
+                              at a test point (T is the sum of the residue terms of
+                              the given poles; the rest is computed as H - T)
+  cancel NAME             H = N/D reduced by sympy.cancel
+  num ... / den ...
+  degrees dn dd           degrees of the reduced numerator and denominator
+  at re im  Hre Him       value of the reduced function at a test point
+  end
+"""
+import sympy as sp
+
+s = sp.symbols("s")
+POINTS = [sp.Rational(3, 10) + sp.Rational(7, 10) * sp.I, sp.Rational(19, 10),
+          -sp.Rational(11, 5) + sp.Rational(1, 10) * sp.I]
+
+
+def coeffs(p):
+    return [int(c) for c in reversed(sp.Poly(sp.expand(p), s).all_coeffs())]
+
+
+def num(x):
+    x = sp.N(x, 30)
+    return "%s %s" % (sp.re(x), sp.im(x))
+
+
+def split_case(out, name, n, d, given):
+    h = n / d
+    dd = sp.diff(d, s)
+    out.append("split " + name)
+    out.append("num " + " ".join(map(str, coeffs(n))))
+    out.append("den " + " ".join(map(str, coeffs(d))))
+    out.append("roots " + " ".join(num(r) for r in given))
+    for p in POINTS:
+        t = sum((n.subs(s, r) / dd.subs(s, r)) / (p - r) for r in given)
+        out.append("at %s %s %s" % (num(p), num(t), num(h.subs(s, p) - t)))
+    out.append("end")
+
+
+def cancel_case(out, name, n, d):
+    reduced = sp.cancel(n / d)
+    rn, rd = sp.fraction(reduced)
+    out.append("cancel " + name)
+    out.append("num " + " ".join(map(str, coeffs(n))))
+    out.append("den " + " ".join(map(str, coeffs(d))))
+    out.append("degrees %d %d" % (sp.degree(rn, s), sp.degree(rd, s)))
+    for p in POINTS:
+        out.append("at %s %s" % (num(p), num(reduced.subs(s, p))))
+    out.append("end")
+
+
+def main():
+    out = []
+    I = sp.I
+    split_case(out, "two_real", sp.Integer(1), (s + 1) * (s + 2), [-1])
+    split_case(out, "improper_part", s**2 + 1, (s + 1) * (s + 2), [-1])
+    split_case(out, "equal_degrees", 3 * s**2 + 1, (s + 1) * (s + 2), [-2])
+    split_case(out, "all_poles_improper", s + 3, s + 1, [-1])
+    split_case(out, "all_poles_proper", sp.Integer(1), s + 1, [-1])
+    split_case(out, "complex_pair", 2 * s**3 + s + 5, (s + 1) * (s**2 + 2 * s + 5) * (s + 4),
+               [-1 + 2 * I, -1 - 2 * I])
+    split_case(out, "two_of_five", s**4 + 3, (2 * s + 1) * (s + 2) * (s**2 + s + 1) * (s + 3),
+               [-2, -3])
+    d7 = (s + 1) * (s + 2) * (s + 3) * (s**2 + 2 * s + 2) * (4 * s**2 + 4 * s + 37)
+    split_case(out, "degree7", 3 * s**5 - 2 * s**3 + s**2 + 7, d7,
+               [-sp.Rational(1, 2) + 3 * I, -sp.Rational(1, 2) - 3 * I, -2])
+    split_case(out, "leading_coefficient", 5 * s + 1, 3 * (s + 1) * (s + 5) * (s**2 + 9),
+               [3 * I, -3 * I])
+    cancel_case(out, "one_common", (s + 1) * (s + 2), (s + 1) * (s + 3))
+    cancel_case(out, "double_zero_single_pole", (s + 1)**2, (s + 1) * (s + 5))
+    cancel_case(out, "imaginary_pairs", (s**2 + 1) * (s + 4), (s**2 + 1) * (s + 2) * (s + 3))
+    cancel_case(out, "nothing_common", s + 1, s + 2)
+    cancel_case(out, "mixed", 2 * (s + 1) * (s + 2) * (s**2 + s + 1) * (s - 3),
+                (s + 2) * (s**2 + s + 1) * (s + 7) * (2 * s + 1))
+    with open("data/partial_fractions.txt", "w") as f:
+        f.write("\n".join(out) + "\n")
+
+
+if __name__ == "__main__":
+    main()

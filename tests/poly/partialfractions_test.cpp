@@ -1,0 +1,301 @@
+// Partial fractions (extended and complex-coefficient forms), the parallel form, root-list
+// operations and common-root cancellation, against sympy references
+// (tests/poly/gen_partial_fraction_reference.py) and closed forms.
+#include "poly/partialfractions.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "numeric/polycl.h"
+#include "poly/evaluate.h"
+#include "poly/rootops.h"
+
+namespace {
+
+struct Block {
+  std::string kind, name;
+  std::vector<long double> num, den;
+  std::vector<complexl> roots;
+  int degreeN = 0, degreeD = 0;
+  // Test point, then one or two reference values.
+  std::vector<std::vector<complexl>> at;
+};
+
+std::vector<long double> numbers(std::istringstream& is) {
+  std::vector<long double> v;
+  std::string w;
+  while (is >> w) v.push_back(std::strtold(w.c_str(), nullptr));
+  return v;
+}
+
+std::vector<Block> loadBlocks() {
+  std::vector<Block> blocks;
+  std::ifstream in(std::string(MORVANE_TEST_DATA) + "/partial_fractions.txt");
+  std::string line;
+  Block b;
+  while (std::getline(in, line)) {
+    std::istringstream is(line);
+    std::string key;
+    is >> key;
+    if (key == "split" || key == "cancel") {
+      b = Block();
+      b.kind = key;
+      is >> b.name;
+    } else if (key == "num") {
+      b.num = numbers(is);
+    } else if (key == "den") {
+      b.den = numbers(is);
+    } else if (key == "roots") {
+      const auto v = numbers(is);
+      for (size_t i = 0; i + 1 < v.size(); i += 2) b.roots.emplace_back(v[i], v[i + 1]);
+    } else if (key == "degrees") {
+      is >> b.degreeN >> b.degreeD;
+    } else if (key == "at") {
+      const auto v = numbers(is);
+      std::vector<complexl> row;
+      for (size_t i = 0; i + 1 < v.size(); i += 2) row.emplace_back(v[i], v[i + 1]);
+      b.at.push_back(row);
+    } else if (key == "end") {
+      blocks.push_back(b);
+    }
+  }
+  return blocks;
+}
+
+polyl ascending(const std::vector<long double>& c) {
+  polyl p;
+  p.degree = static_cast<int>(c.size()) - 1;
+  for (int i = 0; i <= p.degree; ++i) p.c[i] = c[i];
+  return p;
+}
+
+rootl listOf(const std::vector<complexl>& roots) {
+  rootl r(0);
+  r.count = static_cast<int>(roots.size());
+  for (int i = 1; i <= r.count; ++i) r.root[i] = roots[i - 1];
+  return r;
+}
+
+void expectClose(complexl got, complexl want, const std::string& what) {
+  EXPECT_LE(static_cast<double>(Abs(got - want)), 1e-15 * (1.0 + static_cast<double>(Abs(want)))) << what;
+}
+
+complexl valueOf(const poly2cl& h, complexl s) {
+  return h.numerator.valueAt(s) / h.denominator.valueAt(s);
+}
+
+TEST(PartialFractionReference, ExtendedSplitAgreesWithResidues) {
+  int cases = 0;
+  for (const auto& b : loadBlocks()) {
+    if (b.kind != "split") continue;
+    ++cases;
+    poly2l h(ascending(b.num), ascending(b.den));
+    const poly2l t = ExtractPartialFraction(h, listOf(b.roots));
+    EXPECT_EQ(t.denominator.degree, static_cast<int>(b.roots.size())) << b.name;
+    for (const auto& row : b.at) {
+      expectClose(t.valueAt(row[0]), row[1], b.name + " fraction");
+      expectClose(h.valueAt(row[0]), row[2], b.name + " rest");
+    }
+  }
+  EXPECT_EQ(cases, 9);
+}
+
+TEST(PartialFractionReference, ComplexCoefficientSplitAgreesWithResidues) {
+  for (const auto& b : loadBlocks()) {
+    if (b.kind != "split") continue;
+    poly2cl h(poly2l(ascending(b.num), ascending(b.den)));
+    const poly2cl t = h.extractPartialFraction(listOf(b.roots));
+    EXPECT_EQ(t.denominator.degree, static_cast<int>(b.roots.size())) << b.name;
+    for (const auto& row : b.at) {
+      expectClose(valueOf(t, row[0]), row[1], b.name + " fraction");
+      expectClose(valueOf(h, row[0]), row[2], b.name + " rest");
+    }
+  }
+}
+
+TEST(PartialFractionReference, SectionSplitAgreesWithResidues) {
+  for (const auto& b : loadBlocks()) {
+    if (b.kind != "split" || b.den.size() > 6 || b.num.size() > 6) continue;
+    polys2l s(ToPolysl(ascending(b.num)), ToPolysl(ascending(b.den)));
+    const polys2l t = ExtractPartialFraction(s, listOf(b.roots));
+    for (const auto& row : b.at) {
+      expectClose(t.valueAt(row[0]), row[1], b.name + " section fraction");
+      expectClose(s.valueAt(row[0]), row[2], b.name + " section rest");
+    }
+  }
+}
+
+TEST(PartialFraction, ClosedFormsOfTheSimplestSplits) {
+  // 1/((s + 1)(s + 2)) over -1: 1/(s + 1), and -1/(s + 2) remains.
+  poly2l h(polyl(1.0L), polyl(1.0L, 3.0L, 2.0L));
+  const poly2l t = ExtractPartialFraction(h, listOf({complexl(-1, 0)}));
+  EXPECT_NEAR(static_cast<double>(t.numerator.c[0]), 1.0, 1e-18);
+  EXPECT_EQ(t.numerator.degree, 0);
+  EXPECT_EQ(t.denominator.c[0], 1.0L);
+  EXPECT_EQ(t.valid, 0);
+  EXPECT_NEAR(static_cast<double>(h.numerator.c[0] / h.denominator.c[1]), -1.0, 1e-18);
+  EXPECT_NEAR(static_cast<double>(h.denominator.c[0] / h.denominator.c[1]), 2.0, 1e-18);
+  // (s + 3)/(s + 1) over all its poles: the fraction 2/(s + 1) keeps the function's
+  // trailer, and the function becomes its polynomial part 1/1.
+  poly2l all(polyl(1.0L, 3.0L), polyl(1.0L, 1.0L));
+  all.valid = 1;
+  all.digits = 6;
+  const poly2l f = ExtractPartialFraction(all, listOf({complexl(-1, 0)}));
+  EXPECT_EQ(f.valid, 1);
+  EXPECT_EQ(f.digits, 6);
+  EXPECT_EQ(f.numerator.c[0], 2.0L);
+  EXPECT_EQ(all.numerator.degree, 0);
+  EXPECT_EQ(all.numerator.c[0], 1.0L);
+  EXPECT_EQ(all.denominator.degree, 0);
+  EXPECT_EQ(all.denominator.c[0], 1.0L);
+  // 1/(s + 1) over its pole: all of it goes, 0/1 is left.
+  poly2l proper(polyl(1.0L), polyl(1.0L, 1.0L));
+  ExtractPartialFraction(proper, listOf({complexl(-1, 0)}));
+  EXPECT_EQ(proper.numerator.c[0], 0.0L);
+  EXPECT_EQ(proper.denominator.degree, 0);
+}
+
+TEST(PartialFraction, RepeatedPoleSplitAcrossTheFactorsIsLost) {
+  // 1/(s + 1)^2 over one -1: the system is singular, both numerators come back as 0.
+  poly2l h(polyl(1.0L), polyl(1.0L, 2.0L, 1.0L));
+  const poly2l t = ExtractPartialFraction(h, listOf({complexl(-1, 0)}));
+  EXPECT_EQ(t.valueAt(complexl(0.5L, 0.0L)), complexl(0.0L, 0.0L));
+  EXPECT_EQ(h.valueAt(complexl(0.5L, 0.0L)), complexl(0.0L, 0.0L));
+}
+
+TEST(ParallelForm, SectionsFollowTheCascadeAndSumToTheFunction) {
+  const poly2l h(polyl(1.0L), polyl(1.0L, 3.0L, 2.0L));
+  auto cascade = std::make_unique<polyml>(h);
+  auto parallel = std::make_unique<polyml>(ToParallelForm(*cascade));
+  EXPECT_EQ(parallel->parallel, 1);
+  EXPECT_EQ(parallel->valid, 1);
+  EXPECT_EQ(parallel->count, cascade->count);
+  EXPECT_NEAR(static_cast<double>(parallel->overallConstant), 0.0, 1e-18);
+  for (int k = 1; k <= cascade->count; ++k) {
+    // Section k holds the poles of cascade section k: same denominator.
+    const polysl& dc = cascade->section[k].denominator;
+    const polysl& dp = parallel->section[k].denominator;
+    ASSERT_EQ(dp.degree, dc.degree);
+    for (int i = 0; i <= dc.degree; ++i)
+      EXPECT_NEAR(static_cast<double>(dp.c[i] / dp.c[dp.degree]), static_cast<double>(dc.c[i] / dc.c[dc.degree]), 1e-15);
+    EXPECT_EQ(parallel->poleFrequency[k], cascade->poleFrequency[k]);
+  }
+  // The sum of the sections is the function again.
+  const complexl points[] = {complexl(0.3L, 0.7L), complexl(2.0L, 0.0L), complexl(-0.4L, 5.0L)};
+  for (const auto& p : points) expectClose(parallel->valueAt(p), h.valueAt(p), "parallel sum");
+
+  // Equal degrees: the constant is the ratio of the leading coefficients.
+  const poly2l e(polyl(6.0L, 0.0L, 5.0L), polyl(2.0L, 6.0L, 4.0L));  // (6 s^2 + 5)/(2 (s+1)(s+2))
+  auto ce = std::make_unique<polyml>(e);
+  auto pe = std::make_unique<polyml>(MakeParallelForm(*ce, e));
+  EXPECT_NEAR(static_cast<double>(pe->overallConstant), 3.0, 1e-15);
+  for (const auto& p : points) expectClose(pe->valueAt(p), e.valueAt(p), "parallel with constant");
+}
+
+TEST(ParallelForm, NegligibleBandPassConstantIsDropped) {
+  // s/(s^2 + 0.3 s + 7.1) + 1/(s + 1.7): the quadratic's term is a s with a constant
+  // that is only rounding residue (about 1e-19 when split directly), stored as an exact 0.
+  const polyl q(1.0L, 0.3L, 7.1L), l(1.0L, 1.7L);
+  const poly2l h(polyl(1.0L, 0.0L) * l + q, q * l);
+  auto cascade = std::make_unique<polyml>(h);
+  auto parallel = std::make_unique<polyml>(ToParallelForm(*cascade));
+  bool sawQuadratic = false;
+  for (int k = 1; k <= parallel->count; ++k) {
+    const polys2l& sec = parallel->section[k];
+    if (sec.denominator.degree != 2) continue;
+    sawQuadratic = true;
+    ASSERT_EQ(sec.numerator.degree, 1);
+    EXPECT_EQ(sec.numerator.c[0], 0.0L);
+    EXPECT_NEAR(static_cast<double>(sec.numerator.c[1] / sec.denominator.c[2]), 1.0, 1e-15);
+  }
+  EXPECT_TRUE(sawQuadratic);
+}
+
+TEST(CommonRootsReference, CancellationAgreesWithSympy) {
+  int cases = 0;
+  for (const auto& b : loadBlocks()) {
+    if (b.kind != "cancel") continue;
+    ++cases;
+    poly2l h(ascending(b.num), ascending(b.den));
+    h.valid = 1;
+    h.cancelCommonRoots(1e-6);
+    EXPECT_EQ(h.numerator.degree, b.degreeN) << b.name;
+    EXPECT_EQ(h.denominator.degree, b.degreeD) << b.name;
+    EXPECT_EQ(h.valid, 1);
+    for (const auto& row : b.at) {
+      const complexl got = h.valueAt(row[0]);
+      EXPECT_LE(static_cast<double>(Abs(got - row[1])), 1e-12 * (1.0 + static_cast<double>(Abs(row[1])))) << b.name;
+    }
+  }
+  EXPECT_EQ(cases, 5);
+}
+
+TEST(CommonRoots, ToleranceIsStrictAndConstantsAreLeftAlone) {
+  poly2l h(polyl(1.0L, 3.0L, 2.0L), polyl(1.0L, 4.0L, 3.0L));
+  h.cancelCommonRoots(0.0);
+  EXPECT_EQ(h.numerator.degree, 2);
+  poly2l constant(polyl(5.0L), polyl(1.0L, 1.0L));
+  constant.cancelCommonRoots(1e-6L);
+  EXPECT_EQ(constant.numerator.c[0], 5.0L);
+  EXPECT_EQ(constant.denominator.c[1], 1.0L);
+}
+
+TEST(RootLists, AppendRescaleAndScale) {
+  rootl a = listOf({complexl(1, 2), complexl(-3, 0)});
+  a.tag[3] = 9;
+  const rootl b = listOf({complexl(4, 0), complexl(0, 1), complexl(0, -1)});
+  a += b;
+  ASSERT_EQ(a.count, 5);
+  EXPECT_EQ(a.root[3], complexl(4, 0));
+  EXPECT_EQ(a.root[5], complexl(0, -1));
+  EXPECT_EQ(a.tag[3], 9);  // the receiving slot keeps its tag
+
+  rootl r = listOf({complexl(0.1L, -0.3L)});
+  const rootl before = r;
+  r /= 1.0L;
+  EXPECT_EQ(r.root[1], before.root[1]);
+  r /= -1.0L;
+  EXPECT_EQ(r.root[1], complexl(-0.1L, 0.3L));
+  r /= 2.0;
+  EXPECT_EQ(r.root[1], complexl(-0.05L, 0.15L));
+  r *= 4.0;
+  EXPECT_EQ(r.root[1], complexl(-0.2L, 0.6L));
+
+  rootl f = listOf({complexl(2, 4)});
+  f.root[0] = complexl(8, 8);
+  ScaleFrequency(f, 2.0L);
+  EXPECT_EQ(f.root[1], complexl(1, 2));
+  EXPECT_EQ(f.root[0], complexl(4, 4));  // slot 0 too
+  ScaleFrequency(f, -1.0L);
+  EXPECT_EQ(f.root[1], complexl(-1, -2));
+  rootl empty(0);
+  empty.root[0] = complexl(3, 3);
+  ScaleFrequency(empty, 2.0L);
+  EXPECT_EQ(empty.root[0], complexl(3, 3));
+}
+
+TEST(RootLists, ZerosAndPolesOfACascade) {
+  auto set = std::make_unique<polyml>();
+  EXPECT_EQ(CascadeZeros(*set).count, 0);
+  set->count = 2;
+  set->section[1] = polys2l(polysl(1.0L, 0.0L, 1.0L), polysl(1.0L, 1.0L, 1.0L));
+  set->section[2] = polys2l(polysl(1.0L, 2.0L), polysl(1.0L, 3.0L));
+  const rootl z = CascadeZeros(*set);
+  ASSERT_EQ(z.count, 3);
+  EXPECT_LT(static_cast<double>(Abs(z.root[1] - complexl(0, 1))), 1e-18);
+  EXPECT_LT(static_cast<double>(Abs(z.root[2] - complexl(0, -1))), 1e-18);
+  EXPECT_LT(static_cast<double>(Abs(z.root[3] - complexl(-2, 0))), 1e-18);
+  for (int i = 0; i <= 3; ++i) EXPECT_EQ(z.tag[i], 0);
+  const rootl p = CascadePoles(*set);
+  ASSERT_EQ(p.count, 3);
+  EXPECT_LT(static_cast<double>(Abs(p.root[3] - complexl(-3, 0))), 1e-18);
+}
+
+}  // namespace
