@@ -116,6 +116,43 @@ struct DesignValues {
   designflag legBandEdgesReplaced = 0;
   double legSavedPassBandFrequency = 0.0;
 
+  // Graph ranges and point counts.
+  double minFrequency = 0.0;          // rad/s
+  double maxFrequency = 0.0;
+  double minTime = 0.0;               // s
+  double maxTime = 0.0;
+  int frequencyPointCount = 500;      // 1..2500
+  int timePointCount = 500;
+
+  // User time-analysis data: samples from index 0 to userDataLast (-1: none).
+  int userDataLast = -1;
+  long double userData[2505] = {};
+  double userDataPeriod = 0.0;        // s between samples
+
+  // Further codes and flags of the mode and layout refresh and the option handlers.
+  int firOptimizeOption = -1;         // item of the FIR optimize choice, -1 without FIR
+  int implIndex = 0;                  // active or switched-capacitor topology code
+  designflag includeVoltageSource = 0;
+  designflag includeCurrentSource = 0;
+  designflag qCompensation = 0;
+  designflag lineRequest = 0;         // a line-panel command is running
+  designflag widthTableReady = 0;
+  designflag passiveCircuitsStale = 1;
+
+  // The entries as typed (F1, F2 in rad/s; F3, F4 unscaled) and the sample period's copy.
+  double enteredF1 = 0.0;
+  double enteredF2 = 0.0;
+  double enteredF3 = 0.0;
+  double enteredF4Raw = 0.0;
+  double samplePeriodCopy = 0.0;
+
+  // Guards: while set, the handlers they name return at once.
+  designflag startupInProgress = 0;
+  designflag suppressControlEvents = 0;
+  designflag suppressLayoutRefresh = 0;
+  designflag suppressDesignChanged = 0;
+  designflag realTimeUpdates = 0;     // re-run open windows after each change ("allrts")
+
   constexpr DesignValues() = default;
 };
 
@@ -202,3 +239,42 @@ inline designflag& bandEdgesPrewarped = designValues.bandEdgesPrewarped;
 inline designflag (&diplexerLegFlags)[3] = designValues.diplexerLegFlags;
 inline designflag& legBandEdgesReplaced = designValues.legBandEdgesReplaced;
 inline double& legSavedPassBandFrequency = designValues.legSavedPassBandFrequency;
+inline double& minFrequency = designValues.minFrequency;
+inline double& maxFrequency = designValues.maxFrequency;
+inline double& minTime = designValues.minTime;
+inline double& maxTime = designValues.maxTime;
+inline int& frequencyPointCount = designValues.frequencyPointCount;
+inline int& timePointCount = designValues.timePointCount;
+inline int& userDataLast = designValues.userDataLast;
+inline long double (&userData)[2505] = designValues.userData;
+inline double& userDataPeriod = designValues.userDataPeriod;
+inline int& firOptimizeOption = designValues.firOptimizeOption;
+inline int& implIndex = designValues.implIndex;
+inline designflag& includeVoltageSource = designValues.includeVoltageSource;
+inline designflag& includeCurrentSource = designValues.includeCurrentSource;
+inline designflag& qCompensation = designValues.qCompensation;
+inline designflag& lineRequest = designValues.lineRequest;
+inline designflag& widthTableReady = designValues.widthTableReady;
+inline designflag& passiveCircuitsStale = designValues.passiveCircuitsStale;
+inline double& enteredF1 = designValues.enteredF1;
+inline double& enteredF2 = designValues.enteredF2;
+inline double& enteredF3 = designValues.enteredF3;
+inline double& enteredF4Raw = designValues.enteredF4Raw;
+inline double& samplePeriodCopy = designValues.samplePeriodCopy;
+inline designflag& startupInProgress = designValues.startupInProgress;
+inline designflag& suppressControlEvents = designValues.suppressControlEvents;
+inline designflag& suppressLayoutRefresh = designValues.suppressLayoutRefresh;
+inline designflag& suppressDesignChanged = designValues.suppressDesignChanged;
+inline designflag& realTimeUpdates = designValues.realTimeUpdates;
+
+// Other names by which parts of the program know the same values.
+inline designflag& evenOrderModified = designValues.evenOrderModification;
+inline designflag& evenOrderModActive = designValues.evenOrderModification;
+inline double& kaiserBeta = designValues.kaiserParameter;
+inline long double& linePropagationSpeed = designValues.lineVelocity;
+inline double& cutOffAttenuation = designValues.enteredCutOffAtten;
+inline double& designStopBandAtten = designValues.stopBandAttenReached;
+inline designflag& bandCentreCurrent = designValues.bandEntryMarks[0];
+inline designflag& bandWidthCurrent = designValues.bandEntryMarks[1];
+inline designflag& lowerEdgeCurrent = designValues.bandEntryMarks[2];
+inline designflag& upperEdgeCurrent = designValues.bandEntryMarks[3];

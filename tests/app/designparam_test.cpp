@@ -546,3 +546,33 @@ TEST_F(DesignParamTest, FirTapDegreeIsCapturedForTheTitle) {
   EXPECT_FALSE(p.firApproximation);
   EXPECT_EQ(DescribeDesign(p), "21 Tap Low Pass Hamming");
 }
+
+TEST_F(DesignParamTest, OtherNamesShareTheValuesAndResetRestoresTheStart) {
+  evenOrderModified = 1;
+  EXPECT_EQ(evenOrderModification, 1);
+  EXPECT_EQ(evenOrderModActive, 1);
+  kaiserBeta = 5.5;
+  EXPECT_DOUBLE_EQ(kaiserParameter, 5.5);
+  linePropagationSpeed = 2e8L;
+  EXPECT_EQ(lineVelocity, 2e8L);
+  cutOffAttenuation = -6.0;
+  EXPECT_DOUBLE_EQ(enteredCutOffAtten, -6.0);
+  designStopBandAtten = 33.0;
+  EXPECT_DOUBLE_EQ(stopBandAttenReached, 33.0);
+  lowerEdgeCurrent = 0;
+  EXPECT_EQ(bandEntryMarks[2], 0);
+  userData[2504] = 1.0L;
+  userDataLast = 2504;
+  filterOrder = 9;
+
+  ResetDesignValues();
+  EXPECT_EQ(evenOrderModification, 0);
+  EXPECT_EQ(filterOrder, 0);
+  EXPECT_EQ(userDataLast, -1);
+  EXPECT_EQ(userData[2504], 0.0L);
+  EXPECT_EQ(bandEntryMarks[2], 1);
+  EXPECT_EQ(stopBandRatio, 1.1L);
+  EXPECT_DOUBLE_EQ(stopBandFrequencyFound, 60.0);
+  EXPECT_EQ(frequencyPointCount, 500);
+  EXPECT_EQ(lowPassClass + highPassClass + bandPassClass + bandStopClass + diplexer1Class + diplexer2Class, 1);
+}
