@@ -9,13 +9,22 @@
 
 // ---- devices ---------------------------------------------------------------------------------
 
+TCanvasDevice::~TCanvasDevice() {
+  for (TCanvas* c : attached_) c->handle_ = nullptr;
+}
+
 int TCanvasDevice::textWidth(const TFontState& font, const std::string& s) {
   return morvane::TextWidth(font, s);
 }
 int TCanvasDevice::textHeight(const TFontState& font) { return morvane::TextHeight(font); }
 
 void TRecordingDevice::push(Record r) {
-  if (records_.size() >= kMaxRecords) records_.erase(records_.begin(), records_.begin() + kMaxRecords / 4);
+  bool coversAll = r.op == Op::FillRect && r.brush.style == bsSolid && r.rect.Left <= 0 && r.rect.Top <= 0 &&
+                   r.rect.Right >= w_ && r.rect.Bottom >= h_;
+  if (coversAll)
+    records_.clear();
+  else if (records_.size() >= kMaxRecords)
+    records_.erase(records_.begin(), records_.begin() + kMaxRecords / 4);
   records_.push_back(std::move(r));
   if (TBackend* b = morvane::Backend()) b->deviceChanged(this);
 }
@@ -117,13 +126,18 @@ void TRecordingDevice::copyRect(TRect dest, TCanvasDevice* src, TRect srcRect) {
 // ---- canvas ------------------------------------------------------------------------------------
 
 TCanvas::TCanvas() = default;
-TCanvas::TCanvas(HDC handle) : handle_(handle) {}
-TCanvas::~TCanvas() = default;
+TCanvas::TCanvas(HDC handle) { setHandle(handle); }
+TCanvas::~TCanvas() { setHandle(nullptr); }
 
 void TCanvas::setHandle(HDC h) {
   if (h == handle_) return;
-  if (handle_) handle_->flush();
+  if (handle_) {
+    handle_->flush();
+    auto& v = handle_->attached_;
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+  }
   handle_ = h;
+  if (h) h->attached_.push_back(this);
 }
 
 void TCanvas::done() {

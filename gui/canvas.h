@@ -14,9 +14,15 @@
 
 // A drawing surface. Coordinates are integer device pixels, y down; rectangles exclude their
 // right column and bottom row. Colours arrive raw (resolve them with ColorToRGB).
+class TCanvas;
+
 class TCanvasDevice {
  public:
-  virtual ~TCanvasDevice() = default;
+  TCanvasDevice() = default;
+  TCanvasDevice(const TCanvasDevice&) = delete;
+  TCanvasDevice& operator=(const TCanvasDevice&) = delete;
+  // Detaches every canvas still pointed at this device, so none draws on a dead surface.
+  virtual ~TCanvasDevice();
   virtual int width() const = 0;
   virtual int height() const = 0;
   // Changes the surface size; what lies inside both sizes stays.
@@ -51,6 +57,10 @@ class TCanvasDevice {
   // Called after a run of drawing calls ends (a canvas call returns, or the canvas is
   // re-pointed away): a real surface puts its image on screen here.
   virtual void flush() {}
+
+ private:
+  friend class TCanvas;
+  std::vector<TCanvas*> attached_;
 };
 using HDC = TCanvasDevice*;
 
@@ -91,9 +101,9 @@ class TRecordingDevice : public TCanvasDevice {
 
   const std::vector<Record>& records() const { return records_; }
   void clearRecords() { records_.clear(); }
-  // Records kept at most (the oldest are dropped beyond it), so that a window drawn for hours
-  // does not grow without bound.
-  static constexpr std::size_t kMaxRecords = 1u << 20;
+  // An opaque fill of the whole surface hides everything before it, so those records are
+  // dropped; beyond kMaxRecords the oldest go too. A window drawn for hours stays bounded.
+  static constexpr std::size_t kMaxRecords = 1u << 18;
 
  private:
   void push(Record r);
@@ -107,6 +117,8 @@ class TCanvas : public TPersistent {
  public:
   TCanvas();
   explicit TCanvas(HDC handle);
+  TCanvas(const TCanvas&) = delete;
+  TCanvas& operator=(const TCanvas&) = delete;
   ~TCanvas() override;
   std::string ClassName() const override { return "TCanvas"; }
 
@@ -116,7 +128,8 @@ class TCanvas : public TPersistent {
   TPoint PenPos() const { return penPos_; }
   void setPenPos(TPoint p) { penPos_ = p; }
   HDC Handle() const { return handle_; }
-  // Re-points the canvas (0 detaches); the previous device is flushed.
+  // Re-points the canvas (0 detaches); the previous device is flushed. A device that is
+  // destroyed detaches the canvases pointed at it.
   void setHandle(HDC h);
   TCopyMode CopyMode() const { return copyMode_; }
   void setCopyMode(TCopyMode m) { copyMode_ = m; }
@@ -140,6 +153,7 @@ class TCanvas : public TPersistent {
   void CopyRect(const TRect& dest, TCanvas* source, const TRect& src);
 
  private:
+  friend class TCanvasDevice;
   void done();
   TPen pen_;
   TBrush brush_;

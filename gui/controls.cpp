@@ -66,6 +66,12 @@ bool TControl::Showing() const {
   return dynamic_cast<const TForm*>(this) != nullptr;
 }
 
+bool TControl::acceptsInput() const {
+  if (!EnabledInParents()) return false;
+  TForm* f = ParentForm();
+  return !(f && f->Blocked());
+}
+
 bool TControl::EnabledInParents() const {
   for (const TControl* c = this; c; c = c->parent_)
     if (!c->enabled_) return false;

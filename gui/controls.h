@@ -131,8 +131,8 @@ class TControl : public TComponent {
   }
   // Runs f in the dispatcher (exceptions go to the exception box).
   static void dispatch(const std::function<void()>& f);
-  // A user click on an enabled control.
-  bool acceptsInput() const { return EnabledInParents(); }
+  // User input reaches an enabled control whose form is not blocked by a modal form.
+  bool acceptsInput() const;
 
   friend class TWinControl;
   friend class TForm;

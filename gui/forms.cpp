@@ -16,6 +16,9 @@ void ResetServices();  // printer, clipboard and dialog answers (services.cpp)
 }
 
 namespace {
+// Forms running ShowModal, the innermost last.
+std::vector<TForm*> modalStack;
+
 bool alive(TForm* f) {
   for (int i = 0; i < Screen->FormCount(); ++i)
     if (Screen->Forms(i) == f) return true;
@@ -158,6 +161,14 @@ void TForm::setBorderStyle(TFormBorderStyle s) {
 
 void TForm::setPosition(TPosition p) { position_ = p; }
 
+bool TForm::Blocked() const {
+  if (modalStack.empty()) return false;
+  // Forms owned by the modal form (its own dialogs) are not blocked by it.
+  for (const TComponent* c = this; c; c = c->Owner())
+    if (c == modalStack.back()) return false;
+  return true;
+}
+
 bool TForm::Active() const { return Screen->ActiveForm() == this; }
 
 void TForm::setActiveControl(TControl* c) {
@@ -235,6 +246,8 @@ TModalResult TForm::ShowModal() {
   TForm* prev = Screen->ActiveForm();
   modalResult_ = mrNone;
   modal_ = true;
+  modalStack.push_back(this);
+  auto leaveStack = [this] { modalStack.erase(std::remove(modalStack.begin(), modalStack.end(), this), modalStack.end()); };
   std::vector<TForm*> others;
   for (int i = 0; i < Screen->FormCount(); ++i)
     if (Screen->Forms(i) != this) others.push_back(Screen->Forms(i));
@@ -259,10 +272,12 @@ TModalResult TForm::ShowModal() {
     }
   } catch (...) {
     modal_ = false;
+    leaveStack();
     doHide(false);
     throw;
   }
   modal_ = false;
+  leaveStack();
   for (TForm* f : others)
     if (alive(f)) f->notify(Prop::Modal);
   doHide(false);
@@ -401,11 +416,12 @@ void TForm::userKeyPress(char key) {
 }
 
 void TForm::userActivate() {
-  if (!visible_) return;
+  if (!visible_ || Blocked()) return;
   Application->Dispatch([this] { activate(); });
 }
 
 void TForm::userClose() {
+  if (Blocked()) return;
   Application->Dispatch([this] { Close(); });
 }
 
@@ -429,6 +445,7 @@ void TApplication::formCreated(TForm* f) { Screen->forms_.push_back(f); }
 void TApplication::formDestroyed(TForm* f) {
   auto drop = [f](std::vector<TForm*>& v) { v.erase(std::remove(v.begin(), v.end(), f), v.end()); };
   drop(Screen->forms_);
+  drop(modalStack);
   drop(Screen->history_);
   drop(paintQueue_);
   drop(releaseQueue_);

@@ -70,6 +70,8 @@ class TForm : public TWinControl {
   TModalResult ModalResult() const { return modalResult_; }
   void setModalResult(TModalResult m);
   bool Modal() const { return modal_; }
+  // True while another form runs modally (user input to this form is ignored).
+  bool Blocked() const;
   // The client-area canvas (drawable at any time, not only inside OnPaint).
   TCanvas* Canvas() { return &canvas_; }
   TCanvasDevice* surface() const { return surface_.get(); }

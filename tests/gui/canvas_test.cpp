@@ -244,3 +244,29 @@ TEST_F(Toolkit, LabelsSizeThemselvesToTheirCaption) {
   label->setCaption("a much longer caption than before");
   EXPECT_EQ(label->Height(), 19) << "fixed once AutoSize is off";
 }
+
+TEST_F(Toolkit, ACanvasOnADestroyedSurfaceIsDetached) {
+  auto* graphics = new TForm(Application);
+  auto* f = new TForm(Application);
+  auto* img = new TImage(f);
+  graphics->Canvas()->setHandle(img->Canvas()->Handle());
+  delete f;  // takes the image and its bitmap with it
+  EXPECT_EQ(graphics->Canvas()->Handle(), nullptr);
+  graphics->Canvas()->LineTo(5, 5);  // harmless
+  EXPECT_EQ(graphics->Canvas()->PenPos(), TPoint(5, 5));
+}
+
+TEST_F(Toolkit, AWholeSurfaceEraseDropsWhatItHides) {
+  TRecordingDevice dev(100, 50);
+  TCanvas c(&dev);
+  for (int i = 0; i < 1000; ++i) c.LineTo(i % 100, i % 50);
+  c.FillRect(TRect(0, 0, 50, 50));  // a partial fill hides nothing entirely
+  EXPECT_EQ(dev.records().size(), 1001u);
+  c.Brush()->setColor(clBtnFace);
+  c.FillRect(TRect(0, 0, 100, 50));
+  ASSERT_EQ(dev.records().size(), 1u);
+  EXPECT_EQ(dev.records()[0].brush.color, clBtnFace);
+  c.Brush()->setStyle(bsClear);
+  c.FillRect(TRect(0, 0, 100, 50));
+  EXPECT_EQ(dev.records().size(), 2u) << "a clear brush hides nothing";
+}

@@ -190,6 +190,25 @@ TEST_F(Toolkit, ModalLoopAnsweredByTheTest) {
     EXPECT_FALSE(dlg->Modal());
     EXPECT_TRUE(main->Active());
   }
+  // While the loop runs, the other windows take no user input.
+  auto* mainButton = new TButton(main);
+  mainButton->setParent(main);
+  int mainClicks = 0;
+  mainButton->OnClick = [&](TObject*) { ++mainClicks; };
+  Application->OnModalLoop = [&](TForm* f) {
+    mainButton->userClick();
+    main->userMouseDown(mbLeft, ssLeft, 1, 1);
+    main->userActivate();
+    main->userClose();
+    EXPECT_TRUE(f->Active());
+    f->setModalResult(mrOk);
+  };
+  EXPECT_EQ(dlg->ShowModal(), mrOk);
+  EXPECT_EQ(mainClicks, 0);
+  EXPECT_FALSE(Application->Terminated());
+  mainButton->userClick();
+  EXPECT_EQ(mainClicks, 1) << "and take it again after";
+
   // Only a hidden form can be made modal.
   dlg->Show();
   EXPECT_THROW(dlg->ShowModal(), EInvalidOperation);
