@@ -233,7 +233,9 @@ void RefineRoots(const polyl& p, rootl& r, int n) {
       if (!real && k < n) z[k + 1] = Conj(z[k]);
       largest = MaxLL(largest, Abs(step) / MaxLL(1.0L, Abs(z[k])));
     }
-    if (largest < 1e-19L) break;
+    // Newton steps converge quadratically: once they are this small the next one is
+    // below the rounding of the estimates
+    if (largest < 1e-16L) break;
   }
   for (int k = 1; k <= n; ++k)
     if (!(z[k].re == z[k].re) || !(z[k].im == z[k].im)) return;  // no NaN into the list
