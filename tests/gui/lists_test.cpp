@@ -221,3 +221,44 @@ TEST_F(Toolkit, MemoSelectionCopyAndPaste) {
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(memo->SelStart(), 5);  // caret after the pasted text
 }
+
+TEST_F(Toolkit, StringGridCellsAndClientWidth) {
+  auto* f = new TForm(Application);
+  auto* grid = new TStringGrid(f);
+  grid->setParent(f);
+  grid->setColCount(3);
+  grid->setRowCount(50);
+  grid->setFixedCols(0);
+  grid->setDefaultRowHeight(17);
+  grid->setGridLineWidth(2);
+  grid->setBounds(0, 0, 300, 200);
+  // Fifty rows overflow 200 pixels: the vertical bar takes its width from the client area.
+  EXPECT_EQ(grid->ClientWidth(), 300 - 2 * TStringGrid::kBorder - TStringGrid::kScrollBarWidth);
+  grid->setRowCount(3);
+  EXPECT_EQ(grid->ClientWidth(), 300 - 2 * TStringGrid::kBorder);
+  grid->setScrollBars(ssNone);
+  grid->setRowCount(50);
+  EXPECT_EQ(grid->ClientWidth(), 300 - 2 * TStringGrid::kBorder);
+
+  grid->setCells(0, 0, "Freq");
+  grid->setCells(2, 49, "1.5k");
+  grid->setCells(7, 60, "kept");  // outside the grid: kept for when it grows
+  grid->setCells(-1, 0, "never");
+  EXPECT_EQ(grid->Cells(0, 0), "Freq");
+  EXPECT_EQ(grid->Cells(2, 49), "1.5k");
+  EXPECT_EQ(grid->Cells(1, 1), "");
+  EXPECT_EQ(grid->Cells(7, 60), "kept");
+  EXPECT_EQ(grid->Cells(-1, 0), "");
+  grid->setColWidths(1, 120);
+  EXPECT_EQ(grid->ColWidths(1), 120);
+  EXPECT_EQ(grid->ColWidths(0), grid->DefaultColWidth());
+
+  int clicks = 0;
+  grid->OnClick = [&](TObject*) { ++clicks; };
+  grid->userSelectCell(2, 5);
+  grid->userEditCell(2, 5, "33");
+  EXPECT_EQ(grid->Col(), 2);
+  EXPECT_EQ(grid->Row(), 5);
+  EXPECT_EQ(grid->Cells(2, 5), "33");
+  EXPECT_EQ(clicks, 1);
+}
