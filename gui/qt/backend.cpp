@@ -115,8 +115,7 @@ bool QtBackend::runModal(TForm* form) {
   impl_->modalLoops[form] = &loop;
   if (form->ModalResult() == mrNone) loop.exec(QEventLoop::DialogExec);
   impl_->modalLoops.erase(form);
-  if (QWidget* still = impl_->widgetOf(form)) still->setWindowModality(Qt::NonModal);
-  return true;
+  return true;  // the model hides the form next, which also drops its modality
 }
 
 void QtBackend::endModal(TForm* form) {

@@ -541,8 +541,8 @@ void QtBackendImpl::forget(TControl* c) {
     QObject::disconnect(w, nullptr, nullptr, nullptr);
     w->removeEventFilter(filter.get());
     w->hide();
-    // Children of a destroyed container are reparented away first so that each goes with
-    // its own control's destruction, not with this widget.
+    // Later: the widget's own event may be on the stack. Child widgets go with it; their
+    // mirrors hold QPointers, so a child control outliving its container finds none.
     w->deleteLater();
   }
   for (auto& [form, loop] : modalLoops)
@@ -717,6 +717,8 @@ void QtBackendImpl::reportFrame(TForm* form) {
   const TRect now = form->FrameExtents();
   if (now.Left == l && now.Top == t && now.Right == r && now.Bottom == b) return;
   guarded([form, l, t, r, b] { form->setFrameExtents(l, t, r, b); });
+  // The outer size stays: the client area changed with the extents.
+  applyFormGeometry(form);
 }
 
 void QtBackendImpl::showForm(TForm* form) {
@@ -725,6 +727,8 @@ void QtBackendImpl::showForm(TForm* form) {
   if (!form->Visible()) {
     w->applying = true;
     w->hide();
+    // Modality may change only while hidden (a visible modal window would stay registered).
+    w->setWindowModality(Qt::NonModal);
     w->applying = false;
     return;
   }
@@ -761,29 +765,31 @@ void QtBackendImpl::syncRadioGroup(TControl* c, QWidget* w, bool rebuild) {
   auto* group = static_cast<RadioGroupWidget*>(w);
   auto* model = static_cast<TRadioGroup*>(c);
   const int count = model->Items()->Count();
-  if (rebuild || int(group->buttons.size()) != count) {
-    for (QRadioButton* b : group->buttons) {
-      models.remove(b);
-      b->deleteLater();
-    }
-    group->buttons.clear();
-    for (int i = 0; i < count; ++i) {
-      auto* b = new QRadioButton(group);
-      b->setAutoExclusive(false);
-      b->installEventFilter(filter.get());
-      models.insert(b, c);
-      QObject::connect(b, &QRadioButton::clicked, b, [b, group, i] {
-        auto* m = g_impl ? dynamic_cast<TRadioGroup*>(g_impl->modelOf(group)) : nullptr;
-        if (!m) return;
-        guarded([m, i] { m->userClickItem(i); });
-        if (g_impl && g_impl->modelOf(group)) {
-          QSignalBlocker block(b);
-          b->setChecked(m->ItemIndex() == i);
-        }
-      });
-      b->show();
-      group->buttons.push_back(b);
-    }
+  (void)rebuild;  // texts and checks are re-read below; only the number of buttons changes
+  while (int(group->buttons.size()) > count) {
+    QRadioButton* b = group->buttons.back();
+    group->buttons.pop_back();
+    models.remove(b);
+    b->hide();
+    b->deleteLater();
+  }
+  while (int(group->buttons.size()) < count) {
+    const int i = int(group->buttons.size());
+    auto* b = new QRadioButton(group);
+    b->setAutoExclusive(false);
+    b->installEventFilter(filter.get());
+    models.insert(b, c);
+    QObject::connect(b, &QRadioButton::clicked, b, [b, group, i] {
+      auto* m = g_impl ? dynamic_cast<TRadioGroup*>(g_impl->modelOf(group)) : nullptr;
+      if (!m) return;
+      guarded([m, i] { m->userClickItem(i); });
+      if (g_impl && g_impl->modelOf(group)) {
+        QSignalBlocker block(b);
+        b->setChecked(m->ItemIndex() == i);
+      }
+    });
+    b->show();
+    group->buttons.push_back(b);
   }
   for (int i = 0; i < count; ++i) {
     QRadioButton* b = group->buttons[std::size_t(i)];
