@@ -280,9 +280,6 @@ rootl::rootl(polyl p) {
     takeOrigin();
   }
   n = p.degree;
-  if (n == 0 && p.c[0] == 0.0L) {
-    // conditioning found nothing left but the origin
-  }
   if (n <= 0) {
     count = z;
   } else if (n == 1) {
