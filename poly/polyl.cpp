@@ -211,14 +211,8 @@ polysl::polysl(const polyl& p) : polysl() {
   const int n = SafeDegree(p, "polyl");
   degree = n < capacity ? n : capacity;
   for (int i = 0; i <= degree; ++i) c[i] = p.c[i];
-  // Terms above s^5 are dropped. Zero ones (a degree that was never lowered) are
-  // harmless; a non-zero one is a section that did not fit, and is reported.
-  for (int i = capacity + 1; i <= n; ++i) {
-    if (p.c[i] != 0.0L) {
-      morvane::capacityOverflow("polysl", n, capacity);
-      break;
-    }
-  }
+  // Terms above s^5 are lost by definition: this is the assignment callers use to
+  // keep the low part of a polynomial, so it is not a capacity overflow.
 }
 
 polysl MakePolysl(const polyl& p) {

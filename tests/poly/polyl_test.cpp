@@ -281,8 +281,8 @@ TEST(PolylFlag, ClearedByConstructionCarriedByOperations) {
 }
 
 TEST(Polysl, SectionPolynomial) {
-  // The conversion keeps degree 5. Top terms that are zero go silently; a non-zero
-  // one is a lost term and is reported.
+  // The conversion keeps degree 5 and loses the terms above s^5, zero or not,
+  // without reporting an overflow.
   polyl seven;
   seven.degree = 7;
   for (int i = 0; i <= 5; ++i) seven.c[i] = i + 1;
@@ -293,14 +293,11 @@ TEST(Polysl, SectionPolynomial) {
   EXPECT_EQ(s.degree, 5);
   EXPECT_EQ(s.flag, 0);
   for (int i = 0; i <= 5; ++i) EXPECT_EQ(s.c[i], i + 1.0L);
-  {
-    morvane::CapacityTrapOff trapOff;
-    seven.c[7] = 8.0L;
-    const polysl lost = seven;
-    EXPECT_EQ(lost.degree, 5);
-    EXPECT_EQ(lost.c[5], 6.0L);
-    EXPECT_GT(morvane::capacityOverflowCount(), count);
-  }
+  seven.c[7] = 8.0L;
+  const polysl lost = seven;
+  EXPECT_EQ(lost.degree, 5);
+  EXPECT_EQ(lost.c[5], 6.0L);
+  EXPECT_EQ(morvane::capacityOverflowCount(), count);
 
   // Arithmetic follows the polyl rules; the product's flag is 0.
   polysl a(1.0L, 1.0L), b(-1.0L, 1.0L);
