@@ -63,7 +63,7 @@ void addMagnitudes(precise& a, const precise& b) {
       a.d[k - 1] += 1;
     }
   }
-  a.propagateCarries();
+  // The digits are normal now (the carry normalisation has nothing left to do).
   topCarry(a);
   normaliseLeading(a);
 }
@@ -81,7 +81,6 @@ void subtractMagnitudes(precise& a, const precise& b) {
       borrow = 1;
     }
   }
-  a.propagateCarries();
   topCarry(a);
   for (int guard = 0; a.d[1] == 0 && guard < kDigits; ++guard) a.shiftDigits(-1);
 }
@@ -368,21 +367,27 @@ precise precise::operator*=(const precise& other) {
   }
   const bool negative = (d[0] != 0) != (other.d[0] != 0);
   // Column sums P(m), m = 2..11; the columns beyond digit 10 are not formed at all.
+  // Trailing zero digits (values converted from extended reals use three or four) are
+  // skipped; a column of ten digit products stays below 2^64.
+  int na = kDigits, nb = kDigits;
+  while (na > 1 && d[na] == 0) --na;
+  while (nb > 1 && other.d[nb] == 0) --nb;
   std::uint64_t column[12] = {};
-  for (int i = 1; i <= kDigits; ++i) {
-    for (int j = 1; i + j <= kDigits + 1; ++j) column[i + j] += d[i] * other.d[j];
+  for (int i = 1; i <= na; ++i) {
+    const std::uint64_t ai = d[i];
+    const int top = nb < kDigits + 1 - i ? nb : kDigits + 1 - i;
+    for (int j = 1; j <= top; ++j) column[i + j] += ai * other.d[j];
   }
   const int e = exponent + other.exponent - 1;
-  for (int k = 0; k <= kDigits; ++k) d[k] = 0;
+  // Each column into its digit with the carries of the columns below: the same digits
+  // as placing every column and normalising the carries afterwards.
+  std::uint64_t carry = 0;
   for (int k = kDigits; k >= 1; --k) {
-    const std::uint64_t p = column[k + 1];
-    if (p >= kRadix) {
-      d[k] += p % kRadix;
-      d[k - 1] += p / kRadix;
-    } else {
-      d[k] += p;
-    }
+    const std::uint64_t v = column[k + 1] + carry;
+    d[k] = v & digitMask;
+    carry = v >> 30;
   }
+  d[0] = carry;
   exponent = e;
   propagateCarries();
   topCarry(*this);
@@ -481,14 +486,6 @@ precise precise::operator/=(double x) { return *this /= precise(x); }
 
 // ---- comparisons -----------------------------------------------------------------------
 
-bool operator==(const precise& a, const precise& b) {
-  bool zero = true;
-  for (int k = 0; k <= precise::digitCount; ++k) {
-    if (a.d[k] != b.d[k]) return false;
-    if (a.d[k] != 0) zero = false;
-  }
-  return zero || a.exponent == b.exponent;
-}
 
 bool operator<(const precise& a, const precise& b) {
   const bool an = a.d[0] != 0;

@@ -112,7 +112,14 @@ inline precise Abs(precise a) {
 // ---- comparisons ---------------------------------------------------------------------
 
 // Exact: the sign word counts, so a negative zero differs from zero.
-bool operator==(const precise& a, const precise& b);
+inline bool operator==(const precise& a, const precise& b) {
+  for (int k = 0; k <= precise::digitCount; ++k)
+    if (a.d[k] != b.d[k]) return false;
+  if (a.exponent == b.exponent) return true;
+  for (int k = 0; k <= precise::digitCount; ++k)  // zero carries exponent 0, but compare
+    if (a.d[k] != 0) return false;                // the words alone
+  return true;
+}
 inline bool operator!=(const precise& a, const precise& b) { return !(a == b); }
 bool operator<(const precise& a, const precise& b);
 inline bool operator<=(const precise& a, const precise& b) { return a < b || a == b; }
