@@ -259,15 +259,14 @@ TModalResult TForm::ShowModal() {
       bool ran = b && b->runModal(this);
       if (!ran && modalResult_ == mrNone) {
         if (Application->OnModalLoop) Application->Dispatch([this] { Application->OnModalLoop(this); });
-        if (modalResult_ == mrNone) {
-          Application->Log("modal loop of '" + Name() + "' not answered: ended with mrCancel");
-          modalResult_ = mrCancel;
-        }
+        if (modalResult_ == mrNone) Application->Log("modal loop of '" + Name() + "' not answered: mrCancel");
       }
+      // A loop that ended without a result (the window went away) counts as Cancel.
+      if (modalResult_ == mrNone) modalResult_ = mrCancel;
       TCloseAction action = caHide;
       if (OnClose) OnClose(this, action);
       // caNone keeps the dialog open; headless, only a few more answers are asked for.
-      if (action != caNone || round >= 8) break;
+      if (action != caNone || (!ran && round >= 8)) break;
       modalResult_ = mrNone;
     }
   } catch (...) {

@@ -209,6 +209,21 @@ TEST_F(Toolkit, ModalLoopAnsweredByTheTest) {
   mainButton->userClick();
   EXPECT_EQ(mainClicks, 1) << "and take it again after";
 
+  // OnClose may refuse (caNone): the loop goes on until it lets the form close.
+  int rounds = 0;
+  dlg->OnClose = [&](TObject*, TCloseAction& a) {
+    if (++rounds < 3) a = caNone;
+  };
+  int asked = 0;
+  Application->OnModalLoop = [&](TForm* f) {
+    ++asked;
+    f->setModalResult(mrOk);
+  };
+  EXPECT_EQ(dlg->ShowModal(), mrOk);
+  EXPECT_EQ(rounds, 3);
+  EXPECT_EQ(asked, 3);
+  EXPECT_FALSE(dlg->Visible());
+
   // Only a hidden form can be made modal.
   dlg->Show();
   EXPECT_THROW(dlg->ShowModal(), EInvalidOperation);
