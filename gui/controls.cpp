@@ -107,6 +107,8 @@ TFont* TControl::Font() {
 
 void TControl::setParentFont(bool p) {
   if (p == parentFont_) return;
+  // Leaving the parent's font keeps what it showed until now.
+  if (!p && parent_) font_.assignQuietly(parent_->Font());
   parentFont_ = p;
   if (p) fontChanged();
 }

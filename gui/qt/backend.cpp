@@ -316,13 +316,10 @@ QImage QtBackend::clipboardImage() const { return QGuiApplication::clipboard()->
 
 // ---- dialogs ----
 
-namespace {
-
-// "Description|mask;mask|..." as Qt name filters "Description (mask mask)". Windows' "*.*"
-// matches every name, Qt's only names with a point: it becomes "*".
-QStringList nameFilters(const TOpenDialog* dialog) {
+// Windows' "*.*" matches every name, Qt's only names with a point: it becomes "*".
+QStringList nameFilters(const TOpenDialog& dialog) {
   QStringList filters;
-  for (const auto& [description, masks] : dialog->FilterEntries()) {
+  for (const auto& [description, masks] : dialog.FilterEntries()) {
     QStringList qtMasks;
     for (const std::string& mask : masks) qtMasks << (mask == "*.*" ? QStringLiteral("*") : toQString(mask));
     QString text = toQString(description);
@@ -334,6 +331,8 @@ QStringList nameFilters(const TOpenDialog* dialog) {
   return filters;
 }
 
+namespace {
+
 int runFileDialog(TOpenDialog* dialog, bool save) {
   QFileDialog box(QApplication::activeWindow(), toQString(dialog->Title()));
   box.setOption(QFileDialog::DontUseNativeDialog, true);
@@ -341,7 +340,7 @@ int runFileDialog(TOpenDialog* dialog, bool save) {
   box.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   box.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   if (!dialog->DefaultExt().empty()) box.setDefaultSuffix(toQString(dialog->DefaultExt()));
-  const QStringList filters = nameFilters(dialog);
+  const QStringList filters = nameFilters(*dialog);
   if (!filters.isEmpty()) {
     box.setNameFilters(filters);
     const int index = std::clamp(dialog->FilterIndex(), 1, int(filters.size())) - 1;

@@ -12,6 +12,8 @@
 // - widgets of destroyed controls go with deleteLater, since their own event may be running.
 #pragma once
 
+#include <QStringList>
+
 #include <memory>
 #include <string>
 
@@ -21,6 +23,7 @@ class QApplication;
 class QImage;
 class QPrinter;
 class QWidget;
+class TOpenDialog;
 
 namespace morvane::qt {
 
@@ -88,6 +91,9 @@ class QtBackend final : public TBackend {
 // sets the user's locale, which would change the decimal point of printf and strtod), sets
 // the model's screen size and installs the backend. Returns the installed backend.
 QtBackend* installBackend(int& argc, char** argv);
+// A dialog's "Description|mask;mask|..." filter as Qt name filters "Description (mask mask)".
+QStringList nameFilters(const TOpenDialog& dialog);
+
 // The installed backend, or null.
 QtBackend* backend();
 // Removes the backend from the model (the QApplication stays).

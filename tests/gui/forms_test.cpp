@@ -344,8 +344,15 @@ TEST_F(Toolkit, ColourAndFontFollowTheParentUntilSet) {
   EXPECT_GT(label->Width(), w) << "an auto-sized label follows its font";
   label->Font()->setStyle(fsBold);
   EXPECT_FALSE(label->ParentFont());
+  EXPECT_EQ(label->Font()->Height(), 16) << "the followed size stays when the font becomes its own";
   f->Font()->setSize(8);
   EXPECT_EQ(label->Font()->Height(), 16) << "its own font now";
+  auto* other = new TLabel(f);
+  other->setParent(panel);
+  f->Font()->setName("Arial");
+  other->setParentFont(false);  // without touching Font() first
+  f->Font()->setName("Courier");
+  EXPECT_EQ(other->Font()->Name(), "Arial");
 
   // Setting a colour a control already has does nothing (no repaint, no paint loop).
   label->setColor(clRed);
