@@ -216,6 +216,25 @@ TEST(RootpSmallCases, CubicRealRootAndExactPair) {
   EXPECT_EQ(real, 1);
 }
 
+// Next to a near-double real root, Newton from the complex start point ends on a real
+// root with an imaginary part between the two thresholds (too large to be cleaned, too
+// small to make it a pair member); it is deflated as real and must be stored as real.
+TEST(RootpSmallCases, RealRootNearADoubleRootIsStoredAsReal) {
+  polyp p = polyp(preciseInt[1], precise(0.2L), preciseInt[4]);
+  p *= polyp(preciseInt[1], preciseInt[1]);
+  p *= polyp(preciseInt[1], preciseInt[1] + precise(1e-20L));
+  p *= polyp(preciseInt[1], preciseInt[3]);
+  p *= polyp(preciseInt[1], precise(0.5L), preciseInt[1]);
+  const rootp r(p);
+  ASSERT_EQ(r.count, 7);
+  expectRealOrPaired(r, "near-double");
+  int real = 0;
+  for (int i = 1; i <= r.count; ++i)
+    if (r.root[i].im.isZero()) ++real;
+  EXPECT_EQ(real, 3);
+  EXPECT_LT(r.residual, 1e-17L);
+}
+
 // A fourfold root stalls Newton (the derivative vanishes with the value) and sends the
 // finder to the square search; the roots stay usable and the residual says how good.
 TEST(RootpSmallCases, FourfoldRootUsesTheSquareSearch) {
