@@ -123,7 +123,9 @@ bool FontFile::parse(const std::vector<std::uint8_t>& data) {
     }
     segments_.push_back(std::move(seg));
   }
-  return !r.bad;
+  if (r.bad) return false;
+  for (std::uint32_t c = 0; c < 256; ++c) latin_.push_back(advances_[std::size_t(glyphIndex(c))]);
+  return true;
 }
 
 int FontFile::glyphIndex(std::uint32_t c) const {
@@ -137,6 +139,7 @@ int FontFile::glyphIndex(std::uint32_t c) const {
 }
 
 int FontFile::advance(std::uint32_t c) const {
+  if (c < latin_.size()) return latin_[c];
   if (advances_.empty()) return 0;
   return advances_[std::size_t(glyphIndex(c))];
 }
@@ -152,11 +155,17 @@ std::string FontFileFor(const std::string& faceName, bool bold) {
 }
 
 const FontFile* FontFor(const std::string& faceName, bool bold) {
-  static std::map<std::string, std::unique_ptr<FontFile>> cache;
+  // Text is measured all the time: look faces up once, and read each file once.
+  static std::map<std::string, std::unique_ptr<FontFile>> files;
+  static std::map<std::pair<std::string, bool>, const FontFile*> faces;
+  auto key = std::make_pair(faceName, bold);
+  if (auto f = faces.find(key); f != faces.end()) return f->second;
   std::string path = FontFileFor(faceName, bold);
-  auto it = cache.find(path);
-  if (it == cache.end()) it = cache.emplace(path, std::make_unique<FontFile>(path)).first;
-  return it->second->ok() ? it->second.get() : nullptr;
+  auto it = files.find(path);
+  if (it == files.end()) it = files.emplace(path, std::make_unique<FontFile>(path)).first;
+  const FontFile* result = it->second->ok() ? it->second.get() : nullptr;
+  if (faces.size() < 256) faces.emplace(key, result);  // names come from code, but stay bounded
+  return result;
 }
 
 namespace {

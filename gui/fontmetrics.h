@@ -35,6 +35,7 @@ class FontFile {
     std::vector<std::uint16_t> glyphs;  // per code when the segment uses glyph ids
   };
   std::vector<Segment> segments_;
+  std::vector<std::uint16_t> latin_;  // advances of U+0000..U+00FF, looked up most
 };
 
 // "Arial", "MS Sans Serif" and unknown names -> Liberation Sans; "Courier" and
