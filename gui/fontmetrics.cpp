@@ -105,6 +105,7 @@ bool FontFile::parse(const std::vector<std::uint8_t>& data) {
   std::size_t ends = sub + 14, starts = ends + 2 * segCount + 2, deltas = starts + 2 * segCount,
               ranges = deltas + 2 * segCount;
   if (ranges + 2 * segCount > sub + subLen) return false;
+  std::size_t tabled = 0;
   for (std::uint32_t s = 0; s < segCount; ++s) {
     Segment seg;
     seg.end = std::uint16_t(r.u16(ends + 2 * s));
@@ -113,6 +114,9 @@ bool FontFile::parse(const std::vector<std::uint8_t>& data) {
     std::uint32_t rangeOffset = r.u16(ranges + 2 * s);
     if (seg.start > seg.end) continue;
     if (rangeOffset != 0) {
+      // A real table maps each code once; more entries than the BMP holds is a broken file.
+      tabled += std::size_t(seg.end - seg.start) + 1;
+      if (tabled > 0x10000) return false;
       std::size_t base = ranges + 2 * s + rangeOffset;
       for (std::uint32_t c = seg.start; c <= seg.end; ++c) {
         std::size_t at = base + 2 * (c - seg.start);
