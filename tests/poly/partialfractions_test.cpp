@@ -26,6 +26,12 @@ struct Block {
   int degreeN = 0, degreeD = 0;
   // Test point, then one or two reference values.
   std::vector<std::vector<complexl>> at;
+  long double constant = 0.0L;
+  struct Term {
+    std::vector<long double> den;  // monic, ascending
+    std::vector<std::vector<complexl>> at;
+  };
+  std::vector<Term> terms;
 };
 
 std::vector<long double> numbers(std::istringstream& is) {
@@ -44,7 +50,7 @@ std::vector<Block> loadBlocks() {
     std::istringstream is(line);
     std::string key;
     is >> key;
-    if (key == "split" || key == "cancel") {
+    if (key == "split" || key == "cancel" || key == "parallel") {
       b = Block();
       b.kind = key;
       is >> b.name;
@@ -57,11 +63,19 @@ std::vector<Block> loadBlocks() {
       for (size_t i = 0; i + 1 < v.size(); i += 2) b.roots.emplace_back(v[i], v[i + 1]);
     } else if (key == "degrees") {
       is >> b.degreeN >> b.degreeD;
+    } else if (key == "constant") {
+      is >> b.constant;
+    } else if (key == "term") {
+      b.terms.push_back({numbers(is), {}});
     } else if (key == "at") {
       const auto v = numbers(is);
       std::vector<complexl> row;
       for (size_t i = 0; i + 1 < v.size(); i += 2) row.emplace_back(v[i], v[i + 1]);
-      b.at.push_back(row);
+      if (b.kind == "parallel") {
+        b.terms.back().at.push_back(row);
+      } else {
+        b.at.push_back(row);
+      }
     } else if (key == "end") {
       blocks.push_back(b);
     }
@@ -197,6 +211,45 @@ TEST(ParallelForm, SectionsFollowTheCascadeAndSumToTheFunction) {
   auto pe = std::make_unique<polyml>(MakeParallelForm(*ce, e));
   EXPECT_NEAR(static_cast<double>(pe->overallConstant), 3.0, 1e-15);
   for (const auto& p : points) expectClose(pe->valueAt(p), e.valueAt(p), "parallel with constant");
+}
+
+// Roots of a monic term denominator of degree 1 or 2.
+std::vector<complexl> termRoots(const std::vector<long double>& d) {
+  if (d.size() == 2) return {complexl(-d[0], 0.0L)};
+  const complexl disc = Sqrt(complexl(d[1] * d[1] - 4.0L * d[0], 0.0L));
+  return {(complexl(-d[1], 0.0L) + disc) / 2.0L, (complexl(-d[1], 0.0L) - disc) / 2.0L};
+}
+
+// Each parallel section is the sum of the sympy.apart terms of the poles of its cascade
+// section (one term per real factor of the denominator).
+TEST(ParallelFormReference, SectionsAreTheApartTerms) {
+  int cases = 0;
+  for (const auto& b : loadBlocks()) {
+    if (b.kind != "parallel") continue;
+    ++cases;
+    const poly2l h(ascending(b.num), ascending(b.den));
+    auto cascade = std::make_unique<polyml>(h);
+    auto parallel = std::make_unique<polyml>(ToParallelForm(*cascade));
+    EXPECT_NEAR(static_cast<double>(parallel->overallConstant), static_cast<double>(b.constant), 1e-15) << b.name;
+    std::vector<int> owner(b.terms.size(), 0);
+    for (int k = 1; k <= parallel->count; ++k) {
+      const polys2l& sec = parallel->section[k];
+      std::vector<complexl> expected(b.terms.front().at.size(), complexZero);
+      for (size_t t = 0; t < b.terms.size(); ++t) {
+        bool inSection = true;
+        for (const auto& r : termRoots(b.terms[t].den))
+          inSection = inSection && Abs(valueAt(sec.denominator, r)) < 1e-9L * (1.0L + Abs(r));
+        if (!inSection) continue;
+        EXPECT_EQ(owner[t], 0) << b.name << ": a term in two sections";
+        owner[t] = k;
+        for (size_t i = 0; i < expected.size(); ++i) expected[i] += b.terms[t].at[i][1];
+      }
+      for (size_t i = 0; i < expected.size(); ++i)
+        expectClose(sec.valueAt(b.terms.front().at[i][0]), expected[i], b.name + " section");
+    }
+    for (size_t t = 0; t < owner.size(); ++t) EXPECT_NE(owner[t], 0) << b.name << ": term " << t << " in no section";
+  }
+  EXPECT_EQ(cases, 2);
 }
 
 TEST(ParallelForm, NegligibleBandPassConstantIsDropped) {
