@@ -169,11 +169,11 @@ bool operator==(const polycl& a, const polycl& b) {
 polycl operator+(polycl a, const polycl& b) { return a += b; }
 polycl operator*(polycl a, const polycl& b) { return a *= b; }
 
-vectorcl MakeVectorcl(const polycl& p) {
-  vectorcl v(p.degree + 1);
-  for (int i = 1; i <= v.count; ++i) v.v[i] = p.c[i - 1];
-  return v;
+vectorcl::vectorcl(const polycl& p) : vectorcl(p.degree + 1) {
+  for (int i = 1; i <= count; ++i) v[i] = p.c[i - 1];
 }
+
+vectorcl MakeVectorcl(const polycl& p) { return vectorcl(p); }
 
 poly2cl DividePolynomials(polycl dividend, polycl divisor) {
   stripZeroTop(divisor);

@@ -9,6 +9,8 @@
 #include "numeric/precise.h"
 #include "poly/polyl.h"
 
+struct polycl;
+
 struct vectorl {
   static constexpr int capacity = 61;  // values 1..61
 
@@ -34,6 +36,8 @@ struct vectorcl {
   vectorcl() : count(0), flag(0), v{} {}
   explicit vectorcl(char setFlag) : count(0), flag(static_cast<unsigned char>(setFlag)), v{} {}
   explicit vectorcl(int n);
+  // The coefficients of p in ascending powers at indices 1..degree + 1 (numeric/polycl.cpp).
+  explicit vectorcl(const polycl& p);
 };
 
 struct vectorp {
