@@ -317,10 +317,14 @@ precise precise::operator-=(const precise& other) {
     if (order == 0) {
       setZero(*this);
     } else if (order < 0) {
+      // b - a with the operands exchanged (same signs, |b| > |a|), then negated.
       precise swapped = b;
-      swapped -= *this;
+      const std::uint64_t sign = swapped.d[0] ? 1 : 0;
+      swapped.d[0] = 0;
+      d[0] = 0;
+      subtractMagnitudes(swapped, *this);
+      swapped.d[0] = sign ? 0 : 1;
       *this = swapped;
-      d[0] = d[0] ? 0 : 1;
     } else {
       const std::uint64_t sign = d[0] ? 1 : 0;
       d[0] = 0;
@@ -491,6 +495,17 @@ bool operator<(const precise& a, const precise& b) {
   const bool an = a.d[0] != 0;
   const bool bn = b.d[0] != 0;
   if (an != bn) return an;
+  if (!a.isZero() && !b.isZero() && !a.isInfinite() && !b.isInfinite()) {
+    // Non-zero normal forms: the sign of a - b is the order of the magnitudes, so it is
+    // read off the exponents and digits without forming the difference.
+    int order = 0;
+    if (a.exponent != b.exponent) {
+      order = a.exponent < b.exponent ? -1 : 1;
+    } else {
+      order = compareDigits(a, b);
+    }
+    return an ? order > 0 : order < 0;
+  }
   precise diff = a;
   diff -= b;
   return diff.d[0] != 0;
