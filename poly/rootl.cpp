@@ -202,24 +202,16 @@ long double PairResidual(const polyl& p, const complexl* r, int n) {
   return worst;
 }
 
-// Refines roots 1..n of p in place (see above); conjugate pairs stay exact conjugates
-// in adjacent slots and real roots stay real.
-void RefineRoots(const polyl& p, rootl& r, int n) {
-  if (n < 3 || p.degree != n) return;
-  complexl z[rootl::capacity + 1];
-  // leader[k]: slot k is real, or the lower member of a conjugate pair (whose partner
-  // in slot k + 1 is set from it)
-  bool leader[rootl::capacity + 1] = {};
-  for (int k = 1; k <= n; ++k) {
-    z[k] = r.root[k];
-    leader[k] = true;
-    if (z[k].im != 0.0L && k < n) ++k, z[k] = r.root[k];
-  }
+// Aberth sweeps over z[1..n]. leader[k] marks a real root or the lower member of a
+// conjugate pair, whose partner in slot k + 1 follows it; real roots stay real and roots
+// on the imaginary axis stay there.
+void AberthSweeps(const polyl& p, complexl* z, const bool* leader, int n) {
   for (int sweep = 0; sweep < 40; ++sweep) {
     long double largest = 0.0L;
     for (int k = 1; k <= n; ++k) {
       if (!leader[k]) continue;
       const bool real = z[k].im == 0.0L;
+      const bool imaginary = z[k].re == 0.0L;  // e.g. a transmission zero on the axis
       long double v = 0.0L;
       const complexl q = NewtonQuotient(p, z[k], v);
       if (q == complexZero) continue;
@@ -229,6 +221,7 @@ void RefineRoots(const polyl& p, rootl& r, int n) {
       const complexl denom = complexOne - q * sum;
       complexl step = denom == complexZero ? q : q / denom;
       if (real) step.im = 0.0L;
+      if (imaginary) step.re = 0.0L;
       z[k] -= step;
       if (!real && k < n) z[k + 1] = Conj(z[k]);
       largest = MaxLL(largest, Abs(step) / MaxLL(1.0L, Abs(z[k])));
@@ -237,10 +230,55 @@ void RefineRoots(const polyl& p, rootl& r, int n) {
     // below the rounding of the estimates
     if (largest < 1e-16L) break;
   }
-  for (int k = 1; k <= n; ++k)
-    if (!(z[k].re == z[k].re) || !(z[k].im == z[k].im)) return;  // no NaN into the list
-  if (PairResidual(p, z, n) <= PairResidual(p, r.root, n))
-    for (int k = 1; k <= n; ++k) r.root[k] = z[k];
+}
+
+// The iteration's cleaning of a refined set; false when a value is not finite.
+bool CleanRefined(complexl* z, int n) {
+  for (int k = 1; k <= n; ++k) {
+    if (!(Abs(z[k]) <= 1e4000L)) return false;  // NaN or infinite
+    // a real part negligible against the imaginary one is 0
+    if (z[k].re != 0.0L && AbsL(z[k].im / z[k].re) >= 1e10L) z[k].re = 0.0L;
+  }
+  return true;
+}
+
+// Refines roots 1..n of p in place (see above); conjugate pairs stay exact conjugates
+// in adjacent slots and real roots stay real.
+void RefineRoots(const polyl& p, rootl& r, int n) {
+  if (n < 2 || p.degree != n) return;
+  complexl z[rootl::capacity + 1];
+  bool leader[rootl::capacity + 1] = {};
+  for (int k = 1; k <= n; ++k) {
+    z[k] = r.root[k];
+    leader[k] = true;
+    if (z[k].im != 0.0L && k < n) ++k, z[k] = r.root[k];
+  }
+  long double best = PairResidual(p, r.root, n);
+  AberthSweeps(p, z, leader, n);
+  if (!CleanRefined(z, n) || PairResidual(p, z, n) > best) {
+    for (int k = 1; k <= n; ++k) z[k] = r.root[k];
+  } else {
+    best = PairResidual(p, z, n);
+  }
+  // Two close real roots that came out as a conjugate pair with a small imaginary part
+  // (a cluster of zeros of an even polynomial, seen in s^2) cannot be separated by a
+  // correction that keeps the pair conjugate: try them as two real roots instead.
+  for (int k = 1; k < n; ++k) {
+    if (!leader[k] || z[k].im == 0.0L || !(AbsL(z[k].im) < 1e-3L * AbsL(z[k].re))) continue;
+    complexl t[rootl::capacity + 1];
+    bool split[rootl::capacity + 1];
+    for (int i = 1; i <= n; ++i) t[i] = z[i], split[i] = leader[i];
+    const long double spread = AbsL(z[k].im);
+    t[k] = complexl(z[k].re - spread, 0.0L);
+    t[k + 1] = complexl(z[k].re + spread, 0.0L);
+    split[k + 1] = true;
+    AberthSweeps(p, t, split, n);
+    if (CleanRefined(t, n) && PairResidual(p, t, n) < best) {
+      best = PairResidual(p, t, n);
+      for (int i = 1; i <= n; ++i) z[i] = t[i], leader[i] = split[i];
+    }
+  }
+  for (int k = 1; k <= n; ++k) r.root[k] = z[k];
 }
 
 }  // namespace
@@ -312,8 +350,10 @@ rootl::rootl(polyl p) {
       w.degree /= 2;
       ++halvings;
     }
+    const polyl reduced = w;
     rootl found;
     IterateRoots(w, found);
+    if (halvings > 0) RefineRoots(reduced, found, found.count);  // in s^(2^halvings)
     *this = found;
     for (int h = 0; h < halvings; ++h) {
       count *= 2;

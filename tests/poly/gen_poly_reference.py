@@ -11,8 +11,9 @@ band-pass images (lp2bp_zpk, wo = 1, bw = 0.3):
   - the numerator and denominator coefficients, built from scipy's zeros, poles and
     gain in 60-digit arithmetic and then rounded to the 64-bit significand of an x86
     extended real (printed with 22 digits, so strtold reads them back exactly);
-  - the roots of that rounded denominator, by mpmath.polyroots at 60 digits
-    (printed with 40), so the table measures only the root finder;
+  - the roots of that rounded denominator ("root") and numerator ("zero"), by
+    mpmath.polyroots at 60 digits (printed with 40), so the table measures only the
+    root finder;
   - the monic denominators of scipy.signal.zpk2sos(analog=True) and the product of
     its section gains (the zpk gain k);
   - "shift": how far the rounding of the coefficients moves the roots of the
@@ -95,6 +96,8 @@ def write_designs():
             lines.append("den " + " ".join(fmt(c) for c in den))
             for r in roots:
                 lines.append(f"root {fmt(mp.re(r), 40)} {fmt(mp.im(r), 40)}")
+            for r in ascending_roots(num):
+                lines.append(f"zero {fmt(mp.re(r), 40)} {fmt(mp.im(r), 40)}")
             shift = mp.mpf(0)
             for pole in p:
                 pole = mp.mpc(complex(pole))

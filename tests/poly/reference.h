@@ -16,6 +16,7 @@ struct Design {
   std::string label;                              // e.g. "cheb120bp"
   std::vector<long double> num, den;              // ascending coefficients
   std::vector<complexl> roots;                    // roots of den, 40 digits
+  std::vector<complexl> zeros;                    // roots of num, 40 digits
   std::vector<std::vector<long double>> sections; // zpk2sos monic denominators, ascending
   std::vector<std::vector<long double>> rootSections;  // the same from the mpmath roots
   long double gain = 0.0L;                        // product of the section gains
@@ -52,6 +53,10 @@ inline std::vector<Design> ReadDesigns() {
       std::string re, im;
       in >> re >> im;
       out.back().roots.push_back(complexl(ReadLongDouble(re), ReadLongDouble(im)));
+    } else if (key == "zero") {
+      std::string re, im;
+      in >> re >> im;
+      out.back().zeros.push_back(complexl(ReadLongDouble(re), ReadLongDouble(im)));
     } else if (key == "sec") {
       out.back().sections.push_back(ReadList(in));
     } else if (key == "msec") {

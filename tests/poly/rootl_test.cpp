@@ -62,6 +62,42 @@ TEST(RootFinder, PrototypeDenominatorsMatchMpmath) {
   }
 }
 
+TEST(RootFinder, PrototypeNumeratorsMatchMpmathAndKeepAxisZerosOnTheAxis) {
+  // the zeros of the inverse-Chebyshev and elliptic prototypes and of their band-pass
+  // images: clusters near the band edge make these the worst-conditioned polynomials
+  // of the set (rounding the coefficients even pushes some pairs off the axis, which
+  // the reference roots show too)
+  int checked = 0;
+  for (const auto& d : polyref::ReadDesigns()) {
+    // (all-pole band-pass images have only a multiple zero at the origin: found exactly,
+    // and not what this table is for)
+    if (d.zeros.size() < 2 || d.num[0] == 0.0L) continue;
+    const rootl z(polyref::ToPoly(d.num));
+    const long double worst = WorstMatch(z, d.zeros);
+    EXPECT_GE(worst, 0.0L) << d.label << " count " << z.count;
+    EXPECT_LE(worst, d.zeros.size() >= 40 ? 1e-12L : 1e-15L) << d.label;
+    EXPECT_TRUE(PairsAdjacentAndExact(z)) << d.label;
+    // where the exact zero lies on the axis, the found one has a real part of exactly 0
+    int onAxisFound = 0, onAxisRef = 0;
+    for (int k = 1; k <= z.count; ++k) onAxisFound += z.root[k].re == 0.0L;
+    for (const auto& r : d.zeros) onAxisRef += r.re == 0.0L;
+    EXPECT_EQ(onAxisFound, onAxisRef) << d.label;
+    ++checked;
+  }
+  EXPECT_GE(checked, 50);
+  // a double pair on the axis
+  polyl p(1.0L, 0.0L, 1.0L);
+  p ^= 2;
+  p *= polyl(1.0L, 3.0L);
+  const rootl r(p);
+  ASSERT_EQ(r.count, 5);
+  for (int k = 1; k <= 4; ++k) {
+    EXPECT_EQ(r.root[k].re, 0.0L) << k;
+    EXPECT_NEAR(std::fabs(static_cast<double>(r.root[k].im)), 1.0, 1e-9) << k;
+  }
+  EXPECT_EQ(r.root[5], complexl(-3, 0));
+}
+
 }  // namespace
 
 namespace {
