@@ -186,10 +186,10 @@ complexl NewtonQuotient(const polyl& p, complexl z, long double& value) {
   return f / df;
 }
 
-// Sum over the roots of |p(r)| / sum |c_i| |r|^i, the values in double-extended.
-long double PairResidual(const polyl& p, const complexl* r, int n) {
+// The largest, over roots from..to, of |p(r)| / sum |c_i| |r|^i, values in double-extended.
+long double PairResidual(const polyl& p, const complexl* r, int from, int to) {
   long double worst = 0.0L;
-  for (int k = 1; k <= n; ++k) {
+  for (int k = from; k <= to; ++k) {
     long double v = 0.0L, scale = 0.0L, power = 1.0L;
     NewtonQuotient(p, r[k], v);
     const long double ar = Abs(r[k]);
@@ -253,32 +253,9 @@ void RefineRoots(const polyl& p, rootl& r, int n) {
     leader[k] = true;
     if (z[k].im != 0.0L && k < n) ++k, z[k] = r.root[k];
   }
-  long double best = PairResidual(p, r.root, n);
   AberthSweeps(p, z, leader, n);
-  if (!CleanRefined(z, n) || PairResidual(p, z, n) > best) {
-    for (int k = 1; k <= n; ++k) z[k] = r.root[k];
-  } else {
-    best = PairResidual(p, z, n);
-  }
-  // Two close real roots that came out as a conjugate pair with a small imaginary part
-  // (a cluster of zeros of an even polynomial, seen in s^2) cannot be separated by a
-  // correction that keeps the pair conjugate: try them as two real roots instead.
-  for (int k = 1; k < n; ++k) {
-    if (!leader[k] || z[k].im == 0.0L || !(AbsL(z[k].im) < 1e-3L * AbsL(z[k].re))) continue;
-    complexl t[rootl::capacity + 1];
-    bool split[rootl::capacity + 1];
-    for (int i = 1; i <= n; ++i) t[i] = z[i], split[i] = leader[i];
-    const long double spread = AbsL(z[k].im);
-    t[k] = complexl(z[k].re - spread, 0.0L);
-    t[k + 1] = complexl(z[k].re + spread, 0.0L);
-    split[k + 1] = true;
-    AberthSweeps(p, t, split, n);
-    if (CleanRefined(t, n) && PairResidual(p, t, n) < best) {
-      best = PairResidual(p, t, n);
-      for (int i = 1; i <= n; ++i) z[i] = t[i], leader[i] = split[i];
-    }
-  }
-  for (int k = 1; k <= n; ++k) r.root[k] = z[k];
+  if (CleanRefined(z, n) && PairResidual(p, z, 1, n) <= PairResidual(p, r.root, 1, n))
+    for (int k = 1; k <= n; ++k) r.root[k] = z[k];
 }
 
 }  // namespace
@@ -350,10 +327,8 @@ rootl::rootl(polyl p) {
       w.degree /= 2;
       ++halvings;
     }
-    const polyl reduced = w;
     rootl found;
     IterateRoots(w, found);
-    if (halvings > 0) RefineRoots(reduced, found, found.count);  // in s^(2^halvings)
     *this = found;
     for (int h = 0; h < halvings; ++h) {
       count *= 2;

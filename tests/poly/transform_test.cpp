@@ -120,7 +120,9 @@ TEST(ClassTransform, RationalFunctionsAreTheSubstitution) {
     bs.bandStop(b);
     for (int i = 1; i < 40; ++i) {
       const complexl s(-0.05L * i, 0.11L * i);
-      if (k >= 0) EXPECT_LE(RelDiff(hp.valueAt(s), h.valueAt(complexOne / s)), 1e-17L) << i;
+      if (k >= 0) {
+        EXPECT_LE(RelDiff(hp.valueAt(s), h.valueAt(complexOne / s)), 1e-17L) << i;
+      }
       const complexl t = (s * s + 1.0L) / (b * s);
       const long double bk = std::pow(b, static_cast<long double>(k));
       EXPECT_LE(RelDiff(bp.valueAt(s) * bk, h.valueAt(t)), 1e-16L) << i;
