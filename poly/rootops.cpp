@@ -12,6 +12,8 @@ rootl operator+=(rootl& a, const rootl& b) {
     }
     ++a.count;
     a.root[a.count] = b.root[j];
+    // A root keeps its tag when it moves to another list, as it does in highPass.
+    a.tag[a.count] = b.tag[j];
   }
   return a;
 }

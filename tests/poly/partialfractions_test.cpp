@@ -302,13 +302,19 @@ TEST(CommonRoots, ToleranceIsStrictAndConstantsAreLeftAlone) {
 
 TEST(RootLists, AppendRescaleAndScale) {
   rootl a = listOf({complexl(1, 2), complexl(-3, 0)});
-  a.tag[3] = 9;
-  const rootl b = listOf({complexl(4, 0), complexl(0, 1), complexl(0, -1)});
+  a.tag[1] = 7;
+  a.tag[3] = 9;  // a stale tag in a slot past the end
+  rootl b = listOf({complexl(4, 0), complexl(0, 1), complexl(0, -1)});
+  b.tag[1] = 0;
+  b.tag[2] = 5;
+  b.tag[3] = 6;
   a += b;
   ASSERT_EQ(a.count, 5);
   EXPECT_EQ(a.root[3], complexl(4, 0));
   EXPECT_EQ(a.root[5], complexl(0, -1));
-  EXPECT_EQ(a.tag[3], 9);  // the receiving slot keeps its tag
+  // Each appended root brings its own tag; the list's own roots keep theirs.
+  const int tags[] = {7, 0, 0, 5, 6};
+  for (int i = 1; i <= 5; ++i) EXPECT_EQ(a.tag[i], tags[i - 1]) << i;
 
   rootl r = listOf({complexl(0.1L, -0.3L)});
   const rootl before = r;
