@@ -200,9 +200,7 @@ TCanvasDevice* QtBackend::createDevice(Surface surface, TComponent* holder, int 
   auto* control = dynamic_cast<TControl*>(holder);
   if (control || surface == Surface::Form) {
     // Drawing shows at once: the widget showing the surface updates after each call.
-    device->onFlush = [impl, holder] {
-      if (QWidget* widget = impl->widgetOf(static_cast<TControl*>(holder))) widget->update();
-    };
+    device->onFlush = [impl, holder] { impl->surfaceDrawn(static_cast<TControl*>(holder)); };
   }
   return device;
 }

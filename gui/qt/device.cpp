@@ -3,6 +3,9 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include <cstring>
+#include <vector>
+
 namespace morvane::qt {
 
 PenSpec penSpec(const TPenState& pen) {
@@ -132,28 +135,121 @@ int QtDevice::textHeight(const TFontState& font) {
 
 // ---------------------------------------------------------------------------------------
 
-QImageDevice::QImageDevice(int w, int h, const QColor& fill)
-    : image_(std::max(0, w), std::max(0, h), QImage::Format_RGB32) {
+namespace {
+
+// Pixel buffers of released surfaces, kept for the next ones: a fresh buffer costs a page
+// fault per 4 KiB on first touch, which dominates opening and resizing windows.
+class BufferPool {
+ public:
+  static constexpr std::size_t kMaxBuffers = 8;
+  static constexpr std::size_t kMaxPixels = std::size_t(16) << 20;  // 64 MiB in all
+
+  std::unique_ptr<QRgb[]> take(std::size_t pixels, std::size_t& capacity) {
+    std::size_t best = free_.size();
+    for (std::size_t i = 0; i < free_.size(); ++i)
+      if (free_[i].capacity >= pixels && free_[i].capacity <= 2 * pixels + 4096 &&
+          (best == free_.size() || free_[i].capacity < free_[best].capacity))
+        best = i;
+    if (best < free_.size()) {
+      capacity = free_[best].capacity;
+      std::unique_ptr<QRgb[]> data = std::move(free_[best].data);
+      held_ -= capacity;
+      free_.erase(free_.begin() + std::ptrdiff_t(best));
+      return data;
+    }
+    capacity = pixels;
+    return std::unique_ptr<QRgb[]>(new QRgb[std::max<std::size_t>(pixels, 1)]);
+  }
+  void give(std::unique_ptr<QRgb[]> data, std::size_t capacity) {
+    if (!data || capacity > kMaxPixels / 2) return;
+    while (!free_.empty() && (free_.size() >= kMaxBuffers || held_ + capacity > kMaxPixels)) {
+      held_ -= free_.front().capacity;
+      free_.erase(free_.begin());
+    }
+    free_.push_back({std::move(data), capacity});
+    held_ += capacity;
+  }
+
+ private:
+  struct Entry {
+    std::unique_ptr<QRgb[]> data;
+    std::size_t capacity;
+  };
+  std::vector<Entry> free_;
+  std::size_t held_ = 0;
+};
+
+BufferPool& pool() {
+  static BufferPool p;
+  return p;
+}
+
+}  // namespace
+
+QImageDevice::QImageDevice(int w, int h, const QColor& fill) {
+  w = std::max(0, w);
+  h = std::max(0, h);
+  stride_ = w;
+  buffer_ = pool().take(std::size_t(w) * std::size_t(h), capacity_);
+  wrap(w, h);
   if (!image_.isNull()) image_.fill(fill);
   painter_.attach(&image_);
 }
 
-QImageDevice::~QImageDevice() { painter_.detach(); }
+QImageDevice::~QImageDevice() {
+  painter_.detach();
+  image_ = QImage();
+  pool().give(std::move(buffer_), capacity_);
+}
+
+void QImageDevice::wrap(int w, int h) {
+  if (w == 0 || h == 0)
+    image_ = QImage();
+  else
+    image_ = QImage(reinterpret_cast<uchar*>(buffer_.get()), w, h, qsizetype(stride_) * 4,
+                    QImage::Format_RGB32);
+}
+
+void QImageDevice::adoptDetached() {
+  // Something made the image its own copy (copy-on-write): take its pixels back.
+  if (image_.isNull() || image_.constBits() == reinterpret_cast<const uchar*>(buffer_.get())) return;
+  const QImage own = image_;
+  wrap(own.width(), own.height());
+  for (int y = 0; y < own.height(); ++y)
+    std::memcpy(image_.scanLine(y), own.constScanLine(y), std::size_t(own.width()) * 4);
+}
 
 void QImageDevice::resize(int w, int h) {
   w = std::max(0, w);
   h = std::max(0, h);
-  if (w == image_.width() && h == image_.height()) return;
+  const int ow = image_.width(), oh = image_.height();
+  if (w == ow && h == oh) return;
   painter_.suspend();
-  QImage grown(w, h, QImage::Format_RGB32);
-  if (!grown.isNull()) {
-    grown.fill(Qt::white);
-    if (!image_.isNull()) {
-      QPainter p(&grown);
-      p.drawImage(0, 0, image_);
-    }
+  adoptDetached();
+  if (w <= stride_ && std::size_t(h) * std::size_t(stride_) <= capacity_ && w > 0) {
+    // In place: the rows keep their stride, so the pixels inside both sizes stay put.
+    wrap(w, h);
+  } else {
+    std::size_t capacity = 0;
+    std::unique_ptr<QRgb[]> grown = pool().take(std::size_t(w) * std::size_t(h), capacity);
+    const int keepW = std::min(w, ow), keepH = std::min(h, oh);
+    for (int y = 0; y < keepH; ++y)
+      std::memcpy(grown.get() + std::size_t(y) * std::size_t(w), image_.constScanLine(y),
+                  std::size_t(keepW) * 4);
+    image_ = QImage();
+    pool().give(std::move(buffer_), capacity_);
+    buffer_ = std::move(grown);
+    capacity_ = capacity;
+    stride_ = w;
+    wrap(w, h);
   }
-  image_ = std::move(grown);
+  // What was not inside the old size is new: white.
+  const QRgb white = qRgb(255, 255, 255);
+  for (int y = 0; y < h; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
+    const int from = y < oh ? std::min(ow, w) : 0;
+    std::fill(line + from, line + w, white);
+  }
 }
 
 void QImageDevice::erase(const QColor& color) {
@@ -162,7 +258,11 @@ void QImageDevice::erase(const QColor& color) {
 
 void QImageDevice::setImage(const QImage& image) {
   painter_.suspend();
-  image_ = image.convertToFormat(QImage::Format_RGB32);
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+  image_ = QImage();
+  resize(rgb.width(), rgb.height());
+  for (int y = 0; y < rgb.height(); ++y)
+    std::memcpy(image_.scanLine(y), rgb.constScanLine(y), std::size_t(rgb.width()) * 4);
 }
 
 // ---------------------------------------------------------------------------------------

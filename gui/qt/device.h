@@ -7,6 +7,7 @@
 class QPrinter;
 
 #include <functional>
+#include <memory>
 
 #include "gui/canvas.h"
 #include "gui/qt/painter.h"
@@ -74,6 +75,13 @@ class QImageDevice : public QtDevice {
   std::function<void()> onFlush;
 
  private:
+  void wrap(int w, int h);
+  void adoptDetached();
+  // The pixels live in a buffer of our own (reused across resizes and surfaces); image_
+  // is a view of it with a fixed row stride.
+  std::unique_ptr<QRgb[]> buffer_;
+  std::size_t capacity_ = 0;  // pixels
+  int stride_ = 0;            // pixels per row
   QImage image_;
 };
 

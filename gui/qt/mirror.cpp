@@ -77,11 +77,13 @@ class FormWindow : public QWidget {
   TForm* form() const { return g_impl && g_impl->modelOf(this) ? form_ : nullptr; }
   bool applying = false;      // geometry being applied from the model
   bool paintPending = false;  // an erase + OnPaint is scheduled
+  bool updateQueued = false;  // an update() is on its way: more drawing needs no other
   QSize appliedSize;
   QPoint appliedPos;
 
  protected:
   void paintEvent(QPaintEvent* e) override {
+    updateQueued = false;
     QPainter p(this);
     TForm* f = form();
     auto* surface = f ? dynamic_cast<QImageDevice*>(f->surface()) : nullptr;
@@ -174,7 +176,7 @@ class MouseForwarding : public Base {
 // A label: its caption drawn like TextOut, over its parent's drawing unless opaque.
 class LabelWidget : public MouseForwarding<QWidget> {
  public:
-  LabelWidget() { setMouseTracking(true); }
+  explicit LabelWidget(QWidget* parent) : MouseForwarding<QWidget>(parent) { setMouseTracking(true); }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -199,7 +201,7 @@ class LabelWidget : public MouseForwarding<QWidget> {
 // showing through when transparent.
 class ImageWidget : public MouseForwarding<QWidget> {
  public:
-  ImageWidget() { setMouseTracking(true); }
+  explicit ImageWidget(QWidget* parent) : MouseForwarding<QWidget>(parent) { setMouseTracking(true); }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -228,7 +230,7 @@ class ImageWidget : public MouseForwarding<QWidget> {
 // A panel: raised or lowered frame, caption centred.
 class PanelWidget : public MouseForwarding<QFrame> {
  public:
-  PanelWidget() { setMouseTracking(true); }
+  explicit PanelWidget(QWidget* parent) : MouseForwarding<QFrame>(parent) { setMouseTracking(true); }
 
  protected:
   void paintEvent(QPaintEvent* e) override {
@@ -245,24 +247,26 @@ class PanelWidget : public MouseForwarding<QFrame> {
 
 class GroupWidget : public MouseForwarding<QGroupBox> {
  public:
-  GroupWidget() { setMouseTracking(true); }
+  explicit GroupWidget(QWidget* parent) : MouseForwarding<QGroupBox>(parent) { setMouseTracking(true); }
 };
 
 class ContainerWidget : public MouseForwarding<QWidget> {
  public:
-  ContainerWidget() { setMouseTracking(true); }
+  explicit ContainerWidget(QWidget* parent) : MouseForwarding<QWidget>(parent) { setMouseTracking(true); }
 };
 
 // A memo: user edits reach the model through the document's change signal, which the mirror
 // blocks while it writes the model's text.
 class MemoWidget : public QPlainTextEdit {
  public:
+  using QPlainTextEdit::QPlainTextEdit;
   bool applying = false;
 };
 
 // A radio group: a group box holding one radio button per item, laid out column-major.
 class RadioGroupWidget : public GroupWidget {
  public:
+  using GroupWidget::GroupWidget;
   std::vector<QRadioButton*> buttons;
 };
 
@@ -353,7 +357,7 @@ Mirror* QtBackendImpl::mirrorOf(const TControl* control) {
   return it == mirrors.end() ? nullptr : &it->second;
 }
 
-QWidget* QtBackendImpl::createWidget(TControl* c, Kind kind) {
+QWidget* QtBackendImpl::createWidget(TControl* c, Kind kind, QWidget* parent) {
   QWidget* w = nullptr;
   switch (kind) {
     case Kind::Form: {
@@ -361,9 +365,9 @@ QWidget* QtBackendImpl::createWidget(TControl* c, Kind kind) {
       w = window;
       break;
     }
-    case Kind::Label: w = new LabelWidget; break;
+    case Kind::Label: w = new LabelWidget(parent); break;
     case Kind::Button: {
-      auto* b = new QPushButton;
+      auto* b = new QPushButton(parent);
       b->setAutoDefault(false);
       QObject::connect(b, &QPushButton::clicked, b, [b] {
         if (TControl* m = g_impl ? g_impl->modelOf(b) : nullptr) guarded([m] { m->userClick(); });
@@ -372,7 +376,7 @@ QWidget* QtBackendImpl::createWidget(TControl* c, Kind kind) {
       break;
     }
     case Kind::CheckBox: {
-      auto* b = new QCheckBox;
+      auto* b = new QCheckBox(parent);
       QObject::connect(b, &QCheckBox::clicked, b, [b] {
         auto* m = g_impl ? dynamic_cast<TCheckBox*>(g_impl->modelOf(b)) : nullptr;
         if (!m) return;
@@ -387,7 +391,7 @@ QWidget* QtBackendImpl::createWidget(TControl* c, Kind kind) {
       break;
     }
     case Kind::Radio: {
-      auto* b = new QRadioButton;
+      auto* b = new QRadioButton(parent);
       b->setAutoExclusive(false);  // the model unchecks the siblings
       QObject::connect(b, &QRadioButton::clicked, b, [b] {
         auto* m = g_impl ? dynamic_cast<TRadioButton*>(g_impl->modelOf(b)) : nullptr;
@@ -402,7 +406,7 @@ QWidget* QtBackendImpl::createWidget(TControl* c, Kind kind) {
       break;
     }
     case Kind::Edit: {
-      auto* e = new QLineEdit;
+      auto* e = new QLineEdit(parent);
       e->setFrame(true);
       QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& text) {
         auto* m = g_impl ? dynamic_cast<TEdit*>(g_impl->modelOf(e)) : nullptr;
@@ -419,7 +423,7 @@ QWidget* QtBackendImpl::createWidget(TControl* c, Kind kind) {
       break;
     }
     case Kind::Memo: {
-      auto* memo = new MemoWidget;
+      auto* memo = new MemoWidget(parent);
       memo->setTabChangesFocus(true);
       QObject::connect(memo->document(), &QTextDocument::contentsChanged, memo, [memo] {
         if (memo->applying) return;
@@ -433,9 +437,9 @@ QWidget* QtBackendImpl::createWidget(TControl* c, Kind kind) {
       w = memo;
       break;
     }
-    case Kind::RadioGroup: w = new RadioGroupWidget; break;
+    case Kind::RadioGroup: w = new RadioGroupWidget(parent); break;
     case Kind::ListBox: {
-      auto* list = new QListWidget;
+      auto* list = new QListWidget(parent);
       list->setSelectionMode(QAbstractItemView::SingleSelection);
       // Programmatic changes run under a signal blocker, so this is the user's selection.
       QObject::connect(list, &QListWidget::currentRowChanged, list, [list](int row) {
@@ -445,10 +449,10 @@ QWidget* QtBackendImpl::createWidget(TControl* c, Kind kind) {
       w = list;
       break;
     }
-    case Kind::GroupBox: w = new GroupWidget; break;
-    case Kind::Panel: w = new PanelWidget; break;
+    case Kind::GroupBox: w = new GroupWidget(parent); break;
+    case Kind::Panel: w = new PanelWidget(parent); break;
     case Kind::Grid: {
-      auto* grid = new QTableWidget;
+      auto* grid = new QTableWidget(parent);
       grid->horizontalHeader()->hide();
       grid->verticalHeader()->hide();
       grid->setItemDelegate(new GridDelegate(grid));
@@ -470,7 +474,7 @@ QWidget* QtBackendImpl::createWidget(TControl* c, Kind kind) {
       break;
     }
     case Kind::ScrollBar: {
-      auto* bar = new QScrollBar(Qt::Horizontal);
+      auto* bar = new QScrollBar(Qt::Horizontal, parent);
       bar->setFocusPolicy(Qt::NoFocus);
       QObject::connect(bar, &QScrollBar::actionTriggered, bar, [bar](int action) {
         auto* m = g_impl ? dynamic_cast<TScrollBar*>(g_impl->modelOf(bar)) : nullptr;
@@ -498,11 +502,13 @@ QWidget* QtBackendImpl::createWidget(TControl* c, Kind kind) {
       w = bar;
       break;
     }
-    case Kind::Image: w = new ImageWidget; break;
-    case Kind::Container: w = new ContainerWidget; break;
-    case Kind::Graphic: w = new ContainerWidget; break;
+    case Kind::Image: w = new ImageWidget(parent); break;
+    case Kind::Container: w = new ContainerWidget(parent); break;
+    case Kind::Graphic: w = new ContainerWidget(parent); break;
   }
-  w->installEventFilter(filter.get());
+  // Keys and focus come to windowed controls and forms only.
+  if (kind != Kind::Label && kind != Kind::Image && kind != Kind::Graphic)
+    w->installEventFilter(filter.get());
   return w;
 }
 
@@ -510,10 +516,12 @@ QWidget* QtBackendImpl::ensureWidget(TControl* c) {
   if (!c || c->Destroying()) return nullptr;
   if (QWidget* w = widgetOf(c)) return w;
   const Kind kind = kindOf(c);
-  QWidget* w = createWidget(c, kind);
+  // Made inside its parent at once: cheaper than a later reparent, and it shows with it.
+  QWidget* parent = kind != Kind::Form && c->Parent() ? ensureWidget(c->Parent()) : nullptr;
+  QWidget* w = createWidget(c, kind, parent);
   mirrors[c] = Mirror{w, kind};
   models.insert(w, c);
-  if (kind != Kind::Form) attach(c);
+  if (parent) placeOnTop(c);
   syncAll(c);
   return w;
 }
@@ -527,7 +535,25 @@ void QtBackendImpl::attach(TControl* c) {
     m->widget->setParent(parent);
     m->widget->setVisible(!hidden);
   }
-  if (c->Parent()) restack(c->Parent());
+  if (c->Parent()) placeOnTop(c);
+}
+
+// A control that just joined its parent lies on top of its kind: a windowed one above every
+// sibling, a label or image above the other non-windowed ones but beneath every windowed one.
+void QtBackendImpl::placeOnTop(TControl* c) {
+  QWidget* w = widgetOf(c);
+  if (!w) return;
+  if (c->windowed()) {
+    w->raise();
+    return;
+  }
+  for (TControl* sibling : c->Parent()->paintOrder())
+    if (sibling->windowed())
+      if (QWidget* above = widgetOf(sibling); above && above->parentWidget() == w->parentWidget()) {
+        w->stackUnder(above);
+        return;
+      }
+  w->raise();
 }
 
 void QtBackendImpl::forget(TControl* c) {
@@ -560,6 +586,11 @@ void QtBackendImpl::applyFont(TControl* c, QWidget* w, Kind kind) {
     if (kind != Kind::Form) w->update();
     if (kind != Kind::Form) return;
   }
+  if (kind != Kind::Form && c->ParentFont() && c->Parent() && widgetOf(c->Parent())) {
+    // Qt passes the parent's font down as the model does.
+    if (w->testAttribute(Qt::WA_SetFont)) w->setFont(QFont());
+    return;
+  }
   const FontSpec spec = fontSpec(c->Font()->state());
   const QFont& font = screenFonts().font(spec);
   if (w->font() != font) w->setFont(font);
@@ -588,6 +619,11 @@ void QtBackendImpl::applyColor(TControl* c, QWidget* w, Kind kind) {
     case Kind::ListBox:
     case Kind::Grid: role = QPalette::Base; break;
     default: role = QPalette::Window; break;
+  }
+  if (role == QPalette::Window && c->ParentColor()) {
+    // Following the parent's colour: the parent's background shows through.
+    if (w->autoFillBackground()) w->setAutoFillBackground(false);
+    return;
   }
   QPalette pal = w->palette();
   if (pal.color(role) == color && (role != QPalette::Window || w->autoFillBackground())) return;
@@ -734,6 +770,16 @@ void QtBackendImpl::showForm(TForm* form) {
   }
   if (w->isVisible()) return;
   w->setWindowModality(form->Modal() ? Qt::ApplicationModal : Qt::NonModal);
+  // Where the platform knows the frame before mapping, the client size is settled before the
+  // window appears (a resize of a shown window repaints it all).
+  w->winId();
+  if (QWindow* handle = w->windowHandle(); handle && form->BorderStyle() != bsNone) {
+    const QMargins m = handle->frameMargins();
+    const TRect now = form->FrameExtents();
+    if (!m.isNull() && (now.Left != m.left() || now.Top != m.top() || now.Right != m.right() ||
+                        now.Bottom != m.bottom()))
+      guarded([form, m] { form->setFrameExtents(m.left(), m.top(), m.right(), m.bottom()); });
+  }
   applyFormGeometry(form);
   w->applying = true;
   switch (form->WindowState()) {
@@ -746,6 +792,17 @@ void QtBackendImpl::showForm(TForm* form) {
   applyFormGeometry(form);
   applyFormStyle(form, w);
   reportFrame(form);
+}
+
+void QtBackendImpl::surfaceDrawn(TControl* holder) {
+  QWidget* w = widgetOf(holder);
+  if (!w || !w->isVisible()) return;  // a hidden widget paints all when it shows
+  // One update() per run of drawing: each costs a walk over the window's children.
+  if (auto* window = dynamic_cast<FormWindow*>(w)) {
+    if (window->updateQueued) return;
+    window->updateQueued = true;
+  }
+  w->update();
 }
 
 void QtBackendImpl::schedulePaint(TForm* form) {
@@ -796,7 +853,6 @@ void QtBackendImpl::syncRadioGroup(TControl* c, QWidget* w, bool rebuild) {
     QSignalBlocker block(b);
     b->setText(toQString(model->Items()->Strings(i)));
     b->setChecked(model->ItemIndex() == i);
-    b->setFont(group->font());
   }
   // Column-major layout inside the frame, below the caption.
   const int rows = std::max(1, model->RowCount());
@@ -903,7 +959,7 @@ void QtBackendImpl::sync(TControl* c, Prop prop) {
       if (form)
         showForm(form);
       else
-        w->setVisible(c->Visible());
+        applyVisible(c, w);
       break;
     case Prop::Enabled: w->setEnabled(c->Enabled()); break;
     case Prop::Caption:
@@ -1065,7 +1121,18 @@ void QtBackendImpl::syncAll(TControl* c) {
     case Kind::ScrollBar: sync(c, Prop::Range); break;
     default: break;
   }
-  m->widget->setVisible(c->Visible());
+  applyVisible(c, m->widget);
+}
+
+// The own flag: hidden explicitly; visible ones show with their parent (or at once when the
+// parent is already on screen).
+void QtBackendImpl::applyVisible(TControl* c, QWidget* w) {
+  if (!c->Visible()) {
+    if (!w->isHidden()) w->hide();
+  } else if (w->isHidden() && (w->testAttribute(Qt::WA_WState_ExplicitShowHide) ||
+                               (w->parentWidget() && w->parentWidget()->isVisible()))) {
+    w->show();
+  }
 }
 
 // ---- input --------------------------------------------------------------------------------

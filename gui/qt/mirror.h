@@ -76,6 +76,8 @@ class QtBackendImpl {
   void applyFormGeometry(TForm* form);
   void reportFrame(TForm* form);
   void schedulePaint(TForm* form);
+  // A surface shown by this control's widget was drawn on.
+  void surfaceDrawn(TControl* holder);
 
   // ---- input ----
   bool keyPress(TControl* control, QObject* object, QKeyEvent* event);
@@ -87,8 +89,10 @@ class QtBackendImpl {
   static void guarded(const std::function<void()>& f);
 
  private:
-  QWidget* createWidget(TControl* control, Kind kind);
+  QWidget* createWidget(TControl* control, Kind kind, QWidget* parent);
+  void applyVisible(TControl* control, QWidget* widget);
   void restack(TWinControl* parent);
+  void placeOnTop(TControl* control);
   void applyFont(TControl* c, QWidget* w, Kind kind);
   void applyColor(TControl* c, QWidget* w, Kind kind);
   void applyCursor(TControl* c, QWidget* w);
