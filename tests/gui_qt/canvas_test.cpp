@@ -361,6 +361,18 @@ TEST_F(CanvasTest, ResizeKeepsWhatLiesInsideBothSizes) {
   canvas->Brush()->setColor(clBlue);
   canvas->FillRect(TRect(250, 0, 300, 60));  // the canvas draws on the grown surface
   EXPECT_TRUE(sameRgb(img().pixel(299, 59), kBlue));
+  // Shrinking and growing back: what was cut off does not come back, it is new and white.
+  device->resize(100, 30);
+  device->resize(300, 60);
+  EXPECT_TRUE(sameRgb(img().pixel(99, 29), kRed));
+  EXPECT_TRUE(sameRgb(img().pixel(150, 10), kWhite));
+  EXPECT_TRUE(sameRgb(img().pixel(50, 45), kWhite));
+  EXPECT_TRUE(sameRgb(img().pixel(299, 59), kWhite));
+  // A surface released and another one made: the new one starts white.
+  canvas->setHandle(nullptr);
+  device.reset();
+  QImageDevice fresh(300, 60);
+  EXPECT_EQ(countColor(fresh.image(), kWhite), 300 * 60);
 }
 
 }  // namespace
