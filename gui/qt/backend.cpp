@@ -1,5 +1,6 @@
 #include "gui/qt/backend.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
@@ -14,6 +15,7 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QThread>
 #include <QUrl>
 #include <QWindow>
 
@@ -90,7 +92,7 @@ void QtBackend::raiseForm(TForm* form) {
 
 void QtBackend::activateForm(TForm* form) {
   if (QWidget* w = impl_->widgetOf(form))
-    if (w->isVisible()) w->activateWindow();
+    if (w->isVisible()) impl_->requestActivation(w);
 }
 
 void QtBackend::invalidate(TForm* form) { impl_->schedulePaint(form); }
@@ -143,7 +145,7 @@ bool QtBackend::printForm(TForm* form) {
 // ---- application ----
 
 bool QtBackend::runEventLoop() {
-  if (impl_->quitRequested) return true;
+  impl_->quitRequested = false;  // the model does not start a loop it has already ended
   impl_->inEventLoop = true;
   QApplication::exec();
   impl_->inEventLoop = false;
@@ -154,7 +156,9 @@ void QtBackend::quit() {
   impl_->quitRequested = true;
   for (auto& [form, loop] : impl_->modalLoops)
     if (loop) loop->quit();
-  QCoreApplication::quit();
+  // exit(), not quit(): quit() first asks every window to close, and ours refuse (the
+  // model decides about closing).
+  QCoreApplication::exit(0);
 }
 
 bool QtBackend::showException(const std::string& caption, const std::string& text) {
@@ -413,7 +417,16 @@ QtBackend* installBackend(int& argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
   }
   QApplication::setQuitOnLastWindowClosed(false);  // the model ends the program
-  if (!g_backend) g_backend = new QtBackend;
+  if (!g_backend) {
+    g_backend = new QtBackend;
+    // Forms released by a handler are freed when the main loop waits again, with no
+    // handler on the stack (not inside a modal loop, which runs inside a handler).
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                     qApp, [] {
+                       if (Application && QThread::currentThread()->loopLevel() <= 1)
+                         Application->ProcessReleases();
+                     });
+  }
   if (Screen)
     if (QScreen* screen = QGuiApplication::primaryScreen())
       Screen->setSize(screen->size().width(), screen->size().height());

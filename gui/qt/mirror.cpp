@@ -126,8 +126,8 @@ class FormWindow : public QWidget {
     QWidget::changeEvent(e);
     TForm* f = form();
     if (!f) return;
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !f->Active() &&
-        !applying)
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !applying && g_impl &&
+        g_impl->userActivation(this) && !f->Active())
       QtBackendImpl::guarded([f] { f->userActivate(); });
     if (e->type() == QEvent::WindowStateChange && !applying) {
       const Qt::WindowStates st = windowState();
@@ -792,6 +792,24 @@ void QtBackendImpl::showForm(TForm* form) {
   applyFormGeometry(form);
   applyFormStyle(form, w);
   reportFrame(form);
+}
+
+void QtBackendImpl::requestActivation(QWidget* window) {
+  activationRequested = window;
+  activationClock.start();
+  window->activateWindow();
+}
+
+bool QtBackendImpl::userActivation(QWidget* window) {
+  // The window system activates asynchronously: activations while a request of ours is on
+  // its way are echoes of our own requests (acting on them would bounce the activation
+  // between windows for ever). A request unanswered for a while was refused.
+  if (activationRequested && activationClock.isValid() && activationClock.elapsed() < 1000) {
+    if (activationRequested == window) activationRequested = nullptr;  // answered
+    return false;
+  }
+  activationRequested = nullptr;
+  return true;
 }
 
 void QtBackendImpl::surfaceDrawn(TControl* holder) {

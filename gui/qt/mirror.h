@@ -1,6 +1,7 @@
 // Internal state of the Qt backend, shared by its source files (not a public header).
 #pragma once
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHash>
 #include <QImage>
@@ -78,6 +79,13 @@ class QtBackendImpl {
   void schedulePaint(TForm* form);
   // A surface shown by this control's widget was drawn on.
   void surfaceDrawn(TControl* holder);
+
+  // ---- activation ----
+  QPointer<QWidget> activationRequested;
+  QElapsedTimer activationClock;
+  void requestActivation(QWidget* window);
+  // Whether a window system activation of window is the user's (not an echo of ours).
+  bool userActivation(QWidget* window);
 
   // ---- input ----
   bool keyPress(TControl* control, QObject* object, QKeyEvent* event);

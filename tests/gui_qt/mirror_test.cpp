@@ -459,3 +459,33 @@ TEST_F(MirrorTest, AMemoFillOfTenThousandLinesReachesTheWidgetOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MirrorTest, RunDrivesTheQtLoopFreesReleasedFormsAndEndsWithTheMainForm) {
+  TForm* main = nullptr;
+  Application->CreateForm(main);
+  ASSERT_NE(main, nullptr);
+  main->Show();
+  auto* other = new TForm(Application);
+  bool otherDestroyed = false, releasedWhileHandlerRan = true;
+  other->OnDestroy = [&](TObject*) { otherDestroyed = true; };
+  other->Show();
+  QPointer<QWidget> mainWindow = backend->widgetOf(main);
+  QTimer::singleShot(0, [&] {
+    other->Release();
+    releasedWhileHandlerRan = otherDestroyed;  // not before this handler returns
+  });
+  bool destroyedLater = false;
+  QTimer::singleShot(50, [&] {
+    destroyedLater = otherDestroyed;
+    main->Close();  // ends the loop
+  });
+  Application->Run();
+  EXPECT_FALSE(releasedWhileHandlerRan);
+  EXPECT_TRUE(destroyedLater);
+  pumpQt();
+  EXPECT_TRUE(mainWindow.isNull());  // the application's forms went after the loop
+}
+
+}  // namespace
