@@ -211,9 +211,9 @@ TCanvasDevice* QtBackend::createDevice(Surface surface, TComponent* holder, int 
 
 bool QtBackend::textMetrics(const TFontState& font, const std::string& text, int& width,
                             int& height) {
-  const FontSpec spec = fontSpec(font);
-  width = screenFonts().textWidth(spec, toQString(text));
-  height = screenFonts().textHeight(spec);
+  const FontSpec style = fontSpec(font);
+  width = screenFonts().textWidth(style, toQString(text));
+  height = screenFonts().textHeight(style);
   return true;
 }
 

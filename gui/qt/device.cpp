@@ -9,42 +9,42 @@
 namespace morvane::qt {
 
 PenSpec penSpec(const TPenState& pen) {
-  PenSpec spec;
-  spec.color = resolveColor(pen.color);
-  spec.width = pen.width;
-  spec.clear = pen.style == psClear;
+  PenSpec style;
+  style.color = resolveColor(pen.color);
+  style.width = pen.width;
+  style.clear = pen.style == psClear;
   // Styled pens are cosmetic patterns; wider pens always draw solid.
   if (pen.width <= 1) {
     switch (pen.style) {
-      case psDot: spec.dashes = {3, 3}; break;
-      case psDash: spec.dashes = {18, 6}; break;
-      case psDashDot: spec.dashes = {9, 6, 3, 6}; break;
-      case psDashDotDot: spec.dashes = {9, 3, 3, 3, 3, 3}; break;
+      case psDot: style.dashes = {3, 3}; break;
+      case psDash: style.dashes = {18, 6}; break;
+      case psDashDot: style.dashes = {9, 6, 3, 6}; break;
+      case psDashDotDot: style.dashes = {9, 3, 3, 3, 3, 3}; break;
       default: break;
     }
   }
-  return spec;
+  return style;
 }
 
 BrushSpec brushSpec(const TBrushState& brush) {
-  BrushSpec spec;
-  spec.color = resolveColor(brush.color);
-  spec.clear = brush.style == bsClear;
-  spec.pattern = brush.style == bsHorizontal ? Qt::HorPattern
+  BrushSpec style;
+  style.color = resolveColor(brush.color);
+  style.clear = brush.style == bsClear;
+  style.pattern = brush.style == bsHorizontal ? Qt::HorPattern
                  : brush.style == bsVertical ? Qt::VerPattern
                                              : Qt::SolidPattern;
-  return spec;
+  return style;
 }
 
 FontSpec fontSpec(const TFontState& font) {
-  FontSpec spec;
-  spec.name = font.name;
-  spec.pixelHeight = font.pixelHeight;
-  spec.bold = (font.style & fsBold) != 0;
-  spec.italic = (font.style & fsItalic) != 0;
-  spec.underline = (font.style & fsUnderline) != 0;
-  spec.strikeOut = (font.style & fsStrikeOut) != 0;
-  return spec;
+  FontSpec style;
+  style.name = font.name;
+  style.pixelHeight = font.pixelHeight;
+  style.bold = (font.style & fsBold) != 0;
+  style.italic = (font.style & fsItalic) != 0;
+  style.underline = (font.style & fsUnderline) != 0;
+  style.strikeOut = (font.style & fsStrikeOut) != 0;
+  return style;
 }
 
 void QtDevice::usePen(const TPenState& pen) {

@@ -591,8 +591,8 @@ void QtBackendImpl::applyFont(TControl* c, QWidget* w, Kind kind) {
     if (w->testAttribute(Qt::WA_SetFont)) w->setFont(QFont());
     return;
   }
-  const FontSpec spec = fontSpec(c->Font()->state());
-  const QFont& font = screenFonts().font(spec);
+  const FontSpec style = fontSpec(c->Font()->state());
+  const QFont& font = screenFonts().font(style);
   if (w->font() != font) w->setFont(font);
   const QColor color = resolveColor(c->Font()->Color());
   QPalette pal = w->palette();

@@ -90,15 +90,15 @@ QString familyFor(const std::string& faceName) {
   return QStringLiteral("Liberation Sans");
 }
 
-QFont makeFont(const FontSpec& spec) {
+QFont makeFont(const FontSpec& style) {
   ensureStandInFonts();
-  QFont font(familyFor(spec.name));
-  font.setPixelSize(std::max(1, spec.pixelHeight));
+  QFont font(familyFor(style.name));
+  font.setPixelSize(std::max(1, style.pixelHeight));
   font.setHintingPreference(QFont::PreferFullHinting);
-  font.setBold(spec.bold);
-  font.setItalic(spec.italic);
-  font.setUnderline(spec.underline);
-  font.setStrikeOut(spec.strikeOut);
+  font.setBold(style.bold);
+  font.setItalic(style.italic);
+  font.setUnderline(style.underline);
+  font.setStrikeOut(style.strikeOut);
   font.setKerning(false);  // advances add up glyph by glyph
   static std::set<QString> checked;
   if (checked.insert(font.family()).second) {
@@ -110,31 +110,31 @@ QFont makeFont(const FontSpec& spec) {
   return font;
 }
 
-FontMetricsCache::Entry& FontMetricsCache::entry(const FontSpec& spec) {
-  if (last_ && spec == lastSpec_) return *last_;
-  const std::string key = fontKey(spec);
+FontMetricsCache::Entry& FontMetricsCache::entry(const FontSpec& style) {
+  if (last_ && style == lastSpec_) return *last_;
+  const std::string key = fontKey(style);
   auto it = entries_.find(key);
   if (it == entries_.end()) {
-    QFont font = makeFont(spec);
+    QFont font = makeFont(style);
     auto e = device_ ? std::make_unique<Entry>(Entry{font, QFontMetrics(font, device_)})
                      : std::make_unique<Entry>(Entry{font, QFontMetrics(font)});
     it = entries_.emplace(key, std::move(e)).first;
   }
-  lastSpec_ = spec;
+  lastSpec_ = style;
   last_ = it->second.get();
   return *last_;
 }
 
-const QFont& FontMetricsCache::font(const FontSpec& spec) { return entry(spec).font; }
-const QFontMetrics& FontMetricsCache::metrics(const FontSpec& spec) { return entry(spec).metrics; }
-int FontMetricsCache::textWidth(const FontSpec& spec, const QString& text) {
-  return entry(spec).metrics.horizontalAdvance(text);
+const QFont& FontMetricsCache::font(const FontSpec& style) { return entry(style).font; }
+const QFontMetrics& FontMetricsCache::metrics(const FontSpec& style) { return entry(style).metrics; }
+int FontMetricsCache::textWidth(const FontSpec& style, const QString& text) {
+  return entry(style).metrics.horizontalAdvance(text);
 }
-int FontMetricsCache::textHeight(const FontSpec& spec) {
-  const QFontMetrics& m = entry(spec).metrics;
+int FontMetricsCache::textHeight(const FontSpec& style) {
+  const QFontMetrics& m = entry(style).metrics;
   return m.ascent() + m.descent();
 }
-int FontMetricsCache::ascent(const FontSpec& spec) { return entry(spec).metrics.ascent(); }
+int FontMetricsCache::ascent(const FontSpec& style) { return entry(style).metrics.ascent(); }
 
 FontMetricsCache& screenFonts() {
   static FontMetricsCache cache;

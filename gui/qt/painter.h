@@ -45,7 +45,7 @@ struct FontSpec {
   bool operator==(const FontSpec&) const = default;
 };
 QString familyFor(const std::string& faceName);
-QFont makeFont(const FontSpec& spec);
+QFont makeFont(const FontSpec& style);
 
 struct PenSpec {
   QColor color = Qt::black;
@@ -65,18 +65,18 @@ class FontMetricsCache {
  public:
   // Metrics for a paint device other than the screen (a printer page), or the screen.
   explicit FontMetricsCache(QPaintDevice* device = nullptr) : device_(device) {}
-  const QFont& font(const FontSpec& spec);
-  const QFontMetrics& metrics(const FontSpec& spec);
-  int textWidth(const FontSpec& spec, const QString& text);
-  int textHeight(const FontSpec& spec);
-  int ascent(const FontSpec& spec);
+  const QFont& font(const FontSpec& style);
+  const QFontMetrics& metrics(const FontSpec& style);
+  int textWidth(const FontSpec& style, const QString& text);
+  int textHeight(const FontSpec& style);
+  int ascent(const FontSpec& style);
 
  private:
   struct Entry {
     QFont font;
     QFontMetrics metrics;
   };
-  Entry& entry(const FontSpec& spec);
+  Entry& entry(const FontSpec& style);
   QPaintDevice* device_;
   FontSpec lastSpec_;
   Entry* last_ = nullptr;

@@ -207,7 +207,9 @@ TEST_F(CanvasTest, PenStylesAndWidths) {
     }
     int rows = 0;
     for (int y = 40; y <= 60; ++y) rows += sameRgb(img().pixel(100, y), kBlue) ? 1 : 0;
-    if (!c.gaps) EXPECT_NEAR(rows, c.thickness, c.thickness > 1 ? 1 : 0);
+    if (!c.gaps) {
+      EXPECT_NEAR(rows, c.thickness, c.thickness > 1 ? 1 : 0);
+    }
   }
   // Wide pens have round caps: the ink passes the end point by about half the width.
   const QRect wide = boundsOf(img(), kBlue);
@@ -296,10 +298,10 @@ TEST_F(CanvasTest, FaceNamesMapToTheirMetricTwins) {
                         {"Courier New", "Liberation Mono"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.face);
-    morvane::qt::FontSpec spec;
-    spec.name = c.face;
-    spec.pixelHeight = 11;
-    EXPECT_EQ(QFontInfo(morvane::qt::makeFont(spec)).family().toStdString(), c.family);
+    morvane::qt::FontSpec style;
+    style.name = c.face;
+    style.pixelHeight = 11;
+    EXPECT_EQ(QFontInfo(morvane::qt::makeFont(style)).family().toStdString(), c.family);
   }
 }
 
