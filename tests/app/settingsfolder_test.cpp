@@ -1,4 +1,5 @@
 // The settings folder choice and the small settings files.
+#include "tests/support/scratch.h"
 #include "app/settingsfolder.h"
 
 #include <gtest/gtest.h>
@@ -15,48 +16,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "morvane-settings-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
+using morvane::test::ScopedEnv;
+using morvane::test::contents;
+using morvane::test::writeFile;
 
- private:
-  fs::path path_;
+struct TempFolder : morvane::test::TempFolder {
+  TempFolder() : morvane::test::TempFolder("morvane-settings") {}
 };
-
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (old_) setenv(name_, old_->c_str(), 1); else unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
-std::string contents(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void writeFile(const fs::path& file, const std::string& text) {
-  std::ofstream(file, std::ios::binary) << text;
-}
 
 mode_t modeOf(const fs::path& path) {
   struct stat info {};

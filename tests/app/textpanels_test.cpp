@@ -1,4 +1,5 @@
 // Saving and printing text panels on the headless toolkit model.
+#include "tests/support/scratch.h"
 #include "app/textpanels.h"
 
 #include "app/errorbox.h"
@@ -17,28 +18,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "morvane-panels-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
+using morvane::test::ScopedEnv;
+using morvane::test::contents;
+using morvane::test::writeFile;
 
- private:
-  fs::path path_;
+struct TempFolder : morvane::test::TempFolder {
+  TempFolder() : morvane::test::TempFolder("morvane-panels") {}
 };
-
-std::string contents(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 void touch(const fs::path& file) { std::ofstream(file) << ""; }
 

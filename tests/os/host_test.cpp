@@ -1,4 +1,5 @@
 // Host services: folders, file probing, processes by argument vector, the date stamp.
+#include "tests/support/scratch.h"
 #include "os/host.h"
 
 #include <gtest/gtest.h>
@@ -20,41 +21,13 @@ using namespace morvane::os;
 
 namespace {
 
-// A fresh folder under the system's temporary folder, removed at the end of the test.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "morvane-os-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
+using morvane::test::ScopedEnv;
+using morvane::test::contents;
+using morvane::test::writeFile;
 
- private:
-  fs::path path_;
+struct TempFolder : morvane::test::TempFolder {
+  TempFolder() : morvane::test::TempFolder("morvane-os") {}
 };
-
-// Sets or unsets an environment variable for one scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) setenv(name, value, 1); else unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_) setenv(name_, old_->c_str(), 1); else unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
-void writeFile(const fs::path& file, const std::string& text) { std::ofstream(file) << text; }
 
 bool waitForFile(const fs::path& file) {
   for (int i = 0; i < 200; ++i) {

@@ -5,20 +5,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "tests/poly/builders.h"
 #include "poly/evaluate.h"
 #include "poly/poly2l.h"
 
 namespace {
-
-polyl P(std::initializer_list<long double> highFirst) {
-  polyl p;
-  p.degree = static_cast<int>(highFirst.size()) - 1;
-  int i = p.degree;
-  for (long double c : highFirst) p.c[i--] = c;
-  return p;
-}
-
-polysl S(std::initializer_list<long double> highFirst) { return polysl(P(highFirst)); }
 
 // Exact comparison of the meaningful coefficients.
 bool Same(const polyl& a, const polyl& b) {

@@ -6,21 +6,12 @@
 #include <cmath>
 
 #include "numeric/capacity.h"
+#include "tests/poly/builders.h"
 #include "poly/evaluate.h"
 #include "poly/polyml.h"
 #include "tests/poly/reference.h"
 
 namespace {
-
-polyl P(std::initializer_list<long double> highFirst) {
-  polyl p;
-  p.degree = static_cast<int>(highFirst.size()) - 1;
-  int i = p.degree;
-  for (long double c : highFirst) p.c[i--] = c;
-  return p;
-}
-
-polysl S(std::initializer_list<long double> highFirst) { return polysl(P(highFirst)); }
 
 long double RelDiff(complexl a, complexl b) { return Abs(a - b) / std::max(Abs(b), 1e-300L); }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "numeric/constants.h"
+#include "tests/poly/builders.h"
 #include "poly/evaluate.h"
 #include "poly/rootl.h"
 #include "tests/poly/reference.h"
@@ -101,14 +102,6 @@ TEST(RootFinder, PrototypeNumeratorsMatchMpmathAndKeepAxisZerosOnTheAxis) {
 }  // namespace
 
 namespace {
-
-polyl P(std::initializer_list<long double> highFirst) {
-  polyl p;
-  p.degree = static_cast<int>(highFirst.size()) - 1;
-  int i = p.degree;
-  for (long double c : highFirst) p.c[i--] = c;
-  return p;
-}
 
 struct RootCase {
   const char* what;
