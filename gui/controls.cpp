@@ -48,17 +48,9 @@ void TControl::setBounds(int l, int t, int w, int h) {
   notify(Prop::Geometry);
 }
 
-void TControl::setVisible(bool v) {
-  if (v == visible_) return;
-  visible_ = v;
-  notify(Prop::Visible);
-}
+void TControl::setVisible(bool v) { change(visible_, v, Prop::Visible); }
 
-void TControl::setEnabled(bool e) {
-  if (e == enabled_) return;
-  enabled_ = e;
-  notify(Prop::Enabled);
-}
+void TControl::setEnabled(bool e) { change(enabled_, e, Prop::Enabled); }
 
 bool TControl::Showing() const {
   if (!visible_) return false;
@@ -115,29 +107,13 @@ void TControl::setParentFont(bool p) {
 
 void TControl::fontChanged() { notify(Prop::Font); }
 
-void TControl::setCaption(const std::string& c) {
-  if (c == caption_) return;
-  caption_ = c;
-  notify(Prop::Caption);
-}
+void TControl::setCaption(const std::string& c) { change(caption_, c, Prop::Caption); }
 
-void TControl::setHint(const std::string& h) {
-  if (h == hint_) return;
-  hint_ = h;
-  notify(Prop::Hint);
-}
+void TControl::setHint(const std::string& h) { change(hint_, h, Prop::Hint); }
 
-void TControl::setShowHint(bool s) {
-  if (s == showHint_) return;
-  showHint_ = s;
-  notify(Prop::Hint);
-}
+void TControl::setShowHint(bool s) { change(showHint_, s, Prop::Hint); }
 
-void TControl::setCursor(TCursor c) {
-  if (c == cursor_) return;
-  cursor_ = c;
-  notify(Prop::Cursor);
-}
+void TControl::setCursor(TCursor c) { change(cursor_, c, Prop::Cursor); }
 
 void TControl::setParent(TWinControl* p) {
   if (p == parent_) return;
@@ -331,17 +307,9 @@ void TLabel::setAutoSize(bool a) {
   adjustSize();
 }
 
-void TLabel::setAlignment(TAlignment a) {
-  if (a == alignment_) return;
-  alignment_ = a;
-  notify(Prop::Caption);
-}
+void TLabel::setAlignment(TAlignment a) { change(alignment_, a, Prop::Caption); }
 
-void TLabel::setTransparent(bool t) {
-  if (t == transparent_) return;
-  transparent_ = t;
-  notify(Prop::Color);
-}
+void TLabel::setTransparent(bool t) { change(transparent_, t, Prop::Color); }
 
 void TLabel::fontChanged() {
   adjustSize();
@@ -423,11 +391,7 @@ void TEdit::setText(const std::string& t) {
   if (OnChange) OnChange(this);
 }
 
-void TEdit::setReadOnly(bool r) {
-  if (r == readOnly_) return;
-  readOnly_ = r;
-  notify(Prop::ReadOnly);
-}
+void TEdit::setReadOnly(bool r) { change(readOnly_, r, Prop::ReadOnly); }
 
 void TEdit::setSelStart(int s) {
   selStart_ = std::clamp(s, 0, int(text_.size()));
@@ -547,23 +511,11 @@ void TMemo::setText(const std::string& t) {
   lines_.setText(t);
 }
 
-void TMemo::setReadOnly(bool r) {
-  if (r == readOnly_) return;
-  readOnly_ = r;
-  notify(Prop::ReadOnly);
-}
+void TMemo::setReadOnly(bool r) { change(readOnly_, r, Prop::ReadOnly); }
 
-void TMemo::setScrollBars(TScrollStyle s) {
-  if (s == scrollBars_) return;
-  scrollBars_ = s;
-  notify(Prop::ScrollBars);
-}
+void TMemo::setScrollBars(TScrollStyle s) { change(scrollBars_, s, Prop::ScrollBars); }
 
-void TMemo::setWordWrap(bool w) {
-  if (w == wordWrap_) return;
-  wordWrap_ = w;
-  notify(Prop::ScrollBars);
-}
+void TMemo::setWordWrap(bool w) { change(wordWrap_, w, Prop::ScrollBars); }
 
 void TMemo::setSelStart(int s) {
   selStart_ = std::clamp(s, 0, int(Text().size()));
@@ -743,17 +695,9 @@ TGroupBox::TGroupBox(TComponent* Owner) : TWinControl(Owner) { setBounds(0, 0, 1
 
 TPanel::TPanel(TComponent* Owner) : TWinControl(Owner) { setBounds(0, 0, 185, 41); }
 
-void TPanel::setBevelOuter(TPanelBevel b) {
-  if (b == bevelOuter_) return;
-  bevelOuter_ = b;
-  notify(Prop::Color);
-}
+void TPanel::setBevelOuter(TPanelBevel b) { change(bevelOuter_, b, Prop::Color); }
 
-void TPanel::setBevelInner(TPanelBevel b) {
-  if (b == bevelInner_) return;
-  bevelInner_ = b;
-  notify(Prop::Color);
-}
+void TPanel::setBevelInner(TPanelBevel b) { change(bevelInner_, b, Prop::Color); }
 
 // ---- TStringGrid -------------------------------------------------------------------------------
 
@@ -868,17 +812,9 @@ void TStringGrid::setGridLineWidth(int w) {
   notify(Prop::GridLayout);
 }
 
-void TStringGrid::setOptions(TGridOptions o) {
-  if (o == options_) return;
-  options_ = o;
-  notify(Prop::GridLayout);
-}
+void TStringGrid::setOptions(TGridOptions o) { change(options_, o, Prop::GridLayout); }
 
-void TStringGrid::setScrollBars(TScrollStyle s) {
-  if (s == scrollBars_) return;
-  scrollBars_ = s;
-  notify(Prop::ScrollBars);
-}
+void TStringGrid::setScrollBars(TScrollStyle s) { change(scrollBars_, s, Prop::ScrollBars); }
 
 void TStringGrid::setCol(int c) {
   c = std::clamp(c, fixedCols_, colCount_ - 1);
@@ -1034,11 +970,7 @@ void TImage::pictureChanged() {
   notify(Prop::Picture);
 }
 
-void TImage::setTransparent(bool t) {
-  if (t == transparent_) return;
-  transparent_ = t;
-  notify(Prop::Picture);
-}
+void TImage::setTransparent(bool t) { change(transparent_, t, Prop::Picture); }
 
 void TImage::setAutoSize(bool a) {
   if (a == autoSize_) return;
@@ -1046,8 +978,4 @@ void TImage::setAutoSize(bool a) {
   pictureChanged();
 }
 
-void TImage::setStretch(bool s) {
-  if (s == stretch_) return;
-  stretch_ = s;
-  notify(Prop::Picture);
-}
+void TImage::setStretch(bool s) { change(stretch_, s, Prop::Picture); }

@@ -121,6 +121,13 @@ class TControl : public TComponent {
 
  protected:
   void notify(TBackend::Prop p);
+  // Stores a new value and tells the backend, only when the value really changes.
+  template <typename T, typename V>
+  void change(T& field, const V& value, TBackend::Prop p) {
+    if (field == value) return;
+    field = value;
+    notify(p);
+  }
   // The font or colour this control shows changed (own or followed from the parent).
   virtual void fontChanged();
   virtual void colorChanged();
