@@ -1,10 +1,10 @@
+#include "os/host.h"
 #include "gui/qt/backend.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -175,8 +175,8 @@ bool QtBackend::help(unsigned command, const std::string& helpFile) {
   if (command == HELP_QUIT) return true;  // the viewer is the user's own program
   if (command != HELP_FINDER && command != HELP_CONTENTS) return false;
   if (!impl_->interactive) return false;
-  QDesktopServices::openUrl(QUrl::fromLocalFile(toQString(helpFile)));
-  return true;
+  // The same opener as every web page: xdg-open started with an argument vector.
+  return morvane::os::openPage(helpFile);
 }
 
 void QtBackend::cursorChanged(TCursor cursor) {
