@@ -324,6 +324,25 @@ void QtBackendImpl::guarded(const std::function<void()>& f) {
   }
 }
 
+namespace {
+
+// A user click on a check box or radio button goes to the model; afterwards the widget
+// shows what the model holds, since the model may refuse or a handler may reset it.
+template <typename Model, typename Button>
+void connectUserToggle(Button* b) {
+  QObject::connect(b, &Button::clicked, b, [b] {
+    auto* m = g_impl ? dynamic_cast<Model*>(g_impl->modelOf(b)) : nullptr;
+    if (!m) return;
+    QtBackendImpl::guarded([m] { m->userClick(); });
+    if (g_impl && g_impl->modelOf(b)) {
+      QSignalBlocker block(b);
+      b->setChecked(m->Checked());
+    }
+  });
+}
+
+}  // namespace
+
 Kind kindOf(const TControl* c) {
   if (dynamic_cast<const TForm*>(c)) return Kind::Form;
   if (dynamic_cast<const TLabel*>(c)) return Kind::Label;
@@ -377,31 +396,14 @@ QWidget* QtBackendImpl::createWidget(TControl* c, Kind kind, QWidget* parent) {
     }
     case Kind::CheckBox: {
       auto* b = new QCheckBox(parent);
-      QObject::connect(b, &QCheckBox::clicked, b, [b] {
-        auto* m = g_impl ? dynamic_cast<TCheckBox*>(g_impl->modelOf(b)) : nullptr;
-        if (!m) return;
-        guarded([m] { m->userClick(); });
-        // The model may have refused or a handler reset it: show what the model holds.
-        if (g_impl && g_impl->modelOf(b)) {
-          QSignalBlocker block(b);
-          b->setChecked(m->Checked());
-        }
-      });
+      connectUserToggle<TCheckBox>(b);
       w = b;
       break;
     }
     case Kind::Radio: {
       auto* b = new QRadioButton(parent);
       b->setAutoExclusive(false);  // the model unchecks the siblings
-      QObject::connect(b, &QRadioButton::clicked, b, [b] {
-        auto* m = g_impl ? dynamic_cast<TRadioButton*>(g_impl->modelOf(b)) : nullptr;
-        if (!m) return;
-        guarded([m] { m->userClick(); });
-        if (g_impl && g_impl->modelOf(b)) {
-          QSignalBlocker block(b);
-          b->setChecked(m->Checked());
-        }
-      });
+      connectUserToggle<TRadioButton>(b);
       w = b;
       break;
     }
