@@ -7,7 +7,7 @@
 // and the results are read through the two readers below, which their owners install; until
 // then the readers give the controls' start states and empty results.
 
-#include "numeric/param.h"
+#include "records/param.h"
 
 #include <functional>
 #include <string>

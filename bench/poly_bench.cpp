@@ -57,7 +57,7 @@ void BM_RootsScaledDegree40(benchmark::State& state) {
 BENCHMARK(BM_RootsScaledDegree40)->Unit(benchmark::kMicrosecond);
 
 void BM_FactorDegree40(benchmark::State& state) {
-  const poly2l h(polyl(1.0L, 20) * 1e-10L, Denominator());
+  const poly2l h(polyl::monomial(1.0L, 20) * 1e-10L, Denominator());
   for (auto _ : state) {
     polyml m(h);
     benchmark::DoNotOptimize(m.overallConstant);
@@ -66,7 +66,7 @@ void BM_FactorDegree40(benchmark::State& state) {
 BENCHMARK(BM_FactorDegree40)->Unit(benchmark::kMicrosecond);
 
 void BM_Evaluate10000PointsDegree40(benchmark::State& state) {
-  static const polyml m(poly2l(polyl(1.0L, 20) * 1e-10L, Denominator()));
+  static const polyml m(poly2l(polyl::monomial(1.0L, 20) * 1e-10L, Denominator()));
   for (auto _ : state) {
     complexl sum = complexZero;
     for (int i = 0; i < 10000; ++i) sum += m.valueAt(complexl(0.0L, 0.5L + 1e-4L * i));

@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "numeric/precise.h"
-#include "numeric/rootp.h"
+#include "poly/rootp.h"
 
 namespace {
 

@@ -16,20 +16,54 @@ if(NOT CMAKE_BUILD_TYPE STREQUAL "Release")
   add_compile_definitions(MORVANE_TRAP_CAPACITY=1)
 endif()
 
-# morvane_library(name folder...): a static library of every .cpp in the folders.
-function(morvane_library name)
-  set(sources)
-  foreach(folder IN LISTS ARGN)
-    file(GLOB folder_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
-    list(APPEND sources ${folder_sources})
+# The layer map (cmake/layers.txt): the folders bottom up, each with the folders it may use.
+file(STRINGS ${CMAKE_SOURCE_DIR}/cmake/layers.txt MORVANE_LAYER_LINES REGEX "^[a-z/]+:")
+set(MORVANE_LAYERS)
+foreach(line IN LISTS MORVANE_LAYER_LINES)
+  string(REGEX REPLACE ":.*" "" folder "${line}")
+  list(APPEND MORVANE_LAYERS ${folder})
+endforeach()
+
+# morvane_layer_uses(folder out): the folders `folder` may use, from the layer map.
+function(morvane_layer_uses folder out)
+  foreach(line IN LISTS MORVANE_LAYER_LINES)
+    if(line MATCHES "^${folder}:(.*)$")
+      string(STRIP "${CMAKE_MATCH_1}" uses)
+      separate_arguments(uses)
+      set(${out} ${uses} PARENT_SCOPE)
+      return()
+    endif()
   endforeach()
+  message(FATAL_ERROR "cmake/layers.txt has no line for ${folder}")
+endfunction()
+
+# morvane_target_of(folder out): the library name of a folder (gui/qt -> morvane_gui_qt).
+function(morvane_target_of folder out)
+  string(REPLACE "/" "_" flat "${folder}")
+  set(${out} morvane_${flat} PARENT_SCOPE)
+endfunction()
+
+# morvane_folder_library(folder): a static library of every .cpp in the folder, linked to
+# exactly the libraries of the folders the layer map lets it use.
+function(morvane_folder_library folder)
+  morvane_target_of(${folder} name)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT sources)
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    set(scope INTERFACE)
   else()
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    set(scope PUBLIC)
   endif()
+  morvane_layer_uses(${folder} uses)
+  foreach(used IN LISTS uses)
+    morvane_target_of(${used} used_target)
+    if(TARGET ${used_target})
+      target_link_libraries(${name} ${scope} ${used_target})
+    endif()
+  endforeach()
 endfunction()
 
 # morvane_tests(folder libs...): one test program per tests/<folder>/*_test.cpp, so a

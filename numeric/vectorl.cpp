@@ -62,11 +62,6 @@ Vector solve(Matrix& A, Vector b) {
 
 vectorl::vectorl(int n) : count(clampedCount(n, "vectorl")), flag(1), v{} {}
 
-vectorl::vectorl(const polyl& p) : count(0), flag(1), v{} {
-  count = clampedCount(p.degree + 1, "vectorl from polyl");
-  for (int i = 1; i <= count; ++i) v[i] = p.c[i - 1];
-}
-
 vectorcl::vectorcl(int n) : count(clampedCount(n, "vectorcl")), flag(1), v{} {}
 
 matrixl::matrixl(int dim) : n(clampedCount(dim, "matrixl")), flag(0), a{} {}

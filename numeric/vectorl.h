@@ -7,9 +7,6 @@
 
 #include "numeric/complexl.h"
 #include "numeric/precise.h"
-#include "poly/polyl.h"
-
-struct polycl;
 
 struct vectorl {
   static constexpr int capacity = 61;  // values 1..61
@@ -22,8 +19,6 @@ struct vectorl {
   explicit vectorl(char setFlag) : count(0), flag(static_cast<unsigned char>(setFlag)), v{} {}
   // n values, all 0 (n clamped to the capacity).
   explicit vectorl(int n);
-  // The coefficients of p in ascending powers at indices 1..degree + 1.
-  explicit vectorl(const polyl& p);
 };
 
 struct vectorcl {
@@ -36,8 +31,6 @@ struct vectorcl {
   vectorcl() : count(0), flag(0), v{} {}
   explicit vectorcl(char setFlag) : count(0), flag(static_cast<unsigned char>(setFlag)), v{} {}
   explicit vectorcl(int n);
-  // The coefficients of p in ascending powers at indices 1..degree + 1 (numeric/polycl.cpp).
-  explicit vectorcl(const polycl& p);
 };
 
 struct vectorp {

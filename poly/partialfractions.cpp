@@ -70,7 +70,7 @@ poly2l ExtractPartialFraction(poly2l& h, rootl roots) {
   polyl padded = nw;
   for (int i = nw.degree + 1; i <= n - 1; ++i) padded.c[i] = 0.0L;
   padded.degree = n - 1;
-  const vectorl x = SolveLinearSystem(a, vectorl(padded));
+  const vectorl x = SolveLinearSystem(a, ToVectorl(padded));
 
   polyl n1, n2;
   n1.degree = m1 - 1;

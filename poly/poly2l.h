@@ -17,8 +17,8 @@
 // transformations in poly/transform.h; they are members here, defined there.
 
 #include "numeric/complexl.h"
-#include "numeric/param.h"
-#include "numeric/plot.h"
+#include "records/param.h"
+#include "records/plot.h"
 #include "poly/polyl.h"
 
 struct polys2l;

@@ -108,7 +108,41 @@ void ShiftRight(P& p, int k, const char* what) {
 
 // ---- polyl -----------------------------------------------------------------------------
 
-polyl::polyl(long double a, int k) : polyl(a) { *this <<= k; }
+polyl polyl::monomial(long double a, int k) {
+  if (k < 0) return polyl();
+  polyl p(a);
+  p <<= k;
+  return p;
+}
+
+polyl polyl::fromAscending(std::span<const long double> coefficients) {
+  polyl p;
+  int i = 0;
+  for (long double x : coefficients) {
+    if (i > capacity) {
+      morvane::capacityOverflow("polyl::fromAscending", static_cast<long>(coefficients.size()) - 1,
+                                capacity);
+      break;
+    }
+    p.c[i++] = x;
+  }
+  p.degree = i > 0 ? i - 1 : 0;
+  return p;
+}
+
+polyl polyl::fromHighestFirst(std::span<const long double> coefficients) {
+  polyl p;
+  const int n = static_cast<int>(coefficients.size());
+  if (n - 1 > capacity) morvane::capacityOverflow("polyl::fromHighestFirst", n - 1, capacity);
+  // Keep the lowest terms when the list is too long, as fromAscending does.
+  int i = n - 1;
+  for (long double x : coefficients) {
+    if (i <= capacity) p.c[i] = x;
+    --i;
+  }
+  p.degree = n > 0 ? (n - 1 < capacity ? n - 1 : capacity) : 0;
+  return p;
+}
 
 void polyl::clear() { ClearPoly(*this); }
 
@@ -213,6 +247,12 @@ polysl::polysl(const polyl& p) : polysl() {
   for (int i = 0; i <= degree; ++i) c[i] = p.c[i];
   // Terms above s^5 are lost by definition: this is the assignment callers use to
   // keep the low part of a polynomial, so it is not a capacity overflow.
+}
+
+vectorl ToVectorl(const polyl& p) {
+  vectorl v(SafeDegree(p, "polyl") + 1);
+  for (int i = 1; i <= v.count; ++i) v.v[i] = p.c[i - 1];
+  return v;
 }
 
 polysl MakePolysl(const polyl& p) {

@@ -6,7 +6,8 @@
 //   polyL   the tap record of a digital FIR filter, up to 10004 taps, with its design
 //
 // Coefficients are held in ascending powers: c[i] multiplies s^i. Constructors taking
-// several coefficients take them highest power first. Slots above the degree carry no
+// several coefficients take them highest power first; fromAscending and fromHighestFirst
+// say their order in their names. Slots above the degree carry no
 // meaning and are not kept zero. The flag byte is cleared by every constructor, carried
 // by copies and read by no operation here (polyL uses it as its valid mark).
 //
@@ -15,7 +16,11 @@
 
 #include "numeric/capacity.h"
 #include "numeric/extended.h"
-#include "numeric/param.h"
+#include "numeric/vectorl.h"
+#include "records/param.h"
+
+#include <initializer_list>
+#include <span>
 
 struct polyl {
   static constexpr int capacity = 203;  // highest degree
@@ -33,8 +38,22 @@ struct polyl {
   // a s^2 + b s + c0.
   constexpr polyl(long double a, long double b, long double c0)
       : degree(2), flag(0), c{c0, b, a} {}
-  // a s^k. Note that two int arguments choose this form: polyl(1, 2) is s^2.
-  polyl(long double a, int k);
+  // An integer second coefficient is refused: a s^k is polyl::monomial(a, k), a s + b is
+  // polyl(a, b) with b written as a real.
+  polyl(long double a, int b) = delete;
+  // a s^k (a negative k gives the constant 0).
+  static polyl monomial(long double a, int k);
+  // The coefficients c0, c1, ... of s^0, s^1, ... (more than the capacity holds are
+  // dropped and reported).
+  static polyl fromAscending(std::span<const long double> coefficients);
+  static polyl fromAscending(std::initializer_list<long double> coefficients) {
+    return fromAscending(std::span<const long double>(coefficients.begin(), coefficients.size()));
+  }
+  // The coefficients of the highest power first, down to the constant.
+  static polyl fromHighestFirst(std::span<const long double> coefficients);
+  static polyl fromHighestFirst(std::initializer_list<long double> coefficients) {
+    return fromHighestFirst(std::span<const long double>(coefficients.begin(), coefficients.size()));
+  }
 
   // Every slot 0, degree 0, flag 0.
   void clear();
@@ -71,9 +90,9 @@ struct polysl {
   constexpr polysl(long double a, long double b) : degree(1), flag(0), c{b, a} {}
   constexpr polysl(long double a, long double b, long double c0)
       : degree(2), flag(0), c{c0, b, a} {}
-  // From a polyl: degree min(5, source degree), terms above s^5 dropped, flag 0. A
-  // dropped term that is not zero is reported as a capacity overflow.
-  polysl(const polyl& p);
+  // The low part of a polyl: degree min(5, source degree), terms above s^5 dropped
+  // without report, flag 0. Callers that must not lose terms use MakePolysl.
+  explicit polysl(const polyl& p);
 
   void clear();
 
@@ -115,6 +134,10 @@ inline constexpr polysl polyslZero{};
 // A polysl of the source's degree and its first min(degree, 5) + 1 coefficients, for a
 // source of degree at most 5 (a larger degree is clamped to 5 and reported).
 polysl MakePolysl(const polyl& p);
+
+// The coefficients of p in ascending powers at indices 1..degree + 1 (clamped to the
+// vector's capacity and reported).
+vectorl ToVectorl(const polyl& p);
 
 polyl operator+(polyl p, const polyl& q);
 polyl operator-(polyl p, const polyl& q);

@@ -15,7 +15,7 @@
 
 #include "numeric/complexl.h"
 #include "numeric/constants.h"
-#include "tests/numeric/near_l.h"
+#include "tests/support/near_l.h"
 
 namespace {
 

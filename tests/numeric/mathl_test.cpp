@@ -14,7 +14,7 @@
 
 #include "numeric/constants.h"
 #include "numeric/mathl.h"
-#include "tests/numeric/near_l.h"
+#include "tests/support/near_l.h"
 
 namespace {
 

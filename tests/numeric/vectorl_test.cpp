@@ -1,5 +1,6 @@
 // Vectors, matrices and the Gaussian elimination: mpmath references at 40 digits
 // (tests/numeric/gen_linear_reference.py), pivoting and singular systems.
+#include "numeric/capacity.h"
 #include "numeric/vectorl.h"
 
 #include <gtest/gtest.h>
@@ -151,13 +152,6 @@ TEST(LinearSolve, ExactlySingularSystemsGiveTheEmptyVector) {
 }
 
 TEST(Vectors, Construction) {
-  polyl p(1.0L, 2.0L, 3.0L);  // s^2 + 2 s + 3
-  const vectorl v(p);
-  EXPECT_EQ(v.count, 3);
-  EXPECT_EQ(v.flag, 1);
-  EXPECT_EQ(v.v[1], 3.0L);
-  EXPECT_EQ(v.v[2], 2.0L);
-  EXPECT_EQ(v.v[3], 1.0L);
   EXPECT_EQ(vectorl(static_cast<char>(5)).flag, 5);
   EXPECT_EQ(vectorl(4).count, 4);
   const vectorp one(preciseInt[7]);

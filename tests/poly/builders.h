@@ -5,11 +5,7 @@
 #include "poly/polyl.h"
 
 inline polyl P(std::initializer_list<long double> highFirst) {
-  polyl p;
-  p.degree = static_cast<int>(highFirst.size()) - 1;
-  int i = p.degree;
-  for (long double c : highFirst) p.c[i--] = c;
-  return p;
+  return polyl::fromHighestFirst(highFirst);
 }
 
 inline polysl S(std::initializer_list<long double> highFirst) { return polysl(P(highFirst)); }

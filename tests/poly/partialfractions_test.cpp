@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "numeric/polycl.h"
+#include "poly/polycl.h"
 #include "poly/evaluate.h"
 #include "poly/rootops.h"
 

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <type_traits>
+
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -16,7 +19,7 @@
 
 #include "numeric/capacity.h"
 #include "poly/polyl.h"
-#include "tests/numeric/near_l.h"
+#include "tests/support/near_l.h"
 
 namespace {
 
@@ -24,13 +27,6 @@ using morvane::test::NearL;
 using morvane::test::RelL;
 
 // Ascending coefficients -> polyl.
-polyl FromAscending(const std::vector<long double>& c) {
-  polyl p;
-  p.degree = static_cast<int>(c.size()) - 1;
-  for (size_t i = 0; i < c.size(); ++i) p.c[i] = c[i];
-  return p;
-}
-
 std::vector<long double> Coefficients(const polyl& p) {
   return std::vector<long double>(p.c, p.c + p.degree + 1);
 }
@@ -73,7 +69,7 @@ TEST(PolylSum, TopTermCancellation) {
 }
 
 TEST(PolylSum, DifferenceOfEqualPolynomialsIsZeroConstant) {
-  const polyl p = FromAscending({3.0L, -2.0L, 0.5L, 7.0L});
+  const polyl p = polyl::fromAscending({3.0L, -2.0L, 0.5L, 7.0L});
   const polyl d = p - p;
   EXPECT_EQ(d.degree, 0);
   EXPECT_EQ(d.c[0], 0.0L);
@@ -139,7 +135,7 @@ std::vector<ProductCase> ReadProducts() {
       std::string value;
       while (std::getline(list, value, ',')) highFirst.push_back(std::strtold(value.c_str(), nullptr));
       std::vector<long double> ascending(highFirst.rbegin(), highFirst.rend());
-      c.product *= FromAscending(ascending) ^ exponent;
+      c.product *= polyl::fromAscending(ascending) ^ exponent;
     }
     int degree = 0;
     fields >> degree;
@@ -167,8 +163,8 @@ TEST(PolylProduct, MatchesExactExpansions) {
 }
 
 TEST(PolylProduct, ValueOfProductIsProductOfValues) {
-  const polyl p = FromAscending({0.3L, -1.1L, 2.7L, 0.05L});
-  const polyl q = FromAscending({-4.2L, 0.9L, 1.0L / 3.0L});
+  const polyl p = polyl::fromAscending({0.3L, -1.1L, 2.7L, 0.05L});
+  const polyl q = polyl::fromAscending({-4.2L, 0.9L, 1.0L / 3.0L});
   const polyl pq = p * q;
   ASSERT_EQ(pq.degree, 5);
   for (long double x : {-2.5L, -0.3L, 0.0L, 0.7L, 1.9L}) {
@@ -193,13 +189,13 @@ TEST(PolylProduct, ValueOfProductIsProductOfValues) {
 }
 
 TEST(PolylShift, ByPowersOfS) {
-  const polyl p = FromAscending({1.0L, 2.0L, 3.0L});
+  const polyl p = polyl::fromAscending({1.0L, 2.0L, 3.0L});
   polyl right = p;
   right >>= 1;
   EXPECT_EQ(Coefficients(right), (std::vector<long double>{2.0L, 3.0L}));
   EXPECT_EQ(right.c[2], 3.0L);  // the vacated slot keeps its value
   EXPECT_EQ(Coefficients(polyl(1.0L, 1.0L) << 2), (std::vector<long double>{0, 0, 1.0L, 1.0L}));
-  EXPECT_EQ(Coefficients(polyl(2.5L, 3)), (std::vector<long double>{0, 0, 0, 2.5L}));
+  EXPECT_EQ(Coefficients(polyl::monomial(2.5L, 3)), (std::vector<long double>{0, 0, 0, 2.5L}));
   polyl roundTrip = p << 4;
   roundTrip >>= 4;
   EXPECT_EQ(Coefficients(roundTrip), Coefficients(p));
@@ -218,12 +214,44 @@ TEST(PolylShift, ByPowersOfS) {
   polyl farRight = p;
   farRight <<= INT_MIN;
   EXPECT_EQ(Coefficients(farRight), std::vector<long double>{0.0L});
-  EXPECT_EQ(Coefficients(polyl(2.0L, INT_MIN)), std::vector<long double>{0.0L});
+  EXPECT_EQ(Coefficients(polyl::monomial(2.0L, INT_MIN)), std::vector<long double>{0.0L});
   EXPECT_EQ(morvane::capacityOverflowCount(), before);
 }
 
+TEST(PolylBuild, NamedOrdersAndNoIntegerTrap) {
+  // 0.5 s^3 is spelled as such; an integer second coefficient does not compile at all.
+  static_assert(!std::is_constructible_v<polyl, long double, int>);
+  static_assert(std::is_constructible_v<polyl, long double, long double>);
+  static_assert(!std::is_convertible_v<polyl, polysl>);
+  EXPECT_EQ(Coefficients(polyl::monomial(0.5L, 3)), (std::vector<long double>{0, 0, 0, 0.5L}));
+  EXPECT_EQ(Coefficients(polyl(0.5L, 3.0L)), (std::vector<long double>{3.0L, 0.5L}));
+  EXPECT_EQ(Coefficients(polyl::fromAscending({1.0L, 2.0L, 3.0L})),
+            (std::vector<long double>{1.0L, 2.0L, 3.0L}));
+  EXPECT_EQ(Coefficients(polyl::fromHighestFirst({1.0L, 2.0L, 3.0L})),
+            (std::vector<long double>{3.0L, 2.0L, 1.0L}));
+  const vectorl v = ToVectorl(polyl(1.0L, 2.0L, 3.0L));
+  EXPECT_EQ(v.count, 3);
+  EXPECT_EQ(v.flag, 1);
+  EXPECT_EQ(v.v[1], 3.0L);
+  EXPECT_EQ(v.v[3], 1.0L);
+
+  // A list longer than the capacity keeps the lowest terms and reports the loss.
+  morvane::CapacityTrapOff off;
+  std::vector<long double> many(polyl::capacity + 3, 1.0L);
+  many[polyl::capacity] = 9.0L;
+  for (const bool ascending : {true, false}) {
+    const long before = morvane::capacityOverflowCount();
+    std::vector<long double> list = many;
+    if (!ascending) std::reverse(list.begin(), list.end());
+    const polyl p = ascending ? polyl::fromAscending(list) : polyl::fromHighestFirst(list);
+    EXPECT_EQ(p.degree, polyl::capacity);
+    EXPECT_EQ(p.c[polyl::capacity], 9.0L);
+    EXPECT_EQ(morvane::capacityOverflowCount(), before + 1);
+  }
+}
+
 TEST(PolylScalar, ScalingAndConstantTerm) {
-  const polyl p = FromAscending({1.0L, -2.0L, 4.0L});
+  const polyl p = polyl::fromAscending({1.0L, -2.0L, 4.0L});
   EXPECT_EQ(Coefficients(p * 2.0L), (std::vector<long double>{2.0L, -4.0L, 8.0L}));
   EXPECT_EQ(Coefficients(0.5L * p), (std::vector<long double>{0.5L, -1.0L, 2.0L}));
   EXPECT_EQ(Coefficients(p * 3), (std::vector<long double>{3.0L, -6.0L, 12.0L}));
@@ -288,13 +316,13 @@ TEST(Polysl, SectionPolynomial) {
   for (int i = 0; i <= 5; ++i) seven.c[i] = i + 1;
   seven.flag = 1;
   long count = morvane::capacityOverflowCount();
-  const polysl s = seven;
+  const polysl s(seven);
   EXPECT_EQ(morvane::capacityOverflowCount(), count);
   EXPECT_EQ(s.degree, 5);
   EXPECT_EQ(s.flag, 0);
   for (int i = 0; i <= 5; ++i) EXPECT_EQ(s.c[i], i + 1.0L);
   seven.c[7] = 8.0L;
-  const polysl lost = seven;
+  const polysl lost(seven);
   EXPECT_EQ(lost.degree, 5);
   EXPECT_EQ(lost.c[5], 6.0L);
   EXPECT_EQ(morvane::capacityOverflowCount(), count);
@@ -331,7 +359,7 @@ TEST(Polysl, SectionPolynomial) {
   scaled *= 0.5;
   EXPECT_EQ(scaled.c[1], 0.5L);
 
-  polyl three = FromAscending({1.0L, 2.0L, 3.0L, 4.0L});
+  polyl three = polyl::fromAscending({1.0L, 2.0L, 3.0L, 4.0L});
   const polysl made = MakePolysl(three);
   EXPECT_EQ(made.degree, 3);
   EXPECT_EQ(made.c[3], 4.0L);

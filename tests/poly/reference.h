@@ -79,10 +79,7 @@ inline std::vector<Design> ReadDesigns() {
 }
 
 inline polyl ToPoly(const std::vector<long double>& c) {
-  polyl p;
-  p.degree = static_cast<int>(c.size()) - 1;
-  for (size_t i = 0; i < c.size(); ++i) p.c[i] = c[i];
-  return p;
+  return polyl::fromAscending(c);
 }
 
 }  // namespace polyref

@@ -10,8 +10,8 @@
 // reported through morvane::capacityOverflow.
 
 #include "numeric/complexl.h"
-#include "numeric/param.h"
-#include "numeric/plot.h"
+#include "records/param.h"
+#include "records/plot.h"
 #include "numeric/vectorl.h"
 #include "poly/poly2l.h"
 #include "poly/rootl.h"
@@ -59,7 +59,7 @@ polycl operator+(polycl a, const polycl& b);
 polycl operator*(polycl a, const polycl& b);
 
 // Coefficients c[0..degree] at indices 1..degree + 1.
-vectorcl MakeVectorcl(const polycl& p);
+vectorcl ToVectorcl(const polycl& p);
 
 struct poly2cl {
   unsigned char valid;

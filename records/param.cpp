@@ -1,3 +1,3 @@
-#include "numeric/param.h"
+#include "records/param.h"
 
 void param::reset() { *this = param(); }

@@ -1,6 +1,6 @@
 // Complex-coefficient polynomials and rational functions: sums, products, division,
 // tolerant equality, products of roots and rational sums (closed forms).
-#include "numeric/polycl.h"
+#include "poly/polycl.h"
 
 #include <gtest/gtest.h>
 

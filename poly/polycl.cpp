@@ -1,4 +1,4 @@
-#include "numeric/polycl.h"
+#include "poly/polycl.h"
 
 #include "numeric/capacity.h"
 #include "numeric/mathl.h"
@@ -169,11 +169,11 @@ bool operator==(const polycl& a, const polycl& b) {
 polycl operator+(polycl a, const polycl& b) { return a += b; }
 polycl operator*(polycl a, const polycl& b) { return a *= b; }
 
-vectorcl::vectorcl(const polycl& p) : vectorcl(p.degree + 1) {
-  for (int i = 1; i <= count; ++i) v[i] = p.c[i - 1];
+vectorcl ToVectorcl(const polycl& p) {
+  vectorcl v(p.degree + 1);
+  for (int i = 1; i <= v.count; ++i) v.v[i] = p.c[i - 1];
+  return v;
 }
-
-vectorcl MakeVectorcl(const polycl& p) { return vectorcl(p); }
 
 poly2cl DividePolynomials(polycl dividend, polycl divisor) {
   stripZeroTop(divisor);
@@ -300,7 +300,7 @@ poly2cl poly2cl::extractPartialFraction(const rootl& poles) {
   polycl padded = N;
   for (int i = N.degree + 1; i <= n - 1; ++i) padded.c[i] = complexZero;
   padded.degree = n - 1;
-  const vectorcl x = SolveLinearSystem(A, MakeVectorcl(padded));
+  const vectorcl x = SolveLinearSystem(A, ToVectorcl(padded));
   polycl N1, N2;
   N1.degree = m1 - 1;
   for (int b = 0; b <= m1 - 1; ++b) N1.c[b] = x.v[n - b];

@@ -1,4 +1,4 @@
-#include "numeric/polyp.h"
+#include "poly/polyp.h"
 
 #include <cstring>
 

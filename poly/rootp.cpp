@@ -1,4 +1,4 @@
-#include "numeric/rootp.h"
+#include "poly/rootp.h"
 
 #include <cmath>
 

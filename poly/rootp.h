@@ -16,7 +16,7 @@
 // Not re-entrant (working objects in function-level statics), single thread only.
 
 #include "numeric/complexp.h"
-#include "numeric/polyp.h"
+#include "poly/polyp.h"
 
 struct rootp {
   static constexpr int capacity = 43;

@@ -1,6 +1,6 @@
 // Multi-precision polynomials and rational functions: algebra, division, evaluation,
 // normalisation, band-pass and the conversions to the extended family.
-#include "numeric/polyp.h"
+#include "poly/polyp.h"
 
 #include <gtest/gtest.h>
 

@@ -13,8 +13,8 @@
 // through morvane::capacityOverflow.
 
 #include "numeric/complexp.h"
-#include "numeric/param.h"
-#include "numeric/plot.h"
+#include "records/param.h"
+#include "records/plot.h"
 #include "numeric/precise.h"
 #include "poly/polyl.h"
 

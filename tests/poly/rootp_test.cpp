@@ -1,6 +1,6 @@
 // Multi-precision root finder against mpmath.polyroots at 100 digits
-// (tests/numeric/gen_rootp_reference.py), and its exact small cases.
-#include "numeric/rootp.h"
+// (tests/poly/gen_rootp_reference.py), and its exact small cases.
+#include "poly/rootp.h"
 
 #include <gtest/gtest.h>
 
