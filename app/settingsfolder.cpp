@@ -50,7 +50,7 @@ void ChooseSettingsFolderFor(const fs::path& folder) {
   if (!morvane::os::ensurePrivateFolder(settingsFolder)) settingsFolder.clear();
 }
 
-void ChooseSettingsFolder(const char* argv0) { ChooseSettingsFolderFor(morvane::os::programFolder(argv0)); }
+void ChooseSettingsFolder(const char* argv0) { ChooseSettingsFolderFor(morvane::os::executableFolder(argv0)); }
 
 fs::path SettingsFile(const std::string& name) {
   // Without a settings folder there is no settings file (never one in the working folder).
