@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <fstream>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -39,7 +38,9 @@ fs::path UserSettingsFolder() {
 
 void ChooseSettingsFolderFor(const fs::path& folder) {
   programFolder = folder;
-  if (CanCreateFilesIn(programFolder)) {
+  // A folder another user may write (0777, the sticky 1777) or owns could hold their links
+  // and FIFOs under our file names: it is never the settings folder, and nothing is probed in it.
+  if (morvane::os::isPrivateFolder(programFolder) && CanCreateFilesIn(programFolder)) {
     settingsFolder = programFolder;
     return;
   }
@@ -50,7 +51,7 @@ void ChooseSettingsFolderFor(const fs::path& folder) {
   if (!morvane::os::ensurePrivateFolder(settingsFolder)) settingsFolder.clear();
 }
 
-void ChooseSettingsFolder(const char* argv0) { ChooseSettingsFolderFor(morvane::os::programFolder(argv0)); }
+void ChooseSettingsFolder(const char* argv0) { ChooseSettingsFolderFor(morvane::os::executableFolder(argv0)); }
 
 fs::path SettingsFile(const std::string& name) {
   // Without a settings folder there is no settings file (never one in the working folder).
@@ -58,42 +59,66 @@ fs::path SettingsFile(const std::string& name) {
   return settingsFolder / name;
 }
 
-std::optional<std::string> ReadFirstLine(const fs::path& file) {
-  std::ifstream in(file);
-  if (!in) return std::nullopt;
-  std::string line;
-  if (!std::getline(in, line) && line.empty()) return std::nullopt;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
+morvane::os::FileText ReadSettingsFile(const std::string& name) {
+  return morvane::os::readSettingsFile(SettingsFile(name));
+}
+
+morvane::os::FileReport WriteSettingsFile(const std::string& name, std::string_view text) {
+  return morvane::os::writeSettingsFile(SettingsFile(name), text);
+}
+
+namespace {
+
+// Splits off the first line of `text` (up to '\n', without it); false when text is empty.
+bool TakeLine(std::string_view& text, std::string_view& line) {
+  if (text.empty()) return false;
+  const std::size_t end = text.find('\n');
+  line = text.substr(0, end);
+  text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  return true;
+}
+
+// A stored coordinate clamped to 0..screen - 50, the subtraction done wide enough for
+// any screen size.
+int ClampToScreen(std::string_view line, int screen) {
+  const long long highest = std::max(0LL, static_cast<long long>(screen) - 50);
+  return static_cast<int>(std::clamp(static_cast<long long>(ReadPlainInteger(line)), 0LL, highest));
+}
+
+}  // namespace
+
+std::optional<std::string> FirstLineOf(std::string_view text) {
+  std::string_view line;
+  if (!TakeLine(text, line)) return std::nullopt;
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return std::string(line);
+}
+
+void ParseWindowPosition(std::string_view text, int screenWidth, int screenHeight, int& top, int& left) {
+  std::string_view line;
+  if (TakeLine(text, line)) {
+    top = ClampToScreen(line, screenHeight);
+    if (TakeLine(text, line)) left = ClampToScreen(line, screenWidth);
+  }
 }
 
 bool ReadWindowPosition(int screenWidth, int screenHeight, int& top, int& left) {
-  std::ifstream in(SettingsFile("pos.ini"));
-  if (!in) return false;
-  std::string line;
-  if (std::getline(in, line)) {
-    top = std::clamp(ReadPlainInteger(line), 0, std::max(0, screenHeight - 50));
-    if (std::getline(in, line)) {
-      left = std::clamp(ReadPlainInteger(line), 0, std::max(0, screenWidth - 50));
-    }
-  }
+  const morvane::os::FileText file = ReadSettingsFile("pos.ini");
+  if (!file.done()) return false;
+  ParseWindowPosition(file.text, screenWidth, screenHeight, top, left);
   return true;
 }
 
 bool WriteWindowPosition(int top, int left) {
-  std::ofstream out(SettingsFile("pos.ini"), std::ios::trunc);
-  if (!out) return false;
-  out << top << '\n' << left << '\n';
-  out.close();
-  return !out.fail();
+  return WriteSettingsFile("pos.ini", std::to_string(top) + "\n" + std::to_string(left) + "\n").done();
 }
 
-std::optional<std::string> ReadFolderFile(const std::string& name) { return ReadFirstLine(SettingsFile(name)); }
+std::optional<std::string> ReadFolderFile(const std::string& name) {
+  const morvane::os::FileText file = ReadSettingsFile(name);
+  if (!file.done()) return std::nullopt;
+  return FirstLineOf(file.text);
+}
 
 bool WriteFolderFile(const std::string& name, const std::string& folder) {
-  std::ofstream out(SettingsFile(name), std::ios::trunc);
-  if (!out) return false;
-  out << folder;
-  out.close();
-  return !out.fail();
+  return WriteSettingsFile(name, folder).done();
 }

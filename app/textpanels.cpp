@@ -2,11 +2,11 @@
 
 #include "app/errorbox.h"
 #include "app/settingsfolder.h"
+#include "os/files.h"
 #include "os/host.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 namespace fs = std::filesystem;
@@ -74,8 +74,8 @@ void SaveMemoToFile(TMemo* memo, TSaveDialog* dialog) {
 
   // The file first: a save that cannot create it says so and leaves the remembered folder
   // as it was.
-  std::ofstream out(chosen, std::ios::trunc);
-  if (!out) {
+  morvane::os::OutputFile out(chosen);
+  if (!out.isOpen()) {
     ShowErrorBox("Error!", "The file could not be created:", chosen);
     return;
   }
@@ -84,9 +84,10 @@ void SaveMemoToFile(TMemo* memo, TSaveDialog* dialog) {
   dialog->setInitialDir(savedFolder);
 
   const TStrings* lines = memo->Lines();
-  for (int i = 0; i < lines->Count(); ++i) out << lines->Strings(i) << '\n';
-  out.close();
-  if (out.fail()) ShowErrorBox("Error!", "The file could not be written completely:", chosen);
+  std::string text;
+  for (int i = 0; i < lines->Count(); ++i) text.append(lines->Strings(i)).push_back('\n');
+  out.write(text);
+  if (!out.close()) ShowErrorBox("Error!", "The file could not be written completely:", chosen);
 }
 
 void PrintMemo(TMemo* memo, const std::string& /*title*/, TPrintDialog* dialog) {

@@ -6,7 +6,7 @@
 bool OpenWebPage(const std::string& address) { return morvane::os::openPage(address); }
 
 std::filesystem::path HelpDocument() {
-  const std::filesystem::path folder = programFolder.empty() ? morvane::os::programFolder() : programFolder;
+  const std::filesystem::path folder = programFolder.empty() ? morvane::os::executableFolder() : programFolder;
   return folder / "help" / "index.html";
 }
 

@@ -3,8 +3,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -14,7 +18,7 @@ namespace fs = std::filesystem;
 
 namespace morvane::os {
 
-fs::path programFolder(const char* argv0) {
+fs::path executableFolder(const char* argv0) {
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (!ec && exe.is_absolute()) return exe.parent_path();
@@ -33,12 +37,27 @@ fs::path userConfigFolder() {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   // Relative values are to be ignored: they would depend on the working folder.
   if (xdg != nullptr && *xdg != '\0' && fs::path(xdg).is_absolute()) return fs::path(xdg);
+  const auto absolute = [](const char* folder) { return folder != nullptr && folder[0] == '/'; };
   const char* home = std::getenv("HOME");
-  if (home == nullptr || *home == '\0') {
-    if (const passwd* entry = getpwuid(geteuid()); entry != nullptr) home = entry->pw_dir;
+  if (!absolute(home)) {
+    const passwd* entry = getpwuid(geteuid());
+    home = entry != nullptr ? entry->pw_dir : nullptr;
   }
-  if (home == nullptr || *home == '\0') return {};
+  if (!absolute(home)) return {};
   return fs::path(home) / ".config";
+}
+
+namespace {
+
+bool ownedByUs(const struct stat& info) { return S_ISDIR(info.st_mode) && info.st_uid == geteuid(); }
+
+bool othersMayWrite(const struct stat& info) { return (info.st_mode & (S_IWGRP | S_IWOTH)) != 0; }
+
+}  // namespace
+
+bool isPrivateFolder(const fs::path& folder) {
+  struct stat info {};
+  return !folder.empty() && lstat(folder.c_str(), &info) == 0 && ownedByUs(info) && !othersMayWrite(info);
 }
 
 bool ensurePrivateFolder(const fs::path& folder) {
@@ -54,8 +73,8 @@ bool ensurePrivateFolder(const fs::path& folder) {
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
     if (lstat(folder.c_str(), &info) != 0) return false;
   }
-  if (!S_ISDIR(info.st_mode) || info.st_uid != geteuid()) return false;
-  if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && chmod(folder.c_str(), 0700) != 0) return false;
+  if (!ownedByUs(info)) return false;
+  if (othersMayWrite(info) && chmod(folder.c_str(), 0700) != 0) return false;
   return true;
 }
 
@@ -72,32 +91,6 @@ bool deleteFile(const fs::path& file) { return unlink(file.c_str()) == 0; }
 
 namespace {
 
-// Everything the child needs is prepared before fork: after it only calls that are safe
-// in a child of a threaded process are made.
-struct ArgVector {
-  explicit ArgVector(const std::vector<std::string>& argv) {
-    pointers.reserve(argv.size() + 1);
-    for (const std::string& text : argv) pointers.push_back(const_cast<char*>(text.c_str()));
-    pointers.push_back(nullptr);
-  }
-  std::vector<char*> pointers;
-};
-
-void writeErrno(int fd, int error) {
-  while (write(fd, &error, sizeof error) < 0 && errno == EINTR) {
-  }
-}
-
-// Reads the exec result from the close-on-exec pipe: end of file means exec succeeded.
-bool execSucceeded(int fd) {
-  int error = 0;
-  ssize_t got;
-  do {
-    got = read(fd, &error, sizeof error);
-  } while (got < 0 && errno == EINTR);
-  return got == 0;
-}
-
 int waitFor(pid_t pid) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
@@ -106,65 +99,58 @@ int waitFor(pid_t pid) {
   return status;
 }
 
+// Starts argv by posix_spawnp, which reports a failed exec as its own result. The child
+// gets only the standard streams (descriptors another part of the program opened without
+// close-on-exec stay ours) and an empty signal mask, whatever the starting thread blocks.
+// Gives the child's pid, or -1 when it could not be started.
+pid_t spawn(const std::vector<std::string>& argv, bool ownSession) {
+  if (argv.empty() || argv[0].empty()) return -1;
+  std::vector<char*> args;
+  args.reserve(argv.size() + 1);
+  for (const std::string& text : argv) args.push_back(const_cast<char*>(text.c_str()));
+  args.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  if (posix_spawn_file_actions_init(&actions) != 0) return -1;
+  if (posix_spawnattr_init(&attributes) != 0) {
+    posix_spawn_file_actions_destroy(&actions);
+    return -1;
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  short flags = POSIX_SPAWN_SETSIGMASK;
+  if (ownSession) flags |= POSIX_SPAWN_SETSID;
+  pid_t child = -1;
+  const bool prepared = posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1) == 0 &&
+                        posix_spawnattr_setsigmask(&attributes, &none) == 0 &&
+                        posix_spawnattr_setflags(&attributes, flags) == 0;
+  const bool started =
+      prepared && posix_spawnp(&child, args[0], &actions, &attributes, args.data(), environ) == 0;
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  return started ? child : -1;
+}
+
 }  // namespace
 
 bool startProcess(const std::vector<std::string>& argv) {
-  if (argv.empty() || argv[0].empty()) return false;
-  ArgVector args(argv);
-  int pipeFds[2];
-  if (pipe2(pipeFds, O_CLOEXEC) != 0) return false;
-  const pid_t middle = fork();
-  if (middle < 0) {
-    close(pipeFds[0]);
-    close(pipeFds[1]);
-    return false;
+  const pid_t child = spawn(argv, true);
+  if (child < 0) return false;
+  // The program is ours until it ends: a waiting thread collects it then. Should no thread
+  // be available, it stays a zombie until we exit, which is harmless.
+  try {
+    std::thread([child] { waitFor(child); }).detach();
+  } catch (const std::system_error&) {
   }
-  if (middle == 0) {
-    // The middle process only forks the program and leaves, so the program is adopted by
-    // init and its end is never a zombie of ours.
-    close(pipeFds[0]);
-    setsid();
-    const pid_t program = fork();
-    if (program < 0) {
-      writeErrno(pipeFds[1], errno);
-      _exit(1);
-    }
-    if (program == 0) {
-      execvp(args.pointers[0], args.pointers.data());
-      writeErrno(pipeFds[1], errno);
-      _exit(127);
-    }
-    _exit(0);
-  }
-  close(pipeFds[1]);
-  const bool started = execSucceeded(pipeFds[0]);
-  close(pipeFds[0]);
-  waitFor(middle);
-  return started;
+  return true;
 }
 
 int runProcess(const std::vector<std::string>& argv) {
-  if (argv.empty() || argv[0].empty()) return -1;
-  ArgVector args(argv);
-  int pipeFds[2];
-  if (pipe2(pipeFds, O_CLOEXEC) != 0) return -1;
-  const pid_t program = fork();
-  if (program < 0) {
-    close(pipeFds[0]);
-    close(pipeFds[1]);
-    return -1;
-  }
-  if (program == 0) {
-    close(pipeFds[0]);
-    execvp(args.pointers[0], args.pointers.data());
-    writeErrno(pipeFds[1], errno);
-    _exit(127);
-  }
-  close(pipeFds[1]);
-  const bool started = execSucceeded(pipeFds[0]);
-  close(pipeFds[0]);
-  const int status = waitFor(program);
-  if (!started || status < 0 || !WIFEXITED(status)) return -1;
+  const pid_t child = spawn(argv, false);
+  if (child < 0) return -1;
+  const int status = waitFor(child);
+  if (status < 0 || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
 }
 

@@ -2,7 +2,8 @@
 // Host services the program needs from Linux and the C runtime: where the program and the
 // per-user settings live, probing and deleting files, starting a helper program (always
 // by an argument vector, never through a shell), opening a page in the desktop's opener,
-// the date stamp and bounded copies into fixed character fields.
+// the date stamp and bounded copies into fixed character fields. Reading and writing the
+// settings files themselves is os/files.h.
 
 #include <cstddef>
 #include <ctime>
@@ -14,11 +15,17 @@ namespace morvane::os {
 
 // The folder of the running program: the folder of /proc/self/exe, else the folder of
 // argv0 made absolute (argv0 may be empty or null: the result is then empty).
-std::filesystem::path programFolder(const char* argv0 = nullptr);
+std::filesystem::path executableFolder(const char* argv0 = nullptr);
 
 // The per-user configuration folder: $XDG_CONFIG_HOME when it is set to an absolute
-// path, else ~/.config ($HOME, else the password database). Not created here.
+// path, else ~/.config of $HOME when that is absolute, else of the password database's home.
+// A relative value would depend on the working folder and is passed over; empty when no
+// absolute home is known. Not created here.
 std::filesystem::path userConfigFolder();
+
+// True when `folder` is a real folder (not a link) owned by this user that neither its
+// group nor others may write: nobody else can plant, replace or remove files in it.
+bool isPrivateFolder(const std::filesystem::path& folder);
 
 // Creates `folder` (and missing parents) with mode 0700 when missing. An existing folder
 // is accepted only when it is a real folder (not a link) owned by this user; its mode is
@@ -33,12 +40,15 @@ bool fileExists(const std::filesystem::path& file);
 bool deleteFile(const std::filesystem::path& file);
 
 // Starts argv[0] (looked up on PATH when it has no slash) with the given arguments as a
-// separate process and does not wait for it; the child is detached, so it leaves no
-// zombie behind. True when the program could be started (it was found and exec'd).
+// separate process (posix_spawnp, safe in a program with threads) and does not wait for
+// it. The program runs in a session of its own and inherits only the standard streams;
+// a background thread collects its end, so it leaves no zombie behind. True when the
+// program could be started: it was found and exec'd. A file the system cannot execute
+// (no #! line, no known format) is refused, never handed to a shell.
 bool startProcess(const std::vector<std::string>& argv);
 
-// Like startProcess, but waits for the program and gives its exit status (-1 when it
-// could not be started or did not exit normally).
+// Like startProcess, but in our session, waiting for the program and giving its exit
+// status (-1 when it could not be started or did not exit normally).
 int runProcess(const std::vector<std::string>& argv);
 
 // Opens an address (web page or local document) with the desktop's opener, started as

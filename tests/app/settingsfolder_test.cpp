@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <optional>
 #include <sstream>
 
@@ -39,6 +44,19 @@ class SettingsFolderTest : public ::testing::Test {
   TempFolder temp_;
   ScopedEnv xdg_;
 };
+
+// Runs `action` and says whether it finished within two seconds. A call stuck opening the
+// FIFO `fifo` is then released by opening its other end, so a failing test ends.
+bool finishesPromptly(const std::function<void()>& action, const fs::path& fifo) {
+  auto done = std::async(std::launch::async, action);
+  if (done.wait_for(std::chrono::seconds(2)) == std::future_status::ready) return true;
+  for (const int flags : {O_WRONLY | O_NONBLOCK, O_RDONLY | O_NONBLOCK}) {
+    const int fd = open(fifo.c_str(), flags | O_CLOEXEC);
+    if (fd >= 0) close(fd);
+  }
+  done.wait();
+  return false;
+}
 
 }  // namespace
 
@@ -73,6 +91,106 @@ TEST_F(SettingsFolderTest, ReadOnlyProgramFolderFallsBackWhenPermissionsHold) {
   if (access(programDir().c_str(), W_OK) == 0) GTEST_SKIP() << "permissions do not bind this user";
   ChooseSettingsFolderFor(programDir());
   EXPECT_EQ(settingsFolder, userDir());
+}
+
+TEST_F(SettingsFolderTest, AProgramFolderOthersMayWriteOrOwnIsRefused) {
+  struct Case { const char* what; mode_t mode; bool otherOwner; };
+  const Case cases[] = {
+      {"0777", 0777, false},
+      {"sticky 1777", 01777, false},
+      {"group-writable 0775", 0775, false},
+      {"other-writable 0757", 0757, false},
+      {"another user's 0755", 0755, true},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(programDir());
+    fs::create_directory(programDir());
+    ASSERT_EQ(chmod(programDir().c_str(), c.mode), 0);
+    if (c.otherOwner) {
+      // Only root can give a folder away; others cannot set this case up.
+      if (geteuid() != 0) continue;
+      ASSERT_EQ(chown(programDir().c_str(), 65534, 65534), 0);
+    }
+    ChooseSettingsFolderFor(programDir());
+    EXPECT_EQ(settingsFolder, userDir()) << c.what;
+    EXPECT_TRUE(fs::is_empty(programDir())) << c.what << ": nothing is probed or written there";
+  }
+  // The owner's own 0755 and 0700 folders stay the settings folder.
+  for (const mode_t mode : {0755, 0700}) {
+    chmod(programDir().c_str(), mode);
+    chown(programDir().c_str(), geteuid(), getegid());
+    ChooseSettingsFolderFor(programDir());
+    EXPECT_EQ(settingsFolder, programDir()) << std::oct << mode;
+  }
+}
+
+TEST_F(SettingsFolderTest, APlantedLinkIsNeitherReadNorWrittenThrough) {
+  fs::create_directory(programDir());
+  ChooseSettingsFolderFor(programDir());
+  // Another user's link to one of the victim's files, under two settings names.
+  const fs::path victim = temp_.path() / "victim.txt";
+  writeFile(victim, "12\n34\n");
+  fs::create_symlink(victim, SettingsFile("pos.ini"));
+  fs::create_symlink(victim, SettingsFile("cirdirectory.ini"));
+
+  int top = 7, left = 9;
+  EXPECT_FALSE(ReadWindowPosition(1024, 768, top, left));
+  EXPECT_EQ(top, 7);
+  EXPECT_EQ(left, 9);
+  EXPECT_EQ(ReadFolderFile("cirdirectory.ini"), std::nullopt);
+
+  ASSERT_TRUE(WriteWindowPosition(10, 20));
+  ASSERT_TRUE(WriteFolderFile("cirdirectory.ini", "/x"));
+  EXPECT_EQ(contents(victim), "12\n34\n") << "the link's target keeps its content";
+  EXPECT_EQ(contents(SettingsFile("pos.ini")), "10\n20\n");
+  EXPECT_EQ(contents(SettingsFile("cirdirectory.ini")), "/x");
+  for (const char* name : {"pos.ini", "cirdirectory.ini"}) {
+    EXPECT_FALSE(fs::is_symlink(SettingsFile(name))) << name << ": the link itself is replaced";
+    EXPECT_EQ(modeOf(SettingsFile(name)), 0600u) << name;
+  }
+}
+
+TEST_F(SettingsFolderTest, AFifoOrADeviceNamedPosIniNeitherBlocksNorFloods) {
+  fs::create_directory(programDir());
+  ChooseSettingsFolderFor(programDir());
+  const fs::path pos = SettingsFile("pos.ini");
+  ASSERT_EQ(mkfifo(pos.c_str(), 0600), 0);
+  int top = 7, left = 9;
+  bool read = true;
+  EXPECT_TRUE(finishesPromptly([&] { read = ReadWindowPosition(1024, 768, top, left); }, pos));
+  EXPECT_FALSE(read) << "a FIFO is not a settings file";
+  EXPECT_EQ(top, 7);
+  bool written = false;
+  EXPECT_TRUE(finishesPromptly([&] { written = WriteWindowPosition(1, 2); }, pos));
+  EXPECT_TRUE(written);
+  EXPECT_EQ(contents(pos), "1\n2\n") << "the FIFO is replaced by a file";
+
+  // A link to an endless device is refused, not read until memory runs out.
+  fs::remove(pos);
+  fs::create_symlink("/dev/zero", pos);
+  EXPECT_FALSE(ReadWindowPosition(1024, 768, top, left));
+  EXPECT_EQ(top, 7);
+}
+
+TEST_F(SettingsFolderTest, WindowPositionBoundsHoldForExtremeScreens) {
+  fs::create_directory(programDir());
+  ChooseSettingsFolderFor(programDir());
+  struct Case { int width; int height; const char* file; int top; int left; };
+  const Case cases[] = {
+      {INT_MIN, INT_MIN, "500\n600\n", 0, 0},
+      {INT_MAX, INT_MAX, "2147483647\n-2147483648\n", INT_MAX - 50, 0},
+      {INT_MAX, INT_MIN, "99999999999\n99999999999\n", 0, INT_MAX - 50},
+      {INT_MIN + 49, 49, "5\n5\n", 0, 0},
+      {50, 51, "5\n5\n", 1, 0},
+      {-1, 0, "-1\n1\n", 0, 0},
+  };
+  for (const Case& c : cases) {
+    writeFile(SettingsFile("pos.ini"), c.file);
+    int top = 7, left = 9;
+    EXPECT_TRUE(ReadWindowPosition(c.width, c.height, top, left));
+    EXPECT_EQ(top, c.top) << c.width << " x " << c.height << ": " << c.file;
+    EXPECT_EQ(left, c.left) << c.width << " x " << c.height << ": " << c.file;
+  }
 }
 
 TEST_F(SettingsFolderTest, AnExistingTestIniIsNeitherEmptiedNorDeleted) {

@@ -188,6 +188,16 @@ TEST_F(TextPanelTest, AFileThatCannotBeCreatedIsReportedAndTheFolderFileKept) {
   EXPECT_EQ(dialog.InitialDir(), files_.path().string());
 }
 
+TEST_F(TextPanelTest, AFileThatTakesNoBytesIsReported) {
+  setLines({"R1 1 2 1K"});
+  ScriptedSaveDialog dialog(form_);
+  SetUpTextPanelDialog(&dialog, TextPanelKind::Circuit);
+  dialog.answer = "/dev/full";  // opens, then every write fails for want of room
+  SaveMemoToFile(memo_, &dialog);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "Error!|The file could not be written completely:|/dev/full");
+}
+
 TEST_F(TextPanelTest, PrintsFiftySevenLinesOnTheFirstPageAndFiftySixAfter) {
   struct Case { int lines; std::vector<int> perPage; };
   const Case cases[] = {

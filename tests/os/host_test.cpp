@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -37,6 +40,25 @@ bool waitForFile(const fs::path& file) {
   return false;
 }
 
+// Processes whose parent is this one, in any state (a zombie included), from /proc.
+int childrenOfOurs() {
+  int count = 0;
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator("/proc", ec)) {
+    std::ifstream in(entry.path() / "stat");
+    std::string text;
+    if (!std::getline(in, text)) continue;
+    // "pid (name) state parent ...": the name may hold blanks and parentheses.
+    const std::size_t nameEnd = text.rfind(')');
+    if (nameEnd == std::string::npos) continue;
+    std::istringstream rest(text.substr(nameEnd + 1));
+    char state = 0;
+    long parent = 0;
+    if (rest >> state >> parent && parent == getpid()) ++count;
+  }
+  return count;
+}
+
 mode_t modeOf(const fs::path& path) {
   struct stat info {};
   stat(path.c_str(), &info);
@@ -45,8 +67,8 @@ mode_t modeOf(const fs::path& path) {
 
 }  // namespace
 
-TEST(ProgramFolder, HoldsTheRunningTestProgram) {
-  const fs::path folder = programFolder();
+TEST(ExecutableFolder, HoldsTheRunningTestProgram) {
+  const fs::path folder = executableFolder();
   ASSERT_TRUE(folder.is_absolute());
   EXPECT_TRUE(fileExists(folder / "os_host_test"));
 }
@@ -64,6 +86,21 @@ TEST(UserConfigFolder, FollowsXdgConfigHomeOnlyWhenAbsolute) {
     ScopedEnv xdg("XDG_CONFIG_HOME", c.xdg);
     EXPECT_EQ(userConfigFolder(), fs::path(c.expected)) << (c.xdg ? c.xdg : "(unset)");
   }
+}
+
+TEST(UserConfigFolder, NeverRelativeWhateverHomeSays) {
+  ScopedEnv xdg("XDG_CONFIG_HOME", nullptr);
+  // A relative or empty HOME counts as none: the password database answers instead.
+  const passwd* entry = getpwuid(geteuid());
+  const fs::path fromDatabase =
+      entry != nullptr && fs::path(entry->pw_dir).is_absolute() ? fs::path(entry->pw_dir) / ".config" : fs::path();
+  for (const char* home : std::initializer_list<const char*>{"relhome", "./home", "", nullptr}) {
+    ScopedEnv env("HOME", home);
+    EXPECT_EQ(userConfigFolder(), fromDatabase) << (home ? home : "(unset)");
+  }
+  ScopedEnv relativeXdg("XDG_CONFIG_HOME", "relconfig");
+  ScopedEnv relativeHome("HOME", "relhome");
+  EXPECT_EQ(userConfigFolder(), fromDatabase);
 }
 
 TEST(PrivateFolder, CreatedWithOwnerOnlyModeAndParents) {
@@ -120,11 +157,57 @@ TEST(Processes, StartReportsAMissingProgramAndLeavesNoZombie) {
   EXPECT_FALSE(startProcess({"morvane-no-such-program-here"}));
   EXPECT_FALSE(startProcess({}));
   EXPECT_FALSE(startProcess({""}));
-  ASSERT_TRUE(startProcess({"true"}));
-  // The started program is not our child: nothing is left for us to reap.
-  errno = 0;
-  EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
-  EXPECT_EQ(errno, ECHILD);
+  TempFolder temp;
+  for (const char* name : {"one", "two", "three"}) {
+    ASSERT_TRUE(startProcess({"touch", (temp.path() / name).string()}));
+  }
+  for (const char* name : {"one", "two", "three"}) ASSERT_TRUE(waitForFile(temp.path() / name));
+  // Each has ended or is about to: none may linger as a zombie of ours.
+  bool gone = false;
+  for (int i = 0; i < 500 && !gone; ++i) {
+    gone = childrenOfOurs() == 0;
+    if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(gone) << childrenOfOurs() << " children left uncollected";
+}
+
+TEST(Processes, AProgramThatCannotBeExecutedIsReported) {
+  TempFolder temp;
+  const fs::path plain = temp.path() / "plain";
+  writeFile(plain, "echo not run\n");
+  chmod(plain.c_str(), 0644);
+  // Executable but in no format the system runs: it must not be handed to a shell.
+  const fs::path script = temp.path() / "script";
+  const fs::path marker = temp.path() / "ran";
+  writeFile(script, "touch " + marker.string() + "\n");
+  chmod(script.c_str(), 0755);
+  for (const fs::path& program : {plain, script, temp.path(), temp.path() / "missing"}) {
+    EXPECT_FALSE(startProcess({program.string()})) << program;
+    EXPECT_EQ(runProcess({program.string()}), -1) << program;
+  }
+  EXPECT_FALSE(fs::exists(marker)) << "a file without a #! line was run by a shell";
+}
+
+TEST(Processes, StartedProgramsInheritOnlyTheStandardStreams) {
+  TempFolder temp;
+  const fs::path settings = temp.path() / "pos.ini";
+  writeFile(settings, "10\n20\n");
+  // Held open the way a C++ stream holds a file: without close-on-exec.
+  const int held = open(settings.c_str(), O_RDONLY);
+  ASSERT_GE(held, 0);
+  const std::string heldPath = "/proc/self/fd/" + std::to_string(held);
+  EXPECT_EQ(runProcess({"test", "-e", "/proc/self/fd/1"}), 0) << "the probe sees what is open";
+  EXPECT_NE(runProcess({"test", "-e", heldPath}), 0) << "the child inherited our settings file";
+  // The detached start too: cp copies in order, so once the second file has arrived the
+  // first (our descriptor, copied under its number) has been tried.
+  const fs::path into = temp.path() / "into";
+  fs::create_directory(into);
+  const fs::path last = temp.path() / "last";
+  writeFile(last, "");
+  EXPECT_TRUE(startProcess({"cp", heldPath, last.string(), into.string()}));
+  EXPECT_TRUE(waitForFile(into / "last"));
+  EXPECT_FALSE(fs::exists(into / std::to_string(held))) << "the detached child inherited our settings file";
+  close(held);
 }
 
 TEST(Processes, RunGivesTheExitStatus) {
