@@ -1,5 +1,8 @@
 #include "poly/rootl.h"
 
+#include <cmath>
+#include <limits>
+
 #include "numeric/constants.h"
 #include "numeric/mathl.h"
 #include "poly/evaluate.h"
@@ -32,11 +35,31 @@ void ShiftDown(polyl& p) {
   --p.degree;
 }
 
-// The largest relative residual of the roots in r against p.
+constexpr long double kInfinity = std::numeric_limits<long double>::infinity();
+
+bool Finite(complexl z) { return std::isfinite(z.re) && std::isfinite(z.im); }
+
+// A degree outside the coefficient array, or a coefficient that is not a number or
+// infinite: there is nothing to find the roots of.
+bool Unusable(const polyl& p) {
+  if (p.degree < 0 || p.degree > polyl::capacity) return true;
+  for (int i = 0; i <= p.degree; ++i)
+    if (!std::isfinite(p.c[i])) return true;
+  return false;
+}
+
+void Refuse(rootl& r) {
+  r.count = 0;
+  r.residual = kInfinity;
+}
+
+// The largest relative residual of the roots in r against p; +inf as soon as a root or
+// its residual is not finite (a NaN would otherwise pass every comparison unseen).
 long double RelativeResidual(const polyl& p, const rootl& r) {
   long double worst = 0.0L;
   for (int k = 1; k <= r.count; ++k) {
     const complexl x = r.root[k];
+    if (!Finite(x)) return kInfinity;
     const long double ax = Abs(x);
     long double scale = 0.0L, power = 1.0L;
     for (int i = 0; i <= p.degree; ++i) {
@@ -44,15 +67,58 @@ long double RelativeResidual(const polyl& p, const rootl& r) {
       power *= ax;
     }
     const long double e = scale > 0.0L ? Abs(valueAt(p, x)) / scale : 0.0L;
-    if (e > worst) worst = e;
+    if (!std::isfinite(e)) return kInfinity;
+    worst = MaxLL(worst, e);
   }
   return worst;
+}
+
+// The roots of c2 s^2 + c1 s + c0 (c2 and c0 not zero) by the closed form, worked on
+// 2^-m p(2^k t), whose coefficients c2 and c0 are near 1, so that neither c1^2 nor
+// c2 c0 leaves the range of an extended real. Scaling by powers of two is exact: where
+// the unscaled formula stays in range, the roots are the same to the last bit.
+void ClosedFormQuadratic(long double c2, long double c1, long double c0, complexl& r1, complexl& r2) {
+  const int k = (std::ilogb(c0) - std::ilogb(c2)) / 2;
+  const int m = std::ilogb(c0);
+  const long double a = std::ldexp(c2, 2 * k - m), b = std::ldexp(c1, k - m), c = std::ldexp(c0, -m);
+  complexl t1, t2;
+  if (AbsL(b) < 0x1p4000L) {
+    const long double d = b * b - (4.0L * a) * c;
+    const complexl q = Sqrt(complexl(d, 0.0L));
+    t1 = (-b + q) / (2.0L * a);
+    t2 = (-b - q) / (2.0L * a);
+  } else {
+    // b^2 would overflow and 4ac is negligible against it: the larger root without
+    // cancellation, the smaller from the product of the two
+    const long double q = AbsL(b) * SqrtL(1.0L - ((4.0L * a) * c / b) / b);
+    const long double big = (b > 0.0L ? -b - q : -b + q) / (2.0L * a);
+    const long double small = c / (a * big);
+    t1 = complexl(b > 0.0L ? small : big, 0.0L);
+    t2 = complexl(b > 0.0L ? big : small, 0.0L);
+  }
+  r1 = complexl(std::ldexp(t1.re, k), std::ldexp(t1.im, k));
+  r2 = complexl(std::ldexp(t2.re, k), std::ldexp(t2.im, k));
+}
+
+// Frequency normalisation whose lowest non-zero coefficient is exactly +-1, as the
+// normalisation intends: computed, it can be one rounding off, and a coefficient just
+// below 1 would fail the conditioning's "below 1" test by rounding alone.
+void NormalizeFrequencyExactly(polyl& p, long double& w) {
+  normalizeFrequency(p, w);
+  int a = 0;
+  while (a < p.degree && p.c[a] == 0.0L) ++a;
+  if (a < p.degree) p.c[a] = p.c[a] < 0.0L ? -1.0L : 1.0L;
+}
+
+polyl FrequencyNormalizedExactly(polyl p, long double& w) {
+  NormalizeFrequencyExactly(p, w);
+  return p;
 }
 
 // The shrinking square search of the iteration's fallback; the best point, scaled back.
 complexl SquareSearch(const polyl& p, long double newtonBest, complexl newtonX) {
   long double fs = 1.0L;
-  const polyl w2 = FrequencyNormalized(p, fs);
+  const polyl w2 = FrequencyNormalizedExactly(p, fs);
   long double stageE[8];
   complexl stageC[8];
   int stages = 0;
@@ -274,6 +340,10 @@ rootl::rootl(complexl a, complexl b) : count(2) {
 rootl::rootl(const polysl& p) : rootl(ToPolyl(p)) {}
 
 rootl::rootl(polyl p) {
+  if (Unusable(p)) {
+    Refuse(*this);
+    return;
+  }
   int n = p.degree;
   if (n <= 0) return;
   while (p.c[n] == 0.0L) {
@@ -302,16 +372,15 @@ rootl::rootl(polyl p) {
     root[1] = complexl(-p.c[0] / p.c[1], 0.0L);
   } else if (n == 2) {
     count = z + 2;
-    const long double d = p.c[1] * p.c[1] - (4.0L * p.c[2]) * p.c[0];
-    const complexl q = Sqrt(complexl(d, 0.0L));
-    root[1] = CleanRoot((-p.c[1] + q) / (2.0L * p.c[2]), 1e5L);
-    root[2] = CleanRoot((-p.c[1] - q) / (2.0L * p.c[2]), 1e5L);
+    ClosedFormQuadratic(p.c[2], p.c[1], p.c[0], root[1], root[2]);
+    root[1] = CleanRoot(root[1], 1e5L);
+    root[2] = CleanRoot(root[2], 1e5L);
   } else {
     polyl w = Normalized(p);
     long double s = 0.0L, f = 1.0L;
     for (int i = 0; i <= w.degree; ++i) s += AbsL(w.c[i]);
     if (s > 0.001L) {
-      normalizeFrequency(w, f);
+      NormalizeFrequencyExactly(w, f);
       s = Abs(valueAt(w, complexOne));
       if (s == 0.0L) s = 1.0L;
     }
@@ -505,6 +574,10 @@ void StepSearchSquare(int best, complexl* c, long double h) {
 // ---- the scaled variant -------------------------------------------------------------
 
 void FindRootsScaledInto(polyl p, rootl& r) {
+  if (Unusable(p)) {
+    Refuse(r);
+    return;
+  }
   while (p.c[p.degree] == 0.0L && p.degree > 0) --p.degree;
   const polyl given = p;
   int z = 0;
@@ -519,7 +592,7 @@ void FindRootsScaledInto(polyl p, rootl& r) {
   }
   normalize(p);
   long double f = 1.0L;
-  normalizeFrequency(p, f);
+  NormalizeFrequencyExactly(p, f);
   IterateRoots(p, r);
   for (int k = 1; k <= r.count; ++k) r.root[k] = r.root[k] * f;
   const int total = static_cast<int>(morvane::clampToCapacity(r.count + z, rootl::capacity, "rootl"));
@@ -553,7 +626,7 @@ void conditionForRoots(polyl& p) {
     ++k;
   }
   long double scale = 1.0L;
-  const polyl v = FrequencyNormalized(p, scale);
+  const polyl v = FrequencyNormalizedExactly(p, scale);
   long double t = 0.0L;
   for (int i = 0; i <= v.degree; ++i) t += SqrtL(AbsL(v.c[i]));
   t *= 1e-8L;
