@@ -98,11 +98,21 @@ TEST(RootFinder, PrototypeNumeratorsMatchMpmathAndKeepAxisZerosOnTheAxis) {
   p *= polyl(1.0L, 3.0L);
   const rootl r(p);
   ASSERT_EQ(r.count, 5);
-  for (int k = 1; k <= 4; ++k) {
+  // (in whatever slots: the order of the roots is not part of the result)
+  int onAxis = 0, real = 0;
+  for (int k = 1; k <= 5; ++k) {
+    if (r.root[k].im == 0.0L) {
+      EXPECT_EQ(r.root[k], complexl(-3, 0));
+      ++real;
+      continue;
+    }
     EXPECT_EQ(r.root[k].re, 0.0L) << k;
     EXPECT_NEAR(std::fabs(static_cast<double>(r.root[k].im)), 1.0, 1e-9) << k;
+    ++onAxis;
   }
-  EXPECT_EQ(r.root[5], complexl(-3, 0));
+  EXPECT_EQ(onAxis, 4);
+  EXPECT_EQ(real, 1);
+  EXPECT_TRUE(PairsAdjacentAndExact(r));
 }
 
 }  // namespace
