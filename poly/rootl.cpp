@@ -336,12 +336,45 @@ void AberthSweeps(const polyl& p, complexl* z, const bool* leader, int n) {
   }
 }
 
-// Aberth sweeps as above with the faster quotient; returns the largest relative
-// residual of the last sweep (one root of each pair: its partner has the same), or +inf
-// when the sweeps did not settle.
+// p(z)/p'(z) in extended precision alone, for the sweeps far from convergence.
+complexl PlainNewtonQuotient(const polyl& p, complexl z, long double& residual) {
+  // written out: the complex type's special-operand tests cost more than the arithmetic
+  long double br = p.c[p.degree], bi = 0.0L, dr = 0.0L, di = 0.0L;
+  for (int i = p.degree - 1; i >= 0; --i) {
+    const long double tr = dr * z.re - di * z.im + br;
+    di = dr * z.im + di * z.re + bi;
+    dr = tr;
+    const long double ur = br * z.re - bi * z.im + p.c[i];
+    bi = br * z.im + bi * z.re;
+    br = ur;
+  }
+  residual = 0.0L;
+  if (dr == 0.0L && di == 0.0L) return complexZero;
+  return complexl(br, bi) / complexl(dr, di);
+}
+
+// sum over j != k of 1 / (z_k - z_j), written out for the same reason
+complexl AberthSum(const complexl* z, int k, int n) {
+  long double sr = 0.0L, si = 0.0L;
+  for (int j = 1; j <= n; ++j) {
+    if (j == k) continue;
+    const long double dr = z[k].re - z[j].re, di = z[k].im - z[j].im;
+    const long double m = dr * dr + di * di;
+    if (m == 0.0L) continue;
+    sr += dr / m;
+    si -= di / m;
+  }
+  return complexl(sr, si);
+}
+
+// Aberth sweeps as above with the faster quotients: in extended precision while the
+// steps are large (a cluster can leave the starting points 1e-2 off), in double-extended
+// from there on. Returns the largest relative residual of the last sweep (one root of
+// each pair: its partner has the same), or +inf when the sweeps did not settle.
 long double FastAberthSweeps(const polyl& p, complexl* z, const bool* leader, int n) {
   long double worst = kInfinity;
-  for (int sweep = 0; sweep < 40; ++sweep) {
+  bool plain = true;
+  for (int sweep = 0; sweep < 60; ++sweep) {
     long double largest = 0.0L;
     worst = 0.0L;
     for (int k = 1; k <= n; ++k) {
@@ -349,19 +382,20 @@ long double FastAberthSweeps(const polyl& p, complexl* z, const bool* leader, in
       const bool real = z[k].im == 0.0L;
       const bool imaginary = z[k].re == 0.0L;
       long double e = 0.0L;
-      const complexl q = FastNewtonQuotient(p, z[k], e);
+      const complexl q = plain ? PlainNewtonQuotient(p, z[k], e) : FastNewtonQuotient(p, z[k], e);
       if (!(e <= worst)) worst = e;
       if (q == complexZero) continue;
-      complexl sum = complexZero;
-      for (int j = 1; j <= n; ++j)
-        if (j != k) sum += complexOne / (z[k] - z[j]);
-      const complexl denom = complexOne - q * sum;
+      const complexl denom = complexOne - q * AberthSum(z, k, n);
       complexl step = denom == complexZero ? q : q / denom;
       if (real) step.im = 0.0L;
       if (imaginary) step.re = 0.0L;
       z[k] -= step;
       if (!real && k < n) z[k + 1] = Conj(z[k]);
       largest = MaxLL(largest, Abs(step) / MaxLL(1.0L, Abs(z[k])));
+    }
+    if (plain) {
+      plain = largest > 1e-9L && sweep < 30;
+      continue;
     }
     if (!(largest < 1e-16L)) continue;
     // the residuals were taken before steps this small: they are those of the result
