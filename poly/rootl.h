@@ -18,6 +18,11 @@
 // it was given. How well they satisfy it is left in `residual`: the largest, over the
 // roots found, of |p(r)| / sum |c_i| |r|^i (about 1e-19 for roots as good as the
 // coefficients allow; a large value marks a root the iteration did not really find).
+// A root or residual that is not finite makes it +inf.
+//
+// A polynomial whose degree lies outside 0..polyl::capacity, or with a coefficient that
+// is infinite or not a number, is refused: the list comes back empty (count 0) with
+// residual +inf. Both finders behave alike here.
 
 #include "numeric/complexl.h"
 #include "poly/polyl.h"

@@ -1,6 +1,7 @@
 #include "poly/rootp.h"
 
 #include <cmath>
+#include <limits>
 
 #include "numeric/capacity.h"
 #include "numeric/constants.h"
@@ -35,12 +36,31 @@ void cleanRoot(complexp& r, double ratio, bool tinyTest) {
   }
 }
 
+// The square root of z to the working precision: the complex square root is taken in
+// extended precision, and Newton steps on r^2 = z (r <- (r + z / r) / 2) carry its 64
+// bits to the full precision, two or three steps. A real or imaginary root stays so.
+complexp fullSqrt(const complexp& z) {
+  complexp r = Sqrt(z);
+  const bool real = r.im.isZero(), imaginary = r.re.isZero();
+  if (real && imaginary) return r;
+  for (int step = 0; step < 5; ++step) {
+    complexp next = (r + z / r) / preciseInt[2];
+    if (real) next.im = zeroP();
+    if (imaginary) next.re = zeroP();
+    const precise change = Abs(next - r);
+    r = next;
+    // below 2^-290 of the root the step is lost in the rounding of the working precision
+    if (change <= Abs(r) * precise(0x1p-290L)) break;
+  }
+  return r;
+}
+
 // Roots of the monic quadratic s^2 + c1 s + c0 into slots 1 and 2.
 void monicQuadratic(const polyp& p, rootp& roots, double ratio) {
   const precise& c0 = p.c[0];
   const precise& c1 = p.c[1];
   const precise d = c1 * c1 - preciseInt[4] * c0;
-  const complexp q = Sqrt(MakeComplexp(d));
+  const complexp q = fullSqrt(MakeComplexp(d));
   const complexp two = MakeComplexp(preciseInt[2]);
   roots.root[1] = (MakeComplexp(-c1) + q) / two;
   roots.root[2] = (MakeComplexp(-c1) - q) / two;
@@ -48,9 +68,14 @@ void monicQuadratic(const polyp& p, rootp& roots, double ratio) {
   cleanRoot(roots.root[2], ratio, false);
 }
 
-// Relative residual |P(r)| / sum |c_i| |r|^i at one root.
+constexpr long double infiniteResidual = std::numeric_limits<long double>::infinity();
+
+// Relative residual |P(r)| / sum |c_i| |r|^i at one root; +inf for a root or value that
+// is not finite.
 long double relativeResidual(const polyp& p, const complexp& r) {
+  if (r.re.isInfinite() || r.im.isInfinite()) return infiniteResidual;
   const long double value = ToLongDouble(Abs(p.valueAt(r)));
+  if (!std::isfinite(value)) return infiniteResidual;
   if (value == 0.0L) return 0.0L;
   const long double m = ToLongDouble(Abs(r));
   long double scale = 0.0L, power = 1.0L;
@@ -58,7 +83,44 @@ long double relativeResidual(const polyp& p, const complexp& r) {
     scale += AbsL(ToLongDouble(p.c[i])) * power;
     power *= m;
   }
-  return scale > 0.0L ? value / scale : value;
+  const long double e = scale > 0.0L ? value / scale : value;
+  return std::isfinite(e) ? e : infiniteResidual;
+}
+
+// Newton steps in multi-precision on a root of p found through deflation, until the
+// step is lost in the rounding of the working precision (at most four). A real root
+// stays real and a root on the imaginary axis stays there.
+void polishRoot(const polyp& p, complexp& r) {
+  const bool real = r.im.isZero(), imaginary = r.re.isZero();
+  if (real && imaginary) return;
+  for (int step = 0; step < 4; ++step) {
+    complexp value = MakeComplexp(p.c[p.degree]), slope;
+    for (int i = p.degree - 1; i >= 0; --i) {
+      slope = slope * r + value;
+      value = value * r + MakeComplexp(p.c[i]);
+    }
+    if (slope.re.isZero() && slope.im.isZero()) return;
+    complexp delta = value / slope;
+    if (real) delta.im = zeroP();
+    if (imaginary) delta.re = zeroP();
+    if (delta.re.isInfinite() || delta.im.isInfinite()) return;
+    r -= delta;
+    if (Abs(delta) <= Abs(r) * precise(0x1p-290L)) return;
+  }
+}
+
+// polishRoot on every root of the list, once per conjugate pair.
+void polishRoots(const polyp& p, rootp& roots) {
+  for (int i = 1; i <= roots.count; ++i) {
+    const bool paired = i < roots.count && !roots.root[i].im.isZero() &&
+                        (roots.root[i + 1].re - roots.root[i].re).isZero() &&
+                        (roots.root[i + 1].im + roots.root[i].im).isZero();
+    polishRoot(p, roots.root[i]);
+    if (paired) {
+      roots.root[i + 1] = Conj(roots.root[i]);
+      ++i;
+    }
+  }
 }
 
 enum class StartState { A, B, C };
@@ -399,8 +461,15 @@ void IterateRoots(polyp& p, rootp& roots) {
 
 rootp::rootp(polyp p) : rootp() {
   int n = p.degree;
+  // a degree outside the coefficient array, or an infinite coefficient (which also
+  // stands for a NaN): no roots, and a residual that says so
+  bool unusable = n < 0 || n > polyp::capacity;
+  for (int i = 0; !unusable && i <= n; ++i) unusable = p.c[i].isInfinite();
+  if (unusable) {
+    residual = infiniteResidual;
+    return;
+  }
   if (n <= 0) return;
-  if (n > capacity) n = static_cast<int>(morvane::clampToCapacity(n, capacity, "rootp"));
   while (n > 0 && p.c[n].isZero()) --n;
   if (n == 0) return;
   p.degree = n;
@@ -434,7 +503,7 @@ rootp::rootp(polyp p) : rootp() {
     const precise& c1 = p.c[1];
     const precise& c2 = p.c[2];
     const precise d = c1 * c1 - (c2 * 4.0L) * c0;
-    const complexp q = Sqrt(MakeComplexp(d));
+    const complexp q = fullSqrt(MakeComplexp(d));
     const complexp twoC2 = MakeComplexp(c2 * preciseInt[2]);
     s.root[1] = (MakeComplexp(-c1) + q) / twoC2;
     s.root[2] = (MakeComplexp(-c1) - q) / twoC2;
@@ -464,15 +533,19 @@ rootp::rootp(polyp p) : rootp() {
       w.degree /= 2;
       ++h;
     }
+    const polyp halved = w;
     IterateRoots(w, s);
+    // the roots of a halved polynomial carry the deflation's errors into every root of
+    // the whole: Newton on the halved polynomial before undoing the halvings
+    if (h > 0) polishRoots(halved, s);
     for (int pass = 0; pass < h; ++pass) {
       s.count *= 2;
       for (int m = s.count; m >= 2; m -= 2) {
-        const complexp half = s.root[m / 2];
-        complexp r = Sqrt(half);
+        const complexp squared = s.root[m / 2];
+        complexp r = fullSqrt(squared);
         if (ToDouble(r.im) < 0.0) r.negate();
         s.root[m] = r;
-        s.root[m - 1] = half.im.isZero() ? -r : Conj(r);
+        s.root[m - 1] = squared.im.isZero() ? -r : Conj(r);
       }
     }
     for (int i = 1; i <= z; ++i) s.root[s.count + i] = complexpZero;
@@ -482,8 +555,7 @@ rootp::rootp(polyp p) : rootp() {
 
   long double worst = 0.0L;
   for (int i = 1; i <= s.count; ++i) {
-    const long double r = relativeResidual(original, s.root[i]);
-    if (r > worst) worst = r;
+    worst = std::fmax(worst, relativeResidual(original, s.root[i]));
   }
   s.residual = worst;
 }

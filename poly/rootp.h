@@ -11,7 +11,14 @@
 //
 // The finder has no failure result: every slot receives its best point. How good the
 // roots are is kept in `residual`: the largest relative residual
-// |P(r)| / sum |c_i| |r|^i of the polynomial as passed, over the roots found.
+// |P(r)| / sum |c_i| |r|^i of the polynomial as passed, over the roots found; +inf
+// when a root or its residual is not finite. The square roots of the closing quadratics
+// and of the undoing of the halvings are taken to the working precision, like every
+// other step.
+//
+// A polynomial whose degree lies outside 0..polyp::capacity, or with an infinite
+// coefficient (the precise type's stand-in for a NaN too), is refused: the list comes
+// back empty (count 0) with residual +inf.
 //
 // Not re-entrant (working objects in function-level statics), single thread only.
 

@@ -3,9 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <cmath>
+#include <limits>
+#include <string>
 
 #include "numeric/constants.h"
+#include "numeric/mathl.h"
 #include "tests/poly/builders.h"
 #include "poly/evaluate.h"
 #include "poly/rootl.h"
@@ -92,11 +98,21 @@ TEST(RootFinder, PrototypeNumeratorsMatchMpmathAndKeepAxisZerosOnTheAxis) {
   p *= polyl(1.0L, 3.0L);
   const rootl r(p);
   ASSERT_EQ(r.count, 5);
-  for (int k = 1; k <= 4; ++k) {
+  // (in whatever slots: the order of the roots is not part of the result)
+  int onAxis = 0, real = 0;
+  for (int k = 1; k <= 5; ++k) {
+    if (r.root[k].im == 0.0L) {
+      EXPECT_EQ(r.root[k], complexl(-3, 0));
+      ++real;
+      continue;
+    }
     EXPECT_EQ(r.root[k].re, 0.0L) << k;
     EXPECT_NEAR(std::fabs(static_cast<double>(r.root[k].im)), 1.0, 1e-9) << k;
+    ++onAxis;
   }
-  EXPECT_EQ(r.root[5], complexl(-3, 0));
+  EXPECT_EQ(onAxis, 4);
+  EXPECT_EQ(real, 1);
+  EXPECT_TRUE(PairsAdjacentAndExact(r));
 }
 
 }  // namespace
@@ -126,11 +142,10 @@ TEST(RootFinder, ClosedFormsOriginsAndEvenReductionGiveExactSlots) {
   for (const auto& c : cases) {
     const rootl found(c.p);
     ASSERT_EQ(found.count, static_cast<int>(c.expected.size())) << c.what;
+    // in long double: a conversion to double would round away the differences looked for
     for (int k = 1; k <= found.count; ++k) {
-      EXPECT_NEAR(static_cast<double>(found.root[k].re), static_cast<double>(c.expected[k - 1].re), 1e-18)
-          << c.what << " slot " << k;
-      EXPECT_NEAR(static_cast<double>(found.root[k].im), static_cast<double>(c.expected[k - 1].im), 1e-18)
-          << c.what << " slot " << k;
+      EXPECT_LE(AbsL(found.root[k].re - c.expected[k - 1].re), 1e-18L) << c.what << " slot " << k;
+      EXPECT_LE(AbsL(found.root[k].im - c.expected[k - 1].im), 1e-18L) << c.what << " slot " << k;
     }
   }
 }
@@ -251,6 +266,146 @@ TEST(RootList, HighPassMapsEveryFiniteRootAndMovesTagsWithRoots) {
   c.highPass(3.0L);
   EXPECT_EQ(c.root[1], Conj(c.root[2]));
   EXPECT_NEAR(static_cast<double>(Abs(c.root[1] * complexl(-0.3L, 0.7L))), 3.0, 1e-18);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- inputs the finders must refuse or flag -----------------------------------------
+
+constexpr long double kInf = std::numeric_limits<long double>::infinity();
+constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
+
+// True when no root is NaN while the residual claims the list is good.
+bool FlagsBadRoots(const rootl& r) {
+  for (int k = 1; k <= r.count; ++k)
+    if (!(Abs(r.root[k]) <= std::numeric_limits<long double>::max())) return r.residual == kInf;
+  return true;
+}
+
+TEST(RootFinder, NonFiniteCoefficientsAndImpossibleDegreesGiveAnInfiniteResidual) {
+  polyl tooHigh = P({1, 2, 3});
+  tooHigh.degree = polyl::capacity + 1;
+  polyl negative = P({1, 2, 3});
+  negative.degree = -1;
+  const struct {
+    const char* what;
+    polyl p;
+  } cases[] = {
+      {"NaN in a cubic", P({1, kNaN, 2, 3})},
+      {"NaN on top of a quintic", P({kNaN, 1, 2, 3, 4, 5})},
+      {"infinity in a quartic", P({1, 2, kInf, 4, 5})},
+      {"NaN in a quadratic", P({1, kNaN, 1})},
+      {"infinity in a linear term", P({kInf, 1})},
+      {"degree past the capacity", tooHigh},
+      {"negative degree", negative},
+  };
+  for (const auto& c : cases) {
+    for (const rootl& r : {rootl(c.p), FindRootsScaled(c.p)}) {
+      EXPECT_EQ(r.residual, kInf) << c.what;
+      EXPECT_TRUE(FlagsBadRoots(r)) << c.what;
+      if (c.p.degree < 0 || c.p.degree > polyl::capacity) {
+        EXPECT_EQ(r.count, 0) << c.what;
+      }
+    }
+  }
+  // roots that overflow are flagged too: the root of 1e-4000 s + 1e4000 is -1e8000
+  const rootl far = FindRootsScaled(P({1e-4000L, 1e4000L}));
+  EXPECT_EQ(far.residual, kInf);
+}
+
+TEST(RootFinder, QuadraticsWithExtremeCoefficientsMatchTheClosedForm) {
+  // (s + 1)(s + 2), (s + 1)^2 + 1 and (s - 3)(s + 1) times huge and tiny factors, and
+  // with the roots themselves moved far out or far in (s -> s / freq): each squares a
+  // coefficient past the range of an extended real
+  const struct {
+    const char* what;
+    long double scale, freq;
+    long double c2, c1, c0;
+    complexl r1, r2;  // unscaled roots, either order
+  } cases[] = {
+      {"1e2500 (s+1)(s+2)", 1e2500L, 1, 1, 3, 2, complexl(-1, 0), complexl(-2, 0)},
+      {"1e-2500 (s+1)(s+2)", 1e-2500L, 1, 1, 3, 2, complexl(-1, 0), complexl(-2, 0)},
+      {"1e2500 ((s+1)^2+1)", 1e2500L, 1, 1, 2, 2, complexl(-1, 1), complexl(-1, -1)},
+      {"roots at 1e2400", 1, 1e2400L, 1, 3, 2, complexl(-1, 0), complexl(-2, 0)},
+      {"huge scale, roots far out", 1e1000L, 1e1900L, 1, -2, -3, complexl(3, 0), complexl(-1, 0)},
+  };
+  for (const auto& c : cases) {
+    // the polynomial with roots freq * r: c2 s^2 + c1 freq s + c0 freq^2, times scale
+    const polyl p = P({c.scale * c.c2, (c.scale * c.c1) * c.freq, (c.scale * c.c0) * c.freq * c.freq});
+    for (const rootl& r : {rootl(p), FindRootsScaled(p)}) {
+      ASSERT_EQ(r.count, 2) << c.what;
+      const complexl a = r.root[1] / c.freq, b = r.root[2] / c.freq;
+      const long double direct = MaxLL(Abs(a - c.r1) / Abs(c.r1), Abs(b - c.r2) / Abs(c.r2));
+      const long double swapped = MaxLL(Abs(a - c.r2) / Abs(c.r2), Abs(b - c.r1) / Abs(c.r1));
+      EXPECT_LE(MinLL(direct, swapped), 1e-17L) << c.what;
+      EXPECT_LT(r.residual, 1e-17L) << c.what;
+    }
+  }
+}
+
+// ---- hard cases against mpmath (tests/poly/gen_rootl_hard_reference.py) -------------
+
+struct HardCase {
+  std::vector<long double> den;
+  std::vector<complexl> roots;
+};
+
+HardCase ReadHardCase(const std::string& name) {
+  std::ifstream file(std::string(MORVANE_TEST_DATA) + "/rootl_hard.txt");
+  std::string line;
+  HardCase c;
+  bool inside = false;
+  while (std::getline(file, line)) {
+    std::istringstream in(line);
+    std::string key;
+    in >> key;
+    if (key == "case") {
+      std::string label;
+      in >> label;
+      inside = label == name;
+    } else if (inside && key == "den") {
+      c.den = polyref::ReadList(in);
+    } else if (inside && key == "root") {
+      std::string re, im;
+      in >> re >> im;
+      c.roots.push_back(complexl(polyref::ReadLongDouble(re), polyref::ReadLongDouble(im)));
+    }
+  }
+  return c;
+}
+
+TEST(RootFinderHardCases, ExactIntegerCoefficientsOfTwentyRealRootsGiveTwentyRealRoots) {
+  const HardCase c = ReadHardCase("integers20");
+  ASSERT_EQ(c.den.size(), 21u);
+  ASSERT_EQ(c.roots.size(), 20u);
+  const rootl r(polyref::ToPoly(c.den));
+  ASSERT_EQ(r.count, 20);
+  std::vector<long double> found;
+  for (int k = 1; k <= r.count; ++k) {
+    EXPECT_EQ(r.root[k].im, 0.0L) << r.root[k].re;
+    found.push_back(r.root[k].re);
+  }
+  std::sort(found.begin(), found.end());
+  long double worst = 0.0L;
+  for (int k = 1; k <= 20; ++k) worst = MaxLL(worst, AbsL(found[20 - k] + k) / k);
+  // the exact integer coefficients pin the roots far better than the 1e-6 asked for
+  EXPECT_LE(worst, 1e-6L);
+  RecordProperty("worst_relative_error", std::to_string(static_cast<double>(worst)));
+  std::printf("worst relative error of -1..-20: %.3Lg\n", worst);
+}
+
+TEST(RootFinderHardCases, TightClusterWithRootsOverFourDecadesMatchesMpmath) {
+  const HardCase c = ReadHardCase("cluster40");
+  ASSERT_EQ(c.den.size(), 41u);
+  ASSERT_EQ(c.roots.size(), 40u);
+  const rootl r(polyref::ToPoly(c.den));
+  EXPECT_LE(WorstMatch(r, c.roots), 1e-12L);
+  EXPECT_GE(WorstMatch(r, c.roots), 0.0L) << "count " << r.count;
+  EXPECT_TRUE(PairsAdjacentAndExact(r));
+  EXPECT_LT(r.residual, 1e-14L);
+  for (int k = 1; k <= r.count; ++k) EXPECT_NE(r.root[k], complexZero) << k;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -103,7 +104,7 @@ TEST(RootpReference, RootsAgreeWithHighPrecisionReference) {
     ASSERT_EQ(r.count, static_cast<int>(c.roots.size())) << c.name;
     expectRealOrPaired(r, c.name);
     std::vector<bool> used(r.count + 1, false);
-    long double worstIterated = 0.0L, worstClosed = 0.0L;
+    long double worst = 0.0L;
     for (const auto& ref : c.roots) {
       int best = 0;
       long double bestDistance = 0.0L;
@@ -119,18 +120,12 @@ TEST(RootpReference, RootsAgreeWithHighPrecisionReference) {
       used[best] = true;
       const long double scale = std::hypot(ToLongDouble(ref.re), ToLongDouble(ref.im));
       const long double relative = bestDistance / scale;
-      // The last two roots of a non-even polynomial come from the closed-form
-      // quadratic, and every root of an even one passes through a square root: both are
-      // taken in extended precision.
-      const bool closedForm = c.even || best <= 2;
-      if (closedForm) {
-        worstClosed = std::max(worstClosed, relative);
-      } else {
-        worstIterated = std::max(worstIterated, relative);
-      }
+      worst = std::max(worst, relative);
     }
-    EXPECT_LT(worstIterated, 1e-60L) << c.name;
-    EXPECT_LT(worstClosed, 1e-17L) << c.name;
+    // Every root to the working precision, those of the closing quadratic and of the
+    // undone halvings too. The even products pair each root r with -r, and with
+    // -conj(r) for the poles near the axis: 1e-50 is what their conditioning leaves.
+    EXPECT_LT(worst, c.even ? 1e-50L : 1e-60L) << c.name;
     EXPECT_LT(r.residual, 1e-17L) << c.name;
   }
 }
@@ -163,6 +158,31 @@ TEST(RootpSmallCases, EmptyConstantAndOrigin) {
   // Zero top coefficients lower the degree: degree 6 stored, degree 4 meant.
   polyp padded = fromAscending({-1, 0, 0, 0, 1, 0, 0});
   EXPECT_EQ(rootp(padded).count, 4);
+}
+
+TEST(RootpSmallCases, InfiniteCoefficientsAndImpossibleDegreesAreRefused) {
+  const precise inf = precise::infinity(false);
+  polyp topInfinite = fromAscending({1, 2, 3, 4});
+  topInfinite.c[3] = inf;
+  polyp middleInfinite = fromAscending({1, 2, 3, 4, 5});
+  middleInfinite.c[2] = precise(std::numeric_limits<long double>::quiet_NaN());
+  polyp quadratic = fromAscending({1, 2, 1});
+  quadratic.c[0] = precise::infinity(true);
+  polyp tooHigh = fromAscending({1, 2, 3});
+  tooHigh.degree = polyp::capacity + 1;
+  polyp negative = fromAscending({1, 2, 3});
+  negative.degree = -1;
+  const struct {
+    const char* what;
+    polyp p;
+  } cases[] = {{"infinite top", topInfinite},      {"NaN inside", middleInfinite},
+               {"infinite quadratic", quadratic},  {"degree past the capacity", tooHigh},
+               {"negative degree", negative}};
+  for (const auto& c : cases) {
+    const rootp r(c.p);
+    EXPECT_EQ(r.count, 0) << c.what;
+    EXPECT_EQ(r.residual, std::numeric_limits<long double>::infinity()) << c.what;
+  }
 }
 
 TEST(RootpSmallCases, ClosedFormQuadratics) {
