@@ -37,7 +37,9 @@ struct polyml {
   poly2l factored;                       // the function the set was factored from
 
   polyml();
-  // The cascade of h (closed forms for denominators of degree 0 to 2, else by roots).
+  // The cascade of h: one section in closed form for a denominator of degree 0 or 1, or
+  // of degree 2 without real roots, under a numerator of degree at most 5; else by roots
+  // (no term of a longer numerator is lost).
   explicit polyml(const poly2l& h);
   // The cascade of one section (several sections where its denominator splits).
   explicit polyml(const polys2l& s);

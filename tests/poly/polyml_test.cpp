@@ -138,6 +138,26 @@ TEST(CascadeFactoring, ClosedFormsPutTheSignInTheSectionAndTheMagnitudeInTheCons
   }
 }
 
+TEST(CascadeFactoring, NumeratorsAboveTheSectionCapacityKeepEveryTerm) {
+  // numerators of degree 6 and 7 over denominators the closed forms would take: the
+  // values at s = 2 are 3^7, 3^7 / 8 and 3^6 / 5
+  const polyl cube7 = P({1, 1}) ^ 7;
+  const struct {
+    const char* what;
+    poly2l h;
+    long double atTwo;
+  } cases[] = {
+      {"(s + 1)^7", poly2l(cube7), 2187.0L},
+      {"(s + 1)^7/(s^2 + s + 2)", poly2l(cube7, P({1, 1, 2})), 273.375L},
+      {"(s + 1)^6/(s + 3)", poly2l(P({1, 1}) ^ 6, P({1, 3})), 145.8L},
+  };
+  for (const auto& c : cases) {
+    const polyml m(c.h);
+    EXPECT_LE(std::fabs(m.valueAt(2.0L) / c.atTwo - 1.0L), 1e-17L) << c.what;
+    EXPECT_LE(WorstSweep(m, c.h), 1e-17L) << c.what;
+  }
+}
+
 TEST(CascadeFactoring, ByRootsPairsZerosWithTheirPoles) {
   // two real poles: two first-order sections
   const polyml real(poly2l(polylOne, P({1, 3, 2})));
