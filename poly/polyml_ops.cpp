@@ -142,9 +142,9 @@ inline void Quotient(long double nr, long double ni, long double dr, long double
     general |= !(std::fabs(di) >= denominatorFloor);
   } else {
     general |= !(std::fabs(dr) >= denominatorFloor) | !(std::fabs(di) >= denominatorFloor);
+    const long double den = dr * dr + di * di;
     const long double x = nr * dr + ni * di;
     const long double y = ni * dr - nr * di;
-    const long double den = dr * dr + di * di;
     qr = x / den;
     qi = y / den;
   }
@@ -176,20 +176,20 @@ inline void AxisRun(const PackedSet& t, const Run& r, const AxisPowers& p, long 
                     int& general) {
   for (int k = r.first; k < r.end; ++k) {
     const PackedSection& c = t.s[k];
-    long double nr = c.n[0] + c.n[2] * p.p2;
-    long double ni = c.n[1] * p.w;
     long double dr = c.d[0] + c.d[2] * p.p2;
     long double di = c.d[1] * p.w;
     if constexpr (D >= 4) {
-      ni = ni + c.n[3] * p.p3;
       di = di + c.d[3] * p.p3;
-      nr = nr + c.n[4] * p.p4;
       dr = dr + c.d[4] * p.p4;
     }
-    if constexpr (D >= 5) {
-      ni = ni + c.n[5] * p.p5;
-      di = di + c.d[5] * p.p5;
+    if constexpr (D >= 5) di = di + c.d[5] * p.p5;
+    long double nr = c.n[0] + c.n[2] * p.p2;
+    long double ni = c.n[1] * p.w;
+    if constexpr (D >= 4) {
+      ni = ni + c.n[3] * p.p3;
+      nr = nr + c.n[4] * p.p4;
     }
+    if constexpr (D >= 5) ni = ni + c.n[5] * p.p5;
     long double qr, qi;
     Quotient<K>(nr, ni, dr, di, qr, qi, general);
     Accumulate<Parallel>(vr, vi, qr, qi);
