@@ -336,9 +336,9 @@ int polyml::valuesOnCircle(std::span<const long double> theta, std::span<complex
   long double x[block], y[block];
   int general = 0;
   for (int start = 0; start < n; start += block) {
-    const int count = MinInt(block, n - start);
-    for (int i = 0; i < count; ++i) UnitPoint(theta[start + i], x[i], y[i]);
-    general += KernelValues<false>(*this, t, x, y, out.data() + start, count);
+    const int points = MinInt(block, n - start);
+    for (int i = 0; i < points; ++i) UnitPoint(theta[start + i], x[i], y[i]);
+    general += KernelValues<false>(*this, t, x, y, out.data() + start, points);
   }
   return general;
 }
