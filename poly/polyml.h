@@ -60,8 +60,8 @@ struct polyml {
   // out[i] = the value at s = j w[i], exactly as valueAt(complexl(0, w[i])) gives it.
   // Writes min(w.size(), out.size()) values (a shorter out is reported) and returns how
   // many of them the general path gave: points where the kernel could not be sure of
-  // every bit (at or next to a pole or zero, a part of the value exactly 0, |w| beyond
-  // 1e900 or below 1e-900).
+  // every bit (a section denominator with a part below 1e-300 there, as at a pole, a
+  // part of the value exactly 0 or not finite, |w| beyond 1e900 or below 1e-900).
   int valuesOnAxis(std::span<const long double> w, std::span<complexl> out) const;
   // out[i] = the value at z = e^(j theta[i]), exactly as valueAt(complexl(x, y)) gives
   // it for the point (x, y) of UnitPoint(theta[i]). Sizes as valuesOnAxis.

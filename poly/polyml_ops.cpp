@@ -171,25 +171,26 @@ struct AxisPowers {
   long double w, p2, p3, p4, p5;
 };
 
+// Real and imaginary parts of a polynomial at s = j w, in the general path's order.
+template <int D>
+inline void AxisParts(const long double* c, const AxisPowers& p, long double& re, long double& im) {
+  re = c[0] + c[2] * p.p2;
+  im = c[1] * p.w;
+  if constexpr (D >= 4) {
+    im = im + c[3] * p.p3;
+    re = re + c[4] * p.p4;
+  }
+  if constexpr (D >= 5) im = im + c[5] * p.p5;
+}
+
 template <int D, Divisor K, bool Parallel>
 inline void AxisRun(const PackedSet& t, const Run& r, const AxisPowers& p, long double& vr, long double& vi,
                     int& general) {
   for (int k = r.first; k < r.end; ++k) {
     const PackedSection& c = t.s[k];
-    long double dr = c.d[0] + c.d[2] * p.p2;
-    long double di = c.d[1] * p.w;
-    if constexpr (D >= 4) {
-      di = di + c.d[3] * p.p3;
-      dr = dr + c.d[4] * p.p4;
-    }
-    if constexpr (D >= 5) di = di + c.d[5] * p.p5;
-    long double nr = c.n[0] + c.n[2] * p.p2;
-    long double ni = c.n[1] * p.w;
-    if constexpr (D >= 4) {
-      ni = ni + c.n[3] * p.p3;
-      nr = nr + c.n[4] * p.p4;
-    }
-    if constexpr (D >= 5) ni = ni + c.n[5] * p.p5;
+    long double dr, di, nr, ni;
+    AxisParts<D>(c.d, p, dr, di);  // the denominator first: fewer values held at once
+    AxisParts<D>(c.n, p, nr, ni);
     long double qr, qi;
     Quotient<K>(nr, ni, dr, di, qr, qi, general);
     Accumulate<Parallel>(vr, vi, qr, qi);
