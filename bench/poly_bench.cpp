@@ -1,8 +1,9 @@
-// Root finding, cascade factoring and section-set evaluation at degree 40 (the
-// band-pass image of a 20th-order Butterworth low-pass).
+// Root finding and cascade factoring at degree 40 (the band-pass image of a 20th-order
+// Butterworth low-pass), and section-set evaluation of such cascades.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <vector>
 
 #include "poly/evaluate.h"
 #include "poly/polyml.h"
@@ -65,14 +66,110 @@ void BM_FactorDegree40(benchmark::State& state) {
 }
 BENCHMARK(BM_FactorDegree40)->Unit(benchmark::kMicrosecond);
 
-void BM_Evaluate10000PointsDegree40(benchmark::State& state) {
-  static const polyml m(poly2l(polyl::monomial(1.0L, 20) * 1e-10L, Denominator()));
+// ---- section-set evaluation ----------------------------------------------------------
+//
+// The cascade of the band-pass image of Butterworth order n/2 over s^(n/2) (n sections
+// s/(s^2 + a s + b) and the constant), at 10,000 points w = 0.5 + 1e-4 i on the axis
+// and at as many angles of the unit circle; bench/sections_peer.py runs scipy's
+// freqs_zpk and freqz_zpk on the same zeros, poles and points beside this.
+
+const polyml& BandPassSet(int sections) {
+  static const polyml twenty(poly2l(polyl::monomial(1.0L, 20) * 1e-10L, ButterworthBandPass(20)));
+  static const polyml ten(poly2l(polyl::monomial(1.0L, 10) * 1e-5L, ButterworthBandPass(10)));
+  return sections == 20 ? twenty : ten;
+}
+
+std::vector<long double> AxisPoints() {
+  std::vector<long double> w(10000);
+  for (int i = 0; i < 10000; ++i) w[i] = 0.5L + 1e-4L * i;
+  return w;
+}
+
+std::vector<long double> CircleAngles() {
+  std::vector<long double> theta(10000);
+  for (int i = 0; i < 10000; ++i) theta[i] = 3.14159265358979323846L * (i + 0.5L) / 10000.0L;
+  return theta;
+}
+
+void BM_SectionsOnAxis(benchmark::State& state) {
+  const polyml& m = BandPassSet(static_cast<int>(state.range(0)));
+  const std::vector<long double> w = AxisPoints();
+  std::vector<complexl> out(w.size());
+  int general = 0;
+  for (auto _ : state) {
+    general = m.valuesOnAxis(w, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["sections"] = m.count;
+  state.counters["general_path_points"] = general;
+}
+BENCHMARK(BM_SectionsOnAxis)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
+
+void BM_SectionsOnCircle(benchmark::State& state) {
+  const polyml& m = BandPassSet(static_cast<int>(state.range(0)));
+  const std::vector<long double> theta = CircleAngles();
+  std::vector<complexl> out(theta.size());
+  int general = 0;
+  for (auto _ : state) {
+    general = m.valuesOnCircle(theta, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["sections"] = m.count;
+  state.counters["general_path_points"] = general;
+}
+BENCHMARK(BM_SectionsOnCircle)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
+
+// One point at a time through valueAt (the axis kernel for one point).
+void BM_SectionsOnAxisOnePointAtATime(benchmark::State& state) {
+  const polyml& m = BandPassSet(static_cast<int>(state.range(0)));
+  const std::vector<long double> w = AxisPoints();
   for (auto _ : state) {
     complexl sum = complexZero;
-    for (int i = 0; i < 10000; ++i) sum += m.valueAt(complexl(0.0L, 0.5L + 1e-4L * i));
+    for (long double x : w) sum += m.valueAt(complexl(0.0L, x));
     benchmark::DoNotOptimize(sum);
   }
 }
-BENCHMARK(BM_Evaluate10000PointsDegree40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SectionsOnAxisOnePointAtATime)->Arg(20)->Unit(benchmark::kMillisecond);
+
+// The general path (each section's rational value through the complex type), as the
+// evaluation ran before the kernels.
+void BM_SectionsGeneralPath(benchmark::State& state) {
+  const polyml& m = BandPassSet(static_cast<int>(state.range(0)));
+  const std::vector<long double> w = AxisPoints();
+  for (auto _ : state) {
+    complexl sum = complexZero;
+    for (long double x : w) {
+      complexl v = complexOne;
+      for (int k = 0; k <= m.count; ++k) v *= m.section[k].valueAt(complexl(0.0L, x));
+      sum += v;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_SectionsGeneralPath)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
+
+// The floor: long-double multiply-adds in six independent chains (all six and the two
+// constants stay in the eight x87 registers), 1.2e6 operations, a multiply and an add
+// counting one each. ns_per_op times an operation count is the least time that count
+// can take.
+void BM_X87Floor(benchmark::State& state) {
+  constexpr int rounds = 100000;
+  long double a0 = 1, a1 = 2, a2 = 3, a3 = 4, a4 = 5, a5 = 6;
+  const long double m = 0.9999999L, c = 1e-7L;
+  for (auto _ : state) {
+    for (int i = 0; i < rounds; ++i) {
+      a0 = a0 * m + c;
+      a1 = a1 * m + c;
+      a2 = a2 * m + c;
+      a3 = a3 * m + c;
+      a4 = a4 * m + c;
+      a5 = a5 * m + c;
+    }
+    benchmark::DoNotOptimize(a0 + a1 + a2 + a3 + a4 + a5);
+  }
+  state.counters["ns_per_op"] = benchmark::Counter(12.0 * rounds, benchmark::Counter::kIsIterationInvariantRate |
+                                                                      benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_X87Floor)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "numeric/mathl.h"
+#include "poly/longdivision.h"
 
 namespace {
 
@@ -125,56 +126,41 @@ polysl operator-(long double x, const polysl& p) {
   return r;
 }
 
+// The extended families: a remainder is zero when its magnitudes sum to at most 1e-20,
+// a top coefficient negligible below 1e-15 of that sum. A whole polynomial strips exact
+// zero tops first and keeps a top coefficient above 1 in magnitude whatever the sum; a
+// section polynomial does neither.
+template <>
+struct DivisionRules<polyl> {
+  static constexpr bool stripsZeroTops = true;
+  static bool isZero(long double c) { return c == 0.0L; }
+  static long double magnitude(long double c) { return AbsL(c); }
+  static int tolerance(const polyl&) { return 0; }  // fixed
+  static bool negligibleSum(long double sum, int) { return sum <= 1e-20L; }
+  static bool keepsTop(long double top, long double sum, int) { return AbsL(top / sum) >= 1e-15L || AbsL(top) > 1.0L; }
+  static void setZero(polyl& p) { p.clear(); }
+};
+
+template <>
+struct DivisionRules<polysl> {
+  static constexpr bool stripsZeroTops = false;
+  static bool isZero(long double c) { return c == 0.0L; }
+  static long double magnitude(long double c) { return AbsL(c); }
+  static int tolerance(const polysl&) { return 0; }  // fixed
+  static bool negligibleSum(long double sum, int) { return sum <= 1e-20L; }
+  static bool keepsTop(long double top, long double sum, int) { return !(AbsL(top / sum) < 1e-15L); }
+  static void setZero(polysl& p) { p.clear(); }
+};
+
 poly2l DividePolynomials(polyl a, polyl b) {
-  while (b.c[b.degree] == 0.0L && b.degree > 0) --b.degree;
-  while (a.c[a.degree] == 0.0L && a.degree > 0) --a.degree;
-  const int dn = a.degree, dd = b.degree;
   poly2l result;
-  polyl& q = result.numerator;
-  polyl& r = result.denominator;
-  r = a;
-  if (dn >= dd) {
-    q.degree = dn - dd;
-    for (int i = dn - dd; i >= 0; --i) {
-      q.c[i] = r.c[dd + i] / b.c[dd];
-      for (int j = dd + i; j >= i; --j) r.c[j] -= b.c[j - i] * q.c[i];
-    }
-  }
-  r.degree = dn;
-  long double sum = 0.0L;
-  for (int i = dn; i >= 0; --i) sum += AbsL(r.c[i]);
-  if (sum <= 1e-20L) {
-    r.clear();
-  } else {
-    int top = dn;
-    while (top > 0 && !(AbsL(r.c[top] / sum) >= 1e-15L || AbsL(r.c[top]) > 1.0L)) --top;
-    r.degree = top;
-  }
-  r.flag = 0;
+  LongDivide(a, b, result.numerator, result.denominator);
   return result;
 }
 
 polys2l DividePolynomials(polysl a, const polysl& b) {
   polys2l result;
-  polysl& q = result.numerator;
-  const int dq = a.degree - b.degree;
-  if (dq >= 0) {
-    q.degree = dq;
-    for (int k = dq; k >= 0; --k) {
-      q.c[k] = a.c[b.degree + k] / b.c[b.degree];
-      for (int j = b.degree + k; j >= k; --j) a.c[j] -= q.c[k] * b.c[j - k];
-    }
-  }
-  polysl& r = result.denominator;
-  r = a;
-  r.flag = 0;
-  long double sum = 0.0L;
-  for (int i = 0; i <= r.degree; ++i) sum += AbsL(r.c[i]);
-  if (sum <= 1e-20L) {
-    r.clear();
-  } else {
-    while (r.degree > 0 && AbsL(r.c[r.degree] / sum) < 1e-15L) --r.degree;
-  }
+  LongDivide(a, b, result.numerator, result.denominator);
   return result;
 }
 

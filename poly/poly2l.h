@@ -162,7 +162,8 @@ poly2l Reciprocal(const poly2l& h);                  // d/n (or 1/1), default tr
 
 // polyl widened from a section polynomial (slots above the degree 0).
 polyl ToPolyl(const polysl& p);
-// Section polynomial from a polyl: degree min(5, degree), flag 0.
+// The low part of a polyl as a section polynomial: degree min(5, degree), flag 0, terms
+// above s^5 dropped without report (as polysl(const polyl&)); MakePolysl reports a loss.
 polysl ToPolysl(const polyl& p);
 bool operator==(const polysl& a, const polysl& b);  // the tolerant equality of polyl
 bool operator==(const poly2l& a, const poly2l& b);  // numerators and denominators

@@ -2,6 +2,7 @@
 
 #include "numeric/capacity.h"
 #include "numeric/mathl.h"
+#include "poly/longdivision.h"
 
 namespace {
 
@@ -175,32 +176,23 @@ vectorcl ToVectorcl(const polycl& p) {
   return v;
 }
 
+// The complex family: as the extended whole polynomials (zero tops stripped, a zero
+// remainder at a magnitude sum of at most 1e-20, tops below 1e-15 of it dropped) but
+// without keeping a large top coefficient.
+template <>
+struct DivisionRules<polycl> {
+  static constexpr bool stripsZeroTops = true;
+  static bool isZero(const complexl& c) { return exactlyZero(c); }
+  static long double magnitude(const complexl& c) { return Abs(c); }
+  static int tolerance(const polycl&) { return 0; }  // fixed
+  static bool negligibleSum(long double sum, int) { return sum <= 1e-20L; }
+  static bool keepsTop(const complexl& top, long double sum, int) { return !(Abs(top / sum) < 1e-15L); }
+  static void setZero(polycl& p) { p = 0.0L; }
+};
+
 poly2cl DividePolynomials(polycl dividend, polycl divisor) {
-  stripZeroTop(divisor);
-  stripZeroTop(dividend);
-  const int dn = dividend.degree, dd = divisor.degree;
   poly2cl result;
-  polycl& q = result.numerator;
-  polycl& r = result.denominator;
-  r = dividend;
-  r.flag = 0;
-  if (dn >= dd) {
-    q.degree = dn - dd;
-    for (int i = dn - dd; i >= 0; --i) {
-      q.c[i] = r.c[dd + i] / divisor.c[dd];
-      for (int j = dd + i; j >= i; --j) r.c[j] -= q.c[i] * divisor.c[j - i];
-    }
-  } else {
-    q = complexZero;  // no quotient term
-  }
-  r.degree = dn;
-  long double sum = 0.0L;
-  for (int i = dn; i >= 0; --i) sum += Abs(r.c[i]);
-  if (sum <= 1e-20L) {
-    r = 0.0L;
-  } else {
-    while (r.degree > 0 && Abs(r.c[r.degree] / sum) < 1e-15L) --r.degree;
-  }
+  LongDivide(dividend, divisor, result.numerator, result.denominator);
   return result;
 }
 

@@ -12,7 +12,9 @@
 // by copies and read by no operation here (polyL uses it as its valid mark).
 //
 // A result that would go past a capacity keeps the capacity (the excess terms are
-// dropped) and is reported through morvane::capacityOverflow.
+// dropped) and is reported through morvane::capacityOverflow. The one conversion that
+// drops terms without a report is the explicit polysl(const polyl&), which takes the low
+// part of a polynomial by design; MakePolysl is the conversion that reports a loss.
 
 #include "numeric/capacity.h"
 #include "numeric/extended.h"

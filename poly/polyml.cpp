@@ -108,6 +108,15 @@ void DenominatorsForSurplus(polyml& m, int& npc, int& npc0, int& nzc, int nzc0, 
   npc = npc0;
 }
 
+// One section holds h: a denominator of degree 0 or 1, or of degree 2 without real
+// roots, under a numerator that a section can hold (a longer numerator goes by roots
+// like any other, so that no term of it is lost).
+bool HasClosedForm(const poly2l& h) {
+  const polyl& d = h.denominator;
+  if (h.numerator.degree > polysl::capacity) return false;
+  return d.degree <= 1 || (d.degree == 2 && d.c[1] * d.c[1] - 4.0L * d.c[0] * d.c[2] <= 0.0L);
+}
+
 void FillConstants(polyml& m, int nz, int np) {
   for (int k = nz + 1; k <= np; ++k) SetOne(m.section[k].numerator);
   for (int k = np + 1; k <= nz; ++k) SetOne(m.section[k].denominator);
@@ -148,11 +157,12 @@ polyml::polyml(const poly2l& h) : polyml() {
   const polyl& n = h.numerator;
   const polyl& d = h.denominator;
   const int dd = d.degree;
-  if (dd == 0) {
-    section[1] = ToPolysl(Normalized(n / d.c[0]));
-  } else if (dd == 1 || (dd == 2 && d.c[1] * d.c[1] - 4.0L * d.c[0] * d.c[2] <= 0.0L)) {
-    section[1].numerator = ToPolysl(Normalized(n));
-    section[1].denominator = ToPolysl(Normalized(d));
+  const bool closed = HasClosedForm(h);
+  if (closed && dd == 0) {
+    section[1] = MakePolysl(Normalized(n / d.c[0]));
+  } else if (closed) {
+    section[1].numerator = MakePolysl(Normalized(n));
+    section[1].denominator = MakePolysl(Normalized(d));
   } else {
     rootl z(n), p(d);
     *this = PairIntoSections(z, p, h);
@@ -369,9 +379,8 @@ polyml PairIntoSections(rootl& z, rootl& p, const poly2l& h) {
 }
 
 polyml FactorLikeCascade(const poly2l& h, const polyml& c) {
-  const polyl& d = h.denominator;
-  const int dd = d.degree;
-  if (dd <= 1 || (dd == 2 && d.c[1] * d.c[1] - 4.0L * d.c[0] * d.c[2] <= 0.0L)) {
+  if (HasClosedForm(h)) {
+    const int dd = h.denominator.degree;
     polyml m(h);
     if (dd >= 1) {
       m.poleQ[1] = c.poleQ[1];

@@ -14,6 +14,8 @@
 // and serves the reordering as scratch. A set is a plain value (about 300 kB): no heap,
 // copied whole.
 
+#include <span>
+
 #include "numeric/complexl.h"
 #include "poly/poly2l.h"
 #include "poly/rootl.h"
@@ -37,7 +39,9 @@ struct polyml {
   poly2l factored;                       // the function the set was factored from
 
   polyml();
-  // The cascade of h (closed forms for denominators of degree 0 to 2, else by roots).
+  // The cascade of h: one section in closed form for a denominator of degree 0 or 1, or
+  // of degree 2 without real roots, under a numerator of degree at most 5; else by roots
+  // (no term of a longer numerator is lost).
   explicit polyml(const poly2l& h);
   // The cascade of one section (several sections where its denominator splits).
   explicit polyml(const polys2l& s);
@@ -50,7 +54,18 @@ struct polyml {
 
   // ---- evaluation, normalisation and scaling (poly/polyml_ops.cpp) ----
   long double valueAt(long double x) const;
+  // A point on the imaginary axis goes through the axis kernel of valuesOnAxis, any
+  // other through the general path; both give the same numbers, bit for bit.
   complexl valueAt(complexl s) const;
+  // out[i] = the value at s = j w[i], exactly as valueAt(complexl(0, w[i])) gives it.
+  // Writes min(w.size(), out.size()) values (a shorter out is reported) and returns how
+  // many of them the general path gave: points where the kernel could not be sure of
+  // every bit (a section denominator with a part below 1e-300 there, as at a pole, a
+  // part of the value exactly 0 or not finite, |w| beyond 1e900 or below 1e-900).
+  int valuesOnAxis(std::span<const long double> w, std::span<complexl> out) const;
+  // out[i] = the value at z = e^(j theta[i]), exactly as valueAt(complexl(x, y)) gives
+  // it for the point (x, y) of UnitPoint(theta[i]). Sizes as valuesOnAxis.
+  int valuesOnCircle(std::span<const long double> theta, std::span<complexl> out) const;
   // Every section normalised, leading constants gathered into the overall constant.
   void normalize();
   // s -> x s in every section and in the factored function.
@@ -74,6 +89,9 @@ polyml PairIntoSections(rootl& z, rootl& p, const poly2l& h);
 polyml FactorLikeCascade(const poly2l& h, const polyml& c);
 // A set of one section holding h (the whole of h in the standard and factored functions).
 polyml MakeSingleSectionSet(poly2l h);
+
+// The point of the unit circle at angle theta: x = cos theta, y = sin theta.
+void UnitPoint(long double theta, long double& x, long double& y);
 
 // The point where a cascade's constant is matched to h: 1.5 unless h (numerator or
 // denominator) nearly vanishes there.

@@ -1,4 +1,8 @@
 // Evaluation, normalisation, frequency scaling and scalar scaling of section sets.
+#include <cfloat>
+#include <cmath>
+
+#include "numeric/capacity.h"
 #include "numeric/mathl.h"
 #include "poly/evaluate.h"
 #include "poly/polyml.h"
@@ -14,16 +18,335 @@ long double polyml::valueAt(long double x) const {
   return v;
 }
 
-complexl polyml::valueAt(complexl s) const {
-  if (s.im == 0.0L) return complexl(valueAt(s.re), 0.0L);
-  if (parallel) {
+namespace {
+
+// The general path: a real point by the real evaluation, any other through every
+// section's rational evaluation at complex points, whose operations look for exact
+// special operands. The kernels below give the same
+// numbers and fall back on this for any point where they could not.
+complexl GeneralValue(const polyml& m, complexl s) {
+  if (s.im == 0.0L) return complexl(m.valueAt(s.re), 0.0L);
+  if (m.parallel) {
     complexl v = complexZero;
-    for (int k = 0; k <= count; ++k) v += section[k].valueAt(s);
+    for (int k = 0; k <= m.count; ++k) v += m.section[k].valueAt(s);
     return v;
   }
   complexl v = complexOne;
-  for (int k = 0; k <= count; ++k) v *= section[k].valueAt(s);
+  for (int k = 0; k <= m.count; ++k) v *= m.section[k].valueAt(s);
   return v;
+}
+
+// ---- section kernels -------------------------------------------------------------------
+//
+// The kernels run section by section over a block of points, with the coefficients of
+// one section held while its loop runs, in real arithmetic without tests on the
+// operands. Each keeps the general path's quotient per section and its order of
+// operations, so that it rounds exactly as the general path does:
+//
+//   - the running powers of the point are those the general path forms (on the axis
+//     s^2 = -w^2 is real, so s^k is w^k times a power of j: the even terms add up to
+//     the real part, the odd ones to the imaginary part);
+//   - the special operands of the complex type (exact 0, 1, -1, j, real, imaginary)
+//     drop only terms that are exactly zero, so the plain formula gives the same number
+//     wherever that number is not zero; the exception is a divisor that is exactly real
+//     or exactly imaginary, which the complex quotient divides part by part: a section
+//     whose denominator is even (on the axis, or constant on the circle) or odd takes
+//     that quotient, and a point where any other denominator has a part below 1e-300
+//     (exactly real or imaginary there, at a pole, or where the general path gives 0)
+//     goes to the general path;
+//   - zeros can differ only in their sign, so a point whose value has a part that is
+//     zero (or is not finite, which covers every overflow) is taken from the general
+//     path as well, as is a point outside the range where every power is a normal
+//     finite number.
+
+constexpr long double denominatorFloor = 1e-300L;  // the rational evaluation's zero bound
+
+enum class Divisor : unsigned char { even, odd, complete };
+
+// One section's coefficients, padded with zeros to degree 5, and the quotient its
+// denominator takes at the points of the kernel.
+struct PackedSection {
+  long double n[polysl::capacity + 1];
+  long double d[polysl::capacity + 1];
+  Divisor divisor;
+};
+
+// A run of consecutive sections whose denominators take the same quotient.
+struct Run {
+  Divisor divisor;
+  int first, end;  // sections first..end - 1
+};
+
+// The sections 0..count of a set, packed next to each other, in runs of one divisor.
+struct PackedSet {
+  int sections = 0;
+  int degree = 2;  // the kernel's degree: 2, 4 or 5
+  bool parallel = false;
+  int runs = 0;
+  Run run[polyml::capacity + 1];
+  PackedSection s[polyml::capacity + 1];
+};
+
+int UsableDegree(const polysl& p) { return MinInt(MaxInt(p.degree, 0), polysl::capacity); }
+
+bool ZeroFrom(const long double* c, int from, int step) {
+  for (int i = from; i <= polysl::capacity; i += step)
+    if (c[i] != 0.0L) return false;
+  return true;
+}
+
+// On the axis an even denominator is real at every point and an odd one imaginary; on
+// the circle only a constant one is real.
+void Pack(const polyml& m, bool axis, PackedSet& t) {
+  t.runs = 0;
+  t.sections = MinInt(MaxInt(m.count, 0), polyml::capacity) + 1;
+  t.parallel = m.parallel != 0;
+  int top = 0;
+  for (int k = 0; k < t.sections; ++k) {
+    const polys2l& s = m.section[k];
+    PackedSection& c = t.s[k];
+    const int dn = UsableDegree(s.numerator), dd = UsableDegree(s.denominator);
+    for (int i = 0; i <= polysl::capacity; ++i) {
+      c.n[i] = i <= dn ? s.numerator.c[i] : 0.0L;
+      c.d[i] = i <= dd ? s.denominator.c[i] : 0.0L;
+    }
+    if (axis) {
+      c.divisor = ZeroFrom(c.d, 1, 2) ? Divisor::even : (ZeroFrom(c.d, 0, 2) ? Divisor::odd : Divisor::complete);
+    } else {
+      c.divisor = ZeroFrom(c.d, 1, 1) ? Divisor::even : Divisor::complete;
+    }
+    top = MaxInt(top, MaxInt(dn, dd));
+    if (t.runs > 0 && t.run[t.runs - 1].divisor == c.divisor) {
+      ++t.run[t.runs - 1].end;
+    } else {
+      t.run[t.runs++] = Run{c.divisor, k, k + 1};
+    }
+  }
+  t.degree = top <= 2 ? 2 : (top <= 4 ? 4 : 5);
+}
+
+// The quotient of one section at one point from the parts of its numerator and
+// denominator; a denominator with a part below the floor marks the point. (The complete
+// quotient is the general path's (n conj(d)) / |d|^2: nr dr - ni (-di) is nr dr + ni di
+// and nr (-di) + ni dr is ni dr - nr di, bit for bit.)
+template <Divisor K>
+inline void Quotient(long double nr, long double ni, long double dr, long double di, long double& qr,
+                     long double& qi, int& general) {
+  if constexpr (K == Divisor::even) {
+    qr = nr / dr;
+    qi = ni / dr;
+    general |= !(std::fabs(dr) >= denominatorFloor);
+  } else if constexpr (K == Divisor::odd) {
+    qr = ni / di;
+    qi = -nr / di;
+    general |= !(std::fabs(di) >= denominatorFloor);
+  } else {
+    general |= !(std::fabs(dr) >= denominatorFloor) | !(std::fabs(di) >= denominatorFloor);
+    const long double den = dr * dr + di * di;
+    const long double x = nr * dr + ni * di;
+    const long double y = ni * dr - nr * di;
+    qr = x / den;
+    qi = y / den;
+  }
+}
+
+template <bool Parallel>
+inline void Accumulate(long double& vr, long double& vi, long double qr, long double qi) {
+  if constexpr (Parallel) {
+    vr = vr + qr;
+    vi = vi + qi;
+  } else {
+    const long double a = vr, b = vi;
+    vr = a * qr - b * qi;
+    vi = a * qi + b * qr;
+  }
+}
+
+bool Usable(long double v) { return v != 0.0L && std::fabs(v) <= LDBL_MAX; }
+
+// Powers of a point on the axis s = j w: s^k is w^k times j^k, so the even terms make
+// the real parts and the odd terms the imaginary parts (p2 = -w^2, p3 = -w^3, p4 = w^4,
+// p5 = w^5, each rounded as the running product of the general path).
+struct AxisPowers {
+  long double w, p2, p3, p4, p5;
+};
+
+// Real and imaginary parts of a polynomial at s = j w, in the general path's order.
+template <int D>
+inline void AxisParts(const long double* c, const AxisPowers& p, long double& re, long double& im) {
+  re = c[0] + c[2] * p.p2;
+  im = c[1] * p.w;
+  if constexpr (D >= 4) {
+    im = im + c[3] * p.p3;
+    re = re + c[4] * p.p4;
+  }
+  if constexpr (D >= 5) im = im + c[5] * p.p5;
+}
+
+template <int D, Divisor K, bool Parallel>
+inline void AxisRun(const PackedSet& t, const Run& r, const AxisPowers& p, long double& vr, long double& vi,
+                    int& general) {
+  for (int k = r.first; k < r.end; ++k) {
+    const PackedSection& c = t.s[k];
+    long double dr, di, nr, ni;
+    AxisParts<D>(c.d, p, dr, di);  // the denominator first: fewer values held at once
+    AxisParts<D>(c.n, p, nr, ni);
+    long double qr, qi;
+    Quotient<K>(nr, ni, dr, di, qr, qi, general);
+    Accumulate<Parallel>(vr, vi, qr, qi);
+  }
+}
+
+// The value at s = j w; false where the general path must give it.
+template <int D, bool Parallel>
+bool AxisValue(const PackedSet& t, long double w, long double& vr, long double& vi) {
+  const long double size = std::fabs(w);
+  // every power up to the fifth a normal finite number (w = 0 is a real point)
+  int general = !(size >= 1e-900L && size <= 1e900L);
+  AxisPowers p{w, -w * w, 0.0L, 0.0L, 0.0L};
+  if constexpr (D >= 4) {
+    p.p3 = p.p2 * w;
+    p.p4 = -p.p3 * w;
+  }
+  if constexpr (D >= 5) p.p5 = p.p4 * w;
+  vr = Parallel ? 0.0L : 1.0L;
+  vi = 0.0L;
+  for (int r = 0; r < t.runs; ++r) {
+    switch (t.run[r].divisor) {
+      case Divisor::even: AxisRun<D, Divisor::even, Parallel>(t, t.run[r], p, vr, vi, general); break;
+      case Divisor::odd: AxisRun<D, Divisor::odd, Parallel>(t, t.run[r], p, vr, vi, general); break;
+      case Divisor::complete: AxisRun<D, Divisor::complete, Parallel>(t, t.run[r], p, vr, vi, general); break;
+    }
+  }
+  return !general && Usable(vr) && Usable(vi);
+}
+
+template <int D, Divisor K, bool Parallel>
+inline void CircleRun(const PackedSet& t, const Run& r, const long double* pr, const long double* pi,
+                      long double& vr, long double& vi, int& general) {
+  for (int k = r.first; k < r.end; ++k) {
+    const PackedSection& c = t.s[k];
+    long double nr = c.n[0], ni = 0.0L, dr = c.d[0], di = 0.0L;
+    for (int i = 1; i <= D; ++i) {
+      nr = nr + c.n[i] * pr[i];
+      ni = ni + c.n[i] * pi[i];
+      dr = dr + c.d[i] * pr[i];
+      di = di + c.d[i] * pi[i];
+    }
+    long double qr, qi;
+    Quotient<K>(nr, ni, dr, di, qr, qi, general);
+    Accumulate<Parallel>(vr, vi, qr, qi);
+  }
+}
+
+// The value at a point z = x + j y of the unit circle (any complex point in fact) from
+// the general path's running powers of z; false where the general path must give it.
+template <int D, bool Parallel>
+bool CircleValue(const PackedSet& t, long double x, long double y, long double& vr, long double& vi) {
+  int general = !(y != 0.0L && std::fabs(x) <= 1.0L && std::fabs(y) <= 1.0L);
+  long double pr[D + 1], pi[D + 1];
+  pr[0] = 1.0L;
+  pi[0] = 0.0L;
+  pr[1] = x;
+  pi[1] = y;
+  for (int k = 2; k <= D; ++k) {
+    pr[k] = pr[k - 1] * x - pi[k - 1] * y;
+    pi[k] = pr[k - 1] * y + pi[k - 1] * x;
+  }
+  vr = Parallel ? 0.0L : 1.0L;
+  vi = 0.0L;
+  for (int r = 0; r < t.runs; ++r) {
+    if (t.run[r].divisor == Divisor::even) {
+      CircleRun<D, Divisor::even, Parallel>(t, t.run[r], pr, pi, vr, vi, general);
+    } else {
+      CircleRun<D, Divisor::complete, Parallel>(t, t.run[r], pr, pi, vr, vi, general);
+    }
+  }
+  return !general && Usable(vr) && Usable(vi);
+}
+
+// Values at n points given by their parts (axis: 0 and first[i]; circle: first[i] and
+// second[i]). Returns the number of points the general path gave.
+template <bool Axis, int D, bool Parallel>
+int PointLoop(const polyml& m, const PackedSet& t, const long double* first, const long double* second,
+              complexl* out, int n) {
+  int general = 0;
+  for (int i = 0; i < n; ++i) {
+    long double vr, vi;
+    bool done;
+    if constexpr (Axis) {
+      done = AxisValue<D, Parallel>(t, first[i], vr, vi);
+    } else {
+      done = CircleValue<D, Parallel>(t, first[i], second[i], vr, vi);
+    }
+    if (done) {
+      out[i] = complexl(vr, vi);
+    } else {
+      out[i] = GeneralValue(m, Axis ? complexl(0.0L, first[i]) : complexl(first[i], second[i]));
+      ++general;
+    }
+  }
+  return general;
+}
+
+template <bool Axis>
+int KernelValues(const polyml& m, const PackedSet& t, const long double* first, const long double* second,
+                 complexl* out, int n) {
+  switch (t.degree * 2 + (t.parallel ? 1 : 0)) {
+    case 4: return PointLoop<Axis, 2, false>(m, t, first, second, out, n);
+    case 5: return PointLoop<Axis, 2, true>(m, t, first, second, out, n);
+    case 8: return PointLoop<Axis, 4, false>(m, t, first, second, out, n);
+    case 9: return PointLoop<Axis, 4, true>(m, t, first, second, out, n);
+    case 10: return PointLoop<Axis, 5, false>(m, t, first, second, out, n);
+    default: return PointLoop<Axis, 5, true>(m, t, first, second, out, n);
+  }
+}
+
+// The number of points both spans hold; a shorter output is a capacity the call must not
+// pass, and is reported.
+int PointCount(std::size_t points, std::size_t room, const char* what) {
+  if (room < points) morvane::capacityOverflow(what, static_cast<long>(points), static_cast<long>(room));
+  return static_cast<int>(points < room ? points : room);
+}
+
+}  // namespace
+
+complexl polyml::valueAt(complexl s) const {
+  if (s.re == 0.0L && s.im != 0.0L) {
+    PackedSet t;
+    Pack(*this, true, t);
+    complexl v;
+    KernelValues<true>(*this, t, &s.im, nullptr, &v, 1);
+    return v;
+  }
+  return GeneralValue(*this, s);
+}
+
+int polyml::valuesOnAxis(std::span<const long double> w, std::span<complexl> out) const {
+  const int n = PointCount(w.size(), out.size(), "polyml::valuesOnAxis");
+  PackedSet t;
+  Pack(*this, true, t);
+  return KernelValues<true>(*this, t, w.data(), nullptr, out.data(), n);
+}
+
+int polyml::valuesOnCircle(std::span<const long double> theta, std::span<complexl> out) const {
+  const int n = PointCount(theta.size(), out.size(), "polyml::valuesOnCircle");
+  PackedSet t;
+  Pack(*this, false, t);
+  constexpr int block = 256;
+  long double x[block], y[block];
+  int general = 0;
+  for (int start = 0; start < n; start += block) {
+    const int points = MinInt(block, n - start);
+    for (int i = 0; i < points; ++i) UnitPoint(theta[start + i], x[i], y[i]);
+    general += KernelValues<false>(*this, t, x, y, out.data() + start, points);
+  }
+  return general;
+}
+
+void UnitPoint(long double theta, long double& x, long double& y) {
+  x = cosl(theta);
+  y = sinl(theta);
 }
 
 void polyml::normalize() {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "numeric/capacity.h"
+#include "poly/longdivision.h"
 #include "poly/poly2l.h"
 
 namespace {
@@ -136,44 +137,37 @@ polyp operator^(polyp p, int n) { return p ^= n; }
 
 // ---- division --------------------------------------------------------------------------
 
-poly2p DividePolynomials(polyp dividend, polyp divisor) {
-  stripZeroTop(divisor);
-  stripZeroTop(dividend);
-  const int dn = dividend.degree;
-  const int dd = divisor.degree;
-  // Tolerance from the digit count of the coefficients: 10^((1080 - 540 m) / 64).
-  const int m = dividend.c[0].count;
-  const int e = (1080 - 540 * m) / 64;
+namespace {
+
+// The multi-precision family: both tolerances from the digit count of the dividend's
+// constant, 10^((1080 - 540 m) / 64) for m words; exact zero tops stripped first, a top
+// coefficient above 1 in magnitude kept whatever the sum.
+double DivisionTolerance(const polyp& dividend) {
+  const int e = (1080 - 540 * dividend.c[0].count) / 64;
   double t = 1.0;
   for (int i = 0; i < (e < 0 ? -e : e); ++i) t = e < 0 ? t / 10.0 : t * 10.0;
+  return t;
+}
 
+}  // namespace
+
+template <>
+struct DivisionRules<polyp> {
+  static constexpr bool stripsZeroTops = true;
+  static bool isZero(const precise& c) { return exactlyZero(c); }
+  static precise magnitude(const precise& c) { return Abs(c); }
+  static double tolerance(const polyp& dividend) { return DivisionTolerance(dividend); }
+  static bool negligibleSum(const precise& sum, double t) { return ToDouble(sum) <= t; }
+  static bool keepsTop(const precise& top, const precise& sum, double t) {
+    const precise a = Abs(top);
+    return ToDouble(a / sum) >= t || a > oneP();
+  }
+  static void setZero(polyp& p) { p = zeroP(); }
+};
+
+poly2p DividePolynomials(polyp dividend, polyp divisor) {
   poly2p result;
-  polyp& q = result.numerator;
-  polyp& r = result.denominator;
-  r = dividend;
-  r.flag = 0;
-  if (dn >= dd) {
-    q.degree = dn - dd;
-    for (int i = dn - dd; i >= 0; --i) {
-      q.c[i] = r.c[dd + i] / divisor.c[dd];
-      for (int j = dd + i; j >= i; --j) r.c[j] -= q.c[i] * divisor.c[j - i];
-    }
-  } else {
-    q = zeroP();  // no quotient term
-  }
-  r.degree = dn;
-  precise sum = zeroP();
-  for (int i = dn; i >= 0; --i) sum += Abs(r.c[i]);
-  if (ToDouble(sum) <= t) {
-    r = zeroP();
-  } else {
-    int top = dn;
-    for (; top > 0; --top) {
-      const precise a = Abs(r.c[top]);
-      if (ToDouble(a / sum) >= t || a > oneP()) break;
-    }
-    r.degree = top;
-  }
+  LongDivide(dividend, divisor, result.numerator, result.denominator);
   return result;
 }
 

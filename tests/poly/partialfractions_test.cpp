@@ -105,8 +105,11 @@ complexl valueOf(const poly2cl& h, complexl s) {
   return h.numerator.valueAt(s) / h.denominator.valueAt(s);
 }
 
+// The reference table holds 9 splits (8 small enough for a section), 5 cancellations
+// and 2 parallel forms, with three test points each (per term for the parallel forms);
+// every loop below checks that it read all of its cases and points.
 TEST(PartialFractionReference, ExtendedSplitAgreesWithResidues) {
-  int cases = 0;
+  int cases = 0, points = 0;
   for (const auto& b : loadBlocks()) {
     if (b.kind != "split") continue;
     ++cases;
@@ -114,36 +117,48 @@ TEST(PartialFractionReference, ExtendedSplitAgreesWithResidues) {
     const poly2l t = ExtractPartialFraction(h, listOf(b.roots));
     EXPECT_EQ(t.denominator.degree, static_cast<int>(b.roots.size())) << b.name;
     for (const auto& row : b.at) {
+      ++points;
       expectClose(t.valueAt(row[0]), row[1], b.name + " fraction");
       expectClose(h.valueAt(row[0]), row[2], b.name + " rest");
     }
   }
   EXPECT_EQ(cases, 9);
+  EXPECT_EQ(points, 27);
 }
 
 TEST(PartialFractionReference, ComplexCoefficientSplitAgreesWithResidues) {
+  int cases = 0, points = 0;
   for (const auto& b : loadBlocks()) {
     if (b.kind != "split") continue;
+    ++cases;
     poly2cl h(poly2l(ascending(b.num), ascending(b.den)));
     const poly2cl t = h.extractPartialFraction(listOf(b.roots));
     EXPECT_EQ(t.denominator.degree, static_cast<int>(b.roots.size())) << b.name;
     for (const auto& row : b.at) {
+      ++points;
       expectClose(valueOf(t, row[0]), row[1], b.name + " fraction");
       expectClose(valueOf(h, row[0]), row[2], b.name + " rest");
     }
   }
+  EXPECT_EQ(cases, 9);
+  EXPECT_EQ(points, 27);
 }
 
 TEST(PartialFractionReference, SectionSplitAgreesWithResidues) {
+  int cases = 0, points = 0;
   for (const auto& b : loadBlocks()) {
     if (b.kind != "split" || b.den.size() > 6 || b.num.size() > 6) continue;
+    ++cases;
     polys2l s(ToPolysl(ascending(b.num)), ToPolysl(ascending(b.den)));
     const polys2l t = ExtractPartialFraction(s, listOf(b.roots));
     for (const auto& row : b.at) {
+      ++points;
       expectClose(t.valueAt(row[0]), row[1], b.name + " section fraction");
       expectClose(s.valueAt(row[0]), row[2], b.name + " section rest");
     }
   }
+  EXPECT_EQ(cases, 8);
+  EXPECT_EQ(points, 24);
 }
 
 TEST(PartialFraction, ClosedFormsOfTheSimplestSplits) {
@@ -223,10 +238,15 @@ std::vector<complexl> termRoots(const std::vector<long double>& d) {
 // Each parallel section is the sum of the sympy.apart terms of the poles of its cascade
 // section (one term per real factor of the denominator).
 TEST(ParallelFormReference, SectionsAreTheApartTerms) {
-  int cases = 0;
+  int cases = 0, points = 0;
   for (const auto& b : loadBlocks()) {
     if (b.kind != "parallel") continue;
     ++cases;
+    ASSERT_FALSE(b.terms.empty()) << b.name;
+    for (const auto& term : b.terms) {
+      ASSERT_EQ(term.at.size(), b.terms.front().at.size()) << b.name;
+      points += static_cast<int>(term.at.size());
+    }
     const poly2l h(ascending(b.num), ascending(b.den));
     auto cascade = std::make_unique<polyml>(h);
     auto parallel = std::make_unique<polyml>(ToParallelForm(*cascade));
@@ -250,6 +270,7 @@ TEST(ParallelFormReference, SectionsAreTheApartTerms) {
     for (size_t t = 0; t < owner.size(); ++t) EXPECT_NE(owner[t], 0) << b.name << ": term " << t << " in no section";
   }
   EXPECT_EQ(cases, 2);
+  EXPECT_EQ(points, 21);
 }
 
 TEST(ParallelForm, NegligibleBandPassConstantIsDropped) {
@@ -272,7 +293,7 @@ TEST(ParallelForm, NegligibleBandPassConstantIsDropped) {
 }
 
 TEST(CommonRootsReference, CancellationAgreesWithSympy) {
-  int cases = 0;
+  int cases = 0, points = 0;
   for (const auto& b : loadBlocks()) {
     if (b.kind != "cancel") continue;
     ++cases;
@@ -283,11 +304,13 @@ TEST(CommonRootsReference, CancellationAgreesWithSympy) {
     EXPECT_EQ(h.denominator.degree, b.degreeD) << b.name;
     EXPECT_EQ(h.valid, 1);
     for (const auto& row : b.at) {
+      ++points;
       const complexl got = h.valueAt(row[0]);
       EXPECT_LE(static_cast<double>(Abs(got - row[1])), 1e-12 * (1.0 + static_cast<double>(Abs(row[1])))) << b.name;
     }
   }
   EXPECT_EQ(cases, 5);
+  EXPECT_EQ(points, 15);
 }
 
 TEST(CommonRoots, ToleranceIsStrictAndConstantsAreLeftAlone) {

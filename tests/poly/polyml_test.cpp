@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "numeric/capacity.h"
 #include "tests/poly/builders.h"
@@ -135,6 +137,26 @@ TEST(CascadeFactoring, ClosedFormsPutTheSignInTheSectionAndTheMagnitudeInTheCons
     EXPECT_EQ(m.repeatedPoles, c.repeated) << c.what;
     EXPECT_EQ(m.valid, 0) << c.what;  // only the factoring by roots marks its result
     EXPECT_LE(WorstSweep(m, c.h), 1e-18L) << c.what;
+  }
+}
+
+TEST(CascadeFactoring, NumeratorsAboveTheSectionCapacityKeepEveryTerm) {
+  // numerators of degree 6 and 7 over denominators the closed forms would take: the
+  // values at s = 2 are 3^7, 3^7 / 8 and 3^6 / 5
+  const polyl cube7 = P({1, 1}) ^ 7;
+  const struct {
+    const char* what;
+    poly2l h;
+    long double atTwo;
+  } cases[] = {
+      {"(s + 1)^7", poly2l(cube7), 2187.0L},
+      {"(s + 1)^7/(s^2 + s + 2)", poly2l(cube7, P({1, 1, 2})), 273.375L},
+      {"(s + 1)^6/(s + 3)", poly2l(P({1, 1}) ^ 6, P({1, 3})), 145.8L},
+  };
+  for (const auto& c : cases) {
+    const polyml m(c.h);
+    EXPECT_LE(std::fabs(m.valueAt(2.0L) / c.atTwo - 1.0L), 1e-17L) << c.what;
+    EXPECT_LE(WorstSweep(m, c.h), 1e-17L) << c.what;
   }
 }
 
@@ -309,6 +331,134 @@ TEST(SectionSet, FrequencyScalingIsTheFunctionAtAScaledPointAndKeepsSigns) {
   EXPECT_EQ(m.section[2].numerator.c[1], -1.0L);
   EXPECT_EQ(m.section[0].numerator.c[0], m.overallConstant);
   EXPECT_EQ(m.poleFrequency[1], 0.25L);
+}
+
+// ---- the section kernels against the general path ---------------------------------
+
+// The general path written out: each section's rational value at the complex point,
+// multiplied (or added) in section order with the complex type's operators; real points
+// by the real evaluation.
+complexl GeneralPath(const polyml& m, complexl s) {
+  if (s.im == 0.0L) return complexl(m.valueAt(s.re), 0.0L);  // a real point
+  complexl v = m.parallel ? complexZero : complexOne;
+  for (int k = 0; k <= m.count; ++k) {
+    if (m.parallel) {
+      v += m.section[k].valueAt(s);
+    } else {
+      v *= m.section[k].valueAt(s);
+    }
+  }
+  return v;
+}
+
+// The 80 bits of the two values agree (the six bytes above them are padding).
+bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
+bool SameBits(complexl a, complexl b) { return SameBits(a.re, b.re) && SameBits(a.im, b.im); }
+
+polyml SetOf(long double constant, std::initializer_list<polys2l> sections, bool parallel = false) {
+  polyml m;
+  m.section[0] = constant;
+  m.overallConstant = constant;
+  for (const polys2l& s : sections) m.section[++m.count] = s;
+  m.parallel = parallel ? 1 : 0;
+  return m;
+}
+
+struct KernelCase {
+  const char* what;
+  polyml set;
+  std::vector<long double> special;  // points of the axis or angles that must fall back
+};
+
+std::vector<KernelCase> KernelCases() {
+  const polyl butterworth6 = P({1, 3.8637033051562732L, 7.4641016151377546L, 9.1416201726856413L,
+                                7.4641016151377546L, 3.8637033051562732L, 1});
+  std::vector<KernelCase> cases;
+  cases.push_back({"Butterworth low-pass of order 6 (by roots)", polyml(poly2l(polylOne, butterworth6)), {}});
+  // zeros on the axis at 2 and 3, poles inside; the value is exactly 0 at the zeros
+  cases.push_back({"low-pass with zeros on the axis",
+                   SetOf(0.5L, {polys2l(S({1, 0, 4}), S({1, 0.4L, 1})), polys2l(S({1, 0, 9}), S({1, 1.2L, 0.8L})),
+                                polys2l(S({1}), S({1, 0.7L}))}),
+                   {2, 3, -2}});
+  // degree-4 band-pass sections with s^2 numerators, one degree-5 section
+  cases.push_back({"band-pass of degree-4 sections",
+                   SetOf(0.09L, {polys2l(S({1, 0, 0}), S({1, 0.3L, 2.09L, 0.3L, 1})),
+                                 polys2l(S({1, 0, 0}), S({1, 0.1L, 2.3L, 0.12L, 1.1L})),
+                                 polys2l(S({1, 0, 0, 0, 0, 0}), S({1, 0.2L, 3.1L, 0.4L, 1.9L, 0.3L}))}),
+                   {}});
+  // numerators s and -s, -s - 1, a negative constant, a pole at the origin;
+  // s^2 + 0.5 s + 1 is exactly imaginary at w = 1, s^3 + s^2 + 4 s + 0.3 exactly real at 2
+  cases.push_back({"s and -s numerators",
+                   SetOf(-1.5L, {polys2l(S({1, 0}), S({1, 0.5L, 1})), polys2l(S({-1, 0}), S({1, 2})),
+                                 polys2l(S({-1, -1}), S({1, 3})), polys2l(S({2, 1}), S({1, 0})),
+                                 polys2l(S({1, 0.7L}), S({1, 1, 4, 0.3L}))}),
+                   {1, 2}});
+  // exactly at poles: 1/(s^2 + 1) at w = 1 and 1/(s^2 + 4) with an even denominator
+  cases.push_back({"points exactly at poles",
+                   SetOf(2.0L, {polys2l(S({1}), S({1, 0, 1})), polys2l(S({1, 1}), S({1, 0, 4})),
+                                polys2l(S({1, 0.25L}), S({1, 0.3L, 0.6L}))}),
+                   {1, -1, 2}});
+  cases.push_back({"parallel form",
+                   SetOf(0.25L, {polys2l(S({1, 0.5L}), S({1, 0.6L, 1.3L})), polys2l(S({-2}), S({1, 1.5L})),
+                                 polys2l(S({0.3L, 0, 0.1L}), S({1, 0.2L, 2.0L}))},
+                         true),
+                   {}});
+  return cases;
+}
+
+TEST(SectionKernels, AxisAndCircleGiveTheGeneralPathBitForBit) {
+  // a logarithmic grid over six decades on both sides of 0, the case's own points,
+  // and points only the general path takes (0, tiny, huge, not finite)
+  std::vector<long double> grid;
+  for (int i = 0; i < 600; ++i) {
+    const long double w = std::pow(10.0L, -3.0L + 6.0L * i / 599.0L);
+    grid.push_back(w);
+    grid.push_back(-w);
+  }
+  for (long double w : {0.5L, 1.0L, 2.0L, 0.1L}) grid.push_back(w);
+  const std::vector<long double> outside = {0.0L, -0.0L, 1e-950L, 1e950L, INFINITY, NAN};
+  for (const KernelCase& c : KernelCases()) {
+    std::vector<long double> w = grid;
+    w.insert(w.end(), c.special.begin(), c.special.end());
+    w.insert(w.end(), outside.begin(), outside.end());
+    std::vector<complexl> out(w.size());
+    const int general = c.set.valuesOnAxis(w, out);
+    for (std::size_t i = 0; i < w.size(); ++i) {
+      const complexl s(0.0L, w[i]);
+      const complexl expected = GeneralPath(c.set, s);
+      EXPECT_TRUE(SameBits(out[i], expected)) << c.what << " at w = " << static_cast<double>(w[i]);
+      EXPECT_TRUE(SameBits(c.set.valueAt(s), expected)) << c.what << " at w = " << static_cast<double>(w[i]);
+    }
+    // the kernel, not the general path, gave the grid
+    EXPECT_LE(general, static_cast<int>(c.special.size() + outside.size()) + 2) << c.what;
+    EXPECT_GE(general, static_cast<int>(outside.size())) << c.what;
+
+    // the unit circle: angles over the whole turn, and the real points 0 and pi
+    std::vector<long double> theta = {0.0L, 3.14159265358979323846L};
+    for (int i = 0; i < 1000; ++i) theta.push_back(-3.1L + 6.2L * i / 999.0L);
+    std::vector<complexl> zOut(theta.size());
+    const int onCircle = c.set.valuesOnCircle(theta, zOut);
+    for (std::size_t i = 0; i < theta.size(); ++i) {
+      complexl z;
+      UnitPoint(theta[i], z.re, z.im);
+      EXPECT_TRUE(SameBits(zOut[i], GeneralPath(c.set, z))) << c.what << " at theta = " << static_cast<double>(theta[i]);
+    }
+    EXPECT_LE(onCircle, 4) << c.what;
+  }
+}
+
+TEST(SectionKernels, ShortOutputIsReportedAndNotPassed) {
+  const polyml m = SetOf(1.0L, {polys2l(S({1}), S({1, 1}))});
+  const std::vector<long double> w = {0.5L, 1.0L, 2.0L};
+  std::vector<complexl> out(3, complexl(7.0L, 7.0L));
+  const long before = morvane::capacityOverflowCount();
+  {
+    morvane::CapacityTrapOff off;
+    m.valuesOnAxis(w, std::span<complexl>(out.data(), 2));
+  }
+  EXPECT_EQ(morvane::capacityOverflowCount(), before + 1);
+  EXPECT_TRUE(SameBits(out[1], GeneralPath(m, complexl(0.0L, 1.0L))));
+  EXPECT_EQ(out[2], complexl(7.0L, 7.0L));
 }
 
 }  // namespace
