@@ -55,21 +55,7 @@ void extractZeros(const DesignControlState& controls) {
   protoZeros = rootl{};
   if (!zerosExtracted(controls)) return;
   protoFunction.normalize();
-  const rootl r(protoFunction.numerator);
-  for (int i = 1; i <= r.count; ++i) {
-    const complexl z = r.root[i];
-    complexl entry;
-    if (AbsL(z.re) < axisTolerance && z.im > axisTolerance) {
-      entry = complexl(0.0L, z.im);
-    } else if (AbsL(z.im) < axisTolerance && z.re > axisTolerance) {
-      entry = complexl(z.re, 0.0L);
-    } else if (z.re > axisTolerance && z.im > axisTolerance) {
-      entry = z;
-    } else {
-      continue;
-    }
-    protoZeros.root[++protoZeros.count] = entry;
-  }
+  protoZeros = TransmissionZerosOf(protoFunction.numerator);
   if (filterType < 4) {
     TagZeroPositions(protoZeros, bandPassClass && highPassClass && filterOrderHi != 0);
   }
@@ -113,6 +99,26 @@ void finish(const DesignControlState& controls) {
 }
 
 }  // namespace
+
+rootl TransmissionZerosOf(const polyl& numerator) {
+  const rootl r(numerator);
+  rootl zeros;
+  for (int i = 1; i <= r.count; ++i) {
+    const complexl z = r.root[i];
+    complexl entry;
+    if (AbsL(z.re) < axisTolerance && z.im > axisTolerance) {
+      entry = complexl(0.0L, z.im);
+    } else if (AbsL(z.im) < axisTolerance && z.re > axisTolerance) {
+      entry = complexl(z.re, 0.0L);
+    } else if (z.re > axisTolerance && z.im > axisTolerance) {
+      entry = z;
+    } else {
+      continue;  // left or lower half plane, negative real axis, or at the origin
+    }
+    zeros.root[++zeros.count] = entry;
+  }
+  return zeros;
+}
 
 long double StopBandSearchTolerance(int denominatorDegree) {
   if (denominatorDegree < 8) return 1e-4L;

@@ -16,6 +16,11 @@
 // The tolerance of the stop-band searches, in dB, from the prototype's denominator degree.
 long double StopBandSearchTolerance(int denominatorDegree);
 
+// The zeros of H's numerator that a ladder realises, one per conjugate pair: those on the
+// positive imaginary axis (real part within 1e-8 set to 0), on the positive real axis and
+// in the open first quadrant; tags 0.
+rootl TransmissionZerosOf(const polyl& numerator);
+
 // Every entered stop-band zero's "Position" on the extracted zero it stands for: the
 // entered zero whose ratio magnitude (its reciprocal when the orders were exchanged) is
 // nearest to the zero's modulus, each entered zero used once, 0 for a zero without one.
