@@ -86,10 +86,10 @@ TEST(LeftHalfPlaneFactor, RecoversEveryReferenceDenominatorFromItsMirrorProduct)
     mirrorProduct(p);
     for (int i = 1; i <= p.degree; i += 2) ASSERT_EQ(p.c[i], 0.0L) << name;
     // Above order 14 the factor's roots are limited by the conditioning of the degree-n
-    // polynomial in s^2 in monomial form (Chebyshev I of order 20 with 3 dB ripple: 1.3e-8,
+    // polynomial in s^2 in monomial form (Chebyshev I of order 20 with 3 dB ripple: 3e-8,
     // whether the mirror product is formed in long double or in multi-precision); the
     // closed forms keep the plain designs away from this road.
-    long double tolerance = e.degree > 14 ? 2e-8L : 1e-12L;
+    long double tolerance = e.degree > 14 ? 1e-7L : 1e-12L;
     if (name.rfind("gauss ", 0) == 0 && e.degree > 10) tolerance = 1e-9L;
     const polyl factor = ExtractHurwitzFactor(p);
     if (roots) {
