@@ -22,32 +22,10 @@ namespace {
 
 const protoref::Table& Ref() { return protoref::Read(MORVANE_TEST_DATA); }
 
-polyl PolyOf(const std::vector<complexl>& roots) {
-  rootl r;
-  for (const complexl& z : roots) r.root[++r.count] = z;
-  return PolylOfRoots(r);
-}
-
 polyl Ascending(const std::vector<long double>& c) { return polyl::fromAscending(std::span<const long double>(c)); }
 
-// Coefficient by coefficient relative to each, or (normwise) relative to the largest: the
-// small low coefficients of high-order Chebyshev denominators carry the conditioning of
-// their roots, not an error of the factor.
-::testing::AssertionResult CoefficientsNear(const polyl& got, const polyl& want, long double tolerance,
-                                            bool normwise = false) {
-  if (got.degree != want.degree) return ::testing::AssertionFailure() << "degree " << got.degree << " not " << want.degree;
-  long double scale = 0.0L;
-  for (int i = 0; i <= want.degree; ++i) scale = std::fmax(scale, fabsl(want.c[i]));
-  for (int i = 0; i <= want.degree; ++i) {
-    const long double error = want.c[i] == 0.0L || normwise ? fabsl(got.c[i] - want.c[i]) / scale
-                                                            : fabsl(got.c[i] / want.c[i] - 1.0L);
-    if (error > tolerance) {
-      return ::testing::AssertionFailure() << "coefficient " << i << ": " << static_cast<double>(got.c[i])
-                                           << " against " << static_cast<double>(want.c[i]);
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
+using protoref::CoefficientsNear;
+using protoref::PolyOf;
 
 using PrototypeTest = PrototypeFixture;
 

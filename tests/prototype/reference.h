@@ -76,6 +76,29 @@ inline ::testing::AssertionResult PolesMatch(const polyl& p, const std::vector<c
   return ::testing::AssertionSuccess();
 }
 
+inline polyl PolyOf(const std::vector<complexl>& roots) {
+  rootl r;
+  for (const complexl& z : roots) r.root[++r.count] = z;
+  return PolylOfRoots(r);
+}
+
+// Coefficient by coefficient relative to each, or (normwise) relative to the largest.
+inline ::testing::AssertionResult CoefficientsNear(const polyl& got, const polyl& want, long double tolerance,
+                                                   bool normwise = false) {
+  if (got.degree != want.degree) return ::testing::AssertionFailure() << "degree " << got.degree << " not " << want.degree;
+  long double scale = 0.0L;
+  for (int i = 0; i <= want.degree; ++i) scale = std::fmax(scale, std::fabs(want.c[i]));
+  for (int i = 0; i <= want.degree; ++i) {
+    const long double error = want.c[i] == 0.0L || normwise ? std::fabs(got.c[i] - want.c[i]) / scale
+                                                            : std::fabs(got.c[i] / want.c[i] - 1.0L);
+    if (error > tolerance) {
+      return ::testing::AssertionFailure() << "coefficient " << i << ": " << static_cast<double>(got.c[i])
+                                           << " against " << static_cast<double>(want.c[i]);
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
 inline long double Db(const poly2l& h, long double w) {
   return 20.0L * std::log10(Abs(h.valueAt(complexl(0.0L, w))));
 }
