@@ -173,7 +173,9 @@ TEST_F(AssemblyTest, DriverEndStateCarriesEachZerosOwnPosition) {
         EXPECT_EQ(protoZeros.root[i].re, 0.0L);
         const long double im = protoZeros.root[i].im;
         EXPECT_EQ(protoZeros.tag[i], im < 1.75L ? 8 : im < 2.5L ? 9 : 7) << "zero at " << static_cast<double>(im);
-        if (i > 1) EXPECT_EQ(protoZeros.root[i - 1].im < im, ascending);
+        if (i > 1) {
+          EXPECT_EQ(protoZeros.root[i - 1].im < im, ascending);
+        }
       }
       const poly2l monic = Normalized(protoFunction);
       EXPECT_EQ(protoCompanion.numerator, monic.numerator);
