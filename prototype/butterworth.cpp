@@ -98,6 +98,28 @@ int PlaceStopBandZeros(poly2l& k, long double a, long double b, int n, int h, lo
   return fit.evaluations;
 }
 
+int PlaceStopBandZeroFactors(polyl& d, int m, bool asymmetric, bool exchanged) {
+  int degree = d.degree;
+  if (asymmetric) {
+    for (int k = 1; k <= m; ++k) {
+      const long double z = AbsL(stopBandZeroRatios.c[k]);
+      if ((z < 1.0L && !highPassClass) || (z > 1.0L && highPassClass)) {
+        degree -= 2;
+        if (degree >= 0) d >>= 2;
+      }
+    }
+  }
+  if (degree < 0) return degree;
+  for (int k = 1; k <= m; ++k) {
+    const long double z = stopBandZeroRatios.c[k];
+    long double w = z * z;
+    if (exchanged && w != 0.0L) w = 1.0L / w;
+    if (z < 0.0L) w = -w;
+    d *= polyl(1.0L, 0.0L, w);
+  }
+  return d.degree;
+}
+
 void BuildButterworthPrototype() {
   const int n = filterOrder;
   const int h = filterOrderHi;
@@ -119,27 +141,8 @@ void BuildButterworthPrototype() {
     num = polyl(1.0L, 0.0L, 1.0L) ^ ((n + h) / 2);
     if ((n + h) % 2 == 1) num *= polyl(1.0L, 1.0L);
   }
-  // Each zero below the centre (above it in an exchanged design) takes the place of two
-  // of the h zeros at the origin; D's degree may go below 0, which the checks report.
-  int denDegree = den.degree;
-  if (h != 0 && c > 0) {
-    for (int k = 1; k <= m; ++k) {
-      const long double z = AbsL(stopBandZeroRatios.c[k]);
-      if ((z < 1.0L && !highPassClass) || (z > 1.0L && highPassClass)) {
-        denDegree -= 2;
-        if (denDegree >= 0) den >>= 2;
-      }
-    }
-  }
+  const int denDegree = PlaceStopBandZeroFactors(den, m, h != 0 && c > 0, h != 0 && bandPassClass && highPassClass);
   if (denDegree >= 0) {
-    for (int k = 1; k <= m; ++k) {
-      const long double z = stopBandZeroRatios.c[k];
-      long double w = z * z;
-      if (h != 0 && bandPassClass && highPassClass && w != 0.0L) w = 1.0L / w;
-      if (z < 0.0L) w = -w;
-      den *= polyl(1.0L, 0.0L, w);
-    }
-    denDegree = den.degree;
     if (h != 0 && h != n) {
       long double scale = 1.0L;
       PlaceStopBandZeros(classicalProto, static_cast<long double>(lowerBandEdge) / passBandFrequency,

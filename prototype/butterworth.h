@@ -15,6 +15,12 @@
 
 void BuildButterworthPrototype();
 
+// The stop-band zero factors of an asymmetric or symmetric D: each of the first m zeros
+// below the centre (above it when highPassClass marks an exchange) first takes the place
+// of two zeros at the origin (D / s^2); then, unless that left D's degree below 0, D is
+// multiplied by s^2 + w_k. Returns D's degree, negative when the zeros were too many.
+int PlaceStopBandZeroFactors(polyl& d, int m, bool asymmetric, bool exchanged);
+
 // Rescales k's numerator so that |H|^2 = 1/(1 + |K|^2) is one half at both band edges a
 // and b (ratios to the centre): the level in closed form at the first edge (e1 = a, or b
 // when h > n), and the numerator's frequency factor f by a bracketing search on the

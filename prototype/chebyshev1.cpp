@@ -8,6 +8,7 @@
 #include "numeric/mathl.h"
 #include "poly/evaluate.h"
 #include "prototype/asymmetric.h"
+#include "prototype/butterworth.h"
 #include "prototype/chebyshev.h"
 #include "prototype/evenorder.h"
 #include "prototype/objects.h"
@@ -161,26 +162,7 @@ bool asymmetricDesign() {
   polyl& den = classicalProto.denominator;
   den = polyl::monomial(1.0L, h);
   if (t % 2 == 1 && parameters.degree < polyl::capacity) parameters.c[++parameters.degree] = -SqrtL(r);
-  if (c > 0) {
-    const int m = MinInt(c, t / 2);
-    int denDegree = den.degree;
-    for (int k = 1; k <= m; ++k) {
-      const long double z = AbsL(stopBandZeroRatios.c[k]);
-      if ((z < 1.0L && !highPassClass) || (z > 1.0L && highPassClass)) {
-        denDegree -= 2;
-        if (denDegree >= 0) den >>= 2;
-      }
-    }
-    if (denDegree >= 0) {
-      for (int k = 1; k <= m; ++k) {
-        const long double z = stopBandZeroRatios.c[k];
-        long double w = z * z;
-        if (exchanged && w != 0.0L) w = 1.0L / w;
-        if (z < 0.0L) w = -w;
-        den *= polyl(1.0L, 0.0L, w);
-      }
-    }
-  }
+  if (c > 0) PlaceStopBandZeroFactors(den, MinInt(c, t / 2), true, exchanged);
   BuildAsymmetricNumerator(parameters, r, classicalProto);
   if (t % 2 == 1) {
     // The real reflection roots merge into one factor s + sqrt|prod|.

@@ -13,6 +13,7 @@
 #include "prototype/chebyshev1.h"
 #include "prototype/driver.h"
 #include "prototype/objects.h"
+#include "tests/prototype/reference.h"
 
 class PrototypeFixture : public ::testing::Test {
  protected:
@@ -42,14 +43,7 @@ class PrototypeFixture : public ::testing::Test {
     passBandRipple = -rippleDb;
     rippleFactor = type == 3 ? sqrtl(powl(10.0L, rippleDb / 10.0L) - 1.0L) : 1.0L;
   }
-  static void Zeros(std::initializer_list<long double> ratios) {
-    stopBandZeroCount = static_cast<int>(ratios.size());
-    stopBandZeroRatios = polyl{};
-    stopBandZeroRatios.degree = stopBandZeroCount;
-    int k = 0;
-    for (long double r : ratios) stopBandZeroRatios.c[++k] = r;
-    stopBandZerosEntered = stopBandZeroRatios;
-  }
+  static void Zeros(std::initializer_list<long double> ratios) { protoref::SetStopBandZeros(ratios); }
   // Builder, then the driver, as the assembly runs them for a valid design.
   static void Build() {
     if (filterType == 2) BuildButterworthPrototype();

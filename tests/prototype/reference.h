@@ -7,11 +7,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/designvalues.h"
 #include "numeric/complexl.h"
 #include "poly/poly2l.h"
 #include "poly/rootl.h"
@@ -74,6 +76,18 @@ inline ::testing::AssertionResult PolesMatch(const polyl& p, const std::vector<c
     used[best] = true;
   }
   return ::testing::AssertionSuccess();
+}
+
+// The stop-band zeros dialog's lists: the ratios as entered, each with its Position.
+inline void SetStopBandZeros(std::initializer_list<long double> ratios, std::initializer_list<int> positions = {}) {
+  stopBandZeroCount = static_cast<int>(ratios.size());
+  stopBandZeroRatios = polyl{};
+  stopBandZeroRatios.degree = stopBandZeroCount;
+  int k = 0;
+  for (long double r : ratios) stopBandZeroRatios.c[++k] = r;
+  stopBandZerosEntered = stopBandZeroRatios;
+  k = 0;
+  for (int p : positions) stopBandZeroPositions[++k] = p;
 }
 
 inline polyl PolyOf(const std::vector<complexl>& roots) {

@@ -28,6 +28,12 @@ const protoref::Table& Ref() {
   return protoref::Read(data.substr(0, data.rfind("/synthesis/data")) + "/prototype/data");
 }
 
+void Design(int type, int order, long double rippleDb = 0.0L) {
+  filterType = type;
+  filterOrder = order;
+  passBandRipple = -rippleDb;
+}
+
 class AssemblyTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -45,20 +51,8 @@ class AssemblyTest : public ::testing::Test {
     SetPrototypeAssembly({});
     Application->Reset();
   }
-  static void Design(int type, int order, long double rippleDb = 0.0L) {
-    filterType = type;
-    filterOrder = order;
-    passBandRipple = -rippleDb;
-  }
   static void Zeros(std::initializer_list<long double> ratios, std::initializer_list<int> positions = {}) {
-    stopBandZeroCount = static_cast<int>(ratios.size());
-    stopBandZeroRatios = polyl{};
-    stopBandZeroRatios.degree = stopBandZeroCount;
-    int k = 0;
-    for (long double r : ratios) stopBandZeroRatios.c[++k] = r;
-    stopBandZerosEntered = stopBandZeroRatios;
-    k = 0;
-    for (int p : positions) stopBandZeroPositions[++k] = p;
+    protoref::SetStopBandZeros(ratios, positions);
   }
   static void Rebuild() {
     protoFunction.valid = protoCompanion.valid = classicalProto.valid = 0;
@@ -219,20 +213,7 @@ TEST_F(AssemblyTest, TypesWithoutABuilderSayWhichIsMissing) {
   }
 }
 
-void ZerosOf(std::initializer_list<long double> ratios) {
-  stopBandZeroCount = static_cast<int>(ratios.size());
-  stopBandZeroRatios = polyl{};
-  stopBandZeroRatios.degree = stopBandZeroCount;
-  int k = 0;
-  for (long double r : ratios) stopBandZeroRatios.c[++k] = r;
-  stopBandZerosEntered = stopBandZeroRatios;
-}
-
-void Design(int type, int order, long double rippleDb = 0.0L) {
-  filterType = type;
-  filterOrder = order;
-  passBandRipple = -rippleDb;
-}
+void ZerosOf(std::initializer_list<long double> ratios) { protoref::SetStopBandZeros(ratios); }
 
 struct Refusal {
   const char* what;
