@@ -59,6 +59,8 @@ void SetDesignResultReader(std::function<DesignResultShape()> reader) {
   resultReader() = std::move(reader);
 }
 
+DesignControlState CurrentDesignControls() { return readControls(); }
+
 void ResetDesignReaders() {
   controlReader() = nullptr;
   resultReader() = nullptr;

@@ -9,8 +9,10 @@
 
 #include "records/param.h"
 
+#include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 // A check box as the capture reads it: most boxes count only while checked and shown.
 struct ControlBox {
@@ -55,6 +57,29 @@ struct DesignControlState {
   bool equalizePassBandChecked = false;  // Equw "Passband"
   std::string equalizeToText = "3.01"; // Equdb
   ControlBox lineSegments;             // ETsegs
+
+  // Read by the prototype synthesis and the design validation.
+  ControlBox zigZag;                       // ZigZag "Zig Zag"
+  ControlBox evenPass{true, false};        // EvenPass "Mod Pass" (checked, hidden at start)
+  ControlBox evenStop{true, false};        // EvenStop "Mod Stop"
+  bool standardCutChecked = true;          // StandardCut "Standard Pass Band Atten"
+  int zeroSequencingItem = 0;              // Zquen "Zeros Sequencing": 0 "Left", 1 "Right"
+  int lineZeroSequencingItem = 0;          // Tquen, the transmission-line panel's twin
+  bool gaussianTransitionShown = false;    // GausTrans
+  int zeroFormatItem = 0;                  // ZeroFormat of the stop-band zeros dialog:
+                                           // 0 "Ratio", 1 "Frequency"
+  bool orderHiShown = false;               // OrderHi, and its text
+  std::string orderHiText = "0";
+  bool rippleShown = false;                // Ripple
+  bool ripplePeriodShown = false;          // Ndel
+  bool ripplePeriod2Shown = false;         // Ndel2
+  ControlBox transmissionZeros;            // MagTrZ "Transmission Zeros"
+  std::string zeroCountText = "0";         // MagZ "Number of Zeros"
+  std::string zeroMinText = "1";           // Zeromin
+  std::string zeroMaxText = "10";          // Zeromax
+  std::string maxQText = "2.0";            // MaxQ
+  std::string minQText = "0.25";           // MinQ
+  std::vector<std::array<std::string, 2>> magnitudeRows;  // MagGrid rows from 1: frequency, dB
 };
 
 // What the capture reads of the synthesis results: the shape of the working continuous
@@ -70,6 +95,8 @@ void SetDesignControlReader(std::function<DesignControlState()> reader);
 void SetDesignResultReader(std::function<DesignResultShape()> reader);
 // Both readers back to their start-state forms.
 void ResetDesignReaders();
+// The controls as the installed reader gives them (their start states without one).
+DesignControlState CurrentDesignControls();
 
 // Copies the current design into `record`. The caller sets `normalised` and `discrete`
 // first; the display fields, the frequency scale, the diplexer-leg flags and the

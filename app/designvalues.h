@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "poly/polyl.h"
+
 using designflag = std::uint8_t;
 
 // The values with their start values. One record, so that a fresh design state is one
@@ -153,6 +155,21 @@ struct DesignValues {
   designflag suppressDesignChanged = 0;
   designflag realTimeUpdates = 0;     // re-run open windows after each change ("allrts")
 
+  // The prototype synthesis: the ripple factor of the characteristic function, the values
+  // the even-order mappings carry, the marks of the stop-band searches, and the stop-band
+  // zero lists of the stop-band zeros dialog (a polyl used as a list: the count in its
+  // degree, ratios from index 1; a negative ratio is a zero pair on the real axis) with
+  // the "Position" typed for each entered zero (0 with "Auto Sequence").
+  long double rippleFactor = 1.0L;          // epsilon of |H|^2 = 1/(1 + eps^2 |K|^2)
+  long double evenOrderMapConstant = 0.0L;  // s^2 at the stop-band edge, through the mappings
+  long double evenOrderShift = 0.0L;        // a^2: the square of the frequency moved to DC
+  designflag stopBandSearchActive = 0;
+  designflag stopBandRatioSolved = 0;
+  designflag zigZagRetry = 0;
+  polyl stopBandZeroRatios;
+  polyl stopBandZerosEntered;
+  int stopBandZeroPositions[11] = {};       // from index 1, room for the 10 zeros
+
   constexpr DesignValues() = default;
 };
 
@@ -266,6 +283,21 @@ inline designflag& suppressControlEvents = designValues.suppressControlEvents;
 inline designflag& suppressLayoutRefresh = designValues.suppressLayoutRefresh;
 inline designflag& suppressDesignChanged = designValues.suppressDesignChanged;
 inline designflag& realTimeUpdates = designValues.realTimeUpdates;
+inline long double& rippleFactor = designValues.rippleFactor;
+inline long double& evenOrderMapConstant = designValues.evenOrderMapConstant;
+inline long double& evenOrderShift = designValues.evenOrderShift;
+inline designflag& stopBandSearchActive = designValues.stopBandSearchActive;
+inline designflag& stopBandRatioSolved = designValues.stopBandRatioSolved;
+inline designflag& zigZagRetry = designValues.zigZagRetry;
+inline polyl& stopBandZeroRatios = designValues.stopBandZeroRatios;
+inline polyl& stopBandZerosEntered = designValues.stopBandZerosEntered;
+inline int (&stopBandZeroPositions)[11] = designValues.stopBandZeroPositions;
+
+// Other spellings of the prototype values above, and the names the program uses:
+//   prototypeCutOffScale            -> cutOffScale
+//   classicalProtoPrecise           -> preciseProto (prototype/objects.h)
+//   stopBandZeroEntries             -> stopBandZerosEntered
+//   param::prototypeFrequencyScale  -> param::frequencyScale
 
 // Other names by which parts of the program know the same values.
 inline designflag& evenOrderModified = designValues.evenOrderModification;

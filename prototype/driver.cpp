@@ -1,0 +1,199 @@
+#include "prototype/driver.h"
+
+#include <string>
+
+#include "app/designparam.h"
+#include "app/designvalues.h"
+#include "app/errorbox.h"
+#include "numeric/complexl.h"
+#include "numeric/mathl.h"
+#include "poly/evaluate.h"
+#include "prototype/conversion.h"
+#include "prototype/halfplane.h"
+#include "prototype/objects.h"
+
+namespace {
+
+constexpr long double axisTolerance = 1e-8L;
+
+const char* pendingBuilderName(int type) {
+  switch (type) {
+    case 0: return "Gaussian";
+    case 1: return "Bessel";
+    case 8: return "Matched";
+    case 9: return "Delay";
+    case 10: return "Raised Cosine";
+    case 11: return "Custom Magnitude";
+    default: return nullptr;
+  }
+}
+
+long double largestOnAxis(const poly2l& h, long double from, long double step) {
+  long double largest = 0.0L;
+  long double w = from;
+  for (int k = 0; k <= 1000; ++k) {
+    largest = MaxLL(largest, Abs(h.valueAt(complexl(0.0L, w))));
+    w += step;
+  }
+  return largest;
+}
+
+void measureStopBand() {
+  const long double ws = filterType >= 4 && filterType <= 6 ? evenOrderMapConstant / cutOffScale : stopBandRatio;
+  const long double m = Abs(protoFunction.valueAt(complexl(0.0L, ws)));
+  stopBandAttenReached = static_cast<double>(AbsL(20.0L * Log10L(m)));
+}
+
+bool zerosExtracted(const DesignControlState& controls) {
+  if (filterType == 0 || filterType == 10) return false;
+  if (filterType == 1 && !controls.linearStopBand.checked) return false;
+  if ((filterType == 2 || filterType == 3) && stopBandZeroCount == 0) return false;
+  return true;
+}
+
+void extractZeros(const DesignControlState& controls) {
+  protoZeros = rootl{};
+  if (!zerosExtracted(controls)) return;
+  protoFunction.normalize();
+  protoZeros = TransmissionZerosOf(protoFunction.numerator);
+  if (filterType < 4) {
+    TagZeroPositions(protoZeros, bandPassClass && highPassClass && filterOrderHi != 0);
+  }
+}
+
+void finish(const DesignControlState& controls) {
+  extractZeros(controls);
+  SequenceProtoZeros();
+  if (filterType != 10) protoCompanion = Normalized(protoFunction);
+  if (filterOrderHi != 0 && classicalProtoBuilt) {
+    displaceNarrowBand(protoFunction);
+    const long double d = NarrowBandReference(filterOrder + filterOrderHi) *
+                          static_cast<long double>(passBandFrequency) / static_cast<long double>(passBandWidth);
+    for (int i = 1; i <= protoZeros.count; ++i) {
+      if (protoZeros.root[i].im > 0.0L) protoZeros.root[i] = complexJ + (protoZeros.root[i] - complexJ) / d;
+    }
+  }
+  if (controls.zigZag.on() && filterOrder % 2 == 1) {
+    const long double m = largestOnAxis(protoFunction, 0.0L, 0.001L);
+    if (m != 0.0L) {
+      protoCompanion.numerator /= m;
+      protoFunction.numerator /= m;
+    }
+  }
+  if (filterOrderHi != 0) {
+    const long double lo = static_cast<long double>(lowerBandEdge) / static_cast<long double>(passBandFrequency);
+    const long double up = static_cast<long double>(upperBandEdge) / static_cast<long double>(passBandFrequency);
+    const long double step = (up - lo) * 0.001L;
+    long double mh = largestOnAxis(protoFunction, lo, step);
+    long double mc = largestOnAxis(protoCompanion, lo, step);
+    if (filterType == 3 && filterOrder % 2 == 0 && filterOrderHi % 2 == 0) {
+      const long double peak = Pow10L(passBandRipple / 20.0L);
+      mh *= peak;
+      mc *= peak;
+    }
+    if (mc != 0.0L) protoCompanion.numerator /= mc;
+    if (mh != 0.0L) protoFunction.numerator /= mh;
+  }
+  protoCompanion.valid = 1;
+  protoFunction.valid = 1;
+}
+
+}  // namespace
+
+rootl TransmissionZerosOf(const polyl& numerator) {
+  const rootl r(numerator);
+  rootl zeros;
+  for (int i = 1; i <= r.count; ++i) {
+    const complexl z = r.root[i];
+    complexl entry;
+    if (AbsL(z.re) < axisTolerance && z.im > axisTolerance) {
+      entry = complexl(0.0L, z.im);
+    } else if (AbsL(z.im) < axisTolerance && z.re > axisTolerance) {
+      entry = complexl(z.re, 0.0L);
+    } else if (z.re > axisTolerance && z.im > axisTolerance) {
+      entry = z;
+    } else {
+      continue;  // left or lower half plane, negative real axis, or at the origin
+    }
+    zeros.root[++zeros.count] = entry;
+  }
+  return zeros;
+}
+
+long double StopBandSearchTolerance(int denominatorDegree) {
+  if (denominatorDegree < 8) return 1e-4L;
+  if (denominatorDegree < 12) return 1e-3L;
+  return 1e-2L;
+}
+
+void TagZeroPositions(rootl& zeros, bool exchanged) {
+  bool used[polyl::capacity + 1] = {};
+  const int entered = MinInt(stopBandZerosEntered.degree, 10);
+  for (int i = 1; i <= zeros.count; ++i) {
+    const long double modulus = Abs(zeros.root[i]);
+    int best = 0;
+    long double bestDistance = 0.0L;
+    for (int k = 1; k <= entered; ++k) {
+      if (used[k]) continue;
+      long double ratio = AbsL(stopBandZerosEntered.c[k]);
+      if (exchanged && ratio != 0.0L) ratio = 1.0L / ratio;
+      const long double distance = AbsL(ratio - modulus);
+      if (best == 0 || distance < bestDistance) {
+        best = k;
+        bestDistance = distance;
+      }
+    }
+    zeros.tag[i] = best == 0 ? 0 : stopBandZeroPositions[best];
+    if (best != 0) used[best] = true;
+  }
+}
+
+void SequenceProtoZeros() {
+  const DesignControlState controls = CurrentDesignControls();
+  int mode = 0;
+  if (controls.linearStopBand.on()) {
+    mode = 1;
+  } else {
+    mode = txLineMode ? controls.lineZeroSequencingItem : controls.zeroSequencingItem;
+  }
+  const bool ascending = (mode == 0 && (lowPassClass || bandPassClass)) || (mode == 1 && (highPassClass || bandStopClass));
+  for (int k = 1; k < protoZeros.count; ++k) {
+    for (int i = k + 1; i <= protoZeros.count; ++i) {
+      const long double zk = Abs(protoZeros.root[k]);
+      const long double zi = Abs(protoZeros.root[i]);
+      if (ascending ? zk > zi : zk < zi) {
+        const complexl value = protoZeros.root[k];
+        protoZeros.root[k] = protoZeros.root[i];
+        protoZeros.root[i] = value;
+        const int tag = protoZeros.tag[k];
+        protoZeros.tag[k] = protoZeros.tag[i];
+        protoZeros.tag[i] = tag;
+      }
+    }
+  }
+}
+
+void SynthesizePrototype() {
+  if (protoFunction.valid) {
+    protoCompanion.valid = 1;
+    return;
+  }
+  if (filterType == 7) {
+    // Custom designs are defined by the continuous build, never from classicalProto.
+    protoFunction = MakeUnityRational();
+    return;
+  }
+  if (const char* pending = pendingBuilderName(filterType)) {
+    protoFunction.valid = 0;
+    ShowErrorBox("Error!", std::string(pending) + " prototypes are not available yet",
+                 std::string("in this version of the program."));
+    return;
+  }
+  ConvertClassicalPrototype();
+  const DesignControlState controls = CurrentDesignControls();
+  // The common tail: the searches of the next builders run between the tolerance and
+  // the measurement.
+  [[maybe_unused]] const long double tolerance = StopBandSearchTolerance(protoFunction.denominator.degree);
+  measureStopBand();
+  finish(controls);
+}

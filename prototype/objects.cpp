@@ -1,0 +1,39 @@
+#include "prototype/objects.h"
+
+#include <utility>
+
+namespace {
+PrototypeAssembly& assembly() {
+  static PrototypeAssembly installed;
+  return installed;
+}
+}  // namespace
+
+void ResetPrototypeObjects() {
+  protoFunction = poly2l{};
+  protoCompanion = poly2l{};
+  classicalProto = poly2l{};
+  protoZeros = rootl{};
+  equalizerZeros = rootl{};
+  classicalProtoBuilt = 0;
+  preciseProto = poly2p{};
+  preciseProtoGain = precise{};
+}
+
+void SetPrototypeAssembly(PrototypeAssembly installed) { assembly() = std::move(installed); }
+
+void EnsurePrototypeThroughAssembly() {
+  if (assembly().ensurePrototype) assembly().ensurePrototype();
+}
+
+void BuildClassicalPrototypeThroughAssembly() {
+  if (assembly().buildClassicalPrototype) assembly().buildClassicalPrototype();
+}
+
+poly2l MakeUnityRational() {
+  poly2l unity;
+  unity.numerator = polyl(1.0L);
+  unity.denominator = polyl(1.0L);
+  unity.valid = 0;
+  return unity;
+}

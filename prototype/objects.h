@@ -1,0 +1,51 @@
+#pragma once
+// The process-wide prototype objects that every later stage starts from, and the entry
+// through which the prototype code re-enters the assembly above it.
+//
+//   protoFunction       the normalised prototype H(s); its pass band ends at 1 rad/s
+//   protoCompanion      a copy of protoFunction with a monic denominator (the all-pole part
+//                       for raised cosine)
+//   classicalProto      the characteristic function K(s) = N(s)/D(s) of the classical types:
+//                       |H(jw)|^2 = 1/(1 + eps^2 |K(jw)|^2); the frequencyScale of its
+//                       param is the pass band's reference frequency
+//   protoZeros          the transmission zeros of H, one per conjugate pair, from slot 1,
+//                       each tagged with the "Position" the user typed for it (0: automatic)
+//   equalizerZeros      the all-pass zeros of an equalised prototype
+//   classicalProtoBuilt set when an asymmetric narrow band was built on a wider reference
+//                       band and must be displaced back
+//   preciseProto, preciseProtoGain
+//                       multi-precision copies of the characteristic function and of the
+//                       relative bandwidth, for the network functions
+
+#include <functional>
+
+#include "numeric/precise.h"
+#include "poly/poly2l.h"
+#include "poly/polyp.h"
+#include "poly/rootl.h"
+
+inline poly2l protoFunction;
+inline poly2l protoCompanion;
+inline poly2l classicalProto;
+inline rootl protoZeros;
+inline rootl equalizerZeros;
+inline unsigned char classicalProtoBuilt = 0;
+inline poly2p preciseProto;
+inline precise preciseProtoGain;
+
+// Every prototype object back to its constructed state (tests, a fresh design state).
+void ResetPrototypeObjects();
+
+// The assembly (synthesis/) lies above this folder, yet the searches of the driver rebuild
+// the prototype through it. It installs its two entry points here at start-up; until then
+// the calls do nothing.
+struct PrototypeAssembly {
+  std::function<void()> ensurePrototype;
+  std::function<void()> buildClassicalPrototype;
+};
+void SetPrototypeAssembly(PrototypeAssembly assembly);
+void EnsurePrototypeThroughAssembly();
+void BuildClassicalPrototypeThroughAssembly();
+
+// The neutral rational function 1/1: display digits 4, a default param, not valid.
+poly2l MakeUnityRational();

@@ -1,0 +1,265 @@
+#include "synthesis/assembly.h"
+
+#include <cmath>
+#include <string>
+
+#include "app/designparam.h"
+#include "app/designvalues.h"
+#include "app/errorbox.h"
+#include "numeric/complexl.h"
+#include "numeric/mathl.h"
+#include "poly/evaluate.h"
+#include "prototype/butterworth.h"
+#include "prototype/chebyshev1.h"
+#include "prototype/driver.h"
+#include "prototype/evenorder.h"
+#include "prototype/halfplane.h"
+#include "prototype/objects.h"
+#include "synthesis/validate.h"
+
+namespace {
+
+struct BandValues {
+  double frequency, width, lower, upper;
+};
+
+BandValues keepBand() { return {passBandFrequency, passBandWidth, lowerBandEdge, upperBandEdge}; }
+
+void restoreBand(const BandValues& b) {
+  passBandFrequency = b.frequency;
+  passBandWidth = b.width;
+  lowerBandEdge = b.lower;
+  upperBandEdge = b.upper;
+}
+
+const char* const classClauses[4] = {
+    "is less than or equal to the pass band frequeNcy",
+    "is greater than or equal to the pass band frequency",
+    "is less than or equal to the pass band width",
+    "is greater than or equal to the pass band width",
+};
+
+// True when the user's stop-band zeros are acceptable; shows the box otherwise.
+bool stopBandZerosAccepted() {
+  if (filterType != 2 && filterType != 3) return true;
+  if (filterOrderHi != 0) return true;
+  bool wrong = false;
+  for (int k = 1; k <= stopBandZeroCount; ++k) {
+    const long double r = stopBandZeroRatios.c[k];
+    if (r > 0.0L && r <= 1.0L) wrong = true;
+  }
+  if (!wrong) return true;
+  const DesignControlState controls = CurrentDesignControls();
+  std::string third = "has a ratio of less than or equal to 1.";
+  if (controls.zeroFormatItem == 1) {
+    int which = 0;
+    if (highPassClass) which = 1;
+    if (bandPassClass) which = 2;
+    if (bandStopClass) which = 3;
+    third = classClauses[which];
+  }
+  ShowErrorBox("Error!", "At least one of your Stop Band Zeros", third);
+  return false;
+}
+
+void buildOfType() {
+  switch (filterType) {
+    case 2:
+      BuildButterworthPrototype();
+      return;
+    case 3:
+      BuildChebyshevIPrototype();
+      return;
+    default: {
+      const char* name = filterType == 4 ? "Chebyshev II" : filterType == 5 ? "Hourglass" : "Elliptic";
+      ShowErrorBox("Error!", std::string(name) + " prototypes are not available yet",
+                   std::string("in this version of the program."));
+      classicalProto.valid = 0;
+    }
+  }
+}
+
+bool bothOrdersEven() { return filterOrder % 2 == 0 && filterOrderHi % 2 == 0; }
+bool stopBandFamily() { return filterType >= 4 && filterType <= 6; }
+
+// The mapping of the remap step: a root j y on the axis moves to j m(y).
+rootl remapped(const rootl& roots, long double k) {
+  rootl out;
+  for (int i = 1; i <= roots.count && out.count + 2 <= rootl::capacity; ++i) {
+    const complexl z = roots.root[i];
+    if (z == complexZero) {
+      out.root[++out.count] = z;
+    } else if (z.im > 0.0L) {
+      const long double t = (SqrtL(z.im) - 1.0L) / k + 1.0L;
+      out.root[++out.count] = complexl(0.0L, t * t);
+      out.root[++out.count] = complexl(0.0L, -t * t);
+    }
+  }
+  return out;
+}
+
+long double remapOf(long double y, long double k) {
+  const long double t = (SqrtL(y) - 1.0L) / k + 1.0L;
+  return t * t;
+}
+
+long double edgeMean(long double u, long double v) {
+  return (Abs(classicalProto.valueAt(complexl(0.0L, v))) + Abs(classicalProto.valueAt(complexl(0.0L, u)))) / 2.0L;
+}
+
+// The remap that follows the build on the normalised band of step "second copy".
+void remapEvenOrderBand(const BandValues& second) {
+  rootl zeros(classicalProto.numerator);
+  rootl poles(classicalProto.denominator);
+  long double x = 1.0L;
+  if (evenOrderModification && filterOrderHi % 2 == 0) {
+    evenOrderTransformRoots(classicalProto, zeros, poles, x, true);
+  }
+  long double u = (SqrtL(x * x + 4.0L) - x) / 2.0L;
+  long double v = 1.0L / u;
+  long double k = x * static_cast<long double>(second.frequency) / static_cast<long double>(second.width);
+  if (filterType == 6) {
+    if (filterOrderHi == 2) k *= 1.0L - 0.1L * filterOrder / 6.0L;
+    if (filterOrder + filterOrderHi > 8) k *= 1.0L - 0.0025L * (filterOrder + filterOrderHi);
+  }
+  classicalProto.numerator = PolylOfRoots(remapped(zeros, k));
+  classicalProto.denominator = PolylOfRoots(remapped(poles, k));
+  u = remapOf(u, k);
+  v = remapOf(v, k);
+  classicalProto.design.frequencyScale = static_cast<double>(remapOf(classicalProto.design.frequencyScale, k));
+  long double mean = edgeMean(u, v);
+  if (mean != 0.0L) classicalProto.numerator /= mean;
+  const long double g = SqrtL(u * v);
+  u /= g;
+  v /= g;
+  classicalProto.scaleFrequency(g);
+  mean = edgeMean(u, v);
+  if (mean != 0.0L) classicalProto.numerator /= mean;
+}
+
+// Wide asymmetric even-order designs of the stop-band families: build and map until the
+// mapped ratio meets the band, at most 30 passes.
+void wideEvenOrderIteration() {
+  const BandValues kept = keepBand();
+  const long double centre = passBandFrequency;
+  const long double r0 = static_cast<long double>(passBandWidth) / centre;
+  long double e = 1.0L;
+  if (r0 < 1.31L) {
+    e = 2.0L;
+  } else if (r0 < 1.61L) {
+    e = 1.6L;
+  } else if (r0 < 1.81L) {
+    e = 1.35L;
+  } else if (r0 < 2.01L) {
+    e = 1.25L;
+  } else if (r0 < 3.01L) {
+    e = 1.1L;
+  }
+  long double x = 1e300L;
+  for (int pass = 0; pass < 30 && x > 1.0001L * r0; ++pass) {
+    classicalProto.valid = 0;
+    buildOfType();
+    if (!classicalProto.valid) break;
+    evenOrderTransform(classicalProto, x, true);
+    passBandWidth = static_cast<double>(passBandWidth * SignedPowLL(r0 / x, e));
+    const long double w = passBandWidth;
+    const long double lower = (SqrtL(4.0L * centre * centre + w * w) - w) / 2.0L;
+    lowerBandEdge = static_cast<double>(lower);
+    upperBandEdge = static_cast<double>(centre * centre / lower);
+  }
+  restoreBand(kept);
+}
+
+}  // namespace
+
+void BuildClassicalPrototype() {
+  classicalProtoBuilt = 0;
+  if (ValidateDesign()) {
+    protoFunction.valid = 0;
+    classicalProto.valid = 0;
+    return;
+  }
+  if (!stopBandZerosAccepted()) {
+    protoFunction.valid = 0;
+    classicalProto.valid = 0;
+    return;
+  }
+  if (filterType < 2 || filterType > 6) {
+    classicalProto.valid = 1;
+    classicalProto.design.frequencyScale = 1.0;
+    return;
+  }
+  if (classicalProto.valid) return;
+  classicalProto.design.frequencyScale = 1.0;
+  const bool rippleTypes = filterType == 3 || filterType == 6;
+  if (standardCutOff) {
+    rippleFactor = rippleTypes ? SqrtL(Pow10L(AbsL(passBandRipple) / 10.0L) - 1.0L) : 1.0L;
+  } else {
+    const long double a = rippleTypes ? AbsL(passBandRipple) : AbsL(static_cast<long double>(enteredCutOffAtten));
+    rippleFactor = SqrtL(Pow10L(a / 10.0L) - 1.0L);
+  }
+  // The builders rely on the low order being the larger: a design whose high order is
+  // larger is built exchanged, marked by highPassClass, and exchanged back below.
+  const bool exchanged = filterOrder < filterOrderHi;
+  if (exchanged) {
+    const int t = filterOrder;
+    filterOrder = filterOrderHi;
+    filterOrderHi = t;
+    highPassClass = 1;
+  }
+  double threshold = 1.5;
+  if (filterOrderHi == 2) {
+    threshold = filterOrder == 4 ? 1.9 : filterOrder == 6 ? 2.2 : filterOrder == 8 ? 2.5 : 5.0;
+  }
+  const bool wide = passBandWidth / passBandFrequency >= threshold && filterOrderHi != 0 && bothOrdersEven() &&
+                    stopBandFamily() && evenOrderModification;
+  if (wide) {
+    wideEvenOrderIteration();
+  } else {
+    const BandValues first = keepBand();
+    const int total = filterOrder + filterOrderHi;
+    const double c = static_cast<double>(NarrowBandReference(total));
+    if (passBandWidth / passBandFrequency < c && filterOrderHi != 0) {
+      classicalProtoBuilt = 1;
+      passBandFrequency = 1.0;
+      passBandWidth = c;
+      // |roots| of s^2 + c s - 1: the lower edge times the upper is 1, their difference c.
+      const double root = std::sqrt(c * c + 4.0);
+      lowerBandEdge = (root - c) / 2.0;
+      upperBandEdge = (root + c) / 2.0;
+    }
+    const BandValues second = keepBand();
+    const bool remap = filterOrderHi != 0 && bothOrdersEven() && stopBandFamily() && evenOrderModification;
+    if (remap) {
+      passBandWidth = 0.5;
+      upperBandEdge = (std::sqrt(0.25 + 4.0) + 0.5) / 2.0;
+      lowerBandEdge = 1.0 / upperBandEdge;
+      passBandFrequency = 1.0;
+    }
+    buildOfType();
+    if (remap && classicalProto.valid) remapEvenOrderBand(second);
+    restoreBand(classicalProtoBuilt ? first : second);
+  }
+  if (exchanged) {
+    const int t = filterOrder;
+    filterOrder = filterOrderHi;
+    filterOrderHi = t;
+  }
+  if (!classicalProto.valid) protoFunction.valid = 0;
+}
+
+void EnsurePrototype() {
+  cutOffScale = 1.0L;
+  if (protoFunction.valid && protoCompanion.valid) return;
+  protoFunction.design.frequencyScale = 1.0;
+  equalizerZeros = rootl{};
+  BuildClassicalPrototype();
+  if (!classicalProto.valid) {
+    protoFunction.valid = 0;
+    return;
+  }
+  SynthesizePrototype();
+  if (protoFunction.valid) protoFunction.valid = 1;
+}
+
+void InstallPrototypeAssembly() { SetPrototypeAssembly({EnsurePrototype, BuildClassicalPrototype}); }

@@ -1,0 +1,17 @@
+#pragma once
+// Prototype assembly: the one entry through which the rest of the program obtains a valid
+// normalised prototype (protoFunction with its companion), and the classical builder that
+// validates the design, checks the stop-band zeros, prepares the asymmetric and narrow-band
+// cases and runs the builder of the response type into classicalProto.
+//
+// Every refusal shows one box and leaves protoFunction and classicalProto invalid; the
+// band values and the orders are those at entry afterwards, whatever path ran (only
+// highPassClass stays set after an exchange of the orders, as the driver reads it).
+
+// cutOffScale back to 1; nothing more while the prototype and its companion are valid;
+// otherwise the classical builder and, when it succeeded, the driver.
+void EnsurePrototype();
+void BuildClassicalPrototype();
+
+// Installs the two entry points above for the prototype code that re-enters them.
+void InstallPrototypeAssembly();

@@ -1,0 +1,7 @@
+#pragma once
+// The design validation: the limits that the prototype builders rely on, checked in a
+// fixed order before anything is computed. The first check that fails shows its error
+// box and ends the validation, so the user sees exactly one message. Nothing is written.
+
+// True when a check failed (its box has been shown), false when the design may be built.
+bool ValidateDesign();
