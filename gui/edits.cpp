@@ -8,69 +8,62 @@
 
 using Prop = TBackend::Prop;
 
-// ---- TEdit -------------------------------------------------------------------------------------
+// ---- TTextControl ------------------------------------------------------------------------------
 
-TEdit::TEdit(TComponent* Owner) : TWinControl(Owner) {
+TTextControl::TTextControl(TComponent* Owner, int width, int height) : TWinControl(Owner) {
   initColor(clWindow, false);
-  setBounds(0, 0, 121, 21);
+  setBounds(0, 0, width, height);
   setTabStop(true);
 }
 
-void TEdit::setText(const std::string& t) {
-  std::string v = maxLength_ > 0 && int(t.size()) > maxLength_ ? t.substr(0, std::size_t(maxLength_)) : t;
-  if (v == text_) return;
-  text_ = v;
-  selStart_ = std::min(selStart_, int(text_.size()));
-  selLength_ = std::min(selLength_, int(text_.size()) - selStart_);
-  notify(Prop::Text);
-  if (OnChange) OnChange(this);
-}
+void TTextControl::setReadOnly(bool r) { change(readOnly_, r, Prop::ReadOnly); }
 
-void TEdit::setReadOnly(bool r) { change(readOnly_, r, Prop::ReadOnly); }
-
-void TEdit::setSelStart(int s) {
-  selStart_ = std::clamp(s, 0, int(text_.size()));
+void TTextControl::setSelStart(int s) {
+  selStart_ = std::clamp(s, 0, int(content().size()));
   selLength_ = 0;
   notify(Prop::Selection);
 }
 
-void TEdit::setSelLength(int l) {
-  selLength_ = std::clamp(l, 0, int(text_.size()) - selStart_);
+void TTextControl::setSelLength(int l) {
+  selLength_ = std::clamp(l, 0, std::max(0, int(content().size()) - selStart_));
   notify(Prop::Selection);
 }
 
-std::string TEdit::SelText() const { return text_.substr(std::size_t(selStart_), std::size_t(selLength_)); }
+std::string TTextControl::SelText() const {
+  const std::string t = content();
+  const std::size_t start = std::min(std::size_t(selStart_), t.size());
+  return t.substr(start, std::size_t(selLength_));
+}
 
-void TEdit::SelectAll() {
+void TTextControl::SelectAll() {
   selStart_ = 0;
-  selLength_ = int(text_.size());
+  selLength_ = int(content().size());
   notify(Prop::Selection);
 }
 
-void TEdit::replaceSelection(const std::string& s) {
-  int start = std::clamp(selStart_, 0, int(text_.size()));
-  int len = std::clamp(selLength_, 0, int(text_.size()) - start);
-  std::string t = text_.substr(0, std::size_t(start)) + s + text_.substr(std::size_t(start + len));
+void TTextControl::replaceSelection(const std::string& s) {
+  const std::string t = content();
+  const int start = std::clamp(selStart_, 0, int(t.size()));
+  const int len = std::clamp(selLength_, 0, int(t.size()) - start);
+  // The selection is empty while the change is seen (OnChange); then the caret follows the insert.
   selStart_ = start;
   selLength_ = 0;
-  setText(t);
-  selStart_ = std::min(start + int(s.size()), int(text_.size()));
+  setContent(t.substr(0, std::size_t(start)) + s + t.substr(std::size_t(start + len)));
+  selStart_ = std::min(start + int(s.size()), int(content().size()));
+  selLength_ = 0;
   notify(Prop::Selection);
 }
 
-void TEdit::CopyToClipboard() {
+void TTextControl::CopyToClipboard() {
   if (selLength_ > 0) Clipboard()->setAsText(SelText());
 }
 
-void TEdit::PasteFromClipboard() {
+void TTextControl::PasteFromClipboard() {
   if (readOnly_) return;
-  std::string s = Clipboard()->AsText();
-  std::size_t eol = s.find_first_of("\r\n");
-  if (eol != std::string::npos) s.resize(eol);  // a one-line edit takes the first line
-  replaceSelection(s);
+  replaceSelection(pasted(Clipboard()->AsText()));
 }
 
-void TEdit::userKeyPress(char key) {
+void TTextControl::userKeyPress(char key) {
   if (!acceptsInput()) return;
   dispatch([&] {
     char k = key;
@@ -82,10 +75,29 @@ void TEdit::userKeyPress(char key) {
         selLength_ = 1;
       }
       replaceSelection("");
+    } else if (k == '\r' || k == '\n') {
+      if (multiLine()) replaceSelection("\n");
     } else if (std::uint8_t(k) >= 32 && k != 127) {
       replaceSelection(std::string(1, k));
     }
   });
+}
+
+// ---- TEdit -------------------------------------------------------------------------------------
+
+void TEdit::setText(const std::string& t) {
+  std::string v = maxLength_ > 0 && int(t.size()) > maxLength_ ? t.substr(0, std::size_t(maxLength_)) : t;
+  if (v == text_) return;
+  text_ = v;
+  selStart_ = std::min(selStart_, int(text_.size()));
+  selLength_ = std::min(selLength_, int(text_.size()) - selStart_);
+  notify(Prop::Text);
+  if (OnChange) OnChange(this);
+}
+
+// A one-line edit takes the first line.
+std::string TEdit::pasted(const std::string& clip) const {
+  return clip.substr(0, clip.find_first_of("\r\n"));
 }
 
 void TEdit::userTextEdited(const std::string& t) {
@@ -99,10 +111,7 @@ void TEdit::userTextEdited(const std::string& t) {
 
 // ---- TMemo -------------------------------------------------------------------------------------
 
-TMemo::TMemo(TComponent* Owner) : TWinControl(Owner) {
-  initColor(clWindow, false);
-  setBounds(0, 0, 185, 89);
-  setTabStop(true);
+TMemo::TMemo(TComponent* Owner) : TTextControl(Owner, 185, 89) {
   lines_.setObserver([this](TStrings::Change c, int i, int j) { linesChanged(c, i, j); });
 }
 
@@ -146,85 +155,24 @@ void TMemo::setText(const std::string& t) {
   lines_.setText(t);
 }
 
-void TMemo::setReadOnly(bool r) { change(readOnly_, r, Prop::ReadOnly); }
-
 void TMemo::setScrollBars(TScrollStyle s) { change(scrollBars_, s, Prop::ScrollBars); }
 
 void TMemo::setWordWrap(bool w) { change(wordWrap_, w, Prop::ScrollBars); }
 
-void TMemo::setSelStart(int s) {
-  selStart_ = std::clamp(s, 0, int(Text().size()));
-  selLength_ = 0;
-  notify(Prop::Selection);
-}
-
-void TMemo::setSelLength(int l) {
-  selLength_ = std::clamp(l, 0, std::max(0, int(Text().size()) - selStart_));
-  notify(Prop::Selection);
-}
-
-std::string TMemo::SelText() const {
-  std::string t = Text();
-  std::size_t start = std::min(std::size_t(selStart_), t.size());
-  return t.substr(start, std::size_t(selLength_));
-}
-
-void TMemo::SelectAll() {
-  selStart_ = 0;
-  selLength_ = int(Text().size());
-  notify(Prop::Selection);
-}
-
-void TMemo::replaceSelection(const std::string& s) {
-  std::string t = Text();
-  int start = std::clamp(selStart_, 0, int(t.size()));
-  int len = std::clamp(selLength_, 0, int(t.size()) - start);
-  t = t.substr(0, std::size_t(start)) + s + t.substr(std::size_t(start + len));
-  setText(t);
-  selStart_ = std::min(start + int(s.size()), int(Text().size()));
-  selLength_ = 0;
-  notify(Prop::Selection);
-}
-
-void TMemo::CopyToClipboard() {
-  if (selLength_ > 0) Clipboard()->setAsText(SelText());
-}
-
-void TMemo::PasteFromClipboard() {
-  if (readOnly_) return;
-  std::string s = Clipboard()->AsText(), clean;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\r') {
+std::string TMemo::pasted(const std::string& clip) const {
+  std::string clean;
+  for (std::size_t i = 0; i < clip.size(); ++i) {
+    if (clip[i] == '\r') {
       clean += '\n';
-      if (i + 1 < s.size() && s[i + 1] == '\n') ++i;
+      if (i + 1 < clip.size() && clip[i + 1] == '\n') ++i;
     } else {
-      clean += s[i];
+      clean += clip[i];
     }
   }
-  replaceSelection(clean);
+  return clean;
 }
 
 void TMemo::userTextEdited(const std::string& t) {
   if (!acceptsInput()) return;
   dispatch([&] { setText(t); });
-}
-
-void TMemo::userKeyPress(char key) {
-  if (!acceptsInput()) return;
-  dispatch([&] {
-    char k = key;
-    if (OnKeyPress) OnKeyPress(this, k);
-    if (k == 0 || readOnly_) return;
-    if (k == '\b') {
-      if (selLength_ == 0 && selStart_ > 0) {
-        --selStart_;
-        selLength_ = 1;
-      }
-      replaceSelection("");
-    } else if (k == '\r' || k == '\n') {
-      replaceSelection("\n");
-    } else if (std::uint8_t(k) >= 32 && k != 127) {
-      replaceSelection(std::string(1, k));
-    }
-  });
 }

@@ -1,4 +1,4 @@
-// Edits and memos: the one-line TEdit and the many-line TMemo.
+// Edits and memos: the one-line TEdit and the many-line TMemo, and the text editing they share.
 #pragma once
 
 #include <string>
@@ -6,45 +6,70 @@
 #include "gui/control.h"
 #include "gui/strings.h"
 
-class TEdit : public TWinControl {
+// What an edit and a memo share: the read-only flag, the selection as offsets into the text,
+// the clipboard and typing.
+class TTextControl : public TWinControl {
  public:
-  explicit TEdit(TComponent* Owner);
-  std::string ClassName() const override { return "TEdit"; }
-  TControlKind kind() const override { return TControlKind::Edit; }
-  const std::string& Text() const { return text_; }
-  // Fires OnChange when the text changes.
-  void setText(const std::string& t);
   bool ReadOnly() const { return readOnly_; }
   void setReadOnly(bool r);
-  int MaxLength() const { return maxLength_; }
-  void setMaxLength(int m) { maxLength_ = m < 0 ? 0 : m; }
   int SelStart() const { return selStart_; }
   int SelLength() const { return selLength_; }
   void setSelStart(int s);
   void setSelLength(int l);
   std::string SelText() const;
   void SelectAll();
-  void Clear() { setText(""); }
   void CopyToClipboard();
+  // Replaces the selection with the clipboard text (an edit takes its first line).
   void PasteFromClipboard();
+
+  // A typed character: OnKeyPress first (the text still old; it may change or cancel the key
+  // with 0), then the character replaces the selection (8 = backspace; Enter starts a line in
+  // a memo and is not inserted in an edit).
+  void userKeyPress(char key) override;
+
+ protected:
+  TTextControl(TComponent* Owner, int width, int height);
+  virtual std::string content() const = 0;
+  virtual void setContent(const std::string& t) = 0;
+  // The clipboard text as this control takes it.
+  virtual std::string pasted(const std::string& clip) const = 0;
+  virtual bool multiLine() const = 0;
+  void replaceSelection(const std::string& s);
+  int selStart_ = 0, selLength_ = 0;
+
+ private:
+  bool readOnly_ = false;
+};
+
+class TEdit : public TTextControl {
+ public:
+  explicit TEdit(TComponent* Owner) : TTextControl(Owner, 121, 21) {}
+  std::string ClassName() const override { return "TEdit"; }
+  TControlKind kind() const override { return TControlKind::Edit; }
+  const std::string& Text() const { return text_; }
+  // Fires OnChange when the text changes.
+  void setText(const std::string& t);
+  int MaxLength() const { return maxLength_; }
+  void setMaxLength(int m) { maxLength_ = m < 0 ? 0 : m; }
+  void Clear() { setText(""); }
 
   TNotifyEvent OnChange;
 
-  // A typed character: OnKeyPress first (Text still old; it may change or cancel the key
-  // with 0), then the character replaces the selection (8 = backspace; 13 is not inserted).
-  void userKeyPress(char key) override;
   // The widget's text after a user edit (textEdited).
   void userTextEdited(const std::string& t);
 
+ protected:
+  std::string content() const override { return text_; }
+  void setContent(const std::string& t) override { setText(t); }
+  std::string pasted(const std::string& clip) const override;
+  bool multiLine() const override { return false; }
+
  private:
-  void replaceSelection(const std::string& s);
   std::string text_;
-  bool readOnly_ = false;
   int maxLength_ = 0;
-  int selStart_ = 0, selLength_ = 0;
 };
 
-class TMemo : public TWinControl {
+class TMemo : public TTextControl {
  public:
   explicit TMemo(TComponent* Owner);
   ~TMemo() override;
@@ -53,39 +78,30 @@ class TMemo : public TWinControl {
   // Every change of the lines fires OnChange (also between BeginUpdate and EndUpdate, which
   // only hold back the mirror until EndUpdate).
   TStrings* Lines() { return &lines_; }
-  // The lines joined by "\n" (no final line end).
+  // The lines joined by "\n" (no final line end); the selection counts in it.
   std::string Text() const;
   void setText(const std::string& t);
   void Clear() { lines_.Clear(); }
-  bool ReadOnly() const { return readOnly_; }
-  void setReadOnly(bool r);
   TScrollStyle ScrollBars() const { return scrollBars_; }
   void setScrollBars(TScrollStyle s);
   bool WordWrap() const { return wordWrap_; }
   void setWordWrap(bool w);
-  // Selection as offsets into Text().
-  int SelStart() const { return selStart_; }
-  int SelLength() const { return selLength_; }
-  void setSelStart(int s);
-  void setSelLength(int l);
-  std::string SelText() const;
-  void SelectAll();
-  void CopyToClipboard();
-  // Inserts the clipboard text at the caret, replacing the selection.
-  void PasteFromClipboard();
 
   TNotifyEvent OnChange;
 
   void userTextEdited(const std::string& t);
-  void userKeyPress(char key) override;
+
+ protected:
+  std::string content() const override { return Text(); }
+  void setContent(const std::string& t) override { setText(t); }
+  // Line ends become "\n".
+  std::string pasted(const std::string& clip) const override;
+  bool multiLine() const override { return true; }
 
  private:
   void linesChanged(TStrings::Change c, int i, int j);
-  void replaceSelection(const std::string& s);
   TStringList lines_;
-  bool readOnly_ = false;
   TScrollStyle scrollBars_ = ssNone;
   bool wordWrap_ = true;
-  int selStart_ = 0, selLength_ = 0;
   bool mirrorPending_ = false;
 };

@@ -78,21 +78,21 @@ void QtBackendImpl::guarded(const std::function<void()>& f) {
 
 const KindMirror& kindMirror(TControlKind kind) {
   switch (kind) {
-    case TControlKind::Form: return formMirror();
-    case TControlKind::Label: return labelMirror();
+    case TControlKind::Form: return kFormMirror;
+    case TControlKind::Label: return kLabelMirror;
     case TControlKind::Button:
-    case TControlKind::BitBtn: return buttonMirror();
-    case TControlKind::CheckBox: return checkBoxMirror();
-    case TControlKind::RadioButton: return radioButtonMirror();
-    case TControlKind::Edit: return editMirror();
-    case TControlKind::Memo: return memoMirror();
-    case TControlKind::RadioGroup: return radioGroupMirror();
-    case TControlKind::ListBox: return listBoxMirror();
-    case TControlKind::GroupBox: return groupBoxMirror();
-    case TControlKind::Panel: return panelMirror();
-    case TControlKind::StringGrid: return gridMirror();
-    case TControlKind::ScrollBar: return scrollBarMirror();
-    case TControlKind::Image: return imageMirror();
+    case TControlKind::BitBtn: return kButtonMirror;
+    case TControlKind::CheckBox: return kCheckBoxMirror;
+    case TControlKind::RadioButton: return kRadioButtonMirror;
+    case TControlKind::Edit: return kEditMirror;
+    case TControlKind::Memo: return kMemoMirror;
+    case TControlKind::RadioGroup: return kRadioGroupMirror;
+    case TControlKind::ListBox: return kListBoxMirror;
+    case TControlKind::GroupBox: return kGroupBoxMirror;
+    case TControlKind::Panel: return kPanelMirror;
+    case TControlKind::StringGrid: return kGridMirror;
+    case TControlKind::ScrollBar: return kScrollBarMirror;
+    case TControlKind::Image: return kImageMirror;
   }
   // Only a value outside the enumeration gets here.
   std::fprintf(stderr, "morvane: control kind %d has no widget\n", int(kind));
@@ -132,7 +132,7 @@ QWidget* QtBackendImpl::ensureWidget(TControl* c) {
 
 void QtBackendImpl::attach(TControl* c) {
   Mirror* m = mirrorOf(c);
-  if (!m || !m->widget || m->view == &formMirror()) return;
+  if (!m || !m->widget || m->view == &kFormMirror) return;
   QWidget* parent = c->Parent() ? ensureWidget(c->Parent()) : nullptr;
   if (m->widget->parentWidget() != parent) {
     const bool hidden = !c->Visible();
@@ -288,7 +288,7 @@ void QtBackendImpl::sync(TControl* c, Prop prop) {
   QWidget* w = m->widget;
   const KindMirror& view = *m->view;
   // A form places, shows and focuses itself as a window (its own sync does that).
-  const bool control = m->view != &formMirror();
+  const bool control = m->view != &kFormMirror;
   QSignalBlocker block(w);
   switch (prop) {
     case Prop::Geometry:
@@ -312,14 +312,14 @@ void QtBackendImpl::sync(TControl* c, Prop prop) {
     case Prop::Parent: attach(c); break;
     default: break;  // the kind's own
   }
-  view.sync(*this, c, w, prop);
+  if (view.sync) view.sync(*this, c, w, prop);
 }
 
 void QtBackendImpl::syncAll(TControl* c) {
   Mirror* m = mirrorOf(c);
   if (!m || !m->widget) return;
   const KindMirror& view = *m->view;
-  if (m->view == &formMirror()) {
+  if (m->view == &kFormMirror) {
     view.syncAll(*this, c, m->widget);  // a window: shown when the model says so
     return;
   }

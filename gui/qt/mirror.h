@@ -37,15 +37,16 @@ class QtBackendImpl;
 // grids), mirror_images.cpp (images and scroll bars).
 struct KindMirror {
   // Makes the widget (inside parent; a form's has none) and connects its user signals.
-  QWidget* (*create)(QtBackendImpl& impl, TControl* control, QWidget* parent);
+  QWidget* (*create)(QtBackendImpl& impl, TControl* control, QWidget* parent) = nullptr;
   // Shows one of the kind's own properties (caption, text, checks, items ...), after the
   // shared ones (geometry, visibility, enabled, colour, font, hint, cursor, order) are shown.
-  void (*sync)(QtBackendImpl& impl, TControl* control, QWidget* widget, TBackend::Prop prop);
+  void (*sync)(QtBackendImpl& impl, TControl* control, QWidget* widget, TBackend::Prop prop) =
+      nullptr;
   // Shows the kind's own state once when the widget is made (null: nothing more to show).
-  void (*syncAll)(QtBackendImpl& impl, TControl* control, QWidget* widget);
+  void (*syncAll)(QtBackendImpl& impl, TControl* control, QWidget* widget) = nullptr;
   // Text controls: copies the widget's selection into the model before a typed character
   // reaches it (the model inserts the character). Null for the others.
-  void (*takeSelection)(TControl* control, QWidget* widget);
+  void (*takeSelection)(TControl* control, QWidget* widget) = nullptr;
   // How the control's Color shows.
   enum class Background {
     Painted,  // the widget paints it itself: a change only repaints
@@ -53,27 +54,27 @@ struct KindMirror {
     Base,     // the text area of an edit, memo, list or grid
     Window,   // the widget's background, or the parent's while ParentColor is set
   };
-  Background background;
+  Background background = Background::Window;
   // Draws its caption with the model's font itself: a font change only repaints.
-  bool drawsOwnText;
+  bool drawsOwnText = false;
   // A windowed control: keys and focus reach the model through the input filter.
-  bool takesKeys;
+  bool takesKeys = true;
 };
 const KindMirror& kindMirror(TControlKind kind);
-const KindMirror& formMirror();
-const KindMirror& labelMirror();
-const KindMirror& buttonMirror();  // TButton and TBitBtn
-const KindMirror& checkBoxMirror();
-const KindMirror& radioButtonMirror();
-const KindMirror& groupBoxMirror();
-const KindMirror& panelMirror();
-const KindMirror& editMirror();
-const KindMirror& memoMirror();
-const KindMirror& radioGroupMirror();
-const KindMirror& listBoxMirror();
-const KindMirror& gridMirror();
-const KindMirror& scrollBarMirror();
-const KindMirror& imageMirror();
+extern const KindMirror kFormMirror;
+extern const KindMirror kLabelMirror;
+extern const KindMirror kButtonMirror;  // TButton and TBitBtn
+extern const KindMirror kCheckBoxMirror;
+extern const KindMirror kRadioButtonMirror;
+extern const KindMirror kGroupBoxMirror;
+extern const KindMirror kPanelMirror;
+extern const KindMirror kEditMirror;
+extern const KindMirror kMemoMirror;
+extern const KindMirror kRadioGroupMirror;
+extern const KindMirror kListBoxMirror;
+extern const KindMirror kGridMirror;
+extern const KindMirror kScrollBarMirror;
+extern const KindMirror kImageMirror;
 
 struct Mirror {
   QPointer<QWidget> widget;

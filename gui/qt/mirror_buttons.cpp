@@ -117,40 +117,22 @@ void syncGroupCaption(QtBackendImpl&, TControl* c, QWidget* w, Prop prop) {
 
 }  // namespace
 
-const KindMirror& labelMirror() {
-  static const KindMirror view{createLabel, repaintOnCaption, nullptr, nullptr,
-                               Background::Painted, true, false};
-  return view;
-}
+constinit const KindMirror kLabelMirror{
+    .create = createLabel, .sync = repaintOnCaption, .background = Background::Painted,
+    .drawsOwnText = true, .takesKeys = false};
 
-const KindMirror& panelMirror() {
-  static const KindMirror view{createPanel, repaintOnCaption, nullptr, nullptr,
-                               Background::Window, true, true};
-  return view;
-}
+constinit const KindMirror kPanelMirror{
+    .create = createPanel, .sync = repaintOnCaption, .drawsOwnText = true};
 
-const KindMirror& buttonMirror() {
-  static const KindMirror view{createButton, syncButtonCaption, nullptr, nullptr,
-                               Background::Style, false, true};
-  return view;
-}
+constinit const KindMirror kButtonMirror{
+    .create = createButton, .sync = syncButtonCaption, .background = Background::Style};
 
-const KindMirror& checkBoxMirror() {
-  static const KindMirror view{createCheckBox, syncChecked, syncCheckedAll, nullptr,
-                               Background::Window, false, true};
-  return view;
-}
+constinit const KindMirror kCheckBoxMirror{
+    .create = createCheckBox, .sync = syncChecked, .syncAll = syncCheckedAll};
 
-const KindMirror& radioButtonMirror() {
-  static const KindMirror view{createRadioButton, syncChecked, syncCheckedAll, nullptr,
-                               Background::Window, false, true};
-  return view;
-}
+constinit const KindMirror kRadioButtonMirror{
+    .create = createRadioButton, .sync = syncChecked, .syncAll = syncCheckedAll};
 
-const KindMirror& groupBoxMirror() {
-  static const KindMirror view{createGroupBox, syncGroupCaption, nullptr, nullptr,
-                               Background::Window, false, true};
-  return view;
-}
+constinit const KindMirror kGroupBoxMirror{.create = createGroupBox, .sync = syncGroupCaption};
 
 }  // namespace morvane::qt

@@ -149,16 +149,12 @@ void takeMemoSelection(TControl* c, QWidget* w) {
 
 }  // namespace
 
-const KindMirror& editMirror() {
-  static const KindMirror view{createEdit, syncEdit, syncEditAll, takeEditSelection,
-                               Background::Base, false, true};
-  return view;
-}
+constinit const KindMirror kEditMirror{
+    .create = createEdit, .sync = syncEdit, .syncAll = syncEditAll,
+    .takeSelection = takeEditSelection, .background = Background::Base};
 
-const KindMirror& memoMirror() {
-  static const KindMirror view{createMemo, syncMemo, syncMemoAll, takeMemoSelection,
-                               Background::Base, false, true};
-  return view;
-}
+constinit const KindMirror kMemoMirror{
+    .create = createMemo, .sync = syncMemo, .syncAll = syncMemoAll,
+    .takeSelection = takeMemoSelection, .background = Background::Base};
 
 }  // namespace morvane::qt

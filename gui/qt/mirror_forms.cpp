@@ -17,6 +17,7 @@
 namespace morvane::qt {
 
 using Prop = TBackend::Prop;
+using Background = KindMirror::Background;
 
 FormWindow::FormWindow(TForm* form) : form_(form) {
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -298,10 +299,8 @@ void syncFormAll(QtBackendImpl& impl, TControl* c, QWidget* w) {
 
 }  // namespace
 
-const KindMirror& formMirror() {
-  static const KindMirror view{createForm, syncForm, syncFormAll, nullptr,
-                               KindMirror::Background::Painted, false, true};
-  return view;
-}
+constinit const KindMirror kFormMirror{
+    .create = createForm, .sync = syncForm, .syncAll = syncFormAll,
+    .background = Background::Painted};
 
 }  // namespace morvane::qt

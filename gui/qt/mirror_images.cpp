@@ -97,16 +97,12 @@ void syncScrollBarAll(QtBackendImpl& impl, TControl* c, QWidget*) { impl.sync(c,
 
 }  // namespace
 
-const KindMirror& imageMirror() {
-  static const KindMirror view{createImage, syncImage, nullptr, nullptr, Background::Painted, false,
-                               false};
-  return view;
-}
+constinit const KindMirror kImageMirror{
+    .create = createImage, .sync = syncImage, .background = Background::Painted,
+    .takesKeys = false};
 
-const KindMirror& scrollBarMirror() {
-  static const KindMirror view{createScrollBar, syncScrollBar, syncScrollBarAll, nullptr,
-                               Background::Style, false, true};
-  return view;
-}
+constinit const KindMirror kScrollBarMirror{
+    .create = createScrollBar, .sync = syncScrollBar, .syncAll = syncScrollBarAll,
+    .background = Background::Style};
 
 }  // namespace morvane::qt

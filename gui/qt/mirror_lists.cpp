@@ -215,22 +215,15 @@ void syncGridAll(QtBackendImpl& impl, TControl* c, QWidget*) { impl.sync(c, Prop
 
 }  // namespace
 
-const KindMirror& radioGroupMirror() {
-  static const KindMirror view{createRadioGroup, syncRadioGroupProp, syncItemsAll, nullptr,
-                               Background::Window, false, true};
-  return view;
-}
+constinit const KindMirror kRadioGroupMirror{
+    .create = createRadioGroup, .sync = syncRadioGroupProp, .syncAll = syncItemsAll};
 
-const KindMirror& listBoxMirror() {
-  static const KindMirror view{createListBox, syncListBox, syncItemsAll, nullptr,
-                               Background::Base, false, true};
-  return view;
-}
+constinit const KindMirror kListBoxMirror{
+    .create = createListBox, .sync = syncListBox, .syncAll = syncItemsAll,
+    .background = Background::Base};
 
-const KindMirror& gridMirror() {
-  static const KindMirror view{createGrid, syncGridProp, syncGridAll, nullptr,
-                               Background::Base, false, true};
-  return view;
-}
+constinit const KindMirror kGridMirror{
+    .create = createGrid, .sync = syncGridProp, .syncAll = syncGridAll,
+    .background = Background::Base};
 
 }  // namespace morvane::qt
