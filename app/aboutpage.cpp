@@ -1,25 +1,11 @@
 #include "app/aboutpage.h"
 
 #include "app/webpages.h"
+#include "gui/formbuilder.h"
 
 #include <algorithm>
 
 namespace {
-
-TLabel* makeLabel(TForm* owner, TWinControl* parent, const char* name, int top, int pixelHeight,
-                  TFontStyles style) {
-  TLabel* label = new TLabel(owner);
-  label->setParent(parent);
-  label->setName(name);
-  label->setParentFont(false);
-  label->Font()->setName("MS Sans Serif");
-  label->Font()->setHeight(pixelHeight);
-  label->Font()->setStyle(style);
-  label->setTop(top);
-  return label;
-}
-
-int centred(int container, int item) { return container / 2 - item / 2; }
 
 // The logo: a small drawn picture of a low-pass response.
 void drawLogo(TImage* logo) {
@@ -37,6 +23,10 @@ void drawLogo(TImage* logo) {
   canvas->LineTo(58, 50);
 }
 
+TFontState sansSerif(int pixelHeight, TFontStyles style, TColor color = clWindowText) {
+  return {.name = "MS Sans Serif", .pixelHeight = pixelHeight, .color = color, .style = style};
+}
+
 }  // namespace
 
 TAboutPage::TAboutPage(TComponent* Owner) : TForm(Owner) {
@@ -45,39 +35,33 @@ TAboutPage::TAboutPage(TComponent* Owner) : TForm(Owner) {
   setClientWidth(377);
   setClientHeight(265);
 
-  GroupBox1 = new TGroupBox(this);
-  GroupBox1->setParent(this);
-  GroupBox1->setName("GroupBox1");
-  GroupBox1->setBounds(8, 8, 361, 249);
-
-  Logo = new TImage(this);
-  Logo->setParent(GroupBox1);
-  Logo->setName("Logo");
-  Logo->setAutoSize(true);
-  Logo->setBounds(24, 16, 64, 56);
+  // The labels are placed across the box when it is shown (FormShow).
+  using K = TControlKind;
+  const morvane::ControlRow rows[] = {
+      {.kind = K::GroupBox, .name = "GroupBox1", .field = &TAboutPage::GroupBox1,
+       .bounds = {8, 8, 361, 249}},
+      {.kind = K::Image, .name = "Logo", .field = &TAboutPage::Logo, .parent = "GroupBox1",
+       .bounds = {24, 16, 64, 56}, .autoSize = true},
+      {.kind = K::Label, .name = "Text1", .field = &TAboutPage::Text1, .parent = "GroupBox1",
+       .bounds = {0, 88}, .caption = "Morvane", .font = sansSerif(24, fsBold)},
+      {.kind = K::Label, .name = "Text2", .field = &TAboutPage::Text2, .parent = "GroupBox1",
+       .bounds = {0, 120}, .caption = std::string("Version ") + kProgramVersion,
+       .font = sansSerif(16, fsBold)},
+      {.kind = K::Label, .name = "Text3", .field = &TAboutPage::Text3, .parent = "GroupBox1",
+       .bounds = {0, 144}, .caption = "Filter design in extended precision",
+       .font = sansSerif(13, 0)},
+      {.kind = K::Label, .name = "Link", .field = &TAboutPage::Link, .parent = "GroupBox1",
+       .bounds = {0, 168}, .font = sansSerif(16, fsBold | fsUnderline, clBlue),
+       .cursor = crHandPoint, .onClick = &TAboutPage::LinkClick},
+      {.kind = K::Button, .name = "OK", .field = &TAboutPage::OK, .parent = "GroupBox1",
+       .bounds = {0, 208, 75, 25}, .caption = "OK", .defaultButton = true,
+       .onClick = &TAboutPage::OKClick},
+  };
+  morvane::BuildControls(this, rows);
   drawLogo(Logo);
-
-  Text1 = makeLabel(this, GroupBox1, "Text1", 88, 24, fsBold);
-  Text1->setCaption("Morvane");
-  Text2 = makeLabel(this, GroupBox1, "Text2", 120, 16, fsBold);
-  Text2->setCaption(std::string("Version ") + kProgramVersion);
-  Text3 = makeLabel(this, GroupBox1, "Text3", 144, 13, 0);
-  Text3->setCaption("Filter design in extended precision");
-  Link = makeLabel(this, GroupBox1, "Link", 168, 16, fsBold | fsUnderline);
-  Link->Font()->setColor(clBlue);
-  Link->setCursor(crHandPoint);
-
-  OK = new TButton(this);
-  OK->setParent(GroupBox1);
-  OK->setName("OK");
-  OK->setCaption("OK");
-  OK->setBounds(0, 208, 75, 25);
-  OK->setDefault(true);
 
   OnCreate = Bind(this, &TAboutPage::FormCreate);
   OnShow = Bind(this, &TAboutPage::FormShow);
-  OK->OnClick = Bind(this, &TAboutPage::OKClick);
-  Link->OnClick = Bind(this, &TAboutPage::LinkClick);
   AfterConstruction();
 }
 
@@ -99,20 +83,11 @@ void TAboutPage::FormShow(TObject*) {
   GroupBox1->setParentColor(false);
   GroupBox1->setColor(panelColour_);
   GroupBox1->setWidth(std::max(Logo->Width(), Text2->Width()) + 20);
-  Logo->setLeft(centred(GroupBox1->ClientWidth(), Logo->Width()));
   setClientWidth(GroupBox1->Width() + 20);
   setClientHeight(GroupBox1->Height() + 20);
-  GroupBox1->setLeft(centred(ClientWidth(), GroupBox1->Width()));
-  GroupBox1->setTop(centred(ClientHeight(), GroupBox1->Height()));
-  if (Screen != nullptr) {
-    setLeft(centred(Screen->Width(), Width()));
-    setTop(centred(Screen->Height(), Height()));
-  }
-  for (TControl* item : {static_cast<TControl*>(Text1), static_cast<TControl*>(Text2),
-                         static_cast<TControl*>(Text3), static_cast<TControl*>(Link),
-                         static_cast<TControl*>(OK)}) {
-    item->setLeft(centred(GroupBox1->ClientWidth(), item->Width()));
-  }
+  morvane::CentreInParent(GroupBox1);
+  morvane::CentreOnScreen(this);
+  morvane::CentreHorizontally({Logo, Text1, Text2, Text3, Link, OK});
 }
 
 void TAboutPage::OKClick(TObject*) { Close(); }

@@ -2,24 +2,15 @@
 
 #include <algorithm>
 
+#include "gui/formbuilder.h"
+
 namespace {
 
 constexpr TColor kPanelColour = RGB(255, 51, 50);
 
-TLabel* makeLabel(TForm* owner, TWinControl* parent, int top, int pixelHeight) {
-  TLabel* label = new TLabel(owner);
-  label->setParent(parent);
-  label->setParentFont(false);
-  label->Font()->setName("MS Sans Serif");
-  label->Font()->setHeight(pixelHeight);
-  label->setTop(top);
-  label->setCaption("Text");
-  label->setVisible(false);
-  return label;
+TFontState sansSerif(int pixelHeight, TColor color = clWindowText) {
+  return {.name = "MS Sans Serif", .pixelHeight = pixelHeight, .color = color};
 }
-
-// Half the container less half the item, each half truncated toward zero.
-int centred(int container, int item) { return container / 2 - item / 2; }
 
 bool mainFormMaximised() {
   const TForm* main = Application != nullptr ? Application->MainForm() : nullptr;
@@ -34,30 +25,22 @@ TError::TError(TComponent* Owner) : TForm(Owner) {
   setColor(clRed);
   setBounds(0, 0, 319, 188);
 
-  Panel = new TPanel(this);
-  Panel->setParent(this);
-  Panel->setName("Panel");
-  Panel->setParentColor(false);
-  Panel->setColor(kPanelColour);
-  Panel->setBounds(8, 8, 300, 145);
-
-  Text1 = makeLabel(this, Panel, 16, 20);
-  Text1->setName("Text1");
-  Text2 = makeLabel(this, Panel, 48, 16);
-  Text2->setName("Text2");
-  Text3 = makeLabel(this, Panel, 72, 16);
-  Text3->setName("Text3");
-
-  OK = new TButton(this);
-  OK->setParent(Panel);
-  OK->setName("OK");
-  OK->setParentFont(false);
-  OK->Font()->setName("MS Sans Serif");
-  OK->Font()->setHeight(11);
-  OK->Font()->setColor(clBlack);
-  OK->setCaption("OK");
-  OK->setBounds(0, 110, 75, 25);
-  OK->setDefault(true);
+  // The lines show only when a report fills them; all are centred when the box is shown.
+  using K = TControlKind;
+  const morvane::ControlRow rows[] = {
+      {.kind = K::Panel, .name = "Panel", .field = &TError::Panel, .bounds = {8, 8, 300, 145},
+       .color = kPanelColour, .onMouseMove = &TError::PanelMouseMove},
+      {.kind = K::Label, .name = "Text1", .field = &TError::Text1, .parent = "Panel",
+       .bounds = {0, 16}, .caption = "Text", .visible = false, .font = sansSerif(20)},
+      {.kind = K::Label, .name = "Text2", .field = &TError::Text2, .parent = "Panel",
+       .bounds = {0, 48}, .caption = "Text", .visible = false, .font = sansSerif(16)},
+      {.kind = K::Label, .name = "Text3", .field = &TError::Text3, .parent = "Panel",
+       .bounds = {0, 72}, .caption = "Text", .visible = false, .font = sansSerif(16)},
+      {.kind = K::Button, .name = "OK", .field = &TError::OK, .parent = "Panel",
+       .bounds = {0, 110, 75, 25}, .caption = "OK", .font = sansSerif(11, clBlack),
+       .defaultButton = true, .onClick = &TError::OKClick},
+  };
+  morvane::BuildControls(this, rows);
 
   OnCreate = Bind(this, &TError::FormCreate);
   OnShow = Bind(this, &TError::FormShow);
@@ -65,8 +48,6 @@ TError::TError(TComponent* Owner) : TForm(Owner) {
   OnActivate = Bind(this, &TError::FormActivate);
   OnClose = Bind(this, &TError::FormClose);
   OnMouseMove = Bind(this, &TError::FormMouseMove);
-  Panel->OnMouseMove = Bind(this, &TError::PanelMouseMove);
-  OK->OnClick = Bind(this, &TError::OKClick);
   AfterConstruction();
 }
 
@@ -86,17 +67,10 @@ void TError::fitToLabels() {
 void TError::FormShow(TObject*) {
   fitToLabels();
   Panel->setBounds(0, 0, ClientWidth() - 16, ClientHeight() - 16);
-  Panel->setLeft(centred(ClientWidth(), Panel->Width()));
-  Panel->setTop(centred(ClientHeight(), Panel->Height()));
-  for (TControl* item : {static_cast<TControl*>(Text1), static_cast<TControl*>(Text2),
-                         static_cast<TControl*>(Text3), static_cast<TControl*>(OK)}) {
-    item->setLeft(centred(Panel->ClientWidth(), item->Width()));
-  }
+  morvane::CentreInParent(Panel);
+  morvane::CentreHorizontally({Text1, Text2, Text3, OK});
   setCaption("");
-  if (Screen != nullptr) {
-    setLeft(centred(Screen->Width(), Width()));
-    setTop(centred(Screen->Height(), Height()));
-  }
+  morvane::CentreOnScreen(this);
   MessageBeep(0);
 }
 

@@ -1,5 +1,6 @@
-// Speed of the Qt backend: mirroring a form of 300 controls, and repainting it. Both must stay
-// well under a frame (16 ms). Runs on the offscreen platform unless QT_QPA_PLATFORM says else.
+// Speed of the toolkit with the Qt backend: building and mirroring a form of 300 controls,
+// repainting it (both must stay well under a frame, 16 ms), and filling a memo. Runs on the
+// offscreen platform unless QT_QPA_PLATFORM says else.
 #include <benchmark/benchmark.h>
 
 #if defined(MORVANE_HAVE_QT_BACKEND)
@@ -9,6 +10,8 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "gui/gui.h"
 #include "gui/qt/backend.h"
@@ -33,68 +36,55 @@ void drain() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// A settings-page-like form: 300 controls of the common kinds in rows, some in panels.
+// A settings-page-like form: 300 controls of the common kinds in rows, some in a panel, built
+// from one table as the windows build theirs.
+std::vector<morvane::ControlRow> settingsPageRows() {
+  using K = TControlKind;
+  std::vector<morvane::ControlRow> rows;
+  rows.push_back({.kind = K::Panel, .name = "panel", .bounds = {600, 0, 390, 780}});
+  const K kinds[] = {K::Label, K::Edit, K::CheckBox, K::Button, K::RadioButton, K::RadioGroup};
+  for (int i = 0; i < 299; ++i) {
+    morvane::ControlRow row{.kind = kinds[i % 6], .name = "c" + std::to_string(i),
+                            .parent = i % 5 == 4 ? "panel" : "",
+                            .bounds = {(i % 4) * 150, (i / 4) * 10, 140, 9}};
+    switch (row.kind) {
+      case K::Label: row.caption = "Label " + std::to_string(i); break;
+      case K::Edit: row.text = std::to_string(i * 1.5); break;
+      case K::CheckBox: row.caption = "Check " + std::to_string(i); break;
+      case K::Button: row.caption = "Button"; break;
+      case K::RadioButton: row.caption = "Radio"; break;
+      default:
+        row.items = {"one", "two"};
+        row.itemIndex = 0;
+        break;
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
 TForm* buildForm() {
+  static const std::vector<morvane::ControlRow> rows = settingsPageRows();
   auto* f = new TForm(Application);
   f->setBounds(0, 0, 1000, 800);
-  auto* panel = new TPanel(f);
-  panel->setParent(f);
-  panel->setBounds(600, 0, 390, 780);
-  for (int i = 0; i < 299; ++i) {
-    TWinControl* parent = i % 5 == 4 ? static_cast<TWinControl*>(panel) : f;
-    const int col = i % 4, row = i / 4;
-    const int x = col * 150, y = row * 10;
-    TControl* c = nullptr;
-    switch (i % 6) {
-      case 0: {
-        auto* l = new TLabel(f);
-        l->setParent(parent);
-        l->setCaption("Label " + std::to_string(i));
-        c = l;
-        break;
-      }
-      case 1: {
-        auto* e = new TEdit(f);
-        e->setParent(parent);
-        e->setText(std::to_string(i * 1.5));
-        c = e;
-        break;
-      }
-      case 2: {
-        auto* b = new TCheckBox(f);
-        b->setParent(parent);
-        b->setCaption("Check " + std::to_string(i));
-        c = b;
-        break;
-      }
-      case 3: {
-        auto* b = new TButton(f);
-        b->setParent(parent);
-        b->setCaption("Button");
-        c = b;
-        break;
-      }
-      case 4: {
-        auto* r = new TRadioButton(f);
-        r->setParent(parent);
-        r->setCaption("Radio");
-        c = r;
-        break;
-      }
-      default: {
-        auto* g = new TRadioGroup(f);
-        g->setParent(parent);
-        g->Items()->Add("one");
-        g->Items()->Add("two");
-        g->setItemIndex(0);
-        c = g;
-        break;
-      }
-    }
-    c->setBounds(x, y, 140, 9);
-  }
+  morvane::BuildControls(f, rows);
   return f;
 }
+
+// The table alone, without a backend: what building costs the model.
+void BM_BuildTableOf300ControlsHeadless(benchmark::State& state) {
+  ensureBackend();
+  morvane::SetBackend(nullptr);
+  for (auto _ : state) {
+    TForm* f = buildForm();
+    benchmark::DoNotOptimize(f->ControlCount());
+    state.PauseTiming();
+    delete f;
+    state.ResumeTiming();
+  }
+  morvane::SetBackend(morvane::qt::backend());
+}
+BENCHMARK(BM_BuildTableOf300ControlsHeadless)->Unit(benchmark::kMillisecond);
 
 void BM_MirrorFormOf300Controls(benchmark::State& state) {
   ensureBackend();
@@ -131,6 +121,29 @@ void BM_RepaintFormOf300Controls(benchmark::State& state) {
   drain();
 }
 BENCHMARK(BM_RepaintFormOf300Controls)->Unit(benchmark::kMillisecond);
+
+// A memo filled with 10,000 lines inside one update: the widget takes the text once.
+void BM_MemoFillOfTenThousandLines(benchmark::State& state) {
+  ensureBackend();
+  auto* f = new TForm(Application);
+  auto* memo = new TMemo(f);
+  memo->setParent(f);
+  memo->setBounds(10, 10, 400, 300);
+  f->Show();
+  drain();
+  int fill = 0;
+  for (auto _ : state) {
+    // Each fill differs from the last, or the widget would keep the text it has.
+    const std::string tail = " of fill " + std::to_string(++fill);
+    memo->Lines()->BeginUpdate();
+    memo->Lines()->Clear();
+    for (int i = 0; i < 10000; ++i) memo->Lines()->Add("line " + std::to_string(i) + tail);
+    memo->Lines()->EndUpdate();
+  }
+  delete f;
+  drain();
+}
+BENCHMARK(BM_MemoFillOfTenThousandLines)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

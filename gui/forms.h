@@ -31,6 +31,7 @@ class TForm : public TWinControl {
   explicit TForm(TComponent* Owner);
   ~TForm() override;
   std::string ClassName() const override { return "TForm"; }
+  TControlKind kind() const override { return TControlKind::Form; }
 
   void AfterConstruction();
   bool Constructed() const { return constructed_; }

@@ -6,6 +6,7 @@
 #include "gui/clipbrd.h"
 #include "gui/controls.h"
 #include "gui/dialogs.h"
+#include "gui/formbuilder.h"
 #include "gui/forms.h"
 #include "gui/graphics.h"
 #include "gui/object.h"

@@ -15,6 +15,7 @@
 
 #include "gui/backend.h"
 #include "gui/canvas.h"
+#include "gui/control.h"
 
 class QPrinter;
 class TWinControl;
@@ -27,16 +28,57 @@ class QtBackend;
 class QImageDevice;
 class PrinterDevice;
 class InputFilter;
+class QtBackendImpl;
 
-enum class Kind {
-  Form, Label, Button, CheckBox, Radio, Edit, Memo, RadioGroup, ListBox, GroupBox, Panel,
-  Grid, ScrollBar, Image, Container, Graphic
+// How the mirror shows one kind of control. kindMirror() picks the entry for a control's kind
+// (a switch over every kind, so a kind without an entry does not compile); each family's file
+// defines the entries of its kinds: mirror_forms.cpp, mirror_buttons.cpp (labels, buttons and
+// boxes), mirror_edits.cpp (edits and memos), mirror_lists.cpp (radio groups, list boxes and
+// grids), mirror_images.cpp (images and scroll bars).
+struct KindMirror {
+  // Makes the widget (inside parent; a form's has none) and connects its user signals.
+  QWidget* (*create)(QtBackendImpl& impl, TControl* control, QWidget* parent) = nullptr;
+  // Shows one of the kind's own properties (caption, text, checks, items ...), after the
+  // shared ones (geometry, visibility, enabled, colour, font, hint, cursor, order) are shown.
+  void (*sync)(QtBackendImpl& impl, TControl* control, QWidget* widget, TBackend::Prop prop) =
+      nullptr;
+  // Shows the kind's own state once when the widget is made (null: nothing more to show).
+  void (*syncAll)(QtBackendImpl& impl, TControl* control, QWidget* widget) = nullptr;
+  // Text controls: copies the widget's selection into the model before a typed character
+  // reaches it (the model inserts the character). Null for the others.
+  void (*takeSelection)(TControl* control, QWidget* widget) = nullptr;
+  // How the control's Color shows.
+  enum class Background {
+    Painted,  // the widget paints it itself: a change only repaints
+    Style,    // drawn by the style: the colour is not shown
+    Base,     // the text area of an edit, memo, list or grid
+    Window,   // the widget's background, or the parent's while ParentColor is set
+  };
+  Background background = Background::Window;
+  // Draws its caption with the model's font itself: a font change only repaints.
+  bool drawsOwnText = false;
+  // A windowed control: keys and focus reach the model through the input filter.
+  bool takesKeys = true;
 };
-Kind kindOf(const TControl* control);
+const KindMirror& kindMirror(TControlKind kind);
+extern const KindMirror kFormMirror;
+extern const KindMirror kLabelMirror;
+extern const KindMirror kButtonMirror;  // TButton and TBitBtn
+extern const KindMirror kCheckBoxMirror;
+extern const KindMirror kRadioButtonMirror;
+extern const KindMirror kGroupBoxMirror;
+extern const KindMirror kPanelMirror;
+extern const KindMirror kEditMirror;
+extern const KindMirror kMemoMirror;
+extern const KindMirror kRadioGroupMirror;
+extern const KindMirror kListBoxMirror;
+extern const KindMirror kGridMirror;
+extern const KindMirror kScrollBarMirror;
+extern const KindMirror kImageMirror;
 
 struct Mirror {
   QPointer<QWidget> widget;
-  Kind kind = Kind::Container;
+  const KindMirror* view = nullptr;
 };
 
 class QtBackendImpl {
@@ -50,6 +92,8 @@ class QtBackendImpl {
   QHash<const QObject*, TControl*> models;
   std::unordered_map<const TForm*, QEventLoop*> modalLoops;
   std::unique_ptr<InputFilter> filter;
+  // The filter that passes the keys and focus of mirrored widgets to the model.
+  QObject* keyFilter() const;
   bool interactive = true;
   bool quitRequested = false;
   bool inEventLoop = false;
@@ -72,8 +116,10 @@ class QtBackendImpl {
   void sync(TControl* control, TBackend::Prop prop);
   void forget(TControl* control);
 
-  // ---- forms ----
+  // ---- forms (mirror_forms.cpp) ----
   void showForm(TForm* form);
+  void applyFormStyle(TForm* form, QWidget* w);
+  void applyBorderStyle(TForm* form, QWidget* w);
   void applyFormGeometry(TForm* form);
   void reportFrame(TForm* form);
   void schedulePaint(TForm* form);
@@ -87,7 +133,7 @@ class QtBackendImpl {
   // Whether a window system activation of window is the user's (not an echo of ours).
   bool userActivation(QWidget* window);
 
-  // ---- input ----
+  // ---- input (mirror_input.cpp) ----
   bool keyPress(TControl* control, QObject* object, QKeyEvent* event);
   bool keyRelease(TControl* control, QObject* object, QKeyEvent* event);
   void mousePress(TControl* control, QMouseEvent* event);
@@ -97,22 +143,23 @@ class QtBackendImpl {
   static void guarded(const std::function<void()>& f);
 
  private:
-  QWidget* createWidget(TControl* control, Kind kind, QWidget* parent);
   void applyVisible(TControl* control, QWidget* widget);
   void restack(TWinControl* parent);
   void placeOnTop(TControl* control);
-  void applyFont(TControl* c, QWidget* w, Kind kind);
-  void applyColor(TControl* c, QWidget* w, Kind kind);
+  void applyFont(TControl* c, QWidget* w, const KindMirror& view);
+  void applyColor(TControl* c, QWidget* w, const KindMirror& view);
   void applyCursor(TControl* c, QWidget* w);
-  void applyFormStyle(TForm* form, QWidget* w);
-  void applyBorderStyle(TForm* form, QWidget* w);
-  void syncRadioGroup(TControl* c, QWidget* w, bool rebuild);
-  void syncGrid(TControl* c, QWidget* w, bool layout);
-  void syncScrollBar(TControl* c, QWidget* w);
-  void syncMemoText(TControl* c, QWidget* w, bool lineAdded);
 };
 
 QtBackendImpl* currentImpl();
+
+// The control of type T that a widget (or a part of one) shows; null when it shows none, or
+// one of another type.
+template <class T>
+T* modelFor(const QObject* object) {
+  QtBackendImpl* impl = currentImpl();
+  return impl ? dynamic_cast<T*>(impl->modelOf(object)) : nullptr;
+}
 
 // The Qt cursor of a model cursor id (registered ids included).
 QCursor qtCursor(TCursor id);

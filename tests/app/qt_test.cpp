@@ -4,8 +4,6 @@
 
 #ifdef MORVANE_HAVE_QT_BACKEND
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QImage>
 #include <QPixmap>
 #include <QRect>
@@ -20,36 +18,13 @@
 
 #include "app/errorbox.h"
 #include "app/textpanels.h"
-#include "gui/gui.h"
-#include "gui/qt/backend.h"
+#include "tests/gui_qt/qt_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-morvane::qt::QtBackend* qtBackend() {
-  static int argc = 1;
-  static char name[] = "app_qt_test";
-  static char* argv[] = {name, nullptr};
-  morvane::qt::QtBackend* backend = morvane::qt::installBackend(argc, argv);
-  backend->setInteractive(false);
-  return backend;
-}
-
-class AppQtTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    backend = qtBackend();
-    morvane::SetBackend(backend);
-    Application->Reset();
-  }
-  void TearDown() override {
-    Application->Reset();
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-  morvane::qt::QtBackend* backend = nullptr;
-};
+using AppQtTest = QtTest;
 
 // Text ink on the red box: the red channel is full on both reds and low in black type.
 QRect inkOnRed(const QImage& image, QRect area) {

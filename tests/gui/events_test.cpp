@@ -2,6 +2,7 @@
 #include <functional>
 #include <map>
 
+#include "gui/formbuilder.h"
 #include "tests/gui/fixture.h"
 
 namespace {
@@ -21,34 +22,32 @@ struct EventForm : TForm {
   std::map<TObject*, int> clicks, changes, scrolls;
 
   explicit EventForm(TComponent* owner) : TForm(owner) {
-    panel = new TPanel(this);
-    panel->setParent(this);
-    box = add<TCheckBox>(panel);
-    r1 = add<TRadioButton>(panel);
-    r2 = add<TRadioButton>(panel);
-    other = add<TRadioButton>(this);
-    group = add<TRadioGroup>(this);
-    for (const char* s : {"A", "B", "C"}) group->Items()->Add(s);
-    edit = add<TEdit>(this);
-    memo = add<TMemo>(this);
-    bar = add<TScrollBar>(this);
+    using K = TControlKind;
+    const morvane::ControlRow rows[] = {
+        {.kind = K::Panel, .name = "panel", .field = &EventForm::panel},
+        {.kind = K::CheckBox, .name = "box", .field = &EventForm::box, .parent = "panel",
+         .onClick = &EventForm::Click},
+        {.kind = K::RadioButton, .name = "r1", .field = &EventForm::r1, .parent = "panel",
+         .onClick = &EventForm::Click},
+        {.kind = K::RadioButton, .name = "r2", .field = &EventForm::r2, .parent = "panel",
+         .onClick = &EventForm::Click},
+        {.kind = K::RadioButton, .name = "other", .field = &EventForm::other,
+         .onClick = &EventForm::Click},
+        {.kind = K::RadioGroup, .name = "group", .field = &EventForm::group,
+         .items = {"A", "B", "C"}, .onClick = &EventForm::Click},
+        {.kind = K::Edit, .name = "edit", .field = &EventForm::edit, .onChange = &EventForm::Change},
+        {.kind = K::Memo, .name = "memo", .field = &EventForm::memo, .onChange = &EventForm::Change},
+        {.kind = K::ScrollBar, .name = "bar", .field = &EventForm::bar,
+         .onChange = &EventForm::Change, .onScroll = &EventForm::Scroll},
+        {.kind = K::ListBox, .name = "list", .field = &EventForm::list, .items = {"x", "y", "z"},
+         .onClick = &EventForm::Click},
+    };
+    morvane::BuildControls(this, rows);
     bar->setMax(500);
-    list = add<TListBox>(this);
-    for (const char* s : {"x", "y", "z"}) list->Items()->Add(s);
-    auto click = [this](TObject* s) { ++clicks[s]; };
-    auto change = [this](TObject* s) { ++changes[s]; };
-    for (TControl* c : std::initializer_list<TControl*>{box, r1, r2, other, group, list}) c->OnClick = click;
-    edit->OnChange = change;
-    memo->OnChange = change;
-    bar->OnChange = change;
-    bar->OnScroll = [this](TObject* s, TScrollCode, int&) { ++scrolls[s]; };
   }
-  template <class T>
-  T* add(TWinControl* parent) {
-    T* c = new T(this);
-    c->setParent(parent);
-    return c;
-  }
+  void Click(TObject* s) { ++clicks[s]; }
+  void Change(TObject* s) { ++changes[s]; }
+  void Scroll(TObject* s, TScrollCode, int&) { ++scrolls[s]; }
 };
 
 struct Case {

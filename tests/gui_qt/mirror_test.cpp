@@ -16,8 +16,13 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <chrono>
+#include <QListWidget>
+#include <QTableWidget>
 
+#include <typeinfo>
+
+#include "gui/formbuilder.h"
+#include "gui/qt/widgets.h"
 #include "qt_fixture.h"
 
 namespace {
@@ -166,6 +171,54 @@ TEST_F(MirrorTest, EveryVisibleControlIsWhereTheModelPutsItAndAHiddenOneIsAbsent
   EXPECT_TRUE(inner->Visible());
   EXPECT_FALSE(widget(inner)->isHidden());
   EXPECT_FALSE(widget(inner)->isVisible());
+}
+
+// The widget class that shows each kind (a switch over every kind: a new kind must be added).
+const std::type_info& widgetClassOf(TControlKind kind) {
+  namespace qt = morvane::qt;
+  switch (kind) {
+    case TControlKind::Form: return typeid(qt::FormWindow);
+    case TControlKind::Label: return typeid(qt::LabelWidget);
+    case TControlKind::Button:
+    case TControlKind::BitBtn: return typeid(QPushButton);
+    case TControlKind::CheckBox: return typeid(QCheckBox);
+    case TControlKind::RadioButton: return typeid(QRadioButton);
+    case TControlKind::Edit: return typeid(QLineEdit);
+    case TControlKind::Memo: return typeid(qt::MemoWidget);
+    case TControlKind::RadioGroup: return typeid(qt::RadioGroupWidget);
+    case TControlKind::ListBox: return typeid(QListWidget);
+    case TControlKind::GroupBox: return typeid(qt::GroupWidget);
+    case TControlKind::Panel: return typeid(qt::PanelWidget);
+    case TControlKind::StringGrid: return typeid(QTableWidget);
+    case TControlKind::ScrollBar: return typeid(QScrollBar);
+    case TControlKind::Image: return typeid(qt::ImageWidget);
+  }
+  return typeid(void);
+}
+
+TEST_F(MirrorTest, EachKindOfControlIsShownByItsOwnWidgetClass) {
+  using K = TControlKind;
+  const morvane::ControlRow rows[] = {
+      {.kind = K::Label, .name = "label"},          {.kind = K::Button, .name = "button"},
+      {.kind = K::BitBtn, .name = "bitBtn"},        {.kind = K::CheckBox, .name = "check"},
+      {.kind = K::RadioButton, .name = "radio"},    {.kind = K::Edit, .name = "edit"},
+      {.kind = K::Memo, .name = "memo"},            {.kind = K::RadioGroup, .name = "choice"},
+      {.kind = K::ListBox, .name = "list"},         {.kind = K::GroupBox, .name = "group"},
+      {.kind = K::Panel, .name = "panel"},          {.kind = K::StringGrid, .name = "grid"},
+      {.kind = K::ScrollBar, .name = "bar"},        {.kind = K::Image, .name = "image"},
+  };
+  TForm* f = newForm();
+  const std::vector<TControl*> built = morvane::BuildControls(f, rows);
+  f->Show();
+  ASSERT_NE(widget(f), nullptr);
+  EXPECT_EQ(typeid(*widget(f)), widgetClassOf(K::Form));
+  for (TControl* c : built) {
+    SCOPED_TRACE(c->Name());
+    QWidget* w = widget(c);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(typeid(*w), widgetClassOf(c->kind())) << typeid(*w).name();
+    EXPECT_EQ(w->parentWidget(), widget(f));
+  }
 }
 
 TEST_F(MirrorTest, AClickOnTheQtCheckBoxReachesTheModelOnce) {
@@ -442,16 +495,13 @@ TEST_F(MirrorTest, AMemoFillOfTenThousandLinesReachesTheWidgetOnce) {
   int changes = 0;
   memo->OnChange = [&](TObject*) { ++changes; };
   f->Show();
-  const auto start = std::chrono::steady_clock::now();
   memo->Lines()->BeginUpdate();
   for (int i = 0; i < 10000; ++i) memo->Lines()->Add("line " + std::to_string(i));
   memo->Lines()->EndUpdate();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(changes, 10000);
   auto* text = qobject_cast<QPlainTextEdit*>(widget(memo));
   EXPECT_EQ(text->document()->blockCount(), 10000);
   EXPECT_EQ(text->document()->findBlockByNumber(9999).text(), "line 9999");
-  EXPECT_LT(seconds, 2.0);
   // Lines added one by one outside an update are appended.
   memo->Lines()->Add("last");
   EXPECT_EQ(text->document()->blockCount(), 10001);

@@ -1,5 +1,5 @@
-// Shared helpers of the Qt backend tests: one QApplication and backend for the process, a
-// clean model per test, and pixel probes.
+// Shared helpers of the tests that drive the Qt backend: one QApplication and backend for the
+// process, a clean model per test, and pixel probes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 
 inline morvane::qt::QtBackend* qtBackend() {
   static int argc = 1;
-  static char name[] = "gui_qt_test";
+  static char name[] = "morvane_qt_test";
   static char* argv[] = {name, nullptr};
   morvane::qt::QtBackend* b = morvane::qt::installBackend(argc, argv);
   b->setInteractive(false);  // dialogs and exception boxes never wait for a person

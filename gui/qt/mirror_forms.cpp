@@ -1,0 +1,306 @@
+// Forms as top-level windows: the window that shows a form's surface, its geometry, frame,
+// border and stay-on-top style, showing and activation, and the deferred paint.
+#include <QCloseEvent>
+#include <QMoveEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+
+#include "gui/forms.h"
+#include "gui/qt/device.h"
+#include "gui/qt/widgets.h"
+
+namespace morvane::qt {
+
+using Prop = TBackend::Prop;
+using Background = KindMirror::Background;
+
+FormWindow::FormWindow(TForm* form) : form_(form) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+TForm* FormWindow::form() const {
+  QtBackendImpl* impl = currentImpl();
+  return impl && impl->modelOf(this) ? form_ : nullptr;
+}
+
+void FormWindow::paintEvent(QPaintEvent* e) {
+  updateQueued = false;
+  QPainter p(this);
+  TForm* f = form();
+  auto* surface = f ? dynamic_cast<QImageDevice*>(f->surface()) : nullptr;
+  if (surface && !surface->image().isNull()) {
+    p.drawImage(e->rect(), surface->image(), e->rect());
+    const QRect img = surface->image().rect();
+    // Beyond the image (a resize not yet painted) shows the form colour.
+    const QRegion rest = QRegion(e->rect()) - QRegion(img);
+    for (const QRect& r : rest) p.fillRect(r, resolveColor(f->Color()));
+  } else {
+    p.fillRect(e->rect(), f ? resolveColor(f->Color()) : QColor(Qt::white));
+  }
+}
+
+void FormWindow::closeEvent(QCloseEvent* e) {
+  // The model decides: closing a secondary form only hides it; the main form ends the loop.
+  e->ignore();
+  if (TForm* f = form()) QtBackendImpl::guarded([f] { f->userClose(); });
+}
+
+void FormWindow::moveEvent(QMoveEvent* e) {
+  QWidget::moveEvent(e);
+  TForm* f = form();
+  if (!f || applying || !e->spontaneous() || !isWindow()) return;
+  const QPoint pos = frameGeometry().topLeft();
+  if (QtBackendImpl* impl = currentImpl()) impl->reportFrame(f);
+  if (pos == appliedPos || (pos.x() == f->Left() && pos.y() == f->Top())) return;
+  QtBackendImpl::guarded([f, pos] { f->userMoved(pos.x(), pos.y()); });
+}
+
+void FormWindow::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  TForm* f = form();
+  if (!f || applying || !e->spontaneous()) return;
+  const QSize s = size();
+  if (s == appliedSize || (s.width() == f->ClientWidth() && s.height() == f->ClientHeight()))
+    return;
+  const int w = s.width() + (f->Width() - f->ClientWidth());
+  const int h = s.height() + (f->Height() - f->ClientHeight());
+  QtBackendImpl::guarded([f, w, h] { f->userResized(w, h); });
+}
+
+void FormWindow::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  TForm* f = form();
+  if (!f) return;
+  if (e->type() == QEvent::ActivationChange && isActiveWindow() && !applying && currentImpl() &&
+      currentImpl()->userActivation(this) && !f->Active())
+    QtBackendImpl::guarded([f] { f->userActivate(); });
+  if (e->type() == QEvent::WindowStateChange && !applying) {
+    const Qt::WindowStates st = windowState();
+    const TWindowState ws = st & Qt::WindowMinimized   ? wsMinimized
+                            : st & Qt::WindowMaximized ? wsMaximized
+                                                       : wsNormal;
+    if (ws != f->WindowState()) QtBackendImpl::guarded([f, ws] { f->userWindowState(ws); });
+  }
+}
+
+void FormWindow::mousePressEvent(QMouseEvent* e) {
+  if (TForm* f = form()) currentImpl()->mousePress(f, e);
+}
+
+void FormWindow::mouseMoveEvent(QMouseEvent* e) {
+  if (TForm* f = form()) currentImpl()->mouseMove(f, e);
+}
+
+void FormWindow::mouseReleaseEvent(QMouseEvent* e) {
+  if (TForm* f = form()) currentImpl()->mouseRelease(f, this, e);
+}
+
+void QtBackendImpl::applyFormStyle(TForm* form, QWidget* w) {
+  // On the QWindow the flag applies in place; QWidget::setWindowFlags would hide the window.
+  w->winId();
+  if (QWindow* handle = w->windowHandle())
+    handle->setFlag(Qt::WindowStaysOnTopHint, form->FormStyle() == fsStayOnTop);
+}
+
+void QtBackendImpl::applyBorderStyle(TForm* form, QWidget* w) {
+  Qt::WindowFlags flags = Qt::Window;
+  switch (form->BorderStyle()) {
+    case bsNone: flags |= Qt::FramelessWindowHint; break;
+    case bsSingle:
+    case bsDialog:
+    case bsToolWindow:
+      flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+      break;
+    default:
+      flags |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+               Qt::WindowCloseButtonHint;
+      break;
+  }
+  if (form->FormStyle() == fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
+  if (w->windowFlags() != flags) {
+    // setWindowFlags hides the window: show it again only when the model says visible, with
+    // the model's geometry, and without any model event.
+    const bool shown = w->isVisible();
+    auto* window = static_cast<FormWindow*>(w);
+    window->applying = true;
+    w->setWindowFlags(flags);
+    if (shown && form->Visible()) w->show();
+    window->applying = false;
+    applyFormGeometry(form);
+  }
+  const bool fixed = form->BorderStyle() != bsSizeable && form->BorderStyle() != bsSizeToolWin;
+  if (fixed)
+    w->setFixedSize(std::max(0, form->ClientWidth()), std::max(0, form->ClientHeight()));
+  else {
+    w->setMinimumSize(0, 0);
+    w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  }
+}
+
+void QtBackendImpl::applyFormGeometry(TForm* form) {
+  auto* w = static_cast<FormWindow*>(widgetOf(form));
+  if (!w) return;
+  w->applying = true;
+  const QSize client(std::max(1, form->ClientWidth()), std::max(1, form->ClientHeight()));
+  const bool fixed = form->BorderStyle() != bsSizeable && form->BorderStyle() != bsSizeToolWin;
+  if (fixed) w->setFixedSize(client);
+  if (form->WindowState() == wsNormal) {
+    w->move(form->Left(), form->Top());  // the frame's position
+    w->resize(client);
+  }
+  w->appliedSize = client;
+  w->appliedPos = QPoint(form->Left(), form->Top());
+  w->applying = false;
+}
+
+void QtBackendImpl::reportFrame(TForm* form) {
+  QWidget* w = widgetOf(form);
+  if (!w || !w->isVisible() || form->BorderStyle() == bsNone) return;
+  const QRect frame = w->frameGeometry(), client = w->geometry();
+  if (frame == client) return;  // no window manager frame known (yet)
+  const int l = client.left() - frame.left(), t = client.top() - frame.top();
+  const int r = frame.right() - client.right(), b = frame.bottom() - client.bottom();
+  const TRect now = form->FrameExtents();
+  if (now.Left == l && now.Top == t && now.Right == r && now.Bottom == b) return;
+  guarded([form, l, t, r, b] { form->setFrameExtents(l, t, r, b); });
+  // The outer size stays: the client area changed with the extents.
+  applyFormGeometry(form);
+}
+
+void QtBackendImpl::showForm(TForm* form) {
+  auto* w = static_cast<FormWindow*>(widgetOf(form));
+  if (!w) return;
+  if (!form->Visible()) {
+    w->applying = true;
+    w->hide();
+    // Modality may change only while hidden (a visible modal window would stay registered).
+    w->setWindowModality(Qt::NonModal);
+    w->applying = false;
+    return;
+  }
+  if (w->isVisible()) return;
+  w->setWindowModality(form->Modal() ? Qt::ApplicationModal : Qt::NonModal);
+  // Where the platform knows the frame before mapping, the client size is settled before the
+  // window appears (a resize of a shown window repaints it all).
+  w->winId();
+  if (QWindow* handle = w->windowHandle(); handle && form->BorderStyle() != bsNone) {
+    const QMargins m = handle->frameMargins();
+    const TRect now = form->FrameExtents();
+    if (!m.isNull() && (now.Left != m.left() || now.Top != m.top() || now.Right != m.right() ||
+                        now.Bottom != m.bottom()))
+      guarded([form, m] { form->setFrameExtents(m.left(), m.top(), m.right(), m.bottom()); });
+  }
+  applyFormGeometry(form);
+  w->applying = true;
+  switch (form->WindowState()) {
+    case wsMaximized: w->showMaximized(); break;
+    case wsMinimized: w->showMinimized(); break;
+    default: w->show(); break;
+  }
+  w->applying = false;
+  // Window managers place windows when they map them: the model's position wins.
+  applyFormGeometry(form);
+  applyFormStyle(form, w);
+  reportFrame(form);
+}
+
+void QtBackendImpl::requestActivation(QWidget* window) {
+  activationRequested = window;
+  activationClock.start();
+  window->activateWindow();
+}
+
+bool QtBackendImpl::userActivation(QWidget* window) {
+  // The window system activates asynchronously: activations while a request of ours is on
+  // its way are echoes of our own requests (acting on them would bounce the activation
+  // between windows for ever). A request unanswered for a while was refused.
+  if (activationRequested && activationClock.isValid() && activationClock.elapsed() < 1000) {
+    if (activationRequested == window) activationRequested = nullptr;  // answered
+    return false;
+  }
+  activationRequested = nullptr;
+  return true;
+}
+
+void QtBackendImpl::surfaceDrawn(TControl* holder) {
+  QWidget* w = widgetOf(holder);
+  if (!w || !w->isVisible()) return;  // a hidden widget paints all when it shows
+  // One update() per run of drawing: each costs a walk over the window's children.
+  if (auto* window = dynamic_cast<FormWindow*>(w)) {
+    if (window->updateQueued) return;
+    window->updateQueued = true;
+  }
+  w->update();
+}
+
+void QtBackendImpl::schedulePaint(TForm* form) {
+  auto* w = static_cast<FormWindow*>(widgetOf(form));
+  if (!w || w->paintPending) return;
+  w->paintPending = true;
+  QTimer::singleShot(0, w, [w] {
+    w->paintPending = false;
+    TForm* f = w->form();
+    if (!f || f->Destroying()) return;
+    guarded([f] { f->paintNow(); });
+    w->update();
+  });
+}
+
+namespace {
+
+QWidget* createForm(QtBackendImpl&, TControl* c, QWidget*) {
+  return new FormWindow(static_cast<TForm*>(c));
+}
+
+// The form's own properties; the shared ones (enabled, colour, font, hint, cursor) are done.
+void syncForm(QtBackendImpl& impl, TControl* c, QWidget* w, Prop prop) {
+  auto* form = static_cast<TForm*>(c);
+  switch (prop) {
+    case Prop::Geometry: impl.applyFormGeometry(form); break;
+    case Prop::Visible: impl.showForm(form); break;
+    case Prop::Caption: w->setWindowTitle(toQString(c->Caption())); break;
+    case Prop::Focus:
+      if (TControl* active = form->ActiveControl())
+        if (QWidget* aw = impl.widgetOf(active)) aw->setFocus(Qt::OtherFocusReason);
+      break;
+    case Prop::FormStyle: impl.applyFormStyle(form, w); break;
+    case Prop::BorderStyle: impl.applyBorderStyle(form, w); break;
+    case Prop::WindowState: {
+      auto* window = static_cast<FormWindow*>(w);
+      window->applying = true;
+      Qt::WindowStates st = w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+      if (form->WindowState() == wsMinimized) st |= Qt::WindowMinimized;
+      if (form->WindowState() == wsMaximized) st |= Qt::WindowMaximized;
+      w->setWindowState(st);
+      window->applying = false;
+      if (form->WindowState() == wsNormal) impl.applyFormGeometry(form);
+      break;
+    }
+    default: break;  // Modal: the modal loop uses application modality instead
+  }
+}
+
+// Shown when the model says so (Visible), not when the window is made.
+void syncFormAll(QtBackendImpl& impl, TControl* c, QWidget* w) {
+  impl.sync(c, Prop::Caption);
+  impl.applyBorderStyle(static_cast<TForm*>(c), w);
+  impl.sync(c, Prop::Color);
+  impl.sync(c, Prop::Font);
+  impl.sync(c, Prop::Geometry);
+}
+
+}  // namespace
+
+constinit const KindMirror kFormMirror{
+    .create = createForm, .sync = syncForm, .syncAll = syncFormAll,
+    .background = Background::Painted};
+
+}  // namespace morvane::qt

@@ -1,0 +1,131 @@
+// The widgets of our own that show model controls (not a public header). The standard Qt
+// widgets (push buttons, check boxes, line edits ...) are used as they are; these are the ones
+// that paint a model's state themselves or carry mirror bookkeeping. Each is defined in its
+// family's file (mirror_forms.cpp, mirror_buttons.cpp ...).
+#pragma once
+
+#include <QFrame>
+#include <QGroupBox>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPoint>
+#include <QRadioButton>
+#include <QSize>
+#include <QStyledItemDelegate>
+#include <QWidget>
+
+#include <vector>
+
+#include "gui/qt/mirror.h"
+
+class TForm;
+
+namespace morvane::qt {
+
+// A top-level window showing a form: blits the form's surface, forwards input.
+class FormWindow : public QWidget {
+ public:
+  explicit FormWindow(TForm* form);
+  TForm* form() const;
+  bool applying = false;      // geometry being applied from the model
+  bool paintPending = false;  // an erase + OnPaint is scheduled
+  bool updateQueued = false;  // an update() is on its way: more drawing needs no other
+  QSize appliedSize;
+  QPoint appliedPos;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void moveEvent(QMoveEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void changeEvent(QEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+
+ private:
+  TForm* form_;
+};
+
+// Forwards the mouse of a non-windowed control or a container to the model, and accepts it
+// so that the form below does not see it too.
+template <class Base>
+class MouseForwarding : public Base {
+ public:
+  explicit MouseForwarding(QWidget* parent) : Base(parent) { this->setMouseTracking(true); }
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    QtBackendImpl* impl = currentImpl();
+    if (TControl* c = impl ? impl->modelOf(this) : nullptr) impl->mousePress(c, e);
+    e->accept();
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    QtBackendImpl* impl = currentImpl();
+    if (TControl* c = impl ? impl->modelOf(this) : nullptr) impl->mouseMove(c, e);
+    e->accept();
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    QtBackendImpl* impl = currentImpl();
+    if (TControl* c = impl ? impl->modelOf(this) : nullptr) impl->mouseRelease(c, this, e);
+    e->accept();
+  }
+};
+
+// A label: its caption drawn like TextOut, over its parent's drawing unless opaque.
+class LabelWidget : public MouseForwarding<QWidget> {
+ public:
+  using MouseForwarding<QWidget>::MouseForwarding;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+};
+
+// A panel: raised or lowered frame, caption centred.
+class PanelWidget : public MouseForwarding<QFrame> {
+ public:
+  using MouseForwarding<QFrame>::MouseForwarding;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+};
+
+class GroupWidget : public MouseForwarding<QGroupBox> {
+ public:
+  using MouseForwarding<QGroupBox>::MouseForwarding;
+};
+
+// A radio group: a group box holding one radio button per item, laid out column-major.
+class RadioGroupWidget : public GroupWidget {
+ public:
+  using GroupWidget::GroupWidget;
+  std::vector<QRadioButton*> buttons;
+};
+
+// A memo: user edits reach the model through the document's change signal, which the mirror
+// blocks while it writes the model's text.
+class MemoWidget : public QPlainTextEdit {
+ public:
+  using QPlainTextEdit::QPlainTextEdit;
+  bool applying = false;
+};
+
+// Grid editors report each keystroke's text (OnKeyUp handlers read the cell as typed).
+class GridDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override;
+};
+
+// An image: its picture's pixels, stretched or at the top-left, with the bottom-left colour
+// showing through when transparent.
+class ImageWidget : public MouseForwarding<QWidget> {
+ public:
+  using MouseForwarding<QWidget>::MouseForwarding;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+};
+
+}  // namespace morvane::qt
