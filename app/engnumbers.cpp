@@ -271,10 +271,11 @@ std::string FormatEngValue(long double x, int digits, bool keepZeros, const std:
   if (n == 1 || n == 2) {
     const long double q = Pow10L(floorl(Log10L(a)));
     if (n == 2) {
-      if (a <= LDBL_MAX / 10.0L) {
+      if (a <= LDBL_MAX / 100.0L) {
         y = RoundNearestL(10.0L * y / q) * q / 10.0L;
       } else {
-        // Ten times the value would overflow: the same rounding, scaled the other way.
+        // Ten times the value, or the rounded tenths times q, could overflow where the
+        // result does not: the same rounding, scaled the other way.
         y = RoundNearestL(y / q * 10.0L) * (q / 10.0L);
       }
     } else {

@@ -241,6 +241,7 @@ TEST(FormatEngValue, TopOfTheRangeAndNonFiniteValues) {
       {1.1e4932L, 1, "1e+4917 PHz"},
       {1.1e4932L, 2, "1.1e+4917 PHz"},    // ten times the value would overflow
       {-1.1e4932L, 2, "-1.1e+4917 PHz"},
+      {-1.16e4931L, 2, "-1.2e+4916 PHz"}, // 12 times 1e4931 would overflow on the way
       {1.1e4932L, 3, "1.1e+4917 PHz"},
       {1.16e4932L, 2, "inf Hz"},          // rounds to 1.2e4932, past the largest value
       {1.16e4932L, 1, "1e+4917 PHz"},
