@@ -70,9 +70,9 @@ void CaptureDesignParam(param& p) {
   const DesignControlState controls = readControls();
   const DesignResultShape results = readResults();
 
-  // While the Circuits command has replaced the band edges for one diplexer leg, the
-  // pass band from before the replacement is the reference.
-  const double f0 = legBandEdgesReplaced ? legSavedPassBandFrequency : passBandFrequency;
+  // While the Circuits command holds band edges mapped for a transmission-line design,
+  // the pass-band frequency the user entered is the reference.
+  const double f0 = lineEdgesMapped ? userCentre : passBandFrequency;
   const double scale = p.normalised ? f0 : 1.0;
 
   p.filterOrder = filterOrder;

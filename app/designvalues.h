@@ -8,6 +8,48 @@
 // Units: frequencies in rad/s, times in seconds, resistances in ohms, attenuations and
 // ripple in dB (entered attenuations and ripple negative), Q values 0 for infinite.
 // Flags are bytes holding 0 or 1.
+//
+// Each value has one name here. Descriptions of other parts of the program know some of
+// them by other names; those are not declared as aliases, so that no value is read or
+// written under two spellings. Glossary, other name -> name here:
+//
+//   alphaRatio                              -> rolloffAlpha
+//   aliasFrequency                          -> lineAliasFrequency
+//   aliasRatio                              -> lineAliasRatio
+//   bandCentreCurrent, centreGiven          -> bandEntryMarks[0]
+//   bandCentreDefinition                    -> bandByCentre
+//   bandWidthCurrent, widthGiven            -> bandEntryMarks[1]
+//   classicalProtoPrecise                   -> preciseProto (prototype/objects.h)
+//   cutOffAttenuation, prototypeCutOffAtten -> enteredCutOffAtten
+//   designStopBandAtten                     -> stopBandAttenReached
+//   effectiveStopBandFrequency              -> stopBandFrequencyFound
+//   effectiveStopBandRatio                  -> stopBandRatioFound
+//   equirippleDelayConstant                 -> groupDelayRollOff
+//   evenOrderModified, evenOrderModActive   -> evenOrderModification
+//   firOptimizeOption                       -> firOption
+//   implIndex                               -> activeImplementation
+//   includeCurrentSource                    -> currentSourceFilters
+//   includeVoltageSource                    -> voltageSourceFilters
+//   kaiserBeta, kaiserConstant              -> kaiserParameter
+//   lengthUnits                             -> lineUnits
+//   lineConductance                         -> lineConductancePerLength
+//   lineLoadResistanceEntered               -> lineLoadResistanceCopy
+//   linePropagationSpeed                    -> lineVelocity
+//   lineResistance                          -> lineResistancePerLength
+//   lowerEdgeCurrent, lowerEdgeGiven        -> bandEntryMarks[2]
+//   param::prototypeFrequencyScale          -> param::frequencyScale
+//   prewarpSelected                         -> prewarpOn
+//   prototypeCutOffScale                    -> cutOffScale
+//   savedSamplePeriod                       -> samplePeriodCopy
+//   segmentLengthRatio                      -> segmentLengthNormalised
+//   stopBandZeroEntries                     -> stopBandZerosEntered
+//   sfuncForm                               -> continuousDisplayForm
+//   upperEdgeCurrent, upperEdgeGiven        -> bandEntryMarks[3]
+//   userDataPeriod                          -> userDataInterval
+//   userStopBandRatio                       -> stopBandRatioEntered
+//   userTimeData (the sample record)        -> userDataLast (its last index), userData
+//   widthTableReady                         -> lineTableValid
+//   zfuncForm                               -> discreteDisplayForm
 
 #include <cstdint>
 
@@ -49,7 +91,7 @@ struct DesignValues {
   designflag bandByCentre = 1;          // pass band by centre and width ("Center Freq")
   designflag evenOrderModification = 0; // the even-order modification is in force
   designflag logFrequencyAxis = 0;
-  designflag prewarpSelected = 0;       // "Prewarp" checked and shown in its mode
+  designflag prewarpOn = 0;       // "Prewarp" checked and shown in its mode
   designflag includeSourceBias = 0;
   designflag bandEntryMarks[4] = {1, 1, 1, 1};  // which band values F1/F2 took directly
 
@@ -111,12 +153,12 @@ struct DesignValues {
   double stopBandFrequencyFound = 60.0;
   designflag bandEdgesPrewarped = 0;   // the function was rebuilt with prewarped edges
 
-  // Kept by the passive Circuits command while it builds one leg of a diplexer: the leg
-  // flags (first, second, third) and, while it has replaced the band edges, the pass-band
-  // frequency from before the replacement.
+  // Kept by the passive Circuits command: the leg flags (first, second, third) it raises
+  // while it builds the legs of a diplexer, and, while it holds band edges mapped for a
+  // transmission-line design, that mark and the pass-band frequency the user entered.
   designflag diplexerLegFlags[3] = {0, 0, 0};
-  designflag legBandEdgesReplaced = 0;
-  double legSavedPassBandFrequency = 0.0;
+  designflag lineEdgesMapped = 0;
+  double userCentre = 0.0;
 
   // Graph ranges and point counts.
   double minFrequency = 0.0;          // rad/s
@@ -129,16 +171,16 @@ struct DesignValues {
   // User time-analysis data: samples from index 0 to userDataLast (-1: none).
   int userDataLast = -1;
   long double userData[2505] = {};
-  double userDataPeriod = 0.0;        // s between samples
+  double userDataInterval = 0.0;      // s between samples
 
   // Further codes and flags of the mode and layout refresh and the option handlers.
-  int firOptimizeOption = -1;         // item of the FIR optimize choice, -1 without FIR
-  int implIndex = 0;                  // active or switched-capacitor topology code
-  designflag includeVoltageSource = 0;
-  designflag includeCurrentSource = 0;
+  int firOption = -1;                 // item of the FIR optimize choice, -1 without FIR
+  int activeImplementation = 0;       // active or switched-capacitor topology code
+  designflag voltageSourceFilters = 0;  // include the voltage-source circuit variants
+  designflag currentSourceFilters = 0;  // include the current-source circuit variants
   designflag qCompensation = 0;
   designflag lineRequest = 0;         // a line-panel command is running
-  designflag widthTableReady = 0;
+  designflag lineTableValid = 0;      // the line impedance table fits the substrate
   designflag passiveCircuitsStale = 1;
 
   // The entries as typed (F1, F2 in rad/s; F3, F4 unscaled) and the sample period's copy.
@@ -204,7 +246,7 @@ inline designflag& standardCutOff = designValues.standardCutOff;
 inline designflag& bandByCentre = designValues.bandByCentre;
 inline designflag& evenOrderModification = designValues.evenOrderModification;
 inline designflag& logFrequencyAxis = designValues.logFrequencyAxis;
-inline designflag& prewarpSelected = designValues.prewarpSelected;
+inline designflag& prewarpOn = designValues.prewarpOn;
 inline designflag& includeSourceBias = designValues.includeSourceBias;
 inline designflag (&bandEntryMarks)[4] = designValues.bandEntryMarks;
 inline double& passBandFrequency = designValues.passBandFrequency;
@@ -254,8 +296,8 @@ inline long double& cutOffScale = designValues.cutOffScale;
 inline double& stopBandFrequencyFound = designValues.stopBandFrequencyFound;
 inline designflag& bandEdgesPrewarped = designValues.bandEdgesPrewarped;
 inline designflag (&diplexerLegFlags)[3] = designValues.diplexerLegFlags;
-inline designflag& legBandEdgesReplaced = designValues.legBandEdgesReplaced;
-inline double& legSavedPassBandFrequency = designValues.legSavedPassBandFrequency;
+inline designflag& lineEdgesMapped = designValues.lineEdgesMapped;
+inline double& userCentre = designValues.userCentre;
 inline double& minFrequency = designValues.minFrequency;
 inline double& maxFrequency = designValues.maxFrequency;
 inline double& minTime = designValues.minTime;
@@ -264,14 +306,14 @@ inline int& frequencyPointCount = designValues.frequencyPointCount;
 inline int& timePointCount = designValues.timePointCount;
 inline int& userDataLast = designValues.userDataLast;
 inline long double (&userData)[2505] = designValues.userData;
-inline double& userDataPeriod = designValues.userDataPeriod;
-inline int& firOptimizeOption = designValues.firOptimizeOption;
-inline int& implIndex = designValues.implIndex;
-inline designflag& includeVoltageSource = designValues.includeVoltageSource;
-inline designflag& includeCurrentSource = designValues.includeCurrentSource;
+inline double& userDataInterval = designValues.userDataInterval;
+inline int& firOption = designValues.firOption;
+inline int& activeImplementation = designValues.activeImplementation;
+inline designflag& voltageSourceFilters = designValues.voltageSourceFilters;
+inline designflag& currentSourceFilters = designValues.currentSourceFilters;
 inline designflag& qCompensation = designValues.qCompensation;
 inline designflag& lineRequest = designValues.lineRequest;
-inline designflag& widthTableReady = designValues.widthTableReady;
+inline designflag& lineTableValid = designValues.lineTableValid;
 inline designflag& passiveCircuitsStale = designValues.passiveCircuitsStale;
 inline double& enteredF1 = designValues.enteredF1;
 inline double& enteredF2 = designValues.enteredF2;
@@ -293,20 +335,3 @@ inline polyl& stopBandZeroRatios = designValues.stopBandZeroRatios;
 inline polyl& stopBandZerosEntered = designValues.stopBandZerosEntered;
 inline int (&stopBandZeroPositions)[11] = designValues.stopBandZeroPositions;
 
-// Other spellings of the prototype values above, and the names the program uses:
-//   prototypeCutOffScale            -> cutOffScale
-//   classicalProtoPrecise           -> preciseProto (prototype/objects.h)
-//   stopBandZeroEntries             -> stopBandZerosEntered
-//   param::prototypeFrequencyScale  -> param::frequencyScale
-
-// Other names by which parts of the program know the same values.
-inline designflag& evenOrderModified = designValues.evenOrderModification;
-inline designflag& evenOrderModActive = designValues.evenOrderModification;
-inline double& kaiserBeta = designValues.kaiserParameter;
-inline long double& linePropagationSpeed = designValues.lineVelocity;
-inline double& cutOffAttenuation = designValues.enteredCutOffAtten;
-inline double& designStopBandAtten = designValues.stopBandAttenReached;
-inline designflag& bandCentreCurrent = designValues.bandEntryMarks[0];
-inline designflag& bandWidthCurrent = designValues.bandEntryMarks[1];
-inline designflag& lowerEdgeCurrent = designValues.bandEntryMarks[2];
-inline designflag& upperEdgeCurrent = designValues.bandEntryMarks[3];

@@ -4,10 +4,15 @@
 #include "numeric/mathl.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 
 namespace {
+
+// The digit counts the formatters accept; a count outside 1..limit acts as the bound.
+constexpr int kMostEngDigits = 64;
+constexpr int kMostSignificantDigits = 20;
 
 bool isNumberChar(char c) {
   return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
@@ -46,10 +51,27 @@ std::string printed(const char* format, Args... args) {
   return std::string(buffer, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buffer - 1));
 }
 
-}  // namespace
+// A mantissa as sum x 10^shift. The shift is 0 unless the first non-zero digit sits so
+// far out in the range that the running weight would overflow or lose its precision:
+// then the digits are summed from weight 1 and the shift carries the decimal exponent,
+// to be applied once, together with the exponent of the text.
+struct Mantissa {
+  long double sum = 0.0L;
+  long long shift = 0;
+};
 
-long double ParseDecimalMantissa(std::string_view text) {
-  bool negative = false;
+// Beyond this decimal exponent the running weight (or a sum of twenty digits from it)
+// may leave the extended range, whose largest finite value is about 1.19e4932.
+constexpr long long kFarExponent = 4900;
+
+// 10^e for any e: the powers outside the extended range are 0 and +inf.
+long double powerOfTen(long long e) {
+  constexpr long long limit = 100000;
+  return Pow10Int(static_cast<int>(std::clamp(e, -limit, limit)));
+}
+
+Mantissa readMantissa(std::string_view text, bool& negative) {
+  negative = false;
   if (!text.empty() && text.front() == '-') {
     negative = true;
     text.remove_prefix(1);
@@ -65,29 +87,56 @@ long double ParseDecimalMantissa(std::string_view text) {
     }
   }
   const std::string_view number = text.substr(0, end);
-  if (number.empty()) return 0.0L;
+  Mantissa m;
+  if (number.empty()) return m;
   const std::size_t point = std::min(number.find('.'), number.size());
-  const int before = static_cast<int>(point);
-  long double weight = Pow10Int(before - 1);
-  long double sum = 0.0L;
+  // Decimal exponent of the current digit position, and its weight.
+  long long exponent = static_cast<long long>(point) - 1;
+  long double weight = powerOfTen(exponent);
+  bool started = false;
   for (std::size_t i = 0; i < number.size(); ++i) {
     if (i == point) continue;
-    if (isDigit(number[i])) sum += static_cast<long double>(number[i] - '0') * weight;
+    const int digit = isDigit(number[i]) ? number[i] - '0' : 0;
+    if (digit != 0) {
+      const bool far = exponent > kFarExponent || exponent < -kFarExponent;
+      if (!started && (far || !std::isnormal(weight))) {
+        m.shift = exponent;
+        weight = 1.0L;
+      }
+      started = true;
+      m.sum += static_cast<long double>(digit) * weight;
+    }
     weight /= 10.0L;
+    --exponent;
   }
-  if (sum == 0.0L) return 0.0L;
-  return negative ? -sum : sum;
+  return m;
+}
+
+// A value past the largest extended real is +inf or -inf by the sign of the text (not
+// the largest value), so that a caller's range check sees it; one below the smallest is 0.
+long double valueOf(const Mantissa& m, bool negative, long long exponent) {
+  if (m.sum == 0.0L) return 0.0L;
+  const long double magnitude = m.sum * powerOfTen(m.shift + exponent);
+  if (magnitude == 0.0L) return 0.0L;
+  return negative ? -magnitude : magnitude;
+}
+
+}  // namespace
+
+long double ParseDecimalMantissa(std::string_view text) {
+  bool negative = false;
+  const Mantissa m = readMantissa(text, negative);
+  return valueOf(m, negative, 0);
 }
 
 long double ParseDecimal(std::string_view text) {
   const std::size_t letter = text.find_last_of("eE");
   if (letter == std::string_view::npos) return ParseDecimalMantissa(text);
-  const long double mantissa = ParseDecimalMantissa(text.substr(0, letter));
+  bool negative = false;
+  const Mantissa m = readMantissa(text.substr(0, letter), negative);
   std::string_view exponentText = text.substr(letter + 1);
   exponentText = exponentText.substr(0, std::min(exponentText.find(' '), exponentText.size()));
-  const int exponent = ReadPlainInteger(exponentText);
-  if (mantissa == 0.0L) return 0.0L;
-  return mantissa * Pow10Int(exponent);
+  return valueOf(m, negative, ReadPlainInteger(exponentText));
 }
 
 long double ParseEngValue(std::string_view input) {
@@ -147,11 +196,11 @@ long double ParseEngValue(std::string_view input) {
   return value == 0.0L ? 0.0L : value;
 }
 
-std::string FormatSignificant(long double x, int n) {
+std::string FormatSignificant(long double x, int digitCount) {
   if (!std::isfinite(x)) return nonFiniteText(x);
-  const int m = std::clamp(n, 1, 20);
+  const int m = std::clamp(digitCount, 1, kMostSignificantDigits);
   if (AbsL(x) < Pow10Int(-300)) return "0.0";
-  const long double near = Pow10Int(-(n + 1));
+  const long double near = Pow10Int(-(m + 1));
   if (AbsL(x - 1.0L) < near) return "1";
   if (AbsL(x + 1.0L) < near) return "-1";
 
@@ -206,22 +255,33 @@ std::string FormatSignificant(long double x, int n) {
   return text;
 }
 
-std::string FormatEngValue(long double x, int n, bool keepZeros, const std::string& unit) {
+std::string FormatEngValue(long double x, int digits, bool keepZeros, const std::string& unit) {
   if (!std::isfinite(x)) return nonFiniteText(x) + " " + unit;
+  const int n = std::clamp(digits, 1, kMostEngDigits);
   if (x == 0.0L || AbsL(x) < Pow10Int(-300)) {
     if (!keepZeros) return "0";
-    return printed("%.*f", std::max(n - 1, 0), 0.0);
+    return printed("%.*f", n - 1, 0.0);
   }
   // The nudge makes exact powers of a thousand take the higher prefix: 1000 is "1 K".
   long double y = x * (1.0L + Pow10Int(-13));
+  // Within 1e-13 of the largest value the nudge overflows: such a value is shown as
+  // infinite, as is one that the rounding below carries past the largest value.
+  if (!std::isfinite(y)) return nonFiniteText(y) + " " + unit;
   const long double a = AbsL(y);
   if (n == 1 || n == 2) {
     const long double q = Pow10L(floorl(Log10L(a)));
     if (n == 2) {
-      y = RoundNearestL(10.0L * y / q) * q / 10.0L;
+      if (a <= LDBL_MAX / 100.0L) {
+        y = RoundNearestL(10.0L * y / q) * q / 10.0L;
+      } else {
+        // Ten times the value, or the rounded tenths times q, could overflow where the
+        // result does not: the same rounding, scaled the other way.
+        y = RoundNearestL(y / q * 10.0L) * (q / 10.0L);
+      }
     } else {
       y = RoundNearestL(y / q) * q;
     }
+    if (!std::isfinite(y)) return nonFiniteText(y) + " " + unit;
   }
   // The prefix comes from the unrounded value: 999.6 at one digit stays "1000 ".
   const int d = static_cast<int>(ceill(Log10L(a)));

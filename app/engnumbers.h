@@ -7,6 +7,14 @@
 // for text that does not begin with a number ("", "Inf"). FormatEngValue picks the
 // prefix so that the mantissa lies in 1..999 and appends the unit name. Pure functions:
 // no state, no failure reports.
+//
+// Out of range: a number whose digits or exponent carry it past the largest extended
+// real reads as +inf or -inf by its sign (never NaN, never the largest value); one below
+// the smallest reads as 0. Leading zeros, however many, change nothing. The formatters
+// show infinities and NaN as "inf", "-inf" and "nan" (FormatEngValue adds a blank and the
+// unit), and so a finite value whose rounding to its digits leaves the extended range.
+// Digit counts are clamped: below 1 they act as 1, above the formatter's limit as the
+// limit (64 for FormatEngValue, 20 for FormatSignificant).
 
 #include <string>
 #include <string_view>
@@ -18,12 +26,13 @@ long double ParseDecimal(std::string_view text);
 // the number takes a digit position, a non-digit counting as 0 ("1a5" is 105).
 long double ParseDecimalMantissa(std::string_view text);
 
-// value, significant digits, keep trailing zeros, unit name: "4.7 KHz", "1 K", "0.000".
+// value, significant digits (1..64), keep trailing zeros, unit name: "4.7 KHz", "1 K",
+// "0.000".
 std::string FormatEngValue(long double value, int digits, bool keepTrailingZeros,
                            const std::string& unit);
 std::string FormatEngValueDouble(double value, int digits, bool keepTrailingZeros,
                                  const std::string& unit);
 
-// The value with `digits` significant digits (at most 20), in fixed form ("1300", ".15")
+// The value with `digits` significant digits (1..20), in fixed form ("1300", ".15")
 // or exponent form ("1.235e+05", "1.2e-04"). A point that would end the text is dropped.
 std::string FormatSignificant(long double value, int digits);

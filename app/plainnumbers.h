@@ -7,4 +7,6 @@
 
 // Saturates at the int range instead of overflowing.
 int ReadPlainInteger(std::string_view text);
+// Overflows to +inf or -inf by its sign and underflows to 0 (or a subnormal value); never
+// NaN, since the words "inf" and "nan" are not numbers here.
 double ReadPlainReal(std::string_view text);

@@ -23,6 +23,23 @@ inline constexpr long double quarterPi = pi / fourL;
 inline constexpr long double degToRad = pi * (1.0L / 180.0L);
 inline constexpr long double radToDeg = 180.0L / pi;
 
-// While set, both polynomial root finders skip their conditioning pass. Callers set it
-// for one root finding or factoring and clear it afterwards.
-inline bool skipConditioning = false;
+namespace conditioning_detail {
+inline bool skip = false;
+}  // namespace conditioning_detail
+
+// While true, both polynomial root finders skip their conditioning pass. Read-only: only
+// a ConditioningOff guard changes it, so that no early return or exception leaves it set.
+inline const bool& skipConditioning = conditioning_detail::skip;
+
+// Skips the conditioning pass of both root finders for the guard's scope (one root
+// finding or factoring); the previous state comes back when the scope ends.
+class ConditioningOff {
+ public:
+  ConditioningOff() : previous_(conditioning_detail::skip) { conditioning_detail::skip = true; }
+  ~ConditioningOff() { conditioning_detail::skip = previous_; }
+  ConditioningOff(const ConditioningOff&) = delete;
+  ConditioningOff& operator=(const ConditioningOff&) = delete;
+
+ private:
+  bool previous_;
+};

@@ -54,6 +54,18 @@ void align(precise& a, precise& b) {
 
 void setZero(precise& p) { p = precise(); }
 
+// Keeps a finished result inside the exponent range: past the top it is infinity of
+// its sign, past the bottom zero. Operand exponents lie within the range, so the sum or
+// difference of two of them, formed before this check, stays far inside an int.
+precise& saturate(precise& p) {
+  if (p.exponent > precise::largestExponent) {
+    p = precise::infinity(p.d[0] != 0);
+  } else if (p.exponent < -precise::largestExponent) {
+    setZero(p);
+  }
+  return p;
+}
+
 // Magnitude sum of two aligned operands with cleared sign words.
 void addMagnitudes(precise& a, const precise& b) {
   for (int k = kDigits; k >= 1; --k) {
@@ -291,7 +303,7 @@ precise precise::operator+=(const precise& other) {
     *this -= b;
     if (wasNegative) d[0] = d[0] ? 0 : 1;
   }
-  return *this;
+  return saturate(*this);
 }
 
 precise precise::operator-=(const precise& other) {
@@ -340,7 +352,7 @@ precise precise::operator-=(const precise& other) {
     if (wasNegative) d[0] = d[0] ? 0 : 1;
   }
   if (allWordsZero(*this)) exponent = 0;
-  return *this;
+  return saturate(*this);
 }
 
 // ---- multiplication --------------------------------------------------------------------
@@ -397,7 +409,7 @@ precise precise::operator*=(const precise& other) {
   topCarry(*this);
   normaliseLeading(*this);
   d[0] = negative ? 1 : 0;
-  return *this;
+  return saturate(*this);
 }
 
 // ---- division --------------------------------------------------------------------------
@@ -476,7 +488,7 @@ precise precise::operator/=(const precise& other) {
   topCarry(*this);
   normaliseLeading(*this);
   d[0] = negative ? 1 : 0;
-  return *this;
+  return saturate(*this);
 }
 
 // ---- mixed operands --------------------------------------------------------------------

@@ -11,6 +11,10 @@
 // "precise infinity" (isInfinite() is true, ToLongDouble gives an infinite extended
 // real). The same value stands for an infinite or not-a-number extended real, and it
 // is sticky: arithmetic with an infinite operand gives infinity again.
+//
+// Finite values keep their exponent within +-largestExponent. A result above that range
+// saturates to precise infinity of its sign, one below it becomes zero, so that repeated
+// products and quotients never overflow the exponent.
 
 #include <cstdint>
 
@@ -24,6 +28,7 @@ class precise {
   // Exponent of the saturated value; far above anything an extended real reaches
   // (about +-550 digits), low enough that sums of a few exponents stay in an int.
   static constexpr std::int32_t infiniteExponent = std::int32_t{1} << 24;
+  static constexpr std::int32_t largestExponent = infiniteExponent - 1;
 
   std::uint64_t d[11];     // d[0] sign word (and carry slot), d[1..10] digits
   std::int32_t exponent;   // position of digit 1, in digits of 2^30

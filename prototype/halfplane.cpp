@@ -7,19 +7,6 @@
 
 namespace {
 
-// The finder's conditioning pass is left out for one root finding: it would zero the
-// small coefficients that a squared magnitude legitimately has.
-class WithoutConditioning {
- public:
-  WithoutConditioning() : previous_(skipConditioning) { skipConditioning = true; }
-  ~WithoutConditioning() { skipConditioning = previous_; }
-  WithoutConditioning(const WithoutConditioning&) = delete;
-  WithoutConditioning& operator=(const WithoutConditioning&) = delete;
-
- private:
-  bool previous_;
-};
-
 complexl displaced(complexl r, long double d) {
   if (r.im > 0.0L) return complexJ + (r - complexJ) / d;
   if (r.im < 0.0L) return -complexJ + (r + complexJ) / d;
@@ -34,7 +21,9 @@ polyl ExtractHurwitzFactor(polyl p) {
   for (int k = 0; k <= q.degree; ++k) q.c[k] = p.c[2 * k];
   rootl x;
   {
-    WithoutConditioning plain;
+    // The conditioning pass would zero the small coefficients that a squared magnitude
+    // legitimately has.
+    ConditioningOff plain;
     x = rootl(q);
   }
   rootl w;

@@ -254,9 +254,9 @@ TEST_F(DesignParamTest, NormalisedRecordHoldsRatiosToThePassBand) {
   EXPECT_DOUBLE_EQ(p.stopBandFrequency, 3.0);
   EXPECT_DOUBLE_EQ(p.stopBandFrequencyFound, 2900.0) << "found values are not divided";
 
-  // While a diplexer leg has replaced the band, the saved pass band is the reference.
-  legBandEdgesReplaced = 1;
-  legSavedPassBandFrequency = 500.0;
+  // While band edges are mapped for a line design, the user's pass band is the reference.
+  lineEdgesMapped = 1;
+  userCentre = 500.0;
   CaptureDesignParam(p);
   EXPECT_DOUBLE_EQ(p.lowerEdge, 1.0);
   p.normalised = false;
@@ -547,20 +547,9 @@ TEST_F(DesignParamTest, FirTapDegreeIsCapturedForTheTitle) {
   EXPECT_EQ(DescribeDesign(p), "21 Tap Low Pass Hamming");
 }
 
-TEST_F(DesignParamTest, OtherNamesShareTheValuesAndResetRestoresTheStart) {
-  evenOrderModified = 1;
-  EXPECT_EQ(evenOrderModification, 1);
-  EXPECT_EQ(evenOrderModActive, 1);
-  kaiserBeta = 5.5;
-  EXPECT_DOUBLE_EQ(kaiserParameter, 5.5);
-  linePropagationSpeed = 2e8L;
-  EXPECT_EQ(lineVelocity, 2e8L);
-  cutOffAttenuation = -6.0;
-  EXPECT_DOUBLE_EQ(enteredCutOffAtten, -6.0);
-  designStopBandAtten = 33.0;
-  EXPECT_DOUBLE_EQ(stopBandAttenReached, 33.0);
-  lowerEdgeCurrent = 0;
-  EXPECT_EQ(bandEntryMarks[2], 0);
+TEST_F(DesignParamTest, ResetRestoresTheStartValues) {
+  evenOrderModification = 1;
+  bandEntryMarks[2] = 0;
   userData[2504] = 1.0L;
   userDataLast = 2504;
   filterOrder = 9;

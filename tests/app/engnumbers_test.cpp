@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +24,7 @@ long double roundedBy(long double x, int n) {
 }
 
 ::testing::AssertionResult closeTo(long double got, long double want, long double relative) {
+  if (got == want) return ::testing::AssertionSuccess();  // infinities too
   const long double scale = std::fabs(want) > 0 ? std::fabs(want) : 1.0L;
   if (std::fabs(got - want) <= relative * scale) return ::testing::AssertionSuccess();
   char text[128];
@@ -73,6 +76,43 @@ TEST(ParseEngValue, LeavesTheCallersTextAlone) {
   const std::string text = "r4.7 KHz";
   EXPECT_TRUE(closeTo(ParseEngValue(text), -4700.0L, 4e-19L));
   EXPECT_EQ(text, "r4.7 KHz");
+}
+
+TEST(ParseDecimal, DigitRunsPastTheExtendedRange) {
+  // A run whose value overflows reads as an infinity of its sign; zeros in front of a
+  // number, however many, change nothing; an exponent brings a long run back in range.
+  const std::string overflowing = "1" + std::string(4933, '0');   // 1e4933
+  const std::string nines(4934, '9');
+  const std::string zeros(5000, '0');
+  struct Case { std::string text; long double value; };
+  const Case cases[] = {
+      {overflowing, INFINITY},
+      {"-" + overflowing, -INFINITY},
+      {nines, INFINITY},
+      {nines + ".5", INFINITY},
+      {overflowing + "e-10", INFINITY},
+      {overflowing + "e-4933", 1.0L},
+      {overflowing + "e-4940", 1e-7L},
+      {"-" + overflowing + "e-4931", -100.0L},
+      {zeros + "1.5", 1.5L},
+      {zeros + "1.5e3", 1500.0L},
+      {"0." + zeros, 0.0L},
+      {"0." + zeros + "25e5002", 25.0L},
+      {"1e99999", INFINITY},
+      {"-1e99999", -INFINITY},
+      {"1e-99999", 0.0L},
+      {"1e" + nines, INFINITY},
+  };
+  for (const Case& c : cases) {
+    const std::string what = c.text.substr(0, 12) + "... (" + std::to_string(c.text.size()) + ")";
+    EXPECT_TRUE(closeTo(ParseDecimal(c.text), c.value, 4e-19L)) << what;
+    EXPECT_TRUE(closeTo(ParseEngValue(c.text), c.value, 4e-19L)) << what;
+  }
+  EXPECT_EQ(ParseDecimalMantissa(nines), INFINITY);
+  EXPECT_EQ(ParseDecimalMantissa("-" + overflowing), -INFINITY);
+  EXPECT_EQ(ParseDecimalMantissa(zeros + "7"), 7.0L);
+  EXPECT_EQ(ParseEngValue(overflowing + " KHz"), INFINITY);
+  EXPECT_EQ(ParseEngValue("r" + overflowing), -INFINITY);
 }
 
 TEST(ParseDecimal, DigitPositionsAndExponent) {
@@ -174,14 +214,73 @@ TEST(FormatSignificant, ParsesBackToTheValueRoundedToItsDigits) {
 }
 
 TEST(FormatEngValue, ParsesBackThroughItsPrefix) {
+  // The prefixes proper, then the whole extended range through the peta and femto forms.
+  struct Range { long double lowestDecade; long double decades; int fewestDigits; };
+  const Range ranges[] = {{-14.0L, 32.0L, 3}, {-280.0L, 5211.0L, 1}};
   Lcg random;
-  for (int i = 0; i < 3000; ++i) {
-    const int digits = 3 + i % 6;
-    const long double x = (i % 2 ? -1.0L : 1.0L) * std::pow(10.0L, -14.0L + 32.0L * random.next());
-    const std::string text = FormatEngValue(x, digits, i % 4 == 0, "Hz");
-    EXPECT_TRUE(closeTo(ParseEngValue(text), roundedBy(x, digits), 1e-15L))
-        << text << " for " << static_cast<double>(x) << " at " << digits;
+  for (const Range& range : ranges) {
+    for (int i = 0; i < 3000; ++i) {
+      const int digits = range.fewestDigits + i % 6;
+      const long double x = (i % 2 ? -1.0L : 1.0L) *
+                            std::pow(10.0L, range.lowestDecade + range.decades * random.next());
+      const std::string text = FormatEngValue(x, digits, i % 4 == 0, "Hz");
+      EXPECT_TRUE(closeTo(ParseEngValue(text), roundedBy(x, digits), 1e-15L))
+          << text << " for " << static_cast<double>(x) << " at " << digits;
+    }
   }
+}
+
+TEST(FormatEngValue, TopOfTheRangeAndNonFiniteValues) {
+  // A value whose prefix nudge or rounding leaves the extended range is shown as infinite;
+  // a finite result is shown in full, never as "inf" with a prefix.
+  struct Case { long double value; int digits; const char* text; };
+  const Case cases[] = {
+      {LDBL_MAX, 3, "inf Hz"},            // the nudge overflows
+      {-LDBL_MAX, 3, "-inf Hz"},
+      {LDBL_MAX, 20, "inf Hz"},
+      {1.1e4932L, 1, "1e+4917 PHz"},
+      {1.1e4932L, 2, "1.1e+4917 PHz"},    // ten times the value would overflow
+      {-1.1e4932L, 2, "-1.1e+4917 PHz"},
+      {-1.16e4931L, 2, "-1.2e+4916 PHz"}, // 12 times 1e4931 would overflow on the way
+      {1.1e4932L, 3, "1.1e+4917 PHz"},
+      {1.16e4932L, 2, "inf Hz"},          // rounds to 1.2e4932, past the largest value
+      {1.16e4932L, 1, "1e+4917 PHz"},
+      {9.9e4931L, 1, "1e+4917 PHz"},      // rounds up to 1e4932, still finite
+      {INFINITY, 4, "inf Hz"},
+      {-INFINITY, 4, "-inf Hz"},
+      {NAN, 4, "nan Hz"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FormatEngValue(c.value, c.digits, false, "Hz"), c.text)
+        << static_cast<double>(c.value / 1e4900L) << "e4900 at " << c.digits;
+  }
+  EXPECT_EQ(FormatEngValueDouble(DBL_MAX, 3, false, "Hz"), "1.8e+293 PHz");
+}
+
+TEST(EngNumbers, DigitCountsAreClampedAtEntry) {
+  // Counts below 1 act as 1, counts above the formatter's limit (64 for the prefixed
+  // form, 20 for the significant-digit form) as that limit.
+  const int low[] = {INT_MIN, -5, -1, 0};
+  const int high[] = {65, 1000, INT_MAX};
+  for (long double x : {5e18L, 1.0L, 47e-12L, 0.0L, -1234.5L, 1e-16L}) {
+    for (bool keep : {false, true}) {
+      for (int n : low) {
+        EXPECT_EQ(FormatEngValue(x, n, keep, "Hz"), FormatEngValue(x, 1, keep, "Hz"))
+            << static_cast<double>(x) << " at " << n;
+        EXPECT_EQ(FormatEngValueDouble(static_cast<double>(x), n, keep, "Hz"),
+                  FormatEngValue(x, 1, keep, "Hz"));
+      }
+      for (int n : high) {
+        EXPECT_EQ(FormatEngValue(x, n, keep, "Hz"), FormatEngValue(x, 64, keep, "Hz"))
+            << static_cast<double>(x) << " at " << n;
+      }
+    }
+    for (int n : low) EXPECT_EQ(FormatSignificant(x, n), FormatSignificant(x, 1)) << n;
+    for (int n : high) EXPECT_EQ(FormatSignificant(x, n), FormatSignificant(x, 20)) << n;
+  }
+  EXPECT_EQ(FormatEngValue(5e18L, -5, false, "Hz"), "5e+03 PHz");
+  EXPECT_EQ(FormatEngValue(0.0L, INT_MIN, true, "Hz"), "0");
+  EXPECT_EQ(FormatEngValue(0.0L, INT_MAX, true, "Hz"), "0." + std::string(63, '0'));
 }
 
 TEST(EngNumbers, NonFiniteValuesGiveAText) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <string>
 
 TEST(PlainNumbers, IntegersStopAtTheFirstOtherCharacter) {
   struct Case { const char* text; int value; };
@@ -22,4 +24,25 @@ TEST(PlainNumbers, RealsAreDecimalOnly) {
       {"inf", 0.0}, {"nan", 0.0}, {"0x10", 0.0}, {"2", 2.0}, {"-", 0.0}, {"7K", 7.0},
   };
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(ReadPlainReal(c.text), c.value) << c.text;
+}
+
+TEST(PlainNumbers, RunsPastTheRangeSaturate) {
+  // Integers stop at the int bounds; reals overflow to an infinity of their sign and
+  // underflow to 0. Leading zeros, however many, change nothing.
+  const std::string digits(5000, '9');
+  const std::string zeros(5000, '0');
+  struct Case { std::string text; int integer; double real; };
+  const Case cases[] = {
+      {digits, INT_MAX, INFINITY},
+      {"-" + digits, INT_MIN, -INFINITY},
+      {zeros + "42", 42, 42.0},
+      {"1e999", 1, INFINITY},
+      {"-1e999", -1, -INFINITY},
+      {"1e-999", 1, 0.0},
+      {"0." + zeros + "1", 0, 0.0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadPlainInteger(c.text), c.integer) << c.text.substr(0, 12);
+    EXPECT_EQ(ReadPlainReal(c.text), c.real) << c.text.substr(0, 12);
+  }
 }

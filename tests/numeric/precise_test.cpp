@@ -370,4 +370,78 @@ TEST(PreciseDivision, ByZeroSaturatesInsteadOfTrapping) {
   EXPECT_FALSE((preciseInt[1] / preciseInt[3]).isInfinite());
 }
 
+// ---- the ends of the exponent range ---------------------------------------------------
+
+precise squared(precise p, int times) {
+  for (int i = 0; i < times; ++i) p *= p;
+  return p;
+}
+
+// 2^30 squared `times` times: exactly 2^(30 * 2^times), exponent 2^times + 1.
+precise powerOfRadix(int times, bool negative = false) {
+  return squared(negative ? -precise(1073741824) : precise(1073741824), times);
+}
+
+precise repeatedQuotient(precise p, long double divisor, int times) {
+  const precise d(divisor);
+  for (int i = 0; i < times; ++i) p /= d;
+  return p;
+}
+
+// The largest finite magnitude: every digit full, the highest finite exponent.
+precise largestFinite(bool negative) {
+  const long long full = static_cast<long long>(precise::digitMask);
+  return fromDigits(negative ? 1 : 0, precise::infiniteExponent - 1, std::vector<long long>(10, full));
+}
+
+TEST(PreciseRange, OverflowSaturatesAndUnderflowGivesZero) {
+  // Results past the exponent range become the precise infinity of their sign, or zero;
+  // either converts to the matching extended real and double.
+  const long double inf = std::numeric_limits<long double>::infinity();
+  struct Case { const char* what; precise result; long double value; };
+  const Case cases[] = {
+      {"2^30 squared 32 times", powerOfRadix(32), inf},
+      {"-2^30 squared 32 times", powerOfRadix(32, true), inf},
+      {"-2^30 times (2^30 squared 30 times)", powerOfRadix(0, true) * powerOfRadix(30), -inf},
+      {"(2^30 squared 23 times) squared, negated", -powerOfRadix(23) * powerOfRadix(23), -inf},
+      {"1 divided by 1e-4950 200000 times", repeatedQuotient(preciseInt[1], 1e-4950L, 200000), inf},
+      {"-1 divided by 1e-4950 40000 times", repeatedQuotient(preciseMinusOne, 1e-4950L, 40000), -inf},
+      {"largest plus largest", largestFinite(false) + largestFinite(false), inf},
+      {"-largest minus largest", largestFinite(true) - largestFinite(false), -inf},
+      {"largest times 2", largestFinite(false) * preciseInt[2], inf},
+      {"1e-4950 divided by 1e4930 40000 times", repeatedQuotient(precise(1e-4950L), 1e4930L, 40000), 0.0L},
+      {"-1e-4950 divided by 1e4930 40000 times", repeatedQuotient(precise(-1e-4950L), 1e4930L, 40000), 0.0L},
+      {"2^-30 squared 32 times", squared(preciseInt[1] / powerOfRadix(0), 32), 0.0L},
+      {"1 over (2^30 squared 32 times)", preciseInt[1] / powerOfRadix(32), 0.0L},
+  };
+  for (const Case& c : cases) {
+    if (c.value == 0.0L) {
+      EXPECT_TRUE(c.result == preciseInt[0]) << c.what << ": exponent " << c.result.exponent;
+      EXPECT_EQ(c.result.exponent, 0) << c.what;
+    } else {
+      EXPECT_TRUE(c.result == precise::infinity(c.value < 0)) << c.what << ": exponent " << c.result.exponent;
+      EXPECT_TRUE(c.result.isInfinite()) << c.what;
+    }
+    EXPECT_EQ(ToLongDouble(c.result), c.value) << c.what;
+    EXPECT_EQ(ToDouble(c.result), static_cast<double>(c.value)) << c.what;
+  }
+}
+
+TEST(PreciseRange, FarBeyondTheExtendedRangeStaysExact) {
+  // 2^(30 * 2^23) and its reciprocal are exact far outside the extended reals; their
+  // product is exactly 1, and the largest finite value does not saturate by itself.
+  const precise big = powerOfRadix(23);
+  EXPECT_FALSE(big.isInfinite());
+  EXPECT_EQ(big.exponent, (1 << 23) + 1);
+  const precise small = preciseInt[1] / big;
+  EXPECT_EQ(small.exponent, 1 - (1 << 23));
+  EXPECT_TRUE(big * small == preciseInt[1]);
+  EXPECT_TRUE(big / big == preciseInt[1]);
+  EXPECT_EQ(ToLongDouble(big), std::numeric_limits<long double>::infinity());
+  EXPECT_EQ(ToLongDouble(small), 0.0L);
+  const precise largest = largestFinite(false);
+  EXPECT_FALSE((largest * preciseInt[1]).isInfinite());
+  EXPECT_FALSE((largest - largestFinite(false) / preciseInt[2]).isInfinite());
+}
+
 }  // namespace

@@ -157,9 +157,10 @@ TEST(RootFinder, ConditioningTurnsANegligibleRootIntoTheOrigin) {
   EXPECT_EQ(conditioned.root[1], complexl(-1, 0));
   EXPECT_EQ(conditioned.root[2], complexZero);
 
-  skipConditioning = true;
-  const rootl raw(p);
-  skipConditioning = false;
+  const rootl raw = [&] {
+    const ConditioningOff off;
+    return rootl(p);
+  }();
   ASSERT_EQ(raw.count, 2);
   // (-1 +- sqrt(1 - 4e-10)) / 2
   const long double q = std::sqrt(1.0L - 4e-10L);

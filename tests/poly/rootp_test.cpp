@@ -10,6 +10,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -284,12 +285,32 @@ TEST(RootpSmallCases, ResidualReportsWhatConditioningDropped) {
   const rootp conditioned(p);
   EXPECT_EQ(conditioned.count, 3);
   EXPECT_GT(conditioned.residual, 1e-14L);
-  skipConditioning = true;
-  const rootp raw(p);  // the root near -1e12 is kept
-  skipConditioning = false;
-  EXPECT_EQ(raw.count, 4);
+  {
+    const ConditioningOff off;
+    const rootp raw(p);  // the root near -1e12 is kept
+    EXPECT_EQ(raw.count, 4);
+  }
+  EXPECT_EQ(rootp(p).count, 3) << "the guard restores the conditioning";
   const rootp clean(fromAscending({6, 11, 6, 1}));
   EXPECT_LT(clean.residual, 1e-17L);
+}
+
+TEST(RootpSmallCases, ConditioningGuardsNestAndSurviveExceptions) {
+  static_assert(!std::is_assignable_v<decltype((skipConditioning)), bool>,
+                "only the guard switches the conditioning");
+  ASSERT_FALSE(skipConditioning);
+  {
+    const ConditioningOff outer;
+    { const ConditioningOff inner; }
+    EXPECT_TRUE(skipConditioning) << "an inner guard gives back the outer state";
+  }
+  EXPECT_FALSE(skipConditioning);
+  try {
+    const ConditioningOff off;
+    throw 1;
+  } catch (int) {
+  }
+  EXPECT_FALSE(skipConditioning);
 }
 
 TEST(RootpMultiplyOut, ProductsOfRootFactors) {
