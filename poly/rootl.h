@@ -60,6 +60,15 @@ polyl PolylOfRoots(const rootl& r);
 rootl FindRootsScaled(polyl p);
 void FindRootsScaledInto(polyl p, rootl& r);
 
+// Refines the roots in r (r.count of them, p of that degree) together against p. Complex
+// roots sit in adjacent slots as exact conjugates and stay so, real roots stay real and
+// roots on the imaginary axis stay there, with one exception: a pair close to the real
+// axis that does not settle is tried as two real roots and kept as such when that lowers
+// the residual (deflation can leave such a pair in place of two close real roots). The
+// refined list replaces r only when it satisfies p at least as well; r.residual receives
+// the relative residual of the list kept, its values taken in double-extended arithmetic.
+void RefineRoots(const polyl& p, rootl& r);
+
 // The iterative core: the roots of p (made monic and deflated in place) into r.
 void IterateRoots(polyl& p, rootl& r);
 
