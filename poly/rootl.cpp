@@ -341,8 +341,9 @@ int MarkLeaders(const complexl* z, int n, bool* leader) {
 // estimate is evaluated in extended precision while that still locates it (a cluster
 // can leave the starting points 1e-2 off), in double-extended from there on, and is
 // left alone once its correction has fallen below the rounding of the estimates.
-// residual[k] receives the relative residual of each leader's last evaluation; the
-// result is the largest of them, or +inf when an estimate did not settle.
+// residual[k] receives the relative residual of each leader's last evaluation, +inf for
+// one that did not settle (in a cluster a small residual alone proves little); the
+// result is the largest of them.
 long double AberthSweeps(const polyl& p, complexl* z, int n, long double* residual) {
   bool leader[rootl::capacity + 1];
   Stage stage[rootl::capacity + 1];
@@ -401,7 +402,7 @@ long double AberthSweeps(const polyl& p, complexl* z, int n, long double* residu
   if (getenv("RDEBUG")) { fprintf(stderr, "n %d open %d:", n, open); for (int k = 1; k <= n; ++k) if (leader[k]) fprintf(stderr, " %d", doubledSweeps[k]); fprintf(stderr, "\n"); }
   for (int k = 1; k <= n; ++k) {
     if (!leader[k]) continue;
-    if (stage[k] != Stage::settled) return kInfinity;
+    if (stage[k] != Stage::settled) residual[k] = kInfinity;
     if (!(residual[k] <= worst)) worst = residual[k];
   }
   return worst;
@@ -439,7 +440,7 @@ long double SetResidual(const polyl& p, const complexl* z, int n) {
 bool NearReal(complexl z) { return z.im != 0.0L && 8.0L * AbsL(z.im) < AbsL(z.re); }
 
 // The sweeps from z[1..n]; then, unless every root is as good as the coefficients allow,
-// each near-real pair that did not get there is tried as two real roots re -+ |im|:
+// each near-real pair that did not get there is tried as two real roots about re:
 // deflation can leave such a pair in place of two close real roots, and the sweeps keep
 // every root's kind. All of them together first, then one at a time; a split is kept
 // when it lowers the residual. Returns the residual of z as left; settled tells whether
@@ -462,9 +463,12 @@ long double SettleRoots(const polyl& p, complexl* z, int n, bool& settled) {
   auto attempt = [&](int from, int to) {
     for (int k = 1; k <= n; ++k) trial[k] = z[k];
     for (int c = from; c < to; ++c) {
+      // (two estimates much closer than the roots they must reach push each other
+      // away too slowly)
       const complexl pair = z[candidate[c]];
-      trial[candidate[c]] = complexl(pair.re - AbsL(pair.im), 0.0L);
-      trial[candidate[c] + 1] = complexl(pair.re + AbsL(pair.im), 0.0L);
+      const long double spread = MaxLL(AbsL(pair.im), 1e-3L * AbsL(pair.re));
+      trial[candidate[c]] = complexl(pair.re - spread, 0.0L);
+      trial[candidate[c] + 1] = complexl(pair.re + spread, 0.0L);
     }
     long double e = AberthSweeps(p, trial, n, each);
     const bool trialSettled = e != kInfinity;
