@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <cstdio>
 
 #include "numeric/constants.h"
 #include "numeric/mathl.h"
@@ -179,9 +180,10 @@ void MonicQuadratic(const polyl& p, rootl& r) {
 // high-order prototype has clusters of close roots) cannot be located better than the
 // rounding of an extended-precision evaluation allows, which can be 1e-2 at degree 40.
 // The roots are therefore refined together (Aberth's simultaneous Newton correction,
-// which keeps each estimate away from the others) with the polynomial and its
-// derivative evaluated in double-extended arithmetic (pairs of extended reals), and the
-// refined set is kept only when it satisfies the polynomial better.
+// which keeps each estimate away from the others) with the polynomial evaluated in
+// double-extended arithmetic (pairs of extended reals) once extended precision no
+// longer tells it anything, and the refined set is kept only when it satisfies the
+// polynomial better.
 
 struct Pair {  // hi + lo, |lo| <= ulp(hi)/2
   long double hi, lo;
@@ -204,142 +206,72 @@ inline void Split(long double a, long double& hi, long double& lo) {
   lo = a - hi;
 }
 
-inline Pair TwoProduct(long double a, long double b) {
-  const long double p = a * b;
-  long double ah, al, bh, bl;
-  Split(a, ah, al);
-  Split(b, bh, bl);
-  return {p, ((ah * bh - p) + ah * bl + al * bh) + al * bl};
-}
 
-inline Pair Add(Pair a, Pair b) {
-  Pair s = TwoSum(a.hi, b.hi);
-  s.lo += a.lo + b.lo;
-  return QuickTwoSum(s.hi, s.lo);
-}
+// Unit roundoff of an extended real.
+constexpr long double kUnit = 0x1p-64L;
 
-inline Pair Mul(Pair a, Pair b) {
-  Pair p = TwoProduct(a.hi, b.hi);
-  p.lo += a.hi * b.lo + a.lo * b.hi;
-  return QuickTwoSum(p.hi, p.lo);
-}
+// |z| without the complex type's special-operand tests; the estimates are finite.
+inline long double Modulus(complexl z) { return SqrtL(z.re * z.re + z.im * z.im); }
 
-inline Pair Neg(Pair a) { return {-a.hi, -a.lo}; }
-
-struct ComplexPair {
-  Pair re, im;
+// A point of the doubled evaluation with its parts split for exact products.
+struct SplitPoint {
+  long double x, y, xh, xl, yh, yl;
 };
 
-inline ComplexPair Mul(ComplexPair a, ComplexPair b) {
-  return {Add(Mul(a.re, b.re), Neg(Mul(a.im, b.im))), Add(Mul(a.re, b.im), Mul(a.im, b.re))};
+// (br + j bi)(x + j y) + (cr + j ci) in double-extended: the products' exact errors and
+// the low parts gathered, each part renormalised once.
+inline void MultiplyAdd(const SplitPoint& z, Pair& br, Pair& bi, Pair cr, Pair ci) {
+  long double rh, rl, ih, il;
+  Split(br.hi, rh, rl);
+  Split(bi.hi, ih, il);
+  const long double rx = br.hi * z.x, iy = bi.hi * z.y, ry = br.hi * z.y, ix = bi.hi * z.x;
+  const long double erx = ((rh * z.xh - rx) + rh * z.xl + rl * z.xh) + rl * z.xl;
+  const long double eiy = ((ih * z.yh - iy) + ih * z.yl + il * z.yh) + il * z.yl;
+  const long double ery = ((rh * z.yh - ry) + rh * z.yl + rl * z.yh) + rl * z.yl;
+  const long double eix = ((ih * z.xh - ix) + ih * z.xl + il * z.xh) + il * z.xl;
+  const Pair s = TwoSum(rx, -iy), t = TwoSum(s.hi, cr.hi);
+  const long double lo = ((s.lo + t.lo) + (erx - eiy)) + ((br.lo * z.x - bi.lo * z.y) + cr.lo);
+  const Pair u = TwoSum(ry, ix), v = TwoSum(u.hi, ci.hi);
+  const long double lo2 = ((u.lo + v.lo) + (ery + eix)) + ((br.lo * z.y + bi.lo * z.x) + ci.lo);
+  br = QuickTwoSum(t.hi, lo);
+  bi = QuickTwoSum(v.hi, lo2);
 }
 
-inline ComplexPair Add(ComplexPair a, ComplexPair b) { return {Add(a.re, b.re), Add(a.im, b.im)}; }
-
-// p(z)/p'(z) with both values in double-extended arithmetic; sets value to |p(z)|.
-complexl NewtonQuotient(const polyl& p, complexl z, long double& value) {
-  const ComplexPair x{{z.re, 0.0L}, {z.im, 0.0L}};
-  ComplexPair b{{p.c[p.degree], 0.0L}, {0.0L, 0.0L}};
-  ComplexPair d{{0.0L, 0.0L}, {0.0L, 0.0L}};
-  for (int i = p.degree - 1; i >= 0; --i) {
-    d = Add(Mul(d, x), b);
-    b = Add(Mul(b, x), ComplexPair{{p.c[i], 0.0L}, {0.0L, 0.0L}});
-  }
-  const complexl f(b.re.hi + b.re.lo, b.im.hi + b.im.lo);
-  const complexl df(d.re.hi + d.re.lo, d.im.hi + d.im.lo);
-  value = Abs(f);
-  if (df == complexZero) return complexZero;
-  return f / df;
-}
-
-// p(z)/p'(z) for the joint refinement: p(z) in double-extended arithmetic (the point
-// itself is an extended real pair, so each product needs one exact product per part),
-// p'(z) in extended precision, which is all a Newton correction needs of it. residual
-// receives |p(z)| / sum |c_i| |z|^i.
-complexl FastNewtonQuotient(const polyl& p, complexl z, long double& residual) {
-  long double xh, xl, yh, yl;
-  Split(z.re, xh, xl);
-  Split(z.im, yh, yl);
-  // one exact product a * x with x pre-split
-  auto product = [](long double a, long double x, long double hi, long double lo) {
-    const long double prod = a * x;
-    long double ah, al;
-    Split(a, ah, al);
-    return Pair{prod, ((ah * hi - prod) + ah * lo + al * hi) + al * lo};
-  };
-  const long double az = Abs(z);
-  Pair br{p.c[p.degree], 0.0L}, bi{0.0L, 0.0L};
-  complexl d = complexZero;
+// p(z)/p'(z) for the joint refinement: p(z) in double-extended arithmetic, p'(z) in
+// extended precision (in a cluster that slows Newton to a linear rate, but a doubled
+// derivative costs more than the sweeps it saves). residual receives
+// |p(z)| / sum |c_i| |z|^i.
+complexl DoubledNewtonQuotient(const polyl& p, complexl z, long double& residual) {
+  SplitPoint sz{z.re, z.im, 0.0L, 0.0L, 0.0L, 0.0L};
+  Split(z.re, sz.xh, sz.xl);
+  Split(z.im, sz.yh, sz.yl);
+  const long double az = Modulus(z);
+  constexpr Pair zero{0.0L, 0.0L};
+  Pair br{p.c[p.degree], 0.0L}, bi = zero;
+  long double dr = 0.0L, di = 0.0L;
   long double scale = AbsL(p.c[p.degree]);
   for (int i = p.degree - 1; i >= 0; --i) {
-    d = d * z + complexl(br.hi, bi.hi);
-    // (br + j bi) (x + j y) + c_i
-    const Pair rx = product(br.hi, z.re, xh, xl), iy = product(bi.hi, z.im, yh, yl);
-    const Pair ry = product(br.hi, z.im, yh, yl), ix = product(bi.hi, z.re, xh, xl);
-    Pair re = Add(Add(rx, Neg(iy)), Pair{br.lo * z.re - bi.lo * z.im, 0.0L});
-    const Pair im = Add(Add(ry, ix), Pair{br.lo * z.im + bi.lo * z.re, 0.0L});
-    re = Add(re, Pair{p.c[i], 0.0L});
-    br = re;
-    bi = im;
+    const long double tr = dr * z.re - di * z.im + br.hi;
+    di = dr * z.im + di * z.re + bi.hi;
+    dr = tr;
+    MultiplyAdd(sz, br, bi, Pair{p.c[i], 0.0L}, zero);
     scale = scale * az + AbsL(p.c[i]);
   }
-  const complexl f(br.hi + br.lo, bi.hi + bi.lo);
-  const long double value = Abs(f);
+  const long double fr = br.hi + br.lo, fi = bi.hi + bi.lo;
+  const long double value = SqrtL(fr * fr + fi * fi);
   residual = scale > 0.0L ? value / scale : value;
-  if (d == complexZero) return complexZero;
-  return f / d;
+  if (dr == 0.0L && di == 0.0L) return complexZero;
+  return complexl(fr, fi) / complexl(dr, di);
 }
 
-// The largest, over roots from..to, of |p(r)| / sum |c_i| |r|^i, values in double-extended.
-long double PairResidual(const polyl& p, const complexl* r, int from, int to) {
-  long double worst = 0.0L;
-  for (int k = from; k <= to; ++k) {
-    long double v = 0.0L, scale = 0.0L, power = 1.0L;
-    NewtonQuotient(p, r[k], v);
-    const long double ar = Abs(r[k]);
-    for (int i = 0; i <= p.degree; ++i) {
-      scale += AbsL(p.c[i]) * power;
-      power *= ar;
-    }
-    if (scale > 0.0L) worst = MaxLL(worst, v / scale);
-  }
-  return worst;
-}
-
-// Aberth sweeps over z[1..n]. leader[k] marks a real root or the lower member of a
-// conjugate pair, whose partner in slot k + 1 follows it; real roots stay real and roots
-// on the imaginary axis stay there.
-void AberthSweeps(const polyl& p, complexl* z, const bool* leader, int n) {
-  for (int sweep = 0; sweep < 40; ++sweep) {
-    long double largest = 0.0L;
-    for (int k = 1; k <= n; ++k) {
-      if (!leader[k]) continue;
-      const bool real = z[k].im == 0.0L;
-      const bool imaginary = z[k].re == 0.0L;  // e.g. a transmission zero on the axis
-      long double v = 0.0L;
-      const complexl q = NewtonQuotient(p, z[k], v);
-      if (q == complexZero) continue;
-      complexl sum = complexZero;
-      for (int j = 1; j <= n; ++j)
-        if (j != k) sum += complexOne / (z[k] - z[j]);
-      const complexl denom = complexOne - q * sum;
-      complexl step = denom == complexZero ? q : q / denom;
-      if (real) step.im = 0.0L;
-      if (imaginary) step.re = 0.0L;
-      z[k] -= step;
-      if (!real && k < n) z[k + 1] = Conj(z[k]);
-      largest = MaxLL(largest, Abs(step) / MaxLL(1.0L, Abs(z[k])));
-    }
-    // Newton steps converge quadratically: once they are this small the next one is
-    // below the rounding of the estimates
-    if (largest < 1e-16L) break;
-  }
-}
-
-// p(z)/p'(z) in extended precision alone, for the sweeps far from convergence.
-complexl PlainNewtonQuotient(const polyl& p, complexl z, long double& residual) {
+// p(z)/p'(z) in extended precision alone, for the sweeps far from convergence. noisy is
+// set when |p(z)| is within the rounding of its own evaluation, where the quotient says
+// nothing about where the root is.
+complexl PlainNewtonQuotient(const polyl& p, complexl z, bool& noisy) {
   // written out: the complex type's special-operand tests cost more than the arithmetic
+  const long double az = Modulus(z);
   long double br = p.c[p.degree], bi = 0.0L, dr = 0.0L, di = 0.0L;
+  long double scale = AbsL(br);
   for (int i = p.degree - 1; i >= 0; --i) {
     const long double tr = dr * z.re - di * z.im + br;
     di = dr * z.im + di * z.re + bi;
@@ -347,61 +279,133 @@ complexl PlainNewtonQuotient(const polyl& p, complexl z, long double& residual) 
     const long double ur = br * z.re - bi * z.im + p.c[i];
     bi = br * z.im + bi * z.re;
     br = ur;
+    scale = scale * az + AbsL(p.c[i]);
   }
-  residual = 0.0L;
+  // each of the 2n roundings of a term adds at most kUnit of it: a value this small
+  // may be rounding alone
+  noisy = AbsL(br) + AbsL(bi) <= (16.0L * p.degree * kUnit) * scale;
   if (dr == 0.0L && di == 0.0L) return complexZero;
   return complexl(br, bi) / complexl(dr, di);
 }
 
-// sum over j != k of 1 / (z_k - z_j), written out for the same reason
-complexl AberthSum(const complexl* z, int k, int n) {
+// sum over j != k of 1 / (z_k - z_j), written out for the same reason; a conjugate pair
+// j, j + 1 (leader[j]) enters as one term 2 u / (u^2 + b^2), u = z_k - re z_j, b = im z_j.
+complexl AberthSum(const complexl* z, const bool* leader, int k, int n) {
   long double sr = 0.0L, si = 0.0L;
+  const complexl x = z[k];
   for (int j = 1; j <= n; ++j) {
+    const long double ur = x.re - z[j].re;
+    const long double b = z[j].im;
+    if (b != 0.0L && leader[j] && j < n && j != k && j + 1 != k) {
+      const long double ui = x.im;
+      // u^2 + b^2 = (u - jb)(u + jb), formed so that the small factor of an estimate
+      // near z_j keeps its digits
+      const long double dr = ur * ur - (ui - b) * (ui + b), di = 2.0L * ur * ui;
+      const long double m = dr * dr + di * di;
+      ++j;
+      if (m == 0.0L) continue;
+      // 2 u conj(D) / |D|^2
+      const long double s = 2.0L / m;
+      sr += s * (ur * dr + ui * di);
+      si += s * (ui * dr - ur * di);
+      continue;
+    }
     if (j == k) continue;
-    const long double dr = z[k].re - z[j].re, di = z[k].im - z[j].im;
-    const long double m = dr * dr + di * di;
+    const long double di = x.im - b;
+    const long double m = ur * ur + di * di;
     if (m == 0.0L) continue;
-    sr += dr / m;
-    si -= di / m;
+    const long double s = 1.0L / m;
+    sr += ur * s;
+    si -= di * s;
   }
   return complexl(sr, si);
 }
 
-// Aberth sweeps as above with the faster quotients: in extended precision while the
-// steps are large (a cluster can leave the starting points 1e-2 off), in double-extended
-// from there on. Returns the largest relative residual of the last sweep (one root of
-// each pair: its partner has the same), or +inf when the sweeps did not settle.
-long double FastAberthSweeps(const polyl& p, complexl* z, const bool* leader, int n) {
-  long double worst = kInfinity;
-  bool plain = true;
-  for (int sweep = 0; sweep < 60; ++sweep) {
-    long double largest = 0.0L;
-    worst = 0.0L;
+// Where an estimate of the sweeps stands.
+enum class Stage : unsigned char { plain, doubled, settled };
+
+// Marks each real root and the first of each conjugate pair, whose partner in slot
+// k + 1 follows it; returns how many there are.
+int MarkLeaders(const complexl* z, int n, bool* leader) {
+  int count = 0;
+  for (int k = 1; k <= n; ++k) {
+    leader[k] = true;
+    ++count;
+    if (z[k].im != 0.0L && k < n) leader[++k] = false;
+  }
+  return count;
+}
+
+// Aberth sweeps over z[1..n]: real roots stay real, roots on the imaginary axis stay
+// there and the partner of a pair follows its leader as the exact conjugate. Each
+// estimate is evaluated in extended precision while that still locates it (a cluster
+// can leave the starting points 1e-2 off), in double-extended from there on, and is
+// left alone once its correction has fallen below the rounding of the estimates.
+// residual[k] receives the relative residual of each leader's last evaluation, +inf for
+// one that did not settle (in a cluster a small residual alone proves little); the
+// result is the largest of them.
+long double AberthSweeps(const polyl& p, complexl* z, int n, long double* residual) {
+  bool leader[rootl::capacity + 1];
+  Stage stage[rootl::capacity + 1];
+  unsigned char doubledSweeps[rootl::capacity + 1];
+  int open = MarkLeaders(z, n, leader);
+  for (int k = 1; k <= n; ++k) {
+    stage[k] = Stage::plain;
+    doubledSweeps[k] = 0;
+    residual[k] = kInfinity;
+  }
+  for (int sweep = 0; sweep < 60 && open > 0; ++sweep) {
+    if (getenv("RDEBUG")) fprintf(stderr, "sweep %d open %d\n", sweep, open);
     for (int k = 1; k <= n; ++k) {
-      if (!leader[k]) continue;
+      if (!leader[k] || stage[k] == Stage::settled) continue;
       const bool real = z[k].im == 0.0L;
-      const bool imaginary = z[k].re == 0.0L;
-      long double e = 0.0L;
-      const complexl q = plain ? PlainNewtonQuotient(p, z[k], e) : FastNewtonQuotient(p, z[k], e);
-      if (!(e <= worst)) worst = e;
-      if (q == complexZero) continue;
-      const complexl denom = complexOne - q * AberthSum(z, k, n);
+      // e.g. a transmission zero on the axis; but a start on the axis can stand in for a
+      // root just off it (rounded coefficients push some off), and one that does not
+      // settle there is let go
+      const bool imaginary = z[k].re == 0.0L && doubledSweeps[k] < 8;
+      complexl q;
+      if (stage[k] == Stage::plain) {
+        bool noisy = false;
+        q = PlainNewtonQuotient(p, z[k], noisy);
+        // a plain value lost in rounding moves nothing; a long wander goes on in the
+        // precision that can end it
+        if (noisy || q == complexZero || sweep >= 20) stage[k] = Stage::doubled;
+      }
+      if (stage[k] == Stage::doubled) {
+        ++doubledSweeps[k];
+        q = DoubledNewtonQuotient(p, z[k], residual[k]);
+        if (q == complexZero) {  // an exact root, or a flat point no step leaves
+          stage[k] = Stage::settled;
+          --open;
+          continue;
+        }
+      }
+      const complexl denom = complexOne - q * AberthSum(z, leader, k, n);
       complexl step = denom == complexZero ? q : q / denom;
       if (real) step.im = 0.0L;
       if (imaginary) step.re = 0.0L;
-      z[k] -= step;
-      if (!real && k < n) z[k + 1] = Conj(z[k]);
-      largest = MaxLL(largest, Abs(step) / MaxLL(1.0L, Abs(z[k])));
+      z[k] = complexl(z[k].re - step.re, z[k].im - step.im);
+      if (k < n && !leader[k + 1]) z[k + 1] = Conj(z[k]);
+      const long double size = Modulus(step) / MaxLL(1.0L, Modulus(z[k]));
+      if (stage[k] == Stage::plain) {
+        if (size < 1e-9L) stage[k] = Stage::doubled;
+      } else if (size < 1e-16L) {
+        // Newton steps converge quadratically: once they are this small the next one
+        // is below the rounding of the estimate, and the residual taken before this
+        // step is that of the result
+        stage[k] = Stage::settled;
+        --open;
+      }
     }
-    if (plain) {
-      plain = largest > 1e-9L && sweep < 30;
-      continue;
-    }
-    if (!(largest < 1e-16L)) continue;
-    // the residuals were taken before steps this small: they are those of the result
-    return worst;
   }
-  return kInfinity;
+  long double worst = 0.0L;
+  if (getenv("RDEBUG")) { fprintf(stderr, "n %d open %d:", n, open); for (int k = 1; k <= n; ++k) if (leader[k]) fprintf(stderr, " %d", doubledSweeps[k]); fprintf(stderr, "\n"); }
+  for (int k = 1; k <= n; ++k) {
+    if (!leader[k]) continue;
+    if (stage[k] != Stage::settled) residual[k] = kInfinity;
+    if (!(residual[k] <= worst)) worst = residual[k];
+  }
+  return worst;
 }
 
 // The iteration's cleaning of a refined set; false when a value is not finite.
@@ -414,21 +418,90 @@ bool CleanRefined(complexl* z, int n) {
   return true;
 }
 
-// Refines roots 1..n of p in place (see above); conjugate pairs stay exact conjugates
-// in adjacent slots and real roots stay real.
-void RefineRoots(const polyl& p, rootl& r, int n) {
-  if (n < 2 || p.degree != n) return;
-  complexl z[rootl::capacity + 1];
-  bool leader[rootl::capacity + 1] = {};
+// A residual as small as the coefficients of a degree-n polynomial allow.
+long double AcceptableResidual(int n) { return 0x1p-58L * n; }
+
+// The largest relative residual of z[1..n] (one root of each pair: its partner has the
+// same), values in double-extended; +inf for a value that is not finite.
+long double SetResidual(const polyl& p, const complexl* z, int n) {
+  bool leader[rootl::capacity + 1];
+  MarkLeaders(z, n, leader);
+  long double worst = 0.0L;
   for (int k = 1; k <= n; ++k) {
-    z[k] = r.root[k];
-    leader[k] = true;
-    if (z[k].im != 0.0L && k < n) ++k, z[k] = r.root[k];
+    if (!leader[k]) continue;
+    long double e = kInfinity;
+    DoubledNewtonQuotient(p, z[k], e);
+    if (!(e <= worst)) worst = e;
   }
-  AberthSweeps(p, z, leader, n);
-  if (CleanRefined(z, n) && PairResidual(p, z, 1, n) <= PairResidual(p, r.root, 1, n))
-    for (int k = 1; k <= n; ++k) r.root[k] = z[k];
+  return std::isfinite(worst) ? worst : kInfinity;
 }
+
+// A conjugate pair close to the real axis.
+bool NearReal(complexl z) { return z.im != 0.0L && 8.0L * AbsL(z.im) < AbsL(z.re); }
+
+// The sweeps from z[1..n]; then, unless every root is as good as the coefficients allow,
+// each near-real pair that did not get there is tried as two real roots about re:
+// deflation can leave such a pair in place of two close real roots, and the sweeps keep
+// every root's kind. All of them together first, then one at a time; a split is kept
+// when it lowers the residual. Returns the residual of z as left; settled tells whether
+// every estimate settled (a small residual alone proves little in a cluster).
+long double SettleRoots(const polyl& p, complexl* z, int n, bool& settled) {
+  long double each[rootl::capacity + 1];
+  long double worst = AberthSweeps(p, z, n, each);
+  settled = worst != kInfinity;
+  const long double good = AcceptableResidual(n);
+  if (worst <= good) return worst;
+  if (!settled) worst = SetResidual(p, z, n);
+  int candidate[rootl::capacity + 1];
+  int candidates = 0;
+  for (int k = 1; k < n; ++k) {
+    if (z[k].im == 0.0L) continue;
+    if (NearReal(z[k]) && !(each[k] <= good)) candidate[candidates++] = k;
+    ++k;
+  }
+  complexl trial[rootl::capacity + 1];
+  auto attempt = [&](int from, int to) {
+    for (int k = 1; k <= n; ++k) trial[k] = z[k];
+    for (int c = from; c < to; ++c) {
+      // (two estimates much closer than the roots they must reach push each other
+      // away too slowly)
+      const complexl pair = z[candidate[c]];
+      const long double spread = MaxLL(AbsL(pair.im), 1e-3L * AbsL(pair.re));
+      trial[candidate[c]] = complexl(pair.re - spread, 0.0L);
+      trial[candidate[c] + 1] = complexl(pair.re + spread, 0.0L);
+    }
+    long double e = AberthSweeps(p, trial, n, each);
+    const bool trialSettled = e != kInfinity;
+    if (!trialSettled) e = SetResidual(p, trial, n);
+    if (!(e < worst)) return false;
+    for (int k = 1; k <= n; ++k) z[k] = trial[k];
+    worst = e;
+    settled = trialSettled;
+    return true;
+  };
+  if (candidates == 0 || attempt(0, candidates) || candidates == 1) return worst;
+  for (int c = 0; c < candidates; ++c) attempt(c, c + 1);
+  return worst;
+}
+
+}  // namespace
+
+void RefineRoots(const polyl& p, rootl& r) {
+  const int n = r.count;
+  if (n < 1 || n > rootl::capacity || p.degree != n) return;
+  complexl z[rootl::capacity + 1];
+  for (int k = 1; k <= n; ++k) z[k] = r.root[k];
+  const long double before = SetResidual(p, r.root, n);
+  bool settled = false;
+  const long double after = SettleRoots(p, z, n, settled);
+  r.residual = before;
+  if (CleanRefined(z, n) && after <= before) {
+    for (int k = 1; k <= n; ++k) r.root[k] = z[k];
+    r.residual = after;
+  }
+}
+
+namespace {
 
 // ---- starting points: eigenvalues of the companion matrix -----------------------------
 //
@@ -694,14 +767,10 @@ rootl::rootl(polyl p) {
     if (CompanionRoots(w, start)) {
       undoHalvingsAndScale(start);
       complexl zs[rootl::capacity + 1];
-      bool leader[rootl::capacity + 1] = {};
-      for (int k = 1; k <= n; ++k) {
-        zs[k] = start.root[k];
-        leader[k] = true;
-        if (zs[k].im != 0.0L && k < n) ++k, zs[k] = start.root[k];
-      }
-      swept = FastAberthSweeps(p, zs, leader, n);
-      if (CleanRefined(zs, n) && swept <= 0x1p-58L * n) {
+      for (int k = 1; k <= n; ++k) zs[k] = start.root[k];
+      bool settled = false;
+      swept = SettleRoots(p, zs, n, settled);
+      if (settled && CleanRefined(zs, n) && swept <= AcceptableResidual(n)) {
         for (int k = 1; k <= n; ++k) root[k] = zs[k];
         count = n;
       } else {
@@ -709,10 +778,11 @@ rootl::rootl(polyl p) {
       }
     }
     if (swept == kInfinity) {
+      if (getenv("RDEBUG")) fprintf(stderr, "FALLBACK\n");
       rootl found;
       IterateRoots(w, found);
       undoHalvingsAndScale(found);
-      RefineRoots(p, found, found.count);
+      RefineRoots(p, found);
       for (int k = 1; k <= found.count; ++k) root[k] = found.root[k];
       count = found.count;
     }

@@ -9,14 +9,15 @@
 // negligible coefficients (conditionForRoots, skipped while skipConditioning is set),
 // solves degrees 1 and 2 in closed form, and otherwise works on a monic,
 // frequency-normalised copy: it halves the degree while the polynomial is even in s,
-// finds the roots one at a time by a safeguarded Newton iteration with deflation
-// (falling back to a shrinking square search when Newton fails), stores every complex
-// root next to its exact conjugate, and undoes the halvings and the normalisation.
-// Real roots have an imaginary part of exactly 0.
+// takes the eigenvalues of the balanced companion matrix as starting points and refines
+// them together against the polynomial (see RefineRoots), and only where that does not
+// settle finds the roots one at a time by a safeguarded Newton iteration with deflation
+// (falling back to a shrinking square search when Newton fails), refined in the same
+// way. Every complex root is stored next to its exact conjugate; real roots have an
+// imaginary part of exactly 0.
 //
-// The finder always fills its list; it does not refine the roots against the polynomial
-// it was given. How well they satisfy it is left in `residual`: the largest, over the
-// roots found, of |p(r)| / sum |c_i| |r|^i (about 1e-19 for roots as good as the
+// How well the roots satisfy the polynomial is left in `residual`: the largest, over the
+// roots found, of |p(r)| / sum |c_i| |r|^i (about 1e-19 or less for roots as good as the
 // coefficients allow; a large value marks a root the iteration did not really find).
 // A root or residual that is not finite makes it +inf.
 //
@@ -59,6 +60,15 @@ polyl PolylOfRoots(const rootl& r);
 // frequency-normalised copy.
 rootl FindRootsScaled(polyl p);
 void FindRootsScaledInto(polyl p, rootl& r);
+
+// Refines the roots in r (r.count of them, p of that degree) together against p. Complex
+// roots sit in adjacent slots as exact conjugates and stay so, real roots stay real and
+// roots on the imaginary axis stay there, with one exception: a pair close to the real
+// axis that does not settle is tried as two real roots and kept as such when that lowers
+// the residual (deflation can leave such a pair in place of two close real roots). The
+// refined list replaces r only when it satisfies p at least as well; r.residual receives
+// the relative residual of the list kept, its values taken in double-extended arithmetic.
+void RefineRoots(const polyl& p, rootl& r);
 
 // The iterative core: the roots of p (made monic and deflated in place) into r.
 void IterateRoots(polyl& p, rootl& r);

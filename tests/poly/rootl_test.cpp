@@ -410,3 +410,83 @@ TEST(RootFinderHardCases, TightClusterWithRootsOverFourDecadesMatchesMpmath) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- joint refinement of a given root list ------------------------------------------
+
+bool AllReal(const rootl& r) {
+  for (int k = 1; k <= r.count; ++k)
+    if (r.root[k].im != 0.0L) return false;
+  return true;
+}
+
+TEST(RootRefinement, NearRealPairsLeftByDeflationBecomeTwoRealRoots) {
+  // (s + 1)(s + 2)...(s + 20) with its exact integer coefficients, and the list the
+  // root-by-root iteration leaves for it on the frequency-normalised copy: three of the
+  // six roots in -10..-16 as complex pairs, the middle one only 2e-9 off the axis
+  rootl exact(20);
+  for (int k = 1; k <= 20; ++k) exact.root[k] = complexl(-k, 0);
+  const polyl p = PolylOfRoots(exact);
+  const long double deflated[][2] = {
+      {-19.0304706951L, 0}, {-19.9972679025L, 0}, {-0.999880962484L, 0},
+      {-15.5643723697L, 0.696248561936L}, {-15.5643723697L, -0.696248561936L},
+      {-17.7022954241L, 0}, {-2.00088996802L, 0}, {-17.5225100756L, 0}, {-12.9166601636L, 0},
+      {-2.99757920094L, 0}, {-10.3873970867L, -0.39686853245L}, {-10.3873970867L, 0.39686853245L},
+      {-8.92643858623L, 0}, {-4.00246859007L, 0}, {-12.9999997454L, -2.22343435782e-9L},
+      {-12.9999997454L, 2.22343435782e-9L}, {-8.00000003268L, 0}, {-4.99999999995L, 0},
+      {-6.99999999453L, 0}, {-6.00000000063L, 0}};
+  rootl r(20);
+  for (int k = 1; k <= 20; ++k) r.root[k] = complexl(deflated[k - 1][0], deflated[k - 1][1]);
+  ASSERT_TRUE(PairsAdjacentAndExact(r));
+  RefineRoots(p, r);
+  ASSERT_EQ(r.count, 20);
+  EXPECT_TRUE(AllReal(r));
+  std::vector<long double> found;
+  for (int k = 1; k <= 20; ++k) found.push_back(r.root[k].re);
+  std::sort(found.begin(), found.end());
+  // the exact coefficients pin every root to the rounding of an extended real
+  for (int k = 1; k <= 20; ++k) EXPECT_LE(AbsL(found[20 - k] + k) / k, 1e-18L) << -k;
+  EXPECT_LT(r.residual, 1e-18L);
+}
+
+TEST(RootRefinement, GenuinePairsNearTheAxisStayPairs) {
+  // true pairs close to the real axis, among real roots close to them: refining must
+  // keep them pairs (exactly conjugate, adjacent) and bring every root to the truth
+  const struct {
+    const char* what;
+    std::vector<complexl> truth;  // pairs as leader only
+    std::vector<complexl> start;  // slot order, pairs as both members
+    long double tol;              // what the rounded coefficients leave of the roots
+  } cases[] = {
+      {"a pair 1e-3 off the axis between two real roots",
+       {complexl(-3, 0), complexl(-2, 1e-3L), complexl(-1, 0)},
+       {complexl(-3.01L, 0), complexl(-2.002L, 2e-3L), complexl(-2.002L, -2e-3L), complexl(-0.99L, 0)},
+       1e-13L},
+      {"a lightly damped pair and a double real root",
+       {complexl(-5, 0.1L), complexl(-5, 0), complexl(-5, 0), complexl(-0.5L, 0)},
+       {complexl(-5.01L, 0.11L), complexl(-5.01L, -0.11L), complexl(-5.05L, 0), complexl(-4.95L, 0),
+        complexl(-0.49L, 0)},
+       1e-5L},  // a double root moves with the square root of the rounding
+  };
+  for (const auto& c : cases) {
+    rootl truth(0);
+    for (const complexl& z : c.truth) {
+      truth.root[++truth.count] = z;
+      if (z.im != 0.0L) truth.root[++truth.count] = Conj(z);
+    }
+    const polyl p = PolylOfRoots(truth);
+    rootl r(static_cast<int>(c.start.size()));
+    for (int k = 1; k <= r.count; ++k) r.root[k] = c.start[k - 1];
+    RefineRoots(p, r);
+    EXPECT_TRUE(PairsAdjacentAndExact(r)) << c.what;
+    std::vector<complexl> expected(truth.root + 1, truth.root + truth.count + 1);
+    EXPECT_LE(WorstMatch(r, expected), c.tol) << c.what;
+    EXPECT_GE(WorstMatch(r, expected), 0.0L) << c.what;
+    int pairs = 0;
+    for (int k = 1; k <= r.count; ++k) pairs += r.root[k].im != 0.0L;
+    EXPECT_EQ(pairs, 2) << c.what;
+  }
+}
+
+}  // namespace
