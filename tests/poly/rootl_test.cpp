@@ -490,3 +490,30 @@ TEST(RootRefinement, GenuinePairsNearTheAxisStayPairs) {
 }
 
 }  // namespace
+
+TEST(RootRefinement, MultipleRootsKeepTheCoefficients) {
+  // Near a multiple root every estimate within the cluster has a negligible residual, so
+  // splitting its pairs into real roots must not be taken for an improvement: the roots
+  // found must still multiply out to the polynomial they came from.
+  const struct {
+    const char* what;
+    polyl p;
+  } cases[] = {
+      {"(s + 1)^6", P({1, 1}) ^ 6},
+      {"(s + 1)^7", P({1, 1}) ^ 7},
+      {"(s + 2)^4 (s - 0.5)^3", (P({1, 2}) ^ 4) * (P({1, -0.5L}) ^ 3)},
+      {"(s^2 + s + 1)^3 (s + 1)^2", (P({1, 1, 1}) ^ 3) * (P({1, 1}) ^ 2)},
+  };
+  for (const auto& c : cases) {
+    const rootl r(c.p);
+    ASSERT_EQ(r.count, c.p.degree) << c.what;
+    EXPECT_TRUE(PairsAdjacentAndExact(r)) << c.what;
+    const polyl back = PolylOfRoots(r);
+    long double off = 0.0L, size = 0.0L;
+    for (int i = 0; i <= c.p.degree; ++i) {
+      off += fabsl(back.c[i] * c.p.c[c.p.degree] - c.p.c[i]);
+      size += fabsl(c.p.c[i]);
+    }
+    EXPECT_LE(off / size, 1e-17L) << c.what;
+  }
+}
