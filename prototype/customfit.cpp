@@ -18,13 +18,6 @@ constexpr long double probeStep = 1e-4L;
 constexpr long double curvatureDivisor = 1e-8L;
 constexpr long double stopError = 1e-5L;
 
-complexl sectionValue(const FitSection& s, long double w) {
-  const long double w2 = w * w;
-  const complexl n(s.num[0] - s.num[2] * w2, 0.0L);
-  const complexl d = s.order == 2 ? complexl(s.den[0] - w2, s.den[1] * w) : complexl(s.den[0], w);
-  return n / d;
-}
-
 FitCascade cascadeOf(const polyl& d, long double gain) {
   const rootl r(d);
   FitCascade g;
@@ -68,19 +61,6 @@ void toHighPass(FitCascade& g) {
   g.gain = 1.0L;
 }
 
-complexl cascadeValue(const FitCascade& g, long double w) {
-  complexl v(g.gain, 0.0L);
-  for (int k = 1; k <= g.count; ++k) {
-    const FitSection& s = g.section[k];
-    if (s.order == 1 && s.numeratorDegree == 1) {
-      v = v * (complexl(0.0L, w) / complexl(s.den[0], w));
-    } else {
-      v = v * sectionValue(s, w);
-    }
-  }
-  return v;
-}
-
 polyl numeratorOf(const FitSection& s) {
   if (s.order == 1 && s.numeratorDegree == 1) return polyl(1.0L, 0.0L);
   if (s.numeratorDegree == 2) return polyl(s.num[2], 0.0L, s.num[0]);
@@ -102,10 +82,26 @@ void holdQ(FitSection& s, long double maxQ, long double minQ) {
 
 long double MagnitudeFitError(const FitCascade& g, const std::vector<long double>& w,
                               const std::vector<long double>& m) {
+  // |H|^2 as a product of real squared ratios, one logarithm per point.
   long double sum = 0.0L, e = 0.0L;
   for (size_t i = 0; i < w.size(); ++i) {
-    const long double v = Abs(cascadeValue(g, w[i]));
-    if (v != 0.0L) e = 20.0L * Log10L(v) - m[i];
+    const long double w2 = w[i] * w[i];
+    long double v2 = g.gain * g.gain;
+    for (int k = 1; k <= g.count; ++k) {
+      const FitSection& s = g.section[k];
+      long double n2, d2;
+      if (s.order == 2) {
+        const long double n = s.num[0] - s.num[2] * w2;
+        const long double re = s.den[0] - w2, im = s.den[1] * w[i];
+        n2 = n * n;
+        d2 = re * re + im * im;
+      } else {
+        n2 = s.numeratorDegree == 1 ? w2 : s.num[0] * s.num[0];
+        d2 = s.den[0] * s.den[0] + w2;
+      }
+      v2 *= n2 / d2;
+    }
+    if (v2 != 0.0L) e = 10.0L * Log10L(v2) - m[i];
     sum += e * e;
   }
   return w.empty() ? 0.0L : SqrtL(sum / static_cast<long double>(w.size()));
