@@ -128,13 +128,11 @@ poly2l BesselPrototypeFunction(int n, const CutOffPlacement& cut) {
   return h;
 }
 
-bool TransitionalGaussianDenominator(int n, int level, polyl& d) {
-  if (level < 1 || level > 5 || n < 3 || n > 20) return false;
-  const TransitionalGaussianRow& row = transitionalGaussianRows[level - 1][n - 3];
+rootl PolesOfTableRow(const PoleEntry* entries, int n) {
   rootl poles(n);
   int slot = 1;
   for (int k = 0; k < (n + 1) / 2; ++k) {
-    const PoleEntry& e = row.pole[k];
+    const PoleEntry& e = entries[k];
     if (n % 2 == 1 && k == 0) {
       poles.root[slot++] = complexl(e.re, 0.0L);
     } else {
@@ -142,7 +140,13 @@ bool TransitionalGaussianDenominator(int n, int level, polyl& d) {
       poles.root[slot++] = complexl(e.re, -static_cast<long double>(e.im));
     }
   }
-  d = PolylOfRoots(poles);
+  return poles;
+}
+
+bool TransitionalGaussianDenominator(int n, int level, polyl& d) {
+  if (level < 1 || level > 5 || n < 3 || n > 20) return false;
+  const TransitionalGaussianRow& row = transitionalGaussianRows[level - 1][n - 3];
+  d = PolylOfRoots(PolesOfTableRow(row.pole, n));
   return true;
 }
 

@@ -11,6 +11,7 @@
 
 #include "poly/poly2l.h"
 #include "poly/polyl.h"
+#include "poly/rootl.h"
 
 struct CutOffScaling {
   long double factor = 1.0L;  // the x of s -> x s (the poles divided by x)
@@ -36,6 +37,10 @@ poly2l BesselPrototypeFunction(int n, const CutOffPlacement& cut);
 // The transitional row of `level` (1 "3 dB" ... 5 "15 dB") for orders 3 to 20, unscaled
 // whatever `cut` says; otherwise the Gaussian polynomial, optionally scaled.
 poly2l GaussianPrototypeFunction(int n, int level, const CutOffPlacement& cut);
+// The n poles of a table row of ceil(n/2) entries (the real pole first for odd n), each
+// complex entry followed by its conjugate.
+struct PoleEntry;
+rootl PolesOfTableRow(const PoleEntry* entries, int n);
 // The denominator of a transitional row (monic, roots from the table); false where the
 // table has no row for level and n.
 bool TransitionalGaussianDenominator(int n, int level, polyl& d);

@@ -5,24 +5,15 @@
 #include "numeric/mathl.h"
 #include "poly/evaluate.h"
 #include "poly/rootl.h"
+#include "prototype/bessel.h"
 #include "prototype/objects.h"
 #include "prototype/poletables.h"
 
 poly2l MatchedPrototypeFunction(int n) {
   n = MaxInt(1, MinInt(n, 20));
   const MatchedRow& row = matchedRows[n - 1];
-  rootl poles(n);
+  const rootl poles = PolesOfTableRow(row.pole, n);
   rootl zeros(2 * ((n - 1) / 2));
-  int slot = 1;
-  for (int k = 0; k < (n + 1) / 2; ++k) {
-    const PoleEntry& e = row.pole[k];
-    if (n % 2 == 1 && k == 0) {
-      poles.root[slot++] = complexl(e.re, 0.0L);
-    } else {
-      poles.root[slot++] = complexl(e.re, e.im);
-      poles.root[slot++] = complexl(e.re, -static_cast<long double>(e.im));
-    }
-  }
   for (int k = 0; k < (n - 1) / 2; ++k) {
     zeros.root[2 * k + 1] = complexl(0.0L, row.zero[k]);
     zeros.root[2 * k + 2] = complexl(0.0L, -static_cast<long double>(row.zero[k]));
