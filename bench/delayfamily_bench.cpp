@@ -71,6 +71,7 @@ void CustomFitOrder20(benchmark::State& state) {
   for (auto _ : state) {
     const CustomFitResult r = FitCustomMagnitudeTable(in);
     iterations = r.iterations;
+    state.counters["rms_dB"] = static_cast<double>(r.error);
     benchmark::DoNotOptimize(r.error);
   }
   state.counters["iterations"] = iterations;

@@ -80,31 +80,74 @@ void holdQ(FitSection& s, long double maxQ, long double minQ) {
 
 }  // namespace
 
-long double MagnitudeFitError(const FitCascade& g, const std::vector<long double>& w,
-                              const std::vector<long double>& m) {
-  // |H|^2 as a product of real squared ratios, one logarithm per point.
+namespace {
+
+// |section|^2 at w^2.
+long double squaredMagnitude(const FitSection& s, long double w2) {
+  if (s.order == 2) {
+    const long double n = s.num[0] - s.num[2] * w2;
+    const long double re = s.den[0] - w2;
+    return n * n / (re * re + s.den[1] * s.den[1] * w2);
+  }
+  const long double n2 = s.numeratorDegree == 1 ? w2 : s.num[0] * s.num[0];
+  return n2 / (s.den[0] * s.den[0] + w2);
+}
+
+// The RMS error from |H|^2 at each point: one logarithm per point; a point where H
+// vanishes keeps the error of the point before it.
+long double rmsError(const std::vector<long double>& v2, const std::vector<long double>& m) {
   long double sum = 0.0L, e = 0.0L;
-  for (size_t i = 0; i < w.size(); ++i) {
-    const long double w2 = w[i] * w[i];
-    long double v2 = g.gain * g.gain;
-    for (int k = 1; k <= g.count; ++k) {
-      const FitSection& s = g.section[k];
-      long double n2, d2;
-      if (s.order == 2) {
-        const long double n = s.num[0] - s.num[2] * w2;
-        const long double re = s.den[0] - w2, im = s.den[1] * w[i];
-        n2 = n * n;
-        d2 = re * re + im * im;
-      } else {
-        n2 = s.numeratorDegree == 1 ? w2 : s.num[0] * s.num[0];
-        d2 = s.den[0] * s.den[0] + w2;
-      }
-      v2 *= n2 / d2;
-    }
-    if (v2 != 0.0L) e = 10.0L * Log10L(v2) - m[i];
+  for (size_t i = 0; i < v2.size(); ++i) {
+    if (v2[i] != 0.0L) e = 10.0L * Log10L(v2[i]) - m[i];
     sum += e * e;
   }
-  return w.empty() ? 0.0L : SqrtL(sum / static_cast<long double>(w.size()));
+  return v2.empty() ? 0.0L : SqrtL(sum / static_cast<long double>(v2.size()));
+}
+
+// While the fit works on one section, the product of the other sections' |section|^2
+// at every point is kept, so that each probe evaluates one section only.
+class SectionProbe {
+ public:
+  SectionProbe(const std::vector<long double>& w, const std::vector<long double>& m) : m_(m), v2_(w.size()) {
+    for (const long double x : w) w2_.push_back(x * x);
+    others_.resize(w.size());
+  }
+  void focus(const FitCascade& g, int j) {
+    j_ = j;
+    for (size_t i = 0; i < w2_.size(); ++i) {
+      long double p = 1.0L;
+      for (int k = 1; k <= g.count; ++k) {
+        if (k != j) p *= squaredMagnitude(g.section[k], w2_[i]);
+      }
+      others_[i] = p;
+    }
+  }
+  long double error(const FitCascade& g) {
+    const long double gain2 = g.gain * g.gain;
+    for (size_t i = 0; i < w2_.size(); ++i) {
+      v2_[i] = gain2 * others_[i] * squaredMagnitude(g.section[j_], w2_[i]);
+    }
+    return rmsError(v2_, m_);
+  }
+
+ private:
+  const std::vector<long double>& m_;
+  std::vector<long double> w2_, others_, v2_;
+  int j_ = 1;
+};
+
+}  // namespace
+
+long double MagnitudeFitError(const FitCascade& g, const std::vector<long double>& w,
+                              const std::vector<long double>& m) {
+  std::vector<long double> v2(w.size());
+  for (size_t i = 0; i < w.size(); ++i) {
+    const long double w2 = w[i] * w[i];
+    long double p = g.gain * g.gain;
+    for (int k = 1; k <= g.count; ++k) p *= squaredMagnitude(g.section[k], w2);
+    v2[i] = p;
+  }
+  return rmsError(v2, m);
 }
 
 void NormalizeFitGain(FitCascade& g, long double x, bool highPass) {
@@ -188,9 +231,14 @@ CustomFitResult FitCustomMagnitudeTable(const CustomFitInput& input) {
   FitCascade b = g;
   int iteration = 0, stall = 0, l1 = 100, l2 = 500;
   bool improved = false;
+  SectionProbe probe(w, m);
   auto evaluate = [&](FitCascade& c) {
     NormalizeFitGain(c, 1.0L, result.highPass);
     return MagnitudeFitError(c, w, m);
+  };
+  auto evaluateSection = [&](FitCascade& c) {
+    NormalizeFitGain(c, 1.0L, result.highPass);
+    return probe.error(c);
   };
   while (err > stopError && iteration <= l2) {
     ++iteration;
@@ -209,6 +257,7 @@ CustomFitResult FitCustomMagnitudeTable(const CustomFitInput& input) {
     long double step = 0.0L;
     err = evaluate(g);
     for (int j = 1; j <= g.count; ++j) {
+      probe.focus(g, j);
       FitSection& s = g.section[j];
       long double* params[3] = {&s.den[0], s.order == 2 ? &s.den[1] : nullptr,
                                 s.numeratorDegree == 2 && s.num[0] != 0.0L ? &s.num[0] : nullptr};
@@ -217,9 +266,9 @@ CustomFitResult FitCustomMagnitudeTable(const CustomFitInput& input) {
         if (p == nullptr) continue;
         const long double gain = g.gain;
         *p += probeStep;
-        const long double ePlus = evaluate(g);
+        const long double ePlus = evaluateSection(g);
         *p -= 2.0L * probeStep;
-        const long double eMinus = evaluate(g);
+        const long double eMinus = evaluateSection(g);
         *p += probeStep;
         g.gain = gain;
         const long double slope = (ePlus - eMinus) / (2.0L * probeStep);
@@ -240,7 +289,7 @@ CustomFitResult FitCustomMagnitudeTable(const CustomFitInput& input) {
         } else {
           s.num[0] = MaxLL(z2min, MinLL(z2max, s.num[0]));
         }
-        err = evaluate(g);
+        err = evaluateSection(g);
         if (err < best) {
           best = err;
           b = g;
