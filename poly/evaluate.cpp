@@ -239,3 +239,34 @@ polyl ProductOfRootFactors(const polyl& c) {
   for (int i = 1; i <= c.degree; ++i) r *= polyl(1.0L, -c.c[i]);
   return r;
 }
+
+namespace {
+
+// The phase slope d/dw arg P(jw), from the real and imaginary parts and their
+// derivatives, summed in one pass with a running power of w.
+long double phaseSlope(const polyl& p, long double w) {
+  long double re = 0.0L, im = 0.0L, dre = 0.0L, dim = 0.0L;
+  long double power = 1.0L;      // w^k
+  long double lower = 0.0L;      // w^(k-1)
+  for (int k = 0; k <= p.degree; ++k) {
+    const long double sign = (k / 2) % 2 == 0 ? 1.0L : -1.0L;
+    const long double c = sign * p.c[k];
+    if (k % 2 == 0) {
+      re += c * power;
+      dre += k * c * lower;
+    } else {
+      im += c * power;
+      dim += k * c * lower;
+    }
+    lower = power;
+    power *= w;
+  }
+  if (re == 0.0L && im == 0.0L) return 0.0L;
+  return (re * dim - im * dre) / (re * re + im * im);
+}
+
+}  // namespace
+
+long double poly2l::groupDelay(long double w) const {
+  return phaseSlope(denominator, w) - phaseSlope(numerator, w);
+}

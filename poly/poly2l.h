@@ -90,6 +90,9 @@ struct poly2l {
   void normalize();                           // denominator monic
   void scaleFrequency(long double x);         // s -> x s, normalised, frequencyScale / x
   poly2l scaledFrequency(long double x) const;
+  // The group delay at w: the phase slope of D(jw) less that of N(jw); a polynomial that
+  // vanishes at jw contributes 0.
+  long double groupDelay(long double w) const;
 
   // ---- poly/transform.cpp ----
   poly2l highPass() const;         // s -> 1/s

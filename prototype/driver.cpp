@@ -9,6 +9,7 @@
 #include "numeric/mathl.h"
 #include "poly/evaluate.h"
 #include "prototype/conversion.h"
+#include "prototype/delayfamily.h"
 #include "prototype/halfplane.h"
 #include "prototype/objects.h"
 
@@ -18,12 +19,7 @@ constexpr long double axisTolerance = 1e-8L;
 
 const char* pendingBuilderName(int type) {
   switch (type) {
-    case 0: return "Gaussian";
-    case 1: return "Bessel";
-    case 8: return "Matched";
-    case 9: return "Delay";
     case 10: return "Raised Cosine";
-    case 11: return "Custom Magnitude";
     default: return nullptr;
   }
 }
@@ -189,7 +185,9 @@ void SynthesizePrototype() {
                  std::string("in this version of the program."));
     return;
   }
-  ConvertClassicalPrototype();
+  bool proceed = true;
+  if (!BuildDelayFamilyPrototype(filterType, proceed)) ConvertClassicalPrototype();
+  if (!proceed) return;
   const DesignControlState controls = CurrentDesignControls();
   // The common tail: the searches of the next builders run between the tolerance and
   // the measurement.

@@ -202,7 +202,7 @@ TEST_F(AssemblyTest, CustomDesignsAreNeverConvertedFromAnEarlierCharacteristicFu
 }
 
 TEST_F(AssemblyTest, TypesWithoutABuilderSayWhichIsMissing) {
-  for (int type : {0, 1, 4, 5, 6, 8, 9, 10, 11}) {
+  for (int type : {4, 5, 6, 10}) {
     SetUp();
     Design(type, 3);
     stopBandRatio = 2.0L;
@@ -246,6 +246,7 @@ const Refusal refusals[] = {
     {"zeros above centre", [](DesignControlState&) { Design(3, 4, 1.0L); filterOrderHi = 2; AsymmetricBand(0.5); ZerosOf({1.5L, 2.0L, 3.0L}); }, "ERROR!", "Number of Zeros Greater Than Center Frequency", "Cannot Exceed Half the Low Order."},
     {"exchanged zeros", [](DesignControlState&) { Design(3, 2, 1.0L); filterOrderHi = 4; AsymmetricBand(0.5); ZerosOf({0.8L, 0.7L, 0.6L}); }, "ERROR!", "Number of Zeros Less Than Center Frequency", "Cannot Exceed Half the High Order."},
     {"ripple period 2.9 shown", [](DesignControlState& c) { Design(2, 3); c.ripplePeriodShown = true; c.ripplePeriodText = "2.9"; }, "ERROR!", "Ripple Period Must Be", "Between 0. and 2.8 Inclusive"},
+    {"Bessel period 2.80001 shown", [](DesignControlState& c) { Design(1, 8); c.besselEquiripple = {true, true}; c.ripplePeriodShown = true; c.ripplePeriodText = "2.80001"; }, "ERROR!", "Ripple Period Must Be", "Between 0. and 2.8 Inclusive"},
     {"hidden negative period", [](DesignControlState& c) { Design(2, 3); c.ripplePeriod2Text = "-0.1"; }, "ERROR!", "Ripple Period Must Be", "Between 0. and 2.8 Inclusive"},
     {"odd asymmetric sum", [](DesignControlState&) { Design(6, 4); filterOrderHi = 3; AsymmetricBand(0.5); }, "ERROR!", "The Sum of High and Low Orders Must be even", "For Elliptic Asymmetric Filters"},
     {"stop-band ratio 1", [](DesignControlState&) { Design(4, 4); stopBandRatio = 1.0L; }, "ERROR!", "Stop Band Ratio is Less Than 1.", "All Filters Must Have a Stop Band Ratio Greater Than 1.0"},
@@ -302,3 +303,19 @@ TEST_F(AssemblyTest, EveryRefusalShowsOneBoxAndChangesNoDesignValue) {
 }
 
 }  // namespace
+
+TEST_F(AssemblyTest, RipplePeriodAtItsLimitBuilds) {
+  // 2.8 passes; order 8 above the period 2.5501 runs the refinement under the hourglass,
+  // and the default cursor is back afterwards.
+  Design(1, 8);
+  DesignControlState c;
+  c.besselEquiripple = {true, true};
+  c.ripplePeriodShown = true;
+  c.ripplePeriodText = "2.8";
+  SetDesignControlReader([&] { return c; });
+  EnsurePrototype();
+  EXPECT_TRUE(protoFunction.valid);
+  EXPECT_TRUE(morvane::ErrorBoxReports().empty());
+  EXPECT_EQ(Screen->Cursor(), crDefault);
+  EXPECT_GT(groupDelayRollOff, 0.0);
+}

@@ -1,0 +1,56 @@
+#include "prototype/delayfamily.h"
+
+#include "app/designparam.h"
+#include "app/designvalues.h"
+#include "numeric/mathl.h"
+#include "prototype/bessel.h"
+#include "prototype/customfit.h"
+#include "prototype/equiripple.h"
+#include "prototype/matched.h"
+#include "prototype/objects.h"
+
+void FinishBesselPrototype() {
+  const DesignControlState controls = CurrentDesignControls();
+  if (controls.linearStopBand.checked) {
+    const long double target = standardCutOff ? 0.70710678118654752440L
+                                              : Pow10L(0.05L * static_cast<long double>(enteredCutOffAtten));
+    const poly2l h = BesselStopBandForm(protoFunction.denominator, target);
+    protoFunction.numerator = h.numerator;
+    protoFunction.denominator = h.denominator;
+  }
+  protoFunction.design.frequencyScale = classicalProto.design.frequencyScale;
+}
+
+bool BuildDelayFamilyPrototype(int type, bool& proceed) {
+  proceed = true;
+  const DesignControlState controls = CurrentDesignControls();
+  switch (type) {
+    case 11:
+      FitCustomMagnitude();
+      proceed = protoFunction.valid != 0;
+      return true;
+    case 0:
+      BuildGaussianPrototype();
+      return true;
+    case 1:
+      if (controls.besselEquiripple.checked) {
+        BuildBesselEquirippleDelay();
+      } else {
+        BuildBesselPrototype();
+      }
+      FinishBesselPrototype();
+      return true;
+    case 8:
+      BuildMatchedPrototype();
+      return true;
+    case 9:
+      if (controls.optimizeTime.checked) {
+        BuildDelayTimeResponse();
+      } else {
+        BuildDelayAllPass();
+      }
+      return true;
+    default:
+      return false;
+  }
+}
