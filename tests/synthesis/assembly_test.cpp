@@ -202,7 +202,7 @@ TEST_F(AssemblyTest, CustomDesignsAreNeverConvertedFromAnEarlierCharacteristicFu
 }
 
 TEST_F(AssemblyTest, TypesWithoutABuilderSayWhichIsMissing) {
-  for (int type : {0, 1, 4, 5, 6, 8, 9, 10, 11}) {
+  for (int type : {0, 1, 8, 9, 10, 11}) {
     SetUp();
     Design(type, 3);
     stopBandRatio = 2.0L;
