@@ -23,10 +23,12 @@ namespace protoref {
 // key + " " + label -> every line's values, in file order.
 using Table = std::multimap<std::string, std::vector<long double>>;
 
-inline const Table& Read(const std::string& folder) {
-  static Table table;
+// One table per file of the folder, read once.
+inline const Table& ReadFile(const std::string& folder, const std::string& name) {
+  static std::map<std::string, Table> tables;
+  Table& table = tables[name];
   if (!table.empty()) return table;
-  std::ifstream file(folder + "/prototypes.txt");
+  std::ifstream file(folder + "/" + name);
   std::string line;
   while (std::getline(file, line)) {
     std::istringstream in(line);
@@ -38,6 +40,8 @@ inline const Table& Read(const std::string& folder) {
   }
   return table;
 }
+
+inline const Table& Read(const std::string& folder) { return ReadFile(folder, "prototypes.txt"); }
 
 inline std::vector<long double> One(const Table& t, const std::string& name) {
   const auto it = t.find(name);

@@ -1,0 +1,300 @@
+// The Chebyshev II, elliptic and Hourglass prototypes through EnsurePrototype, against
+// scipy's cheb2ap and ellipap and mpmath's elliptic nome (tests/prototype/data/stopband.txt,
+// from tests/prototype/gen_stopband_reference.py), closed forms and the invariants of each
+// response.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "numeric/mathl.h"
+#include "poly/rootl.h"
+#include "prototype/elliptic.h"
+#include "prototype/hourglass.h"
+#include "tests/support/near_l.h"
+#include "tests/synthesis/stopband_fixture.h"
+
+using morvane::test::NearL;
+using morvane::test::RelL;
+using stopband::Db;
+using stopband::K;
+using stopband::Ref;
+
+namespace {
+
+using StopBandTest = stopband::Fixture;
+
+std::vector<complexl> RootsOf(const std::string& name) { return protoref::Roots(protoref::One(Ref(), name)); }
+
+std::string Label(double x) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", x);
+  return text;
+}
+
+// Every reference root has a distinct root of p within `tolerance` relative to its
+// modulus. The roots come without the conditioning pass, which drops the top terms of a
+// high-order numerator whose zeros lie far out (they are 1e-15 of its constant).
+::testing::AssertionResult RootsMatch(const polyl& p, const std::vector<complexl>& want, long double tolerance) {
+  const rootl got = FindRootsScaled(p);
+  if (got.count != static_cast<int>(want.size())) {
+    return ::testing::AssertionFailure() << got.count << " roots, " << want.size() << " expected";
+  }
+  std::vector<bool> used(got.count + 1, false);
+  for (const complexl& w : want) {
+    int best = 0;
+    long double bestError = 0.0L;
+    for (int i = 1; i <= got.count; ++i) {
+      const long double e = Abs(got.root[i] - w) / Abs(w);
+      if (!used[i] && (best == 0 || e < bestError)) best = i, bestError = e;
+    }
+    if (bestError > tolerance) {
+      return ::testing::AssertionFailure() << "root (" << static_cast<double>(w.re) << ", " << static_cast<double>(w.im)
+                                           << ") missed by a relative " << static_cast<double>(bestError);
+    }
+    used[best] = true;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The poles and zeros of H against a reference.
+::testing::AssertionResult ZerosAndPoles(const std::string& zeros, const std::string& poles, long double tolerance) {
+  auto z = RootsMatch(protoFunction.numerator, RootsOf(zeros), tolerance);
+  if (!z) return z << " (zeros of " << zeros << ")";
+  auto p = RootsMatch(protoFunction.denominator, RootsOf(poles), tolerance);
+  if (!p) return p << " (poles of " << poles << ")";
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(StopBandTest, ChebyshevIIIsScipysPrototypeScaledToTheStopBandRatio) {
+  int read = 0;
+  for (int n = 1; n <= 20; ++n) {
+    for (double rho : {1.2, 1.5, 2.0, 3.0}) {
+      SetUp();
+      Design(4, n, rho);
+      Rebuild();
+      ASSERT_TRUE(protoFunction.valid) << n;
+      const std::string label = std::to_string(n) + "_" + Label(rho);
+      // At order 20 the poles are limited to a few 1e-12 by the conditioning of the
+      // squared magnitude in monomial form.
+      EXPECT_TRUE(ZerosAndPoles("cheb2z " + label, "cheb2p " + label, n < 20 ? 1e-12L : 5e-12L)) << label;
+      EXPECT_TRUE(RelL(Abs(protoFunction.valueAt(complexZero)), 1.0L, 1e-15L)) << label;
+      EXPECT_TRUE(NearL(Db(1.0L), -3.0102999566398120L, 1e-9L)) << label;
+      const long double rs = protoref::One(Ref(), "cheb2rs " + label)[0];
+      EXPECT_TRUE(RelL(-Db(rho), rs, 1e-9L)) << label;
+      EXPECT_TRUE(RelL(stopBandAttenReached, rs, 1e-9L)) << label;
+      ++read;
+    }
+  }
+  EXPECT_EQ(read, 80);
+}
+
+
+TEST_F(StopBandTest, ChebyshevIIThirdOrderHasItsClosedFormZeroAndLevels) {
+  Design(4, 3, 2.0L);
+  Rebuild();
+  const rootl zeros = FindRootsScaled(protoFunction.numerator);
+  ASSERT_EQ(zeros.count, 2);
+  EXPECT_TRUE(RelL(AbsL(zeros.root[1].im), 2.0L / cosl(3.14159265358979323846L / 6.0L), 1e-15L));
+  EXPECT_TRUE(NearL(Db(1.0L), -3.010299957L, 1e-9L));
+  EXPECT_TRUE(NearL(Db(2.0L), -28.30588669L, 1e-8L));
+}
+
+// The stop band by its attenuation: rho = cosh(acosh(a/eps)/n) goes into stopBandRatio,
+// and the design is eps down at 1 rad/s and A down at rho, its least stop-band attenuation.
+TEST_F(StopBandTest, ChebyshevIIByAttenuationWritesTheSolvedRatio) {
+  struct Case {
+    int n;
+    double a, cut;
+    const char* label;
+  } cases[] = {{4, 40, 0.0, "4_40_3.010299956639812"}, {4, 40, -1.0, "4_40_1"}, {3, 30, -0.5, "3_30_0.5"},
+               {7, 60, -0.1, "7_60_0.1"}};
+  for (const Case& c : cases) {
+    SetUp();
+    Design(4, c.n, 1.5L);
+    ByAttenuation(c.a);
+    if (c.cut != 0.0) CutOff(c.cut);
+    Rebuild();
+    ASSERT_TRUE(protoFunction.valid) << c.label;
+    const std::vector<long double> want = protoref::One(Ref(), std::string("cheb2att ") + c.label);
+    EXPECT_TRUE(RelL(stopBandRatio, want[0], 1e-15L)) << c.label;
+    const long double cut = c.cut == 0.0 ? -3.0102999566398120L : c.cut;
+    EXPECT_TRUE(NearL(Db(1.0L), cut, 1e-9L)) << c.label;
+    EXPECT_TRUE(NearL(Db(stopBandRatio), -c.a, 1e-8L)) << c.label;
+    EXPECT_TRUE(NearL(stopBandAttenReached, c.a, 1e-8L)) << c.label;
+    // No stop-band level above -A anywhere beyond the edge.
+    for (long double w = stopBandRatio; w < 20.0L * stopBandRatio; w *= 1.01L) {
+      ASSERT_LE(Db(w), -c.a + 1e-8L) << c.label << " at " << static_cast<double>(w);
+    }
+  }
+}
+
+TEST_F(StopBandTest, EllipticFixedPointIsScipysEllipapWithTheDegreeEquationsAttenuation) {
+  int read = 0;
+  for (const auto& [name, values] : Ref()) {
+    if (name.rfind("elliprs ", 0) != 0) continue;
+    const std::string label = name.substr(8);
+    int n = 0;
+    double rho = 0.0, rp = 0.0;
+    ASSERT_EQ(std::sscanf(label.c_str(), "%d_%lf_%lf", &n, &rho, &rp), 3);
+    SetUp();
+    Design(6, n, rho, rp);
+    Rebuild();
+    ASSERT_TRUE(protoFunction.valid) << label;
+    EXPECT_TRUE(ZerosAndPoles("ellipz " + label, "ellipp " + label, 1e-10L)) << label;
+    const long double rs = values[0];
+    const bool even = n % 2 == 0;
+    EXPECT_TRUE(RelL(Abs(protoFunction.valueAt(complexZero)), 1.0L, 1e-15L)) << label;
+    EXPECT_TRUE(NearL(Db(1.0L), even ? 0.0L : -rp, 1e-9L)) << label;
+    EXPECT_TRUE(NearL(Db(rho), -(rs - (even ? rp : 0.0L)), 1e-7L)) << label;
+    // Each transmission zero is rho divided by a reflection zero: the largest reflection
+    // zero pairs with the lowest transmission zero.
+    const rootl refl = FindRootsScaled(classicalProto.numerator);
+    const rootl trans = FindRootsScaled(classicalProto.denominator);
+    std::vector<long double> r, t;
+    for (int i = 1; i <= refl.count; ++i) {
+      if (refl.root[i].im > 1e-9L) r.push_back(refl.root[i].im);
+    }
+    for (int i = 1; i <= trans.count; ++i) {
+      if (trans.root[i].im > 0.0L) t.push_back(trans.root[i].im);
+    }
+    std::sort(r.begin(), r.end());
+    std::sort(t.begin(), t.end(), std::greater<>());
+    ASSERT_EQ(r.size(), t.size()) << label;
+    for (size_t i = 0; i < r.size(); ++i) EXPECT_TRUE(RelL(r[i] * t[i], rho, 1e-10L)) << label << " pair " << i;
+    // Equiripple: |K| stays within 1 on the pass band and reaches K(rho) at its least
+    // beyond the edge.
+    const long double floor = K(rho);
+    for (long double w = 0.0L; w <= 1.0L; w += 1.0L / 4096.0L) ASSERT_LE(K(w), 1.0L + 1e-9L) << label;
+    for (long double w = rho; w < 40.0L * rho; w *= 1.001L) ASSERT_GE(K(w), floor * (1.0L - 1e-9L)) << label;
+    ++read;
+  }
+  EXPECT_EQ(read, 9);
+}
+
+TEST_F(StopBandTest, EllipticFifthOrderHasThePublishedPolesAndReflectionZeros) {
+  Design(6, 5, 2.0L, 1.0L);
+  Rebuild();
+  const rootl poles = FindRootsScaled(protoFunction.denominator);
+  const complexl want[] = {{-0.31259888258L, 0.0L},
+                           {-0.23233810994L, 0.646439884722L},
+                           {-0.23233810994L, -0.646439884722L},
+                           {-0.077624597428L, 0.992913576112L},
+                           {-0.077624597428L, -0.992913576112L}};
+  for (const complexl& p : want) {
+    long double best = 1.0L;
+    for (int i = 1; i <= poles.count; ++i) best = MinLL(best, Abs(poles.root[i] - p));
+    EXPECT_LT(best, 1e-11L) << static_cast<double>(p.re) << " " << static_cast<double>(p.im);
+  }
+  const rootl refl = FindRootsScaled(classicalProto.numerator);
+  std::vector<long double> r;
+  for (int i = 1; i <= refl.count; ++i) {
+    if (refl.root[i].im >= 0.0L) r.push_back(refl.root[i].im);
+  }
+  std::sort(r.begin(), r.end());
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_TRUE(NearL(r[0], 0.0L, 1e-15L));
+  EXPECT_TRUE(RelL(r[1], 0.615232250793L, 1e-11L));
+  EXPECT_TRUE(RelL(r[2], 0.957282923675L, 1e-11L));
+}
+
+TEST_F(StopBandTest, EllipticRatioFromTheAttenuationIsTheSeriesSolution) {
+  int read = 0;
+  for (const auto& [name, values] : Ref()) {
+    if (name.rfind("ratio ", 0) != 0) continue;
+    const std::string label = name.substr(6);
+    int n = 0;
+    double rp = 0.0, a = 0.0;
+    ASSERT_EQ(std::sscanf(label.c_str(), "%d_%lf_%lf", &n, &rp, &a), 3);
+    const long double asked = n % 2 == 0 ? a + rp : a;
+    for (bool forceRoots : {false, true}) {
+      long double ratio = 0.0L;
+      ASSERT_TRUE(EllipticRatioFromAttenuation(n, rp, asked, ratio, forceRoots)) << label;
+      EXPECT_TRUE(RelL(ratio, values[0], 1e-12L)) << label << (forceRoots ? " by the roots" : " by Newton");
+      EXPECT_TRUE(RelL(ratio, values[1], MaxLL(1e-5L, values[2]))) << label;
+    }
+    // Through the builder: solved, written into every copy, and an exact design there
+    // reaches the tabulated attenuation.
+    SetUp();
+    Design(6, n, 1.5L, rp);
+    ByAttenuation(a);
+    Rebuild();
+    ASSERT_TRUE(protoFunction.valid) << label;
+    EXPECT_TRUE(stopBandRatioSolved) << label;
+    EXPECT_TRUE(RelL(stopBandRatio, values[0], 1e-12L)) << label;
+    EXPECT_EQ(stopBandRatioEntered, stopBandRatio) << label;
+    EXPECT_EQ(stopBandRatioFound, stopBandRatio) << label;
+    EXPECT_TRUE(RelL(stopBandFrequency, values[0], 1e-12L)) << label;
+    const long double belowPeak = -Db(stopBandRatio) + (n % 2 == 0 ? rp : 0.0);
+    EXPECT_TRUE(NearL(belowPeak, values[3], 2e-6L)) << label;
+    ++read;
+  }
+  EXPECT_EQ(read, 6);
+  // A ripple far above the attenuation has no nome in (0, 1): the ratio stays.
+  long double ratio = 1.5L;
+  EXPECT_FALSE(EllipticRatioFromAttenuation(3, 80.0L, 1.0L, ratio));
+  EXPECT_EQ(ratio, 1.5L);
+  Design(6, 3, 1.5L, 80.0L);
+  ByAttenuation(1.0);
+  BuildEllipticPrototype();
+  EXPECT_TRUE(classicalProto.valid);
+  EXPECT_FALSE(stopBandRatioSolved);
+  EXPECT_EQ(stopBandRatio, 1.5L);
+}
+
+TEST_F(StopBandTest, HourglassIsAnEllipticOfSquaredSelectivityCentredOnOne) {
+  int read = 0;
+  for (const auto& [name, values] : Ref()) {
+    if (name.rfind("hourrr ", 0) != 0) continue;
+    const std::string label = name.substr(7);
+    int n = 0;
+    double rho = 0.0;
+    ASSERT_EQ(std::sscanf(label.c_str(), "%d_%lf", &n, &rho), 2);
+    SetUp();
+    Design(5, n, rho);
+    Rebuild();
+    ASSERT_TRUE(protoFunction.valid) << label;
+    EXPECT_TRUE(ZerosAndPoles("hourz " + label, "hourp " + label, 1e-10L)) << label;
+    const rootl poles = FindRootsScaled(protoFunction.denominator);
+    for (int i = 1; i <= poles.count; ++i) EXPECT_TRUE(NearL(Abs(poles.root[i]), 1.0L, 1e-12L)) << label;
+    for (long double w : {0.3L, 0.7L, 2.0L, 5.0L}) EXPECT_TRUE(NearL(K(w) * K(1.0L / w), 1.0L, 1e-12L)) << label;
+    const long double rp = values[0];
+    const long double rs = values[1];
+    const bool even = n % 2 == 0;
+    EXPECT_TRUE(NearL(Db(1.0L), -3.0102999566398120L + (even ? rp : 0.0L), 1e-8L)) << label;
+    EXPECT_TRUE(NearL(-Db(rho), rs - (even ? rp : 0.0L), 1e-7L)) << label;
+    const rootl refl = FindRootsScaled(classicalProto.numerator);
+    std::vector<long double> r;
+    for (int i = 1; i <= refl.count; ++i) {
+      if (refl.root[i].im >= 0.0L) r.push_back(refl.root[i].im);
+    }
+    std::sort(r.begin(), r.end());
+    ASSERT_EQ(r.size(), values.size() - 2) << label;
+    for (size_t i = 0; i < r.size(); ++i) EXPECT_TRUE(NearL(r[i], values[i + 2], 1e-10L)) << label << " zero " << i;
+    ++read;
+  }
+  EXPECT_EQ(read, 8);
+}
+
+TEST_F(StopBandTest, HourglassWorksWithRatioOneTwoWhereTheRatioIsNotAboveOne) {
+  Design(5, 5, 1.2L);
+  BuildHourglassPrototype();
+  const poly2l reference = classicalProto;
+  for (long double ratio : {1.0L, 0.8L}) {
+    SetUp();
+    Design(5, 5, ratio);
+    BuildHourglassPrototype();
+    EXPECT_TRUE(protoref::CoefficientsNear(classicalProto.numerator, reference.numerator, 0.0L));
+    EXPECT_TRUE(protoref::CoefficientsNear(classicalProto.denominator, reference.denominator, 0.0L));
+    EXPECT_EQ(stopBandRatio, ratio);
+    SetUp();
+    Design(5, 4, ratio);
+    AsymmetricBand(4, 2, 0.5);
+    BuildHourglassPrototype();
+    EXPECT_EQ(stopBandRatio, 1.2L);
+  }
+}
+
+}  // namespace
