@@ -182,4 +182,124 @@ TEST_F(SearchTest, HourglassAttenuationSearchWithACutOffPlacesItAfterwards) {
   EXPECT_TRUE(morvane::ErrorBoxReports().empty());
 }
 
+const char* const failedLines[3] = {"Warning!", "Algorithm Failed to Compute Correctly", "Results May Be Inaccurate"};
+
+::testing::AssertionResult OneFailureBox() {
+  const auto& reports = morvane::ErrorBoxReports();
+  if (reports.size() != 1) return ::testing::AssertionFailure() << reports.size() << " boxes";
+  const auto& r = reports[0];
+  if (r.heading != failedLines[0] || r.line1 != failedLines[1] || r.line2 != std::optional<std::string>(failedLines[2])) {
+    return ::testing::AssertionFailure() << "box " << r.heading << " / " << r.line1;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// An attenuation the order cannot reach: the search gives up after its passes, warns, and
+// finishes the latest trial with the attenuation that trial reaches at its edge.
+TEST_F(SearchTest, UnreachableAttenuationEndsWithTheWarningAndThePrototypeReached) {
+  Design(5, 3, 1.5L);
+  ByAttenuation(500.0);
+  Rebuild();
+  EXPECT_TRUE(OneFailureBox());
+  ASSERT_TRUE(protoFunction.valid);
+  EXPECT_GT(stopBandAttenReached, 0.0);
+  EXPECT_TRUE(NearL(stopBandAttenReached, -Db(evenOrderMapConstant / cutOffScale), 1e-9L));
+  ExpectAtRest("500 dB");
+}
+
+TEST_F(SearchTest, FactorSearchPastItsPassesWarnsOnlyWhenItMissesByMoreThanATenth) {
+  struct Case {
+    int passes;
+    bool warned;
+  } cases[] = {{3, true}, {9, false}};
+  for (const Case& c : cases) {
+    SetUp();
+    SearchPassLimits().searchPasses = c.passes;
+    Design(6, 5, 1.5L, 1.0L);
+    CutOff(-3.0);
+    Rebuild();
+    ASSERT_TRUE(protoFunction.valid) << c.passes;
+    if (c.warned) {
+      EXPECT_TRUE(OneFailureBox()) << c.passes;
+      EXPECT_GT(AbsL(Db(1.0L) + 3.0L), 0.1L);
+    } else {
+      EXPECT_TRUE(morvane::ErrorBoxReports().empty()) << c.passes;
+    }
+    EXPECT_GT(AbsL(cutOffScale - Value("factor ellip_5_1_1.5_-3")), 1e-5L) << "the search did not finish";
+    ExpectAtRest("factor search of " + std::to_string(c.passes) + " passes");
+  }
+}
+
+TEST_F(SearchTest, CutOffPlacementPastItsPassesWarnsAndLeavesThePrototypeInvalid) {
+  SearchPassLimits().placementPasses = 5;
+  Design(6, 5, 1.5L, 0.5L);
+  ByAttenuation(60.0);
+  CutOff(-3.0);
+  Rebuild();
+  EXPECT_TRUE(OneFailureBox());
+  EXPECT_FALSE(protoFunction.valid);
+  ExpectAtRest("placement");
+}
+
+// Passes that stay within 1e-6 of the target without reaching 1e-10 end at the bound,
+// silently, with the result kept.
+TEST_F(SearchTest, CutOffPlacementWithinAMillionthStopsAtItsBound) {
+  SearchPassLimits().placementPasses = 0;
+  SearchPassLimits().placementBound = 20;
+  Design(6, 5, 1.5L, 0.5L);
+  ByAttenuation(60.0);
+  CutOff(-0.5 + 1e-6);
+  Rebuild();
+  EXPECT_TRUE(morvane::ErrorBoxReports().empty());
+  ASSERT_TRUE(protoFunction.valid);
+  const long double miss = AbsL(Abs(protoFunction.valueAt(complexJ)) - Pow10L((-0.5L + 1e-6L) / 20.0L));
+  EXPECT_GT(miss, 1e-10L);
+  EXPECT_LE(miss, 1e-6L);
+}
+
+// A nested rebuild that fails (here a cut-off placement that warned and left the
+// prototype invalid, on the third trial) ends the whole search invalid, with one box and
+// the search at rest.
+TEST_F(SearchTest, FailedNestedRebuildLeavesTheResultInvalid) {
+  Design(6, 5, 1.5L, 1.0L);
+  CutOff(-3.0);
+  int calls = 0;
+  SetPrototypeAssembly({[&calls] {
+                          const int call = ++calls;
+                          EnsurePrototype();
+                          if (call == 3) {
+                            ShowErrorBox(failedLines[0], failedLines[1], std::string(failedLines[2]));
+                            protoFunction.valid = 0;
+                          }
+                        },
+                        BuildClassicalPrototype});
+  Rebuild();
+  EXPECT_GT(calls, 3);
+  EXPECT_FALSE(protoFunction.valid);
+  EXPECT_TRUE(OneFailureBox());
+  ExpectAtRest("nested failure");
+}
+
+// With the cut-off within the tolerance of 0 dB the factor search finishes at once; the
+// result is this design's own prototype, not the trial an earlier design left behind.
+TEST_F(SearchTest, FactorSearchAtOnceTakesThisDesignsPrototype) {
+  Design(6, 5, 1.5L, 1.0L);
+  Rebuild();
+  const poly2l reference = protoFunction;
+  SetUp();
+  Design(6, 7, 1.2L, 0.1L);
+  CutOff(-1.0);
+  Rebuild();
+  ASSERT_EQ(FactorTrial().denominator.degree, 7);
+  SetUp();
+  ResetDesignValues();
+  Design(6, 5, 1.5L, 1.0L);
+  CutOff(-0.00005);
+  Rebuild();
+  ASSERT_TRUE(protoFunction.valid);
+  EXPECT_EQ(cutOffScale, 1.0L);
+  EXPECT_TRUE(protoref::CoefficientsNear(Normalized(protoFunction).denominator, Normalized(reference).denominator, 1e-15L));
+  EXPECT_TRUE(protoref::CoefficientsNear(Normalized(protoFunction).numerator, Normalized(reference).numerator, 1e-15L));
+}
+
 }  // namespace
