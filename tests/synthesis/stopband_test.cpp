@@ -12,6 +12,7 @@
 #include "numeric/mathl.h"
 #include "poly/rootl.h"
 #include "prototype/elliptic.h"
+#include "prototype/evenorder.h"
 #include "prototype/hourglass.h"
 #include "tests/support/near_l.h"
 #include "tests/synthesis/stopband_fixture.h"
@@ -294,6 +295,143 @@ TEST_F(StopBandTest, HourglassWorksWithRatioOneTwoWhereTheRatioIsNotAboveOne) {
     AsymmetricBand(4, 2, 0.5);
     BuildHourglassPrototype();
     EXPECT_EQ(stopBandRatio, 1.2L);
+  }
+}
+
+// The imaginary parts of the roots of p on the upper axis (the origin included), ascending.
+std::vector<long double> AxisRoots(const polyl& p) {
+  const rootl r = FindRootsScaled(p);
+  std::vector<long double> out;
+  for (int i = 1; i <= r.count; ++i) {
+    if (r.root[i].im >= 0.0L && AbsL(r.root[i].re) < 1e-9L) out.push_back(r.root[i].im);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// |k(j W)| / |reference(j w(W))| is one constant over the axis.
+template <class Map>
+::testing::AssertionResult SubstitutionHolds(const poly2l& k, const poly2l& reference, Map w, long double tolerance) {
+  long double ratio = 0.0L;
+  for (long double big : {0.2L, 0.5L, 0.9L, 1.3L, 2.0L, 5.0L}) {
+    const long double r = Abs(k.valueAt(complexl(0.0L, big))) / Abs(reference.valueAt(complexl(0.0L, w(big))));
+    if (ratio == 0.0L) ratio = r;
+    if (AbsL(r / ratio - 1.0L) > tolerance) {
+      return ::testing::AssertionFailure() << "at " << static_cast<double>(big) << " the ratio is "
+                                           << static_cast<double>(r) << ", not " << static_cast<double>(ratio);
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The even-order modification of an elliptic design: each mapping is a substitution of
+// the frequency axis, and the second pass pre-distorts the ratio so that the final edge
+// lands near the asked one.
+TEST_F(StopBandTest, EvenOrderModificationOfTheEllipticIsTwoSubstitutionsOfTheAxis) {
+  Design(6, 4, 1.5L, 1.0L);
+  BuildEllipticPrototype();
+  const poly2l first = classicalProto;
+  evenOrderMapConstant = -2.25L;  // s^2 at the edge, as the builder hands it to the mappings
+  const long double a = AxisRoots(first.numerator)[0];
+  EXPECT_TRUE(RelL(a, 1.5L / AxisRoots(first.denominator).back(), 1e-12L));
+  EXPECT_TRUE(RelL(a, 0.4312319852L, 1e-9L));
+  rootl mapped;
+  evenOrderPassBandTransform(classicalProto, mapped);
+  const poly2l passMapped = classicalProto;
+  EXPECT_TRUE(SubstitutionHolds(
+      passMapped, first, [a](long double w) { return SqrtL(w * w * (1.0L - a * a) + a * a); }, 1e-12L));
+  const long double b = AxisRoots(passMapped.denominator).back();
+  EXPECT_TRUE(RelL(b, 3.825553885L, 1e-9L));
+  long double r = 1.5L;
+  evenOrderTransform(classicalProto, r, false);
+  EXPECT_TRUE(SubstitutionHolds(
+      classicalProto, passMapped, [b](long double w) { return w * b / SqrtL(b * b - 1.0L + w * w); }, 1e-12L));
+  // The edge 1.5 through both mappings, and the factor of the second pass.
+  const long double e2 = (2.25L - a * a) / (1.0L - a * a);
+  EXPECT_TRUE(RelL(SqrtL(e2 * (b * b - 1.0L) / (b * b - e2)), 1.69036867482L, 1e-10L));
+  EXPECT_TRUE(RelL(SqrtL(AbsL(evenOrderMapConstant)), 1.69036867482L, 1e-10L));
+  EXPECT_TRUE(RelL(r, 0.90461876986L, 1e-10L));
+
+  // The whole design: two passes, the second with 1.5 r.
+  SetUp();
+  Design(6, 4, 1.5L, 1.0L);
+  evenOrderModification = 1;
+  controls.evenPass = {true, true};
+  controls.evenStop = {true, true};
+  Rebuild();
+  ASSERT_TRUE(protoFunction.valid);
+  EXPECT_TRUE(RelL(evenOrderMapConstant, 1.51218376863L, 1e-10L));
+  const std::vector<long double> refl = AxisRoots(classicalProto.numerator);
+  ASSERT_EQ(refl.size(), 3u);
+  EXPECT_EQ(refl[0], 0.0L);
+  EXPECT_EQ(refl[1], 0.0L);
+  const std::vector<long double> nulls = AxisRoots(protoFunction.numerator);
+  ASSERT_EQ(nulls.size(), 1u);
+  EXPECT_TRUE(RelL(nulls[0], 1.629840802L, 1e-9L));
+  EXPECT_TRUE(RelL(Abs(protoFunction.valueAt(complexZero)), 1.0L, 1e-15L));
+  EXPECT_TRUE(NearL(Db(1.0L), -1.0L, 1e-9L));
+  for (long double w = 0.0L; w <= 1.0L; w += 1.0L / 1024.0L) {
+    ASSERT_LE(Db(w), 1e-12L);
+    ASSERT_GE(Db(w), -1.0L - 1e-9L);
+  }
+  EXPECT_TRUE(NearL(-Db(evenOrderMapConstant), 34.55494559L, 1e-7L));
+  for (long double w = evenOrderMapConstant; w < 100.0L; w *= 1.002L) ASSERT_LE(Db(w), -34.55494559L + 1e-7L);
+  EXPECT_TRUE(NearL(stopBandAttenReached, 34.55494559L, 1e-7L));
+
+  // "Mod Pass" alone: the pass-band mapping only, one pass.
+  SetUp();
+  Design(6, 4, 1.5L, 1.0L);
+  evenOrderModification = 1;
+  controls.evenPass = {true, true};
+  Rebuild();
+  EXPECT_EQ(AxisRoots(protoFunction.numerator).size(), 2u);
+  EXPECT_TRUE(RelL(evenOrderMapConstant, SqrtL(e2), 1e-12L));
+}
+
+TEST_F(StopBandTest, EvenOrderModificationByAttenuationRunsOnePass) {
+  Design(6, 4, 1.5L, 1.0L);
+  ByAttenuation(40.0);
+  evenOrderModification = 1;
+  controls.evenPass = {true, true};
+  controls.evenStop = {true, true};
+  Rebuild();
+  ASSERT_TRUE(protoFunction.valid);
+  const long double solved = stopBandRatioFound;
+  // The edge of one pass: the solved ratio through both mappings of its own first pass.
+  const long double edge = evenOrderMapConstant;
+  SetUp();
+  Design(6, 4, solved, 1.0L);
+  long double r = solved;
+  BuildEllipticPrototype();
+  evenOrderMapConstant = -solved * solved;
+  rootl mapped;
+  evenOrderPassBandTransform(classicalProto, mapped);
+  evenOrderTransform(classicalProto, r, false);
+  EXPECT_TRUE(RelL(edge, SqrtL(AbsL(evenOrderMapConstant)), 1e-12L));
+}
+
+// Chebyshev II and Hourglass follow the same rules: the highest transmission pair goes to
+// infinity, and the Chebyshev II edge starts its least stop-band attenuation. (The
+// Hourglass maps the entered edge, not the one its pass-band mapping moved, so its
+// reported edge is not where its least attenuation starts.)
+TEST_F(StopBandTest, EvenOrderModificationOfChebyshevIIAndHourglass) {
+  for (int type : {4, 5}) {
+    SetUp();
+    Design(type, 4, 1.5L);
+    evenOrderModification = 1;
+    controls.evenPass = {true, true};
+    controls.evenStop = {true, true};
+    Rebuild();
+    ASSERT_TRUE(protoFunction.valid) << type;
+    EXPECT_EQ(AxisRoots(protoFunction.numerator).size(), 1u) << type;
+    EXPECT_EQ(AxisRoots(classicalProto.numerator)[0], 0.0L) << type;
+    const long double edge = evenOrderMapConstant;
+    EXPECT_GT(edge, 1.4L) << type;
+    EXPECT_LT(edge, 1.7L) << type;
+    if (type == 4) {
+      for (long double w = edge; w < 100.0L; w *= 1.002L) ASSERT_LE(Db(w), Db(edge) + 1e-9L);
+    }
+    EXPECT_TRUE(NearL(Db(1.0L), -3.0102999566398120L, 1e-9L)) << type;
   }
 }
 
