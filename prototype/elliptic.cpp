@@ -192,6 +192,8 @@ void asymmetricDesign() {
   }
   const long double edge = Abs(classicalProto.valueAt(complexl(0.0L, lo)));
   if (edge != 0.0L) classicalProto.numerator /= edge;
+  // The Chebyshev I start wrote its own edge; this path leaves the ratio itself.
+  evenOrderMapConstant = stopBandRatio;
 }
 
 }  // namespace

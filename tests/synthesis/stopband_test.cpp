@@ -435,4 +435,77 @@ TEST_F(StopBandTest, EvenOrderModificationOfChebyshevIIAndHourglass) {
   }
 }
 
+// The local minima of |K| on a fine logarithmic grid over (from, to).
+std::vector<long double> LocalMinima(long double from, long double to) {
+  std::vector<long double> out;
+  const long double step = 1.00002L;
+  long double a = K(from), b = K(from * step);
+  for (long double w = from * step * step; w < to; w *= step) {
+    const long double c = K(w);
+    if (b < a && b <= c) out.push_back(b);
+    a = b;
+    b = c;
+  }
+  return out;
+}
+
+::testing::AssertionResult AllEqual(const std::vector<long double>& v, long double tolerance) {
+  if (v.empty()) return ::testing::AssertionFailure() << "no minimum";
+  for (long double x : v) {
+    if (AbsL(x / v[0] - 1.0L) > tolerance) {
+      return ::testing::AssertionFailure() << static_cast<double>(x) << " against " << static_cast<double>(v[0]);
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Asymmetric band passes (n = 4, h = 2, centre 1, width 0.5): |K| equiripple in the band,
+// equal minima within each stop band, and the edges as each type places them.
+TEST_F(StopBandTest, AsymmetricDesignsAreEquirippleInEveryBand) {
+  for (int type : {4, 5, 6}) {
+    SetUp();
+    Design(type, 4, 1.5L, 1.0L);
+    AsymmetricBand(4, 2, 0.5);
+    BuildClassicalPrototype();
+    ASSERT_TRUE(classicalProto.valid) << type;
+    const long double lo = lowerBandEdge;
+    const long double hi = upperBandEdge;
+    if (type == 6) {
+      EXPECT_TRUE(NearL(K(lo), 1.0L, 1e-12L));
+      EXPECT_EQ(evenOrderMapConstant, stopBandRatio);
+    }
+    // The band's maxima at the edges are one level (the Chebyshev II within its fitting
+    // tolerance, the Hourglass within its 2 per cent ripple steps), and nothing in the
+    // band rises above them.
+    const std::vector<long double> maxima{K(lo), K(hi)};
+    EXPECT_TRUE(AllEqual(maxima, type == 4 ? 1e-4L : type == 5 ? 0.1L : 1e-6L)) << type;
+    for (long double w = lo; w <= hi; w += (hi - lo) / 4096.0L) ASSERT_LE(K(w), MaxLL(K(lo), K(hi)) * (1.0L + 1e-9L)) << type;
+    EXPECT_TRUE(AllEqual(LocalMinima(0.05L, lo * 0.999L), 1e-6L)) << type << " lower stop band";
+    EXPECT_TRUE(AllEqual(LocalMinima(hi * 1.001L, 20.0L), 1e-6L)) << type << " upper stop band";
+    SynthesizePrototype();
+    ASSERT_TRUE(protoFunction.valid) << type;
+    long double largest = 0.0L;
+    for (long double w = lo; w <= hi; w += (hi - lo) / 4096.0L) {
+      largest = MaxLL(largest, Abs(protoFunction.valueAt(complexl(0.0L, w))));
+    }
+    EXPECT_TRUE(NearL(largest, 1.0L, 1e-6L)) << type;
+    if (type == 4) {
+      EXPECT_TRUE(NearL(Db(lo), -3.0102999566398120L, 1e-4L));
+      EXPECT_TRUE(NearL(Db(hi), -3.0102999566398120L, 1e-4L));
+    }
+    if (type == 5) EXPECT_TRUE(NearL(Db(hi), -3.0102999566398120L, 0.1L));
+  }
+}
+
+// The narrower band where the fitting of the first builders oscillated: both edges at
+// half power.
+TEST_F(StopBandTest, NarrowAsymmetricChebyshevIIMeetsHalfPowerAtBothEdges) {
+  Design(4, 8, 1.5L);
+  AsymmetricBand(8, 4, 0.3);
+  Rebuild();
+  ASSERT_TRUE(protoFunction.valid);
+  EXPECT_TRUE(NearL(Db(lowerBandEdge), -3.0102999566398120L, 1e-4L));
+  EXPECT_TRUE(NearL(Db(upperBandEdge), -3.0102999566398120L, 1e-4L));
+}
+
 }  // namespace
