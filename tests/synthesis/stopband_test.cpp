@@ -11,6 +11,8 @@
 
 #include "numeric/mathl.h"
 #include "poly/rootl.h"
+#include "prototype/asymmetric.h"
+#include "prototype/chebyshev2.h"
 #include "prototype/elliptic.h"
 #include "prototype/evenorder.h"
 #include "prototype/hourglass.h"
@@ -506,6 +508,73 @@ TEST_F(StopBandTest, NarrowAsymmetricChebyshevIIMeetsHalfPowerAtBothEdges) {
   ASSERT_TRUE(protoFunction.valid);
   EXPECT_TRUE(NearL(Db(lowerBandEdge), -3.0102999566398120L, 1e-4L));
   EXPECT_TRUE(NearL(Db(upperBandEdge), -3.0102999566398120L, 1e-4L));
+}
+
+void ZigZagBand(DesignControlState& controls, double width) {
+  bandPassClass = 1;
+  lowPassClass = 0;
+  passBandFrequency = 1.0;
+  passBandWidth = width;
+  controls.zigZag = {true, true};
+}
+
+// The zig-zag numerator of odd Chebyshev II orders: s^(n-1) (s + 2/B), in extended
+// precision at n = 5, B = 0.2 and in multi-precision at n = 9, B = 0.1.
+TEST_F(StopBandTest, ChebyshevIIZigZagNumerator) {
+  struct Case {
+    int n;
+    double b;
+    bool precise;
+  } cases[] = {{5, 0.2, false}, {9, 0.1, true}};
+  for (const Case& c : cases) {
+    SetUp();
+    Design(4, c.n, 2.0L);
+    ZigZagBand(controls, c.b);
+    BuildChebyshevIIPrototype();
+    ASSERT_TRUE(classicalProto.valid);
+    const polyl want = polyl::monomial(1.0L, c.n - 1) * polyl(1.0L, 2.0L / static_cast<long double>(c.b));
+    EXPECT_TRUE(protoref::CoefficientsNear(classicalProto.numerator, want, 0.0L)) << c.n;
+    EXPECT_EQ(classicalProto.design.filterOrder, c.n);
+    EXPECT_EQ(ToLongDouble(preciseProtoGain) != 0.0L, c.precise) << c.n;
+    // The lowest transmission zero stays where the plain design has it; the others move up.
+    const std::vector<long double> spread = AxisRoots(classicalProto.denominator);
+    SetUp();
+    Design(4, c.n, 2.0L);
+    BuildChebyshevIIPrototype();
+    const std::vector<long double> plain = AxisRoots(classicalProto.denominator);
+    ASSERT_EQ(spread.size(), plain.size());
+    EXPECT_TRUE(RelL(spread[0], plain[0], 1e-12L)) << c.n;
+    for (size_t i = 1; i < plain.size(); ++i) EXPECT_GT(spread[i], plain[i] * (1.0L + 1e-6L)) << c.n;
+  }
+}
+
+// The elliptic zig-zag numerator in multi-precision (n = 9, B = 0.1) is the extended
+// precision composition of the same function, and the driver leaves the pass band's
+// peak at 1.
+TEST_F(StopBandTest, EllipticZigZagPrecisePathMatchesTheExtendedComposition) {
+  Design(6, 9, 1.5L, 0.5L);
+  ZigZagBand(controls, 0.1);
+  BuildEllipticPrototype();
+  ASSERT_TRUE(classicalProto.valid);
+  EXPECT_EQ(ToLongDouble(preciseProtoGain), static_cast<long double>(0.1));
+  const polyl precisePath = Normalized(classicalProto.numerator);
+  polyl minusOne;
+  minusOne.degree = 1;
+  minusOne.c[1] = -1.0L;
+  const poly2l t = EvenOddRatioFromRoots(classicalProto, minusOne, 0.0L, 1.0L);
+  const polyl m = DividePolynomials(t.numerator, polyl(1.0L, 0.0L, -1.0L)).numerator;
+  const polyl extended = Normalized(ComposeEvenPart(m, 0.0L, 1.0L) * polyl(1.0L, 20.0L));
+  EXPECT_TRUE(protoref::CoefficientsNear(precisePath, extended, 1e-12L, true));
+  for (int type : {6, 5}) {
+    SetUp();
+    Design(type, 5, 1.5L, 0.5L);
+    ZigZagBand(controls, 0.2);
+    Rebuild();
+    ASSERT_TRUE(protoFunction.valid) << type;
+    long double largest = 0.0L;
+    for (long double w = 0.0L; w <= 1.0L; w += 0.001L) largest = MaxLL(largest, Abs(protoFunction.valueAt(complexl(0.0L, w))));
+    EXPECT_TRUE(NearL(largest, 1.0L, 1e-15L)) << type;
+  }
 }
 
 }  // namespace
