@@ -302,4 +302,52 @@ TEST_F(SearchTest, FactorSearchAtOnceTakesThisDesignsPrototype) {
   EXPECT_TRUE(protoref::CoefficientsNear(Normalized(protoFunction).numerator, Normalized(reference).numerator, 1e-15L));
 }
 
+// The deepest searches of the program nest about forty calls of the driver; the frames
+// that stay open across a nested rebuild are small, so the stack they need stays far
+// below the 8 MB of a main thread, under AddressSanitizer too.
+TEST_F(SearchTest, DeepestSearchesNeedLittleStack) {
+  struct Case {
+    const char* what;
+    void (*arrange)();
+  } cases[] = {
+      {"Hourglass 20, 80 dB, 1 dB cut-off",
+       [] {
+         Design(5, 20, 1.5L);
+         ByAttenuation(80.0);
+       }},
+      {"Chebyshev I 20 with 10 zeros, 1 dB cut-off",
+       [] {
+         Design(3, 20, 1.5L, 0.5L);
+         polyl zeros;
+         zeros.degree = 10;
+         for (int k = 1; k <= 10; ++k) zeros.c[k] = 1.2L + 0.3L * k;
+         stopBandZeroRatios = stopBandZerosEntered = zeros;
+         stopBandZeroCount = 10;
+       }},
+      {"elliptic 20, ratio 1.2, 1 dB cut-off", [] { Design(6, 20, 1.2L, 0.1L); }},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    c.arrange();
+    CutOff(-1.0);
+    volatile char top = 0;
+    std::uintptr_t lowest = reinterpret_cast<std::uintptr_t>(&top);
+    SetPrototypeAssembly({[&lowest] {
+                            volatile char here = 0;
+                            lowest = std::min(lowest, reinterpret_cast<std::uintptr_t>(&here));
+                            EnsurePrototype();
+                          },
+                          BuildClassicalPrototype});
+    Rebuild();
+    ASSERT_TRUE(protoFunction.valid) << c.what;
+    const std::uintptr_t used = reinterpret_cast<std::uintptr_t>(&top) - lowest;
+    std::printf("%s: nesting %d, stack %zu bytes down to the innermost rebuild\n", c.what, SearchState().deepest,
+                static_cast<size_t>(used));
+    EXPECT_GT(SearchState().deepest, 4) << c.what;
+    EXPECT_LT(used, 1u << 20) << c.what;
+    EXPECT_TRUE(morvane::ErrorBoxReports().empty()) << c.what;
+    ExpectAtRest(c.what);
+  }
+}
+
 }  // namespace
