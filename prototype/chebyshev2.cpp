@@ -100,11 +100,4 @@ void asymmetricDesign() {
 
 }  // namespace
 
-void BuildChebyshevIIPrototype() {
-  if (filterOrderHi == 0) {
-    symmetricDesign(CurrentDesignControls());
-  } else {
-    asymmetricDesign();
-  }
-  classicalProto.valid = 1;
-}
+void BuildChebyshevIIPrototype() { BuildSymmetricOrAsymmetric(symmetricDesign, asymmetricDesign); }

@@ -174,19 +174,7 @@ void asymmetricDesign() {
     classicalProto.denominator = MapAsymmetricZeros(classicalProto.numerator, b, h, static_cast<double>(stopBandRatio),
                                                     static_cast<double>(stopBandRatio), scale, r);
     classicalProto.design.frequencyScale = scale;
-    int bottom = 1;
-    int top = t - 1;
-    for (int i = 1; i <= r.count; i += 2) {
-      const long double tau = AbsL(r.root[i].im) / lo;
-      const long double nu = SqrtL(AbsL((tau * tau - x * x) / (1.0L - tau * tau)));
-      if (nu < 1.0L && bottom + 1 <= t) {
-        w.c[bottom] = w.c[bottom + 1] = nu;
-        bottom += 2;
-      } else if (nu > x && top >= 1) {
-        w.c[top] = w.c[top + 1] = nu;
-        top -= 2;
-      }
-    }
+    PlaceAsymmetricParameters(w, r, lo, x);
     BuildAsymmetricNumerator(w, x, classicalProto);
     settling.record(Abs(valueAt(classicalProto.numerator, complexl(0.0L, lo))));
   }

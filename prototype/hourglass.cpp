@@ -161,19 +161,7 @@ void asymmetricDesign() {
     double ignored = 1.0;
     polyl d1 = MapAsymmetricZeros(num, b, h, 1.0, 1.0, ignored, scratch);
     num = MapAsymmetricZeros(num, b, h, rs, rs, ignored, r);
-    int bottom = 1;
-    int top = t - 1;
-    for (int i = 1; i <= r.count; i += 2) {
-      const long double u = AbsL(r.root[i].im) / lo;
-      const long double q = SqrtL(AbsL((u * u - x * x) / (1.0L - u * u)));
-      if (q < 1.0L && bottom + 1 <= t) {
-        w.c[bottom] = w.c[bottom + 1] = q;
-        bottom += 2;
-      } else if (q > x && top >= 1) {
-        w.c[top] = w.c[top + 1] = q;
-        top -= 2;
-      }
-    }
+    PlaceAsymmetricParameters(w, r, lo, x);
     BuildAsymmetricNumerator(w, x, classicalProto);
     double scale = classicalProto.design.frequencyScale;
     polyl d = MapAsymmetricZeros(num, b, h, rs, rs, scale, scratch);
@@ -194,11 +182,4 @@ void asymmetricDesign() {
 
 }  // namespace
 
-void BuildHourglassPrototype() {
-  if (filterOrderHi == 0) {
-    symmetricDesign(CurrentDesignControls());
-  } else {
-    asymmetricDesign();
-  }
-  classicalProto.valid = 1;
-}
+void BuildHourglassPrototype() { BuildSymmetricOrAsymmetric(symmetricDesign, asymmetricDesign); }

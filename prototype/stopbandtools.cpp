@@ -3,6 +3,7 @@
 #include "app/designvalues.h"
 #include "numeric/complexl.h"
 #include "numeric/mathl.h"
+#include "prototype/objects.h"
 
 long double RelativeBandwidth() {
   return static_cast<long double>(passBandWidth) / static_cast<long double>(passBandFrequency);
@@ -37,4 +38,30 @@ void SetStopBandFrequencyFromRatio(long double ratio) {
   } else if (bandStopClass) {
     stopBandFrequency = static_cast<double>(w / MaxLL(1e-100L, ratio));
   }
+}
+
+void PlaceAsymmetricParameters(polyl& w, const rootl& r, long double lo, long double x) {
+  const int t = w.degree;
+  int bottom = 1;
+  int top = t - 1;
+  for (int i = 1; i <= r.count; i += 2) {
+    const long double tau = AbsL(r.root[i].im) / lo;
+    const long double nu = SqrtL(AbsL((tau * tau - x * x) / (1.0L - tau * tau)));
+    if (nu < 1.0L && bottom + 1 <= t) {
+      w.c[bottom] = w.c[bottom + 1] = nu;
+      bottom += 2;
+    } else if (nu > x && top >= 1) {
+      w.c[top] = w.c[top + 1] = nu;
+      top -= 2;
+    }
+  }
+}
+
+void BuildSymmetricOrAsymmetric(void (*symmetric)(const DesignControlState&), void (*asymmetric)()) {
+  if (filterOrderHi == 0) {
+    symmetric(CurrentDesignControls());
+  } else {
+    asymmetric();
+  }
+  classicalProto.valid = 1;
 }

@@ -3,6 +3,8 @@
 // the zig-zag spreading of the transmission zeros, the choice of precision of the zig-zag
 // numerator, and the stop-band frequency that belongs to a solved stop-band ratio.
 
+#include "app/designparam.h"
+#include "poly/polyl.h"
 #include "poly/rootl.h"
 
 // passBandWidth / passBandFrequency.
@@ -19,6 +21,16 @@ void SpreadZeros(rootl& r, long double v, bool keyIsRealPart);
 // The narrow-band and high-order zig-zag designs whose numerator needs multi-precision
 // arithmetic (extended precision loses it there).
 bool ZigZagNeedsPrecise(int order, long double relativeBandwidth);
+
+// The asymmetric iteration's parameter list w (degree t, edge ratio x) from the
+// transmission zeros r (one of each conjugate pair at the odd indices): a zero above the
+// band (nu < 1) fills the next two free entries from the bottom, one below the band
+// (nu > x) the next two from the top, nu = sqrt|(tau^2 - x^2)/(1 - tau^2)|, tau = |Im|/lo.
+void PlaceAsymmetricParameters(polyl& w, const rootl& r, long double lo, long double x);
+
+// The builder shape of the stop-band families: the symmetric design (h = 0) or the
+// asymmetric one, then classicalProto valid.
+void BuildSymmetricOrAsymmetric(void (*symmetric)(const DesignControlState&), void (*asymmetric)());
 
 // stopBandFrequency from a stop-band ratio, by class (low and high pass, band pass and
 // band stop); the diplexer classes keep theirs.

@@ -55,11 +55,9 @@ inline std::vector<complexl> Roots(const std::vector<long double>& flat) {
   return out;
 }
 
-// Every reference pole has a distinct computed root of p within `tolerance` relative to its
+// Every reference root has a distinct root of the list within `tolerance` relative to its
 // modulus, and the counts agree.
-inline ::testing::AssertionResult PolesMatch(const polyl& p, const std::vector<complexl>& want,
-                                             long double tolerance) {
-  const rootl got(p);
+inline ::testing::AssertionResult RootsMatch(const rootl& got, const std::vector<complexl>& want, long double tolerance) {
   if (got.count != static_cast<int>(want.size())) {
     return ::testing::AssertionFailure() << got.count << " roots, " << want.size() << " expected";
   }
@@ -80,6 +78,13 @@ inline ::testing::AssertionResult PolesMatch(const polyl& p, const std::vector<c
     used[best] = true;
   }
   return ::testing::AssertionSuccess();
+}
+
+// Every reference pole has a distinct computed root of p within `tolerance` relative to its
+// modulus, and the counts agree.
+inline ::testing::AssertionResult PolesMatch(const polyl& p, const std::vector<complexl>& want,
+                                             long double tolerance) {
+  return RootsMatch(rootl(p), want, tolerance);
 }
 
 // The stop-band zeros dialog's lists: the ratios as entered, each with its Position.

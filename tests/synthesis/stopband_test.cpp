@@ -37,29 +37,10 @@ std::string Label(double x) {
   return text;
 }
 
-// Every reference root has a distinct root of p within `tolerance` relative to its
-// modulus. The roots come without the conditioning pass, which drops the top terms of a
-// high-order numerator whose zeros lie far out (they are 1e-15 of its constant).
+// The roots come without the conditioning pass, which drops the top terms of a high-order
+// numerator whose zeros lie far out (they are 1e-15 of its constant).
 ::testing::AssertionResult RootsMatch(const polyl& p, const std::vector<complexl>& want, long double tolerance) {
-  const rootl got = FindRootsScaled(p);
-  if (got.count != static_cast<int>(want.size())) {
-    return ::testing::AssertionFailure() << got.count << " roots, " << want.size() << " expected";
-  }
-  std::vector<bool> used(got.count + 1, false);
-  for (const complexl& w : want) {
-    int best = 0;
-    long double bestError = 0.0L;
-    for (int i = 1; i <= got.count; ++i) {
-      const long double e = Abs(got.root[i] - w) / Abs(w);
-      if (!used[i] && (best == 0 || e < bestError)) best = i, bestError = e;
-    }
-    if (bestError > tolerance) {
-      return ::testing::AssertionFailure() << "root (" << static_cast<double>(w.re) << ", " << static_cast<double>(w.im)
-                                           << ") missed by a relative " << static_cast<double>(bestError);
-    }
-    used[best] = true;
-  }
-  return ::testing::AssertionSuccess();
+  return protoref::RootsMatch(FindRootsScaled(p), want, tolerance);
 }
 
 // The poles and zeros of H against a reference.
@@ -495,7 +476,9 @@ TEST_F(StopBandTest, AsymmetricDesignsAreEquirippleInEveryBand) {
       EXPECT_TRUE(NearL(Db(lo), -3.0102999566398120L, 1e-4L));
       EXPECT_TRUE(NearL(Db(hi), -3.0102999566398120L, 1e-4L));
     }
-    if (type == 5) EXPECT_TRUE(NearL(Db(hi), -3.0102999566398120L, 0.1L));
+    if (type == 5) {
+      EXPECT_TRUE(NearL(Db(hi), -3.0102999566398120L, 0.1L));
+    }
   }
 }
 
