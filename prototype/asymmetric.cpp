@@ -4,6 +4,7 @@
 #include "numeric/mathl.h"
 #include "poly/evaluate.h"
 #include "poly/rootops.h"
+#include "poly/rootp.h"
 
 namespace {
 
@@ -143,6 +144,40 @@ poly2l EvenOddRatioFromRoots(const poly2l& p, const polyl& values, long double a
   while (odd.degree > 0 && odd.c[odd.degree] == 0.0L) --odd.degree;
   if (even.c[0] != 0.0L) even /= even.c[0];
   if (odd.degree >= 1 && odd.c[1] != 0.0L) odd /= odd.c[1];
+  out.numerator = even;
+  out.denominator = odd;
+  return out;
+}
+
+poly2p EvenOddRatioFromRootsPrecise(const poly2p& p, const vectorp& values, const precise& a, const precise& b) {
+  rootp r(p.denominator);
+  const precise minusOne = -preciseInt[1];
+  auto appendRoot = [&r](const complexp& z) {
+    if (r.count < rootp::capacity) r.root[++r.count] = z;
+  };
+  for (int i = 1; i <= r.count; ++i) {
+    const complexp x = r.root[i];
+    const complexp x2 = x * x;
+    r.root[i] = Sqrt((x2 + complexp(b * b)) / (x2 + complexp(a * a))) * minusOne;
+  }
+  const int missing = p.design.filterOrder + p.design.filterOrderHi - p.denominator.degree;
+  for (int i = 0; i < missing; ++i) appendRoot(complexp(minusOne));
+  for (int i = 1; i <= values.count; ++i) appendRoot(complexp(values.v[i] * minusOne));
+  const polyp x(r);
+  poly2p out = p;
+  polyp even = x;
+  polyp odd = x;
+  for (int i = 0; i <= x.degree; ++i) {
+    if (i % 2 == 0) {
+      odd.c[i] = preciseInt[0];
+    } else {
+      even.c[i] = preciseInt[0];
+    }
+  }
+  while (even.degree > 0 && ToLongDouble(even.c[even.degree]) == 0.0L) --even.degree;
+  while (odd.degree > 0 && ToLongDouble(odd.c[odd.degree]) == 0.0L) --odd.degree;
+  if (ToLongDouble(even.c[0]) != 0.0L) even /= precise(even.c[0]);
+  if (odd.degree >= 1 && ToLongDouble(odd.c[1]) != 0.0L) odd /= precise(odd.c[1]);
   out.numerator = even;
   out.denominator = odd;
   return out;

@@ -17,6 +17,7 @@
 // composition (s^2 + a^2)^m E(y), y^2 = (s^2 + b^2)/(s^2 + a^2).
 
 #include "numeric/precise.h"
+#include "numeric/vectorl.h"
 #include "poly/poly2l.h"
 #include "poly/polyl.h"
 #include "poly/polyp.h"
@@ -26,5 +27,7 @@ void BuildAsymmetricNumerator(const polyl& w, long double x, poly2l& target);
 polyl MapAsymmetricZeros(const polyl& n, long double relativeWidth, int highOrder, double lowerRatio,
                          double upperRatio, double& scale, rootl& r);
 poly2l EvenOddRatioFromRoots(const poly2l& p, const polyl& values, long double a, long double b);
+// The same in multi-precision arithmetic: the values are v.v[1..v.count].
+poly2p EvenOddRatioFromRootsPrecise(const poly2p& p, const vectorp& values, const precise& a, const precise& b);
 polyl ComposeEvenPart(const polyl& p, long double a, long double b);
 polyp ComposeEvenPartPrecise(const polyp& p, const precise& a, const precise& b);

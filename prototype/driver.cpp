@@ -12,6 +12,7 @@
 #include "prototype/delayfamily.h"
 #include "prototype/halfplane.h"
 #include "prototype/objects.h"
+#include "prototype/searches.h"
 
 namespace {
 
@@ -34,12 +35,6 @@ long double largestOnAxis(const poly2l& h, long double from, long double step) {
   return largest;
 }
 
-void measureStopBand() {
-  const long double ws = filterType >= 4 && filterType <= 6 ? evenOrderMapConstant / cutOffScale : stopBandRatio;
-  const long double m = Abs(protoFunction.valueAt(complexl(0.0L, ws)));
-  stopBandAttenReached = static_cast<double>(AbsL(20.0L * Log10L(m)));
-}
-
 bool zerosExtracted(const DesignControlState& controls) {
   if (filterType == 0 || filterType == 10) return false;
   if (filterType == 1 && !controls.linearStopBand.checked) return false;
@@ -57,7 +52,8 @@ void extractZeros(const DesignControlState& controls) {
   }
 }
 
-void finish(const DesignControlState& controls) {
+[[gnu::noinline]] void finish() {
+  const DesignControlState controls = CurrentDesignControls();
   extractZeros(controls);
   SequenceProtoZeros();
   if (filterType != 10) protoCompanion = Normalized(protoFunction);
@@ -188,10 +184,6 @@ void SynthesizePrototype() {
   bool proceed = true;
   if (!BuildDelayFamilyPrototype(filterType, proceed)) ConvertClassicalPrototype();
   if (!proceed) return;
-  const DesignControlState controls = CurrentDesignControls();
-  // The common tail: the searches of the next builders run between the tolerance and
-  // the measurement.
-  [[maybe_unused]] const long double tolerance = StopBandSearchTolerance(protoFunction.denominator.degree);
-  measureStopBand();
-  finish(controls);
+  if (RunPrototypeTail() == TailEnd::returnNow) return;
+  finish();
 }

@@ -98,7 +98,8 @@ void evenOrderTransformRoots(poly2l& k, rootl& zeros, rootl& poles, long double&
   for (int j = 1; j <= zeros.count; ++j) {
     if (zeros.root[j].im > 0.0L && (zeros.root[j] * zeros.root[j] + bb) == complexZero) return;
   }
-  for (int j = 1; j <= sorted.count; ++j) {
+  // The highest pair itself goes to infinity and is not mapped: its divisor is 0 by design.
+  for (int j = 1; j <= sorted.count && j <= k.denominator.degree - 2; ++j) {
     if (sorted.root[j].im > 0.0L && (sorted.root[j] * sorted.root[j] + bb) == complexZero) return;
   }
   const long double newK = (bb - 1.0L) * oldK / (bb + oldK);

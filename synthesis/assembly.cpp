@@ -11,9 +11,12 @@
 #include "poly/evaluate.h"
 #include "prototype/butterworth.h"
 #include "prototype/chebyshev1.h"
+#include "prototype/chebyshev2.h"
 #include "prototype/driver.h"
+#include "prototype/elliptic.h"
 #include "prototype/evenorder.h"
 #include "prototype/halfplane.h"
+#include "prototype/hourglass.h"
 #include "prototype/objects.h"
 #include "synthesis/validate.h"
 
@@ -70,12 +73,14 @@ void buildOfType() {
     case 3:
       BuildChebyshevIPrototype();
       return;
-    default: {
-      const char* name = filterType == 4 ? "Chebyshev II" : filterType == 5 ? "Hourglass" : "Elliptic";
-      ShowErrorBox("Error!", std::string(name) + " prototypes are not available yet",
-                   std::string("in this version of the program."));
-      classicalProto.valid = 0;
-    }
+    case 4:
+      BuildChebyshevIIPrototype();
+      return;
+    case 5:
+      BuildHourglassPrototype();
+      return;
+    default:
+      BuildEllipticPrototype();
   }
 }
 

@@ -23,10 +23,12 @@ namespace protoref {
 // key + " " + label -> every line's values, in file order.
 using Table = std::multimap<std::string, std::vector<long double>>;
 
-inline const Table& Read(const std::string& folder) {
-  static Table table;
+// One table per file of the folder, read once.
+inline const Table& ReadFile(const std::string& folder, const std::string& name) {
+  static std::map<std::string, Table> tables;
+  Table& table = tables[name];
   if (!table.empty()) return table;
-  std::ifstream file(folder + "/prototypes.txt");
+  std::ifstream file(folder + "/" + name);
   std::string line;
   while (std::getline(file, line)) {
     std::istringstream in(line);
@@ -38,6 +40,8 @@ inline const Table& Read(const std::string& folder) {
   }
   return table;
 }
+
+inline const Table& Read(const std::string& folder) { return ReadFile(folder, "prototypes.txt"); }
 
 inline std::vector<long double> One(const Table& t, const std::string& name) {
   const auto it = t.find(name);
@@ -51,11 +55,9 @@ inline std::vector<complexl> Roots(const std::vector<long double>& flat) {
   return out;
 }
 
-// Every reference pole has a distinct computed root of p within `tolerance` relative to its
+// Every reference root has a distinct root of the list within `tolerance` relative to its
 // modulus, and the counts agree.
-inline ::testing::AssertionResult PolesMatch(const polyl& p, const std::vector<complexl>& want,
-                                             long double tolerance) {
-  const rootl got(p);
+inline ::testing::AssertionResult RootsMatch(const rootl& got, const std::vector<complexl>& want, long double tolerance) {
   if (got.count != static_cast<int>(want.size())) {
     return ::testing::AssertionFailure() << got.count << " roots, " << want.size() << " expected";
   }
@@ -76,6 +78,13 @@ inline ::testing::AssertionResult PolesMatch(const polyl& p, const std::vector<c
     used[best] = true;
   }
   return ::testing::AssertionSuccess();
+}
+
+// Every reference pole has a distinct computed root of p within `tolerance` relative to its
+// modulus, and the counts agree.
+inline ::testing::AssertionResult PolesMatch(const polyl& p, const std::vector<complexl>& want,
+                                             long double tolerance) {
+  return RootsMatch(rootl(p), want, tolerance);
 }
 
 // The stop-band zeros dialog's lists: the ratios as entered, each with its Position.

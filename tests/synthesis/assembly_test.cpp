@@ -202,7 +202,7 @@ TEST_F(AssemblyTest, CustomDesignsAreNeverConvertedFromAnEarlierCharacteristicFu
 }
 
 TEST_F(AssemblyTest, TypesWithoutABuilderSayWhichIsMissing) {
-  for (int type : {4, 5, 6, 10}) {
+  for (int type : {10}) {  // raised cosine comes with its tables
     SetUp();
     Design(type, 3);
     stopBandRatio = 2.0L;
@@ -254,6 +254,10 @@ const Refusal refusals[] = {
     {"stop band by frequency", [](DesignControlState&) { Design(5, 4); stopBandByFreq = 1; stopBandRatio = 0.5L; lowPassClass = 0; highPassClass = 1; }, "ERROR!", "Stop band frequency is greater than pass band frequency", "For a hi pass filter, the stop band frequency must be less than the pass band"},
     {"first-order attenuation", [](DesignControlState&) { Design(6, 1); stopBandByAtten = 1; }, "ERROR!", "Stop Band Attenuation Undefined", "for First Order Stop Band Filters."},
     {"attenuation 501", [](DesignControlState&) { Design(6, 3); stopBandByAtten = 1; stopBandAtten = 501.0; }, "ERROR!", "Stop Band Attenuation Cannot be < -500 dB", nullptr},
+    {"modified second order by attenuation", [](DesignControlState&) { Design(4, 2); stopBandByAtten = 1; evenOrderModification = 1; }, "ERROR!", "Stop Band Attenuation Undefined", "for Even Order Modified Second Order Stop Band Filters"},
+    {"odd Chebyshev II sum", [](DesignControlState&) { Design(4, 4); filterOrderHi = 3; AsymmetricBand(0.5); }, "ERROR!", "The Sum of High and Low Orders Must be even", "For Chebyshev II Asymmetric Filters"},
+    {"odd Hourglass sum", [](DesignControlState&) { Design(5, 3); filterOrderHi = 2; AsymmetricBand(0.5); }, "ERROR!", "The Sum of High and Low Orders Must be even", "For Hourglass Asymmetric Filters"},
+    {"elliptic ripple 0", [](DesignControlState&) { Design(6, 4, 0.0L); stopBandRatio = 1.5L; }, "ERROR!", "Passband Ripple Cannot be Zero", nullptr},
 };
 
 TEST_F(AssemblyTest, EveryRefusalShowsOneBoxAndChangesNoDesignValue) {
