@@ -1,0 +1,51 @@
+// The digital panel: transformation or FIR window, sample rate, FIR taps, prewarp, sin(x)/x
+// correction, and the discrete response buttons.
+#include "mainwindow/rows.h"
+
+namespace morvane::mainwindow {
+
+const Items kFirTypes = {"Rectangular ", "Bartlett",        "Hanning",      "Hamming ",
+                         "Blackman",     "Blackman-Harris", "Kaiser",       "Dolph-Cheby",
+                         "Remez",        "Raised Cosine",   "Root Raised Cos", "Cosine Filter",
+                         "Sine FIlter",  "Matched Filter",  "Delay Filter"};
+
+const Bounds kPanelBounds = {566, 6, 245, 300};
+
+std::vector<ControlRow> DigitalRows() {
+  constexpr const char* box = "DigBox";
+  std::vector<ControlRow> rows = {
+      Group(box, &TMain::DigBox, "", kPanelBounds, "Digital Design"),
+      Group("GroupBox11", &TMain::GroupBox11, box, {4, 12, 237, 50}, "Discrete Filter Response"),
+  };
+  AddResponseButtons(rows, "GroupBox11", 237, 14, 17,
+                     {"FreqZ", &TMain::FreqZ, "TimeZ", &TMain::TimeZ, "Zplane", &TMain::Zplane,
+                      "zdomain", &TMain::zdomain});
+  const std::vector<ControlRow> more = {
+      Radio("IIRFIR", &TMain::IIRFIR, box, {4, 64, 237, 30}, "", {"IIR", "FIR"}, 2, 0,
+            &TMain::IIRFIRClick),
+      Radio("Digital", &TMain::Digital, box, {4, 96, 237, 58}, "Digital Transformation",
+            {"Bilinear", "Matched Z", "FIR Approx", "Impulse Invariant", "Step Invariant"}, 2, 0,
+            &TMain::DigitalClick),
+      // Over the transformation group; in front for FIR designs.
+      Hidden(Radio("FIRType", &TMain::FIRType, box, {4, 96, 237, 90}, "FIR Type", kFirTypes, 3, 0,
+                   &TMain::FIRTypeClick)),
+      Label("Frequencytxt1", &TMain::Frequencytxt1, box, {8, 192, 60, 0}, "Samp Rate"),
+      Edit("Frequency", &TMain::Frequency, box, {70, 190, 60, 0}, "10", &TMain::FrequencyChange),
+      Label("Frequencytxt2", &TMain::Frequencytxt2, box, {134, 192, 30, 0}, "(Hz)"),
+      Hidden(Label("FIRtapstxt", &TMain::FIRtapstxt, box, {8, 211, 60, 0}, "FIR Taps")),
+      Hidden(Edit("FIRtaps", &TMain::FIRtaps, box, {70, 209, 60, 0}, "200", &TMain::FIRtapsChange)),
+      Hidden(Radio("FIRopt", &TMain::FIRopt, box, {4, 228, 116, 30}, "Optimize Option",
+                   {"1", "2"}, 2, 0, &TMain::FIRoptClick)),
+      Check("Alias", &TMain::Alias, box, {124, 230, 116, 0}, "Prewarp", true, &TMain::AliasClick),
+      Hidden(Check("Invarmod", &TMain::Invarmod, box, {124, 248, 116, 0}, "Modified Invariant",
+                   false, &TMain::InvarmodClick)),
+      Check("SyncDroop", &TMain::SyncDroop, box, {4, 266, 116, 0}, "Correct for Sinx/x", false,
+            &TMain::SyncDroopClick),
+      Hidden(Radio("Syncor", &TMain::Syncor, box, {124, 262, 116, 30}, "Sinx/x Order",
+                   {"1", "2", "3"}, 3, 0, &TMain::SyncorClick)),
+  };
+  rows.insert(rows.end(), more.begin(), more.end());
+  return rows;
+}
+
+}  // namespace morvane::mainwindow

@@ -1,0 +1,63 @@
+// The passive panel: terminations, element Q, source and first-element options, zero
+// sequencing, and the ideal response buttons.
+#include "mainwindow/rows.h"
+
+namespace morvane::mainwindow {
+
+std::vector<ControlRow> PassiveRows() {
+  constexpr const char* box = "Passive";
+  constexpr const char* parm = "PasCirParm";
+  std::vector<ControlRow> rows = {
+      Group(box, &TMain::Passive, "", kPanelBounds, "Passive Design"),
+      Group("GroupBox2", &TMain::GroupBox2, box, {4, 12, 237, 50}, "Ideal Filter Response"),
+  };
+  AddResponseButtons(rows, "GroupBox2", 237, 14, 17,
+                     {"FreqS", &TMain::FreqS, "TimeS", &TMain::TimeS, "Splane", &TMain::Splane,
+                      "sdomain", &TMain::sdomain});
+  const std::vector<ControlRow> more = {
+      Button("ReflS", &TMain::ReflS, box, {4, 64, 116, 0}, "Reflection Coefficient",
+             &TMain::ReflSClick),
+      Button("DrawCircuit", &TMain::DrawCircuit, box, {124, 64, 117, 0}, "Circuits",
+             &TMain::DrawCircuitClick),
+      Group(parm, &TMain::PasCirParm, box, {4, 84, 237, 212}, "Circuit Parmaters"),
+      // A complex termination replaces each resistance edit by its definition button.
+      Label("GenResistortxt", &TMain::GenResistortxt, parm, {6, 18, 100, 0}, "Source Res"),
+      Edit("GenResistor", &TMain::GenResistor, parm, {120, 16, 110, 0}, "1",
+           &TMain::GenResistorChange),
+      Hidden(Button("CirCompSrc", &TMain::CirCompSrc, parm, {120, 16, 110, 0}, "Define Source",
+                    &TMain::CirCompSrcClick)),
+      Label("LoadResistortxt", &TMain::LoadResistortxt, parm, {6, 37, 100, 0}, "Load Res"),
+      Edit("LoadResistor", &TMain::LoadResistor, parm, {120, 35, 110, 0}, "1",
+           &TMain::LoadResistorChange),
+      Hidden(Button("CirCompLoad", &TMain::CirCompLoad, parm, {120, 35, 110, 0}, "Define Load",
+                    &TMain::CirCompLoadClick)),
+      Label("Lqdeftxt", &TMain::Lqdeftxt, parm, leftLabel(54), "Def Ind Q"),
+      Edit("Lqdef", &TMain::Lqdef, parm, leftEdit(54), "Inf", &TMain::LqdefChange),
+      Label("Cqdeftxt", &TMain::Cqdeftxt, parm, rightLabel(54), "Def Cap Q"),
+      Edit("Cqdef", &TMain::Cqdef, parm, rightEdit(54), "Inf", &TMain::CqdefChange),
+      Check("Voltage", &TMain::Voltage, parm, leftCheck(74), "Voltage Source", true,
+            &TMain::VoltageClick),
+      Check("Current", &TMain::Current, parm, rightCheck(74), "Current Source", false,
+            &TMain::CurrentClick),
+      Check("Fshunt", &TMain::Fshunt, parm, leftCheck(92), "1st Ele Shunt", true,
+            &TMain::FshuntClick),
+      Check("Fseries", &TMain::Fseries, parm, rightCheck(92), "1st Ele Series", true,
+            &TMain::FseriesClick),
+      Check("MinInd", &TMain::MinInd, parm, leftCheck(110), "Min Inductors", false,
+            &TMain::MinIndClick),
+      Check("Qcomp", &TMain::Qcomp, parm, rightCheck(110), "Q Comp", false, &TMain::QcompClick),
+      Check("ZigZag", &TMain::ZigZag, parm, leftCheck(128), "Zig Zag", false, &TMain::ZigZagClick),
+      Check("ZigRes", &TMain::ZigRes, parm, rightCheck(128), "Set ZigZag Res", false,
+            &TMain::ZigResClick),
+      Check("GenBias", &TMain::GenBias, parm, leftCheck(146), "Incl Source Bias", false,
+            &TMain::GenBiasClick),
+      Check("ComplexCir", &TMain::ComplexCir, parm, rightCheck(146), "ComplexTerminate", false,
+            &TMain::ComplexCirClick),
+      Radio("Zquen", &TMain::Zquen, parm, {6, 166, 225, 34}, "Zeros Sequencing",
+            {"Left", "Right"}, 2, 0, &TMain::ZquenClick),
+  };
+  rows.insert(rows.end(), more.begin(), more.end());
+  return rows;
+}
+
+}  // namespace morvane::mainwindow

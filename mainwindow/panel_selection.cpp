@@ -1,0 +1,54 @@
+// The response type, class and frequency scale, the graph limits, the custom-type choice and
+// the continuous response box, whose place the implementation panels share.
+#include "mainwindow/rows.h"
+
+namespace morvane::mainwindow {
+
+void AddResponseButtons(std::vector<ControlRow>& rows, const char* parent, int boxWidth,
+                        int firstTop, int rowStep, const ResponseButtons& b) {
+  const int half = (boxWidth - 12) / 2;
+  const int right = 6 + half + 2;
+  rows.push_back(Button(b.freq, b.freqField, parent, {6, firstTop, half, 0}, "Frequency Response",
+                        &TMain::FreqIClick));
+  rows.push_back(Button(b.time, b.timeField, parent, {right, firstTop, half, 0}, "Time Response",
+                        &TMain::TimeIClick));
+  rows.push_back(Button(b.plane, b.planeField, parent, {6, firstTop + rowStep, half, 0},
+                        "Pole Zero Plots", &TMain::IplaneClick));
+  rows.push_back(Button(b.domain, b.domainField, parent, {right, firstTop + rowStep, half, 0},
+                        "Transfer Function", &TMain::idomainClick));
+}
+
+std::vector<ControlRow> SelectionRows() {
+  std::vector<ControlRow> rows = {
+      Radio("FilType", &TMain::FilType, "", {4, 6, 94, 208}, "Filter Type",
+            {"Gaussian", "Bessel", "Butterworth", "Chebyshev I", "Chebyshev II", "Hourglass",
+             "Elliptic", "Custom", "Raised Cos", "Matched", "Delay"},
+            1, 2, &TMain::FilTypeClick),
+      // Six classes at creation: the start-up derivation reads the class by this index.
+      Radio("HiLoPass", &TMain::HiLoPass, "", {4, 218, 152, 54}, "Filter Class",
+            {"Low Pass", "High Pass", "Diplexer 1", "Band Pass", "Band Stop", "Diplexer 2"}, 2, 0,
+            &TMain::HiLoPassClick),
+      // Over the class group; shown instead of it for the custom types.
+      Hidden(Radio("Custom", &TMain::Custom, "", {4, 218, 152, 33}, "Custom Type",
+                   {"S Trans", "Mag Freq"}, 2, 0, &TMain::CustomClick)),
+      Radio("RadHz", &TMain::RadHz, "", {160, 218, 74, 54}, "Freq Scale",
+            {"Rad/Sec", "Hertz", "Dumb"}, 1, 0, &TMain::RadHzClick),
+      Check("Logdef", &TMain::Logdef, "", {238, 237, 44, 0}, "Log", true, &TMain::LogdefClick),
+      Group("LimitsBox", &TMain::LimitsBox, "", {286, 218, 276, 54}, "Graph Limits"),
+      Label("Minftxt", &TMain::Minftxt, "LimitsBox", {8, 16, 54, 0}, "Min Freq"),
+      Edit("Minf", &TMain::Minf, "LimitsBox", {64, 14, 64, 0}, "0.1", &TMain::MinfChange),
+      Label("Maxftxt", &TMain::Maxftxt, "LimitsBox", {140, 16, 54, 0}, "Max Freq"),
+      Edit("Maxf", &TMain::Maxf, "LimitsBox", {196, 14, 64, 0}, "10", &TMain::MaxfChange),
+      Label("Minttxt", &TMain::Minttxt, "LimitsBox", {8, 35, 54, 0}, "Min Time"),
+      Edit("Mint", &TMain::Mint, "LimitsBox", {64, 33, 64, 0}, "0", &TMain::MintChange),
+      Label("Maxttxt", &TMain::Maxttxt, "LimitsBox", {140, 35, 54, 0}, "Max Time"),
+      Edit("Maxt", &TMain::Maxt, "LimitsBox", {196, 33, 64, 0}, "10", &TMain::MaxtChange),
+      Group("Ideal", &TMain::Ideal, "", {566, 6, 245, 300}, "Continuous Filter Response"),
+  };
+  AddResponseButtons(rows, "Ideal", 245, 18, 20,
+                     {"FreqI", &TMain::FreqI, "TimeI", &TMain::TimeI, "Iplane", &TMain::Iplane,
+                      "idomain", &TMain::idomain});
+  return rows;
+}
+
+}  // namespace morvane::mainwindow
