@@ -49,6 +49,15 @@ constexpr const char* kColouredBoxes[] = {
     "Zbox",      "DataBox", "CustomBox", "MagBox", "Custom",
 };
 
+// New items for a choice, keeping the chosen entry: the start values set before the refill
+// (factory values, the configuration file) must survive it.
+void replaceItems(TRadioGroup* group, std::initializer_list<const char*> items) {
+  const int chosen = group->ItemIndex();
+  group->Items()->Clear();
+  for (const char* item : items) group->Items()->Add(item);
+  if (chosen < group->Items()->Count()) group->setItemIndex(chosen);
+}
+
 }  // namespace
 
 TMain::TMain(TComponent* Owner) : TForm(Owner) {
@@ -150,11 +159,8 @@ void TMain::FormCreate(TObject*) {
   runStep(steps.setSnapshotStartValues);
   runStep(steps.setCascadeGeometry, *this);
   runStep(steps.deriveStartupValues, *this);
-  FilType->Items()->Clear();
-  for (const char* type : {"Gaussian", "Bessel", "Butterworth", "Chebyshev I", "Chebyshev II",
-                           "Hourglass", "Elliptic", "Custom", "Raised Cos", "Matched", "Delay"}) {
-    FilType->Items()->Add(type);
-  }
+  replaceItems(FilType, {"Gaussian", "Bessel", "Butterworth", "Chebyshev I", "Chebyshev II",
+                         "Hourglass", "Elliptic", "Custom", "Raised Cos", "Matched", "Delay"});
   runStep(steps.setDesignStartValues);
   readDialogFolders({SaveCir}, "cirdirectory.ini");
   readDialogFolders({SaveData}, "datadirectory.ini");
@@ -197,10 +203,10 @@ void TMain::stackPanels() {
 
 // One column per implementation, the list's right edge on the parts buttons' right edge.
 void TMain::fillImplementationList() {
-  const char* kinds[] = {"Passive", "Tx Line", "Active", "Sw Cap", "Digital"};
-  const int n = int(std::size(kinds));
-  FilImp->Items()->Clear();
-  for (const char* kind : kinds) FilImp->Items()->Add(kind);
+  const std::initializer_list<const char*> kinds = {"Passive", "Tx Line", "Active", "Sw Cap",
+                                                     "Digital"};
+  const int n = int(kinds.size());
+  replaceItems(FilImp, kinds);
   const int partsRight = Parts1But->Left() + Parts1But->Width();
   FilImp->setWidth(n * (partsRight - StopBand->Left() + 6) * 57 / 128);
   FilImp->setColumns(n);
@@ -271,5 +277,6 @@ void TMain::OpenClick(TObject*) {}
 void TMain::ExitClick(TObject*) { Close(); }
 void TMain::KelvaroLinkClick(TObject*) { OpenWebPage(makerHomePage); }
 void TMain::FindOrderClick(TObject*) {}
+void TMain::DataClick(TObject*) {}
 
 void TMain::RefreshMainForm() {}
