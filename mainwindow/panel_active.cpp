@@ -10,21 +10,21 @@ std::vector<ControlRow> ActiveRows() {
   constexpr const char* opamp = "OpAmpDef";
   std::vector<ControlRow> rows = {
       Group(box, &TMain::Active, "", kPanelBounds, "Active Design"),
-      Group("GroupBox4", &TMain::GroupBox4, box, {4, 12, 237, 50}, "Ideal Filter Response"),
+      Group("GroupBox4", &TMain::GroupBox4, box, {4, 12, kInnerWidth, 50}, "Ideal Filter Response"),
   };
-  AddResponseButtons(rows, "GroupBox4", 237, 14, 17,
+  AddResponseButtons(rows, "GroupBox4", kInnerWidth, 14, 17,
                      {"FreqA", &TMain::FreqA, "TimeA", &TMain::TimeA, "Aplane", &TMain::Aplane,
                       "adomain", &TMain::adomain});
   const std::vector<ControlRow> more = {
-      Button("ActSet", &TMain::ActSet, box, {4, 64, 116, 0}, "Circuit Paramters",
+      Button("ActSet", &TMain::ActSet, box, leftButton(64), "Circuit Paramters",
              &TMain::ActSetClick),
-      Button("OpAmpSet", &TMain::OpAmpSet, box, {124, 64, 117, 0}, "Op Amp Paramters",
+      Button("OpAmpSet", &TMain::OpAmpSet, box, rightButton(64), "Op Amp Paramters",
              &TMain::OpAmpSetClick),
-      Radio("ActType", &TMain::ActType, box, {4, 84, 237, 58}, "Active Implementation",
+      Radio("ActType", &TMain::ActType, box, {4, 84, kInnerWidth, 58}, "Active Implementation",
             {"Thomas 1", "Thomas 2", "Akerberg", "Pos SAB", "Neg SAB", "Leap Frog", "Parallel",
              "GIC", "--------------"},
             3, 0, &TMain::ActTypeClick),
-      Group(parm, &TMain::CirParm, box, {4, 144, 237, 152}, "Circuit Parameters"),
+      Group(parm, &TMain::CirParm, box, {4, 144, kInnerWidth, 152}, "Circuit Parameters"),
       Label("Againtxt", &TMain::Againtxt, parm, leftLabel(12), "Gain"),
       Edit("Again", &TMain::Again, parm, leftEdit(12), "1", &TMain::AgainChange),
       Label("Arcontxt", &TMain::Arcontxt, parm, rightLabel(12), "R Constant"),
@@ -50,10 +50,10 @@ std::vector<ControlRow> ActiveRows() {
             &TMain::NTevenClick),
       Hidden(Check("HiLoApprox", &TMain::HiLoApprox, parm, leftCheck(118), "High/Low Approx",
                    false, &TMain::HiLoApproxClick)),
-      Button("DrawActive", &TMain::DrawActive, parm, {120, 128, 112, 0}, "Circuits",
+      Button("DrawActive", &TMain::DrawActive, parm, {134, 128, 124, 0}, "Circuits",
              &TMain::DrawActiveClick),
       // The op-amp page over the implementation and circuit parameters.
-      Hidden(Group(opamp, &TMain::OpAmpDef, box, {4, 84, 237, 212}, "Op Amp Parameters")),
+      Hidden(Group(opamp, &TMain::OpAmpDef, box, {4, 84, kInnerWidth, 212}, "Op Amp Parameters")),
       Label("Orouttxt", &TMain::Orouttxt, opamp, leftLabel(16), "R Out"),
       Edit("Orout", &TMain::Orout, opamp, leftEdit(16), "0", &TMain::OroutChange),
       Label("Orintxt", &TMain::Orintxt, opamp, rightLabel(16), "R In"),
@@ -67,12 +67,12 @@ std::vector<ControlRow> ActiveRows() {
       Check("Oideal", &TMain::Oideal, opamp, rightCheck(54), "Ideal Op Amps", true,
             &TMain::OidealClick),
       // Slew rate and clipping only matter to a time analysis, which this window never offers.
-      Hidden(Group("TimeAnal", &TMain::TimeAnal, opamp, {4, 76, 229, 40}, "Time Analysis Only")),
-      Label("Oslewtxt", &TMain::Oslewtxt, "TimeAnal", {4, 18, 52, 0}, "Slew Rate"),
-      Edit("Oslew", &TMain::Oslew, "TimeAnal", {58, 16, 52, 0}, "Inf", &TMain::OslewChange),
-      Label("Ocliptxt", &TMain::Ocliptxt, "TimeAnal", {116, 18, 56, 0}, "Clip Voltage"),
-      Edit("Oclip", &TMain::Oclip, "TimeAnal", {174, 16, 50, 0}, "Inf", &TMain::OclipChange),
-      Button("Button8", &TMain::Button8, opamp, {120, 124, 112, 0}, "Circuits",
+      Hidden(Group("TimeAnal", &TMain::TimeAnal, opamp, {4, 76, 254, 40}, "Time Analysis Only")),
+      Label("Oslewtxt", &TMain::Oslewtxt, "TimeAnal", {4, 18, 58, 0}, "Slew Rate"),
+      Edit("Oslew", &TMain::Oslew, "TimeAnal", {64, 16, 54, 0}, "Inf", &TMain::OslewChange),
+      Label("Ocliptxt", &TMain::Ocliptxt, "TimeAnal", {124, 18, 68, 0}, "Clip Voltage"),
+      Edit("Oclip", &TMain::Oclip, "TimeAnal", {194, 16, 54, 0}, "Inf", &TMain::OclipChange),
+      Button("Button8", &TMain::Button8, opamp, {134, 124, 124, 0}, "Circuits",
              &TMain::DrawActiveClick),
   };
   rows.insert(rows.end(), more.begin(), more.end());

@@ -16,16 +16,16 @@ constexpr const char* kBox = "FilAttBox";
 constexpr int kRow[8] = {14, 33, 52, 71, 90, 109, 128, 147};
 
 // Column c0: a label and its edit.
-Bounds c0Label(int r) { return {4, kRow[r] + 2, 104, 0}; }
-Bounds c0Edit(int r) { return {110, kRow[r], 52, 0}; }
+Bounds c0Label(int r) { return {4, kRow[r] + 2, 124, 0}; }
+Bounds c0Edit(int r) { return {130, kRow[r], 52, 0}; }
 // Column c1.
-Bounds c1Label(int r) { return {168, kRow[r] + 2, 84, 0}; }
-Bounds c1Edit(int r) { return {254, kRow[r], 48, 0}; }
-Bounds c1Check(int r) { return {168, kRow[r], 150, 0}; }
-Bounds c1LeftHalf(int r) { return {168, kRow[r], 76, 0}; }
-Bounds c1RightHalf(int r) { return {246, kRow[r], 72, 0}; }
+Bounds c1Label(int r) { return {188, kRow[r] + 2, 96, 0}; }
+Bounds c1Edit(int r) { return {286, kRow[r], 48, 0}; }
+Bounds c1Check(int r) { return {188, kRow[r], 174, 0}; }
+Bounds c1LeftHalf(int r) { return {188, kRow[r], 86, 0}; }
+Bounds c1RightHalf(int r) { return {276, kRow[r], 86, 0}; }
 // Column c2.
-Bounds c2Check(int r) { return {322, kRow[r], 134, 0}; }
+Bounds c2Check(int r) { return {366, kRow[r], 150, 0}; }
 
 const Items kRippleDefinitions = {"Per.", ".5%", "1%", "2%", "5%", "10%"};
 
@@ -33,7 +33,7 @@ const Items kRippleDefinitions = {"Per.", ".5%", "1%", "2%", "5%", "10%"};
 
 std::vector<ControlRow> FilterAttributeRows() {
   return {
-      Group(kBox, &TMain::FilAttBox, "", {102, 6, 460, 208}, "Filter Attributes"),
+      Group(kBox, &TMain::FilAttBox, "", {116, 6, 524, 208}, "Filter Attributes"),
       // c0 r0: order, or the tap counts of FIR designs.
       Label("Ordertxt", &TMain::Ordertxt, kBox, c0Label(0), "Order"),
       Edit("Order", &TMain::Order, kBox, c0Edit(0), "3", &TMain::OrderChange),
@@ -64,7 +64,7 @@ std::vector<ControlRow> FilterAttributeRows() {
       Hidden(Edit("Ndel", &TMain::Ndel, kBox, c0Edit(6), "2", &TMain::NdelChange)),
       Hidden(Edit("Ndel2", &TMain::Ndel2, kBox, c0Edit(6), "2", &TMain::Ndel2Change)),
       // c0 r7.
-      Button("Zeros", &TMain::Zeros, kBox, {4, kRow[7], 122, 0}, "Add Stop Band Zeros",
+      Button("Zeros", &TMain::Zeros, kBox, {4, kRow[7], 140, 0}, "Add Stop Band Zeros",
              &TMain::ZerosClick),
       Hidden(Check("DelTime", &TMain::DelTime, kBox, {22, kRow[7], 150, 0},
                    "Optimize for Time Response", false)),
@@ -81,9 +81,9 @@ std::vector<ControlRow> FilterAttributeRows() {
       Hidden(Edit("Nequ", &TMain::Nequ, kBox, c1Edit(1), "2", &TMain::NequChange)),
       Hidden(Label("Dbw2txt", &TMain::Dbw2txt, kBox, c1Label(2), "Band Width 2")),
       Hidden(Edit("Dbw2", &TMain::Dbw2, kBox, c1Edit(2), "2", &TMain::Dbw2Change)),
-      Hidden(Label("Equdbtxt", &TMain::Equdbtxt, kBox, {168, kRow[2] + 2, 58, 0}, "Equalize to")),
-      Hidden(Edit("Equdb", &TMain::Equdb, kBox, {228, kRow[2], 44, 0}, "3.01", &TMain::EqudbChange)),
-      Hidden(Label("Equdbtxt2", &TMain::Equdbtxt2, kBox, {276, kRow[2] + 2, 24, 0}, "dB")),
+      Hidden(Label("Equdbtxt", &TMain::Equdbtxt, kBox, {188, kRow[2] + 2, 64, 0}, "Equalize to")),
+      Hidden(Edit("Equdb", &TMain::Equdb, kBox, {254, kRow[2], 44, 0}, "3.01", &TMain::EqudbChange)),
+      Hidden(Label("Equdbtxt2", &TMain::Equdbtxt2, kBox, {300, kRow[2] + 2, 24, 0}, "dB")),
       // c1 r3.
       Check("StandardCut", &TMain::StandardCut, kBox, c1Check(3), "Standard Pass Band Atten", true,
             &TMain::StandardCutClick),
@@ -109,43 +109,43 @@ std::vector<ControlRow> FilterAttributeRows() {
       Hidden(Check("DataTrans2", &TMain::DataTrans2, kBox, c1Check(5), "Data Transmission Filter",
                    false, &TMain::DataTrans2Click)),
       // c1-c2 r4-r5: the diplexer type.
-      Hidden(Radio("DipType", &TMain::DipType, kBox, {168, kRow[4], 288, 36}, "Diplxer Type",
+      Hidden(Radio("DipType", &TMain::DipType, kBox, {188, kRow[4], 328, 36}, "Diplxer Type",
                    {"LO/HI/MID", "BP 1", "BP 2"}, 3, 0, &TMain::DipTypeClick)),
       // c1-c2 r6-r7: band definition with the Gaussian transition, or the cosine roll-off.
-      Hidden(Radio("BWcorners", &TMain::BWcorners, kBox, {168, kRow[6], 84, 36}, "Pass Band  Def",
+      Hidden(Radio("BWcorners", &TMain::BWcorners, kBox, {188, kRow[6], 110, 36}, "Pass Band  Def",
                    {"Center Freq", "Corner Freqs"}, 1, 0, &TMain::BWcornersClick)),
-      Hidden(Radio("GausTrans", &TMain::GausTrans, kBox, {254, kRow[6], 202, 36}, "Transition",
+      Hidden(Radio("GausTrans", &TMain::GausTrans, kBox, {300, kRow[6], 216, 36}, "Transition",
                    {"None", "3 dB", "6 dB", "9 dB", "12 dB", "15 dB"}, 3, 0,
                    &TMain::GausTransClick)),
-      Hidden(Radio("CosAlpha", &TMain::CosAlpha, kBox, {168, kRow[6], 288, 36}, "Alpha(%)",
+      Hidden(Radio("CosAlpha", &TMain::CosAlpha, kBox, {188, kRow[6], 328, 36}, "Alpha(%)",
                    {"15", "40", "20", "45", "25", "50", "30", "75", "35", "100"}, 5, 1,
                    &TMain::CosAlphaClick)),
       Hidden(Check("DataTrans3", &TMain::DataTrans3, kBox, c1Check(7),
                    "Data Transmission Filter 3", false, &TMain::DataTrans3Click)),
       // c2 r0-r2: the stop-band definition (or the delay ripple definitions) and the parts lists.
-      Radio("StopBand", &TMain::StopBand, kBox, {322, 10, 76, 56}, "Stop Band",
+      Radio("StopBand", &TMain::StopBand, kBox, {366, 10, 92, 56}, "Stop Band",
             {"Ratio", "Freq", "Atten (dB)"}, 1, 0, &TMain::StopBandClick),
-      Hidden(Radio("Equirip", &TMain::Equirip, kBox, {322, 10, 76, 56}, "Ripple Def.",
+      Hidden(Radio("Equirip", &TMain::Equirip, kBox, {366, 10, 92, 56}, "Ripple Def.",
                    kRippleDefinitions, 2, 0, &TMain::EquiripClick)),
-      Hidden(Radio("Equirip2", &TMain::Equirip2, kBox, {322, 10, 76, 56}, "Ripple Def.",
+      Hidden(Radio("Equirip2", &TMain::Equirip2, kBox, {366, 10, 92, 56}, "Ripple Def.",
                    kRippleDefinitions, 2, 0, &TMain::Equirip2Click)),
-      Button("Parts1But", &TMain::Parts1But, kBox, {400, kRow[0], 56, 0}, "Parts1",
+      Button("Parts1But", &TMain::Parts1But, kBox, {460, kRow[0], 56, 0}, "Parts1",
              &TMain::Parts1ButClick),
-      Button("Parts2But", &TMain::Parts2But, kBox, {400, kRow[1], 56, 0}, "Parts2",
+      Button("Parts2But", &TMain::Parts2But, kBox, {460, kRow[1], 56, 0}, "Parts2",
              &TMain::Parts2ButClick),
-      Button("Parts3But", &TMain::Parts3But, kBox, {400, kRow[2], 56, 0}, "Parts3",
+      Button("Parts3But", &TMain::Parts3But, kBox, {460, kRow[2], 56, 0}, "Parts3",
              &TMain::Parts3ButClick),
       // c2 r3-r5: even-order modification and the delay equaliser.
       Hidden(Check("EvenOrder", &TMain::EvenOrder, kBox, c2Check(3), "Even Order Mod", false,
                    &TMain::EvenOrderClick)),
-      Hidden(Check("EvenPass", &TMain::EvenPass, kBox, {322, kRow[4], 66, 0}, "Mod Pass", true,
+      Hidden(Check("EvenPass", &TMain::EvenPass, kBox, {366, kRow[4], 74, 0}, "Mod Pass", true,
                    &TMain::EvenPassClick)),
-      Hidden(Check("EvenStop", &TMain::EvenStop, kBox, {390, kRow[4], 66, 0}, "Mod Stop", true,
+      Hidden(Check("EvenStop", &TMain::EvenStop, kBox, {442, kRow[4], 74, 0}, "Mod Stop", true,
                    &TMain::EvenStopClick)),
       Check("Equal", &TMain::Equal, kBox, c2Check(5), "Delay Equalize", false, &TMain::EqualClick),
       // Bottom: the implementation list, its right edge on the parts buttons' (the creation
       // sets its width and place again from theirs).
-      Radio("FilImp", &TMain::FilImp, kBox, {145, 170, 311, 34}, "Implementation",
+      Radio("FilImp", &TMain::FilImp, kBox, {169, 170, 347, 34}, "Implementation",
             {"Passive", "Tx Line", "Active", "Sw Cap", "Digital"}, 5, 0, &TMain::FilImpClick),
       Hidden(Button("FindOrder", &TMain::FindOrder, kBox, {4, 172, 80, 0}, "Find Order",
                     &TMain::FindOrderClick)),

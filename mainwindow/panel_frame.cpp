@@ -34,7 +34,7 @@ Bounds frameSlot(int i) { return {4 + i * kFrameButtonStep, kFrameTop, kFrameBut
 std::vector<ControlRow> FrameRows() {
   std::vector<ControlRow> rows = {
       // The template of the layout metrics: never shown.
-      Hidden(Button("print", &TMain::print, "", {484, kFrameTop, 36, 17}, "Print")),
+      Hidden(Button("print", &TMain::print, "", {600, kFrameTop, 36, 17}, "Print")),
       Button("Help", &TMain::Help, "", frameSlot(0), "Help", &TMain::HelpClick),
       Button("About", &TMain::About, "", frameSlot(1), "About", &TMain::AboutClick),
       Button("Init", &TMain::Init, "", frameSlot(2), "Initialize", &TMain::InitClick),
@@ -44,10 +44,10 @@ std::vector<ControlRow> FrameRows() {
       Button("Open", &TMain::Open, "", frameSlot(6), "Open", &TMain::OpenClick),
       Button("Exit", &TMain::Exit, "", frameSlot(7), "Exit", &TMain::ExitClick),
       {.kind = K::Label, .name = "KelvaroLink", .field = &TMain::KelvaroLink,
-       .bounds = {600, kFrameTop}, .visible = false, .cursor = crHandPoint,
+       .bounds = {700, kFrameTop}, .visible = false, .cursor = crHandPoint,
        .onClick = &TMain::KelvaroLinkClick},
       {.kind = K::Image, .name = "KelvaroLogo", .field = &TMain::KelvaroLogo,
-       .bounds = {540, kFrameTop, 56, 17}, .visible = false},
+       .bounds = {640, kFrameTop, 56, 17}, .visible = false},
       // Scratch images of the graph read-outs.
       {.kind = K::Image, .name = "Note", .field = &TMain::Note, .bounds = {0, 0, 105, 105},
        .visible = false},

@@ -9,27 +9,27 @@ std::vector<ControlRow> PassiveRows() {
   constexpr const char* parm = "PasCirParm";
   std::vector<ControlRow> rows = {
       Group(box, &TMain::Passive, "", kPanelBounds, "Passive Design"),
-      Group("GroupBox2", &TMain::GroupBox2, box, {4, 12, 237, 50}, "Ideal Filter Response"),
+      Group("GroupBox2", &TMain::GroupBox2, box, {4, 12, kInnerWidth, 50}, "Ideal Filter Response"),
   };
-  AddResponseButtons(rows, "GroupBox2", 237, 14, 17,
+  AddResponseButtons(rows, "GroupBox2", kInnerWidth, 14, 17,
                      {"FreqS", &TMain::FreqS, "TimeS", &TMain::TimeS, "Splane", &TMain::Splane,
                       "sdomain", &TMain::sdomain});
   const std::vector<ControlRow> more = {
-      Button("ReflS", &TMain::ReflS, box, {4, 64, 116, 0}, "Reflection Coefficient",
+      Button("ReflS", &TMain::ReflS, box, leftButton(64), "Reflection Coefficient",
              &TMain::ReflSClick),
-      Button("DrawCircuit", &TMain::DrawCircuit, box, {124, 64, 117, 0}, "Circuits",
+      Button("DrawCircuit", &TMain::DrawCircuit, box, rightButton(64), "Circuits",
              &TMain::DrawCircuitClick),
-      Group(parm, &TMain::PasCirParm, box, {4, 84, 237, 212}, "Circuit Parmaters"),
+      Group(parm, &TMain::PasCirParm, box, {4, 84, kInnerWidth, 212}, "Circuit Parmaters"),
       // A complex termination replaces each resistance edit by its definition button.
-      Label("GenResistortxt", &TMain::GenResistortxt, parm, {6, 18, 100, 0}, "Source Res"),
-      Edit("GenResistor", &TMain::GenResistor, parm, {120, 16, 110, 0}, "1",
+      Label("GenResistortxt", &TMain::GenResistortxt, parm, {6, 18, 120, 0}, "Source Res"),
+      Edit("GenResistor", &TMain::GenResistor, parm, {134, 16, 122, 0}, "1",
            &TMain::GenResistorChange),
-      Hidden(Button("CirCompSrc", &TMain::CirCompSrc, parm, {120, 16, 110, 0}, "Define Source",
+      Hidden(Button("CirCompSrc", &TMain::CirCompSrc, parm, {134, 16, 122, 0}, "Define Source",
                     &TMain::CirCompSrcClick)),
-      Label("LoadResistortxt", &TMain::LoadResistortxt, parm, {6, 37, 100, 0}, "Load Res"),
-      Edit("LoadResistor", &TMain::LoadResistor, parm, {120, 35, 110, 0}, "1",
+      Label("LoadResistortxt", &TMain::LoadResistortxt, parm, {6, 37, 120, 0}, "Load Res"),
+      Edit("LoadResistor", &TMain::LoadResistor, parm, {134, 35, 122, 0}, "1",
            &TMain::LoadResistorChange),
-      Hidden(Button("CirCompLoad", &TMain::CirCompLoad, parm, {120, 35, 110, 0}, "Define Load",
+      Hidden(Button("CirCompLoad", &TMain::CirCompLoad, parm, {134, 35, 122, 0}, "Define Load",
                     &TMain::CirCompLoadClick)),
       Label("Lqdeftxt", &TMain::Lqdeftxt, parm, leftLabel(54), "Def Ind Q"),
       Edit("Lqdef", &TMain::Lqdef, parm, leftEdit(54), "Inf", &TMain::LqdefChange),
@@ -53,7 +53,7 @@ std::vector<ControlRow> PassiveRows() {
             &TMain::GenBiasClick),
       Check("ComplexCir", &TMain::ComplexCir, parm, rightCheck(146), "ComplexTerminate", false,
             &TMain::ComplexCirClick),
-      Radio("Zquen", &TMain::Zquen, parm, {6, 166, 225, 34}, "Zeros Sequencing",
+      Radio("Zquen", &TMain::Zquen, parm, {6, 166, 250, 34}, "Zeros Sequencing",
             {"Left", "Right"}, 2, 0, &TMain::ZquenClick),
   };
   rows.insert(rows.end(), more.begin(), more.end());

@@ -20,32 +20,32 @@ void AddResponseButtons(std::vector<ControlRow>& rows, const char* parent, int b
 
 std::vector<ControlRow> SelectionRows() {
   std::vector<ControlRow> rows = {
-      Radio("FilType", &TMain::FilType, "", {4, 6, 94, 208}, "Filter Type",
+      Radio("FilType", &TMain::FilType, "", {4, 6, 108, 208}, "Filter Type",
             {"Gaussian", "Bessel", "Butterworth", "Chebyshev I", "Chebyshev II", "Hourglass",
              "Elliptic", "Custom", "Raised Cos", "Matched", "Delay"},
             1, 2, &TMain::FilTypeClick),
       // Six classes at creation: the start-up derivation reads the class by this index.
-      Radio("HiLoPass", &TMain::HiLoPass, "", {4, 218, 152, 54}, "Filter Class",
+      Radio("HiLoPass", &TMain::HiLoPass, "", {4, 218, 176, 54}, "Filter Class",
             {"Low Pass", "High Pass", "Diplexer 1", "Band Pass", "Band Stop", "Diplexer 2"}, 2, 0,
             &TMain::HiLoPassClick),
       // Over the class group; shown instead of it for the custom types.
-      Hidden(Radio("Custom", &TMain::Custom, "", {4, 218, 152, 33}, "Custom Type",
+      Hidden(Radio("Custom", &TMain::Custom, "", {4, 218, 176, 33}, "Custom Type",
                    {"S Trans", "Mag Freq"}, 2, 0, &TMain::CustomClick)),
-      Radio("RadHz", &TMain::RadHz, "", {160, 218, 74, 54}, "Freq Scale",
+      Radio("RadHz", &TMain::RadHz, "", {184, 218, 84, 54}, "Freq Scale",
             {"Rad/Sec", "Hertz", "Dumb"}, 1, 0, &TMain::RadHzClick),
-      Check("Logdef", &TMain::Logdef, "", {238, 237, 44, 0}, "Log", true, &TMain::LogdefClick),
-      Group("LimitsBox", &TMain::LimitsBox, "", {286, 218, 276, 54}, "Graph Limits"),
-      Label("Minftxt", &TMain::Minftxt, "LimitsBox", {8, 16, 54, 0}, "Min Freq"),
-      Edit("Minf", &TMain::Minf, "LimitsBox", {64, 14, 64, 0}, "0.1", &TMain::MinfChange),
-      Label("Maxftxt", &TMain::Maxftxt, "LimitsBox", {140, 16, 54, 0}, "Max Freq"),
-      Edit("Maxf", &TMain::Maxf, "LimitsBox", {196, 14, 64, 0}, "10", &TMain::MaxfChange),
-      Label("Minttxt", &TMain::Minttxt, "LimitsBox", {8, 35, 54, 0}, "Min Time"),
-      Edit("Mint", &TMain::Mint, "LimitsBox", {64, 33, 64, 0}, "0", &TMain::MintChange),
-      Label("Maxttxt", &TMain::Maxttxt, "LimitsBox", {140, 35, 54, 0}, "Max Time"),
-      Edit("Maxt", &TMain::Maxt, "LimitsBox", {196, 33, 64, 0}, "10", &TMain::MaxtChange),
-      Group("Ideal", &TMain::Ideal, "", {566, 6, 245, 300}, "Continuous Filter Response"),
+      Check("Logdef", &TMain::Logdef, "", {272, 237, 48, 0}, "Log", true, &TMain::LogdefClick),
+      Group("LimitsBox", &TMain::LimitsBox, "", {324, 218, 316, 54}, "Graph Limits"),
+      Label("Minftxt", &TMain::Minftxt, "LimitsBox", {8, 16, 62, 0}, "Min Freq"),
+      Edit("Minf", &TMain::Minf, "LimitsBox", {72, 14, 80, 0}, "0.1", &TMain::MinfChange),
+      Label("Maxftxt", &TMain::Maxftxt, "LimitsBox", {164, 16, 62, 0}, "Max Freq"),
+      Edit("Maxf", &TMain::Maxf, "LimitsBox", {228, 14, 80, 0}, "10", &TMain::MaxfChange),
+      Label("Minttxt", &TMain::Minttxt, "LimitsBox", {8, 35, 62, 0}, "Min Time"),
+      Edit("Mint", &TMain::Mint, "LimitsBox", {72, 33, 80, 0}, "0", &TMain::MintChange),
+      Label("Maxttxt", &TMain::Maxttxt, "LimitsBox", {164, 35, 62, 0}, "Max Time"),
+      Edit("Maxt", &TMain::Maxt, "LimitsBox", {228, 33, 80, 0}, "10", &TMain::MaxtChange),
+      Group("Ideal", &TMain::Ideal, "", {644, 6, 270, 300}, "Continuous Filter Response"),
   };
-  AddResponseButtons(rows, "Ideal", 245, 18, 20,
+  AddResponseButtons(rows, "Ideal", 270, 18, 20,
                      {"FreqI", &TMain::FreqI, "TimeI", &TMain::TimeI, "Iplane", &TMain::Iplane,
                       "idomain", &TMain::idomain});
   return rows;

@@ -12,20 +12,20 @@ std::vector<ControlRow> SwitchedCapRows() {
       Group(box, &TMain::Switch, "", kPanelBounds, "Switched Capacitor Design"),
   };
   const std::vector<ControlRow> more = {
-      Button("SwActSet", &TMain::SwActSet, box, {4, 64, 116, 0}, "Circuit Paramters",
+      Button("SwActSet", &TMain::SwActSet, box, leftButton(64), "Circuit Paramters",
              &TMain::SwActSetClick),
-      Button("SwOpAmpSet", &TMain::SwOpAmpSet, box, {124, 64, 117, 0}, "Op Amp Paramters",
+      Button("SwOpAmpSet", &TMain::SwOpAmpSet, box, rightButton(64), "Op Amp Paramters",
              &TMain::SwOpAmpSetClick),
-      Radio("SwitchType", &TMain::SwitchType, box, {4, 84, 237, 30},
+      Radio("SwitchType", &TMain::SwitchType, box, {4, 84, kInnerWidth, 30},
             "Switched Capacitor Implementation", {"Cascade", "Parallel"}, 2, 0,
             &TMain::SwitchTypeClick),
-      Radio("SwDigital", &TMain::SwDigital, box, {4, 116, 237, 44}, "Digital Transformation",
+      Radio("SwDigital", &TMain::SwDigital, box, {4, 116, kInnerWidth, 44}, "Digital Transformation",
             {"Bilinear", "Matched Z", "Imp Invar", "Step Invar", "Imp Mod", "Step Mod"}, 3, 0,
             &TMain::SwDigitalClick),
       // Over the implementation and transformation groups, which FIR designs do not use.
-      Hidden(Radio("SwFIRType", &TMain::SwFIRType, box, {4, 84, 237, 78}, "FIR Type", kFirTypes,
+      Hidden(Radio("SwFIRType", &TMain::SwFIRType, box, {4, 84, kInnerWidth, 78}, "FIR Type", kFirTypes,
                    3, 0, &TMain::FIRTypeClick)),
-      Group(parm, &TMain::SWparm, box, {4, 164, 237, 130}, "Circuit Parameters"),
+      Group(parm, &TMain::SWparm, box, {4, 164, kInnerWidth, 130}, "Circuit Parameters"),
       // The FIR option lies at the gain's home; FIR designs move the gain to the right column.
       Hidden(Radio("SwFIRopt", &TMain::SwFIRopt, parm, {4, 8, 112, 30}, "Optimize Option",
                    {"1", "2"}, 2, 0, &TMain::SwFIRoptClick)),
@@ -49,10 +49,10 @@ std::vector<ControlRow> SwitchedCapRows() {
       Check("Lanalog", &TMain::Lanalog, parm, rightCheck(93), "Analog Equivalent", false,
             &TMain::LanalogClick),
       Check("SwFir", &TMain::SwFir, parm, leftCheck(110), "FIR", false, &TMain::SwFirClick),
-      Button("DrawSwitchClick", &TMain::DrawSwitchClick, parm, {120, 110, 112, 0}, "Circuits",
+      Button("DrawSwitchClick", &TMain::DrawSwitchClick, parm, {134, 110, 124, 0}, "Circuits",
              &TMain::DrawActiveClick),
       // The op-amp page over the lower part; the response box stays in front of it.
-      Hidden(Group(opamp, &TMain::SwOpAmpDef, box, {4, 84, 237, 212}, "Op Amp Parameters")),
+      Hidden(Group(opamp, &TMain::SwOpAmpDef, box, {4, 84, kInnerWidth, 212}, "Op Amp Parameters")),
       Label("SWrouttxt", &TMain::SWrouttxt, opamp, leftLabel(16), "R Out"),
       Edit("SWrout", &TMain::SWrout, opamp, leftEdit(16), "0", &TMain::SWroutChange),
       Label("SWrintxt", &TMain::SWrintxt, opamp, rightLabel(16), "R In"),
@@ -67,12 +67,12 @@ std::vector<ControlRow> SwitchedCapRows() {
       Edit("SWclip", &TMain::SWclip, opamp, rightEdit(54), "Inf", &TMain::SWclipChange),
       Check("SWideal", &TMain::SWideal, opamp, leftCheck(74), "Ideal Op Amps", true,
             &TMain::SWidealClick),
-      Button("Button3", &TMain::Button3, opamp, {120, 74, 112, 0}, "Circuits",
+      Button("Button3", &TMain::Button3, opamp, {134, 74, 124, 0}, "Circuits",
              &TMain::DrawActiveClick),
-      Group("SwControls", &TMain::SwControls, box, {4, 12, 237, 50}, "Ideal Filter Response"),
+      Group("SwControls", &TMain::SwControls, box, {4, 12, kInnerWidth, 50}, "Ideal Filter Response"),
   };
   rows.insert(rows.end(), more.begin(), more.end());
-  AddResponseButtons(rows, "SwControls", 237, 14, 17,
+  AddResponseButtons(rows, "SwControls", kInnerWidth, 14, 17,
                      {"FreqSW", &TMain::FreqSW, "TimeSW", &TMain::TimeSW, "SWplane",
                       &TMain::SWplane, "swdomain", &TMain::swdomain});
   return rows;

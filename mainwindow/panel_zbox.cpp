@@ -54,7 +54,7 @@ std::vector<ControlRow> TerminationRows() {
   constexpr const char* box = "Zbox";
   std::vector<ControlRow> rows = {
       // Placed and sized over the selection groups by the creation.
-      Hidden(Group(box, &TMain::Zbox, "", {4, 6, 558, 266}, "Circut Load Impedance")),
+      Hidden(Group(box, &TMain::Zbox, "", {4, 6, 636, 266}, "Circut Load Impedance")),
   };
   bool first = true;
   for (const TerminationSet& s : kSets) {

@@ -94,13 +94,17 @@ extern const Bounds kPanelBounds;
 // compares them).
 extern const Items kFirTypes;
 
-// Two half columns of a panel's inner box (237 wide): label and edit, or a check box.
-inline Bounds leftLabel(int top) { return {6, top + 2, 54, 0}; }
-inline Bounds leftEdit(int top) { return {62, top, 52, 0}; }
-inline Bounds rightLabel(int top) { return {120, top + 2, 56, 0}; }
-inline Bounds rightEdit(int top) { return {178, top, 52, 0}; }
-inline Bounds leftCheck(int top) { return {6, top, 110, 0}; }
-inline Bounds rightCheck(int top) { return {120, top, 112, 0}; }
+// Two half columns of a panel's inner box: label and edit, or a check box.
+inline constexpr int kInnerWidth = 262;
+inline Bounds leftLabel(int top) { return {6, top + 2, 60, 0}; }
+inline Bounds leftEdit(int top) { return {68, top, 60, 0}; }
+inline Bounds rightLabel(int top) { return {134, top + 2, 62, 0}; }
+inline Bounds rightEdit(int top) { return {198, top, 58, 0}; }
+inline Bounds leftCheck(int top) { return {6, top, 124, 0}; }
+inline Bounds rightCheck(int top) { return {134, top, 124, 0}; }
+// Two buttons side by side across a panel.
+inline Bounds leftButton(int top) { return {4, top, 129, 0}; }
+inline Bounds rightButton(int top) { return {137, top, 129, 0}; }
 
 // The four response buttons of a panel, two by two in a box of width w.
 struct ResponseButtons {
