@@ -7,7 +7,7 @@ namespace morvane::mainwindow {
 namespace {
 
 // Each takes the filter attributes' place (the creation sets it again from that box).
-constexpr Bounds kAttributePlace = {116, 6, 524, 208};
+constexpr Bounds kAttributePlace = {116, 6, 540, 208};
 
 }  // namespace
 

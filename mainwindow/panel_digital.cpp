@@ -9,7 +9,7 @@ const Items kFirTypes = {"Rectangular ", "Bartlett",        "Hanning",      "Ham
                          "Remez",        "Raised Cosine",   "Root Raised Cos", "Cosine Filter",
                          "Sine FIlter",  "Matched Filter",  "Delay Filter"};
 
-const Bounds kPanelBounds = {644, 6, 270, 300};
+const Bounds kPanelBounds = {660, 6, 270, 340};
 
 std::vector<ControlRow> DigitalRows() {
   constexpr const char* box = "DigBox";
@@ -27,21 +27,21 @@ std::vector<ControlRow> DigitalRows() {
             {"Bilinear", "Matched Z", "FIR Approx", "Impulse Invariant", "Step Invariant"}, 2, 0,
             &TMain::DigitalClick),
       // Over the transformation group; in front for FIR designs.
-      Hidden(Radio("FIRType", &TMain::FIRType, box, {4, 96, kInnerWidth, 90}, "FIR Type", kFirTypes, 3, 0,
+      Hidden(Radio("FIRType", &TMain::FIRType, box, {4, 96, kInnerWidth, 122}, "FIR Type", kFirTypes, 2, 0,
                    &TMain::FIRTypeClick)),
-      Label("Frequencytxt1", &TMain::Frequencytxt1, box, {8, 192, 66, 0}, "Samp Rate"),
-      Edit("Frequency", &TMain::Frequency, box, {76, 190, 60, 0}, "10", &TMain::FrequencyChange),
-      Label("Frequencytxt2", &TMain::Frequencytxt2, box, {140, 192, 30, 0}, "(Hz)"),
-      Hidden(Label("FIRtapstxt", &TMain::FIRtapstxt, box, {8, 211, 66, 0}, "FIR Taps")),
-      Hidden(Edit("FIRtaps", &TMain::FIRtaps, box, {76, 209, 60, 0}, "200", &TMain::FIRtapsChange)),
-      Hidden(Radio("FIRopt", &TMain::FIRopt, box, {4, 228, 129, 30}, "Optimize Option",
+      Label("Frequencytxt1", &TMain::Frequencytxt1, box, {8, 224, 66, 0}, "Samp Rate"),
+      Edit("Frequency", &TMain::Frequency, box, {76, 222, 60, 0}, "10", &TMain::FrequencyChange),
+      Label("Frequencytxt2", &TMain::Frequencytxt2, box, {140, 224, 30, 0}, "(Hz)"),
+      Hidden(Label("FIRtapstxt", &TMain::FIRtapstxt, box, {8, 243, 66, 0}, "FIR Taps")),
+      Hidden(Edit("FIRtaps", &TMain::FIRtaps, box, {76, 241, 60, 0}, "200", &TMain::FIRtapsChange)),
+      Hidden(Radio("FIRopt", &TMain::FIRopt, box, {4, 260, 129, 30}, "Optimize Option",
                    {"1", "2"}, 2, 0, &TMain::FIRoptClick)),
-      Check("Alias", &TMain::Alias, box, {137, 230, 129, 0}, "Prewarp", true, &TMain::AliasClick),
-      Hidden(Check("Invarmod", &TMain::Invarmod, box, {137, 248, 129, 0}, "Modified Invariant",
+      Check("Alias", &TMain::Alias, box, {137, 262, 129, 0}, "Prewarp", true, &TMain::AliasClick),
+      Hidden(Check("Invarmod", &TMain::Invarmod, box, {137, 280, 129, 0}, "Modified Invariant",
                    false, &TMain::InvarmodClick)),
-      Check("SyncDroop", &TMain::SyncDroop, box, {4, 266, 129, 0}, "Correct for Sinx/x", false,
+      Check("SyncDroop", &TMain::SyncDroop, box, {4, 300, 129, 0}, "Correct for Sinx/x", false,
             &TMain::SyncDroopClick),
-      Hidden(Radio("Syncor", &TMain::Syncor, box, {137, 262, 129, 30}, "Sinx/x Order",
+      Hidden(Radio("Syncor", &TMain::Syncor, box, {137, 298, 129, 30}, "Sinx/x Order",
                    {"1", "2", "3"}, 3, 0, &TMain::SyncorClick)),
   };
   rows.insert(rows.end(), more.begin(), more.end());

@@ -25,7 +25,7 @@ Bounds c1Check(int r) { return {188, kRow[r], 174, 0}; }
 Bounds c1LeftHalf(int r) { return {188, kRow[r], 86, 0}; }
 Bounds c1RightHalf(int r) { return {276, kRow[r], 86, 0}; }
 // Column c2.
-Bounds c2Check(int r) { return {366, kRow[r], 150, 0}; }
+Bounds c2Check(int r) { return {366, kRow[r], 170, 0}; }
 
 const Items kRippleDefinitions = {"Per.", ".5%", "1%", "2%", "5%", "10%"};
 
@@ -33,7 +33,7 @@ const Items kRippleDefinitions = {"Per.", ".5%", "1%", "2%", "5%", "10%"};
 
 std::vector<ControlRow> FilterAttributeRows() {
   return {
-      Group(kBox, &TMain::FilAttBox, "", {116, 6, 524, 208}, "Filter Attributes"),
+      Group(kBox, &TMain::FilAttBox, "", {116, 6, 540, 208}, "Filter Attributes"),
       // c0 r0: order, or the tap counts of FIR designs.
       Label("Ordertxt", &TMain::Ordertxt, kBox, c0Label(0), "Order"),
       Edit("Order", &TMain::Order, kBox, c0Edit(0), "3", &TMain::OrderChange),
@@ -66,7 +66,7 @@ std::vector<ControlRow> FilterAttributeRows() {
       // c0 r7.
       Button("Zeros", &TMain::Zeros, kBox, {4, kRow[7], 140, 0}, "Add Stop Band Zeros",
              &TMain::ZerosClick),
-      Hidden(Check("DelTime", &TMain::DelTime, kBox, {22, kRow[7], 150, 0},
+      Hidden(Check("DelTime", &TMain::DelTime, kBox, {22, kRow[7], 170, 0},
                    "Optimize for Time Response", false)),
       Hidden(Label("Deltxt1", &TMain::Deltxt1, kBox, {4, kRow[7] + 2, 16, 0}, "")),
       // c1 r0: the upper order of asymmetric designs.
@@ -109,15 +109,15 @@ std::vector<ControlRow> FilterAttributeRows() {
       Hidden(Check("DataTrans2", &TMain::DataTrans2, kBox, c1Check(5), "Data Transmission Filter",
                    false, &TMain::DataTrans2Click)),
       // c1-c2 r4-r5: the diplexer type.
-      Hidden(Radio("DipType", &TMain::DipType, kBox, {188, kRow[4], 328, 36}, "Diplxer Type",
+      Hidden(Radio("DipType", &TMain::DipType, kBox, {188, kRow[4], 348, 36}, "Diplxer Type",
                    {"LO/HI/MID", "BP 1", "BP 2"}, 3, 0, &TMain::DipTypeClick)),
       // c1-c2 r6-r7: band definition with the Gaussian transition, or the cosine roll-off.
       Hidden(Radio("BWcorners", &TMain::BWcorners, kBox, {188, kRow[6], 110, 36}, "Pass Band  Def",
                    {"Center Freq", "Corner Freqs"}, 1, 0, &TMain::BWcornersClick)),
-      Hidden(Radio("GausTrans", &TMain::GausTrans, kBox, {300, kRow[6], 216, 36}, "Transition",
+      Hidden(Radio("GausTrans", &TMain::GausTrans, kBox, {300, kRow[6], 236, 36}, "Transition",
                    {"None", "3 dB", "6 dB", "9 dB", "12 dB", "15 dB"}, 3, 0,
                    &TMain::GausTransClick)),
-      Hidden(Radio("CosAlpha", &TMain::CosAlpha, kBox, {188, kRow[6], 328, 36}, "Alpha(%)",
+      Hidden(Radio("CosAlpha", &TMain::CosAlpha, kBox, {188, kRow[6], 348, 36}, "Alpha(%)",
                    {"15", "40", "20", "45", "25", "50", "30", "75", "35", "100"}, 5, 1,
                    &TMain::CosAlphaClick)),
       Hidden(Check("DataTrans3", &TMain::DataTrans3, kBox, c1Check(7),
@@ -125,27 +125,27 @@ std::vector<ControlRow> FilterAttributeRows() {
       // c2 r0-r2: the stop-band definition (or the delay ripple definitions) and the parts lists.
       Radio("StopBand", &TMain::StopBand, kBox, {366, 10, 92, 56}, "Stop Band",
             {"Ratio", "Freq", "Atten (dB)"}, 1, 0, &TMain::StopBandClick),
-      Hidden(Radio("Equirip", &TMain::Equirip, kBox, {366, 10, 92, 56}, "Ripple Def.",
+      Hidden(Radio("Equirip", &TMain::Equirip, kBox, {366, 10, 112, 56}, "Ripple Def.",
                    kRippleDefinitions, 2, 0, &TMain::EquiripClick)),
-      Hidden(Radio("Equirip2", &TMain::Equirip2, kBox, {366, 10, 92, 56}, "Ripple Def.",
+      Hidden(Radio("Equirip2", &TMain::Equirip2, kBox, {366, 10, 112, 56}, "Ripple Def.",
                    kRippleDefinitions, 2, 0, &TMain::Equirip2Click)),
-      Button("Parts1But", &TMain::Parts1But, kBox, {460, kRow[0], 56, 0}, "Parts1",
+      Button("Parts1But", &TMain::Parts1But, kBox, {480, kRow[0], 56, 0}, "Parts1",
              &TMain::Parts1ButClick),
-      Button("Parts2But", &TMain::Parts2But, kBox, {460, kRow[1], 56, 0}, "Parts2",
+      Button("Parts2But", &TMain::Parts2But, kBox, {480, kRow[1], 56, 0}, "Parts2",
              &TMain::Parts2ButClick),
-      Button("Parts3But", &TMain::Parts3But, kBox, {460, kRow[2], 56, 0}, "Parts3",
+      Button("Parts3But", &TMain::Parts3But, kBox, {480, kRow[2], 56, 0}, "Parts3",
              &TMain::Parts3ButClick),
       // c2 r3-r5: even-order modification and the delay equaliser.
       Hidden(Check("EvenOrder", &TMain::EvenOrder, kBox, c2Check(3), "Even Order Mod", false,
                    &TMain::EvenOrderClick)),
-      Hidden(Check("EvenPass", &TMain::EvenPass, kBox, {366, kRow[4], 74, 0}, "Mod Pass", true,
+      Hidden(Check("EvenPass", &TMain::EvenPass, kBox, {366, kRow[4], 84, 0}, "Mod Pass", true,
                    &TMain::EvenPassClick)),
-      Hidden(Check("EvenStop", &TMain::EvenStop, kBox, {442, kRow[4], 74, 0}, "Mod Stop", true,
+      Hidden(Check("EvenStop", &TMain::EvenStop, kBox, {452, kRow[4], 84, 0}, "Mod Stop", true,
                    &TMain::EvenStopClick)),
       Check("Equal", &TMain::Equal, kBox, c2Check(5), "Delay Equalize", false, &TMain::EqualClick),
       // Bottom: the implementation list, its right edge on the parts buttons' (the creation
       // sets its width and place again from theirs).
-      Radio("FilImp", &TMain::FilImp, kBox, {169, 170, 347, 34}, "Implementation",
+      Radio("FilImp", &TMain::FilImp, kBox, {145, 170, 391, 34}, "Implementation",
             {"Passive", "Tx Line", "Active", "Sw Cap", "Digital"}, 5, 0, &TMain::FilImpClick),
       Hidden(Button("FindOrder", &TMain::FindOrder, kBox, {4, 172, 80, 0}, "Find Order",
                     &TMain::FindOrderClick)),

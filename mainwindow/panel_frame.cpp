@@ -6,7 +6,7 @@ namespace morvane::mainwindow {
 
 namespace {
 
-constexpr int kFrameTop = 310;
+constexpr int kFrameTop = 350;
 constexpr int kFrameButtonWidth = 56;
 constexpr int kFrameButtonStep = 58;
 
@@ -56,7 +56,8 @@ std::vector<ControlRow> FrameRows() {
   };
   int i = 0;
   for (const TestButton& b : kTestButtons) {
-    rows.push_back(Hidden(Button(b.name, b.field, "", {4 + (i % 8) * 60, 280 + (i / 8) * 10, 56, 0}, "")));
+    const Bounds place = {4 + (i % 8) * 60, kFrameTop - 30 + (i / 8) * 10, 56, 0};
+    rows.push_back(Hidden(Button(b.name, b.field, "", place, "")));
     ++i;
   }
   return rows;

@@ -34,7 +34,7 @@ std::vector<ControlRow> SelectionRows() {
       Radio("RadHz", &TMain::RadHz, "", {184, 218, 84, 54}, "Freq Scale",
             {"Rad/Sec", "Hertz", "Dumb"}, 1, 0, &TMain::RadHzClick),
       Check("Logdef", &TMain::Logdef, "", {272, 237, 48, 0}, "Log", true, &TMain::LogdefClick),
-      Group("LimitsBox", &TMain::LimitsBox, "", {324, 218, 316, 54}, "Graph Limits"),
+      Group("LimitsBox", &TMain::LimitsBox, "", {324, 218, 332, 54}, "Graph Limits"),
       Label("Minftxt", &TMain::Minftxt, "LimitsBox", {8, 16, 62, 0}, "Min Freq"),
       Edit("Minf", &TMain::Minf, "LimitsBox", {72, 14, 80, 0}, "0.1", &TMain::MinfChange),
       Label("Maxftxt", &TMain::Maxftxt, "LimitsBox", {164, 16, 62, 0}, "Max Freq"),
@@ -43,7 +43,7 @@ std::vector<ControlRow> SelectionRows() {
       Edit("Mint", &TMain::Mint, "LimitsBox", {72, 33, 80, 0}, "0", &TMain::MintChange),
       Label("Maxttxt", &TMain::Maxttxt, "LimitsBox", {164, 35, 62, 0}, "Max Time"),
       Edit("Maxt", &TMain::Maxt, "LimitsBox", {228, 33, 80, 0}, "10", &TMain::MaxtChange),
-      Group("Ideal", &TMain::Ideal, "", {644, 6, 270, 300}, "Continuous Filter Response"),
+      Group("Ideal", &TMain::Ideal, "", {660, 6, 270, 340}, "Continuous Filter Response"),
   };
   AddResponseButtons(rows, "Ideal", 270, 18, 20,
                      {"FreqI", &TMain::FreqI, "TimeI", &TMain::TimeI, "Iplane", &TMain::Iplane,

@@ -54,7 +54,7 @@ std::vector<ControlRow> TerminationRows() {
   constexpr const char* box = "Zbox";
   std::vector<ControlRow> rows = {
       // Placed and sized over the selection groups by the creation.
-      Hidden(Group(box, &TMain::Zbox, "", {4, 6, 636, 266}, "Circut Load Impedance")),
+      Hidden(Group(box, &TMain::Zbox, "", {4, 6, 652, 266}, "Circut Load Impedance")),
   };
   bool first = true;
   for (const TerminationSet& s : kSets) {
@@ -63,11 +63,11 @@ std::vector<ControlRow> TerminationRows() {
                     .onSelectCell = s.gridClick};
     ControlRow set[] = {
         grid,
-        Radio(s.zdef, s.zdefField, box, {320, 22, 75, 70}, "Z Definition",
+        Radio(s.zdef, s.zdefField, box, {320, 22, 90, 70}, "Z Definition",
               {"Polar", "Cartesian", "Parallel", "Real"}, 1, 1, s.zdefClick),
-        Radio(s.xdef, s.xdefField, box, {400, 22, 57, 59}, "JX Def", {"Reac", "Ind", "Cap"}, 1, 0,
+        Radio(s.xdef, s.xdefField, box, {414, 22, 70, 59}, "JX Def", {"Reac", "Ind", "Cap"}, 1, 0,
               &TMain::XdefCirRLClick),
-        Check(s.comp, s.compField, box, {320, 120, 140, 0}, "Impedance Compensate", false,
+        Check(s.comp, s.compField, box, {320, 120, 160, 0}, "Impedance Compensate", false,
               s.compClick),
         Edit(s.order, s.orderField, box, {320, 142, 25, 0}, "2", s.orderChange),
         Hidden(Edit(s.resistance, s.resistanceField, box, {320, 98, 52, 0}, "",

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QWidget>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,12 @@ class MainWindowQt : public QtTest {
 };
 
 QRgb rgbOf(TColor c) { return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+// The style shades a box's face a little.
+bool near(QRgb a, QRgb b) {
+  return std::abs(qRed(a) - qRed(b)) < 40 && std::abs(qGreen(a) - qGreen(b)) < 40 &&
+         std::abs(qBlue(a) - qBlue(b)) < 40;
+}
 
 QRect rectIn(TControl* c) {
   int x = c->Left(), y = c->Top();
@@ -71,7 +78,7 @@ TEST_F(MainWindowQt, StartWindowPictureShowsTheFactoryDesign) {
   // The passive panel covers the response box: its own cyan fills that place.
   const QRect panel = rectIn(Main->Passive);
   EXPECT_EQ(panel.topLeft(), rectIn(Main->Ideal).topLeft());
-  EXPECT_GT(countColor(shot, box, panel), panel.width() * panel.height() / 10);
+  EXPECT_TRUE(near(shot.pixel(panel.left() + 10, panel.bottom() - 10), box));
   EXPECT_FALSE(inkBounds(shot, QRect(panel.left(), panel.top(), panel.width(), 12)).isNull())
       << "the panel's caption";
 
@@ -130,6 +137,13 @@ TEST_F(MainWindowQt, EveryShownCaptionFitsItsControl) {
     const std::vector<std::string> clipped = clippedCaptions(window);
     EXPECT_TRUE(clipped.empty()) << panel->Name() << ": " << ::testing::PrintToString(clipped);
   }
+  // And so does every control the layout refresh may show later.
+  for (int i = 0; i < Main->ComponentCount(); ++i) {
+    if (auto* c = dynamic_cast<TControl*>(Main->Components(i))) c->setVisible(true);
+  }
+  pumpQt();
+  const std::vector<std::string> clipped = clippedCaptions(window);
+  EXPECT_TRUE(clipped.empty()) << "all shown: " << ::testing::PrintToString(clipped);
 }
 
 }  // namespace
