@@ -76,6 +76,11 @@ TMain::TMain(TComponent* Owner) : TForm(Owner) {
   }
   createDialogs();
   setUpGrids();
+  ZigZag->setHint("Minimum Inductor ZigZag Filter");
+  HiLoApprox->setHint("Wide Band High Pass/Low Pass Approximation");
+  ComplexCir->setHint("Check for Complex Terminations");
+  ComplexTrn->setHint("Check for Complex Terminations");
+  FIRtaps->setHint("Number of Taps for FIR Approximation");
 
   OnCreate = Bind(this, &TMain::FormCreate);
   OnActivate = Bind(this, &TMain::FormActivate);
@@ -84,6 +89,10 @@ TMain::TMain(TComponent* Owner) : TForm(Owner) {
   OnResize = Bind(this, &TMain::FormResize);
   setVisible(true);  // the window shows from its creation
   AfterConstruction();
+}
+
+TMain::~TMain() {
+  if (Main == this) Main = nullptr;
 }
 
 void TMain::createDialogs() {
@@ -141,6 +150,7 @@ void TMain::FormCreate(TObject*) {
   placeWindow();
   print->setVisible(false);
   stackPanels();
+  runStep(steps.keepStopBandBoxWidth, StopBand->Width());
   Screen->setCursors(kDragCursor, LoadCursor(nullptr, "HAND1"));
   Screen->setCursors(kZoomCursor, LoadCursor(nullptr, "GLASS"));
   int top = Top(), left = Left();

@@ -31,6 +31,8 @@ struct MainStartupSteps {
   // The main window's background ("backcolor") and box ("forecolor") colours.
   std::function<TColor()> backColour;
   std::function<TColor()> boxColour;
+  // The stop-band group's width as laid out, which the layout refresh restores.
+  std::function<void(int width)> keepStopBandBoxWidth;
   // Whether the design controls show their hints.
   std::function<bool()> hintsEnabled;
 };
@@ -40,6 +42,7 @@ MainStartupSteps& StartupSteps();
 class TMain : public TForm {
  public:
   explicit TMain(TComponent* Owner);
+  ~TMain() override;
   std::string ClassName() const override { return "TMain"; }
 
   // The factory background and box colours, used while no colour scheme is installed.

@@ -215,6 +215,64 @@ TEST_F(MainWindow, CreationPlacesTheWindowPanelsAndBoxesByTheirRules) {
   }
 }
 
+TEST_F(MainWindow, ABorderThatSizesWhenTheScreenIsNarrowerThanTheWindow) {
+  EXPECT_EQ(Main->BorderStyle(), bsSingle) << "screen " << Screen->Width();
+  Application->Reset();
+  Main = nullptr;
+  Screen->setSize(800, 600);
+  Application->CreateForm(Main);
+  ASSERT_NE(Main, nullptr);
+  EXPECT_EQ(Main->BorderStyle(), bsSizeable);
+  EXPECT_EQ(Main->ClientWidth(), Main->Ideal->Left() + Main->Ideal->Width() + Main->FilType->Left());
+}
+
+// The settings files the creation reads: the window's place (clamped to the screen) and the
+// dialogs' folders; it writes none, and closing the window keeps its place for the next run.
+TEST(MainWindowSettings, CreationReadsThePlaceAndFoldersAndClosingKeepsThePlace) {
+  Application->Reset();
+  StartupSteps() = {};
+  const std::filesystem::path saved = settingsFolder;
+  char pattern[] = "/tmp/morvane-main-XXXXXX";
+  settingsFolder = mkdtemp(pattern);
+  auto write = [](const char* name, const char* text) {
+    std::ofstream(settingsFolder / name) << text;
+  };
+  write("pos.ini", "5000\n120\n");
+  write("cirdirectory.ini", "/data/circuits\n");
+  write("datadirectory.ini", "/data/tables\n");
+  write("vecdirectory.ini", "/data/vectors\n");
+  auto listing = [] {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(settingsFolder))
+      names.insert(e.path().filename().string() + " " + std::to_string(e.file_size()));
+    return names;
+  };
+  const std::set<std::string> before = listing();
+  Application->CreateForm(Main);
+  ASSERT_NE(Main, nullptr);
+  EXPECT_EQ(Main->Top(), Screen->Height() - 50);
+  EXPECT_EQ(Main->Left(), 120);
+  for (TOpenDialog* d : {static_cast<TOpenDialog*>(Main->OpenDial), static_cast<TOpenDialog*>(Main->SaveDial),
+                         static_cast<TOpenDialog*>(Main->SaveCir)})
+    EXPECT_EQ(d->InitialDir(), "/data/circuits") << d->Name();
+  for (TOpenDialog* d : {static_cast<TOpenDialog*>(Main->DataDial), static_cast<TOpenDialog*>(Main->SaveData)})
+    EXPECT_EQ(d->InitialDir(), "/data/tables") << d->Name();
+  EXPECT_EQ(Main->SaveVec->InitialDir(), "/data/vectors");
+  EXPECT_EQ(listing(), before) << "the creation wrote a settings file";
+
+  Main->setTop(30);
+  Main->setLeft(40);
+  Main->Close();
+  int top = 0, left = 0;
+  ASSERT_TRUE(ReadWindowPosition(Screen->Width(), Screen->Height(), top, left));
+  EXPECT_EQ(top, 30);
+  EXPECT_EQ(left, 40);
+  Application->Reset();
+  Main = nullptr;
+  std::filesystem::remove_all(settingsFolder);
+  settingsFolder = saved;
+}
+
 // The start-up steps the frame installs run in this order, each once, on the main window; the
 // implementation list is filled before the factory values and the response types after the
 // derivation, so that each step sees the controls it reads.
