@@ -26,26 +26,26 @@ constexpr int kZoomCursor = -24;
 
 // The controls whose hints follow the hint setting from the start.
 constexpr const char* kHintedControls[] = {
-    "GenResistor", "LoadResistor", "Lqdef",      "Cqdef",      "ETlq",        "ETcq",
-    "ETls",        "ETcs",         "ETlp",       "ETcp",       "GenBias",     "Voltage",
-    "Current",     "Qcomp",        "Fshunt",     "Fseries",    "MinInd",      "ZigZag",
-    "ZigRes",      "Zquen",        "Alias",      "Invarmod",   "SyncDroop",   "FIRopt",
-    "Syncor",      "Frequency",    "Again",      "Arcon",      "Acomp",       "Afingain",
-    "PosPart",     "Tcaps",        "BTalt",      "NTeven",     "Anofirst",    "Anosecond",
-    "HiLoApprox",  "HiLoStages",   "Acompyes",   "Orout",      "Orin",        "Ocin",
-    "Ogain",       "Obw",          "Oslew",      "Oclip",      "Sgain",       "Sccon",
-    "Srate",       "Sfingain",     "Snofirst",   "SHiLoStages", "Lanalog",    "SwAlias",
-    "SWrin",       "SWcin",        "SWgain",     "SWslew",     "SWclip",      "Trn_Gen_Bias",
-    "DTnull",      "ETcur",        "ETvolt",     "Tshunt",     "Tseries",     "ETcomb",
-    "ETsegs",      "Tquen",        "ETRg",       "ETRl",       "ETVo",        "ETunits",
-    "ETRo",        "ETGo",         "ETSo",       "ETnull",
+    "GenResistor", "LoadResistor", "Lqdef",    "Cqdef",       "ETlq",      "ETcq",
+    "ETls",        "ETcs",         "ETlp",     "ETcp",        "GenBias",   "Voltage",
+    "Current",     "Qcomp",        "Fshunt",   "Fseries",     "MinInd",    "ZigZag",
+    "ZigRes",      "Zquen",        "Alias",    "Invarmod",    "SyncDroop", "FIRopt",
+    "Syncor",      "Frequency",    "Again",    "Arcon",       "Acomp",     "Afingain",
+    "PosPart",     "Tcaps",        "BTalt",    "NTeven",      "Anofirst",  "Anosecond",
+    "HiLoApprox",  "HiLoStages",   "Acompyes", "Orout",       "Orin",      "Ocin",
+    "Ogain",       "Obw",          "Oslew",    "Oclip",       "Sgain",     "Sccon",
+    "Srate",       "Sfingain",     "Snofirst", "SHiLoStages", "Lanalog",   "SwAlias",
+    "SWrin",       "SWcin",        "SWgain",   "SWslew",      "SWclip",    "Trn_Gen_Bias",
+    "DTnull",      "ETcur",        "ETvolt",   "Tshunt",      "Tseries",   "ETcomb",
+    "ETsegs",      "Tquen",        "ETRg",     "ETRl",        "ETVo",      "ETunits",
+    "ETRo",        "ETGo",         "ETSo",     "ETnull",
 };
 static_assert(std::size(kHintedControls) == 76);
 
 // The boxes that take the box colour; inner controls take their parent's.
 constexpr const char* kColouredBoxes[] = {
-    "FilAttBox", "FilType", "HiLoPass", "RadHz",   "Logdef",  "LimitsBox",
-    "Ideal",     "Passive", "Trans",    "Active",  "Switch",  "DigBox",
+    "FilAttBox", "FilType", "HiLoPass",  "RadHz",  "Logdef", "LimitsBox",
+    "Ideal",     "Passive", "Trans",     "Active", "Switch", "DigBox",
     "Zbox",      "DataBox", "CustomBox", "MagBox", "Custom",
 };
 
@@ -70,8 +70,8 @@ TMain::TMain(TComponent* Owner) : TForm(Owner) {
   // The implementation panels in one place; the passive one, the start implementation, last
   // and so in front.
   for (const auto& rows : {FrameRows(), SelectionRows(), FilterAttributeRows(), DigitalRows(),
-                           ActiveRows(), SwitchedCapRows(), TransmissionLineRows(),
-                           PassiveRows(), TerminationRows(), DataBoxRows(), CustomRows()}) {
+                           ActiveRows(), SwitchedCapRows(), TransmissionLineRows(), PassiveRows(),
+                           TerminationRows(), DataBoxRows(), CustomRows()}) {
     morvane::BuildControls(this, rows);
   }
   createDialogs();
@@ -214,7 +214,7 @@ void TMain::stackPanels() {
 // One column per implementation, the list's right edge on the parts buttons' right edge.
 void TMain::fillImplementationList() {
   const std::initializer_list<const char*> kinds = {"Passive", "Tx Line", "Active", "Sw Cap",
-                                                     "Digital"};
+                                                    "Digital"};
   const int n = int(kinds.size());
   replaceItems(FilImp, kinds);
   const int partsRight = Parts1But->Left() + Parts1But->Width();
@@ -269,8 +269,8 @@ void TMain::HelpClick(TObject*) { OpenHelpContents(); }
 void TMain::AboutClick(TObject*) {
   if (AboutPage == nullptr) AboutPage = new TAboutPage(Application);
   AboutPage->Text2->setCaption(std::string("Version ") + kProgramVersion);
-  AboutPage->setSchemeColours(StartupSteps().boxColour ? StartupSteps().boxColour() : kFactoryBoxColour,
-                              Color());
+  AboutPage->setSchemeColours(
+      StartupSteps().boxColour ? StartupSteps().boxColour() : kFactoryBoxColour, Color());
   AboutPage->ShowModal();
 }
 

@@ -82,7 +82,8 @@ std::vector<ControlRow> FilterAttributeRows() {
       Hidden(Label("Dbw2txt", &TMain::Dbw2txt, kBox, c1Label(2), "Band Width 2")),
       Hidden(Edit("Dbw2", &TMain::Dbw2, kBox, c1Edit(2), "2", &TMain::Dbw2Change)),
       Hidden(Label("Equdbtxt", &TMain::Equdbtxt, kBox, {188, kRow[2] + 2, 64, 0}, "Equalize to")),
-      Hidden(Edit("Equdb", &TMain::Equdb, kBox, {254, kRow[2], 44, 0}, "3.01", &TMain::EqudbChange)),
+      Hidden(
+          Edit("Equdb", &TMain::Equdb, kBox, {254, kRow[2], 44, 0}, "3.01", &TMain::EqudbChange)),
       Hidden(Label("Equdbtxt2", &TMain::Equdbtxt2, kBox, {300, kRow[2] + 2, 24, 0}, "dB")),
       // c1 r3.
       Check("StandardCut", &TMain::StandardCut, kBox, c1Check(3), "Standard Pass Band Atten", true,
@@ -120,8 +121,8 @@ std::vector<ControlRow> FilterAttributeRows() {
       Hidden(Radio("CosAlpha", &TMain::CosAlpha, kBox, {188, kRow[6], 348, 36}, "Alpha(%)",
                    {"15", "40", "20", "45", "25", "50", "30", "75", "35", "100"}, 5, 1,
                    &TMain::CosAlphaClick)),
-      Hidden(Check("DataTrans3", &TMain::DataTrans3, kBox, c1Check(7),
-                   "Data Transmission Filter 3", false, &TMain::DataTrans3Click)),
+      Hidden(Check("DataTrans3", &TMain::DataTrans3, kBox, c1Check(7), "Data Transmission Filter 3",
+                   false, &TMain::DataTrans3Click)),
       // c2 r0-r2: the stop-band definition (or the delay ripple definitions) and the parts lists.
       Radio("StopBand", &TMain::StopBand, kBox, {366, 10, 92, 56}, "Stop Band",
             {"Ratio", "Freq", "Atten (dB)"}, 1, 0, &TMain::StopBandClick),

@@ -18,6 +18,18 @@ void AddResponseButtons(std::vector<ControlRow>& rows, const char* parent, int b
                         "Transfer Function", &TMain::idomainClick));
 }
 
+std::vector<ControlRow> ImplementationPanel(const char* name, TGroupBox* TMain::*field,
+                                            const char* caption, const ResponseBox& responses,
+                                            std::initializer_list<ControlRow> controls) {
+  std::vector<ControlRow> rows = {
+      Group(name, field, "", kPanelBounds, caption),
+      Group(responses.name, responses.field, name, {4, 12, kInnerWidth, 50}, responses.caption),
+  };
+  AddResponseButtons(rows, responses.name, kInnerWidth, 14, 17, responses.buttons);
+  rows.insert(rows.end(), controls.begin(), controls.end());
+  return rows;
+}
+
 std::vector<ControlRow> SelectionRows() {
   std::vector<ControlRow> rows = {
       Radio("FilType", &TMain::FilType, "", {4, 6, 108, 208}, "Filter Type",

@@ -58,8 +58,12 @@ std::vector<ControlRow> TerminationRows() {
   };
   bool first = true;
   for (const TerminationSet& s : kSets) {
-    ControlRow grid{.kind = K::StringGrid, .name = s.grid, .field = s.gridField, .parent = box,
-                    .bounds = {17, 24, 296, 174}, .onKeyUp = s.gridKeyUp,
+    ControlRow grid{.kind = K::StringGrid,
+                    .name = s.grid,
+                    .field = s.gridField,
+                    .parent = box,
+                    .bounds = {17, 24, 296, 174},
+                    .onKeyUp = s.gridKeyUp,
                     .onSelectCell = s.gridClick};
     ControlRow set[] = {
         grid,
@@ -70,8 +74,8 @@ std::vector<ControlRow> TerminationRows() {
         Check(s.comp, s.compField, box, {320, 120, 160, 0}, "Impedance Compensate", false,
               s.compClick),
         Edit(s.order, s.orderField, box, {320, 142, 25, 0}, "2", s.orderChange),
-        Hidden(Edit(s.resistance, s.resistanceField, box, {320, 98, 52, 0}, "",
-                    s.resistanceChange)),
+        Hidden(
+            Edit(s.resistance, s.resistanceField, box, {320, 98, 52, 0}, "", s.resistanceChange)),
     };
     for (ControlRow& r : set) {
       if (!first) r.visible = false;

@@ -2,6 +2,7 @@
 // uses in a fixed order, so that a panel reads as a list of its controls.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -25,11 +26,16 @@ inline Handler<TObject*> handler(Click method) {
 }
 
 template <class T>
-ControlRow Edit(const char* name, T* TMain::*field, const char* parent, Bounds b,
-                const char* text, Click onChange = nullptr) {
+ControlRow Edit(const char* name, T* TMain::*field, const char* parent, Bounds b, const char* text,
+                Click onChange = nullptr) {
   if (b.height == 0) b.height = kEditHeight;
-  return {.kind = K::Edit, .name = name, .field = field, .parent = parent, .bounds = b,
-          .text = text, .onChange = handler(onChange)};
+  return {.kind = K::Edit,
+          .name = name,
+          .field = field,
+          .parent = parent,
+          .bounds = b,
+          .text = text,
+          .onChange = handler(onChange)};
 }
 
 // A label of a fixed width and height (an own width stops it growing over its edit).
@@ -37,48 +43,75 @@ template <class T>
 ControlRow Label(const char* name, T* TMain::*field, const char* parent, Bounds b,
                  const char* caption) {
   if (b.height == 0) b.height = kLabelHeight;
-  return {.kind = K::Label, .name = name, .field = field, .parent = parent, .bounds = b,
-          .caption = caption, .autoSize = b.width == 0};
+  return {.kind = K::Label,
+          .name = name,
+          .field = field,
+          .parent = parent,
+          .bounds = b,
+          .caption = caption,
+          .autoSize = b.width == 0};
 }
 
 template <class T>
 ControlRow Check(const char* name, T* TMain::*field, const char* parent, Bounds b,
                  const char* caption, bool checked, Click onClick = nullptr) {
   if (b.height == 0) b.height = kCheckHeight;
-  return {.kind = K::CheckBox, .name = name, .field = field, .parent = parent, .bounds = b,
-          .caption = caption, .checked = checked, .onClick = handler(onClick)};
+  return {.kind = K::CheckBox,
+          .name = name,
+          .field = field,
+          .parent = parent,
+          .bounds = b,
+          .caption = caption,
+          .checked = checked,
+          .onClick = handler(onClick)};
 }
 
 template <class T>
 ControlRow Radio(const char* name, T* TMain::*field, const char* parent, Bounds b,
                  const char* caption, Items items, int columns, int index,
                  Click onClick = nullptr) {
-  return {.kind = K::RadioGroup, .name = name, .field = field, .parent = parent, .bounds = b,
-          .caption = caption, .items = std::move(items), .columns = columns,
-          .itemIndex = index, .onClick = handler(onClick)};
+  return {.kind = K::RadioGroup,
+          .name = name,
+          .field = field,
+          .parent = parent,
+          .bounds = b,
+          .caption = caption,
+          .items = std::move(items),
+          .columns = columns,
+          .itemIndex = index,
+          .onClick = handler(onClick)};
 }
 
 // A radio group whose start item is not set (none selected).
 template <class T>
 ControlRow RadioNoItem(const char* name, T* TMain::*field, const char* parent, Bounds b,
                        const char* caption, Items items, int columns, Click onClick) {
-  return {.kind = K::RadioGroup, .name = name, .field = field, .parent = parent, .bounds = b,
-          .caption = caption, .items = std::move(items), .columns = columns,
-          .onClick = handler(onClick)};
+  ControlRow row = Radio(name, field, parent, b, caption, std::move(items), columns, 0, onClick);
+  row.itemIndex.reset();
+  return row;
 }
 
 template <class T>
 ControlRow Button(const char* name, T* TMain::*field, const char* parent, Bounds b,
                   const char* caption, Click onClick = nullptr) {
   if (b.height == 0) b.height = kButtonHeight;
-  return {.kind = K::Button, .name = name, .field = field, .parent = parent, .bounds = b,
-          .caption = caption, .onClick = handler(onClick)};
+  return {.kind = K::Button,
+          .name = name,
+          .field = field,
+          .parent = parent,
+          .bounds = b,
+          .caption = caption,
+          .onClick = handler(onClick)};
 }
 
 template <class T>
 ControlRow Group(const char* name, T* TMain::*field, const char* parent, Bounds b,
                  const char* caption) {
-  return {.kind = K::GroupBox, .name = name, .field = field, .parent = parent, .bounds = b,
+  return {.kind = K::GroupBox,
+          .name = name,
+          .field = field,
+          .parent = parent,
+          .bounds = b,
           .caption = caption};
 }
 
@@ -119,5 +152,17 @@ struct ResponseButtons {
 };
 void AddResponseButtons(std::vector<ControlRow>& rows, const char* parent, int boxWidth,
                         int firstTop, int rowStep, const ResponseButtons& b);
+
+// The box of a panel's response buttons, across the panel's top.
+struct ResponseBox {
+  const char* name;
+  TGroupBox* TMain::*field;
+  const char* caption;
+  ResponseButtons buttons;
+};
+// An implementation panel at the shared place: its box, its response box, then its controls.
+std::vector<ControlRow> ImplementationPanel(const char* name, TGroupBox* TMain::*field,
+                                            const char* caption, const ResponseBox& responses,
+                                            std::initializer_list<ControlRow> controls);
 
 }  // namespace morvane::mainwindow

@@ -2,7 +2,6 @@
 // and start state, the creation's placement rules, the frame buttons, and a layout where no
 // two visible controls cover each other whichever implementation is chosen.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -95,11 +94,11 @@ TEST_F(MainWindow, EveryControlHasItsKindParentAndCaption) {
   const TableFile table = readTable("controls.txt");
   ASSERT_EQ(int(table.rows.size()), table.statedCount) << "the table's header count";
   const std::map<std::string, TControlKind> kinds = {
-      {"edit", TControlKind::Edit},         {"label", TControlKind::Label},
-      {"check", TControlKind::CheckBox},    {"radio", TControlKind::RadioGroup},
-      {"button", TControlKind::Button},     {"group", TControlKind::GroupBox},
-      {"grid", TControlKind::StringGrid},   {"memo", TControlKind::Memo},
-      {"image", TControlKind::Image},       {"link", TControlKind::Label}};
+      {"edit", TControlKind::Edit},       {"label", TControlKind::Label},
+      {"check", TControlKind::CheckBox},  {"radio", TControlKind::RadioGroup},
+      {"button", TControlKind::Button},   {"group", TControlKind::GroupBox},
+      {"grid", TControlKind::StringGrid}, {"memo", TControlKind::Memo},
+      {"image", TControlKind::Image},     {"link", TControlKind::Label}};
   std::set<std::string> listed;
   for (const auto& r : table.rows) {
     ASSERT_EQ(r.size(), 4u) << r[0];
@@ -118,8 +117,10 @@ TEST_F(MainWindow, EveryControlHasItsKindParentAndCaption) {
     EXPECT_EQ(c->Parent() == Main ? std::string("form") : c->Parent()->Name(), r[2]);
     if (r[3] == "-") continue;  // none, or none fixed
     std::string caption;
-    if (auto* radio = dynamic_cast<TRadioGroup*>(c)) caption = radio->Caption();
-    else caption = c->Caption();
+    if (auto* radio = dynamic_cast<TRadioGroup*>(c))
+      caption = radio->Caption();
+    else
+      caption = c->Caption();
     EXPECT_EQ(caption, r[3]);
   }
   // Nothing the table does not list: every named control of the window is in it.
@@ -223,7 +224,8 @@ TEST_F(MainWindow, ABorderThatSizesWhenTheScreenIsNarrowerThanTheWindow) {
   Application->CreateForm(Main);
   ASSERT_NE(Main, nullptr);
   EXPECT_EQ(Main->BorderStyle(), bsSizeable);
-  EXPECT_EQ(Main->ClientWidth(), Main->Ideal->Left() + Main->Ideal->Width() + Main->FilType->Left());
+  EXPECT_EQ(Main->ClientWidth(),
+            Main->Ideal->Left() + Main->Ideal->Width() + Main->FilType->Left());
 }
 
 // The settings files the creation reads: the window's place (clamped to the screen) and the
@@ -252,10 +254,12 @@ TEST(MainWindowSettings, CreationReadsThePlaceAndFoldersAndClosingKeepsThePlace)
   ASSERT_NE(Main, nullptr);
   EXPECT_EQ(Main->Top(), Screen->Height() - 50);
   EXPECT_EQ(Main->Left(), 120);
-  for (TOpenDialog* d : {static_cast<TOpenDialog*>(Main->OpenDial), static_cast<TOpenDialog*>(Main->SaveDial),
-                         static_cast<TOpenDialog*>(Main->SaveCir)})
+  for (TOpenDialog* d :
+       {static_cast<TOpenDialog*>(Main->OpenDial), static_cast<TOpenDialog*>(Main->SaveDial),
+        static_cast<TOpenDialog*>(Main->SaveCir)})
     EXPECT_EQ(d->InitialDir(), "/data/circuits") << d->Name();
-  for (TOpenDialog* d : {static_cast<TOpenDialog*>(Main->DataDial), static_cast<TOpenDialog*>(Main->SaveData)})
+  for (TOpenDialog* d :
+       {static_cast<TOpenDialog*>(Main->DataDial), static_cast<TOpenDialog*>(Main->SaveData)})
     EXPECT_EQ(d->InitialDir(), "/data/tables") << d->Name();
   EXPECT_EQ(Main->SaveVec->InitialDir(), "/data/vectors");
   EXPECT_EQ(listing(), before) << "the creation wrote a settings file";
@@ -340,7 +344,8 @@ std::string visibleState(TMain* m) {
         << c->BoundsRect().Top << ' ' << c->Caption();
     if (auto* e = dynamic_cast<TEdit*>(c)) out << " [" << e->Text() << ']';
     if (auto* b = dynamic_cast<TCheckBox*>(c)) out << " [" << b->Checked() << ']';
-    if (auto* g = dynamic_cast<TRadioGroup*>(c)) out << " [" << g->ItemIndex() << joinedItems(g->Items()) << ']';
+    if (auto* g = dynamic_cast<TRadioGroup*>(c))
+      out << " [" << g->ItemIndex() << joinedItems(g->Items()) << ']';
     out << '\n';
   }
   return out.str();
@@ -355,8 +360,8 @@ TEST_F(MainWindow, SaveAndOpenChangeNothing) {
 }
 
 TEST_F(MainWindow, ButtonsOfUnbuiltPagesSayTheyAreNotAvailable) {
-  for (TButton* b : {Main->Init, Main->Colors, Main->Parts1But, Main->Parts2But, Main->Parts3But,
-                     Main->Zeros}) {
+  for (TButton* b :
+       {Main->Init, Main->Colors, Main->Parts1But, Main->Parts2But, Main->Parts3But, Main->Zeros}) {
     SCOPED_TRACE(b->Name());
     morvane::ClearErrorBoxReports();
     b->userClick();
@@ -427,7 +432,11 @@ TEST_F(MainWindow, StartFormsAreHiddenWithTheirNamesAndCaptions) {
 
 // ---- layout ----
 
-bool isContainer(const TControl* c) { return dynamic_cast<const TWinControl*>(c) != nullptr && c->kind() != TControlKind::Edit && c->kind() != TControlKind::Memo && c->kind() != TControlKind::StringGrid && c->kind() != TControlKind::RadioGroup; }
+bool isContainer(const TControl* c) {
+  return dynamic_cast<const TWinControl*>(c) != nullptr && c->kind() != TControlKind::Edit &&
+         c->kind() != TControlKind::Memo && c->kind() != TControlKind::StringGrid &&
+         c->kind() != TControlKind::RadioGroup;
+}
 
 // The visible children a user sees: of containers stacked exactly in one place (pages), only
 // the frontmost.
@@ -438,7 +447,8 @@ std::vector<TControl*> seenChildren(TWinControl* parent) {
     if (!c->Visible()) continue;
     bool covered = false;
     for (TControl* front : seen)
-      covered = covered || (isContainer(c) && isContainer(front) && front->BoundsRect() == c->BoundsRect());
+      covered = covered ||
+                (isContainer(c) && isContainer(front) && front->BoundsRect() == c->BoundsRect());
     if (!covered) seen.push_back(c);
   }
   return seen;
@@ -452,7 +462,8 @@ void checkLayout(TWinControl* parent, std::vector<std::string>& faults) {
   const std::vector<TControl*> seen = seenChildren(parent);
   for (std::size_t i = 0; i < seen.size(); ++i) {
     const TRect r = seen[i]->BoundsRect();
-    if (r.Left < 0 || r.Top < 0 || r.Right > parent->ClientWidth() || r.Bottom > parent->ClientHeight())
+    if (r.Left < 0 || r.Top < 0 || r.Right > parent->ClientWidth() ||
+        r.Bottom > parent->ClientHeight())
       faults.push_back(seen[i]->Name() + " outside " + parent->Name());
     for (std::size_t j = i + 1; j < seen.size(); ++j)
       if (intersects(r, seen[j]->BoundsRect()))
@@ -467,8 +478,11 @@ TEST_F(MainWindow, NoTwoVisibleControlsOverlapWhicheverImplementationIsInFront) 
   const struct {
     const char* implementation;
     TGroupBox* panel;
-  } fronts[] = {{"Passive", m.Passive}, {"Tx Line", m.Trans}, {"Active", m.Active},
-                {"Sw Cap", m.Switch},   {"Digital", m.DigBox}};
+  } fronts[] = {{"Passive", m.Passive},
+                {"Tx Line", m.Trans},
+                {"Active", m.Active},
+                {"Sw Cap", m.Switch},
+                {"Digital", m.DigBox}};
   ASSERT_EQ(m.FilImp->Items()->Count(), int(std::size(fronts)));
   for (int i = 0; i < int(std::size(fronts)); ++i) {
     SCOPED_TRACE(fronts[i].implementation);
