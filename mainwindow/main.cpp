@@ -247,6 +247,12 @@ void TMain::ApplyMainColors() {
   for (const char* name : kColouredBoxes) {
     if (auto* control = dynamic_cast<TControl*>(FindComponent(name))) control->setColor(box);
   }
+  // Pages stacked in one place take the colour as their own, so that each paints its face
+  // and the page behind does not show through.
+  for (TGroupBox* page : {TBoxother, TBoxlossy, TxLineBox, TxCapBox, TxIndBox, OpAmpDef, CirParm,
+                          SwOpAmpDef, SWparm}) {
+    page->setColor(box);
+  }
 }
 
 void TMain::FormActivate(TObject*) {

@@ -24,7 +24,7 @@ std::vector<ControlRow> ActiveRows() {
                 {"Thomas 1", "Thomas 2", "Akerberg", "Pos SAB", "Neg SAB", "Leap Frog", "Parallel",
                  "GIC", "--------------"},
                 3, 0, &TMain::ActTypeClick),
-          Group(parm, &TMain::CirParm, box, {4, 144, kInnerWidth, 152}, "Circuit Parameters"),
+          Page(Group(parm, &TMain::CirParm, box, {4, 144, kInnerWidth, 152}, "Circuit Parameters")),
           Label("Againtxt", &TMain::Againtxt, parm, leftLabel(12), "Gain"),
           Edit("Again", &TMain::Again, parm, leftEdit(12), "1", &TMain::AgainChange),
           Label("Arcontxt", &TMain::Arcontxt, parm, rightLabel(12), "R Constant"),
@@ -53,8 +53,8 @@ std::vector<ControlRow> ActiveRows() {
           Button("DrawActive", &TMain::DrawActive, parm, {134, 128, 124, 0}, "Circuits",
                  &TMain::DrawActiveClick),
           // The op-amp page over the implementation and circuit parameters.
-          Hidden(
-              Group(opamp, &TMain::OpAmpDef, box, {4, 84, kInnerWidth, 212}, "Op Amp Parameters")),
+          Hidden(Page(
+              Group(opamp, &TMain::OpAmpDef, box, {4, 84, kInnerWidth, 212}, "Op Amp Parameters"))),
           Label("Orouttxt", &TMain::Orouttxt, opamp, leftLabel(16), "R Out"),
           Edit("Orout", &TMain::Orout, opamp, leftEdit(16), "0", &TMain::OroutChange),
           Label("Orintxt", &TMain::Orintxt, opamp, rightLabel(16), "R In"),

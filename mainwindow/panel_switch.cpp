@@ -30,7 +30,7 @@ std::vector<ControlRow> SwitchedCapRows() {
           // Over the implementation and transformation groups, which FIR designs do not use.
           Hidden(Radio("SwFIRType", &TMain::SwFIRType, box, {4, 84, kInnerWidth, 120}, "FIR Type",
                        kFirTypes, 2, 0, &TMain::FIRTypeClick)),
-          Group(parm, &TMain::SWparm, box, {4, 206, kInnerWidth, 130}, "Circuit Parameters"),
+          Page(Group(parm, &TMain::SWparm, box, {4, 206, kInnerWidth, 130}, "Circuit Parameters")),
           // The FIR option lies at the gain's home; FIR designs move the gain to the right column.
           Hidden(Radio("SwFIRopt", &TMain::SwFIRopt, parm, {4, 8, 112, 30}, "Optimize Option",
                        {"1", "2"}, 2, 0, &TMain::SwFIRoptClick)),
@@ -57,8 +57,8 @@ std::vector<ControlRow> SwitchedCapRows() {
           Button("DrawSwitchClick", &TMain::DrawSwitchClick, parm, {134, 110, 124, 0}, "Circuits",
                  &TMain::DrawActiveClick),
           // The op-amp page over the lower part; the response box stays in front of it.
-          Hidden(Group(opamp, &TMain::SwOpAmpDef, box, {4, 84, kInnerWidth, 250},
-                       "Op Amp Parameters")),
+          Hidden(Page(Group(opamp, &TMain::SwOpAmpDef, box, {4, 84, kInnerWidth, 250},
+                            "Op Amp Parameters"))),
           Label("SWrouttxt", &TMain::SWrouttxt, opamp, leftLabel(16), "R Out"),
           Edit("SWrout", &TMain::SWrout, opamp, leftEdit(16), "0", &TMain::SWroutChange),
           Label("SWrintxt", &TMain::SWrintxt, opamp, rightLabel(16), "R In"),

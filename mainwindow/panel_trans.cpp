@@ -30,11 +30,11 @@ std::vector<ControlRow> TransmissionLineRows() {
                  &TMain::DrawTransClick),
           Group("GroupBox1", &TMain::GroupBox1, box, {4, 84, kInnerWidth, 212}, ""),
           // The real-parameter page first, so that the main page starts in front of it.
-          Group(lossy, &TMain::TBoxlossy, "GroupBox1", {2, 2, 254, 208}, "Real Parameters"),
+          Page(Group(lossy, &TMain::TBoxlossy, "GroupBox1", {2, 2, 254, 208}, "Real Parameters")),
           Radio("TxParSel", &TMain::TxParSel, lossy, {4, 14, 246, 30}, "Select Parameter",
                 {"Line", "Cap", "Ind"}, 3, 0, &TMain::TxParSelClick),
           // Three boxes in one place, the line box in front.
-          Group("TxIndBox", &TMain::TxIndBox, lossy, {4, 46, 246, 70}, "Inductor Parameters"),
+          Page(Group("TxIndBox", &TMain::TxIndBox, lossy, {4, 46, 246, 70}, "Inductor Parameters")),
           Label("ETlqtxt", &TMain::ETlqtxt, "TxIndBox", {8, kParamRow[0] + 2, 80, 0}, "Def Ind Q"),
           Edit("ETlq", &TMain::ETlq, "TxIndBox", {100, kParamRow[0], 64, 0}, "Inf",
                &TMain::ETlqChange),
@@ -44,7 +44,8 @@ std::vector<ControlRow> TransmissionLineRows() {
           Label("ETlptxt", &TMain::ETlptxt, "TxIndBox", {8, kParamRow[2] + 2, 80, 0}, "Def Ind Rp"),
           Edit("ETlp", &TMain::ETlp, "TxIndBox", {100, kParamRow[2], 64, 0}, "Inf",
                &TMain::ETlpChange),
-          Group("TxCapBox", &TMain::TxCapBox, lossy, {4, 46, 246, 70}, "Capacitor Parameters"),
+          Page(
+              Group("TxCapBox", &TMain::TxCapBox, lossy, {4, 46, 246, 70}, "Capacitor Parameters")),
           Label("ETcqtxt", &TMain::ETcqtxt, "TxCapBox", {8, kParamRow[0] + 2, 80, 0}, "Def Cap Q"),
           Edit("ETcq", &TMain::ETcq, "TxCapBox", {100, kParamRow[0], 64, 0}, "Inf",
                &TMain::ETcqChange),
@@ -54,7 +55,7 @@ std::vector<ControlRow> TransmissionLineRows() {
           Label("ETcptxt", &TMain::ETcptxt, "TxCapBox", {8, kParamRow[2] + 2, 80, 0}, "Def Cap Rp"),
           Edit("ETcp", &TMain::ETcp, "TxCapBox", {100, kParamRow[2], 64, 0}, "Inf",
                &TMain::ETcpChange),
-          Group("TxLineBox", &TMain::TxLineBox, lossy, {4, 46, 246, 70}, "Line Parameters"),
+          Page(Group("TxLineBox", &TMain::TxLineBox, lossy, {4, 46, 246, 70}, "Line Parameters")),
           Label("ETRotxt", &TMain::ETRotxt, "TxLineBox", {8, kParamRow[0] + 2, 80, 0}, "Line Ro"),
           Edit("ETRo", &TMain::ETRo, "TxLineBox", {100, kParamRow[0], 64, 0}, "0",
                &TMain::ETRoChange),
@@ -82,7 +83,7 @@ std::vector<ControlRow> TransmissionLineRows() {
           Button("DrawTrans2", &TMain::DrawTrans2, lossy, {128, 190, 122, 0}, "Circuits",
                  &TMain::DrawTransClick),
           // The main page.
-          Group(other, &TMain::TBoxother, "GroupBox1", {2, 2, 254, 208}, "Line Parmaters"),
+          Page(Group(other, &TMain::TBoxother, "GroupBox1", {2, 2, 254, 208}, "Line Parmaters")),
           Label("Trgtxt", &TMain::Trgtxt, other, {6, 18, 120, 0}, "Source Res"),
           Edit("ETRg", &TMain::ETRg, other, {128, 16, 120, 0}, "1", &TMain::ETRgChange),
           Hidden(Button("TrnCompSrc", &TMain::TrnCompSrc, other, {128, 16, 120, 0}, "Define Source",

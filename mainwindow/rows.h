@@ -115,6 +115,13 @@ ControlRow Group(const char* name, T* TMain::*field, const char* parent, Bounds 
           .caption = caption};
 }
 
+// A page stacked with others in one place: it paints its own face (in the box colour, which
+// the colour scheme then sets), so that the page behind does not show through.
+inline ControlRow Page(ControlRow row) {
+  row.color = TMain::kFactoryBoxColour;
+  return row;
+}
+
 // The same row, built hidden.
 inline ControlRow Hidden(ControlRow row) {
   row.visible = false;

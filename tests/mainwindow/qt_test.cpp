@@ -123,6 +123,32 @@ std::vector<std::string> clippedCaptions(QWidget* window) {
   return clipped;
 }
 
+// A page in front hides the one behind it: the picture of its place is the same with the
+// back page hidden.
+TEST_F(MainWindowQt, APageInFrontHidesThePageBehind) {
+  Application->CreateForm(Main);
+  ASSERT_NE(Main, nullptr);
+  Main->Trans->BringToFront();
+  pumpQt();
+  QWidget* window = backend->widgetOf(Main);
+  ASSERT_NE(window, nullptr);
+  const struct {
+    TControl* front;
+    TControl* back;
+  } stacks[] = {{Main->Trans, Main->Ideal}, {Main->TBoxother, Main->TBoxlossy}};
+  for (const auto& s : stacks) {
+    SCOPED_TRACE(s.front->Name());
+    const QRect place = rectIn(s.front);
+    const QImage with = window->grab(place).toImage();
+    s.back->setVisible(false);
+    pumpQt();
+    const QImage without = window->grab(place).toImage();
+    s.back->setVisible(true);
+    pumpQt();
+    EXPECT_EQ(with, without);
+  }
+}
+
 TEST_F(MainWindowQt, EveryShownCaptionFitsItsControl) {
   Application->CreateForm(Main);
   ASSERT_NE(Main, nullptr);
@@ -135,6 +161,9 @@ TEST_F(MainWindowQt, EveryShownCaptionFitsItsControl) {
     pumpQt();
     const std::vector<std::string> clipped = clippedCaptions(window);
     EXPECT_TRUE(clipped.empty()) << panel->Name() << ": " << ::testing::PrintToString(clipped);
+    // A picture of each panel in front, next to the start picture.
+    window->grab().toImage().save(
+        QDir::current().filePath(QString::fromStdString("mainwindow_" + panel->Name() + ".png")));
   }
   // And so does every control the layout refresh may show later.
   for (int i = 0; i < Main->ComponentCount(); ++i) {
