@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -36,12 +35,14 @@ TableFile readTable(const std::string& name) {
   std::ifstream in(std::string(MORVANE_TEST_DATA) + "/" + name);
   EXPECT_TRUE(in.good()) << name;
   std::string line;
-  const std::regex count("^# ([0-9]+) (lines|controls)\\.$");
   while (std::getline(in, line)) {
     if (line.empty()) continue;
     if (line[0] == '#') {
-      std::smatch m;
-      if (std::regex_match(line, m, count)) t.statedCount = std::stoi(m[1]);
+      // "# 272 lines." or "# 402 controls."
+      std::istringstream words(line.substr(1));
+      int n = 0;
+      std::string unit;
+      if (words >> n >> unit && (unit == "lines." || unit == "controls.")) t.statedCount = n;
       continue;
     }
     std::vector<std::string> fields;
