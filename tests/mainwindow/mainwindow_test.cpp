@@ -496,6 +496,15 @@ TEST_F(MainWindow, NoTwoVisibleControlsOverlapWhicheverImplementationIsInFront) 
     const std::vector<TControl*> seen = seenChildren(&m);
     EXPECT_NE(std::find(seen.begin(), seen.end(), fronts[i].panel), seen.end());
     EXPECT_EQ(std::find(seen.begin(), seen.end(), m.Ideal), seen.end());
+  }  // Hidden or not, every control lies inside its parent, so the refresh can show any of them.
+  for (int i = 0; i < m.ComponentCount(); ++i) {
+    auto* c = dynamic_cast<TControl*>(m.Components(i));
+    if (c == nullptr) continue;
+    const TRect r = c->BoundsRect();
+    const TControl* p = c->Parent();
+    EXPECT_TRUE(r.Left >= 0 && r.Top >= 0 && r.Right <= p->ClientWidth() &&
+                r.Bottom <= p->ClientHeight())
+        << c->Name() << " outside " << p->Name();
   }
 }
 
