@@ -1,0 +1,298 @@
+#include "mainwindow/main.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "app/aboutpage.h"
+#include "app/errorbox.h"
+#include "app/settingsfolder.h"
+#include "app/webpages.h"
+
+MainStartupSteps& StartupSteps() {
+  static MainStartupSteps steps;
+  return steps;
+}
+
+namespace {
+
+template <class F, class... A>
+void runStep(const F& step, A&&... args) {
+  if (step) step(std::forward<A>(args)...);
+}
+
+// Screen cursors of the graph windows: dragging a marker and zooming.
+constexpr int kDragCursor = -23;
+constexpr int kZoomCursor = -24;
+
+// The controls whose hints follow the hint setting from the start.
+constexpr const char* kHintedControls[] = {
+    "GenResistor", "LoadResistor", "Lqdef",    "Cqdef",       "ETlq",      "ETcq",
+    "ETls",        "ETcs",         "ETlp",     "ETcp",        "GenBias",   "Voltage",
+    "Current",     "Qcomp",        "Fshunt",   "Fseries",     "MinInd",    "ZigZag",
+    "ZigRes",      "Zquen",        "Alias",    "Invarmod",    "SyncDroop", "FIRopt",
+    "Syncor",      "Frequency",    "Again",    "Arcon",       "Acomp",     "Afingain",
+    "PosPart",     "Tcaps",        "BTalt",    "NTeven",      "Anofirst",  "Anosecond",
+    "HiLoApprox",  "HiLoStages",   "Acompyes", "Orout",       "Orin",      "Ocin",
+    "Ogain",       "Obw",          "Oslew",    "Oclip",       "Sgain",     "Sccon",
+    "Srate",       "Sfingain",     "Snofirst", "SHiLoStages", "Lanalog",   "SwAlias",
+    "SWrin",       "SWcin",        "SWgain",   "SWslew",      "SWclip",    "Trn_Gen_Bias",
+    "DTnull",      "ETcur",        "ETvolt",   "Tshunt",      "Tseries",   "ETcomb",
+    "ETsegs",      "Tquen",        "ETRg",     "ETRl",        "ETVo",      "ETunits",
+    "ETRo",        "ETGo",         "ETSo",     "ETnull",
+};
+static_assert(std::size(kHintedControls) == 76);
+
+// The boxes that take the box colour; inner controls take their parent's.
+constexpr const char* kColouredBoxes[] = {
+    "FilAttBox", "FilType", "HiLoPass",  "RadHz",  "Logdef", "LimitsBox",
+    "Ideal",     "Passive", "Trans",     "Active", "Switch", "DigBox",
+    "Zbox",      "DataBox", "CustomBox", "MagBox", "Custom",
+};
+
+// New items for a choice, keeping the chosen entry: the start values set before the refill
+// (factory values, the configuration file) must survive it.
+void replaceItems(TRadioGroup* group, std::initializer_list<const char*> items) {
+  const int chosen = group->ItemIndex();
+  group->Items()->Clear();
+  for (const char* item : items) group->Items()->Add(item);
+  if (chosen < group->Items()->Count()) group->setItemIndex(chosen);
+}
+
+}  // namespace
+
+TMain::TMain(TComponent* Owner) : TForm(Owner) {
+  setDesignName("Main");
+  setCaption("Morvane");
+  setBorderStyle(bsSingle);
+  Main = this;
+
+  using namespace morvane::mainwindow;
+  // The implementation panels in one place; the passive one, the start implementation, last
+  // and so in front.
+  for (const auto& rows : {FrameRows(), SelectionRows(), FilterAttributeRows(), DigitalRows(),
+                           ActiveRows(), SwitchedCapRows(), TransmissionLineRows(), PassiveRows(),
+                           TerminationRows(), DataBoxRows(), CustomRows()}) {
+    morvane::BuildControls(this, rows);
+  }
+  createDialogs();
+  setUpGrids();
+  ZigZag->setHint("Minimum Inductor ZigZag Filter");
+  HiLoApprox->setHint("Wide Band High Pass/Low Pass Approximation");
+  ComplexCir->setHint("Check for Complex Terminations");
+  ComplexTrn->setHint("Check for Complex Terminations");
+  FIRtaps->setHint("Number of Taps for FIR Approximation");
+
+  OnCreate = Bind(this, &TMain::FormCreate);
+  OnActivate = Bind(this, &TMain::FormActivate);
+  OnPaint = Bind(this, &TMain::FormPaint);
+  OnClose = Bind(this, &TMain::FormClose);
+  OnResize = Bind(this, &TMain::FormResize);
+  setVisible(true);  // the window shows from its creation
+  AfterConstruction();
+}
+
+TMain::~TMain() {
+  if (Main == this) Main = nullptr;
+}
+
+void TMain::createDialogs() {
+  auto make = [this](auto*& dialog, const char* name) {
+    dialog = new std::remove_reference_t<decltype(*dialog)>(this);
+    dialog->setName(name);
+  };
+  make(SaveDial, "SaveDial");
+  make(OpenDial, "OpenDial");
+  make(DataDial, "DataDial");
+  make(SaveCir, "SaveCir");
+  make(SaveData, "SaveData");
+  make(SaveVec, "SaveVec");
+  make(PrintDialog1, "PrintDialog1");
+  const char* dataFilter = "Data Files (*.dat)|*.dat|Text Files (*.txt)|*.txt|All Files|*.*";
+  DataDial->setDefaultExt("dat");
+  DataDial->setFilter("DataFiles (*.dat)|*.dat|Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
+  SaveCir->setDefaultExt("ckt");
+  SaveCir->setFilter("Circuit Files (*.ckt)|*.ckt|All Files (*.*)|*.*");
+  SaveData->setDefaultExt("dat");
+  SaveData->setFilter(dataFilter);
+  SaveVec->setDefaultExt("dat");
+  SaveVec->setFilter(dataFilter);
+}
+
+void TMain::setUpGrids() {
+  for (TStringGrid* grid : {ZgridCirRS, ZgridCirRL, ZgridTrnRS, ZgridTrnRL}) {
+    // The line source grid keeps two further columns that nothing reads.
+    grid->setColCount(grid == ZgridTrnRS ? 5 : 3);
+    grid->setRowCount(50);
+    grid->setFixedRows(1);
+    grid->setFixedCols(0);
+    grid->setOptions(grid->Options() | goEditing);
+    grid->setScrollBars(ssVertical);
+  }
+  MagGrid->setColCount(2);
+  MagGrid->setRowCount(50);
+  MagGrid->setFixedRows(1);
+  MagGrid->setFixedCols(0);
+  MagGrid->setOptions(MagGrid->Options() | goEditing);
+  MagGrid->setScrollBars(ssVertical);
+  MagGrid->setCells(0, 0, "Frequency");
+  MagGrid->setCells(1, 0, "Atten (dB)");
+}
+
+// ---- creation ----
+
+void TMain::FormCreate(TObject*) {
+  MainStartupSteps& steps = StartupSteps();
+  // The line, switched-capacitor and active panels start on their main-parameter pages.
+  LosslessClick(this);
+  SwActSetClick(this);
+  ActSetClick(this);
+  runStep(steps.setLayoutMetrics, print->Width(), print->Height());
+  placeWindow();
+  print->setVisible(false);
+  stackPanels();
+  runStep(steps.keepStopBandBoxWidth, StopBand->Width());
+  Screen->setCursors(kDragCursor, LoadCursor(nullptr, "HAND1"));
+  Screen->setCursors(kZoomCursor, LoadCursor(nullptr, "GLASS"));
+  int top = Top(), left = Left();
+  if (ReadWindowPosition(Screen->Width(), Screen->Height(), top, left)) {
+    setTop(top);
+    setLeft(left);
+  }
+  runStep(steps.readColourFile);
+  ApplyMainColors();
+  fillImplementationList();
+  runStep(steps.setFactoryResultWindowSize);
+  runStep(steps.loadInitialSettings, *this);
+  runStep(steps.adoptConfiguredWindowSize);
+  readDialogFolders({OpenDial, SaveDial}, "cirdirectory.ini");
+  readDialogFolders({DataDial}, "datadirectory.ini");
+  runStep(steps.setSnapshotStartValues);
+  runStep(steps.setCascadeGeometry, *this);
+  runStep(steps.deriveStartupValues, *this);
+  replaceItems(FilType, {"Gaussian", "Bessel", "Butterworth", "Chebyshev I", "Chebyshev II",
+                         "Hourglass", "Elliptic", "Custom", "Raised Cos", "Matched", "Delay"});
+  runStep(steps.setDesignStartValues);
+  readDialogFolders({SaveCir}, "cirdirectory.ini");
+  readDialogFolders({SaveData}, "datadirectory.ini");
+  readDialogFolders({SaveVec}, "vecdirectory.ini");
+  showHints();
+  Screen->setCursor(crDefault);
+}
+
+// Left 0, Top 0, and a client area that just holds the window's parts: the response box
+// at the right, the frame row at the bottom, each with the selection groups' margin.
+void TMain::placeWindow() {
+  setLeft(0);
+  setTop(0);
+  const int width = Ideal->Left() + Ideal->Width() + FilType->Left();
+  if (Screen->Width() < width) setBorderStyle(bsSizeable);
+  setClientWidth(width);
+  setClientHeight(Open->Top() + Open->Height() + FilType->Top());
+  setWindowState(wsNormal);
+}
+
+// All implementation panels share the continuous response box's place; the refresh shows
+// the one of the mode. The termination box covers the selection groups and the attributes;
+// the data, custom and magnitude boxes lie on the attributes, the custom type on the class.
+void TMain::stackPanels() {
+  for (TGroupBox* panel : {DigBox, Active, Switch, Passive, Trans}) {
+    panel->setLeft(Ideal->Left());
+    panel->setTop(Ideal->Top());
+  }
+  Zbox->setBounds(FilType->Left(), FilType->Top(),
+                  FilAttBox->Left() + FilAttBox->Width() - FilType->Left(),
+                  HiLoPass->Top() + HiLoPass->Height() - FilType->Top());
+  DataBox->setBounds(FilAttBox->Left(), FilAttBox->Top(), FilAttBox->Width(), FilAttBox->Height());
+  for (TGroupBox* box : {CustomBox, MagBox}) {
+    box->setLeft(FilAttBox->Left());
+    box->setTop(FilAttBox->Top());
+  }
+  Custom->setLeft(HiLoPass->Left());
+  Custom->setTop(HiLoPass->Top());
+}
+
+// One column per implementation, the list's right edge on the parts buttons' right edge.
+void TMain::fillImplementationList() {
+  const std::initializer_list<const char*> kinds = {"Passive", "Tx Line", "Active", "Sw Cap",
+                                                    "Digital"};
+  const int n = int(kinds.size());
+  replaceItems(FilImp, kinds);
+  const int partsRight = Parts1But->Left() + Parts1But->Width();
+  FilImp->setWidth(n * (partsRight - StopBand->Left() + 6) * 57 / 128);
+  FilImp->setColumns(n);
+  FilImp->setLeft(partsRight - FilImp->Width());
+}
+
+void TMain::readDialogFolders(std::initializer_list<TOpenDialog*> dialogs, const char* folderFile) {
+  const std::optional<std::string> folder = ReadFolderFile(folderFile);
+  if (!folder) return;
+  for (TOpenDialog* dialog : dialogs) dialog->setInitialDir(*folder);
+}
+
+void TMain::showHints() {
+  const MainStartupSteps& steps = StartupSteps();
+  if (!steps.hintsEnabled) return;
+  const bool on = steps.hintsEnabled();
+  for (const char* name : kHintedControls) {
+    if (auto* control = dynamic_cast<TControl*>(FindComponent(name))) control->setShowHint(on);
+  }
+}
+
+// ---- frame ----
+
+void TMain::ApplyMainColors() {
+  const MainStartupSteps& steps = StartupSteps();
+  setColor(steps.backColour ? steps.backColour() : kFactoryBackColour);
+  const TColor box = steps.boxColour ? steps.boxColour() : kFactoryBoxColour;
+  for (const char* name : kColouredBoxes) {
+    if (auto* control = dynamic_cast<TControl*>(FindComponent(name))) control->setColor(box);
+  }
+  // Pages stacked in one place take the colour as their own, so that each paints its face
+  // and the page behind does not show through.
+  for (TGroupBox* page : {TBoxother, TBoxlossy, TxLineBox, TxCapBox, TxIndBox, OpAmpDef, CirParm,
+                          SwOpAmpDef, SWparm}) {
+    page->setColor(box);
+  }
+}
+
+void TMain::FormActivate(TObject*) {
+  ApplyMainColors();
+  if (!firstActivation_) return;
+  firstActivation_ = false;
+  RefreshMainForm();
+  setWindowState(wsNormal);
+  RefreshMainForm();
+}
+
+void TMain::FormPaint(TObject*) { ApplyMainColors(); }
+
+void TMain::FormClose(TObject*, TCloseAction&) { WriteWindowPosition(Top(), Left()); }
+
+void TMain::FormResize(TObject*) {}
+
+void TMain::HelpClick(TObject*) { OpenHelpContents(); }
+
+void TMain::AboutClick(TObject*) {
+  if (AboutPage == nullptr) AboutPage = new TAboutPage(Application);
+  AboutPage->Text2->setCaption(std::string("Version ") + kProgramVersion);
+  AboutPage->setSchemeColours(
+      StartupSteps().boxColour ? StartupSteps().boxColour() : kFactoryBoxColour, Color());
+  AboutPage->ShowModal();
+}
+
+// The pages these open come later; until then each says so rather than doing nothing.
+void TMain::InitClick(TObject*) { ShowErrorBox("Error", kNotAvailable); }
+void TMain::ColorsClick(TObject*) { ShowErrorBox("Error", kNotAvailable); }
+void TMain::Parts1ButClick(TObject*) { ShowErrorBox("Error", kNotAvailable); }
+void TMain::Parts2ButClick(TObject*) { ShowErrorBox("Error", kNotAvailable); }
+void TMain::Parts3ButClick(TObject*) { ShowErrorBox("Error", kNotAvailable); }
+void TMain::ZerosClick(TObject*) { ShowErrorBox("Error", kNotAvailable); }
+
+void TMain::SaveClick(TObject*) {}
+void TMain::OpenClick(TObject*) {}
+void TMain::ExitClick(TObject*) { Close(); }
+void TMain::KelvaroLinkClick(TObject*) { OpenWebPage(makerHomePage); }
+void TMain::FindOrderClick(TObject*) {}
+void TMain::DataClick(TObject*) {}
+
+void TMain::RefreshMainForm() {}

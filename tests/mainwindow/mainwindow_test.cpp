@@ -1,0 +1,511 @@
+// The main window as a user meets it at start: every control with its kind, parent, caption
+// and start state, the creation's placement rules, the frame buttons, and a layout where no
+// two visible controls cover each other whichever implementation is chosen.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/aboutpage.h"
+#include "app/errorbox.h"
+#include "app/settingsfolder.h"
+#include "app/webpages.h"
+#include "mainwindow/main.h"
+#include "mainwindow/startforms.h"
+#include "os/host.h"
+#include "tests/gui/fixture.h"
+
+namespace {
+
+struct TableFile {
+  std::vector<std::vector<std::string>> rows;
+  int statedCount = -1;  // from the header's "# N lines." / "# N controls."
+};
+
+// Tab-separated lines; '#' lines are the header, whose count line says how many follow.
+TableFile readTable(const std::string& name) {
+  TableFile t;
+  std::ifstream in(std::string(MORVANE_TEST_DATA) + "/" + name);
+  EXPECT_TRUE(in.good()) << name;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty()) continue;
+    if (line[0] == '#') {
+      // "# 272 lines." or "# 402 controls."
+      std::istringstream words(line.substr(1));
+      int n = 0;
+      std::string unit;
+      if (words >> n >> unit && (unit == "lines." || unit == "controls.")) t.statedCount = n;
+      continue;
+    }
+    std::vector<std::string> fields;
+    std::string field;
+    std::istringstream split(line);
+    while (std::getline(split, field, '\t')) fields.push_back(field);
+    if (!line.empty() && line.back() == '\t') fields.emplace_back();
+    t.rows.push_back(fields);
+  }
+  return t;
+}
+
+std::string joinedItems(TStrings* items) {
+  std::string s;
+  for (int i = 0; i < items->Count(); ++i) s += (i ? "|" : "") + items->Strings(i);
+  return s;
+}
+
+// A clean toolkit, no settings folder (so no configuration, position or folder file), the
+// main window built and created with no start-up steps of the frame installed.
+class MainWindow : public Toolkit {
+ protected:
+  void SetUp() override {
+    Toolkit::SetUp();
+    savedFolder_ = settingsFolder;
+    settingsFolder.clear();
+    StartupSteps() = {};
+    morvane::ClearErrorBoxReports();
+    Application->CreateForm(Main);
+    ASSERT_NE(Main, nullptr);
+  }
+  void TearDown() override {
+    StartupSteps() = {};
+    Toolkit::TearDown();
+    Main = nullptr;
+    AboutPage = nullptr;
+    settingsFolder = savedFolder_;
+  }
+  TControl* control(const std::string& name) {
+    return dynamic_cast<TControl*>(Main->FindComponent(name));
+  }
+
+ private:
+  std::filesystem::path savedFolder_;
+};
+
+// ---- every control, as built ----
+
+TEST_F(MainWindow, EveryControlHasItsKindParentAndCaption) {
+  const TableFile table = readTable("controls.txt");
+  ASSERT_EQ(int(table.rows.size()), table.statedCount) << "the table's header count";
+  const std::map<std::string, TControlKind> kinds = {
+      {"edit", TControlKind::Edit},       {"label", TControlKind::Label},
+      {"check", TControlKind::CheckBox},  {"radio", TControlKind::RadioGroup},
+      {"button", TControlKind::Button},   {"group", TControlKind::GroupBox},
+      {"grid", TControlKind::StringGrid}, {"memo", TControlKind::Memo},
+      {"image", TControlKind::Image},     {"link", TControlKind::Label}};
+  std::set<std::string> listed;
+  for (const auto& r : table.rows) {
+    ASSERT_EQ(r.size(), 4u) << r[0];
+    const std::string& name = r[0];
+    SCOPED_TRACE(name);
+    listed.insert(name);
+    TControl* c = control(name);
+    ASSERT_NE(c, nullptr) << "missing";
+    ASSERT_TRUE(kinds.count(r[1])) << r[1];
+    EXPECT_EQ(c->kind(), kinds.at(r[1]));
+    // A link is a label that the pointer shows as a link.
+    if (r[1] == "link") {
+      EXPECT_EQ(c->Cursor(), crHandPoint);
+    }
+    ASSERT_NE(c->Parent(), nullptr);
+    EXPECT_EQ(c->Parent() == Main ? std::string("form") : c->Parent()->Name(), r[2]);
+    if (r[3] == "-") continue;  // none, or none fixed
+    std::string caption;
+    if (auto* radio = dynamic_cast<TRadioGroup*>(c))
+      caption = radio->Caption();
+    else
+      caption = c->Caption();
+    EXPECT_EQ(caption, r[3]);
+  }
+  // Nothing the table does not list: every named control of the window is in it.
+  int built = 0;
+  for (int i = 0; i < Main->ComponentCount(); ++i) {
+    auto* c = dynamic_cast<TControl*>(Main->Components(i));
+    if (c == nullptr) continue;
+    ++built;
+    EXPECT_TRUE(listed.count(c->Name())) << "not in the table: " << c->Name();
+  }
+  EXPECT_EQ(built, int(listed.size()));
+}
+
+TEST_F(MainWindow, WithNoConfigurationEveryControlShowsItsStartState) {
+  const TableFile table = readTable("start_states.txt");
+  ASSERT_EQ(int(table.rows.size()), table.statedCount) << "the table's header count";
+  for (const auto& r : table.rows) {
+    ASSERT_EQ(r.size(), 3u) << r[0];
+    const std::string& name = r[0];
+    const std::string& property = r[1];
+    const std::string& want = r[2];
+    SCOPED_TRACE(name + " " + property);
+    TControl* c = control(name);
+    ASSERT_NE(c, nullptr) << "missing";
+    if (property == "visible") {
+      EXPECT_EQ(c->Visible(), want == "1");
+    } else if (property == "checked") {
+      auto* box = dynamic_cast<TCheckBox*>(c);
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->Checked(), want == "1");
+    } else if (property == "item" || property == "items") {
+      auto* group = dynamic_cast<TRadioGroup*>(c);
+      ASSERT_NE(group, nullptr);
+      if (property == "item") {
+        EXPECT_EQ(group->ItemIndex(), std::stoi(want));
+      } else {
+        EXPECT_EQ(joinedItems(group->Items()), want);
+      }
+    } else if (property == "text") {
+      if (auto* edit = dynamic_cast<TEdit*>(c)) {
+        EXPECT_EQ(edit->Text(), want);
+      } else if (auto* memo = dynamic_cast<TMemo*>(c)) {
+        EXPECT_EQ(memo->Text(), want);
+      } else {
+        EXPECT_EQ(c->Caption(), want);
+      }
+    } else {
+      ADD_FAILURE() << "unknown property";
+    }
+  }
+}
+
+// ---- the creation's placement rules ----
+
+TEST_F(MainWindow, CreationPlacesTheWindowPanelsAndBoxesByTheirRules) {
+  TMain& m = *Main;
+  EXPECT_EQ(m.Left(), 0);
+  EXPECT_EQ(m.Top(), 0);
+  EXPECT_EQ(m.ClientWidth(), m.Ideal->Left() + m.Ideal->Width() + m.FilType->Left());
+  EXPECT_EQ(m.ClientHeight(), m.Open->Top() + m.Open->Height() + m.FilType->Top());
+  for (TGroupBox* panel : {m.DigBox, m.Active, m.Switch, m.Passive, m.Trans}) {
+    SCOPED_TRACE(panel->Name());
+    EXPECT_EQ(panel->Left(), m.Ideal->Left());
+    EXPECT_EQ(panel->Top(), m.Ideal->Top());
+    EXPECT_TRUE(panel->Visible());
+  }
+  // The termination box spans the selection groups and the attributes.
+  EXPECT_EQ(m.Zbox->BoundsRect(),
+            TRect(m.FilType->Left(), m.FilType->Top(), m.FilAttBox->Left() + m.FilAttBox->Width(),
+                  m.HiLoPass->Top() + m.HiLoPass->Height()));
+  EXPECT_EQ(m.DataBox->BoundsRect(), m.FilAttBox->BoundsRect());
+  for (TGroupBox* box : {m.CustomBox, m.MagBox}) {
+    EXPECT_EQ(box->Left(), m.FilAttBox->Left());
+    EXPECT_EQ(box->Top(), m.FilAttBox->Top());
+  }
+  EXPECT_EQ(m.Custom->Left(), m.HiLoPass->Left());
+  EXPECT_EQ(m.Custom->Top(), m.HiLoPass->Top());
+  // Implementation list: five columns, 57/128 of five times the span from the stop-band group
+  // to the parts buttons' right edge (plus 6), its right edge on theirs.
+  const int partsRight = m.Parts1But->Left() + m.Parts1But->Width();
+  const int span = partsRight - m.StopBand->Left() + 6;
+  EXPECT_EQ(m.FilImp->Width(), (5 * span * 57) / 128);
+  EXPECT_EQ(m.FilImp->Left() + m.FilImp->Width(), partsRight);
+  EXPECT_EQ(m.FilImp->Columns(), 5);
+  EXPECT_FALSE(m.print->Visible());
+  EXPECT_EQ(Screen->Cursors(-23), "HAND1");
+  EXPECT_EQ(Screen->Cursors(-24), "GLASS");
+  // The factory colours while no scheme is installed.
+  EXPECT_EQ(m.Color(), TMain::kFactoryBackColour);
+  for (TControl* c : {static_cast<TControl*>(m.FilAttBox), static_cast<TControl*>(m.Logdef),
+                      static_cast<TControl*>(m.Custom), static_cast<TControl*>(m.MagBox)}) {
+    EXPECT_EQ(c->Color(), TMain::kFactoryBoxColour) << c->Name();
+  }
+}
+
+TEST_F(MainWindow, ABorderThatSizesWhenTheScreenIsNarrowerThanTheWindow) {
+  EXPECT_EQ(Main->BorderStyle(), bsSingle) << "screen " << Screen->Width();
+  Application->Reset();
+  Main = nullptr;
+  Screen->setSize(800, 600);
+  Application->CreateForm(Main);
+  ASSERT_NE(Main, nullptr);
+  EXPECT_EQ(Main->BorderStyle(), bsSizeable);
+  EXPECT_EQ(Main->ClientWidth(),
+            Main->Ideal->Left() + Main->Ideal->Width() + Main->FilType->Left());
+}
+
+// The settings files the creation reads: the window's place (clamped to the screen) and the
+// dialogs' folders; it writes none, and closing the window keeps its place for the next run.
+TEST(MainWindowSettings, CreationReadsThePlaceAndFoldersAndClosingKeepsThePlace) {
+  Application->Reset();
+  StartupSteps() = {};
+  const std::filesystem::path saved = settingsFolder;
+  char pattern[] = "/tmp/morvane-main-XXXXXX";
+  settingsFolder = mkdtemp(pattern);
+  auto write = [](const char* name, const char* text) {
+    std::ofstream(settingsFolder / name) << text;
+  };
+  write("pos.ini", "5000\n120\n");
+  write("cirdirectory.ini", "/data/circuits\n");
+  write("datadirectory.ini", "/data/tables\n");
+  write("vecdirectory.ini", "/data/vectors\n");
+  auto listing = [] {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(settingsFolder))
+      names.insert(e.path().filename().string() + " " + std::to_string(e.file_size()));
+    return names;
+  };
+  const std::set<std::string> before = listing();
+  Application->CreateForm(Main);
+  ASSERT_NE(Main, nullptr);
+  EXPECT_EQ(Main->Top(), Screen->Height() - 50);
+  EXPECT_EQ(Main->Left(), 120);
+  for (TOpenDialog* d :
+       {static_cast<TOpenDialog*>(Main->OpenDial), static_cast<TOpenDialog*>(Main->SaveDial),
+        static_cast<TOpenDialog*>(Main->SaveCir)})
+    EXPECT_EQ(d->InitialDir(), "/data/circuits") << d->Name();
+  for (TOpenDialog* d :
+       {static_cast<TOpenDialog*>(Main->DataDial), static_cast<TOpenDialog*>(Main->SaveData)})
+    EXPECT_EQ(d->InitialDir(), "/data/tables") << d->Name();
+  EXPECT_EQ(Main->SaveVec->InitialDir(), "/data/vectors");
+  EXPECT_EQ(listing(), before) << "the creation wrote a settings file";
+
+  Main->setTop(30);
+  Main->setLeft(40);
+  Main->Close();
+  int top = 0, left = 0;
+  ASSERT_TRUE(ReadWindowPosition(Screen->Width(), Screen->Height(), top, left));
+  EXPECT_EQ(top, 30);
+  EXPECT_EQ(left, 40);
+  Application->Reset();
+  Main = nullptr;
+  std::filesystem::remove_all(settingsFolder);
+  settingsFolder = saved;
+}
+
+// The start-up steps the frame installs run in this order, each once, on the main window; the
+// implementation list is filled before the factory values and the response types after the
+// derivation, so that each step sees the controls it reads.
+TEST(MainWindowCreation, RunsTheFrameStepsInOrderOnTheWindow) {
+  Application->Reset();
+  settingsFolder.clear();
+  std::vector<std::string> log;
+  MainStartupSteps& s = StartupSteps();
+  s = {};
+  auto form = [&log](const char* step) {
+    return [&log, step](TForm& f) {
+      auto& m = dynamic_cast<TMain&>(f);
+      log.push_back(std::string(step) + " FilImp " + std::to_string(m.FilImp->Items()->Count()) +
+                    " FilType " + m.FilType->Items()->Strings(0));
+      m.FilType->Items()->setStrings(0, "changed by " + std::string(step));
+    };
+  };
+  s.setLayoutMetrics = [&log](int w, int h) {
+    log.push_back("metrics " + std::to_string(w) + "x" + std::to_string(h));
+  };
+  s.setFactoryResultWindowSize = [&log] { log.push_back("result size"); };
+  s.loadInitialSettings = form("settings");
+  s.adoptConfiguredWindowSize = [&log] { log.push_back("configured size"); };
+  s.setSnapshotStartValues = [&log] { log.push_back("snapshots"); };
+  s.setCascadeGeometry = form("cascade");
+  s.deriveStartupValues = form("derive");
+  s.setDesignStartValues = [&log] { log.push_back("design start"); };
+  s.readColourFile = [&log] { log.push_back("colours"); };
+  s.hintsEnabled = [] { return true; };
+  s.backColour = [] { return TColor(clRed); };
+  s.boxColour = [] { return TColor(clLime); };
+  Application->CreateForm(Main);
+  ASSERT_NE(Main, nullptr);
+  const std::vector<std::string> expected = {
+      "metrics 36x17",
+      "colours",
+      "result size",
+      "settings FilImp 5 FilType Gaussian",
+      "configured size",
+      "snapshots",
+      "cascade FilImp 5 FilType changed by settings",
+      "derive FilImp 5 FilType changed by cascade",
+      "design start",
+  };
+  EXPECT_EQ(log, expected);
+  EXPECT_EQ(Main->FilType->Items()->Strings(0), "Gaussian") << "the response types come after";
+  EXPECT_EQ(Main->Color(), clRed);
+  EXPECT_EQ(Main->Zbox->Color(), clLime);
+  EXPECT_TRUE(Main->ETnull->ShowHint());
+  EXPECT_FALSE(Main->F1->ShowHint()) << "not in the start list of hinted controls";
+  s = {};
+  Application->Reset();
+  Main = nullptr;
+}
+
+// ---- frame buttons ----
+
+// Everything a user can see of the controls, to tell whether a click changed anything.
+std::string visibleState(TMain* m) {
+  std::ostringstream out;
+  for (int i = 0; i < m->ComponentCount(); ++i) {
+    auto* c = dynamic_cast<TControl*>(m->Components(i));
+    if (c == nullptr) continue;
+    out << c->Name() << ' ' << c->Visible() << c->Enabled() << ' ' << c->BoundsRect().Left << ','
+        << c->BoundsRect().Top << ' ' << c->Caption();
+    if (auto* e = dynamic_cast<TEdit*>(c)) out << " [" << e->Text() << ']';
+    if (auto* b = dynamic_cast<TCheckBox*>(c)) out << " [" << b->Checked() << ']';
+    if (auto* g = dynamic_cast<TRadioGroup*>(c))
+      out << " [" << g->ItemIndex() << joinedItems(g->Items()) << ']';
+    out << '\n';
+  }
+  return out.str();
+}
+
+TEST_F(MainWindow, SaveAndOpenChangeNothing) {
+  const std::string before = visibleState(Main);
+  Main->Save->userClick();
+  Main->Open->userClick();
+  EXPECT_EQ(visibleState(Main), before);
+  EXPECT_TRUE(morvane::ErrorBoxReports().empty());
+}
+
+TEST_F(MainWindow, ButtonsOfUnbuiltPagesSayTheyAreNotAvailable) {
+  for (TButton* b :
+       {Main->Init, Main->Colors, Main->Parts1But, Main->Parts2But, Main->Parts3But, Main->Zeros}) {
+    SCOPED_TRACE(b->Name());
+    morvane::ClearErrorBoxReports();
+    b->userClick();
+    ASSERT_EQ(morvane::ErrorBoxReports().size(), 1u);
+    EXPECT_EQ(morvane::ErrorBoxReports()[0].line1, "Not available yet");
+  }
+}
+
+TEST_F(MainWindow, AboutShowsTheVersionModally) {
+  bool shown = false;
+  Application->OnModalLoop = [&](TForm* f) {
+    shown = f == AboutPage && AboutPage->Text2->Caption() == "Version 10.0.28";
+    AboutPage->OK->userClick();
+  };
+  Main->About->userClick();
+  EXPECT_TRUE(shown);
+  // A second click reuses the page.
+  TAboutPage* first = AboutPage;
+  Main->About->userClick();
+  EXPECT_EQ(AboutPage, first);
+}
+
+TEST_F(MainWindow, HelpStartsTheOpenerWithTheHelpDocument) {
+  char pattern[] = "/tmp/morvane-help-XXXXXX";
+  const std::filesystem::path folder = mkdtemp(pattern);
+  const std::filesystem::path opener = folder / "opener";
+  const std::filesystem::path seen = folder / "seen";
+  {
+    std::ofstream script(opener);
+    script << "#!/bin/sh\nprintf '%s' \"$1\" > '" << seen.string() << "'\n";
+  }
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  const std::string saved = morvane::os::pageOpener();
+  morvane::os::setPageOpener(opener.string());
+  Main->Help->userClick();
+  morvane::os::setPageOpener(saved);
+  std::string arg;
+  for (int i = 0; i < 200 && arg.empty(); ++i) {
+    std::ifstream in(seen);
+    std::getline(in, arg);
+    if (arg.empty()) usleep(10000);
+  }
+  EXPECT_NE(arg.find(HelpDocument().filename().string()), std::string::npos) << arg;
+  std::filesystem::remove_all(folder);
+}
+
+TEST_F(MainWindow, StartFormsAreHiddenWithTheirNamesAndCaptions) {
+  CreateStartForms();
+  const struct {
+    TForm* form;
+    const char* name;
+    const char* className;
+    const char* caption;
+  } cases[] = {{graphics, "graphics", "Tgraphics", "Monitor Graph"},
+               {AddZeros, "AddZeros", "TAddZeros", "Add Stop Band Zeros"},
+               {Initialize, "Initialize", "TInitialize", "Initialize Morvane"}};
+  for (const auto& c : cases) {
+    ASSERT_NE(c.form, nullptr) << c.name;
+    EXPECT_EQ(c.form->Name(), c.name);
+    EXPECT_EQ(c.form->ClassName(), c.className);
+    EXPECT_EQ(c.form->Caption(), c.caption);
+    EXPECT_FALSE(c.form->Visible()) << c.name;
+  }
+  graphics = nullptr;
+  AddZeros = nullptr;
+  Initialize = nullptr;
+}
+
+// ---- layout ----
+
+bool isContainer(const TControl* c) {
+  return dynamic_cast<const TWinControl*>(c) != nullptr && c->kind() != TControlKind::Edit &&
+         c->kind() != TControlKind::Memo && c->kind() != TControlKind::StringGrid &&
+         c->kind() != TControlKind::RadioGroup;
+}
+
+// The visible children a user sees: of containers stacked exactly in one place (pages), only
+// the frontmost.
+std::vector<TControl*> seenChildren(TWinControl* parent) {
+  std::vector<TControl*> seen;
+  for (int i = parent->ControlCount() - 1; i >= 0; --i) {  // front first
+    TControl* c = parent->Controls(i);
+    if (!c->Visible()) continue;
+    bool covered = false;
+    for (TControl* front : seen)
+      covered = covered ||
+                (isContainer(c) && isContainer(front) && front->BoundsRect() == c->BoundsRect());
+    if (!covered) seen.push_back(c);
+  }
+  return seen;
+}
+
+bool intersects(const TRect& a, const TRect& b) {
+  return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+}
+
+void checkLayout(TWinControl* parent, std::vector<std::string>& faults) {
+  const std::vector<TControl*> seen = seenChildren(parent);
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    const TRect r = seen[i]->BoundsRect();
+    if (r.Left < 0 || r.Top < 0 || r.Right > parent->ClientWidth() ||
+        r.Bottom > parent->ClientHeight())
+      faults.push_back(seen[i]->Name() + " outside " + parent->Name());
+    for (std::size_t j = i + 1; j < seen.size(); ++j)
+      if (intersects(r, seen[j]->BoundsRect()))
+        faults.push_back(seen[i]->Name() + " overlaps " + seen[j]->Name());
+    if (auto* inner = dynamic_cast<TWinControl*>(seen[i]); inner != nullptr && isContainer(inner))
+      checkLayout(inner, faults);
+  }
+}
+
+TEST_F(MainWindow, NoTwoVisibleControlsOverlapWhicheverImplementationIsInFront) {
+  TMain& m = *Main;
+  const struct {
+    const char* implementation;
+    TGroupBox* panel;
+  } fronts[] = {{"Passive", m.Passive},
+                {"Tx Line", m.Trans},
+                {"Active", m.Active},
+                {"Sw Cap", m.Switch},
+                {"Digital", m.DigBox}};
+  ASSERT_EQ(m.FilImp->Items()->Count(), int(std::size(fronts)));
+  for (int i = 0; i < int(std::size(fronts)); ++i) {
+    SCOPED_TRACE(fronts[i].implementation);
+    EXPECT_EQ(m.FilImp->Items()->Strings(i), fronts[i].implementation);
+    fronts[i].panel->BringToFront();
+    std::vector<std::string> faults;
+    checkLayout(&m, faults);
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+    // The panel in front is the one the user sees at the response box's place.
+    const std::vector<TControl*> seen = seenChildren(&m);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), fronts[i].panel), seen.end());
+    EXPECT_EQ(std::find(seen.begin(), seen.end(), m.Ideal), seen.end());
+  }  // Hidden or not, every control lies inside its parent, so the refresh can show any of them.
+  for (int i = 0; i < m.ComponentCount(); ++i) {
+    auto* c = dynamic_cast<TControl*>(m.Components(i));
+    if (c == nullptr) continue;
+    const TRect r = c->BoundsRect();
+    const TControl* p = c->Parent();
+    EXPECT_TRUE(r.Left >= 0 && r.Top >= 0 && r.Right <= p->ClientWidth() &&
+                r.Bottom <= p->ClientHeight())
+        << c->Name() << " outside " << p->Name();
+  }
+}
+
+}  // namespace
