@@ -468,11 +468,11 @@ rootp::rootp(polyp p) : rootp() {
     for (int pass = 0; pass < h; ++pass) {
       s.count *= 2;
       for (int m = s.count; m >= 2; m -= 2) {
-        const complexp half = s.root[m / 2];
-        complexp r = Sqrt(half);
+        const complexp squared = s.root[m / 2];
+        complexp r = Sqrt(squared);
         if (ToDouble(r.im) < 0.0) r.negate();
         s.root[m] = r;
-        s.root[m - 1] = half.im.isZero() ? -r : Conj(r);
+        s.root[m - 1] = squared.im.isZero() ? -r : Conj(r);
       }
     }
     for (int i = 1; i <= z; ++i) s.root[s.count + i] = complexpZero;

@@ -151,7 +151,7 @@ struct BesselPoint {
 
 std::vector<BesselPoint> ReadBesselTable() {
   std::vector<BesselPoint> points;
-  std::ifstream in(std::string(MORVANE_TEST_DATA) + "/bessel_i0_reference.txt");
+  std::ifstream in(MORVANE_TEST_DATA "/bessel_i0_reference.txt");
   std::string line;
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;

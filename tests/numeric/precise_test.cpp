@@ -82,7 +82,7 @@ struct Reference {
 const Reference& reference() {
   static const Reference ref = [] {
     Reference r;
-    std::ifstream in(std::string(MORVANE_TEST_DATA) + "/precise_reference.txt");
+    std::ifstream in(MORVANE_TEST_DATA "/precise_reference.txt");
     std::string line;
     while (std::getline(in, line)) {
       std::istringstream is(line);

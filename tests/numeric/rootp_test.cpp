@@ -32,7 +32,7 @@ precise readPart(std::istream& is) {
 
 std::vector<RootCase> loadCases() {
   std::vector<RootCase> cases;
-  std::ifstream in(std::string(MORVANE_TEST_DATA) + "/rootp_reference.txt");
+  std::ifstream in(MORVANE_TEST_DATA "/rootp_reference.txt");
   std::string line;
   RootCase current;
   while (std::getline(in, line)) {

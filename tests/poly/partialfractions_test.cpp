@@ -43,7 +43,7 @@ std::vector<long double> numbers(std::istringstream& is) {
 
 std::vector<Block> loadBlocks() {
   std::vector<Block> blocks;
-  std::ifstream in(std::string(MORVANE_TEST_DATA) + "/partial_fractions.txt");
+  std::ifstream in(MORVANE_TEST_DATA "/partial_fractions.txt");
   std::string line;
   Block b;
   while (std::getline(in, line)) {
