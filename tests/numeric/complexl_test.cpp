@@ -277,7 +277,7 @@ TEST(ComplexFunctions, MatchReferenceTable) {
       {"Arg", [](complexl z) { return complexl(Arg(z), 0.0L); }},
   };
   const std::vector<ReferenceCase> cases = ReadReference();
-  ASSERT_GE(cases.size(), 300u);
+  ASSERT_EQ(cases.size(), 372u);  // as gen_complex_reference.py writes them
   std::map<std::string, int> seen;
   for (const ReferenceCase& c : cases) {
     const auto f = functions.find(c.function);

@@ -121,8 +121,9 @@ const Reference& reference() {
 }
 
 TEST(PreciseReference, TableIsPresent) {
-  EXPECT_GE(reference().conversions.size(), 300u);
-  EXPECT_GE(reference().arithmetic.size(), 1000u);
+  // As gen_precise_reference.py writes it: 308 conversions, 250 cases of each operation.
+  EXPECT_EQ(reference().conversions.size(), 308u);
+  EXPECT_EQ(reference().arithmetic.size(), 1000u);
 }
 
 // Every extended real from 2^-600 to 2^600 converts to its exact normal form, and back.

@@ -96,7 +96,7 @@ void expectRealOrPaired(const rootp& r, const std::string& name) {
 
 TEST(RootpReference, RootsAgreeWithHighPrecisionReference) {
   const auto cases = loadCases();
-  ASSERT_GE(cases.size(), 10u);
+  ASSERT_EQ(cases.size(), 10u);  // the polynomials of gen_rootp_reference.py
   for (const auto& c : cases) {
     const polyp p = polynomialOf(c);
     const rootp r(p);

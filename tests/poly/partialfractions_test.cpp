@@ -113,6 +113,7 @@ TEST(PartialFractionReference, ExtendedSplitAgreesWithResidues) {
     poly2l h(ascending(b.num), ascending(b.den));
     const poly2l t = ExtractPartialFraction(h, listOf(b.roots));
     EXPECT_EQ(t.denominator.degree, static_cast<int>(b.roots.size())) << b.name;
+    ASSERT_EQ(b.at.size(), 3u) << b.name;  // the generator's three test points
     for (const auto& row : b.at) {
       expectClose(t.valueAt(row[0]), row[1], b.name + " fraction");
       expectClose(h.valueAt(row[0]), row[2], b.name + " rest");
@@ -122,8 +123,10 @@ TEST(PartialFractionReference, ExtendedSplitAgreesWithResidues) {
 }
 
 TEST(PartialFractionReference, ComplexCoefficientSplitAgreesWithResidues) {
+  int cases = 0;
   for (const auto& b : loadBlocks()) {
     if (b.kind != "split") continue;
+    ++cases;
     poly2cl h(poly2l(ascending(b.num), ascending(b.den)));
     const poly2cl t = h.extractPartialFraction(listOf(b.roots));
     EXPECT_EQ(t.denominator.degree, static_cast<int>(b.roots.size())) << b.name;
@@ -132,11 +135,14 @@ TEST(PartialFractionReference, ComplexCoefficientSplitAgreesWithResidues) {
       expectClose(valueOf(h, row[0]), row[2], b.name + " rest");
     }
   }
+  EXPECT_EQ(cases, 9);
 }
 
 TEST(PartialFractionReference, SectionSplitAgreesWithResidues) {
+  int cases = 0;
   for (const auto& b : loadBlocks()) {
     if (b.kind != "split" || b.den.size() > 6 || b.num.size() > 6) continue;
+    ++cases;
     polys2l s(ToPolysl(ascending(b.num)), ToPolysl(ascending(b.den)));
     const polys2l t = ExtractPartialFraction(s, listOf(b.roots));
     for (const auto& row : b.at) {
@@ -144,6 +150,7 @@ TEST(PartialFractionReference, SectionSplitAgreesWithResidues) {
       expectClose(s.valueAt(row[0]), row[2], b.name + " section rest");
     }
   }
+  EXPECT_EQ(cases, 8);  // the splits that fit second-order sections (all but degree7)
 }
 
 TEST(PartialFraction, ClosedFormsOfTheSimplestSplits) {
@@ -282,6 +289,7 @@ TEST(CommonRootsReference, CancellationAgreesWithSympy) {
     EXPECT_EQ(h.numerator.degree, b.degreeN) << b.name;
     EXPECT_EQ(h.denominator.degree, b.degreeD) << b.name;
     EXPECT_EQ(h.valid, 1);
+    ASSERT_EQ(b.at.size(), 3u) << b.name;
     for (const auto& row : b.at) {
       const complexl got = h.valueAt(row[0]);
       EXPECT_LE(static_cast<double>(Abs(got - row[1])), 1e-12 * (1.0 + static_cast<double>(Abs(row[1])))) << b.name;
