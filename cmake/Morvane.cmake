@@ -2,12 +2,28 @@
 
 # The numeric code relies on the x86-64 80-bit long double and on IEEE semantics:
 # no fast-math, no fused multiply-add contraction.
-set(MORVANE_WARNINGS -Wall -Wextra)
+set(MORVANE_WARNINGS -Wall -Wextra -Wshadow)
+if(MORVANE_WERROR)
+  list(APPEND MORVANE_WARNINGS -Werror)
+endif()
 set(MORVANE_FP_FLAGS -ffp-contract=off -fno-fast-math)
-if(MORVANE_SANITIZE)
-  set(MORVANE_SAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+
+# The sanitizer build: GCC's "undefined" group leaves out float-cast-overflow (a NaN or an
+# out-of-range value converted to an integer), and the library's own assertions catch
+# out-of-range indexing of std::vector, std::array and std::string.
+if(MORVANE_SANITIZE OR MORVANE_FUZZ)
+  set(MORVANE_SAN_FLAGS -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all
+                        -fno-omit-frame-pointer)
   add_compile_options(${MORVANE_SAN_FLAGS})
   add_link_options(${MORVANE_SAN_FLAGS})
+  add_compile_definitions(_GLIBCXX_ASSERTIONS)
+endif()
+if(MORVANE_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "MORVANE_FUZZ needs clang++ (libFuzzer): configure with -DCMAKE_CXX_COMPILER=clang++")
+  endif()
+  # Coverage feedback for libFuzzer in every library; the fuzz programs add the fuzzer's main.
+  add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 add_compile_options(${MORVANE_WARNINGS} ${MORVANE_FP_FLAGS})
 
@@ -66,15 +82,39 @@ function(morvane_folder_library folder)
   endforeach()
 endfunction()
 
+# The test programs share one precompiled header per build tree (GoogleTest, GoogleMock and the
+# standard headers the tests use), made by this carrier target and reused by every program.
+# Reuse needs the same code-generation flags in every program, and Qt asks its users for
+# -fPIC, so every test program is built position-independent.
+function(morvane_test_pch)
+  if(TARGET morvane_test_pch)
+    return()
+  endif()
+  set(source ${CMAKE_BINARY_DIR}/morvane_test_pch.cpp)
+  if(NOT EXISTS ${source})
+    file(WRITE ${source} "// Carrier of the tests' precompiled header.\n")
+  endif()
+  add_library(morvane_test_pch OBJECT ${source})
+  target_link_libraries(morvane_test_pch PRIVATE GTest::gtest GTest::gmock)
+  target_compile_options(morvane_test_pch PRIVATE -fPIC)
+  target_precompile_headers(morvane_test_pch PRIVATE
+    <gtest/gtest.h> <gmock/gmock.h>
+    <algorithm> <cmath> <cstdint> <cstdlib> <cstring> <filesystem> <fstream> <functional>
+    <limits> <map> <memory> <optional> <sstream> <string> <vector>)
+endfunction()
+
 # morvane_tests(folder libs...): one test program per tests/<folder>/*_test.cpp, so a
 # broken test file stops only its own program.
 function(morvane_tests folder)
+  morvane_test_pch()
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*_test.cpp)
   foreach(source IN LISTS test_sources)
     get_filename_component(stem ${source} NAME_WE)
     set(target ${folder}_${stem})
     add_executable(${target} ${source})
     target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
+    target_compile_options(${target} PRIVATE -fPIC)
+    target_precompile_headers(${target} REUSE_FROM morvane_test_pch)
     target_compile_definitions(${target} PRIVATE
       MORVANE_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/${folder}/data")
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60

@@ -35,12 +35,17 @@ struct Reader {
   std::uint32_t u32(std::size_t at) { return (u16(at) << 16) | u16(at + 2); }
 };
 
+std::vector<std::uint8_t> fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 }  // namespace
 
-FontFile::FontFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return;
-  std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+FontFile::FontFile(const std::string& path) : FontFile(fileBytes(path)) {}
+
+FontFile::FontFile(const std::vector<std::uint8_t>& data) {
   // A font file of more than 64 MB is not a font we ship.
   if (data.size() < 12 || data.size() > (64u << 20)) return;
   ok_ = parse(data);

@@ -15,6 +15,8 @@ class FontFile {
  public:
   // Reads and checks the tables; ok() is false for a missing or malformed file.
   explicit FontFile(const std::string& path);
+  // The same from the bytes of a font file.
+  explicit FontFile(const std::vector<std::uint8_t>& bytes);
   bool ok() const { return ok_; }
   int unitsPerEm() const { return unitsPerEm_; }
   int ascent() const { return ascent_; }    // font units, positive

@@ -246,7 +246,7 @@ struct ReferenceCase {
 
 std::vector<ReferenceCase> ReadReference() {
   std::vector<ReferenceCase> cases;
-  std::ifstream in(std::string(MORVANE_TEST_DATA) + "/complex_reference.txt");
+  std::ifstream in(MORVANE_TEST_DATA "/complex_reference.txt");
   std::string line;
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;
@@ -277,7 +277,7 @@ TEST(ComplexFunctions, MatchReferenceTable) {
       {"Arg", [](complexl z) { return complexl(Arg(z), 0.0L); }},
   };
   const std::vector<ReferenceCase> cases = ReadReference();
-  ASSERT_GE(cases.size(), 300u);
+  ASSERT_EQ(cases.size(), 372u);  // as gen_complex_reference.py writes them
   std::map<std::string, int> seen;
   for (const ReferenceCase& c : cases) {
     const auto f = functions.find(c.function);
@@ -293,8 +293,12 @@ TEST(ComplexFunctions, MatchReferenceTable) {
     // their shortcut on part of the real axis only).
     const bool shortcut = c.function != "Acos" && c.function != "Acosh";
     if (shortcut && (c.z.re == 0.0L || c.z.im == 0.0L)) {
-      if (c.expected.re == 0.0L) EXPECT_EQ(got.re, 0.0L) << c.function << Show(c.z);
-      if (c.expected.im == 0.0L) EXPECT_EQ(got.im, 0.0L) << c.function << Show(c.z);
+      if (c.expected.re == 0.0L) {
+        EXPECT_EQ(got.re, 0.0L) << c.function << Show(c.z);
+      }
+      if (c.expected.im == 0.0L) {
+        EXPECT_EQ(got.im, 0.0L) << c.function << Show(c.z);
+      }
     }
   }
   EXPECT_EQ(seen.size(), functions.size());

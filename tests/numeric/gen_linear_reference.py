@@ -7,9 +7,13 @@ Writes data/linear_reference.txt:
 Entries of A and b are doubles (written in hex, exact); the systems are well conditioned
 (diagonally dominant).
 """
+import os
 import random
 
 import mpmath
+
+# The table goes beside this script, whatever the working folder.
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 mpmath.mp.dps = 40
 
@@ -41,7 +45,7 @@ def main():
         out.append(" ".join("%s %s" % (v.real.hex(), v.imag.hex()) for v in b))
         out.append(" ".join("%s %s" % (mpmath.nstr(x[i].real, 40), mpmath.nstr(x[i].imag, 40))
                             for i in range(n)))
-    with open("data/linear_reference.txt", "w") as f:
+    with open(os.path.join(HERE, "data", "linear_reference.txt"), "w") as f:
         f.write("\n".join(out) + "\n")
 
 

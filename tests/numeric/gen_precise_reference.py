@@ -10,8 +10,12 @@ value = (-1)^sign * sum d_k 2^(30 (E - k)).
         (OP is add, sub, mul or div; each operand is sign E d1..d10; the result line
         gives sign E r1..r12 and a flag 1 when anything non-zero lies below digit 12)
 """
+import os
 import random
 from fractions import Fraction
+
+# The table goes beside this script, whatever the working folder.
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 R = 1 << 30
 
@@ -94,7 +98,7 @@ def main():
             exact = {"add": va + vb, "sub": va - vb, "mul": va * vb, "div": va / vb}[op]
             s, E, d, rest = normal_form(exact, 12)
             lines.append("%s %s %s %s %d" % (op, fmt(*a), fmt(*b), fmt(s, E, d), rest))
-    with open("data/precise_reference.txt", "w") as f:
+    with open(os.path.join(HERE, "data", "precise_reference.txt"), "w") as f:
         f.write("\n".join(lines) + "\n")
 
 

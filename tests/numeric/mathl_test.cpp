@@ -151,7 +151,7 @@ struct BesselPoint {
 
 std::vector<BesselPoint> ReadBesselTable() {
   std::vector<BesselPoint> points;
-  std::ifstream in(std::string(MORVANE_TEST_DATA) + "/bessel_i0_reference.txt");
+  std::ifstream in(MORVANE_TEST_DATA "/bessel_i0_reference.txt");
   std::string line;
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;
@@ -166,7 +166,7 @@ std::vector<BesselPoint> ReadBesselTable() {
 
 TEST(MathBessel, MatchesReferenceOverTheWholeRange) {
   const std::vector<BesselPoint> points = ReadBesselTable();
-  ASSERT_GE(points.size(), 30u);
+  ASSERT_EQ(points.size(), 36u);  // the points of gen_bessel_reference.py
   for (const BesselPoint& p : points) {
     const long double got = BesselI0(p.x);
     if (std::isinf(p.value)) {

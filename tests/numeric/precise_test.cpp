@@ -82,7 +82,7 @@ struct Reference {
 const Reference& reference() {
   static const Reference ref = [] {
     Reference r;
-    std::ifstream in(std::string(MORVANE_TEST_DATA) + "/precise_reference.txt");
+    std::ifstream in(MORVANE_TEST_DATA "/precise_reference.txt");
     std::string line;
     while (std::getline(in, line)) {
       std::istringstream is(line);
@@ -121,8 +121,9 @@ const Reference& reference() {
 }
 
 TEST(PreciseReference, TableIsPresent) {
-  EXPECT_GE(reference().conversions.size(), 300u);
-  EXPECT_GE(reference().arithmetic.size(), 1000u);
+  // As gen_precise_reference.py writes it: 308 conversions, 250 cases of each operation.
+  EXPECT_EQ(reference().conversions.size(), 308u);
+  EXPECT_EQ(reference().arithmetic.size(), 1000u);
 }
 
 // Every extended real from 2^-600 to 2^600 converts to its exact normal form, and back.

@@ -28,7 +28,7 @@ std::vector<long double> readLine(std::istream& in) {
 }
 
 TEST(LinearSolveReference, WellConditionedSystemsUpToCapacity) {
-  std::ifstream in(std::string(MORVANE_TEST_DATA) + "/linear_reference.txt");
+  std::ifstream in(MORVANE_TEST_DATA "/linear_reference.txt");
   ASSERT_TRUE(in.good());
   std::string header;
   int systems = 0;

@@ -22,7 +22,11 @@ Writes data/partial_fractions.txt. Polynomials have integer coefficients, ascend
   at re im  Hre Him       value of the reduced function at a test point
   end
 """
+import os
 import sympy as sp
+
+# The table goes beside this script, whatever the working folder.
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 s = sp.symbols("s")
 POINTS = [sp.Rational(3, 10) + sp.Rational(7, 10) * sp.I, sp.Rational(19, 10),
@@ -121,7 +125,7 @@ def main():
     cancel_case(out, "nothing_common", s + 1, s + 2)
     cancel_case(out, "mixed", 2 * (s + 1) * (s + 2) * (s**2 + s + 1) * (s - 3),
                 (s + 2) * (s**2 + s + 1) * (s + 7) * (2 * s + 1))
-    with open("data/partial_fractions.txt", "w") as f:
+    with open(os.path.join(HERE, "data", "partial_fractions.txt"), "w") as f:
         f.write("\n".join(out) + "\n")
 
 

@@ -12,12 +12,16 @@ The elliptic prototype's denominator comes from scipy.signal.ellipap(20, 1, 60),
 multiplied out in double; those doubles are the test polynomial p(s). p(s) p(-s) is
 formed exactly from them with fractions.
 """
+import os
 import random
 from fractions import Fraction
 
 import mpmath
 import numpy as np
 from scipy import signal
+
+# The table goes beside this script, whatever the working folder.
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 mpmath.mp.dps = 100
 R = 1 << 30
@@ -107,7 +111,7 @@ def main():
     write_case(lines, "elliptic20", pd)
     pm = [c if i % 2 == 0 else -c for i, c in enumerate(pd)]
     write_case(lines, "elliptic20even", product(pd, pm), even_of=pd)
-    with open("data/rootp_reference.txt", "w") as f:
+    with open(os.path.join(HERE, "data", "rootp_reference.txt"), "w") as f:
         f.write("\n".join(lines) + "\n")
 
 

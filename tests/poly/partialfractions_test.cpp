@@ -43,7 +43,7 @@ std::vector<long double> numbers(std::istringstream& is) {
 
 std::vector<Block> loadBlocks() {
   std::vector<Block> blocks;
-  std::ifstream in(std::string(MORVANE_TEST_DATA) + "/partial_fractions.txt");
+  std::ifstream in(MORVANE_TEST_DATA "/partial_fractions.txt");
   std::string line;
   Block b;
   while (std::getline(in, line)) {
@@ -116,6 +116,7 @@ TEST(PartialFractionReference, ExtendedSplitAgreesWithResidues) {
     poly2l h(ascending(b.num), ascending(b.den));
     const poly2l t = ExtractPartialFraction(h, listOf(b.roots));
     EXPECT_EQ(t.denominator.degree, static_cast<int>(b.roots.size())) << b.name;
+    ASSERT_EQ(b.at.size(), 3u) << b.name;  // the generator's three test points
     for (const auto& row : b.at) {
       ++points;
       expectClose(t.valueAt(row[0]), row[1], b.name + " fraction");
@@ -303,6 +304,7 @@ TEST(CommonRootsReference, CancellationAgreesWithSympy) {
     EXPECT_EQ(h.numerator.degree, b.degreeN) << b.name;
     EXPECT_EQ(h.denominator.degree, b.degreeD) << b.name;
     EXPECT_EQ(h.valid, 1);
+    ASSERT_EQ(b.at.size(), 3u) << b.name;
     for (const auto& row : b.at) {
       ++points;
       const complexl got = h.valueAt(row[0]);

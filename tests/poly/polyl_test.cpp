@@ -117,7 +117,7 @@ struct ProductCase {
 
 std::vector<ProductCase> ReadProducts() {
   std::vector<ProductCase> cases;
-  std::ifstream in(std::string(MORVANE_TEST_DATA) + "/polyl_products.txt");
+  std::ifstream in(MORVANE_TEST_DATA "/polyl_products.txt");
   std::string line;
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;
@@ -184,7 +184,8 @@ TEST(PolylProduct, ValueOfProductIsProductOfValues) {
   twice += twice;
   EXPECT_EQ(Coefficients(twice), Coefficients(p * 2.0L));
   polyl none = p;
-  none -= none;
+  const polyl& same = none;  // through a reference, so the compiler does not call it a slip
+  none -= same;
   EXPECT_EQ(Coefficients(none), std::vector<long double>{0.0L});
 }
 

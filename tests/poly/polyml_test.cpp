@@ -76,11 +76,13 @@ TEST(CascadeFactoring, PrototypesAndBandPassImagesMatchScipySections) {
     EXPECT_NEAR(static_cast<double>(gain / d.gain), 1.0, 1e-13) << d.label;
     EXPECT_EQ(m.section[0].numerator.c[0], m.overallConstant) << d.label;
   }
-  EXPECT_GE(againstScipy, 100);
+  EXPECT_EQ(againstScipy, 112);  // the designs of the table whose rounding moves no root
 }
 
 TEST(CascadeFactoring, SectionSweepEqualsTheUnfactoredFunction) {
-  for (const auto& d : polyref::ReadDesigns()) {
+  const auto designs = polyref::ReadDesigns();
+  ASSERT_EQ(designs.size(), 200u);
+  for (const auto& d : designs) {
     const poly2l h = MakePoly2l(polyref::ToPoly(d.num), polyref::ToPoly(d.den));
     const polyml m(h);
     ASSERT_EQ(d.values.size(), 200u);

@@ -34,7 +34,7 @@ inline std::vector<long double> ReadList(std::istringstream& in) {
 }
 
 inline std::vector<Design> ReadDesigns() {
-  std::ifstream file(std::string(MORVANE_TEST_DATA) + "/designs.txt");
+  std::ifstream file(MORVANE_TEST_DATA "/designs.txt");
   std::vector<Design> out;
   std::string line;
   while (std::getline(file, line)) {

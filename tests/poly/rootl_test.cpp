@@ -91,7 +91,7 @@ TEST(RootFinder, PrototypeNumeratorsMatchMpmathAndKeepAxisZerosOnTheAxis) {
     EXPECT_EQ(onAxisFound, onAxisRef) << d.label;
     ++checked;
   }
-  EXPECT_GE(checked, 50);
+  EXPECT_EQ(checked, 58);  // the designs of the table with finite zeros
   // a double pair on the axis
   polyl p(1.0L, 0.0L, 1.0L);
   p ^= 2;

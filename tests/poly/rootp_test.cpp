@@ -34,7 +34,7 @@ precise readPart(std::istream& is) {
 
 std::vector<RootCase> loadCases() {
   std::vector<RootCase> cases;
-  std::ifstream in(std::string(MORVANE_TEST_DATA) + "/rootp_reference.txt");
+  std::ifstream in(MORVANE_TEST_DATA "/rootp_reference.txt");
   std::string line;
   RootCase current;
   while (std::getline(in, line)) {
@@ -98,7 +98,7 @@ void expectRealOrPaired(const rootp& r, const std::string& name) {
 
 TEST(RootpReference, RootsAgreeWithHighPrecisionReference) {
   const auto cases = loadCases();
-  ASSERT_GE(cases.size(), 10u);
+  ASSERT_EQ(cases.size(), 10u);  // the polynomials of gen_rootp_reference.py
   for (const auto& c : cases) {
     const polyp p = polynomialOf(c);
     const rootp r(p);

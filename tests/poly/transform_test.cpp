@@ -26,7 +26,7 @@ struct TransformRow {
 };
 
 std::vector<TransformRow> ReadTransforms() {
-  std::ifstream file(std::string(MORVANE_TEST_DATA) + "/transforms.txt");
+  std::ifstream file(MORVANE_TEST_DATA "/transforms.txt");
   std::vector<TransformRow> rows;
   std::string line;
   while (std::getline(file, line)) {
