@@ -354,7 +354,7 @@ struct HardCase {
 };
 
 HardCase ReadHardCase(const std::string& name) {
-  std::ifstream file(std::string(MORVANE_TEST_DATA) + "/rootl_hard.txt");
+  std::ifstream file(MORVANE_TEST_DATA "/rootl_hard.txt");
   std::string line;
   HardCase c;
   bool inside = false;

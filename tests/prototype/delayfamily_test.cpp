@@ -32,7 +32,7 @@ using Values = std::vector<long double>;
 const std::map<std::string, Values>& Data() {
   static const std::map<std::string, Values> table = [] {
     std::map<std::string, Values> t;
-    std::ifstream file(std::string(MORVANE_TEST_DATA) + "/delayfamily.txt");
+    std::ifstream file(MORVANE_TEST_DATA "/delayfamily.txt");
     std::string line;
     while (std::getline(file, line)) {
       std::istringstream in(line);
