@@ -21,12 +21,15 @@
 // While they run, suppressControlEvents is set (setting a control's state runs none of its
 // handlers), except where LoadInitialSettings runs the start handlers on purpose.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "app/designvalues.h"
 #include "records/colourscheme.h"
 
 class TForm;
+class TStringGrid;
 
 // ---- layout metrics and result-window geometry ----
 // Fixed once by the main window's creation and read by every window's layout.
@@ -114,6 +117,16 @@ void ApplyConfigurationText(TForm& mainForm, std::string_view text, std::string&
 
 // The design values of app/designvalues.h derived once from the controls.
 void DeriveStartupValues(TForm& mainForm);
+
+// The six "Freeze Limits" marks of the result windows; start-up clears them.
+inline designflag holdLimits[6] = {};
+
+// The magnitude of a complex termination at a frequency, from its grid, its form item and its
+// reactance item. The passive circuit code installs it; until then a checked complex
+// termination reads as its plain resistance edit.
+using TerminationMagnitude =
+    std::function<double(TStringGrid& grid, int form, int reactanceForm, double frequency)>;
+void SetTerminationMagnitude(TerminationMagnitude magnitude);
 
 // The first group of snapshot start values (digits, forms, scales of the function records).
 void SetSnapshotStartValues();
