@@ -1,7 +1,3 @@
 #include "records/circuit.h"
 
-void circuit::reset() {
-  const unsigned char reference = referenceCopy;
-  *this = circuit{};
-  referenceCopy = reference;
-}
+void circuit::reset() { *this = circuit{}; }

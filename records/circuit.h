@@ -11,6 +11,6 @@ struct circuit {
   param snapshot;                   // the design the circuit realises
 
   circuit() = default;
-  // Back to an empty circuit; the reference mark stays.
+  // Back to an empty circuit.
   void reset();
 };

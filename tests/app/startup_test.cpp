@@ -208,6 +208,8 @@ const ConfigCase kConfigCases[] = {
        EXPECT_FALSE(f.check("Alias").Checked());
        EXPECT_TRUE(f.check("SyncDroop").Checked());
      }, ""},
+    {"a value longer than 199 characters is read whole", "GenResis=" + std::string(300, '7') + "\n",
+     [](TStartupForm& f) { EXPECT_EQ(f.edit("GenResistor").Text(), std::string(300, '7')); }, ""},
     {"a line over 64 KB is skipped", "F1val=" + std::string(70000, '9') + "\nOrder=6\n",
      [](TStartupForm& f) {
        EXPECT_EQ(f.edit("F1").Text(), "1");
