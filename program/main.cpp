@@ -79,6 +79,17 @@ void installStartupSteps() {
   steps.hintsEnabled = [] { return hintsEnabled != 0; };
 }
 
+// For the start-up benchmark: with MORVANE_EXIT_AFTER_FIRST_PAINT set, the program closes
+// its main window once the window has painted for the first time.
+void exitAfterFirstPaintWhenAsked() {
+  if (!nonEmpty("MORVANE_EXIT_AFTER_FIRST_PAINT")) return;
+  TNotifyEvent paint = Main->OnPaint;
+  Main->OnPaint = [paint](TObject* sender) {
+    if (paint) paint(sender);
+    Application->Terminate();
+  };
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,6 +111,7 @@ int main(int argc, char** argv) {
   // start ends with a failure status, so that scripts see it.
   if (Main == nullptr || !Application->ExceptionLog().empty()) return 1;
   startupInProgress = 0;
+  exitAfterFirstPaintWhenAsked();
   Application->Run();
   return 0;
 }
