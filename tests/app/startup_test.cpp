@@ -68,6 +68,14 @@ class Startup : public ::testing::Test {
   TStartupForm* form_ = nullptr;
 };
 
+// A test name from a case's description.
+template <class Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& param) {
+  std::string n;
+  for (char ch : std::string(param.param.name)) n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+  return n;
+}
+
 // ---- factory state ----
 
 TEST_F(Startup, WithoutAFileTheFormShowsTheFactoryDesign) {
@@ -141,6 +149,8 @@ struct ConfigCase {
   std::function<void(TStartupForm&)> check;
   const char* report;  // a piece of the one report line, or "" for none
 };
+
+void PrintTo(const ConfigCase& c, std::ostream* os) { *os << c.name; }
 
 void orderIs(TStartupForm& f, const char* t) { EXPECT_EQ(f.edit("Order").Text(), t); }
 
@@ -238,11 +248,7 @@ TEST_P(ConfigFile, AppliesRangeChecksAndReportsOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConfigFile, ::testing::ValuesIn(kConfigCases),
-                         [](const auto& info) {
-                           std::string n;
-                           for (char ch : std::string(info.param.name)) n += std::isalnum(ch) ? ch : '_';
-                           return n;
-                         });
+                         CaseName<ConfigCase>);
 
 TEST_F(Startup, HostileFilesLeaveTheFactoryState) {
   load();
@@ -413,6 +419,8 @@ const DerivationCase kDerivations[] = {
      }},
 };
 
+void PrintTo(const DerivationCase& c, std::ostream* os) { *os << c.name; }
+
 class Derivation : public Startup, public ::testing::WithParamInterface<DerivationCase> {};
 
 TEST_P(Derivation, GivesTheDesignValues) {
@@ -423,11 +431,7 @@ TEST_P(Derivation, GivesTheDesignValues) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Derivation, ::testing::ValuesIn(kDerivations),
-                         [](const auto& info) {
-                           std::string n;
-                           for (char ch : std::string(info.param.name)) n += std::isalnum(ch) ? ch : '_';
-                           return n;
-                         });
+                         CaseName<DerivationCase>);
 
 TEST(Corners, ProductAndDifferenceHoldAcrossScales) {
   for (double f0 : {1e-6, 1.0, 10.0, 1e6})
