@@ -62,6 +62,16 @@ void SetCascadeGeometry(const CascadeGeometry& g) {
   cascadeCount = g.count;
 }
 
+void SetCascadeGeometry(const TForm& mainForm) {
+  SetCascadeGeometry(ComputeCascadeGeometry({Screen->Width(), Screen->Height(), mainForm.Top(),
+                                             mainForm.Width(), mainForm.Height(), resultWindowWidth}));
+}
+
+void AdoptConfiguredWindowSize() {
+  resultWindowWidth = configuredWindowWidth;
+  resultWindowHeight = configuredWindowHeight;
+}
+
 // ---- colours ----
 
 void SetDefaultColours() {

@@ -86,6 +86,10 @@ int CascadeCount(int screenHeight, int mainHeight);
 // Origin below the main window while it sits in the upper half of the screen, else (0, 0).
 CascadeGeometry ComputeCascadeGeometry(const CascadeInputs& in);
 void SetCascadeGeometry(const CascadeGeometry& g);
+// The same from the screen and the main window as placed (after "pos.ini").
+void SetCascadeGeometry(const TForm& mainForm);
+// resultWindow* take the configured size (after the configuration file).
+void AdoptConfiguredWindowSize();
 
 // ---- colours ----
 // The main window's colours, the copy the colour page edits, and the factory set.
