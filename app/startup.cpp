@@ -543,27 +543,24 @@ void setTerminations(param& p) {
   p.sourceResistance = 0.0;
 }
 
+// Four digits, standard forms, unit scales, no zoom.
+void setDisplayStart(param& p) {
+  p.digits = 4;
+  p.digitalFormat = 0;
+  p.continuousForm = p.discreteForm = 1;
+  p.numeratorScale = p.denominatorScale = 1.0;
+  p.zoom = false;
+}
+
 }  // namespace
 
 void SetSnapshotStartValues() {
   poly2l* continuous[] = {&secondFunction(sfuncStandard), &workingFunction, &sfuncFunction};
   poly2l* discrete[] = {&secondFunction(zfuncStandard), &discreteFunction, &zfuncFunction};
-  for (poly2l* f : continuous) {
-    param& p = f->design;
-    p.digits = 4;
-    p.digitalFormat = 0;
-    p.continuousForm = p.discreteForm = 1;
-    p.numeratorScale = p.denominatorScale = 1.0;
-    p.zoom = false;
-  }
+  for (poly2l* f : continuous) setDisplayStart(f->design);
   for (poly2l* f : discrete) {
-    param& p = f->design;
-    p.digits = 4;
-    p.digitalFormat = 0;
-    p.continuousForm = p.discreteForm = 1;
-    p.numeratorScale = p.denominatorScale = 1.0;
-    p.zoom = false;
-    p.sincCorrection = false;
+    setDisplayStart(f->design);
+    f->design.sincCorrection = false;
   }
   continuousDisplayForm = discreteDisplayForm = 1;
   for (poly2_init& s : activeCircuitStates) {
