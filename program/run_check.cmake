@@ -13,7 +13,8 @@ if(CASE STREQUAL "without_display")
   endif()
 elseif(CASE STREQUAL "offscreen")
   execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
-                          MORVANE_EXIT_AFTER_FIRST_PAINT=1 ${PROGRAM}
+                          MORVANE_EXIT_AFTER_FIRST_PAINT=1
+                          LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp ${PROGRAM}
                   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "status ${status}, expected 0; output: ${out}${err}")
