@@ -6,11 +6,12 @@
 // handler, in this order:
 //
 //   SetLayoutMetrics(printButtonWidth, printButtonHeight);
+//   SetDefaultColours(); ReadColourFile();
 //   SetFactoryResultWindowSize();
 //   LoadInitialSettings(*this);           // factory values, then "morvane.ini"
-//   resultWindowWidth = configuredWindowWidth; resultWindowHeight = configuredWindowHeight;
+//   AdoptConfiguredWindowSize();
 //   SetSnapshotStartValues();
-//   SetCascadeGeometry(ComputeCascadeGeometry({...}));
+//   SetCascadeGeometry(*this);            // after "pos.ini" has placed the window
 //   DeriveStartupValues(*this);
 //   SetDesignStartValues();               // display forms, InitCircuitSlots, view states
 //
