@@ -22,7 +22,10 @@ namespace {
 
 // The design computations nest deeply and keep large records on the stack (a section set
 // is about 0.3 MB). The main thread's stack is sized when the process starts, so the
-// program raises its limit and starts itself once more.
+// program raises its limit and starts itself once more. It does so before the static
+// construction of the design objects (the earliest constructor priority; the C library
+// hands constructors the program's arguments), so that the first start costs only the
+// loading of the libraries.
 constexpr rlim_t stackWanted = rlim_t{256} << 20;
 constexpr const char* stackMark = "MORVANE_STACK_RAISED";
 
@@ -43,6 +46,10 @@ void ensureLargeStack(char** argv) {
   execv("/proc/self/exe", argv);
   // The program could not start itself again: go on with the stack there is.
   unsetenv(stackMark);
+}
+
+__attribute__((constructor(101))) void ensureLargeStackEarly(int, char** argv, char**) {
+  ensureLargeStack(argv);
 }
 
 bool nonEmpty(const char* name) {
@@ -93,7 +100,6 @@ void exitAfterFirstPaintWhenAsked() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  ensureLargeStack(argv);
   if (!haveDisplay()) {
     std::fputs("morvane needs a graphical display: neither DISPLAY nor WAYLAND_DISPLAY is set\n", stderr);
     return 1;
