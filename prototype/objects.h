@@ -1,6 +1,7 @@
 #pragma once
-// The process-wide prototype objects that every later stage starts from, and the entry
-// through which the prototype code re-enters the assembly above it.
+// The process-wide prototype objects that every later stage starts from (defined with the
+// other design objects in app/designobjects.h), and the entry through which the prototype
+// code re-enters the assembly above it.
 //
 //   protoFunction       the normalised prototype H(s); its pass band ends at 1 rad/s
 //   protoCompanion      a copy of protoFunction with a monic denominator (the all-pole part
@@ -19,19 +20,7 @@
 
 #include <functional>
 
-#include "numeric/precise.h"
-#include "poly/poly2l.h"
-#include "poly/polyp.h"
-#include "poly/rootl.h"
-
-inline poly2l protoFunction;
-inline poly2l protoCompanion;
-inline poly2l classicalProto;
-inline rootl protoZeros;
-inline rootl equalizerZeros;
-inline unsigned char classicalProtoBuilt = 0;
-inline poly2p preciseProto;
-inline precise preciseProtoGain;
+#include "app/designobjects.h"
 
 // Every prototype object back to its constructed state (tests, a fresh design state).
 void ResetPrototypeObjects();

@@ -1,0 +1,92 @@
+#pragma once
+// The process-wide design objects: the prototype and transfer-function caches with their
+// section sets, the pole-zero graph records, the view-state records of new windows, the
+// circuit slots and the lists kept for the stop-band zeros dialog. They are constructed
+// before the first window, in the order of their definitions (one translation unit,
+// app/designobjects.cpp), live until the process ends and are destroyed in reverse order.
+// Each starts as its type constructs it: caches invalid, lists empty, flags clear.
+//
+// The shared numeric constants (numeric/constants.h, numeric/precise.h, numeric/complexl.h,
+// numeric/complexp.h, poly/polyl.h, poly/polyp.h) are constant-initialised, so they exist
+// before any of these; the few that no lower folder has are added here.
+
+#include <string>
+
+#include "numeric/complexl.h"
+#include "numeric/complexp.h"
+#include "numeric/constants.h"
+#include "numeric/precise.h"
+#include "poly/poly2l.h"
+#include "poly/polycl.h"
+#include "poly/polyl.h"
+#include "poly/polyml.h"
+#include "poly/polyp.h"
+#include "poly/rootl.h"
+#include "records/circuit.h"
+#include "records/data.h"
+#include "records/viewstates.h"
+
+// ---- shared constants not kept lower down ----
+// ln 2 rounded to the extended format (equal to logl(2)).
+inline constexpr long double lnTwo = 0.693147180559945309417232121458176568L;
+
+// ---- counts ----
+inline constexpr int activeCircuitKinds = 11;   // active and switched-capacitor implementations
+inline constexpr int passiveFilterNumbers = 9;  // passive and line filter numbers
+inline constexpr int circuitVariants = 31;      // variant arrays of the circuit slots
+inline constexpr int stopBandZeroTextCount = 11;
+
+// ---- the objects, in construction order ----
+extern poly2p preciseProto;        // precise prototype of the Chebyshev II, Hourglass, elliptic
+extern precise preciseProtoGain;   // its gain
+extern poly2l classicalProto;      // the classical prototype before conversion
+extern poly2l protoFunction;       // the normalised prototype H(s)
+extern poly2l protoCompanion;
+extern poly2l workingFunction;     // the working continuous transfer function
+extern poly2l reflectionFunction;  // its valid mark covers all network functions
+extern poly2l ladderFunction;
+extern poly2l ladderFunction2;
+extern poly2l reflectionWork;
+extern poly2l sfuncFunction;       // copy for the continuous transfer-function window
+extern poly2l discreteFunction;    // H(z)
+extern poly2l zfuncFunction2;
+extern poly2l zfuncFunction;       // copy for the discrete transfer-function window
+extern polyml sfuncStandard, sfuncParallel, sfuncCascade;
+extern polyml zfuncStandard, zfuncCascade2, zfuncParallel2;
+extern poly2_init activeCircuitStates[activeCircuitKinds];
+extern poly2_init passiveCircuitStates[passiveFilterNumbers];
+extern polyml workingParallel, workingCascade;
+extern polyml discreteParallel, discreteCascade;
+extern polyml zfuncCascade, zfuncParallel;
+extern polyml customCascade;
+extern polyml reflectionCascade;
+extern polyml sfuncProtoStandard, sfuncProtoCascade, sfuncProtoParallel;
+extern rootl protoZeros;        // transmission zeros of the prototype
+extern rootl ladderRoots;
+extern rootl equalizerZeros;    // all-pass zeros of the prototype
+extern rootl ladderExtraRoots;
+extern rootl reflectionZeros;
+extern data sPlaneGraph, sPlaneBaseGraph;
+extern data zPlaneGraph, zPlaneBaseGraph;
+extern data protoPlaneGraph, protoPlaneBaseGraph;
+extern data_init freqGraphDefaults, digFreqGraphDefaults;
+extern data_init reflGraphDefaults;
+extern data_init timeGraphDefaults, digTimeGraphDefaults;
+extern data_init zinGraphDefaults[activeCircuitKinds];
+extern data_init* nextGraphDefaults;  // the record the next graph window binds to
+extern cir_init cirViewStates[passiveFilterNumbers];
+extern trn_init trnViewStates[passiveFilterNumbers];
+extern act_init actViewStates[activeCircuitKinds];
+extern circuit circuitSlots[circuitVariants][passiveFilterNumbers];
+// The stop-band zero lists (count and ratios, the copy as entered) live with the design
+// values (app/designvalues.h); the dialog's own copies are these.
+extern polyl stopBandZeroSaved;
+extern polyl stopBandZeroInputs;
+extern std::string stopBandZeroTexts[stopBandZeroTextCount];
+extern polyL firTaps;
+
+// Set when an asymmetric narrow band was built on a wider reference band.
+extern unsigned char classicalProtoBuilt;
+
+// True when every cache above is invalid, as after start-up.
+bool AllCachesInvalid();

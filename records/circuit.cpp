@@ -1,0 +1,3 @@
+#include "records/circuit.h"
+
+void circuit::reset() { *this = circuit{}; }
