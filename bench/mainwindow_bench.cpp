@@ -18,7 +18,6 @@ namespace {
 // No settings folder: the window starts from its own values, with no file read.
 void noSettings() {
   settingsFolder.clear();
-  StartupSteps() = {};
 }
 
 void BM_CreateMainWindowModel(benchmark::State& state) {

@@ -4,21 +4,13 @@
 #include <optional>
 
 #include "app/aboutpage.h"
+#include "app/configfile.h"
 #include "app/errorbox.h"
 #include "app/settingsfolder.h"
+#include "app/startup.h"
 #include "app/webpages.h"
 
-MainStartupSteps& StartupSteps() {
-  static MainStartupSteps steps;
-  return steps;
-}
-
 namespace {
-
-template <class F, class... A>
-void runStep(const F& step, A&&... args) {
-  if (step) step(std::forward<A>(args)...);
-}
 
 // Screen cursors of the graph windows: dragging a marker and zooming.
 constexpr int kDragCursor = -23;
@@ -141,16 +133,15 @@ void TMain::setUpGrids() {
 // ---- creation ----
 
 void TMain::FormCreate(TObject*) {
-  MainStartupSteps& steps = StartupSteps();
   // The line, switched-capacitor and active panels start on their main-parameter pages.
   LosslessClick(this);
   SwActSetClick(this);
   ActSetClick(this);
-  runStep(steps.setLayoutMetrics, print->Width(), print->Height());
+  SetLayoutMetrics(print->Width(), print->Height());
   placeWindow();
   print->setVisible(false);
   stackPanels();
-  runStep(steps.keepStopBandBoxWidth, StopBand->Width());
+  stopBandBoxWidth = StopBand->Width();
   Screen->setCursors(kDragCursor, LoadCursor(nullptr, "HAND1"));
   Screen->setCursors(kZoomCursor, LoadCursor(nullptr, "GLASS"));
   int top = Top(), left = Left();
@@ -158,20 +149,21 @@ void TMain::FormCreate(TObject*) {
     setTop(top);
     setLeft(left);
   }
-  runStep(steps.readColourFile);
+  SetDefaultColours();
+  ReadColourFile();
   ApplyMainColors();
   fillImplementationList();
-  runStep(steps.setFactoryResultWindowSize);
-  runStep(steps.loadInitialSettings, *this);
-  runStep(steps.adoptConfiguredWindowSize);
+  SetFactoryResultWindowSize();
+  LoadInitialSettings(*this);
+  AdoptConfiguredWindowSize();
   readDialogFolders({OpenDial, SaveDial}, "cirdirectory.ini");
   readDialogFolders({DataDial}, "datadirectory.ini");
-  runStep(steps.setSnapshotStartValues);
-  runStep(steps.setCascadeGeometry, *this);
-  runStep(steps.deriveStartupValues, *this);
+  SetSnapshotStartValues();
+  SetCascadeGeometry(*this);
+  DeriveStartupValues(*this);
   replaceItems(FilType, {"Gaussian", "Bessel", "Butterworth", "Chebyshev I", "Chebyshev II",
                          "Hourglass", "Elliptic", "Custom", "Raised Cos", "Matched", "Delay"});
-  runStep(steps.setDesignStartValues);
+  SetDesignStartValues();
   readDialogFolders({SaveCir}, "cirdirectory.ini");
   readDialogFolders({SaveData}, "datadirectory.ini");
   readDialogFolders({SaveVec}, "vecdirectory.ini");
@@ -230,9 +222,7 @@ void TMain::readDialogFolders(std::initializer_list<TOpenDialog*> dialogs, const
 }
 
 void TMain::showHints() {
-  const MainStartupSteps& steps = StartupSteps();
-  if (!steps.hintsEnabled) return;
-  const bool on = steps.hintsEnabled();
+  const bool on = hintsEnabled != 0;
   for (const char* name : kHintedControls) {
     if (auto* control = dynamic_cast<TControl*>(FindComponent(name))) control->setShowHint(on);
   }
@@ -241,9 +231,8 @@ void TMain::showHints() {
 // ---- frame ----
 
 void TMain::ApplyMainColors() {
-  const MainStartupSteps& steps = StartupSteps();
-  setColor(steps.backColour ? steps.backColour() : kFactoryBackColour);
-  const TColor box = steps.boxColour ? steps.boxColour() : kFactoryBoxColour;
+  setColor(TColor(colourScheme.backcolor));
+  const TColor box = TColor(colourScheme.forecolor);
   for (const char* name : kColouredBoxes) {
     if (auto* control = dynamic_cast<TControl*>(FindComponent(name))) control->setColor(box);
   }
@@ -275,8 +264,7 @@ void TMain::HelpClick(TObject*) { OpenHelpContents(); }
 void TMain::AboutClick(TObject*) {
   if (AboutPage == nullptr) AboutPage = new TAboutPage(Application);
   AboutPage->Text2->setCaption(std::string("Version ") + kProgramVersion);
-  AboutPage->setSchemeColours(
-      StartupSteps().boxColour ? StartupSteps().boxColour() : kFactoryBoxColour, Color());
+  AboutPage->setSchemeColours(TColor(colourScheme.forecolor), Color());
   AboutPage->ShowModal();
 }
 

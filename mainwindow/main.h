@@ -15,29 +15,6 @@
 #include "gui/formbuilder.h"
 #include "gui/gui.h"
 
-// The start-up work that the application frame does on the main window during its creation,
-// in the order the creation runs it. Each step is optional: an empty one is skipped, so the
-// window can be built and tested on its own.
-struct MainStartupSteps {
-  std::function<void(int printWidth, int printHeight)> setLayoutMetrics;
-  std::function<void()> setFactoryResultWindowSize;
-  std::function<void(TForm& main)> loadInitialSettings;  // factory values, then the file
-  std::function<void()> adoptConfiguredWindowSize;
-  std::function<void()> setSnapshotStartValues;
-  std::function<void(TForm& main)> setCascadeGeometry;  // from the screen and the window
-  std::function<void(TForm& main)> deriveStartupValues;
-  std::function<void()> setDesignStartValues;  // snapshots, circuit slots, view states
-  std::function<void()> readColourFile;
-  // The main window's background ("backcolor") and box ("forecolor") colours.
-  std::function<TColor()> backColour;
-  std::function<TColor()> boxColour;
-  // The stop-band group's width as laid out, which the layout refresh restores.
-  std::function<void(int width)> keepStopBandBoxWidth;
-  // Whether the design controls show their hints.
-  std::function<bool()> hintsEnabled;
-};
-// The steps the next main window runs; the program installs the frame's before creating it.
-MainStartupSteps& StartupSteps();
 
 class TMain : public TForm {
  public:

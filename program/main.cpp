@@ -66,26 +66,6 @@ bool haveDisplay() {
   return nonEmpty("DISPLAY") || nonEmpty("WAYLAND_DISPLAY");
 }
 
-// The start-up steps of the application frame that the main window's creation runs.
-void installStartupSteps() {
-  MainStartupSteps& steps = StartupSteps();
-  steps.setLayoutMetrics = [](int width, int height) { SetLayoutMetrics(width, height); };
-  steps.setFactoryResultWindowSize = [] { SetFactoryResultWindowSize(); };
-  steps.loadInitialSettings = [](TForm& main) { LoadInitialSettings(main); };
-  steps.adoptConfiguredWindowSize = [] { AdoptConfiguredWindowSize(); };
-  steps.setSnapshotStartValues = [] { SetSnapshotStartValues(); };
-  steps.setCascadeGeometry = [](TForm& main) { SetCascadeGeometry(main); };
-  steps.deriveStartupValues = [](TForm& main) { DeriveStartupValues(main); };
-  steps.setDesignStartValues = [] { SetDesignStartValues(); };
-  steps.readColourFile = [] {
-    SetDefaultColours();
-    ReadColourFile();
-  };
-  steps.backColour = [] { return TColor(colourScheme.backcolor); };
-  steps.boxColour = [] { return TColor(colourScheme.forecolor); };
-  steps.hintsEnabled = [] { return hintsEnabled != 0; };
-}
-
 // For the start-up benchmark: with MORVANE_EXIT_AFTER_FIRST_PAINT set, the program closes
 // its main window once the window has painted for the first time.
 void exitAfterFirstPaintWhenAsked() {
@@ -106,7 +86,6 @@ int main(int argc, char** argv) {
   }
   morvane::qt::installBackend(argc, argv);
   ChooseSettingsFolder(argv[0]);
-  installStartupSteps();
 
   Application->Initialize();
   Application->setTitle("Morvane");

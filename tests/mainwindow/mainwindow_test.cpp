@@ -69,13 +69,11 @@ class MainWindow : public Toolkit {
     Toolkit::SetUp();
     savedFolder_ = settingsFolder;
     settingsFolder.clear();
-    StartupSteps() = {};
     morvane::ClearErrorBoxReports();
     Application->CreateForm(Main);
     ASSERT_NE(Main, nullptr);
   }
   void TearDown() override {
-    StartupSteps() = {};
     Toolkit::TearDown();
     Main = nullptr;
     AboutPage = nullptr;
@@ -233,7 +231,6 @@ TEST_F(MainWindow, ABorderThatSizesWhenTheScreenIsNarrowerThanTheWindow) {
 // dialogs' folders; it writes none, and closing the window keeps its place for the next run.
 TEST(MainWindowSettings, CreationReadsThePlaceAndFoldersAndClosingKeepsThePlace) {
   Application->Reset();
-  StartupSteps() = {};
   const std::filesystem::path saved = settingsFolder;
   char pattern[] = "/tmp/morvane-main-XXXXXX";
   settingsFolder = mkdtemp(pattern);
@@ -278,59 +275,23 @@ TEST(MainWindowSettings, CreationReadsThePlaceAndFoldersAndClosingKeepsThePlace)
   settingsFolder = saved;
 }
 
-// The start-up steps the frame installs run in this order, each once, on the main window; the
-// implementation list is filled before the factory values and the response types after the
-// derivation, so that each step sees the controls it reads.
-TEST(MainWindowCreation, RunsTheFrameStepsInOrderOnTheWindow) {
+// The whole start-up on the real window: the factory values, then the configuration file
+// of the settings folder, whose bad lines leave the factory value.
+TEST(MainWindowCreation, AppliesTheConfigurationFileOverTheFactoryValues) {
   Application->Reset();
-  settingsFolder.clear();
-  std::vector<std::string> log;
-  MainStartupSteps& s = StartupSteps();
-  s = {};
-  auto form = [&log](const char* step) {
-    return [&log, step](TForm& f) {
-      auto& m = dynamic_cast<TMain&>(f);
-      log.push_back(std::string(step) + " FilImp " + std::to_string(m.FilImp->Items()->Count()) +
-                    " FilType " + m.FilType->Items()->Strings(0));
-      m.FilType->Items()->setStrings(0, "changed by " + std::string(step));
-    };
-  };
-  s.setLayoutMetrics = [&log](int w, int h) {
-    log.push_back("metrics " + std::to_string(w) + "x" + std::to_string(h));
-  };
-  s.setFactoryResultWindowSize = [&log] { log.push_back("result size"); };
-  s.loadInitialSettings = form("settings");
-  s.adoptConfiguredWindowSize = [&log] { log.push_back("configured size"); };
-  s.setSnapshotStartValues = [&log] { log.push_back("snapshots"); };
-  s.setCascadeGeometry = form("cascade");
-  s.deriveStartupValues = form("derive");
-  s.setDesignStartValues = [&log] { log.push_back("design start"); };
-  s.readColourFile = [&log] { log.push_back("colours"); };
-  s.hintsEnabled = [] { return true; };
-  s.backColour = [] { return TColor(clRed); };
-  s.boxColour = [] { return TColor(clLime); };
+  const std::filesystem::path saved = settingsFolder;
+  char pattern[] = "/tmp/morvane-config-XXXXXX";
+  settingsFolder = mkdtemp(pattern);
+  std::ofstream(settingsFolder / "morvane.ini") << "Order=5\nMinFreq=0.5\nFilterType=99\nnot a line";
   Application->CreateForm(Main);
   ASSERT_NE(Main, nullptr);
-  const std::vector<std::string> expected = {
-      "metrics 36x17",
-      "colours",
-      "result size",
-      "settings FilImp 5 FilType Gaussian",
-      "configured size",
-      "snapshots",
-      "cascade FilImp 5 FilType changed by settings",
-      "derive FilImp 5 FilType changed by cascade",
-      "design start",
-  };
-  EXPECT_EQ(log, expected);
-  EXPECT_EQ(Main->FilType->Items()->Strings(0), "Gaussian") << "the response types come after";
-  EXPECT_EQ(Main->Color(), clRed);
-  EXPECT_EQ(Main->Zbox->Color(), clLime);
-  EXPECT_TRUE(Main->ETnull->ShowHint());
-  EXPECT_FALSE(Main->F1->ShowHint()) << "not in the start list of hinted controls";
-  s = {};
+  EXPECT_EQ(Main->Order->Text(), "5");
+  EXPECT_EQ(Main->Minf->Text(), "0.5");
+  EXPECT_EQ(Main->FilType->ItemIndex(), 2) << "an index past the items keeps the factory value";
   Application->Reset();
   Main = nullptr;
+  std::filesystem::remove_all(settingsFolder);
+  settingsFolder = saved;
 }
 
 // ---- frame buttons ----

@@ -27,7 +27,6 @@ class MainWindowQt : public QtTest {
     QtTest::SetUp();
     saved_ = settingsFolder;
     settingsFolder.clear();  // no configuration, position or colour file
-    StartupSteps() = {};
   }
   void TearDown() override {
     QtTest::TearDown();
