@@ -141,7 +141,7 @@ inline void Quotient(long double nr, long double ni, long double dr, long double
     qi = -nr / di;
     general |= !(std::fabs(di) >= denominatorFloor);
   } else {
-    general |= !(std::fabs(dr) >= denominatorFloor) | !(std::fabs(di) >= denominatorFloor);
+    general |= static_cast<int>(!(std::fabs(dr) >= denominatorFloor)) | static_cast<int>(!(std::fabs(di) >= denominatorFloor));
     const long double den = dr * dr + di * di;
     const long double x = nr * dr + ni * di;
     const long double y = ni * dr - nr * di;

@@ -278,8 +278,11 @@ TEST_F(Startup, HostileFilesLeaveTheFactoryState) {
     form_ = new TStartupForm(Application);
     writeConfig(h.text);
     const std::string errors = load();
-    if (h.read) EXPECT_EQ(withoutTables(state()), withoutTables(factory));
-    else EXPECT_EQ(state(), factory);
+    if (h.read) {
+      EXPECT_EQ(withoutTables(state()), withoutTables(factory));
+    } else {
+      EXPECT_EQ(state(), factory);
+    }
     EXPECT_EQ(realTimeUpdates, 0);
     EXPECT_EQ(frequencyPointCount, 500);
     EXPECT_LT(errors.size(), 200000u);

@@ -345,7 +345,9 @@ TEST(DelayMeasures, RipplePeriodFitMatchesReferences) {
       }
       EXPECT_LT(best, 2 * tol) << k.n << " pair " << j;
     }
-    if (k.n % 2 == 1) EXPECT_NEAR(f.d, k.d, tol * k.d);
+    if (k.n % 2 == 1) {
+      EXPECT_NEAR(f.d, k.d, tol * k.d);
+    }
     for (int i = 1; i <= k.n; ++i) EXPECT_NEAR(2.0L * DelayOfFactors(f, k.n, T[i]), 1.0L, k.n % 2 ? 1e-5L : 1e-9L);
   }
   // A mean spacing below 0.05: the Bessel factors with the delay 1/2 at DC.
