@@ -16,7 +16,6 @@ namespace {
 
 constexpr long double cutOffTolerance = 1e-10L;
 constexpr int cutOffEvaluations = 300;
-constexpr long double halfPowerMagnitude = 0.70710678118654752440L;
 
 // ln(|h(j e^u)| / |h(0)|) - ln target.
 struct CutOffEquation {
