@@ -14,27 +14,10 @@
 #include <vector>
 
 #include "gui/gui.h"
-#include "gui/qt/backend.h"
+#include "bench/qt_support.h"
 
 namespace {
 
-morvane::qt::QtBackend* ensureBackend() {
-  static morvane::qt::QtBackend* backend = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "gui_qt_bench";
-    static char* argv[] = {name, nullptr};
-    auto* b = morvane::qt::installBackend(argc, argv);
-    b->setInteractive(false);
-    return b;
-  }();
-  return backend;
-}
-
-void drain() {
-  QCoreApplication::processEvents();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 // A settings-page-like form: 300 controls of the common kinds in rows, some in a panel, built
 // from one table as the windows build theirs.

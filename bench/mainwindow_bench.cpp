@@ -10,7 +10,7 @@
 #include <QCoreApplication>
 #include <cstdlib>
 
-#include "gui/qt/backend.h"
+#include "bench/qt_support.h"
 #endif
 
 namespace {
@@ -35,23 +35,6 @@ BENCHMARK(BM_CreateMainWindowModel)->Unit(benchmark::kMillisecond);
 
 #if defined(MORVANE_HAVE_QT_BACKEND)
 
-morvane::qt::QtBackend* ensureBackend() {
-  static morvane::qt::QtBackend* backend = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "mainwindow_bench";
-    static char* argv[] = {name, nullptr};
-    auto* b = morvane::qt::installBackend(argc, argv);
-    b->setInteractive(false);
-    return b;
-  }();
-  return backend;
-}
-
-void drain() {
-  QCoreApplication::processEvents();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 // The model and its mirror together, up to the shown window; the mirror's own share is this
 // less the model's time above.
