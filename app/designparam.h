@@ -80,6 +80,12 @@ struct DesignControlState {
   std::string maxQText = "2.0";            // MaxQ
   std::string minQText = "0.25";           // MinQ
   std::vector<std::array<std::string, 2>> magnitudeRows;  // MagGrid rows from 1: frequency, dB
+
+  // Read by the working-function build: the wide-band option and the s-plane window.
+  ControlBox hiLoApprox;                   // HiLoApprox "High/Low Approx"
+  bool sPlaneWindowExists = false;         // GSplane exists
+  bool sPlaneWindowVisible = false;        // and is shown
+  ControlBox sPlaneProto;                  // its Proto box "Display Prototype Poles and Zeros"
 };
 
 // What the capture reads of the synthesis results: the shape of the working continuous

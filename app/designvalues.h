@@ -212,6 +212,10 @@ struct DesignValues {
   polyl stopBandZerosEntered;
   int stopBandZeroPositions[11] = {};       // from index 1, room for the 10 zeros
 
+  // The working-function build: set by the passive Circuits command while it steps the
+  // source resistance (only the prototype moved to the pass-band frequency is built).
+  designflag terminationSearchActive = 0;
+
   constexpr DesignValues() = default;
 };
 
@@ -334,4 +338,4 @@ inline designflag& zigZagRetry = designValues.zigZagRetry;
 inline polyl& stopBandZeroRatios = designValues.stopBandZeroRatios;
 inline polyl& stopBandZerosEntered = designValues.stopBandZerosEntered;
 inline int (&stopBandZeroPositions)[11] = designValues.stopBandZeroPositions;
-
+inline designflag& terminationSearchActive = designValues.terminationSearchActive;

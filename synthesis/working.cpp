@@ -1,0 +1,3 @@
+#include "synthesis/working.h"
+
+void BuildWorkingFunction() {}
