@@ -190,12 +190,14 @@ void PairGlobalSections(bool rule) {
   polyml& reference = rule ? discreteParallel : workingCascade;
   polyml& moved = rule ? discreteCascade : workingParallel;
   pairSections(paired, rule);
+  // Each section goes straight to the position of its match, and the section it displaced
+  // is placed in turn, so that no section is left behind at a position already passed.
   for (int i = 1; i <= reference.count; ++i) {
-    for (int j = 1; j <= moved.count; ++j) {
-      if (i != j && reference.section[j].denominator == moved.section[i].denominator) {
-        SwapSections(moved, i, j);
-        break;
-      }
+    for (int moves = 0; moves < moved.count; ++moves) {
+      int j = 1;
+      while (j <= moved.count && !(reference.section[j].denominator == moved.section[i].denominator)) ++j;
+      if (j > moved.count || j == i) break;
+      SwapSections(moved, i, j);
     }
   }
 }
