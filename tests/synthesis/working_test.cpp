@@ -295,6 +295,43 @@ TEST_F(WorkingTest, ZeroDivisorsLeaveTheGainAlone) {
             1e-12L);
 }
 
+// The roads that stop early: the termination search takes only the prototype moved to
+// the pass-band frequency; s-plane edits without the Proto box, and a custom "Act S"
+// design, leave the function to their own builders.
+TEST_F(WorkingTest, EarlyReturnsBuildNoSectionSets) {
+  Type(2, 3);
+  passBandFrequency = 4.0;
+  terminationSearchActive = 1;
+  BuildFrom(polyl(1.0L), polyl(1.0L, 1.0L));
+  EXPECT_TRUE(workingFunction.valid);
+  EXPECT_EQ(workingCascade.count, 0);
+  EXPECT_TRUE(RelL(workingFunction.denominator.c[0], 4.0L, 1e-18L)) << "the pole moved to -4";
+  EXPECT_TRUE(RelL(workingFunction.valueAt(4.0L), 0.5L, 1e-18L));
+
+  for (int road = 0; road < 2; ++road) {
+    SetUp();
+    Type(road == 0 ? 2 : 7, 3);
+    if (road == 0) sPlaneGraph.polesEdited = 1;
+    controls.customDefinitionItem = 1;
+    controls.sPlaneWindowExists = true;
+    controls.sPlaneProto = {false, true};
+    workingFunction.numerator = polyl(7.0L);
+    BuildFrom(polyl(1.0L), polyl(1.0L, 1.0L));
+    EXPECT_FALSE(workingFunction.valid) << road;
+    EXPECT_EQ(workingFunction.numerator.c[0], 7.0L) << road;
+    EXPECT_EQ(workingCascade.count, 0) << road;
+  }
+  // with the Proto box checked the edits belong to the prototype: the build goes on
+  SetUp();
+  Type(2, 3);
+  sPlaneGraph.polesEdited = 1;
+  controls.sPlaneWindowExists = true;
+  controls.sPlaneProto = {true, true};
+  BuildFrom(polyl(1.0L), polyl(1.0L, 1.0L));
+  EXPECT_TRUE(workingFunction.valid);
+  EXPECT_EQ(workingCascade.count, 1);
+}
+
 TEST_F(WorkingTest, FirDesignsHaveNoWorkingFunction) {
   Type(2, 3);
   firDesign = 1;
