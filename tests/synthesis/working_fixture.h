@@ -1,8 +1,7 @@
 #pragma once
-// A fresh design state for the tests of the working function and its section sets: design
-// values, prototype and working objects, error reports, the controls (the test's
-// `controls`), and the real prototype assembly; the designs of the reference table
-// (tests/synthesis/data/working.txt, see gen_working_reference.py) by name and order.
+// A fresh design state for the tests of the working function and its section sets (the
+// stop-band families' state with the working objects cleared), and the designs of the
+// reference table (tests/synthesis/data/working.txt, see gen_working_reference.py).
 
 #include <gtest/gtest.h>
 
@@ -15,13 +14,11 @@
 #include "app/designobjects.h"
 #include "app/designparam.h"
 #include "app/designvalues.h"
-#include "app/errorbox.h"
-#include "gui/gui.h"
 #include "poly/rootl.h"
 #include "prototype/objects.h"
-#include "synthesis/assembly.h"
 #include "synthesis/working.h"
 #include "tests/prototype/reference.h"
+#include "tests/synthesis/stopband_fixture.h"
 
 namespace working {
 
@@ -144,29 +141,24 @@ long double WorstRelative(F a, G b, long double lo, long double hi, int n, long 
   return worst;
 }
 
-class Fixture : public ::testing::Test {
+// The set's value against workingFunction's, as WorstRelative.
+inline long double WorstAgainstFunction(const polyml& m, long double lo, long double hi, int n, long double floor = 0.0L) {
+  return WorstRelative([&m](complexl s) { return m.valueAt(s); }, [](complexl s) { return workingFunction.valueAt(s); }, lo,
+                       hi, n, floor);
+}
+
+// The stop-band families' fresh state, with the working objects cleared as well.
+class Fixture : public stopband::Fixture {
  protected:
   void SetUp() override {
-    Application->Reset();
-    Application->OnModalLoop = nullptr;
-    ResetDesignValues();
-    ResetPrototypeObjects();
+    stopband::Fixture::SetUp();
     workingFunction = poly2l{};
     workingCascade.clear();
     workingParallel.clear();
     sPlaneGraph.polesEdited = sPlaneGraph.zerosEdited = 0;
-    morvane::ClearErrorBoxReports();
-    controls = DesignControlState{};
-    SetDesignControlReader([this] { return controls; });
-    InstallPrototypeAssembly();
-  }
-  void TearDown() override {
-    ResetDesignReaders();
-    SetPrototypeAssembly({});
-    Application->Reset();
   }
   // The prototype through the assembly, then the working function.
-  void Build(const Design& d, int order) {
+  void Build(const working::Design& d, int order) {
     SetUp();
     d.set(order, controls);
     EnsurePrototype();
@@ -183,8 +175,6 @@ class Fixture : public ::testing::Test {
     protoCompanion = protoFunction;
     BuildWorkingFunction();
   }
-
-  DesignControlState controls;
 };
 
 }  // namespace working

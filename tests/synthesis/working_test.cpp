@@ -130,8 +130,7 @@ TEST_F(WorkingTest, SectionSetsReproduceTheFunction) {
       // pass band (the cascade holds scipy's values to 1e-12 there, see above); beside a
       // transmission zero the coefficient form is held to its absolute accuracy.
       const long double functionTolerance = workingFunction.denominator.degree >= 30 ? 1e-4L : 1e-12L;
-      EXPECT_LE(working::WorstRelative([](complexl s) { return workingCascade.valueAt(s); },
-                                       [](complexl s) { return workingFunction.valueAt(s); }, lo, hi, 200, 1e-3L),
+      EXPECT_LE(working::WorstAgainstFunction(workingCascade, lo, hi, 200, 1e-3L),
                 functionTolerance)
           << where;
       ASSERT_EQ(workingParallel.repeatedPoles, 0) << where;
@@ -196,7 +195,6 @@ TEST_F(WorkingTest, HighSideOrderBringsThePassBandPeakToOne) {
     working::Band(1.0L, 2.0L);
     EnsurePrototype();
     ASSERT_TRUE(protoFunction.valid) << c.low << "/" << c.high;
-    highPassClass = 0;  // the assembly leaves its exchange mark; the build needs none
     BuildWorkingFunction();
     ASSERT_TRUE(workingFunction.valid);
     EXPECT_EQ(filterOrder, c.low);
@@ -260,8 +258,7 @@ TEST_F(WorkingTest, CoincidentPolesLeaveNoParallelForm) {
   ASSERT_TRUE(workingFunction.valid);
   EXPECT_EQ(workingParallel.repeatedPoles, 1);
   EXPECT_EQ(workingCascade.repeatedPoles, 1);
-  EXPECT_LE(working::WorstRelative([](complexl s) { return workingCascade.valueAt(s); },
-                                   [](complexl s) { return workingFunction.valueAt(s); }, 0.1L, 10.0L, 20),
+  EXPECT_LE(working::WorstAgainstFunction(workingCascade, 0.1L, 10.0L, 20),
             1e-12L);
 }
 
@@ -290,8 +287,7 @@ TEST_F(WorkingTest, ZeroDivisorsLeaveTheGainAlone) {
   BuildFrom(polyl(1.0L, 0.0L, 1.0L), polyl(1.0L, 1.0L, 1.0L));
   ASSERT_TRUE(workingFunction.valid);
   ASSERT_EQ(workingParallel.repeatedPoles, 0);
-  EXPECT_LE(working::WorstRelative([](complexl s) { return workingParallel.valueAt(s); },
-                                   [](complexl s) { return workingFunction.valueAt(s); }, 0.1L, 10.0L, 40),
+  EXPECT_LE(working::WorstAgainstFunction(workingParallel, 0.1L, 10.0L, 40),
             1e-12L);
 }
 
