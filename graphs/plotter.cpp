@@ -12,6 +12,7 @@
 #include "app/startup.h"
 #include "graphs/curves.h"
 #include "graphs/scale.h"
+#include "records/recordtext.h"
 
 namespace {
 
@@ -20,10 +21,9 @@ PoleZeroPainters& poleZeroPainters() {
   return painters;
 }
 
-// A fixed text field as plain text, never read past its capacity.
 template <std::size_t N>
 std::string text(const char (&field)[N]) {
-  return std::string(field, strnlen(field, N));
+  return std::string(RecordText(field));
 }
 
 std::string tickLabel(double v, bool eng) {

@@ -9,10 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <memory>
 
 #include "records/data.h"
+#include "records/recordtext.h"
 
 namespace morvane::test {
 
@@ -37,8 +37,7 @@ inline double fixtureFrequency(int j) {
 inline double fixtureTime(int j) { return 10.0 * j / kFixturePoints; }
 
 inline void setText(char* field, std::size_t capacity, const char* text) {
-  std::strncpy(field, text, capacity - 1);
-  field[capacity - 1] = '\0';
+  CopyRecordText(field, capacity, text);
 }
 
 // The extremes of each curve, as the record's writers keep them.
