@@ -47,16 +47,6 @@ Area areaOf(const data& rec) {
   return {rec.plotOrigin.x, rec.plotOrigin.y, rec.plotSize.x, rec.plotSize.y};
 }
 
-// A vertical grid line of the horizontal axis: dashed on paper, dotted on screen.
-void gridLine(TCanvas* c, int x, const Area& a, bool print) {
-  if (print) {
-    DrawDashedLine(x, a.top, x, a.bottom(), std::max(1, c->Pen()->Width()));
-  } else {
-    c->MoveTo(x, a.top);
-    c->LineTo(x, a.bottom());
-  }
-}
-
 void centredText(TCanvas* c, int x, int y, const std::string& s) {
   c->TextOut(x - c->TextWidth(s) / 2, y, s);
 }
@@ -130,6 +120,21 @@ void clippedSegment(CurveRun& run, const CurvePoint& p, const CurvePoint& n, con
 }
 
 }  // namespace
+
+void DrawGridLine(int x1, int y1, int x2, int y2, bool print) {
+  TCanvas* c = surface();
+  if (c == nullptr) return;
+  if (print) {
+    // Solid dashes: a dotted pen as wide as a paper line would draw dots.
+    const TPenStyle style = c->Pen()->Style();
+    c->Pen()->setStyle(psSolid);
+    DrawDashedLine(x1, y1, x2, y2, std::max(1, c->Pen()->Width()));
+    c->Pen()->setStyle(style);
+  } else {
+    c->MoveTo(x1, y1);
+    c->LineTo(x2, y2);
+  }
+}
 
 int HorizontalLength(int n, bool print) {
   return print ? int((long long)n * Printer()->PageWidth() / 1024) : n;
@@ -265,7 +270,7 @@ class LogAxis {
     if (!visible(x)) return false;
     const int px = a_.left + clampedTrunc(x);
     lastDecade_ = o;
-    gridLine(c_, px, a_, print_);
+    DrawGridLine(px, a_.top, px, a_.bottom(), print_);
     centredText(c_, px, a_.bottom() + VerticalLength(below, print_), label);
     return true;
   }
@@ -410,7 +415,7 @@ void drawLinearAxis(data& rec, TCanvas* c, const Area& a, bool print) {
       if (off < -HorizontalLength(5, print) || off > a.width + HorizontalLength(20, print))
         continue;
       const int x = a.left + int(off);
-      if (!rec.polarGrid) gridLine(c, x, a, print);
+      if (!rec.polarGrid) DrawGridLine(x, a.top, x, a.bottom(), print);
       double v = i * step + lo5;
       std::string label;
       if (poleZero) {

@@ -463,3 +463,110 @@ TEST_F(Plotting, BaseCurvesUseTheBaseColourAndTheThinPen) {
 }
 
 }  // namespace
+
+namespace {
+
+// The other targets and the overlays, markers drawn from the record.
+TEST_F(Plotting, ClipboardPictureLeavesOutTheBand) {
+  PlotFreqGraph(*rec, *base, window, false, true);
+  TBitmap picture;
+  ASSERT_TRUE(Clipboard()->GetPicture(picture));
+  EXPECT_EQ(picture.Width(), window->ClientWidth());
+  EXPECT_EQ(picture.Height(), window->ClientHeight() - toolbarHeight);
+  EXPECT_EQ(rec->plotOrigin.y, 32) << "the frame 32 pixels below the picture's top";
+  EXPECT_FALSE(graphics->MonClip->Picture()->HasGraphic()) << "empty between uses";
+  EXPECT_EQ(graphics->Canvas()->Handle(), nullptr);
+}
+
+TEST_F(Plotting, PrintedPageScalesToThePage) {
+  Printer()->clearPages();
+  Printer()->setOrientation(poLandscape);
+  Printer()->BeginDoc();
+  PlotFreqGraph(*rec, *base, window, true, false);
+  Printer()->EndDoc();
+  ASSERT_EQ(Printer()->Pages().size(), 1u);
+  const TRecordingDevice& page = *Printer()->Pages()[0].surface;
+  const int W = Printer()->PageWidth(), H = Printer()->PageHeight();
+  ASSERT_GT(W, H);
+  const int left = textWidth("-5.55E-05", 8 * W / 1024) + 5 * W / 1024;
+  const int top = 80 * H / 721 - toolbarHeight * H / 721;
+  const int height = H - 80 * H / 721 - 40 * H / 721;
+  const auto frames = ofOp(page, Op::Rectangle);
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0]->rect, TRect(left, top, W - left, top + height));
+  EXPECT_EQ(frames[0]->pen.width, 3 * W / 1024);
+  EXPECT_EQ(frames[0]->pen.color, TColor(colourScheme.gridprcolor));
+  EXPECT_EQ(rec->curveColour[0], colourScheme.cur1prcolor) << "the paper colours";
+  int curveRuns = 0;
+  for (const Record* r : ofOp(page, Op::Polyline))
+    curveRuns += r->pen.color == TColor(colourScheme.cur1prcolor) && r->pen.width == 2 * W / 1024;
+  EXPECT_GE(curveRuns, 1);
+  const auto title = textsEqual(page, "Frequency Response");
+  ASSERT_EQ(title.size(), 1u);
+  EXPECT_EQ(title[0]->font.pixelHeight, FontPixelHeight(15 * W / 1024))
+      << "sizes scale with the page width at 96 per inch";
+  EXPECT_TRUE(ofOp(page, Op::FillRect).size() <= 2u) << "paper is not filled with the screen colour";
+  // Grid lines on paper are dashed: short pieces in the paper grid colour, no dotted pen.
+  for (const Record* r : ofOp(page, Op::Line)) EXPECT_NE(r->pen.style, psDot);
+}
+
+TEST_F(Plotting, MarkersListTheShownCurvesAboveTheirX) {
+  rec->markerCount = 1;
+  rec->markerXFrac[1] = 0.5;
+  rec->markerYFrac[1] = 0.5;
+  const char* lines[6] = {"X", "PhaseRad", "MagArith", "Delay", "PhaseDeg", "MagDb"};
+  for (int v = 0; v < 6; ++v) CopyRecordText(rec->markerText[v][1], lines[v]);
+  plotFreq();
+  const int x = int(std::trunc(width() * 0.5 + left()));
+  bool line = false;
+  for (const Record* r : ofOp(device(), Op::Line))
+    line = line || (r->points[0] == TPoint(x, top()) && r->points[1] == TPoint(x, top() + height()) &&
+                    r->pen.style == psDot && r->pen.color == TColor(colourScheme.txtgrcolor));
+  EXPECT_TRUE(line);
+  const int h = textHeight(8) * 7 / 8;
+  const int J = int(std::trunc(height() * 0.5 + top())) - h;
+  const struct {
+    const char* text;
+    int y;
+  } shown[] = {{"X", J}, {"Delay", J - h - h / 4}, {"PhaseDeg", J - 2 * h - h / 4},
+               {"MagDb", J - 3 * h - h / 4}};
+  for (const auto& s : shown) {
+    const auto found = textsEqual(device(), s.text);
+    ASSERT_EQ(found.size(), 1u) << s.text;
+    EXPECT_EQ(found[0]->rect.Left, x);
+    EXPECT_EQ(found[0]->rect.Top, s.y) << s.text;
+  }
+  EXPECT_TRUE(textsEqual(device(), "PhaseRad").empty()) << "curves not shown have no line";
+  EXPECT_TRUE(textsEqual(device(), "MagArith").empty());
+
+  rec->markerCount = 1000;  // never read past the twenty markers
+  plotFreq();
+  int markerLines = 0;
+  for (const Record* r : ofOp(device(), Op::Line))
+    markerLines += r->pen.color == TColor(colourScheme.txtgrcolor) && r->pen.style == psDot;
+  EXPECT_EQ(markerLines, graphMaxMarkers);
+}
+
+TEST_F(Plotting, OverlayDrawingsAccumulateInTheImage) {
+  auto* overlay = new TImage(window);
+  overlay->setParent(window);
+  overlay->setVisible(false);
+  rec->overlayMode = 1;
+  rec->overlayImage = overlay;
+  plotFreq();
+  EXPECT_TRUE(rec->overlayStarted);
+  TRecordingDevice* image = overlay->Picture()->Bitmap()->recording();
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(ofOp(*image, Op::Rectangle).size(), 1u) << "the first drawing frames the image";
+  const std::size_t before = ofOp(*image, Op::Polyline).size();
+
+  for (int j = 0; j <= rec->pointCount; ++j) rec->curve[0][j] -= 5.0;
+  plotFreq();
+  EXPECT_EQ(ofOp(*image, Op::Rectangle).size(), 1u) << "no second frame";
+  EXPECT_GT(ofOp(*image, Op::Polyline).size(), before) << "the curves are added";
+  bool copied = false;
+  for (const Record* r : ofOp(device(), Op::CopyRect)) copied = copied || r->source == image;
+  EXPECT_TRUE(copied) << "the window shows the overlay image";
+}
+
+}  // namespace
