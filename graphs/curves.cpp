@@ -409,8 +409,7 @@ void drawLinearAxis(data& rec, TCanvas* c, const Area& a, bool print) {
     const double span5 = std::max(1e-100, hi5 - lo5);
     const long long S = clampedTrunc(a.width * (hi5 - lo5) / range);
     const int shift = clampedTrunc(S * (rec.xStart - lo5) / span5);
-    const int divisions = std::min(rec.divs[5], 1000);
-    for (int i = 0; i <= divisions; ++i) {
+    for (int i = 0; i <= rec.divs[5]; ++i) {
       const long long off = poleZero ? (long long)i * a.width / d : i * S / d - shift;
       if (off < -HorizontalLength(5, print) || off > a.width + HorizontalLength(20, print))
         continue;
