@@ -355,6 +355,29 @@ TEST_F(Curves, SampledResponsesAreStaircasesAtOneSamplePerPoint) {
   EXPECT_EQ(slanted, N) << "two samples per point: a polyline through the points";
 }
 
+TEST_F(Curves, StaircaseOffsetAndRightEdge) {
+  // The first sample 0.1 s into the axis; 0.06 s per sample runs past the right edge
+  // after 16 samples of the 20.
+  const int N = 20;
+  curveRecord(N);
+  rec->sampledCurve = 1;
+  rec->samplesPerPoint = 1;
+  rec->snapshot.samplePeriod = 0.06;
+  rec->firstSampleTime = 0.1;
+  for (int j = 0; j <= N; ++j) rec->curve[0][j] = 0.5;
+  drawCurves();
+  const int y = yOf(0.5);
+  int leftmost = 1 << 30, rightmost = -1;
+  for (const Segment& s : segments()) {
+    EXPECT_EQ(s.a.y, y);
+    EXPECT_EQ(s.b.y, y);
+    leftmost = std::min({leftmost, s.a.x, s.b.x});
+    rightmost = std::max({rightmost, s.a.x, s.b.x});
+  }
+  EXPECT_EQ(leftmost, 50) << "the level of point 0 runs in from the left edge";
+  EXPECT_EQ(rightmost, 650) << "the last level runs on to the right edge and stops";
+}
+
 TEST_F(Curves, LeavingThroughTheTopDrawsNothingAlongTheEdge) {
   curveRecord(100);
   for (int j = 0; j <= 100; ++j) rec->curve[0][j] = 2.0 * std::sin(M_PI * j / 100.0) - 0.5;
