@@ -292,15 +292,33 @@ TEST_F(FilterEntry, StopBandEntries) {
 // Kept as the design rules state it: switching the stop-band entry writes the value in the
 // new form with four digits, and that shown value is what is stored.
 TEST_F(FilterEntry, SwitchingTheStopBandEntryStoresTheShownFourDigits) {
-  setClass(0);
-  passBandFrequency = 1.0;
-  setStopBand(1);
-  type(m->F3, "1.23456");
-  setStopBand(0);
-  m->StopBandClick(m);
-  EXPECT_EQ(m->F3->Text(), "1.235");
-  EXPECT_EQ(stopBandRatio, ParseEngValue("1.235"));
-  EXPECT_EQ(stopBandFrequency, double(ParseEngValue("1.235")));
+  struct Row {
+    int from, to;
+    bool hz;
+    const char* typed;
+    const char* shown;
+    std::function<long double()> stored;
+    long double expected;
+  };
+  const Row rows[] = {
+      {1, 0, false, "1.23456", "1.235", [] { return stopBandRatio; }, ParseEngValue("1.235")},
+      {0, 1, true, "1234.5", "1.235 K", [] { return stopBandFrequency; },
+       static_cast<double>(1235.0L * kTwoPi)},
+      {1, 2, false, "2", "60", [] { return stopBandAtten; }, 60.0L},
+  };
+  for (const Row& r : rows) {
+    ResetDesignValues();
+    setClass(0);
+    setHertz(r.hz);
+    type(m->F1, "1");
+    setStopBand(r.from);
+    type(m->F3, r.typed);
+    setStopBand(r.to);
+    m->StopBandClick(m);
+    EXPECT_EQ(m->F3->Text(), r.shown) << r.typed;
+    EXPECT_NEAR(double(r.stored()), double(r.expected), 1e-12 * double(r.expected)) << r.typed;
+  }
+  EXPECT_EQ(stopBandRatio, 2.0L);  // the attenuation entry leaves the ratio alone
 }
 
 TEST_F(FilterEntry, DelayOrMatchedOnABandClassChoosesLowPass) {
@@ -322,6 +340,15 @@ TEST_F(FilterEntry, AClassChangeEndsWithADesignChange) {
   EXPECT_EQ(protoFunction.valid, 0);
   EXPECT_GE(calls["DesignChanged"], 1);
   EXPECT_GE(calls["DipTypeClick"], 1);
+
+  // With design changes suppressed the class and the band follow, the prototype stays.
+  protoFunction.valid = 1;
+  suppressDesignChanged = 1;
+  type(m->F1, "4");
+  m->HiLoPass->userClickItem(1);
+  EXPECT_EQ(highPassClass, 1);
+  EXPECT_EQ(passBandFrequency, 4.0);
+  EXPECT_EQ(protoFunction.valid, 1);
 }
 
 TEST_F(FilterEntry, SwitchingTheBandDefinitionRewritesTheEditsWithoutStoring) {
