@@ -151,8 +151,8 @@ void followStopBand() {
 }
 
 // What follows a new pass band or corner: the stop band, a whole design change where the
-// prototype depends on the band (an equaliser, a filter whose design box says so, an
-// asymmetric order), the band completed, and the second band of a Diplexer 2 design.
+// prototype depends on the band (a delay equaliser, a zig-zag ladder, an asymmetric order),
+// the band completed, and the second band of a Diplexer 2 design.
 void followNewPassBand(TMain& m, bool prototypeFollowsBand) {
   followStopBand();
   if (prototypeFollowsBand) DesignChanged();
