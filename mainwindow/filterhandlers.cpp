@@ -92,10 +92,19 @@ class LiveUpdatesOff {
   designflag saved_;
 };
 
-void setBandMarks(bool centre, bool width, bool edges) {
-  bandEntryMarks[0] = centre;
-  bandEntryMarks[1] = width;
-  bandEntryMarks[2] = bandEntryMarks[3] = edges;
+// The pass band by its corners: both given, centre and width to be derived.
+void storeCorners(long double lower, long double upper) {
+  lowerBandEdge = double(lower);
+  upperBandEdge = double(upper);
+  bandEntryMarks[0] = bandEntryMarks[1] = 0;
+  bandEntryMarks[2] = bandEntryMarks[3] = 1;
+}
+
+// The centre (mark 0) or the width (mark 1) given; the corners to be derived.
+void storeGiven(double& value, long double v, int mark) {
+  value = double(v);
+  bandEntryMarks[mark] = 1;
+  bandEntryMarks[2] = bandEntryMarks[3] = 0;
 }
 
 // Every family but the prototype: a new pass band changes the prototype only through a stop
@@ -242,13 +251,10 @@ void TMain::F1Change(TObject*) {
 
   if (!customTime) {
     if (lowPassClass || highPassClass || bandByCentre) {
-      passBandFrequency = userPassBandFrequency = double(v);
-      bandEntryMarks[0] = 1;
-      bandEntryMarks[2] = bandEntryMarks[3] = 0;
+      storeGiven(passBandFrequency, v, 0);
+      userPassBandFrequency = passBandFrequency;
     } else {
-      lowerBandEdge = double(v);
-      upperBandEdge = double(frequencyIn(F2));
-      setBandMarks(false, false, true);
+      storeCorners(v, frequencyIn(F2));
     }
   }
   followNewPassBand(*this, checkedAndShown(Equal));
@@ -265,15 +271,8 @@ void TMain::F2Change(TObject*) {
   LiveUpdatesOff live;
   workingFunction.valid = sfuncFunction.valid = 0;
   const long double v = frequencyIn(F2);
-  if (bandByCentre) {
-    passBandWidth = double(v);
-    bandEntryMarks[1] = 1;
-    bandEntryMarks[2] = bandEntryMarks[3] = 0;
-  } else {
-    upperBandEdge = double(v);
-    lowerBandEdge = double(frequencyIn(F1));
-    setBandMarks(false, false, true);
-  }
+  if (bandByCentre) storeGiven(passBandWidth, v, 1);
+  else storeCorners(frequencyIn(F1), v);
   followNewPassBand(*this, checkedAndShown(Equal) || checkedAndShown(ZigZag));
   restoreStopBandZeros();
   RefreshLayout(*this);
