@@ -212,6 +212,14 @@ struct DesignValues {
   polyl stopBandZerosEntered;
   int stopBandZeroPositions[11] = {};       // from index 1, room for the 10 zeros
 
+  // The mode and layout refresh: its own running guard, whether F1 holds a time (rise or
+  // delay) rather than a frequency, now and at the previous run, and the mark of a ladder
+  // synthesis that only the passive and line modes keep.
+  designflag layoutRefreshBusy = 0;
+  designflag timeSpecActive = 0;
+  designflag timeSpecPrevious = 0;
+  designflag ladderSynthesisMark = 0;
+
   constexpr DesignValues() = default;
 };
 
@@ -334,4 +342,7 @@ inline designflag& zigZagRetry = designValues.zigZagRetry;
 inline polyl& stopBandZeroRatios = designValues.stopBandZeroRatios;
 inline polyl& stopBandZerosEntered = designValues.stopBandZerosEntered;
 inline int (&stopBandZeroPositions)[11] = designValues.stopBandZeroPositions;
-
+inline designflag& layoutRefreshBusy = designValues.layoutRefreshBusy;
+inline designflag& timeSpecActive = designValues.timeSpecActive;
+inline designflag& timeSpecPrevious = designValues.timeSpecPrevious;
+inline designflag& ladderSynthesisMark = designValues.ladderSynthesisMark;

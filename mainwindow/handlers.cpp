@@ -16,7 +16,6 @@ void TMain::FreqIClick(TObject*) {}
 void TMain::TimeIClick(TObject*) {}
 void TMain::IplaneClick(TObject*) {}
 void TMain::idomainClick(TObject*) {}
-void TMain::FilImpClick(TObject*) {}
 void TMain::StopBandClick(TObject*) {}
 void TMain::BWcornersClick(TObject*) {}
 void TMain::DipTypeClick(TObject*) {}

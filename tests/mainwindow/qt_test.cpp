@@ -71,7 +71,11 @@ TEST_F(MainWindowQt, StartWindowPictureShowsTheFactoryDesign) {
   const QRgb back = rgbOf(TMain::kFactoryBackColour);
   const QRgb box = rgbOf(TMain::kFactoryBoxColour);
   EXPECT_TRUE(sameRgb(shot.pixel(Main->FilAttBox->Left() - 2, 100), back));
-  const int boxPixels = countColor(shot, box, rectIn(Main->FilAttBox));
+  const QRect attributes = rectIn(Main->FilAttBox);
+  int boxPixels = 0;
+  for (int y = attributes.top(); y <= attributes.bottom(); ++y)
+    for (int x = attributes.left(); x <= attributes.right(); ++x)
+      boxPixels += near(shot.pixel(x, y), box);
   EXPECT_GT(boxPixels, rectIn(Main->FilAttBox).width() * rectIn(Main->FilAttBox).height() / 8);
   // The passive panel covers the response box: its own cyan fills that place.
   const QRect panel = rectIn(Main->Passive);
@@ -82,13 +86,15 @@ TEST_F(MainWindowQt, StartWindowPictureShowsTheFactoryDesign) {
 
   // Text where the design's values and captions are.
   for (TControl* c : {static_cast<TControl*>(Main->Order), static_cast<TControl*>(Main->F1),
-                      static_cast<TControl*>(Main->Ripple), static_cast<TControl*>(Main->Minf),
-                      static_cast<TControl*>(Main->Maxf), static_cast<TControl*>(Main->Rippletxt),
+                      static_cast<TControl*>(Main->Zeros), static_cast<TControl*>(Main->Minf),
+                      static_cast<TControl*>(Main->Maxf), static_cast<TControl*>(Main->Equal),
                       static_cast<TControl*>(Main->Exit)}) {
     EXPECT_FALSE(inkBounds(shot, rectIn(c)).isNull()) << c->Name();
   }
-  // Hidden controls leave no trace: the termination box's grid is not drawn over the groups.
+  // Hidden controls leave no trace: the termination box's grid is not drawn over the groups,
+  // and a Butterworth design has no ripple to enter.
   EXPECT_FALSE(Main->Zbox->Visible());
+  EXPECT_TRUE(inkBounds(shot, rectIn(Main->Ripple)).isNull());
 }
 
 // Every caption a user should read whole: labels, buttons, check boxes, radio items and box
