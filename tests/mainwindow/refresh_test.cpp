@@ -17,6 +17,7 @@
 #include "app/designvalues.h"
 #include "app/engnumbers.h"
 #include "app/settingsfolder.h"
+#include "app/startup.h"
 #include "mainwindow/main.h"
 #include "mainwindow/refresh.h"
 #include "numeric/constants.h"
@@ -285,6 +286,596 @@ TEST_F(Refresh, EveryDesignShowsTheControlsAndCaptionsOfItsRules) {
       ADD_FAILURE() << row[0] << " " << row[1] << ":" << why.str();
   }
   EXPECT_EQ(faults, 0) << "of " << table.rows.size() << " designs";
+}
+
+// ---- the code tables ----
+
+TEST(RefreshCodes, ResponseTypesFollowTheTypeListWithTheCustomMagnitudeDesign) {
+  using morvane::mainwindow::ResponseTypeCode;
+  // "Gaussian" .. "Custom" keep their index; "Raised Cos" 10, "Matched" 8, "Delay" 9.
+  const int expected[] = {0, 1, 2, 3, 4, 5, 6, 7, 10, 8, 9};
+  for (int i = 0; i < 11; ++i) EXPECT_EQ(ResponseTypeCode(i, 0, 0), expected[i]) << i;
+  EXPECT_EQ(ResponseTypeCode(7, 1, 1), 11);  // "Act S" with "Mag Freq"
+  EXPECT_EQ(ResponseTypeCode(7, 0, 1), 7);   // "Proto S"
+  EXPECT_EQ(ResponseTypeCode(7, 1, 0), 7);   // "S Trans"
+  EXPECT_EQ(ResponseTypeCode(7, 2, 1), 7);   // "Act Z"
+  EXPECT_EQ(ResponseTypeCode(8, 1, 1), 10);  // only the custom entry becomes 11
+  EXPECT_FALSE(ResponseTypeCode(-1, 0, 0));
+  EXPECT_FALSE(ResponseTypeCode(11, 0, 0));
+}
+
+TEST(RefreshCodes, DiscreteTransformsOfBothPanels) {
+  using morvane::mainwindow::DigitalTransformCode;
+  using morvane::mainwindow::SwitchedCapTransformCode;
+  const struct {
+    int item;
+    bool modified;
+    int code;
+  } digital[] = {{0, false, 0}, {1, false, 1}, {2, false, 4}, {3, false, 2}, {4, false, 3},
+                 {0, true, 0},  {1, true, 1},  {2, true, 4},  {3, true, 5},  {4, true, 6}};
+  for (const auto& c : digital)
+    EXPECT_EQ(DigitalTransformCode(c.item, c.modified), c.code) << c.item << c.modified;
+  EXPECT_FALSE(DigitalTransformCode(5, false));
+  EXPECT_FALSE(DigitalTransformCode(-1, true));
+  const int switched[] = {0, 1, 2, 3, 5, 6};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(SwitchedCapTransformCode(i), switched[i]) << i;
+  EXPECT_FALSE(SwitchedCapTransformCode(6));
+}
+
+TEST(RefreshCodes, ActiveImplementationsOfBothPanels) {
+  using morvane::mainwindow::ActiveImplementationCode;
+  using morvane::mainwindow::SwitchedCapImplementationCode;
+  // "Thomas 1", "Thomas 2", "Akerberg", "Pos SAB", "Neg SAB", entry 5, "Parallel", "GIC",
+  // the empty entry.
+  const int active[] = {0, 1, 6, 2, 3, 7, 4, 5, 8};
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(ActiveImplementationCode(i), active[i]) << i;
+  EXPECT_FALSE(ActiveImplementationCode(9));
+  EXPECT_EQ(SwitchedCapImplementationCode(false, 0), 10);
+  EXPECT_EQ(SwitchedCapImplementationCode(false, 1), 11);
+  EXPECT_EQ(SwitchedCapImplementationCode(true, 1), 10);  // every FIR design is a cascade
+  EXPECT_EQ(SwitchedCapImplementationCode(true, -1), 10);
+  EXPECT_FALSE(SwitchedCapImplementationCode(false, 2));
+}
+
+TEST(RefreshCodes, TheImplementationTextSetsExactlyItsModeFlag) {
+  using morvane::mainwindow::SetImplementationMode;
+  const std::pair<const char*, designflag*> modes[] = {{"Passive", &passiveMode},
+                                                       {"Tx Line", &txLineMode},
+                                                       {"Active", &activeMode},
+                                                       {"Sw Cap", &switchedCapMode},
+                                                       {"Digital", &digitalMode}};
+  for (const auto& [text, flag] : modes) {
+    SetImplementationMode(text);
+    for (const auto& [other, otherFlag] : modes) EXPECT_EQ(*otherFlag, other == text) << text;
+  }
+  for (const char* text : {"", "tx line", "Passive ", "Digital2"}) {
+    SetImplementationMode(text);
+    for (const auto& mode : modes) EXPECT_EQ(*mode.second, 0) << '"' << text << '"';
+  }
+  ResetDesignValues();
+}
+
+// ---- the codes as the window derives them ----
+
+TEST_F(Refresh, RaisedCosineLocksTheClassToLowPassAndOtherTypesFreeIt) {
+  apply(m(), {{"class", "BP"}, {"FilType", "8"}});
+  m().RefreshMainForm();
+  EXPECT_EQ(filterType, 10);
+  EXPECT_EQ(m().HiLoPass->ItemIndex(), 0);
+  EXPECT_FALSE(m().HiLoPass->Enabled());
+  apply(m(), {{"FilType", "2"}});
+  m().RefreshMainForm();
+  EXPECT_EQ(filterType, 2);
+  EXPECT_TRUE(m().HiLoPass->Enabled());
+  // The cosine FIR window is low pass too, whatever the response type.
+  apply(m(), {{"FilImp", "Digital"}, {"IIRFIR", "1"}, {"FIRType", "11"}});
+  refreshTimes(m(), 2);
+  EXPECT_EQ(firType, 11);
+  EXPECT_FALSE(m().HiLoPass->Enabled());
+}
+
+TEST_F(Refresh, MatchedAndDelayResponsesTakeATimeInF1AndGiveTheFrequencyBack) {
+  passBandFrequency = 2;
+  m().RefreshMainForm();
+  apply(m(), {{"FilType", "9"}});  // "Matched"
+  m().RefreshMainForm();
+  EXPECT_EQ(filterType, 8);
+  EXPECT_EQ(m().F1->Text(), "3.142");  // the period 2 pi / 2
+  EXPECT_EQ(m().F1txt->Caption(), "Rise Time");
+  m().RefreshMainForm();
+  EXPECT_EQ(m().F1->Text(), "3.142") << "written once, on the change";
+  EXPECT_EQ(passBandFrequency, 2) << "the stored frequency stays";
+  apply(m(), {{"FilType", "10"}});  // "Delay": still a time
+  m().RefreshMainForm();
+  EXPECT_EQ(filterType, 9);
+  EXPECT_EQ(m().F1txt->Caption(), "Delay Time");
+  EXPECT_EQ(m().F1->Text(), "3.142");
+  apply(m(), {{"FilType", "2"}});
+  m().RefreshMainForm();
+  EXPECT_EQ(m().F1->Text(), "2");
+  EXPECT_EQ(m().F1txt->Caption(), "Pass Band Freq");
+  // In hertz the frequency is shown divided by 2 pi.
+  hertzUnits = 1;
+  passBandFrequency = 2 * double(pi) * 50;
+  apply(m(), {{"FilType", "9"}});
+  m().RefreshMainForm();
+  apply(m(), {{"FilType", "2"}});
+  m().RefreshMainForm();
+  EXPECT_EQ(m().F1->Text(), "50");
+}
+
+TEST_F(Refresh, AZeroPassBandFrequencyGivesAFinitePeriod) {
+  passBandFrequency = 0;
+  apply(m(), {{"FilType", "9"}});
+  m().RefreshMainForm();
+  const long double period = ParseEngValue(m().F1->Text());
+  EXPECT_TRUE(std::isfinite(period)) << m().F1->Text();
+  EXPECT_NEAR(double(period / (2 * pi * 1e100L)), 1.0, 1e-3) << m().F1->Text();
+}
+
+TEST_F(Refresh, CustomDesignsByDefinitionAndType) {
+  apply(m(), {{"FilType", "7"}, {"CusDef", "1"}, {"Custom", "1"}});
+  m().RefreshMainForm();
+  EXPECT_EQ(filterType, 11);
+  EXPECT_TRUE(m().MagBox->Visible());
+  EXPECT_FALSE(m().HiLoPass->Visible());
+  apply(m(), {{"CusDef", "0"}});
+  m().RefreshMainForm();
+  EXPECT_EQ(filterType, 7);
+  EXPECT_TRUE(m().CustomBox->Visible());
+  EXPECT_FALSE(m().FilAttBox->Visible());
+  EXPECT_TRUE(m().HiLoPass->Visible());
+}
+
+TEST_F(Refresh, AnFirOrderIsTheTapCountLessOne) {
+  apply(m(), {{"FilImp", "Digital"}, {"IIRFIR", "1"}});
+  const struct {
+    const char* taps;
+    int order;
+    bool poleZeroButton;
+  } cases[] = {{"200", 199, true}, {"", -1, true}, {"201", 200, false}, {" +7x", 6, true},
+               {"-3", -4, true}};
+  for (const auto& c : cases) {
+    apply(m(), {{"Ntaps", c.taps}});
+    refreshTimes(m(), 2);
+    EXPECT_EQ(filterOrder, c.order) << '"' << c.taps << '"';
+    EXPECT_EQ(m().Zplane->Visible(), c.poleZeroButton) << c.taps;
+    EXPECT_TRUE(m().Ntaps->Visible());
+    EXPECT_FALSE(m().Order->Visible());
+    EXPECT_EQ(m().Ordertxt->Caption(), "Taps");
+  }
+  // The switched-capacitor FIR design counts its own taps.
+  apply(m(), {{"FilImp", "Sw_Cap"}, {"SwFir", "1"}, {"Nataps", "20"}});
+  refreshTimes(m(), 2);
+  EXPECT_EQ(filterOrder, 19);
+  EXPECT_TRUE(m().Nataps->Visible());
+  EXPECT_EQ(activeImplementation, 10);
+}
+
+TEST_F(Refresh, ModifiedInvariantsOnlyForInfiniteImpulseResponses) {
+  apply(m(), {{"FilImp", "Digital"}, {"Digital", "3"}, {"Invarmod", "1"}});
+  refreshTimes(m(), 2);
+  EXPECT_EQ(digitalTransform, 5);
+  EXPECT_TRUE(m().Invarmod->Visible());
+  apply(m(), {{"Digital", "4"}});
+  m().RefreshMainForm();
+  EXPECT_EQ(digitalTransform, 6);
+  apply(m(), {{"Digital", "3"}, {"IIRFIR", "1"}});
+  refreshTimes(m(), 2);
+  EXPECT_EQ(digitalTransform, 2);
+  EXPECT_FALSE(m().Invarmod->Visible());
+  // The other modes keep the code.
+  apply(m(), {{"FilImp", "Passive"}});
+  m().RefreshMainForm();
+  EXPECT_EQ(digitalTransform, 2);
+}
+
+TEST_F(Refresh, SamplePeriodFromTheRateOfTheMode) {
+  const struct {
+    const char* mode;
+    const char* frequency;
+    const char* switchRate;
+    double period;
+  } cases[] = {{"Digital", "10", "4", 0.1},   {"Digital", "", "4", 1e50},
+               {"Digital", "0", "4", 1e50},   {"Digital", "-5", "4", 1e50},
+               {"Sw_Cap", "10", "4", 0.25},   {"Passive", "10", "2K", 5e-4},
+               {"Active", "10", "junk", 1e50}};
+  for (const auto& c : cases) {
+    apply(m(), {{"FilImp", c.mode}, {"Frequency", c.frequency}, {"Srate", c.switchRate}});
+    m().RefreshMainForm();
+    EXPECT_DOUBLE_EQ(samplePeriod, c.period) << c.mode << " " << c.frequency;
+  }
+}
+
+// ---- the stop-band entry ----
+
+TEST_F(Refresh, AFrequencyEntryGivesTheRatioByClassAndAZeroDivisorIsFloored) {
+  const struct {
+    const char* cls;
+    double f0, width, fs;
+    long double ratio;
+  } cases[] = {{"LP", 2, 1, 3, 1.5L},     {"HP", 3, 1, 2, 1.5L},  {"BP", 1, 2, 5, 2.5L},
+               {"BS", 1, 5, 2, 2.5L},     {"LP", 0, 1, 3, 3e100L}, {"HP", 3, 1, 0, 3e100L},
+               {"BP", 1, 0, 5, 5e100L},   {"BS", 1, 5, 0, 5e100L}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cls + std::string(" ") + std::to_string(c.f0));
+    apply(m(), {{"class", c.cls}, {"FilType", "6"}, {"StopBand", "1"}});
+    passBandFrequency = c.f0;
+    passBandWidth = c.width;
+    stopBandFrequency = c.fs;
+    m().RefreshMainForm();
+    EXPECT_TRUE(stopBandByFreq);
+    EXPECT_NEAR(double(stopBandRatio / c.ratio), 1.0, 1e-15);
+    EXPECT_EQ(stopBandRatioEntered, stopBandRatio);
+  }
+  // A ratio entry gives the frequency.
+  const struct {
+    const char* cls;
+    long double ratio;
+    double fs;
+  } back[] = {{"LP", 1.5L, 3}, {"HP", 1.5L, 2.0 / 1.5}, {"BP", 2.0L, 2}, {"BS", 0, 1e100}};
+  for (const auto& c : back) {
+    apply(m(), {{"class", c.cls}, {"StopBand", "0"}});
+    passBandFrequency = 2;
+    passBandWidth = 1;
+    stopBandRatio = c.ratio;
+    m().RefreshMainForm();
+    EXPECT_TRUE(stopBandByRatio);
+    EXPECT_NEAR(stopBandFrequency / c.fs, 1.0, 1e-15) << c.cls;
+  }
+}
+
+TEST_F(Refresh, DiplexersOfferRatioAndAttenuationAndTheFrequencyEntryComesBack) {
+  apply(m(), {{"FilType", "6"}, {"StopBand", "2"}});
+  m().RefreshMainForm();
+  apply(m(), {{"class", "D1"}});
+  m().RefreshMainForm();
+  EXPECT_EQ(joined(m().StopBand->Items()), "Ratio,Atten (dB)");
+  EXPECT_EQ(m().StopBand->ItemIndex(), 1);
+  EXPECT_TRUE(stopBandByAtten);
+  apply(m(), {{"class", "LP"}});
+  m().RefreshMainForm();
+  EXPECT_EQ(joined(m().StopBand->Items()), "Ratio,Freq,Atten (dB)");
+  EXPECT_EQ(m().StopBand->ItemIndex(), 2);
+  EXPECT_TRUE(stopBandByAtten);
+  // A frequency entry turns into the ratio it gave, written into F3.
+  apply(m(), {{"StopBand", "1"}});
+  passBandFrequency = 2;
+  stopBandFrequency = 5;
+  m().RefreshMainForm();
+  ASSERT_TRUE(stopBandByFreq);
+  apply(m(), {{"class", "D2"}});
+  m().RefreshMainForm();
+  EXPECT_EQ(m().StopBand->ItemIndex(), 0);
+  EXPECT_TRUE(stopBandByRatio);
+  EXPECT_EQ(m().F3->Text(), "2.5");
+  // Asymmetric designs and the Remez FIR design have no attenuation entry.
+  apply(m(), {{"class", "BP"}, {"Asymmetric", "1"}, {"OrderHi", "5"}});
+  refreshTimes(m(), 2);
+  EXPECT_EQ(joined(m().StopBand->Items()), "Ratio,Freq");
+}
+
+// ---- item lists and panels ----
+
+TEST_F(Refresh, TheLineSourceResistanceOffersTheDiplexersAndActiveTakesThemAway) {
+  apply(m(), {{"FilImp", "Active"}, {"class", "BP"}});
+  m().RefreshMainForm();
+  ASSERT_EQ(m().HiLoPass->Items()->Count(), 4);
+  apply(m(), {{"FilImp", "Tx_Line"}});
+  m().RefreshMainForm();
+  EXPECT_EQ(joined(m().HiLoPass->Items()),
+            "Low Pass,High Pass,Diplexer 1,Band Pass,Band Stop,Diplexer 2");
+  EXPECT_EQ(m().HiLoPass->ItemIndex(), 3) << "the class is kept";
+  EXPECT_EQ(className(), "BP");
+  apply(m(), {{"class", "D1"}});
+  m().RefreshMainForm();
+  apply(m(), {{"FilImp", "Active"}});
+  m().RefreshMainForm();
+  EXPECT_EQ(joined(m().HiLoPass->Items()), "Low Pass,High Pass,Band Pass,Band Stop");
+  EXPECT_EQ(m().HiLoPass->ItemIndex(), 0) << "a diplexer becomes low pass";
+  // Without a line source resistance the line mode has four classes.
+  lineSourceResistance = 0;
+  apply(m(), {{"FilImp", "Tx_Line"}});
+  m().RefreshMainForm();
+  EXPECT_EQ(m().HiLoPass->Items()->Count(), 4);
+}
+
+TEST_F(Refresh, CustomDefinitionsOfferTheZDomainInTheSampledModesOnly) {
+  for (const char* mode : {"Digital", "Sw_Cap", "Passive", "Active", "Sw_Cap", "Tx_Line"}) {
+    apply(m(), {{"FilImp", mode}});
+    m().RefreshMainForm();
+    const bool sampled = mode == std::string("Digital") || mode == std::string("Sw_Cap");
+    EXPECT_EQ(joined(m().CusDef->Items()), sampled ? "Proto S,Act S,Act Z" : "Proto S,Act S")
+        << mode;
+    EXPECT_EQ(m().CusDef->Columns(), sampled ? 3 : 2) << mode;
+  }
+}
+
+TEST_F(Refresh, StriplineAndMicrostripHaveNoEqualizerRaisedCosineOrDelay) {
+  apply(m(), {{"FilImp", "Tx_Line"}, {"Equal", "1"}, {"PhysType", "2"}});
+  m().RefreshMainForm();
+  EXPECT_FALSE(m().Equal->Checked());
+  EXPECT_FALSE(m().Equal->Enabled());
+  EXPECT_TRUE(m().ETsegs->Checked());
+  EXPECT_FALSE(m().ETsegs->Enabled());
+  EXPECT_EQ(m().FilType->Items()->Strings(8), "*********");
+  EXPECT_EQ(m().FilType->Items()->Strings(10), "*********");
+  EXPECT_EQ(m().FilType->Items()->Strings(9), "Matched");
+  apply(m(), {{"PhysType", "0"}});
+  m().RefreshMainForm();
+  EXPECT_TRUE(m().Equal->Enabled());
+  EXPECT_TRUE(m().ETsegs->Enabled());
+  EXPECT_EQ(m().FilType->Items()->Strings(8), "Raised Cos");
+  EXPECT_EQ(m().FilType->Items()->Strings(10), "Delay");
+  // Stripline in another mode changes nothing.
+  apply(m(), {{"FilImp", "Passive"}, {"PhysType", "1"}});
+  m().RefreshMainForm();
+  EXPECT_TRUE(m().Equal->Enabled());
+}
+
+// The panel of the chosen implementation in front of the others at their common place.
+TControl* frontPanel(TMain& m) {
+  TControl* front = nullptr;
+  for (int i = 0; i < m.ControlCount(); ++i) {
+    TControl* c = m.Controls(i);
+    for (TControl* panel : {static_cast<TControl*>(m.DigBox), static_cast<TControl*>(m.Active),
+                            static_cast<TControl*>(m.Passive), static_cast<TControl*>(m.Switch),
+                            static_cast<TControl*>(m.Trans), static_cast<TControl*>(m.Ideal)})
+      if (c == panel && c->Visible()) front = c;
+  }
+  return front;
+}
+
+TEST_F(Refresh, EachImplementationBringsItsPanelToTheFront) {
+  const std::pair<int, TControl*> fronts[] = {{4, m().DigBox}, {2, m().Active}, {0, m().Passive},
+                                              {3, m().Switch}, {1, m().Trans},  {0, m().Passive}};
+  for (const auto& [entry, panel] : fronts) {
+    m().FilImp->userClickItem(entry);  // through the handler
+    EXPECT_EQ(frontPanel(m()), panel) << m().FilImp->Items()->Strings(entry);
+  }
+  // No entry chosen: no mode, and the response buttons lie in front.
+  suppressControlEvents = 1;
+  m().FilImp->setItemIndex(-1);
+  suppressControlEvents = 0;
+  m().RefreshMainForm();
+  EXPECT_EQ(frontPanel(m()), m().Ideal);
+  EXPECT_EQ(passiveMode + activeMode + digitalMode + switchedCapMode + txLineMode, 0);
+}
+
+TEST_F(Refresh, TheStopBandGroupWidensWhereNoPartsListApplies) {
+  apply(m(), {{"FilImp", "Digital"}});
+  m().RefreshMainForm();
+  EXPECT_FALSE(m().Parts1But->Visible());
+  EXPECT_EQ(m().StopBand->Left() + m().StopBand->Width(),
+            m().Parts1But->Left() + m().Parts1But->Width());
+  apply(m(), {{"FilImp", "Active"}});
+  m().RefreshMainForm();
+  EXPECT_EQ(m().StopBand->Width(), stopBandBoxWidth);
+}
+
+TEST_F(Refresh, EditsAndLabelsTakeTheirHeightsFromTheLayoutMetric) {
+  m().RefreshMainForm();
+  for (TControl* c : {static_cast<TControl*>(m().F1), static_cast<TControl*>(m().Zeromax),
+                      static_cast<TControl*>(m().SWclip)})
+    EXPECT_EQ(c->Height(), controlHeight - 1) << c->Name();
+  EXPECT_EQ(m().Maxttxt->Height(), controlHeight - 3);
+}
+
+TEST_F(Refresh, TheSwitchedCapacitorGainMovesBesideTheFirOptionAndBack) {
+  m().RefreshMainForm();
+  const TRect home = m().Sgain->BoundsRect();
+  apply(m(), {{"FilImp", "Sw_Cap"}, {"SwFir", "1"}, {"class", "BP"}});
+  refreshTimes(m(), 2);
+  EXPECT_EQ(m().Sgain->Top(), m().Sccon->Top());
+  EXPECT_EQ(m().Sgain->Left(), m().MinCap->Left());
+  EXPECT_EQ(m().Sgaintxt->Top(), m().Sccontxt->Top());
+  EXPECT_TRUE(m().SwFIRopt->Visible());
+  apply(m(), {{"SwFir", "0"}});
+  m().RefreshMainForm();
+  EXPECT_EQ(m().Sgain->BoundsRect(), home);
+}
+
+// ---- line geometry ----
+
+TEST_F(Refresh, RatioGeometryFollowsThePassBandFrequency) {
+  apply(m(), {{"FilImp", "Tx_Line"}, {"ETtheta", "1"}});
+  segmentLengthNormalised = 0.25L;
+  lineVelocityPercent = 60;
+  lineAliasRatio = 5;
+  passBandFrequency = 2;
+  m().RefreshMainForm();
+  EXPECT_TRUE(m().DTnull->Visible());
+  EXPECT_FALSE(m().ETnull->Visible());
+  const long double length = segmentLength, alias = lineAliasFrequency;
+  EXPECT_NEAR(double(length / (0.25L * 60 * twoPi / 2)), 1.0, 1e-18);
+  EXPECT_NEAR(double(alias), 10.0, 1e-15);
+  // Twice the frequency: half the segment length, twice the alias frequency.
+  passBandFrequency = 4;
+  m().RefreshMainForm();
+  EXPECT_NEAR(double(segmentLength / (length / 2)), 1.0, 1e-18);
+  EXPECT_NEAR(double(lineAliasFrequency / (alias * 2)), 1.0, 1e-18);
+  EXPECT_EQ(m().ETnull->Text(), "20");
+  // In hertz the alias frequency shows in hertz; the length in the chosen unit.
+  hertzUnits = 1;
+  lineUnits = 1;
+  m().RefreshMainForm();
+  EXPECT_NEAR(double(ParseEngValue(m().ETnull->Text())), 20 / (2 * double(pi)), 5e-3);
+  EXPECT_NEAR(double(ParseEngValue(m().ETSo->Text()) / (segmentLength * 3.2808398950131231941L)),
+              1.0, 1e-3);
+  // Unchecked, the ratios follow the entered values.
+  apply(m(), {{"ETtheta", "0"}});
+  segmentLength = 3;
+  lineAliasFrequency = 8;
+  m().RefreshMainForm();
+  EXPECT_TRUE(m().ETnull->Visible());
+  EXPECT_NEAR(double(segmentLengthNormalised / (3 * 4 / (twoPi * 60))), 1.0, 1e-18);
+  EXPECT_NEAR(double(lineAliasRatio), 2.0, 1e-18);
+  EXPECT_EQ(m().DTnull->Text(), "2");
+  // A zero frequency or velocity leaves the values as they are.
+  passBandFrequency = 0;
+  lineVelocityPercent = 0;
+  m().RefreshMainForm();
+  EXPECT_NEAR(double(lineAliasRatio), 2.0, 1e-18);
+  EXPECT_TRUE(std::isfinite(double(segmentLengthNormalised)));
+}
+
+// ---- the complex-termination box ----
+
+TEST_F(Refresh, TheTerminationBoxShowsTheGridOrTheResistanceOfItsDefinition) {
+  m().Zbox->setVisible(true);  // the passive source termination is the one shown
+  const struct {
+    int zdef, xdef, radHz;
+    const char *col0, *col1, *col2;
+    bool jx;
+  } cases[] = {{0, 0, 0, "Frq (R/S)", "Zsource (Mag)", "Zsource (Deg)", false},
+               {1, 0, 1, "Freq (Hz)", "Zsource (Re)", "Zsource (im)", true},
+               {2, 1, 0, "Frq (R/S)", "Zsource (R)", "Zsource (H)", true},
+               {1, 2, 0, "Frq (R/S)", "Zsource (R)", "Zsource (C)", true}};
+  for (const auto& c : cases) {
+    apply(m(), {{"ZdefCirRS", std::to_string(c.zdef)}, {"XdefCirRS", std::to_string(c.xdef)},
+                {"RadHz", std::to_string(c.radHz)}});
+    m().RefreshMainForm();
+    EXPECT_EQ(m().ZgridCirRS->Cells(0, 0), c.col0);
+    EXPECT_EQ(m().ZgridCirRS->Cells(1, 0), c.col1);
+    EXPECT_EQ(m().ZgridCirRS->Cells(2, 0), c.col2);
+    EXPECT_EQ(m().XdefCirRS->Visible(), c.jx);
+    EXPECT_TRUE(m().ZgridCirRS->Visible());
+    EXPECT_TRUE(m().ZtuneCir->Visible());
+    EXPECT_FALSE(m().GenResistorz->Visible());
+  }
+  apply(m(), {{"ZdefCirRS", "3"}});  // "Real"
+  m().RefreshMainForm();
+  EXPECT_FALSE(m().ZgridCirRS->Visible());
+  EXPECT_FALSE(m().ZCirRScomp->Visible());
+  EXPECT_TRUE(m().GenResistorz->Visible());
+  EXPECT_FALSE(m().ZtuneCir->Visible());
+  EXPECT_FALSE(m().ZtuneTrn->Visible());
+  EXPECT_FALSE(m().Zprint->Visible());
+  EXPECT_FALSE(m().Zorder->Visible());
+  // The line load: the last shown definition is the one edited, with the load's titles.
+  m().ZdefCirRS->setVisible(false);
+  m().ZdefTrnRL->setVisible(true);
+  apply(m(), {{"ZdefTrnRL", "0"}, {"ZTrnRLcomp", "1"}});
+  m().RefreshMainForm();
+  EXPECT_EQ(m().ZgridTrnRL->Cells(1, 0), "Zload (Mag)");
+  EXPECT_TRUE(m().ZtuneTrn->Visible());
+  EXPECT_TRUE(m().ZorTrnRL->Visible());
+  EXPECT_TRUE(m().Zorder->Visible());
+}
+
+// ---- guards ----
+
+struct Guards {
+  designflag events = suppressControlEvents, layout = suppressLayoutRefresh,
+             busy = layoutRefreshBusy, realTime = realTimeUpdates,
+             changes = suppressDesignChanged;
+  bool operator==(const Guards&) const = default;
+};
+
+TEST_F(Refresh, ARefreshFromAHandlerItTriggeredReturnsAtOnce) {
+  // The class lock runs the class group's click handler with the control-event guard clear.
+  apply(m(), {{"class", "BP"}, {"FilType", "8"}});
+  int nested = 0;
+  m().HiLoPass->OnClick = [&](TObject*) {
+    ++nested;
+    const Guards before;
+    EXPECT_EQ(before.busy, 1);
+    EXPECT_EQ(before.realTime, 0) << "the handlers never re-run the windows";
+    filterType = -99;  // a run would derive it again
+    m().RefreshMainForm();
+    EXPECT_EQ(filterType, -99);
+    EXPECT_TRUE(Guards() == before);
+    filterType = 10;
+  };
+  realTimeUpdates = 1;
+  const Guards outside;
+  m().RefreshMainForm();
+  EXPECT_EQ(nested, 1);
+  EXPECT_TRUE(Guards() == outside);
+  EXPECT_EQ(realTimeUpdates, 1);
+  EXPECT_EQ(layoutRefreshBusy, 0);
+  EXPECT_EQ(suppressControlEvents, 0);
+  // With the control-event guard set by the caller it is set again afterwards.
+  suppressControlEvents = 1;
+  m().RefreshMainForm();
+  EXPECT_EQ(suppressControlEvents, 1);
+  suppressControlEvents = 0;
+  // While the layout refresh is suppressed nothing runs.
+  suppressLayoutRefresh = 1;
+  filterType = -99;
+  m().RefreshMainForm();
+  EXPECT_EQ(filterType, -99);
+  suppressLayoutRefresh = 0;
+}
+
+TEST_F(Refresh, TheLineHandlersReReadTheirEditsWithTheLayoutRefreshSuppressed) {
+  int reads = 0;
+  m().ETnull->OnChange = [&](TObject*) { ++reads; };
+  apply(m(), {{"FilImp", "Tx_Line"}, {"ETtheta", "1"}});
+  lineAliasRatio = 3;
+  passBandFrequency = 2;
+  m().RefreshMainForm();
+  EXPECT_EQ(reads, 1) << "the text change fires the edit's handler, which then returns";
+}
+
+// ---- the implementation handler ----
+
+TEST_F(Refresh, ChangingTheImplementationRewritesTheStopBandEntryAndTheCutOff) {
+  stopBandRatio = 1.5L;
+  m().FilImp->userClickItem(4);
+  EXPECT_EQ(m().F3->Text(), "1.5");
+  EXPECT_EQ(enteredCutOffAtten, passBandAtten);
+  // Back to passive with the standard cut-off unchecked: 3 and -3 both give -3 dB.
+  for (const char* text : {"3", "-3"}) {
+    apply(m(), {{"StandardCut", "0"}, {"CutOffAtten", text}});
+    m().FilImp->userClickItem(4);
+    m().FilImp->userClickItem(0);
+    EXPECT_EQ(passBandAtten, -3) << text;
+    EXPECT_EQ(enteredCutOffAtten, -3) << text;
+  }
+  // An attenuation entry is written with four digits, a frequency in the entry unit.
+  apply(m(), {{"FilType", "6"}, {"StopBand", "2"}});
+  stopBandAtten = 45.678;
+  m().FilImp->userClickItem(2);
+  EXPECT_EQ(m().F3->Text(), "45.68");
+  apply(m(), {{"StopBand", "1"}});
+  stopBandFrequency = 2 * double(pi) * 1000;
+  hertzUnits = 1;
+  m().FilImp->userClickItem(1);
+  EXPECT_EQ(m().F3->Text(), "1 K");
+}
+
+TEST_F(Refresh, ChangingTheImplementationOfADiplexerRebuildsTheDesignTwice) {
+  int changes = 0;
+  SetDesignChangedObserver([&] { ++changes; });
+  m().FilImp->userClickItem(1);
+  EXPECT_EQ(changes, 0);
+  apply(m(), {{"class", "D1"}});
+  m().FilImp->userClickItem(0);
+  EXPECT_EQ(changes, 2);
+  // The handler stays quiet while the control events are suppressed.
+  suppressControlEvents = 1;
+  m().FilImp->setItemIndex(2);
+  suppressControlEvents = 0;
+  EXPECT_EQ(passiveMode, 1);
+}
+
+TEST_F(Refresh, ChangingTheImplementationClearsTheMarksItNames) {
+  discreteFunction.valid = 1;
+  sfuncFunction.valid = 1;
+  workingFunction.valid = 0;
+  ladderSynthesisMark = 1;
+  m().FilImp->userClickItem(1);  // line: the ladder mark stays
+  EXPECT_EQ(ladderSynthesisMark, 1);
+  EXPECT_EQ(discreteFunction.valid, 0);
+  EXPECT_EQ(workingFunction.valid, 1) << "takes the transfer function's mark";
+  apply(m(), {{"GenBias", "1"}, {"FilImp", "Passive"}});
+  m().RefreshMainForm();
+  ASSERT_EQ(includeSourceBias, 1);
+  m().FilImp->userClickItem(2);
+  EXPECT_EQ(sfuncFunction.valid, 0);
+  EXPECT_EQ(workingFunction.valid, 0);
+  EXPECT_EQ(ladderSynthesisMark, 0);
 }
 
 }  // namespace
