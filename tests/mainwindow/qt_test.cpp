@@ -179,4 +179,38 @@ TEST_F(MainWindowQt, EveryShownCaptionFitsItsControl) {
   EXPECT_TRUE(clipped.empty()) << "all shown: " << ::testing::PrintToString(clipped);
 }
 
+// Choosing each implementation through the list, as a user clicks it: the refresh brings its
+// panel to the front, which is what the window shows at the panels' place. One picture per
+// entry: mainwindow_choice_<entry>.png.
+TEST_F(MainWindowQt, ChoosingAnImplementationShowsItsPanel) {
+  Application->CreateForm(Main);
+  ASSERT_NE(Main, nullptr);
+  pumpQt();
+  QWidget* window = backend->widgetOf(Main);
+  ASSERT_NE(window, nullptr);
+  const std::pair<int, TGroupBox*> choices[] = {{1, Main->Trans},  {2, Main->Active},
+                                                {3, Main->Switch}, {4, Main->DigBox},
+                                                {0, Main->Passive}};
+  for (const auto& [entry, panel] : choices) {
+    const std::string text = Main->FilImp->Items()->Strings(entry);
+    SCOPED_TRACE(text);
+    Main->FilImp->userClickItem(entry);
+    pumpQt();
+    QImage shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    std::string file = "mainwindow_choice_" + text + ".png";
+    for (char& c : file)
+      if (c == ' ') c = '_';
+    EXPECT_TRUE(shot.save(QDir::current().filePath(QString::fromStdString(file)), "PNG"));
+    // The widget under the panels' place belongs to the chosen panel, and the pixels there
+    // are those of the panel alone.
+    const QRect place = rectIn(panel);
+    QWidget* hit = window->childAt(place.topLeft() + QPoint(place.width() / 2, 6));
+    QWidget* panelWidget = backend->widgetOf(panel);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_TRUE(hit == panelWidget || panelWidget->isAncestorOf(hit))
+        << hit->objectName().toStdString();
+    EXPECT_EQ(shot.copy(place), panelWidget->grab().toImage().convertToFormat(QImage::Format_RGB32));
+  }
+}
+
 }  // namespace
