@@ -234,22 +234,22 @@ void TMain::RefreshMainForm() {
     Ntaps->setVisible(true);
     Order->setVisible(false);
     Nataps->setVisible(false);
-    FIRType->BringToFront();
-    SwFIRType->SendToBack();
+    ToFront(FIRType);
+    ToBack(SwFIRType);
     filterOrder = orderOf(Ntaps);
   } else if (firDesign && switchedCapMode) {
     Nataps->setVisible(true);
     Order->setVisible(false);
     Ntaps->setVisible(false);
-    SwFIRType->BringToFront();
-    FIRType->SendToBack();
+    ToFront(SwFIRType);
+    ToBack(FIRType);
     const int labelDistance = Sgaintxt->Left() - Sgain->Left();
     Sgain->setTop(Sccon->Top());
     Sgain->setLeft(MinCap->Left());
     Sgaintxt->setTop(Sccontxt->Top());
     Sgaintxt->setLeft(MinCap->Left() + labelDistance);
-    SwFIRopt->SendToBack();
-    Sgain->BringToFront();
+    ToBack(SwFIRopt);
+    ToFront(Sgain);
     filterOrder = orderOf(Nataps);
   } else if (filterType == 11) {
     filterOrder = orderOf(MagOrder);
@@ -265,8 +265,8 @@ void TMain::RefreshMainForm() {
     Order->setVisible(true);
     Ntaps->setVisible(false);
     Nataps->setVisible(false);
-    FIRType->SendToBack();
-    SwFIRType->SendToBack();
+    ToBack(FIRType);
+    ToBack(SwFIRType);
     filterOrder = orderOf(Order);
   }
   if (firDesign) filterOrder -= 1;
@@ -284,7 +284,7 @@ void TMain::RefreshMainForm() {
   const bool allPole = filterType == 0 || filterType == 1 || filterType == 10 ||
                        ((filterType == 2 || filterType == 3) && stopBandZeroCount == 0);
   const bool leapFrogClass = lowPassClass || (bandPassClass && !on(Asymmetric));
-  ActType->Items()->setStrings(5, leapFrogClass && allPole ? "Leap Frog" : kNoTopology);
+  SetEntry(ActType, 5, leapFrogClass && allPole ? "Leap Frog" : kNoTopology);
 
   // 16, 17.
   ApplyActivePanelRules(*this);
@@ -303,7 +303,7 @@ void TMain::RefreshMainForm() {
                     : switchedCapMode ? Switch
                     : txLineMode      ? Trans
                                       : Ideal;
-  front->BringToFront();
+  ToFront(front);
 
   // 20. Type and class groups; the class flags again when the class group reappears.
   const bool classWasHidden = !HiLoPass->Visible();
@@ -395,13 +395,13 @@ void TMain::RefreshMainForm() {
     Equal->setEnabled(false);
     ETsegs->setChecked(true);
     ETsegs->setEnabled(false);
-    FilType->Items()->setStrings(8, kFilTypeHidden);
-    FilType->Items()->setStrings(10, kFilTypeHidden);
+    SetEntry(FilType, 8, kFilTypeHidden);
+    SetEntry(FilType, 10, kFilTypeHidden);
   } else if (!Equal->Enabled()) {
     Equal->setEnabled(true);
     ETsegs->setEnabled(true);
-    FilType->Items()->setStrings(8, "Raised Cos");
-    FilType->Items()->setStrings(10, "Delay");
+    SetEntry(FilType, 8, "Raised Cos");
+    SetEntry(FilType, 10, "Delay");
   }
 
   // 33.

@@ -57,6 +57,21 @@ bool sPlaneWindowShown() { return false; }
 
 }  // namespace
 
+void ToFront(TControl* c) {
+  const TWinControl* p = c->Parent();
+  if (p != nullptr && p->Controls(p->ControlCount() - 1) != c) c->BringToFront();
+}
+
+void ToBack(TControl* c) {
+  const TWinControl* p = c->Parent();
+  if (p != nullptr && p->Controls(0) != c) c->SendToBack();
+}
+
+void SetEntry(TRadioGroup* group, int index, const char* text) {
+  TStrings* items = group->Items();
+  if (index < items->Count() && items->Strings(index) != text) items->setStrings(index, text);
+}
+
 // 1: order controls, before the high-side order is reset.
 void ApplyOrderRules(TMain& m, const RefreshRun& run) {
   const Design d;
@@ -106,7 +121,7 @@ void ApplyAttributeRules(TMain& m) {
 // 3: the active panel.
 void ApplyActivePanelRules(TMain& m) {
   const Design d;
-  m.DrawActive->BringToFront();
+  ToFront(m.DrawActive);
   const bool hasZeros = d.typeIn(2, 3) && d.zeros > 0;
   const int classItem = item(m.HiLoPass);
   const bool evenOrderModOn = shown(m.EvenOrder) && m.EvenOrder->Checked();
@@ -157,11 +172,11 @@ void ApplySwitchedCapRules(TMain& m, const RefreshRun& run) {
   show(m.SwAlias, !d.fir && !customZ && (item(m.SwDigital) == 0 || !shown(m.SwDigital)));
   show(m.SwFIRType, d.fir && !customZ && d.switchedCap);
   show(m.SwFIRopt, d.switchedCap && d.fir && (d.BP || d.HP || d.BS) && firType <= 8);
-  m.SwFIRopt->SendToBack();
-  m.Sgain->BringToFront();
+  ToBack(m.SwFIRopt);
+  ToFront(m.Sgain);
   show({m.SwFir, m.MinCap, m.Sgain}, !customZ);
   show(m.Sgaintxt, shown(m.Sgain));
-  if (shown(m.SwFIRopt)) m.SwFIRopt->BringToFront();
+  if (shown(m.SwFIRopt)) ToFront(m.SwFIRopt);
   show({m.SWcin, m.SWcintxt, m.SWgain, m.SWgaintxt}, !m.SWideal->Checked());
 }
 
@@ -266,8 +281,8 @@ void ApplyResponseAndDiplexerRules(TMain& m) {
   show(m.DipType, d.diplexer);
 
   if (shown(m.Dcen1)) {
-    m.Dcen1->BringToFront();
-    m.Dcen2->BringToFront();
+    ToFront(m.Dcen1);
+    ToFront(m.Dcen2);
   }
   const bool besideCorners = shown(m.BWcorners) || shown(m.BWd);
   m.GausTrans->setLeft(m.BWcorners->Left() + (besideCorners ? m.BWcorners->Width() + 2 : 0));
@@ -276,8 +291,7 @@ void ApplyResponseAndDiplexerRules(TMain& m) {
     static const char* const kFirst[] = {"Hi/Lo", "BP 1", "BP 2"};
     static const char* const kSecond[] = {"BP/BS", "Triplexer 1", "Triplexer 2"};
     const char* const* texts = d.D1 ? kFirst : kSecond;
-    for (int i = 0; i < 3 && i < m.DipType->Items()->Count(); ++i)
-      m.DipType->Items()->setStrings(i, texts[i]);
+    for (int i = 0; i < 3; ++i) SetEntry(m.DipType, i, texts[i]);
   }
 }
 
@@ -422,11 +436,11 @@ void ApplyDesignBoxRules(TMain& m) {
   show(m.CustomBox, d.type == 7);
   show(m.FilAttBox, !shown(m.CustomBox));
   show(m.MagBox, d.type == 11);
-  if (shown(m.MagBox)) m.MagBox->BringToFront();
+  if (shown(m.MagBox)) ToFront(m.MagBox);
   show({m.AlpCos, m.AlpCostxt}, (d.digital || d.switchedCap) && (firType == 9 || firType == 10));
   if (shown(m.AlpCos)) {
-    m.AlpCos->BringToFront();
-    m.AlpCostxt->BringToFront();
+    ToFront(m.AlpCos);
+    ToFront(m.AlpCostxt);
   }
 }
 

@@ -20,6 +20,12 @@ struct RefreshRun {
   bool customZDesign = false;
 };
 
+// Stacking and entry edits that leave an unchanged window untouched, so that a refresh that
+// changes nothing tells the window system nothing.
+void ToFront(TControl* c);
+void ToBack(TControl* c);
+void SetEntry(TRadioGroup* group, int index, const char* text);
+
 void ApplyOrderRules(TMain& m, const RefreshRun& run);             // 1
 void ApplyAttributeRules(TMain& m);                                // 2
 void ApplyActivePanelRules(TMain& m);                              // 3
