@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "app/designchange.h"
@@ -269,7 +270,7 @@ void TMain::RefreshMainForm() {
     ToBack(SwFIRType);
     filterOrder = orderOf(Order);
   }
-  if (firDesign) filterOrder -= 1;
+  if (firDesign && filterOrder > std::numeric_limits<int>::min()) filterOrder -= 1;
 
   // 13. Asymmetric order.
   run.asymmetricOn = on(Asymmetric);

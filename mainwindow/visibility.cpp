@@ -18,8 +18,9 @@ namespace {
 struct Design {
   int type = filterType;
   bool fir = firDesign != 0;
-  int order = filterOrder;
-  int orderHi = filterOrderHi;
+  // Wide enough that sums of any two orders read from the edits cannot overflow.
+  long long order = filterOrder;
+  long long orderHi = filterOrderHi;
   int zeros = stopBandZeroCount;
   int impl = activeImplementation;
   bool LP = lowPassClass != 0, HP = highPassClass != 0, BP = bandPassClass != 0;
@@ -33,8 +34,8 @@ struct Design {
   bool typeIn(int lo, int hi) const { return type >= lo && type <= hi; }
 };
 
-bool odd(int n) { return n % 2 != 0; }
-bool even(int n) { return n % 2 == 0; }
+bool odd(long long n) { return n % 2 != 0; }
+bool even(long long n) { return n % 2 == 0; }
 
 bool shown(const TControl* c) { return c->Visible(); }
 // A check box counts as on only when it is checked and shown.
@@ -226,7 +227,7 @@ void ApplyBandAndStopBandRules(TMain& m, const RefreshRun& run) {
   show(m.CosAlpha, d.type == 10 && !d.fir);
   show({m.DataTrans, m.DataTrans2, m.RootRaise}, shown(m.CosAlpha));
   show(m.DataTrans3, false);
-  const int n = d.BP && d.orderHi == 0 ? 2 * d.order : d.order;
+  const long long n = d.BP && d.orderHi == 0 ? 2 * d.order : d.order;
   show(m.Anosecond, n + d.orderHi >= 4 && (d.LP || d.HP || d.BP) &&
                         (d.impl == 2 || d.impl == 3) &&
                         (d.type <= 3 || d.type == 7 || d.type == 10));

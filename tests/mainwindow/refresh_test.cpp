@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <set>
 #include <sstream>
@@ -286,6 +287,111 @@ TEST_F(Refresh, EveryDesignShowsTheControlsAndCaptionsOfItsRules) {
       ADD_FAILURE() << row[0] << " " << row[1] << ":" << why.str();
   }
   EXPECT_EQ(faults, 0) << "of " << table.rows.size() << " designs";
+}
+
+// The layout cases the rules are known by, written out control by control.
+TEST_F(Refresh, TheKnownLayoutCases) {
+  const struct {
+    const char* what;
+    Settings settings;
+    std::vector<const char*> shown, hidden;
+  } cases[] = {
+      {"Butterworth low pass, order 3",
+       {{"FilType", "2"}, {"Order", "3"}},
+       {"Zeros", "Equal"},
+       {"Ripple", "StopBand", "F3", "EvenOrder"}},
+      {"Butterworth low pass, order 4", {{"FilType", "2"}, {"Order", "4"}}, {}, {"EvenOrder"}},
+      {"Chebyshev I low pass, order 4", {{"FilType", "3"}, {"Order", "4"}}, {"EvenOrder"}, {}},
+      {"elliptic band pass, even order, even-order mode",
+       {{"FilType", "6"}, {"class", "BP"}, {"Order", "4"}, {"EvenOrder", "1"}},
+       {"EvenPass", "EvenStop"},
+       {}},
+      {"the same, asymmetric with another high order",
+       {{"FilType", "6"}, {"class", "BP"}, {"Order", "4"}, {"EvenOrder", "1"},
+        {"Asymmetric", "1"}, {"OrderHi", "5"}},
+       {"OrderHi"},
+       {"EvenPass", "EvenStop"}},
+      {"the same with equal orders",
+       {{"FilType", "6"}, {"class", "BP"}, {"Order", "4"}, {"EvenOrder", "1"},
+        {"Asymmetric", "1"}, {"OrderHi", "4"}},
+       {"EvenPass", "EvenStop"},
+       {}},
+      {"asymmetric elliptic line design, even low order",
+       {{"FilImp", "Tx_Line"}, {"FilType", "6"}, {"class", "BP"}, {"Order", "4"},
+        {"Asymmetric", "1"}, {"OrderHi", "5"}},
+       {},
+       {"Trefl"}},
+      {"asymmetric elliptic line design, even high order",
+       {{"FilImp", "Tx_Line"}, {"FilType", "6"}, {"class", "BP"}, {"Order", "3"},
+        {"Asymmetric", "1"}, {"OrderHi", "4"}},
+       {},
+       {"Trefl"}},
+      {"asymmetric elliptic line design, both orders odd",
+       {{"FilImp", "Tx_Line"}, {"FilType", "6"}, {"class", "BP"}, {"Order", "3"},
+        {"Asymmetric", "1"}, {"OrderHi", "5"}},
+       {"Trefl"},
+       {}},
+      {"stop-band zeros with a high order of 3 or more only",
+       {{"FilType", "2"}, {"class", "BP"}, {"Order", "1"}, {"Asymmetric", "1"},
+        {"OrderHi", "3"}},
+       {"Zeros"},
+       {}},
+      {"a low order of 3 and a high order of 2",
+       {{"FilType", "2"}, {"class", "BP"}, {"Order", "3"}, {"Asymmetric", "1"},
+        {"OrderHi", "2"}},
+       {"Zeros"},
+       {}},
+      {"order 1 and high order 2",
+       {{"FilType", "2"}, {"class", "BP"}, {"Order", "1"}, {"Asymmetric", "1"},
+        {"OrderHi", "2"}},
+       {},
+       {"Zeros"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    settle(m(), 0, c.settings);
+    for (const char* name : c.shown)
+      EXPECT_TRUE(dynamic_cast<TControl*>(m().FindComponent(name))->Visible()) << name;
+    for (const char* name : c.hidden)
+      EXPECT_FALSE(dynamic_cast<TControl*>(m().FindComponent(name))->Visible()) << name;
+  }
+  // A positive SAB band pass with the high/low stages.
+  settle(m(), 0, {{"FilImp", "Active"}, {"ActType", "3"}, {"class", "BP"}, {"HiLoStages", "1"}});
+  EXPECT_TRUE(m().HiLoStages->Visible());
+  EXPECT_TRUE(m().PosPart->Visible());
+  EXPECT_EQ(m().PosPart->Caption(), "Equal Parts Gain");
+}
+
+// Any text in the order and rate edits: the refresh derives what it reads and never fails.
+TEST_F(Refresh, AnyTextInTheOrderAndRateEdits) {
+  const std::string digits(10000, '9');
+  const struct {
+    std::string text;
+    int order;
+  } texts[] = {{"", 0},          {"-", 0},
+               {"1e999999", 1},  {"nan", 0},
+               {"0", 0},         {digits, std::numeric_limits<int>::max()},
+               {"-" + digits, std::numeric_limits<int>::min()}};
+  const Settings modes[] = {{{"FilImp", "Passive"}, {"class", "BP"}, {"Asymmetric", "1"}},
+                            {{"FilImp", "Tx_Line"}, {"FilType", "6"}, {"class", "BP"},
+                             {"Asymmetric", "1"}},
+                            {{"FilImp", "Digital"}, {"IIRFIR", "1"}},
+                            {{"FilImp", "Sw_Cap"}, {"SwFir", "1"}},
+                            {{"FilImp", "Active"}, {"FilType", "4"}, {"ActType", "3"}}};
+  for (const Settings& mode : modes) {
+    for (const auto& t : texts) {
+      SCOPED_TRACE(mode[0].second + " " + t.text.substr(0, 12));
+      settle(m(), 0, mode);
+      apply(m(), {{"Order", t.text}, {"OrderHi", t.text}, {"Ntaps", t.text}, {"Nataps", t.text},
+                  {"FIRtaps", t.text}, {"Frequency", t.text}, {"Srate", t.text}});
+      refreshTimes(m(), 2);
+      const int expected = firDesign && t.order > std::numeric_limits<int>::min() ? t.order - 1
+                                                                                  : t.order;
+      EXPECT_EQ(filterOrder, expected);
+      EXPECT_GE(samplePeriod, 0);
+      EXPECT_FALSE(std::isnan(samplePeriod));
+    }
+  }
 }
 
 // ---- the code tables ----
