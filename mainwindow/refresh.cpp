@@ -146,10 +146,19 @@ class GuardValue {
 void TMain::RefreshMainForm() {
   // 1. Guard.
   if (suppressLayoutRefresh || layoutRefreshBusy) return;
+  // 35. End, also when a handler it runs throws: the control-event guard and real-time
+  //     updates back as they were, the refresh no longer busy.
+  struct EndOfRun {
+    designflag events = suppressControlEvents;
+    designflag realTime = realTimeUpdates;
+    ~EndOfRun() {
+      suppressControlEvents = events;
+      layoutRefreshBusy = 0;
+      realTimeUpdates = realTime;
+    }
+  } end;
   layoutRefreshBusy = 1;
-  const designflag savedEvents = suppressControlEvents;
   suppressControlEvents = 1;
-  const designflag savedRealTime = realTimeUpdates;
   realTimeUpdates = 0;
   RefreshRun run;
 
@@ -410,11 +419,6 @@ void TMain::RefreshMainForm() {
 
   // 34.
   ApplyHeightRules(*this);
-
-  // 35.
-  suppressControlEvents = savedEvents;
-  layoutRefreshBusy = 0;
-  realTimeUpdates = savedRealTime;
 }
 
 // Step 25: the stop-band list for the class, then the stop-band values of its entry.

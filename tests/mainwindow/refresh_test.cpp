@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -906,6 +907,14 @@ TEST_F(Refresh, ARefreshFromAHandlerItTriggeredReturnsAtOnce) {
   m().RefreshMainForm();
   EXPECT_EQ(suppressControlEvents, 1);
   suppressControlEvents = 0;
+  // A handler that throws leaves the guards as they were before the refresh.
+  m().HiLoPass->OnClick = nullptr;
+  apply(m(), {{"FilType", "2"}, {"class", "BP"}});
+  m().RefreshMainForm();
+  apply(m(), {{"FilType", "9"}});
+  m().HiLoPass->OnClick = [](TObject*) { throw std::runtime_error("handler"); };
+  EXPECT_THROW(m().RefreshMainForm(), std::runtime_error);
+  EXPECT_TRUE(Guards() == outside);
   // While the layout refresh is suppressed nothing runs.
   suppressLayoutRefresh = 1;
   filterType = -99;
