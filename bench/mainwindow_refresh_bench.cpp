@@ -95,58 +95,34 @@ void switching(benchmark::State& state, bool paint) {
   pump();
 }
 
-void BM_RefreshFactoryDesign(benchmark::State& state) {
-  morvane::SetBackend(nullptr);
-  steady(state, kFactory);
-}
-BENCHMARK(BM_RefreshFactoryDesign)->Unit(benchmark::kMicrosecond);
+enum class Run { factory, crowded, switching, switchingPainted };
 
-void BM_RefreshCrowdedDesign(benchmark::State& state) {
-  morvane::SetBackend(nullptr);
-  steady(state, kCrowded);
-}
-BENCHMARK(BM_RefreshCrowdedDesign)->Unit(benchmark::kMicrosecond);
-
-void BM_RefreshSwitchingDesigns(benchmark::State& state) {
-  morvane::SetBackend(nullptr);
-  switching(state, false);
-}
-BENCHMARK(BM_RefreshSwitchingDesigns)->Unit(benchmark::kMicrosecond);
-
+void BM_Refresh(benchmark::State& state, bool mirrored, Run run) {
 #if defined(MORVANE_HAVE_QT_BACKEND)
-
-void BM_RefreshFactoryDesignWithQt(benchmark::State& state) {
-  ensureBackend();
-  morvane::SetBackend(morvane::qt::backend());
-  steady(state, kFactory);
-  morvane::SetBackend(nullptr);
-}
-BENCHMARK(BM_RefreshFactoryDesignWithQt)->Unit(benchmark::kMicrosecond);
-
-void BM_RefreshCrowdedDesignWithQt(benchmark::State& state) {
-  ensureBackend();
-  morvane::SetBackend(morvane::qt::backend());
-  steady(state, kCrowded);
-  morvane::SetBackend(nullptr);
-}
-BENCHMARK(BM_RefreshCrowdedDesignWithQt)->Unit(benchmark::kMicrosecond);
-
-void BM_RefreshSwitchingDesignsWithQt(benchmark::State& state) {
-  ensureBackend();
-  morvane::SetBackend(morvane::qt::backend());
-  switching(state, false);
-  morvane::SetBackend(nullptr);
-}
-BENCHMARK(BM_RefreshSwitchingDesignsWithQt)->Unit(benchmark::kMicrosecond);
-
-void BM_RefreshSwitchingDesignsWithQtPainted(benchmark::State& state) {
-  ensureBackend();
-  morvane::SetBackend(morvane::qt::backend());
-  switching(state, true);
-  morvane::SetBackend(nullptr);
-}
-BENCHMARK(BM_RefreshSwitchingDesignsWithQtPainted)->Unit(benchmark::kMicrosecond);
-
+  if (mirrored) ensureBackend();
+  morvane::SetBackend(mirrored ? morvane::qt::backend() : nullptr);
+#else
+  if (mirrored) return state.SkipWithError("no Qt backend in this build");
 #endif
+  switch (run) {
+    case Run::factory: steady(state, kFactory); break;
+    case Run::crowded: steady(state, kCrowded); break;
+    case Run::switching: switching(state, false); break;
+    case Run::switchingPainted: switching(state, true); break;
+  }
+  morvane::SetBackend(nullptr);
+}
+BENCHMARK_CAPTURE(BM_Refresh, FactoryDesign, false, Run::factory)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Refresh, CrowdedDesign, false, Run::crowded)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Refresh, SwitchingDesigns, false, Run::switching)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Refresh, FactoryDesignWithQt, true, Run::factory)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Refresh, CrowdedDesignWithQt, true, Run::crowded)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Refresh, SwitchingDesignsWithQt, true, Run::switching)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Refresh, SwitchingDesignsWithQtPainted, true, Run::switchingPainted)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
