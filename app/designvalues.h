@@ -212,15 +212,22 @@ struct DesignValues {
   polyl stopBandZerosEntered;
   int stopBandZeroPositions[11] = {};       // from index 1, room for the 10 zeros
 
+  // The mode and layout refresh: its own running guard, whether F1 holds a time (rise or
+  // delay) rather than a frequency, now and at the previous run, and the mark of a ladder
+  // synthesis that only the passive and line modes keep.
+  designflag layoutRefreshBusy = 0;
+  designflag timeSpecActive = 0;
+  designflag timeSpecPrevious = 0;
+  designflag ladderSynthesisMark = 0;
+
   // Design-change invalidation and the band entries: a design change that keeps the band
   // edits as they are (the pole-zero editing), the ladder synthesis' success mark that the
   // passive invalidation re-arms, the mark that keeps F1..F3 from storing while the band
-  // definition rewrites them, the running mark of the mode and layout refresh, and the
-  // request that the next Transfer Function command rebuild its copies.
+  // definition rewrites them, and the request that the next Transfer Function command
+  // rebuild its copies.
   designflag skipFrequencyReapply = 0;
   designflag ladderSynthesisOk = 1;
   designflag bandEditsUpdating = 0;
-  designflag layoutRefreshBusy = 0;
   designflag transferFunctionRebuildPending = 0;
 
   constexpr DesignValues() = default;
@@ -345,9 +352,12 @@ inline designflag& zigZagRetry = designValues.zigZagRetry;
 inline polyl& stopBandZeroRatios = designValues.stopBandZeroRatios;
 inline polyl& stopBandZerosEntered = designValues.stopBandZerosEntered;
 inline int (&stopBandZeroPositions)[11] = designValues.stopBandZeroPositions;
+inline designflag& layoutRefreshBusy = designValues.layoutRefreshBusy;
+inline designflag& timeSpecActive = designValues.timeSpecActive;
+inline designflag& timeSpecPrevious = designValues.timeSpecPrevious;
+inline designflag& ladderSynthesisMark = designValues.ladderSynthesisMark;
 
 inline designflag& skipFrequencyReapply = designValues.skipFrequencyReapply;
 inline designflag& ladderSynthesisOk = designValues.ladderSynthesisOk;
 inline designflag& bandEditsUpdating = designValues.bandEditsUpdating;
-inline designflag& layoutRefreshBusy = designValues.layoutRefreshBusy;
 inline designflag& transferFunctionRebuildPending = designValues.transferFunctionRebuildPending;

@@ -14,7 +14,6 @@ void TMain::FreqIClick(TObject*) {}
 void TMain::TimeIClick(TObject*) {}
 void TMain::IplaneClick(TObject*) {}
 void TMain::idomainClick(TObject*) {}
-void TMain::FilImpClick(TObject*) {}
 void TMain::OrderChange(TObject*) {}
 void TMain::NtapsChange(TObject*) {}
 void TMain::OrderHiChange(TObject*) {}

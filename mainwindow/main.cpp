@@ -285,4 +285,3 @@ void TMain::KelvaroLinkClick(TObject*) { OpenWebPage(makerHomePage); }
 void TMain::FindOrderClick(TObject*) {}
 void TMain::DataClick(TObject*) {}
 
-void TMain::RefreshMainForm() {}
