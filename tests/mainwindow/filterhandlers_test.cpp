@@ -152,8 +152,9 @@ TEST_F(FilterEntry, BandValuesMatchExactReferences) {
       const std::map<std::string, int> classItem = {
           {"lowpass", 0}, {"highpass", 1}, {"bandpass", 3}, {"bandstop", 4}};
       setClass(classItem.at(r[1]));
-      passBandFrequency = double(ref(r[2]));
-      passBandWidth = double(ref(r[3]));
+      setByCentre(true);
+      type(m->F1, r[2]);
+      type(m->F2, r[3]);
       setStopBand(kind == "ratio" ? 1 : 0);
       type(m->F3, r[4]);
       if (kind == "ratio") {
@@ -255,6 +256,15 @@ TEST_F(FilterEntry, MatchedAndDelayTypesTakeATimeInEitherUnit) {
 
 TEST_F(FilterEntry, MatchedFirSamplesAtTheOrderTimesThePassBand) {
   setClass(0);
+  quietly([&] {
+    m->FilImp->setItemIndex(4);  // Digital
+    m->IIRFIR->setItemIndex(1);  // FIR
+    m->FIRType->setItemIndex(13);
+    m->Ntaps->setText("21");
+  });
+  // The layout refresh derives the FIR codes; the FIR choice counts as it was shown before.
+  m->RefreshMainForm();
+  m->RefreshMainForm();
   firDesign = 1;
   firType = 13;
   digitalMode = 1;
@@ -283,7 +293,7 @@ TEST_F(FilterEntry, StopBandEntries) {
   EXPECT_EQ(stopBandAtten, 40.0);
 
   // A stop-band frequency over a pass band of 0 divides by the floor.
-  passBandFrequency = 0.0;
+  type(m->F1, "0");
   setStopBand(1);
   type(m->F3, "3");
   EXPECT_NEAR(double(stopBandRatio), 3e100, 3e85);
@@ -395,7 +405,7 @@ TEST_F(FilterEntry, OneKeystrokeRunsEachHandlerAsOftenAsTheGuardsAllow) {
        {{"F1Change", 1}, {"RefreshMainForm", 1}, {"RefreshOpenWindows", 1}}},
       {"Elliptic, stop band by frequency", 6, 1, false, 0, reentered},
       {"Butterworth, delay equalized", 2, 0, true, 0, reentered},
-      {"Elliptic, asymmetric", 6, 0, false, 3, reentered},
+      {"Elliptic, asymmetric", 6, 0, false, 4, reentered},
   };
   for (const KeystrokeCase& c : cases) {
     ResetDesignValues();
@@ -403,8 +413,13 @@ TEST_F(FilterEntry, OneKeystrokeRunsEachHandlerAsOftenAsTheGuardsAllow) {
     setByCentre(true);
     setType(c.type);
     setStopBand(c.stopBand);
-    quietly([&] { m->Equal->setChecked(c.equalize); });
+    quietly([&] {
+      m->Equal->setChecked(c.equalize);
+      m->Asymmetric->setChecked(c.orderHi != 0);
+      m->OrderHi->setText(std::to_string(c.orderHi));
+    });
     filterOrderHi = c.orderHi;
+    m->RefreshMainForm();  // the layout of the design: which edits and boxes are shown
     realTimeUpdates = 1;
     type(m->F1, "1.5");
     forget();

@@ -32,6 +32,8 @@ class HandlersQt : public QtTest {
     suppressControlEvents = 0;
     lowPassClass = 0;
     bandPassClass = 1;
+    Main->RefreshMainForm();  // the band pass's edits shown
+    pumpQt();
   }
   void TearDown() override {
     QtTest::TearDown();
