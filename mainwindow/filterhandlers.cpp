@@ -68,7 +68,6 @@ class HeldFlag {
   ~HeldFlag() { flag_ = saved_; }
   HeldFlag(const HeldFlag&) = delete;
   HeldFlag& operator=(const HeldFlag&) = delete;
-  designflag saved() const { return saved_; }
 
  private:
   designflag& flag_;
