@@ -216,6 +216,24 @@ struct DesignValues {
   // source resistance (only the prototype moved to the pass-band frequency is built).
   designflag terminationSearchActive = 0;
 
+  // The mode and layout refresh: its own running guard, whether F1 holds a time (rise or
+  // delay) rather than a frequency, now and at the previous run, and the mark of a ladder
+  // synthesis that only the passive and line modes keep.
+  designflag layoutRefreshBusy = 0;
+  designflag timeSpecActive = 0;
+  designflag timeSpecPrevious = 0;
+  designflag ladderSynthesisMark = 0;
+
+  // Design-change invalidation and the band entries: a design change that keeps the band
+  // edits as they are (the pole-zero editing), the ladder synthesis' success mark that the
+  // passive invalidation re-arms, the mark that keeps F1..F3 from storing while the band
+  // definition rewrites them, and the request that the next Transfer Function command
+  // rebuild its copies.
+  designflag skipFrequencyReapply = 0;
+  designflag ladderSynthesisOk = 1;
+  designflag bandEditsUpdating = 0;
+  designflag transferFunctionRebuildPending = 0;
+
   constexpr DesignValues() = default;
 };
 
@@ -339,3 +357,13 @@ inline polyl& stopBandZeroRatios = designValues.stopBandZeroRatios;
 inline polyl& stopBandZerosEntered = designValues.stopBandZerosEntered;
 inline int (&stopBandZeroPositions)[11] = designValues.stopBandZeroPositions;
 inline designflag& terminationSearchActive = designValues.terminationSearchActive;
+
+inline designflag& layoutRefreshBusy = designValues.layoutRefreshBusy;
+inline designflag& timeSpecActive = designValues.timeSpecActive;
+inline designflag& timeSpecPrevious = designValues.timeSpecPrevious;
+inline designflag& ladderSynthesisMark = designValues.ladderSynthesisMark;
+
+inline designflag& skipFrequencyReapply = designValues.skipFrequencyReapply;
+inline designflag& ladderSynthesisOk = designValues.ladderSynthesisOk;
+inline designflag& bandEditsUpdating = designValues.bandEditsUpdating;
+inline designflag& transferFunctionRebuildPending = designValues.transferFunctionRebuildPending;

@@ -724,6 +724,14 @@ class TMain : public TForm {
   void readDialogFolders(std::initializer_list<TOpenDialog*> dialogs, const char* folderFile);
   void showHints();
   bool firstActivation_ = true;
+
+  // The mode and layout refresh's own steps and what it keeps between runs: the place of
+  // the switched-capacitor gain edit as the first run found it.
+  void refreshStopBandEntry(bool asymmetricOn);
+  void refreshLineGeometry();
+  bool sgainPlaced_ = false;
+  int sgainLeft_ = 0;
+  int sgainTop_ = 0;
 };
 
 // The main window's form variable: set while it exists.

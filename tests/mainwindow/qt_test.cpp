@@ -71,7 +71,11 @@ TEST_F(MainWindowQt, StartWindowPictureShowsTheFactoryDesign) {
   const QRgb back = rgbOf(TMain::kFactoryBackColour);
   const QRgb box = rgbOf(TMain::kFactoryBoxColour);
   EXPECT_TRUE(sameRgb(shot.pixel(Main->FilAttBox->Left() - 2, 100), back));
-  const int boxPixels = countColor(shot, box, rectIn(Main->FilAttBox));
+  const QRect attributes = rectIn(Main->FilAttBox);
+  int boxPixels = 0;
+  for (int y = attributes.top(); y <= attributes.bottom(); ++y)
+    for (int x = attributes.left(); x <= attributes.right(); ++x)
+      boxPixels += near(shot.pixel(x, y), box);
   EXPECT_GT(boxPixels, rectIn(Main->FilAttBox).width() * rectIn(Main->FilAttBox).height() / 8);
   // The passive panel covers the response box: its own cyan fills that place.
   const QRect panel = rectIn(Main->Passive);
@@ -82,13 +86,15 @@ TEST_F(MainWindowQt, StartWindowPictureShowsTheFactoryDesign) {
 
   // Text where the design's values and captions are.
   for (TControl* c : {static_cast<TControl*>(Main->Order), static_cast<TControl*>(Main->F1),
-                      static_cast<TControl*>(Main->Ripple), static_cast<TControl*>(Main->Minf),
-                      static_cast<TControl*>(Main->Maxf), static_cast<TControl*>(Main->Rippletxt),
+                      static_cast<TControl*>(Main->Zeros), static_cast<TControl*>(Main->Minf),
+                      static_cast<TControl*>(Main->Maxf), static_cast<TControl*>(Main->Equal),
                       static_cast<TControl*>(Main->Exit)}) {
     EXPECT_FALSE(inkBounds(shot, rectIn(c)).isNull()) << c->Name();
   }
-  // Hidden controls leave no trace: the termination box's grid is not drawn over the groups.
+  // Hidden controls leave no trace: the termination box's grid is not drawn over the groups,
+  // and a Butterworth design has no ripple to enter.
   EXPECT_FALSE(Main->Zbox->Visible());
+  EXPECT_TRUE(inkBounds(shot, rectIn(Main->Ripple)).isNull());
 }
 
 // Every caption a user should read whole: labels, buttons, check boxes, radio items and box
@@ -171,6 +177,40 @@ TEST_F(MainWindowQt, EveryShownCaptionFitsItsControl) {
   pumpQt();
   const std::vector<std::string> clipped = clippedCaptions(window);
   EXPECT_TRUE(clipped.empty()) << "all shown: " << ::testing::PrintToString(clipped);
+}
+
+// Choosing each implementation through the list, as a user clicks it: the refresh brings its
+// panel to the front, which is what the window shows at the panels' place. One picture per
+// entry: mainwindow_choice_<entry>.png.
+TEST_F(MainWindowQt, ChoosingAnImplementationShowsItsPanel) {
+  Application->CreateForm(Main);
+  ASSERT_NE(Main, nullptr);
+  pumpQt();
+  QWidget* window = backend->widgetOf(Main);
+  ASSERT_NE(window, nullptr);
+  const std::pair<int, TGroupBox*> choices[] = {{1, Main->Trans},  {2, Main->Active},
+                                                {3, Main->Switch}, {4, Main->DigBox},
+                                                {0, Main->Passive}};
+  for (const auto& [entry, panel] : choices) {
+    const std::string text = Main->FilImp->Items()->Strings(entry);
+    SCOPED_TRACE(text);
+    Main->FilImp->userClickItem(entry);
+    pumpQt();
+    QImage shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    std::string file = "mainwindow_choice_" + text + ".png";
+    for (char& c : file)
+      if (c == ' ') c = '_';
+    EXPECT_TRUE(shot.save(QDir::current().filePath(QString::fromStdString(file)), "PNG"));
+    // The widget under the panels' place belongs to the chosen panel, and the pixels there
+    // are those of the panel alone.
+    const QRect place = rectIn(panel);
+    QWidget* hit = window->childAt(place.topLeft() + QPoint(place.width() / 2, 6));
+    QWidget* panelWidget = backend->widgetOf(panel);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_TRUE(hit == panelWidget || panelWidget->isAncestorOf(hit))
+        << hit->objectName().toStdString();
+    EXPECT_EQ(shot.copy(place), panelWidget->grab().toImage().convertToFormat(QImage::Format_RGB32));
+  }
 }
 
 }  // namespace
