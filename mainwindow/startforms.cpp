@@ -10,11 +10,6 @@ void nameHidden(TForm* form, const char* name, const char* caption) {
 
 }  // namespace
 
-Tgraphics::Tgraphics(TComponent* Owner) : TForm(Owner) {
-  nameHidden(this, "graphics", "Monitor Graph");
-  AfterConstruction();
-}
-
 TAddZeros::TAddZeros(TComponent* Owner) : TForm(Owner) {
   nameHidden(this, "AddZeros", "Add Stop Band Zeros");
   AfterConstruction();

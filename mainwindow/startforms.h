@@ -1,17 +1,13 @@
 // The hidden forms the program creates at start after the main window and keeps for the whole
-// run: the drawing surface of graphs and schematics, the stop-band zeros dialog and the
-// initial-settings page. Their contents come with the graph, zeros and settings work.
+// run: the drawing surface of graphs and schematics (app/graphicsform.h, so that the painters
+// below the main window reach it), the stop-band zeros dialog and the initial-settings page.
+// The contents of the last two come with the zeros and settings work.
 #pragma once
 
 #include <string>
 
+#include "app/graphicsform.h"
 #include "gui/gui.h"
-
-class Tgraphics : public TForm {
- public:
-  explicit Tgraphics(TComponent* Owner);
-  std::string ClassName() const override { return "Tgraphics"; }
-};
 
 class TAddZeros : public TForm {
  public:
@@ -25,7 +21,6 @@ class TInitialize : public TForm {
   std::string ClassName() const override { return "TInitialize"; }
 };
 
-inline Tgraphics* graphics = nullptr;
 inline TAddZeros* AddZeros = nullptr;
 inline TInitialize* Initialize = nullptr;
 
