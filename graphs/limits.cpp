@@ -126,8 +126,13 @@ void markFixed(data& rec, int axis, int defaultsAxis) {
 
 // The kind's held block takes the limits of all six axes and the division counts.
 void storeHeldLimits(const data& rec, int kind) {
-  (void)rec;
-  (void)kind;
+  heldlimits& held = heldGraphLimits[kind];
+  for (int i = 0; i < graphAxes; ++i) {
+    held.minimum[i] = rec.userMin[i];
+    held.maximum[i] = rec.userMax[i];
+  }
+  held.divisions[0] = rec.userDivs[0];
+  if (isPoleZero(rec)) held.divisions[1] = rec.userDivs[1];
 }
 
 }  // namespace
