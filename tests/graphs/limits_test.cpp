@@ -155,9 +155,9 @@ TEST_F(LimitsTest, GroupsFollowTheShownCurvesAndTheirLabelStyle) {
   const int axes[6] = {1, 2, 2, 0, 0, 0};
   std::copy(axes, axes + 6, rec->curveAxis);
   run([](TLimits& d) {
-    EXPECT_EQ(d.graf1label->Caption(), "Magnitude (dB)");
+    EXPECT_EQ(d.graf1label->Caption(), "Mag (dB)");
     EXPECT_EQ(d.graf2label->Caption(), "Phase (Deg)");
-    EXPECT_EQ(d.graf3label->Caption(), "Group Delay (Sec)");
+    EXPECT_EQ(d.graf3label->Caption(), "Grp Delay (Sec)");
     EXPECT_EQ(d.graf3max->Text(), FormatEngValueDouble(2.5e-3, 4, false, ""));
     EXPECT_EQ(d.graf3maxtxt->Caption(), "Default = " + FormatEngValueDouble(2.5e-3, 4, false, ""));
     EXPECT_EQ(d.graf2min->Text(), "-180");

@@ -89,9 +89,9 @@ TEST_F(ReadoutTest, PressShowsTheFrequencyAndTheShownCurvesInterpolatedAtThePoin
     EXPECT_EQ(texts[1], buf);
     EXPECT_EQ(texts[2], FormatEngValueDouble(delay, 4, false, "Sec"));
     // And the closed forms, which the interpolation approaches between the points.
-    EXPECT_NEAR(dB, MagnitudeDb2(omega), 1e-3 * std::max(1.0, std::fabs(MagnitudeDb2(omega))));
-    EXPECT_NEAR(deg, PhaseDeg2(omega), 1e-3 * std::fabs(PhaseDeg2(omega)));
-    EXPECT_NEAR(delay, GroupDelay2(omega), 1e-3 * GroupDelay2(omega));
+    EXPECT_NEAR(dB, fixtureMagDb(omega), 1e-3 * std::max(1.0, std::fabs(fixtureMagDb(omega))));
+    EXPECT_NEAR(deg, fixturePhaseDeg(omega), 1e-3 * std::fabs(fixturePhaseDeg(omega)));
+    EXPECT_NEAR(delay, fixtureDelay(omega), 1e-3 * fixtureDelay(omega));
     EXPECT_TRUE(note->Visible());
     EXPECT_TRUE(line->Visible());
     EXPECT_EQ(line->Left(), px);
