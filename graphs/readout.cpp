@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "app/engnumbers.h"
+#include "app/graphicsform.h"
 #include "app/startup.h"
+#include "graphs/plotter.h"
 #include "numeric/mathl.h"
 
 namespace {
@@ -308,4 +310,28 @@ void ReevaluateGraphMarkers(data& rec, TImage* note, TImage* line) {
   rec.rightDown = 0;
   rec.leftDown = leftDown;
   rec.readoutOnly = readoutOnly;
+}
+
+void PrintGraph(const std::string& title, TForm* form, data& rec, data& base) {
+  TComponent* owner = graphics != nullptr && graphics->PrintDialog1 != nullptr
+                          ? static_cast<TComponent*>(graphics->PrintDialog1)
+                          : static_cast<TComponent*>(Application);
+  TPrintDialog* dialog = new TPrintDialog(owner);
+  if (dialog->Execute()) {
+    if (rec.overlayMode) {
+      form->Print();
+    } else {
+      TPrinter* printer = Printer();
+      printer->setOrientation(poLandscape);
+      printer->setTitle(title);
+      printer->BeginDoc();
+      if (rec.isFreqGraph) {
+        PlotFreqGraph(rec, base, form, true, false);
+      } else if (rec.isTimeGraph) {
+        PlotTimeGraph(rec, base, form, true, false);
+      }
+      printer->EndDoc();
+    }
+  }
+  delete dialog;
 }
