@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
+#include <memory>
 
 #include "fixtures.h"
 
@@ -51,6 +54,34 @@ inline void FillButterworth3(data& r) {
     r.curve[4][j] = phase;
   }
   fixtureExtremes(r);
+}
+
+// A refill as the response code makes it: new curves, titles and ranges, while what the
+// window owns (switches, base switch, overlay image, markers, plot geometry) stays.
+template <class Fill>
+void Refill(data& rec, Fill fill) {
+  const auto keep = std::make_unique<data>(rec);
+  fill(rec);
+  rec.showMag = keep->showMag;
+  rec.showPhase = keep->showPhase;
+  rec.showDelay = keep->showDelay;
+  rec.magInDb = keep->magInDb;
+  rec.phaseInDeg = keep->phaseInDeg;
+  rec.showStep = keep->showStep;
+  rec.showRamp = keep->showRamp;
+  rec.showImpulse = keep->showImpulse;
+  rec.showBase = keep->showBase;
+  rec.overlayImage = keep->overlayImage;
+  rec.plotOrigin = keep->plotOrigin;
+  rec.plotSize = keep->plotSize;
+  rec.markerCount = keep->markerCount;
+  std::copy(std::begin(keep->markerXFrac), std::end(keep->markerXFrac), rec.markerXFrac);
+  std::copy(std::begin(keep->markerYFrac), std::end(keep->markerYFrac), rec.markerYFrac);
+  std::copy(std::begin(keep->clickXFrac), std::end(keep->clickXFrac), rec.clickXFrac);
+  std::copy(std::begin(keep->clickYFrac), std::end(keep->clickYFrac), rec.clickYFrac);
+  std::copy(std::begin(keep->markerLabelDx), std::end(keep->markerLabelDx), rec.markerLabelDx);
+  std::copy(std::begin(keep->markerPoint), std::end(keep->markerPoint), rec.markerPoint);
+  std::memcpy(rec.markerText, keep->markerText, sizeof rec.markerText);
 }
 
 // The plot area an 870 x 640 window gives with a 26-pixel band.
