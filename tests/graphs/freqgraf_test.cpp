@@ -325,12 +325,11 @@ TEST_F(GraphWindowTest, TextPanelListsTheShownCurvesAndFollowsToggles) {
   w->phase->userClick();
   EXPECT_FALSE(w->DataBox->Visible());
 
-  // Save writes the table; read back, its columns are the curves to the 5 digits shown.
+  // Save writes the table; read back, its columns are the curves to the 5 digits shown. The
+  // file stays beside the test for tests/graphs/check_saved_table.py.
   w->Text->userClick();
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("morvane-text-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  const std::filesystem::path file = dir / "table.dat";
+  const std::filesystem::path file = std::filesystem::current_path() / "graphs_saved_table.dat";
+  std::filesystem::remove(file);
   morvane::DialogAnswers::pushSave(file.string());
   w->SaveDat->userClick();
   std::ifstream in(file);
@@ -348,7 +347,6 @@ TEST_F(GraphWindowTest, TextPanelListsTheShownCurvesAndFollowsToggles) {
       EXPECT_NEAR(rows[j][c + 1], v, 1e-4 * std::fabs(v) + 1e-300) << j << " " << c;
     }
   }
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(GraphWindowTest, PrintDrawsALandscapeJobAndACancelledDialogPrintsNothing) {
