@@ -365,6 +365,16 @@ TEST_F(GraphWindowTest, PrintDrawsALandscapeJobAndACancelledDialogPrintsNothing)
   for (const auto& r : page.surface->records())
     titleDrawn = titleDrawn || (r.op == TRecordingDevice::Op::Text && r.text == "Frequency Response");
   EXPECT_TRUE(titleDrawn);
+
+  // In overlay mode the window itself is printed, as it looks on screen.
+  w->graph.overlayMode = 1;
+  morvane::DialogAnswers::pushPrint(true);
+  w->print->userClick();
+  ASSERT_EQ(Printer()->JobCount(), jobs + 2);
+  const auto& records = Printer()->Pages().back().surface->records();
+  ASSERT_FALSE(records.empty());
+  EXPECT_EQ(records.back().op, TRecordingDevice::Op::CopyRect);
+  EXPECT_EQ(records.back().source, w->surface());
 }
 
 TEST_F(GraphWindowTest, FreezeMakesAnIndependentCopyAtTheNextCascadePlace) {
