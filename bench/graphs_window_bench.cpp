@@ -5,28 +5,18 @@
 
 #if defined(MORVANE_HAVE_QT_BACKEND)
 
-#include "app/designobjects.h"
-#include "app/graphicsform.h"
-#include "app/startup.h"
 #include "bench/qt_support.h"
 #include "graphs/freqgraf.h"
-#include "gui/gui.h"
 #include "tests/graphs/graph_records.h"
+#include "tests/graphs/window_setup.h"
 
 namespace {
 
 void BM_ReadoutMouseMove(benchmark::State& state) {
   ensureBackend();
   Application->Reset();
-  controlHeight = toolbarHeight = 26;
-  buttonWidth = 36;
-  buttonGap = 2;
-  graphics = new Tgraphics(Application);
-  freqGraphDefaults = data_init();
-  freqGraphDefaults.magnitude = freqGraphDefaults.phase = freqGraphDefaults.groupDelay = 1;
-  freqGraphDefaults.decibels = freqGraphDefaults.degrees = 1;
-  nextGraphDefaults = &freqGraphDefaults;
-  auto* w = new TFreqGraf(Application);
+  graphtest::SetUpWindowState();
+  auto* w = graphtest::NewGraphWindow<TFreqGraf>(freqGraphDefaults, "Frequency Response");
   graphtest::Refill(w->graph, morvane::test::fillFrequencyFixture);
   w->Show();
   drain();
@@ -40,9 +30,8 @@ void BM_ReadoutMouseMove(benchmark::State& state) {
     x = (x + 7) % w->graph.plotSize.x;
   }
   w->userMouseUp(mbLeft, 0, left + x, y);
+  graphtest::TearDownWindowState();
   Application->Reset();
-  graphics = nullptr;
-  nextGraphDefaults = nullptr;
   drain();
 }
 BENCHMARK(BM_ReadoutMouseMove)->Unit(benchmark::kMicrosecond);

@@ -163,6 +163,41 @@ double AxisRangeFloor(const data& rec, int axis) {
 
 }  // namespace morvane
 
+namespace {
+
+// Control columns and rows of the dialog's panel.
+constexpr int col1 = 60, col2 = 170, col3 = 280, colDivs = 420, editWidth = 90;
+constexpr int titleTop = 40, maxTop = 60, minTop = 108, restoreTop = 150;
+
+// The six controls of limit group n: title, maximum and its default, minimum and its
+// default, restore button, in one column; all hidden until a record fills the group.
+std::vector<morvane::ControlRow> groupRows(int n, int col, TLabel* TLimits::*title,
+                                           TEdit* TLimits::*max, TLabel* TLimits::*maxText,
+                                           TEdit* TLimits::*min, TLabel* TLimits::*minText,
+                                           TButton* TLimits::*restore,
+                                           void (TLimits::*onRestore)(TObject*)) {
+  using K = TControlKind;
+  const std::string g = "graf" + std::to_string(n);
+  const TFontState small = sansSerif(11);
+  return {
+      {.kind = K::Label, .name = g + "label", .field = title, .parent = "Panel1",
+       .bounds = {col, titleTop}, .visible = false, .font = sansSerif(15)},
+      {.kind = K::Edit, .name = g + "max", .field = max, .parent = "Panel1",
+       .bounds = {col, maxTop, editWidth, 21}, .text = "", .visible = false, .font = small},
+      {.kind = K::Label, .name = g + "maxtxt", .field = maxText, .parent = "Panel1",
+       .bounds = {col, maxTop + 23}, .visible = false, .font = small},
+      {.kind = K::Edit, .name = g + "min", .field = min, .parent = "Panel1",
+       .bounds = {col, minTop, editWidth, 21}, .text = "", .visible = false, .font = small},
+      {.kind = K::Label, .name = g + "mintxt", .field = minText, .parent = "Panel1",
+       .bounds = {col, minTop + 23}, .visible = false, .font = small},
+      {.kind = K::Button, .name = "res" + std::to_string(n) + "def", .field = restore,
+       .parent = "Panel1", .bounds = {col, restoreTop, editWidth, 22},
+       .caption = "Restore Defaults", .visible = false, .font = small, .onClick = onRestore},
+  };
+}
+
+}  // namespace
+
 TLimits::TLimits(TComponent* Owner) : TForm(Owner) {
   setDesignName("Limits");
   setCaption("Change Form Limits");
@@ -173,12 +208,10 @@ TLimits::TLimits(TComponent* Owner) : TForm(Owner) {
   setClientHeight(214);
 
   using K = TControlKind;
-  constexpr int col1 = 60, col2 = 170, col3 = 280, colDivs = 420, editWidth = 90;
-  constexpr int titleTop = 40, maxTop = 60, minTop = 108, restoreTop = 150;
   const TFontState small = sansSerif(11);
   const TFontState medium = sansSerif(15);
-  const morvane::ControlRow rows[] = {
-      {.kind = K::Panel, .name = "Panel1", .field = &TLimits::Panel1, .bounds = {8, 6, 553, 201},
+  const morvane::ControlRow head[] = {
+      {.kind = K::Panel, .name = "Panel1", .field = &TLimits::Panel1, .bounds = {8, 8, 553, 201},
        .color = clAqua},
       {.kind = K::Label, .name = "Label1", .field = &TLimits::Label1, .parent = "Panel1",
        .bounds = {8, 8}, .caption = "Select Desired Graph Limits", .font = sansSerif(19)},
@@ -192,48 +225,22 @@ TLimits::TLimits(TComponent* Owner) : TForm(Owner) {
        .bounds = {12, maxTop + 3}, .caption = "Max", .font = small},
       {.kind = K::Label, .name = "Min", .field = &TLimits::Min, .parent = "Panel1",
        .bounds = {12, minTop + 3}, .caption = "Min", .font = small},
-      // Group 1.
-      {.kind = K::Label, .name = "graf1label", .field = &TLimits::graf1label, .parent = "Panel1",
-       .bounds = {col1, titleTop}, .visible = false, .font = medium},
-      {.kind = K::Edit, .name = "graf1max", .field = &TLimits::graf1max, .parent = "Panel1",
-       .bounds = {col1, maxTop, editWidth, 21}, .text = "", .visible = false, .font = small},
-      {.kind = K::Label, .name = "graf1maxtxt", .field = &TLimits::graf1maxtxt,
-       .parent = "Panel1", .bounds = {col1, maxTop + 23}, .visible = false, .font = small},
-      {.kind = K::Edit, .name = "graf1min", .field = &TLimits::graf1min, .parent = "Panel1",
-       .bounds = {col1, minTop, editWidth, 21}, .text = "", .visible = false, .font = small},
-      {.kind = K::Label, .name = "graf1mintxt", .field = &TLimits::graf1mintxt,
-       .parent = "Panel1", .bounds = {col1, minTop + 23}, .visible = false, .font = small},
-      {.kind = K::Button, .name = "res1def", .field = &TLimits::res1def, .parent = "Panel1",
-       .bounds = {col1, restoreTop, editWidth, 22}, .caption = "Restore Defaults",
-       .visible = false, .font = small, .onClick = &TLimits::res1defClick},
-      // Group 2.
-      {.kind = K::Label, .name = "graf2label", .field = &TLimits::graf2label, .parent = "Panel1",
-       .bounds = {col2, titleTop}, .visible = false, .font = medium},
-      {.kind = K::Edit, .name = "graf2max", .field = &TLimits::graf2max, .parent = "Panel1",
-       .bounds = {col2, maxTop, editWidth, 21}, .text = "", .visible = false, .font = small},
-      {.kind = K::Label, .name = "graf2maxtxt", .field = &TLimits::graf2maxtxt,
-       .parent = "Panel1", .bounds = {col2, maxTop + 23}, .visible = false, .font = small},
-      {.kind = K::Edit, .name = "graf2min", .field = &TLimits::graf2min, .parent = "Panel1",
-       .bounds = {col2, minTop, editWidth, 21}, .text = "", .visible = false, .font = small},
-      {.kind = K::Label, .name = "graf2mintxt", .field = &TLimits::graf2mintxt,
-       .parent = "Panel1", .bounds = {col2, minTop + 23}, .visible = false, .font = small},
-      {.kind = K::Button, .name = "res2def", .field = &TLimits::res2def, .parent = "Panel1",
-       .bounds = {col2, restoreTop, editWidth, 22}, .caption = "Restore Defaults",
-       .visible = false, .font = small, .onClick = &TLimits::res2defClick},
-      // Group 3, whose place the second division count takes on pole-zero plots.
-      {.kind = K::Label, .name = "graf3label", .field = &TLimits::graf3label, .parent = "Panel1",
-       .bounds = {col3, titleTop}, .visible = false, .font = medium},
-      {.kind = K::Edit, .name = "graf3max", .field = &TLimits::graf3max, .parent = "Panel1",
-       .bounds = {col3, maxTop, editWidth, 21}, .text = "", .visible = false, .font = small},
-      {.kind = K::Label, .name = "graf3maxtxt", .field = &TLimits::graf3maxtxt,
-       .parent = "Panel1", .bounds = {col3, maxTop + 23}, .visible = false, .font = small},
-      {.kind = K::Edit, .name = "graf3min", .field = &TLimits::graf3min, .parent = "Panel1",
-       .bounds = {col3, minTop, editWidth, 21}, .text = "", .visible = false, .font = small},
-      {.kind = K::Label, .name = "graf3mintxt", .field = &TLimits::graf3mintxt,
-       .parent = "Panel1", .bounds = {col3, minTop + 23}, .visible = false, .font = small},
-      {.kind = K::Button, .name = "res3def", .field = &TLimits::res3def, .parent = "Panel1",
-       .bounds = {col3, restoreTop, editWidth, 22}, .caption = "Restore Defaults",
-       .visible = false, .font = small, .onClick = &TLimits::res3defClick},
+  };
+  morvane::BuildControls(this, head);
+  morvane::BuildControls(this, groupRows(1, col1, &TLimits::graf1label, &TLimits::graf1max,
+                                         &TLimits::graf1maxtxt, &TLimits::graf1min,
+                                         &TLimits::graf1mintxt, &TLimits::res1def,
+                                         &TLimits::res1defClick));
+  morvane::BuildControls(this, groupRows(2, col2, &TLimits::graf2label, &TLimits::graf2max,
+                                         &TLimits::graf2maxtxt, &TLimits::graf2min,
+                                         &TLimits::graf2mintxt, &TLimits::res2def,
+                                         &TLimits::res2defClick));
+  morvane::BuildControls(this, groupRows(3, col3, &TLimits::graf3label, &TLimits::graf3max,
+                                         &TLimits::graf3maxtxt, &TLimits::graf3min,
+                                         &TLimits::graf3mintxt, &TLimits::res3def,
+                                         &TLimits::res3defClick));
+  // The second division count, in group 3's place, and the division count.
+  const morvane::ControlRow rows[] = {
       {.kind = K::Label, .name = "divslabelx", .field = &TLimits::divslabelx,
        .parent = "Panel1", .bounds = {col3, titleTop}, .caption = "No. of Divisions",
        .visible = false, .font = medium},

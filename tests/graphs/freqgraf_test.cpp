@@ -21,6 +21,7 @@
 #include "graph_records.h"
 #include "graphs/limits.h"
 #include "graphs/timegraf.h"
+#include "window_setup.h"
 
 namespace {
 
@@ -31,49 +32,21 @@ class GraphWindowTest : public ::testing::Test {
   void SetUp() override {
     Application->Reset();
     Screen->setSize(1600, 1000);
-    controlHeight = toolbarHeight = 26;
-    buttonWidth = 36;
-    buttonGap = 2;
-    cascadeOriginX = 100;
-    cascadeOriginY = 200;
-    cascadeStep = 20;
-    cascadeIndex = 0;
-    cascadeCount = 4;
-    paintingBusy = false;
-    dataTextRefresh = 0;
-    for (auto& h : holdLimits) h = 0;
-    for (auto& b : heldGraphLimits) b = heldlimits{};
-    colourScheme = colourscheme();
-    graphics = new Tgraphics(Application);
-    freqGraphDefaults = data_init();
-    freqGraphDefaults.magnitude = freqGraphDefaults.phase = freqGraphDefaults.groupDelay = 1;
-    freqGraphDefaults.decibels = freqGraphDefaults.degrees = 1;
-    timeGraphDefaults = data_init();
-    timeGraphDefaults.step = timeGraphDefaults.ramp = timeGraphDefaults.impulse = 1;
-    morvane::DialogAnswers::clear();
+    SetUpWindowState();
   }
   void TearDown() override {
     Application->OnModalLoop = nullptr;
     delete Limits;
     Limits = nullptr;
-    for (auto& h : holdLimits) h = 0;
-    graphics = nullptr;
-    nextGraphDefaults = nullptr;
-    morvane::DialogAnswers::clear();
+    TearDownWindowState();
     Application->Reset();
   }
 
   TFreqGraf* newFreqWindow() {
-    nextGraphDefaults = &freqGraphDefaults;
-    auto* w = new TFreqGraf(Application);
-    w->setCaption("Continuous Frequency Response");
-    return w;
+    return NewGraphWindow<TFreqGraf>(freqGraphDefaults, "Continuous Frequency Response");
   }
   TTimeGraf* newTimeWindow() {
-    nextGraphDefaults = &timeGraphDefaults;
-    auto* w = new TTimeGraf(Application);
-    w->setCaption("Continuous Time Response");
-    return w;
+    return NewGraphWindow<TTimeGraf>(timeGraphDefaults, "Continuous Time Response");
   }
   // A window filled with the second-order record, shown and painted once.
   TFreqGraf* shownFreqWindow() {

@@ -22,6 +22,7 @@
 #include "graphs/freqgraf.h"
 #include "graphs/timegraf.h"
 #include "gui/qt/device.h"
+#include "window_setup.h"
 
 namespace {
 
@@ -60,35 +61,24 @@ class GraphsQtTest : public QtTest {
  protected:
   void SetUp() override {
     QtTest::SetUp();
-    controlHeight = toolbarHeight = 26;
-    buttonWidth = 36;
-    buttonGap = 2;
-    paintingBusy = false;
-    for (auto& h : holdLimits) h = 0;
-    colourScheme = colourscheme();
-    graphics = new Tgraphics(Application);
-    freqGraphDefaults = data_init();
-    freqGraphDefaults.magnitude = freqGraphDefaults.phase = freqGraphDefaults.groupDelay = 1;
-    freqGraphDefaults.decibels = freqGraphDefaults.degrees = 1;
-    timeGraphDefaults = data_init();
-    timeGraphDefaults.step = timeGraphDefaults.ramp = timeGraphDefaults.impulse = 1;
-    morvane::DialogAnswers::clear();
+    SetUpWindowState();
   }
   void TearDown() override {
-    graphics = nullptr;
-    nextGraphDefaults = nullptr;
-    morvane::DialogAnswers::clear();
+    TearDownWindowState();
     QtTest::TearDown();
   }
-  TFreqGraf* shownFreqWindow() {
-    nextGraphDefaults = &freqGraphDefaults;
-    auto* w = new TFreqGraf(Application);
-    w->setCaption("Continuous Frequency Response");
-    Refill(w->graph, fillFrequencyFixture);
+  // A window filled by `fill`, shown and painted.
+  template <class W, class Fill>
+  static W* shown(W* w, Fill fill) {
+    Refill(w->graph, fill);
     w->Show();
     pumpQt();
     w->Repaint();
     return w;
+  }
+  TFreqGraf* shownFreqWindow() {
+    return shown(NewGraphWindow<TFreqGraf>(freqGraphDefaults, "Continuous Frequency Response"),
+                 fillFrequencyFixture);
   }
   // The plot area the window's geometry gives.
   struct Frame {
@@ -153,13 +143,8 @@ TEST_F(GraphsQtTest, TheFrameSitsInTheRealWindowAndTogglesChangeTheAxes) {
 }
 
 TEST_F(GraphsQtTest, TheTimeWindowDrawsItsThreeCurves) {
-  nextGraphDefaults = &timeGraphDefaults;
-  auto* w = new TTimeGraf(Application);
-  w->setCaption("Continuous Time Response");
-  Refill(w->graph, fillTimeFixture);
-  w->Show();
-  pumpQt();
-  w->Repaint();
+  TTimeGraf* w = shown(NewGraphWindow<TTimeGraf>(timeGraphDefaults, "Continuous Time Response"),
+                       fillTimeFixture);
   const QImage& img = windowImage(w);
   savePng(img, "graphs_time_window.png");
   const Frame f = expectedFrame(w);
