@@ -150,6 +150,33 @@ TEST_F(ReadoutTest, AtAndBeyondThePlotEdgesTheEndValuesAreShown) {
     std::snprintf(buf, sizeof buf, "%.4g dB", rec->curve[0][0]);
     EXPECT_EQ(boxTexts()[0], buf);
   }
+  // A log axis that starts at 0 and curves holding -inf and NaN read without undefined
+  // behaviour (the sanitizer build traps float-to-int conversions of non-finite values).
+  FillButterworth2(*rec);
+  PlaceFrequencyPlot(*rec);
+  rec->xStart = 0.0;
+  rec->lnXStart = std::log(0.0);
+  rec->curve[0][0] = -HUGE_VAL;
+  rec->curve[1][0] = std::nan("");
+  press(left + 300, 300);
+  const std::vector<std::string> texts = boxTexts();
+  ASSERT_EQ(texts.size(), 4u);
+  EXPECT_EQ(texts[0], "-inf dB");
+  EXPECT_EQ(texts[1], "nan Deg");
+}
+
+// A linear axis in Hz keeps its values in Hz and reads out in Hz.
+TEST_F(ReadoutTest, LinearHertzAxisReadsTheFrequencyInHertz) {
+  rec->logX = 0;
+  rec->snapshot.hertzUnits = true;
+  rec->xStart = 100.0;
+  rec->xStop = 850.0;  // 1 Hz a pixel over the 750-pixel plot
+  const int left = rec->plotOrigin.x;
+  press(left + 250, 300);
+  EXPECT_EQ(boxTexts()[3], FormatEngValueDouble(350.0, 4, true, "Hz"));
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.4g dB", interpolated(*rec, 0, 250.0 / 750.0));
+  EXPECT_EQ(boxTexts()[0], buf);
 }
 
 TEST_F(ReadoutTest, TheBoxMirrorsLeftOfTheLineAndBelowThePointerNearTheEdges) {
