@@ -47,16 +47,6 @@ Area areaOf(const data& rec) {
   return {rec.plotOrigin.x, rec.plotOrigin.y, rec.plotSize.x, rec.plotSize.y};
 }
 
-// A vertical grid line of the horizontal axis: dashed on paper, dotted on screen.
-void gridLine(TCanvas* c, int x, const Area& a, bool print) {
-  if (print) {
-    DrawDashedLine(x, a.top, x, a.bottom(), std::max(1, c->Pen()->Width()));
-  } else {
-    c->MoveTo(x, a.top);
-    c->LineTo(x, a.bottom());
-  }
-}
-
 void centredText(TCanvas* c, int x, int y, const std::string& s) {
   c->TextOut(x - c->TextWidth(s) / 2, y, s);
 }
@@ -92,39 +82,59 @@ class CurveRun {
   TPoint pen_;
 };
 
-// The segment from the previous point (xp, yp) to (xn, yn), clipped at the top and bottom
-// edges; the pen draws from where it stands (after a staircase step, the step's end).
-void clippedSegment(CurveRun& run, int xp, int yp, int xn, int yn, const Area& a) {
-  const int top = a.top, bottom = a.bottom();
+// A point of a curve in pixels, and where its value lies: 0 within the axis limits (on an
+// edge included), 1 beyond the top, -1 beyond the bottom. A value just beyond a limit
+// can share the edge's pixel row and is still outside.
+struct CurvePoint {
+  int x = 0, y = 0;
+  int side = 0;
+};
+
+// The segment from the previous point p to n, clipped at the top and bottom edges. The pen
+// draws from where it stands (after a staircase step, the step's end); crossings lie on the
+// straight segment from p.
+void clippedSegment(CurveRun& run, const CurvePoint& p, const CurvePoint& n, const Area& a) {
   auto crossing = [&](int edge) {
-    return xp + int(std::trunc(double(xn - xp) * (edge - yp) / double(yn - yp)));
+    if (n.y == p.y) return n.x;
+    return p.x + int(std::trunc(double(n.x - p.x) * (edge - p.y) / double(n.y - p.y)));
   };
-  const bool prevInside = yp > top && yp < bottom;
-  const bool newInside = yn > top && yn < bottom;
-  if (prevInside && newInside) {
-    run.lineTo(xn, yn);
-  } else if (prevInside) {
-    const int edge = yn >= bottom ? bottom : top;
+  auto edgeOf = [&](int side) { return side > 0 ? a.top : a.bottom(); };
+  if (p.side == 0 && n.side == 0) {
+    run.lineTo(n.x, n.y);
+  } else if (p.side == 0) {
+    const int edge = edgeOf(n.side);
     run.lineTo(crossing(edge), edge);
-    run.setPen(xn, yn);
-  } else if (newInside) {
-    const int edge = yp >= bottom ? bottom : top;
+    run.setPen(n.x, n.y);
+  } else if (n.side == 0) {
+    const int edge = edgeOf(p.side);
     run.moveTo(crossing(edge), edge);
-    run.lineTo(xn, yn);
-  } else if ((yp >= bottom && yn <= top) || (yp <= top && yn >= bottom)) {
+    run.lineTo(n.x, n.y);
+  } else if (p.side != n.side) {
     // Through the whole plot in one step: the part between the edges.
-    const int from = yp >= bottom ? bottom : top, to = yn >= bottom ? bottom : top;
-    if (from != to) {
-      run.moveTo(crossing(from), from);
-      run.lineTo(crossing(to), to);
-    }
-    run.setPen(xn, yn);
+    run.moveTo(crossing(edgeOf(p.side)), edgeOf(p.side));
+    run.lineTo(crossing(edgeOf(n.side)), edgeOf(n.side));
+    run.setPen(n.x, n.y);
   } else {
-    run.setPen(xn, yn);
+    run.setPen(n.x, n.y);
   }
 }
 
 }  // namespace
+
+void DrawGridLine(int x1, int y1, int x2, int y2, bool print) {
+  TCanvas* c = surface();
+  if (c == nullptr) return;
+  if (print) {
+    // Solid dashes: a dotted pen as wide as a paper line would draw dots.
+    const TPenStyle style = c->Pen()->Style();
+    c->Pen()->setStyle(psSolid);
+    DrawDashedLine(x1, y1, x2, y2, std::max(1, c->Pen()->Width()));
+    c->Pen()->setStyle(style);
+  } else {
+    c->MoveTo(x1, y1);
+    c->LineTo(x2, y2);
+  }
+}
 
 int HorizontalLength(int n, bool print) {
   return print ? int((long long)n * Printer()->PageWidth() / 1024) : n;
@@ -183,55 +193,55 @@ void DrawGraphCurves(data& rec, bool print) {
     const double range = std::max(floor, rec.limitMax[cv] - rec.limitMin[cv]);
     const double lo = rec.limitMin[cv];
     const double* values = rec.curve[cv];
-    auto yOf = [&](int j, int& y) {
-      int r = 0;
-      if (!AxisOffset(values[j], lo, range, a.height, r)) return false;
-      y = a.top + a.height - r;
+    // False for NaN: the curve breaks there.
+    auto pointAt = [&](int j, int x, CurvePoint& pt) {
+      const double r = a.height * (values[j] - lo) / range;
+      if (std::isnan(r)) return false;
+      pt.x = x;
+      pt.y = a.top + a.height - clampedTrunc(r);
+      pt.side = r > a.height ? 1 : (r < 0.0 ? -1 : 0);
       return true;
     };
 
     CurveRun run(c);
-    int xp = staircase && o != 0 ? a.left + o : a.left;
-    int yp = 0;
-    bool prevValid = yOf(0, yp);
+    CurvePoint prev;
+    bool prevValid = pointAt(0, staircase && o != 0 ? a.left + o : a.left, prev);
     if (prevValid) {
-      if (staircase && o != 0 && yp >= a.top && yp <= a.bottom()) {
-        run.moveTo(a.left, yp);
-        run.lineTo(xp, yp);
+      if (staircase && o != 0 && prev.side == 0) {
+        run.moveTo(a.left, prev.y);
+        run.lineTo(prev.x, prev.y);
       }
-      if (yp > a.top && yp < a.bottom()) run.moveTo(xp, yp);
-      else run.setPen(xp, yp);
+      if (prev.side == 0) run.moveTo(prev.x, prev.y);
+      else run.setPen(prev.x, prev.y);
     }
     for (int j = 1; j <= N; ++j) {
       const int xn = xOf(j);
       if (xn > a.right()) {
         // Past the right edge (a staircase only): the last level runs on to the edge.
-        if (prevValid && yp >= a.top && yp <= a.bottom()) {
-          run.moveTo(xp, yp);
-          run.lineTo(a.right(), yp);
+        if (prevValid && prev.side == 0) {
+          run.moveTo(prev.x, prev.y);
+          run.lineTo(a.right(), prev.y);
         }
         break;
       }
-      if (staircase && prevValid && yp >= a.top && yp <= a.bottom()) {
-        if (run.pen() != TPoint(xp, yp)) run.moveTo(xp, yp);
-        run.lineTo(xn, yp);
+      if (staircase && prevValid && prev.side == 0) {
+        if (run.pen() != TPoint(prev.x, prev.y)) run.moveTo(prev.x, prev.y);
+        run.lineTo(xn, prev.y);
       }
-      int yn = 0;
-      if (!yOf(j, yn)) {
+      CurvePoint next;
+      if (!pointAt(j, xn, next)) {
         run.flush();
         prevValid = false;
-        xp = xn;
         continue;
       }
       if (!prevValid) {
-        if (yn > a.top && yn < a.bottom()) run.moveTo(xn, yn);
-        else run.setPen(xn, yn);
+        if (next.side == 0) run.moveTo(next.x, next.y);
+        else run.setPen(next.x, next.y);
       } else {
-        if (!staircase && run.pen() != TPoint(xp, yp)) run.setPen(xp, yp);
-        clippedSegment(run, xp, yp, xn, yn, a);
+        if (!staircase && run.pen() != TPoint(prev.x, prev.y)) run.setPen(prev.x, prev.y);
+        clippedSegment(run, prev, next, a);
       }
-      xp = xn;
-      yp = yn;
+      prev = next;
       prevValid = true;
     }
   }
@@ -260,7 +270,7 @@ class LogAxis {
     if (!visible(x)) return false;
     const int px = a_.left + clampedTrunc(x);
     lastDecade_ = o;
-    gridLine(c_, px, a_, print_);
+    DrawGridLine(px, a_.top, px, a_.bottom(), print_);
     centredText(c_, px, a_.bottom() + VerticalLength(below, print_), label);
     return true;
   }
@@ -399,13 +409,12 @@ void drawLinearAxis(data& rec, TCanvas* c, const Area& a, bool print) {
     const double span5 = std::max(1e-100, hi5 - lo5);
     const long long S = clampedTrunc(a.width * (hi5 - lo5) / range);
     const int shift = clampedTrunc(S * (rec.xStart - lo5) / span5);
-    const int divisions = std::min(rec.divs[5], 1000);
-    for (int i = 0; i <= divisions; ++i) {
+    for (int i = 0; i <= rec.divs[5]; ++i) {
       const long long off = poleZero ? (long long)i * a.width / d : i * S / d - shift;
       if (off < -HorizontalLength(5, print) || off > a.width + HorizontalLength(20, print))
         continue;
       const int x = a.left + int(off);
-      if (!rec.polarGrid) gridLine(c, x, a, print);
+      if (!rec.polarGrid) DrawGridLine(x, a.top, x, a.bottom(), print);
       double v = i * step + lo5;
       std::string label;
       if (poleZero) {

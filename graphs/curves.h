@@ -36,6 +36,10 @@ bool AxisOffset(double v, double lo, double range, int length, int& offset);
 void DrawGraphCurves(data& rec, bool print);
 void DrawXAxisGrid(data& rec, bool fresh, bool print);
 
+// A grid line: dotted with the current pen on screen, on paper solid dashes of the pen's
+// width (DrawDashedLine).
+void DrawGridLine(int x1, int y1, int x2, int y2, bool print);
+
 // Dashes one unit long every four units, from (x1, y1) towards (x2, y2); the number of
 // units in the length.
 int DrawDashedLine(int x1, int y1, int x2, int y2, int unit);

@@ -12,6 +12,7 @@
 #include "app/startup.h"
 #include "graphs/curves.h"
 #include "graphs/scale.h"
+#include "records/recordtext.h"
 
 namespace {
 
@@ -20,10 +21,9 @@ PoleZeroPainters& poleZeroPainters() {
   return painters;
 }
 
-// A fixed text field as plain text, never read past its capacity.
 template <std::size_t N>
 std::string text(const char (&field)[N]) {
-  return std::string(field, strnlen(field, N));
+  return std::string(RecordText(field));
 }
 
 std::string tickLabel(double v, bool eng) {
@@ -68,16 +68,6 @@ Layout layoutFor(TCanvas* c, int W, int H, bool print, bool toClip) {
   return g;
 }
 
-// A horizontal grid line of the vertical axes: dashed on paper, dotted on screen.
-void horizontalGridLine(TCanvas* c, const Layout& g, int y, bool print) {
-  if (print) {
-    DrawDashedLine(g.left, y, g.left + g.width, y, std::max(1, c->Pen()->Width()));
-  } else {
-    c->MoveTo(g.left, y);
-    c->LineTo(g.left + g.width, y);
-  }
-}
-
 // Tick value i of an axis from lo with the given step; a value within 1 % of the range
 // of zero is zero.
 double tickValue(int i, double step, double lo, double hi) {
@@ -109,7 +99,7 @@ void verticalAxes(data& rec, TCanvas* c, const Layout& g, bool print) {
   auto lineY = [&](int i) { return g.top + int((long long)i * g.height / divs); };
   const double step = (rec.limitMax[L] - rec.limitMin[L]) / divs;
   for (int i = 0; i <= divs; ++i) {
-    horizontalGridLine(c, g, lineY(i), print);
+    DrawGridLine(g.left, lineY(i), g.left + g.width, lineY(i), print);
     const std::string label =
         tickLabel(tickValue(i, step, rec.limitMin[L], rec.limitMax[L]), rec.curveEngLabels[L]);
     c->TextOut(g.left - c->TextWidth(label) - gap, lineY(divs - i) - c->TextHeight(label) / 2,

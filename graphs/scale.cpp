@@ -75,6 +75,18 @@ void applyHeldLimits(data& rec, int n) {
   }
 }
 
+// A fixed end of axis n replaces the automatic one; a free end is copied into the user's.
+void applyUserEnds(data& rec, int n, double& lo, double& hi) {
+  if (rec.minFixed[n])
+    lo = rec.userMin[n];
+  else
+    rec.userMin[n] = lo;
+  if (rec.maxFixed[n])
+    hi = rec.userMax[n];
+  else
+    rec.userMax[n] = hi;
+}
+
 // x / 2 is a whole number (within the rounding of the step arithmetic).
 bool isEven(double x) {
   const double half = x / 2.0;
@@ -250,14 +262,7 @@ void ScaleGraphAxis(data& rec, int n, double* maxOut, double* minOut, int* divsO
         rec.userMax[n] = P;
       }
     } else {
-      if (rec.minFixed[n])
-        Q = rec.userMin[n];
-      else
-        rec.userMin[n] = Q;
-      if (rec.maxFixed[n])
-        P = rec.userMax[n];
-      else
-        rec.userMax[n] = P;
+      applyUserEnds(rec, n, Q, P);
     }
     auto divisions = [&](int d) {
       rec.autoDivs[d] = D;
@@ -394,14 +399,7 @@ void ScaleSecondAxis(data& rec, int p, int q, double* maxOut, double* minOut, in
   if (hi == lo) hi = lo + 1.0;
   rec.autoMin[q] = lo;
   rec.autoMax[q] = hi;
-  if (rec.minFixed[q])
-    lo = rec.userMin[q];
-  else
-    rec.userMin[q] = lo;
-  if (rec.maxFixed[q])
-    hi = rec.userMax[q];
-  else
-    rec.userMax[q] = hi;
+  applyUserEnds(rec, q, lo, hi);
   rec.drawnMin[q] = minOut[q] = lo;
   rec.drawnMax[q] = maxOut[q] = hi;
   divsOut[q] = N;

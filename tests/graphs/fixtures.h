@@ -9,10 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <memory>
 
 #include "records/data.h"
+#include "records/recordtext.h"
 
 namespace morvane::test {
 
@@ -37,8 +37,7 @@ inline double fixtureFrequency(int j) {
 inline double fixtureTime(int j) { return 10.0 * j / kFixturePoints; }
 
 inline void setText(char* field, std::size_t capacity, const char* text) {
-  std::strncpy(field, text, capacity - 1);
-  field[capacity - 1] = '\0';
+  CopyRecordText(field, capacity, text);
 }
 
 // The extremes of each curve, as the record's writers keep them.
@@ -53,18 +52,23 @@ inline void fixtureExtremes(data& rec) {
   }
 }
 
-// Magnitude in dB, phase in degrees and group delay shown; log frequency axis in rad/s.
-inline void fillFrequencyFixture(data& rec) {
+// A fresh valid record of a second-order low-pass design.
+inline void startFixture(data& rec, int curves, unsigned char kind) {
   rec = data();
   rec.valid = 1;
   rec.pointCount = kFixturePoints;
-  rec.curveCount = 5;
-  rec.graphKind = graphFrequency;
+  rec.curveCount = curves;
+  rec.graphKind = kind;
+  rec.snapshot.filterOrder = 2;
+  rec.snapshot.lowPass = true;
+}
+
+// Magnitude in dB, phase in degrees and group delay shown; log frequency axis in rad/s.
+inline void fillFrequencyFixture(data& rec) {
+  startFixture(rec, 5, graphFrequency);
   rec.isFreqGraph = 1;
   rec.logX = 1;
   rec.snapshot.logFrequencyAxis = true;
-  rec.snapshot.filterOrder = 2;
-  rec.snapshot.lowPass = true;
   rec.xStart = 0.1;
   rec.xStop = 10.0;
   rec.lnXStart = std::log(rec.xStart);
@@ -93,14 +97,8 @@ inline void fillFrequencyFixture(data& rec) {
 
 // Step, ramp and impulse shown; continuous (not sampled).
 inline void fillTimeFixture(data& rec) {
-  rec = data();
-  rec.valid = 1;
-  rec.pointCount = kFixturePoints;
-  rec.curveCount = 3;
-  rec.graphKind = graphTime;
+  startFixture(rec, 3, graphTime);
   rec.isTimeGraph = 1;
-  rec.snapshot.filterOrder = 2;
-  rec.snapshot.lowPass = true;
   rec.xStart = 0.0;
   rec.xStop = 10.0;
   for (int j = 0; j <= kFixturePoints; ++j) {
