@@ -397,6 +397,20 @@ TEST_F(GraphWindowTest, FreezeMakesAnIndependentCopyAtTheNextCascadePlace) {
   copy->userMouseDown(mbRight, 0, left + 500, top + 100);
   EXPECT_EQ(copy->graph.markerCount, 2);
   EXPECT_EQ(w->graph.markerCount, 1);
+  copy->userMouseDown(mbLeft, 0, left + 300, top + 100);
+  EXPECT_TRUE(copy->Note->Visible());
+  EXPECT_FALSE(w->Note->Visible());
+  EXPECT_EQ(copy->graph.leftDown, 1);
+  EXPECT_EQ(w->graph.leftDown, 0);
+  copy->userMouseUp(mbLeft, 0, left + 300, top + 100);
+  Application->OnModalLoop = [](TForm*) {
+    Limits->graf1min->userTextEdited("-70");
+    Limits->Regraf->userClick();
+  };
+  copy->limits->userClick();
+  Application->OnModalLoop = nullptr;
+  EXPECT_EQ(copy->graph.limitMin[0], -70);
+  EXPECT_EQ(w->graph.userMin[0], -90);
   // A second freeze moves on in the cascade, modulo its count.
   cascadeIndex = 3;
   w->Save->userClick();
