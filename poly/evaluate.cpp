@@ -242,15 +242,13 @@ polyl ProductOfRootFactors(const polyl& c) {
 
 namespace {
 
-// The phase slope d/dw arg P(jw), from the real and imaginary parts and their
-// derivatives, summed in one pass with a running power of w.
-long double phaseSlope(const polyl& p, long double w) {
+// Real and imaginary parts of P(jw) and their derivatives in w, accumulated term by term.
+struct AxisParts {
   long double re = 0.0L, im = 0.0L, dre = 0.0L, dim = 0.0L;
-  long double power = 1.0L;      // w^k
-  long double lower = 0.0L;      // w^(k-1)
-  for (int k = 0; k <= p.degree; ++k) {
-    const long double sign = (k / 2) % 2 == 0 ? 1.0L : -1.0L;
-    const long double c = sign * p.c[k];
+
+  // Adds c_k (jw)^k given w^k and w^(k-1).
+  void add(int k, long double ck, long double power, long double lower) {
+    const long double c = (k / 2) % 2 == 0 ? ck : -ck;
     if (k % 2 == 0) {
       re += c * power;
       dre += k * c * lower;
@@ -258,15 +256,40 @@ long double phaseSlope(const polyl& p, long double w) {
       im += c * power;
       dim += k * c * lower;
     }
+  }
+  long double slope() const {
+    if (re == 0.0L && im == 0.0L) return 0.0L;
+    return (re * dim - im * dre) / (re * re + im * im);
+  }
+};
+
+template <typename P>
+long double PhaseSlopeOf(const P& p, long double w) {
+  AxisParts a;
+  long double power = 1.0L, lower = 0.0L;  // w^k, w^(k-1)
+  for (int k = 0; k <= p.degree; ++k) {
+    a.add(k, p.c[k], power, lower);
     lower = power;
     power *= w;
   }
-  if (re == 0.0L && im == 0.0L) return 0.0L;
-  return (re * dim - im * dre) / (re * re + im * im);
+  return a.slope();
 }
 
 }  // namespace
 
+long double PhaseSlope(const polyl& p, long double w) { return PhaseSlopeOf(p, w); }
+long double PhaseSlope(const polysl& p, long double w) { return PhaseSlopeOf(p, w); }
+
+// Numerator and denominator in one pass with one running power.
 long double poly2l::groupDelay(long double w) const {
-  return phaseSlope(denominator, w) - phaseSlope(numerator, w);
+  AxisParts n, d;
+  long double power = 1.0L, lower = 0.0L;
+  const int top = MaxInt(numerator.degree, denominator.degree);
+  for (int k = 0; k <= top; ++k) {
+    if (k <= numerator.degree) n.add(k, numerator.c[k], power, lower);
+    if (k <= denominator.degree) d.add(k, denominator.c[k], power, lower);
+    lower = power;
+    power *= w;
+  }
+  return d.slope() - n.slope();
 }

@@ -48,5 +48,14 @@ void scaleFrequency(polyl& p, long double x);
 void scaleFrequency(polysl& p, long double x);
 polyl scaledFrequency(const polyl& p, long double x);
 
+// ---- phase slope on the imaginary axis ----------------------------------------------
+
+// d/dw arg P(jw) = (R I' - I R') / (R^2 + I^2) from the real and imaginary parts of P(jw)
+// and their derivatives, summed in one pass with a running power of w; 0 where P(jw) is
+// exactly 0. A rational function's group delay is its denominator's slope less its
+// numerator's (poly2l::groupDelay).
+long double PhaseSlope(const polyl& p, long double w);
+long double PhaseSlope(const polysl& p, long double w);
+
 // Product of (s - c[i]) for i = 1..degree of c (c[0] ignored); the constant 1 for degree 0.
 polyl ProductOfRootFactors(const polyl& c);

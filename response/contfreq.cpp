@@ -1,0 +1,106 @@
+#include "response/contfreq.h"
+
+#include <array>
+#include <cmath>
+
+#include "app/designobjects.h"
+#include "app/designparam.h"
+#include "app/designvalues.h"
+#include "poly/evaluate.h"
+#include "response/freqrecord.h"
+
+namespace {
+
+std::function<void()>& Rebuild() {
+  static std::function<void()> rebuild;
+  return rebuild;
+}
+
+// The one rational function of a parallel set: its constant plus every section.
+poly2l SumOfSections(const polyml& set) {
+  poly2l sum(set.overallConstant);
+  for (int i = 1; i <= set.count; ++i) sum += poly2l(set.section[i]);
+  return sum;
+}
+
+long double CascadeDelay(const polyml& set, long double w) {
+  long double tau = 0.0L;
+  for (int i = 1; i <= set.count; ++i)
+    tau += PhaseSlope(set.section[i].denominator, w) - PhaseSlope(set.section[i].numerator, w);
+  return tau;
+}
+
+}  // namespace
+
+void SetContinuousRebuild(std::function<void()> rebuild) { Rebuild() = std::move(rebuild); }
+
+long double GroupDelayAt(const polyml& set, long double w) {
+  if (set.parallel) return SumOfSections(set).groupDelay(w);
+  return CascadeDelay(set, w);
+}
+
+long double DelayVariance(const polyml& set, long double low, long double high) {
+  constexpr int steps = 200;
+  const long double h = (high - low) / steps;
+  // A parallel set is summed once for all 201 points; the values are those of GroupDelayAt.
+  const bool parallel = set.parallel != 0;
+  const poly2l sum = parallel ? SumOfSections(set) : poly2l();
+  auto delay = [&](long double w) { return parallel ? sum.groupDelay(w) : CascadeDelay(set, w); };
+  long double s1 = 0.0L, s2 = 0.0L;
+  long double previous = delay(low);
+  for (int k = 1; k <= steps; ++k) {
+    const long double d = delay(low + k * h);
+    s1 += (previous + d) / 2.0L;
+    s2 += (previous * previous + d * d) / 2.0L;
+    previous = d;
+  }
+  return (steps * s2 - s1 * s1) / (steps * (steps - 1.0L));
+}
+
+void ComputeContinuousFreqResponse(data& record) {
+  if (FrequencyResponseUpToDate(record)) return;
+  if (Rebuild()) Rebuild()();
+  if (!workingFunction.valid) {
+    record.valid = 0;
+    return;
+  }
+  SetUpFrequencyRecord(record, graphFrequency, "Continuous Frequency Response");
+  record.showDelayStdDev = CurrentDesignControls().delayEqualize.on() ? 1 : 0;
+
+  // The source's share of the voltage: with the bias the response is that at the load.
+  long double rs = 0.0L, rl = 1.0L;
+  if (passiveMode) {
+    rs = sourceResistance;
+    rl = loadResistance;
+  } else if (txLineMode) {
+    rs = lineSourceResistance;
+    rl = lineLoadResistance;
+  }
+  const long double r = rl / (rs + rl);
+  // A zero load has no logarithm: no bias then.
+  const bool bias = includeSourceBias && rs != 0.0L && r > 0.0L;
+  const long double offset = bias ? 20.0L * log10l(r) : 0.0L;
+  const long double scale = bias ? r : 1.0L;
+
+  const int n = record.pointCount;
+  std::array<long double, graphCurveSlots> w;
+  std::array<complexl, graphCurveSlots> h;
+  for (int i = 0; i <= n; ++i) w[i] = SweepFrequency(record, i);
+  workingCascade.valuesOnAxis(std::span<const long double>(w.data(), n + 1),
+                              std::span<complexl>(h.data(), n + 1));
+  for (int i = 0; i <= n; ++i)
+    StoreFrequencyPoint(record, i, h[i], GroupDelayAt(workingCascade, w[i]), offset, scale);
+
+  if (record.showDelayStdDev) {
+    const param& design = workingFunction.design;
+    const long double low = design.bandPass ? design.passBandLow * passBandFrequency : 0.0L;
+    const long double high = design.passBandHigh * passBandFrequency;
+    record.delayStdDev = static_cast<double>(sqrtl(std::max(0.0L, DelayVariance(workingCascade, low, high))));
+  }
+
+  record.snapshot.discrete = false;
+  CaptureDesignParam(record.snapshot);
+  record.graphKind = graphFrequency;
+  record.isBaseCopy = 0;
+  record.valid = 1;
+}

@@ -1,0 +1,128 @@
+#include "response/freqrecord.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/designvalues.h"
+#include "app/errorbox.h"
+#include "app/startup.h"
+#include "numeric/constants.h"
+#include "os/host.h"
+
+namespace {
+
+void SetText(char* field, int capacity, const char* text) {
+  morvane::os::copyBounded(field, static_cast<std::size_t>(capacity), text);
+}
+
+}  // namespace
+
+int FrequencyIntervals() { return std::clamp(frequencyPointCount, 1, graphPointCapacity); }
+
+bool CheckFrequencyRange(data& record) {
+  if (logFrequencyAxis && minFrequency <= 0.0) {
+    ShowErrorBox("ERROR!",
+                 minFrequency == 0.0 ? "Initial Frequency Is 0." : "Initial Frequency Is Less Than 0.",
+                 "Initial Frequency Must be Greater Than Zero for Log Plots.");
+  } else if (minFrequency >= maxFrequency) {
+    ShowErrorBox("ERROR!", minFrequency > maxFrequency
+                               ? "Initial Frequency Is Greater Than Final Frequency"
+                               : "Initial Frequency Is The Same As Final Frequency");
+  } else {
+    return false;
+  }
+  record.valid = 0;
+  return true;
+}
+
+bool FrequencyResponseUpToDate(data& record) {
+  if (CheckFrequencyRange(record)) return true;
+  SetText(record.dateText, graphDateCapacity, morvane::os::dateStampNow().c_str());
+  return record.valid != 0;
+}
+
+void SetUpFrequencyRecord(data& record, unsigned char graphKind, const char* graphTitle) {
+  record.pointCount = FrequencyIntervals();
+  record.curveCount = 5;
+  const bool inHertz = !logFrequencyAxis && hertzUnits;
+  record.xStart = inHertz ? minFrequency / static_cast<double>(twoPi) : minFrequency;
+  record.xStop = inHertz ? maxFrequency / static_cast<double>(twoPi) : maxFrequency;
+  record.logX = logFrequencyAxis;
+  record.lnXStart = logFrequencyAxis ? std::log(record.xStart) : 0.0;
+  record.lnXStop = logFrequencyAxis ? std::log(record.xStop) : 0.0;
+  record.isFreqGraph = 1;
+  record.isTimeGraph = 0;
+  record.isPoleZeroGraph = 0;
+  record.hasRoots = 0;
+  record.sampledCurve = 0;
+  record.graphKind = graphKind;
+  record.isBaseCopy = 0;
+  const unsigned char held = holdLimits[graphKind];
+  for (int c = 0; c < 5; ++c) {
+    record.curveMin[c] = 1e300;
+    record.curveMax[c] = -1e300;
+    record.minFixed[c] = held;
+    record.maxFixed[c] = held;
+    record.curveEngLabels[c] = c == curveGroupDelay ? 1 : 0;
+  }
+  record.divsFixed[0] = record.divsFixed[1] = held;
+  SetText(record.title[0], graphTitleCapacity, hertzUnits ? "Frequency (Hz)" : "Frequency (Rad/Sec)");
+  static const char* const curveTitles[5] = {"Magnitude (dB)", "Phase (Deg)", "Group Delay (Sec)",
+                                             "Magnitude", "Phase (Rad)"};
+  for (int c = 0; c < 5; ++c) SetText(record.title[1 + c], graphTitleCapacity, curveTitles[c]);
+  SetText(record.title[7], graphTitleCapacity, graphTitle);
+}
+
+long double SweepFrequency(const data& record, int i) {
+  const long double n = record.pointCount;
+  if (record.logX) {
+    const long double a = record.lnXStart, b = record.lnXStop;
+    return expl(a + i * (b - a) / n);
+  }
+  const long double a = record.xStart, b = record.xStop;
+  const long double x = a + i * (b - a) / n;
+  return hertzUnits ? x * twoPi : x;
+}
+
+long double MagnitudeDb(long double magnitude) {
+  return 20.0L * log10l(std::max(magnitude, 1e-300L));
+}
+
+void StoreFrequencyPoint(data& record, int i, complexl h, long double delay, long double dbOffset,
+                         long double magnitudeScale) {
+  const polarl p(h);
+  const long double values[5] = {MagnitudeDb(p.magnitude) + dbOffset, p.angle * radToDeg, delay,
+                                 p.magnitude * magnitudeScale, p.angle};
+  for (int c = 0; c < 5; ++c) {
+    const double v = static_cast<double>(values[c]);
+    record.curve[c][i] = v;
+    record.curveMin[c] = std::min(record.curveMin[c], v);
+    record.curveMax[c] = std::max(record.curveMax[c], v);
+  }
+  record.curveMin[0] = std::max(record.curveMin[0], -200.0);
+  record.curveMax[0] = std::max(record.curveMax[0], -190.0);
+}
+
+DifferenceDelay::DifferenceDelay(long double stepFactor, double xStop)
+    : factor_(stepFactor), low_(1e-4L * static_cast<long double>(xStop)) {}
+
+long double DifferenceDelay::first(long double w) const { return w == 0.0L ? low_ : w; }
+long double DifferenceDelay::second(long double w) const { return factor_ * first(w); }
+
+long double DifferenceDelay::next(long double w, long double arg1, long double arg2) {
+  long double d = arg1 - arg2;
+  if (d >= 1.5L * pi) {
+    d -= twoPi;
+  } else if (d <= -1.5L * pi) {
+    d += twoPi;
+  } else if (d >= halfPi) {
+    d -= pi;
+  } else if (d <= -halfPi) {
+    d += pi;
+  }
+  long double tau = d / ((factor_ - 1.0L) * first(w));
+  if (started_ && fabsl(reference_ - fabsl(tau)) > 50.0L * reference_) tau = reference_;
+  reference_ = std::max(fabsl(tau), w == 0.0L ? 1.0L : 1.0L / w);
+  started_ = true;
+  return tau;
+}

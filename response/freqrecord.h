@@ -1,0 +1,67 @@
+#pragma once
+// What every frequency response shares: the range check, the layout of a frequency record
+// (five curves: dB, degrees, group delay, linear magnitude, radians), the sweep of its
+// points, the running curve bounds and the finite-difference group delay of the responses
+// that have no analytic delay (reflection, discrete, circuits).
+//
+// Frequencies are rad/s throughout; a record on a linear axis with Hz units keeps its x
+// range in Hz, a logarithmic one always in rad/s. Curve indices:
+
+#include "numeric/complexl.h"
+#include "records/data.h"
+
+enum : int {
+  curveMagnitudeDb = 0,
+  curvePhaseDeg = 1,
+  curveGroupDelay = 2,
+  curveMagnitude = 3,
+  curvePhaseRad = 4,
+};
+
+// The design's point count (x intervals) clamped into 1..graphPointCapacity, so that
+// points 0..N always fit the record's curves whatever the settings held.
+int FrequencyIntervals();
+
+// True when minFrequency..maxFrequency cannot be swept on the chosen axis: the error box
+// has been shown and the record's valid mark cleared. False for a usable range (a negative
+// start on a linear axis is usable).
+bool CheckFrequencyRange(data& record);
+
+// The opening of every frequency response: the range check, then the date stamp. True
+// when the caller stops here: the range failed, or the record is still current.
+bool FrequencyResponseUpToDate(data& record);
+
+// Fills the fields that do not depend on the curves: point count, curve count, x range
+// and its logarithms, axis kind, record kind flags, bound start values, held limits of
+// `graphKind`'s "Freeze Limits", label styles and titles (graph title `graphTitle`).
+void SetUpFrequencyRecord(data& record, unsigned char graphKind, const char* graphTitle);
+
+// Angular frequency of point i of a set-up record.
+long double SweepFrequency(const data& record, int i);
+
+// Writes the five curves of point i from the response h and the delay, then widens the
+// bounds. dbOffset is added to curve 0 and magnitudeScale multiplies curve 3.
+void StoreFrequencyPoint(data& record, int i, complexl h, long double delay,
+                         long double dbOffset = 0.0L, long double magnitudeScale = 1.0L);
+
+// 20 log10 max(|h|, 1e-300): a zero of the response shows as -6000 dB.
+long double MagnitudeDb(long double magnitude);
+
+// The finite-difference delay of a sweep: the response is taken at w1 = w and w2 = f w
+// (near 1e-4 of the record's x end at w = 0); the phase step is unwrapped by half and
+// whole turns, and a value far off the previous point's reference is replaced by it.
+class DifferenceDelay {
+ public:
+  DifferenceDelay(long double stepFactor, double xStop);
+  // The two frequencies at which the caller takes the response for the point at w.
+  long double first(long double w) const;
+  long double second(long double w) const;
+  // The delay from the two responses' arguments (radians); call once per point in order.
+  long double next(long double w, long double arg1, long double arg2);
+
+ private:
+  long double factor_;
+  long double low_;  // the stand-in frequency for w = 0
+  long double reference_ = 0.0L;
+  bool started_ = false;
+};

@@ -1,0 +1,93 @@
+#include "response/listing.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "gui/strings.h"
+#include "numeric/constants.h"
+#include "records/data.h"
+
+namespace {
+
+constexpr int fieldWidth = 12;
+
+std::string Padded(std::string text) {
+  if (text.size() < fieldWidth) text.resize(fieldWidth, ' ');
+  return text;
+}
+
+std::string Number(double v, bool padded) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.5g", v);
+  // A field filled to its last character would touch the next one: one digit fewer
+  // (only a negative value with a three-digit exponent is that long).
+  if (padded && std::strlen(text) >= fieldWidth) std::snprintf(text, sizeof text, "%.4g", v);
+  return padded ? Padded(text) : std::string(text);
+}
+
+double XValue(const data& r, int i) {
+  const double n = r.pointCount;
+  double x;
+  if (r.logX) {
+    const double a = std::log(r.xStart), b = std::log(r.xStop);
+    x = std::exp(a + i * (b - a) / n);
+  } else if (r.sampledCurve && r.samplesPerPoint == 1) {
+    const double t = r.snapshot.samplePeriod;
+    x = i * t + r.firstSampleTime;
+    const double k = r.xStart / t;
+    if (std::fabs(k - std::nearbyint(k)) > 0.001) x -= t;
+  } else {
+    x = r.xStart + i * (r.xStop - r.xStart) / n;
+  }
+  if (r.isFreqGraph && r.snapshot.logFrequencyAxis && r.snapshot.hertzUnits)
+    x *= static_cast<double>(1.0L / twoPi);
+  return x;
+}
+
+}  // namespace
+
+void ListResponseText(TStrings* lines, const data& record, int first, int second, int third) {
+  // An index past the record's curves lists nothing rather than reading outside them.
+  auto column = [](int index) { return index < 6 ? index : -1; };
+  first = column(first);
+  second = column(second);
+  third = column(third);
+  lines->BeginUpdate();
+  lines->Clear();
+  lines->Add(record.title[7]);
+  const bool thirdShown = third >= 0 && record.showImpulse;
+  if (record.isFreqGraph) {
+    std::string heads = Padded("Frequency"), units = Padded(record.snapshot.hertzUnits ? "(Hz)" : "(R/S)");
+    if (first >= 0) {
+      heads += Padded("Magnitude");
+      units += Padded(record.magInDb ? "(dB)" : "(Arith)");
+    }
+    if (second >= 0) {
+      heads += Padded("Phase");
+      units += Padded(record.phaseInDeg ? "(Deg)" : "(Rad)");
+    }
+    if (third >= 0) {
+      heads += "Delay";
+      units += "(Sec)";
+    }
+    lines->Add(heads);
+    lines->Add(units);
+  } else if (record.isTimeGraph) {
+    std::string heads = Padded("Time");
+    if (first >= 0) heads += Padded(record.userDataInput ? "Output" : "Step");
+    if (second >= 0) heads += Padded(record.userDataInput ? "Input" : "Ramp");
+    if (thirdShown) heads += "Impulse";
+    lines->Add(heads);
+  }
+  lines->Add(" ");
+  for (int i = 0; i <= record.pointCount && i < graphCurveSlots; ++i) {
+    std::string line = Number(XValue(record, i), true);
+    if (first >= 0) line += Number(record.curve[first][i], true);
+    if (second >= 0) line += Number(record.curve[second][i], true);
+    if (thirdShown) line += Number(record.curve[third][i], false);
+    lines->Add(line);
+  }
+  lines->EndUpdate();
+}
