@@ -49,9 +49,15 @@ bool bandClass() { return bandPassClass || bandStopClass; }
 // The custom roads have no source of definitions yet. The user hears so once for a design:
 // every open window recomputes, and the same box on each would be noise. The snapshot it
 // was shown for is kept byte for byte (both records start zeroed, padding included).
+struct CustomReport {
+  param shownFor;
+  bool shown = false;
+};
+CustomReport customReport;
+
 void reportCustomOncePerDesign() {
-  static param shownFor;
-  static bool shown = false;
+  param& shownFor = customReport.shownFor;
+  bool& shown = customReport.shown;
   param fresh;
   std::memset(static_cast<void*>(&fresh), 0, sizeof fresh);
   CaptureDesignParam(fresh);
@@ -218,6 +224,11 @@ void customRoad() {
 }  // namespace
 
 void SetContinuousBuildSteps(ContinuousBuildSteps s) { steps() = std::move(s); }
+
+void ResetContinuousBuildReports() {
+  customReport.shown = false;
+  ResetEditedPlotReports();
+}
 const ContinuousBuildSteps& CurrentContinuousBuildSteps() { return steps(); }
 
 void BuildContinuousTransferFunction() {

@@ -28,3 +28,6 @@ struct ContinuousBuildSteps {
 void SetContinuousBuildSteps(ContinuousBuildSteps steps);
 const ContinuousBuildSteps& CurrentContinuousBuildSteps();
 
+
+// Forgets which design and which plot edit were told that their road is not available.
+void ResetContinuousBuildReports();
