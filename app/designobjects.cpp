@@ -48,6 +48,8 @@ polyl stopBandZeroInputs;
 std::string stopBandZeroTexts[stopBandZeroTextCount];
 polyL firTaps;
 unsigned char classicalProtoBuilt = 0;
+polyml wideBandHighPass;
+polyml bandSplitTerms;
 
 namespace {
 template <class... T>

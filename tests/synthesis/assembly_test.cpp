@@ -158,6 +158,8 @@ TEST_F(AssemblyTest, DriverEndStateCarriesEachZerosOwnPosition) {
       Zeros({3.0L, 1.5L, 2.0L}, {7, 8, 9});
       lowPassClass = k.low, highPassClass = k.high, bandPassClass = k.pass, bandStopClass = k.stop;
       passBandWidth = 1.0;
+      lowerBandEdge = 0.6180339887498949;  // the band edges of centre 1 and width 1
+      upperBandEdge = 1.6180339887498949;
       controls.zeroSequencingItem = item;
       Rebuild();
       ASSERT_TRUE(protoFunction.valid && protoCompanion.valid);
