@@ -49,7 +49,6 @@ std::string stopBandZeroTexts[stopBandZeroTextCount];
 polyL firTaps;
 unsigned char classicalProtoBuilt = 0;
 polyml wideBandHighPass;
-polyml bandSplitTerms;
 
 namespace {
 template <class... T>

@@ -35,27 +35,41 @@ bool OrderedWrongly(const polyml& m, int g, int h, bool rule) {
          (dg == dh && ng > nh) || (dg == ng && dh > nh);
 }
 
-// Pass 2: an exchange sort that starts again after every exchange, bounded by N^4
-// comparisons in all (the rules are not a strict order, so the bound ends any cycle).
+// Pass 2: an exchange sort that starts again from the first pair after every exchange,
+// bounded by N^4 comparisons in all (the rules are no strict order, so the bound ends any
+// cycle). A fresh start meets no exchange before the row of the last one except in the
+// two columns that exchange changed, so only those pairs are compared again; the count
+// goes on as if every pair had been visited, and the outcome is that of the plain sort.
 void SortByKindQAndFrequency(polyml& m, bool rule) {
   const long long n = m.count;
   const long long limit = n * n * n * n;
-  long long c = 0;
-  bool again = true;
-  while (again) {
-    again = false;
-    for (int g = 1; g < m.count && !again; ++g) {
-      for (int h = g + 1; h <= m.count; ++h) {
-        ++c;
-        if (OrderedWrongly(m, g, h, rule)) {
-          SwapSections(m, g, h);
-          again = c < limit;
-          if (!again) return;
-          break;
-        }
-        if (c >= limit) return;
+  // comparisons of one pass through the pairs up to (g, h)
+  auto visits = [n](long long g, long long h) { return (g - 1) * n - (g - 1) * g / 2 + (h - g); };
+  long long before = 0;      // comparisons made before the current start
+  int row = 1, second = 0;   // the last exchange: rows row and second changed
+  for (;;) {
+    int g = 0, h = 0;        // the next exchange of this start, if any
+    auto visit = [&](int i, int j) {
+      const long long c = before + visits(i, j);
+      if (c > limit) return -1;  // the count ran out at a pair known to stay
+      if (OrderedWrongly(m, i, j, rule)) {
+        g = i, h = j;
+        return 1;
       }
+      return c >= limit ? -1 : 0;
+    };
+    int outcome = 0;
+    for (int i = 1; i < row && outcome == 0; ++i) {
+      outcome = visit(i, row);
+      if (outcome == 0 && second > row) outcome = visit(i, second);
     }
+    for (int i = row; i < m.count && outcome == 0; ++i)
+      for (int j = i + 1; j <= m.count && outcome == 0; ++j) outcome = visit(i, j);
+    if (outcome <= 0) return;
+    SwapSections(m, g, h);
+    before += visits(g, h);
+    if (before >= limit) return;
+    row = g, second = h;
   }
 }
 
@@ -190,12 +204,14 @@ void PairGlobalSections(bool rule) {
   polyml& reference = rule ? discreteParallel : workingCascade;
   polyml& moved = rule ? discreteCascade : workingParallel;
   pairSections(paired, rule);
+  // Each section goes straight to the position of its match, and the section it displaced
+  // is placed in turn, so that no section is left behind at a position already passed.
   for (int i = 1; i <= reference.count; ++i) {
-    for (int j = 1; j <= moved.count; ++j) {
-      if (i != j && reference.section[j].denominator == moved.section[i].denominator) {
-        SwapSections(moved, i, j);
-        break;
-      }
+    for (int moves = 0; moves < moved.count; ++moves) {
+      int j = 1;
+      while (j <= moved.count && !(reference.section[j].denominator == moved.section[i].denominator)) ++j;
+      if (j > moved.count || j == i) break;
+      SwapSections(moved, i, j);
     }
   }
 }
