@@ -226,6 +226,16 @@ struct Refusal {
   const char* line2;  // nullptr: none
 };
 
+// The band values and both orders equal those of `entry`, bit for bit.
+void ExpectBandAndOrdersAsAt(const DesignValues& entry, const char* what) {
+  EXPECT_EQ(filterOrder, entry.filterOrder) << what;
+  EXPECT_EQ(filterOrderHi, entry.filterOrderHi) << what;
+  EXPECT_EQ(passBandFrequency, entry.passBandFrequency) << what;
+  EXPECT_EQ(passBandWidth, entry.passBandWidth) << what;
+  EXPECT_EQ(lowerBandEdge, entry.lowerBandEdge) << what;
+  EXPECT_EQ(upperBandEdge, entry.upperBandEdge) << what;
+}
+
 void AsymmetricBand(double width) {
   bandPassClass = 1;
   lowPassClass = 0;
@@ -278,12 +288,7 @@ TEST_F(AssemblyTest, EveryRefusalShowsOneBoxAndChangesNoDesignValue) {
     EXPECT_EQ(reports[0].heading, r.heading) << r.what;
     EXPECT_EQ(reports[0].line1, r.line1) << r.what;
     EXPECT_EQ(reports[0].line2.value_or("(none)"), r.line2 ? r.line2 : "(none)") << r.what;
-    EXPECT_EQ(filterOrder, entry.filterOrder) << r.what;
-    EXPECT_EQ(filterOrderHi, entry.filterOrderHi) << r.what;
-    EXPECT_EQ(passBandFrequency, entry.passBandFrequency) << r.what;
-    EXPECT_EQ(passBandWidth, entry.passBandWidth) << r.what;
-    EXPECT_EQ(lowerBandEdge, entry.lowerBandEdge) << r.what;
-    EXPECT_EQ(upperBandEdge, entry.upperBandEdge) << r.what;
+    ExpectBandAndOrdersAsAt(entry, r.what);
     EXPECT_EQ(stopBandRatio, entry.stopBandRatio) << r.what;
   }
   // A ratio just above 1 is accepted, and so is a narrow asymmetric band, which is built
@@ -359,12 +364,7 @@ TEST_F(AssemblyTest, ClassicalBuildRestoresTheBandOnEveryPath) {
     const DesignValues entry = designValues;
     Rebuild();
     EXPECT_TRUE(protoFunction.valid) << c.what;
-    EXPECT_EQ(passBandFrequency, entry.passBandFrequency) << c.what;
-    EXPECT_EQ(passBandWidth, entry.passBandWidth) << c.what;
-    EXPECT_EQ(lowerBandEdge, entry.lowerBandEdge) << c.what;
-    EXPECT_EQ(upperBandEdge, entry.upperBandEdge) << c.what;
-    EXPECT_EQ(filterOrder, entry.filterOrder) << c.what;
-    EXPECT_EQ(filterOrderHi, entry.filterOrderHi) << c.what;
+    ExpectBandAndOrdersAsAt(entry, c.what);
     std::vector<std::string> lines;
     for (const auto& r : morvane::ErrorBoxReports()) lines.push_back(r.heading + "|" + r.line1 + "|" + r.line2.value_or(""));
     EXPECT_EQ(lines, c.warned ? std::vector<std::string>{"Warning!|Asymmetric Band Width|Did Not Converge"}

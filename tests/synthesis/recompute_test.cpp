@@ -22,6 +22,7 @@
 #include "synthesis/editedplot.h"
 #include "synthesis/recompute.h"
 #include "tests/support/near_l.h"
+#include "tests/synthesis/stopband_fixture.h"
 
 using morvane::test::RelL;
 
@@ -57,15 +58,13 @@ poly2l Butterworth5() {
   return h;
 }
 
-class RecomputeTest : public ::testing::Test {
+// The stop-band tests' fresh design state with the real assembly, and this build's own
+// objects back to their start.
+class RecomputeTest : public stopband::Fixture {
  protected:
   void SetUp() override {
-    Application->Reset();
-    Application->OnModalLoop = nullptr;
-    ResetDesignValues();
-    ResetPrototypeObjects();
+    stopband::Fixture::SetUp();
     ResetContinuousBuildReports();
-    morvane::ClearErrorBoxReports();
     workingFunction = poly2l{};
     sfuncFunction = poly2l{};
     workingCascade.clear();
@@ -73,9 +72,6 @@ class RecomputeTest : public ::testing::Test {
     sfuncParallel.clear();
     sfuncProtoStandard.clear();
     for (data* g : {&sPlaneGraph, &protoPlaneGraph, &sPlaneBaseGraph, &protoPlaneBaseGraph}) *g = EmptyRecord();
-    controls = DesignControlState{};
-    SetDesignControlReader([this] { return controls; });
-    InstallPrototypeAssembly();
     events.clear();
     // A design change marks the function stale and clears the s-plane record; its
     // numerator is spoiled so that a rebuild shows.
@@ -97,16 +93,13 @@ class RecomputeTest : public ::testing::Test {
     SetEditedRootsHook(nullptr);
     SetEditedReflectionRebuild(nullptr);
     SetZPlaneRealTimeUncheck(nullptr);
-    SetPrototypeAssembly({});
-    ResetDesignReaders();
-    Application->Reset();
+    stopband::Fixture::TearDown();
   }
   static std::vector<std::string> Lines() {
     std::vector<std::string> out;
     for (const auto& r : morvane::ErrorBoxReports()) out.push_back(r.heading + "|" + r.line1 + "|" + r.line2.value_or(""));
     return out;
   }
-  DesignControlState controls;
   std::vector<std::string> events;
 };
 
