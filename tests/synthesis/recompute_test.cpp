@@ -341,9 +341,8 @@ TEST_F(EditedPlotTest, WithoutTheRootsTheRoadSaysSoOncePerEdit) {
   EXPECT_EQ(Lines().size(), 2u);
 }
 
-TEST_F(EditedPlotTest, SuppliedRootsBecomeTheWorkingSets) {
+TEST_F(EditedPlotTest, SuppliedRootsReachTheReflectionRebuildAndTheZPlaneWindow) {
   const long double w0 = twoPi * 1000.0L;
-  const rootl poles = ButterworthPoles(5, w0);
   int unchecks = 0;
   long double scale = 0.0L, ratio = 0.0L, gain = 0.0L;
   controls.zPlaneWindowExists = true;
