@@ -155,6 +155,7 @@ class Fixture : public stopband::Fixture {
     workingFunction = poly2l{};
     workingCascade.clear();
     workingParallel.clear();
+    customCascade.clear();
     sPlaneGraph.polesEdited = sPlaneGraph.zerosEdited = 0;
   }
   // The prototype through the assembly, then the working function.

@@ -262,6 +262,26 @@ TEST_F(WorkingTest, CoincidentPolesLeaveNoParallelForm) {
             1e-12L);
 }
 
+// A custom cascade given as biquads or roots brings its own coincident-poles byte: the
+// parallel form is then neither built nor scaled.
+TEST_F(WorkingTest, CustomCascadeWithCoincidentPolesHasNoParallelForm) {
+  Type(7, 2);
+  controls.customTypeItem = 1;
+  passBandFrequency = 2.0;
+  customCascade.count = 2;
+  customCascade.section[1] = polys2l(polysl(polyl(1.0L)), polysl(1.0L, 1.0L));
+  customCascade.section[2] = customCascade.section[1];
+  customCascade.repeatedPoles = 1;
+  workingParallel.count = 5;
+  BuildFrom(polyl(1.0L), polyl(1.0L, 2.0L, 1.0L));
+  ASSERT_TRUE(workingFunction.valid);
+  EXPECT_EQ(workingParallel.repeatedPoles, 1);
+  EXPECT_EQ(workingParallel.count, 5);
+  EXPECT_EQ(workingCascade.count, 2);
+  EXPECT_TRUE(RelL(workingCascade.valueAt(0.0L), 1.0L, 1e-18L));
+  EXPECT_TRUE(RelL(workingCascade.section[1].denominator.c[0], 2.0L, 1e-18L)) << "scaled to the pass-band frequency";
+}
+
 // The two divisions by a measured gain: a peak of 0 and a parallel gain equal to its
 // constant leave the function unscaled instead of dividing by 0.
 TEST_F(WorkingTest, ZeroDivisorsLeaveTheGainAlone) {
