@@ -86,6 +86,17 @@ struct DesignControlState {
   bool sPlaneWindowExists = false;         // GSplane exists
   bool sPlaneWindowVisible = false;        // and is shown
   ControlBox sPlaneProto;                  // its Proto box "Display Prototype Poles and Zeros"
+
+  // Read by the design validation and the continuous build.
+  bool equalizerOrderShown = false;                // Nequ
+  std::string firTapsText = "300";                 // FIRtaps
+  std::string secondFrequencyText;                 // F2, as typed
+  std::string dielectricHeightText = "1.27 mM";    // Diel_Height
+  std::string stripThicknessText = "2.54 uM";      // Strip_Thick
+  std::string filterTypeText = "Butterworth";      // the selected item of FilType
+  int physTypeItem = 0;                            // PhysType: 0 "RGLC", 1 "Stripline", 2 "Microstrip"
+  std::string activeTypeText = "Thomas 1";         // the selected item of ActType
+  bool zPlaneWindowExists = false;                 // GZplane exists
 };
 
 // What the capture reads of the synthesis results: the shape of the working continuous

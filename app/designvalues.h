@@ -234,6 +234,16 @@ struct DesignValues {
   designflag bandEditsUpdating = 0;
   designflag transferFunctionRebuildPending = 0;
 
+  // The continuous build and the design validation: the one-time clean rebuild after
+  // start-up, the requests and runs of the commands around their rebuilds, and the upper
+  // band edge the user entered while the Circuits command holds mapped line edges.
+  designflag firstRecomputePending = 1;  // until the first recompute outside digital mode
+  designflag sfuncRefreshRequested = 0;  // the transfer-function window wants its copies
+  designflag prewarpInProgress = 0;      // the band edges are being replaced by prewarped ones
+  designflag splitBandPassRequested = 0; // switched-capacitor "High/Low Stages"
+  designflag bandPassZerosSplit = 0;     // the working cascade carries split band-pass zeros
+  long double savedUpperBandEdge = 0.0L;
+
   constexpr DesignValues() = default;
 };
 
@@ -367,3 +377,10 @@ inline designflag& skipFrequencyReapply = designValues.skipFrequencyReapply;
 inline designflag& ladderSynthesisOk = designValues.ladderSynthesisOk;
 inline designflag& bandEditsUpdating = designValues.bandEditsUpdating;
 inline designflag& transferFunctionRebuildPending = designValues.transferFunctionRebuildPending;
+
+inline designflag& firstRecomputePending = designValues.firstRecomputePending;
+inline designflag& sfuncRefreshRequested = designValues.sfuncRefreshRequested;
+inline designflag& prewarpInProgress = designValues.prewarpInProgress;
+inline designflag& splitBandPassRequested = designValues.splitBandPassRequested;
+inline designflag& bandPassZerosSplit = designValues.bandPassZerosSplit;
+inline long double& savedUpperBandEdge = designValues.savedUpperBandEdge;
