@@ -170,6 +170,7 @@ void InvalidateTxLineTimeGraphs() { windowFamily(MarkFamily::TxLineTimeGraphs); 
 
 void DesignChanged() {
   if (suppressDesignChanged) return;
+  run(observer());
   // No handler run below re-runs the open windows.
   const designflag liveUpdates = realTimeUpdates;
   realTimeUpdates = 0;
@@ -206,5 +207,4 @@ void DesignChanged() {
     run(reapply().layoutRefresh);
   }
   realTimeUpdates = liveUpdates;
-  run(observer());
 }

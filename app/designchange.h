@@ -74,6 +74,7 @@ struct DesignChangeReapply {
 };
 void SetDesignChangeReapply(DesignChangeReapply reapply);
 
-// Called at the end of every DesignChanged that ran (not while suppressed); tests count
-// design changes with it. Empty to remove.
+// Called first in every DesignChanged that runs (not while suppressed), before any mark is
+// cleared, so that tests count design changes and see the state each one met. Empty to
+// remove.
 void SetDesignChangedObserver(std::function<void()> observer);
