@@ -1,0 +1,250 @@
+#include "synthesis/firequiripple.h"
+
+#include <cmath>
+
+#include "app/errorbox.h"
+#include "numeric/constants.h"
+#include "numeric/mathl.h"
+#include "synthesis/firsampling.h"
+
+namespace {
+
+constexpr int maxTaps = 10005;
+// An abscissa this close to the point evaluated gives its value directly.
+constexpr long double snapDistance = 1e-7L;
+// The error at a candidate extremum may fall short of the ripple by rounding alone.
+constexpr long double rippleTolerance = 1e-9L;
+
+// The value of the interpolant at c = cos 2 pi f: sum t_k y_k / sum t_k with
+// t_k = beta_k/(c - x_k), or y_k where c lies within the snap distance of x_k.
+long double Interpolate(const EquirippleLowpassDesign& d, long double c) {
+  long double numerator = 0.0L, denominator = 0.0L;
+  const long double* x = d.x.data();
+  const long double* beta = d.beta.data();
+  const long double* y = d.y.data();
+  for (int k = 0; k < d.r; ++k) {
+    const long double gap = c - x[k];
+    if (gap < snapDistance && gap > -snapDistance) return y[k];
+    const long double t = beta[k] / gap;
+    numerator += t * y[k];
+    denominator += t;
+  }
+  return numerator / denominator;
+}
+
+// 1/prod over j != k of (x_k - x_j), for every k, scaled by one common power of two so
+// that the largest is of order 1: a product of thousands of factors below 1 would leave
+// the extended range, but the common factor cancels in every formula the weights enter.
+std::vector<long double> BarycentricWeights(const std::vector<long double>& x) {
+  const int n = static_cast<int>(x.size());
+  std::vector<long double> mantissa(static_cast<std::size_t>(n));
+  std::vector<long> exponent(static_cast<std::size_t>(n));
+  long smallest = 0;
+  for (int k = 0; k < n; ++k) {
+    long double product = 1.0L;
+    long e = 0;
+    for (int j = 0; j < n; ++j) {
+      if (j == k) continue;
+      product *= x[static_cast<std::size_t>(k)] - x[static_cast<std::size_t>(j)];
+      // 32 factors of magnitude 1e-30..2 cannot leave the range; renormalise then.
+      if ((j & 31) == 31) {
+        int step = 0;
+        product = frexpl(product, &step);
+        e += step;
+      }
+    }
+    int step = 0;
+    product = frexpl(product, &step);
+    e += step;
+    mantissa[static_cast<std::size_t>(k)] = product;
+    exponent[static_cast<std::size_t>(k)] = e;
+    if (k == 0 || e < smallest) smallest = e;
+  }
+  std::vector<long double> w(static_cast<std::size_t>(n));
+  for (int k = 0; k < n; ++k) {
+    const long shift = exponent[static_cast<std::size_t>(k)] - smallest;
+    const int clamped = shift > 20000 ? 20000 : static_cast<int>(shift);
+    w[static_cast<std::size_t>(k)] = ldexpl(1.0L / mantissa[static_cast<std::size_t>(k)], -clamped);
+  }
+  return w;
+}
+
+bool IsPositive(long double e) { return e > 0.0L; }
+
+}  // namespace
+
+bool EquirippleEdgesUsable(long double passEdge, long double stopEdge) {
+  return passEdge > 0.0L && passEdge < stopEdge && stopEdge < 0.5L;
+}
+
+void BuildDenseGrid(EquirippleLowpassDesign& d) {
+  const long double fp = d.passEdge, fs = d.stopEdge;
+  d.bandStep = (fp + 0.5L - fs) / static_cast<long double>(d.r);
+  d.nPass = MaxInt(1, static_cast<int>(floorl(fp / d.bandStep + 0.5L)));
+  // At least two stop-band points, so that the set stays r + 1 long.
+  if (d.nPass > d.r - 1) d.nPass = MaxInt(1, d.r - 1);
+  d.passEnd = d.nPass * d.density;
+  d.nStop = MaxInt(2, d.r + 1 - d.nPass);
+  d.passStep = fp / static_cast<long double>(d.passEnd);
+  d.stopStep = (0.5L - fs) / static_cast<long double>((d.nStop - 1) * d.density);
+  // The decision edge moves half a pass-band step up; the grid keeps the unmoved spacing.
+  d.passEdge = fp + fp / (2.0L * static_cast<long double>(d.passEnd));
+  d.gridMax = (d.nPass + d.nStop - 1) * d.density + 1;
+  d.err.assign(static_cast<std::size_t>(d.gridMax) + 1, 0.0L);
+  d.ext.assign(static_cast<std::size_t>(d.r) + 1, 0);
+  for (int i = 0; i < d.nPass; ++i) d.ext[static_cast<std::size_t>(i)] = d.density * (i + 1);
+  for (int i = 0; i < d.nStop && d.nPass + i <= d.r; ++i) {
+    d.ext[static_cast<std::size_t>(d.nPass + i)] = d.passEnd + 1 + d.density * i;
+  }
+}
+
+long double GridPointFrequency(const EquirippleLowpassDesign& d, int index) {
+  if (index <= d.passEnd) return static_cast<long double>(index) * d.passStep;
+  return d.stopEdge + static_cast<long double>(index - d.passEnd - 1) * d.stopStep;
+}
+
+long double DesiredResponse(const EquirippleLowpassDesign& d, long double f) { return f <= d.passEdge ? 1.0L : 0.0L; }
+
+long double ErrorWeight(const EquirippleLowpassDesign& d, long double f) {
+  return f <= d.passEdge ? 1.0L / MaxLL(1e-100L, d.ratio) : 1.0L;
+}
+
+void SetUpBarycentric(EquirippleLowpassDesign& d) {
+  const int r = d.r;
+  std::vector<long double> all(static_cast<std::size_t>(r) + 1);
+  std::vector<long double> desired(static_cast<std::size_t>(r) + 1), weight(static_cast<std::size_t>(r) + 1);
+  for (int k = 0; k <= r; ++k) {
+    const long double f = GridPointFrequency(d, d.ext[static_cast<std::size_t>(k)]);
+    all[static_cast<std::size_t>(k)] = cosl(twoPi * f);
+    desired[static_cast<std::size_t>(k)] = DesiredResponse(d, f);
+    weight[static_cast<std::size_t>(k)] = ErrorWeight(d, f);
+  }
+  const std::vector<long double> b = BarycentricWeights(all);
+  long double top = 0.0L, bottom = 0.0L;
+  for (int k = 0; k <= r; ++k) {
+    const long double sign = k % 2 == 0 ? 1.0L : -1.0L;
+    top += b[static_cast<std::size_t>(k)] * desired[static_cast<std::size_t>(k)];
+    bottom += sign * b[static_cast<std::size_t>(k)] / weight[static_cast<std::size_t>(k)];
+  }
+  d.delta = top / bottom;
+  d.x.assign(all.begin(), all.begin() + r);
+  d.beta.resize(static_cast<std::size_t>(r));
+  d.y.resize(static_cast<std::size_t>(r));
+  for (int k = 0; k < r; ++k) {
+    const long double sign = k % 2 == 0 ? 1.0L : -1.0L;
+    // The weight of the first r points alone: the factor of x_r taken out again.
+    d.beta[static_cast<std::size_t>(k)] = b[static_cast<std::size_t>(k)] * (all[static_cast<std::size_t>(k)] - all[static_cast<std::size_t>(r)]);
+    d.y[static_cast<std::size_t>(k)] = desired[static_cast<std::size_t>(k)] - sign * d.delta / weight[static_cast<std::size_t>(k)];
+  }
+}
+
+long double BarycentricResponse(const EquirippleLowpassDesign& d, long double f) { return Interpolate(d, cosl(twoPi * f)); }
+
+void EvaluateGridError(EquirippleLowpassDesign& d) {
+  SetUpBarycentric(d);
+  for (int i = 0; i <= d.gridMax; ++i) {
+    const long double f = GridPointFrequency(d, i);
+    d.err[static_cast<std::size_t>(i)] = ErrorWeight(d, f) * (DesiredResponse(d, f) - BarycentricResponse(d, f));
+  }
+}
+
+void LocateExtrema(EquirippleLowpassDesign& d) {
+  const std::vector<long double>& e = d.err;
+  const auto size = [&](int i) { return AbsL(e[static_cast<std::size_t>(i)]); };
+  const long double floor = AbsL(d.delta) * (1.0L - rippleTolerance);
+  const int edges[2] = {d.passEnd, d.passEnd + 1};
+  const auto isEdge = [&](int i) { return i == edges[0] || i == edges[1]; };
+
+  // One candidate for each run of one sign inside a band: its largest error, or the band
+  // edge when the run reaches it. Runs that stay below the ripple are no lobe of the
+  // alternation and are left out (the edges never are).
+  std::vector<int> found;
+  const auto scanBand = [&](int lo, int hi) {
+    int i = lo;
+    while (i <= hi) {
+      const bool positive = IsPositive(e[static_cast<std::size_t>(i)]);
+      int best = i, j = i, edge = -1;
+      while (j <= hi && (IsPositive(e[static_cast<std::size_t>(j)]) == positive || e[static_cast<std::size_t>(j)] == 0.0L)) {
+        if (size(j) > size(best)) best = j;
+        if (isEdge(j)) edge = j;
+        ++j;
+      }
+      if (edge >= 0) best = edge;
+      if (edge >= 0 || size(best) >= floor) found.push_back(best);
+      i = j;
+    }
+  };
+  scanBand(0, d.passEnd);
+  scanBand(d.passEnd + 1, d.gridMax);
+
+  // Alternation: of two neighbours of one sign the larger stays, an edge before any other.
+  std::vector<int> set;
+  for (int i : found) {
+    if (!set.empty() && IsPositive(e[static_cast<std::size_t>(set.back())]) == IsPositive(e[static_cast<std::size_t>(i)])) {
+      const int last = set.back();
+      const bool keepNew = isEdge(i) != isEdge(last) ? isEdge(i) : size(i) > size(last);
+      if (keepNew) set.back() = i;
+      continue;
+    }
+    set.push_back(i);
+  }
+  // Too many: the smaller end goes, until r + 1 remain.
+  const std::size_t want = static_cast<std::size_t>(d.r) + 1;
+  std::size_t first = 0, last = set.size();
+  while (last - first > want) {
+    if (size(set[first]) <= size(set[last - 1])) {
+      ++first;
+    } else {
+      --last;
+    }
+  }
+  if (last - first < want) return;  // short: the current set stays
+  for (std::size_t k = 0; k < want; ++k) d.ext[k] = set[first + k];
+}
+
+bool ExtremaSetStable(EquirippleLowpassDesign& d) {
+  const bool same = d.previousExt == d.ext;
+  d.previousExt = d.ext;
+  return same;
+}
+
+void SampledImpulseResponse(const EquirippleLowpassDesign& d, long double* tapsOut) {
+  std::vector<long double> samples(static_cast<std::size_t>(d.taps), 0.0L);
+  for (int i = 0; i < d.r; ++i) {
+    samples[static_cast<std::size_t>(i)] = BarycentricResponse(d, static_cast<long double>(i) / static_cast<long double>(d.taps));
+  }
+  const FreqSampFilterSpec spec(1, 1, d.taps, samples.data());
+  FreqSampFilterDesign design(spec);
+  design.design(spec);
+  design.copyCoefficients(tapsOut);
+}
+
+bool DesignEquirippleLowpass(EquirippleLowpassDesign& d, int taps, int density, long double ratio,
+                             long double passEdge, long double stopEdge, long double* extremalOut,
+                             long double* tapsOut) {
+  if (taps < 3 || taps > maxTaps || taps % 2 == 0 || density < 1) return false;
+  if (!EquirippleEdgesUsable(passEdge, stopEdge)) return false;
+  d = EquirippleLowpassDesign{};
+  d.taps = taps;
+  d.r = (taps + 1) / 2;
+  d.density = density;
+  d.ratio = ratio;
+  d.passEdge = passEdge;
+  d.stopEdge = stopEdge;
+  BuildDenseGrid(d);
+  // Each design compares its first pass with its own start, never with another design.
+  d.previousExt = d.ext;
+  for (d.passes = 1; d.passes <= equirippleMaxPasses; ++d.passes) {
+    EvaluateGridError(d);
+    LocateExtrema(d);
+    if (ExtremaSetStable(d)) {
+      d.converged = true;
+      break;
+    }
+  }
+  if (d.passes > equirippleMaxPasses) d.passes = equirippleMaxPasses;
+  if (!d.converged) ShowErrorBox("Warning!", "Equiripple Design Did Not Converge", std::string("in 20 Passes"));
+  for (int k = 0; k <= d.r; ++k) extremalOut[k] = GridPointFrequency(d, d.ext[static_cast<std::size_t>(k)]);
+  SampledImpulseResponse(d, tapsOut);
+  return true;
+}

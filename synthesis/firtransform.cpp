@@ -1,0 +1,121 @@
+#include "synthesis/firtransform.h"
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "numeric/constants.h"
+
+namespace {
+
+// e^(j 2 pi q / n) for q = 0..n/2 - 1, kept for the last length asked: a run of transforms
+// of one length (a time response, a design's passes) computes it once. Each entry is
+// taken from the library's sine and cosine of its own angle, so no error accumulates
+// along the table.
+const std::vector<complexl>& Twiddles(int n) {
+  static std::vector<complexl> table;
+  static int tableLength = 0;
+  if (tableLength != n) {
+    table.assign(static_cast<std::size_t>(n / 2), complexZero);
+    for (int q = 0; q < n / 2; ++q) {
+      const long double angle = twoPi * static_cast<long double>(q) / static_cast<long double>(n);
+      table[static_cast<std::size_t>(q)] = complexl(cosl(angle), sinl(angle));
+    }
+    tableLength = n;
+  }
+  return table;
+}
+
+// e^(-j pi q^2 / m), the square reduced modulo 2m in integers so that the angle keeps
+// every bit however large q grows.
+complexl Chirp(std::int64_t q, int m) {
+  const std::int64_t period = 2 * static_cast<std::int64_t>(m);
+  const std::int64_t r = (q % period) * (q % period) % period;
+  const long double angle = pi * static_cast<long double>(r) / static_cast<long double>(m);
+  return complexl(cosl(angle), -sinl(angle));
+}
+
+}  // namespace
+
+bool IsPowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
+
+int PowerOfTwoAtLeast(int n) {
+  int p = 1;
+  while (p < n) p *= 2;
+  return p;
+}
+
+void Radix2Transform(int n, complexl* data) {
+  if (!IsPowerOfTwo(n) || n == 1) return;
+  const std::vector<complexl>& w = Twiddles(n);
+  // The butterflies of each stage: blocks of `span` points, the upper half of each block
+  // turned by e^(j pi k / half) after the difference is formed.
+  for (int span = n, stride = 1; span > 1; span /= 2, stride *= 2) {
+    const int halfSpan = span / 2;
+    for (int start = 0; start < n; start += span) {
+      complexl* lo = data + start;
+      complexl* hi = lo + halfSpan;
+      {
+        const long double ar = lo[0].re, ai = lo[0].im, br = hi[0].re, bi = hi[0].im;
+        lo[0].re = ar + br;
+        lo[0].im = ai + bi;
+        hi[0].re = ar - br;
+        hi[0].im = ai - bi;
+      }
+      for (int k = 1; k < halfSpan; ++k) {
+        const long double ar = lo[k].re, ai = lo[k].im, br = hi[k].re, bi = hi[k].im;
+        const complexl& u = w[static_cast<std::size_t>(k * stride)];
+        const long double dr = ar - br, di = ai - bi;
+        lo[k].re = ar + br;
+        lo[k].im = ai + bi;
+        hi[k].re = dr * u.re - di * u.im;
+        hi[k].im = dr * u.im + di * u.re;
+      }
+    }
+  }
+  // Bit-reversed order back to natural order.
+  for (int i = 0, j = 0; i < n - 1; ++i) {
+    if (i < j) {
+      const complexl t = data[i];
+      data[i] = data[j];
+      data[j] = t;
+    }
+    int d = n / 2;
+    while (d > 0 && j >= d) {
+      j -= d;
+      d /= 2;
+    }
+    j += d;
+  }
+}
+
+void ChirpTransform(int m, const complexl* in, complexl* out, int outputs) {
+  if (m < 1 || outputs < 1) return;
+  if (outputs > m) outputs = m;
+  // i k = (i^2 + k^2 - (i - k)^2) / 2 turns the sum into a convolution of
+  // a_k = in_k e^(j pi k^2/m) with c_q = e^(-j pi q^2/m), q = i - k from -(m-1) to
+  // outputs - 1; a circular convolution of length L >= m + outputs - 1 holds every
+  // needed q without overlap.
+  const int length = PowerOfTwoAtLeast(m + outputs - 1);
+  std::vector<complexl> a(static_cast<std::size_t>(length), complexZero);
+  std::vector<complexl> c(static_cast<std::size_t>(length), complexZero);
+  const int reach = m > outputs ? m : outputs;
+  std::vector<complexl> chirp(static_cast<std::size_t>(reach));
+  for (int q = 0; q < reach; ++q) chirp[static_cast<std::size_t>(q)] = Chirp(q, m);
+  for (int k = 0; k < m; ++k) {
+    a[static_cast<std::size_t>(k)] = in[k] * Conj(chirp[static_cast<std::size_t>(k)]);
+  }
+  for (int q = 0; q < outputs; ++q) c[static_cast<std::size_t>(q)] = chirp[static_cast<std::size_t>(q)];
+  for (int q = 1; q < m; ++q) c[static_cast<std::size_t>(length - q)] = chirp[static_cast<std::size_t>(q)];
+  Radix2Transform(length, a.data());
+  Radix2Transform(length, c.data());
+  // The inverse transform as the conjugate of the forward transform of the conjugate.
+  for (int i = 0; i < length; ++i) {
+    a[static_cast<std::size_t>(i)] = Conj(a[static_cast<std::size_t>(i)] * c[static_cast<std::size_t>(i)]);
+  }
+  Radix2Transform(length, a.data());
+  const long double scale = 1.0L / static_cast<long double>(length);
+  for (int i = 0; i < outputs; ++i) {
+    out[i] = Conj(a[static_cast<std::size_t>(i)]) * Conj(chirp[static_cast<std::size_t>(i)]) * scale;
+  }
+}
