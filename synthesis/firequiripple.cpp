@@ -156,21 +156,28 @@ void LocateExtrema(EquirippleLowpassDesign& d) {
   const auto isEdge = [&](int i) { return i == edges[0] || i == edges[1]; };
 
   // One candidate for each run of one sign inside a band: its largest error, or the band
-  // edge when the run reaches it. Runs that stay below the ripple are no lobe of the
-  // alternation and are left out (the edges never are).
+  // edge when the run reaches it. A run holding a point of the current set is a lobe of
+  // the alternation (the error there is the ripple, up to the rounding of the
+  // interpolation); any other run must reach the ripple, within a relative 1e-9, to count.
   std::vector<int> found;
+  std::size_t next = 0;  // the first member of the current set not yet passed
   const auto scanBand = [&](int lo, int hi) {
     int i = lo;
     while (i <= hi) {
       const bool positive = IsPositive(e[static_cast<std::size_t>(i)]);
       int best = i, j = i, edge = -1;
+      bool member = false;
       while (j <= hi && (IsPositive(e[static_cast<std::size_t>(j)]) == positive || e[static_cast<std::size_t>(j)] == 0.0L)) {
         if (size(j) > size(best)) best = j;
         if (isEdge(j)) edge = j;
+        while (next < d.ext.size() && d.ext[next] <= j) {
+          if (d.ext[next] >= i) member = true;
+          ++next;
+        }
         ++j;
       }
       if (edge >= 0) best = edge;
-      if (edge >= 0 || size(best) >= floor) found.push_back(best);
+      if (edge >= 0 || member || size(best) >= floor) found.push_back(best);
       i = j;
     }
   };
