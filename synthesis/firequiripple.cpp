@@ -10,8 +10,11 @@
 namespace {
 
 constexpr int maxTaps = 10005;
-// An abscissa this close to the point evaluated gives its value directly.
-constexpr long double snapDistance = 1e-7L;
+// Only a point on an abscissa (to within 1e-300, where the quotient would overflow) takes
+// its value directly: the barycentric form is stable arbitrarily close to an abscissa,
+// while the abscissae near f = 0 and f = 0.5 of a long filter lie closer together than
+// any coarser snap (1e-7 put errors of 1e-6 into the samples of a 4001-tap design).
+constexpr long double snapDistance = 1e-300L;
 // The error at a candidate extremum may fall short of the ripple by rounding alone.
 constexpr long double rippleTolerance = 1e-9L;
 
@@ -96,6 +99,8 @@ void BuildDenseGrid(EquirippleLowpassDesign& d) {
   for (int i = 0; i < d.nStop && d.nPass + i <= d.r; ++i) {
     d.ext[static_cast<std::size_t>(d.nPass + i)] = d.passEnd + 1 + d.density * i;
   }
+  d.passGrid = CosineSeriesGrid(d.r, 0.0L, d.passStep, d.passEnd + 1);
+  d.stopGrid = CosineSeriesGrid(d.r, d.stopEdge, d.stopStep, d.gridMax - d.passEnd);
 }
 
 long double GridPointFrequency(const EquirippleLowpassDesign& d, int index) {
@@ -140,11 +145,62 @@ void SetUpBarycentric(EquirippleLowpassDesign& d) {
 
 long double BarycentricResponse(const EquirippleLowpassDesign& d, long double f) { return Interpolate(d, cosl(twoPi * f)); }
 
+namespace {
+
+// The interpolant as its cosine series A(f) = sum a_k cos(2 pi k f), k < r: sampled at
+// the frequencies m/N and turned into coefficients as the frequency-sampling design turns
+// samples into taps (a_0 the centre tap, a_k twice the tap k away from it).
+std::vector<long double> CosineCoefficients(const EquirippleLowpassDesign& d) {
+  const int n = d.taps, top = d.r - 1;
+  std::vector<long double> cosine(static_cast<std::size_t>(n));
+  for (int q = 0; q < n; ++q) cosine[static_cast<std::size_t>(q)] = cosl(twoPi * static_cast<long double>(q) / static_cast<long double>(n));
+  std::vector<long double> samples(static_cast<std::size_t>(top) + 1);
+  for (int m = 0; m <= top; ++m) samples[static_cast<std::size_t>(m)] = Interpolate(d, cosine[static_cast<std::size_t>(m)]);
+  std::vector<long double> a(static_cast<std::size_t>(top) + 1);
+  const long double scale = 1.0L / static_cast<long double>(n);
+  for (int k = 0; k <= top; ++k) {
+    long double sum = 0.0L;
+    std::size_t q = 0;
+    for (int m = 1; m <= top; ++m) {
+      q += static_cast<std::size_t>(k);
+      if (q >= static_cast<std::size_t>(n)) q -= static_cast<std::size_t>(n);
+      sum += samples[static_cast<std::size_t>(m)] * cosine[q];
+    }
+    a[static_cast<std::size_t>(k)] = (samples[0] + 2.0L * sum) * scale * (k == 0 ? 1.0L : 2.0L);
+  }
+  return a;
+}
+
+}  // namespace
+
+// The interpolant is a cosine series of r terms, so each band's uniform grid can be summed
+// by one chirp convolution rather than r barycentric terms at every grid point. The series
+// carries the rounding of its coefficients, which grow large while the set is still far
+// from the optimum; its error, seen on the set itself where the values are known, must
+// stay below a millionth of the ripple, else the pass evaluates the barycentric form
+// point by point.
 void EvaluateGridError(EquirippleLowpassDesign& d) {
   SetUpBarycentric(d);
+  const std::vector<long double> a = CosineCoefficients(d);
+  std::vector<long double> amplitude(static_cast<std::size_t>(d.gridMax) + 1);
+  d.passGrid.evaluate(a.data(), amplitude.data());
+  d.stopGrid.evaluate(a.data(), amplitude.data() + d.passEnd + 1);
+  long double deviation = 0.0L;
+  for (int k = 0; k < d.r; ++k) {
+    long double& v = amplitude[static_cast<std::size_t>(d.ext[static_cast<std::size_t>(k)])];
+    deviation = MaxLL(deviation, AbsL(v - d.y[static_cast<std::size_t>(k)]));
+    v = d.y[static_cast<std::size_t>(k)];
+  }
+  const bool direct = !(deviation <= 1e-6L * AbsL(d.delta));
   for (int i = 0; i <= d.gridMax; ++i) {
     const long double f = GridPointFrequency(d, i);
-    d.err[static_cast<std::size_t>(i)] = ErrorWeight(d, f) * (DesiredResponse(d, f) - BarycentricResponse(d, f));
+    const long double value = direct ? BarycentricResponse(d, f) : amplitude[static_cast<std::size_t>(i)];
+    d.err[static_cast<std::size_t>(i)] = ErrorWeight(d, f) * (DesiredResponse(d, f) - value);
+  }
+  if (!direct) {
+    const int last = d.ext[static_cast<std::size_t>(d.r)];
+    const long double f = GridPointFrequency(d, last);
+    d.err[static_cast<std::size_t>(last)] = ErrorWeight(d, f) * (DesiredResponse(d, f) - BarycentricResponse(d, f));
   }
 }
 

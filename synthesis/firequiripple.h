@@ -9,6 +9,8 @@
 
 #include <vector>
 
+#include "synthesis/firtransform.h"
+
 // The working context of one design, filled by DesignEquirippleLowpass.
 struct EquirippleLowpassDesign {
   int taps = 0;           // N, odd
@@ -29,6 +31,10 @@ struct EquirippleLowpassDesign {
   std::vector<long double> err;   // weighted error by grid index, 0..gridMax
   int passes = 0;         // exchange passes run
   bool converged = false; // the last pass left the set unchanged
+
+  // The grids of the two bands, on which the error evaluation sums the cosine series of
+  // the interpolant (made with the grid).
+  CosineSeriesGrid passGrid, stopGrid;
 
   // The interpolation through the current extremal set (set by the error evaluation).
   std::vector<long double> x, beta, y;  // abscissae cos 2 pi F_k, weights, values (k < r)

@@ -119,3 +119,85 @@ void ChirpTransform(int m, const complexl* in, complexl* out, int outputs) {
     out[i] = Conj(a[static_cast<std::size_t>(i)]) * Conj(chirp[static_cast<std::size_t>(i)]) * scale;
   }
 }
+
+namespace {
+
+// e^(j 2 pi cycles), the whole cycles dropped first so that the angle stays small.
+complexl TurnOf(long double cycles) {
+  const long double angle = twoPi * (cycles - floorl(cycles));
+  return complexl(cosl(angle), sinl(angle));
+}
+
+// A rate times an integer, in cycles, kept exact to the last bit of the fraction however
+// large the product grows: the rate is split into a head of 30 significant bits, whose
+// product with any integer below 2^34 is exact and loses only whole cycles, and a small
+// tail.
+struct ExactRate {
+  long double head = 0.0L, tail = 0.0L;
+  explicit ExactRate(long double rate) {
+    if (rate == 0.0L) return;
+    int e = 0;
+    const long double m = frexpl(rate, &e);
+    head = ldexpl(roundl(ldexpl(m, 30)), e - 30);
+    tail = rate - head;
+  }
+  // The fraction of rate times n (n < 2^34), in [0, 1) up to the tail's share.
+  long double fraction(long double n) const {
+    const long double whole = head * n;
+    return (whole - floorl(whole)) + tail * n;
+  }
+};
+
+}  // namespace
+
+CosineSeriesGrid::CosineSeriesGrid(int terms, long double start, long double step, int points)
+    : terms_(terms < 0 ? 0 : terms), points_(points < 0 ? 0 : points) {
+  if (terms_ == 0 || points_ == 0) return;
+  // k i = (k^2 + i^2 - (i - k)^2)/2 turns sum a_k e^(j 2 pi k (start + i step)) into a
+  // convolution with e^(-j pi step q^2), q = i - k from -(terms-1) to points - 1.
+  length_ = PowerOfTwoAtLeast(terms_ + points_ - 1);
+  const ExactRate offset(start), halfStep(step / 2.0L);
+  inputTurn_.resize(static_cast<std::size_t>(terms_));
+  for (int k = 0; k < terms_; ++k) {
+    const long double kk = static_cast<long double>(k);
+    inputTurn_[static_cast<std::size_t>(k)] = TurnOf(offset.fraction(kk) + halfStep.fraction(kk * kk));
+  }
+  outputTurn_.resize(static_cast<std::size_t>(points_));
+  for (int i = 0; i < points_; ++i) {
+    const long double ii = static_cast<long double>(i);
+    outputTurn_[static_cast<std::size_t>(i)] = TurnOf(halfStep.fraction(ii * ii));
+  }
+  kernel_.assign(static_cast<std::size_t>(length_), complexZero);
+  // Every phase below is a fraction of a cycle formed exactly (see ExactRate).
+  for (int q = 0; q < points_; ++q) {
+    const long double qq = static_cast<long double>(q);
+    kernel_[static_cast<std::size_t>(q)] = Conj(TurnOf(halfStep.fraction(qq * qq)));
+  }
+  for (int q = 1; q < terms_; ++q) {
+    const long double qq = static_cast<long double>(q);
+    kernel_[static_cast<std::size_t>(length_ - q)] = Conj(TurnOf(halfStep.fraction(qq * qq)));
+  }
+  Radix2Transform(length_, kernel_.data());
+  work_.resize(static_cast<std::size_t>(length_));
+}
+
+void CosineSeriesGrid::evaluate(const long double* a, long double* out) {
+  if (length_ == 0) {
+    for (int i = 0; i < points_; ++i) out[i] = 0.0L;
+    return;
+  }
+  for (int k = 0; k < length_; ++k) {
+    work_[static_cast<std::size_t>(k)] = k < terms_ ? inputTurn_[static_cast<std::size_t>(k)] * a[k] : complexZero;
+  }
+  Radix2Transform(length_, work_.data());
+  for (int k = 0; k < length_; ++k) {
+    work_[static_cast<std::size_t>(k)] = Conj(work_[static_cast<std::size_t>(k)] * kernel_[static_cast<std::size_t>(k)]);
+  }
+  Radix2Transform(length_, work_.data());
+  const long double scale = 1.0L / static_cast<long double>(length_);
+  // The convolution is the conjugate of the forward transform just taken, over L.
+  for (int i = 0; i < points_; ++i) {
+    const complexl v = Conj(work_[static_cast<std::size_t>(i)]) * outputTurn_[static_cast<std::size_t>(i)];
+    out[i] = v.re * scale;
+  }
+}

@@ -559,6 +559,16 @@ TEST(Debug, Passes) {
     long double emax = 0; int imax = 0;
     for (int i = 0; i <= d.gridMax; ++i) if (AbsL(d.err[i]) > emax) { emax = AbsL(d.err[i]); imax = i; }
     std::vector<int> before = d.ext;
+    {
+      long double worst = 0; int at = 0;
+      for (int i = 0; i <= d.gridMax; ++i) {
+        const long double f = GridPointFrequency(d, i);
+        const long double direct = ErrorWeight(d, f) * (DesiredResponse(d, f) - BarycentricResponse(d, f));
+        if (AbsL(direct - d.err[i]) > worst) { worst = AbsL(direct - d.err[i]); at = i; }
+        if (std::getenv("DIRECT")) d.err[i] = direct;
+      }
+      std::printf("  chirp vs direct %Lg at %d\n", worst, at);
+    }
     int bad = 0;
     for (int q = 0; q <= d.r; ++q) {
       const long double want = (q % 2 == 0 ? 1 : -1) * d.delta;
@@ -583,4 +593,16 @@ TEST(Debug, Passes) {
   }
   long double bmin = 1e4000L, bmax = 0; for (auto b : d.beta) { bmin = MinLL(bmin, AbsL(b)); bmax = MaxLL(bmax, AbsL(b)); }
   std::printf("beta range %Lg %Lg\n", bmin, bmax);
+}
+TEST(Debug, Grid) {
+  if (!std::getenv("FIRDBG3")) GTEST_SKIP();
+  EquirippleLowpassDesign d;
+  d.taps = 31; d.r = 16; d.density = 20; d.ratio = 1; d.passEdge = 0.1L; d.stopEdge = 0.15L;
+  BuildDenseGrid(d);
+  EvaluateGridError(d);
+  for (int i : {0, 5, 40, 80, 81, 100, 200, 321}) {
+    const long double f = GridPointFrequency(d, i);
+    const long double direct = ErrorWeight(d, f) * (DesiredResponse(d, f) - BarycentricResponse(d, f));
+    std::printf("%d f %Lg err %Lg direct %Lg\n", i, f, d.err[i], direct);
+  }
 }
