@@ -362,6 +362,21 @@ TEST_F(FirTest, RepeatedEquirippleDesignRunsTheSamePasses) {
   EXPECT_EQ(first, second);
 }
 
+// A transition of a thousandth of the sample rate next to half of it keeps moving the set.
+TEST_F(FirTest, EquirippleThatKeepsChangingWarnsAfterTwentyPasses) {
+  EquirippleLowpassDesign d;
+  std::vector<long double> extremal(7), taps(11);
+  ASSERT_TRUE(DesignEquirippleLowpass(d, 11, 20, 15.0L, 0.45L, 0.451L, extremal.data(), taps.data()));
+  EXPECT_FALSE(d.converged);
+  EXPECT_EQ(d.passes, equirippleMaxPasses);
+  const auto& reports = morvane::ErrorBoxReports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].heading, "Warning!");
+  EXPECT_EQ(reports[0].line1, "Equiripple Design Did Not Converge");
+  EXPECT_EQ(reports[0].line2.value_or(""), "in 20 Passes");
+  for (long double t : taps) EXPECT_TRUE(std::isfinite(t));
+}
+
 TEST_F(FirTest, EquirippleEvenTapCountDropsOneTap) {
   samplePeriod = 1.0;
   passBandFrequency = 2.0 * 3.14159265358979323846 * 0.1;
