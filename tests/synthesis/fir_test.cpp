@@ -351,14 +351,16 @@ TEST_F(FirTest, EquirippleBandClassesCombineLowPasses) {
   }
 }
 
+// This design settles in its second pass, so its first exchange already reaches its final
+// set: compared with the set a previous design ended with, a repeat would stop after one
+// pass with the interpolation through the starting set.
 TEST_F(FirTest, RepeatedEquirippleDesignRunsTheSamePasses) {
   EquirippleLowpassDesign d;
-  std::vector<long double> extremal(40), first(61), second(61);
-  ASSERT_TRUE(DesignEquirippleLowpass(d, 61, 20, 15.0L, 0.2L, 0.25L, extremal.data(), first.data()));
-  const int passes = d.passes;
-  ASSERT_GE(passes, 2);
-  ASSERT_TRUE(DesignEquirippleLowpass(d, 61, 20, 15.0L, 0.2L, 0.25L, extremal.data(), second.data()));
-  EXPECT_EQ(d.passes, passes);
+  std::vector<long double> extremal(7), first(11), second(11);
+  ASSERT_TRUE(DesignEquirippleLowpass(d, 11, 20, 15.0L, 0.01L, 0.03L, extremal.data(), first.data()));
+  ASSERT_EQ(d.passes, 2);
+  ASSERT_TRUE(DesignEquirippleLowpass(d, 11, 20, 15.0L, 0.01L, 0.03L, extremal.data(), second.data()));
+  EXPECT_EQ(d.passes, 2);
   EXPECT_EQ(first, second);
 }
 
