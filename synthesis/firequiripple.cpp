@@ -25,14 +25,20 @@ long double Interpolate(const EquirippleLowpassDesign& d, long double c) {
   const long double* x = d.x.data();
   const long double* beta = d.beta.data();
   const long double* y = d.y.data();
+  // Without a test in the loop: a point on an abscissa makes the sums infinite or NaN,
+  // and only then are the abscissae searched.
   for (int k = 0; k < d.r; ++k) {
-    const long double gap = c - x[k];
-    if (gap < snapDistance && gap > -snapDistance) return y[k];
-    const long double t = beta[k] / gap;
+    const long double t = beta[k] / (c - x[k]);
     numerator += t * y[k];
     denominator += t;
   }
-  return numerator / denominator;
+  const long double value = numerator / denominator;
+  if (std::isfinite(value)) return value;
+  for (int k = 0; k < d.r; ++k) {
+    const long double gap = c - x[k];
+    if (gap < snapDistance && gap > -snapDistance) return y[k];
+  }
+  return value;
 }
 
 // 1/prod over j != k of (x_k - x_j), for every k, scaled by one common power of two so
@@ -182,7 +188,8 @@ std::vector<long double> CosineCoefficients(const EquirippleLowpassDesign& d) {
 void EvaluateGridError(EquirippleLowpassDesign& d) {
   SetUpBarycentric(d);
   const std::vector<long double> a = CosineCoefficients(d);
-  std::vector<long double> amplitude(static_cast<std::size_t>(d.gridMax) + 1);
+  std::vector<long double>& amplitude = d.amplitude;
+  amplitude.resize(static_cast<std::size_t>(d.gridMax) + 1);
   d.passGrid.evaluate(a.data(), amplitude.data());
   d.stopGrid.evaluate(a.data(), amplitude.data() + d.passEnd + 1);
   long double deviation = 0.0L;

@@ -35,6 +35,7 @@ struct EquirippleLowpassDesign {
   // The grids of the two bands, on which the error evaluation sums the cosine series of
   // the interpolant (made with the grid).
   CosineSeriesGrid passGrid, stopGrid;
+  std::vector<long double> amplitude;  // the interpolant on the grid, scratch of a pass
 
   // The interpolation through the current extremal set (set by the error evaluation).
   std::vector<long double> x, beta, y;  // abscissae cos 2 pi F_k, weights, values (k < r)

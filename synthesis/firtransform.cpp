@@ -5,23 +5,26 @@
 #include <vector>
 
 #include "numeric/constants.h"
+#include "poly/polyl.h"
 
 namespace {
 
-// e^(j 2 pi q / n) for q = 0..n/2 - 1, kept for the last length asked: a run of transforms
+// e^(j 2 pi q / n) for q = 0..n - 1, kept for every length asked: a run of transforms
 // of one length (a time response, a design's passes) computes it once. Each entry is
 // taken from the library's sine and cosine of its own angle, so no error accumulates
 // along the table.
 const std::vector<complexl>& Twiddles(int n) {
-  static std::vector<complexl> table;
-  static int tableLength = 0;
-  if (tableLength != n) {
-    table.assign(static_cast<std::size_t>(n / 2), complexZero);
-    for (int q = 0; q < n / 2; ++q) {
+  // One table per length: a design alternates between the transforms of its two bands.
+  static std::vector<complexl> tables[32];
+  int level = 0;
+  while ((1 << level) < n) ++level;
+  std::vector<complexl>& table = tables[level];
+  if (table.size() != static_cast<std::size_t>(n)) {
+    table.assign(static_cast<std::size_t>(n), complexZero);
+    for (int q = 0; q < n; ++q) {
       const long double angle = twoPi * static_cast<long double>(q) / static_cast<long double>(n);
       table[static_cast<std::size_t>(q)] = complexl(cosl(angle), sinl(angle));
     }
-    tableLength = n;
   }
   return table;
 }
@@ -45,34 +48,75 @@ int PowerOfTwoAtLeast(int n) {
   return p;
 }
 
+namespace {
+
+// One stage of radix-2 butterflies over blocks of `span` points: the upper half of each
+// block turned by e^(j 2 pi k / span) after the difference is formed.
+void Radix2Stage(int n, complexl* data, int span, const std::vector<complexl>& w) {
+  const int halfSpan = span / 2, stride = n / span;
+  for (int start = 0; start < n; start += span) {
+    complexl* lo = data + start;
+    complexl* hi = lo + halfSpan;
+    for (int k = 0; k < halfSpan; ++k) {
+      const long double ar = lo[k].re, ai = lo[k].im, br = hi[k].re, bi = hi[k].im;
+      const complexl& u = w[static_cast<std::size_t>(k * stride)];
+      const long double dr = ar - br, di = ai - bi;
+      lo[k].re = ar + br;
+      lo[k].im = ai + bi;
+      hi[k].re = dr * u.re - di * u.im;
+      hi[k].im = dr * u.im + di * u.re;
+    }
+  }
+}
+
+// Two radix-2 stages (spans `span` and span/2) in one sweep: the four points k, k + q,
+// k + 2q, k + 3q of a block (q = span/4) are read and written once. With w = e^(j 2 pi/span)
+// the outputs are (x0 + x2) + (x1 + x3), ((x0 + x2) - (x1 + x3)) w^2k,
+// ((x0 - x2) + j (x1 - x3)) w^k and ((x0 - x2) - j (x1 - x3)) w^3k.
+void Radix4Stage(int n, complexl* data, int span, const std::vector<complexl>& w) {
+  const int q = span / 4, stride = n / span;
+  for (int start = 0; start < n; start += span) {
+    complexl* p0 = data + start;
+    complexl* p1 = p0 + q;
+    complexl* p2 = p1 + q;
+    complexl* p3 = p2 + q;
+    for (int k = 0; k < q; ++k) {
+      const long double s02r = p0[k].re + p2[k].re, s02i = p0[k].im + p2[k].im;
+      const long double d02r = p0[k].re - p2[k].re, d02i = p0[k].im - p2[k].im;
+      const long double s13r = p1[k].re + p3[k].re, s13i = p1[k].im + p3[k].im;
+      const long double d13r = p1[k].re - p3[k].re, d13i = p1[k].im - p3[k].im;
+      const complexl& u1 = w[static_cast<std::size_t>(k * stride)];
+      const complexl& u2 = w[static_cast<std::size_t>(2 * k * stride)];
+      const complexl& u3 = w[static_cast<std::size_t>(3 * k * stride)];
+      p0[k].re = s02r + s13r;
+      p0[k].im = s02i + s13i;
+      const long double er = s02r - s13r, ei = s02i - s13i;
+      p1[k].re = er * u2.re - ei * u2.im;
+      p1[k].im = er * u2.im + ei * u2.re;
+      const long double fr = d02r - d13i, fi = d02i + d13r;  // (x0 - x2) + j (x1 - x3)
+      p2[k].re = fr * u1.re - fi * u1.im;
+      p2[k].im = fr * u1.im + fi * u1.re;
+      const long double gr = d02r + d13i, gi = d02i - d13r;  // (x0 - x2) - j (x1 - x3)
+      p3[k].re = gr * u3.re - gi * u3.im;
+      p3[k].im = gr * u3.im + gi * u3.re;
+    }
+  }
+}
+
+}  // namespace
+
 void Radix2Transform(int n, complexl* data) {
   if (!IsPowerOfTwo(n) || n == 1) return;
   const std::vector<complexl>& w = Twiddles(n);
-  // The butterflies of each stage: blocks of `span` points, the upper half of each block
-  // turned by e^(j pi k / half) after the difference is formed.
-  for (int span = n, stride = 1; span > 1; span /= 2, stride *= 2) {
-    const int halfSpan = span / 2;
-    for (int start = 0; start < n; start += span) {
-      complexl* lo = data + start;
-      complexl* hi = lo + halfSpan;
-      {
-        const long double ar = lo[0].re, ai = lo[0].im, br = hi[0].re, bi = hi[0].im;
-        lo[0].re = ar + br;
-        lo[0].im = ai + bi;
-        hi[0].re = ar - br;
-        hi[0].im = ai - bi;
-      }
-      for (int k = 1; k < halfSpan; ++k) {
-        const long double ar = lo[k].re, ai = lo[k].im, br = hi[k].re, bi = hi[k].im;
-        const complexl& u = w[static_cast<std::size_t>(k * stride)];
-        const long double dr = ar - br, di = ai - bi;
-        lo[k].re = ar + br;
-        lo[k].im = ai + bi;
-        hi[k].re = dr * u.re - di * u.im;
-        hi[k].im = dr * u.im + di * u.re;
-      }
-    }
+  // The radix-2 stages of decimation in frequency, taken two at a time (one sweep of the
+  // data for two stages), with a single one first for an odd number of stages.
+  int span = n, stages = 0;
+  while ((1 << stages) < n) ++stages;
+  if (stages % 2 == 1) {
+    Radix2Stage(n, data, span, w);
+    span /= 2;
   }
+  for (; span >= 4; span /= 4) Radix4Stage(n, data, span, w);
   // Bit-reversed order back to natural order.
   for (int i = 0, j = 0; i < n - 1; ++i) {
     if (i < j) {
@@ -97,10 +141,13 @@ void ChirpTransform(int m, const complexl* in, complexl* out, int outputs) {
   // outputs - 1; a circular convolution of length L >= m + outputs - 1 holds every
   // needed q without overlap.
   const int length = PowerOfTwoAtLeast(m + outputs - 1);
-  std::vector<complexl> a(static_cast<std::size_t>(length), complexZero);
-  std::vector<complexl> c(static_cast<std::size_t>(length), complexZero);
+  // Scratch kept between calls: fresh pages for every transform would cost more than the
+  // transform itself.
+  static std::vector<complexl> a, c, chirp;
+  a.assign(static_cast<std::size_t>(length), complexZero);
+  c.assign(static_cast<std::size_t>(length), complexZero);
   const int reach = m > outputs ? m : outputs;
-  std::vector<complexl> chirp(static_cast<std::size_t>(reach));
+  chirp.resize(static_cast<std::size_t>(reach));
   for (int q = 0; q < reach; ++q) chirp[static_cast<std::size_t>(q)] = Chirp(q, m);
   for (int k = 0; k < m; ++k) {
     a[static_cast<std::size_t>(k)] = in[k] * Conj(chirp[static_cast<std::size_t>(k)]);
@@ -199,5 +246,20 @@ void CosineSeriesGrid::evaluate(const long double* a, long double* out) {
   for (int i = 0; i < points_; ++i) {
     const complexl v = Conj(work_[static_cast<std::size_t>(i)]) * outputTurn_[static_cast<std::size_t>(i)];
     out[i] = v.re * scale;
+  }
+}
+
+void TapValuesOnHalfCircle(const polyL& taps, int points, complexl* out) {
+  if (!IsPowerOfTwo(points)) return;
+  const int length = 2 * points;
+  std::vector<complexl> work(static_cast<std::size_t>(length), complexZero);
+  for (int i = 0; i <= taps.degree; ++i) work[static_cast<std::size_t>(i % length)] += complexl(taps.c[i], 0.0L);
+  Radix2Transform(length, work.data());
+  // Divided by z^n: the angle pi k n / points reduced in integers.
+  const std::int64_t period = length;
+  for (int k = 0; k < points; ++k) {
+    const std::int64_t q = static_cast<std::int64_t>(k) * taps.degree % period;
+    const long double angle = pi * static_cast<long double>(q) / static_cast<long double>(points);
+    out[k] = work[static_cast<std::size_t>(k)] * complexl(cosl(angle), -sinl(angle));
   }
 }

@@ -44,3 +44,11 @@ class CosineSeriesGrid {
   std::vector<complexl> kernel_;      // transform of e^(-j pi step q^2), q = i - k
   std::vector<complexl> work_;
 };
+
+struct polyL;
+
+// The tap polynomial's value (sum t_i z^(i - n)) at z = e^(j pi k / points) for
+// k = 0..points-1, the upper half of the unit circle, by one radix-2 transform of
+// 2 points (points a power of two; any other count writes nothing). Taps beyond 2 points
+// fold onto the transform, since z^(2 points) = 1 at every point.
+void TapValuesOnHalfCircle(const polyL& taps, int points, complexl* out);

@@ -548,3 +548,28 @@ TEST_F(FirTest, SimpleTypesSmallTapsAndTheCache) {
 }
 
 }  // namespace
+
+namespace {
+
+// The transform road to a tap set's response against the sum at each point, for a set
+// that fits the transform and one that folds onto it.
+TEST(TapValues, HalfCircleEqualsThePointByPointSum) {
+  for (int degree : {200, 700}) {
+    polyL taps(degree);
+    long double size = 0.0L;
+    for (int i = 0; i <= degree; ++i) {
+      taps.c[i] = std::sin(0.05 * i) / (1.0 + 0.01 * i);
+      size += AbsL(taps.c[i]);
+    }
+    const int points = 256;
+    std::vector<complexl> out(points);
+    TapValuesOnHalfCircle(taps, points, out.data());
+    for (int k = 0; k < points; ++k) {
+      const complexl want = valueAt(taps, Exp(complexl(0.0L, pi * k / points)));
+      EXPECT_TRUE(NearL(out[static_cast<std::size_t>(k)].re, want.re, 1e-16L * size)) << degree << " " << k;
+      EXPECT_TRUE(NearL(out[static_cast<std::size_t>(k)].im, want.im, 1e-16L * size)) << degree << " " << k;
+    }
+  }
+}
+
+}  // namespace
