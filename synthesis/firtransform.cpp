@@ -133,6 +133,21 @@ void Radix2Transform(int n, complexl* data) {
   }
 }
 
+namespace {
+
+// work becomes the circular convolution of work with the sequence whose transform is
+// `kernel` (both of `length` points): forward transforms, and the inverse taken as the
+// conjugate of the forward transform of the conjugate, over length.
+void ConvolveWithTransformed(int length, complexl* work, const complexl* kernel) {
+  Radix2Transform(length, work);
+  for (int k = 0; k < length; ++k) work[k] = Conj(work[k] * kernel[k]);
+  Radix2Transform(length, work);
+  const long double scale = 1.0L / static_cast<long double>(length);
+  for (int k = 0; k < length; ++k) work[k] = Conj(work[k]) * scale;
+}
+
+}  // namespace
+
 void ChirpTransform(int m, const complexl* in, complexl* out, int outputs) {
   if (m < 1 || outputs < 1) return;
   if (outputs > m) outputs = m;
@@ -154,17 +169,9 @@ void ChirpTransform(int m, const complexl* in, complexl* out, int outputs) {
   }
   for (int q = 0; q < outputs; ++q) c[static_cast<std::size_t>(q)] = chirp[static_cast<std::size_t>(q)];
   for (int q = 1; q < m; ++q) c[static_cast<std::size_t>(length - q)] = chirp[static_cast<std::size_t>(q)];
-  Radix2Transform(length, a.data());
   Radix2Transform(length, c.data());
-  // The inverse transform as the conjugate of the forward transform of the conjugate.
-  for (int i = 0; i < length; ++i) {
-    a[static_cast<std::size_t>(i)] = Conj(a[static_cast<std::size_t>(i)] * c[static_cast<std::size_t>(i)]);
-  }
-  Radix2Transform(length, a.data());
-  const long double scale = 1.0L / static_cast<long double>(length);
-  for (int i = 0; i < outputs; ++i) {
-    out[i] = Conj(a[static_cast<std::size_t>(i)]) * Conj(chirp[static_cast<std::size_t>(i)]) * scale;
-  }
+  ConvolveWithTransformed(length, a.data(), c.data());
+  for (int i = 0; i < outputs; ++i) out[i] = a[static_cast<std::size_t>(i)] * Conj(chirp[static_cast<std::size_t>(i)]);
 }
 
 namespace {
@@ -236,17 +243,8 @@ void CosineSeriesGrid::evaluate(const long double* a, long double* out) {
   for (int k = 0; k < length_; ++k) {
     work_[static_cast<std::size_t>(k)] = k < terms_ ? inputTurn_[static_cast<std::size_t>(k)] * a[k] : complexZero;
   }
-  Radix2Transform(length_, work_.data());
-  for (int k = 0; k < length_; ++k) {
-    work_[static_cast<std::size_t>(k)] = Conj(work_[static_cast<std::size_t>(k)] * kernel_[static_cast<std::size_t>(k)]);
-  }
-  Radix2Transform(length_, work_.data());
-  const long double scale = 1.0L / static_cast<long double>(length_);
-  // The convolution is the conjugate of the forward transform just taken, over L.
-  for (int i = 0; i < points_; ++i) {
-    const complexl v = Conj(work_[static_cast<std::size_t>(i)]) * outputTurn_[static_cast<std::size_t>(i)];
-    out[i] = v.re * scale;
-  }
+  ConvolveWithTransformed(length_, work_.data(), kernel_.data());
+  for (int i = 0; i < points_; ++i) out[i] = (work_[static_cast<std::size_t>(i)] * outputTurn_[static_cast<std::size_t>(i)]).re;
 }
 
 void TapValuesOnHalfCircle(const polyL& taps, int points, complexl* out) {

@@ -46,7 +46,8 @@ def lfilter_ascending(b, a, x):
 
 
 def exact_run(b, a, x):
-    """Direct form II in exact rationals over the double coefficients and inputs."""
+    """Direct form II in exact rationals over the double coefficients and the inputs
+    (doubles or fractions)."""
     b, a = trimmed(b, a)
     n = max(len(b), len(a)) - 1
     bf = [Fraction(v) for v in b] + [Fraction(0)] * (n + 1 - len(b))
@@ -85,17 +86,7 @@ def main():
     # exact cascade: each section fed the exact output of the one before
     v = [Fraction(g) * Fraction(t) for t in x]
     for b, a in sections:
-        bt, at = trimmed(b, a)
-        n = max(len(bt), len(at)) - 1
-        bf = [Fraction(c) for c in bt] + [Fraction(0)] * (n + 1 - len(bt))
-        af = [Fraction(c) for c in at] + [Fraction(0)] * (n + 1 - len(at))
-        w = [Fraction(0)] * (n + 1)
-        nxt = []
-        for t in v:
-            w = w[1:] + [Fraction(0)]
-            w[n] = (t - sum(af[r] * w[r] for r in range(n))) / af[n]
-            nxt.append(sum(bf[r] * w[r] for r in range(n + 1)))
-        v = nxt
+        v = exact_run(b, a, v)
     cases["cascade"] = (y, v)
 
     g, sections = PARALLEL

@@ -13,13 +13,11 @@
 
 using morvane::test::NearL;
 using morvane::test::ReferenceTable;
+using morvane::test::ReferenceTableAt;
 
 namespace {
 
-const ReferenceTable& Ref() {
-  static const ReferenceTable table(MORVANE_TEST_DATA "/processsample_reference.txt");
-  return table;
-}
+const ReferenceTable& Ref() { return ReferenceTableAt(MORVANE_TEST_DATA "/processsample_reference.txt"); }
 
 polysl Ascending(std::initializer_list<double> c) {
   polysl p;

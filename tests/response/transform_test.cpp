@@ -13,13 +13,11 @@
 
 using morvane::test::NearL;
 using morvane::test::ReferenceTable;
+using morvane::test::ReferenceTableAt;
 
 namespace {
 
-const ReferenceTable& Ref() {
-  static const ReferenceTable table(MORVANE_TEST_DATA "/transform_reference.txt");
-  return table;
-}
+const ReferenceTable& Ref() { return ReferenceTableAt(MORVANE_TEST_DATA "/transform_reference.txt"); }
 
 std::vector<complexl> Pairs(const std::vector<long double>& v) {
   std::vector<complexl> out;

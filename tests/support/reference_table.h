@@ -38,4 +38,12 @@ class ReferenceTable {
   std::map<std::string, std::vector<long double>> rows_;
 };
 
+// The table of a file, read once per test program.
+inline const ReferenceTable& ReferenceTableAt(const std::string& path) {
+  static std::map<std::string, ReferenceTable> tables;
+  auto found = tables.find(path);
+  if (found == tables.end()) found = tables.emplace(path, ReferenceTable(path)).first;
+  return found->second;
+}
+
 }  // namespace morvane::test

@@ -23,13 +23,11 @@
 
 using morvane::test::NearL;
 using morvane::test::ReferenceTable;
+using morvane::test::ReferenceTableAt;
 
 namespace {
 
-const ReferenceTable& Ref() {
-  static const ReferenceTable table(MORVANE_TEST_DATA "/fir_reference.txt");
-  return table;
-}
+const ReferenceTable& Ref() { return ReferenceTableAt(MORVANE_TEST_DATA "/fir_reference.txt"); }
 
 constexpr double kHz = 2000.0 * 3.14159265358979323846;  // 1 kHz in rad/s
 
