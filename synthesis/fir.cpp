@@ -41,7 +41,7 @@ void NormaliseToUnitSum(polyL& h) {
   for (int i = 0; i <= h.degree; ++i) h.c[i] /= sum;
 }
 
-void Scale(polyL& h, long double g) {
+void DivideTaps(polyL& h, long double g) {
   for (int i = 0; i <= h.degree; ++i) h.c[i] /= g;
 }
 
@@ -120,6 +120,8 @@ std::vector<EquirippleCall> EquirippleCalls(long double x, double T) {
   return {{fu / sigma, fu}, {fl, sigma * fl}};
 }
 
+// The scratch tap sets and the design context below are static: a polyL holds 10004 taps
+// (160 kB), too much for the stack, and the designs are not re-entrant anyway.
 bool EquirippleInto(const EquirippleCall& call, int taps, long double ratio, polyL& g) {
   static EquirippleLowpassDesign context;
   std::vector<long double> extremal(static_cast<std::size_t>(taps + 1) / 2 + 1);
@@ -231,7 +233,7 @@ void NormaliseGain(polyL& h, int type) {
   } else {
     return;
   }
-  if (AbsL(g) > referenceFloor) Scale(h, g);
+  if (AbsL(g) > referenceFloor) DivideTaps(h, g);
 }
 
 void ClearSmallTaps(polyL& h) {
@@ -430,7 +432,7 @@ void SinePulseTaps(double w, double T, polyL& h) {
     h.c[i] = SinL(pi * g) / (g * g - 1.0L);
   }
   const long double G = Abs(valueAt(h, Exp(complexl(0.0L, static_cast<long double>(w) * T / 2.0L))));
-  if (G > referenceFloor) Scale(h, G);
+  if (G > referenceFloor) DivideTaps(h, G);
 }
 
 std::vector<long double> DolphChebyshevWindow(int count, long double attenuation) {

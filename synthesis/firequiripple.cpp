@@ -283,9 +283,9 @@ void SampledImpulseResponse(const EquirippleLowpassDesign& d, long double* tapsO
   for (int i = 0; i < d.r; ++i) {
     samples[static_cast<std::size_t>(i)] = BarycentricResponse(d, static_cast<long double>(i) / static_cast<long double>(d.taps));
   }
-  const FreqSampFilterSpec spec(1, 1, d.taps, samples.data());
-  FreqSampFilterDesign design(spec);
-  design.design(spec);
+  const FreqSampFilterSpec request(1, 1, d.taps, samples.data());
+  FreqSampFilterDesign design(request);
+  design.design(request);
   design.copyCoefficients(tapsOut);
 }
 

@@ -40,15 +40,15 @@ void FirFilterDesign::copyCoefficients(long double* out) const {
   for (int n = 0; n < taps_; ++n) out[n] = finished_[static_cast<std::size_t>(n)];
 }
 
-FreqSampFilterDesign::FreqSampFilterDesign(const FreqSampFilterSpec& spec) : spec_(spec), type_(spec.firType()) {
-  taps_ = spec.numTaps();
+FreqSampFilterDesign::FreqSampFilterDesign(const FreqSampFilterSpec& request) : request_(request), type_(request.firType()) {
+  taps_ = request.numTaps();
   coefficients_.assign(static_cast<std::size_t>(taps_), 0.0L);
   finished_.assign(static_cast<std::size_t>(taps_), 0.0L);
 }
 
-void FreqSampFilterDesign::design(const FreqSampFilterSpec& spec) {
-  const int n = spec.numTaps();
-  const int type = spec.firType();
+void FreqSampFilterDesign::design(const FreqSampFilterSpec& request) {
+  const int n = request.numTaps();
+  const int type = request.firType();
   const bool odd = n % 2 == 1;
   const bool fits = n == taps_ && n > 0 &&
                     ((type == 1 && odd) || (type == 2 && !odd) || (type == 3 && odd) || (type == 4 && !odd));
@@ -69,14 +69,14 @@ void FreqSampFilterDesign::design(const FreqSampFilterSpec& spec) {
       for (int k = 1; k <= top; ++k) {
         q += step;
         if (q >= static_cast<std::size_t>(period)) q -= static_cast<std::size_t>(period);
-        sum += spec.sample(k) * table[q];
+        sum += request.sample(k) * table[q];
       }
       if (type <= 2) {
-        sum = spec.sample(0) + 2.0L * sum;
+        sum = request.sample(0) + 2.0L * sum;
       } else {
         sum = 2.0L * sum;
         // sin(pi (alpha - i)) for type 4: alpha - i is a half-integer, so the sine is +-1.
-        if (type == 4) sum += spec.sample(n / 2) * roots.sine[Wrap(-offset * n / 2, period)];
+        if (type == 4) sum += request.sample(n / 2) * roots.sine[Wrap(-offset * n / 2, period)];
       }
       coefficients_[static_cast<std::size_t>(i)] = sum * scale;
     }

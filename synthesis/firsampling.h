@@ -44,12 +44,12 @@ class FirFilterDesign {
 
 class FreqSampFilterDesign : public FirFilterDesign {
  public:
-  explicit FreqSampFilterDesign(const FreqSampFilterSpec& spec);
-  // Computes the coefficients from `spec` (its tap count must be the one this design was
+  explicit FreqSampFilterDesign(const FreqSampFilterSpec& request);
+  // Computes the coefficients from `request` (its tap count must be the one this design was
   // made for; another count computes nothing).
-  void design(const FreqSampFilterSpec& spec);
+  void design(const FreqSampFilterSpec& request);
 
  private:
-  FreqSampFilterSpec spec_;
+  FreqSampFilterSpec request_;
   int type_;
 };

@@ -429,9 +429,9 @@ TEST_F(FirTest, RefusesEquirippleEdgesBeyondHalfTheSampleRate) {
 // ---- frequency sampling ------------------------------------------------------------------
 
 std::vector<long double> SampledTaps(int type, int n, const std::vector<long double>& samples) {
-  const FreqSampFilterSpec spec(1, type, n, samples.data());
-  FreqSampFilterDesign design(spec);
-  design.design(spec);
+  const FreqSampFilterSpec request(1, type, n, samples.data());
+  FreqSampFilterDesign design(request);
+  design.design(request);
   std::vector<long double> out(static_cast<std::size_t>(n));
   design.copyCoefficients(out.data());
   return out;
