@@ -103,6 +103,11 @@ struct poly2l {
   // Removes the zeros and poles that coincide within t (absolute, both parts).
   void cancelCommonRoots(double t);
   void cancelCommonRoots(long double t);
+
+  // ---- poly/processsample.cpp ----
+  // One sample through the whole function in direct form II, on the state addressed by
+  // index1 (0..5) and index2 (0..4); reset empties that state first.
+  long double processSample(long double x, int index1, int index2, bool reset) const;
 };
 
 struct polys2l {
@@ -153,6 +158,11 @@ struct polys2l {
   polys2l highPass() const;
   void bandPass(long double b);
   void bandStop(long double b);
+
+  // ---- poly/processsample.cpp ----
+  // One sample through the section in direct form II, on the state of its index in its
+  // set (0..203) and channel (0..14); reset empties that state first.
+  long double processSample(long double x, int sectionIndex, int channel, bool reset) const;
 };
 
 // ---- construction -------------------------------------------------------------------

@@ -121,6 +121,11 @@ struct polyL {
 
   polyL();
   explicit polyL(int n);  // n clamped to the capacity
+
+  // ---- poly/processsample.cpp ----
+  // One sample through the taps on a delay-line channel (0..5): y = sum of t_r times the
+  // input n - r samples back, t_n weighting the newest. reset empties the channel first.
+  long double processSample(long double x, int channel, bool reset) const;
 };
 
 // The constants 1 and 0.

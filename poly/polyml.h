@@ -78,6 +78,11 @@ struct polyml {
   void highPass();
   void bandPass(long double b);
   void bandStop(long double b);
+
+  // ---- poly/processsample.cpp ----
+  // One sample through the set: the overall constant at the input, then the sections in
+  // turn (cascade) or side by side (parallel form), each on its own index and the channel.
+  long double processSample(long double x, int channel, bool reset) const;
 };
 
 // The cascade of h from its zero list z and pole list p (complex roots as adjacent

@@ -1,0 +1,75 @@
+// FIR design and transform timings, with scipy's peers timed by bench/fir_peer.py in the
+// same run: equiripple designs of 1001 and 4001 taps, a 10,000-tap response at 8192
+// points of the unit circle, the Dolph-Chebyshev window of 10,000 points and a
+// 16384-point transform.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "numeric/complexl.h"
+#include "poly/evaluate.h"
+#include "poly/polyl.h"
+#include "response/fft.h"
+#include "synthesis/fir.h"
+#include "synthesis/firequiripple.h"
+#include "synthesis/firtransform.h"
+
+namespace {
+
+void BM_EquirippleLowpass(benchmark::State& state) {
+  const int taps = static_cast<int>(state.range(0));
+  const long double stop = taps == 1001 ? 0.104L : 0.101L;
+  EquirippleLowpassDesign d;
+  std::vector<long double> extremal(static_cast<std::size_t>(taps)), out(static_cast<std::size_t>(taps));
+  for (auto _ : state) {
+    DesignEquirippleLowpass(d, taps, 20, 15.0L, 0.1L, stop, extremal.data(), out.data());
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["passes"] = d.passes;
+}
+BENCHMARK(BM_EquirippleLowpass)->Arg(1001)->Arg(4001)->Unit(benchmark::kMillisecond);
+
+polyL TenThousandTaps() {
+  polyL taps(9999);
+  for (int i = 0; i <= 9999; ++i) taps.c[i] = std::sin(0.001 * i) * std::exp(-1e-4 * i);
+  return taps;
+}
+
+void BM_TapsOnCircleTransform(benchmark::State& state) {
+  static const polyL taps = TenThousandTaps();
+  std::vector<complexl> out(8192);
+  for (auto _ : state) {
+    TapValuesOnHalfCircle(taps, 8192, out.data());
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_TapsOnCircleTransform)->Unit(benchmark::kMillisecond);
+
+// The point-by-point sum, for comparison: 8192 times 10,000 terms.
+void BM_TapsOnCirclePointByPoint(benchmark::State& state) {
+  static const polyL taps = TenThousandTaps();
+  std::vector<complexl> out(8192);
+  for (auto _ : state) {
+    for (int k = 0; k < 8192; ++k) out[static_cast<std::size_t>(k)] = valueAt(taps, Exp(complexl(0.0L, 3.14159265358979323846L * k / 8192)));
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_TapsOnCirclePointByPoint)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_DolphChebyshevWindow(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(DolphChebyshevWindow(10000, 60.0L));
+}
+BENCHMARK(BM_DolphChebyshevWindow)->Unit(benchmark::kMillisecond);
+
+void BM_Fft16384(benchmark::State& state) {
+  std::vector<complexl> data(16384);
+  for (int i = 0; i < 16384; ++i) data[static_cast<std::size_t>(i)] = complexl(std::sin(0.1 * i), std::cos(0.37 * i));
+  for (auto _ : state) {
+    Fft(16384, data.data());
+    benchmark::DoNotOptimize(data.data());
+  }
+}
+BENCHMARK(BM_Fft16384)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,9 @@
+#pragma once
+// The in-place radix-2 transform of the circuit time responses: frequency samples to time
+// samples.
+
+#include "numeric/complexl.h"
+
+// data[k] becomes the sum over i of data[i] e^(+j 2 pi i k / n), with no 1/n factor; n
+// must be a power of two (any other length leaves the data as it was). Returns n - 1.
+int Fft(int n, complexl* data);

@@ -1,0 +1,108 @@
+#include "response/interpolation.h"
+
+#include "numeric/capacity.h"
+
+namespace {
+
+// The natural cubic spline of one table: on interval i, with u = x - x_i,
+// y = ((d_i u + c_i) u + b_i) u + y_i; the second derivative is 0 at both ends.
+template <typename V, int Capacity>
+struct Spline {
+  V b[Capacity] = {};
+  V c[Capacity] = {};
+  V d[Capacity] = {};
+  long double mu[Capacity] = {};
+  V z[Capacity] = {};
+  int position = 0;
+
+  void build(int count, const long double* xs, const V* ys) {
+    const int n = count - 1;
+    mu[0] = 0.0L;
+    z[0] = V{};
+    for (int i = 1; i < n; ++i) {
+      const long double hl = xs[i] - xs[i - 1], hr = xs[i + 1] - xs[i], span = xs[i + 1] - xs[i - 1];
+      const V alpha = (ys[i + 1] * hl - ys[i] * span + ys[i - 1] * hr) * 3.0L / (hl * hr);
+      const long double l = 2.0L * span - hl * mu[i - 1];
+      mu[i] = hr / l;
+      z[i] = (alpha - z[i - 1] * hl) / l;
+    }
+    c[n] = V{};
+    for (int j = n - 1; j >= 0; --j) {
+      const long double h = xs[j + 1] - xs[j];
+      c[j] = z[j] - c[j + 1] * mu[j];
+      b[j] = (ys[j + 1] - ys[j]) / h - (c[j + 1] + c[j] * 2.0L) * h / 3.0L;
+      d[j] = (c[j + 1] - c[j]) / (3.0L * h);
+    }
+  }
+
+  V value(long double x, const long double* xs, const V* ys) const {
+    const int p = position;
+    const long double u = x - xs[p];
+    return ((d[p] * u + c[p]) * u + b[p]) * u + ys[p];
+  }
+};
+
+Spline<long double, interpolationTableCapacity> realSpline;
+Spline<complexl, complexSplineCapacity> complexSpline;
+
+// Moves the cached position to the interval of x. False when x lies outside the table;
+// `end` is then the index of the end value to return.
+bool Locate(long double x, int count, const long double* xs, int& p, int& end) {
+  const bool increasing = xs[count - 1] > xs[0];
+  const auto beyond = [&](long double a, long double b) { return increasing ? a > b : a < b; };
+  if (p > count - 1) p = count - 1;
+  if (p < 0) p = 0;
+  while (p <= count - 2 && beyond(x, xs[p + 1])) ++p;
+  if (p >= count - 1) {
+    p = count - 1;
+    end = count - 1;
+    return false;
+  }
+  while (p >= 0 && beyond(xs[p], x)) --p;
+  if (p < 0) {
+    p = 0;
+    end = 0;
+    return false;
+  }
+  return true;
+}
+
+int UsableCount(int count, int capacity, const char* what) {
+  return static_cast<int>(morvane::clampToCapacity(count, capacity, what));
+}
+
+}  // namespace
+
+long double InterpolateTable(long double x, int count, const long double* xs, const long double* ys,
+                             bool& first, int mode) {
+  count = UsableCount(count, interpolationTableCapacity, "InterpolateTable points");
+  if (count < 2) return count == 1 ? ys[0] : 0.0L;
+  int& p = realSpline.position;
+  if (first) p = 0;
+  int end = 0;
+  if (!Locate(x, count, xs, p, end)) return ys[end];
+  if (mode == 1) {
+    first = false;
+    return ys[p] + (x - xs[p]) * (ys[p + 1] - ys[p]) / (xs[p + 1] - xs[p]);
+  }
+  if (first) {
+    realSpline.build(count, xs, ys);
+    first = false;
+  }
+  return realSpline.value(x, xs, ys);
+}
+
+complexl InterpolateComplexSpline(long double x, int count, const long double* xs, const complexl* ys,
+                                  bool& first) {
+  count = UsableCount(count, complexSplineCapacity, "InterpolateComplexSpline points");
+  if (count < 2) return count == 1 ? ys[0] : complexZero;
+  int& p = complexSpline.position;
+  if (first) {
+    complexSpline.build(count, xs, ys);
+    first = false;
+    if (p > count - 2) p = count - 2;
+  }
+  int end = 0;
+  if (!Locate(x, count, xs, p, end)) return ys[end];
+  return complexSpline.value(x, xs, ys);
+}

@@ -1,0 +1,41 @@
+#pragma once
+// FIR design from the design held in the main window: six fixed windows, the Kaiser and
+// Dolph-Chebyshev windows on the ideal response of the filter class, the equiripple
+// design, raised-cosine, root-raised-cosine, cosine and sine pulses, a moving average and
+// a pure delay.
+//
+// Taps are a polyL of degree N = filterOrder (the number of taps less one); its value at z
+// is sum c_i z^(i - N), so c_N is the undelayed tap. In the formulas m = i - N/2.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "poly/polyl.h"
+
+// Computes the taps by firType into `taps` and sets its valid mark; returns at once while
+// the mark is set. A design the validation or one of the FIR refusals rejects (each shows
+// its box) leaves the mark clear. The equiripple type turns an even tap count odd by
+// dropping one tap and writes the new count back through the tap-count writer.
+void DesignFirFilter(polyL& taps);
+
+// The main window installs the writer of the taps edit of the current mode (Ntaps in
+// digital mode, Nataps in switched-capacitor mode); it is called with control events
+// suppressed. Without one nothing is written.
+void SetTapCountWriter(std::function<void(bool switchedCap, const std::string& text)> writer);
+
+// sinc(m w T) for i = 0..degree of h, normalised to unit sum.
+void IdealLowPassTaps(double w, double T, polyL& h);
+// The ideal response of the filter class for the window types, degree filterOrder.
+void IdealFilterTaps(polyL& h);
+
+// The pulse taps for i = 0..degree of h.
+void RaisedCosineTaps(double w, double T, long double alpha, polyL& h);
+void RootRaisedCosineTaps(double w, double T, long double alpha, polyL& h);
+void RootRaisedCosineLowerTaps(double w, double T, long double alpha, polyL& h);
+void CosinePulseTaps(double w, double T, polyL& h);
+void SinePulseTaps(double w, double T, polyL& h);
+
+// The Dolph-Chebyshev window of `count` points whose sidelobes lie `attenuation` dB below
+// its main lobe, scaled to 1 at its centre.
+std::vector<long double> DolphChebyshevWindow(int count, long double attenuation);

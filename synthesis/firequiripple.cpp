@@ -1,0 +1,320 @@
+#include "synthesis/firequiripple.h"
+
+#include <cmath>
+
+#include "app/errorbox.h"
+#include "numeric/constants.h"
+#include "numeric/mathl.h"
+#include "synthesis/firsampling.h"
+
+namespace {
+
+constexpr int maxTaps = 10005;
+// Only a point on an abscissa (to within 1e-300, where the quotient would overflow) takes
+// its value directly: the barycentric form is stable arbitrarily close to an abscissa,
+// while the abscissae near f = 0 and f = 0.5 of a long filter lie closer together than
+// any coarser snap (1e-7 put errors of 1e-6 into the samples of a 4001-tap design).
+constexpr long double snapDistance = 1e-300L;
+// The error at a candidate extremum may fall short of the ripple by rounding alone.
+constexpr long double rippleTolerance = 1e-9L;
+
+// The value of the interpolant at c = cos 2 pi f: sum t_k y_k / sum t_k with
+// t_k = beta_k/(c - x_k), or y_k where c lies within the snap distance of x_k.
+long double Interpolate(const EquirippleLowpassDesign& d, long double c) {
+  long double numerator = 0.0L, denominator = 0.0L;
+  const long double* x = d.x.data();
+  const long double* beta = d.beta.data();
+  const long double* y = d.y.data();
+  // Without a test in the loop: a point on an abscissa makes the sums infinite or NaN,
+  // and only then are the abscissae searched.
+  for (int k = 0; k < d.r; ++k) {
+    const long double t = beta[k] / (c - x[k]);
+    numerator += t * y[k];
+    denominator += t;
+  }
+  const long double value = numerator / denominator;
+  if (std::isfinite(value)) return value;
+  for (int k = 0; k < d.r; ++k) {
+    const long double gap = c - x[k];
+    if (gap < snapDistance && gap > -snapDistance) return y[k];
+  }
+  return value;
+}
+
+// 1/prod over j != k of (x_k - x_j), for every k, scaled by one common power of two so
+// that the largest is of order 1: a product of thousands of factors below 1 would leave
+// the extended range, but the common factor cancels in every formula the weights enter.
+std::vector<long double> BarycentricWeights(const std::vector<long double>& x) {
+  const int n = static_cast<int>(x.size());
+  std::vector<long double> mantissa(static_cast<std::size_t>(n));
+  std::vector<long> exponent(static_cast<std::size_t>(n));
+  long smallest = 0;
+  for (int k = 0; k < n; ++k) {
+    long double product = 1.0L;
+    long e = 0;
+    for (int j = 0; j < n; ++j) {
+      if (j == k) continue;
+      product *= x[static_cast<std::size_t>(k)] - x[static_cast<std::size_t>(j)];
+      // 32 factors of magnitude 1e-30..2 cannot leave the range; renormalise then.
+      if ((j & 31) == 31) {
+        int step = 0;
+        product = frexpl(product, &step);
+        e += step;
+      }
+    }
+    int step = 0;
+    product = frexpl(product, &step);
+    e += step;
+    mantissa[static_cast<std::size_t>(k)] = product;
+    exponent[static_cast<std::size_t>(k)] = e;
+    if (k == 0 || e < smallest) smallest = e;
+  }
+  std::vector<long double> w(static_cast<std::size_t>(n));
+  for (int k = 0; k < n; ++k) {
+    const long shift = exponent[static_cast<std::size_t>(k)] - smallest;
+    const int clamped = shift > 20000 ? 20000 : static_cast<int>(shift);
+    w[static_cast<std::size_t>(k)] = ldexpl(1.0L / mantissa[static_cast<std::size_t>(k)], -clamped);
+  }
+  return w;
+}
+
+bool IsPositive(long double e) { return e > 0.0L; }
+
+}  // namespace
+
+bool EquirippleEdgesUsable(long double passEdge, long double stopEdge) {
+  return passEdge > 0.0L && passEdge < stopEdge && stopEdge < 0.5L;
+}
+
+void BuildDenseGrid(EquirippleLowpassDesign& d) {
+  const long double fp = d.passEdge, fs = d.stopEdge;
+  d.bandStep = (fp + 0.5L - fs) / static_cast<long double>(d.r);
+  d.nPass = MaxInt(1, static_cast<int>(floorl(fp / d.bandStep + 0.5L)));
+  // At least two stop-band points, so that the set stays r + 1 long.
+  if (d.nPass > d.r - 1) d.nPass = MaxInt(1, d.r - 1);
+  d.passEnd = d.nPass * d.density;
+  d.nStop = MaxInt(2, d.r + 1 - d.nPass);
+  d.passStep = fp / static_cast<long double>(d.passEnd);
+  d.stopStep = (0.5L - fs) / static_cast<long double>((d.nStop - 1) * d.density);
+  // The decision edge moves half a pass-band step up; the grid keeps the unmoved spacing.
+  d.passEdge = fp + fp / (2.0L * static_cast<long double>(d.passEnd));
+  d.gridMax = (d.nPass + d.nStop - 1) * d.density + 1;
+  d.err.assign(static_cast<std::size_t>(d.gridMax) + 1, 0.0L);
+  d.ext.assign(static_cast<std::size_t>(d.r) + 1, 0);
+  for (int i = 0; i < d.nPass; ++i) d.ext[static_cast<std::size_t>(i)] = d.density * (i + 1);
+  for (int i = 0; i < d.nStop && d.nPass + i <= d.r; ++i) {
+    d.ext[static_cast<std::size_t>(d.nPass + i)] = d.passEnd + 1 + d.density * i;
+  }
+  d.passGrid = CosineSeriesGrid(d.r, 0.0L, d.passStep, d.passEnd + 1);
+  d.stopGrid = CosineSeriesGrid(d.r, d.stopEdge, d.stopStep, d.gridMax - d.passEnd);
+}
+
+long double GridPointFrequency(const EquirippleLowpassDesign& d, int index) {
+  if (index <= d.passEnd) return static_cast<long double>(index) * d.passStep;
+  return d.stopEdge + static_cast<long double>(index - d.passEnd - 1) * d.stopStep;
+}
+
+long double DesiredResponse(const EquirippleLowpassDesign& d, long double f) { return f <= d.passEdge ? 1.0L : 0.0L; }
+
+long double ErrorWeight(const EquirippleLowpassDesign& d, long double f) {
+  return f <= d.passEdge ? 1.0L / MaxLL(1e-100L, d.ratio) : 1.0L;
+}
+
+void SetUpBarycentric(EquirippleLowpassDesign& d) {
+  const int r = d.r;
+  std::vector<long double> all(static_cast<std::size_t>(r) + 1);
+  std::vector<long double> desired(static_cast<std::size_t>(r) + 1), weight(static_cast<std::size_t>(r) + 1);
+  for (int k = 0; k <= r; ++k) {
+    const long double f = GridPointFrequency(d, d.ext[static_cast<std::size_t>(k)]);
+    all[static_cast<std::size_t>(k)] = cosl(twoPi * f);
+    desired[static_cast<std::size_t>(k)] = DesiredResponse(d, f);
+    weight[static_cast<std::size_t>(k)] = ErrorWeight(d, f);
+  }
+  const std::vector<long double> b = BarycentricWeights(all);
+  long double top = 0.0L, bottom = 0.0L;
+  for (int k = 0; k <= r; ++k) {
+    const long double sign = k % 2 == 0 ? 1.0L : -1.0L;
+    top += b[static_cast<std::size_t>(k)] * desired[static_cast<std::size_t>(k)];
+    bottom += sign * b[static_cast<std::size_t>(k)] / weight[static_cast<std::size_t>(k)];
+  }
+  d.delta = top / bottom;
+  d.x.assign(all.begin(), all.begin() + r);
+  d.beta.resize(static_cast<std::size_t>(r));
+  d.y.resize(static_cast<std::size_t>(r));
+  for (int k = 0; k < r; ++k) {
+    const long double sign = k % 2 == 0 ? 1.0L : -1.0L;
+    // The weight of the first r points alone: the factor of x_r taken out again.
+    d.beta[static_cast<std::size_t>(k)] = b[static_cast<std::size_t>(k)] * (all[static_cast<std::size_t>(k)] - all[static_cast<std::size_t>(r)]);
+    d.y[static_cast<std::size_t>(k)] = desired[static_cast<std::size_t>(k)] - sign * d.delta / weight[static_cast<std::size_t>(k)];
+  }
+}
+
+long double BarycentricResponse(const EquirippleLowpassDesign& d, long double f) { return Interpolate(d, cosl(twoPi * f)); }
+
+namespace {
+
+// The interpolant as its cosine series A(f) = sum a_k cos(2 pi k f), k < r: sampled at
+// the frequencies m/N and turned into coefficients as the frequency-sampling design turns
+// samples into taps (a_0 the centre tap, a_k twice the tap k away from it).
+std::vector<long double> CosineCoefficients(const EquirippleLowpassDesign& d) {
+  const int n = d.taps, top = d.r - 1;
+  std::vector<long double> cosine(static_cast<std::size_t>(n));
+  for (int q = 0; q < n; ++q) cosine[static_cast<std::size_t>(q)] = cosl(twoPi * static_cast<long double>(q) / static_cast<long double>(n));
+  std::vector<long double> samples(static_cast<std::size_t>(top) + 1);
+  for (int m = 0; m <= top; ++m) samples[static_cast<std::size_t>(m)] = Interpolate(d, cosine[static_cast<std::size_t>(m)]);
+  std::vector<long double> a(static_cast<std::size_t>(top) + 1);
+  const long double scale = 1.0L / static_cast<long double>(n);
+  for (int k = 0; k <= top; ++k) {
+    long double sum = 0.0L;
+    std::size_t q = 0;
+    for (int m = 1; m <= top; ++m) {
+      q += static_cast<std::size_t>(k);
+      if (q >= static_cast<std::size_t>(n)) q -= static_cast<std::size_t>(n);
+      sum += samples[static_cast<std::size_t>(m)] * cosine[q];
+    }
+    a[static_cast<std::size_t>(k)] = (samples[0] + 2.0L * sum) * scale * (k == 0 ? 1.0L : 2.0L);
+  }
+  return a;
+}
+
+}  // namespace
+
+// The interpolant is a cosine series of r terms, so each band's uniform grid can be summed
+// by one chirp convolution rather than r barycentric terms at every grid point. The series
+// carries the rounding of its coefficients, which grow large while the set is still far
+// from the optimum; its error, seen on the set itself where the values are known, must
+// stay below a millionth of the ripple, else the pass evaluates the barycentric form
+// point by point.
+void EvaluateGridError(EquirippleLowpassDesign& d) {
+  SetUpBarycentric(d);
+  const std::vector<long double> a = CosineCoefficients(d);
+  std::vector<long double>& amplitude = d.amplitude;
+  amplitude.resize(static_cast<std::size_t>(d.gridMax) + 1);
+  d.passGrid.evaluate(a.data(), amplitude.data());
+  d.stopGrid.evaluate(a.data(), amplitude.data() + d.passEnd + 1);
+  long double deviation = 0.0L;
+  for (int k = 0; k < d.r; ++k) {
+    long double& v = amplitude[static_cast<std::size_t>(d.ext[static_cast<std::size_t>(k)])];
+    deviation = MaxLL(deviation, AbsL(v - d.y[static_cast<std::size_t>(k)]));
+    v = d.y[static_cast<std::size_t>(k)];
+  }
+  const bool direct = !(deviation <= 1e-6L * AbsL(d.delta));
+  for (int i = 0; i <= d.gridMax; ++i) {
+    const long double f = GridPointFrequency(d, i);
+    const long double value = direct ? BarycentricResponse(d, f) : amplitude[static_cast<std::size_t>(i)];
+    d.err[static_cast<std::size_t>(i)] = ErrorWeight(d, f) * (DesiredResponse(d, f) - value);
+  }
+  if (!direct) {
+    const int last = d.ext[static_cast<std::size_t>(d.r)];
+    const long double f = GridPointFrequency(d, last);
+    d.err[static_cast<std::size_t>(last)] = ErrorWeight(d, f) * (DesiredResponse(d, f) - BarycentricResponse(d, f));
+  }
+}
+
+void LocateExtrema(EquirippleLowpassDesign& d) {
+  const std::vector<long double>& e = d.err;
+  const auto size = [&](int i) { return AbsL(e[static_cast<std::size_t>(i)]); };
+  const long double floor = AbsL(d.delta) * (1.0L - rippleTolerance);
+  const int edges[2] = {d.passEnd, d.passEnd + 1};
+  const auto isEdge = [&](int i) { return i == edges[0] || i == edges[1]; };
+
+  // One candidate for each run of one sign inside a band: its largest error, or the band
+  // edge when the run reaches it. A run holding a point of the current set is a lobe of
+  // the alternation (the error there is the ripple, up to the rounding of the
+  // interpolation); any other run must reach the ripple, within a relative 1e-9, to count.
+  std::vector<int> found;
+  std::size_t next = 0;  // the first member of the current set not yet passed
+  const auto scanBand = [&](int lo, int hi) {
+    int i = lo;
+    while (i <= hi) {
+      const bool positive = IsPositive(e[static_cast<std::size_t>(i)]);
+      int best = i, j = i, edge = -1;
+      bool member = false;
+      while (j <= hi && (IsPositive(e[static_cast<std::size_t>(j)]) == positive || e[static_cast<std::size_t>(j)] == 0.0L)) {
+        if (size(j) > size(best)) best = j;
+        if (isEdge(j)) edge = j;
+        while (next < d.ext.size() && d.ext[next] <= j) {
+          if (d.ext[next] >= i) member = true;
+          ++next;
+        }
+        ++j;
+      }
+      if (edge >= 0) best = edge;
+      if (edge >= 0 || member || size(best) >= floor) found.push_back(best);
+      i = j;
+    }
+  };
+  scanBand(0, d.passEnd);
+  scanBand(d.passEnd + 1, d.gridMax);
+
+  // Alternation: of two neighbours of one sign the larger stays, an edge before any other.
+  std::vector<int> set;
+  for (int i : found) {
+    if (!set.empty() && IsPositive(e[static_cast<std::size_t>(set.back())]) == IsPositive(e[static_cast<std::size_t>(i)])) {
+      const int last = set.back();
+      const bool keepNew = isEdge(i) != isEdge(last) ? isEdge(i) : size(i) > size(last);
+      if (keepNew) set.back() = i;
+      continue;
+    }
+    set.push_back(i);
+  }
+  // Too many: the smaller end goes, until r + 1 remain.
+  const std::size_t want = static_cast<std::size_t>(d.r) + 1;
+  std::size_t first = 0, last = set.size();
+  while (last - first > want) {
+    if (size(set[first]) <= size(set[last - 1])) {
+      ++first;
+    } else {
+      --last;
+    }
+  }
+  if (last - first < want) return;  // short: the current set stays
+  for (std::size_t k = 0; k < want; ++k) d.ext[k] = set[first + k];
+}
+
+bool ExtremaSetStable(EquirippleLowpassDesign& d) {
+  const bool same = d.previousExt == d.ext;
+  d.previousExt = d.ext;
+  return same;
+}
+
+void SampledImpulseResponse(const EquirippleLowpassDesign& d, long double* tapsOut) {
+  std::vector<long double> samples(static_cast<std::size_t>(d.taps), 0.0L);
+  for (int i = 0; i < d.r; ++i) {
+    samples[static_cast<std::size_t>(i)] = BarycentricResponse(d, static_cast<long double>(i) / static_cast<long double>(d.taps));
+  }
+  const FreqSampFilterSpec request(1, 1, d.taps, samples.data());
+  FreqSampFilterDesign design(request);
+  design.design(request);
+  design.copyCoefficients(tapsOut);
+}
+
+bool DesignEquirippleLowpass(EquirippleLowpassDesign& d, int taps, int density, long double ratio,
+                             long double passEdge, long double stopEdge, long double* extremalOut,
+                             long double* tapsOut) {
+  if (taps < 3 || taps > maxTaps || taps % 2 == 0 || density < 1) return false;
+  if (!EquirippleEdgesUsable(passEdge, stopEdge)) return false;
+  d = EquirippleLowpassDesign{};
+  d.taps = taps;
+  d.r = (taps + 1) / 2;
+  d.density = density;
+  d.ratio = ratio;
+  d.passEdge = passEdge;
+  d.stopEdge = stopEdge;
+  BuildDenseGrid(d);
+  // Each design compares its first pass with its own start, never with another design.
+  d.previousExt = d.ext;
+  for (d.passes = 1; d.passes <= equirippleMaxPasses; ++d.passes) {
+    EvaluateGridError(d);
+    LocateExtrema(d);
+    if (ExtremaSetStable(d)) {
+      d.converged = true;
+      break;
+    }
+  }
+  if (d.passes > equirippleMaxPasses) d.passes = equirippleMaxPasses;
+  if (!d.converged) ShowErrorBox("Warning!", "Equiripple Design Did Not Converge", std::string("in 20 Passes"));
+  for (int k = 0; k <= d.r; ++k) extremalOut[k] = GridPointFrequency(d, d.ext[static_cast<std::size_t>(k)]);
+  SampledImpulseResponse(d, tapsOut);
+  return true;
+}

@@ -1,0 +1,263 @@
+#include "synthesis/firtransform.h"
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "numeric/constants.h"
+#include "poly/polyl.h"
+
+namespace {
+
+// e^(j 2 pi q / n) for q = 0..n - 1, kept for every length asked: a run of transforms
+// of one length (a time response, a design's passes) computes it once. Each entry is
+// taken from the library's sine and cosine of its own angle, so no error accumulates
+// along the table.
+const std::vector<complexl>& Twiddles(int n) {
+  // One table per length: a design alternates between the transforms of its two bands.
+  static std::vector<complexl> tables[32];
+  int level = 0;
+  while ((1 << level) < n) ++level;
+  std::vector<complexl>& table = tables[level];
+  if (table.size() != static_cast<std::size_t>(n)) {
+    table.assign(static_cast<std::size_t>(n), complexZero);
+    for (int q = 0; q < n; ++q) {
+      const long double angle = twoPi * static_cast<long double>(q) / static_cast<long double>(n);
+      table[static_cast<std::size_t>(q)] = complexl(cosl(angle), sinl(angle));
+    }
+  }
+  return table;
+}
+
+// e^(-j pi q^2 / m), the square reduced modulo 2m in integers so that the angle keeps
+// every bit however large q grows.
+complexl Chirp(std::int64_t q, int m) {
+  const std::int64_t period = 2 * static_cast<std::int64_t>(m);
+  const std::int64_t r = (q % period) * (q % period) % period;
+  const long double angle = pi * static_cast<long double>(r) / static_cast<long double>(m);
+  return complexl(cosl(angle), -sinl(angle));
+}
+
+}  // namespace
+
+bool IsPowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
+
+int PowerOfTwoAtLeast(int n) {
+  int p = 1;
+  while (p < n) p *= 2;
+  return p;
+}
+
+namespace {
+
+// One stage of radix-2 butterflies over blocks of `span` points: the upper half of each
+// block turned by e^(j 2 pi k / span) after the difference is formed.
+void Radix2Stage(int n, complexl* data, int span, const std::vector<complexl>& w) {
+  const int halfSpan = span / 2, stride = n / span;
+  for (int start = 0; start < n; start += span) {
+    complexl* lo = data + start;
+    complexl* hi = lo + halfSpan;
+    for (int k = 0; k < halfSpan; ++k) {
+      const long double ar = lo[k].re, ai = lo[k].im, br = hi[k].re, bi = hi[k].im;
+      const complexl& u = w[static_cast<std::size_t>(k * stride)];
+      const long double dr = ar - br, di = ai - bi;
+      lo[k].re = ar + br;
+      lo[k].im = ai + bi;
+      hi[k].re = dr * u.re - di * u.im;
+      hi[k].im = dr * u.im + di * u.re;
+    }
+  }
+}
+
+// Two radix-2 stages (spans `span` and span/2) in one sweep: the four points k, k + q,
+// k + 2q, k + 3q of a block (q = span/4) are read and written once. With w = e^(j 2 pi/span)
+// the outputs are (x0 + x2) + (x1 + x3), ((x0 + x2) - (x1 + x3)) w^2k,
+// ((x0 - x2) + j (x1 - x3)) w^k and ((x0 - x2) - j (x1 - x3)) w^3k.
+void Radix4Stage(int n, complexl* data, int span, const std::vector<complexl>& w) {
+  const int q = span / 4, stride = n / span;
+  for (int start = 0; start < n; start += span) {
+    complexl* p0 = data + start;
+    complexl* p1 = p0 + q;
+    complexl* p2 = p1 + q;
+    complexl* p3 = p2 + q;
+    for (int k = 0; k < q; ++k) {
+      const long double s02r = p0[k].re + p2[k].re, s02i = p0[k].im + p2[k].im;
+      const long double d02r = p0[k].re - p2[k].re, d02i = p0[k].im - p2[k].im;
+      const long double s13r = p1[k].re + p3[k].re, s13i = p1[k].im + p3[k].im;
+      const long double d13r = p1[k].re - p3[k].re, d13i = p1[k].im - p3[k].im;
+      const complexl& u1 = w[static_cast<std::size_t>(k * stride)];
+      const complexl& u2 = w[static_cast<std::size_t>(2 * k * stride)];
+      const complexl& u3 = w[static_cast<std::size_t>(3 * k * stride)];
+      p0[k].re = s02r + s13r;
+      p0[k].im = s02i + s13i;
+      const long double er = s02r - s13r, ei = s02i - s13i;
+      p1[k].re = er * u2.re - ei * u2.im;
+      p1[k].im = er * u2.im + ei * u2.re;
+      const long double fr = d02r - d13i, fi = d02i + d13r;  // (x0 - x2) + j (x1 - x3)
+      p2[k].re = fr * u1.re - fi * u1.im;
+      p2[k].im = fr * u1.im + fi * u1.re;
+      const long double gr = d02r + d13i, gi = d02i - d13r;  // (x0 - x2) - j (x1 - x3)
+      p3[k].re = gr * u3.re - gi * u3.im;
+      p3[k].im = gr * u3.im + gi * u3.re;
+    }
+  }
+}
+
+}  // namespace
+
+void Radix2Transform(int n, complexl* data) {
+  if (!IsPowerOfTwo(n) || n == 1) return;
+  const std::vector<complexl>& w = Twiddles(n);
+  // The radix-2 stages of decimation in frequency, taken two at a time (one sweep of the
+  // data for two stages), with a single one first for an odd number of stages.
+  int span = n, stages = 0;
+  while ((1 << stages) < n) ++stages;
+  if (stages % 2 == 1) {
+    Radix2Stage(n, data, span, w);
+    span /= 2;
+  }
+  for (; span >= 4; span /= 4) Radix4Stage(n, data, span, w);
+  // Bit-reversed order back to natural order.
+  for (int i = 0, j = 0; i < n - 1; ++i) {
+    if (i < j) {
+      const complexl t = data[i];
+      data[i] = data[j];
+      data[j] = t;
+    }
+    int d = n / 2;
+    while (d > 0 && j >= d) {
+      j -= d;
+      d /= 2;
+    }
+    j += d;
+  }
+}
+
+namespace {
+
+// work becomes the circular convolution of work with the sequence whose transform is
+// `kernel` (both of `length` points): forward transforms, and the inverse taken as the
+// conjugate of the forward transform of the conjugate, over length.
+void ConvolveWithTransformed(int length, complexl* work, const complexl* kernel) {
+  Radix2Transform(length, work);
+  for (int k = 0; k < length; ++k) work[k] = Conj(work[k] * kernel[k]);
+  Radix2Transform(length, work);
+  const long double scale = 1.0L / static_cast<long double>(length);
+  for (int k = 0; k < length; ++k) work[k] = Conj(work[k]) * scale;
+}
+
+}  // namespace
+
+void ChirpTransform(int m, const complexl* in, complexl* out, int outputs) {
+  if (m < 1 || outputs < 1) return;
+  if (outputs > m) outputs = m;
+  // i k = (i^2 + k^2 - (i - k)^2) / 2 turns the sum into a convolution of
+  // a_k = in_k e^(j pi k^2/m) with c_q = e^(-j pi q^2/m), q = i - k from -(m-1) to
+  // outputs - 1; a circular convolution of length L >= m + outputs - 1 holds every
+  // needed q without overlap.
+  const int length = PowerOfTwoAtLeast(m + outputs - 1);
+  // Scratch kept between calls: fresh pages for every transform would cost more than the
+  // transform itself.
+  static std::vector<complexl> a, c, chirp;
+  a.assign(static_cast<std::size_t>(length), complexZero);
+  c.assign(static_cast<std::size_t>(length), complexZero);
+  const int reach = m > outputs ? m : outputs;
+  chirp.resize(static_cast<std::size_t>(reach));
+  for (int q = 0; q < reach; ++q) chirp[static_cast<std::size_t>(q)] = Chirp(q, m);
+  for (int k = 0; k < m; ++k) {
+    a[static_cast<std::size_t>(k)] = in[k] * Conj(chirp[static_cast<std::size_t>(k)]);
+  }
+  for (int q = 0; q < outputs; ++q) c[static_cast<std::size_t>(q)] = chirp[static_cast<std::size_t>(q)];
+  for (int q = 1; q < m; ++q) c[static_cast<std::size_t>(length - q)] = chirp[static_cast<std::size_t>(q)];
+  Radix2Transform(length, c.data());
+  ConvolveWithTransformed(length, a.data(), c.data());
+  for (int i = 0; i < outputs; ++i) out[i] = a[static_cast<std::size_t>(i)] * Conj(chirp[static_cast<std::size_t>(i)]);
+}
+
+namespace {
+
+// e^(j 2 pi cycles), the whole cycles dropped first so that the angle stays small.
+complexl TurnOf(long double cycles) {
+  const long double angle = twoPi * (cycles - floorl(cycles));
+  return complexl(cosl(angle), sinl(angle));
+}
+
+// A rate times an integer, in cycles, kept exact to the last bit of the fraction however
+// large the product grows: the rate is split into a head of 30 significant bits, whose
+// product with any integer below 2^34 is exact and loses only whole cycles, and a small
+// tail.
+struct ExactRate {
+  long double head = 0.0L, tail = 0.0L;
+  explicit ExactRate(long double rate) {
+    if (rate == 0.0L) return;
+    int e = 0;
+    const long double m = frexpl(rate, &e);
+    head = ldexpl(roundl(ldexpl(m, 30)), e - 30);
+    tail = rate - head;
+  }
+  // The fraction of rate times n (n < 2^34), in [0, 1) up to the tail's share.
+  long double fraction(long double n) const {
+    const long double whole = head * n;
+    return (whole - floorl(whole)) + tail * n;
+  }
+};
+
+}  // namespace
+
+CosineSeriesGrid::CosineSeriesGrid(int terms, long double start, long double step, int points)
+    : terms_(terms < 0 ? 0 : terms), points_(points < 0 ? 0 : points) {
+  if (terms_ == 0 || points_ == 0) return;
+  // k i = (k^2 + i^2 - (i - k)^2)/2 turns sum a_k e^(j 2 pi k (start + i step)) into a
+  // convolution with e^(-j pi step q^2), q = i - k from -(terms-1) to points - 1.
+  length_ = PowerOfTwoAtLeast(terms_ + points_ - 1);
+  const ExactRate offset(start), halfStep(step / 2.0L);
+  inputTurn_.resize(static_cast<std::size_t>(terms_));
+  for (int k = 0; k < terms_; ++k) {
+    const long double kk = static_cast<long double>(k);
+    inputTurn_[static_cast<std::size_t>(k)] = TurnOf(offset.fraction(kk) + halfStep.fraction(kk * kk));
+  }
+  outputTurn_.resize(static_cast<std::size_t>(points_));
+  for (int i = 0; i < points_; ++i) {
+    const long double ii = static_cast<long double>(i);
+    outputTurn_[static_cast<std::size_t>(i)] = TurnOf(halfStep.fraction(ii * ii));
+  }
+  kernel_.assign(static_cast<std::size_t>(length_), complexZero);
+  // Every phase below is a fraction of a cycle formed exactly (see ExactRate).
+  for (int q = 0; q < points_; ++q) {
+    const long double qq = static_cast<long double>(q);
+    kernel_[static_cast<std::size_t>(q)] = Conj(TurnOf(halfStep.fraction(qq * qq)));
+  }
+  for (int q = 1; q < terms_; ++q) {
+    const long double qq = static_cast<long double>(q);
+    kernel_[static_cast<std::size_t>(length_ - q)] = Conj(TurnOf(halfStep.fraction(qq * qq)));
+  }
+  Radix2Transform(length_, kernel_.data());
+  work_.resize(static_cast<std::size_t>(length_));
+}
+
+void CosineSeriesGrid::evaluate(const long double* a, long double* out) {
+  if (length_ == 0) {
+    for (int i = 0; i < points_; ++i) out[i] = 0.0L;
+    return;
+  }
+  for (int k = 0; k < length_; ++k) {
+    work_[static_cast<std::size_t>(k)] = k < terms_ ? inputTurn_[static_cast<std::size_t>(k)] * a[k] : complexZero;
+  }
+  ConvolveWithTransformed(length_, work_.data(), kernel_.data());
+  for (int i = 0; i < points_; ++i) out[i] = (work_[static_cast<std::size_t>(i)] * outputTurn_[static_cast<std::size_t>(i)]).re;
+}
+
+void TapValuesOnHalfCircle(const polyL& taps, int points, complexl* out) {
+  if (!IsPowerOfTwo(points)) return;
+  const int length = 2 * points;
+  std::vector<complexl> work(static_cast<std::size_t>(length), complexZero);
+  for (int i = 0; i <= taps.degree; ++i) work[static_cast<std::size_t>(i % length)] += complexl(taps.c[i], 0.0L);
+  Radix2Transform(length, work.data());
+  // Divided by z^n: the angle pi k n / points reduced in integers.
+  const std::int64_t period = length;
+  for (int k = 0; k < points; ++k) {
+    const std::int64_t q = static_cast<std::int64_t>(k) * taps.degree % period;
+    const long double angle = pi * static_cast<long double>(q) / static_cast<long double>(points);
+    out[k] = work[static_cast<std::size_t>(k)] * complexl(cosl(angle), -sinl(angle));
+  }
+}

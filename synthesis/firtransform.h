@@ -1,0 +1,54 @@
+#pragma once
+// Fast discrete Fourier transforms in extended precision, shared by the FIR designs (the
+// Dolph-Chebyshev window, the equiripple grid) and the responses (response/fft.h).
+//
+// Every transform here uses the positive exponent, X_k = sum of x_i e^(+j 2 pi i k / N),
+// without a 1/N factor.
+
+#include "numeric/complexl.h"
+
+// True for 1, 2, 4, 8, ...
+bool IsPowerOfTwo(int n);
+// The smallest power of two not below n (1 for n <= 1).
+int PowerOfTwoAtLeast(int n);
+
+// In place, n a power of two (any other n leaves the data alone): decimation in
+// frequency with the result in natural order.
+void Radix2Transform(int n, complexl* data);
+
+// out_i = sum over k = 0..m-1 of in_k e^(+j 2 pi i k / m) for i = 0..outputs-1, for any
+// length m >= 1 (outputs <= m), by a chirp convolution on a radix-2 transform of the
+// smallest power of two that holds m + outputs - 1 points.
+void ChirpTransform(int m, const complexl* in, complexl* out, int outputs);
+
+#include <vector>
+
+// The values of a cosine series, sum over k = 0..terms-1 of a_k cos(2 pi k f), on the
+// uniform grid f = start + i step, i = 0..points-1, by one chirp convolution: O(L log L)
+// for L the power of two holding terms + points - 1 points, instead of terms times points.
+// Everything but the coefficients is prepared once, so one grid serves many series.
+class CosineSeriesGrid {
+ public:
+  CosineSeriesGrid() = default;
+  CosineSeriesGrid(int terms, long double start, long double step, int points);
+  int points() const { return points_; }
+  // out[0..points-1]; a holds `terms` coefficients.
+  void evaluate(const long double* a, long double* out);
+
+ private:
+  int terms_ = 0;
+  int points_ = 0;
+  int length_ = 0;
+  std::vector<complexl> inputTurn_;   // e^(j 2 pi (k start + step k^2 / 2))
+  std::vector<complexl> outputTurn_;  // e^(j pi step i^2)
+  std::vector<complexl> kernel_;      // transform of e^(-j pi step q^2), q = i - k
+  std::vector<complexl> work_;
+};
+
+struct polyL;
+
+// The tap polynomial's value (sum t_i z^(i - n)) at z = e^(j pi k / points) for
+// k = 0..points-1, the upper half of the unit circle, by one radix-2 transform of
+// 2 points (points a power of two; any other count writes nothing). Taps beyond 2 points
+// fold onto the transform, since z^(2 points) = 1 at every point.
+void TapValuesOnHalfCircle(const polyL& taps, int points, complexl* out);

@@ -1,0 +1,155 @@
+// The radix-2 transform against numpy's FFT and its own closed forms, the table
+// interpolation against scipy's natural CubicSpline and numpy.interp.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "numeric/constants.h"
+#include "response/fft.h"
+#include "response/interpolation.h"
+#include "tests/support/near_l.h"
+#include "tests/support/reference_table.h"
+
+using morvane::test::NearL;
+using morvane::test::ReferenceTable;
+using morvane::test::ReferenceTableAt;
+
+namespace {
+
+const ReferenceTable& Ref() { return ReferenceTableAt(MORVANE_TEST_DATA "/transform_reference.txt"); }
+
+std::vector<complexl> Pairs(const std::vector<long double>& v) {
+  std::vector<complexl> out;
+  for (std::size_t i = 0; i + 1 < v.size(); i += 2) out.push_back(complexl(v[i], v[i + 1]));
+  return out;
+}
+
+void ExpectNear(const complexl& got, const complexl& want, long double tolerance) {
+  EXPECT_TRUE(NearL(got.re, want.re, tolerance));
+  EXPECT_TRUE(NearL(got.im, want.im, tolerance));
+}
+
+TEST(Fft, EqualsNumpyOnSeededNoise) {
+  std::vector<complexl> x = Pairs(Ref().row("fft", "input"));
+  const std::vector<complexl> want = Pairs(Ref().row("fft", "output"));
+  ASSERT_EQ(x.size(), 1024u);
+  ASSERT_EQ(want.size(), 1024u);
+  EXPECT_EQ(Fft(1024, x.data()), 1023);
+  for (std::size_t k = 0; k < x.size(); ++k) ExpectNear(x[k], want[k], 1e-15L * 1024);
+}
+
+TEST(Fft, ClosedFormsAndTheRoundTrip) {
+  const int n = 256;
+  std::vector<complexl> impulse(n, complexZero), ones(n, complexOne), turn(n);
+  impulse[0] = complexOne;
+  for (int i = 0; i < n; ++i) turn[static_cast<std::size_t>(i)] = Exp(complexl(0.0L, -twoPi * i / n));
+  Fft(n, impulse.data());
+  Fft(n, ones.data());
+  Fft(n, turn.data());
+  for (int k = 0; k < n; ++k) {
+    ExpectNear(impulse[static_cast<std::size_t>(k)], complexOne, 1e-18L);
+    ExpectNear(ones[static_cast<std::size_t>(k)], complexl(k == 0 ? n : 0, 0), 1e-15L * n);
+    ExpectNear(turn[static_cast<std::size_t>(k)], complexl(k == 1 ? n : 0, 0), 1e-15L * n);
+  }
+  // The conjugate of the transform of the conjugate is the inverse, times n.
+  const int big = 16384;
+  std::vector<complexl> x(big), y(big);
+  for (int i = 0; i < big; ++i) x[static_cast<std::size_t>(i)] = y[static_cast<std::size_t>(i)] = complexl(std::sin(1.7 * i * i), std::cos(0.3 * i) - 0.2);
+  Fft(big, y.data());
+  for (complexl& v : y) v = Conj(v);
+  Fft(big, y.data());
+  long double worst = 0.0L;
+  for (int i = 0; i < big; ++i) {
+    const complexl back = Conj(y[static_cast<std::size_t>(i)]) / static_cast<long double>(big);
+    worst = fmaxl(worst, Abs(back - x[static_cast<std::size_t>(i)]));
+  }
+  EXPECT_LE(worst, 1e-16L * big);
+  // A length that is no power of two is left as it was.
+  std::vector<complexl> odd(12, complexOne);
+  EXPECT_EQ(Fft(12, odd.data()), 11);
+  for (const complexl& v : odd) EXPECT_EQ(v.re, 1.0L);
+}
+
+struct SplineTable {
+  std::vector<long double> knots = Ref().row("spline", "knots");
+  std::vector<long double> sines = Ref().row("spline", "sines");
+  std::vector<long double> cosines = Ref().row("spline", "cosinesat");
+  std::vector<long double> points = Ref().row("spline", "points");
+};
+
+TEST(Interpolation, NaturalSplineAndLinearEqualScipy) {
+  const SplineTable t;
+  ASSERT_EQ(t.knots.size(), 6u);
+  const std::vector<long double>& cubic = Ref().row("spline", "cubic");
+  const std::vector<long double>& linear = Ref().row("spline", "linear");
+  ASSERT_EQ(cubic.size(), t.points.size());
+  bool first = true;
+  for (std::size_t i = 0; i < t.points.size(); ++i) {
+    EXPECT_TRUE(NearL(InterpolateTable(t.points[i], 6, t.knots.data(), t.sines.data(), first, 0), cubic[i], 1e-14L)) << i;
+    EXPECT_FALSE(first);
+  }
+  first = true;
+  for (std::size_t i = 0; i < t.points.size(); ++i) {
+    EXPECT_TRUE(NearL(InterpolateTable(t.points[i], 6, t.knots.data(), t.sines.data(), first, 1), linear[i], 1e-14L)) << i;
+  }
+  // At a knot the linear mode gives the ordinate itself.
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(InterpolateTable(t.knots[i], 6, t.knots.data(), t.sines.data(), first, 1), t.sines[i]);
+}
+
+TEST(Interpolation, EndsTwoPointsAndDecreasingTables) {
+  const SplineTable t;
+  bool first = true;
+  EXPECT_EQ(InterpolateTable(-1.0L, 6, t.knots.data(), t.sines.data(), first, 0), t.sines[0]);
+  EXPECT_EQ(InterpolateTable(9.0L, 6, t.knots.data(), t.sines.data(), first, 0), t.sines[5]);
+  EXPECT_TRUE(first);  // outside the table nothing was prepared
+
+  const long double xs[] = {1.0L, 3.0L}, ys[] = {2.0L, -4.0L};
+  first = true;
+  for (long double x : {1.0L, 1.5L, 2.25L, 3.0L}) {
+    EXPECT_TRUE(NearL(InterpolateTable(x, 2, xs, ys, first, 0), 2.0L - 3.0L * (x - 1.0L), 1e-18L));
+  }
+
+  std::vector<long double> rx(t.knots.rbegin(), t.knots.rend()), ry(t.sines.rbegin(), t.sines.rend());
+  // One table at a time: the spline storage is shared, and a caller that moves to another
+  // table asks for it afresh.
+  bool up = true, down = true;
+  std::vector<long double> want;
+  for (long double x : t.points) want.push_back(InterpolateTable(x, 6, t.knots.data(), t.sines.data(), up, 0));
+  for (std::size_t i = 0; i < t.points.size(); ++i) {
+    EXPECT_TRUE(NearL(InterpolateTable(t.points[i], 6, rx.data(), ry.data(), down, 0), want[i], 1e-15L)) << i;
+  }
+}
+
+TEST(Interpolation, ComplexSplineIsTheSplineOfEachPart) {
+  const SplineTable t;
+  std::vector<complexl> values;
+  for (std::size_t i = 0; i < 6; ++i) values.push_back(complexl(t.sines[i], t.cosines[i]));
+  const std::vector<long double>& cubic = Ref().row("spline", "cubic");
+  const std::vector<long double>& cosine = Ref().row("spline", "cosines");
+  bool first = true;
+  for (std::size_t i = 0; i < t.points.size(); ++i) {
+    const complexl v = InterpolateComplexSpline(t.points[i], 6, t.knots.data(), values.data(), first);
+    EXPECT_TRUE(NearL(v.re, cubic[i], 1e-14L)) << i;
+    EXPECT_TRUE(NearL(v.im, cosine[i], 1e-14L)) << i;
+  }
+  EXPECT_FALSE(first);
+}
+
+// A table at the full capacity, run from end to end: the cached position walks every
+// interval once.
+TEST(Interpolation, FullTableAtCapacity) {
+  const int n = interpolationTableCapacity;
+  std::vector<long double> xs(static_cast<std::size_t>(n)), ys(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    xs[static_cast<std::size_t>(i)] = 0.001L * i;
+    ys[static_cast<std::size_t>(i)] = 2.0L * xs[static_cast<std::size_t>(i)] - 1.0L;
+  }
+  bool first = true;
+  for (int i = 0; i < 2 * n; ++i) {
+    const long double x = 0.0005L * i;
+    EXPECT_TRUE(NearL(InterpolateTable(x, n, xs.data(), ys.data(), first, 0), i < 2 * n - 1 ? 2.0L * x - 1.0L : ys.back(), 1e-12L)) << i;
+  }
+}
+
+}  // namespace
