@@ -212,6 +212,18 @@ struct DesignValues {
   polyl stopBandZerosEntered;
   int stopBandZeroPositions[11] = {};       // from index 1, room for the 10 zeros
 
+  // The continuous build and the design validation: the one-time clean rebuild after
+  // start-up, the requests and runs of the commands around their rebuilds, and the upper
+  // band edge the user entered while the Circuits command holds mapped line edges.
+  designflag firstRecomputePending = 1;  // until the first recompute outside digital mode
+  designflag sfuncRefreshRequested = 0;  // the transfer-function window wants its copies
+  designflag prewarpInProgress = 0;      // the band edges are being replaced by prewarped ones
+  designflag splitBandPassRequested = 0; // switched-capacitor "High/Low Stages"
+  designflag bandPassZerosSplit = 0;     // the working cascade carries split band-pass zeros
+  designflag terminationSearchActive = 0;  // the passive command steps the source resistance
+  designflag skipFrequencyReapply = 0;   // DesignChanged leaves the frequency edits alone
+  long double savedUpperBandEdge = 0.0L;
+
   constexpr DesignValues() = default;
 };
 
@@ -334,4 +346,11 @@ inline designflag& zigZagRetry = designValues.zigZagRetry;
 inline polyl& stopBandZeroRatios = designValues.stopBandZeroRatios;
 inline polyl& stopBandZerosEntered = designValues.stopBandZerosEntered;
 inline int (&stopBandZeroPositions)[11] = designValues.stopBandZeroPositions;
-
+inline designflag& firstRecomputePending = designValues.firstRecomputePending;
+inline designflag& sfuncRefreshRequested = designValues.sfuncRefreshRequested;
+inline designflag& prewarpInProgress = designValues.prewarpInProgress;
+inline designflag& splitBandPassRequested = designValues.splitBandPassRequested;
+inline designflag& bandPassZerosSplit = designValues.bandPassZerosSplit;
+inline designflag& terminationSearchActive = designValues.terminationSearchActive;
+inline designflag& skipFrequencyReapply = designValues.skipFrequencyReapply;
+inline long double& savedUpperBandEdge = designValues.savedUpperBandEdge;

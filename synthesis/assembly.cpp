@@ -6,7 +6,9 @@
 #include "app/designparam.h"
 #include "app/designvalues.h"
 #include "app/errorbox.h"
+#include "numeric/capacity.h"
 #include "numeric/complexl.h"
+#include "numeric/constants.h"
 #include "numeric/mathl.h"
 #include "poly/evaluate.h"
 #include "prototype/butterworth.h"
@@ -42,19 +44,34 @@ const char* const classClauses[4] = {
     "is greater than or equal to the pass band width",
 };
 
+// A zero entered as a frequency must lie on the stop-band side of the pass band.
+bool enteredOnPassBandSide(long double v) {
+  if (v <= 0.0L) return false;
+  const long double unit = hertzUnits ? twoPi : 1.0L;
+  const long double fp = passBandFrequency / unit;
+  const long double bw = passBandWidth / unit;
+  if (highPassClass) return v >= fp;
+  if (bandPassClass) return v <= bw;
+  if (bandStopClass) return v >= bw;
+  return v <= fp;
+}
+
 // True when the user's stop-band zeros are acceptable; shows the box otherwise.
 bool stopBandZerosAccepted() {
   if (filterType != 2 && filterType != 3) return true;
   if (filterOrderHi != 0) return true;
+  const DesignControlState controls = CurrentDesignControls();
+  const bool byFrequency = controls.zeroFormatItem == 1;
+  const int count = static_cast<int>(morvane::clampToCapacity(stopBandZeroCount, polyl::capacity, "stop-band zeros"));
   bool wrong = false;
-  for (int k = 1; k <= stopBandZeroCount; ++k) {
+  for (int k = 1; k <= count; ++k) {
     const long double r = stopBandZeroRatios.c[k];
     if (r > 0.0L && r <= 1.0L) wrong = true;
+    if (byFrequency && enteredOnPassBandSide(stopBandZerosEntered.c[k])) wrong = true;
   }
   if (!wrong) return true;
-  const DesignControlState controls = CurrentDesignControls();
   std::string third = "has a ratio of less than or equal to 1.";
-  if (controls.zeroFormatItem == 1) {
+  if (byFrequency) {
     int which = 0;
     if (highPassClass) which = 1;
     if (bandPassClass) which = 2;
@@ -161,10 +178,14 @@ void wideEvenOrderIteration() {
     e = 1.1L;
   }
   long double x = 1e300L;
+  bool built = true;
   for (int pass = 0; pass < 30 && x > 1.0001L * r0; ++pass) {
     classicalProto.valid = 0;
     buildOfType();
-    if (!classicalProto.valid) break;
+    if (!classicalProto.valid) {
+      built = false;
+      break;
+    }
     evenOrderTransform(classicalProto, x, true);
     passBandWidth = static_cast<double>(passBandWidth * SignedPowLL(r0 / x, e));
     const long double w = passBandWidth;
@@ -173,6 +194,73 @@ void wideEvenOrderIteration() {
     upperBandEdge = static_cast<double>(centre * centre / lower);
   }
   restoreBand(kept);
+  // The last pass is kept; the user is told that its band is not the one entered.
+  if (built && x > 1.0001L * r0) ShowErrorBox("Warning!", "Asymmetric Band Width", std::string("Did Not Converge"));
+}
+
+// A plotted root as the plot means it: on the imaginary axis, on the real axis, or free.
+complexl plottedRoot(int set, int j) {
+  const double im = protoPlaneGraph.curve[set][j];
+  if (protoPlaneGraph.onStabilityBoundary[set][j]) return complexl(0.0L, im);
+  if (protoPlaneGraph.onRealAxis[set][j]) return complexl(protoPlaneGraph.rootReal[set][j], 0.0L);
+  return complexl(protoPlaneGraph.rootReal[set][j], im);
+}
+
+void append(rootl& list, const complexl& z) {
+  if (morvane::withinCapacity(list.count + 1, rootl::capacity, "plotted roots")) list.root[++list.count] = z;
+}
+
+// The full list of a plotted set and its companion part (the roots that are no
+// equaliser's); the zeros also feed protoZeros and equalizerZeros.
+void readPlottedSet(int set, rootl& full, rootl& companion) {
+  const int count = static_cast<int>(morvane::clampToCapacity(protoPlaneGraph.rootCount[set], graphMaxRootIndex, "plotted roots"));
+  for (int j = 1; j <= count; ++j) {
+    const complexl z = plottedRoot(set, j);
+    const bool tagged = protoPlaneGraph.rootTag[set][j] != 0;
+    append(full, z);
+    if (!tagged) append(companion, z);
+    if (set != 1) continue;
+    if (!tagged && AbsL(z.re) <= 1e-8L && z.im >= 1e-8L) append(protoZeros, z);
+    if (tagged && z.im >= 0.0L) append(equalizerZeros, z);
+  }
+}
+
+// Scales the numerator so that the function is 1 at s = 0, where its constant term allows.
+void unitDcGain(poly2l& h) {
+  if (h.numerator.c[0] != 0.0L) h.numerator *= h.denominator.c[0] / h.numerator.c[0];
+}
+
+// The prototype from the edited plot of its poles and zeros.
+void RebuildPrototypeFromPlot() {
+  rootl poles, companionPoles, zeros, companionZeros;
+  if (protoPlaneGraph.polesEdited) {
+    readPlottedSet(0, poles, companionPoles);
+    protoFunction.denominator = PolylOfRoots(poles);
+    protoFunction.denominator /= protoFunction.denominator.c[protoFunction.denominator.degree];
+    unitDcGain(protoFunction);
+    protoCompanion.denominator = PolylOfRoots(companionPoles);
+    protoCompanion.denominator /= protoCompanion.denominator.c[protoCompanion.denominator.degree];
+    unitDcGain(protoCompanion);
+  }
+  if (protoPlaneGraph.zerosEdited) {
+    readPlottedSet(1, zeros, companionZeros);
+    protoFunction.numerator = PolylOfRoots(zeros);
+    unitDcGain(protoFunction);
+    protoCompanion.numerator = PolylOfRoots(companionZeros);
+    unitDcGain(protoCompanion);
+  }
+  // An odd-order zig-zag ladder needs a pass band that peaks at exactly 1.
+  if (CurrentDesignControls().zigZag.on() && filterOrder % 2 != 0) {
+    long double peak = 0.0L;
+    for (int k = 0; k <= 1000; ++k) peak = MaxLL(peak, Abs(protoFunction.valueAt(complexl(0.0L, k * 0.001L))));
+    if (peak != 0.0L) {
+      protoCompanion /= peak;
+      protoFunction /= peak;
+    }
+  }
+  // A band design rebuilds from the plot on every call.
+  if (bandPassClass || bandStopClass) protoCompanion.valid = 0;
+  protoFunction.valid = 1;
 }
 
 }  // namespace
@@ -258,13 +346,17 @@ void EnsurePrototype() {
   if (protoFunction.valid && protoCompanion.valid) return;
   protoFunction.design.frequencyScale = 1.0;
   equalizerZeros = rootl{};
-  BuildClassicalPrototype();
-  if (!classicalProto.valid) {
-    protoFunction.valid = 0;
+  if (protoPlaneGraph.zerosEdited) protoZeros = rootl{};
+  if (!protoPlaneGraph.polesEdited && !protoPlaneGraph.zerosEdited) {
+    BuildClassicalPrototype();
+    if (!classicalProto.valid) {
+      protoFunction.valid = 0;
+      return;
+    }
+    SynthesizePrototype();
     return;
   }
-  SynthesizePrototype();
-  if (protoFunction.valid) protoFunction.valid = 1;
+  RebuildPrototypeFromPlot();
 }
 
 void InstallPrototypeAssembly() { SetPrototypeAssembly({EnsurePrototype, BuildClassicalPrototype}); }

@@ -6,14 +6,17 @@
 
 #include "app/designparam.h"
 #include "app/designvalues.h"
+#include "app/engnumbers.h"
 #include "app/errorbox.h"
 #include "app/plainnumbers.h"
+#include "numeric/constants.h"
 
 namespace {
 
 struct Refusal {
   std::string line1;
   std::optional<std::string> line2;
+  std::string heading = "ERROR!";
 };
 
 bool stopBandType() { return !firDesign && filterType >= 4 && filterType <= 6; }
@@ -54,9 +57,90 @@ bool ripplePeriodOutside(const std::string& text, bool shown) {
   return (shown && value > 2.8) || value < 0.0;
 }
 
-std::optional<Refusal> firstRefusal(const DesignControlState& controls) {
-  const int hiOrder = ReadPlainInteger(controls.orderHiText);
-  if (filterOrder <= 0 || (controls.orderHiShown && hiOrder < 1)) return Refusal{"Minimum Order is 1", std::nullopt};
+bool bandClass() { return bandPassClass || bandStopClass; }
+bool lowOrHighPass() { return lowPassClass || highPassClass; }
+bool sampled() { return digitalMode || switchedCapMode; }
+bool firApproximation() { return digitalMode && digitalTransform == 4; }
+
+// A frequency of the alias rows, in the unit the window shows.
+std::string shownFrequency(double w) {
+  return FormatEngValueDouble(hertzUnits ? w / twoPi : w, 4, false, hertzUnits ? "Hz" : "R/S");
+}
+
+std::optional<Refusal> lineRefusal() {
+  const std::string heading = "Tx Alias Frequency Must Be Greater Than";
+  const long double alias = lineAliasFrequency;
+  if (diplexer2Class || (diplexer1Class && CurrentDesignControls().dipTypeItem >= 1)) {
+    if (alias <= secondUpperEdge) return Refusal{heading, "The Upper Band Edge Frequency of " + shownFrequency(secondUpperEdge)};
+    return std::nullopt;
+  }
+  if (lowOrHighPass()) {
+    if (alias <= passBandFrequency) {
+      return Refusal{heading, "The Pass Band Frequency Frequency of " + shownFrequency(passBandFrequency)};
+    }
+    return std::nullopt;
+  }
+  const long double edge = lineEdgesMapped ? savedUpperBandEdge : static_cast<long double>(upperBandEdge);
+  if (alias <= edge) return Refusal{heading, "The High Pass Frequency of " + shownFrequency(upperBandEdge)};
+  return std::nullopt;
+}
+
+// Rows 1 to 8: the entries of the panels and the sampling limits.
+std::optional<Refusal> panelRefusal(const DesignControlState& controls) {
+  if (diplexer1Class && controls.dipTypeItem == 1) {
+    long double inner = ParseEngValue(controls.secondFrequencyText);
+    if (hertzUnits) inner *= twoPi;
+    if (inner * 1.00000001L >= secondBandWidth) {
+      return Refusal{"Outer Band Width Must Be Greater Than", std::string("The Inner Band Width")};
+    }
+  }
+  const bool stripMedium = controls.physTypeItem == 1 || controls.physTypeItem == 2;
+  if (txLineMode && stripMedium) {
+    // Written as "not above 0" so that two unbounded entries (inf - inf) are refused too.
+    const long double room = ParseEngValue(controls.dielectricHeightText) - ParseEngValue(controls.stripThicknessText);
+    if (!(room > 0.0L)) {
+      return Refusal{"Cannot compute microstrips or striplines",
+                     std::string("Conductor thickness must be less than dielectric height.")};
+    }
+  }
+  if (txLineMode && controls.filterTypeText == "*********") {
+    std::optional<std::string> medium;
+    if (controls.physTypeItem == 1) medium = "Not Available in Striplines";
+    if (controls.physTypeItem == 2) medium = "Not Available in Microstrips";
+    return Refusal{filterType == 10 ? "Raised Cosine Filters" : "Delay Filters", medium};
+  }
+  if (sampled() && prewarpOn && !prewarpInProgress) {
+    const double nyquist = pi / samplePeriod;
+    bool tooHigh = false;
+    if (lowOrHighPass()) tooHigh = 1.01 * passBandFrequency >= nyquist;
+    if (bandClass()) tooHigh = 1.01 * std::fmax(lowerBandEdge, upperBandEdge) >= nyquist;
+    if (tooHigh) {
+      return Refusal{"Prewarping Requires a Sample Rate",
+                     std::string(bandClass() ? "Greater Than Twice The Upper Corner Frequency"
+                                             : "Greater Than Twice The Pass Band Frequency")};
+    }
+  }
+  // An FIR approximation needs at least one tap as much as a design needs an order.
+  const bool noTaps = firApproximation() && ReadPlainInteger(controls.firTapsText) < 1;
+  if (filterOrder <= 0 || (controls.orderHiShown && ReadPlainInteger(controls.orderHiText) < 1) || noTaps) {
+    return Refusal{"Minimum Order is 1", std::nullopt};
+  }
+  if (firDesign && (firType == 9 || firType == 10) && !(rolloffAlpha > 0.0 && rolloffAlpha <= 1.0)) {
+    return Refusal{"Alpha Must Be Greater then 0", std::string("and Less than or Equal to 1.")};
+  }
+  if (txLineMode) {
+    if (std::optional<Refusal> line = lineRefusal()) return line;
+  }
+  if (sampled() && passBandFrequency * samplePeriod / twoPi >= 1.0) {
+    return Refusal{switchedCapMode ? "Switch Rate Must Be" : "Sample Rate Must Be",
+                   std::string(lowOrHighPass() ? "Greater Than the Pass Band Frequency"
+                                               : "Greater Than the Center Frequency")};
+  }
+  return std::nullopt;
+}
+
+// Rows 9 to 19: ripple, orders, delay entries, FIR widths and terminations.
+std::optional<Refusal> orderRefusal(const DesignControlState& controls) {
   if (controls.rippleShown && std::fabs(static_cast<double>(passBandRipple)) > 100.0) {
     return Refusal{"Ripple Must Be Less Than 100 dB", std::nullopt};
   }
@@ -70,6 +154,12 @@ std::optional<Refusal> firstRefusal(const DesignControlState& controls) {
   const Refusal period{"Ripple Period Must Be", std::string("Between 0. and 2.8 Inclusive")};
   if (ripplePeriodOutside(controls.ripplePeriodText, controls.ripplePeriodShown)) return period;
   if (ripplePeriodOutside(controls.ripplePeriod2Text, controls.ripplePeriod2Shown)) return period;
+  if (controls.equalizerOrderShown && ReadPlainInteger(controls.equalizerOrderText) > 20) {
+    return Refusal{"Maximum Order of", std::string("Delay Equalizers is 20")};
+  }
+  if (firDesign && bandClass() && filterOrder <= 1) {
+    return Refusal{"Minimum number of", std::string(bandPassClass ? "band pass FIR taps is 3" : "band stop FIR taps is 3")};
+  }
   if (stopBandType() && stopBandByAtten && filterOrder == 1) {
     return Refusal{"Stop Band Attenuation Undefined", std::string("for First Order Stop Band Filters.")};
   }
@@ -77,21 +167,40 @@ std::optional<Refusal> firstRefusal(const DesignControlState& controls) {
     return Refusal{"Stop Band Attenuation Undefined",
                    std::string("for Even Order Modified Second Order Stop Band Filters")};
   }
+  if (passiveMode && loadResistance <= 0.0) {
+    return Refusal{loadResistance == 0.0 ? "Load Resistance Cannot be 0." : "Load Resistance Cannot be Less Than 0.",
+                   std::nullopt};
+  }
+  if (passiveMode && sourceResistance < 0.0) return Refusal{"Source Resistance Cannot be Less Than 0.", std::nullopt};
   if (((!firDesign && stopBandByAtten) || (firDesign && firType == 7)) && stopBandAtten > 500.0) {
     return Refusal{"Stop Band Attenuation Cannot be < -500 dB", std::nullopt};
   }
-  if (filterType != 7 && !firDesign && filterOrderHi != 0 && !controls.zigZag.on() &&
-      filterOrder + filterOrderHi > 20) {
+  return std::nullopt;
+}
+
+// Rows 20 to 30: FIR band widths, the order and tap limits, the stop band and the band
+// values. The limits of rows 22 to 24 hold for every response type: a Custom type kept
+// from before an FIR design would otherwise reach the fixed tap and section capacities
+// with an unbounded count.
+std::optional<Refusal> limitRefusal(const DesignControlState& controls) {
+  if (firDesign && bandClass() && passBandWidth > 100000.0 * passBandFrequency) {
+    return Refusal{"Bandwidth may not exceed", std::string("100000 times the Center Frequency"), "Error!"};
+  }
+  if (firDesign && bandClass() && passBandWidth <= 0.00001 * passBandFrequency) {
+    return Refusal{"Bandwidth may not be less than", std::string(".00001 times the Center Frequency"), "Error!"};
+  }
+  if (!firDesign && filterOrderHi != 0 && !controls.zigZag.on() && filterOrder + filterOrderHi > 20) {
     return Refusal{"Maximum Sum of the Low Order and High Order", std::string("of Asymmetric Band Pass Filters is 20.")};
   }
-  if (filterType != 7) {
-    if (digitalMode && firDesign) {
-      if (filterOrder > 9999) return Refusal{"Maximum Allowable Taps for Digital FIR Filters is 10000", std::nullopt};
-    } else if (switchedCapMode && firDesign) {
-      if (filterOrder > 199) return Refusal{"Maximum Allowable Taps for Switched Cap FIR Filters is 200", std::nullopt};
-    } else if (filterOrder > 20) {
-      return Refusal{"Maximum Allowable Order for Analog and IIR Filters is 20", std::nullopt};
-    }
+  if (digitalMode && firDesign) {
+    if (filterOrder > 9999) return Refusal{"Maximum Allowable Taps for Digital FIR Filters is 10000", std::nullopt};
+  } else if (switchedCapMode && firDesign) {
+    if (filterOrder > 199) return Refusal{"Maximum Allowable Taps for Switched Cap FIR Filters is 200", std::nullopt};
+  } else if (filterOrder > 20) {
+    return Refusal{"Maximum Allowable Order for Analog and IIR Filters is 20", std::nullopt};
+  }
+  if (firApproximation() && ReadPlainInteger(controls.firTapsText) > 10000) {
+    return Refusal{"Maximum Allowable Taps for FIR Approximation Filters is 10000", std::nullopt};
   }
   const bool remez = firDesign && firType == 8;
   if (((stopBandType() && !stopBandByAtten) || remez) && stopBandRatio <= 1.0L) return stopBandLines(false);
@@ -101,7 +210,28 @@ std::optional<Refusal> firstRefusal(const DesignControlState& controls) {
   if (!standardCutOff && !firDesign && passBandAtten == 0.0) {
     return Refusal{"Passband Attenuation Cannot be Zero", std::nullopt};
   }
+  if (bandEntryMarks[0] && passBandFrequency <= 0.0) {
+    if (bandClass() && !prewarpInProgress) {
+      return Refusal{passBandFrequency == 0.0 ? "Passband Frequency Cannot be Zero" : "Passband Frequency Cannot be Negative",
+                     std::nullopt};
+    }
+    return Refusal{"Passband Frequency Must be Greater Than Zero", std::nullopt};
+  }
+  if (bandEntryMarks[1] && bandClass() && passBandWidth <= 0.0) {
+    return Refusal{passBandWidth == 0.0 ? "Bandwidth Cannot be Zero" : "Bandwidth Cannot be Negative", std::nullopt};
+  }
+  if (bandEntryMarks[2] && bandEntryMarks[3] && (bandClass() || diplexer1Class) &&
+      (lowerBandEdge <= 0.0 || upperBandEdge <= 0.0)) {
+    const bool zero = lowerBandEdge == 0.0 || upperBandEdge == 0.0;
+    return Refusal{zero ? "Corner Frequency Cannot be Zero" : "Corner Frequency Cannot be Negative", std::nullopt};
+  }
   return std::nullopt;
+}
+
+std::optional<Refusal> firstRefusal(const DesignControlState& controls) {
+  if (std::optional<Refusal> r = panelRefusal(controls)) return r;
+  if (std::optional<Refusal> r = orderRefusal(controls)) return r;
+  return limitRefusal(controls);
 }
 
 }  // namespace
@@ -109,6 +239,6 @@ std::optional<Refusal> firstRefusal(const DesignControlState& controls) {
 bool ValidateDesign() {
   const std::optional<Refusal> refusal = firstRefusal(CurrentDesignControls());
   if (!refusal) return false;
-  ShowErrorBox("ERROR!", refusal->line1, refusal->line2);
+  ShowErrorBox(refusal->heading, refusal->line1, refusal->line2);
   return true;
 }

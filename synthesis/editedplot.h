@@ -1,0 +1,36 @@
+#pragma once
+// The continuous function from an edited s-plane plot: while sPlaneGraph carries edit
+// marks and the s-plane window's Proto box is not checked, the continuous build takes
+// this road instead of the prototype.
+//
+// The road reads the edited roots through a hook that the pole-zero window installs: it
+// fills the zeros and the poles of the plot (conjugates included, as the root finder
+// lists them) and leaves workingFunction valid with those roots and its constant. Without
+// a hook the road tells the user once per edit that it is not available and ends with no
+// function. With roots, it factors them into the working sets at a unit frequency scale,
+// scales the sets back, runs the working-function step and hands the reflection rebuild
+// to its owner.
+
+#include <functional>
+
+#include "poly/rootl.h"
+
+// zeros, poles: empty on entry.
+using EditedRootsHook = std::function<void(rootl& zeros, rootl& poles)>;
+void SetEditedRootsHook(EditedRootsHook hook);
+
+// The reflection coefficient rebuilt from the edited function (passive or line designs
+// with a source resistance, no diplexer, no zig-zag). Arguments: the frequency scale f of
+// the factoring (the roots were divided by f), the termination ratio rho = Rs / RL and
+// the gain RL / (Rs + RL). Empty: nothing is rebuilt.
+using EditedReflectionRebuild = std::function<void(long double f, long double rho, long double gain)>;
+void SetEditedReflectionRebuild(EditedReflectionRebuild rebuild);
+
+// Unchecks the z-plane window's RTU box; installed by that window's owner.
+void SetZPlaneRealTimeUncheck(std::function<void()> uncheck);
+
+// The road itself (called by the continuous build, which finalises what it leaves valid).
+void BuildFromEditedPlot();
+
+// Forgets which edit was already reported (a fresh design state, tests).
+void ResetEditedPlotReports();

@@ -1,0 +1,290 @@
+#include "synthesis/recompute.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "app/designchange.h"
+#include "app/designobjects.h"
+#include "app/designparam.h"
+#include "app/designvalues.h"
+#include "app/errorbox.h"
+#include "os/host.h"
+#include "poly/evaluate.h"
+#include "poly/partialfractions.h"
+#include "poly/polyml.h"
+#include "prototype/objects.h"
+#include "synthesis/assembly.h"
+#include "synthesis/editedplot.h"
+#include "synthesis/validate.h"
+
+namespace {
+
+ContinuousBuildSteps& steps() {
+  static ContinuousBuildSteps s;
+  return s;
+}
+
+// The s-plane window's four records, kept aside across the clean rebuild after start-up.
+// Whole records are large: they live here, not on the stack.
+struct KeptPlaneRecords {
+  data sPlane, protoPlane, sPlaneBase, protoPlaneBase;
+};
+KeptPlaneRecords keptPlaneRecords;
+
+constexpr const char* functionName = "Continuous Transfer Function";
+
+void stampDate(poly2l& h) { morvane::os::copyBounded(h.date, poly2l::dateLength, morvane::os::dateStampNow().c_str()); }
+void setName(poly2l& h, const char* name) { morvane::os::copyBounded(h.name, poly2l::nameLength, name); }
+void clearNotes(poly2l& h) {
+  h.note1[0] = '\0';
+  h.note2[0] = '\0';
+}
+
+bool customDefinitionRoad() { return filterType == 7 && CurrentDesignControls().customDefinitionItem == 1; }
+
+bool bandClass() { return bandPassClass || bandStopClass; }
+
+// The custom roads have no source of definitions yet. The user hears so once for a design:
+// every open window recomputes, and the same box on each would be noise. The snapshot it
+// was shown for is kept byte for byte (both records start zeroed, padding included).
+struct CustomReport {
+  param shownFor;
+  bool shown = false;
+};
+CustomReport customReport;
+
+void reportCustomOncePerDesign() {
+  param& shownFor = customReport.shownFor;
+  bool& shown = customReport.shown;
+  param fresh;
+  std::memset(static_cast<void*>(&fresh), 0, sizeof fresh);
+  CaptureDesignParam(fresh);
+  if (shown && std::memcmp(&fresh, &shownFor, sizeof fresh) == 0) return;
+  std::memcpy(static_cast<void*>(&shownFor), &fresh, sizeof fresh);
+  shown = true;
+  ShowErrorBox("Error!", "Custom Transfer Functions", std::string("Are Not Available Yet"));
+}
+
+// Centre, width and edges made consistent with whichever pair the user entered last.
+void deriveBandValues() {
+  if (!bandEntryMarks[0]) {
+    const double c = std::sqrt(std::fabs(lowerBandEdge * upperBandEdge));
+    userPassBandFrequency = c;
+    if (!customDefinitionRoad()) passBandFrequency = c;
+  }
+  if (!bandEntryMarks[1]) passBandWidth = std::fabs(lowerBandEdge - upperBandEdge);
+  if (!bandEntryMarks[2] || !bandEntryMarks[3]) {
+    // |roots| of s^2 + w s - c^2.
+    const long double c = passBandFrequency;
+    const long double w = passBandWidth;
+    const long double root = std::sqrt(w * w + 4.0L * c * c);
+    lowerBandEdge = static_cast<double>((root - w) / 2.0L);
+    upperBandEdge = static_cast<double>((root + w) / 2.0L);
+  }
+}
+
+// The band-width limits of band designs (the margin below 1e-5 and above 1e5 is meant).
+bool bandWidthRefused() {
+  if (prewarpInProgress) return false;
+  const double c = passBandFrequency;
+  const bool narrow = (bandClass() && passBandWidth < 9.9e-6 * c) || (diplexer2Class && secondBandWidth < 9.9e-6 * c);
+  const bool wide = (bandClass() && passBandWidth > 110000.0 * c) || (diplexer2Class && secondBandWidth > 110000.0 * c);
+  if (!narrow && !wide) return false;
+  const std::string what = diplexer2Class ? "Stop Band Width" : "Bandwidth";
+  if (narrow) {
+    ShowErrorBox("Error!", what + " may not be less than", std::string("1.e-05 times the Center Frequency"));
+  } else {
+    ShowErrorBox("Error!", what + " may not exceed", std::string("1.e+05 times the Center Frequency"));
+  }
+  return true;
+}
+
+void captureInto(poly2l& h) {
+  h.design.discrete = false;
+  CaptureDesignParam(h.design);
+}
+
+// The copies the continuous transfer-function window shows of the working function.
+void refreshWindowCopies() {
+  sfuncFunction = workingFunction;
+  sfuncStandard.count = 1;
+  sfuncStandard.factored = workingFunction;
+  sfuncCascade = workingCascade;
+  if (workingParallel.repeatedPoles) {
+    sfuncParallel.repeatedPoles = 1;  // no parallel form to show: the old sections stay
+  } else {
+    sfuncParallel = workingParallel;
+  }
+  clearNotes(workingFunction);
+  clearNotes(sfuncFunction);
+  for (polyml* set : {&sfuncCascade, &sfuncParallel}) {
+    poly2l& h = set->factored;
+    clearNotes(h);
+    std::memcpy(h.name, workingFunction.name, poly2l::nameLength);
+    std::memcpy(h.date, workingFunction.date, poly2l::dateLength);
+    h.design = workingFunction.design;
+    h.valid = workingFunction.valid;
+  }
+  sfuncFunction.valid = workingFunction.valid;
+  sfuncFunction.design = workingFunction.design;
+}
+
+// The normalised prototype in the window's three forms, once per design.
+void refreshPrototypeCopies() {
+  const poly2l normalised = Normalized(protoFunction);
+  sfuncProtoStandard.count = 1;
+  sfuncProtoStandard.factored = normalised;
+  sfuncProtoCascade = polyml(normalised);
+  sfuncProtoCascade.normalize();
+  if (!sfuncProtoCascade.repeatedPoles) sfuncProtoParallel = MakeParallelForm(sfuncProtoCascade, normalised);
+  for (polyml* set : {&sfuncProtoStandard, &sfuncProtoCascade, &sfuncProtoParallel}) {
+    poly2l& h = set->factored;
+    h.design.normalised = true;
+    h.design.discrete = false;
+    CaptureDesignParam(h.design);
+    setName(h, functionName);
+    std::memcpy(h.date, workingFunction.date, poly2l::dateLength);
+  }
+  sfuncProtoStandard.factored.valid = 1;
+}
+
+void refreshRequestedCopies() {
+  if (!sfuncRefreshRequested) return;
+  refreshWindowCopies();
+  if (!customDefinitionRoad() && !sfuncProtoStandard.factored.valid) refreshPrototypeCopies();
+}
+
+// The stop-band edge that the prototype reached, in the design's frequencies.
+void placeStopBandFrequency() {
+  const long double r = stopBandRatioFound;
+  if (lowPassClass) stopBandFrequencyFound = static_cast<double>(r * passBandFrequency);
+  if (highPassClass) stopBandFrequencyFound = static_cast<double>(passBandFrequency / std::fmax(1e-100L, r));
+  if (bandPassClass) stopBandFrequencyFound = static_cast<double>(r * passBandWidth);
+  if (bandStopClass) stopBandFrequencyFound = static_cast<double>(passBandWidth / std::fmax(1e-100L, r));
+}
+
+// The display settings of the function that survive a rebuild.
+struct DisplayFields {
+  int digits;
+  unsigned char fit, reservedByte;
+};
+
+void finalise(const DisplayFields& kept, const DesignControlState& controls) {
+  if (!workingFunction.valid) return;
+  if (controls.sPlaneExists && controls.sPlaneProto.shown && protoPlaneGraph.polesEdited) {
+    const unsigned char coincident = workingCascade.repeatedPoles || protoPlaneGraph.repeatedPoles ? 1 : 0;
+    workingCascade.repeatedPoles = workingParallel.repeatedPoles = coincident;
+  }
+  workingFunction.digits = kept.digits;
+  workingFunction.fit = kept.fit;
+  workingFunction.reservedByte = kept.reservedByte;
+  setName(workingFunction, functionName);
+  placeStopBandFrequency();
+  workingFunction.valid = 1;
+  workingFunction.design.normalised = false;
+  workingFunction.design.discrete = false;
+  if (!customDefinitionRoad()) CaptureDesignParam(workingFunction.design);
+  stampDate(workingFunction);
+  workingCascade.factored.design = workingFunction.design;
+  workingParallel.factored.design = workingFunction.design;
+  refreshRequestedCopies();
+  // A rebuild while the active command holds split band-pass zeros splits them again.
+  if ((splitBandPassRequested || bandPassZerosSplit) && steps().splitBandPassZeros) steps().splitBandPassZeros();
+  if (steps().pairGlobalSections) steps().pairGlobalSections();
+}
+
+bool editedPlotRoad(const DesignControlState& controls) {
+  const bool protoShown = controls.sPlaneExists && controls.sPlaneProto.checked;
+  return (sPlaneGraph.polesEdited || sPlaneGraph.zerosEdited) && !protoShown;
+}
+
+void prototypeRoad() {
+  EnsurePrototype();
+  if (!protoFunction.valid) {
+    workingFunction.valid = 0;
+    // A custom prototype has no source of definitions yet: say so instead of nothing.
+    if (filterType == 7) reportCustomOncePerDesign();
+    return;
+  }
+  if (!firDesign && steps().buildWorkingFunction) steps().buildWorkingFunction();
+}
+
+void customRoad() {
+  workingFunction = MakeUnityRational();
+  if (workingFunction.numerator.degree > workingFunction.denominator.degree) {
+    ShowErrorBox("Error!", "Number of S Transform Zeros", std::string("Exceed Number of S Transform Poles"));
+    workingFunction.valid = 0;
+    return;
+  }
+  if (!workingFunction.valid) reportCustomOncePerDesign();
+}
+
+}  // namespace
+
+void SetContinuousBuildSteps(ContinuousBuildSteps s) { steps() = std::move(s); }
+
+void ResetContinuousBuildReports() {
+  customReport.shown = false;
+  ResetEditedPlotReports();
+}
+const ContinuousBuildSteps& CurrentContinuousBuildSteps() { return steps(); }
+
+void BuildContinuousTransferFunction() {
+  deriveBandValues();
+  if (ValidateDesign() || bandWidthRefused()) {
+    workingFunction.valid = 0;
+    return;
+  }
+  captureInto(workingFunction);
+  stampDate(workingFunction);
+  if (workingFunction.valid) {
+    if (!sfuncFunction.valid) refreshRequestedCopies();
+    return;
+  }
+  if (ValidateDesign()) {
+    workingFunction.valid = 0;
+    return;
+  }
+  const DisplayFields kept{workingFunction.digits, workingFunction.fit, workingFunction.reservedByte};
+  for (int i = 0; i < 104; ++i) {
+    workingCascade.poleQ[i] = workingCascade.poleFrequency[i] = 1.0L;
+    workingParallel.poleQ[i] = workingParallel.poleFrequency[i] = 1.0L;
+  }
+  const DesignControlState controls = CurrentDesignControls();
+  if (editedPlotRoad(controls)) {
+    BuildFromEditedPlot();
+  } else if (customDefinitionRoad()) {
+    customRoad();
+  } else {
+    prototypeRoad();
+  }
+  finalise(kept, controls);
+}
+
+void RecomputeTransferFunction() {
+  BuildContinuousTransferFunction();
+  if (!firstRecomputePending || digitalMode) return;
+  skipFrequencyReapply = 1;
+  const DesignControlState before = CurrentDesignControls();
+  if (before.sPlaneExists && before.sPlaneShown) {
+    keptPlaneRecords.sPlane = sPlaneGraph;
+    keptPlaneRecords.protoPlane = protoPlaneGraph;
+    keptPlaneRecords.sPlaneBase = sPlaneBaseGraph;
+    keptPlaneRecords.protoPlaneBase = protoPlaneBaseGraph;
+    DesignChanged();
+    const DesignControlState after = CurrentDesignControls();
+    if (after.sPlaneExists && after.sPlaneShown) {
+      sPlaneGraph = keptPlaneRecords.sPlane;
+      protoPlaneGraph = keptPlaneRecords.protoPlane;
+      sPlaneBaseGraph = keptPlaneRecords.sPlaneBase;
+      protoPlaneBaseGraph = keptPlaneRecords.protoPlaneBase;
+    }
+  } else {
+    DesignChanged();
+  }
+  firstRecomputePending = 0;
+  skipFrequencyReapply = 0;
+  BuildContinuousTransferFunction();
+}

@@ -1,0 +1,413 @@
+// The continuous build: the band values it derives, its band-width limits, the clean
+// rebuild after start-up, the fast path, the window copies and the three roads (prototype,
+// custom definition, edited s-plane plot).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/designchange.h"
+#include "app/designobjects.h"
+#include "app/designparam.h"
+#include "app/designvalues.h"
+#include "app/errorbox.h"
+#include "gui/gui.h"
+#include "numeric/constants.h"
+#include "poly/partialfractions.h"
+#include "poly/rootops.h"
+#include "prototype/objects.h"
+#include "synthesis/assembly.h"
+#include "synthesis/editedplot.h"
+#include "synthesis/recompute.h"
+#include "tests/support/near_l.h"
+
+using morvane::test::RelL;
+
+namespace {
+
+const data& EmptyRecord() {
+  static const data record;
+  return record;
+}
+
+// Butterworth of order n at w0 in closed form: poles w0 exp(j pi (2k + n - 1) / 2n).
+rootl ButterworthPoles(int n, long double w0) {
+  rootl p;
+  for (int k = 1; k <= n; ++k) {
+    const long double a = pi * (2 * k + n - 1) / (2.0L * n);
+    p.root[++p.count] = complexl(w0 * std::cos(a), w0 * std::sin(a));
+  }
+  return p;
+}
+
+complexl ClosedForm(const rootl& poles, long double gain, long double w) {
+  complexl v(gain, 0.0L);
+  for (int k = 1; k <= poles.count; ++k) v = v / (complexl(0.0L, w) - poles.root[k]);
+  return v;
+}
+
+// The working function the stand-in working-function step builds: Butterworth n 5 at
+// 2 pi 1000 rad/s, valid.
+poly2l Butterworth5() {
+  const long double w0 = twoPi * 1000.0L;
+  poly2l h(powl(w0, 5), PolylOfRoots(ButterworthPoles(5, w0)));
+  h.valid = 1;
+  return h;
+}
+
+class RecomputeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Application->Reset();
+    Application->OnModalLoop = nullptr;
+    ResetDesignValues();
+    ResetPrototypeObjects();
+    ResetContinuousBuildReports();
+    morvane::ClearErrorBoxReports();
+    workingFunction = poly2l{};
+    sfuncFunction = poly2l{};
+    workingCascade.clear();
+    workingParallel.clear();
+    sfuncParallel.clear();
+    sfuncProtoStandard.clear();
+    for (data* g : {&sPlaneGraph, &protoPlaneGraph, &sPlaneBaseGraph, &protoPlaneBaseGraph}) *g = EmptyRecord();
+    controls = DesignControlState{};
+    SetDesignControlReader([this] { return controls; });
+    InstallPrototypeAssembly();
+    events.clear();
+    // The stand-in working-function step: the closed-form function and its sets.
+    SetContinuousBuildSteps({[this] {
+                               events.push_back("build");
+                               workingFunction = Butterworth5();
+                               workingCascade = polyml(workingFunction);
+                               workingParallel = ToParallelForm(workingCascade);
+                             },
+                             nullptr, nullptr});
+    SetDesignChangedObserver([this] {
+      events.push_back(skipFrequencyReapply ? "changed, edits kept" : "changed");
+      workingFunction.valid = 0;
+      sPlaneGraph = EmptyRecord();
+    });
+    filterType = 2;
+    filterOrder = 5;
+    firstRecomputePending = 0;
+  }
+  void TearDown() override {
+    SetContinuousBuildSteps({});
+    SetDesignChangedObserver(nullptr);
+    SetEditedRootsHook(nullptr);
+    SetEditedReflectionRebuild(nullptr);
+    SetZPlaneRealTimeUncheck(nullptr);
+    SetPrototypeAssembly({});
+    ResetDesignReaders();
+    Application->Reset();
+  }
+  static std::vector<std::string> Lines() {
+    std::vector<std::string> out;
+    for (const auto& r : morvane::ErrorBoxReports()) out.push_back(r.heading + "|" + r.line1 + "|" + r.line2.value_or(""));
+    return out;
+  }
+  DesignControlState controls;
+  std::vector<std::string> events;
+};
+
+TEST_F(RecomputeTest, BandValuesFollowThePairTheUserEntered) {
+  struct Case {
+    const char* what;
+    bool centreGiven;
+    double a, b;        // centre and width, or the two edges
+    double lower, upper, centre, width;
+  };
+  const double k = 2.0 * 3.14159265358979323846;
+  const Case cases[] = {
+      {"centre 1, width 1", true, 1.0, 1.0, 0.6180339887498949, 1.6180339887498949, 1.0, 1.0},
+      {"1 kHz, 200 Hz", true, k * 1000.0, k * 200.0, k * 904.9875621120890, k * 1104.987562112089, k * 1000.0, k * 200.0},
+      {"edges 1 and 4", false, 1.0, 4.0, 1.0, 4.0, 2.0, 3.0},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    lowPassClass = 0;
+    bandPassClass = 1;
+    filterOrder = 4;
+    if (c.centreGiven) {
+      passBandFrequency = c.a;
+      passBandWidth = c.b;
+      bandEntryMarks[2] = bandEntryMarks[3] = 0;
+    } else {
+      lowerBandEdge = c.a;
+      upperBandEdge = c.b;
+      bandEntryMarks[0] = bandEntryMarks[1] = 0;
+    }
+    RecomputeTransferFunction();
+    EXPECT_TRUE(RelL(lowerBandEdge, c.lower, 1e-14L)) << c.what << " " << lowerBandEdge;
+    EXPECT_TRUE(RelL(upperBandEdge, c.upper, 1e-14L)) << c.what << " " << upperBandEdge;
+    EXPECT_TRUE(RelL(passBandFrequency, c.centre, 1e-15L)) << c.what;
+    EXPECT_TRUE(RelL(userPassBandFrequency, c.centreGiven ? 1.0 : c.centre, 1e-15L)) << c.what;
+    EXPECT_TRUE(RelL(passBandWidth, c.width, 1e-15L)) << c.what;
+    EXPECT_TRUE(workingFunction.valid) << c.what;
+  }
+}
+
+TEST_F(RecomputeTest, BandWidthLimitsKeepTheirMargin) {
+  struct Case {
+    const char* what;
+    bool secondBand;
+    double ratio;
+    bool prewarping;
+    const char* refusal;  // nullptr: builds
+  };
+  const Case cases[] = {
+      {"9.9e-6 passes", false, 9.9e-6, false, nullptr},
+      {"below 9.9e-6", false, 9.8999e-6, false, "Error!|Bandwidth may not be less than|1.e-05 times the Center Frequency"},
+      {"110000 passes", false, 110000.0, false, nullptr},
+      {"above 110000", false, 110001.0, false, "Error!|Bandwidth may not exceed|1.e+05 times the Center Frequency"},
+      {"narrow while prewarping", false, 1e-7, true, nullptr},
+      {"wide while prewarping", false, 2e5, true, nullptr},
+      {"narrow second band", true, 9.8e-6, false, "Error!|Stop Band Width may not be less than|1.e-05 times the Center Frequency"},
+      {"wide second band", true, 110001.0, false, "Error!|Stop Band Width may not exceed|1.e+05 times the Center Frequency"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    lowPassClass = 0;
+    filterOrder = 4;
+    passBandFrequency = 1000.0;
+    if (c.secondBand) {
+      diplexer2Class = 1;
+      passBandWidth = 100.0;
+      secondBandWidth = c.ratio * 1000.0;
+    } else {
+      bandPassClass = 1;
+      passBandWidth = c.ratio * 1000.0;
+    }
+    bandEntryMarks[2] = bandEntryMarks[3] = 0;
+    prewarpInProgress = c.prewarping ? 1 : 0;
+    RecomputeTransferFunction();
+    if (c.refusal) {
+      EXPECT_EQ(Lines(), std::vector<std::string>{c.refusal}) << c.what;
+      EXPECT_FALSE(workingFunction.valid) << c.what;
+      EXPECT_TRUE(events.empty()) << c.what;
+    } else {
+      EXPECT_TRUE(Lines().empty()) << c.what << ": " << (Lines().empty() ? "" : Lines()[0]);
+      EXPECT_TRUE(workingFunction.valid) << c.what;
+    }
+  }
+}
+
+TEST_F(RecomputeTest, FirstRecomputeRebuildsOnceMoreFromACleanState) {
+  // Outside digital mode: build, one design change with the frequency edits kept, build.
+  firstRecomputePending = 1;
+  RecomputeTransferFunction();
+  EXPECT_EQ(events, (std::vector<std::string>{"build", "changed, edits kept", "build"}));
+  EXPECT_EQ(firstRecomputePending, 0);
+  EXPECT_EQ(skipFrequencyReapply, 0);
+  EXPECT_TRUE(workingFunction.valid);
+  events.clear();
+  RecomputeTransferFunction();
+  EXPECT_TRUE(events.empty()) << "once only";
+
+  // In digital mode it builds once and the rebuild stays pending.
+  SetUp();
+  firstRecomputePending = 1;
+  digitalMode = 1;
+  passiveMode = 0;
+  samplePeriod = 1e-3;
+  RecomputeTransferFunction();
+  EXPECT_EQ(events, std::vector<std::string>{"build"});
+  EXPECT_EQ(firstRecomputePending, 1);
+
+  // The s-plane window's four records survive the design change while it is shown, and
+  // only then.
+  for (const bool shown : {true, false}) {
+    SetUp();
+    firstRecomputePending = 1;
+    controls.sPlaneExists = true;
+    controls.sPlaneShown = shown;
+    for (data* g : {&sPlaneGraph, &protoPlaneGraph, &sPlaneBaseGraph, &protoPlaneBaseGraph}) {
+      g->valid = 1;
+      g->rootCount[0] = 5;
+    }
+    RecomputeTransferFunction();
+    EXPECT_EQ(sPlaneGraph.valid, shown ? 1 : 0) << shown;
+    for (const data* g : {&sPlaneGraph, &protoPlaneGraph, &sPlaneBaseGraph, &protoPlaneBaseGraph}) {
+      EXPECT_EQ(g->rootCount[0], shown ? 5 : (g == &sPlaneGraph ? 0 : 5)) << shown;
+    }
+  }
+}
+
+TEST_F(RecomputeTest, SecondCallRestampsAndRefreshesStaleCopiesOnce) {
+  sfuncRefreshRequested = 1;
+  RecomputeTransferFunction();
+  ASSERT_TRUE(workingFunction.valid);
+  EXPECT_STREQ(workingFunction.name, "Continuous Transfer Function");
+  EXPECT_EQ(std::strlen(workingFunction.date), 21u);
+  // The copies of the window: the function, its sets and the normalised prototype.
+  EXPECT_TRUE(sfuncFunction.valid);
+  EXPECT_EQ(sfuncCascade.count, workingCascade.count);
+  EXPECT_STREQ(sfuncCascade.factored.name, "Continuous Transfer Function");
+  EXPECT_EQ(sfuncParallel.count, workingParallel.count);
+  EXPECT_TRUE(sfuncProtoStandard.factored.valid);
+  EXPECT_TRUE(sfuncProtoStandard.factored.design.normalised);
+  EXPECT_EQ(sfuncProtoCascade.count, 3) << "the fifth-order prototype in three sections";
+
+  const poly2l before = workingFunction;
+  std::strcpy(workingFunction.date, "stale");
+  sfuncFunction.numerator.c[0] = 42.0L;  // a valid copy is left alone
+  events.clear();
+  RecomputeTransferFunction();
+  EXPECT_TRUE(events.empty()) << "nothing rebuilt";
+  EXPECT_EQ(std::memcmp(workingFunction.numerator.c, before.numerator.c, sizeof before.numerator.c), 0);
+  EXPECT_EQ(std::memcmp(workingFunction.denominator.c, before.denominator.c, sizeof before.denominator.c), 0);
+  EXPECT_EQ(std::strlen(workingFunction.date), 21u) << "restamped";
+  EXPECT_EQ(sfuncFunction.numerator.c[0], 42.0L);
+
+  // Stale copies are refreshed once.
+  sfuncFunction.valid = 0;
+  RecomputeTransferFunction();
+  EXPECT_EQ(sfuncFunction.numerator.c[0], workingFunction.numerator.c[0]);
+  EXPECT_TRUE(sfuncFunction.valid);
+}
+
+TEST_F(RecomputeTest, CoincidentPolesLeaveTheParallelCopyItsSections) {
+  sfuncRefreshRequested = 1;
+  sfuncParallel.count = 7;
+  SetContinuousBuildSteps({[] {
+                             workingFunction = Butterworth5();
+                             workingCascade = polyml(workingFunction);
+                             workingParallel.count = 2;
+                             workingParallel.repeatedPoles = workingCascade.repeatedPoles = 1;
+                           },
+                           nullptr, nullptr});
+  RecomputeTransferFunction();
+  ASSERT_TRUE(workingFunction.valid);
+  EXPECT_EQ(sfuncParallel.count, 7);
+  EXPECT_EQ(sfuncParallel.repeatedPoles, 1);
+}
+
+TEST_F(RecomputeTest, FirDesignsHaveAPrototypeButNoContinuousFunction) {
+  digitalMode = 1;
+  passiveMode = 0;
+  firDesign = 1;
+  samplePeriod = 1e-3;
+  RecomputeTransferFunction();
+  EXPECT_TRUE(protoFunction.valid);
+  EXPECT_FALSE(workingFunction.valid);
+  EXPECT_TRUE(events.empty());
+  EXPECT_TRUE(Lines().empty());
+}
+
+TEST_F(RecomputeTest, CustomRoadsSayOncePerDesignThatTheyAreNotAvailable) {
+  const std::string notAvailable = "Error!|Custom Transfer Functions|Are Not Available Yet";
+  for (const int definition : {1, 0}) {  // "Act S", then "Proto S"
+    SetUp();
+    filterType = 7;
+    controls.customDefinitionItem = definition;
+    RecomputeTransferFunction();
+    RecomputeTransferFunction();  // every open window recomputes: no second box
+    EXPECT_EQ(Lines(), std::vector<std::string>{notAvailable}) << definition;
+    EXPECT_FALSE(workingFunction.valid) << definition;
+    EXPECT_TRUE(events.empty()) << definition;
+    filterOrder = 6;  // another design is told again
+    RecomputeTransferFunction();
+    EXPECT_EQ(Lines(), (std::vector<std::string>{notAvailable, notAvailable})) << definition;
+  }
+}
+
+class EditedPlotTest : public RecomputeTest {
+ protected:
+  void SetUp() override {
+    RecomputeTest::SetUp();
+    controls.sPlaneExists = controls.sPlaneShown = true;
+    controls.sPlaneProto = {false, true};
+    sPlaneGraph.polesEdited = 1;
+    sPlaneGraph.rootCount[0] = 1;
+    sPlaneGraph.rootReal[0][1] = -1.0;
+  }
+};
+
+TEST_F(EditedPlotTest, WithoutTheRootsTheRoadSaysSoOncePerEdit) {
+  const std::string notAvailable = "Error!|Editing the Continuous Poles and Zeros|Is Not Available: Check Proto";
+  RecomputeTransferFunction();
+  RecomputeTransferFunction();
+  EXPECT_EQ(Lines(), std::vector<std::string>{notAvailable});
+  EXPECT_FALSE(workingFunction.valid);
+  EXPECT_TRUE(events.empty()) << "no prototype road";
+  sPlaneGraph.rootReal[0][1] = -2.0;  // the pole is dragged again
+  RecomputeTransferFunction();
+  EXPECT_EQ(Lines(), (std::vector<std::string>{notAvailable, notAvailable}));
+  // With Proto checked the prototype road is taken again.
+  controls.sPlaneProto.checked = true;
+  RecomputeTransferFunction();
+  EXPECT_EQ(events, std::vector<std::string>{"build"});
+  EXPECT_TRUE(workingFunction.valid);
+  EXPECT_EQ(Lines().size(), 2u);
+}
+
+TEST_F(EditedPlotTest, SuppliedRootsBecomeTheWorkingSets) {
+  const long double w0 = twoPi * 1000.0L;
+  const rootl poles = ButterworthPoles(5, w0);
+  int unchecks = 0;
+  long double scale = 0.0L, ratio = 0.0L, gain = 0.0L;
+  controls.zPlaneExists = true;
+  SetZPlaneRealTimeUncheck([&] { ++unchecks; });
+  SetEditedReflectionRebuild([&](long double f, long double rho, long double g) {
+    scale = f;
+    ratio = rho;
+    gain = g;
+  });
+  SetEditedRootsHook([](rootl&, rootl& p) {
+    workingFunction = Butterworth5();
+    p = rootl(workingFunction.denominator);
+  });
+  sourceResistance = 50.0;
+  loadResistance = 200.0;
+  events.clear();
+  RecomputeTransferFunction();
+  ASSERT_TRUE(workingFunction.valid);
+  EXPECT_EQ(unchecks, 1);
+  EXPECT_EQ(events, std::vector<std::string>{"build"}) << "the working-function step ran once";
+  EXPECT_TRUE(RelL(scale, w0, 1e-15L)) << scale;
+  EXPECT_TRUE(RelL(ratio, 0.25L, 1e-18L));
+  EXPECT_TRUE(RelL(gain, 0.8L, 1e-18L));
+  EXPECT_FALSE(reflectionFunction.valid);
+  EXPECT_TRUE(Lines().empty());
+}
+
+TEST_F(EditedPlotTest, SetsOfTheRoadEqualTheClosedForm) {
+  // The road's own sets, with the working-function step left out.
+  SetContinuousBuildSteps({});
+  const long double w0 = twoPi * 1000.0L;
+  const rootl poles = ButterworthPoles(5, w0);
+  SetEditedRootsHook([](rootl&, rootl& p) {
+    workingFunction = Butterworth5();
+    p = rootl(workingFunction.denominator);
+  });
+  RecomputeTransferFunction();
+  ASSERT_TRUE(workingFunction.valid);
+  EXPECT_EQ(workingCascade.count, 3);
+  EXPECT_EQ(workingParallel.count, 3);
+  for (int i = 0; i < 200; ++i) {
+    const long double w = w0 * powl(10.0L, -2.0L + 4.0L * i / 199.0L);
+    const complexl want = ClosedForm(poles, powl(w0, 5), w);
+    const long double m = Abs(want);
+    EXPECT_LT(Abs(workingCascade.valueAt(complexl(0.0L, w)) - want), 1e-12L * m) << w;
+    EXPECT_LT(Abs(workingParallel.valueAt(complexl(0.0L, w)) - want), 1e-9L * m) << w;
+  }
+}
+
+TEST_F(EditedPlotTest, MoreZerosThanPolesAreRefused) {
+  SetEditedRootsHook([](rootl& z, rootl& p) {
+    workingFunction = poly2l(PolylOfRoots(rootl(complexl(-1.0L, 0.0L), complexl(-2.0L, 0.0L))),
+                             PolylOfRoots(rootl(1)));
+    workingFunction.denominator.c[0] = 3.0L;  // s + 3
+    workingFunction.valid = 1;
+    z = rootl(workingFunction.numerator);
+    p = rootl(workingFunction.denominator);
+  });
+  RecomputeTransferFunction();
+  EXPECT_EQ(Lines(), std::vector<std::string>{"Error!|Number of S Transform Zeros|Exceed Number of S Transform Poles"});
+  EXPECT_FALSE(workingFunction.valid);
+}
+
+}  // namespace
