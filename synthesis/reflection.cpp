@@ -6,14 +6,11 @@
 #include "numeric/mathl.h"
 #include "poly/evaluate.h"
 #include "prototype/chebyshev.h"
+#include "poly/rootops.h"
 #include "prototype/halfplane.h"
+#include "synthesis/editedplot.h"
 
 namespace {
-
-std::function<SPlaneWindowView()>& WindowReader() {
-  static std::function<SPlaneWindowView()> reader;
-  return reader;
-}
 
 bool Edited(const data& record) { return record.polesEdited || record.zerosEdited; }
 
@@ -24,14 +21,10 @@ bool EqualTerminations() {
 
 }  // namespace
 
-void SetSPlaneWindowReader(std::function<SPlaneWindowView()> reader) { WindowReader() = std::move(reader); }
-
-SPlaneWindowView CurrentSPlaneWindow() { return WindowReader() ? WindowReader()() : SPlaneWindowView{}; }
-
 bool PoleZeroEditing() {
-  const SPlaneWindowView window = CurrentSPlaneWindow();
-  if (!window.exists) return false;
-  return window.protoChecked ? Edited(protoPlaneGraph) : Edited(sPlaneGraph);
+  const DesignControlState controls = CurrentDesignControls();
+  if (!controls.sPlaneExists) return false;
+  return controls.sPlaneProto.checked ? Edited(protoPlaneGraph) : Edited(sPlaneGraph);
 }
 
 polyl SelectReflectionZeros(polyl p, bool classicalEqual, bool zigZagOdd, long double zeroFrequency,
@@ -116,17 +109,19 @@ polyl SelectReflectionZeros(polyl p, bool classicalEqual, bool zigZagOdd, long d
   return SelectReflectionZeros(p, classicalEqual, zigZagOdd, zeroFrequency, discarded);
 }
 
-void RebuildEditedReflection(const poly2l& h, rootl poles, long double rs, long double rl, long double f) {
-  const param& design = sPlaneGraph.snapshot;
-  if (rs == 0.0L || design.diplexer1 || design.diplexer2 || CurrentDesignControls().zigZag.on()) return;
-  const long double rho = rs / rl;
-  polyl n = h.numerator * (rl / (rs + rl));
+void RebuildEditedReflection(long double f, long double rho, long double gain) {
+  const poly2l h = workingFunction.scaledFrequency(f);
+  polyl n = h.numerator * gain;
   polyl d = h.denominator;
   mirrorProduct(n);
   mirrorProduct(d);
   rootl zeros;
-  const polyl f0 = SelectReflectionZeros(d - 4.0L * rho * n, false, false, 0.0L, zeros);
-  reflectionCascade = PairIntoSections(zeros, poles, poly2l(f0, h.denominator));
+  const polyl numerator = SelectReflectionZeros(d - 4.0L * rho * n, false, false, 0.0L, zeros);
+  rootl poles = CascadePoles(workingCascade);
+  ScaleFrequency(poles, f);
+  reflectionCascade = PairIntoSections(zeros, poles, poly2l(numerator, h.denominator));
   reflectionCascade.scaleFrequency(1.0L / f);
   reflectionFunction.valid = 0;
 }
+
+void InstallEditedReflectionRebuild() { SetEditedReflectionRebuild(RebuildEditedReflection); }

@@ -27,25 +27,17 @@ polyl SelectReflectionZeros(polyl p, bool classicalEqual, bool zigZagOdd, long d
                             rootl& roots);
 polyl SelectReflectionZeros(polyl p, bool classicalEqual, bool zigZagOdd, long double zeroFrequency);
 
-// The s-plane window as the network functions read it; it lives above this folder and
-// installs its reader. Without one there is no window.
-struct SPlaneWindowView {
-  bool exists = false;
-  bool visible = false;
-  bool protoChecked = false;  // its "Proto" box
-};
-void SetSPlaneWindowReader(std::function<SPlaneWindowView()> reader);
-SPlaneWindowView CurrentSPlaneWindow();
-
 // Pole-zero editing in force: the window exists with an edit mark set on the record its
 // Proto box selects (the prototype's, or the continuous function's).
 bool PoleZeroEditing();
 
-// The reflection coefficient of an edited design, from its function h = n/d at the unit
-// frequency scale f of its poles (`poles`: every pole as the root finder lists them,
-// divided by f) and the road's terminations: with n multiplied by RL/(Rs + RL) and
-// rho = Rs/RL, the zeros of d(s) d(-s) - 4 rho n(s) n(-s) are chosen and paired with the
-// poles into reflectionCascade, scaled back by 1/f; reflectionFunction's valid mark is
-// cleared (the network functions complete the set). Nothing happens when Rs is 0, when
-// sPlaneGraph's snapshot holds a diplexer class or with the zig-zag option shown.
-void RebuildEditedReflection(const poly2l& h, rootl poles, long double rs, long double rl, long double f);
+// The reflection coefficient of an edited design, rebuilt by the edited road of the
+// continuous build once it has factored the edited roots at the unit frequency scale f:
+// with the working function's numerator n times `gain` (RL/(Rs + RL)) and its denominator
+// d, both at that scale, the zeros of d(s) d(-s) - 4 rho n(s) n(-s) are chosen and paired
+// with the working cascade's poles into reflectionCascade, scaled back to rad/s;
+// reflectionFunction's valid mark is cleared, as the network functions complete the set.
+// The road checks its conditions (a source resistance, no diplexer, no zig-zag).
+void RebuildEditedReflection(long double f, long double rho, long double gain);
+// Installs it as the edited road's reflection rebuild.
+void InstallEditedReflectionRebuild();

@@ -14,6 +14,8 @@
 #include "poly/evaluate.h"
 #include "prototype/chebyshev.h"
 #include "prototype/objects.h"
+#include "poly/rootops.h"
+#include "synthesis/editedplot.h"
 #include "synthesis/reflection.h"
 #include "tests/support/near_l.h"
 
@@ -30,11 +32,15 @@ class ReflectionZerosTest : public ::testing::Test {
     protoPlaneGraph = data{};
     reflectionZeros = rootl();
     sourceResistance = loadResistance = 50.0;
+    controls = DesignControlState{};
+    SetDesignControlReader([this] { return controls; });
   }
   void TearDown() override {
-    SetSPlaneWindowReader({});
+    SetEditedRootsHook({});
+    SetEditedReflectionRebuild({});
     ResetDesignReaders();
   }
+  DesignControlState controls;
 };
 
 // The zeros sorted by imaginary, then real part.
@@ -142,7 +148,8 @@ TEST_F(ReflectionZerosTest, ConjugateRepairAndShiftRules) {
   for (const Case& c : cases) {
     filterType = c.type;
     sPlaneGraph.polesEdited = c.editing;
-    SetSPlaneWindowReader([] { return SPlaneWindowView{true, true, false}; });
+    controls.sPlaneExists = true;
+    controls.sPlaneShown = true;
     SelectReflectionZeros(p, false, c.zigZagOdd, c.zeroFrequency);
     if (c.conjugated) {
       EXPECT_TRUE(ZerosAre(reflectionZeros, {{0, 2}, {0, -2}, {0, 1}}, 1e-9L)) << c.what;
@@ -152,7 +159,7 @@ TEST_F(ReflectionZerosTest, ConjugateRepairAndShiftRules) {
   }
   // The window must exist for its marks to count.
   filterType = 3;
-  SetSPlaneWindowReader({});
+  controls.sPlaneExists = false;
   SelectReflectionZeros(p, false, false, 0.0L);
   EXPECT_TRUE(ZerosAre(reflectionZeros, {{0, 2}, {0, 2}, {0, 1}}, 1e-9L));
 
@@ -191,20 +198,26 @@ TEST_F(ReflectionZerosTest, AnAllZeroPolynomialLeavesTheZerosAlone) {
 }
 
 TEST_F(ReflectionZerosTest, EditedDesignsReflectionSatisfiesFeldtkeller) {
-  // A Butterworth band pass (n 3, relative width 0.5) at the unit scale the edited road
-  // hands over (centre 1, constant and top coefficient of the denominator 1), which is
-  // the design at w0 = f = 2000 rad/s.
-  const long double f = 2000.0L, rs = 30.0L, rl = 50.0L;
-  poly2l unit(polyl(1.0L), polyl(1.0L, 1.0L) * polyl(1.0L, 1.0L, 1.0L));
-  unit.bandPass(0.5L);
-  unit.numerator *= 0.125L;  // the transform balances the degrees by s^3, not (b s)^3
-  ASSERT_EQ(unit.denominator.c[0], 1.0L);
-  ASSERT_EQ(unit.denominator.c[6], 1.0L);
-  const long double w0 = f;
-  const poly2l h = unit.scaledFrequency(1.0L / f);
-  rootl poles(unit.denominator);
+  // The edited road, its roots supplied by a hook: a Butterworth band pass (n 3, relative
+  // width 0.5) at 2000 rad/s, with Rs = 30 and RL = 50 ohms.
+  const long double w0 = 2000.0L, rs = 30.0L, rl = 50.0L;
+  poly2l h(polyl(1.0L), polyl(1.0L, 1.0L) * polyl(1.0L, 1.0L, 1.0L));
+  h.bandPass(0.5L);
+  h.numerator *= 0.125L;  // the transform balances the degrees by s^3, not (b s)^3
+  h.scaleFrequency(1.0L / w0);
+  passiveMode = 1;
+  sourceResistance = rs;
+  loadResistance = rl;
+  SetEditedRootsHook([&](rootl& zeros, rootl& poles) {
+    zeros = rootl(h.numerator);
+    poles = rootl(h.denominator);
+    workingFunction = h;
+    workingFunction.valid = 1;
+  });
+  InstallEditedReflectionRebuild();
   reflectionFunction.valid = 1;
-  RebuildEditedReflection(unit, poles, rs, rl, f);
+  reflectionCascade = polyml();
+  BuildFromEditedPlot();
   EXPECT_EQ(reflectionFunction.valid, 0);
   ASSERT_GT(reflectionCascade.count, 0);
   for (int i = 0; i < 200; ++i) {
@@ -213,10 +226,10 @@ TEST_F(ReflectionZerosTest, EditedDesignsReflectionSatisfiesFeldtkeller) {
     const long double t = Abs(h.valueAt(complexl(0, w))) * rl / (rs + rl);
     EXPECT_TRUE(NearL(1.0L - rho * rho, 4.0L * rs / rl * t * t, 1e-9L)) << w;
   }
-  // No rebuild without a source resistance.
-  reflectionFunction.valid = 1;
-  RebuildEditedReflection(unit, poles, 0.0L, rl, f);
-  EXPECT_EQ(reflectionFunction.valid, 1);
+  // Every reflection zero in the left half plane, none at the origin.
+  const rootl zeros = CascadeZeros(reflectionCascade);
+  ASSERT_EQ(zeros.count, 6);
+  for (int i = 1; i <= 6; ++i) EXPECT_LT(zeros.root[i].re, 0.0L) << i;
 }
 
 }  // namespace
