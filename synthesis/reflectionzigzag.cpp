@@ -6,6 +6,7 @@
 #include "poly/evaluate.h"
 #include "poly/polyp.h"
 #include "poly/rootp.h"
+#include "prototype/stopbandtools.h"
 
 namespace {
 
@@ -155,11 +156,6 @@ Scan<long double> Multi(bool fromCharacteristic) {
 
 }  // namespace
 
-bool ZigZagNeedsMultiPrecision(int n, long double b) {
-  return (n >= 6 && b < 0.04999L) || (n >= 8 && b < 0.14999L) || (n >= 10 && b < 0.29999L) ||
-         (n >= 12 && b < 0.99999L) || n >= 14;
-}
-
 void ApplyZigZag(bool fromCharacteristic, ZigZagPrecision precision) {
   const int n = filterOrder;
   if (n % 2 == 0) {
@@ -170,7 +166,7 @@ void ApplyZigZag(bool fromCharacteristic, ZigZagPrecision precision) {
   }
   const long double b = passBandWidth / passBandFrequency;
   const bool multi = precision == ZigZagPrecision::multi ||
-                     (precision == ZigZagPrecision::automatic && ZigZagNeedsMultiPrecision(n, b));
+                     (precision == ZigZagPrecision::automatic && ZigZagNeedsPrecise(n, b));
   const Scan<long double> s = multi ? Multi(fromCharacteristic) : Extended();
   reflectionWork = reflectionFunction;
   TreatSections(s);

@@ -6,15 +6,12 @@
 //
 // Runs on the band-pass transformed reflectionFunction and reflectionCascade (normalised
 // frequency) with reflectionWork still the low pass; leaves reflectionWork equal to
-// reflectionFunction. Narrow bands and high orders are treated in multi-precision, from
-// the low-pass numerator, the others in extended precision; both run the same steps.
+// reflectionFunction. Narrow bands and high orders (ZigZagNeedsPrecise, the prototype's
+// own rule) are treated in multi-precision, from the low-pass numerator, the others in
+// extended precision; both run the same steps.
 
 enum class ZigZagPrecision { automatic, extended, multi };
 
 // fromCharacteristic: the reflection numerator is the characteristic numerator (the
 // classical equal-termination shortcut), whose multi-precision twin the prototype keeps.
 void ApplyZigZag(bool fromCharacteristic, ZigZagPrecision precision = ZigZagPrecision::automatic);
-
-// Whether the automatic choice takes the multi-precision variant for order n and relative
-// bandwidth b.
-bool ZigZagNeedsMultiPrecision(int n, long double b);

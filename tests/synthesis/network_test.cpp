@@ -18,70 +18,12 @@
 #include "synthesis/assembly.h"
 #include "synthesis/network.h"
 #include "tests/support/near_l.h"
+#include "tests/synthesis/network_fixture.h"
 
 using morvane::test::NearL;
 using morvane::test::RelL;
 
 namespace {
-
-enum Type { butterworth = 2, chebyshev1 = 3, chebyshev2 = 4, hourglass = 5, elliptic = 6, delay = 9 };
-
-class NetworkTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Application->Reset();
-    Application->OnModalLoop = nullptr;
-    ResetDesignValues();
-    ResetPrototypeObjects();
-    morvane::ClearErrorBoxReports();
-    controls = DesignControlState{};
-    SetDesignControlReader([this] { return controls; });
-    InstallPrototypeAssembly();
-    firstRecomputePending = 0;
-    sPlaneGraph = data{};
-    protoPlaneGraph = data{};
-    reflectionFunction.valid = 0;
-  }
-  void TearDown() override {
-    ResetDesignReaders();
-    SetPrototypeAssembly({});
-    Application->Reset();
-  }
-  // The prototype of a design, the working function marked valid with its snapshot, and
-  // the network functions. Band classes at centre 1 with relative width b.
-  void Build(int type, int order, long double rippleDb, double rs, double rl, char cls = 'l', double b = 0.3) {
-    filterType = type;
-    filterOrder = order;
-    passBandRipple = -rippleDb;
-    stopBandRatio = 2.0L;
-    sourceResistance = rs;
-    loadResistance = rl;
-    passBandFrequency = 1.0;
-    // The prototype is the class's low pass.
-    lowPassClass = 1;
-    highPassClass = bandPassClass = bandStopClass = 0;
-    passBandWidth = 0.0;
-    protoFunction.valid = protoCompanion.valid = classicalProto.valid = 0;
-    EnsurePrototype();
-    ASSERT_TRUE(protoFunction.valid && protoCompanion.valid) << type << " " << order;
-    ASSERT_TRUE(morvane::ErrorBoxReports().empty());
-    lowPassClass = cls == 'l';
-    highPassClass = cls == 'h';
-    bandPassClass = cls == 'p';
-    bandStopClass = cls == 's';
-    passBandWidth = cls == 'p' || cls == 's' ? b : 0.0;
-    workingFunction.valid = 1;
-    Capture(rs);
-    reflectionFunction.valid = 0;
-    BuildNetworkFunctions();
-  }
-  // The working function's snapshot, its source resistance as the edit holds it.
-  void Capture(double enteredRs) {
-    controls.sourceResistorText = std::to_string(enteredRs);
-    CaptureDesignParam(workingFunction.design);
-  }
-  DesignControlState controls;
-};
 
 // The working source resistance: even-order equal-ripple designs are held inside the
 // termination bound.
