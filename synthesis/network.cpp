@@ -175,7 +175,8 @@ void BuildNetworkFunctions() {
       }
       // F comes monic, which is its scale only while T vanishes at infinity. Where N and
       // D share their degree, |rho(inf)|^2 = 1 - 4 r |T(inf)|^2 sets F's top coefficient.
-      if (t.numerator.degree == d.degree) {
+      // (The delay type's all-pass gives F = D; its level is set below.)
+      if (t.numerator.degree == d.degree && !delayType) {
         const long double top = t.numerator.c[t.numerator.degree];
         f *= sqrtl(std::max(0.0L, 1.0L - 4.0L * r * top * top));
       }

@@ -176,6 +176,20 @@ TEST_F(ContinuousResponseTest, DelaySpreadOverThePassBand) {
     EXPECT_EQ(record.showDelayStdDev, 1) << name;
     EXPECT_TRUE(RelL(record.delayStdDev, d.spread, 1e-9L)) << name;
   }
+  // A band pass: the band is delayBandLow..delayBandHigh times the centre.
+  lowPassClass = 0;
+  bandPassClass = 1;
+  passBandFrequency = userPassBandFrequency = twoPi * sqrtl(2e6L);
+  lowerBandEdge = twoPi * 1000;
+  upperBandEdge = twoPi * 2000;
+  passBandWidth = upperBandEdge - lowerBandEdge;
+  filterOrder = 4;
+  workingFunction.design.passBandLow = 0.8;
+  workingFunction.design.passBandHigh = 1.2;
+  Run(Ref("cheb1bp"));
+  ASSERT_EQ(record.valid, 1) << (morvane::ErrorBoxReports().empty() ? "" : morvane::ErrorBoxReports()[0].line1);
+  EXPECT_TRUE(workingFunction.design.bandPass);
+  EXPECT_TRUE(RelL(record.delayStdDev, Ref("cheb1bp").spread, 1e-9L));
   EXPECT_TRUE(RelL(Ref("butter5").spread, 1.098123936e-4L, 1e-9L));
   EXPECT_TRUE(RelL(Ref("bessel6").spread, 1.641797380e-5L, 1e-9L));
 

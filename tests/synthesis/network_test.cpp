@@ -191,10 +191,12 @@ TEST_F(NetworkTest, SinglyTerminatedAndDelayDesigns) {
   ASSERT_EQ(reflectionFunction.valid, 1);
   EXPECT_EQ(ladderFunction.valid, 0);
   EXPECT_EQ(ladderFunction2.valid, 0);
-  const long double scale = (25.0L - 50.0L) / 75.0L;
-  for (long double w : {0.1L, 1.0L, 2.0L}) {
-    const complexl want = reflectionWork.valueAt(complexl(0, w)) * scale;
-    EXPECT_TRUE(NearL(Abs(reflectionFunction.valueAt(complexl(0, w)) - want), 0, 1e-15L)) << w;
+  // The prototype is an all-pass, so |T| = RL/(Rs + RL) everywhere: the mismatch alone.
+  const long double mismatch = (25.0L - 50.0L) / 75.0L;
+  for (long double w : {0.0L, 0.1L, 1.0L, 2.0L, 50.0L}) {
+    const complexl rho = reflectionFunction.valueAt(complexl(0, w));
+    EXPECT_TRUE(NearL(rho.re, mismatch, 1e-15L)) << w;
+    EXPECT_TRUE(NearL(rho.im, 0.0L, 1e-15L)) << w;
   }
 }
 
