@@ -20,16 +20,6 @@ namespace {
 
 bool Edited(const data& record) { return record.polesEdited || record.zerosEdited; }
 
-// |rho|^2 + 4 r |T|^2 = 1 on the axis, at a few points of the pass band and beyond.
-bool FeldtkellerHolds(const poly2l& rho, const poly2l& t, long double r) {
-  for (int i = 0; i <= 40; ++i) {
-    const complexl s(0.0L, 0.05L * i);
-    const long double a = Abs(rho.valueAt(s)), b = Abs(t.valueAt(s));
-    if (AbsL(a * a + 4.0L * r * b * b - 1.0L) > 1e-6L) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 poly2l EvenOddSplit(const polyl& d) {
@@ -156,19 +146,15 @@ void BuildNetworkFunctions() {
           mirrorProduct(c);
           const long double rho0 = (1.0L - r) / (1.0L + r);
           // At the zeros of K the reflection is rho0 only where |T| peaks at its DC value;
-          // with T normalised to DC and |K(0)| > 0 the level there is lower.
+          // with T normalised to DC and |K(0)| > 0 the level there is lower. An asymmetric
+          // band pass is not normalised to DC (its DC lies in a stop band): rho0 holds.
           const polyl& kd = classicalProto.denominator;
           const long double k0 = kd.c[0] != 0.0L ? AbsL(classicalProto.numerator.c[0] / kd.c[0]) : 0.0L;
           const long double effective = std::max(0.0L, rho0 * rho0 - (1.0L - rho0 * rho0) * k0 * k0);
           auto numeratorFor = [&](long double rho2) {
             return SelectReflectionZeros(c.numerator + c.denominator * rho2, classicalArg, zigZagOdd, zeroFrequency);
           };
-          if (filterOrderHi == 0) {
-            f = numeratorFor(effective);
-          } else {
-            f = numeratorFor(rho0 * rho0);
-            if (!FeldtkellerHolds(MakePoly2l(f, d), t, r)) f = numeratorFor(effective);
-          }
+          f = numeratorFor(filterOrderHi == 0 ? effective : rho0 * rho0);
         }
       } else {
         f = SelectReflectionZeros(m.denominator - m.numerator * (4.0L * r), classicalArg, zigZagOdd, zeroFrequency);

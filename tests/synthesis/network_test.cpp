@@ -267,6 +267,43 @@ TEST_F(NetworkTest, EvenOrderTerminationBoundKeepsTheLoad) {
   EXPECT_TRUE(Feldtkeller(reflectionWork, Transfer(10, 50), 0.2L, 1e-9L));
 }
 
+TEST_F(NetworkTest, AsymmetricBandPassesKeepRho0) {
+  // Unequal orders (Rs 25, RL 50, relative width 0.5): T is the companion times
+  // RL/(Rs + RL), and 10^(rp/20) for a Chebyshev I with both orders even. The prototypes
+  // fit their band edges to 1e-5, which bounds the identity here.
+  struct Case {
+    int type, order, orderHi;
+  };
+  for (const Case& c : {Case{chebyshev1, 4, 2}, Case{chebyshev1, 3, 1}, Case{butterworth, 3, 1}, Case{butterworth, 4, 2},
+                        Case{elliptic, 4, 2}}) {
+    filterType = c.type;
+    filterOrder = c.order;
+    filterOrderHi = c.orderHi;
+    passBandRipple = -1.0L;
+    stopBandRatio = 2.0L;
+    sourceResistance = 25;
+    loadResistance = 50;
+    bandPassClass = 1;
+    lowPassClass = 0;
+    passBandFrequency = 1.0;
+    passBandWidth = 0.5;
+    lowerBandEdge = (std::sqrt(4.25) - 0.5) / 2.0;
+    upperBandEdge = lowerBandEdge + 0.5;
+    protoFunction.valid = protoCompanion.valid = classicalProto.valid = 0;
+    EnsurePrototype();
+    ASSERT_TRUE(protoFunction.valid) << c.type;
+    workingFunction.valid = 1;
+    Capture(25);
+    reflectionFunction.valid = 0;
+    BuildNetworkFunctions();
+    ASSERT_EQ(reflectionFunction.valid, 1) << c.type;
+    const bool bothEven = c.type == chebyshev1 && c.order % 2 == 0 && c.orderHi % 2 == 0;
+    poly2l t = protoCompanion;
+    t.numerator *= (bothEven ? powl(10.0L, -0.05L) : 1.0L) * 50.0L / 75.0L;
+    EXPECT_TRUE(Feldtkeller(reflectionWork, t, 0.5L, 1e-5L)) << c.type << " " << c.order << "/" << c.orderHi;
+  }
+}
+
 TEST_F(NetworkTest, ANonMonicPrototypeDenominatorIsNormalised) {
   filterType = butterworth;
   filterOrder = 3;
