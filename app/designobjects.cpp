@@ -48,6 +48,7 @@ polyl stopBandZeroInputs;
 std::string stopBandZeroTexts[stopBandZeroTextCount];
 polyL firTaps;
 unsigned char classicalProtoBuilt = 0;
+polyml wideBandHighPass;
 
 namespace {
 template <class... T>

@@ -88,5 +88,9 @@ extern polyL firTaps;
 // Set when an asymmetric narrow band was built on a wider reference band.
 extern unsigned char classicalProtoBuilt;
 
+// Scratch set of the working-function build (not a cache: no valid mark is kept): the
+// high-pass half of a wide-band design.
+extern polyml wideBandHighPass;
+
 // True when every cache above is invalid, as after start-up.
 bool AllCachesInvalid();

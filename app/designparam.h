@@ -81,8 +81,13 @@ struct DesignControlState {
   std::string minQText = "0.25";           // MinQ
   std::vector<std::array<std::string, 2>> magnitudeRows;  // MagGrid rows from 1: frequency, dB
 
+  // Read by the working-function build: the wide-band option and the s-plane window.
+  ControlBox hiLoApprox;                   // HiLoApprox "High/Low Approx"
+  bool sPlaneWindowExists = false;         // GSplane exists
+  bool sPlaneWindowVisible = false;        // and is shown
+  ControlBox sPlaneProto;                  // its Proto box "Display Prototype Poles and Zeros"
+
   // Read by the design validation and the continuous build.
-  ControlBox hiLoApprox;                           // HiLoApprox "High/Low Approx"
   bool equalizerOrderShown = false;                // Nequ
   std::string firTapsText = "300";                 // FIRtaps
   std::string secondFrequencyText;                 // F2, as typed
@@ -91,12 +96,7 @@ struct DesignControlState {
   std::string filterTypeText = "Butterworth";      // the selected item of FilType
   int physTypeItem = 0;                            // PhysType: 0 "RGLC", 1 "Stripline", 2 "Microstrip"
   std::string activeTypeText = "Thomas 1";         // the selected item of ActType
-  // The pole-zero windows: whether the s-plane window exists and is shown, its Proto box;
-  // whether the z-plane window exists.
-  bool sPlaneExists = false;
-  bool sPlaneShown = false;
-  ControlBox sPlaneProto;
-  bool zPlaneExists = false;
+  bool zPlaneWindowExists = false;                 // GZplane exists
 };
 
 // What the capture reads of the synthesis results: the shape of the working continuous

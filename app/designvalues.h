@@ -212,6 +212,10 @@ struct DesignValues {
   polyl stopBandZerosEntered;
   int stopBandZeroPositions[11] = {};       // from index 1, room for the 10 zeros
 
+  // The working-function build: set by the passive Circuits command while it steps the
+  // source resistance (only the prototype moved to the pass-band frequency is built).
+  designflag terminationSearchActive = 0;
+
   // The continuous build and the design validation: the one-time clean rebuild after
   // start-up, the requests and runs of the commands around their rebuilds, and the upper
   // band edge the user entered while the Circuits command holds mapped line edges.
@@ -220,7 +224,6 @@ struct DesignValues {
   designflag prewarpInProgress = 0;      // the band edges are being replaced by prewarped ones
   designflag splitBandPassRequested = 0; // switched-capacitor "High/Low Stages"
   designflag bandPassZerosSplit = 0;     // the working cascade carries split band-pass zeros
-  designflag terminationSearchActive = 0;  // the passive command steps the source resistance
   designflag skipFrequencyReapply = 0;   // DesignChanged leaves the frequency edits alone
   long double savedUpperBandEdge = 0.0L;
 
@@ -346,11 +349,12 @@ inline designflag& zigZagRetry = designValues.zigZagRetry;
 inline polyl& stopBandZeroRatios = designValues.stopBandZeroRatios;
 inline polyl& stopBandZerosEntered = designValues.stopBandZerosEntered;
 inline int (&stopBandZeroPositions)[11] = designValues.stopBandZeroPositions;
+inline designflag& terminationSearchActive = designValues.terminationSearchActive;
+
 inline designflag& firstRecomputePending = designValues.firstRecomputePending;
 inline designflag& sfuncRefreshRequested = designValues.sfuncRefreshRequested;
 inline designflag& prewarpInProgress = designValues.prewarpInProgress;
 inline designflag& splitBandPassRequested = designValues.splitBandPassRequested;
 inline designflag& bandPassZerosSplit = designValues.bandPassZerosSplit;
-inline designflag& terminationSearchActive = designValues.terminationSearchActive;
 inline designflag& skipFrequencyReapply = designValues.skipFrequencyReapply;
 inline long double& savedUpperBandEdge = designValues.savedUpperBandEdge;

@@ -10,7 +10,7 @@
 #include "poly/evaluate.h"
 #include "poly/partialfractions.h"
 #include "poly/polyml.h"
-#include "synthesis/recompute.h"
+#include "synthesis/working.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ void ResetEditedPlotReports() { hooks().reported.clear(); }
 
 void BuildFromEditedPlot() {
   const DesignControlState controls = CurrentDesignControls();
-  if (controls.zPlaneExists && hooks().uncheckZPlane) hooks().uncheckZPlane();
+  if (controls.zPlaneWindowExists && hooks().uncheckZPlane) hooks().uncheckZPlane();
 
   // The terminations the edited function is matched to.
   const bool leapFrog = activeMode && controls.activeTypeText == "Leap Frog";
@@ -106,9 +106,7 @@ void BuildFromEditedPlot() {
   if (!coincident) workingParallel = MakeParallelForm(workingCascade, scaled);
   workingCascade.scaleFrequency(1.0L / f);
   if (!coincident) workingParallel.scaleFrequency(1.0L / f);
-  if (!firDesign) {
-    if (const auto& build = CurrentContinuousBuildSteps().buildWorkingFunction) build();
-  }
+  if (!firDesign) BuildWorkingFunction();
 
   const param& design = sPlaneGraph.snapshot;
   if (rs != 0.0L && !design.diplexer1 && !design.diplexer2 && !controls.zigZag.on()) {

@@ -17,14 +17,11 @@
 #include "prototype/objects.h"
 #include "synthesis/assembly.h"
 #include "synthesis/editedplot.h"
+#include "synthesis/pairing.h"
 #include "synthesis/validate.h"
+#include "synthesis/working.h"
 
 namespace {
-
-ContinuousBuildSteps& steps() {
-  static ContinuousBuildSteps s;
-  return s;
-}
 
 // The s-plane window's four records, kept aside across the clean rebuild after start-up.
 // Whole records are large: they live here, not on the stack.
@@ -173,7 +170,7 @@ struct DisplayFields {
 
 void finalise(const DisplayFields& kept, const DesignControlState& controls) {
   if (!workingFunction.valid) return;
-  if (controls.sPlaneExists && controls.sPlaneProto.shown && protoPlaneGraph.polesEdited) {
+  if (controls.sPlaneWindowExists && controls.sPlaneProto.shown && protoPlaneGraph.polesEdited) {
     const unsigned char coincident = workingCascade.repeatedPoles || protoPlaneGraph.repeatedPoles ? 1 : 0;
     workingCascade.repeatedPoles = workingParallel.repeatedPoles = coincident;
   }
@@ -191,12 +188,12 @@ void finalise(const DisplayFields& kept, const DesignControlState& controls) {
   workingParallel.factored.design = workingFunction.design;
   refreshRequestedCopies();
   // A rebuild while the active command holds split band-pass zeros splits them again.
-  if ((splitBandPassRequested || bandPassZerosSplit) && steps().splitBandPassZeros) steps().splitBandPassZeros();
-  if (steps().pairGlobalSections) steps().pairGlobalSections();
+  if (splitBandPassRequested || bandPassZerosSplit) splitBandPassZeros(workingCascade);
+  PairGlobalSections(false);
 }
 
 bool editedPlotRoad(const DesignControlState& controls) {
-  const bool protoShown = controls.sPlaneExists && controls.sPlaneProto.checked;
+  const bool protoShown = controls.sPlaneWindowExists && controls.sPlaneProto.checked;
   return (sPlaneGraph.polesEdited || sPlaneGraph.zerosEdited) && !protoShown;
 }
 
@@ -208,7 +205,7 @@ void prototypeRoad() {
     if (filterType == 7) reportCustomOncePerDesign();
     return;
   }
-  if (!firDesign && steps().buildWorkingFunction) steps().buildWorkingFunction();
+  if (!firDesign) BuildWorkingFunction();
 }
 
 void customRoad() {
@@ -223,13 +220,10 @@ void customRoad() {
 
 }  // namespace
 
-void SetContinuousBuildSteps(ContinuousBuildSteps s) { steps() = std::move(s); }
-
 void ResetContinuousBuildReports() {
   customReport.shown = false;
   ResetEditedPlotReports();
 }
-const ContinuousBuildSteps& CurrentContinuousBuildSteps() { return steps(); }
 
 void BuildContinuousTransferFunction() {
   deriveBandValues();
@@ -268,14 +262,14 @@ void RecomputeTransferFunction() {
   if (!firstRecomputePending || digitalMode) return;
   skipFrequencyReapply = 1;
   const DesignControlState before = CurrentDesignControls();
-  if (before.sPlaneExists && before.sPlaneShown) {
+  if (before.sPlaneWindowExists && before.sPlaneWindowVisible) {
     keptPlaneRecords.sPlane = sPlaneGraph;
     keptPlaneRecords.protoPlane = protoPlaneGraph;
     keptPlaneRecords.sPlaneBase = sPlaneBaseGraph;
     keptPlaneRecords.protoPlaneBase = protoPlaneBaseGraph;
     DesignChanged();
     const DesignControlState after = CurrentDesignControls();
-    if (after.sPlaneExists && after.sPlaneShown) {
+    if (after.sPlaneWindowExists && after.sPlaneWindowVisible) {
       sPlaneGraph = keptPlaneRecords.sPlane;
       protoPlaneGraph = keptPlaneRecords.protoPlane;
       sPlaneBaseGraph = keptPlaneRecords.sPlaneBase;

@@ -12,22 +12,8 @@
 // definition, and the edited s-plane plot (synthesis/editedplot.h). The custom road has no
 // source of definitions yet: it says so once per design and ends with no function.
 
-#include <functional>
-
 void RecomputeTransferFunction();
 void BuildContinuousTransferFunction();
-
-// The steps of the build that belong to the working-function code: the class forms into
-// workingFunction and both sets, the pairing of the cascade with the parallel set aligned
-// to it, and the split of band-pass zeros. Empty members do nothing.
-struct ContinuousBuildSteps {
-  std::function<void()> buildWorkingFunction;
-  std::function<void()> pairGlobalSections;
-  std::function<void()> splitBandPassZeros;
-};
-void SetContinuousBuildSteps(ContinuousBuildSteps steps);
-const ContinuousBuildSteps& CurrentContinuousBuildSteps();
-
 
 // Forgets which design and which plot edit were told that their road is not available.
 void ResetContinuousBuildReports();

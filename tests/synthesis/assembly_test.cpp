@@ -10,6 +10,7 @@
 #include "app/designvalues.h"
 #include "app/errorbox.h"
 #include "gui/gui.h"
+#include "numeric/mathl.h"
 #include "poly/evaluate.h"
 #include "prototype/driver.h"
 #include "prototype/objects.h"
@@ -158,6 +159,8 @@ TEST_F(AssemblyTest, DriverEndStateCarriesEachZerosOwnPosition) {
       Zeros({3.0L, 1.5L, 2.0L}, {7, 8, 9});
       lowPassClass = k.low, highPassClass = k.high, bandPassClass = k.pass, bandStopClass = k.stop;
       passBandWidth = 1.0;
+      lowerBandEdge = 0.6180339887498949;  // the band edges of centre 1 and width 1
+      upperBandEdge = 1.6180339887498949;
       controls.zeroSequencingItem = item;
       Rebuild();
       ASSERT_TRUE(protoFunction.valid && protoCompanion.valid);
@@ -223,6 +226,16 @@ struct Refusal {
   const char* line2;  // nullptr: none
 };
 
+// The band values and both orders equal those of `entry`, bit for bit.
+void ExpectBandAndOrdersAsAt(const DesignValues& entry, const char* what) {
+  EXPECT_EQ(filterOrder, entry.filterOrder) << what;
+  EXPECT_EQ(filterOrderHi, entry.filterOrderHi) << what;
+  EXPECT_EQ(passBandFrequency, entry.passBandFrequency) << what;
+  EXPECT_EQ(passBandWidth, entry.passBandWidth) << what;
+  EXPECT_EQ(lowerBandEdge, entry.lowerBandEdge) << what;
+  EXPECT_EQ(upperBandEdge, entry.upperBandEdge) << what;
+}
+
 void AsymmetricBand(double width) {
   bandPassClass = 1;
   lowPassClass = 0;
@@ -275,12 +288,7 @@ TEST_F(AssemblyTest, EveryRefusalShowsOneBoxAndChangesNoDesignValue) {
     EXPECT_EQ(reports[0].heading, r.heading) << r.what;
     EXPECT_EQ(reports[0].line1, r.line1) << r.what;
     EXPECT_EQ(reports[0].line2.value_or("(none)"), r.line2 ? r.line2 : "(none)") << r.what;
-    EXPECT_EQ(filterOrder, entry.filterOrder) << r.what;
-    EXPECT_EQ(filterOrderHi, entry.filterOrderHi) << r.what;
-    EXPECT_EQ(passBandFrequency, entry.passBandFrequency) << r.what;
-    EXPECT_EQ(passBandWidth, entry.passBandWidth) << r.what;
-    EXPECT_EQ(lowerBandEdge, entry.lowerBandEdge) << r.what;
-    EXPECT_EQ(upperBandEdge, entry.upperBandEdge) << r.what;
+    ExpectBandAndOrdersAsAt(entry, r.what);
     EXPECT_EQ(stopBandRatio, entry.stopBandRatio) << r.what;
   }
   // A ratio just above 1 is accepted, and so is a narrow asymmetric band, which is built
@@ -322,4 +330,153 @@ TEST_F(AssemblyTest, RipplePeriodAtItsLimitBuilds) {
   EXPECT_TRUE(morvane::ErrorBoxReports().empty());
   EXPECT_EQ(Screen->Cursor(), crDefault);
   EXPECT_GT(groupDelayRollOff, 0.0);
+}
+
+
+// The band values and the orders are those at entry on every path of the classical
+// build; a wide asymmetric band that the remap cannot meet in its 30 passes is built
+// with a warning.
+TEST_F(AssemblyTest, ClassicalBuildRestoresTheBandOnEveryPath) {
+  struct Case {
+    const char* what;
+    int type, n, hi;
+    double width;      // 0: a symmetric low pass
+    long double ratio;
+    bool warned;
+  };
+  const Case cases[] = {
+      {"symmetric", 2, 5, 0, 0.0, 1.1L, false},
+      {"narrow asymmetric", 2, 4, 2, 0.1, 1.1L, false},
+      {"narrow asymmetric, exchanged", 3, 2, 4, 0.1, 1.1L, false},
+      {"even asymmetric Chebyshev II", 4, 4, 2, 0.5, 1.5L, false},
+      {"wide Chebyshev II", 4, 4, 2, 2.5, 1.5L, false},
+      {"wide Hourglass", 5, 6, 2, 3.0, 1.5L, false},
+      {"wide elliptic", 6, 4, 2, 2.5, 1.5L, false},
+      {"wide Chebyshev II that the remap cannot meet", 4, 12, 4, 2.0, 4.0L, true},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Design(c.type, c.n, 1.0L);
+    stopBandRatio = c.ratio;
+    filterOrderHi = c.hi;
+    if (c.hi != 0) evenOrderModification = 1;
+    if (c.width != 0.0) AsymmetricBand(c.width);
+    const DesignValues entry = designValues;
+    Rebuild();
+    EXPECT_TRUE(protoFunction.valid) << c.what;
+    ExpectBandAndOrdersAsAt(entry, c.what);
+    std::vector<std::string> lines;
+    for (const auto& r : morvane::ErrorBoxReports()) lines.push_back(r.heading + "|" + r.line1 + "|" + r.line2.value_or(""));
+    EXPECT_EQ(lines, c.warned ? std::vector<std::string>{"Warning!|Asymmetric Band Width|Did Not Converge"}
+                              : std::vector<std::string>{})
+        << c.what;
+  }
+}
+
+// Stop-band zeros entered as frequencies must lie in the stop band, whatever their ratio.
+TEST_F(AssemblyTest, StopBandZerosEnteredAsFrequenciesLieInTheStopBand) {
+  struct Case {
+    const char* what;
+    designflag* cls;
+    bool hertz;
+    long double entry;
+    const char* refusal;  // the third line, nullptr: built
+  };
+  const Case cases[] = {
+      {"low pass at the pass-band frequency", &lowPassClass, false, 1.0L, "is less than or equal to the pass band frequeNcy"},
+      {"low pass above it", &lowPassClass, false, 1.0001L, nullptr},
+      {"low pass below it in Hz", &lowPassClass, true, 999.99L, "is less than or equal to the pass band frequeNcy"},
+      {"low pass above it in Hz", &lowPassClass, true, 1000.1L, nullptr},
+      {"entered as 0", &lowPassClass, false, 0.0L, nullptr},
+      {"high pass at the pass-band frequency", &highPassClass, false, 1.0L, "is greater than or equal to the pass band frequency"},
+      {"high pass below it", &highPassClass, false, 0.9L, nullptr},
+      {"band pass within the width", &bandPassClass, false, 0.5L, "is less than or equal to the pass band width"},
+      {"band stop outside the width", &bandStopClass, false, 0.5L, "is greater than or equal to the pass band width"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Design(2, 4);
+    controls.zeroFormatItem = 1;
+    hertzUnits = c.hertz ? 1 : 0;
+    passBandFrequency = c.hertz ? 2.0 * 3.14159265358979323846 * 1000.0 : 1.0;
+    if (c.cls != &lowPassClass) {
+      AsymmetricBand(0.5);
+      bandPassClass = 0;
+      *c.cls = 1;
+    }
+    Zeros({3.0L});                           // a ratio well inside the stop band
+    stopBandZerosEntered.c[1] = c.entry;     // and the frequency as entered
+    Rebuild();
+    const auto& reports = morvane::ErrorBoxReports();
+    if (c.refusal) {
+      ASSERT_EQ(reports.size(), 1u) << c.what;
+      EXPECT_EQ(reports[0].line1, "At least one of your Stop Band Zeros") << c.what;
+      EXPECT_EQ(reports[0].line2.value_or(""), c.refusal) << c.what;
+      EXPECT_FALSE(protoFunction.valid) << c.what;
+    } else {
+      EXPECT_TRUE(reports.empty()) << c.what;
+      EXPECT_TRUE(protoFunction.valid) << c.what;
+    }
+  }
+  // Asymmetric orders skip the check.
+  SetUp();
+  Design(2, 4);
+  filterOrderHi = 2;
+  AsymmetricBand(0.5);
+  controls.zeroFormatItem = 1;
+  Zeros({3.0L});
+  stopBandZerosEntered.c[1] = 0.1L;
+  Rebuild();
+  for (const auto& r : morvane::ErrorBoxReports()) EXPECT_NE(r.line1, "At least one of your Stop Band Zeros");
+}
+
+// The prototype rebuilt from its edited pole-zero plot.
+TEST_F(AssemblyTest, PrototypeFromTheEditedPlot) {
+  // Poles of the third-order Butterworth, a zero pair dragged onto the imaginary axis at
+  // j 2 (within 1e-8 of it), and a zero left free.
+  static const data empty;
+  const auto plot = [](data& g) {
+    g = empty;
+    g.polesEdited = g.zerosEdited = 1;
+    g.rootCount[0] = 3;
+    const double h = std::sqrt(3.0) / 2.0;
+    const double re[] = {-0.5, -0.5, -1.0}, im[] = {h, -h, 0.0};
+    for (int j = 1; j <= 3; ++j) {
+      g.rootReal[0][j] = re[j - 1];
+      g.curve[0][j] = im[j - 1];
+    }
+    g.onRealAxis[0][3] = 1;
+    g.rootCount[1] = 2;
+    g.rootReal[1][1] = g.rootReal[1][2] = 5e-9;
+    g.curve[1][1] = 2.0;
+    g.curve[1][2] = -2.0;
+  };
+  plot(protoPlaneGraph);
+  Design(2, 3);
+  controls.zigZag = {true, true};
+  passBandRipple = 0.0L;
+  protoFunction.valid = protoCompanion.valid = 0;
+  EnsurePrototype();
+  ASSERT_TRUE(protoFunction.valid);
+  // Only the zero of positive imaginary part is a transmission zero.
+  ASSERT_EQ(protoZeros.count, 1);
+  EXPECT_EQ(protoZeros.root[1].im, 2.0L);
+  // (s^2 + 4 + ...)/((s + 1)(s^2 + s + 1)) brought to a pass-band peak of 1 for the
+  // odd-order zig-zag ladder.
+  long double largest = 0.0L;
+  for (int k = 0; k <= 1000; ++k) largest = MaxLL(largest, Abs(protoFunction.valueAt(complexl(0.0L, k * 0.001L))));
+  EXPECT_TRUE(NearL(largest, 1.0L, 2e-19L)) << morvane::test::ShowL(largest);
+  EXPECT_EQ(protoFunction.denominator.degree, 3);
+  EXPECT_EQ(protoFunction.numerator.degree, 2);
+  EXPECT_TRUE(RelL(protoFunction.denominator.c[0], 1.0L, 1e-15L)) << "the plotted poles are doubles";
+  protoPlaneGraph = empty;
+}
+
+TEST_F(AssemblyTest, UnityRationalIsOneEverywhereAndNotValid) {
+  const poly2l one = MakeUnityRational();
+  EXPECT_FALSE(one.valid);
+  for (const long double x : {0.0L, 1.0L, -3.5L, 1e30L}) EXPECT_EQ(one.valueAt(x), 1.0L);
+  EXPECT_EQ(one.valueAt(complexl(0.3L, 7.0L)).re, 1.0L);
+  EXPECT_EQ(one.valueAt(complexl(0.3L, 7.0L)).im, 0.0L);
+  EXPECT_EQ(one.digits, 4);
 }

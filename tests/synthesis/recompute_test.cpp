@@ -22,6 +22,7 @@
 #include "synthesis/editedplot.h"
 #include "synthesis/recompute.h"
 #include "tests/support/near_l.h"
+#include "tests/synthesis/stopband_fixture.h"
 
 using morvane::test::RelL;
 
@@ -57,15 +58,13 @@ poly2l Butterworth5() {
   return h;
 }
 
-class RecomputeTest : public ::testing::Test {
+// The stop-band tests' fresh design state with the real assembly, and this build's own
+// objects back to their start.
+class RecomputeTest : public stopband::Fixture {
  protected:
   void SetUp() override {
-    Application->Reset();
-    Application->OnModalLoop = nullptr;
-    ResetDesignValues();
-    ResetPrototypeObjects();
+    stopband::Fixture::SetUp();
     ResetContinuousBuildReports();
-    morvane::ClearErrorBoxReports();
     workingFunction = poly2l{};
     sfuncFunction = poly2l{};
     workingCascade.clear();
@@ -73,43 +72,34 @@ class RecomputeTest : public ::testing::Test {
     sfuncParallel.clear();
     sfuncProtoStandard.clear();
     for (data* g : {&sPlaneGraph, &protoPlaneGraph, &sPlaneBaseGraph, &protoPlaneBaseGraph}) *g = EmptyRecord();
-    controls = DesignControlState{};
-    SetDesignControlReader([this] { return controls; });
-    InstallPrototypeAssembly();
     events.clear();
-    // The stand-in working-function step: the closed-form function and its sets.
-    SetContinuousBuildSteps({[this] {
-                               events.push_back("build");
-                               workingFunction = Butterworth5();
-                               workingCascade = polyml(workingFunction);
-                               workingParallel = ToParallelForm(workingCascade);
-                             },
-                             nullptr, nullptr});
+    // A design change marks the function stale and clears the s-plane record; its
+    // numerator is spoiled so that a rebuild shows.
     SetDesignChangedObserver([this] {
-      events.push_back(skipFrequencyReapply ? "changed, edits kept" : "changed");
+      events.push_back(std::string(skipFrequencyReapply ? "changed, edits kept" : "changed") +
+                       (workingFunction.valid ? " after a build" : ""));
       workingFunction.valid = 0;
+      workingFunction.numerator.c[0] = 42.0L;
       sPlaneGraph = EmptyRecord();
     });
+    // Butterworth n 5 at 1 kHz.
+    passBandFrequency = static_cast<double>(twoPi * 1000.0L);
     filterType = 2;
     filterOrder = 5;
     firstRecomputePending = 0;
   }
   void TearDown() override {
-    SetContinuousBuildSteps({});
     SetDesignChangedObserver(nullptr);
     SetEditedRootsHook(nullptr);
     SetEditedReflectionRebuild(nullptr);
     SetZPlaneRealTimeUncheck(nullptr);
-    SetPrototypeAssembly({});
-    ResetDesignReaders();
-    Application->Reset();
+    stopband::Fixture::TearDown();
   }
   static std::vector<std::string> Lines() {
     std::vector<std::string> out;
     for (const auto& r : morvane::ErrorBoxReports()) out.push_back(r.heading + "|" + r.line1 + "|" + r.line2.value_or(""));
     return out;
   }
-  DesignControlState controls;
   std::vector<std::string> events;
 };
 
@@ -187,7 +177,6 @@ TEST_F(RecomputeTest, BandWidthLimitsKeepTheirMargin) {
     if (c.refusal) {
       EXPECT_EQ(Lines(), std::vector<std::string>{c.refusal}) << c.what;
       EXPECT_FALSE(workingFunction.valid) << c.what;
-      EXPECT_TRUE(events.empty()) << c.what;
     } else {
       EXPECT_TRUE(Lines().empty()) << c.what << ": " << (Lines().empty() ? "" : Lines()[0]);
       EXPECT_TRUE(workingFunction.valid) << c.what;
@@ -199,22 +188,23 @@ TEST_F(RecomputeTest, FirstRecomputeRebuildsOnceMoreFromACleanState) {
   // Outside digital mode: build, one design change with the frequency edits kept, build.
   firstRecomputePending = 1;
   RecomputeTransferFunction();
-  EXPECT_EQ(events, (std::vector<std::string>{"build", "changed, edits kept", "build"}));
+  EXPECT_EQ(events, std::vector<std::string>{"changed, edits kept after a build"});
   EXPECT_EQ(firstRecomputePending, 0);
   EXPECT_EQ(skipFrequencyReapply, 0);
-  EXPECT_TRUE(workingFunction.valid);
-  events.clear();
+  ASSERT_TRUE(workingFunction.valid);
+  EXPECT_TRUE(RelL(workingFunction.valueAt(0.0L), 1.0L, 1e-15L)) << "rebuilt after the change";
   RecomputeTransferFunction();
-  EXPECT_TRUE(events.empty()) << "once only";
+  EXPECT_EQ(events.size(), 1u) << "once only";
 
   // In digital mode it builds once and the rebuild stays pending.
   SetUp();
   firstRecomputePending = 1;
   digitalMode = 1;
   passiveMode = 0;
-  samplePeriod = 1e-3;
+  samplePeriod = 1e-5;
   RecomputeTransferFunction();
-  EXPECT_EQ(events, std::vector<std::string>{"build"});
+  EXPECT_TRUE(events.empty());
+  EXPECT_TRUE(workingFunction.valid);
   EXPECT_EQ(firstRecomputePending, 1);
 
   // The s-plane window's four records survive the design change while it is shown, and
@@ -222,8 +212,8 @@ TEST_F(RecomputeTest, FirstRecomputeRebuildsOnceMoreFromACleanState) {
   for (const bool shown : {true, false}) {
     SetUp();
     firstRecomputePending = 1;
-    controls.sPlaneExists = true;
-    controls.sPlaneShown = shown;
+    controls.sPlaneWindowExists = true;
+    controls.sPlaneWindowVisible = shown;
     for (data* g : {&sPlaneGraph, &protoPlaneGraph, &sPlaneBaseGraph, &protoPlaneBaseGraph}) {
       g->valid = 1;
       g->rootCount[0] = 5;
@@ -251,12 +241,13 @@ TEST_F(RecomputeTest, SecondCallRestampsAndRefreshesStaleCopiesOnce) {
   EXPECT_TRUE(sfuncProtoStandard.factored.design.normalised);
   EXPECT_EQ(sfuncProtoCascade.count, 3) << "the fifth-order prototype in three sections";
 
-  const poly2l before = workingFunction;
+  static poly2l before;
+  before = workingFunction;
   std::strcpy(workingFunction.date, "stale");
   sfuncFunction.numerator.c[0] = 42.0L;  // a valid copy is left alone
-  events.clear();
+  workingCascade.poleQ[1] = 99.0L;       // a rebuild starts the pole data afresh
   RecomputeTransferFunction();
-  EXPECT_TRUE(events.empty()) << "nothing rebuilt";
+  EXPECT_EQ(workingCascade.poleQ[1], 99.0L) << "nothing rebuilt";
   EXPECT_EQ(std::memcmp(workingFunction.numerator.c, before.numerator.c, sizeof before.numerator.c), 0);
   EXPECT_EQ(std::memcmp(workingFunction.denominator.c, before.denominator.c, sizeof before.denominator.c), 0);
   EXPECT_EQ(std::strlen(workingFunction.date), 21u) << "restamped";
@@ -270,30 +261,38 @@ TEST_F(RecomputeTest, SecondCallRestampsAndRefreshesStaleCopiesOnce) {
 }
 
 TEST_F(RecomputeTest, CoincidentPolesLeaveTheParallelCopyItsSections) {
+  // The prototype's poles were edited into a double pole: no parallel form exists.
   sfuncRefreshRequested = 1;
   sfuncParallel.count = 7;
-  SetContinuousBuildSteps({[] {
-                             workingFunction = Butterworth5();
-                             workingCascade = polyml(workingFunction);
-                             workingParallel.count = 2;
-                             workingParallel.repeatedPoles = workingCascade.repeatedPoles = 1;
-                           },
-                           nullptr, nullptr});
+  controls.sPlaneWindowExists = controls.sPlaneWindowVisible = true;
+  controls.sPlaneProto = {true, true};
+  protoPlaneGraph.polesEdited = 1;
+  protoPlaneGraph.repeatedPoles = 1;
+  protoPlaneGraph.rootCount[0] = 2;
+  for (int j = 1; j <= 2; ++j) {
+    protoPlaneGraph.rootReal[0][j] = -1.0;
+    protoPlaneGraph.onRealAxis[0][j] = 1;
+  }
+  filterOrder = 2;
+  protoFunction.numerator = polyl(1.0L);  // the plot edited only the poles
   RecomputeTransferFunction();
   ASSERT_TRUE(workingFunction.valid);
+  EXPECT_EQ(workingParallel.repeatedPoles, 1);
   EXPECT_EQ(sfuncParallel.count, 7);
   EXPECT_EQ(sfuncParallel.repeatedPoles, 1);
+  // The edited prototype 1/(s + 1)^2 moved to 1 kHz.
+  const long double w0 = passBandFrequency;
+  EXPECT_TRUE(RelL(Abs(workingFunction.valueAt(complexl(0.0L, w0))), 0.5L, 1e-15L));
 }
 
 TEST_F(RecomputeTest, FirDesignsHaveAPrototypeButNoContinuousFunction) {
   digitalMode = 1;
   passiveMode = 0;
   firDesign = 1;
-  samplePeriod = 1e-3;
+  samplePeriod = 1e-5;
   RecomputeTransferFunction();
   EXPECT_TRUE(protoFunction.valid);
   EXPECT_FALSE(workingFunction.valid);
-  EXPECT_TRUE(events.empty());
   EXPECT_TRUE(Lines().empty());
 }
 
@@ -307,7 +306,6 @@ TEST_F(RecomputeTest, CustomRoadsSayOncePerDesignThatTheyAreNotAvailable) {
     RecomputeTransferFunction();  // every open window recomputes: no second box
     EXPECT_EQ(Lines(), std::vector<std::string>{notAvailable}) << definition;
     EXPECT_FALSE(workingFunction.valid) << definition;
-    EXPECT_TRUE(events.empty()) << definition;
     filterOrder = 6;  // another design is told again
     RecomputeTransferFunction();
     EXPECT_EQ(Lines(), (std::vector<std::string>{notAvailable, notAvailable})) << definition;
@@ -318,7 +316,7 @@ class EditedPlotTest : public RecomputeTest {
  protected:
   void SetUp() override {
     RecomputeTest::SetUp();
-    controls.sPlaneExists = controls.sPlaneShown = true;
+    controls.sPlaneWindowExists = controls.sPlaneWindowVisible = true;
     controls.sPlaneProto = {false, true};
     sPlaneGraph.polesEdited = 1;
     sPlaneGraph.rootCount[0] = 1;
@@ -332,24 +330,22 @@ TEST_F(EditedPlotTest, WithoutTheRootsTheRoadSaysSoOncePerEdit) {
   RecomputeTransferFunction();
   EXPECT_EQ(Lines(), std::vector<std::string>{notAvailable});
   EXPECT_FALSE(workingFunction.valid);
-  EXPECT_TRUE(events.empty()) << "no prototype road";
+  EXPECT_FALSE(protoFunction.valid) << "no prototype road";
   sPlaneGraph.rootReal[0][1] = -2.0;  // the pole is dragged again
   RecomputeTransferFunction();
   EXPECT_EQ(Lines(), (std::vector<std::string>{notAvailable, notAvailable}));
   // With Proto checked the prototype road is taken again.
   controls.sPlaneProto.checked = true;
   RecomputeTransferFunction();
-  EXPECT_EQ(events, std::vector<std::string>{"build"});
   EXPECT_TRUE(workingFunction.valid);
   EXPECT_EQ(Lines().size(), 2u);
 }
 
-TEST_F(EditedPlotTest, SuppliedRootsBecomeTheWorkingSets) {
+TEST_F(EditedPlotTest, SuppliedRootsReachTheReflectionRebuildAndTheZPlaneWindow) {
   const long double w0 = twoPi * 1000.0L;
-  const rootl poles = ButterworthPoles(5, w0);
   int unchecks = 0;
   long double scale = 0.0L, ratio = 0.0L, gain = 0.0L;
-  controls.zPlaneExists = true;
+  controls.zPlaneWindowExists = true;
   SetZPlaneRealTimeUncheck([&] { ++unchecks; });
   SetEditedReflectionRebuild([&](long double f, long double rho, long double g) {
     scale = f;
@@ -362,11 +358,9 @@ TEST_F(EditedPlotTest, SuppliedRootsBecomeTheWorkingSets) {
   });
   sourceResistance = 50.0;
   loadResistance = 200.0;
-  events.clear();
   RecomputeTransferFunction();
   ASSERT_TRUE(workingFunction.valid);
   EXPECT_EQ(unchecks, 1);
-  EXPECT_EQ(events, std::vector<std::string>{"build"}) << "the working-function step ran once";
   EXPECT_TRUE(RelL(scale, w0, 1e-15L)) << scale;
   EXPECT_TRUE(RelL(ratio, 0.25L, 1e-18L));
   EXPECT_TRUE(RelL(gain, 0.8L, 1e-18L));
@@ -374,25 +368,39 @@ TEST_F(EditedPlotTest, SuppliedRootsBecomeTheWorkingSets) {
   EXPECT_TRUE(Lines().empty());
 }
 
-TEST_F(EditedPlotTest, SetsOfTheRoadEqualTheClosedForm) {
-  // The road's own sets, with the working-function step left out.
-  SetContinuousBuildSteps({});
-  const long double w0 = twoPi * 1000.0L;
-  const rootl poles = ButterworthPoles(5, w0);
-  SetEditedRootsHook([](rootl&, rootl& p) {
-    workingFunction = Butterworth5();
+TEST_F(EditedPlotTest, SetsOfTheRoadEqualThoseOfThePrototypeAndTheClosedForm) {
+  // The same design by the prototype road (Proto checked), kept aside.
+  static polyml cascade, parallel;
+  controls.sPlaneProto.checked = true;
+  RecomputeTransferFunction();
+  ASSERT_TRUE(workingFunction.valid);
+  cascade = workingCascade;
+  parallel = workingParallel;
+  static poly2l built;
+  built = workingFunction;
+
+  SetUp();
+  SetEditedRootsHook([](rootl& z, rootl& p) {
+    workingFunction = built;
+    z = rootl(workingFunction.numerator);
     p = rootl(workingFunction.denominator);
   });
   RecomputeTransferFunction();
   ASSERT_TRUE(workingFunction.valid);
   EXPECT_EQ(workingCascade.count, 3);
-  EXPECT_EQ(workingParallel.count, 3);
+  EXPECT_EQ(workingCascade.count, cascade.count);
+  EXPECT_EQ(workingParallel.count, parallel.count);
+  const long double w0 = twoPi * 1000.0L;
+  const rootl poles = ButterworthPoles(5, w0);
   for (int i = 0; i < 200; ++i) {
     const long double w = w0 * powl(10.0L, -2.0L + 4.0L * i / 199.0L);
+    const complexl s(0.0L, w);
     const complexl want = ClosedForm(poles, powl(w0, 5), w);
     const long double m = Abs(want);
-    EXPECT_LT(Abs(workingCascade.valueAt(complexl(0.0L, w)) - want), 1e-12L * m) << w;
-    EXPECT_LT(Abs(workingParallel.valueAt(complexl(0.0L, w)) - want), 1e-9L * m) << w;
+    EXPECT_LT(Abs(workingCascade.valueAt(s) - want), 1e-12L * m) << w;
+    EXPECT_LT(Abs(workingParallel.valueAt(s) - want), 1e-9L * m) << w;
+    EXPECT_LT(Abs(workingCascade.valueAt(s) - cascade.valueAt(s)), 1e-12L * m) << w;
+    EXPECT_LT(Abs(workingParallel.valueAt(s) - parallel.valueAt(s)), 1e-9L * m) << w;
   }
 }
 

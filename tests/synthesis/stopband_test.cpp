@@ -498,6 +498,8 @@ void ZigZagBand(DesignControlState& controls, double width) {
   lowPassClass = 0;
   passBandFrequency = 1.0;
   passBandWidth = width;
+  lowerBandEdge = (std::sqrt(width * width + 4.0) - width) / 2.0;  // centre 1: edges reciprocal
+  upperBandEdge = 1.0 / lowerBandEdge;
   controls.zigZag = {true, true};
 }
 

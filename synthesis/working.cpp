@@ -1,0 +1,200 @@
+#include "synthesis/working.h"
+
+#include <utility>
+
+#include "app/designobjects.h"
+#include "app/designparam.h"
+#include "app/designvalues.h"
+#include "app/errorbox.h"
+#include "numeric/mathl.h"
+#include "poly/evaluate.h"
+#include "poly/partialfractions.h"
+#include "synthesis/classforms.h"
+
+namespace {
+
+// The termination pair in force: the line pair while a line command works.
+long double SourceResistance() { return lineRequest ? lineSourceResistance : static_cast<long double>(sourceResistance); }
+long double LoadResistance() { return lineRequest ? lineLoadResistance : static_cast<long double>(loadResistance); }
+void SetSourceResistance(long double r) {
+  if (lineRequest)
+    lineSourceResistance = r;
+  else
+    sourceResistance = static_cast<double>(r);
+}
+
+// An even-order Chebyshev I or elliptic ladder cannot have equal terminations: the source
+// is brought to the ratio 1/h of the load (or below), mirrored first when it was the larger.
+// The change stays with the design.
+void ApplyEvenOrderTermination() {
+  const long double ripple = AbsL(passBandRipple);
+  const long double e2 = Pow10L(ripple / 10.0L) - 1.0L;
+  const long double h = (1.0L + 2.0L * e2 + 2.0L * SqrtL(e2 + e2 * e2)) * 1.000001L;
+  const long double rl = LoadResistance();
+  long double rs = SourceResistance();
+  long double r = rs / rl;
+  if (r > 1.0L) {
+    r = 1.0L / r;
+    rs = rl * rl / rs;
+    SetSourceResistance(rs);
+  }
+  r = MinLL(r, 1.0L / h);
+  SetSourceResistance(r * rl);
+}
+
+bool EvenOrderTerminationApplies(const DesignControlState& controls) {
+  if (filterOrder % 2 != 0 || filterOrderHi != 0 || diplexer1Class || diplexer2Class) return false;
+  if (filterType == 3) return !evenOrderModification;
+  const bool zigZag = passiveMode && controls.zigZag.on();
+  return filterType == 6 && !zigZag && !controls.evenPass.on();
+}
+
+// The companion's gain factor that the prototype copy takes.
+long double CompanionGain() {
+  if (filterOrderHi == 0) {
+    const polyl& n = protoCompanion.numerator;
+    const polyl& d = protoCompanion.denominator;
+    if (n.c[0] != 0.0L) return d.c[0] / n.c[0];
+    if (n.c[n.degree] != 0.0L) return d.c[d.degree] / n.c[n.degree];
+    return 1.0L;
+  }
+  if (filterType == 3 && bandPassClass && filterOrder % 2 == 0 && filterOrderHi % 2 == 0)
+    return Pow10L(0.05L * passBandRipple);
+  return 1.0L;
+}
+
+// Exchanges the two orders for the duration of the build when the high side is the
+// larger, so that the high-pass form builds it; Restore undoes it on every way out.
+struct OrderExchange {
+  bool made = false;
+  void Make() {
+    if (filterOrder >= filterOrderHi) return;
+    std::swap(filterOrder, filterOrderHi);
+    highPassClass = 1;
+    made = true;
+  }
+  void Restore() {
+    if (!made) return;
+    std::swap(filterOrder, filterOrderHi);
+    highPassClass = 0;
+    made = false;
+  }
+};
+
+void RunClassForm(bool wideBand) {
+  if (highPassClass) HighPassForm();
+  if (bandPassClass && !wideBand) {
+    BandPassForm();
+  } else if (bandStopClass) {
+    BandStopForm();
+  } else if (!highPassClass) {
+    LowPassNormalisation();
+    if (wideBand) WideBandApproximation();
+  }
+}
+
+// A parallel term a s + b whose b is negligible at its pole is a s; first-order sections
+// carry the magnitude of their pole as pole frequency.
+void CleanFirstOrderSections() {
+  const bool parallel = workingParallel.repeatedPoles == 0;
+  if (parallel) {
+    for (int k = 1; k <= workingParallel.count; ++k) {
+      polysl& n = workingParallel.section[k].numerator;
+      if (n.degree == 1 && AbsL(n.c[0]) < 1e-12L * AbsL(n.c[1])) n.c[0] = 0.0L;
+    }
+  }
+  for (polyml* m : {&workingCascade, &workingParallel}) {
+    if (m == &workingParallel && !parallel) continue;
+    for (int k = 1; k <= m->count; ++k)
+      if (m->section[k].denominator.degree == 1) m->poleFrequency[k] = AbsL(m->section[k].denominator.c[0]);
+  }
+}
+
+// Brings the largest |H| over the pass band (1001 points) to 1; a Chebyshev I with both
+// orders even to its ripple troughs. A peak of 0 leaves the function unscaled.
+void NormalisePassBandPeak() {
+  const long double wl = lowerBandEdge, wu = upperBandEdge;
+  long double peak = 0.0L;
+  for (int k = 0; k <= 1000; ++k) {
+    const long double w = wl + k * (wu - wl) * 0.001L;
+    peak = MaxLL(peak, Abs(workingCascade.valueAt(complexl(0.0L, w))));
+  }
+  if (filterType == 3 && filterOrder % 2 == 0 && filterOrderHi % 2 == 0) peak *= Pow10L(passBandRipple / 20.0L);
+  if (peak == 0.0L) return;
+  workingFunction.numerator /= peak;
+  workingCascade /= peak;
+  if (workingParallel.repeatedPoles == 0) workingParallel /= peak;
+}
+
+}  // namespace
+
+void BuildWorkingFunction() {
+  if (firDesign) return;
+  OrderExchange exchange;
+  exchange.Make();
+  const DesignControlState controls = CurrentDesignControls();
+  // A zero load is refused below; the termination rule needs a load to divide by.
+  if (EvenOrderTerminationApplies(controls) && LoadResistance() != 0.0L) ApplyEvenOrderTermination();
+  if (LoadResistance() == 0.0L) {
+    ShowErrorBox("ERROR!", "Load Resistance Is zero", "Load Resistance Must be non-zero");
+    workingFunction.valid = 0;
+    exchange.Restore();
+    return;
+  }
+  const param saved = workingFunction.design;
+  const long double gain = CompanionGain();
+  const bool actS = filterType == 7 && controls.customDefinitionItem == 1;
+  const bool protoShown = controls.sPlaneWindowExists && controls.sPlaneProto.checked;
+  const bool planeEdited = sPlaneGraph.polesEdited || sPlaneGraph.zerosEdited;
+  if (filterType == 11) {
+    workingFunction = protoFunction;
+  } else if (!actS && (protoShown || !planeEdited)) {
+    workingFunction = protoFunction;
+    workingFunction.numerator *= gain;
+  }
+  workingFunction.design = saved;
+  if (actS || (!protoShown && planeEdited)) {
+    // defined by the custom definition or by the s-plane edits
+    exchange.Restore();
+    return;
+  }
+  if (terminationSearchActive) {
+    CaptureDesignParam(workingFunction.design);
+    workingFunction.design.frequencyScale = protoFunction.design.frequencyScale;
+    workingFunction = Normalized(workingFunction.scaledFrequency(1.0L / passBandFrequency));
+    exchange.Restore();
+    return;
+  }
+
+  normalize(workingFunction.denominator);
+  {
+    polyl& n = workingFunction.numerator;
+    const long double c0 = n.c[0], d0 = workingFunction.denominator.c[0];
+    if (c0 != 0.0L && d0 != 0.0L && filterType != 11) n *= d0 / c0;
+  }
+  if (filterType == 7 && controls.customTypeItem != 0) {
+    workingCascade = customCascade;
+  } else {
+    workingCascade = polyml(workingFunction);
+    workingCascade.repeatedPoles = 0;
+  }
+  const bool wideBand = controls.hiLoApprox.on() && activeMode;
+  workingFunction.design.frequencyScale = protoFunction.design.frequencyScale;
+  workingParallel.repeatedPoles = workingCascade.repeatedPoles;
+  if (workingParallel.repeatedPoles == 0) FormWorkingParallel();
+
+  RunClassForm(wideBand);
+  CleanFirstOrderSections();
+
+  const long double x = 1.0L / passBandFrequency;
+  workingFunction.scaleFrequency(x);
+  workingCascade.scaleFrequency(x);
+  if (workingParallel.repeatedPoles == 0) workingParallel.scaleFrequency(x);
+
+  workingFunction.valid = 1;
+  workingCascade.valid = 1;
+  if (workingParallel.repeatedPoles == 0) workingParallel.valid = 1;
+  workingFunction.design = saved;
+  exchange.Restore();
+  if (filterOrderHi != 0) NormalisePassBandPeak();
+}
