@@ -48,7 +48,7 @@ void BuildNetworkFunctions() {
 
   // ---- the conditions of this design ----
   const DesignControlState controls = CurrentDesignControls();
-  const bool planeShown = controls.sPlaneExists && controls.sPlaneShown;
+  const bool planeShown = controls.sPlaneWindowExists && controls.sPlaneWindowVisible;
   const bool transferEdit = (filterType == 7 && controls.customDefinitionItem == 1) ||
                             (planeShown && !controls.sPlaneProto.checked && Edited(sPlaneGraph));
   const bool prototypeEdit = planeShown && controls.sPlaneProto.checked && Edited(protoPlaneGraph);

@@ -23,7 +23,7 @@ bool EqualTerminations() {
 
 bool PoleZeroEditing() {
   const DesignControlState controls = CurrentDesignControls();
-  if (!controls.sPlaneExists) return false;
+  if (!controls.sPlaneWindowExists) return false;
   return controls.sPlaneProto.checked ? Edited(protoPlaneGraph) : Edited(sPlaneGraph);
 }
 

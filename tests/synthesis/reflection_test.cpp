@@ -148,8 +148,8 @@ TEST_F(ReflectionZerosTest, ConjugateRepairAndShiftRules) {
   for (const Case& c : cases) {
     filterType = c.type;
     sPlaneGraph.polesEdited = c.editing;
-    controls.sPlaneExists = true;
-    controls.sPlaneShown = true;
+    controls.sPlaneWindowExists = true;
+    controls.sPlaneWindowVisible = true;
     SelectReflectionZeros(p, false, c.zigZagOdd, c.zeroFrequency);
     if (c.conjugated) {
       EXPECT_TRUE(ZerosAre(reflectionZeros, {{0, 2}, {0, -2}, {0, 1}}, 1e-9L)) << c.what;
@@ -159,7 +159,7 @@ TEST_F(ReflectionZerosTest, ConjugateRepairAndShiftRules) {
   }
   // The window must exist for its marks to count.
   filterType = 3;
-  controls.sPlaneExists = false;
+  controls.sPlaneWindowExists = false;
   SelectReflectionZeros(p, false, false, 0.0L);
   EXPECT_TRUE(ZerosAre(reflectionZeros, {{0, 2}, {0, 2}, {0, 1}}, 1e-9L));
 
@@ -215,6 +215,7 @@ TEST_F(ReflectionZerosTest, EditedDesignsReflectionSatisfiesFeldtkeller) {
     workingFunction.valid = 1;
   });
   InstallEditedReflectionRebuild();
+  sPlaneGraph.polesEdited = 1;  // the road runs for an edited plot
   reflectionFunction.valid = 1;
   reflectionCascade = polyml();
   BuildFromEditedPlot();
