@@ -14,29 +14,19 @@
 #include "prototype/objects.h"
 #include "synthesis/assembly.h"
 #include "synthesis/network.h"
+#include "tests/synthesis/stopband_fixture.h"
 
 enum Type { butterworth = 2, chebyshev1 = 3, chebyshev2 = 4, hourglass = 5, elliptic = 6, delay = 9 };
 
-class NetworkTest : public ::testing::Test {
+// The stop-band tests' fresh design state with the real assembly, plus a clean plot state.
+class NetworkTest : public stopband::Fixture {
  protected:
   void SetUp() override {
-    Application->Reset();
-    Application->OnModalLoop = nullptr;
-    ResetDesignValues();
-    ResetPrototypeObjects();
-    morvane::ClearErrorBoxReports();
-    controls = DesignControlState{};
-    SetDesignControlReader([this] { return controls; });
-    InstallPrototypeAssembly();
+    stopband::Fixture::SetUp();
     firstRecomputePending = 0;
     sPlaneGraph = data{};
     protoPlaneGraph = data{};
     reflectionFunction.valid = 0;
-  }
-  void TearDown() override {
-    ResetDesignReaders();
-    SetPrototypeAssembly({});
-    Application->Reset();
   }
   // The prototype of a design, the working function marked valid with its snapshot, and
   // the network functions. Band classes at centre 1 with relative width b.
@@ -71,6 +61,5 @@ class NetworkTest : public ::testing::Test {
     controls.sourceResistorText = std::to_string(enteredRs);
     CaptureDesignParam(workingFunction.design);
   }
-  DesignControlState controls;
 };
 
