@@ -242,14 +242,15 @@ polyl ProductOfRootFactors(const polyl& c) {
 
 namespace {
 
-// Real and imaginary parts of P(jw) and their derivatives in w, accumulated term by term.
+// Real and imaginary parts of P(jw) and their derivatives in w, accumulated term by term:
+// c_k (jw)^k is +c_k w^k, +j c_k w^k, -c_k w^k, -j c_k w^k for k = 0, 1, 2, 3 mod 4.
 struct AxisParts {
   long double re = 0.0L, im = 0.0L, dre = 0.0L, dim = 0.0L;
 
   // Adds c_k (jw)^k given w^k and w^(k-1).
   void add(int k, long double ck, long double power, long double lower) {
-    const long double c = (k / 2) % 2 == 0 ? ck : -ck;
-    if (k % 2 == 0) {
+    const long double c = (k & 2) != 0 ? -ck : ck;
+    if ((k & 1) == 0) {
       re += c * power;
       dre += k * c * lower;
     } else {
@@ -257,14 +258,17 @@ struct AxisParts {
       dim += k * c * lower;
     }
   }
+  // The slope is rise / size; size 0 (P(jw) exactly 0) has slope 0.
+  long double rise() const { return re * dim - im * dre; }
+  long double size() const { return re * re + im * im; }
   long double slope() const {
     if (re == 0.0L && im == 0.0L) return 0.0L;
-    return (re * dim - im * dre) / (re * re + im * im);
+    return rise() / size();
   }
 };
 
 template <typename P>
-long double PhaseSlopeOf(const P& p, long double w) {
+AxisParts PartsOf(const P& p, long double w) {
   AxisParts a;
   long double power = 1.0L, lower = 0.0L;  // w^k, w^(k-1)
   for (int k = 0; k <= p.degree; ++k) {
@@ -272,7 +276,17 @@ long double PhaseSlopeOf(const P& p, long double w) {
     lower = power;
     power *= w;
   }
-  return a.slope();
+  return a;
+}
+
+template <typename P>
+long double PhaseSlopeOf(const P& p, long double w) {
+  // A monomial c s^k (a constant, 0, the zeros at the origin of a band pass) has a
+  // constant phase: exactly the 0 that the sums give.
+  int low = 0;
+  while (low < p.degree && p.c[low] == 0.0L) ++low;
+  if (low == p.degree) return 0.0L;
+  return PartsOf(p, w).slope();
 }
 
 }  // namespace

@@ -8,13 +8,9 @@
 #include "app/designvalues.h"
 #include "poly/evaluate.h"
 #include "response/freqrecord.h"
+#include "synthesis/recompute.h"
 
 namespace {
-
-std::function<void()>& Rebuild() {
-  static std::function<void()> rebuild;
-  return rebuild;
-}
 
 // The one rational function of a parallel set: its constant plus every section.
 poly2l SumOfSections(const polyml& set) {
@@ -31,8 +27,6 @@ long double CascadeDelay(const polyml& set, long double w) {
 }
 
 }  // namespace
-
-void SetContinuousRebuild(std::function<void()> rebuild) { Rebuild() = std::move(rebuild); }
 
 long double GroupDelayAt(const polyml& set, long double w) {
   if (set.parallel) return SumOfSections(set).groupDelay(w);
@@ -59,7 +53,9 @@ long double DelayVariance(const polyml& set, long double low, long double high) 
 
 void ComputeContinuousFreqResponse(data& record) {
   if (FrequencyResponseUpToDate(record)) return;
-  if (Rebuild()) Rebuild()();
+  // This rebuild is not for the transfer-function window's copies.
+  sfuncRefreshRequested = 0;
+  RecomputeTransferFunction();
   if (!workingFunction.valid) {
     record.valid = 0;
     return;

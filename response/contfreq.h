@@ -2,20 +2,13 @@
 // The continuous frequency response: magnitude, phase and analytic group delay of the
 // working continuous transfer function into the continuous window's graph record, with the
 // pass-band delay spread when delay equalisation is shown. The record is a cache: a call
-// while it is valid only refreshes its date.
-
-#include <functional>
+// while it is valid only refreshes its date; otherwise the continuous function is
+// recomputed first (RecomputeTransferFunction, which returns at once while it is valid).
 
 #include "poly/polyml.h"
 #include "records/data.h"
 
 void ComputeContinuousFreqResponse(data& record);
-
-// The rebuild of the working function that the response runs before it reads it: the
-// transfer-function window's refresh request cleared (this rebuild is not for its copies),
-// then the continuous recompute. The recompute installs it at start-up; until then the
-// working function is read as it stands.
-void SetContinuousRebuild(std::function<void()> rebuild);
 
 // Group delay (s) of a section set at w rad/s: a cascade adds its sections' phase slopes
 // (section 0 adds nothing); a parallel set is summed into one rational function first.

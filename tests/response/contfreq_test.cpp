@@ -37,14 +37,17 @@ class ContinuousResponseTest : public ::testing::Test {
     morvane::ClearErrorBoxReports();
     controls = DesignControlState{};
     SetDesignControlReader([this] { return controls; });
-    rebuilds = 0;
-    SetContinuousRebuild([this] { ++rebuilds; });
+    // The working function is the test's: the start-up's clean rebuild is behind us, and
+    // the design it stands for passes the validation the recompute runs first.
+    firstRecomputePending = 0;
+    filterType = 2;
+    filterOrder = 5;
+    passBandFrequency = userPassBandFrequency = twoPi * 1000;
     record = data{};
     workingFunction = poly2l();
     workingFunction.design.lowPass = true;
   }
   void TearDown() override {
-    SetContinuousRebuild({});
     ResetDesignReaders();
     Application->Reset();
   }
@@ -60,7 +63,6 @@ class ContinuousResponseTest : public ::testing::Test {
     ComputeContinuousFreqResponse(record);
   }
   DesignControlState controls;
-  int rebuilds = 0;
 };
 
 const respref::Design& Ref(const std::string& name) { return respref::Designs().at(name); }
@@ -85,7 +87,6 @@ TEST_F(ContinuousResponseTest, ButterworthOnALogAxisMatchesScipyAndTheRootSumDel
   const respref::Design& d = Ref("butter5");
   Run(d);
   ASSERT_EQ(record.valid, 1);
-  EXPECT_EQ(rebuilds, 1);
   ExpectMatchesReference(d, "butter5");
   // The published points: 1 kHz is point 250.
   EXPECT_TRUE(NearL(record.curve[0][250], -3.010299957L, 5e-10L));
@@ -175,6 +176,20 @@ TEST_F(ContinuousResponseTest, DelaySpreadOverThePassBand) {
     EXPECT_EQ(record.showDelayStdDev, 1) << name;
     EXPECT_TRUE(RelL(record.delayStdDev, d.spread, 1e-9L)) << name;
   }
+  // A band pass: the band is delayBandLow..delayBandHigh times the centre.
+  lowPassClass = 0;
+  bandPassClass = 1;
+  passBandFrequency = userPassBandFrequency = twoPi * sqrtl(2e6L);
+  lowerBandEdge = twoPi * 1000;
+  upperBandEdge = twoPi * 2000;
+  passBandWidth = upperBandEdge - lowerBandEdge;
+  filterOrder = 4;
+  workingFunction.design.passBandLow = 0.8;
+  workingFunction.design.passBandHigh = 1.2;
+  Run(Ref("cheb1bp"));
+  ASSERT_EQ(record.valid, 1) << (morvane::ErrorBoxReports().empty() ? "" : morvane::ErrorBoxReports()[0].line1);
+  EXPECT_TRUE(workingFunction.design.bandPass);
+  EXPECT_TRUE(RelL(record.delayStdDev, Ref("cheb1bp").spread, 1e-9L));
   EXPECT_TRUE(RelL(Ref("butter5").spread, 1.098123936e-4L, 1e-9L));
   EXPECT_TRUE(RelL(Ref("bessel6").spread, 1.641797380e-5L, 1e-9L));
 
@@ -195,26 +210,33 @@ TEST_F(ContinuousResponseTest, DelaySpreadOverThePassBand) {
 TEST_F(ContinuousResponseTest, SourceBiasAppliesOnlyToADividingSource) {
   const respref::Design& d = Ref("butter5");
   includeSourceBias = 1;
+  enum Mode { passive, line, active, digital };
   struct Case {
     const char* what;
-    bool passive, active;
+    Mode mode;
     double rs, rl;
     long double factor;  // expected magnitude factor
   };
+  // The validation refuses a zero lumped load before any response; a zero line load
+  // reaches the response (the network functions refuse it later).
   const Case cases[] = {
-      {"passive, Rs = RL", true, false, 50.0, 50.0, 0.5L},
-      {"passive, Rs = 3 RL", true, false, 150.0, 50.0, 0.25L},
-      {"passive, Rs = 0", true, false, 0.0, 50.0, 1.0L},
-      {"passive, zero load", true, false, 50.0, 0.0, 1.0L},
-      {"active", false, true, 50.0, 50.0, 1.0L},
-      {"digital", false, false, 50.0, 50.0, 1.0L},
+      {"passive, Rs = RL", passive, 50.0, 50.0, 0.5L},
+      {"passive, Rs = 3 RL", passive, 150.0, 50.0, 0.25L},
+      {"passive, Rs = 0", passive, 0.0, 50.0, 1.0L},
+      {"line, Rs = RL", line, 50.0, 50.0, 0.5L},
+      {"line, zero load", line, 50.0, 0.0, 1.0L},
+      {"active", active, 50.0, 50.0, 1.0L},
+      {"digital", digital, 50.0, 50.0, 1.0L},
   };
   for (const Case& c : cases) {
-    passiveMode = c.passive;
-    activeMode = c.active;
-    digitalMode = !c.passive && !c.active;
-    sourceResistance = c.rs;
-    loadResistance = c.rl;
+    passiveMode = c.mode == passive;
+    txLineMode = c.mode == line;
+    activeMode = c.mode == active;
+    digitalMode = c.mode == digital;
+    sourceResistance = lineSourceResistance = c.rs;
+    loadResistance = c.mode == line ? 50.0 : c.rl;
+    lineLoadResistance = c.rl;
+    lineAliasFrequency = 1e9L;
     Run(d);
     ASSERT_EQ(record.valid, 1) << c.what;
     const long double offset = 20.0L * log10l(c.factor);
@@ -266,8 +288,6 @@ TEST_F(ContinuousResponseTest, UnusableRangesAreRefusedWithTheirBox) {
       EXPECT_FALSE(reports[1].line2.has_value()) << c.line1;
     }
   }
-  EXPECT_EQ(rebuilds, 0);
-
   // A negative start on a linear axis is swept.
   morvane::ClearErrorBoxReports();
   logFrequencyAxis = 0;
@@ -290,7 +310,6 @@ TEST_F(ContinuousResponseTest, AValidRecordOnlyRefreshesItsDate) {
   // The design changes, but nothing marked the record stale.
   respref::FillWorking(Ref("ellipbs"));
   ComputeContinuousFreqResponse(record);
-  EXPECT_EQ(rebuilds, 1);
   EXPECT_STRNE(record.dateText, "stale");
   EXPECT_EQ(std::memcmp(record.curve, before.curve, sizeof record.curve), 0);
   EXPECT_EQ(std::memcmp(record.curveMin, before.curveMin, sizeof record.curveMin), 0);
@@ -299,17 +318,21 @@ TEST_F(ContinuousResponseTest, AValidRecordOnlyRefreshesItsDate) {
   EXPECT_EQ(record.valid, 1);
 }
 
-TEST_F(ContinuousResponseTest, InvalidWorkingFunctionLeavesTheRecordInvalid) {
+TEST_F(ContinuousResponseTest, AFailedRebuildLeavesTheRecordInvalid) {
+  // The recompute runs and refuses the design (a zero order), with its own box.
   logFrequencyAxis = 1;
   minFrequency = 1.0;
   maxFrequency = 10.0;
+  filterType = 2;
+  filterOrder = 0;
   respref::FillWorking(Ref("butter5"));
   workingFunction.valid = 0;
+  sfuncRefreshRequested = 1;
   record.valid = 0;
   ComputeContinuousFreqResponse(record);
   EXPECT_EQ(record.valid, 0);
-  EXPECT_EQ(rebuilds, 1);
-  EXPECT_TRUE(morvane::ErrorBoxReports().empty());
+  EXPECT_EQ(workingFunction.valid, 0);
+  EXPECT_EQ(sfuncRefreshRequested, 0);
 }
 
 TEST_F(ContinuousResponseTest, PointCountIsClampedToTheCurves) {

@@ -104,6 +104,8 @@ def main():
         # function is scipy's times 10^(rp/20). Linear axis in Hz from 0.
         z, p, k = signal.cheby1(4, 1, [two_pi * 1000, two_pi * 2000], "bandpass", analog=True, output="zpk")
         write_design(out, "cheb1bp", z, p, k * 10 ** (1 / 20), False, True, 0.0, two_pi * 5000, 400)
+        centre = two_pi * math.sqrt(1000 * 2000)
+        out.write(f"spread cheb1bp {fmt(spread(z, p, 0.8 * centre, 1.2 * centre))}\n")
 
         # Elliptic band stop, n 4, 0.5 dB, stop-band ratio 2, edges 800 and 1250 Hz.
         rs = ellip_rs(4, 0.5, 2)

@@ -1,0 +1,152 @@
+// The continuous frequency record of a band pass of order 40 at 2501 points, with and
+// without the delay spread; the text table of such a record; the network functions of an
+// order-20 Chebyshev I band pass between unequal terminations; and the multi-precision
+// zig-zag treatment at order 19. bench/response_peer.py times scipy's freqs_zpk on the
+// same points in the same run.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "app/designobjects.h"
+#include "app/designparam.h"
+#include "app/designvalues.h"
+#include "gui/gui.h"
+#include "gui/strings.h"
+#include "numeric/constants.h"
+#include "poly/evaluate.h"
+#include "prototype/objects.h"
+#include "response/contfreq.h"
+#include "response/listing.h"
+#include "synthesis/assembly.h"
+#include "synthesis/network.h"
+#include "synthesis/reflectionzigzag.h"
+
+namespace {
+
+DesignControlState controls;
+data record;
+
+void Fresh() {
+  Application->OnModalLoop = nullptr;
+  ResetDesignValues();
+  ResetPrototypeObjects();
+  controls = DesignControlState{};
+  SetDesignControlReader([] { return controls; });
+  InstallPrototypeAssembly();
+  firstRecomputePending = 0;
+}
+
+// Butterworth n 20 band pass, 1 to 2 kHz (centre sqrt(2) kHz), as the working function:
+// the record sweeps 100 Hz to 10 kHz on a log axis in 2500 intervals.
+void ButterworthBandPass() {
+  Fresh();
+  const int n = 20;
+  rootl poles;
+  for (int k = 0; k < n; k += 2) {
+    const long double a = pi * (2 * k + n + 1) / (2.0L * n);
+    poles.root[++poles.count] = complexl(cosl(a), sinl(a));
+    poles.root[++poles.count] = complexl(cosl(a), -sinl(a));
+  }
+  const long double w0 = twoPi * sqrtl(2e6L), b = twoPi * 1000 / w0;
+  poly2l h(polyl(1.0L), PolylOfRoots(poles));
+  h.bandPass(b);
+  h.numerator *= powl(b, n);
+  h.scaleFrequency(1.0L / w0);
+  filterType = 2;
+  filterOrder = n;
+  lowPassClass = 0;
+  bandPassClass = 1;
+  passBandFrequency = userPassBandFrequency = static_cast<double>(w0);
+  lowerBandEdge = twoPi * 1000;
+  upperBandEdge = twoPi * 2000;
+  passBandWidth = upperBandEdge - lowerBandEdge;
+  workingFunction = h;
+  workingFunction.valid = 1;
+  workingFunction.design.bandPass = true;
+  workingFunction.design.passBandLow = 0.8;
+  workingFunction.design.passBandHigh = 1.2;
+  workingCascade = polyml(h);
+  workingCascade.valid = 1;
+  logFrequencyAxis = 1;
+  hertzUnits = 1;
+  minFrequency = twoPi * 100;
+  maxFrequency = twoPi * 10000;
+  frequencyPointCount = 2500;
+}
+
+void BM_ContinuousRecord(benchmark::State& state) {
+  ButterworthBandPass();
+  controls.delayEqualize = {state.range(0) != 0, true};
+  for (auto _ : state) {
+    record.valid = 0;
+    ComputeContinuousFreqResponse(record);
+    benchmark::DoNotOptimize(record.curve[0][1250]);
+  }
+  if (!record.valid) state.SkipWithError("record not filled");
+  state.SetLabel(state.range(0) ? "2501 points, order 40, delay spread" : "2501 points, order 40");
+}
+BENCHMARK(BM_ContinuousRecord)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_ListResponseText(benchmark::State& state) {
+  ButterworthBandPass();
+  ComputeContinuousFreqResponse(record);
+  record.magInDb = record.phaseInDeg = 1;
+  TStringList lines;
+  for (auto _ : state) {
+    ListResponseText(&lines, record, 0, 1, 2);
+    benchmark::DoNotOptimize(lines.Count());
+  }
+  state.SetLabel("2505 lines");
+}
+BENCHMARK(BM_ListResponseText)->Unit(benchmark::kMillisecond);
+
+// Chebyshev I of order n, 0.5 dB, band pass of relative width 0.3, Rs 25 and RL 50 ohms.
+void ChebyshevBandPass(int n) {
+  Fresh();
+  filterType = 3;
+  filterOrder = n;
+  passBandRipple = -0.5L;
+  passBandFrequency = 1.0;
+  EnsurePrototype();
+  lowPassClass = 0;
+  bandPassClass = 1;
+  passBandWidth = 0.3;
+  sourceResistance = 25;
+  loadResistance = 50;
+  passiveMode = 1;
+  controls.sourceResistorText = "25";
+  workingFunction.valid = 1;
+  CaptureDesignParam(workingFunction.design);
+}
+
+void BM_BuildNetworkFunctions(benchmark::State& state) {
+  ChebyshevBandPass(20);
+  for (auto _ : state) {
+    reflectionFunction.valid = 0;
+    BuildNetworkFunctions();
+  }
+  if (!reflectionFunction.valid) state.SkipWithError("network functions not built");
+  state.SetLabel("Chebyshev I n 20 band pass, Rs 25, RL 50");
+}
+BENCHMARK(BM_BuildNetworkFunctions)->Unit(benchmark::kMillisecond);
+
+// At an even order the treatment only clears odd coefficients; the odd order next to 20
+// runs the root finding and divisions.
+void BM_ZigZagMultiPrecision(benchmark::State& state) {
+  ChebyshevBandPass(19);
+  controls.zigZag = {true, true};
+  BuildNetworkFunctions();
+  const poly2l function = reflectionFunction, work = reflectionWork;
+  static polyml cascade;
+  cascade = reflectionCascade;
+  for (auto _ : state) {
+    reflectionFunction = function;
+    reflectionWork = work;
+    reflectionCascade = cascade;
+    ApplyZigZag(false, ZigZagPrecision::multi);
+  }
+  state.SetLabel("Chebyshev I n 19 band pass");
+}
+BENCHMARK(BM_ZigZagMultiPrecision)->Unit(benchmark::kMillisecond);
+
+}  // namespace

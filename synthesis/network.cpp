@@ -1,0 +1,254 @@
+#include "synthesis/network.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/designobjects.h"
+#include "app/designparam.h"
+#include "app/designvalues.h"
+#include "app/errorbox.h"
+#include "numeric/mathl.h"
+#include "poly/evaluate.h"
+#include "poly/polyml.h"
+#include "prototype/chebyshev.h"
+#include "prototype/halfplane.h"
+#include "synthesis/recompute.h"
+#include "synthesis/reflection.h"
+#include "synthesis/reflectionzigzag.h"
+
+namespace {
+
+bool Edited(const data& record) { return record.polesEdited || record.zerosEdited; }
+
+}  // namespace
+
+poly2l EvenOddSplit(const polyl& d) {
+  poly2l split;
+  const int n = d.degree;
+  split.numerator.degree = n;
+  split.denominator.degree = std::max(n - 1, 0);
+  for (int i = 0; i <= n; ++i) {
+    if ((n - i) % 2 == 0) {
+      split.numerator.c[i] = d.c[i];
+      if (i <= split.denominator.degree) split.denominator.c[i] = 0.0L;
+    } else {
+      split.denominator.c[i] = d.c[i];
+      split.numerator.c[i] = 0.0L;
+    }
+  }
+  return split;
+}
+
+void BuildNetworkFunctions() {
+  if (reflectionFunction.valid) return;
+  if (!workingFunction.valid) {
+    RecomputeTransferFunction();
+    if (!workingFunction.valid) return;
+  }
+
+  // ---- the conditions of this design ----
+  const DesignControlState controls = CurrentDesignControls();
+  const bool planeShown = controls.sPlaneWindowExists && controls.sPlaneWindowVisible;
+  const bool transferEdit = (filterType == 7 && controls.customDefinitionItem == 1) ||
+                            (planeShown && !controls.sPlaneProto.checked && Edited(sPlaneGraph));
+  const bool prototypeEdit = planeShown && controls.sPlaneProto.checked && Edited(protoPlaneGraph);
+  long double rs = lineRequest ? lineSourceResistance : static_cast<long double>(sourceResistance);
+  const long double rl = lineRequest ? lineLoadResistance : static_cast<long double>(loadResistance);
+  const bool classical = filterType >= 2 && filterType <= 6;
+  const bool classicalEqual = classical && rs == rl && !sPlaneGraph.setsChanged && !protoPlaneGraph.setsChanged;
+  const bool zigZagShown = controls.zigZag.on();
+  const bool diplexer = diplexer1Class || diplexer2Class;
+  const bool delayType = filterType == 9;
+
+  reflectionWork = 1.0L;
+  long double r = diplexer || rl == 0.0L ? 0.0L : rs / rl;
+
+  // The even-order equal-ripple designs cannot match equal terminations: the working
+  // ratio is held inside the bound that their DC loss allows.
+  if (filterOrder % 2 == 0 && filterOrderHi == 0 && !diplexer &&
+      ((filterType == 3 && !evenOrderModification) || (filterType == 6 && !controls.evenPass.on()))) {
+    const long double e2 = powl(10.0L, AbsL(passBandRipple) / 10.0L) - 1.0L;
+    const long double bound = (1.0L + 2.0L * e2 + 2.0L * sqrtl(e2 * e2 + e2)) * 1.000001L;
+    if (r > 1.0L) {
+      r = 1.0L / r;
+      rs = rl * rl / rs;
+    }
+    r = std::min(r, 1.0L / bound);
+    rs = r * rl;
+  }
+
+  if (rl == 0.0L) {
+    ShowErrorBox("ERROR!", "Load Resistance Is zero", std::string("Load Resistance Must be non-zero"));
+    workingFunction.valid = 0;
+    return;
+  }
+
+  // ---- the transfer function on the prototype side ----
+  const polyl& cn = protoCompanion.numerator;
+  const polyl& cd = protoCompanion.denominator;
+  long double g = 1.0L;
+  if (filterOrderHi == 0) {
+    g = cn.c[0] != 0.0L ? cd.c[0] / cn.c[0] : cd.c[cd.degree] / cn.c[cn.degree];
+  } else if (filterType == 3 && bandPassClass && filterOrder % 2 == 0 && filterOrderHi % 2 == 0) {
+    g = powl(10.0L, 0.05L * passBandRipple);
+  }
+  const long double k = rl / (rs + rl);
+  poly2l t = protoCompanion;
+  t.numerator *= g * k;
+  // rho = F/D with a monic F needs a monic D.
+  t.normalize();
+  const polyl& d = t.denominator;
+  poly2l m = t;
+  mirrorProduct(m);
+  if (filterType == 2 && filterOrderHi == 0 && !sPlaneGraph.setsChanged && !protoPlaneGraph.setsChanged)
+    for (int i = 4 * protoZeros.count + 1; i < m.denominator.degree; ++i) m.denominator.c[i] = 0.0L;
+
+  ladderFunction.numerator.degree = ladderFunction.denominator.degree = 0;
+  ladderFunction2.numerator.degree = ladderFunction2.denominator.degree = 0;
+  bool ladderFormed = false, ladder2Formed = false;
+  bool fromCharacteristic = false;
+
+  const bool singly = r == 0.0L || diplexer || m.denominator.c[0] == 0.0L;
+  if (singly) {
+    if (!delayType && m.denominator.c[0] != 0.0L) {
+      ladderFunction.numerator = EvenOddSplit(d).numerator;
+      ladderFunction.denominator = EvenOddSplit(d).denominator;
+      ladderFormed = true;
+    }
+    // rho is the constant 1: the set holds it, not an earlier design's sections.
+    reflectionCascade = MakeSingleSectionSet(poly2l(1.0L));
+  } else {
+    if (m.denominator.degree <= 0) {
+      ladderFunction = 1.0L;
+      ladderFormed = true;
+      reflectionWork = 1.0L;
+      reflectionCascade = MakeSingleSectionSet(reflectionWork);
+    } else {
+      const bool classicalArg = classicalEqual && filterOrderHi == 0;
+      const bool zigZagOdd = zigZagShown && filterOrder % 2 == 1;
+      const long double zeroFrequency =
+          classicalEqual && filterOrderHi != 0 && !zigZagShown ? protoFunction.design.frequencyScale : 0.0L;
+      polyl f;
+      if (classical && !transferEdit && !prototypeEdit) {
+        const param& snap = workingFunction.design;
+        const bool snapEqual = lineRequest ? snap.lineSourceResistance == snap.lineLoadResistance
+                                           : snap.sourceResistance == snap.loadResistance;
+        if (!terminationSearchActive &&
+            (r == 1.0L || ((filterType == 3 || filterType == 5 || filterType == 6) && snapEqual))) {
+          f = Normalized(classicalProto.numerator);
+          fromCharacteristic = true;
+        } else {
+          const long double w = filterOrderHi != 0 ? upperBandEdge / passBandFrequency : 1.0L;
+          const long double level = Abs(classicalProto.valueAt(complexl(0.0L, w)));
+          classicalProto.numerator /= level;
+          classicalProto.numerator *= rippleFactor;
+          poly2l c = classicalProto;
+          mirrorProduct(c);
+          const long double rho0 = (1.0L - r) / (1.0L + r);
+          // At the zeros of K the reflection is rho0 only where |T| peaks at its DC value;
+          // with T normalised to DC and |K(0)| > 0 the level there is lower. An asymmetric
+          // band pass is not normalised to DC (its DC lies in a stop band): rho0 holds.
+          const polyl& kd = classicalProto.denominator;
+          const long double k0 = kd.c[0] != 0.0L ? AbsL(classicalProto.numerator.c[0] / kd.c[0]) : 0.0L;
+          const long double effective = std::max(0.0L, rho0 * rho0 - (1.0L - rho0 * rho0) * k0 * k0);
+          auto numeratorFor = [&](long double rho2) {
+            return SelectReflectionZeros(c.numerator + c.denominator * rho2, classicalArg, zigZagOdd, zeroFrequency);
+          };
+          f = numeratorFor(filterOrderHi == 0 ? effective : rho0 * rho0);
+        }
+      } else {
+        f = SelectReflectionZeros(m.denominator - m.numerator * (4.0L * r), classicalArg, zigZagOdd, zeroFrequency);
+      }
+      // F comes monic, which is its scale only while T vanishes at infinity. Where N and
+      // D share their degree, |rho(inf)|^2 = 1 - 4 r |T(inf)|^2 sets F's top coefficient.
+      // (The delay type's all-pass gives F = D; its level is set below.)
+      if (t.numerator.degree == d.degree && !delayType) {
+        const long double top = t.numerator.c[t.numerator.degree];
+        f *= sqrtl(std::max(0.0L, 1.0L - 4.0L * r * top * top));
+      }
+      reflectionWork.numerator = f;
+      reflectionWork.denominator = d;
+
+      if (filterOrderHi != 0 && classicalProtoBuilt) {
+        rootl zeros(f), poles(d);
+        displaceNarrowBand(zeros);
+        displaceNarrowBand(poles);
+        reflectionZeros = zeros;
+        reflectionWork.numerator = PolylOfRoots(zeros);
+        reflectionWork.denominator = PolylOfRoots(poles);
+        if (!transferEdit) reflectionCascade = PairIntoSections(zeros, poles, reflectionWork);
+        for (int i = 1; i <= reflectionZeros.count; ++i) reflectionZeros.root[i] = reflectionZeros.root[i] * passBandFrequency;
+      } else if (!transferEdit) {
+        reflectionCascade = polyml(reflectionWork);
+      }
+
+      if (!delayType) {
+        const polyl& rf = reflectionWork.numerator;
+        const polyl& rd = reflectionWork.denominator;
+        ladderFunction.numerator = rd + rf;
+        ladderFunction.denominator = rd - rf;
+        if (ladderFunction.denominator.degree > ladderFunction.numerator.degree) ladderFunction.invert();
+        ladderFunction.denominator.degree = std::max(ladderFunction.numerator.degree - 1, 0);
+        const long double c0 = ladderFunction.numerator.c[0];
+        if (c0 != 0.0L) {
+          ladderFunction.denominator /= c0;
+          ladderFunction.numerator /= c0;
+        }
+        if (filterOrderHi != 0) ladderFunction.denominator.c[0] = 0.0L;
+        ladderFormed = true;
+      }
+    }
+    if (!delayType) {
+      const poly2l split = EvenOddSplit(d);
+      ladderFunction2.numerator = split.numerator;
+      ladderFunction2.denominator = split.denominator;
+      ladder2Formed = true;
+    }
+  }
+  ladderFunction.valid = ladderFormed ? 1 : 0;
+  ladderFunction2.valid = ladder2Formed ? 1 : 0;
+
+  if (transferEdit) {
+    reflectionFunction.valid = 1;
+    return;
+  }
+
+  reflectionFunction.numerator = reflectionWork.numerator;
+  reflectionFunction.denominator = reflectionWork.denominator;
+  std::copy(std::begin(reflectionWork.name), std::end(reflectionWork.name), std::begin(reflectionFunction.name));
+  reflectionFunction.digits = reflectionWork.digits;
+  reflectionFunction.design = reflectionWork.design;
+  if (delayType) reflectionFunction.numerator *= (rs - rl) / (rs + rl);
+
+  for (poly2l* h : {&ladderFunction, &reflectionFunction, &reflectionWork}) {
+    CaptureDesignParam(h->design);
+    h->design.frequencyScale = protoFunction.design.frequencyScale;
+  }
+
+  if (terminationSearchActive) {
+    CaptureDesignParam(workingFunction.design);
+    workingFunction.design.frequencyScale = protoFunction.design.frequencyScale;
+    workingFunction = Normalized(workingFunction.scaledFrequency(1.0L / passBandFrequency));
+    reflectionCascade.scaleFrequency(1.0L / passBandFrequency);
+    reflectionWork.valid = 1;
+    reflectionFunction.valid = 1;
+    return;
+  }
+
+  const long double b = passBandWidth / passBandFrequency;
+  if (highPassClass && r != 0.0L) {
+    reflectionFunction = reflectionFunction.highPass();
+    reflectionCascade.highPass();
+  } else if (bandPassClass) {
+    if (r != 0.0L && filterOrderHi == 0) {
+      reflectionFunction.bandPass(b);
+      reflectionCascade.bandPass(b);
+    }
+    if (zigZagShown && passiveMode) ApplyZigZag(fromCharacteristic);
+  } else if (bandStopClass && r != 0.0L && filterOrderHi == 0) {
+    reflectionFunction.bandStop(b);
+    reflectionCascade.bandStop(b);
+  }
+  reflectionCascade.scaleFrequency(1.0L / passBandFrequency);
+  reflectionFunction.valid = 1;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The network functions of the doubly terminated lossless realisation of the design: the
+// reflection coefficient rho(s) = F(s)/D(s) on the prototype side (reflectionWork), after
+// the class transformation (reflectionFunction, normalised frequency) and as a section set
+// in rad/s (reflectionCascade), the zeros of asymmetric classical designs in rad/s
+// (reflectionZeros), and the two driving-point functions the ladder synthesis realises
+// (ladderFunction: (D + F)/(D - F), or the even/odd split of D for a singly terminated
+// design; ladderFunction2: the even/odd split of D).
+//
+// A cache: reflectionFunction's valid mark is the mark of the whole set. A zero load is
+// refused with a box, and then the continuous design is marked stale too. A ladder
+// function that was not formed is marked not valid.
+
+void BuildNetworkFunctions();
+
+// The even/odd split of a polynomial of degree n: the coefficients of n's parity over
+// those of the other parity (degree n - 1).
+struct poly2l;
+struct polyl;
+poly2l EvenOddSplit(const polyl& d);
