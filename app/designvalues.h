@@ -220,6 +220,16 @@ struct DesignValues {
   designflag timeSpecPrevious = 0;
   designflag ladderSynthesisMark = 0;
 
+  // Design-change invalidation and the band entries: a design change that keeps the band
+  // edits as they are (the pole-zero editing), the ladder synthesis' success mark that the
+  // passive invalidation re-arms, the mark that keeps F1..F3 from storing while the band
+  // definition rewrites them, and the request that the next Transfer Function command
+  // rebuild its copies.
+  designflag skipFrequencyReapply = 0;
+  designflag ladderSynthesisOk = 1;
+  designflag bandEditsUpdating = 0;
+  designflag transferFunctionRebuildPending = 0;
+
   constexpr DesignValues() = default;
 };
 
@@ -346,3 +356,8 @@ inline designflag& layoutRefreshBusy = designValues.layoutRefreshBusy;
 inline designflag& timeSpecActive = designValues.timeSpecActive;
 inline designflag& timeSpecPrevious = designValues.timeSpecPrevious;
 inline designflag& ladderSynthesisMark = designValues.ladderSynthesisMark;
+
+inline designflag& skipFrequencyReapply = designValues.skipFrequencyReapply;
+inline designflag& ladderSynthesisOk = designValues.ladderSynthesisOk;
+inline designflag& bandEditsUpdating = designValues.bandEditsUpdating;
+inline designflag& transferFunctionRebuildPending = designValues.transferFunctionRebuildPending;

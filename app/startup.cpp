@@ -455,6 +455,11 @@ void SetTerminationMagnitude(TerminationMagnitude magnitude) {
   terminationMagnitude() = std::move(magnitude);
 }
 
+double ReadTermination(const TForm& form, const char* complexBox, const char* zdef,
+                       const char* grid, const char* xdef, const char* resistor) {
+  return termination(form, complexBox, zdef, grid, xdef, resistor);
+}
+
 BandCorners CornersFromCentre(double centre, double width) {
   // The larger root's magnitude without cancellation; the smaller from the product.
   const double w = std::fabs(width);

@@ -132,6 +132,11 @@ inline designflag holdLimits[6] = {};
 using TerminationMagnitude =
     std::function<double(TStringGrid& grid, int form, int reactanceForm, double frequency)>;
 void SetTerminationMagnitude(TerminationMagnitude magnitude);
+// A termination resistance from the controls named: the installed magnitude at
+// passBandFrequency while the complex box is checked and the Z definition is not "Real"
+// (item 3), else the parsed resistance edit.
+double ReadTermination(const TForm& form, const char* complexBox, const char* zdef,
+                       const char* grid, const char* xdef, const char* resistor);
 
 // The first group of snapshot start values (digits, forms, scales of the function records).
 void SetSnapshotStartValues();

@@ -1,11 +1,9 @@
 // The handlers of the design controls. They are bound when the window is built; what they
 // do (the mode and layout refresh, the design-change propagation, the commands) comes with
-// those parts of the program, so each returns at once for now.
+// those parts of the program, so each returns at once for now. The handlers of the filter
+// type, class, unit and band entries are in mainwindow/filterhandlers.cpp.
 #include "mainwindow/main.h"
 
-void TMain::FilTypeClick(TObject*) {}
-void TMain::HiLoPassClick(TObject*) {}
-void TMain::RadHzClick(TObject*) {}
 void TMain::LogdefClick(TObject*) {}
 void TMain::CustomClick(TObject*) {}
 void TMain::MinfChange(TObject*) {}
@@ -16,21 +14,10 @@ void TMain::FreqIClick(TObject*) {}
 void TMain::TimeIClick(TObject*) {}
 void TMain::IplaneClick(TObject*) {}
 void TMain::idomainClick(TObject*) {}
-void TMain::StopBandClick(TObject*) {}
-void TMain::BWcornersClick(TObject*) {}
-void TMain::DipTypeClick(TObject*) {}
 void TMain::OrderChange(TObject*) {}
 void TMain::NtapsChange(TObject*) {}
 void TMain::OrderHiChange(TObject*) {}
-void TMain::F1Change(TObject*) {}
-void TMain::F2Change(TObject*) {}
-void TMain::F3Change(TObject*) {}
 void TMain::F4Change(TObject*) {}
-void TMain::BWdChange(TObject*) {}
-void TMain::Dcen1Change(TObject*) {}
-void TMain::Dcen2Change(TObject*) {}
-void TMain::Dbw1Change(TObject*) {}
-void TMain::Dbw2Change(TObject*) {}
 void TMain::RippleChange(TObject*) {}
 void TMain::RipRatChange(TObject*) {}
 void TMain::CutOffAttenChange(TObject*) {}

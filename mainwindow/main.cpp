@@ -9,6 +9,7 @@
 #include "app/settingsfolder.h"
 #include "app/startup.h"
 #include "app/webpages.h"
+#include "mainwindow/filterhandlers.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ TMain::TMain(TComponent* Owner) : TForm(Owner) {
   ComplexTrn->setHint("Check for Complex Terminations");
   FIRtaps->setHint("Number of Taps for FIR Approximation");
 
+  InstallFilterHandlerHooks();
   OnCreate = Bind(this, &TMain::FormCreate);
   OnActivate = Bind(this, &TMain::FormActivate);
   OnPaint = Bind(this, &TMain::FormPaint);
