@@ -232,7 +232,7 @@ def refresh(w):
 
     # Rule group 2.
     show("Zplane", not (fir and order >= 200) and
-         not (digital and w.sel_text_digital() == "FIR Approx" and
+         not (digital and DIGITAL[item("Digital")] == "FIR Approx" and
               lead_int(w.text["FIRtaps"]) >= 201))
     show("EvenOrder", (4 <= t <= 6 or (t == 3 and not on("Asymmetric"))) and not fir and
          even(order) and not f["dip"] and not on("ZigZag"))
@@ -534,13 +534,6 @@ def refresh(w):
         w.items["FilType"][10] = "Delay"
 
 
-def sel_text_digital(self):
-    return DIGITAL[self.item["Digital"]]
-
-
-Window.sel_text_digital = sel_text_digital
-
-
 def snapshot(w):
     """The recorded result of the window: shown set, captions, lists and codes."""
     mask = 0
@@ -725,8 +718,9 @@ def main():
                   "# its rules. Tab-separated: stop-band entry of the neutral design (0 Ratio,\n"
                   "# 1 Freq, 2 Atten), the case's settings, the shown controls as a hex mask\n"
                   "# over the control list below (bit i = control i), the captions of the shown\n"
-                  "# labels that differ from those below, the item lists (class and custom lists by their entry counts) and\n"
-                  "# states that differ from the defaults below, the codes (filterType\n"
+                  "# labels that differ from those below, the item lists (class and custom\n"
+                  "# lists by their entry counts) and states that differ from the defaults\n"
+                  "# below, the codes (filterType\n"
                   "# firDesign firType filterOrder filterOrderHi digitalTransform\n"
                   "# activeImplementation stopBandByAtten stopBandByFreq stopBandByRatio\n"
                   "# evenOrderModActive class).\n")

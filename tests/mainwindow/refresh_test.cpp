@@ -469,6 +469,7 @@ TEST_F(Refresh, RaisedCosineLocksTheClassToLowPassAndOtherTypesFreeIt) {
   m().RefreshMainForm();
   EXPECT_EQ(filterType, 10);
   EXPECT_EQ(m().HiLoPass->ItemIndex(), 0);
+  EXPECT_EQ(className(), "LP") << "the class handler ran on the new selection";
   EXPECT_FALSE(m().HiLoPass->Enabled());
   apply(m(), {{"FilType", "2"}});
   m().RefreshMainForm();
@@ -679,7 +680,8 @@ TEST_F(Refresh, TheLineSourceResistanceOffersTheDiplexersAndActiveTakesThemAway)
   apply(m(), {{"FilImp", "Active"}});
   m().RefreshMainForm();
   EXPECT_EQ(joined(m().HiLoPass->Items()), "Low Pass,High Pass,Band Pass,Band Stop");
-  EXPECT_EQ(m().HiLoPass->ItemIndex(), 0) << "a diplexer becomes low pass";
+  EXPECT_EQ(m().HiLoPass->ItemIndex(), 0);
+  EXPECT_EQ(className(), "LP") << "a diplexer becomes low pass";
   // Without a line source resistance the line mode has four classes.
   lineSourceResistance = 0;
   apply(m(), {{"FilImp", "Tx_Line"}});
