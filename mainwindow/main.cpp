@@ -5,11 +5,15 @@
 
 #include "app/aboutpage.h"
 #include "app/configfile.h"
+#include "app/designparam.h"
 #include "app/errorbox.h"
 #include "app/settingsfolder.h"
 #include "app/startup.h"
 #include "app/webpages.h"
+#include "mainwindow/controlreader.h"
 #include "mainwindow/filterhandlers.h"
+#include "synthesis/assembly.h"
+#include "synthesis/reflection.h"
 
 namespace {
 
@@ -76,6 +80,11 @@ TMain::TMain(TComponent* Owner) : TForm(Owner) {
   FIRtaps->setHint("Number of Taps for FIR Approximation");
 
   InstallFilterHandlerHooks();
+  // The computations below the window read its controls, and re-enter the prototype
+  // assembly and the reflection rebuild, through what is installed here.
+  InstallMainWindowReaders(this);
+  InstallPrototypeAssembly();
+  InstallEditedReflectionRebuild();
   OnCreate = Bind(this, &TMain::FormCreate);
   OnActivate = Bind(this, &TMain::FormActivate);
   OnPaint = Bind(this, &TMain::FormPaint);
@@ -87,6 +96,7 @@ TMain::TMain(TComponent* Owner) : TForm(Owner) {
 
 TMain::~TMain() {
   if (Main == this) Main = nullptr;
+  ResetDesignReaders();  // the control reader holds this window
 }
 
 void TMain::createDialogs() {

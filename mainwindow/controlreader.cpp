@@ -1,0 +1,116 @@
+#include "mainwindow/controlreader.h"
+
+#include "app/configfile.h"
+#include "app/designobjects.h"
+#include "app/designparam.h"
+#include "mainwindow/main.h"
+
+namespace {
+
+ControlBox boxOf(const TCheckBox* box) {
+  return box ? ControlBox{box->Checked(), box->Visible()} : ControlBox{};
+}
+int itemOf(const TRadioGroup* group) { return group ? group->ItemIndex() : 0; }
+std::string textOf(const TEdit* edit) { return edit ? edit->Text() : std::string(); }
+bool shown(const TControl* control) { return control && control->Visible(); }
+std::string selectedItem(TRadioGroup* group) {
+  if (!group) return {};
+  const int i = group->ItemIndex();
+  return i >= 0 && i < group->Items()->Count() ? group->Items()->Strings(i) : std::string();
+}
+
+DesignControlState readControls(TMain* w) {
+  DesignControlState s;
+  s.classChoiceShown = shown(w->HiLoPass);
+  s.dipTypeItem = itemOf(w->DipType);
+  s.dipTypeShown = shown(w->DipType);
+  s.customDefinitionItem = itemOf(w->CusDef);
+  s.customTypeItem = itemOf(w->CusType);
+  s.gaussianTransitionItem = itemOf(w->GausTrans);
+  s.gaussianTransitionShown = shown(w->GausTrans);
+  s.sincDroop = boxOf(w->SyncDroop);
+  s.sincOrderItem = itemOf(w->Syncor);
+  s.switchedDigitalItem = itemOf(w->SwDigital);
+  s.analogEquivalentChecked = w->Lanalog && w->Lanalog->Checked();
+  s.switchedPrewarpChecked = w->SwAlias && w->SwAlias->Checked();
+  s.iirFirItem = itemOf(w->IIRFIR);
+  s.clockRateText = textOf(w->Srate);
+  s.sourceResistorText = textOf(w->GenResistor);
+  s.lineSourceResistorText = textOf(w->ETRg);
+  s.lineInductorQText = textOf(w->ETlq);
+  s.lineCapacitorQText = textOf(w->ETcq);
+  s.lineInductorRsText = textOf(w->ETls);
+  s.lineCapacitorRsText = textOf(w->ETcs);
+  s.lineInductorRpText = textOf(w->ETlp);
+  s.lineCapacitorRpText = textOf(w->ETcp);
+  s.linearStopBand = boxOf(w->LinStop);
+  s.besselEquiripple = boxOf(w->BesEqui);
+  s.delayEqualize = boxOf(w->Equal);
+  s.equalizerOrderText = textOf(w->Nequ);
+  s.equalizerOrderShown = shown(w->Nequ);
+  s.ripplePeriodText = textOf(w->Ndel);
+  s.ripplePeriodShown = shown(w->Ndel);
+  s.ripplePeriod2Text = textOf(w->Ndel2);
+  s.ripplePeriod2Shown = shown(w->Ndel2);
+  s.delayEquiripple2Checked = w->DelEqui && w->DelEqui->Checked();
+  s.delayRippleItem = itemOf(w->Equirip);
+  s.delayRipple2Item = itemOf(w->Equirip2);
+  s.cosineAlphaItem = itemOf(w->CosAlpha);
+  s.rootRaised = boxOf(w->RootRaise);
+  s.dataTransmission1 = boxOf(w->DataTrans);
+  s.dataTransmission2 = boxOf(w->DataTrans2);
+  s.dataTransmission3 = boxOf(w->DataTrans3);
+  s.optimizeTime = boxOf(w->DelTime);
+  s.equalizePassBandChecked = w->Equw && w->Equw->Checked();
+  s.equalizeToText = textOf(w->Equdb);
+  s.lineSegments = boxOf(w->ETsegs);
+
+  s.zigZag = boxOf(w->ZigZag);
+  s.evenPass = boxOf(w->EvenPass);
+  s.evenStop = boxOf(w->EvenStop);
+  s.standardCutChecked = w->StandardCut && w->StandardCut->Checked();
+  s.zeroSequencingItem = itemOf(w->Zquen);
+  s.lineZeroSequencingItem = itemOf(w->Tquen);
+  s.zeroFormatItem = configValues.ZeroFormat;
+  s.orderHiShown = shown(w->OrderHi);
+  s.orderHiText = textOf(w->OrderHi);
+  s.rippleShown = shown(w->Ripple);
+  s.transmissionZeros = boxOf(w->MagTrZ);
+  s.zeroCountText = textOf(w->MagZ);
+  s.zeroMinText = textOf(w->Zeromin);
+  s.zeroMaxText = textOf(w->Zeromax);
+  s.maxQText = textOf(w->MaxQ);
+  s.minQText = textOf(w->MinQ);
+  if (TStringGrid* grid = w->MagGrid) {
+    for (int row = 1; row < grid->RowCount(); ++row) {
+      s.magnitudeRows.push_back({grid->Cells(0, row), grid->Cells(1, row)});
+    }
+  }
+
+  s.hiLoApprox = boxOf(w->HiLoApprox);
+  s.firTapsText = textOf(w->FIRtaps);
+  s.secondFrequencyText = textOf(w->F2);
+  s.dielectricHeightText = textOf(w->Diel_Height);
+  s.stripThicknessText = textOf(w->Strip_Thick);
+  s.filterTypeText = selectedItem(w->FilType);
+  s.physTypeItem = itemOf(w->PhysType);
+  s.activeTypeText = selectedItem(w->ActType);
+  // The pole-zero windows do not exist yet: they add their state here when they come.
+  return s;
+}
+
+DesignResultShape readResults() {
+  DesignResultShape r;
+  r.numeratorDegree = workingFunction.numerator.degree;
+  r.denominatorDegree = workingFunction.denominator.degree;
+  r.numeratorConstant = workingFunction.numerator.c[0];
+  r.firTapDegree = firTaps.degree;
+  return r;
+}
+
+}  // namespace
+
+void InstallMainWindowReaders(TMain* window) {
+  SetDesignControlReader([window] { return readControls(window); });
+  SetDesignResultReader(readResults);
+}
