@@ -234,10 +234,10 @@ inline long double AxisSlope(const long double* c, const long double* e, const A
   }
 }
 
-// The axis kernel works on blocks of points, section by section: the points of a block
-// are independent, so the processor overlaps their divisions, and what one point carries
-// from section to section (value, delay, fallback mark) waits in the block's arrays
-// rather than in the few registers of the extended-precision unit.
+// The axis kernel works on blocks of points: the values point by point, then the delays
+// section by section over the block, where the points are independent (the processor
+// overlaps their divisions) and each pass holds few values in the few registers of the
+// extended-precision unit.
 constexpr int axisBlock = 64;
 
 struct AxisBlock {
@@ -266,19 +266,19 @@ inline void AxisSectionDelay(const PackedSection& c, AxisBlock& b, int n) {
   }
 }
 
-// One section's values multiply (or add) into each point's v.
-template <int D, Divisor K, bool Parallel, bool Delay>
-inline void AxisSection(const PackedSection& c, AxisBlock& b, int n) {
-  for (int i = 0; i < n; ++i) {
-    const AxisPowers& p = b.p[i];
+// The sections of a run multiply (or add) into the value v of one point.
+template <int D, Divisor K, bool Parallel>
+inline void AxisRun(const PackedSet& t, const Run& r, const AxisPowers& p, long double& vr, long double& vi,
+                    int& general) {
+  for (int k = r.first; k < r.end; ++k) {
+    const PackedSection& c = t.s[k];
     long double dr, di, nr, ni;
     AxisParts<D>(c.d, p, dr, di);  // the denominator first: fewer values held at once
     AxisParts<D>(c.n, p, nr, ni);
     long double qr, qi;
-    Quotient<K>(nr, ni, dr, di, qr, qi, b.general[i]);
-    Accumulate<Parallel>(b.vr[i], b.vi[i], qr, qi);
+    Quotient<K>(nr, ni, dr, di, qr, qi, general);
+    Accumulate<Parallel>(vr, vi, qr, qi);
   }
-  if constexpr (Delay) AxisSectionDelay<D>(c, b, n);
 }
 
 // The values at s = j w[i] of n <= axisBlock points (and with Delay the cascade's delays
@@ -296,20 +296,25 @@ void AxisValues(const PackedSet& t, const long double* w, int n, AxisBlock& b) {
       p.p4 = -p.p3 * x;
     }
     if constexpr (D >= 5) p.p5 = p.p4 * x;
-    b.vr[i] = Parallel ? 0.0L : 1.0L;
-    b.vi[i] = 0.0L;
     b.tau[i] = 0.0L;
   }
-  for (int r = 0; r < t.runs; ++r) {
-    const Run& run = t.run[r];
-    for (int k = run.first; k < run.end; ++k) {
+  // The values point by point: a point's value stays in registers from section to section.
+  for (int i = 0; i < n; ++i) {
+    long double vr = Parallel ? 0.0L : 1.0L, vi = 0.0L;
+    for (int r = 0; r < t.runs; ++r) {
+      const Run& run = t.run[r];
       switch (run.divisor) {
-        case Divisor::even: AxisSection<D, Divisor::even, Parallel, Delay>(t.s[k], b, n); break;
-        case Divisor::odd: AxisSection<D, Divisor::odd, Parallel, Delay>(t.s[k], b, n); break;
-        case Divisor::complete: AxisSection<D, Divisor::complete, Parallel, Delay>(t.s[k], b, n); break;
+        case Divisor::even: AxisRun<D, Divisor::even, Parallel>(t, run, b.p[i], vr, vi, b.general[i]); break;
+        case Divisor::odd: AxisRun<D, Divisor::odd, Parallel>(t, run, b.p[i], vr, vi, b.general[i]); break;
+        case Divisor::complete: AxisRun<D, Divisor::complete, Parallel>(t, run, b.p[i], vr, vi, b.general[i]); break;
       }
     }
+    b.vr[i] = vr;
+    b.vi[i] = vi;
   }
+  // The delays section by section over the block.
+  if constexpr (Delay)
+    for (int k = 0; k < t.sections; ++k) AxisSectionDelay<D>(t.s[k], b, n);
 }
 
 template <int D, Divisor K, bool Parallel>
