@@ -105,6 +105,20 @@ void BM_SectionsOnAxis(benchmark::State& state) {
 }
 BENCHMARK(BM_SectionsOnAxis)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
 
+// The same points with the cascade's group delay taken from the same sections.
+void BM_SectionsOnAxisWithDelay(benchmark::State& state) {
+  const polyml& m = BandPassSet(static_cast<int>(state.range(0)));
+  const std::vector<long double> w = AxisPoints();
+  std::vector<complexl> out(w.size());
+  std::vector<long double> delay(w.size());
+  for (auto _ : state) {
+    m.valuesOnAxis(w, out, delay);
+    benchmark::DoNotOptimize(delay.data());
+  }
+  state.counters["sections"] = m.count;
+}
+BENCHMARK(BM_SectionsOnAxisWithDelay)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
+
 void BM_SectionsOnCircle(benchmark::State& state) {
   const polyml& m = BandPassSet(static_cast<int>(state.range(0)));
   const std::vector<long double> theta = CircleAngles();

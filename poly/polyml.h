@@ -63,6 +63,12 @@ struct polyml {
   // every bit (a section denominator with a part below 1e-300 there, as at a pole, a
   // part of the value exactly 0 or not finite, |w| beyond 1e900 or below 1e-900).
   int valuesOnAxis(std::span<const long double> w, std::span<complexl> out) const;
+  // The same values with delay[i] = groupDelay(w[i]) to rounding, a cascade's from the
+  // parts the values are made of. Writes as many points as the shorter output holds.
+  int valuesOnAxis(std::span<const long double> w, std::span<complexl> out, std::span<long double> delay) const;
+  // Group delay (s) at w rad/s: a cascade adds its sections' phase slopes (section 0 adds
+  // nothing); a parallel set is summed into one rational function first.
+  long double groupDelay(long double w) const;
   // out[i] = the value at z = e^(j theta[i]), exactly as valueAt(complexl(x, y)) gives
   // it for the point (x, y) of UnitPoint(theta[i]). Sizes as valuesOnAxis.
   int valuesOnCircle(std::span<const long double> theta, std::span<complexl> out) const;

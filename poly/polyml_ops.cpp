@@ -64,11 +64,16 @@ constexpr long double denominatorFloor = 1e-300L;  // the rational evaluation's 
 enum class Divisor : unsigned char { even, odd, complete };
 
 // One section's coefficients, padded with zeros to degree 5, and the quotient its
-// denominator takes at the points of the kernel.
+// denominator takes at the points of the kernel. For the delay on the axis, nw and dw
+// hold the coefficients of the w-derivatives of the parts (see AxisSlopes), and
+// numeratorTurns is clear for a monomial numerator, whose phase is constant.
 struct PackedSection {
   long double n[polysl::capacity + 1];
   long double d[polysl::capacity + 1];
+  long double nw[polysl::capacity + 1];
+  long double dw[polysl::capacity + 1];
   Divisor divisor;
+  bool numeratorTurns;
 };
 
 // A run of consecutive sections whose denominators take the same quotient.
@@ -95,9 +100,21 @@ bool ZeroFrom(const long double* c, int from, int step) {
   return true;
 }
 
+// d/dw of the parts of c_k (jw)^k: k c_k w^(k-1) with the sign of the part (see AxisSlopes).
+void DerivativeCoefficients(const long double* c, long double* e) {
+  e[0] = 0.0L;
+  for (int k = 1; k <= polysl::capacity; ++k) e[k] = (k & 1) == 0 ? -(k * c[k]) : k * c[k];
+}
+
+bool Monomial(const long double* c, int degree) {
+  int low = 0;
+  while (low < degree && c[low] == 0.0L) ++low;
+  return low == degree;
+}
+
 // On the axis an even denominator is real at every point and an odd one imaginary; on
-// the circle only a constant one is real.
-void Pack(const polyml& m, bool axis, PackedSet& t) {
+// the circle only a constant one is real. The delay's coefficients only with slopes.
+void Pack(const polyml& m, bool axis, PackedSet& t, bool slopes = false) {
   t.runs = 0;
   t.sections = MinInt(MaxInt(m.count, 0), polyml::capacity) + 1;
   t.parallel = m.parallel != 0;
@@ -109,6 +126,11 @@ void Pack(const polyml& m, bool axis, PackedSet& t) {
     for (int i = 0; i <= polysl::capacity; ++i) {
       c.n[i] = i <= dn ? s.numerator.c[i] : 0.0L;
       c.d[i] = i <= dd ? s.denominator.c[i] : 0.0L;
+    }
+    if (slopes) {
+      DerivativeCoefficients(c.n, c.nw);
+      DerivativeCoefficients(c.d, c.dw);
+      c.numeratorTurns = !Monomial(c.n, dn);
     }
     if (axis) {
       c.divisor = ZeroFrom(c.d, 1, 2) ? Divisor::even : (ZeroFrom(c.d, 0, 2) ? Divisor::odd : Divisor::complete);
@@ -183,6 +205,68 @@ inline void AxisParts(const long double* c, const AxisPowers& p, long double& re
   if constexpr (D >= 5) im = im + c[5] * p.p5;
 }
 
+// The w-derivatives of those parts from the derivative coefficients e of Pack:
+// d re/dw = -2 c2 w + 4 c4 w^3 = e2 w + e4 p3 and d im/dw = c1 - 3 c3 w^2 + 5 c5 w^4 =
+// e1 + e3 p2 + e5 p4.
+template <int D>
+inline void AxisSlopes(const long double* e, const AxisPowers& p, long double& dre, long double& dim) {
+  dre = e[2] * p.w;
+  dim = e[1];
+  if constexpr (D >= 4) {
+    dre = dre + e[4] * p.p3;
+    dim = dim + e[3] * p.p2;
+  }
+  if constexpr (D >= 5) dim = dim + e[5] * p.p4;
+}
+
+// d/dw arg P(jw) = (re dim - im dre) / (re^2 + im^2) from the parts re, im of P(jw).
+// Of degree 2 the rise re dim - im dre is c1 (c0 + c2 w^2) in closed form.
+template <int D>
+inline long double AxisSlope(const long double* c, const long double* e, const AxisPowers& p, long double re,
+                             long double im) {
+  const long double size = re * re + im * im;
+  if constexpr (D == 2) {
+    return c[1] * (c[0] - c[2] * p.p2) / size;
+  } else {
+    long double dre, dim;
+    AxisSlopes<D>(e, p, dre, dim);
+    return (re * dim - im * dre) / size;
+  }
+}
+
+// The axis kernel works on blocks of points: the values point by point, then the delays
+// section by section over the block, where the points are independent (the processor
+// overlaps their divisions) and each pass holds few values in the few registers of the
+// extended-precision unit.
+constexpr int axisBlock = 64;
+
+struct AxisBlock {
+  AxisPowers p[axisBlock];
+  long double vr[axisBlock], vi[axisBlock], tau[axisBlock];
+  int general[axisBlock];
+};
+
+// One section's phase slope (denominator less numerator) adds into each point's tau. A
+// point the kernel leaves to the general path may hold any delay: the caller replaces it.
+// (A pass of its own: the parts are formed again, which costs less than holding them.)
+template <int D>
+inline void AxisSectionDelay(const PackedSection& c, AxisBlock& b, int n) {
+  for (int i = 0; i < n; ++i) {
+    const AxisPowers& p = b.p[i];
+    long double re, im;
+    AxisParts<D>(c.d, p, re, im);
+    b.tau[i] = b.tau[i] + AxisSlope<D>(c.d, c.dw, p, re, im);
+  }
+  if (!c.numeratorTurns) return;
+  for (int i = 0; i < n; ++i) {
+    const AxisPowers& p = b.p[i];
+    long double re, im;
+    AxisParts<D>(c.n, p, re, im);
+    b.tau[i] = b.tau[i] - AxisSlope<D>(c.n, c.nw, p, re, im);
+  }
+}
+
+// The sections of a run multiply (or add) into the value v of one point.
 template <int D, Divisor K, bool Parallel>
 inline void AxisRun(const PackedSet& t, const Run& r, const AxisPowers& p, long double& vr, long double& vi,
                     int& general) {
@@ -197,28 +281,40 @@ inline void AxisRun(const PackedSet& t, const Run& r, const AxisPowers& p, long 
   }
 }
 
-// The value at s = j w; false where the general path must give it.
-template <int D, bool Parallel>
-bool AxisValue(const PackedSet& t, long double w, long double& vr, long double& vi) {
-  const long double size = std::fabs(w);
-  // every power up to the fifth a normal finite number (w = 0 is a real point)
-  int general = !(size >= 1e-900L && size <= 1e900L);
-  AxisPowers p{w, -w * w, 0.0L, 0.0L, 0.0L};
-  if constexpr (D >= 4) {
-    p.p3 = p.p2 * w;
-    p.p4 = -p.p3 * w;
-  }
-  if constexpr (D >= 5) p.p5 = p.p4 * w;
-  vr = Parallel ? 0.0L : 1.0L;
-  vi = 0.0L;
-  for (int r = 0; r < t.runs; ++r) {
-    switch (t.run[r].divisor) {
-      case Divisor::even: AxisRun<D, Divisor::even, Parallel>(t, t.run[r], p, vr, vi, general); break;
-      case Divisor::odd: AxisRun<D, Divisor::odd, Parallel>(t, t.run[r], p, vr, vi, general); break;
-      case Divisor::complete: AxisRun<D, Divisor::complete, Parallel>(t, t.run[r], p, vr, vi, general); break;
+// The values at s = j w[i] of n <= axisBlock points (and with Delay the cascade's delays
+// there); general[i] marks where the general path must give them.
+template <int D, bool Parallel, bool Delay>
+void AxisValues(const PackedSet& t, const long double* w, int n, AxisBlock& b) {
+  for (int i = 0; i < n; ++i) {
+    const long double x = w[i], size = std::fabs(x);
+    // every power up to the fifth a normal finite number (w = 0 is a real point)
+    b.general[i] = !(size >= 1e-900L && size <= 1e900L);
+    AxisPowers& p = b.p[i];
+    p = AxisPowers{x, -x * x, 0.0L, 0.0L, 0.0L};
+    if constexpr (D >= 4) {
+      p.p3 = p.p2 * x;
+      p.p4 = -p.p3 * x;
     }
+    if constexpr (D >= 5) p.p5 = p.p4 * x;
+    b.tau[i] = 0.0L;
   }
-  return !general && Usable(vr) && Usable(vi);
+  // The values point by point: a point's value stays in registers from section to section.
+  for (int i = 0; i < n; ++i) {
+    long double vr = Parallel ? 0.0L : 1.0L, vi = 0.0L;
+    for (int r = 0; r < t.runs; ++r) {
+      const Run& run = t.run[r];
+      switch (run.divisor) {
+        case Divisor::even: AxisRun<D, Divisor::even, Parallel>(t, run, b.p[i], vr, vi, b.general[i]); break;
+        case Divisor::odd: AxisRun<D, Divisor::odd, Parallel>(t, run, b.p[i], vr, vi, b.general[i]); break;
+        case Divisor::complete: AxisRun<D, Divisor::complete, Parallel>(t, run, b.p[i], vr, vi, b.general[i]); break;
+      }
+    }
+    b.vr[i] = vr;
+    b.vi[i] = vi;
+  }
+  // The delays section by section over the block.
+  if constexpr (Delay)
+    for (int k = 0; k < t.sections; ++k) AxisSectionDelay<D>(t.s[k], b, n);
 }
 
 template <int D, Divisor K, bool Parallel>
@@ -265,41 +361,72 @@ bool CircleValue(const PackedSet& t, long double x, long double y, long double& 
   return !general && Usable(vr) && Usable(vi);
 }
 
+// The delay of a cascade at one point, section by section from the polynomials.
+long double CascadeDelay(const polyml& m, long double w) {
+  long double tau = 0.0L;
+  for (int i = 1; i <= m.count; ++i)
+    tau += PhaseSlope(m.section[i].denominator, w) - PhaseSlope(m.section[i].numerator, w);
+  return tau;
+}
+
 // Values at n points given by their parts (axis: 0 and first[i]; circle: first[i] and
-// second[i]). Returns the number of points the general path gave.
-template <bool Axis, int D, bool Parallel>
+// second[i]), and with Delay (a cascade on the axis) the delays there. Returns the number
+// of points the general path gave.
+template <bool Axis, int D, bool Parallel, bool Delay>
 int PointLoop(const polyml& m, const PackedSet& t, const long double* first, const long double* second,
-              complexl* out, int n) {
+              complexl* out, long double* delay, int n) {
   int general = 0;
-  for (int i = 0; i < n; ++i) {
-    long double vr, vi;
-    bool done;
-    if constexpr (Axis) {
-      done = AxisValue<D, Parallel>(t, first[i], vr, vi);
-    } else {
-      done = CircleValue<D, Parallel>(t, first[i], second[i], vr, vi);
+  if constexpr (Axis) {
+    constexpr bool delays = !Parallel && Delay;
+    AxisBlock b;
+    for (int start = 0; start < n; start += axisBlock) {
+      const int points = MinInt(axisBlock, n - start);
+      AxisValues<D, Parallel, delays>(t, first + start, points, b);
+      for (int i = 0; i < points; ++i) {
+        const long double w = first[start + i];
+        if (!b.general[i] && Usable(b.vr[i]) && Usable(b.vi[i])) {
+          out[start + i] = complexl(b.vr[i], b.vi[i]);
+          if constexpr (delays) delay[start + i] = b.tau[i];
+        } else {
+          out[start + i] = GeneralValue(m, complexl(0.0L, w));
+          if constexpr (delays) delay[start + i] = CascadeDelay(m, w);
+          ++general;
+        }
+      }
     }
-    if (done) {
-      out[i] = complexl(vr, vi);
-    } else {
-      out[i] = GeneralValue(m, Axis ? complexl(0.0L, first[i]) : complexl(first[i], second[i]));
-      ++general;
+  } else {
+    for (int i = 0; i < n; ++i) {
+      long double vr, vi;
+      if (CircleValue<D, Parallel>(t, first[i], second[i], vr, vi)) {
+        out[i] = complexl(vr, vi);
+      } else {
+        out[i] = GeneralValue(m, complexl(first[i], second[i]));
+        ++general;
+      }
     }
   }
   return general;
 }
 
-template <bool Axis>
+// With Delay (axis only) delay[i] receives a cascade's delay at point i.
+template <bool Axis, bool Delay = false>
 int KernelValues(const polyml& m, const PackedSet& t, const long double* first, const long double* second,
-                 complexl* out, int n) {
+                 complexl* out, int n, long double* delay = nullptr) {
   switch (t.degree * 2 + (t.parallel ? 1 : 0)) {
-    case 4: return PointLoop<Axis, 2, false>(m, t, first, second, out, n);
-    case 5: return PointLoop<Axis, 2, true>(m, t, first, second, out, n);
-    case 8: return PointLoop<Axis, 4, false>(m, t, first, second, out, n);
-    case 9: return PointLoop<Axis, 4, true>(m, t, first, second, out, n);
-    case 10: return PointLoop<Axis, 5, false>(m, t, first, second, out, n);
-    default: return PointLoop<Axis, 5, true>(m, t, first, second, out, n);
+    case 4: return PointLoop<Axis, 2, false, Delay>(m, t, first, second, out, delay, n);
+    case 5: return PointLoop<Axis, 2, true, Delay>(m, t, first, second, out, delay, n);
+    case 8: return PointLoop<Axis, 4, false, Delay>(m, t, first, second, out, delay, n);
+    case 9: return PointLoop<Axis, 4, true, Delay>(m, t, first, second, out, delay, n);
+    case 10: return PointLoop<Axis, 5, false, Delay>(m, t, first, second, out, delay, n);
+    default: return PointLoop<Axis, 5, true, Delay>(m, t, first, second, out, delay, n);
   }
+}
+
+// The one rational function of a parallel set: its constant plus every section.
+poly2l SumOfSections(const polyml& m) {
+  poly2l sum(m.overallConstant);
+  for (int i = 1; i <= m.count; ++i) sum += poly2l(m.section[i]);
+  return sum;
 }
 
 // The number of points both spans hold; a shorter output is a capacity the call must not
@@ -327,6 +454,23 @@ int polyml::valuesOnAxis(std::span<const long double> w, std::span<complexl> out
   PackedSet t;
   Pack(*this, true, t);
   return KernelValues<true>(*this, t, w.data(), nullptr, out.data(), n);
+}
+
+int polyml::valuesOnAxis(std::span<const long double> w, std::span<complexl> out,
+                         std::span<long double> delay) const {
+  const int n = PointCount(w.size(), out.size() < delay.size() ? out.size() : delay.size(), "polyml::valuesOnAxis");
+  PackedSet t;
+  Pack(*this, true, t, !parallel);
+  const int general = KernelValues<true, true>(*this, t, w.data(), nullptr, out.data(), n, delay.data());
+  if (parallel) {
+    const poly2l sum = SumOfSections(*this);
+    for (int i = 0; i < n; ++i) delay[i] = sum.groupDelay(w[i]);
+  }
+  return general;
+}
+
+long double polyml::groupDelay(long double w) const {
+  return parallel ? SumOfSections(*this).groupDelay(w) : CascadeDelay(*this, w);
 }
 
 int polyml::valuesOnCircle(std::span<const long double> theta, std::span<complexl> out) const {

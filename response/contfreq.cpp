@@ -10,43 +10,20 @@
 #include "response/freqrecord.h"
 #include "synthesis/recompute.h"
 
-namespace {
-
-// The one rational function of a parallel set: its constant plus every section.
-poly2l SumOfSections(const polyml& set) {
-  poly2l sum(set.overallConstant);
-  for (int i = 1; i <= set.count; ++i) sum += poly2l(set.section[i]);
-  return sum;
-}
-
-long double CascadeDelay(const polyml& set, long double w) {
-  long double tau = 0.0L;
-  for (int i = 1; i <= set.count; ++i)
-    tau += PhaseSlope(set.section[i].denominator, w) - PhaseSlope(set.section[i].numerator, w);
-  return tau;
-}
-
-}  // namespace
-
-long double GroupDelayAt(const polyml& set, long double w) {
-  if (set.parallel) return SumOfSections(set).groupDelay(w);
-  return CascadeDelay(set, w);
-}
+long double GroupDelayAt(const polyml& set, long double w) { return set.groupDelay(w); }
 
 long double DelayVariance(const polyml& set, long double low, long double high) {
   constexpr int steps = 200;
   const long double h = (high - low) / steps;
-  // A parallel set is summed once for all 201 points; the values are those of GroupDelayAt.
-  const bool parallel = set.parallel != 0;
-  const poly2l sum = parallel ? SumOfSections(set) : poly2l();
-  auto delay = [&](long double w) { return parallel ? sum.groupDelay(w) : CascadeDelay(set, w); };
+  std::array<long double, steps + 1> w, delay;
+  std::array<complexl, steps + 1> value;
+  for (int k = 0; k <= steps; ++k) w[k] = low + k * h;
+  set.valuesOnAxis(w, value, delay);
   long double s1 = 0.0L, s2 = 0.0L;
-  long double previous = delay(low);
   for (int k = 1; k <= steps; ++k) {
-    const long double d = delay(low + k * h);
+    const long double previous = delay[k - 1], d = delay[k];
     s1 += (previous + d) / 2.0L;
     s2 += (previous * previous + d * d) / 2.0L;
-    previous = d;
   }
   return (steps * s2 - s1 * s1) / (steps * (steps - 1.0L));
 }
@@ -81,11 +58,11 @@ void ComputeContinuousFreqResponse(data& record) {
   const int n = record.pointCount;
   std::array<long double, graphCurveSlots> w;
   std::array<complexl, graphCurveSlots> h;
+  std::array<long double, graphCurveSlots> delay;
   for (int i = 0; i <= n; ++i) w[i] = SweepFrequency(record, i);
-  workingCascade.valuesOnAxis(std::span<const long double>(w.data(), n + 1),
-                              std::span<complexl>(h.data(), n + 1));
-  for (int i = 0; i <= n; ++i)
-    StoreFrequencyPoint(record, i, h[i], GroupDelayAt(workingCascade, w[i]), offset, scale);
+  workingCascade.valuesOnAxis(std::span<const long double>(w.data(), n + 1), std::span<complexl>(h.data(), n + 1),
+                              std::span<long double>(delay.data(), n + 1));
+  for (int i = 0; i <= n; ++i) StoreFrequencyPoint(record, i, h[i], delay[i], offset, scale);
 
   if (record.showDelayStdDev) {
     const param& design = workingFunction.design;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "numeric/capacity.h"
@@ -447,6 +448,88 @@ TEST(SectionKernels, AxisAndCircleGiveTheGeneralPathBitForBit) {
     }
     EXPECT_LE(onCircle, 4) << c.what;
   }
+}
+
+// P(s) and P'(s) at a complex point by Horner's rule.
+void ValueAndSlope(const polysl& p, complexl s, complexl& v, complexl& dv) {
+  v = complexZero;
+  dv = complexZero;
+  for (int i = p.degree; i >= 0; --i) {
+    dv = dv * s + v;
+    v = v * s + complexl(p.c[i], 0.0L);
+  }
+}
+
+// The delay as -Re(H'(s)/H(s)) at s = j w, with complex derivatives: the sections'
+// logarithmic derivatives for a cascade, the quotient rule over the sum for a parallel set.
+long double LogDerivativeDelay(const polyml& m, long double w) {
+  const complexl s(0.0L, w);
+  complexl h = m.parallel ? complexZero : complexOne, dh = complexZero, logSlope = complexZero;
+  for (int k = 0; k <= m.count; ++k) {
+    complexl n, dn, d, dd;
+    ValueAndSlope(m.section[k].numerator, s, n, dn);
+    ValueAndSlope(m.section[k].denominator, s, d, dd);
+    if (m.parallel) {
+      h += n / d;
+      dh += (dn * d - n * dd) / (d * d);
+    } else {
+      if (m.section[k].numerator.degree > 0) logSlope += dn / n;
+      logSlope -= dd / d;
+    }
+  }
+  return -(m.parallel ? dh / h : logSlope).re;
+}
+
+TEST(SectionKernels, DelaysOnTheAxisAgreeWithTheLogarithmicDerivative) {
+  // The kernel cases plus a cascade of second-order sections with turning numerators and
+  // an odd denominator, where both slopes of a section count.
+  std::vector<KernelCase> cases = KernelCases();
+  cases.push_back({"second-order numerators and an odd denominator",
+                   SetOf(3.0L, {polys2l(S({1, 0.2L, 5}), S({1, 0.9L, 2})), polys2l(S({1, -1}), S({1, 0.1L, 0.3L})),
+                                polys2l(S({2, 3}), S({1, 0}))}),
+                   {}});
+  std::vector<long double> grid;
+  for (int i = 0; i < 300; ++i) {
+    const long double w = std::pow(10.0L, -3.0L + 6.0L * i / 299.0L);
+    grid.push_back(w);
+    grid.push_back(-w);
+  }
+  const std::vector<long double> outside = {0.0L, 1e-950L, 1e950L, INFINITY, NAN};
+  for (const KernelCase& c : cases) {
+    std::vector<long double> w = grid;
+    w.insert(w.end(), c.special.begin(), c.special.end());
+    w.insert(w.end(), outside.begin(), outside.end());
+    std::vector<complexl> out(w.size()), plain(w.size());
+    std::vector<long double> delay(w.size());
+    EXPECT_EQ(c.set.valuesOnAxis(w, out, delay), c.set.valuesOnAxis(w, plain)) << c.what;
+    for (std::size_t i = 0; i < w.size(); ++i) {
+      const std::string at = c.what + std::string(" at w = ") + std::to_string(static_cast<double>(w[i]));
+      EXPECT_TRUE(SameBits(out[i], plain[i])) << at;
+      if (i < grid.size()) {
+        const long double truth = LogDerivativeDelay(c.set, w[i]);
+        const long double tol = 1e-13L * std::fabs(truth) + 1e-16L;
+        EXPECT_NEAR(delay[i], truth, tol) << at;
+        EXPECT_NEAR(c.set.groupDelay(w[i]), truth, tol) << at;
+      } else {
+        // the points the general path gives take the delay point by point
+        const long double single = c.set.groupDelay(w[i]);
+        EXPECT_TRUE(SameBits(delay[i], single) || (std::isnan(delay[i]) && std::isnan(single))) << at;
+      }
+    }
+  }
+  // a delay output shorter than the points is reported and not passed
+  const polyml m = SetOf(1.0L, {polys2l(S({1}), S({1, 1}))});
+  const std::vector<long double> w3 = {0.5L, 1.0L, 2.0L};
+  std::vector<complexl> out3(3);
+  std::vector<long double> delay3(3, 7.0L);
+  const long before = morvane::capacityOverflowCount();
+  {
+    morvane::CapacityTrapOff off;
+    m.valuesOnAxis(w3, out3, std::span<long double>(delay3.data(), 2));
+  }
+  EXPECT_EQ(morvane::capacityOverflowCount(), before + 1);
+  EXPECT_NEAR(delay3[1], 0.5L, 1e-18L);  // 1/(s + 1): 1/(1 + w^2)
+  EXPECT_EQ(delay3[2], 7.0L);
 }
 
 TEST(SectionKernels, ShortOutputIsReportedAndNotPassed) {
