@@ -7,6 +7,24 @@
 #include "numeric/constants.h"
 #include "poly/polyl.h"
 
+complexl UnitTurn(long double angle) {
+  if (!(angle < 16777216.0L && angle > -16777216.0L)) return complexl(cosl(angle), sinl(angle));
+  constexpr long double head = 0x1.921fb54442000p+0L;
+  constexpr long double tail = 7.44354748048662312358863973585e-13L;
+  constexpr long double twoOverPi = 0.63661977236758134307553505349L;
+  // Adding and taking off 1.5 2^63 rounds to the nearest integer in the 64-bit mantissa.
+  constexpr long double shifter = 0x1.8p63L;
+  const long double turns = (angle * twoOverPi + shifter) - shifter;
+  const long double r = (angle - turns * head) - turns * tail;
+  const long double c = cosl(r), s = sinl(r);
+  switch (static_cast<long long>(turns) & 3) {
+    case 0: return complexl(c, s);
+    case 1: return complexl(-s, c);
+    case 2: return complexl(-c, -s);
+    default: return complexl(s, -c);
+  }
+}
+
 namespace {
 
 // e^(j 2 pi q / n) for q = 0..n - 1, kept for every length asked: a run of transforms
@@ -23,7 +41,7 @@ const std::vector<complexl>& Twiddles(int n) {
     table.assign(static_cast<std::size_t>(n), complexZero);
     for (int q = 0; q < n; ++q) {
       const long double angle = twoPi * static_cast<long double>(q) / static_cast<long double>(n);
-      table[static_cast<std::size_t>(q)] = complexl(cosl(angle), sinl(angle));
+      table[static_cast<std::size_t>(q)] = UnitTurn(angle);
     }
   }
   return table;
@@ -34,8 +52,7 @@ const std::vector<complexl>& Twiddles(int n) {
 complexl Chirp(std::int64_t q, int m) {
   const std::int64_t period = 2 * static_cast<std::int64_t>(m);
   const std::int64_t r = (q % period) * (q % period) % period;
-  const long double angle = pi * static_cast<long double>(r) / static_cast<long double>(m);
-  return complexl(cosl(angle), -sinl(angle));
+  return Conj(UnitTurn(pi * static_cast<long double>(r) / static_cast<long double>(m)));
 }
 
 }  // namespace
@@ -157,19 +174,27 @@ void ChirpTransform(int m, const complexl* in, complexl* out, int outputs) {
   // needed q without overlap.
   const int length = PowerOfTwoAtLeast(m + outputs - 1);
   // Scratch kept between calls: fresh pages for every transform would cost more than the
-  // transform itself.
+  // transform itself. The chirp and the transformed kernel depend on m and the output
+  // count alone, so a repeat of the last shape (a window redrawn at another attenuation)
+  // reuses them.
   static std::vector<complexl> a, c, chirp;
-  a.assign(static_cast<std::size_t>(length), complexZero);
-  c.assign(static_cast<std::size_t>(length), complexZero);
-  const int reach = m > outputs ? m : outputs;
-  chirp.resize(static_cast<std::size_t>(reach));
-  for (int q = 0; q < reach; ++q) chirp[static_cast<std::size_t>(q)] = Chirp(q, m);
+  static int chirpM = 0, chirpOutputs = 0;
+  if (chirpM != m || chirpOutputs != outputs) {
+    c.assign(static_cast<std::size_t>(length), complexZero);
+    const int reach = m > outputs ? m : outputs;
+    chirp.resize(static_cast<std::size_t>(reach));
+    for (int q = 0; q < reach; ++q) chirp[static_cast<std::size_t>(q)] = Chirp(q, m);
+    for (int q = 0; q < outputs; ++q) c[static_cast<std::size_t>(q)] = chirp[static_cast<std::size_t>(q)];
+    for (int q = 1; q < m; ++q) c[static_cast<std::size_t>(length - q)] = chirp[static_cast<std::size_t>(q)];
+    Radix2Transform(length, c.data());
+    chirpM = m;
+    chirpOutputs = outputs;
+  }
+  a.resize(static_cast<std::size_t>(length));
   for (int k = 0; k < m; ++k) {
     a[static_cast<std::size_t>(k)] = in[k] * Conj(chirp[static_cast<std::size_t>(k)]);
   }
-  for (int q = 0; q < outputs; ++q) c[static_cast<std::size_t>(q)] = chirp[static_cast<std::size_t>(q)];
-  for (int q = 1; q < m; ++q) c[static_cast<std::size_t>(length - q)] = chirp[static_cast<std::size_t>(q)];
-  Radix2Transform(length, c.data());
+  for (int k = m; k < length; ++k) a[static_cast<std::size_t>(k)] = complexZero;
   ConvolveWithTransformed(length, a.data(), c.data());
   for (int i = 0; i < outputs; ++i) out[i] = a[static_cast<std::size_t>(i)] * Conj(chirp[static_cast<std::size_t>(i)]);
 }
@@ -178,8 +203,7 @@ namespace {
 
 // e^(j 2 pi cycles), the whole cycles dropped first so that the angle stays small.
 complexl TurnOf(long double cycles) {
-  const long double angle = twoPi * (cycles - floorl(cycles));
-  return complexl(cosl(angle), sinl(angle));
+  return UnitTurn(twoPi * (cycles - floorl(cycles)));
 }
 
 // A rate times an integer, in cycles, kept exact to the last bit of the fraction however
@@ -257,7 +281,6 @@ void TapValuesOnHalfCircle(const polyL& taps, int points, complexl* out) {
   const std::int64_t period = length;
   for (int k = 0; k < points; ++k) {
     const std::int64_t q = static_cast<std::int64_t>(k) * taps.degree % period;
-    const long double angle = pi * static_cast<long double>(q) / static_cast<long double>(points);
-    out[k] = work[static_cast<std::size_t>(k)] * complexl(cosl(angle), -sinl(angle));
+    out[k] = work[static_cast<std::size_t>(k)] * Conj(UnitTurn(pi * static_cast<long double>(q) / static_cast<long double>(points)));
   }
 }
