@@ -446,12 +446,13 @@ std::vector<long double> DolphChebyshevWindow(int count, long double attenuation
   // fault in fresh pages for every array.
   static std::vector<complexl> samples, values;
   samples.resize(static_cast<std::size_t>(m));
-  const std::int64_t period = 2 * static_cast<std::int64_t>(m);
+  // With order = m - 1 the centring factor e^(-j pi k order / m) is (-1)^k e^(j pi k / m),
+  // whose real part is also the cosine the amplitude needs.
   for (int k = 0; k <= m / 2; ++k) {
-    const long double x = x0 * UnitTurn(pi * static_cast<long double>(k) / static_cast<long double>(m)).re;
-    const long double amplitude = x > 1.0L || x < -1.0L ? Chebyshev(order, x) : UnitTurn(static_cast<long double>(order) * acosl(x)).re;
-    const std::int64_t q = static_cast<std::int64_t>(k) * order % period;
-    samples[static_cast<std::size_t>(k)] = Conj(UnitTurn(pi * static_cast<long double>(q) / static_cast<long double>(m))) * amplitude;
+    const complexl turn = UnitTurn(pi * static_cast<long double>(k) / static_cast<long double>(m));
+    const long double x = x0 * turn.re;
+    const long double amplitude = x > 1.0L || x < -1.0L ? Chebyshev(order, x) : CosOfAngle(static_cast<long double>(order) * acosl(x));
+    samples[static_cast<std::size_t>(k)] = turn * (k % 2 == 0 ? amplitude : -amplitude);
   }
   // cos(pi (m - k)/m) = -cos(pi k/m), so the amplitude at m - k is the one at k times
   // (-1)^order (T_order has the parity of its order), and e^(-j pi (m - k) order / m) =

@@ -2,26 +2,59 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "numeric/constants.h"
 #include "poly/polyl.h"
 
+namespace {
+
+// The angle less its nearest whole number of quarter turns, and that number modulo 4.
+struct QuarterTurns {
+  long double rest = 0.0L;
+  unsigned quadrant = 0;
+  explicit QuarterTurns(long double angle) {
+    constexpr long double head = 0x1.921fb54442000p+0L;
+    constexpr long double tail = 7.44354748048662312358863973585e-13L;
+    constexpr long double twoOverPi = 0.63661977236758134307553505349L;
+    // Adding 1.5 2^63 rounds to an integer held in the low bits of the 64-bit mantissa
+    // (the offset is a multiple of 4, so those bits give the count modulo 4 for either
+    // sign); taking it off again leaves the count itself.
+    constexpr long double shifter = 0x1.8p63L;
+    const long double shifted = angle * twoOverPi + shifter;
+    std::uint64_t mantissa = 0;
+    std::memcpy(&mantissa, &shifted, sizeof mantissa);
+    quadrant = static_cast<unsigned>(mantissa & 3u);
+    const long double turns = shifted - shifter;
+    rest = (angle - turns * head) - turns * tail;
+  }
+};
+
+constexpr long double reducedRange = 16777216.0L;  // 2^24
+
+}  // namespace
+
 complexl UnitTurn(long double angle) {
-  if (!(angle < 16777216.0L && angle > -16777216.0L)) return complexl(cosl(angle), sinl(angle));
-  constexpr long double head = 0x1.921fb54442000p+0L;
-  constexpr long double tail = 7.44354748048662312358863973585e-13L;
-  constexpr long double twoOverPi = 0.63661977236758134307553505349L;
-  // Adding and taking off 1.5 2^63 rounds to the nearest integer in the 64-bit mantissa.
-  constexpr long double shifter = 0x1.8p63L;
-  const long double turns = (angle * twoOverPi + shifter) - shifter;
-  const long double r = (angle - turns * head) - turns * tail;
-  const long double c = cosl(r), s = sinl(r);
-  switch (static_cast<long long>(turns) & 3) {
+  if (!(angle < reducedRange && angle > -reducedRange)) return complexl(cosl(angle), sinl(angle));
+  const QuarterTurns t(angle);
+  const long double c = cosl(t.rest), s = sinl(t.rest);
+  switch (t.quadrant) {
     case 0: return complexl(c, s);
     case 1: return complexl(-s, c);
     case 2: return complexl(-c, -s);
     default: return complexl(s, -c);
+  }
+}
+
+long double CosOfAngle(long double angle) {
+  if (!(angle < reducedRange && angle > -reducedRange)) return cosl(angle);
+  const QuarterTurns t(angle);
+  switch (t.quadrant) {
+    case 0: return cosl(t.rest);
+    case 1: return -sinl(t.rest);
+    case 2: return -cosl(t.rest);
+    default: return sinl(t.rest);
   }
 }
 

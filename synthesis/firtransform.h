@@ -11,6 +11,8 @@
 // precision (pi/2 split into a head whose products with the turn counts are exact and a
 // tail), so that the library sees an angle within pi/4 and skips its slow reduction.
 complexl UnitTurn(long double angle);
+// cos(angle), reduced the same way.
+long double CosOfAngle(long double angle);
 
 // True for 1, 2, 4, 8, ...
 bool IsPowerOfTwo(int n);
