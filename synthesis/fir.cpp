@@ -442,23 +442,26 @@ std::vector<long double> DolphChebyshevWindow(int count, long double attenuation
   // every sidelobe at 1/R of the main lobe; the factor e^(-j pi k order / m) centres it.
   const long double ratio = Pow10L(attenuation / 20.0L);
   const long double x0 = CoshL(AcoshL(ratio) / static_cast<long double>(order));
-  std::vector<long double> amplitude(static_cast<std::size_t>(m));
+  // Scratch kept between calls: a design redrawn at another attenuation would otherwise
+  // fault in fresh pages for every array.
+  static std::vector<complexl> samples, values;
+  samples.resize(static_cast<std::size_t>(m));
+  // With order = m - 1 the centring factor e^(-j pi k order / m) is (-1)^k e^(j pi k / m),
+  // whose real part is also the cosine the amplitude needs.
   for (int k = 0; k <= m / 2; ++k) {
-    amplitude[static_cast<std::size_t>(k)] = Chebyshev(order, x0 * CosL(pi * static_cast<long double>(k) / static_cast<long double>(m)));
+    const complexl turn = UnitTurn(pi * static_cast<long double>(k) / static_cast<long double>(m));
+    const long double x = x0 * turn.re;
+    const long double amplitude = x > 1.0L || x < -1.0L ? Chebyshev(order, x) : CosOfAngle(static_cast<long double>(order) * acosl(x));
+    samples[static_cast<std::size_t>(k)] = turn * (k % 2 == 0 ? amplitude : -amplitude);
   }
-  // cos(pi (m - k)/m) = -cos(pi k/m), and T_order has the parity of its order.
-  const long double parity = order % 2 == 0 ? 1.0L : -1.0L;
-  for (int k = m / 2 + 1; k < m; ++k) amplitude[static_cast<std::size_t>(k)] = parity * amplitude[static_cast<std::size_t>(m - k)];
-  std::vector<complexl> samples(static_cast<std::size_t>(m));
-  const std::int64_t period = 2 * static_cast<std::int64_t>(m);
-  for (int k = 0; k < m; ++k) {
-    const std::int64_t q = static_cast<std::int64_t>(k) * order % period;
-    const long double angle = pi * static_cast<long double>(q) / static_cast<long double>(m);
-    samples[static_cast<std::size_t>(k)] = complexl(CosL(angle), -SinL(angle)) * amplitude[static_cast<std::size_t>(k)];
-  }
+  // cos(pi (m - k)/m) = -cos(pi k/m), so the amplitude at m - k is the one at k times
+  // (-1)^order (T_order has the parity of its order), and e^(-j pi (m - k) order / m) =
+  // (-1)^order e^(+j pi k order / m): the signs cancel and the upper half mirrors the
+  // lower, conjugated.
+  for (int k = m / 2 + 1; k < m; ++k) samples[static_cast<std::size_t>(k)] = Conj(samples[static_cast<std::size_t>(m - k)]);
   // The window is symmetric: its first half is enough.
   const int halfCount = (m + 1) / 2;
-  std::vector<complexl> values(static_cast<std::size_t>(halfCount));
+  values.resize(static_cast<std::size_t>(halfCount));
   ChirpTransform(m, samples.data(), values.data(), halfCount);
   std::vector<long double> w(static_cast<std::size_t>(m));
   long double largest = 0.0L;

@@ -1,6 +1,7 @@
 #include "synthesis/firequiripple.h"
 
 #include <cmath>
+#include <limits>
 
 #include "app/errorbox.h"
 #include "numeric/constants.h"
@@ -34,9 +35,9 @@ long double Interpolate(const EquirippleLowpassDesign& d, long double c) {
   }
   const long double value = numerator / denominator;
   if (std::isfinite(value)) return value;
-  for (int k = 0; k < d.r; ++k) {
-    const long double gap = c - x[k];
-    if (gap < snapDistance && gap > -snapDistance) return y[k];
+  for (int j = 0; j < d.r; ++j) {
+    const long double gap = c - x[j];
+    if (gap < snapDistance && gap > -snapDistance) return y[j];
   }
   return value;
 }
@@ -126,7 +127,7 @@ void SetUpBarycentric(EquirippleLowpassDesign& d) {
   std::vector<long double> desired(static_cast<std::size_t>(r) + 1), weight(static_cast<std::size_t>(r) + 1);
   for (int k = 0; k <= r; ++k) {
     const long double f = GridPointFrequency(d, d.ext[static_cast<std::size_t>(k)]);
-    all[static_cast<std::size_t>(k)] = cosl(twoPi * f);
+    all[static_cast<std::size_t>(k)] = CosOfAngle(twoPi * f);
     desired[static_cast<std::size_t>(k)] = DesiredResponse(d, f);
     weight[static_cast<std::size_t>(k)] = ErrorWeight(d, f);
   }
@@ -144,12 +145,16 @@ void SetUpBarycentric(EquirippleLowpassDesign& d) {
   for (int k = 0; k < r; ++k) {
     const long double sign = k % 2 == 0 ? 1.0L : -1.0L;
     // The weight of the first r points alone: the factor of x_r taken out again.
-    d.beta[static_cast<std::size_t>(k)] = b[static_cast<std::size_t>(k)] * (all[static_cast<std::size_t>(k)] - all[static_cast<std::size_t>(r)]);
+    // A weight below the normal range is flushed to zero: its term lies thousands of
+    // orders below the others, and arithmetic on subnormals costs a hundred times more.
+    // A point exactly on its abscissa still gives 0/0 and finds its value by the search.
+    const long double scaled = b[static_cast<std::size_t>(k)] * (all[static_cast<std::size_t>(k)] - all[static_cast<std::size_t>(r)]);
+    d.beta[static_cast<std::size_t>(k)] = AbsL(scaled) < std::numeric_limits<long double>::min() ? 0.0L : scaled;
     d.y[static_cast<std::size_t>(k)] = desired[static_cast<std::size_t>(k)] - sign * d.delta / weight[static_cast<std::size_t>(k)];
   }
 }
 
-long double BarycentricResponse(const EquirippleLowpassDesign& d, long double f) { return Interpolate(d, cosl(twoPi * f)); }
+long double BarycentricResponse(const EquirippleLowpassDesign& d, long double f) { return Interpolate(d, CosOfAngle(twoPi * f)); }
 
 namespace {
 
@@ -159,7 +164,7 @@ namespace {
 std::vector<long double> CosineCoefficients(const EquirippleLowpassDesign& d) {
   const int n = d.taps, top = d.r - 1;
   std::vector<long double> cosine(static_cast<std::size_t>(n));
-  for (int q = 0; q < n; ++q) cosine[static_cast<std::size_t>(q)] = cosl(twoPi * static_cast<long double>(q) / static_cast<long double>(n));
+  for (int q = 0; q < n; ++q) cosine[static_cast<std::size_t>(q)] = CosOfAngle(twoPi * static_cast<long double>(q) / static_cast<long double>(n));
   std::vector<long double> samples(static_cast<std::size_t>(top) + 1);
   for (int m = 0; m <= top; ++m) samples[static_cast<std::size_t>(m)] = Interpolate(d, cosine[static_cast<std::size_t>(m)]);
   std::vector<long double> a(static_cast<std::size_t>(top) + 1);

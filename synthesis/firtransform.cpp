@@ -2,10 +2,61 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "numeric/constants.h"
 #include "poly/polyl.h"
+
+namespace {
+
+// The angle less its nearest whole number of quarter turns, and that number modulo 4.
+struct QuarterTurns {
+  long double rest = 0.0L;
+  unsigned quadrant = 0;
+  explicit QuarterTurns(long double angle) {
+    constexpr long double head = 0x1.921fb54442000p+0L;
+    constexpr long double tail = 7.44354748048662312358863973585e-13L;
+    constexpr long double twoOverPi = 0.63661977236758134307553505349L;
+    // Adding 1.5 2^63 rounds to an integer held in the low bits of the 64-bit mantissa
+    // (the offset is a multiple of 4, so those bits give the count modulo 4 for either
+    // sign); taking it off again leaves the count itself.
+    constexpr long double shifter = 0x1.8p63L;
+    const long double shifted = angle * twoOverPi + shifter;
+    std::uint64_t mantissa = 0;
+    std::memcpy(&mantissa, &shifted, sizeof mantissa);
+    quadrant = static_cast<unsigned>(mantissa & 3u);
+    const long double turns = shifted - shifter;
+    rest = (angle - turns * head) - turns * tail;
+  }
+};
+
+constexpr long double reducedRange = 16777216.0L;  // 2^24
+
+}  // namespace
+
+complexl UnitTurn(long double angle) {
+  if (!(angle < reducedRange && angle > -reducedRange)) return complexl(cosl(angle), sinl(angle));
+  const QuarterTurns t(angle);
+  const long double c = cosl(t.rest), s = sinl(t.rest);
+  switch (t.quadrant) {
+    case 0: return complexl(c, s);
+    case 1: return complexl(-s, c);
+    case 2: return complexl(-c, -s);
+    default: return complexl(s, -c);
+  }
+}
+
+long double CosOfAngle(long double angle) {
+  if (!(angle < reducedRange && angle > -reducedRange)) return cosl(angle);
+  const QuarterTurns t(angle);
+  switch (t.quadrant) {
+    case 0: return cosl(t.rest);
+    case 1: return -sinl(t.rest);
+    case 2: return -cosl(t.rest);
+    default: return sinl(t.rest);
+  }
+}
 
 namespace {
 
@@ -23,7 +74,7 @@ const std::vector<complexl>& Twiddles(int n) {
     table.assign(static_cast<std::size_t>(n), complexZero);
     for (int q = 0; q < n; ++q) {
       const long double angle = twoPi * static_cast<long double>(q) / static_cast<long double>(n);
-      table[static_cast<std::size_t>(q)] = complexl(cosl(angle), sinl(angle));
+      table[static_cast<std::size_t>(q)] = UnitTurn(angle);
     }
   }
   return table;
@@ -34,8 +85,7 @@ const std::vector<complexl>& Twiddles(int n) {
 complexl Chirp(std::int64_t q, int m) {
   const std::int64_t period = 2 * static_cast<std::int64_t>(m);
   const std::int64_t r = (q % period) * (q % period) % period;
-  const long double angle = pi * static_cast<long double>(r) / static_cast<long double>(m);
-  return complexl(cosl(angle), -sinl(angle));
+  return Conj(UnitTurn(pi * static_cast<long double>(r) / static_cast<long double>(m)));
 }
 
 }  // namespace
@@ -157,19 +207,27 @@ void ChirpTransform(int m, const complexl* in, complexl* out, int outputs) {
   // needed q without overlap.
   const int length = PowerOfTwoAtLeast(m + outputs - 1);
   // Scratch kept between calls: fresh pages for every transform would cost more than the
-  // transform itself.
+  // transform itself. The chirp and the transformed kernel depend on m and the output
+  // count alone, so a repeat of the last shape (a window redrawn at another attenuation)
+  // reuses them.
   static std::vector<complexl> a, c, chirp;
-  a.assign(static_cast<std::size_t>(length), complexZero);
-  c.assign(static_cast<std::size_t>(length), complexZero);
-  const int reach = m > outputs ? m : outputs;
-  chirp.resize(static_cast<std::size_t>(reach));
-  for (int q = 0; q < reach; ++q) chirp[static_cast<std::size_t>(q)] = Chirp(q, m);
+  static int chirpM = 0, chirpOutputs = 0;
+  if (chirpM != m || chirpOutputs != outputs) {
+    c.assign(static_cast<std::size_t>(length), complexZero);
+    const int reach = m > outputs ? m : outputs;
+    chirp.resize(static_cast<std::size_t>(reach));
+    for (int q = 0; q < reach; ++q) chirp[static_cast<std::size_t>(q)] = Chirp(q, m);
+    for (int q = 0; q < outputs; ++q) c[static_cast<std::size_t>(q)] = chirp[static_cast<std::size_t>(q)];
+    for (int q = 1; q < m; ++q) c[static_cast<std::size_t>(length - q)] = chirp[static_cast<std::size_t>(q)];
+    Radix2Transform(length, c.data());
+    chirpM = m;
+    chirpOutputs = outputs;
+  }
+  a.resize(static_cast<std::size_t>(length));
   for (int k = 0; k < m; ++k) {
     a[static_cast<std::size_t>(k)] = in[k] * Conj(chirp[static_cast<std::size_t>(k)]);
   }
-  for (int q = 0; q < outputs; ++q) c[static_cast<std::size_t>(q)] = chirp[static_cast<std::size_t>(q)];
-  for (int q = 1; q < m; ++q) c[static_cast<std::size_t>(length - q)] = chirp[static_cast<std::size_t>(q)];
-  Radix2Transform(length, c.data());
+  for (int k = m; k < length; ++k) a[static_cast<std::size_t>(k)] = complexZero;
   ConvolveWithTransformed(length, a.data(), c.data());
   for (int i = 0; i < outputs; ++i) out[i] = a[static_cast<std::size_t>(i)] * Conj(chirp[static_cast<std::size_t>(i)]);
 }
@@ -178,8 +236,7 @@ namespace {
 
 // e^(j 2 pi cycles), the whole cycles dropped first so that the angle stays small.
 complexl TurnOf(long double cycles) {
-  const long double angle = twoPi * (cycles - floorl(cycles));
-  return complexl(cosl(angle), sinl(angle));
+  return UnitTurn(twoPi * (cycles - floorl(cycles)));
 }
 
 // A rate times an integer, in cycles, kept exact to the last bit of the fraction however
@@ -257,7 +314,6 @@ void TapValuesOnHalfCircle(const polyL& taps, int points, complexl* out) {
   const std::int64_t period = length;
   for (int k = 0; k < points; ++k) {
     const std::int64_t q = static_cast<std::int64_t>(k) * taps.degree % period;
-    const long double angle = pi * static_cast<long double>(q) / static_cast<long double>(points);
-    out[k] = work[static_cast<std::size_t>(k)] * complexl(cosl(angle), -sinl(angle));
+    out[k] = work[static_cast<std::size_t>(k)] * Conj(UnitTurn(pi * static_cast<long double>(q) / static_cast<long double>(points)));
   }
 }

@@ -7,6 +7,13 @@
 
 #include "numeric/complexl.h"
 
+// e^(j angle). Below 2^24 radians the quarter turns are taken off here in extended
+// precision (pi/2 split into a head whose products with the turn counts are exact and a
+// tail), so that the library sees an angle within pi/4 and skips its slow reduction.
+complexl UnitTurn(long double angle);
+// cos(angle), reduced the same way.
+long double CosOfAngle(long double angle);
+
 // True for 1, 2, 4, 8, ...
 bool IsPowerOfTwo(int n);
 // The smallest power of two not below n (1 for n <= 1).
