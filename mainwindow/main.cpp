@@ -9,6 +9,7 @@
 #include "app/settingsfolder.h"
 #include "app/startup.h"
 #include "app/webpages.h"
+#include "mainwindow/commands.h"
 #include "mainwindow/filterhandlers.h"
 
 namespace {
@@ -76,6 +77,7 @@ TMain::TMain(TComponent* Owner) : TForm(Owner) {
   FIRtaps->setHint("Number of Taps for FIR Approximation");
 
   InstallFilterHandlerHooks();
+  InstallWindowCommands();
   OnCreate = Bind(this, &TMain::FormCreate);
   OnActivate = Bind(this, &TMain::FormActivate);
   OnPaint = Bind(this, &TMain::FormPaint);
@@ -259,7 +261,7 @@ void TMain::FormPaint(TObject*) { ApplyMainColors(); }
 
 void TMain::FormClose(TObject*, TCloseAction&) { WriteWindowPosition(Top(), Left()); }
 
-void TMain::FormResize(TObject*) {}
+
 
 void TMain::HelpClick(TObject*) { OpenHelpContents(); }
 
