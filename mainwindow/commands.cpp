@@ -247,6 +247,7 @@ void refreshOpenWindows(bool fromDigitalRefresh, bool fromSPlane) {
   DispatchScope scope;
   TMain& m = *Main;
   const bool sPlaneValid = sPlaneGraph.valid;
+  const int code = activeImplementation;
   const Modes modes;
   focusResultWindows = 0;
   for (designflag* f : kModeFlags) *f = 0;
@@ -357,6 +358,7 @@ void refreshOpenWindows(bool fromDigitalRefresh, bool fromSPlane) {
   for (TCirAct* w : m.switchedCapWindows)
     if (w != nullptr) w->shownCircuit.refreshing = 0;
   modes.restore();
+  activeImplementation = code;
   focusResultWindows = 1;
   // The s-plane record counts as current only if it was, or a re-run refilled it.
   sPlaneGraph.valid = sPlaneValid || sPlaneGraph.valid;
