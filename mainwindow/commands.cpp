@@ -206,13 +206,14 @@ constexpr ActiveRerun kSwitchedCapReruns[] = {
 // One circuit window's re-run: select its item (the group's handler runs the layout refresh),
 // force the mode again, set the code, mark its circuit stale and re-run.
 void rerunCircuitWindow(TMain& m, TRadioGroup* group, designflag& mode, const ActiveRerun& r,
-                        bool analysisStale) {
+                        bool analysisStale, bool alsoDigital = false) {
   TCirAct* w = *ActiveWindowHolder(m, r.code);
   if (!IsOpen(w)) return;
   if (analysisStale) workingFunction.valid = 0;
   group->setItemIndex(r.item);
   // A two-item group cannot show item 2; the code alone selects the Ladder window then.
   forceMode(mode);
+  if (alsoDigital) digitalMode = 1;
   activeImplementation = r.code;
   w->shownCircuit.valid = 0;
   w->shownCircuit.refreshing = 1;
@@ -431,8 +432,7 @@ void RefreshDigitalWindows(bool includeZPlane) {
   for (const ActiveRerun& r : kSwitchedCapReruns) {
     if (!IsOpen(*ActiveWindowHolder(m, r.code))) continue;
     discreteFunction.valid = 0;
-    rerunCircuitWindow(m, m.SwitchType, switchedCapMode, r, false);
-    digitalMode = 1;
+    rerunCircuitWindow(m, m.SwitchType, switchedCapMode, r, false, true);
     activeImplementation = code;
     m.SwitchType->setItemIndex(item);
   }

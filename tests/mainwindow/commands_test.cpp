@@ -737,14 +737,15 @@ TEST_F(Reruns, TheCircuitCommandsSeeWhichFilterNumbersTheyRebuild) {
   c.lineCircuit = [&, capture] {
     capture();
     flags.back().push_back(Main->txLineWindows[4]->lines[1].lineFlag);
-    flags.back().push_back(Main->txLineWindows[6]->lines[1].lineFlag);
+    // The hidden line window was released by the first command of the refresh.
+    flags.back().push_back(Main->txLineWindows[6] == nullptr);
     flags.back().push_back(lineRequest);
   };
   SetRerunCommands(c);
   RefreshOpenWindowsNow(false);
   ASSERT_EQ(flags.size(), 2u);
   EXPECT_EQ(flags[0], (std::vector<int>{0, 1, 0, 0, 0, 0, 0, 0}));
-  EXPECT_EQ(flags[1], (std::vector<int>{0, 1, 0, 0, 1, 0, 0, 0, 1, 0, 1}));
+  EXPECT_EQ(flags[1], (std::vector<int>{0, 1, 0, 0, 1, 0, 0, 0, 1, 1, 1}));
 }
 
 TEST_F(Reruns, ADigitalRefreshRunsTheSPlaneFirstAndLeavesTheDiscreteWindowsAlone) {
@@ -773,11 +774,11 @@ TEST_F(Reruns, TheDigitalDispatcherRunsItsStepsInOrderAndKeepsMinCap) {
     RefreshDigitalWindows(true);
     EXPECT_EQ(m->MinCap->Checked(), checked);
     const std::vector<std::string> expected = {
-        "idomainClick discrete transfer function / passive+digital",
-        "FreqIClick discrete frequency / passive+digital",
-        "TimeIClick discrete time / passive+digital",
-        "IplaneClick z-plane / passive+digital",
-        "DrawActiveClick Cascade switched capacitor / switched capacitor",
+        "idomainClick discrete transfer function / digital+passive",
+        "FreqIClick discrete frequency / digital+passive",
+        "TimeIClick discrete time / digital+passive",
+        "IplaneClick z-plane / digital+passive",
+        "DrawActiveClick Cascade switched capacitor / digital+switched capacitor",
         "DrawActiveClick Parallel switched capacitor / digital+switched capacitor",
         "DrawActiveClick Ladder switched capacitor / digital+switched capacitor"};
     EXPECT_EQ(logLines(), expected);
