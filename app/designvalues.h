@@ -244,6 +244,12 @@ struct DesignValues {
   designflag bandPassZerosSplit = 0;     // the working cascade carries split band-pass zeros
   long double savedUpperBandEdge = 0.0L;
 
+  // Result-window commands and their re-runs: whether a command may take the focus for its
+  // window (cleared while open windows are re-run), and the refresh that a focus change
+  // inside a re-run sets off and that must then do nothing.
+  designflag focusResultWindows = 1;
+  designflag skipNextRefresh = 0;
+
   constexpr DesignValues() = default;
 };
 
@@ -384,3 +390,6 @@ inline designflag& prewarpInProgress = designValues.prewarpInProgress;
 inline designflag& splitBandPassRequested = designValues.splitBandPassRequested;
 inline designflag& bandPassZerosSplit = designValues.bandPassZerosSplit;
 inline long double& savedUpperBandEdge = designValues.savedUpperBandEdge;
+
+inline designflag& focusResultWindows = designValues.focusResultWindows;
+inline designflag& skipNextRefresh = designValues.skipNextRefresh;

@@ -46,9 +46,11 @@ int CascadeCount(int screenHeight, int mainHeight) {
 
 CascadeGeometry ComputeCascadeGeometry(const CascadeInputs& in) {
   CascadeGeometry g;
+  g.homeX = std::min(in.mainWidth / 8, in.screenWidth / 2 - in.resultWidth / 2);
+  g.homeY = in.mainTop + in.mainHeight + 10;
   if (in.mainTop < in.screenHeight / 2) {
-    g.originX = std::min(in.mainWidth / 8, in.screenWidth / 2 - in.resultWidth / 2);
-    g.originY = in.mainTop + in.mainHeight + 10;
+    g.originX = g.homeX;
+    g.originY = g.homeY;
   }
   g.count = CascadeCount(in.screenHeight, in.mainHeight);
   return g;
@@ -60,6 +62,8 @@ void SetCascadeGeometry(const CascadeGeometry& g) {
   cascadeStep = g.step;
   cascadeIndex = g.index;
   cascadeCount = g.count;
+  cascadeHomeX = g.homeX;
+  cascadeHomeY = g.homeY;
 }
 
 void SetCascadeGeometry(const TForm& mainForm) {

@@ -55,6 +55,10 @@ inline int cascadeOriginY = 0;
 inline int cascadeStep = 20;
 inline int cascadeIndex = 0;
 inline int cascadeCount = 4;
+// The origin below the main window, fixed at start-up; the origin in force is this while the
+// main window's top lies in the upper half of the screen, else (0, 0).
+inline int cascadeHomeX = 0;
+inline int cascadeHomeY = 0;
 
 void SetLayoutMetrics(int templateButtonWidth, int templateButtonHeight);
 
@@ -81,6 +85,8 @@ struct CascadeGeometry {
   int step = 20;
   int index = 0;
   int count = 4;
+  int homeX = 0;
+  int homeY = 0;
 };
 // (screen height - main height) / 20 - 10, clamped to 4..18.
 int CascadeCount(int screenHeight, int mainHeight);

@@ -10,8 +10,6 @@ void TMain::MinfChange(TObject*) {}
 void TMain::MaxfChange(TObject*) {}
 void TMain::MintChange(TObject*) {}
 void TMain::MaxtChange(TObject*) {}
-void TMain::FreqIClick(TObject*) {}
-void TMain::TimeIClick(TObject*) {}
 void TMain::IplaneClick(TObject*) {}
 void TMain::idomainClick(TObject*) {}
 void TMain::OrderChange(TObject*) {}

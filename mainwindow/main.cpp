@@ -11,6 +11,7 @@
 #include "app/startup.h"
 #include "app/webpages.h"
 #include "mainwindow/controlreader.h"
+#include "mainwindow/commands.h"
 #include "mainwindow/filterhandlers.h"
 #include "synthesis/assembly.h"
 #include "synthesis/reflection.h"
@@ -85,6 +86,7 @@ TMain::TMain(TComponent* Owner) : TForm(Owner) {
   InstallMainWindowReaders(this);
   InstallPrototypeAssembly();
   InstallEditedReflectionRebuild();
+  InstallWindowCommands();
   OnCreate = Bind(this, &TMain::FormCreate);
   OnActivate = Bind(this, &TMain::FormActivate);
   OnPaint = Bind(this, &TMain::FormPaint);
@@ -269,7 +271,7 @@ void TMain::FormPaint(TObject*) { ApplyMainColors(); }
 
 void TMain::FormClose(TObject*, TCloseAction&) { WriteWindowPosition(Top(), Left()); }
 
-void TMain::FormResize(TObject*) {}
+
 
 void TMain::HelpClick(TObject*) { OpenHelpContents(); }
 

@@ -15,6 +15,11 @@
 #include "gui/formbuilder.h"
 #include "gui/gui.h"
 
+class TCirAct;
+class TCirDraw;
+class TCirTline;
+class TFreqGraf;
+class TTimeGraf;
 
 class TMain : public TForm {
  public:
@@ -714,6 +719,22 @@ class TMain : public TForm {
   void ZerominChange(TObject* Sender);
   void ZeromaxChange(TObject* Sender);
   void MagTrZClick(TObject* Sender);
+
+  // ---- the result and circuit windows it holds (mainwindow/windows.h) ----
+  // Empty until a window's command first creates it, and again after its release. Active
+  // windows in the order Negative SAB, Akerberg-Mossberg, Parallel Biquads, GIC Biquad,
+  // Thomas 1, Thomas 2, Positive SAB, Leap Frog; switched-capacitor ones Cascade, Parallel,
+  // Ladder; passive and line windows by filter number 1..8 at index n - 1.
+  TCirDraw* passiveWindows[8] = {};
+  TCirTline* txLineWindows[8] = {};
+  TCirAct* activeWindows[8] = {};
+  TCirAct* switchedCapWindows[3] = {};
+  TFreqGraf* discreteFreqWindow = nullptr;
+  TTimeGraf* discreteTimeWindow = nullptr;
+  TFreqGraf* continuousFreqWindow = nullptr;
+  TFreqGraf* reflectionFreqWindow = nullptr;
+  TTimeGraf* continuousTimeWindow = nullptr;
+  TForm* reflectionPlaneWindow = nullptr;  // the reflection pole-zero window, when it exists
 
  private:
   void createDialogs();

@@ -7,6 +7,7 @@
 struct circuit {
   unsigned char valid = 0;          // a circuit was synthesised into this record
   unsigned char referenceCopy = 0;  // the record is the reference copy of its filter number
+  unsigned char lineFlag = 0;       // a re-run asks for this filter number's window
   int elementCount = 0;             // elements in the list (none after a reset)
   param snapshot;                   // the design the circuit realises
 

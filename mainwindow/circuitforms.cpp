@@ -1,0 +1,25 @@
+#include "mainwindow/circuitforms.h"
+
+#include "app/errorbox.h"
+#include "graphs/freqgraf.h"
+
+TCirDraw::TCirDraw(TComponent* Owner) : TForm(Owner) {
+  setDesignName("CirDraw");
+  OnClose = Bind(this, &TCirDraw::FormClose);
+  AfterConstruction();
+}
+void TCirDraw::FormClose(TObject*, TCloseAction&) {}
+
+TCirTline::TCirTline(TComponent* Owner) : TForm(Owner) {
+  setDesignName("CirTline");
+  OnClose = Bind(this, &TCirTline::FormClose);
+  AfterConstruction();
+}
+void TCirTline::FormClose(TObject*, TCloseAction&) {}
+
+TCirAct::TCirAct(TComponent* Owner) : TForm(Owner) {
+  setDesignName("CirAct");
+  OnClose = Bind(this, &TCirAct::FormClose);
+  AfterConstruction();
+}
+void TCirAct::FormClose(TObject*, TCloseAction&) { ReleaseUnlessPermanent(zinWindow); }

@@ -1,0 +1,54 @@
+#pragma once
+// The circuit windows as the main window holds them: the passive, transmission-line and
+// active or switched-capacitor forms with the members the commands and the re-runs touch
+// (the valid and refresh marks of their records and the input-impedance window of an active
+// window). The circuit work fills in their drawing, netlists and views under these names.
+
+#include <string>
+
+#include "gui/gui.h"
+
+class TFreqGraf;
+
+// An active or switched-capacitor circuit record: the marks the commands read.
+struct Actcir {
+  unsigned char valid = 0;       // set by a successful build
+  unsigned char refreshing = 0;  // set while a re-run builds it
+  unsigned char minSpread = 0;
+  unsigned char realOpAmps = 0;
+};
+
+// A transmission-line realisation: its valid mark and, in realisation 1, the window's refresh
+// mark.
+struct transline {
+  unsigned char valid = 0;
+  unsigned char lineFlag = 0;
+};
+inline constexpr int translineCount = 22;
+
+class TCirDraw : public TForm {
+ public:
+  explicit TCirDraw(TComponent* Owner);
+  std::string ClassName() const override { return "TCirDraw"; }
+  void FormClose(TObject* Sender, TCloseAction& Action);
+};
+
+class TCirTline : public TForm {
+ public:
+  explicit TCirTline(TComponent* Owner);
+  std::string ClassName() const override { return "TCirTline"; }
+  transline lines[translineCount];
+  void FormClose(TObject* Sender, TCloseAction& Action);
+};
+
+class TCirAct : public TForm {
+ public:
+  explicit TCirAct(TComponent* Owner);
+  std::string ClassName() const override { return "TCirAct"; }
+  Actcir shownCircuit;
+  Actcir analysisCircuit;
+  // The input-impedance window, absent until the user asks for it; owned by this window.
+  TFreqGraf* zinWindow = nullptr;
+  // Releases the input-impedance window, visible or not, as the window closes.
+  void FormClose(TObject* Sender, TCloseAction& Action);
+};

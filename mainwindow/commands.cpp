@@ -1,0 +1,479 @@
+#include "mainwindow/commands.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "app/designchange.h"
+#include "app/designobjects.h"
+#include "app/designvalues.h"
+#include "app/startup.h"
+#include "graphs/freqgraf.h"
+#include "graphs/readout.h"
+#include "graphs/timegraf.h"
+#include "gui/buttons.h"
+#include "gui/lists.h"
+#include "mainwindow/circuitforms.h"
+#include "mainwindow/filterhandlers.h"
+#include "mainwindow/main.h"
+#include "mainwindow/windows.h"
+#include "response/contfreq.h"
+
+namespace {
+
+ResponseRoutines& routines() {
+  static ResponseRoutines r;
+  return r;
+}
+RerunCommands& rerunCommands() {
+  static RerunCommands r;
+  return r;
+}
+std::vector<CommandRun>& commandLog() {
+  static std::vector<CommandRun> log;
+  return log;
+}
+
+designflag* const kModeFlags[5] = {&digitalMode, &passiveMode, &activeMode, &switchedCapMode,
+                                   &txLineMode};
+const char* const kModeNames[5] = {"digital", "passive", "active", "switched capacitor",
+                                   "transmission line"};
+
+std::string modeName() {
+  std::string name;
+  for (int i = 0; i < 5; ++i)
+    if (*kModeFlags[i]) name += name.empty() ? kModeNames[i] : std::string("+") + kModeNames[i];
+  return name.empty() ? "none" : name;
+}
+
+void logRun(const char* command, const std::string& window) {
+  commandLog().push_back({command, window, modeName()});
+}
+
+struct Modes {
+  designflag flags[5];
+  Modes() {
+    for (int i = 0; i < 5; ++i) flags[i] = *kModeFlags[i];
+  }
+  void restore() const {
+    for (int i = 0; i < 5; ++i) *kModeFlags[i] = flags[i];
+  }
+};
+
+void forceMode(designflag& only) {
+  for (designflag* f : kModeFlags) *f = 0;
+  only = 1;
+}
+
+// ---- the frequency and time commands ----
+
+// Creates the window of a variant from its kind's view-state record when its holder is
+// empty; the caller keeps the window in its holder.
+template <class W>
+W* windowFor(W*& holder, data_init& defaults) {
+  if (holder == nullptr) {
+    nextGraphDefaults = &defaults;
+    holder = new W(Main);
+  }
+  return holder;
+}
+
+// The common steps from the fill to bringing the window forward. Returns false when the
+// record is not valid after the fill.
+bool fillAndShow(TGraphWindow* w, const GraphFill& fill, bool anyVisible, bool closeOnFailure,
+                 const char* componentName) {
+  const bool unchanged = w->graph.valid && w->graph.markerCount == 0;
+  Screen->setCursor(crHourGlass);
+  fill(w->graph);
+  if (w->graph.markerCount > 0) ReevaluateGraphMarkers(w->graph, Main->Note, Main->Line);
+  if (!w->graph.valid) {
+    if (closeOnFailure) w->Close();
+    Screen->setCursor(crDefault);
+    return false;
+  }
+  paintingBusy = true;
+  PlaceResultWindow(w, anyVisible);
+  paintingBusy = false;
+  if (w->DataBox != nullptr && w->DataBox->Visible()) {
+    dataTextRefresh = 1;
+    w->TextClick(w);
+  }
+  if (componentName != nullptr) w->setName(componentName);
+  if (w->Visible()) {
+    if (focusResultWindows) w->SetFocus();
+    if (!unchanged) w->Repaint();
+    if (w->WindowState() == wsMinimized && focusResultWindows) w->setWindowState(wsNormal);
+  } else {
+    w->Show();
+  }
+  Screen->setCursor(crDefault);
+  return true;
+}
+
+void orderBandEdges() {
+  if (lowerBandEdge > upperBandEdge) std::swap(lowerBandEdge, upperBandEdge);
+}
+
+}  // namespace
+
+void SetResponseRoutines(ResponseRoutines r) { routines() = std::move(r); }
+void SetRerunCommands(RerunCommands c) { rerunCommands() = std::move(c); }
+const std::vector<CommandRun>& CommandLog() { return commandLog(); }
+void ClearCommandLog() { commandLog().clear(); }
+
+void TMain::FreqIClick(TObject*) {
+  sfuncRefreshRequested = 0;
+  const bool anyVisible = PrepareResultWindow();
+  orderBandEdges();
+  if (digitalMode || switchedCapMode) {
+    logRun("FreqIClick", "discrete frequency");
+    if (!routines().discreteFrequency) return;
+    TFreqGraf* w = windowFor(discreteFreqWindow, digFreqGraphDefaults);
+    w->setCaption("Discrete Frequency Response");
+    fillAndShow(w, routines().discreteFrequency, anyVisible, true, nullptr);
+  } else {
+    logRun("FreqIClick", "continuous frequency");
+    TFreqGraf* w = windowFor(continuousFreqWindow, freqGraphDefaults);
+    w->setCaption("Continuous Frequency Response");
+    fillAndShow(w, ComputeContinuousFreqResponse, anyVisible, true, "GSfreq");
+  }
+}
+
+void TMain::TimeIClick(TObject*) {
+  sfuncRefreshRequested = 0;
+  const bool anyVisible = PrepareResultWindow();
+  orderBandEdges();
+  const bool discrete = digitalMode || switchedCapMode;
+  logRun("TimeIClick", discrete ? "discrete time" : "continuous time");
+  const GraphFill& fill = discrete ? routines().discreteTime : routines().continuousTime;
+  if (!fill) return;
+  TTimeGraf* w = discrete ? windowFor(discreteTimeWindow, digTimeGraphDefaults)
+                          : windowFor(continuousTimeWindow, timeGraphDefaults);
+  w->setCaption(discrete ? "Discrete Time Response" : "Continuous Time Response");
+  fillAndShow(w, fill, anyVisible, false, nullptr);
+}
+
+// ---- re-runs ----
+
+namespace {
+
+// Set while a dispatcher runs: a dispatch started from inside one does nothing more.
+int dispatchDepth = 0;
+
+struct DispatchScope {
+  DispatchScope() { ++dispatchDepth; }
+  ~DispatchScope() { --dispatchDepth; }
+  DispatchScope(const DispatchScope&) = delete;
+  DispatchScope& operator=(const DispatchScope&) = delete;
+};
+
+void call(const std::function<void()>& hook, void (TMain::*handler)(TObject*)) {
+  if (hook) {
+    hook();
+  } else if (Main != nullptr) {
+    (Main->*handler)(Main);
+  }
+}
+
+void runPoleZero(const char* window) {
+  logRun("IplaneClick", window);
+  call(rerunCommands().poleZero, &TMain::IplaneClick);
+}
+void runTransferFunction(const char* window) {
+  logRun("idomainClick", window);
+  call(rerunCommands().transferFunction, &TMain::idomainClick);
+}
+void runActive(const std::string& window) {
+  logRun("DrawActiveClick", window);
+  call(rerunCommands().activeCircuit, &TMain::DrawActiveClick);
+}
+
+// The active and switched-capacitor windows in re-run order: the code, the item of the
+// group that selects it, its name in the log.
+struct ActiveRerun {
+  int code;
+  int item;
+  const char* name;
+};
+constexpr ActiveRerun kActiveReruns[] = {
+    {0, 0, "Thomas 1"},          {1, 1, "Thomas 2"},        {2, 3, "Positive SAB"},
+    {3, 4, "Negative SAB"},      {4, 6, "Parallel Biquads"}, {5, 7, "GIC Biquad"},
+    {6, 2, "Akerberg-Mossberg"}, {7, 5, "Leap Frog"}};
+constexpr ActiveRerun kSwitchedCapReruns[] = {
+    {10, 0, "Cascade switched capacitor"},
+    {11, 1, "Parallel switched capacitor"},
+    {12, 2, "Ladder switched capacitor"}};
+
+// One circuit window's re-run: select its item (the group's handler runs the layout refresh),
+// force the mode again, set the code, mark its circuit stale and re-run.
+void rerunCircuitWindow(TMain& m, TRadioGroup* group, designflag& mode, const ActiveRerun& r,
+                        bool analysisStale, bool alsoDigital = false) {
+  TCirAct* w = *ActiveWindowHolder(m, r.code);
+  if (!IsOpen(w)) return;
+  if (analysisStale) workingFunction.valid = 0;
+  group->setItemIndex(r.item);
+  // A two-item group cannot show item 2; the code alone selects the Ladder window then.
+  forceMode(mode);
+  if (alsoDigital) digitalMode = 1;
+  activeImplementation = r.code;
+  w->shownCircuit.valid = 0;
+  w->shownCircuit.refreshing = 1;
+  runActive(r.name);
+}
+
+template <class W, std::size_t N>
+bool anyOpen(W* const (&windows)[N]) {
+  for (const W* w : windows)
+    if (IsOpen(w)) return true;
+  return false;
+}
+
+template <class W>
+void rerunGraph(W* w, designflag& mode, bool digitalStale, void (TMain::*command)(TObject*)) {
+  if (!IsOpen(w)) return;
+  const designflag savedDigital = digitalMode;
+  workingFunction.valid = 0;
+  forceMode(mode);
+  w->graph.valid = 0;
+  if (digitalStale) InvalidateDigitalResults();
+  (Main->*command)(Main);
+  digitalMode = savedDigital;
+}
+
+void refreshOpenWindows(bool fromDigitalRefresh, bool fromSPlane) {
+  if (skipNextRefresh) {
+    skipNextRefresh = 0;
+    return;
+  }
+  if (dispatchDepth > 0 || Main == nullptr) return;
+  DispatchScope scope;
+  TMain& m = *Main;
+  const bool sPlaneValid = sPlaneGraph.valid;
+  const int code = activeImplementation;
+  const Modes modes;
+  focusResultWindows = 0;
+  for (designflag* f : kModeFlags) *f = 0;
+
+  auto analysis = [](designflag& mode, bool digitalStale) {
+    const designflag savedDigital = digitalMode;
+    workingFunction.valid = 0;
+    forceMode(mode);
+    if (digitalStale) InvalidateDigitalResults();
+    return savedDigital;
+  };
+  if (fromDigitalRefresh && IsOpen(GSplane)) {
+    const designflag d = analysis(passiveMode, false);
+    sPlaneGraph.valid = 0;
+    runPoleZero("s-plane");
+    digitalMode = d;
+  }
+  rerunGraph(m.continuousFreqWindow, passiveMode, false, &TMain::FreqIClick);
+  rerunGraph(m.continuousTimeWindow, passiveMode, false, &TMain::TimeIClick);
+  if (!fromDigitalRefresh) {
+    rerunGraph(m.discreteFreqWindow, digitalMode, true, &TMain::FreqIClick);
+    rerunGraph(m.discreteTimeWindow, digitalMode, true, &TMain::TimeIClick);
+  }
+  if (IsOpen(m.reflectionFreqWindow) || IsOpen(m.reflectionPlaneWindow)) {
+    const designflag d = analysis(passiveMode, false);
+    if (IsOpen(m.reflectionFreqWindow)) m.reflectionFreqWindow->graph.valid = 0;
+    reflectionFunction.valid = 0;
+    logRun("ReflSClick", "reflection");
+    call(rerunCommands().reflection, &TMain::ReflSClick);
+    digitalMode = d;
+    passiveMode = modes.flags[1];
+  }
+  if (IsOpen(GSfunc)) {
+    const designflag d = analysis(passiveMode, false);
+    sfuncFunction.valid = 0;
+    runTransferFunction("continuous transfer function");
+    digitalMode = d;
+  }
+  if (!fromDigitalRefresh && IsOpen(GSplane)) {
+    const designflag d = analysis(passiveMode, false);
+    sfuncFunction.valid = 0;
+    runPoleZero("s-plane");
+    digitalMode = d;
+  }
+  if (!fromDigitalRefresh && IsOpen(GZfunc)) {
+    const designflag d = analysis(digitalMode, true);
+    runTransferFunction("discrete transfer function");
+    digitalMode = d;
+  }
+  if (!fromDigitalRefresh && IsOpen(GZplane)) {
+    const designflag d = analysis(digitalMode, true);
+    runPoleZero("z-plane");
+    digitalMode = d;
+  }
+
+  // The active circuit windows, then the switched-capacitor ones.
+  if (anyOpen(m.activeWindows)) {
+    forceMode(activeMode);
+    const int item = m.ActType->ItemIndex();
+    for (const ActiveRerun& r : kActiveReruns)
+      rerunCircuitWindow(m, m.ActType, activeMode, r, true);
+    m.ActType->setItemIndex(item);
+  }
+  if (!fromDigitalRefresh && anyOpen(m.switchedCapWindows)) {
+    forceMode(switchedCapMode);
+    const int item = m.SwitchType->ItemIndex();
+    const unsigned char discreteValid = discreteFunction.valid;
+    discreteFunction.valid = 0;
+    for (const ActiveRerun& r : kSwitchedCapReruns)
+      rerunCircuitWindow(m, m.SwitchType, switchedCapMode, r, true);
+    discreteFunction.valid = discreteValid;
+    m.SwitchType->setItemIndex(item);
+  }
+
+  // Passive and line circuits: the plain record of each filter number tells the command
+  // which windows it rebuilds.
+  auto circuitsStale = [] {
+    workingFunction.valid = reflectionFunction.valid = 0;
+    for (int n = 1; n <= 8; ++n) circuitSlots[0][n].valid = 0;
+  };
+  if (anyOpen(m.passiveWindows)) {
+    forceMode(passiveMode);
+    circuitsStale();
+    for (int n = 1; n <= 8; ++n) circuitSlots[0][n].lineFlag = IsOpen(m.passiveWindows[n - 1]);
+    logRun("DrawCircuitClick", "passive");
+    call(rerunCommands().passiveCircuit, &TMain::DrawCircuitClick);
+  }
+  if (anyOpen(m.txLineWindows)) {
+    forceMode(txLineMode);
+    circuitsStale();
+    lineRequest = 1;
+    for (int n = 1; n <= 8; ++n) {
+      TCirTline* w = m.txLineWindows[n - 1];
+      if (w == nullptr) continue;
+      circuitSlots[0][n].lineFlag = w->lines[1].lineFlag = w->Visible();
+    }
+    logRun("DrawTransClick", "transmission line");
+    call(rerunCommands().lineCircuit, &TMain::DrawTransClick);
+    for (int n = 1; n <= 8; ++n) circuitSlots[0][n].lineFlag = 0;
+  }
+
+  // Clean up: no refresh mark stays set, the modes are as they were.
+  for (TCirTline* w : m.txLineWindows)
+    if (w != nullptr) w->lines[1].lineFlag = 0;
+  for (int n = 1; n <= 8; ++n) circuitSlots[0][n].lineFlag = 0;
+  for (TCirAct* w : m.activeWindows)
+    if (w != nullptr) w->shownCircuit.refreshing = 0;
+  for (TCirAct* w : m.switchedCapWindows)
+    if (w != nullptr) w->shownCircuit.refreshing = 0;
+  modes.restore();
+  activeImplementation = code;
+  focusResultWindows = 1;
+  // The s-plane record counts as current only if it was, or a re-run refilled it.
+  sPlaneGraph.valid = sPlaneValid || sPlaneGraph.valid;
+  if (fromSPlane && !fromDigitalRefresh && IsOpen(GSplane)) {
+    // The focus change may set off a refresh of its own inside this run: that one is
+    // swallowed, and nothing is left over for the next keystroke.
+    skipNextRefresh = 1;
+    GSplane->SetFocus();
+    skipNextRefresh = 0;
+  }
+}
+
+}  // namespace
+
+void RefreshOpenWindowsNow(bool fromDigitalRefresh) { refreshOpenWindows(fromDigitalRefresh, false); }
+void RefreshOpenWindowsFromSPlane() { refreshOpenWindows(false, true); }
+
+void RefreshDigitalWindows(bool includeZPlane) {
+  if (Main == nullptr) return;
+  TMain& m = *Main;
+  discreteFunction.valid = 0;
+  focusResultWindows = 0;
+  if (!includeZPlane && IsOpen(GZplane)) GZplane->Repaint();
+  const designflag savedFir = firDesign;
+  const designflag savedDigital = digitalMode;
+  if (zPlaneGraph.polesEdited || zPlaneGraph.zerosEdited) firDesign = 0;
+  if (IsOpen(GZfunc)) {
+    digitalMode = 1;
+    zfuncFunction.valid = discreteFunction.valid = 0;
+    runTransferFunction("discrete transfer function");
+    digitalMode = savedDigital;
+  }
+  for (TGraphWindow* w : {static_cast<TGraphWindow*>(m.discreteFreqWindow),
+                          static_cast<TGraphWindow*>(m.discreteTimeWindow)}) {
+    if (!IsOpen(w)) continue;
+    digitalMode = 1;
+    discreteFunction.valid = 0;
+    w->graph.valid = 0;
+    if (w == m.discreteFreqWindow) m.FreqIClick(&m); else m.TimeIClick(&m);
+    digitalMode = savedDigital;
+  }
+  const bool zPlaneValid = zPlaneGraph.valid;
+  if (includeZPlane) {
+    if (IsOpen(GZplane)) {
+      digitalMode = 1;
+      discreteFunction.valid = zPlaneGraph.valid = 0;
+      runPoleZero("z-plane");
+      digitalMode = savedDigital;
+    }
+  } else {
+    discreteFunction.valid = sPlaneGraph.valid = workingFunction.valid = 0;
+    digitalMode = 0;
+    const designflag savedLayout = suppressLayoutRefresh;
+    suppressLayoutRefresh = 1;
+    refreshOpenWindows(true, false);
+    suppressLayoutRefresh = savedLayout;
+    digitalMode = savedDigital;
+  }
+
+  // The switched-capacitor windows, with the smallest-spread search kept out.
+  const Modes modes;
+  forceMode(switchedCapMode);
+  const int item = m.SwitchType->ItemIndex();
+  const int code = activeImplementation;
+  const designflag savedEvents = suppressControlEvents;
+  suppressControlEvents = 1;
+  const bool minCap = m.MinCap->Checked();
+  m.MinCap->setChecked(false);
+  suppressControlEvents = savedEvents;
+  for (const ActiveRerun& r : kSwitchedCapReruns) {
+    if (!IsOpen(*ActiveWindowHolder(m, r.code))) continue;
+    discreteFunction.valid = 0;
+    rerunCircuitWindow(m, m.SwitchType, switchedCapMode, r, false, true);
+    activeImplementation = code;
+    m.SwitchType->setItemIndex(item);
+  }
+  m.SwitchType->setItemIndex(item);
+  modes.restore();
+  activeImplementation = code;
+  suppressControlEvents = 1;
+  m.MinCap->setChecked(minCap);
+  suppressControlEvents = savedEvents;
+  firDesign = savedFir;
+  for (TCirAct* w : m.switchedCapWindows)
+    if (w != nullptr) w->shownCircuit.refreshing = 0;
+  focusResultWindows = 1;
+  zPlaneGraph.valid = zPlaneValid || zPlaneGraph.valid;
+  if (includeZPlane && IsOpen(GZplane)) GZplane->SetFocus();
+}
+
+void RedrawPassiveCircuits() {
+  if (!realTimeUpdates || Main == nullptr || !anyOpen(Main->passiveWindows)) return;
+  logRun("DrawCircuitClick", "passive");
+  call(rerunCommands().passiveCircuit, &TMain::DrawCircuitClick);
+}
+
+void RedrawTxLineCircuits() {
+  if (!realTimeUpdates || Main == nullptr || !anyOpen(Main->txLineWindows)) return;
+  logRun("DrawTransClick", "transmission line");
+  call(rerunCommands().lineCircuit, &TMain::DrawTransClick);
+}
+
+void RedrawActiveCircuits() {
+  if (!realTimeUpdates || Main == nullptr || !anyOpen(Main->activeWindows)) return;
+  runActive("selected");
+}
+
+void RedrawSwitchedCapCircuits() {
+  if (!realTimeUpdates || Main == nullptr) return;
+  RefreshDigitalWindows(true);
+  if (anyOpen(Main->switchedCapWindows)) runActive("selected");
+}
+
+void InstallWindowCommands() {
+  InstallWindowMarks();
+  SetOpenWindowsRerun(RefreshOpenWindowsNow);
+}

@@ -1,0 +1,218 @@
+#include "mainwindow/windows.h"
+
+#include "app/aboutpage.h"
+#include "app/designchange.h"
+#include "app/errorbox.h"
+#include "app/startup.h"
+#include "graphs/freqgraf.h"
+#include "graphs/limits.h"
+#include "graphs/timegraf.h"
+#include "mainwindow/circuitforms.h"
+#include "mainwindow/main.h"
+#include "mainwindow/startforms.h"
+
+namespace {
+
+// Holder index in TMain::activeWindows of active codes 0..7 (Thomas 1, Thomas 2, Positive
+// SAB, Negative SAB, Parallel Biquads, GIC Biquad, Akerberg-Mossberg, Leap Frog).
+constexpr int kActiveHolderOfCode[8] = {4, 5, 6, 0, 2, 3, 1, 7};
+
+// Codes in the order the release and the restyling visit the active family.
+constexpr int kReleaseOrder[] = {0, 1, 3, 2, 5, 4, 6, 7, 10, 11, 12};
+constexpr int kRestyleOrder[] = {0, 1, 3, 2, 4, 5, 6, 7, 10, 11, 12};
+
+template <class W>
+void releaseIfHidden(W*& w) {
+  if (w != nullptr && !w->Visible()) ReleaseUnlessPermanent(w);
+}
+
+template <class W>
+void restyle(W* w, TFormStyle style) {
+  if (w != nullptr) w->setFormStyle(style);
+}
+
+template <class F>
+void forEachAnalysisWindow(TMain& m, F&& f) {
+  f(m.continuousFreqWindow);
+  f(m.continuousTimeWindow);
+  f(m.discreteFreqWindow);
+  f(m.discreteTimeWindow);
+  f(GZfunc);
+  f(GZplane);
+  f(m.reflectionPlaneWindow);
+  f(m.reflectionFreqWindow);
+  f(GSplane);
+  f(GSfunc);
+}
+
+}  // namespace
+
+bool IsOpen(const TForm* w) { return w != nullptr && w->Visible(); }
+
+TCirAct** ActiveWindowHolder(TMain& main, int code) {
+  if (code >= 0 && code < 8) return &main.activeWindows[kActiveHolderOfCode[code]];
+  if (code >= 10 && code <= 12) return &main.switchedCapWindows[code - 10];
+  return nullptr;
+}
+
+void ReleaseHiddenWindows() {
+  if (Main == nullptr) return;
+  TMain& m = *Main;
+  forEachAnalysisWindow(m, [](auto*& w) { releaseIfHidden(w); });
+  for (TCirDraw*& w : m.passiveWindows) releaseIfHidden(w);
+  for (TCirTline*& w : m.txLineWindows) releaseIfHidden(w);
+  for (int code : kReleaseOrder) {
+    TCirAct*& w = *ActiveWindowHolder(m, code);
+    if (w == nullptr) continue;
+    releaseIfHidden(w->zinWindow);
+    releaseIfHidden(w);
+  }
+  releaseIfHidden(AboutPage);
+}
+
+void CascadeOrigin() {
+  if (cascadeIndex != 0 || Main == nullptr) return;
+  if (Main->Top() < Screen->Height() / 2) {
+    cascadeOriginX = cascadeHomeX;
+    cascadeOriginY = cascadeHomeY;
+  } else {
+    cascadeOriginX = cascadeOriginY = 0;
+  }
+}
+
+bool PrepareResultWindow() {
+  ReleaseHiddenWindows();
+  CascadeOrigin();
+  if (Main == nullptr) return false;
+  TMain& m = *Main;
+  bool any = false;
+  forEachAnalysisWindow(m, [&any](auto* w) { any = any || IsOpen(w); });
+  for (const TForm* w : m.passiveWindows) any = any || IsOpen(w);
+  for (const TForm* w : m.txLineWindows) any = any || IsOpen(w);
+  for (const TForm* w : m.activeWindows) any = any || IsOpen(w);
+  for (const TForm* w : m.switchedCapWindows) any = any || IsOpen(w);
+  return any;
+}
+
+void PlaceResultWindow(TForm* w, bool anyVisible) {
+  if (w == nullptr || w->Visible()) return;
+  const int count = cascadeCount > 0 ? cascadeCount : 1;
+  cascadeIndex = anyVisible ? (cascadeIndex + 1) % count : 0;
+  w->setBounds(cascadeOriginX + cascadeIndex * cascadeStep,
+               cascadeOriginY + cascadeIndex * cascadeStep, resultWindowWidth,
+               resultWindowHeight);
+  w->setWindowState(wsNormal);
+  if (w->Top() >= Screen->Height() - 20) cascadeIndex = 0;
+}
+
+void RestyleSecondaryWindows(const TMain& main) {
+  const TFormStyle style = main.WindowState() == wsMaximized ? fsNormal : fsStayOnTop;
+  restyle(AboutPage, style);
+  restyle(AddZeros, style);
+  restyle(Error, style);
+  restyle(Initialize, style);
+  restyle(Limits, style);
+  for (TForm* w : {static_cast<TForm*>(main.continuousFreqWindow),
+                   static_cast<TForm*>(main.continuousTimeWindow), GSplane, GSfunc,
+                   static_cast<TForm*>(main.discreteFreqWindow),
+                   static_cast<TForm*>(main.discreteTimeWindow), GZplane,
+                   main.reflectionPlaneWindow, GZfunc,
+                   static_cast<TForm*>(main.reflectionFreqWindow)})
+    restyle(w, style);
+  for (TCirDraw* w : main.passiveWindows) restyle(w, style);
+  for (TCirTline* w : main.txLineWindows) restyle(w, style);
+  TMain& m = const_cast<TMain&>(main);
+  for (int code : kRestyleOrder) {
+    TCirAct* w = *ActiveWindowHolder(m, code);
+    if (w == nullptr) continue;
+    restyle(w, style);
+    restyle(w->zinWindow, style);
+  }
+}
+
+void TMain::FormResize(TObject*) {
+  if (!Visible() || startupInProgress) return;
+  RestyleSecondaryWindows(*this);
+}
+
+// ---- the marks the windows add to the design-change invalidators ----
+
+namespace {
+
+template <class W>
+void clearShown(W* w) {
+  if (w != nullptr) w->graph.valid = 0;
+}
+
+void clearCircuits(TCirAct* w) {
+  if (w == nullptr) return;
+  w->shownCircuit.valid = w->analysisCircuit.valid = 0;
+}
+
+void clearImpedance(TCirAct* w) {
+  if (w == nullptr || w->zinWindow == nullptr) return;
+  w->zinWindow->graph.valid = w->zinWindow->baseGraph.valid = 0;
+}
+
+// The line realisations that follow the design (the others hold the window's own views).
+constexpr int kDesignLines[] = {0, 1, 2, 3, 4, 5, 6, 9, 10, 13, 14, 17, 18};
+
+template <class F>
+void whileMain(F&& f) {
+  if (Main != nullptr) f(*Main);
+}
+
+}  // namespace
+
+void InstallWindowMarks() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  AddWindowMarks(MarkFamily::Frequency, [] {
+    whileMain([](TMain& m) {
+      clearShown(m.continuousFreqWindow);
+      clearShown(m.discreteFreqWindow);
+      clearShown(m.reflectionFreqWindow);
+    });
+  });
+  AddWindowMarks(MarkFamily::Time, [] {
+    whileMain([](TMain& m) {
+      clearShown(m.continuousTimeWindow);
+      clearShown(m.discreteTimeWindow);
+    });
+  });
+  AddWindowMarks(MarkFamily::Digital, [] {
+    whileMain([](TMain& m) {
+      clearShown(m.discreteFreqWindow);
+      clearShown(m.discreteTimeWindow);
+    });
+  });
+  AddWindowMarks(MarkFamily::Active, [] {
+    whileMain([](TMain& m) {
+      for (TCirAct* w : m.activeWindows) clearCircuits(w);
+    });
+  });
+  AddWindowMarks(MarkFamily::SwitchedCap, [] {
+    whileMain([](TMain& m) {
+      for (TCirAct* w : m.switchedCapWindows) clearCircuits(w);
+    });
+  });
+  AddWindowMarks(MarkFamily::TxLine, [] {
+    whileMain([](TMain& m) {
+      for (TCirTline* w : m.txLineWindows)
+        if (w != nullptr)
+          for (int k : kDesignLines) w->lines[k].valid = 0;
+    });
+  });
+  AddWindowMarks(MarkFamily::ActiveFreqGraphs, [] {
+    whileMain([](TMain& m) {
+      for (TCirAct* w : m.activeWindows) clearImpedance(w);
+      for (TCirAct* w : m.switchedCapWindows) clearImpedance(w);
+    });
+  });
+  AddWindowMarks(MarkFamily::SwitchedCapFreqGraphs, [] {
+    whileMain([](TMain& m) {
+      for (TCirAct* w : m.switchedCapWindows) clearImpedance(w);
+    });
+  });
+}

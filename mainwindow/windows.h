@@ -1,0 +1,40 @@
+#pragma once
+// The bookkeeping of the secondary windows the main window's commands open: their holders,
+// the release of windows the user closed, the cascade new result windows are placed in, and
+// the window style every secondary window takes as the main window is resized.
+//
+// A secondary window is only hidden when the user closes it. Every command calls
+// PrepareResultWindow first: it destroys the hidden windows and empties their holders,
+// re-derives the cascade origin while the cascade is at its start, and says whether a
+// result window is still on the screen; a new window is then placed with PlaceResultWindow.
+
+#include "gui/gui.h"
+
+class TMain;
+class TCirAct;
+
+// The single-instance analysis windows, each empty until its window exists. The pole-zero
+// and transfer-function windows are not built yet; their holders take any form meanwhile.
+inline TForm* GSfunc = nullptr;
+inline TForm* GZfunc = nullptr;
+inline TForm* GSplane = nullptr;
+inline TForm* GZplane = nullptr;
+
+// Visible counts a minimised window; an empty holder is not open.
+bool IsOpen(const TForm* w);
+
+bool PrepareResultWindow();
+void ReleaseHiddenWindows();
+void CascadeOrigin();
+// A window not yet on the screen goes to the next cascade position; `anyVisible` is what
+// PrepareResultWindow answered at the start of the same command.
+void PlaceResultWindow(TForm* w, bool anyVisible);
+// The style rule of the main window's resize: normal while it is maximised, else on top.
+void RestyleSecondaryWindows(const TMain& main);
+
+// The holder of the active or switched-capacitor window of an implementation code
+// (0..7 active, 10..12 switched capacitor); nullptr for any other code.
+TCirAct** ActiveWindowHolder(TMain& main, int implementationCode);
+
+// Adds the marks of the windows held here to the design-change invalidators (once).
+void InstallWindowMarks();

@@ -1,0 +1,890 @@
+// The result-window commands on the real main window: cascade placement and release, the
+// restyling on resize, the frequency and time commands, the windows' design-change marks and
+// the re-runs of open windows. The circuit, pole-zero, transfer-function and reflection
+// commands are stand-ins that record their calls in the command log.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/designchange.h"
+#include "app/designobjects.h"
+#include "app/designvalues.h"
+#include "app/errorbox.h"
+#include "app/settingsfolder.h"
+#include "app/startup.h"
+#include "graphs/freqgraf.h"
+#include "graphs/limits.h"
+#include "graphs/readout.h"
+#include "graphs/timegraf.h"
+#include "gui/buttons.h"
+#include "gui/edits.h"
+#include "gui/lists.h"
+#include "mainwindow/circuitforms.h"
+#include "mainwindow/commands.h"
+#include "mainwindow/filterhandlers.h"
+#include "mainwindow/main.h"
+#include "mainwindow/startforms.h"
+#include "mainwindow/windows.h"
+#include "tests/gui/fixture.h"
+
+namespace {
+
+// A time record filled from a closed form: the unit step response of 1/(s + 1).
+void fillStep(data& r) {
+  if (minTime >= maxTime && !(minTime == 0.0 && maxTime == 0.0)) {
+    ShowErrorBox("ERROR!", "Initial Time Is Not Less Than Final Time.");
+    return;
+  }
+  r.pointCount = 100;
+  for (int i = 0; i <= 100; ++i) r.curve[0][i] = 1.0 - std::exp(-0.1 * i);
+  r.valid = 1;
+}
+
+class Commands : public Toolkit {
+ protected:
+  void SetUp() override {
+    Toolkit::SetUp();
+    savedFolder_ = settingsFolder;
+    settingsFolder.clear();
+    morvane::ClearErrorBoxReports();
+    Application->CreateForm(Main);
+    ASSERT_NE(Main, nullptr);
+    m = Main;
+    CreateStartForms();
+    startupInProgress = 0;
+    GSfunc = GZfunc = GSplane = GZplane = nullptr;
+    SetResponseRoutines({fillStep, fillStep, fillStep});
+    SetRerunCommands({});
+    ClearCommandLog();
+    resultWindowWidth = 870;
+    resultWindowHeight = 640;
+    setScreen(1920, 1080, 0, 0, 800, 420);
+  }
+  void TearDown() override {
+    SetResponseRoutines({});
+    SetRerunCommands({});
+    Toolkit::TearDown();
+    Main = nullptr;
+    graphics = nullptr;
+    AddZeros = nullptr;
+    Initialize = nullptr;
+    Limits = nullptr;
+    GSfunc = GZfunc = GSplane = GZplane = nullptr;
+    settingsFolder = savedFolder_;
+  }
+
+  // The screen and the main window as start-up finds them, and the cascade it derives.
+  void setScreen(int sw, int sh, int left, int top, int w, int h) {
+    Screen->setSize(sw, sh);
+    m->setBounds(left, top, w, h);
+    SetCascadeGeometry(*m);
+  }
+  void setMode(designflag& mode) {
+    for (designflag* f : {&digitalMode, &passiveMode, &activeMode, &switchedCapMode, &txLineMode})
+      *f = 0;
+    mode = 1;
+  }
+  static TPoint at(const TForm* w) { return {w->Left(), w->Top()}; }
+  // A visible form standing in for a window not built yet.
+  TForm* openForm() {
+    auto* f = new TForm(m);
+    f->Show();
+    return f;
+  }
+  template <class W>
+  W* openWindow(W*& holder) {
+    holder = new W(m);
+    holder->Show();
+    return holder;
+  }
+
+  TMain* m = nullptr;
+
+ private:
+  std::filesystem::path savedFolder_;
+};
+
+// ---- placement ----
+
+TEST_F(Commands, TheCascadeFollowsTheScreenAndTheMainWindow) {
+  // Nothing open: the home below the main window, then 20 pixels on per new window; the
+  // digital implementation switches the command to the discrete window.
+  EXPECT_EQ(cascadeCount, 18);
+  m->FreqIClick(m);
+  EXPECT_EQ(at(m->continuousFreqWindow), (TPoint{100, 430}));
+  EXPECT_EQ(m->continuousFreqWindow->Width(), 870);
+  EXPECT_EQ(m->continuousFreqWindow->Height(), 640);
+  m->TimeIClick(m);
+  EXPECT_EQ(at(m->continuousTimeWindow), (TPoint{120, 450}));
+  setMode(digitalMode);
+  m->FreqIClick(m);
+  ASSERT_NE(m->discreteFreqWindow, nullptr);
+  EXPECT_EQ(at(m->discreteFreqWindow), (TPoint{140, 470}));
+  m->discreteFreqWindow->setBounds(300, 310, 500, 400);
+  m->FreqIClick(m);
+  EXPECT_EQ(m->discreteFreqWindow->BoundsRect(), (TRect{300, 310, 800, 710}));
+  EXPECT_EQ(cascadeIndex, 2);
+
+  struct Case {
+    int sw, sh, top, w, h;
+    int count;
+    TPoint home;
+    TPoint origin;
+  };
+  const Case cases[] = {
+      {1920, 1080, 0, 800, 420, 18, {100, 430}, {100, 430}},
+      {1024, 768, 0, 640, 500, 4, {77, 510}, {77, 510}},
+      {1024, 768, 300, 800, 300, 13, {77, 610}, {77, 610}},
+      {1920, 1080, 600, 800, 420, 18, {100, 1030}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    setScreen(c.sw, c.sh, 0, c.top, c.w, c.h);
+    EXPECT_EQ(cascadeCount, c.count) << c.sh << " " << c.h;
+    EXPECT_EQ((TPoint{cascadeHomeX, cascadeHomeY}), c.home) << c.top;
+    EXPECT_EQ((TPoint{cascadeOriginX, cascadeOriginY}), c.origin) << c.top;
+  }
+}
+
+TEST_F(Commands, TheIndexWrapsAndRestartsNearTheScreenBottom) {
+  // Four positions: windows at 0..3, the fifth new window back at 0.
+  setScreen(1024, 768, 0, 0, 640, 500);
+  std::vector<TPoint> places;
+  for (int k = 0; k < 5; ++k) {
+    const bool any = PrepareResultWindow();
+    TForm* w = new TForm(m);
+    PlaceResultWindow(w, any);
+    w->Show();
+    m->activeWindows[k % 8] = nullptr;  // not held: stays open
+    GSfunc = w;                         // keeps "some result window visible"
+    places.push_back(at(w));
+  }
+  EXPECT_EQ(places[0], (TPoint{77, 510}));
+  EXPECT_EQ(places[3], (TPoint{137, 570}));
+  EXPECT_EQ(places[4], (TPoint{77, 510}));
+
+  // Thirteen positions; index 7 lands at 750, at or below 768 - 20: the index restarts and the
+  // next new window, with that one open, goes to position 1.
+  setScreen(1024, 768, 0, 300, 800, 300);
+  cascadeIndex = 6;
+  TForm* low = new TForm(m);
+  PlaceResultWindow(low, true);
+  EXPECT_EQ(at(low), (TPoint{217, 750}));
+  EXPECT_EQ(cascadeIndex, 0);
+  low->Show();
+  GSfunc = low;
+  const bool any = PrepareResultWindow();
+  ASSERT_TRUE(any);
+  TForm* next = new TForm(m);
+  PlaceResultWindow(next, any);
+  EXPECT_EQ(at(next), (TPoint{97, 630}));
+}
+
+TEST_F(Commands, TheOriginIsReDerivedOnlyWhenTheCascadeStartsAgain) {
+  m->FreqIClick(m);
+  m->TimeIClick(m);
+  setMode(digitalMode);
+  m->FreqIClick(m);
+  ASSERT_EQ(cascadeIndex, 2);
+  // The main window moves to the lower half; the user closes every result window.
+  m->setBounds(0, 600, 800, 420);
+  for (TForm* w : {static_cast<TForm*>(m->continuousFreqWindow),
+                   static_cast<TForm*>(m->continuousTimeWindow),
+                   static_cast<TForm*>(m->discreteFreqWindow)})
+    w->userClose();
+  setMode(passiveMode);
+  m->FreqIClick(m);  // index 2 on entry: the origin in force stays
+  EXPECT_EQ(at(m->continuousFreqWindow), (TPoint{100, 430}));
+  EXPECT_EQ(m->continuousTimeWindow, nullptr);
+  m->continuousFreqWindow->userClose();
+  m->FreqIClick(m);  // index 0 on entry: the origin follows the main window, home unchanged
+  EXPECT_EQ(at(m->continuousFreqWindow), (TPoint{0, 0}));
+  EXPECT_EQ((TPoint{cascadeHomeX, cascadeHomeY}), (TPoint{100, 430}));
+}
+
+TEST_F(Commands, AMinimisedWindowCountsAsVisibleAndAFrozenCopyGoesToTheNextPlace) {
+  m->FreqIClick(m);
+  TFreqGraf* w = m->continuousFreqWindow;
+  w->setWindowState(wsMinimized);
+  m->TimeIClick(m);
+  EXPECT_EQ(m->continuousFreqWindow, w);
+  EXPECT_EQ(at(m->continuousTimeWindow), (TPoint{120, 450}));
+  w->setWindowState(wsNormal);
+  w->setBounds(100, 430, 700, 500);
+  w->setWindowState(wsMaximized);
+  w->SaveClick(w);
+  TForm* frozen = nullptr;
+  for (int i = 0; i < Screen->FormCount(); ++i)
+    if (Screen->Forms(i)->Caption() == "Continuous Frequency Response --FROZEN") frozen = Screen->Forms(i);
+  ASSERT_NE(frozen, nullptr);
+  EXPECT_EQ(frozen->WindowState(), wsMaximized);
+  EXPECT_EQ(cascadeIndex, 2);
+}
+
+// ---- release ----
+
+TEST_F(Commands, AClosedWindowIsReleasedByTheNextCommandOfAnyKind) {
+  freqGraphDefaults = data_init{};
+  freqGraphDefaults.magnitude = 1;
+  m->FreqIClick(m);
+  TFreqGraf* first = m->continuousFreqWindow;
+  first->SaveClick(first);  // a frozen copy
+  first->userClose();
+  EXPECT_FALSE(first->Visible());
+  EXPECT_EQ(m->continuousFreqWindow, first);
+  const int formsBefore = Screen->FormCount();
+  m->TimeIClick(m);
+  EXPECT_EQ(m->continuousFreqWindow, nullptr);
+  EXPECT_EQ(Screen->FormCount(), formsBefore);  // one released, one created
+  // The frozen copy and the permanent forms survive.
+  int frozen = 0;
+  for (int i = 0; i < Screen->FormCount(); ++i)
+    frozen += Screen->Forms(i)->Caption().ends_with("--FROZEN");
+  EXPECT_EQ(frozen, 1);
+  EXPECT_NE(graphics, nullptr);
+  EXPECT_NE(AddZeros, nullptr);
+  EXPECT_NE(Initialize, nullptr);
+  // A new window starts from the view state of its kind.
+  m->FreqIClick(m);
+  ASSERT_NE(m->continuousFreqWindow, nullptr);
+  EXPECT_EQ(m->continuousFreqWindow->defaults, &freqGraphDefaults);
+}
+
+TEST_F(Commands, AHiddenImpedanceWindowGoesWhileItsCircuitWindowStays) {
+  TCirAct* act = openWindow(m->activeWindows[4]);
+  nextGraphDefaults = &zinGraphDefaults[0];
+  act->zinWindow = new TFreqGraf(act);
+  act->zinWindow->Show();
+  EXPECT_TRUE(PrepareResultWindow());
+  EXPECT_NE(act->zinWindow, nullptr);
+  act->zinWindow->userClose();
+  EXPECT_TRUE(PrepareResultWindow());
+  EXPECT_EQ(act->zinWindow, nullptr);
+  EXPECT_EQ(m->activeWindows[4], act);
+  // A hidden circuit window takes its hidden child with it.
+  act->zinWindow = new TFreqGraf(act);
+  act->userClose();
+  EXPECT_FALSE(PrepareResultWindow());
+  EXPECT_EQ(m->activeWindows[4], nullptr);
+}
+
+TEST_F(Commands, PrepareCountsTheResultAndCircuitWindowsOnly) {
+  EXPECT_FALSE(PrepareResultWindow());
+  // Dialogs and frozen copies do not count.
+  Limits = new TLimits(m);
+  Limits->Show();
+  AddZeros->Show();
+  EXPECT_FALSE(PrepareResultWindow());
+  std::vector<std::function<TForm*&()>> holders = {
+      [this]() -> TForm*& { return m->reflectionPlaneWindow; },
+      []() -> TForm*& { return GSfunc; },
+      []() -> TForm*& { return GZfunc; },
+      []() -> TForm*& { return GSplane; },
+      []() -> TForm*& { return GZplane; }};
+  for (auto& holder : holders) {
+    holder() = openForm();
+    EXPECT_TRUE(PrepareResultWindow());
+    holder()->userClose();
+    EXPECT_FALSE(PrepareResultWindow());
+    EXPECT_EQ(holder(), nullptr);
+  }
+  for (int k = 0; k < 8; ++k) {
+    openWindow(m->passiveWindows[k]);
+    EXPECT_TRUE(PrepareResultWindow()) << k;
+    m->passiveWindows[k]->userClose();
+    openWindow(m->txLineWindows[k]);
+    EXPECT_TRUE(PrepareResultWindow()) << k;
+    m->txLineWindows[k]->userClose();
+    openWindow(m->activeWindows[k]);
+    EXPECT_TRUE(PrepareResultWindow()) << k;
+    m->activeWindows[k]->userClose();
+    EXPECT_FALSE(PrepareResultWindow()) << k;
+  }
+  for (TCirAct*& w : m->switchedCapWindows) {
+    openWindow(w);
+    EXPECT_TRUE(PrepareResultWindow());
+    w->userClose();
+    EXPECT_FALSE(PrepareResultWindow());
+    EXPECT_EQ(w, nullptr);
+  }
+  EXPECT_NE(Limits, nullptr);
+}
+
+TEST_F(Commands, TopologyCodesMapToTheirHolders) {
+  // Holder order: Negative SAB, Akerberg-Mossberg, Parallel, GIC, Thomas 1, Thomas 2,
+  // Positive SAB, Leap Frog; codes 0 Thomas 1 ... 7 Leap Frog, 10..12 switched capacitor.
+  const int holderOfCode[8] = {4, 5, 6, 0, 2, 3, 1, 7};
+  for (int code = 0; code < 8; ++code)
+    EXPECT_EQ(ActiveWindowHolder(*m, code), &m->activeWindows[holderOfCode[code]]) << code;
+  for (int code = 10; code <= 12; ++code)
+    EXPECT_EQ(ActiveWindowHolder(*m, code), &m->switchedCapWindows[code - 10]) << code;
+  for (int code : {-1, 8, 9, 13, 1000}) EXPECT_EQ(ActiveWindowHolder(*m, code), nullptr) << code;
+}
+
+// ---- restyling ----
+
+TEST_F(Commands, ResizingTheMainWindowRestylesEverySecondaryWindowAndNothingElse) {
+  m->FreqIClick(m);
+  TFreqGraf* shown = m->continuousFreqWindow;
+  TCirAct* act = openWindow(m->activeWindows[0]);
+  nextGraphDefaults = &zinGraphDefaults[0];
+  act->zinWindow = new TFreqGraf(act);  // hidden child
+  TCirDraw* hidden = new TCirDraw(m);
+  m->passiveWindows[2] = hidden;
+  shown->SaveClick(shown);
+  TForm* frozen = Screen->Forms(Screen->FormCount() - 1);
+  ASSERT_TRUE(frozen->Caption().ends_with("--FROZEN"));
+  frozen->setFormStyle(fsStayOnTop);
+  const std::vector<TForm*> windows = {shown, act, act->zinWindow, hidden, AddZeros, Initialize};
+  auto state = [&] {
+    std::vector<std::pair<bool, TRect>> s;
+    for (TForm* w : windows) s.emplace_back(w->Visible(), w->BoundsRect());
+    return s;
+  };
+  const auto before = state();
+  struct Step {
+    TWindowState mainState;
+    TFormStyle expected;
+  };
+  for (const Step& s : {Step{wsMaximized, fsNormal}, Step{wsNormal, fsStayOnTop},
+                        Step{wsMaximized, fsNormal}, Step{wsMinimized, fsStayOnTop}}) {
+    m->setWindowState(s.mainState);
+    m->FormResize(m);
+    for (TForm* w : windows) EXPECT_EQ(w->FormStyle(), s.expected) << w->ClassName();
+    EXPECT_EQ(frozen->FormStyle(), fsStayOnTop);
+    EXPECT_EQ(graphics->FormStyle(), fsNormal);
+    EXPECT_EQ(m->FormStyle(), fsNormal);
+  }
+  EXPECT_EQ(state(), before);
+  m->setWindowState(wsMaximized);
+  startupInProgress = 1;
+  m->FormResize(m);
+  EXPECT_EQ(shown->FormStyle(), fsStayOnTop);
+}
+
+// ---- the frequency and time commands ----
+
+TEST_F(Commands, FourVariantsOfTheTwoCommands) {
+  struct Case {
+    designflag* mode;
+    bool time;
+    const char* caption;
+    data_init* defaults;
+    std::function<TGraphWindow*()> holder;
+  };
+  const Case cases[] = {
+      {&digitalMode, false, "Discrete Frequency Response", &digFreqGraphDefaults,
+       [this] { return m->discreteFreqWindow; }},
+      {&switchedCapMode, false, "Discrete Frequency Response", &digFreqGraphDefaults,
+       [this] { return m->discreteFreqWindow; }},
+      {&passiveMode, false, "Continuous Frequency Response", &freqGraphDefaults,
+       [this] { return m->continuousFreqWindow; }},
+      {&activeMode, false, "Continuous Frequency Response", &freqGraphDefaults,
+       [this] { return m->continuousFreqWindow; }},
+      {&digitalMode, true, "Discrete Time Response", &digTimeGraphDefaults,
+       [this] { return m->discreteTimeWindow; }},
+      {&switchedCapMode, true, "Discrete Time Response", &digTimeGraphDefaults,
+       [this] { return m->discreteTimeWindow; }},
+      {&txLineMode, true, "Continuous Time Response", &timeGraphDefaults,
+       [this] { return m->continuousTimeWindow; }},
+  };
+  for (const Case& c : cases) {
+    setMode(*c.mode);
+    lowerBandEdge = 3.0;
+    upperBandEdge = 2.0;
+    if (c.time) m->TimeIClick(m); else m->FreqIClick(m);
+    TGraphWindow* w = c.holder();
+    ASSERT_NE(w, nullptr) << c.caption;
+    EXPECT_EQ(w->Caption(), c.caption);
+    EXPECT_EQ(w->defaults, c.defaults) << c.caption;
+    EXPECT_TRUE(w->Visible()) << c.caption;
+    EXPECT_TRUE(w->graph.valid) << c.caption;
+    // The continuous fill re-derives the edges from the design; the stand-in fills keep them.
+    if (c.time) {
+      EXPECT_EQ(lowerBandEdge, 2.0) << c.caption;
+      EXPECT_EQ(upperBandEdge, 3.0) << c.caption;
+    }
+    EXPECT_EQ(w == m->continuousFreqWindow, w->Name() == "GSfreq") << c.caption;
+    EXPECT_EQ(Screen->Cursor(), crDefault);
+  }
+  // Without its response routine the command opens no window.
+  SetResponseRoutines({});
+  setMode(digitalMode);
+  m->discreteTimeWindow->userClose();
+  m->TimeIClick(m);
+  EXPECT_EQ(m->discreteTimeWindow, nullptr);
+}
+
+// |H(jw)| of a third-order Butterworth low pass at wc: 1/sqrt(1 + (w/wc)^6).
+double butterDb(double w, double wc) { return -10.0 * std::log10(1.0 + std::pow(w / wc, 6.0)); }
+
+void expectButterworth(const data& r, double wc) {
+  ASSERT_TRUE(r.valid);
+  ASSERT_GT(r.pointCount, 10);
+  const double first = butterDb(r.xStart, wc);
+  for (int i = 0; i <= r.pointCount; ++i) {
+    const double w = r.logX ? std::exp(r.lnXStart + i * (r.lnXStop - r.lnXStart) / r.pointCount)
+                            : r.xStart + i * (r.xStop - r.xStart) / r.pointCount;
+    EXPECT_NEAR(r.curve[0][i] - r.curve[0][0], butterDb(w, wc) - first, 1e-6) << i;
+  }
+}
+
+TEST_F(Commands, TheFactoryButterworthMatchesItsClosedForm) {
+  ASSERT_EQ(filterType, 2);
+  ASSERT_EQ(filterOrder, 3);
+  m->FreqIClick(m);
+  ASSERT_NE(m->continuousFreqWindow, nullptr);
+  expectButterworth(m->continuousFreqWindow->graph, 1.0);
+}
+
+TEST_F(Commands, MarkersFollowTheNewCurveAfterADesignChange) {
+  m->FreqIClick(m);
+  TFreqGraf* w = m->continuousFreqWindow;
+  data& g = w->graph;
+  ASSERT_TRUE(g.valid);
+  g.markerCount = 3;
+  for (int k = 1; k <= 3; ++k) {
+    g.markerPoint[k].x = g.plotOrigin.x + k * g.plotSize.x / 4;
+    g.markerPoint[k].y = g.plotOrigin.y + 10;
+  }
+  m->F1->userTextEdited("2");
+  m->FreqIClick(m);
+  EXPECT_EQ(g.markerCount, 3);
+  expectButterworth(g, 2.0);
+  // Each marker's texts are those of a fresh read-out at its point.
+  data probe = g;
+  for (int k = 1; k <= 3; ++k) {
+    probe.markerCount = k;
+    probe.mousePoint = g.markerPoint[k];
+    probe.rightDown = 1;
+    ShowGraphReadout(m->Note, m->Line, probe);
+    EXPECT_STREQ(probe.markerText[k][0], g.markerText[k][0]) << k;
+  }
+}
+
+TEST_F(Commands, ARefusedRangeClosesTheFrequencyWindowButNotTheTimeWindow) {
+  m->FreqIClick(m);
+  m->TimeIClick(m);
+  logFrequencyAxis = 1;
+  minFrequency = 0.0;
+  InvalidateFrequencyResults();
+  m->FreqIClick(m);
+  ASSERT_FALSE(morvane::ErrorBoxReports().empty());
+  const auto& box = morvane::ErrorBoxReports().back();
+  EXPECT_EQ(box.heading, "ERROR!");
+  EXPECT_EQ(box.line1, "Initial Frequency Is 0.");
+  EXPECT_EQ(box.line2, "Initial Frequency Must be Greater Than Zero for Log Plots.");
+  ASSERT_NE(m->continuousFreqWindow, nullptr);
+  EXPECT_FALSE(m->continuousFreqWindow->Visible());
+
+  minTime = 5.0;
+  maxTime = 1.0;
+  InvalidateTimeResults();
+  m->TimeIClick(m);
+  EXPECT_EQ(morvane::ErrorBoxReports().back().line1, "Initial Time Is Not Less Than Final Time.");
+  EXPECT_EQ(m->continuousFreqWindow, nullptr);  // released by this command
+  EXPECT_TRUE(m->continuousTimeWindow->Visible());
+}
+
+TEST_F(Commands, AnUnchangedWindowIsNeitherMovedNorRepaintedAndTakesTheFocusOnlyWhenAllowed) {
+  m->FreqIClick(m);
+  TFreqGraf* w = m->continuousFreqWindow;
+  int paints = 0;
+  auto paint = w->OnPaint;
+  w->OnPaint = [&](TObject* s) { ++paints; paint(s); };
+  w->setBounds(50, 60, 700, 500);
+  m->SetFocus();
+  focusResultWindows = 0;
+  Application->HandlePaints();
+  paints = 0;
+  m->FreqIClick(m);  // still valid, no markers
+  Application->HandlePaints();
+  EXPECT_EQ(paints, 0);
+  EXPECT_EQ(w->BoundsRect(), (TRect{50, 60, 750, 560}));
+  EXPECT_EQ(Screen->ActiveForm(), m);
+  focusResultWindows = 1;
+  m->FreqIClick(m);
+  EXPECT_EQ(Screen->ActiveForm(), w);
+  paints = 0;
+
+  m->SetFocus();
+  w->setWindowState(wsMinimized);
+  focusResultWindows = 0;
+  w->graph.valid = 0;
+  m->FreqIClick(m);
+  EXPECT_GE(paints, 1);
+  EXPECT_EQ(Screen->ActiveForm(), m);
+  EXPECT_EQ(w->WindowState(), wsMinimized);
+  focusResultWindows = 1;
+  m->FreqIClick(m);
+  EXPECT_EQ(w->WindowState(), wsNormal);
+  EXPECT_EQ(Screen->ActiveForm(), w);
+}
+
+TEST_F(Commands, AnOpenDataPanelIsRefilledAndAClosedOneStaysClosed) {
+  m->FreqIClick(m);
+  TFreqGraf* w = m->continuousFreqWindow;
+  w->graph.valid = 0;
+  m->FreqIClick(m);
+  EXPECT_FALSE(w->DataBox->Visible());
+  w->TextClick(w);
+  ASSERT_TRUE(w->DataBox->Visible());
+  w->DataText->Lines()->Clear();
+  w->graph.valid = 0;
+  m->FreqIClick(m);
+  EXPECT_TRUE(w->DataBox->Visible());
+  EXPECT_GT(w->DataText->Lines()->Count(), 10);
+}
+
+// ---- design-change marks of the windows ----
+
+TEST_F(Commands, InvalidatorsClearTheMarksOfTheirWindowsOnly) {
+  m->FreqIClick(m);
+  m->TimeIClick(m);
+  setMode(digitalMode);
+  m->FreqIClick(m);
+  m->TimeIClick(m);
+  TCirAct* act = openWindow(m->activeWindows[0]);
+  TCirAct* sc = openWindow(m->switchedCapWindows[1]);
+  TCirTline* line = openWindow(m->txLineWindows[3]);
+  for (TCirAct* w : {act, sc}) {
+    nextGraphDefaults = &zinGraphDefaults[0];
+    w->zinWindow = new TFreqGraf(w);
+  }
+  enum Mark { CF, CT, DF, DT, ActC, ScC, Line, ActZ, ScZ, Kept, MarkCount };
+  auto setAll = [&] {
+    m->continuousFreqWindow->graph.valid = m->continuousTimeWindow->graph.valid = 1;
+    m->discreteFreqWindow->graph.valid = m->discreteTimeWindow->graph.valid = 1;
+    for (TCirAct* w : {act, sc}) {
+      w->shownCircuit.valid = w->analysisCircuit.valid = 1;
+      w->zinWindow->graph.valid = w->zinWindow->baseGraph.valid = 1;
+    }
+    for (transline& l : line->lines) l.valid = 1;
+    m->continuousFreqWindow->baseGraph.valid = 1;
+  };
+  auto marks = [&] {
+    std::vector<int> v(MarkCount);
+    v[CF] = m->continuousFreqWindow->graph.valid;
+    v[CT] = m->continuousTimeWindow->graph.valid;
+    v[DF] = m->discreteFreqWindow->graph.valid;
+    v[DT] = m->discreteTimeWindow->graph.valid;
+    v[ActC] = act->shownCircuit.valid && act->analysisCircuit.valid;
+    v[ScC] = sc->shownCircuit.valid && sc->analysisCircuit.valid;
+    bool lines = true;
+    for (int k : {0, 1, 2, 3, 4, 5, 6, 9, 10, 13, 14, 17, 18}) lines = lines && line->lines[k].valid;
+    v[Line] = lines;
+    v[ActZ] = act->zinWindow->graph.valid && act->zinWindow->baseGraph.valid;
+    v[ScZ] = sc->zinWindow->graph.valid && sc->zinWindow->baseGraph.valid;
+    bool kept = m->continuousFreqWindow->baseGraph.valid;
+    for (int k : {7, 8, 11, 12, 15, 16, 19, 20, 21}) kept = kept && line->lines[k].valid;
+    v[Kept] = kept;
+    return v;
+  };
+  struct Row {
+    const char* name;
+    void (*run)();
+    std::vector<int> cleared;
+  };
+  const Row rows[] = {
+      {"Frequency", InvalidateFrequencyResults, {CF, DF, ActZ, ScZ}},
+      {"Time", InvalidateTimeResults, {CT, DT}},
+      {"Digital", InvalidateDigitalResults, {DF, DT}},
+      {"Active", InvalidateActiveResults, {ActC, ActZ, ScZ}},
+      {"SwitchedCap", InvalidateSwitchedCapResults, {ScC, ScZ, DF, DT}},
+      {"TxLine", InvalidateTxLineResults, {Line}},
+      {"ActiveFreqGraphs", InvalidateActiveFreqGraphs, {ActZ, ScZ}},
+      {"SwitchedCapFreqGraphs", InvalidateSwitchedCapFreqGraphs, {ScZ}},
+      {"Passive", InvalidatePassiveResults, {}},
+      {"PoleZero", InvalidatePoleZeroResults, {}},
+      {"DesignChanged", DesignChanged, {CF, CT, DF, DT, ActC, ScC, Line, ActZ, ScZ}},
+  };
+  for (const Row& r : rows) {
+    setAll();
+    r.run();
+    std::vector<int> expected(MarkCount, 1);
+    for (int c : r.cleared) expected[c] = 0;
+    EXPECT_EQ(marks(), expected) << r.name;
+    // While design changes are suppressed nothing of the windows changes.
+    setAll();
+    suppressDesignChanged = 1;
+    r.run();
+    EXPECT_EQ(marks(), std::vector<int>(MarkCount, 1)) << r.name;
+    suppressDesignChanged = 0;
+  }
+  setAll();
+  DesignChanged();
+  const auto once = marks();
+  DesignChanged();
+  EXPECT_EQ(marks(), once);
+}
+
+// ---- re-runs ----
+
+class Reruns : public Commands {
+ protected:
+  void SetUp() override {
+    Commands::SetUp();
+    auto note = [](const char* what) {
+      return [what] { stand.push_back({what, activeImplementation}); };
+    };
+    stand.clear();
+    SetRerunCommands({note("poleZero"), note("transferFunction"), note("reflection"),
+                      note("activeCircuit"), note("passiveCircuit"), note("lineCircuit")});
+  }
+  // Every kind of window open; the analysis windows are real, the rest stand-ins.
+  void openEverything() {
+    m->FreqIClick(m);
+    m->TimeIClick(m);
+    setMode(digitalMode);
+    m->FreqIClick(m);
+    m->TimeIClick(m);
+    setMode(passiveMode);
+    nextGraphDefaults = &reflGraphDefaults;
+    openWindow(m->reflectionFreqWindow);
+    GSfunc = openForm();
+    GSplane = openForm();
+    GZfunc = openForm();
+    GZplane = openForm();
+    for (auto& w : m->activeWindows) openWindow(w);
+    for (auto& w : m->switchedCapWindows) openWindow(w);
+    openWindow(m->passiveWindows[1]);
+    openWindow(m->txLineWindows[4]);
+    new TCirTline(m);  // not held: no filter number
+    m->txLineWindows[6] = new TCirTline(m);  // held, hidden
+    ClearCommandLog();
+  }
+  std::vector<std::string> logLines() const {
+    std::vector<std::string> v;
+    for (const CommandRun& r : CommandLog()) v.push_back(r.command + " " + r.window + " / " + r.mode);
+    return v;
+  }
+  struct StandIn {
+    std::string what;
+    int code;
+  };
+  static inline std::vector<StandIn> stand;
+};
+
+TEST_F(Reruns, EveryOpenWindowRunsOnceInOrderWithItsModeAndTheStateComesBack) {
+  openEverything();
+  setMode(activeMode);
+  firDesign = 1;
+  activeImplementation = 5;
+  m->ActType->setItemIndex(7);
+  m->SwitchType->setItemIndex(1);
+  m->MinCap->setChecked(true);
+  const designflag modes[5] = {digitalMode, passiveMode, activeMode, switchedCapMode, txLineMode};
+  const int actItem = m->ActType->ItemIndex(), swItem = m->SwitchType->ItemIndex();
+  const int code = activeImplementation;
+  RefreshOpenWindowsNow(false);
+  const std::vector<std::string> expected = {
+      "FreqIClick continuous frequency / passive",
+      "TimeIClick continuous time / passive",
+      "FreqIClick discrete frequency / digital",
+      "TimeIClick discrete time / digital",
+      "ReflSClick reflection / passive",
+      "idomainClick continuous transfer function / passive",
+      "IplaneClick s-plane / passive",
+      "idomainClick discrete transfer function / digital",
+      "IplaneClick z-plane / digital",
+      "DrawActiveClick Thomas 1 / active",
+      "DrawActiveClick Thomas 2 / active",
+      "DrawActiveClick Positive SAB / active",
+      "DrawActiveClick Negative SAB / active",
+      "DrawActiveClick Parallel Biquads / active",
+      "DrawActiveClick GIC Biquad / active",
+      "DrawActiveClick Akerberg-Mossberg / active",
+      "DrawActiveClick Leap Frog / active",
+      "DrawActiveClick Cascade switched capacitor / switched capacitor",
+      "DrawActiveClick Parallel switched capacitor / switched capacitor",
+      "DrawActiveClick Ladder switched capacitor / switched capacitor",
+      "DrawCircuitClick passive / passive",
+      "DrawTransClick transmission line / transmission line"};
+  EXPECT_EQ(logLines(), expected);
+  // Each circuit re-run saw its own implementation code.
+  std::vector<int> codes;
+  for (const StandIn& s : stand)
+    if (s.what == "activeCircuit") codes.push_back(s.code);
+  EXPECT_EQ(codes, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 10, 11, 12}));
+  const designflag after[5] = {digitalMode, passiveMode, activeMode, switchedCapMode, txLineMode};
+  EXPECT_TRUE(std::equal(modes, modes + 5, after));
+  EXPECT_EQ(activeImplementation, code);
+  EXPECT_EQ(m->ActType->ItemIndex(), actItem);
+  EXPECT_EQ(m->SwitchType->ItemIndex(), swItem);
+  EXPECT_TRUE(m->MinCap->Checked());
+  EXPECT_EQ(firDesign, 1);
+  EXPECT_EQ(focusResultWindows, 1);
+  EXPECT_EQ(skipNextRefresh, 0);
+  for (TCirAct* w : m->activeWindows) EXPECT_EQ(w->shownCircuit.refreshing, 0);
+  for (TCirAct* w : m->switchedCapWindows) EXPECT_EQ(w->shownCircuit.refreshing, 0);
+  for (int n = 1; n <= 8; ++n) EXPECT_EQ(circuitSlots[0][n].lineFlag, 0) << n;
+  EXPECT_EQ(m->txLineWindows[4]->lines[1].lineFlag, 0);
+}
+
+TEST_F(Reruns, TheCircuitCommandsSeeWhichFilterNumbersTheyRebuild) {
+  openEverything();
+  std::vector<std::vector<int>> flags;
+  RerunCommands c;
+  auto capture = [&flags] {
+    std::vector<int> f;
+    for (int n = 1; n <= 8; ++n) f.push_back(circuitSlots[0][n].lineFlag);
+    flags.push_back(f);
+  };
+  c.passiveCircuit = capture;
+  c.lineCircuit = [&, capture] {
+    capture();
+    flags.back().push_back(Main->txLineWindows[4]->lines[1].lineFlag);
+    // The hidden line window was released by the first command of the refresh.
+    flags.back().push_back(Main->txLineWindows[6] == nullptr);
+    flags.back().push_back(lineRequest);
+  };
+  SetRerunCommands(c);
+  RefreshOpenWindowsNow(false);
+  ASSERT_EQ(flags.size(), 2u);
+  EXPECT_EQ(flags[0], (std::vector<int>{0, 1, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(flags[1], (std::vector<int>{0, 1, 0, 0, 1, 0, 0, 0, 1, 1, 1}));
+}
+
+TEST_F(Reruns, ADigitalRefreshRunsTheSPlaneFirstAndLeavesTheDiscreteWindowsAlone) {
+  openEverything();
+  RefreshOpenWindowsNow(true);
+  const std::vector<std::string> lines = logLines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "IplaneClick s-plane / passive");
+  for (const std::string& l : lines) {
+    EXPECT_EQ(l.find("discrete"), std::string::npos) << l;
+    EXPECT_EQ(l.find("z-plane"), std::string::npos) << l;
+    EXPECT_EQ(l.find("switched capacitor"), std::string::npos) << l;
+  }
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "IplaneClick s-plane / passive"), 1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                       "idomainClick continuous transfer function / passive"), 1);
+}
+
+TEST_F(Reruns, TheDigitalDispatcherRunsItsStepsInOrderAndKeepsMinCap) {
+  openEverything();
+  for (bool checked : {true, false}) {
+    suppressControlEvents = 1;
+    m->MinCap->setChecked(checked);
+    suppressControlEvents = 0;
+    ClearCommandLog();
+    RefreshDigitalWindows(true);
+    EXPECT_EQ(m->MinCap->Checked(), checked);
+    const std::vector<std::string> expected = {
+        "idomainClick discrete transfer function / digital+passive",
+        "FreqIClick discrete frequency / digital+passive",
+        "TimeIClick discrete time / digital+passive",
+        "IplaneClick z-plane / digital+passive",
+        "DrawActiveClick Cascade switched capacitor / digital+switched capacitor",
+        "DrawActiveClick Parallel switched capacitor / digital+switched capacitor",
+        "DrawActiveClick Ladder switched capacitor / digital+switched capacitor"};
+    EXPECT_EQ(logLines(), expected);
+    for (TCirAct* w : m->switchedCapWindows) EXPECT_EQ(w->shownCircuit.refreshing, 0);
+    EXPECT_EQ(focusResultWindows, 1);
+  }
+}
+
+TEST_F(Reruns, TheFamilyRoutinesDoNothingWhileRealTimeUpdatesAreOff) {
+  openEverything();
+  realTimeUpdates = 0;
+  RedrawPassiveCircuits();
+  RedrawTxLineCircuits();
+  RedrawActiveCircuits();
+  RedrawSwitchedCapCircuits();
+  EXPECT_TRUE(CommandLog().empty());
+  realTimeUpdates = 1;
+  RedrawPassiveCircuits();
+  RedrawTxLineCircuits();
+  RedrawActiveCircuits();
+  ASSERT_EQ(CommandLog().size(), 3u);
+  EXPECT_EQ(CommandLog()[2].window, "selected");
+  for (TCirAct*& w : m->activeWindows) w->userClose();
+  ClearCommandLog();
+  RedrawActiveCircuits();
+  EXPECT_TRUE(CommandLog().empty());
+}
+
+TEST_F(Reruns, ACommandThatRefreshesFromInsideARefreshRunsItsOwnWindowOnly) {
+  openEverything();
+  int sPlaneRuns = 0;
+  RerunCommands c;
+  // The s-plane window with its own real-time box checked refreshes the others.
+  c.poleZero = [&sPlaneRuns] {
+    ++sPlaneRuns;
+    RefreshOpenWindowsNow(false);
+  };
+  SetRerunCommands(c);
+  RefreshOpenWindowsNow(false);
+  EXPECT_EQ(sPlaneRuns, 2);  // the s-plane and the z-plane windows, once each
+  EXPECT_EQ(std::count_if(CommandLog().begin(), CommandLog().end(),
+                          [](const CommandRun& r) { return r.command == "FreqIClick"; }),
+            2);
+}
+
+TEST_F(Reruns, ThePoleZeroRecordIsMarkedCurrentOnlyWhenItWasOrWasRefilled) {
+  openEverything();
+  sPlaneGraph.valid = 0;
+  RefreshOpenWindowsNow(false);
+  EXPECT_EQ(sPlaneGraph.valid, 0);
+  RerunCommands c;
+  c.poleZero = [] { sPlaneGraph.valid = 1; };
+  SetRerunCommands(c);
+  RefreshOpenWindowsNow(false);
+  EXPECT_EQ(sPlaneGraph.valid, 1);
+  zPlaneGraph.valid = 0;
+  SetRerunCommands({});
+  RefreshDigitalWindows(true);
+  EXPECT_EQ(zPlaneGraph.valid, 0);
+}
+
+TEST_F(Reruns, TwoKeystrokesWithTheSPlaneOpenBothReRunAndTheFocusStaysInTheEdit) {
+  m->FreqIClick(m);
+  GSplane = openForm();
+  realTimeUpdates = 1;
+  m->SetFocus();
+  m->F1->SetFocus();
+  ClearCommandLog();
+  m->F1->userTextEdited("2");
+  m->F1->userTextEdited("25");
+  int freqRuns = 0, planeRuns = 0;
+  for (const CommandRun& r : CommandLog()) {
+    freqRuns += r.command == "FreqIClick";
+    planeRuns += r.command == "IplaneClick";
+  }
+  EXPECT_EQ(freqRuns, 2);
+  EXPECT_EQ(planeRuns, 2);
+  EXPECT_EQ(Screen->ActiveForm(), m);
+  EXPECT_EQ(m->ActiveControl(), m->F1);
+  expectButterworth(m->continuousFreqWindow->graph, 25.0);
+  // Started by the s-plane window itself, the refresh gives it the focus back and leaves
+  // nothing to swallow the next one.
+  RefreshOpenWindowsFromSPlane();
+  EXPECT_EQ(Screen->ActiveForm(), GSplane);
+  EXPECT_EQ(skipNextRefresh, 0);
+}
+
+TEST_F(Reruns, WithRealTimeUpdatesOffAnEditOnlyMarksTheWindowsStale) {
+  m->FreqIClick(m);
+  m->TimeIClick(m);
+  m->continuousFreqWindow->SaveClick(m->continuousFreqWindow);
+  TForm* frozenForm = Screen->Forms(Screen->FormCount() - 1);
+  auto* frozen = dynamic_cast<TFreqGraf*>(frozenForm);
+  ASSERT_NE(frozen, nullptr);
+  const double frozenEnd = frozen->graph.curve[0][frozen->graph.pointCount];
+  realTimeUpdates = 0;
+  ClearCommandLog();
+  m->F1->userTextEdited("2");
+  EXPECT_TRUE(CommandLog().empty());
+  EXPECT_FALSE(m->continuousFreqWindow->graph.valid);
+  EXPECT_FALSE(m->continuousTimeWindow->graph.valid);
+  m->FreqIClick(m);
+  expectButterworth(m->continuousFreqWindow->graph, 2.0);
+  EXPECT_FALSE(m->continuousTimeWindow->graph.valid);
+  EXPECT_EQ(frozen->graph.curve[0][frozen->graph.pointCount], frozenEnd);
+  EXPECT_EQ(frozen->Caption(), "Continuous Frequency Response --FROZEN");
+}
+
+}  // namespace
