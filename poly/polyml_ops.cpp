@@ -425,6 +425,29 @@ polyml polyml::operator*=(double x) {
   return *this;
 }
 
+polyml polyml::operator*=(const poly2l& f) {
+  const polys2l term(f);
+  if (parallel) {
+    for (int k = 1; k <= count; ++k) section[k] *= f;
+    if (overallConstant != 0.0L && count < capacity) {
+      section[++count] = term;
+      section[count] *= overallConstant;
+      overallConstant = 0.0L;
+      section[0] = 0.0L;
+    } else if (overallConstant != 0.0L) {
+      morvane::capacityOverflow("polyml::operator*=", count + 1, capacity);
+      valid = 0;
+    }
+  } else if (count < capacity) {
+    section[++count] = term;
+  } else {
+    morvane::capacityOverflow("polyml::operator*=", count + 1, capacity);
+    valid = 0;
+  }
+  factored *= f;
+  return *this;
+}
+
 polyml polyml::operator/=(long double x) {
   if (x == 0.0L) {
     valid = 0;
