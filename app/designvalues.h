@@ -244,6 +244,9 @@ struct DesignValues {
   designflag bandPassZerosSplit = 0;     // the working cascade carries split band-pass zeros
   long double savedUpperBandEdge = 0.0L;
 
+  // The discrete build: the discrete transfer-function window wants its copies.
+  designflag zfuncRefreshRequested = 0;
+
   constexpr DesignValues() = default;
 };
 
@@ -384,3 +387,5 @@ inline designflag& prewarpInProgress = designValues.prewarpInProgress;
 inline designflag& splitBandPassRequested = designValues.splitBandPassRequested;
 inline designflag& bandPassZerosSplit = designValues.bandPassZerosSplit;
 inline long double& savedUpperBandEdge = designValues.savedUpperBandEdge;
+
+inline designflag& zfuncRefreshRequested = designValues.zfuncRefreshRequested;
