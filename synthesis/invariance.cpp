@@ -10,13 +10,6 @@ namespace {
 
 polyml invarianceScratch;
 
-polysl RealParts(const polycl& p) {
-  polysl r;
-  r.degree = p.degree < polysl::capacity ? p.degree : polysl::capacity;
-  if (p.degree > polysl::capacity) morvane::capacityOverflow("polysl", p.degree, polysl::capacity);
-  for (int i = 0; i <= r.degree; ++i) r.c[i] = p.c[i].re;
-  return r;
-}
 
 // Section 0 from the constant, the set normalised, a parallel constant that is rounding
 // residue removed, the snapshot taken from the source and the whole function rebuilt.
@@ -45,6 +38,14 @@ void ScaledCopy(const polyml& source, polyml& destination, double t) {
 }
 
 }  // namespace
+
+polysl RealParts(const polycl& p) {
+  polysl r;
+  r.degree = p.degree < polysl::capacity ? p.degree : polysl::capacity;
+  if (p.degree > polysl::capacity) morvane::capacityOverflow("polysl", p.degree, polysl::capacity);
+  for (int i = 0; i <= r.degree; ++i) r.c[i] = p.c[i].re;
+  return r;
+}
 
 polys2l DiscretizeSectionInvariant(const polys2l& section, double x) {
   rootl p(section.denominator);

@@ -10,6 +10,7 @@
 // 1.0001 p and 0.9999 p.
 
 #include "poly/poly2l.h"
+#include "poly/polycl.h"
 #include "poly/polyml.h"
 
 // The impulse-invariant image x r z/(z - e^(p x)) of one section at period x.
@@ -21,3 +22,7 @@ void DiscretizeStepInvariantInto(const polyml& source, polyml& destination, doub
 // The same into a process-wide scratch set, returned by value.
 polyml DiscretizeImpulseInvariant(const polyml& source, double t);
 polyml DiscretizeStepInvariant(const polyml& source, double t);
+
+// The real parts of a complex polynomial as a section polynomial (conjugate terms have
+// cancelled the imaginary parts); a degree above 5 is cut to 5 and reported.
+polysl RealParts(const polycl& p);

@@ -7,18 +7,11 @@
 #include "poly/evaluate.h"
 #include "poly/polycl.h"
 #include "poly/rootl.h"
+#include "synthesis/invariance.h"
 
 namespace {
 
 bool CustomType(const param& p) { return p.filterType == 7 || p.filterType == 11; }
-
-polysl RealPartsOf(const polycl& p) {
-  polysl r;
-  r.degree = p.degree < polysl::capacity ? p.degree : polysl::capacity;
-  if (p.degree > polysl::capacity) morvane::capacityOverflow("polysl", p.degree, polysl::capacity);
-  for (int i = 0; i <= r.degree; ++i) r.c[i] = p.c[i].re;
-  return r;
-}
 
 complexl UnitCirclePoint(long double w, long double t) { return complexl(cosl(w * t), sinl(w * t)); }
 
@@ -37,8 +30,8 @@ polys2l DiscretizeSectionMatchedZ(const polys2l& section, double t) {
     den *= i <= poles.count ? polycl(complexOne, complexZero - Exp(poles.root[i])) : z;
   }
   polys2l d = section;
-  d.numerator = RealPartsOf(num);
-  d.denominator = RealPartsOf(den);
+  d.numerator = RealParts(num);
+  d.denominator = RealParts(den);
   while (d.numerator.c[0] == 0.0L && d.denominator.c[0] == 0.0L && d.numerator.degree > 0 && d.denominator.degree > 0) {
     d.numerator >>= 1;
     d.denominator >>= 1;
