@@ -250,6 +250,9 @@ struct DesignValues {
   designflag focusResultWindows = 1;
   designflag skipNextRefresh = 0;
 
+  // The discrete build: the discrete transfer-function window wants its copies.
+  designflag zfuncRefreshRequested = 0;
+
   constexpr DesignValues() = default;
 };
 
@@ -393,3 +396,5 @@ inline long double& savedUpperBandEdge = designValues.savedUpperBandEdge;
 
 inline designflag& focusResultWindows = designValues.focusResultWindows;
 inline designflag& skipNextRefresh = designValues.skipNextRefresh;
+
+inline designflag& zfuncRefreshRequested = designValues.zfuncRefreshRequested;

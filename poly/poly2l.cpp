@@ -426,6 +426,8 @@ polys2l polys2l::operator*=(polys2l h) {
 
 polys2l polys2l::operator*=(polysl p) { return *this *= polys2l(p); }
 
+polys2l polys2l::operator*=(const poly2l& h) { return *this *= polys2l(h); }
+
 polys2l polys2l::operator/=(polysl p) {
   Swap(numerator, denominator);
   *this *= p;

@@ -142,6 +142,8 @@ struct polys2l {
   void negate();
   polys2l operator*=(polys2l h);
   polys2l operator*=(polysl p);
+  // By a whole function cut to a section (numerator and denominator at most degree 5).
+  polys2l operator*=(const poly2l& h);
   polys2l operator/=(polysl p);
   polys2l operator*=(long double x);
   polys2l operator/=(long double x);    // x = 0 counts as 1

@@ -79,6 +79,10 @@ struct polyml {
   polyml operator*=(long double x);
   polyml operator*=(double x);
   polyml operator/=(long double x);  // 0 only clears the valid mark
+  // By a correction function f (at most degree 5 over degree 5): a cascade gains f as one
+  // more section; in parallel form every term is multiplied, and a non-zero overall
+  // constant c becomes the further term c f, so that the sum stays the whole function.
+  polyml operator*=(const poly2l& f);
 
   // ---- class transformations (poly/transform.cpp) ----
   void highPass();

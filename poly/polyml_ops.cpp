@@ -569,6 +569,36 @@ polyml polyml::operator*=(double x) {
   return *this;
 }
 
+polyml polyml::operator*=(const poly2l& f) {
+  const polys2l term(f);
+  if (parallel) {
+    for (int k = 1; k <= count; ++k) section[k] *= f;
+    if (overallConstant != 0.0L && count < capacity) {
+      section[++count] = term;
+      section[count] *= overallConstant;
+      overallConstant = 0.0L;
+      section[0] = 0.0L;
+    } else if (overallConstant != 0.0L) {
+      morvane::capacityOverflow("polyml::operator*=", count + 1, capacity);
+      valid = 0;
+    }
+  } else if (count < capacity) {
+    section[++count] = term;
+    // The figures of the new denominator, which the parallel form reads to tell a band-pass
+    // numerator a s from a s + b.
+    const polysl& d = term.denominator;
+    poleQ[count] = secondPoleQ[count] = secondPoleFrequency[count] = zeroFrequency[count] = reserved[count] = 0.0L;
+    poleFrequency[count] = d.degree >= 2 && d.c[2] != 0.0L ? sqrtl(fabsl(d.c[0] / d.c[2]))
+                           : d.degree == 1 && d.c[1] != 0.0L ? fabsl(d.c[0] / d.c[1])
+                                                             : 0.0L;
+  } else {
+    morvane::capacityOverflow("polyml::operator*=", count + 1, capacity);
+    valid = 0;
+  }
+  factored *= f;
+  return *this;
+}
+
 polyml polyml::operator/=(long double x) {
   if (x == 0.0L) {
     valid = 0;

@@ -220,6 +220,8 @@ void customRoad() {
 
 }  // namespace
 
+void ReportCustomOncePerDesign() { reportCustomOncePerDesign(); }
+
 void ResetContinuousBuildReports() {
   customReport.shown = false;
   ResetEditedPlotReports();

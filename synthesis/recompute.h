@@ -15,5 +15,7 @@
 void RecomputeTransferFunction();
 void BuildContinuousTransferFunction();
 
+// Shows "Custom Transfer Functions" / "Are Not Available Yet" once for a given design.
+void ReportCustomOncePerDesign();
 // Forgets which design and which plot edit were told that their road is not available.
 void ResetContinuousBuildReports();

@@ -1,0 +1,153 @@
+#include "synthesis/bilinear.h"
+
+#include <cmath>
+
+#include "app/designobjects.h"
+#include "app/designvalues.h"
+#include "numeric/complexl.h"
+#include "poly/evaluate.h"
+#include "synthesis/recompute.h"
+
+namespace {
+
+// Sum over i of a_i u^i v^(n - i), n = degree: a polynomial's image under the variable
+// change x = u/v, brought over the common denominator v^n.
+polysl Substituted(const polysl& a, int n, const polysl& u, const polysl& v) {
+  polysl sum;
+  for (int i = 0; i <= a.degree; ++i) {
+    polysl term = (u ^ i) * (v ^ (n - i));
+    term *= a.c[i];
+    sum += term;
+  }
+  return sum;
+}
+
+// Both polynomials divided by the denominator's coefficient at its degree (1 if that is 0).
+void DivideByDenominatorTop(polys2l& s) {
+  long double d = s.denominator.c[s.denominator.degree];
+  if (d == 0.0L) d = 1.0L;
+  const long double r = 1.0L / d;
+  s.numerator *= r;
+  s.denominator *= r;
+}
+
+void StripNumerator(polysl& p) {
+  while (p.degree > 0 && p.c[p.degree] == 0.0L) --p.degree;
+}
+
+// Scratch of the by-value form: sets are too large for deep frames.
+polyml bilinearScratch;
+
+}  // namespace
+
+polys2l DiscretizeSectionBilinearAtPeriod(const polys2l& section, double t, bool prewarp) {
+  long double k = 2.0L / t;
+  if (prewarp) {
+    const long double wp = section.design.referenceFrequency;
+    k = wp / tanl(wp * static_cast<long double>(t) / 2.0L);
+  }
+  const polysl zMinusOne(k, -k);  // K (z - 1)
+  const polysl zPlusOne(1.0L, 1.0L);
+  const int n = section.numerator.degree > section.denominator.degree ? section.numerator.degree
+                                                                       : section.denominator.degree;
+  polys2l d;
+  d.numerator = Substituted(section.numerator, n, zMinusOne, zPlusOne);
+  d.denominator = Substituted(section.denominator, n, zMinusOne, zPlusOne);
+  // Terms far below the gain at z = 1 are rounding residue; a numerator that vanishes
+  // there (a high pass) has no such scale and keeps every term.
+  const long double m = Abs(valueAt(d.numerator, complexl(1.0L, 0.0L)));
+  if (m != 0.0L) {
+    for (int i = 0; i <= d.numerator.degree; ++i)
+      if (fabsl(d.numerator.c[i]) < 1e-18L * m) d.numerator.c[i] = 0.0L;
+  }
+  DivideByDenominatorTop(d);
+  d.normalize();
+  d.design = section.design;
+  d.digits = 4;
+  d.reservedByte1 = d.reservedByte2 = 0;
+  d.reservedValue = 0.0L;
+  return Normalized(d);
+}
+
+void DiscretizeBilinearInto(polyml& source, polyml& destination, double t, bool prewarp) {
+  const param& snapshot = source.factored.design;
+  if (prewarp && (snapshot.bandPass || snapshot.bandStop)) PrewarpBandEdges(source);
+  // Copied after the rebuild, which may replace every section of the source.
+  if (&destination != &source) destination = source;
+  const bool sectionPrewarp = prewarp && (source.factored.design.lowPass || source.factored.design.highPass);
+  for (int i = 1; i <= source.count; ++i) {
+    source.section[i].design = source.factored.design;
+    destination.section[i] = DiscretizeSectionBilinearAtPeriod(source.section[i], t, sectionPrewarp);
+  }
+  destination.overallConstant = source.overallConstant;
+  destination.section[0] = source.overallConstant;
+  destination.normalize();
+  if (destination.parallel && fabsl(destination.overallConstant) < 1e-10L) {
+    destination.overallConstant = 0.0L;
+    destination.section[0].numerator.c[0] = 0.0L;
+  }
+  destination.factored = 1.0L;
+  for (int i = 0; i <= destination.count; ++i) destination.factored *= poly2l(destination.section[i]);
+}
+
+polyml DiscretizeBilinear(polyml& source, double t, bool prewarp) {
+  bilinearScratch = source;
+  DiscretizeBilinearInto(source, bilinearScratch, t, prewarp);
+  return bilinearScratch;
+}
+
+void PrewarpBandEdges(const polyml& set) {
+  const param snapshot = set.factored.design;
+  const long double t = snapshot.samplePeriod;
+  const double saved[5] = {passBandFrequency, passBandWidth, lowerBandEdge, upperBandEdge, userPassBandFrequency};
+  const auto warp = [t](double w) { return static_cast<double>(2.0L / t * tanl(t * w / 2.0L)); };
+  lowerBandEdge = warp(snapshot.lowerEdge);
+  upperBandEdge = warp(snapshot.upperEdge);
+  passBandWidth = std::fabs(upperBandEdge - lowerBandEdge);
+  // The centre is the geometric mean of the warped edges, not the warped centre: a band
+  // given as centre and width is rebuilt from these two, and only this centre gives back
+  // the warped edges themselves.
+  passBandFrequency = std::sqrt(lowerBandEdge * upperBandEdge);
+  workingFunction.valid = 0;
+  discreteFunction.valid = 0;
+  prewarpInProgress = 1;
+  prewarpOn = 0;
+  // The rebuild splits the band-pass zeros again itself when they were split.
+  RecomputeTransferFunction();
+  passBandFrequency = saved[0];
+  passBandWidth = saved[1];
+  lowerBandEdge = saved[2];
+  upperBandEdge = saved[3];
+  userPassBandFrequency = saved[4];
+  workingFunction.valid = 0;
+  prewarpOn = 1;
+  prewarpInProgress = 0;
+}
+
+polys2l AnalogSectionBilinear(const polys2l& section, bool prewarp) {
+  const long double t = section.design.samplePeriod;
+  long double c = 0.5L;
+  if (prewarp) {
+    const long double w = section.design.referenceFrequency;
+    c = tanl(w * t / 2.0L) / (w * t);
+  }
+  // z = (1 + c x)/(1 - c x) with x = s T.
+  const polysl up(c, 1.0L);
+  const polysl down(-c, 1.0L);
+  const int n = section.numerator.degree > section.denominator.degree ? section.numerator.degree
+                                                                       : section.denominator.degree;
+  polys2l a = section;
+  a.numerator = Substituted(section.numerator, n, up, down);
+  a.denominator = Substituted(section.denominator, n, up, down);
+  DivideByDenominatorTop(a);
+  a.normalize();
+  StripNumerator(a.numerator);
+  for (int i = 0; i <= a.numerator.degree; ++i)
+    if (fabsl(a.numerator.c[i]) <= 1e-8L) a.numerator.c[i] = 0.0L;
+  while (a.numerator.c[0] == 0.0L && a.denominator.c[0] == 0.0L && a.numerator.degree > 0 && a.denominator.degree > 0) {
+    a.numerator >>= 1;
+    a.denominator >>= 1;
+  }
+  a.scaleFrequency(t);
+  return a;
+}

@@ -1,0 +1,375 @@
+#include "synthesis/discrete.h"
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "app/designobjects.h"
+#include "app/designparam.h"
+#include "app/designvalues.h"
+#include "app/engnumbers.h"
+#include "app/errorbox.h"
+#include "numeric/complexl.h"
+#include "os/host.h"
+#include "poly/evaluate.h"
+#include "poly/partialfractions.h"
+#include "poly/polyml.h"
+#include "prototype/objects.h"
+#include "synthesis/bilinear.h"
+#include "synthesis/fir.h"
+#include "synthesis/invariance.h"
+#include "synthesis/matchedz.h"
+#include "synthesis/recompute.h"
+
+namespace {
+
+constexpr const char* functionName = "Discrete Transfer Function";
+constexpr int tapLimit = 204;  // taps discreteFunction can hold (degree 203)
+
+void StampDate(poly2l& h) { morvane::os::copyBounded(h.date, poly2l::dateLength, morvane::os::dateStampNow().c_str()); }
+
+// The sin(x)/x correction filters of orders 1 to 3, unit gain at z = 1, ascending in z.
+poly2l IirCorrection(int order) {
+  switch (order) {
+    case 2:
+      return poly2l(polyl::fromAscending({0, 0, 1.15L}), polyl::fromAscending({-0.02L, 0.17L, 1}));
+    case 3:
+      return poly2l(polyl::fromAscending({0, 0, 0, 1.15L}), polyl::fromAscending({0.006L, -0.028L, 0.172L, 1}));
+    default:
+      return poly2l(polyl::fromAscending({0, 1.16L}), polyl::fromAscending({0.16L, 1}));
+  }
+}
+
+polyl FirCorrection(int order) {
+  switch (order) {
+    case 2:
+      return polyl::fromAscending({0.05L, -0.2L, 1.15L});
+    case 3:
+      return polyl::fromAscending({-0.02L, 0.067L, -0.2L, 1.153L});
+    default:
+      return polyl::fromAscending({-0.16L, 1.16L});
+  }
+}
+
+// Numerator terms below 1e-12 of the coefficient sum are rounding residue.
+void CleanNumerator(polyl& n) {
+  long double sum = 0.0L;
+  for (int i = 0; i <= n.degree; ++i) sum += fabsl(n.c[i]);
+  for (int i = 0; i <= n.degree; ++i)
+    if (fabsl(n.c[i]) < 1e-12L * sum) n.c[i] = 0.0L;
+}
+
+void TrimTop(polyl& n) {
+  if (n.degree > 0 && n.c[n.degree] == 0.0L) --n.degree;
+}
+
+// A set this build does not make: no sections, not valid, its coincident mark kept.
+void Empty(polyml& m) {
+  m.count = 0;
+  m.valid = 0;
+}
+
+poly2l ProductOf(const polyml& m) {
+  poly2l h(1.0L);
+  for (int i = 0; i <= m.count; ++i) h *= poly2l(m.section[i]);
+  return h;
+}
+
+poly2l SumOf(const polyml& m) {
+  poly2l h(0.0L);
+  for (int i = 0; i <= m.count; ++i) h += poly2l(m.section[i]);
+  return h;
+}
+
+void Refuse(const std::string& heading, const std::string& line1, const char* line2 = nullptr) {
+  discreteFunction.valid = 0;
+  if (line2)
+    ShowErrorBox(heading, line1, std::string(line2));
+  else
+    ShowErrorBox(heading, line1);
+}
+
+bool StepInvarianceRefused() {
+  const polyl& d = workingFunction.denominator;
+  if (d.c[0] != 0.0L || d.degree <= 1) return false;
+  Refuse("Error", "Step Invarient Transformation", "Does Not Support This Tranfser Function");
+  return true;
+}
+
+// The cascade of a modified invariant brought to unit gain at the reference point of its
+// class.
+void MatchModifiedGain(double t) {
+  const param& p = workingCascade.factored.design;
+  const polyl& n = workingFunction.numerator;
+  const polyl& d = workingFunction.denominator;
+  const auto at = [](long double w, long double period) { return complexl(cosl(w * period), sinl(w * period)); };
+  long double g = 1.0L;
+  if (p.lowPass || p.bandStop || (!p.bandPass && n.c[0] != 0.0L && d.c[0] != 0.0L))
+    g = Abs(discreteCascade.valueAt(complexl(1.0L, 0.0L)));
+  else if (p.highPass)
+    g = Abs(discreteCascade.valueAt(complexl(-1.0L, 0.0L)));
+  else if (p.bandPass)
+    g = Abs(discreteCascade.valueAt(at(p.referenceFrequency, t)));
+  else if (p.filterType == 7)
+    g = Abs(discreteCascade.valueAt(at(p.referenceFrequency, p.samplePeriod)));
+  if (g != 0.0L) discreteCascade /= g;
+}
+
+void ParallelOfCascadeUnless(bool coincident) {
+  if (coincident)
+    Empty(discreteParallel);
+  else
+    discreteParallel = ToParallelForm(discreteCascade);
+}
+
+// The invariant images on the parallel set (codes 2 and 3).
+void InvariantOnParallel(bool step, double t, const poly2l* c) {
+  if (step)
+    DiscretizeStepInvariantInto(workingParallel, discreteParallel, t);
+  else
+    DiscretizeImpulseInvariantInto(workingParallel, discreteParallel, t);
+  discreteFunction = SumOf(discreteParallel);
+  if (c) discreteFunction *= *c;
+  CleanNumerator(discreteFunction.numerator);
+  TrimTop(discreteFunction.numerator);
+  if (c) {
+    discreteCascade = polyml(discreteFunction);
+    discreteParallel = ToParallelForm(discreteCascade);
+  } else {
+    discreteCascade = FactorLikeCascade(discreteFunction, discreteParallel);
+  }
+}
+
+// The invariant images on the cascade with gain matching (codes 5 and 6).
+void InvariantOnCascade(bool step, double t, const poly2l* c) {
+  discreteCascade = step ? DiscretizeStepInvariant(workingCascade, t) : DiscretizeImpulseInvariant(workingCascade, t);
+  MatchModifiedGain(t);
+  if (c) discreteCascade *= *c;
+  discreteFunction = ProductOf(discreteCascade);
+  CleanNumerator(discreteFunction.numerator);
+  TrimTop(discreteFunction.numerator);
+  ParallelOfCascadeUnless(workingParallel.repeatedPoles != 0);
+}
+
+// The cascade images (codes 0 and 1).
+void OnCascade(const poly2l* c, bool coincident) {
+  if (c) discreteCascade *= *c;
+  ParallelOfCascadeUnless(coincident);
+  discreteFunction = ProductOf(discreteCascade);
+  CleanNumerator(discreteFunction.numerator);
+}
+
+bool BuildIir(const param& snapshot) {
+  sfuncRefreshRequested = 0;
+  RecomputeTransferFunction();
+  if (!workingFunction.valid) {
+    discreteFunction.valid = 0;
+    return false;
+  }
+  poly2l correction;
+  const poly2l* c = nullptr;
+  if (snapshot.sincCorrection) {
+    correction = IirCorrection(snapshot.sincCorrectionOrder);
+    c = &correction;
+  }
+  const int code = digitalTransform;
+  if ((code == 2 || code == 3) && workingParallel.repeatedPoles) {
+    Refuse("Error", "Impulse and Step Invariant Transformations", "Do Not Support Repeated Poles");
+    return false;
+  }
+  const double t = samplePeriod;
+  const param kept = discreteFunction.design;
+  switch (code) {
+    case 0:
+      DiscretizeBilinearInto(workingCascade, discreteCascade, t, prewarpOn != 0);
+      OnCascade(c, discreteCascade.repeatedPoles != 0);
+      break;
+    case 1:
+      DiscretizeMatchedZ(workingCascade, discreteCascade, t);
+      OnCascade(c, workingCascade.repeatedPoles != 0);
+      break;
+    case 2:
+      InvariantOnParallel(false, t, c);
+      break;
+    case 3:
+      if (StepInvarianceRefused()) return false;
+      InvariantOnParallel(true, t, c);
+      break;
+    case 5:
+      InvariantOnCascade(false, t, c);
+      break;
+    case 6:
+      if (StepInvarianceRefused()) return false;
+      InvariantOnCascade(true, t, c);
+      break;
+    default:
+      discreteFunction.valid = 0;
+      return false;
+  }
+  discreteFunction.design = kept;
+  discreteCascade.parallel = 0;
+  discreteParallel.parallel = 1;
+  discreteCascade.repeatedPoles = discreteParallel.repeatedPoles = workingCascade.repeatedPoles;
+  discreteCascade.valid = 1;
+  discreteParallel.valid = discreteParallel.count > 0 ? 1 : 0;
+  return true;
+}
+
+// The truncated, gain-matched impulse response of the continuous function as taps.
+bool ApproximateByTaps() {
+  sfuncRefreshRequested = 0;
+  RecomputeTransferFunction();
+  if (!workingFunction.valid) return false;
+  if (workingFunction.denominator.c[0] == 0.0L) {
+    ShowErrorBox("Error", "FIR Approximation", std::string("Does Not Support This Tranfser Function"));
+    return false;
+  }
+  static polyml scaled;
+  scaled = workingParallel;
+  const long double wp = passBandFrequency;
+  scaled.scaleFrequency(wp);
+  const std::string text = CurrentDesignControls().firTapsText;
+  int n = static_cast<int>(ParseEngValue(text)) - 1;
+  if (n < 0) n = 0;
+  if (n > polyL::capacity) {
+    morvane::capacityOverflow("FIR approximation taps", n, polyL::capacity);
+    n = polyL::capacity;
+  }
+  static polyml d;
+  d = DiscretizeImpulseInvariant(scaled, static_cast<double>(wp * samplePeriod));
+  firTaps.degree = n;
+  for (int i = 0; i <= n; ++i) firTaps.c[n - i] = d.processSample(i == 0 ? 1.0L : 0.0L, 2, i == 0);
+  long double g = 1.0L;
+  const auto at = [&](long double w) { return valueAt(firTaps, complexl(cosl(w), sinl(w))); };
+  if (lowPassClass || bandStopClass)
+    g = Abs(at(0.0L));
+  else if (highPassClass)
+    g = Abs(at(std::numbers::pi_v<long double>));
+  else if (bandPassClass)
+    g = Abs(at(wp * samplePeriod));
+  if (g != 0.0L)
+    for (int i = 0; i <= n; ++i) firTaps.c[i] /= g;
+  firTaps.flag = 1;
+  return true;
+}
+
+bool BuildFir() {
+  discreteFunction.design.discrete = true;
+  CaptureDesignParam(discreteFunction.design);
+  const param& snapshot = discreteFunction.design;
+  if (snapshot.firApproximation) {
+    if (!ApproximateByTaps()) {
+      discreteFunction.valid = 0;
+      return false;
+    }
+  } else {
+    DesignFirFilter(firTaps);
+  }
+  if (!firTaps.flag) {
+    discreteFunction.valid = 0;
+    return false;
+  }
+  if (snapshot.sincCorrection) {
+    const polyl k = FirCorrection(snapshot.sincCorrectionOrder);
+    const int n = firTaps.degree;
+    const int top = n + k.degree <= polyL::capacity ? n + k.degree : polyL::capacity;
+    if (n + k.degree > polyL::capacity) morvane::capacityOverflow("corrected taps", n + k.degree, polyL::capacity);
+    for (int m = top; m >= 0; --m) {
+      long double sum = 0.0L;
+      for (int j = 0; j <= k.degree; ++j)
+        if (m - j >= 0 && m - j <= n) sum += k.c[j] * firTaps.c[m - j];
+      firTaps.c[m] = sum;
+    }
+    firTaps.degree = top;
+  }
+  if (firTaps.degree < tapLimit) {
+    discreteFunction.numerator.degree = firTaps.degree;
+    for (int i = 0; i <= firTaps.degree; ++i) discreteFunction.numerator.c[i] = firTaps.c[i];
+    discreteFunction.denominator = polyl::monomial(1.0L, firTaps.degree);
+  }
+  // The section sets are not made from taps: none of an earlier design may remain.
+  Empty(discreteCascade);
+  Empty(discreteParallel);
+  return true;
+}
+
+struct DisplayFields {
+  int digits;
+  unsigned char fit;
+  unsigned char reservedByte;
+};
+
+void FillDisplayCopies(bool parallelAlways) {
+  zfuncStandard = MakeSingleSectionSet(discreteFunction);
+  zfuncFunction = discreteFunction;
+  zfuncFunction2 = discreteFunction;
+  zfuncCascade2 = discreteCascade;
+  zfuncCascade = zfuncCascade2;
+  if (parallelAlways || !discreteParallel.repeatedPoles) {
+    zfuncParallel2 = discreteParallel;
+    zfuncParallel = zfuncParallel2;
+  } else {
+    zfuncParallel2.repeatedPoles = zfuncParallel.repeatedPoles = 0;
+  }
+  for (polyml* m : {&zfuncCascade2, &zfuncParallel2}) {
+    poly2l& f = m->factored;
+    morvane::os::copyBounded(f.name, poly2l::nameLength, discreteFunction.name);
+    morvane::os::copyBounded(f.date, poly2l::dateLength, discreteFunction.date);
+    f.design = discreteFunction.design;
+    f.valid = discreteFunction.valid;
+  }
+}
+
+void Recapture(const DisplayFields& kept) {
+  discreteFunction.digits = kept.digits;
+  discreteFunction.fit = kept.fit;
+  discreteFunction.reservedByte = kept.reservedByte;
+  discreteFunction.design.discrete = true;
+  CaptureDesignParam(discreteFunction.design);
+  discreteFunction.design.discrete = true;
+  discreteFunction.design.digits = kept.digits;
+}
+
+void Finish(const DisplayFields& kept) {
+  morvane::os::copyBounded(discreteFunction.name, poly2l::nameLength, functionName);
+  Recapture(kept);
+  StampDate(discreteFunction);
+  discreteFunction.valid = 1;
+  discreteCascade.factored.design = discreteFunction.design;
+  discreteParallel.factored.design = discreteFunction.design;
+  if (zfuncRefreshRequested) FillDisplayCopies(false);
+}
+
+}  // namespace
+
+void BuildDiscreteTransferFunction() {
+  const DisplayFields kept{discreteFunction.digits, discreteFunction.fit, discreteFunction.reservedByte};
+  discreteFunction.note1[0] = discreteFunction.note2[0] = '\0';
+  zfuncFunction.note1[0] = '\0';
+  zfuncCascade2.factored.note1[0] = '\0';
+  zfuncParallel2.factored.note1[0] = '\0';
+  if (discreteFunction.valid) {
+    Recapture(kept);
+    StampDate(discreteFunction);
+    if (zfuncRefreshRequested && !zfuncFunction.valid) FillDisplayCopies(true);
+    return;
+  }
+  if (samplePeriod <= 0.0) {
+    Refuse("ERROR!", "Sample Rate Cannot be Zero");
+    return;
+  }
+  if (filterType == 7 && CurrentDesignControls().customDefinitionItem == 2 && !firDesign) {
+    // No z-domain definition can be read yet: say so, as the continuous custom road does.
+    const param design = discreteFunction.design;
+    discreteFunction = MakeUnityRational();
+    discreteFunction.design = design;
+    discreteFunction.valid = 0;
+    ReportCustomOncePerDesign();
+    return;
+  }
+  param snapshot;
+  snapshot.discrete = true;
+  CaptureDesignParam(snapshot);
+  const bool built = (firDesign || digitalTransform == 4) ? BuildFir() : BuildIir(snapshot);
+  if (built) Finish(kept);
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The discrete transfer function of a digital or switched-capacitor design: the one
+// builder of discreteFunction (H(z) whole), discreteCascade and discreteParallel, and for
+// FIR designs of the taps firTaps. Like the other design caches it returns at once while
+// discreteFunction is valid, renewing only its snapshot and date stamp.
+//
+// IIR designs come from the continuous function by the transformation code (bilinear,
+// matched Z, impulse and step invariance and their gain-matched forms on the cascade),
+// with an optional sin(x)/x correction; FIR designs from the taps (by design, or the
+// truncated impulse response of the continuous function for the FIR approximation).
+// A section set a build does not make is emptied (count 0, not valid), so that no
+// reader takes an earlier design's sections for this one.
+//
+// The display copies of the discrete transfer-function window (zfunc...) are filled only
+// while zfuncRefreshRequested is set.
+void BuildDiscreteTransferFunction();
