@@ -29,7 +29,7 @@
 #include "mainwindow/main.h"
 #include "mainwindow/startforms.h"
 #include "mainwindow/windows.h"
-#include "tests/gui/fixture.h"
+#include "tests/mainwindow/window_fixture.h"
 
 namespace {
 
@@ -44,15 +44,11 @@ void fillStep(data& r) {
   r.valid = 1;
 }
 
-class Commands : public Toolkit {
+class Commands : public MainWindowFixture {
  protected:
   void SetUp() override {
-    Toolkit::SetUp();
-    savedFolder_ = settingsFolder;
-    settingsFolder.clear();
-    morvane::ClearErrorBoxReports();
-    Application->CreateForm(Main);
-    ASSERT_NE(Main, nullptr);
+    MainWindowFixture::SetUp();
+    if (HasFatalFailure()) return;
     m = Main;
     CreateStartForms();
     startupInProgress = 0;
@@ -67,14 +63,12 @@ class Commands : public Toolkit {
   void TearDown() override {
     SetResponseRoutines({});
     SetRerunCommands({});
-    Toolkit::TearDown();
-    Main = nullptr;
+    MainWindowFixture::TearDown();
     graphics = nullptr;
     AddZeros = nullptr;
     Initialize = nullptr;
     Limits = nullptr;
     GSfunc = GZfunc = GSplane = GZplane = nullptr;
-    settingsFolder = savedFolder_;
   }
 
   // The screen and the main window as start-up finds them, and the cascade it derives.
@@ -105,7 +99,6 @@ class Commands : public Toolkit {
   TMain* m = nullptr;
 
  private:
-  std::filesystem::path savedFolder_;
 };
 
 // ---- placement ----

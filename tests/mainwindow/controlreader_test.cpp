@@ -6,31 +6,23 @@
 
 #include "app/designparam.h"
 #include "app/designvalues.h"
-#include "app/settingsfolder.h"
 #include "mainwindow/main.h"
-#include "tests/gui/fixture.h"
+#include "tests/mainwindow/window_fixture.h"
 
 namespace {
 
-class ControlReader : public Toolkit {
+class ControlReader : public MainWindowFixture {
  protected:
   void SetUp() override {
-    Toolkit::SetUp();
-    savedFolder_ = settingsFolder;
-    settingsFolder.clear();
-    Application->CreateForm(Main);
-    ASSERT_NE(Main, nullptr);
+    MainWindowFixture::SetUp();
     // Controls set from code here must not run their handlers.
     suppressControlEvents = 1;
   }
   void TearDown() override {
     suppressControlEvents = 0;
-    Toolkit::TearDown();
-    Main = nullptr;
-    settingsFolder = savedFolder_;
+    MainWindowFixture::TearDown();
     ResetDesignValues();
   }
-  std::string savedFolder_;
 };
 
 TEST_F(ControlReader, ReadsWhatTheWindowShows) {

@@ -21,21 +21,17 @@
 #include "app/settingsfolder.h"
 #include "mainwindow/main.h"
 #include "mainwindow/filterhandlers.h"
-#include "tests/gui/fixture.h"
+#include "tests/mainwindow/window_fixture.h"
 
 namespace {
 
 constexpr long double kTwoPi = 2.0L * std::numbers::pi_v<long double>;
 
-class FilterEntry : public Toolkit {
+class FilterEntry : public MainWindowFixture {
  protected:
   void SetUp() override {
-    Toolkit::SetUp();
-    savedFolder_ = settingsFolder;
-    settingsFolder.clear();
-    morvane::ClearErrorBoxReports();
-    Application->CreateForm(Main);
-    ASSERT_NE(Main, nullptr);
+    MainWindowFixture::SetUp();
+    if (HasFatalFailure()) return;
     m = Main;
     ResetDesignValues();
     SetFilterHandlerTrace([this](std::string_view name) {
@@ -49,9 +45,7 @@ class FilterEntry : public Toolkit {
     SetFilterHandlerTrace({});
     SetDesignChangedObserver({});
     SetOpenWindowsRerun({});
-    Toolkit::TearDown();
-    Main = nullptr;
-    settingsFolder = savedFolder_;
+    MainWindowFixture::TearDown();
     ResetDesignValues();
   }
 
@@ -104,7 +98,6 @@ class FilterEntry : public Toolkit {
   std::vector<std::string> trace;
 
  private:
-  std::filesystem::path savedFolder_;
 };
 
 // ---- band values against exact references ----

@@ -20,7 +20,7 @@
 #include "mainwindow/main.h"
 #include "mainwindow/startforms.h"
 #include "os/host.h"
-#include "tests/gui/fixture.h"
+#include "tests/mainwindow/window_fixture.h"
 
 namespace {
 
@@ -61,30 +61,15 @@ std::string joinedItems(TStrings* items) {
   return s;
 }
 
-// A clean toolkit, no settings folder (so no configuration, position or folder file), the
-// main window built and created with no start-up steps of the frame installed.
-class MainWindow : public Toolkit {
+class MainWindow : public MainWindowFixture {
  protected:
-  void SetUp() override {
-    Toolkit::SetUp();
-    savedFolder_ = settingsFolder;
-    settingsFolder.clear();
-    morvane::ClearErrorBoxReports();
-    Application->CreateForm(Main);
-    ASSERT_NE(Main, nullptr);
-  }
   void TearDown() override {
-    Toolkit::TearDown();
-    Main = nullptr;
+    MainWindowFixture::TearDown();
     AboutPage = nullptr;
-    settingsFolder = savedFolder_;
   }
   TControl* control(const std::string& name) {
     return dynamic_cast<TControl*>(Main->FindComponent(name));
   }
-
- private:
-  std::filesystem::path savedFolder_;
 };
 
 // ---- every control, as built ----

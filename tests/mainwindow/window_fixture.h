@@ -1,0 +1,32 @@
+#pragma once
+// The real main window on a clean toolkit, with no settings folder (so no configuration,
+// position or folder file is read or written) and no start-up step of the frame installed.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/errorbox.h"
+#include "app/settingsfolder.h"
+#include "mainwindow/main.h"
+#include "tests/gui/fixture.h"
+
+class MainWindowFixture : public Toolkit {
+ protected:
+  void SetUp() override {
+    Toolkit::SetUp();
+    savedFolder_ = settingsFolder;
+    settingsFolder.clear();
+    morvane::ClearErrorBoxReports();
+    Application->CreateForm(Main);
+    ASSERT_NE(Main, nullptr);
+  }
+  void TearDown() override {
+    Toolkit::TearDown();
+    Main = nullptr;
+    settingsFolder = savedFolder_;
+  }
+
+ private:
+  std::filesystem::path savedFolder_;
+};
