@@ -57,6 +57,20 @@
 
 using designflag = std::uint8_t;
 
+// Sets a flag for the rest of a scope and gives it back its value when the scope ends, also
+// when a handler run inside throws.
+class HeldFlag {
+ public:
+  HeldFlag(designflag& flag, designflag value) : flag_(flag), saved_(flag) { flag = value; }
+  ~HeldFlag() { flag_ = saved_; }
+  HeldFlag(const HeldFlag&) = delete;
+  HeldFlag& operator=(const HeldFlag&) = delete;
+
+ private:
+  designflag& flag_;
+  designflag saved_;
+};
+
 // The values with their start values. One record, so that a fresh design state is one
 // assignment; the names below refer into it.
 struct DesignValues {

@@ -61,19 +61,6 @@ std::string selectedText(TRadioGroup* g) {
 
 bool checkedAndShown(const TCheckBox* b) { return b->Checked() && b->Showing(); }
 
-// Keeps a flag at a value for a scope and gives back the value it found.
-class HeldFlag {
- public:
-  HeldFlag(designflag& flag, designflag value) : flag_(flag), saved_(flag) { flag = value; }
-  ~HeldFlag() { flag_ = saved_; }
-  HeldFlag(const HeldFlag&) = delete;
-  HeldFlag& operator=(const HeldFlag&) = delete;
-
- private:
-  designflag& flag_;
-  designflag saved_;
-};
-
 // Live updates off for a handler's run; back on (as found) before it re-runs the windows.
 class LiveUpdatesOff {
  public:

@@ -128,19 +128,6 @@ void fillList(TRadioGroup* g, const char* const (&items)[N]) {
   g->Items()->EndUpdate();
 }
 
-// Saves a guard and restores it when the scope ends.
-class GuardValue {
- public:
-  GuardValue(designflag& flag, designflag value) : flag_(flag), saved_(flag) { flag_ = value; }
-  ~GuardValue() { flag_ = saved_; }
-  GuardValue(const GuardValue&) = delete;
-  GuardValue& operator=(const GuardValue&) = delete;
-
- private:
-  designflag& flag_;
-  designflag saved_;
-};
-
 }  // namespace
 
 void TMain::RefreshMainForm() {
@@ -190,8 +177,8 @@ void TMain::RefreshMainForm() {
     fillList(HiLoPass, kFourClasses);
     HiLoPass->setItemIndex(highPassClass ? 1 : bandPassClass ? 2 : bandStopClass ? 3 : 0);
     // The class handler re-derives the class from the shorter list: a diplexer becomes low pass.
-    GuardValue events(suppressControlEvents, 0);
-    GuardValue changes(suppressDesignChanged, 1);
+    HeldFlag events(suppressControlEvents, 0);
+    HeldFlag changes(suppressDesignChanged, 1);
     HiLoPassClick(this);
   }
 
@@ -331,7 +318,7 @@ void TMain::RefreshMainForm() {
   // 21. The cosine, sine, matched and delay FIR windows and the matched, delay and
   //     raised-cosine responses are low pass only.
   if ((firDesign && firType >= 11) || (!firDesign && filterType >= 8 && filterType <= 10)) {
-    GuardValue events(suppressControlEvents, 0);
+    HeldFlag events(suppressControlEvents, 0);
     HiLoPass->setItemIndex(0);
     HiLoPass->setEnabled(false);
   } else {
@@ -510,8 +497,8 @@ void TMain::refreshLineGeometry() {
     if (passBandFrequency != 0) lineAliasRatio = lineAliasFrequency / passBandFrequency;
     DTnull->setText(fourDigits(lineAliasRatio));
   }
-  GuardValue events(suppressControlEvents, 0);
-  GuardValue layout(suppressLayoutRefresh, 1);
+  HeldFlag events(suppressControlEvents, 0);
+  HeldFlag layout(suppressLayoutRefresh, 1);
   ETnullChange(this);
   ETSoChange(this);
   ETRoChange(this);
