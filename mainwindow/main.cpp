@@ -7,6 +7,7 @@
 #include "app/configfile.h"
 #include "app/designparam.h"
 #include "app/errorbox.h"
+#include "app/mainlinks.h"
 #include "app/settingsfolder.h"
 #include "app/startup.h"
 #include "app/webpages.h"
@@ -87,6 +88,9 @@ TMain::TMain(TComponent* Owner) : TForm(Owner) {
   InstallPrototypeAssembly();
   InstallEditedReflectionRebuild();
   InstallWindowCommands();
+  SetMainWindowLinks({RefreshOpenWindows, RefreshOpenWindowsFromSPlane,
+                      [this] { RefreshMainForm(); }, [this] { return CusNum; },
+                      [this] { return CusDen; }});
   OnCreate = Bind(this, &TMain::FormCreate);
   OnActivate = Bind(this, &TMain::FormActivate);
   OnPaint = Bind(this, &TMain::FormPaint);
@@ -99,6 +103,7 @@ TMain::TMain(TComponent* Owner) : TForm(Owner) {
 TMain::~TMain() {
   if (Main == this) Main = nullptr;
   ResetDesignReaders();  // the control reader holds this window
+  ResetMainWindowLinks();
 }
 
 void TMain::createDialogs() {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/designparam.h"
+#include "app/mainlinks.h"
 #include "app/designvalues.h"
 #include "mainwindow/main.h"
 #include "tests/mainwindow/window_fixture.h"
@@ -75,6 +76,18 @@ TEST_F(ControlReader, AClosedWindowLeavesTheStartStates) {
   const DesignControlState start;
   EXPECT_EQ(CurrentDesignControls().orderHiText, start.orderHiText);
   EXPECT_EQ(CurrentDesignControls().filterTypeText, start.filterTypeText);
+}
+
+// The result windows reach the main window's memos and re-runs only while it exists.
+TEST_F(ControlReader, TheWindowLinksLiveAsLongAsTheWindow) {
+  EXPECT_EQ(CustomNumeratorMemo(), Main->CusNum);
+  EXPECT_EQ(CustomDenominatorMemo(), Main->CusDen);
+  delete Main;
+  Main = nullptr;
+  EXPECT_EQ(CustomNumeratorMemo(), nullptr);
+  EXPECT_EQ(CustomDenominatorMemo(), nullptr);
+  RefreshOpenWindowsFromWindow(false);  // nothing to reach: does nothing
+  RefreshMainFormFromWindow();
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+#include "app/mainlinks.h"
+
+#include <utility>
+
+namespace {
+MainWindowLinks& links() {
+  static MainWindowLinks l;
+  return l;
+}
+}  // namespace
+
+void SetMainWindowLinks(MainWindowLinks l) { links() = std::move(l); }
+void ResetMainWindowLinks() { links() = MainWindowLinks{}; }
+
+void RefreshOpenWindowsFromWindow(bool fromDigitalRefresh) {
+  if (links().refreshOpenWindows) links().refreshOpenWindows(fromDigitalRefresh);
+}
+void RefreshOpenWindowsFromSPlaneWindow() {
+  if (links().refreshOpenWindowsFromSPlane) links().refreshOpenWindowsFromSPlane();
+}
+void RefreshMainFormFromWindow() {
+  if (links().refreshMainForm) links().refreshMainForm();
+}
+TMemo* CustomNumeratorMemo() {
+  return links().customNumerator ? links().customNumerator() : nullptr;
+}
+TMemo* CustomDenominatorMemo() {
+  return links().customDenominator ? links().customDenominator() : nullptr;
+}
