@@ -301,8 +301,9 @@ void ComputeDiscretePoleZero() {
     poleList = rootl(discreteFunction.denominator);
   } else {
     // The set the design was made in: the partial fractions for the plain invariants, the
-    // cascade for every other transformation (a modified invariant may have no parallel set).
-    const bool onParallel = design.impulseInvariant || design.stepInvariant;
+    // cascade for every other transformation (a modified invariant may have no parallel set)
+    // and for a custom design.
+    const bool onParallel = (design.impulseInvariant || design.stepInvariant) && design.filterType != 7;
     poleList = CascadePoles(onParallel ? discreteParallel : discreteCascade);
   }
   if (design.fir && !zfuncCascade2.valid) FactorTaps();
