@@ -7,61 +7,24 @@
 #include <cmath>
 
 #include "app/designobjects.h"
-#include "app/designparam.h"
 #include "app/designvalues.h"
 #include "app/startup.h"
-#include "gui/gui.h"
+#include "bench/bandpass_design.h"
 #include "numeric/constants.h"
-#include "prototype/objects.h"
 #include "response/polezero.h"
-#include "synthesis/assembly.h"
 
 namespace {
 
-DesignControlState controls;
-
 void Fresh() {
-  Application->OnModalLoop = nullptr;
-  ResetDesignValues();
-  ResetPrototypeObjects();
-  controls = DesignControlState{};
-  SetDesignControlReader([] { return controls; });
-  InstallPrototypeAssembly();
-  firstRecomputePending = 0;
+  benchdesign::Fresh();
   for (auto& h : holdLimits) h = 0;
 }
 
-// Butterworth n 20 band pass between 1 and 2 kHz as the valid working function and cascade,
-// its low-pass prototype as protoFunction.
+// The band pass as the working function, its low-pass prototype as protoFunction.
 void ButterworthBandPass() {
-  Fresh();
-  const int n = 20;
-  rootl poles;
-  for (int k = 0; k < n; k += 2) {
-    const long double a = pi * (2 * k + n + 1) / (2.0L * n);
-    poles.root[++poles.count] = complexl(cosl(a), sinl(a));
-    poles.root[++poles.count] = complexl(cosl(a), -sinl(a));
-  }
-  const long double w0 = twoPi * sqrtl(2e6L), b = twoPi * 1000 / w0;
-  protoFunction = poly2l(polyl(1.0L), PolylOfRoots(poles));
+  protoFunction = benchdesign::ButterworthBandPass20();
   protoFunction.valid = 1;
-  poly2l h = protoFunction;
-  h.bandPass(b);
-  h.numerator *= powl(b, n);
-  h.scaleFrequency(1.0L / w0);
-  filterType = 2;
-  filterOrder = n;
-  lowPassClass = 0;
-  bandPassClass = 1;
-  passBandFrequency = userPassBandFrequency = static_cast<double>(w0);
-  lowerBandEdge = twoPi * 1000;
-  upperBandEdge = twoPi * 2000;
-  passBandWidth = upperBandEdge - lowerBandEdge;
-  workingFunction = h;
-  workingFunction.valid = 1;
-  workingFunction.design.bandPass = true;
-  workingCascade = polyml(h);
-  workingCascade.valid = 1;
+  for (auto& h : holdLimits) h = 0;
 }
 
 void BM_ContinuousPoleZero(benchmark::State& state) {

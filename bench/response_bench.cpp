@@ -10,6 +10,7 @@
 #include "app/designobjects.h"
 #include "app/designparam.h"
 #include "app/designvalues.h"
+#include "bench/bandpass_design.h"
 #include "gui/gui.h"
 #include "gui/strings.h"
 #include "numeric/constants.h"
@@ -23,50 +24,16 @@
 
 namespace {
 
-DesignControlState controls;
+using benchdesign::controls;
+using benchdesign::Fresh;
 data record;
 
-void Fresh() {
-  Application->OnModalLoop = nullptr;
-  ResetDesignValues();
-  ResetPrototypeObjects();
-  controls = DesignControlState{};
-  SetDesignControlReader([] { return controls; });
-  InstallPrototypeAssembly();
-  firstRecomputePending = 0;
-}
-
-// Butterworth n 20 band pass, 1 to 2 kHz (centre sqrt(2) kHz), as the working function:
-// the record sweeps 100 Hz to 10 kHz on a log axis in 2500 intervals.
+// The band pass as the working function: the record sweeps 100 Hz to 10 kHz on a log axis
+// in 2500 intervals.
 void ButterworthBandPass() {
-  Fresh();
-  const int n = 20;
-  rootl poles;
-  for (int k = 0; k < n; k += 2) {
-    const long double a = pi * (2 * k + n + 1) / (2.0L * n);
-    poles.root[++poles.count] = complexl(cosl(a), sinl(a));
-    poles.root[++poles.count] = complexl(cosl(a), -sinl(a));
-  }
-  const long double w0 = twoPi * sqrtl(2e6L), b = twoPi * 1000 / w0;
-  poly2l h(polyl(1.0L), PolylOfRoots(poles));
-  h.bandPass(b);
-  h.numerator *= powl(b, n);
-  h.scaleFrequency(1.0L / w0);
-  filterType = 2;
-  filterOrder = n;
-  lowPassClass = 0;
-  bandPassClass = 1;
-  passBandFrequency = userPassBandFrequency = static_cast<double>(w0);
-  lowerBandEdge = twoPi * 1000;
-  upperBandEdge = twoPi * 2000;
-  passBandWidth = upperBandEdge - lowerBandEdge;
-  workingFunction = h;
-  workingFunction.valid = 1;
-  workingFunction.design.bandPass = true;
+  benchdesign::ButterworthBandPass20();
   workingFunction.design.passBandLow = 0.8;
   workingFunction.design.passBandHigh = 1.2;
-  workingCascade = polyml(h);
-  workingCascade.valid = 1;
   logFrequencyAxis = 1;
   hertzUnits = 1;
   minFrequency = twoPi * 100;
