@@ -260,18 +260,7 @@ void TMain::StopBandClick(TObject*) {
   LiveUpdatesOff live;
   DesignChanged();
   RefreshLayout(*this);
-  std::string shown;
-  if (stopBandByAtten) {
-    shown = shownValue(stopBandAtten);
-  } else if (stopBandByFreq) {
-    shown = shownFrequency(stopBandFrequency);
-  } else {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.4Lg", stopBandRatio);
-    shown = text;
-  }
-  if (F3->Text() != shown) F3->setText(shown);  // its handler stores the shown value
-  else F3Change(this);
+  RewriteStopBandEntry(*this);  // its handler stores the shown value
   if (live.restore()) RefreshOpenWindows(false);
 }
 

@@ -1,8 +1,10 @@
 #include "mainwindow/handlerkit.h"
 
+#include <cstdio>
 #include <numbers>
 
 #include "app/engnumbers.h"
+#include "mainwindow/main.h"
 
 namespace morvane::handlers {
 
@@ -15,6 +17,21 @@ std::string shownValue(long double v) {
   return s;
 }
 std::string shownFrequency(long double v) { return shownValue(v / unitScale()); }
+
+void RewriteStopBandEntry(TMain& m) {
+  std::string shown;
+  if (stopBandByAtten) {
+    shown = shownValue(stopBandAtten);
+  } else if (stopBandByFreq) {
+    shown = shownFrequency(stopBandFrequency);
+  } else {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.4Lg", stopBandRatio);
+    shown = text;
+  }
+  if (m.F3->Text() != shown) m.F3->setText(shown);
+  else m.F3Change(&m);
+}
 
 std::string selectedText(TRadioGroup* g) {
   const int i = g->ItemIndex();

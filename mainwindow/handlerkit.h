@@ -8,6 +8,8 @@
 #include "app/designvalues.h"
 #include "gui/gui.h"
 
+class TMain;
+
 namespace morvane::handlers {
 
 // Frequencies are typed in Hz while the unit says so and kept in rad/s.
@@ -17,6 +19,10 @@ long double frequencyIn(const TEdit* e);
 // Four digits and the prefix letter; no unit, so no blank after the number either.
 std::string shownValue(long double v);
 std::string shownFrequency(long double v);
+
+// F3 rewritten in its current meaning (an attenuation or a frequency at four digits, a ratio
+// "%.4g"); its handler stores the shown value, also when the text stays the same.
+void RewriteStopBandEntry(TMain& m);
 
 // The text of the selected item; empty with none.
 std::string selectedText(TRadioGroup* g);

@@ -14,6 +14,7 @@
 #include "mainwindow/controlreader.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/filterhandlers.h"
+#include "mainwindow/terminations.h"
 #include "synthesis/assembly.h"
 #include "synthesis/reflection.h"
 
@@ -82,6 +83,7 @@ TMain::TMain(TComponent* Owner) : TForm(Owner) {
   FIRtaps->setHint("Number of Taps for FIR Approximation");
 
   InstallFilterHandlerHooks();
+  InstallTerminationReader();
   // The computations below the window read its controls, and re-enter the prototype
   // assembly and the reflection rebuild, through what is installed here.
   InstallMainWindowReaders(this);
