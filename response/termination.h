@@ -37,8 +37,8 @@ complexl TerminationRowImpedance(int zDefinition, int jxDefinition, long double 
 // Appends a row when the table has room; false (the table unchanged) when it is full.
 bool AddTerminationRow(terminationtable& table, long double w, complexl z);
 
-// Rows 0..last in ascending frequency by an exchange sort: rows of equal frequency keep
-// their order.
+// Rows 0..last in ascending frequency by an exchange sort; two rows of equal frequency are
+// never exchanged with each other.
 void SortTerminationTable(terminationtable& table);
 
 // The impedance at w: the first row below the first frequency, the last row at and above
