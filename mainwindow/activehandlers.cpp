@@ -123,7 +123,6 @@ void TMain::OslewChange(TObject*) { writeOpAmpModel(*this, Oslew, OpAmpEntry::Sl
 void TMain::OclipChange(TObject*) { writeOpAmpModel(*this, Oclip, OpAmpEntry::ClipVoltage); }
 
 void TMain::OidealClick(TObject*) {
-  TraceHandler("OidealClick");
   LiveUpdatesOff live;
   InvalidateActiveResults();
   RefreshLayout(*this);
@@ -176,7 +175,6 @@ void TMain::TcapsClick(TObject*) {
 }
 
 void TMain::HiLoStagesClick(TObject*) {
-  TraceHandler("HiLoStagesClick");
   if (HiLoApprox->Checked()) HiLoApproxClick(this);
   activeOption(*this);
 }
@@ -205,7 +203,11 @@ void TMain::HiLoApproxClick(TObject*) {
   activeOption(*this);
 }
 
-void TMain::ActTypeClick(TObject*) { RefreshLayout(*this); }
+// While the open windows are re-run the dispatcher selects each topology itself, with the
+// modes forced, and puts the selection back: the layout follows the user's choice only.
+void TMain::ActTypeClick(TObject*) {
+  if (focusResultWindows) RefreshLayout(*this);
+}
 
 void TMain::OpAmpSetClick(TObject*) {
   OpAmpDef->Show();
@@ -221,7 +223,7 @@ void TMain::ActSetClick(TObject*) {
 
 // ---- switched-capacitor panel ----
 
-void TMain::SwitchTypeClick(TObject*) { RefreshLayout(*this); }
+void TMain::SwitchTypeClick(TObject* s) { ActTypeClick(s); }
 void TMain::SgainChange(TObject*) { switchedCapOption(*this, false); }
 void TMain::ScconChange(TObject*) { switchedCapOption(*this, false); }
 void TMain::SnofirstClick(TObject*) { switchedCapOption(*this, false); }
@@ -248,7 +250,6 @@ void TMain::SwFirClick(TObject*) {
 // A new transformation: the stop band is shown again in its current meaning and stored as
 // shown.
 void TMain::SwDigitalClick(TObject*) {
-  TraceHandler("SwDigitalClick");
   LiveUpdatesOff live;
   InvalidateSwitchedCapResults();
   InvalidateDigitalResults();

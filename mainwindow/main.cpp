@@ -1,5 +1,7 @@
 #include "mainwindow/main.h"
 
+#include "app/designvalues.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -154,10 +156,14 @@ void TMain::setUpGrids() {
 // ---- creation ----
 
 void TMain::FormCreate(TObject*) {
-  // The line, switched-capacitor and active panels start on their main-parameter pages.
-  LosslessClick(this);
-  SwActSetClick(this);
-  ActSetClick(this);
+  // The line, switched-capacitor and active panels start on their main-parameter pages; the
+  // layout is not refreshed before the window has its metrics.
+  {
+    HeldFlag noRefresh(suppressLayoutRefresh, 1);
+    LosslessClick(this);
+    SwActSetClick(this);
+    ActSetClick(this);
+  }
   SetLayoutMetrics(print->Width(), print->Height());
   placeWindow();
   print->setVisible(false);

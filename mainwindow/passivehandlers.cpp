@@ -144,7 +144,6 @@ void OrderProtoZerosByMagnitude(bool ascending) {
 // ---- passive panel ----
 
 void TMain::GenResistorChange(TObject*) {
-  TraceHandler("GenResistorChange");
   if (suppressControlEvents) return;
   const std::string text = GenResistor->Text();
   const long double v = ParseEngValue(text);
@@ -160,7 +159,6 @@ void TMain::GenResistorChange(TObject*) {
 }
 
 void TMain::LoadResistorChange(TObject*) {
-  TraceHandler("LoadResistorChange");
   if (suppressControlEvents) return;
   DesignChanged();
   marksA();
@@ -217,7 +215,6 @@ void TMain::ZigResClick(TObject*) {
 }
 
 void TMain::ZquenClick(TObject*) {
-  TraceHandler("ZquenClick");
   if (suppressLayoutRefresh) return;
   InvalidatePassiveResults();
   InvalidateTxLineResults();
@@ -247,7 +244,6 @@ void TMain::GenBiasClick(TObject*) {
 // ---- transmission-line panel ----
 
 void TMain::ETRgChange(TObject*) {
-  TraceHandler("ETRgChange");
   if (suppressControlEvents) return;
   lineSourceResistance = parsed(ETRg);
   if (suppressLayoutRefresh) return;
@@ -260,7 +256,6 @@ void TMain::ETRgChange(TObject*) {
 }
 
 void TMain::ETRlChange(TObject*) {
-  TraceHandler("ETRlChange");
   if (suppressControlEvents) return;
   const long double v = parsed(ETRl);
   lineLoadResistance = lineLoadResistanceCopy = v;
@@ -272,7 +267,6 @@ void TMain::ETRlChange(TObject*) {
 
 // The edit holds the medium's relative permittivity.
 void TMain::ETVoChange(TObject*) {
-  TraceHandler("ETVoChange");
   if (suppressControlEvents) return;
   const long double er = parsed(ETVo);
   if (er == 0.0L) return;
@@ -287,7 +281,6 @@ void TMain::ETVoChange(TObject*) {
 }
 
 void TMain::ETnullChange(TObject*) {
-  TraceHandler("ETnullChange");
   if (suppressControlEvents) return;
   const long double v = frequencyIn(ETnull);
   lineAliasFrequency = v;
@@ -295,19 +288,16 @@ void TMain::ETnullChange(TObject*) {
 }
 
 void TMain::ETRoChange(TObject*) {
-  TraceHandler("ETRoChange");
   if (suppressControlEvents) return;
   lineResistancePerLength = perMetre(parsed(ETRo));
   lineEditTail(*this, ETRo, false, lineResistancePerLength);
 }
 void TMain::ETGoChange(TObject*) {
-  TraceHandler("ETGoChange");
   if (suppressControlEvents) return;
   lineConductancePerLength = perMetre(parsed(ETGo));
   lineEditTail(*this, ETGo, false, lineConductancePerLength);
 }
 void TMain::ETSoChange(TObject*) {
-  TraceHandler("ETSoChange");
   if (suppressControlEvents) return;
   segmentLength = metres(parsed(ETSo));
   lineEditTail(*this, ETSo, true, segmentLength);
@@ -324,7 +314,6 @@ void TMain::ETvoltClick(TObject*) { lineBox(ETvolt, voltageSourceFilters); }
 void TMain::ETcurClick(TObject*) { lineBox(ETcur, currentSourceFilters); }
 
 void TMain::ETcombClick(TObject*) {
-  TraceHandler("ETcombClick");
   if (suppressControlEvents) return;
   combineStubs = ETcomb->Checked();
   if (suppressLayoutRefresh) return;
@@ -334,7 +323,6 @@ void TMain::ETcombClick(TObject*) {
 
 // Read by the line synthesis itself.
 void TMain::ETsegsClick(TObject*) {
-  TraceHandler("ETsegsClick");
   if (suppressControlEvents || suppressLayoutRefresh) return;
   InvalidateTxLineResults();
   RedrawTxLineCircuits();
@@ -350,7 +338,6 @@ void TMain::ETthetaClick(TObject*) {
 // The lengths and per-length values read again in the new unit: the numbers on screen stay,
 // the stored values change; the physical dimensions keep their numbers under the new name.
 void TMain::ETunitsClick(TObject*) {
-  TraceHandler("ETunitsClick");
   if (suppressControlEvents || suppressLayoutRefresh) return;
   LiveUpdatesOff live;
   lineUnits = ETunits->ItemIndex();
@@ -375,7 +362,6 @@ void TMain::ETunitsClick(TObject*) {
 void TMain::TquenClick(TObject*) { ZquenClick(this); }
 
 void TMain::Trn_Gen_BiasClick(TObject*) {
-  TraceHandler("Trn_Gen_BiasClick");
   if (suppressControlEvents) return;
   GenBias->setChecked(Trn_Gen_Bias->Checked());
   if (realTimeUpdates) RefreshOpenWindows(false);

@@ -64,16 +64,6 @@ class HandlerCounts : public MainWindowFixture {
       w->Show();
   }
 
-  void quietly(const std::function<void()>& f) {
-    suppressControlEvents = 1;
-    f();
-    suppressControlEvents = 0;
-  }
-  // The user types a whole new text into an edit.
-  void type(TEdit* e, const std::string& text) {
-    quietly([&] { e->setText(text == "#" ? "" : "#"); });
-    e->userTextEdited(text);
-  }
 
   // The counts of the families, design changes and re-runs only.
   std::map<std::string, int> effects() const {
