@@ -267,6 +267,19 @@ struct DesignValues {
   // The discrete build: the discrete transfer-function window wants its copies.
   designflag zfuncRefreshRequested = 0;
 
+  // Passive, line and termination handlers: the default losses of line circuit elements
+  // (Q 0 and parallel resistance 0 mean infinite), the mark that keeps a termination's
+  // button from closing the box while a definition change shows it again, and whether the
+  // one warning about the unused switched-capacitor op-amp entries was shown in this run.
+  double lineInductorQ = 0.0;
+  double lineCapacitorQ = 0.0;
+  double lineInductorSeriesR = 0.0;      // ohms
+  double lineCapacitorSeriesR = 0.0;
+  double lineInductorParallelR = 0.0;    // ohms
+  double lineCapacitorParallelR = 0.0;
+  designflag terminationBoxReshow = 0;
+  designflag switchedCapOpAmpWarned = 0;
+
   constexpr DesignValues() = default;
 };
 
@@ -412,3 +425,13 @@ inline designflag& focusResultWindows = designValues.focusResultWindows;
 inline designflag& skipNextRefresh = designValues.skipNextRefresh;
 
 inline designflag& zfuncRefreshRequested = designValues.zfuncRefreshRequested;
+
+// Passive, line and termination handlers.
+inline double& lineInductorQ = designValues.lineInductorQ;
+inline double& lineCapacitorQ = designValues.lineCapacitorQ;
+inline double& lineInductorSeriesR = designValues.lineInductorSeriesR;
+inline double& lineCapacitorSeriesR = designValues.lineCapacitorSeriesR;
+inline double& lineInductorParallelR = designValues.lineInductorParallelR;
+inline double& lineCapacitorParallelR = designValues.lineCapacitorParallelR;
+inline designflag& terminationBoxReshow = designValues.terminationBoxReshow;
+inline designflag& switchedCapOpAmpWarned = designValues.switchedCapOpAmpWarned;

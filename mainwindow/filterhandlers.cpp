@@ -20,6 +20,9 @@
 #include "app/startup.h"
 #include "mainwindow/main.h"
 #include "mainwindow/filterhandlers.h"
+#include "mainwindow/handlerkit.h"
+
+using namespace morvane::handlers;
 
 namespace {
 
@@ -41,42 +44,6 @@ std::function<void(std::string_view)>& trace() {
 void traced(std::string_view name) {
   if (trace()) trace()(name);
 }
-
-// Frequencies are typed in Hz while the unit says so and kept in rad/s.
-long double unitScale() { return hertzUnits ? kTwoPi : 1.0L; }
-long double frequencyIn(const TEdit* e) { return ParseEngValue(e->Text()) * unitScale(); }
-
-// Four digits and the prefix letter; no unit, so no blank after the number either.
-std::string shownValue(long double v) {
-  std::string s = FormatEngValue(v, 4, false, "");
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-std::string shownFrequency(long double v) { return shownValue(v / unitScale()); }
-
-std::string selectedText(TRadioGroup* g) {
-  const int i = g->ItemIndex();
-  return i >= 0 && i < g->Items()->Count() ? g->Items()->Strings(i) : std::string();
-}
-
-bool checkedAndShown(const TCheckBox* b) { return b->Checked() && b->Showing(); }
-
-// Live updates off for a handler's run; back on (as found) before it re-runs the windows.
-class LiveUpdatesOff {
- public:
-  LiveUpdatesOff() : saved_(realTimeUpdates) { realTimeUpdates = 0; }
-  ~LiveUpdatesOff() { restore(); }
-  LiveUpdatesOff(const LiveUpdatesOff&) = delete;
-  LiveUpdatesOff& operator=(const LiveUpdatesOff&) = delete;
-  // Restores and tells whether the windows are to be re-run.
-  bool restore() {
-    realTimeUpdates = saved_;
-    return saved_ != 0;
-  }
-
- private:
-  designflag saved_;
-};
 
 // The pass band by its corners: both given, centre and width to be derived.
 void storeCorners(long double lower, long double upper) {
@@ -193,6 +160,7 @@ void SetStopBandZerosRestore(std::function<void()> restore) {
   stopBandZerosRestore() = std::move(restore);
 }
 void SetFilterHandlerTrace(std::function<void(std::string_view)> t) { trace() = std::move(t); }
+void TraceHandler(std::string_view name) { traced(name); }
 
 void RefreshLayout(TMain& form) {
   traced("RefreshMainForm");
@@ -292,18 +260,7 @@ void TMain::StopBandClick(TObject*) {
   LiveUpdatesOff live;
   DesignChanged();
   RefreshLayout(*this);
-  std::string shown;
-  if (stopBandByAtten) {
-    shown = shownValue(stopBandAtten);
-  } else if (stopBandByFreq) {
-    shown = shownFrequency(stopBandFrequency);
-  } else {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.4Lg", stopBandRatio);
-    shown = text;
-  }
-  if (F3->Text() != shown) F3->setText(shown);  // its handler stores the shown value
-  else F3Change(this);
+  RewriteStopBandEntry(*this);  // its handler stores the shown value
   if (live.restore()) RefreshOpenWindows(false);
 }
 

@@ -27,6 +27,8 @@ void SetStopBandZerosRestore(std::function<void()> restore);
 // "RefreshMainForm" for each call of the refresh that these handlers or a design change
 // make. Empty to remove.
 void SetFilterHandlerTrace(std::function<void(std::string_view)> trace);
+// Tells the trace that a handler (or a command a handler runs itself) is entered.
+void TraceHandler(std::string_view name);
 
 // The mode and layout refresh as the handlers call it: traced, then run.
 void RefreshLayout(TMain& form);

@@ -1,5 +1,7 @@
 #include "mainwindow/main.h"
 
+#include "app/designvalues.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -14,6 +16,7 @@
 #include "mainwindow/controlreader.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/filterhandlers.h"
+#include "mainwindow/terminations.h"
 #include "synthesis/assembly.h"
 #include "synthesis/reflection.h"
 
@@ -82,6 +85,7 @@ TMain::TMain(TComponent* Owner) : TForm(Owner) {
   FIRtaps->setHint("Number of Taps for FIR Approximation");
 
   InstallFilterHandlerHooks();
+  InstallTerminationReader();
   // The computations below the window read its controls, and re-enter the prototype
   // assembly and the reflection rebuild, through what is installed here.
   InstallMainWindowReaders(this);
@@ -152,10 +156,14 @@ void TMain::setUpGrids() {
 // ---- creation ----
 
 void TMain::FormCreate(TObject*) {
-  // The line, switched-capacitor and active panels start on their main-parameter pages.
-  LosslessClick(this);
-  SwActSetClick(this);
-  ActSetClick(this);
+  // The line, switched-capacitor and active panels start on their main-parameter pages; the
+  // layout is not refreshed before the window has its metrics.
+  {
+    HeldFlag noRefresh(suppressLayoutRefresh, 1);
+    LosslessClick(this);
+    SwActSetClick(this);
+    ActSetClick(this);
+  }
   SetLayoutMetrics(print->Width(), print->Height());
   placeWindow();
   print->setVisible(false);

@@ -664,11 +664,11 @@ class Reruns : public Commands {
 TEST_F(Reruns, EveryOpenWindowRunsOnceInOrderWithItsModeAndTheStateComesBack) {
   openEverything();
   setMode(activeMode);
-  firDesign = 1;
-  activeImplementation = 5;
-  m->ActType->setItemIndex(7);
+  m->ActType->setItemIndex(7);  // a new topology refreshes the layout: the codes come after
   m->SwitchType->setItemIndex(1);
   m->MinCap->setChecked(true);
+  firDesign = 1;
+  activeImplementation = 5;
   const designflag modes[5] = {digitalMode, passiveMode, activeMode, switchedCapMode, txLineMode};
   const int actItem = m->ActType->ItemIndex(), swItem = m->SwitchType->ItemIndex();
   const int code = activeImplementation;

@@ -49,17 +49,6 @@ class FilterEntry : public MainWindowFixture {
     ResetDesignValues();
   }
 
-  // Code sets controls with the handlers kept out.
-  void quietly(const std::function<void()>& f) {
-    suppressControlEvents = 1;
-    f();
-    suppressControlEvents = 0;
-  }
-  // The user types a whole new text into an edit.
-  void type(TEdit* e, const std::string& text) {
-    quietly([&] { e->setText(text == "#" ? "" : "#"); });
-    e->userTextEdited(text);
-  }
   void forget() {
     calls.clear();
     trace.clear();

@@ -789,19 +789,24 @@ TEST_F(Refresh, TheSwitchedCapacitorGainMovesBesideTheFirOptionAndBack) {
 TEST_F(Refresh, RatioGeometryFollowsThePassBandFrequency) {
   apply(m(), {{"FilImp", "Tx_Line"}, {"ETtheta", "1"}});
   segmentLengthNormalised = 0.25L;
-  lineVelocityPercent = 60;
+  // The refresh takes the permittivity edit's velocity (50 %) and re-reads the shown length.
+  suppressControlEvents = 1;
+  m().ETVo->setText("4");
+  suppressControlEvents = 0;
+  lineVelocityPercent = 50;
   lineAliasRatio = 5;
   passBandFrequency = 2;
   m().RefreshMainForm();
   EXPECT_TRUE(m().DTnull->Visible());
   EXPECT_FALSE(m().ETnull->Visible());
   const long double length = segmentLength, alias = lineAliasFrequency;
-  EXPECT_NEAR(double(length / (0.25L * 60 * twoPi / 2)), 1.0, 1e-18);
+  EXPECT_EQ(length, ParseEngValue(m().ETSo->Text()));
+  EXPECT_NEAR(double(length / (0.25L * 50 * twoPi / 2)), 1.0, 5e-4);
   EXPECT_NEAR(double(alias), 10.0, 1e-15);
   // Twice the frequency: half the segment length, twice the alias frequency.
   passBandFrequency = 4;
   m().RefreshMainForm();
-  EXPECT_NEAR(double(segmentLength / (length / 2)), 1.0, 1e-18);
+  EXPECT_NEAR(double(segmentLength / (length / 2)), 1.0, 5e-4);
   EXPECT_NEAR(double(lineAliasFrequency / (alias * 2)), 1.0, 1e-18);
   EXPECT_EQ(m().ETnull->Text(), "20");
   // In hertz the alias frequency shows in hertz; the length in the chosen unit.
@@ -817,7 +822,7 @@ TEST_F(Refresh, RatioGeometryFollowsThePassBandFrequency) {
   lineAliasFrequency = 8;
   m().RefreshMainForm();
   EXPECT_TRUE(m().ETnull->Visible());
-  EXPECT_NEAR(double(segmentLengthNormalised / (3 * 4 / (twoPi * 60))), 1.0, 1e-18);
+  EXPECT_NEAR(double(segmentLengthNormalised / (3 * 4 / (twoPi * 50))), 1.0, 1e-18);
   EXPECT_NEAR(double(lineAliasRatio), 2.0, 1e-18);
   EXPECT_EQ(m().DTnull->Text(), "2");
   // A zero frequency or velocity leaves the values as they are.

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <string>
 
+#include "app/designvalues.h"
 #include "app/errorbox.h"
 #include "app/settingsfolder.h"
 #include "mainwindow/main.h"
@@ -25,6 +28,19 @@ class MainWindowFixture : public Toolkit {
     Toolkit::TearDown();
     Main = nullptr;
     settingsFolder = savedFolder_;
+  }
+
+ public:
+  // Code sets controls with the handlers kept out.
+  void quietly(const std::function<void()>& f) {
+    suppressControlEvents = 1;
+    f();
+    suppressControlEvents = 0;
+  }
+  // The user types a whole new text into an edit.
+  void type(TEdit* e, const std::string& text) {
+    quietly([&] { e->setText(text == "#" ? "" : "#"); });
+    e->userTextEdited(text);
   }
 
  private:
