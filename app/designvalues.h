@@ -267,6 +267,12 @@ struct DesignValues {
   // The discrete build: the discrete transfer-function window wants its copies.
   designflag zfuncRefreshRequested = 0;
 
+  // Attribute and option handlers: set while one raised-cosine option box unchecks the
+  // other three. Stop-band zeros dialog: its list is stopBandZeroRatios, the stored copy
+  // stopBandZerosEntered, its start format configValues.ZeroFormat; the period a matched or
+  // delay FIR type gives back is samplePeriodCopy.
+  designflag dataTransInterlock = 0;
+
   constexpr DesignValues() = default;
 };
 
@@ -412,3 +418,6 @@ inline designflag& focusResultWindows = designValues.focusResultWindows;
 inline designflag& skipNextRefresh = designValues.skipNextRefresh;
 
 inline designflag& zfuncRefreshRequested = designValues.zfuncRefreshRequested;
+
+// Attribute and option handlers.
+inline designflag& dataTransInterlock = designValues.dataTransInterlock;

@@ -61,23 +61,6 @@ std::string selectedText(TRadioGroup* g) {
 
 bool checkedAndShown(const TCheckBox* b) { return b->Checked() && b->Showing(); }
 
-// Live updates off for a handler's run; back on (as found) before it re-runs the windows.
-class LiveUpdatesOff {
- public:
-  LiveUpdatesOff() : saved_(realTimeUpdates) { realTimeUpdates = 0; }
-  ~LiveUpdatesOff() { restore(); }
-  LiveUpdatesOff(const LiveUpdatesOff&) = delete;
-  LiveUpdatesOff& operator=(const LiveUpdatesOff&) = delete;
-  // Restores and tells whether the windows are to be re-run.
-  bool restore() {
-    realTimeUpdates = saved_;
-    return saved_ != 0;
-  }
-
- private:
-  designflag saved_;
-};
-
 // The pass band by its corners: both given, centre and width to be derived.
 void storeCorners(long double lower, long double upper) {
   lowerBandEdge = double(lower);
@@ -292,18 +275,7 @@ void TMain::StopBandClick(TObject*) {
   LiveUpdatesOff live;
   DesignChanged();
   RefreshLayout(*this);
-  std::string shown;
-  if (stopBandByAtten) {
-    shown = shownValue(stopBandAtten);
-  } else if (stopBandByFreq) {
-    shown = shownFrequency(stopBandFrequency);
-  } else {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.4Lg", stopBandRatio);
-    shown = text;
-  }
-  if (F3->Text() != shown) F3->setText(shown);  // its handler stores the shown value
-  else F3Change(this);
+  ShowStopBandEntry(*this);
   if (live.restore()) RefreshOpenWindows(false);
 }
 
@@ -461,4 +433,28 @@ void TMain::HiLoPassClick(TObject*) {
   if (diplexer1Class || diplexer2Class || selectedText(BWcorners) == "Corner Freqs")
     DesignChanged();
   if (live.restore()) RefreshOpenWindows(false);
+}
+
+// ---- shared with the other handlers of the design controls ----
+
+void TraceHandler(std::string_view name) { traced(name); }
+long double FrequencyUnitScale() { return unitScale(); }
+std::string ShownEngValue(long double v) { return shownValue(v); }
+std::string SelectedItemText(TRadioGroup* group) { return selectedText(group); }
+bool CheckedAndShown(const TCheckBox* box) { return checkedAndShown(box); }
+void FollowMatchedFirRate(TMain& form, int order) { followMatchedFirRate(form, order); }
+
+void ShowStopBandEntry(TMain& m) {
+  std::string shown;
+  if (stopBandByAtten) {
+    shown = shownValue(stopBandAtten);
+  } else if (stopBandByFreq) {
+    shown = shownFrequency(stopBandFrequency);
+  } else {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.4Lg", stopBandRatio);
+    shown = text;
+  }
+  if (m.F3->Text() != shown) m.F3->setText(shown);  // its handler stores the shown value
+  else m.F3Change(&m);
 }

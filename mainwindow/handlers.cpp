@@ -4,56 +4,8 @@
 // type, class, unit and band entries are in mainwindow/filterhandlers.cpp.
 #include "mainwindow/main.h"
 
-void TMain::LogdefClick(TObject*) {}
-void TMain::CustomClick(TObject*) {}
-void TMain::MinfChange(TObject*) {}
-void TMain::MaxfChange(TObject*) {}
-void TMain::MintChange(TObject*) {}
-void TMain::MaxtChange(TObject*) {}
 void TMain::IplaneClick(TObject*) {}
 void TMain::idomainClick(TObject*) {}
-void TMain::OrderChange(TObject*) {}
-void TMain::NtapsChange(TObject*) {}
-void TMain::OrderHiChange(TObject*) {}
-void TMain::F4Change(TObject*) {}
-void TMain::RippleChange(TObject*) {}
-void TMain::RipRatChange(TObject*) {}
-void TMain::CutOffAttenChange(TObject*) {}
-void TMain::StandardCutClick(TObject*) {}
-void TMain::AsymmetricClick(TObject*) {}
-void TMain::SetSourceClick(TObject*) {}
-void TMain::SourceCmpClick(TObject*) {}
-void TMain::EvenOrderClick(TObject*) {}
-void TMain::EvenPassClick(TObject*) {}
-void TMain::EvenStopClick(TObject*) {}
-void TMain::EqualClick(TObject*) {}
-void TMain::NequChange(TObject*) {}
-void TMain::EquwClick(TObject*) {}
-void TMain::EqudbChange(TObject*) {}
-void TMain::LinStopClick(TObject*) {}
-void TMain::GausTransClick(TObject*) {}
-void TMain::BesEquiClick(TObject*) {}
-void TMain::DelEquiClick(TObject*) {}
-void TMain::NdelChange(TObject*) {}
-void TMain::Ndel2Change(TObject*) {}
-void TMain::EquiripClick(TObject*) {}
-void TMain::Equirip2Click(TObject*) {}
-void TMain::CosAlphaClick(TObject*) {}
-void TMain::RootRaiseClick(TObject*) {}
-void TMain::DataTransClick(TObject*) {}
-void TMain::DataTrans2Click(TObject*) {}
-void TMain::DataTrans3Click(TObject*) {}
-void TMain::AlpCosChange(TObject*) {}
-void TMain::DigitalClick(TObject*) {}
-void TMain::IIRFIRClick(TObject*) {}
-void TMain::FIRTypeClick(TObject*) {}
-void TMain::FIRoptClick(TObject*) {}
-void TMain::FrequencyChange(TObject*) {}
-void TMain::FIRtapsChange(TObject*) {}
-void TMain::AliasClick(TObject*) {}
-void TMain::InvarmodClick(TObject*) {}
-void TMain::SyncDroopClick(TObject*) {}
-void TMain::SyncorClick(TObject*) {}
 void TMain::ActTypeClick(TObject*) {}
 void TMain::ActSetClick(TObject*) {}
 void TMain::OpAmpSetClick(TObject*) {}
@@ -154,8 +106,6 @@ void TMain::ETlpChange(TObject*) {}
 void TMain::PhysTypeClick(TObject*) {}
 void TMain::Strip_ThickChange(TObject*) {}
 void TMain::Diel_HeightChange(TObject*) {}
-void TMain::TSY_ThickChange(TObject*) {}
-void TMain::TSY_HeightChange(TObject*) {}
 void TMain::ZgridCirRSKeyUp(TObject*, WORD&, TShiftState) {}
 void TMain::ZgridCirRLKeyUp(TObject*, WORD&, TShiftState) {}
 void TMain::ZgridTrnRSKeyUp(TObject*, WORD&, TShiftState) {}
@@ -185,25 +135,3 @@ void TMain::ETRgzChange(TObject*) {}
 void TMain::ETRlzChange(TObject*) {}
 void TMain::ZprintClick(TObject*) {}
 void TMain::ZcloseClick(TObject*) {}
-void TMain::DataRateChange(TObject*) {}
-void TMain::ReadDataClick(TObject*) {}
-void TMain::ClearDataClick(TObject*) {}
-void TMain::DcloseClick(TObject*) {}
-void TMain::InterpClick(TObject*) {}
-void TMain::DataLinkClick(TObject*) {}
-void TMain::CusNumChange(TObject*) {}
-void TMain::CusDenChange(TObject*) {}
-void TMain::PasteNumClick(TObject*) {}
-void TMain::PasteDenClick(TObject*) {}
-void TMain::ClearNumClick(TObject*) {}
-void TMain::Button1Click(TObject*) {}
-void TMain::CusDefClick(TObject*) {}
-void TMain::CusTypeClick(TObject*) {}
-void TMain::MagGridClick(TObject*) {}
-void TMain::MagOrderChange(TObject*) {}
-void TMain::MaxQChange(TObject*) {}
-void TMain::MinQChange(TObject*) {}
-void TMain::MagZChange(TObject*) {}
-void TMain::ZerominChange(TObject*) {}
-void TMain::ZeromaxChange(TObject*) {}
-void TMain::MagTrZClick(TObject*) {}

@@ -1,7 +1,9 @@
 #include "mainwindow/main.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 #include "app/aboutpage.h"
 #include "app/configfile.h"
@@ -14,6 +16,7 @@
 #include "mainwindow/controlreader.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/filterhandlers.h"
+#include "mainwindow/userdata.h"
 #include "synthesis/assembly.h"
 #include "synthesis/reflection.h"
 
@@ -177,6 +180,7 @@ void TMain::FormCreate(TObject*) {
   AdoptConfiguredWindowSize();
   readDialogFolders({OpenDial, SaveDial}, "cirdirectory.ini");
   readDialogFolders({DataDial}, "datadirectory.ini");
+  ResetUserTimeData();
   SetSnapshotStartValues();
   SetCascadeGeometry(*this);
   DeriveStartupValues(*this);
@@ -236,7 +240,8 @@ void TMain::fillImplementationList() {
 
 void TMain::readDialogFolders(std::initializer_list<TOpenDialog*> dialogs, const char* folderFile) {
   const std::optional<std::string> folder = ReadFolderFile(folderFile);
-  if (!folder) return;
+  std::error_code ec;
+  if (!folder || !std::filesystem::is_directory(*folder, ec)) return;  // a folder gone since
   for (TOpenDialog* dialog : dialogs) dialog->setInitialDir(*folder);
 }
 
@@ -293,12 +298,10 @@ void TMain::ColorsClick(TObject*) { ShowErrorBox("Error", kNotAvailable); }
 void TMain::Parts1ButClick(TObject*) { ShowErrorBox("Error", kNotAvailable); }
 void TMain::Parts2ButClick(TObject*) { ShowErrorBox("Error", kNotAvailable); }
 void TMain::Parts3ButClick(TObject*) { ShowErrorBox("Error", kNotAvailable); }
-void TMain::ZerosClick(TObject*) { ShowErrorBox("Error", kNotAvailable); }
 
 void TMain::SaveClick(TObject*) {}
 void TMain::OpenClick(TObject*) {}
 void TMain::ExitClick(TObject*) { Close(); }
 void TMain::KelvaroLinkClick(TObject*) { OpenWebPage(makerHomePage); }
 void TMain::FindOrderClick(TObject*) {}
-void TMain::DataClick(TObject*) {}
 

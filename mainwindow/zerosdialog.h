@@ -13,6 +13,7 @@
 class TAddZeros : public TForm {
  public:
   explicit TAddZeros(TComponent* Owner);
+  ~TAddZeros() override;
   std::string ClassName() const override { return "TAddZeros"; }
 
   static constexpr int kRows = 10;

@@ -71,6 +71,16 @@ void setClass(TMain& m, const std::string& cls) {
   }
 }
 
+// Sets a control with its handler taken off: the handlers that have no control-event guard
+// would otherwise run.
+template <class Event, class F>
+void unbound(Event& event, F set) {
+  Event saved = std::move(event);
+  event = nullptr;
+  set();
+  event = std::move(saved);
+}
+
 // Makes settings on the window as a user would have left them, with no handler running.
 void apply(TMain& m, const Settings& settings) {
   suppressControlEvents = 1;
@@ -87,11 +97,11 @@ void apply(TMain& m, const Settings& settings) {
         if (c == '_') c = ' ';
       m.FilImp->setItemIndex(m.FilImp->Items()->IndexOf(text));
     } else if (auto* box = dynamic_cast<TCheckBox*>(m.FindComponent(key))) {
-      box->setChecked(value == "1");
+      unbound(box->OnClick, [&] { box->setChecked(value == "1"); });
     } else if (auto* edit = dynamic_cast<TEdit*>(m.FindComponent(key))) {
-      edit->setText(value);
+      unbound(edit->OnChange, [&] { edit->setText(value); });
     } else if (auto* group = dynamic_cast<TRadioGroup*>(m.FindComponent(key))) {
-      group->setItemIndex(std::stoi(value));
+      unbound(group->OnClick, [&] { group->setItemIndex(std::stoi(value)); });
     } else {
       ADD_FAILURE() << "no setting " << key;
     }
