@@ -54,7 +54,10 @@ void dataTransmissionChoice(TMain& m, TCheckBox* clicked, bool rerunsWindows) {
 void TMain::OrderChange(TObject*) {
   TraceHandler("OrderChange");
   if (suppressControlEvents) return;
-  if (ParseEngValue(Order->Text()) != 0.0L) RippleChange(this);
+  if (ParseEngValue(Order->Text()) != 0.0L) {
+    LiveUpdatesOff live;  // the order's own re-run below is the one
+    RippleChange(this);
+  }
   changedAndRefreshed(*this);
   if (filterOrder > 0) FollowMatchedFirRate(*this, filterOrder);
   if (filterOrder != 0) rerun();
