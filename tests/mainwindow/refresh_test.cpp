@@ -24,6 +24,7 @@
 #include "mainwindow/refresh.h"
 #include "numeric/constants.h"
 #include "tests/gui/fixture.h"
+#include "tests/mainwindow/handler_counts.h"
 
 namespace {
 
@@ -71,17 +72,8 @@ void setClass(TMain& m, const std::string& cls) {
   }
 }
 
-// Sets a control with its handler taken off: the handlers that have no control-event guard
-// would otherwise run.
-template <class Event, class F>
-void unbound(Event& event, F set) {
-  Event saved = std::move(event);
-  event = nullptr;
-  set();
-  event = std::move(saved);
-}
-
-// Makes settings on the window as a user would have left them, with no handler running.
+// Makes settings on the window as a user would have left them, with no handler running (the
+// handlers without a control-event guard are taken off while their control is set).
 void apply(TMain& m, const Settings& settings) {
   suppressControlEvents = 1;
   for (const auto& [key, value] : settings) {
@@ -97,11 +89,11 @@ void apply(TMain& m, const Settings& settings) {
         if (c == '_') c = ' ';
       m.FilImp->setItemIndex(m.FilImp->Items()->IndexOf(text));
     } else if (auto* box = dynamic_cast<TCheckBox*>(m.FindComponent(key))) {
-      unbound(box->OnClick, [&] { box->setChecked(value == "1"); });
+      Unbound(box->OnClick, [&] { box->setChecked(value == "1"); });
     } else if (auto* edit = dynamic_cast<TEdit*>(m.FindComponent(key))) {
-      unbound(edit->OnChange, [&] { edit->setText(value); });
+      Unbound(edit->OnChange, [&] { edit->setText(value); });
     } else if (auto* group = dynamic_cast<TRadioGroup*>(m.FindComponent(key))) {
-      unbound(group->OnClick, [&] { group->setItemIndex(std::stoi(value)); });
+      Unbound(group->OnClick, [&] { group->setItemIndex(std::stoi(value)); });
     } else {
       ADD_FAILURE() << "no setting " << key;
     }
