@@ -279,6 +279,11 @@ struct DesignValues {
   double lineCapacitorParallelR = 0.0;
   designflag terminationBoxReshow = 0;
   designflag switchedCapOpAmpWarned = 0;
+  // Attribute and option handlers: set while one raised-cosine option box unchecks the
+  // other three. Stop-band zeros dialog: its list is stopBandZeroRatios, the stored copy
+  // stopBandZerosEntered, its start format configValues.ZeroFormat; the period a matched or
+  // delay FIR type gives back is samplePeriodCopy.
+  designflag dataTransInterlock = 0;
 
   constexpr DesignValues() = default;
 };
@@ -435,3 +440,5 @@ inline double& lineInductorParallelR = designValues.lineInductorParallelR;
 inline double& lineCapacitorParallelR = designValues.lineCapacitorParallelR;
 inline designflag& terminationBoxReshow = designValues.terminationBoxReshow;
 inline designflag& switchedCapOpAmpWarned = designValues.switchedCapOpAmpWarned;
+// Attribute and option handlers.
+inline designflag& dataTransInterlock = designValues.dataTransInterlock;

@@ -8,6 +8,8 @@
 // The product's and the maker's home pages (settings of ours).
 inline constexpr const char* productHomePage = "https://www.kelvaro.example/morvane/";
 inline constexpr const char* makerHomePage = "https://www.kelvaro.example/";
+// The maker's page of sample data files for the user time data.
+inline constexpr const char* sampleDataPage = "https://www.kelvaro.example/morvane/sample-data/";
 
 // True when the opener could be started with the address.
 bool OpenWebPage(const std::string& address);

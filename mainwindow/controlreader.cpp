@@ -4,6 +4,7 @@
 #include "app/designobjects.h"
 #include "app/designparam.h"
 #include "mainwindow/main.h"
+#include "mainwindow/zerosdialog.h"
 
 namespace {
 
@@ -71,7 +72,8 @@ DesignControlState readControls(TMain* w) {
   s.standardCutChecked = w->StandardCut && w->StandardCut->Checked();
   s.zeroSequencingItem = itemOf(w->Zquen);
   s.lineZeroSequencingItem = itemOf(w->Tquen);
-  s.zeroFormatItem = configValues.ZeroFormat;
+  // The stop-band zeros dialog's format once it exists; its start format before.
+  s.zeroFormatItem = AddZeros != nullptr ? AddZeros->ZeroFormat->ItemIndex() : configValues.ZeroFormat;
   s.orderHiShown = shown(w->OrderHi);
   s.orderHiText = textOf(w->OrderHi);
   s.rippleShown = shown(w->Ripple);

@@ -419,3 +419,7 @@ void TMain::HiLoPassClick(TObject*) {
     DesignChanged();
   if (live.restore()) RefreshOpenWindows(false);
 }
+
+// ---- shared with the other handlers of the design controls ----
+
+void FollowMatchedFirRate(TMain& form, int order) { followMatchedFirRate(form, order); }

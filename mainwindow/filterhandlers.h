@@ -5,9 +5,14 @@
 // trace of the handlers that ran (tests count them).
 
 #include <functional>
+#include <string>
 #include <string_view>
 
+#include "app/designvalues.h"
+
+class TCheckBox;
 class TMain;
+class TRadioGroup;
 
 // Installs the main window's part of a design change (its band edits, its diplexer band
 // edits and its mode and layout refresh, each only while `Main` exists). The main window
@@ -32,3 +37,9 @@ void TraceHandler(std::string_view name);
 
 // The mode and layout refresh as the handlers call it: traced, then run.
 void RefreshLayout(TMain& form);
+
+// ---- shared with the other handlers of the design controls (the rest is in handlerkit.h) ----
+
+// Matched and delay FIR designs sample at the order times the pass-band frequency in Hz; the
+// new rate goes into the rate edit of the mode.
+void FollowMatchedFirRate(TMain& form, int order);

@@ -3,7 +3,9 @@
 #include "app/designvalues.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 #include "app/aboutpage.h"
 #include "app/configfile.h"
@@ -17,6 +19,7 @@
 #include "mainwindow/commands.h"
 #include "mainwindow/filterhandlers.h"
 #include "mainwindow/terminations.h"
+#include "mainwindow/userdata.h"
 #include "synthesis/assembly.h"
 #include "synthesis/reflection.h"
 
@@ -185,6 +188,7 @@ void TMain::FormCreate(TObject*) {
   AdoptConfiguredWindowSize();
   readDialogFolders({OpenDial, SaveDial}, "cirdirectory.ini");
   readDialogFolders({DataDial}, "datadirectory.ini");
+  ResetUserTimeData();
   SetSnapshotStartValues();
   SetCascadeGeometry(*this);
   DeriveStartupValues(*this);
@@ -244,7 +248,8 @@ void TMain::fillImplementationList() {
 
 void TMain::readDialogFolders(std::initializer_list<TOpenDialog*> dialogs, const char* folderFile) {
   const std::optional<std::string> folder = ReadFolderFile(folderFile);
-  if (!folder) return;
+  std::error_code ec;
+  if (!folder || !std::filesystem::is_directory(*folder, ec)) return;  // a folder gone since
   for (TOpenDialog* dialog : dialogs) dialog->setInitialDir(*folder);
 }
 
@@ -301,12 +306,10 @@ void TMain::ColorsClick(TObject*) { ShowErrorBox("Error", kNotAvailable); }
 void TMain::Parts1ButClick(TObject*) { ShowErrorBox("Error", kNotAvailable); }
 void TMain::Parts2ButClick(TObject*) { ShowErrorBox("Error", kNotAvailable); }
 void TMain::Parts3ButClick(TObject*) { ShowErrorBox("Error", kNotAvailable); }
-void TMain::ZerosClick(TObject*) { ShowErrorBox("Error", kNotAvailable); }
 
 void TMain::SaveClick(TObject*) {}
 void TMain::OpenClick(TObject*) {}
 void TMain::ExitClick(TObject*) { Close(); }
 void TMain::KelvaroLinkClick(TObject*) { OpenWebPage(makerHomePage); }
 void TMain::FindOrderClick(TObject*) {}
-void TMain::DataClick(TObject*) {}
 

@@ -10,11 +10,6 @@ void nameHidden(TForm* form, const char* name, const char* caption) {
 
 }  // namespace
 
-TAddZeros::TAddZeros(TComponent* Owner) : TForm(Owner) {
-  nameHidden(this, "AddZeros", "Add Stop Band Zeros");
-  AfterConstruction();
-}
-
 TInitialize::TInitialize(TComponent* Owner) : TForm(Owner) {
   nameHidden(this, "Initialize", "Initialize Morvane");
   AfterConstruction();

@@ -222,10 +222,18 @@ TEST(MainWindowSettings, CreationReadsThePlaceAndFoldersAndClosingKeepsThePlace)
   auto write = [](const char* name, const char* text) {
     std::ofstream(settingsFolder / name) << text;
   };
+  // A folder is taken only while it exists.
+  char folders[] = "/tmp/morvane-folders-XXXXXX";
+  const std::filesystem::path base = mkdtemp(folders);
+  const std::string circuits = (base / "circuits").string();
+  const std::string tables = (base / "tables").string();
+  const std::string vectors = (base / "vectors").string();
+  for (const std::string& folder : {circuits, tables, vectors})
+    std::filesystem::create_directory(folder);
   write("pos.ini", "5000\n120\n");
-  write("cirdirectory.ini", "/data/circuits\n");
-  write("datadirectory.ini", "/data/tables\n");
-  write("vecdirectory.ini", "/data/vectors\n");
+  write("cirdirectory.ini", (circuits + "\n").c_str());
+  write("datadirectory.ini", (tables + "\n").c_str());
+  write("vecdirectory.ini", (vectors + "\n").c_str());
   auto listing = [] {
     std::set<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(settingsFolder))
@@ -240,11 +248,11 @@ TEST(MainWindowSettings, CreationReadsThePlaceAndFoldersAndClosingKeepsThePlace)
   for (TOpenDialog* d :
        {static_cast<TOpenDialog*>(Main->OpenDial), static_cast<TOpenDialog*>(Main->SaveDial),
         static_cast<TOpenDialog*>(Main->SaveCir)})
-    EXPECT_EQ(d->InitialDir(), "/data/circuits") << d->Name();
+    EXPECT_EQ(d->InitialDir(), circuits) << d->Name();
   for (TOpenDialog* d :
        {static_cast<TOpenDialog*>(Main->DataDial), static_cast<TOpenDialog*>(Main->SaveData)})
-    EXPECT_EQ(d->InitialDir(), "/data/tables") << d->Name();
-  EXPECT_EQ(Main->SaveVec->InitialDir(), "/data/vectors");
+    EXPECT_EQ(d->InitialDir(), tables) << d->Name();
+  EXPECT_EQ(Main->SaveVec->InitialDir(), vectors);
   EXPECT_EQ(listing(), before) << "the creation wrote a settings file";
 
   Main->setTop(30);
@@ -257,6 +265,7 @@ TEST(MainWindowSettings, CreationReadsThePlaceAndFoldersAndClosingKeepsThePlace)
   Application->Reset();
   Main = nullptr;
   std::filesystem::remove_all(settingsFolder);
+  std::filesystem::remove_all(base);
   settingsFolder = saved;
 }
 
@@ -308,7 +317,7 @@ TEST_F(MainWindow, SaveAndOpenChangeNothing) {
 
 TEST_F(MainWindow, ButtonsOfUnbuiltPagesSayTheyAreNotAvailable) {
   for (TButton* b :
-       {Main->Init, Main->Colors, Main->Parts1But, Main->Parts2But, Main->Parts3But, Main->Zeros}) {
+       {Main->Init, Main->Colors, Main->Parts1But, Main->Parts2But, Main->Parts3But}) {
     SCOPED_TRACE(b->Name());
     morvane::ClearErrorBoxReports();
     b->userClick();

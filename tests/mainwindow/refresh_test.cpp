@@ -24,6 +24,7 @@
 #include "mainwindow/refresh.h"
 #include "numeric/constants.h"
 #include "tests/gui/fixture.h"
+#include "tests/mainwindow/handler_table.h"
 
 namespace {
 
@@ -71,7 +72,8 @@ void setClass(TMain& m, const std::string& cls) {
   }
 }
 
-// Makes settings on the window as a user would have left them, with no handler running.
+// Makes settings on the window as a user would have left them, with no handler running (the
+// handlers without a control-event guard are taken off while their control is set).
 void apply(TMain& m, const Settings& settings) {
   suppressControlEvents = 1;
   for (const auto& [key, value] : settings) {
@@ -87,11 +89,11 @@ void apply(TMain& m, const Settings& settings) {
         if (c == '_') c = ' ';
       m.FilImp->setItemIndex(m.FilImp->Items()->IndexOf(text));
     } else if (auto* box = dynamic_cast<TCheckBox*>(m.FindComponent(key))) {
-      box->setChecked(value == "1");
+      Unbound(box->OnClick, [&] { box->setChecked(value == "1"); });
     } else if (auto* edit = dynamic_cast<TEdit*>(m.FindComponent(key))) {
-      edit->setText(value);
+      Unbound(edit->OnChange, [&] { edit->setText(value); });
     } else if (auto* group = dynamic_cast<TRadioGroup*>(m.FindComponent(key))) {
-      group->setItemIndex(std::stoi(value));
+      Unbound(group->OnClick, [&] { group->setItemIndex(std::stoi(value)); });
     } else {
       ADD_FAILURE() << "no setting " << key;
     }
