@@ -195,6 +195,70 @@ long double RunDiscrete(DiscreteRoad road, long double x, int channel, bool rese
   return 0.0L;
 }
 
+// User data through the taps, four samples at a time: each tap is loaded once for four
+// outputs, and the long x87 sums of the four run side by side. The inputs of a block are
+// taken ahead in time order (the interpolation's cached position only moves forward). The
+// last n + 4 inputs live in a doubled ring (each written at head and head + size), so that
+// they lie side by side, oldest first, at head + 1 .. head + size; a sample sums only from
+// the first input received since the reset (the ring is cleared then), so the start costs
+// half.
+class TapRun {
+ public:
+  void reset(int length) {
+    length_ = length;
+    size_ = length + block - 1;
+    head_ = 0;
+    received_ = 0;
+    start_ = -block;
+    std::fill(line_, line_ + 2 * size_, 0.0L);
+  }
+  // The output at sample k (k = 0, 1, 2 ... in turn) and its input x.
+  template <class Input>
+  long double next(const polyL& taps, long long k, Input&& inputAt, long double& x) {
+    if (k >= start_ + block) fill(taps, k, inputAt);
+    x = inputs_[k - start_];
+    return outputs_[k - start_];
+  }
+
+ private:
+  static constexpr int block = 4;
+
+  template <class Input>
+  void fill(const polyL& taps, long long k, Input&& inputAt) {
+    start_ = k;
+    for (int q = 0; q < block; ++q) {
+      inputs_[q] = inputAt(k + q);
+      head_ = head_ + 1 == size_ ? 0 : head_ + 1;
+      line_[head_] = line_[head_ + size_] = inputs_[q];
+      if (received_ < size_) ++received_;
+    }
+    // Output k + q is the sum of t_r w[q + r] over the window w, oldest first.
+    const long double* w = line_ + head_ + 1;
+    const long double* t = taps.c;
+    long double s0 = 0.0L, s1 = 0.0L, s2 = 0.0L, s3 = 0.0L;
+    for (int r = std::max(0, size_ - received_ - (block - 1)); r < length_; ++r) {
+      const long double tap = t[r];
+      s0 += tap * w[r];
+      s1 += tap * w[r + 1];
+      s2 += tap * w[r + 2];
+      s3 += tap * w[r + 3];
+    }
+    outputs_[0] = s0;
+    outputs_[1] = s1;
+    outputs_[2] = s2;
+    outputs_[3] = s3;
+  }
+
+  static inline long double line_[2 * (polyL::capacity + block)] = {};
+  int length_ = 1;
+  int size_ = block;
+  int head_ = 0;
+  int received_ = 0;
+  long long start_ = -block;
+  long double inputs_[block] = {};
+  long double outputs_[block] = {};
+};
+
 }  // namespace
 
 void SetTimeWindowBoxWriter(TimeWindowBoxWriter writer) { boxWriter() = std::move(writer); }
@@ -224,6 +288,11 @@ void ComputeContinuousTimeResponse(data& record) {
   }
   const int n = std::clamp(timePointCount, 1, graphPointCapacity);
   const long double w0 = passBandFrequency;
+  // The run's time scale: a design always has a positive pass-band frequency.
+  if (!(w0 > 0.0L)) {
+    record.valid = 0;
+    return;
+  }
   const long double end = EndOfRange(w0);
   if (MinimumTimeTooLarge(record, end)) return;
   record.xStart = minTime;
@@ -311,7 +380,9 @@ void ComputeDiscreteTimeResponse(data& record) {
   // The taps' step, ramp and impulse responses are their running sum, running double sum
   // times T and the taps over T: no delay line is needed for them.
   const bool tapSums = road == DiscreteRoad::taps && !withUserData;
-  const int tapDegree = firTaps.degree;
+  const int tapDegree = std::clamp(firTaps.degree, 0, polyL::capacity);
+  TapRun tapRun;
+  if (road == DiscreteRoad::taps && withUserData) tapRun.reset(tapDegree + 1);
   const long double inverseT = 1.0L / t;
   long double stepSum = 0.0L, doubleSum = 0.0L;
 
@@ -339,8 +410,13 @@ void ComputeDiscreteTimeResponse(data& record) {
       y[1] = doubleSum * t;
       y[2] = tap * inverseT;
     } else if (withUserData) {
-      const long double u = input.at(time);
-      y[0] = RunDiscrete(road, u, stepChannel, reset);
+      long double u = 0.0L;
+      if (road == DiscreteRoad::taps) {
+        y[0] = tapRun.next(firTaps, k, [&](long long j) { return input.at(j * t); }, u);
+      } else {
+        u = input.at(time);
+        y[0] = RunDiscrete(road, u, stepChannel, reset);
+      }
       y[1] = u;
       y[2] = 0.0L;
     } else {

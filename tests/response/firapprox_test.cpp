@@ -85,13 +85,7 @@ TEST_F(FirBranch, GainReferenceOfEachClass) {
 }
 
 TEST_F(FirBranch, PoleAtTheOriginIsRefused) {
-  Rebuild();
-  const param design = workingFunction.design;
-  workingFunction.numerator = polylOne;
-  workingFunction.denominator = polyl::fromAscending({0, 1, 1});
-  workingCascade = polyml(workingFunction);
-  workingParallel = ToParallelForm(workingCascade);
-  workingCascade.factored.design = workingParallel.factored.design = design;
+  Working(polylOne, polyl::fromAscending({0, 1, 1}), false);
   controls.firTapsText = "300";
   discreteFunction.valid = 0;
   BuildDiscreteTransferFunction();

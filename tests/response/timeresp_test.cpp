@@ -79,20 +79,6 @@ class TimeResponse : public discrete::Fixture {
     maxTime = 10.0;
     timePointCount = 500;
   }
-  // A working function n/d kept as valid, with its cascade and, unless coincident, its
-  // parallel form (the continuous build then returns at once).
-  static void Working(const polyl& n, const polyl& d, bool coincident) {
-    Rebuild();
-    const param design = workingFunction.design;
-    workingFunction.numerator = n;
-    workingFunction.denominator = d;
-    workingCascade = polyml(workingFunction);
-    workingCascade.repeatedPoles = coincident ? 1 : 0;
-    if (!coincident) workingParallel = ToParallelForm(workingCascade);
-    workingParallel.repeatedPoles = workingCascade.repeatedPoles;
-    workingCascade.factored.design = workingParallel.factored.design = design;
-    workingFunction.valid = workingCascade.valid = 1;
-  }
   // The discrete Butterworth n 4 at 1 kHz, fs 10 kHz, bilinear without prewarping.
   static void DiscreteButterworth4() {
     ButterworthLowPass4();
