@@ -97,6 +97,9 @@ struct DesignControlState {
   int physTypeItem = 0;                            // PhysType: 0 "RGLC", 1 "Stripline", 2 "Microstrip"
   std::string activeTypeText = "Thomas 1";         // the selected item of ActType
   bool zPlaneWindowExists = false;                 // GZplane exists
+
+  // Read by the time responses.
+  int interpolationItem = 1;                       // Interp: 0 "Cubic", 1 "Linear"
 };
 
 // What the capture reads of the synthesis results: the shape of the working continuous

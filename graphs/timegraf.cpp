@@ -54,6 +54,13 @@ void TTimeGraf::ImpulseClick(TObject*) {
   afterToggle();
 }
 
+bool TTimeGraf::labelForResponse(bool withUserData) {
+  Step->setCaption(withUserData ? "Output" : "Step");
+  Ramp->setCaption(withUserData ? "Input" : "Ramp");
+  Impulse->setVisible(!withUserData);
+  return impulseShown(Impulse) != 0;
+}
+
 void TTimeGraf::plot(bool toPrinter, bool toClipboard) {
   if (!toPrinter && !toClipboard) {
     graph.showImpulse = impulseShown(Impulse);

@@ -18,6 +18,11 @@ class TTimeGraf : public TGraphWindow {
   void RampClick(TObject* Sender);
   void ImpulseClick(TObject* Sender);
 
+  // The boxes for a response to the user's data ("Output", "Input", no Impulse) or for the
+  // step, ramp and impulse; returns whether Impulse is then checked and shown. The time
+  // responses reach it through their box writer.
+  bool labelForResponse(bool withUserData);
+
  protected:
   void plot(bool toPrinter, bool toClipboard) override;
   std::vector<TCheckBox*> curveBoxes() const override;

@@ -97,6 +97,8 @@ DesignControlState readControls(TMain* w) {
   s.filterTypeText = selectedItem(w->FilType);
   s.physTypeItem = itemOf(w->PhysType);
   s.activeTypeText = selectedItem(w->ActType);
+  // Read by the time responses.
+  s.interpolationItem = itemOf(w->Interp);
   // The pole-zero windows do not exist yet: they add their state here when they come.
   return s;
 }

@@ -263,7 +263,12 @@ bool BuildFir() {
       return false;
     }
   } else {
-    DesignFirFilter(firTaps);
+    // The taps as designed stay in their own cache: the correction below multiplies a
+    // copy, so taps that are still valid at a rebuild are not corrected a second time.
+    static polyL designed;
+    if (!firTaps.flag) designed.flag = 0;
+    DesignFirFilter(designed);
+    firTaps = designed;
   }
   if (!firTaps.flag) {
     discreteFunction.valid = 0;
@@ -286,6 +291,10 @@ bool BuildFir() {
     discreteFunction.numerator.degree = firTaps.degree;
     for (int i = 0; i <= firTaps.degree; ++i) discreteFunction.numerator.c[i] = firTaps.c[i];
     discreteFunction.denominator = polyl::monomial(1.0L, firTaps.degree);
+  } else {
+    // Longer tap sets live in firTaps alone; no earlier design may stay in the function.
+    discreteFunction.numerator = polylZero;
+    discreteFunction.denominator = polylOne;
   }
   // The section sets are not made from taps: none of an earlier design may remain.
   Empty(discreteCascade);

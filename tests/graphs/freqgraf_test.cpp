@@ -125,6 +125,17 @@ TEST_F(GraphWindowTest, CreationAndTogglesFollowTheViewStateRecord) {
   EXPECT_EQ(t->graph.showImpulse, 0);
   EXPECT_EQ(timeGraphDefaults.impulse, 0);
   EXPECT_EQ(freqGraphDefaults.magnitude, w->graph.showMag) << "the frequency record untouched";
+
+  // The response to user data relabels Step and Ramp and hides Impulse, and back.
+  t->Impulse->setChecked(true);
+  EXPECT_FALSE(t->labelForResponse(true));
+  EXPECT_EQ(t->Step->Caption(), "Output");
+  EXPECT_EQ(t->Ramp->Caption(), "Input");
+  EXPECT_FALSE(t->Impulse->Visible());
+  EXPECT_TRUE(t->labelForResponse(false));
+  EXPECT_EQ(t->Step->Caption(), "Step");
+  EXPECT_EQ(t->Ramp->Caption(), "Ramp");
+  EXPECT_TRUE(t->Impulse->Visible());
 }
 
 TEST_F(GraphWindowTest, BaseShowsOnlyWithABaseAndMaximisedMainMakesStayOnTop) {

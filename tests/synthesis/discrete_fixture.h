@@ -12,6 +12,7 @@
 #include "app/designobjects.h"
 #include "app/designvalues.h"
 #include "numeric/complexl.h"
+#include "poly/partialfractions.h"
 #include "poly/polyml.h"
 #include "synthesis/recompute.h"
 #include "tests/prototype/reference.h"
@@ -55,6 +56,20 @@ class Fixture : public working::Fixture {
     workingFunction.valid = 0;
     RecomputeTransferFunction();
     ASSERT_TRUE(workingFunction.valid);
+  }
+  // A valid working function n/d that the continuous build keeps: its cascade, its
+  // parallel form where the poles are distinct, and the current design's snapshot.
+  static void Working(const polyl& n, const polyl& d, bool coincident) {
+    Rebuild();
+    const param design = workingFunction.design;
+    workingFunction.numerator = n;
+    workingFunction.denominator = d;
+    workingCascade = polyml(workingFunction);
+    workingCascade.repeatedPoles = coincident ? 1 : 0;
+    if (!coincident) workingParallel = ToParallelForm(workingCascade);
+    workingParallel.repeatedPoles = workingCascade.repeatedPoles;
+    workingCascade.factored.design = workingParallel.factored.design = design;
+    workingFunction.valid = workingCascade.valid = 1;
   }
   static void ButterworthLowPass4() {
     working::Type(2, 4);

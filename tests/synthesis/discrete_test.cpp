@@ -61,19 +61,6 @@ class DiscreteBuild : public discrete::Fixture {
     discreteFunction.valid = 0;
     BuildDiscreteTransferFunction();
   }
-  // A valid working function the continuous build keeps: n/d with its cascade, its
-  // parallel form where the poles are distinct, and the current design's snapshot.
-  static void Working(const polyl& n, const polyl& d, bool coincident) {
-    Rebuild();
-    const param design = workingFunction.design;
-    workingFunction.numerator = n;
-    workingFunction.denominator = d;
-    workingCascade = polyml(workingFunction);
-    workingCascade.repeatedPoles = coincident ? 1 : 0;
-    if (!coincident) workingParallel = ToParallelForm(workingCascade);
-    workingParallel.repeatedPoles = workingCascade.repeatedPoles;
-    workingCascade.factored.design = workingParallel.factored.design = design;
-  }
 };
 
 TEST_F(DiscreteBuild, RefusalsAndTheirBoxes) {

@@ -1,0 +1,138 @@
+// Time responses of order-20 designs and of a 10,000-tap filter: the continuous response at
+// 2501 points, the discrete response over 10,000 samples (three curves), the step, ramp and
+// impulse of the taps, and user data through the taps. bench/timeresp_peer.py times scipy
+// (step, sosfilt, lfilter) on the same designs in the same run.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "app/designobjects.h"
+#include "app/designparam.h"
+#include "app/designvalues.h"
+#include "gui/gui.h"
+#include "numeric/constants.h"
+#include "poly/partialfractions.h"
+#include "poly/polyml.h"
+#include "prototype/objects.h"
+#include "response/timeresp.h"
+#include "synthesis/bilinear.h"
+
+namespace {
+
+DesignControlState controls;
+data record;
+
+// Butterworth n 20 low pass at w0 rad/s as the valid working function and its two sets.
+void Butterworth20(long double w0) {
+  Application->OnModalLoop = nullptr;
+  ResetDesignValues();
+  ResetPrototypeObjects();
+  controls = DesignControlState{};
+  SetDesignControlReader([] { return controls; });
+  firstRecomputePending = 0;
+  const int n = 20;
+  rootl poles;
+  for (int k = 0; k < n; k += 2) {
+    const long double a = pi * (2 * k + n + 1) / (2.0L * n);
+    poles.root[++poles.count] = complexl(w0 * cosl(a), w0 * sinl(a));
+    poles.root[++poles.count] = complexl(w0 * cosl(a), -w0 * sinl(a));
+  }
+  filterType = 2;
+  filterOrder = n;
+  lowPassClass = 1;
+  passiveMode = 0;
+  activeMode = 1;
+  passBandFrequency = userPassBandFrequency = static_cast<double>(w0);
+  workingFunction = poly2l(polyl(powl(w0, n)), PolylOfRoots(poles));
+  workingFunction.valid = 1;
+  workingCascade = polyml(workingFunction);
+  workingCascade.valid = 1;
+  workingParallel = ToParallelForm(workingCascade);
+  workingParallel.valid = 1;
+  minTime = 0.0;
+  userDataLast = -1;
+}
+
+// The same at 50 Hz, sampled at 10 kHz for 1 s: 10,000 samples, kept as 2500 points.
+void DiscreteButterworth20() {
+  Butterworth20(twoPi * 50);
+  digitalMode = 1;
+  activeMode = 0;
+  digitalTransform = 0;
+  samplePeriod = 1e-4;
+  maxTime = 1.0;
+  DiscretizeBilinearInto(workingCascade, discreteCascade, samplePeriod, false);
+  discreteCascade.valid = 1;
+  discreteFunction.valid = 1;
+  CaptureDesignParam(discreteFunction.design);
+}
+
+// 10,000 taps of a windowed sinc at 50 Hz as an FIR design at 10 kHz, over 1 s.
+void Taps10000() {
+  DiscreteButterworth20();
+  firDesign = 1;
+  const int n = 9999;
+  firTaps.degree = n;
+  for (int i = 0; i <= n; ++i) {
+    const long double m = i - n / 2.0L, x = twoPi * 50 * 1e-4L * m;
+    firTaps.c[i] = (x == 0.0L ? 1.0L : sinl(x) / x) * (0.54L - 0.46L * cosl(twoPi * i / n));
+  }
+  firTaps.flag = 1;
+  CaptureDesignParam(discreteFunction.design);
+}
+
+void BM_ContinuousTimeResponse(benchmark::State& state) {
+  Butterworth20(1.0L);
+  maxTime = 100.0;
+  timePointCount = 2500;
+  for (auto _ : state) {
+    record.valid = 0;
+    ComputeContinuousTimeResponse(record);
+    benchmark::DoNotOptimize(record.curve[0][1250]);
+  }
+  if (!record.valid || record.pointCount != 2500) state.SkipWithError("record not filled");
+  state.SetLabel("Butterworth n 20, 2501 points, three curves");
+}
+BENCHMARK(BM_ContinuousTimeResponse)->Unit(benchmark::kMillisecond);
+
+void BM_DiscreteTimeResponse(benchmark::State& state) {
+  DiscreteButterworth20();
+  for (auto _ : state) {
+    record.valid = 0;
+    ComputeDiscreteTimeResponse(record);
+    benchmark::DoNotOptimize(record.curve[0][1250]);
+  }
+  if (!record.valid || record.samplesPerPoint != 4) state.SkipWithError("record not filled");
+  state.SetLabel("Butterworth n 20, 10,000 samples, three curves");
+}
+BENCHMARK(BM_DiscreteTimeResponse)->Unit(benchmark::kMillisecond);
+
+void BM_FirTimeResponse(benchmark::State& state) {
+  Taps10000();
+  for (auto _ : state) {
+    record.valid = 0;
+    ComputeDiscreteTimeResponse(record);
+    benchmark::DoNotOptimize(record.curve[0][1250]);
+  }
+  if (!record.valid || record.samplesPerPoint != 4) state.SkipWithError("record not filled");
+  state.SetLabel("10,000 taps, 10,000 samples, step, ramp and impulse");
+}
+BENCHMARK(BM_FirTimeResponse)->Unit(benchmark::kMillisecond);
+
+void BM_FirUserData(benchmark::State& state) {
+  Taps10000();
+  // 2501 samples of a 7 Hz sine at 2.5 kHz, interpolated to the 10 kHz samples
+  userDataLast = 2500;
+  userDataInterval = 4e-4;
+  for (int i = 0; i <= userDataLast; ++i) userData[i] = sinl(twoPi * 7 * 4e-4L * i);
+  for (auto _ : state) {
+    record.valid = 0;
+    ComputeDiscreteTimeResponse(record);
+    benchmark::DoNotOptimize(record.curve[0][1250]);
+  }
+  if (!record.valid || !record.userDataInput) state.SkipWithError("record not filled");
+  state.SetLabel("10,000 taps, 10,000 samples of user data");
+}
+BENCHMARK(BM_FirUserData)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,445 @@
+#include "response/timeresp.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "app/designobjects.h"
+#include "app/designparam.h"
+#include "app/designvalues.h"
+#include "app/engnumbers.h"
+#include "app/errorbox.h"
+#include "app/startup.h"
+#include "numeric/capacity.h"
+#include "os/host.h"
+#include "poly/polyml.h"
+#include "response/interpolation.h"
+#include "synthesis/bilinear.h"
+#include "synthesis/discrete.h"
+#include "synthesis/invariance.h"
+#include "synthesis/recompute.h"
+
+namespace {
+
+TimeWindowBoxWriter& boxWriter() {
+  static TimeWindowBoxWriter writer;
+  return writer;
+}
+
+enum : int { stepChannel = 0, rampChannel = 1, impulseChannel = 2 };
+constexpr int timeCurves = 3;
+
+void SetText(char* field, int capacity, const char* text) {
+  morvane::os::copyBounded(field, static_cast<std::size_t>(capacity), text);
+}
+
+bool UserDataPresent() { return userDataLast >= 0; }
+
+// The end of the response: maxTime, at most 500 time constants of the pass band, and with
+// user data no later than their last sample.
+long double EndOfRange(long double w0) {
+  long double end = maxTime;
+  if (w0 > 0.0L) end = std::min(end, 500.0L / w0);
+  if (UserDataPresent()) end = std::min(end, userDataLast * static_cast<long double>(userDataInterval));
+  return end;
+}
+
+// True (after the box) when nothing of the range is left after minTime.
+bool MinimumTimeTooLarge(data& record, long double end) {
+  if (minTime < end) return false;
+  ShowErrorBox("ERROR!", "Minimum Time is Too Large",
+               "Set Minimum Time to Below " + FormatEngValueDouble(static_cast<double>(end), 3, false, "Sec"));
+  record.valid = 0;
+  return true;
+}
+
+// The user's samples as an input at any time, interpolated in the main window's mode.
+class UserInput {
+ public:
+  UserInput() {
+    count_ = std::min(userDataLast + 1, static_cast<int>(std::extent_v<decltype(designValues.userData)>));
+    if (userDataLast + 1 > count_) morvane::capacityOverflow("user time data", userDataLast + 1, count_);
+    for (int i = 0; i < count_; ++i) times_[i] = i * static_cast<long double>(userDataInterval);
+    mode_ = CurrentDesignControls().interpolationItem;
+  }
+  long double at(long double t) { return InterpolateTable(t, count_, times_, userData, first_, mode_); }
+
+ private:
+  static inline long double times_[std::extent_v<decltype(designValues.userData)>] = {};
+  int count_ = 0;
+  int mode_ = 0;
+  bool first_ = true;
+};
+
+void StartBounds(data& record) {
+  for (int c = 0; c < timeCurves; ++c) {
+    record.curveMin[c] = 1e300;
+    record.curveMax[c] = -1e300;
+    record.curveEngLabels[c] = 0;
+  }
+}
+
+void Store(data& record, int i, const long double (&y)[timeCurves]) {
+  if (!morvane::withinCapacity(i, graphMaxPointIndex, "time response point")) return;
+  for (int c = 0; c < timeCurves; ++c) record.curve[c][i] = static_cast<double>(y[c]);
+}
+
+void Widen(data& record, int i) {
+  if (i > graphMaxPointIndex) return;
+  for (int c = 0; c < timeCurves; ++c) {
+    record.curveMin[c] = std::min(record.curveMin[c], record.curve[c][i]);
+    record.curveMax[c] = std::max(record.curveMax[c], record.curve[c][i]);
+  }
+}
+
+// The fields both responses share once their curves are in place.
+void FinishTimeRecord(data& record, bool discrete, bool withUserData, bool setBoxes) {
+  record.curveCount = timeCurves;
+  record.logX = 0;
+  record.lnXStart = record.lnXStop = 0.0;
+  record.sampledCurve = discrete ? 1 : 0;
+  SetText(record.title[0], graphTitleCapacity, "Time (Sec)");
+  SetText(record.title[1], graphTitleCapacity, withUserData ? "Filtered Data" : "Step Response");
+  SetText(record.title[2], graphTitleCapacity, withUserData ? "Input Data" : "Ramp Response");
+  SetText(record.title[3], graphTitleCapacity, "Impulse Response");
+  SetText(record.title[7], graphTitleCapacity, discrete ? "Discrete Time Response" : "Continuous Time Response");
+  if (setBoxes) {
+    if (boxWriter()) {
+      record.showImpulse = boxWriter()(discrete, withUserData) ? 1 : 0;
+    } else if (withUserData) {
+      record.showImpulse = 0;
+    }
+  }
+  record.userDataInput = withUserData ? 1 : 0;
+  const unsigned char held = holdLimits[graphTime];
+  for (int c = 0; c < timeCurves; ++c) record.minFixed[c] = record.maxFixed[c] = held;
+  record.divsFixed[0] = record.divsFixed[1] = held;
+  // A record that carries its own design keeps it.
+  if (!record.useRecordParam) {
+    record.snapshot.discrete = discrete;
+    CaptureDesignParam(record.snapshot);
+  }
+  record.graphKind = graphTime;
+  record.isTimeGraph = 1;
+  record.isFreqGraph = 0;
+  record.isPoleZeroGraph = 0;
+  record.hasRoots = 0;
+  record.isBaseCopy = 0;
+  record.valid = 1;
+}
+
+// The range check and the date stamp; true when the caller stops (bad range or still valid).
+bool TimeResponseUpToDate(data& record) {
+  if (CheckTimeRange(record)) return true;
+  SetText(record.dateText, graphDateCapacity, morvane::os::dateStampNow().c_str());
+  return record.valid != 0;
+}
+
+// The working sets of the continuous response and their discrete images, kept out of the
+// stack (each is some 300 kB) and alive only for one run.
+struct ContinuousScratch {
+  polyml parallel, cascade, impulse, bilinear, step;
+};
+ContinuousScratch& continuousScratch() {
+  static ContinuousScratch s;
+  return s;
+}
+
+bool HasPoleAtOrigin(const polyml& set) {
+  for (int k = 1; k <= set.count; ++k)
+    if (set.section[k].denominator.c[0] == 0.0L) return true;
+  return false;
+}
+
+// The source's share of the input voltage, for the source-bias option.
+long double SourceBiasRatio() {
+  long double rs = 0.0L, rl = 1.0L;
+  if (passiveMode) {
+    rs = sourceResistance;
+    rl = loadResistance;
+  } else if (txLineMode) {
+    rs = lineSourceResistance;
+    rl = lineLoadResistance;
+  } else {
+    return 1.0L;
+  }
+  return rs + rl != 0.0L ? rl / (rs + rl) : 1.0L;
+}
+
+// The filter a discrete response runs, chosen once from the discrete function's snapshot.
+enum class DiscreteRoad { taps, wholeFunction, cascade, parallel };
+
+DiscreteRoad ChooseRoad(bool ownParam) {
+  const param& d = discreteFunction.design;
+  if (d.fir && !ownParam) return DiscreteRoad::taps;
+  if (d.filterType == 7 && !ownParam && CurrentDesignControls().customTypeItem == 0)
+    return DiscreteRoad::wholeFunction;
+  if (d.bilinear || d.matchedZ || d.impulseModified || d.stepModified || d.filterType == 7)
+    return DiscreteRoad::cascade;
+  return DiscreteRoad::parallel;
+}
+
+long double RunDiscrete(DiscreteRoad road, long double x, int channel, bool reset) {
+  switch (road) {
+    case DiscreteRoad::taps:
+      return firTaps.processSample(x, channel, reset);
+    case DiscreteRoad::wholeFunction:
+      return discreteFunction.processSample(x, channel, channel, reset);
+    case DiscreteRoad::cascade:
+      return discreteCascade.processSample(x, channel, reset);
+    case DiscreteRoad::parallel:
+      return discreteParallel.processSample(x, channel, reset);
+  }
+  return 0.0L;
+}
+
+// User data through the taps, four samples at a time: each tap is loaded once for four
+// outputs, and the long x87 sums of the four run side by side. The inputs of a block are
+// taken ahead in time order (the interpolation's cached position only moves forward). The
+// last n + 4 inputs live in a doubled ring (each written at head and head + size), so that
+// they lie side by side, oldest first, at head + 1 .. head + size; a sample sums only from
+// the first input received since the reset (the ring is cleared then), so the start costs
+// half.
+class TapRun {
+ public:
+  void reset(int length) {
+    length_ = length;
+    size_ = length + block - 1;
+    head_ = 0;
+    received_ = 0;
+    start_ = -block;
+    std::fill(line_, line_ + 2 * size_, 0.0L);
+  }
+  // The output at sample k (k = 0, 1, 2 ... in turn) and its input x.
+  template <class Input>
+  long double next(const polyL& taps, long long k, Input&& inputAt, long double& x) {
+    if (k >= start_ + block) fill(taps, k, inputAt);
+    x = inputs_[k - start_];
+    return outputs_[k - start_];
+  }
+
+ private:
+  static constexpr int block = 4;
+
+  template <class Input>
+  void fill(const polyL& taps, long long k, Input&& inputAt) {
+    start_ = k;
+    for (int q = 0; q < block; ++q) {
+      inputs_[q] = inputAt(k + q);
+      head_ = head_ + 1 == size_ ? 0 : head_ + 1;
+      line_[head_] = line_[head_ + size_] = inputs_[q];
+      if (received_ < size_) ++received_;
+    }
+    // Output k + q is the sum of t_r w[q + r] over the window w, oldest first.
+    const long double* w = line_ + head_ + 1;
+    const long double* t = taps.c;
+    long double s0 = 0.0L, s1 = 0.0L, s2 = 0.0L, s3 = 0.0L;
+    for (int r = std::max(0, size_ - received_ - (block - 1)); r < length_; ++r) {
+      const long double tap = t[r];
+      s0 += tap * w[r];
+      s1 += tap * w[r + 1];
+      s2 += tap * w[r + 2];
+      s3 += tap * w[r + 3];
+    }
+    outputs_[0] = s0;
+    outputs_[1] = s1;
+    outputs_[2] = s2;
+    outputs_[3] = s3;
+  }
+
+  static inline long double line_[2 * (polyL::capacity + block)] = {};
+  int length_ = 1;
+  int size_ = block;
+  int head_ = 0;
+  int received_ = 0;
+  long long start_ = -block;
+  long double inputs_[block] = {};
+  long double outputs_[block] = {};
+};
+
+}  // namespace
+
+void SetTimeWindowBoxWriter(TimeWindowBoxWriter writer) { boxWriter() = std::move(writer); }
+
+bool CheckTimeRange(data& record) {
+  if (minTime < 0.0) {
+    ShowErrorBox("ERROR!", "Initial Time Is Less Than 0.");
+  } else if (minTime > maxTime) {
+    ShowErrorBox("ERROR!", "Initial Time Is Greater Than Final Time");
+  } else if (minTime == maxTime) {
+    ShowErrorBox("ERROR!", "Initial Time Is The Same As Final Time");
+  } else {
+    return false;
+  }
+  record.valid = 0;
+  return true;
+}
+
+void ComputeContinuousTimeResponse(data& record) {
+  if (TimeResponseUpToDate(record)) return;
+  // This rebuild is not for the transfer-function window's copies.
+  sfuncRefreshRequested = 0;
+  RecomputeTransferFunction();
+  if (!workingFunction.valid) {
+    record.valid = 0;
+    return;
+  }
+  const int n = std::clamp(timePointCount, 1, graphPointCapacity);
+  const long double w0 = passBandFrequency;
+  // The run's time scale: a design always has a positive pass-band frequency.
+  if (!(w0 > 0.0L)) {
+    record.valid = 0;
+    return;
+  }
+  const long double end = EndOfRange(w0);
+  if (MinimumTimeTooLarge(record, end)) return;
+  record.xStart = minTime;
+  record.xStop = static_cast<double>(end);
+
+  // The run is in normalised time w0 t, at the step h.
+  const long double h = end * w0 / n;
+  ContinuousScratch& s = continuousScratch();
+  const bool withUserData = UserDataPresent();
+  // Coincident poles leave the parallel form unmaintained: no invariant image then.
+  const bool coincident = workingParallel.repeatedPoles != 0;
+  s.cascade = workingCascade;
+  s.cascade.scaleFrequency(w0);
+  DiscretizeBilinearInto(s.cascade, s.bilinear, static_cast<double>(h), false);
+  const polyml* impulse = &s.bilinear;
+  const polyml* step = &s.bilinear;
+  if (!coincident) {
+    s.parallel = workingParallel;
+    s.parallel.scaleFrequency(w0);
+    DiscretizeImpulseInvariantInto(s.parallel, s.impulse, static_cast<double>(h));
+    impulse = &s.impulse;
+    if (!withUserData && !HasPoleAtOrigin(s.parallel)) {
+      DiscretizeStepInvariantInto(s.parallel, s.step, static_cast<double>(h));
+      step = &s.step;
+    }
+  }
+
+  StartBounds(record);
+  const long double bias = includeSourceBias ? SourceBiasRatio() : 1.0L;
+  const long double start = w0 * minTime;
+  UserInput input;
+  int first = 0, kept = 0;
+  for (int k = 0; k <= n; ++k) {
+    const long double tau = k * h;
+    const bool reset = k == 0;
+    long double u = withUserData ? input.at(tau / w0) : 1.0L;
+    long double ramp = tau / w0;
+    long double delta = k == 0 ? w0 / h : 0.0L;
+    u *= bias;
+    ramp *= bias;
+    delta *= bias;
+    if (start > tau) first = k;
+    const int i = k - first;
+    const long double y[timeCurves] = {step->processSample(u, stepChannel, reset),
+                                       withUserData ? u : s.bilinear.processSample(ramp, rampChannel, reset),
+                                       withUserData ? 0.0L : impulse->processSample(delta, impulseChannel, reset)};
+    Store(record, i, y);
+    if (tau >= start) {
+      if (k != 0) ++kept;
+      Widen(record, i);
+    }
+  }
+  record.pointCount = kept;
+  FinishTimeRecord(record, false, withUserData, true);
+}
+
+void ComputeDiscreteTimeResponse(data& record) {
+  if (TimeResponseUpToDate(record)) return;
+  const bool ownParam = record.useRecordParam != 0;
+  if (!ownParam) BuildDiscreteTransferFunction();
+  if (!discreteFunction.valid) {
+    record.valid = 0;
+    return;
+  }
+  const long double w0 = ownParam ? record.snapshot.referenceFrequency : passBandFrequency;
+  const long double t = ownParam ? record.snapshot.samplePeriod : samplePeriod;
+  if (!(t > 0.0L)) {
+    record.valid = 0;
+    return;
+  }
+  const long double end = EndOfRange(w0);
+  if (MinimumTimeTooLarge(record, end)) return;
+  long long samples = static_cast<long long>(floorl(end / t + 1e-5L));
+  record.xStart = minTime;
+  record.xStop = static_cast<double>(end);
+  long long v = 1;
+  while (samples > 2501) {
+    samples /= 2;
+    v *= 2;
+  }
+
+  const DiscreteRoad road = ChooseRoad(ownParam);
+  const bool withUserData = UserDataPresent();
+  UserInput input;
+  // The taps' step, ramp and impulse responses are their running sum, running double sum
+  // times T and the taps over T: no delay line is needed for them.
+  const bool tapSums = road == DiscreteRoad::taps && !withUserData;
+  const int tapDegree = std::clamp(firTaps.degree, 0, polyL::capacity);
+  TapRun tapRun;
+  if (road == DiscreteRoad::taps && withUserData) tapRun.reset(tapDegree + 1);
+  const long double inverseT = 1.0L / t;
+  long double stepSum = 0.0L, doubleSum = 0.0L;
+
+  // Samples within a billionth of a period of an end count as on it.
+  const long double slack = 1e-9L * t;
+  const long double low = minTime, high = maxTime + t;
+  StartBounds(record);
+  long long first = 0, previousPoint = 0;
+  int kept = 0;
+  bool started = false;
+  const long long last = samples * v + 1;
+  for (long long k = 0; k <= last; ++k) {
+    const long double time = k * t;
+    const bool reset = k == 0;
+    const long long point = k / v;
+    if (time <= low + slack) first = point;
+    const int i = static_cast<int>(std::max(0LL, point - first));
+    const bool beforeEnd = time < high - slack;
+    long double y[timeCurves];
+    if (tapSums) {
+      const long double tap = k <= tapDegree ? firTaps.c[tapDegree - k] : 0.0L;
+      doubleSum += stepSum;
+      stepSum += tap;
+      y[0] = stepSum;
+      y[1] = doubleSum * t;
+      y[2] = tap * inverseT;
+    } else if (withUserData) {
+      long double u = 0.0L;
+      if (road == DiscreteRoad::taps) {
+        y[0] = tapRun.next(firTaps, k, [&](long long j) { return input.at(j * t); }, u);
+      } else {
+        u = input.at(time);
+        y[0] = RunDiscrete(road, u, stepChannel, reset);
+      }
+      y[1] = u;
+      y[2] = 0.0L;
+    } else {
+      y[0] = RunDiscrete(road, 1.0L, stepChannel, reset);
+      y[1] = RunDiscrete(road, time, rampChannel, reset);
+      y[2] = RunDiscrete(road, reset ? inverseT : 0.0L, impulseChannel, reset);
+    }
+    if (beforeEnd) Store(record, i, y);
+    if (time >= low - slack && beforeEnd) {
+      if (!started) {
+        started = true;
+        record.firstSampleTime = static_cast<double>(time);
+        if (i > 0)
+          for (int c = 0; c < timeCurves; ++c) record.curveMin[c] = std::min(record.curveMin[c], record.curve[c][i - 1]);
+      } else if (v == 1 || point != previousPoint) {
+        ++kept;
+      }
+      Widen(record, i);
+      record.lastSampleTime = static_cast<double>(time);
+    }
+    previousPoint = point;
+  }
+  record.pointCount = kept;
+  record.samplesPerPoint = static_cast<int>(v);
+  FinishTimeRecord(record, true, withUserData, !ownParam);
+}

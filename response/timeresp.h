@@ -1,0 +1,39 @@
+#pragma once
+// The time responses of a design: step, ramp and impulse responses (or the response to the
+// user's sampled data) into a time window's graph record. Curve 0 is the step response
+// ("Filtered Data" with user data), curve 1 the ramp response (the user's input), curve 2
+// the impulse response (zero with user data).
+//
+// The continuous response simulates the working function at a fine step through discrete
+// images of its section sets: the step through the step-invariant image (exact at the
+// steps), the ramp through the bilinear image, the impulse through the impulse-invariant
+// image; the bilinear image stands in where no invariant image exists (user data, a pole
+// at s = 0, coincident poles). The discrete response runs the discrete function, its
+// sections or its FIR taps at the design's own sample period.
+//
+// Both are caches like every response: the range check and the date stamp come first, and
+// a record that is still valid is left as it is. They keep their working section sets in
+// process-wide scratch and are not re-entrant.
+
+#include <functional>
+
+#include "records/data.h"
+
+// True when minTime..maxTime cannot be used (the error box has been shown and the record's
+// valid mark cleared).
+bool CheckTimeRange(data& record);
+
+// Both have the GraphFill form void(data&) of the time command; success is record.valid.
+void ComputeContinuousTimeResponse(data& record);
+// With record.useRecordParam set the record's own snapshot gives the pass-band frequency
+// and the sample period, the discrete function is not rebuilt, the taps and the custom
+// whole-function road are not taken and the window's boxes are left alone.
+void ComputeDiscreteTimeResponse(data& record);
+
+// The time window's Step, Ramp and Impulse boxes: with user data Step and Ramp read
+// "Output" and "Input" and Impulse is hidden, else "Step", "Ramp" and Impulse shown. The
+// writer of the window of that kind (discrete or continuous) sets them and returns whether
+// Impulse is then checked and shown. Installed by the main window; without a writer nothing
+// is written and the record keeps its own Impulse switch (cleared with user data).
+using TimeWindowBoxWriter = std::function<bool(bool discreteWindow, bool userData)>;
+void SetTimeWindowBoxWriter(TimeWindowBoxWriter writer);
