@@ -132,6 +132,14 @@ class DiscreteResponse : public discrete::Fixture {
     maxFrequency = c.stop;
     frequencyPointCount = c.intervals;
   }
+  // A linear axis in Hz from 0 to half the sample rate in n steps.
+  static void ToHalfTheSampleRate(int n) {
+    logFrequencyAxis = 0;
+    hertzUnits = 1;
+    minFrequency = 0.0;
+    maxFrequency = pi / discrete::period;
+    frequencyPointCount = n;
+  }
   static void Run() {
     record.valid = 0;
     ComputeDiscreteFreqResponse(record);
@@ -358,11 +366,7 @@ TEST_F(DiscreteResponse, TheSnapshotChoosesTheFormDrawn) {
   };
   for (const Choice& ch : choices) {
     SetUp();
-    logFrequencyAxis = 0;
-    hertzUnits = 1;
-    minFrequency = 0.0;
-    maxFrequency = 2 * pi * 5000;
-    frequencyPointCount = 40;
+    ToHalfTheSampleRate(40);
     Fill(function, cascade, ch.code);
     discreteParallel = parallel;
     discreteParallel.valid = 1;
@@ -386,11 +390,7 @@ TEST_F(DiscreteResponse, TheSnapshotChoosesTheFormDrawn) {
 
 TEST_F(DiscreteResponse, RefusalsLeaveTheRecordInvalid) {
   ButterworthLowPass4();
-  logFrequencyAxis = 0;
-  hertzUnits = 1;
-  minFrequency = 0.0;
-  maxFrequency = 2 * pi * 5000;
-  frequencyPointCount = 50;
+  ToHalfTheSampleRate(50);
   // The range is checked first: nothing is built.
   minFrequency = maxFrequency;
   Run();
