@@ -39,15 +39,17 @@ def main():
     ours = {b["name"]: b["real_time"] for b in json.loads(out)["benchmarks"]}
 
     za, pa, ka = signal.butter(20, [TWO_PI * 1000, TWO_PI * 2000], "bandpass", analog=True, output="zpk")
-    b, a = signal.zpk2tf(za, pa, ka)
+    lowpass = signal.butter(10, 1.0, analog=True)
     zd, pd, kd = signal.bilinear_zpk(za, pa, ka, fs=FS)
     sos = signal.zpk2sos(zd, pd, kd)
     w = np.arange(2501) * (TWO_PI * 5000 / 2500) * T
 
     theirs = {
         "BM_BilinearOrder20": ("bilinear_zpk, 40 roots", best(lambda: signal.bilinear_zpk(za, pa, ka, fs=FS), 2000)),
-        "BM_ImpulseInvarianceOrder20": ("cont2discrete impulse, degree 40",
-                                        best(lambda: signal.cont2discrete((b, a), T, method="impulse"), 20)),
+        # cont2discrete fails on the degree-40 polynomial pair (its residues overflow):
+        # a normalised Butterworth low pass of order 10 stands in (order 20 fails too).
+        "BM_ImpulseInvarianceOrder20": ("cont2discrete impulse, normalised low pass of degree 10",
+                                        best(lambda: signal.cont2discrete(lowpass, T, method="impulse"), 20)),
         "BM_MatchedZOrder20": ("exp(p T) of 40 poles and 20 zeros", best(lambda: (np.exp(pa * T), np.exp(za * T)), 2000)),
         "BM_DiscreteRecord": ("sosfreqz, 20 sections, 2501 points", best(lambda: signal.sosfreqz(sos, worN=w), 200)),
         "BM_DigitalDesignCommand": ("butter(sos, fs) + sosfreqz 2501 points",
