@@ -6,6 +6,7 @@
 #include "app/designchange.h"
 #include "app/designobjects.h"
 #include "app/designvalues.h"
+#include "app/errorbox.h"
 #include "app/startup.h"
 #include "graphs/freqgraf.h"
 #include "graphs/readout.h"
@@ -239,6 +240,39 @@ void rerunGraph(W* w, designflag& mode, bool digitalStale, void (TMain::*command
   digitalMode = savedDigital;
 }
 
+// The s-plane window's prototype view; a missing window counts as unchecked.
+bool sPlaneProtoChecked() { return false; }
+void hideSPlaneNote() {}
+
+// Stand-in until the pole-zero windows' comparison is merged.
+void PoleZeroSetsDiffer(data& live, const data& base) {
+  if (base.rootCount[1] > live.rootCount[1]) {
+    live.setsChanged = 1;
+    return;
+  }
+  for (int s = 0; s < 2; ++s)
+    for (int i = 1; i <= live.rootCount[s]; ++i)
+      if (live.rootTag[s][i] == 0 &&
+          (live.rootReal[s][i] != base.rootReal[s][i] || live.curve[s][i] != base.curve[s][i]))
+        live.rootsMoved = 1;
+}
+
+// Poles dragged in the s-plane window of a band design cannot reach the circuits or the
+// reflection coefficient (those are built from the prototype): say so, and end the drag.
+// The re-runs go on either way.
+void movedPoleCheck(TMain& m, const char* line) {
+  const param& p = sPlaneGraph.snapshot;
+  if (!(p.bandPass || p.bandStop) || sPlaneProtoChecked()) return;
+  if (m.ZigZag->Checked() && m.ZigZag->Visible() && filterOrderHi != 0) return;
+  PoleZeroSetsDiffer(sPlaneGraph, sPlaneBaseGraph);
+  if (!sPlaneGraph.rootsMoved) return;
+  ShowErrorBox("Error", "Use Prototypes to Modify", std::string(line));
+  sPlaneGraph.leftDown = sPlaneGraph.rightDown = 0;
+  sPlaneGraph.selectedRoot[0] = sPlaneGraph.selectedRoot[1] = 0;
+  sPlaneGraph.rootGrabbed = sPlaneGraph.editPending = 0;
+  hideSPlaneNote();
+}
+
 void refreshOpenWindows(bool fromDigitalRefresh, bool fromSPlane) {
   if (skipNextRefresh) {
     skipNextRefresh = 0;
@@ -247,6 +281,10 @@ void refreshOpenWindows(bool fromDigitalRefresh, bool fromSPlane) {
   if (dispatchDepth > 0 || Main == nullptr) return;
   DispatchScope scope;
   TMain& m = *Main;
+  if (anyOpen(m.passiveWindows) || anyOpen(m.txLineWindows))
+    movedPoleCheck(m, "Band Pass and Band Stop Passive Circuits");
+  if (IsOpen(m.reflectionPlaneWindow) || IsOpen(m.reflectionFreqWindow))
+    movedPoleCheck(m, "Band Pass and Band Stop Reflection Coefficients");
   const bool sPlaneValid = sPlaneGraph.valid;
   const int code = activeImplementation;
   const Modes modes;

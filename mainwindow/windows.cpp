@@ -67,7 +67,9 @@ void ReleaseHiddenWindows() {
     releaseIfHidden(w->zinWindow);
     releaseIfHidden(w);
   }
+  releaseIfHidden(ColorPage);
   releaseIfHidden(AboutPage);
+  releaseIfHidden(PartsForm);
 }
 
 void CascadeOrigin() {
@@ -109,9 +111,11 @@ void RestyleSecondaryWindows(const TMain& main) {
   const TFormStyle style = main.WindowState() == wsMaximized ? fsNormal : fsStayOnTop;
   restyle(AboutPage, style);
   restyle(AddZeros, style);
+  restyle(ColorPage, style);
   restyle(Error, style);
   restyle(Initialize, style);
   restyle(Limits, style);
+  restyle(PartsForm, style);
   for (TForm* w : {static_cast<TForm*>(main.continuousFreqWindow),
                    static_cast<TForm*>(main.continuousTimeWindow), GSplane, GSfunc,
                    static_cast<TForm*>(main.discreteFreqWindow),

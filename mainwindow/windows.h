@@ -19,6 +19,10 @@ inline TForm* GSfunc = nullptr;
 inline TForm* GZfunc = nullptr;
 inline TForm* GSplane = nullptr;
 inline TForm* GZplane = nullptr;
+// The colour settings page and the standard parts lists: built by the settings and the
+// circuit work, released and restyled here once they exist.
+inline TForm* ColorPage = nullptr;
+inline TForm* PartsForm = nullptr;
 
 // Visible counts a minimised window; an empty holder is not open.
 bool IsOpen(const TForm* w);

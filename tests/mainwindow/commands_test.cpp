@@ -53,6 +53,7 @@ class Commands : public MainWindowFixture {
     CreateStartForms();
     startupInProgress = 0;
     GSfunc = GZfunc = GSplane = GZplane = nullptr;
+    ColorPage = PartsForm = nullptr;
     SetResponseRoutines({fillStep, fillStep, fillStep});
     SetRerunCommands({});
     ClearCommandLog();
@@ -69,6 +70,7 @@ class Commands : public MainWindowFixture {
     Initialize = nullptr;
     Limits = nullptr;
     GSfunc = GZfunc = GSplane = GZplane = nullptr;
+    ColorPage = PartsForm = nullptr;
   }
 
   // The screen and the main window as start-up finds them, and the cascade it derives.
@@ -270,7 +272,15 @@ TEST_F(Commands, PrepareCountsTheResultAndCircuitWindowsOnly) {
   Limits = new TLimits(m);
   Limits->Show();
   AddZeros->Show();
+  ColorPage = openForm();
+  PartsForm = openForm();
   EXPECT_FALSE(PrepareResultWindow());
+  // Closed by the user, the two pages go with the next command; the dialogs stay.
+  ColorPage->userClose();
+  PartsForm->userClose();
+  EXPECT_FALSE(PrepareResultWindow());
+  EXPECT_EQ(ColorPage, nullptr);
+  EXPECT_EQ(PartsForm, nullptr);
   std::vector<std::function<TForm*&()>> holders = {
       [this]() -> TForm*& { return m->reflectionPlaneWindow; },
       []() -> TForm*& { return GSfunc; },
@@ -331,7 +341,10 @@ TEST_F(Commands, ResizingTheMainWindowRestylesEverySecondaryWindowAndNothingElse
   TForm* frozen = Screen->Forms(Screen->FormCount() - 1);
   ASSERT_TRUE(frozen->Caption().ends_with("--FROZEN"));
   frozen->setFormStyle(fsStayOnTop);
-  const std::vector<TForm*> windows = {shown, act, act->zinWindow, hidden, AddZeros, Initialize};
+  ColorPage = new TForm(m);
+  PartsForm = openForm();
+  const std::vector<TForm*> windows = {shown,    act,        act->zinWindow, hidden,
+                                       AddZeros, Initialize, ColorPage,      PartsForm};
   auto state = [&] {
     std::vector<std::pair<bool, TRect>> s;
     for (TForm* w : windows) s.emplace_back(w->Visible(), w->BoundsRect());
@@ -857,6 +870,72 @@ TEST_F(Reruns, TwoKeystrokesWithTheSPlaneOpenBothReRunAndTheFocusStaysInTheEdit)
   RefreshOpenWindowsFromSPlane();
   EXPECT_EQ(Screen->ActiveForm(), GSplane);
   EXPECT_EQ(skipNextRefresh, 0);
+}
+
+TEST_F(Reruns, PolesMovedInABandDesignRaiseTheBoxOncePerCheckAndTheReRunsGoOn) {
+  m->FreqIClick(m);
+  TCirDraw* passive = openWindow(m->passiveWindows[0]);
+  // Two poles of a band-pass design, one of them dragged off its place in the base record.
+  auto drag = [] {
+    sPlaneGraph = data{};
+    sPlaneGraph.snapshot.bandPass = true;
+    sPlaneGraph.rootCount[1] = 2;
+    sPlaneGraph.rootReal[1][1] = sPlaneGraph.rootReal[1][2] = -0.5;
+    sPlaneGraph.curve[1][1] = 0.8;
+    sPlaneGraph.curve[1][2] = -0.8;
+    sPlaneBaseGraph = sPlaneGraph;
+    sPlaneGraph.rootReal[1][1] = -0.4;
+    sPlaneGraph.leftDown = 1;
+    sPlaneGraph.selectedRoot[1] = 1;
+    sPlaneGraph.rootGrabbed = sPlaneGraph.editPending = 1;
+  };
+  auto boxes = [] {
+    std::vector<std::string> lines;
+    for (const auto& r : morvane::ErrorBoxReports()) {
+      EXPECT_EQ(r.heading, "Error");
+      EXPECT_EQ(r.line1, "Use Prototypes to Modify");
+      lines.push_back(r.line2.value_or(""));
+    }
+    morvane::ClearErrorBoxReports();
+    return lines;
+  };
+  drag();
+  ClearCommandLog();
+  RefreshOpenWindowsNow(false);
+  EXPECT_EQ(boxes(), (std::vector<std::string>{"Band Pass and Band Stop Passive Circuits"}));
+  EXPECT_EQ(sPlaneGraph.leftDown + sPlaneGraph.selectedRoot[1] + sPlaneGraph.rootGrabbed +
+                sPlaneGraph.editPending, 0);
+  EXPECT_EQ(CommandLog().size(), 2u);  // the frequency window and the passive circuits
+  // Every refresh while the poles stay moved says it again; a reflection window adds its own.
+  nextGraphDefaults = &reflGraphDefaults;
+  openWindow(m->reflectionFreqWindow);
+  RefreshOpenWindowsNow(false);
+  EXPECT_EQ(boxes(), (std::vector<std::string>{"Band Pass and Band Stop Passive Circuits",
+                                               "Band Pass and Band Stop Reflection Coefficients"}));
+  // No box: a low-pass design, unmoved poles, a zig-zag design with a high-side order, or no
+  // circuit and reflection window open.
+  drag();
+  sPlaneGraph.snapshot.bandPass = false;
+  RefreshOpenWindowsNow(false);
+  drag();
+  sPlaneBaseGraph.rootReal[1][1] = -0.4;
+  RefreshOpenWindowsNow(false);
+  drag();
+  suppressControlEvents = 1;
+  m->ZigZag->setVisible(true);
+  m->ZigZag->setChecked(true);
+  suppressControlEvents = 0;
+  filterOrderHi = 2;
+  RefreshOpenWindowsNow(false);
+  filterOrderHi = 0;
+  suppressControlEvents = 1;
+  m->ZigZag->setChecked(false);
+  suppressControlEvents = 0;
+  passive->userClose();
+  m->reflectionFreqWindow->userClose();
+  drag();
+  RefreshOpenWindowsNow(false);
+  EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(Reruns, WithRealTimeUpdatesOffAnEditOnlyMarksTheWindowsStale) {
