@@ -26,6 +26,9 @@ void RestorePoleZeroRoots(data& rec, const data& base);
 // place that reads it, so that the record's own field takes over when the pole-zero data
 // keeps it.
 long double KeptPoleZeroGain(const data& rec);
+// Takes the gain from workingFunction while it is valid (the editing does this before its
+// first design change clears the function).
+void KeepPoleZeroGain();
 
 // The edited-plot hook: the zeros and poles of sPlaneGraph (every conjugate listed, times 2 pi
 // when the record shows Hz) and workingFunction = gain x prod(s - z) / prod(s - p), valid.

@@ -106,8 +106,9 @@ class TPlaneWindow : public TForm {
   void showRestoreFor(const data& R);
   // Freeze, the parts the twins share: the copy's caption, placement and show.
   void placeFrozenCopy(TPlaneWindow* copyWindow);
-  // The right-hand layout from a given start left.
   void redrawNow();
+  // Set while Freeze brings a copy's "Square" box in line: the copy keeps its zoom.
+  bool quietSquare_ = false;
 };
 
 // The hint line, as written under the plot while the pointer is near a root.

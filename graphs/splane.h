@@ -6,7 +6,13 @@
 // open windows follow the drag. The same class serves as the reflection pole-zero window and
 // as the class of frozen copies.
 
+#include <functional>
+
 #include "graphs/polezerowindow.h"
+
+// Refills the process-wide s-plane and prototype records that are not valid (the continuous
+// pole-zero data); installed by whoever sets up the windows. Empty: nothing is refilled.
+void SetContinuousPoleZeroFill(std::function<void()> fill);
 
 class TGSplane : public TPlaneWindow {
  public:
