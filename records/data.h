@@ -195,5 +195,11 @@ struct data {
   char markerText[6][graphMaxMarkers + 1][graphMarkerTextCapacity] = {};
   double delayStdDev = 0.0;
 
+  // ---- pole-zero data ----
+  // s-plane record: the leading numerator coefficient over the leading denominator
+  // coefficient of the function the roots came from, so that the function can be rebuilt
+  // from its (edited) roots.
+  double rootGain = 0.0;
+
   data() = default;
 };

@@ -126,3 +126,23 @@ long double DifferenceDelay::next(long double w, long double arg1, long double a
   started_ = true;
   return tau;
 }
+
+void SweepWithDifferenceDelay(data& record, long double stepFactor, const ResponseBatch& values) {
+  // Point i's two frequencies at 2i and 2i + 1.
+  static long double w[2 * graphCurveSlots];
+  static complexl h[2 * graphCurveSlots];
+  const int n = record.pointCount;
+  DifferenceDelay delay(stepFactor, record.xStop);
+  for (int i = 0; i <= n; ++i) {
+    const long double wi = SweepFrequency(record, i);
+    w[2 * i] = delay.first(wi);
+    w[2 * i + 1] = delay.second(wi);
+  }
+  const std::size_t points = 2 * static_cast<std::size_t>(n + 1);
+  values(std::span<const long double>(w, points), std::span<complexl>(h, points));
+  for (int i = 0; i <= n; ++i) {
+    const long double wi = SweepFrequency(record, i);
+    const long double tau = delay.next(wi, Arg(h[2 * i]), Arg(h[2 * i + 1]));
+    StoreFrequencyPoint(record, i, h[2 * i], tau);
+  }
+}

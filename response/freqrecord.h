@@ -7,6 +7,9 @@
 // Frequencies are rad/s throughout; a record on a linear axis with Hz units keeps its x
 // range in Hz, a logarithmic one always in rad/s. Curve indices:
 
+#include <functional>
+#include <span>
+
 #include "numeric/complexl.h"
 #include "records/data.h"
 
@@ -65,3 +68,13 @@ class DifferenceDelay {
   long double reference_ = 0.0L;
   bool started_ = false;
 };
+
+// ---- sweep with the finite-difference delay (reflection, discrete) ----
+// The response at a batch of angular frequencies: out[i] = H at w[i], for every i of w.
+using ResponseBatch = std::function<void(std::span<const long double> w, std::span<complexl> out)>;
+
+// Fills points 0..N of a set-up record: the response is taken in one batch at the two
+// frequencies of DifferenceDelay(stepFactor) for every point, curves 0, 1, 3 and 4 from
+// the first, curve 2 the difference delay with its spike filter. Not re-entrant (the
+// batch lives in static scratch).
+void SweepWithDifferenceDelay(data& record, long double stepFactor, const ResponseBatch& values);

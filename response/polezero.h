@@ -1,0 +1,30 @@
+#pragma once
+// Pole-zero data: the roots of the designed functions into the graph records the s-plane
+// and z-plane windows draw. Set 0 of a record holds the poles, set 1 the zeros, each from
+// slot 1; slot 0 of both holds the origin, so that the ranges always contain it.
+//
+// Every record is a cache: a call while it is valid only restamps its date. Success is the
+// record's valid mark; a source that cannot be built leaves it clear, after whatever box
+// the builder showed. None of these runs the frequency-range check.
+
+#include "records/data.h"
+
+// sPlaneGraph from the working continuous function and, in a run that rebuilds it,
+// protoPlaneGraph from the normalised prototype; each live record is then copied whole into
+// its base record (sPlaneBaseGraph, protoPlaneBaseGraph). In Hz mode the s-plane roots are
+// divided by 2 pi, the prototype's never. sPlaneGraph.rootGain keeps the working function's
+// leading numerator coefficient over its leading denominator coefficient.
+void ComputeContinuousPoleZero();
+
+// The reflection coefficient's poles and zeros into the reflection pole-zero window's
+// record (divided by 2 pi in Hz mode).
+void ComputeReflectionPoleZero(data& record);
+
+// zPlaneGraph from the discrete transfer function, copied into zPlaneBaseGraph. An FIR
+// design has its poles at the origin and its zeros from the factored taps; the factoring is
+// kept in zfuncCascade2 and discreteCascade and reused until zfuncCascade2 is invalidated.
+// An FIR filter of more than 204 taps is refused with a box.
+void ComputeDiscretePoleZero();
+
+// The most FIR taps whose z-plane plot is made (the taps the discrete function holds).
+inline constexpr int poleZeroTapLimit = 204;
