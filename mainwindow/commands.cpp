@@ -9,15 +9,19 @@
 #include "app/errorbox.h"
 #include "app/startup.h"
 #include "graphs/freqgraf.h"
+#include "graphs/polezeroedit.h"
 #include "graphs/readout.h"
 #include "graphs/timegraf.h"
 #include "gui/buttons.h"
 #include "gui/lists.h"
 #include "mainwindow/circuitforms.h"
+#include "mainwindow/commandsteps.h"
 #include "mainwindow/filterhandlers.h"
 #include "mainwindow/main.h"
 #include "mainwindow/windows.h"
 #include "response/contfreq.h"
+#include "response/polezero.h"
+#include "synthesis/discrete.h"
 
 namespace {
 
@@ -46,9 +50,6 @@ std::string modeName() {
   return name.empty() ? "none" : name;
 }
 
-void logRun(const char* command, const std::string& window) {
-  commandLog().push_back({command, window, modeName()});
-}
 
 struct Modes {
   designflag flags[5];
@@ -85,7 +86,7 @@ bool fillAndShow(TGraphWindow* w, const GraphFill& fill, bool anyVisible, bool c
   const bool unchanged = w->graph.valid && w->graph.markerCount == 0;
   Screen->setCursor(crHourGlass);
   fill(w->graph);
-  if (w->graph.markerCount > 0) ReevaluateGraphMarkers(w->graph, Main->Note, Main->Line);
+  commandsteps::ReevaluateMarkers(w->graph);
   if (!w->graph.valid) {
     if (closeOnFailure) w->Close();
     Screen->setCursor(crDefault);
@@ -99,22 +100,41 @@ bool fillAndShow(TGraphWindow* w, const GraphFill& fill, bool anyVisible, bool c
     w->TextClick(w);
   }
   if (componentName != nullptr) w->setName(componentName);
+  commandsteps::BringForward(w, !unchanged);
+  return true;
+}
+
+}  // namespace
+
+namespace commandsteps {
+
+void OrderBandEdges() {
+  if (lowerBandEdge > upperBandEdge) std::swap(lowerBandEdge, upperBandEdge);
+}
+
+void ReevaluateMarkers(data& record) {
+  if (record.markerCount > 0 && Main != nullptr) ReevaluateGraphMarkers(record, Main->Note, Main->Line);
+}
+
+void BringForward(TForm* w, bool repaint) {
   if (w->Visible()) {
     if (focusResultWindows) w->SetFocus();
-    if (!unchanged) w->Repaint();
+    if (repaint) w->Repaint();
     if (w->WindowState() == wsMinimized && focusResultWindows) w->setWindowState(wsNormal);
   } else {
     w->Show();
   }
   Screen->setCursor(crDefault);
-  return true;
 }
 
-void orderBandEdges() {
-  if (lowerBandEdge > upperBandEdge) std::swap(lowerBandEdge, upperBandEdge);
+void LogRun(const char* command, const std::string& window) {
+  commandLog().push_back({command, window, modeName()});
 }
 
-}  // namespace
+}  // namespace commandsteps
+
+using commandsteps::LogRun;
+using commandsteps::OrderBandEdges;
 
 void SetResponseRoutines(ResponseRoutines r) { routines() = std::move(r); }
 void SetRerunCommands(RerunCommands c) { rerunCommands() = std::move(c); }
@@ -122,17 +142,18 @@ const std::vector<CommandRun>& CommandLog() { return commandLog(); }
 void ClearCommandLog() { commandLog().clear(); }
 
 void TMain::FreqIClick(TObject*) {
-  sfuncRefreshRequested = 0;
+  zfuncRefreshRequested = 0;
+  ladderSynthesisMark = 0;
   const bool anyVisible = PrepareResultWindow();
-  orderBandEdges();
+  OrderBandEdges();
   if (digitalMode || switchedCapMode) {
-    logRun("FreqIClick", "discrete frequency");
+    LogRun("FreqIClick", "discrete frequency");
     if (!routines().discreteFrequency) return;
     TFreqGraf* w = windowFor(discreteFreqWindow, digFreqGraphDefaults);
     w->setCaption("Discrete Frequency Response");
     fillAndShow(w, routines().discreteFrequency, anyVisible, true, nullptr);
   } else {
-    logRun("FreqIClick", "continuous frequency");
+    LogRun("FreqIClick", "continuous frequency");
     TFreqGraf* w = windowFor(continuousFreqWindow, freqGraphDefaults);
     w->setCaption("Continuous Frequency Response");
     fillAndShow(w, ComputeContinuousFreqResponse, anyVisible, true, "GSfreq");
@@ -140,11 +161,12 @@ void TMain::FreqIClick(TObject*) {
 }
 
 void TMain::TimeIClick(TObject*) {
-  sfuncRefreshRequested = 0;
+  zfuncRefreshRequested = 0;
+  ladderSynthesisMark = 0;
   const bool anyVisible = PrepareResultWindow();
-  orderBandEdges();
+  OrderBandEdges();
   const bool discrete = digitalMode || switchedCapMode;
-  logRun("TimeIClick", discrete ? "discrete time" : "continuous time");
+  LogRun("TimeIClick", discrete ? "discrete time" : "continuous time");
   const GraphFill& fill = discrete ? routines().discreteTime : routines().continuousTime;
   if (!fill) return;
   TTimeGraf* w = discrete ? windowFor(discreteTimeWindow, digTimeGraphDefaults)
@@ -157,7 +179,9 @@ void TMain::TimeIClick(TObject*) {
 
 namespace {
 
-// Set while a dispatcher runs: a dispatch started from inside one does nothing more.
+// Set while a dispatcher runs: a dispatch started from inside one (a pole-zero window with
+// real-time updates of its own, re-run by that dispatch) starts nothing more, so every open
+// window runs once and the refresh ends.
 int dispatchDepth = 0;
 
 struct DispatchScope {
@@ -167,8 +191,11 @@ struct DispatchScope {
   DispatchScope& operator=(const DispatchScope&) = delete;
 };
 
-void call(const std::function<void()>& hook, void (TMain::*handler)(TObject*)) {
+// A stand-in a test installed, logged here; the main window's own handler logs itself.
+void call(const std::function<void()>& hook, void (TMain::*handler)(TObject*), const char* command,
+          const std::string& window) {
   if (hook) {
+    LogRun(command, window);
     hook();
   } else if (Main != nullptr) {
     (Main->*handler)(Main);
@@ -176,16 +203,32 @@ void call(const std::function<void()>& hook, void (TMain::*handler)(TObject*)) {
 }
 
 void runPoleZero(const char* window) {
-  logRun("IplaneClick", window);
-  call(rerunCommands().poleZero, &TMain::IplaneClick);
+  call(rerunCommands().poleZero, &TMain::IplaneClick, "IplaneClick", window);
 }
 void runTransferFunction(const char* window) {
-  logRun("idomainClick", window);
-  call(rerunCommands().transferFunction, &TMain::idomainClick);
+  call(rerunCommands().transferFunction, &TMain::idomainClick, "idomainClick", window);
+}
+void runReflection() { call(rerunCommands().reflection, &TMain::ReflSClick, "ReflSClick", "reflection"); }
+// The circuit commands are not ours to log: each run is logged here.
+void runCircuit(const std::function<void()>& hook, void (TMain::*handler)(TObject*), const char* command,
+                const std::string& window) {
+  LogRun(command, window);
+  if (hook) {
+    hook();
+  } else if (Main != nullptr) {
+    (Main->*handler)(Main);
+  }
 }
 void runActive(const std::string& window) {
-  logRun("DrawActiveClick", window);
-  call(rerunCommands().activeCircuit, &TMain::DrawActiveClick);
+  runCircuit(rerunCommands().activeCircuit, &TMain::DrawActiveClick, "DrawActiveClick", window);
+}
+
+// The s-plane window shows the prototype: the re-runs then rebuild the prototype too (a
+// missing window counts as unchecked).
+bool sPlaneShowsPrototype() { return GSplane != nullptr && GSplane->Proto->Checked(); }
+void markWorkingStale() {
+  workingFunction.valid = 0;
+  if (sPlaneShowsPrototype()) protoFunction.valid = 0;
 }
 
 // The active and switched-capacitor windows in re-run order: the code, the item of the
@@ -210,7 +253,7 @@ void rerunCircuitWindow(TMain& m, TRadioGroup* group, designflag& mode, const Ac
                         bool analysisStale, bool alsoDigital = false) {
   TCirAct* w = *ActiveWindowHolder(m, r.code);
   if (!IsOpen(w)) return;
-  if (analysisStale) workingFunction.valid = 0;
+  if (analysisStale) markWorkingStale();
   group->setItemIndex(r.item);
   // A two-item group cannot show item 2; the code alone selects the Ladder window then.
   forceMode(mode);
@@ -228,33 +271,26 @@ bool anyOpen(W* const (&windows)[N]) {
   return false;
 }
 
-template <class W>
-void rerunGraph(W* w, designflag& mode, bool digitalStale, void (TMain::*command)(TObject*)) {
-  if (!IsOpen(w)) return;
+// The steps around every analysis re-run: what is marked stale before it (the working
+// function, the prototype under the s-plane rule, what the row names), the modes forced to
+// its kind, and digitalMode set back afterwards.
+template <class F>
+void rerunAnalysis(designflag& mode, F&& staleAndRun) {
   const designflag savedDigital = digitalMode;
-  workingFunction.valid = 0;
+  markWorkingStale();
   forceMode(mode);
-  w->graph.valid = 0;
-  if (digitalStale) InvalidateDigitalResults();
-  (Main->*command)(Main);
+  staleAndRun();
   digitalMode = savedDigital;
 }
 
-// The s-plane window's prototype view; a missing window counts as unchecked.
-bool sPlaneProtoChecked() { return false; }
-void hideSPlaneNote() {}
-
-// Stand-in until the pole-zero windows' comparison is merged.
-void PoleZeroSetsDiffer(data& live, const data& base) {
-  if (base.rootCount[1] > live.rootCount[1]) {
-    live.setsChanged = 1;
-    return;
-  }
-  for (int s = 0; s < 2; ++s)
-    for (int i = 1; i <= live.rootCount[s]; ++i)
-      if (live.rootTag[s][i] == 0 &&
-          (live.rootReal[s][i] != base.rootReal[s][i] || live.curve[s][i] != base.curve[s][i]))
-        live.rootsMoved = 1;
+template <class W>
+void rerunGraph(W* w, designflag& mode, bool digitalStale, void (TMain::*command)(TObject*)) {
+  if (!IsOpen(w)) return;
+  rerunAnalysis(mode, [&] {
+    w->graph.valid = 0;
+    if (digitalStale) InvalidateDigitalResults();
+    (Main->*command)(Main);
+  });
 }
 
 // Poles dragged in the s-plane window of a band design cannot reach the circuits or the
@@ -262,7 +298,7 @@ void PoleZeroSetsDiffer(data& live, const data& base) {
 // The re-runs go on either way.
 void movedPoleCheck(TMain& m, const char* line) {
   const param& p = sPlaneGraph.snapshot;
-  if (!(p.bandPass || p.bandStop) || sPlaneProtoChecked()) return;
+  if (!(p.bandPass || p.bandStop) || sPlaneShowsPrototype()) return;
   if (m.ZigZag->Checked() && m.ZigZag->Visible() && filterOrderHi != 0) return;
   PoleZeroSetsDiffer(sPlaneGraph, sPlaneBaseGraph);
   if (!sPlaneGraph.rootsMoved) return;
@@ -270,17 +306,11 @@ void movedPoleCheck(TMain& m, const char* line) {
   sPlaneGraph.leftDown = sPlaneGraph.rightDown = 0;
   sPlaneGraph.selectedRoot[0] = sPlaneGraph.selectedRoot[1] = 0;
   sPlaneGraph.rootGrabbed = sPlaneGraph.editPending = 0;
-  hideSPlaneNote();
+  if (GSplane != nullptr) GSplane->Note->setVisible(false);
 }
 
-void refreshOpenWindows(bool fromDigitalRefresh, bool fromSPlane) {
-  if (skipNextRefresh) {
-    skipNextRefresh = 0;
-    return;
-  }
-  if (dispatchDepth > 0 || Main == nullptr) return;
-  DispatchScope scope;
-  TMain& m = *Main;
+// The dispatch itself, without the guard: RefreshDigitalWindows runs it inside its own.
+void refreshOpenWindowsBody(TMain& m, bool fromDigitalRefresh, bool fromSPlane) {
   if (anyOpen(m.passiveWindows) || anyOpen(m.txLineWindows))
     movedPoleCheck(m, "Band Pass and Band Stop Passive Circuits");
   if (IsOpen(m.reflectionPlaneWindow) || IsOpen(m.reflectionFreqWindow))
@@ -291,19 +321,11 @@ void refreshOpenWindows(bool fromDigitalRefresh, bool fromSPlane) {
   focusResultWindows = 0;
   for (designflag* f : kModeFlags) *f = 0;
 
-  auto analysis = [](designflag& mode, bool digitalStale) {
-    const designflag savedDigital = digitalMode;
-    workingFunction.valid = 0;
-    forceMode(mode);
-    if (digitalStale) InvalidateDigitalResults();
-    return savedDigital;
-  };
-  if (fromDigitalRefresh && IsOpen(GSplane)) {
-    const designflag d = analysis(passiveMode, false);
-    sPlaneGraph.valid = 0;
-    runPoleZero("s-plane");
-    digitalMode = d;
-  }
+  if (fromDigitalRefresh && IsOpen(GSplane))
+    rerunAnalysis(passiveMode, [] {
+      sPlaneGraph.valid = 0;
+      runPoleZero("s-plane");
+    });
   rerunGraph(m.continuousFreqWindow, passiveMode, false, &TMain::FreqIClick);
   rerunGraph(m.continuousTimeWindow, passiveMode, false, &TMain::TimeIClick);
   if (!fromDigitalRefresh) {
@@ -311,36 +333,40 @@ void refreshOpenWindows(bool fromDigitalRefresh, bool fromSPlane) {
     rerunGraph(m.discreteTimeWindow, digitalMode, true, &TMain::TimeIClick);
   }
   if (IsOpen(m.reflectionFreqWindow) || IsOpen(m.reflectionPlaneWindow)) {
-    const designflag d = analysis(passiveMode, false);
-    if (IsOpen(m.reflectionFreqWindow)) m.reflectionFreqWindow->graph.valid = 0;
-    reflectionFunction.valid = 0;
-    logRun("ReflSClick", "reflection");
-    call(rerunCommands().reflection, &TMain::ReflSClick);
-    digitalMode = d;
+    rerunAnalysis(passiveMode, [&] {
+      if (IsOpen(m.reflectionFreqWindow)) m.reflectionFreqWindow->graph.valid = 0;
+      if (IsOpen(m.reflectionPlaneWindow)) m.reflectionPlaneWindow->graph.valid = 0;
+      reflectionFunction.valid = 0;
+      runReflection();
+    });
     passiveMode = modes.flags[1];
   }
-  if (IsOpen(GSfunc)) {
-    const designflag d = analysis(passiveMode, false);
+  auto continuousCopiesStale = [] {
     sfuncFunction.valid = 0;
-    runTransferFunction("continuous transfer function");
-    digitalMode = d;
-  }
-  if (!fromDigitalRefresh && IsOpen(GSplane)) {
-    const designflag d = analysis(passiveMode, false);
-    sfuncFunction.valid = 0;
-    runPoleZero("s-plane");
-    digitalMode = d;
-  }
-  if (!fromDigitalRefresh && IsOpen(GZfunc)) {
-    const designflag d = analysis(digitalMode, true);
-    runTransferFunction("discrete transfer function");
-    digitalMode = d;
-  }
-  if (!fromDigitalRefresh && IsOpen(GZplane)) {
-    const designflag d = analysis(digitalMode, true);
-    runPoleZero("z-plane");
-    digitalMode = d;
-  }
+    if (sPlaneShowsPrototype()) protoCompanion.valid = 0;
+  };
+  if (IsOpen(GSfunc))
+    rerunAnalysis(passiveMode, [&] {
+      continuousCopiesStale();
+      runTransferFunction("continuous transfer function");
+    });
+  // A refresh the s-plane window started itself leaves that window alone: it already shows
+  // the points it was started from.
+  if (!fromDigitalRefresh && !fromSPlane && IsOpen(GSplane))
+    rerunAnalysis(passiveMode, [&] {
+      continuousCopiesStale();
+      runPoleZero("s-plane");
+    });
+  if (!fromDigitalRefresh && IsOpen(GZfunc))
+    rerunAnalysis(digitalMode, [] {
+      InvalidateDigitalResults();
+      runTransferFunction("discrete transfer function");
+    });
+  if (!fromDigitalRefresh && IsOpen(GZplane))
+    rerunAnalysis(digitalMode, [] {
+      InvalidateDigitalResults();
+      runPoleZero("z-plane");
+    });
 
   // The active circuit windows, then the switched-capacitor ones.
   if (anyOpen(m.activeWindows)) {
@@ -366,13 +392,13 @@ void refreshOpenWindows(bool fromDigitalRefresh, bool fromSPlane) {
   auto circuitsStale = [] {
     workingFunction.valid = reflectionFunction.valid = 0;
     for (int n = 1; n <= 8; ++n) circuitSlots[0][n].valid = 0;
+    if (sPlaneShowsPrototype()) protoFunction.valid = 0;
   };
   if (anyOpen(m.passiveWindows)) {
     forceMode(passiveMode);
     circuitsStale();
     for (int n = 1; n <= 8; ++n) circuitSlots[0][n].lineFlag = IsOpen(m.passiveWindows[n - 1]);
-    logRun("DrawCircuitClick", "passive");
-    call(rerunCommands().passiveCircuit, &TMain::DrawCircuitClick);
+    runCircuit(rerunCommands().passiveCircuit, &TMain::DrawCircuitClick, "DrawCircuitClick", "passive");
   }
   if (anyOpen(m.txLineWindows)) {
     forceMode(txLineMode);
@@ -383,8 +409,8 @@ void refreshOpenWindows(bool fromDigitalRefresh, bool fromSPlane) {
       if (w == nullptr) continue;
       circuitSlots[0][n].lineFlag = w->lines[1].lineFlag = w->Visible();
     }
-    logRun("DrawTransClick", "transmission line");
-    call(rerunCommands().lineCircuit, &TMain::DrawTransClick);
+    runCircuit(rerunCommands().lineCircuit, &TMain::DrawTransClick, "DrawTransClick",
+               "transmission line");
     for (int n = 1; n <= 8; ++n) circuitSlots[0][n].lineFlag = 0;
   }
 
@@ -410,20 +436,31 @@ void refreshOpenWindows(bool fromDigitalRefresh, bool fromSPlane) {
   }
 }
 
+void refreshOpenWindows(bool fromDigitalRefresh, bool fromSPlane) {
+  if (skipNextRefresh) {
+    skipNextRefresh = 0;
+    return;
+  }
+  if (dispatchDepth > 0 || Main == nullptr) return;
+  DispatchScope scope;
+  refreshOpenWindowsBody(*Main, fromDigitalRefresh, fromSPlane);
+}
+
 }  // namespace
 
 void RefreshOpenWindowsNow(bool fromDigitalRefresh) { refreshOpenWindows(fromDigitalRefresh, false); }
 void RefreshOpenWindowsFromSPlane() { refreshOpenWindows(false, true); }
 
 void RefreshDigitalWindows(bool includeZPlane) {
-  if (Main == nullptr) return;
+  if (dispatchDepth > 0 || Main == nullptr) return;
+  DispatchScope scope;
   TMain& m = *Main;
   discreteFunction.valid = 0;
   focusResultWindows = 0;
   if (!includeZPlane && IsOpen(GZplane)) GZplane->Repaint();
   const designflag savedFir = firDesign;
   const designflag savedDigital = digitalMode;
-  if (zPlaneGraph.polesEdited || zPlaneGraph.zerosEdited) firDesign = 0;
+  if (commandsteps::HasEdits(zPlaneGraph)) firDesign = 0;
   if (IsOpen(GZfunc)) {
     digitalMode = 1;
     zfuncFunction.valid = discreteFunction.valid = 0;
@@ -448,11 +485,20 @@ void RefreshDigitalWindows(bool includeZPlane) {
       digitalMode = savedDigital;
     }
   } else {
+    // The s-plane window follows the discrete design's continuous side; its own real-time
+    // box is cleared so that its re-run starts no refresh of its own.
+    if (GSplane == nullptr) Application->CreateForm(GSplane);
+    if (GSplane != nullptr) GSplane->RTU->setChecked(false);
     discreteFunction.valid = sPlaneGraph.valid = workingFunction.valid = 0;
+    BuildDiscreteTransferFunction();
     digitalMode = 0;
     const designflag savedLayout = suppressLayoutRefresh;
     suppressLayoutRefresh = 1;
-    refreshOpenWindows(true, false);
+    if (skipNextRefresh) {
+      skipNextRefresh = 0;
+    } else {
+      refreshOpenWindowsBody(m, true, false);
+    }
     suppressLayoutRefresh = savedLayout;
     digitalMode = savedDigital;
   }
@@ -484,20 +530,19 @@ void RefreshDigitalWindows(bool includeZPlane) {
   for (TCirAct* w : m.switchedCapWindows)
     if (w != nullptr) w->shownCircuit.refreshing = 0;
   focusResultWindows = 1;
+  // The z-plane record counts as current only if it was, or a re-run refilled it.
   zPlaneGraph.valid = zPlaneValid || zPlaneGraph.valid;
   if (includeZPlane && IsOpen(GZplane)) GZplane->SetFocus();
 }
 
 void RedrawPassiveCircuits() {
   if (!realTimeUpdates || Main == nullptr || !anyOpen(Main->passiveWindows)) return;
-  logRun("DrawCircuitClick", "passive");
-  call(rerunCommands().passiveCircuit, &TMain::DrawCircuitClick);
+  runCircuit(rerunCommands().passiveCircuit, &TMain::DrawCircuitClick, "DrawCircuitClick", "passive");
 }
 
 void RedrawTxLineCircuits() {
   if (!realTimeUpdates || Main == nullptr || !anyOpen(Main->txLineWindows)) return;
-  logRun("DrawTransClick", "transmission line");
-  call(rerunCommands().lineCircuit, &TMain::DrawTransClick);
+  runCircuit(rerunCommands().lineCircuit, &TMain::DrawTransClick, "DrawTransClick", "transmission line");
 }
 
 void RedrawActiveCircuits() {
@@ -514,4 +559,5 @@ void RedrawSwitchedCapCircuits() {
 void InstallWindowCommands() {
   InstallWindowMarks();
   SetOpenWindowsRerun(RefreshOpenWindowsNow);
+  SetContinuousPoleZeroFill(ComputeContinuousPoleZero);
 }

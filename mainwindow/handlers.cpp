@@ -10,7 +10,6 @@ void TMain::MinfChange(TObject*) {}
 void TMain::MaxfChange(TObject*) {}
 void TMain::MintChange(TObject*) {}
 void TMain::MaxtChange(TObject*) {}
-void TMain::IplaneClick(TObject*) {}
 void TMain::idomainClick(TObject*) {}
 void TMain::OrderChange(TObject*) {}
 void TMain::NtapsChange(TObject*) {}
@@ -119,7 +118,6 @@ void TMain::ComplexCirClick(TObject*) {}
 void TMain::CirCompSrcClick(TObject*) {}
 void TMain::CirCompLoadClick(TObject*) {}
 void TMain::DrawCircuitClick(TObject*) {}
-void TMain::ReflSClick(TObject*) {}
 void TMain::LossyClick(TObject*) {}
 void TMain::LosslessClick(TObject*) {}
 void TMain::ETRgChange(TObject*) {}
@@ -140,7 +138,6 @@ void TMain::Trn_Gen_BiasClick(TObject*) {}
 void TMain::ComplexTrnClick(TObject*) {}
 void TMain::TrnCompSrcClick(TObject*) {}
 void TMain::TrnCompLoadClick(TObject*) {}
-void TMain::TreflClick(TObject*) {}
 void TMain::DrawTransClick(TObject*) {}
 void TMain::TxParSelClick(TObject*) {}
 void TMain::ETRoChange(TObject*) {}
