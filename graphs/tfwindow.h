@@ -81,7 +81,6 @@ class TFunctionWindow : public TForm {
   void FormMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   void FormClick(TObject* Sender);
   void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
-  void EditKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
   void printClick(TObject* Sender);
   void CopyClick(TObject* Sender);
   void ExitClick(TObject* Sender);
@@ -121,6 +120,9 @@ class TFunctionWindow : public TForm {
   virtual int rightGroupSlack() const = 0;
   virtual void layoutExtra() {}
   virtual int panelWidth() const = 0;
+
+  // While set, the controls are being loaded from the records: their handlers change nothing.
+  bool loading_ = false;
 };
 
 class TGSfunc : public TFunctionWindow {

@@ -5,10 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,52 +33,10 @@ data record;  // 150 kB: static storage
 
 // ---- the reference table (gen_discfreq_reference.py) ----
 
-struct Case {
-  bool logAxis = false, hertz = false;
-  double start = 0.0, stop = 0.0;
-  int intervals = 0;
-  std::vector<complexl> zeros, poles;
-  long double gain = 0.0L;
-  std::vector<long double> taps;  // scipy's order: b_k of z^-k
-  std::vector<respref::Point> points;
-};
+using Case = respref::Design;
 
 const Case& Ref(const std::string& label) {
-  static std::map<std::string, Case> all;
-  if (all.empty()) {
-    std::ifstream file(MORVANE_TEST_DATA "/discfreq.txt");
-    std::string line, current;
-    auto ld = [](const std::string& s) { return std::strtold(s.c_str(), nullptr); };
-    while (std::getline(file, line)) {
-      std::istringstream in(line);
-      std::string key;
-      in >> key;
-      if (key.empty() || key == "end") continue;
-      if (key == "case") {
-        int log = 0, hz = 0;
-        Case c;
-        in >> current >> log >> hz >> c.start >> c.stop >> c.intervals;
-        c.logAxis = log != 0;
-        c.hertz = hz != 0;
-        all[current] = c;
-      } else if (key == "zeros") {
-        all[current].zeros = respref::Pairs(in);
-      } else if (key == "poles") {
-        all[current].poles = respref::Pairs(in);
-      } else if (key == "gain") {
-        std::string g;
-        in >> g;
-        all[current].gain = ld(g);
-      } else if (key == "taps") {
-        std::string t;
-        while (in >> t) all[current].taps.push_back(ld(t));
-      } else {
-        std::string a, b, c;
-        in >> a >> b >> c;
-        all[current].points.push_back({ld(key), ld(a), ld(b), ld(c)});
-      }
-    }
-  }
+  const auto& all = respref::Designs("discfreq.txt");
   const auto it = all.find(label);
   EXPECT_NE(it, all.end()) << label << " is missing from discfreq.txt";
   static const Case none;
@@ -178,9 +132,26 @@ class DiscreteResponse : public discrete::Fixture {
     maxFrequency = c.stop;
     frequencyPointCount = c.intervals;
   }
+  // A linear axis in Hz from 0 to half the sample rate in n steps.
+  static void ToHalfTheSampleRate(int n) {
+    logFrequencyAxis = 0;
+    hertzUnits = 1;
+    minFrequency = 0.0;
+    maxFrequency = pi / discrete::period;
+    frequencyPointCount = n;
+  }
   static void Run() {
     record.valid = 0;
     ComputeDiscreteFreqResponse(record);
+  }
+  // The Butterworth low pass through the real build, on the axis of a case.
+  const Case& BuiltOn(const char* label) {
+    ButterworthLowPass4();
+    const Case& c = Ref(label);
+    Axis(c);
+    Run();
+    EXPECT_EQ(record.valid, 1) << label;
+    return c;
   }
   // A built discrete design of the fixture's own: the function valid (so the build only
   // renews its snapshot for the code), the cascade and parallel forms of it.
@@ -248,11 +219,7 @@ TEST_F(DiscreteResponse, BilinearButterworthThroughTheBuildMatchesScipy) {
 
 TEST_F(DiscreteResponse, TheResponseRepeatsWithThePeriodTwoPiOverT) {
   // Two periods, 0 to 2 x 2 pi fs rad/s in 1000 steps: point i + 500 lies one period on.
-  ButterworthLowPass4();
-  const Case& c = Ref("butter_lp4_periods");
-  Axis(c);
-  Run();
-  ASSERT_EQ(record.valid, 1);
+  const Case& c = BuiltOn("butter_lp4_periods");
   const Worst w = Compare(c, "butter_lp4_periods");
   EXPECT_LT(w.db, 1e-8L);
   EXPECT_LT(w.phase, 1e-8L);
@@ -399,11 +366,7 @@ TEST_F(DiscreteResponse, TheSnapshotChoosesTheFormDrawn) {
   };
   for (const Choice& ch : choices) {
     SetUp();
-    logFrequencyAxis = 0;
-    hertzUnits = 1;
-    minFrequency = 0.0;
-    maxFrequency = 2 * pi * 5000;
-    frequencyPointCount = 40;
+    ToHalfTheSampleRate(40);
     Fill(function, cascade, ch.code);
     discreteParallel = parallel;
     discreteParallel.valid = 1;
@@ -427,11 +390,7 @@ TEST_F(DiscreteResponse, TheSnapshotChoosesTheFormDrawn) {
 
 TEST_F(DiscreteResponse, RefusalsLeaveTheRecordInvalid) {
   ButterworthLowPass4();
-  logFrequencyAxis = 0;
-  hertzUnits = 1;
-  minFrequency = 0.0;
-  maxFrequency = 2 * pi * 5000;
-  frequencyPointCount = 50;
+  ToHalfTheSampleRate(50);
   // The range is checked first: nothing is built.
   minFrequency = maxFrequency;
   Run();
@@ -463,11 +422,7 @@ TEST_F(DiscreteResponse, RefusalsLeaveTheRecordInvalid) {
 }
 
 TEST_F(DiscreteResponse, AValidRecordOnlyTakesANewDate) {
-  ButterworthLowPass4();
-  const Case& c = Ref("butter_lp4");
-  Axis(c);
-  Run();
-  ASSERT_EQ(record.valid, 1);
+  BuiltOn("butter_lp4");
   const double before = record.curve[curveMagnitudeDb][100];
   record.dateText[0] = '\0';
   discreteFunction.valid = 0;

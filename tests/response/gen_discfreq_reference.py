@@ -6,7 +6,7 @@ or FIR taps) and, for every point of a record's sweep, the response at the point
 frequency w1 and the group delay at the midpoint w1 (1 + 0.0005) of the finite difference
 (step factor 1.001), in seconds:
 
-  case <label> <log> <hertz> <start> <stop> <intervals>   the axis (start, stop in rad/s)
+  design <label> <log> <hertz> <start> <stop> <intervals> the axis (start, stop in rad/s)
   zeros re im ...   poles re im ...   gain k               H(z) = k prod(z - z_i)/prod(z - p_i)
   taps b0 b1 ... bn                                          H(z) = sum b_k z^-k (scipy's order)
   <w1> <dB> <phase rad> <delay s>                            one line per point 0..N
@@ -74,7 +74,7 @@ def zpk_case(label, axis, z, p, k, on_circle=False):
     w = sweep(*axis)
     theta = w * T
     mid = theta * 1.0005
-    print("case", label, *axis)
+    print("design", label, *axis)
     print("zeros", pairs(z))
     print("poles", pairs(p))
     print("gain", repr(float(k)))
@@ -98,7 +98,7 @@ def zpk_case(label, axis, z, p, k, on_circle=False):
 def taps_case(label, axis, b):
     w = sweep(*axis)
     theta = w * T
-    print("case", label, *axis)
+    print("design", label, *axis)
     print("taps", " ".join(repr(float(v)) for v in b))
     _, h = signal.freqz(b, [1.0], worN=theta)
     _, delay = signal.group_delay((b, [1.0]), w=theta * 1.0005)

@@ -212,9 +212,16 @@ TEST_F(PoleZero, SPlaneAndPrototypeRootsMatchScipyInBothUnits) {
 TEST_F(PoleZero, SPlaneFlagsPartnersAndRanges) {
   // Poles -1 +- j and -2; zeros at their mirror 1 +- j, on the axis at +- 2j and at the origin.
   Working({{1, 1}, {0, 2}, {0, 0}}, {{-1, 1}, {-2, 0}}, 3.0L);
+  // Held s-plane limits, and a drag left over from the window.
+  holdLimits[graphSPlane] = 1;
+  sPlaneGraph.selectedRoot[0] = sPlaneGraph.selectedPartner[1] = 2;
+  sPlaneGraph.rootGrabbed = sPlaneGraph.editPending = 1;
   ComputeContinuousPoleZero();
   const data& r = sPlaneGraph;
   ASSERT_EQ(r.valid, 1);
+  for (int a = 0; a < graphAxes; ++a) EXPECT_EQ(r.minFixed[a] + r.maxFixed[a], 2) << a;
+  EXPECT_EQ(r.divsFixed[0] + r.divsFixed[1], 2);
+  EXPECT_EQ(r.selectedRoot[0] + r.selectedPartner[1] + r.rootGrabbed + r.editPending, 0);
   ASSERT_EQ(r.rootCount[0], 3);
   ASSERT_EQ(r.rootCount[1], 5);
   EXPECT_EQ(r.rootGain, 3.0);
@@ -291,10 +298,14 @@ TEST_F(PoleZero, CountsAreTheRootsFoundNotTheDegrees) {
   reflectionFunction = poly2l(polyl::fromAscending({0, 0, 1}), polyl::fromAscending({0, 1, 3, 2}));
   reflectionFunction.valid = 1;
   reflectionCascade = polyml(poly2l(polyl::fromAscending({0, 1}), polyl::fromAscending({1, 3, 2})));
+  holdLimits[graphSPlane] = 1;
   ComputeReflectionPoleZero(record);
   EXPECT_EQ(record.valid, 1);
   EXPECT_EQ(record.rootCount[0], 2);
   EXPECT_EQ(record.rootCount[1], 1);
+  // The reflection record holds the limits of its two curves only.
+  EXPECT_EQ(record.minFixed[1] + record.maxFixed[1], 2);
+  EXPECT_EQ(record.minFixed[2] + record.maxFixed[5], 0);
 }
 
 TEST_F(PoleZero, ReflectionRootsOfAButterworthLadder) {
@@ -374,9 +385,11 @@ TEST_F(PoleZero, ZPlaneFlagsAndInversePartners) {
   Discrete(PolylOfRoots(z), PolylOfRoots(p));
   rootl zc = z, pc = p;
   discreteCascade = PairIntoSections(zc, pc, discreteFunction);
+  holdLimits[graphZPlane] = 1;
   ComputeDiscretePoleZero();
   const data& r = zPlaneGraph;
   ASSERT_EQ(r.valid, 1);
+  EXPECT_EQ(r.minFixed[graphHorizontalAxis] + r.maxFixed[0] + r.divsFixed[1], 3);
   ASSERT_EQ(r.rootCount[0], 5);
   ASSERT_EQ(r.rootCount[1], 5);
   ExpectOriginAndConjugates(r, "fixture");

@@ -1,6 +1,7 @@
 #pragma once
-// Reader of tests/response/data/freqresp.txt (see gen_freqresp_reference.py) and the
-// filling of the working function from a zero-pole-gain design.
+// Reader of the frequency-record tables of tests/response/data (freqresp.txt of
+// gen_freqresp_reference.py, discfreq.txt of gen_discfreq_reference.py) and the filling of
+// the working function from a zero-pole-gain design.
 
 #include <cstdlib>
 #include <fstream>
@@ -26,6 +27,7 @@ struct Design {
   int intervals = 0;
   std::vector<complexl> zeros, poles;
   long double gain = 0.0L;
+  std::vector<long double> taps;  // an FIR design's b_k of z^-k, where the file gives them
   std::vector<Point> points;
   long double spread = 0.0L;  // delay spread over 0..w0, where the file gives it
 };
@@ -37,10 +39,12 @@ inline std::vector<complexl> Pairs(std::istringstream& in) {
   return v;
 }
 
-inline const std::map<std::string, Design>& Designs() {
-  static std::map<std::string, Design> all;
+// The designs of one table of the folder, read once.
+inline const std::map<std::string, Design>& Designs(const std::string& table = "freqresp.txt") {
+  static std::map<std::string, std::map<std::string, Design>> tables;
+  std::map<std::string, Design>& all = tables[table];
   if (!all.empty()) return all;
-  std::ifstream file(MORVANE_TEST_DATA "/freqresp.txt");
+  std::ifstream file(MORVANE_TEST_DATA "/" + table);
   std::string line, current;
   auto ld = [](const std::string& s) { return std::strtold(s.c_str(), nullptr); };
   while (std::getline(file, line)) {
@@ -63,6 +67,9 @@ inline const std::map<std::string, Design>& Designs() {
       std::string g;
       in >> g;
       all[current].gain = ld(g);
+    } else if (key == "taps") {
+      std::string t;
+      while (in >> t) all[current].taps.push_back(ld(t));
     } else if (key == "spread") {
       std::string name, v;
       in >> name >> v;
