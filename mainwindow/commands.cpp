@@ -191,24 +191,16 @@ struct DispatchScope {
   DispatchScope& operator=(const DispatchScope&) = delete;
 };
 
-// A stand-in a test installed, logged here; the main window's own handler logs itself.
-void call(const std::function<void()>& hook, void (TMain::*handler)(TObject*), const char* command,
-          const std::string& window) {
-  if (hook) {
-    LogRun(command, window);
-    hook();
-  } else if (Main != nullptr) {
-    (Main->*handler)(Main);
-  }
+// The analysis commands log their own runs.
+void runPoleZero() {
+  if (Main != nullptr) Main->IplaneClick(Main);
 }
-
-void runPoleZero(const char* window) {
-  call(rerunCommands().poleZero, &TMain::IplaneClick, "IplaneClick", window);
+void runTransferFunction() {
+  if (Main != nullptr) Main->idomainClick(Main);
 }
-void runTransferFunction(const char* window) {
-  call(rerunCommands().transferFunction, &TMain::idomainClick, "idomainClick", window);
+void runReflection() {
+  if (Main != nullptr) Main->ReflSClick(Main);
 }
-void runReflection() { call(rerunCommands().reflection, &TMain::ReflSClick, "ReflSClick", "reflection"); }
 // The circuit commands are not ours to log: each run is logged here.
 void runCircuit(const std::function<void()>& hook, void (TMain::*handler)(TObject*), const char* command,
                 const std::string& window) {
@@ -317,6 +309,8 @@ void refreshOpenWindowsBody(TMain& m, bool fromDigitalRefresh, bool fromSPlane) 
     movedPoleCheck(m, "Band Pass and Band Stop Reflection Coefficients");
   const bool sPlaneValid = sPlaneGraph.valid;
   const int code = activeImplementation;
+  // The commands' design changes refresh the layout, which derives these from the controls.
+  const designflag savedFir = firDesign;
   const Modes modes;
   focusResultWindows = 0;
   for (designflag* f : kModeFlags) *f = 0;
@@ -324,7 +318,7 @@ void refreshOpenWindowsBody(TMain& m, bool fromDigitalRefresh, bool fromSPlane) 
   if (fromDigitalRefresh && IsOpen(GSplane))
     rerunAnalysis(passiveMode, [] {
       sPlaneGraph.valid = 0;
-      runPoleZero("s-plane");
+      runPoleZero();
     });
   rerunGraph(m.continuousFreqWindow, passiveMode, false, &TMain::FreqIClick);
   rerunGraph(m.continuousTimeWindow, passiveMode, false, &TMain::TimeIClick);
@@ -348,24 +342,24 @@ void refreshOpenWindowsBody(TMain& m, bool fromDigitalRefresh, bool fromSPlane) 
   if (IsOpen(GSfunc))
     rerunAnalysis(passiveMode, [&] {
       continuousCopiesStale();
-      runTransferFunction("continuous transfer function");
+      runTransferFunction();
     });
   // A refresh the s-plane window started itself leaves that window alone: it already shows
   // the points it was started from.
   if (!fromDigitalRefresh && !fromSPlane && IsOpen(GSplane))
     rerunAnalysis(passiveMode, [&] {
       continuousCopiesStale();
-      runPoleZero("s-plane");
+      runPoleZero();
     });
   if (!fromDigitalRefresh && IsOpen(GZfunc))
     rerunAnalysis(digitalMode, [] {
       InvalidateDigitalResults();
-      runTransferFunction("discrete transfer function");
+      runTransferFunction();
     });
   if (!fromDigitalRefresh && IsOpen(GZplane))
     rerunAnalysis(digitalMode, [] {
       InvalidateDigitalResults();
-      runPoleZero("z-plane");
+      runPoleZero();
     });
 
   // The active circuit windows, then the switched-capacitor ones.
@@ -424,6 +418,7 @@ void refreshOpenWindowsBody(TMain& m, bool fromDigitalRefresh, bool fromSPlane) 
     if (w != nullptr) w->shownCircuit.refreshing = 0;
   modes.restore();
   activeImplementation = code;
+  firDesign = savedFir;
   focusResultWindows = 1;
   // The s-plane record counts as current only if it was, or a re-run refilled it.
   sPlaneGraph.valid = sPlaneValid || sPlaneGraph.valid;
@@ -464,7 +459,7 @@ void RefreshDigitalWindows(bool includeZPlane) {
   if (IsOpen(GZfunc)) {
     digitalMode = 1;
     zfuncFunction.valid = discreteFunction.valid = 0;
-    runTransferFunction("discrete transfer function");
+    runTransferFunction();
     digitalMode = savedDigital;
   }
   for (TGraphWindow* w : {static_cast<TGraphWindow*>(m.discreteFreqWindow),
@@ -481,7 +476,7 @@ void RefreshDigitalWindows(bool includeZPlane) {
     if (IsOpen(GZplane)) {
       digitalMode = 1;
       discreteFunction.valid = zPlaneGraph.valid = 0;
-      runPoleZero("z-plane");
+      runPoleZero();
       digitalMode = savedDigital;
     }
   } else {

@@ -10,7 +10,6 @@ void TMain::MinfChange(TObject*) {}
 void TMain::MaxfChange(TObject*) {}
 void TMain::MintChange(TObject*) {}
 void TMain::MaxtChange(TObject*) {}
-void TMain::idomainClick(TObject*) {}
 void TMain::OrderChange(TObject*) {}
 void TMain::NtapsChange(TObject*) {}
 void TMain::OrderHiChange(TObject*) {}

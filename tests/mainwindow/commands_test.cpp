@@ -52,8 +52,7 @@ class Commands : public MainWindowFixture {
     m = Main;
     CreateStartForms();
     startupInProgress = 0;
-    GSfunc = GZfunc = GSplane = GZplane = nullptr;
-    ColorPage = PartsForm = nullptr;
+    clearSingleWindows();
     SetResponseRoutines({fillStep, fillStep, fillStep});
     SetRerunCommands({});
     ClearCommandLog();
@@ -69,7 +68,13 @@ class Commands : public MainWindowFixture {
     AddZeros = nullptr;
     Initialize = nullptr;
     Limits = nullptr;
-    GSfunc = GZfunc = GSplane = GZplane = nullptr;
+    clearSingleWindows();
+  }
+  static void clearSingleWindows() {
+    GSfunc = nullptr;
+    GZfunc = nullptr;
+    GSplane = nullptr;
+    GZplane = nullptr;
     ColorPage = PartsForm = nullptr;
   }
 
@@ -150,11 +155,10 @@ TEST_F(Commands, TheIndexWrapsAndRestartsNearTheScreenBottom) {
   std::vector<TPoint> places;
   for (int k = 0; k < 5; ++k) {
     const bool any = PrepareResultWindow();
-    TForm* w = new TForm(m);
+    auto* w = new TCirDraw(m);
     PlaceResultWindow(w, any);
     w->Show();
-    m->activeWindows[k % 8] = nullptr;  // not held: stays open
-    GSfunc = w;                         // keeps "some result window visible"
+    m->passiveWindows[0] = w;  // keeps "some result window visible"; the earlier ones stay open
     places.push_back(at(w));
   }
   EXPECT_EQ(places[0], (TPoint{77, 510}));
@@ -165,12 +169,12 @@ TEST_F(Commands, TheIndexWrapsAndRestartsNearTheScreenBottom) {
   // next new window, with that one open, goes to position 1.
   setScreen(1024, 768, 0, 300, 800, 300);
   cascadeIndex = 6;
-  TForm* low = new TForm(m);
+  auto* low = new TCirDraw(m);
   PlaceResultWindow(low, true);
   EXPECT_EQ(at(low), (TPoint{217, 750}));
   EXPECT_EQ(cascadeIndex, 0);
   low->Show();
-  GSfunc = low;
+  m->passiveWindows[0] = low;
   const bool any = PrepareResultWindow();
   ASSERT_TRUE(any);
   TForm* next = new TForm(m);
@@ -281,19 +285,18 @@ TEST_F(Commands, PrepareCountsTheResultAndCircuitWindowsOnly) {
   EXPECT_FALSE(PrepareResultWindow());
   EXPECT_EQ(ColorPage, nullptr);
   EXPECT_EQ(PartsForm, nullptr);
-  std::vector<std::function<TForm*&()>> holders = {
-      [this]() -> TForm*& { return m->reflectionPlaneWindow; },
-      []() -> TForm*& { return GSfunc; },
-      []() -> TForm*& { return GZfunc; },
-      []() -> TForm*& { return GSplane; },
-      []() -> TForm*& { return GZplane; }};
-  for (auto& holder : holders) {
-    holder() = openForm();
-    EXPECT_TRUE(PrepareResultWindow());
-    holder()->userClose();
+  auto countsWhileShown = [this](auto*& holder) {
+    openWindow(holder);
+    EXPECT_TRUE(PrepareResultWindow()) << holder->ClassName();
+    holder->userClose();
     EXPECT_FALSE(PrepareResultWindow());
-    EXPECT_EQ(holder(), nullptr);
-  }
+    EXPECT_EQ(holder, nullptr);
+  };
+  countsWhileShown(m->reflectionPlaneWindow);
+  countsWhileShown(GSfunc);
+  countsWhileShown(GZfunc);
+  countsWhileShown(GSplane);
+  countsWhileShown(GZplane);
   for (int k = 0; k < 8; ++k) {
     openWindow(m->passiveWindows[k]);
     EXPECT_TRUE(PrepareResultWindow()) << k;
@@ -427,8 +430,12 @@ TEST_F(Commands, FourVariantsOfTheTwoCommands) {
 // |H(jw)| of a third-order Butterworth low pass at wc: 1/sqrt(1 + (w/wc)^6).
 double butterDb(double w, double wc) { return -10.0 * std::log10(1.0 + std::pow(w / wc, 6.0)); }
 
-void expectButterworth(const data& r, double wc) {
-  ASSERT_TRUE(r.valid);
+// `current`: the record must also be marked current (a re-run of the s-plane window after
+// it marks every result stale again; the curves are those of the design all the same).
+void expectButterworth(const data& r, double wc, bool current = true) {
+  if (current) {
+    ASSERT_TRUE(r.valid);
+  }
   ASSERT_GT(r.pointCount, 10);
   const double first = butterDb(r.xStart, wc);
   for (int i = 0; i <= r.pointCount; ++i) {
@@ -637,23 +644,30 @@ class Reruns : public Commands {
       return [what] { stand.push_back({what, activeImplementation}); };
     };
     stand.clear();
-    SetRerunCommands({note("poleZero"), note("transferFunction"), note("reflection"),
-                      note("activeCircuit"), note("passiveCircuit"), note("lineCircuit")});
+    SetRerunCommands({note("activeCircuit"), note("passiveCircuit"), note("lineCircuit")});
   }
-  // Every kind of window open; the analysis windows are real, the rest stand-ins.
+  // Every kind of window open: the analysis windows real, opened by their commands on the
+  // factory design and on its digital implementation; the circuit windows stand-ins.
   void openEverything() {
     m->FreqIClick(m);
     m->TimeIClick(m);
-    setMode(digitalMode);
+    m->IplaneClick(m);
+    m->idomainClick(m);
+    m->ReflSClick(m);
+    m->FilImp->userClickItem(4);  // Digital
+    ASSERT_TRUE(digitalMode);
     m->FreqIClick(m);
     m->TimeIClick(m);
-    setMode(passiveMode);
-    nextGraphDefaults = &reflGraphDefaults;
-    openWindow(m->reflectionFreqWindow);
-    GSfunc = openForm();
-    GSplane = openForm();
-    GZfunc = openForm();
-    GZplane = openForm();
+    m->IplaneClick(m);
+    m->idomainClick(m);
+    m->FilImp->userClickItem(0);  // Passive
+    ASSERT_TRUE(passiveMode);
+    for (TForm* w : std::initializer_list<TForm*>{
+             m->continuousFreqWindow, m->continuousTimeWindow, m->discreteFreqWindow,
+             m->discreteTimeWindow, m->reflectionFreqWindow, m->reflectionPlaneWindow, GSfunc,
+             GSplane, GZfunc, GZplane})
+      ASSERT_TRUE(IsOpen(w)) << (w ? w->ClassName() : "missing");
+    ASSERT_TRUE(morvane::ErrorBoxReports().empty()) << morvane::ErrorBoxReports()[0].line1;
     for (auto& w : m->activeWindows) openWindow(w);
     for (auto& w : m->switchedCapWindows) openWindow(w);
     openWindow(m->passiveWindows[1]);
@@ -815,40 +829,68 @@ TEST_F(Reruns, TheFamilyRoutinesDoNothingWhileRealTimeUpdatesAreOff) {
 
 TEST_F(Reruns, ACommandThatRefreshesFromInsideARefreshRunsItsOwnWindowOnly) {
   openEverything();
-  int sPlaneRuns = 0;
-  RerunCommands c;
-  // The s-plane window with its own real-time box checked refreshes the others.
-  c.poleZero = [&sPlaneRuns] {
-    ++sPlaneRuns;
-    RefreshOpenWindowsNow(false);
-  };
-  SetRerunCommands(c);
+  // Both pole-zero windows update the others in real time: their re-runs inside the refresh
+  // would start refreshes of their own.
+  GSplane->RTU->setChecked(true);
+  GZplane->RTU->setChecked(true);
   RefreshOpenWindowsNow(false);
-  EXPECT_EQ(sPlaneRuns, 2);  // the s-plane and the z-plane windows, once each
-  EXPECT_EQ(std::count_if(CommandLog().begin(), CommandLog().end(),
-                          [](const CommandRun& r) { return r.command == "FreqIClick"; }),
-            2);
+  auto runs = [](const std::string& command, const std::string& window) {
+    return std::count_if(CommandLog().begin(), CommandLog().end(), [&](const CommandRun& r) {
+      return r.command == command && r.window == window;
+    });
+  };
+  EXPECT_EQ(runs("IplaneClick", "s-plane"), 1);
+  EXPECT_EQ(runs("IplaneClick", "z-plane"), 1);
+  EXPECT_EQ(runs("FreqIClick", "continuous frequency"), 1);
+  EXPECT_EQ(runs("FreqIClick", "discrete frequency"), 1);
+  EXPECT_EQ(runs("idomainClick", "discrete transfer function"), 1);
+  EXPECT_EQ(CommandLog().size(), 22u);
+
+  // The user's own run of the s-plane command refreshes every other open window once.
+  ClearCommandLog();
+  m->IplaneClick(m);
+  EXPECT_EQ(runs("IplaneClick", "s-plane"), 1);
+  EXPECT_EQ(runs("FreqIClick", "continuous frequency"), 1);
+  EXPECT_EQ(runs("IplaneClick", "z-plane"), 1);
+  EXPECT_EQ(CommandLog().size(), 22u);
+  // And of the z-plane command: the discrete windows, then through the s-plane window (its
+  // box now cleared) the continuous ones, each once.
+  m->FilImp->userClickItem(4);
+  ClearCommandLog();
+  m->IplaneClick(m);
+  EXPECT_FALSE(GSplane->RTU->Checked());
+  EXPECT_EQ(runs("IplaneClick", "z-plane"), 1);
+  EXPECT_EQ(runs("IplaneClick", "s-plane"), 1);
+  EXPECT_EQ(runs("FreqIClick", "continuous frequency"), 1);
+  EXPECT_EQ(runs("FreqIClick", "discrete frequency"), 1);
+  EXPECT_EQ(runs("idomainClick", "continuous transfer function"), 1);
 }
 
 TEST_F(Reruns, ThePoleZeroRecordIsMarkedCurrentOnlyWhenItWasOrWasRefilled) {
-  openEverything();
+  // No pole-zero window open: the records of an earlier design stay stale.
+  m->FreqIClick(m);
   sPlaneGraph.valid = 0;
   RefreshOpenWindowsNow(false);
   EXPECT_EQ(sPlaneGraph.valid, 0);
-  RerunCommands c;
-  c.poleZero = [] { sPlaneGraph.valid = 1; };
-  SetRerunCommands(c);
-  RefreshOpenWindowsNow(false);
-  EXPECT_EQ(sPlaneGraph.valid, 1);
   zPlaneGraph.valid = 0;
-  SetRerunCommands({});
   RefreshDigitalWindows(true);
   EXPECT_EQ(zPlaneGraph.valid, 0);
+  // An open s-plane window is refilled with the current design.
+  m->IplaneClick(m);
+  ASSERT_TRUE(IsOpen(GSplane));
+  suppressControlEvents = 1;
+  m->Order->setText("5");
+  suppressControlEvents = 0;
+  DesignChanged();
+  ASSERT_EQ(filterOrder, 5);
+  RefreshOpenWindowsNow(false);
+  EXPECT_EQ(sPlaneGraph.valid, 1);
+  EXPECT_EQ(sPlaneGraph.rootCount[0], 5);
 }
 
 TEST_F(Reruns, TwoKeystrokesWithTheSPlaneOpenBothReRunAndTheFocusStaysInTheEdit) {
   m->FreqIClick(m);
-  GSplane = openForm();
+  m->IplaneClick(m);
   realTimeUpdates = 1;
   m->SetFocus();
   m->F1->SetFocus();
@@ -864,7 +906,7 @@ TEST_F(Reruns, TwoKeystrokesWithTheSPlaneOpenBothReRunAndTheFocusStaysInTheEdit)
   EXPECT_EQ(planeRuns, 2);
   EXPECT_EQ(Screen->ActiveForm(), m);
   EXPECT_EQ(m->ActiveControl(), m->F1);
-  expectButterworth(m->continuousFreqWindow->graph, 25.0);
+  expectButterworth(m->continuousFreqWindow->graph, 25.0, false);
   // Started by the s-plane window itself, the refresh gives it the focus back and leaves
   // nothing to swallow the next one.
   RefreshOpenWindowsFromSPlane();
@@ -931,8 +973,16 @@ TEST_F(Reruns, PolesMovedInABandDesignRaiseTheBoxOncePerCheckAndTheReRunsGoOn) {
   suppressControlEvents = 1;
   m->ZigZag->setChecked(false);
   suppressControlEvents = 0;
+  // The prototype view of the s-plane window: the prototype is what was dragged.
+  m->IplaneClick(m);
+  suppressControlEvents = 1;
+  GSplane->Proto->setChecked(true);
+  suppressControlEvents = 0;
+  drag();
+  RefreshOpenWindowsNow(false);
   passive->userClose();
   m->reflectionFreqWindow->userClose();
+  GSplane->Proto->setChecked(false);
   drag();
   RefreshOpenWindowsNow(false);
   EXPECT_TRUE(boxes().empty());
