@@ -50,7 +50,10 @@ void dropWindow(TMain* m) {
   graphics = nullptr;
   AddZeros = nullptr;
   Initialize = nullptr;
-  GSfunc = GZfunc = GSplane = GZplane = nullptr;
+  GSfunc = nullptr;
+  GZfunc = nullptr;
+  GSplane = nullptr;
+  GZplane = nullptr;
   pump();
   ResetDesignValues();
 }
