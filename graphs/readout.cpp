@@ -327,7 +327,7 @@ void PrintGraph(const std::string& title, TForm* form, data& rec, data& base) {
       printer->BeginDoc();
       if (rec.isFreqGraph) {
         PlotFreqGraph(rec, base, form, true, false);
-      } else if (rec.isTimeGraph) {
+      } else if (rec.isTimeGraph || rec.hasRoots) {
         PlotTimeGraph(rec, base, form, true, false);
       }
       printer->EndDoc();

@@ -6,17 +6,24 @@
 #include "app/designchange.h"
 #include "app/designobjects.h"
 #include "app/designvalues.h"
+#include "app/errorbox.h"
 #include "app/startup.h"
 #include "graphs/freqgraf.h"
+#include "graphs/polezeroedit.h"
 #include "graphs/readout.h"
 #include "graphs/timegraf.h"
 #include "gui/buttons.h"
 #include "gui/lists.h"
 #include "mainwindow/circuitforms.h"
+#include "mainwindow/commandsteps.h"
 #include "mainwindow/filterhandlers.h"
 #include "mainwindow/main.h"
 #include "mainwindow/windows.h"
 #include "response/contfreq.h"
+#include "response/discfreq.h"
+#include "response/polezero.h"
+#include "response/timeresp.h"
+#include "synthesis/discrete.h"
 
 namespace {
 
@@ -45,9 +52,6 @@ std::string modeName() {
   return name.empty() ? "none" : name;
 }
 
-void logRun(const char* command, const std::string& window) {
-  commandLog().push_back({command, window, modeName()});
-}
 
 struct Modes {
   designflag flags[5];
@@ -84,7 +88,7 @@ bool fillAndShow(TGraphWindow* w, const GraphFill& fill, bool anyVisible, bool c
   const bool unchanged = w->graph.valid && w->graph.markerCount == 0;
   Screen->setCursor(crHourGlass);
   fill(w->graph);
-  if (w->graph.markerCount > 0) ReevaluateGraphMarkers(w->graph, Main->Note, Main->Line);
+  commandsteps::ReevaluateMarkers(w->graph);
   if (!w->graph.valid) {
     if (closeOnFailure) w->Close();
     Screen->setCursor(crDefault);
@@ -98,22 +102,41 @@ bool fillAndShow(TGraphWindow* w, const GraphFill& fill, bool anyVisible, bool c
     w->TextClick(w);
   }
   if (componentName != nullptr) w->setName(componentName);
+  commandsteps::BringForward(w, !unchanged);
+  return true;
+}
+
+}  // namespace
+
+namespace commandsteps {
+
+void OrderBandEdges() {
+  if (lowerBandEdge > upperBandEdge) std::swap(lowerBandEdge, upperBandEdge);
+}
+
+void ReevaluateMarkers(data& record) {
+  if (record.markerCount > 0 && Main != nullptr) ReevaluateGraphMarkers(record, Main->Note, Main->Line);
+}
+
+void BringForward(TForm* w, bool repaint) {
   if (w->Visible()) {
     if (focusResultWindows) w->SetFocus();
-    if (!unchanged) w->Repaint();
+    if (repaint) w->Repaint();
     if (w->WindowState() == wsMinimized && focusResultWindows) w->setWindowState(wsNormal);
   } else {
     w->Show();
   }
   Screen->setCursor(crDefault);
-  return true;
 }
 
-void orderBandEdges() {
-  if (lowerBandEdge > upperBandEdge) std::swap(lowerBandEdge, upperBandEdge);
+void LogRun(const char* command, const std::string& window) {
+  commandLog().push_back({command, window, modeName()});
 }
 
-}  // namespace
+}  // namespace commandsteps
+
+using commandsteps::LogRun;
+using commandsteps::OrderBandEdges;
 
 void SetResponseRoutines(ResponseRoutines r) { routines() = std::move(r); }
 void SetRerunCommands(RerunCommands c) { rerunCommands() = std::move(c); }
@@ -121,17 +144,18 @@ const std::vector<CommandRun>& CommandLog() { return commandLog(); }
 void ClearCommandLog() { commandLog().clear(); }
 
 void TMain::FreqIClick(TObject*) {
-  sfuncRefreshRequested = 0;
+  zfuncRefreshRequested = 0;
+  ladderSynthesisMark = 0;
   const bool anyVisible = PrepareResultWindow();
-  orderBandEdges();
+  OrderBandEdges();
   if (digitalMode || switchedCapMode) {
-    logRun("FreqIClick", "discrete frequency");
+    LogRun("FreqIClick", "discrete frequency");
     if (!routines().discreteFrequency) return;
     TFreqGraf* w = windowFor(discreteFreqWindow, digFreqGraphDefaults);
     w->setCaption("Discrete Frequency Response");
     fillAndShow(w, routines().discreteFrequency, anyVisible, true, nullptr);
   } else {
-    logRun("FreqIClick", "continuous frequency");
+    LogRun("FreqIClick", "continuous frequency");
     TFreqGraf* w = windowFor(continuousFreqWindow, freqGraphDefaults);
     w->setCaption("Continuous Frequency Response");
     fillAndShow(w, ComputeContinuousFreqResponse, anyVisible, true, "GSfreq");
@@ -139,11 +163,12 @@ void TMain::FreqIClick(TObject*) {
 }
 
 void TMain::TimeIClick(TObject*) {
-  sfuncRefreshRequested = 0;
+  zfuncRefreshRequested = 0;
+  ladderSynthesisMark = 0;
   const bool anyVisible = PrepareResultWindow();
-  orderBandEdges();
+  OrderBandEdges();
   const bool discrete = digitalMode || switchedCapMode;
-  logRun("TimeIClick", discrete ? "discrete time" : "continuous time");
+  LogRun("TimeIClick", discrete ? "discrete time" : "continuous time");
   const GraphFill& fill = discrete ? routines().discreteTime : routines().continuousTime;
   if (!fill) return;
   TTimeGraf* w = discrete ? windowFor(discreteTimeWindow, digTimeGraphDefaults)
@@ -156,7 +181,9 @@ void TMain::TimeIClick(TObject*) {
 
 namespace {
 
-// Set while a dispatcher runs: a dispatch started from inside one does nothing more.
+// Set while a dispatcher runs: a dispatch started from inside one (a pole-zero window with
+// real-time updates of its own, re-run by that dispatch) starts nothing more, so every open
+// window runs once and the refresh ends.
 int dispatchDepth = 0;
 
 struct DispatchScope {
@@ -166,25 +193,36 @@ struct DispatchScope {
   DispatchScope& operator=(const DispatchScope&) = delete;
 };
 
-void call(const std::function<void()>& hook, void (TMain::*handler)(TObject*)) {
+// The analysis commands log their own runs.
+void runPoleZero() {
+  if (Main != nullptr) Main->IplaneClick(Main);
+}
+void runTransferFunction() {
+  if (Main != nullptr) Main->idomainClick(Main);
+}
+void runReflection() {
+  if (Main != nullptr) Main->ReflSClick(Main);
+}
+// The circuit commands are not ours to log: each run is logged here.
+void runCircuit(const std::function<void()>& hook, void (TMain::*handler)(TObject*), const char* command,
+                const std::string& window) {
+  LogRun(command, window);
   if (hook) {
     hook();
   } else if (Main != nullptr) {
     (Main->*handler)(Main);
   }
 }
-
-void runPoleZero(const char* window) {
-  logRun("IplaneClick", window);
-  call(rerunCommands().poleZero, &TMain::IplaneClick);
-}
-void runTransferFunction(const char* window) {
-  logRun("idomainClick", window);
-  call(rerunCommands().transferFunction, &TMain::idomainClick);
-}
 void runActive(const std::string& window) {
-  logRun("DrawActiveClick", window);
-  call(rerunCommands().activeCircuit, &TMain::DrawActiveClick);
+  runCircuit(rerunCommands().activeCircuit, &TMain::DrawActiveClick, "DrawActiveClick", window);
+}
+
+// The s-plane window shows the prototype: the re-runs then rebuild the prototype too (a
+// missing window counts as unchecked).
+bool sPlaneShowsPrototype() { return GSplane != nullptr && GSplane->Proto->Checked(); }
+void markWorkingStale() {
+  workingFunction.valid = 0;
+  if (sPlaneShowsPrototype()) protoFunction.valid = 0;
 }
 
 // The active and switched-capacitor windows in re-run order: the code, the item of the
@@ -209,7 +247,7 @@ void rerunCircuitWindow(TMain& m, TRadioGroup* group, designflag& mode, const Ac
                         bool analysisStale, bool alsoDigital = false) {
   TCirAct* w = *ActiveWindowHolder(m, r.code);
   if (!IsOpen(w)) return;
-  if (analysisStale) workingFunction.valid = 0;
+  if (analysisStale) markWorkingStale();
   group->setItemIndex(r.item);
   // A two-item group cannot show item 2; the code alone selects the Ladder window then.
   forceMode(mode);
@@ -227,45 +265,63 @@ bool anyOpen(W* const (&windows)[N]) {
   return false;
 }
 
-template <class W>
-void rerunGraph(W* w, designflag& mode, bool digitalStale, void (TMain::*command)(TObject*)) {
-  if (!IsOpen(w)) return;
+// The steps around every analysis re-run: what is marked stale before it (the working
+// function, the prototype under the s-plane rule, what the row names), the modes forced to
+// its kind, and digitalMode set back afterwards.
+template <class F>
+void rerunAnalysis(designflag& mode, F&& staleAndRun) {
   const designflag savedDigital = digitalMode;
-  workingFunction.valid = 0;
+  markWorkingStale();
   forceMode(mode);
-  w->graph.valid = 0;
-  if (digitalStale) InvalidateDigitalResults();
-  (Main->*command)(Main);
+  staleAndRun();
   digitalMode = savedDigital;
 }
 
-void refreshOpenWindows(bool fromDigitalRefresh, bool fromSPlane) {
-  if (skipNextRefresh) {
-    skipNextRefresh = 0;
-    return;
-  }
-  if (dispatchDepth > 0 || Main == nullptr) return;
-  DispatchScope scope;
-  TMain& m = *Main;
+template <class W>
+void rerunGraph(W* w, designflag& mode, bool digitalStale, void (TMain::*command)(TObject*)) {
+  if (!IsOpen(w)) return;
+  rerunAnalysis(mode, [&] {
+    w->graph.valid = 0;
+    if (digitalStale) InvalidateDigitalResults();
+    (Main->*command)(Main);
+  });
+}
+
+// Poles dragged in the s-plane window of a band design cannot reach the circuits or the
+// reflection coefficient (those are built from the prototype): say so, and end the drag.
+// The re-runs go on either way.
+void movedPoleCheck(TMain& m, const char* line) {
+  const param& p = sPlaneGraph.snapshot;
+  if (!(p.bandPass || p.bandStop) || sPlaneShowsPrototype()) return;
+  if (m.ZigZag->Checked() && m.ZigZag->Visible() && filterOrderHi != 0) return;
+  PoleZeroSetsDiffer(sPlaneGraph, sPlaneBaseGraph);
+  if (!sPlaneGraph.rootsMoved) return;
+  ShowErrorBox("Error", "Use Prototypes to Modify", std::string(line));
+  sPlaneGraph.leftDown = sPlaneGraph.rightDown = 0;
+  sPlaneGraph.selectedRoot[0] = sPlaneGraph.selectedRoot[1] = 0;
+  sPlaneGraph.rootGrabbed = sPlaneGraph.editPending = 0;
+  if (GSplane != nullptr) GSplane->Note->setVisible(false);
+}
+
+// The dispatch itself, without the guard: RefreshDigitalWindows runs it inside its own.
+void refreshOpenWindowsBody(TMain& m, bool fromDigitalRefresh, bool fromSPlane) {
+  if (anyOpen(m.passiveWindows) || anyOpen(m.txLineWindows))
+    movedPoleCheck(m, "Band Pass and Band Stop Passive Circuits");
+  if (IsOpen(m.reflectionPlaneWindow) || IsOpen(m.reflectionFreqWindow))
+    movedPoleCheck(m, "Band Pass and Band Stop Reflection Coefficients");
   const bool sPlaneValid = sPlaneGraph.valid;
   const int code = activeImplementation;
+  // The commands' design changes refresh the layout, which derives these from the controls.
+  const designflag savedFir = firDesign;
   const Modes modes;
   focusResultWindows = 0;
   for (designflag* f : kModeFlags) *f = 0;
 
-  auto analysis = [](designflag& mode, bool digitalStale) {
-    const designflag savedDigital = digitalMode;
-    workingFunction.valid = 0;
-    forceMode(mode);
-    if (digitalStale) InvalidateDigitalResults();
-    return savedDigital;
-  };
-  if (fromDigitalRefresh && IsOpen(GSplane)) {
-    const designflag d = analysis(passiveMode, false);
-    sPlaneGraph.valid = 0;
-    runPoleZero("s-plane");
-    digitalMode = d;
-  }
+  if (fromDigitalRefresh && IsOpen(GSplane))
+    rerunAnalysis(passiveMode, [] {
+      sPlaneGraph.valid = 0;
+      runPoleZero();
+    });
   rerunGraph(m.continuousFreqWindow, passiveMode, false, &TMain::FreqIClick);
   rerunGraph(m.continuousTimeWindow, passiveMode, false, &TMain::TimeIClick);
   if (!fromDigitalRefresh) {
@@ -273,36 +329,40 @@ void refreshOpenWindows(bool fromDigitalRefresh, bool fromSPlane) {
     rerunGraph(m.discreteTimeWindow, digitalMode, true, &TMain::TimeIClick);
   }
   if (IsOpen(m.reflectionFreqWindow) || IsOpen(m.reflectionPlaneWindow)) {
-    const designflag d = analysis(passiveMode, false);
-    if (IsOpen(m.reflectionFreqWindow)) m.reflectionFreqWindow->graph.valid = 0;
-    reflectionFunction.valid = 0;
-    logRun("ReflSClick", "reflection");
-    call(rerunCommands().reflection, &TMain::ReflSClick);
-    digitalMode = d;
+    rerunAnalysis(passiveMode, [&] {
+      if (IsOpen(m.reflectionFreqWindow)) m.reflectionFreqWindow->graph.valid = 0;
+      if (IsOpen(m.reflectionPlaneWindow)) m.reflectionPlaneWindow->graph.valid = 0;
+      reflectionFunction.valid = 0;
+      runReflection();
+    });
     passiveMode = modes.flags[1];
   }
-  if (IsOpen(GSfunc)) {
-    const designflag d = analysis(passiveMode, false);
+  auto continuousCopiesStale = [] {
     sfuncFunction.valid = 0;
-    runTransferFunction("continuous transfer function");
-    digitalMode = d;
-  }
-  if (!fromDigitalRefresh && IsOpen(GSplane)) {
-    const designflag d = analysis(passiveMode, false);
-    sfuncFunction.valid = 0;
-    runPoleZero("s-plane");
-    digitalMode = d;
-  }
-  if (!fromDigitalRefresh && IsOpen(GZfunc)) {
-    const designflag d = analysis(digitalMode, true);
-    runTransferFunction("discrete transfer function");
-    digitalMode = d;
-  }
-  if (!fromDigitalRefresh && IsOpen(GZplane)) {
-    const designflag d = analysis(digitalMode, true);
-    runPoleZero("z-plane");
-    digitalMode = d;
-  }
+    if (sPlaneShowsPrototype()) protoCompanion.valid = 0;
+  };
+  if (IsOpen(GSfunc))
+    rerunAnalysis(passiveMode, [&] {
+      continuousCopiesStale();
+      runTransferFunction();
+    });
+  // A refresh the s-plane window started itself leaves that window alone: it already shows
+  // the points it was started from.
+  if (!fromDigitalRefresh && !fromSPlane && IsOpen(GSplane))
+    rerunAnalysis(passiveMode, [&] {
+      continuousCopiesStale();
+      runPoleZero();
+    });
+  if (!fromDigitalRefresh && IsOpen(GZfunc))
+    rerunAnalysis(digitalMode, [] {
+      InvalidateDigitalResults();
+      runTransferFunction();
+    });
+  if (!fromDigitalRefresh && IsOpen(GZplane))
+    rerunAnalysis(digitalMode, [] {
+      InvalidateDigitalResults();
+      runPoleZero();
+    });
 
   // The active circuit windows, then the switched-capacitor ones.
   if (anyOpen(m.activeWindows)) {
@@ -328,13 +388,13 @@ void refreshOpenWindows(bool fromDigitalRefresh, bool fromSPlane) {
   auto circuitsStale = [] {
     workingFunction.valid = reflectionFunction.valid = 0;
     for (int n = 1; n <= 8; ++n) circuitSlots[0][n].valid = 0;
+    if (sPlaneShowsPrototype()) protoFunction.valid = 0;
   };
   if (anyOpen(m.passiveWindows)) {
     forceMode(passiveMode);
     circuitsStale();
     for (int n = 1; n <= 8; ++n) circuitSlots[0][n].lineFlag = IsOpen(m.passiveWindows[n - 1]);
-    logRun("DrawCircuitClick", "passive");
-    call(rerunCommands().passiveCircuit, &TMain::DrawCircuitClick);
+    runCircuit(rerunCommands().passiveCircuit, &TMain::DrawCircuitClick, "DrawCircuitClick", "passive");
   }
   if (anyOpen(m.txLineWindows)) {
     forceMode(txLineMode);
@@ -345,8 +405,8 @@ void refreshOpenWindows(bool fromDigitalRefresh, bool fromSPlane) {
       if (w == nullptr) continue;
       circuitSlots[0][n].lineFlag = w->lines[1].lineFlag = w->Visible();
     }
-    logRun("DrawTransClick", "transmission line");
-    call(rerunCommands().lineCircuit, &TMain::DrawTransClick);
+    runCircuit(rerunCommands().lineCircuit, &TMain::DrawTransClick, "DrawTransClick",
+               "transmission line");
     for (int n = 1; n <= 8; ++n) circuitSlots[0][n].lineFlag = 0;
   }
 
@@ -360,6 +420,7 @@ void refreshOpenWindows(bool fromDigitalRefresh, bool fromSPlane) {
     if (w != nullptr) w->shownCircuit.refreshing = 0;
   modes.restore();
   activeImplementation = code;
+  firDesign = savedFir;
   focusResultWindows = 1;
   // The s-plane record counts as current only if it was, or a re-run refilled it.
   sPlaneGraph.valid = sPlaneValid || sPlaneGraph.valid;
@@ -372,24 +433,35 @@ void refreshOpenWindows(bool fromDigitalRefresh, bool fromSPlane) {
   }
 }
 
+void refreshOpenWindows(bool fromDigitalRefresh, bool fromSPlane) {
+  if (skipNextRefresh) {
+    skipNextRefresh = 0;
+    return;
+  }
+  if (dispatchDepth > 0 || Main == nullptr) return;
+  DispatchScope scope;
+  refreshOpenWindowsBody(*Main, fromDigitalRefresh, fromSPlane);
+}
+
 }  // namespace
 
 void RefreshOpenWindowsNow(bool fromDigitalRefresh) { refreshOpenWindows(fromDigitalRefresh, false); }
 void RefreshOpenWindowsFromSPlane() { refreshOpenWindows(false, true); }
 
 void RefreshDigitalWindows(bool includeZPlane) {
-  if (Main == nullptr) return;
+  if (dispatchDepth > 0 || Main == nullptr) return;
+  DispatchScope scope;
   TMain& m = *Main;
   discreteFunction.valid = 0;
   focusResultWindows = 0;
   if (!includeZPlane && IsOpen(GZplane)) GZplane->Repaint();
   const designflag savedFir = firDesign;
   const designflag savedDigital = digitalMode;
-  if (zPlaneGraph.polesEdited || zPlaneGraph.zerosEdited) firDesign = 0;
+  if (commandsteps::HasEdits(zPlaneGraph)) firDesign = 0;
   if (IsOpen(GZfunc)) {
     digitalMode = 1;
     zfuncFunction.valid = discreteFunction.valid = 0;
-    runTransferFunction("discrete transfer function");
+    runTransferFunction();
     digitalMode = savedDigital;
   }
   for (TGraphWindow* w : {static_cast<TGraphWindow*>(m.discreteFreqWindow),
@@ -406,15 +478,24 @@ void RefreshDigitalWindows(bool includeZPlane) {
     if (IsOpen(GZplane)) {
       digitalMode = 1;
       discreteFunction.valid = zPlaneGraph.valid = 0;
-      runPoleZero("z-plane");
+      runPoleZero();
       digitalMode = savedDigital;
     }
   } else {
+    // The s-plane window follows the discrete design's continuous side; its own real-time
+    // box is cleared so that its re-run starts no refresh of its own.
+    if (GSplane == nullptr) Application->CreateForm(GSplane);
+    if (GSplane != nullptr) GSplane->RTU->setChecked(false);
     discreteFunction.valid = sPlaneGraph.valid = workingFunction.valid = 0;
+    BuildDiscreteTransferFunction();
     digitalMode = 0;
     const designflag savedLayout = suppressLayoutRefresh;
     suppressLayoutRefresh = 1;
-    refreshOpenWindows(true, false);
+    if (skipNextRefresh) {
+      skipNextRefresh = 0;
+    } else {
+      refreshOpenWindowsBody(m, true, false);
+    }
     suppressLayoutRefresh = savedLayout;
     digitalMode = savedDigital;
   }
@@ -446,20 +527,19 @@ void RefreshDigitalWindows(bool includeZPlane) {
   for (TCirAct* w : m.switchedCapWindows)
     if (w != nullptr) w->shownCircuit.refreshing = 0;
   focusResultWindows = 1;
+  // The z-plane record counts as current only if it was, or a re-run refilled it.
   zPlaneGraph.valid = zPlaneValid || zPlaneGraph.valid;
   if (includeZPlane && IsOpen(GZplane)) GZplane->SetFocus();
 }
 
 void RedrawPassiveCircuits() {
   if (!realTimeUpdates || Main == nullptr || !anyOpen(Main->passiveWindows)) return;
-  logRun("DrawCircuitClick", "passive");
-  call(rerunCommands().passiveCircuit, &TMain::DrawCircuitClick);
+  runCircuit(rerunCommands().passiveCircuit, &TMain::DrawCircuitClick, "DrawCircuitClick", "passive");
 }
 
 void RedrawTxLineCircuits() {
   if (!realTimeUpdates || Main == nullptr || !anyOpen(Main->txLineWindows)) return;
-  logRun("DrawTransClick", "transmission line");
-  call(rerunCommands().lineCircuit, &TMain::DrawTransClick);
+  runCircuit(rerunCommands().lineCircuit, &TMain::DrawTransClick, "DrawTransClick", "transmission line");
 }
 
 void RedrawActiveCircuits() {
@@ -476,4 +556,13 @@ void RedrawSwitchedCapCircuits() {
 void InstallWindowCommands() {
   InstallWindowMarks();
   SetOpenWindowsRerun(RefreshOpenWindowsNow);
+  SetContinuousPoleZeroFill(ComputeContinuousPoleZero);
+  SetResponseRoutines(
+      {ComputeDiscreteFreqResponse, ComputeContinuousTimeResponse, ComputeDiscreteTimeResponse});
+  // With user data the time window of the response's kind relabels its boxes.
+  SetTimeWindowBoxWriter([](bool discreteWindow, bool userData) {
+    if (Main == nullptr) return false;
+    TTimeGraf* w = discreteWindow ? Main->discreteTimeWindow : Main->continuousTimeWindow;
+    return w != nullptr && w->labelForResponse(userData);
+  });
 }

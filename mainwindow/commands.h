@@ -1,8 +1,9 @@
 #pragma once
 // The frequency and time response commands and the re-runs of the open windows after a
 // design change, with the links that let the parts not built yet plug in: the time and
-// discrete frequency responses, and the commands of the pole-zero, transfer-function,
-// reflection and circuit windows that a re-run calls.
+// discrete frequency responses, and the circuit commands that a re-run calls. The
+// reflection, pole-zero and transfer-function commands are in mainwindow/commandsplots.cpp
+// and mainwindow/commandsfunc.cpp.
 
 #include <functional>
 #include <string>
@@ -21,15 +22,12 @@ struct ResponseRoutines {
 // While a routine is missing its command opens no window.
 void SetResponseRoutines(ResponseRoutines routines);
 
-// The commands a re-run calls besides the frequency and time commands; an empty member
-// calls the main window's own handler.
+// The circuit commands a re-run calls; an empty member calls the main window's own handler
+// (tests put stand-ins here that record their calls).
 struct RerunCommands {
-  std::function<void()> poleZero;          // IplaneClick
-  std::function<void()> transferFunction;  // idomainClick
-  std::function<void()> reflection;        // ReflSClick
-  std::function<void()> activeCircuit;     // DrawActiveClick
-  std::function<void()> passiveCircuit;    // DrawCircuitClick
-  std::function<void()> lineCircuit;       // DrawTransClick
+  std::function<void()> activeCircuit;   // DrawActiveClick
+  std::function<void()> passiveCircuit;  // DrawCircuitClick
+  std::function<void()> lineCircuit;     // DrawTransClick
 };
 void SetRerunCommands(RerunCommands commands);
 

@@ -4,9 +4,6 @@
 // type, class, unit and band entries are in mainwindow/filterhandlers.cpp.
 #include "mainwindow/main.h"
 
-void TMain::IplaneClick(TObject*) {}
-void TMain::idomainClick(TObject*) {}
 void TMain::DrawActiveClick(TObject*) {}
 void TMain::DrawCircuitClick(TObject*) {}
-void TMain::ReflSClick(TObject*) {}
 void TMain::DrawTransClick(TObject*) {}

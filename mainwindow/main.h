@@ -19,6 +19,7 @@ class TCirAct;
 class TCirDraw;
 class TCirTline;
 class TFreqGraf;
+class TGSplane;
 class TTimeGraf;
 
 class TMain : public TForm {
@@ -734,7 +735,7 @@ class TMain : public TForm {
   TFreqGraf* continuousFreqWindow = nullptr;
   TFreqGraf* reflectionFreqWindow = nullptr;
   TTimeGraf* continuousTimeWindow = nullptr;
-  TForm* reflectionPlaneWindow = nullptr;  // the reflection pole-zero window, when it exists
+  TGSplane* reflectionPlaneWindow = nullptr;  // the reflection pole-zero window, when it exists
 
  private:
   void createDialogs();

@@ -367,11 +367,6 @@ void TMain::Trn_Gen_BiasClick(TObject*) {
   if (realTimeUpdates) RefreshOpenWindows(false);
 }
 
-void TMain::TreflClick(TObject*) {
-  HeldFlag line(lineRequest, 1);
-  ReflSClick(this);
-}
-
 // ---- the line panel's pages ----
 
 void TMain::PhysTypeClick(TObject*) {

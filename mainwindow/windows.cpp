@@ -67,7 +67,9 @@ void ReleaseHiddenWindows() {
     releaseIfHidden(w->zinWindow);
     releaseIfHidden(w);
   }
+  releaseIfHidden(ColorPage);
   releaseIfHidden(AboutPage);
+  releaseIfHidden(PartsForm);
 }
 
 void CascadeOrigin() {
@@ -94,7 +96,7 @@ bool PrepareResultWindow() {
   return any;
 }
 
-void PlaceResultWindow(TForm* w, bool anyVisible) {
+void PlaceResultWindow(TForm* w, bool anyVisible, bool restartNearBottom) {
   if (w == nullptr || w->Visible()) return;
   const int count = cascadeCount > 0 ? cascadeCount : 1;
   cascadeIndex = anyVisible ? (cascadeIndex + 1) % count : 0;
@@ -102,22 +104,22 @@ void PlaceResultWindow(TForm* w, bool anyVisible) {
                cascadeOriginY + cascadeIndex * cascadeStep, resultWindowWidth,
                resultWindowHeight);
   w->setWindowState(wsNormal);
-  if (w->Top() >= Screen->Height() - 20) cascadeIndex = 0;
+  if (restartNearBottom && w->Top() >= Screen->Height() - 20) cascadeIndex = 0;
 }
 
 void RestyleSecondaryWindows(const TMain& main) {
   const TFormStyle style = main.WindowState() == wsMaximized ? fsNormal : fsStayOnTop;
   restyle(AboutPage, style);
   restyle(AddZeros, style);
+  restyle(ColorPage, style);
   restyle(Error, style);
   restyle(Initialize, style);
   restyle(Limits, style);
-  for (TForm* w : {static_cast<TForm*>(main.continuousFreqWindow),
-                   static_cast<TForm*>(main.continuousTimeWindow), GSplane, GSfunc,
-                   static_cast<TForm*>(main.discreteFreqWindow),
-                   static_cast<TForm*>(main.discreteTimeWindow), GZplane,
-                   main.reflectionPlaneWindow, GZfunc,
-                   static_cast<TForm*>(main.reflectionFreqWindow)})
+  restyle(PartsForm, style);
+  for (TForm* w : std::initializer_list<TForm*>{
+           main.continuousFreqWindow, main.continuousTimeWindow, GSplane, GSfunc,
+           main.discreteFreqWindow, main.discreteTimeWindow, GZplane, main.reflectionPlaneWindow,
+           GZfunc, main.reflectionFreqWindow})
     restyle(w, style);
   for (TCirDraw* w : main.passiveWindows) restyle(w, style);
   for (TCirTline* w : main.txLineWindows) restyle(w, style);
@@ -142,6 +144,19 @@ namespace {
 template <class W>
 void clearShown(W* w) {
   if (w != nullptr) w->graph.valid = 0;
+}
+
+template <class W>
+void clearBoth(W* w) {
+  if (w != nullptr) w->graph.valid = w->baseGraph.valid = 0;
+}
+
+void clearFunctionCopies(TGZfunc* w) {
+  if (w == nullptr) return;
+  for (poly2l* f : {&w->transferFunction, &w->discreteFunctionCopy, &w->transferFunction2}) f->valid = 0;
+  for (polyml* set : {&w->standardSet, &w->cascadeSet, &w->parallelSet, &w->spareCascadeSet,
+                      &w->spareParallelSet})
+    set->valid = 0;
 }
 
 void clearCircuits(TCirAct* w) {
@@ -186,6 +201,22 @@ void InstallWindowMarks() {
       clearShown(m.discreteFreqWindow);
       clearShown(m.discreteTimeWindow);
     });
+    clearBoth(GZplane);
+    clearFunctionCopies(GZfunc);
+  });
+  // The reflection pole-zero window keeps its own records: a design change re-counts its
+  // roots, a class change alone refills it.
+  AddWindowMarks(MarkFamily::PoleZero, [] {
+    clearBoth(GZplane);
+    whileMain([](TMain& m) {
+      if (TGSplane* w = m.reflectionPlaneWindow) {
+        clearBoth(w);
+        w->graph.setsChanged = 0;
+      }
+    });
+  });
+  AddWindowMarks(MarkFamily::ClassChange, [] {
+    whileMain([](TMain& m) { clearShown(m.reflectionPlaneWindow); });
   });
   AddWindowMarks(MarkFamily::Active, [] {
     whileMain([](TMain& m) {

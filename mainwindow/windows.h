@@ -8,17 +8,22 @@
 // re-derives the cascade origin while the cascade is at its start, and says whether a
 // result window is still on the screen; a new window is then placed with PlaceResultWindow.
 
+#include "graphs/splane.h"
+#include "graphs/tfwindow.h"
+#include "graphs/zplane.h"
 #include "gui/gui.h"
 
 class TMain;
 class TCirAct;
 
-// The single-instance analysis windows, each empty until its window exists. The pole-zero
-// and transfer-function windows are not built yet; their holders take any form meanwhile.
-inline TForm* GSfunc = nullptr;
-inline TForm* GZfunc = nullptr;
-inline TForm* GSplane = nullptr;
-inline TForm* GZplane = nullptr;
+// The live pole-zero windows, each empty until the Pole Zero Plots command creates it (the
+// transfer-function windows' variables, GSfunc and GZfunc, are kept with their class).
+inline TGSplane* GSplane = nullptr;
+inline TGZplane* GZplane = nullptr;
+// The colour settings page and the standard parts lists: built by the settings and the
+// circuit work, released and restyled here once they exist.
+inline TForm* ColorPage = nullptr;
+inline TForm* PartsForm = nullptr;
 
 // Visible counts a minimised window; an empty holder is not open.
 bool IsOpen(const TForm* w);
@@ -27,8 +32,10 @@ bool PrepareResultWindow();
 void ReleaseHiddenWindows();
 void CascadeOrigin();
 // A window not yet on the screen goes to the next cascade position; `anyVisible` is what
-// PrepareResultWindow answered at the start of the same command.
-void PlaceResultWindow(TForm* w, bool anyVisible);
+// PrepareResultWindow answered at the start of the same command. A window placed at or
+// below 20 pixels above the screen's bottom restarts the cascade, unless `restartNearBottom`
+// is false (the reflection command's two windows keep the index).
+void PlaceResultWindow(TForm* w, bool anyVisible, bool restartNearBottom = true);
 // The style rule of the main window's resize: normal while it is maximised, else on top.
 void RestyleSecondaryWindows(const TMain& main);
 

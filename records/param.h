@@ -69,6 +69,9 @@ struct param {
   bool transmissionLine = false;
   bool equalizeStopBand = false;
   bool lineSegments = false;
+  // ---- transfer-function windows ----
+  bool fit = false;        // "Fit" of the window showing the function
+  bool prototype = false;  // the snapshot belongs to the normalised prototype's sets
 
   double numeratorScale = 0.0;
   double denominatorScale = 0.0;

@@ -52,7 +52,7 @@ class Commands : public MainWindowFixture {
     m = Main;
     CreateStartForms();
     startupInProgress = 0;
-    GSfunc = GZfunc = GSplane = GZplane = nullptr;
+    clearSingleWindows();
     SetResponseRoutines({fillStep, fillStep, fillStep});
     SetRerunCommands({});
     ClearCommandLog();
@@ -68,7 +68,14 @@ class Commands : public MainWindowFixture {
     AddZeros = nullptr;
     Initialize = nullptr;
     Limits = nullptr;
-    GSfunc = GZfunc = GSplane = GZplane = nullptr;
+    clearSingleWindows();
+  }
+  static void clearSingleWindows() {
+    GSfunc = nullptr;
+    GZfunc = nullptr;
+    GSplane = nullptr;
+    GZplane = nullptr;
+    ColorPage = PartsForm = nullptr;
   }
 
   // The screen and the main window as start-up finds them, and the cascade it derives.
@@ -148,11 +155,10 @@ TEST_F(Commands, TheIndexWrapsAndRestartsNearTheScreenBottom) {
   std::vector<TPoint> places;
   for (int k = 0; k < 5; ++k) {
     const bool any = PrepareResultWindow();
-    TForm* w = new TForm(m);
+    auto* w = new TCirDraw(m);
     PlaceResultWindow(w, any);
     w->Show();
-    m->activeWindows[k % 8] = nullptr;  // not held: stays open
-    GSfunc = w;                         // keeps "some result window visible"
+    m->passiveWindows[0] = w;  // keeps "some result window visible"; the earlier ones stay open
     places.push_back(at(w));
   }
   EXPECT_EQ(places[0], (TPoint{77, 510}));
@@ -163,12 +169,12 @@ TEST_F(Commands, TheIndexWrapsAndRestartsNearTheScreenBottom) {
   // next new window, with that one open, goes to position 1.
   setScreen(1024, 768, 0, 300, 800, 300);
   cascadeIndex = 6;
-  TForm* low = new TForm(m);
+  auto* low = new TCirDraw(m);
   PlaceResultWindow(low, true);
   EXPECT_EQ(at(low), (TPoint{217, 750}));
   EXPECT_EQ(cascadeIndex, 0);
   low->Show();
-  GSfunc = low;
+  m->passiveWindows[0] = low;
   const bool any = PrepareResultWindow();
   ASSERT_TRUE(any);
   TForm* next = new TForm(m);
@@ -270,20 +276,27 @@ TEST_F(Commands, PrepareCountsTheResultAndCircuitWindowsOnly) {
   Limits = new TLimits(m);
   Limits->Show();
   AddZeros->Show();
+  ColorPage = openForm();
+  PartsForm = openForm();
   EXPECT_FALSE(PrepareResultWindow());
-  std::vector<std::function<TForm*&()>> holders = {
-      [this]() -> TForm*& { return m->reflectionPlaneWindow; },
-      []() -> TForm*& { return GSfunc; },
-      []() -> TForm*& { return GZfunc; },
-      []() -> TForm*& { return GSplane; },
-      []() -> TForm*& { return GZplane; }};
-  for (auto& holder : holders) {
-    holder() = openForm();
-    EXPECT_TRUE(PrepareResultWindow());
-    holder()->userClose();
+  // Closed by the user, the two pages go with the next command; the dialogs stay.
+  ColorPage->userClose();
+  PartsForm->userClose();
+  EXPECT_FALSE(PrepareResultWindow());
+  EXPECT_EQ(ColorPage, nullptr);
+  EXPECT_EQ(PartsForm, nullptr);
+  auto countsWhileShown = [this](auto*& holder) {
+    openWindow(holder);
+    EXPECT_TRUE(PrepareResultWindow()) << holder->ClassName();
+    holder->userClose();
     EXPECT_FALSE(PrepareResultWindow());
-    EXPECT_EQ(holder(), nullptr);
-  }
+    EXPECT_EQ(holder, nullptr);
+  };
+  countsWhileShown(m->reflectionPlaneWindow);
+  countsWhileShown(GSfunc);
+  countsWhileShown(GZfunc);
+  countsWhileShown(GSplane);
+  countsWhileShown(GZplane);
   for (int k = 0; k < 8; ++k) {
     openWindow(m->passiveWindows[k]);
     EXPECT_TRUE(PrepareResultWindow()) << k;
@@ -331,7 +344,10 @@ TEST_F(Commands, ResizingTheMainWindowRestylesEverySecondaryWindowAndNothingElse
   TForm* frozen = Screen->Forms(Screen->FormCount() - 1);
   ASSERT_TRUE(frozen->Caption().ends_with("--FROZEN"));
   frozen->setFormStyle(fsStayOnTop);
-  const std::vector<TForm*> windows = {shown, act, act->zinWindow, hidden, AddZeros, Initialize};
+  ColorPage = new TForm(m);
+  PartsForm = openForm();
+  const std::vector<TForm*> windows = {shown,    act,        act->zinWindow, hidden,
+                                       AddZeros, Initialize, ColorPage,      PartsForm};
   auto state = [&] {
     std::vector<std::pair<bool, TRect>> s;
     for (TForm* w : windows) s.emplace_back(w->Visible(), w->BoundsRect());
@@ -414,8 +430,12 @@ TEST_F(Commands, FourVariantsOfTheTwoCommands) {
 // |H(jw)| of a third-order Butterworth low pass at wc: 1/sqrt(1 + (w/wc)^6).
 double butterDb(double w, double wc) { return -10.0 * std::log10(1.0 + std::pow(w / wc, 6.0)); }
 
-void expectButterworth(const data& r, double wc) {
-  ASSERT_TRUE(r.valid);
+// `current`: the record must also be marked current (a re-run of the s-plane window after
+// it marks every result stale again; the curves are those of the design all the same).
+void expectButterworth(const data& r, double wc, bool current = true) {
+  if (current) {
+    ASSERT_TRUE(r.valid);
+  }
   ASSERT_GT(r.pointCount, 10);
   const double first = butterDb(r.xStart, wc);
   for (int i = 0; i <= r.pointCount; ++i) {
@@ -624,23 +644,30 @@ class Reruns : public Commands {
       return [what] { stand.push_back({what, activeImplementation}); };
     };
     stand.clear();
-    SetRerunCommands({note("poleZero"), note("transferFunction"), note("reflection"),
-                      note("activeCircuit"), note("passiveCircuit"), note("lineCircuit")});
+    SetRerunCommands({note("activeCircuit"), note("passiveCircuit"), note("lineCircuit")});
   }
-  // Every kind of window open; the analysis windows are real, the rest stand-ins.
+  // Every kind of window open: the analysis windows real, opened by their commands on the
+  // factory design and on its digital implementation; the circuit windows stand-ins.
   void openEverything() {
     m->FreqIClick(m);
     m->TimeIClick(m);
-    setMode(digitalMode);
+    m->IplaneClick(m);
+    m->idomainClick(m);
+    m->ReflSClick(m);
+    m->FilImp->userClickItem(4);  // Digital
+    ASSERT_TRUE(digitalMode);
     m->FreqIClick(m);
     m->TimeIClick(m);
-    setMode(passiveMode);
-    nextGraphDefaults = &reflGraphDefaults;
-    openWindow(m->reflectionFreqWindow);
-    GSfunc = openForm();
-    GSplane = openForm();
-    GZfunc = openForm();
-    GZplane = openForm();
+    m->IplaneClick(m);
+    m->idomainClick(m);
+    m->FilImp->userClickItem(0);  // Passive
+    ASSERT_TRUE(passiveMode);
+    for (TForm* w : std::initializer_list<TForm*>{
+             m->continuousFreqWindow, m->continuousTimeWindow, m->discreteFreqWindow,
+             m->discreteTimeWindow, m->reflectionFreqWindow, m->reflectionPlaneWindow, GSfunc,
+             GSplane, GZfunc, GZplane})
+      ASSERT_TRUE(IsOpen(w)) << (w ? w->ClassName() : "missing");
+    ASSERT_TRUE(morvane::ErrorBoxReports().empty()) << morvane::ErrorBoxReports()[0].line1;
     for (auto& w : m->activeWindows) openWindow(w);
     for (auto& w : m->switchedCapWindows) openWindow(w);
     openWindow(m->passiveWindows[1]);
@@ -802,40 +829,68 @@ TEST_F(Reruns, TheFamilyRoutinesDoNothingWhileRealTimeUpdatesAreOff) {
 
 TEST_F(Reruns, ACommandThatRefreshesFromInsideARefreshRunsItsOwnWindowOnly) {
   openEverything();
-  int sPlaneRuns = 0;
-  RerunCommands c;
-  // The s-plane window with its own real-time box checked refreshes the others.
-  c.poleZero = [&sPlaneRuns] {
-    ++sPlaneRuns;
-    RefreshOpenWindowsNow(false);
-  };
-  SetRerunCommands(c);
+  // Both pole-zero windows update the others in real time: their re-runs inside the refresh
+  // would start refreshes of their own.
+  GSplane->RTU->setChecked(true);
+  GZplane->RTU->setChecked(true);
   RefreshOpenWindowsNow(false);
-  EXPECT_EQ(sPlaneRuns, 2);  // the s-plane and the z-plane windows, once each
-  EXPECT_EQ(std::count_if(CommandLog().begin(), CommandLog().end(),
-                          [](const CommandRun& r) { return r.command == "FreqIClick"; }),
-            2);
+  auto runs = [](const std::string& command, const std::string& window) {
+    return std::count_if(CommandLog().begin(), CommandLog().end(), [&](const CommandRun& r) {
+      return r.command == command && r.window == window;
+    });
+  };
+  EXPECT_EQ(runs("IplaneClick", "s-plane"), 1);
+  EXPECT_EQ(runs("IplaneClick", "z-plane"), 1);
+  EXPECT_EQ(runs("FreqIClick", "continuous frequency"), 1);
+  EXPECT_EQ(runs("FreqIClick", "discrete frequency"), 1);
+  EXPECT_EQ(runs("idomainClick", "discrete transfer function"), 1);
+  EXPECT_EQ(CommandLog().size(), 22u);
+
+  // The user's own run of the s-plane command refreshes every other open window once.
+  ClearCommandLog();
+  m->IplaneClick(m);
+  EXPECT_EQ(runs("IplaneClick", "s-plane"), 1);
+  EXPECT_EQ(runs("FreqIClick", "continuous frequency"), 1);
+  EXPECT_EQ(runs("IplaneClick", "z-plane"), 1);
+  EXPECT_EQ(CommandLog().size(), 22u);
+  // And of the z-plane command: the discrete windows, then through the s-plane window (its
+  // box now cleared) the continuous ones, each once.
+  m->FilImp->userClickItem(4);
+  ClearCommandLog();
+  m->IplaneClick(m);
+  EXPECT_FALSE(GSplane->RTU->Checked());
+  EXPECT_EQ(runs("IplaneClick", "z-plane"), 1);
+  EXPECT_EQ(runs("IplaneClick", "s-plane"), 1);
+  EXPECT_EQ(runs("FreqIClick", "continuous frequency"), 1);
+  EXPECT_EQ(runs("FreqIClick", "discrete frequency"), 1);
+  EXPECT_EQ(runs("idomainClick", "continuous transfer function"), 1);
 }
 
 TEST_F(Reruns, ThePoleZeroRecordIsMarkedCurrentOnlyWhenItWasOrWasRefilled) {
-  openEverything();
+  // No pole-zero window open: the records of an earlier design stay stale.
+  m->FreqIClick(m);
   sPlaneGraph.valid = 0;
   RefreshOpenWindowsNow(false);
   EXPECT_EQ(sPlaneGraph.valid, 0);
-  RerunCommands c;
-  c.poleZero = [] { sPlaneGraph.valid = 1; };
-  SetRerunCommands(c);
-  RefreshOpenWindowsNow(false);
-  EXPECT_EQ(sPlaneGraph.valid, 1);
   zPlaneGraph.valid = 0;
-  SetRerunCommands({});
   RefreshDigitalWindows(true);
   EXPECT_EQ(zPlaneGraph.valid, 0);
+  // An open s-plane window is refilled with the current design.
+  m->IplaneClick(m);
+  ASSERT_TRUE(IsOpen(GSplane));
+  suppressControlEvents = 1;
+  m->Order->setText("5");
+  suppressControlEvents = 0;
+  DesignChanged();
+  ASSERT_EQ(filterOrder, 5);
+  RefreshOpenWindowsNow(false);
+  EXPECT_EQ(sPlaneGraph.valid, 1);
+  EXPECT_EQ(sPlaneGraph.rootCount[0], 5);
 }
 
 TEST_F(Reruns, TwoKeystrokesWithTheSPlaneOpenBothReRunAndTheFocusStaysInTheEdit) {
   m->FreqIClick(m);
-  GSplane = openForm();
+  m->IplaneClick(m);
   realTimeUpdates = 1;
   m->SetFocus();
   m->F1->SetFocus();
@@ -851,12 +906,88 @@ TEST_F(Reruns, TwoKeystrokesWithTheSPlaneOpenBothReRunAndTheFocusStaysInTheEdit)
   EXPECT_EQ(planeRuns, 2);
   EXPECT_EQ(Screen->ActiveForm(), m);
   EXPECT_EQ(m->ActiveControl(), m->F1);
-  expectButterworth(m->continuousFreqWindow->graph, 25.0);
+  expectButterworth(m->continuousFreqWindow->graph, 25.0, false);
   // Started by the s-plane window itself, the refresh gives it the focus back and leaves
   // nothing to swallow the next one.
   RefreshOpenWindowsFromSPlane();
   EXPECT_EQ(Screen->ActiveForm(), GSplane);
   EXPECT_EQ(skipNextRefresh, 0);
+}
+
+TEST_F(Reruns, PolesMovedInABandDesignRaiseTheBoxOncePerCheckAndTheReRunsGoOn) {
+  m->FreqIClick(m);
+  TCirDraw* passive = openWindow(m->passiveWindows[0]);
+  // Two poles of a band-pass design, one of them dragged off its place in the base record.
+  auto drag = [] {
+    sPlaneGraph = data{};
+    sPlaneGraph.snapshot.bandPass = true;
+    sPlaneGraph.rootCount[1] = 2;
+    sPlaneGraph.rootReal[1][1] = sPlaneGraph.rootReal[1][2] = -0.5;
+    sPlaneGraph.curve[1][1] = 0.8;
+    sPlaneGraph.curve[1][2] = -0.8;
+    sPlaneBaseGraph = sPlaneGraph;
+    sPlaneGraph.rootReal[1][1] = -0.4;
+    sPlaneGraph.leftDown = 1;
+    sPlaneGraph.selectedRoot[1] = 1;
+    sPlaneGraph.rootGrabbed = sPlaneGraph.editPending = 1;
+  };
+  auto boxes = [] {
+    std::vector<std::string> lines;
+    for (const auto& r : morvane::ErrorBoxReports()) {
+      EXPECT_EQ(r.heading, "Error");
+      EXPECT_EQ(r.line1, "Use Prototypes to Modify");
+      lines.push_back(r.line2.value_or(""));
+    }
+    morvane::ClearErrorBoxReports();
+    return lines;
+  };
+  drag();
+  ClearCommandLog();
+  RefreshOpenWindowsNow(false);
+  EXPECT_EQ(boxes(), (std::vector<std::string>{"Band Pass and Band Stop Passive Circuits"}));
+  EXPECT_EQ(sPlaneGraph.leftDown + sPlaneGraph.selectedRoot[1] + sPlaneGraph.rootGrabbed +
+                sPlaneGraph.editPending, 0);
+  EXPECT_EQ(CommandLog().size(), 2u);  // the frequency window and the passive circuits
+  // Every refresh while the poles stay moved says it again; a reflection window adds its own.
+  nextGraphDefaults = &reflGraphDefaults;
+  openWindow(m->reflectionFreqWindow);
+  RefreshOpenWindowsNow(false);
+  EXPECT_EQ(boxes(), (std::vector<std::string>{"Band Pass and Band Stop Passive Circuits",
+                                               "Band Pass and Band Stop Reflection Coefficients"}));
+  // No box: a low-pass design, unmoved poles, a zig-zag design with a high-side order, or no
+  // circuit and reflection window open.
+  drag();
+  sPlaneGraph.snapshot.bandPass = false;
+  RefreshOpenWindowsNow(false);
+  drag();
+  sPlaneBaseGraph.rootReal[1][1] = -0.4;
+  RefreshOpenWindowsNow(false);
+  drag();
+  // The zig-zag box's own handler (which lays the window out again) is kept out: this is
+  // the state of a zig-zag design with a high-side order, however it was reached.
+  const auto zigZagClick = m->ZigZag->OnClick;
+  m->ZigZag->OnClick = nullptr;
+  m->ZigZag->setVisible(true);
+  m->ZigZag->setChecked(true);
+  filterOrderHi = 2;
+  RefreshOpenWindowsNow(false);
+  filterOrderHi = 0;
+  m->ZigZag->setChecked(false);
+  m->ZigZag->OnClick = zigZagClick;
+  // The prototype view of the s-plane window: the prototype is what was dragged.
+  m->IplaneClick(m);
+  suppressControlEvents = 1;
+  GSplane->Proto->setChecked(true);
+  suppressControlEvents = 0;
+  drag();
+  RefreshOpenWindowsNow(false);
+  passive->userClose();
+  m->reflectionFreqWindow->userClose();
+  GSplane->Proto->setChecked(false);
+  drag();
+  RefreshOpenWindowsNow(false);
+  for (const auto& b : boxes()) ADD_FAILURE() << ::testing::PrintToString(b);
+  EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(Reruns, WithRealTimeUpdatesOffAnEditOnlyMarksTheWindowsStale) {

@@ -1,0 +1,155 @@
+// Speed of the result-window commands and their re-runs: one keystroke in the pass-band edit
+// with real-time updates on and the continuous windows open (from the edit to the last window
+// repainted, under the offscreen Qt backend; aim 50 ms), a design change with every kind of
+// window open (it only clears marks and re-applies the band edits; aim 0.1 ms), and the
+// release and visibility scan over the 37 result and circuit windows (microseconds).
+#include <benchmark/benchmark.h>
+
+#include "app/designchange.h"
+#include "app/designobjects.h"
+#include "app/designvalues.h"
+#include "app/settingsfolder.h"
+#include "app/startup.h"
+#include "graphs/freqgraf.h"
+#include "graphs/timegraf.h"
+#include "gui/edits.h"
+#include "gui/lists.h"
+#include "mainwindow/circuitforms.h"
+#include "mainwindow/commands.h"
+#include "mainwindow/main.h"
+#include "mainwindow/startforms.h"
+#include "mainwindow/windows.h"
+
+#if defined(MORVANE_HAVE_QT_BACKEND)
+#include "bench/qt_support.h"
+#endif
+
+namespace {
+
+void pump() {
+#if defined(MORVANE_HAVE_QT_BACKEND)
+  drain();
+#endif
+}
+
+TMain* makeWindow() {
+  settingsFolder.clear();
+  ResetDesignValues();
+  auto* m = new TMain(Application);
+  CreateStartForms();
+  startupInProgress = 0;
+  resultWindowWidth = 870;
+  resultWindowHeight = 640;
+  m->RefreshMainForm();
+  return m;
+}
+
+void dropWindow(TMain* m) {
+  delete m;
+  Main = nullptr;
+  graphics = nullptr;
+  AddZeros = nullptr;
+  Initialize = nullptr;
+  GSfunc = nullptr;
+  GZfunc = nullptr;
+  GSplane = nullptr;
+  GZplane = nullptr;
+  pump();
+  ResetDesignValues();
+}
+
+// A low pass of order 20: Butterworth (type 2) or elliptic (type 6).
+void lowPass20(TMain& m, int type) {
+  suppressControlEvents = 1;
+  m.FilType->setItemIndex(type);
+  m.Order->setText("20");
+  suppressControlEvents = 0;
+  m.RefreshMainForm();
+  DesignChanged();
+}
+
+template <class W>
+W* opened(W*& holder, TMain& m) {
+  holder = new W(&m);
+  holder->Show();
+  return holder;
+}
+
+// Every kind of window the re-runs and the invalidators visit.
+void openEverything(TMain& m) {
+  m.FreqIClick(&m);
+  nextGraphDefaults = &timeGraphDefaults;
+  opened(m.continuousTimeWindow, m);
+  nextGraphDefaults = &digFreqGraphDefaults;
+  opened(m.discreteFreqWindow, m);
+  nextGraphDefaults = &digTimeGraphDefaults;
+  opened(m.discreteTimeWindow, m);
+  nextGraphDefaults = &reflGraphDefaults;
+  opened(m.reflectionFreqWindow, m);
+  for (auto& w : m.activeWindows) opened(w, m);
+  for (auto& w : m.switchedCapWindows) {
+    opened(w, m);
+    nextGraphDefaults = &zinGraphDefaults[0];
+    w->zinWindow = new TFreqGraf(w);
+  }
+  for (auto& w : m.passiveWindows) opened(w, m);
+  for (auto& w : m.txLineWindows) opened(w, m);
+}
+
+// One keystroke in F1 re-runs the open windows; two texts alternate so that each changes
+// the design.
+void keystrokes(benchmark::State& state, TMain& m) {
+  const char* texts[] = {"1.01", "1.02"};
+  int i = 0;
+  for (auto _ : state) {
+    m.F1->userTextEdited(texts[i]);
+    pump();
+    i ^= 1;
+  }
+  benchmark::DoNotOptimize(m.continuousFreqWindow->graph.curve[0][0]);
+}
+
+void BM_F1KeystrokeReRunsTheOpenWindows(benchmark::State& state) {
+#if defined(MORVANE_HAVE_QT_BACKEND)
+  ensureBackend();
+  morvane::SetBackend(morvane::qt::backend());
+#endif
+  TMain* m = makeWindow();
+  lowPass20(*m, int(state.range(0)));
+  frequencyPointCount = 500;
+  timePointCount = 500;
+  m->FreqIClick(m);
+  pump();
+  realTimeUpdates = 1;
+  keystrokes(state, *m);
+  if (filterOrder != 20 || !m->continuousFreqWindow->graph.valid)
+    state.SkipWithError("the keystroke did not re-run the order-20 design");
+  state.SetLabel(state.range(0) == 2 ? "Butterworth 20" : "elliptic 20");
+  realTimeUpdates = 0;
+  dropWindow(m);
+  morvane::SetBackend(nullptr);
+}
+BENCHMARK(BM_F1KeystrokeReRunsTheOpenWindows)->Arg(2)->Arg(6)->Unit(benchmark::kMillisecond);
+
+void BM_DesignChangedWithEveryWindowOpen(benchmark::State& state) {
+  morvane::SetBackend(nullptr);
+  TMain* m = makeWindow();
+  openEverything(*m);
+  for (auto _ : state) {
+    DesignChanged();
+    benchmark::DoNotOptimize(workingFunction.valid);
+  }
+  dropWindow(m);
+}
+BENCHMARK(BM_DesignChangedWithEveryWindowOpen)->Unit(benchmark::kMicrosecond);
+
+void BM_PrepareResultWindowOverEveryWindow(benchmark::State& state) {
+  morvane::SetBackend(nullptr);
+  TMain* m = makeWindow();
+  openEverything(*m);
+  for (auto _ : state) benchmark::DoNotOptimize(PrepareResultWindow());
+  dropWindow(m);
+}
+BENCHMARK(BM_PrepareResultWindowOverEveryWindow)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,224 @@
+// The Transfer Function command (idomainClick): the design's function as text, in the
+// discrete window in digital and switched-capacitor mode, else in the continuous one. The
+// function is rebuilt with the window copies requested; the window's own display settings,
+// kept in the copy's design snapshot, survive the rebuild; whole copies go to the window, and
+// its controls' settings come back into the process-wide copies.
+#include <algorithm>
+#include <cstring>
+
+#include "app/designobjects.h"
+#include "app/designparam.h"
+#include "app/designvalues.h"
+#include "app/plainnumbers.h"
+#include "app/startup.h"
+#include "graphs/freqgraf.h"
+#include "graphs/tfwindow.h"
+#include "gui/buttons.h"
+#include "gui/edits.h"
+#include "gui/lists.h"
+#include "mainwindow/commandsteps.h"
+#include "mainwindow/main.h"
+#include "mainwindow/windows.h"
+#include "numeric/constants.h"
+#include "synthesis/discrete.h"
+#include "synthesis/recompute.h"
+
+using namespace commandsteps;
+
+namespace {
+
+// The window's digits entry as a plain integer, clamped to the format's range.
+int digitsOf(const TFunctionWindow& w, int limit) {
+  return std::clamp(ReadPlainInteger(w.SigDig->Text()), 1, limit);
+}
+
+// A form window of the application, created with the control events held so that its
+// creation handler waits for its records.
+template <class W>
+W* functionWindow(W*& holder) {
+  if (holder == nullptr) {
+    const HeldFlag quiet(suppressControlEvents, 1);
+    Application->CreateForm(holder);
+  }
+  return holder;
+}
+
+// The parallel form is offered only while it exists; a hidden choice falls back to standard.
+void offerParallel(TFunctionWindow& w, bool available) {
+  w.Para->setVisible(available);
+  if (!available && w.Para->Checked()) w.Stan->setChecked(true);
+}
+
+// FIR designs of 200 taps or more are shown in the standard form only, without the test of
+// the pole-zero plot; fewer taps bring the choices back.
+void firChoices(TGZfunc& w, int n) {
+  TStrings* tests = w.TestSel->Items();
+  if (n >= 200) {
+    w.Stan->setChecked(true);
+    for (TControl* c : std::initializer_list<TControl*>{w.Para, w.Casc, w.Stan, w.Cust}) c->setVisible(false);
+    if (tests->Count() == 4) tests->Delete(2);
+  } else {
+    for (TControl* c : std::initializer_list<TControl*>{w.Para, w.Casc, w.Stan, w.Cust}) c->setVisible(true);
+    if (tests->Count() == 3) {
+      tests->Delete(2);
+      tests->Add("Pole/Zero Plot");
+      tests->Add("Cancel");
+    }
+  }
+}
+
+void discreteRun(TMain& m, bool anyVisible) {
+  transferFunctionRebuildPending = 0;  // the discrete window is repainted on every run
+  zfuncFunction.valid = 0;
+  zfuncRefreshRequested = 1;
+  param& standardDesign = zfuncStandard.factored.design;
+  zfuncFunction.design.discrete = standardDesign.discrete = true;
+  CaptureDesignParam(zfuncFunction.design);
+  CaptureDesignParam(standardDesign);
+
+  // The window's settings live in the copy's snapshot; the build decides only what it is.
+  const param kept = zfuncFunction.design;
+  BuildDiscreteTransferFunction();
+  const param built = zfuncFunction.design;
+  zfuncFunction.design = kept;
+  zfuncFunction.design.filterType = built.filterType;
+  zfuncFunction.design.fir = built.fir;
+  zfuncFunction.design.discrete = built.discrete;
+  zfuncFunction.digits = kept.digits;
+  zfuncFunction.fit = kept.fit ? 1 : 0;
+  if (!discreteFunction.valid) return;
+
+  TGZfunc* w = functionWindow(GZfunc);
+  if (w == nullptr) return;
+  w->discreteFunctionCopy = discreteFunction;
+  w->transferFunction = zfuncFunction;
+  w->transferFunction2 = zfuncFunction2;
+  w->standardSet = zfuncStandard;
+  w->cascadeSet = zfuncCascade2;
+  w->parallelSet = zfuncParallel2;
+  w->spareCascadeSet = zfuncCascade;
+  w->spareParallelSet = zfuncParallel;
+  w->taps = firTaps;
+  w->FormCreate(w);
+
+  // The window's controls back into the copies.
+  zfuncFunction.design.fit = w->Zoom->Checked();
+  zfuncFunction.fit = w->Zoom->Checked() ? 1 : 0;
+  const int format = w->Signed->ItemIndex();
+  const int digits = digitsOf(*w, format == 0 ? 20 : 64);
+  zfuncFunction.design.digits = zfuncFunction.digits = digits;
+  const double numeratorScale = ReadPlainReal(w->Range->Text());
+  const double denominatorScale = ReadPlainReal(w->RangeD->Text());
+  for (param* p : {&zfuncFunction.design, &discreteFunction.design, &standardDesign}) {
+    p->digitalFormat = format;
+    p->numeratorScale = numeratorScale;
+    p->denominatorScale = denominatorScale;
+  }
+
+  if (firDesign || digitalTransform == 4)
+    firChoices(*w, firDesign ? filterOrder : ReadPlainInteger(m.FIRtaps->Text()) - 1);
+
+  paintingBusy = 1;
+  int form = w->Casc->Checked() ? 2 : w->Para->Checked() ? 3 : 1;
+  if (form == 3 && (standardDesign.fir || discreteParallel.repeatedPoles)) form = 1;
+  for (param* p : {&discreteFunction.design, &zfuncFunction.design, &standardDesign}) p->discreteForm = form;
+  discreteDisplayForm = form;
+  if (!w->Visible()) PlaceResultWindow(w, anyVisible);
+  if (w->Vectors->Visible()) {
+    dataTextRefresh = 1;
+    w->vectorClick(w);
+  }
+  // The cascade of an FIR function is factored when it is first asked for.
+  if (standardDesign.fir && !zfuncCascade2.valid && w->Casc->Checked()) {
+    Screen->setCursor(crHourGlass);
+    {
+      const ConditioningOff plain;
+      zfuncCascade2 = polyml(zfuncStandard.factored);
+    }
+    discreteCascade = zfuncCascade2;
+    zfuncCascade2.valid = 1;
+    Screen->setCursor(crDefault);
+    std::memcpy(zfuncCascade2.factored.name, zfuncStandard.factored.name, poly2l::nameLength);
+    std::memcpy(zfuncCascade2.factored.date, zfuncStandard.factored.date, poly2l::dateLength);
+    zfuncCascade2.factored.design = standardDesign;
+  }
+  offerParallel(*w, !(zfuncParallel2.repeatedPoles || standardDesign.fir));
+  paintingBusy = 0;
+  BringForward(w, true);
+}
+
+void continuousRun(TMain& m, bool anyVisible) {
+  const bool unchanged = sfuncFunction.valid && !transferFunctionRebuildPending;
+  transferFunctionRebuildPending = 0;
+  sfuncFunction.valid = 0;
+  sfuncRefreshRequested = 1;
+  param& standardDesign = sfuncStandard.factored.design;
+  sfuncFunction.design.discrete = standardDesign.discrete = false;
+  CaptureDesignParam(sfuncFunction.design);
+  CaptureDesignParam(standardDesign);
+
+  const param kept = sfuncFunction.design;
+  RecomputeTransferFunction();
+  sfuncFunction.design = kept;
+  sfuncFunction.digits = kept.digits;
+  sfuncFunction.fit = kept.fit ? 1 : 0;
+  sfuncFunction.design.digitalFormat = standardDesign.digitalFormat = 0;
+  if (!workingFunction.valid) return;
+
+  TGSfunc* w = functionWindow(GSfunc);
+  if (w == nullptr) return;
+  w->workingFunctionCopy = workingFunction;
+  w->transferFunction = sfuncFunction;
+  w->prototypeCopy = protoFunction;
+  w->standardSet = sfuncStandard;
+  w->cascadeSet = sfuncCascade;
+  w->parallelSet = sfuncParallel;
+  w->protoStandardSet = sfuncProtoStandard;
+  w->protoCascadeSet = sfuncProtoCascade;
+  w->protoParallelSet = sfuncProtoParallel;
+  w->FormCreate(w);
+
+  sfuncFunction.design.fit = w->Zoom->Checked();
+  sfuncFunction.fit = w->Zoom->Checked() ? 1 : 0;
+  sfuncFunction.design.digits = sfuncFunction.digits = digitsOf(*w, 20);
+
+  paintingBusy = 1;
+  if (!w->Visible()) PlaceResultWindow(w, anyVisible);
+  offerParallel(*w, !sfuncParallel.repeatedPoles);
+  // The prototype view: fixed for a diplexer; not offered for a custom design defined by its
+  // active s-plane function, nor for a band design whose s-plane plot was edited (the edited
+  // points are of the band function, not of a prototype).
+  const param& plotted = sPlaneGraph.snapshot;
+  if (diplexer1Class || diplexer2Class) {
+    w->Proto->setChecked(true);
+    w->Proto->setEnabled(false);
+  } else if ((filterType == 7 && m.CusDef->ItemIndex() == 1) ||
+             ((plotted.bandPass || plotted.bandStop) && HasEdits(sPlaneGraph))) {
+    w->Proto->setChecked(false);
+    w->Proto->setEnabled(false);
+  } else {
+    w->Proto->setEnabled(true);
+  }
+  paintingBusy = 0;
+  BringForward(w, !unchanged);
+  if (w->Visible() && w->Vectors->Visible()) {
+    sfuncTextRefresh = 1;
+    sfuncFunction.design.digits = digitsOf(*w, 20);
+    w->vectorClick(w);
+  }
+}
+
+}  // namespace
+
+void TMain::idomainClick(TObject*) {
+  const bool discrete = digitalMode || switchedCapMode;
+  LogRun("idomainClick", discrete ? "discrete transfer function" : "continuous transfer function");
+  ladderSynthesisMark = 0;
+  const bool anyVisible = PrepareResultWindow();
+  OrderBandEdges();
+  if (discrete) {
+    discreteRun(*this, anyVisible);
+  } else {
+    continuousRun(*this, anyVisible);
+  }
+}

@@ -1,0 +1,107 @@
+// The result-window commands under the Qt backend, offscreen: the main window with the
+// frequency window its command opened, as a user sees them (written to the build folder as
+// mainwindow_frequency_window.png), and the restyling of the secondary windows as the main
+// window is maximised and restored, which must neither show, hide nor move a window.
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+#include <QWindow>
+#include <filesystem>
+
+#include "app/designobjects.h"
+#include "app/settingsfolder.h"
+#include "app/startup.h"
+#include "graphs/freqgraf.h"
+#include "graphs/timegraf.h"
+#include "mainwindow/main.h"
+#include "mainwindow/startforms.h"
+#include "mainwindow/windows.h"
+#include "tests/gui_qt/qt_fixture.h"
+
+namespace {
+
+QRgb rgbOf(std::uint32_t c) { return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+
+class CommandsQt : public QtTest {
+ protected:
+  void SetUp() override {
+    QtTest::SetUp();
+    saved_ = settingsFolder;
+    settingsFolder.clear();  // no configuration, position or colour file
+    Application->CreateForm(Main);
+    ASSERT_NE(Main, nullptr);
+    CreateStartForms();
+    startupInProgress = 0;
+    pumpQt();
+  }
+  void TearDown() override {
+    QtTest::TearDown();
+    Main = nullptr;
+    graphics = nullptr;
+    AddZeros = nullptr;
+    Initialize = nullptr;
+    settingsFolder = saved_;
+  }
+  QWidget* widget(const TForm* f) const { return backend->widgetOf(f); }
+  bool onTop(const TForm* f) const {
+    QWidget* w = widget(f);
+    return w->windowHandle() != nullptr && (w->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+  }
+
+ private:
+  std::filesystem::path saved_;
+};
+
+TEST_F(CommandsQt, TheFrequencyWindowOpensBelowTheMainWindowWithTheCurve) {
+  Main->FreqIClick(Main);
+  pumpQt();
+  TFreqGraf* f = Main->continuousFreqWindow;
+  ASSERT_NE(f, nullptr);
+  QWidget* fw = widget(f);
+  QWidget* mw = widget(Main);
+  ASSERT_TRUE(fw->isVisible());
+  // The window sits where the cascade put it, below the main window.
+  EXPECT_EQ(fw->frameGeometry().topLeft(), QPoint(cascadeOriginX, cascadeOriginY));
+  EXPECT_EQ(cascadeOriginY, Main->Top() + Main->Height() + 10);
+
+  const QImage freq = fw->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage main = mw->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  // The magnitude curve is drawn inside the window.
+  EXPECT_GT(countColor(freq, rgbOf(colourScheme.cur1grcolor)), 300);
+
+  // The two as they stand on the screen.
+  const QRect both = mw->geometry().united(fw->geometry());
+  QImage screen(both.size(), QImage::Format_RGB32);
+  screen.fill(Qt::darkGray);
+  {
+    QPainter p(&screen);
+    p.drawImage(mw->geometry().topLeft() - both.topLeft(), main);
+    p.drawImage(fw->geometry().topLeft() - both.topLeft(), freq);
+  }
+  const QString png = QString::fromStdString(
+      (std::filesystem::current_path() / "mainwindow_frequency_window.png").string());
+  EXPECT_TRUE(screen.save(png, "PNG")) << png.toStdString();
+}
+
+TEST_F(CommandsQt, RestylingChangesTheFlagsOfHiddenAndShownWindowsInPlace) {
+  Main->FreqIClick(Main);
+  TFreqGraf* shown = Main->continuousFreqWindow;
+  ASSERT_NE(shown, nullptr);
+  // A window its command created and left unshown.
+  nextGraphDefaults = &timeGraphDefaults;
+  TTimeGraf* hidden = Main->continuousTimeWindow = new TTimeGraf(Main);
+  pumpQt();
+  const QRect before = widget(shown)->geometry();
+  for (bool maximised : {true, false, true}) {
+    Main->setWindowState(maximised ? wsMaximized : wsNormal);
+    Main->FormResize(Main);
+    pumpQt();
+    EXPECT_EQ(onTop(shown), !maximised);
+    EXPECT_EQ(onTop(hidden), !maximised);
+    EXPECT_TRUE(widget(shown)->isVisible());
+    EXPECT_FALSE(widget(hidden)->isVisible());
+    EXPECT_EQ(widget(shown)->geometry(), before);
+  }
+}
+
+}  // namespace
