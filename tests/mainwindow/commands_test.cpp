@@ -27,6 +27,8 @@
 #include "mainwindow/commands.h"
 #include "mainwindow/filterhandlers.h"
 #include "mainwindow/main.h"
+#include "response/discfreq.h"
+#include "response/timeresp.h"
 #include "mainwindow/startforms.h"
 #include "mainwindow/windows.h"
 #include "tests/mainwindow/window_fixture.h"
@@ -451,6 +453,27 @@ TEST_F(Commands, TheFactoryButterworthMatchesItsClosedForm) {
   m->FreqIClick(m);
   ASSERT_NE(m->continuousFreqWindow, nullptr);
   expectButterworth(m->continuousFreqWindow->graph, 1.0);
+}
+
+// The time command with the program's own routines: the factory third-order Butterworth's
+// step response is 1 - e^-t - (2/sqrt 3) e^(-t/2) sin(sqrt(3) t / 2), up to the termination
+// gain, which the last point fixes.
+TEST_F(Commands, TheTimeCommandFillsTheFactoryButterworthStepResponse) {
+  SetResponseRoutines(
+      {ComputeDiscreteFreqResponse, ComputeContinuousTimeResponse, ComputeDiscreteTimeResponse});
+  m->TimeIClick(m);
+  ASSERT_NE(m->continuousTimeWindow, nullptr);
+  const data& r = m->continuousTimeWindow->graph;
+  ASSERT_TRUE(r.valid);
+  ASSERT_GT(r.pointCount, 10);
+  auto step = [](double t) {
+    return 1.0 - std::exp(-t) -
+           2.0 / std::sqrt(3.0) * std::exp(-t / 2.0) * std::sin(std::sqrt(3.0) * t / 2.0);
+  };
+  auto at = [&](int i) { return r.xStart + i * (r.xStop - r.xStart) / r.pointCount; };
+  const double gain = r.curve[0][r.pointCount] / step(at(r.pointCount));
+  EXPECT_GT(gain, 0.0);
+  for (int i = 0; i <= r.pointCount; ++i) EXPECT_NEAR(r.curve[0][i], gain * step(at(i)), 1e-8) << i;
 }
 
 TEST_F(Commands, MarkersFollowTheNewCurveAfterADesignChange) {
