@@ -5,6 +5,8 @@
 // handlers entered. Open circuit windows of each family make the circuit re-runs reachable.
 
 #include <map>
+#include <string_view>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -16,8 +18,12 @@
 #include "mainwindow/passivehandlers.h"
 #include "tests/mainwindow/window_fixture.h"
 
-class HandlerCounts : public MainWindowFixture {
+// The stand-ins both handler fixtures install: the handler trace, design changes and the
+// re-run of the open windows counted in `calls`, each family's invalidation counted by name in
+// the map `marks` points at.
+class HandlerStandIns : public MainWindowFixture {
  protected:
+  explicit HandlerStandIns(std::map<std::string, int>& marks) : marks_(marks) {}
   void SetUp() override {
     MainWindowFixture::SetUp();
     if (HasFatalFailure()) return;
@@ -26,31 +32,53 @@ class HandlerCounts : public MainWindowFixture {
     SetFilterHandlerTrace([this](std::string_view name) { ++calls[std::string(name)]; });
     SetDesignChangedObserver([this] { ++calls["DesignChanged"]; });
     SetOpenWindowsRerun([this](bool) { ++calls["RefreshOpenWindows"]; });
+    const std::pair<MarkFamily, const char*> families[] = {
+        {MarkFamily::Frequency, "Frequency"}, {MarkFamily::PoleZero, "PoleZero"},
+        {MarkFamily::Digital, "Digital"},     {MarkFamily::Time, "Time"},
+        {MarkFamily::Passive, "Passive"},     {MarkFamily::TxLine, "TxLine"},
+        {MarkFamily::Active, "Active"},       {MarkFamily::SwitchedCap, "SwitchedCap"},
+        {MarkFamily::PassiveFreqGraphs, "PassiveFreqGraphs"}};
+    for (const auto& [family, name] : families) {
+      const std::string key = name;
+      handles_.push_back(AddWindowMarks(family, [this, key] { ++marks_[key]; }));
+    }
+  }
+  void TearDown() override {
+    for (int h : handles_) RemoveWindowMarks(h);
+    SetFilterHandlerTrace({});
+    SetDesignChangedObserver({});
+    SetOpenWindowsRerun({});
+    MainWindowFixture::TearDown();
+    ResetDesignValues();
+  }
+
+ public:
+  TMain* m = nullptr;
+  std::map<std::string, int> calls;
+
+ private:
+  std::map<std::string, int>& marks_;
+  std::vector<int> handles_;
+};
+
+// Invalidations counted with the calls; the circuit re-runs and the line command too.
+class HandlerCounts : public HandlerStandIns {
+ protected:
+  HandlerCounts() : HandlerStandIns(calls) {}
+  void SetUp() override {
+    HandlerStandIns::SetUp();
+    if (HasFatalFailure()) return;
     RerunCommands c;
     c.passiveCircuit = [this] { ++calls["RedrawPassiveCircuits"]; };
     c.lineCircuit = [this] { ++calls["RedrawTxLineCircuits"]; };
     c.activeCircuit = [this] { ++calls["RedrawActiveCircuits"]; };
     SetRerunCommands(c);
     SetLineCircuitsCommand([this] { ++calls["LineCircuitsCommand"]; });
-    const std::pair<MarkFamily, const char*> families[] = {
-        {MarkFamily::Frequency, "Frequency"}, {MarkFamily::PoleZero, "PoleZero"},
-        {MarkFamily::Digital, "Digital"},     {MarkFamily::Time, "Time"},
-        {MarkFamily::Passive, "Passive"},     {MarkFamily::TxLine, "TxLine"},
-        {MarkFamily::Active, "Active"},       {MarkFamily::SwitchedCap, "SwitchedCap"}};
-    for (const auto& [family, name] : families) {
-      const std::string n = name;
-      handles.push_back(AddWindowMarks(family, [this, n] { ++calls[n]; }));
-    }
   }
   void TearDown() override {
-    for (int h : handles) RemoveWindowMarks(h);
-    SetFilterHandlerTrace({});
-    SetDesignChangedObserver({});
-    SetOpenWindowsRerun({});
     SetRerunCommands({});
     SetLineCircuitsCommand({});
-    MainWindowFixture::TearDown();
-    ResetDesignValues();
+    HandlerStandIns::TearDown();
   }
 
  public:
@@ -96,7 +124,4 @@ class HandlerCounts : public MainWindowFixture {
     return out;
   }
 
-  TMain* m = nullptr;
-  std::map<std::string, int> calls;
-  std::vector<int> handles;
 };

@@ -15,6 +15,7 @@
 #include "app/designvalues.h"
 #include "mainwindow/digitalhandlers.h"
 #include "mainwindow/filterhandlers.h"
+#include "tests/mainwindow/handler_counts.h"
 #include "tests/mainwindow/window_fixture.h"
 
 // Sets a control with its handler taken off, for the handlers that have no control-event
@@ -27,36 +28,18 @@ void Unbound(Event& event, F set) {
   event = std::move(saved);
 }
 
-class HandlerTableCounts : public MainWindowFixture {
+// Invalidations counted apart from the calls; the digital re-run counted too.
+class HandlerTableCounts : public HandlerStandIns {
  protected:
+  HandlerTableCounts() : HandlerStandIns(invalidated) {}
   void SetUp() override {
-    MainWindowFixture::SetUp();
+    HandlerStandIns::SetUp();
     if (HasFatalFailure()) return;
-    m = Main;
-    ResetDesignValues();
-    SetFilterHandlerTrace([this](std::string_view name) { ++calls[std::string(name)]; });
-    SetDesignChangedObserver([this] { ++calls["DesignChanged"]; });
-    SetOpenWindowsRerun([this](bool) { ++calls["RefreshOpenWindows"]; });
     SetDigitalWindowsRerun([this] { ++calls["RefreshDigitalWindows"]; });
-    const std::pair<MarkFamily, const char*> families[] = {
-        {MarkFamily::Frequency, "Frequency"}, {MarkFamily::PoleZero, "PoleZero"},
-        {MarkFamily::Digital, "Digital"},     {MarkFamily::Time, "Time"},
-        {MarkFamily::Passive, "Passive"},     {MarkFamily::TxLine, "TxLine"},
-        {MarkFamily::Active, "Active"},       {MarkFamily::SwitchedCap, "SwitchedCap"},
-        {MarkFamily::PassiveFreqGraphs, "PassiveFreqGraphs"}};
-    for (const auto& [family, name] : families) {
-      const std::string key = name;
-      marks_.push_back(AddWindowMarks(family, [this, key] { ++invalidated[key]; }));
-    }
   }
   void TearDown() override {
-    for (int handle : marks_) RemoveWindowMarks(handle);
-    SetFilterHandlerTrace({});
-    SetDesignChangedObserver({});
-    SetOpenWindowsRerun({});
     SetDigitalWindowsRerun({});
-    MainWindowFixture::TearDown();
-    ResetDesignValues();
+    HandlerStandIns::TearDown();
   }
 
  public:
@@ -94,12 +77,7 @@ class HandlerTableCounts : public MainWindowFixture {
     return s;
   }
 
-  TMain* m = nullptr;
-  std::map<std::string, int> calls;
   std::map<std::string, int> invalidated;
-
- private:
-  std::vector<int> marks_;
 };
 
 
