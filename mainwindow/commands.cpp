@@ -560,9 +560,9 @@ void InstallWindowCommands() {
   SetResponseRoutines(
       {ComputeDiscreteFreqResponse, ComputeContinuousTimeResponse, ComputeDiscreteTimeResponse});
   // With user data the time window of the response's kind relabels its boxes.
-  SetTimeWindowBoxWriter([](bool discreteWindow, bool userData) {
+  SetTimeWindowBoxWriter([](bool discreteWindow, bool withUserData) {
     if (Main == nullptr) return false;
     TTimeGraf* w = discreteWindow ? Main->discreteTimeWindow : Main->continuousTimeWindow;
-    return w != nullptr && w->labelForResponse(userData);
+    return w != nullptr && w->labelForResponse(withUserData);
   });
 }
