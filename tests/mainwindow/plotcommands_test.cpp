@@ -288,7 +288,10 @@ TEST_F(PlotCommands, TheDiscreteWindowsDigitsAreClampedToTheFormatsRange) {
       {1, "30", 30}, {1, "70", 64}, {3, "70", 64}, {1, "0", 1}, {0, "99999999999999999999", 20},
   };
   for (const Case& c : cases) {
-    GZfunc->Signed->userClickItem(c.format);
+    // The format comes from the settings (the window's group has no action of its own).
+    zfuncFunction.design.digitalFormat = c.format;
+    m->idomainClick(m);
+    ASSERT_EQ(GZfunc->Signed->ItemIndex(), c.format);
     GZfunc->SigDig->userTextEdited(c.typed);
     // A design change and a new run keep the window's choice.
     DesignChanged();
@@ -326,26 +329,27 @@ TEST_F(PlotCommands, LongFirDesignsOfferTheStandardFormOnly) {
     for (int i = 0; i < GZfunc->TestSel->Items()->Count(); ++i) v.push_back(GZfunc->TestSel->Items()->Strings(i));
     return v;
   };
-  auto run = [this](int order) {
-    filterOrder = order;
-    DesignChanged();
+  // The length is the user's "Taps" entry; the order is one less.
+  auto run = [this](int taps) {
+    type(m->Ntaps, std::to_string(taps));
+    ASSERT_EQ(filterOrder, taps - 1);
     m->idomainClick(m);
   };
-  run(20);
+  run(21);
   ASSERT_TRUE(IsOpen(GZfunc));
   const std::vector<std::string> full = tests();
   ASSERT_EQ(full.size(), 4u);
   EXPECT_EQ(full[2], "Pole/Zero Plot");
   EXPECT_EQ(full[3], "Cancel");
   GZfunc->Casc->setChecked(true);
-  for (int order : {200, 250}) {
+  for (int order : {201, 250}) {
     run(order);
     EXPECT_TRUE(GZfunc->Stan->Checked()) << order;
     for (TControl* c : std::initializer_list<TControl*>{GZfunc->Stan, GZfunc->Casc, GZfunc->Para, GZfunc->Cust})
       EXPECT_FALSE(c->Visible()) << order;
     EXPECT_EQ(tests(), (std::vector<std::string>{full[0], full[1], full[3]})) << order;
   }
-  run(199);
+  run(200);
   for (TControl* c : std::initializer_list<TControl*>{GZfunc->Stan, GZfunc->Casc, GZfunc->Cust})
     EXPECT_TRUE(c->Visible());
   EXPECT_EQ(tests(), full);
@@ -404,21 +408,18 @@ TEST_F(PlotCommands, TheProtoBoxIsFixedForDiplexersAndActiveSCustomDesigns) {
   }
   // A custom design defined by its active s-plane function: unchecked and disabled; the
   // other custom definitions leave the box free.
-  const int savedType = filterType;
-  for (int item : {1, 0, 2}) {
-    filterType = 7;
-    quietly([&] {
-      m->CusDef->setItemIndex(item);
-      proto->setChecked(true);
-    });
+  m->FilType->userClickItem(7);  // Custom
+  for (int item : {1, 0, 2, 1}) {
+    m->CusDef->userClickItem(item);
+    ASSERT_EQ(filterType, 7);
+    quietly([&] { proto->setChecked(true); });
     proto->setEnabled(true);
     m->IplaneClick(m);
     EXPECT_EQ(proto->Checked(), item != 1) << item;
     EXPECT_EQ(proto->Enabled(), item != 1) << item;
   }
-  filterType = savedType;
   // Back to an ordinary design, the box is enabled again.
-  quietly([&] { m->CusDef->setItemIndex(0); });
+  m->FilType->userClickItem(2);  // Butterworth
   m->IplaneClick(m);
   EXPECT_TRUE(proto->Enabled());
 }
