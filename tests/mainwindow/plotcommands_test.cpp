@@ -352,6 +352,7 @@ TEST_F(PlotCommands, LongFirDesignsOfferTheStandardFormOnly) {
   run(200);
   for (TControl* c : std::initializer_list<TControl*>{GZfunc->Stan, GZfunc->Casc, GZfunc->Cust})
     EXPECT_TRUE(c->Visible());
+  EXPECT_FALSE(GZfunc->Para->Visible());  // an FIR function has no parallel form
   EXPECT_EQ(tests(), full);
   run(60);
   EXPECT_EQ(tests(), full);
@@ -422,6 +423,33 @@ TEST_F(PlotCommands, TheProtoBoxIsFixedForDiplexersAndActiveSCustomDesigns) {
   m->FilType->userClickItem(2);  // Butterworth
   m->IplaneClick(m);
   EXPECT_TRUE(proto->Enabled());
+}
+
+TEST_F(PlotCommands, ADragIsDroppedByARunWhileOpenAndKeptWhenTheWindowWasClosed) {
+  m->FreqIClick(m);
+  m->IplaneClick(m);
+  ASSERT_TRUE(IsOpen(GSplane));
+  ASSERT_TRUE(sPlaneGraph.valid);
+  const long double designed = sPlaneGraph.rootReal[0][1];
+  auto drag = [&] {
+    sPlaneGraph.rootReal[0][1] = designed - 0.25L;
+    sPlaneGraph.polesEdited = 1;
+  };
+  // Dragged in the open window, then a new run: the plot shows the design again.
+  drag();
+  m->IplaneClick(m);
+  EXPECT_EQ(sPlaneGraph.rootReal[0][1], designed);
+  EXPECT_FALSE(sPlaneGraph.polesEdited);
+  // Dragged, the window closed, a new run: the dragged points come back, the rest is stale.
+  m->FreqIClick(m);
+  ASSERT_TRUE(m->continuousFreqWindow->graph.valid);
+  drag();
+  GSplane->userClose();
+  m->IplaneClick(m);
+  ASSERT_TRUE(IsOpen(GSplane));
+  EXPECT_EQ(sPlaneGraph.rootReal[0][1], designed - 0.25L);
+  EXPECT_TRUE(sPlaneGraph.polesEdited);
+  EXPECT_FALSE(m->continuousFreqWindow->graph.valid);
 }
 
 }  // namespace
