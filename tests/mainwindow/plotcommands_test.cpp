@@ -25,48 +25,18 @@
 #include "mainwindow/main.h"
 #include "mainwindow/startforms.h"
 #include "mainwindow/windows.h"
-#include "tests/mainwindow/window_fixture.h"
+#include "tests/mainwindow/command_fixture.h"
 
 namespace {
 
-class PlotCommands : public MainWindowFixture {
+class PlotCommands : public CommandFixture {
  protected:
-  void SetUp() override {
-    MainWindowFixture::SetUp();
-    if (HasFatalFailure()) return;
-    m = Main;
-    CreateStartForms();
-    startupInProgress = 0;
-    clearSingleWindows();
-    ClearCommandLog();
-    resultWindowWidth = 870;
-    resultWindowHeight = 640;
-    Screen->setSize(1920, 1080);
-    m->setBounds(0, 0, 800, 420);
-    SetCascadeGeometry(*m);
-  }
-  void TearDown() override {
-    MainWindowFixture::TearDown();
-    graphics = nullptr;
-    AddZeros = nullptr;
-    Initialize = nullptr;
-    clearSingleWindows();
-  }
-  static void clearSingleWindows() { GSfunc = nullptr, GZfunc = nullptr, GSplane = nullptr, GZplane = nullptr; }
-  static void setMode(designflag& mode) {
-    for (designflag* f : {&digitalMode, &passiveMode, &activeMode, &switchedCapMode, &txLineMode})
-      *f = 0;
-    mode = 1;
-  }
-  static TPoint at(const TForm* w) { return {w->Left(), w->Top()}; }
   // The lines of the boxes shown since the last call.
   static std::vector<morvane::ErrorReport> boxes() {
     std::vector<morvane::ErrorReport> v = morvane::ErrorBoxReports();
     morvane::ClearErrorBoxReports();
     return v;
   }
-
-  TMain* m = nullptr;
 };
 
 // ---- reflection coefficient ----
