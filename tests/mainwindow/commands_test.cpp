@@ -31,7 +31,7 @@
 #include "response/timeresp.h"
 #include "mainwindow/startforms.h"
 #include "mainwindow/windows.h"
-#include "tests/mainwindow/window_fixture.h"
+#include "tests/mainwindow/command_fixture.h"
 
 namespace {
 
@@ -46,52 +46,20 @@ void fillStep(data& r) {
   r.valid = 1;
 }
 
-class Commands : public MainWindowFixture {
+class Commands : public CommandFixture {
  protected:
   void SetUp() override {
-    MainWindowFixture::SetUp();
+    CommandFixture::SetUp();
     if (HasFatalFailure()) return;
-    m = Main;
-    CreateStartForms();
-    startupInProgress = 0;
-    clearSingleWindows();
     SetResponseRoutines({fillStep, fillStep, fillStep});
     SetRerunCommands({});
-    ClearCommandLog();
-    resultWindowWidth = 870;
-    resultWindowHeight = 640;
-    setScreen(1920, 1080, 0, 0, 800, 420);
   }
   void TearDown() override {
     SetResponseRoutines({});
     SetRerunCommands({});
-    MainWindowFixture::TearDown();
-    graphics = nullptr;
-    AddZeros = nullptr;
-    Initialize = nullptr;
-    Limits = nullptr;
-    clearSingleWindows();
-  }
-  static void clearSingleWindows() {
-    GSfunc = nullptr;
-    GZfunc = nullptr;
-    GSplane = nullptr;
-    GZplane = nullptr;
-    ColorPage = PartsForm = nullptr;
+    CommandFixture::TearDown();
   }
 
-  // The screen and the main window as start-up finds them, and the cascade it derives.
-  void setScreen(int sw, int sh, int left, int top, int w, int h) {
-    Screen->setSize(sw, sh);
-    m->setBounds(left, top, w, h);
-    SetCascadeGeometry(*m);
-  }
-  void setMode(designflag& mode) {
-    for (designflag* f : {&digitalMode, &passiveMode, &activeMode, &switchedCapMode, &txLineMode})
-      *f = 0;
-    mode = 1;
-  }
-  static TPoint at(const TForm* w) { return {w->Left(), w->Top()}; }
   // A visible form standing in for a window not built yet.
   TForm* openForm() {
     auto* f = new TForm(m);
@@ -104,10 +72,6 @@ class Commands : public MainWindowFixture {
     holder->Show();
     return holder;
   }
-
-  TMain* m = nullptr;
-
- private:
 };
 
 // ---- placement ----

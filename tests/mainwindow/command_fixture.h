@@ -1,0 +1,59 @@
+#pragma once
+// The real main window with its start-up forms, the result windows 870 by 640 on a
+// 1920 by 1080 screen below an 800 by 420 main window, and an empty command log: the
+// state in which the result-window commands are run by hand.
+
+#include "app/designvalues.h"
+#include "app/startup.h"
+#include "graphs/limits.h"
+#include "mainwindow/commands.h"
+#include "mainwindow/main.h"
+#include "mainwindow/startforms.h"
+#include "mainwindow/windows.h"
+#include "tests/mainwindow/window_fixture.h"
+
+class CommandFixture : public MainWindowFixture {
+ protected:
+  void SetUp() override {
+    MainWindowFixture::SetUp();
+    if (HasFatalFailure()) return;
+    m = Main;
+    CreateStartForms();
+    startupInProgress = 0;
+    clearSingleWindows();
+    ClearCommandLog();
+    resultWindowWidth = 870;
+    resultWindowHeight = 640;
+    setScreen(1920, 1080, 0, 0, 800, 420);
+  }
+  void TearDown() override {
+    MainWindowFixture::TearDown();
+    graphics = nullptr;
+    AddZeros = nullptr;
+    Initialize = nullptr;
+    Limits = nullptr;
+    clearSingleWindows();
+  }
+  static void clearSingleWindows() {
+    GSfunc = nullptr;
+    GZfunc = nullptr;
+    GSplane = nullptr;
+    GZplane = nullptr;
+    ColorPage = PartsForm = nullptr;
+  }
+
+  // The screen and the main window as start-up finds them, and the cascade it derives.
+  void setScreen(int sw, int sh, int left, int top, int w, int h) {
+    Screen->setSize(sw, sh);
+    m->setBounds(left, top, w, h);
+    SetCascadeGeometry(*m);
+  }
+  static void setMode(designflag& mode) {
+    for (designflag* f : {&digitalMode, &passiveMode, &activeMode, &switchedCapMode, &txLineMode})
+      *f = 0;
+    mode = 1;
+  }
+  static TPoint at(const TForm* w) { return {w->Left(), w->Top()}; }
+
+  TMain* m = nullptr;
+};
