@@ -2,12 +2,15 @@
 // pass of order 20 (40 poles, 20 zeros at the origin): one repaint with the polar grid and one
 // with the rectangular grid (each aim at most 16 ms, a frame), and one zoom click with square
 // axes, whose correction may rescale many times before the one repaint (aim at most 300 ms).
+// Then one paint of the continuous transfer-function window showing the same band pass as a
+// cascade of 20 sections at 20 digits (aim at most 16 ms).
 #include <benchmark/benchmark.h>
 
 #if defined(MORVANE_HAVE_QT_BACKEND)
 
 #include "bench/bandpass_design.h"
 #include "bench/qt_support.h"
+#include "graphs/tfwindow.h"
 #include "response/polezero.h"
 // The window set-up the tests use; the benchmark reads none of their reference tables.
 #ifndef MORVANE_TEST_DATA
@@ -74,6 +77,44 @@ void BM_SPlaneSquareZoomClick(benchmark::State& state) {
   Close();
 }
 BENCHMARK(BM_SPlaneSquareZoomClick)->Unit(benchmark::kMillisecond);
+
+// The window as the Transfer Function command opens it: created with suppressControlEvents
+// set, the process-wide copies handed over, FormCreate run again, the cascade chosen.
+void BM_ContinuousFunctionCascadePaint(benchmark::State& state) {
+  ensureBackend();
+  Application->Reset();
+  pztest::SetUpPlaneState();
+  protoFunction = benchdesign::ButterworthBandPass20();
+  protoFunction.valid = 1;
+  poly2l h = workingFunction;
+  h.design.digits = 20;
+  h.design.continuousForm = 2;
+  sfuncFunction = h;
+  sfuncStandard = MakeSingleSectionSet(h);
+  sfuncCascade = workingCascade;
+  sfuncParallel = MakeSingleSectionSet(h);
+  for (polyml* set : {&sfuncStandard, &sfuncCascade, &sfuncParallel}) set->factored = h;
+  suppressControlEvents = 1;
+  Application->CreateForm(GSfunc);
+  suppressControlEvents = 0;
+  GSfunc->workingFunctionCopy = workingFunction;
+  GSfunc->transferFunction = sfuncFunction;
+  GSfunc->prototypeCopy = protoFunction;
+  GSfunc->standardSet = GSfunc->protoStandardSet = sfuncStandard;
+  GSfunc->cascadeSet = GSfunc->protoCascadeSet = sfuncCascade;
+  GSfunc->parallelSet = GSfunc->protoParallelSet = sfuncParallel;
+  GSfunc->FormCreate(GSfunc);
+  GSfunc->Show();
+  GSfunc->CascClick(nullptr);
+  drain();
+  if (sfuncCascade.count < 20) state.SkipWithError("fewer than 20 sections");
+  for (auto _ : state) {
+    GSfunc->Repaint();
+    drain();
+  }
+  Close();
+}
+BENCHMARK(BM_ContinuousFunctionCascadePaint)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
