@@ -423,7 +423,8 @@ void drawLinearAxis(data& rec, TCanvas* c, const Area& a, bool print) {
       } else {
         label = FormatEngValueDouble(v, 3, false, "");
       }
-      centredText(c, x, a.bottom() + below, label);
+      // The polar grid labels its circles and lines itself; tick labels would overprint them.
+      if (!rec.polarGrid) centredText(c, x, a.bottom() + below, label);
     }
   }
   if (rec.graphKind == graphSPlane) {

@@ -140,6 +140,9 @@ TEST_F(PoleZeroLayout, PolarGridHasCirclesOfTheStepAndLinesOfConstantQ) {
 
   // No rectangular grid, tick labels or x title.
   EXPECT_TRUE(Texts(dev, "Imag").empty());
+  // The plot spans -1.2 to 0.2: a negative text would be a tick label of the real axis (the Q
+  // and frequency labels are positive).
+  for (const Record* r : OfOp(dev, Op::Text)) EXPECT_NE(r->text.rfind('-', 0), 0u) << r->text;
   EXPECT_FALSE(Texts(dev, "Q").empty());
   EXPECT_FALSE(Texts(dev, "Wo (r/s)").empty());
   for (const Record* r : OfOp(dev, Op::Line)) {

@@ -1,0 +1,119 @@
+// The s-plane and z-plane windows through the Qt backend, offscreen: the pictures a user sees
+// (saved as PNG beside the test) for a 4th-order Butterworth low pass on the rectangular and
+// the polar grid, and for a digital 4th-order Butterworth on the z-plane, with the root
+// markers found in the real window's pixels at the places the plot computed for them.
+#include <QImage>
+
+#include <filesystem>
+#include <string>
+
+#include "../gui_qt/qt_fixture.h"
+#include "gui/qt/device.h"
+#include "tests/graphs/polezero_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace pztest;
+
+QRgb rgbOf(std::uint32_t colour) {
+  return qRgb(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+}
+
+QImage windowImage(TForm* w) {
+  auto* device = dynamic_cast<morvane::qt::QImageDevice*>(w->surface());
+  return device != nullptr ? device->image().copy() : QImage();
+}
+
+void savePng(const QImage& img, const std::string& name) {
+  img.save(QString::fromStdString((fs::current_path() / name).string()), "PNG");
+}
+
+class PlanesQtTest : public QtTest {
+ protected:
+  void SetUp() override {
+    QtTest::SetUp();
+    Application->Reset();
+    SetUpPlaneState();
+  }
+  void TearDown() override {
+    graphics = nullptr;  // the application owns it
+    Application->Reset();
+    pumpQt();
+    QtTest::TearDown();
+  }
+  static QImage painted(TForm* w) {
+    pumpQt();
+    w->Repaint();
+    pumpQt();
+    return windowImage(w);
+  }
+  // Each root of `set` has its marker, in its set's colour, at the pixel the plot computed.
+  static void expectMarkers(const QImage& img, const data& R, int set, std::uint32_t colour) {
+    const QRgb c = rgbOf(colour);
+    const QRect plot(R.plotOrigin.x, R.plotOrigin.y, R.plotSize.x, R.plotSize.y);
+    EXPECT_GT(countColor(img, c, plot), 0);
+    for (int i = 1; i <= R.rootCount[set]; ++i) {
+      const auto& p = R.rootPixel[set][i];
+      EXPECT_TRUE(plot.contains(p.x, p.y)) << "root " << i;
+      // A pole is a cross through its pixel; a zero a ring of radius 4 around it.
+      if (set == 0) {
+        EXPECT_TRUE(colorNear(img, c, p.x, p.y)) << "pole " << i << " at " << p.x << "," << p.y;
+      } else {
+        EXPECT_FALSE(colorNear(img, c, p.x, p.y)) << "zero " << i << " at " << p.x << "," << p.y;
+        for (int dx : {-4, 4}) EXPECT_TRUE(colorNear(img, c, p.x + dx, p.y)) << "zero " << i;
+        for (int dy : {-4, 4}) EXPECT_TRUE(colorNear(img, c, p.x, p.y + dy)) << "zero " << i;
+      }
+    }
+  }
+};
+
+TEST_F(PlanesQtTest, TheSPlaneShowsTheButterworthPolesOnBothGrids) {
+  TGSplane* w = OpenPlane<TGSplane>([] {
+    FillPlane(sPlaneGraph, RefRoots("buttap4_poles"), {}, false);
+    sPlaneBaseGraph = sPlaneGraph;
+  });
+  const QImage rect = painted(w);
+  ASSERT_FALSE(rect.isNull());
+  savePng(rect, "graphs_splane_rect.png");
+  EXPECT_EQ(rect.width(), w->ClientWidth());
+  expectMarkers(rect, sPlaneGraph, 0, colourScheme.cur1grcolor);
+  // The poles sit left of the imaginary axis, two above the real axis and two below.
+  const data& R = sPlaneGraph;
+  const TPoint origin = PixelOf(R, 0.0, 0.0);
+  int above = 0;
+  for (int i = 1; i <= 4; ++i) {
+    EXPECT_LT(R.rootPixel[0][i].x, origin.x);
+    above += R.rootPixel[0][i].y < origin.y;
+  }
+  EXPECT_EQ(above, 2);
+
+  w->Polar->setChecked(true);
+  const QImage polar = painted(w);
+  savePng(polar, "graphs_splane_polar.png");
+  expectMarkers(polar, sPlaneGraph, 0, colourScheme.cur1grcolor);
+  // The polar grid changes the picture: its circles and constant-Q lines replace the rows and
+  // columns of the rectangular grid.
+  const QRgb grid = rgbOf(colourScheme.gridgrcolor);
+  const QRect plot(R.plotOrigin.x + 3, R.plotOrigin.y + 3, R.plotSize.x - 6, R.plotSize.y - 6);
+  EXPECT_NE(countColor(polar, grid, plot), countColor(rect, grid, plot));
+}
+
+TEST_F(PlanesQtTest, TheZPlaneShowsTheDigitalButterworthRoots) {
+  TGZplane* w = OpenPlane<TGZplane>([] {
+    FillPlane(zPlaneGraph, RefRoots("butter4z_poles"), RefRoots("butter4z_zeros"), true);
+    zPlaneBaseGraph = zPlaneGraph;
+  });
+  const QImage img = painted(w);
+  ASSERT_FALSE(img.isNull());
+  savePng(img, "graphs_zplane.png");
+  expectMarkers(img, zPlaneGraph, 0, colourScheme.cur1grcolor);
+  expectMarkers(img, zPlaneGraph, 1, colourScheme.cur2grcolor);
+  // The four zeros at z = -1 are drawn at one place.
+  for (int i = 2; i <= 4; ++i) {
+    EXPECT_EQ(zPlaneGraph.rootPixel[1][i].x, zPlaneGraph.rootPixel[1][1].x);
+    EXPECT_EQ(zPlaneGraph.rootPixel[1][i].y, zPlaneGraph.rootPixel[1][1].y);
+  }
+}
+
+}  // namespace
