@@ -19,7 +19,10 @@
 #include "graphs/freqgraf.h"
 #include "graphs/limits.h"
 #include "graphs/readout.h"
+#include "graphs/splane.h"
+#include "graphs/tfwindow.h"
 #include "graphs/timegraf.h"
+#include "graphs/zplane.h"
 #include "gui/buttons.h"
 #include "gui/edits.h"
 #include "gui/lists.h"
@@ -547,6 +550,15 @@ TEST_F(Commands, InvalidatorsClearTheMarksOfTheirWindowsOnly) {
   setMode(digitalMode);
   m->FreqIClick(m);
   m->TimeIClick(m);
+  TGSplane* refl = openWindow(m->reflectionPlaneWindow);
+  openWindow(GZplane);
+  TGZfunc* zf = openWindow(GZfunc);
+  const auto zfMarks = [zf] {
+    return std::vector<unsigned char*>{
+        &zf->transferFunction.valid, &zf->discreteFunctionCopy.valid,
+        &zf->transferFunction2.valid, &zf->standardSet.valid,      &zf->cascadeSet.valid,
+        &zf->parallelSet.valid,       &zf->spareCascadeSet.valid, &zf->spareParallelSet.valid};
+  };
   TCirAct* act = openWindow(m->activeWindows[0]);
   TCirAct* sc = openWindow(m->switchedCapWindows[1]);
   TCirTline* line = openWindow(m->txLineWindows[3]);
@@ -554,7 +566,7 @@ TEST_F(Commands, InvalidatorsClearTheMarksOfTheirWindowsOnly) {
     nextGraphDefaults = &zinGraphDefaults[0];
     w->zinWindow = new TFreqGraf(w);
   }
-  enum Mark { CF, CT, DF, DT, ActC, ScC, Line, ActZ, ScZ, Kept, MarkCount };
+  enum Mark { CF, CT, DF, DT, ActC, ScC, Line, ActZ, ScZ, ZP, ZF, RP, Kept, MarkCount };
   auto setAll = [&] {
     m->continuousFreqWindow->graph.valid = m->continuousTimeWindow->graph.valid = 1;
     m->discreteFreqWindow->graph.valid = m->discreteTimeWindow->graph.valid = 1;
@@ -564,6 +576,10 @@ TEST_F(Commands, InvalidatorsClearTheMarksOfTheirWindowsOnly) {
     }
     for (transline& l : line->lines) l.valid = 1;
     m->continuousFreqWindow->baseGraph.valid = 1;
+    GZplane->graph.valid = GZplane->baseGraph.valid = 1;
+    for (unsigned char* v : zfMarks()) *v = 1;
+    refl->graph.valid = refl->baseGraph.valid = refl->graph.setsChanged = 1;
+    refl->protoGraph.valid = refl->protoBaseGraph.valid = 1;
   };
   auto marks = [&] {
     std::vector<int> v(MarkCount);
@@ -578,7 +594,14 @@ TEST_F(Commands, InvalidatorsClearTheMarksOfTheirWindowsOnly) {
     v[Line] = lines;
     v[ActZ] = act->zinWindow->graph.valid && act->zinWindow->baseGraph.valid;
     v[ScZ] = sc->zinWindow->graph.valid && sc->zinWindow->baseGraph.valid;
-    bool kept = m->continuousFreqWindow->baseGraph.valid;
+    v[ZP] = GZplane->graph.valid && GZplane->baseGraph.valid;
+    bool zfAll = true;
+    for (unsigned char* z : zfMarks()) zfAll = zfAll && *z;
+    v[ZF] = zfAll;
+    v[RP] = refl->graph.valid && refl->baseGraph.valid && refl->graph.setsChanged;
+    // The reflection plane's prototype records are its own, refilled with the design.
+    bool kept = m->continuousFreqWindow->baseGraph.valid && refl->protoGraph.valid &&
+                refl->protoBaseGraph.valid;
     for (int k : {7, 8, 11, 12, 15, 16, 19, 20, 21}) kept = kept && line->lines[k].valid;
     v[Kept] = kept;
     return v;
@@ -591,15 +614,15 @@ TEST_F(Commands, InvalidatorsClearTheMarksOfTheirWindowsOnly) {
   const Row rows[] = {
       {"Frequency", InvalidateFrequencyResults, {CF, DF, ActZ, ScZ}},
       {"Time", InvalidateTimeResults, {CT, DT}},
-      {"Digital", InvalidateDigitalResults, {DF, DT}},
+      {"Digital", InvalidateDigitalResults, {DF, DT, ZP, ZF}},
       {"Active", InvalidateActiveResults, {ActC, ActZ, ScZ}},
-      {"SwitchedCap", InvalidateSwitchedCapResults, {ScC, ScZ, DF, DT}},
+      {"SwitchedCap", InvalidateSwitchedCapResults, {ScC, ScZ, DF, DT, ZP, ZF}},
       {"TxLine", InvalidateTxLineResults, {Line}},
       {"ActiveFreqGraphs", InvalidateActiveFreqGraphs, {ActZ, ScZ}},
       {"SwitchedCapFreqGraphs", InvalidateSwitchedCapFreqGraphs, {ScZ}},
       {"Passive", InvalidatePassiveResults, {}},
-      {"PoleZero", InvalidatePoleZeroResults, {}},
-      {"DesignChanged", DesignChanged, {CF, CT, DF, DT, ActC, ScC, Line, ActZ, ScZ}},
+      {"PoleZero", InvalidatePoleZeroResults, {ZP, RP}},
+      {"DesignChanged", DesignChanged, {CF, CT, DF, DT, ActC, ScC, Line, ActZ, ScZ, ZP, ZF, RP}},
   };
   for (const Row& r : rows) {
     setAll();
