@@ -3,9 +3,14 @@
 // 1920 by 1080 screen below an 800 by 420 main window, and an empty command log: the
 // state in which the result-window commands are run by hand.
 
+#include <gtest/gtest.h>
+
+#include <cmath>
+
 #include "app/designvalues.h"
 #include "app/startup.h"
 #include "graphs/limits.h"
+#include "records/data.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/main.h"
 #include "mainwindow/startforms.h"
@@ -57,3 +62,21 @@ class CommandFixture : public MainWindowFixture {
 
   TMain* m = nullptr;
 };
+
+// |H(jw)| of a third-order Butterworth low pass at wc: 1/sqrt(1 + (w/wc)^6).
+inline double butterDb(double w, double wc) { return -10.0 * std::log10(1.0 + std::pow(w / wc, 6.0)); }
+
+// `current`: the record must also be marked current (a re-run of the s-plane window after
+// it marks every result stale again; the curves are those of the design all the same).
+inline void expectButterworth(const data& r, double wc, bool current = true) {
+  if (current) {
+    ASSERT_TRUE(r.valid);
+  }
+  ASSERT_GT(r.pointCount, 10);
+  const double first = butterDb(r.xStart, wc);
+  for (int i = 0; i <= r.pointCount; ++i) {
+    const double w = r.logX ? std::exp(r.lnXStart + i * (r.lnXStop - r.lnXStart) / r.pointCount)
+                            : r.xStart + i * (r.xStop - r.xStart) / r.pointCount;
+    EXPECT_NEAR(r.curve[0][i] - r.curve[0][0], butterDb(w, wc) - first, 1e-6) << i;
+  }
+}

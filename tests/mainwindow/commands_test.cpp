@@ -396,24 +396,6 @@ TEST_F(Commands, FourVariantsOfTheTwoCommands) {
   EXPECT_EQ(m->discreteTimeWindow, nullptr);
 }
 
-// |H(jw)| of a third-order Butterworth low pass at wc: 1/sqrt(1 + (w/wc)^6).
-double butterDb(double w, double wc) { return -10.0 * std::log10(1.0 + std::pow(w / wc, 6.0)); }
-
-// `current`: the record must also be marked current (a re-run of the s-plane window after
-// it marks every result stale again; the curves are those of the design all the same).
-void expectButterworth(const data& r, double wc, bool current = true) {
-  if (current) {
-    ASSERT_TRUE(r.valid);
-  }
-  ASSERT_GT(r.pointCount, 10);
-  const double first = butterDb(r.xStart, wc);
-  for (int i = 0; i <= r.pointCount; ++i) {
-    const double w = r.logX ? std::exp(r.lnXStart + i * (r.lnXStop - r.lnXStart) / r.pointCount)
-                            : r.xStart + i * (r.xStop - r.xStart) / r.pointCount;
-    EXPECT_NEAR(r.curve[0][i] - r.curve[0][0], butterDb(w, wc) - first, 1e-6) << i;
-  }
-}
-
 TEST_F(Commands, TheFactoryButterworthMatchesItsClosedForm) {
   ASSERT_EQ(filterType, 2);
   ASSERT_EQ(filterOrder, 3);

@@ -23,20 +23,6 @@
 
 namespace {
 
-// |H(jw)| of a third-order Butterworth low pass at wc, in dB.
-double butterDb(double w, double wc) { return -10.0 * std::log10(1.0 + std::pow(w / wc, 6.0)); }
-
-void expectButterworth(const data& r, double wc) {
-  ASSERT_TRUE(r.valid);
-  ASSERT_GT(r.pointCount, 10);
-  const double first = butterDb(r.xStart, wc);
-  for (int i = 0; i <= r.pointCount; ++i) {
-    const double w = r.logX ? std::exp(r.lnXStart + i * (r.lnXStop - r.lnXStart) / r.pointCount)
-                            : r.xStart + i * (r.xStop - r.xStart) / r.pointCount;
-    EXPECT_NEAR(r.curve[0][i] - r.curve[0][0], butterDb(w, wc) - first, 1e-6) << i;
-  }
-}
-
 class RealTime : public CommandFixture {
  protected:
   void SetUp() override {
