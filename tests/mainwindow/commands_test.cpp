@@ -548,7 +548,7 @@ TEST_F(Commands, InvalidatorsClearTheMarksOfTheirWindowsOnly) {
     nextGraphDefaults = &zinGraphDefaults[0];
     w->zinWindow = new TFreqGraf(w);
   }
-  enum Mark { CF, CT, DF, DT, ActC, ScC, Line, ActZ, ScZ, ZP, ZF, RP, Kept, MarkCount };
+  enum Mark { CF, CT, DF, DT, ActC, ScC, Line, ActZ, ScZ, ZP, ZF, RP, RPC, Kept, MarkCount };
   auto setAll = [&] {
     m->continuousFreqWindow->graph.valid = m->continuousTimeWindow->graph.valid = 1;
     m->discreteFreqWindow->graph.valid = m->discreteTimeWindow->graph.valid = 1;
@@ -569,18 +569,24 @@ TEST_F(Commands, InvalidatorsClearTheMarksOfTheirWindowsOnly) {
     v[CT] = m->continuousTimeWindow->graph.valid;
     v[DF] = m->discreteFreqWindow->graph.valid;
     v[DT] = m->discreteTimeWindow->graph.valid;
-    v[ActC] = act->shownCircuit.valid && act->analysisCircuit.valid;
-    v[ScC] = sc->shownCircuit.valid && sc->analysisCircuit.valid;
-    bool lines = true;
-    for (int k : {0, 1, 2, 3, 4, 5, 6, 9, 10, 13, 14, 17, 18}) lines = lines && line->lines[k].valid;
-    v[Line] = lines;
-    v[ActZ] = act->zinWindow->graph.valid && act->zinWindow->baseGraph.valid;
-    v[ScZ] = sc->zinWindow->graph.valid && sc->zinWindow->baseGraph.valid;
-    v[ZP] = GZplane->graph.valid && GZplane->baseGraph.valid;
-    bool zfAll = true;
-    for (unsigned char* z : zfMarks()) zfAll = zfAll && *z;
-    v[ZF] = zfAll;
-    v[RP] = refl->graph.valid && refl->baseGraph.valid && refl->graph.setsChanged;
+    // A family's marks are cleared together or kept together: a mixed family reads -1.
+    auto together = [](const std::vector<int>& family) {
+      const auto set = std::count(family.begin(), family.end(), 1);
+      return set == std::ssize(family) ? 1 : set == 0 ? 0 : -1;
+    };
+    v[ActC] = together({act->shownCircuit.valid, act->analysisCircuit.valid});
+    v[ScC] = together({sc->shownCircuit.valid, sc->analysisCircuit.valid});
+    std::vector<int> lines;
+    for (int k : {0, 1, 2, 3, 4, 5, 6, 9, 10, 13, 14, 17, 18}) lines.push_back(line->lines[k].valid);
+    v[Line] = together(lines);
+    v[ActZ] = together({act->zinWindow->graph.valid, act->zinWindow->baseGraph.valid});
+    v[ScZ] = together({sc->zinWindow->graph.valid, sc->zinWindow->baseGraph.valid});
+    v[ZP] = together({GZplane->graph.valid, GZplane->baseGraph.valid});
+    std::vector<int> functions;
+    for (unsigned char* f : zfMarks()) functions.push_back(*f);
+    v[ZF] = together(functions);
+    v[RP] = together({refl->graph.valid, refl->baseGraph.valid});
+    v[RPC] = refl->graph.setsChanged;
     // The reflection plane's prototype records are its own, refilled with the design.
     bool kept = m->continuousFreqWindow->baseGraph.valid && refl->protoGraph.valid &&
                 refl->protoBaseGraph.valid;
@@ -603,8 +609,8 @@ TEST_F(Commands, InvalidatorsClearTheMarksOfTheirWindowsOnly) {
       {"ActiveFreqGraphs", InvalidateActiveFreqGraphs, {ActZ, ScZ}},
       {"SwitchedCapFreqGraphs", InvalidateSwitchedCapFreqGraphs, {ScZ}},
       {"Passive", InvalidatePassiveResults, {}},
-      {"PoleZero", InvalidatePoleZeroResults, {ZP, RP}},
-      {"DesignChanged", DesignChanged, {CF, CT, DF, DT, ActC, ScC, Line, ActZ, ScZ, ZP, ZF, RP}},
+      {"PoleZero", InvalidatePoleZeroResults, {ZP, RP, RPC}},
+      {"DesignChanged", DesignChanged, {CF, CT, DF, DT, ActC, ScC, Line, ActZ, ScZ, ZP, ZF, RP, RPC}},
   };
   for (const Row& r : rows) {
     setAll();
