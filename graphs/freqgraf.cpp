@@ -283,11 +283,15 @@ void TGraphWindow::FormMouseUp(TObject*, TMouseButton Button, TShiftState, int, 
   Line->setVisible(false);
 }
 
+TComponent* FrozenCopyOwner() {
+  if (Application->MainForm() != nullptr) return Application->MainForm();
+  return Application;
+}
+
 // Freeze: an independent copy of the window that later design changes do not update.
 void TGraphWindow::SaveClick(TObject*) {
   paintingBusy = true;
-  TComponent* owner = Application->MainForm() != nullptr ? static_cast<TComponent*>(Application->MainForm())
-                                                         : static_cast<TComponent*>(Application);
+  TComponent* owner = FrozenCopyOwner();
   TGraphWindow* frozen = createSibling(owner);
   frozen->graph = graph;
   frozen->baseGraph = baseGraph;

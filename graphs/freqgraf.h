@@ -21,6 +21,10 @@
 // instead of hidden; TextClick clears it.
 inline unsigned char dataTextRefresh = 0;
 
+// Frozen copies of every result window belong to the main window (the application without
+// one), so they outlive the live window they were copied from.
+TComponent* FrozenCopyOwner();
+
 class TGraphWindow : public TForm {
  public:
   TBitBtn* print = nullptr;

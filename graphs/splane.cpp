@@ -1,4 +1,5 @@
 #include "graphs/splane.h"
+#include "graphs/freqgraf.h"
 
 #include <algorithm>
 
@@ -203,8 +204,7 @@ void TGSplane::SaveClick(TObject*) {
   const designflag keptEvents = suppressControlEvents;
   paintingBusy = true;
   suppressControlEvents = 1;
-  TComponent* owner = Application->MainForm() != nullptr ? static_cast<TComponent*>(Application->MainForm())
-                                                         : static_cast<TComponent*>(Application);
+  TComponent* owner = FrozenCopyOwner();
   auto* w = new TGSplane(owner);
   suppressControlEvents = keptEvents;
   w->frozen = w->readOnlyView = 1;

@@ -361,8 +361,7 @@ void TFunctionWindow::SaveClick(TObject*) {
   paintingBusy = true;
   const designflag saved = suppressControlEvents;
   suppressControlEvents = 0;
-  TComponent* owner = Application->MainForm() != nullptr ? static_cast<TComponent*>(Application->MainForm())
-                                                         : static_cast<TComponent*>(Application);
+  TComponent* owner = FrozenCopyOwner();
   TFunctionWindow* copyWindow = createSibling(owner);
   suppressControlEvents = saved;
   copyInto(copyWindow);

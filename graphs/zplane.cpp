@@ -1,4 +1,5 @@
 #include "graphs/zplane.h"
+#include "graphs/freqgraf.h"
 
 #include <algorithm>
 
@@ -105,8 +106,7 @@ void TGZplane::SaveClick(TObject*) {
   const designflag keptEvents = suppressControlEvents;
   paintingBusy = true;
   suppressControlEvents = 1;
-  TComponent* owner = Application->MainForm() != nullptr ? static_cast<TComponent*>(Application->MainForm())
-                                                         : static_cast<TComponent*>(Application);
+  TComponent* owner = FrozenCopyOwner();
   auto* w = new TGZplane(owner);
   suppressControlEvents = keptEvents;
   w->frozen = w->readOnlyView = 1;
