@@ -1,7 +1,8 @@
 // The reflection-coefficient, transfer-function and pole-zero commands on the real main
 // window: the refusal of even-order designs with equal terminations and the windows the
-// reflection command opens or refreshes, the transfer-function window's digits and FIR
-// choices, and which pole-zero window a mode opens with its prototype box.
+// reflection command opens or refreshes, the transfer-function window's digits, FIR choices,
+// form fallback, prototype box, refused builds and repaints, and which pole-zero window a
+// mode opens with its prototype box.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -326,6 +327,171 @@ TEST_F(PlotCommands, LongFirDesignsOfferTheStandardFormOnly) {
   EXPECT_EQ(tests(), full);
   run(60);
   EXPECT_EQ(tests(), full);
+}
+
+// Counts a window's paints while it lives; the window's own paint handler still runs.
+class PaintCounter {
+ public:
+  explicit PaintCounter(TForm* w) : w_(w), kept_(w->OnPaint) {
+    w->OnPaint = [this](TObject* s) {
+      ++count;
+      if (kept_) kept_(s);
+    };
+  }
+  ~PaintCounter() { w_->OnPaint = kept_; }
+  PaintCounter(const PaintCounter&) = delete;
+  PaintCounter& operator=(const PaintCounter&) = delete;
+  // The paints the window asked for since the last call.
+  int take() {
+    Application->HandlePaints();
+    return std::exchange(count, 0);
+  }
+  int count = 0;
+
+ private:
+  TForm* w_;
+  decltype(w_->OnPaint) kept_;
+};
+
+TEST_F(PlotCommands, AParallelChoiceFallsBackToTheStandardFormWhereNoneExists) {
+  // Continuous: the parallel form of the factory design, chosen in the window.
+  m->idomainClick(m);
+  ASSERT_TRUE(IsOpen(GSfunc));
+  ASSERT_TRUE(GSfunc->Para->Visible());
+  GSfunc->Para->userClick();
+  m->idomainClick(m);
+  ASSERT_TRUE(GSfunc->Para->Checked());
+  EXPECT_EQ(sfuncFunction.design.continuousForm, 3);
+  // Coincident poles, as a build leaves them for such a design: no parallel form to show.
+  workingParallel.repeatedPoles = 1;
+  sfuncFunction.valid = 0;
+  m->idomainClick(m);
+  EXPECT_FALSE(GSfunc->Para->Visible());
+  EXPECT_TRUE(GSfunc->Stan->Checked());
+  EXPECT_EQ(sfuncFunction.design.continuousForm, 1);
+  EXPECT_EQ(GSfunc->transferFunction.design.continuousForm, 1);
+  // A design with a parallel form offers it again; the standard choice stays.
+  DesignChanged();
+  m->idomainClick(m);
+  EXPECT_TRUE(GSfunc->Para->Visible());
+  EXPECT_TRUE(GSfunc->Stan->Checked());
+
+  // Discrete: the parallel form of an IIR design, then an FIR design.
+  m->FilImp->userClickItem(4);  // Digital
+  m->idomainClick(m);
+  ASSERT_TRUE(IsOpen(GZfunc));
+  ASSERT_TRUE(GZfunc->Para->Visible());
+  GZfunc->Para->userClick();
+  m->idomainClick(m);
+  ASSERT_TRUE(GZfunc->Para->Checked());
+  EXPECT_EQ(discreteDisplayForm, 3);
+  m->IIRFIR->userClickItem(1);  // FIR
+  ASSERT_TRUE(firDesign);
+  m->idomainClick(m);
+  EXPECT_FALSE(GZfunc->Para->Visible());
+  EXPECT_TRUE(GZfunc->Stan->Checked());
+  EXPECT_EQ(discreteDisplayForm, 1);
+  for (const param* p : {&discreteFunction.design, &zfuncFunction.design, &zfuncStandard.factored.design})
+    EXPECT_EQ(p->discreteForm, 1);
+}
+
+TEST_F(PlotCommands, ABandDesignWithAnEditedPlotHasNoPrototypeView) {
+  m->IplaneClick(m);
+  m->idomainClick(m);
+  ASSERT_TRUE(IsOpen(GSplane));
+  ASSERT_TRUE(IsOpen(GSfunc));
+  TCheckBox* proto = GSfunc->Proto;
+  struct Case {
+    const char* what;
+    int classItem;  // 0 low pass, 3 band pass, 4 band stop
+    bool poles, zeros;
+    bool offered;
+  };
+  const Case cases[] = {
+      {"band pass, poles moved", 3, true, false, false},
+      {"band pass, zeros moved", 3, false, true, false},
+      {"band stop, poles moved", 4, true, false, false},
+      {"band pass, nothing moved", 3, false, false, true},
+      {"low pass, poles moved", 0, true, false, true},
+  };
+  for (const Case& c : cases) {
+    m->HiLoPass->userClickItem(c.classItem);
+    m->IplaneClick(m);  // the plot of this design
+    ASSERT_TRUE(sPlaneGraph.valid) << c.what;
+    ASSERT_EQ(sPlaneGraph.snapshot.bandPass, c.classItem == 3) << c.what;
+    ASSERT_EQ(sPlaneGraph.snapshot.bandStop, c.classItem == 4) << c.what;
+    proto->setEnabled(true);
+    quietly([&] { proto->setChecked(true); });
+    sPlaneGraph.polesEdited = c.poles;
+    sPlaneGraph.zerosEdited = c.zeros;
+    m->idomainClick(m);
+    EXPECT_EQ(proto->Enabled(), c.offered) << c.what;
+    EXPECT_EQ(proto->Checked(), c.offered) << c.what;
+    sPlaneGraph.polesEdited = sPlaneGraph.zerosEdited = 0;
+  }
+}
+
+TEST_F(PlotCommands, ARefusedBuildLeavesTheOpenWindowAsItWas) {
+  for (int implementation : {0, 4}) {  // Passive, Digital
+    m->FilImp->userClickItem(implementation);
+    type(m->Order, "3");
+    m->idomainClick(m);
+    TFunctionWindow* w = implementation == 4 ? static_cast<TFunctionWindow*>(GZfunc) : GSfunc;
+    ASSERT_TRUE(IsOpen(w)) << implementation;
+    const poly2l shown = w->transferFunction;
+    ASSERT_EQ(shown.denominator.degree, 3);
+    w->setBounds(60, 70, 600, 400);
+    PaintCounter paints(w);
+    paints.take();
+    morvane::ClearErrorBoxReports();
+    type(m->Order, "25");
+    ASSERT_EQ(filterOrder, 25);
+    // The user presses the button on the main window, which the box gives the focus back to.
+    m->SetFocus();
+    paints.take();
+    m->idomainClick(m);
+    const auto refused = boxes();
+    ASSERT_EQ(refused.size(), 1u) << implementation;
+    EXPECT_EQ(refused[0].line1, "Maximum Allowable Order for Analog and IIR Filters is 20");
+    EXPECT_TRUE(w->Visible()) << implementation;
+    EXPECT_EQ(w->BoundsRect(), (TRect{60, 70, 660, 470})) << implementation;
+    EXPECT_EQ(paints.take(), 0) << implementation;
+    // The window still holds the last good function, marked current.
+    EXPECT_TRUE(w->transferFunction.valid) << implementation;
+    EXPECT_EQ(w->transferFunction.denominator.degree, 3) << implementation;
+    for (int i = 0; i <= 3; ++i)
+      EXPECT_EQ(w->transferFunction.denominator.c[i], shown.denominator.c[i]) << implementation << " " << i;
+    EXPECT_EQ(std::string(w->transferFunction.name), std::string(shown.name)) << implementation;
+  }
+}
+
+TEST_F(PlotCommands, AContinuousRunRepaintsOnlyWhenTheFunctionChangedAndADiscreteOneAlways) {
+  m->idomainClick(m);
+  ASSERT_TRUE(IsOpen(GSfunc));
+  {
+    PaintCounter paints(GSfunc);
+    paints.take();
+    m->idomainClick(m);
+    EXPECT_EQ(paints.take(), 0) << "a current copy and the same pass band";
+    transferFunctionRebuildPending = 1;
+    m->idomainClick(m);
+    EXPECT_GE(paints.take(), 1) << "the pass band's definition changed";
+    EXPECT_EQ(transferFunctionRebuildPending, 0);
+    m->idomainClick(m);
+    EXPECT_EQ(paints.take(), 0) << "the change is painted once";
+    DesignChanged();
+    m->idomainClick(m);
+    EXPECT_GE(paints.take(), 1) << "a stale copy";
+  }
+  m->FilImp->userClickItem(4);  // Digital
+  m->idomainClick(m);
+  ASSERT_TRUE(IsOpen(GZfunc));
+  PaintCounter paints(GZfunc);
+  paints.take();
+  for (int run = 0; run < 2; ++run) {
+    m->idomainClick(m);
+    EXPECT_GE(paints.take(), 1) << run;
+  }
 }
 
 // ---- pole-zero plot ----
