@@ -438,17 +438,18 @@ TEST_F(PlotCommands, ARefusedBuildLeavesTheOpenWindowAsItWas) {
     m->idomainClick(m);
     TFunctionWindow* w = implementation == 4 ? static_cast<TFunctionWindow*>(GZfunc) : GSfunc;
     ASSERT_TRUE(IsOpen(w)) << implementation;
+    w->setBounds(60, 70, 600, 400);
+    type(m->Order, "25");
+    ASSERT_EQ(filterOrder, 25);
+    // What the window holds once the edit has marked the design stale.
     const poly2l shown = w->transferFunction;
     ASSERT_EQ(shown.denominator.degree, 3);
-    w->setBounds(60, 70, 600, 400);
+    const bool builtValid = implementation == 4 ? GZfunc->discreteFunctionCopy.valid : GSfunc->workingFunctionCopy.valid;
+    // The user presses the button on the main window, which the box gives the focus back to.
+    m->SetFocus();
     PaintCounter paints(w);
     paints.take();
     morvane::ClearErrorBoxReports();
-    type(m->Order, "25");
-    ASSERT_EQ(filterOrder, 25);
-    // The user presses the button on the main window, which the box gives the focus back to.
-    m->SetFocus();
-    paints.take();
     m->idomainClick(m);
     const auto refused = boxes();
     ASSERT_EQ(refused.size(), 1u) << implementation;
@@ -456,8 +457,9 @@ TEST_F(PlotCommands, ARefusedBuildLeavesTheOpenWindowAsItWas) {
     EXPECT_TRUE(w->Visible()) << implementation;
     EXPECT_EQ(w->BoundsRect(), (TRect{60, 70, 660, 470})) << implementation;
     EXPECT_EQ(paints.take(), 0) << implementation;
-    // The window still holds the last good function, marked current.
-    EXPECT_TRUE(w->transferFunction.valid) << implementation;
+    EXPECT_EQ(w->transferFunction.valid, shown.valid) << implementation;
+    EXPECT_EQ(implementation == 4 ? GZfunc->discreteFunctionCopy.valid : GSfunc->workingFunctionCopy.valid, builtValid)
+        << implementation;
     EXPECT_EQ(w->transferFunction.denominator.degree, 3) << implementation;
     for (int i = 0; i <= 3; ++i)
       EXPECT_EQ(w->transferFunction.denominator.c[i], shown.denominator.c[i]) << implementation << " " << i;
