@@ -40,6 +40,30 @@ class PlotCommands : public CommandFixture {
   }
 };
 
+// Counts a window's paints while it lives; the window's own paint handler still runs.
+class PaintCounter {
+ public:
+  explicit PaintCounter(TForm* w) : w_(w), kept_(w->OnPaint) {
+    w->OnPaint = [this](TObject* s) {
+      ++count;
+      if (kept_) kept_(s);
+    };
+  }
+  ~PaintCounter() { w_->OnPaint = kept_; }
+  PaintCounter(const PaintCounter&) = delete;
+  PaintCounter& operator=(const PaintCounter&) = delete;
+  // The paints the window asked for since the last call (a paint may ask for one more).
+  int take() {
+    for (int round = 0; round < 4 && w_->PaintPending(); ++round) Application->HandlePaints();
+    return std::exchange(count, 0);
+  }
+  int count = 0;
+
+ private:
+  TForm* w_;
+  decltype(w_->OnPaint) kept_;
+};
+
 // ---- reflection coefficient ----
 
 const std::string kChebyshevI =
@@ -242,6 +266,46 @@ TEST_F(Reflection, NeitherOpenOpensBothAndAnOpenOneIsRefreshedAlone) {
   EXPECT_EQ(m->reflectionFreqWindow->Caption(), "Reflection Coefficient");
 }
 
+TEST_F(Reflection, APoleZeroRecordThatCannotBeBuiltClosesItsWindowAndLeavesTheOther) {
+  // Both windows of the factory design on the screen, for the line terminations.
+  m->TreflClick(m);
+  TGSplane* plane = m->reflectionPlaneWindow;
+  TFreqGraf* freq = m->reflectionFreqWindow;
+  ASSERT_TRUE(IsOpen(plane));
+  ASSERT_TRUE(IsOpen(freq));
+  ASSERT_TRUE(boxes().empty());
+  // A line without a load: the validation does not look at it, the build of the line's
+  // function refuses it, so the reflection coefficient cannot be computed.
+  type(m->ETRl, "0");
+  DesignChanged();
+  ASSERT_EQ(lineLoadResistance, 0.0L);
+  const data before = freq->graph;
+  const TRect bounds = freq->BoundsRect();
+  m->SetFocus();
+  PaintCounter paints(freq);
+  paints.take();
+  m->TreflClick(m);
+  const auto shown = boxes();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].line1, "Load Resistance Is zero");
+  EXPECT_FALSE(plane->Visible());
+  EXPECT_FALSE(plane->graph.valid);
+  // The frequency window is neither refilled, closed, moved nor repainted.
+  EXPECT_TRUE(freq->Visible());
+  EXPECT_EQ(freq->BoundsRect(), bounds);
+  EXPECT_EQ(paints.take(), 0);
+  EXPECT_EQ(freq->graph.valid, before.valid);
+  EXPECT_EQ(freq->graph.pointCount, before.pointCount);
+  for (int i = 0; i <= before.pointCount; ++i) ASSERT_EQ(freq->graph.curve[0][i], before.curve[0][i]) << i;
+  EXPECT_EQ(lineRequest, 0);
+  // A load again: the next run releases the closed window and refills the open one alone.
+  type(m->ETRl, "50");
+  m->TreflClick(m);
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(m->reflectionPlaneWindow, nullptr);
+  EXPECT_TRUE(freq->graph.valid);
+}
+
 // ---- transfer function ----
 
 TEST_F(PlotCommands, TheDiscreteWindowsDigitsAreClampedToTheFormatsRange) {
@@ -328,30 +392,6 @@ TEST_F(PlotCommands, LongFirDesignsOfferTheStandardFormOnly) {
   run(60);
   EXPECT_EQ(tests(), full);
 }
-
-// Counts a window's paints while it lives; the window's own paint handler still runs.
-class PaintCounter {
- public:
-  explicit PaintCounter(TForm* w) : w_(w), kept_(w->OnPaint) {
-    w->OnPaint = [this](TObject* s) {
-      ++count;
-      if (kept_) kept_(s);
-    };
-  }
-  ~PaintCounter() { w_->OnPaint = kept_; }
-  PaintCounter(const PaintCounter&) = delete;
-  PaintCounter& operator=(const PaintCounter&) = delete;
-  // The paints the window asked for since the last call.
-  int take() {
-    Application->HandlePaints();
-    return std::exchange(count, 0);
-  }
-  int count = 0;
-
- private:
-  TForm* w_;
-  decltype(w_->OnPaint) kept_;
-};
 
 TEST_F(PlotCommands, AParallelChoiceFallsBackToTheStandardFormWhereNoneExists) {
   // Continuous: the parallel form of the factory design, chosen in the window.
@@ -588,6 +628,68 @@ TEST_F(PlotCommands, ADragIsDroppedByARunWhileOpenAndKeptWhenTheWindowWasClosed)
   EXPECT_EQ(sPlaneGraph.rootReal[0][1], designed - 0.25L);
   EXPECT_TRUE(sPlaneGraph.polesEdited);
   EXPECT_FALSE(m->continuousFreqWindow->graph.valid);
+}
+
+TEST_F(PlotCommands, WhileTheZPlaneShowsEditsTheSPlaneRunOnlyRecomputes) {
+  // The z-plane window of the digital implementation, then the s-plane and continuous
+  // frequency windows of the passive one.
+  m->FilImp->userClickItem(4);  // Digital
+  m->IplaneClick(m);
+  ASSERT_TRUE(IsOpen(GZplane));
+  m->FilImp->userClickItem(0);  // Passive
+  m->IplaneClick(m);
+  m->FreqIClick(m);
+  ASSERT_TRUE(IsOpen(GZplane));
+  ASSERT_TRUE(IsOpen(GSplane));
+  ASSERT_TRUE(m->continuousFreqWindow->graph.valid);
+  struct Case {
+    const char* what;
+    bool zEdits, zShown;
+    bool designChanged;
+  };
+  const Case cases[] = {
+      {"z-plane edits on the screen", true, true, false},
+      {"an unedited z-plane", false, true, true},
+      {"z-plane edits in a closed window", true, false, true},
+  };
+  for (const Case& c : cases) {
+    if (!c.zShown) GZplane->userClose();
+    // The z-plane window's record as it shows it (the implementation switch marked it stale).
+    zPlaneGraph.valid = 1;
+    zPlaneGraph.polesEdited = c.zEdits;
+    const long double edited = zPlaneGraph.rootReal[0][1];
+    m->continuousFreqWindow->graph.valid = 1;
+    sPlaneGraph.valid = 0;  // as a re-run marks it
+    m->IplaneClick(m);
+    EXPECT_EQ(m->continuousFreqWindow->graph.valid, c.designChanged ? 0 : 1) << c.what;
+    EXPECT_TRUE(sPlaneGraph.valid) << c.what;
+    EXPECT_EQ(sPlaneGraph.rootCount[0], 3) << c.what;
+    if (!c.designChanged) {
+      EXPECT_TRUE(zPlaneGraph.valid) << c.what;
+      EXPECT_TRUE(zPlaneGraph.polesEdited) << c.what;
+      EXPECT_EQ(zPlaneGraph.rootReal[0][1], edited) << c.what;
+    }
+    zPlaneGraph.polesEdited = 0;
+  }
+  // With the z-plane edits shown and a design the build refuses, a new s-plane window stays
+  // unshown.
+  m->FilImp->userClickItem(4);
+  m->IplaneClick(m);
+  ASSERT_TRUE(IsOpen(GZplane));
+  m->FilImp->userClickItem(0);
+  GSplane->userClose();
+  PrepareResultWindow();
+  ASSERT_EQ(GSplane, nullptr);
+  zPlaneGraph.polesEdited = 1;
+  filterOrder = 25;
+  sPlaneGraph.valid = workingFunction.valid = 0;
+  morvane::ClearErrorBoxReports();
+  m->IplaneClick(m);
+  EXPECT_FALSE(boxes().empty());
+  ASSERT_NE(GSplane, nullptr);
+  EXPECT_FALSE(GSplane->Visible());
+  EXPECT_EQ(paintingBusy, 0);
+  filterOrder = 3;
 }
 
 }  // namespace
