@@ -394,13 +394,19 @@ TEST_F(PlotCommands, LongFirDesignsOfferTheStandardFormOnly) {
 }
 
 TEST_F(PlotCommands, AParallelChoiceFallsBackToTheStandardFormWhereNoneExists) {
-  // Continuous: the parallel form of the factory design, chosen in the window.
-  m->idomainClick(m);
-  ASSERT_TRUE(IsOpen(GSfunc));
-  ASSERT_TRUE(GSfunc->Para->Visible());
-  GSfunc->Para->userClick();
-  m->idomainClick(m);
-  ASSERT_TRUE(GSfunc->Para->Checked());
+  // The window of the current mode opens; the user picks its parallel form, which the next
+  // run keeps.
+  auto chooseParallel = [this](auto*& holder) {
+    m->idomainClick(m);
+    ASSERT_TRUE(IsOpen(holder));
+    ASSERT_TRUE(holder->Para->Visible());
+    holder->Para->userClick();
+    m->idomainClick(m);
+    ASSERT_TRUE(holder->Para->Checked());
+  };
+  // Continuous: the parallel form of the factory design.
+  chooseParallel(GSfunc);
+  if (HasFatalFailure()) return;
   EXPECT_EQ(sfuncFunction.design.continuousForm, 3);
   // Coincident poles, as a build leaves them for such a design: no parallel form to show.
   workingParallel.repeatedPoles = 1;
@@ -418,12 +424,8 @@ TEST_F(PlotCommands, AParallelChoiceFallsBackToTheStandardFormWhereNoneExists) {
 
   // Discrete: the parallel form of an IIR design, then an FIR design.
   m->FilImp->userClickItem(4);  // Digital
-  m->idomainClick(m);
-  ASSERT_TRUE(IsOpen(GZfunc));
-  ASSERT_TRUE(GZfunc->Para->Visible());
-  GZfunc->Para->userClick();
-  m->idomainClick(m);
-  ASSERT_TRUE(GZfunc->Para->Checked());
+  chooseParallel(GZfunc);
+  if (HasFatalFailure()) return;
   EXPECT_EQ(discreteDisplayForm, 3);
   m->IIRFIR->userClickItem(1);  // FIR
   ASSERT_TRUE(firDesign);
