@@ -1,9 +1,12 @@
 // Speed of the result-window commands and their re-runs: one keystroke in the pass-band edit
-// with real-time updates on and the continuous windows open (from the edit to the last window
-// repainted, under the offscreen Qt backend; aim 50 ms), a design change with every kind of
+// with real-time updates on and the continuous frequency window, or the frequency, time and
+// transfer-function windows, open (from the edit to the last window repainted, under the
+// offscreen Qt backend; aim 50 ms), a design change with every kind of
 // window open (it only clears marks and re-applies the band edits; aim 0.1 ms), and the
 // release and visibility scan over the 37 result and circuit windows (microseconds).
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 #include "app/designchange.h"
 #include "app/designobjects.h"
@@ -11,6 +14,7 @@
 #include "app/settingsfolder.h"
 #include "app/startup.h"
 #include "graphs/freqgraf.h"
+#include "graphs/tfwindow.h"
 #include "graphs/timegraf.h"
 #include "gui/edits.h"
 #include "gui/lists.h"
@@ -109,7 +113,10 @@ void keystrokes(benchmark::State& state, TMain& m) {
   benchmark::DoNotOptimize(m.continuousFreqWindow->graph.curve[0][0]);
 }
 
-void BM_F1KeystrokeReRunsTheOpenWindows(benchmark::State& state) {
+// The keystroke benchmark on an order-20 low pass of the type of range(0), with the windows
+// that `open` opens; `current` says whether the last keystroke re-ran them all.
+template <class Open, class Current>
+void keystrokeBench(benchmark::State& state, Open&& open, Current&& current) {
 #if defined(MORVANE_HAVE_QT_BACKEND)
   ensureBackend();
   morvane::SetBackend(morvane::qt::backend());
@@ -118,18 +125,47 @@ void BM_F1KeystrokeReRunsTheOpenWindows(benchmark::State& state) {
   lowPass20(*m, int(state.range(0)));
   frequencyPointCount = 500;
   timePointCount = 500;
-  m->FreqIClick(m);
+  open(*m);
   pump();
   realTimeUpdates = 1;
   keystrokes(state, *m);
-  if (filterOrder != 20 || !m->continuousFreqWindow->graph.valid)
-    state.SkipWithError("the keystroke did not re-run the order-20 design");
+  if (filterOrder != 20 || !current(*m)) state.SkipWithError("the keystroke did not re-run the order-20 design");
   state.SetLabel(state.range(0) == 2 ? "Butterworth 20" : "elliptic 20");
   realTimeUpdates = 0;
+  ClearCommandLog();
   dropWindow(m);
   morvane::SetBackend(nullptr);
 }
+
+void BM_F1KeystrokeReRunsTheOpenWindows(benchmark::State& state) {
+  keystrokeBench(
+      state, [](TMain& m) { m.FreqIClick(&m); },
+      [](TMain& m) { return m.continuousFreqWindow->graph.valid != 0; });
+}
 BENCHMARK(BM_F1KeystrokeReRunsTheOpenWindows)->Arg(2)->Arg(6)->Unit(benchmark::kMillisecond);
+
+// The frequency, time and transfer-function windows: the keystroke re-runs the three
+// commands in that order.
+void BM_F1KeystrokeReRunsFrequencyTimeAndFunction(benchmark::State& state) {
+  keystrokeBench(
+      state,
+      [](TMain& m) {
+        m.FreqIClick(&m);
+        m.TimeIClick(&m);
+        m.idomainClick(&m);
+      },
+      [](TMain& m) {
+        ClearCommandLog();
+        m.F1->userTextEdited("1.03");
+        pump();
+        const std::vector<CommandRun>& log = CommandLog();
+        return log.size() == 3 && log[0].command == "FreqIClick" && log[1].command == "TimeIClick" &&
+               log[2].command == "idomainClick" && m.continuousFreqWindow->graph.valid &&
+               m.continuousTimeWindow->graph.valid && GSfunc != nullptr &&
+               GSfunc->transferFunction.denominator.degree == 20;
+      });
+}
+BENCHMARK(BM_F1KeystrokeReRunsFrequencyTimeAndFunction)->Arg(2)->Arg(6)->Unit(benchmark::kMillisecond);
 
 void BM_DesignChangedWithEveryWindowOpen(benchmark::State& state) {
   morvane::SetBackend(nullptr);

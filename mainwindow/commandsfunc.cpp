@@ -67,25 +67,41 @@ void firChoices(TGZfunc& w, int n) {
   }
 }
 
+// The rebuild with the window copies requested. The copy is marked stale, its snapshot and
+// that of the standard set's function are taken from the design, and the copy's own snapshot
+// (the window's settings) is put back around the build. Returns the snapshot the build made.
+param rebuildKeepingSettings(poly2l& copy, param& standardDesign, designflag& request, bool discrete,
+                             void (*build)()) {
+  copy.valid = 0;
+  request = 1;
+  copy.design.discrete = standardDesign.discrete = discrete;
+  CaptureDesignParam(copy.design);
+  CaptureDesignParam(standardDesign);
+  const param kept = copy.design;
+  build();
+  const param built = copy.design;
+  copy.design = kept;
+  copy.digits = kept.digits;
+  copy.fit = kept.fit ? 1 : 0;
+  return built;
+}
+
+// The window's fit box and digits entry back into the copy, the digits clamped to `limit`.
+void readBackDisplay(const TFunctionWindow& w, poly2l& copy, int limit) {
+  copy.design.fit = w.Zoom->Checked();
+  copy.fit = w.Zoom->Checked() ? 1 : 0;
+  copy.design.digits = copy.digits = digitsOf(w, limit);
+}
+
 void discreteRun(TMain& m, bool anyVisible) {
   transferFunctionRebuildPending = 0;  // the discrete window is repainted on every run
-  zfuncFunction.valid = 0;
-  zfuncRefreshRequested = 1;
   param& standardDesign = zfuncStandard.factored.design;
-  zfuncFunction.design.discrete = standardDesign.discrete = true;
-  CaptureDesignParam(zfuncFunction.design);
-  CaptureDesignParam(standardDesign);
-
   // The window's settings live in the copy's snapshot; the build decides only what it is.
-  const param kept = zfuncFunction.design;
-  BuildDiscreteTransferFunction();
-  const param built = zfuncFunction.design;
-  zfuncFunction.design = kept;
+  const param built = rebuildKeepingSettings(zfuncFunction, standardDesign, zfuncRefreshRequested, true,
+                                             BuildDiscreteTransferFunction);
   zfuncFunction.design.filterType = built.filterType;
   zfuncFunction.design.fir = built.fir;
   zfuncFunction.design.discrete = built.discrete;
-  zfuncFunction.digits = kept.digits;
-  zfuncFunction.fit = kept.fit ? 1 : 0;
   if (!discreteFunction.valid) return;
 
   TGZfunc* w = functionWindow(GZfunc);
@@ -102,11 +118,8 @@ void discreteRun(TMain& m, bool anyVisible) {
   w->FormCreate(w);
 
   // The window's controls back into the copies.
-  zfuncFunction.design.fit = w->Zoom->Checked();
-  zfuncFunction.fit = w->Zoom->Checked() ? 1 : 0;
   const int format = w->Signed->ItemIndex();
-  const int digits = digitsOf(*w, format == 0 ? 20 : 64);
-  zfuncFunction.design.digits = zfuncFunction.digits = digits;
+  readBackDisplay(*w, zfuncFunction, format == 0 ? 20 : 64);
   const double numeratorScale = ReadPlainReal(w->Range->Text());
   const double denominatorScale = ReadPlainReal(w->RangeD->Text());
   for (param* p : {&zfuncFunction.design, &discreteFunction.design, &standardDesign}) {
@@ -150,18 +163,8 @@ void discreteRun(TMain& m, bool anyVisible) {
 void continuousRun(TMain& m, bool anyVisible) {
   const bool unchanged = sfuncFunction.valid && !transferFunctionRebuildPending;
   transferFunctionRebuildPending = 0;
-  sfuncFunction.valid = 0;
-  sfuncRefreshRequested = 1;
   param& standardDesign = sfuncStandard.factored.design;
-  sfuncFunction.design.discrete = standardDesign.discrete = false;
-  CaptureDesignParam(sfuncFunction.design);
-  CaptureDesignParam(standardDesign);
-
-  const param kept = sfuncFunction.design;
-  RecomputeTransferFunction();
-  sfuncFunction.design = kept;
-  sfuncFunction.digits = kept.digits;
-  sfuncFunction.fit = kept.fit ? 1 : 0;
+  rebuildKeepingSettings(sfuncFunction, standardDesign, sfuncRefreshRequested, false, RecomputeTransferFunction);
   sfuncFunction.design.digitalFormat = standardDesign.digitalFormat = 0;
   if (!workingFunction.valid) return;
 
@@ -178,9 +181,7 @@ void continuousRun(TMain& m, bool anyVisible) {
   w->protoParallelSet = sfuncProtoParallel;
   w->FormCreate(w);
 
-  sfuncFunction.design.fit = w->Zoom->Checked();
-  sfuncFunction.fit = w->Zoom->Checked() ? 1 : 0;
-  sfuncFunction.design.digits = sfuncFunction.digits = digitsOf(*w, 20);
+  readBackDisplay(*w, sfuncFunction, 20);
 
   paintingBusy = 1;
   if (!w->Visible()) PlaceResultWindow(w, anyVisible);

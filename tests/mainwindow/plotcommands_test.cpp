@@ -1,7 +1,8 @@
 // The reflection-coefficient, transfer-function and pole-zero commands on the real main
 // window: the refusal of even-order designs with equal terminations and the windows the
-// reflection command opens or refreshes, the transfer-function window's digits and FIR
-// choices, and which pole-zero window a mode opens with its prototype box.
+// reflection command opens or refreshes, the transfer-function window's digits, FIR choices,
+// form fallback, prototype box, refused builds and repaints, and which pole-zero window a
+// mode opens with its prototype box.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -37,6 +38,30 @@ class PlotCommands : public CommandFixture {
     morvane::ClearErrorBoxReports();
     return v;
   }
+};
+
+// Counts a window's paints while it lives; the window's own paint handler still runs.
+class PaintCounter {
+ public:
+  explicit PaintCounter(TForm* w) : w_(w), kept_(w->OnPaint) {
+    w->OnPaint = [this](TObject* s) {
+      ++count;
+      if (kept_) kept_(s);
+    };
+  }
+  ~PaintCounter() { w_->OnPaint = kept_; }
+  PaintCounter(const PaintCounter&) = delete;
+  PaintCounter& operator=(const PaintCounter&) = delete;
+  // The paints the window asked for since the last call (a paint may ask for one more).
+  int take() {
+    for (int round = 0; round < 4 && w_->PaintPending(); ++round) Application->HandlePaints();
+    return std::exchange(count, 0);
+  }
+  int count = 0;
+
+ private:
+  TForm* w_;
+  decltype(w_->OnPaint) kept_;
 };
 
 // ---- reflection coefficient ----
@@ -241,6 +266,46 @@ TEST_F(Reflection, NeitherOpenOpensBothAndAnOpenOneIsRefreshedAlone) {
   EXPECT_EQ(m->reflectionFreqWindow->Caption(), "Reflection Coefficient");
 }
 
+TEST_F(Reflection, APoleZeroRecordThatCannotBeBuiltClosesItsWindowAndLeavesTheOther) {
+  // Both windows of the factory design on the screen, for the line terminations.
+  m->TreflClick(m);
+  TGSplane* plane = m->reflectionPlaneWindow;
+  TFreqGraf* freq = m->reflectionFreqWindow;
+  ASSERT_TRUE(IsOpen(plane));
+  ASSERT_TRUE(IsOpen(freq));
+  ASSERT_TRUE(boxes().empty());
+  // A line without a load: the validation does not look at it, the build of the line's
+  // function refuses it, so the reflection coefficient cannot be computed.
+  type(m->ETRl, "0");
+  DesignChanged();
+  ASSERT_EQ(lineLoadResistance, 0.0L);
+  const data before = freq->graph;
+  const TRect bounds = freq->BoundsRect();
+  m->SetFocus();
+  PaintCounter paints(freq);
+  paints.take();
+  m->TreflClick(m);
+  const auto shown = boxes();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].line1, "Load Resistance Is zero");
+  EXPECT_FALSE(plane->Visible());
+  EXPECT_FALSE(plane->graph.valid);
+  // The frequency window is neither refilled, closed, moved nor repainted.
+  EXPECT_TRUE(freq->Visible());
+  EXPECT_EQ(freq->BoundsRect(), bounds);
+  EXPECT_EQ(paints.take(), 0);
+  EXPECT_EQ(freq->graph.valid, before.valid);
+  EXPECT_EQ(freq->graph.pointCount, before.pointCount);
+  for (int i = 0; i <= before.pointCount; ++i) ASSERT_EQ(freq->graph.curve[0][i], before.curve[0][i]) << i;
+  EXPECT_EQ(lineRequest, 0);
+  // A load again: the next run releases the closed window and refills the open one alone.
+  type(m->ETRl, "50");
+  m->TreflClick(m);
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(m->reflectionPlaneWindow, nullptr);
+  EXPECT_TRUE(freq->graph.valid);
+}
+
 // ---- transfer function ----
 
 TEST_F(PlotCommands, TheDiscreteWindowsDigitsAreClampedToTheFormatsRange) {
@@ -326,6 +391,151 @@ TEST_F(PlotCommands, LongFirDesignsOfferTheStandardFormOnly) {
   EXPECT_EQ(tests(), full);
   run(60);
   EXPECT_EQ(tests(), full);
+}
+
+TEST_F(PlotCommands, AParallelChoiceFallsBackToTheStandardFormWhereNoneExists) {
+  // The window of the current mode opens; the user picks its parallel form, which the next
+  // run keeps.
+  auto chooseParallel = [this](auto*& holder) {
+    m->idomainClick(m);
+    ASSERT_TRUE(IsOpen(holder));
+    ASSERT_TRUE(holder->Para->Visible());
+    holder->Para->userClick();
+    m->idomainClick(m);
+    ASSERT_TRUE(holder->Para->Checked());
+  };
+  // Continuous: the parallel form of the factory design.
+  chooseParallel(GSfunc);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(sfuncFunction.design.continuousForm, 3);
+  // Coincident poles, as a build leaves them for such a design: no parallel form to show.
+  workingParallel.repeatedPoles = 1;
+  sfuncFunction.valid = 0;
+  m->idomainClick(m);
+  EXPECT_FALSE(GSfunc->Para->Visible());
+  EXPECT_TRUE(GSfunc->Stan->Checked());
+  EXPECT_EQ(sfuncFunction.design.continuousForm, 1);
+  EXPECT_EQ(GSfunc->transferFunction.design.continuousForm, 1);
+  // A design with a parallel form offers it again; the standard choice stays.
+  DesignChanged();
+  m->idomainClick(m);
+  EXPECT_TRUE(GSfunc->Para->Visible());
+  EXPECT_TRUE(GSfunc->Stan->Checked());
+
+  // Discrete: the parallel form of an IIR design, then an FIR design.
+  m->FilImp->userClickItem(4);  // Digital
+  chooseParallel(GZfunc);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(discreteDisplayForm, 3);
+  m->IIRFIR->userClickItem(1);  // FIR
+  ASSERT_TRUE(firDesign);
+  m->idomainClick(m);
+  EXPECT_FALSE(GZfunc->Para->Visible());
+  EXPECT_TRUE(GZfunc->Stan->Checked());
+  EXPECT_EQ(discreteDisplayForm, 1);
+  for (const param* p : {&discreteFunction.design, &zfuncFunction.design, &zfuncStandard.factored.design})
+    EXPECT_EQ(p->discreteForm, 1);
+}
+
+TEST_F(PlotCommands, ABandDesignWithAnEditedPlotHasNoPrototypeView) {
+  m->IplaneClick(m);
+  m->idomainClick(m);
+  ASSERT_TRUE(IsOpen(GSplane));
+  ASSERT_TRUE(IsOpen(GSfunc));
+  TCheckBox* proto = GSfunc->Proto;
+  struct Case {
+    const char* what;
+    int classItem;  // 0 low pass, 3 band pass, 4 band stop
+    bool poles, zeros;
+    bool offered;
+  };
+  const Case cases[] = {
+      {"band pass, poles moved", 3, true, false, false},
+      {"band pass, zeros moved", 3, false, true, false},
+      {"band stop, poles moved", 4, true, false, false},
+      {"band pass, nothing moved", 3, false, false, true},
+      {"low pass, poles moved", 0, true, false, true},
+  };
+  for (const Case& c : cases) {
+    m->HiLoPass->userClickItem(c.classItem);
+    m->IplaneClick(m);  // the plot of this design
+    ASSERT_TRUE(sPlaneGraph.valid) << c.what;
+    ASSERT_EQ(sPlaneGraph.snapshot.bandPass, c.classItem == 3) << c.what;
+    ASSERT_EQ(sPlaneGraph.snapshot.bandStop, c.classItem == 4) << c.what;
+    proto->setEnabled(true);
+    quietly([&] { proto->setChecked(true); });
+    sPlaneGraph.polesEdited = c.poles;
+    sPlaneGraph.zerosEdited = c.zeros;
+    m->idomainClick(m);
+    EXPECT_EQ(proto->Enabled(), c.offered) << c.what;
+    EXPECT_EQ(proto->Checked(), c.offered) << c.what;
+    sPlaneGraph.polesEdited = sPlaneGraph.zerosEdited = 0;
+  }
+}
+
+TEST_F(PlotCommands, ARefusedBuildLeavesTheOpenWindowAsItWas) {
+  for (int implementation : {0, 4}) {  // Passive, Digital
+    m->FilImp->userClickItem(implementation);
+    type(m->Order, "3");
+    m->idomainClick(m);
+    TFunctionWindow* w = implementation == 4 ? static_cast<TFunctionWindow*>(GZfunc) : GSfunc;
+    ASSERT_TRUE(IsOpen(w)) << implementation;
+    w->setBounds(60, 70, 600, 400);
+    type(m->Order, "25");
+    ASSERT_EQ(filterOrder, 25);
+    // What the window holds once the edit has marked the design stale.
+    const poly2l shown = w->transferFunction;
+    ASSERT_EQ(shown.denominator.degree, 3);
+    const bool builtValid = implementation == 4 ? GZfunc->discreteFunctionCopy.valid : GSfunc->workingFunctionCopy.valid;
+    // The user presses the button on the main window, which the box gives the focus back to.
+    m->SetFocus();
+    PaintCounter paints(w);
+    paints.take();
+    morvane::ClearErrorBoxReports();
+    m->idomainClick(m);
+    const auto refused = boxes();
+    ASSERT_EQ(refused.size(), 1u) << implementation;
+    EXPECT_EQ(refused[0].line1, "Maximum Allowable Order for Analog and IIR Filters is 20");
+    EXPECT_TRUE(w->Visible()) << implementation;
+    EXPECT_EQ(w->BoundsRect(), (TRect{60, 70, 660, 470})) << implementation;
+    EXPECT_EQ(paints.take(), 0) << implementation;
+    EXPECT_EQ(w->transferFunction.valid, shown.valid) << implementation;
+    EXPECT_EQ(implementation == 4 ? GZfunc->discreteFunctionCopy.valid : GSfunc->workingFunctionCopy.valid, builtValid)
+        << implementation;
+    EXPECT_EQ(w->transferFunction.denominator.degree, 3) << implementation;
+    for (int i = 0; i <= 3; ++i)
+      EXPECT_EQ(w->transferFunction.denominator.c[i], shown.denominator.c[i]) << implementation << " " << i;
+    EXPECT_EQ(std::string(w->transferFunction.name), std::string(shown.name)) << implementation;
+  }
+}
+
+TEST_F(PlotCommands, AContinuousRunRepaintsOnlyWhenTheFunctionChangedAndADiscreteOneAlways) {
+  m->idomainClick(m);
+  ASSERT_TRUE(IsOpen(GSfunc));
+  {
+    PaintCounter paints(GSfunc);
+    paints.take();
+    m->idomainClick(m);
+    EXPECT_EQ(paints.take(), 0) << "a current copy and the same pass band";
+    transferFunctionRebuildPending = 1;
+    m->idomainClick(m);
+    EXPECT_GE(paints.take(), 1) << "the pass band's definition changed";
+    EXPECT_EQ(transferFunctionRebuildPending, 0);
+    m->idomainClick(m);
+    EXPECT_EQ(paints.take(), 0) << "the change is painted once";
+    DesignChanged();
+    m->idomainClick(m);
+    EXPECT_GE(paints.take(), 1) << "a stale copy";
+  }
+  m->FilImp->userClickItem(4);  // Digital
+  m->idomainClick(m);
+  ASSERT_TRUE(IsOpen(GZfunc));
+  PaintCounter paints(GZfunc);
+  paints.take();
+  for (int run = 0; run < 2; ++run) {
+    m->idomainClick(m);
+    EXPECT_GE(paints.take(), 1) << run;
+  }
 }
 
 // ---- pole-zero plot ----
@@ -420,6 +630,68 @@ TEST_F(PlotCommands, ADragIsDroppedByARunWhileOpenAndKeptWhenTheWindowWasClosed)
   EXPECT_EQ(sPlaneGraph.rootReal[0][1], designed - 0.25L);
   EXPECT_TRUE(sPlaneGraph.polesEdited);
   EXPECT_FALSE(m->continuousFreqWindow->graph.valid);
+}
+
+TEST_F(PlotCommands, WhileTheZPlaneShowsEditsTheSPlaneRunOnlyRecomputes) {
+  // The z-plane window of the digital implementation, then the s-plane and continuous
+  // frequency windows of the passive one.
+  m->FilImp->userClickItem(4);  // Digital
+  m->IplaneClick(m);
+  ASSERT_TRUE(IsOpen(GZplane));
+  m->FilImp->userClickItem(0);  // Passive
+  m->IplaneClick(m);
+  m->FreqIClick(m);
+  ASSERT_TRUE(IsOpen(GZplane));
+  ASSERT_TRUE(IsOpen(GSplane));
+  ASSERT_TRUE(m->continuousFreqWindow->graph.valid);
+  struct Case {
+    const char* what;
+    bool zEdits, zShown;
+    bool designChanged;
+  };
+  const Case cases[] = {
+      {"z-plane edits on the screen", true, true, false},
+      {"an unedited z-plane", false, true, true},
+      {"z-plane edits in a closed window", true, false, true},
+  };
+  for (const Case& c : cases) {
+    if (!c.zShown) GZplane->userClose();
+    // The z-plane window's record as it shows it (the implementation switch marked it stale).
+    zPlaneGraph.valid = 1;
+    zPlaneGraph.polesEdited = c.zEdits;
+    const long double edited = zPlaneGraph.rootReal[0][1];
+    m->continuousFreqWindow->graph.valid = 1;
+    sPlaneGraph.valid = 0;  // as a re-run marks it
+    m->IplaneClick(m);
+    EXPECT_EQ(m->continuousFreqWindow->graph.valid, c.designChanged ? 0 : 1) << c.what;
+    EXPECT_TRUE(sPlaneGraph.valid) << c.what;
+    EXPECT_EQ(sPlaneGraph.rootCount[0], 3) << c.what;
+    if (!c.designChanged) {
+      EXPECT_TRUE(zPlaneGraph.valid) << c.what;
+      EXPECT_TRUE(zPlaneGraph.polesEdited) << c.what;
+      EXPECT_EQ(zPlaneGraph.rootReal[0][1], edited) << c.what;
+    }
+    zPlaneGraph.polesEdited = 0;
+  }
+  // With the z-plane edits shown and a design the build refuses, a new s-plane window stays
+  // unshown.
+  m->FilImp->userClickItem(4);
+  m->IplaneClick(m);
+  ASSERT_TRUE(IsOpen(GZplane));
+  m->FilImp->userClickItem(0);
+  GSplane->userClose();
+  PrepareResultWindow();
+  ASSERT_EQ(GSplane, nullptr);
+  zPlaneGraph.polesEdited = 1;
+  filterOrder = 25;
+  sPlaneGraph.valid = workingFunction.valid = 0;
+  morvane::ClearErrorBoxReports();
+  m->IplaneClick(m);
+  EXPECT_FALSE(boxes().empty());
+  ASSERT_NE(GSplane, nullptr);
+  EXPECT_FALSE(GSplane->Visible());
+  EXPECT_EQ(paintingBusy, 0);
+  filterOrder = 3;
 }
 
 }  // namespace
