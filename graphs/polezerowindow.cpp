@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/configfile.h"
 #include "app/designchange.h"
@@ -170,9 +171,18 @@ void TPlaneWindow::PolesClick(TObject*) {
   redrawNow();
 }
 
+// Checking or clearing the box changes nothing of the design, so a live record that still
+// holds the design's own roots stays current through the box's design change: a drag right
+// after checking the box moves roots. An edited record loses its marks here and no longer
+// describes the design; it stays stale until the pole-zero command refills it.
 void TPlaneWindow::RTUClick(TObject*) {
+  std::vector<data*> current;
+  if (!readOnlyView)
+    for (data* r : liveRecords())
+      if (r->valid && !r->polesEdited && !r->zerosEdited) current.push_back(r);
   DesignChanged();
   DesignChanged();
+  for (data* r : current) r->valid = 1;
 }
 
 // "Rest.": the roots as they were before the edit, in the live record; the design follows as
@@ -239,11 +249,15 @@ void TPlaneWindow::zoomPress(TMouseButton button, int x, int y) {
   fixViewAxes(R);
   storeHeld(R, heldKind());
   if (isSPlane()) PoleZeroSetsDiffer(shownRecord(), shownBase());
-  redrawNow();
-  if (!shownRecord().squareAxes) return;
+  if (!shownRecord().squareAxes) {
+    redrawNow();
+    return;
+  }
 
   // Square axes move the horizontal range: shift it until the clicked value is back under
-  // the pointer.
+  // the pointer. Each pass needs only the drawn ranges, which the axis scaling gives in the
+  // plot area of the last drawing as a drawing would; the window is painted once at the end.
+  ScalePoleZeroAxes(shownRecord());
   const double t = squareTolerance();
   auto valueUnderPointer = [&] {
     const data& S = shownRecord();
@@ -256,8 +270,9 @@ void TPlaneWindow::zoomPress(TMouseButton button, int x, int y) {
     data& S = shownRecord();
     S.userMin[5] += (5.0 / 9.0) * (x0 - x1);
     S.userMax[5] += (5.0 / 9.0) * (x0 - x1);
-    redrawNow();
+    ScalePoleZeroAxes(shownRecord());
   }
+  redrawNow();
 }
 
 void TPlaneWindow::dragPress(int x, int y) {

@@ -12,6 +12,7 @@
 // of the records and is read-only: no hint, no selection, no edit.
 
 #include <string>
+#include <vector>
 
 #include "gui/gui.h"
 #include "records/data.h"
@@ -80,6 +81,8 @@ class TPlaneWindow : public TForm {
   virtual bool prototypeShown() const { return false; }
   // The records the painters colour before each drawing.
   virtual void colourRecords() = 0;
+  // The process-wide records the live window draws (not its base records).
+  virtual std::vector<data*> liveRecords() = 0;
   // The kind's held-limits block.
   virtual int heldKind() const = 0;
   // The square correction's tolerance.

@@ -54,6 +54,8 @@ TGSplane::TGSplane(TComponent* Owner) : TPlaneWindow(Owner) {
   Polar->setHint("Display in Polar Cooridinates");
   RTU->setHint("Update Filters in Real Time by Sliding Poles and Zeros");
   Proto->setHint("Display Prototype Poles and Zeros");
+  // The continuous build takes the function of an edited plot from the window's records.
+  InstallEditedPlotRoots();
   finishConstruction();
 }
 
@@ -99,6 +101,8 @@ void TGSplane::colourRecords() {
     r->curveColour[1] = colourScheme.cur2grcolor;
   }
 }
+
+std::vector<data*> TGSplane::liveRecords() { return {&sPlaneGraph, &protoPlaneGraph}; }
 
 int TGSplane::heldKind() const { return graphSPlane; }
 

@@ -46,6 +46,7 @@ class TGSplane : public TPlaneWindow {
   bool isSPlane() const override { return true; }
   bool prototypeShown() const override;
   void colourRecords() override;
+  std::vector<data*> liveRecords() override;
   int heldKind() const override;
   double squareTolerance() override;
   void layoutBoxes() override;

@@ -60,6 +60,8 @@ void TGZplane::colourRecords() {
   R.curveColour[1] = colourScheme.cur2grcolor;
 }
 
+std::vector<data*> TGZplane::liveRecords() { return {&zPlaneGraph}; }
+
 int TGZplane::heldKind() const { return graphZPlane; }
 
 void TGZplane::layoutBoxes() {

@@ -28,6 +28,7 @@ class TGZplane : public TPlaneWindow {
  protected:
   bool isSPlane() const override { return false; }
   void colourRecords() override;
+  std::vector<data*> liveRecords() override;
   int heldKind() const override;
   double squareTolerance() override { return 0.0001; }
   void layoutBoxes() override;
