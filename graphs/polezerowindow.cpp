@@ -9,6 +9,7 @@
 #include "app/graphicsform.h"
 #include "app/mainlinks.h"
 #include "app/startup.h"
+#include "graphs/freqgraf.h"
 #include "graphs/limits.h"
 #include "graphs/plotter.h"
 #include "graphs/polezero.h"
@@ -33,6 +34,11 @@ bool drawableRange(double lo, double hi) {
 
 void fixViewAxes(data& R) {
   for (int a : {0, 1, graphHorizontalAxis}) R.minFixed[a] = R.maxFixed[a] = 1;
+}
+
+bool mainFormMaximised() {
+  const TForm* main = Application != nullptr ? Application->MainForm() : nullptr;
+  return main != nullptr && main->WindowState() == wsMaximized;
 }
 
 void clearSelection(data& R) {
@@ -92,6 +98,53 @@ void TPlaneWindow::finishConstruction() {
   OnMouseMove = Bind(this, &TPlaneWindow::FormMouseMove);
   OnMouseUp = Bind(this, &TPlaneWindow::FormMouseUp);
   AfterConstruction();
+}
+
+std::vector<TControl*> TPlaneWindow::hintBoxes() { return {RTU, Base, Square, Zeros, Poles}; }
+
+void TPlaneWindow::FormCreate(TObject*) {
+  if (suppressControlEvents) return;
+  showRecordSwitches();
+  if (mainFormMaximised()) setFormStyle(fsStayOnTop);
+  takeBoxStates();
+  for (TControl* b : std::initializer_list<TControl*>{print, copy, limits, Zoom, Drag, Exit, Restore})
+    b->setBounds(b->Left(), b->Top(), buttonWidth, controlHeight - 1);
+  readOnlyView = frozen;
+  RTU->setVisible(!readOnlyView);
+  dragging = dragArmed = zoomArmed = 0;
+  firstSquarePress = 1;
+  dragStartX = dragStartY = dragYMin = dragYMax = dragXMin = dragXMax = dragSquareOffset = 0.0;
+  for (TControl* b : hintBoxes()) b->setShowHint(hintsEnabled != 0);
+  frozen = 0;
+}
+
+// Freeze: an independent read-only copy with the records as they are now.
+void TPlaneWindow::SaveClick(TObject*) {
+  const bool keptPainting = paintingBusy;
+  const designflag keptEvents = suppressControlEvents;
+  paintingBusy = true;
+  suppressControlEvents = 1;
+  TPlaneWindow* w = newCopy(FrozenCopyOwner());
+  suppressControlEvents = keptEvents;
+  w->frozen = w->readOnlyView = 1;
+  for (TControl* b : w->hintBoxes()) b->setShowHint(false);
+  suppressControlEvents = 0;
+  w->FormCreate(w);
+  w->frozen = w->readOnlyView = 1;
+  copyRecordsInto(*w);
+  w->Base->setVisible(Base->Visible());
+  w->RTU->setVisible(false);
+  w->Base->setChecked(Base->Checked());
+  // The copy shows the view as it was frozen: its "Square" box must not give up the zoom.
+  w->quietSquare_ = true;
+  w->Square->setChecked(Square->Checked());
+  w->quietSquare_ = false;
+  copyOwnBoxesTo(*w);
+  w->Zeros->setChecked(Zeros->Checked());
+  w->Poles->setChecked(Poles->Checked());
+  placeFrozenCopy(w);
+  paintingBusy = keptPainting;
+  suppressControlEvents = keptEvents;
 }
 
 void TPlaneWindow::showRestoreFor(const data& R) {

@@ -17,8 +17,6 @@ class TGZplane : public TPlaneWindow {
   data& shownRecord() override;
   data& shownBase() override;
 
-  void FormCreate(TObject* Sender) override;
-  void SaveClick(TObject* Sender) override;
   void BaseClick(TObject* Sender) override;
   void SquareClick(TObject* Sender) override;
 
@@ -35,4 +33,8 @@ class TGZplane : public TPlaneWindow {
   void editStep() override;
   unsigned char& hintDrawn() override { return hintDrawnFlag; }
   unsigned char& hintWasDrawn() override { return hintWasDrawnFlag; }
+  void showRecordSwitches() override;
+  void takeBoxStates() override;
+  TPlaneWindow* newCopy(TComponent* owner) override;
+  void copyRecordsInto(TPlaneWindow& copyWindow) override;
 };

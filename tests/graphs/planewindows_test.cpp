@@ -349,4 +349,78 @@ TEST_F(PlaneEditing, FirFactoringShowsTheHourglassThenTheDefaultCursor) {
   EXPECT_TRUE(Screen->CursorLog().empty()) << "the factoring is kept";
 }
 
+// Freeze makes a read-only copy at the next cascade place with the records of that moment
+// (the prototype's with "Proto" checked), its boxes as the source's and a square zoom kept.
+TEST_F(PlaneEditing, FreezeCopiesTheShownRecordsAndKeepsASquareZoom) {
+  w_->Proto->setChecked(true);
+  w_->Square->setChecked(true);
+  w_->Polar->setChecked(true);
+  w_->Zeros->setChecked(false);
+  w_->Zoom->userClick();
+  const data& P = protoPlaneGraph;
+  w_->userMouseDown(mbLeft, TShiftState(), P.plotOrigin.x + P.plotSize.x / 3, P.plotOrigin.y + P.plotSize.y / 3);
+  ASSERT_TRUE(P.minFixed[5] && P.maxFixed[0]);
+  const int forms = Screen->FormCount();
+  w_->Save->userClick();
+  ASSERT_EQ(Screen->FormCount(), forms + 1);
+  auto* c = dynamic_cast<TGSplane*>(Screen->Forms(forms));
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->Caption(), "Continuous Complex Plane --FROZEN");
+  EXPECT_TRUE(c->frozen && c->readOnlyView);
+  EXPECT_FALSE(c->RTU->Visible());
+  EXPECT_FALSE(c->Save->Visible());
+  EXPECT_EQ(c->Left(), cascadeOriginX + cascadeStep);
+  EXPECT_EQ(c->Top(), cascadeOriginY + cascadeStep);
+  for (TCheckBox* b : {c->Proto, c->Square, c->Polar}) EXPECT_TRUE(b->Checked()) << b->Name();
+  EXPECT_FALSE(c->Zeros->Checked());
+  EXPECT_TRUE(c->Proto->Visible());
+  const data& R = c->shownRecord();
+  EXPECT_EQ(&R, &c->protoGraph);
+  EXPECT_EQ(SetOf(R, 0, 1.0L), SetOf(P, 0, 1.0L));
+  EXPECT_EQ(SetOf(c->graph, 0, 1.0L), SetOf(sPlaneGraph, 0, 1.0L));
+  for (int a : {0, 5}) {
+    EXPECT_TRUE(R.minFixed[a] && R.maxFixed[a]) << a;
+    EXPECT_EQ(R.userMin[a], P.userMin[a]) << a;
+    EXPECT_EQ(R.userMax[a], P.userMax[a]) << a;
+  }
+  EXPECT_TRUE(R.polarGrid && R.squareAxes);
+  EXPECT_EQ(R.showZeros, 0);
+  // The copy draws its own records, which a design change leaves alone.
+  DesignChanged();
+  EXPECT_EQ(c->protoGraph.valid, 1);
+  // A copy of the copy takes the copy's own records.
+  c->protoGraph.rootReal[0][1] += 1.0;
+  c->Save->userClick();
+  auto* cc = dynamic_cast<TGSplane*>(Screen->Forms(forms + 1));
+  ASSERT_NE(cc, nullptr);
+  EXPECT_EQ(cc->protoGraph.rootReal[0][1], c->protoGraph.rootReal[0][1]);
+}
+
+TEST_F(PlaneEditing, ZPlaneFreezeCopiesItsRecordAndBoxes) {
+  TGZplane* z = OpenPlane<TGZplane>([] {
+    FillPlane(zPlaneGraph, RefRoots("butter4z_poles"), RefRoots("butter4z_zeros"), true);
+    zPlaneBaseGraph = zPlaneGraph;
+  });
+  z->Square->setChecked(true);
+  z->Poles->setChecked(false);
+  z->Zoom->userClick();
+  const data& Z = zPlaneGraph;
+  z->userMouseDown(mbLeft, TShiftState(), Z.plotOrigin.x + Z.plotSize.x / 2, Z.plotOrigin.y + Z.plotSize.y / 2);
+  const int forms = Screen->FormCount();
+  z->Save->userClick();
+  auto* c = dynamic_cast<TGZplane*>(Screen->Forms(forms));
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->Caption(), "Discrete Complex Plane --FROZEN");
+  EXPECT_TRUE(c->frozen && c->readOnlyView);
+  EXPECT_FALSE(c->RTU->Visible());
+  EXPECT_FALSE(c->Save->Visible());
+  EXPECT_TRUE(c->Square->Checked());
+  EXPECT_FALSE(c->Poles->Checked());
+  EXPECT_EQ(&c->shownRecord(), &c->graph);
+  EXPECT_EQ(SetOf(c->graph, 1, 1.0L), SetOf(Z, 1, 1.0L));
+  EXPECT_TRUE(c->graph.minFixed[5] && c->graph.maxFixed[0]);
+  EXPECT_EQ(c->graph.userMin[5], Z.userMin[5]);
+  EXPECT_EQ(c->graph.showPoles, 0);
+}
+
 }  // namespace
