@@ -3,7 +3,7 @@
 // Limits, Zoom, Drag, Freeze, Exit, Rest.), the Base, Square, RTU, Zeros and Poles boxes,
 // zoom about a point, drag of the view, square axes with their correction passes, the mouse
 // read-out and the editing gesture (selection within 6 pixels, the hover hint, the edit step,
-// Rest.), Freeze and the close-time reset. TGSplane (graphs/splane.h) adds the prototype view
+// Rest.), creation, Freeze and the close-time reset. TGSplane (graphs/splane.h) adds the prototype view
 // and the polar grid and moves roots; TGZplane (graphs/zplane.h) is the twin with one pair of
 // records.
 //
