@@ -19,6 +19,7 @@
 #include "app/graphicsform.h"
 #include "app/settingsfolder.h"
 #include "app/startup.h"
+#include "bench/main_window.h"
 #include "bench/qt_support.h"
 #include "graphs/freqgraf.h"
 #include "graphs/splane.h"
@@ -30,36 +31,18 @@
 #include "mainwindow/startforms.h"
 #include "mainwindow/windows.h"
 #include "poly/polyml.h"
+// The window set-up the tests use; the benchmark reads none of their reference tables.
+#ifndef MORVANE_TEST_DATA
+#define MORVANE_TEST_DATA "tests/graphs/data"
+#endif
+#include "tests/graphs/polezero_fixture.h"
 
 namespace {
 
 constexpr long double kPi = std::numbers::pi_v<long double>;
 
-TMain* makeMainWindow() {
-  settingsFolder.clear();
-  ResetDesignValues();
-  auto* m = new TMain(Application);
-  CreateStartForms();
-  startupInProgress = 0;
-  resultWindowWidth = 870;
-  resultWindowHeight = 640;
-  m->RefreshMainForm();
-  return m;
-}
-
-void dropMainWindow(TMain* m) {
-  delete m;
-  Main = nullptr;
-  graphics = nullptr;
-  AddZeros = nullptr;
-  Initialize = nullptr;
-  GSfunc = nullptr;
-  GZfunc = nullptr;
-  GSplane = nullptr;
-  GZplane = nullptr;
-  drain();
-  ResetDesignValues();
-}
+TMain* makeMainWindow() { return benchmain::MakeMainWindow(); }
+void dropMainWindow(TMain* m) { benchmain::DropMainWindow(m, drain); }
 
 // The pole of sPlaneGraph with the largest imaginary part.
 int upperPole() {
@@ -118,40 +101,11 @@ void BM_MoveStepWithRealTimeUpdates(benchmark::State& state) {
 }
 BENCHMARK(BM_MoveStepWithRealTimeUpdates)->Unit(benchmark::kMillisecond);
 
-// A windowed-sinc low pass of n taps.
-poly2l firFunction(int n) {
-  poly2l z;
-  z.design.discrete = true;
-  z.design.fir = true;
-  z.design.discreteForm = 1;
-  z.numerator.degree = std::min(n - 1, polyl::capacity);
-  for (int k = 0; k <= z.numerator.degree; ++k) {
-    const long double t = k - (n - 1) / 2.0L;
-    const long double sinc = t == 0.0L ? 0.3L : std::sin(0.3L * t) / t;
-    z.numerator.c[k] = sinc * (0.54L - 0.46L * std::cos(2 * kPi * k / (n - 1)));
-  }
-  z.denominator = polyl::monomial(1.0L, z.numerator.degree);
-  z.valid = 1;
-  return z;
-}
-
 // The discrete transfer-function window as the command opens it.
 TGZfunc* openDiscreteWindow(const poly2l& z, const polyL& taps) {
-  zfuncFunction = z;
-  zfuncStandard = MakeSingleSectionSet(z);
-  zfuncStandard.factored = z;
-  zfuncCascade2 = polyml();
-  suppressControlEvents = 1;
-  Application->CreateForm(GZfunc);
-  suppressControlEvents = 0;
-  GZfunc->transferFunction = zfuncFunction;
-  GZfunc->standardSet = zfuncStandard;
-  GZfunc->cascadeSet = zfuncCascade2;
-  GZfunc->taps = taps;
-  GZfunc->FormCreate(GZfunc);
-  GZfunc->Show();
+  TGZfunc* d = pztest::OpenDiscreteFunction(z, taps);
   drain();
-  return GZfunc;
+  return d;
 }
 
 void closeWindows() {
@@ -171,7 +125,7 @@ void BM_TenThousandTapListingAt64Bits(benchmark::State& state) {
   const int n = 10000;
   taps.degree = n - 1;
   taps.flag = 1;
-  const poly2l shown = firFunction(204);
+  const poly2l shown = pztest::FirLowPass(204);
   for (int k = 0; k < n; ++k) {
     const long double t = k - (n - 1) / 2.0L;
     taps.c[k] = (t == 0.0L ? 0.3L : std::sin(0.3L * t) / t) * (0.54L - 0.46L * std::cos(2 * kPi * k / (n - 1)));
@@ -198,7 +152,7 @@ void BM_FirstCascadeOf200TapFir(benchmark::State& state) {
   Application->Reset();
   ResetDesignValues();
   Application->CreateForm(graphics);
-  const poly2l z = firFunction(200);
+  const poly2l z = pztest::FirLowPass(200);
   polyL taps;
   taps.degree = 199;
   taps.flag = 1;

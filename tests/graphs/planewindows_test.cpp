@@ -297,18 +297,7 @@ TEST_F(PlaneEditing, LimitsOnASquarePlotSetTheVerticalRangeAndKeepItSquare) {
 // reuse the factoring and show nothing).
 TEST_F(PlaneEditing, FirFactoringShowsTheHourglassThenTheDefaultCursor) {
   const int taps = 100;
-  poly2l z;
-  z.design.discrete = true;
-  z.design.fir = true;
-  z.design.digits = 4;
-  z.design.discreteForm = 1;
-  z.numerator.degree = taps - 1;
-  for (int k = 0; k < taps; ++k) {
-    const long double t = k - (taps - 1) / 2.0L;
-    z.numerator.c[k] = std::sin(0.3L * t) / t * (0.54L - 0.46L * std::cos(k * kTwoPi / (taps - 1)));
-  }
-  z.denominator = polyl::monomial(1.0L, taps - 1);
-  z.valid = 1;
+  const poly2l z = FirLowPass(taps);
 
   digitalMode = 1;
   firDesign = 1;
@@ -325,19 +314,7 @@ TEST_F(PlaneEditing, FirFactoringShowsTheHourglassThenTheDefaultCursor) {
   EXPECT_EQ(std::vector<TCursor>(Screen->CursorLog().begin(), Screen->CursorLog().end()),
             (std::vector<TCursor>{crHourGlass, crDefault}));
 
-  zfuncFunction = z;
-  zfuncStandard = MakeSingleSectionSet(z);
-  zfuncStandard.factored = z;
-  zfuncCascade2 = polyml();
-  suppressControlEvents = 1;
-  Application->CreateForm(GZfunc);
-  suppressControlEvents = 0;
-  GZfunc->transferFunction = zfuncFunction;
-  GZfunc->standardSet = zfuncStandard;
-  GZfunc->cascadeSet = zfuncCascade2;
-  GZfunc->taps = firTaps;
-  GZfunc->FormCreate(GZfunc);
-  GZfunc->Show();
+  OpenDiscreteFunction(z, firTaps);
   Screen->clearCursorLog();
   GZfunc->Casc->userClick();
   ASSERT_TRUE(GZfunc->cascadeSet.valid);
