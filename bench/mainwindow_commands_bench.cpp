@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/designchange.h"
+#include "bench/main_window.h"
 #include "app/designobjects.h"
 #include "app/designvalues.h"
 #include "app/settingsfolder.h"
@@ -36,31 +37,8 @@ void pump() {
 #endif
 }
 
-TMain* makeWindow() {
-  settingsFolder.clear();
-  ResetDesignValues();
-  auto* m = new TMain(Application);
-  CreateStartForms();
-  startupInProgress = 0;
-  resultWindowWidth = 870;
-  resultWindowHeight = 640;
-  m->RefreshMainForm();
-  return m;
-}
-
-void dropWindow(TMain* m) {
-  delete m;
-  Main = nullptr;
-  graphics = nullptr;
-  AddZeros = nullptr;
-  Initialize = nullptr;
-  GSfunc = nullptr;
-  GZfunc = nullptr;
-  GSplane = nullptr;
-  GZplane = nullptr;
-  pump();
-  ResetDesignValues();
-}
+TMain* makeWindow() { return benchmain::MakeMainWindow(); }
+void dropWindow(TMain* m) { benchmain::DropMainWindow(m, pump); }
 
 // A low pass of order 20: Butterworth (type 2) or elliptic (type 6).
 void lowPass20(TMain& m, int type) {

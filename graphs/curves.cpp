@@ -332,7 +332,9 @@ void drawLogAxis(data& rec, TCanvas* c, const Area& a, bool print) {
   }
 }
 
-void drawLinearAxis(data& rec, TCanvas* c, const Area& a, bool print) {
+// The horizontal axis's scaling: the extremes it scales (widened for the pole-zero plots),
+// the record's limits and drawn range set, the extremes given back.
+void scaleLinearAxis(data& rec) {
   const double range = std::max(1e-100, rec.xStop - rec.xStart);
   const double keptMin0 = rec.curveMin[0], keptMax0 = rec.curveMax[0];
   const double keptMin5 = rec.curveMin[5], keptMax5 = rec.curveMax[5];
@@ -374,6 +376,12 @@ void drawLinearAxis(data& rec, TCanvas* c, const Area& a, bool print) {
   rec.curveMin[5] = keptMin5;
   rec.curveMax[5] = keptMax5;
   rec.graphKind = keptKind;
+}
+
+void drawLinearAxis(data& rec, TCanvas* c, const Area& a, bool print) {
+  const double range = std::max(1e-100, rec.xStop - rec.xStart);
+  const bool poleZero = rec.graphKind == graphSPlane || rec.graphKind == graphZPlane;
+  scaleLinearAxis(rec);
 
   const double lo5 = rec.limitMin[5], hi5 = rec.limitMax[5];
   const int below = VerticalLength(10, print);
@@ -441,6 +449,8 @@ void drawLinearAxis(data& rec, TCanvas* c, const Area& a, bool print) {
 }
 
 }  // namespace
+
+void ScaleLinearXAxis(data& rec) { scaleLinearAxis(rec); }
 
 void DrawXAxisGrid(data& rec, bool fresh, bool print) {
   TCanvas* c = surface();

@@ -35,6 +35,8 @@ bool AxisOffset(double v, double lo, double range, int length, int& offset);
 
 void DrawGraphCurves(data& rec, bool print);
 void DrawXAxisGrid(data& rec, bool fresh, bool print);
+// The scaling DrawXAxisGrid runs for a linear horizontal axis, without drawing.
+void ScaleLinearXAxis(data& rec);
 
 // A grid line: dotted with the current pen on screen, on paper solid dashes of the pen's
 // width (DrawDashedLine).

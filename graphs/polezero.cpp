@@ -296,29 +296,20 @@ void polarCircles(data& rec, TCanvas* c, const Frame& f, double step, int cx, in
   }
 }
 
-}  // namespace
-
-void DrawPoleZeroAxesAndGrid(data& rec, const PlotFrame& frame) {
-  TCanvas* c = surface();
-  if (c == nullptr) return;
-  const bool print = frame.print;
-  const bool discrete = rec.snapshot.discrete;
-  c->Font()->setColor(TColor(rec.curveColour[0]));
-
-  // The vertical axis; a square z-plane always fits the unit circle.
+// The vertical axis; a square z-plane always fits the unit circle.
+void scaleVerticalAxis(data& rec) {
   const double keptMin = rec.curveMin[0], keptMax = rec.curveMax[0];
-  if (rec.squareAxes && discrete) {
+  if (rec.squareAxes && rec.snapshot.discrete) {
     rec.curveMin[0] = std::min({rec.curveMin[0], rec.curveMin[1], -0.999999});
     rec.curveMax[0] = std::max({rec.curveMax[0], rec.curveMax[1], 0.999999});
   }
   ScaleGraphAxis(rec, 0, rec.limitMax, rec.limitMin, rec.divs, true);
   rec.curveMin[0] = keptMin;
   rec.curveMax[0] = keptMax;
-  DrawXAxisGrid(rec, true, print);
-  c->Font()->setColor(TColor(rec.curveColour[0]));
+}
 
-  const double step = (rec.limitMax[0] - rec.limitMin[0]) / std::max(1, rec.divs[0]);
-  // The zeros' axis entry follows the poles'.
+// The zeros' axis entry follows the poles'.
+void zerosAxisFollowsPoles(data& rec) {
   rec.curveMin[1] = rec.curveMin[0];
   rec.curveMax[1] = rec.curveMax[0];
   rec.userMin[1] = rec.userMin[0];
@@ -329,6 +320,29 @@ void DrawPoleZeroAxesAndGrid(data& rec, const PlotFrame& frame) {
   rec.autoMax[1] = rec.autoMax[0];
   rec.maxFixed[1] = rec.maxFixed[0];
   rec.minFixed[1] = rec.minFixed[0];
+}
+
+}  // namespace
+
+void ScalePoleZeroAxes(data& rec) {
+  scaleVerticalAxis(rec);
+  ScaleLinearXAxis(rec);
+  zerosAxisFollowsPoles(rec);
+}
+
+void DrawPoleZeroAxesAndGrid(data& rec, const PlotFrame& frame) {
+  TCanvas* c = surface();
+  if (c == nullptr) return;
+  const bool print = frame.print;
+  const bool discrete = rec.snapshot.discrete;
+  c->Font()->setColor(TColor(rec.curveColour[0]));
+
+  scaleVerticalAxis(rec);
+  DrawXAxisGrid(rec, true, print);
+  c->Font()->setColor(TColor(rec.curveColour[0]));
+
+  const double step = (rec.limitMax[0] - rec.limitMin[0]) / std::max(1, rec.divs[0]);
+  zerosAxisFollowsPoles(rec);
 
   const Frame f0(rec);
   if (!rec.polarGrid) rectangularGrid(rec, c, f0, step, print);

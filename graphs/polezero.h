@@ -19,6 +19,9 @@
 #include "records/data.h"
 
 void DrawPoleZeroAxesAndGrid(data& rec, const PlotFrame& frame);
+// The axis scaling of DrawPoleZeroAxesAndGrid alone: the limits and drawn ranges of a
+// drawing in the record's last plot area, without drawing.
+void ScalePoleZeroAxes(data& rec);
 void DrawPoleZeroLegends(data& rec, const PlotFrame& frame);
 void DrawPoleZeroRoots(data& rec, data& base, const PlotFrame& frame);
 

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/configfile.h"
 #include "app/designchange.h"
 #include "app/graphicsform.h"
 #include "app/mainlinks.h"
 #include "app/startup.h"
+#include "graphs/freqgraf.h"
 #include "graphs/limits.h"
 #include "graphs/plotter.h"
 #include "graphs/polezero.h"
@@ -32,6 +34,11 @@ bool drawableRange(double lo, double hi) {
 
 void fixViewAxes(data& R) {
   for (int a : {0, 1, graphHorizontalAxis}) R.minFixed[a] = R.maxFixed[a] = 1;
+}
+
+bool mainFormMaximised() {
+  const TForm* main = Application != nullptr ? Application->MainForm() : nullptr;
+  return main != nullptr && main->WindowState() == wsMaximized;
 }
 
 void clearSelection(data& R) {
@@ -91,6 +98,53 @@ void TPlaneWindow::finishConstruction() {
   OnMouseMove = Bind(this, &TPlaneWindow::FormMouseMove);
   OnMouseUp = Bind(this, &TPlaneWindow::FormMouseUp);
   AfterConstruction();
+}
+
+std::vector<TControl*> TPlaneWindow::hintBoxes() { return {RTU, Base, Square, Zeros, Poles}; }
+
+void TPlaneWindow::FormCreate(TObject*) {
+  if (suppressControlEvents) return;
+  showRecordSwitches();
+  if (mainFormMaximised()) setFormStyle(fsStayOnTop);
+  takeBoxStates();
+  for (TControl* b : std::initializer_list<TControl*>{print, copy, limits, Zoom, Drag, Exit, Restore})
+    b->setBounds(b->Left(), b->Top(), buttonWidth, controlHeight - 1);
+  readOnlyView = frozen;
+  RTU->setVisible(!readOnlyView);
+  dragging = dragArmed = zoomArmed = 0;
+  firstSquarePress = 1;
+  dragStartX = dragStartY = dragYMin = dragYMax = dragXMin = dragXMax = dragSquareOffset = 0.0;
+  for (TControl* b : hintBoxes()) b->setShowHint(hintsEnabled != 0);
+  frozen = 0;
+}
+
+// Freeze: an independent read-only copy with the records as they are now.
+void TPlaneWindow::SaveClick(TObject*) {
+  const bool keptPainting = paintingBusy;
+  const designflag keptEvents = suppressControlEvents;
+  paintingBusy = true;
+  suppressControlEvents = 1;
+  TPlaneWindow* w = newCopy(FrozenCopyOwner());
+  suppressControlEvents = keptEvents;
+  w->frozen = w->readOnlyView = 1;
+  for (TControl* b : w->hintBoxes()) b->setShowHint(false);
+  suppressControlEvents = 0;
+  w->FormCreate(w);
+  w->frozen = w->readOnlyView = 1;
+  copyRecordsInto(*w);
+  w->Base->setVisible(Base->Visible());
+  w->RTU->setVisible(false);
+  w->Base->setChecked(Base->Checked());
+  // The copy shows the view as it was frozen: its "Square" box must not give up the zoom.
+  w->quietSquare_ = true;
+  w->Square->setChecked(Square->Checked());
+  w->quietSquare_ = false;
+  copyOwnBoxesTo(*w);
+  w->Zeros->setChecked(Zeros->Checked());
+  w->Poles->setChecked(Poles->Checked());
+  placeFrozenCopy(w);
+  paintingBusy = keptPainting;
+  suppressControlEvents = keptEvents;
 }
 
 void TPlaneWindow::showRestoreFor(const data& R) {
@@ -170,9 +224,18 @@ void TPlaneWindow::PolesClick(TObject*) {
   redrawNow();
 }
 
+// Checking or clearing the box changes nothing of the design, so a live record that still
+// holds the design's own roots stays current through the box's design change: a drag right
+// after checking the box moves roots. An edited record loses its marks here and no longer
+// describes the design; it stays stale until the pole-zero command refills it.
 void TPlaneWindow::RTUClick(TObject*) {
+  std::vector<data*> current;
+  if (!readOnlyView)
+    for (data* r : liveRecords())
+      if (r->valid && !r->polesEdited && !r->zerosEdited) current.push_back(r);
   DesignChanged();
   DesignChanged();
+  for (data* r : current) r->valid = 1;
 }
 
 // "Rest.": the roots as they were before the edit, in the live record; the design follows as
@@ -239,11 +302,15 @@ void TPlaneWindow::zoomPress(TMouseButton button, int x, int y) {
   fixViewAxes(R);
   storeHeld(R, heldKind());
   if (isSPlane()) PoleZeroSetsDiffer(shownRecord(), shownBase());
-  redrawNow();
-  if (!shownRecord().squareAxes) return;
+  if (!shownRecord().squareAxes) {
+    redrawNow();
+    return;
+  }
 
   // Square axes move the horizontal range: shift it until the clicked value is back under
-  // the pointer.
+  // the pointer. Each pass needs only the drawn ranges, which the axis scaling gives in the
+  // plot area of the last drawing as a drawing would; the window is painted once at the end.
+  ScalePoleZeroAxes(shownRecord());
   const double t = squareTolerance();
   auto valueUnderPointer = [&] {
     const data& S = shownRecord();
@@ -256,8 +323,9 @@ void TPlaneWindow::zoomPress(TMouseButton button, int x, int y) {
     data& S = shownRecord();
     S.userMin[5] += (5.0 / 9.0) * (x0 - x1);
     S.userMax[5] += (5.0 / 9.0) * (x0 - x1);
-    redrawNow();
+    ScalePoleZeroAxes(shownRecord());
   }
+  redrawNow();
 }
 
 void TPlaneWindow::dragPress(int x, int y) {

@@ -3,7 +3,7 @@
 // Limits, Zoom, Drag, Freeze, Exit, Rest.), the Base, Square, RTU, Zeros and Poles boxes,
 // zoom about a point, drag of the view, square axes with their correction passes, the mouse
 // read-out and the editing gesture (selection within 6 pixels, the hover hint, the edit step,
-// Rest.), Freeze and the close-time reset. TGSplane (graphs/splane.h) adds the prototype view
+// Rest.), creation, Freeze and the close-time reset. TGSplane (graphs/splane.h) adds the prototype view
 // and the polar grid and moves roots; TGZplane (graphs/zplane.h) is the twin with one pair of
 // records.
 //
@@ -12,6 +12,7 @@
 // of the records and is read-only: no hint, no selection, no edit.
 
 #include <string>
+#include <vector>
 
 #include "gui/gui.h"
 #include "records/data.h"
@@ -49,7 +50,7 @@ class TPlaneWindow : public TForm {
   virtual data& shownRecord() = 0;
   virtual data& shownBase() = 0;
 
-  virtual void FormCreate(TObject* Sender) = 0;
+  void FormCreate(TObject* Sender);
   void FormShow(TObject* Sender);
   void FormPaint(TObject* Sender);
   void FormResize(TObject* Sender);
@@ -65,7 +66,7 @@ class TPlaneWindow : public TForm {
   void ExitClick(TObject* Sender);
   void RestoreClick(TObject* Sender);
   void RTUClick(TObject* Sender);
-  virtual void SaveClick(TObject* Sender) = 0;
+  void SaveClick(TObject* Sender);  // Freeze
   virtual void BaseClick(TObject* Sender) = 0;
   virtual void SquareClick(TObject* Sender) = 0;
   void ZerosClick(TObject* Sender);
@@ -80,6 +81,8 @@ class TPlaneWindow : public TForm {
   virtual bool prototypeShown() const { return false; }
   // The records the painters colour before each drawing.
   virtual void colourRecords() = 0;
+  // The process-wide records the live window draws (not its base records).
+  virtual std::vector<data*> liveRecords() = 0;
   // The kind's held-limits block.
   virtual int heldKind() const = 0;
   // The square correction's tolerance.
@@ -95,6 +98,17 @@ class TPlaneWindow : public TForm {
   virtual unsigned char& hintWasDrawn() = 0;
   // The live window's holder is cleared of its RTU box when the window closes.
   virtual void afterClose() {}
+  // Creation: the records' Zeros and Poles switches, then the boxes taken from the records
+  // ("Rest." and "Base" shown for an edited record, the check boxes' states).
+  virtual void showRecordSwitches() = 0;
+  virtual void takeBoxStates() = 0;
+  // The boxes whose hints follow the hint setting.
+  virtual std::vector<TControl*> hintBoxes();
+  // Freeze: a new window of the class, the records copied into it (from this window's own
+  // when this one is read-only), and the boxes only one twin has brought in line.
+  virtual TPlaneWindow* newCopy(TComponent* owner) = 0;
+  virtual void copyRecordsInto(TPlaneWindow& copyWindow) = 0;
+  virtual void copyOwnBoxesTo(TPlaneWindow& copyWindow) { (void)copyWindow; }
 
   void finishConstruction();
   // The armed-mode mapping of a press to values (and the square origin rule).
@@ -104,7 +118,7 @@ class TPlaneWindow : public TForm {
   void dragMove(int x, int y);
   void hoverHint(int x, int y);
   void showRestoreFor(const data& R);
-  // Freeze, the parts the twins share: the copy's caption, placement and show.
+  // Freeze's last steps: the copy's caption, placement and show.
   void placeFrozenCopy(TPlaneWindow* copyWindow);
   void redrawNow();
   // Set while Freeze brings a copy's "Square" box in line: the copy keeps its zoom.

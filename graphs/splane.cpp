@@ -24,11 +24,6 @@ std::function<void()>& poleZeroFill() {
   return fill;
 }
 
-bool mainFormMaximised() {
-  const TForm* main = Application != nullptr ? Application->MainForm() : nullptr;
-  return main != nullptr && main->WindowState() == wsMaximized;
-}
-
 void clearRepeatedPoleMarks() {
   for (polyml* set : {&workingParallel, &workingCascade, &discreteParallel, &discreteCascade})
     set->repeatedPoles = 0;
@@ -54,6 +49,8 @@ TGSplane::TGSplane(TComponent* Owner) : TPlaneWindow(Owner) {
   Polar->setHint("Display in Polar Cooridinates");
   RTU->setHint("Update Filters in Real Time by Sliding Poles and Zeros");
   Proto->setHint("Display Prototype Poles and Zeros");
+  // The continuous build takes the function of an edited plot from the window's records.
+  InstallEditedPlotRoots();
   finishConstruction();
 }
 
@@ -68,28 +65,21 @@ data& TGSplane::shownBase() {
   return frozen ? baseGraph : sPlaneBaseGraph;
 }
 
-void TGSplane::FormCreate(TObject*) {
-  if (suppressControlEvents) return;
+void TGSplane::showRecordSwitches() {
   for (data* r : {&sRecord(), &pRecord()}) {
     r->showZeros = Zeros->Checked() ? 1 : 0;
     r->showPoles = Poles->Checked() ? 1 : 0;
   }
-  if (mainFormMaximised()) setFormStyle(fsStayOnTop);
+}
+
+void TGSplane::takeBoxStates() {
   showRestoreFor(pRecord().showPrototype ? pRecord() : sRecord());
   Base->setChecked(sRecord().showBase != 0);
   Proto->setChecked(pRecord().showPrototype != 0);
   Polar->setChecked(sRecord().polarGrid != 0);
-  for (TControl* b : std::initializer_list<TControl*>{print, copy, limits, Zoom, Drag, Exit, Restore})
-    b->setBounds(b->Left(), b->Top(), buttonWidth, controlHeight - 1);
-  readOnlyView = frozen;
-  RTU->setVisible(!readOnlyView);
-  dragging = dragArmed = zoomArmed = 0;
-  firstSquarePress = 1;
-  dragStartX = dragStartY = dragYMin = dragYMax = dragXMin = dragXMax = dragSquareOffset = 0.0;
-  for (TControl* b : std::initializer_list<TControl*>{RTU, Base, Square, Polar, Proto, Zeros, Poles})
-    b->setShowHint(hintsEnabled != 0);
-  frozen = 0;
 }
+
+std::vector<TControl*> TGSplane::hintBoxes() { return {RTU, Base, Square, Polar, Proto, Zeros, Poles}; }
 
 void TGSplane::colourRecords() {
   for (data* r : {&sRecord(), &pRecord()}) {
@@ -99,6 +89,8 @@ void TGSplane::colourRecords() {
     r->curveColour[1] = colourScheme.cur2grcolor;
   }
 }
+
+std::vector<data*> TGSplane::liveRecords() { return {&sPlaneGraph, &protoPlaneGraph}; }
 
 int TGSplane::heldKind() const { return graphSPlane; }
 
@@ -198,39 +190,20 @@ void TGSplane::moveStep(int x, int y) {
   if (RTU->Checked()) RefreshOpenWindowsFromSPlaneWindow();
 }
 
-// Freeze: an independent read-only copy with the records as they are now.
-void TGSplane::SaveClick(TObject*) {
-  const bool keptPainting = paintingBusy;
-  const designflag keptEvents = suppressControlEvents;
-  paintingBusy = true;
-  suppressControlEvents = 1;
-  TComponent* owner = FrozenCopyOwner();
-  auto* w = new TGSplane(owner);
-  suppressControlEvents = keptEvents;
-  w->frozen = w->readOnlyView = 1;
-  for (TControl* b : std::initializer_list<TControl*>{w->RTU, w->Base, w->Square, w->Polar, w->Proto, w->Zeros, w->Poles})
-    b->setShowHint(false);
-  suppressControlEvents = 0;
-  w->FormCreate(w);
-  w->frozen = w->readOnlyView = 1;
+TPlaneWindow* TGSplane::newCopy(TComponent* owner) { return new TGSplane(owner); }
+
+void TGSplane::copyRecordsInto(TPlaneWindow& copyWindow) {
+  auto& w = static_cast<TGSplane&>(copyWindow);
   const bool ownRecords = readOnlyView;
-  w->graph = ownRecords ? graph : sPlaneGraph;
-  w->baseGraph = ownRecords ? baseGraph : sPlaneBaseGraph;
-  w->protoGraph = ownRecords ? protoGraph : protoPlaneGraph;
-  w->protoBaseGraph = ownRecords ? protoBaseGraph : protoPlaneBaseGraph;
-  w->Base->setVisible(Base->Visible());
-  w->Proto->setVisible(Proto->Visible());
-  w->RTU->setVisible(false);
-  w->Base->setChecked(Base->Checked());
-  // The copy shows the view as it was frozen: its "Square" box must not give up the zoom.
-  w->quietSquare_ = true;
-  w->Square->setChecked(Square->Checked());
-  w->quietSquare_ = false;
-  w->Polar->setChecked(Polar->Checked());
-  w->Proto->setChecked(Proto->Checked());
-  w->Zeros->setChecked(Zeros->Checked());
-  w->Poles->setChecked(Poles->Checked());
-  placeFrozenCopy(w);
-  paintingBusy = keptPainting;
-  suppressControlEvents = keptEvents;
+  w.graph = ownRecords ? graph : sPlaneGraph;
+  w.baseGraph = ownRecords ? baseGraph : sPlaneBaseGraph;
+  w.protoGraph = ownRecords ? protoGraph : protoPlaneGraph;
+  w.protoBaseGraph = ownRecords ? protoBaseGraph : protoPlaneBaseGraph;
+}
+
+void TGSplane::copyOwnBoxesTo(TPlaneWindow& copyWindow) {
+  auto& w = static_cast<TGSplane&>(copyWindow);
+  w.Proto->setVisible(Proto->Visible());
+  w.Polar->setChecked(Polar->Checked());
+  w.Proto->setChecked(Proto->Checked());
 }

@@ -31,8 +31,6 @@ class TGSplane : public TPlaneWindow {
   data& shownRecord() override;
   data& shownBase() override;
 
-  void FormCreate(TObject* Sender) override;
-  void SaveClick(TObject* Sender) override;
   void BaseClick(TObject* Sender) override;
   void SquareClick(TObject* Sender) override;
   void PolarClick(TObject* Sender);
@@ -46,6 +44,7 @@ class TGSplane : public TPlaneWindow {
   bool isSPlane() const override { return true; }
   bool prototypeShown() const override;
   void colourRecords() override;
+  std::vector<data*> liveRecords() override;
   int heldKind() const override;
   double squareTolerance() override;
   void layoutBoxes() override;
@@ -53,6 +52,12 @@ class TGSplane : public TPlaneWindow {
   void moveStep(int x, int y) override;
   unsigned char& hintDrawn() override { return hintDrawnFlag; }
   unsigned char& hintWasDrawn() override { return hintWasDrawnFlag; }
+  void showRecordSwitches() override;
+  void takeBoxStates() override;
+  std::vector<TControl*> hintBoxes() override;
+  TPlaneWindow* newCopy(TComponent* owner) override;
+  void copyRecordsInto(TPlaneWindow& copyWindow) override;
+  void copyOwnBoxesTo(TPlaneWindow& copyWindow) override;
 
  private:
   // The s-plane record (own copy when frozen) and the prototype record.

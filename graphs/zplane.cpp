@@ -13,13 +13,6 @@
 unsigned char TGZplane::hintDrawnFlag = 0;
 unsigned char TGZplane::hintWasDrawnFlag = 0;
 
-namespace {
-bool mainFormMaximised() {
-  const TForm* main = Application != nullptr ? Application->MainForm() : nullptr;
-  return main != nullptr && main->WindowState() == wsMaximized;
-}
-}  // namespace
-
 TGZplane::TGZplane(TComponent* Owner) : TPlaneWindow(Owner) {
   setDesignName("GZplane");
   setCaption("Discrete Complex Plane");
@@ -32,24 +25,15 @@ TGZplane::TGZplane(TComponent* Owner) : TPlaneWindow(Owner) {
 data& TGZplane::shownRecord() { return frozen ? graph : zPlaneGraph; }
 data& TGZplane::shownBase() { return frozen ? baseGraph : zPlaneBaseGraph; }
 
-void TGZplane::FormCreate(TObject*) {
-  if (suppressControlEvents) return;
+void TGZplane::showRecordSwitches() {
   data& R = shownRecord();
   R.showZeros = Zeros->Checked() ? 1 : 0;
   R.showPoles = Poles->Checked() ? 1 : 0;
-  if (mainFormMaximised()) setFormStyle(fsStayOnTop);
-  showRestoreFor(R);
-  Base->setChecked(R.showBase != 0);
-  for (TControl* b : std::initializer_list<TControl*>{print, copy, limits, Zoom, Drag, Exit, Restore})
-    b->setBounds(b->Left(), b->Top(), buttonWidth, controlHeight - 1);
-  readOnlyView = frozen;
-  RTU->setVisible(!readOnlyView);
-  dragging = dragArmed = zoomArmed = 0;
-  firstSquarePress = 1;
-  dragStartX = dragStartY = dragYMin = dragYMax = dragXMin = dragXMax = dragSquareOffset = 0.0;
-  for (TControl* b : std::initializer_list<TControl*>{RTU, Base, Zeros, Poles, Square})
-    b->setShowHint(hintsEnabled != 0);
-  frozen = 0;
+}
+
+void TGZplane::takeBoxStates() {
+  showRestoreFor(shownRecord());
+  Base->setChecked(shownRecord().showBase != 0);
 }
 
 void TGZplane::colourRecords() {
@@ -59,6 +43,8 @@ void TGZplane::colourRecords() {
   R.curveColour[0] = colourScheme.cur1grcolor;
   R.curveColour[1] = colourScheme.cur2grcolor;
 }
+
+std::vector<data*> TGZplane::liveRecords() { return {&zPlaneGraph}; }
 
 int TGZplane::heldKind() const { return graphZPlane; }
 
@@ -101,31 +87,10 @@ void TGZplane::editStep() {
   Base->setVisible(true);
 }
 
-void TGZplane::SaveClick(TObject*) {
-  const bool keptPainting = paintingBusy;
-  const designflag keptEvents = suppressControlEvents;
-  paintingBusy = true;
-  suppressControlEvents = 1;
-  TComponent* owner = FrozenCopyOwner();
-  auto* w = new TGZplane(owner);
-  suppressControlEvents = keptEvents;
-  w->frozen = w->readOnlyView = 1;
-  for (TControl* b : std::initializer_list<TControl*>{w->RTU, w->Base, w->Square, w->Zeros, w->Poles})
-    b->setShowHint(false);
-  suppressControlEvents = 0;
-  w->FormCreate(w);
-  w->frozen = 1;
-  w->graph = readOnlyView ? graph : zPlaneGraph;
-  w->baseGraph = readOnlyView ? baseGraph : zPlaneBaseGraph;
-  w->RTU->setVisible(false);
-  w->Base->setVisible(Base->Visible());
-  w->Base->setChecked(Base->Checked());
-  w->quietSquare_ = true;
-  w->Square->setChecked(Square->Checked());
-  w->quietSquare_ = false;
-  w->Zeros->setChecked(Zeros->Checked());
-  w->Poles->setChecked(Poles->Checked());
-  placeFrozenCopy(w);
-  paintingBusy = keptPainting;
-  suppressControlEvents = keptEvents;
+TPlaneWindow* TGZplane::newCopy(TComponent* owner) { return new TGZplane(owner); }
+
+void TGZplane::copyRecordsInto(TPlaneWindow& copyWindow) {
+  auto& w = static_cast<TGZplane&>(copyWindow);
+  w.graph = readOnlyView ? graph : zPlaneGraph;
+  w.baseGraph = readOnlyView ? baseGraph : zPlaneBaseGraph;
 }

@@ -17,8 +17,6 @@ class TGZplane : public TPlaneWindow {
   data& shownRecord() override;
   data& shownBase() override;
 
-  void FormCreate(TObject* Sender) override;
-  void SaveClick(TObject* Sender) override;
   void BaseClick(TObject* Sender) override;
   void SquareClick(TObject* Sender) override;
 
@@ -28,10 +26,15 @@ class TGZplane : public TPlaneWindow {
  protected:
   bool isSPlane() const override { return false; }
   void colourRecords() override;
+  std::vector<data*> liveRecords() override;
   int heldKind() const override;
   double squareTolerance() override { return 0.0001; }
   void layoutBoxes() override;
   void editStep() override;
   unsigned char& hintDrawn() override { return hintDrawnFlag; }
   unsigned char& hintWasDrawn() override { return hintWasDrawnFlag; }
+  void showRecordSwitches() override;
+  void takeBoxStates() override;
+  TPlaneWindow* newCopy(TComponent* owner) override;
+  void copyRecordsInto(TPlaneWindow& copyWindow) override;
 };

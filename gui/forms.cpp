@@ -559,7 +559,20 @@ void TScreen::setSize(int w, int h) {
 void TScreen::setCursor(TCursor c) {
   if (c == cursor_) return;
   cursor_ = c;
-  if (TBackend* b = morvane::Backend()) b->cursorChanged(c);
+  if (TBackend* b = morvane::Backend()) {
+    b->cursorChanged(c);
+    return;
+  }
+  if (cursorLog_.size() == cursorLogCapacity) {
+    cursorLog_.pop_front();
+    ++cursorLogDropped_;
+  }
+  cursorLog_.push_back(c);
+}
+
+void TScreen::clearCursorLog() {
+  cursorLog_.clear();
+  cursorLogDropped_ = 0;
 }
 
 TCursor TScreen::EffectiveCursor(const TControl* c) const {
@@ -583,6 +596,7 @@ void TScreen::reset() {
   width_ = 1920;
   height_ = 1080;
   setCursor(crDefault);
+  clearCursorLog();
   cursors_.clear();
   activeForm_ = nullptr;
   history_.clear();

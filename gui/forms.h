@@ -1,6 +1,8 @@
 // Forms, the application object, the screen and the mouse.
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -252,6 +254,14 @@ class TScreen : public TComponent {
   TCursor EffectiveCursor(const TControl* c) const;
   HCURSOR Cursors(int id) const;
   void setCursors(int id, const HCURSOR& shape);
+  // Headless, every change of the global cursor is logged in order (the window system shows
+  // them with a backend), so that a test sees the hourglass a computation showed and took
+  // down again. The log keeps the last cursorLogCapacity changes; CursorLogDropped counts
+  // the older ones it let go. reset() empties it.
+  static constexpr std::size_t cursorLogCapacity = 1024;
+  const std::deque<TCursor>& CursorLog() const { return cursorLog_; }
+  std::size_t CursorLogDropped() const { return cursorLogDropped_; }
+  void clearCursorLog();
   TForm* ActiveForm() const { return activeForm_; }
   int FormCount() const { return int(forms_.size()); }
   TForm* Forms(int i) const;
@@ -262,6 +272,8 @@ class TScreen : public TComponent {
   friend class TApplication;
   int width_ = 1920, height_ = 1080;
   TCursor cursor_ = crDefault;
+  std::deque<TCursor> cursorLog_;
+  std::size_t cursorLogDropped_ = 0;
   std::map<int, HCURSOR> cursors_;
   TForm* activeForm_ = nullptr;
   std::vector<TForm*> forms_;    // creation order

@@ -2,12 +2,19 @@
 // (saved as PNG beside the test) for a 4th-order Butterworth low pass on the rectangular and
 // the polar grid, and for a digital 4th-order Butterworth on the z-plane, with the root
 // markers found in the real window's pixels at the places the plot computed for them.
+#include <QFile>
 #include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "../gui_qt/qt_fixture.h"
+#include "tests/graphs/pdf_tools.h"
 #include "gui/qt/device.h"
 #include "tests/graphs/polezero_fixture.h"
 
@@ -27,6 +34,19 @@ QImage windowImage(TForm* w) {
 
 void savePng(const QImage& img, const std::string& name) {
   img.save(QString::fromStdString((fs::current_path() / name).string()), "PNG");
+}
+
+QString run(const QString& program, const QStringList& args) { return pdftools::Run(program, args); }
+bool popplerPresent() { return pdftools::Present({"pdfinfo", "pdftotext"}); }
+
+// pdfinfo's account of a printed file: one landscape page titled "Filter Graph".
+void expectOneLandscapeGraphPage(const QString& pdf) {
+  const QString info = run("pdfinfo", {pdf});
+  EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();
+  EXPECT_TRUE(info.contains(QRegularExpression("Title:\\s+Filter Graph\\n"))) << info.toStdString();
+  const QRegularExpressionMatch size = QRegularExpression("Page size:\\s+([0-9.]+) x ([0-9.]+)").match(info);
+  ASSERT_TRUE(size.hasMatch()) << info.toStdString();
+  EXPECT_GT(size.captured(1).toDouble(), size.captured(2).toDouble()) << "landscape";
 }
 
 class PlanesQtTest : public QtTest {
@@ -114,6 +134,69 @@ TEST_F(PlanesQtTest, TheZPlaneShowsTheDigitalButterworthRoots) {
     EXPECT_EQ(zPlaneGraph.rootPixel[1][i].x, zPlaneGraph.rootPixel[1][1].x);
     EXPECT_EQ(zPlaneGraph.rootPixel[1][i].y, zPlaneGraph.rootPixel[1][1].y);
   }
+}
+
+// Print writes one landscape page of the record the window shows: the s-plane plot with its
+// title and legends, and with "Proto" checked the prototype's plot instead.
+TEST_F(PlanesQtTest, PrintWritesOnePageOfTheShownRecord) {
+  if (!popplerPresent()) GTEST_SKIP() << "poppler-utils (pdfinfo, pdftotext) not installed";
+  TGSplane* w = OpenPlane<TGSplane>([] {
+    FillPlane(sPlaneGraph, RefRoots("buttap4_poles"), {}, false);
+    std::strcpy(sPlaneGraph.title[7], "Continuous Pole Zero Plot");
+    sPlaneBaseGraph = sPlaneGraph;
+    protoPlaneGraph = sPlaneGraph;
+    std::strcpy(protoPlaneGraph.title[7], "Prototype Pole Zero Plot");
+    protoPlaneBaseGraph = protoPlaneGraph;
+  });
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("splane.pdf");
+  backend->setPdfOutput(pdf.toStdString());
+  morvane::DialogAnswers::pushPrint(false);
+  w->print->userClick();
+  EXPECT_FALSE(QFile::exists(pdf)) << "a cancelled dialog writes no file";
+
+  morvane::DialogAnswers::pushPrint(true);
+  w->print->userClick();
+  ASSERT_TRUE(QFile::exists(pdf));
+  expectOneLandscapeGraphPage(pdf);
+  QString text = run("pdftotext", {"-layout", pdf, "-"});
+  EXPECT_TRUE(text.contains("Continuous Pole Zero Plot")) << text.toStdString();
+  EXPECT_FALSE(text.contains("Prototype Pole Zero Plot"));
+  for (const char* legend : {"Imag", "Scale=r/s"}) EXPECT_TRUE(text.contains(legend)) << legend;
+
+  w->Proto->setChecked(true);
+  w->Polar->setChecked(true);
+  QFile::remove(pdf);
+  morvane::DialogAnswers::pushPrint(true);
+  w->print->userClick();
+  ASSERT_TRUE(QFile::exists(pdf));
+  expectOneLandscapeGraphPage(pdf);
+  text = run("pdftotext", {"-layout", pdf, "-"});
+  EXPECT_TRUE(text.contains("Prototype Pole Zero Plot")) << text.toStdString();
+  EXPECT_FALSE(text.contains("Continuous Pole Zero Plot"));
+  // The polar grid's legends in place of the rectangular grid's.
+  for (const char* legend : {"Wo (r/s)", "0.5"}) EXPECT_TRUE(text.contains(legend)) << legend;
+  EXPECT_FALSE(text.contains("Imag"));
+}
+
+TEST_F(PlanesQtTest, ZPlanePrintWritesOnePageWithItsPlot) {
+  if (!popplerPresent()) GTEST_SKIP() << "poppler-utils (pdfinfo, pdftotext) not installed";
+  TGZplane* w = OpenPlane<TGZplane>([] {
+    FillPlane(zPlaneGraph, RefRoots("butter4z_poles"), RefRoots("butter4z_zeros"), true);
+    std::strcpy(zPlaneGraph.title[7], "Discrete Pole Zero Plot");
+    zPlaneBaseGraph = zPlaneGraph;
+  });
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("zplane.pdf");
+  backend->setPdfOutput(pdf.toStdString());
+  morvane::DialogAnswers::pushPrint(true);
+  w->print->userClick();
+  ASSERT_TRUE(QFile::exists(pdf));
+  expectOneLandscapeGraphPage(pdf);
+  const QString text = run("pdftotext", {"-layout", pdf, "-"});
+  EXPECT_TRUE(text.contains("Discrete Pole Zero Plot")) << text.toStdString();
+  EXPECT_TRUE(text.contains("Imag"));
+  EXPECT_FALSE(text.contains("Scale=")) << "the z-plane has no scale legend";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,10 @@
 #include "app/graphicsform.h"
 #include "app/startup.h"
 #include "graphs/splane.h"
+#include "graphs/tfwindow.h"
 #include "graphs/zplane.h"
 #include "gui/gui.h"
+#include "poly/polyml.h"
 #include "records/data.h"
 #include "tests/support/reference_table.h"
 
@@ -129,6 +132,45 @@ W* OpenPlane(Fill fill) {
   w->Show();
   w->Repaint();
   return w;
+}
+
+// A valid FIR function of n taps (n >= 2): a windowed-sinc low pass over z^(n-1).
+inline poly2l FirLowPass(int n) {
+  poly2l z;
+  z.design.discrete = true;
+  z.design.fir = true;
+  z.design.digits = 4;
+  z.design.discreteForm = 1;
+  z.numerator.degree = std::min(n - 1, polyl::capacity);
+  const long double twoPi = 2.0L * std::numbers::pi_v<long double>;
+  for (int k = 0; k <= z.numerator.degree; ++k) {
+    const long double t = k - (n - 1) / 2.0L;
+    const long double sinc = t == 0.0L ? 0.3L : std::sin(0.3L * t) / t;
+    z.numerator.c[k] = sinc * (0.54L - 0.46L * std::cos(twoPi * k / (n - 1)));
+  }
+  z.denominator = polyl::monomial(1.0L, z.numerator.degree);
+  z.valid = 1;
+  return z;
+}
+
+// The discrete transfer-function window of z with its taps as the command opens it: created
+// with suppressControlEvents set, the process-wide copies handed over (no cascade yet),
+// FormCreate run again and shown.
+inline TGZfunc* OpenDiscreteFunction(const poly2l& z, const polyL& taps) {
+  zfuncFunction = z;
+  zfuncStandard = MakeSingleSectionSet(z);
+  zfuncStandard.factored = z;
+  zfuncCascade2 = polyml();
+  suppressControlEvents = 1;
+  Application->CreateForm(GZfunc);
+  suppressControlEvents = 0;
+  GZfunc->transferFunction = zfuncFunction;
+  GZfunc->standardSet = zfuncStandard;
+  GZfunc->cascadeSet = zfuncCascade2;
+  GZfunc->taps = taps;
+  GZfunc->FormCreate(GZfunc);
+  GZfunc->Show();
+  return GZfunc;
 }
 
 // The pixel of a value in the shown record's last drawing (the read-out's mapping inverted).

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "../gui_qt/qt_fixture.h"
+#include "tests/graphs/pdf_tools.h"
 #include "app/designobjects.h"
 #include "app/designparam.h"
 #include "app/graphicsform.h"
@@ -43,19 +44,8 @@ void savePng(const QImage& img, const std::string& name) {
   img.save(QString::fromStdString((fs::current_path() / name).string()), "PNG");
 }
 
-// Runs a program from an argument vector; its standard output, empty when it fails.
-QString run(const QString& program, const QStringList& args) {
-  QProcess p;
-  p.start(program, args);
-  if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-bool popplerPresent() {
-  for (const char* tool : {"pdfinfo", "pdftotext", "pdftoppm"})
-    if (QStandardPaths::findExecutable(tool).isEmpty()) return false;
-  return true;
-}
+QString run(const QString& program, const QStringList& args) { return pdftools::Run(program, args); }
+bool popplerPresent() { return pdftools::Present({"pdfinfo", "pdftotext", "pdftoppm"}); }
 
 class GraphsQtTest : public QtTest {
  protected:

@@ -451,6 +451,30 @@ TEST_F(Toolkit, OneGlobalCursorOverridesOwnCursors) {
   EXPECT_EQ(backend.cursors, (std::vector<TCursor>{crHourGlass, crDefault, crArrow, crDefault}));
 }
 
+TEST_F(Toolkit, HeadlessCursorLogKeepsEachChangeUpToItsCapacity) {
+  Screen->setCursor(crHourGlass);
+  Screen->setCursor(crHourGlass);  // no change, no entry
+  Screen->setCursor(crDefault);
+  EXPECT_EQ(std::vector<TCursor>(Screen->CursorLog().begin(), Screen->CursorLog().end()),
+            (std::vector<TCursor>{crHourGlass, crDefault}));
+  // Past its capacity the log lets the oldest go and counts them.
+  for (std::size_t i = 0; i < TScreen::cursorLogCapacity + 3; ++i) Screen->setCursor(i % 2 ? crDefault : crArrow);
+  EXPECT_EQ(Screen->CursorLog().size(), TScreen::cursorLogCapacity);
+  EXPECT_EQ(Screen->CursorLogDropped(), 5u);
+  EXPECT_EQ(Screen->CursorLog().back(), crArrow);
+  Application->Reset();
+  EXPECT_TRUE(Screen->CursorLog().empty());
+  EXPECT_EQ(Screen->CursorLogDropped(), 0u);
+  // With a window system the backend hears of the changes; nothing is logged here.
+  RecordingBackend backend;
+  morvane::SetBackend(&backend);
+  Screen->setCursor(crHourGlass);
+  Screen->setCursor(crDefault);
+  morvane::SetBackend(nullptr);
+  EXPECT_TRUE(Screen->CursorLog().empty());
+  EXPECT_EQ(backend.cursors, (std::vector<TCursor>{crHourGlass, crDefault}));
+}
+
 TEST_F(Toolkit, RepaintErasesThenPaintsAndInvalidateDefers) {
   auto* f = new TForm(Application);
   f->setColor(clAqua);
