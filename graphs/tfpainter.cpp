@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/configfile.h"
-#include "app/designparam.h"
+#include "app/designcaption.h"
 #include "app/designvalues.h"
 #include "app/engnumbers.h"
 #include "app/graphicsform.h"
@@ -18,11 +18,6 @@
 #include "records/recordtext.h"
 
 namespace {
-
-FunctionCaptionPainters& captionPainters() {
-  static FunctionCaptionPainters painters;
-  return painters;
-}
 
 TCanvas* surface() { return graphics != nullptr ? graphics->Canvas() : nullptr; }
 
@@ -51,8 +46,6 @@ bool IsZero(const polyl& p) {
 }
 
 }  // namespace
-
-void SetFunctionCaptionPainters(FunctionCaptionPainters painters) { captionPainters() = std::move(painters); }
 
 void DrawPolynomialLine(int& x, int& y, const polyl& p, TForm* window, const param& snapshot,
                         bool scaledFonts, double& scale, const char* letter, bool draw,
@@ -470,18 +463,11 @@ void DrawTransferFunction(const polyml& set, TForm* window, TScrollBar* scrollBa
   const int titleLeft = W / 2 - c->TextWidth(title) / 2 - (onScreen ? clampedOffset : 0);
   c->TextOut(titleLeft, VerticalLength(titleTop + 30, toPrinter), title);
   c->Font()->setSize(HorizontalLength(10, toPrinter));
-  if (discrete && captionPainters().transformLine)
-    captionPainters().transformLine(snap, titleLeft, VerticalLength(60, toPrinter), toPrinter);
+  if (discrete) DrawTransformLine(snap, titleLeft, VerticalLength(60, toPrinter), toPrinter);
   const int hc = toClipboard ? monClip->Height() : H;
   const int captionTop = hc - VerticalLength(140, toPrinter) + (toPrinter ? 0 : 20);
   const int captionX = W / 2 - (onScreen ? clampedOffset : 0);
-  if (captionPainters().specCaption) {
-    captionPainters().specCaption(captionX, captionTop, window, snap, false, 'C', snap.digits, toClipboard,
-                                  toPrinter);
-  } else {
-    const std::string caption = DescribeDesign(snap);
-    c->TextOut(captionX - c->TextWidth(caption) / 2, captionTop, caption);
-  }
+  DrawSpecCaption(captionX, captionTop, snap, false, 'C', toPrinter);
   c->setHandle(target->Handle());
   c->Font()->setName("Arial");
   c->Font()->setColor(ink);
