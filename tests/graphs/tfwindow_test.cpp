@@ -18,76 +18,12 @@
 #include "app/startup.h"
 #include "graphs/tfpainter.h"
 #include "records/recordtext.h"
+#include "tffixture.h"
 #include "window_setup.h"
 
 namespace {
 
 using namespace graphtest;
-
-poly2l Function(const polyl& n, const polyl& d) {
-  poly2l f;
-  f.numerator = n;
-  f.denominator = d;
-  f.valid = 1;
-  f.design.digits = 4;
-  f.design.continuousForm = 1;
-  f.design.discreteForm = 1;
-  CopyRecordText(f.name, "Continuous Transfer Function");
-  return f;
-}
-
-// The process-wide copies the Transfer Function command hands the continuous window.
-void FillContinuous(const poly2l& h, const polyml& cascade, const polyml& parallel) {
-  sfuncFunction = workingFunction = h;
-  sfuncStandard = MakeSingleSectionSet(h);
-  sfuncStandard.factored = h;
-  sfuncCascade = cascade;
-  sfuncCascade.factored = h;
-  sfuncParallel = parallel;
-  sfuncParallel.factored = h;
-  protoFunction = h;
-  sfuncProtoStandard = sfuncStandard;
-  sfuncProtoCascade = sfuncCascade;
-  sfuncProtoParallel = sfuncParallel;
-}
-
-// Created as the command creates it: the form factory with suppressControlEvents set, the
-// records copied in, FormCreate run again.
-TGSfunc* OpenContinuous() {
-  suppressControlEvents = 1;
-  Application->CreateForm(GSfunc);
-  suppressControlEvents = 0;
-  GSfunc->workingFunctionCopy = workingFunction;
-  GSfunc->transferFunction = sfuncFunction;
-  GSfunc->prototypeCopy = protoFunction;
-  GSfunc->standardSet = sfuncStandard;
-  GSfunc->cascadeSet = sfuncCascade;
-  GSfunc->parallelSet = sfuncParallel;
-  GSfunc->protoStandardSet = sfuncProtoStandard;
-  GSfunc->protoCascadeSet = sfuncProtoCascade;
-  GSfunc->protoParallelSet = sfuncProtoParallel;
-  GSfunc->FormCreate(GSfunc);
-  GSfunc->Show();
-  return GSfunc;
-}
-
-TGZfunc* OpenDiscrete() {
-  suppressControlEvents = 1;
-  Application->CreateForm(GZfunc);
-  suppressControlEvents = 0;
-  GZfunc->discreteFunctionCopy = discreteFunction;
-  GZfunc->transferFunction = zfuncFunction;
-  GZfunc->transferFunction2 = zfuncFunction2;
-  GZfunc->standardSet = zfuncStandard;
-  GZfunc->cascadeSet = zfuncCascade2;
-  GZfunc->parallelSet = zfuncParallel2;
-  GZfunc->spareCascadeSet = zfuncCascade;
-  GZfunc->spareParallelSet = zfuncParallel;
-  GZfunc->taps = firTaps;
-  GZfunc->FormCreate(GZfunc);
-  GZfunc->Show();
-  return GZfunc;
-}
 
 struct Item {
   std::string text;
@@ -119,24 +55,6 @@ std::vector<std::string> TextsFrom(const std::vector<Item>& items, const std::st
     break;
   }
   return out;
-}
-
-polysl Constant(long double c) {
-  polysl p;
-  p.c[0] = c;
-  return p;
-}
-
-polyml Cascade(long double k, std::vector<std::pair<polysl, polysl>> sections) {
-  polyml s;
-  s.overallConstant = k;
-  s.section[0].numerator = Constant(k);
-  s.count = int(sections.size());
-  for (int i = 0; i < s.count; ++i) {
-    s.section[i + 1].numerator = sections[i].first;
-    s.section[i + 1].denominator = sections[i].second;
-  }
-  return s;
 }
 
 class FunctionWindowTest : public ::testing::Test {
