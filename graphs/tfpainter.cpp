@@ -211,9 +211,6 @@ void DrawTransferFunction(const polyml& set, TForm* window, TScrollBar* scrollBa
     if (onScreen) c->FillRect(TRect(0, toolbarHeight, W, H));
     else if (toClipboard) c->FillRect(TRect(0, 0, monClip->Width(), monClip->Height()));
   };
-  const bool scrollVisible = onScreen && scrollBar != nullptr && scrollBar->Visible();
-  const int scrollHeight = scrollVisible ? scrollBar->Height() : 0;
-
   bool drawn = false;
   int contentWidth = 0;   // C
   int columnsWidth = 0;   // A
@@ -443,6 +440,10 @@ void DrawTransferFunction(const polyml& set, TForm* window, TScrollBar* scrollBa
   }
 
   // ---- caption area ----
+  // The scroll bar as this paint has left it: a drawing that has just grown wider than the
+  // window keeps its notes, date and hints above the bar already on this paint.
+  const bool scrollVisible = onScreen && scrollBar != nullptr && scrollBar->Visible();
+  const int scrollHeight = scrollVisible ? scrollBar->Height() : 0;
   const int scrollPos = scrollVisible ? scrollBar->Position() : 0;
   const int pageSize = scrollVisible ? scrollBar->PageSize() : 1;
   const int clampedOffset =

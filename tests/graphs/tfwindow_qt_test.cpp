@@ -111,7 +111,7 @@ TEST_F(FunctionQtTest, DiscreteWindowShowsItsTransformationUnderTheTitle) {
   // scipy.signal.butter(2, 0.25): b = [0.09763107, 0.19526215, 0.09763107],
   // a = [1, -0.94280904, 0.33333333]; 1 kHz at an 8 kHz sample rate.
   poly2l z = Function(polyl(0.0976310729378175L, 0.195262145875635L, 0.0976310729378175L),
-                      polyl(0.333333333333333L, -0.942809041582063L, 1.0L));
+                      polyl(1.0L, -0.942809041582063L, 0.333333333333333L));
   z.design = Butterworth(2);
   z.design.digits = 4;
   z.design.discreteForm = 1;
