@@ -581,6 +581,10 @@ TEST_F(FunctionWindowTest, PrototypeBoxDrawsCopiesPrintsListsAndSendsThePrototyp
   const std::vector<Item> copied = ClipboardTexts();
   EXPECT_TRUE(Has(copied, "Wo = 1"));
   EXPECT_FALSE(Has(copied, "Wo = 1000"));
+  // On the clipboard picture the caption's top is 120 above the picture's foot.
+  const Item* copiedCaption = Find(copied, "2nd Order Low Pass Butterworth");
+  ASSERT_NE(copiedCaption, nullptr);
+  EXPECT_EQ(copiedCaption->cell.Top, graphics->MonClip->Height() - 120);
   Printer()->clearPages();
   morvane::DialogAnswers::pushPrint(true);
   w->print->Click();
@@ -590,6 +594,11 @@ TEST_F(FunctionWindowTest, PrototypeBoxDrawsCopiesPrintsListsAndSendsThePrototyp
     if (r.op == TRecordingDevice::Op::Text) printed.push_back({r.text, r.rect, r.font.pixelHeight, r.font.color});
   EXPECT_TRUE(Has(printed, "Wo = 1"));
   EXPECT_FALSE(Has(printed, "Wo = 1000"));
+  // On paper 140 page units of 721 above the foot, without the screen's 20.
+  const Item* printedCaption = Find(printed, "2nd Order Low Pass Butterworth");
+  ASSERT_NE(printedCaption, nullptr);
+  const int ph = Printer()->PageHeight();
+  EXPECT_EQ(printedCaption->cell.Top, ph - ph * 140 / 721);
   // Send to Custom takes the prototype's standard function.
   w->Stan->userClick();
   w->Cust->Click();
@@ -759,6 +768,7 @@ TEST_F(FunctionWindowTest, ScrollOffsetMovesTheDrawingAndTheCaptionArea) {
   const Item* caption = Find(items, heading);
   ASSERT_NE(caption, nullptr);
   EXPECT_EQ(caption->cell.Left, W / 2 - caption->cell.Width() / 2);
+  EXPECT_EQ(caption->cell.Top, H - 140 + 20);
   const int left0 = Bars(w).at(0).first;
   EXPECT_EQ(left0, 50);
 
@@ -826,6 +836,39 @@ TEST_F(FunctionWindowTest, ShortNumeratorRowSitsOverTheMiddleOfAWideBar) {
   for (const Item& i : items)
     if (i.text == "S" && i.cell.Left >= 0 && i.cell.Right <= W && i.cell.Bottom <= barY) ++shown;
   EXPECT_EQ(shown, 10);
+}
+
+// The discrete picture names its transformation under the title, from the title's left edge,
+// and its caption under the function, from its own snapshot.
+TEST_F(FunctionWindowTest, DiscreteTitleCarriesTheTransformationBlock) {
+  poly2l z = Function(polyl(1.0L, 2.0L, 1.0L), polyl(1.0L, -0.9428L, 0.3333L));
+  z.design.discrete = true;
+  z.design.matchedZ = true;
+  z.design.samplePeriod = 1.0 / 8000.0;
+  z.design.filterType = 3;
+  z.design.filterOrder = 2;
+  z.design.highPass = true;
+  z.design.standardCutOff = true;
+  z.design.passBandRipple = 0.5;
+  z.design.referenceFrequency = 2 * pi * 1000.0;
+  z.design.hertzUnits = true;
+  CopyRecordText(z.name, "Discrete Transfer Function");
+  zfuncFunction = z;
+  zfuncStandard = MakeSingleSectionSet(z);
+  zfuncStandard.factored = z;
+  TGZfunc* d = OpenDiscrete();
+  const std::vector<Item> items = Painted(d);
+  const Item* title = Find(items, "Discrete Transfer Function");
+  const Item* name = Find(items, "Matched Z Transformation");
+  const Item* rate = Find(items, "Sample Frequency = 8.000 KHz");
+  ASSERT_TRUE(title != nullptr && name != nullptr && rate != nullptr);
+  EXPECT_EQ(name->cell.Left, title->cell.Left);
+  EXPECT_EQ(name->cell.Top, 60);
+  EXPECT_EQ(rate->cell.Left, title->cell.Left);
+  EXPECT_EQ(rate->cell.Top, 75);
+  EXPECT_TRUE(Has(items, "2nd Order High Pass Chebyshev I"));
+  EXPECT_TRUE(Has(items, "Pass Band Frequency = 1.000 KHz"));
+  EXPECT_TRUE(Has(items, "Pass Band Ripple = 500.0 mdB"));
 }
 
 }  // namespace
