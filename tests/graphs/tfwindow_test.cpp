@@ -635,6 +635,15 @@ poly2l WideFunction() {
   return h;
 }
 
+// The continuous window opened on the wide cascade.
+TGSfunc* OpenWide() {
+  const poly2l h = WideFunction();
+  polyml wide = WideCascade();
+  wide.factored = h;
+  FillContinuous(h, wide, MakeSingleSectionSet(h));
+  return OpenContinuous();
+}
+
 // The height of Arial text of a size, as the drawing surface measures it.
 int TextHeightAt(int size) {
   TCanvas* c = graphics->Canvas();
@@ -644,11 +653,7 @@ int TextHeightAt(int size) {
 }
 
 TEST_F(FunctionWindowTest, FitScalesTheDrawingIntoTheWindow) {
-  const poly2l h = WideFunction();
-  polyml wide = WideCascade();
-  wide.factored = h;
-  FillContinuous(h, wide, MakeSingleSectionSet(h));
-  TGSfunc* w = OpenContinuous();
+  TGSfunc* w = OpenWide();
   const int W = w->ClientWidth();
   Painted(w);
   std::vector<Item> items = Painted(w);
@@ -749,11 +754,7 @@ TEST_F(FunctionWindowTest, PanelButtonsPrintCopyAndSaveTheListing) {
 }
 
 TEST_F(FunctionWindowTest, ScrollOffsetMovesTheDrawingAndTheCaptionArea) {
-  const poly2l h = WideFunction();
-  polyml wide = WideCascade();
-  wide.factored = h;
-  FillContinuous(h, wide, MakeSingleSectionSet(h));
-  TGSfunc* w = OpenContinuous();
+  TGSfunc* w = OpenWide();
   const int W = w->ClientWidth(), H = w->ClientHeight();
   // The first paint shows the scroll bar; the date already keeps above it.
   std::vector<Item> items = Painted(w);
@@ -789,7 +790,7 @@ TEST_F(FunctionWindowTest, ScrollOffsetMovesTheDrawingAndTheCaptionArea) {
 
   // After the long-FIR message nothing is drawn to scroll to: the caption stays centred
   // while the bar is still shown from the drawing before.
-  poly2l fir = h;
+  poly2l fir = WideFunction();
   fir.design.fir = true;
   fir.design.firDegree = 300;
   fir.design.filterOrder = 300;
@@ -808,11 +809,7 @@ TEST_F(FunctionWindowTest, ScrollOffsetMovesTheDrawingAndTheCaptionArea) {
 // the view at the scroll bar's start shows only denominators; the numerators come into view
 // half way along.
 TEST_F(FunctionWindowTest, ShortNumeratorRowSitsOverTheMiddleOfAWideBar) {
-  const poly2l h = WideFunction();
-  polyml wide = WideCascade();
-  wide.factored = h;
-  FillContinuous(h, wide, MakeSingleSectionSet(h));
-  TGSfunc* w = OpenContinuous();
+  TGSfunc* w = OpenWide();
   const int W = w->ClientWidth();
   Painted(w);
   std::vector<Item> items = Painted(w);
