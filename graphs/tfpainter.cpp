@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/configfile.h"
-#include "app/designparam.h"
+#include "app/designcaption.h"
 #include "app/designvalues.h"
 #include "app/engnumbers.h"
 #include "app/graphicsform.h"
@@ -18,11 +18,6 @@
 #include "records/recordtext.h"
 
 namespace {
-
-FunctionCaptionPainters& captionPainters() {
-  static FunctionCaptionPainters painters;
-  return painters;
-}
 
 TCanvas* surface() { return graphics != nullptr ? graphics->Canvas() : nullptr; }
 
@@ -51,8 +46,6 @@ bool IsZero(const polyl& p) {
 }
 
 }  // namespace
-
-void SetFunctionCaptionPainters(FunctionCaptionPainters painters) { captionPainters() = std::move(painters); }
 
 void DrawPolynomialLine(int& x, int& y, const polyl& p, TForm* window, const param& snapshot,
                         bool scaledFonts, double& scale, const char* letter, bool draw,
@@ -218,9 +211,6 @@ void DrawTransferFunction(const polyml& set, TForm* window, TScrollBar* scrollBa
     if (onScreen) c->FillRect(TRect(0, toolbarHeight, W, H));
     else if (toClipboard) c->FillRect(TRect(0, 0, monClip->Width(), monClip->Height()));
   };
-  const bool scrollVisible = onScreen && scrollBar != nullptr && scrollBar->Visible();
-  const int scrollHeight = scrollVisible ? scrollBar->Height() : 0;
-
   bool drawn = false;
   int contentWidth = 0;   // C
   int columnsWidth = 0;   // A
@@ -450,6 +440,10 @@ void DrawTransferFunction(const polyml& set, TForm* window, TScrollBar* scrollBa
   }
 
   // ---- caption area ----
+  // The scroll bar as this paint has left it: a drawing that has just grown wider than the
+  // window keeps its notes, date and hints above the bar already on this paint.
+  const bool scrollVisible = onScreen && scrollBar != nullptr && scrollBar->Visible();
+  const int scrollHeight = scrollVisible ? scrollBar->Height() : 0;
   const int scrollPos = scrollVisible ? scrollBar->Position() : 0;
   const int pageSize = scrollVisible ? scrollBar->PageSize() : 1;
   const int clampedOffset =
@@ -470,18 +464,11 @@ void DrawTransferFunction(const polyml& set, TForm* window, TScrollBar* scrollBa
   const int titleLeft = W / 2 - c->TextWidth(title) / 2 - (onScreen ? clampedOffset : 0);
   c->TextOut(titleLeft, VerticalLength(titleTop + 30, toPrinter), title);
   c->Font()->setSize(HorizontalLength(10, toPrinter));
-  if (discrete && captionPainters().transformLine)
-    captionPainters().transformLine(snap, titleLeft, VerticalLength(60, toPrinter), toPrinter);
+  if (discrete) DrawTransformLine(snap, titleLeft, VerticalLength(60, toPrinter), toPrinter);
   const int hc = toClipboard ? monClip->Height() : H;
   const int captionTop = hc - VerticalLength(140, toPrinter) + (toPrinter ? 0 : 20);
   const int captionX = W / 2 - (onScreen ? clampedOffset : 0);
-  if (captionPainters().specCaption) {
-    captionPainters().specCaption(captionX, captionTop, window, snap, false, 'C', snap.digits, toClipboard,
-                                  toPrinter);
-  } else {
-    const std::string caption = DescribeDesign(snap);
-    c->TextOut(captionX - c->TextWidth(caption) / 2, captionTop, caption);
-  }
+  DrawSpecCaption(captionX, captionTop, snap, false, 'C', toPrinter);
   c->setHandle(target->Handle());
   c->Font()->setName("Arial");
   c->Font()->setColor(ink);

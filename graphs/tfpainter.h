@@ -28,16 +28,3 @@ void DrawTransferFunction(const polyml& set, TForm* window, TScrollBar* scrollBa
 void DrawPolynomialLine(int& x, int& y, const polyl& p, TForm* window, const param& snapshot,
                         bool scaledFonts, double& scale, const char* letter, bool draw,
                         bool parentheses, bool toPrinter, bool toClipboard, bool leading);
-
-#include <functional>
-
-// The two caption painters of the drawing helpers, installed where they are built. Until
-// then the design caption is the one-line design description centred on x, and the
-// transformation line is left out.
-struct FunctionCaptionPainters {
-  // snapshot, left x, top y, to-printer
-  std::function<void(const param&, int, int, bool)> transformLine;
-  // x, y, window, snapshot, extra indent, alignment code, digits, to-clipboard, to-printer
-  std::function<void(int, int, TForm*, const param&, bool, char, int, bool, bool)> specCaption;
-};
-void SetFunctionCaptionPainters(FunctionCaptionPainters painters);

@@ -343,11 +343,13 @@ void TFunctionWindow::SaveVecClick(TObject*) {
   TSaveDialog* dialog = nullptr;
   if (TForm* main = Application->MainForm()) dialog = dynamic_cast<TSaveDialog*>(main->FindComponent("SaveVec"));
   if (dialog == nullptr) {
-    dialog = dynamic_cast<TSaveDialog*>(FindComponent("SaveVecDialog"));
+    // Without the main window's dialog the panel keeps one of its own. It must keep the
+    // name "SaveVec" (the name tells the save which folder file and name proposal are the
+    // vectors'), which the form's own "Save" button holds: the panel owns it instead.
+    dialog = dynamic_cast<TSaveDialog*>(Vectors->FindComponent("SaveVec"));
     if (dialog == nullptr) {
-      dialog = new TSaveDialog(this);
+      dialog = new TSaveDialog(Vectors);
       SetUpTextPanelDialog(dialog, TextPanelKind::Vector);
-      dialog->setName("SaveVecDialog");
     }
   }
   SaveMemoToFile(Data, dialog);

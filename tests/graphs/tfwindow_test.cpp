@@ -18,76 +18,14 @@
 #include "app/startup.h"
 #include "graphs/tfpainter.h"
 #include "records/recordtext.h"
+#include "app/settingsfolder.h"
+#include "tests/support/scratch.h"
+#include "tffixture.h"
 #include "window_setup.h"
 
 namespace {
 
 using namespace graphtest;
-
-poly2l Function(const polyl& n, const polyl& d) {
-  poly2l f;
-  f.numerator = n;
-  f.denominator = d;
-  f.valid = 1;
-  f.design.digits = 4;
-  f.design.continuousForm = 1;
-  f.design.discreteForm = 1;
-  CopyRecordText(f.name, "Continuous Transfer Function");
-  return f;
-}
-
-// The process-wide copies the Transfer Function command hands the continuous window.
-void FillContinuous(const poly2l& h, const polyml& cascade, const polyml& parallel) {
-  sfuncFunction = workingFunction = h;
-  sfuncStandard = MakeSingleSectionSet(h);
-  sfuncStandard.factored = h;
-  sfuncCascade = cascade;
-  sfuncCascade.factored = h;
-  sfuncParallel = parallel;
-  sfuncParallel.factored = h;
-  protoFunction = h;
-  sfuncProtoStandard = sfuncStandard;
-  sfuncProtoCascade = sfuncCascade;
-  sfuncProtoParallel = sfuncParallel;
-}
-
-// Created as the command creates it: the form factory with suppressControlEvents set, the
-// records copied in, FormCreate run again.
-TGSfunc* OpenContinuous() {
-  suppressControlEvents = 1;
-  Application->CreateForm(GSfunc);
-  suppressControlEvents = 0;
-  GSfunc->workingFunctionCopy = workingFunction;
-  GSfunc->transferFunction = sfuncFunction;
-  GSfunc->prototypeCopy = protoFunction;
-  GSfunc->standardSet = sfuncStandard;
-  GSfunc->cascadeSet = sfuncCascade;
-  GSfunc->parallelSet = sfuncParallel;
-  GSfunc->protoStandardSet = sfuncProtoStandard;
-  GSfunc->protoCascadeSet = sfuncProtoCascade;
-  GSfunc->protoParallelSet = sfuncProtoParallel;
-  GSfunc->FormCreate(GSfunc);
-  GSfunc->Show();
-  return GSfunc;
-}
-
-TGZfunc* OpenDiscrete() {
-  suppressControlEvents = 1;
-  Application->CreateForm(GZfunc);
-  suppressControlEvents = 0;
-  GZfunc->discreteFunctionCopy = discreteFunction;
-  GZfunc->transferFunction = zfuncFunction;
-  GZfunc->transferFunction2 = zfuncFunction2;
-  GZfunc->standardSet = zfuncStandard;
-  GZfunc->cascadeSet = zfuncCascade2;
-  GZfunc->parallelSet = zfuncParallel2;
-  GZfunc->spareCascadeSet = zfuncCascade;
-  GZfunc->spareParallelSet = zfuncParallel;
-  GZfunc->taps = firTaps;
-  GZfunc->FormCreate(GZfunc);
-  GZfunc->Show();
-  return GZfunc;
-}
 
 struct Item {
   std::string text;
@@ -119,24 +57,6 @@ std::vector<std::string> TextsFrom(const std::vector<Item>& items, const std::st
     break;
   }
   return out;
-}
-
-polysl Constant(long double c) {
-  polysl p;
-  p.c[0] = c;
-  return p;
-}
-
-polyml Cascade(long double k, std::vector<std::pair<polysl, polysl>> sections) {
-  polyml s;
-  s.overallConstant = k;
-  s.section[0].numerator = Constant(k);
-  s.count = int(sections.size());
-  for (int i = 0; i < s.count; ++i) {
-    s.section[i + 1].numerator = sections[i].first;
-    s.section[i + 1].denominator = sections[i].second;
-  }
-  return s;
 }
 
 class FunctionWindowTest : public ::testing::Test {
@@ -556,6 +476,396 @@ TEST_F(FunctionWindowTest, PrintedParallelFormKeepsOneScale) {
   // The sign lies in the gap between the K column and the section column.
   EXPECT_GT(plus->cell.Left, k->cell.Right);
   EXPECT_LT(plus->cell.Right, s->cell.Left);
+}
+
+
+// The texts of the picture Copy last rendered into the clipboard image.
+std::vector<Item> ClipboardTexts() {
+  std::vector<Item> out;
+  const TBitmap* picture = graphics->MonClip->Picture()->graphic();
+  if (picture == nullptr || picture->recording() == nullptr) return out;
+  for (const auto& r : picture->recording()->records())
+    if (r.op == TRecordingDevice::Op::Text) out.push_back({r.text, r.rect, r.font.pixelHeight, r.font.color});
+  return out;
+}
+
+bool Has(const std::vector<Item>& items, const std::string& text) {
+  for (const Item& i : items)
+    if (i.text == text) return true;
+  return false;
+}
+
+const Item* Find(const std::vector<Item>& items, const std::string& text) {
+  for (const Item& i : items)
+    if (i.text == text) return &i;
+  return nullptr;
+}
+
+// The horizontal bars of the last paint.
+std::vector<std::pair<int, int>> Bars(TForm* w) {
+  std::vector<std::pair<int, int>> out;
+  for (const auto& r : w->recording()->records())
+    if (r.op == TRecordingDevice::Op::Line && r.points[0].y == r.points[1].y) out.push_back({r.points[0].x, r.points[1].x});
+  return out;
+}
+
+// A second-order Butterworth low pass at 1000 rad/s and its normalised prototype, each with
+// its own snapshot, section sets and annotations.
+struct DesignAndPrototype {
+  poly2l working, prototype;
+  polyml workingCascade, prototypeCascade;
+};
+DesignAndPrototype ButterworthPair() {
+  DesignAndPrototype d;
+  d.working = Function(polyl(1e6L), polyl(1.0L, 1414.0L, 1e6L));
+  d.working.design.filterType = 2;
+  d.working.design.filterOrder = 2;
+  d.working.design.lowPass = true;
+  d.working.design.referenceFrequency = 1000.0;
+  d.prototype = Function(polyl(1.0L), polyl(1.0L, 1.414L, 1.0L));
+  d.prototype.design = d.working.design;
+  d.prototype.design.normalised = true;
+  d.prototype.design.prototype = true;
+  d.workingCascade = Cascade(1e6L, {{Constant(1.0L), polysl(1.0L, 1414.0L, 1e6L)}});
+  d.workingCascade.poleFrequency[1] = 1000.0L;
+  d.workingCascade.poleQ[1] = 0.7072L;
+  d.workingCascade.factored = d.working;
+  d.prototypeCascade = Cascade(1.0L, {{Constant(1.0L), polysl(1.0L, 1.414L, 1.0L)}});
+  d.prototypeCascade.poleFrequency[1] = 1.0L;
+  d.prototypeCascade.poleQ[1] = 0.7072L;
+  d.prototypeCascade.factored = d.prototype;
+  return d;
+}
+
+TEST_F(FunctionWindowTest, PrototypeBoxDrawsCopiesPrintsListsAndSendsThePrototype) {
+  const DesignAndPrototype d = ButterworthPair();
+  FillContinuous(d.working, d.workingCascade, MakeSingleSectionSet(d.working));
+  sfuncProtoStandard = MakeSingleSectionSet(d.prototype);
+  sfuncProtoStandard.factored = d.prototype;
+  sfuncProtoCascade = d.prototypeCascade;
+  sfuncProtoParallel = sfuncProtoStandard;
+  protoFunction = d.prototype;
+  TForm* host = new TForm(Application);
+  TMemo* num = new TMemo(host);
+  TMemo* den = new TMemo(host);
+  MainWindowLinks links;
+  links.customNumerator = [num] { return num; };
+  links.customDenominator = [den] { return den; };
+  SetMainWindowLinks(links);
+  TGSfunc* w = OpenContinuous();
+  w->vector->userClick();
+  std::vector<Item> items = Painted(w);
+  EXPECT_TRUE(Has(items, "1414"));
+  EXPECT_TRUE(Has(items, "2nd Order Low Pass Butterworth"));  // the caption of the drawn set
+  EXPECT_NE(w->Data->Text().find("1414"), std::string::npos);
+
+  w->Proto->userClick();
+  // The listing is refilled and the picture repainted from the prototype's sets.
+  EXPECT_EQ(w->Data->Text().find("1414"), std::string::npos);
+  EXPECT_NE(w->Data->Text().find("1.414"), std::string::npos);
+  items = Texts(w);
+  EXPECT_TRUE(Has(items, "1.414"));
+  items = Painted(w);
+  EXPECT_TRUE(Has(items, "1.414"));
+  EXPECT_FALSE(Has(items, "1414"));
+  // The window draws the prototype with the working function's snapshot: the caption
+  // still names the design the prototype belongs to.
+  EXPECT_TRUE(Has(items, "2nd Order Low Pass Butterworth"));
+  // The cascade form takes the prototype's cascade: its pole frequency 1, not 1000.
+  w->Casc->userClick();
+  items = Painted(w);
+  EXPECT_TRUE(Has(items, "Wo = 1"));
+  EXPECT_FALSE(Has(items, "Wo = 1000"));
+  // Copy and Print render the same set.
+  w->Copy->userClick();
+  const std::vector<Item> copied = ClipboardTexts();
+  EXPECT_TRUE(Has(copied, "Wo = 1"));
+  EXPECT_FALSE(Has(copied, "Wo = 1000"));
+  // On the clipboard picture the caption's top is 120 above the picture's foot.
+  const Item* copiedCaption = Find(copied, "2nd Order Low Pass Butterworth");
+  ASSERT_NE(copiedCaption, nullptr);
+  EXPECT_EQ(copiedCaption->cell.Top, graphics->MonClip->Height() - 120);
+  Printer()->clearPages();
+  morvane::DialogAnswers::pushPrint(true);
+  w->print->Click();
+  ASSERT_EQ(Printer()->Pages().size(), 1u);
+  std::vector<Item> printed;
+  for (const auto& r : Printer()->Pages()[0].surface->records())
+    if (r.op == TRecordingDevice::Op::Text) printed.push_back({r.text, r.rect, r.font.pixelHeight, r.font.color});
+  EXPECT_TRUE(Has(printed, "Wo = 1"));
+  EXPECT_FALSE(Has(printed, "Wo = 1000"));
+  // On paper 140 page units of 721 above the foot, without the screen's 20.
+  const Item* printedCaption = Find(printed, "2nd Order Low Pass Butterworth");
+  ASSERT_NE(printedCaption, nullptr);
+  const int ph = Printer()->PageHeight();
+  EXPECT_EQ(printedCaption->cell.Top, ph - ph * 140 / 721);
+  // Send to Custom takes the prototype's standard function.
+  w->Stan->userClick();
+  w->Cust->Click();
+  ASSERT_EQ(den->Lines()->Count(), 3);
+  EXPECT_EQ(num->Lines()->Strings(0), "1");
+  EXPECT_EQ(den->Lines()->Strings(1), "1.414");
+  // Unchecked again: the working function.
+  w->Proto->userClick();
+  EXPECT_TRUE(Has(Painted(w), "1414"));
+}
+
+// Ten sections at 20 digits: a drawing several windows wide, whose numerator row (K and ten
+// "(S)") is much shorter than its denominator row.
+polyml WideCascade() {
+  std::vector<std::pair<polysl, polysl>> sections;
+  for (int i = 1; i <= 10; ++i)
+    sections.push_back({polysl(1.0L, 0.0L), polysl(1.0L, 600.0L * std::sqrt(2.0L + i), 1e8L * std::sqrt(1.0L + i))});
+  polyml c = Cascade(2.0L, sections);
+  for (int i = 1; i <= 10; ++i) c.poleFrequency[i] = c.poleQ[i] = 0.0L;
+  return c;
+}
+
+poly2l WideFunction() {
+  poly2l h = Function(polyl(1.0L), polyl(1.0L, 1.0L));
+  h.design.digits = 20;
+  h.design.continuousForm = 2;
+  h.design.filterType = 2;
+  h.design.filterOrder = 20;
+  h.design.bandPass = true;
+  h.design.centreDefined = true;
+  h.design.referenceFrequency = 1e4;
+  h.design.bandWidth = 1e3;
+  CopyRecordText(h.date, "Tue Dec 15 2026");
+  return h;
+}
+
+// The continuous window opened on the wide cascade.
+TGSfunc* OpenWide() {
+  const poly2l h = WideFunction();
+  polyml wide = WideCascade();
+  wide.factored = h;
+  FillContinuous(h, wide, MakeSingleSectionSet(h));
+  return OpenContinuous();
+}
+
+// The height of Arial text of a size, as the drawing surface measures it.
+int TextHeightAt(int size) {
+  TCanvas* c = graphics->Canvas();
+  c->Font()->setName("Arial");
+  c->Font()->setSize(size);
+  return c->TextHeight("H");
+}
+
+TEST_F(FunctionWindowTest, FitScalesTheDrawingIntoTheWindow) {
+  TGSfunc* w = OpenWide();
+  const int W = w->ClientWidth();
+  Painted(w);
+  std::vector<Item> items = Painted(w);
+  ASSERT_TRUE(w->ScrollBar->Visible());
+  const int unscaledWidth = transferContentWidth - 100;
+  ASSERT_GT(unscaledWidth, W);
+  // The fitted scale: the smaller of (W / 2) / (10 x the height of 14-point text) and
+  // (W - 100) / the unscaled width; the line font is 12 points times it, truncated.
+  const auto lineHeight = [&](int contentWidth) {
+    const double scale = std::min(double(W / 2) / (10 * TextHeightAt(14)), double(W - 100) / contentWidth);
+    return TextHeightAt(std::max(1, int(12 * scale)));
+  };
+  // A selection and a scrolled view are given up by the Fit click.
+  w->ScrollBar->setPosition(120);
+  w->copyRegion.selected = 1;
+  w->Zoom->userClick();
+  EXPECT_TRUE(w->transferFunction.design.fit);
+  EXPECT_TRUE(sfuncFunction.design.fit);
+  EXPECT_FALSE(w->copyRegion.selected);
+  EXPECT_EQ(w->ScrollBar->Position(), 0);
+  items = Painted(w);
+  EXPECT_FALSE(w->ScrollBar->Visible());
+  EXPECT_EQ(transferContentWidth, W);
+  // Smaller fonts, the bar centred, every item inside the window.
+  const Item* paren = Find(items, "(");
+  ASSERT_NE(paren, nullptr);
+  EXPECT_EQ(paren->cell.Height(), lineHeight(unscaledWidth));
+  EXPECT_LT(paren->cell.Height(), TextHeightAt(12));
+  const auto bars = Bars(w);
+  ASSERT_EQ(bars.size(), 1u);
+  EXPECT_NEAR((bars[0].first + bars[0].second) / 2, W / 2, 1);
+  for (const Item& i : items) {
+    EXPECT_GE(i.cell.Left, 0) << i.text;
+    EXPECT_LE(i.cell.Right, W) << i.text;
+  }
+
+  // A small function grows instead, by the first bound.
+  const poly2l small = Function(polyl(1.0L), polyl(1.0L, 1.0L));
+  w->standardSet = MakeSingleSectionSet(small);
+  w->standardSet.factored = small;
+  w->Stan->userClick();
+  w->Zoom->userClick();
+  Painted(w);
+  const int smallWidth = transferContentWidth - 100;
+  w->Zoom->userClick();
+  items = Painted(w);
+  const Item* s = Find(items, "S");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->cell.Height(), lineHeight(smallWidth));
+  EXPECT_GT(s->cell.Height(), 3 * TextHeightAt(12) / 2);
+}
+
+TEST_F(FunctionWindowTest, PanelButtonsPrintCopyAndSaveTheListing) {
+  morvane::test::TempFolder settings("morvane-tf-settings");
+  morvane::test::TempFolder files("morvane-tf-files");
+  settingsFolder = settings.path();
+  FillContinuous(h_, Cascade(1.0L, {{Constant(1.0L), polysl(1.0L, 1.414L, 1.0L)}}), MakeSingleSectionSet(h_));
+  TGSfunc* w = OpenContinuous();
+  w->vector->userClick();
+  ASSERT_TRUE(w->Vectors->Visible());
+  const int lines = w->Data->Lines()->Count();
+  ASSERT_GE(lines, 3);
+  std::vector<std::string> listing;
+  for (int i = 0; i < lines; ++i) listing.push_back(w->Data->Lines()->Strings(i));
+
+  // Print: the listing's lines, in order, on a portrait page.
+  Printer()->clearPages();
+  morvane::DialogAnswers::pushPrint(true);
+  w->PrintVec->Click();
+  ASSERT_EQ(Printer()->Pages().size(), 1u);
+  std::vector<std::string> printed;
+  for (const auto& r : Printer()->Pages()[0].surface->records())
+    if (r.op == TRecordingDevice::Op::Text) printed.push_back(r.text);
+  EXPECT_EQ(printed, listing);
+  EXPECT_EQ(Printer()->Pages()[0].orientation, poPortrait);
+
+  // Copy: the whole listing without a selection, else just the selection.
+  Clipboard()->setAsText("");
+  w->Data->setSelStart(0);
+  w->Data->setSelLength(0);
+  w->CopyVec->Click();
+  EXPECT_EQ(Clipboard()->AsText(), w->Data->Text());
+  EXPECT_EQ(w->Data->SelLength(), int(w->Data->Text().size()));
+  w->Data->setSelStart(2);
+  w->Data->setSelLength(5);
+  w->CopyVec->Click();
+  EXPECT_EQ(Clipboard()->AsText(), w->Data->Text().substr(2, 5));
+
+  // Save: through the vectors' save dialog, into the chosen file, line by line.
+  const auto target = files.path() / "listing.dat";
+  morvane::DialogAnswers::pushSave(target.string());
+  w->SaveVec->Click();
+  std::string expected;
+  for (const std::string& line : listing) expected += line + "\n";
+  EXPECT_EQ(morvane::test::contents(target), expected);
+  EXPECT_EQ(morvane::test::contents(settings.path() / "vecdirectory.ini"), files.path().string());
+  settingsFolder.clear();
+}
+
+TEST_F(FunctionWindowTest, ScrollOffsetMovesTheDrawingAndTheCaptionArea) {
+  TGSfunc* w = OpenWide();
+  const int W = w->ClientWidth(), H = w->ClientHeight();
+  // The first paint shows the scroll bar; the date already keeps above it.
+  std::vector<Item> items = Painted(w);
+  ASSERT_TRUE(w->ScrollBar->Visible());
+  const int bar = w->ScrollBar->Height();
+  ASSERT_GT(bar, 0);
+  const Item* date = Find(items, "Tue Dec 15 2026");
+  ASSERT_NE(date, nullptr);
+  EXPECT_EQ(date->cell.Top, H - bar - 20);
+  EXPECT_EQ(date->cell.Left, W - date->cell.Width() - 40);
+  const std::string heading = "20th Order Band Pass Butterworth";
+  const Item* caption = Find(items, heading);
+  ASSERT_NE(caption, nullptr);
+  EXPECT_EQ(caption->cell.Left, W / 2 - caption->cell.Width() / 2);
+  EXPECT_EQ(caption->cell.Top, H - 140 + 20);
+  const int left0 = Bars(w).at(0).first;
+  EXPECT_EQ(left0, 50);
+
+  // Scrolled: the drawing, the title, the caption and the date all move by W x p / page.
+  w->ScrollBar->setPosition(40);
+  items = Painted(w);
+  const int offset = W * 40 / w->ScrollBar->PageSize();
+  ASSERT_GT(offset, 0);
+  EXPECT_EQ(Bars(w).at(0).first, left0 - offset);
+  caption = Find(items, heading);
+  ASSERT_NE(caption, nullptr);
+  EXPECT_EQ(caption->cell.Left, W / 2 - offset - caption->cell.Width() / 2);
+  const Item* title = Find(items, "Continuous Transfer Function");
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->cell.Left, W / 2 - title->cell.Width() / 2 - offset);
+  date = Find(items, "Tue Dec 15 2026");
+  EXPECT_EQ(date->cell.Left, W - date->cell.Width() - 40 - offset);
+
+  // After the long-FIR message nothing is drawn to scroll to: the caption stays centred
+  // while the bar is still shown from the drawing before.
+  poly2l fir = WideFunction();
+  fir.design.fir = true;
+  fir.design.firDegree = 300;
+  fir.design.filterOrder = 300;
+  fir.design.continuousForm = 2;
+  w->cascadeSet.factored = fir;
+  items = Painted(w);
+  ASSERT_TRUE(w->ScrollBar->Visible());
+  ASSERT_TRUE(Has(items, "Use VEC Button to View Transfer Function"));
+  caption = Find(items, "301 Tap Band Pass Rectangular");
+  ASSERT_NE(caption, nullptr);
+  EXPECT_EQ(caption->cell.Left, W / 2 - caption->cell.Width() / 2);
+}
+
+// The numerator row is centred over the bar. When it is much shorter than the denominator
+// row (an order-20 band pass at 20 digits: K and twenty "(S)" over twenty wide quadratics),
+// the view at the scroll bar's start shows only denominators; the numerators come into view
+// half way along.
+TEST_F(FunctionWindowTest, ShortNumeratorRowSitsOverTheMiddleOfAWideBar) {
+  TGSfunc* w = OpenWide();
+  const int W = w->ClientWidth();
+  Painted(w);
+  std::vector<Item> items = Painted(w);
+  const auto bar = Bars(w).at(0);
+  int numLeft = 1 << 30, numRight = -(1 << 30), barY = 0;
+  for (const auto& r : w->recording()->records())
+    if (r.op == TRecordingDevice::Op::Line && r.points[0].y == r.points[1].y) barY = r.points[0].y;
+  for (const Item& i : items)
+    if (i.cell.Bottom <= barY && i.cell.Top > barY - 60) {
+      numLeft = std::min(numLeft, int(i.cell.Left));
+      numRight = std::max(numRight, int(i.cell.Right));
+    }
+  ASSERT_LT(numLeft, numRight);
+  EXPECT_NEAR((numLeft + numRight) / 2, (bar.first + bar.second) / 2, 2);
+  EXPECT_GT(numLeft, W);  // out of view at the start
+  // Scrolled so that the bar's middle is in the middle of the window.
+  const int middle = (bar.first + bar.second) / 2 - W / 2;
+  w->ScrollBar->setPosition(middle * w->ScrollBar->PageSize() / W);
+  items = Painted(w);
+  int shown = 0;
+  for (const Item& i : items)
+    if (i.text == "S" && i.cell.Left >= 0 && i.cell.Right <= W && i.cell.Bottom <= barY) ++shown;
+  EXPECT_EQ(shown, 10);
+}
+
+// The discrete picture names its transformation under the title, from the title's left edge,
+// and its caption under the function, from its own snapshot.
+TEST_F(FunctionWindowTest, DiscreteTitleCarriesTheTransformationBlock) {
+  poly2l z = Function(polyl(1.0L, 2.0L, 1.0L), polyl(1.0L, -0.9428L, 0.3333L));
+  z.design.discrete = true;
+  z.design.matchedZ = true;
+  z.design.samplePeriod = 1.0 / 8000.0;
+  z.design.filterType = 3;
+  z.design.filterOrder = 2;
+  z.design.highPass = true;
+  z.design.standardCutOff = true;
+  z.design.passBandRipple = 0.5;
+  z.design.referenceFrequency = 2 * pi * 1000.0;
+  z.design.hertzUnits = true;
+  CopyRecordText(z.name, "Discrete Transfer Function");
+  zfuncFunction = z;
+  zfuncStandard = MakeSingleSectionSet(z);
+  zfuncStandard.factored = z;
+  TGZfunc* d = OpenDiscrete();
+  const std::vector<Item> items = Painted(d);
+  const Item* title = Find(items, "Discrete Transfer Function");
+  const Item* name = Find(items, "Matched Z Transformation");
+  const Item* rate = Find(items, "Sample Frequency = 8.000 KHz");
+  ASSERT_TRUE(title != nullptr && name != nullptr && rate != nullptr);
+  EXPECT_EQ(name->cell.Left, title->cell.Left);
+  EXPECT_EQ(name->cell.Top, 60);
+  EXPECT_EQ(rate->cell.Left, title->cell.Left);
+  EXPECT_EQ(rate->cell.Top, 75);
+  EXPECT_TRUE(Has(items, "2nd Order High Pass Chebyshev I"));
+  EXPECT_TRUE(Has(items, "Pass Band Frequency = 1.000 KHz"));
+  EXPECT_TRUE(Has(items, "Pass Band Ripple = 500.0 mdB"));
 }
 
 }  // namespace
