@@ -1,8 +1,8 @@
-// A drag in the live s-plane window changes the design: the moved roots (prototype record
-// with "Proto" checked, s-plane record without) are the roots of the working function built
-// next, its normalised response is that of the moved roots (the zpk product, as
-// scipy.signal.freqs_zpk evaluates it), "Rest." gives the original design back, and with
-// "RTU" checked each move step re-runs the other windows once.
+// A drag in the live s-plane window of an elliptic design, on the road without "Proto": the
+// real pole stays on the real axis, the working function built next has the moved poles and
+// the unmoved zeros, and its normalised response is that of those roots (the zpk product, as
+// scipy.signal.freqs_zpk evaluates it). The drags of complex poles on both roads are in
+// planewindows_test.cpp.
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "app/designchange.h"
-#include "app/mainlinks.h"
 #include "graphs/polezeroedit.h"
 #include "poly/rootl.h"
 #include "synthesis/editedplot.h"
@@ -90,12 +89,6 @@ class EditDesign : public stopband::Fixture {
     stopband::Fixture::SetUp();
     SetUpPlaneState();
     ResetContinuousBuildReports();
-    MainWindowLinks links;
-    links.refreshOpenWindowsFromSPlane = [this] {
-      ++reruns;
-      rerunSaw = SetOf(sPlaneGraph, 0);
-    };
-    SetMainWindowLinks(links);
     filterType = 2;
     filterOrder = 4;
     passBandFrequency = 1.0;
@@ -108,19 +101,15 @@ class EditDesign : public stopband::Fixture {
     });
     RecomputeTransferFunction();
     ASSERT_TRUE(workingFunction.valid);
-    original = workingFunction;
-    ExpectSameRoots(RootsOf(original.denominator), RefRoots("buttap4_poles"), 1e-12);
+    ExpectSameRoots(RootsOf(workingFunction.denominator), RefRoots("buttap4_poles"), 1e-12);
     window = OpenPlane<TGSplane>([] {
       FillSPlaneFromWorkingFunction();
       sPlaneGraph.snapshot.normalised = false;
       sPlaneBaseGraph = sPlaneGraph;
-      FillPlane(protoPlaneGraph, RefRoots("buttap4_poles"), {}, false);
-      protoPlaneBaseGraph = protoPlaneGraph;
     });
   }
   void TearDown() override {
     SetEditedRootsHook(nullptr);
-    ResetMainWindowLinks();
     window = nullptr;
     graphics = nullptr;
     stopband::Fixture::TearDown();
@@ -133,7 +122,6 @@ class EditDesign : public stopband::Fixture {
       if (std::abs(Root(R.rootReal[0][i], R.curve[0][i]) - from) <
           std::abs(Root(R.rootReal[0][best], R.curve[0][best]) - from))
         best = i;
-    grabbed = best;
     const TPoint p(R.rootPixel[0][best].x, R.rootPixel[0][best].y);
     window->userMouseDown(mbLeft, {}, p.x, p.y);
     window->userMouseMove({ssLeft}, p.x + 1, p.y);
@@ -144,81 +132,7 @@ class EditDesign : public stopband::Fixture {
     return at;
   }
   TGSplane* window = nullptr;
-  poly2l original;
-  int grabbed = 0;
-  int reruns = 0;
-  std::vector<Root> rerunSaw;
 };
-
-TEST_F(EditDesign, DraggedPrototypePoleBuildsTheDesign) {
-  window->Proto->setChecked(true);
-  window->Repaint();
-  const Root at = drag(protoPlaneGraph, Root(-0.3827, 0.9239), Root(-0.25, 0.95));
-  const data& P = protoPlaneGraph;
-  EXPECT_EQ(P.rootReal[0][grabbed], at.real());
-  EXPECT_EQ(P.curve[0][grabbed], at.imag());
-  const int partner = P.rootPartner[0][grabbed];
-  EXPECT_EQ(P.rootReal[0][partner], at.real());
-  EXPECT_EQ(P.curve[0][partner], -at.imag());
-  std::vector<Root> moved = SetOf(P, 0);
-  const std::vector<Root> base = RefRoots("buttap4_poles");
-  int unchanged = 0;
-  for (const Root& m : moved)
-    for (const Root& b : base) unchanged += m == b;
-  EXPECT_EQ(unchanged, 2);
-  EXPECT_TRUE(P.polesEdited && P.zerosEdited && P.baseCaptured && P.valid);
-  EXPECT_TRUE(window->Restore->Visible());
-  EXPECT_TRUE(window->Base->Visible());
-  // The base set under the moved one, in the base colour.
-  window->recording()->clearRecords();
-  window->Repaint();
-  int baseLines = 0;
-  for (const Record* r : OfOp(*window->recording(), Op::Line))
-    baseLines += r->pen.color == TColor(colourScheme.basegrcolor) && r->pen.style == psSolid &&
-                 std::abs(r->points[1].x - r->points[0].x) == 8;
-  EXPECT_EQ(baseLines, 8) << "four base crosses";
-
-  RecomputeTransferFunction();
-  ASSERT_TRUE(workingFunction.valid);
-  ExpectSameRoots(RootsOf(workingFunction.denominator), moved, 1e-12);
-  ExpectResponseOfRoots({}, moved, 1e-9);
-
-  // "Rest.": the original design again.
-  window->Restore->userClick();
-  EXPECT_FALSE(protoPlaneGraph.polesEdited || protoPlaneGraph.baseCaptured);
-  EXPECT_FALSE(window->Restore->Visible());
-  RecomputeTransferFunction();
-  ASSERT_TRUE(workingFunction.valid);
-  for (int k = 0; k <= 4; ++k)
-    EXPECT_NEAR(double(workingFunction.denominator.c[k] / original.denominator.c[k]), 1.0, 1e-12) << k;
-}
-
-TEST_F(EditDesign, DraggedSPlanePoleBuildsTheFunctionThroughTheHook) {
-  // The box clears every result; the pole-zero command's re-run fills them again.
-  window->RTU->setChecked(true);
-  RecomputeTransferFunction();
-  sPlaneGraph.valid = 1;
-  const Root at = drag(sPlaneGraph, Root(-0.3827, 0.9239), Root(-0.25, 0.95));
-  EXPECT_EQ(reruns, 1) << "one re-run per move step";
-  ExpectSameRoots(rerunSaw, SetOf(sPlaneGraph, 0), 0.0);
-  EXPECT_EQ(sPlaneGraph.curve[0][grabbed], at.imag()) << "the re-run left the moved points in place";
-  const std::vector<Root> moved = SetOf(sPlaneGraph, 0);
-  RecomputeTransferFunction();
-  ASSERT_TRUE(workingFunction.valid) << "the edited road yields a function";
-  ExpectSameRoots(RootsOf(workingFunction.denominator), moved, 1e-12);
-  EXPECT_EQ(workingFunction.numerator.degree, 0);
-  ExpectResponseOfRoots({}, moved, 1e-9);
-  // The gain is the function's own: the leading coefficients keep their ratio.
-  EXPECT_NEAR(double(workingFunction.numerator.c[0] / workingFunction.denominator.c[4]),
-              double(original.numerator.c[0] / original.denominator.c[4]), 1e-12);
-
-  window->Restore->userClick();
-  EXPECT_EQ(reruns, 2);
-  RecomputeTransferFunction();
-  ASSERT_TRUE(workingFunction.valid);
-  for (int k = 0; k <= 4; ++k)
-    EXPECT_NEAR(double(workingFunction.denominator.c[k] / original.denominator.c[k]), 1.0, 1e-12) << k;
-}
 
 // A real pole dragged upward stays real, and an elliptic design's zeros stay where they are.
 TEST_F(EditDesign, RealPoleStaysRealAndZerosStayUnmoved) {

@@ -1,6 +1,7 @@
 // The s- and z-plane windows: selection and the gesture's states, the hover hint, the
-// comparison with the base, the root moves, zoom and drag of the view with square axes, the
-// boxes and their records, the layout, Freeze, closing and Copy.
+// comparison with the base, the root moves, zoom and drag of the view, the boxes and their
+// records, the layout, closing and Copy. Drags on a real design, a zoom on square axes and
+// Freeze are in planewindows_test.cpp.
 
 #include <gtest/gtest.h>
 
@@ -298,12 +299,6 @@ TEST_F(PlaneWindows, ZoomKeepsTheClickedValueUnderThePointer) {
     return (R.plotSize.x / (R.drawnMax[5] - R.drawnMin[5])) / (R.plotSize.y / (R.drawnMax[0] - R.drawnMin[0]));
   };
   EXPECT_NEAR(ppuRatio(), 1.0, 0.01);
-  // A square zoom: the correction passes bring the clicked value back under the pointer.
-  const Root sq = ValueAt(R, x, y);
-  w->userMouseDown(mbLeft, {}, x, y);
-  EXPECT_NEAR(ppuRatio(), 1.0, 0.01);
-  const double perPixel = (R.drawnMax[5] - R.drawnMin[5]) / R.plotSize.x;
-  EXPECT_LE(std::fabs(ValueAt(R, x, y).real() - sq.real()), std::max(perPixel, 1e-4));
 }
 
 TEST_F(PlaneWindows, BoxesWriteTheRecordsTheyShouldAndLayOutOnTheRight) {
@@ -340,39 +335,6 @@ TEST_F(PlaneWindows, BoxesWriteTheRecordsTheyShouldAndLayOutOnTheRight) {
   for (std::size_t i = 1; i < zBoxes.size(); ++i)
     EXPECT_EQ(zBoxes[i]->Left(), zBoxes[i - 1]->Left() + zBoxes[i - 1]->Width() + 3) << i;
   EXPECT_EQ(z->Poles->Left() + z->Poles->Width(), z->ClientWidth() - 9 + 3 * 3);
-}
-
-TEST_F(PlaneWindows, FreezeCopiesTheRecordsAndKeepsASquareZoom) {
-  TGSplane* w = openS();
-  w->Square->setChecked(true);
-  w->Proto->setChecked(true);
-  w->Zoom->userClick();
-  data& P = protoPlaneGraph;
-  w->userMouseDown(mbLeft, {}, P.plotOrigin.x + 200, P.plotOrigin.y + 100);
-  ASSERT_TRUE(P.minFixed[5]);
-  const double zoomMin = P.userMin[5], zoomMax = P.userMax[0];
-  w->setCaption("Continuous Complex Plane");
-  w->Save->userClick();
-  TGSplane* c = dynamic_cast<TGSplane*>(Screen->ActiveForm());
-  ASSERT_NE(c, nullptr);
-  ASSERT_NE(c, w);
-  EXPECT_EQ(c->Caption(), "Continuous Complex Plane --FROZEN");
-  EXPECT_EQ(c->Left(), 100 + 20);
-  EXPECT_EQ(c->Top(), 200 + 20);
-  EXPECT_FALSE(c->RTU->Visible());
-  EXPECT_FALSE(c->Save->Visible());
-  EXPECT_TRUE(c->readOnlyView);
-  EXPECT_TRUE(c->Proto->Checked());
-  EXPECT_TRUE(c->Square->Checked());
-  EXPECT_EQ(c->protoGraph.rootCount[0], 5);
-  EXPECT_TRUE(c->protoGraph.minFixed[5]) << "the frozen square view keeps its zoom";
-  EXPECT_EQ(c->protoGraph.userMin[5], zoomMin);
-  EXPECT_EQ(c->protoGraph.userMax[0], zoomMax);
-  EXPECT_EQ(&c->shownRecord(), &c->protoGraph);
-  // Later changes of the live records do not reach the copy.
-  protoPlaneGraph.rootReal[0][1] = -7.0;
-  EXPECT_NE(c->protoGraph.rootReal[0][1], -7.0);
-  EXPECT_EQ(c->Left() - w->Left(), 120 - w->Left());
 }
 
 TEST_F(PlaneWindows, ClosingTheLiveWindowHidesItAndClearsRealTimeUpdates) {
