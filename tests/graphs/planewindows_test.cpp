@@ -47,6 +47,11 @@ long double WorstCoefficient(const polyl& a, const polyl& b) {
   return worst;
 }
 
+// The leading numerator coefficient over the leading denominator coefficient.
+long double LeadingRatio(const poly2l& f) {
+  return f.numerator.c[f.numerator.degree] / f.denominator.c[f.denominator.degree];
+}
+
 class PlaneEditing : public working::Fixture {
  protected:
   void SetUp() override {
@@ -99,7 +104,7 @@ struct Road {
 
 // One drag on a road: the plotted pole follows the pointer, and the function built afterwards
 // (by the re-run with real-time updates, else by the next command) has the moved poles.
-void ExpectDragMovesTheDesign(TGSplane* w, const Road& road, int& reruns) {
+void ExpectDragMovesTheDesign(TGSplane* w, const Road& road, int& reruns, const poly2l& original) {
   SCOPED_TRACE(std::string(road.proto ? "Proto" : "s-plane") + (road.realTime ? ", RTU" : ""));
   if (road.proto) w->Proto->setChecked(true);
   if (road.realTime) w->RTU->setChecked(true);
@@ -114,6 +119,7 @@ void ExpectDragMovesTheDesign(TGSplane* w, const Road& road, int& reruns) {
   ASSERT_GT(partner, 0);
   const Root from(R.rootReal[0][i], R.curve[0][i]);
   const Root to(0.65 * from.real(), 1.03 * from.imag());
+  const std::vector<complexl> polesBefore = SetOf(R, 0, 1.0L);
   const int before = reruns;
   const TPoint p(R.rootPixel[0][i].x, R.rootPixel[0][i].y);
   const TPoint q = PixelOf(R, to.real(), to.imag());
@@ -129,8 +135,25 @@ void ExpectDragMovesTheDesign(TGSplane* w, const Road& road, int& reruns) {
   EXPECT_EQ(S.curve[0][i], value.imag());
   EXPECT_EQ(S.rootReal[0][partner], value.real());
   EXPECT_EQ(S.curve[0][partner], -value.imag());
-  EXPECT_TRUE(S.polesEdited && S.zerosEdited);
+  const std::vector<complexl> polesAfter = SetOf(S, 0, 1.0L);
+  for (int k = 1; k <= S.rootCount[0]; ++k) {
+    if (k != i && k != partner) {
+      EXPECT_EQ(polesAfter[k - 1], polesBefore[k - 1]) << "pole " << k << " stays";
+    }
+  }
+  EXPECT_TRUE(S.polesEdited && S.zerosEdited && S.baseCaptured);
   EXPECT_TRUE(w->Restore->Visible());
+  EXPECT_TRUE(w->Base->Visible());
+  // With "Base" checked the base poles are drawn under the moved ones, as crosses in the
+  // base colour (two solid 8-pixel strokes each).
+  w->Base->setChecked(true);
+  w->recording()->clearRecords();
+  w->Repaint();
+  int baseStrokes = 0;
+  for (const Record* r : OfOp(*w->recording(), Op::Line))
+    baseStrokes += r->pen.color == TColor(colourScheme.basegrcolor) && r->pen.style == psSolid &&
+                   std::abs(r->points[1].x - r->points[0].x) == 8;
+  EXPECT_EQ(baseStrokes, 2 * w->shownBase().rootCount[0]);
   EXPECT_EQ(reruns - before, road.realTime ? 1 : 0) << "one move step, one re-run";
   if (!road.realTime) BuildContinuousTransferFunction();
   ASSERT_TRUE(workingFunction.valid);
@@ -139,24 +162,30 @@ void ExpectDragMovesTheDesign(TGSplane* w, const Road& road, int& reruns) {
   // (times 2 pi when plotted in Hz).
   const long double scale = road.proto ? kTwoPi * 1000 : (sPlaneGraph.snapshot.hertzUnits ? kTwoPi : 1.0L);
   EXPECT_TRUE(working::RootsNear(rootl(workingFunction.denominator), SetOf(S, 0, scale), 1e-9L, 1.0L));
+  // The s-plane road builds the function with the plotted function's own gain: the leading
+  // coefficients keep their ratio, and the zeros (none here) stay.
+  if (!road.proto) {
+    EXPECT_EQ(workingFunction.numerator.degree, original.numerator.degree);
+    EXPECT_NEAR(double(LeadingRatio(workingFunction) / LeadingRatio(original)), 1.0, 1e-12);
+  }
 }
 
 TEST_F(PlaneEditing, DragWithProtoClearBuildsTheFunctionOfTheMovedPoles) {
-  ExpectDragMovesTheDesign(w_, {false, false}, reruns_);
+  ExpectDragMovesTheDesign(w_, {false, false}, reruns_, original_);
 }
 
 TEST_F(PlaneEditing, DragWithProtoCheckedRebuildsThePrototype) {
-  ExpectDragMovesTheDesign(w_, {true, false}, reruns_);
+  ExpectDragMovesTheDesign(w_, {true, false}, reruns_, original_);
 }
 
 // Checking "RTU" runs a design change, which must not leave the plot stale: the drag that
 // follows still moves the design, on both roads.
 TEST_F(PlaneEditing, DragWithRealTimeUpdatesMovesTheDesign) {
-  ExpectDragMovesTheDesign(w_, {false, true}, reruns_);
+  ExpectDragMovesTheDesign(w_, {false, true}, reruns_, original_);
 }
 
 TEST_F(PlaneEditing, DragWithRealTimeUpdatesAndProtoMovesTheDesign) {
-  ExpectDragMovesTheDesign(w_, {true, true}, reruns_);
+  ExpectDragMovesTheDesign(w_, {true, true}, reruns_, original_);
 }
 
 // "Rest." puts the base roots back and the design follows: the function rebuilt afterwards is
@@ -166,7 +195,7 @@ TEST_F(PlaneEditing, RestGivesBackTheOriginalDesignOnBothRoads) {
     SCOPED_TRACE(std::string(road.proto ? "Proto" : "s-plane") + (road.realTime ? ", RTU" : ""));
     TearDown();
     SetUp();
-    ExpectDragMovesTheDesign(w_, road, reruns_);
+    ExpectDragMovesTheDesign(w_, road, reruns_, original_);
     const data& base = w_->shownBase();
     ASSERT_NE(WorstCoefficient(workingFunction.denominator, original_.denominator), 0.0L);
     const int before = reruns_;
@@ -362,9 +391,13 @@ TEST_F(PlaneEditing, FreezeCopiesTheShownRecordsAndKeepsASquareZoom) {
   }
   EXPECT_TRUE(R.polarGrid && R.squareAxes);
   EXPECT_EQ(R.showZeros, 0);
-  // The copy draws its own records, which a design change leaves alone.
+  // The copy draws its own records, which a design change or a later edit of the live
+  // records leaves alone.
   DesignChanged();
   EXPECT_EQ(c->protoGraph.valid, 1);
+  const double kept = c->protoGraph.rootReal[0][1];
+  protoPlaneGraph.rootReal[0][1] = kept - 7.0;
+  EXPECT_EQ(c->protoGraph.rootReal[0][1], kept);
   // A copy of the copy takes the copy's own records.
   c->protoGraph.rootReal[0][1] += 1.0;
   c->Save->userClick();

@@ -58,7 +58,7 @@ inline void FillPlane(data& rec, const std::vector<Root>& poles, const std::vect
   rec.curveCount = 2;
   rec.hasRoots = 1;
   rec.isPoleZeroGraph = 1;
-  rec.showZeros = rec.showPoles = 1;
+  rec.showZeros = rec.showPoles = rec.showBase = 1;
   const std::vector<Root>* sets[2] = {&poles, &zeros};
   double xMin = 0.0, xMax = 0.0, yMin = 0.0, yMax = 0.0;
   bool any = false;

@@ -3,7 +3,10 @@
 // of a digital 2nd-order Butterworth (scipy.signal.butter(2, 0.25)) in standard form, each
 // with the design caption of its own snapshot under the function, found in the real
 // window's pixels where the painter puts it.
+#include <QFile>
 #include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <filesystem>
 #include <string>
@@ -12,6 +15,7 @@
 #include "app/designvalues.h"
 #include "graphs/tfpainter.h"
 #include "gui/qt/device.h"
+#include "tests/graphs/pdf_tools.h"
 #include "tffixture.h"
 #include "window_setup.h"
 
@@ -61,6 +65,53 @@ class FunctionQtTest : public QtTest {
     pumpQt();
     QtTest::TearDown();
   }
+  // A 4th-order Butterworth low pass in cascade form.
+  static TGSfunc* openButterworth4() {
+    // Butterworth order 4 at 1 rad/s: sections s^2 + 2 sin(22.5 deg) s + 1 and
+    // s^2 + 2 sin(67.5 deg) s + 1, Q 1.307 and 0.5412.
+    const long double a1 = 2 * std::sin(pi / 8), a2 = 2 * std::sin(3 * pi / 8);
+    polyml set = Cascade(1.0L, {{Constant(1.0L), polysl(1.0L, a1, 1.0L)}, {Constant(1.0L), polysl(1.0L, a2, 1.0L)}});
+    set.poleFrequency[1] = set.poleFrequency[2] = 1.0L;
+    set.poleQ[1] = 1 / a1;
+    set.poleQ[2] = 1 / a2;
+    poly2l h = Function(polyl(1.0L), polyl::fromHighestFirst({1.0L, a1 + a2, 2 + a1 * a2, a1 + a2, 1.0L}));
+    h.design = Butterworth(4);
+    h.design.digits = 4;
+    h.design.continuousForm = 2;
+    CopyRecordText(h.date, "Tue Dec 15 2026");
+    FillContinuous(h, set, MakeSingleSectionSet(h));
+    return OpenContinuous();
+  }
+  // A digital 2nd-order Butterworth low pass in standard form.
+  static TGZfunc* openDigitalButterworth2() {
+    // scipy.signal.butter(2, 0.25): b = [0.09763107, 0.19526215, 0.09763107],
+    // a = [1, -0.94280904, 0.33333333]; 1 kHz at an 8 kHz sample rate.
+    poly2l z = Function(polyl(0.0976310729378175L, 0.195262145875635L, 0.0976310729378175L),
+                        polyl(1.0L, -0.942809041582063L, 0.333333333333333L));
+    z.design = Butterworth(2);
+    z.design.digits = 4;
+    z.design.discreteForm = 1;
+    z.design.discrete = true;
+    z.design.bilinear = true;
+    z.design.prewarped = true;
+    z.design.samplePeriod = 1.0 / 8000.0;
+    z.design.numeratorScale = z.design.denominatorScale = 1;
+    CopyRecordText(z.name, "Discrete Transfer Function");
+    zfuncFunction = z;
+    zfuncStandard = MakeSingleSectionSet(z);
+    zfuncStandard.factored = z;
+    return OpenDiscrete();
+  }
+  // Prints the window through the dialog (answered `accept`) to a PDF file in dir; the file's
+  // path, empty when none was written.
+  QString printToPdf(TFunctionWindow* w, const QTemporaryDir& dir, bool accept) {
+    const QString pdf = dir.filePath(QString::fromStdString(w->Name()) + ".pdf");
+    QFile::remove(pdf);
+    backend->setPdfOutput(pdf.toStdString());
+    morvane::DialogAnswers::pushPrint(accept);
+    w->print->userClick();
+    return QFile::exists(pdf) ? pdf : QString();
+  }
   static QImage painted(TForm* w) {
     pumpQt();
     w->Repaint();
@@ -86,20 +137,7 @@ class FunctionQtTest : public QtTest {
 };
 
 TEST_F(FunctionQtTest, ContinuousWindowShowsTheCascadeWithItsCaption) {
-  // Butterworth order 4 at 1 rad/s: sections s^2 + 2 sin(22.5 deg) s + 1 and
-  // s^2 + 2 sin(67.5 deg) s + 1, Q 1.307 and 0.5412.
-  const long double a1 = 2 * std::sin(pi / 8), a2 = 2 * std::sin(3 * pi / 8);
-  polyml set = Cascade(1.0L, {{Constant(1.0L), polysl(1.0L, a1, 1.0L)}, {Constant(1.0L), polysl(1.0L, a2, 1.0L)}});
-  set.poleFrequency[1] = set.poleFrequency[2] = 1.0L;
-  set.poleQ[1] = 1 / a1;
-  set.poleQ[2] = 1 / a2;
-  poly2l h = Function(polyl(1.0L), polyl::fromHighestFirst({1.0L, a1 + a2, 2 + a1 * a2, a1 + a2, 1.0L}));
-  h.design = Butterworth(4);
-  h.design.digits = 4;
-  h.design.continuousForm = 2;
-  CopyRecordText(h.date, "Tue Dec 15 2026");
-  FillContinuous(h, set, MakeSingleSectionSet(h));
-  TGSfunc* w = OpenContinuous();
+  TGSfunc* w = openButterworth4();
   const QImage img = painted(w);
   savePng(img, "graphs_continuous_function.png");
   ASSERT_FALSE(img.isNull());
@@ -108,23 +146,7 @@ TEST_F(FunctionQtTest, ContinuousWindowShowsTheCascadeWithItsCaption) {
 }
 
 TEST_F(FunctionQtTest, DiscreteWindowShowsItsTransformationUnderTheTitle) {
-  // scipy.signal.butter(2, 0.25): b = [0.09763107, 0.19526215, 0.09763107],
-  // a = [1, -0.94280904, 0.33333333]; 1 kHz at an 8 kHz sample rate.
-  poly2l z = Function(polyl(0.0976310729378175L, 0.195262145875635L, 0.0976310729378175L),
-                      polyl(1.0L, -0.942809041582063L, 0.333333333333333L));
-  z.design = Butterworth(2);
-  z.design.digits = 4;
-  z.design.discreteForm = 1;
-  z.design.discrete = true;
-  z.design.bilinear = true;
-  z.design.prewarped = true;
-  z.design.samplePeriod = 1.0 / 8000.0;
-  z.design.numeratorScale = z.design.denominatorScale = 1;
-  CopyRecordText(z.name, "Discrete Transfer Function");
-  zfuncFunction = z;
-  zfuncStandard = MakeSingleSectionSet(z);
-  zfuncStandard.factored = z;
-  TGZfunc* d = OpenDiscrete();
+  TGZfunc* d = openDigitalButterworth2();
   const QImage img = painted(d);
   savePng(img, "graphs_discrete_function.png");
   ASSERT_FALSE(img.isNull());
@@ -136,6 +158,36 @@ TEST_F(FunctionQtTest, DiscreteWindowShowsItsTransformationUnderTheTitle) {
   ASSERT_FALSE(block.isNull());
   EXPECT_NEAR(block.left(), title.left(), 3);
   EXPECT_GT(block.height(), 15);  // two rows, 15 apart
+}
+
+// Each window prints one landscape page titled "Filter Function" that carries the shown
+// function's name and its design caption; a cancelled dialog prints nothing.
+TEST_F(FunctionQtTest, PrintWritesOneLandscapePageTitledFilterFunction) {
+  if (!pdftools::Present({"pdfinfo", "pdftotext"})) GTEST_SKIP() << "poppler-utils (pdfinfo, pdftotext) not installed";
+  QTemporaryDir dir;
+  struct Printed {
+    TFunctionWindow* form;
+    const char* name;
+  };
+  TGSfunc* s = openButterworth4();
+  TGZfunc* z = openDigitalButterworth2();
+  for (const Printed& w : {Printed{s, "Continuous Transfer Function"},
+                          Printed{z, "Discrete Transfer Function"}}) {
+    SCOPED_TRACE(w.name);
+    pumpQt();
+    EXPECT_TRUE(printToPdf(w.form, dir, false).isEmpty()) << "a cancelled dialog writes no file";
+    const QString pdf = printToPdf(w.form, dir, true);
+    ASSERT_FALSE(pdf.isEmpty());
+    const QString info = pdftools::Run("pdfinfo", {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression("Title:\\s+Filter Function\\n"))) << info.toStdString();
+    const QRegularExpressionMatch size = QRegularExpression("Page size:\\s+([0-9.]+) x ([0-9.]+)").match(info);
+    ASSERT_TRUE(size.hasMatch()) << info.toStdString();
+    EXPECT_GT(size.captured(1).toDouble(), size.captured(2).toDouble()) << "landscape";
+    const QString text = pdftools::Run("pdftotext", {"-layout", pdf, "-"});
+    EXPECT_TRUE(text.contains(w.name)) << text.toStdString();
+    EXPECT_TRUE(text.contains("Pass Band Frequency")) << text.toStdString();
+  }
 }
 
 }  // namespace
