@@ -97,12 +97,10 @@ void BM_ContinuousFunctionCascadePaint(benchmark::State& state) {
   suppressControlEvents = 1;
   Application->CreateForm(GSfunc);
   suppressControlEvents = 0;
-  GSfunc->workingFunctionCopy = workingFunction;
-  GSfunc->transferFunction = sfuncFunction;
-  GSfunc->prototypeCopy = protoFunction;
-  GSfunc->standardSet = GSfunc->protoStandardSet = sfuncStandard;
-  GSfunc->cascadeSet = GSfunc->protoCascadeSet = sfuncCascade;
-  GSfunc->parallelSet = GSfunc->protoParallelSet = sfuncParallel;
+  sfuncProtoStandard = sfuncStandard;
+  sfuncProtoCascade = sfuncCascade;
+  sfuncProtoParallel = sfuncParallel;
+  GSfunc->takeDesignRecords();
   GSfunc->FormCreate(GSfunc);
   GSfunc->Show();
   GSfunc->CascClick(nullptr);

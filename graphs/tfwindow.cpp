@@ -569,6 +569,18 @@ void TGSfunc::CustClick(TObject*) {
 
 TFunctionWindow* TGSfunc::createSibling(TComponent* owner) const { return new TGSfunc(owner); }
 
+void TGSfunc::takeDesignRecords() {
+  workingFunctionCopy = workingFunction;
+  transferFunction = sfuncFunction;
+  prototypeCopy = protoFunction;
+  standardSet = sfuncStandard;
+  cascadeSet = sfuncCascade;
+  parallelSet = sfuncParallel;
+  protoStandardSet = sfuncProtoStandard;
+  protoCascadeSet = sfuncProtoCascade;
+  protoParallelSet = sfuncProtoParallel;
+}
+
 void TGSfunc::copyInto(TFunctionWindow* other) const {
   auto* w = static_cast<TGSfunc*>(other);
   w->workingFunctionCopy = workingFunctionCopy;
@@ -810,6 +822,18 @@ void TGZfunc::TestClick(TObject*) { SaysNotAvailable(Test->Caption()); }
 void TGZfunc::CustClick(TObject*) { SaysNotAvailable(Cust->Caption()); }
 
 TFunctionWindow* TGZfunc::createSibling(TComponent* owner) const { return new TGZfunc(owner); }
+
+void TGZfunc::takeDesignRecords() {
+  discreteFunctionCopy = discreteFunction;
+  transferFunction = zfuncFunction;
+  transferFunction2 = zfuncFunction2;
+  standardSet = zfuncStandard;
+  cascadeSet = zfuncCascade2;
+  parallelSet = zfuncParallel2;
+  spareCascadeSet = zfuncCascade;
+  spareParallelSet = zfuncParallel;
+  taps = firTaps;
+}
 
 void TGZfunc::copyInto(TFunctionWindow* other) const {
   auto* w = static_cast<TGZfunc*>(other);

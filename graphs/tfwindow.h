@@ -140,6 +140,9 @@ class TGSfunc : public TFunctionWindow {
   // transferFunction: sfuncFunction; standardSet, cascadeSet, parallelSet: sfuncStandard,
   // sfuncCascade, sfuncParallel.
 
+  // The design's current records, copied in as the Transfer Function command hands them over.
+  void takeDesignRecords();
+
   int digitLimit() const override { return 20; }
   const polyml& shownSet() const override;
 
@@ -192,6 +195,9 @@ class TGZfunc : public TFunctionWindow {
   polyL taps;                   // firTaps
   // transferFunction: zfuncFunction; standardSet, cascadeSet, parallelSet: zfuncStandard,
   // zfuncCascade2, zfuncParallel2.
+
+  // The design's current records, copied in as the Transfer Function command hands them over.
+  void takeDesignRecords();
 
   int digitLimit() const override;
   const polyml& shownSet() const override;

@@ -106,15 +106,7 @@ void discreteRun(TMain& m, bool anyVisible) {
 
   TGZfunc* w = functionWindow(GZfunc);
   if (w == nullptr) return;
-  w->discreteFunctionCopy = discreteFunction;
-  w->transferFunction = zfuncFunction;
-  w->transferFunction2 = zfuncFunction2;
-  w->standardSet = zfuncStandard;
-  w->cascadeSet = zfuncCascade2;
-  w->parallelSet = zfuncParallel2;
-  w->spareCascadeSet = zfuncCascade;
-  w->spareParallelSet = zfuncParallel;
-  w->taps = firTaps;
+  w->takeDesignRecords();
   w->FormCreate(w);
 
   // The window's controls back into the copies.
@@ -170,15 +162,7 @@ void continuousRun(TMain& m, bool anyVisible) {
 
   TGSfunc* w = functionWindow(GSfunc);
   if (w == nullptr) return;
-  w->workingFunctionCopy = workingFunction;
-  w->transferFunction = sfuncFunction;
-  w->prototypeCopy = protoFunction;
-  w->standardSet = sfuncStandard;
-  w->cascadeSet = sfuncCascade;
-  w->parallelSet = sfuncParallel;
-  w->protoStandardSet = sfuncProtoStandard;
-  w->protoCascadeSet = sfuncProtoCascade;
-  w->protoParallelSet = sfuncProtoParallel;
+  w->takeDesignRecords();
   w->FormCreate(w);
 
   readBackDisplay(*w, sfuncFunction, 20);
