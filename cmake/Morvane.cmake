@@ -27,8 +27,8 @@ if(MORVANE_FUZZ)
 endif()
 add_compile_options(${MORVANE_WARNINGS} ${MORVANE_FP_FLAGS})
 
-# The lld linker links the test programs several times faster than the default one; a machine
-# without it links with the default.
+# The lld linker takes half the time of the default one on the sanitizer build's programs; a
+# machine without it links with the default.
 find_program(MORVANE_LLD ld.lld)
 if(MORVANE_LLD)
   add_link_options(-fuse-ld=lld)
