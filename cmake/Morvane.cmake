@@ -27,6 +27,13 @@ if(MORVANE_FUZZ)
 endif()
 add_compile_options(${MORVANE_WARNINGS} ${MORVANE_FP_FLAGS})
 
+# The lld linker takes half the time of the default one on the sanitizer build's programs; a
+# machine without it links with the default.
+find_program(MORVANE_LLD ld.lld)
+if(MORVANE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 # Capacity overflows trap in every build but Release (see numeric/capacity.h).
 if(NOT CMAKE_BUILD_TYPE STREQUAL "Release")
   add_compile_definitions(MORVANE_TRAP_CAPACITY=1)
@@ -103,21 +110,139 @@ function(morvane_test_pch)
     <limits> <map> <memory> <optional> <sstream> <string> <vector>)
 endfunction()
 
-# morvane_tests(folder libs...): one test program per tests/<folder>/*_test.cpp, so a
-# broken test file stops only its own program.
+# morvane_tests(folder libs...): one test program per tests/<folder> of all its *_test.cpp but
+# those that drive the Qt backend (*qt_test.cpp), which make a second program that also links it.
+# Linking and test discovery cost per program, so a folder is one program, not one per file;
+# CTest still runs and names every test case on its own.
 function(morvane_tests folder)
   morvane_test_pch()
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*_test.cpp)
-  foreach(source IN LISTS test_sources)
-    get_filename_component(stem ${source} NAME_WE)
-    set(target ${folder}_${stem})
-    add_executable(${target} ${source})
-    target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
-    target_compile_options(${target} PRIVATE -fPIC)
-    target_precompile_headers(${target} REUSE_FROM morvane_test_pch)
-    target_compile_definitions(${target} PRIVATE
-      MORVANE_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/${folder}/data")
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-      PROPERTIES LABELS ${folder} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  set(plain_sources ${test_sources})
+  list(FILTER plain_sources EXCLUDE REGEX "qt_test\\.cpp$")
+  set(qt_sources ${test_sources})
+  list(FILTER qt_sources INCLUDE REGEX "qt_test\\.cpp$")
+  if(plain_sources)
+    morvane_test_program(${folder} ${folder}_tests "${plain_sources}" ${ARGN})
+  endif()
+  if(qt_sources AND TARGET morvane_gui_qt)
+    morvane_test_program(${folder} ${folder}_qt_tests "${qt_sources}" ${ARGN} morvane_gui_qt)
+  endif()
+endfunction()
+
+# morvane_test_names(source names_out tokens_out): what a test file declares at file scope
+# (the name of each function, variable, type and alias on a line that starts in the first
+# column; "using a::b" as itself, "using namespace n" as "namespace:n") and every identifier
+# it mentions.
+function(morvane_test_names source names_out tokens_out)
+  file(READ ${source} text)
+  string(REGEX REPLACE "//[^\n]*" "" text "${text}")
+  string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*" tokens "${text}")
+  list(REMOVE_DUPLICATES tokens)
+  string(REGEX MATCHALL "\n[A-Za-z_~][^\n({=;[]*" heads "${text}")
+  set(names)
+  foreach(head IN LISTS heads)
+    string(STRIP "${head}" head)
+    if(head MATCHES "^(TEST|TYPED_TEST|INSTANTIATE_|namespace|extern|template|static_assert|public|private|protected)")
+      continue()
+    elseif(head MATCHES "^using +namespace +([A-Za-z0-9_:]+)")
+      list(APPEND names "namespace:${CMAKE_MATCH_1}")
+    elseif(head MATCHES "^using +([A-Za-z0-9_:]+::[A-Za-z0-9_]+) *$")
+      list(APPEND names "${CMAKE_MATCH_1}")
+    elseif(head MATCHES "^(struct|class|union|enum +class|enum) +([A-Za-z_][A-Za-z0-9_]*)")
+      list(APPEND names ${CMAKE_MATCH_2})
+    elseif(head MATCHES "(operator.*|[A-Za-z_][A-Za-z0-9_]*)[^A-Za-z0-9_]*$")
+      list(APPEND names "${CMAKE_MATCH_1}")
+    endif()
   endforeach()
+  set(${names_out} ${names} PARENT_SCOPE)
+  set(${tokens_out} ${tokens} PARENT_SCOPE)
+endfunction()
+
+# morvane_test_unity_groups(target sources): compiles the test files of a program in a few
+# translation units instead of one each; most of a test file's compile time is what every
+# test unit repeats (the precompiled header, GoogleTest's templates and inline code).
+# Two files share a unit only when neither mentions a name the other declares at file scope
+# (so no helper, overload or alias of one can change what the other calls) and both open the
+# same namespaces; "using a::b" in both is no conflict. At most six files a unit. A file
+# that lacks an include another file of its unit brings stays hidden here: scripts/test
+# builds one build tree with shared units and one without.
+function(morvane_test_unity_groups target sources)
+  set(count 0)
+  foreach(source IN LISTS sources)
+    morvane_test_names(${source} names tokens)
+    set(namespaces ${names})
+    list(FILTER namespaces INCLUDE REGEX "^namespace:")
+    set(decls ${names})
+    list(FILTER decls EXCLUDE REGEX "^namespace:")
+    set(placed FALSE)
+    foreach(group RANGE 1 ${count})
+      if(count EQUAL 0 OR placed)
+        break()
+      endif()
+      list(LENGTH group_${group}_files size)
+      if(size GREATER_EQUAL 6 OR NOT "${namespaces}" STREQUAL "${group_${group}_namespaces}")
+        continue()
+      endif()
+      set(clash FALSE)
+      foreach(name IN LISTS decls)
+        string(REGEX REPLACE ".*::" "" short "${name}")
+        if(name MATCHES "::" AND name IN_LIST group_${group}_usings)
+          continue()
+        endif()
+        if(short IN_LIST group_${group}_tokens)
+          set(clash TRUE)
+          break()
+        endif()
+      endforeach()
+      if(NOT clash)
+        foreach(name IN LISTS group_${group}_decls)
+          string(REGEX REPLACE ".*::" "" short "${name}")
+          if(name MATCHES "::" AND name IN_LIST decls)
+            continue()
+          endif()
+          if(short IN_LIST tokens)
+            set(clash TRUE)
+            break()
+          endif()
+        endforeach()
+      endif()
+      if(NOT clash)
+        set(placed ${group})
+      endif()
+    endforeach()
+    if(NOT placed)
+      math(EXPR count "${count} + 1")
+      set(placed ${count})
+      set(group_${placed}_namespaces "${namespaces}")
+    endif()
+    list(APPEND group_${placed}_files ${source})
+    list(APPEND group_${placed}_decls ${decls})
+    list(APPEND group_${placed}_tokens ${tokens})
+    set(usings ${decls})
+    list(FILTER usings INCLUDE REGEX "::")
+    list(APPEND group_${placed}_usings ${usings})
+    set_source_files_properties(${source} TARGET_DIRECTORY ${target}
+      PROPERTIES UNITY_GROUP "${target}_${placed}")
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  # A test file's fixture in its anonymous namespace is now included, not the main file, so
+  # GCC takes it for a header's; the build without shared units keeps this warning.
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  # The grouping reads the files: an edit re-runs it.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${sources})
+endfunction()
+
+# morvane_test_program(folder target sources libs...): one test program and its CTest cases.
+function(morvane_test_program folder target sources)
+  add_executable(${target} ${sources})
+  if(MORVANE_TEST_UNITY)
+    morvane_test_unity_groups(${target} "${sources}")
+  endif()
+  target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_options(${target} PRIVATE -fPIC)
+  target_precompile_headers(${target} REUSE_FROM morvane_test_pch)
+  target_compile_definitions(${target} PRIVATE
+    MORVANE_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/${folder}/data")
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS ${folder} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

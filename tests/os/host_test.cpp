@@ -70,7 +70,7 @@ mode_t modeOf(const fs::path& path) {
 TEST(ExecutableFolder, HoldsTheRunningTestProgram) {
   const fs::path folder = executableFolder();
   ASSERT_TRUE(folder.is_absolute());
-  EXPECT_TRUE(fileExists(folder / "os_host_test"));
+  EXPECT_TRUE(fileExists(folder / "os_tests"));
 }
 
 TEST(UserConfigFolder, FollowsXdgConfigHomeOnlyWhenAbsolute) {
