@@ -43,7 +43,7 @@ double Reciprocal(double v) { return v != 0.0 ? 1.0 / v : HUGE_VAL; }
 
 std::string Decibels(double v) { return FormatEngValueDouble(std::fabs(v), kDigits, true, "dB"); }
 
-// The two columns of specification lines under the heading. The left column writes its
+// The two columns of requirement lines under the heading. The left column writes its
 // lines one under the other; the right column writes in fixed rows beside the widest left
 // line measured so far.
 class Columns {

@@ -1,6 +1,6 @@
 #pragma once
 // The design caption written under a transfer-function picture and above a schematic: a
-// heading (the design description) and up to two columns of specification lines (band
+// heading (the design description) and up to two columns of requirement lines (band
 // edges, ripple or attenuation, stop band, the type's own parameters), and for sampled
 // designs the block that names the discrete transformation and its sample frequency or
 // switch rate. Both read only the design snapshot they are given, so a frozen or older

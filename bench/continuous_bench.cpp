@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "bench/bandpass_design.h"
+
 #include "app/designobjects.h"
 #include "app/designparam.h"
 #include "app/designvalues.h"
@@ -16,19 +18,12 @@
 
 namespace {
 
-DesignControlState controls;
 
 void Fresh(int type, long double ripple) {
-  Application->OnModalLoop = nullptr;
-  ResetDesignValues();
-  ResetPrototypeObjects();
-  controls = DesignControlState{};
-  SetDesignControlReader([] { return controls; });
-  InstallPrototypeAssembly();
+  benchdesign::Fresh();
   filterType = type;
   filterOrder = 20;
   passBandRipple = -ripple;
-  firstRecomputePending = 0;
   workingFunction.valid = 0;
 }
 

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+#include "bench/bandpass_design.h"
+
 #include "app/designobjects.h"
 #include "app/designparam.h"
 #include "app/designvalues.h"
@@ -26,20 +28,13 @@
 namespace {
 
 constexpr double period = 1e-4;
-DesignControlState controls;
 data record;
 polyml image;  // the transformations' destination: 300 kB, static storage
 
 // The design values of the Butterworth band pass, digital at fs = 10 kHz, swept 0 to 5 kHz
 // in 2500 intervals; prewarped or not.
 void DigitalBandPass(bool prewarp) {
-  Application->OnModalLoop = nullptr;
-  ResetDesignValues();
-  ResetPrototypeObjects();
-  controls = DesignControlState{};
-  SetDesignControlReader([] { return controls; });
-  InstallPrototypeAssembly();
-  firstRecomputePending = 0;
+  benchdesign::Fresh();
   filterType = 2;
   filterOrder = 20;
   lowPassClass = 0;

@@ -13,30 +13,21 @@ and times scipy on the same design in the same run, then prints both:
   - butter(20, [1000, 2000], 'bandpass', fs=10000, output='sos') with sosfreqz at 2501
     points, the whole digital design.
 """
-import json
 import math
-import subprocess
-import sys
-import timeit
 
 import numpy as np
 from scipy import signal
+
+import peer
+from peer import best
 
 T = 1e-4
 FS = 1 / T
 TWO_PI = 2 * math.pi
 
 
-def best(f, runs):
-    return min(timeit.repeat(f, number=runs, repeat=5)) / runs * 1e3
-
-
 def main():
-    if len(sys.argv) != 2:
-        sys.exit(__doc__)
-    out = subprocess.run([sys.argv[1], "--benchmark_format=json", "--benchmark_min_time=1"], check=True,
-                         capture_output=True, text=True).stdout
-    ours = {b["name"]: b["real_time"] for b in json.loads(out)["benchmarks"]}
+    ours = peer.ours(__doc__, 1)
 
     za, pa, ka = signal.butter(20, [TWO_PI * 1000, TWO_PI * 2000], "bandpass", analog=True, output="zpk")
     lowpass = signal.butter(10, 1.0, analog=True)

@@ -9,26 +9,17 @@ program computes step, ramp and impulse); sosfilt of its bilinear image at 50 Hz
 10,000 samples of 10 kHz (one curve; the program three); lfilter of 10,000 windowed-sinc
 taps on a step of 10,000 samples, and on 10,000 samples of a sine.
 """
-import json
 import math
-import subprocess
-import sys
-import timeit
 
 import numpy as np
 from scipy import signal
 
-
-def best(f, runs):
-    return min(timeit.repeat(f, number=runs, repeat=5)) / runs * 1e3
+import peer
+from peer import best
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit(__doc__)
-    out = subprocess.run([sys.argv[1], "--benchmark_format=json", "--benchmark_min_time=0.5"], check=True,
-                         capture_output=True, text=True).stdout
-    ours = {b["name"]: b["real_time"] for b in json.loads(out)["benchmarks"]}
+    ours = peer.ours(__doc__, 0.5)
 
     z, p, k = signal.buttap(20)
     t = np.linspace(0, 100, 2501)

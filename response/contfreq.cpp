@@ -8,7 +8,7 @@
 #include "app/designvalues.h"
 #include "poly/evaluate.h"
 #include "response/freqrecord.h"
-#include "synthesis/recompute.h"
+#include "response/rebuild.h"
 
 long double GroupDelayAt(const polyml& set, long double w) { return set.groupDelay(w); }
 
@@ -30,13 +30,7 @@ long double DelayVariance(const polyml& set, long double low, long double high) 
 
 void ComputeContinuousFreqResponse(data& record) {
   if (FrequencyResponseUpToDate(record)) return;
-  // This rebuild is not for the transfer-function window's copies.
-  sfuncRefreshRequested = 0;
-  RecomputeTransferFunction();
-  if (!workingFunction.valid) {
-    record.valid = 0;
-    return;
-  }
+  if (!RebuildWorkingFunctionFor(record)) return;
   SetUpFrequencyRecord(record, graphFrequency, "Continuous Frequency Response");
   record.showDelayStdDev = CurrentDesignControls().delayEqualize.on() ? 1 : 0;
 

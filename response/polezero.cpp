@@ -14,9 +14,8 @@
 #include "numeric/constants.h"
 #include "os/host.h"
 #include "poly/rootops.h"
+#include "response/rebuild.h"
 #include "synthesis/discrete.h"
-#include "synthesis/network.h"
-#include "synthesis/recompute.h"
 
 namespace {
 
@@ -244,12 +243,7 @@ void FactorTaps() {
 void ComputeContinuousPoleZero() {
   if (sPlaneGraph.valid) return;
   StampDate(sPlaneGraph);
-  sfuncRefreshRequested = 0;
-  RecomputeTransferFunction();
-  if (!workingFunction.valid) {
-    sPlaneGraph.valid = 0;
-    return;
-  }
+  if (!RebuildWorkingFunctionFor(sPlaneGraph)) return;
   poleList = CascadePoles(workingCascade);
   zeroList = CascadeZeros(workingCascade);
   FillContinuous(sPlaneGraph, poleList, zeroList, HertzScale(), "Continuous Pole Zero Plot");
@@ -262,12 +256,7 @@ void ComputeContinuousPoleZero() {
 void ComputeReflectionPoleZero(data& record) {
   StampDate(record);
   if (record.valid) return;
-  sfuncRefreshRequested = 0;
-  BuildNetworkFunctions();
-  if (!reflectionFunction.valid) {
-    record.valid = 0;
-    return;
-  }
+  if (!RebuildNetworkFunctionsFor(record)) return;
   zeroList = filterOrderHi != 0 && classicalProtoBuilt ? reflectionZeros : CascadeZeros(reflectionCascade);
   poleList = CascadePoles(reflectionCascade);
   StoreRoots(record, poleList, zeroList, HertzScale(), Flags::none);

@@ -5,17 +5,11 @@
 #include "app/designvalues.h"
 #include "app/startup.h"
 #include "response/freqrecord.h"
-#include "synthesis/network.h"
+#include "response/rebuild.h"
 
 void ComputeReflectionFreqResponse(data& record) {
   if (FrequencyResponseUpToDate(record)) return;
-  // This rebuild is not for the transfer-function window's copies.
-  sfuncRefreshRequested = 0;
-  BuildNetworkFunctions();
-  if (!reflectionFunction.valid) {
-    record.valid = 0;
-    return;
-  }
+  if (!RebuildNetworkFunctionsFor(record)) return;
   SetUpFrequencyRecord(record, graphReflection, "Reflection Coefficient Frequency Response");
   SweepWithDifferenceDelay(record, 1.0001L, [](std::span<const long double> w, std::span<complexl> out) {
     reflectionCascade.valuesOnAxis(w, out);

@@ -16,10 +16,10 @@
 #include "os/host.h"
 #include "poly/polyml.h"
 #include "response/interpolation.h"
+#include "response/rebuild.h"
 #include "synthesis/bilinear.h"
 #include "synthesis/discrete.h"
 #include "synthesis/invariance.h"
-#include "synthesis/recompute.h"
 
 namespace {
 
@@ -279,13 +279,7 @@ bool CheckTimeRange(data& record) {
 
 void ComputeContinuousTimeResponse(data& record) {
   if (TimeResponseUpToDate(record)) return;
-  // This rebuild is not for the transfer-function window's copies.
-  sfuncRefreshRequested = 0;
-  RecomputeTransferFunction();
-  if (!workingFunction.valid) {
-    record.valid = 0;
-    return;
-  }
+  if (!RebuildWorkingFunctionFor(record)) return;
   const int n = std::clamp(timePointCount, 1, graphPointCapacity);
   const long double w0 = passBandFrequency;
   // The run's time scale: a design always has a positive pass-band frequency.

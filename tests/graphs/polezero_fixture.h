@@ -22,6 +22,7 @@
 #include "poly/polyml.h"
 #include "records/data.h"
 #include "tests/support/reference_table.h"
+#include "window_setup.h"
 
 namespace pztest {
 
@@ -97,22 +98,10 @@ inline void FillPlane(data& rec, const std::vector<Root>& poles, const std::vect
   }
 }
 
-// The layout state the windows read at start-up (button 36 wide, 26 high), the factory
-// colours and the drawing surface.
+// The state every graph window reads at start-up, with the pole-zero records empty and no
+// hover hint drawn.
 inline void SetUpPlaneState() {
-  controlHeight = toolbarHeight = 26;
-  buttonWidth = 36;
-  buttonGap = 2;
-  cascadeOriginX = 100;
-  cascadeOriginY = 200;
-  cascadeStep = 20;
-  cascadeIndex = 0;
-  cascadeCount = 4;
-  paintingBusy = false;
-  for (auto& h : holdLimits) h = 0;
-  for (auto& b : heldGraphLimits) b = heldlimits{};
-  colourScheme = colourscheme();
-  Application->CreateForm(graphics);
+  graphtest::SetUpWindowState();
   for (data* g : {&sPlaneGraph, &sPlaneBaseGraph, &protoPlaneGraph, &protoPlaneBaseGraph, &zPlaneGraph,
                   &zPlaneBaseGraph})
     *g = data();

@@ -119,7 +119,7 @@ class FunctionQtTest : public QtTest {
     return windowImage(w);
   }
   // The caption sits with its heading's top at H - 120, centred on the window: the heading's
-  // ink is centred within a few pixels, and the specification lines under it start at the
+  // ink is centred within a few pixels, and the requirement lines under it start at the
   // heading's left edge (a Butterworth design has no indent).
   static void expectCaption(const QImage& img, int lines) {
     const int H = img.height(), W = img.width();
