@@ -93,20 +93,10 @@ void TError::PanelMouseMove(TObject*, TShiftState, int, int) {
 
 void TError::OKClick(TObject*) { Close(); }
 
-namespace morvane {
 namespace {
-std::vector<ErrorReport>& reports() {
-  static std::vector<ErrorReport> list;
-  return list;
-}
-}  // namespace
-const std::vector<ErrorReport>& ErrorBoxReports() { return reports(); }
-void ClearErrorBoxReports() { reports().clear(); }
-}  // namespace morvane
 
-void ShowErrorBox(const std::string& heading, const std::string& line1,
-                  const std::optional<std::string>& line2) {
-  morvane::reports().push_back({heading, line1, line2});
+void showBox(const std::string& heading, const std::string& line1,
+             const std::optional<std::string>& line2) {
   if (Error == nullptr) Error = new TError(Application);
   Error->Text1->setCaption(heading);
   Error->Text1->setVisible(true);
@@ -119,6 +109,24 @@ void ShowErrorBox(const std::string& heading, const std::string& line1,
   Error->ShowModal();
   ReleaseUnlessPermanent(Error);
 }
+
+}  // namespace
+
+void ShowErrorBox(const std::string& heading, const std::string& line1,
+                  const std::optional<std::string>& line2) {
+  morvane::RecordErrorBoxReport({heading, line1, line2});
+  showBox(heading, line1, line2);
+}
+
+namespace morvane {
+void InstallErrorBoxNotices() {
+  // ShowNotice has recorded the notice already.
+  SetNoticeSink([](const Notice& n) { showBox(n.heading, n.line1, n.line2); });
+  SetBusyIndicator([](bool busy) {
+    if (Screen != nullptr) Screen->setCursor(busy ? crHourGlass : crDefault);
+  });
+}
+}  // namespace morvane
 
 bool IsPermanentFormName(const std::string& name) {
   return name == "Main" || name == "graphics" || name == "AddZeros" || name == "Initialize";

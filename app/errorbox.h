@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/notice.h"
 #include "gui/gui.h"
 
 class TError : public TForm {
@@ -45,15 +46,9 @@ void ShowErrorBox(const std::string& heading, const std::string& line1,
                   const std::optional<std::string>& line2 = std::nullopt);
 
 namespace morvane {
-// Every report shown so far, in order, so that tests of a failing computation can read what
-// it told the user without answering the box.
-struct ErrorReport {
-  std::string heading;
-  std::string line1;
-  std::optional<std::string> line2;
-};
-const std::vector<ErrorReport>& ErrorBoxReports();
-void ClearErrorBoxReports();
+// Sends the computations' notices (app/notice.h) to this box and their busy state to the
+// screen's cursor. The main window installs it when it is built.
+void InstallErrorBoxNotices();
 }  // namespace morvane
 
 // The four forms that live for the whole run.

@@ -58,10 +58,9 @@ void BM_ListResponseText(benchmark::State& state) {
   ButterworthBandPass();
   ComputeContinuousFreqResponse(record);
   record.magInDb = record.phaseInDeg = 1;
-  TStringList lines;
   for (auto _ : state) {
-    ListResponseText(&lines, record, 0, 1, 2);
-    benchmark::DoNotOptimize(lines.Count());
+    const std::vector<std::string> lines = ListResponseText(record, 0, 1, 2);
+    benchmark::DoNotOptimize(lines.size());
   }
   state.SetLabel("2505 lines");
 }

@@ -185,7 +185,11 @@ void TGraphWindow::TextClick(TObject*) {
   dataTextRefresh = 0;
   int a = -1, b = -1, c = -1;
   textColumns(a, b, c);
-  ListResponseText(DataText->Lines(), graph, a, b, c);
+  TStrings* lines = DataText->Lines();
+  lines->BeginUpdate();
+  lines->Clear();
+  for (const std::string& line : ListResponseText(graph, a, b, c)) lines->Add(line);
+  lines->EndUpdate();
   DataBox->setVisible(true);
 }
 

@@ -87,6 +87,7 @@ TMain::TMain(TComponent* Owner) : TForm(Owner) {
   ComplexTrn->setHint("Check for Complex Terminations");
   FIRtaps->setHint("Number of Taps for FIR Approximation");
 
+  morvane::InstallErrorBoxNotices();
   InstallFilterHandlerHooks();
   InstallTerminationReader();
   // The computations below the window read its controls, and re-enter the prototype

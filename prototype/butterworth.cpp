@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "app/designvalues.h"
-#include "app/errorbox.h"
+#include "app/notice.h"
 #include "numeric/complexl.h"
 #include "numeric/mathl.h"
 #include "poly/evaluate.h"
@@ -126,7 +126,7 @@ void BuildButterworthPrototype() {
   const int c = stopBandZeroCount;
   const int m = MinInt(c, (n + h) / 2);
   if (n < 1) {
-    ShowErrorBox("ERROR!", "Buttorworth Filter Minimum Order Is 1.");
+    morvane::ShowNotice("ERROR!", "Buttorworth Filter Minimum Order Is 1.");
     classicalProto.valid = 0;
     return;
   }
@@ -154,12 +154,12 @@ void BuildButterworthPrototype() {
     const bool tooLow = (denDegree < 0 && !highPassClass) || (denDegree > num.degree && highPassClass);
     const bool tooHigh = (denDegree < 0 && highPassClass) || (denDegree > num.degree && !highPassClass);
     if (tooLow) {
-      ShowErrorBox("ERROR!", "Number of Zeros Less Than Center Frequency", std::string("Cannot Exceed Half the High Order."));
+      morvane::ShowNotice("ERROR!", "Number of Zeros Less Than Center Frequency", std::string("Cannot Exceed Half the High Order."));
       classicalProto.valid = 0;
       return;
     }
     if (tooHigh) {
-      ShowErrorBox("ERROR!", "Number of Zeros Greater Than Center Frequency", std::string("Cannot Exceed Half the Low Order."));
+      morvane::ShowNotice("ERROR!", "Number of Zeros Greater Than Center Frequency", std::string("Cannot Exceed Half the Low Order."));
       classicalProto.valid = 0;
       return;
     }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/designvalues.h"
-#include "app/errorbox.h"
+#include "app/notice.h"
 #include "numeric/complexl.h"
 #include "numeric/mathl.h"
 #include "poly/evaluate.h"
@@ -17,9 +17,9 @@ namespace {
 
 void failWith(const std::string& line1, const std::string& line2 = std::string()) {
   if (line2.empty()) {
-    ShowErrorBox("ERROR!", line1);
+    morvane::ShowNotice("ERROR!", line1);
   } else {
-    ShowErrorBox("ERROR!", line1, line2);
+    morvane::ShowNotice("ERROR!", line1, line2);
   }
   classicalProto.valid = 0;
 }

@@ -3,9 +3,8 @@
 #include "app/designparam.h"
 #include "app/designvalues.h"
 #include "app/engnumbers.h"
-#include "app/errorbox.h"
+#include "app/notice.h"
 #include "app/plainnumbers.h"
-#include "gui/forms.h"
 #include "numeric/complexl.h"
 #include "numeric/constants.h"
 #include "numeric/mathl.h"
@@ -322,7 +321,7 @@ CustomFitResult FitCustomMagnitudeTable(const CustomFitInput& input) {
 
 void FitCustomMagnitude() {
   const DesignControlState controls = CurrentDesignControls();
-  Screen->setCursor(crHourGlass);
+  std::optional<morvane::BusyCursor> busy(std::in_place);
   CustomFitInput input;
   input.order = filterOrder;
   input.rows = controls.magnitudeRows;
@@ -336,20 +335,20 @@ void FitCustomMagnitude() {
   input.gaussianCutOff.scaled = !standardCutOff;
   input.gaussianCutOff.magnitude = Pow10L(static_cast<long double>(enteredCutOffAtten) / 20.0L);
   const CustomFitResult r = FitCustomMagnitudeTable(input);
-  Screen->setCursor(crDefault);
+  busy.reset();
   switch (r.refusal) {
     case CustomFitRefusal::emptyTable:
       protoFunction.valid = 0;
-      ShowErrorBox("ERROR!", "Magnitude Table Is Empty", std::string("Enter a Frequency and Magnitude in Row 1"));
+      morvane::ShowNotice("ERROR!", "Magnitude Table Is Empty", std::string("Enter a Frequency and Magnitude in Row 1"));
       return;
     case CustomFitRefusal::qLimits:
       protoFunction.valid = 0;
-      ShowErrorBox("ERROR!", "Stage Q Limits Must Be Greater Than 0",
+      morvane::ShowNotice("ERROR!", "Stage Q Limits Must Be Greater Than 0",
                    std::string("and Min Stage Q Not Above Max Stage Q"));
       return;
     case CustomFitRefusal::zeroLimits:
       protoFunction.valid = 0;
-      ShowErrorBox("ERROR!", "Zero Frequencies Must Be Greater Than 0", std::string("and Zero Max Above Zero Min"));
+      morvane::ShowNotice("ERROR!", "Zero Frequencies Must Be Greater Than 0", std::string("and Zero Max Above Zero Min"));
       return;
     case CustomFitRefusal::none:
       break;

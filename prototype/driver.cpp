@@ -4,7 +4,7 @@
 
 #include "app/designparam.h"
 #include "app/designvalues.h"
-#include "app/errorbox.h"
+#include "app/notice.h"
 #include "numeric/complexl.h"
 #include "numeric/mathl.h"
 #include "poly/evaluate.h"
@@ -177,7 +177,7 @@ void SynthesizePrototype() {
   }
   if (const char* pending = pendingBuilderName(filterType)) {
     protoFunction.valid = 0;
-    ShowErrorBox("Error!", std::string(pending) + " prototypes are not available yet",
+    morvane::ShowNotice("Error!", std::string(pending) + " prototypes are not available yet",
                  std::string("in this version of the program."));
     return;
   }

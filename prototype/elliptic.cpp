@@ -4,7 +4,7 @@
 
 #include "app/designparam.h"
 #include "app/designvalues.h"
-#include "app/errorbox.h"
+#include "app/notice.h"
 #include "numeric/complexl.h"
 #include "numeric/mathl.h"
 #include "poly/evaluate.h"
@@ -243,7 +243,7 @@ void BuildEllipticPrototype() {
   if (stopBandRatio <= 1.0L) stopBandRatio = 1.2L;
   evenOrderMapConstant = -stopBandRatio * stopBandRatio;
   if (passBandRipple == 0.0L) {
-    ShowErrorBox("ERROR!", "Passband Ripple Cannot be Zero");
+    morvane::ShowNotice("ERROR!", "Passband Ripple Cannot be Zero");
     classicalProto.valid = 0;
     return;
   }

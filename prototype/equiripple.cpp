@@ -2,8 +2,8 @@
 
 #include "app/designparam.h"
 #include "app/designvalues.h"
+#include "app/notice.h"
 #include "app/plainnumbers.h"
-#include "gui/forms.h"
 #include "numeric/constants.h"
 #include "numeric/mathl.h"
 #include "poly/evaluate.h"
@@ -173,17 +173,6 @@ EquirippleDelayResult EquirippleDelayAllPole(const EquirippleDelayChoice& choice
 
 namespace {
 
-// The hourglass while a long refinement runs, the default cursor after it on every path.
-class HourglassWhile {
- public:
-  explicit HourglassWhile(bool on) {
-    if (on) Screen->setCursor(crHourGlass);
-  }
-  ~HourglassWhile() { Screen->setCursor(crDefault); }
-  HourglassWhile(const HourglassWhile&) = delete;
-  HourglassWhile& operator=(const HourglassWhile&) = delete;
-};
-
 void store(const EquirippleDelayResult& r, bool withZeros) {
   const param design = protoFunction.design;
   protoFunction.numerator = r.function.numerator;
@@ -207,7 +196,7 @@ void BuildBesselEquirippleDelay() {
   CutOffPlacement cut;
   cut.scaled = !standardCutOff && !controls.linearStopBand.checked;
   cut.magnitude = Pow10L(0.05L * static_cast<long double>(enteredCutOffAtten));
-  const HourglassWhile cursor(EquirippleDelayNeedsHourglass(choice));
+  const morvane::BusyCursor cursor(EquirippleDelayNeedsHourglass(choice));
   store(EquirippleDelayAllPole(choice, cut), false);
 }
 
@@ -219,6 +208,6 @@ void BuildDelayAllPass() {
     choice.ripple = controls.delayRipple2Item;
     choice.period = ReadPlainReal(controls.ripplePeriod2Text);
   }
-  const HourglassWhile cursor(EquirippleDelayNeedsHourglass(choice));
+  const morvane::BusyCursor cursor(EquirippleDelayNeedsHourglass(choice));
   store(EquirippleDelayAllPass(choice), true);
 }

@@ -2,8 +2,7 @@
 
 #include "app/designparam.h"
 #include "app/designvalues.h"
-#include "app/errorbox.h"
-#include "gui/gui.h"
+#include "app/notice.h"
 #include "numeric/complexl.h"
 #include "numeric/mathl.h"
 #include "poly/evaluate.h"
@@ -20,11 +19,7 @@ poly2l factorTrial;
 SearchLimits limits;
 
 void warnFailed() {
-  ShowErrorBox("Warning!", "Algorithm Failed to Compute Correctly", std::string("Results May Be Inaccurate"));
-}
-
-void setCursor(TCursor c) {
-  if (Screen != nullptr) Screen->setCursor(c);
+  morvane::ShowNotice("Warning!", "Algorithm Failed to Compute Correctly", std::string("Results May Be Inaccurate"));
 }
 
 long double magnitudeDb(const poly2l& h, long double w) {
@@ -67,7 +62,7 @@ void restAfterFailure() {
   } else {
     stopBandRatio = stopBandRatioEntered;
   }
-  setCursor(crDefault);
+  morvane::ShowBusy(false);
 }
 
 // Rebuilds the prototype for the trial values now in force; false when it came back
@@ -130,7 +125,7 @@ bool attenuationSearchApplies() {
 }
 
 [[gnu::noinline]] void finishFactorSearch() {
-  setCursor(crDefault);
+  morvane::ShowBusy(false);
   state.stopBandFactorSet = false;
   state.cutOffLevel = 0.0;
   state.factorSearchCount = 0;
@@ -145,7 +140,7 @@ bool attenuationSearchApplies() {
 }
 
 void giveUpFactorSearch() {
-  setCursor(crDefault);
+  morvane::ShowBusy(false);
   state.stopBandFactorSet = false;
   if (AbsL(static_cast<long double>(enteredCutOffAtten) - state.cutOffLevel) > warningThreshold) warnFailed();
   state.cutOffLevel = 0.0;
@@ -158,7 +153,7 @@ enum class StepEnd { measure, finalSteps, returnNow };
 
 // One call's share of the secant iteration on F for 20 log10 |H_F(jF)| = A.
 StepEnd factorSearch(long double tol) {
-  if (filterType == 5 || filterType == 6) setCursor(crHourGlass);
+  if (filterType == 5 || filterType == 6) morvane::ShowBusy(true);
   if (!state.stopBandFactorSet) {
     // A search that finishes at its first test takes this design's own prototype.
     state.stopBandFactor = 1.0;
@@ -219,12 +214,12 @@ void resetRatioSearch() {
 TailEnd attenuationSearch(long double tol, bool standardCutChecked) {
   if (filterType == 5 && !standardCutOff) standardCutOff = 1;
   stopBandSearchActive = 1;
-  setCursor(crHourGlass);
+  morvane::ShowBusy(true);
   const long double a = stopBandAtten;
   for (;;) {
     if (AbsL(static_cast<long double>(stopBandAttenReached) - a) <= tol) {
       stopBandAttenReached = stopBandAtten;
-      setCursor(crDefault);
+      morvane::ShowBusy(false);
       resetRatioSearch();
       stopBandRatio = stopBandRatioEntered;
       stopBandSearchActive = 0;
@@ -240,7 +235,7 @@ TailEnd attenuationSearch(long double tol, bool standardCutChecked) {
     if (state.ratioSearchCount > limits.searchPasses) {
       // The attenuation reached stays that of the finished prototype, as measured in
       // this call (the level of a first trial is no attenuation).
-      setCursor(crDefault);
+      morvane::ShowBusy(false);
       const long double reached = stopBandAttenReached;
       resetRatioSearch();
       if (AbsL(reached - a) > warningThreshold) warnFailed();
@@ -258,7 +253,7 @@ TailEnd attenuationSearch(long double tol, bool standardCutChecked) {
         protoFunction.valid = 0;
         classicalProto.valid = 0;
         if (!rebuildNested()) return TailEnd::returnNow;
-        setCursor(crDefault);
+        morvane::ShowBusy(false);
         stopBandRatio = stopBandRatioEntered;
         resetRatioSearch();
         return TailEnd::returnNow;

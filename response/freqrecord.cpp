@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/designvalues.h"
-#include "app/errorbox.h"
+#include "app/notice.h"
 #include "app/startup.h"
 #include "numeric/constants.h"
 #include "os/host.h"
@@ -21,11 +21,11 @@ int FrequencyIntervals() { return std::clamp(frequencyPointCount, 1, graphPointC
 
 bool CheckFrequencyRange(data& record) {
   if (logFrequencyAxis && minFrequency <= 0.0) {
-    ShowErrorBox("ERROR!",
+    morvane::ShowNotice("ERROR!",
                  minFrequency == 0.0 ? "Initial Frequency Is 0." : "Initial Frequency Is Less Than 0.",
                  "Initial Frequency Must be Greater Than Zero for Log Plots.");
   } else if (minFrequency >= maxFrequency) {
-    ShowErrorBox("ERROR!", minFrequency > maxFrequency
+    morvane::ShowNotice("ERROR!", minFrequency > maxFrequency
                                ? "Initial Frequency Is Greater Than Final Frequency"
                                : "Initial Frequency Is The Same As Final Frequency");
   } else {

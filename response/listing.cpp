@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <string>
 
-#include "gui/strings.h"
 #include "numeric/constants.h"
 #include "records/data.h"
 
@@ -48,15 +48,15 @@ double XValue(const data& r, int i) {
 
 }  // namespace
 
-void ListResponseText(TStrings* lines, const data& record, int first, int second, int third) {
+std::vector<std::string> ListResponseText(const data& record, int first, int second, int third) {
   // An index past the record's curves lists nothing rather than reading outside them.
   auto column = [](int index) { return index < 6 ? index : -1; };
   first = column(first);
   second = column(second);
   third = column(third);
-  lines->BeginUpdate();
-  lines->Clear();
-  lines->Add(record.title[7]);
+  std::vector<std::string> lines;
+  lines.reserve(static_cast<std::size_t>(std::clamp(record.pointCount, 0, graphCurveSlots)) + 5);
+  lines.push_back(record.title[7]);
   const bool thirdShown = third >= 0 && record.showImpulse;
   if (record.isFreqGraph) {
     std::string heads = Padded("Frequency"), units = Padded(record.snapshot.hertzUnits ? "(Hz)" : "(R/S)");
@@ -72,22 +72,22 @@ void ListResponseText(TStrings* lines, const data& record, int first, int second
       heads += "Delay";
       units += "(Sec)";
     }
-    lines->Add(heads);
-    lines->Add(units);
+    lines.push_back(heads);
+    lines.push_back(units);
   } else if (record.isTimeGraph) {
     std::string heads = Padded("Time");
     if (first >= 0) heads += Padded(record.userDataInput ? "Output" : "Step");
     if (second >= 0) heads += Padded(record.userDataInput ? "Input" : "Ramp");
     if (thirdShown) heads += "Impulse";
-    lines->Add(heads);
+    lines.push_back(heads);
   }
-  lines->Add(" ");
+  lines.push_back(" ");
   for (int i = 0; i <= record.pointCount && i < graphCurveSlots; ++i) {
     std::string line = Number(XValue(record, i), true);
     if (first >= 0) line += Number(record.curve[first][i], true);
     if (second >= 0) line += Number(record.curve[second][i], true);
     if (thirdShown) line += Number(record.curve[third][i], false);
-    lines->Add(line);
+    lines.push_back(line);
   }
-  lines->EndUpdate();
+  return lines;
 }

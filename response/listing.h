@@ -6,9 +6,11 @@
 // holding one blank, then one line per point 0..N. Every field but the third value column
 // is 12 characters, left-aligned and padded, so a reader can split the lines on blanks.
 
-class TStrings;
+#include <string>
+#include <vector>
+
 struct data;
 
 // first, second and third choose the curves of the three value columns; a negative index
 // leaves its column out. The third column of a time record also needs the impulse shown.
-void ListResponseText(TStrings* lines, const data& record, int first, int second, int third);
+std::vector<std::string> ListResponseText(const data& record, int first, int second, int third);

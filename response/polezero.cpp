@@ -7,9 +7,8 @@
 #include "app/designobjects.h"
 #include "app/designparam.h"
 #include "app/designvalues.h"
-#include "app/errorbox.h"
+#include "app/notice.h"
 #include "app/startup.h"
-#include "gui/forms.h"
 #include "numeric/complexl.h"
 #include "numeric/constants.h"
 #include "os/host.h"
@@ -220,16 +219,14 @@ long double Leading(const polyl& p) { return p.c[std::clamp(p.degree, 0, polyl::
 // The cascade the FIR taps factor into, kept until zfuncCascade2 is invalidated: the
 // costly step of a long filter, done once with the conditioning pass skipped.
 void FactorTaps() {
-  const TCursor previous = Screen->Cursor();
-  Screen->setCursor(crHourGlass);
   {
+    const morvane::BusyCursor busy;
     const ConditioningOff skip;
     zfuncCascade2 = polyml(discreteFunction);
   }
   discreteCascade = zfuncCascade2;
   zfuncCascade2.valid = 1;
   discreteCascade.valid = 1;
-  Screen->setCursor(previous);
   poly2l& whole = zfuncCascade2.factored;
   const poly2l& shown = zfuncStandard.factored;
   SetText(whole.name, poly2l::nameLength, shown.name);
@@ -280,7 +277,7 @@ void ComputeDiscretePoleZero() {
   // discreteFunction holds at most 204 taps; a longer filter's would be an earlier design's.
   if (design.fir && firTaps.degree + 1 > poleZeroTapLimit) {
     r.valid = 0;
-    ShowErrorBox("Error!", "Pole Zero Plots of FIR Filters", std::string("Are Limited to 204 Taps"));
+    morvane::ShowNotice("Error!", "Pole Zero Plots of FIR Filters", std::string("Are Limited to 204 Taps"));
     return;
   }
   const bool customPoly = design.filterType == 7 && CurrentDesignControls().customTypeItem == 0;

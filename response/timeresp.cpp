@@ -10,7 +10,7 @@
 #include "app/designparam.h"
 #include "app/designvalues.h"
 #include "app/engnumbers.h"
-#include "app/errorbox.h"
+#include "app/notice.h"
 #include "app/startup.h"
 #include "numeric/capacity.h"
 #include "os/host.h"
@@ -49,7 +49,7 @@ long double EndOfRange(long double w0) {
 // True (after the box) when nothing of the range is left after minTime.
 bool MinimumTimeTooLarge(data& record, long double end) {
   if (minTime < end) return false;
-  ShowErrorBox("ERROR!", "Minimum Time is Too Large",
+  morvane::ShowNotice("ERROR!", "Minimum Time is Too Large",
                "Set Minimum Time to Below " + FormatEngValueDouble(static_cast<double>(end), 3, false, "Sec"));
   record.valid = 0;
   return true;
@@ -265,11 +265,11 @@ void SetTimeWindowBoxWriter(TimeWindowBoxWriter writer) { boxWriter() = std::mov
 
 bool CheckTimeRange(data& record) {
   if (minTime < 0.0) {
-    ShowErrorBox("ERROR!", "Initial Time Is Less Than 0.");
+    morvane::ShowNotice("ERROR!", "Initial Time Is Less Than 0.");
   } else if (minTime > maxTime) {
-    ShowErrorBox("ERROR!", "Initial Time Is Greater Than Final Time");
+    morvane::ShowNotice("ERROR!", "Initial Time Is Greater Than Final Time");
   } else if (minTime == maxTime) {
-    ShowErrorBox("ERROR!", "Initial Time Is The Same As Final Time");
+    morvane::ShowNotice("ERROR!", "Initial Time Is The Same As Final Time");
   } else {
     return false;
   }

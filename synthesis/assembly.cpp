@@ -5,7 +5,7 @@
 
 #include "app/designparam.h"
 #include "app/designvalues.h"
-#include "app/errorbox.h"
+#include "app/notice.h"
 #include "numeric/capacity.h"
 #include "numeric/complexl.h"
 #include "numeric/constants.h"
@@ -78,7 +78,7 @@ bool stopBandZerosAccepted() {
     if (bandStopClass) which = 3;
     third = classClauses[which];
   }
-  ShowErrorBox("Error!", "At least one of your Stop Band Zeros", third);
+  morvane::ShowNotice("Error!", "At least one of your Stop Band Zeros", third);
   return false;
 }
 
@@ -195,7 +195,7 @@ void wideEvenOrderIteration() {
   }
   restoreBand(kept);
   // The last pass is kept; the user is told that its band is not the one entered.
-  if (built && x > 1.0001L * r0) ShowErrorBox("Warning!", "Asymmetric Band Width", std::string("Did Not Converge"));
+  if (built && x > 1.0001L * r0) morvane::ShowNotice("Warning!", "Asymmetric Band Width", std::string("Did Not Converge"));
 }
 
 // A plotted root as the plot means it: on the imaginary axis, on the real axis, or free.

@@ -8,7 +8,7 @@
 #include "app/designparam.h"
 #include "app/designvalues.h"
 #include "app/engnumbers.h"
-#include "app/errorbox.h"
+#include "app/notice.h"
 #include "numeric/complexl.h"
 #include "os/host.h"
 #include "poly/evaluate.h"
@@ -84,9 +84,9 @@ poly2l SumOf(const polyml& m) {
 void Refuse(const std::string& heading, const std::string& line1, const char* line2 = nullptr) {
   discreteFunction.valid = 0;
   if (line2)
-    ShowErrorBox(heading, line1, std::string(line2));
+    morvane::ShowNotice(heading, line1, std::string(line2));
   else
-    ShowErrorBox(heading, line1);
+    morvane::ShowNotice(heading, line1);
 }
 
 bool StepInvarianceRefused() {
@@ -221,7 +221,7 @@ bool ApproximateByTaps() {
   RecomputeTransferFunction();
   if (!workingFunction.valid) return false;
   if (workingFunction.denominator.c[0] == 0.0L) {
-    ShowErrorBox("Error", "FIR Approximation", std::string("Does Not Support This Tranfser Function"));
+    morvane::ShowNotice("Error", "FIR Approximation", std::string("Does Not Support This Tranfser Function"));
     return false;
   }
   static polyml scaled;

@@ -6,7 +6,7 @@
 #include "app/designobjects.h"
 #include "app/designparam.h"
 #include "app/designvalues.h"
-#include "app/errorbox.h"
+#include "app/notice.h"
 #include "poly/evaluate.h"
 #include "poly/partialfractions.h"
 #include "poly/polyml.h"
@@ -45,7 +45,7 @@ void reportOncePerEdit() {
   std::vector<double> edit = editOf(sPlaneGraph);
   if (edit == hooks().reported) return;
   hooks().reported = std::move(edit);
-  ShowErrorBox("Error!", "Editing the Continuous Poles and Zeros", std::string("Is Not Available: Check Proto"));
+  morvane::ShowNotice("Error!", "Editing the Continuous Poles and Zeros", std::string("Is Not Available: Check Proto"));
 }
 
 void divideRoots(rootl& r, long double f) {
@@ -87,7 +87,7 @@ void BuildFromEditedPlot() {
   hooks().roots(zeros, poles);
   if (!workingFunction.valid) return;
   if (workingFunction.numerator.degree > workingFunction.denominator.degree) {
-    ShowErrorBox("Error!", "Number of S Transform Zeros", std::string("Exceed Number of S Transform Poles"));
+    morvane::ShowNotice("Error!", "Number of S Transform Zeros", std::string("Exceed Number of S Transform Poles"));
     workingFunction.valid = 0;
     return;
   }

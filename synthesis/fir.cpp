@@ -7,8 +7,7 @@
 
 #include "app/designobjects.h"
 #include "app/designvalues.h"
-#include "app/errorbox.h"
-#include "gui/forms.h"
+#include "app/notice.h"
 #include "numeric/capacity.h"
 #include "numeric/constants.h"
 #include "numeric/mathl.h"
@@ -94,9 +93,6 @@ long double Chebyshev(int n, long double x) {
   return CosL(static_cast<long double>(n) * acosl(x));
 }
 
-void ShowCursor(TCursor cursor) {
-  if (Screen != nullptr) Screen->setCursor(cursor);
-}
 
 // f(w) = w T / 2 pi, cycles per sample.
 long double CyclesPerSample(double w, double T) { return static_cast<long double>(w) * T / twoPi; }
@@ -290,7 +286,7 @@ bool ComputeTaps(polyL& h, int type, int n) {
       for (int i = 0; i <= n; ++i) h.c[i] *= Window(type, i, n, kaiserParameter);
       return true;
     case dolphChebyshev: {
-      if (n >= 300) ShowCursor(crHourGlass);
+      if (n >= 300) morvane::ShowBusy(true);
       stopBandAttenReached = stopBandAtten;
       IdealFilterTaps(h);
       const std::vector<long double> w = DolphChebyshevWindow(n + 1, stopBandAtten);
@@ -298,7 +294,7 @@ bool ComputeTaps(polyL& h, int type, int n) {
       return true;
     }
     case remez:
-      if (n >= 100) ShowCursor(crHourGlass);
+      if (n >= 100) morvane::ShowBusy(true);
       return EquirippleTaps(h, n);
     case raisedCosine:
     case rootRaisedCosine: PulseTaps(h, n, type); return true;
@@ -490,7 +486,7 @@ void DesignFirFilter(polyL& taps) {
     return;
   }
   if (const std::optional<Refusal> refusal = FirRefusal(type, filterOrder)) {
-    ShowErrorBox("ERROR!", refusal->line1, refusal->line2);
+    morvane::ShowNotice("ERROR!", refusal->line1, refusal->line2);
     return;
   }
   if (type == remez && filterOrder % 2 == 1) {
@@ -504,5 +500,5 @@ void DesignFirFilter(polyL& taps) {
     NormaliseGain(taps, type);
     taps.flag = 1;
   }
-  ShowCursor(crDefault);
+  morvane::ShowBusy(false);
 }

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/errorbox.h"
+#include "app/notice.h"
 #include "numeric/constants.h"
 #include "numeric/mathl.h"
 #include "synthesis/firsampling.h"
@@ -318,7 +318,7 @@ bool DesignEquirippleLowpass(EquirippleLowpassDesign& d, int taps, int density, 
     }
   }
   if (d.passes > equirippleMaxPasses) d.passes = equirippleMaxPasses;
-  if (!d.converged) ShowErrorBox("Warning!", "Equiripple Design Did Not Converge", std::string("in 20 Passes"));
+  if (!d.converged) morvane::ShowNotice("Warning!", "Equiripple Design Did Not Converge", std::string("in 20 Passes"));
   for (int k = 0; k <= d.r; ++k) extremalOut[k] = GridPointFrequency(d, d.ext[static_cast<std::size_t>(k)]);
   SampledImpulseResponse(d, tapsOut);
   return true;

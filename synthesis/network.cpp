@@ -6,7 +6,7 @@
 #include "app/designobjects.h"
 #include "app/designparam.h"
 #include "app/designvalues.h"
-#include "app/errorbox.h"
+#include "app/notice.h"
 #include "numeric/mathl.h"
 #include "poly/evaluate.h"
 #include "poly/polyml.h"
@@ -78,7 +78,7 @@ void BuildNetworkFunctions() {
   }
 
   if (rl == 0.0L) {
-    ShowErrorBox("ERROR!", "Load Resistance Is zero", std::string("Load Resistance Must be non-zero"));
+    morvane::ShowNotice("ERROR!", "Load Resistance Is zero", std::string("Load Resistance Must be non-zero"));
     workingFunction.valid = 0;
     return;
   }

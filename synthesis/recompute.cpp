@@ -9,7 +9,7 @@
 #include "app/designobjects.h"
 #include "app/designparam.h"
 #include "app/designvalues.h"
-#include "app/errorbox.h"
+#include "app/notice.h"
 #include "os/host.h"
 #include "poly/evaluate.h"
 #include "poly/partialfractions.h"
@@ -61,7 +61,7 @@ void reportCustomOncePerDesign() {
   if (shown && std::memcmp(&fresh, &shownFor, sizeof fresh) == 0) return;
   std::memcpy(static_cast<void*>(&shownFor), &fresh, sizeof fresh);
   shown = true;
-  ShowErrorBox("Error!", "Custom Transfer Functions", std::string("Are Not Available Yet"));
+  morvane::ShowNotice("Error!", "Custom Transfer Functions", std::string("Are Not Available Yet"));
 }
 
 // Centre, width and edges made consistent with whichever pair the user entered last.
@@ -91,9 +91,9 @@ bool bandWidthRefused() {
   if (!narrow && !wide) return false;
   const std::string what = diplexer2Class ? "Stop Band Width" : "Bandwidth";
   if (narrow) {
-    ShowErrorBox("Error!", what + " may not be less than", std::string("1.e-05 times the Center Frequency"));
+    morvane::ShowNotice("Error!", what + " may not be less than", std::string("1.e-05 times the Center Frequency"));
   } else {
-    ShowErrorBox("Error!", what + " may not exceed", std::string("1.e+05 times the Center Frequency"));
+    morvane::ShowNotice("Error!", what + " may not exceed", std::string("1.e+05 times the Center Frequency"));
   }
   return true;
 }
@@ -211,7 +211,7 @@ void prototypeRoad() {
 void customRoad() {
   workingFunction = MakeUnityRational();
   if (workingFunction.numerator.degree > workingFunction.denominator.degree) {
-    ShowErrorBox("Error!", "Number of S Transform Zeros", std::string("Exceed Number of S Transform Poles"));
+    morvane::ShowNotice("Error!", "Number of S Transform Zeros", std::string("Exceed Number of S Transform Poles"));
     workingFunction.valid = 0;
     return;
   }

@@ -7,7 +7,7 @@
 #include "app/designparam.h"
 #include "app/designvalues.h"
 #include "app/engnumbers.h"
-#include "app/errorbox.h"
+#include "app/notice.h"
 #include "app/plainnumbers.h"
 #include "numeric/constants.h"
 
@@ -239,6 +239,6 @@ std::optional<Refusal> firstRefusal(const DesignControlState& controls) {
 bool ValidateDesign() {
   const std::optional<Refusal> refusal = firstRefusal(CurrentDesignControls());
   if (!refusal) return false;
-  ShowErrorBox(refusal->heading, refusal->line1, refusal->line2);
+  morvane::ShowNotice(refusal->heading, refusal->line1, refusal->line2);
   return true;
 }

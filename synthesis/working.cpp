@@ -5,7 +5,7 @@
 #include "app/designobjects.h"
 #include "app/designparam.h"
 #include "app/designvalues.h"
-#include "app/errorbox.h"
+#include "app/notice.h"
 #include "numeric/mathl.h"
 #include "poly/evaluate.h"
 #include "poly/partialfractions.h"
@@ -136,7 +136,7 @@ void BuildWorkingFunction() {
   // A zero load is refused below; the termination rule needs a load to divide by.
   if (EvenOrderTerminationApplies(controls) && LoadResistance() != 0.0L) ApplyEvenOrderTermination();
   if (LoadResistance() == 0.0L) {
-    ShowErrorBox("ERROR!", "Load Resistance Is zero", "Load Resistance Must be non-zero");
+    morvane::ShowNotice("ERROR!", "Load Resistance Is zero", "Load Resistance Must be non-zero");
     workingFunction.valid = 0;
     exchange.Restore();
     return;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/designobjects.h"
+#include "app/errorbox.h"
 #include "app/graphicsform.h"
 #include "app/startup.h"
 #include "graphs/freqgraf.h"
@@ -12,6 +13,9 @@
 namespace graphtest {
 
 inline void SetUpWindowState() {
+  // As the main window does in the program: the computations' notices and hourglass reach
+  // the error box and the screen.
+  morvane::InstallErrorBoxNotices();
   controlHeight = toolbarHeight = 26;
   buttonWidth = 36;
   buttonGap = 2;

@@ -129,7 +129,7 @@ TEST_F(ActivePanel, ANewTransformationRewritesTheStopBandInItsMeaning) {
 TEST_F(ActivePanel, TheUnusedSwitchedCapOpAmpEntriesWarnOncePerRun) {
   m->SWgain->userTextEdited("1M");
   ASSERT_EQ(morvane::ErrorBoxReports().size(), 1u);
-  const morvane::ErrorReport& r = morvane::ErrorBoxReports()[0];
+  const morvane::Notice& r = morvane::ErrorBoxReports()[0];
   EXPECT_EQ(r.heading, "Warning!");
   EXPECT_EQ(r.line1, "Switched Capacitor Op Amp Values");
   EXPECT_EQ(r.line2.value_or(""), "Are Not Used by the Analysis");

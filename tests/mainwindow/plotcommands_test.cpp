@@ -33,8 +33,8 @@ namespace {
 class PlotCommands : public CommandFixture {
  protected:
   // The lines of the boxes shown since the last call.
-  static std::vector<morvane::ErrorReport> boxes() {
-    std::vector<morvane::ErrorReport> v = morvane::ErrorBoxReports();
+  static std::vector<morvane::Notice> boxes() {
+    std::vector<morvane::Notice> v = morvane::ErrorBoxReports();
     morvane::ClearErrorBoxReports();
     return v;
   }

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "app/designvalues.h"
-#include "gui/forms.h"
 #include "numeric/constants.h"
 #include "poly/evaluate.h"
 #include "poly/rootl.h"
@@ -297,9 +296,8 @@ TEST_F(PrototypeFixture, DelayAllPassMaximallyFlatAndOrderOne) {
     ResetPrototypeObjects();
     filterOrder = n;
     controls.delayEquiripple2Checked = false;
-    Screen->setCursor(crHandPoint);
     SynthesizePrototype();
-    EXPECT_EQ(Screen->Cursor(), crDefault);
+    EXPECT_FALSE(busy.Busy());
     EXPECT_EQ(groupDelayRollOff, 0.0);
     const std::vector<complexl> want = n == 1 ? std::vector<complexl>{complexl(-1.0L / pi, 0.0L)}
                                               : protoref::Roots(Row("besseldelay " + std::to_string(n)));
@@ -601,7 +599,7 @@ TEST_F(PrototypeFixture, CustomFitRefusalsChangeNothing) {
     EXPECT_FALSE(protoFunction.valid) << c.line;
     EXPECT_EQ(bandPassClass, 1);
     EXPECT_EQ(passBandFrequency, 123.0);
-    EXPECT_EQ(Screen->Cursor(), crDefault);
+    EXPECT_FALSE(busy.Busy());
     const auto reports = morvane::ErrorBoxReports();
     ASSERT_EQ(reports.size(), 1u) << c.line;
     EXPECT_EQ(reports[0].line1, c.line);

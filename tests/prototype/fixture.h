@@ -7,8 +7,8 @@
 
 #include "app/designparam.h"
 #include "app/designvalues.h"
-#include "app/errorbox.h"
-#include "gui/gui.h"
+#include "app/notice.h"
+#include "tests/support/notices.h"
 #include "prototype/butterworth.h"
 #include "prototype/chebyshev1.h"
 #include "prototype/driver.h"
@@ -17,9 +17,8 @@
 
 class PrototypeFixture : public ::testing::Test {
  protected:
+  morvane::test::BusyRecorder busy;
   void SetUp() override {
-    Application->Reset();
-    Application->OnModalLoop = nullptr;
     ResetDesignValues();
     ResetPrototypeObjects();
     morvane::ClearErrorBoxReports();
@@ -33,7 +32,6 @@ class PrototypeFixture : public ::testing::Test {
   void TearDown() override {
     ResetDesignReaders();
     SetPrototypeAssembly({});
-    Application->Reset();
   }
 
   // A low-pass design of the classical type and order, standard cut-off.

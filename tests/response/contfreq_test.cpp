@@ -10,9 +10,8 @@
 #include "app/designobjects.h"
 #include "app/designparam.h"
 #include "app/designvalues.h"
-#include "app/errorbox.h"
+#include "app/notice.h"
 #include "app/startup.h"
-#include "gui/gui.h"
 #include "numeric/constants.h"
 #include "poly/evaluate.h"
 #include "poly/partialfractions.h"
@@ -31,8 +30,6 @@ data record;  // 150 kB: static storage
 class ContinuousResponseTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Application->Reset();
-    Application->OnModalLoop = nullptr;
     ResetDesignValues();
     morvane::ClearErrorBoxReports();
     controls = DesignControlState{};
@@ -49,7 +46,6 @@ class ContinuousResponseTest : public ::testing::Test {
   }
   void TearDown() override {
     ResetDesignReaders();
-    Application->Reset();
   }
   // The axis of a reference design, then its working function, then the response.
   void Run(const respref::Design& d) {

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "gui/strings.h"
 #include "numeric/constants.h"
 #include "records/data.h"
 #include "response/listing.h"
@@ -18,13 +17,7 @@ namespace {
 data record;
 
 std::vector<std::string> List(int first, int second, int third) {
-  TStringList lines;
-  lines.Add("left over");
-  ListResponseText(&lines, record, first, second, third);
-  EXPECT_EQ(lines.UpdateCount(), 0);
-  std::vector<std::string> out;
-  for (int i = 0; i < lines.Count(); ++i) out.push_back(lines.Strings(i));
-  return out;
+  return ListResponseText(record, first, second, third);
 }
 
 // Linear axis in Hz, 0 to 1500 Hz in three intervals, dB and degrees shown.

@@ -11,9 +11,9 @@
 
 #include "app/designobjects.h"
 #include "app/designvalues.h"
-#include "app/errorbox.h"
+#include "app/notice.h"
+#include "tests/support/notices.h"
 #include "app/startup.h"
-#include "gui/forms.h"
 #include "numeric/complexl.h"
 #include "poly/polyml.h"
 #include "poly/rootl.h"
@@ -464,6 +464,7 @@ class FirPoleZero : public PoleZero {
 };
 
 TEST_F(FirPoleZero, PolesAtTheOriginZerosFromTheFactoredTapsAndTheFactoringKept) {
+  const morvane::test::BusyRecorder busy;
   const std::vector<long double> taps = protoref::One(Ref(), "taps fir31");
   ASSERT_EQ(taps.size(), 31u);
   Taps(taps);
@@ -481,7 +482,7 @@ TEST_F(FirPoleZero, PolesAtTheOriginZerosFromTheFactoredTapsAndTheFactoringKept)
   EXPECT_EQ(discreteCascade.valid, 1);
   EXPECT_EQ(discreteCascade.count, zfuncCascade2.count);
   EXPECT_STREQ(zfuncCascade2.factored.name, "Discrete Transfer Function");
-  EXPECT_EQ(Screen->Cursor(), crDefault);
+  EXPECT_EQ(busy.states, (std::vector<bool>{true, false}));
 
   // A second run takes the kept factoring: a mark left in the cascade survives.
   discreteCascade.section[1].numerator.c[0] *= 1.5L;

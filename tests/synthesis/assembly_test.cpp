@@ -8,8 +8,8 @@
 
 #include "app/designparam.h"
 #include "app/designvalues.h"
-#include "app/errorbox.h"
-#include "gui/gui.h"
+#include "app/notice.h"
+#include "tests/support/notices.h"
 #include "numeric/mathl.h"
 #include "poly/evaluate.h"
 #include "prototype/driver.h"
@@ -38,8 +38,6 @@ void Design(int type, int order, long double rippleDb = 0.0L) {
 class AssemblyTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Application->Reset();
-    Application->OnModalLoop = nullptr;
     ResetDesignValues();
     ResetPrototypeObjects();
     morvane::ClearErrorBoxReports();
@@ -50,7 +48,6 @@ class AssemblyTest : public ::testing::Test {
   void TearDown() override {
     ResetDesignReaders();
     SetPrototypeAssembly({});
-    Application->Reset();
   }
   static void Zeros(std::initializer_list<long double> ratios, std::initializer_list<int> positions = {}) {
     protoref::SetStopBandZeros(ratios, positions);
@@ -317,6 +314,7 @@ TEST_F(AssemblyTest, EveryRefusalShowsOneBoxAndChangesNoDesignValue) {
 }  // namespace
 
 TEST_F(AssemblyTest, RipplePeriodAtItsLimitBuilds) {
+  const morvane::test::BusyRecorder busy;
   // 2.8 passes; order 8 above the period 2.5501 runs the refinement under the hourglass,
   // and the default cursor is back afterwards.
   Design(1, 8);
@@ -328,7 +326,7 @@ TEST_F(AssemblyTest, RipplePeriodAtItsLimitBuilds) {
   EnsurePrototype();
   EXPECT_TRUE(protoFunction.valid);
   EXPECT_TRUE(morvane::ErrorBoxReports().empty());
-  EXPECT_EQ(Screen->Cursor(), crDefault);
+  EXPECT_EQ(busy.states, (std::vector<bool>{true, false}));
   EXPECT_GT(groupDelayRollOff, 0.0);
 }
 

@@ -10,8 +10,8 @@
 #include "app/designobjects.h"
 #include "app/designparam.h"
 #include "app/designvalues.h"
-#include "app/errorbox.h"
-#include "gui/gui.h"
+#include "app/notice.h"
+#include "tests/support/notices.h"
 #include "numeric/constants.h"
 #include "poly/evaluate.h"
 #include "synthesis/fir.h"
@@ -46,8 +46,6 @@ long double Magnitude(const polyL& h, long double theta) { return Abs(valueAt(h,
 class FirTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Application->Reset();
-    Application->OnModalLoop = nullptr;
     ResetDesignValues();
     ResetDesignReaders();
     morvane::ClearErrorBoxReports();
@@ -63,7 +61,6 @@ class FirTest : public ::testing::Test {
   }
   void TearDown() override {
     SetTapCountWriter({});
-    Application->Reset();
   }
   // A design of `count` taps of the type into firTaps, which must come out valid.
   static const polyL& Design(int type, int count) {
@@ -224,6 +221,7 @@ TEST_F(FirTest, DolphChebyshevWindowIsChebwinWithItsSidelobeLevel) {
 }
 
 TEST_F(FirTest, DolphChebyshevDesignReportsItsAttenuation) {
+  const morvane::test::BusyRecorder busy;
   stopBandAtten = 60.0;
   stopBandAttenReached = 0.0;
   const polyL& h = Design(7, 51);
@@ -236,7 +234,7 @@ TEST_F(FirTest, DolphChebyshevDesignReportsItsAttenuation) {
   const std::vector<long double> w = DolphChebyshevWindow(51, 60.0);
   const long double scale = dolph[25] / plain.c[25];
   for (int i = 0; i < 51; ++i) EXPECT_TRUE(NearL(dolph[static_cast<std::size_t>(i)], scale * plain.c[i] * w[static_cast<std::size_t>(i)], 1e-17L));
-  EXPECT_EQ(Screen->Cursor(), crDefault);
+  EXPECT_FALSE(busy.Busy());
 }
 
 // ---- equiripple ------------------------------------------------------------------------

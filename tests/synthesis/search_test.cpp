@@ -43,7 +43,7 @@ void ExpectAtRest(const std::string& what) {
   for (int k = 1; k <= stopBandZerosEntered.degree; ++k) {
     EXPECT_EQ(stopBandZeroRatios.c[k], stopBandZerosEntered.c[k]) << what << " zero " << k;
   }
-  EXPECT_EQ(Screen->Cursor(), crDefault) << what;
+  EXPECT_FALSE(morvane::IsBusy()) << what;
 }
 
 // Elliptic designs by attenuation with the closed-form ratio, cut-off -3 dB: scaled until
@@ -268,7 +268,7 @@ TEST_F(SearchTest, FailedNestedRebuildLeavesTheResultInvalid) {
                           const int call = ++calls;
                           EnsurePrototype();
                           if (call == 3) {
-                            ShowErrorBox(failedLines[0], failedLines[1], std::string(failedLines[2]));
+                            morvane::ShowNotice(failedLines[0], failedLines[1], std::string(failedLines[2]));
                             protoFunction.valid = 0;
                           }
                         },

@@ -9,8 +9,7 @@
 
 #include "app/designparam.h"
 #include "app/designvalues.h"
-#include "app/errorbox.h"
-#include "gui/gui.h"
+#include "app/notice.h"
 #include "poly/evaluate.h"
 #include "prototype/driver.h"
 #include "prototype/objects.h"
@@ -34,8 +33,6 @@ inline long double K(long double w) { return Abs(classicalProto.valueAt(complexl
 class Fixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    Application->Reset();
-    Application->OnModalLoop = nullptr;
     ResetDesignValues();
     ResetPrototypeObjects();
     ResetSearchState();
@@ -49,7 +46,6 @@ class Fixture : public ::testing::Test {
     ResetDesignReaders();
     SetPrototypeAssembly({});
     SearchPassLimits() = SearchLimits{};
-    Application->Reset();
   }
   // A low-pass design of the type and order; the stop band by ratio, standard cut-off.
   static void Design(int type, int order, long double ratio, long double rippleDb = 0.0L) {

@@ -12,8 +12,7 @@
 
 #include "app/designparam.h"
 #include "app/designvalues.h"
-#include "app/errorbox.h"
-#include "gui/gui.h"
+#include "app/notice.h"
 #include "numeric/constants.h"
 #include "synthesis/validate.h"
 
@@ -26,11 +25,8 @@ class ValidateTest : public ::testing::Test {
   void SetUp() override { Fresh(); }
   void TearDown() override {
     ResetDesignReaders();
-    Application->Reset();
   }
   void Fresh() {
-    Application->Reset();
-    Application->OnModalLoop = nullptr;
     ResetDesignValues();
     morvane::ClearErrorBoxReports();
     controls = DesignControlState{};
@@ -40,7 +36,7 @@ class ValidateTest : public ::testing::Test {
     filterOrder = 4;
   }
   // Runs the validation after `arrange`; gives the one report, or none.
-  std::optional<morvane::ErrorReport> Refusal(const Arrange& arrange) {
+  std::optional<morvane::Notice> Refusal(const Arrange& arrange) {
     Fresh();
     arrange(controls);
     // The validation writes nothing: the design values are the same bytes afterwards.
