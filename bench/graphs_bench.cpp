@@ -8,7 +8,7 @@
 #include "app/graphicsform.h"
 #include "app/startup.h"
 #include "graphs/plotter.h"
-#include "graphs/scale.h"
+#include "response/scale.h"
 #include "records/recordtext.h"
 
 #if defined(MORVANE_HAVE_QT_BACKEND)

@@ -9,7 +9,7 @@
 #include "app/engnumbers.h"
 #include "app/graphicsform.h"
 #include "app/startup.h"
-#include "graphs/scale.h"
+#include "response/scale.h"
 #include "numeric/mathl.h"
 
 namespace {

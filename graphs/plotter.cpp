@@ -11,7 +11,7 @@
 #include "app/graphicsform.h"
 #include "app/startup.h"
 #include "graphs/curves.h"
-#include "graphs/scale.h"
+#include "response/scale.h"
 #include "records/recordtext.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "app/engnumbers.h"
 #include "app/graphicsform.h"
 #include "graphs/curves.h"
-#include "graphs/scale.h"
+#include "response/scale.h"
 #include "numeric/capacity.h"
 #include "records/colourscheme.h"
 

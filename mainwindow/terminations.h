@@ -4,7 +4,7 @@
 // resistance), and the link that lets the start-up derivation read the grids the same way.
 
 #include "gui/gui.h"
-#include "response/termination.h"
+#include "records/termination.h"
 
 // Reads the grid's rows 1.. into the table with the given "Z Definition" and "JX Def" items:
 // rows until the first empty frequency cell or the grid's last row, frequencies in Hz while

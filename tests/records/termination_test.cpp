@@ -1,5 +1,5 @@
 // Termination tables: the impedance at a frequency against numpy.interp of each part
-// (tests/response/gen_termination_reference.py), and the row conversions against their
+// (tests/records/gen_termination_reference.py), and the row conversions against their
 // closed forms.
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "response/termination.h"
+#include "records/termination.h"
 
 namespace {
 

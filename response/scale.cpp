@@ -1,4 +1,4 @@
-#include "graphs/scale.h"
+#include "response/scale.h"
 
 #include <algorithm>
 #include <cmath>

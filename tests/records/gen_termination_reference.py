@@ -1,12 +1,12 @@
 #!/usr/bin/python3
 """Reference impedances of termination tables: numpy.interp of the real and the imaginary
 parts separately, with the end rows held beyond both ends. Writes
-tests/response/data/termination_reference.txt:
+tests/records/data/termination_reference.txt:
 
   table <f> <re> <im> <f> <re> <im> ...   the rows as entered (any order, distinct f)
   at <w> <re> <im>                        the impedance the table gives at w
 
-Run: /usr/bin/python3 tests/response/gen_termination_reference.py
+Run: /usr/bin/python3 tests/records/gen_termination_reference.py
 """
 import os
 import numpy as np

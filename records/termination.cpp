@@ -1,4 +1,4 @@
-#include "response/termination.h"
+#include "records/termination.h"
 
 #include <numbers>
 #include <utility>

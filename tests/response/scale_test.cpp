@@ -8,7 +8,7 @@
 #include <random>
 
 #include "app/startup.h"
-#include "graphs/scale.h"
+#include "response/scale.h"
 #include "tests/graphs/fixtures.h"
 
 namespace {
