@@ -37,8 +37,8 @@ std::string Label(double x) {
   return text;
 }
 
-// The roots come without the conditioning pass, which drops the top terms of a high-order
-// numerator whose zeros lie far out (they are 1e-15 of its constant).
+// The roots by the scaled finder (no conditioning, closed forms or even reduction), for
+// which the tables' tolerances are set.
 ::testing::AssertionResult RootsMatch(const polyl& p, const std::vector<complexl>& want, long double tolerance) {
   return protoref::RootsMatch(FindRootsScaled(p), want, tolerance);
 }
@@ -75,6 +75,30 @@ TEST_F(StopBandTest, ChebyshevIIIsScipysPrototypeScaledToTheStopBandRatio) {
   EXPECT_EQ(read, 80);
 }
 
+
+// The transmission zeros the prototype extracts at high orders, where the numerator's top
+// coefficient falls to 1e-11 (n = 14) and 1e-16 (n = 20) of its constant: every pair,
+// j rho / cos((2k - 1) pi / (2n)), on the axis.
+TEST_F(StopBandTest, ChebyshevIITransmissionZerosOfHighOrdersAreTheClosedForm) {
+  const long double pi = 3.14159265358979323846264338327950288L;
+  for (int n : {14, 16, 20}) {
+    SetUp();
+    Design(4, n, 3.0L);
+    Rebuild();
+    ASSERT_TRUE(protoFunction.valid) << n;
+    ASSERT_EQ(protoZeros.count, n / 2) << n;
+    std::vector<long double> found;
+    for (int i = 1; i <= protoZeros.count; ++i) {
+      EXPECT_EQ(protoZeros.root[i].re, 0.0L) << n << " zero " << i;
+      found.push_back(protoZeros.root[i].im);
+    }
+    std::sort(found.begin(), found.end());
+    for (int k = 1; k <= n / 2; ++k) {
+      const long double want = 3.0L / cosl((2 * k - 1) * pi / (2 * n));
+      EXPECT_TRUE(RelL(found[static_cast<std::size_t>(k - 1)], want, 1e-13L)) << n << " zero " << k;
+    }
+  }
+}
 
 TEST_F(StopBandTest, ChebyshevIIThirdOrderHasItsClosedFormZeroAndLevels) {
   Design(4, 3, 2.0L);
