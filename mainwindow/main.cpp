@@ -184,6 +184,7 @@ void TMain::FormCreate(TObject*) {
   }
   SetDefaultColours();
   ReadColourFile();
+  colourSchemeEdit = colourScheme;  // the colour page's working copy starts from the file
   ApplyMainColors();
   fillImplementationList();
   SetFactoryResultWindowSize();

@@ -148,8 +148,13 @@ void TColorPage::FormCreate(TObject*) {
   if (main != nullptr && main->WindowState() == wsMaximized) setFormStyle(fsStayOnTop);
   // The first page of a run reads the file's colours again; every page reads the custom
   // colours the last OK saved, so that its own OK does not write sixteen white ones over them.
-  LoadColourFile(colourFileLoaded ? nullptr : &colourScheme, ColorDialog->CustomColors());
-  colourFileLoaded = true;
+  if (colourFileLoaded) {
+    LoadColourFile(nullptr, ColorDialog->CustomColors());
+  } else {
+    LoadColourFile(&colourScheme, ColorDialog->CustomColors());
+    colourSchemeEdit = colourScheme;  // the swatches start from the colours in force
+    colourFileLoaded = true;
+  }
 }
 
 void TColorPage::FormShow(TObject*) { colourSchemeSaved = colourScheme; }

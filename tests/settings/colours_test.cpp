@@ -159,6 +159,9 @@ TEST_F(ColourPage, ApplyCancelAndOk) {
   ReadColourFile();  // as at start-up
   TColorPage& page = open();
   EXPECT_EQ(colourSchemeSaved.backcolor, 255u);
+  // The swatches show the colours in force, the file's, not the built-in ones.
+  EXPECT_EQ(colourSchemeEdit.backcolor, 255u);
+  EXPECT_EQ(lastFill(page.rows[1].swatch), TColor(255));
 
   // A swatch edits the working copy only.
   morvane::DialogAnswers::pushColor(TColor(0x123456));
