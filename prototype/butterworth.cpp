@@ -119,8 +119,7 @@ int PlaceStopBandZeroFactors(polyl& d, const polyl& zeros, int m, bool asymmetri
 }
 
 ClassicalResult ButterworthPrototypeFunction(const ClassicalInputs& in) {
-  ClassicalResult r;
-  r.function = in.start;
+  ClassicalResult r = StartClassicalResult(in);
   poly2l& k = r.function;
   const int n = in.filterOrder;
   const int h = in.filterOrderHi;

@@ -189,8 +189,7 @@ bool asymmetricDesign(const ClassicalInputs& in, ClassicalResult& r) {
 }  // namespace
 
 ClassicalResult ChebyshevIPrototypeFunction(const ClassicalInputs& in) {
-  ClassicalResult r;
-  r.function = in.start;
+  ClassicalResult r = StartClassicalResult(in);
   r.evenOrderMapConstant = -in.stopBandRatio * in.stopBandRatio;
   if (in.passBandRipple == 0.0L) {
     r.refuse("Passband Ripple Cannot be Zero");

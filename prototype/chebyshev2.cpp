@@ -79,7 +79,7 @@ void symmetricDesign(const ClassicalInputs& in, ClassicalResult& r) {
 void asymmetricDesign(const ClassicalInputs& in, ClassicalResult& r) {
   // The Chebyshev I start, refused or not.
   ClassicalInputs first = in;
-  first.start = r.function;
+  first.start = &r.function;
   const ClassicalResult start = ChebyshevIPrototypeFunction(first);
   r.take(start);
   r.function = start.function;
@@ -112,8 +112,7 @@ void asymmetricDesign(const ClassicalInputs& in, ClassicalResult& r) {
 }  // namespace
 
 ClassicalResult ChebyshevIIPrototypeFunction(const ClassicalInputs& in) {
-  ClassicalResult r;
-  r.function = in.start;
+  ClassicalResult r = StartClassicalResult(in);
   if (in.filterOrderHi == 0) {
     symmetricDesign(in, r);
   } else {

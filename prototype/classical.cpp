@@ -36,6 +36,10 @@ void ClassicalResult::take(const ClassicalResult& nested) {
   stopBandSearchEnded = stopBandSearchEnded || nested.stopBandSearchEnded;
 }
 
+ClassicalResult StartClassicalResult(const ClassicalInputs& in) {
+  return in.start != nullptr ? ClassicalResult(*in.start) : ClassicalResult();
+}
+
 ClassicalInputs CurrentClassicalInputs() {
   const DesignControlState controls = CurrentDesignControls();
   ClassicalInputs in;
@@ -68,7 +72,7 @@ ClassicalInputs CurrentClassicalInputs() {
   in.zigZagRetry = zigZagRetry;
   in.cutOffScale = cutOffScale;
   in.evenOrderShift = evenOrderShift;
-  in.start = classicalProto;
+  in.start = &classicalProto;
   return in;
 }
 

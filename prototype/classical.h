@@ -53,10 +53,11 @@ struct ClassicalInputs {
   // even-order modification moved to DC.
   long double cutOffScale = 1.0L;
   long double evenOrderShift = 0.0L;
-  // The characteristic function the build writes into: its record (the reference frequency
-  // in force, the texts) is carried, its coefficients are replaced (and stay as they are
-  // where a build is refused before it writes them).
-  poly2l start;
+  // The characteristic function the build writes into, or none for a fresh one: its record
+  // (the reference frequency in force, the texts) is carried, its coefficients are replaced
+  // (and stay as they are where a build is refused before it writes them). It is read once,
+  // at the start (a whole function is large to copy on every keystroke).
+  const poly2l* start = nullptr;
 
   // passBandWidth / passBandFrequency.
   long double relativeBandwidth() const {
@@ -65,6 +66,9 @@ struct ClassicalInputs {
 };
 
 struct ClassicalResult {
+  ClassicalResult() = default;
+  explicit ClassicalResult(const poly2l& start) : function(start) {}
+
   poly2l function;  // the characteristic function K, valid unless refused
   std::vector<morvane::Notice> refusals;  // in the order they are shown
   // The values the build leaves behind, where it writes them.
@@ -88,6 +92,9 @@ struct ClassicalResult {
   void take(const ClassicalResult& nested);
 };
 
+// The result a build starts from: its function the inputs' start, nothing written yet.
+ClassicalResult StartClassicalResult(const ClassicalInputs& in);
+
 // The inputs as the design values, the controls and classicalProto give them.
 ClassicalInputs CurrentClassicalInputs();
 // Writes classicalProto and the values left behind, then shows the refusals.
@@ -96,6 +103,8 @@ void WriteClassicalResult(const ClassicalResult& r);
 // The conversion's result: H (numerator, denominator and frequency scale) and K as the
 // conversion leaves it (numerator monic or normalised, reference frequency moved).
 struct ConversionResult {
+  explicit ConversionResult(const poly2l& k) : function(k) {}
+
   poly2l prototype;
   poly2l function;
 };

@@ -159,8 +159,7 @@ void generalConversion(const ClassicalInputs& in, ConversionResult& r) {
 }  // namespace
 
 ConversionResult ClassicalConversionFunction(const poly2l& k, const ClassicalInputs& in) {
-  ConversionResult r;
-  r.function = k;
+  ConversionResult r(k);
   const bool symmetricPlain = in.filterOrderHi == 0 && in.stopBandZeroCount == 0;
   if (in.filterType == 2 && symmetricPlain) {
     butterworthClosedForm(in, r);

@@ -214,8 +214,7 @@ poly2p ConvertPoly2lToPoly2p(poly2l h) {
 }
 
 ClassicalResult EllipticPrototypeFunction(const ClassicalInputs& in, const param& design) {
-  ClassicalResult r;
-  r.function = in.start;
+  ClassicalResult r = StartClassicalResult(in);
   long double ratio = in.stopBandRatio;
   if (ratio <= 1.0L) {
     ratio = 1.2L;

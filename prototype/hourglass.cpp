@@ -172,8 +172,7 @@ void asymmetricDesign(const ClassicalInputs& in, ClassicalResult& r) {
 }  // namespace
 
 ClassicalResult HourglassPrototypeFunction(const ClassicalInputs& in) {
-  ClassicalResult r;
-  r.function = in.start;
+  ClassicalResult r = StartClassicalResult(in);
   if (in.filterOrderHi == 0) {
     symmetricDesign(in, r);
   } else {

@@ -96,7 +96,7 @@ AsymmetricStart StartAsymmetricIteration(const ClassicalInputs& in, long double 
   a.x = a.hi / a.lo;
   ClassicalInputs first = in;
   first.stopBandRatio = ratio;
-  first.start = r.function;
+  first.start = &r.function;
   const ClassicalResult start = ChebyshevIPrototypeFunction(first);
   r.take(start);
   r.function = start.function;
