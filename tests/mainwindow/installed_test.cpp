@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "app/designchange.h"
+#include "app/designobjects.h"
 #include "app/designvalues.h"
 #include "app/errorbox.h"
 #include "app/notice.h"
+#include "graphs/freqgraf.h"
 #include "graphs/splane.h"
 #include "graphs/zplane.h"
 #include "mainwindow/main.h"
