@@ -6,8 +6,8 @@
 #include "app/designvalues.h"
 
 namespace {
-constexpr double tinyDivisor = 1e-100;
-double atLeastTiny(double x) { return std::max(tinyDivisor, x); }
+constexpr long double tinyDivisor = 1e-100L;
+long double atLeastTiny(long double x) { return std::max(tinyDivisor, x); }
 }  // namespace
 
 BandEdges EdgesAroundCentre(long double centre, long double width) {
@@ -42,8 +42,10 @@ void CompleteBand() {
   }
 }
 
+// In extended precision throughout: the ratio is an extended real, and the frequency is
+// rounded to its double once, from the extended product or quotient.
 void StopBandRatioFromFrequency() {
-  const double fp = passBandFrequency, w = passBandWidth, fs = stopBandFrequency;
+  const long double fp = passBandFrequency, w = passBandWidth, fs = stopBandFrequency;
   if (lowPassClass) stopBandRatio = fs / atLeastTiny(fp);
   else if (highPassClass) stopBandRatio = fp / atLeastTiny(fs);
   else if (bandPassClass) stopBandRatio = fs / atLeastTiny(w);
@@ -53,9 +55,9 @@ void StopBandRatioFromFrequency() {
 }
 
 void StopBandFrequencyFromRatio() {
-  const double fp = passBandFrequency, w = passBandWidth, r = double(stopBandRatio);
-  if (lowPassClass) stopBandFrequency = r * fp;
-  else if (highPassClass) stopBandFrequency = fp / atLeastTiny(r);
-  else if (bandPassClass) stopBandFrequency = r * w;
-  else if (bandStopClass) stopBandFrequency = w / atLeastTiny(r);
+  const long double fp = passBandFrequency, w = passBandWidth, r = stopBandRatio;
+  if (lowPassClass) stopBandFrequency = double(r * fp);
+  else if (highPassClass) stopBandFrequency = double(fp / atLeastTiny(r));
+  else if (bandPassClass) stopBandFrequency = double(r * w);
+  else if (bandStopClass) stopBandFrequency = double(w / atLeastTiny(r));
 }

@@ -27,6 +27,9 @@ void CompleteBand();
 
 // The stop band of low pass, high pass, band pass and band stop as a ratio derived from its
 // frequency (which also becomes the ratio as entered) or the frequency from the ratio; every
-// divisor is taken as at least 1e-100. The diplexer classes convert neither way.
+// divisor is taken as at least 1e-100. The diplexer classes convert neither way. Computed
+// in extended precision: the ratio keeps it, the frequency is rounded to its double once.
+// The one conversion of the program: the band handlers, the mode and layout refresh and
+// the start-up derivation all call these.
 void StopBandRatioFromFrequency();
 void StopBandFrequencyFromRatio();

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "app/bandvalues.h"
 #include "app/configfile.h"
 #include "app/designobjects.h"
 #include "app/designvalues.h"
@@ -487,24 +488,18 @@ void deriveStopBand() {
     stopBandRatio = 1.1L;
   } else if (stopBandByFreq) {
     stopBandFrequency = hertzUnits ? enteredF3 * twoPiDouble : enteredF3;
-    if (lowPassClass) stopBandRatio = stopBandFrequency / atLeastTiny(passBandFrequency);
-    else if (highPassClass) stopBandRatio = passBandFrequency / atLeastTiny(stopBandFrequency);
-    else if (bandPassClass) stopBandRatio = stopBandFrequency / atLeastTiny(passBandWidth);
-    else if (bandStopClass) stopBandRatio = passBandWidth / atLeastTiny(stopBandFrequency);
-    else if (diplexer1Class) {
+    if (diplexer1Class) {
       const double larger = std::max(enteredF3, enteredF2);
       const double smaller = std::min(enteredF3, enteredF2);
       enteredF3 = larger / atLeastTiny(smaller);
       stopBandRatio = enteredF3;
+    } else {
+      StopBandRatioFromFrequency();
     }
     stopBandAtten = 60.0;
   } else {
     stopBandRatio = enteredF3;
-    const double ratio = enteredF3;
-    if (lowPassClass) stopBandFrequency = ratio * passBandFrequency;
-    else if (highPassClass) stopBandFrequency = passBandFrequency / atLeastTiny(ratio);
-    else if (bandPassClass) stopBandFrequency = ratio * passBandWidth;
-    else if (bandStopClass) stopBandFrequency = passBandWidth / atLeastTiny(ratio);
+    StopBandFrequencyFromRatio();
     stopBandAtten = 60.0;
   }
 }
@@ -549,6 +544,9 @@ void DeriveStartupValues(TForm& form) {
 
   sourceResistance = termination(form, "ComplexCir", "ZdefCirRS", "ZgridCirRS", "XdefCirRS", "GenResistor");
   loadResistance = termination(form, "ComplexCir", "ZdefCirRL", "ZgridCirRL", "XdefCirRL", "LoadResistor");
+  // The Q of the passive circuits' inductors and capacitors ("Inf", a lossless part, reads 0).
+  defaultInductorQ = double(value(form, "Lqdef"));
+  defaultCapacitorQ = double(value(form, "Cqdef"));
 
   lineResistancePerLength = value(form, "ETRo");
   lineConductancePerLength = value(form, "ETGo");

@@ -90,7 +90,7 @@ void SaveMemoToFile(TMemo* memo, TSaveDialog* dialog) {
   if (!out.close()) ShowErrorBox("Error!", "The file could not be written completely:", chosen);
 }
 
-void PrintMemo(TMemo* memo, const std::string& /*title*/, TPrintDialog* dialog) {
+void PrintMemo(TMemo* memo, const std::string& title, TPrintDialog* dialog) {
   std::unique_ptr<TPrintDialog> own;
   if (dialog == nullptr) {
     own = std::make_unique<TPrintDialog>(nullptr);
@@ -100,7 +100,7 @@ void PrintMemo(TMemo* memo, const std::string& /*title*/, TPrintDialog* dialog) 
 
   TPrinter* printer = Printer();
   printer->setOrientation(poPortrait);
-  printer->setTitle("Filter Netlist");
+  printer->setTitle(title);
   printer->BeginDoc();
   TCanvas* canvas = printer->Canvas();
   canvas->Font()->Assign(memo->Font());

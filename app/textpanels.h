@@ -32,6 +32,6 @@ const char* PanelFolderFile(TextPanelKind kind);
 void SaveMemoToFile(TMemo* memo, TSaveDialog* dialog);
 
 // Runs the print dialog (a fresh one when none is given), then prints the panel's lines in
-// portrait under the job title "Filter Netlist": 57 lines on the first page, 56 on each
-// later one. The title text is not printed.
+// portrait as a job named by `title` ("Frequency Data", "Filter Netlist" ...): 57 lines on
+// the first page, 56 on each later one. The title names the job; it is not printed.
 void PrintMemo(TMemo* memo, const std::string& title, TPrintDialog* dialog = nullptr);

@@ -243,7 +243,7 @@ void TMain::SrateChange(TObject*) {
 }
 
 void TMain::SwFirClick(TObject*) {
-  if (SwFir->Checked() && SwFIRType->Showing()) SwFIRType->BringToFront();
+  if (SwFir->Checked() && Shown(SwFIRType)) SwFIRType->BringToFront();
   switchedCapOption(*this, true);
 }
 

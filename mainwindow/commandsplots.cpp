@@ -15,6 +15,7 @@
 #include "gui/lists.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/commandsteps.h"
+#include "mainwindow/handlerkit.h"
 #include "mainwindow/main.h"
 #include "mainwindow/windows.h"
 #include "response/polezero.h"
@@ -24,12 +25,10 @@ using namespace commandsteps;
 
 namespace {
 
-bool shownAndChecked(const TCheckBox* box) { return box->Checked() && box->Visible(); }
-
 // An even-order design with equal terminations that the approximation cannot serve: its
 // reflection coefficient is refused with the box, and the command ends.
 bool refusedEvenOrder(const TMain& m) {
-  if (diplexer1Class || diplexer2Class || shownAndChecked(m.ZigZag)) return false;
+  if (diplexer1Class || diplexer2Class || morvane::handlers::checkedAndShown(m.ZigZag)) return false;
   if (filterOrderHi != 0 || filterOrder % 2 != 0) return false;
   // Exactly equal, as the check has always compared them.
   const bool equal = lineRequest ? lineSourceResistance == lineLoadResistance
@@ -41,7 +40,7 @@ bool refusedEvenOrder(const TMain& m) {
   std::string line;
   switch (filterType) {
     case 3:
-      if (modified || shownAndChecked(m.SourceCmp) || m.Asymmetric->Checked()) return false;
+      if (modified || morvane::handlers::checkedAndShown(m.SourceCmp) || m.Asymmetric->Checked()) return false;
       line = "\"Comp Src\" or \"Even Order Mod\" must be checked for even order Chebyshev I circuits";
       break;
     case 4:

@@ -3,17 +3,19 @@
 #include "app/configfile.h"
 #include "app/designobjects.h"
 #include "app/designparam.h"
+#include "mainwindow/handlerkit.h"
 #include "mainwindow/main.h"
+#include "mainwindow/windows.h"
 #include "mainwindow/zerosdialog.h"
 
 namespace {
 
 ControlBox boxOf(const TCheckBox* box) {
-  return box ? ControlBox{box->Checked(), box->Visible()} : ControlBox{};
+  return box ? ControlBox{box->Checked(), morvane::handlers::Shown(box)} : ControlBox{};
 }
 int itemOf(const TRadioGroup* group) { return group ? group->ItemIndex() : 0; }
 std::string textOf(const TEdit* edit) { return edit ? edit->Text() : std::string(); }
-bool shown(const TControl* control) { return control && control->Visible(); }
+bool shown(const TControl* control) { return control && morvane::handlers::Shown(control); }
 std::string selectedItem(TRadioGroup* group) {
   if (!group) return {};
   const int i = group->ItemIndex();
@@ -99,7 +101,12 @@ DesignControlState readControls(TMain* w) {
   s.activeTypeText = selectedItem(w->ActType);
   // Read by the time responses.
   s.interpolationItem = itemOf(w->Interp);
-  // The pole-zero windows do not exist yet: they add their state here when they come.
+  // The pole-zero windows: a continuous design is built from an edited s-plane plot while
+  // that window is on the screen, and takes the z-plane window off real-time updates.
+  s.sPlaneWindowExists = GSplane != nullptr;
+  s.sPlaneWindowVisible = IsOpen(GSplane);
+  if (GSplane != nullptr) s.sPlaneProto = boxOf(GSplane->Proto);
+  s.zPlaneWindowExists = GZplane != nullptr;
   return s;
 }
 

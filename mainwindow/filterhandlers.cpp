@@ -172,10 +172,10 @@ void InstallFilterHandlerHooks() {
   r.bandEdits = [] {
     if (Main == nullptr) return;
     Main->F1Change(Main);
-    if (Main->F2->Showing()) Main->F2Change(Main);
+    if (Shown(Main->F2)) Main->F2Change(Main);
   };
   r.diplexerBands = [] {
-    if (Main == nullptr || !Main->Dcen1->Showing()) return;
+    if (Main == nullptr || !Shown(Main->Dcen1)) return;
     Main->Dcen1Change(Main);
     Main->Dcen2Change(Main);
   };
@@ -189,7 +189,7 @@ void InstallFilterHandlerHooks() {
 
 void TMain::F1Change(TObject*) {
   traced("F1Change");
-  if (suppressControlEvents || bandEditsUpdating || Dcen1->Showing()) return;
+  if (suppressControlEvents || bandEditsUpdating || Shown(Dcen1)) return;
   LiveUpdatesOff live;
   workingFunction.valid = sfuncFunction.valid = 0;
   long double v = ParseEngValue(F1->Text());
@@ -221,7 +221,7 @@ void TMain::F1Change(TObject*) {
 
 void TMain::F2Change(TObject*) {
   traced("F2Change");
-  if (suppressControlEvents || bandEditsUpdating || Dcen1->Showing()) return;
+  if (suppressControlEvents || bandEditsUpdating || Shown(Dcen1)) return;
   LiveUpdatesOff live;
   workingFunction.valid = sfuncFunction.valid = 0;
   const long double v = frequencyIn(F2);
@@ -294,7 +294,7 @@ void TMain::BWcornersClick(TObject*) {
 // The second band of a Diplexer 2 design: its width around the pass-band centre.
 void TMain::BWdChange(TObject*) {
   traced("BWdChange");
-  if (Dcen1->Showing()) return;
+  if (Shown(Dcen1)) return;
   InvalidatePassiveResults();
   InvalidateTxLineResults();
   const long double w = frequencyIn(BWd);
@@ -323,7 +323,7 @@ void TMain::DipTypeClick(TObject*) {
   traced("DipTypeClick");
   DesignChanged();
   RefreshLayout(*this);
-  if (Dcen1->Showing()) {
+  if (Shown(Dcen1)) {
     Dcen1Change(this);
     Dcen2Change(this);
   } else {
@@ -348,7 +348,7 @@ void TMain::RadHzClick(TObject*) {
     MinfChange(this);
     MaxfChange(this);
     ETnullChange(this);
-    if (Dcen1->Showing()) {
+    if (Shown(Dcen1)) {
       Dcen1Change(this);
       Dcen2Change(this);
     }
@@ -392,7 +392,7 @@ void TMain::HiLoPassClick(TObject*) {
     HeldFlag noRefresh(suppressLayoutRefresh, 1);
     HeldFlag noChange(suppressDesignChanged, 1);
     F1Change(this);
-    if (F2->Showing()) F2Change(this);
+    if (Shown(F2)) F2Change(this);
   }
 
   const std::string klass = selectedText(HiLoPass);

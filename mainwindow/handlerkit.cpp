@@ -38,6 +38,7 @@ std::string selectedText(TRadioGroup* g) {
   return i >= 0 && i < g->Items()->Count() ? g->Items()->Strings(i) : std::string();
 }
 
-bool checkedAndShown(const TCheckBox* b) { return b->Checked() && b->Showing(); }
+bool Shown(const TControl* c) { return c->Visible(); }
+bool checkedAndShown(const TCheckBox* b) { return b->Checked() && Shown(b); }
 
 }  // namespace morvane::handlers

@@ -27,6 +27,10 @@ void RewriteStopBandEntry(TMain& m);
 // The text of the selected item; empty with none.
 std::string selectedText(TRadioGroup* g);
 
+// Whether a control is shown: its own visibility flag, whatever its parents show (a box on
+// a panel behind another, or on a window not yet on the screen, is shown all the same).
+// The layout rules, the handlers and the control reader all read "shown" through this.
+bool Shown(const TControl* c);
 // An option counts as on only when its box is checked and shown.
 bool checkedAndShown(const TCheckBox* b);
 

@@ -23,6 +23,8 @@
 #include "mainwindow/windows.h"
 #include "settings/colorpage.h"
 #include "synthesis/assembly.h"
+#include "synthesis/editedplot.h"
+#include "synthesis/fir.h"
 #include "synthesis/reflection.h"
 
 namespace {
@@ -98,6 +100,15 @@ TMain::TMain(TComponent* Owner) : TForm(Owner) {
   InstallPrototypeAssembly();
   InstallEditedReflectionRebuild();
   InstallWindowCommands();
+  // What the computations below write back into the windows: the FIR design's new tap count
+  // into the taps edit of its mode, and the z-plane window's real-time box taken off when
+  // the continuous design is built from an edited s-plane plot.
+  SetTapCountWriter([](bool switchedCap, const std::string& text) {
+    if (Main != nullptr) (switchedCap ? Main->Nataps : Main->Ntaps)->setText(text);
+  });
+  SetZPlaneRealTimeUncheck([] {
+    if (GZplane != nullptr) GZplane->RTU->setChecked(false);
+  });
   SetMainWindowLinks({RefreshOpenWindows, RefreshOpenWindowsFromSPlane,
                       [this] { RefreshMainForm(); }, [this] { return CusNum; },
                       [this] { return CusDen; }});
@@ -162,6 +173,9 @@ void TMain::setUpGrids() {
 // ---- creation ----
 
 void TMain::FormCreate(TObject*) {
+  // Start-up lasts until the first activation, which follows the creation at once: the
+  // handlers and refresh steps that must not act on the start values skip while it is set.
+  startupInProgress = 1;
   // The line, switched-capacitor and active panels start on their main-parameter pages; the
   // layout is not refreshed before the window has its metrics.
   {
@@ -280,13 +294,15 @@ void TMain::ApplyMainColors() {
   }
 }
 
+// The first activation makes the first refresh of the mode and layout, while start-up is
+// still in progress, and ends start-up.
 void TMain::FormActivate(TObject*) {
   ApplyMainColors();
-  if (!firstActivation_) return;
-  firstActivation_ = false;
+  if (!startupInProgress) return;
   RefreshMainForm();
   setWindowState(wsNormal);
   RefreshMainForm();
+  startupInProgress = 0;
 }
 
 void TMain::FormPaint(TObject*) { ApplyMainColors(); }
@@ -316,9 +332,10 @@ void TMain::Parts1ButClick(TObject*) { ShowErrorBox("Error", kNotAvailable); }
 void TMain::Parts2ButClick(TObject*) { ShowErrorBox("Error", kNotAvailable); }
 void TMain::Parts3ButClick(TObject*) { ShowErrorBox("Error", kNotAvailable); }
 
-void TMain::SaveClick(TObject*) {}
-void TMain::OpenClick(TObject*) {}
+// Saving and opening a design come later; until then the buttons say so, like the pages above.
+void TMain::SaveClick(TObject*) { ShowErrorBox("Error", kNotAvailable); }
+void TMain::OpenClick(TObject*) { ShowErrorBox("Error", kNotAvailable); }
 void TMain::ExitClick(TObject*) { Close(); }
 void TMain::KelvaroLinkClick(TObject*) { OpenWebPage(makerHomePage); }
-void TMain::FindOrderClick(TObject*) {}
+void TMain::FindOrderClick(TObject*) { ShowErrorBox("Error", kNotAvailable); }
 

@@ -745,7 +745,6 @@ class TMain : public TForm {
   void fillImplementationList();
   void readDialogFolders(std::initializer_list<TOpenDialog*> dialogs, const char* folderFile);
   void showHints();
-  bool firstActivation_ = true;
 
   // The mode and layout refresh's own steps and what it keeps between runs: the place of
   // the switched-capacitor gain edit as the first run found it.

@@ -64,9 +64,10 @@ std::vector<ControlRow> CustomRows() {
       Button("PasteDen", &TMain::PasteDen, custom, {236, 156, 106, 0}, "Paste",
              &TMain::PasteDenClick),
       Button("Button1", &TMain::Button1, custom, {346, 156, 106, 0}, "Clear", &TMain::Button1Click),
-      // No start item: the configuration file or the user picks the definition.
-      RadioNoItem("CusDef", &TMain::CusDef, custom, {8, 176, 216, 28}, "",
-                  {"Proto S", "Act S", "Act Z"}, 3, &TMain::CusDefClick),
+      // The prototype's s-plane function until the configuration file or the user picks
+      // another definition, as a fresh design record has it.
+      Radio("CusDef", &TMain::CusDef, custom, {8, 176, 216, 28}, "", {"Proto S", "Act S", "Act Z"},
+            3, 0, &TMain::CusDefClick),
       Radio("CusType", &TMain::CusType, custom, {236, 176, 216, 28}, "", {"Poly", "Biquad", "Root"},
             3, 0, &TMain::CusTypeClick),
 

@@ -343,7 +343,7 @@ void TMain::ETunitsClick(TObject*) {
   lineUnits = ETunits->ItemIndex();
   {
     HeldFlag rereading(suppressLayoutRefresh, 1);
-    if (Lossy->Showing()) {
+    if (Shown(Lossy)) {
       ETSoChange(this);
       ETRoChange(this);
       ETGoChange(this);

@@ -11,11 +11,13 @@
 #include <limits>
 #include <string>
 
+#include "app/bandvalues.h"
 #include "app/designchange.h"
 #include "app/designobjects.h"
 #include "app/engnumbers.h"
 #include "app/plainnumbers.h"
 #include "app/startup.h"
+#include "mainwindow/handlerkit.h"
 #include "mainwindow/main.h"
 #include "mainwindow/visibility.h"
 #include "numeric/constants.h"
@@ -89,7 +91,7 @@ namespace {
 
 using namespace morvane::mainwindow;
 
-bool on(const TCheckBox* c) { return c->Checked() && c->Visible(); }
+bool on(const TCheckBox* c) { return morvane::handlers::checkedAndShown(c); }
 std::string selectedText(TRadioGroup* g) {
   const int i = g->ItemIndex();
   return i >= 0 && i < g->Items()->Count() ? g->Items()->Strings(i) : std::string();
@@ -98,7 +100,6 @@ std::string selectedText(TRadioGroup* g) {
 int orderOf(const TEdit* e) { return ReadPlainInteger(e->Text()); }
 // A divisor that is never below the smallest positive value the design may hold.
 double floored(double x) { return std::max(x, 1e-100); }
-long double floored(long double x) { return std::max(x, 1e-100L); }
 // A value shown in an edit: four significant digits, the prefix letter, no unit and no
 // blank after the number.
 std::string fourDigits(long double v) {
@@ -450,26 +451,8 @@ void TMain::refreshStopBandEntry(bool asymmetricOn) {
   stopBandByFreq = !stopBandByAtten && entry == "Freq";
   stopBandByRatio = !stopBandByAtten && entry == "Ratio";
 
-  if (stopBandByFreq) {
-    if (lowPassClass)
-      stopBandRatio = stopBandFrequency / floored(passBandFrequency);
-    else if (highPassClass)
-      stopBandRatio = passBandFrequency / floored(stopBandFrequency);
-    else if (bandPassClass)
-      stopBandRatio = stopBandFrequency / floored(passBandWidth);
-    else if (bandStopClass)
-      stopBandRatio = passBandWidth / floored(stopBandFrequency);
-    stopBandRatioEntered = stopBandRatio;
-  } else {
-    if (lowPassClass)
-      stopBandFrequency = double(stopBandRatio * passBandFrequency);
-    else if (highPassClass)
-      stopBandFrequency = double(passBandFrequency / floored(stopBandRatio));
-    else if (bandPassClass)
-      stopBandFrequency = double(stopBandRatio * passBandWidth);
-    else if (bandStopClass)
-      stopBandFrequency = double(passBandWidth / floored(stopBandRatio));
-  }
+  if (stopBandByFreq) StopBandRatioFromFrequency();
+  else StopBandFrequencyFromRatio();
 }
 
 // Step 30: with "Ratio Geometry" the segment length and the alias frequency follow the

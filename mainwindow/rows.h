@@ -82,15 +82,6 @@ ControlRow Radio(const char* name, T* TMain::*field, const char* parent, Bounds 
           .onClick = handler(onClick)};
 }
 
-// A radio group whose start item is not set (none selected).
-template <class T>
-ControlRow RadioNoItem(const char* name, T* TMain::*field, const char* parent, Bounds b,
-                       const char* caption, Items items, int columns, Click onClick) {
-  ControlRow row = Radio(name, field, parent, b, caption, std::move(items), columns, 0, onClick);
-  row.itemIndex.reset();
-  return row;
-}
-
 template <class T>
 ControlRow Button(const char* name, T* TMain::*field, const char* parent, Bounds b,
                   const char* caption, Click onClick = nullptr) {

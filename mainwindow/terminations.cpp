@@ -293,8 +293,26 @@ void TMain::ZorTrnRSChange(TObject*) {
 void TMain::ZorTrnRLChange(TObject* s) { ZorTrnRSChange(s); }
 void TMain::ZtuneTrnClick(TObject* s) { ZorTrnRSChange(s); }
 
-// All four "JX Def" groups.
-void TMain::XdefCirRLClick(TObject* s) { ZCirRScompClick(s); }
+// All four "JX Def" groups. The group says how the table's second column reads, so the
+// termination the table gives is evaluated again at once, as a key released in it does.
+void TMain::XdefCirRLClick(TObject* sender) {
+  // The clicked group's termination; from code, the box's current one (the last whose
+  // "Z Definition" is shown).
+  int index = -1;
+  for (int i = 0; i < 4; ++i)
+    if (sender == this->*kTerminations[i].xdef) index = i;
+  if (index < 0)
+    for (int i = 0; i < 4; ++i)
+      if ((this->*kTerminations[i].zdef)->Visible()) index = i;
+  InvalidatePassiveResults();
+  if (index >= 0) {
+    const Termination& t = kTerminations[index];
+    invalidateFamily(t);
+    if (!isReal(*this, t)) store(TerminationIndex(index), magnitude(*this, t));
+  }
+  RefreshLayout(*this);
+  liveUpdate();
+}
 
 void TMain::ZcloseClick(TObject*) { Zbox->Hide(); }
 

@@ -9,6 +9,8 @@
 #include "app/designvalues.h"
 #include "app/plainnumbers.h"
 #include "app/startup.h"
+#include "mainwindow/handlerkit.h"
+#include "mainwindow/windows.h"
 
 namespace morvane::mainwindow {
 
@@ -37,9 +39,9 @@ struct Design {
 bool odd(long long n) { return n % 2 != 0; }
 bool even(long long n) { return n % 2 == 0; }
 
-bool shown(const TControl* c) { return c->Visible(); }
+bool shown(const TControl* c) { return morvane::handlers::Shown(c); }
 // A check box counts as on only when it is checked and shown.
-bool on(const TCheckBox* c) { return c->Checked() && c->Visible(); }
+bool on(const TCheckBox* c) { return morvane::handlers::checkedAndShown(c); }
 int item(TRadioGroup* g) { return g->ItemIndex(); }
 std::string itemText(TRadioGroup* g) {
   const int i = g->ItemIndex();
@@ -52,9 +54,9 @@ void show(std::initializer_list<TControl*> controls, bool visible) {
 }
 void caption(TControl* c, const char* text) { c->setCaption(text); }
 
-// The pole-zero window of the s-plane does not exist yet; the active panel's equal-capacitor
-// choice will also follow it while it is shown.
-bool sPlaneWindowShown() { return false; }
+// The s-plane pole-zero window exists and is on the screen: the active panel then offers
+// its equal-capacitor choice for every design.
+bool sPlaneWindowShown() { return IsOpen(GSplane); }
 
 }  // namespace
 

@@ -209,7 +209,7 @@ TEST_F(TextPanelTest, PrintsFiftySevenLinesOnTheFirstPageAndFiftySixAfter) {
     setLines(lines);
     Printer()->clearPages();
     ScriptedPrintDialog dialog(form_);
-    PrintMemo(memo_, "ignored title", &dialog);
+    PrintMemo(memo_, "Frequency Data", &dialog);
     const auto pages = printedPages();
     const std::size_t expectedPages = c.perPage.empty() ? 1 : c.perPage.size();
     ASSERT_EQ(pages.size(), expectedPages) << c.lines << " lines";
@@ -226,7 +226,7 @@ TEST_F(TextPanelTest, PrintsFiftySevenLinesOnTheFirstPageAndFiftySixAfter) {
     }
     EXPECT_EQ(index, c.lines);
     for (const TPrinter::Page& page : Printer()->Pages()) {
-      EXPECT_EQ(page.title, "Filter Netlist");
+      EXPECT_EQ(page.title, "Frequency Data") << "the job takes the title given";
       EXPECT_EQ(page.orientation, poPortrait);
     }
   }

@@ -333,6 +333,32 @@ TEST_F(GraphWindowTest, TextPanelListsTheShownCurvesAndFollowsToggles) {
   }
 }
 
+// The text panel's Print names the job after the window's data: "Frequency Data" for the
+// frequency window, "Time DataText" for the time window.
+TEST_F(GraphWindowTest, TheTextPanelPrintsAsAJobNamedAfterItsData) {
+  TFreqGraf* f = shownFreqWindow();
+  TTimeGraf* t = newTimeWindow();
+  Refill(t->graph, fillTimeFixture);
+  t->Show();
+  const struct {
+    TGraphWindow* w;
+    const char* job;
+  } cases[] = {{f, "Frequency Data"}, {t, "Time DataText"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.job);
+    c.w->Text->userClick();
+    ASSERT_TRUE(c.w->DataBox->Visible());
+    Printer()->clearPages();
+    morvane::DialogAnswers::pushPrint(true);
+    c.w->PrintDat->userClick();
+    ASSERT_FALSE(Printer()->Pages().empty());
+    for (const TPrinter::Page& page : Printer()->Pages()) {
+      EXPECT_EQ(page.title, c.job);
+      EXPECT_EQ(page.orientation, poPortrait);
+    }
+  }
+}
+
 TEST_F(GraphWindowTest, PrintDrawsALandscapeJobAndACancelledDialogPrintsNothing) {
   TFreqGraf* w = shownFreqWindow();
   const int jobs = Printer()->JobCount();

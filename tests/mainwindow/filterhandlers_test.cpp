@@ -91,8 +91,8 @@ class FilterEntry : public MainWindowFixture {
 
 // ---- band values against exact references ----
 
-std::vector<std::vector<std::string>> referenceRows() {
-  std::ifstream in(std::string(MORVANE_TEST_DATA) + "/band_reference.txt");
+std::vector<std::vector<std::string>> referenceRows(const char* name = "band_reference.txt") {
+  std::ifstream in(std::string(MORVANE_TEST_DATA) + "/" + name);
   EXPECT_TRUE(in.good());
   std::vector<std::vector<std::string>> rows;
   int stated = -1;
@@ -184,6 +184,76 @@ TEST_F(FilterEntry, BandValuesMatchExactReferences) {
       expectNear(passBandFrequency, r[10], what + "centre");
     } else {
       ADD_FAILURE() << "unknown row " << what;
+    }
+  }
+}
+
+// An option counts by its own box, not by the box it lies in: the custom type hides the
+// attributes box, and "Delay Equalize" checked there still makes the prototype follow a new
+// pass band, as the layout rules and the design read it.
+TEST_F(FilterEntry, AnOptionInAHiddenBoxStillCountsForTheHandlers) {
+  setClass(0);
+  setType(7);  // Custom: the custom box lies over the attributes
+  setStopBand(0);
+  m->RefreshMainForm();
+  ASSERT_FALSE(m->FilAttBox->Visible());
+  ASSERT_TRUE(m->Equal->Visible());
+  ASSERT_FALSE(m->Equal->Showing());
+  for (const bool equalize : {false, true}) {
+    SCOPED_TRACE(equalize);
+    quietly([&] { m->Equal->setChecked(equalize); });
+    forget();
+    type(m->F1, equalize ? "3" : "2");
+    EXPECT_EQ(calls["DesignChanged"] > 0, equalize);
+  }
+}
+
+// The stop band converted between ratio and frequency by a band handler (the layout refresh
+// held off, as a guarded sequence runs them) and then by the layout refresh: both give the
+// value rounded once from the exact one, the ratio to its extended real and the frequency
+// to its double. Rounding the ratio to a double first gives another frequency in every
+// "freq" case, and a double quotient another ratio in every "ratio" case.
+TEST_F(FilterEntry, HandlersAndRefreshConvertTheStopBandAlikeAndRoundOnce) {
+  const std::map<std::string, int> classItem = {
+      {"lowpass", 0}, {"highpass", 1}, {"bandpass", 3}, {"bandstop", 4}};
+  for (const auto& r : referenceRows("stopband_reference.txt")) {
+    ResetDesignValues();
+    std::string what;
+    for (const auto& f : r) what += f + " ";
+    SCOPED_TRACE(what);
+    ASSERT_EQ(r.size(), 6u);
+    setClass(classItem.at(r[1]));
+    setType(6);  // elliptic: the stop band follows the pass band
+    setByCentre(true);
+    const bool byFrequency = r[0] == "ratio";
+    setStopBand(byFrequency ? 1 : 0);
+    const long double want = ref(r[5]);
+    {
+      HeldFlag held(suppressLayoutRefresh, 1);
+      type(m->F2, r[3]);
+      if (byFrequency) {
+        type(m->F1, r[2]);
+        type(m->F3, r[4]);
+      } else {
+        stopBandRatio = ref(r[4]);
+        type(m->F1, r[2]);
+      }
+    }
+    if (byFrequency) {
+      EXPECT_EQ(stopBandRatio, want) << "by the handler";
+      EXPECT_EQ(stopBandRatioEntered, want);
+    } else {
+      EXPECT_EQ(stopBandFrequency, double(want)) << "by the handler";
+    }
+    stopBandRatio = byFrequency ? 0.0L : ref(r[4]);
+    stopBandFrequency = byFrequency ? std::strtod(r[4].c_str(), nullptr) : 0.0;
+    m->RefreshMainForm();
+    ASSERT_EQ(bool(stopBandByFreq), byFrequency);
+    if (byFrequency) {
+      EXPECT_EQ(stopBandRatio, want) << "by the refresh";
+      EXPECT_EQ(stopBandRatioEntered, want);
+    } else {
+      EXPECT_EQ(stopBandFrequency, double(want)) << "by the refresh";
     }
   }
 }

@@ -74,7 +74,7 @@ class Window:
             "Alias": True, "SwAlias": True, "MagTrZ": False, "Current": False, "Voltage": True,
             "ETcur": False, "ETvolt": True, "SourceCmp": False, "Anosecond": True,
         }
-        self.item = {"FilImp": 0, "FilType": 2, "CusDef": -1, "Custom": 0, "IIRFIR": 0,
+        self.item = {"FilImp": 0, "FilType": 2, "CusDef": 0, "Custom": 0, "IIRFIR": 0,
                      "Digital": 0, "SwDigital": 0, "FIRType": 0, "SwFIRType": 0, "FIRopt": 0,
                      "SwFIRopt": 0, "ActType": 0, "SwitchType": 0, "GausTrans": 0,
                      "Equirip": 0, "Equirip2": 0, "BWcorners": 0, "DipType": 0, "PhysType": 0,

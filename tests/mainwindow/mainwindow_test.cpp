@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <numbers>
 #include <set>
 #include <sstream>
 #include <string>
@@ -19,7 +20,9 @@
 #include "app/webpages.h"
 #include "mainwindow/main.h"
 #include "mainwindow/startforms.h"
+#include "mainwindow/filterhandlers.h"
 #include "os/host.h"
+#include "tests/support/scratch.h"
 #include "tests/mainwindow/window_fixture.h"
 
 namespace {
@@ -288,6 +291,79 @@ TEST(MainWindowCreation, AppliesTheConfigurationFileOverTheFactoryValues) {
   settingsFolder = saved;
 }
 
+// The real window built over a configuration file in a scratch settings folder; the toolkit
+// and the folder are put back afterwards.
+class ConfiguredStart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Application->Reset();
+    saved_ = settingsFolder;
+    settingsFolder = folder_.path();
+  }
+  void TearDown() override {
+    Application->Reset();
+    Main = nullptr;
+    settingsFolder = saved_;
+  }
+  void start(const std::string& configuration) {
+    std::ofstream(settingsFolder / "morvane.ini") << configuration;
+    Application->CreateForm(Main);
+    ASSERT_NE(Main, nullptr);
+  }
+
+ private:
+  morvane::test::TempFolder folder_;
+  std::filesystem::path saved_;
+};
+
+// Start-up runs from the creation to the first activation, which follows it at once: the
+// band handlers the start values fire meet it set (and so leave the stop-band zeros alone),
+// and the first activation's refreshes take the rise time of a matched design as the
+// configuration file gave it. Afterwards the same handler acts.
+TEST_F(ConfiguredStart, StartUpLastsFromTheCreationToTheFirstActivation) {
+  std::vector<int> duringBandHandlers;
+  SetFilterHandlerTrace([&](std::string_view name) {
+    if (name == "F1Change") duringBandHandlers.push_back(startupInProgress);
+  });
+  int zeroRestores = 0;
+  SetStopBandZerosRestore([&] { ++zeroRestores; });
+  stopBandZeroCount = 1;
+  startupInProgress = 0;
+  start("FilterType=9\nF1val=0.123456\n");  // "Matched", a rise time of 0.123456 s
+  SetFilterHandlerTrace({});
+  ASSERT_FALSE(duringBandHandlers.empty());
+  EXPECT_EQ(duringBandHandlers, std::vector<int>(duringBandHandlers.size(), 1));
+  EXPECT_EQ(zeroRestores, 0) << "no stop-band zero is re-stored during start-up";
+  EXPECT_EQ(startupInProgress, 0) << "the first activation ends start-up";
+  EXPECT_EQ(Main->FilType->ItemIndex(), 9);
+  EXPECT_EQ(Main->F1->Text(), "0.123456") << "the rise time stands as the file gave it";
+  EXPECT_NEAR(passBandFrequency, 2.0 * std::numbers::pi / 0.123456, 1e-9);
+
+  Main->F1->userTextEdited("0.25");
+  EXPECT_EQ(zeroRestores, 1) << "after start-up a new pass band re-stores the zeros";
+  SetStopBandZerosRestore({});
+  stopBandZeroCount = 0;
+}
+
+// The inductor and capacitor Q of the passive panel are taken from their edits at start-up,
+// as every other edit is: with unequal terminations "Q Comp" is offered once either is
+// finite. "Inf", the factory text, is a lossless part (0).
+TEST_F(ConfiguredStart, TheDefaultQValuesComeFromTheirEdits) {
+  const struct {
+    const char* lines;
+    double inductorQ, capacitorQ;
+  } cases[] = {{"Lqdef=100\nCqdef=1K\n", 100.0, 1000.0}, {"", 0.0, 0.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines);
+    Application->Reset();
+    defaultInductorQ = defaultCapacitorQ = 5.0;
+    start(std::string(c.lines) + "LoadResis=2\n");
+    EXPECT_EQ(defaultInductorQ, c.inductorQ);
+    EXPECT_EQ(defaultCapacitorQ, c.capacitorQ);
+    EXPECT_EQ(Main->Qcomp->Visible(), c.inductorQ != 0.0);
+  }
+}
+
 // ---- frame buttons ----
 
 // Everything a user can see of the controls, to tell whether a click changed anything.
@@ -307,23 +383,34 @@ std::string visibleState(TMain* m) {
   return out.str();
 }
 
-TEST_F(MainWindow, SaveAndOpenChangeNothing) {
-  const std::string before = visibleState(Main);
-  Main->Save->userClick();
-  Main->Open->userClick();
-  EXPECT_EQ(visibleState(Main), before);
-  EXPECT_TRUE(morvane::ErrorBoxReports().empty());
-}
-
+// Every button whose work is still to come shows the error box saying so, and changes
+// nothing else; the hidden "Find Order" button too, when its handler runs.
 TEST_F(MainWindow, ButtonsOfUnbuiltPagesSayTheyAreNotAvailable) {
-  for (TButton* b :
-       {Main->Init, Main->Parts1But, Main->Parts2But, Main->Parts3But}) {
+  std::vector<std::string> shown;
+  Application->OnModalLoop = [&](TForm* f) {
+    auto* box = dynamic_cast<TError*>(f);
+    if (box == nullptr) return;
+    shown.push_back(box->Text1->Caption() + "|" + box->Text2->Caption() + "|" +
+                    (box->Text3->Visible() ? box->Text3->Caption() : std::string("-")));
+    box->OK->userClick();
+  };
+  for (TButton* b : {Main->Init, Main->Parts1But, Main->Parts2But, Main->Parts3But,
+                     Main->Save, Main->Open, Main->FindOrder}) {
     SCOPED_TRACE(b->Name());
     morvane::ClearErrorBoxReports();
-    b->userClick();
+    shown.clear();
+    const std::string before = visibleState(Main);
+    if (b->Visible()) b->userClick();
+    else b->OnClick(b);
     ASSERT_EQ(morvane::ErrorBoxReports().size(), 1u);
+    EXPECT_EQ(morvane::ErrorBoxReports()[0].heading, "Error");
     EXPECT_EQ(morvane::ErrorBoxReports()[0].line1, "Not available yet");
+    EXPECT_FALSE(morvane::ErrorBoxReports()[0].line2.has_value());
+    EXPECT_EQ(shown, std::vector<std::string>{"Error|Not available yet|-"});
+    EXPECT_EQ(visibleState(Main), before);
   }
+  EXPECT_FALSE(Main->FindOrder->Visible());
+  Application->OnModalLoop = nullptr;
 }
 
 TEST_F(MainWindow, AboutShowsTheVersionModally) {

@@ -22,6 +22,7 @@
 #include "app/startup.h"
 #include "mainwindow/main.h"
 #include "mainwindow/refresh.h"
+#include "mainwindow/windows.h"
 #include "numeric/constants.h"
 #include "tests/gui/fixture.h"
 #include "tests/mainwindow/handler_table.h"
@@ -205,6 +206,7 @@ class Refresh : public Toolkit {
   void TearDown() override {
     Toolkit::TearDown();
     Main = nullptr;
+    GSplane = nullptr;  // a window a test opened; the reset has freed it
     settingsFolder = savedFolder_;
     SetDesignChangedObserver(nullptr);
   }
@@ -751,6 +753,27 @@ TEST_F(Refresh, EachImplementationBringsItsPanelToTheFront) {
   m().RefreshMainForm();
   EXPECT_EQ(frontPanel(m()), m().Ideal);
   EXPECT_EQ(passiveMode + activeMode + digitalMode + switchedCapMode + txLineMode, 0);
+}
+
+// The equal-capacitor choice of a negative-feedback SAB low pass of odd order comes with
+// the s-plane pole-zero window, and goes when the window is closed.
+TEST_F(Refresh, TheSPlaneWindowOnTheScreenOffersTheEqualCapacitorChoice) {
+  settle(m(), 0, {{"FilImp", "Active"}, {"ActType", "4"}});  // "Neg SAB"
+  ASSERT_EQ(activeImplementation, 3);
+  ASSERT_TRUE(m().Tcaps->Checked());
+  EXPECT_FALSE(m().Tcaps->Visible());
+  EXPECT_FALSE(m().PosPart->Visible());
+  Application->CreateForm(GSplane);
+  ASSERT_NE(GSplane, nullptr);
+  GSplane->Show();
+  m().RefreshMainForm();
+  EXPECT_TRUE(m().Tcaps->Visible());
+  EXPECT_TRUE(m().PosPart->Visible());
+  EXPECT_EQ(m().PosPart->Caption(), "Equal Caps Gain");
+  GSplane->Hide();  // closed by the user: the window stays, hidden
+  m().RefreshMainForm();
+  EXPECT_FALSE(m().Tcaps->Visible());
+  EXPECT_FALSE(m().PosPart->Visible());
 }
 
 TEST_F(Refresh, TheStopBandGroupWidensWhereNoPartsListApplies) {

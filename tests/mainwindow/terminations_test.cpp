@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <string>
 
@@ -148,6 +149,45 @@ TEST_F(Terminations, AKeyReleaseTakesTheTableAndAClickThePlainResistance) {
   EXPECT_EQ(sourceResistance, 9.0);
 }
 
+
+// The "JX Def" choice says how the second column reads; a click on it evaluates the table
+// again at once, for the termination whose group was clicked. At 2 rad/s a row R 3 and 2
+// in the second column is 3 + 2j as a reactance, 3 + 4j as 2 H and 3 - 0.25j as 2 F.
+TEST_F(Terminations, AJxDefinitionClickEvaluatesTheTableAgain) {
+  const struct {
+    int item;
+    double magnitude;
+  } cases[] = {{jxDefinitionInductance, 5.0},
+               {jxDefinitionCapacitance, std::sqrt(9.0 + 0.0625)},
+               {jxDefinitionReactance, std::sqrt(13.0)}};
+  struct Side {
+    TCheckBox* complex;
+    TButton* open;
+    TRadioGroup *zdef, *xdef;
+    TStringGrid* grid;
+    std::function<double()> value;
+  };
+  const Side sides[] = {
+      {m->ComplexCir, m->CirCompSrc, m->ZdefCirRS, m->XdefCirRS, m->ZgridCirRS,
+       [] { return sourceResistance; }},
+      {m->ComplexTrn, m->TrnCompLoad, m->ZdefTrnRL, m->XdefTrnRL, m->ZgridTrnRL,
+       [] { return double(lineLoadResistance); }},
+  };
+  for (const Side& side : sides) {
+    SCOPED_TRACE(side.grid->Name());
+    side.complex->userClick();
+    side.open->userClick();
+    side.zdef->userClickItem(zDefinitionCartesian);
+    ASSERT_TRUE(side.xdef->Visible());
+    fill(side.grid, {{{"2", "3", "2"}}});
+    passBandFrequency = 2.0;
+    for (const auto& c : cases) {
+      side.xdef->userClickItem(c.item);
+      EXPECT_NEAR(side.value(), c.magnitude, 1e-12) << c.item;
+    }
+    side.complex->userClick();
+  }
+}
 }  // namespace
 
 namespace {
