@@ -12,18 +12,12 @@
 #include "prototype/delayfamily.h"
 #include "prototype/halfplane.h"
 #include "prototype/objects.h"
+#include "prototype/raisedcosine.h"
 #include "prototype/searches.h"
 
 namespace {
 
 constexpr long double axisTolerance = 1e-8L;
-
-const char* pendingBuilderName(int type) {
-  switch (type) {
-    case 10: return "Raised Cosine";
-    default: return nullptr;
-  }
-}
 
 long double largestOnAxis(const poly2l& h, long double from, long double step) {
   long double largest = 0.0L;
@@ -175,14 +169,12 @@ void SynthesizePrototype() {
     protoFunction = MakeUnityRational();
     return;
   }
-  if (const char* pending = pendingBuilderName(filterType)) {
-    protoFunction.valid = 0;
-    morvane::ShowNotice("Error!", std::string(pending) + " prototypes are not available yet",
-                 std::string("in this version of the program."));
-    return;
-  }
   bool proceed = true;
-  if (!BuildDelayFamilyPrototype(filterType, proceed)) ConvertClassicalPrototype();
+  if (filterType == 10) {
+    proceed = BuildRaisedCosinePrototype();
+  } else if (!BuildDelayFamilyPrototype(filterType, proceed)) {
+    ConvertClassicalPrototype();
+  }
   if (!proceed) return;
   if (RunPrototypeTail() == TailEnd::returnNow) return;
   finish();

@@ -20,6 +20,7 @@
 #include "prototype/halfplane.h"
 #include "prototype/hourglass.h"
 #include "prototype/objects.h"
+#include "synthesis/raisedcosineopt.h"
 #include "synthesis/validate.h"
 
 namespace {
@@ -354,6 +355,8 @@ void EnsurePrototype() {
       return;
     }
     SynthesizePrototype();
+    // The data-transmission forms of the raised cosine move the tabulated poles.
+    if (filterType == 10 && protoFunction.valid) OptimizeRaisedCosinePrototype();
     return;
   }
   RebuildPrototypeFromPlot();
