@@ -17,14 +17,16 @@ rows at 15 %, orders 1 to 3 of both tables, every order-1 pole but the root tabl
 one, and the raised-cosine row at 50 %, order 12) are stored as given.
 
 1. Poles. Minimax fit of M to the target over 0..2 rad/s (2001 points): least squares of
-   e (|e|/s)^((p-2)/2) for p = 2, 6, 12, 24 in turn (s the largest error of the stage before),
-   which tends to the minimax fit as p grows, with penalties that hold the shape limits
-   (M at most 0.2 % above M(0), droop over 0..1-a at most 0.35 dB raised cosine, 0.39 dB
-   root; orders 2 and more) and the values at 1 rad/s and at the ideal -3 dB (root: -6 dB)
-   point. Parameters: log(-Re p) and log(Im p), so every pole stays in the left half-plane.
-   Starts: order n - 1 with one more real pole, order n - 1 with its first real pole split
-   into a pair, and the Butterworth poles of order n (cut-off 1); the best fit is kept.
-   At most 8 real poles. The root table's 30 % order-1 pole, which is not given, is the
+   e (|e|/s)^((p-2)/2) for p = 2, 8, 24 in turn (s the largest error of the stage before,
+   analytic Jacobian, at most 80 evaluations a stage), which tends to the minimax fit as p
+   grows, with penalties that hold the shape limits: M at most 0.2 % above M(0); droop over
+   0..1-a at most 0.35 dB raised cosine, 0.39 dB root (orders 2 and more); and from order 8
+   one-sided limits just inside the windows the tables are checked against (M(1), the 1/2 or
+   1/sqrt 2 crossing, the ideal -3 dB or -6 dB point +-0.010 rad/s). Parameters: log(-Re p)
+   and log(Im p), so every pole stays in the left half-plane. Starts: order n - 1 with one
+   more real pole, order n - 1 with its first real pole split into a pair, and the
+   Butterworth poles of order n (cut-off 1); the best fit is kept. At most 8 real poles and
+   at most 12 stored values. The root table's 30 % order-1 pole, which is not given, is the
    cubic through the given order-1 poles at 20, 25, 35 and 40 %.
 2. Zeros. d = 0 (n = 1), n (n = 2..10), 10 (n > 10) all-pass zeros, stored as d/2 pairs
    or (d-1)/2 pairs and one real zero: least squares of tau(w) - tau_bar over 0..1 rad/s
@@ -36,7 +38,13 @@ one, and the raised-cosine row at 50 %, order 12) are stored as given.
    Nyquist pulse: least squares of h(t_p + k pi)/h(t_p), k = +-1..+-12, with h the impulse
    response from the partial-fraction residues and t_p its peak; for the root table h is
    the response of two copies in cascade (double poles). A penalty keeps the delay
-   variation over 0..1 rad/s below 12.5 % (13.5 % root).
+   variation over 0..1 rad/s below 12.5 % (13.5 % root). Starts: the zeros of step 2, then,
+   when the figure is still missed, the zeros of order n - 1.
+
+The figures here are taken in double precision. Where two poles of an entry nearly
+coincide the residues of the cascade's double poles cancel beyond it, so the cascade figure
+of such an entry can be wrong: raisedcosine_check.py rebuilds every figure in mpmath, and
+the tests hold the tables to its figures.
 
 Every value is rounded to 12 significant digits; the checks run on the rounded values.
 """
