@@ -84,6 +84,14 @@ void extractZeros(const DesignControlState& controls) {
   protoFunction.valid = 1;
 }
 
+// The raised cosine from its tables, then the common tail and final steps. Out of line, so
+// that the rest of the driver, which the prototype searches nest, keeps its frame.
+[[gnu::noinline]] void synthesizeRaisedCosine() {
+  if (!BuildRaisedCosinePrototype()) return;
+  if (RunPrototypeTail() == TailEnd::returnNow) return;
+  finish();
+}
+
 }  // namespace
 
 rootl TransmissionZerosOf(const polyl& numerator) {
@@ -169,12 +177,12 @@ void SynthesizePrototype() {
     protoFunction = MakeUnityRational();
     return;
   }
-  bool proceed = true;
   if (filterType == 10) {
-    proceed = BuildRaisedCosinePrototype();
-  } else if (!BuildDelayFamilyPrototype(filterType, proceed)) {
-    ConvertClassicalPrototype();
+    synthesizeRaisedCosine();
+    return;
   }
+  bool proceed = true;
+  if (!BuildDelayFamilyPrototype(filterType, proceed)) ConvertClassicalPrototype();
   if (!proceed) return;
   if (RunPrototypeTail() == TailEnd::returnNow) return;
   finish();

@@ -80,7 +80,9 @@ RaisedCosineAssembly AssembleRaisedCosine(const RaisedCosineLists& lists, int mo
   return out;
 }
 
-bool BuildRaisedCosinePrototype() {
+// Kept out of line: its lists and products must not widen the driver's frame, which the
+// prototype searches nest.
+[[gnu::noinline]] bool BuildRaisedCosinePrototype() {
   const DesignControlState controls = CurrentDesignControls();
   const RaisedCosineLists lists = LookUpRaisedCosine(controls.rootRaised.checked, controls.cosineAlphaItem, filterOrder);
   if (!lists.found) {

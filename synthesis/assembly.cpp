@@ -232,7 +232,8 @@ void unitDcGain(poly2l& h) {
 }
 
 // The prototype from the edited plot of its poles and zeros.
-void RebuildPrototypeFromPlot() {
+// Out of line: its lists must not widen EnsurePrototype, which the prototype searches nest.
+[[gnu::noinline]] void RebuildPrototypeFromPlot() {
   rootl poles, companionPoles, zeros, companionZeros;
   if (protoPlaneGraph.polesEdited) {
     readPlottedSet(0, poles, companionPoles);

@@ -153,7 +153,7 @@ long double ComputeIntersymbolError(const polyml& sections, int mode) {
   return SymbolSpacedEnergy(y, spacing, mode);
 }
 
-poly2l OptimizeIntersymbolPoles(poly2l start, int mode, const IntersymbolPassObserver& observer) {
+[[gnu::noinline]] poly2l OptimizeIntersymbolPoles(poly2l start, int mode, const IntersymbolPassObserver& observer) {
   if (mode == 1) start.scaleFrequency(0.5L);
   polyml w(start);
   for (int s = 1; s <= w.count; ++s) w.section[s].numerator.c[0] = w.section[s].denominator.c[0];
@@ -175,7 +175,9 @@ poly2l OptimizeIntersymbolPoles(poly2l start, int mode, const IntersymbolPassObs
   return result;
 }
 
-void OptimizeRaisedCosinePrototype() {
+// Kept out of line: the assembly re-enters itself through the prototype searches, and the
+// optimiser's two section sets must not widen every level of that nesting.
+[[gnu::noinline]] void OptimizeRaisedCosinePrototype() {
   const DesignControlState controls = CurrentDesignControls();
   const int mode = DataTransmissionMode(controls.dataTransmission1.checked, controls.dataTransmission2.checked,
                                         controls.dataTransmission3.checked);
