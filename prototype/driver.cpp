@@ -12,18 +12,12 @@
 #include "prototype/delayfamily.h"
 #include "prototype/halfplane.h"
 #include "prototype/objects.h"
+#include "prototype/raisedcosine.h"
 #include "prototype/searches.h"
 
 namespace {
 
 constexpr long double axisTolerance = 1e-8L;
-
-const char* pendingBuilderName(int type) {
-  switch (type) {
-    case 10: return "Raised Cosine";
-    default: return nullptr;
-  }
-}
 
 long double largestOnAxis(const poly2l& h, long double from, long double step) {
   long double largest = 0.0L;
@@ -88,6 +82,14 @@ void extractZeros(const DesignControlState& controls) {
   }
   protoCompanion.valid = 1;
   protoFunction.valid = 1;
+}
+
+// The raised cosine from its tables, then the common tail and final steps. Out of line, so
+// that the rest of the driver, which the prototype searches nest, keeps its frame.
+[[gnu::noinline]] void synthesizeRaisedCosine() {
+  if (!BuildRaisedCosinePrototype()) return;
+  if (RunPrototypeTail() == TailEnd::returnNow) return;
+  finish();
 }
 
 }  // namespace
@@ -175,10 +177,8 @@ void SynthesizePrototype() {
     protoFunction = MakeUnityRational();
     return;
   }
-  if (const char* pending = pendingBuilderName(filterType)) {
-    protoFunction.valid = 0;
-    morvane::ShowNotice("Error!", std::string(pending) + " prototypes are not available yet",
-                 std::string("in this version of the program."));
+  if (filterType == 10) {
+    synthesizeRaisedCosine();
     return;
   }
   bool proceed = true;

@@ -8,8 +8,8 @@
 // normalisations and the valid marks.
 //
 // A Custom design is never converted here: protoFunction becomes the invalid 1/1 and the
-// continuous build defines it. A response type whose builder is not part of the program
-// yet leaves the prototype invalid and says so in the error box.
+// continuous build defines it. "Raised Cos" takes its prototype from the tables
+// (prototype/raisedcosine.h); its data-transmission optimiser runs in the assembly above.
 
 #include "poly/rootl.h"
 

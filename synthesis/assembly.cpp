@@ -20,6 +20,7 @@
 #include "prototype/halfplane.h"
 #include "prototype/hourglass.h"
 #include "prototype/objects.h"
+#include "synthesis/raisedcosineopt.h"
 #include "synthesis/validate.h"
 
 namespace {
@@ -231,7 +232,8 @@ void unitDcGain(poly2l& h) {
 }
 
 // The prototype from the edited plot of its poles and zeros.
-void RebuildPrototypeFromPlot() {
+// Out of line: its lists must not widen EnsurePrototype, which the prototype searches nest.
+[[gnu::noinline]] void RebuildPrototypeFromPlot() {
   rootl poles, companionPoles, zeros, companionZeros;
   if (protoPlaneGraph.polesEdited) {
     readPlottedSet(0, poles, companionPoles);
@@ -354,6 +356,8 @@ void EnsurePrototype() {
       return;
     }
     SynthesizePrototype();
+    // The data-transmission forms of the raised cosine move the tabulated poles.
+    if (filterType == 10 && protoFunction.valid) OptimizeRaisedCosinePrototype();
     return;
   }
   RebuildPrototypeFromPlot();

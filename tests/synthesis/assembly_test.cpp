@@ -201,16 +201,19 @@ TEST_F(AssemblyTest, CustomDesignsAreNeverConvertedFromAnEarlierCharacteristicFu
   EXPECT_TRUE(morvane::ErrorBoxReports().empty());
 }
 
-TEST_F(AssemblyTest, TypesWithoutABuilderSayWhichIsMissing) {
-  for (int type : {10}) {  // raised cosine comes with its tables
-    SetUp();
-    Design(type, 3);
-    stopBandRatio = 2.0L;
-    Rebuild();
-    EXPECT_FALSE(protoFunction.valid) << type;
-    ASSERT_EQ(morvane::ErrorBoxReports().size(), 1u) << type;
-    EXPECT_NE(morvane::ErrorBoxReports()[0].line1.find("not available yet"), std::string::npos);
-  }
+// "Raised Cos" takes its prototype from the tables: all poles left, unit gain at s = 0, the
+// stored zeros as its equaliser.
+TEST_F(AssemblyTest, RaisedCosineBuildsFromItsTables) {
+  Design(10, 3);
+  stopBandRatio = 2.0L;
+  Rebuild();
+  ASSERT_TRUE(protoFunction.valid);
+  ASSERT_TRUE(protoCompanion.valid);
+  EXPECT_TRUE(morvane::ErrorBoxReports().empty());
+  EXPECT_EQ(protoFunction.denominator.degree, 6);
+  EXPECT_EQ(protoCompanion.denominator.degree, 3);
+  EXPECT_EQ(equalizerZeros.count, 2);
+  EXPECT_NEAR(protoFunction.valueAt(0.0L), 1.0L, 1e-15L);
 }
 
 void ZerosOf(std::initializer_list<long double> ratios) { protoref::SetStopBandZeros(ratios); }

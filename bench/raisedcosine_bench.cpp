@@ -1,0 +1,72 @@
+// The raised-cosine prototype: the table build of order 20, one intersymbol measure of a
+// ten-section set, and the data-transmission optimiser at 15 %, order 20, mode 3, cold and
+// kept. Peer of the measure: bench/raisedcosine_peer.py (scipy's sosfilt of the same
+// impulse-invariant sections over 5142 samples).
+#include <benchmark/benchmark.h>
+
+#include "app/designparam.h"
+#include "app/designvalues.h"
+#include "poly/polyml.h"
+#include "prototype/objects.h"
+#include "prototype/raisedcosine.h"
+#include "synthesis/assembly.h"
+#include "synthesis/raisedcosineopt.h"
+
+namespace {
+
+void Design(int alphaItem, int order, bool mode3) {
+  ResetDesignValues();
+  ResetPrototypeObjects();
+  filterType = 10;
+  filterOrder = order;
+  DesignControlState controls;
+  controls.cosineAlphaItem = alphaItem;
+  controls.dataTransmission3.checked = mode3;
+  SetDesignControlReader([controls] { return controls; });
+}
+
+void TableBuild(benchmark::State& state) {
+  Design(1, 20, false);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(BuildRaisedCosinePrototype());
+    benchmark::DoNotOptimize(protoFunction);
+  }
+}
+
+void MeasureTenSections(benchmark::State& state) {
+  const RaisedCosineAssembly a = AssembleRaisedCosine(LookUpRaisedCosine(false, 1, 20), 2);
+  const polyml set(MakePoly2l(a.functionNumerator, a.functionDenominator));
+  for (auto _ : state) benchmark::DoNotOptimize(ComputeIntersymbolError(set, 1));
+  state.counters["sections"] = set.count;
+}
+
+void OptimiserCold(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    Design(0, 20, true);
+    InstallPrototypeAssembly();
+    ClearRaisedCosineOptimiserCache();
+    state.ResumeTiming();
+    EnsurePrototype();
+  }
+  if (!protoFunction.valid) state.SkipWithError("prototype not valid");
+}
+
+void OptimiserKept(benchmark::State& state) {
+  Design(0, 20, true);
+  InstallPrototypeAssembly();
+  ClearRaisedCosineOptimiserCache();
+  EnsurePrototype();
+  for (auto _ : state) {
+    protoFunction.valid = protoCompanion.valid = 0;
+    EnsurePrototype();
+  }
+  if (!protoFunction.valid) state.SkipWithError("prototype not valid");
+}
+
+}  // namespace
+
+BENCHMARK(TableBuild)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MeasureTenSections)->Unit(benchmark::kMillisecond);
+BENCHMARK(OptimiserCold)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(OptimiserKept)->Unit(benchmark::kMicrosecond);
