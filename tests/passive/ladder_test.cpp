@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,76 @@ TEST_F(Fixture, PublishedUnequalTerminationValues) {
     EXPECT_TRUE(RealisesTheDesign(A(), 1e-9L)) << c.type << " n " << c.order << " Rs " << c.rs;
     EXPECT_TRUE(RealisesTheDesign(B(), 1e-9L)) << c.type << " n " << c.order << " Rs " << c.rs;
   }
+}
+
+}  // namespace
+
+namespace {
+
+const morvane::test::ReferenceTable& Ladders() {
+  return morvane::test::ReferenceTableAt(MORVANE_TEST_DATA "/ladders.txt");
+}
+
+// The extracted values from the load end: element n first, an arm as its L and C.
+std::vector<long double> FromTheLoadEnd(const circuit& c) {
+  std::vector<long double> v;
+  for (int k = c.prototypeCount; k >= 1; --k) {
+    if (c.kind[k] == 3) {
+      v.push_back(c.resonatorL[k]);
+      v.push_back(c.resonatorC[k]);
+    } else {
+      v.push_back(c.prototypeValue[k]);
+    }
+  }
+  return v;
+}
+
+TEST_F(Fixture, EllipticLaddersMatchTheIndependentSynthesis) {
+  struct Case {
+    const char* name;
+    int order;
+    long double ripple;
+  };
+  for (const Case& c : {Case{"n3", 3, 0.5L}, Case{"n5", 5, 1.0L}}) {
+    Build(elliptic, c.order, c.ripple, 1.0, 1.0, 'l', 0.3, 1.5L);
+    ASSERT_EQ(protoZeros.count, c.order / 2);
+    Synthesize();
+    ASSERT_EQ(ladderSynthesisOk, 1) << c.name;
+    // Any order of the zeros the search settles on is one of the reference's orders.
+    const std::vector<long double> got = FromTheLoadEnd(A());
+    bool matched = false;
+    for (const char* order : {"_0", "_1"}) {
+      char key[16];
+      std::snprintf(key, sizeof key, "%s%s", c.name, order);
+      const std::vector<long double>& want = Ladders().row("elliptic", key);
+      if (want.size() != got.size()) continue;
+      bool all = true;
+      for (size_t i = 0; i < want.size(); ++i) all = all && RelL(got[i], want[i], 1e-9L);
+      matched = matched || all;
+    }
+    EXPECT_TRUE(matched) << c.name << ": g_n = " << double(got[0]) << ", arm " << double(got[1]) << "/" << double(got[2]);
+    EXPECT_EQ(A().transmissionZeroCount, c.order / 2);
+    EXPECT_TRUE(RealisesTheDesign(A(), 1e-9L)) << c.name;
+    EXPECT_TRUE(RealisesTheDesign(B(), 1e-9L)) << c.name;
+    // The zero is realised: the arm's resonance is the stop-band zero.
+    const long double zero = Ladders().row("zeros", c.name)[0];
+    bool resonant = false;
+    for (int k = 1; k <= A().elementCount; ++k)
+      if (A().kind[k] == 3) resonant = resonant || RelL(1.0L / sqrtl(A().resonatorL[k] * A().resonatorC[k]), zero, 1e-9L);
+    EXPECT_TRUE(resonant) << c.name;
+    EXPECT_LT(ladder::TransducerGain(A(), zero), 1e-18L) << c.name;
+  }
+}
+
+TEST_F(Fixture, ProtoZerosKeepThePrototypesOrderAndRepeatedRunsGiveOneLadder) {
+  Build(elliptic, 5, 1.0L, 1.0, 1.0, 'l', 0.3, 1.5L);
+  const rootl before = protoZeros;
+  Synthesize();
+  static circuit first;
+  first = A();
+  for (int i = 1; i <= before.count; ++i) EXPECT_EQ(protoZeros.root[i].im, before.root[i].im) << i;
+  Synthesize();
+  for (int k = 1; k <= 5; ++k) EXPECT_EQ(A().prototypeValue[k], first.prototypeValue[k]) << k;
 }
 
 }  // namespace
