@@ -275,6 +275,59 @@ void reverseAndScale(circuit& c, int n, long double factor) {
   }
 }
 
+// The all-pass section of the root sigma + j omega at elements k - 2, k - 1, k (series,
+// shunt arm, series) with its bridge at slot k - 2: the inductor form with a capacitor
+// bridge up to Q = threshold, the capacitor form with an inductor bridge above. A negative
+// arm inductance is taken up by coupling the two inductors (each halved, the arm raised by
+// the halved value): a coupled pair acts with the mutual inductance -L of its halves.
+void writeSection(circuit& A, int k, long double sigma, long double omega, long double threshold) {
+  const long double w = sqrtl(sigma * sigma + omega * omega);
+  const long double Q = w / (2.0L * sigma);
+  const long double a = (1.0L - Q * Q) / (1.0L + Q * Q);
+  const long double b = (1.0L + Q * Q) / (2.0L * w * Q);
+  A.pairValueD[k - 2] = w;
+  A.position[k - 2] = A.position[k] = series;
+  A.position[k - 1] = shunt;
+  A.kind[k - 1] = kindArm;
+  A.equalizerMember[k - 2] = 1;
+  if (Q <= threshold) {
+    const long double L = b * (a + 1.0L);
+    A.kind[k - 2] = A.kind[k] = kindL;
+    A.value[k - 2] = A.value[k] = L;
+    A.resonatorC[k - 1] = 2.0L / (w * Q);
+    A.resonatorL[k - 1] = (b * (1.0L - a) - L) / 2.0L;
+    if (A.resonatorL[k - 1] < 0.0L) {
+      A.coupling[k - 2] = k;
+      A.coupling[k] = -(k - 2);
+      A.value[k - 2] = A.value[k] = L / 2.0L;
+      A.resonatorL[k - 1] += L / 2.0L;
+    }
+    A.sectionPart[k - 2] = 0;
+    A.pairValueA[k - 2] = Q / (2.0L * w);
+  } else {
+    A.kind[k - 2] = A.kind[k] = kindC;
+    A.value[k - 2] = A.value[k] = Q / w;
+    A.resonatorL[k - 1] = Q / (2.0L * w);
+    A.resonatorC[k - 1] = 2.0L * Q / (w * (Q * Q - 1.0L));
+    A.sectionPart[k - 2] = 1;
+    A.pairValueA[k - 2] = 2.0L / (w * Q);
+  }
+}
+
+// The first-order all-pass section of a real root sigma: coupled inductors 1/(2 sigma)
+// with a shunt capacitor 2/sigma.
+void writeRealSection(circuit& A, int k, long double sigma) {
+  A.pairValueD[k - 2] = AbsL(sigma);
+  A.position[k - 2] = A.position[k] = series;
+  A.position[k - 1] = shunt;
+  A.kind[k - 2] = A.kind[k] = kindL;
+  A.kind[k - 1] = kindC;
+  A.coupling[k - 2] = k;
+  A.coupling[k] = -(k - 2);
+  A.value[k - 2] = A.value[k] = 1.0L / (2.0L * sigma);
+  A.value[k - 1] = 2.0L / sigma;
+}
+
 }  // namespace
 
 void SynthesizeLadder(const poly2l& function, const LadderRecords& records, const LadderInputs& inputs) {
@@ -470,7 +523,7 @@ void SynthesizeLadder(const poly2l& function, const LadderRecords& records, cons
   const int z = type >= 4 ? protoZeros.count : (type == 2 || type == 3 ? stopBandZeroCount : 0);
   A.bandSplit = 0;
 
-  // Class transformation and frequency scaling.
+  // The band of the band classes (warped for line designs).
   const long double f0 = passBandFrequency;
   long double bw = passBandWidth, w0 = passBandFrequency;
   if (inputs.transmissionLine && !inputs.combineStubs && filterOrderHi == 0 && (bandPassClass || bandStopClass) &&
@@ -484,13 +537,68 @@ void SynthesizeLadder(const poly2l& function, const LadderRecords& records, cons
   }
   const bool bandPass = bandPassClass && filterOrderHi == 0;
   const bool bandStop = bandStopClass && filterOrderHi == 0;
+  const bool bandClass = bandPassClass || bandStopClass;
+  const bool dip = diplexer1Class || diplexer2Class;
+
+  // All-pass equaliser sections of the equaliser zeros: at the end of the ladder for the
+  // low- and high-pass classes, after the slots the band transformation fills for the
+  // band classes. sectionStart marks every slot of a section with its first slot.
+  int sectionStart[circuit::slots] = {};
+  bool realSection[circuit::slots] = {};
+  int s = 0;
+  auto mark = [&](int k, bool real) {
+    for (int j = k - 2; j <= k; ++j) {
+      sectionStart[j] = k - 2;
+      realSection[j] = real;
+    }
+  };
+  if (!dip) {
+    for (int r = 1; r <= equalizerZeros.count; ++r) {
+      const long double sigma = equalizerZeros.root[r].re, omega = equalizerZeros.root[r].im;
+      if (bandClass) {
+        const complexl zr(sigma, omega);
+        const complexl p = bandPassClass ? zr * static_cast<long double>(bw / w0)
+                                         : complexl(bw / w0, 0.0L) / zr;
+        const complexl root = Sqrt(p * p - complexl(4.0L, 0.0L));
+        const complexl x[2] = {(p + root) / 2.0L, (p - root) / 2.0L};
+        for (int j = 0; j < (omega != 0.0L ? 2 : 1); ++j) {
+          if (2 * n + 3 * (s + 1) > circuit::maxElements) return refuseTooLarge();
+          ++s;
+          const int k = 2 * n + 3 * s;
+          writeSection(A, k, AbsL(x[j].re), AbsL(x[j].im), 1.01L);
+          mark(k, false);
+        }
+      } else {
+        if (A.elementCount + 3 > circuit::maxElements) return refuseTooLarge();
+        A.elementCount += 3;
+        ++s;
+        const int k = A.elementCount;
+        if (omega == 0.0L) {
+          // The high-pass section is the low-pass one of the reciprocal root, kept as it
+          // is by the class transformation.
+          writeRealSection(A, k, highPassClass ? 1.0L / sigma : sigma);
+          if (highPassClass) A.pairValueD[k - 2] = 1.0L / AbsL(sigma);
+          mark(k, true);
+        } else {
+          complexl zr(sigma, omega);
+          if (highPassClass) zr = complexl(1.0L, 0.0L) / zr;
+          writeSection(A, k, zr.re, AbsL(zr.im), 1.05L);
+          mark(k, false);
+        }
+      }
+    }
+  }
+
+  // Class transformation and frequency scaling.
   int count = A.elementCount;
   if (bandPass && 2 * count > circuit::maxElements) return refuseTooLarge();
   if (bandStop && count + z > circuit::maxElements) return refuseTooLarge();
   int zShift = z;
   for (int k = count; k >= 1; --k) {
     const unsigned char kind = A.kind[k];
-    if (lowPassClass && !bandPass && !bandStop && !highPassClass) {
+    if (A.equalizerMember[k] && !bandPass && !bandStop) A.pairValueA[k] /= f0;
+    const bool inSection = sectionStart[k] != 0;
+    if ((lowPassClass && !bandPass && !bandStop && !highPassClass) || (highPassClass && inSection && !bandClass)) {
       if (kind == kindArm) {
         A.resonatorL[k] /= f0;
         A.resonatorC[k] /= f0;
@@ -558,13 +666,63 @@ void SynthesizeLadder(const poly2l& function, const LadderRecords& records, cons
       }
     }
   }
-  if (bandPass) A.elementCount = 2 * count;
-  if (bandStop) A.elementCount = count + z;
+  if (bandPass || bandStop) {
+    for (int k = 2 * n + 1; k <= 2 * n + 3 * s; ++k) {
+      if (A.equalizerMember[k]) A.pairValueA[k] /= f0;
+      if (A.kind[k] == kindArm) {
+        A.resonatorL[k] /= f0;
+        A.resonatorC[k] /= f0;
+      } else {
+        A.value[k] /= f0;
+      }
+    }
+  }
+  if (bandPass) {
+    if (2 * n + 3 * s > circuit::maxElements) return refuseTooLarge();
+    A.elementCount = 2 * n + 3 * s;
+  }
+  if (bandStop) {
+    if (n + z > circuit::maxElements || n + z + 3 * s > circuit::maxElements) return refuseTooLarge();
+    const int shift = 2 * n - (n + z);
+    for (int k = 2 * n + 1; k <= 2 * n + 3 * s; ++k) {
+      const int to = k - shift;
+      A.kind[to] = A.kind[k];
+      A.position[to] = A.position[k];
+      A.value[to] = A.value[k];
+      A.resonatorL[to] = A.resonatorL[k];
+      A.resonatorC[to] = A.resonatorC[k];
+      A.equalizerMember[to] = A.equalizerMember[k];
+      A.sectionPart[to] = A.sectionPart[k];
+      A.pairValueA[to] = A.pairValueA[k];
+      A.pairValueD[to] = A.pairValueD[k];
+      A.coupling[to] = A.coupling[k] > 0 ? A.coupling[k] - shift : (A.coupling[k] < 0 ? A.coupling[k] + shift : 0);
+      sectionStart[to] = sectionStart[k] != 0 ? sectionStart[k] - shift : 0;
+      realSection[to] = realSection[k];
+    }
+    A.elementCount = n + z + 3 * s;
+  }
+  count = n = A.elementCount;
+  for (int k = 1; k <= n; ++k)
+    if (A.equalizerMember[k]) A.pairValueD[k] *= f0;
+  // The second list of all-pass zeros, unscaled (the builds of the working function leave
+  // it empty).
+  for (int r = 1; r <= ladderExtraRoots.count; ++r) {
+    if (ladderExtraRoots.root[r].im == 0.0L) continue;
+    if (A.elementCount + 3 > circuit::maxElements) return refuseTooLarge();
+    A.elementCount += 3;
+    writeSection(A, A.elementCount, ladderExtraRoots.root[r].re, AbsL(ladderExtraRoots.root[r].im), 1.05L);
+    mark(A.elementCount, false);
+  }
+  s += ladderExtraRoots.count;
   count = n = A.elementCount;
 
   // Impedance level and Q frequencies.
   for (int k = 1; k <= n; ++k) {
-    A.qFrequency[k] = w0;
+    A.qFrequency[k] = sectionStart[k] != 0 ? A.pairValueD[sectionStart[k]] : w0;
+    if (A.equalizerMember[k]) {
+      if (A.sectionPart[k] == 1) A.pairValueA[k] *= rl;
+      else A.pairValueA[k] /= rl;
+    }
     if (A.kind[k] == kindL) A.value[k] *= rl;
     if (A.kind[k] == kindC) A.value[k] /= rl;
     if (A.kind[k] == kindArm) {
@@ -581,7 +739,7 @@ void SynthesizeLadder(const poly2l& function, const LadderRecords& records, cons
   for (int k = 1; k < n; ++k) {
     const bool pairLC = (A.kind[k] == kindL && A.kind[k + 1] == kindC) || (A.kind[k] == kindC && A.kind[k + 1] == kindL);
     if (pairLC && A.position[k] == A.position[k + 1] && A.group[k] == 0 && A.coupling[k] == 0 &&
-        A.coupling[k + 1] == 0) {
+        A.coupling[k + 1] == 0 && sectionStart[k] == 0 && sectionStart[k + 1] == 0) {
       A.group[k] = 1;
       A.group[k + 1] = -1;
       const long double product = A.value[k + 1] * A.value[k];
@@ -595,7 +753,8 @@ void SynthesizeLadder(const poly2l& function, const LadderRecords& records, cons
   A.loadOhms = rl;
   A.valid = 1;
   B = A;
-  for (int k = 1; k <= n; ++k) {
+  const int ladderEnd = n - 3 * s;  // the sections stay at the load end as they are
+  for (int k = 1; k <= ladderEnd; ++k) {
     B.position[k] = static_cast<unsigned char>(A.position[k] == series ? shunt : series);
     if (A.kind[k] == kindC) {
       B.kind[k] = kindL;
@@ -616,16 +775,53 @@ void SynthesizeLadder(const poly2l& function, const LadderRecords& records, cons
     if (std::isfinite(static_cast<double>(z0)) && z0 > 0.0L && z0 != 1.0L) {
       circuit& turned = z0 > 1.0L ? A : B;
       const long double zr = z0 > 1.0L ? z0 : 1.0L / z0;
-      reverseAndScale(turned, n, 1.0L / zr);
+      reverseAndScale(turned, ladderEnd, 1.0L / zr);
       A.sourceOhms = B.sourceOhms = rl / zr;
     }
   }
+
+  // A shunt arm of negative inductance between two larger series inductors becomes a tee
+  // of coupled inductors.
+  for (int k = 2; k <= A.elementCount - 1; ++k) {
+    const long double ln = A.resonatorL[k];
+    if (!(A.kind[k] == kindArm && A.position[k] == shunt && ln < 0.0L && A.kind[k - 1] == kindL &&
+          A.kind[k + 1] == kindL && A.value[k - 1] > -ln && A.value[k + 1] > -ln))
+      continue;
+    if (A.elementCount + 2 > circuit::maxElements) return refuseTooLarge();
+    const long double c = A.resonatorC[k], wq = A.qFrequency[k];
+    for (int j = A.elementCount; j >= k + 1; --j) {
+      A.kind[j + 2] = A.kind[j];
+      A.position[j + 2] = A.position[j];
+      A.value[j + 2] = A.value[j];
+      A.resonatorL[j + 2] = A.resonatorL[j];
+      A.resonatorC[j + 2] = A.resonatorC[j];
+      A.qFrequency[j + 2] = A.qFrequency[j];
+    }
+    A.elementCount += 2;
+    A.kind[k] = kindL;
+    A.position[k] = series;
+    A.value[k] = -ln;
+    A.resonatorL[k] = A.resonatorC[k] = 0.0L;
+    A.coupling[k] = k + 2;
+    A.value[k - 1] -= 2.0L * -ln;
+    A.kind[k + 1] = kindC;
+    A.position[k + 1] = shunt;
+    A.value[k + 1] = c;
+    A.qFrequency[k + 1] = wq;
+    A.kind[k + 2] = kindL;
+    A.position[k + 2] = series;
+    A.value[k + 2] = -ln;
+    A.coupling[k + 2] = -k;
+    A.qFrequency[k + 2] = wq;
+    A.value[k + 3] -= 2.0L * -ln;
+  }
+  n = A.elementCount;
 
   // Losses.
   const long double cq = defaultCapacitorQ, lq = defaultInductorQ;
   for (circuit* r : {&A, &B}) {
     r->resistiveAnalysis = 0;
-    for (int k = 1; k <= n; ++k) {
+    for (int k = 1; k <= r->elementCount; ++k) {
       const long double w = r->qFrequency[k];
       if (r->kind[k] == kindC) {
         r->lossResistance[k] = cq != 0.0L ? cq / (w * r->value[k]) : 0.0L;
@@ -639,10 +835,19 @@ void SynthesizeLadder(const poly2l& function, const LadderRecords& records, cons
         r->resonatorCLoss[k] = cq != 0.0L ? cq / (w * r->resonatorC[k]) : 0.0L;
         r->resonatorCQ[k] = cq;
       }
+      if (r->equalizerMember[k]) {
+        if (r->sectionPart[k] == 0) {
+          r->pairValueB[k] = cq != 0.0L ? cq / (r->pairValueD[k] * r->pairValueA[k]) : 0.0L;
+          r->pairValueC[k] = cq;
+        } else if (r->sectionPart[k] == 1) {
+          r->pairValueB[k] = lq != 0.0L ? r->pairValueD[k] * r->pairValueA[k] / lq : 0.0L;
+          r->pairValueC[k] = lq;
+        }
+      }
     }
   }
   int sections = 0;
-  for (int k = 1; k < n; ++k)
+  for (int k = 1; k < A.elementCount; ++k)
     if ((A.coupling[k] > 0 && A.balancedPresent[k + 1]) || (A.equalizerMember[k] && A.group[k] == 0)) ++sections;
   A.sectionCount = B.sectionCount = sections;
 }
