@@ -93,7 +93,9 @@ TEST_F(Fixture, EverySectionIsAnAllPassOfItsRoot) {
       EXPECT_PRED3(NearL, zin.re, 1.0L, 1e-12L) << "section " << i << " at " << double(w);
       EXPECT_PRED3(NearL, zin.im, 0.0L, 1e-12L) << "section " << i << " at " << double(w);
     }
-    if (i > 0) EXPECT_EQ(A().qFrequency[k - 1], 1.0L / sqrtl(AbsL(A().resonatorL[k - 1] * A().resonatorC[k - 1])));
+    if (i > 0) {
+      EXPECT_EQ(A().qFrequency[k - 1], 1.0L / sqrtl(AbsL(A().resonatorL[k - 1] * A().resonatorC[k - 1])));
+    }
   }
   equalizerZeros = rootl{};
 }
