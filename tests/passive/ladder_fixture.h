@@ -53,6 +53,9 @@ class Fixture : public NetworkTest {
     for (auto& array : circuitSlots)
       for (circuit& c : array) c.clear();
     passBandFrequency = 1.0;
+    workingFunction = poly2l{};
+    equalizerZeros = rootl{};
+    ladderExtraRoots = rootl{};
   }
   // The ladder of the built network functions into slots 1 and 2 of array 0.
   void Synthesize(const LadderInputs& inputs = {}) {

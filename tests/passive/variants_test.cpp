@@ -200,7 +200,7 @@ using Fixture = ladder::Fixture;
 TEST_F(Fixture, ReversedAndRescaledLaddersKeepTheirGain) {
   Build(butterworth, 3, 0.0L, 25.0, 50.0);
   Synthesize();
-  ASSERT_EQ(ladderSynthesisOk, 1);
+  ASSERT_EQ(ladderSynthesisOk, 1) << (morvane::ErrorBoxReports().empty() ? "" : morvane::ErrorBoxReports().back().line1);
   ReverseCircuit(A(), out);
   back = out;
   ScaleCircuitImpedance(back, 600.0L);
