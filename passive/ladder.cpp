@@ -370,6 +370,7 @@ void SynthesizeLadder(const poly2l& function, const LadderRecords& records, cons
       A.design.sourceResistance = static_cast<double>(lineSourceResistance);
       A.design.loadResistance = static_cast<double>(lineLoadResistance);
     }
+    if (inputs.withoutSource) A.design.sourceResistance = 0.0;
     rs = A.design.sourceResistance;
     rl = A.design.loadResistance;
     morvane::os::copyBounded(A.date, circuit::dateLength, morvane::os::dateStampWithSecondsNow().c_str());
@@ -509,6 +510,7 @@ void SynthesizeLadder(const poly2l& function, const LadderRecords& records, cons
     A.design.sourceResistance = static_cast<double>(lineSourceResistance);
     A.design.loadResistance = static_cast<double>(lineLoadResistance);
   }
+  if (inputs.withoutSource) A.design.sourceResistance = 0.0;
   if (sourceFixed) A.sourceOhms = savedSource;
   A.firstPosition = A.position[n + 1];
 

@@ -30,6 +30,9 @@ struct LadderInputs {
   bool sourceCompensation = false;   // "SourceCmp"
   bool combineStubs = false;         // "ETcomb"
   bool transmissionLine = false;     // the implementation list reads "Tx Line"
+  // The source resistance is taken as 0 whatever the design's: the second synthesis of the
+  // circuit build realises the singly terminated function.
+  bool withoutSource = false;
 };
 
 // The ten records: the two ladders, then the coupled-resonator records (capacitive pair,
