@@ -39,3 +39,6 @@ double CouplingCoefficientAt(const circuit& c, int k) {
   if (c.coupling[k] < 0 && k >= 2) return c.couplingCoefficient[k - 2];
   return 1.0;
 }
+
+complexl SourceImpedanceAt(const circuit& c, long double w) { return TerminationImpedanceAt(c.source, w); }
+complexl LoadImpedanceAt(const circuit& c, long double w) { return TerminationImpedanceAt(c.load, w); }

@@ -268,6 +268,11 @@ struct circuit {
   param clear();
 };
 
+// The source and load impedances at w rad/s from the record's termination tables (the
+// table rule of records/termination.h); the caller tests that the table has rows.
+complexl SourceImpedanceAt(const circuit& c, long double w);
+complexl LoadImpedanceAt(const circuit& c, long double w);
+
 // The coupling coefficient of the coupled pair that element k belongs to, read at the
 // pair's first coil (k itself when its mark is positive, k - 2 when negative); 1.0 for an
 // element that is not coupled or a k outside the array.
