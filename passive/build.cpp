@@ -198,7 +198,7 @@ void BuildPassiveCircuits(const LadderInputs& inputs) {
   for (int j = 0; j <= 8; ++j) {
     const int end = slot(0, j).elementCount + 1;
     for (int array : {0, 2}) {
-      if (end < circuit::slots) slot(array, j).position[end] = 0;
+      if (end < circuit::slotCount) slot(array, j).position[end] = 0;
       slot(array, j).filterNumber = j;
     }
     slot(1, j) = slot(0, j);

@@ -58,7 +58,7 @@ bool extractPass(circuit& A, const poly2l& function, int n, const Window& window
   int asymmetricLeft = std::min(fp.filterOrder, fp.filterOrderHi);
   const bool dualStart = diplexer(A.design) && highPassClass && n % 2 == 0;
   A.kind[n + 1] = A.position[n + 1] = dualStart ? 1 : 0;
-  if (n + 2 < circuit::slots) A.kind[n + 2] = 24;
+  if (n + 2 < circuit::slotCount) A.kind[n + 2] = 24;
   polyl P = function.numerator, Q = function.denominator;
   int hint = -1;
   long double firstValue = 0.0L;
@@ -545,8 +545,8 @@ void SynthesizeLadder(const poly2l& function, const LadderRecords& records, cons
   // All-pass equaliser sections of the equaliser zeros: at the end of the ladder for the
   // low- and high-pass classes, after the slots the band transformation fills for the
   // band classes. sectionStart marks every slot of a section with its first slot.
-  int sectionStart[circuit::slots] = {};
-  bool realSection[circuit::slots] = {};
+  int sectionStart[circuit::slotCount] = {};
+  bool realSection[circuit::slotCount] = {};
   int s = 0;
   auto mark = [&](int k, bool real) {
     for (int j = k - 2; j <= k; ++j) {

@@ -34,10 +34,10 @@ void BuildBalancedCircuit(const circuit& in, circuit& out) {
   const int n = in.elementCount;
   out.balanced = 1;
   if (in.sourceKind == 'V') out.sourceOhms = out.balancedSourceResistance = in.sourceOhms / 2.0L;
-  for (int k = 0; k <= n && k < circuit::slots; ++k) out.balancedQFrequency[k] = in.qFrequency[k];
+  for (int k = 0; k <= n && k < circuit::slotCount; ++k) out.balancedQFrequency[k] = in.qFrequency[k];
   for (int i = 1; i <= n; ++i) {
     out.marks2[i] = 0;
-    const bool roomForSection = i + 2 < circuit::slots;
+    const bool roomForSection = i + 2 < circuit::slotCount;
     auto sectionMarks = [&] {
       out.equalizerMember[i] = 0;
       out.balancedPresent[i] = 0;
@@ -149,7 +149,7 @@ void BuildBalancedCircuit(const circuit& in, circuit& out) {
       }
     }
   }
-  for (int k = 0; k <= n && k < circuit::slots; ++k) out.equalizerMember[k] = 0;
+  for (int k = 0; k <= n && k < circuit::slotCount; ++k) out.equalizerMember[k] = 0;
   int sections = 0;
   for (int k = 1; k < n; ++k)
     if (out.coupling[k] > 0 && out.balancedPresent[k + 1]) ++sections;
@@ -186,7 +186,7 @@ void BuildBalance2Circuit(const circuit& p, const circuit& balanced, circuit& ou
   out = balanced;
   out.balancedAuxFlag = 1;
   const int n = balanced.elementCount;
-  for (int i = 1; i <= n && i + 2 < circuit::slots; ++i) {
+  for (int i = 1; i <= n && i + 2 < circuit::slotCount; ++i) {
     if (!(p.equalizerMember[i] || p.coupling[i] > 0)) continue;
     out.balancedPresent[i] = out.balancedAux[i] = 1;
     out.balancedPresent[i + 1] = out.balancedAux[i + 1] = 0;

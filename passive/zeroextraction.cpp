@@ -92,7 +92,7 @@ bool ExtractTransmissionZero(int& k, poly2l& f, circuit& c, int element, double 
     }
   }
   const complexl z = zeros.root[k];
-  if (c.elementCount + 1 < circuit::slots) c.value[c.elementCount + 1] = v;
+  if (c.elementCount + 1 < circuit::slotCount) c.value[c.elementCount + 1] = v;
   f.normalize();
   f -= polyl(static_cast<long double>(v), 0.0L);
   rootl candidates;
@@ -139,7 +139,7 @@ bool ExtractTransmissionZeroPair(int& k, poly2l& f, circuit& c, int element, dou
     return false;
   }
   const complexl z1 = zeros.root[k], z2 = zeros.root[k - 1];
-  if (c.elementCount + 2 < circuit::slots) {
+  if (c.elementCount + 2 < circuit::slotCount) {
     c.value[c.elementCount + 1] = C;
     c.value[c.elementCount + 2] = L;
   }

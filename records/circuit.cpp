@@ -13,7 +13,7 @@ param circuit::clear() {
   source = terminationtable{};
   load = terminationtable{};
   for (equalizerstage& s : equalizerStages) s = equalizerstage{};
-  for (int k = 0; k < slots; ++k) {
+  for (int k = 0; k < slotCount; ++k) {
     qFrequency[k] = 1.0L;
     pairValueD[k] = 1.0L;
     twin.pairValueD[k] = 1.0L;
@@ -34,7 +34,7 @@ param circuit::clear() {
 }
 
 double CouplingCoefficientAt(const circuit& c, int k) {
-  if (k < 0 || k >= circuit::slots) return 1.0;
+  if (k < 0 || k >= circuit::slotCount) return 1.0;
   if (c.coupling[k] > 0) return c.couplingCoefficient[k];
   if (c.coupling[k] < 0 && k >= 2) return c.couplingCoefficient[k - 2];
   return 1.0;

@@ -78,7 +78,7 @@ struct equalizerstage {
 };
 
 struct circuit {
-  static constexpr int slots = 62;         // element array slots
+  static constexpr int slotCount = 62;     // element array slots
   static constexpr int maxElements = 60;   // the most elements a ladder may have
   static constexpr int stageCount = 6;
   static constexpr int dateLength = 40;
@@ -87,19 +87,19 @@ struct circuit {
   // The second leg of a balanced circuit: the twins' arrays, same meanings as the main
   // leg's.
   struct leg {
-    long double value[slots];
-    long double lossResistance[slots];
-    long double q[slots];
-    long double resonatorL[slots];
-    long double resonatorLLoss[slots];
-    long double resonatorLQ[slots];
-    long double resonatorC[slots];
-    long double resonatorCLoss[slots];
-    long double resonatorCQ[slots];
-    long double pairValueA[slots];
-    long double pairValueB[slots];
-    long double pairValueC[slots];
-    long double pairValueD[slots];
+    long double value[slotCount];
+    long double lossResistance[slotCount];
+    long double q[slotCount];
+    long double resonatorL[slotCount];
+    long double resonatorLLoss[slotCount];
+    long double resonatorLQ[slotCount];
+    long double resonatorC[slotCount];
+    long double resonatorCLoss[slotCount];
+    long double resonatorCQ[slotCount];
+    long double pairValueA[slotCount];
+    long double pairValueB[slotCount];
+    long double pairValueC[slotCount];
+    long double pairValueD[slotCount];
   };
 
   // ---- header ----
@@ -145,11 +145,11 @@ struct circuit {
   unsigned char balancedLoadSideFlag;
 
   // ---- prototype snapshot ----
-  double prototypeValue[slots];      // normalised low-pass L or C, -1 for other kinds
+  double prototypeValue[slotCount];      // normalised low-pass L or C, -1 for other kinds
   int prototypeCount;
   unsigned char prototypeFlag;
 
-  int group[slots];                  // 1 first, -1 second of an LC pair taken together
+  int group[slotCount];                  // 1 first, -1 second of an LC pair taken together
 
   // ---- analysis and view settings ----
   unsigned char finiteQ;             // a default inductor or capacitor Q was given
@@ -166,8 +166,8 @@ struct circuit {
   unsigned char viewFlag2;
 
   // ---- main leg ----
-  long double qFrequency[slots];     // where q and the loss resistances are stated
-  unsigned char stepFlag[slots];
+  long double qFrequency[slotCount];     // where q and the loss resistances are stated
+  unsigned char stepFlag[slotCount];
   unsigned char drawFlag1;
   unsigned char drawFlag2;
   int drawScale;
@@ -186,24 +186,24 @@ struct circuit {
   long double pairValue2;
   long double pairValue3;
   long double pairValue4;
-  long double value[slots];          // C (kind 0), L (kind 1), R (kind 2)
-  long double lossResistance[slots]; // series for an inductor, parallel for a capacitor
-  long double q[slots];              // 0 infinite
-  long double resonatorL[slots];     // the LC arm of a kind-3 element
-  long double resonatorLLoss[slots];
-  long double resonatorLQ[slots];
-  long double resonatorC[slots];
-  long double resonatorCLoss[slots];
-  long double resonatorCQ[slots];
-  long double resonatorR[slots];
+  long double value[slotCount];          // C (kind 0), L (kind 1), R (kind 2)
+  long double lossResistance[slotCount]; // series for an inductor, parallel for a capacitor
+  long double q[slotCount];              // 0 infinite
+  long double resonatorL[slotCount];     // the LC arm of a kind-3 element
+  long double resonatorLLoss[slotCount];
+  long double resonatorLQ[slotCount];
+  long double resonatorC[slotCount];
+  long double resonatorCLoss[slotCount];
+  long double resonatorCQ[slotCount];
+  long double resonatorR[slotCount];
   // The bridge of an equaliser section spanning k..k+2, at slot k.
-  long double pairValueA[slots];
-  long double pairValueB[slots];
-  long double pairValueC[slots];
-  long double pairValueD[slots];     // 1.0 after clear
-  long double extraValue[slots];
-  unsigned char balancedPresent[slots];
-  unsigned char balancedAux[slots];
+  long double pairValueA[slotCount];
+  long double pairValueB[slotCount];
+  long double pairValueC[slotCount];
+  long double pairValueD[slotCount];     // 1.0 after clear
+  long double extraValue[slotCount];
+  unsigned char balancedPresent[slotCount];
+  unsigned char balancedAux[slotCount];
 
   // ---- balanced leg ----
   unsigned char balanced;
@@ -211,36 +211,36 @@ struct circuit {
   long double balancedSourceResistance;
   long double balancedExtra;
   leg twin;
-  long double balancedQFrequency[slots];  // 1.0 after clear
+  long double balancedQFrequency[slotCount];  // 1.0 after clear
 
   // ---- marks and kinds ----
-  unsigned char marks1[slots];
-  unsigned char tunableL[slots];
-  unsigned char tunableC[slots];
+  unsigned char marks1[slotCount];
+  unsigned char tunableL[slotCount];
+  unsigned char tunableC[slotCount];
   unsigned char equalizerFlag;
-  unsigned char marks2[slots];
+  unsigned char marks2[slotCount];
   unsigned char markFlags[4];
   int equalizerCount;
-  unsigned char equalizerMember[slots];  // pair-indexed
-  unsigned char equalizerRole[slots];    // pair-indexed
+  unsigned char equalizerMember[slotCount];  // pair-indexed
+  unsigned char equalizerRole[slotCount];    // pair-indexed
   int sectionCount;
-  unsigned char sectionPart[slots];      // pair-indexed; 24 none
-  unsigned char position[slots];         // 1 series, 0 shunt; 4 empty
+  unsigned char sectionPart[slotCount];      // pair-indexed; 24 none
+  unsigned char position[slotCount];         // 1 series, 0 shunt; 4 empty
   unsigned char firstPosition;
-  unsigned char kind[slots];             // 0 C, 1 L, 2 R, 3 LC arm; 24 empty
-  unsigned char untunable[slots];
+  unsigned char kind[slotCount];             // 0 C, 1 L, 2 R, 3 LC arm; 24 empty
+  unsigned char untunable[slotCount];
   unsigned char lossAsResistor;
   unsigned char lossFormFlag;
-  int coupling[slots];                   // +partner on the first coil, - on the second
-  int indexArrayA[slots];
+  int coupling[slotCount];                   // +partner on the first coil, - on the second
+  int indexArrayA[slotCount];
   int indexValueA;
-  int indexArrayB[slots];
+  int indexArrayB[slotCount];
   int indexValueB;
-  unsigned char marks3[slots];
-  unsigned char pairMarkA[slots];        // pair-indexed
-  unsigned char pairMarkB[slots];        // pair-indexed
-  unsigned char balancedTunableL[slots];
-  unsigned char balancedTunableC[slots];
+  unsigned char marks3[slotCount];
+  unsigned char pairMarkA[slotCount];        // pair-indexed
+  unsigned char pairMarkB[slotCount];        // pair-indexed
+  unsigned char balancedTunableL[slotCount];
+  unsigned char balancedTunableC[slotCount];
 
   // ---- tail ----
   unsigned char tailFlags[5];            // [2], [3]: tunable marks of branch 1
@@ -258,8 +258,8 @@ struct circuit {
   unsigned char firstElementAbsorbed;    // element 1 is part of the source
   unsigned char reversed;                // seen from its other end
   unsigned char zigZagResonators;        // "ZigRes" was checked and enabled
-  double couplingCoefficient[slots];     // of the pair at k, at both coils
-  double balancedCouplingCoefficient[slots];
+  double couplingCoefficient[slotCount];     // of the pair at k, at both coils
+  double balancedCouplingCoefficient[slotCount];
   tsy_discretes discretes;
 
   // Every field at its reset value (the embedded records constructed first).

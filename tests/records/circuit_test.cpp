@@ -25,7 +25,7 @@ TEST(CircuitRecord, StartsClearedWithTheResetValues) {
   EXPECT_EQ(c.discretes.switches[13], 1);
   EXPECT_EQ(c.discretes.switches[14], 1);
   EXPECT_EQ(c.date[0], '\0');
-  for (int k = 0; k < circuit::slots; ++k) {
+  for (int k = 0; k < circuit::slotCount; ++k) {
     EXPECT_EQ(c.kind[k], 24) << k;
     EXPECT_EQ(c.position[k], 4) << k;
     EXPECT_EQ(c.sectionPart[k], 24) << k;
@@ -84,7 +84,7 @@ TEST(CircuitRecord, CouplingCoefficientIsReadAtThePairsFirstCoil) {
   EXPECT_EQ(CouplingCoefficientAt(r, 2), 0.5);
   EXPECT_EQ(CouplingCoefficientAt(r, 4), 0.5);
   EXPECT_EQ(CouplingCoefficientAt(r, -1), 1.0);
-  EXPECT_EQ(CouplingCoefficientAt(r, circuit::slots), 1.0);
+  EXPECT_EQ(CouplingCoefficientAt(r, circuit::slotCount), 1.0);
 }
 
 }  // namespace
