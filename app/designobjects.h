@@ -6,6 +6,12 @@
 // app/designobjects.cpp), live until the process ends and are destroyed in reverse order.
 // Each starts as its type constructs it: caches invalid, lists empty, flags clear.
 //
+// Other names of these objects (one name each here):
+//   extractionZeros          -> ladderRoots (the ladder synthesis' working zero list)
+//   workingAllPassZeros      -> ladderExtraRoots (a second list of all-pass zeros; the
+//                               builds of the working function leave it empty)
+//   ladderSynthesisContext   -> ladderSynthesisMark (app/designvalues.h)
+//
 // The shared numeric constants (numeric/constants.h, numeric/precise.h, numeric/complexl.h,
 // numeric/complexp.h, poly/polyl.h, poly/polyp.h) are constant-initialised, so they exist
 // before any of these; the few that no lower folder has are added here.

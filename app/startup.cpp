@@ -338,7 +338,7 @@ void fire(const TNotifyEvent& event, TForm& form) {
 // The passive circuit slots back to one empty record, the passive view states from the
 // configuration defaults.
 void resetCircuitSlots() {
-  circuitSlots[0][0].reset();
+  circuitSlots[0][0].clear();
   passiveCircuitsStale = 1;
   for (int k = 0; k < passiveFilterNumbers; ++k) {
     cir_init& v = cirViewStates[k];
@@ -683,10 +683,10 @@ void SetDesignStartValues() {
     a.fit = c.zoomdef;
   }
   for (int k = 0; k < passiveFilterNumbers; ++k) {
-    for (param* p : {&passiveCircuitStates[k].snapshot, &circuitSlots[0][k].snapshot,
-                     &circuitSlots[1][k].snapshot, &circuitSlots[3][k].snapshot,
-                     &circuitSlots[4][k].snapshot, &circuitSlots[5][k].snapshot,
-                     &circuitSlots[6][k].snapshot}) {
+    for (param* p : {&passiveCircuitStates[k].snapshot, &circuitSlots[0][k].design,
+                     &circuitSlots[1][k].design, &circuitSlots[3][k].design,
+                     &circuitSlots[4][k].design, &circuitSlots[5][k].design,
+                     &circuitSlots[6][k].design}) {
       p->digits = c.sigdigdef;
       p->zoom = c.zoomdef != 0;
     }

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <locale.h>
 #include <system_error>
 #include <thread>
 #include <fcntl.h>
@@ -184,6 +186,19 @@ std::string dateStamp(std::time_t when) {
 }
 
 std::string dateStampNow() { return dateStamp(std::time(nullptr)); }
+
+std::string dateStampWithSeconds(std::time_t when) {
+  std::tm parts{};
+  if (localtime_r(&when, &parts) == nullptr) return {};
+  const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  if (c == static_cast<locale_t>(0)) return {};
+  char text[64] = {};
+  const std::size_t length = strftime_l(text, sizeof text, "%a %b %e %H:%M:%S %Y", &parts, c);
+  freelocale(c);
+  return std::string(text, length);
+}
+
+std::string dateStampWithSecondsNow() { return dateStampWithSeconds(std::time(nullptr)); }
 
 std::size_t copyBounded(char* dest, std::size_t capacity, const char* src) {
   if (dest == nullptr || capacity == 0) return 0;

@@ -64,6 +64,10 @@ const std::string& pageOpener();
 // end removed: "Thu Jan  1 00:00 1970".
 std::string dateStamp(std::time_t when);
 std::string dateStampNow();
+// The same text with the seconds kept, "Www Mmm dd hh:mm:ss yyyy" (24 characters), in the
+// C locale whatever the program's locale: the date of a synthesised circuit.
+std::string dateStampWithSeconds(std::time_t when);
+std::string dateStampWithSecondsNow();
 
 // Copies src into a fixed field of `capacity` bytes, cut to capacity - 1 characters and
 // always terminated. Gives the number of characters copied.

@@ -524,8 +524,8 @@ TEST_F(Startup, ViewStatesTakeTheConfigurationDefaults) {
   EXPECT_EQ(sfuncFunction.design.continuousForm, 2);
   EXPECT_EQ(sfuncFunction.digits, 6);
   EXPECT_EQ(passiveCircuitStates[4].snapshot.continuousForm, 2);
-  EXPECT_EQ(circuitSlots[6][8].snapshot.digits, 6);
-  EXPECT_EQ(circuitSlots[2][8].snapshot.digits, 0);  // variant 2 keeps the reset record's
+  EXPECT_EQ(circuitSlots[6][8].design.digits, 6);
+  EXPECT_EQ(circuitSlots[2][8].design.digits, 0);  // variant 2 keeps the reset record's
   EXPECT_EQ(activeCircuitStates[10].snapshot.digits, 6);
   EXPECT_EQ(activeCircuitStates[7].snapshot.loadResistance, 1.0);
   EXPECT_EQ(zinGraphDefaults[10].groupDelay, 1);

@@ -247,6 +247,22 @@ TEST(DateStamp, IsTheRuntimeTextWithoutSecondsAndLineEnd) {
   tzset();
 }
 
+TEST(DateStamp, WithSecondsIsTheFullRuntimeTextInTheCLocale) {
+  ScopedEnv tz("TZ", "UTC");
+  tzset();
+  // Expected texts from Python's time.asctime(time.gmtime(t)).
+  struct Case { std::time_t when; const char* text; };
+  const Case cases[] = {
+      {0, "Thu Jan  1 00:00:00 1970"},
+      {1700000000, "Tue Nov 14 22:13:20 2023"},
+      {951782459, "Tue Feb 29 00:00:59 2000"},
+      {4102444799, "Thu Dec 31 23:59:59 2099"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(dateStampWithSeconds(c.when), c.text) << c.when;
+  EXPECT_EQ(dateStampWithSecondsNow().size(), 24u);
+  tzset();
+}
+
 TEST(CopyBounded, CutsToTheFieldAndAlwaysTerminates) {
   struct Case { std::size_t capacity; const char* src; const char* expected; std::size_t copied; };
   const Case cases[] = {

@@ -29,11 +29,12 @@ class NetworkTest : public stopband::Fixture {
   }
   // The prototype of a design, the working function marked valid with its snapshot, and
   // the network functions. Band classes at centre 1 with relative width b.
-  void Build(int type, int order, long double rippleDb, double rs, double rl, char cls = 'l', double b = 0.3) {
+  void Build(int type, int order, long double rippleDb, double rs, double rl, char cls = 'l', double b = 0.3,
+             long double ratio = 2.0L) {
     filterType = type;
     filterOrder = order;
     passBandRipple = -rippleDb;
-    stopBandRatio = 2.0L;
+    stopBandRatio = ratio;
     sourceResistance = rs;
     loadResistance = rl;
     passBandFrequency = 1.0;

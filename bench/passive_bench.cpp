@@ -1,0 +1,103 @@
+// The ladder synthesis at order 20 (Butterworth, Chebyshev II and an elliptic design), the
+// circuit build with its second synthesis, and the termination compensation of order 3 on
+// an 11-row table. The network functions are built once, outside the timed loop.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "bench/bandpass_design.h"
+
+#include "app/designobjects.h"
+#include "app/designvalues.h"
+#include "numeric/constants.h"
+#include "passive/build.h"
+#include "passive/compensation.h"
+#include "passive/ladder.h"
+#include "synthesis/network.h"
+#include "synthesis/recompute.h"
+
+namespace {
+
+bool Design(int type, int order, long double ripple, double ratio, double rs, double rl) {
+  benchdesign::Fresh();
+  filterType = type;
+  filterOrder = order;
+  passBandRipple = -ripple;
+  stopBandRatio = ratio;
+  sourceResistance = rs;
+  loadResistance = rl;
+  benchdesign::controls.sourceResistorText = std::to_string(rs);
+  workingFunction.valid = 0;
+  RecomputeTransferFunction();
+  reflectionFunction.valid = 0;
+  BuildNetworkFunctions();
+  return reflectionFunction.valid;
+}
+
+void Synthesis(benchmark::State& state) {
+  LadderRecords r;
+  r.a = &circuitSlots[0][1];
+  r.b = &circuitSlots[0][2];
+  for (int j = 0; j < 8; ++j) r.resonators[j] = &circuitSlots[7 + j][1];
+  for (auto _ : state) {
+    SynthesizeLadder(ladderFunction, r, {});
+    benchmark::DoNotOptimize(circuitSlots[0][1]);
+  }
+  if (!ladderSynthesisOk) state.SkipWithError("refused");
+  state.counters["elements"] = circuitSlots[0][1].elementCount;
+}
+
+void ButterworthOrder20(benchmark::State& state) {
+  if (!Design(2, 20, 0.0L, 2.0, 50.0, 50.0)) return state.SkipWithError("no network functions");
+  Synthesis(state);
+}
+
+void ChebyshevIIOrder15(benchmark::State& state) {
+  if (!Design(4, 15, 0.5L, 1.5, 50.0, 50.0)) return state.SkipWithError("no network functions");
+  Synthesis(state);
+}
+
+void EllipticOrder9(benchmark::State& state) {
+  if (!Design(6, 9, 0.5L, 1.5, 50.0, 50.0)) return state.SkipWithError("no network functions");
+  Synthesis(state);
+}
+
+void BuildButterworthOrder20WithSecondSynthesis(benchmark::State& state) {
+  if (!Design(2, 20, 0.0L, 2.0, 10.0, 1000.0)) return state.SkipWithError("no network functions");
+  voltageSourceFilters = currentSourceFilters = 1;
+  for (auto _ : state) {
+    BuildPassiveCircuits({});
+    benchmark::DoNotOptimize(circuitSlots[0][5]);
+  }
+  if (!circuitSlots[0][5].valid) state.SkipWithError("no second synthesis");
+}
+
+void CompensationOrder3(benchmark::State& state) {
+  static circuit base, c;
+  base.clear();
+  base.elementCount = 2;
+  base.kind[1] = 1;
+  base.position[1] = 1;
+  base.kind[2] = 0;
+  base.position[2] = 0;
+  base.design.referenceFrequency = static_cast<double>(twoPi * 1000.0L);
+  for (int r = 0; r < 11; ++r) {
+    const long double w = twoPi * 300.0L * powl(10.0L, r / 10.0L);
+    AddTerminationRow(base.load, w, complexl(50.0L, 0.0L) / complexl(1.0L, w * 50e-6L));
+  }
+  base.loadOhms = Abs(LoadImpedanceAt(base, base.design.referenceFrequency));
+  for (auto _ : state) {
+    c = base;
+    CompensateTermination(c, true, 3);
+    benchmark::DoNotOptimize(c);
+  }
+  state.counters["elements"] = c.elementCount;
+}
+
+BENCHMARK(ButterworthOrder20)->Unit(benchmark::kMillisecond);
+BENCHMARK(ChebyshevIIOrder15)->Unit(benchmark::kMillisecond);
+BENCHMARK(EllipticOrder9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildButterworthOrder20WithSecondSynthesis)->Unit(benchmark::kMillisecond);
+BENCHMARK(CompensationOrder3)->Unit(benchmark::kMillisecond);
+
+}  // namespace

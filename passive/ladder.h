@@ -1,0 +1,46 @@
+#pragma once
+// The doubly terminated LC ladder of the design: SynthesizeLadder realises a ladder
+// function Z(s) = N(s)/D(s) (a network function of synthesis/network.h) as a ladder by
+// continued fraction, zero shifting and partial fractions, transforms it to the design's
+// class and frequency, scales it to its resistances and writes two ladders: A, the one
+// extracted, and B, its dual.
+//
+// Orientation: element 1 is next to the source. The extraction starts at element n, next
+// to the load, so A's far end realises RL Z(0) and B's RL/Z(0); the one whose far end is
+// not its source is turned end for end and rescaled, so that each record realises the
+// terminations it states (sourceOhms, loadOhms).
+//
+// Success is `ladderSynthesisOk` (app/designvalues.h): 1 on entry, 0 after a refusal,
+// which has shown its notice. Not re-entrant: the working zero list and the private and
+// best copies of A are process-wide.
+
+#include "poly/poly2l.h"
+#include "records/circuit.h"
+#include "records/termination.h"
+
+// The controls of the circuit panels the synthesis reads, as the passive command gathers
+// them (the other callers pass plain terminations: the defaults).
+struct LadderInputs {
+  bool zigZagResonators = false;     // "ZigRes" checked and enabled
+  bool complexTerminations = false;  // "ComplexCir" (lines: "ComplexTrn") checked and enabled
+  terminationtable sourceTable;      // the grids as ReadTerminationGrid left them
+  terminationtable loadTable;
+  int sourceZDefinition = 0, loadZDefinition = 0;
+  int sourceJXDefinition = 0, loadJXDefinition = 0;
+  bool sourceCompensation = false;   // "SourceCmp"
+  bool combineStubs = false;         // "ETcomb"
+  bool transmissionLine = false;     // the implementation list reads "Tx Line"
+  // The source resistance is taken as 0 whatever the design's: the second synthesis of the
+  // circuit build realises the singly terminated function.
+  bool withoutSource = false;
+};
+
+// The ten records: the two ladders, then the coupled-resonator records (capacitive pair,
+// inductive pair, the end-coupled pairs of both).
+struct LadderRecords {
+  circuit* a = nullptr;
+  circuit* b = nullptr;
+  circuit* resonators[8] = {};
+};
+
+void SynthesizeLadder(const poly2l& function, const LadderRecords& records, const LadderInputs& inputs);

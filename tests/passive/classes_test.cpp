@@ -1,0 +1,127 @@
+// Class transformations: the ladder of each class realises the prototype's gain at the
+// mapped frequency, its resonators sit where the mapping puts them, and the Butterworth
+// values are the closed forms 1/(w0 RL) g and RL/w0 g.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "app/designobjects.h"
+#include "app/designvalues.h"
+#include "tests/passive/ladder_fixture.h"
+#include "tests/support/near_l.h"
+
+using morvane::test::RelL;
+
+namespace {
+
+using Fixture = ladder::Fixture;
+
+constexpr long double pi = 3.14159265358979323846L;
+
+// The prototype frequency of w by the class mapping (its magnitude).
+long double Mapped(char cls, long double w, long double w0, long double b) {
+  switch (cls) {
+    case 'l': return w / w0;
+    case 'h': return w0 / w;
+    case 'p': return AbsL((w * w - w0 * w0) / (b * w));
+    default: return AbsL(b * w / (w0 * w0 - w * w));
+  }
+}
+
+class ClassFixture : public Fixture {
+ protected:
+  // The design at 50/50 ohms: low and high pass at 1 kHz, the band classes with edges 1
+  // and 2 kHz.
+  void Design(int type, long double ripple, long double ratio, char cls) {
+    Build(type, 3, ripple, 50.0, 50.0, cls, 0.3, ratio);
+    const long double w1 = 2 * pi * 1000, w2 = 2 * pi * 2000;
+    passBandFrequency = cls == 'l' || cls == 'h' ? static_cast<double>(w1) : static_cast<double>(sqrtl(w1 * w2));
+    passBandWidth = cls == 'l' || cls == 'h' ? 0.0 : static_cast<double>(w2 - w1);
+    lowerBandEdge = static_cast<double>(w1);
+    upperBandEdge = static_cast<double>(w2);
+  }
+};
+
+TEST_F(ClassFixture, EveryClassRealisesThePrototypeAtTheMappedFrequency) {
+  static circuit prototype;
+  for (int type : {butterworth, elliptic}) {
+    const long double ripple = type == elliptic ? 0.5L : 0.0L;
+    Build(type, 3, ripple, 1.0, 1.0, 'l', 0.3, 1.5L);
+    Synthesize();
+    prototype = A();
+    for (char cls : {'l', 'h', 'p', 's'}) {
+      Design(type, ripple, 1.5L, cls);
+      Synthesize();
+      ASSERT_EQ(ladderSynthesisOk, 1) << cls;
+      const long double w0 = passBandFrequency, b = passBandWidth;
+      for (int i = 0; i < 40; ++i) {
+        const long double w = 2 * pi * powl(10.0L, 2.0L + 2.0L * i / 39.0L);
+        const long double want = ladder::TransducerGain(prototype, Mapped(cls, w, w0, cls == 'p' || cls == 's' ? b : 0));
+        for (const circuit* c : {&A(), &B()})
+          EXPECT_NEAR(static_cast<double>(ladder::TransducerGain(*c, w)), static_cast<double>(want), 1e-9)
+              << type << " " << cls << " at " << double(w / (2 * pi)) << " Hz";
+      }
+      // Pairs and arms of the band classes resonate at the centre or at a mapped zero.
+      if (cls == 'p' || cls == 's')
+        for (int k = 1; k < A().elementCount; ++k)
+          if (A().group[k] == 1) {
+            EXPECT_PRED3(RelL, A().value[k] * A().value[k + 1], 1.0L / (w0 * w0), 1e-12L) << k;
+          }
+    }
+  }
+}
+
+TEST_F(ClassFixture, ButterworthValuesOfEachClass) {
+  struct Case {
+    char cls;
+    std::vector<int> kinds;
+    std::vector<long double> values;  // elements 1..n
+  };
+  const long double mH = 1e-3L, uF = 1e-6L;
+  const Case cases[] = {
+      {'l', {1, 0, 1}, {7.957747e-3L, 6.366198 * uF, 7.957747 * mH}},
+      {'h', {0, 1, 0}, {3.183099 * uF, 3.978874 * mH, 3.183099 * uF}},
+      {'p', {0, 1, 1, 0, 0, 1}, {1.591549 * uF, 7.957747 * mH, 1.989437 * mH, 6.366198 * uF, 1.591549 * uF, 7.957747 * mH}},
+  };
+  for (const Case& c : cases) {
+    Design(butterworth, 0.0L, 2.0L, c.cls);
+    Synthesize();
+    ASSERT_EQ(A().elementCount, static_cast<int>(c.values.size())) << c.cls;
+    for (size_t k = 1; k <= c.values.size(); ++k) {
+      EXPECT_EQ(A().kind[k], c.kinds[k - 1]) << c.cls << " " << k;
+      EXPECT_PRED3(RelL, A().value[k], c.values[k - 1], 1e-6L) << c.cls << " " << k;
+    }
+  }
+  // Band stop: series tanks and a shunt series arm of 3.978874 mH with 3.183099 uF.
+  Design(butterworth, 0.0L, 2.0L, 's');
+  Synthesize();
+  ASSERT_EQ(A().elementCount, 3);
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(A().kind[k], 3) << k;
+  EXPECT_EQ(A().position[2], 0);
+  EXPECT_PRED3(RelL, A().resonatorL[2], 3.978874e-3L, 1e-6L);
+  EXPECT_PRED3(RelL, A().resonatorC[2], 3.183099e-6L, 1e-6L);
+}
+
+TEST_F(ClassFixture, EllipticArmsSplitAtTheMappedZeros) {
+  struct Case {
+    char cls;
+    long double f1, f2;  // Hz
+  };
+  for (const Case& c : {Case{'p', 2481.1831874005975L, 806.0670450114137L}, Case{'s', 1743.8567357459915L, 1146.8832037652653L}}) {
+    Design(elliptic, 0.5L, 1.5L, c.cls);
+    Synthesize();
+    std::vector<long double> found;
+    for (int k = 1; k <= A().elementCount; ++k)
+      if (A().kind[k] == 3 && A().position[k] == 0)
+        found.push_back(1.0L / (2 * pi * sqrtl(A().resonatorL[k] * A().resonatorC[k])));
+    bool f1 = false, f2 = false;
+    for (long double f : found) {
+      f1 = f1 || RelL(f, c.f1, 1e-9L);
+      f2 = f2 || RelL(f, c.f2, 1e-9L);
+    }
+    EXPECT_TRUE(f1 && f2) << c.cls;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+// The ladder synthesis: element values of all-pole ladders against their closed forms
+// (2 sin((2k - 1) pi / 2n); the Chebyshev recursion), elliptic ladders against an
+// independent 50-digit synthesis, and every ladder's transducer gain, computed back from
+// its elements, against 1 - |rho(jw)|^2 of the design.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/designobjects.h"
+#include "app/designvalues.h"
+#include "app/notice.h"
+#include "passive/ladder.h"
+#include "tests/passive/ladder_fixture.h"
+#include "tests/support/near_l.h"
+#include "tests/support/notices.h"
+#include "tests/support/reference_table.h"
+
+using morvane::test::RelL;
+
+namespace {
+
+using Fixture = ladder::Fixture;
+
+std::vector<long double> Butterworth(int n) {
+  std::vector<long double> g;
+  for (int k = 1; k <= n; ++k) g.push_back(2.0L * sinl((2 * k - 1) * 3.14159265358979323846L / (2 * n)));
+  return g;
+}
+
+// The equal-termination Chebyshev I values of odd order for a ripple in dB.
+std::vector<long double> Chebyshev(int n, long double rippleDb) {
+  const long double pi = 3.14159265358979323846L;
+  // coth(A / 17.37) with the constant 40 / ln 10 (17.37 rounded).
+  const long double beta = logl(1.0L / tanhl(rippleDb * logl(10.0L) / 40.0L));
+  const long double gamma = sinhl(beta / (2 * n));
+  std::vector<long double> a(n + 1), b(n + 1), g(n + 1);
+  for (int k = 1; k <= n; ++k) {
+    a[k] = sinl((2 * k - 1) * pi / (2 * n));
+    b[k] = gamma * gamma + sinl(k * pi / n) * sinl(k * pi / n);
+  }
+  g[1] = 2.0L * a[1] / gamma;
+  for (int k = 2; k <= n; ++k) g[k] = 4.0L * a[k - 1] * a[k] / (b[k - 1] * g[k - 1]);
+  return std::vector<long double>(g.begin() + 1, g.end());
+}
+
+// 1 - |rho(jw)|^2 against the record's transducer gain at 50 frequencies.
+::testing::AssertionResult RealisesTheDesign(const circuit& c, long double tolerance) {
+  for (int i = 0; i < 50; ++i) {
+    const long double w = powl(10.0L, -1.5L + 3.0L * i / 49.0L);
+    const long double rho = Abs(reflectionFunction.valueAt(complexl(0.0L, w)));
+    const long double want = 1.0L - rho * rho, got = ladder::TransducerGain(c, w);
+    if (!(AbsL(want - got) <= tolerance))
+      return ::testing::AssertionFailure() << "at w = " << double(w) << ": gain " << double(got) << ", design "
+                                           << double(want);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(Fixture, AllPoleLaddersHaveTheirClosedFormValues) {
+  struct Case {
+    int type, order;
+    long double ripple;
+    std::vector<long double> g;
+  };
+  const Case cases[] = {
+      {butterworth, 3, 0.0L, Butterworth(3)},  {butterworth, 5, 0.0L, Butterworth(5)},
+      {butterworth, 10, 0.0L, Butterworth(10)}, {chebyshev1, 3, 1.0L, Chebyshev(3, 1.0L)},
+      {chebyshev1, 5, 0.5L, Chebyshev(5, 0.5L)}, {chebyshev1, 5, 1.0L, Chebyshev(5, 1.0L)},
+  };
+  for (const Case& c : cases) {
+    Build(c.type, c.order, c.ripple, 1.0, 1.0);
+    Synthesize();
+    ASSERT_EQ(ladderSynthesisOk, 1);
+    ASSERT_EQ(A().elementCount, c.order);
+    for (int k = 1; k <= c.order; ++k)
+      EXPECT_PRED3(RelL, A().prototypeValue[k], c.g[k - 1], 1e-9L) << c.type << " n " << c.order << " g" << k;
+    // Element n, next to the load, is a series inductor; the kinds then alternate.
+    EXPECT_EQ(A().kind[c.order], 1);
+    EXPECT_EQ(A().position[c.order], 1);
+    EXPECT_EQ(A().kind[c.order - 1], 0);
+    EXPECT_EQ(A().position[c.order - 1], 0);
+    EXPECT_TRUE(RealisesTheDesign(A(), 1e-9L)) << c.type << " n " << c.order;
+    EXPECT_TRUE(RealisesTheDesign(B(), 1e-9L)) << c.type << " n " << c.order;
+    EXPECT_TRUE(morvane::ErrorBoxReports().empty());
+  }
+}
+
+TEST_F(Fixture, PublishedUnequalTerminationValues) {
+  struct Case {
+    int type, order;
+    long double ripple;
+    double rs, rl;
+    std::vector<long double> g;  // elements 1..n from the source
+  };
+  const Case cases[] = {
+      {butterworth, 3, 0.0L, 0.5, 1.0, {1.181083L, 0.778875L, 3.261167L}},
+      {butterworth, 3, 0.0L, 2.0, 1.0, {1.181083L, 0.778875L, 3.261167L}},
+      {butterworth, 4, 0.0L, 0.5, 1.0, {0.217454L, 2.452376L, 0.882624L, 3.186847L}},
+      {chebyshev1, 4, 1.0L, 10.0, 50.0, {0.254894L, 6.847515L, 0.419488L, 5.946285L}},
+      {chebyshev1, 5, 0.5L, 25.0, 50.0, {2.319655L, 0.711576L, 4.122844L, 0.764514L, 3.222752L}},
+  };
+  for (const Case& c : cases) {
+    Build(c.type, c.order, c.ripple, c.rs, c.rl);
+    Synthesize();
+    ASSERT_EQ(ladderSynthesisOk, 1);
+    for (int k = 1; k <= c.order; ++k)
+      EXPECT_PRED3(RelL, A().prototypeValue[k], c.g[k - 1], 2e-6L) << c.type << " n " << c.order << " g" << k;
+    EXPECT_TRUE(RealisesTheDesign(A(), 1e-9L)) << c.type << " n " << c.order << " Rs " << c.rs;
+    EXPECT_TRUE(RealisesTheDesign(B(), 1e-9L)) << c.type << " n " << c.order << " Rs " << c.rs;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+const morvane::test::ReferenceTable& Ladders() {
+  return morvane::test::ReferenceTableAt(MORVANE_TEST_DATA "/ladders.txt");
+}
+
+// The extracted values from the load end: element n first, an arm as its L and C.
+std::vector<long double> FromTheLoadEnd(const circuit& c) {
+  std::vector<long double> v;
+  for (int k = c.prototypeCount; k >= 1; --k) {
+    if (c.kind[k] == 3) {
+      v.push_back(c.resonatorL[k]);
+      v.push_back(c.resonatorC[k]);
+    } else {
+      v.push_back(c.prototypeValue[k]);
+    }
+  }
+  return v;
+}
+
+TEST_F(Fixture, EllipticLaddersMatchTheIndependentSynthesis) {
+  struct Case {
+    const char* name;
+    int order;
+    long double ripple;
+  };
+  for (const Case& c : {Case{"n3", 3, 0.5L}, Case{"n5", 5, 1.0L}}) {
+    Build(elliptic, c.order, c.ripple, 1.0, 1.0, 'l', 0.3, 1.5L);
+    ASSERT_EQ(protoZeros.count, c.order / 2);
+    Synthesize();
+    ASSERT_EQ(ladderSynthesisOk, 1) << c.name;
+    // Any order of the zeros the search settles on is one of the reference's orders.
+    const std::vector<long double> got = FromTheLoadEnd(A());
+    bool matched = false;
+    for (const char* order : {"_0", "_1"}) {
+      char key[16];
+      std::snprintf(key, sizeof key, "%s%s", c.name, order);
+      const std::vector<long double>& want = Ladders().row("elliptic", key);
+      if (want.size() != got.size()) continue;
+      bool all = true;
+      for (size_t i = 0; i < want.size(); ++i) all = all && RelL(got[i], want[i], 1e-9L);
+      matched = matched || all;
+    }
+    EXPECT_TRUE(matched) << c.name << ": g_n = " << double(got[0]) << ", arm " << double(got[1]) << "/" << double(got[2]);
+    EXPECT_EQ(A().transmissionZeroCount, c.order / 2);
+    EXPECT_TRUE(RealisesTheDesign(A(), 1e-9L)) << c.name;
+    EXPECT_TRUE(RealisesTheDesign(B(), 1e-9L)) << c.name;
+    // The zero is realised: the arm's resonance is the stop-band zero.
+    const long double zero = Ladders().row("zeros", c.name)[0];
+    bool resonant = false;
+    for (int k = 1; k <= A().elementCount; ++k)
+      if (A().kind[k] == 3) resonant = resonant || RelL(1.0L / sqrtl(A().resonatorL[k] * A().resonatorC[k]), zero, 1e-9L);
+    EXPECT_TRUE(resonant) << c.name;
+    EXPECT_LT(ladder::TransducerGain(A(), zero), 1e-18L) << c.name;
+  }
+}
+
+TEST_F(Fixture, ProtoZerosKeepThePrototypesOrderAndRepeatedRunsGiveOneLadder) {
+  Build(elliptic, 5, 1.0L, 1.0, 1.0, 'l', 0.3, 1.5L);
+  const rootl before = protoZeros;
+  Synthesize();
+  static circuit first;
+  first = A();
+  for (int i = 1; i <= before.count; ++i) EXPECT_EQ(protoZeros.root[i].im, before.root[i].im) << i;
+  Synthesize();
+  for (int k = 1; k <= 5; ++k) EXPECT_EQ(A().prototypeValue[k], first.prototypeValue[k]) << k;
+}
+
+}  // namespace
