@@ -269,7 +269,7 @@ TLimits::TLimits(TComponent* Owner) : TForm(Owner) {
        .defaultButton = true, .onClick = &TLimits::RegrafClick},
       {.kind = K::Button, .name = "Cancel", .field = &TLimits::Cancel, .parent = "Panel1",
        .bounds = {colDivs + 50, 175, 70, 22}, .caption = "Cancel", .font = small,
-       .onClick = &TLimits::CancelClick},
+       .cancelButton = true, .onClick = &TLimits::CancelClick},
   };
   morvane::BuildControls(this, rows);
 

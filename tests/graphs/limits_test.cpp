@@ -118,6 +118,25 @@ TEST_F(LimitsTest, RestoreDefaultsReturnsToAutomaticScaling) {
   for (int c = 0; c < 3; ++c) EXPECT_FALSE(rec->minFixed[c] || rec->maxFixed[c]) << c;
 }
 
+// Keys as a dialog takes them: Escape is Cancel, Return in an edit is O.K.
+TEST_F(LimitsTest, EscapeCancelsAndReturnInAnEditTakesTheLimits) {
+  const auto before = std::make_unique<data>(*rec);
+  run([](TLimits& d) {
+    d.graf1min->userTextEdited("-60");
+    d.graf1min->SetFocus();
+    d.userKeyDown(VK_ESCAPE, 0);
+  });
+  EXPECT_TRUE(limitsCancelled);
+  EXPECT_EQ(std::memcmp(before.get(), rec.get(), sizeof(data)), 0);
+  run([](TLimits& d) {
+    d.graf1min->userTextEdited("-60");
+    d.graf1min->SetFocus();
+    d.userKeyDown(VK_RETURN, 0);
+  });
+  EXPECT_FALSE(limitsCancelled);
+  EXPECT_EQ(rec->userMin[0], -60);
+}
+
 TEST_F(LimitsTest, CancelChangesNeitherTheRecordNorTheHoldFlag) {
   const auto before = std::make_unique<data>(*rec);
   run([](TLimits& d) {
