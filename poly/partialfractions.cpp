@@ -3,6 +3,7 @@
 #include "numeric/mathl.h"
 #include "numeric/vectorl.h"
 #include "poly/evaluate.h"
+#include "poly/rootops.h"
 
 namespace {
 
@@ -102,11 +103,19 @@ polys2l ExtractPartialFraction(polys2l& s, rootl roots) {
 
 polyml MakeParallelForm(const polyml& c, const poly2l& h) {
   polyml l = c;
-  poly2l w = h;
+  // The terms are split off at a unit frequency scale and scaled back: in rad/s the
+  // linear system's coefficients span the powers of the poles' frequencies (1e31 at
+  // order 8 near 10^4 rad/s), and its solution loses every digit.
+  long double f = 1.0L;
+  polyl unit = h.denominator;
+  normalizeFrequency(unit, f);
+  poly2l w = f != 1.0L ? h.scaledFrequency(f) : h;
   for (int k = 1; k <= c.count; ++k) {
-    const rootl r(c.section[k].denominator);
+    rootl r(c.section[k].denominator);
+    r /= f;
     const poly2l t = ExtractPartialFraction(w, r);
     l.section[k] = polys2l(t);
+    if (f != 1.0L) l.section[k].scaleFrequency(1.0L / f);
     polysl& num = l.section[k].numerator;
     // A band-pass term whose constant is negligible at the pole frequency is a s.
     if (num.degree == 1 && AbsL(num.c[0] * c.poleFrequency[k]) < 1e-12L * AbsL(num.c[1]))

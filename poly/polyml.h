@@ -77,7 +77,6 @@ struct polyml {
   // s -> x s in every section and in the factored function.
   void scaleFrequency(long double x);
   polyml operator*=(long double x);
-  polyml operator*=(double x);
   polyml operator/=(long double x);  // 0 only clears the valid mark
   // By a correction function f (at most degree 5 over degree 5): a cascade gains f as one
   // more section; in parallel form every term is multiplied, and a non-zero overall

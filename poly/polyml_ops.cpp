@@ -558,17 +558,6 @@ polyml polyml::operator*=(long double x) {
   return *this;
 }
 
-polyml polyml::operator*=(double x) {
-  if (parallel) {
-    for (int k = 0; k <= count; ++k) section[k].numerator *= x;
-  } else {
-    section[0].numerator *= x;
-  }
-  factored *= x;
-  overallConstant = section[0].numerator.c[0];
-  return *this;
-}
-
 polyml polyml::operator*=(const poly2l& f) {
   const polys2l term(f);
   if (parallel) {

@@ -78,5 +78,8 @@ void IterateRoots(polyl& p, rootl& r);
 void StepSearchSquare(int best, complexl* corners, long double h);
 
 // Negligible coefficients to exact zeros, near-zero roots to exact roots at the origin,
-// vanishing top terms dropped. Does nothing while skipConditioning is set.
+// and top terms dropped where they are negligible against the value of the rest on a
+// circle (and so on the imaginary axis) beyond all the rest's roots; a small top
+// coefficient alone drops nothing, since the far roots it carries are roots like the
+// others. Does nothing while skipConditioning is set.
 void conditionForRoots(polyl& p);

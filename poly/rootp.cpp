@@ -6,6 +6,7 @@
 #include "numeric/capacity.h"
 #include "numeric/constants.h"
 #include "numeric/mathl.h"
+#include "poly/rootl_internal.h"
 
 namespace {
 
@@ -267,10 +268,11 @@ void polyp::conditionForRoots() {
   const polyp t = Normalized(q);
   for (int i = q.degree - 1; i >= 0; --i)
     if (std::fabs(ToDouble(Abs(t.c[i]))) < 1e-9) q.c[i] = zeroP();
-  precise m = zeroP();
-  for (int i = 0; i <= q.degree; ++i) m = Max(m, Abs(q.c[i]));
-  m = Min(precise(oneL), m);
-  while (q.degree > 0 && Abs(q.c[q.degree]) <= precise(1e-9) * m) --q.degree;
+  // Top terms only where they are negligible against the rest's value (the test of the
+  // extended finder, on the coefficients' magnitudes).
+  long double a[polyp::capacity + 1];
+  for (int i = 0; i <= q.degree; ++i) a[i] = ToLongDouble(Abs(q.c[i]));
+  while (q.degree > 0 && rootfinding::TopTermNegligible(a, q.degree)) --q.degree;
   int k = 0;
   while (q.degree > 0 &&
          (q.c[0].isZero() || Abs(q.c[0]) < precise(1e-8) * Abs(q.c[1]))) {

@@ -2,12 +2,9 @@
 
 #include <cmath>
 
-#include "app/designvalues.h"
-#include "app/notice.h"
 #include "numeric/complexl.h"
 #include "numeric/mathl.h"
 #include "poly/evaluate.h"
-#include "prototype/objects.h"
 
 namespace {
 
@@ -98,11 +95,12 @@ int PlaceStopBandZeros(poly2l& k, long double a, long double b, int n, int h, lo
   return fit.evaluations;
 }
 
-int PlaceStopBandZeroFactors(polyl& d, int m, bool asymmetric, bool exchanged) {
+int PlaceStopBandZeroFactors(polyl& d, const polyl& zeros, int m, bool asymmetric, bool exchanged,
+                             bool highPassClass) {
   int degree = d.degree;
   if (asymmetric) {
     for (int k = 1; k <= m; ++k) {
-      const long double z = AbsL(stopBandZeroRatios.c[k]);
+      const long double z = AbsL(zeros.c[k]);
       if ((z < 1.0L && !highPassClass) || (z > 1.0L && highPassClass)) {
         degree -= 2;
         if (degree >= 0) d >>= 2;
@@ -111,7 +109,7 @@ int PlaceStopBandZeroFactors(polyl& d, int m, bool asymmetric, bool exchanged) {
   }
   if (degree < 0) return degree;
   for (int k = 1; k <= m; ++k) {
-    const long double z = stopBandZeroRatios.c[k];
+    const long double z = zeros.c[k];
     long double w = z * z;
     if (exchanged && w != 0.0L) w = 1.0L / w;
     if (z < 0.0L) w = -w;
@@ -120,49 +118,52 @@ int PlaceStopBandZeroFactors(polyl& d, int m, bool asymmetric, bool exchanged) {
   return d.degree;
 }
 
-void BuildButterworthPrototype() {
-  const int n = filterOrder;
-  const int h = filterOrderHi;
-  const int c = stopBandZeroCount;
+ClassicalResult ButterworthPrototypeFunction(const ClassicalInputs& in) {
+  ClassicalResult r = StartClassicalResult(in);
+  poly2l& k = r.function;
+  const int n = in.filterOrder;
+  const int h = in.filterOrderHi;
+  const int c = in.stopBandZeroCount;
   const int m = MinInt(c, (n + h) / 2);
   if (n < 1) {
-    morvane::ShowNotice("ERROR!", "Buttorworth Filter Minimum Order Is 1.");
-    classicalProto.valid = 0;
-    return;
+    r.refuse("Buttorworth Filter Minimum Order Is 1.");
+    return r;
   }
-  polyl& num = classicalProto.numerator;
-  polyl& den = classicalProto.denominator;
+  polyl& num = k.numerator;
+  polyl& den = k.denominator;
   if (h == 0) {
     num = polyl::monomial(1.0L, n);
     den = polyl(1.0L);
   } else {
-    const double width = passBandWidth / passBandFrequency;
+    const double width = in.passBandWidth / in.passBandFrequency;
     den = polyl::monomial(static_cast<long double>(std::pow(width, h)), h);
     num = polyl(1.0L, 0.0L, 1.0L) ^ ((n + h) / 2);
     if ((n + h) % 2 == 1) num *= polyl(1.0L, 1.0L);
   }
-  const int denDegree = PlaceStopBandZeroFactors(den, m, h != 0 && c > 0, h != 0 && bandPassClass && highPassClass);
+  const int denDegree = PlaceStopBandZeroFactors(den, in.stopBandZeroRatios, m, h != 0 && c > 0,
+                                                 h != 0 && in.bandPassClass && in.highPassClass, in.highPassClass);
   if (denDegree >= 0) {
     if (h != 0 && h != n) {
       long double scale = 1.0L;
-      PlaceStopBandZeros(classicalProto, static_cast<long double>(lowerBandEdge) / passBandFrequency,
-                         static_cast<long double>(upperBandEdge) / passBandFrequency, n, h, scale);
-      classicalProto.design.frequencyScale = static_cast<double>(scale);
+      PlaceStopBandZeros(k, static_cast<long double>(in.lowerBandEdge) / in.passBandFrequency,
+                         static_cast<long double>(in.upperBandEdge) / in.passBandFrequency, n, h, scale);
+      k.design.frequencyScale = static_cast<double>(scale);
     }
   }
   if (h != 0 && c > 0) {
-    const bool tooLow = (denDegree < 0 && !highPassClass) || (denDegree > num.degree && highPassClass);
-    const bool tooHigh = (denDegree < 0 && highPassClass) || (denDegree > num.degree && !highPassClass);
+    const bool tooLow = (denDegree < 0 && !in.highPassClass) || (denDegree > num.degree && in.highPassClass);
+    const bool tooHigh = (denDegree < 0 && in.highPassClass) || (denDegree > num.degree && !in.highPassClass);
     if (tooLow) {
-      morvane::ShowNotice("ERROR!", "Number of Zeros Less Than Center Frequency", std::string("Cannot Exceed Half the High Order."));
-      classicalProto.valid = 0;
-      return;
+      r.refuse("Number of Zeros Less Than Center Frequency", "Cannot Exceed Half the High Order.");
+      return r;
     }
     if (tooHigh) {
-      morvane::ShowNotice("ERROR!", "Number of Zeros Greater Than Center Frequency", std::string("Cannot Exceed Half the Low Order."));
-      classicalProto.valid = 0;
-      return;
+      r.refuse("Number of Zeros Greater Than Center Frequency", "Cannot Exceed Half the Low Order.");
+      return r;
     }
   }
-  classicalProto.valid = 1;
+  k.valid = 1;
+  return r;
 }
+
+void BuildButterworthPrototype() { WriteClassicalResult(ButterworthPrototypeFunction(CurrentClassicalInputs())); }

@@ -12,14 +12,21 @@
 // both band edges to half power.
 
 #include "poly/poly2l.h"
+#include "prototype/classical.h"
 
+// K of the inputs' order, orders, band and zeros; refused below order 1 and where an
+// asymmetric design has more zeros on one side of the centre than half its other order.
+ClassicalResult ButterworthPrototypeFunction(const ClassicalInputs& in);
+// The function of the design values into classicalProto, its refusals shown.
 void BuildButterworthPrototype();
 
-// The stop-band zero factors of an asymmetric or symmetric D: each of the first m zeros
-// below the centre (above it when highPassClass marks an exchange) first takes the place
-// of two zeros at the origin (D / s^2); then, unless that left D's degree below 0, D is
-// multiplied by s^2 + w_k. Returns D's degree, negative when the zeros were too many.
-int PlaceStopBandZeroFactors(polyl& d, int m, bool asymmetric, bool exchanged);
+// The stop-band zero factors of an asymmetric or symmetric D, the zeros' ratios from
+// zeros.c[1]: each of the first m zeros below the centre (above it when highPassClass marks
+// an exchange) first takes the place of two zeros at the origin (D / s^2); then, unless
+// that left D's degree below 0, D is multiplied by s^2 + w_k. Returns D's degree, negative
+// when the zeros were too many.
+int PlaceStopBandZeroFactors(polyl& d, const polyl& zeros, int m, bool asymmetric, bool exchanged,
+                             bool highPassClass);
 
 // Rescales k's numerator so that |H|^2 = 1/(1 + |K|^2) is one half at both band edges a
 // and b (ratios to the centre): the level in closed form at the first edge (e1 = a, or b

@@ -1,9 +1,5 @@
 #include "prototype/chebyshev1.h"
 
-#include <string>
-
-#include "app/designvalues.h"
-#include "app/notice.h"
 #include "numeric/complexl.h"
 #include "numeric/mathl.h"
 #include "poly/evaluate.h"
@@ -11,23 +7,13 @@
 #include "prototype/butterworth.h"
 #include "prototype/chebyshev.h"
 #include "prototype/evenorder.h"
-#include "prototype/objects.h"
 
 namespace {
 
-void failWith(const std::string& line1, const std::string& line2 = std::string()) {
-  if (line2.empty()) {
-    morvane::ShowNotice("ERROR!", line1);
-  } else {
-    morvane::ShowNotice("ERROR!", line1, line2);
-  }
-  classicalProto.valid = 0;
-}
-
 // The zero list in ascending order of the signed ratios, from index 1.
-polyl sortedZeros() {
-  polyl w = stopBandZeroRatios;
-  w.degree = stopBandZeroCount;
+polyl sortedZeros(const ClassicalInputs& in) {
+  polyl w = in.stopBandZeroRatios;
+  w.degree = in.stopBandZeroCount;
   for (int i = 1; i < w.degree; ++i) {
     for (int j = i + 1; j <= w.degree; ++j) {
       if (w.c[i] > w.c[j]) {
@@ -40,21 +26,24 @@ polyl sortedZeros() {
   return w;
 }
 
-void symmetricPass(const polyl& w) {
-  const int n = filterOrder;
-  const int used = MinInt(stopBandZeroCount, n / 2);
-  polyl& num = classicalProto.numerator;
-  polyl& den = classicalProto.denominator;
+// One pass of the symmetric design: K into r.function, with the ripple factor and the
+// cut-off scale of a cut-off other than the ripple.
+void symmetricPass(const ClassicalInputs& in, const polyl& w, ClassicalResult& r) {
+  const int n = in.filterOrder;
+  const int used = MinInt(in.stopBandZeroCount, n / 2);
+  poly2l& k = r.function;
+  polyl& num = k.numerator;
+  polyl& den = k.denominator;
   den = polyl(1.0L);
-  if (stopBandZeroCount > 0) {
+  if (in.stopBandZeroCount > 0) {
     polyl parameters;
     parameters.degree = n;
     for (int i = 1; i <= n; ++i) parameters.c[i] = 1.0L;
-    for (int k = 1; k <= used; ++k) {
-      const long double z = w.c[k];
+    for (int j = 1; j <= used; ++j) {
+      const long double z = w.c[j];
       const long double v = z > 0.0L ? SqrtL(z * z - 1.0L) / z : -SqrtL(z * z + 1.0L) / z;
-      parameters.c[2 * k - 1] = v;
-      parameters.c[2 * k] = v;
+      parameters.c[2 * j - 1] = v;
+      parameters.c[2 * j] = v;
       den *= polyl(1.0L, 0.0L, z < 0.0L ? -z * z : z * z);
     }
     polyl work;
@@ -62,28 +51,31 @@ void symmetricPass(const polyl& w) {
     return;
   }
   MakeChebyshevPolynomial(n, num);
-  if (!standardCutOff) {
-    const long double a = SqrtL(Pow10L(AbsL(static_cast<long double>(passBandAtten)) / 10.0L) - 1.0L);
-    const long double w0 = Cosh(Acosh(complexl(a / rippleFactor, 0.0L)) / static_cast<long double>(n)).re;
-    cutOffScale = w0;
-    classicalProto.scaleFrequency(w0);
-    const long double v = Abs(classicalProto.valueAt(complexJ));
+  if (!in.standardCutOff) {
+    const long double a = SqrtL(Pow10L(AbsL(static_cast<long double>(in.passBandAtten)) / 10.0L) - 1.0L);
+    const long double epsilon = r.rippleFactor.value_or(in.rippleFactor);
+    const long double w0 = Cosh(Acosh(complexl(a / epsilon, 0.0L)) / static_cast<long double>(n)).re;
+    r.cutOffScale = w0;
+    k.scaleFrequency(w0);
+    const long double v = Abs(k.valueAt(complexJ));
     if (v != 0.0L) num /= v;
-    rippleFactor = a;
+    r.rippleFactor = a;
   }
 }
 
-void symmetricDesign() {
-  polyl w = sortedZeros();
+void symmetricDesign(const ClassicalInputs& in, ClassicalResult& r) {
+  polyl w = sortedZeros(in);
   const polyl target = w;
-  const bool modify = evenOrderModification && !diplexer1Class && !diplexer2Class;
-  const long double mapConstant = evenOrderMapConstant;
+  const bool modify = in.evenOrderModification && !in.diplexerClass;
+  EvenOrderMapping mapping;
+  mapping.mapConstant = *r.evenOrderMapConstant;
+  const long double mapConstant = mapping.mapConstant;
   for (int pass = 1; pass <= chebyshevEvenOrderPassLimit; ++pass) {
-    evenOrderMapConstant = mapConstant;
-    symmetricPass(w);
-    if (!modify) return;
+    mapping.mapConstant = mapConstant;
+    symmetricPass(in, w, r);
+    if (!modify) break;
     rootl mapped;
-    evenOrderPassBandTransform(classicalProto, mapped);
+    evenOrderPassBandTransform(r.function, mapped, mapping);
     // The mapped transmission zeros on the positive imaginary axis, ascending.
     polyl lifted;
     for (int i = 1; i <= mapped.count; ++i) {
@@ -101,69 +93,73 @@ void symmetricDesign() {
     const int compared = MinInt(lifted.degree, target.degree);
     long double e = 0.0L;
     for (int i = 1; i <= compared; ++i) e += AbsL(lifted.c[i] - target.c[i]);
-    if (e <= 1e-10L) return;
-    for (int k = 1; k <= compared; ++k) w.c[k] -= lifted.c[k] - target.c[k];
+    if (e <= 1e-10L) break;
+    for (int j = 1; j <= compared; ++j) w.c[j] -= lifted.c[j] - target.c[j];
   }
+  r.evenOrderMapConstant = mapping.mapConstant;
+  if (mapping.shift) r.evenOrderShift = mapping.shift;
 }
 
-bool asymmetricZeroCountsFit() {
-  const int n = filterOrder;
-  const int h = filterOrderHi;
+bool asymmetricZeroCountsFit(const ClassicalInputs& in, ClassicalResult& r) {
+  const int n = in.filterOrder;
+  const int h = in.filterOrderHi;
   int lo = 0;
   int hi = 0;
-  for (int k = 1; k <= stopBandZeroCount; ++k) {
-    const long double z = AbsL(stopBandZeroRatios.c[k]);
+  for (int j = 1; j <= in.stopBandZeroCount; ++j) {
+    const long double z = AbsL(in.stopBandZeroRatios.c[j]);
     if (z < 1.0L) lo += 2;
     if (z > 1.0L) hi += 2;
   }
-  if ((lo > h && !highPassClass) || (lo > n && highPassClass)) {
-    failWith("Number of Zeros Less Than Center Frequency", "Cannot Exceed Half the High Order.");
+  if ((lo > h && !in.highPassClass) || (lo > n && in.highPassClass)) {
+    r.refuse("Number of Zeros Less Than Center Frequency", "Cannot Exceed Half the High Order.");
     return false;
   }
-  if ((hi > n && !highPassClass) || (hi > h && highPassClass)) {
-    failWith("Number of Zeros Greater Than Center Frequency", "Cannot Exceed Half the Low Order.");
+  if ((hi > n && !in.highPassClass) || (hi > h && in.highPassClass)) {
+    r.refuse("Number of Zeros Greater Than Center Frequency", "Cannot Exceed Half the Low Order.");
     return false;
   }
   return true;
 }
 
-bool asymmetricDesign() {
-  const int n = filterOrder;
-  const int h = filterOrderHi;
-  const int c = stopBandZeroCount;
-  const bool ownZeros = filterType == 3;
-  if (c > 0 && ownZeros && !asymmetricZeroCountsFit()) return false;
+bool asymmetricDesign(const ClassicalInputs& in, ClassicalResult& r) {
+  const int n = in.filterOrder;
+  const int h = in.filterOrderHi;
+  const int c = in.stopBandZeroCount;
+  const bool ownZeros = in.filterType == 3;
+  if (c > 0 && ownZeros && !asymmetricZeroCountsFit(in, r)) return false;
   const int t = n + h;
-  const long double r = static_cast<long double>(upperBandEdge) / static_cast<long double>(lowerBandEdge);
+  const long double x = static_cast<long double>(in.upperBandEdge) / static_cast<long double>(in.lowerBandEdge);
   polyl parameters;
   parameters.degree = t;
-  for (int i = 1; i <= t; ++i) parameters.c[i] = i <= n ? 1.0L : r;
-  const bool exchanged = bandPassClass && highPassClass;
+  for (int i = 1; i <= t; ++i) parameters.c[i] = i <= n ? 1.0L : x;
+  const bool exchanged = in.bandPassClass && in.highPassClass;
   if (ownZeros) {
     int bottom = 1;
     int top = t - 1;
-    const long double lowerEdge = static_cast<long double>(lowerBandEdge) / static_cast<long double>(passBandFrequency);
-    for (int k = 1; k <= c; ++k) {
-      const long double z = stopBandZeroRatios.c[k];
-      long double x = AbsL(z);
-      if (exchanged && z != 0.0L) x = 1.0L / x;
-      x /= lowerEdge;
-      const long double q = SqrtL(AbsL((x * x - r * r) / (1.0L - x * x)));
+    const long double lowerEdge =
+        static_cast<long double>(in.lowerBandEdge) / static_cast<long double>(in.passBandFrequency);
+    for (int j = 1; j <= c; ++j) {
+      const long double z = in.stopBandZeroRatios.c[j];
+      long double v = AbsL(z);
+      if (exchanged && z != 0.0L) v = 1.0L / v;
+      v /= lowerEdge;
+      const long double q = SqrtL(AbsL((v * v - x * x) / (1.0L - v * v)));
       if (q < 1.0L && bottom + 1 <= t) {
         parameters.c[bottom] = parameters.c[bottom + 1] = q;
         bottom += 2;
-      } else if (q > r && top >= 1) {
+      } else if (q > x && top >= 1) {
         parameters.c[top] = parameters.c[top + 1] = q;
         top -= 2;
       }
     }
   }
-  polyl& num = classicalProto.numerator;
-  polyl& den = classicalProto.denominator;
+  poly2l& k = r.function;
+  polyl& num = k.numerator;
+  polyl& den = k.denominator;
   den = polyl::monomial(1.0L, h);
-  if (t % 2 == 1 && parameters.degree < polyl::capacity) parameters.c[++parameters.degree] = -SqrtL(r);
-  if (c > 0) PlaceStopBandZeroFactors(den, MinInt(c, t / 2), true, exchanged);
-  BuildAsymmetricNumerator(parameters, r, classicalProto);
+  if (t % 2 == 1 && parameters.degree < polyl::capacity) parameters.c[++parameters.degree] = -SqrtL(x);
+  if (c > 0) PlaceStopBandZeroFactors(den, in.stopBandZeroRatios, MinInt(c, t / 2), true, exchanged, in.highPassClass);
+  BuildAsymmetricNumerator(parameters, x, k);
   if (t % 2 == 1) {
     // The real reflection roots merge into one factor s + sqrt|prod|.
     const rootl roots(num);
@@ -180,32 +176,36 @@ bool asymmetricDesign() {
       num *= polyl(1.0L, SqrtL(AbsL(product)));
     }
   }
-  double scale = classicalProto.design.frequencyScale;
+  double scale = k.design.frequencyScale;
   rootl scratch;
-  MapAsymmetricZeros(num, r, h, 1.0, 1.0, scale, scratch);
-  classicalProto.design.frequencyScale = scale;
-  const long double v = Abs(classicalProto.valueAt(
-      complexl(0.0L, static_cast<long double>(upperBandEdge) / static_cast<long double>(passBandFrequency))));
+  MapAsymmetricZeros(num, x, h, 1.0, 1.0, scale, scratch);
+  k.design.frequencyScale = scale;
+  const long double v = Abs(k.valueAt(complexl(
+      0.0L, static_cast<long double>(in.upperBandEdge) / static_cast<long double>(in.passBandFrequency))));
   if (v != 0.0L) num /= v;
   return true;
 }
 
 }  // namespace
 
-void BuildChebyshevIPrototype() {
-  evenOrderMapConstant = -stopBandRatio * stopBandRatio;
-  if (passBandRipple == 0.0L) {
-    failWith("Passband Ripple Cannot be Zero");
-    return;
+ClassicalResult ChebyshevIPrototypeFunction(const ClassicalInputs& in) {
+  ClassicalResult r = StartClassicalResult(in);
+  r.evenOrderMapConstant = -in.stopBandRatio * in.stopBandRatio;
+  if (in.passBandRipple == 0.0L) {
+    r.refuse("Passband Ripple Cannot be Zero");
+    return r;
   }
-  if (filterOrder < 1) {
-    failWith("Chebyshev Type I Filter Minimum Order Is 1.");
-    return;
+  if (in.filterOrder < 1) {
+    r.refuse("Chebyshev Type I Filter Minimum Order Is 1.");
+    return r;
   }
-  if (filterOrderHi == 0) {
-    symmetricDesign();
-  } else if (!asymmetricDesign()) {
-    return;
+  if (in.filterOrderHi == 0) {
+    symmetricDesign(in, r);
+  } else if (!asymmetricDesign(in, r)) {
+    return r;
   }
-  classicalProto.valid = 1;
+  r.function.valid = 1;
+  return r;
 }
+
+void BuildChebyshevIPrototype() { WriteClassicalResult(ChebyshevIPrototypeFunction(CurrentClassicalInputs())); }

@@ -10,8 +10,14 @@
 // to classicalProto's. Asymmetric Chebyshev I, Hourglass and elliptic designs are
 // normalised at a reference frequency in the band.
 
+#include "prototype/classical.h"
+
 // The Hourglass ripple search's two walks are capped at this many steps of 2 per cent;
 // a walk that cannot reach its target (|K| = 0 at the edge) keeps the factor it reached.
 inline constexpr int hourglassRippleStepLimit = 5000;
 
+// H of the characteristic function k for the inputs' type, orders, ripple, ripple factor,
+// cut-off and even-order shift (their start is not read), and k as the conversion leaves it.
+ConversionResult ClassicalConversionFunction(const poly2l& k, const ClassicalInputs& in);
+// classicalProto into protoFunction's numerator, denominator and frequency scale.
 void ConvertClassicalPrototype();

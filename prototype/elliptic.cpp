@@ -4,7 +4,6 @@
 
 #include "app/designparam.h"
 #include "app/designvalues.h"
-#include "app/notice.h"
 #include "numeric/complexl.h"
 #include "numeric/mathl.h"
 #include "poly/evaluate.h"
@@ -55,22 +54,23 @@ polyl doubled(const polyl& u) {
 
 // One pass of the symmetric iteration: D from the reflection zeros of N, then N from the
 // transmission zeros of D. Returns |N(j)|.
-long double symmetricPass(long double rho, bool spread, polyl& w, polyl& work) {
-  const int n = filterOrder;
-  polyl& num = classicalProto.numerator;
-  polyl& den = classicalProto.denominator;
+long double symmetricPass(const ClassicalInputs& in, long double ratio, long double rho, bool spread, polyl& w,
+                          polyl& work, poly2l& k) {
+  const int n = in.filterOrder;
+  polyl& num = k.numerator;
+  polyl& den = k.denominator;
   highPassInto(num, rho, den);
   den = halved(den);
   rootl u;
   FindRootsScaledInto(den, u);
   if (spread) {
     const long double b = n == 5 ? 3.84L : n == 7 ? 6.8L : 12.0L;
-    SpreadZeros(u, ZigZagSpread(b, stopBandRatio), true);
+    SpreadZeros(u, ZigZagSpread(b, ratio, in.relativeBandwidth()), true);
     den = PolylOfRoots(u);
   }
   for (int i = 1; i <= n - 1; i += 2) {
-    const int k = (i + 1) / 2;
-    const long double x = k <= u.count ? MaxLL(1.0L, AbsL(u.root[k].re)) : 1.0L;
+    const int j = (i + 1) / 2;
+    const long double x = j <= u.count ? MaxLL(1.0L, AbsL(u.root[j].re)) : 1.0L;
     w.c[i] = w.c[i + 1] = SqrtL((x - 1.0L) / x);
   }
   if (n % 2 == 1) w.c[n] = 1.0L;
@@ -81,107 +81,81 @@ long double symmetricPass(long double rho, bool spread, polyl& w, polyl& work) {
 // The zig-zag numerator of odd orders: the even/odd ratio of the poles mapped about
 // -1, divided by s^2 - 1, composed back and times (B/2) s + 1 (s + 2/B in extended
 // precision; the two differ by the constant that the conversion normalises away).
-void zigZagNumerator(int n, const DesignControlState&) {
-  const long double b = RelativeBandwidth();
-  classicalProto.design.filterOrder = n;
-  classicalProto.design.filterOrderHi = 0;
+void zigZagNumerator(const ClassicalInputs& in, int n, ClassicalResult& r) {
+  const long double b = in.relativeBandwidth();
+  poly2l& k = r.function;
+  k.design.filterOrder = n;
+  k.design.filterOrderHi = 0;
   if (ZigZagNeedsPrecise(n, b)) {
-    preciseProto = ConvertPoly2lToPoly2p(classicalProto);
-    const poly2p t = EvenOddRatioFromRootsPrecise(preciseProto, vectorp(-preciseInt[1]), preciseInt[0], preciseInt[1]);
-    preciseProto.numerator = t.numerator;
-    preciseProto.numerator =
-        DividePolynomials(preciseProto.numerator, MakePolyp(preciseInt[1], preciseInt[0], -preciseInt[1])).numerator;
-    preciseProto.numerator = ComposeEvenPartPrecise(preciseProto.numerator, preciseInt[0], preciseInt[1]);
-    preciseProtoGain = precise(b);
-    preciseProto.numerator *= MakePolyp(preciseProtoGain / preciseInt[2], preciseInt[1]);
-    classicalProto.numerator = ToPolyl(preciseProto.numerator);
+    poly2p p = ConvertPoly2lToPoly2p(k);
+    const poly2p t = EvenOddRatioFromRootsPrecise(p, vectorp(-preciseInt[1]), preciseInt[0], preciseInt[1]);
+    p.numerator = t.numerator;
+    p.numerator = DividePolynomials(p.numerator, MakePolyp(preciseInt[1], preciseInt[0], -preciseInt[1])).numerator;
+    p.numerator = ComposeEvenPartPrecise(p.numerator, preciseInt[0], preciseInt[1]);
+    const precise gain(b);
+    p.numerator *= MakePolyp(gain / preciseInt[2], preciseInt[1]);
+    k.numerator = ToPolyl(p.numerator);
+    r.preciseFunction = p;
+    r.preciseGain = gain;
   } else {
     polyl minusOne;
     minusOne.degree = 1;
     minusOne.c[1] = -1.0L;
-    const poly2l t = EvenOddRatioFromRoots(classicalProto, minusOne, 0.0L, 1.0L);
+    const poly2l t = EvenOddRatioFromRoots(k, minusOne, 0.0L, 1.0L);
     const polyl m = DividePolynomials(t.numerator, polyl(1.0L, 0.0L, -1.0L)).numerator;
-    classicalProto.numerator = ComposeEvenPart(m, 0.0L, 1.0L) * polyl(1.0L, 2.0L / b);
+    k.numerator = ComposeEvenPart(m, 0.0L, 1.0L) * polyl(1.0L, 2.0L / b);
   }
 }
 
-void symmetricDesign(const DesignControlState& controls) {
-  const int n = filterOrder;
-  const bool diplexer = diplexer1Class || diplexer2Class;
-  const bool zigZagOdd = controls.zigZag.on() && classicalProto.design.filterOrder % 2 == 1;
-  long double rho = stopBandRatio;
-  evenOrderMapConstant = -rho * rho;
+void symmetricDesign(const ClassicalInputs& in, long double ratio, ClassicalResult& r) {
+  const int n = in.filterOrder;
+  const bool zigZagOdd = in.zigZag && n % 2 == 1;
+  poly2l& k = r.function;
   polyl w;
   w.degree = n;
   w.c[n] = 1.0L;
   polyl work;
-  for (int pass = 0; pass <= 1; ++pass) {
-    MakeChebyshevPolynomial(n, classicalProto.numerator);
+  auto settle = [&](long double rho) {
+    MakeChebyshevPolynomial(n, k.numerator);
     Settling settling{1e-21L};
-    while (settling.goOn()) settling.record(symmetricPass(rho, zigZagOdd && n > 3, w, work));
-    classicalProto.denominator = doubled(classicalProto.denominator);
-    rootl poles;
-    bool polesKnown = false;
-    if (evenOrderModification && (controls.evenPass.on() || controls.zigZag.on()) && !diplexer) {
-      evenOrderPassBandTransform(classicalProto, poles);
-      polesKnown = true;
-    }
-    if (!((evenOrderModification && !diplexer) || (n % 2 == 0 && diplexer))) break;
-    long double r = rho;
-    bool mapped = false;
-    if (controls.evenStop.on() || diplexer || controls.zigZag.on()) {
-      if (controls.zigZag.on()) {
-        rootl zeros(classicalProto.numerator);
-        if (!polesKnown) poles = rootl(classicalProto.denominator);
-        evenOrderTransformRoots(classicalProto, zeros, poles, r, false);
-      } else {
-        evenOrderTransform(classicalProto, r, false);
-      }
-      mapped = true;
-    }
-    if (!mapped || pass != 0 || stopBandByAtten) break;
-    rho = stopBandRatio * r;
-    evenOrderMapConstant = -rho * rho;
+    while (settling.goOn()) settling.record(symmetricPass(in, ratio, rho, zigZagOdd && n > 3, w, work, k));
+    k.denominator = doubled(k.denominator);
+    return rho;
+  };
+  StopBandPassOptions options;
+  options.rootsFromFunction = !in.zigZag;
+  EvenOrderMapping mapping;
+  RunStopBandPasses(in, ratio, options, settle, k, mapping);
+  r.evenOrderMapConstant = mapping.mapConstant;
+  if (mapping.shift) r.evenOrderShift = mapping.shift;
+  if (in.stopBandByAtten) {
+    r.stopBandRatio = mapping.mapConstant;
+    r.stopBandFrequencyRatio = mapping.mapConstant;
   }
-  evenOrderMapConstant = SqrtL(AbsL(evenOrderMapConstant));
-  if (stopBandByAtten) {
-    stopBandRatio = evenOrderMapConstant;
-    SetStopBandFrequencyFromRatio(stopBandRatio);
-  }
-  if (n % 2 == 1 && controls.zigZag.on()) zigZagNumerator(n, controls);
-  if (n % 2 == 0 && controls.zigZag.on() && ZigZagNeedsPrecise(n, RelativeBandwidth())) {
-    preciseProtoGain = precise(RelativeBandwidth());
+  if (n % 2 == 1 && in.zigZag) zigZagNumerator(in, n, r);
+  if (n % 2 == 0 && in.zigZag && ZigZagNeedsPrecise(n, in.relativeBandwidth())) {
+    r.preciseGain = precise(in.relativeBandwidth());
   }
 }
 
-void asymmetricDesign() {
-  evenOrderMapConstant = stopBandRatio;
-  const int n = filterOrder;
-  const int h = filterOrderHi;
-  const int t = n + h;
-  const long double lo = static_cast<long double>(lowerBandEdge) / static_cast<long double>(passBandFrequency);
-  const long double hi = static_cast<long double>(upperBandEdge) / static_cast<long double>(passBandFrequency);
-  const long double b = RelativeBandwidth();
-  const long double x = hi / lo;
-  BuildChebyshevIPrototype();
-  polyl w;
-  w.degree = t;
-  for (int i = 0; i <= t; ++i) w.c[i] = i <= n ? 1.0L : x;
+void asymmetricDesign(const ClassicalInputs& in, long double ratio, ClassicalResult& r) {
+  AsymmetricStart a = StartAsymmetricIteration(in, ratio, r);
+  poly2l& k = r.function;
   Settling settling{1e-19L};
-  rootl r;
+  rootl transmission;
   while (settling.goOn()) {
-    double scale = classicalProto.design.frequencyScale;
-    classicalProto.denominator = MapAsymmetricZeros(classicalProto.numerator, b, h, static_cast<double>(stopBandRatio),
-                                                    static_cast<double>(stopBandRatio), scale, r);
-    classicalProto.design.frequencyScale = scale;
-    PlaceAsymmetricParameters(w, r, lo, x);
-    BuildAsymmetricNumerator(w, x, classicalProto);
-    settling.record(Abs(valueAt(classicalProto.numerator, complexl(0.0L, lo))));
+    double scale = k.design.frequencyScale;
+    k.denominator = MapAsymmetricZeros(k.numerator, a.relativeBandwidth, in.filterOrderHi,
+                                       static_cast<double>(ratio), static_cast<double>(ratio), scale, transmission);
+    k.design.frequencyScale = scale;
+    PlaceAsymmetricParameters(a.w, transmission, a.lo, a.x);
+    BuildAsymmetricNumerator(a.w, a.x, k);
+    settling.record(Abs(valueAt(k.numerator, complexl(0.0L, a.lo))));
   }
-  const long double edge = Abs(classicalProto.valueAt(complexl(0.0L, lo)));
-  if (edge != 0.0L) classicalProto.numerator /= edge;
+  const long double edge = Abs(k.valueAt(complexl(0.0L, a.lo)));
+  if (edge != 0.0L) k.numerator /= edge;
   // The Chebyshev I start wrote its own edge; this path leaves the ratio itself.
-  evenOrderMapConstant = stopBandRatio;
+  r.evenOrderMapConstant = ratio;
 }
 
 }  // namespace
@@ -239,33 +213,45 @@ poly2p ConvertPoly2lToPoly2p(poly2l h) {
   return p;
 }
 
-void BuildEllipticPrototype() {
-  if (stopBandRatio <= 1.0L) stopBandRatio = 1.2L;
-  evenOrderMapConstant = -stopBandRatio * stopBandRatio;
-  if (passBandRipple == 0.0L) {
-    morvane::ShowNotice("ERROR!", "Passband Ripple Cannot be Zero");
-    classicalProto.valid = 0;
-    return;
+ClassicalResult EllipticPrototypeFunction(const ClassicalInputs& in, const param& design) {
+  ClassicalResult r = StartClassicalResult(in);
+  long double ratio = in.stopBandRatio;
+  if (ratio <= 1.0L) {
+    ratio = 1.2L;
+    r.stopBandRatio = ratio;
   }
-  stopBandRatioSolved = 0;
-  CaptureDesignParam(classicalProto.design);
-  const DesignControlState controls = CurrentDesignControls();
-  const int n = filterOrder;
-  if (stopBandByAtten && !stopBandSearchActive && !(controls.zigZag.on() && n % 2 == 1)) {
-    long double a = AbsL(static_cast<long double>(stopBandAtten));
-    const bool diplexer = diplexer1Class || diplexer2Class;
-    if (diplexer || (n % 2 == 0 && !(evenOrderModification && controls.evenPass.on()))) a += AbsL(passBandRipple);
-    long double ratio = stopBandRatio;
-    if (EllipticRatioFromAttenuation(n, AbsL(passBandRipple), a, ratio)) {
-      stopBandRatioSolved = 1;
-      stopBandRatio = stopBandRatioFound = stopBandRatioEntered = ratio;
-      SetStopBandFrequencyFromRatio(ratio);
+  r.evenOrderMapConstant = -ratio * ratio;
+  if (in.passBandRipple == 0.0L) {
+    r.refuse("Passband Ripple Cannot be Zero");
+    return r;
+  }
+  r.stopBandRatioSolved = false;
+  r.function.design = design;
+  const int n = in.filterOrder;
+  if (in.stopBandByAtten && !in.stopBandSearchActive && !(in.zigZag && n % 2 == 1)) {
+    long double a = AbsL(static_cast<long double>(in.stopBandAtten));
+    if (in.diplexerClass || (n % 2 == 0 && !(in.evenOrderModification && in.evenPass))) a += AbsL(in.passBandRipple);
+    long double solved = ratio;
+    if (EllipticRatioFromAttenuation(n, AbsL(in.passBandRipple), a, solved)) {
+      ratio = solved;
+      r.stopBandRatioSolved = true;
+      r.stopBandRatio = r.solvedRatio = r.stopBandFrequencyRatio = ratio;
     }
   }
-  if (filterOrderHi == 0) {
-    symmetricDesign(controls);
+  if (in.filterOrderHi == 0) {
+    symmetricDesign(in, ratio, r);
   } else {
-    asymmetricDesign();
+    asymmetricDesign(in, ratio, r);
   }
-  classicalProto.valid = 1;
+  r.function.valid = 1;
+  return r;
+}
+
+void BuildEllipticPrototype() {
+  // The design record is taken with the ratio already brought into range, as the function
+  // brings it.
+  if (stopBandRatio <= 1.0L) stopBandRatio = 1.2L;
+  param design = classicalProto.design;
+  CaptureDesignParam(design);
+  WriteClassicalResult(EllipticPrototypeFunction(CurrentClassicalInputs(), design));
 }

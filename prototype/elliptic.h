@@ -12,12 +12,17 @@
 // is the nome of k truncated, so the ratio is an approximation by design). An even order
 // is designed for A + |ripple|, since its pass band peaks at +ripple over H(0) = 1.
 //
-// A ripple of exactly 0 shows the error box and leaves classicalProto invalid; every other
-// path ends with it valid.
+// A ratio of 1 or below is worked with as 1.2, and handed back. A ripple of exactly 0 is
+// refused; every other path ends valid, with the design record `design` (the design as
+// captured) on the function.
 
 #include "poly/poly2l.h"
 #include "poly/polyp.h"
+#include "prototype/classical.h"
+#include "records/param.h"
 
+ClassicalResult EllipticPrototypeFunction(const ClassicalInputs& in, const param& design);
+// The function of the design values into classicalProto, its refusal shown.
 void BuildEllipticPrototype();
 
 // The closed-form stop-band ratio for order n, pass-band ripple rp and attenuation a (dB,

@@ -32,20 +32,20 @@ void appendAxisPair(rootl& list, complexl w) {
 
 }  // namespace
 
-void evenOrderPassBandTransform(poly2l& k, rootl& r) {
+void evenOrderPassBandTransform(poly2l& k, rootl& r, EvenOrderMapping& m) {
   const rootl z(k.numerator);
   const rootl p(k.denominator);
   r = rootl{};
   long double a = 1e300L;
   for (int j = 1; j <= z.count; ++j) {
-    const long double m = Abs(z.root[j]);
-    if (m != 0.0L && m < a) a = m;
+    const long double modulus = Abs(z.root[j]);
+    if (modulus != 0.0L && modulus < a) a = modulus;
   }
   const long double a2 = a * a;
   const long double divisor = 1.0L - a2;
   if (divisor == 0.0L) return;
-  evenOrderShift = a2;
-  evenOrderMapConstant = (a2 + evenOrderMapConstant) / divisor;
+  m.shift = a2;
+  m.mapConstant = (a2 + m.mapConstant) / divisor;
   rootl mappedZeros;
   for (int j = 1; j <= k.numerator.degree && j <= z.count; ++j) {
     const complexl zj = z.root[j];
@@ -66,9 +66,8 @@ void evenOrderPassBandTransform(poly2l& k, rootl& r) {
   if (k.denominator.degree != 0) k.denominator = PolylOfRoots(r);
 }
 
-void evenOrderTransformRoots(poly2l& k, rootl& zeros, rootl& poles, long double& r, bool bandPass) {
-  long double lo = static_cast<long double>(lowerBandEdge) / static_cast<long double>(passBandFrequency);
-  long double hi = static_cast<long double>(upperBandEdge) / static_cast<long double>(passBandFrequency);
+void evenOrderTransformRoots(poly2l& k, rootl& zeros, rootl& poles, long double& r, bool bandPass, long double lo,
+                             long double hi, EvenOrderMapping& m) {
   const param kept = k.design;
   long double f = k.design.frequencyScale;
   if (bandPass) {
@@ -92,7 +91,7 @@ void evenOrderTransformRoots(poly2l& k, rootl& zeros, rootl& poles, long double&
   if (sorted.count < 1) return;
   const long double b = AbsL(sorted.root[sorted.count].im);
   const long double bb = b * b;
-  const long double oldK = evenOrderMapConstant;
+  const long double oldK = m.mapConstant;
   if (bb + oldK == 0.0L) return;
   // Every divisor of the first stage, B + z^2, must be non-zero before anything changes.
   for (int j = 1; j <= zeros.count; ++j) {
@@ -127,7 +126,7 @@ void evenOrderTransformRoots(poly2l& k, rootl& zeros, rootl& poles, long double&
     const long double r2 = r * r - 1.0L;
     r = SqrtL(AbsL(1.0L + r2 * r2 / (AbsL(newK) - 1.0L))) / r;
   }
-  evenOrderMapConstant = newK;
+  m.mapConstant = newK;
   if (bandPass) {
     auto g = [bb](long double x) { return (bb - 1.0L) * x / (bb + x); };
     hi = SqrtL(-g(-hi * hi));
@@ -173,8 +172,45 @@ void evenOrderTransformRoots(poly2l& k, rootl& zeros, rootl& poles, long double&
   poles = pc;
 }
 
-void evenOrderTransform(poly2l& k, long double& r, bool bandPass) {
+void evenOrderTransform(poly2l& k, long double& r, bool bandPass, long double lo, long double hi, EvenOrderMapping& m) {
   rootl zeros(k.numerator);
   rootl poles(k.denominator);
-  evenOrderTransformRoots(k, zeros, poles, r, bandPass);
+  evenOrderTransformRoots(k, zeros, poles, r, bandPass, lo, hi, m);
+}
+
+namespace {
+
+EvenOrderMapping designMapping() {
+  EvenOrderMapping m;
+  m.mapConstant = evenOrderMapConstant;
+  return m;
+}
+
+void keep(const EvenOrderMapping& m) {
+  evenOrderMapConstant = m.mapConstant;
+  if (m.shift) evenOrderShift = *m.shift;
+}
+
+long double designEdge(double edge) {
+  return static_cast<long double>(edge) / static_cast<long double>(passBandFrequency);
+}
+
+}  // namespace
+
+void evenOrderPassBandTransform(poly2l& k, rootl& r) {
+  EvenOrderMapping m = designMapping();
+  evenOrderPassBandTransform(k, r, m);
+  keep(m);
+}
+
+void evenOrderTransformRoots(poly2l& k, rootl& zeros, rootl& poles, long double& r, bool bandPass) {
+  EvenOrderMapping m = designMapping();
+  evenOrderTransformRoots(k, zeros, poles, r, bandPass, designEdge(lowerBandEdge), designEdge(upperBandEdge), m);
+  keep(m);
+}
+
+void evenOrderTransform(poly2l& k, long double& r, bool bandPass) {
+  EvenOrderMapping m = designMapping();
+  evenOrderTransform(k, r, bandPass, designEdge(lowerBandEdge), designEdge(upperBandEdge), m);
+  keep(m);
 }

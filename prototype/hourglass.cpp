@@ -1,7 +1,5 @@
 #include "prototype/hourglass.h"
 
-#include "app/designparam.h"
-#include "app/designvalues.h"
 #include "numeric/complexl.h"
 #include "numeric/mathl.h"
 #include "poly/evaluate.h"
@@ -12,7 +10,6 @@
 #include "prototype/chebyshev1.h"
 #include "prototype/elliptic.h"
 #include "prototype/evenorder.h"
-#include "prototype/objects.h"
 #include "prototype/stopbandtools.h"
 
 namespace {
@@ -34,11 +31,12 @@ struct Settling {
 };
 
 // One pass of the symmetric iteration; returns |N(j)|.
-long double symmetricPass(long double rho, long double rhoEntered, bool spread, polyl& w, polyl& work) {
-  const int n = filterOrder;
+long double symmetricPass(const ClassicalInputs& in, long double rho, long double rhoEntered, bool spread, polyl& w,
+                          polyl& work, poly2l& k) {
+  const int n = in.filterOrder;
   const int m = n / 2;
-  polyl& num = classicalProto.numerator;
-  polyl& den = classicalProto.denominator;
+  polyl& num = k.numerator;
+  polyl& den = k.denominator;
   polyl mirror;
   highPassInto(num, 1.0L, mirror);
   polyl u;
@@ -57,7 +55,7 @@ long double symmetricPass(long double rho, long double rhoEntered, bool spread, 
   if (spread) {
     const long double b = n == 5 ? 5.5L : n == 7 ? 8.5L : 12.0L;
     rootl zeros(den);
-    SpreadZeros(zeros, ZigZagSpread(b, rhoEntered), false);
+    SpreadZeros(zeros, ZigZagSpread(b, rhoEntered, in.relativeBandwidth()), false);
     den = PolylOfRoots(zeros);
   }
   if (den.c[0] != 0.0L) den /= den.c[0];
@@ -66,120 +64,122 @@ long double symmetricPass(long double rho, long double rhoEntered, bool spread, 
   return Abs(valueAt(num, complexJ));
 }
 
-void zigZagCompletion(int n, long double rhoEntered) {
-  const long double b = RelativeBandwidth();
-  if (zigZagRetry) {
-    classicalProto.design.filterOrder = n;
-    classicalProto.design.filterOrderHi = 0;
-    classicalProto.numerator >>= 1;
-    classicalProto.numerator *= polyl(1.0L, 2.0L / b);
+void zigZagCompletion(const ClassicalInputs& in, int n, long double rhoEntered, ClassicalResult& r) {
+  const long double b = in.relativeBandwidth();
+  poly2l& k = r.function;
+  if (in.zigZagRetry) {
+    k.design.filterOrder = n;
+    k.design.filterOrderHi = 0;
+    k.numerator >>= 1;
+    k.numerator *= polyl(1.0L, 2.0L / b);
   }
-  classicalProto.scaleFrequency(1.0L / rhoEntered);
-  classicalProto.design.filterOrder = n;
-  classicalProto.design.filterOrderHi = 0;
+  k.scaleFrequency(1.0L / rhoEntered);
+  k.design.filterOrder = n;
+  k.design.filterOrderHi = 0;
   if (ZigZagNeedsPrecise(n, b)) {
-    preciseProto = ConvertPoly2lToPoly2p(classicalProto);
-    const poly2p t = EvenOddRatioFromRootsPrecise(preciseProto, vectorp(-preciseInt[1]), preciseInt[0], preciseInt[1]);
+    poly2p p = ConvertPoly2lToPoly2p(k);
+    const poly2p t = EvenOddRatioFromRootsPrecise(p, vectorp(-preciseInt[1]), preciseInt[0], preciseInt[1]);
     polyp numerator =
         DividePolynomials(t.numerator, MakePolyp(-preciseInt[1], preciseInt[0], preciseInt[1])).numerator;
     numerator = ComposeEvenPartPrecise(numerator, preciseInt[0], preciseInt[1]);
-    preciseProtoGain = precise(b);
+    const precise gain(b);
     const precise rs(rhoEntered);
-    numerator *= MakePolyp(preciseInt[1], preciseInt[2] * rs / preciseProtoGain);
-    preciseProto.numerator = numerator;
-    preciseProto.scaleFrequency(rs);
-    classicalProto.numerator = ToPolyl(preciseProto.numerator);
-    scaleFrequency(classicalProto.denominator, rhoEntered);
-    normalize(classicalProto.denominator);
-    classicalProto.design.frequencyScale = static_cast<double>(classicalProto.design.frequencyScale / rhoEntered);
+    numerator *= MakePolyp(preciseInt[1], preciseInt[2] * rs / gain);
+    p.numerator = numerator;
+    p.scaleFrequency(rs);
+    k.numerator = ToPolyl(p.numerator);
+    scaleFrequency(k.denominator, rhoEntered);
+    normalize(k.denominator);
+    k.design.frequencyScale = static_cast<double>(k.design.frequencyScale / rhoEntered);
+    r.preciseFunction = p;
+    r.preciseGain = gain;
   } else {
     polyl minusOne;
     minusOne.degree = 1;
     minusOne.c[1] = -1.0L;
-    const poly2l t = EvenOddRatioFromRoots(classicalProto, minusOne, 0.0L, 1.0L);
+    const poly2l t = EvenOddRatioFromRoots(k, minusOne, 0.0L, 1.0L);
     const polyl m = DividePolynomials(t.numerator, polyl(-1.0L, 0.0L, 1.0L)).numerator;
-    classicalProto.numerator = ComposeEvenPart(m, 0.0L, 1.0L) * polyl(1.0L, 2.0L * rhoEntered / b);
-    classicalProto.scaleFrequency(rhoEntered);
+    k.numerator = ComposeEvenPart(m, 0.0L, 1.0L) * polyl(1.0L, 2.0L * rhoEntered / b);
+    k.scaleFrequency(rhoEntered);
   }
 }
 
-void symmetricDesign(const DesignControlState& controls) {
-  const int n = filterOrder;
-  const bool diplexer = diplexer1Class || diplexer2Class;
-  const long double rhoEntered = stopBandRatio;
-  long double rho = rhoEntered;
-  evenOrderMapConstant = -rho * rho;
+void symmetricDesign(const ClassicalInputs& in, ClassicalResult& r) {
+  const int n = in.filterOrder;
+  const long double rhoEntered = in.stopBandRatio;
+  poly2l& k = r.function;
   polyl w;
   w.degree = n;
   w.c[n] = 1.0L;
   polyl work;
-  for (int pass = 0; pass <= 1; ++pass) {
+  const bool spread = in.zigZag && n % 2 == 1 && n > 3;
+  auto settle = [&](long double rho) {
     if (rho <= 1.0L) rho = 1.2L;
-    classicalProto.numerator = polyl(1.0L, 0.0L, 0.25L) ^ (n / 2);
+    k.numerator = polyl(1.0L, 0.0L, 0.25L) ^ (n / 2);
     Settling settling;
-    const bool spread = controls.zigZag.on() && n % 2 == 1 && n > 3;
-    while (settling.goOn()) settling.record(symmetricPass(rho, rhoEntered, spread, w, work));
-    if (n % 2 == 1) classicalProto.numerator <<= 1;
-    rootl poles(classicalProto.denominator);
-    if (evenOrderModification && (controls.evenPass.on() || controls.zigZag.on()) && !diplexer) {
-      // The stop-band mapping below works on the mapped transmission zeros.
-      evenOrderPassBandTransform(classicalProto, poles);
-    }
-    if (!((evenOrderModification && !diplexer) || (n % 2 == 0 && diplexer))) break;
-    long double r = rho;
-    if (!(controls.evenStop.on() || diplexer || controls.zigZag.on())) break;
-    rootl zeros(classicalProto.numerator);
-    evenOrderMapConstant = -rhoEntered * rhoEntered;
-    evenOrderTransformRoots(classicalProto, zeros, poles, r, false);
-    if (pass != 0 || stopBandByAtten) break;
-    rho = rhoEntered * r;
-    evenOrderMapConstant = -rho * rho;
-  }
-  evenOrderMapConstant = SqrtL(AbsL(evenOrderMapConstant));
-  if (n % 2 == 1 && controls.zigZag.on()) zigZagCompletion(n, rhoEntered);
+    while (settling.goOn()) settling.record(symmetricPass(in, rho, rhoEntered, spread, w, work, k));
+    if (n % 2 == 1) k.numerator <<= 1;
+    return rho;
+  };
+  StopBandPassOptions options;
+  // The stop-band mapping works on the transmission zeros the pass-band mapping moved,
+  // from the entered edge.
+  options.mapFromEnteredEdge = true;
+  EvenOrderMapping mapping;
+  RunStopBandPasses(in, rhoEntered, options, settle, k, mapping);
+  r.evenOrderMapConstant = mapping.mapConstant;
+  if (mapping.shift) r.evenOrderShift = mapping.shift;
+  if (n % 2 == 1 && in.zigZag) zigZagCompletion(in, n, rhoEntered, r);
 }
 
-void asymmetricDesign() {
-  if (stopBandRatio <= 1.0L) stopBandRatio = 1.2L;
-  const int n = filterOrder;
-  const int h = filterOrderHi;
-  const int t = n + h;
-  const long double b = RelativeBandwidth();
-  const long double lo = static_cast<long double>(lowerBandEdge) / static_cast<long double>(passBandFrequency);
-  const long double hi = static_cast<long double>(upperBandEdge) / static_cast<long double>(passBandFrequency);
-  const long double x = hi / lo;
-  const double rs = static_cast<double>(stopBandRatio);
-  BuildChebyshevIPrototype();
-  polyl w;
-  w.degree = t;
-  for (int i = 1; i <= t; ++i) w.c[i] = i <= n ? 1.0L : x;
+void asymmetricDesign(const ClassicalInputs& in, ClassicalResult& r) {
+  long double ratio = in.stopBandRatio;
+  if (ratio <= 1.0L) {
+    ratio = 1.2L;
+    r.stopBandRatio = ratio;
+  }
+  const int h = in.filterOrderHi;
+  const double rs = static_cast<double>(ratio);
+  AsymmetricStart a = StartAsymmetricIteration(in, ratio, r);
+  const long double b = a.relativeBandwidth;
+  poly2l& k = r.function;
   Settling settling;
-  rootl r;
+  rootl transmission;
   rootl scratch;
-  polyl& num = classicalProto.numerator;
+  polyl& num = k.numerator;
   while (settling.goOn()) {
     double ignored = 1.0;
     polyl d1 = MapAsymmetricZeros(num, b, h, 1.0, 1.0, ignored, scratch);
-    num = MapAsymmetricZeros(num, b, h, rs, rs, ignored, r);
-    PlaceAsymmetricParameters(w, r, lo, x);
-    BuildAsymmetricNumerator(w, x, classicalProto);
-    double scale = classicalProto.design.frequencyScale;
+    num = MapAsymmetricZeros(num, b, h, rs, rs, ignored, transmission);
+    PlaceAsymmetricParameters(a.w, transmission, a.lo, a.x);
+    BuildAsymmetricNumerator(a.w, a.x, k);
+    double scale = k.design.frequencyScale;
     polyl d = MapAsymmetricZeros(num, b, h, rs, rs, scale, scratch);
-    classicalProto.design.frequencyScale = scale;
-    classicalProto.denominator = d;
+    k.design.frequencyScale = scale;
+    k.denominator = d;
     normalize(d);
     normalize(d1);
     const polyl mean = (d1 + d) / 2.0L;
     num = MapAsymmetricZeros(mean, b, h, 1.0, 1.0, ignored, scratch);
-    settling.record(Abs(valueAt(num, complexl(0.0L, lo))));
+    settling.record(Abs(valueAt(num, complexl(0.0L, a.lo))));
   }
-  const long double atHi = Abs(classicalProto.valueAt(complexl(0.0L, hi)));
+  const long double atHi = Abs(k.valueAt(complexl(0.0L, a.hi)));
   if (atHi != 0.0L) num /= atHi;
-  const long double mean =
-      (Abs(classicalProto.valueAt(complexl(0.0L, hi))) + Abs(classicalProto.valueAt(complexl(0.0L, lo)))) / 2.0L;
+  const long double mean = (Abs(k.valueAt(complexl(0.0L, a.hi))) + Abs(k.valueAt(complexl(0.0L, a.lo)))) / 2.0L;
   if (mean != 0.0L) num /= mean;
 }
 
 }  // namespace
 
-void BuildHourglassPrototype() { BuildSymmetricOrAsymmetric(symmetricDesign, asymmetricDesign); }
+ClassicalResult HourglassPrototypeFunction(const ClassicalInputs& in) {
+  ClassicalResult r = StartClassicalResult(in);
+  if (in.filterOrderHi == 0) {
+    symmetricDesign(in, r);
+  } else {
+    asymmetricDesign(in, r);
+  }
+  r.function.valid = 1;
+  return r;
+}
+
+void BuildHourglassPrototype() { WriteClassicalResult(HourglassPrototypeFunction(CurrentClassicalInputs())); }

@@ -3,14 +3,10 @@
 #include "app/designvalues.h"
 #include "numeric/complexl.h"
 #include "numeric/mathl.h"
-#include "prototype/objects.h"
+#include "prototype/chebyshev1.h"
 
-long double RelativeBandwidth() {
-  return static_cast<long double>(passBandWidth) / static_cast<long double>(passBandFrequency);
-}
-
-long double ZigZagSpread(long double b, long double ratio) {
-  return b * SqrtL(MaxLL(0.1L, RelativeBandwidth())) * PowIntL(ratio * 0.9090909090909091L, 3);
+long double ZigZagSpread(long double b, long double ratio, long double relativeBandwidth) {
+  return b * SqrtL(MaxLL(0.1L, relativeBandwidth)) * PowIntL(ratio * 0.9090909090909091L, 3);
 }
 
 void SpreadZeros(rootl& r, long double v, bool keyIsRealPart) {
@@ -57,11 +53,54 @@ void PlaceAsymmetricParameters(polyl& w, const rootl& r, long double lo, long do
   }
 }
 
-void BuildSymmetricOrAsymmetric(void (*symmetric)(const DesignControlState&), void (*asymmetric)()) {
-  if (filterOrderHi == 0) {
-    symmetric(CurrentDesignControls());
-  } else {
-    asymmetric();
+void RunStopBandPasses(const ClassicalInputs& in, long double ratio, const StopBandPassOptions& options,
+                       const std::function<long double(long double rho)>& settle, poly2l& k,
+                       EvenOrderMapping& mapping) {
+  const int n = in.filterOrder;
+  const bool diplexer = in.diplexerClass;
+  long double rho = ratio;
+  mapping.mapConstant = -rho * rho;
+  for (int pass = 0; pass <= 1; ++pass) {
+    rho = settle(rho);
+    rootl poles;
+    bool polesKnown = false;
+    if (in.evenOrderModification && (in.evenPass || in.zigZag) && !diplexer) {
+      evenOrderPassBandTransform(k, poles, mapping);
+      polesKnown = true;
+    }
+    if (!((in.evenOrderModification && !diplexer) || (n % 2 == 0 && diplexer))) break;
+    if (!(in.evenStop || diplexer || in.zigZag)) break;
+    long double x = rho;
+    if (options.mapFromEnteredEdge) mapping.mapConstant = -ratio * ratio;
+    if (options.rootsFromFunction) {
+      evenOrderTransform(k, x, false, 0.0L, 0.0L, mapping);
+    } else {
+      rootl zeros(k.numerator);
+      if (!polesKnown) poles = rootl(k.denominator);
+      evenOrderTransformRoots(k, zeros, poles, x, false, 0.0L, 0.0L, mapping);
+    }
+    if (pass != 0 || in.stopBandByAtten) break;
+    rho = ratio * x;
+    mapping.mapConstant = -rho * rho;
   }
-  classicalProto.valid = 1;
+  mapping.mapConstant = SqrtL(AbsL(mapping.mapConstant));
+}
+
+AsymmetricStart StartAsymmetricIteration(const ClassicalInputs& in, long double ratio, ClassicalResult& r) {
+  AsymmetricStart a;
+  const int n = in.filterOrder;
+  const int t = n + in.filterOrderHi;
+  a.relativeBandwidth = in.relativeBandwidth();
+  a.lo = static_cast<long double>(in.lowerBandEdge) / static_cast<long double>(in.passBandFrequency);
+  a.hi = static_cast<long double>(in.upperBandEdge) / static_cast<long double>(in.passBandFrequency);
+  a.x = a.hi / a.lo;
+  ClassicalInputs first = in;
+  first.stopBandRatio = ratio;
+  first.start = &r.function;
+  const ClassicalResult start = ChebyshevIPrototypeFunction(first);
+  r.take(start);
+  r.function = start.function;
+  a.w.degree = t;
+  for (int i = 1; i <= t; ++i) a.w.c[i] = i <= n ? 1.0L : a.x;
+  return a;
 }

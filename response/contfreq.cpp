@@ -34,20 +34,9 @@ void ComputeContinuousFreqResponse(data& record) {
   SetUpFrequencyRecord(record, graphFrequency, "Continuous Frequency Response");
   record.showDelayStdDev = CurrentDesignControls().delayEqualize.on() ? 1 : 0;
 
-  // The source's share of the voltage: with the bias the response is that at the load.
-  long double rs = 0.0L, rl = 1.0L;
-  if (passiveMode) {
-    rs = sourceResistance;
-    rl = loadResistance;
-  } else if (txLineMode) {
-    rs = lineSourceResistance;
-    rl = lineLoadResistance;
-  }
-  const long double r = rl / (rs + rl);
-  // A zero load has no logarithm: no bias then.
-  const bool bias = includeSourceBias && rs != 0.0L && r > 0.0L;
-  const long double offset = bias ? 20.0L * log10l(r) : 0.0L;
-  const long double scale = bias ? r : 1.0L;
+  // With the source bias the response is that at the load.
+  const long double scale = SourceBiasRatio();
+  const long double offset = scale != 1.0L ? 20.0L * log10l(scale) : 0.0L;
 
   const int n = record.pointCount;
   std::array<long double, graphCurveSlots> w;

@@ -103,8 +103,8 @@ void StoreFrequencyPoint(data& record, int i, complexl h, long double delay, lon
   record.curveMax[0] = std::max(record.curveMax[0], -190.0);
 }
 
-DifferenceDelay::DifferenceDelay(long double stepFactor, double xStop)
-    : factor_(stepFactor), low_(1e-4L * static_cast<long double>(xStop)) {}
+DifferenceDelay::DifferenceDelay(long double stepFactor, const data& record)
+    : factor_(stepFactor), low_(1e-4L * SweepFrequency(record, record.pointCount)) {}
 
 long double DifferenceDelay::first(long double w) const { return w == 0.0L ? low_ : w; }
 long double DifferenceDelay::second(long double w) const { return factor_ * first(w); }
@@ -132,7 +132,7 @@ void SweepWithDifferenceDelay(data& record, long double stepFactor, const Respon
   static long double w[2 * graphCurveSlots];
   static complexl h[2 * graphCurveSlots];
   const int n = record.pointCount;
-  DifferenceDelay delay(stepFactor, record.xStop);
+  DifferenceDelay delay(stepFactor, record);
   for (int i = 0; i <= n; ++i) {
     const long double wi = SweepFrequency(record, i);
     w[2 * i] = delay.first(wi);

@@ -51,11 +51,13 @@ void StoreFrequencyPoint(data& record, int i, complexl h, long double delay,
 long double MagnitudeDb(long double magnitude);
 
 // The finite-difference delay of a sweep: the response is taken at w1 = w and w2 = f w
-// (near 1e-4 of the record's x end at w = 0); the phase step is unwrapped by half and
-// whole turns, and a value far off the previous point's reference is replaced by it.
+// (at w = 0, w1 is 1e-4 of the sweep's last frequency in rad/s, whatever unit the
+// record's x range is kept in); the phase step is unwrapped by half and whole turns, and
+// a value far off the previous point's reference is replaced by it.
 class DifferenceDelay {
  public:
-  DifferenceDelay(long double stepFactor, double xStop);
+  // For the sweep of a set-up record.
+  DifferenceDelay(long double stepFactor, const data& record);
   // The two frequencies at which the caller takes the response for the point at w.
   long double first(long double w) const;
   long double second(long double w) const;

@@ -20,3 +20,19 @@ bool RebuildNetworkFunctionsFor(data& record) {
   record.valid = 0;
   return false;
 }
+
+long double SourceBiasRatio() {
+  if (!includeSourceBias) return 1.0L;
+  long double rs = 0.0L, rl = 1.0L;
+  if (passiveMode) {
+    rs = sourceResistance;
+    rl = loadResistance;
+  } else if (txLineMode) {
+    rs = lineSourceResistance;
+    rl = lineLoadResistance;
+  } else {
+    return 1.0L;
+  }
+  const long double r = rl / (rs + rl);
+  return rs != 0.0L && r > 0.0L ? r : 1.0L;
+}

@@ -9,3 +9,9 @@
 bool RebuildWorkingFunctionFor(data& record);
 // The reflection function and its cascade.
 bool RebuildNetworkFunctionsFor(data& record);
+
+// The share of the source voltage that a response with the source bias shows at the load:
+// R_L / (R_S + R_L) of the passive or transmission-line terminations while
+// includeSourceBias is set and the source divides (R_S not 0, the share positive); 1
+// otherwise (active and digital designs, no source resistance, a zero load).
+long double SourceBiasRatio();

@@ -31,6 +31,11 @@ TimeWindowBoxWriter& boxWriter() {
 enum : int { stepChannel = 0, rampChannel = 1, impulseChannel = 2 };
 constexpr int timeCurves = 3;
 
+// The most samples a discrete response runs: the points a record holds (the decimation
+// keeps them at or below graphPointCapacity + 1), each the last of at most 32 samples
+// (a second at 48 kHz fits; a run this long takes some tens of milliseconds).
+constexpr long long longestDiscreteRun = (graphPointCapacity + 1) * 32LL;
+
 void SetText(char* field, int capacity, const char* text) {
   morvane::os::copyBounded(field, static_cast<std::size_t>(capacity), text);
 }
@@ -151,21 +156,6 @@ bool HasPoleAtOrigin(const polyml& set) {
   for (int k = 1; k <= set.count; ++k)
     if (set.section[k].denominator.c[0] == 0.0L) return true;
   return false;
-}
-
-// The source's share of the input voltage, for the source-bias option.
-long double SourceBiasRatio() {
-  long double rs = 0.0L, rl = 1.0L;
-  if (passiveMode) {
-    rs = sourceResistance;
-    rl = loadResistance;
-  } else if (txLineMode) {
-    rs = lineSourceResistance;
-    rl = lineLoadResistance;
-  } else {
-    return 1.0L;
-  }
-  return rs + rl != 0.0L ? rl / (rs + rl) : 1.0L;
 }
 
 // The filter a discrete response runs, chosen once from the discrete function's snapshot.
@@ -315,7 +305,7 @@ void ComputeContinuousTimeResponse(data& record) {
   }
 
   StartBounds(record);
-  const long double bias = includeSourceBias ? SourceBiasRatio() : 1.0L;
+  const long double bias = SourceBiasRatio();
   const long double start = w0 * minTime;
   UserInput input;
   int first = 0, kept = 0;
@@ -357,9 +347,18 @@ void ComputeDiscreteTimeResponse(data& record) {
     record.valid = 0;
     return;
   }
-  const long double end = EndOfRange(w0);
+  long double end = EndOfRange(w0);
   if (MinimumTimeTooLarge(record, end)) return;
-  long long samples = static_cast<long long>(floorl(end / t + 1e-5L));
+  long long samples = static_cast<long long>(std::min(floorl(end / t + 1e-5L), 1e18L));
+  if (samples > longestDiscreteRun) {
+    // Every sample must be run, since each one's state feeds the next: a range that
+    // needs more than the record can show, at its most samples per point, ends early.
+    samples = longestDiscreteRun;
+    end = samples * t;
+    morvane::ShowNotice("Warning!", "Time Range Limited to " + std::to_string(longestDiscreteRun) + " Samples",
+                        "Response Ends at " + FormatEngValueDouble(static_cast<double>(end), 4, false, "Sec"));
+    if (MinimumTimeTooLarge(record, end)) return;
+  }
   record.xStart = minTime;
   record.xStop = static_cast<double>(end);
   long long v = 1;

@@ -15,6 +15,7 @@
 #include "tests/poly/builders.h"
 #include "poly/evaluate.h"
 #include "poly/rootl.h"
+#include "poly/rootp.h"
 #include "tests/poly/reference.h"
 
 namespace {
@@ -167,6 +168,52 @@ TEST(RootFinder, ConditioningTurnsANegligibleRootIntoTheOrigin) {
   EXPECT_NEAR(static_cast<double>(raw.root[1].re / ((q - 1.0L) / 2.0L)), 1.0, 1e-9);
   EXPECT_EQ(raw.root[1].im, 0.0L);
   EXPECT_NEAR(static_cast<double>(raw.root[2].re), static_cast<double>((-1.0L - q) / 2.0L), 1e-18);
+}
+
+// The transmission zeros of the inverse-Chebyshev numerator of order n at stop-band ratio
+// rho, j rho / cos((2k - 1) pi / (2n)), come from a polynomial in the form the prototype
+// gives (constant term 1): at rho = 3 its top coefficient falls to 1e-11 of the constant
+// at n = 14 and to 1e-16 at n = 20, yet the zeros it carries are as real as the others.
+// Both finders keep every term and find every zero on the axis.
+TEST(RootFinder, ConditioningKeepsTheFarZerosOfHighOrderInverseChebyshevNumerators) {
+  const long double pi = 3.14159265358979323846264338327950288L;
+  for (int n : {12, 14, 16, 20}) {
+    const long double rho = 3.0L;
+    std::vector<long double> zeros;
+    polyl p = P({1});
+    for (int k = 1; k <= n / 2; ++k) {
+      const long double z = rho / cosl((2 * k - 1) * pi / (2 * n));
+      zeros.push_back(z);
+      p *= P({1.0L / (z * z), 0, 1});
+    }
+    const rootl r(p);
+    ASSERT_EQ(r.count, n) << n;
+    std::vector<long double> found;
+    for (int k = 1; k <= r.count; ++k) {
+      EXPECT_EQ(r.root[k].re, 0.0L) << n << " slot " << k;
+      if (r.root[k].im > 0.0L) found.push_back(r.root[k].im);
+    }
+    ASSERT_EQ(found.size(), zeros.size()) << n;
+    std::sort(found.begin(), found.end());
+    for (size_t k = 0; k < zeros.size(); ++k)
+      EXPECT_LE(AbsL(found[k] - zeros[k]) / zeros[k], 5e-15L) << n << " zero " << k;
+    EXPECT_LT(r.residual, 1e-17L) << n;
+
+    polyp q;
+    q = p;
+    const rootp rp(q);
+    ASSERT_EQ(rp.count, n) << n;
+    std::vector<long double> foundP;
+    for (int k = 1; k <= rp.count; ++k)
+      if (ToLongDouble(rp.root[k].im) > 0.0L) foundP.push_back(ToLongDouble(rp.root[k].im));
+    ASSERT_EQ(foundP.size(), zeros.size()) << n;
+    std::sort(foundP.begin(), foundP.end());
+    for (size_t k = 0; k < zeros.size(); ++k)
+      EXPECT_LE(AbsL(foundP[k] - zeros[k]) / zeros[k], 5e-15L) << n << " zero " << k;
+  }
+  // Rounding left in a top coefficient is still dropped: 1e-25 s^4 over roots near 1.
+  const rootl noisy(P({1e-25L, 1, 6, 11, 6}));
+  ASSERT_EQ(noisy.count, 3);
 }
 
 TEST(RootFinder, CleaningRatioDiffersBetweenTheTwoFinders) {

@@ -11,6 +11,7 @@
 #include "tests/support/notices.h"
 #include "prototype/butterworth.h"
 #include "prototype/chebyshev1.h"
+#include "prototype/classical.h"
 #include "prototype/driver.h"
 #include "prototype/objects.h"
 #include "tests/prototype/reference.h"
@@ -34,19 +35,48 @@ class PrototypeFixture : public ::testing::Test {
     SetPrototypeAssembly({});
   }
 
-  // A low-pass design of the classical type and order, standard cut-off.
-  static void LowPass(int type, int order, long double rippleDb = 0.0L) {
-    filterType = type;
-    filterOrder = order;
-    passBandRipple = -rippleDb;
-    rippleFactor = type == 3 ? sqrtl(powl(10.0L, rippleDb / 10.0L) - 1.0L) : 1.0L;
+  // The explicit inputs of a low-pass design of the classical type and order, standard
+  // cut-off, and the zero list of them.
+  static ClassicalInputs LowPassInputs(int type, int order, long double rippleDb = 0.0L) {
+    ClassicalInputs in;
+    in.filterType = type;
+    in.filterOrder = order;
+    in.passBandRipple = -rippleDb;
+    in.rippleFactor = type == 3 || type == 6 ? sqrtl(powl(10.0L, rippleDb / 10.0L) - 1.0L) : 1.0L;
+    return in;
   }
-  static void Zeros(std::initializer_list<long double> ratios) { protoref::SetStopBandZeros(ratios); }
-  // Builder, then the driver, as the assembly runs them for a valid design.
-  static void Build() {
-    if (filterType == 2) BuildButterworthPrototype();
-    if (filterType == 3) BuildChebyshevIPrototype();
-    if (classicalProto.valid) SynthesizePrototype();
+  static void ZerosOf(ClassicalInputs& in, std::initializer_list<long double> ratios) {
+    in.stopBandZeroCount = static_cast<int>(ratios.size());
+    in.stopBandZeroRatios = polyl{};
+    in.stopBandZeroRatios.degree = in.stopBandZeroCount;
+    int k = 0;
+    for (long double r : ratios) in.stopBandZeroRatios.c[++k] = r;
+  }
+  // The design values of the inputs, for the driver that follows a build.
+  static void UseInputs(const ClassicalInputs& in) {
+    filterType = in.filterType;
+    filterOrder = in.filterOrder;
+    filterOrderHi = in.filterOrderHi;
+    passBandFrequency = in.passBandFrequency;
+    passBandWidth = in.passBandWidth;
+    lowerBandEdge = in.lowerBandEdge;
+    upperBandEdge = in.upperBandEdge;
+    lowPassClass = in.lowPassClass;
+    highPassClass = in.highPassClass;
+    bandPassClass = in.bandPassClass;
+    passBandRipple = in.passBandRipple;
+    passBandAtten = in.passBandAtten;
+    rippleFactor = in.rippleFactor;
+    standardCutOff = in.standardCutOff;
+    stopBandZeroCount = in.stopBandZeroCount;
+    stopBandZeroRatios = stopBandZerosEntered = in.stopBandZeroRatios;
+    evenOrderModification = in.evenOrderModification;
+  }
+  // A family's result and the driver after it, as the assembly runs them for a valid design.
+  static void Synthesize(const ClassicalInputs& in, const ClassicalResult& r) {
+    UseInputs(in);
+    WriteClassicalResult(r);
+    SynthesizePrototype();
   }
 
   DesignControlState controls;

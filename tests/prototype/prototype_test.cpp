@@ -129,13 +129,13 @@ TEST_F(PrototypeTest, ChebyshevIWithStopBandZerosMatchesTheClosedForm) {
   int values = 0;
   for (const Case& c : cases) {
     SetUp();
-    LowPass(3, c.n, c.rp);
-    Zeros(c.entered);
-    BuildChebyshevIPrototype();
-    ASSERT_TRUE(classicalProto.valid) << c.label;
-    EXPECT_TRUE(CoefficientsNear(classicalProto.denominator, Ascending(protoref::One(Ref(), std::string("gchebden ") + c.label)), 1e-18L));
+    ClassicalInputs in = LowPassInputs(3, c.n, c.rp);
+    ZerosOf(in, c.entered);
+    const ClassicalResult built = ChebyshevIPrototypeFunction(in);
+    ASSERT_TRUE(built.function.valid) << c.label;
+    EXPECT_TRUE(CoefficientsNear(built.function.denominator, Ascending(protoref::One(Ref(), std::string("gchebden ") + c.label)), 1e-18L));
     // The conversion first sets |K(j)| = 1, which is the reference's normalisation.
-    poly2l k = classicalProto;
+    poly2l k = built.function;
     k.numerator /= Abs(k.valueAt(complexJ));
     EXPECT_TRUE(CoefficientsNear(k.numerator, Ascending(protoref::One(Ref(), std::string("gchebnum ") + c.label)), 1e-12L))
         << c.label;
@@ -145,7 +145,7 @@ TEST_F(PrototypeTest, ChebyshevIWithStopBandZerosMatchesTheClosedForm) {
           << c.label << " at w = " << static_cast<double>(it->second[0]);
       ++values;
     }
-    SynthesizePrototype();
+    Synthesize(in, built);
     ASSERT_TRUE(protoFunction.valid);
     EXPECT_TRUE(protoref::PolesMatch(protoFunction.denominator,
                                      protoref::Roots(protoref::One(Ref(), std::string("gchebpoles ") + c.label)), 1e-12L))
@@ -162,17 +162,14 @@ TEST_F(PrototypeTest, ChebyshevIWithStopBandZerosMatchesTheClosedForm) {
 }
 
 TEST_F(PrototypeTest, ChebyshevIUsesOnlyTheLowestHalfOrderOfZerosForParametersAndFactorsAlike) {
-  LowPass(3, 5, 1.0L);
-  Zeros({2.0L, 3.0L});
-  BuildChebyshevIPrototype();
-  const poly2l two = classicalProto;
-  SetUp();
-  LowPass(3, 5, 1.0L);
-  Zeros({4.0L, 3.0L, 2.0L});
-  BuildChebyshevIPrototype();
-  ASSERT_TRUE(classicalProto.valid);
-  EXPECT_TRUE(CoefficientsNear(classicalProto.numerator, two.numerator, 1e-18L));
-  EXPECT_TRUE(CoefficientsNear(classicalProto.denominator, two.denominator, 1e-18L));
+  ClassicalInputs in = LowPassInputs(3, 5, 1.0L);
+  ZerosOf(in, {2.0L, 3.0L});
+  const poly2l two = ChebyshevIPrototypeFunction(in).function;
+  ZerosOf(in, {4.0L, 3.0L, 2.0L});
+  const poly2l three = ChebyshevIPrototypeFunction(in).function;
+  ASSERT_TRUE(three.valid);
+  EXPECT_TRUE(CoefficientsNear(three.numerator, two.numerator, 1e-18L));
+  EXPECT_TRUE(CoefficientsNear(three.denominator, two.denominator, 1e-18L));
 }
 
 TEST_F(PrototypeTest, EvenOrderModificationMapsTheLowestReflectionZeroToDc) {
@@ -182,11 +179,14 @@ TEST_F(PrototypeTest, EvenOrderModificationMapsTheLowestReflectionZeroToDc) {
   };
   for (const Case c : {Case{4, 1.0L}, Case{6, 0.5L}, Case{8, 2.0L}}) {
     SetUp();
-    LowPass(3, c.n, c.rp);
-    evenOrderModification = 1;
-    Build();
-    ASSERT_TRUE(protoFunction.valid);
+    ClassicalInputs in = LowPassInputs(3, c.n, c.rp);
+    in.evenOrderModification = true;
+    const ClassicalResult built = ChebyshevIPrototypeFunction(in);
     const long double a2 = protoref::One(Ref(), "evenshift " + std::to_string(c.n))[0];
+    ASSERT_TRUE(built.evenOrderShift.has_value());
+    EXPECT_TRUE(RelL(*built.evenOrderShift, a2, 1e-15L)) << c.n;
+    Synthesize(in, built);
+    ASSERT_TRUE(protoFunction.valid);
     EXPECT_TRUE(RelL(evenOrderShift, a2, 1e-15L)) << c.n;
     const std::string label = std::to_string(c.n) + "_" + (c.rp == 1.0L ? "1" : c.rp == 0.5L ? "0.5" : "2");
     EXPECT_TRUE(protoref::PolesMatch(protoFunction.denominator, protoref::Roots(protoref::One(Ref(), "evenpoles " + label)), 1e-12L)) << label;
@@ -204,14 +204,15 @@ TEST_F(PrototypeTest, EvenOrderModificationMapsTheLowestReflectionZeroToDc) {
 }
 
 TEST_F(PrototypeTest, PassBandMappingIsASubstitutionOfTheFrequencyAxisWithZerosToo) {
-  LowPass(3, 6, 0.5L);
-  Zeros({1.5L});
-  BuildChebyshevIPrototype();
-  const poly2l original = classicalProto;
-  poly2l mapped = classicalProto;
+  ClassicalInputs in = LowPassInputs(3, 6, 0.5L);
+  ZerosOf(in, {1.5L});
+  const poly2l original = ChebyshevIPrototypeFunction(in).function;
+  poly2l mapped = original;
   rootl transmission;
-  evenOrderPassBandTransform(mapped, transmission);
-  const long double a2 = evenOrderShift;
+  EvenOrderMapping mapping;
+  evenOrderPassBandTransform(mapped, transmission, mapping);
+  ASSERT_TRUE(mapping.shift.has_value());
+  const long double a2 = *mapping.shift;
   ASSERT_GT(a2, 0.0L);
   ASSERT_EQ(transmission.count, 2);
   long double ratio = 0.0L;
@@ -227,31 +228,33 @@ TEST_F(PrototypeTest, PassBandMappingIsASubstitutionOfTheFrequencyAxisWithZerosT
   poly2l edge(polyl(1.0L, 0.0L, 1.0L) * polyl(1.0L, 0.0L, 4.0L), polyl(1.0L, 0.0L, 9.0L));
   const poly2l before = edge;
   rootl none;
-  evenOrderPassBandTransform(edge, none);
+  EvenOrderMapping untouched;
+  untouched.mapConstant = -2.25L;
+  evenOrderPassBandTransform(edge, none, untouched);
   EXPECT_EQ(edge.numerator, before.numerator);
   EXPECT_EQ(edge.denominator, before.denominator);
   EXPECT_EQ(none.count, 0);
+  EXPECT_FALSE(untouched.shift.has_value());
+  EXPECT_EQ(untouched.mapConstant, -2.25L);
 }
 
 TEST_F(PrototypeTest, ButterworthWithStopBandZeros) {
-  LowPass(2, 4);
-  Zeros({1.5L, 2.0L, 3.0L});
-  BuildButterworthPrototype();
-  ASSERT_TRUE(classicalProto.valid);
-  EXPECT_TRUE(CoefficientsNear(classicalProto.denominator, polyl(1.0L, 0.0L, 2.25L) * polyl(1.0L, 0.0L, 4.0L), 0.0L));
-  EXPECT_TRUE(RelL(Abs(classicalProto.valueAt(complexJ)), protoref::One(Ref(), "butterzk n4")[0], 1e-18L));
-  SynthesizePrototype();
+  ClassicalInputs in = LowPassInputs(2, 4);
+  ZerosOf(in, {1.5L, 2.0L, 3.0L});
+  const ClassicalResult built = ButterworthPrototypeFunction(in);
+  const poly2l& k = built.function;
+  ASSERT_TRUE(k.valid);
+  EXPECT_TRUE(CoefficientsNear(k.denominator, polyl(1.0L, 0.0L, 2.25L) * polyl(1.0L, 0.0L, 4.0L), 0.0L));
+  EXPECT_TRUE(RelL(Abs(k.valueAt(complexJ)), protoref::One(Ref(), "butterzk n4")[0], 1e-18L));
+  Synthesize(in, built);
   EXPECT_TRUE(protoref::PolesMatch(protoFunction.denominator, protoref::Roots(protoref::One(Ref(), "butterzpoles n4")), 1e-12L));
   EXPECT_TRUE(NearL(protoref::Db(protoFunction, 1.0L), -10.0L * log10l(2.0L), 1e-12L));
   EXPECT_TRUE(RelL(protoFunction.valueAt(0.0L), 1.0L, 1e-15L));
   EXPECT_LT(Abs(protoFunction.valueAt(complexl(0.0L, 1.5L))), 1e-18L);
   EXPECT_LT(Abs(protoFunction.valueAt(complexl(0.0L, 2.0L))), 1e-18L);
   // A negative ratio is a zero pair on the real axis.
-  SetUp();
-  LowPass(2, 4);
-  Zeros({-2.0L});
-  BuildButterworthPrototype();
-  EXPECT_TRUE(CoefficientsNear(classicalProto.denominator, polyl(1.0L, 0.0L, -4.0L), 0.0L));
+  ZerosOf(in, {-2.0L});
+  EXPECT_TRUE(CoefficientsNear(ButterworthPrototypeFunction(in).function.denominator, polyl(1.0L, 0.0L, -4.0L), 0.0L));
 }
 
 struct AsymmetricBand {
@@ -267,14 +270,14 @@ long double HalfPowerDb(const poly2l& k, long double w) {
   return -10.0L * log10l(1.0L + m * m);
 }
 
-void SetBand(const AsymmetricBand& b) {
-  bandPassClass = 1;
-  lowPassClass = 0;
-  filterOrderHi = b.h;
-  passBandFrequency = 1.0;
-  passBandWidth = static_cast<double>(b.width);
-  lowerBandEdge = static_cast<double>(b.lo());
-  upperBandEdge = static_cast<double>(b.hi());
+void SetBand(ClassicalInputs& in, const AsymmetricBand& b) {
+  in.bandPassClass = true;
+  in.lowPassClass = false;
+  in.filterOrderHi = b.h;
+  in.passBandFrequency = 1.0;
+  in.passBandWidth = static_cast<double>(b.width);
+  in.lowerBandEdge = static_cast<double>(b.lo());
+  in.upperBandEdge = static_cast<double>(b.hi());
 }
 
 TEST_F(PrototypeTest, AsymmetricFittingPutsBothEdgesAtHalfPower) {
@@ -283,44 +286,43 @@ TEST_F(PrototypeTest, AsymmetricFittingPutsBothEdgesAtHalfPower) {
   const AsymmetricBand cases[] = {{8, 4, 0.3L}, {6, 2, 0.2L}, {12, 8, 0.5L}, {16, 4, 0.5L},
                                   {4, 2, 0.5L}, {5, 3, 1.0L}, {10, 2, 0.8L}, {3, 2, 0.4L}};
   for (const AsymmetricBand& b : cases) {
-    SetUp();
-    LowPass(2, b.n);
-    SetBand(b);
-    BuildButterworthPrototype();
-    ASSERT_TRUE(classicalProto.valid);
-    EXPECT_TRUE(NearL(HalfPowerDb(classicalProto, b.lo()), -10.0L * log10l(2.0L), 1e-4L)) << b.n << " " << b.h << " " << static_cast<double>(b.width);
-    EXPECT_TRUE(NearL(HalfPowerDb(classicalProto, b.hi()), -10.0L * log10l(2.0L), 1e-4L)) << b.n << " " << b.h << " " << static_cast<double>(b.width);
+    ClassicalInputs in = LowPassInputs(2, b.n);
+    SetBand(in, b);
+    const poly2l k = ButterworthPrototypeFunction(in).function;
+    ASSERT_TRUE(k.valid);
+    EXPECT_TRUE(NearL(HalfPowerDb(k, b.lo()), -10.0L * log10l(2.0L), 1e-4L)) << b.n << " " << b.h << " " << static_cast<double>(b.width);
+    EXPECT_TRUE(NearL(HalfPowerDb(k, b.hi()), -10.0L * log10l(2.0L), 1e-4L)) << b.n << " " << b.h << " " << static_cast<double>(b.width);
   }
   // n = 4, h = 2, B = 0.5: the fitted c and f of mpmath, and the recorded frequency scale.
-  SetUp();
-  LowPass(2, 4);
-  SetBand({4, 2, 0.5L});
-  BuildButterworthPrototype();
+  ClassicalInputs in = LowPassInputs(2, 4);
+  SetBand(in, {4, 2, 0.5L});
+  const ClassicalResult built = ButterworthPrototypeFunction(in);
   const auto cf = protoref::One(Ref(), "asymbutter cf");
-  EXPECT_TRUE(RelL(classicalProto.design.frequencyScale, cf[2], 1e-4L));
-  EXPECT_TRUE(RelL(classicalProto.numerator.c[6], cf[0] * powl(cf[1], 6), 1e-4L));
-  EXPECT_TRUE(RelL(lowerBandEdge, cf[3], 1e-15L));
-  SynthesizePrototype();
+  EXPECT_TRUE(RelL(built.function.design.frequencyScale, cf[2], 1e-4L));
+  EXPECT_TRUE(RelL(built.function.numerator.c[6], cf[0] * powl(cf[1], 6), 1e-4L));
+  EXPECT_TRUE(RelL(in.lowerBandEdge, cf[3], 1e-15L));
+  Synthesize(in, built);
   EXPECT_TRUE(protoref::PolesMatch(protoFunction.denominator, protoref::Roots(protoref::One(Ref(), "asymbutterpoles n4h2")), 1e-4L));
   EXPECT_TRUE(NearL(protoref::Db(protoFunction, cf[3]), -10.0L * log10l(2.0L), 1e-4L));
   EXPECT_TRUE(NearL(protoref::Db(protoFunction, cf[4]), -10.0L * log10l(2.0L), 1e-4L));
 }
 
 TEST_F(PrototypeTest, AsymmetricChebyshevIMatchesTheArctangentClosedForm) {
-  LowPass(3, 4, 1.0L);
+  ClassicalInputs in = LowPassInputs(3, 4, 1.0L);
   const AsymmetricBand band{4, 2, 0.5L};
-  SetBand(band);
-  BuildChebyshevIPrototype();
-  ASSERT_TRUE(classicalProto.valid);
-  EXPECT_TRUE(CoefficientsNear(classicalProto.numerator, Ascending(protoref::One(Ref(), "asymchebnum n4h2")), 1e-12L));
-  EXPECT_TRUE(CoefficientsNear(classicalProto.denominator, polyl::monomial(1.0L, 2), 0.0L));
+  SetBand(in, band);
+  const ClassicalResult built = ChebyshevIPrototypeFunction(in);
+  const poly2l& k = built.function;
+  ASSERT_TRUE(k.valid);
+  EXPECT_TRUE(CoefficientsNear(k.numerator, Ascending(protoref::One(Ref(), "asymchebnum n4h2")), 1e-12L));
+  EXPECT_TRUE(CoefficientsNear(k.denominator, polyl::monomial(1.0L, 2), 0.0L));
   int read = 0;
   const auto range = Ref().equal_range("asymchebk n4h2");
   for (auto it = range.first; it != range.second; ++it, ++read) {
-    EXPECT_TRUE(NearL(Abs(classicalProto.valueAt(complexl(0.0L, it->second[0]))), it->second[1], 1e-15L));
+    EXPECT_TRUE(NearL(Abs(k.valueAt(complexl(0.0L, it->second[0]))), it->second[1], 1e-15L));
   }
   EXPECT_EQ(read, 39);
-  SynthesizePrototype();
+  Synthesize(in, built);
   EXPECT_TRUE(protoref::PolesMatch(protoFunction.denominator, protoref::Roots(protoref::One(Ref(), "asymchebpoles n4h2")), 1e-12L));
   // Both orders even: the edges at 0 dB, the ripple peaks at +1 dB.
   EXPECT_TRUE(NearL(protoref::Db(protoFunction, band.lo()), 0.0L, 1e-5L));
@@ -352,27 +354,24 @@ TEST_F(PrototypeTest, ZeroExtractionKeepsOnlyUpperAxisRealAndFirstQuadrantRoots)
 
 TEST_F(PrototypeTest, HourglassRippleWalksStopAtTheirCapWhereTheEdgeHasNoLoss) {
   // |K(j r)| = 0 at the upper edge: no factor reaches the target, and each walk is capped.
-  filterType = 5;
-  filterOrder = 4;
-  filterOrderHi = 2;
-  SetBand({4, 2, 0.5L});
-  const long double up = static_cast<long double>(upperBandEdge);
-  classicalProto = poly2l(polyl(1.0L, 0.0L, up * up) * polyl(1.0L, 0.0L, 1.0L) * polyl(1.0L, 0.0L, 0.5L),
-                          polyl::monomial(1.0L, 2));
-  passBandAtten = -1.0;
-  ConvertClassicalPrototype();
-  EXPECT_GT(protoFunction.denominator.degree, 0);
-  for (int i = 0; i <= protoFunction.denominator.degree; ++i) EXPECT_TRUE(std::isfinite(protoFunction.denominator.c[i]));
+  ClassicalInputs in = LowPassInputs(5, 4);
+  SetBand(in, {4, 2, 0.5L});
+  in.passBandAtten = -1.0;
+  const long double up = static_cast<long double>(in.upperBandEdge);
+  const poly2l k(polyl(1.0L, 0.0L, up * up) * polyl(1.0L, 0.0L, 1.0L) * polyl(1.0L, 0.0L, 0.5L),
+                 polyl::monomial(1.0L, 2));
+  const poly2l h = ClassicalConversionFunction(k, in).prototype;
+  EXPECT_GT(h.denominator.degree, 0);
+  for (int i = 0; i <= h.denominator.degree; ++i) EXPECT_TRUE(std::isfinite(h.denominator.c[i]));
 }
 
 TEST_F(PrototypeTest, ChebyshevIEvenOrderLoopEndsAtItsCap) {
   // Zeros on the real axis never come back as mapped axis zeros: the pre-distortion of
   // the others must still end.
-  LowPass(3, 6, 1.0L);
-  Zeros({-1.5L, 2.5L, 4.0L});
-  evenOrderModification = 1;
-  BuildChebyshevIPrototype();
-  EXPECT_TRUE(classicalProto.valid);
+  ClassicalInputs in = LowPassInputs(3, 6, 1.0L);
+  ZerosOf(in, {-1.5L, 2.5L, 4.0L});
+  in.evenOrderModification = true;
+  EXPECT_TRUE(ChebyshevIPrototypeFunction(in).function.valid);
 }
 
 }  // namespace

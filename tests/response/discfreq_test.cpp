@@ -97,7 +97,7 @@ Worst Compare(const Case& c, const char* label, int delayUpTo = 1 << 30) {
   EXPECT_EQ(record.pointCount, c.intervals) << label;
   EXPECT_EQ(static_cast<int>(c.points.size()), c.intervals + 1) << label;
   if (record.pointCount != c.intervals || static_cast<int>(c.points.size()) != c.intervals + 1) return worst;
-  DifferenceDelay stand(1.001L, record.xStop);
+  DifferenceDelay stand(1.001L, record);
   for (int i = 0; i <= c.intervals; ++i) {
     const respref::Point& p = c.points[i];
     const long double w = stand.first(SweepFrequency(record, i));
@@ -276,7 +276,7 @@ TEST_F(DiscreteResponse, TapsMatchScipyWhateverTheFunctionHolds) {
     // The stop band of the long set lies near -100 dB: compare where the taps' rounding
     // does not reach.
     Worst w;
-    DifferenceDelay stand(1.001L, record.xStop);
+    DifferenceDelay stand(1.001L, record);
     for (int i = 0; i <= c.intervals; ++i) {
       const respref::Point& p = c.points[i];
       ASSERT_TRUE(RelL(stand.first(SweepFrequency(record, i)), p.w, 4e-15L)) << label << " " << i;
@@ -296,6 +296,25 @@ TEST_F(DiscreteResponse, TapsMatchScipyWhateverTheFunctionHolds) {
           EXPECT_TRUE(RelL(record.curve[curveGroupDelay][i], c.points[i].delay, 1e-5L)) << label << " " << i;
         }
     }
+  }
+}
+
+// The point at w = 0 is taken at 1e-4 of the sweep's end in rad/s on every linear axis:
+// a record in Hz keeps its x range in Hz, and its stand-in is the same frequency.
+TEST_F(DiscreteResponse, TheStandInForZeroIsATenThousandthOfTheSweepsEndInRadPerSecond) {
+  const poly2l h(polyl::monomial(1.0L, 1), polyl(1.0L, -0.5L));  // z / (z - 1/2)
+  for (designflag hertz : {designflag{1}, designflag{0}}) {
+    SetUp();
+    ToHalfTheSampleRate(50);
+    hertzUnits = hertz;
+    Fill(h, polyml(h), 0);
+    Run();
+    ASSERT_EQ(record.valid, 1) << int(hertz);
+    const long double w = 1e-4L * static_cast<long double>(maxFrequency);
+    const complexl at = h.valueAt(Exp(complexl(0.0L, w * discrete::period)));
+    const complexl next = h.valueAt(Exp(complexl(0.0L, 1.001L * w * discrete::period)));
+    EXPECT_TRUE(RelL(record.curve[curvePhaseRad][0], Arg(at), 1e-12L)) << int(hertz);
+    EXPECT_TRUE(RelL(record.curve[curveGroupDelay][0], (Arg(at) - Arg(next)) / (0.001L * w), 1e-9L)) << int(hertz);
   }
 }
 
@@ -376,7 +395,7 @@ TEST_F(DiscreteResponse, TheSnapshotChoosesTheFormDrawn) {
     controls.customTypeItem = ch.customItem;
     Run();
     ASSERT_EQ(record.valid, 1) << ch.what;
-    DifferenceDelay stand(1.001L, record.xStop);
+    DifferenceDelay stand(1.001L, record);
     for (int i = 0; i <= 40; ++i) {
       const complexl z = Exp(complexl(0.0L, stand.first(SweepFrequency(record, i)) * discrete::period));
       const complexl want = ch.drawn == taps      ? valueAt(firTaps, z)

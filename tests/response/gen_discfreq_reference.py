@@ -11,8 +11,8 @@ frequency w1 and the group delay at the midpoint w1 (1 + 0.0005) of the finite d
   taps b0 b1 ... bn                                          H(z) = sum b_k z^-k (scipy's order)
   <w1> <dB> <phase rad> <delay s>                            one line per point 0..N
 
-The stand-in frequency of the point w = 0 is 1e-4 of the record's x end (as the record
-keeps it: Hz on a linear axis in Hz). Responses are scipy's sosfreqz (zeros and poles, by
+The stand-in frequency of the point w = 0 is 1e-4 of the sweep's last frequency in rad/s
+(whatever unit the record keeps its x range in). Responses are scipy's sosfreqz (zeros and poles, by
 zpk2sos), freqz_zpk where the design has zeros on the unit circle, and freqz (taps);
 delays are scipy's group_delay, or for designs with zeros on the unit circle (where
 group_delay is singular) the root sum sum Re(e^jw/(e^jw - p)) - sum Re(e^jw/(e^jw - z)),
@@ -41,7 +41,7 @@ def sweep(log, hertz, start, stop, n):
         unit = TWO_PI if hertz else 1.0
         xs, xe = start / unit, stop / unit
         w = (xs + np.arange(n + 1) * (xe - xs) / n) * unit
-        x_stop = xe
+        x_stop = xe * unit
     w = w.copy()
     w[w == 0] = 1e-4 * x_stop
     return w

@@ -341,6 +341,40 @@ TEST_F(TimeResponse, DiscreteDecimationKeepsTheLastSampleOfEachPoint) {
   EXPECT_LT(worst, 1e-15L);
 }
 
+// A period of 1 ps over 1 s asks for 1e12 samples, each of which must be run: the run
+// stops at what the record can show (2501 points of at most 32 samples) and says so. A
+// minimum time beyond that end is refused with the end that was run to.
+TEST_F(TimeResponse, DiscreteRunStopsAtWhatTheRecordCanShow) {
+  DiscreteButterworth4();
+  samplePeriod = 1e-12;
+  passBandFrequency = userPassBandFrequency = 100.0;
+  maxTime = 1.0;
+  ComputeDiscreteTimeResponse(record_);
+  ASSERT_TRUE(record_.valid);
+  EXPECT_EQ(Reports(), (std::vector<std::string>{"Warning!|Time Range Limited to 80032 Samples|Response Ends at 80.03 nSec"}));
+  EXPECT_EQ(record_.samplesPerPoint, 32);
+  EXPECT_EQ(record_.pointCount, 2501);
+  EXPECT_DOUBLE_EQ(record_.xStop, 80032e-12);
+  EXPECT_DOUBLE_EQ(record_.lastSampleTime, 80033e-12);  // the closing sample, as without the limit
+  // A range that fits runs as before, with no box.
+  morvane::ClearErrorBoxReports();
+  maxTime = 80032e-12;
+  record_.valid = 0;
+  ComputeDiscreteTimeResponse(record_);
+  ASSERT_TRUE(record_.valid);
+  EXPECT_TRUE(Reports().empty());
+  EXPECT_EQ(record_.samplesPerPoint, 32);
+  EXPECT_EQ(record_.pointCount, 2501);
+  morvane::ClearErrorBoxReports();
+  maxTime = 1.0;
+  minTime = 1e-6;
+  record_.valid = 0;
+  ComputeDiscreteTimeResponse(record_);
+  EXPECT_FALSE(record_.valid);
+  EXPECT_EQ(Reports(), (std::vector<std::string>{"Warning!|Time Range Limited to 80032 Samples|Response Ends at 80.03 nSec",
+                                                 "ERROR!|Minimum Time is Too Large|Set Minimum Time to Below 80 nSec"}));
+}
+
 TEST_F(TimeResponse, FirTapsAgainstLfilter) {
   // The 300 taps of the FIR approximation over 50 ms.
   DiscreteButterworth4();

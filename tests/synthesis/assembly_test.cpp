@@ -350,7 +350,8 @@ TEST_F(AssemblyTest, ClassicalBuildRestoresTheBandOnEveryPath) {
       {"wide Chebyshev II", 4, 4, 2, 2.5, 1.5L, false},
       {"wide Hourglass", 5, 6, 2, 3.0, 1.5L, false},
       {"wide elliptic", 6, 4, 2, 2.5, 1.5L, false},
-      {"wide Chebyshev II that the remap cannot meet", 4, 12, 4, 2.0, 4.0L, true},
+      // (the remap met this band only once the root finder kept the far zeros of order 16)
+      {"wide Chebyshev II of order 16", 4, 12, 4, 2.0, 4.0L, false},
   };
   for (const Case& c : cases) {
     SetUp();

@@ -11,6 +11,7 @@
 #include "app/designvalues.h"
 #include "app/notice.h"
 #include "poly/evaluate.h"
+#include "prototype/classical.h"
 #include "prototype/driver.h"
 #include "prototype/objects.h"
 #include "prototype/searches.h"
@@ -53,6 +54,15 @@ class Fixture : public ::testing::Test {
     filterOrder = order;
     passBandRipple = -rippleDb;
     stopBandRatio = stopBandRatioEntered = ratio;
+  }
+  // The explicit inputs of the same design, for the family functions.
+  static ClassicalInputs Inputs(int type, int order, long double ratio, long double rippleDb = 0.0L) {
+    ClassicalInputs in;
+    in.filterType = type;
+    in.filterOrder = order;
+    in.passBandRipple = -rippleDb;
+    in.stopBandRatio = ratio;
+    return in;
   }
   // The stop band by its attenuation (dB, positive).
   static void ByAttenuation(double a) {

@@ -37,8 +37,8 @@ std::string Label(double x) {
   return text;
 }
 
-// The roots come without the conditioning pass, which drops the top terms of a high-order
-// numerator whose zeros lie far out (they are 1e-15 of its constant).
+// The roots by the scaled finder (no conditioning, closed forms or even reduction), for
+// which the tables' tolerances are set.
 ::testing::AssertionResult RootsMatch(const polyl& p, const std::vector<complexl>& want, long double tolerance) {
   return protoref::RootsMatch(FindRootsScaled(p), want, tolerance);
 }
@@ -75,6 +75,30 @@ TEST_F(StopBandTest, ChebyshevIIIsScipysPrototypeScaledToTheStopBandRatio) {
   EXPECT_EQ(read, 80);
 }
 
+
+// The transmission zeros the prototype extracts at high orders, where the numerator's top
+// coefficient falls to 1e-11 (n = 14) and 1e-16 (n = 20) of its constant: every pair,
+// j rho / cos((2k - 1) pi / (2n)), on the axis.
+TEST_F(StopBandTest, ChebyshevIITransmissionZerosOfHighOrdersAreTheClosedForm) {
+  const long double pi = 3.14159265358979323846264338327950288L;
+  for (int n : {14, 16, 20}) {
+    SetUp();
+    Design(4, n, 3.0L);
+    Rebuild();
+    ASSERT_TRUE(protoFunction.valid) << n;
+    ASSERT_EQ(protoZeros.count, n / 2) << n;
+    std::vector<long double> found;
+    for (int i = 1; i <= protoZeros.count; ++i) {
+      EXPECT_EQ(protoZeros.root[i].re, 0.0L) << n << " zero " << i;
+      found.push_back(protoZeros.root[i].im);
+    }
+    std::sort(found.begin(), found.end());
+    for (int k = 1; k <= n / 2; ++k) {
+      const long double want = 3.0L / cosl((2 * k - 1) * pi / (2 * n));
+      EXPECT_TRUE(RelL(found[static_cast<std::size_t>(k - 1)], want, 1e-13L)) << n << " zero " << k;
+    }
+  }
+}
 
 TEST_F(StopBandTest, ChebyshevIIThirdOrderHasItsClosedFormZeroAndLevels) {
   Design(4, 3, 2.0L);
@@ -220,12 +244,14 @@ TEST_F(StopBandTest, EllipticRatioFromTheAttenuationIsTheSeriesSolution) {
   long double ratio = 1.5L;
   EXPECT_FALSE(EllipticRatioFromAttenuation(3, 80.0L, 1.0L, ratio));
   EXPECT_EQ(ratio, 1.5L);
-  Design(6, 3, 1.5L, 80.0L);
-  ByAttenuation(1.0);
-  BuildEllipticPrototype();
-  EXPECT_TRUE(classicalProto.valid);
-  EXPECT_FALSE(stopBandRatioSolved);
-  EXPECT_EQ(stopBandRatio, 1.5L);
+  ClassicalInputs in = Inputs(6, 3, 1.5L, 80.0L);
+  in.stopBandByAtten = true;
+  in.stopBandAtten = 1.0;
+  const ClassicalResult unsolved = EllipticPrototypeFunction(in, param{});
+  EXPECT_TRUE(unsolved.function.valid);
+  ASSERT_TRUE(unsolved.stopBandRatioSolved.has_value());
+  EXPECT_FALSE(*unsolved.stopBandRatioSolved);
+  EXPECT_EQ(unsolved.stopBandRatio.value_or(in.stopBandRatio), 1.5L);
 }
 
 TEST_F(StopBandTest, HourglassIsAnEllipticOfSquaredSelectivityCentredOnOne) {
@@ -263,21 +289,22 @@ TEST_F(StopBandTest, HourglassIsAnEllipticOfSquaredSelectivityCentredOnOne) {
 }
 
 TEST_F(StopBandTest, HourglassWorksWithRatioOneTwoWhereTheRatioIsNotAboveOne) {
-  Design(5, 5, 1.2L);
-  BuildHourglassPrototype();
-  const poly2l reference = classicalProto;
+  const poly2l reference = HourglassPrototypeFunction(Inputs(5, 5, 1.2L)).function;
   for (long double ratio : {1.0L, 0.8L}) {
-    SetUp();
-    Design(5, 5, ratio);
-    BuildHourglassPrototype();
-    EXPECT_TRUE(protoref::CoefficientsNear(classicalProto.numerator, reference.numerator, 0.0L));
-    EXPECT_TRUE(protoref::CoefficientsNear(classicalProto.denominator, reference.denominator, 0.0L));
-    EXPECT_EQ(stopBandRatio, ratio);
-    SetUp();
-    Design(5, 4, ratio);
-    AsymmetricBand(4, 2, 0.5);
-    BuildHourglassPrototype();
-    EXPECT_EQ(stopBandRatio, 1.2L);
+    const ClassicalResult symmetric = HourglassPrototypeFunction(Inputs(5, 5, ratio));
+    EXPECT_TRUE(protoref::CoefficientsNear(symmetric.function.numerator, reference.numerator, 0.0L));
+    EXPECT_TRUE(protoref::CoefficientsNear(symmetric.function.denominator, reference.denominator, 0.0L));
+    EXPECT_FALSE(symmetric.stopBandRatio.has_value());
+    ClassicalInputs in = Inputs(5, 4, ratio);
+    in.filterOrderHi = 2;
+    in.bandPassClass = true;
+    in.lowPassClass = false;
+    in.passBandWidth = 0.5;
+    in.lowerBandEdge = (std::sqrt(4.25) - 0.5) / 2.0;
+    in.upperBandEdge = in.lowerBandEdge + 0.5;
+    const ClassicalResult asymmetric = HourglassPrototypeFunction(in);
+    ASSERT_TRUE(asymmetric.stopBandRatio.has_value());
+    EXPECT_EQ(*asymmetric.stopBandRatio, 1.2L);
   }
 }
 
@@ -311,28 +338,28 @@ template <class Map>
 // the frequency axis, and the second pass pre-distorts the ratio so that the final edge
 // lands near the asked one.
 TEST_F(StopBandTest, EvenOrderModificationOfTheEllipticIsTwoSubstitutionsOfTheAxis) {
-  Design(6, 4, 1.5L, 1.0L);
-  BuildEllipticPrototype();
-  const poly2l first = classicalProto;
-  evenOrderMapConstant = -2.25L;  // s^2 at the edge, as the builder hands it to the mappings
+  const poly2l first = EllipticPrototypeFunction(Inputs(6, 4, 1.5L, 1.0L), param{}).function;
+  poly2l k = first;
+  EvenOrderMapping mapping;
+  mapping.mapConstant = -2.25L;  // s^2 at the edge, as the builder hands it to the mappings
   const long double a = AxisRoots(first.numerator)[0];
   EXPECT_TRUE(RelL(a, 1.5L / AxisRoots(first.denominator).back(), 1e-12L));
   EXPECT_TRUE(RelL(a, 0.4312319852L, 1e-9L));
   rootl mapped;
-  evenOrderPassBandTransform(classicalProto, mapped);
-  const poly2l passMapped = classicalProto;
+  evenOrderPassBandTransform(k, mapped, mapping);
+  const poly2l passMapped = k;
   EXPECT_TRUE(SubstitutionHolds(
       passMapped, first, [a](long double w) { return SqrtL(w * w * (1.0L - a * a) + a * a); }, 1e-12L));
   const long double b = AxisRoots(passMapped.denominator).back();
   EXPECT_TRUE(RelL(b, 3.825553885L, 1e-9L));
   long double r = 1.5L;
-  evenOrderTransform(classicalProto, r, false);
+  evenOrderTransform(k, r, false, 0.0L, 0.0L, mapping);
   EXPECT_TRUE(SubstitutionHolds(
-      classicalProto, passMapped, [b](long double w) { return w * b / SqrtL(b * b - 1.0L + w * w); }, 1e-12L));
+      k, passMapped, [b](long double w) { return w * b / SqrtL(b * b - 1.0L + w * w); }, 1e-12L));
   // The edge 1.5 through both mappings, and the factor of the second pass.
   const long double e2 = (2.25L - a * a) / (1.0L - a * a);
   EXPECT_TRUE(RelL(SqrtL(e2 * (b * b - 1.0L) / (b * b - e2)), 1.69036867482L, 1e-10L));
-  EXPECT_TRUE(RelL(SqrtL(AbsL(evenOrderMapConstant)), 1.69036867482L, 1e-10L));
+  EXPECT_TRUE(RelL(SqrtL(AbsL(mapping.mapConstant)), 1.69036867482L, 1e-10L));
   EXPECT_TRUE(RelL(r, 0.90461876986L, 1e-10L));
 
   // The whole design: two passes, the second with 1.5 r.
@@ -382,15 +409,14 @@ TEST_F(StopBandTest, EvenOrderModificationByAttenuationRunsOnePass) {
   const long double solved = stopBandRatioFound;
   // The edge of one pass: the solved ratio through both mappings of its own first pass.
   const long double edge = evenOrderMapConstant;
-  SetUp();
-  Design(6, 4, solved, 1.0L);
   long double r = solved;
-  BuildEllipticPrototype();
-  evenOrderMapConstant = -solved * solved;
+  poly2l k = EllipticPrototypeFunction(Inputs(6, 4, solved, 1.0L), param{}).function;
+  EvenOrderMapping mapping;
+  mapping.mapConstant = -solved * solved;
   rootl mapped;
-  evenOrderPassBandTransform(classicalProto, mapped);
-  evenOrderTransform(classicalProto, r, false);
-  EXPECT_TRUE(RelL(edge, SqrtL(AbsL(evenOrderMapConstant)), 1e-12L));
+  evenOrderPassBandTransform(k, mapped, mapping);
+  evenOrderTransform(k, r, false, 0.0L, 0.0L, mapping);
+  EXPECT_TRUE(RelL(edge, SqrtL(AbsL(mapping.mapConstant)), 1e-12L));
 }
 
 // Chebyshev II and Hourglass follow the same rules: the highest transmission pair goes to
@@ -493,6 +519,17 @@ TEST_F(StopBandTest, NarrowAsymmetricChebyshevIIMeetsHalfPowerAtBothEdges) {
   EXPECT_TRUE(NearL(Db(upperBandEdge), -3.0102999566398120L, 1e-4L));
 }
 
+// The same band and box among the inputs of a family.
+void ZigZagBand(ClassicalInputs& in, double width) {
+  in.bandPassClass = true;
+  in.lowPassClass = false;
+  in.passBandFrequency = 1.0;
+  in.passBandWidth = width;
+  in.lowerBandEdge = (std::sqrt(width * width + 4.0) - width) / 2.0;
+  in.upperBandEdge = 1.0 / in.lowerBandEdge;
+  in.zigZag = true;
+}
+
 void ZigZagBand(DesignControlState& controls, double width) {
   bandPassClass = 1;
   lowPassClass = 0;
@@ -512,21 +549,18 @@ TEST_F(StopBandTest, ChebyshevIIZigZagNumerator) {
     bool precise;
   } cases[] = {{5, 0.2, false}, {9, 0.1, true}};
   for (const Case& c : cases) {
-    SetUp();
-    Design(4, c.n, 2.0L);
-    ZigZagBand(controls, c.b);
-    BuildChebyshevIIPrototype();
-    ASSERT_TRUE(classicalProto.valid);
+    ClassicalInputs in = Inputs(4, c.n, 2.0L);
+    ZigZagBand(in, c.b);
+    const ClassicalResult zigZag = ChebyshevIIPrototypeFunction(in);
+    ASSERT_TRUE(zigZag.function.valid);
     const polyl want = polyl::monomial(1.0L, c.n - 1) * polyl(1.0L, 2.0L / static_cast<long double>(c.b));
-    EXPECT_TRUE(protoref::CoefficientsNear(classicalProto.numerator, want, 0.0L)) << c.n;
-    EXPECT_EQ(classicalProto.design.filterOrder, c.n);
-    EXPECT_EQ(ToLongDouble(preciseProtoGain) != 0.0L, c.precise) << c.n;
+    EXPECT_TRUE(protoref::CoefficientsNear(zigZag.function.numerator, want, 0.0L)) << c.n;
+    EXPECT_EQ(zigZag.function.design.filterOrder, c.n);
+    EXPECT_EQ(zigZag.preciseGain.has_value(), c.precise) << c.n;
+    EXPECT_EQ(zigZag.preciseNumerator.has_value(), c.precise) << c.n;
     // The lowest transmission zero stays where the plain design has it; the others move up.
-    const std::vector<long double> spread = AxisRoots(classicalProto.denominator);
-    SetUp();
-    Design(4, c.n, 2.0L);
-    BuildChebyshevIIPrototype();
-    const std::vector<long double> plain = AxisRoots(classicalProto.denominator);
+    const std::vector<long double> spread = AxisRoots(zigZag.function.denominator);
+    const std::vector<long double> plain = AxisRoots(ChebyshevIIPrototypeFunction(Inputs(4, c.n, 2.0L)).function.denominator);
     ASSERT_EQ(spread.size(), plain.size());
     EXPECT_TRUE(RelL(spread[0], plain[0], 1e-12L)) << c.n;
     for (size_t i = 1; i < plain.size(); ++i) EXPECT_GT(spread[i], plain[i] * (1.0L + 1e-6L)) << c.n;
@@ -537,16 +571,17 @@ TEST_F(StopBandTest, ChebyshevIIZigZagNumerator) {
 // precision composition of the same function, and the driver leaves the pass band's
 // peak at 1.
 TEST_F(StopBandTest, EllipticZigZagPrecisePathMatchesTheExtendedComposition) {
-  Design(6, 9, 1.5L, 0.5L);
-  ZigZagBand(controls, 0.1);
-  BuildEllipticPrototype();
-  ASSERT_TRUE(classicalProto.valid);
-  EXPECT_EQ(ToLongDouble(preciseProtoGain), static_cast<long double>(0.1));
-  const polyl precisePath = Normalized(classicalProto.numerator);
+  ClassicalInputs in = Inputs(6, 9, 1.5L, 0.5L);
+  ZigZagBand(in, 0.1);
+  const ClassicalResult built = EllipticPrototypeFunction(in, param{});
+  ASSERT_TRUE(built.function.valid);
+  ASSERT_TRUE(built.preciseGain.has_value());
+  EXPECT_EQ(ToLongDouble(*built.preciseGain), static_cast<long double>(0.1));
+  const polyl precisePath = Normalized(built.function.numerator);
   polyl minusOne;
   minusOne.degree = 1;
   minusOne.c[1] = -1.0L;
-  const poly2l t = EvenOddRatioFromRoots(classicalProto, minusOne, 0.0L, 1.0L);
+  const poly2l t = EvenOddRatioFromRoots(built.function, minusOne, 0.0L, 1.0L);
   const polyl m = DividePolynomials(t.numerator, polyl(1.0L, 0.0L, -1.0L)).numerator;
   const polyl extended = Normalized(ComposeEvenPart(m, 0.0L, 1.0L) * polyl(1.0L, 20.0L));
   EXPECT_TRUE(protoref::CoefficientsNear(precisePath, extended, 1e-12L, true));
