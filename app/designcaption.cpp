@@ -194,7 +194,10 @@ void RightColumn(Columns& col, const param& d) {
   }
   if (stopTypes && d.filterOrderHi == 0 &&
       (d.filterOrder > 2 || (d.filterOrder > 1 && !d.evenOrderModification))) {
-    col.Right(diplexer ? 1 : 2, "Stop Band Attenuation = " + Decibels(d.stopBandAtten));
+    // A stop band given by its ratio or frequency leaves the attenuation to the design: the
+    // caption says what it reached, not the attenuation edit's unused value.
+    const double atten = d.stopBandByAtten ? d.stopBandAtten : d.stopBandAttenReached;
+    col.Right(diplexer ? 1 : 2, "Stop Band Attenuation = " + Decibels(atten));
   }
   if (d.fir && d.firType == 7 && d.filterOrderHi == 0) col.Right(0, "Stop Band Attenuation = " + Decibels(d.stopBandAtten));
   if (d.diplexer2 || (d.diplexer1 && d.diplexerType == 1)) {

@@ -179,7 +179,7 @@ void CaptureDesignParam(param& p) {
     p.stepInvariant = applies && digitalTransform == 3;
     p.impulseModified = applies && digitalTransform == 5;
     p.stepModified = applies && digitalTransform == 6;
-    p.prewarped = p.bilinear && bandEdgesPrewarped;
+    p.prewarped = p.bilinear && prewarpOn;
   } else if (switchedCapMode) {
     const bool applies = !p.fir && !controls.analogEquivalentChecked;
     const int item = controls.switchedDigitalItem;

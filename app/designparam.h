@@ -21,6 +21,20 @@ struct ControlBox {
   bool on() const { return checked && shown; }
 };
 
+// A number of the specification as its edit shows it, with the caption beside the edit:
+// the validation reads these texts as they stand, so that what it refuses or accepts is
+// what the user sees, not a value that an earlier text left behind.
+enum class EntryKind {
+  Frequency,  // a frequency or band width, in the unit the window shows (rad/s or Hz)
+  Value,      // a ratio, level, time or constant: any finite number
+  Order,      // an order or tap count: a whole number
+};
+struct NumberEntry {
+  std::string label;  // the caption beside the edit, as shown
+  std::string text;
+  EntryKind kind = EntryKind::Value;
+};
+
 // What the capture reads of the main window's controls (item indices, texts, boxes).
 struct DesignControlState {
   bool classChoiceShown = true;        // HiLoPass
@@ -100,6 +114,10 @@ struct DesignControlState {
 
   // Read by the time responses.
   int interpolationItem = 1;                       // Interp: 0 "Cubic", 1 "Linear"
+
+  // Read by the design validation: the shown number edits of the filter attributes and
+  // the shown sample or switch rate, in the window's order.
+  std::vector<NumberEntry> numberEntries;
 };
 
 // What the capture reads of the synthesis results: the shape of the working continuous

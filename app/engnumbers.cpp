@@ -28,6 +28,7 @@ long double suffixScale(char c) {
     case 'n': return Pow10Int(-9);
     case 'u': return Pow10Int(-6);
     case 'm': return Pow10Int(-3);
+    case 'k':  // kilo typed in lower case, as the SI writes it
     case 'K': return Pow10Int(3);
     case 'M': return Pow10Int(6);
     case 'G': return Pow10Int(9);
@@ -303,4 +304,44 @@ std::string FormatEngValue(long double x, int digits, bool keepZeros, const std:
 
 std::string FormatEngValueDouble(double x, int n, bool keepZeros, const std::string& unit) {
   return FormatEngValue(static_cast<long double>(x), n, keepZeros, unit);
+}
+
+namespace {
+
+bool isPrefixLetter(char c) { return suffixScale(c) != 0.0L; }
+
+}  // namespace
+
+EngTextReading ReadingOfEngText(std::string_view text) {
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  auto blanks = [&] {
+    while (i < n && (text[i] == ' ' || text[i] == '\t')) ++i;
+  };
+  blanks();
+  if (i == n) return EngTextReading::Unfinished;
+  if (text[i] == '+' || text[i] == '-' || text[i] == 'r' || text[i] == 'R') ++i;
+  std::size_t digits = 0;
+  while (i < n && isDigit(text[i])) ++i, ++digits;
+  if (i < n && text[i] == '.') {
+    ++i;
+    while (i < n && isDigit(text[i])) ++i, ++digits;
+  }
+  if (digits == 0) return i == n ? EngTextReading::Unfinished : EngTextReading::NotANumber;
+  if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+    const std::size_t mark = i;
+    ++i;
+    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t exponentDigits = 0;
+    while (i < n && isDigit(text[i])) ++i, ++exponentDigits;
+    if (exponentDigits == 0) {
+      if (i == n) return EngTextReading::Unfinished;
+      i = mark;  // no exponent after all: the letters below judge the rest
+    }
+  }
+  blanks();
+  if (i < n && isPrefixLetter(text[i])) ++i;
+  if (i + 1 < n && (text[i] == 'r' || text[i] == 'R') && (text[i + 1] == 'e' || text[i + 1] == 'E')) i += 2;
+  blanks();
+  return i == n ? EngTextReading::Number : EngTextReading::NotANumber;
 }

@@ -2,8 +2,8 @@
 // Engineering-notation numbers: the one parser of every number the user types and the
 // one formatter of every value shown with a unit.
 //
-// ParseEngValue accepts the suffix letters f p n u m K M G T P (case-sensitive; "Mr" is
-// metres, not mega), reads a leading r/R or a trailing "RE" as a minus sign and gives 0
+// ParseEngValue accepts the suffix letters f p n u m k K M G T P (case-sensitive; "Mr" is
+// metres, not mega; k and K are both kilo), reads a leading r/R or a trailing "RE" as a minus sign and gives 0
 // for text that does not begin with a number ("", "Inf"). FormatEngValue picks the
 // prefix so that the mantissa lies in 1..999 and appends the unit name. Pure functions:
 // no state, no failure reports.
@@ -20,6 +20,13 @@
 #include <string_view>
 
 long double ParseEngValue(std::string_view text);
+// How a typed text reads as one engineering number: a whole number with at most one prefix
+// letter after it ("10k", "2.2 u", "-1e3", "5RE"); unfinished, as it stands while being typed
+// ("", "-", ".", "1e", "2e-"); or not a number, with characters left over that no further
+// typing can make into one ("1,5", "10kk", "2.7.1", "nan").
+enum class EngTextReading { Number, Unfinished, NotANumber };
+EngTextReading ReadingOfEngText(std::string_view text);
+
 // A decimal number with an optional exponent (the last e or E starts it).
 long double ParseDecimal(std::string_view text);
 // A signed decimal number with an optional point and no exponent; every character of

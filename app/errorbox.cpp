@@ -69,7 +69,8 @@ void TError::FormShow(TObject*) {
   Panel->setBounds(0, 0, ClientWidth() - 16, ClientHeight() - 16);
   morvane::CentreInParent(Panel);
   morvane::CentreHorizontally({Text1, Text2, Text3, OK});
-  setCaption("");
+  // The title a window list shows: the heading, never the program's file name.
+  setCaption(Text1->Caption().empty() ? std::string("Morvane") : Text1->Caption());
   morvane::CentreOnScreen(this);
   MessageBeep(0);
 }

@@ -109,6 +109,13 @@ bool ReadWindowPosition(int screenWidth, int screenHeight, int& top, int& left) 
   return true;
 }
 
+void KeepWindowOnScreen(int screenWidth, int screenHeight, int width, int height, int& top, int& left) {
+  const long long lowestTop = std::max(0LL, static_cast<long long>(screenHeight) - height);
+  const long long lowestLeft = std::max(0LL, static_cast<long long>(screenWidth) - width);
+  top = static_cast<int>(std::clamp(static_cast<long long>(top), 0LL, lowestTop));
+  left = static_cast<int>(std::clamp(static_cast<long long>(left), 0LL, lowestLeft));
+}
+
 bool WriteWindowPosition(int top, int left) {
   return WriteSettingsFile("pos.ini", std::to_string(top) + "\n" + std::to_string(left) + "\n").done();
 }

@@ -55,6 +55,9 @@ std::optional<std::string> FirstLineOf(std::string_view text);
 // file, larger than 1 MB): the values are then kept.
 void ParseWindowPosition(std::string_view text, int screenWidth, int screenHeight, int& top, int& left);
 bool ReadWindowPosition(int screenWidth, int screenHeight, int& top, int& left);
+// Moves a window of the given size so that all of it lies on the screen, or, when it is
+// larger than the screen, its top-left corner (and so its title bar).
+void KeepWindowOnScreen(int screenWidth, int screenHeight, int width, int height, int& top, int& left);
 bool WriteWindowPosition(int top, int left);
 
 // The folder files "cirdirectory.ini", "datadirectory.ini", "vecdirectory.ini": one

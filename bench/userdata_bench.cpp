@@ -37,7 +37,7 @@ void BM_ReadUserDataSamples(benchmark::State& state) {
   const std::filesystem::path file = dataFile();
   for (auto _ : state) {
     std::ifstream in(file);
-    const int n = ReadUserDataSamples(in, userData, kUserDataCapacity);
+    const int n = ReadUserDataSamples(in, userData, kUserDataCapacity).samples;
     benchmark::DoNotOptimize(n);
   }
 }

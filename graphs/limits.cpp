@@ -10,12 +10,14 @@
 #include <string_view>
 
 #include "app/engnumbers.h"
+#include "app/errorbox.h"
 #include "app/startup.h"
 #include "gui/formbuilder.h"
 
 namespace {
 
-constexpr int kMaxDivisions = 100;
+// More divisions than this cannot be labelled in the smallest graph window.
+constexpr int kMaxDivisions = 20;
 constexpr std::string_view kDefaultPrefix = "Default = ";
 
 bool isPoleZero(const data& rec) {
@@ -267,7 +269,7 @@ TLimits::TLimits(TComponent* Owner) : TForm(Owner) {
        .defaultButton = true, .onClick = &TLimits::RegrafClick},
       {.kind = K::Button, .name = "Cancel", .field = &TLimits::Cancel, .parent = "Panel1",
        .bounds = {colDivs + 50, 175, 70, 22}, .caption = "Cancel", .font = small,
-       .onClick = &TLimits::CancelClick},
+       .cancelButton = true, .onClick = &TLimits::CancelClick},
   };
   morvane::BuildControls(this, rows);
 
@@ -307,7 +309,22 @@ void TLimits::FormActivate(TObject*) {
     l->setColor(panel);
 }
 
-void TLimits::RegrafClick(TObject*) { Close(); }
+// The limits are taken only when every shown pair reads as two different finite numbers;
+// otherwise the box says so and the dialog stays open with the texts as typed.
+void TLimits::RegrafClick(TObject*) {
+  for (const Group& g : groupsOf(*this)) {
+    if (!g.max->Visible()) continue;
+    const long double a = ParseEngValue(g.min->Text());
+    const long double b = ParseEngValue(g.max->Text());
+    // As stored: a long double beyond the double range is no more finite than an infinity.
+    const double lower = double(a), upper = double(b);
+    if (!std::isfinite(lower) || !std::isfinite(upper) || lower == upper) {
+      ShowErrorBox("ERROR!", "Maximum and Minimum Must Differ", std::string("and Be Finite Numbers"));
+      return;
+    }
+  }
+  Close();
+}
 
 void TLimits::CancelClick(TObject*) {
   limitsCancelled = true;

@@ -5,9 +5,10 @@
 //
 // ShowGraphLimits fills the dialog from a record, runs it modally and writes the entries back
 // into the record (and, while the kind is held, into its held block). Typed text is never
-// trusted: limits go through ParseEngValue (not a number reads as 0), division counts are
-// decimal integers kept to 1..100, and equal ends are pulled apart by the range floor the
-// plotter divides by, so no typed value can make a paint loop or divide by zero.
+// trusted: limits go through ParseEngValue (not a number reads as 0); O.K. refuses ends that
+// are equal or not finite and keeps the dialog open; division counts are decimal integers
+// kept to 1..20; ends that differ by less than the range floor the plotter divides by are
+// pulled apart by it, so no typed value can make a paint loop or divide by zero.
 
 #include <string>
 
@@ -78,7 +79,7 @@ void ShowGraphLimits(data& rec);
 
 namespace morvane {
 // A division count as the dialog reads it: a decimal integer after optional blanks and sign
-// (0 when there are no digits), then kept to 1..100.
+// (0 when there are no digits), then kept to 1..20.
 int ParseDivisionCount(const std::string& text);
 // The smallest span the plotter divides by on an axis of the record: 1e-100 for the group
 // delay of frequency records and for pole-zero axes, else 1e-10.

@@ -15,6 +15,7 @@ struct Columns {
   bool alignment = false;
   bool autoSize = false;
   bool defaultButton = false;
+  bool cancelButton = false;
   bool onChange = false;
   bool onScroll = false;
   bool onSelectCell = false;
@@ -25,7 +26,7 @@ Columns columnsOf(TControlKind kind) {
     case TControlKind::Form: return {};
     case TControlKind::Label: return {.caption = true, .alignment = true, .autoSize = true};
     case TControlKind::Button:
-    case TControlKind::BitBtn: return {.caption = true, .defaultButton = true};
+    case TControlKind::BitBtn: return {.caption = true, .defaultButton = true, .cancelButton = true};
     case TControlKind::CheckBox:
     case TControlKind::RadioButton: return {.caption = true, .checked = true};
     case TControlKind::Edit:
@@ -115,6 +116,7 @@ void checkColumns(const ControlRow& row, const RowError& fail) {
       {row.alignment.has_value(), has.alignment, "alignment"},
       {row.autoSize.has_value(), has.autoSize, "autoSize"},
       {row.defaultButton, has.defaultButton, "defaultButton"},
+      {row.cancelButton, has.cancelButton, "cancelButton"},
       {bool(row.onChange), has.onChange, "onChange"},
       {bool(row.onScroll), has.onScroll, "onScroll"},
       {bool(row.onSelectCell), has.onSelectCell, "onSelectCell"},
@@ -164,7 +166,10 @@ void setStartState(TControl* c, const ControlRow& row) {
       if (row.autoSize) static_cast<TImage*>(c)->setAutoSize(*row.autoSize);
       break;
     case TControlKind::Button:
-    case TControlKind::BitBtn: static_cast<TButton*>(c)->setDefault(row.defaultButton); break;
+    case TControlKind::BitBtn:
+      static_cast<TButton*>(c)->setDefault(row.defaultButton);
+      static_cast<TButton*>(c)->setCancel(row.cancelButton);
+      break;
     case TControlKind::Edit:
       if (row.text) static_cast<TEdit*>(c)->setText(*row.text);
       break;

@@ -104,6 +104,7 @@ struct ControlRow {
   std::optional<bool> autoSize{};         // labels and images
   TCursor cursor = crDefault;
   bool defaultButton = false;  // buttons: Enter presses it
+  bool cancelButton = false;   // buttons: Escape presses it
 
   // ---- handlers ----
   Handler<TObject*> onClick{};

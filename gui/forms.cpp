@@ -2,6 +2,7 @@
 #include "gui/forms.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "gui/printers.h"
 
@@ -401,7 +402,50 @@ void TForm::userKeyDown(WORD key, TShiftState shift) {
     } else if (!keyPreview_ && OnKeyDown) {
       OnKeyDown(this, k, shift);
     }
+    if (k == VK_RETURN || k == VK_ESCAPE) dialogKey(k, c);
   });
+}
+
+namespace {
+
+void shownButtons(TControl* c, std::vector<TButton*>& out) {
+  auto* w = dynamic_cast<TWinControl*>(c);
+  if (!w) return;
+  for (int i = 0; i < w->ControlCount(); ++i) {
+    TControl* child = w->Controls(i);
+    if (!child->Visible()) continue;
+    if (child->kind() == TControlKind::Button || child->kind() == TControlKind::BitBtn) {
+      if (child->Enabled()) out.push_back(static_cast<TButton*>(child));
+    } else {
+      shownButtons(child, out);
+    }
+  }
+}
+
+}  // namespace
+
+// Return presses the button that has the focus, else the default button (a memo keeps it
+// for its own lines); Escape presses the Cancel button, or the only button of a box whose
+// one button is its default (an OK alone).
+void TForm::dialogKey(WORD key, TControl* focused) {
+  const bool other = focused && focused != this;
+  if (key == VK_RETURN && other && focused->kind() == TControlKind::Memo) return;
+  if (key == VK_RETURN && other &&
+      (focused->kind() == TControlKind::Button || focused->kind() == TControlKind::BitBtn)) {
+    if (focused->Enabled()) static_cast<TButton*>(focused)->Click();
+    return;
+  }
+  std::vector<TButton*> buttons;
+  shownButtons(this, buttons);
+  TButton* target = nullptr;
+  for (TButton* b : buttons) {
+    if (key == VK_RETURN ? b->Default() : b->Cancel()) {
+      target = b;
+      break;
+    }
+  }
+  if (!target && key == VK_ESCAPE && buttons.size() == 1 && buttons[0]->Default()) target = buttons[0];
+  if (target) target->Click();
 }
 
 void TForm::userKeyPress(char key) {

@@ -122,7 +122,9 @@ class TForm : public TWinControl {
   // a button is held; a left press and release on the form itself gives OnClick after OnMouseUp.
   void userMouseDown(TMouseButton b, TShiftState s, int x, int y) override;
   void userMouseUp(TMouseButton b, TShiftState s, int x, int y) override;
-  // The focused control's OnKeyDown (then the key reaches the control), else the form's.
+  // The focused control's OnKeyDown (then the key reaches the control), else the form's;
+  // then, unless a handler took it, Return presses the default button and Escape the Cancel
+  // button (or a lone default button).
   void userKeyDown(WORD key, TShiftState shift) override;
   void userKeyPress(char key) override;
   void userActivate();   // the window system activated this form
@@ -133,6 +135,7 @@ class TForm : public TWinControl {
 
  protected:
   void colorChanged() override;
+  void dialogKey(WORD key, TControl* focused);
 
  private:
   friend class TApplication;

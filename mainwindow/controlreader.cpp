@@ -3,6 +3,7 @@
 #include "app/configfile.h"
 #include "app/designobjects.h"
 #include "app/designparam.h"
+#include "app/designvalues.h"
 #include "mainwindow/handlerkit.h"
 #include "mainwindow/main.h"
 #include "mainwindow/windows.h"
@@ -20,6 +21,48 @@ std::string selectedItem(TRadioGroup* group) {
   if (!group) return {};
   const int i = group->ItemIndex();
   return i >= 0 && i < group->Items()->Count() ? group->Items()->Strings(i) : std::string();
+}
+
+std::string captionOf(const TLabel* label) { return label ? label->Caption() : std::string(); }
+
+// The shown number edits of the specification, each with the caption beside it. The band
+// edits hold frequencies unless the response type takes a time there; the stop-band edit
+// holds a frequency only while the stop band is given by its frequency.
+std::vector<NumberEntry> numberEntries(TMain* w) {
+  std::vector<NumberEntry> entries;
+  auto add = [&](const TEdit* edit, const TLabel* label, EntryKind kind) {
+    if (shown(edit)) entries.push_back({captionOf(label), edit->Text(), kind});
+  };
+  const bool timeEntry = (!firDesign && (filterType == 8 || filterType == 9)) ||
+                         (firDesign && (firType == 13 || firType == 14));
+  const bool customTime = filterType == 7 && w->F1txt &&
+                          (w->F1txt->Caption() == "Rise Time" || w->F1txt->Caption() == "Delay Time");
+  const EntryKind f = EntryKind::Frequency;
+  add(w->Order, w->Ordertxt, EntryKind::Order);
+  add(w->Ntaps, w->Ordertxt, EntryKind::Order);
+  add(w->Nataps, w->Ordertxt, EntryKind::Order);
+  add(w->OrderHi, w->OrderHitxt, EntryKind::Order);
+  add(w->F1, w->F1txt, timeEntry || customTime ? EntryKind::Value : f);
+  add(w->Dcen1, w->F1txt, f);
+  add(w->F2, w->F2txt, f);
+  add(w->Dcen2, w->F2txt, f);
+  add(w->F3, w->F3txt, stopBandByFreq ? f : EntryKind::Value);
+  add(w->F4, w->F3txt, EntryKind::Value);
+  add(w->Ripple, w->Rippletxt, EntryKind::Value);
+  add(w->RipRat, w->Rippletxt, EntryKind::Value);
+  add(w->CutOffAtten, w->CutOffAttentxt, EntryKind::Value);
+  add(w->AlpCos, w->AlpCostxt, EntryKind::Value);
+  add(w->BWd, w->BWdtxt, f);
+  add(w->Dbw1, w->Dbw1txt, f);
+  add(w->Dbw2, w->Dbw2txt, f);
+  add(w->Equdb, w->Equdbtxt, EntryKind::Value);
+  // The rate edits sit on panels that are all shown, one in front: the mode says which.
+  if (digitalMode) {
+    add(w->Frequency, w->Frequencytxt1, f);
+    add(w->FIRtaps, w->FIRtapstxt, EntryKind::Order);
+  }
+  if (switchedCapMode) add(w->Srate, w->Sratetxt, f);
+  return entries;
 }
 
 DesignControlState readControls(TMain* w) {
@@ -101,6 +144,7 @@ DesignControlState readControls(TMain* w) {
   s.activeTypeText = selectedItem(w->ActType);
   // Read by the time responses.
   s.interpolationItem = itemOf(w->Interp);
+  s.numberEntries = numberEntries(w);
   // The pole-zero windows: a continuous design is built from an edited s-plane plot while
   // that window is on the screen, and takes the z-plane window off real-time updates.
   s.sPlaneWindowExists = GSplane != nullptr;

@@ -21,6 +21,7 @@
 #include "mainwindow/main.h"
 #include "mainwindow/filterhandlers.h"
 #include "mainwindow/handlerkit.h"
+#include "synthesis/validate.h"
 
 using namespace morvane::handlers;
 
@@ -152,7 +153,20 @@ void storeDiplexerBand(TEdit* centre, TEdit* width, bool firstBand) {
 
 }  // namespace
 
+// A text that no typing can make a number is refused once, when it first stands in its
+// edit: each open window would refuse it again, and so would every later keystroke that
+// leaves it as it is. The windows are re-run again once every edit reads.
 void RefreshOpenWindows(bool fromDigitalRefresh) {
+  static std::string lastRefused;
+  const std::string unreadable = UnreadableEntryText();
+  if (!unreadable.empty()) {
+    if (unreadable != lastRefused) {
+      lastRefused = unreadable;
+      ValidateDesign();  // shows the refusal
+    }
+    return;
+  }
+  lastRefused.clear();
   if (openWindowsRerun()) openWindowsRerun()(fromDigitalRefresh);
 }
 void SetOpenWindowsRerun(std::function<void(bool)> rerun) { openWindowsRerun() = std::move(rerun); }

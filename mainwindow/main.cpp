@@ -193,6 +193,8 @@ void TMain::FormCreate(TObject*) {
   Screen->setCursors(kZoomCursor, LoadCursor(nullptr, "GLASS"));
   int top = Top(), left = Left();
   if (ReadWindowPosition(Screen->Width(), Screen->Height(), top, left)) {
+    // The file knows nothing of the window's size: keep all of the window in view.
+    KeepWindowOnScreen(Screen->Width(), Screen->Height(), Width(), Height(), top, left);
     setTop(top);
     setLeft(left);
   }

@@ -2,10 +2,13 @@
 // its sample rate and interpolation, and the page of sample files.
 #include "mainwindow/userdata.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "app/designchange.h"
 #include "app/designvalues.h"
@@ -52,14 +55,31 @@ bool readableFile(const std::filesystem::path& file) {
 
 long double UserDataLineValue(std::string_view line) { return ReadPlainReal(line); }
 
-int ReadUserDataSamples(std::istream& in, long double* out, int capacity) {
-  int n = 0;
+bool IsUserDataSample(std::string_view line) {
+  std::size_t i = 0;
+  while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+  if (i == line.size()) return true;  // blank: a sample of 0
+  if (line[i] == '+' || line[i] == '-') ++i;
+  const bool digit = i < line.size() && line[i] >= '0' && line[i] <= '9';
+  const bool pointDigit = i + 1 < line.size() && line[i] == '.' && line[i + 1] >= '0' && line[i + 1] <= '9';
+  if (!digit && !pointDigit) return false;
+  return std::isfinite(ReadPlainReal(line));
+}
+
+UserDataReading ReadUserDataSamples(std::istream& in, long double* out, int capacity) {
+  UserDataReading r;
   std::string line;
-  while (n < capacity && std::getline(in, line)) {
+  while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    out[n++] = UserDataLineValue(line);
+    if (r.samples == capacity) {
+      r.truncated = true;
+      break;
+    }
+    const bool sample = IsUserDataSample(line);
+    if (!sample && ++r.badLines == 1) r.firstBadLine = r.samples + 1;
+    out[r.samples++] = sample ? UserDataLineValue(line) : 0.0L;
   }
-  return n;
+  return r;
 }
 
 std::filesystem::path UserDataFolderOf(const std::filesystem::path& file) {
@@ -94,16 +114,32 @@ void TMain::ReadDataClick(TObject*) {
     return;
   }
 
+  // Read aside first: a file that is refused leaves the data in force as it was.
+  std::vector<long double> samples(kUserDataCapacity);
+  const UserDataReading reading = ReadUserDataSamples(in, samples.data(), kUserDataCapacity);
+  in.close();
+  if (reading.badLines > 0) {
+    char first[64], count[64];
+    std::snprintf(first, sizeof first, "Line %d Is Not a Number", reading.firstBadLine);
+    std::snprintf(count, sizeof count, reading.badLines == 1 ? "%d Line of the File Is Not a Number"
+                                                              : "%d Lines of the File Are Not Numbers",
+                  reading.badLines);
+    ShowErrorBox("ERROR!", first, std::string(count));
+    return;
+  }
+
   // The folder for the next read, now and in later runs (a folder file that cannot be
   // written is no reason not to read the data).
   const std::filesystem::path folder = UserDataFolderOf(file);
   WriteFolderFile(kFolderFile, folder.string());
   DataDial->setInitialDir(folder.string());
 
-  userDataLast = -1;
-  userDataLast = ReadUserDataSamples(in, userData, kUserDataCapacity) - 1;
-  in.close();
+  std::copy_n(samples.begin(), reading.samples, userData);
+  userDataLast = reading.samples - 1;
   InvalidateTimeResults();
+  if (reading.truncated) {
+    ShowErrorBox("Warning!", "Only the First " + std::to_string(kUserDataCapacity) + " Samples Were Read");
+  }
   readDataRate(*this);
   if (userDataLast == 0) {
     ShowErrorBox("ERROR!", "Only 1 Data Point Was Input", "Minimum Data Points is 2");

@@ -20,6 +20,7 @@
 #include "synthesis/invariance.h"
 #include "synthesis/matchedz.h"
 #include "synthesis/recompute.h"
+#include "synthesis/validate.h"
 
 namespace {
 
@@ -364,7 +365,9 @@ void BuildDiscreteTransferFunction() {
     return;
   }
   if (samplePeriod <= 0.0) {
-    Refuse("ERROR!", "Sample Rate Cannot be Zero");
+    // A rate typed beyond every bound leaves a period of 0: the validation names the rate's
+    // range then, and shows its box instead.
+    if (!ValidateDesign()) Refuse("ERROR!", "Sample Rate Cannot be Zero");
     return;
   }
   if (filterType == 7 && CurrentDesignControls().customDefinitionItem == 2 && !firDesign) {

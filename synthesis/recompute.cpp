@@ -262,6 +262,9 @@ void BuildContinuousTransferFunction() {
 void RecomputeTransferFunction() {
   BuildContinuousTransferFunction();
   if (!firstRecomputePending || digitalMode) return;
+  // A refused design would be refused again by the rebuild, in a second box: the first
+  // rebuild waits for a design that builds.
+  if (!workingFunction.valid) return;
   skipFrequencyReapply = 1;
   const DesignControlState before = CurrentDesignControls();
   if (before.sPlaneWindowExists && before.sPlaneWindowVisible) {

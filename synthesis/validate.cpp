@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/designparam.h"
 #include "app/designvalues.h"
@@ -18,6 +19,68 @@ struct Refusal {
   std::optional<std::string> line2;
   std::string heading = "ERROR!";
 };
+
+// The frequencies a design may take, in the unit they are entered in: beyond them the
+// prototypes and the axes lose their digits long before the extended range ends.
+constexpr long double kLowestFrequency = 1e-12L;
+constexpr long double kHighestFrequency = 1e15L;
+
+std::string quotedEntry(const NumberEntry& e) { return e.label + " \"" + e.text + "\""; }
+
+// An order or tap count as it stands: blanks, an optional sign and digits, nothing else.
+bool wholeNumber(std::string_view text) {
+  std::size_t i = text.find_first_not_of(" \t");
+  if (i == std::string_view::npos) return false;
+  if (text[i] == '+' || text[i] == '-') ++i;
+  const std::size_t digits = i;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  if (i == digits) return false;
+  return text.find_first_not_of(" \t", i) == std::string_view::npos;
+}
+
+// Before any row: a text that no typing can make a number is refused by its label.
+std::optional<Refusal> unreadableEntry(const DesignControlState& controls) {
+  for (const NumberEntry& e : controls.numberEntries) {
+    if (e.kind == EntryKind::Order) continue;  // row 5 speaks for the orders
+    if (ReadingOfEngText(e.text) == EngTextReading::NotANumber) {
+      return Refusal{"Not a Number:", quotedEntry(e)};
+    }
+  }
+  return std::nullopt;
+}
+
+bool unreadableOrder(const DesignControlState& controls) {
+  for (const NumberEntry& e : controls.numberEntries) {
+    if (e.kind == EntryKind::Order && !wholeNumber(e.text)) return true;
+  }
+  return false;
+}
+
+// Before the rows, which compare the stored values and could speak of an unbounded one in
+// the words of another limit: a frequency as entered (zero has its own rows) within the
+// range above.
+std::optional<Refusal> frequencyOutOfRange(const DesignControlState& controls) {
+  for (const NumberEntry& e : controls.numberEntries) {
+    if (e.kind != EntryKind::Frequency) continue;
+    const long double v = ParseEngValue(e.text);
+    const long double size = std::fabs(v);
+    if (v != 0.0L && !(size >= kLowestFrequency && size <= kHighestFrequency)) {
+      return Refusal{"Frequencies Must Lie Between", std::string("1e-12 and 1e15")};
+    }
+  }
+  return std::nullopt;
+}
+
+// After the rows, which refuse an unbounded ripple, attenuation or ratio in their own words:
+// any other number that is not finite.
+std::optional<Refusal> unboundedValue(const DesignControlState& controls) {
+  for (const NumberEntry& e : controls.numberEntries) {
+    if (e.kind == EntryKind::Value && !std::isfinite(ParseEngValue(e.text))) {
+      return Refusal{"Not a Finite Number:", quotedEntry(e)};
+    }
+  }
+  return std::nullopt;
+}
 
 bool stopBandType() { return !firDesign && filterType >= 4 && filterType <= 6; }
 
@@ -122,7 +185,8 @@ std::optional<Refusal> panelRefusal(const DesignControlState& controls) {
   }
   // An FIR approximation needs at least one tap as much as a design needs an order.
   const bool noTaps = firApproximation() && ReadPlainInteger(controls.firTapsText) < 1;
-  if (filterOrder <= 0 || (controls.orderHiShown && ReadPlainInteger(controls.orderHiText) < 1) || noTaps) {
+  if (filterOrder <= 0 || (controls.orderHiShown && ReadPlainInteger(controls.orderHiText) < 1) || noTaps ||
+      unreadableOrder(controls)) {
     return Refusal{"Minimum Order is 1", std::nullopt};
   }
   if (firDesign && (firType == 9 || firType == 10) && !(rolloffAlpha > 0.0 && rolloffAlpha <= 1.0)) {
@@ -204,7 +268,10 @@ std::optional<Refusal> limitRefusal(const DesignControlState& controls) {
   }
   const bool remez = firDesign && firType == 8;
   if (((stopBandType() && !stopBandByAtten) || remez) && stopBandRatio <= 1.0L) return stopBandLines(false);
-  if (((stopBandType() && !stopBandByAtten && standardCutOff) || remez) && stopBandRatio >= 50.0L) {
+  // A ratio beyond every bound is too far whatever the cut-off.
+  const bool ratioUnbounded = !std::isfinite(stopBandRatio);
+  if (((stopBandType() && !stopBandByAtten && (standardCutOff || ratioUnbounded)) || remez) &&
+      (stopBandRatio >= 50.0L || ratioUnbounded)) {
     return stopBandLines(true);
   }
   if (!standardCutOff && !firDesign && passBandAtten == 0.0) {
@@ -229,9 +296,12 @@ std::optional<Refusal> limitRefusal(const DesignControlState& controls) {
 }
 
 std::optional<Refusal> firstRefusal(const DesignControlState& controls) {
+  if (std::optional<Refusal> r = unreadableEntry(controls)) return r;
+  if (std::optional<Refusal> r = frequencyOutOfRange(controls)) return r;
   if (std::optional<Refusal> r = panelRefusal(controls)) return r;
   if (std::optional<Refusal> r = orderRefusal(controls)) return r;
-  return limitRefusal(controls);
+  if (std::optional<Refusal> r = limitRefusal(controls)) return r;
+  return unboundedValue(controls);
 }
 
 }  // namespace
@@ -241,4 +311,9 @@ bool ValidateDesign() {
   if (!refusal) return false;
   morvane::ShowNotice(refusal->heading, refusal->line1, refusal->line2);
   return true;
+}
+
+std::string UnreadableEntryText() {
+  const std::optional<Refusal> refusal = unreadableEntry(CurrentDesignControls());
+  return refusal ? refusal->line2.value_or("") : std::string();
 }

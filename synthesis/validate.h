@@ -1,7 +1,14 @@
 #pragma once
+
+#include <string>
 // The design validation: the limits that the prototype builders rely on, checked in a
 // fixed order before anything is computed. The first check that fails shows its error
 // box and ends the validation, so the user sees exactly one message. Nothing is written.
 
 // True when a check failed (its box has been shown), false when the design may be built.
 bool ValidateDesign();
+
+// The first shown number edit whose text no typing can make a number, as "label \"text\""
+// ("" when every edit reads): a re-run while typing refuses such a text once, not once per
+// open window and keystroke.
+std::string UnreadableEntryText();

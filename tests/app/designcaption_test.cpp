@@ -153,6 +153,13 @@ TEST_F(DesignCaption, LinesOfEachKindOfDesign) {
   add("elliptic", e, "5th Order Low Pass Elliptic",
       {f0, "Pass Band Attenuation = 3.000 dB", "Pass Band Ripple = 1.000 dB"}, ellipticRight);
 
+  // Elliptic by ratio: the attenuation the design reached, not the attenuation edit's.
+  e.stopBandByAtten = false;
+  e.stopBandAttenReached = 50.607;
+  add("elliptic by ratio", e, "5th Order Low Pass Elliptic",
+      {f0, "Pass Band Attenuation = 3.000 dB", "Pass Band Ripple = 1.000 dB"},
+      {{0, "Stop Band Ratio = 1.5"}, {1, "Stop Band Frequency = 1.500 KRad/Sec"}, {2, "Stop Band Attenuation = 50.61 dB"}});
+
   // Chebyshev II by attenuation: the stop band the prototype reached.
   param c2 = LowPass(4);
   c2.lowPass = false;

@@ -322,13 +322,16 @@ TEST_F(DesignParamTest, DigitalTransformationFlags) {
     CaptureDesignParam(p);
     EXPECT_EQ(setFlag(p), "") << "a continuous record of a digital design";
   }
-  // Bilinear with prewarped band edges.
+  // Bilinear with prewarping: the design is prewarped whatever its band.
   digitalTransform = 0;
-  bandEdgesPrewarped = 1;
+  prewarpOn = 1;
   param p;
   p.discrete = true;
   CaptureDesignParam(p);
   EXPECT_TRUE(p.prewarped);
+  prewarpOn = 0;
+  CaptureDesignParam(p);
+  EXPECT_FALSE(p.prewarped);
   // Code 4 is the FIR approximation: fir, no transformation flag.
   digitalTransform = 4;
   CaptureDesignParam(p);

@@ -58,7 +58,8 @@ TEST(ParseEngValue, SuffixesSignsAndUnits) {
       {"3.3KOhm", "3300"},
       {"1.5e3K", "1.5e6"},        // the first suffix letter wins
       {"5 min", "0.005"},         // m is milli
-      {"5k", "5"},                // lower-case k is no suffix
+      {"5k", "5000"},             // kilo in either case
+      {"2.2 k", "2200"},
       {"2g", "2"}, {"2t", "2"}, {"2U", "2"}, {"2N", "2"}, {"2F", "2"},
       {"1 fF", "1e-15"}, {"4.7nF", "4.7e-9"}, {"1P", "1e15"}, {"3T", "3e12"}, {"2M", "2e6"},
       {"r5", "-5"}, {"R5", "-5"}, {"5RE", "-5"}, {"5re", "-5"}, {"5rE", "-5"}, {"5Re", "-5"},
@@ -70,6 +71,26 @@ TEST(ParseEngValue, SuffixesSignsAndUnits) {
   for (const Case& c : cases) {
     EXPECT_TRUE(closeTo(ParseEngValue(c.text), exact(c.value), 4e-19L)) << '"' << c.text << '"';
   }
+}
+
+TEST(ReadingOfEngText, WholeNumbersUnfinishedTextsAndLeftovers) {
+  using R = EngTextReading;
+  struct Case { const char* text; R reading; };
+  const Case cases[] = {
+      {"1", R::Number}, {" 10k ", R::Number}, {"2K", R::Number}, {"-1e9999", R::Number},
+      {"1e-300", R::Number}, {".5", R::Number}, {"5.", R::Number}, {"2.2 u", R::Number},
+      {"r4.7", R::Number}, {"5RE", R::Number}, {"+3e+2M", R::Number},
+      {"", R::Unfinished}, {"-", R::Unfinished}, {".", R::Unfinished}, {"1e", R::Unfinished},
+      {"2e-", R::Unfinished}, {"  ", R::Unfinished},
+      {"1,5", R::NotANumber}, {"10kk", R::NotANumber}, {"2.7.1", R::NotANumber},
+      {"nan", R::NotANumber}, {"inf", R::NotANumber}, {"1 5", R::NotANumber},
+      {"1e5e", R::NotANumber}, {"47 Hz", R::NotANumber}, {"0x10", R::NotANumber},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadingOfEngText(c.text), c.reading) << '"' << c.text << '"';
+  }
+  // Whatever reads as a whole number reads as ParseEngValue reads it: kilo in both cases.
+  EXPECT_EQ(ParseEngValue("10k"), ParseEngValue("10K"));
 }
 
 TEST(ParseEngValue, LeavesTheCallersTextAlone) {

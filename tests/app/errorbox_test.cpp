@@ -101,7 +101,7 @@ TEST_F(ErrorBoxTest, ShowsTheHeadingAndItsLinesCentred) {
       EXPECT_EQ(s.text[2], *c.line2);
     }
     EXPECT_EQ(s.border, bsNone);
-    EXPECT_EQ(s.caption, "");
+    EXPECT_EQ(s.caption, c.heading) << "titled by its heading in a window list";
     EXPECT_EQ(s.width, 319) << "short lines keep the designed width";
     EXPECT_EQ(s.height, 188);
     EXPECT_EQ(s.clientWidth, 319) << "a borderless box has no frame";

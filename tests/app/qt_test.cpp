@@ -4,7 +4,9 @@
 
 #ifdef MORVANE_HAVE_QT_BACKEND
 
+#include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QRect>
 #include <QTimer>
@@ -116,6 +118,44 @@ TEST_F(AppQtTest, PrintedPanelPagesInThePdf) {
     PrintMemo(memo, "netlist", &dialog);
     ASSERT_TRUE(fs::exists(pdf)) << c.lines;
     EXPECT_EQ(pdfPageCount(pdf), c.pages) << c.lines << " lines";
+  }
+}
+
+// The box is titled by its heading (or "Morvane" without one), and real key presses on its
+// window close it: Return presses OK, and so does Escape, OK being its only button.
+TEST_F(AppQtTest, ErrorBoxesAreTitledByTheirHeadingAndKeysCloseThem) {
+  struct Case {
+    const char* heading;
+    int key;
+    const char* title;
+  };
+  const Case cases[] = {{"ERROR!", Qt::Key_Return, "ERROR!"}, {"Warning!", Qt::Key_Escape, "Warning!"},
+                        {"", Qt::Key_Enter, "Morvane"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.heading);
+    std::string title;
+    bool sent = false;
+    QTimer::singleShot(0, [&] {
+      ASSERT_NE(Error, nullptr);
+      QWidget* widget = backend->widgetOf(Error);
+      ASSERT_NE(widget, nullptr);
+      title = widget->windowTitle().toStdString();
+      QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : widget;
+      QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
+      QApplication::sendEvent(target, &press);
+      QKeyEvent release(QEvent::KeyRelease, c.key, Qt::NoModifier);
+      QApplication::sendEvent(target, &release);
+      sent = true;
+      // A box the key did not close would wait for ever: close it, and fail below.
+      if (Error != nullptr && Error->ModalResult() == mrNone) {
+        ADD_FAILURE() << "the key left the box open";
+        Error->OK->userClick();
+      }
+    });
+    ShowErrorBox(c.heading, "A line", std::string("Another line"));
+    EXPECT_TRUE(sent);
+    EXPECT_EQ(title, c.title);
+    EXPECT_EQ(Error, nullptr) << "the box is gone once closed";
   }
 }
 

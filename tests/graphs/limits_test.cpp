@@ -7,8 +7,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/engnumbers.h"
+#include "app/errorbox.h"
 #include "app/startup.h"
 #include "graph_records.h"
 
@@ -33,6 +35,11 @@ class LimitsTest : public ::testing::Test {
     }
     rec->autoDivs[0] = rec->userDivs[0] = 8;
     Application->OnModalLoop = [this](TForm* form) {
+      if (form == Error) {  // a refusal over the dialog: read it and close it
+        refusals.push_back(Error->Text2->Caption() + "|" + Error->Text3->Caption());
+        Error->OK->userClick();
+        return;
+      }
       ASSERT_EQ(form, Limits);
       if (answer) answer(*Limits);
     };
@@ -51,6 +58,7 @@ class LimitsTest : public ::testing::Test {
 
   std::unique_ptr<data> rec;
   std::function<void(TLimits&)> answer;
+  std::vector<std::string> refusals;
 };
 
 TEST_F(LimitsTest, TypedLimitsAndDivisionsFixBothEndsAndTheCount) {
@@ -108,6 +116,25 @@ TEST_F(LimitsTest, RestoreDefaultsReturnsToAutomaticScaling) {
     d.Regraf->userClick();
   });
   for (int c = 0; c < 3; ++c) EXPECT_FALSE(rec->minFixed[c] || rec->maxFixed[c]) << c;
+}
+
+// Keys as a dialog takes them: Escape is Cancel, Return in an edit is O.K.
+TEST_F(LimitsTest, EscapeCancelsAndReturnInAnEditTakesTheLimits) {
+  const auto before = std::make_unique<data>(*rec);
+  run([](TLimits& d) {
+    d.graf1min->userTextEdited("-60");
+    d.graf1min->SetFocus();
+    d.userKeyDown(VK_ESCAPE, 0);
+  });
+  EXPECT_TRUE(limitsCancelled);
+  EXPECT_EQ(std::memcmp(before.get(), rec.get(), sizeof(data)), 0);
+  run([](TLimits& d) {
+    d.graf1min->userTextEdited("-60");
+    d.graf1min->SetFocus();
+    d.userKeyDown(VK_RETURN, 0);
+  });
+  EXPECT_FALSE(limitsCancelled);
+  EXPECT_EQ(rec->userMin[0], -60);
 }
 
 TEST_F(LimitsTest, CancelChangesNeitherTheRecordNorTheHoldFlag) {
@@ -179,9 +206,9 @@ TEST_F(LimitsTest, TypedTextCannotUnboundTheGridOrCollapseTheRange) {
     const char* typed;
     int divisions;
   };
-  for (const Case& c : {Case{"1000000", 100}, Case{"99999999999999999999", 100}, Case{"100", 100},
-                        Case{"0", 1}, Case{"-5", 1}, Case{"abc", 1}, Case{"", 1}, Case{" 7x", 7},
-                        Case{"%n%s", 1}}) {
+  for (const Case& c : {Case{"1000000", 20}, Case{"99999999999999999999", 20}, Case{"100", 20},
+                        Case{"21", 20}, Case{"20", 20}, Case{"0", 1}, Case{"-5", 1},
+                        Case{"abc", 1}, Case{"", 1}, Case{" 7x", 7}, Case{"%n%s", 1}}) {
     SCOPED_TRACE(c.typed);
     run([&](TLimits& d) {
       d.divs->userTextEdited(c.typed);
@@ -192,20 +219,54 @@ TEST_F(LimitsTest, TypedTextCannotUnboundTheGridOrCollapseTheRange) {
   run([](TLimits& d) {
     d.graf1min->userTextEdited("Inf");
     d.graf1max->userTextEdited("-3");
-    d.graf2min->userTextEdited("45");
-    d.graf2max->userTextEdited("45");
     d.graf3min->userTextEdited("1u");
-    d.graf3max->userTextEdited("1u");
+    d.graf3max->userTextEdited("1.0000001u");
     d.Regraf->userClick();
   });
+  EXPECT_TRUE(refusals.empty());
   EXPECT_EQ(rec->userMin[0], -3);
   EXPECT_EQ(rec->userMax[0], 0) << "\"Inf\" reads as 0";
-  EXPECT_EQ(rec->userMin[1], 45);
-  EXPECT_GT(rec->userMax[1], 45);
-  EXPECT_LE(rec->userMax[1] - 45, 2e-10);
   EXPECT_DOUBLE_EQ(rec->userMin[2], 1e-6);
   EXPECT_GT(rec->userMax[2], rec->userMin[2]) << "a group delay span below 1e-10 is kept";
-  EXPECT_LE(rec->userMax[2] - rec->userMin[2], 1e-15);
+  EXPECT_LE(rec->userMax[2] - rec->userMin[2], 1e-12);
+}
+
+// Ends that are equal or not finite are refused with the dialog left open and the texts
+// as typed; the record changes only when the user has typed two good ends.
+TEST_F(LimitsTest, EqualOrUnboundedEndsAreRefusedAndTheDialogStaysOpen) {
+  struct Case {
+    const char* min;
+    const char* max;
+  };
+  const std::string tooLarge = "1" + std::string(400, '0');  // beyond the double range
+  const Case cases[] = {{"1e9999", "-1e9999"}, {"-1e9999", "0"}, {"45", "45"}, {"1u", "1u"},
+                        {"0", tooLarge.c_str()}, {"", "0"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.min) + " .. " + c.max);
+    refusals.clear();
+    const double min1 = rec->userMin[1], max1 = rec->userMax[1];
+    bool stillOpen = false;
+    std::string typedMin, typedMax;
+    run([&](TLimits& d) {
+      d.graf2min->userTextEdited(c.min);
+      d.graf2max->userTextEdited(c.max);
+      d.Regraf->userClick();
+      stillOpen = d.Visible();
+      typedMin = d.graf2min->Text();
+      typedMax = d.graf2max->Text();
+      EXPECT_EQ(rec->userMin[1], min1);
+      EXPECT_EQ(rec->userMax[1], max1);
+      d.graf2min->userTextEdited("-90");
+      d.graf2max->userTextEdited("10");
+      d.Regraf->userClick();
+    });
+    ASSERT_EQ(refusals, std::vector<std::string>{"Maximum and Minimum Must Differ|and Be Finite Numbers"});
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(typedMin, c.min);
+    EXPECT_EQ(typedMax, c.max);
+    EXPECT_EQ(rec->userMin[1], -90);
+    EXPECT_EQ(rec->userMax[1], 10);
+  }
 }
 
 TEST_F(LimitsTest, FreezeHoldsTheKindsLimitsAndOnlyThatKind) {
@@ -258,7 +319,7 @@ TEST_F(LimitsTest, PoleZeroPlotsEditBothAxesAndBothCounts) {
   EXPECT_TRUE(rec->maxFixed[0] && rec->maxFixed[1]);
   EXPECT_EQ(rec->userMin[5], -5);
   EXPECT_TRUE(rec->minFixed[5]);
-  EXPECT_EQ(rec->userDivs[1], 100);
+  EXPECT_EQ(rec->userDivs[1], 20);
   EXPECT_TRUE(rec->divsFixed[1]);
 
   rec->squareAxes = 1;

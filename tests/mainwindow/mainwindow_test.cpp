@@ -246,7 +246,7 @@ TEST(MainWindowSettings, CreationReadsThePlaceAndFoldersAndClosingKeepsThePlace)
   const std::set<std::string> before = listing();
   Application->CreateForm(Main);
   ASSERT_NE(Main, nullptr);
-  EXPECT_EQ(Main->Top(), Screen->Height() - 50);
+  EXPECT_EQ(Main->Top(), Screen->Height() - Main->Height()) << "the whole window on the screen";
   EXPECT_EQ(Main->Left(), 120);
   for (TOpenDialog* d :
        {static_cast<TOpenDialog*>(Main->OpenDial), static_cast<TOpenDialog*>(Main->SaveDial),
@@ -269,6 +269,40 @@ TEST(MainWindowSettings, CreationReadsThePlaceAndFoldersAndClosingKeepsThePlace)
   Main = nullptr;
   std::filesystem::remove_all(settingsFolder);
   std::filesystem::remove_all(base);
+  settingsFolder = saved;
+}
+
+// A place in "pos.ini" that would put the window off the screen puts all of it on the screen,
+// or, on a screen smaller than the window, its top-left corner with the title bar.
+TEST(MainWindowSettings, AHostilePlaceKeepsTheWholeWindowOnTheScreen) {
+  const std::filesystem::path saved = settingsFolder;
+  char pattern[] = "/tmp/morvane-pos-XXXXXX";
+  settingsFolder = mkdtemp(pattern);
+  struct Case {
+    const char* file;
+    int screenWidth, screenHeight;
+  };
+  const Case cases[] = {{"99999999999999999999\n-123456\n", 1920, 1080},
+                        {"-123456\n99999999999999999999\n", 1920, 1080},
+                        {"2000\n3000\n", 1280, 1024},
+                        {"400\n500\n", 640, 480}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Application->Reset();
+    Screen->setSize(c.screenWidth, c.screenHeight);
+    std::ofstream(settingsFolder / "pos.ini") << c.file;
+    Application->CreateForm(Main);
+    ASSERT_NE(Main, nullptr);
+    EXPECT_GE(Main->Left(), 0);
+    EXPECT_GE(Main->Top(), 0);
+    if (Main->Width() <= c.screenWidth) EXPECT_LE(Main->Left() + Main->Width(), c.screenWidth);
+    else EXPECT_EQ(Main->Left(), 0);
+    if (Main->Height() <= c.screenHeight) EXPECT_LE(Main->Top() + Main->Height(), c.screenHeight);
+    else EXPECT_EQ(Main->Top(), 0);
+    Main = nullptr;
+  }
+  Application->Reset();
+  std::filesystem::remove_all(settingsFolder);
   settingsFolder = saved;
 }
 

@@ -11,6 +11,7 @@
 
 #include "app/designobjects.h"
 #include "app/designvalues.h"
+#include "app/notice.h"
 #include "graphs/freqgraf.h"
 #include "graphs/tfwindow.h"
 #include "graphs/timegraf.h"
@@ -118,6 +119,34 @@ TEST_F(RealTime, WithUpdatesOffAKeystrokeOnlyMarksTheWindowsStale) {
   EXPECT_FALSE(m->continuousTimeWindow->graph.valid);
   EXPECT_FALSE(sfuncFunction.valid);
   expectFrozenUnchanged();
+}
+
+// Typing "3,5" key by key with three windows open: "3" re-runs them; "3," cannot become a
+// number and is refused once, not once per window; a key that leaves a text no typing can
+// mend says nothing more for that text; a text still being typed ("2e") says nothing; the
+// windows run again once the edit reads.
+TEST_F(RealTime, AnUnreadableTextIsRefusedOncePerTextNotPerWindowOrKey) {
+  realTimeUpdates = 1;
+  morvane::ClearErrorBoxReports();
+  struct Key {
+    const char* text;
+    int boxes;  // boxes so far
+    bool reruns;
+  };
+  const Key keys[] = {{"3", 0, true}, {"3,", 1, false}, {"3,5", 2, false}, {"3,5", 2, false},
+                      {"2", 2, true}, {"2e", 2, true}, {"2e1", 2, true}, {"2e1,", 3, false}};
+  for (const Key& k : keys) {
+    SCOPED_TRACE(k.text);
+    ClearCommandLog();
+    m->F1->userTextEdited(k.text);
+    const auto& reports = morvane::ErrorBoxReports();
+    ASSERT_EQ(int(reports.size()), k.boxes);
+    if (k.boxes > 0) {
+      EXPECT_EQ(reports.back().line1, "Not a Number:");
+    }
+    EXPECT_EQ(CommandLog().size(), k.reruns ? 3u : 0u);
+  }
+  EXPECT_EQ(morvane::ErrorBoxReports()[0].line2.value_or(""), "Pass Band Freq \"3,\"");
 }
 
 }  // namespace

@@ -72,13 +72,77 @@ TEST_F(UserData, ThreeLinesAtTenHertz) {
   EXPECT_EQ(m->Datatxt->Caption(), "No User Data");
 }
 
-TEST_F(UserData, AtMostTheFirst2505LinesAreRead) {
-  std::string text;
-  for (int i = 0; i < 3000; ++i) text += std::to_string(i) + "\n";
-  read(write("long.dat", text));
-  EXPECT_EQ(userDataLast, 2504);
-  EXPECT_EQ(userData[2504], 2504.0L);
-  EXPECT_EQ(m->Datatxt->Caption(), "2505 User Data Points");
+// A file of more samples than the record keeps is read up to the capacity, and says so; one
+// of exactly the capacity says nothing.
+TEST_F(UserData, AtMostTheFirst2505LinesAreReadAndMoreAreReported) {
+  for (const int lines : {3000, kUserDataCapacity + 1, kUserDataCapacity}) {
+    SCOPED_TRACE(lines);
+    morvane::ClearErrorBoxReports();
+    std::string text;
+    for (int i = 0; i < lines; ++i) text += std::to_string(i) + "\n";
+    read(write("long.dat", text));
+    EXPECT_EQ(userDataLast, 2504);
+    EXPECT_EQ(userData[2504], 2504.0L);
+    EXPECT_EQ(m->Datatxt->Caption(), "2505 User Data Points");
+    const auto& reports = morvane::ErrorBoxReports();
+    if (lines == kUserDataCapacity) {
+      EXPECT_TRUE(reports.empty());
+      continue;
+    }
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].heading, "Warning!");
+    EXPECT_EQ(reports[0].line1, "Only the First 2505 Samples Were Read");
+  }
+}
+
+// A file with lines that are no sample is refused in one box that names the first and the
+// count (against the committed reference of the same grammar); the data in force, its
+// count and the folder file stay as they were.
+TEST_F(UserData, FilesWithLinesThatAreNoNumberAreRefusedWhole) {
+  read(write("good.dat", "1\n2\n"));
+  ASSERT_EQ(userDataLast, 1);
+  const std::string folderBefore = ReadFolderFile("datadirectory.ini").value_or("");
+  std::ifstream ref(std::string(MORVANE_TEST_DATA) + "/userdata_refused.txt");
+  std::string line;
+  while (std::getline(ref, line) && line.rfind("# ", 0) == 0) {
+  }
+  std::istringstream numbers(line);
+  int first = 0, count = 0;
+  numbers >> first >> count;
+  ASSERT_GT(count, 1);
+  fs::create_directory(folder_ / "elsewhere");
+  const fs::path noise = folder_ / "elsewhere" / "noise.bin";
+  {
+    std::mt19937 random(11);
+    std::string bytes(100 << 10, '\0');
+    for (char& c : bytes) c = char(random());
+    std::ofstream(noise, std::ios::binary) << bytes;
+  }
+  struct Case {
+    fs::path file;
+    std::string line1, line2;
+  };
+  const Case cases[] = {
+      {fs::path(MORVANE_TEST_DATA) / "userdata_refused.dat", "Line " + std::to_string(first) + " Is Not a Number",
+       std::to_string(count) + " Lines of the File Are Not Numbers"},
+      {write("inf.dat", "1\n3e9999\n2\n"), "Line 2 Is Not a Number", "1 Line of the File Is Not a Number"},
+      {noise, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.string());
+    morvane::ClearErrorBoxReports();
+    read(c.file);
+    ASSERT_EQ(morvane::ErrorBoxReports().size(), 1u);
+    const auto& r = morvane::ErrorBoxReports()[0];
+    EXPECT_EQ(r.heading, "ERROR!");
+    if (!c.line1.empty()) {
+      EXPECT_EQ(r.line1, c.line1);
+      EXPECT_EQ(r.line2.value_or(""), c.line2);
+    }
+    EXPECT_EQ(samples(), (std::vector<long double>{1, 2}));
+    EXPECT_EQ(m->Datatxt->Caption(), "2 User Data Points");
+    EXPECT_EQ(ReadFolderFile("datadirectory.ini").value_or(""), folderBefore);
+  }
 }
 
 TEST_F(UserData, OneSampleIsRefusedAndLeavesNoData) {
@@ -159,16 +223,17 @@ TEST_F(UserData, UnreadableFilesAreReported) {
   EXPECT_EQ(userDataLast, 1);
 }
 
-// Binary noise and a 10 MB file of one line read without harm, bounded by the capacity.
+// Binary noise and a 10 MB file of one line are refused without harm.
 TEST_F(UserData, HostileFiles) {
   std::mt19937 random(7);
   std::string noise(1 << 20, '\0');
   for (char& c : noise) c = char(random());
   read(write("noise.bin", noise));
-  EXPECT_LE(userDataLast, kUserDataCapacity - 1);
+  EXPECT_EQ(userDataLast, -1);
+  EXPECT_EQ(morvane::ErrorBoxReports().back().heading, "ERROR!");
   read(write("oneline.dat", std::string(10 << 20, '9')));
-  EXPECT_EQ(userDataLast, -1);  // one (infinite) sample: refused
-  EXPECT_EQ(morvane::ErrorBoxReports().back().line1, "Only 1 Data Point Was Input");
+  EXPECT_EQ(userDataLast, -1);  // one infinite sample: no number
+  EXPECT_EQ(morvane::ErrorBoxReports().back().line1, "Line 1 Is Not a Number");
 }
 
 // The folder of the last read is kept, and a new start opens the dialog there; a folder that

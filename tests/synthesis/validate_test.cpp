@@ -268,4 +268,77 @@ TEST_F(ValidateTest, HostileTextsAreRefusedByTheirRowOrHarmless) {
   }
 }
 
+// The edits as they stand: a text that cannot be a number is refused by its label before
+// any row; a frequency outside 1e-12 .. 1e15 (in the unit it is entered in) next; an order
+// that is not a whole number by the minimum-order row; an unbounded ratio by the too-far
+// row whatever the cut-off; any other unbounded number after the rows. Unfinished texts and
+// zeros are left to the rows as before.
+TEST_F(ValidateTest, EntriesAreReadAsTheyStand) {
+  struct Case {
+    const char* what;
+    NumberEntry entry;
+    Arrange arrange;
+    const char* line1;  // nullptr: passes
+    const char* line2;
+  };
+  const char* range = "Frequencies Must Lie Between";
+  const char* rangeLine = "1e-12 and 1e15";
+  const auto none = [](DesignControlState&) {};
+  const Case cases[] = {
+      {"comma", {"Pass Band Freq", "1,5", EntryKind::Frequency}, none, "Not a Number:", "Pass Band Freq \"1,5\""},
+      {"two prefixes", {"Pass Band Freq", "10kk", EntryKind::Frequency}, none, "Not a Number:", "Pass Band Freq \"10kk\""},
+      {"two points", {"Pass Band Ripple (dB)", "2.7.1", EntryKind::Value}, none, "Not a Number:", "Pass Band Ripple (dB) \"2.7.1\""},
+      {"nan", {"Samp Rate", "nan", EntryKind::Frequency}, none, "Not a Number:", "Samp Rate \"nan\""},
+      {"unreadable before an earlier row", {"Pass Band Freq", "1,5", EntryKind::Frequency}, [](DesignControlState&) { filterOrder = 0; }, "Not a Number:", "Pass Band Freq \"1,5\""},
+      {"infinite frequency", {"Pass Band Freq", "1e9999", EntryKind::Frequency}, none, range, rangeLine},
+      {"minus infinite frequency", {"Pass Band Freq", "-1e9999", EntryKind::Frequency}, none, range, rangeLine},
+      {"1e300", {"Samp Rate", "1e300", EntryKind::Frequency}, none, range, rangeLine},
+      {"1e-300", {"Pass Band Width", "1e-300", EntryKind::Frequency}, none, range, rangeLine},
+      {"just above the top", {"Pass Band Freq", "1.0001e15", EntryKind::Frequency}, none, range, rangeLine},
+      {"2 P", {"Pass Band Freq", "2P", EntryKind::Frequency}, none, range, rangeLine},
+      {"the top", {"Pass Band Freq", "1e15", EntryKind::Frequency}, none, nullptr, nullptr},
+      {"1 P", {"Pass Band Freq", "1P", EntryKind::Frequency}, none, nullptr, nullptr},
+      {"the bottom", {"Pass Band Freq", "1e-12", EntryKind::Frequency}, none, nullptr, nullptr},
+      {"1 p", {"Pass Band Freq", "1 p", EntryKind::Frequency}, none, nullptr, nullptr},
+      {"just below the bottom", {"Pass Band Freq", "0.9999e-12", EntryKind::Frequency}, none, range, rangeLine},
+      {"zero is left to the rows", {"Pass Band Freq", "0", EntryKind::Frequency}, none, nullptr, nullptr},
+      {"unfinished exponent", {"Pass Band Freq", "1e", EntryKind::Frequency}, none, nullptr, nullptr},
+      {"a sign alone", {"Pass Band Freq", "-", EntryKind::Frequency}, none, nullptr, nullptr},
+      {"empty", {"Pass Band Freq", "", EntryKind::Frequency}, none, nullptr, nullptr},
+      {"lower-case kilo", {"Pass Band Freq", "10k", EntryKind::Frequency}, none, nullptr, nullptr},
+      {"empty order", {"Order", "", EntryKind::Order}, none, "Minimum Order is 1", nullptr},
+      {"order with a comma", {"Order", "1,5", EntryKind::Order}, none, "Minimum Order is 1", nullptr},
+      {"order with an exponent", {"Order", "1e9999", EntryKind::Order}, none, "Minimum Order is 1", nullptr},
+      {"order of blanks", {"Order", "  ", EntryKind::Order}, none, "Minimum Order is 1", nullptr},
+      {"whole order", {"Order", " 4 ", EntryKind::Order}, none, nullptr, nullptr},
+      {"unbounded ratio without the standard cut-off", {"Stop Band Ratio", "1e9999", EntryKind::Value}, [](DesignControlState&) { filterType = 6; standardCutOff = 0; stopBandRatio = INFINITY; }, "Stop band ratio is greater than 50", "All filters must have a stop band ratio less than 50."},
+      {"unbounded constant", {"Kaiser", "1e9999", EntryKind::Value}, none, "Not a Finite Number:", "Kaiser \"1e9999\""},
+      {"unbounded ripple is row 9", {"Pass Band Ripple (dB)", "-1e9999", EntryKind::Value}, [](DesignControlState& c) { c.rippleShown = true; passBandRipple = -INFINITY; }, "Ripple Must Be Less Than 100 dB", nullptr},
+  };
+  for (const Case& c : cases) {
+    const auto report = Refusal([&](DesignControlState& state) {
+      c.arrange(state);
+      state.numberEntries = {c.entry};
+    });
+    if (c.line1 == nullptr) {
+      EXPECT_FALSE(report.has_value()) << c.what << ": " << (report ? report->line1 : "");
+      continue;
+    }
+    if (!report) {
+      ADD_FAILURE() << c.what << " passed";
+      continue;
+    }
+    EXPECT_EQ(report->heading, "ERROR!") << c.what;
+    EXPECT_EQ(report->line1, c.line1) << c.what;
+    EXPECT_EQ(report->line2.value_or("(none)"), c.line2 ? c.line2 : "(none)") << c.what;
+    EXPECT_TRUE(unchanged) << c.what;
+  }
+  // What a re-run while typing asks: the first unreadable entry, by its label.
+  controls.numberEntries = {{"Order", "x", EntryKind::Order}, {"Pass Band Freq", "1e", EntryKind::Frequency},
+                            {"Stop Band Ratio", "1..5", EntryKind::Value}};
+  EXPECT_EQ(UnreadableEntryText(), "Stop Band Ratio \"1..5\"");
+  controls.numberEntries.pop_back();
+  EXPECT_EQ(UnreadableEntryText(), "");
+}
+
 }  // namespace
