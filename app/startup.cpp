@@ -16,6 +16,7 @@
 #include "gui/buttons.h"
 #include "gui/edits.h"
 #include "gui/lists.h"
+#include "gui/strings.h"
 
 // ---- layout metrics and result-window geometry ----
 
@@ -85,22 +86,45 @@ void SetDefaultColours() {
 }
 
 namespace {
-// Leading decimal digits (after blanks and a sign) as an unsigned colour; false without.
-bool leadingColour(std::string_view v, std::uint32_t& out) {
+// A colour value as the colour file holds it: leading white space, an optional sign, decimal
+// digits up to the first other character (none gives 0), as a signed 32-bit number kept in
+// its 0x00BBGGRR bits. Beyond the 32-bit range the value stops at the range's end.
+std::uint32_t leadingColour(std::string_view v) {
   std::size_t i = 0;
-  while (i < v.size() && v[i] == ' ') ++i;
+  while (i < v.size() && (v[i] == ' ' || v[i] == '\t')) ++i;
   bool negative = false;
   if (i < v.size() && (v[i] == '+' || v[i] == '-')) negative = v[i++] == '-';
-  const std::size_t first = i;
-  unsigned long long n = 0;
-  for (; i < v.size() && v[i] >= '0' && v[i] <= '9'; ++i) n = std::min(n * 10 + unsigned(v[i] - '0'), 0xFFFFFFFFull);
-  if (i == first || negative) return false;
-  out = std::uint32_t(n);
-  return true;
+  long long n = 0;
+  constexpr long long top = 0x80000000LL;
+  for (; i < v.size() && v[i] >= '0' && v[i] <= '9'; ++i) n = std::min(n * 10 + (v[i] - '0'), top);
+  if (!negative) n = std::min(n, top - 1);
+  return std::uint32_t(std::int32_t(negative ? -n : n));
+}
+
+// The colour file's order of keys, which is not the record's.
+constexpr const char* colourFileOrder[] = {
+    "backcolor",   "forecolor",   "capturecolor", "changecolor", "cur1grcolor", "cur2grcolor",
+    "cur3grcolor", "basegrcolor", "gridgrcolor",  "txtgrcolor",  "foregrcolor", "backgrcolor",
+    "cur1prcolor", "cur2prcolor", "cur3prcolor",  "baseprcolor", "gridprcolor", "txtprcolor",
+};
+
+std::uint32_t colourscheme::* colourField(std::string_view key) {
+  for (const colourfield& f : colourFields)
+    if (key == f.key) return f.field;
+  return nullptr;
+}
+
+// Line ends taken out of a text that must stay on one line of a file.
+std::string oneLine(std::string_view s) {
+  std::string out;
+  for (char c : s)
+    if (c != '\r' && c != '\n') out += c;
+  return out;
 }
 }  // namespace
 
-void ParseColourFile(std::string_view text, colourscheme& scheme) {
+void ParseColourFile(std::string_view text, colourscheme& scheme,
+                     std::vector<std::string>* customColours) {
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
@@ -111,18 +135,50 @@ void ParseColourFile(std::string_view text, colourscheme& scheme) {
     const std::size_t sign = line.find('=', 1);
     if (sign == std::string_view::npos) continue;
     const std::string_view key = line.substr(0, sign);
-    for (const colourfield& f : colourFields) {
-      std::uint32_t value = 0;
-      if (key == f.key && leadingColour(line.substr(sign + 1), value)) scheme.*f.field = value;
+    if (std::uint32_t colourscheme::*field = colourField(key)) {
+      scheme.*field = leadingColour(line.substr(sign + 1));
+    } else if (customColours != nullptr && key.size() == 6 && key.substr(0, 5) == "Color") {
+      customColours->emplace_back(line);
     }
   }
 }
 
-bool ReadColourFile() {
-  const morvane::os::FileText file = ReadSettingsFile("morvanecolors.ini");
-  if (!file.done()) return false;
-  ParseColourFile(file.text, colourScheme);
-  return true;
+void WhiteCustomColours(TStrings& customColours) {
+  customColours.Clear();
+  for (char letter = 'A'; letter <= 'P'; ++letter)
+    customColours.Add(std::string("Color") + letter + "=FFFFFF");
+}
+
+bool LoadColourFile(colourscheme* colours, TStrings* customColours) {
+  const morvane::os::FileText file = ReadSettingsFile(colourFileName);
+  std::vector<std::string> custom;
+  colourscheme ignored;
+  if (file.done()) ParseColourFile(file.text, colours != nullptr ? *colours : ignored, &custom);
+  if (customColours != nullptr) {
+    customColours->BeginUpdate();
+    if (file.done()) {
+      customColours->Clear();
+      for (const std::string& line : custom) customColours->Add(line);
+    } else {
+      WhiteCustomColours(*customColours);
+    }
+    customColours->EndUpdate();
+  }
+  return file.done();
+}
+
+bool ReadColourFile() { return LoadColourFile(&colourScheme, nullptr); }
+
+std::string ColourFileText(const colourscheme& scheme, const TStrings& customColours) {
+  std::string text;
+  for (const char* key : colourFileOrder)
+    text += std::string(key) + "=" + std::to_string(std::int32_t(scheme.*colourField(key))) + "\n";
+  for (int i = 0; i < customColours.Count(); ++i) text += oneLine(customColours.Strings(i)) + "\n";
+  return text + "\n";
+}
+
+morvane::os::FileReport SaveColourFile(const colourscheme& scheme, const TStrings& customColours) {
+  return WriteSettingsFile(colourFileName, ColourFileText(scheme, customColours));
 }
 
 // ---- factory defaults ----

@@ -25,12 +25,15 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/designvalues.h"
+#include "os/files.h"
 #include "records/colourscheme.h"
 
 class TForm;
 class TStringGrid;
+class TStrings;
 
 // ---- layout metrics and result-window geometry ----
 // Fixed once by the main window's creation and read by every window's layout.
@@ -99,18 +102,36 @@ void SetCascadeGeometry(const TForm& mainForm);
 void AdoptConfiguredWindowSize();
 
 // ---- colours ----
-// The main window's colours, the copy the colour page edits, and the factory set.
+// The active colours every painter reads, the copy the colour page edits, the factory set
+// (never changed after start-up) and the set the colour page's Cancel puts back.
 inline colourscheme colourScheme;
 inline colourscheme colourSchemeEdit;
 inline colourscheme colourSchemeDefaults;
+inline colourscheme colourSchemeSaved;
+// Set once the first colour page of the run has read the colour file's colours.
+inline bool colourFileLoaded = false;
+inline constexpr const char* colourFileName = "morvanecolors.ini";
 // All three back to the factory colours.
 void SetDefaultColours();
-// "morvanecolors.ini": key=value lines; a key naming a colour field (exact case) sets it to
-// the value's leading decimal integer, anything else is ignored.
-void ParseColourFile(std::string_view text, colourscheme& scheme);
-// Reads the colour file of the settings folder into colourScheme; false when it is missing
-// or refused (the colours stay).
+// "morvanecolors.ini": key=value lines. A key naming a colour field (exact case) sets it to
+// the value's leading decimal integer (white space and a sign allowed, no digits give 0),
+// a signed 32-bit number; with `customColours` a line whose key is "Color" and one more
+// character is added to it whole. Anything else is ignored.
+void ParseColourFile(std::string_view text, colourscheme& scheme,
+                     std::vector<std::string>* customColours = nullptr);
+// The colour dialog's sixteen white custom colours, "ColorA=FFFFFF" to "ColorP=FFFFFF".
+void WhiteCustomColours(TStrings& customColours);
+// Reads the colour file of the settings folder: given a scheme, its colours into it; given a
+// list, its custom colours into the list (sixteen white ones without a file). False when the
+// file is missing or refused (the colours stay).
+bool LoadColourFile(colourscheme* colours, TStrings* customColours);
+// The start-up reading: the colours alone, into colourScheme.
 bool ReadColourFile();
+// The colour file's text: the 18 colours in file order as signed decimals, the custom
+// colours one a line, then one empty line; every line ends with "\n".
+std::string ColourFileText(const colourscheme& scheme, const TStrings& customColours);
+// Replaces the colour file by that text; on failure the old file stays as it was.
+morvane::os::FileReport SaveColourFile(const colourscheme& scheme, const TStrings& customColours);
 
 // ---- the start-up steps on the main form ----
 

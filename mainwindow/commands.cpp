@@ -555,6 +555,7 @@ void RedrawSwitchedCapCircuits() {
 
 void InstallWindowCommands() {
   InstallWindowMarks();
+  InstallRepaintList();
   SetOpenWindowsRerun(RefreshOpenWindowsNow);
   SetContinuousPoleZeroFill(ComputeContinuousPoleZero);
   SetResponseRoutines(

@@ -20,6 +20,8 @@
 #include "mainwindow/filterhandlers.h"
 #include "mainwindow/terminations.h"
 #include "mainwindow/userdata.h"
+#include "mainwindow/windows.h"
+#include "settings/colorpage.h"
 #include "synthesis/assembly.h"
 #include "synthesis/reflection.h"
 
@@ -182,6 +184,7 @@ void TMain::FormCreate(TObject*) {
   }
   SetDefaultColours();
   ReadColourFile();
+  colourSchemeEdit = colourScheme;  // the colour page's working copy starts from the file
   ApplyMainColors();
   fillImplementationList();
   SetFactoryResultWindowSize();
@@ -301,9 +304,14 @@ void TMain::AboutClick(TObject*) {
   AboutPage->ShowModal();
 }
 
-// The pages these open come later; until then each says so rather than doing nothing.
+// The page these open comes later; until then each says so rather than doing nothing.
 void TMain::InitClick(TObject*) { ShowErrorBox("Error", kNotAvailable); }
-void TMain::ColorsClick(TObject*) { ShowErrorBox("Error", kNotAvailable); }
+
+// One colour page at a time: a second click only shows the open one.
+void TMain::ColorsClick(TObject*) {
+  if (ColorPage == nullptr) Application->CreateForm(ColorPage);
+  if (ColorPage != nullptr) ColorPage->Show();
+}
 void TMain::Parts1ButClick(TObject*) { ShowErrorBox("Error", kNotAvailable); }
 void TMain::Parts2ButClick(TObject*) { ShowErrorBox("Error", kNotAvailable); }
 void TMain::Parts3ButClick(TObject*) { ShowErrorBox("Error", kNotAvailable); }

@@ -1,5 +1,7 @@
 #include "mainwindow/windows.h"
 
+#include <vector>
+
 #include "app/aboutpage.h"
 #include "app/designchange.h"
 #include "app/errorbox.h"
@@ -10,6 +12,7 @@
 #include "mainwindow/circuitforms.h"
 #include "mainwindow/main.h"
 #include "mainwindow/startforms.h"
+#include "settings/repaint.h"
 
 namespace {
 
@@ -245,5 +248,38 @@ void InstallWindowMarks() {
     whileMain([](TMain& m) {
       for (TCirAct* w : m.switchedCapWindows) clearImpedance(w);
     });
+  });
+}
+
+// ---- the windows a colour change repaints ----
+
+namespace {
+
+// The circuit windows by their filter numbers first, the analysis windows, the frame's
+// pages, the active and switched-capacitor windows with their impedance graphs, the main
+// window. Frozen copies, the transfer-function windows and the colour page are not visited.
+std::vector<RepaintVisit> repaintVisits(TMain& m) {
+  std::vector<RepaintVisit> v;
+  for (TCirDraw* w : m.passiveWindows) v.push_back({w});
+  for (TCirTline* w : m.txLineWindows) v.push_back({w});
+  for (TForm* w : std::initializer_list<TForm*>{
+           m.continuousFreqWindow, m.discreteFreqWindow, m.discreteTimeWindow, GZplane,
+           m.continuousTimeWindow, GSplane, m.reflectionFreqWindow, m.reflectionPlaneWindow,
+           AboutPage, Initialize, AddZeros, PartsForm})
+    v.push_back({w});
+  for (int code : {0, 1, 2, 3, 4, 5, 6, 7, 10, 11, 12}) {
+    TCirAct* w = *ActiveWindowHolder(m, code);
+    v.push_back({w, w != nullptr ? w->zinWindow : nullptr});
+  }
+  v.push_back({&m, nullptr, true});
+  return v;
+}
+
+}  // namespace
+
+void InstallRepaintList() {
+  SetRepaintList([]() -> std::vector<RepaintVisit> {
+    if (Main == nullptr) return {};
+    return repaintVisits(*Main);
   });
 }

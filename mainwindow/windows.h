@@ -12,6 +12,7 @@
 #include "graphs/tfwindow.h"
 #include "graphs/zplane.h"
 #include "gui/gui.h"
+#include "settings/colorpage.h"
 
 class TMain;
 class TCirAct;
@@ -20,9 +21,8 @@ class TCirAct;
 // transfer-function windows' variables, GSfunc and GZfunc, are kept with their class).
 inline TGSplane* GSplane = nullptr;
 inline TGZplane* GZplane = nullptr;
-// The colour settings page and the standard parts lists: built by the settings and the
-// circuit work, released and restyled here once they exist.
-inline TForm* ColorPage = nullptr;
+// The standard parts lists: built by the circuit work, released and restyled here once it
+// exists. The colour settings page (settings/colorpage.h) is released and restyled here too.
 inline TForm* PartsForm = nullptr;
 
 // Visible counts a minimised window; an empty holder is not open.
@@ -45,3 +45,7 @@ TCirAct** ActiveWindowHolder(TMain& main, int implementationCode);
 
 // Adds the marks of the windows held here to the design-change invalidators (once).
 void InstallWindowMarks();
+
+// Hands the repaint of every window (settings/repaint.h) the windows held here and by the
+// main window, in the order they repaint after a colour change, the main window last.
+void InstallRepaintList();

@@ -109,6 +109,16 @@ FileText readSettingsFile(const fs::path& file, std::size_t limit) {
   }
 }
 
+namespace {
+int renameFailuresLeft = 0;
+int renameFailureError = 0;
+}  // namespace
+
+void failSettingsRenamesForTest(int count, int error) {
+  renameFailuresLeft = count;
+  renameFailureError = error;
+}
+
 FileReport writeSettingsFile(const fs::path& file, std::string_view text) {
   // Without a name there is no folder to put the temporary file in (and never the working
   // folder by accident).
@@ -128,7 +138,12 @@ FileReport writeSettingsFile(const fs::path& file, std::string_view text) {
   if (::close(fd) != 0 && error == 0) error = errno;
   // rename replaces whatever has the name (a link, a FIFO) without opening it; a folder of
   // that name makes it fail.
-  if (error == 0 && rename(temporary.c_str(), file.c_str()) != 0) error = errno;
+  if (error == 0 && renameFailuresLeft > 0) {
+    --renameFailuresLeft;
+    error = renameFailureError;
+  } else if (error == 0 && rename(temporary.c_str(), file.c_str()) != 0) {
+    error = errno;
+  }
   if (error != 0) {
     unlink(temporary.c_str());
     return failure(FileStatus::Failed, error);

@@ -55,6 +55,11 @@ FileText readSettingsFile(const std::filesystem::path& file, std::size_t limit =
 // the report says which call failed. An empty path or one naming no file is refused.
 FileReport writeSettingsFile(const std::filesystem::path& file, std::string_view text);
 
+// For tests that must see a replacement fail where the system would not refuse it (a test
+// run as root writes into a read-only folder): the next `count` replacements fail at their
+// rename with `error`, as a full disk would make them fail, the old file untouched.
+void failSettingsRenamesForTest(int count, int error);
+
 // A document the user named in a save dialog (netlist, data table): created, or emptied when
 // it exists, by the path as the user gave it (a link the user chose is followed), with mode
 // 0666 less the umask. close() says whether every byte written reached the file.

@@ -44,7 +44,8 @@ class CommandFixture : public MainWindowFixture {
     GZfunc = nullptr;
     GSplane = nullptr;
     GZplane = nullptr;
-    ColorPage = PartsForm = nullptr;
+    ColorPage = nullptr;
+    PartsForm = nullptr;
   }
 
   // The screen and the main window as start-up finds them, and the cascade it derives.

@@ -245,7 +245,8 @@ TEST_F(Commands, PrepareCountsTheResultAndCircuitWindowsOnly) {
   Limits = new TLimits(m);
   Limits->Show();
   AddZeros->Show();
-  ColorPage = openForm();
+  ColorPage = new TColorPage(m);
+  ColorPage->Show();
   PartsForm = openForm();
   EXPECT_FALSE(PrepareResultWindow());
   // Closed by the user, the two pages go with the next command; the dialogs stay.
@@ -313,7 +314,7 @@ TEST_F(Commands, ResizingTheMainWindowRestylesEverySecondaryWindowAndNothingElse
   TForm* frozen = Screen->Forms(Screen->FormCount() - 1);
   ASSERT_TRUE(frozen->Caption().ends_with("--FROZEN"));
   frozen->setFormStyle(fsStayOnTop);
-  ColorPage = new TForm(m);
+  ColorPage = new TColorPage(m);
   PartsForm = openForm();
   const std::vector<TForm*> windows = {shown,    act,        act->zinWindow, hidden,
                                        AddZeros, Initialize, ColorPage,      PartsForm};

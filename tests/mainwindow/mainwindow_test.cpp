@@ -317,7 +317,7 @@ TEST_F(MainWindow, SaveAndOpenChangeNothing) {
 
 TEST_F(MainWindow, ButtonsOfUnbuiltPagesSayTheyAreNotAvailable) {
   for (TButton* b :
-       {Main->Init, Main->Colors, Main->Parts1But, Main->Parts2But, Main->Parts3But}) {
+       {Main->Init, Main->Parts1But, Main->Parts2But, Main->Parts3But}) {
     SCOPED_TRACE(b->Name());
     morvane::ClearErrorBoxReports();
     b->userClick();

@@ -12,7 +12,7 @@
 
 #include "app/designobjects.h"
 #include "app/designvalues.h"
-#include "app/errorbox.h"
+#include "app/notice.h"
 #include "numeric/complexl.h"
 #include "poly/evaluate.h"
 #include "poly/partialfractions.h"

@@ -9,7 +9,7 @@
 
 #include "app/designobjects.h"
 #include "app/designvalues.h"
-#include "app/errorbox.h"
+#include "app/notice.h"
 #include "app/startup.h"
 #include "numeric/complexl.h"
 #include "response/freqrecord.h"

@@ -11,7 +11,7 @@
 
 #include "app/designobjects.h"
 #include "app/designvalues.h"
-#include "app/errorbox.h"
+#include "app/notice.h"
 #include "app/startup.h"
 #include "poly/polyml.h"
 #include "poly/partialfractions.h"

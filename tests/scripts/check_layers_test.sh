@@ -31,7 +31,9 @@ put graphs/graph.h '#include "gui/gui.h"' '#include "response/scale.h"'
 put circuitwindows/window.h '#include "graphs/graph.h"' '#include "app/frame.h"'
 put circuitwindows/window.cpp '#include "circuitwindows/window.h"'
 put mainwindow/main.h '#include "circuitwindows/window.h"'
-put tests/prototype/family_test.cpp '#include "gui/qt/backend.h"' '#include "app/errorbox.h"'
+put tests/prototype/family_test.cpp '#include "app/notice.h"' '#include "tests/support/scratch.h"'
+put tests/support/scratch.h
+put tests/graphs/graph_qt_test.cpp '#include "gui/qt/backend.h"' '#include "app/errorbox.h"'
 
 failures=0
 check() {  # check <case> <expected exit> [expected line]
@@ -65,9 +67,11 @@ plant circuitwindows/window.cpp '#include "mainwindow/main.h"' \
 plant prototype/family.cpp '#include "gui/gui.h"' \
   "layer check: prototype/family.cpp includes gui/gui.h, but prototype may not use gui (cmake/layers.txt)"
 plant prototype/family.cpp '#include "app/errorbox.h"' \
-  "layer check: prototype/family.cpp includes app/errorbox.h, which includes gui/gui.h, but prototype may not use gui (cmake/layers.txt)"
+  "layer check: prototype/family.cpp includes app/errorbox.h, which brings in gui/ through gui/gui.h; prototype computes without windows"
 plant response/scale.h '#include "app/frame.h"' \
-  "layer check: response/scale.h includes app/frame.h, which includes gui/gui.h, but response may not use gui (cmake/layers.txt)"
+  "layer check: response/scale.h includes app/frame.h, which brings in gui/ through app/errorbox.h; response computes without windows"
+plant tests/prototype/family_test.cpp '#include "app/errorbox.h"' \
+  "layer check: tests/prototype/family_test.cpp includes app/errorbox.h, which brings in gui/ through gui/gui.h; prototype computes without windows"
 plant prototype/family.cpp '#include <QString>' \
   "layer check: prototype/family.cpp includes Qt, which only gui/qt/ may"
 check "the tree with every planted include gone" 0
