@@ -9,9 +9,9 @@
 // ripple in dB (entered attenuations and ripple negative), Q values 0 for infinite.
 // Flags are bytes holding 0 or 1.
 //
-// Each value has one name here. Descriptions of other parts of the program know some of
-// them by other names; those are not declared as aliases, so that no value is read or
-// written under two spellings. Glossary, other name -> name here:
+// Each value has one name here. Other parts of the program call some of these by other
+// names; those are not declared as aliases, so that no value is read or written under two
+// spellings. Glossary, other name -> name here:
 //
 //   alphaRatio                              -> rolloffAlpha
 //   aliasFrequency                          -> lineAliasFrequency

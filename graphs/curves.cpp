@@ -157,13 +157,6 @@ TColor GraphBaseColour(bool print) {
   return TColor(print ? colourScheme.baseprcolor : colourScheme.basegrcolor);
 }
 
-bool AxisOffset(double v, double lo, double range, int length, int& offset) {
-  const double r = length * (v - lo) / range;
-  if (std::isnan(r)) return false;
-  offset = clampedTrunc(r);
-  return true;
-}
-
 void DrawGraphCurves(data& rec, bool print) {
   TCanvas* c = surface();
   if (c == nullptr) return;

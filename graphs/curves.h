@@ -29,10 +29,6 @@ TColor GraphTextColour(bool print);
 TColor GraphGridColour(bool print);
 TColor GraphBaseColour(bool print);
 
-// Pixel offset of a value on an axis of `length` pixels: length x (v - lo) / range, limited
-// to +-65000; false for NaN (a break).
-bool AxisOffset(double v, double lo, double range, int length, int& offset);
-
 void DrawGraphCurves(data& rec, bool print);
 void DrawXAxisGrid(data& rec, bool fresh, bool print);
 // The scaling DrawXAxisGrid runs for a linear horizontal axis, without drawing.

@@ -51,6 +51,35 @@ void CopyTexts(poly2l& to, const poly2l& from) {
   CopyRecordText(to.date, RecordText(from.date));
 }
 
+// The records each window holds, with the process-wide record the Transfer Function command
+// hands over for it: one list serves taking the design's records in and copying a window's
+// records into its frozen copy. f(member, design record) for each.
+template <class F>
+void ForEachContinuousRecord(F&& f) {
+  f(&TGSfunc::workingFunctionCopy, workingFunction);
+  f(&TGSfunc::transferFunction, sfuncFunction);
+  f(&TGSfunc::prototypeCopy, protoFunction);
+  f(&TGSfunc::standardSet, sfuncStandard);
+  f(&TGSfunc::cascadeSet, sfuncCascade);
+  f(&TGSfunc::parallelSet, sfuncParallel);
+  f(&TGSfunc::protoStandardSet, sfuncProtoStandard);
+  f(&TGSfunc::protoCascadeSet, sfuncProtoCascade);
+  f(&TGSfunc::protoParallelSet, sfuncProtoParallel);
+}
+
+template <class F>
+void ForEachDiscreteRecord(F&& f) {
+  f(&TGZfunc::discreteFunctionCopy, discreteFunction);
+  f(&TGZfunc::transferFunction, zfuncFunction);
+  f(&TGZfunc::transferFunction2, zfuncFunction2);
+  f(&TGZfunc::standardSet, zfuncStandard);
+  f(&TGZfunc::cascadeSet, zfuncCascade2);
+  f(&TGZfunc::parallelSet, zfuncParallel2);
+  f(&TGZfunc::spareCascadeSet, zfuncCascade);  // written by the FIR factoring
+  f(&TGZfunc::spareParallelSet, zfuncParallel);
+  f(&TGZfunc::taps, firTaps);
+}
+
 void Fill(TStrings* lines, const std::vector<std::string>& text) {
   lines->BeginUpdate();
   lines->Clear();
@@ -570,28 +599,12 @@ void TGSfunc::CustClick(TObject*) {
 TFunctionWindow* TGSfunc::createSibling(TComponent* owner) const { return new TGSfunc(owner); }
 
 void TGSfunc::takeDesignRecords() {
-  workingFunctionCopy = workingFunction;
-  transferFunction = sfuncFunction;
-  prototypeCopy = protoFunction;
-  standardSet = sfuncStandard;
-  cascadeSet = sfuncCascade;
-  parallelSet = sfuncParallel;
-  protoStandardSet = sfuncProtoStandard;
-  protoCascadeSet = sfuncProtoCascade;
-  protoParallelSet = sfuncProtoParallel;
+  ForEachContinuousRecord([this](auto member, const auto& design) { this->*member = design; });
 }
 
 void TGSfunc::copyInto(TFunctionWindow* other) const {
   auto* w = static_cast<TGSfunc*>(other);
-  w->workingFunctionCopy = workingFunctionCopy;
-  w->transferFunction = transferFunction;
-  w->prototypeCopy = prototypeCopy;
-  w->standardSet = standardSet;
-  w->cascadeSet = cascadeSet;
-  w->parallelSet = parallelSet;
-  w->protoStandardSet = protoStandardSet;
-  w->protoCascadeSet = protoCascadeSet;
-  w->protoParallelSet = protoParallelSet;
+  ForEachContinuousRecord([this, w](auto member, const auto&) { w->*member = this->*member; });
   w->FormCreate(w);
   w->Proto->setChecked(Proto->Checked());
 }
@@ -824,28 +837,12 @@ void TGZfunc::CustClick(TObject*) { SaysNotAvailable(Cust->Caption()); }
 TFunctionWindow* TGZfunc::createSibling(TComponent* owner) const { return new TGZfunc(owner); }
 
 void TGZfunc::takeDesignRecords() {
-  discreteFunctionCopy = discreteFunction;
-  transferFunction = zfuncFunction;
-  transferFunction2 = zfuncFunction2;
-  standardSet = zfuncStandard;
-  cascadeSet = zfuncCascade2;
-  parallelSet = zfuncParallel2;
-  spareCascadeSet = zfuncCascade;
-  spareParallelSet = zfuncParallel;
-  taps = firTaps;
+  ForEachDiscreteRecord([this](auto member, const auto& design) { this->*member = design; });
 }
 
 void TGZfunc::copyInto(TFunctionWindow* other) const {
   auto* w = static_cast<TGZfunc*>(other);
-  w->discreteFunctionCopy = discreteFunctionCopy;
-  w->transferFunction = transferFunction;
-  w->transferFunction2 = transferFunction2;
-  w->standardSet = standardSet;
-  w->cascadeSet = cascadeSet;
-  w->parallelSet = parallelSet;
-  w->spareCascadeSet = spareCascadeSet;
-  w->spareParallelSet = spareParallelSet;
-  w->taps = taps;
+  ForEachDiscreteRecord([this, w](auto member, const auto&) { w->*member = this->*member; });
   w->FormCreate(w);
   w->Range->setText(Range->Text());
   w->RangeD->setText(RangeD->Text());

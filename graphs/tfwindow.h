@@ -132,15 +132,14 @@ class TGSfunc : public TFunctionWindow {
 
   TCheckBox* Proto = nullptr;  // "Prototype"
 
-  poly2l workingFunctionCopy;  // workingFunction
-  poly2l prototypeCopy;        // protoFunction
-  polyml protoStandardSet;     // sfuncProtoStandard
-  polyml protoCascadeSet;      // sfuncProtoCascade
-  polyml protoParallelSet;     // sfuncProtoParallel
-  // transferFunction: sfuncFunction; standardSet, cascadeSet, parallelSet: sfuncStandard,
-  // sfuncCascade, sfuncParallel.
+  poly2l workingFunctionCopy;
+  poly2l prototypeCopy;
+  polyml protoStandardSet;
+  polyml protoCascadeSet;
+  polyml protoParallelSet;
 
-  // The design's current records, copied in as the Transfer Function command hands them over.
+  // The design's current records, copied in as the Transfer Function command hands them over
+  // (graphs/tfwindow.cpp lists which process-wide record each member copies).
   void takeDesignRecords();
 
   int digitLimit() const override { return 20; }
@@ -188,15 +187,14 @@ class TGZfunc : public TFunctionWindow {
   TListBox* TestSel = nullptr;
   TSaveDialog* SaveC = nullptr;
 
-  poly2l discreteFunctionCopy;  // discreteFunction
-  poly2l transferFunction2;     // zfuncFunction2
-  polyml spareCascadeSet;       // zfuncCascade (written by the FIR factoring)
-  polyml spareParallelSet;      // zfuncParallel
-  polyL taps;                   // firTaps
-  // transferFunction: zfuncFunction; standardSet, cascadeSet, parallelSet: zfuncStandard,
-  // zfuncCascade2, zfuncParallel2.
+  poly2l discreteFunctionCopy;
+  poly2l transferFunction2;
+  polyml spareCascadeSet;  // written by the FIR factoring
+  polyml spareParallelSet;
+  polyL taps;
 
-  // The design's current records, copied in as the Transfer Function command hands them over.
+  // The design's current records, copied in as the Transfer Function command hands them over
+  // (graphs/tfwindow.cpp lists which process-wide record each member copies).
   void takeDesignRecords();
 
   int digitLimit() const override;

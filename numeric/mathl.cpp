@@ -166,7 +166,6 @@ long double LogBase(long double x, int base) {
 long double SinL(long double x) { return sinl(x); }
 long double CosL(long double x) { return cosl(x); }
 long double TanL(long double x) { return tanl(x); }
-long double AtanL(long double x) { return atanl(x); }
 long double SinhL(long double x) { return sinhl(x); }
 long double CoshL(long double x) { return coshl(x); }
 long double SecL(long double x) { return 1.0L / cosl(x); }

@@ -52,7 +52,6 @@ long double LogBase(long double x, int base);
 long double SinL(long double x);
 long double CosL(long double x);
 long double TanL(long double x);
-long double AtanL(long double x);
 long double SinhL(long double x);
 long double CoshL(long double x);
 long double SecL(long double x);

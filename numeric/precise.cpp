@@ -237,12 +237,6 @@ precise precise::shiftDigits(int k) {
   return *this;
 }
 
-precise precise::multiplyDigits(long long m) {
-  const std::uint64_t factor = static_cast<std::uint64_t>(m);
-  for (int k = 1; k <= kDigits; ++k) d[k] *= factor;
-  return propagateCarries();
-}
-
 bool precise::equals(const precise& b) const {
   if (exponent != b.exponent || count != b.count) return false;
   for (int k = 0; k <= kDigits; ++k)
@@ -495,10 +489,8 @@ precise precise::operator/=(const precise& other) {
 
 precise precise::operator-=(long double x) { return *this -= precise(x); }
 precise precise::operator*=(long double x) { return *this *= precise(x); }
-precise precise::operator/=(long double x) { return *this /= precise(x); }
 precise precise::operator-=(double x) { return *this -= precise(x); }
 precise precise::operator*=(double x) { return *this *= precise(x); }
-precise precise::operator/=(double x) { return *this /= precise(x); }
 
 // ---- comparisons -----------------------------------------------------------------------
 

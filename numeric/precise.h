@@ -63,15 +63,12 @@ class precise {
   precise operator/=(const precise& b);
   precise operator-=(long double x);
   precise operator*=(long double x);
-  precise operator/=(long double x);
   precise operator-=(double x);
   precise operator*=(double x);
-  precise operator/=(double x);
 
   // Digit operations used by the arithmetic.
   precise propagateCarries();
   precise shiftDigits(int k);
-  precise multiplyDigits(long long m);
   constexpr bool isZero() const {
     for (int k = 1; k <= digitCount; ++k)
       if (d[k] != 0) return false;

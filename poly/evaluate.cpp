@@ -291,7 +291,6 @@ long double PhaseSlopeOf(const P& p, long double w) {
 
 }  // namespace
 
-long double PhaseSlope(const polyl& p, long double w) { return PhaseSlopeOf(p, w); }
 long double PhaseSlope(const polysl& p, long double w) { return PhaseSlopeOf(p, w); }
 
 // Numerator and denominator in one pass with one running power.

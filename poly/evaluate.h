@@ -54,7 +54,6 @@ polyl scaledFrequency(const polyl& p, long double x);
 // and their derivatives, summed in one pass with a running power of w; 0 where P(jw) is
 // exactly 0. A rational function's group delay is its denominator's slope less its
 // numerator's (poly2l::groupDelay).
-long double PhaseSlope(const polyl& p, long double w);
 long double PhaseSlope(const polysl& p, long double w);
 
 // Product of (s - c[i]) for i = 1..degree of c (c[0] ignored); the constant 1 for degree 0.

@@ -112,13 +112,6 @@ polyl operator-(const polyl& p) {
   return r;
 }
 
-polysl operator-(const polysl& p) {
-  polysl r;
-  r.degree = p.degree;
-  for (int i = 0; i <= p.degree; ++i) r.c[i] = -p.c[i];
-  return r;
-}
-
 polysl operator-(long double x, const polysl& p) {
   polysl r = p;
   r.c[0] -= x;
@@ -203,7 +196,6 @@ poly2l MakePoly2l(const polyl& n, const polyl& d) {
   return h;
 }
 
-poly2l MakePoly2l(long double x, const polyl& d) { return MakePoly2l(polyl(x), d); }
 
 poly2l Reciprocal(const poly2l& h) { return poly2l(h.denominator, h.numerator); }
 
@@ -307,12 +299,6 @@ poly2l poly2l::operator*=(double x) {
 
 poly2l poly2l::operator/=(long double x) {
   numerator /= x;
-  return *this;
-}
-
-poly2l poly2l::operator>>=(int k) {
-  numerator >>= k;
-  denominator >>= k;
   return *this;
 }
 
@@ -453,4 +439,3 @@ polys2l polys2l::operator>>=(int k) {
 }
 
 polys2l operator*(long double x, polys2l s) { return s *= x; }
-polys2l operator*(polys2l s, long double x) { return s *= x; }

@@ -78,7 +78,6 @@ struct poly2l {
   poly2l operator/=(poly2l h);
   poly2l operator/=(polyl p);
   poly2l operator/=(long double x);  // no test for x = 0 (gives the IEEE results)
-  poly2l operator>>=(int k);
   // Two branches in parallel: H1 H2 / (H1 + H2), with no reduction.
   poly2l parallel(poly2l h);
   poly2l parallel(polyl q);
@@ -170,7 +169,6 @@ struct polys2l {
 // ---- construction -------------------------------------------------------------------
 
 poly2l MakePoly2l(const polyl& n, const polyl& d);   // stored as passed
-poly2l MakePoly2l(long double x, const polyl& d);
 poly2l Reciprocal(const poly2l& h);                  // d/n (or 1/1), default trailer
 
 // ---- polynomial helpers ---------------------------------------------------------------
@@ -183,7 +181,6 @@ polysl ToPolysl(const polyl& p);
 bool operator==(const polysl& a, const polysl& b);  // the tolerant equality of polyl
 bool operator==(const poly2l& a, const poly2l& b);  // numerators and denominators
 polyl operator-(const polyl& p);
-polysl operator-(const polysl& p);
 polysl operator-(long double x, const polysl& p);
 
 // Long division: the result's numerator is the quotient, its denominator the remainder.
@@ -209,4 +206,3 @@ poly2l operator-(long double x, poly2l h);         // default trailer
 poly2l operator/(const polyl& p, poly2l h);        // default trailer
 poly2l operator/(long double x, poly2l h);         // default trailer
 polys2l operator*(long double x, polys2l s);
-polys2l operator*(polys2l s, long double x);

@@ -248,7 +248,6 @@ poly2cl poly2cl::operator*=(double x) {
   return *this;
 }
 
-poly2cl operator*(poly2cl h, double x) { return h *= x; }
 
 poly2cl poly2cl::extractPartialFraction(const rootl& poles) {
   poly2cl h = *this;

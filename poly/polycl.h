@@ -89,7 +89,6 @@ struct poly2cl {
   poly2cl extractPartialFraction(const rootl& poles);
 };
 
-poly2cl operator*(poly2cl h, double x);
 
 // Long division: the numerator of the result is the quotient, its denominator the
 // remainder (the constant 0 when the remainder's magnitude sum is at most 1e-20).

@@ -212,7 +212,6 @@ polyl operator*(polyl p, double x) { return p *= x; }
 polyl operator*(polyl p, int x) { return p *= static_cast<long double>(x); }
 polyl operator/(polyl p, long double x) { return p /= x; }
 polyl operator/(polyl p, double x) { return p /= x; }
-polyl operator/(polyl p, int x) { return p /= static_cast<long double>(x); }
 polyl operator^(polyl p, int n) { return p ^= n; }
 polyl operator<<(polyl p, int k) { return p <<= k; }
 

@@ -155,7 +155,6 @@ polyl operator*(polyl p, double x);
 polyl operator*(polyl p, int x);
 polyl operator/(polyl p, long double x);
 polyl operator/(polyl p, double x);
-polyl operator/(polyl p, int x);
 polyl operator^(polyl p, int n);
 polyl operator<<(polyl p, int k);
 polyl operator+(polyl p, long double x);  // x added to the constant term

@@ -93,8 +93,3 @@ void mirrorProduct(poly2l& h) {
 void mirrorProduct(polyp& p) {
   mirrorInPlace(p, [](const precise& x) { return -x; }, precise{});
 }
-
-void mirrorProduct(poly2p& h) {
-  mirrorProduct(h.numerator);
-  mirrorProduct(h.denominator);
-}

@@ -28,4 +28,3 @@ void MapEvenPartToNumerator(const polyl& w, polyl& t, polyl& out);
 void mirrorProduct(polyl& p);
 void mirrorProduct(poly2l& h);
 void mirrorProduct(polyp& p);
-void mirrorProduct(poly2p& h);

@@ -1,7 +1,6 @@
 #include "records/termination.h"
 
 #include <numbers>
-#include <utility>
 
 namespace {
 
@@ -38,13 +37,22 @@ bool AddTerminationRow(terminationtable& table, long double w, complexl z) {
 }
 
 void SortTerminationTable(terminationtable& table) {
-  for (int i = 0; i < table.last; ++i)
-    for (int j = i + 1; j <= table.last; ++j)
-      if (table.frequency[j] < table.frequency[i]) {
-        std::swap(table.frequency[i], table.frequency[j]);
-        std::swap(table.realPart[i], table.realPart[j]);
-        std::swap(table.imaginaryPart[i], table.imaginaryPart[j]);
-      }
+  // Insertion: each row moves down past the rows of higher frequency only, so rows of equal
+  // frequency keep the order they were entered in (the first of them is the one the
+  // impedance takes on that frequency).
+  const int last = table.last < terminationtable::capacity ? table.last : terminationtable::capacity - 1;
+  for (int i = 1; i <= last; ++i) {
+    const long double f = table.frequency[i], re = table.realPart[i], im = table.imaginaryPart[i];
+    int j = i;
+    for (; j > 0 && f < table.frequency[j - 1]; --j) {
+      table.frequency[j] = table.frequency[j - 1];
+      table.realPart[j] = table.realPart[j - 1];
+      table.imaginaryPart[j] = table.imaginaryPart[j - 1];
+    }
+    table.frequency[j] = f;
+    table.realPart[j] = re;
+    table.imaginaryPart[j] = im;
+  }
 }
 
 complexl TerminationImpedanceAt(const terminationtable& t, long double w) {

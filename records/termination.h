@@ -37,8 +37,7 @@ complexl TerminationRowImpedance(int zDefinition, int jxDefinition, long double 
 // Appends a row when the table has room; false (the table unchanged) when it is full.
 bool AddTerminationRow(terminationtable& table, long double w, complexl z);
 
-// Rows 0..last in ascending frequency by an exchange sort; two rows of equal frequency are
-// never exchanged with each other.
+// Rows 0..last in ascending frequency; rows of equal frequency keep their entry order.
 void SortTerminationTable(terminationtable& table);
 
 // The impedance at w: the first row below the first frequency, the last row at and above

@@ -436,8 +436,4 @@ QtBackend* installBackend(int& argc, char** argv) {
 
 QtBackend* backend() { return g_backend; }
 
-void uninstallBackend() {
-  if (morvane::Backend() == g_backend) morvane::SetBackend(nullptr);
-}
-
 }  // namespace morvane::qt

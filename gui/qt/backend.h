@@ -96,7 +96,5 @@ QStringList nameFilters(const TOpenDialog& dialog);
 
 // The installed backend, or null.
 QtBackend* backend();
-// Removes the backend from the model (the QApplication stays).
-void uninstallBackend();
 
 }  // namespace morvane::qt

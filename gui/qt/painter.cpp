@@ -126,7 +126,6 @@ FontMetricsCache::Entry& FontMetricsCache::entry(const FontSpec& style) {
 }
 
 const QFont& FontMetricsCache::font(const FontSpec& style) { return entry(style).font; }
-const QFontMetrics& FontMetricsCache::metrics(const FontSpec& style) { return entry(style).metrics; }
 int FontMetricsCache::textWidth(const FontSpec& style, const QString& text) {
   return entry(style).metrics.horizontalAdvance(text);
 }

@@ -66,7 +66,6 @@ class FontMetricsCache {
   // Metrics for a paint device other than the screen (a printer page), or the screen.
   explicit FontMetricsCache(QPaintDevice* device = nullptr) : device_(device) {}
   const QFont& font(const FontSpec& style);
-  const QFontMetrics& metrics(const FontSpec& style);
   int textWidth(const FontSpec& style, const QString& text);
   int textHeight(const FontSpec& style);
   int ascent(const FontSpec& style);

@@ -60,7 +60,7 @@ int pdfPageCount(const fs::path& file) {
 }  // namespace
 
 TEST_F(AppQtTest, ErrorBoxPictureShowsTheHeadingAndBothLines) {
-  const fs::path png = fs::current_path() / "app_error_box.png";
+  const fs::path png = output / "app_error_box.png";
   fs::remove(png);
   QRect bands[3];
   bool grabbed = false;
@@ -109,7 +109,7 @@ TEST_F(AppQtTest, PrintedPanelPagesInThePdf) {
   struct Case { int lines; int pages; };
   const Case cases[] = {{57, 1}, {58, 2}, {114, 3}};
   for (const Case& c : cases) {
-    const fs::path pdf = fs::current_path() / ("app_panel_" + std::to_string(c.lines) + ".pdf");
+    const fs::path pdf = output / ("app_panel_" + std::to_string(c.lines) + ".pdf");
     fs::remove(pdf);
     backend->setPdfOutput(pdf.string());
     memo->Lines()->Clear();

@@ -1,10 +1,12 @@
 #!/usr/bin/python3
 """Reads the data table that the frequency window's Save wrote (graphs_saved_table.dat, left
-beside the test by freqgraf_test) with numpy.loadtxt and compares its columns with the closed
-forms of the fixture, H(s) = 1/(s^2 + sqrt2 s + 1) at 501 log-spaced points over 0.1..10 rad/s,
-to the 5 significant digits of "%.5g". Run once by hand; CI reads the same columns in C++.
+in the test's output folder, which MORVANE_TEST_OUTPUT keeps) with numpy.loadtxt and compares
+its columns with the closed forms of the fixture, H(s) = 1/(s^2 + sqrt2 s + 1) at 501
+log-spaced points over 0.1..10 rad/s, to the 5 significant digits of "%.5g". Run once by
+hand; CI reads the same columns in C++.
 
-    /usr/bin/python3 tests/graphs/check_saved_table.py build/dev/tests/graphs_saved_table.dat
+    MORVANE_TEST_OUTPUT=/tmp/out build/test/tests/graphs_tests --gtest_filter='*TextPanel*'
+    /usr/bin/python3 tests/graphs/check_saved_table.py /tmp/out/graphs_saved_table.dat
 """
 import sys
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "graphs/coeftext.h"
+#include "tests/support/scratch.h"
 
 namespace {
 
@@ -217,12 +218,6 @@ constexpr long double kTextTol = 5e-15L;   // 15 significant digits
 constexpr long double kScipyTol = 1e-12L;
 const TerminationContext kNoGain{};
 
-std::filesystem::path OutputDir() {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "morvane_coefparse";
-  std::filesystem::create_directories(dir);
-  return dir;
-}
-
 class CoefficientParseBack : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -230,6 +225,8 @@ class CoefficientParseBack : public ::testing::Test {
     ASSERT_EQ(table_.size(), 4u) << "coeftext_butter.txt missing or short";
   }
   std::map<std::string, Vec> table_;
+  // The copy texts, for tests/graphs/parse_coeftext.py.
+  morvane::test::OutputFolder output_;
 };
 
 TEST_F(CoefficientParseBack, ContinuousStandardAndCascadeAt15Digits) {
@@ -249,7 +246,7 @@ TEST_F(CoefficientParseBack, ContinuousStandardAndCascadeAt15Digits) {
   ExpectRelative(Values(parsed.vectors.at("DEN"), dec), Falling(h.denominator), kTextTol, "DEN");
   ExpectRelative(Values(parsed.vectors.at("DEN"), dec), table_["analog_a"], kScipyTol, "DEN/scipy");
   {
-    std::ofstream f(OutputDir() / "analog_standard.txt", std::ios::binary);
+    std::ofstream f(output_ / "analog_standard.txt", std::ios::binary);
     f << copy;
   }
 
@@ -334,7 +331,7 @@ TEST_P(DiscreteParseBack, StandardAndCascade) {
     ExpectRelative(den, table_["digital_a"], kScipyTol, "DEN/scipy");
   }
   {
-    std::ofstream f(OutputDir() / (std::string("digital_standard_") + p.name + ".txt"), std::ios::binary);
+    std::ofstream f(output_ / (std::string("digital_standard_") + p.name + ".txt"), std::ios::binary);
     f << copy;
   }
   // The listing's columns: index [0, 5), numerator [5, w + 13), denominator after it.

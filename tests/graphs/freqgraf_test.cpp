@@ -21,6 +21,7 @@
 #include "graph_records.h"
 #include "graphs/limits.h"
 #include "graphs/timegraf.h"
+#include "tests/support/scratch.h"
 #include "window_setup.h"
 
 namespace {
@@ -310,9 +311,10 @@ TEST_F(GraphWindowTest, TextPanelListsTheShownCurvesAndFollowsToggles) {
   EXPECT_FALSE(w->DataBox->Visible());
 
   // Save writes the table; read back, its columns are the curves to the 5 digits shown. The
-  // file stays beside the test for tests/graphs/check_saved_table.py.
+  // file goes to the test's output folder, for tests/graphs/check_saved_table.py.
   w->Text->userClick();
-  const std::filesystem::path file = std::filesystem::current_path() / "graphs_saved_table.dat";
+  const morvane::test::OutputFolder output;
+  const std::filesystem::path file = output / "graphs_saved_table.dat";
   std::filesystem::remove(file);
   morvane::DialogAnswers::pushSave(file.string());
   w->SaveDat->userClick();

@@ -1,15 +1,15 @@
 #!/usr/bin/python3
-"""Reads the "Copy Num / Den" texts graphs_coefparse_test writes (default: the
-morvane_coefparse folder of the temp directory) with numpy.loadtxt and compares the
-decimal vectors with scipy's butter(6, 1, analog=True) and butter(6, 0.25).
+"""Reads the "Copy Num / Den" texts the coefficient parse-back tests leave in their output
+folder (kept when MORVANE_TEST_OUTPUT names one) with numpy.loadtxt and compares the decimal
+vectors with scipy's butter(6, 1, analog=True) and butter(6, 0.25).
 
-Run: /usr/bin/python3 tests/graphs/parse_coeftext.py [folder]
+Run: MORVANE_TEST_OUTPUT=/tmp/out build/test/tests/graphs_tests --gtest_filter='*ParseBack*'
+     /usr/bin/python3 tests/graphs/parse_coeftext.py [folder, default $MORVANE_TEST_OUTPUT]
 """
 import io
 import os
 import re
 import sys
-import tempfile
 
 import numpy as np
 from scipy import signal
@@ -34,7 +34,9 @@ def worst(got, want):
 
 
 def main():
-    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(tempfile.gettempdir(), "morvane_coefparse")
+    folder = sys.argv[1] if len(sys.argv) > 1 else os.environ.get("MORVANE_TEST_OUTPUT")
+    if not folder:
+        sys.exit("name the folder the tests left their texts in")
     refs = {
         "analog_standard.txt": signal.butter(6, 1, analog=True),
         "digital_standard_decimal15.txt": signal.butter(6, 0.25),

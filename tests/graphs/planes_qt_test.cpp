@@ -10,7 +10,6 @@
 #include <QTemporaryDir>
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "../gui_qt/qt_fixture.h"
@@ -20,7 +19,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace pztest;
 
 QRgb rgbOf(std::uint32_t colour) {
@@ -30,10 +28,6 @@ QRgb rgbOf(std::uint32_t colour) {
 QImage windowImage(TForm* w) {
   auto* device = dynamic_cast<morvane::qt::QImageDevice*>(w->surface());
   return device != nullptr ? device->image().copy() : QImage();
-}
-
-void savePng(const QImage& img, const std::string& name) {
-  img.save(QString::fromStdString((fs::current_path() / name).string()), "PNG");
 }
 
 QString run(const QString& program, const QStringList& args) { return pdftools::Run(program, args); }

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QImage>
 #include <cmath>
 #include <string>
@@ -42,7 +41,7 @@ class GraphPicture : public QtTest {
     EXPECT_NE(device, nullptr);
     if (device == nullptr) return QImage();
     QImage img = device->image().convertToFormat(QImage::Format_RGB32);
-    img.save(QDir::current().filePath(name), "PNG");
+    savePng(img, name);
     return img;
   }
   // A pixel of the curve's colour within 1 px of points 0, 125, 250, 375 and 500, mapped

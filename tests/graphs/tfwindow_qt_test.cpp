@@ -8,7 +8,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <filesystem>
 #include <string>
 
 #include "../gui_qt/qt_fixture.h"
@@ -21,16 +20,11 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace graphtest;
 
 QImage windowImage(TForm* w) {
   auto* device = dynamic_cast<morvane::qt::QImageDevice*>(w->surface());
   return device != nullptr ? device->image().copy() : QImage();
-}
-
-void savePng(const QImage& img, const std::string& name) {
-  img.save(QString::fromStdString((fs::current_path() / name).string()), "PNG");
 }
 
 // The snapshot of a low-pass Butterworth design at 1 kHz with a 3 dB pass band.

@@ -9,7 +9,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -27,7 +26,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace graphtest;
 
 QRgb rgbOf(std::uint32_t colour) {
@@ -38,10 +36,6 @@ const QImage& windowImage(TForm* w) {
   auto* device = dynamic_cast<morvane::qt::QImageDevice*>(w->surface());
   static const QImage none;
   return device != nullptr ? device->image() : none;
-}
-
-void savePng(const QImage& img, const std::string& name) {
-  img.save(QString::fromStdString((fs::current_path() / name).string()), "PNG");
 }
 
 QString run(const QString& program, const QStringList& args) { return pdftools::Run(program, args); }
@@ -201,8 +195,7 @@ TEST_F(GraphsQtTest, PrintWritesOneLandscapePageWithTheGraphInPaperColours) {
                    QString::number(H), "-singlefile", "-png", pdf, png});
   const QImage page(png + ".png");
   ASSERT_FALSE(page.isNull());
-  page.scaled(page.width() / 4, page.height() / 4).save(
-      QString::fromStdString((fs::current_path() / "graphs_printed_page.png").string()));
+  savePng(page.scaled(page.width() / 4, page.height() / 4), "graphs_printed_page.png");
   const QRgb ink = rgbOf(colourScheme.gridprcolor);
   // The frame: the rows and columns whose ink runs along a stretch of its edge that no curve
   // crosses (the right part of the top and bottom edges, the lower part of the left edge).

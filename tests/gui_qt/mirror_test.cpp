@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -141,7 +140,7 @@ TEST_F(MirrorTest, EveryVisibleControlIsWhereTheModelPutsItAndAHiddenOneIsAbsent
   EXPECT_EQ(window->size(), QSize(f->ClientWidth(), f->ClientHeight()));
   const QImage shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(shot.size(), window->size());
-  shot.save(QDir::current().filePath("gui_qt_one_of_each.png"));
+  savePng(shot, "gui_qt_one_of_each.png");
   for (TControl* c : shown) {
     SCOPED_TRACE(c->ClassName());
     QWidget* w = widget(c);

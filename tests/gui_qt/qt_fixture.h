@@ -7,9 +7,12 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
+#include <QString>
+#include <string>
 
 #include "gui/gui.h"
 #include "gui/qt/backend.h"
+#include "tests/support/scratch.h"
 
 inline morvane::qt::QtBackend* qtBackend() {
   static int argc = 1;
@@ -37,7 +40,14 @@ class QtTest : public ::testing::Test {
     Application->Reset();
     pumpQt();
   }
+  // A picture for a person to look at, as a PNG file in the test's output folder.
+  void savePng(const QImage& img, const std::string& name) const {
+    img.save(outputFile(name), "PNG");
+  }
+  QString outputFile(const std::string& name) const { return QString::fromStdString((output / name).string()); }
+
   morvane::qt::QtBackend* backend = nullptr;
+  morvane::test::OutputFolder output;
 };
 
 // ---- pixel probes ----

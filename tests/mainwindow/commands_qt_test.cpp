@@ -78,8 +78,7 @@ TEST_F(CommandsQt, TheFrequencyWindowOpensBelowTheMainWindowWithTheCurve) {
     p.drawImage(mw->geometry().topLeft() - both.topLeft(), main);
     p.drawImage(fw->geometry().topLeft() - both.topLeft(), freq);
   }
-  const QString png = QString::fromStdString(
-      (std::filesystem::current_path() / "mainwindow_frequency_window.png").string());
+  const QString png = outputFile("mainwindow_frequency_window.png");
   EXPECT_TRUE(screen.save(png, "PNG")) << png.toStdString();
 }
 

@@ -4,7 +4,6 @@
 // continuous response box's place.
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QDir>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -63,7 +62,7 @@ TEST_F(MainWindowQt, StartWindowPictureShowsTheFactoryDesign) {
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(window->isVisible());
   const QImage shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  const QString png = QDir::current().filePath("mainwindow_start.png");
+  const QString png = outputFile("mainwindow_start.png");
   ASSERT_TRUE(shot.save(png, "PNG")) << png.toStdString();
   ASSERT_EQ(shot.size(), QSize(Main->ClientWidth(), Main->ClientHeight()));
 
@@ -167,8 +166,7 @@ TEST_F(MainWindowQt, EveryShownCaptionFitsItsControl) {
     const std::vector<std::string> clipped = clippedCaptions(window);
     EXPECT_TRUE(clipped.empty()) << panel->Name() << ": " << ::testing::PrintToString(clipped);
     // A picture of each panel in front, next to the start picture.
-    window->grab().toImage().save(
-        QDir::current().filePath(QString::fromStdString("mainwindow_" + panel->Name() + ".png")));
+    savePng(window->grab().toImage(), "mainwindow_" + panel->Name() + ".png");
   }
   // And so does every control the layout refresh may show later.
   for (int i = 0; i < Main->ComponentCount(); ++i) {
@@ -200,7 +198,7 @@ TEST_F(MainWindowQt, ChoosingAnImplementationShowsItsPanel) {
     std::string file = "mainwindow_choice_" + text + ".png";
     for (char& c : file)
       if (c == ' ') c = '_';
-    EXPECT_TRUE(shot.save(QDir::current().filePath(QString::fromStdString(file)), "PNG"));
+    EXPECT_TRUE(shot.save(outputFile(file), "PNG"));
     // The widget under the panels' place belongs to the chosen panel, and the pixels there
     // are those of the panel alone.
     const QRect place = rectIn(panel);

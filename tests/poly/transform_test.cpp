@@ -123,7 +123,7 @@ TEST(ClassTransform, RationalFunctionsAreTheSubstitution) {
       EXPECT_LE(RelDiff(bs.valueAt(s), h.valueAt(u)), 1e-16L) << i;
     }
   }
-  // the documented small cases
+  // the small cases
   const poly2l a = poly2l(polylOne, P({1, 1})).highPass();
   EXPECT_TRUE(a.numerator == P({1, 0}));
   EXPECT_TRUE(a.denominator == P({1, 1}));

@@ -3,6 +3,7 @@
 // closed forms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -102,6 +103,33 @@ TEST(TerminationTable, OfTwoRowsAtOneFrequencyTheFirstWins) {
   EXPECT_NEAR(double(TerminationImpedanceAt(t, 1.5L).re), 5.0, 1e-15);
   // A frequency that compares with nothing gives the last row.
   EXPECT_EQ(TerminationImpedanceAt(t, std::numeric_limits<long double>::quiet_NaN()).re, 1.0L);
+}
+
+// Sorting keeps rows of one frequency in the order they were entered, wherever the other
+// rows stand: the order std::stable_sort gives. The real part numbers the rows as entered.
+TEST(TerminationTable, SortKeepsTheEntryOrderOfEqualFrequencies) {
+  std::vector<std::vector<long double>> orders = {
+      {2, 2, 1},           // a pair that one smaller row follows
+      {3, 2, 1, 2},        // a pair split by a smaller row
+      {5, 5, 5, 1, 1, 0},  // a triple and a pair
+  };
+  // Every row of a full table on one of four frequencies, in a scrambled entry order.
+  std::vector<long double> many;
+  for (int i = 0; i < terminationtable::capacity; ++i) many.push_back((i * 37) % 4);
+  orders.push_back(many);
+  for (const std::vector<long double>& frequencies : orders) {
+    std::vector<Row> rows;
+    for (std::size_t i = 0; i < frequencies.size(); ++i)
+      rows.push_back({frequencies[i], static_cast<long double>(i), 0});
+    std::vector<Row> expected = rows;
+    std::stable_sort(expected.begin(), expected.end(), [](const Row& a, const Row& b) { return a.f < b.f; });
+    const terminationtable t = cartesian(rows);
+    ASSERT_EQ(t.last + 1, int(rows.size()));
+    for (int i = 0; i <= t.last; ++i) {
+      EXPECT_EQ(t.frequency[i], expected[i].f) << "row " << i << " of " << rows.size();
+      EXPECT_EQ(t.realPart[i], expected[i].re) << "row " << i << " of " << rows.size();
+    }
+  }
 }
 
 TEST(TerminationTable, AFullTableRefusesMoreRows) {

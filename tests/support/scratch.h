@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <system_error>
 
 namespace morvane::test {
 
@@ -31,6 +32,32 @@ class TempFolder {
   const std::filesystem::path& path() const { return path_; }
 
  private:
+  std::filesystem::path path_;
+};
+
+// Where a test leaves a file for a person to look at (a picture, a saved table): the folder
+// that MORVANE_TEST_OUTPUT names when it is set (made if need be), else a scratch folder of
+// the test's own, removed at its end, so that a plain run leaves nothing behind.
+class OutputFolder {
+ public:
+  OutputFolder() {
+    const char* kept = std::getenv("MORVANE_TEST_OUTPUT");
+    if (kept != nullptr && *kept != '\0') {
+      std::error_code ec;
+      std::filesystem::create_directories(kept, ec);
+      path_ = kept;
+    } else {
+      scratch_.emplace("morvane-output");
+      path_ = scratch_->path();
+    }
+  }
+  OutputFolder(const OutputFolder&) = delete;
+  OutputFolder& operator=(const OutputFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::optional<TempFolder> scratch_;
   std::filesystem::path path_;
 };
 
