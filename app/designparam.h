@@ -21,7 +21,7 @@ struct ControlBox {
   bool on() const { return checked && shown; }
 };
 
-// A number of the specification as its edit shows it, with the caption beside the edit:
+// A number of the filter's definition as its edit shows it, with the caption beside the edit:
 // the validation reads these texts as they stand, so that what it refuses or accepts is
 // what the user sees, not a value that an earlier text left behind.
 enum class EntryKind {

@@ -25,7 +25,7 @@ std::string selectedItem(TRadioGroup* group) {
 
 std::string captionOf(const TLabel* label) { return label ? label->Caption() : std::string(); }
 
-// The shown number edits of the specification, each with the caption beside it. The band
+// The shown number edits that define the filter, each with the caption beside it. The band
 // edits hold frequencies unless the response type takes a time there; the stop-band edit
 // holds a frequency only while the stop band is given by its frequency.
 std::vector<NumberEntry> numberEntries(TMain* w) {

@@ -1,5 +1,5 @@
 // What the user meets on typing what cannot be designed: each hostile text in each number
-// edit of the specification gives one box that says why when a response is asked for, no
+// edit that defines the filter gives one box that says why when a response is asked for, no
 // window, and the design values are the same before the box and after it.
 #include <gtest/gtest.h>
 
@@ -47,7 +47,7 @@ void Elliptic(TMain* m) { m->FilType->userClickItem(6); }
 void BandPass(TMain* m) { m->HiLoPass->userClickItem(3); }
 void Digital(TMain* m) { m->FilImp->userClickItem(4); }
 
-TEST_F(Refusals, HostileTextsInTheSpecificationEditsAreRefusedAndChangeNothing) {
+TEST_F(Refusals, HostileTextsInTheFilterEditsAreRefusedAndChangeNothing) {
   const std::string range = "ERROR!|Frequencies Must Lie Between|1e-12 and 1e15";
   const std::string minimumOrder = "ERROR!|Minimum Order is 1|";
   auto nan = [](const char* label, const char* text) {
