@@ -166,4 +166,4 @@ ClassicalResult ButterworthPrototypeFunction(const ClassicalInputs& in) {
   return r;
 }
 
-void BuildButterworthPrototype() { WriteClassicalResult(ButterworthPrototypeFunction(CurrentClassicalInputs())); }
+void BuildButterworthPrototype() { WriteClassicalResult(ButterworthPrototypeFunction(CurrentClassicalInputs(false))); }

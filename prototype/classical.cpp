@@ -40,8 +40,7 @@ ClassicalResult StartClassicalResult(const ClassicalInputs& in) {
   return in.start != nullptr ? ClassicalResult(*in.start) : ClassicalResult();
 }
 
-ClassicalInputs CurrentClassicalInputs() {
-  const DesignControlState controls = CurrentDesignControls();
+ClassicalInputs CurrentClassicalInputs(bool withControls) {
   ClassicalInputs in;
   in.filterType = filterType;
   in.filterOrder = filterOrder;
@@ -66,9 +65,12 @@ ClassicalInputs CurrentClassicalInputs() {
   in.stopBandZeroCount = stopBandZeroCount;
   in.stopBandZeroRatios = stopBandZeroRatios;
   in.evenOrderModification = evenOrderModification;
-  in.zigZag = controls.zigZag.on();
-  in.evenPass = controls.evenPass.on();
-  in.evenStop = controls.evenStop.on();
+  if (withControls) {
+    const DesignControlState controls = CurrentDesignControls();
+    in.zigZag = controls.zigZag.on();
+    in.evenPass = controls.evenPass.on();
+    in.evenStop = controls.evenStop.on();
+  }
   in.zigZagRetry = zigZagRetry;
   in.cutOffScale = cutOffScale;
   in.evenOrderShift = evenOrderShift;

@@ -96,7 +96,9 @@ struct ClassicalResult {
 ClassicalResult StartClassicalResult(const ClassicalInputs& in);
 
 // The inputs as the design values, the controls and classicalProto give them.
-ClassicalInputs CurrentClassicalInputs();
+// The families that read no control (Butterworth, Chebyshev I and the conversion) pass false:
+// reading the controls costs more than their whole build.
+ClassicalInputs CurrentClassicalInputs(bool withControls = true);
 // Writes classicalProto and the values left behind, then shows the refusals.
 void WriteClassicalResult(const ClassicalResult& r);
 

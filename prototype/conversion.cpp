@@ -172,7 +172,7 @@ ConversionResult ClassicalConversionFunction(const poly2l& k, const ClassicalInp
 }
 
 void ConvertClassicalPrototype() {
-  const ConversionResult r = ClassicalConversionFunction(classicalProto, CurrentClassicalInputs());
+  const ConversionResult r = ClassicalConversionFunction(classicalProto, CurrentClassicalInputs(false));
   classicalProto = r.function;
   protoFunction.numerator = r.prototype.numerator;
   protoFunction.denominator = r.prototype.denominator;
