@@ -94,7 +94,7 @@ void BuildBalancedCircuit(const circuit& in, circuit& out) {
       }
       i += 2;
     } else if (roomForSection && in.equalizerMember[i] && (in.sectionPart[i] == 1 || in.sectionPart[i] == 0)) {
-      // Cases C and D: an equaliser section of part 1 or 0.
+      // Cases C and D: an equaliser section whose sectionPart is 1 or 0.
       const bool partOne = in.sectionPart[i] == 1;
       sectionMarks();
       if (partOne) {

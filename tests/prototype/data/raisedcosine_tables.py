@@ -33,7 +33,7 @@ one, and the raised-cosine row at 50 %, order 12) are stored as given.
    (201 points, tau_bar free), tau the group delay of the poles and the all-pass factors
    (s - z)/(s + conj z). Parameters log Re z, log Im z (zeros in the right half-plane).
    Starts: the zeros of order n - 1 (a real zero added, or the real zero split into a pair,
-   when d grows), and pairs spread over 0.15..1.3 rad/s at real part 0.35.
+   when d grows), and pairs spread over 0.15..1.3 rad/s with Re z = 0.35.
 3. Polish (orders 8 to 20). The zeros (poles fixed) move to make the finished prototype a
    Nyquist pulse: least squares of h(t_p + k pi)/h(t_p), k = +-1..+-12, with h the impulse
    response from the partial-fraction residues and t_p its peak; for the root table h is
