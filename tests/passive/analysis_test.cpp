@@ -420,4 +420,276 @@ TEST(Sections, AtZeroFrequencySeriesCapacitorsStayOpen) {
   EXPECT_TRUE(NearC(H(c, 0), H(c, 1e-100L), 1e-200L));
 }
 
+// ---- load compensation ----
+
+// The Butterworth n 3 ladder with the equaliser forms of the nodal table: coils of Q 30,
+// capacitors of Q 50.
+circuit Equalized(const std::string& form) {
+  circuit c = Ladder(Butterworth(3), true);
+  c.equalizerShown = 1;
+  const auto fill = [](equalizerstage& e, long double r, long double l1, long double c1, long double l2,
+                       long double c2) {
+    long double* v = e.value;
+    v[0] = l1, v[1] = l2, v[2] = c1, v[3] = c2;
+    v[8] = v[9] = 30, v[10] = v[11] = 50;
+    v[12] = l1 != 0 ? 1 : 0, v[13] = l2 != 0 ? 1 : 0;
+    v[14] = r;
+  };
+  if (form == "series") {
+    c.ampEquSeries = 1;
+    fill(c.equalizerStages[1], 0.5L, 0.3L, 2, 0.7L, 0.4L);
+  } else if (form == "shunt") {
+    c.ampEquShunt = 1;
+    fill(c.equalizerStages[0], 0.2L, 0.3L, 2, 0.7L, 0.4L);
+  } else {
+    c.ampEquSeries = c.ampEquShunt = 1;
+    fill(c.equalizerStages[3], 0.2L, 0.3L, 2, 0, 0);
+    fill(c.equalizerStages[4], 1.5L, 0.6L, 0.9L, 0, 0);
+    c.sourceSideResistance = 0.3L;
+    c.loadSideResistance = 0.4L;
+  }
+  return c;
+}
+
+// The equaliser's elements carry their Q while the circuit is analysed with its losses,
+// like every other element.
+TEST(CircuitResponse, EqualizerFormsAgreeWithTheNodalAnalysis) {
+  for (const char* form : {"series", "shunt", "bridged"}) {
+    SCOPED_TRACE(form);
+    const circuit c = Equalized(form);
+    const auto& h = Table().row("response", std::string("equalizer") + form);
+    const auto& z = Table().row("impedance", std::string("equalizer") + form);
+    ASSERT_FALSE(h.empty());
+    for (std::size_t i = 0; i + 2 < h.size(); i += 3) {
+      SCOPED_TRACE(morvane::test::ShowL(h[i]));
+      EXPECT_TRUE(CloseC(H(c, h[i]), complexl(h[i + 1], h[i + 2]), 1e-12L, 0));
+      EXPECT_TRUE(CloseC(Zin(c, z[i]), complexl(z[i + 1], z[i + 2]), 1e-12L, 0));
+    }
+  }
+}
+
+TEST(CircuitResponse, EqualizerWithoutElementsIsNoEqualizer) {
+  // The build marks the equaliser forms and writes their Q and band, never their L and C:
+  // such a network stands for none (taken literally the shunt form would short the load).
+  const circuit plain = Ladder(Butterworth(3), true);
+  for (int marks : {1, 2, 3}) {
+    circuit c = plain;
+    c.equalizerShown = 1;
+    c.ampEquShunt = (marks & 1) != 0;
+    c.ampEquSeries = (marks & 2) != 0;
+    for (equalizerstage& e : c.equalizerStages) {
+      e.value[8] = e.value[9] = e.value[10] = e.value[11] = 100;
+      e.value[12] = 1;
+    }
+    for (long double w : {0.3L, 1.0L, 2.0L}) {
+      EXPECT_TRUE(H(c, w) == H(plain, w)) << marks << " " << double(w);
+      EXPECT_TRUE(Zin(c, w) == Zin(plain, w)) << marks << " " << double(w);
+    }
+  }
+}
+
+TEST(CircuitResponse, SeriesEqualizerNeedsItsMarkAndItsResistor) {
+  const circuit plain = Ladder(Butterworth(3), true);
+  circuit off = Equalized("series");
+  off.equalizerShown = 0;
+  EXPECT_TRUE(H(off, 0.9L) == H(plain, 0.9L));
+  circuit shorted = Equalized("series");
+  shorted.equalizerStages[1].value[14] = 0;  // R 0: the parallel combination is 0
+  EXPECT_TRUE(NearC(H(shorted, 0.9L), H(plain, 0.9L), 1e-18L));
+}
+
+// ---- balanced circuits, lattices, diplexer channels ----
+
+TEST(CircuitResponse, BalancedLadderEqualsItsUnbalancedTwin) {
+  // Each series coil split into halves on the two legs, the source resistance too.
+  const circuit plain = Ladder(Butterworth(5), true, 40);
+  circuit b = plain;
+  b.balanced = 1;
+  b.sourceOhms = 0.5L;
+  b.balancedSourceResistance = 0.5L;
+  for (int k = 1; k <= 5; k += 2) {
+    b.value[k] = b.twin.value[k] = plain.value[k] / 2;
+    b.twin.q[k] = plain.q[k];
+    b.balancedPresent[k] = 1;
+  }
+  for (long double w : {0.2L, 0.7L, 1.0L, 1.6L, 3.0L}) {
+    EXPECT_TRUE(NearC(H(b, w), H(plain, w), 1e-15L)) << double(w);
+    EXPECT_TRUE(NearC(Zin(b, w), Zin(plain, w), 1e-15L)) << double(w);
+  }
+}
+
+TEST(Sections, BalancedAllPassSectionPassesEverything) {
+  // The capacitor form of 0.4 + j0.9 split over two legs: each leg's series capacitors
+  // doubled (half the impedance) and half the bridge on each leg; the shunt arm between
+  // the legs' middle nodes unchanged.
+  const long double sigma = 0.4L, omega = 0.9L;
+  const long double w0 = sqrtl(sigma * sigma + omega * omega), q = w0 / (2 * sigma);
+  circuit c;
+  Put(c, 1, 1, 0, 2 * q / w0);
+  Put(c, 2, 0, 3, 0);
+  c.resonatorL[2] = q / (2 * w0);
+  c.resonatorC[2] = 2 * q / (w0 * (q * q - 1));
+  Put(c, 3, 1, 0, 2 * q / w0);
+  c.twin.value[1] = c.twin.value[3] = 2 * q / w0;
+  c.balancedPresent[1] = c.balancedPresent[3] = 1;
+  c.balancedAux[1] = 1;
+  c.balanced = 1;
+  c.equalizerMember[1] = 1;
+  c.sectionPart[1] = 1;
+  c.pairValueA[1] = c.twin.pairValueA[1] = 1 / (w0 * q);
+  c.sourceOhms = 0.5L;
+  c.balancedSourceResistance = 0.5L;
+  c.loadOhms = 1;
+  ExpectAllPass(c);
+}
+
+TEST(Sections, ConstantResistanceLatticePassesEverything) {
+  // Series coils 1.3 H on both legs, cross capacitors 1.3 F: Za Z1 = 1 ohm^2. (Where
+  // a series arm and a cross arm resonate, w = 1/1.3, the closed form is 0/0.)
+  circuit c;
+  Put(c, 1, 0, 0, 1.3L);
+  Put(c, 2, 1, 1, 1.3L);
+  Put(c, 3, 0, 0, 1.3L);
+  c.twin.value[2] = 1.3L;
+  c.balancedPresent[2] = 1;
+  c.coupling[1] = 3;
+  c.coupling[3] = -1;
+  c.sourceOhms = c.loadOhms = 1;
+  ExpectAllPass(c);
+  // The lattice's ratio is that of the closed form on the same arms.
+  const long double w = 0.7L;
+  complexl ratio;
+  LatticeResponse(complexl(0, -1 / (1.3L * w)), complexl(0, -1 / (1.3L * w)), complexl(0, 1.3L * w),
+                  complexl(0, 1.3L * w), complexOne, ratio);
+  EXPECT_TRUE(NearC(H(c, w), ratio * 0.5L, 1e-15L));
+}
+
+TEST(CircuitResponse, DiplexerChannelSeesTheOtherChannelAtItsInput) {
+  // Channel: series 1 ohm into a 1-ohm load behind 1 ohm; the other channel: series 2
+  // ohms into 1 ohm, so 3 ohms across the junction.
+  circuit other;
+  Put(other, 1, 1, 2, 2);
+  other.loadOhms = 1;
+  circuit c;
+  Put(c, 1, 1, 2, 1);
+  c.sourceOhms = c.loadOhms = 1;
+  EXPECT_TRUE(NearC(CircuitResponseAt(c, other, other, 1), complexl(1.0L / 3, 0), 1e-18L));
+  c.design.diplexer1 = true;
+  const long double node = 2.0L * 3.0L / 5.0L;  // the channel's 2 ohms across 3
+  EXPECT_TRUE(NearC(CircuitResponseAt(c, other, other, 1), complexl(node / (node + 1) * 0.5L, 0), 1e-18L));
+  EXPECT_TRUE(NearC(ChannelImpedanceAt(c, other, other, 1, true), complexl(node, 0), 1e-18L));
+  EXPECT_TRUE(NearC(ChannelImpedanceAt(c, other, other, 1, false), complexl(2, 0), 1e-18L));
+  // A junction resonator (series L 1, C 1: j(w - 1/w)) across the junction too.
+  c.junctionResonators = 1;
+  c.branch1.inductance = c.branch1.capacitance = 1;
+  c.branch1.flags[0] = 1;
+  const long double w = 2;
+  const complexl zr(0, w - 1 / w);
+  const complexl zj = Parallel(complexl(node, 0), zr);
+  EXPECT_TRUE(NearC(CircuitResponseAt(c, other, other, w), zj / (zj + 1.0L) * 0.5L, 1e-18L));
+  // The second resonator counts only for the second kind of diplexer.
+  c.branch2 = c.branch1;
+  EXPECT_TRUE(NearC(CircuitResponseAt(c, other, other, w), zj / (zj + 1.0L) * 0.5L, 1e-18L));
+  c.design.diplexer2 = true;
+  const complexl zj2 = Parallel(zj, zr);
+  EXPECT_TRUE(NearC(CircuitResponseAt(c, other, other, w), zj2 / (zj2 + 1.0L) * 0.5L, 1e-18L));
+  // An open other channel leaves the channel alone.
+  c.design.diplexer2 = false;
+  c.junctionResonators = 0;
+  circuit open;
+  Put(open, 1, 1, 2, 1e300L);
+  EXPECT_TRUE(NearC(CircuitResponseAt(c, open, open, 1), complexl(1.0L / 3, 0), 1e-18L));
+}
+
+// ---- records the analysis must survive ----
+
+TEST(CircuitResponse, DegenerateRecordsGiveFiniteResults) {
+  morvane::CapacityTrapOff off;
+  struct Case {
+    const char* what;
+    circuit c;
+  };
+  std::vector<Case> cases;
+  const auto add = [&cases](const char* what, const circuit& c) { cases.push_back({what, c}); };
+  {
+    circuit c = Ladder(Butterworth(3), true);
+    c.sourceKind = 'I';
+    c.loadOhms = 0;
+    add("current source into a zero load", c);
+  }
+  {
+    circuit c = Equalized("shunt");
+    c.equalizerStages[0].value[2] = 1 / (0.3L * 1.0L);  // L1 0.3 and C1 at resonance at w = 1
+    c.equalizerStages[0].value[3] = 0;
+    c.equalizerStages[0].value[13] = 0;
+    c.resistiveAnalysis = 1;
+    add("shunt equaliser tank at resonance", c);
+  }
+  {
+    circuit c = Ladder(Butterworth(3), true);
+    c.equalizerMember[1] = 1;
+    c.sectionPart[1] = 2;
+    c.kind[2] = 24;  // the T's shunt arm: nothing, a short
+    add("bridged T with a shorted shunt arm", c);
+  }
+  {
+    circuit c = Ladder(Butterworth(3), true);
+    c.equalizerMember[1] = 1;
+    c.sectionPart[1] = 7;  // no bridge kind: a zero bridge
+    add("bridged T of no bridge kind", c);
+  }
+  {
+    circuit c = Equalized("bridged");
+    c.sourceSideResistance = c.loadSideResistance = 0;
+    add("compensation with zero arms", c);
+  }
+  {
+    circuit c = Equalized("bridged");
+    c.balanced = 1;
+    for (int s : {3, 4, 5})
+      for (long double& v : c.equalizerStages[s].value) v = 0;
+    c.equalizerStages[3].value[0] = 1;
+    c.equalizerStages[4].value[0] = 1;
+    add("balanced compensation, singular", c);
+  }
+  {
+    circuit c = Ladder(Butterworth(5), true);
+    c.elementCount = 75;
+    add("count above the capacity", c);
+  }
+  {
+    circuit c = Ladder(Butterworth(5), true);
+    c.elementCount = -4;
+    add("negative count", c);
+  }
+  {
+    circuit c = Ladder(Butterworth(5), true);
+    c.kind[2] = 99;
+    c.position[3] = 17;
+    c.group[5] = 1;  // a link past the last element
+    c.coupling[4] = 1;
+    c.equalizerMember[4] = 1;  // a section that would run past the end
+    c.balancedPresent[5] = 1;
+    c.coupling[5] = -1;
+    add("unknown codes and marks near the end", c);
+  }
+  {
+    circuit c = Ladder(Butterworth(3), true);
+    c.load.last = 900;
+    c.source.last = 900;
+    add("tables claiming too many rows", c);
+  }
+  for (const Case& t : cases) {
+    for (long double w : {0.0L, 1.0L, 2.5L}) {
+      const complexl h = H(t.c, w), z = Zin(t.c, w);
+      EXPECT_TRUE(std::isfinite(h.re) && std::isfinite(h.im)) << t.what << " at " << double(w);
+      EXPECT_TRUE(std::isfinite(z.re) && std::isfinite(z.im)) << t.what << " at " << double(w);
+    }
+  }
+  // A NaN element value comes through for the caller to see.
+  circuit nan = Ladder(Butterworth(3), true);
+  nan.value[2] = std::numeric_limits<long double>::quiet_NaN();
+  EXPECT_TRUE(std::isnan(H(nan, 1).re));
+}
+
 }  // namespace

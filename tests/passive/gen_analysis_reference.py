@@ -200,6 +200,33 @@ for form, sf in (('series', True), ('shunt', False)):
         hs += [w, h.real, h.imag]
     emit('response', 'tableload' + form, hs)
 
+# The Butterworth n 3 ladder (Rs = RL = 1) with an amplitude equaliser at its load, the
+# equaliser's coils of Q 30 and capacitors of Q 50.
+QL, QC = 30.0, 50.0
+
+
+def equalized(form):
+    els, last = ladder(butterworth(3), True)  # ends at node 3
+    if form == 'series':
+        # R 0.5 across two series LC branches, between the ladder and the load at node 4.
+        els += [('R', 3, 4, 0.5, 0), ('L', 3, 5, 0.3, QL), ('C', 5, 4, 2.0, QC),
+                ('L', 3, 6, 0.7, QL), ('C', 6, 4, 0.4, QC)]
+        return els, 6, 4
+    if form == 'shunt':
+        # R 0.2 and two tanks in series across the load.
+        els += [('R', 3, 4, 0.2, 0), ('L', 4, 5, 0.3, QL), ('C', 4, 5, 2.0, QC),
+                ('L', 5, 0, 0.7, QL), ('C', 5, 0, 0.4, QC)]
+        return els, 5, 3
+    # Bridged T: Ra 0.3, Rb 0.4, the shunt R 0.2 with a tank, the bridge R 1.5 across a
+    # series LC; the load at node 5.
+    els += [('R', 3, 4, 0.3, 0), ('R', 4, 5, 0.4, 0), ('R', 4, 6, 0.2, 0), ('L', 6, 0, 0.3, QL),
+            ('C', 6, 0, 2.0, QC), ('R', 3, 5, 1.5, 0), ('L', 3, 7, 0.6, QL), ('C', 7, 5, 0.9, QC)]
+    return els, 7, 5
+
+
+for form in ('series', 'shunt', 'bridged'):
+    sweep('equalizer' + form, lambda w, f=form: equalized(f), WS, ('V', 1, 1.0), 1.0)
+
 # Closed forms of the sections against the nodal analysis of the same networks.
 rng = np.random.default_rng(20261216)
 
