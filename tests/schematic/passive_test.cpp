@@ -1,0 +1,333 @@
+// The passive ladder schematic on the recording device: the layout of a fifth-order
+// Chebyshev ladder (columns, unit, origin, rails, labels at their symbol positions, the
+// caption and date), its connectivity, the layout cases (short ladders, a series first
+// element, Fit, paper, coupled coils, negative values, the Res option) and the frame's
+// scroll bar, print and busy rules.
+#include "schematic/passive.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/engnumbers.h"
+#include "schematic/frame.h"
+#include "schematic_fixture.h"
+
+namespace {
+
+using namespace schematictest;
+
+constexpr long double kOhms = 50.0L;
+constexpr long double kW = 1000.0L;
+
+class PassivePainter : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetUpSurface();
+    FillLadder(*rec, ChebyshevG(5, 1.0), kOhms, kW);
+  }
+  void TearDown() override { TearDownSurface(); }
+  passivelayout paint(Window& w, circuit& c) {
+    w.device().clearRecords();
+    return DrawPassiveCircuit(c, c, w.form, w.scrollBar, false, false);
+  }
+  std::unique_ptr<circuit> rec = std::make_unique<circuit>();
+  std::unique_ptr<circuit> other = std::make_unique<circuit>();
+};
+
+// A text record with this text whose left edge is at x and whose bottom (or top, when
+// bottom is -1) is at y, within 1 pixel.
+bool TextNear(const TRecordingDevice& d, const std::string& text, int x, int bottom, int top) {
+  for (const Record& r : d.records()) {
+    if (r.op != Op::Text || r.text != text || std::abs(r.rect.Left - x) > 1) continue;
+    if (bottom >= 0 && std::abs(r.rect.Bottom - bottom) <= 1) return true;
+    if (top >= 0 && std::abs(r.rect.Top - top) <= 1) return true;
+  }
+  return false;
+}
+
+// The union of horizontal line segments on the line y covers [from, to] without a gap,
+// counting [x, x + u] for every series element whose two end leads lie on the line.
+bool RailCovers(const TRecordingDevice& d, int y, int from, int to,
+                const std::vector<std::pair<int, int>>& bodies) {
+  std::vector<std::pair<int, int>> pieces = bodies;
+  for (const Record& r : d.records())
+    if (r.op == Op::Line && r.points[0].y == y && r.points[1].y == y)
+      pieces.emplace_back(std::min(r.points[0].x, r.points[1].x), std::max(r.points[0].x, r.points[1].x));
+  std::sort(pieces.begin(), pieces.end());
+  int reach = from;
+  for (const auto& [a, b] : pieces) {
+    if (a > reach + 1) continue;
+    reach = std::max(reach, b);
+  }
+  return reach >= to - 1;
+}
+
+TEST_F(PassivePainter, FifthOrderLadderLayoutLabelsAndConnectivity) {
+  Window w(870, 640);
+  const passivelayout l = paint(w, *rec);
+  const int u = 70;
+  ASSERT_TRUE(l.drawn);
+  EXPECT_EQ(l.columns, 4);
+  EXPECT_EQ(l.unit, u);
+  EXPECT_EQ(l.rows, 1);
+  EXPECT_EQ(l.x0, std::max(70, 870 / 2 - 140));
+  EXPECT_EQ(l.y0, 640 / 2 + 55 - 35);
+  EXPECT_EQ(rec->drawScale, u);
+  EXPECT_EQ(schematicUnit, u);
+  EXPECT_FALSE(w.scrollBar->Visible());
+  EXPECT_FALSE(paintingBusy);
+  const int x0 = l.x0, y0 = l.y0, yB = l.yB;
+  const std::vector<long double> g = ChebyshevG(5, 1.0);
+
+  // Capacitors at x0 + u, + 2u, + 3u; inductors from x0 + u and x0 + 2u; the load at x0 + 4u.
+  const int capX[3] = {x0 + u, x0 + 2 * u, x0 + 3 * u};
+  const int indX[2] = {x0 + u, x0 + 2 * u};
+  EXPECT_EQ(ElementX(*rec, 1), capX[0]);
+  EXPECT_EQ(ElementX(*rec, 2), indX[0]);
+  EXPECT_EQ(ElementX(*rec, 3), capX[1]);
+  EXPECT_EQ(ElementX(*rec, 4), indX[1]);
+  EXPECT_EQ(ElementX(*rec, 5), capX[2]);
+  EXPECT_EQ(ElementX(*rec, loadSlot), x0 + 4 * u);
+  for (int i = 1; i <= 5; ++i) EXPECT_EQ(ElementY(*rec, i), y0);
+
+  // Element values against the prototype, and each label at its symbol's label position.
+  const TRecordingDevice& d = w.device();
+  for (int k = 0; k < 3; ++k) {
+    const long double C = g[2 * k] / (kW * kOhms);
+    EXPECT_NEAR(double(rec->value[2 * k + 1] / C - 1), 0.0, 1e-9);
+    EXPECT_TRUE(TextNear(d, FormatEngValue(C, 4, true, "F"), capX[k] + 7, -1,
+                         int(std::lround(y0 + 35 + 56 - 35 - 1.75 - 1))))
+        << k;
+  }
+  for (int k = 0; k < 2; ++k) {
+    const long double L = g[2 * k + 1] * kOhms / kW;
+    EXPECT_NEAR(double(rec->value[2 * k + 2] / L - 1), 0.0, 1e-9);
+    const std::string text = FormatEngValue(L, 4, true, "H");
+    const int width = graphics->Canvas()->TextWidth(text);
+    EXPECT_TRUE(TextNear(d, text, indX[k] + 35 - width / 2, y0 - 14, -1))
+        << k << ": centred, above the rail by u/5";
+  }
+
+  // Shunt capacitors: top on the top rail at a dot of radius u/20, bottom on the return rail.
+  for (const int x : capX) {
+    EXPECT_TRUE(HasDot(d, x, y0, u / 20)) << x;
+    EXPECT_TRUE(HasDot(d, x, yB, u / 20)) << x;
+    EXPECT_TRUE(HasLine(d, {x, y0}, {x, y0}, 0) || HasLine(d, {x, y0}, {x, y0 + 31}, 1)) << x;
+    EXPECT_TRUE(HasLine(d, {x, y0 + 38}, {x, yB}, 1)) << x;
+  }
+  // Series path from the source over its resistance and the inductors to the load; the
+  // return rail under the source resistance, the inductors and the last column.
+  std::vector<std::pair<int, int>> bodies;
+  EXPECT_TRUE(HasLine(d, {x0, y0}, {x0 + 14, y0}, 1)) << "source resistance starts at the source";
+  bodies.emplace_back(x0, x0 + u);
+  for (const int x : indX) {
+    EXPECT_TRUE(HasLine(d, {x, y0}, {x + 14, y0}, 1));
+    EXPECT_TRUE(HasLine(d, {x + 56, y0}, {x + u, y0}, 1));
+    bodies.emplace_back(x, x + u);
+  }
+  EXPECT_TRUE(RailCovers(d, y0, x0, x0 + 4 * u, bodies));
+  EXPECT_TRUE(RailCovers(d, yB, x0, x0 + 4 * u, {}));
+  // Source and load join both rails.
+  EXPECT_TRUE(HasLine(d, {x0, y0}, {x0, y0}, 0) || HasLine(d, {x0, y0}, {x0, y0 + 14}, 1));
+  EXPECT_TRUE(HasLine(d, {x0, y0 + 56}, {x0, yB}, 1));
+  EXPECT_TRUE(HasLine(d, {x0 + 4 * u, y0}, {x0 + 4 * u, y0 + 14}, 1));
+  EXPECT_TRUE(HasLine(d, {x0 + 4 * u, y0 + 56}, {x0 + 4 * u, yB}, 1)) << "load reaches the return rail";
+
+  // Caption, date, no warning, no error banner.
+  EXPECT_NE(TextRecord(d, "Wed Dec 16 01:00:00 2026"), nullptr);
+  EXPECT_EQ(TextRecord(d, "WARNING: Contains Negative Elements"), nullptr);
+  EXPECT_EQ(TextRecord(d, "ERROR"), nullptr);
+  rec->responseCheckFailed = 1;
+  paint(w, *rec);
+  EXPECT_NE(TextRecord(d, "ERROR"), nullptr);
+}
+
+TEST_F(PassivePainter, LayoutCases) {
+  Window w(870, 640);
+  const int u = 70;
+  // A single shunt capacitor: N = 2, the capacitor at x0 + u, the load at x0 + 2u.
+  FillLadder(*other, {1.0L}, kOhms, kW);
+  passivelayout l = paint(w, *other);
+  EXPECT_EQ(l.columns, 2);
+  EXPECT_EQ(ElementX(*other, 1), l.x0 + u);
+  EXPECT_EQ(ElementX(*other, loadSlot), l.x0 + 2 * u);
+
+  // Series first with no source resistance: the inductor starts at the source.
+  FillLadder(*other, ChebyshevG(3, 0.5), kOhms, kW, false);
+  other->sourceOhms = 0;
+  l = paint(w, *other);
+  EXPECT_EQ(ElementX(*other, 1), l.x0);
+  EXPECT_TRUE(HasLine(w.device(), {l.x0, l.y0}, {l.x0 + 14, l.y0}, 1));
+
+  // Coupled coils: K = 1 writes nothing, 0.25 with two decimals at the second coil.
+  FillLadder(*other, ChebyshevG(5, 1.0), kOhms, kW, false);
+  other->coupling[1] = 3;
+  other->coupling[3] = -1;
+  other->couplingCoefficient[1] = other->couplingCoefficient[3] = 1.0;
+  paint(w, *other);
+  for (const Record* r : OfOp(w.device(), Op::Text)) EXPECT_EQ(r->text.rfind("K =", 0), std::string::npos);
+  other->couplingCoefficient[1] = other->couplingCoefficient[3] = 0.25;
+  paint(w, *other);
+  const Record* k = TextRecord(w.device(), "K = 0.25");
+  ASSERT_NE(k, nullptr);
+  EXPECT_EQ(k->rect.Left, ElementX(*other, 3) + u / 4 + 1);
+
+  // A negative element: the warning at the bottom left, annotations moved up.
+  CopyRecordText(other->annotation1, "first note");
+  paint(w, *other);
+  const Record* noteBefore = TextRecord(w.device(), "first note");
+  ASSERT_NE(noteBefore, nullptr);
+  const int before = noteBefore->rect.Top;
+  EXPECT_EQ(before, 640 - (47 - 12 - 15));
+  other->value[2] = -other->value[2];
+  paint(w, *other);
+  const Record* warning = TextRecord(w.device(), "WARNING: Contains Negative Elements");
+  ASSERT_NE(warning, nullptr);
+  EXPECT_EQ(warning->rect.Left, 10);
+  const Record* noteAfter = TextRecord(w.device(), "first note");
+  ASSERT_NE(noteAfter, nullptr);
+  EXPECT_EQ(noteAfter->rect.Top, 640 - (47 - 12));
+  EXPECT_LT(noteAfter->rect.Top, before);
+
+  // The Res option shows loss resistances in place of Q.
+  FillLadder(*other, ChebyshevG(3, 0.5), kOhms, kW);
+  other->q[2] = 80.0L;
+  other->lossResistance[2] = 3.25L;
+  paint(w, *other);
+  EXPECT_NE(TextRecord(w.device(), "Q = " + FormatEngValue(80.0L, 4, true, "")), nullptr);
+  other->lossAsResistor = 1;
+  paint(w, *other);
+  EXPECT_EQ(TextRecord(w.device(), "Q = " + FormatEngValue(80.0L, 4, true, "")), nullptr);
+  EXPECT_NE(TextRecord(w.device(), FormatEngValue(3.25L, 4, true, "")), nullptr);
+
+  // An element count outside 0..60 draws nothing.
+  other->elementCount = 61;
+  EXPECT_FALSE(paint(w, *other).drawn);
+  other->elementCount = -1;
+  EXPECT_FALSE(paint(w, *other).drawn);
+  EXPECT_FALSE(paintingBusy);
+}
+
+TEST_F(PassivePainter, FitScrollBarAndPaper) {
+  // Fit: the unit grows in steps of 10 with the width and no scroll bar shows.
+  FillLadder(*other, ButterworthG(20), kOhms, kW);
+  other->fitToWindow = 1;
+  int last = 0;
+  for (const int width : {300, 500, 870, 1200, 1900}) {
+    Window w(width, 640);
+    const passivelayout l = paint(w, *other);
+    EXPECT_EQ(l.unit % 10, 0) << width;
+    EXPECT_EQ(l.unit, std::min(width / 6, width / (l.columns + 2)) / 10 * 10) << width;
+    EXPECT_GE(l.unit, last) << width;
+    EXPECT_FALSE(w.scrollBar->Visible()) << width;
+    last = l.unit;
+  }
+  // Without Fit the unit stays 70; the scroll bar shows exactly when the drawing is wider,
+  // and at its end the drawing's right edge stands one unit inside the window.
+  other->fitToWindow = 0;
+  {
+    Window w(870, 640);
+    passivelayout l = paint(w, *other);
+    EXPECT_EQ(l.unit, 70);
+    EXPECT_TRUE(w.scrollBar->Visible());
+    const int drawing = 2 * 70 + l.columns * 70;
+    EXPECT_EQ(w.scrollBar->PageSize(), std::clamp(500 * 870 / drawing, 1, 499));
+    w.scrollBar->setPosition(500);
+    l = paint(w, *other);
+    EXPECT_EQ(l.x0 + l.columns * 70, 870 - 70);
+  }
+  {
+    Window w(870, 640);
+    FillLadder(*other, ButterworthG(5), kOhms, kW);
+    paint(w, *other);
+    EXPECT_FALSE(w.scrollBar->Visible());
+  }
+  // Paper: a short ladder takes a unit above 70 * PageWidth / 1024, at most PageWidth / 6.
+  FillLadder(*other, {1.0L, 1.0L}, kOhms, kW);
+  Window w(870, 640);
+  Printer()->setOrientation(poLandscape);
+  Printer()->setTitle("Filter Circuit");
+  Printer()->BeginDoc();
+  const passivelayout l = DrawPassiveCircuit(*other, *other, w.form, w.scrollBar, true, false);
+  Printer()->EndDoc();
+  const int pw = Printer()->PageWidth();
+  EXPECT_GT(l.unit, 70 * pw / 1024);
+  EXPECT_LE(l.unit, pw / 6);
+  EXPECT_EQ(l.x0, pw / 2 - l.columns * l.unit / 2);
+}
+
+TEST_F(PassivePainter, FrameRules) {
+  Window w(870, 640);
+  // A paint while another is under way is ignored.
+  paintingBusy = true;
+  EXPECT_FALSE(paint(w, *rec).drawn);
+  EXPECT_TRUE(w.device().records().empty());
+  EXPECT_TRUE(paintingBusy);
+  paintingBusy = false;
+
+  // Two prints of the same schematic record the same pages.
+  Printer()->clearPages();
+  for (int k = 0; k < 2; ++k) {
+    Printer()->setOrientation(poLandscape);
+    Printer()->BeginDoc();
+    DrawPassiveCircuit(*rec, *rec, w.form, w.scrollBar, true, false);
+    Printer()->EndDoc();
+  }
+  const auto& pages = Printer()->Pages();
+  ASSERT_EQ(pages.size(), 2u);
+  const auto& a = pages[0].surface->records();
+  const auto& b = pages[1].surface->records();
+  ASSERT_EQ(a.size(), b.size());
+  ASSERT_FALSE(a.empty());
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(a[i].op, b[i].op) << i;
+    EXPECT_EQ(a[i].points, b[i].points) << i;
+    EXPECT_EQ(a[i].rect, b[i].rect) << i;
+    EXPECT_EQ(a[i].text, b[i].text) << i;
+  }
+
+  // Large fonts shrink the labels to 9/10.
+  paint(w, *rec);
+  const int normal = LabelFontSize(*rec);
+  graphics->fontScaleCode = 6;
+  paint(w, *rec);
+  EXPECT_EQ(LabelFontSize(*rec), normal * 9 / 10);
+  graphics->fontScaleCode = 7;
+
+  // The clipboard picture: as wide as the larger of client and drawing, cut below the band.
+  DrawPassiveCircuit(*rec, *rec, w.form, w.scrollBar, false, true);
+  TBitmap picture;
+  ASSERT_TRUE(Clipboard()->GetPicture(picture));
+  EXPECT_EQ(picture.Width(), std::max(870, 2 * 295 + 4 * 70));
+  EXPECT_EQ(picture.Height(), 640 - 2 * toolbarHeight);
+  EXPECT_FALSE(graphics->MonClip->Picture()->HasGraphic()) << "empty between uses";
+}
+
+TEST_F(PassivePainter, LongLaddersKeepTheirLabelsApart) {
+  for (const auto& g : {ButterworthG(20), ChebyshevG(19, 0.5)}) {
+    for (const bool shuntFirst : {true, false}) {
+      FillLadder(*other, g, kOhms, kW, shuntFirst);
+      Window w(1900, 900);
+      paint(w, *other);
+      std::vector<TRect> labels;
+      for (const Record* r : OfOp(w.device(), Op::Text))
+        if (r->text.find('F') != std::string::npos || r->text.find('H') != std::string::npos)
+          if (r->text.find("Wed") == std::string::npos) labels.push_back(r->rect);
+      ASSERT_EQ(int(labels.size()), int(g.size()));
+      for (std::size_t i = 0; i < labels.size(); ++i)
+        for (std::size_t j = i + 1; j < labels.size(); ++j) {
+          const TRect& p = labels[i];
+          const TRect& q = labels[j];
+          const bool overlap = p.Left < q.Right && q.Left < p.Right && p.Top < q.Bottom && q.Top < p.Bottom;
+          EXPECT_FALSE(overlap) << g.size() << " " << i << " " << j;
+        }
+    }
+  }
+}
+
+}  // namespace
