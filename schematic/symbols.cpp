@@ -587,9 +587,9 @@ void DrawResonator(int x, int y, int u, const circuit& rec, bool secondLeg, int 
     else
       DrawResistor(x + 5 * h, y - 3 * h, u, 1, v.R, false, 0, digits, 1);
     if (v.C != 0.0L)
-      DrawCapacitor(x + 5 * h, y + 3 * h, u, 1, v.C, changedC, v.qC, loss, 0, 0, digits, -1);
+      DrawCapacitor(x + 5 * h, y + 3 * h, u, 1, v.C, changedC, v.qC, loss, 0, 0, digits, 1);
     else
-      DrawResistor(x + 5 * h, y + 3 * h, u, 1, v.R, false, 0, digits, -1);
+      DrawResistor(x + 5 * h, y + 3 * h, u, 1, v.R, false, 0, digits, 1);
     if (allThree) {
       const int d = secondLeg ? 1 : -1;
       DrawResistor(x + 5 * h, y + 9 * h * d, u, 1, v.R, false, 0, digits, d);

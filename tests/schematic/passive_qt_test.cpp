@@ -1,0 +1,83 @@
+// The passive schematic on the Qt backend, offscreen: the picture of a window (saved as PNG
+// in the test's output folder) with ink at every junction dot and in the caption band.
+#include <QImage>
+
+#include <memory>
+
+#include "../gui_qt/qt_fixture.h"
+#include "app/graphicsform.h"
+#include "app/startup.h"
+#include "gui/qt/device.h"
+#include "schematic/passive.h"
+#include "schematic_fixture.h"
+
+namespace {
+
+using namespace schematictest;
+
+const QImage& WindowImage(TForm* w) {
+  auto* device = dynamic_cast<morvane::qt::QImageDevice*>(w->surface());
+  static const QImage none;
+  return device != nullptr ? device->image() : none;
+}
+
+class PassiveQt : public QtTest {
+ protected:
+  void SetUp() override {
+    QtTest::SetUp();
+    controlHeight = toolbarHeight = 26;
+    colourScheme = colourscheme();
+    paintingBusy = false;
+    Application->CreateForm(graphics);
+  }
+  void TearDown() override {
+    graphics = nullptr;
+    QtTest::TearDown();
+  }
+  // Draws c in a shown window of 870 x 640 and returns the window's picture.
+  QImage painted(circuit& c, TForm*& form) {
+    Window w(870, 640);
+    form = w.form;
+    w.form->Show();
+    pumpQt();
+    DrawPassiveCircuit(c, c, w.form, w.scrollBar, false, false);
+    pumpQt();
+    return WindowImage(w.form).copy();
+  }
+};
+
+TEST_F(PassiveQt, LadderPictureHasInkAtEveryJunction) {
+  auto rec = std::make_unique<circuit>();
+  FillLadder(*rec, ChebyshevG(5, 1.0), 50.0L, 1000.0L);
+  TForm* form = nullptr;
+  const QImage img = painted(*rec, form);
+  ASSERT_FALSE(img.isNull());
+  savePng(img, "schematic_passive_ladder.png");
+  const QRgb ink = QColor(0, 0, 0).rgb();
+  const int u = rec->drawScale;
+  const int yB = ElementY(*rec, 1) + u;
+  for (const int i : {1, 3, 5}) {
+    const int x = ElementX(*rec, i);
+    for (const int y : {ElementY(*rec, i), yB})
+      EXPECT_GT(countColor(img, ink, QRect(x - 4, y - 4, 9, 9)), 0) << i << " " << y;
+  }
+  EXPECT_GT(countColor(img, ink, QRect(0, 2 * toolbarHeight, 870, 40)), 0) << "caption heading";
+}
+
+TEST_F(PassiveQt, ResonatorLadderPicture) {
+  // A band-pass shape: series LC pairs and shunt LC pairs alternate.
+  auto rec = std::make_unique<circuit>();
+  FillLadder(*rec, {1.0L, 2.0L, 1.0L}, 50.0L, 1000.0L);
+  for (int i = 1; i <= 3; ++i) {
+    rec->kind[i] = 3;
+    rec->resonatorL[i] = (i == 2 ? 0.1L : 1e-3L);
+    rec->resonatorC[i] = (i == 2 ? 1e-5L : 1e-3L);
+  }
+  TForm* form = nullptr;
+  const QImage img = painted(*rec, form);
+  ASSERT_FALSE(img.isNull());
+  savePng(img, "schematic_passive_resonators.png");
+  EXPECT_GT(countColor(img, QColor(0, 0, 0).rgb()), 500);
+}
+
+}  // namespace
