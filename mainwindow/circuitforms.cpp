@@ -3,13 +3,6 @@
 #include "app/errorbox.h"
 #include "graphs/freqgraf.h"
 
-TCirDraw::TCirDraw(TComponent* Owner) : TForm(Owner) {
-  setDesignName("CirDraw");
-  OnClose = Bind(this, &TCirDraw::FormClose);
-  AfterConstruction();
-}
-void TCirDraw::FormClose(TObject*, TCloseAction&) {}
-
 TCirTline::TCirTline(TComponent* Owner) : TForm(Owner) {
   setDesignName("CirTline");
   OnClose = Bind(this, &TCirTline::FormClose);

@@ -1,11 +1,12 @@
 #pragma once
-// The circuit windows as the main window holds them: the passive, transmission-line and
-// active or switched-capacitor forms with the members the commands and the re-runs touch
-// (the valid and refresh marks of their records and the input-impedance window of an active
-// window). The circuit work fills in their drawing, netlists and views under these names.
+// The circuit windows as the main window holds them: the passive window (built in
+// circuitwindows/), the transmission-line and active or switched-capacitor forms with the
+// members the commands and the re-runs touch (the valid and refresh marks of their records
+// and the input-impedance window of an active window). The circuit work fills in their drawing, netlists and views under these names.
 
 #include <string>
 
+#include "circuitwindows/passivewindow.h"
 #include "gui/gui.h"
 
 class TFreqGraf;
@@ -47,13 +48,6 @@ struct transline {
   unsigned char lineFlag = 0;
 };
 inline constexpr int translineCount = 22;
-
-class TCirDraw : public TForm {
- public:
-  explicit TCirDraw(TComponent* Owner);
-  std::string ClassName() const override { return "TCirDraw"; }
-  void FormClose(TObject* Sender, TCloseAction& Action);
-};
 
 class TCirTline : public TForm {
  public:

@@ -1,0 +1,296 @@
+#include "circuitwindows/circuitframe.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/designvalues.h"
+#include "app/errorbox.h"
+#include "app/graphicsform.h"
+#include "app/plainnumbers.h"
+#include "app/rubberband.h"
+#include "app/startup.h"
+#include "graphs/freqgraf.h"
+#include "gui/formbuilder.h"
+#include "records/circuit.h"
+
+namespace {
+
+constexpr WORD kKeyC = 67;
+constexpr WORD kKeyEnter = 13;
+
+bool MainWindowMaximised() {
+  TForm* main = Application->MainForm();
+  return main != nullptr && main->WindowState() == wsMaximized;
+}
+
+}  // namespace
+
+TCircuitWindow::TCircuitWindow(TComponent* Owner) : TForm(Owner) {
+  Font()->setName("MS Sans Serif");
+  Font()->setSize(8);
+  setBounds(0, 0, 870, 640);
+  using K = TControlKind;
+  using F = TCircuitWindow;
+  const morvane::ControlRow rows[] = {
+      {.kind = K::BitBtn, .name = "print", .field = &F::print, .bounds = {2, 0, 40, 17},
+       .caption = "Print", .onClick = &F::printClick, .onKeyDown = &F::FormKeyDown},
+      {.kind = K::BitBtn, .name = "Copy", .field = &F::Copy, .bounds = {44, 0, 40, 17},
+       .caption = "Copy", .onClick = &F::CopyClick, .onKeyDown = &F::FormKeyDown},
+      {.kind = K::Button, .name = "Frequency", .field = &F::Frequency, .bounds = {86, 0, 40, 13},
+       .caption = "Freq", .onClick = &F::NotAvailableClick, .onKeyDown = &F::FormKeyDown},
+      {.kind = K::Button, .name = "Time", .field = &F::Time, .bounds = {128, 0, 40, 13},
+       .caption = "Time", .onClick = &F::NotAvailableClick, .onKeyDown = &F::FormKeyDown},
+      {.kind = K::Button, .name = "Exit", .field = &F::Exit, .bounds = {170, 0, 40, 17},
+       .caption = "Exit", .onClick = &F::ExitClick, .onKeyDown = &F::FormKeyDown},
+      {.kind = K::Button, .name = "ResDef1", .field = &F::ResDef1, .bounds = {212, 0, 40, 17},
+       .caption = "Restore", .visible = false, .onKeyDown = &F::FormKeyDown},
+      {.kind = K::Button, .name = "Annotate", .field = &F::Annotate, .bounds = {2, 18, 40, 17},
+       .caption = "Annote", .onClick = &F::AnnotateClick, .onKeyDown = &F::FormKeyDown},
+      {.kind = K::Button, .name = "NetList", .field = &F::NetList, .bounds = {44, 18, 40, 17},
+       .caption = "NetList", .onClick = &F::NotAvailableClick, .onKeyDown = &F::FormKeyDown},
+      {.kind = K::Button, .name = "Save", .field = &F::Save, .bounds = {254, 18, 40, 17},
+       .caption = "Freeze", .onClick = &F::SaveClick, .onKeyDown = &F::FormKeyDown},
+      // The digits box copies on C and still takes the character.
+      {.kind = K::Edit, .name = "SigDig", .field = &F::SigDig, .bounds = {700, 0, 25, 21}, .text = "4",
+       .onChange = &F::SigDigChange, .onKeyDown = &F::FormKeyDown},
+      {.kind = K::Label, .name = "Label1", .field = &F::Label1, .bounds = {728, 3, 30, 13},
+       .caption = "Digs"},
+      {.kind = K::CheckBox, .name = "Zoom", .field = &F::Zoom, .bounds = {764, 2, 40, 17},
+       .caption = "Fit", .onClick = &F::ZoomClick, .onKeyDown = &F::FormKeyDown},
+      {.kind = K::ScrollBar, .name = "ScrollBar", .field = &F::ScrollBar, .bounds = {0, 600, 862, 17},
+       .visible = false, .onKeyDown = &F::FormKeyDown, .onScroll = &F::ScrollBarScroll},
+      {.kind = K::GroupBox, .name = "NetBox", .field = &F::NetBox, .bounds = {0, 40, 500, 400},
+       .visible = false},
+      {.kind = K::Memo, .name = "DataNet", .field = &F::DataNet, .parent = "NetBox",
+       .bounds = {8, 16, 484, 340}},
+      {.kind = K::GroupBox, .name = "AnnoteBox", .field = &F::AnnoteBox, .bounds = {0, 40, 500, 110},
+       .caption = "Annotate", .visible = false},
+      {.kind = K::Edit, .name = "Annote1", .field = &F::Annote1, .parent = "AnnoteBox",
+       .bounds = {8, 16, 484, 21}, .text = "", .onKeyDown = &F::AnnoteKeyDown},
+      {.kind = K::Edit, .name = "Annote2", .field = &F::Annote2, .parent = "AnnoteBox",
+       .bounds = {8, 42, 484, 21}, .text = "", .onKeyDown = &F::AnnoteKeyDown},
+      {.kind = K::BitBtn, .name = "OKannote", .field = &F::OKannote, .parent = "AnnoteBox",
+       .bounds = {8, 72, 60, 25}, .caption = "OK", .onClick = &F::OKannoteClick,
+       .onKeyDown = &F::FormKeyDown},
+      {.kind = K::BitBtn, .name = "ClearAnnote", .field = &F::ClearAnnote, .parent = "AnnoteBox",
+       .bounds = {76, 72, 60, 25}, .caption = "Clear", .onClick = &F::ClearAnnoteClick,
+       .onKeyDown = &F::FormKeyDown},
+      {.kind = K::BitBtn, .name = "CancelAnnotate", .field = &F::CancelAnnotate, .parent = "AnnoteBox",
+       .bounds = {144, 72, 60, 25}, .caption = "Cancel", .onClick = &F::CancelAnnotateClick,
+       .onKeyDown = &F::FormKeyDown},
+  };
+  morvane::BuildControls(this, rows);
+  OnResize = Bind(this, &F::FormResize);
+  OnShow = Bind(this, &F::FormShow);
+  OnActivate = Bind(this, &F::FormActivate);
+  OnPaint = Bind(this, &F::FormPaint);
+  OnClose = Bind(this, &F::FormClose);
+  OnKeyDown = Bind(this, &F::FormKeyDown);
+  OnMouseDown = Bind(this, &F::FormMouseDown);
+  OnMouseMove = Bind(this, &F::FormMouseMove);
+  OnMouseUp = Bind(this, &F::FormMouseUp);
+  if (MainWindowMaximised()) setFormStyle(fsStayOnTop);
+}
+
+void TCircuitWindow::clearSelection() {
+  copyRegion.selected = 0;
+  copyRegion.drawn = 0;
+  copyRegion.dragging = 0;
+}
+
+int TCircuitWindow::digits() const {
+  return std::clamp(ReadPlainInteger(SigDig->Text()), 1, 20);
+}
+
+void TCircuitWindow::layoutBand() {}
+
+void TCircuitWindow::FormResize(TObject*) {
+  clearSelection();
+  SigDig->setLeft(std::max(ResDef1->Left() + ResDef1->Width() + 3,
+                           Width() - Zoom->Width() - Label1->Width() - SigDig->Width() - 13));
+  Label1->setLeft(SigDig->Left() + SigDig->Width() + 2);
+  Zoom->setLeft(Label1->Left() + Label1->Width() + 6);
+  ScrollBar->setPosition(0);
+  NetBox->setHeight(std::max(1, ClientHeight() - NetBox->Top() - 25));
+  if (Visible()) Repaint();
+}
+
+void TCircuitWindow::FormShow(TObject*) {
+  clearSelection();
+  ScrollBar->setPosition(0);
+  if (SigDig->Text() == "0") SigDig->setText("4");
+  SigDig->setHeight(controlHeight - 1);
+}
+
+void TCircuitWindow::FormActivate(TObject*) {
+  SigDig->setHeight(controlHeight - 1);
+  clearSelection();
+}
+
+void TCircuitWindow::FormPaint(TObject*) {
+  if (paintingBusy || startupInProgress) return;
+  // The band: each button after the one before it, counting only visible ones.
+  const auto after = [](TControl* before, TControl* next) {
+    next->setLeft(before->Left() + (before->Visible() ? before->Width() + buttonGap : 0));
+  };
+  print->setLeft(buttonGap);
+  after(print, Copy);
+  after(Copy, Frequency);
+  after(Frequency, Time);
+  layoutBand();
+  Annotate->setLeft(print->Left());
+  NetList->setLeft(Copy->Left());
+  NetBox->setColor(TColor(colourScheme.forecolor));
+  AnnoteBox->setColor(TColor(colourScheme.forecolor));
+  Canvas()->Brush()->setColor(clWindow);
+  Canvas()->Pen()->setColor(clWindowText);
+  Canvas()->Font()->setColor(clWindowText);
+  drawCircuit(false, false);
+}
+
+void TCircuitWindow::FormMouseDown(TObject*, TMouseButton Button, TShiftState, int X, int Y) {
+  if (Button != mbLeft) return;
+  copyRegion.drawn = 0;
+  copyRegion.dragging = 1;
+  copyRegion.selected = 0;
+  copyRegion.anchorX = copyRegion.pressX = X;
+  copyRegion.anchorY = copyRegion.pressY = Y;
+  copyRegion.width = copyRegion.height = 2;
+  Repaint();
+  copyRegion.drawn = 0;
+}
+
+void TCircuitWindow::FormMouseMove(TObject*, TShiftState, int X, int Y) {
+  if (!Active()) copyRegion.dragging = 0;
+  if (std::abs(X - copyRegion.pressX) < 2) return;
+  if (std::abs(Y - copyRegion.pressY) > 1 && copyRegion.dragging) {
+    copyRegion.selected = 1;
+    EraseRubberBand(copyRegion, this);
+    Repaint();
+    DrawRubberBand(copyRegion, this, X, Y);
+  }
+}
+
+void TCircuitWindow::FormMouseUp(TObject*, TMouseButton, TShiftState, int, int) {
+  if (Active()) copyRegion.dragging = 0;
+}
+
+void TCircuitWindow::FormKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key == kKeyC) CopyClick(this);
+}
+
+void TCircuitWindow::FormClose(TObject*, TCloseAction& Action) {
+  // Only hidden: the next command releases hidden windows.
+  Action = caHide;
+}
+
+void TCircuitWindow::printClick(TObject*) {
+  TComponent* owner = graphics != nullptr && graphics->PrintDialog1 != nullptr
+                          ? static_cast<TComponent*>(graphics->PrintDialog1)
+                          : static_cast<TComponent*>(Application);
+  TPrintDialog* dialog = new TPrintDialog(owner);
+  if (dialog->Execute()) {
+    TPrinter* printer = Printer();
+    printer->setOrientation(poLandscape);
+    printer->setTitle(printTitle());
+    printer->BeginDoc();
+    drawCircuit(true, false);
+    printer->EndDoc();
+    Repaint();
+  }
+  delete dialog;
+}
+
+void TCircuitWindow::CopyClick(TObject*) {
+  if (startupInProgress) return;
+  if (copyRegion.selected) {
+    CopyRegionToClipboard(copyRegion, this, ScrollBar->Position());
+    copyRegion.dragging = 0;
+    copyRegion.selected = 0;
+  } else {
+    Canvas()->Brush()->setColor(clWindow);
+    Canvas()->Pen()->setColor(clWindowText);
+    Canvas()->Font()->setColor(clWindowText);
+    drawCircuit(false, true);
+  }
+  Repaint();
+}
+
+void TCircuitWindow::ExitClick(TObject*) { Close(); }
+
+void TCircuitWindow::ZoomClick(TObject*) {
+  storeFit(Zoom->Checked());
+  clearSelection();
+  ScrollBar->setPosition(0);
+  if (Visible()) Repaint();
+}
+
+void TCircuitWindow::SigDigChange(TObject*) {
+  if (ReadPlainInteger(SigDig->Text()) > 20) SigDig->setText("20");
+  storeDigits(digits());
+  if (circuitWindowsFilling) return;
+  clearSelection();
+  if (Visible()) Repaint();
+}
+
+void TCircuitWindow::ScrollBarScroll(TObject*, TScrollCode, int&) {
+  clearSelection();
+  if (Visible()) Repaint();
+}
+
+void TCircuitWindow::AnnotateClick(TObject*) {
+  AnnoteBox->setColor(TColor(colourScheme.forecolor));
+  AnnoteBox->setVisible(!AnnoteBox->Visible());
+  NetBox->setVisible(false);
+  if (!AnnoteBox->Visible()) return;
+  AnnoteBox->BringToFront();
+  Annote1->setHeight(controlHeight);
+  Annote2->setHeight(controlHeight);
+  if (Visible() && Annote1->CanFocus()) Annote1->SetFocus();
+  if (circuit* c = shownCircuit()) {
+    Annote1->setText(std::string(c->annotation1, strnlen(c->annotation1, circuit::annotationLength)));
+    Annote2->setText(std::string(c->annotation2, strnlen(c->annotation2, circuit::annotationLength)));
+  }
+}
+
+void TCircuitWindow::OKannoteClick(TObject*) {
+  storeAnnotation(Annote1->Text(), Annote2->Text());
+  AnnoteBox->setVisible(false);
+  if (Visible()) Repaint();
+}
+
+void TCircuitWindow::ClearAnnoteClick(TObject*) {
+  Annote1->setText("");
+  Annote2->setText("");
+}
+
+void TCircuitWindow::CancelAnnotateClick(TObject*) { AnnoteBox->setVisible(false); }
+
+void TCircuitWindow::AnnoteKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key == kKeyEnter) OKannoteClick(this);
+}
+
+void TCircuitWindow::SaveClick(TObject*) {
+  paintingBusy = true;
+  TCircuitWindow* twin = frozenCopy(FrozenCopyOwner());
+  twin->copyRegion = copyRegion;
+  twin->SigDig->setText(SigDig->Text());
+  twin->Zoom->setChecked(Zoom->Checked());
+  twin->frozen = true;
+  twin->setCaption(Caption() + " --FROZEN");
+  twin->Save->setVisible(false);
+  cascadeIndex = (cascadeIndex + 1) % std::max(cascadeCount, 1);
+  twin->setBounds(cascadeIndex * cascadeStep + cascadeOriginX, cascadeIndex * cascadeStep + cascadeOriginY,
+                  Width(), Height());
+  twin->setWindowState(WindowState());
+  twin->Show();
+  paintingBusy = false;
+  twin->Repaint();
+}
+
+void TCircuitWindow::NotAvailableClick(TObject* Sender) {
+  auto* control = dynamic_cast<TControl*>(Sender);
+  ShowErrorBox("Error", "This command is not available",
+               "\"" + (control != nullptr ? control->Caption() : std::string()) + "\"");
+}

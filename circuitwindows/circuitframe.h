@@ -1,0 +1,94 @@
+#pragma once
+// The frame the circuit windows share: the two-row button band, the schematic below it with
+// a horizontal scroll bar, the digits box and Fit, printing, clipboard copy of the whole
+// drawing or of a dragged region, the annotation panel, Freeze and the closing rules. A
+// window derived from it draws its shown circuit (drawCircuit) and says where its digits,
+// Fit and annotation lines are kept.
+
+#include <string>
+
+#include "gui/gui.h"
+#include "records/data.h"
+
+struct circuit;
+
+// Set by a caller that wants an open netlist panel regenerated instead of toggled.
+inline unsigned char netlistRefreshRequested = 0;
+// Set while a Circuits command refills its windows: a digits change then only stores.
+inline unsigned char circuitWindowsFilling = 0;
+// The filter number the next passive or line window takes when it is created or refilled.
+inline int circuitWindowFilterNumber = 1;
+
+class TCircuitWindow : public TForm {
+ public:
+  explicit TCircuitWindow(TComponent* Owner);
+  std::string ClassName() const override { return "TCircuitWindow"; }
+
+  // Frame controls.
+  TBitBtn* print = nullptr;
+  TBitBtn* Copy = nullptr;
+  TButton* Frequency = nullptr;
+  TButton* Time = nullptr;
+  TButton* Exit = nullptr;
+  TButton* ResDef1 = nullptr;
+  TButton* Annotate = nullptr;
+  TButton* NetList = nullptr;
+  TButton* Save = nullptr;
+  TEdit* SigDig = nullptr;
+  TLabel* Label1 = nullptr;
+  TCheckBox* Zoom = nullptr;
+  TScrollBar* ScrollBar = nullptr;
+  TGroupBox* NetBox = nullptr;
+  TMemo* DataNet = nullptr;
+  TGroupBox* AnnoteBox = nullptr;
+  TEdit* Annote1 = nullptr;
+  TEdit* Annote2 = nullptr;
+  TBitBtn* OKannote = nullptr;
+  TBitBtn* ClearAnnote = nullptr;
+  TBitBtn* CancelAnnotate = nullptr;
+
+  copy copyRegion;  // the rubber-band selection
+  bool frozen = false;
+
+  void FormResize(TObject* Sender);
+  void FormShow(TObject* Sender);
+  void FormActivate(TObject* Sender);
+  void FormPaint(TObject* Sender);
+  void FormMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void FormMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+  void FormMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+  void FormClose(TObject* Sender, TCloseAction& Action);
+  void printClick(TObject* Sender);
+  void CopyClick(TObject* Sender);
+  void ExitClick(TObject* Sender);
+  void ZoomClick(TObject* Sender);
+  void SigDigChange(TObject* Sender);
+  void ScrollBarScroll(TObject* Sender, TScrollCode Code, int& Pos);
+  void AnnotateClick(TObject* Sender);
+  void OKannoteClick(TObject* Sender);
+  void ClearAnnoteClick(TObject* Sender);
+  void CancelAnnotateClick(TObject* Sender);
+  void AnnoteKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+  void SaveClick(TObject* Sender);
+  // A button whose command this program does not offer: the error box with its caption.
+  void NotAvailableClick(TObject* Sender);
+
+  // The digits box read as a plain integer and clamped to 1..20.
+  int digits() const;
+  void clearSelection();
+
+ protected:
+  // Draws the shown circuit on the window, the printer page or the clipboard picture.
+  virtual void drawCircuit(bool toPrinter, bool toClipboard) = 0;
+  // The records the annotation lines, digits and Fit are written into.
+  virtual void storeAnnotation(const std::string& line1, const std::string& line2) = 0;
+  virtual void storeDigits(int value) = 0;
+  virtual void storeFit(bool fit) = 0;
+  virtual circuit* shownCircuit() = 0;
+  virtual std::string printTitle() const = 0;
+  // A new window of the same class with this one's records and control states.
+  virtual TCircuitWindow* frozenCopy(TComponent* owner) = 0;
+  // Places the window's own controls in the band (called at every paint).
+  virtual void layoutBand();
+};

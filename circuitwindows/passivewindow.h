@@ -1,0 +1,69 @@
+#pragma once
+// The passive circuit window: one synthesised passive LC filter of a filter number, with its
+// own copy of that number's 31 circuit variants. Check boxes choose the variant shown
+// (plain, Balance, Balance 1, coupled resonators by capacitor or inductor, end coupled) and
+// how losses are shown; the shown variant is drawn by the passive schematic painter with the
+// reference variant it was derived from.
+
+#include <memory>
+#include <string>
+
+#include "circuitwindows/circuitframe.h"
+#include "records/circuit.h"
+
+class TCirDraw : public TCircuitWindow {
+ public:
+  explicit TCirDraw(TComponent* Owner);
+  std::string ClassName() const override { return "TCirDraw"; }
+
+  static constexpr int recordCount = 31;
+  // Record 0 keeps variant 2 for the resonator-inductance rule; records 1..30 are five
+  // groups of six: three shown forms (plain, Balance, Balance 1) and their references.
+  circuit records[recordCount];
+  int filterNumber = 1;
+  bool filling = false;
+
+  TCheckBox* Balance = nullptr;
+  TCheckBox* Balance2 = nullptr;
+  TCheckBox* Reso = nullptr;
+  TGroupBox* ResBox = nullptr;
+  TEdit* ResCon = nullptr;
+  TLabel* ResContxt = nullptr;
+  TButton* ReRes = nullptr;
+  TRadioGroup* ResCup = nullptr;
+  TCheckBox* EndCup = nullptr;
+  TCheckBox* Acomp = nullptr;
+  TCheckBox* Acomps = nullptr;
+  TRadioGroup* AmpEqu = nullptr;
+  TRadioButton* Dispq = nullptr;
+  TRadioButton* Dispr = nullptr;
+  TButton* Ltune = nullptr;
+  TListBox* Tune = nullptr;
+  TButton* Reflect = nullptr;
+  TButton* Impedance = nullptr;
+  TButton* Sfil = nullptr;
+  TButton* Zout = nullptr;
+  TButton* Roout = nullptr;
+  TButton* TSY = nullptr;
+
+  void FormCreate(TObject* Sender);
+  void BalanceClick(TObject* Sender);
+  void Balance2Click(TObject* Sender);
+  void RepaintClick(TObject* Sender);
+  void DispClick(TObject* Sender);
+  void storeBalance();
+
+  // The variant rule: the shown record and its reference for the current check boxes.
+  int shownIndex() const;
+  int referenceIndex() const { return shownIndex() + 3; }
+
+ protected:
+  void drawCircuit(bool toPrinter, bool toClipboard) override;
+  void storeAnnotation(const std::string& line1, const std::string& line2) override;
+  void storeDigits(int value) override;
+  void storeFit(bool fit) override;
+  circuit* shownCircuit() override { return &records[shownIndex()]; }
+  std::string printTitle() const override { return "Filter Circuit"; }
+  TCircuitWindow* frozenCopy(TComponent* owner) override;
+  void layoutBand() override;
+};
