@@ -6,7 +6,12 @@
 #include "app/designobjects.h"
 #include "app/designvalues.h"
 #include "app/startup.h"
+#include "circuitresponse/freqresponse.h"
+#include "circuitresponse/timeresponse.h"
+#include "graphs/freqgraf.h"
+#include "graphs/timegraf.h"
 #include "gui/formbuilder.h"
+#include "records/recordtext.h"
 #include "schematic/frame.h"
 #include "schematic/passive.h"
 
@@ -20,7 +25,57 @@ void StoreLine(char (&field)[N], const std::string& text) {
   std::fill(field + n, field + N, '\0');
 }
 
+// One response of the shown circuit into a graph window owned by the circuit window: the
+// record refilled, the caption taken from the circuit window, the window placed in the
+// cascade when it is not on screen, then shown or brought forward. A refused range leaves
+// the window unshown (the range check has shown its box).
+template <class W, class Fill>
+void ShowResponse(TCirDraw* owner, W*& window, data_init& defaults, const char* suffix, Fill fill) {
+  if (window == nullptr) {
+    nextGraphDefaults = &defaults;
+    window = new W(owner);
+  }
+  data& record = window->graph;
+  CopyRecordText(record.annotation1, owner->Annote1->Text());
+  CopyRecordText(record.annotation2, owner->Annote2->Text());
+  const bool held = record.valid != 0 && record.pointCount > 0;
+  window->setCaption(owner->Caption() + suffix);
+  fill(record);
+  if (!record.valid) return;
+  paintingBusy = true;
+  if (!window->Visible()) {
+    cascadeIndex = (cascadeIndex + 1) % std::max(cascadeCount, 1);
+    const int top = cascadeIndex * cascadeStep + cascadeOriginY;
+    window->setBounds(cascadeIndex * cascadeStep + cascadeOriginX, top,
+                      resultWindowWidth > 0 ? resultWindowWidth : window->Width(),
+                      resultWindowHeight > 0 ? resultWindowHeight : window->Height());
+    window->setWindowState(wsNormal);
+    if (top >= Screen->Height() - 20) cascadeIndex = 0;
+  }
+  paintingBusy = false;
+  if (window->Visible()) {
+    if (focusResultWindows && window->CanFocus()) window->SetFocus();
+    if (!held) window->Repaint();
+    if (window->WindowState() == wsMinimized && focusResultWindows) window->setWindowState(wsNormal);
+  } else {
+    window->Show();
+  }
+  Screen->setCursor(crDefault);
+}
+
 }  // namespace
+
+void TCirDraw::FrequencyClick(TObject*) {
+  const circuit& shown = records[shownIndex()];
+  ShowResponse(this, frequencyWindow, freqGraphDefaults, " Frequency Response",
+               [&](data& record) { ComputePassiveFreqResponse(shown, shown, shown, record); });
+}
+
+void TCirDraw::TimeClick(TObject*) {
+  const circuit& shown = records[shownIndex()];
+  ShowResponse(this, timeWindow, timeGraphDefaults, " Time Response",
+               [&](data& record) { ComputePassiveTimeResponse(shown, shown, shown, record); });
+}
 
 TCirDraw::TCirDraw(TComponent* Owner) : TCircuitWindow(Owner) {
   setDesignName("CirDraw");
@@ -83,6 +138,8 @@ TCirDraw::TCirDraw(TComponent* Owner) : TCircuitWindow(Owner) {
        .onKeyDown = &B::FormKeyDown},
   };
   morvane::BuildControls(this, rows);
+  Frequency->OnClick = Bind(this, &F::FrequencyClick);
+  Time->OnClick = Bind(this, &F::TimeClick);
   OnCreate = Bind(this, &F::FormCreate);
   AfterConstruction();
 }

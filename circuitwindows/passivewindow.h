@@ -11,6 +11,9 @@
 #include "circuitwindows/circuitframe.h"
 #include "records/circuit.h"
 
+class TFreqGraf;
+class TTimeGraf;
+
 class TCirDraw : public TCircuitWindow {
  public:
   explicit TCirDraw(TComponent* Owner);
@@ -46,7 +49,14 @@ class TCirDraw : public TCircuitWindow {
   TButton* Roout = nullptr;
   TButton* TSY = nullptr;
 
+  // The response windows of the shown circuit, created on the first Freq or Time click and
+  // owned by this window (released with it).
+  TFreqGraf* frequencyWindow = nullptr;
+  TTimeGraf* timeWindow = nullptr;
+
   void FormCreate(TObject* Sender);
+  void FrequencyClick(TObject* Sender);
+  void TimeClick(TObject* Sender);
   void BalanceClick(TObject* Sender);
   void Balance2Click(TObject* Sender);
   void RepaintClick(TObject* Sender);
