@@ -116,7 +116,6 @@ void Caption(TCanvas* c, int x, int y, const param& design, bool toPrinter) {
 
 passivelayout DrawPassiveCircuit(circuit& shown, const circuit& reference, TForm* window,
                                  TScrollBar* scrollBar, bool toPrinter, bool toClipboard) {
-  (void)reference;
   passivelayout out;
   SchematicFrame frame(window, scrollBar, toPrinter, toClipboard);
   if (!frame.active()) return out;
@@ -224,6 +223,48 @@ passivelayout DrawPassiveCircuit(circuit& shown, const circuit& reference, TForm
     c->TextOut((xFrom + xTo) / 2 - c->TextWidth(t) / 2, y, t);
   };
 
+  // The stage Q and natural frequency of the resonator section a capacitive or inductive
+  // bridge at position i belongs to, from the reference ladder.
+  const auto stageTexts = [&](int i, int x, int span) {
+    const circuit& R = reference;
+    const Ladder r{R, std::clamp(R.elementCount, 0, circuit::maxElements)};
+    const bool gate = R.balancedAux[i] != 0;
+    long double q = 0.0L, wo = 0.0L;
+    if (shown.sectionPart[i] == 1) {
+      const long double lc = R.pairValueA[i] * (gate ? 2 : 1);
+      const long double lr = R.resonatorL[i + 1];
+      q = 2.0L * std::sqrt(lr / lc);
+      const long double xv = R.value[i] * (gate ? 1 : 2);
+      wo = q / std::sqrt(std::fabs(xv * lr));
+    } else {
+      const long double cc = R.pairValueA[i] * (gate ? 0.5L : 1.0L);
+      long double lr = 0.0L, cr = R.value[i + 1];
+      if (r.pair(i + 1)) {
+        lr = R.resonatorL[i + 1];
+        cr = R.resonatorC[i + 1];
+      }
+      if (R.coupling[i] == 0) lr += R.value[i] * (gate ? 1.0L : 0.5L);
+      q = 2.0L * std::sqrt(cc / cr);
+      wo = 1.0L / std::sqrt(std::fabs(lr * cr));
+    }
+    if (R.design.hertzUnits) wo /= kTwoPi;
+    const int row = shown.kind[i] == 1 && shown.coupling[i] == 0 && shown.kind[i + 1] == 0 ? 1 : 5;
+    char qText[48];
+    std::snprintf(qText, sizeof qText, "%2.4f", double(q));
+    const int xq = x + unit / 8;
+    c->TextOut(xq, y0 + row * unit / 20, "Stage Q =");
+    c->TextOut(xq, y0 + (row + 4) * unit / 20, qText);
+    const std::string woText =
+        FormatEngValueDouble(double(wo), 4, false, shown.design.hertzUnits ? "Hz" : "R/S");
+    if (span == 1) {
+      c->TextOut(xq + unit, y0 + row * unit / 20, "Stage Wo =");
+      c->TextOut(xq + unit, y0 + (row + 4) * unit / 20, woText);
+    } else {
+      c->TextOut(xq, y0 + (row + 9) * unit / 20, "Stage Wo =");
+      c->TextOut(xq, y0 + (row + 13) * unit / 20, woText);
+    }
+  };
+
   for (int i = 1; i <= n; ++i) {
     if (l.extraBeforeSeries(i) || l.extraBeforeShuntPair(i) || l.extraBeforeThree(i)) {
       const bool neighbourThree = l.three(i - 1) || l.three(i);
@@ -303,6 +344,32 @@ passivelayout DrawPassiveCircuit(circuit& shown, const circuit& reference, TForm
         const bool noBottom = (kind == 3 && shown.group[i] != 0) || (kind == 0 && parallelPartner);
         if (!noBottom) dot(x, y + std::abs(span) * unit);
       }
+    }
+    // A bridging element from this position's column to two columns on.
+    if (shown.equalizerMember[i] != 0 && i + 2 < circuit::slotCount) {
+      const int part = shown.sectionPart[i];
+      const int s = shown.balancedAux[i] != 0 && l.pair(i + 1) ? unit / 2 : 0;
+      const int yc = y0 - 26 * unit / 50;
+      const int xs = x + s + unit / 2;
+      const int xe = x + 2 * s + 2 * unit;
+      if (part <= 2) {
+        Segment(c, x, y0, x, yc);
+        Segment(c, x, yc, xs, yc);
+        Segment(c, xs + unit, yc, xe, yc);
+        Segment(c, xe, yc, xe, y0);
+        const long double q = qAsResistance ? shown.pairValueB[i] : shown.pairValueC[i];
+        if (part == 0)
+          DrawCapacitor(xs, yc, unit, 1, shown.pairValueA[i], false, q, qAsResistance, 0, 0, digits, span);
+        else if (part == 1)
+          DrawInductor(xs, yc, 0, unit, 1, shown.pairValueA[i], false, q, qAsResistance, 0, 0, digits, span);
+        else
+          DrawResistor(xs, y0 - unit / 2 - frame.down(1), unit, 1, shown.pairValueA[i], false, 0, digits, span);
+        dot(x, l.three(i - 1) ? y0 - unit / 2 : y0);
+        dot(xe, l.three(i + 2) ? y0 - unit / 2 : y0);
+        if (i >= 4 && (shown.equalizerMember[i - 3] != 0 || shown.equalizerMember[i - 2] != 0))
+          dot(x, y0 - unit / 2);
+      }
+      if (part == 0 || part == 1) stageTexts(i, x, std::abs(span));
     }
     // Column advance.
     if (series) {

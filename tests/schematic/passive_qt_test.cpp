@@ -80,4 +80,25 @@ TEST_F(PassiveQt, ResonatorLadderPicture) {
   EXPECT_GT(countColor(img, QColor(0, 0, 0).rgb()), 500);
 }
 
+TEST_F(PassiveQt, BridgedPicture) {
+  auto rec = std::make_unique<circuit>();
+  FillLadder(*rec, {1.0L, 1.0L, 1.0L}, 50.0L, 1000.0L);
+  const long double L[4] = {0, 2e-3L, 1.5e-3L, 2e-3L};
+  const long double C[4] = {0, 4e-7L, 6e-7L, 4e-7L};
+  for (int i = 1; i <= 3; ++i) {
+    rec->position[i] = 0;
+    rec->kind[i] = 3;
+    rec->resonatorL[i] = L[i];
+    rec->resonatorC[i] = C[i];
+  }
+  rec->equalizerMember[1] = 1;
+  rec->sectionPart[1] = 0;
+  rec->pairValueA[1] = 3.3e-8L;
+  TForm* form = nullptr;
+  const QImage img = painted(*rec, form);
+  ASSERT_FALSE(img.isNull());
+  savePng(img, "schematic_passive_bridged.png");
+  EXPECT_GT(countColor(img, QColor(0, 0, 0).rgb()), 500);
+}
+
 }  // namespace

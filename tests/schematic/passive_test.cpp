@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <numbers>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -306,6 +308,70 @@ TEST_F(PassivePainter, FrameRules) {
   EXPECT_EQ(picture.Width(), std::max(870, 2 * 295 + 4 * 70));
   EXPECT_EQ(picture.Height(), 640 - 2 * toolbarHeight);
   EXPECT_FALSE(graphics->MonClip->Picture()->HasGraphic()) << "empty between uses";
+}
+
+// Three shunt resonators coupled by a bridge from the first to the third.
+void FillBridged(circuit& c, int bridgeKind) {
+  c.clear();
+  c.elementCount = 3;
+  c.valid = 1;
+  c.sourceOhms = c.loadOhms = 50;
+  c.sourceKind = 'V';
+  c.design.digits = 4;
+  c.design.referenceFrequency = 1000;
+  const long double L[4] = {0, 2e-3L, 1.5e-3L, 2e-3L};
+  const long double C[4] = {0, 4e-7L, 6e-7L, 4e-7L};
+  for (int i = 1; i <= 3; ++i) {
+    c.position[i] = 0;
+    c.kind[i] = 3;
+    c.resonatorL[i] = L[i];
+    c.resonatorC[i] = C[i];
+  }
+  c.equalizerMember[1] = 1;
+  c.sectionPart[1] = static_cast<unsigned char>(bridgeKind);
+  c.pairValueA[1] = bridgeKind == 2 ? 470.0L : 3.3e-8L;
+}
+
+TEST_F(PassivePainter, BridgesCarryTheirStageTexts) {
+  Window w(870, 640);
+  FillBridged(*other, 0);
+  const passivelayout l = paint(w, *other);
+  const int u = l.unit;
+  const int x = ElementX(*other, 1);
+  const TRecordingDevice& d = w.device();
+  // Q = 2 sqrt(Cc / Cr) and Wo = 1 / sqrt(Lr Cr) of the resonator after the bridge.
+  const double q = 2.0 * std::sqrt(3.3e-8 / 6e-7);
+  const double wo = 1.0 / std::sqrt(1.5e-3 * 6e-7);
+  char qText[32];
+  std::snprintf(qText, sizeof qText, "%2.4f", q);
+  const Record* stageQ = TextRecord(d, "Stage Q =");
+  ASSERT_NE(stageQ, nullptr);
+  EXPECT_EQ(stageQ->rect.Left, x + u / 8);
+  const Record* qValue = TextRecord(d, qText);
+  ASSERT_NE(qValue, nullptr);
+  EXPECT_GT(qValue->rect.Top, stageQ->rect.Top);
+  const Record* stageWo = TextRecord(d, "Stage Wo =");
+  ASSERT_NE(stageWo, nullptr);
+  const Record* woValue = TextRecord(d, FormatEngValueDouble(wo, 4, false, "R/S"));
+  ASSERT_NE(woValue, nullptr);
+  EXPECT_GT(woValue->rect.Top, stageWo->rect.Top);
+  // The bridge leaves the rail at the first column and returns two columns on.
+  const int yc = l.y0 - 26 * u / 50;
+  EXPECT_TRUE(HasLine(d, {x, l.y0}, {x, yc}));
+  EXPECT_TRUE(HasLine(d, {x + 2 * u, yc}, {x + 2 * u, l.y0}));
+  EXPECT_NE(TextRecord(d, FormatEngValue(3.3e-8L, 4, true, "F")), nullptr);
+
+  // In Hertz the frequency is divided by 2 pi.
+  other->design.hertzUnits = true;
+  paint(w, *other);
+  EXPECT_NE(TextRecord(w.device(), FormatEngValueDouble(wo / (2 * std::numbers::pi), 4, false, "Hz")), nullptr);
+
+  // A resistive bridge has no stage texts.
+  FillBridged(*other, 2);
+  paint(w, *other);
+  EXPECT_EQ(TextRecord(w.device(), "Stage Q ="), nullptr);
+  EXPECT_EQ(TextRecord(w.device(), "Stage Wo ="), nullptr);
+  EXPECT_NE(TextRecord(w.device(), FormatEngValue(470.0L, 4, true, "")), nullptr);
 }
 
 TEST_F(PassivePainter, LongLaddersKeepTheirLabelsApart) {
