@@ -43,6 +43,9 @@ struct Ladder {
   bool equalisers() const {
     return c.equalizerShown != 0 && (c.ampEquShunt != 0 || c.ampEquSeries != 0);
   }
+  // The shunt-type load equaliser is drawn (the series type is not drawn by this painter).
+  bool shuntEqualiser() const { return c.equalizerShown != 0 && c.ampEquShunt != 0; }
+  bool secondBranch() const { return c.equalizerStages[0].value[13] != 0.0L; }
   // One extra column before a series element after a shunt LC pair.
   bool extraBeforeSeries(int i) const {
     return i > 1 && series(i) && pair(i - 1) && shunt(i - 1) && (twin(i) || three(i - 1));
@@ -74,6 +77,10 @@ int CountColumns(const Ladder& l) {
       if (l.extraBeforeThree(i)) N += 1;
     }
     if (l.extraBeforeSeries(i) || l.extraBeforeShuntPair(i)) N += 1;
+  }
+  if (l.shuntEqualiser()) {
+    N += 2;
+    if (l.series(l.n) && !l.pair(l.n) && l.secondBranch()) N += 1;
   }
   if (!l.voltageSource() && !l.equalisers() && l.shunt(1) && c.sourceOhms != 0.0L) N += 1;
   return N;
@@ -381,9 +388,74 @@ passivelayout DrawPassiveCircuit(circuit& shown, const circuit& reference, TForm
     }
   }
 
+  // The shunt-type load equaliser after the last position: one or two branches, each an L
+  // in parallel with a C, in series with R down to the return rail.
+  int equaliserLoadX = 0;
+  if (l.shuntEqualiser() && n >= 1) {
+    equalizerstage& P = shown.equalizerStages[0];
+    const bool two = l.secondBranch();
+    const int y1 = two ? y0 - unit / 2 : y0;
+    if (l.series(n) && !l.pair(n) && two) {
+      railsAcross(x0 + f * unit, false);
+      f += 1;
+    }
+    const int xL = x0 + f * unit;
+    const int xC = xL + unit;
+    const int xR = xC - unit / 2;
+    // Rails to the network: the top rail (lifted with two branches) over both columns.
+    if (y1 != y0) Segment(c, xL - unit, y0, xL - unit, y1);
+    Segment(c, xL - unit, y1, xC, y1);
+    const auto qOf = [&](int slot) {
+      return qAsResistance ? P.value[4 + slot] : P.value[8 + slot];
+    };
+    DrawInductor(xL, y1, 0, unit, 0, P.value[0], false, qOf(0), qAsResistance, 0, 0, digits, 1);
+    DrawCapacitor(xC, y1, unit, 0, P.value[2], false, qOf(2), qAsResistance, 0, 0, digits, 1);
+    dot(xL, y1);
+    dot(xC, y1);
+    Segment(c, xL, y1 + unit, xC, y1 + unit);
+    int yJoin = y1 + unit;
+    if (two) {
+      const int y2 = y0 + unit / 2;
+      DrawInductor(xL, y2, 0, unit, 0, P.value[1], false, qOf(1), qAsResistance, 0, 0, digits, 1);
+      DrawCapacitor(xC, y2, unit, 0, P.value[3], false, qOf(3), qAsResistance, 0, 0, digits, 1);
+      dot(xL, y2);
+      dot(xC, y2);
+      Segment(c, xL, y2 + unit, xC, y2 + unit);
+      yJoin = y2 + unit;
+    }
+    // R from the join down to the return rail.
+    const int yR = y0 + unit + (two ? unit / 2 : 0);
+    Segment(c, xR, yJoin, xR, yR);
+    DrawResistor(xR, yR, unit, 0, P.value[14], false, 0, digits, 1);
+    DrawJunctionDot(xR, yJoin, dotR, dotR);
+    dot(xR, yR + unit);
+    if (yR + unit != yB) Segment(c, xR, yR + unit, xR, yB);
+    Segment(c, xL - unit, yB, xC + unit, yB);
+    for (int slot = 12; slot <= 13; ++slot) {
+      if (P.value[slot] == 0.0L) continue;
+      long double fr = P.value[slot];
+      if (shown.design.hertzUnits) fr /= kTwoPi;
+      const std::string t = FormatEngValue(fr, digits, true, shown.design.hertzUnits ? "Hz" : "R/S");
+      const int yl = (slot == 12 ? y1 : y0 + unit / 2) + unit / 20;
+      c->TextOut(xL + unit / 2 - c->TextWidth(t) / 2, yl, t);
+    }
+    const int xs[5] = {xL, xL, xC, xC, xR};
+    const int ys[5] = {y1, y0 + unit / 2, y1, y0 + unit / 2, yR};
+    for (int k = 0; k < 5; ++k) {
+      P.counts[k] = xs[k];
+      P.counts[5 + k] = ys[k];
+    }
+    // The rail on to the load, one unit right of C1.
+    Segment(c, xC, y1, xC + unit, y1);
+    if (y1 != y0) Segment(c, xC + unit, y1, xC + unit, y0);
+    f += 2;
+    equaliserLoadX = xC + unit;
+  }
+
   // Load.
-  const int xl = n >= 1 ? ElementX(shown, n) + (l.series(n) && l.pair(n) ? 2 * unit : unit)
-                        : x0 + f * unit;
+  const int xl = equaliserLoadX != 0 ? equaliserLoadX
+                 : n >= 1        ? ElementX(shown, n) + (l.series(n) && l.pair(n) ? 2 * unit : unit)
+                                 : x0 + f * unit;
   ElementX(shown, loadSlot) = xl;
   ElementY(shown, loadSlot) = y0;
   if (n < 1) {

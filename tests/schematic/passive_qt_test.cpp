@@ -101,4 +101,21 @@ TEST_F(PassiveQt, BridgedPicture) {
   EXPECT_GT(countColor(img, QColor(0, 0, 0).rgb()), 500);
 }
 
+TEST_F(PassiveQt, ShuntEqualiserPicture) {
+  auto rec = std::make_unique<circuit>();
+  FillLadder(*rec, ChebyshevG(3, 0.5), 50.0L, 1000.0L);
+  rec->equalizerShown = 1;
+  rec->ampEquShunt = 1;
+  equalizerstage& P = rec->equalizerStages[0];
+  P.value[0] = 2.2e-3L;
+  P.value[2] = 4.7e-7L;
+  P.value[12] = 1.0L / std::sqrt(2.2e-3L * 4.7e-7L);
+  P.value[14] = 33.0L;
+  TForm* form = nullptr;
+  const QImage img = painted(*rec, form);
+  ASSERT_FALSE(img.isNull());
+  savePng(img, "schematic_passive_shunt_equaliser.png");
+  EXPECT_GT(countColor(img, QColor(0, 0, 0).rgb()), 500);
+}
+
 }  // namespace

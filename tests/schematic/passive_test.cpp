@@ -374,6 +374,41 @@ TEST_F(PassivePainter, BridgesCarryTheirStageTexts) {
   EXPECT_NE(TextRecord(w.device(), FormatEngValue(470.0L, 4, true, "")), nullptr);
 }
 
+TEST_F(PassivePainter, ShuntEqualiserWithOneBranch) {
+  Window w(1000, 640);
+  FillLadder(*other, ChebyshevG(3, 0.5), kOhms, kW);
+  const int plainColumns = paint(w, *other).columns;
+  other->equalizerShown = 1;
+  other->ampEquShunt = 1;
+  equalizerstage& P = other->equalizerStages[0];
+  P.value[0] = 2.2e-3L;   // L1
+  P.value[2] = 4.7e-7L;   // C1
+  P.value[12] = 1.0L / std::sqrt(2.2e-3L * 4.7e-7L);
+  P.value[14] = 33.0L;    // R
+  const passivelayout l = paint(w, *other);
+  const int u = l.unit;
+  EXPECT_EQ(l.columns, plainColumns + 2);
+  EXPECT_EQ(l.rows, 2);
+  const TRecordingDevice& d = w.device();
+  const int xL = P.counts[0], xC = P.counts[2], xR = P.counts[4];
+  EXPECT_EQ(xC, xL + u);
+  EXPECT_EQ(xR, xC - u / 2);
+  EXPECT_EQ(P.counts[5], l.y0) << "its top at the rail";
+  EXPECT_EQ(P.counts[7], l.y0);
+  EXPECT_TRUE(HasDot(d, xL, l.y0, u / 20));
+  EXPECT_TRUE(HasDot(d, xC, l.y0, u / 20));
+  EXPECT_NE(TextRecord(d, FormatEngValue(2.2e-3L, 4, true, "H")), nullptr);
+  EXPECT_NE(TextRecord(d, FormatEngValue(4.7e-7L, 4, true, "F")), nullptr);
+  EXPECT_NE(TextRecord(d, FormatEngValue(33.0L, 4, true, "")), nullptr);
+  EXPECT_NE(TextRecord(d, FormatEngValue(P.value[12], 4, true, "R/S")), nullptr);
+  // L and C in parallel, in series with R down to the return rail; the load one unit on.
+  EXPECT_TRUE(HasLine(d, {xL, l.y0 + u}, {xC, l.y0 + u}));
+  EXPECT_TRUE(HasLine(d, {xR, l.y0 + u + 56}, {xR, l.yB}, 1));
+  EXPECT_EQ(ElementX(*other, loadSlot), xC + u);
+  EXPECT_TRUE(RailCovers(d, l.yB, l.x0, xC + u, {}));
+  EXPECT_EQ(ElementX(*other, loadSlot), l.x0 + l.columns * u);
+}
+
 TEST_F(PassivePainter, LongLaddersKeepTheirLabelsApart) {
   for (const auto& g : {ButterworthG(20), ChebyshevG(19, 0.5)}) {
     for (const bool shuntFirst : {true, false}) {
