@@ -10,10 +10,11 @@
 // P and X interpolate the rows linearly in frequency, clamped to the end rows beyond the
 // table, as the program's own look-up does: pwl(min(max(v, f0), fL), f0, R0, ..., fL, RL)
 // with v the simulator's frequency in the unit the design shows (hertz in Hz; 2 pi hertz
-// in rad/s, the rows' own unit). A table of one row writes its two numbers plainly; a row
-// whose written frequency does not exceed the one written before it is left out (the first
-// row at a frequency is the one the look-up takes there), since the simulator's table must
-// ascend. Every number has the record's own digit count.
+// in rad/s, the rows' own unit). A table of one row writes its two numbers plainly. The
+// simulator's points must ascend, so of the rows written at one frequency the first stands
+// there (the look-up takes it on that frequency) and the last, when it differs, one unit of
+// the last written digit above (the look-up takes it above that frequency); a row written
+// below the one before it is left out. Every number has the record's own digit count.
 
 #include <string>
 #include <vector>

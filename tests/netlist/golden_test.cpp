@@ -353,13 +353,25 @@ TEST(TerminationText, RowsAtOneWrittenFrequencyAndLongTables) {
     t.realPart[k] = 10 + k;
     t.imaginaryPart[k] = k;
   }
-  // At 4 digits all three rows are written 1000: the first one alone is kept, as plain numbers.
+  // At 4 digits all three rows are written 1000: the first stands there, the last one unit
+  // of the last digit above it (the look-up takes it above 1000).
   const auto lines = TerminationTableLines("R3", "4", "0", t, false, 4, false);
-  EXPECT_EQ(lines[1], "BR3 R3a R3b V={i(VR3)*(10)}");
-  EXPECT_EQ(lines[2], "CR3 R3b 0 C={-1/(6.283185307179586*hertz*(0))}");
-  // At 8 digits the third row is distinct.
+  EXPECT_EQ(lines[1], "BR3 R3a R3b V={i(VR3)*(pwl(min(max(6.283185307179586*hertz, 1000), 1001), 1000, 10, 1001, 12))}");
+  EXPECT_EQ(lines[2], "CR3 R3b 0 C={-1/(6.283185307179586*hertz*(pwl(min(max(6.283185307179586*hertz, 1000), 1001), "
+                      "1000, 0, 1001, 2)))}");
+  // At 8 digits the third row is apart; the second follows the first closely.
   const auto finer = TerminationTableLines("R3", "4", "0", t, false, 8, false);
-  EXPECT_EQ(finer[1], "BR3 R3a R3b V={i(VR3)*(pwl(min(max(6.283185307179586*hertz, 1000), 1000.04), 1000, 10, 1000.04, 12))}");
+  EXPECT_EQ(finer[1], "BR3 R3a R3b V={i(VR3)*(pwl(min(max(6.283185307179586*hertz, 1000), 1000.04), 1000, 10, "
+                      "1000.0001, 11, 1000.04, 12))}");
+  // Equal rows at one frequency write one point; one written below its predecessor is left out.
+  terminationtable same;
+  same.last = 2;
+  const long double sf[] = {500, 500, 400}, sr[] = {7, 7, 9};
+  for (int k = 0; k < 3; ++k) {
+    same.frequency[k] = sf[k];
+    same.realPart[k] = sr[k];
+  }
+  EXPECT_EQ(TerminationTableLines("R3", "4", "0", same, false, 6, false)[1], "BR3 R3a R3b V={i(VR3)*(7)}");
   // 51 rows at 20 digits are written whole.
   terminationtable big;
   big.last = terminationtable::capacity - 1;

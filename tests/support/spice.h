@@ -62,7 +62,7 @@ struct SpiceRun {
   // A text for a failure message: status, error lines and the end of the log.
   std::string summary() const {
     std::string text = "ngspice status " + std::to_string(status);
-    if (status == -1) text += " (ngspice could not be started: is it installed? scripts/deps installs it)";
+    if (status == -1) text += " (not started, or ended by a signal: is ngspice installed? scripts/deps installs it)";
     for (const std::string& line : errorLines()) text += "\n  " + line;
     text += "\n--- log end ---\n" + (log.size() > 2000 ? log.substr(log.size() - 2000) : log);
     return text;
