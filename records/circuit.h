@@ -114,6 +114,7 @@ struct circuit {
   // ---- diplexer branches ----
   diplexerbranch branch1;
   diplexerbranch branch2;
+  unsigned char junctionResonators;  // the branches sit at the channels' common junction
 
   // ---- complex terminations ----
   terminationtable source;
