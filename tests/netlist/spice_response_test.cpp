@@ -12,6 +12,7 @@
 #include <string>
 
 #include "netlist/passive.h"
+#include "passive/analysis.h"
 #include "passive/variants.h"
 #include "tests/netlist/ladder_reference.h"
 #include "tests/netlist/netlist_fixture.h"
@@ -58,31 +59,47 @@ struct Agreement {
   double amplitude = 1.0;
   if (c.sourceKind == 'I') amplitude = std::strtod(deck.lines[2].substr(deck.lines[2].rfind(' ') + 1).c_str(), nullptr);
   found = Agreement{};
+  const double scale = c.sourceKind == 'I' ? std::max(1.0, static_cast<double>(c.loadOhms)) : 1.0;
+  // Within 0.01 dB and 0.1 degree above -60 dB, within 0.001 in magnitude below.
+  const auto close = [&](std::complex<double> got, std::complex<double> want, double& db, double& degrees,
+                         double& linear) {
+    if (20.0 * std::log10(std::abs(want) / scale) > -60.0) {
+      db = std::fabs(20.0 * std::log10(std::abs(got) / std::abs(want)));
+      degrees = std::fabs(std::arg(got / want)) * 180.0 / 3.14159265358979323846;
+      linear = 0.0;
+      return db <= 0.01 && degrees <= 0.1;
+    }
+    db = degrees = 0.0;
+    linear = std::abs(got - want) / scale;
+    return linear <= 0.001;
+  };
   for (const auto& point : ac->points) {
     const long double w = 2.0L * 3.14159265358979323846L * point[f].real();
     std::complex<double> got = point[hi];
     if (lo >= 0) got -= point[lo];
     got /= amplitude;
-    const cplx ref = LoadVoltageRatio(c, w);
-    const std::complex<double> want(static_cast<double>(ref.real()), static_cast<double>(ref.imag()));
-    ++found.points;
-    const double a = std::abs(want), b = std::abs(got);
-    const double scale = c.sourceKind == 'I' ? std::max(1.0, static_cast<double>(c.loadOhms)) : 1.0;
-    if (20.0 * std::log10(a / scale) > -60.0) {
-      const double db = std::fabs(20.0 * std::log10(b / a));
-      double degrees = std::fabs(std::arg(got / want)) * 180.0 / 3.14159265358979323846;
-      found.worstDb = std::max(found.worstDb, db);
-      found.worstDegrees = std::max(found.worstDegrees, degrees);
-      if (!(db <= 0.01 && degrees <= 0.1))
-        return ::testing::AssertionFailure() << "at " << point[f].real() << " Hz: ngspice " << got << ", circuit "
-                                             << want << "\n" << deck.text();
-    } else {
-      const double diff = std::abs(got - want) / scale;
-      found.worstLinear = std::max(found.worstLinear, diff);
-      if (!(diff <= 0.001))
-        return ::testing::AssertionFailure() << "at " << point[f].real() << " Hz: ngspice " << got << ", circuit "
-                                             << want << "\n" << deck.text();
+    // The program's response: the load voltage over the source voltage, or for a current
+    // source the load current over the source current, times the load impedance.
+    complexl h = CircuitResponseAt(c, c, c, w);
+    if (c.sourceKind == 'I') {
+      const complexl zl = c.load.last >= 0 ? LoadImpedanceAt(c, w) : complexl(c.loadOhms, 0.0L);
+      h = h * zl;
     }
+    const std::complex<double> program(static_cast<double>(h.re), static_cast<double>(h.im));
+    const cplx ref = LoadVoltageRatio(c, w);
+    const std::complex<double> reference(static_cast<double>(ref.real()), static_cast<double>(ref.imag()));
+    ++found.points;
+    double db, degrees, linear;
+    const bool agrees = close(got, program, db, degrees, linear);
+    found.worstDb = std::max(found.worstDb, db);
+    found.worstDegrees = std::max(found.worstDegrees, degrees);
+    found.worstLinear = std::max(found.worstLinear, linear);
+    if (!agrees)
+      return ::testing::AssertionFailure() << "at " << point[f].real() << " Hz: ngspice " << got << ", program "
+                                           << program << ", reference " << reference << "\n" << deck.text();
+    if (!close(got, reference, db, degrees, linear))
+      return ::testing::AssertionFailure() << "at " << point[f].real() << " Hz: ngspice " << got
+                                           << ", independent reference " << reference << "\n" << deck.text();
   }
   if (found.points < 100) return ::testing::AssertionFailure() << "only " << found.points << " points";
   return ::testing::AssertionSuccess();
@@ -213,6 +230,8 @@ TEST_F(SpiceResponse, HandBuiltCircuits) {
     coupled->balancedPresent[i] = 1;
     coupled->twin.value[i] = 0.7L;
     coupled->balancedCouplingCoefficient[i] = 0.2;
+    // The second leg takes part in the coupling.
+    coupled->balancedAux[i] = 1;
   }
   Expect(*coupled, Normalised(), "coupled coils, K and Kb");
 
@@ -269,6 +288,7 @@ TEST_F(SpiceResponse, HandBuiltCircuits) {
   for (long double q : {0.0L, 30.0L}) {
     auto e = Ladder({{1, 1, 1, q}, {0, 0, 2, q}, {1, 1, 1, q}}, 1, 1, 15);
     e->ampEquSeries = 1;
+    e->equalizerShown = 1;
     stage(*e, 1, 0.4L, 2.5L, 0.3L, q);
     Expect(*e, Normalised(), q != 0 ? "series equaliser, lossy" : "series equaliser");
     second(*e, 1, 0.2L, 1.5L, q);
@@ -287,6 +307,7 @@ TEST_F(SpiceResponse, HandBuiltCircuits) {
 
     auto h = Ladder({{1, 1, 1, q}, {0, 0, 2, q}, {1, 1, 1, q}}, 1, 1, 15);
     h->ampEquShunt = 1;
+    h->equalizerShown = 1;
     stage(*h, 0, 0.4L, 2.5L, 3.0L, q);
     Expect(*h, Normalised(), q != 0 ? "shunt equaliser, lossy" : "shunt equaliser");
     second(*h, 0, 0.2L, 1.5L, q);
