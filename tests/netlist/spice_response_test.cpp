@@ -35,7 +35,9 @@ struct Agreement {
 };
 
 // Runs the deck of `c` and holds its AC output against the reference at every sweep point.
-::testing::AssertionResult AgreesWithSpice(const circuit& c, const GraphRanges& ranges, Agreement& found) {
+// `withReference`: the chain-matrix reference covers the circuit too (it has no bridges).
+::testing::AssertionResult AgreesWithSpice(const circuit& c, const GraphRanges& ranges, Agreement& found,
+                                           bool withReference) {
   morvane::test::TempFolder scratch("netlist-ac");
   const NetlistLines deck = DeckOf(c, ranges);
   const morvane::test::SpiceRun run = morvane::test::RunSpice(deck.text(), scratch.path());
@@ -97,7 +99,7 @@ struct Agreement {
     if (!agrees)
       return ::testing::AssertionFailure() << "at " << point[f].real() << " Hz: ngspice " << got << ", program "
                                            << program << ", reference " << reference << "\n" << deck.text();
-    if (!close(got, reference, db, degrees, linear))
+    if (withReference && !close(got, reference, db, degrees, linear))
       return ::testing::AssertionFailure() << "at " << point[f].real() << " Hz: ngspice " << got
                                            << ", independent reference " << reference << "\n" << deck.text();
   }
@@ -141,9 +143,9 @@ class SpiceResponse : public ladder::Fixture {
     c->design.digits = 15;
     return c;
   }
-  void Expect(const circuit& c, const GraphRanges& ranges, const char* name) {
+  void Expect(const circuit& c, const GraphRanges& ranges, const char* name, bool withReference = true) {
     Agreement found;
-    EXPECT_TRUE(AgreesWithSpice(c, ranges, found)) << name;
+    EXPECT_TRUE(AgreesWithSpice(c, ranges, found, withReference)) << name;
     std::printf("%-44s worst %.2g dB, %.2g degrees, %.2g linear over %d points\n", name, found.worstDb,
                 found.worstDegrees, found.worstLinear, found.points);
   }
@@ -184,6 +186,9 @@ TEST_F(SpiceResponse, SynthesisedLadders) {
 
   Build(elliptic, 3, 0.5L, 1.0, 1.0, 'l', 0.3, 1.5L);
   auto ell = Synthesised();
+  // At the ripple edge the ladder gives 0.5 * 10^(-0.5/20) = 0.472031 (-6.5206 dB).
+  EXPECT_NEAR(static_cast<double>(Abs(CircuitResponseAt(*ell, *ell, *ell, 1.0L))), 0.472031, 1e-6);
+  EXPECT_NEAR(static_cast<double>(std::abs(LoadVoltageRatio(*ell, 1.0L))), 0.472031, 1e-6);
   Expect(*ell, Normalised(), "elliptic 3, shunt LC pair");
   for (int i = 1; i <= ell->elementCount; ++i)
     if (ell->kind[i] == 3) ell->resonatorR[i] = 0.05L;
@@ -312,6 +317,38 @@ TEST_F(SpiceResponse, HandBuiltCircuits) {
     Expect(*h, Normalised(), q != 0 ? "shunt equaliser, lossy" : "shunt equaliser");
     second(*h, 0, 0.2L, 1.5L, q);
     Expect(*h, Normalised(), q != 0 ? "shunt equaliser, two sections, lossy" : "shunt equaliser, two sections");
+  }
+
+  // Bridges: a capacitor and a lossy inductor across a T of two series coils, a resistor
+  // across a series LC pair, and the bridged-T equaliser.
+  for (int kind : {0, 1}) {
+    auto b = Ladder({{0, 0, 1}, {1, 1, 1.2L, 40}, {0, 0, 1.5L}, {1, 1, 1.2L, 40}, {0, 0, 1}}, 1, 1, 15);
+    b->equalizerMember[2] = 1;
+    b->group[2] = 0;
+    b->sectionPart[2] = static_cast<unsigned char>(kind);
+    b->pairValueA[2] = kind == 0 ? 0.2L : 3.0L;
+    b->pairValueC[2] = kind == 0 ? 0 : 60;
+    b->pairValueB[2] = kind == 0 ? 0 : 0.05L;
+    Expect(*b, Normalised(), kind == 0 ? "capacitor bridge" : "inductor bridge with Q", false);
+  }
+  auto rb = Ladder({{0, 0, 1}, {0, 1, 0.8L}, {1, 1, 1.3L}, {0, 0, 1}}, 1, 1, 15);
+  rb->equalizerMember[2] = 1;
+  rb->group[2] = 1;
+  rb->group[3] = -1;
+  rb->sectionPart[2] = 2;
+  rb->pairValueA[2] = 2.5L;
+  Expect(*rb, Normalised(), "resistor across a series LC pair", false);
+  for (long double q : {0.0L, 30.0L}) {
+    auto t = Ladder({{1, 1, 1, q}, {0, 0, 2, q}, {1, 1, 1, q}}, 1, 1, 15);
+    t->ampEquSeries = t->ampEquShunt = 1;
+    t->equalizerShown = 1;
+    stage(*t, 4, 0.4L, 2.5L, 0.3L, q);
+    stage(*t, 3, 0.3L, 1.5L, 2.0L, q);
+    t->sourceSideResistance = 0.4L;
+    t->loadSideResistance = 0.6L;
+    Expect(*t, Normalised(), q != 0 ? "bridged-T equaliser, lossy" : "bridged-T equaliser", false);
+    second(*t, 3, 0.2L, 1.0L, q);
+    Expect(*t, Normalised(), q != 0 ? "bridged-T equaliser, two shunt sections, lossy" : "bridged-T equaliser, two shunt sections", false);
   }
 
   // The two tanks with neither part.
