@@ -165,6 +165,7 @@ struct circuit {
   int viewOffsetY;
   unsigned char viewFlag1;
   unsigned char viewFlag2;
+  unsigned char overlayMode;         // its response windows draw over their last curves
 
   // ---- main leg ----
   long double qFrequency[slotCount];     // where q and the loss resistances are stated
