@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/designvalues.h"
+#include "circuitresponse/freqresponse.h"
 #include "netlist/termination.h"
 
 namespace {
@@ -555,4 +557,10 @@ void WritePassiveDeck(const circuit& c, NetlistSink& out, bool withAnalyses, con
   family.frequencyResponse = frequencyResponse;
   WriteNetlistDeck(out, family, withAnalyses, ranges.minFrequency, ranges.maxFrequency, ranges.minTime,
                    ranges.maxTime);
+}
+
+void WritePassiveNetlist(const circuit& c, NetlistSink& out, bool withAnalyses) {
+  const GraphRanges ranges{minFrequency, maxFrequency, minTime, maxTime};
+  WritePassiveDeck(c, out, withAnalyses, ranges, nullptr,
+                   [&c](data& record) { ComputePassiveFreqResponse(c, c, c, record, true); });
 }

@@ -56,6 +56,13 @@ struct GraphRanges {
   double minTime = 0.0, maxTime = 0.0;            // s
 };
 
+// The netlist of a passive circuit window: the deck of `c` over the main window's graph
+// ranges, its plot ranges from the circuit's own responses with the source bias included
+// (passed to the responses as their option; the user's "Incl Source Bias" is neither read
+// nor changed, so a handler that runs while a response's box is up sees the user's value).
+// A response that refuses the graph's range shows its box; the deck is still completed.
+void WritePassiveNetlist(const circuit& c, NetlistSink& out, bool withAnalyses);
+
 // The whole deck of `c`, with the given responses filling the records the plot ranges are
 // scaled from (the circuit's time and frequency responses, source bias included).
 void WritePassiveDeck(const circuit& c, NetlistSink& out, bool withAnalyses, const GraphRanges& ranges,
