@@ -325,6 +325,24 @@ TEST(PassiveDeck, SweepFormsAndTheDeckWithoutAnalyses) {
   const NetlistLines linear = DeckOf(*c, fromZero);
   EXPECT_NE(std::find(linear.lines.begin(), linear.lines.end(), ".AC LIN 200 0 1E+04"), linear.lines.end())
       << linear.text();
+  morvane::test::TempFolder scratch("netlist-sweep");
+  const morvane::test::SpiceRun run = morvane::test::RunSpice(linear.text(), scratch.path());
+  EXPECT_TRUE(run.clean()) << run.summary();
+  ASSERT_NE(run.plot("AC"), nullptr);
+  EXPECT_EQ(run.plot("AC")->points.size(), 200u);
+  // A balanced ladder plots across the load's two nodes.
+  auto balanced = Ladder({{1, 1, 1e-3L}, {0, 0, 1e-6L}, {1, 1, 1e-3L}}, 25, 50, 4);
+  balanced->balanced = 1;
+  balanced->balancedSourceResistance = 25;
+  for (int i : {1, 3}) {
+    balanced->balancedPresent[i] = 1;
+    balanced->twin.value[i] = 1e-3L;
+  }
+  std::vector<std::string> plots;
+  for (const std::string& line : DeckOf(*balanced).lines)
+    if (line.rfind(".PLOT", 0) == 0) plots.push_back(line.substr(0, line.find(')') + 1));
+  EXPECT_EQ(plots, (std::vector<std::string>{".PLOT AC VDB(6,7)", ".PLOT AC VP(6,7)", ".PLOT AC VG(6,7)",
+                                             ".PLOT TRAN V(6,7)"}));
   // Without analyses: 20 digits and ".END" right after the sweep.
   auto r = Ladder({{2, 1, 1.0L / 3.0L}}, 50, 50, 4);
   const NetlistLines bare = DeckOf(*r, StandardRanges(), false);
