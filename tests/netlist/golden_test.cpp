@@ -302,6 +302,41 @@ std::vector<Case> Cases() {
                      return c;
                    },
                    Join({Head("R0 1 2 50"), dummyNotice, {"R1 2 0 75", "L2 2 4 0.001", "R3 4 0 50"}, Tail()})});
+  // Nodes the element rules leave open.
+  cases.push_back({"second capacitor of a coupled pair without a first is a plain shunt capacitor",
+                   [] {
+                     auto c = Ladder({{1, 1, 1e-3L}, {0, 0, 1e-6L}}, 50, 50, 4);
+                     c->balancedPresent[1] = 1;
+                     c->twin.value[1] = 1e-3L;
+                     c->coupling[2] = -2;
+                     return c;
+                   },
+                   Join({Head("R0 1 2 50"), dummyNotice,
+                         {"L1 2 3 0.001", "Lb1 0 4 0.001", "C2 3 4 1E-06", "R2 3 4 5E+09", "R3 3 4 50"}, Tail()})});
+  cases.push_back({"capacitor after a series tank hangs on the return, not on the source node",
+                   [] {
+                     auto c = Ladder({{3, 1}, {0, 0, 1e-6L}}, 50, 50, 4);
+                     c->resonatorL[1] = 1e-3L;
+                     c->resonatorC[1] = 1e-6L;
+                     c->group[2] = -1;
+                     return c;
+                   },
+                   Join({Head("R0 1 2 50"), dummyNotice,
+                         {"L1 2 3 0.001", "C1 2 3 1E-06", "C2 3 0 1E-06", "R2 3 0 5E+09", "R3 3 0 50"}, Tail()})});
+  cases.push_back({"balanced ladder from a current source returns to ground",
+                   [] {
+                     auto c = Ladder({{1, 1, 1e-3L}, {0, 0, 1e-6L}}, 50, 50, 4);
+                     c->sourceKind = 'I';
+                     c->balanced = 1;
+                     c->balancedSourceResistance = 25;
+                     c->balancedPresent[1] = 1;
+                     c->twin.value[1] = 1e-3L;
+                     return c;
+                   },
+                   Join({{"MULTIPLE ANALYSES", "*", "I1 0 1 PULSE 0 0.04 0 0 0 AC 0.04", "*I1 1 0 PULSE 0 0.04 0 0 0",
+                          "R0 1 0 50"},
+                         dummyNotice, {"L1 1 2 0.001", "Lb1 0 3 0.001", "C2 2 3 1E-06", "R2 2 3 5E+09", "R3 2 3 50"},
+                         Tail()})});
   return cases;
 }
 
