@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "app/designvalues.h"
+#include "circuitresponse/freqresponse.h"
 #include "netlist/deck.h"
 #include "netlist/passive.h"
 #include "numeric/constants.h"
@@ -93,7 +95,7 @@ void WriteDecksForThePeer() {
   }
 }
 
-void BM_DeckText60Balanced(benchmark::State& state) {
+std::unique_ptr<circuit> Balanced60() {
   auto c = Ladder(Butterworth(60), 50, 2.0L * pi * 1000, 50, 200);
   c->balanced = 1;
   c->balancedSourceResistance = 25;
@@ -111,6 +113,11 @@ void BM_DeckText60Balanced(benchmark::State& state) {
     c->load.realPart[k] = 50.0L + k / 7.0L;
     c->load.imaginaryPart[k] = k / 3.0L - 8.0L;
   }
+  return c;
+}
+
+void BM_DeckText60Balanced(benchmark::State& state) {
+  auto c = Balanced60();
   c->design.digits = static_cast<int>(state.range(0));
   size_t size = 0;
   for (auto _ : state) {
@@ -122,6 +129,23 @@ void BM_DeckText60Balanced(benchmark::State& state) {
   state.counters["lines"] = static_cast<double>(size);
 }
 BENCHMARK(BM_DeckText60Balanced)->Arg(4)->Arg(20)->Unit(benchmark::kMillisecond);
+
+// The frequency response the passive netlist sizes its plot ranges from, of the same
+// ladder over the same sweep.
+void BM_FreqResponse60Balanced(benchmark::State& state) {
+  auto c = Balanced60();
+  minFrequency = sweep.minFrequency;
+  maxFrequency = sweep.maxFrequency;
+  logFrequencyAxis = 1;
+  auto record = std::make_unique<data>();
+  for (auto _ : state) {
+    record->valid = 0;
+    ComputePassiveFreqResponse(*c, *c, *c, *record, true);
+    benchmark::DoNotOptimize(*record);
+  }
+  if (!record->valid) state.SkipWithError("no record");
+}
+BENCHMARK(BM_FreqResponse60Balanced)->Unit(benchmark::kMillisecond);
 
 void CircuitResponseSweep(benchmark::State& state, const circuit& c) {
   WriteDecksForThePeer();
