@@ -365,43 +365,9 @@ void ExpectAllPass(const circuit& c) {
 }
 
 TEST(Sections, AllPassSectionsPassEverything) {
-  // The capacitor form of 0.4 + j0.9: series C Q/w, shunt L Q/(2w) with C 2Q/(w(Q^2 - 1)),
-  // an inductor bridge 2/(wQ).
-  const long double sigma = 0.4L, omega = 0.9L;
-  long double w0 = sqrtl(sigma * sigma + omega * omega), q = w0 / (2 * sigma);
-  circuit cap;
-  Put(cap, 1, 1, 0, q / w0);
-  Put(cap, 2, 0, 3, 0);
-  cap.resonatorL[2] = q / (2 * w0);
-  cap.resonatorC[2] = 2 * q / (w0 * (q * q - 1));
-  Put(cap, 3, 1, 0, q / w0);
-  cap.equalizerMember[1] = 1;
-  cap.sectionPart[1] = 1;
-  cap.pairValueA[1] = 2 / (w0 * q);
-  cap.sourceOhms = cap.loadOhms = 1;
-  ExpectAllPass(cap);
-
-  // The inductor form of 0.8 + j0.3, whose negative arm coil is taken up by coupling the
-  // two halved series coils (k 1) and raising the arm by the half.
-  const long double s2 = 0.8L, o2 = 0.3L;
-  w0 = sqrtl(s2 * s2 + o2 * o2);
-  q = w0 / (2 * s2);
-  const long double a = (1 - q * q) / (1 + q * q), b = (1 + q * q) / (2 * w0 * q);
-  const long double l = b * (a + 1);
-  const long double arm = (b * (1 - a) - l) / 2;
-  ASSERT_LT(arm, 0.0L);
-  circuit ind;
-  Put(ind, 1, 1, 1, l / 2);
-  Put(ind, 2, 0, 3, 0);
-  ind.resonatorC[2] = 2 / (w0 * q);
-  ind.resonatorL[2] = arm + l / 2;
-  Put(ind, 3, 1, 1, l / 2);
-  ind.coupling[1] = 3;
-  ind.coupling[3] = -1;
-  ind.equalizerMember[1] = 1;
-  ind.sectionPart[1] = 0;
-  ind.pairValueA[1] = q / (2 * w0);
-  ind.sourceOhms = ind.loadOhms = 1;
+  ExpectAllPass(analysis::AllPassCapacitorForm(0.4L, 0.9L));
+  const circuit ind = analysis::AllPassInductorForm(0.8L, 0.3L);
+  ASSERT_LT(ind.resonatorL[2] - ind.value[1], 0.0L);  // the arm coil alone would be negative
   ExpectAllPass(ind);
 }
 
@@ -546,15 +512,7 @@ TEST(Sections, BalancedAllPassSectionPassesEverything) {
 TEST(Sections, ConstantResistanceLatticePassesEverything) {
   // Series coils 1.3 H on both legs, cross capacitors 1.3 F: Za Z1 = 1 ohm^2. (Where
   // a series arm and a cross arm resonate, w = 1/1.3, the closed form is 0/0.)
-  circuit c;
-  Put(c, 1, 0, 0, 1.3L);
-  Put(c, 2, 1, 1, 1.3L);
-  Put(c, 3, 0, 0, 1.3L);
-  c.twin.value[2] = 1.3L;
-  c.balancedPresent[2] = 1;
-  c.coupling[1] = 3;
-  c.coupling[3] = -1;
-  c.sourceOhms = c.loadOhms = 1;
+  const circuit c = analysis::ConstantResistanceLattice(1.3L);
   ExpectAllPass(c);
   // The lattice's ratio is that of the closed form on the same arms.
   const long double w = 0.7L;
