@@ -349,6 +349,18 @@ TEST_F(SpiceResponse, HandBuiltCircuits) {
     Expect(*t, Normalised(), q != 0 ? "bridged-T equaliser, lossy" : "bridged-T equaliser", false);
     second(*t, 3, 0.2L, 1.0L, q);
     Expect(*t, Normalised(), q != 0 ? "bridged-T equaliser, two shunt sections, lossy" : "bridged-T equaliser, two shunt sections", false);
+    t->balanced = 1;
+    t->balancedSourceResistance = 0.5;
+    t->sourceOhms = 0.5;
+    for (int i : {1, 3}) {
+      t->balancedPresent[i] = 1;
+      t->twin.value[i] = 1;
+      t->twin.q[i] = q;
+    }
+    stage(*t, 5, 0.3L, 2.0L, 0.2L, q);
+    t->balancedSourceSideResistance = 0.3L;
+    t->balancedLoadSideResistance = 0.5L;
+    Expect(*t, Normalised(), q != 0 ? "bridged-T equaliser, balanced, lossy" : "bridged-T equaliser, balanced", false);
   }
 
   // The two tanks with neither part.
