@@ -5,6 +5,7 @@
 
 #include "app/designvalues.h"
 #include "circuitresponse/freqresponse.h"
+#include "circuitresponse/timeresponse.h"
 #include "netlist/termination.h"
 
 namespace {
@@ -561,6 +562,7 @@ void WritePassiveDeck(const circuit& c, NetlistSink& out, bool withAnalyses, con
 
 void WritePassiveNetlist(const circuit& c, NetlistSink& out, bool withAnalyses) {
   const GraphRanges ranges{minFrequency, maxFrequency, minTime, maxTime};
-  WritePassiveDeck(c, out, withAnalyses, ranges, nullptr,
-                   [&c](data& record) { ComputePassiveFreqResponse(c, c, c, record, true); });
+  WritePassiveDeck(
+      c, out, withAnalyses, ranges, [&c](data& record) { ComputePassiveTimeResponse(c, c, c, record, true); },
+      [&c](data& record) { ComputePassiveFreqResponse(c, c, c, record, true); });
 }

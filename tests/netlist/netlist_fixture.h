@@ -37,6 +37,7 @@ inline std::unique_ptr<circuit> Ladder(const std::vector<Part>& parts, long doub
   c->design.digits = digits;
   c->design.hertzUnits = hertz;
   c->design.referenceFrequency = 1.0;
+  c->design.lowPass = true;
   c->valid = 1;
   for (size_t k = 0; k < parts.size(); ++k) {
     const int i = static_cast<int>(k) + 1;
