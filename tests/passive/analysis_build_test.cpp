@@ -9,6 +9,7 @@
 #include "app/designvalues.h"
 #include "passive/analysis.h"
 #include "passive/build.h"
+#include "passive/normalize.h"
 #include "tests/passive/ladder_fixture.h"
 
 namespace {
@@ -74,6 +75,15 @@ TEST_F(AnalysisBuild, EveryRecordRealisesTheDesignsGain) {
       ++checked;
       EXPECT_LE(Worst(r, 0.05L, 20.0L), c.tolerance) << "record " << j;
       EXPECT_LE(chain, 1e-12L) << "record " << j;
+      // The normalised copy answers at w/w0 what the record answers at w.
+      static circuit copy;
+      copy = NormalizeCircuit(r);
+      const long double w0 = r.design.referenceFrequency;
+      ASSERT_GT(w0, 0.0L);
+      for (long double x : {0.13L, 0.6L, 1.0L, 1.7L, 4.0L}) {
+        const complexl want = CircuitResponseAt(r, r, r, x * w0);
+        EXPECT_LE(Abs(CircuitResponseAt(copy, copy, copy, x) - want), 1e-12L * Abs(want)) << "record " << j;
+      }
     }
     EXPECT_GE(checked, 2);
   }
