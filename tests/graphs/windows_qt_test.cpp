@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "../gui_qt/layout_check.h"
 #include "../gui_qt/qt_fixture.h"
 #include "tests/graphs/pdf_tools.h"
 #include "app/designobjects.h"
@@ -124,6 +125,29 @@ TEST_F(GraphsQtTest, TheFrameSitsInTheRealWindowAndTogglesChangeTheAxes) {
   EXPECT_NEAR(boundsOf(bare.copy(0, toolbarHeight, bare.width(), bare.height() - toolbarHeight), grid)
                   .top() + toolbarHeight + 1,
               f.top, 1);
+}
+
+// The frequency and time windows as a user sees them: the button band in one row, Freeze's
+// caption whole, every box whole, the time window's with the user-data captions ("Output",
+// "Input") too.
+TEST_F(GraphsQtTest, TheBandIsOneRowAndEveryCaptionFits) {
+  using morvane::test::BandFaults;
+  using morvane::test::LayoutFaults;
+  const std::vector<std::string> none;
+  TFreqGraf* f = shownFreqWindow();
+  EXPECT_EQ(LayoutFaults(backend, f), none);
+  EXPECT_EQ(BandFaults({f->print, f->copy, f->limits, f->Text, f->Save, f->Exit}), none);
+  TTimeGraf* t = shown(NewGraphWindow<TTimeGraf>(timeGraphDefaults, "Continuous Time Response"),
+                       fillTimeFixture);
+  for (bool userData : {false, true}) {
+    SCOPED_TRACE(userData ? "user data" : "design");
+    t->labelForResponse(userData);
+    t->FormResize(t);
+    pumpQt();
+    EXPECT_EQ(t->Step->Caption(), userData ? "Output" : "Step");
+    EXPECT_EQ(LayoutFaults(backend, t), none);
+    EXPECT_EQ(BandFaults({t->print, t->copy, t->limits, t->Text, t->Save, t->Exit}), none);
+  }
 }
 
 TEST_F(GraphsQtTest, TheTimeWindowDrawsItsThreeCurves) {

@@ -15,6 +15,7 @@
 #include <QStyleOptionGroupBox>
 #include <QWidget>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -218,6 +219,34 @@ inline void checkControls(qt::QtBackend* backend, QWidget* window, TWinControl* 
     if (auto* container = dynamic_cast<TWinControl*>(s.control))
       checkControls(backend, window, container, faults);
   }
+}
+
+// A band of buttons stands in one row: the same top and height for each.
+inline std::vector<std::string> BandFaults(std::initializer_list<const TControl*> band) {
+  std::vector<std::string> faults;
+  const TControl* first = *band.begin();
+  for (const TControl* b : band)
+    if (b->Visible() && (b->Top() != first->Top() || b->Height() != first->Height()))
+      faults.push_back(b->Name() + " at top " + std::to_string(b->Top()) + ", " +
+                       std::to_string(b->Height()) + " high; " + first->Name() + " at top " +
+                       std::to_string(first->Top()) + ", " + std::to_string(first->Height()) +
+                       " high");
+  return faults;
+}
+
+// The faults that name one of the controls (as "<parent>/<name>" or "<name> ").
+inline std::vector<std::string> FaultsOf(const std::vector<std::string>& faults,
+                                         std::initializer_list<const TControl*> controls) {
+  std::vector<std::string> mine;
+  for (const std::string& f : faults)
+    for (const TControl* c : controls)
+      if (f.find("/" + c->Name() + " ") != std::string::npos ||
+          f.find(": " + c->Name() + " ") != std::string::npos ||
+          f.find(" overlaps " + c->Name() + " ") != std::string::npos) {
+        mine.push_back(f);
+        break;
+      }
+  return mine;
 }
 
 // Every fault of a shown form's controls.
