@@ -1,7 +1,9 @@
 // The frequency and time windows through the Qt backend, offscreen: the picture of the real
 // window (saved as PNG beside the test), its clipboard picture, and the printed page read back
 // with poppler-utils (pdfinfo, pdftotext, pdftoppm), which the test skips without.
+#include <QFontInfo>
 #include <QImage>
+#include <QPlainTextEdit>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QProcess>
@@ -137,6 +139,19 @@ TEST_F(GraphsQtTest, TheBandIsOneRowAndEveryCaptionFits) {
   TFreqGraf* f = shownFreqWindow();
   EXPECT_EQ(LayoutFaults(backend, f), none);
   EXPECT_EQ(BandFaults({f->print, f->copy, f->limits, f->Text, f->Save, f->Exit}), none);
+  // The data table: its columns line up in a fixed-pitch face, and its widest line fits the
+  // panel.
+  f->TextClick(f);
+  pumpQt();
+  EXPECT_EQ(LayoutFaults(backend, f), none);
+  auto* memo = qobject_cast<QPlainTextEdit*>(backend->widgetOf(f->DataText));
+  ASSERT_NE(memo, nullptr);
+  EXPECT_TRUE(QFontInfo(memo->font()).fixedPitch()) << QFontInfo(memo->font()).family().toStdString();
+  int widest = 0;
+  for (int i = 0; i < f->DataText->Lines()->Count(); ++i)
+    widest = std::max(widest, memo->fontMetrics().horizontalAdvance(
+                                  QString::fromStdString(f->DataText->Lines()->Strings(i))));
+  EXPECT_LT(widest, memo->viewport()->width());
   TTimeGraf* t = shown(NewGraphWindow<TTimeGraf>(timeGraphDefaults, "Continuous Time Response"),
                        fillTimeFixture);
   for (bool userData : {false, true}) {

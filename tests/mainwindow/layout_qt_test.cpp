@@ -157,7 +157,7 @@ TEST_F(FormsLayoutQt, EveryCaptionFitsAndNoControlsOverlapOnAnyForm) {
   look(Main->reflectionFreqWindow, "reflection");
   look(Main->reflectionPlaneWindow, "reflection_plane");
 
-  // The limits dialog of a window, the stop-band zeros, the colour page.
+  // The limits dialog of a window, the stop-band zeros, the colour and initial-settings pages.
   lookModal([] { return static_cast<TForm*>(Limits); }, "limits",
             [] { Main->continuousFreqWindow->limitsClick(nullptr); },
             [](TForm* f) { static_cast<TLimits*>(f)->Cancel->userClick(); });
@@ -167,6 +167,9 @@ TEST_F(FormsLayoutQt, EveryCaptionFitsAndNoControlsOverlapOnAnyForm) {
   Main->ColorsClick(Main);
   look(ColorPage, "colours");
   ColorPage->Cancel->userClick();
+  Initialize->Show();
+  look(Initialize, "initial_settings");
+  Initialize->Close();
   lookModal([] { return static_cast<TForm*>(AboutPage); }, "about",
             [] { Main->AboutClick(Main); },
             [](TForm* f) { static_cast<TAboutPage*>(f)->OK->userClick(); });
@@ -188,7 +191,8 @@ TEST_F(FormsLayoutQt, EveryCaptionFitsAndNoControlsOverlapOnAnyForm) {
 
   EXPECT_EQ(looked, (std::set<std::string>{"TMain", "TFreqGraf", "TTimeGraf", "TGSplane",
                                             "TGZplane", "TGSfunc", "TGZfunc", "TLimits",
-                                            "TAddZeros", "TColorPage", "TAboutPage", "TError"}));
+                                            "TAddZeros", "TColorPage", "TInitialize", "TAboutPage",
+                                            "TError"}));
   EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n"
                               << [&] {
                                    std::string all;
