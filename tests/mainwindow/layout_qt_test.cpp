@@ -26,6 +26,7 @@
 #include "graphs/zplane.h"
 #include "mainwindow/main.h"
 #include "mainwindow/startforms.h"
+#include "mainwindow/windows.h"
 #include "mainwindow/zerosdialog.h"
 #include "settings/colorpage.h"
 #include "tests/gui_qt/layout_check.h"
@@ -56,6 +57,8 @@ class FormsLayoutQt : public QtTest {
     Limits = nullptr;
     GSfunc = nullptr;
     GZfunc = nullptr;
+    GSplane = nullptr;  // the windows this test opened: the reset has freed them
+    GZplane = nullptr;
     settingsFolder = saved_;
   }
 
