@@ -150,6 +150,7 @@ class Applier {
       cell(e, g, e.index, column);
     });
   }
+  TForm& form() { return form_; }
   void packedGrid(const std::string& key, const std::string& name, int columns) {
     TStringGrid& g = NamedControl<TStringGrid>(form_, name);
     grids_.emplace(key, [this, &g, columns](const ConfigEntry& e) {
@@ -224,7 +225,9 @@ void addMainKey(Applier& a, const ConfigKey& c) {
           a.grid(std::string(c.key) + "0", name, 0);
           a.grid(std::string(c.key) + "1", name, 1);
           break;
-        case ConfigValue::TermGrid: a.packedGrid(c.key, name, terminationColumns); break;
+        case ConfigValue::TermGrid:
+          a.packedGrid(c.key, name, NamedControl<TStringGrid>(a.form(), name).ColCount());
+          break;
         case ConfigValue::Realtime: break;  // taken from the last entry alone
       }
       if (c.pageAlso != nullptr) a.text(c.key, c.pageAlso);
