@@ -1,7 +1,9 @@
 #include "settings/initialize.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "app/configfile.h"
 #include "app/configkeys.h"
@@ -63,9 +65,16 @@ TInitialize::TInitialize(TComponent* Owner) : TForm(Owner) {
   setDesignName("Initialize");
   setCaption("Initialize Morvane");
   setBorderStyle(bsSingle);
-  setClientWidth(kClientWidth);
-  setClientHeight(kClientHeight);
-  morvane::BuildControls(this, InitializePageRows());
+  setClientWidth(Scaled(kClientWidth));
+  setClientHeight(Scaled(kClientHeight));
+  std::vector<morvane::ControlRow> rows = InitializePageRows();
+  for (morvane::ControlRow& r : rows) {
+    morvane::Bounds& b = r.bounds;
+    b = {Scaled(b.left), Scaled(b.top), Scaled(b.width), Scaled(b.height)};
+  }
+  morvane::BuildControls(this, std::span<const morvane::ControlRow>(rows));
+  // The title's own font sizes it to its empty caption while it is built; it keeps its place.
+  control("Label1").setBounds(Scaled(40), Scaled(334), Scaled(440), Scaled(24));
   setUpGrids();
   OnShow = Bind(this, &TInitialize::FormShow);
   OnActivate = Bind(this, &TInitialize::FormActivate);
@@ -119,8 +128,8 @@ void TInitialize::FormCreate(TObject*) {
                 "Elliptic", "Custom", "Raised Cos", "Matched", "Delay"});
 
   // The page's own size, centred on the screen; sizeable when wider than the screen.
-  setClientWidth(kClientWidth);
-  setClientHeight(kClientHeight);
+  setClientWidth(Scaled(kClientWidth));
+  setClientHeight(Scaled(kClientHeight));
   if (Screen != nullptr) {
     setTop(Screen->Height() / 2 - Height() / 2);
     setLeft(Screen->Width() / 2 - Width() / 2);

@@ -37,9 +37,16 @@ class TInitialize : public TForm {
   // Sets the hint display of the live pole-zero windows' RTU boxes.
   inline static std::function<void(bool)> planeHints;
 
-  // The client size the layout gives (and the form's design size).
+  // The client size of the page's design, in design units; on screen every place and size is
+  // Scaled(), so that the toolkit's own sans-serif font at 11 pixels fits where the design's
+  // narrower font did (the main window is laid out larger for the same reason).
   static constexpr int kClientWidth = 880;
   static constexpr int kClientHeight = 376;
+  static constexpr int kScaleNumerator = 27;
+  static constexpr int kScaleDenominator = 20;
+  static constexpr int Scaled(int designUnits) {
+    return designUnits * kScaleNumerator / kScaleDenominator;
+  }
 
   // A control of the page by name and class (an EComponentError when there is none).
   template <class T = TControl>

@@ -70,10 +70,10 @@ const Items kRippleDefinitions = {"Per.", ".5%", "1%", "2%", "5%", "10%"};
 
 // Rows of a box: a label and its edit in the left or right half, or a check box.
 int row(int r) { return 12 + 18 * r; }
-Bounds lLabel(int r) { return {4, row(r) + 2, 56, 0}; }
-Bounds lEdit(int r) { return {62, row(r), 54, 0}; }
-Bounds rLabel(int r) { return {120, row(r) + 2, 58, 0}; }
-Bounds rEdit(int r) { return {180, row(r), 54, 0}; }
+Bounds lLabel(int r) { return {4, row(r) + 2, 60, 0}; }
+Bounds lEdit(int r) { return {64, row(r), 52, 0}; }
+Bounds rLabel(int r) { return {120, row(r) + 2, 61, 0}; }
+Bounds rEdit(int r) { return {182, row(r), 52, 0}; }
 Bounds lCheck(int r) { return {4, row(r), 114, 0}; }
 Bounds rCheck(int r) { return {120, row(r), 116, 0}; }
 
@@ -83,11 +83,11 @@ void append(std::vector<ControlRow>& to, std::vector<ControlRow> rows) {
 
 // ---- the filter attributes: rows of 15 pixels, three columns ----
 int fa(int r) { return 12 + 15 * r; }
-Bounds c0Label(int r) { return {4, fa(r) + 1, 98, 0}; }
-Bounds c0Edit(int r) { return {104, fa(r), 42, 0}; }
-Bounds c1Label(int r) { return {150, fa(r) + 1, 80, 0}; }
-Bounds c1Edit(int r) { return {232, fa(r), 40, 0}; }
-Bounds c1Check(int r) { return {150, fa(r), 140, 0}; }
+Bounds c0Label(int r) { return {4, fa(r) + 1, 111, 0}; }
+Bounds c0Edit(int r) { return {116, fa(r), 32, 0}; }
+Bounds c1Label(int r) { return {152, fa(r) + 1, 80, 0}; }
+Bounds c1Edit(int r) { return {234, fa(r), 40, 0}; }
+Bounds c1Check(int r) { return {152, fa(r), 126, 0}; }
 
 std::vector<ControlRow> filterAttributes() {
   constexpr const char* b = "FilAttBox";
@@ -115,8 +115,8 @@ std::vector<ControlRow> filterAttributes() {
       hidden(label("Ndeltxt", b, c0Label(5), "Ripple Period")),
       hidden(edit("Ndel", b, c0Edit(5), "2")),
       hidden(edit("Ndel2", b, c0Edit(5), "2")),
-      check("StandardCut", b, {4, fa(6), 142, 0}, "Standard Pass Band Atten", true),
-      hidden(check("DelTime", b, {4, fa(6), 142, 0}, "Optimize for Time Response", false)),
+      check("StandardCut", b, {4, fa(6), 147, 0}, "Standard Pass Band Atten", true),
+      hidden(check("DelTime", b, {4, fa(6), 147, 0}, "Optimize for Time Response", false)),
       hidden(label("Deltxt1", b, {4, fa(6), 10, 0}, "")),
       // c1
       hidden(label("OrderHitxt", b, c1Label(0), "Order Hi")),
@@ -129,12 +129,12 @@ std::vector<ControlRow> filterAttributes() {
       hidden(edit("Nequ", b, c1Edit(1), "2")),
       hidden(label("Dbw2txt", b, c1Label(2), "Band Width 2")),
       hidden(edit("Dbw2", b, c1Edit(2), "2")),
-      hidden(label("Equdbtxt", b, {150, fa(2) + 1, 58, 0}, "Equalize to")),
-      hidden(edit("Equdb", b, {210, fa(2), 40, 0}, "3.010")),
-      hidden(label("Equdbtxt2", b, {252, fa(2) + 1, 20, 0}, "dB")),
-      check("Asymmetric", b, {150, fa(3), 70, 0}, "Asymmetric", false, &T::AsymmetricClick),
-      hidden(check("SetSource", b, {222, fa(3), 70, 0}, "Set Src Res", false)),
-      check("SourceCmp", b, {222, fa(3), 70, 0}, "Comp Src", false),
+      hidden(label("Equdbtxt", b, {152, fa(2) + 1, 62, 0}, "Equalize to")),
+      hidden(edit("Equdb", b, {216, fa(2), 40, 0}, "3.010")),
+      hidden(label("Equdbtxt2", b, {258, fa(2) + 1, 18, 0}, "dB")),
+      check("Asymmetric", b, {152, fa(3), 100, 0}, "Asymmetric", false, &T::AsymmetricClick),
+      hidden(check("SetSource", b, {280, fa(6), 96, 0}, "Set Src Res", false)),
+      check("SourceCmp", b, {280, fa(6), 96, 0}, "Comp Src", false),
       hidden(check("DelEqui", b, c1Check(4), "Equiripple Delay", true)),
       hidden(check("RootRaise", b, c1Check(4), "Root Raised Cosine", false)),
       hidden(check("LinStop", b, c1Check(5), "Stop Band", false)),
@@ -144,25 +144,25 @@ std::vector<ControlRow> filterAttributes() {
       hidden(check("DataTrans2", b, c1Check(6), "Data Transmission Filter", false)),
       check("Equal", b, c1Check(6), "Delay Equalize", false),
       hidden(check("DataTrans3", b, c1Check(6), "Data Transmission Filter 3", false)),
-      hidden(check("EvenOrder", b, {292, fa(6), 84, 0}, "Even Order Mod", false)),
-      hidden(radio("GausTrans", b, {150, fa(4) - 2, 140, 44}, "Transition",
+      hidden(check("EvenOrder", b, {280, fa(5), 96, 0}, "Even Order Mod", false)),
+      hidden(radio("GausTrans", b, {152, fa(4) - 2, 126, 44}, "Transition",
                    {"None", "3 dB", "6 dB", "9 dB", "12 dB", "15 dB"}, 3, 0)),
-      hidden(radio("DipType", b, {150, fa(5) - 2, 226, 32}, "Diplxer Type",
+      hidden(radio("DipType", b, {152, fa(4) - 2, 224, 32}, "Diplxer Type",
                    {"LO/HI/MID", "BP 1", "BP 2"}, 3, 0, &T::DipTypeClick)),
       // c2
-      radio("StopBand", b, {292, 8, 84, 50}, "Stop Band", {"Ratio", "Freq", "Atten (dB)"}, 1, 0,
+      radio("StopBand", b, {280, 8, 96, 50}, "Stop Band", {"Ratio", "Freq", "Atten (dB)"}, 1, 0,
             &T::StopBandClick),
-      hidden(radio("Equirip", b, {292, 8, 84, 50}, "Ripple Def.", kRippleDefinitions, 2, 0)),
-      hidden(radio("Equirip2", b, {292, 8, 84, 50}, "Ripple Def.", kRippleDefinitions, 2, 0)),
-      radio("BWcorners", b, {292, 58, 84, 38}, "Pass Band  Def", {"Center Freq", "Corner Freqs"},
+      hidden(radio("Equirip", b, {280, 8, 96, 50}, "Ripple Def.", kRippleDefinitions, 2, 0)),
+      hidden(radio("Equirip2", b, {280, 8, 96, 50}, "Ripple Def.", kRippleDefinitions, 2, 0)),
+      radio("BWcorners", b, {280, 58, 96, 40}, "Pass Band  Def", {"Center Freq", "Corner Freqs"},
             1, 0, &T::BWcornersClick),
-      hidden(radio("CosAlpha", b, {292, 8, 84, 96}, "Alpha(%)",
+      hidden(radio("CosAlpha", b, {280, 8, 96, 92}, "Alpha(%)",
                    {"15", "40", "20", "45", "25", "50", "30", "75", "35", "100"}, 2, 1)),
       hidden(button("Parts1But", b, {292, fa(6), 28, 0}, "Parts1")),
       hidden(button("Parts2But", b, {320, fa(6), 28, 0}, "Parts2")),
       hidden(button("Parts3But", b, {348, fa(6), 28, 0}, "Parts3")),
       hidden(button("Zeros", b, {4, fa(6), 100, 0}, "Add Stop Band Zeros")),
-      radio("FilImp", b, {4, 116, 372, 34}, "Implementation",
+      radio("FilImp", b, {4, 118, 372, 34}, "Implementation",
             {"Passive", "Tx Line", "Active", "Sw Cap", "Digital"}, 5, 0, &T::FilImpClick),
   };
 }
@@ -171,16 +171,16 @@ std::vector<ControlRow> filterAttributes() {
 std::vector<ControlRow> selections() {
   using T = TInitialize;
   std::vector<ControlRow> rows = {
-      radio("FilType", "", {4, 6, 94, 154}, "Filter Type",
+      radio("FilType", "", {4, 6, 96, 154}, "Filter Type",
             {"Gaussian", "Bessel", "Butterworth", "Chebyshev I", "Chebyshev II", "Hourglass",
              "Elliptic", "Custom", "Raised Cos", "Matched", "Delay"},
             1, 2, &T::FilTypeClick),
-      radio("Custom", "", {4, 164, 152, 54}, "Custom Type", {"S Trans", "Mag Freq"}, 1, 0,
+      radio("Custom", "", {4, 164, 156, 54}, "Custom Type", {"S Trans", "Mag Freq"}, 1, 0,
             &T::CustomClick),
-      radio("HiLoPass", "", {4, 164, 152, 54}, "Filter Class",
+      radio("HiLoPass", "", {4, 164, 156, 54}, "Filter Class",
             {"Low Pass", "High Pass", "Diplexer 1", "Band Pass", "Band Stop", "Diplexer 2"}, 2, 0,
             &T::HiLoPassClick),
-      radio("RadHz", "", {160, 164, 74, 54}, "Freq Scale", {"Rad/Sec", "Hertz", "Dumb"}, 1, 0),
+      radio("RadHz", "", {162, 164, 74, 54}, "Freq Scale", {"Rad/Sec", "Hertz", "Dumb"}, 1, 0),
       group("LimitsBox", "", {238, 164, 243, 54}, "Graph Limits"),
       label("Minftxt", "LimitsBox", {4, 16, 50, 0}, "Min Freq"),
       edit("Minf", "LimitsBox", {56, 14, 62, 0}, "0.1"),
@@ -208,8 +208,8 @@ std::vector<ControlRow> selections() {
        {"MagZdef", "PhaseZdef", "DelayZdef", "DBZdef", "DegZdef"}, {true, true, false, false, true}},
   };
   const char* captions[5] = {"Mag", "Phase", "Delay", "dB", "Deg"};
-  const int lefts[5] = {6, 50, 100, 150, 190};
-  const int widths[5] = {42, 48, 48, 38, 40};
+  const int lefts[5] = {6, 48, 100, 150, 190};
+  const int widths[5] = {42, 51, 48, 38, 40};
   for (const Five& f : fives) {
     rows.push_back(group(f.box, "", f.bounds, f.caption));
     for (int i = 0; i < 5; ++i)
@@ -269,7 +269,7 @@ std::vector<ControlRow> options() {
       label("RipRattxt2", "GroupBox5", {6, 80, 60, 0}, "Ratio"),
       edit("RipRatI", "GroupBox5", {70, 72, 64, 0}, "15"),
       group("GroupBox7", "", {734, 133, 142, 149}, "Digital Parameters"),
-      radio("Signed", "GroupBox7", {4, 14, 134, 86}, "Digital Format",
+      radio("Signed", "GroupBox7", {2, 14, 138, 86}, "Digital Format",
             {"Decimal", "Signed Floating Bin", "Unsigned Floating Bin", "Signed Fixed Hex",
              "Unsigned Fixed Hex"},
             1, 0),
@@ -278,8 +278,8 @@ std::vector<ControlRow> options() {
       label("RangeDtxt", "GroupBox7", {6, 126, 60, 0}, "Den Scale"),
       edit("RangeD", "GroupBox7", {70, 124, 64, 0}, "1"),
       group("DataBox", "", {734, 286, 142, 57}, "User  Data Rate"),
-      label("DataRatetxt", "DataBox", {6, 15, 72, 0}, "Data Rate (Hz)"),
-      edit("DataRate", "DataBox", {80, 13, 56, 0}, "10"),
+      label("DataRatetxt", "DataBox", {4, 15, 76, 0}, "Data Rate (Hz)"),
+      edit("DataRate", "DataBox", {82, 13, 54, 0}, "10"),
       radio("Interp", "DataBox", {4, 29, 134, 26}, "Interpolation", {"Cubic", "Linear"}, 2, 1),
       // Never shown; their keys are written and read all the same.
       hidden(radio("ZeroFormat", "", {772, 393, 125, 33}, "User Stop Band Zeros", {"Ratio", "Freq"},
@@ -487,22 +487,22 @@ std::vector<ControlRow> linePanel() {
       group("TxIndBox", r, {4, 44, 229, 62}, "Inductor Parameters"),
       label("ETlqtxt", "TxIndBox", lLabel(0), "Def Ind Q"),
       edit("ETlq", "TxIndBox", lEdit(0), "Inf"),
-      label("ETlstxt", "TxIndBox", {118, row(0) + 2, 54, 0}, "Def Ind Rs"),
-      edit("ETls", "TxIndBox", {174, row(0), 50, 0}, "0"),
+      label("ETlstxt", "TxIndBox", {118, row(0) + 2, 60, 0}, "Def Ind Rs"),
+      edit("ETls", "TxIndBox", {180, row(0), 45, 0}, "0"),
       label("ETlptxt", "TxIndBox", lLabel(1), "Def Ind Rp"),
       edit("ETlp", "TxIndBox", lEdit(1), "Inf"),
       group("TxCapBox", r, {4, 44, 229, 62}, "Capacitor Parameters"),
       label("ETcqtxt", "TxCapBox", lLabel(0), "Def Cap Q"),
       edit("ETcq", "TxCapBox", lEdit(0), "Inf"),
-      label("ETcstxt", "TxCapBox", {118, row(0) + 2, 54, 0}, "Def Cap Rs"),
-      edit("ETcs", "TxCapBox", {174, row(0), 50, 0}, "0"),
+      label("ETcstxt", "TxCapBox", {118, row(0) + 2, 60, 0}, "Def Cap Rs"),
+      edit("ETcs", "TxCapBox", {180, row(0), 45, 0}, "0"),
       label("ETcptxt", "TxCapBox", lLabel(1), "Def Cap Rp"),
       edit("ETcp", "TxCapBox", lEdit(1), "Inf"),
       group("TxLineBox", r, {4, 44, 229, 62}, "Line Parameters"),
       label("ETRotxt", "TxLineBox", lLabel(0), "Line Ro"),
       edit("ETRo", "TxLineBox", lEdit(0), "0"),
-      label("ETGotxt", "TxLineBox", {118, row(0) + 2, 54, 0}, "Line Go"),
-      edit("ETGo", "TxLineBox", {174, row(0), 50, 0}, "0"),
+      label("ETGotxt", "TxLineBox", {118, row(0) + 2, 60, 0}, "Line Go"),
+      edit("ETGo", "TxLineBox", {180, row(0), 45, 0}, "0"),
       group("PhysBox", r, {4, 108, 229, 86}, "Physical Parameters"),
       radio("PhysType", "PhysBox", {4, 12, 221, 30}, "PhysType", {"RGLC", "Stripline", "Microstrip"},
             3, 0, &T::PhysTypeClick),
@@ -522,7 +522,7 @@ std::vector<ControlRow> linePanel() {
       hidden(button("TrnCompSrc", m, {4, row(0), 112, 0}, "Define Source", &T::TrnCompSrcClick)),
       hidden(button("TrnCompLoad", m, {120, row(0), 114, 0}, "Define Load", &T::TrnCompLoadClick)),
       label("ETnulltxt", m, lLabel(1), "Alias Freq"),
-      edit("DTnull", m, lEdit(1), "5"),
+      hidden(edit("DTnull", m, lEdit(1), "5")),  // lies under ETnull
       edit("ETnull", m, lEdit(1), "5"),
       label("ETVotxt", m, rLabel(1), "Default Er"),
       edit("ETVo", m, rEdit(1), "1"),
@@ -602,7 +602,7 @@ std::vector<ControlRow> impedanceBox() {
                                     &T::ZtuneTrnClick)),
                        hidden(label("Sourceztxt", z, {374, 142, 60, 0}, "Source Res")),
                        hidden(label("Loadztxt", z, {374, 142, 60, 0}, "Load Res")),
-                       label("Zorder", z, {350, 162, 110, 0}, "Compensation Order"),
+                       label("Zorder", z, {350, 162, 120, 0}, "Compensation Order"),
                        button("Zprint", z, {376, 182, 41, 0}, "Print"),
                        button("Zclose", z, {424, 182, 41, 0}, "Close", &T::ZcloseClick)}) {
     r.font = small;
