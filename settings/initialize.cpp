@@ -139,6 +139,9 @@ void TInitialize::FormCreate(TObject*) {
   replaceItems(control<TRadioGroup>("FilImp"), {"Passive", "Tx Line", "Active", "Sw Cap", "Digital"});
   control<TRadioGroup>("FilImp").setColumns(5);
   for (const char* p : {"ComplexCir", "ComplexTrn"}) control(p).setVisible(true);
+  // The page's twins of the hinted main-window controls show no hints of their own.
+  for (const char* name : kHintControls)
+    if (auto* c = dynamic_cast<TControl*>(FindComponent(name))) c->setShowHint(false);
   UpdateFilterControls();
 }
 
