@@ -219,7 +219,10 @@ void TInitialize::FormShow(TObject*) {
     std::string errors;
     const ConfigText parsed = ParseConfigText(file.text);
     const std::optional<bool> realTime = ApplyConfigEntriesToPage(*this, parsed, errors);
-    if (realTime) control<TCheckBox>("RTS").setChecked(*realTime);
+    if (realTime) {
+      realTimeUpdates = *realTime ? 1 : 0;
+      control<TCheckBox>("RTS").setChecked(*realTime);
+    }
     if (!errors.empty()) {
       // One box for the whole file: the first bad line is enough to find the rest.
       const std::size_t first = errors.find('\n');

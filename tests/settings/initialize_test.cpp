@@ -293,6 +293,14 @@ TEST_F(InitialSettings, RealTimeUpdatesOffWhileThePageIsUsedAndKeptInTheFile) {
   page->control<TButton>("Save").userClick();
   EXPECT_NE(contents(file()).find("\nallrts=1\n"), std::string::npos);
   EXPECT_EQ(realTimeUpdates, 0);
+  // Only a last line counts: an earlier one leaves the state, a last 0 turns them off.
+  for (const auto& [text, after] : std::vector<std::pair<std::string, designflag>>{
+           {"allrts=0\nOrder=4\n", 1}, {"Order=4\nallrts=0", 0}, {"Order=4\nallrts=1\n", 0}}) {
+    realTimeUpdates = 1;
+    writeFile(file(), text);
+    show();
+    EXPECT_EQ(realTimeUpdates, after) << text;
+  }
 }
 
 // ---- Save's refusals and its immediate settings ----
