@@ -287,9 +287,10 @@ void TInitialize::FormClose(TObject*, TCloseAction&) {
 
 void TInitialize::CancelClick(TObject*) { Close(); }
 
+// The circuit and function windows show up to 20 significant digits, and Save writes up to 20.
 void TInitialize::SigdigdefChange(TObject*) {
   TEdit& e = control<TEdit>("Sigdigdef");
-  if (ReadPlainInteger(e.Text()) > 16) e.setText("16");
+  if (ReadPlainInteger(e.Text()) > significantDigitsMax) e.setText(std::to_string(significantDigitsMax));
 }
 
 void TInitialize::IfreqpChange(TObject*) { freqPointsChanged = 1; }

@@ -301,19 +301,29 @@ std::vector<ControlRow> custom() {
       group("MagBox", "", {102, 6, 380, 150}, ""),
       {.kind = K::StringGrid, .name = "MagGrid", .parent = "MagBox", .bounds = {4, 8, 180, 138}},
   };
+  // A caption in one or two words, as the box has always labelled them.
   struct Item {
-    const char* label;
+    const char* first;
+    const char* second;
     const char* name;
     const char* text;
   };
-  const Item items[] = {{"Order", "MagOrder", "3"},           {"Max Stage Q", "MaxQ", "2.0"},
-                        {"Min Stage Q", "MinQ", "0.25"},      {"Number of Zeros", "MagZ", "0"},
-                        {"Zero Min Freq", "Zeromin", "1.0"},  {"Zero Max Freq", "Zeromax", "10.0"}};
+  const Item items[] = {{"Order", "", "MagOrder", "3"},
+                        {"Max", "Stage Q", "MaxQ", "2.0"},
+                        {"Min", "Stage Q", "MinQ", "0.25"},
+                        {"Number of Zeros", "", "MagZ", "0"},
+                        {"Zero Min", "Freq", "Zeromin", "1.0"},
+                        {"Zero Max", "Freq", "Zeromax", "10.0"}};
   int r = 0;
   for (const Item& i : items) {
-    rows.push_back(label((std::string(i.name) + "txt").c_str(), "MagBox", {192, 12 + 18 * r + 2, 104, 0},
-                         i.label));
+    const int top = 12 + 18 * r + 2;
+    const bool two = *i.second != '\0';
+    rows.push_back(label("", "MagBox", {192, top, two ? 44 : 104, 0}, i.first));
     rows.back().name = std::string(i.name) + "txt";
+    if (two) {
+      rows.push_back(label("", "MagBox", {238, top, 58, 0}, i.second));
+      rows.back().name = std::string(i.name) + "txt2";
+    }
     rows.push_back(edit(i.name, "MagBox", {300, 12 + 18 * r, 70, 0}, i.text));
     ++r;
   }

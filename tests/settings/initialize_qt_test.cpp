@@ -107,6 +107,13 @@ TEST_F(InitialSettingsQtTest, PictureShowsEveryCaptionInsideItsControl) {
     pumpQt();
     checkCaptions(backend, Initialize);
   }
+  // The custom magnitude box.
+  Initialize->control<TRadioGroup>("FilType").userClickItem(7);
+  Initialize->control<TRadioGroup>("CusDef").userClickItem(1);
+  Initialize->control<TRadioGroup>("Custom").userClickItem(1);
+  ASSERT_TRUE(Initialize->control("MagBox").Visible());
+  pumpQt();
+  checkCaptions(backend, Initialize);
   Initialize->control<TButton>("Lossy").userClick();
   Initialize->control<TCheckBox>("ComplexTrn").userClick();
   Initialize->control<TButton>("TrnCompSrc").userClick();

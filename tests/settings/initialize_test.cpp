@@ -160,7 +160,7 @@ TEST_F(InitialSettings, EveryKeySurvivesSaveAndShowForRandomStates) {
           break;
         case ConfigValue::Digits:
           dynamic_cast<TEdit*>(found)->userTextEdited(
-              std::to_string(std::uniform_int_distribution<int>(1, 16)(rng)));
+              std::to_string(std::uniform_int_distribution<int>(1, 20)(rng)));
           break;
         case ConfigValue::Text:
         case ConfigValue::Permittivity: {
@@ -399,10 +399,11 @@ TEST_F(InitialSettings, ALinkAtTheFilesNameIsReplacedNotFollowed) {
   EXPECT_EQ(contents(file()), golden());
 }
 
-TEST_F(InitialSettings, SignificantDigitsStopAtSixteenOnThePage) {
+TEST_F(InitialSettings, SignificantDigitsStopAtTwentyOnThePage) {
   show();
   for (const auto& [typed, kept] : std::vector<std::pair<std::string, std::string>>{
-           {"17", "16"}, {"16", "16"}, {"3", "3"}, {"-5", "-5"}, {"", ""}, {"99abc", "16"}}) {
+           {"21", "20"}, {"20", "20"}, {"17", "17"}, {"3", "3"}, {"-5", "-5"}, {"", ""},
+           {"99abc", "20"}}) {
     type("Sigdigdef", typed);
     EXPECT_EQ(edit("Sigdigdef").Text(), kept) << typed;
   }
