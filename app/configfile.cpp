@@ -289,7 +289,11 @@ void emptyGrids(TForm& form) {
 
 // The page writes "allrts" last; only the file's last entry sets real-time updates.
 std::optional<bool> lastRealtime(const ConfigText& parsed) {
-  if (parsed.entries.empty() || parsed.entries.back().key != "allrts") return std::nullopt;
+  const std::vector<ConfigKey>& keys = ConfigKeys();
+  const auto row = std::find_if(keys.begin(), keys.end(),
+                                [](const ConfigKey& c) { return c.value == ConfigValue::Realtime; });
+  if (parsed.entries.empty() || row == keys.end() || parsed.entries.back().key != row->key)
+    return std::nullopt;
   return ReadPlainInteger(parsed.entries.back().value) != 0;
 }
 
