@@ -150,7 +150,7 @@ std::vector<ControlRow> filterAttributes() {
       hidden(radio("DipType", b, {152, fa(4) - 2, 224, 32}, "Diplxer Type",
                    {"LO/HI/MID", "BP 1", "BP 2"}, 3, 0, &T::DipTypeClick)),
       // c2
-      radio("StopBand", b, {280, 8, 96, 50}, "Stop Band", {"Ratio", "Freq", "Atten (dB)"}, 1, 0,
+      radio("StopBand", b, {280, 9, 96, 49}, "Stop Band", {"Ratio", "Freq", "Atten (dB)"}, 1, 0,
             &T::StopBandClick),
       hidden(radio("Equirip", b, {280, 8, 96, 50}, "Ripple Def.", kRippleDefinitions, 2, 0)),
       hidden(radio("Equirip2", b, {280, 8, 96, 50}, "Ripple Def.", kRippleDefinitions, 2, 0)),
@@ -209,7 +209,7 @@ std::vector<ControlRow> selections() {
   };
   const char* captions[5] = {"Mag", "Phase", "Delay", "dB", "Deg"};
   const int lefts[5] = {6, 48, 100, 150, 190};
-  const int widths[5] = {42, 51, 48, 38, 40};
+  const int widths[5] = {42, 51, 48, 38, 39};
   for (const Five& f : fives) {
     rows.push_back(group(f.box, "", f.bounds, f.caption));
     for (int i = 0; i < 5; ++i)
