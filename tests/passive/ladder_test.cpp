@@ -184,3 +184,52 @@ TEST_F(Fixture, ProtoZerosKeepThePrototypesOrderAndRepeatedRunsGiveOneLadder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ladders of many transmission zeros: whatever order of the zeros the search keeps, the
+// ladder computed back from its elements has the design's transducer gain (the 50-digit
+// table: the gain from the definition of the design) and an arm resonant at every zero.
+TEST_F(Fixture, LaddersOfManyTransmissionZerosRealiseTheirDesign) {
+  struct Case {
+    const char* name;
+    int type;
+    long double ripple;
+  };
+  for (const Case& c : {Case{"cheby2_n15", chebyshev2, 0.5L}, Case{"elliptic_n15", elliptic, 0.5L}}) {
+    Build(c.type, 15, c.ripple, 1.0, 1.0, 'l', 0.3, 1.5L);
+    Synthesize();
+    ASSERT_EQ(ladderSynthesisOk, 1) << c.name;
+    const std::vector<long double>& gain = Ladders().row("gain", c.name);
+    ASSERT_EQ(gain.size(), 50u);
+    for (int i = 0; i < 50; ++i) {
+      const long double w = powl(10.0L, -1.5L + 3.0L * i / 49.0L);
+      for (const circuit* r : {&A(), &B()})
+        EXPECT_NEAR(double(ladder::TransducerGain(*r, w)), double(gain[i]), 1e-9) << c.name << " at w = " << double(w);
+    }
+    for (long double zero : Ladders().row("zeros", c.name)) {
+      bool resonant = false;
+      for (int k = 1; k <= A().elementCount; ++k)
+        if (A().kind[k] == 3) resonant = resonant || RelL(1.0L / sqrtl(A().resonatorL[k] * A().resonatorC[k]), zero, 1e-9L);
+      EXPECT_TRUE(resonant) << c.name << " zero " << double(zero);
+    }
+  }
+}
+
+// Even orders with a zero at infinity (the even-order modification; for the elliptic
+// design in the pass band and the stop band) realise their design as the odd ones do.
+TEST_F(Fixture, EvenOrdersWithAZeroAtInfinityRealiseTheirDesign) {
+  evenOrderModification = 1;
+  controls.evenPass.shown = controls.evenStop.shown = true;
+  for (int type : {chebyshev2, elliptic})
+    for (int order : {10, 14}) {
+      Build(type, order, 0.5L, 1.0, 1.0, 'l', 0.3, 1.5L);
+      ASSERT_EQ(protoZeros.count, order / 2 - 1) << type << " n " << order;
+      Synthesize();
+      ASSERT_EQ(ladderSynthesisOk, 1);
+      EXPECT_TRUE(RealisesTheDesign(A(), 1e-9L)) << type << " n " << order;
+      EXPECT_TRUE(RealisesTheDesign(B(), 1e-9L)) << type << " n " << order;
+    }
+}
+
+}  // namespace
