@@ -13,6 +13,7 @@
 #include "numeric/mathl.h"
 #include "os/host.h"
 #include "passive/elements.h"
+#include "passive/variants.h"
 #include "passive/zeroextraction.h"
 #include "poly/evaluate.h"
 #include "poly/partialfractions.h"
@@ -754,6 +755,10 @@ void SynthesizeLadder(const poly2l& function, const LadderRecords& records, cons
   if (!sourceFixed) A.sourceOhms = rs;
   A.loadOhms = rl;
   A.valid = 1;
+  // The leading elements before the first equaliser member or coupling mark: the tail the
+  // merge appends to the coupled-resonator records.
+  int leading = 0;
+  while (leading < n && !A.equalizerMember[leading + 1] && A.coupling[leading + 1] == 0) ++leading;
   B = A;
   const int ladderEnd = n - 3 * s;  // the sections stay at the load end as they are
   for (int k = 1; k <= ladderEnd; ++k) {
@@ -852,4 +857,9 @@ void SynthesizeLadder(const poly2l& function, const LadderRecords& records, cons
   for (int k = 1; k < A.elementCount; ++k)
     if ((A.coupling[k] > 0 && A.balancedPresent[k + 1]) || (A.equalizerMember[k] && A.group[k] == 0)) ++sections;
   A.sectionCount = B.sectionCount = sections;
+  // The coupled-resonator records take the ladder's tail; with none of them built (they are
+  // marked invalid above) the merge leaves them as they are.
+  circuit* resonators[8];
+  for (int j = 0; j < 8; ++j) resonators[j] = records.resonators[j];
+  if (resonators[0] != nullptr) MergeCircuits(A, resonators, leading);
 }
