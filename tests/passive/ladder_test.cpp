@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/designobjects.h"
+#include "app/designparam.h"
 #include "app/designvalues.h"
 #include "app/notice.h"
 #include "passive/ladder.h"
@@ -230,6 +231,34 @@ TEST_F(Fixture, EvenOrdersWithAZeroAtInfinityRealiseTheirDesign) {
       EXPECT_TRUE(RealisesTheDesign(A(), 1e-9L)) << type << " n " << order;
       EXPECT_TRUE(RealisesTheDesign(B(), 1e-9L)) << type << " n " << order;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A diplexer channel is realised singly terminated, from an ideal voltage source. The
+// high-pass channel of even order starts with the dual kind, so that element 1, next to the
+// source, is a series inductor again: |V_L/E|^2 = 1 / (1 + w^2n) for Butterworth.
+TEST_F(Fixture, TheDiplexersEvenHighPassChannelStartsWithTheDualKind) {
+  for (int n : {3, 4}) {
+    Build(butterworth, n, 0.0L, 1.0, 1.0, 'h');
+    diplexer1Class = 1;
+    CaptureDesignParam(workingFunction.design);
+    reflectionFunction.valid = 0;
+    BuildNetworkFunctions();
+    Synthesize();
+    diplexer1Class = 0;
+    ASSERT_EQ(ladderSynthesisOk, 1) << n;
+    ASSERT_EQ(A().elementCount, n);
+    EXPECT_EQ(A().kind[1], 1) << n;
+    EXPECT_EQ(A().position[1], 1) << n;
+    EXPECT_EQ(A().position[n], n % 2 == 0 ? 0 : 1) << n;
+    for (long double w : {0.2L, 0.7L, 1.0L, 1.4L, 3.0L}) {
+      const long double h = Abs(ladder::VoltageRatio(A(), w, 0.0L, 1.0L));
+      EXPECT_PRED3(RelL, h * h, 1.0L / (1.0L + powl(w, 2.0L * n)), 1e-12L) << n << " at " << double(w);
+    }
+  }
 }
 
 }  // namespace
