@@ -1,4 +1,4 @@
-// The ladder synthesis at order 20 (Butterworth, Chebyshev II and an elliptic design), the
+// The ladder synthesis at orders up to 20 (Butterworth, Chebyshev II and elliptic designs), the
 // circuit build with its second synthesis, and the termination compensation of order 3 on
 // an 11-row table. The network functions are built once, outside the timed loop.
 #include <benchmark/benchmark.h>
@@ -57,6 +57,16 @@ void ChebyshevIIOrder15(benchmark::State& state) {
   Synthesis(state);
 }
 
+void ChebyshevIIOrder19(benchmark::State& state) {
+  if (!Design(4, 19, 0.5L, 1.5, 50.0, 50.0)) return state.SkipWithError("no network functions");
+  Synthesis(state);
+}
+
+void EllipticOrder19(benchmark::State& state) {
+  if (!Design(6, 19, 0.5L, 1.5, 50.0, 50.0)) return state.SkipWithError("no network functions");
+  Synthesis(state);
+}
+
 void EllipticOrder9(benchmark::State& state) {
   if (!Design(6, 9, 0.5L, 1.5, 50.0, 50.0)) return state.SkipWithError("no network functions");
   Synthesis(state);
@@ -96,7 +106,9 @@ void CompensationOrder3(benchmark::State& state) {
 
 BENCHMARK(ButterworthOrder20)->Unit(benchmark::kMillisecond);
 BENCHMARK(ChebyshevIIOrder15)->Unit(benchmark::kMillisecond);
+BENCHMARK(ChebyshevIIOrder19)->Unit(benchmark::kMillisecond);
 BENCHMARK(EllipticOrder9)->Unit(benchmark::kMillisecond);
+BENCHMARK(EllipticOrder19)->Unit(benchmark::kMillisecond);
 BENCHMARK(BuildButterworthOrder20WithSecondSynthesis)->Unit(benchmark::kMillisecond);
 BENCHMARK(CompensationOrder3)->Unit(benchmark::kMillisecond);
 

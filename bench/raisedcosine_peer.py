@@ -2,10 +2,15 @@
 """Peer of raisedcosine_bench's MeasureTenSections: the impulse-invariant sections of the
 raised-cosine entry at 40 %, order 20 (one section per pole pair or real pole, T = 0.01 s),
 run over 5142 samples by scipy.signal.sosfilt, with the symbol-spaced sum. Outside CI:
-    /usr/bin/python3 bench/raisedcosine_peer.py
+    /usr/bin/python3 bench/raisedcosine_peer.py [path of raisedcosine_bench]
+Given the bench program, it runs that program's two measures (the block run and the one
+sample a call run) right after its own, so the three figures come from one run.
 """
+import json
 import os
 import re
+import subprocess
+import sys
 import timeit
 
 import numpy as np
@@ -47,7 +52,12 @@ def main():
     sos = sections(entry(5, 20))
     n = 200
     t = timeit.timeit(lambda: measure(sos), number=n) / n
-    print("sections %d, measure %.3e, %.3f ms a call" % (len(sos), measure(sos), t * 1e3))
+    print("peer sosfilt: sections %d, measure %.3e, %.3f ms a call" % (len(sos), measure(sos), t * 1e3))
+    if len(sys.argv) > 1:
+        out = subprocess.run([sys.argv[1], "--benchmark_filter=MeasureTenSections", "--benchmark_format=json"],
+                             check=True, capture_output=True, text=True).stdout
+        for b in json.loads(out)["benchmarks"]:
+            print("%s: %.3f %s a call" % (b["name"], b["real_time"], b["time_unit"]))
 
 
 if __name__ == "__main__":

@@ -1,9 +1,11 @@
-// The handlers of the design controls. They are bound when the window is built; what they
-// do (the mode and layout refresh, the design-change propagation, the commands) comes with
-// those parts of the program, so each returns at once for now. The handlers of the filter
-// type, class, unit and band entries are in mainwindow/filterhandlers.cpp.
+// The handlers of the circuit commands. They are bound when the window is built; what they
+// do comes with those parts of the program: the active and line commands return at once for
+// now, and the passive one runs its synthesis into the circuit slots (its checks and its
+// circuit windows come with the circuit windows). The handlers of the filter type, class,
+// unit and band entries are in mainwindow/filterhandlers.cpp.
 #include "mainwindow/main.h"
+#include "mainwindow/passivecircuits.h"
 
 void TMain::DrawActiveClick(TObject*) {}
-void TMain::DrawCircuitClick(TObject*) {}
+void TMain::DrawCircuitClick(TObject*) { RunPassiveSynthesis(*this); }
 void TMain::DrawTransClick(TObject*) {}

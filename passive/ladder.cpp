@@ -13,6 +13,7 @@
 #include "numeric/mathl.h"
 #include "os/host.h"
 #include "passive/elements.h"
+#include "passive/variants.h"
 #include "passive/zeroextraction.h"
 #include "poly/evaluate.h"
 #include "poly/partialfractions.h"
@@ -43,6 +44,15 @@ bool isZero(const polyl& p) {
 
 bool diplexer(const param& p) { return p.diplexer1 || p.diplexer2; }
 
+// A denominator that vanishes at s = 0: its constant term 0, or below 1e-8 of its largest
+// coefficient (what rounding leaves of a zero the extraction has made).
+bool hasPoleAtOrigin(const polyl& q) {
+  if (q.degree < 1) return false;
+  long double largest = 0.0L;
+  for (int i = 0; i <= q.degree; ++i) largest = std::max(largest, AbsL(q.c[i]));
+  return AbsL(q.c[0]) <= 1e-8L * largest;
+}
+
 // The search state of the zero orders.
 struct Window {
   double low = 0.2;
@@ -61,7 +71,6 @@ bool extractPass(circuit& A, const poly2l& function, int n, const Window& window
   if (n + 2 < circuit::slotCount) A.kind[n + 2] = 24;
   polyl P = function.numerator, Q = function.denominator;
   int hint = -1;
-  long double firstValue = 0.0L;
   auto out = [&](long double v) { return v < window.low || v > window.high; };
   int i = n;
   while (i >= 1) {
@@ -82,7 +91,9 @@ bool extractPass(circuit& A, const poly2l& function, int n, const Window& window
         taken = ExtractTransmissionZeroPair(zerosLeft, f, A, i, window.low);
         A.elementCount = saved;
         if (taken) {
-          A.kind[i - 1] = A.kind[i];
+          // The arm L s + 1/(C s) in series: L at i (the kind of a pole at infinity), C at
+          // i - 1 (the other kind).
+          A.kind[i - 1] = static_cast<unsigned char>(A.kind[i] <= 1 ? 1 - A.kind[i] : kindC);
           A.position[i - 1] = series;
           A.kind[i - 2] = A.kind[i - 3] = kindArm;
           A.position[i - 2] = A.position[i - 3] = shunt;
@@ -97,6 +108,8 @@ bool extractPass(circuit& A, const poly2l& function, int n, const Window& window
             if (out(A.value[j])) outOfWindow = true;
           P = f.numerator;
           Q = f.denominator;
+          // The ladder goes on in the series branch with the kind of element i.
+          hint = A.kind[i];
           i -= 4;
           continue;
         }
@@ -134,7 +147,6 @@ bool extractPass(circuit& A, const poly2l& function, int n, const Window& window
       if (fp.filterType == 3 && asymmetricLeft != 0 && P.degree > 1) quotient.c[0] = 0.0L;
       A.value[i] = quotient.c[quotient.degree];
     }
-    if (AbsL(A.value[i]) > 1e-10L && i == n) firstValue = A.value[i];
     const long double rl = lineRequest ? lineLoadResistance : static_cast<long double>(loadResistance);
     if (fp.filterOrderHi != 0 && (i == 1 || (i == 2 && asymmetricLeft > 0))) {
       const long double q0 = quotient.c[0];
@@ -142,25 +154,31 @@ bool extractPass(circuit& A, const poly2l& function, int n, const Window& window
       else if (q0 != 0.0L) A.sourceOhms = AbsL(rl / q0);
     }
     if (out(A.value[i])) outOfWindow = true;
-    if (asymmetricLeft > 0 && i > 1 && !dualStart && !(A.sourceOhms == 0.0L && n % 2 == 1 && i == n)) {
-      // A transmission zero at the origin: the pole of the rest at s = 0 as one element.
+    if (asymmetricLeft > 0 && i > 1 && !dualStart && !(A.sourceOhms == 0.0L && n % 2 == 1 && i == n) &&
+        hasPoleAtOrigin(Q)) {
+      // A transmission zero at the origin. The rest after the pole at infinity, r/Q, keeps
+      // the function's pole at s = 0 (Q(0) = 0): it goes whole as element i - 1 in the same
+      // branch as element i (a series capacitor after a series element, a shunt inductor
+      // after a shunt one). What is left vanishes at 0 and at infinity, so the ladder goes
+      // on in the other branch with the pole at infinity of its reciprocal.
       --asymmetricLeft;
-      poly2l z = MakePoly2l(remainder, Q);
-      if (firstValue != 0.0L) z += polyl(firstValue, 0.0L);
-      const poly2l e = ExtractPartialFraction(z, rootl(1));
-      const long double K = e.numerator.c[e.numerator.degree];
       const int k = i - 1;
-      A.position[k] = static_cast<unsigned char>(1 - A.position[i]);
+      A.position[k] = A.position[i];
       A.kind[k] = A.position[k] == series ? kindC : kindL;
-      if (AbsL(static_cast<double>(K)) < 1e-10) {
+      polyl q1 = Q;
+      q1 >>= 1;
+      const long double K = remainder.c[0] / q1.c[0];
+      if (!(AbsL(static_cast<double>(K)) >= 1e-10) || !std::isfinite(static_cast<double>(K))) {
         morvane::ShowNotice("Error!", "Circuit is not implementable");
         ladderSynthesisOk = 0;
         return false;
       }
       A.value[k] = 1.0L / K;
-      z.invert();
-      P = z.numerator;
-      Q = z.denominator;
+      polyl rest = remainder - q1 * K;
+      rest >>= 1;
+      P = q1;
+      Q = rest;
+      hint = A.position[k] == series ? kindC : kindL;
       i -= 2;
       continue;
     }
@@ -754,6 +772,10 @@ void SynthesizeLadder(const poly2l& function, const LadderRecords& records, cons
   if (!sourceFixed) A.sourceOhms = rs;
   A.loadOhms = rl;
   A.valid = 1;
+  // The leading elements before the first equaliser member or coupling mark: the tail the
+  // merge appends to the coupled-resonator records.
+  int leading = 0;
+  while (leading < n && !A.equalizerMember[leading + 1] && A.coupling[leading + 1] == 0) ++leading;
   B = A;
   const int ladderEnd = n - 3 * s;  // the sections stay at the load end as they are
   for (int k = 1; k <= ladderEnd; ++k) {
@@ -769,6 +791,8 @@ void SynthesizeLadder(const poly2l& function, const LadderRecords& records, cons
       B.resonatorL[k] = A.resonatorC[k] * rl * rl;
     }
   }
+  // An asymmetric ladder ends at the source its extraction found; the dual ends at its dual.
+  if (function.design.filterOrderHi != 0 && A.sourceOhms != 0.0L) B.sourceOhms = rl * rl / A.sourceOhms;
   // Each ladder at its own terminations. A's far end realises RL Z(0) and B's RL / Z(0):
   // the one whose far end lies above RL is turned end for end and brought down by 1/Z(0)
   // (or Z(0)), so that both end at the working source resistance RL min(Z(0), 1/Z(0)).
@@ -852,4 +876,9 @@ void SynthesizeLadder(const poly2l& function, const LadderRecords& records, cons
   for (int k = 1; k < A.elementCount; ++k)
     if ((A.coupling[k] > 0 && A.balancedPresent[k + 1]) || (A.equalizerMember[k] && A.group[k] == 0)) ++sections;
   A.sectionCount = B.sectionCount = sections;
+  // The coupled-resonator records take the ladder's tail; with none of them built (they are
+  // marked invalid above) the merge leaves them as they are.
+  circuit* resonators[8];
+  for (int j = 0; j < 8; ++j) resonators[j] = records.resonators[j];
+  if (resonators[0] != nullptr) MergeCircuits(A, resonators, leading);
 }

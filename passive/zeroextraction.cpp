@@ -1,6 +1,8 @@
 #include "passive/zeroextraction.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "app/designobjects.h"
 #include "numeric/mathl.h"
@@ -72,6 +74,71 @@ void residueOf(const poly2l& e, long double& K, long double& w2) {
   w2 = e.denominator.c[0];
 }
 
+// The quotient of p by the monic quadratic s^2 + b s + c, the remainder dropped (in exact
+// arithmetic it is 0: the quadratic's roots are roots of p). The coefficients of the high
+// powers come from the division from the top, those of the low powers from the division
+// from the constant term, joined where the two agree best: each recurrence alone loses
+// digits at high orders as soon as p has roots on both sides of the quadratic's.
+polyl divideByQuadratic(const polyl& p, long double b, long double c) {
+  const int d = p.degree;
+  polyl q;
+  if (d < 2) return q;
+  const int m = d - 2;
+  q.degree = m;
+  long double top[polyl::capacity + 1], bottom[polyl::capacity + 1];
+  for (int k = m; k >= 0; --k) {
+    long double v = p.c[k + 2];
+    if (k + 1 <= m) v -= b * top[k + 1];
+    if (k + 2 <= m) v -= c * top[k + 2];
+    top[k] = v;
+  }
+  if (c == 0.0L) {
+    for (int k = 0; k <= m; ++k) q.c[k] = top[k];
+    return q;
+  }
+  for (int k = 0; k <= m; ++k) {
+    long double v = p.c[k];
+    if (k >= 1) v -= b * bottom[k - 1];
+    if (k >= 2) v -= bottom[k - 2];
+    bottom[k] = v / c;
+  }
+  int join = 0;
+  long double best = std::numeric_limits<long double>::infinity();
+  for (int k = 0; k <= m; ++k) {
+    const long double scale = std::max(AbsL(top[k]), AbsL(bottom[k]));
+    const long double mismatch = scale == 0.0L ? 0.0L : AbsL(top[k] - bottom[k]) / scale;
+    if (mismatch < best) {
+      best = mismatch;
+      join = k;
+    }
+  }
+  for (int k = 0; k <= m; ++k) q.c[k] = k >= join ? top[k] : bottom[k];
+  return q;
+}
+
+// Splits the part over the pole pair {r1, r2} off Y = N/D (deg N < deg D): returns the
+// part's numerator alpha s + beta in K (alpha) and the rest of Y in n and d. The residue
+// comes from the deflated denominator at the poles, not from a linear system over every
+// coefficient, whose condition grows with the degree.
+bool splitPolePair(polyl& n, polyl& d, complexl r1, complexl r2, long double& K, long double& w2) {
+  if (n.degree >= d.degree || d.degree < 2) return false;
+  const long double b = -(r1 + r2).re, c = (r1 * r2).re;
+  const polyl d2 = divideByQuadratic(d, b, c);
+  const complexl c1 = valueAt(n, r1) / valueAt(d2, r1);
+  const complexl c2 = valueAt(n, r2) / valueAt(d2, r2);
+  if (!(Abs(r1 - r2) > 0.0L)) return false;
+  const long double alpha = ((c1 - c2) / (r1 - r2)).re;
+  const long double beta = (c1 - r1 * alpha).re;
+  polyl rest = n - d2 * polyl(alpha, beta);
+  rest.degree = std::max(std::min(rest.degree, d.degree - 1), 0);
+  n = divideByQuadratic(rest, b, c);
+  if (rest.degree < 2) n = polyl(0.0L);
+  d = d2;
+  K = alpha;
+  w2 = c;
+  return true;
+}
+
 bool usableBranch(long double K, long double w2) {
   return K != 0.0L && w2 != 0.0L && std::isfinite(static_cast<double>(K)) &&
          std::isfinite(static_cast<double>(w2));
@@ -99,9 +166,11 @@ bool ExtractTransmissionZero(int& k, poly2l& f, circuit& c, int element, double 
   if (c.sourceOhms == 0.0L && !c.design.diplexer1 && !c.design.diplexer2) candidates = rootl(f.numerator);
   const rootl poles = poleSet(c, z, candidates, nullptr, nullptr);
   f.invert();
-  const poly2l e = ExtractPartialFraction(f, poles);
-  long double K, w2;
-  residueOf(e, K, w2);
+  long double K = 0.0L, w2 = 0.0L;
+  if (!splitPolePair(f.numerator, f.denominator, poles.root[1], poles.root[2], K, w2)) {
+    const poly2l e = ExtractPartialFraction(f, poles);
+    residueOf(e, K, w2);
+  }
   if (!usableBranch(K, w2)) {
     c.pairValue1 = c.pairValue2 = 1.0L;
     return false;
@@ -174,11 +243,16 @@ bool ExtractTransmissionZeroPair(int& k, poly2l& f, circuit& c, int element, dou
     poles.root[3] = second.root[1];
     poles.root[4] = second.root[2];
   }
-  poly2l e = ExtractPartialFraction(f, poles);
-  const poly2l e1 = ExtractPartialFraction(e, rootl(poles.root[1], poles.root[2]));
-  long double K1, w1, K2, w2;
-  residueOf(e1, K1, w1);
-  residueOf(e, K2, w2);
+  long double K1 = 0.0L, w1 = 0.0L, K2 = 0.0L, w2 = 0.0L;
+  const poly2l whole = f;
+  if (!splitPolePair(f.numerator, f.denominator, poles.root[1], poles.root[2], K1, w1) ||
+      !splitPolePair(f.numerator, f.denominator, poles.root[3], poles.root[4], K2, w2)) {
+    f = whole;
+    poly2l e = ExtractPartialFraction(f, poles);
+    const poly2l e1 = ExtractPartialFraction(e, rootl(poles.root[1], poles.root[2]));
+    residueOf(e1, K1, w1);
+    residueOf(e, K2, w2);
+  }
   if (!usableBranch(K1, w1) || !usableBranch(K2, w2)) {
     // No rule of its own for a lost branch: refused as the single routine refuses.
     c.pairValue1 = c.pairValue2 = c.pairValue3 = c.pairValue4 = 1.0L;

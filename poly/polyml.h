@@ -92,6 +92,10 @@ struct polyml {
   // One sample through the set: the overall constant at the input, then the sections in
   // turn (cascade) or side by side (parallel form), each on its own index and the channel.
   long double processSample(long double x, int channel, bool reset) const;
+  // A block of samples on one channel: y[i] is what the i-th of as many processSample calls
+  // would return, bit for bit, and the channel is left as they would leave it (reset
+  // applies before the first sample). y may be x; it holds at least x.size() values.
+  void processSamples(std::span<const long double> x, std::span<long double> y, int channel, bool reset) const;
 };
 
 // The cascade of h from its zero list z and pole list p (complex roots as adjacent

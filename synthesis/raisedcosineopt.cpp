@@ -144,11 +144,10 @@ long double SymbolSpacedEnergy(std::span<const long double> y, int spacing, int 
 long double ComputeIntersymbolError(const polyml& sections, int mode) {
   const polyml discrete = DiscretizeImpulseInvariant(sections, intersymbolSamplePeriod);
   discrete.processSample(0.0L, measureChannel, true);
-  std::array<long double, intersymbolLastSample + 1> y;
-  const long double impulse = 1.0L / intersymbolSamplePeriod;
-  for (int i = 0; i <= intersymbolLastSample; ++i) {
-    y[i] = discrete.processSample(i == 0 ? impulse : 0.0L, measureChannel, false);
-  }
+  // The impulse of area 1 and the response to it, run through the set as one block.
+  std::array<long double, intersymbolLastSample + 1> y{};
+  y[0] = 1.0L / intersymbolSamplePeriod;
+  discrete.processSamples(y, y, measureChannel, false);
   const int spacing = static_cast<int>(RoundNearestD(static_cast<double>(pi) / intersymbolSamplePeriod));
   return SymbolSpacedEnergy(y, spacing, mode);
 }

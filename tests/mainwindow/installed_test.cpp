@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,13 @@
 #include "app/notice.h"
 #include "graphs/freqgraf.h"
 #include "graphs/splane.h"
+#include "graphs/timegraf.h"
 #include "graphs/zplane.h"
 #include "mainwindow/main.h"
 #include "mainwindow/windows.h"
+#include "records/data.h"
 #include "tests/mainwindow/command_fixture.h"
+#include "tests/support/reference_table.h"
 
 namespace {
 
@@ -95,6 +99,77 @@ TEST_F(Installed, AnEquirippleDesignWritesItsTapCountBack) {
     EXPECT_TRUE(morvane::ErrorBoxReports().empty()) << morvane::ErrorBoxReports()[0].line1;
     EXPECT_EQ(c.taps->Text(), c.written);
   }
+}
+
+// A raised-cosine 50 % design of order 12 with its Nyquist frequency at 1 kHz, through the
+// window's own controls, against the whole prototype rebuilt in mpmath from the stored
+// poles and zeros (data/raisedcosine_window.txt): the frequency window's curve on a grid
+// whose points fall on the checked frequencies, half level at 1 kHz; and the time window's
+// impulse response sampled at a symbol period of 0.5 ms exactly (100 steps), whose samples
+// at the symbol instants around its peak carry the figure computed on the same grid.
+TEST_F(Installed, ARaisedCosineDesignMeetsItsNyquistFiguresInTheResultWindows) {
+  const auto& ref =
+      morvane::test::ReferenceTableAt(std::string(MORVANE_TEST_DATA) + "/raisedcosine_window.txt");
+  ASSERT_FALSE(ref.empty());
+  ASSERT_EQ(m->FilType->Items()->Strings(8), "Raised Cos");
+  m->FilType->userClickItem(8);
+  m->CosAlpha->userClickItem(5);  // "50"
+  type(m->Order, "12");
+  m->RadHz->userClickItem(1);  // Hz
+  type(m->F1, "1000");
+  ASSERT_EQ(filterType, 10);
+  ASSERT_EQ(filterOrder, 12);
+  ASSERT_NEAR(static_cast<double>(passBandFrequency), 2000.0 * M_PI, 1e-9);
+  ASSERT_FALSE(m->RootRaise->Checked());
+
+  logFrequencyAxis = 0;
+  minFrequency = 0.0;
+  maxFrequency = 4000.0 * M_PI;  // 0 to 2 kHz in 800 steps of 2.5 Hz
+  frequencyPointCount = 800;
+  InvalidateFrequencyResults();
+  m->FreqIClick(m);
+  ASSERT_TRUE(IsOpen(m->continuousFreqWindow));
+  const data& f = m->continuousFreqWindow->graph;
+  ASSERT_TRUE(f.valid);
+  ASSERT_EQ(f.pointCount, 800);
+  for (int k = 0; k <= 40; ++k) {
+    const std::vector<long double>& row = ref.row("magnitude", std::to_string(k));
+    ASSERT_EQ(row.size(), 2u) << k;
+    // Point 20 k is 50 k Hz, k/20 of the Nyquist frequency.
+    EXPECT_NEAR(f.curve[0][20 * k] - f.curve[0][0], static_cast<double>(row[1]), 1e-6) << k;
+  }
+  const std::vector<long double>& entry = ref.row("entry", "rc_50_12");
+  ASSERT_EQ(entry.size(), 2u);
+  EXPECT_NEAR(f.curve[0][400] - f.curve[0][0], -6.035, 1e-3);
+  EXPECT_NEAR(f.curve[0][400] - f.curve[0][0], static_cast<double>(entry[0]), 1e-6);
+
+  minTime = 0.0;
+  maxTime = 0.012;  // 24 symbols of 0.5 ms, in 2400 steps of 5 us
+  timePointCount = 2400;
+  InvalidateTimeResults();
+  m->TimeIClick(m);
+  ASSERT_TRUE(IsOpen(m->continuousTimeWindow));
+  const data& t = m->continuousTimeWindow->graph;
+  ASSERT_TRUE(t.valid);
+  const std::vector<long double>& grid = ref.row("sampled", "grid");
+  ASSERT_EQ(grid.size(), 4u);
+  const int perSymbol = static_cast<int>(grid[0]), last = static_cast<int>(grid[1]);
+  ASSERT_EQ(t.pointCount, last);
+  const double* impulse = t.curve[2];
+  int peak = 0;
+  for (int j = 1; j <= last; ++j)
+    if (impulse[j] > impulse[peak]) peak = j;
+  EXPECT_EQ(peak, static_cast<int>(grid[2]));
+  double sum = 0.0;
+  for (int k = -12; k <= 12; ++k) {
+    const int j = peak + k * perSymbol;
+    if (k != 0 && j >= 0 && j <= last) sum += impulse[j] * impulse[j];
+  }
+  const double figure = sum / (impulse[peak] * impulse[peak]);
+  EXPECT_NEAR(figure, static_cast<double>(grid[3]), 1e-7 * static_cast<double>(grid[3]));
+  // The figure at the exact peak and symbol instants, which the grid comes within 1e-4 of.
+  EXPECT_NEAR(figure, static_cast<double>(entry[1]), 1e-4);
+  EXPECT_TRUE(morvane::ErrorBoxReports().empty());
 }
 
 // A pole dragged in the s-plane window, the design built from the plot: the z-plane window's

@@ -10,6 +10,7 @@
 #include "app/designvalues.h"
 #include "app/notice.h"
 #include "passive/build.h"
+#include "prototype/objects.h"
 #include "tests/passive/ladder_fixture.h"
 #include "tests/support/near_l.h"
 
@@ -105,6 +106,62 @@ TEST_F(BuildFixture, EveryRecordRealisesItsOwnTerminations) {
         }
       }
   }
+}
+
+// Asymmetric band passes (centre 1, relative width 0.5): the extraction takes the zeros at
+// the origin as series capacitors or shunt inductors beside the elements of the poles at
+// infinity, and each ladder ends at the source resistance it finds. Every record, the
+// reversed copies of equal terminations too, realises the design at its own terminations.
+TEST_F(BuildFixture, AsymmetricBandPassesRealiseTheirDesign) {
+  struct Case {
+    int type, order, orderHi;
+    double rs;
+  };
+  const Case cases[] = {{butterworth, 4, 2, 50.0},  {butterworth, 3, 1, 25.0}, {butterworth, 2, 4, 50.0},
+                        {chebyshev1, 4, 2, 25.0},   {chebyshev1, 3, 1, 50.0},  {elliptic, 4, 2, 50.0},
+                        {chebyshev2, 6, 4, 50.0},   {elliptic, 4, 6, 50.0}};
+  for (const Case& c : cases) {
+    for (auto& array : circuitSlots)
+      for (circuit& r : array) r.clear();
+    filterType = c.type;
+    filterOrder = c.order;
+    filterOrderHi = c.orderHi;
+    passBandRipple = -1.0L;
+    stopBandRatio = 2.0L;
+    sourceResistance = c.rs;
+    loadResistance = 50.0;
+    bandPassClass = 1;
+    lowPassClass = highPassClass = bandStopClass = 0;
+    evenOrderModification = 1;
+    passBandFrequency = 1.0;
+    passBandWidth = 0.5;
+    lowerBandEdge = (std::sqrt(4.25) - 0.5) / 2.0;
+    upperBandEdge = lowerBandEdge + 0.5;
+    protoFunction.valid = protoCompanion.valid = classicalProto.valid = 0;
+    EnsurePrototype();
+    ASSERT_TRUE(protoFunction.valid);
+    workingFunction.valid = 1;
+    Capture(c.rs);
+    reflectionFunction.valid = 0;
+    BuildNetworkFunctions();
+    ASSERT_TRUE(reflectionFunction.valid);
+    BuildPassiveCircuits({});
+    ASSERT_EQ(ladderSynthesisOk, 1) << c.type << " " << c.order << "/" << c.orderHi;
+    EXPECT_TRUE(morvane::ErrorBoxReports().empty());
+    int valid = 0;
+    for (int array : {0, 1, 2})
+      for (int j = 1; j <= 8; ++j) {
+        const circuit& r = circuitSlots[array][j];
+        if (!r.valid) continue;
+        ++valid;
+        EXPECT_EQ(r.elementCount, c.order + c.orderHi);
+        EXPECT_TRUE(Realises(r, 1e-9L)) << c.type << " " << c.order << "/" << c.orderHi << " array " << array
+                                        << " record " << j;
+      }
+    EXPECT_EQ(valid, c.rs == 50.0 ? 24 : 12) << c.type << " " << c.order << "/" << c.orderHi;
+  }
+  filterOrderHi = 0;
+  evenOrderModification = 0;
 }
 
 TEST_F(BuildFixture, ButterworthAtOneKilohertzFillsTheNumbers) {

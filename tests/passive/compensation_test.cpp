@@ -64,9 +64,13 @@ TEST(Compensation, FitsComeCloseToTheLeastSquaresOptimum) {
     int order;
     bool shuntEnd;
     long double optimum;
+    double q;  // the design's inductor and capacitor Q (0: lossless)
   };
-  for (const Case& k : {Case{1, true, 73.1288L}, Case{2, true, 66.6211L}, Case{2, false, 40.4422L}, Case{3, true, 25.3376L}}) {
+  // Q 1e6 takes the lossy elements' path to (within 1e-5 of) the lossless optima.
+  for (const Case& k : {Case{1, true, 73.1288L, 0.0}, Case{2, true, 66.6211L, 0.0}, Case{2, false, 40.4422L, 0.0},
+                        Case{3, true, 25.3376L, 0.0}, Case{2, true, 66.6211L, 1e6}, Case{3, true, 25.3376L, 1e6}}) {
     TabledLoad(k.shuntEnd);
+    filter.design.inductorQ = filter.design.capacitorQ = k.q;
     CompensateTermination(filter, true, k.order);
     ASSERT_EQ(filter.elementCount, 2 + k.order) << k.order;
     // The network continues the ladder's alternation.
@@ -74,7 +78,10 @@ TEST(Compensation, FitsComeCloseToTheLeastSquaresOptimum) {
     const long double e = ErrorOfNetwork(2, k.order);
     EXPECT_LE(e, 1.05L * k.optimum) << "order " << k.order << (k.shuntEnd ? " shunt end" : " series end");
     EXPECT_LT(e, uncompensated);
-    for (int j = 3; j <= filter.elementCount; ++j) EXPECT_EQ(filter.lossResistance[j], 0.0L) << "lossless";
+    for (int j = 3; j <= filter.elementCount; ++j) {
+      if (k.q == 0.0) EXPECT_EQ(filter.lossResistance[j], 0.0L) << "lossless";
+      else EXPECT_GT(filter.lossResistance[j], 0.0L) << "lossy";
+    }
   }
 }
 

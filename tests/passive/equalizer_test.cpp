@@ -116,4 +116,45 @@ TEST_F(Fixture, ASectionThatWouldPassSixtyElementsIsRefused) {
   equalizerZeros = rootl{};
 }
 
+
+// The form of a section by its Q: up to 1.01 in the band classes (the root after the band
+// transformation), up to 1.05 otherwise, the inductor form with its capacitor bridge; above,
+// the capacitor form. Each is the all-pass of its root. A real root sigma of a band pass at
+// centre 1 and relative width b becomes the unit root of Q 1 / (sigma b).
+TEST_F(Fixture, TheSectionsFormFollowsItsQAndItsClassesThreshold) {
+  struct Case {
+    char cls;
+    long double q;
+    int sectionPart;  // 0 inductor form, 1 capacitor form
+  };
+  const Case cases[] = {{'p', 1.0099L, 0}, {'p', 1.0101L, 1}, {'p', 1.03L, 1}, {'p', 0.9L, 0},
+                        {'l', 1.03L, 0},   {'l', 1.0499L, 0}, {'l', 1.0501L, 1}};
+  const long double b = 0.3L;
+  for (const Case& c : cases) {
+    Build(butterworth, 3, 0.0L, 1.0, 1.0, c.cls, static_cast<double>(b));
+    equalizerZeros = rootl(1);
+    // The unit root of Q q, as listed for a low pass; for the band pass, the real root
+    // whose transformed root it is.
+    const long double sigma = 1.0L / (2.0L * c.q);
+    equalizerZeros.root[1] = c.cls == 'p' ? complexl(1.0L / (c.q * b), 0.0L) : complexl(sigma, sqrtl(1.0L - sigma * sigma));
+    Synthesize();
+    ASSERT_EQ(ladderSynthesisOk, 1);
+    const int k = c.cls == 'p' ? 2 * 3 + 3 : 3 + 3;
+    ASSERT_EQ(A().elementCount, k) << c.cls << " Q " << double(c.q);
+    EXPECT_EQ(A().sectionPart[k - 2], c.sectionPart) << c.cls << " Q " << double(c.q);
+    EXPECT_PRED3(NearL, A().pairValueD[k - 2], 1.0L, 1e-15L);
+    for (long double w : {0.2L, 0.8L, 1.0L, 1.3L, 5.0L}) {
+      complexl h, zin;
+      Section(A(), k, w, h, zin);
+      const complexl s(0.0L, w), one(1.0L, 0.0L);
+      const complexl want = (s * s - s / c.q + one) / (s * s + s / c.q + one);
+      const long double sign = (h.re * want.re + h.im * want.im) < 0.0L ? -1.0L : 1.0L;
+      EXPECT_PRED3(NearL, h.re * sign, want.re, 1e-12L) << c.cls << " Q " << double(c.q) << " at " << double(w);
+      EXPECT_PRED3(NearL, h.im * sign, want.im, 1e-12L) << c.cls << " Q " << double(c.q) << " at " << double(w);
+      EXPECT_PRED3(NearL, zin.re, 1.0L, 1e-12L) << c.cls << " Q " << double(c.q) << " at " << double(w);
+    }
+  }
+  equalizerZeros = rootl{};
+}
+
 }  // namespace

@@ -12,6 +12,13 @@ zero, the resonant pole pair of the reciprocal, and the full removal at the last
 
 Lines: "elliptic <name> g_n g_(n-1) ... g_1": element n (next to the load) first, a
 resonant arm as its L and C; also "attenuation <name> dB" at the stop-band edge.
+
+For the designs of high order, whose ladders depend on the order in which the search takes
+the zeros, the table holds what any order must realise: "gain <name> ..." the transducer
+gain at the 50 frequencies w_i = 10^(-1.5 + 3 i / 49), i = 0..49, and "zeros <name> ..."
+the transmission zeros. The elliptic gain is 1 / (1 + e^2 R(w)^2); the inverse Chebyshev
+one (stop-band edge `ratio`, 3 dB at w = 1) is t / (1 + t) with
+t = T_n(ratio / w)^2 / T_n(ratio)^2 and zeros ratio / cos((2i - 1) pi / 2n).
 """
 import mpmath as mp
 
@@ -122,6 +129,37 @@ def cauer(D, Fe, order_of_zeros):
     return values
 
 
+def grid():
+    return [mp.power(10, mp.mpf(-1.5) + 3 * mp.mpf(i) / 49) for i in range(50)]
+
+
+def chebyshev_poly(n, x):
+    return mp.cosh(n * mp.acosh(x)) if x >= 1 else mp.cos(n * mp.acos(x))
+
+
+def inverse_chebyshev_gain(n, ratio):
+    rho = mp.mpf(ratio)
+    out = []
+    for w in grid():
+        t = chebyshev_poly(n, rho / w) ** 2 / chebyshev_poly(n, rho) ** 2
+        out.append(t / (1 + t))
+    zeros = [rho / mp.cos((2 * i - 1) * mp.pi / (2 * n)) for i in range(1, n // 2 + 1)]
+    return out, zeros
+
+
+def elliptic_gain(n, ripple_db, ratio):
+    D, Fe, zs, ps, atten = elliptic(n, ripple_db, ratio)
+    k = 1 / mp.mpf(ratio)
+    P = [mp.mpf(1)]
+    for p in ps:
+        P = pmul(P, [p ** 2, 0, 1])
+    out = []
+    for w in grid():
+        r2 = abs(peval(Fe, 1j * w)) ** 2 / abs(peval(P, 1j * w)) ** 2
+        out.append(1 / (1 + r2))
+    return out, ps
+
+
 def fmt(v):
     if isinstance(v, tuple):
         return " ".join(mp.nstr(x, 30) for x in v)
@@ -139,6 +177,10 @@ def main():
         for j, order in enumerate(orders):
             vals = cauer(D, Fe, order)
             lines.append("elliptic %s_%d %s" % (name, j, " ".join(fmt(v) for v in vals)))
+    for name, (gain, zeros) in (("cheby2_n15", inverse_chebyshev_gain(15, 1.5)),
+                                ("elliptic_n15", elliptic_gain(15, 0.5, 1.5))):
+        lines.append("gain %s %s" % (name, " ".join(mp.nstr(g, 30) for g in gain)))
+        lines.append("zeros %s %s" % (name, " ".join(mp.nstr(z, 30) for z in zeros)))
     with open(__file__.rsplit("/", 1)[0] + "/data/ladders.txt", "w") as out:
         out.write("\n".join(lines) + "\n")
 

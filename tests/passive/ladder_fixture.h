@@ -29,7 +29,9 @@ inline complexl VoltageRatio(const circuit& c, long double w, long double rs, lo
     else if (kind == 1) z = series ? s * c.value[k] : complexl(1.0L, 0.0L) / (s * c.value[k]);
     else if (kind == 3) {
       const complexl zl = s * c.resonatorL[k], zc = complexl(1.0L, 0.0L) / (s * c.resonatorC[k]);
-      // A series arm holds L and C in parallel; a shunt arm holds them in series.
+      // A series arm holds L and C in parallel; a shunt arm holds them in series. At its
+      // resonance a shunt arm shorts the line: nothing reaches the load.
+      if (!series && (zl + zc).re == 0.0L && (zl + zc).im == 0.0L) return complexl(0.0L, 0.0L);
       z = series ? zl * zc / (zl + zc) : complexl(1.0L, 0.0L) / (zl + zc);
     } else if (kind == 2) z = series ? complexl(c.value[k], 0.0L) : complexl(1.0L / c.value[k], 0.0L);
     if (series) v = v + i * z;

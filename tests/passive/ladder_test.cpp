@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/designobjects.h"
+#include "app/designparam.h"
 #include "app/designvalues.h"
 #include "app/notice.h"
 #include "passive/ladder.h"
@@ -181,6 +182,83 @@ TEST_F(Fixture, ProtoZerosKeepThePrototypesOrderAndRepeatedRunsGiveOneLadder) {
   for (int i = 1; i <= before.count; ++i) EXPECT_EQ(protoZeros.root[i].im, before.root[i].im) << i;
   Synthesize();
   for (int k = 1; k <= 5; ++k) EXPECT_EQ(A().prototypeValue[k], first.prototypeValue[k]) << k;
+}
+
+}  // namespace
+
+namespace {
+
+// Ladders of many transmission zeros: whatever order of the zeros the search keeps, the
+// ladder computed back from its elements has the design's transducer gain (the 50-digit
+// table: the gain from the definition of the design) and an arm resonant at every zero.
+TEST_F(Fixture, LaddersOfManyTransmissionZerosRealiseTheirDesign) {
+  struct Case {
+    const char* name;
+    int type;
+    long double ripple;
+  };
+  for (const Case& c : {Case{"cheby2_n15", chebyshev2, 0.5L}, Case{"elliptic_n15", elliptic, 0.5L}}) {
+    Build(c.type, 15, c.ripple, 1.0, 1.0, 'l', 0.3, 1.5L);
+    Synthesize();
+    ASSERT_EQ(ladderSynthesisOk, 1) << c.name;
+    const std::vector<long double>& gain = Ladders().row("gain", c.name);
+    ASSERT_EQ(gain.size(), 50u);
+    for (int i = 0; i < 50; ++i) {
+      const long double w = powl(10.0L, -1.5L + 3.0L * i / 49.0L);
+      for (const circuit* r : {&A(), &B()})
+        EXPECT_NEAR(double(ladder::TransducerGain(*r, w)), double(gain[i]), 1e-9) << c.name << " at w = " << double(w);
+    }
+    for (long double zero : Ladders().row("zeros", c.name)) {
+      bool resonant = false;
+      for (int k = 1; k <= A().elementCount; ++k)
+        if (A().kind[k] == 3) resonant = resonant || RelL(1.0L / sqrtl(A().resonatorL[k] * A().resonatorC[k]), zero, 1e-9L);
+      EXPECT_TRUE(resonant) << c.name << " zero " << double(zero);
+    }
+  }
+}
+
+// Even orders with a zero at infinity (the even-order modification; for the elliptic
+// design in the pass band and the stop band) realise their design as the odd ones do.
+TEST_F(Fixture, EvenOrdersWithAZeroAtInfinityRealiseTheirDesign) {
+  evenOrderModification = 1;
+  controls.evenPass.shown = controls.evenStop.shown = true;
+  for (int type : {chebyshev2, elliptic})
+    for (int order : {10, 14}) {
+      Build(type, order, 0.5L, 1.0, 1.0, 'l', 0.3, 1.5L);
+      ASSERT_EQ(protoZeros.count, order / 2 - 1) << type << " n " << order;
+      Synthesize();
+      ASSERT_EQ(ladderSynthesisOk, 1);
+      EXPECT_TRUE(RealisesTheDesign(A(), 1e-9L)) << type << " n " << order;
+      EXPECT_TRUE(RealisesTheDesign(B(), 1e-9L)) << type << " n " << order;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A diplexer channel is realised singly terminated, from an ideal voltage source. The
+// high-pass channel of even order starts with the dual kind, so that element 1, next to the
+// source, is a series inductor again: |V_L/E|^2 = 1 / (1 + w^2n) for Butterworth.
+TEST_F(Fixture, TheDiplexersEvenHighPassChannelStartsWithTheDualKind) {
+  for (int n : {3, 4}) {
+    Build(butterworth, n, 0.0L, 1.0, 1.0, 'h');
+    diplexer1Class = 1;
+    CaptureDesignParam(workingFunction.design);
+    reflectionFunction.valid = 0;
+    BuildNetworkFunctions();
+    Synthesize();
+    diplexer1Class = 0;
+    ASSERT_EQ(ladderSynthesisOk, 1) << n;
+    ASSERT_EQ(A().elementCount, n);
+    EXPECT_EQ(A().kind[1], 1) << n;
+    EXPECT_EQ(A().position[1], 1) << n;
+    EXPECT_EQ(A().position[n], n % 2 == 0 ? 0 : 1) << n;
+    for (long double w : {0.2L, 0.7L, 1.0L, 1.4L, 3.0L}) {
+      const long double h = Abs(ladder::VoltageRatio(A(), w, 0.0L, 1.0L));
+      EXPECT_PRED3(RelL, h * h, 1.0L / (1.0L + powl(w, 2.0L * n)), 1e-12L) << n << " at " << double(w);
+    }
+  }
 }
 
 }  // namespace

@@ -212,4 +212,65 @@ TEST_F(Fixture, ReversedAndRescaledLaddersKeepTheirGain) {
   }
 }
 
+
+// "Balance 1" of a ladder with equaliser sections (a coupled inductor form with its
+// capacitor bridge, a capacitor form with its inductor bridge), lossy elements: the two legs
+// of each section's outer elements and bridge are in series, so their impedances add up to
+// the plain element's; the middle arm is the plain one; the marks say which elements split.
+TEST_F(Fixture, BalanceOneSplitsTheOuterElementsOfEachSectionBetweenTheLegs) {
+  Build(butterworth, 3, 0.0L, 50.0, 50.0);
+  defaultInductorQ = 80.0;
+  defaultCapacitorQ = 300.0;
+  equalizerZeros = rootl(2);
+  equalizerZeros.root[1] = complexl(0.8L, 0.3L);
+  equalizerZeros.root[2] = complexl(0.4L, 0.9L);
+  Synthesize();
+  defaultInductorQ = defaultCapacitorQ = 0.0;
+  equalizerZeros = rootl{};
+  ASSERT_EQ(ladderSynthesisOk, 1);
+  const circuit& p = A();
+  BuildBalancedCircuit(p, out);
+  BuildBalance2Circuit(p, out, back);
+  EXPECT_EQ(back.balancedAuxFlag, 1);
+  const complexl s(0.0L, 0.7L), one(1.0L, 0.0L);
+  // An inductor with its series loss, a capacitor with its parallel loss.
+  auto element = [&](int kind, long double value, long double loss) {
+    if (kind == 1) return s * value + complexl(loss, 0.0L);
+    return one / (s * value + complexl(loss != 0.0L ? 1.0L / loss : 0.0L, 0.0L));
+  };
+  int sections = 0;
+  for (int i = 1; i + 2 <= p.elementCount; ++i) {
+    if (!p.equalizerMember[i]) continue;
+    ++sections;
+    for (int j : {i, i + 2}) {
+      const complexl whole = element(p.kind[j], p.value[j], p.lossResistance[j]);
+      const complexl legs = element(back.kind[j], back.value[j], back.lossResistance[j]) +
+                            element(back.kind[j], back.twin.value[j], back.twin.lossResistance[j]);
+      EXPECT_PRED3(RelL, legs.re, whole.re, 1e-15L) << "section at " << i << ", element " << j;
+      EXPECT_PRED3(RelL, legs.im, whole.im, 1e-15L) << "section at " << i << ", element " << j;
+      EXPECT_EQ(back.balancedPresent[j], 1);
+      EXPECT_EQ(back.balancedAux[j], 1);
+    }
+    // The bridge: a capacitor (part 0) or an inductor (part 1).
+    const int bridgeKind = p.sectionPart[i] == 0 ? 0 : 1;
+    const complexl whole = element(bridgeKind, p.pairValueA[i], p.pairValueB[i]);
+    const complexl legs = element(bridgeKind, back.pairValueA[i], back.pairValueB[i]) +
+                          element(bridgeKind, back.twin.pairValueA[i], back.twin.pairValueB[i]);
+    EXPECT_PRED3(RelL, legs.re, whole.re, 1e-15L) << "bridge at " << i;
+    EXPECT_PRED3(RelL, legs.im, whole.im, 1e-15L) << "bridge at " << i;
+    EXPECT_EQ(back.equalizerMember[i], 1);
+    EXPECT_EQ(back.sectionPart[i], p.sectionPart[i]);
+    // The middle arm stays whole, in the main leg.
+    EXPECT_EQ(back.balancedPresent[i + 1], 0);
+    EXPECT_EQ(back.resonatorL[i + 1], p.resonatorL[i + 1]);
+    EXPECT_EQ(back.resonatorC[i + 1], p.resonatorC[i + 1]);
+    EXPECT_EQ(back.qFrequency[i + 1], 1.0L / sqrtl(AbsL(p.resonatorL[i + 1] * p.resonatorC[i + 1])));
+    EXPECT_EQ(back.coupling[i], p.coupling[i]);
+    i += 2;
+  }
+  EXPECT_EQ(sections, 2);
+  // The balanced form of the same ladder has no equaliser members.
+  for (int k = 1; k <= out.elementCount; ++k) EXPECT_EQ(out.equalizerMember[k], 0) << k;
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "poly/poly2l.h"
@@ -155,3 +156,44 @@ TEST(ProcessSample, FullLengthTapsEqualTheConvolution) {
 }
 
 }  // namespace
+
+// A block through a set gives what as many single samples give, bit for bit, in both
+// forms, for every kind of section (degree 1 and 2 with every numerator degree, monic or
+// not, a third-degree section, a numerator above its denominator, a saturating one), after
+// a reset or going on from earlier samples, past the block's internal chunks and with the
+// outputs written over the inputs; and the channel is left as the single samples leave it.
+TEST(ProcessSample, BlocksEqualSampleBySampleRuns) {
+  const std::vector<polyml> sets = {
+      Set(false, 0.5,
+          {Section({0.1, -0.3, 1.0}, {0.64, -1.2, 1.0}), Section({0.5, 1.0}, {-0.5, 1.0}),
+           Section({0.7}, {0.81, -1.1, 1.0}), Section({0.2, 0.4}, {0.9, -1.7, 1.5}), Section({0.3}, {-0.4, 1.5}),
+           Section({0.25, 0.5, 0.125}, {0.36, -1.0, 1.25}), Section({0.1, 0.2, 0.3, 0.4}, {-0.1, 0.2, -0.3, 1.0}),
+           Section({0.5, 0.75}, {-0.3, 1.25})}),
+      Set(false, 1.0, {Section({1.0}, {-4.0, 1.0}), Section({0.5, 1.0}, {0.25, -0.5, 1.0})}),  // saturates
+      // A numerator above its denominator gives 0: in a cascade it would silence the rest.
+      Set(true, 0.25,
+          {Section({0.3}, {-0.7, 1.0}), Section({-0.2, 0.4}, {0.81, -1.1, 1.0}), Section({0.1, 0.2, 0.3}, {0.5, -1.0, 1.5}),
+           Section({0.2, 0.1, 0.05, 0.3}, {0.1, 0.2, -0.3, 1.0}), Section({1.0, 2.0, 3.0}, {0.5, 1.0}),
+           Section({0.6}, {-0.2, 1.25})}),
+      Set(true, 0.0, {}),
+  };
+  std::vector<long double> x(700);
+  for (std::size_t i = 0; i < x.size(); ++i) x[i] = std::sin(0.37 * i) * std::cos(0.11 * i) + (i == 0 ? 100.0 : 0.0);
+  for (std::size_t k = 0; k < sets.size(); ++k) {
+    for (bool reset : {true, false}) {
+      SCOPED_TRACE(std::to_string(k) + (reset ? " reset" : " going on"));
+      const polyml& set = sets[k];
+      const int single = 2, block = 9;
+      for (int i = 0; i < 10; ++i) {
+        set.processSample(0.1L * i, single, i == 0);
+        set.processSample(0.1L * i, block, i == 0);
+      }
+      std::vector<long double> want;
+      for (std::size_t i = 0; i < x.size(); ++i) want.push_back(set.processSample(x[i], single, reset && i == 0));
+      std::vector<long double> y = x;
+      set.processSamples(y, y, block, reset);
+      for (std::size_t i = 0; i < x.size(); ++i) ASSERT_EQ(y[i], want[i]) << "sample " << i;
+      EXPECT_EQ(set.processSample(0.3L, block, false), set.processSample(0.3L, single, false));
+    }
+  }
+}

@@ -65,17 +65,12 @@ const double order1Poles[2][10] = {
      -1.03244790425, -1.02316356305, -1.01094890511},
 };
 
-// The figures the fits of the 15 % and 20 % tables do not reach (the generator's report and
-// the rebuild give the best values found). The agreement with the rebuild still holds for
-// them; a figure that is met again must leave the list.
+// The figures the fits do not reach, as "<entry> <figure>" (the generator's report and the
+// rebuild give the best values found). Every figure is met today, so the list is empty; a
+// miss is listed here only with its best value in the generator's report, the agreement
+// with the rebuild still holds for it, and a listed figure that is met must leave the list.
 const std::set<std::string>& missedFigures() {
-  static const std::set<std::string> missed = {
-      "rc_15_8 intersymbol",   "rc_15_9 intersymbol",     "rc_15_10 max error",    "rc_15_10 intersymbol",
-      "rc_15_11 max error",    "rc_20_8 intersymbol",     "root_15_10 max error",  "root_15_11 max error",
-      "root_15_12 max error",  "root_15_13 max error",    "root_15_14 max error",  "root_15_15 max error",
-      "root_15_16 max error",  "root_15_17 max error",    "root_15_18 max error",  "root_30_16 intersymbol",
-      "root_30_17 intersymbol",
-  };
+  static const std::set<std::string> missed = {};
   return missed;
 }
 

@@ -14,6 +14,15 @@ It reads the stored decimals back from the C++ file and computes, with its own c
   t_p its peak (a 0.25 s grid, then mpmath.findroot on h'); for the root table also that of two
   copies in cascade (double poles).
 Lines: "entry <rc|root>_<percent>_<order> M1dB crossing maxerr delay0 delayvar isi isi2".
+
+It also writes tests/mainwindow/data/raisedcosine_window.txt, what the frequency and time
+windows must show for the raised-cosine 50 %/order-12 entry, the whole prototype (poles and
+all-pass factors) in mpmath:
+  "magnitude <k> <w> <dB>": 20 log10 |H(jw)|, w = k/20 rad/s, k = 0..40;
+  "sampled grid <samples per symbol> <last sample> <peak index> <figure>": the intersymbol
+  figure on the grid t_j = j pi/100 s, j = 0..2400 (peak the largest sample, symbol instants
+  100 samples apart, +-12 of them within the grid);
+  "entry rc_50_12 M1dB isi": the figures above of that entry.
 """
 import math
 import os
@@ -25,6 +34,8 @@ mpmath.mp.dps = 30
 HERE = os.path.dirname(os.path.abspath(__file__))
 CPP = os.path.join(HERE, "..", "..", "..", "prototype", "raisedcosinetables.cpp")
 OUT = os.path.join(HERE, "raisedcosine_check.txt")
+WINDOW_OUT = os.path.join(HERE, "..", "..", "mainwindow", "data", "raisedcosine_window.txt")
+WINDOW_ENTRY = 7 * 20 + 11  # raised cosine, 50 %, order 12
 PERCENT = [15, 20, 25, 30, 35, 40, 45, 50, 75, 100]
 
 
@@ -146,6 +157,39 @@ def nyquist_figure(terms):
     return float(total / peak ** 2)
 
 
+def window_figures(poles, zeros, m1, isi):
+    """The checks of the windows' design, from the whole prototype in mpmath."""
+    ps = [mpmath.mpc(p.real, p.imag) for p in poles] + [mpmath.mpc(-z.real, z.imag) for z in zeros]
+    zs = [mpmath.mpc(z.real, z.imag) for z in zeros]
+
+    def h_of(s):
+        v = mpmath.mpf(1)
+        for z in zs:
+            v *= (s - z) / (-z)
+        for p in ps:
+            v *= (-p) / (s - p)
+        return v
+
+    lines = ["# The raised-cosine 50 %/order-12 entry as the windows must show it (raisedcosine_check.py)"]
+    for k in range(41):
+        w = mpmath.mpf(k) / 20
+        db = 20 * mpmath.log10(abs(h_of(mpmath.mpc(0, w))))
+        lines.append("magnitude %d %.4f %.12e" % (k, float(w), float(db)))
+    terms = impulse_terms(poles, zeros, False)
+    per, last = 100, 2400
+    samples = [h_at(terms, mpmath.pi * j / per) for j in range(last + 1)]
+    peak = max(range(last + 1), key=lambda j: samples[j])
+    total = mpmath.mpf(0)
+    for k in list(range(-12, 0)) + list(range(1, 13)):
+        j = peak + k * per
+        if 0 <= j <= last:
+            total += samples[j] ** 2
+    lines.append("sampled grid %d %d %d %.12e" % (per, last, peak, float(total / samples[peak] ** 2)))
+    lines.append("entry rc_50_12 %.12e %.12e" % (m1, isi))
+    with open(WINDOW_OUT, "w") as fh:
+        fh.write("\n".join(lines) + "\n")
+
+
 def main():
     rows = read_entries()
     lines = ["# entry <table>_<percent>_<order> M1dB crossing maxerr delay0 delayvar isi isi2"]
@@ -164,6 +208,8 @@ def main():
         isi2 = nyquist_figure(impulse_terms(p, z, True)) if root else 0.0
         name = "%s_%d_%d" % ("root" if root else "rc", PERCENT[(index // 20) % 10], order)
         lines.append("entry %s %.12e %.12e %.12e %.12e %.12e %.12e %.12e" % (name, m1, cross, err, taus[0], var, isi, isi2))
+        if index == WINDOW_ENTRY:
+            window_figures(p, z, m1, isi)
     with open(OUT, "w") as fh:
         fh.write("\n".join(lines) + "\n")
 

@@ -3,10 +3,13 @@
 and the report raisedcosine_tables.txt beside this script.
 
 Run with Debian's python3 (numpy, scipy, mpmath), from anywhere:
-    nice /usr/bin/python3 tests/prototype/data/raisedcosine_tables.py [processes]
+    nice /usr/bin/python3 tests/prototype/data/raisedcosine_tables.py [processes] [--refine]
 It is deterministic (fixed starts, fixed iteration limits, one BLAS thread): a second run
 writes the same bytes. The exit status is 1 when an entry misses one of its figures; the
-report names the entry and the figure.
+report names the entry and the figure. The whole run takes about 25 minutes on three
+processes; --refine redoes only the entries of REFINE (steps 1 to 4 for each of them, the
+entries below them read from the stored C++ file, which the chain wrote), about 5 minutes,
+and writes the same bytes as the whole run.
 
 Normalisation: Nyquist frequency 1 rad/s, symbol period pi s. R(w) is the raised-cosine
 spectrum of roll-off a; the raised-cosine table fits M(w) = |D(0)/D(jw)| to R, the root
@@ -41,10 +44,23 @@ one, and the raised-cosine row at 50 %, order 12) are stored as given.
    variation over 0..1 rad/s below 12.5 % (13.5 % root). Starts: the zeros of step 2, then,
    when the figure is still missed, the zeros of order n - 1.
 
-The figures here are taken in double precision. Where two poles of an entry nearly
-coincide the residues of the cascade's double poles cancel beyond it, so the cascade figure
-of such an entry can be wrong: raisedcosine_check.py rebuilds every figure in mpmath, and
-the tests hold the tables to its figures.
+4. A second search (the entries of REFINE, which steps 1 to 3 leave short of a figure).
+   The poles: the true minimax fit, min t with |M - target| <= t on the grid, every shape
+   limit a constraint just inside its checked window (SLSQP), the poles kept SEPARATION
+   apart in their logarithms; starts: the chain's poles, order n - 1 with one more real
+   pole or its first real pole split, order n + 1 (already refined: the entries go from the
+   highest order down) with a real pole dropped. For the three best pole sets: zeros by
+   step 2 from the chain's, the grown and the order n + 1 zeros, then step 3 with the exact
+   cascade measure below, a delay limit of 13.3 % (14.2 % root) and 120 evaluations. The
+   new entry replaces the chain's only if it misses fewer figures; an entry whose largest
+   partial-fraction residue passes RESIDUE_LIMIT counts as failing. The chain itself goes on
+   from the chain's entries, so the entries above a refined one do not change.
+
+The figures here are taken in double precision. The chain's step 3 takes the cascade figure
+from the double-pole residues, which cancel beyond double precision where two poles nearly
+coincide; the report and step 4 take it from a state-space chain of first-order sections
+(SpaceResponse), which agrees with the mpmath figures of raisedcosine_check.py to about 12
+digits. The tests hold the tables to that script's figures.
 
 Every value is rounded to 12 significant digits; the checks run on the rounded values.
 """
@@ -56,10 +72,12 @@ os.environ.setdefault("OMP_NUM_THREADS", "1")
 
 import math
 import multiprocessing
+import re
 import warnings
 
 import numpy as np
-from scipy.optimize import least_squares
+from scipy.linalg import expm
+from scipy.optimize import least_squares, minimize
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.abspath(os.path.join(HERE, "..", "..", ".."))
@@ -100,6 +118,12 @@ ORDER1 = {
         0.35: -0.51134879849, 0.40: -0.512570964786, 0.45: -0.514010359562, 0.50: -0.513712737217,
         0.75: -0.526691289865, 1.00: -0.553293662922},
 }
+# The entries the chain leaves short of a figure; step 4 searches them again.
+REFINE = [(0, 0.15, n) for n in (8, 9, 10, 11)] + [(0, 0.20, 8)] + \
+    [(1, 0.15, n) for n in range(10, 19)] + [(1, 0.30, 16), (1, 0.30, 17)]
+# Step 4: the least distance of two poles' logarithms, and the largest residue of an entry.
+SEPARATION = 0.05
+RESIDUE_LIMIT = 1e6
 # Largest |M - target| at order 20, by roll-off.
 ORDER20_MAX = {
     0: [0.038, 0.024, 0.019, 0.019, 0.008, 0.010, 0.009, 0.007, 0.006, 0.0007],
@@ -254,6 +278,88 @@ class PoleFit:
         if self.n >= 2:
             pen += max(0.0, self.droop - np.min(m[self.flat])) * 100.0
         return e + pen
+
+    def minimax(self, values, iterations=300):
+        """The minimax fit itself: the smallest t with |M - T| <= t on the grid, subject to the
+        shape limits as constraints (SLSQP), held just inside the checked windows."""
+        x0, nreal, npair = pack_poles(values)
+        root, a = self.root, self.a
+        half = 1.0 / math.sqrt(2.0) if root else 0.5
+        low = 0.5 if root else 1.0 / math.sqrt(2.0)
+        edge = (1.0 + a / 3.0) if root else (1.0 - 0.272 * a)
+        m1 = (-3.255, -2.875) if root else (-6.635, -5.875)
+        cross = (0.9885, 1.0045) if root else (0.9943, 1.0037)
+        limits = [(1.0, 10.0 ** (m1[0] / 20.0), 1), (1.0, 10.0 ** (m1[1] / 20.0), -1), (cross[0], half, 1),
+                  (cross[1], half, -1), (edge - 0.0115, low, 1), (edge + 0.0115, low, -1)]
+        lw = np.array([v[0] for v in limits])
+        ll = np.array([v[1] for v in limits])
+        ls = np.array([v[2] for v in limits], dtype=float)
+        droop = 10.0 ** (-(0.408 if root else 0.368) / 20.0)
+        flat = self.flat
+        nx = len(x0)
+        ones = np.ones((len(W), 1))
+
+        def shape(z):
+            m, _ = self._parts(z[:-1], nreal, npair, W)
+            ml, _ = self._parts(z[:-1], nreal, npair, lw)
+            e = m - self.t
+            return np.concatenate([z[-1] - e, z[-1] + e, 1.00218 - m, m[flat] - droop, ls * (ml - ll)])
+
+        def shape_jacobian(z):
+            m, jm = self._parts(z[:-1], nreal, npair, W)
+            ml, jl = self._parts(z[:-1], nreal, npair, lw)
+            return np.vstack([np.hstack([-jm, ones]), np.hstack([jm, ones]), np.hstack([-jm, 0.0 * ones]),
+                              np.hstack([jm[flat], np.zeros((int(flat.sum()), 1))]),
+                              np.hstack([ls[:, None] * jl, np.zeros((len(lw), 1))])])
+
+        # Poles kept apart by SEPARATION in the logarithms: left free, the fit gathers real
+        # poles into clusters 1e-6 wide (a multiple pole in effect), whose partial fractions
+        # no time response can sum in extended precision.
+        order = np.argsort(x0[:nreal])
+        pairs = [(i, j) for i in range(npair) for j in range(i + 1, npair)]
+
+        def apart(z):
+            out = [z[order[k + 1]] - z[order[k]] - SEPARATION for k in range(nreal - 1)]
+            for i, j in pairs:
+                dr = z[nreal + i] - z[nreal + j]
+                di = z[nreal + npair + i] - z[nreal + npair + j]
+                out.append(dr * dr + di * di - SEPARATION ** 2)
+            return np.array(out)
+
+        def apart_jacobian(z):
+            rows = []
+            for k in range(nreal - 1):
+                row = np.zeros(nx + 1)
+                row[order[k + 1]] = 1.0
+                row[order[k]] = -1.0
+                rows.append(row)
+            for i, j in pairs:
+                row = np.zeros(nx + 1)
+                dr = z[nreal + i] - z[nreal + j]
+                di = z[nreal + npair + i] - z[nreal + npair + j]
+                row[nreal + i], row[nreal + j] = 2.0 * dr, -2.0 * dr
+                row[nreal + npair + i], row[nreal + npair + j] = 2.0 * di, -2.0 * di
+                rows.append(row)
+            return np.array(rows).reshape(len(rows), nx + 1)
+
+        z0 = np.concatenate([np.clip(x0, LOG_LO, LOG_HI), [1.05 * float(np.max(np.abs(self.errors(values))))]])
+        # A start whose poles already sit closer: spread them first.
+        for k in range(nreal - 1):
+            z0[order[k + 1]] = max(z0[order[k + 1]], z0[order[k]] + SEPARATION)
+        constraints = [{"type": "ineq", "fun": shape, "jac": shape_jacobian}]
+        if nreal > 1 or pairs:
+            constraints.append({"type": "ineq", "fun": apart, "jac": apart_jacobian})
+        goal = np.zeros(nx + 1)
+        goal[-1] = 1.0
+        # Up to three rounds, each from where the last stopped, while SLSQP reports no success.
+        for _ in range(3):
+            r = minimize(lambda z: z[-1], z0, jac=lambda z: goal, method="SLSQP",
+                         constraints=constraints, bounds=[(LOG_LO, LOG_HI)] * nx + [(0.0, 1.0)],
+                         options={"maxiter": iterations, "ftol": 1e-10})
+            z0 = r.x
+            if r.success:
+                break
+        return pole_values(r.x[:-1], nreal, npair)
 
     def fit(self, values):
         x, nreal, npair = pack_poles(values)
@@ -436,7 +542,87 @@ class Response:
         return t, float(self.h([t])[0])
 
 
+class SpaceResponse:
+    """The impulse response of copies of the finished prototype in cascade, from a state-space
+    chain of first-order sections: D(0)/D(s) as (-p)/(s - p) per pole, then (s - z)/(s - q)
+    per all-pass factor, q = -conj z. The chain is well conditioned where the partial
+    fractions are not (clustered poles give the cascade's double-pole residues of 1e17 and
+    more, whose sum cancels far beyond double precision); h(t) = C e^(At) B by expm."""
+
+    def __init__(self, poles, zeros, copies):
+        sections = [(p, 1.0, -p, 0.0) for p in poles] + [(-np.conj(z), 1.0, -np.conj(z) - z, 1.0) for z in zeros]
+        sections = sections * copies
+        m = len(sections)
+        A = np.zeros((m, m), dtype=complex)
+        B = np.zeros(m, dtype=complex)
+        C = np.zeros(m, dtype=complex)
+        D = 1.0 + 0j
+        for k, (a, b, c, d) in enumerate(sections):
+            A[k, :k] = b * C[:k]
+            A[k, k] = a
+            B[k] = b * D
+            C[:k] = d * C[:k]
+            C[k] = c
+            D = d * D
+        # Unit gain at s = 0: each real all-pass factor gives -1 there.
+        sign = np.prod([(-np.conj(z)) / (-z) for z in zeros]) ** copies if len(zeros) else 1.0
+        self.A, self.B, self.C = A, B, C / sign
+        self.CA = self.C @ A
+        self.CAA = self.CA @ A
+
+    def state(self, t):
+        return expm(self.A * t) @ self.B
+
+    def h(self, t):
+        return np.array([float(np.real(self.C @ self.state(v))) for v in np.atleast_1d(t)])
+
+    def peak(self, near=None):
+        step = 0.25
+        if near is None:
+            t0, count = 0.0, 400
+        else:
+            t0, count = max(0.0, near - 4.0), 32
+        e = expm(self.A * step)
+        x = self.state(t0)
+        vals = np.empty(count)
+        for i in range(count):
+            vals[i] = np.real(self.C @ x)
+            x = e @ x
+        t = t0 + step * int(np.argmax(vals))
+        for _ in range(8):
+            x = self.state(t)
+            d1 = float(np.real(self.CA @ x))
+            d2 = float(np.real(self.CAA @ x))
+            if d2 >= 0.0:
+                break
+            t -= max(-0.25, min(0.25, d1 / d2))
+        return t, float(np.real(self.C @ self.state(t)))
+
+    def symbol_samples(self, near=None):
+        tp, hp = self.peak(near)
+        # Every instant is tp - j pi + k pi: start at the earliest one at or after t = 0.
+        first = max(-ISI_SPAN, -int(math.floor(tp / math.pi)))
+        e = expm(self.A * math.pi)
+        x = self.state(tp + first * math.pi)
+        vals = []
+        for k in range(first, ISI_SPAN + 1):
+            if k != 0:
+                vals.append(float(np.real(self.C @ x)))
+            x = e @ x
+        vals = [0.0] * (ISI_SPAN + first) + vals
+        return tp, hp, np.array(vals)
+
+
+def response_of(poles, zeros, cascade, exact):
+    if cascade and exact:
+        return SpaceResponse(poles, zeros, 2)
+    p, r = residues(poles, zeros)
+    return Response(p, r, cascade)
+
+
 def symbol_samples(resp, near=None):
+    if isinstance(resp, SpaceResponse):
+        return resp.symbol_samples(near)
     tp, hp = resp.peak(near)
     ks = np.array([k for k in range(-ISI_SPAN, ISI_SPAN + 1) if k != 0])
     ts = tp + ks * math.pi
@@ -444,11 +630,10 @@ def symbol_samples(resp, near=None):
     return tp, hp, vals
 
 
-def isi_of(poles_values, zeros_values, cascade):
+def isi_of(poles_values, zeros_values, cascade, exact=False):
     poles = complete(poles_values)
     zeros = complete(zeros_values)
-    p, r = residues(poles, zeros)
-    tp, hp, vals = symbol_samples(Response(p, r, cascade))
+    tp, hp, vals = symbol_samples(response_of(poles, zeros, cascade, exact))
     return float(np.sum(vals ** 2) / hp ** 2), tp
 
 
@@ -457,10 +642,9 @@ def delay_variation(poles_values, zeros_values):
     return float((np.max(t) - np.min(t)) / t[0]), float(t[0])
 
 
-def polish_residuals(x, poles, npair, nreal, cascade, limit, near):
+def polish_residuals(x, poles, npair, nreal, cascade, limit, near, exact=False):
     z = unpack_zeros(x, npair, nreal)
-    p, r = residues(poles, z)
-    tp, hp, vals = symbol_samples(Response(p, r, cascade), near[0])
+    tp, hp, vals = symbol_samples(response_of(poles, z, cascade, exact), near[0])
     near[0] = tp
     t = delay_of(poles, z, WD)
     var = (np.max(t) - np.min(t)) / t[0]
@@ -469,10 +653,11 @@ def polish_residuals(x, poles, npair, nreal, cascade, limit, near):
     return out if np.all(np.isfinite(out)) else np.full(len(out), 10.0)
 
 
-def polish(poles_values, starts, root):
+def polish(poles_values, starts, root, exact=False, limit=None, evaluations=50):
     """The polished zeros of the best start: the smallest Nyquist figure within the delay limit."""
     poles = complete(poles_values)
-    limit = 0.135 if root else 0.125
+    if limit is None:
+        limit = 0.135 if root else 0.125
     best, best_cost = None, None
     goal = 0.0085 if root else 0.0016
     for zeros_values in starts:
@@ -480,16 +665,16 @@ def polish(poles_values, starts, root):
             break
         x, npair, nreal = pack_zeros(zeros_values)
         near = [None]
-        polish_residuals(x, poles, npair, nreal, root, limit, near)
+        polish_residuals(x, poles, npair, nreal, root, limit, near, exact)
         try:
             r = least_squares(polish_residuals, np.clip(x, LOG_LO, LOG_HI),
-                              args=(poles, npair, nreal, root, limit, near), method="trf",
-                              bounds=(LOG_LO, LOG_HI), max_nfev=50, xtol=1e-10, ftol=1e-10, gtol=1e-10,
+                              args=(poles, npair, nreal, root, limit, near, exact), method="trf",
+                              bounds=(LOG_LO, LOG_HI), max_nfev=evaluations, xtol=1e-10, ftol=1e-10, gtol=1e-10,
                               diff_step=1e-6)
             cand = rounded(zero_values(r.x, npair, nreal))
         except ValueError:
             cand = rounded(zeros_values)
-        isi = isi_of(poles_values, cand, root)[0]
+        isi = isi_of(poles_values, cand, root, exact)[0]
         var = delay_variation(poles_values, cand)[0]
         cost = isi + (10.0 if var > limit + 0.01 else 0.0)
         if not math.isfinite(cost):
@@ -520,55 +705,147 @@ def order1_pole(root, a):
     return total
 
 
+def chain_row(root, a, n, prev_p, prev_z):
+    """Entry n of a chain from entry n - 1 (prev_p, prev_z): (poles, zeros, given)."""
+    key = (root, a, n)
+    if key in GIVEN:
+        poles, zeros = GIVEN[key]
+        return list(poles), list(zeros), True
+    if n == 1:
+        return [(r12(order1_pole(root, a)), 0.0)], [], a in ORDER1[root]
+    fit = PoleFit(root, a, n)
+    starts = pole_starts(prev_p, n)
+    sp = split_start(prev_p, n)
+    if sp is not None:
+        starts.insert(1, sp)
+    best, best_score = None, None
+    for s in starts:
+        cand = rounded(fit.fit(s))
+        sc = fit.score(cand)
+        if best is None or sc < best_score - 1e-12:
+            best, best_score = cand, sc
+    poles = best
+    d = zero_degree(n)
+    zstarts = []
+    g = grown_zeros(prev_z, d)
+    if g is not None and g:
+        zstarts.append(g)
+    zstarts.append(generic_zeros(d))
+    bz, bcost = None, None
+    for s in zstarts:
+        zv, cost = fit_zeros(poles, s)
+        if bz is None or cost < bcost - 1e-15:
+            bz, bcost = zv, cost
+    zeros = rounded(bz)
+    if n >= 8:
+        starts = [zeros]
+        if g is not None and g and len(g) == len(zeros) and rounded(g) != zeros:
+            starts.append(rounded(g))
+        zeros = polish(poles, starts, root)
+    return poles, zeros, False
+
+
 def chain(job):
     root, a = job
     rows = {}
     prev_p, prev_z = None, []
     for n in ORDERS:
-        key = (root, a, n)
-        if key in GIVEN:
-            poles, zeros = GIVEN[key]
-            rows[n] = (list(poles), list(zeros), True)
-            prev_p, prev_z = list(poles), list(zeros)
-            continue
-        if n == 1:
-            poles = [(r12(order1_pole(root, a)), 0.0)]
-            rows[n] = (poles, [], a in ORDER1[root])
-            prev_p, prev_z = poles, []
-            continue
-        fit = PoleFit(root, a, n)
-        starts = pole_starts(prev_p, n)
-        sp = split_start(prev_p, n)
-        if sp is not None:
-            starts.insert(1, sp)
-        best, best_score = None, None
-        for s in starts:
-            cand = rounded(fit.fit(s))
-            sc = fit.score(cand)
-            if best is None or sc < best_score - 1e-12:
-                best, best_score = cand, sc
-        poles = best
-        d = zero_degree(n)
-        zstarts = []
-        g = grown_zeros(prev_z, d)
-        if g is not None and g:
-            zstarts.append(g)
-        zstarts.append(generic_zeros(d))
-        bz, bcost = None, None
-        for s in zstarts:
-            zv, cost = fit_zeros(poles, s)
-            if bz is None or cost < bcost - 1e-15:
-                bz, bcost = zv, cost
-        zeros = rounded(bz)
-        if n >= 8:
-            starts = [zeros]
-            if g is not None and g and len(g) == len(zeros) and rounded(g) != zeros:
-                starts.append(rounded(g))
-            zeros = polish(poles, starts, root)
-        rows[n] = (poles, zeros, False)
-        prev_p, prev_z = poles, zeros
+        rows[n] = chain_row(root, a, n, prev_p, prev_z)
+        prev_p, prev_z = rows[n][0], rows[n][1]
         if VERBOSE:
             print("%d %.2f %d done" % (root, a, n), file=sys.stderr, flush=True)
+    return (root, a), rows
+
+
+# ---- step 4: the entries the chain leaves short of a figure ------------------------------
+
+def fewer_real(values):
+    """Starts of one order less: each real pole dropped in turn (nearest the origin first)."""
+    real = sorted((v for v in values if v[1] == 0.0), key=lambda v: -v[0])
+    out = []
+    for v in real[:2]:
+        rest = list(values)
+        rest.remove(v)
+        out.append(rest)
+    return out
+
+
+def largest_residue(poles, zeros):
+    return float(np.max(np.abs(residues(complete(poles), complete(zeros))[1])))
+
+
+def score_row(root, a, n, poles, zeros):
+    """(failing figures, the Nyquist figure, max error) of an entry, figures taken exactly; an
+    entry whose partial fractions are out of reach of extended precision fails."""
+    f = figures(root, a, n, poles, zeros)
+    fails = check(root, a, n, poles, zeros, f)
+    if not largest_residue(poles, zeros) <= RESIDUE_LIMIT:
+        fails.append("residue %.3g" % largest_residue(poles, zeros))
+    isi = f["isi2"] if root else f["isi"]
+    return (len(fails), isi if math.isfinite(isi) else math.inf, f["maxerr"]), fails
+
+
+def refine_zeros(root, a, n, poles, starts):
+    d = zero_degree(n)
+    npair, nreal = zero_shape(d)
+    shaped = [z for z in starts if z and sum(1 for v in z if v[1] != 0.0) == npair
+              and sum(1 for v in z if v[1] == 0.0) == nreal]
+    bz, bcost = None, None
+    for z in shaped + [generic_zeros(d)]:
+        zv, cost = fit_zeros(poles, z)
+        if bz is None or cost < bcost - 1e-15:
+            bz, bcost = zv, cost
+    seeds = [rounded(bz)] + [rounded(z) for z in shaped]
+    return polish(poles, seeds, root, exact=True, limit=0.142 if root else 0.133, evaluations=120)
+
+
+def refine_row(root, a, n, rows):
+    """A second search for entry n, rows holding the chain's entries of this table and roll-off
+    with those already refined: the true minimax fit of the poles (every shape limit a
+    constraint) from the chain's poles and from the neighbouring orders' optima, new zeros
+    for the best poles, the Nyquist figure taken exactly. The chain's entry is kept unless
+    the new one misses fewer figures."""
+    fit = PoleFit(root, a, n)
+    own_p, own_z, _ = rows[n]
+    starts = [own_p]
+    if n - 1 in rows:
+        starts += pole_starts(rows[n - 1][0], n)[:1]
+        sp = split_start(rows[n - 1][0], n)
+        if sp is not None:
+            starts.append(sp)
+    if n + 1 in rows:
+        starts += fewer_real(rows[n + 1][0])
+    cands = []
+    for st in starts:
+        poles = rounded(fit.minimax(st))
+        if poles not in [c[1] for c in cands]:
+            (_, _, err), fails = score_row(root, a, n, poles, own_z)
+            shape = [f for f in fails if not f.startswith(("isi", "cascade isi", "delay variation"))]
+            cands.append(((len(shape), err), poles))
+    cands.sort(key=lambda c: c[0])
+    zstarts = [own_z]
+    if n - 1 in rows:
+        zstarts.append(grown_zeros(rows[n - 1][1], zero_degree(n)))
+    if n + 1 in rows:
+        zstarts.append(rows[n + 1][1])
+    best, best_score = (own_p, own_z), score_row(root, a, n, own_p, own_z)[0]
+    for _, poles in cands[:3]:
+        zeros = refine_zeros(root, a, n, poles, [z for z in zstarts if z])
+        sc = score_row(root, a, n, poles, zeros)[0]
+        if sc < best_score:
+            best, best_score = (poles, zeros), sc
+    if VERBOSE:
+        print("%d %.2f %d refined: %s" % (root, a, n, best_score), file=sys.stderr, flush=True)
+    return best[0], best[1], False
+
+
+def refine_chain(job):
+    """Refine the listed entries of one chain, highest order first, so each can start from
+    the refined entry above it."""
+    (root, a), rows = job
+    rows = dict(rows)
+    for n in sorted((k[2] for k in REFINE if k[:2] == (root, a)), reverse=True):
+        rows[n] = refine_row(root, a, n, rows)
     return (root, a), rows
 
 
@@ -611,7 +888,7 @@ def figures(root, a, n, poles, zeros):
     var, tau0 = delay_variation(poles, zeros)
     f["dvar"], f["tau0"] = var, tau0
     f["isi"], f["tpeak"] = isi_of(poles, zeros, False)
-    f["isi2"] = isi_of(poles, zeros, True)[0] if root else float("nan")
+    f["isi2"] = isi_of(poles, zeros, True, True)[0] if root else float("nan")
     return f
 
 
@@ -737,13 +1014,57 @@ def write_report(tables, selfcheck):
     return failures
 
 
+def read_cpp():
+    """The stored tables, as write_cpp wrote them: {(root, a): {n: (poles, zeros, given)}}."""
+    number = r"-?[0-9.]+(?:e-?[0-9]+)?"
+    pair = re.compile(r"\{(%s), (%s)\}" % (number, number))
+    entries = []
+    with open(CPP) as fh:
+        for line in fh:
+            m = re.match(r"\s*\{(\d+), \{(.*?)\}, (\d+), \{(.*?)\}\},$", line)
+            if m:
+                entries.append(([(float(x), float(y)) for x, y in pair.findall(m.group(2))],
+                                [(float(x), float(y)) for x, y in pair.findall(m.group(4))]))
+    assert len(entries) == 400, len(entries)
+    tables = {}
+    for i, (poles, zeros) in enumerate(entries):
+        root, a, n = i // 200, ALPHAS[(i // 20) % 10], i % 20 + 1
+        given = (root, a, n) in GIVEN or (n == 1 and a in ORDER1[root])
+        tables.setdefault((root, a), {})[n] = (poles, zeros, given)
+    return tables
+
+
+def chain_entries(job):
+    """The chain's own entries at the listed orders of one table and roll-off, each from the
+    entry below it (stored, or recomputed when it is listed too)."""
+    (root, a), stored = job
+    rows = dict(stored)
+    for n in sorted(k[2] for k in REFINE if k[:2] == (root, a)):
+        rows[n] = chain_row(root, a, n, rows[n - 1][0], rows[n - 1][1])
+        if VERBOSE:
+            same = "as stored" if rows[n][:2] == stored[n][:2] else "differs from the stored entry"
+            print("%d %.2f %d chain entry %s" % (root, a, n, same), file=sys.stderr, flush=True)
+    return (root, a), rows
+
+
 def main():
     warnings.simplefilter("ignore", RuntimeWarning)
-    procs = int(sys.argv[1]) if len(sys.argv) > 1 else 3
-    jobs = [(root, a) for root in (0, 1) for a in ALPHAS]
+    args = [v for v in sys.argv[1:] if not v.startswith("--")]
+    procs = int(args[0]) if args else 3
+    refine_only = "--refine" in sys.argv[1:]
+    if refine_only:
+        # Only the listed entries: their chain entries again, then the second search.
+        tables = read_cpp()
+        jobs = [(key, tables[key]) for key in sorted({k[:2] for k in REFINE})]
+        with multiprocessing.Pool(procs) as pool:
+            jobs = pool.map(chain_entries, jobs, chunksize=1)
+    else:
+        jobs = [(root, a) for root in (0, 1) for a in ALPHAS]
+        with multiprocessing.Pool(procs) as pool:
+            tables = dict(pool.map(chain, jobs, chunksize=1))
+        jobs = [(key, tables[key]) for key in sorted({k[:2] for k in REFINE})]
     with multiprocessing.Pool(procs) as pool:
-        results = pool.map(chain, jobs, chunksize=1)
-    tables = dict(results)
+        tables.update(dict(pool.map(refine_chain, jobs, chunksize=1)))
     write_cpp(tables)
     failures = write_report(tables, self_check())
     print("failing figures: %d" % failures)
