@@ -4,7 +4,9 @@
 // polarity fix and the final stage; the gain scaling against an independent sweep.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <numbers>
 
@@ -115,6 +117,202 @@ TEST_F(CascadeTest, EveryStageRealisesItsSectionAndTheStagesTheDesign) {
     EXPECT_TRUE(c->valid) << row.label;
     ExpectRealisesDesign(*c, row.gain, row.label);
   }
+}
+
+}  // namespace active
+
+namespace active {
+
+// Butterworth 4 at 1 kHz with Rc = 10k: C = 1/(Rc w0) and R4 = Q Rc with the closed-form
+// pole Qs 1/(2 sin((2k - 1) pi / 8)).
+TEST_F(CascadeTest, ThomasValuesOfAButterworthLowPassAreItsClosedForms) {
+  const long double w0 = 2.0L * std::numbers::pi_v<long double> * 1000.0L, rc = 1e4L;
+  const long double q1 = 1.0L / (2.0L * sinl(std::numbers::pi_v<long double> / 8.0L));
+  const long double q2 = 1.0L / (2.0L * sinl(3.0L * std::numbers::pi_v<long double> / 8.0L));
+  EXPECT_NEAR(static_cast<double>(rc * q1), 13065.6, 0.1);
+  EXPECT_NEAR(static_cast<double>(rc * q2), 5411.96, 0.01);
+  for (int code : {0, 1}) {
+    SetUp();
+    LowPass(2, 4);
+    auto c = std::make_unique<Actcir>();
+    ASSERT_TRUE(Build(*c, code, PlainOptions()).built());
+    ASSERT_EQ(c->count, 2);
+    const int second = code == 0 ? 6 : 5;  // the other integrating capacitor
+    std::vector<long double> r4;
+    for (int k = 1; k <= 2; ++k) {
+      const actstage& s = c->stage[k];
+      EXPECT_EQ(s.type, code + 1);
+      EXPECT_LT(Rel(s.C[4], 1.0L / (rc * w0)), 1e-12L) << code;
+      EXPECT_LT(Rel(s.C[second], 1.0L / (rc * w0)), 1e-12L) << code;
+      EXPECT_NEAR(static_cast<double>(s.C[4]), 15.9155e-9, 1e-13);
+      r4.push_back(s.R[4]);
+      // the low-pass input: Rc w0^2 / b0 for b0 the stage's numerator constant, read off
+      // the network as the DC gain times w0^2 (Thomas 1: R3; Thomas 2: R1 or R2)
+      const StageFunction h = StageOf(s);
+      const long double dcGain = std::fabs(h.at(complexl(0.0L, 0.0L)).re);
+      const int input = code == 0 ? 3 : (s.hasR[1] ? 1 : 2);
+      const long double want = code == 0 ? rc * w0 * w0 / (dcGain * w0 * w0) : 1.0L / (dcGain * w0 * w0 * rc * s.C[5] * s.C[5]);
+      EXPECT_LT(Rel(s.R[input], want), 1e-12L) << code << " stage " << k;
+    }
+    std::sort(r4.begin(), r4.end());
+    EXPECT_LT(Rel(r4[0], rc * q2), 1e-12L) << code;
+    EXPECT_LT(Rel(r4[1], rc * q1), 1e-12L) << code;
+  }
+}
+
+TEST_F(CascadeTest, StageFormsFollowTheSections) {
+  // Chebyshev I 5: two biquads (each inverting) and a first-order stage, which takes the
+  // non-inverting form for a positive gain and keeps the inverting one for a negative gain.
+  auto c = std::make_unique<Actcir>();
+  for (long double gain : {1.0L, -1.0L}) {
+    SetUp();
+    LowPass(3, 5, 0.5L);
+    ASSERT_TRUE(Build(*c, 0, PlainOptions(gain)).built());
+    ASSERT_EQ(c->count, 3);
+    int firstOrder = 0;
+    for (int k = 1; k <= 3; ++k) firstOrder += c->stage[k].type == (gain > 0.0L ? 3 : 4);
+    EXPECT_EQ(firstOrder, 1) << static_cast<double>(gain);
+    ExpectRealisesDesign(*c, gain, "chebyshev 5");
+  }
+
+  // Absorbed: the first-order section rides on a biquad as its input RC, one section per
+  // stage, the biquad's denominator now third order.
+  for (int code : {0, 1}) {
+    SetUp();
+    LowPass(3, 5, 0.5L);
+    ActiveBuildOptions o = PlainOptions();
+    o.absorbFirstActive = true;
+    ASSERT_TRUE(Build(*c, code, o).built());
+    ASSERT_EQ(c->count, 2) << code;
+    int withInput = 0;
+    for (int k = 1; k <= 2; ++k) {
+      const actstage& s = c->stage[k];
+      EXPECT_EQ(s.type, code + 1);
+      if (s.hasR[22] || s.hasC[22]) {
+        ++withInput;
+        EXPECT_EQ(StageOf(s).denominator.degree, 3);
+      }
+    }
+    EXPECT_EQ(withInput, 1) << code;
+  }
+
+  // Thomas 2 band pass: band-pass sections take their input at R1 or R3 by polarity, and
+  // no stage is an all-pole form.
+  SetUp();
+  BandPass(2, 4);
+  ASSERT_TRUE(Build(*c, 1, PlainOptions()).built());
+  ASSERT_EQ(c->count, 4);
+  for (int k = 1; k <= 4; ++k) {
+    const actstage& s = c->stage[k];
+    EXPECT_EQ(s.lowpassT2, 0);
+    EXPECT_NE(s.hasR[1], s.hasR[3]) << k;
+    EXPECT_FALSE(s.hasR[2]) << k;
+  }
+  // Thomas 2 high pass: the s^2 term through C1.
+  SetUp();
+  HighPass(2, 3);
+  ASSERT_TRUE(Build(*c, 1, PlainOptions()).built());
+  int withC1 = 0;
+  for (int k = 1; k <= c->count; ++k) withC1 += c->stage[k].type == 2 && c->stage[k].hasC[1];
+  EXPECT_EQ(withC1, 1);
+}
+
+// A negative gain is met by moving one invertible Thomas stage to its other output; only
+// where no stage can change its sign does "Final Gain Stage" add an inverting stage.
+TEST_F(CascadeTest, PolarityFixAndFinalStage) {
+  LowPass(2, 4);
+  ActiveBuildOptions o = PlainOptions(-2.0L);
+  o.finalGainActive = true;
+  auto c = std::make_unique<Actcir>();
+  ASSERT_TRUE(Build(*c, 0, o).built());
+  EXPECT_EQ(c->count, 2) << "no final stage";
+  int toggled = 0;
+  for (int k = 1; k <= 2; ++k) toggled += c->stage[k].canInvert && c->stage[k].polarity == 1;
+  EXPECT_EQ(toggled, 1);
+  ExpectRealisesDesign(*c, -2.0L, "butterworth 4, gain -2");
+
+  // Gain 5 is spread over the free stages: ac is 1 afterwards, so no final stage.
+  SetUp();
+  LowPass(2, 4);
+  o = PlainOptions(5.0L);
+  o.finalGainActive = true;
+  ASSERT_TRUE(Build(*c, 0, o).built());
+  EXPECT_EQ(c->count, 2);
+  ExpectRealisesDesign(*c, 5.0L, "butterworth 4, gain 5");
+
+  // Elliptic notch biquads cannot change sign: gain -1 needs the final inverting stage.
+  SetUp();
+  LowPass(6, 4, 0.5L, 1.5L);
+  o = PlainOptions(-1.0L);
+  o.finalGainActive = true;
+  ASSERT_TRUE(Build(*c, 0, o).built());
+  ASSERT_EQ(c->count, 3);
+  EXPECT_EQ(c->stage[3].type, 4);
+  ExpectRealisesDesign(*c, -1.0L, "elliptic 4, gain -1");
+  o.finalGainActive = false;
+  ASSERT_TRUE(Build(*c, 0, o).built());
+  EXPECT_EQ(c->count, 2) << "without the box the sign stays wrong";
+}
+
+// Every free stage's cumulative output peaks at the same level, and the last at |Gain|,
+// on a grid of 20000 points over the band of the scaling, from the stage networks.
+TEST_F(CascadeTest, GainScalingLevelsTheStageOutputs) {
+  LowPass(3, 8, 0.5L);
+  auto c = std::make_unique<Actcir>();
+  ASSERT_TRUE(Build(*c, 0, PlainOptions(3.0L)).built());
+  ASSERT_EQ(c->count, 4);
+  const long double W = c->design.referenceFrequency, lo = 0.025L * W, hi = 2.0L * W;
+  std::vector<complexl> product(20002, complexl(1.0L, 0.0L));
+  std::vector<long double> peaks;
+  for (int k = 1; k <= c->count; ++k) {
+    const StageFunction h = StageOf(c->stage[k]);
+    long double peak = 0.0L;
+    for (int i = 0; i <= 20001; ++i) {
+      const complexl s = i == 20001 ? complexl(0.0L, 0.0L) : complexl(0.0L, lo * powl(hi / lo, i / 20000.0L));
+      product[i] = product[i] * h.at(s);
+      peak = MaxLL(peak, Abs(product[i]));
+    }
+    peaks.push_back(peak);
+  }
+  for (long double p : peaks) EXPECT_LT(std::fabs(20.0L * log10l(p / peaks.back())), 0.05L);
+  EXPECT_LT(std::fabs(20.0L * log10l(peaks.back() / 3.0L)), 0.05L);
+}
+
+// The build reads the design's section sets and writes none of them; two builds in a row
+// give the same circuit.
+TEST_F(CascadeTest, BuildsLeaveTheSectionSetsAloneAndRepeat) {
+  LowPass(3, 5, 0.5L);
+  ActiveBuildOptions o = PlainOptions(-3.0L);
+  o.finalGainActive = true;
+  auto first = std::make_unique<Actcir>(), second = std::make_unique<Actcir>();
+  ASSERT_TRUE(Build(*first, 0, o).built());
+  auto sets = std::make_unique<polyml[]>(4);
+  sets[0] = workingCascade, sets[1] = workingParallel, sets[2] = discreteCascade, sets[3] = discreteParallel;
+  ASSERT_TRUE(BuildActiveCircuit(*second, 1e4L, -3.0L, 0, o).built());
+  const polyml* now[4] = {&workingCascade, &workingParallel, &discreteCascade, &discreteParallel};
+  for (int i = 0; i < 4; ++i) {
+    const polyml& a = sets[i];
+    const polyml& b = *now[i];
+    ASSERT_EQ(a.count, b.count) << i;
+    EXPECT_EQ(a.overallConstant, b.overallConstant) << i;
+    for (int k = 0; k <= a.count; ++k) {
+      EXPECT_EQ(a.poleQ[k], b.poleQ[k]);
+      EXPECT_EQ(a.poleFrequency[k], b.poleFrequency[k]);
+      EXPECT_EQ(a.zeroFrequency[k], b.zeroFrequency[k]);
+      for (const auto& [p, q] : {std::pair{&a.section[k].numerator, &b.section[k].numerator},
+                                 std::pair{&a.section[k].denominator, &b.section[k].denominator}}) {
+        ASSERT_EQ(p->degree, q->degree) << i << " section " << k;
+        EXPECT_EQ(std::memcmp(p->c, q->c, sizeof(long double) * (p->degree + 1)), 0) << i << " section " << k;
+      }
+    }
+  }
+  ASSERT_EQ(first->count, second->count);
+  for (int k = 0; k <= first->count + 1; ++k)
+    for (int i = 0; i < actstage::slots; ++i) {
+      EXPECT_EQ(first->stage[k].R[i], second->stage[k].R[i]);
+      EXPECT_EQ(first->stage[k].C[i], second->stage[k].C[i]);
+      EXPECT_EQ(first->stage[k].hasR[i], second->stage[k].hasR[i]);
+    }
 }
 
 }  // namespace active
