@@ -126,6 +126,17 @@ TEST_F(StageValues, OverallConstantElementAndTypesStillToCome) {
   EXPECT_TRUE(morvane::ErrorBoxReports().empty());
 }
 
+// A degenerate section gives an element no finite value: the stage fails instead of
+// handing out an infinite resistor as a circuit.
+TEST_F(StageValues, ValuesThatAreNotNumbersFailTheStage) {
+  auto c = OneStage(2);
+  auto m = OneSection({1e6L}, {1.0L, 1000.0L, 0.0L}, 1000.0L, 1.0L);  // a pole at the origin
+  const StageOutcome r = ComputeStageComponents(*c, *m, -1);
+  EXPECT_FALSE(r.built());
+  EXPECT_EQ(r.stage, 1);
+  EXPECT_FALSE(r.told);
+}
+
 TEST_F(StageValues, OnlyOneStageAndTheEndOfTheRun) {
   auto c = OneStage(4);
   c->count = 3;
