@@ -9,6 +9,7 @@
 #include "active/actcir.h"
 #include "active/sections.h"
 #include "app/notice.h"
+#include "numeric/vectorl.h"
 #include "poly/evaluate.h"
 #include "tests/active/active_fixture.h"
 
@@ -103,6 +104,17 @@ TEST_F(Sections, SecondDegreeSplitTries) {
   auto c = std::make_unique<Actcir>();
   polys2l s = Section({1.0L, 1.0L, 1.0L, 1.0L}, {0.25L, -1.0L, 1.0L});
   EXPECT_FALSE(SplitSectionCoefficients(s, *c, 1)) << "a numerator above second degree";
+}
+
+TEST_F(Sections, VectorSubtractionOverTheShorterCount) {
+  vectorl a(3), b(5);
+  for (int i = 1; i <= 5; ++i) a.v[i] = 10.0L * i, b.v[i] = i;
+  a -= b;
+  EXPECT_EQ(a.count, 3);
+  EXPECT_EQ(a.v[3], 27.0L);
+  EXPECT_EQ(a.v[4], 40.0L) << "beyond the shorter count nothing changes";
+  a -= vectorl();
+  EXPECT_EQ(a.v[1], 9.0L);
 }
 
 TEST_F(Sections, PowerOfTheVariable) {
