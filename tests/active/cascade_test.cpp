@@ -104,6 +104,13 @@ TEST_F(CascadeTest, EveryStageRealisesItsSectionAndTheStagesTheDesign) {
       {"elliptic 4 lp, thomas 1", [] { LowPassFor(6, 4, 0.5L, 1.5L); }, 0, 1.0L, false},
       {"butterworth 4 lp gain -2, thomas 1", [] { LowPassFor(2, 4); }, 0, -2.0L, false},
       {"butterworth 4 lp gain 5, thomas 2", [] { LowPassFor(2, 4); }, 1, 5.0L, false},
+      {"butterworth 3 bp absorbed, thomas 1", [] { BandPassFor(2, 3); }, 0, 1.0L, true},
+      {"butterworth 3 bp absorbed, thomas 2", [] { BandPassFor(2, 3); }, 1, 1.0L, true},
+      {"butterworth 3 bp, thomas 1", [] { BandPassFor(2, 3); }, 0, 1.0L, false},
+      {"chebyshev 8 lp, thomas 2", [] { LowPassFor(3, 8, 0.5L); }, 1, 1.0L, false},
+      {"delay 3 lp, thomas 1", [] { LowPassFor(9, 3); }, 0, 1.0L, false},
+      {"delay 7 lp, thomas 2", [] { LowPassFor(9, 7); }, 1, 1.0L, false},
+      {"chebyshev ii 5 hp, thomas 1", [] { HighPassFor(4, 5); }, 0, 1.0L, false},
   };
   for (const Row& row : rows) {
     SetUp();
@@ -208,6 +215,24 @@ TEST_F(CascadeTest, StageFormsFollowTheSections) {
     EXPECT_NE(s.hasR[1], s.hasR[3]) << k;
     EXPECT_FALSE(s.hasR[2]) << k;
   }
+  // "High/Low Stages": band-pass pairs become a high pass and a low pass.
+  SetUp();
+  BandPass(2, 4);
+  ActiveBuildOptions hiLo = PlainOptions();
+  hiLo.highLowStagesActive = true;
+  ASSERT_TRUE(Build(*c, 0, hiLo).built());
+  int high = 0, low = 0;
+  for (int k = 1; k <= c->count; ++k) {
+    const StageFunction h = StageOf(c->stage[k]);
+    const long double W = c->design.referenceFrequency;
+    high += h.numerator.degree == 2 && std::fabs(h.numerator.c[0]) < 1e-9L * std::fabs(h.numerator.c[2]) * W * W &&
+            std::fabs(h.numerator.c[1]) < 1e-9L * std::fabs(h.numerator.c[2]) * W;
+    low += h.numerator.degree == 0;
+  }
+  EXPECT_EQ(high, 2);
+  EXPECT_EQ(low, 2);
+  ExpectRealisesDesign(*c, 1.0L, "butterworth 4 bp, high/low stages");
+
   // Thomas 2 high pass: the s^2 term through C1.
   SetUp();
   HighPass(2, 3);
