@@ -14,6 +14,8 @@
 #include "poly/evaluate.h"
 #include "poly/rootl.h"
 #include "records/circuit.h"
+#include "synthesis/network.h"
+#include "synthesis/recompute.h"
 
 namespace {
 
@@ -653,6 +655,9 @@ void ladderPrototype(Actcir& c) {
     defaultInductorQ = defaultCapacitorQ = 0.0;
     lineRequest = 0;
     workingFunction.valid = 0;
+    RecomputeTransferFunction();
+    reflectionFunction.valid = 0;
+    BuildNetworkFunctions();
     LadderRecords r;
     r.a = &records[0];
     r.b = &records[1];
@@ -660,7 +665,9 @@ void ladderPrototype(Actcir& c) {
     SynthesizeLadder(ladderFunction, r, LadderInputs{});
     records[0].elementCount -= 3 * c.ladderExtra;
   }
+  // The next consumer rebuilds the functions with the real terminations.
   workingFunction.valid = 0;
+  reflectionFunction.valid = 0;
   const circuit& a = records[0];
   c.ladderIndex = a.prototypeCount;
   const int last = morvane::clampToCapacity(a.prototypeCount, Actcir::ladderValueCount - 1, "ladder prototype values");

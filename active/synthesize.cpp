@@ -302,8 +302,45 @@ StageOutcome cascade(Actcir& c, long double rcon, long double gain, int code, co
     L = *D;
   }
   const bool ladder = c.ladderLowPass || c.ladderBandPass;
-  if (ladder) return StageOutcome::Failure(1, "Leap Frog ladder");
-  if (!c.switched) pairSections(L, false);
+  if (ladder) {
+    // Placeholder sections for the simulated ladder, then the all-pass sections of the
+    // design, each numerator matched with the denominator it mirrors.
+    c.ladderExtra = 0;
+    const int sections = c.ladderLowPass ? (order + 1) / 2 : order;
+    if (sections + workingCascade.count + 2 >= Actcir::stageSlots) return StageOutcome::Failure(1, "too many stages");
+    // The analysis holds 24 ladder coefficients.
+    if (sections > 23) return StageOutcome::Failure(24, "ladder too long");
+    auto all = std::make_unique<polyml>(workingCascade);
+    L.count = sections;
+    for (int k = 1; k <= sections; ++k) {
+      const bool firstOrder = k == sections && order % 2 == 1;
+      L.section[k] = 1.0L;
+      L.section[k].denominator = firstOrder ? polysl(1.0L, 1.0L) : polysl(1.0L, 1.0L, 1.0L);
+      L.poleQ[k] = 1.0L;
+      L.poleFrequency[k] = W;
+    }
+    std::vector<bool> used(static_cast<size_t>(all->count) + 1, false);
+    for (int k = 1; k <= all->count; ++k) {
+      for (int i = 1; i <= all->count && !used[static_cast<size_t>(k)]; ++i) {
+        const polysl& nk = all->section[k].numerator;
+        const polysl& di = all->section[i].denominator;
+        if (nk.degree != di.degree || used[static_cast<size_t>(i)]) continue;
+        // Requirement: k's numerator constant is matched with i's denominator constant, and
+        // k's s coefficient with the negative of i's, as in an all-pass section.
+        const long double a0 = coefficient(nk, 0), d0 = coefficient(di, 0);
+        if (!(AbsL(a0 - d0) < 1e-5L * AbsL(a0 + d0))) continue;
+        const long double a1 = coefficient(nk, 1), d1 = coefficient(di, 1);
+        if (nk.degree != 1 && !(AbsL(a1 + d1) < 1e-5L * AbsL(a1 - d1))) continue;
+        used[static_cast<size_t>(k)] = true;
+        ++L.count;
+        L.section[L.count] = polys2l(nk, di);
+        L.poleQ[L.count] = all->poleQ[i];
+        L.poleFrequency[L.count] = all->poleFrequency[i];
+        ++c.ladderExtra;
+      }
+    }
+  }
+  if (!ladder && !c.switched) pairSections(L, false);
   // Band splitting.
   const bool oddBand = (order % 2 == 1 && d.filterOrderHi == 0) || ((order + d.filterOrderHi) % 2 == 1);
   const bool split = ((d.bandPass && oddBand) || hiLo) && !ladder;
@@ -501,6 +538,10 @@ StageOutcome cascade(Actcir& c, long double rcon, long double gain, int code, co
     }
   }
   c.count = L.count;
+  if (ladder && !c.switched)
+    for (int k = c.count - c.ladderExtra + 1; k <= c.count; ++k) c.stage[k].gain = 1.0L;
+  if (c.ladderBandPass)
+    for (int k = 1; k <= c.count; ++k) c.stage[k].type = 11;
   c.stage[0].rcon = rcon;
   // Absorbing pairs of first-order sections.
   const bool absorb2 = opt.absorbSecond && c.count >= 2;
@@ -887,6 +928,31 @@ void FixStagePolarity(Actcir& c, polyml& L, long double& ac, int code, CascadeFl
   c.flipAlt3 = false;
   const bool ladder = c.ladderLowPass || c.ladderBandPass;
   const bool finalGainBox = opt.finalGainFor(code);
+  if (ladder) {
+    bool parity = false;
+    if (c.ladderLowPass) {
+      bool lastHaveType5 = false;
+      for (int k = std::max(1, c.count - c.ladderExtra); k <= c.count; ++k) lastHaveType5 |= c.stage[k].type == 5;
+      parity = lastHaveType5 ? c.count % 2 == 0 : c.count % 2 == 1;
+    } else {
+      const int h = (c.count - c.ladderExtra + 1) / 2;
+      parity = h % 2 == 1;
+      if (c.ladderExtra % 2 == 1) parity = !parity;
+    }
+    const bool allowed = c.ladderLowPass ? c.count > 1 : true;
+    if (parity && allowed && finalGainBox && appendConstant()) {
+      ++c.ladderExtra;
+      c.flipAlt3 = true;
+      actstage& s = c.stage[c.count];
+      const long double previous = c.stage[c.count - 1].rcon;
+      s.type = 4;
+      s.gain = 1.0L;
+      s.comp = 0.0L;
+      s.rcon = s.R[1] = s.R[4] = previous;
+      s.hasR[1] = s.hasR[4] = true;
+      flags.section[c.count] = SectionFlags{};
+    }
+  }
   if (!ladder && AbsL(ac - 1.0L) > 1e-4L && finalGainBox && c.stage[c.count].type != 6 && appendConstant()) {
     actstage& s = c.stage[c.count];
     s.type = ac >= 0.0L ? 3 : 4;

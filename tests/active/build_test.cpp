@@ -3,7 +3,9 @@
 // stages, and the smallest-spread search with its comparison.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 #include "active/build.h"
@@ -193,6 +195,54 @@ TEST_F(BuildTest, SmallestSpreadSearch) {
   EXPECT_EQ(morvane::ErrorBoxReports().size(), 1u);
   EXPECT_EQ(selected.back(), 3) << "the item selected on entry";
   EXPECT_EQ(a->topology, 0) << "the circuit is left as it was";
+}
+
+}  // namespace active
+
+namespace active {
+
+// A Leap Frog low pass: the simulated ladder's placeholder stages and the prototype ladder
+// between 1-ohm terminations, with the passive settings given back; its biquads' values
+// come later, so the build fails with the stage box.
+TEST_F(BuildTest, LeapFrogLadderPrototype) {
+  LowPass(2, 5);
+  sourceResistance = 50.0;
+  loadResistance = 75.0;
+  defaultInductorQ = 100.0;
+  defaultCapacitorQ = 200.0;
+  auto c = std::make_unique<Actcir>();
+  ActiveBuildOptions o = PlainOptions();
+  workingFunction.valid = 0;
+  const StageOutcome r = SynthesizeActiveStages(*c, 1e4L, 1.0L, 7, o);
+  EXPECT_FALSE(r.built());
+  EXPECT_TRUE(c->ladderLowPass);
+  EXPECT_EQ(c->count, 3);
+  EXPECT_EQ(c->ladderExtra, 0);
+  EXPECT_EQ(c->stage[1].type, 10) << "a Leap Frog biquad is computed as an Akerberg-Mossberg stage";
+  EXPECT_EQ(c->stage[3].type, 4);
+  EXPECT_FALSE(c->ladderPending);
+  EXPECT_EQ(c->ladderElements, 5);
+  EXPECT_EQ(c->ladderScale, 1.0);
+  // the Butterworth ladder between equal terminations: g_k = 2 sin((2k - 1) pi / 10)
+  int matched = 0;
+  for (int k = 1; k <= 5; ++k)
+    for (int i = 0; i < Actcir::ladderValueCount; ++i)
+      if (std::fabs(c->ladderValues[i] - 2.0 * std::sin((2 * k - 1) * std::numbers::pi / 10.0)) < 1e-9) {
+        ++matched;
+        break;
+      }
+  EXPECT_EQ(matched, 5);
+  EXPECT_EQ(sourceResistance, 50.0);
+  EXPECT_EQ(loadResistance, 75.0);
+  EXPECT_EQ(defaultInductorQ, 100.0);
+  EXPECT_EQ(defaultCapacitorQ, 200.0);
+  EXPECT_EQ(lineRequest, 0);
+  EXPECT_EQ(workingFunction.valid, 0) << "rebuilt with the real terminations by the next consumer";
+  morvane::ClearErrorBoxReports();
+  EXPECT_FALSE(BuildActiveCircuit(*c, 1e4L, 1.0L, 7, o).built());
+  ASSERT_EQ(morvane::ErrorBoxReports().size(), 1u);
+  EXPECT_EQ(morvane::ErrorBoxReports()[0].line1, "Stage 1 Cannot Be Realised");
+  EXPECT_EQ(*morvane::ErrorBoxReports()[0].line2, "Leap Frog");
 }
 
 }  // namespace active
