@@ -5,6 +5,7 @@
 #include <numbers>
 #include <vector>
 
+#include "active/build.h"
 #include "app/designobjects.h"
 #include "app/designparam.h"
 #include "app/designvalues.h"
@@ -123,6 +124,107 @@ StageOutcome zeroResponse() {
   return o;
 }
 
+// The circuit's types 3 and 4 exchanged on stages first..last; with `keepAwkward` a type-4
+// stage stays when its first-order section (numerator times the stage gain when `scaled`)
+// suits the inverting form.
+void exchangeFirstOrderTypes(Actcir& a, const polyml& m, int last, bool keepAwkward, bool scaled) {
+  for (int k = 1; k <= last; ++k) {
+    int& t = a.stage[k].type;
+    if (t == 3) {
+      t = 4;
+    } else if (t == 4) {
+      if (keepAwkward) {
+        polys2l s = m.section[k];
+        if (scaled) s.numerator *= a.stage[k].gain;
+        const bool stays = s.denominator.degree == 1 && s.numerator.degree > 0 && !awkwardFirstOrder(s);
+        if (stays) continue;
+      }
+      t = 3;
+    }
+  }
+}
+
+void alternativeSecondOrderForm(Actcir& a, const polyml& m, int last) {
+  for (int k = 1; k <= last; ++k) {
+    const polysl& d = m.section[k].denominator;
+    if (a.stage[k].type == 12 && d.degree == 2 && d.c[0] > 0.0L && d.c[0] < 1.0L) a.stage[k].type = 13;
+  }
+}
+
+bool changesPolarity(const Actcir& a, const polyml& m, int k) {
+  return m.section[k].numerator.degree < m.section[k].denominator.degree || a.stage[k].type == 3 ||
+         a.stage[k].type == 4;
+}
+
+// The switched-capacitor cascade's alternative stage forms, kept stage by stage where their
+// capacitor spread is smaller, then the sign made whole.
+StageOutcome switchedAlternatives(Actcir& c, polyml& L, const ActiveBuildOptions& opt) {
+  std::vector<int> results;
+  auto A1 = std::make_unique<Actcir>(c);
+  alternativeSecondOrderForm(*A1, L, c.count);
+  const bool a1 = ComputeStageComponents(*A1, L, -1).built();
+  for (int k = 1; k <= L.count; ++k) L.section[k].numerator.negate();
+  auto A2 = std::make_unique<Actcir>(c);
+  exchangeFirstOrderTypes(*A2, L, c.count, true, false);
+  const bool a2 = ComputeStageComponents(*A2, L, -1).built();
+  bool parity = false;
+  if (a1 && a2) {
+    auto A3 = std::make_unique<Actcir>(*A1);
+    exchangeFirstOrderTypes(*A3, L, c.count, true, true);
+    if (ComputeStageComponents(*A3, L, -1).built()) {
+      std::vector<bool> flagC(static_cast<size_t>(c.count) + 2, false), flagA1(flagC);
+      for (int k = 1; k <= c.count; ++k)
+        if (CompareComponentSpread(c, *A2, k, results) == 2) {
+          c.stage[k] = A2->stage[k];
+          flagC[static_cast<size_t>(k)] = changesPolarity(*A2, L, k);
+        }
+      for (int k = 1; k <= c.count; ++k)
+        if (CompareComponentSpread(*A1, *A3, k, results) == 2) {
+          A1->stage[k] = A3->stage[k];
+          flagA1[static_cast<size_t>(k)] = changesPolarity(*A3, L, k);
+        }
+      for (int k = 1; k <= c.count; ++k)
+        if (CompareComponentSpread(c, *A1, k, results) == 2) {
+          c.stage[k] = A1->stage[k];
+          flagC[static_cast<size_t>(k)] = flagA1[static_cast<size_t>(k)];
+        }
+      for (int k = 1; k <= c.count; ++k) parity = parity != flagC[static_cast<size_t>(k)];
+    }
+  }
+  if (parity) {
+    for (int k = 1; k <= c.count && parity; ++k) {
+      const int t = c.stage[k].type;
+      if (t != 3 && t != 4) continue;
+      auto trial = std::make_unique<Actcir>(c);
+      trial->stage[k].type = t == 3 ? 4 : 3;
+      if (ComputeStageComponents(*trial, L, k).built() && CompareComponentSpread(c, *trial, k, results) == 0) {
+        c.stage[k] = trial->stage[k];
+        parity = false;
+      }
+    }
+  }
+  if (parity && opt.finalGainSwitched) {
+    const actstage& last = c.stage[c.count];
+    if (last.type == 4 && !last.hasR[1] && !last.hasR[2]) {
+      --c.count;
+      L.count = c.count;
+    } else {
+      if (c.count + 2 >= Actcir::stageSlots || c.count + 1 > polyml::capacity)
+        return StageOutcome::Failure(c.count + 1, "too many stages");
+      ++c.count;
+      L.count = c.count;
+      L.section[c.count] = 1.0L;
+      actstage& s = c.stage[c.count];
+      s.type = 4;
+      s.sgain = s.gain = 1.0L;
+      s.rcon = opt.miniCapValue;
+      const StageOutcome r = ComputeStageComponents(c, L, c.count);
+      if (!r.built()) return r;
+    }
+  }
+  return {};
+}
+
 // ---- parallel realisations ----
 
 StageOutcome parallelActive(Actcir& c, long double rcon, long double gain, const ActiveBuildOptions& opt) {
@@ -238,6 +340,26 @@ StageOutcome parallelSwitched(Actcir& c, long double rcon, long double gain) {
   StageOutcome r = ComputeStageComponents(c, *D, -1);
   if (!c.switched && r.built()) r = StageOutcome::Failure(1, "analog parallel switched form");
   if (!r.built()) return r;
+  // The alternative forms, kept where their capacitor spread is smaller.
+  std::vector<int> results;
+  const int last = c.count + 1;
+  auto A1 = std::make_unique<Actcir>(c);
+  alternativeSecondOrderForm(*A1, *D, c.count);
+  const bool a1 = ComputeStageComponents(*A1, *D, -1).built();
+  if (a1)
+    for (int k = 1; k <= c.count; ++k)
+      if (CompareComponentSpread(c, *A1, k, results) == 2) c.stage[k] = A1->stage[k];
+  if (D->overallConstant == 0.0L) {
+    *D *= -1.0L;
+    auto A2 = std::make_unique<Actcir>(c);
+    exchangeFirstOrderTypes(*A2, *D, last, false, false);
+    if (ComputeStageComponents(*A2, *D, -1).built() && CompareComponentSpread(c, *A2, -1, results) == 2) c = *A2;
+    if (a1) {
+      auto A3 = std::make_unique<Actcir>(*A1);
+      exchangeFirstOrderTypes(*A3, *D, last, false, false);
+      if (ComputeStageComponents(*A3, *D, -1).built() && CompareComponentSpread(c, *A3, -1, results) == 2) c = *A3;
+    }
+  }
   c.stage[c.count + 1].sgain = 1.0L;
   return r;
 }
@@ -676,6 +798,10 @@ StageOutcome cascade(Actcir& c, long double rcon, long double gain, int code, co
   FixStagePolarity(c, L, ac, code, flags, opt);
   StageOutcome r = ComputeStageComponents(c, L, -1);
   if (!r.built()) return r;
+  if (c.switched && c.count < 101) {
+    r = switchedAlternatives(c, L, opt);
+    if (!r.built()) return r;
+  }
   if (!c.switched) {
     for (int j = 1; j <= c.count; ++j) {
       for (int k = j + 1; k <= c.count; ++k) {

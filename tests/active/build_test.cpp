@@ -10,6 +10,8 @@
 
 #include "active/build.h"
 #include "active/synthesize.h"
+#include "synthesis/discrete.h"
+#include "synthesis/recompute.h"
 #include "tests/active/active_fixture.h"
 
 namespace active {
@@ -243,6 +245,56 @@ TEST_F(BuildTest, LeapFrogLadderPrototype) {
   ASSERT_EQ(morvane::ErrorBoxReports().size(), 1u);
   EXPECT_EQ(morvane::ErrorBoxReports()[0].line1, "Stage 1 Cannot Be Realised");
   EXPECT_EQ(*morvane::ErrorBoxReports()[0].line2, "Leap Frog");
+}
+
+}  // namespace active
+
+namespace active {
+
+// A switched-capacitor cascade scales copies of the discrete sections: the process-wide
+// set is the same after two builds (whose stage values come later, so both fail with the
+// stage box), and a design with no response at its test point says so.
+TEST_F(BuildTest, SwitchedCapacitorBuildsLeaveTheDiscreteSetAlone) {
+  LowPass(2, 4);
+  switchedCapMode = 1;
+  digitalMode = 0;
+  activeMode = 0;
+  workingFunction.valid = 0;
+  RecomputeTransferFunction();
+  BuildDiscreteTransferFunction();
+  ASSERT_TRUE(discreteFunction.valid);
+  auto before = std::make_unique<polyml>(discreteCascade);
+  ActiveBuildOptions o = PlainOptions(3.0L);
+  o.miniCapValue = 1e-12L;
+  auto c = std::make_unique<Actcir>();
+  for (int run = 0; run < 2; ++run) {
+    morvane::ClearErrorBoxReports();
+    EXPECT_FALSE(BuildActiveCircuit(*c, 1e-12L, 3.0L, 10, o).built());
+    ASSERT_EQ(morvane::ErrorBoxReports().size(), 1u);
+    EXPECT_EQ(morvane::ErrorBoxReports()[0].line1, "Stage 1 Cannot Be Realised");
+    EXPECT_EQ(*morvane::ErrorBoxReports()[0].line2, "Cascade Switched Capacitor");
+  }
+  ASSERT_EQ(discreteCascade.count, before->count);
+  EXPECT_EQ(discreteCascade.overallConstant, before->overallConstant);
+  for (int k = 0; k <= before->count; ++k) {
+    const polysl& a = discreteCascade.section[k].numerator;
+    const polysl& b = before->section[k].numerator;
+    ASSERT_EQ(a.degree, b.degree);
+    for (int i = 0; i <= a.degree; ++i) EXPECT_EQ(a.c[i], b.c[i]) << "section " << k;
+  }
+
+  // A zero at z = 1 of a low-pass design.
+  SetUp();
+  WorkingFunction({0.0L, 1.0L}, {1.0L, 1.0L, 1.0L});
+  switchedCapMode = 1;
+  discreteFunction.valid = 0;
+  BuildDiscreteTransferFunction();
+  ASSERT_TRUE(discreteFunction.valid);
+  morvane::ClearErrorBoxReports();
+  EXPECT_FALSE(BuildActiveCircuit(*c, 1e-12L, 1.0L, 10, o).built());
+  ASSERT_EQ(morvane::ErrorBoxReports().size(), 1u);
+  EXPECT_EQ(morvane::ErrorBoxReports()[0].line1, "Zero Response At The Test Frequency");
+  EXPECT_EQ(*morvane::ErrorBoxReports()[0].line2, "No Circuit Built");
 }
 
 }  // namespace active
