@@ -276,6 +276,8 @@ StageOutcome parallelActive(Actcir& c, long double rcon, long double gain, const
   const bool summingPositive = gain < 0.0L ? !positive : positive;
   f.type = summingPositive ? 3 : 4;
   f.gain = AbsL((P->overallConstant != 0.0L ? c.count + 1 : c.count) * gain);
+  // Requirement: the analysis takes the summing stage's output when there are two stages
+  // or more, or when the overall constant is not 0 and the set is a parallel one.
   c.outputStage = c.count + (c.count >= 2 || (P->overallConstant != 0.0L && P->parallel) ? 1 : 0);
   stampDate(c);
   return ComputeStageComponents(c, *L, -1);
@@ -668,6 +670,7 @@ StageOutcome cascade(Actcir& c, long double rcon, long double gain, int code, co
   // Absorbing pairs of first-order sections.
   const bool absorb2 = opt.absorbSecond && c.count >= 2;
   const bool absorb1 = absorbFirst && c.count >= 2 && !absorb2;
+  // Requirement: absorbing runs unless the circuit is switched and has fewer than 101 stages.
   if (!(c.switched && c.count < 101)) {
     bool changed = true;
     while (changed) {
