@@ -959,6 +959,8 @@ void FixStagePolarity(Actcir& c, polyml& L, long double& ac, int code, CascadeFl
       s.comp = 0.0L;
       s.rcon = opt.miniCapValue;
     }
+    // The gain scaling evaluates a switched-capacitor cascade on the unit circle.
+    scaleGains(c, L, flags, opt);
     return;
   }
   const bool thomasLike = code == 0 || code == 1 || code == 6 || code == 10;
