@@ -1168,11 +1168,15 @@ StageOutcome SynthesizeActiveStages(Actcir& c, long double rcon, long double gai
   c.topology = code;
   c.finalGain = opt.finalGainFor(code);
   c.switched = switchedCapMode && !opt.analogEquivalent;
+  // The builders say why they fail; a failure they did not tell is told with the build's box.
+  const size_t reports = morvane::ErrorBoxReports().size();
   RecomputeTransferFunction();
-  if (!workingFunction.valid) return StageOutcome::Failure(0, "no transfer function", true);
-  if (c.switched || code >= 10) {
+  if (!workingFunction.valid)
+    return StageOutcome::Failure(1, "no transfer function", morvane::ErrorBoxReports().size() > reports);
+  if (c.switched || code == 11) {
     BuildDiscreteTransferFunction();
-    if (!discreteFunction.valid) return StageOutcome::Failure(0, "no discrete transfer function", true);
+    if (!discreteFunction.valid)
+      return StageOutcome::Failure(1, "no discrete transfer function", morvane::ErrorBoxReports().size() > reports);
   }
   const param& wd = workingFunction.design;
   c.ladderLowPass = code == 7 && wd.filterOrder > 2 && wd.lowPass;
