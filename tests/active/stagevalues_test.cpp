@@ -137,6 +137,16 @@ TEST_F(StageValues, ValuesThatAreNotNumbersFailTheStage) {
   EXPECT_FALSE(r.told);
 }
 
+// A non-inverting zero-pole section with both numerator coefficients negative never finds
+// its input resistor by halving: the stage fails instead of halving for ever.
+TEST_F(StageValues, ZeroPoleSearchThatCannotEndFailsTheStage) {
+  auto c = OneStage(3);
+  auto m = OneSection({-0.5L, -200.0L}, {1.0L, 1000.0L}, 1000.0L, 0.5L);
+  const StageOutcome r = ComputeStageComponents(*c, *m, -1);
+  EXPECT_FALSE(r.built());
+  EXPECT_EQ(r.stage, 1);
+}
+
 TEST_F(StageValues, OnlyOneStageAndTheEndOfTheRun) {
   auto c = OneStage(4);
   c->count = 3;
