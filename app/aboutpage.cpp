@@ -21,6 +21,8 @@ void drawLogo(TImage* logo) {
   canvas->LineTo(40, 22);
   canvas->LineTo(46, 46);
   canvas->LineTo(58, 50);
+  // The image takes the picture's size: a bitmap resized in place does not tell its picture.
+  logo->setBounds(logo->Left(), logo->Top(), bitmap->Width(), bitmap->Height());
 }
 
 TFontState sansSerif(int pixelHeight, TFontStyles style, TColor color = clWindowText) {
@@ -82,7 +84,13 @@ void TAboutPage::FormShow(TObject*) {
   setColor(backgroundColour_);
   GroupBox1->setParentColor(false);
   GroupBox1->setColor(panelColour_);
-  GroupBox1->setWidth(std::max(Logo->Width(), Text2->Width()) + 20);
+  // As wide as the widest of its lines (the web address is the longest), so none is cut.
+  int widest = Logo->Width();
+  for (const TControl* line : {static_cast<TControl*>(Text1), static_cast<TControl*>(Text2),
+                               static_cast<TControl*>(Text3), static_cast<TControl*>(Link),
+                               static_cast<TControl*>(OK)})
+    widest = std::max(widest, line->Width());
+  GroupBox1->setWidth(widest + 20);
   setClientWidth(GroupBox1->Width() + 20);
   setClientHeight(GroupBox1->Height() + 20);
   morvane::CentreInParent(GroupBox1);

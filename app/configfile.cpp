@@ -1,12 +1,15 @@
 #include "app/configfile.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <functional>
 #include <limits>
 #include <string>
 #include <unordered_map>
 #include <utility>
 
+#include "app/configkeys.h"
 #include "app/engnumbers.h"
 #include "app/formcontrols.h"
 #include "app/plainnumbers.h"
@@ -101,7 +104,7 @@ class Applier {
                shortened(e.value) + ": " + why + "; the factory value stays\n";
   }
 
-  void radio(const char* key, const std::string& name) {
+  void radio(const std::string& key, const std::string& name) {
     TRadioGroup& g = NamedControl<TRadioGroup>(form_, name);
     add(key, [this, &g](const ConfigEntry& e) {
       const int i = ReadPlainInteger(e.value);
@@ -111,18 +114,18 @@ class Applier {
       g.setItemIndex(i);
     });
   }
-  void check(const char* key, const std::string& name) {
-    TCheckBox& b = NamedControl<TCheckBox>(form_, name);
+  void check(const std::string& key, const std::string& name) {
+    TCheckedControl& b = NamedControl<TCheckedControl>(form_, name);
     add(key, [&b](const ConfigEntry& e) { b.setChecked(ReadPlainInteger(e.value) != 0); });
   }
-  void text(const char* key, const std::string& name) {
+  void text(const std::string& key, const std::string& name) {
     TEdit& t = NamedControl<TEdit>(form_, name);
     add(key, [&t](const ConfigEntry& e) { t.setText(e.value); });
   }
-  void flag(const char* key, designflag& target) {
+  void flag(const std::string& key, designflag& target) {
     add(key, [&target](const ConfigEntry& e) { target = ReadPlainInteger(e.value) != 0 ? 1 : 0; });
   }
-  void count(const char* key, int& target, int lo, int hi) {
+  void count(const std::string& key, int& target, int lo, int hi) {
     add(key, [this, &target, lo, hi](const ConfigEntry& e) {
       const int v = ReadPlainInteger(e.value);
       if (v < lo || v > hi)
@@ -130,36 +133,37 @@ class Applier {
       target = v;
     });
   }
-  void scale(const char* key, double& target) {
+  void scale(const std::string& key, double& target) {
     add(key, [this, &target](const ConfigEntry& e) {
       const double v = ReadPlainReal(e.value);
       if (!std::isfinite(v) || v == 0.0) return bad(e, "not a finite, non-zero scale");
       target = v;
     });
   }
-  void ignore(const char* key) {
+  void ignore(const std::string& key) {
     add(key, [](const ConfigEntry&) {});
   }
-  void grid(const char* key, const std::string& name, int column) {
+  void grid(const std::string& key, const std::string& name, int column) {
     TStringGrid& g = NamedControl<TStringGrid>(form_, name);
     grids_.emplace(key, [this, &g, column](const ConfigEntry& e) {
       if (!e.hasIndex) return bad(e, "no row index");
       cell(e, g, e.index, column);
     });
   }
-  void packedGrid(const char* key, const std::string& name) {
+  TForm& form() { return form_; }
+  void packedGrid(const std::string& key, const std::string& name, int columns) {
     TStringGrid& g = NamedControl<TStringGrid>(form_, name);
-    grids_.emplace(key, [this, &g](const ConfigEntry& e) {
+    grids_.emplace(key, [this, &g, columns](const ConfigEntry& e) {
       if (!e.hasIndex) return bad(e, "no row and column index");
       if (e.index < 0) return bad(e, "negative index");
       const long long column = e.index % gridRowFactor;
-      if (column >= terminationColumns)
+      if (column >= columns)
         return bad(e, "column " + std::to_string(column) + " outside 0.." +
-                          std::to_string(terminationColumns - 1));
+                          std::to_string(columns - 1));
       cell(e, g, e.index / gridRowFactor, int(column));
     });
   }
-  void velocity(const char* key, const std::string& name) {
+  void velocity(const std::string& key, const std::string& name) {
     TEdit& t = NamedControl<TEdit>(form_, name);
     add(key, [this, &t](const ConfigEntry& e) {
       // An old entry gives the velocity in per cent of light; the edit holds the relative
@@ -183,7 +187,7 @@ class Applier {
   }
 
  private:
-  void add(const char* key, Action a) { plain_.emplace(key, std::move(a)); }
+  void add(const std::string& key, Action a) { plain_.emplace(key, std::move(a)); }
   void cell(const ConfigEntry& e, TStringGrid& g, long long row, int column) {
     if (row < 1 || row >= g.RowCount())
       return bad(e, "row " + std::to_string(row) + " outside 1.." + std::to_string(g.RowCount() - 1));
@@ -204,122 +208,67 @@ class Applier {
 
 namespace {
 
-using Pair = std::pair<const char*, const char*>;  // key, control name
+enum class Side { Main, Page };
 
-// Keys whose value is a radio group's item index.
-constexpr Pair radioKeys[] = {
-    {"FilterType", "FilType"},   {"FilterClass", "HiLoPass"}, {"RadHz", "RadHz"},
-    {"PassBand", "BWcorners"},   {"StopBand", "StopBand"},    {"DipType", "DipType"},
-    {"AnalogorDigital", "FilImp"}, {"Zquen", "Zquen"},        {"DigType", "Digital"},
-    {"FIRType", "FIRType"},      {"Syncor", "Syncor"},        {"IIRFIR", "IIRFIR"},
-    {"FIRopt", "FIRopt"},        {"CusDef", "CusDef"},        {"CusType", "CusType"},
-    {"cosalpha", "CosAlpha"},    {"MagCustom", "Custom"},     {"Custom", "Custom"},
-    {"ActType", "ActType"},      {"SwitchType", "SwitchType"}, {"SwDigital", "SwDigital"},
-    {"SwFIRType", "SwFIRType"},  {"SwFIRopt", "SwFIRopt"},    {"SwFIRopt", "SwFIRopt"},
-    {"ETphystype", "PhysType"},  {"ETtxparsel", "TxParSel"},  {"Tquen", "Tquen"},
-    {"ETunits", "ETunits"},      {"interp", "Interp"},        {"gausTrans", "GausTrans"},
-    {"equirip", "Equirip"},      {"equirip2", "Equirip2"},    {"ZdefCirRS", "ZdefCirRS"},
-    {"XdefCirRS", "XdefCirRS"},  {"ZdefCirRL", "ZdefCirRL"},  {"XdefCirRL", "XdefCirRL"},
-    {"ZdefTrnRS", "ZdefTrnRS"},  {"XdefTrnRS", "XdefTrnRS"},  {"ZdefTrnRL", "ZdefTrnRL"},
-    {"XdefTrnRL", "XdefTrnRL"},
-};
+void addMainKey(Applier& a, const ConfigKey& c) {
+  const std::string name = c.main != nullptr ? c.main : c.page;
+  switch (c.start) {
+    case StartUse::Control:
+      switch (c.value) {
+        case ConfigValue::Item: a.radio(c.key, name); break;
+        case ConfigValue::Mark:
+        case ConfigValue::One: a.check(c.key, name); break;
+        case ConfigValue::Text:
+        case ConfigValue::Digits: a.text(c.key, name); break;
+        case ConfigValue::Permittivity: a.velocity(c.key, name); break;
+        case ConfigValue::MagGrid:
+          a.grid(std::string(c.key) + "0", name, 0);
+          a.grid(std::string(c.key) + "1", name, 1);
+          break;
+        case ConfigValue::TermGrid:
+          a.packedGrid(c.key, name, NamedControl<TStringGrid>(a.form(), name).ColCount());
+          break;
+        case ConfigValue::Realtime: break;  // taken from the last entry alone
+      }
+      if (c.pageAlso != nullptr) a.text(c.key, c.pageAlso);
+      return;
+    case StartUse::Flag: a.flag(c.key, configValues.*c.flag); return;
+    case StartUse::LogAxis: a.flag(c.key, logFrequencyAxis); return;
+    case StartUse::Count: a.count(c.key, *c.count, c.low, c.high); return;
+    case StartUse::Scale: a.scale(c.key, configValues.*c.scale); return;
+    case StartUse::Ignore: a.ignore(c.key); return;
+    case StartUse::Unknown: return;
+  }
+}
 
-// Keys whose value is a check box's mark.
-constexpr Pair checkKeys[] = {
-    {"Equal", "Equal"},         {"Equw", "Equw"},           {"StandardCut", "StandardCut"},
-    {"GenBias", "GenBias"},     {"EvenOrder", "EvenOrder"}, {"Asymmetric", "Asymmetric"},
-    {"SetSource", "SetSource"}, {"SourceCmp", "SourceCmp"}, {"Voltage", "Voltage"},
-    {"Current", "Current"},     {"Qcomp", "Qcomp"},         {"Fseries", "Fseries"},
-    {"Fshunt", "Fshunt"},       {"MinInd", "MinInd"},       {"ZigZag", "ZigZag"},
-    {"ZigRes", "ZigRes"},       {"Prewarp", "Alias"},       {"Sync", "SyncDroop"},
-    {"rootraise", "RootRaise"}, {"datatrans", "DataTrans"}, {"datatrans2", "DataTrans2"},
-    {"datatrans3", "DataTrans3"}, {"MagTrZ", "MagTrZ"},     {"Oreal", "Oideal"},
-    {"Afingain", "Afingain"},   {"PosPart", "PosPart"},     {"Tcaps", "Tcaps"},
-    {"BTalt", "BTalt"},         {"NTeven", "NTeven"},       {"Anofirst", "Anofirst"},
-    {"Anosecond", "Anosecond"}, {"hiloapprox", "HiLoApprox"}, {"hilostages", "HiLoStages"},
-    {"Acompyes", "Acompyes"},   {"SWreal", "SWideal"},      {"Sfingain", "Sfingain"},
-    {"Snofirst", "Snofirst"},   {"Shilostages", "SHiLoStages"}, {"Lanalog", "Lanalog"},
-    {"SwAlias", "SwAlias"},     {"SwFir", "SwFir"},         {"Tseries", "Tseries"},
-    {"Tshunt", "Tshunt"},       {"ETcomb", "ETcomb"},       {"ETsegs", "ETsegs"},
-    {"ETtheta", "ETtheta"},     {"ETvolt", "ETvolt"},       {"ETcur", "ETcur"},
-    {"linstop", "LinStop"},     {"besequi", "BesEqui"},     {"delequi", "DelEqui"},
-    {"deltime", "DelTime"},     {"ComplexCir", "ComplexCir"}, {"ComplexTrn", "ComplexTrn"},
-    {"ZCirRScomp", "ZCirRScomp"}, {"ZCirRLcomp", "ZCirRLcomp"}, {"ZtuneCir", "ZtuneCir"},
-    {"ZTrnRScomp", "ZTrnRScomp"}, {"ZTrnRLcomp", "ZTrnRLcomp"}, {"ZtuneTrn", "ZtuneTrn"},
-};
+void addPageKey(Applier& a, TForm& page, const ConfigKey& c) {
+  if (!c.pageReads) return;
+  switch (c.value) {
+    case ConfigValue::Item: a.radio(c.key, c.page); break;
+    case ConfigValue::Mark:
+    case ConfigValue::One: a.check(c.key, c.page); break;
+    case ConfigValue::Text:
+    case ConfigValue::Digits: a.text(c.key, c.page); break;
+    case ConfigValue::Permittivity: a.velocity(c.key, c.page); break;
+    case ConfigValue::MagGrid:
+      a.grid(std::string(c.key) + "0", c.page, 0);
+      a.grid(std::string(c.key) + "1", c.page, 1);
+      break;
+    case ConfigValue::TermGrid:
+      a.packedGrid(c.key, c.page, NamedControl<TStringGrid>(page, c.page).ColCount());
+      break;
+    case ConfigValue::Realtime: break;
+  }
+  if (c.pageAlso != nullptr) a.text(c.key, c.pageAlso);
+}
 
-// Keys whose value becomes an edit's text.
-constexpr Pair textKeys[] = {
-    {"Order", "Order"},       {"Ntaps", "Ntaps"},       {"Nataps", "Nataps"},
-    {"OrderHi", "OrderHi"},   {"F1val", "F1"},          {"F2val", "F2"},
-    {"F3val", "F3"},          {"F4val", "F4"},          {"BWdval", "BWd"},
-    {"Dcen1val", "Dcen1"},    {"Dcen2val", "Dcen2"},    {"Dbw1val", "Dbw1"},
-    {"Dbw2val", "Dbw2"},      {"Ripple", "Ripple"},     {"RipRat", "RipRat"},
-    {"Nequ", "Nequ"},         {"Equdb", "Equdb"},       {"CutOffAtten", "CutOffAtten"},
-    {"MinFreq", "Minf"},      {"MaxFreq", "Maxf"},      {"MinTime", "Mint"},
-    {"MaxTime", "Maxt"},      {"GenResis", "GenResistor"}, {"LoadResis", "LoadResistor"},
-    {"FIRtaps", "FIRtaps"},   {"SampFreq", "Frequency"}, {"Lqdef", "Lqdef"},
-    {"Cqdef", "Cqdef"},       {"ETcq", "ETcq"},         {"ETlq", "ETlq"},
-    {"ETcs", "ETcs"},         {"ETls", "ETls"},         {"ETcp", "ETcp"},
-    {"ETlp", "ETlp"},         {"AlpCos", "AlpCos"},     {"MagOrder", "MagOrder"},
-    {"MaxQ", "MaxQ"},         {"MinQ", "MinQ"},         {"MagZ", "MagZ"},
-    {"Zeromin", "Zeromin"},   {"Zeromax", "Zeromax"},   {"Orout", "Orout"},
-    {"Orin", "Orin"},         {"Ocin", "Ocin"},         {"Ogain", "Ogain"},
-    {"Obw", "Obw"},           {"Oslew", "Oslew"},       {"Oclip", "Oclip"},
-    {"Again", "Again"},       {"Arcon", "Arcon"},       {"Acomp", "Acomp"},
-    {"SWrout", "SWrout"},     {"SWrin", "SWrin"},       {"SWcin", "SWcin"},
-    {"SWgain", "SWgain"},     {"SWslew", "SWslew"},     {"SWclip", "SWclip"},
-    {"Sgain", "Sgain"},       {"Sccon", "Sccon"},       {"Srate", "Srate"},
-    {"ETnull", "ETnull"},     {"ETnull", "DTnull"},     {"ETRo", "ETRo"},
-    {"ETGo", "ETGo"},         {"ETstripthick", "Strip_Thick"}, {"ETdielheight", "Diel_Height"},
-    {"ETsego", "ETSo"},       {"ETSo", "ETSo"},         {"ETRg", "ETRg"},
-    {"ETRl", "ETRl"},         {"DataRate", "DataRate"}, {"ndel", "Ndel"},
-    {"ndel2", "Ndel2"},       {"ZorCirRS", "ZorCirRS"}, {"ZorCirRL", "ZorCirRL"},
-    {"ZorTrnRS", "ZorTrnRS"}, {"ZorTrnRL", "ZorTrnRL"},
-};
-
-using FlagField = designflag ConfigurationValues::*;
-constexpr std::pair<const char*, FlagField> flagKeys[] = {
-    {"basedef", &ConfigurationValues::basedef},     {"magdef", &ConfigurationValues::magdef},
-    {"phasedef", &ConfigurationValues::phasedef},   {"delaydef", &ConfigurationValues::delaydef},
-    {"dBdef", &ConfigurationValues::dBdef},         {"degdef", &ConfigurationValues::degdef},
-    {"magrdef", &ConfigurationValues::magrdef},     {"phaserdef", &ConfigurationValues::phaserdef},
-    {"delayrdef", &ConfigurationValues::delayrdef}, {"dBrdef", &ConfigurationValues::dBrdef},
-    {"degrdef", &ConfigurationValues::degrdef},     {"magzdef", &ConfigurationValues::magzdef},
-    {"phasezdef", &ConfigurationValues::phasezdef}, {"delayzdef", &ConfigurationValues::delayzdef},
-    {"dBzdef", &ConfigurationValues::dBzdef},       {"degzdef", &ConfigurationValues::degzdef},
-    {"stepdef", &ConfigurationValues::stepdef},     {"rampdef", &ConfigurationValues::rampdef},
-    {"impulsedef", &ConfigurationValues::impulsedef}, {"zoomdef", &ConfigurationValues::zoomdef},
-    {"baldef", &ConfigurationValues::baldef},       {"bal2def", &ConfigurationValues::bal2def},
-    {"compdef", &ConfigurationValues::compdef},     {"Stand", &ConfigurationValues::Stand},
-    {"Casc", &ConfigurationValues::Casc},           {"Paral", &ConfigurationValues::Paral},
-    {"CursEn", &ConfigurationValues::CursEn},
-};
-
-// Item indexes of dialogs built elsewhere: those dialogs check them against their items.
-constexpr int itemIndexMax = 1000;
-
-void buildTables(Applier& a) {
-  for (const auto& [key, name] : radioKeys) a.radio(key, name);
-  for (const auto& [key, name] : checkKeys) a.check(key, name);
-  for (const auto& [key, name] : textKeys) a.text(key, name);
-  for (const auto& [key, field] : flagKeys) a.flag(key, configValues.*field);
-  a.flag("logdef", logFrequencyAxis);
-  a.count("sigdigdef", configValues.sigdigdef, 1, significantDigitsMax);
-  a.count("ZeroFormat", configValues.ZeroFormat, 0, itemIndexMax);
-  a.count("gzlclqtype", configValues.gzlclqtype, 0, itemIndexMax);
-  a.count("iwidth", configuredWindowWidth, 1, windowSizeMax);
-  a.count("iheight", configuredWindowHeight, 1, windowSizeMax);
-  a.count("ifreqp", frequencyPointCount, 1, graphPointCapacity);
-  a.count("itimep", timePointCount, 1, graphPointCapacity);
-  a.scale("gzlclrange", configValues.gzlclrange);
-  a.scale("gzlclranged", configValues.gzlclranged);
-  a.ignore("IndCompdef");
-  a.ignore("Disprdef");
-  a.velocity("ETVo", "ETVo");
-  a.grid("MagGrid0", "MagGrid", 0);
-  a.grid("MagGrid1", "MagGrid", 1);
-  for (const char* g : {"ZgridCirRS", "ZgridCirRL", "ZgridTrnRS", "ZgridTrnRL"}) a.packedGrid(g, g);
+void buildTables(Applier& a, TForm& form, Side side) {
+  for (const ConfigKey& c : ConfigKeys()) {
+    if (side == Side::Main)
+      addMainKey(a, c);
+    else
+      addPageKey(a, form, c);
+  }
 }
 
 void emptyBelowHeader(TStringGrid& g, int columns) {
@@ -329,19 +278,141 @@ void emptyBelowHeader(TStringGrid& g, int columns) {
 
 }  // namespace
 
+namespace {
+
+void emptyGrids(TForm& form) {
+  // From here on the tables hold only what the file supplies.
+  emptyBelowHeader(NamedControl<TStringGrid>(form, "MagGrid"), 2);
+  for (const char* g : {"ZgridCirRS", "ZgridCirRL", "ZgridTrnRS", "ZgridTrnRL"})
+    emptyBelowHeader(NamedControl<TStringGrid>(form, g), terminationColumns);
+}
+
+// The page writes "allrts" last; only the file's last entry sets real-time updates.
+std::optional<bool> lastRealtime(const ConfigText& parsed) {
+  const std::vector<ConfigKey>& keys = ConfigKeys();
+  const auto row = std::find_if(keys.begin(), keys.end(),
+                                [](const ConfigKey& c) { return c.value == ConfigValue::Realtime; });
+  if (parsed.entries.empty() || row == keys.end() || parsed.entries.back().key != row->key)
+    return std::nullopt;
+  return ReadPlainInteger(parsed.entries.back().value) != 0;
+}
+
+}  // namespace
+
 void ApplyConfigEntries(TForm& mainForm, const ConfigText& parsed, std::string& errors) {
   for (const std::string& p : parsed.problems) errors += "morvane.ini " + p + "\n";
   Applier applier(mainForm, errors);
-  buildTables(applier);
-
-  // From here on the tables hold only what the file supplies.
-  emptyBelowHeader(NamedControl<TStringGrid>(mainForm, "MagGrid"), 2);
-  for (const char* g : {"ZgridCirRS", "ZgridCirRL", "ZgridTrnRS", "ZgridTrnRL"})
-    emptyBelowHeader(NamedControl<TStringGrid>(mainForm, g), terminationColumns);
-
+  buildTables(applier, mainForm, Side::Main);
+  emptyGrids(mainForm);
   for (const ConfigEntry& e : parsed.entries) applier.apply(e);
+  if (const std::optional<bool> on = lastRealtime(parsed)) realTimeUpdates = *on ? 1 : 0;
+}
 
-  // The page writes "allrts" last; only the file's last entry sets real-time updates.
-  if (!parsed.entries.empty() && parsed.entries.back().key == "allrts")
-    realTimeUpdates = ReadPlainInteger(parsed.entries.back().value) != 0 ? 1 : 0;
+std::optional<bool> ApplyConfigEntriesToPage(TForm& page, const ConfigText& parsed,
+                                             std::string& errors) {
+  for (const std::string& p : parsed.problems) errors += "morvane.ini " + p + "\n";
+  Applier applier(page, errors);
+  buildTables(applier, page, Side::Page);
+  emptyGrids(page);
+  for (const ConfigEntry& e : parsed.entries) applier.apply(e);
+  return lastRealtime(parsed);
+}
+
+namespace {
+
+// A value as one line: a line end inside it would start a line of its own.
+std::string oneLine(const std::string& value) {
+  std::string out;
+  out.reserve(value.size());
+  for (char ch : value)
+    if (ch != '\r' && ch != '\n') out += ch;
+  return out;
+}
+
+bool rowHasText(const TStringGrid& g, int row, int columns) {
+  for (int c = 0; c < columns; ++c)
+    if (!g.Cells(c, row).empty()) return true;
+  return false;
+}
+
+void line(std::string& out, const std::string& key, const std::string& value) {
+  out += key;
+  out += '=';
+  out += oneLine(value);
+  out += '\n';
+}
+
+std::string markValue(const TForm& page, const char* name) {
+  return NamedControl<TCheckedControl>(page, name).Checked() ? "1" : "0";
+}
+
+}  // namespace
+
+std::string ConfigurationFileText(const TForm& page, bool realTime) {
+  std::string out;
+  line(out, kConfigFirstKey, kConfigVersionText);
+  for (const ConfigKey& c : ConfigKeys()) {
+    if (!c.written) continue;
+    switch (c.value) {
+      case ConfigValue::Item:
+        line(out, c.key, std::to_string(NamedControl<TRadioGroup>(page, c.page).ItemIndex()));
+        break;
+      case ConfigValue::Mark: line(out, c.key, markValue(page, c.page)); break;
+      case ConfigValue::One: line(out, c.key, "1"); break;
+      case ConfigValue::Text:
+      case ConfigValue::Permittivity: line(out, c.key, NamedControl<TEdit>(page, c.page).Text()); break;
+      case ConfigValue::Digits: {
+        const int digits = ReadPlainInteger(NamedControl<TEdit>(page, c.page).Text());
+        line(out, c.key, std::to_string(std::clamp(digits, configDigitsLow, significantDigitsMax)));
+        break;
+      }
+      case ConfigValue::MagGrid: {
+        const TStringGrid& g = NamedControl<TStringGrid>(page, c.page);
+        for (int r = configGridFirstRow; r < g.RowCount(); ++r) {
+          if (!rowHasText(g, r, 2)) continue;
+          for (int col = 0; col < 2; ++col)
+            line(out, std::string(c.key) + std::to_string(col) + "[" + std::to_string(r) + "]",
+                 g.Cells(col, r));
+        }
+        break;
+      }
+      case ConfigValue::TermGrid: {
+        const TStringGrid& g = NamedControl<TStringGrid>(page, c.page);
+        for (int r = configGridFirstRow; r < g.RowCount(); ++r) {
+          if (!rowHasText(g, r, g.ColCount())) continue;
+          for (int col = 0; col < g.ColCount(); ++col)
+            line(out, std::string(c.key) + "[" + std::to_string(r * configGridRowFactor + col) + "]",
+                 g.Cells(col, r));
+        }
+        break;
+      }
+      case ConfigValue::Realtime: line(out, c.key, realTime ? "1" : "0"); break;
+    }
+  }
+  return out;
+}
+
+void ApplyConfigDefaults(TForm& page) {
+  for (const ConfigKey& c : ConfigKeys()) {
+    if (c.pageDefault == nullptr || !c.written) continue;
+    const std::string value = c.pageDefault;
+    switch (c.value) {
+      case ConfigValue::Item:
+        NamedControl<TRadioGroup>(page, c.page).setItemIndex(ReadPlainInteger(value));
+        break;
+      case ConfigValue::Mark:
+      case ConfigValue::One:
+      case ConfigValue::Realtime:
+        NamedControl<TCheckedControl>(page, c.page).setChecked(ReadPlainInteger(value) != 0);
+        break;
+      case ConfigValue::Text:
+      case ConfigValue::Digits:
+      case ConfigValue::Permittivity:
+        NamedControl<TEdit>(page, c.page).setText(value);
+        break;
+      case ConfigValue::MagGrid:
+      case ConfigValue::TermGrid: break;
+    }
+    if (c.pageAlso != nullptr) NamedControl<TEdit>(page, c.pageAlso).setText(value);
+  }
 }

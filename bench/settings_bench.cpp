@@ -8,6 +8,7 @@
 #include "app/settingsfolder.h"
 #include "app/startup.h"
 #include "mainwindow/main.h"
+#include "settings/initialize.h"
 #include "settings/repaint.h"
 #include "tests/support/scratch.h"
 
@@ -63,5 +64,55 @@ void BM_SaveColourFile(benchmark::State& state) {
   settingsFolder.clear();
 }
 BENCHMARK(BM_SaveColourFile)->Unit(benchmark::kMillisecond);
+
+// The initial-settings page with its file: a showing (defaults, the file, every visibility
+// rule), one change of the response type, and Save (the whole file built and synced).
+struct InitialSettingsPage {
+  morvane::test::TempFolder folder{"morvane-bench"};
+  TForm* main = nullptr;
+  InitialSettingsPage() {
+    settingsFolder = folder.path();
+    Application->CreateForm(main);
+    Initialize = nullptr;
+    Application->CreateForm(Initialize);
+    Initialize->Show();
+    Initialize->control<TButton>("Save").userClick();  // a file to read back
+  }
+  ~InitialSettingsPage() {
+    delete Initialize;
+    Initialize = nullptr;
+    delete main;
+    settingsFolder.clear();
+  }
+};
+
+void BM_ShowInitialSettingsPage(benchmark::State& state) {
+  InitialSettingsPage p;
+  for (auto _ : state) {
+    Initialize->Show();
+    Initialize->Close();
+  }
+}
+BENCHMARK(BM_ShowInitialSettingsPage)->Unit(benchmark::kMillisecond);
+
+void BM_InitialSettingsTypeChange(benchmark::State& state) {
+  InitialSettingsPage p;
+  Initialize->Show();
+  TRadioGroup& types = Initialize->control<TRadioGroup>("FilType");
+  int i = 0;
+  for (auto _ : state) types.userClickItem(i++ % 11);
+}
+BENCHMARK(BM_InitialSettingsTypeChange)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveInitialSettings(benchmark::State& state) {
+  InitialSettingsPage p;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Initialize->Show();
+    state.ResumeTiming();
+    Initialize->control<TButton>("Save").userClick();
+  }
+}
+BENCHMARK(BM_SaveInitialSettings)->Unit(benchmark::kMillisecond);
 
 }  // namespace

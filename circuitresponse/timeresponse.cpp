@@ -297,8 +297,10 @@ bool TransferRoute(data& record, const circuit& c, long double tEnd, long double
   const int n = std::clamp(timePointCount, 1, graphPointCapacity);
   long double h = tEnd * w0c / n;
   long long v = 1;
-  const long double limit = d.lowPass || d.highPass ? 0.25L
-                                                     : std::max(d.secondLowerEdge, d.lowerEdge) / (4 * w0c);
+  // A band's step follows its lower edge; a record that names no band edge (no class at all)
+  // would halve the step for ever, so it is sampled as a low pass is.
+  const long double bandLimit = std::max(d.secondLowerEdge, d.lowerEdge) / (4 * w0c);
+  const long double limit = d.lowPass || d.highPass || !(bandLimit > 0) ? 0.25L : bandLimit;
   while (h > limit && v < (1LL << 40)) {
     h /= 2;
     v *= 2;

@@ -124,12 +124,15 @@ void TGraphWindow::FormResize(TObject*) {
   const int datTop = DataText->Top() + DataText->Height() + PrintDat->Height() / 4;
   for (TButton* b : {PrintDat, CopyDat, SaveDat, Close1}) b->setTop(datTop);
 
-  TControl* band[] = {print, copy, limits, Text, Save};
-  for (int i = 0; i < 5; ++i)
-    band[i]->setBounds(i * buttonWidth + (i + 1) * buttonGap, 0, buttonWidth, controlHeight - 1);
-  const int exitSlot = Save->Visible() ? 5 : 4;
-  Exit->setBounds(exitSlot * buttonWidth + (exitSlot + 1) * buttonGap, 0, buttonWidth,
-                  controlHeight - 1);
+  // Side by side from the left, each as wide as the band's buttons, Freeze as its caption
+  // needs; Exit takes Freeze's place in a frozen copy.
+  int bandRight = buttonGap;
+  for (TControl* b : std::initializer_list<TControl*>{print, copy, limits, Text, Save}) {
+    const int width = b == Save ? morvane::ButtonWidthForCaption(Save, buttonWidth) : buttonWidth;
+    b->setBounds(bandRight, 0, width, controlHeight - 1);
+    bandRight += width + buttonGap;
+  }
+  Exit->setBounds(Save->Visible() ? bandRight : Save->Left(), 0, buttonWidth, controlHeight - 1);
   Base->setLeft(Exit->Left() + Exit->Width() + 8);
   int left = firstBoxLeft();
   for (TCheckBox* box : curveBoxes()) {

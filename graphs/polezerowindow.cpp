@@ -109,6 +109,9 @@ void TPlaneWindow::FormCreate(TObject*) {
   takeBoxStates();
   for (TControl* b : std::initializer_list<TControl*>{print, copy, limits, Zoom, Drag, Exit, Restore})
     b->setBounds(b->Left(), b->Top(), buttonWidth, controlHeight - 1);
+  // Freeze stands in the same band: as high as the others, as wide as its caption needs.
+  Save->setBounds(Save->Left(), Save->Top(), morvane::ButtonWidthForCaption(Save, buttonWidth),
+                  controlHeight - 1);
   readOnlyView = frozen;
   RTU->setVisible(!readOnlyView);
   dragging = dragArmed = zoomArmed = 0;
@@ -171,9 +174,13 @@ void TPlaneWindow::FormPaint(TObject*) {
 
 void TPlaneWindow::FormResize(TObject*) {
   if (Poles == nullptr) return;  // a resize while the form is being built
-  const int w = print->Width(), g = buttonGap;
-  TControl* band[] = {print, copy, limits, Zoom, Drag, Save};
-  for (int i = 0; i < 6; ++i) band[i]->setLeft(i * w + (i + 1) * g);
+  const int g = buttonGap;
+  // Side by side from the left, each as wide as it is (Freeze as its caption needs).
+  int left = g;
+  for (TControl* b : std::initializer_list<TControl*>{print, copy, limits, Zoom, Drag, Save}) {
+    b->setLeft(left);
+    left += b->Width() + g;
+  }
   Exit->setLeft(Save->Visible() ? Save->Left() + Save->Width() + g : Save->Left());
   Restore->setLeft(Exit->Left() + Exit->Width() + g);
   layoutBoxes();

@@ -102,10 +102,14 @@ double TGSplane::squareTolerance() {
 }
 
 void TGSplane::layoutBoxes() {
-  Base->setLeft(Restore->Left() + Restore->Width() + 5);
+  // Base follows the last button shown; the boxes keep right of it, and right of Base only
+  // while Base is shown.
+  const TControl* last = Restore->Visible() ? Restore : Exit;
+  Base->setLeft(last->Left() + last->Width() + 5);
   const int widths = Zeros->Width() + Poles->Width() + (Proto->Visible() ? Proto->Width() : 0) +
                      (RTU->Visible() ? RTU->Width() : 0) + Polar->Width() + Square->Width();
-  Square->setLeft(std::max(ClientWidth() - widths - 14, Base->Left() + Base->Width() + 1));
+  const int leftmost = Base->Visible() ? Base->Left() + Base->Width() + 1 : Base->Left();
+  Square->setLeft(std::max(ClientWidth() - widths - 14, leftmost));
   Polar->setLeft(Square->Left() + Square->Width() + 2);
   RTU->setLeft(Polar->Left() + Polar->Width() + 2);
   Proto->setLeft(RTU->Visible() ? RTU->Left() + RTU->Width() + 2 : RTU->Left());

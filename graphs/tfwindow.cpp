@@ -24,6 +24,8 @@
 namespace {
 
 constexpr WORD kKeyC = 67;
+// The digital-format group: its caption and five items of one radio row each.
+constexpr int kDigitalFormatHeight = 88;
 
 bool mainFormMaximised() {
   const TForm* main = Application != nullptr ? Application->MainForm() : nullptr;
@@ -108,11 +110,11 @@ TFunctionWindow::TFunctionWindow(TComponent* Owner) : TForm(Owner) {
        .caption = "Freeze", .onClick = &F::SaveClick, .onKeyDown = &F::FormKeyDown},
       {.kind = K::BitBtn, .name = "Exit", .field = &F::Exit, .bounds = {154, 0, 36, 24}, .caption = "Exit",
        .onClick = &F::ExitClick, .onKeyDown = &F::FormKeyDown},
-      {.kind = K::RadioButton, .name = "Stan", .field = &F::Stan, .bounds = {300, 4, 45, 17},
+      {.kind = K::RadioButton, .name = "Stan", .field = &F::Stan, .bounds = {300, 4, 48, 17},
        .caption = "Stan", .checked = true, .onClick = &F::StanClick, .onKeyDown = &F::FormKeyDown},
-      {.kind = K::RadioButton, .name = "Casc", .field = &F::Casc, .bounds = {350, 4, 45, 17},
+      {.kind = K::RadioButton, .name = "Casc", .field = &F::Casc, .bounds = {350, 4, 48, 17},
        .caption = "Casc", .onClick = &F::CascClick, .onKeyDown = &F::FormKeyDown},
-      {.kind = K::RadioButton, .name = "Para", .field = &F::Para, .bounds = {400, 4, 45, 17},
+      {.kind = K::RadioButton, .name = "Para", .field = &F::Para, .bounds = {400, 4, 48, 17},
        .caption = "Para", .onClick = &F::ParaClick, .onKeyDown = &F::FormKeyDown},
       // The edits type every key: a "c" typed into them is a letter, not a Copy.
       {.kind = K::Edit, .name = "SigDig", .field = &F::SigDig, .bounds = {450, 2, 25, 21}, .text = "4"},
@@ -221,23 +223,26 @@ void TFunctionWindow::FormResize(TObject*) {
   if (Exit == nullptr || Vectors == nullptr) return;
   int left = buttonGap;
   for (TControl* b : topRow()) {
-    if (b == Save) {
-      b->setLeft(left);
-    } else {
-      b->setBounds(left, 0, buttonWidth, controlHeight - 1);
-    }
+    // Freeze stands in the same band: as high as the others, as wide as its caption needs.
+    const int width = b == Save ? morvane::ButtonWidthForCaption(Save, buttonWidth) : buttonWidth;
+    b->setBounds(left, 0, width, controlHeight - 1);
     if (b == Exit) break;
     left = b->Left() + b->Width() + buttonGap;
   }
   Exit->setLeft(Save->Left() + (Save->Visible() ? Save->Width() + buttonGap : 0));
   const std::vector<TControl*> group = rightGroup();
-  int widths = 0;
-  for (TControl* c : group) widths += c->Width();
-  int x = std::max(Exit->Left() + Exit->Width() + 3, Width() - widths - rightGroupSlack());
+  auto stepAfter = [this](const TControl* c) { return c == SigDig ? 2 : c == Label1 ? 6 : 4; };
+  int widths = 0, length = 0;
+  for (TControl* c : group) {
+    widths += c->Width();
+    length += c->Width() + (c == group.back() ? 0 : stepAfter(c));
+  }
+  // Right-aligned, but never past the client area's right edge.
+  int x = std::min(Width() - widths - rightGroupSlack(), ClientWidth() - length - 2);
+  x = std::max(Exit->Left() + Exit->Width() + 3, x);
   for (TControl* c : group) {
     c->setLeft(x);
-    const int step = c == SigDig ? 2 : c == Label1 ? 6 : 4;
-    x = c->Left() + c->Width() + step;
+    x = c->Left() + c->Width() + stepAfter(c);
   }
   layoutExtra();
   ScrollBar->setPosition(0);
@@ -628,7 +633,7 @@ TGZfunc::TGZfunc(TComponent* Owner) : TFunctionWindow(Owner) {
        .onClick = &Z::CcodeClick, .onKeyDown = &Z::FormKeyDown},
       {.kind = K::Button, .name = "Test", .field = &Z::Test, .bounds = {154, 0, 36, 24}, .caption = "Test",
        .onClick = &Z::TestClick, .onKeyDown = &Z::FormKeyDown},
-      {.kind = K::RadioGroup, .name = "Signed", .field = &Z::Signed, .bounds = {690, 18, 96, 76},
+      {.kind = K::RadioGroup, .name = "Signed", .field = &Z::Signed, .bounds = {686, 18, 104, 76},
        .caption = "Digital Format",
        .items = {"Decimal", "Sign Flt Bin", "Unsign Flt Bin", "Sign Fix Bin", "Unsign Fix Bin"}, .itemIndex = 0},
       {.kind = K::Edit, .name = "Range", .field = &Z::Range, .bounds = {690, 101, 42, 21}, .text = "1",
@@ -684,7 +689,8 @@ void TGZfunc::FormCreate(TObject*) {
   SigDig->setText(text);
   const bool sc = switchedCapMode != 0;
   for (TControl* c : std::initializer_list<TControl*>{Ccode, Signed, Cust, Test}) c->setVisible(!sc);
-  Signed->setHeight(76);
+  // Below the button band, tall enough for its five items.
+  Signed->setBounds(Signed->Left(), toolbarHeight + 4, Signed->Width(), kDigitalFormatHeight);
   Signed->setItemIndex(std::clamp(d.digitalFormat, 0, 4));
   Range->setTop(Signed->Top() + Signed->Height() + 2);
   RangeD->setTop(Range->Top() + controlHeight + 1);

@@ -20,7 +20,7 @@ TTimeGraf::TTimeGraf(TComponent* Owner) : TGraphWindow(Owner) {
   using K = TControlKind;
   const morvane::ControlRow rows[] = {
       {.kind = K::CheckBox, .name = "Step", .field = &TTimeGraf::Step,
-       .bounds = {300, kBoxTop, 50, 17}, .caption = "Step", .checked = true,
+       .bounds = {300, kBoxTop, 60, 17}, .caption = "Step", .checked = true,
        .onClick = &TTimeGraf::StepClick},
       {.kind = K::CheckBox, .name = "Ramp", .field = &TTimeGraf::Ramp,
        .bounds = {350, kBoxTop, 52, 17}, .caption = "Ramp", .checked = true,

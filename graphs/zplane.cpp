@@ -49,9 +49,13 @@ std::vector<data*> TGZplane::liveRecords() { return {&zPlaneGraph}; }
 int TGZplane::heldKind() const { return graphZPlane; }
 
 void TGZplane::layoutBoxes() {
-  Base->setLeft(Restore->Left() + Restore->Width() + 10);
+  // Base follows the last button shown; the boxes keep right of it, and right of Base only
+  // while Base is shown.
+  const TControl* last = Restore->Visible() ? Restore : Exit;
+  Base->setLeft(last->Left() + last->Width() + 10);
   const int widths = Zeros->Width() + Poles->Width() + (RTU->Visible() ? RTU->Width() : 0) + Square->Width();
-  Square->setLeft(std::max(ClientWidth() - widths - 9, Base->Left() + Base->Width() + 3));
+  const int leftmost = Base->Visible() ? Base->Left() + Base->Width() + 3 : Base->Left();
+  Square->setLeft(std::max(ClientWidth() - widths - 9, leftmost));
   RTU->setLeft(Square->Left() + Square->Width() + 3);
   Zeros->setLeft(RTU->Visible() ? RTU->Left() + RTU->Width() + 3 : RTU->Left());
   Poles->setLeft(Zeros->Left() + Zeros->Width() + 3);

@@ -1,5 +1,8 @@
 // The table-driven form builder and the layout helpers.
 #include "gui/formbuilder.h"
+#include "gui/canvas.h"
+
+#include <algorithm>
 
 namespace morvane {
 namespace {
@@ -296,6 +299,10 @@ void CentreInParent(TControl* c) {
   if (parent == nullptr) return;
   c->setLeft(Centred(parent->ClientWidth(), c->Width()));
   c->setTop(Centred(parent->ClientHeight(), c->Height()));
+}
+
+int ButtonWidthForCaption(const TControl* button, int least) {
+  return std::max(least, TextWidth(button->Font()->state(), button->Caption()) + kButtonCaptionMargin);
 }
 
 void CentreOnScreen(TForm* form) {

@@ -137,5 +137,9 @@ void CentreHorizontally(std::initializer_list<TControl*> controls);
 void CentreInParent(TControl* control);
 // Centres a form on the screen.
 void CentreOnScreen(TForm* form);
+// Room a button's frame and face need beside its caption.
+inline constexpr int kButtonCaptionMargin = 8;
+// The width of a button that shows its whole caption in its own font, at least `least`.
+int ButtonWidthForCaption(const TControl* button, int least);
 
 }  // namespace morvane

@@ -18,6 +18,7 @@
 #include "mainwindow/controlreader.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/filterhandlers.h"
+#include "mainwindow/startforms.h"
 #include "mainwindow/terminations.h"
 #include "mainwindow/userdata.h"
 #include "mainwindow/windows.h"
@@ -322,8 +323,8 @@ void TMain::AboutClick(TObject*) {
   AboutPage->ShowModal();
 }
 
-// The page these open comes later; until then each says so rather than doing nothing.
-void TMain::InitClick(TObject*) { ShowErrorBox("Error", kNotAvailable); }
+// The page lives for the whole run; showing it loads the defaults and "morvane.ini".
+void TMain::InitClick(TObject*) { InitialSettingsPage().Show(); }
 
 // One colour page at a time: a second click only shows the open one.
 void TMain::ColorsClick(TObject*) {

@@ -14,6 +14,11 @@ namespace {
 
 constexpr const char* kBox = "FilAttBox";
 constexpr int kRow[8] = {14, 33, 52, 71, 90, 109, 128, 147};
+// Radio groups of one, two and three rows: the caption, then 14 pixels a row (a radio
+// button's circle), then the frame.
+constexpr int kOneRowGroup = 30;
+constexpr int kTwoRowGroup = 44;
+constexpr int kThreeRowGroup = 58;
 
 // Column c0: a label and its edit.
 Bounds c0Label(int r) { return {4, kRow[r] + 2, 124, 0}; }
@@ -113,22 +118,22 @@ std::vector<ControlRow> FilterAttributeRows() {
       Hidden(Radio("DipType", &TMain::DipType, kBox, {188, kRow[4], 348, 36}, "Diplxer Type",
                    {"LO/HI/MID", "BP 1", "BP 2"}, 3, 0, &TMain::DipTypeClick)),
       // c1-c2 r6-r7: band definition with the Gaussian transition, or the cosine roll-off.
-      Hidden(Radio("BWcorners", &TMain::BWcorners, kBox, {188, kRow[6], 110, 36}, "Pass Band  Def",
+      Hidden(Radio("BWcorners", &TMain::BWcorners, kBox, {188, kRow[6], 110, kTwoRowGroup}, "Pass Band  Def",
                    {"Center Freq", "Corner Freqs"}, 1, 0, &TMain::BWcornersClick)),
-      Hidden(Radio("GausTrans", &TMain::GausTrans, kBox, {300, kRow[6], 236, 36}, "Transition",
+      Hidden(Radio("GausTrans", &TMain::GausTrans, kBox, {300, kRow[6], 236, kTwoRowGroup}, "Transition",
                    {"None", "3 dB", "6 dB", "9 dB", "12 dB", "15 dB"}, 3, 0,
                    &TMain::GausTransClick)),
-      Hidden(Radio("CosAlpha", &TMain::CosAlpha, kBox, {188, kRow[6], 348, 36}, "Alpha(%)",
+      Hidden(Radio("CosAlpha", &TMain::CosAlpha, kBox, {188, kRow[6], 348, kTwoRowGroup}, "Alpha(%)",
                    {"15", "40", "20", "45", "25", "50", "30", "75", "35", "100"}, 5, 1,
                    &TMain::CosAlphaClick)),
       Hidden(Check("DataTrans3", &TMain::DataTrans3, kBox, c1Check(7), "Data Transmission Filter 3",
                    false, &TMain::DataTrans3Click)),
       // c2 r0-r2: the stop-band definition (or the delay ripple definitions) and the parts lists.
-      Radio("StopBand", &TMain::StopBand, kBox, {366, 10, 92, 56}, "Stop Band",
+      Radio("StopBand", &TMain::StopBand, kBox, {366, 12, 92, kThreeRowGroup}, "Stop Band",
             {"Ratio", "Freq", "Atten (dB)"}, 1, 0, &TMain::StopBandClick),
-      Hidden(Radio("Equirip", &TMain::Equirip, kBox, {366, 10, 112, 56}, "Ripple Def.",
+      Hidden(Radio("Equirip", &TMain::Equirip, kBox, {366, 12, 112, kThreeRowGroup}, "Ripple Def.",
                    kRippleDefinitions, 2, 0, &TMain::EquiripClick)),
-      Hidden(Radio("Equirip2", &TMain::Equirip2, kBox, {366, 10, 112, 56}, "Ripple Def.",
+      Hidden(Radio("Equirip2", &TMain::Equirip2, kBox, {366, 12, 112, kThreeRowGroup}, "Ripple Def.",
                    kRippleDefinitions, 2, 0, &TMain::Equirip2Click)),
       Button("Parts1But", &TMain::Parts1But, kBox, {480, kRow[0], 56, 0}, "Parts1",
              &TMain::Parts1ButClick),
@@ -146,7 +151,7 @@ std::vector<ControlRow> FilterAttributeRows() {
       Check("Equal", &TMain::Equal, kBox, c2Check(5), "Delay Equalize", false, &TMain::EqualClick),
       // Bottom: the implementation list, its right edge on the parts buttons' (the creation
       // sets its width and place again from theirs).
-      Radio("FilImp", &TMain::FilImp, kBox, {145, 170, 391, 34}, "Implementation",
+      Radio("FilImp", &TMain::FilImp, kBox, {145, 176, 391, kOneRowGroup}, "Implementation",
             {"Passive", "Tx Line", "Active", "Sw Cap", "Digital"}, 5, 0, &TMain::FilImpClick),
       Hidden(Button("FindOrder", &TMain::FindOrder, kBox, {4, 172, 80, 0}, "Find Order",
                     &TMain::FindOrderClick)),

@@ -78,9 +78,9 @@ std::vector<ControlRow> TransmissionLineRows() {
               Label("Dial_Heighttxt2", &TMain::Dial_Heighttxt2, phys, {128, 55, 60, 13}, "Height")),
           Hidden(Edit("Diel_Height", &TMain::Diel_Height, phys, {188, 46, 54, 0}, "1.27 mM",
                       &TMain::Diel_HeightChange)),
-          Button("Lossless", &TMain::Lossless, lossy, {4, 190, 122, 0}, "Main Paramters",
+          Button("Lossless", &TMain::Lossless, lossy, {4, 189, 122, 0}, "Main Paramters",
                  &TMain::LosslessClick),
-          Button("DrawTrans2", &TMain::DrawTrans2, lossy, {128, 190, 122, 0}, "Circuits",
+          Button("DrawTrans2", &TMain::DrawTrans2, lossy, {128, 189, 122, 0}, "Circuits",
                  &TMain::DrawTransClick),
           // The main page.
           Page(Group(other, &TMain::TBoxother, "GroupBox1", {2, 2, 254, 208}, "Line Parmaters")),
@@ -120,9 +120,9 @@ std::vector<ControlRow> TransmissionLineRows() {
                 &TMain::ETthetaClick),
           Check("Trn_Gen_Bias", &TMain::Trn_Gen_Bias, other, {128, 173, 120, 0}, "Incl Source Bias",
                 false, &TMain::Trn_Gen_BiasClick),
-          Check("ComplexTrn", &TMain::ComplexTrn, other, {6, 190, 120, 0}, "Complex Terminate",
+          Check("ComplexTrn", &TMain::ComplexTrn, other, {6, 190, 120, 16}, "Complex Terminate",
                 false, &TMain::ComplexTrnClick),
-          Button("Lossy", &TMain::Lossy, other, {128, 190, 120, 0}, "Real Paramters",
+          Button("Lossy", &TMain::Lossy, other, {128, 190, 120, 16}, "Real Paramters",
                  &TMain::LossyClick),
           // Older copies of the physical edits: never shown, their labels neither.
           Hidden(Label("TSY_Thicktxt", &TMain::TSY_Thicktxt, box, {4, 270, 40, 0}, "")),

@@ -1,22 +1,32 @@
 #include "mainwindow/startforms.h"
 
+#include "mainwindow/commands.h"
+#include "mainwindow/main.h"
+#include "mainwindow/windows.h"
+
 namespace {
 
-void nameHidden(TForm* form, const char* name, const char* caption) {
-  form->setDesignName(name);
-  form->setCaption(caption);
-  form->setVisible(false);
+void connectInitialSettingsPage() {
+  TInitialize::mainForm = Main;
+  TInitialize::redrawPassiveCircuits = [] { RedrawPassiveCircuits(); };
+  TInitialize::redrawTxLineCircuits = [] { RedrawTxLineCircuits(); };
+  TInitialize::planeHints = [](bool on) {
+    if (GSplane != nullptr) GSplane->RTU->setShowHint(on);
+    if (GZplane != nullptr) GZplane->RTU->setShowHint(on);
+  };
 }
 
 }  // namespace
 
-TInitialize::TInitialize(TComponent* Owner) : TForm(Owner) {
-  nameHidden(this, "Initialize", "Initialize Morvane");
-  AfterConstruction();
+TInitialize& InitialSettingsPage() {
+  connectInitialSettingsPage();
+  if (Initialize == nullptr) Application->CreateForm(Initialize);
+  return *Initialize;
 }
 
 void CreateStartForms() {
   Application->CreateForm(graphics);
   Application->CreateForm(AddZeros);
+  connectInitialSettingsPage();
   Application->CreateForm(Initialize);
 }

@@ -18,12 +18,17 @@ std::string Padded(std::string text) {
   return text;
 }
 
+// Blanks that keep a padded value apart from the next column, so that the eye (and not only
+// a reader splitting on blanks) sees two columns.
+constexpr std::size_t columnGap = 2;
+
 std::string Number(double v, bool padded) {
   char text[32];
   std::snprintf(text, sizeof text, "%.5g", v);
-  // A field filled to its last character would touch the next one: one digit fewer
-  // (only a negative value with a three-digit exponent is that long).
-  if (padded && std::strlen(text) >= fieldWidth) std::snprintf(text, sizeof text, "%.4g", v);
+  // A value that would leave less than the gap before the next column loses digits until it
+  // does (a negative value of eleven characters: "-4.3429e-06", "-0.00012346").
+  for (int digits = 4; padded && digits >= 1 && std::strlen(text) > fieldWidth - columnGap; --digits)
+    std::snprintf(text, sizeof text, "%.*g", digits, v);
   return padded ? Padded(text) : std::string(text);
 }
 

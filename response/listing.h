@@ -4,7 +4,9 @@
 //
 // Lines: the graph title, the column heads, the units (frequency records only), a line
 // holding one blank, then one line per point 0..N. Every field but the third value column
-// is 12 characters, left-aligned and padded, so a reader can split the lines on blanks.
+// is 12 characters, left-aligned and padded, so a reader can split the lines on blanks; a
+// value in a padded field keeps at least two blanks before the next column (one with fewer
+// digits where five would leave less).
 
 #include <string>
 #include <vector>

@@ -1,11 +1,15 @@
 // Labels, buttons and boxes as widgets: labels and panels paint themselves, buttons, check
 // boxes, radio buttons and group boxes are the standard Qt ones.
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QPaintEvent>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QStyleOptionGroupBox>
 
 #include "gui/buttons.h"
 #include "gui/qt/device.h"
@@ -45,6 +49,63 @@ void PanelWidget::paintEvent(QPaintEvent* e) {
 }
 
 namespace {
+
+// A group box drawn as the program's layouts expect one: its caption a little in from the
+// left edge, the frame's top line through the middle of the caption (broken behind it), and
+// the inside starting below the caption. The window's own style draws everything else.
+class GroupFrameStyle : public QProxyStyle {
+ public:
+  explicit GroupFrameStyle(const QString& base) : QProxyStyle(base) {}
+
+  static constexpr int kCaptionLeft = 6;  // where the caption's gap in the line begins
+  static constexpr int kCaptionPad = 2;   // line-free room either side of the caption
+
+  QRect subControlRect(ComplexControl cc, const QStyleOptionComplex* option, SubControl sc,
+                       const QWidget* widget) const override {
+    const auto* group = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
+    if (cc != CC_GroupBox || group == nullptr)
+      return QProxyStyle::subControlRect(cc, option, sc, widget);
+    const QRect r = group->rect;
+    const bool titled = !group->text.isEmpty();
+    const int h = group->fontMetrics.height();
+    const int lineTop = titled ? h / 2 : 0;
+    switch (sc) {
+      case SC_GroupBoxFrame: return QRect(r.left(), r.top() + lineTop, r.width(), r.height() - lineTop);
+      case SC_GroupBoxLabel:
+        if (!titled) return QRect();
+        return QRect(r.left() + kCaptionLeft, r.top(),
+                     group->fontMetrics.horizontalAdvance(group->text) + 2 * kCaptionPad, h);
+      case SC_GroupBoxContents: {
+        const int top = titled ? h : 2;
+        return QRect(r.left() + 2, r.top() + top, r.width() - 4, r.height() - top - 2);
+      }
+      case SC_GroupBoxCheckBox: return QRect();
+      default: return QProxyStyle::subControlRect(cc, option, sc, widget);
+    }
+  }
+
+  void drawComplexControl(ComplexControl cc, const QStyleOptionComplex* option, QPainter* p,
+                          const QWidget* widget) const override {
+    const auto* group = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
+    if (cc != CC_GroupBox || group == nullptr) {
+      QProxyStyle::drawComplexControl(cc, option, p, widget);
+      return;
+    }
+    const QRect frame = subControlRect(cc, option, SC_GroupBoxFrame, widget);
+    const QRect label = subControlRect(cc, option, SC_GroupBoxLabel, widget);
+    p->save();
+    if (!label.isEmpty()) p->setClipRegion(QRegion(group->rect).subtracted(QRegion(label)));
+    // An etched frame: a shadow line with a light line inside it.
+    p->setPen(group->palette.color(QPalette::Dark));
+    p->drawRect(frame.adjusted(0, 0, -2, -2));
+    p->setPen(group->palette.color(QPalette::Light));
+    p->drawRect(frame.adjusted(1, 1, -1, -1));
+    p->restore();
+    if (!label.isEmpty())
+      drawItemText(p, label, Qt::AlignCenter | Qt::TextShowMnemonic, group->palette,
+                   group->state & State_Enabled, group->text, QPalette::WindowText);
+  }
+};
 
 // ---- labels and panels: a new caption only repaints ----
 
@@ -108,7 +169,9 @@ void syncCheckedAll(QtBackendImpl& impl, TControl* c, QWidget*) { impl.sync(c, P
 // ---- group boxes ----
 
 QWidget* createGroupBox(QtBackendImpl&, TControl*, QWidget* parent) {
-  return new GroupWidget(parent);
+  auto* box = new GroupWidget(parent);
+  box->setStyle(groupFrameStyle());
+  return box;
 }
 
 void syncGroupCaption(QtBackendImpl&, TControl* c, QWidget* w, Prop prop) {
@@ -116,6 +179,15 @@ void syncGroupCaption(QtBackendImpl&, TControl* c, QWidget* w, Prop prop) {
 }
 
 }  // namespace
+
+QStyle* groupFrameStyle() {
+  static QPointer<QStyle> style;
+  if (style.isNull()) {
+    style = new GroupFrameStyle(QApplication::style()->name());
+    style->setParent(qApp);  // goes with the application
+  }
+  return style;
+}
 
 constinit const KindMirror kLabelMirror{
     .create = createLabel, .sync = repaintOnCaption, .background = Background::Painted,

@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -45,7 +47,9 @@ namespace {
 // ---- radio groups ----
 
 QWidget* createRadioGroup(QtBackendImpl&, TControl*, QWidget* parent) {
-  return new RadioGroupWidget(parent);
+  auto* group = new RadioGroupWidget(parent);
+  group->setStyle(groupFrameStyle());
+  return group;
 }
 
 void syncRadioGroup(QtBackendImpl& impl, TControl* c, QWidget* w) {
@@ -84,23 +88,33 @@ void syncRadioGroup(QtBackendImpl& impl, TControl* c, QWidget* w) {
     b->setText(toQString(model->Items()->Strings(i)));
     b->setChecked(model->ItemIndex() == i);
   }
-  // Column-major layout inside the frame, below the caption.
+  // Column-major layout inside the frame, below the caption: the rows share the inside's
+  // height, the columns its width after a small indent.
   const int rows = std::max(1, model->RowCount());
   const int columns = std::max(1, model->Columns());
-  const int top = model->Caption().empty() ? 4 : 15, margin = 8;
-  const int rowHeight = std::max(1, (c->Height() - top - 4) / rows);
-  const int colWidth = std::max(1, (c->Width() - 2 * margin) / columns);
+  QStyleOptionGroupBox option;
+  option.initFrom(group);
+  option.text = group->title();
+  const QRect inside =
+      group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, group);
+  constexpr int indent = 4;
+  const int rowHeight = std::max(1, inside.height() / rows);
+  const int colWidth = std::max(1, (inside.width() - indent) / columns);
   for (int i = 0; i < count; ++i) {
     const int col = model->ItemColumn(i), row = model->ItemRow(i);
-    group->buttons[std::size_t(i)]->setGeometry(margin + col * colWidth, top + row * rowHeight,
-                                                 colWidth, std::min(rowHeight, 20));
+    group->buttons[std::size_t(i)]->setGeometry(inside.left() + indent + col * colWidth,
+                                                 inside.top() + row * rowHeight, colWidth,
+                                                 std::min(rowHeight, 20));
   }
 }
 
 void syncRadioGroupProp(QtBackendImpl& impl, TControl* c, QWidget* w, Prop prop) {
   switch (prop) {
-    case Prop::Caption: static_cast<QGroupBox*>(w)->setTitle(toQString(c->Caption())); break;
-    // The buttons follow the frame's size, the font and the items.
+    // The buttons follow the caption, the frame's size, the font and the items.
+    case Prop::Caption:
+      static_cast<QGroupBox*>(w)->setTitle(toQString(c->Caption()));
+      syncRadioGroup(impl, c, w);
+      break;
     case Prop::Geometry:
     case Prop::Font:
     case Prop::Items:

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPoint>
 #include <QRadioButton>
+#include <QStyle>
 #include <QSize>
 #include <QStyledItemDelegate>
 #include <QWidget>
@@ -89,6 +90,10 @@ class PanelWidget : public MouseForwarding<QFrame> {
  protected:
   void paintEvent(QPaintEvent* e) override;
 };
+
+// The style of every group box and radio group: the caption breaks the frame's top line,
+// and the inside begins below the caption (mirror_buttons.cpp).
+QStyle* groupFrameStyle();
 
 class GroupWidget : public MouseForwarding<QGroupBox> {
  public:

@@ -57,7 +57,14 @@ TEST_F(AboutPageTest, ShowsTheLinkAndSizesItsBoxToTheContents) {
     shown = true;
     EXPECT_EQ(page->Color(), clTeal);
     EXPECT_EQ(box->Color(), clSilver);
-    EXPECT_EQ(box->Width(), std::max(page->Logo->Width(), page->Text2->Width()) + 20);
+    // As wide as its widest line (here the long second line), so that none is cut.
+    int widest = page->Logo->Width();
+    for (const TControl* line : {static_cast<TControl*>(page->Text1), static_cast<TControl*>(page->Text2),
+                                 static_cast<TControl*>(page->Text3), static_cast<TControl*>(page->Link),
+                                 static_cast<TControl*>(page->OK)})
+      widest = std::max(widest, line->Width());
+    EXPECT_EQ(widest, page->Text2->Width());
+    EXPECT_EQ(box->Width(), widest + 20);
     EXPECT_EQ(page->ClientWidth(), box->Width() + 20);
     EXPECT_EQ(page->ClientHeight(), box->Height() + 20);
     EXPECT_EQ(box->Left(), page->ClientWidth() / 2 - box->Width() / 2);

@@ -18,8 +18,10 @@
 #include <sstream>
 #include <string>
 
+#include "app/aboutpage.h"
 #include "app/errorbox.h"
 #include "app/textpanels.h"
+#include "tests/gui_qt/layout_check.h"
 #include "tests/gui_qt/qt_fixture.h"
 
 namespace fs = std::filesystem;
@@ -100,6 +102,24 @@ TEST_F(AppQtTest, ErrorBoxPictureShowsTheHeadingAndBothLines) {
   // Between the lines and the button there is only the panel.
   const int below = bands[2].bottom() + 4;
   EXPECT_TRUE(inkOnRed(picture, QRect(12, below, picture.width() - 24, 110 + 8 - below - 2)).isNull());
+}
+
+// The about box as shown: every line whole inside its box (the web address is the widest),
+// and the logo at its picture's size.
+TEST_F(AppQtTest, AboutBoxShowsEveryLineWholeAndItsLogo) {
+  AboutPage = new TAboutPage(Application);
+  AboutPage->Text2->setCaption(std::string("Version ") + kProgramVersion);
+  std::vector<std::string> faults = {"not shown"};
+  QTimer::singleShot(0, [&] {
+    faults = morvane::test::LayoutFaults(backend, AboutPage);
+    EXPECT_EQ(AboutPage->Logo->Width(), 64);
+    EXPECT_EQ(AboutPage->Logo->Height(), 56);
+    savePng(backend->widgetOf(AboutPage)->grab().toImage(), "app_about_box.png");
+    AboutPage->OK->userClick();
+  });
+  AboutPage->ShowModal();
+  EXPECT_EQ(faults, std::vector<std::string>{});
+  AboutPage = nullptr;
 }
 
 TEST_F(AppQtTest, PrintedPanelPagesInThePdf) {

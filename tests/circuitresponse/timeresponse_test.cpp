@@ -84,6 +84,20 @@ TEST_F(PassiveTime, TransferRouteIsExactAtTheSamples) {
   EXPECT_EQ(record.channel, 0);
 }
 
+TEST_F(PassiveTime, ARecordThatNamesNoBandEdgeIsSampledAsALowPass) {
+  // Neither low nor high pass and no band edges: the step once shrank towards zero for
+  // 2^40 halvings and the sweep never ended.
+  Run(ladder, true);
+  ASSERT_EQ(record.valid, 1);
+  static data lowPass;
+  lowPass = record;
+  circuit c = ladder;
+  c.design.lowPass = false;
+  Run(c, true);
+  ASSERT_EQ(record.valid, 1);
+  for (int i = 0; i <= 200; i += 10) EXPECT_EQ(record.curve[0][i], lowPass.curve[0][i]) << i;
+}
+
 TEST_F(PassiveTime, FrequencyRouteStaysNearTheExactResponse) {
   // A one-row load table of 50 ohms: the same circuit, through the frequency domain.
   circuit c = ladder;

@@ -160,13 +160,18 @@ TEST_F(GraphWindowTest, TheButtonBandAndTheBoxesFollowTheLayoutMetrics) {
     SCOPED_TRACE(time ? "time" : "frequency");
     TGraphWindow* w = time ? static_cast<TGraphWindow*>(newTimeWindow()) : newFreqWindow();
     w->userResized(900, 660);
+    // Side by side 2 pixels apart, 36 wide but Freeze, which is as wide as its caption needs.
     TControl* band[] = {w->print, w->copy, w->limits, w->Text, w->Save, w->Exit};
+    int left = 2;
     for (int i = 0; i < 6; ++i) {
-      EXPECT_EQ(band[i]->Left(), i * 36 + (i + 1) * 2) << i;
-      EXPECT_EQ(band[i]->Width(), 36);
+      const int width =
+          band[i] == w->Save ? morvane::TextWidth(w->Save->Font()->state(), "Freeze") + 8 : 36;
+      EXPECT_EQ(band[i]->Left(), left) << i;
+      EXPECT_EQ(band[i]->Width(), std::max(width, 36)) << i;
       EXPECT_EQ(band[i]->Height(), 25);
+      left += band[i]->Width() + 2;
     }
-    EXPECT_EQ(w->Exit->Left(), 5 * 36 + 6 * 2);
+    EXPECT_GT(w->Save->Width(), 36) << "\"Freeze\" is wider than the band's other captions";
     EXPECT_EQ(w->Base->Left(), w->Exit->Left() + 36 + 8);
     std::vector<TCheckBox*> boxes;
     int widths = 0;

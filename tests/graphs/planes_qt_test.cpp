@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "../gui_qt/layout_check.h"
 #include "../gui_qt/qt_fixture.h"
 #include "tests/graphs/pdf_tools.h"
 #include "gui/qt/device.h"
@@ -111,6 +112,37 @@ TEST_F(PlanesQtTest, TheSPlaneShowsTheButterworthPolesOnBothGrids) {
   const QRgb grid = rgbOf(colourScheme.gridgrcolor);
   const QRect plot(R.plotOrigin.x + 3, R.plotOrigin.y + 3, R.plotSize.x - 6, R.plotSize.y - 6);
   EXPECT_NE(countColor(polar, grid, plot), countColor(rect, grid, plot));
+}
+
+// Both plane windows as a user sees them, before and after an edit shows "Rest." and Base:
+// the button band in one row (Freeze as high as the others), every box whole and inside the
+// window, Poles included.
+TEST_F(PlanesQtTest, TheBandIsOneRowAndEveryBoxFitsTheWindow) {
+  using morvane::test::BandFaults;
+  using morvane::test::LayoutFaults;
+  const std::vector<std::string> none;
+  TGSplane* s = OpenPlane<TGSplane>([] {
+    FillPlane(sPlaneGraph, RefRoots("buttap4_poles"), {}, false);
+    sPlaneBaseGraph = sPlaneGraph;
+  });
+  TGZplane* z = OpenPlane<TGZplane>([] {
+    FillPlane(zPlaneGraph, RefRoots("butter4z_poles"), RefRoots("butter4z_zeros"), true);
+    zPlaneBaseGraph = zPlaneGraph;
+  });
+  for (TPlaneWindow* w : {static_cast<TPlaneWindow*>(s), static_cast<TPlaneWindow*>(z)}) {
+    SCOPED_TRACE(w->Name());
+    for (bool edited : {false, true}) {
+      SCOPED_TRACE(edited ? "edited" : "as designed");
+      w->Restore->setVisible(edited);
+      w->Base->setVisible(edited);
+      w->FormResize(w);
+      painted(w);
+      EXPECT_EQ(LayoutFaults(backend, w), none);
+      EXPECT_EQ(BandFaults({w->print, w->copy, w->limits, w->Zoom, w->Drag, w->Save, w->Exit,
+                            w->Restore}),
+                none);
+    }
+  }
 }
 
 TEST_F(PlanesQtTest, TheZPlaneShowsTheDigitalButterworthRoots) {

@@ -327,8 +327,12 @@ TEST_F(PlaneWindows, BoxesWriteTheRecordsTheyShouldAndLayOutOnTheRight) {
     EXPECT_EQ(sBoxes[i]->Left(), sBoxes[i - 1]->Left() + sBoxes[i - 1]->Width() + 2) << i;
   EXPECT_EQ(w->Poles->Left() + w->Poles->Width(), w->ClientWidth() - 14 + 5 * 2);
   EXPECT_EQ(w->print->Width(), 36);
-  EXPECT_EQ(w->Exit->Left(), 6 * 36 + 7 * 2);
-  EXPECT_EQ(w->Restore->Left(), 7 * 36 + 8 * 2);
+  // Freeze as high as the band and as wide as its caption needs; Exit and "Rest." after it.
+  EXPECT_EQ(w->Save->Left(), 5 * 36 + 6 * 2);
+  EXPECT_EQ(w->Save->Height(), w->print->Height());
+  EXPECT_EQ(w->Save->Width(), std::max(36, morvane::TextWidth(w->Save->Font()->state(), "Freeze") + 8));
+  EXPECT_EQ(w->Exit->Left(), w->Save->Left() + w->Save->Width() + 2);
+  EXPECT_EQ(w->Restore->Left(), w->Exit->Left() + 36 + 2);
   TGZplane* z = openZ();
   z->FormResize(z);
   const std::vector<TControl*> zBoxes = {z->Square, z->RTU, z->Zeros, z->Poles};

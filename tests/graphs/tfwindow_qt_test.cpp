@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "../gui_qt/layout_check.h"
 #include "../gui_qt/qt_fixture.h"
 #include "app/designvalues.h"
 #include "graphs/tfpainter.h"
@@ -129,6 +130,24 @@ class FunctionQtTest : public QtTest {
     EXPECT_LT(body.height(), 12 * lines + 2);
   }
 };
+
+// Both transfer-function windows as a user sees them: the button band in one row (Freeze as
+// high as the others), and every box whole and inside the window: the form choices, "Fit",
+// and the digital format's items ("Unsign Flt Bin") below the band.
+TEST_F(FunctionQtTest, TheBandIsOneRowAndEveryBoxFitsTheWindow) {
+  using morvane::test::BandFaults;
+  using morvane::test::LayoutFaults;
+  const std::vector<std::string> none;
+  TGSfunc* s = openButterworth4();
+  painted(s);
+  EXPECT_EQ(LayoutFaults(backend, s), none);
+  EXPECT_EQ(BandFaults({s->print, s->Copy, s->vector, s->Save, s->Exit}), none);
+  TGZfunc* z = openDigitalButterworth2();
+  painted(z);
+  EXPECT_TRUE(z->Signed->Showing());
+  EXPECT_EQ(LayoutFaults(backend, z), none);
+  EXPECT_EQ(BandFaults({z->print, z->Copy, z->vector, z->Ccode, z->Test, z->Save, z->Exit}), none);
+}
 
 TEST_F(FunctionQtTest, ContinuousWindowShowsTheCascadeWithItsCaption) {
   TGSfunc* w = openButterworth4();

@@ -1,7 +1,9 @@
 // The frequency and time windows through the Qt backend, offscreen: the picture of the real
 // window (saved as PNG beside the test), its clipboard picture, and the printed page read back
 // with poppler-utils (pdfinfo, pdftotext, pdftoppm), which the test skips without.
+#include <QFontInfo>
 #include <QImage>
+#include <QPlainTextEdit>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QProcess>
@@ -12,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "../gui_qt/layout_check.h"
 #include "../gui_qt/qt_fixture.h"
 #include "tests/graphs/pdf_tools.h"
 #include "app/designobjects.h"
@@ -124,6 +127,42 @@ TEST_F(GraphsQtTest, TheFrameSitsInTheRealWindowAndTogglesChangeTheAxes) {
   EXPECT_NEAR(boundsOf(bare.copy(0, toolbarHeight, bare.width(), bare.height() - toolbarHeight), grid)
                   .top() + toolbarHeight + 1,
               f.top, 1);
+}
+
+// The frequency and time windows as a user sees them: the button band in one row, Freeze's
+// caption whole, every box whole, the time window's with the user-data captions ("Output",
+// "Input") too.
+TEST_F(GraphsQtTest, TheBandIsOneRowAndEveryCaptionFits) {
+  using morvane::test::BandFaults;
+  using morvane::test::LayoutFaults;
+  const std::vector<std::string> none;
+  TFreqGraf* f = shownFreqWindow();
+  EXPECT_EQ(LayoutFaults(backend, f), none);
+  EXPECT_EQ(BandFaults({f->print, f->copy, f->limits, f->Text, f->Save, f->Exit}), none);
+  // The data table: its columns line up in a fixed-pitch face, and its widest line fits the
+  // panel.
+  f->TextClick(f);
+  pumpQt();
+  EXPECT_EQ(LayoutFaults(backend, f), none);
+  auto* memo = qobject_cast<QPlainTextEdit*>(backend->widgetOf(f->DataText));
+  ASSERT_NE(memo, nullptr);
+  EXPECT_TRUE(QFontInfo(memo->font()).fixedPitch()) << QFontInfo(memo->font()).family().toStdString();
+  int widest = 0;
+  for (int i = 0; i < f->DataText->Lines()->Count(); ++i)
+    widest = std::max(widest, memo->fontMetrics().horizontalAdvance(
+                                  QString::fromStdString(f->DataText->Lines()->Strings(i))));
+  EXPECT_LT(widest, memo->viewport()->width());
+  TTimeGraf* t = shown(NewGraphWindow<TTimeGraf>(timeGraphDefaults, "Continuous Time Response"),
+                       fillTimeFixture);
+  for (bool userData : {false, true}) {
+    SCOPED_TRACE(userData ? "user data" : "design");
+    t->labelForResponse(userData);
+    t->FormResize(t);
+    pumpQt();
+    EXPECT_EQ(t->Step->Caption(), userData ? "Output" : "Step");
+    EXPECT_EQ(LayoutFaults(backend, t), none);
+    EXPECT_EQ(BandFaults({t->print, t->copy, t->limits, t->Text, t->Save, t->Exit}), none);
+  }
 }
 
 TEST_F(GraphsQtTest, TheTimeWindowDrawsItsThreeCurves) {

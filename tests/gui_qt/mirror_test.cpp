@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTimer>
 #include <QWindow>
@@ -193,6 +194,63 @@ const std::type_info& widgetClassOf(TControlKind kind) {
     case TControlKind::Image: return typeid(qt::ImageWidget);
   }
   return typeid(void);
+}
+
+// A group box and a radio group as drawn: the frame's top line runs through the middle of
+// the caption and stops short of its letters on both sides, and a radio group's items, each a
+// circle high, sit below the caption inside the frame.
+TEST_F(MirrorTest, AGroupCaptionBreaksTheFrameLineAndItemsSitBelowIt) {
+  TForm* f = newForm(400, 200);
+  auto* box = add<TGroupBox>(f, 10, 10, 180, 60);
+  box->setCaption("Filter Attributes");
+  auto* group = add<TRadioGroup>(f, 200, 10, 110, 44);
+  group->setCaption("Pass Band  Def");
+  group->Items()->Add("Center Freq");
+  group->Items()->Add("Corner Freqs");
+  for (TControl* c : {static_cast<TControl*>(box), static_cast<TControl*>(group)}) {
+    c->setParentColor(false);
+    c->setColor(clWhite);
+  }
+  f->Show();
+  pumpQt();
+  for (TControl* c : {static_cast<TControl*>(box), static_cast<TControl*>(group)}) {
+    SCOPED_TRACE(c->Caption());
+    const QImage img = widget(c)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The caption's letters: black ink in the top band, left half.
+    QRect text;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < img.width() / 2 + 30; ++x)
+        if (qGray(img.pixel(x, y)) < 60) text |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(text.isNull());
+    // The frame's top line, found at the right where no caption is.
+    int line = -1;
+    for (int y = 0; y < img.height() && line < 0; ++y)
+      if (!sameRgb(img.pixel(img.width() - 12, y), qRgb(255, 255, 255))) line = y;
+    ASSERT_GE(line, 0);
+    EXPECT_GT(line, text.top() + 1);
+    EXPECT_LT(line, text.bottom() - 1);
+    // On that row the line leaves a gap for the caption, two pixels either side: a column
+    // with no letter in it shows the box's face there.
+    const QRgb face = qRgb(255, 255, 255);
+    for (int x = text.left() - 2; x <= text.right() + 2; ++x) {
+      bool letter = false;
+      for (int y = text.top(); y <= text.bottom(); ++y)
+        if (y != line && !sameRgb(img.pixel(x, y), face)) letter = true;
+      if (!letter) {
+        EXPECT_TRUE(sameRgb(img.pixel(x, line), face)) << "x " << x;
+      }
+    }
+    EXPECT_GE(text.left(), 4) << "the caption stands in from the frame's left line";
+  }
+  auto* items = static_cast<morvane::qt::RadioGroupWidget*>(widget(group));
+  ASSERT_EQ(items->buttons.size(), 2u);
+  const int circle = items->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight);
+  const QRect first = items->buttons[0]->geometry(), second = items->buttons[1]->geometry();
+  EXPECT_GE(first.height(), circle);
+  EXPECT_GE(second.height(), circle);
+  EXPECT_GT(first.top(), 10) << "below the caption";
+  EXPECT_LE(first.bottom(), second.top() - 1);
+  EXPECT_LT(second.bottom(), group->Height() - 1) << "inside the frame";
 }
 
 TEST_F(MirrorTest, EachKindOfControlIsShownByItsOwnWidgetClass) {

@@ -428,7 +428,7 @@ TEST_F(MainWindow, ButtonsOfUnbuiltPagesSayTheyAreNotAvailable) {
                     (box->Text3->Visible() ? box->Text3->Caption() : std::string("-")));
     box->OK->userClick();
   };
-  for (TButton* b : {Main->Init, Main->Parts1But, Main->Parts2But, Main->Parts3But,
+  for (TButton* b : {Main->Parts1But, Main->Parts2But, Main->Parts3But,
                      Main->Save, Main->Open, Main->FindOrder}) {
     SCOPED_TRACE(b->Name());
     morvane::ClearErrorBoxReports();

@@ -16,6 +16,7 @@
 
 #include "app/settingsfolder.h"
 #include "mainwindow/main.h"
+#include "tests/gui_qt/layout_check.h"
 #include "tests/gui_qt/qt_fixture.h"
 
 namespace {
@@ -175,6 +176,42 @@ TEST_F(MainWindowQt, EveryShownCaptionFitsItsControl) {
   pumpQt();
   const std::vector<std::string> clipped = clippedCaptions(window);
   EXPECT_TRUE(clipped.empty()) << "all shown: " << ::testing::PrintToString(clipped);
+}
+
+// The radio groups in the designs that show them: every item's circle and text fit its own
+// row and column, the items lie inside their frame below its caption, and the frame's top line
+// runs through the caption.
+TEST_F(MainWindowQt, RadioGroupsShowEveryItemWholeBelowTheirCaption) {
+  Application->CreateForm(Main);
+  ASSERT_NE(Main, nullptr);
+  struct Case {
+    const char* design;
+    int type;            // Filter Type item
+    int filterClass;     // Filter Class item
+    int implementation;  // Implementation item
+    std::vector<const TControl*> groups;
+  };
+  const Case cases[] = {
+      {"start", 2, 0, 0, {Main->FilType, Main->HiLoPass, Main->RadHz, Main->FilImp}},
+      {"Gaussian band pass", 0, 3, 0, {Main->BWcorners, Main->GausTrans}},
+      {"elliptic", 6, 0, 0, {Main->StopBand}},
+      {"line", 2, 0, 1, {Main->ETunits}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.design);
+    Main->FilType->userClickItem(c.type);
+    Main->HiLoPass->userClickItem(c.filterClass);
+    Main->FilImp->userClickItem(c.implementation);
+    pumpQt();
+    for (const TControl* g : c.groups) EXPECT_TRUE(g->Showing()) << g->Name();
+    const std::vector<std::string> faults = morvane::test::LayoutFaults(backend, Main);
+    std::vector<std::string> mine;
+    for (const TControl* g : c.groups) {
+      const std::vector<std::string> of = morvane::test::FaultsOf(faults, {g});
+      mine.insert(mine.end(), of.begin(), of.end());
+    }
+    EXPECT_TRUE(mine.empty()) << ::testing::PrintToString(mine);
+  }
 }
 
 // Choosing each implementation through the list, as a user clicks it: the refresh brings its

@@ -12,6 +12,7 @@
 #include "app/errorbox.h"
 #include "app/settingsfolder.h"
 #include "mainwindow/main.h"
+#include "mainwindow/startforms.h"
 #include "tests/gui/fixture.h"
 
 class MainWindowFixture : public Toolkit {
@@ -27,6 +28,7 @@ class MainWindowFixture : public Toolkit {
   void TearDown() override {
     Toolkit::TearDown();
     Main = nullptr;
+    Initialize = nullptr;
     settingsFolder = savedFolder_;
   }
 

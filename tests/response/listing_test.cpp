@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -150,19 +151,26 @@ TEST(ListResponseText, DataLinesReadBackByBlanks) {
     std::string word;
     while (in >> word) read.push_back(std::strtod(word.c_str(), nullptr));
     ASSERT_EQ(read.size(), 4u) << lines[4 + i];
-    // Five significant digits; four where a padded field would otherwise be full.
+    // Five significant digits; fewer where they would leave a padded field less than two
+    // blanks before the next column (a negative value of eleven characters in "%.5g").
     auto tolerance = [](double v, bool padded) {
-      const bool shortened = padded && v < 0 && std::fabs(v) < 1e-99;
-      return std::fabs(v) * (shortened ? 5e-4 : 5e-5);
+      char five[32];
+      std::snprintf(five, sizeof five, "%.5g", v);
+      int digits = 5;
+      for (std::size_t length = std::strlen(five); padded && length > 10; --length) --digits;
+      return std::fabs(v) * 5.0 * std::pow(10.0, -digits);
     };
     const double x = record.xStart + i * (record.xStop - record.xStart) / 4;
     EXPECT_NEAR(read[0], x, tolerance(x, true)) << lines[4 + i];
     for (int c = 0; c < 3; ++c)
       EXPECT_NEAR(read[1 + c], values[c][i], tolerance(values[c][i], c < 2)) << lines[4 + i];
-    for (std::size_t k = 0; k + 1 < 4; ++k) EXPECT_EQ(lines[4 + i][12 * k + 11], ' ') << lines[4 + i];
+    // Two blanks at least before every next column.
+    for (std::size_t k = 0; k + 1 < 4; ++k)
+      EXPECT_EQ(lines[4 + i].substr(12 * k + 10, 2), "  ") << lines[4 + i];
   }
   EXPECT_EQ(lines[4].substr(0, 12), "-1.5e-101   ");
-  EXPECT_EQ(lines[4].substr(12, 12), "-1.235e-100 ");
+  EXPECT_EQ(lines[4].substr(12, 12), "-1.23e-100  ");
+  EXPECT_EQ(lines[6].substr(12, 12), "-0.0001235  ");
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ TEST_F(ColourPageQtTest, PictureShowsEveryRowWithItsCaptionInside) {
   pumpQt();
   QWidget* widget = backend->widgetOf(ColorPage);
   ASSERT_NE(widget, nullptr);
-  const fs::path png = fs::current_path() / "settings_colour_page.png";
+  const fs::path png = output / "settings_colour_page.png";
   ASSERT_TRUE(widget->grab().toImage().save(QString::fromStdString(png.string()), "PNG"));
 
   for (const TColorPage::Row& row : ColorPage->rows) {

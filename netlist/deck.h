@@ -1,0 +1,117 @@
+#pragma once
+// The frame every SPICE deck of the program shares: where its lines go, the number formats,
+// the source pulse, the AC sweep and the analysis lines whose plot ranges come from the
+// program's own responses of the circuit the deck describes.
+//
+// A deck is a title, the family's sources and elements, a sweep, three AC plots, a transient
+// with its plot and ".END". Each circuit family (passive, active and switched-capacitor,
+// transmission line) supplies only what is its own through a NetlistFamily: the lines of its
+// sources and elements, the node its plots name, and its two responses. WriteNetlistDeck
+// writes the rest, in one update bracket of the sink.
+//
+// Numbers: element values, source amplitudes and the sweep bounds "%.*G" with the deck's
+// digit count (1..20); plot ranges and transient times "%G"; pulse rise times "%.4G". Every
+// text is built in a growable string: a line has no length limit.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "records/data.h"
+
+
+
+// Where a deck's lines go: a circuit window's netlist memo, or a plain list. The writer
+// clears it, opens one update bracket, appends every line and closes the bracket, so a
+// memo repaints once per deck. It never reads the lines back.
+class NetlistSink {
+ public:
+  virtual ~NetlistSink() = default;
+  virtual void clear() = 0;
+  virtual void beginUpdate() = 0;
+  virtual void add(const std::string& line) = 0;
+  virtual void endUpdate() = 0;
+};
+
+// A sink that keeps the lines, with the number of update brackets it saw.
+class NetlistLines : public NetlistSink {
+ public:
+  void clear() override { lines.clear(); }
+  void beginUpdate() override { ++depth; }
+  void add(const std::string& line) override { lines.push_back(line); }
+  void endUpdate() override {
+    if (--depth == 0) ++brackets;
+  }
+  // The deck as one text, LF after every line.
+  std::string text() const;
+
+  std::vector<std::string> lines;
+  int depth = 0;
+  int brackets = 0;
+};
+
+// printf into a growable string.
+std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// "%.*G": element values, amplitudes, sweep bounds.
+std::string FormatValue(double value, int digits);
+// "%G": plot ranges and transient times.
+std::string FormatShort(double value);
+
+// The digit count of a deck: the record's own, kept within 1..20, with the analysis lines;
+// 20 without them.
+int DeckDigits(int recordDigits, bool withAnalyses);
+
+// The rise time of the source pulse: 1/(1000 f) written "%.4G" for a design frequency f
+// (rad/s) of 10000 and above, "0" below.
+std::string PulseRiseText(double designFrequency);
+
+// ".AC DEC 200 <min> <max>" over the graph's frequency range (rad/s, written in Hz); a
+// range that starts at 0, which a logarithmic sweep cannot, is swept linearly:
+// ".AC LIN 200 0 <max>".
+std::string SweepLine(double minFrequency, double maxFrequency, int digits);
+
+// The plot ranges of a deck: axis 0 of the time response, axes 0..2 (dB, degrees,
+// seconds) of the frequency response, each as its graph's axis scaling gives it.
+struct PlotRanges {
+  double timeMin = 0.0, timeMax = 0.0;
+  double dbMin = 0.0, dbMax = 0.0;
+  double phaseMin = 0.0, phaseMax = 0.0;
+  double delayMin = 0.0, delayMax = 0.0;
+};
+
+// The ranges from a filled time record and a filled frequency record (ScaleGraphAxis
+// rounds each axis; the records take the limits it stores).
+PlotRanges RangesFromRecords(data& timeRecord, data& frequencyRecord);
+
+// The analysis lines: the three AC plots of `plotNode` ("6", or "6,7" across two nodes, or
+// an element's name), ".TRAN" over the time range and the transient plot.
+void WriteAnalysisLines(NetlistSink& out, const std::string& plotNode, const PlotRanges& ranges,
+                        double minTime, double maxTime);
+
+// What a circuit family adds to the frame.
+struct NetlistFamily {
+  // Appends the sources and elements and gives the node the plots name.
+  std::function<std::string(NetlistSink& out)> writeCircuit;
+  // Fill the records with the circuit's time and frequency responses (the frame gives
+  // each a fresh record, its valid mark clear). A response that refuses its range leaves
+  // its record unfilled; the deck is still completed.
+  std::function<void(data& record)> timeResponse;
+  std::function<void(data& record)> frequencyResponse;
+  int digits = 20;
+  // The circuit is one channel of a diplexer: the deck ends after the sweep.
+  bool diplexerChannel = false;
+  // A "*" line between the elements and the sweep.
+  bool starBeforeSweep = true;
+  // The sweep and the AC plots (a switched-capacitor deck has neither).
+  bool acAnalysis = true;
+  // Lines after ".END", inside the same update bracket (subcircuit models).
+  std::function<void(NetlistSink& out)> writeTrailer;
+};
+
+// The whole deck: clear, begin-update, "MULTIPLE ANALYSES", "*", the family's circuit,
+// "*", the sweep, with analyses the plot and transient lines, ".END", the trailer,
+// end-update. The graph ranges are those of the main window (rad/s and seconds).
+void WriteNetlistDeck(NetlistSink& out, const NetlistFamily& family, bool withAnalyses, double minFrequency,
+                      double maxFrequency, double minTime, double maxTime);
+
+

@@ -1,0 +1,74 @@
+#pragma once
+// Hand-built passive circuit records for the netlist tests, the deck of a record as lines,
+// and the deck run in ngspice.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "netlist/deck.h"
+#include "netlist/passive.h"
+#include "records/circuit.h"
+#include "tests/support/scratch.h"
+#include "tests/support/spice.h"
+
+namespace netlisttest {
+
+inline constexpr long double twoPiL = 6.28318530717958647692528676655900577L;
+
+// One ladder element: kind (0 C, 1 L, 2 R, 3 tank), arm (1 series, 0 shunt), value, Q.
+struct Part {
+  int kind;
+  int position;
+  long double value = 0.0L;
+  long double q = 0.0L;
+};
+
+// A record of the given elements between Rs and RL (voltage source), `digits` digits, in
+// rad/s units unless `hertz`. Loss resistances are those of the Q at 1 rad/s.
+inline std::unique_ptr<circuit> Ladder(const std::vector<Part>& parts, long double rs, long double rl, int digits,
+                                       bool hertz = false) {
+  auto c = std::make_unique<circuit>();
+  c->elementCount = static_cast<int>(parts.size());
+  c->sourceOhms = rs;
+  c->loadOhms = rl;
+  c->design.digits = digits;
+  c->design.hertzUnits = hertz;
+  c->design.referenceFrequency = 1.0;
+  c->design.lowPass = true;
+  c->valid = 1;
+  for (size_t k = 0; k < parts.size(); ++k) {
+    const int i = static_cast<int>(k) + 1;
+    c->kind[i] = static_cast<unsigned char>(parts[k].kind);
+    c->position[i] = static_cast<unsigned char>(parts[k].position);
+    c->value[i] = parts[k].value;
+    c->q[i] = parts[k].q;
+    if (parts[k].q != 0.0L)
+      c->lossResistance[i] = parts[k].kind == 0 ? parts[k].q / parts[k].value : parts[k].value / parts[k].q;
+  }
+  return c;
+}
+
+// The graph ranges of most decks: 1 Hz to 10 kHz, 0 to 10 ms.
+inline GraphRanges StandardRanges() {
+  return GraphRanges{twoPiL * 1.0, twoPiL * 10000.0, 0.0, 0.01};
+}
+
+// The deck with the analysis lines; the plot ranges from responses that fill nothing.
+inline NetlistLines DeckOf(const circuit& c, const GraphRanges& ranges = StandardRanges(), bool withAnalyses = true) {
+  NetlistLines lines;
+  WritePassiveDeck(c, lines, withAnalyses, ranges, nullptr, nullptr);
+  return lines;
+}
+
+// The deck's lines without its ".PLOT" lines (their ranges come from the responses).
+inline std::vector<std::string> WithoutPlots(const NetlistLines& deck) {
+  std::vector<std::string> kept;
+  for (const std::string& line : deck.lines)
+    if (line.rfind(".PLOT", 0) != 0) kept.push_back(line);
+  return kept;
+}
+
+}  // namespace netlisttest

@@ -1,0 +1,140 @@
+// The deck's transient against the program's step response of the same circuit, and the
+// transient plot range that the program's time response gives the deck.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/designvalues.h"
+#include "app/notice.h"
+#include "circuitresponse/timeresponse.h"
+#include "netlist/passive.h"
+#include "passive/analysis.h"
+#include "tests/netlist/netlist_fixture.h"
+
+using namespace netlisttest;
+
+namespace {
+
+// The 5th-order Chebyshev of 1 dB between 50 ohm terminations at 2 kHz, lossless.
+std::unique_ptr<circuit> Chebyshev5At2kHz() {
+  const long double g[] = {2.1349L, 1.0911L, 3.0009L, 1.0911L, 2.1349L};
+  std::vector<Part> parts;
+  const long double w0 = twoPiL * 2000, r0 = 50;
+  for (int k = 0; k < 5; ++k)
+    parts.push_back(k % 2 == 0 ? Part{0, 0, g[k] / (r0 * w0)} : Part{1, 1, g[k] * r0 / w0});
+  auto c = Ladder(parts, 50, 50, 15);
+  c->design.referenceFrequency = static_cast<double>(w0);
+  return c;
+}
+
+class StepResponseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved = designValues;
+    minFrequency = twoPiL * 100;
+    maxFrequency = twoPiL * 20000;
+    minTime = 0;
+    maxTime = 0.004;
+    logFrequencyAxis = 1;
+    includeSourceBias = 0;
+    morvane::ClearErrorBoxReports();
+  }
+  void TearDown() override {
+    morvane::SetNoticeSink({});
+    designValues = saved;
+  }
+  decltype(designValues) saved;
+};
+
+// The limits of the deck's line that begins with `head`.
+bool LimitsOf(const NetlistLines& deck, const std::string& head, std::string& node, double& low, double& high) {
+  for (const std::string& line : deck.lines) {
+    if (line.rfind(head, 0) != 0) continue;
+    const size_t open = line.find('('), close = line.find(')');
+    node = line.substr(open + 1, close - open - 1);
+    std::istringstream(line.substr(close + 1)) >> low >> high;
+    return true;
+  }
+  return false;
+}
+
+TEST_F(StepResponseTest, NgspicesTransientFollowsTheProgramsStepResponse) {
+  const auto c = Chebyshev5At2kHz();
+  NetlistLines deck;
+  WritePassiveNetlist(*c, deck, true);
+  EXPECT_EQ(includeSourceBias, 0);
+  morvane::test::TempFolder scratch("netlist-step");
+  const morvane::test::SpiceRun run = morvane::test::RunSpice(deck.text(), scratch.path());
+  ASSERT_TRUE(run.clean()) << run.summary();
+  const morvane::test::SpicePlot* tran = run.plot("Transient");
+  ASSERT_NE(tran, nullptr);
+  std::string node;
+  double low = 0, high = 0;
+  ASSERT_TRUE(LimitsOf(deck, ".PLOT TRAN V(", node, low, high));
+  const int v = tran->variable("v(" + node + ")"), t = tran->variable("time");
+  ASSERT_GE(v, 0);
+  ASSERT_GE(t, 0);
+
+  // The program's step response of the same circuit, source bias included.
+  auto step = std::make_unique<data>();
+  ComputePassiveTimeResponse(*c, *c, *c, *step, true);
+  ASSERT_TRUE(step->valid);
+  const int n = step->pointCount;
+  const auto programAt = [&](double time) {
+    const double x = (time - step->xStart) / (step->xStop - step->xStart) * n;
+    const int j = std::clamp(static_cast<int>(x), 0, n - 1);
+    const double s = x - j;
+    return step->curve[0][j] * (1 - s) + step->curve[0][j + 1] * s;
+  };
+  const double dc = static_cast<double>(Abs(CircuitResponseAt(*c, *c, *c, 1e-3L)));
+  EXPECT_NEAR(dc, 0.5, 1e-6);
+  EXPECT_NEAR(tran->points.back()[v].real(), dc, 1e-3);
+  double worst = 0;
+  for (const auto& point : tran->points) {
+    const double diff = std::fabs(point[v].real() - programAt(point[t].real()));
+    worst = std::max(worst, diff);
+  }
+  EXPECT_LE(worst, 0.02 * dc);
+  std::printf("transient against the step response: worst %.3g %% of the DC level\n", 100 * worst / dc);
+
+  // The transient plot's limits hold ngspice's curve (a fifth of a step of trim) and are
+  // not the frequency plot's.
+  double top = -1e300, bottom = 1e300;
+  for (const auto& point : tran->points) {
+    top = std::max(top, point[v].real());
+    bottom = std::min(bottom, point[v].real());
+  }
+  const double range = high - low;
+  EXPECT_LE(top, high + range / 25) << deck.text();
+  EXPECT_GE(bottom, low - range / 25) << deck.text();
+  std::string acNode;
+  double dbLow = 0, dbHigh = 0;
+  ASSERT_TRUE(LimitsOf(deck, ".PLOT AC VDB(", acNode, dbLow, dbHigh));
+  EXPECT_LT(dbLow, -20.0);
+  EXPECT_GT(low, -1.0);
+}
+
+TEST_F(StepResponseTest, ARefusedTimeRangeLeavesTheUsersSourceBias) {
+  const auto c = Chebyshev5At2kHz();
+  for (unsigned char user : {0, 1}) {
+    includeSourceBias = user;
+    maxTime = -1;
+    std::vector<int> seen;
+    morvane::SetNoticeSink([&](const morvane::Notice&) { seen.push_back(includeSourceBias); });
+    morvane::ClearErrorBoxReports();
+    NetlistLines deck;
+    WritePassiveNetlist(*c, deck, true);
+    EXPECT_FALSE(morvane::ErrorBoxReports().empty());
+    EXPECT_FALSE(seen.empty());
+    EXPECT_EQ(seen, std::vector<int>(seen.size(), user));
+    EXPECT_EQ(includeSourceBias, user);
+    EXPECT_EQ(deck.lines.back(), ".END");
+    morvane::SetNoticeSink({});
+    maxTime = 0.004;
+  }
+}
+
+}  // namespace
