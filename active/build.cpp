@@ -115,7 +115,7 @@ StageOutcome BuildActiveCircuit(Actcir& circuit, long double resistiveConstant, 
     select(options, i);
     if (i == 1) workingFunction.valid = 0;
     {
-      HeldFlag request(highLowStagesRequest, options.highLowStagesSwitched ? 1 : 0);
+      HeldFlag request(splitBandPassRequested, options.highLowStagesSwitched ? 1 : 0);
       discreteFunction.valid = 0;
       BuildDiscreteTransferFunction();
     }

@@ -27,6 +27,7 @@
 //   equirippleDelayConstant                 -> groupDelayRollOff
 //   evenOrderModified, evenOrderModActive   -> evenOrderModification
 //   firOptimizeOption                       -> firOption
+//   highLowStagesRequest                    -> splitBandPassRequested
 //   implIndex                               -> activeImplementation
 //   includeCurrentSource                    -> currentSourceFilters
 //   includeVoltageSource                    -> voltageSourceFilters
@@ -194,7 +195,6 @@ struct DesignValues {
   designflag currentSourceFilters = 0;  // include the current-source circuit variants
   designflag qCompensation = 0;
   designflag lineRequest = 0;         // a line-panel command is running
-  designflag highLowStagesRequest = 0;  // the capacitor-spread search asks for high/low pairs
   designflag lineTableValid = 0;      // the line impedance table fits the substrate
   designflag passiveCircuitsStale = 1;
 
@@ -387,7 +387,6 @@ inline designflag& voltageSourceFilters = designValues.voltageSourceFilters;
 inline designflag& currentSourceFilters = designValues.currentSourceFilters;
 inline designflag& qCompensation = designValues.qCompensation;
 inline designflag& lineRequest = designValues.lineRequest;
-inline designflag& highLowStagesRequest = designValues.highLowStagesRequest;
 inline designflag& lineTableValid = designValues.lineTableValid;
 inline designflag& passiveCircuitsStale = designValues.passiveCircuitsStale;
 inline double& enteredF1 = designValues.enteredF1;
