@@ -45,7 +45,7 @@ void ComputeContinuousFreqResponse(data& record) {
   const FrequencyCurves curves{record.curve[curveMagnitudeDb], record.curve[curvePhaseDeg],
                                record.curve[curveGroupDelay], record.curve[curveMagnitude],
                                record.curve[curvePhaseRad]};
-  AxisCurvesDouble(workingCascade, w, n + 1, curves);
+  AxisCurvesDouble(workingCascade, w, n + 1, curves, [&record](int i) { return SweepFrequency(record, i); });
   FinishFrequencyCurves(record, static_cast<double>(offset), static_cast<double>(scale));
 
   if (record.showDelayStdDev) {

@@ -35,6 +35,25 @@ struct AxisSet {
   long long gainExponent = 0;
 };
 
+// A root of a section polynomial on the circle: real, or one of a conjugate pair (both
+// factors taken).
+struct Root {
+  double re, im;
+  bool pair;
+  bool onCircle;  // |r| = 1 to rounding: the factor turns by half the point's own turn
+};
+
+// A cascade's zeros and poles in section order, the leading coefficients and the constant
+// sections gathered into the gain.
+struct CircleSet {
+  int zeros = 0, poles = 0;
+  int circleTurns = 0;  // factors of zeros on the circle less those of poles on it
+  Root zero[2 * polyml::capacity + 2];
+  Root pole[2 * polyml::capacity + 2];
+  double gainMantissa = 1.0;
+  long long gainExponent = 0;
+};
+
 }  // namespace freqkernel
 
 #endif  // RESPONSE_FREQKERNEL_SHARED
@@ -65,6 +84,10 @@ constexpr double cancellationLimit = 1024.0;
 // delay's products of two sizes stay finite.
 constexpr double partCeiling = 1e75, partFloor = 1e-75;
 constexpr int sectionsPerRescale = 4;
+// On the circle the point itself is rounded (the angle to double, its cosine and sine to a
+// few units in the last place), which moves a factor next to its root by more: half the
+// axis's limit.
+constexpr double circleCancellationLimit = 512.0;
 
 // re + j im scaled by the power of two that brings max(|re|, |im|) into [1, 2), its
 // exponent added to e. (A lane outside the normal range gives garbage, never a trap; such
@@ -118,6 +141,37 @@ HWY_INLINE V Angle(V y, V x) {
   a = hn::IfThenElse(hn::Gt(ay, ax), hn::Sub(hn::Set(d, 1.5707963267948966), a), a);
   a = hn::IfThenElse(hn::Lt(x, hn::Zero(d)), hn::Sub(hn::Set(d, 3.141592653589793), a), a);
   return hn::IfThenElse(hn::Lt(y, hn::Zero(d)), hn::Neg(a), a);
+}
+
+// From the two running products N and D (each with its exponent) of the lanes at i: the
+// curves of H = N / D, and the sure mark.
+HWY_INLINE void Store(V nr, V ni, VI ne, V dr, V dj, VI de, M ok, int i, double* HWY_RESTRICT db,
+                      double* HWY_RESTRICT degrees, double* HWY_RESTRICT magnitude, double* HWY_RESTRICT radians,
+                      double* HWY_RESTRICT sure) {
+  const D d;
+  Rescale(nr, ni, ne);
+  Rescale(dr, dj, de);
+  // the angle from N conj(D), |H|^2 from the two sizes and the exponents
+  const V hr = hn::Add(hn::Mul(nr, dr), hn::Mul(ni, dj));
+  const V hi = hn::Sub(hn::Mul(ni, dr), hn::Mul(nr, dj));
+  const V ratio = hn::Div(hn::Add(hn::Mul(nr, nr), hn::Mul(ni, ni)), hn::Add(hn::Mul(dr, dr), hn::Mul(dj, dj)));
+  const VI exponent = hn::Sub(ne, de);
+  const V e = hn::ConvertTo(d, exponent);
+  // 20 log10 |H| = 10 log10 ratio + 20 log10(2) e
+  V level = hn::Add(hn::Mul(hn::Set(d, 10.0), hn::Log10(d, ratio)), hn::Mul(hn::Set(d, 6.020599913279624), e));
+  level = hn::Max(level, hn::Set(d, -6000.0));
+  // |H| = sqrt(ratio) 2^e, the power in two halves that are both normal numbers
+  const VI half = hn::ShiftRight<1>(exponent);
+  const V size = hn::Mul(hn::Mul(hn::Sqrt(ratio), PowerOfTwo(half)), PowerOfTwo(hn::Sub(exponent, half)));
+  const V angle = Angle(hi, hr);
+  // an angle within 1e-11 of +-pi may lie on the other side of the cut in long double
+  const M nearCut = hn::And(hn::Lt(hr, hn::Zero(d)), hn::Le(hn::Abs(hi), hn::Mul(hn::Set(d, 1e-11), hn::Abs(hr))));
+  ok = hn::AndNot(nearCut, ok);
+  hn::StoreU(level, d, db + i);
+  hn::StoreU(hn::Mul(angle, hn::Set(d, 57.29577951308232)), d, degrees + i);
+  hn::StoreU(size, d, magnitude + i);
+  hn::StoreU(angle, d, radians + i);
+  hn::StoreU(hn::IfThenElseZero(ok, hn::Set(d, 1.0)), d, sure + i);
 }
 
 // The five curves and the sure mark (1 sure, 0 not) of n points; every buffer holds
@@ -176,31 +230,130 @@ void AxisBlock(const AxisSet& s, const double* HWY_RESTRICT w, int n, double* HW
         Rescale(dr, dj, de);
       }
     }
-    Rescale(nr, ni, ne);
-    Rescale(dr, dj, de);
-    // H = N / D: the angle from N conj(D), |H|^2 from the two sizes and the exponents
-    const V hr = hn::Add(hn::Mul(nr, dr), hn::Mul(ni, dj));
-    const V hi = hn::Sub(hn::Mul(ni, dr), hn::Mul(nr, dj));
-    const V ratio = hn::Div(hn::Add(hn::Mul(nr, nr), hn::Mul(ni, ni)), hn::Add(hn::Mul(dr, dr), hn::Mul(dj, dj)));
-    const V e = hn::ConvertTo(d, hn::Sub(ne, de));
-    // 20 log10 |H| = 10 log10 ratio + 20 log10(2) e
-    V level = hn::Add(hn::Mul(hn::Set(d, 10.0), hn::Log10(d, ratio)), hn::Mul(hn::Set(d, 6.020599913279624), e));
-    level = hn::Max(level, hn::Set(d, -6000.0));
-    // |H| = sqrt(ratio) 2^e, the power in two halves that are both normal numbers
-    const VI half = hn::ShiftRight<1>(hn::Sub(ne, de));
-    const VI rest = hn::Sub(hn::Sub(ne, de), half);
-    const V size = hn::Mul(hn::Mul(hn::Sqrt(ratio), PowerOfTwo(half)), PowerOfTwo(rest));
-    const V angle = Angle(hi, hr);
-    // an angle within 1e-11 of +-pi may lie on the other side of the cut in long double
-    const M nearCut = hn::And(hn::Lt(hr, hn::Zero(d)), hn::Le(hn::Abs(hi), hn::Mul(hn::Set(d, 1e-11), hn::Abs(hr))));
-    ok = hn::AndNot(nearCut, ok);
-    hn::StoreU(level, d, db + i);
-    hn::StoreU(hn::Mul(angle, hn::Set(d, 57.29577951308232)), d, degrees + i);
+    Store(nr, ni, ne, dr, dj, de, ok, i, db, degrees, magnitude, radians, sure);
     hn::StoreU(tau, d, delay + i);
-    hn::StoreU(size, d, magnitude + i);
-    hn::StoreU(angle, d, radians + i);
-    hn::StoreU(hn::IfThenElseZero(ok, hn::Set(d, 1.0)), d, sure + i);
   }
+}
+
+// The factor z - r at a point z = x + j y of the unit circle, and whether it is sure. A
+// section's value from its roots keeps each factor's error relative to that factor alone,
+// where the polynomial's terms cancel against each other all around a pair of nearby roots.
+HWY_INLINE M CircleFactor(double rr, double ri, V x, V y, V& re, V& im) {
+  const D d;
+  const V a = hn::Set(d, rr), b = hn::Set(d, ri);
+  re = hn::Sub(x, a);
+  im = hn::Sub(y, b);
+  const V terms = hn::Add(hn::Add(hn::Abs(x), hn::Abs(y)), hn::Set(d, std::fabs(rr) + std::fabs(ri)));
+  const V size = hn::Add(hn::Abs(re), hn::Abs(im));
+  return hn::Le(terms, hn::Mul(hn::Set(d, circleCancellationLimit), size));
+}
+
+// Where the product t gains the factor (z2 - r) conj(z1 - r) of a root r between two
+// nearby points z1 and z2 = z1 + dz, whose angle is the factor's own turn from z1 to z2:
+// |z1 - r|^2 + dz conj(z1 - r), which keeps the small imaginary part to a few units of
+// itself, however small it is.
+HWY_INLINE void MultiplyTurn(V re, V im, V dzr, V dzi, V& tr, V& ti) {
+  const V wr = hn::Add(hn::Add(hn::Mul(re, re), hn::Mul(im, im)), hn::Add(hn::Mul(dzr, re), hn::Mul(dzi, im)));
+  const V wi = hn::Sub(hn::Mul(dzi, re), hn::Mul(dzr, im));
+  const V a = tr;
+  tr = hn::Sub(hn::Mul(a, wr), hn::Mul(ti, wi));
+  ti = hn::Add(hn::Mul(a, wi), hn::Mul(ti, wr));
+}
+
+// The product p times the factors of one root entry, and with Turn the turn product t.
+template <bool Turn>
+HWY_INLINE M MultiplyEntry(const Root& r, V x, V y, V dzr, V dzi, V& pr, V& pi, V& tr, V& ti) {
+  V re, im;
+  M ok = CircleFactor(r.re, r.im, x, y, re, im);
+  V a = pr;
+  pr = hn::Sub(hn::Mul(a, re), hn::Mul(pi, im));
+  pi = hn::Add(hn::Mul(a, im), hn::Mul(pi, re));
+  if constexpr (Turn) {
+    if (!r.onCircle) MultiplyTurn(re, im, dzr, dzi, tr, ti);
+  }
+  if (r.pair) {
+    ok = hn::And(ok, CircleFactor(r.re, -r.im, x, y, re, im));
+    a = pr;
+    pr = hn::Sub(hn::Mul(a, re), hn::Mul(pi, im));
+    pi = hn::Add(hn::Mul(a, im), hn::Mul(pi, re));
+    if constexpr (Turn) {
+      if (!r.onCircle) MultiplyTurn(re, im, dzr, dzi, tr, ti);
+    }
+  }
+  return ok;
+}
+
+// The curves but the delay of n points z1 = e^(j (theta[i] + step[i])), step[i] the small
+// remainder of an angle that theta[i] rounds. With Turn, turn[i] = arg H(z2) - arg H(z1)
+// for z2 = e^(j span[i]) z1 (span[i] small), from the roots' own turns, without taking the
+// difference of two angles; a point where the zeros' and the poles' turns cancel, or a
+// root lies between z1 and z2, is not sure.
+template <bool Turn>
+HWY_INLINE void Circle(const CircleSet& s, const double* HWY_RESTRICT theta, const double* HWY_RESTRICT step,
+                       const double* HWY_RESTRICT span, int n, double* HWY_RESTRICT db,
+                       double* HWY_RESTRICT degrees, double* HWY_RESTRICT magnitude, double* HWY_RESTRICT radians,
+                       double* HWY_RESTRICT turn, double* HWY_RESTRICT sure) {
+  const D d;
+  const DI di;
+  const int lanes = static_cast<int>(hn::Lanes(d));
+  const int entries = s.zeros > s.poles ? s.zeros : s.poles;
+  for (int i = 0; i < n; i += lanes) {
+    const V t = hn::LoadU(d, theta + i), u = hn::LoadU(d, step + i);
+    const V c = hn::Cos(d, t), sn = hn::Sin(d, t);
+    // e^(j (t + u)) = e^(j t) (1 + j u) to the square of u, below any rounding
+    const V x = hn::Sub(c, hn::Mul(sn, u)), y = hn::Add(sn, hn::Mul(c, u));
+    V dzr = hn::Zero(d), dzi = hn::Zero(d);
+    if constexpr (Turn) {
+      // z2 - z1 = z1 (e^(j h) - 1) = z1 (-2 sin^2(h/2) + j sin h)
+      const V h = hn::LoadU(d, span + i);
+      const V half = hn::Sin(d, hn::Mul(h, hn::Set(d, 0.5)));
+      const V er = hn::Mul(hn::Set(d, -2.0), hn::Mul(half, half)), ei = hn::Sin(d, h);
+      dzr = hn::Sub(hn::Mul(x, er), hn::Mul(y, ei));
+      dzi = hn::Add(hn::Mul(x, ei), hn::Mul(y, er));
+    }
+    V nr = hn::Set(d, s.gainMantissa), ni = hn::Zero(d), dr = hn::Set(d, 1.0), dj = hn::Zero(d);
+    V tnr = hn::Set(d, 1.0), tni = hn::Zero(d), tdr = hn::Set(d, 1.0), tdi = hn::Zero(d);
+    VI ne = hn::Set(di, s.gainExponent), de = hn::Zero(di);
+    VI tne = hn::Zero(di), tde = hn::Zero(di);
+    M ok = hn::Lt(hn::Abs(t), hn::Set(d, 3.0e4));  // the range of the vector sine and cosine
+    for (int k = 0; k < entries; ++k) {
+      if (k < s.poles) ok = hn::And(ok, MultiplyEntry<Turn>(s.pole[k], x, y, dzr, dzi, dr, dj, tdr, tdi));
+      if (k < s.zeros) ok = hn::And(ok, MultiplyEntry<Turn>(s.zero[k], x, y, dzr, dzi, nr, ni, tnr, tni));
+      if (k % 2 == 1) {  // at most four factors between rescalings
+        Rescale(nr, ni, ne);
+        Rescale(dr, dj, de);
+        if constexpr (Turn) {
+          Rescale(tnr, tni, tne);
+          Rescale(tdr, tdi, tde);
+        }
+      }
+    }
+    if constexpr (Turn) {
+      // a root on the circle turns by exactly half the step: e^(jt) - e^(jp) = 2j sin((t - p)/2) e^(j(t + p)/2)
+      const V circle = hn::Mul(hn::Set(d, 0.5 * s.circleTurns), hn::LoadU(d, span + i));
+      const V zeroTurn = Angle(tni, tnr), poleTurn = Angle(tdi, tdr);
+      const V total = hn::Add(hn::Sub(zeroTurn, poleTurn), circle);
+      const M forward = hn::And(hn::Gt(tnr, hn::Zero(d)), hn::Gt(tdr, hn::Zero(d)));
+      const M kept = hn::Ge(hn::Abs(total), hn::Mul(hn::Set(d, 1e-3), hn::Add(hn::Add(hn::Abs(zeroTurn), hn::Abs(poleTurn)),
+                                                                           hn::Abs(circle))));
+      ok = hn::And(ok, hn::And(forward, kept));
+      hn::StoreU(total, d, turn + i);
+    }
+    Store(nr, ni, ne, dr, dj, de, ok, i, db, degrees, magnitude, radians, sure);
+  }
+}
+
+void CircleBlock(const CircleSet& s, const double* HWY_RESTRICT theta, const double* HWY_RESTRICT step, int n,
+                 double* HWY_RESTRICT db, double* HWY_RESTRICT degrees, double* HWY_RESTRICT magnitude,
+                 double* HWY_RESTRICT radians, double* HWY_RESTRICT sure) {
+  Circle<false>(s, theta, step, nullptr, n, db, degrees, magnitude, radians, nullptr, sure);
+}
+
+void CirclePairBlock(const CircleSet& s, const double* HWY_RESTRICT theta, const double* HWY_RESTRICT step,
+                     const double* HWY_RESTRICT span, int n, double* HWY_RESTRICT db, double* HWY_RESTRICT degrees,
+                     double* HWY_RESTRICT magnitude, double* HWY_RESTRICT radians, double* HWY_RESTRICT turn,
+                     double* HWY_RESTRICT sure) {
+  Circle<true>(s, theta, step, span, n, db, degrees, magnitude, radians, turn, sure);
 }
 
 // x[i] = e^x[i] for i < n (the buffer holds whole vectors past n).
@@ -223,6 +376,8 @@ namespace freqkernel {
 HWY_EXPORT(AxisBlock);
 HWY_EXPORT(Target);
 HWY_EXPORT(ExpBlock);
+HWY_EXPORT(CircleBlock);
+HWY_EXPORT(CirclePairBlock);
 
 namespace {
 
@@ -239,7 +394,7 @@ void Gather(long double c, long double& mantissa, long long& exponent) {
 }
 
 // The cascade in the double kernel's form; false where the kernel cannot hold it.
-bool PackAxis(const polyml& m, AxisSet& t) {
+bool PackSections(const polyml& m, AxisSet& t) {
   if (m.parallel || m.count < 0 || m.count > polyml::capacity) return false;
   t.numerators = t.denominators = 0;
   long double mantissa = 1.0L;
@@ -272,25 +427,94 @@ bool PackAxis(const polyml& m, AxisSet& t) {
   return true;
 }
 
+// The roots of the cascade's polynomials (of degree 2 at most) in long double, rounded;
+// false where the kernel cannot hold the set.
+bool PackRoots(const polyml& m, CircleSet& t) {
+  if (m.parallel || m.count < 0 || m.count > polyml::capacity) return false;
+  t.zeros = t.poles = t.circleTurns = 0;
+  long double mantissa = 1.0L;
+  long long exponent = 0;
+  auto add = [&](bool zero, long double re, long double im, bool pair) {
+    if (fabsl(re) > 1e75L || fabsl(im) > 1e75L) return false;
+    const bool onCircle = fabsl(re * re + im * im - 1.0L) <= 4e-16L;
+    if (onCircle) t.circleTurns += (zero ? 1 : -1) * (pair ? 2 : 1);
+    Root& r = zero ? t.zero[t.zeros++] : t.pole[t.poles++];
+    r = Root{static_cast<double>(re), static_cast<double>(im), pair, onCircle};
+    return true;
+  };
+  for (int k = 0; k <= m.count; ++k) {
+    const polysl* parts[2] = {&m.section[k].numerator, &m.section[k].denominator};
+    for (int side = 0; side < 2; ++side) {
+      const polysl& p = *parts[side];
+      if (p.degree < 0 || p.degree > 2) return false;
+      for (int i = 0; i <= p.degree; ++i)
+        if (!Representable(p.c[i])) return false;
+      const long double c0 = p.c[0], c1 = p.degree >= 1 ? p.c[1] : 0.0L, c2 = p.degree >= 2 ? p.c[2] : 0.0L;
+      const bool zero = side == 0;
+      long double lead;
+      if (c2 != 0.0L) {
+        lead = c2;
+        const long double b = c1 / c2, c = c0 / c2, disc = b * b - 4.0L * c;
+        if (disc < 0.0L) {
+          if (!add(zero, -b / 2.0L, sqrtl(-disc) / 2.0L, true)) return false;
+        } else {
+          // the larger root first, the other from the product: neither cancels
+          const long double big = -(b + (b < 0.0L ? -sqrtl(disc) : sqrtl(disc))) / 2.0L;
+          const long double small = big != 0.0L ? c / big : 0.0L;
+          if (!add(zero, big, 0.0L, false) || !add(zero, small, 0.0L, false)) return false;
+        }
+      } else if (c1 != 0.0L) {
+        lead = c1;
+        if (!add(zero, -c0 / c1, 0.0L, false)) return false;
+      } else {
+        if (c0 == 0.0L && side == 1) return false;  // a zero denominator: the reference's value
+        lead = c0;
+      }
+      Gather(side == 0 ? lead : 1.0L / lead, mantissa, exponent);
+    }
+  }
+  if (mantissa == 0.0L) return false;
+  t.gainMantissa = static_cast<double>(mantissa);
+  t.gainExponent = exponent;
+  return true;
+}
+
+// The long-double path's five values of one point from its value and delay.
+void StoreLongDouble(complexl h, long double tau, int j, const FrequencyCurves& out) {
+  const polarl p(h);
+  out.db[j] = static_cast<double>(MagnitudeDb(p.magnitude));
+  out.degrees[j] = static_cast<double>(p.angle * radToDeg);
+  if (out.delay != nullptr) out.delay[j] = static_cast<double>(tau);
+  out.magnitude[j] = static_cast<double>(p.magnitude);
+  out.radians[j] = static_cast<double>(p.angle);
+}
+
+// The long-double path on the circle at the points listed.
+void LongDoubleCirclePoints(const polyml& m, const double* theta, const int* index, int n, const FrequencyCurves& out,
+                            const ExactPoints& exact) {
+  constexpr int chunk = 64;
+  long double x[chunk];
+  complexl h[chunk];
+  for (int start = 0; start < n; start += chunk) {
+    const int points = n - start < chunk ? n - start : chunk;
+    for (int i = 0; i < points; ++i) x[i] = exact ? exact(index[start + i]) : theta[index[start + i]];
+    m.valuesOnCircle(std::span<const long double>(x, points), std::span<complexl>(h, points));
+    for (int i = 0; i < points; ++i) StoreLongDouble(h[i], 0.0L, index[start + i], out);
+  }
+}
+
 // The long-double path at the points listed, its values rounded into the curves.
-void LongDoublePoints(const polyml& m, const double* w, const int* index, int n, const FrequencyCurves& out) {
+void LongDoublePoints(const polyml& m, const double* w, const int* index, int n, const FrequencyCurves& out,
+                      const ExactPoints& exact) {
   constexpr int chunk = 64;
   long double x[chunk], tau[chunk];
   complexl h[chunk];
   for (int start = 0; start < n; start += chunk) {
     const int points = n - start < chunk ? n - start : chunk;
-    for (int i = 0; i < points; ++i) x[i] = w[index[start + i]];
+    for (int i = 0; i < points; ++i) x[i] = exact ? exact(index[start + i]) : w[index[start + i]];
     m.valuesOnAxis(std::span<const long double>(x, points), std::span<complexl>(h, points),
                    std::span<long double>(tau, points));
-    for (int i = 0; i < points; ++i) {
-      const int j = index[start + i];
-      const polarl p(h[i]);
-      out.db[j] = static_cast<double>(MagnitudeDb(p.magnitude));
-      out.degrees[j] = static_cast<double>(p.angle * radToDeg);
-      out.delay[j] = static_cast<double>(tau[i]);
-      out.magnitude[j] = static_cast<double>(p.magnitude);
-      out.radians[j] = static_cast<double>(p.angle);
-    }
+    for (int i = 0; i < points; ++i) StoreLongDouble(h[i], tau[i], index[start + i], out);
   }
 }
 
@@ -303,14 +527,20 @@ void AxisCurvesLongDouble(const polyml& set, const double* w, int n, const Frequ
   for (int start = 0; start < n; start += chunk) {
     const int points = n - start < chunk ? n - start : chunk;
     for (int i = 0; i < points; ++i) index[i] = start + i;
-    freqkernel::LongDoublePoints(set, w, index, points, out);
+    freqkernel::LongDoublePoints(set, w, index, points, out, ExactPoints());
   }
 }
 
-int AxisCurvesDouble(const polyml& set, const double* w, int n, const FrequencyCurves& out) {
+int AxisCurvesDouble(const polyml& set, const double* w, int n, const FrequencyCurves& out, const ExactPoints& exact) {
   static freqkernel::AxisSet packed;  // 10 kB: static scratch, as the sweeps are not re-entrant
-  if (!freqkernel::PackAxis(set, packed)) {
-    AxisCurvesLongDouble(set, w, n, out);
+  if (!freqkernel::PackSections(set, packed)) {
+    constexpr int chunk = freqkernel::blockPoints;
+    int index[chunk];
+    for (int start = 0; start < n; start += chunk) {
+      const int points = n - start < chunk ? n - start : chunk;
+      for (int i = 0; i < points; ++i) index[i] = start + i;
+      freqkernel::LongDoublePoints(set, w, index, points, out, exact);
+    }
     return n;
   }
   constexpr int chunk = freqkernel::blockPoints;
@@ -327,9 +557,108 @@ int AxisCurvesDouble(const polyml& set, const double* w, int n, const FrequencyC
     int flagged = 0;
     for (int i = 0; i < points; ++i)
       if (sure[i] == 0.0) index[flagged++] = start + i;
-    freqkernel::LongDoublePoints(set, w, index, flagged, out);
+    freqkernel::LongDoublePoints(set, w, index, flagged, out, exact);
     fallBacks += flagged;
   }
+  return fallBacks;
+}
+
+void CircleCurvesLongDouble(const polyml& set, const double* theta, int n, const FrequencyCurves& out) {
+  constexpr int chunk = freqkernel::blockPoints;
+  int index[chunk];
+  for (int start = 0; start < n; start += chunk) {
+    const int points = n - start < chunk ? n - start : chunk;
+    for (int i = 0; i < points; ++i) index[i] = start + i;
+    freqkernel::LongDoubleCirclePoints(set, theta, index, points, out, ExactPoints());
+  }
+}
+
+int CircleCurvesDouble(const polyml& set, const double* theta, int n, const FrequencyCurves& out,
+                       const ExactPoints& exact) {
+  static freqkernel::CircleSet packed;
+  constexpr int chunk = freqkernel::blockPoints;
+  int index[chunk];
+  if (!freqkernel::PackRoots(set, packed)) {
+    for (int start = 0; start < n; start += chunk) {
+      const int points = n - start < chunk ? n - start : chunk;
+      for (int i = 0; i < points; ++i) index[i] = start + i;
+      freqkernel::LongDoubleCirclePoints(set, theta, index, points, out, exact);
+    }
+    return n;
+  }
+  alignas(64) double x[chunk], u[chunk], c[4][chunk], sure[chunk];
+  int fallBacks = 0;
+  for (int start = 0; start < n; start += chunk) {
+    const int points = n - start < chunk ? n - start : chunk;
+    for (int i = 0; i < chunk; ++i) {
+      x[i] = i < points ? theta[start + i] : 1.0;
+      u[i] = i < points && exact ? static_cast<double>(exact(start + i) - theta[start + i]) : 0.0;
+    }
+    HWY_DYNAMIC_DISPATCH(freqkernel::CircleBlock)(packed, x, u, points, c[0], c[1], c[2], c[3], sure);
+    double* curves[4] = {out.db, out.degrees, out.magnitude, out.radians};
+    for (int k = 0; k < 4; ++k)
+      for (int i = 0; i < points; ++i) curves[k][start + i] = c[k][i];
+    int flagged = 0;
+    for (int i = 0; i < points; ++i)
+      if (sure[i] == 0.0) index[flagged++] = start + i;
+    freqkernel::LongDoubleCirclePoints(set, theta, index, flagged, out, exact);
+    fallBacks += flagged;
+  }
+  return fallBacks;
+}
+
+int SweepCascadeOnCircle(data& record, long double stepFactor, const polyml& set, long double samplePeriod) {
+  const int n = record.pointCount;
+  DifferenceDelay delay(stepFactor, record);
+  // each point's two angles in extended precision, as the long-double sweep forms them
+  static long double first[graphCurveSlots], second[graphCurveSlots];
+  for (int i = 0; i <= n; ++i) {
+    const long double wi = SweepFrequency(record, i);
+    first[i] = delay.first(wi) * samplePeriod;
+    second[i] = delay.second(wi) * samplePeriod;
+  }
+  static freqkernel::CircleSet packed;
+  const bool fast = freqkernel::PackRoots(set, packed);
+  constexpr int chunk = freqkernel::blockPoints;
+  alignas(64) double x[chunk], u[chunk], h[chunk], c[4][chunk], turn[chunk], sure[chunk];
+  int fallBacks = 0;
+  for (int start = 0; start <= n; start += chunk) {
+    const int points = n + 1 - start < chunk ? n + 1 - start : chunk;
+    for (int i = 0; i < chunk; ++i) {
+      x[i] = i < points ? static_cast<double>(first[start + i]) : 1.0;
+      u[i] = i < points ? static_cast<double>(first[start + i] - x[i]) : 0.0;
+      h[i] = i < points ? static_cast<double>(second[start + i] - first[start + i]) : 0.0;
+      sure[i] = 0.0;
+    }
+    if (fast)
+      HWY_DYNAMIC_DISPATCH(freqkernel::CirclePairBlock)(packed, x, u, h, points, c[0], c[1], c[2], c[3], turn, sure);
+    for (int i = 0; i < points; ++i) {
+      const int j = start + i;
+      const long double wi = SweepFrequency(record, j);
+      long double tau;
+      if (sure[i] != 0.0) {
+        // arg H(z1) - arg H(z2) as the delay's difference takes it
+        tau = delay.next(wi, -static_cast<long double>(turn[i]), 0.0L);
+        record.curve[curveMagnitudeDb][j] = c[0][i];
+        record.curve[curvePhaseDeg][j] = c[1][i];
+        record.curve[curveMagnitude][j] = c[2][i];
+        record.curve[curvePhaseRad][j] = c[3][i];
+      } else {
+        const long double angles[2] = {first[j], second[j]};
+        complexl v[2];
+        set.valuesOnCircle(std::span<const long double>(angles, 2), std::span<complexl>(v, 2));
+        tau = delay.next(wi, Arg(v[0]), Arg(v[1]));
+        const polarl p(v[0]);
+        record.curve[curveMagnitudeDb][j] = static_cast<double>(MagnitudeDb(p.magnitude));
+        record.curve[curvePhaseDeg][j] = static_cast<double>(p.angle * radToDeg);
+        record.curve[curveMagnitude][j] = static_cast<double>(p.magnitude);
+        record.curve[curvePhaseRad][j] = static_cast<double>(p.angle);
+        ++fallBacks;
+      }
+      record.curve[curveGroupDelay][j] = static_cast<double>(tau);
+    }
+  }
+  FinishFrequencyCurves(record);
   return fallBacks;
 }
 

@@ -18,6 +18,7 @@
 // coefficient beyond double range or not finite) goes through the long-double path whole.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "poly/polyml.h"
@@ -34,12 +35,35 @@ struct FrequencyCurves {
   double* radians;
 };
 
+// The extended-precision point i, where the doubles given are roundings of it: the
+// long-double path takes the points it computes from here.
+using ExactPoints = std::function<long double(int i)>;
+
 // The curves of a cascade at s = j w[i] for i < n; returns the number of points the
-// long-double path gave.
-int AxisCurvesDouble(const polyml& set, const double* w, int n, const FrequencyCurves& out);
+// long-double path gave (at w[i], or at exact(i) where given).
+int AxisCurvesDouble(const polyml& set, const double* w, int n, const FrequencyCurves& out,
+                     const ExactPoints& exact = ExactPoints());
 // The same points through the long-double path alone (valuesOnAxis with its delays),
 // rounded to double at the end.
 void AxisCurvesLongDouble(const polyml& set, const double* w, int n, const FrequencyCurves& out);
+
+// The curves but the delay of a cascade at z = e^(j theta[i]) for i < n (out.delay may be
+// null); returns the number of points the long-double path gave. With exact, the points
+// are e^(j exact(i)) (theta[i] its rounding). On the circle a section is taken as the
+// product of its roots' factors z - r: each keeps its error relative to itself.
+int CircleCurvesDouble(const polyml& set, const double* theta, int n, const FrequencyCurves& out,
+                       const ExactPoints& exact = ExactPoints());
+// The same points through the long-double path alone (valuesOnCircle).
+void CircleCurvesLongDouble(const polyml& set, const double* theta, int n, const FrequencyCurves& out);
+
+// Points 0..N of a set-up record from a cascade on the unit circle, z = e^(j w T) for the
+// sample period T: SweepWithDifferenceDelay's curves (the difference delay of stepFactor
+// with its spike filter) with the values from the double kernel. The phase step between
+// a point's two frequencies comes from each root's own turn between them, never as the
+// difference of two angles, so that it keeps its digits however small it is. A point the
+// kernel is not sure of takes its two values from the long-double path. Returns the
+// number of such points. Not re-entrant (static scratch).
+int SweepCascadeOnCircle(data& record, long double stepFactor, const polyml& set, long double samplePeriod);
 
 // The angular frequencies of points 0..N of a set-up record: SweepFrequency's, to a few
 // units in the last place of a double (a log axis takes its powers in double).

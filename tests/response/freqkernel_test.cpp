@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
 #include <limits>
 #include <string>
 #include <vector>
@@ -164,6 +165,61 @@ TEST_F(FrequencyKernelTest, NonFiniteCoefficientsGiveTheLongDoublePathsValues) {
     // every point non-finite somewhere, as the long-double path gives it
     for (int i = 0; i < n; ++i) EXPECT_FALSE(std::isfinite(fast.c[2][i]) && std::isfinite(fast.c[4][i])) << i;
   }
+}
+
+// The discrete record's sweep through the double kernel against the long-double sweep it
+// replaces (SweepWithDifferenceDelay over valuesOnCircle at z = e^(j w T)), point by point.
+TEST_F(FrequencyKernelTest, DiscreteSweepMatchesTheLongDoubleSweepOnEveryInstructionSet) {
+  static data fast, exact;
+  const long double t = 1e-5L;  // the table's sample rate
+  const auto& designs = respref::Designs("kerneldiscrete.txt");
+  bool deepStopBand = false;
+  for (std::int64_t target : FrequencyKernelTargets()) {
+    ChooseFrequencyKernelTarget(target);
+    for (const char* name : {"zbutter4", "zbutterbp40", "zellip20", "zcheb2lp30", "zellipbs16"}) {
+      SCOPED_TRACE(std::string(FrequencyKernelTarget()) + " " + name);
+      const respref::Design& d = designs.at(name);
+      logFrequencyAxis = d.logAxis;
+      hertzUnits = d.hertz;
+      minFrequency = d.start;
+      maxFrequency = d.stop;
+      frequencyPointCount = d.intervals;
+      rootl z = respref::RootList(d.zeros), p = respref::RootList(d.poles);
+      poly2l h(PolylOfRoots(z) * d.gain, PolylOfRoots(p));
+      h.design.discrete = true;
+      const polyml m = PairIntoSections(z, p, h);
+      SetUpFrequencyRecord(fast, graphFrequency, "fast");
+      SetUpFrequencyRecord(exact, graphFrequency, "exact");
+      const int fallBacks = SweepCascadeOnCircle(fast, 1.001L, m, t);
+      SweepWithDifferenceDelay(exact, 1.001L, [&](std::span<const long double> w, std::span<complexl> out) {
+        std::vector<long double> theta(w.size());
+        for (std::size_t i = 0; i < w.size(); ++i) theta[i] = w[i] * t;
+        m.valuesOnCircle(theta, out);
+      });
+      Worst worst;
+      for (int i = 0; i <= d.intervals; ++i) {
+        const double mag = Relative(fast.curve[curveMagnitude][i], exact.curve[curveMagnitude][i]);
+        if (!(mag <= worst.magnitude)) worst.magnitude = mag, worst.magnitudePoint = i;
+        worst.db = std::max(worst.db, std::fabs(fast.curve[curveMagnitudeDb][i] - exact.curve[curveMagnitudeDb][i]));
+        const double deg = std::fabs(fast.curve[curvePhaseDeg][i] - exact.curve[curvePhaseDeg][i]);
+        if (!(deg <= worst.degrees)) worst.degrees = deg, worst.degreesPoint = i;
+        const double tau = Relative(fast.curve[curveGroupDelay][i], exact.curve[curveGroupDelay][i]);
+        if (!(tau <= worst.delay)) worst.delay = tau, worst.delayPoint = i;
+        const double db = exact.curve[curveMagnitudeDb][i];
+        deepStopBand = deepStopBand || (db < -290.0 && db > -6000.0);
+      }
+      EXPECT_LE(worst.magnitude, magnitudeTolerance) << "point " << worst.magnitudePoint;
+      EXPECT_LE(worst.db, dbTolerance);
+      EXPECT_LE(worst.degrees, degreesTolerance) << "point " << worst.degreesPoint;
+      EXPECT_LE(worst.delay, delayTolerance) << "point " << worst.delayPoint;
+      for (int c = 0; c < 5; ++c) {
+        EXPECT_NEAR(fast.curveMin[c], exact.curveMin[c], 1e-9 * std::fabs(exact.curveMin[c]) + 1e-12) << c;
+        EXPECT_NEAR(fast.curveMax[c], exact.curveMax[c], 1e-9 * std::fabs(exact.curveMax[c]) + 1e-12) << c;
+      }
+      EXPECT_LT(fallBacks, d.intervals / 20) << fallBacks << " of " << d.intervals + 1;
+    }
+  }
+  EXPECT_TRUE(deepStopBand);
 }
 
 TEST_F(FrequencyKernelTest, DoubleSweepFrequenciesAreTheRecordsOwn) {
