@@ -40,6 +40,8 @@ def main():
         ("BM_TapsOnCircleTransform", "freqz 10000 taps, 8192 points", lambda: signal.freqz(taps, 1, worN=8192), 3),
         ("BM_DolphChebyshevWindow", "chebwin 10000", lambda: signal.windows.chebwin(10000, 60), 20),
         ("BM_Fft16384", "numpy fft 16384", lambda: np.fft.fft(x), 100),
+        ("BM_FftDouble/16384", "numpy fft 16384", lambda: np.fft.fft(x), 100),
+        ("BM_FftDouble/10000", "numpy fft 10000", lambda: np.fft.fft(x[:10000]), 100),
     ]
     print("%-34s %12s   %-32s %12s" % ("benchmark", "ms", "peer", "ms"))
     for name, label, call, number in peers:
