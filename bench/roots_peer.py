@@ -15,6 +15,8 @@ import timeit
 import mpmath as mp
 import numpy as np
 
+import peer
+
 mp.mp.dps = 50
 
 
@@ -62,9 +64,12 @@ def main():
         loops, total = timeit.Timer(lambda: np.roots(high_first)).autorange()
         numpy_roots = np.roots(high_first)
         reference = mp.polyroots(list(reversed(c["coeffs"])), maxsteps=2000, extraprec=2000)
+        ours_error = worst_error(c["roots"], reference)
+        numpy_error = worst_error([complex(z) for z in numpy_roots], reference)
         print("%-16s %6d %12.1f %12.1f %12.3g %12.3g" % (
-            c["name"], len(c["coeffs"]) - 1, ours[c["name"]], total / loops * 1e6,
-            worst_error(c["roots"], reference), worst_error([complex(z) for z in numpy_roots], reference)))
+            c["name"], len(c["coeffs"]) - 1, ours[c["name"]], total / loops * 1e6, ours_error, numpy_error))
+        peer.row(f"roots, degree {len(c['coeffs']) - 1}, {c['name']} (numpy.roots)", ours[c["name"]] / 1e3,
+                 total / loops * 1e3, 1.5, ours_error, numpy_error)
 
 
 if __name__ == "__main__":

@@ -17,7 +17,8 @@ struct Section {
     const double y = b2 * v + b1 * p + b0 * q;
     q = p;
     p = v;
-    largest = std::fmax(largest, std::fabs(v));
+    const double size = std::fabs(v);
+    largest = size > largest ? size : largest;  // a NaN passes: the finite check of the outputs finds it
     return y;
   }
 };
