@@ -61,8 +61,12 @@ void BuildPowerPlan(int n, PowerPlan& p) {
 // index of an element is q + s t, q < s, t < l); y gets them after one decimation in
 // frequency: y[q + s (4p + j)] = w^(j p) times the j-th output of the 4-point
 // butterfly of x[q + s (p + k l/4)], k < 4.
-void Radix4Stage(int l, int s, const double* wr, const double* wi, const double* xr, const double* xi, double* yr,
+// Fixed is the stride where it is known when compiling (the first stages, whose inner loop
+// is too short to run in vectors: unrolled, the loop over p runs in them instead), 0 where not.
+template <int Fixed>
+void Radix4Stage(int l, int stride, const double* wr, const double* wi, const double* xr, const double* xi, double* yr,
                  double* yi) {
+  const int s = Fixed > 0 ? Fixed : stride;
   const int quarter = l / 4;
   const double* w1r = wr;
   const double* w1i = wi;
@@ -137,7 +141,13 @@ void PowerTransform(PowerPlan& p, double*& outR, double*& outI) {
   const double* wr = p.wr.data();
   const double* wi = p.wi.data();
   for (; l >= 4; l /= 4, s *= 4) {
-    Radix4Stage(l, s, wr, wi, xr, xi, yr, yi);
+    if (s == 1) {
+      Radix4Stage<1>(l, s, wr, wi, xr, xi, yr, yi);
+    } else if (s == 2) {
+      Radix4Stage<2>(l, s, wr, wi, xr, xi, yr, yi);
+    } else {
+      Radix4Stage<0>(l, s, wr, wi, xr, xi, yr, yi);
+    }
     wr += 3 * (l / 4);
     wi += 3 * (l / 4);
     std::swap(xr, yr);

@@ -222,6 +222,34 @@ TEST_F(FrequencyKernelTest, DiscreteSweepMatchesTheLongDoubleSweepOnEveryInstruc
   EXPECT_TRUE(deepStopBand);
 }
 
+TEST_F(FrequencyKernelTest, ANonFiniteCoefficientOnTheCircleGivesTheLongDoubleSweep) {
+  static data fast, exact;
+  const long double t = 1e-5L;
+  const respref::Design& d = respref::Designs("kerneldiscrete.txt").at("zbutter4");
+  minFrequency = d.start;
+  maxFrequency = d.stop;
+  frequencyPointCount = d.intervals;
+  rootl z = respref::RootList(d.zeros), p = respref::RootList(d.poles);
+  poly2l h(PolylOfRoots(z) * d.gain, PolylOfRoots(p));
+  h.design.discrete = true;
+  polyml m = PairIntoSections(z, p, h);
+  m.section[1].denominator.c[1] = std::numeric_limits<long double>::infinity();
+  SetUpFrequencyRecord(fast, graphFrequency, "fast");
+  SetUpFrequencyRecord(exact, graphFrequency, "exact");
+  EXPECT_EQ(SweepCascadeOnCircle(fast, 1.001L, m, t), d.intervals + 1);
+  SweepWithDifferenceDelay(exact, 1.001L, [&](std::span<const long double> w, std::span<complexl> out) {
+    std::vector<long double> theta(w.size());
+    for (std::size_t i = 0; i < w.size(); ++i) theta[i] = w[i] * t;
+    m.valuesOnCircle(theta, out);
+  });
+  for (int c = 0; c < 5; ++c) {
+    for (int i = 0; i <= d.intervals; ++i) {
+      const double a = fast.curve[c][i], b = exact.curve[c][i];
+      ASSERT_TRUE(a == b || (std::isnan(a) && std::isnan(b))) << "curve " << c << " point " << i;
+    }
+  }
+}
+
 TEST_F(FrequencyKernelTest, DoubleSweepFrequenciesAreTheRecordsOwn) {
   static data record;
   record.pointCount = 2500;
