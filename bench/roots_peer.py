@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Side by side with numpy.roots (run by hand, not by CI):
+"""Side by side with numpy.roots (scripts/bench runs it; the tests once, quickly):
 
     /usr/bin/python3 bench/roots_peer.py build/rel/bench/roots_bench
 
@@ -54,8 +54,11 @@ def main():
         elif words[0] == "root":
             current["roots"].append(mp.mpc(hex_mpf(words[1]), hex_mpf(words[2])))
         elif words[0] == "end":
-            cases.append(current)
-    timing = json.loads(subprocess.run([binary, "--benchmark_format=json"], capture_output=True, text=True,
+            # quick: the high-precision reference roots of the long polynomials take minutes
+            if not peer.QUICK or len(current["coeffs"]) <= 21:
+                cases.append(current)
+    quick = ["--benchmark_min_time=0.001"] if peer.QUICK else []
+    timing = json.loads(subprocess.run([binary, "--benchmark_format=json", *quick], capture_output=True, text=True,
                                        check=True).stdout)
     ours = {b["label"]: b["real_time"] for b in timing["benchmarks"]}
     print("%-16s %6s %12s %12s %12s %12s" % ("case", "degree", "ours us", "numpy us", "ours err", "numpy err"))
