@@ -114,6 +114,7 @@ struct circuit {
   // ---- diplexer branches ----
   diplexerbranch branch1;
   diplexerbranch branch2;
+  unsigned char junctionResonators;  // the branches sit at the channels' common junction
 
   // ---- complex terminations ----
   terminationtable source;
@@ -164,6 +165,7 @@ struct circuit {
   int viewOffsetY;
   unsigned char viewFlag1;
   unsigned char viewFlag2;
+  unsigned char overlayMode;         // its response windows draw over their last curves
 
   // ---- main leg ----
   long double qFrequency[slotCount];     // where q and the loss resistances are stated

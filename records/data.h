@@ -180,6 +180,7 @@ struct data {
   unsigned char showDelayStdDev = 0;
   unsigned char overlayMode = 0;
   unsigned char overlayStarted = 0;
+  int channel = 0;  // the diplexer channel of an analysed circuit (1 Lo, 2 Hi, 3 Mid); 0 else
   TImage* overlayImage = nullptr;  // the owning window's overlay image, not owned
   unsigned char polarGrid = 0;
   unsigned char squareAxes = 0;

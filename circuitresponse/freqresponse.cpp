@@ -1,0 +1,109 @@
+#include "circuitresponse/freqresponse.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "app/notice.h"
+#include "os/host.h"
+#include "passive/analysis.h"
+
+namespace {
+
+void SetText(char* field, int capacity, const char* text) {
+  morvane::os::copyBounded(field, static_cast<std::size_t>(capacity), text);
+}
+
+// An annotation of a record, read no further than its field even when it lacks its end.
+void SetAnnotation(char* field, const char* text) {
+  const std::size_t length = strnlen(text, graphAnnotationCapacity - 1);
+  std::memcpy(field, text, length);
+  field[length] = '\0';
+}
+
+// The channel word of a diplexer channel's titles; none for any other channel value.
+const char* ChannelWord(int channel) {
+  switch (channel) {
+    case 1: return "Lo";
+    case 2: return "Hi";
+    case 3: return "Mid";
+    default: return nullptr;
+  }
+}
+
+void SetChannelTitles(data& record, const char* word) {
+  static const char* const first[5] = {"Magnitude", "Phase", "Group Delay", "Magnitude", "Phase"};
+  static const char* const rest[5] = {" (dB)", " (Deg)", " (Sec)", "", " (Rad)"};
+  for (int c = 0; c < 5; ++c) {
+    const std::string title = std::string(first[c]) + " " + word + rest[c];
+    SetText(record.title[1 + c], graphTitleCapacity, title.c_str());
+  }
+}
+
+}  // namespace
+
+void ComputeCircuitFreqResponse(data& record, const CircuitFrequencyView& view,
+                                const ResponseBatch& supplier) {
+  record.overlayMode = view.overlayMode;
+  if (FrequencyResponseUpToDate(record)) return;
+  SetUpFrequencyRecord(record, view.graphKind, view.graphTitle);
+  {
+    const morvane::BusyCursor hourglass(view.busy);
+    // Point i's two frequencies at 2i and 2i + 1, taken in one batch.
+    static long double w[2 * graphCurveSlots];
+    static complexl h[2 * graphCurveSlots];
+    const int n = record.pointCount;
+    DifferenceDelay delay(1.0001L, record);
+    for (int i = 0; i <= n; ++i) {
+      const long double wi = SweepFrequency(record, i);
+      w[2 * i] = delay.first(wi);
+      w[2 * i + 1] = delay.second(wi);
+    }
+    const std::size_t points = 2 * static_cast<std::size_t>(n + 1);
+    supplier(std::span<const long double>(w, points), std::span<complexl>(h, points));
+    for (int i = 0; i <= n; ++i) {
+      const long double tau = delay.next(SweepFrequency(record, i), Arg(h[2 * i]), Arg(h[2 * i + 1]));
+      StoreFrequencyPoint(record, i, h[2 * i], tau, view.dbOffset, view.magnitudeScale);
+    }
+  }
+  if (view.channelWord) SetChannelTitles(record, view.channelWord);
+  if (view.design) record.snapshot = *view.design;
+  record.snapshot.hertzUnits = hertzUnits;
+  record.snapshot.logFrequencyAxis = logFrequencyAxis;
+  SetAnnotation(record.annotation1, view.annotation1);
+  SetAnnotation(record.annotation2, view.annotation2);
+  record.channel = view.channel;
+  record.graphKind = view.graphKind;
+  record.isBaseCopy = 0;
+  record.valid = 1;
+}
+
+void PassiveSourceBias(const circuit& c, bool includeBias, long double& dbOffset,
+                       long double& magnitudeScale) {
+  dbOffset = 0.0L;
+  magnitudeScale = 1.0L;
+  const long double rt = c.sourceOhms + (c.balanced ? c.balancedSourceResistance : 0.0L);
+  const long double rl = c.loadOhms;
+  if (includeBias || rt == 0.0L) return;
+  const long double ratio = c.sourceKind == 'V' ? rl / (rt + rl) : rt / (rt + rl);
+  if (!(ratio != 0.0L) || !std::isfinite(ratio)) return;  // a zero load: nothing to divide by
+  dbOffset = -20.0L * log10l(fabsl(ratio));
+  magnitudeScale = 1.0L / ratio;
+}
+
+void ComputePassiveFreqResponse(const circuit& c, const circuit& companion1,
+                                const circuit& companion2, data& record, bool includeBias) {
+  CircuitFrequencyView view;
+  view.overlayMode = c.overlayMode;
+  view.design = &c.design;
+  view.annotation1 = c.annotation1;
+  view.annotation2 = c.annotation2;
+  view.channel = c.filterNumber;
+  view.channelWord = IsDiplexerChannel(c) ? ChannelWord(c.filterNumber) : nullptr;
+  view.graphKind = graphFrequency;
+  view.graphTitle = "Passive Circuit Frequency Response";
+  PassiveSourceBias(c, includeBias, view.dbOffset, view.magnitudeScale);
+  ComputeCircuitFreqResponse(record, view, [&](std::span<const long double> w, std::span<complexl> out) {
+    for (std::size_t i = 0; i < w.size(); ++i) out[i] = CircuitResponseAt(c, companion1, companion2, w[i]);
+  });
+}

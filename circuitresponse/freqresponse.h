@@ -1,0 +1,54 @@
+#pragma once
+// Frequency records of synthesised circuits: the circuit is used as it is, and its response
+// at each frequency comes from the analysis of its family.
+//
+// Every family shares one frame (ComputeCircuitFreqResponse): the overlay byte first, the
+// range check with its boxes, the date stamp (a record still valid stops there), the record
+// layout, the sweep with the finite-difference delay (step factor 1.0001), the titles, the
+// circuit's annotations and snapshot, the diplexer channel, the held limits and the valid
+// mark. A family supplies the response at a batch of frequencies and what its record shows.
+//
+// The source-bias correction of the passive (and line) records: with the bias left out,
+// the curves show the response relative to the plain divider of the source and load
+// resistances, R_L/(R_T + R_L) for a voltage source and R_T/(R_T + R_L) for a current
+// source (R_T the source resistance with a balanced circuit's second-leg source). No
+// correction when R_T is 0 or the ratio is 0 (a zero load with a voltage source).
+
+#include "app/designvalues.h"
+#include "records/circuit.h"
+#include "records/data.h"
+#include "records/param.h"
+#include "response/freqrecord.h"
+
+// What a family's record shows besides the curves.
+struct CircuitFrequencyView {
+  unsigned char overlayMode = 0;
+  const param* design = nullptr;  // copied into the record's snapshot
+  const char* annotation1 = "";        // read up to the record's 149 characters
+  const char* annotation2 = "";
+  int channel = 0;                     // written to the record
+  const char* channelWord = nullptr;   // "Lo", "Hi", "Mid" into the curve titles; or none
+  unsigned char graphKind = graphFrequency;
+  const char* graphTitle = "";
+  long double dbOffset = 0.0L;         // added to curve 0 at every point
+  long double magnitudeScale = 1.0L;   // multiplies curve 3 at every point
+  bool busy = false;                   // show the hourglass for the sweep
+};
+
+// Fills `record` from the responses `supplier` gives; failure leaves it invalid. Not
+// re-entrant (the sweep's frequencies live in static storage).
+void ComputeCircuitFreqResponse(data& record, const CircuitFrequencyView& view,
+                                const ResponseBatch& supplier);
+
+// The source-bias correction of a passive circuit: offset (dB) and scale of curves 0 and 3.
+// With `includeBias` set, or nothing to correct, 0 and 1.
+void PassiveSourceBias(const circuit& c, bool includeBias, long double& dbOffset,
+                       long double& magnitudeScale);
+
+// The passive circuit's record: CircuitResponseAt(c, companion1, companion2, w) at every
+// point, the passive titles, the circuit's diplexer channel (its filter number). The
+// source-bias option defaults to the user's "Incl Source Bias"; a caller with its own
+// choice passes it without touching the user's.
+void ComputePassiveFreqResponse(const circuit& c, const circuit& companion1,
+                                const circuit& companion2, data& record,
+                                bool includeBias = includeSourceBias != 0);

@@ -1,0 +1,444 @@
+#include "circuitresponse/timeresponse.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <type_traits>
+
+#include "app/designparam.h"
+#include "app/engnumbers.h"
+#include "app/notice.h"
+#include "app/startup.h"
+#include "numeric/capacity.h"
+#include "numeric/constants.h"
+#include "os/host.h"
+#include "passive/analysis.h"
+#include "passive/normalize.h"
+#include "passive/transfer.h"
+#include "poly/partialfractions.h"
+#include "poly/polyml.h"
+#include "response/fft.h"
+#include "response/interpolation.h"
+#include "response/timeresp.h"
+#include "synthesis/bilinear.h"
+#include "synthesis/invariance.h"
+
+namespace {
+
+constexpr int gridPoints = 16384;
+constexpr int tablePoints = 1001;
+constexpr int sampleCapacity = 2504;
+
+void SetText(char* field, int capacity, const char* text) {
+  morvane::os::copyBounded(field, static_cast<std::size_t>(capacity), text);
+}
+
+void SetAnnotation(char* field, const char* text) {
+  const std::size_t length = strnlen(text, graphAnnotationCapacity - 1);
+  std::memcpy(field, text, length);
+  field[length] = '\0';
+}
+
+bool UserDataPresent() { return userDataLast >= 0; }
+
+// The user's samples as an input at any time, in the main window's interpolation mode.
+class UserInput {
+ public:
+  UserInput() {
+    count_ = std::min(userDataLast + 1, static_cast<int>(std::extent_v<decltype(designValues.userData)>));
+    for (int i = 0; i < count_; ++i) times_[i] = i * static_cast<long double>(userDataInterval);
+    mode_ = CurrentDesignControls().interpolationItem;
+  }
+  long double at(long double t) { return InterpolateTable(t, count_, times_, userData, first_, mode_); }
+
+ private:
+  static inline long double times_[std::extent_v<decltype(designValues.userData)>] = {};
+  int count_ = 0;
+  int mode_ = 0;
+  bool first_ = true;
+};
+
+enum class ChannelClass { lowPass, highPass, bandPass, bandStop };
+
+ChannelClass ClassOf(const param& d, int channel) {
+  if (d.diplexer1) return channel == 2 ? ChannelClass::highPass : ChannelClass::lowPass;
+  if (d.diplexer2) return channel == 2 ? ChannelClass::bandStop : ChannelClass::bandPass;
+  if (d.highPass) return ChannelClass::highPass;
+  if (d.bandPass) return ChannelClass::bandPass;
+  if (d.bandStop) return ChannelClass::bandStop;
+  return ChannelClass::lowPass;
+}
+
+bool Inside(long double f, long double low, long double high) { return f > low && f < high; }
+
+void Widen(data& record, int i) {
+  for (int c = 0; c < 3; ++c) {
+    record.curveMin[c] = std::min(record.curveMin[c], record.curve[c][i]);
+    record.curveMax[c] = std::max(record.curveMax[c], record.curve[c][i]);
+  }
+}
+
+}  // namespace
+
+void FrequencyDomainTimeResponse(data& record, const CircuitTimeSetup& setup,
+                                 const FrequencyResponse& normalised, const FrequencyResponse& original) {
+  const morvane::BusyCursor hourglass;
+  static long double tableF[tablePoints];
+  static complexl tableS[tablePoints];
+  static complexl buffer[gridPoints + 1];
+  static long double times[sampleCapacity + 1];
+  static long double step[sampleCapacity + 1], ramp[sampleCapacity + 1], impulse[sampleCapacity + 1];
+
+  const param& d = *setup.design;
+  const int channel = setup.channel;
+  const ChannelClass kind = ClassOf(d, channel);
+  const long double w0c = d.referenceFrequency;
+  const long double w0n = 1.0L;  // the copy's pass-band frequency
+  const bool band = d.bandPass || d.bandStop;
+  const long double r = band && w0c != 0.0L ? fabsl(d.bandWidth / w0c) : 1.0L;
+  // The copy's band edges; a band without a second lower edge brackets its upper edge.
+  const long double e2 = d.lowerEdge / w0c;
+  const long double e1 = d.diplexer1 || d.diplexer2 ? d.secondLowerEdge / w0c : d.upperEdge / w0c;
+
+  const auto stepSample = [&](long double f) {
+    const long double x = f / 1.06L;
+    return normalised(x) / complexl(0.0L, x) / 1.045L;
+  };
+  const auto refined = [&](long double f) {
+    switch (kind) {
+      case ChannelClass::lowPass: return Inside(f, w0n / 2, 1.1L * w0n);
+      case ChannelClass::highPass: return Inside(f, w0n / 1.1L, 2 * w0n);
+      case ChannelClass::bandPass: return Inside(f, e1 / 1.1L, 2 * e1) || Inside(f, e2 / 2, 1.1L * e2);
+      case ChannelClass::bandStop: return Inside(f, e1 / 2, 1.1L * e1) || Inside(f, e2 / 1.1L, 2 * e2);
+    }
+    return false;
+  };
+
+  // The frequency table: fine steps near the band edges, coarse elsewhere.
+  const long double fMax = 200.0L * w0n, df = fMax / gridPoints;
+  int count = 3;
+  tableF[0] = 0.0L;
+  tableF[1] = df;
+  tableF[2] = 2 * df;
+  tableS[1] = stepSample(df);
+  tableS[2] = stepSample(2 * df);
+  tableS[0] = 3.0L * tableS[1] - 2.0L * tableS[2];
+  bool wide = false;
+  while (tableF[count - 1] < fMax && count < tablePoints) {
+    const long double last = tableF[count - 1];
+    long double stepSize;
+    if (count < 11) {
+      stepSize = df;
+    } else if (refined(last)) {
+      stepSize = wide ? df * r : df;
+    } else {
+      stepSize = last < 10 * w0n ? 4 * df : 50 * df;
+      wide = (band || d.diplexer2) && r > 5;
+    }
+    tableF[count] = last + stepSize;
+    tableS[count] = stepSample(tableF[count]);
+    ++count;
+  }
+  --count;  // the last point added is dropped
+
+  // The uniform grid and its transform.
+  bool first = true;
+  for (int u = 0; u < gridPoints; ++u) {
+    const long double f = u * df;
+    if (u <= 2) buffer[u] = tableS[u];
+    else if (u <= 53) buffer[u] = stepSample(f);
+    else buffer[u] = InterpolateComplexSpline(f, count, tableF, tableS, first);
+  }
+  buffer[gridPoints] = complexZero;
+  Fft(gridPoints, buffer);
+
+  // Level and length.
+  const bool lowPassChannel = kind == ChannelClass::lowPass && !d.diplexer2;
+  long double wrap = 1.0L;
+  if (lowPassChannel) {
+    for (int u = 1000; u <= gridPoints; ++u)
+      if (buffer[u - 1].re > buffer[0].re && buffer[0].re > buffer[u].re) {
+        wrap = 1.0L + static_cast<long double>(gridPoints - u) / gridPoints;
+        break;
+      }
+  }
+  const long double tEnd = setup.end;
+  long long pl = static_cast<long long>(0.15L * tEnd * fMax * w0c);
+  int m = gridPoints;
+  while (pl >= sampleCapacity) {
+    m /= 2;
+    pl /= 2;
+    for (int i = 1; i <= m - 1; ++i) buffer[i] = buffer[2 * i];
+  }
+  const int p = static_cast<int>(std::max(0LL, pl));
+  const long double g = setup.gain;
+  const bool b = setup.bias;
+  long double s = 2.0L * (twoPi * w0n * 5.0L / gridPoints);
+  if (!b) s /= g;
+  long double a = Abs(original(d.lineAliasFrequency));
+  const long double z = Abs(original(0.0L)) / (b ? 1.0L : g);
+  if (!b) a /= g;
+  const bool even = d.filterOrder % 2 == 0;
+  if (even && fabsl(a) > 0.001L && !d.bandStop && z > 1.01L * a) s /= 1.0L + a / 2;
+  long double c = z / 2;
+  if (c != 0.0L && fabsl(a) > 0.001L && even && !(d.diplexer2 ? channel == 2 : d.bandStop) &&
+      (z > 1.01L * a || d.delayType)) {
+    a = sqrtl(a);
+    c -= a / 6;
+  }
+  const bool highChannel = (d.diplexer1 || d.diplexer2) ? channel == 2 : (d.highPass || d.bandStop);
+  if (highChannel) buffer[0] = complexl(((b ? g : 1.0L) - c) / s, 0.0L);
+  if (setup.complexSource && lowPassChannel) c = -buffer[0].re * s;
+  if (d.delayType && even && d.filterOrder > 3) {
+    for (int k = 0; k < 10; ++k) {
+      const int q = m / 10;
+      long double v = (buffer[q].re * s + c) * wrap / (1.0L - wrap * q / m);
+      if (b) v /= g;
+      if (v != 0.0L) s /= v;
+    }
+  }
+
+  // The step samples, then the curves.
+  for (int i = 0; i <= p; ++i) {
+    step[i] = (buffer[i % m].re * s + c) * wrap / (1.0L - wrap * (i % m) / m);
+    times[i] = i * tEnd / std::max(p, 1);
+  }
+  const long double delta = tEnd / std::max(p, 1);
+  const int n = std::clamp(timePointCount, 1, graphPointCapacity);
+  for (int c2 = 0; c2 < 3; ++c2) {
+    record.curveMin[c2] = 1e300;
+    record.curveMax[c2] = -1e300;
+  }
+  if (!UserDataPresent()) {
+    long double sum = 0.0L, previous = buffer[0].re * s + c;
+    for (int i = 0; i <= p; ++i) {
+      sum += step[i];
+      ramp[i] = delta * sum;
+      impulse[i] = (step[i] - previous) / delta;
+      previous = step[i];
+    }
+    const long double* tables[3] = {step, ramp, impulse};
+    for (int c2 = 0; c2 < 3; ++c2) {
+      bool fresh = true;
+      for (int k = 0; k <= n; ++k) {
+        const long double t = minTime + k * (tEnd - minTime) / n;
+        record.curve[c2][k] = static_cast<double>(InterpolateTable(t, p + 1, times, tables[c2], fresh, 1));
+      }
+    }
+    record.pointCount = n;
+    for (int k = 0; k <= n; ++k) Widen(record, k);
+    return;
+  }
+  // The user's data through the impulse response.
+  long double previous = buffer[0].re * s + c;
+  for (int i = 0; i <= p; ++i) {
+    impulse[i] = (step[i] - previous) / delta;
+    previous = step[i];
+  }
+  if (p >= 2) impulse[0] = impulse[1] = impulse[2];
+  UserInput input;
+  const int kept = std::min(p, graphMaxPointIndex);
+  for (int i = 0; i <= kept; ++i) record.curve[1][i] = static_cast<double>(input.at(i * delta));
+  const bool addInput = highChannel || d.delayEqualize;
+  for (int k = 0; k <= kept; ++k) {
+    long double y = 0.0L;
+    for (int i = 0; i <= k; ++i) y += record.curve[1][i] * impulse[k - i];
+    y *= delta;
+    if (addInput) y = b ? (y / g + record.curve[1][k]) * g : y + record.curve[1][k];
+    record.curve[0][k] = static_cast<double>(y);
+    record.curve[2][k] = 0.0;
+  }
+  int k0 = minTime > 0.0 ? static_cast<int>(lroundl(minTime / tEnd * p)) : 0;
+  k0 = std::clamp(k0, 0, kept);
+  for (int k = k0; k <= kept; ++k) Widen(record, k);
+  for (int c2 = 0; c2 < 3; ++c2)
+    for (int k = k0; k <= kept; ++k) record.curve[c2][k - k0] = record.curve[c2][k];
+  record.pointCount = kept - k0;
+}
+
+bool PassiveNeedsFrequencyDomain(const circuit& c) {
+  const param& d = c.design;
+  const bool band = d.bandPass || d.bandStop;
+  const long double relative = d.referenceFrequency != 0.0 ? d.bandWidth / d.referenceFrequency : 0.0;
+  if (band && relative < 0.1L) return true;
+  if (c.sectionCount > 6 || c.finiteQ || d.diplexer1 || d.diplexer2) return true;
+  if (band && (d.filterOrder >= 12 || (d.filterOrder >= 9 && relative < 0.4L))) return true;
+  if (c.elementCount >= 30) return true;
+  if (c.ampEquShunt || c.ampEquSeries) return true;
+  if (!c.resistiveAnalysis && (c.source.last >= 0 || c.load.last >= 0)) return true;
+  const int n = std::clamp(c.elementCount, 0, circuit::maxElements);
+  for (int k = 1; k <= n; ++k) {
+    if (c.kind[k] != 1 || c.position[k] != 1 || c.coupling[k] == 0) continue;
+    if (CouplingCoefficientAt(c, k) != 1.0) return true;
+    const int firstCoil = c.coupling[k] > 0 ? k : k - 2;
+    if (c.balancedPresent[k] && firstCoil >= 0 && c.balancedCouplingCoefficient[firstCoil] != 1.0) return true;
+    if (c.group[k] != 0) return true;
+  }
+  return false;
+}
+
+namespace {
+
+// The section sets of the transfer route, out of the stack (each some 300 kB).
+struct TransferScratch {
+  polyml cascade, parallel, impulse, step, bilinear;
+};
+TransferScratch& transferScratch() {
+  static TransferScratch s;
+  return s;
+}
+
+// Runs the circuit's own function through its discrete images; false when the function is
+// not usable.
+bool TransferRoute(data& record, const circuit& c, long double tEnd, long double g, bool b) {
+  const param& d = c.design;
+  const long double w0c = d.referenceFrequency;
+  const int n = std::clamp(timePointCount, 1, graphPointCapacity);
+  long double h = tEnd * w0c / n;
+  long long v = 1;
+  const long double limit = d.lowPass || d.highPass ? 0.25L
+                                                     : std::max(d.secondLowerEdge, d.lowerEdge) / (4 * w0c);
+  while (h > limit && v < (1LL << 40)) {
+    h /= 2;
+    v *= 2;
+  }
+  if (minTime != 0.0) v = std::max(1LL, v / std::max(1LL, std::llround(tEnd / (tEnd - minTime))));
+  const poly2l t = CircuitTransferPolys(NormalizeCircuit(c));
+  if (!t.valid) return false;
+  const long double d0 = fabsl(t.denominator.c[0]);
+  if (d0 > 1e4L || d0 < 1e-4L) return false;
+  TransferScratch& s = transferScratch();
+  s.cascade = polyml(t);
+  s.parallel = MakeParallelForm(s.cascade, t);
+  DiscretizeImpulseInvariantInto(s.parallel, s.impulse, static_cast<double>(h));
+  DiscretizeStepInvariantInto(s.parallel, s.step, static_cast<double>(h));
+  DiscretizeBilinearInto(s.cascade, s.bilinear, static_cast<double>(h), false);
+
+  const bool withUserData = UserDataPresent();
+  UserInput input;
+  const long double divide = !withUserData && !b ? g : 1.0L;
+  for (int c2 = 0; c2 < 3; ++c2) {
+    record.curveMin[c2] = 1e300;
+    record.curveMax[c2] = -1e300;
+  }
+  long long f = 0;
+  int kept = 0;
+  long long previous = 0;
+  const long long last = static_cast<long long>(n) * v;
+  for (long long k = 0; k <= last; ++k) {
+    const bool reset = k == 0;
+    const long double time = k * h / w0c;
+    const long double u = (withUserData ? input.at(time) : 1.0L) / divide;
+    const long double rampIn = time / divide;
+    const long double impulseIn = (k == 0 ? w0c / h : 0.0L) / divide;
+    const bool before = w0c * minTime > k * h;
+    if (before) f = k / v;
+    const long long index = k / v - f;
+    const double y0 = static_cast<double>(s.step.processSample(u, 0, reset));
+    const double y1 = static_cast<double>(withUserData ? u : s.bilinear.processSample(rampIn, 1, reset));
+    const double y2 = static_cast<double>(withUserData ? 0.0L : s.impulse.processSample(impulseIn, 2, reset));
+    if (index < 0 || index > graphMaxPointIndex) continue;
+    const int i = static_cast<int>(index);
+    record.curve[0][i] = y0;
+    record.curve[1][i] = y1;
+    record.curve[2][i] = y2;
+    if (!before) {
+      if (k / v != previous && k != 0) ++kept;
+      Widen(record, i);
+    }
+    previous = k / v;
+  }
+  record.pointCount = kept;
+  return true;
+}
+
+const char* Suffix(const circuit& c) {
+  if (!IsDiplexerChannel(c)) return "";
+  switch (c.filterNumber) {
+    case 1: return " Lo";
+    case 2: return " Hi";
+    case 3: return " Mid";
+    default: return "";
+  }
+}
+
+}  // namespace
+
+void ComputePassiveTimeResponse(const circuit& c1, const circuit& c2, const circuit& c3, data& record,
+                                bool includeBias) {
+  record.overlayMode = c1.overlayMode;
+  if (CheckTimeRange(record)) return;
+  SetText(record.dateText, graphDateCapacity, morvane::os::dateStampNow().c_str());
+  if (record.valid) return;
+  const param& d = c1.design;
+  const long double w0c = d.referenceFrequency;
+  if (!(w0c > 0.0L)) {
+    record.valid = 0;
+    return;
+  }
+  long double end = std::min(static_cast<long double>(maxTime), 500.0L / w0c);
+  if (UserDataPresent()) end = std::min(end, userDataLast * static_cast<long double>(userDataInterval));
+  if (minTime >= end) {
+    morvane::ShowNotice("ERROR!", "Minimum Time is Too Large",
+                        "Set Minimum Time to Below " + FormatEngValueDouble(static_cast<double>(end), 3, false, "Sec"));
+    record.valid = 0;
+    return;
+  }
+  record.curveCount = 3;
+  record.xStart = minTime;
+  record.xStop = static_cast<double>(end);
+  record.logX = 0;
+  record.lnXStart = record.lnXStop = 0.0;
+  record.sampledCurve = 0;
+
+  // The terminations at the pass-band frequency: the divider gain and the bias flag.
+  const bool tables = !c1.resistiveAnalysis;
+  const complexl zs = tables && c1.source.last >= 0
+                          ? SourceImpedanceAt(c1, w0c)
+                          : complexl(c1.sourceOhms + (c1.balanced ? c1.balancedSourceResistance : 0.0L), 0.0L);
+  const complexl zl = tables && c1.load.last >= 0 ? LoadImpedanceAt(c1, w0c) : complexl(c1.loadOhms, 0.0L);
+  long double g = Abs((c1.sourceKind == 'V' ? zl : zs) / (zs + zl));
+  if (g == 0.0L || !std::isfinite(g)) g = 1.0L;
+  const bool b = includeBias && zs != 0.0L;
+
+  const bool withUserData = UserDataPresent();
+  if (PassiveNeedsFrequencyDomain(c1) || !TransferRoute(record, c1, end, g, b)) {
+    static circuit copy1, copy2, copy3;
+    copy1 = NormalizeCircuit(c1);
+    copy2 = NormalizeCircuit(c2);
+    copy3 = NormalizeCircuit(c3);
+    CircuitTimeSetup setup;
+    setup.design = &d;
+    setup.channel = c1.filterNumber;
+    setup.gain = g;
+    setup.bias = b;
+    setup.complexSource = tables && c1.source.last >= 0;
+    setup.end = end;
+    FrequencyDomainTimeResponse(
+        record, setup, [](long double w) { return CircuitResponseAt(copy1, copy2, copy3, w); },
+        [&](long double w) { return CircuitResponseAt(c1, c2, c3, w); });
+  }
+
+  const std::string suffix = Suffix(c1);
+  SetText(record.title[0], graphTitleCapacity, "Time (Sec)");
+  SetText(record.title[1], graphTitleCapacity, ((withUserData ? "Filtered Data" : "Step Response") + suffix).c_str());
+  SetText(record.title[2], graphTitleCapacity, withUserData ? "Input Data" : ("Ramp Response" + suffix).c_str());
+  SetText(record.title[3], graphTitleCapacity, ("Impulse Response" + suffix).c_str());
+  SetText(record.title[7], graphTitleCapacity, "Passive Circuit Time Response");
+  SetAnnotation(record.annotation1, c1.annotation1);
+  SetAnnotation(record.annotation2, c1.annotation2);
+  record.userDataInput = withUserData ? 1 : 0;
+  const unsigned char held = holdLimits[graphTime];
+  for (int c = 0; c < 3; ++c) record.minFixed[c] = record.maxFixed[c] = held;
+  record.divsFixed[0] = record.divsFixed[1] = held;
+  record.snapshot = d;
+  record.graphKind = graphTime;
+  record.isTimeGraph = 1;
+  record.isFreqGraph = 0;
+  record.isPoleZeroGraph = 0;
+  record.hasRoots = 0;
+  record.channel = c1.filterNumber;
+  record.isBaseCopy = 0;
+  record.valid = 1;
+}

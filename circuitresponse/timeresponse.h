@@ -1,0 +1,49 @@
+#pragma once
+// Time records of synthesised circuits: the step, ramp and impulse responses (or the
+// response to the user's data) in curves 0, 1 and 2.
+//
+// FrequencyDomainTimeResponse is the method every circuit family can take: the circuit's
+// response, sampled over frequency on a copy normalised to its pass-band frequency,
+// becomes a step spectrum, resampled onto a uniform grid of 16384 points (a complex
+// spline), transformed to time and levelled. A family supplies the normalised response
+// and the response of the circuits as passed in (at rad/s); the hourglass shows while it
+// runs.
+//
+// ComputePassiveTimeResponse simulates a well-behaved passive circuit through its own
+// transfer function (exact at the samples for the step); a circuit with losses,
+// equalisers, tables, loose couplings, a diplexer, a narrow or high-order band, or whose
+// function is not usable goes through the frequency domain. The source-bias option
+// defaults to the user's "Incl Source Bias".
+
+#include <functional>
+
+#include "app/designvalues.h"
+#include "numeric/complexl.h"
+#include "records/circuit.h"
+#include "records/data.h"
+#include "records/param.h"
+
+// What the frequency-domain method reads of the circuit and its run.
+struct CircuitTimeSetup {
+  const param* design = nullptr;   // the circuit's snapshot (class, order, band, delay)
+  int channel = 0;                 // 1 Lo, 2 Hi, 3 Mid of a diplexer
+  long double gain = 1.0L;         // the divider gain g of the terminations
+  bool bias = false;               // b: the response is not divided by g
+  bool complexSource = false;      // a tabulated source termination
+  long double end = 0.0L;          // tEnd, seconds
+};
+
+using FrequencyResponse = std::function<complexl(long double w)>;
+
+// Fills curves 0..2 and the point count of `record` (the frame around it is the
+// caller's). `normalised` is R at normalised rad/s, `original` at rad/s.
+void FrequencyDomainTimeResponse(data& record, const CircuitTimeSetup& setup,
+                                 const FrequencyResponse& normalised,
+                                 const FrequencyResponse& original);
+
+// The passive choice of method: true when the circuit goes through the frequency domain
+// whatever its transfer function.
+bool PassiveNeedsFrequencyDomain(const circuit& c);
+
+void ComputePassiveTimeResponse(const circuit& c1, const circuit& c2, const circuit& c3,
+                                data& record, bool includeBias = includeSourceBias != 0);

@@ -1,0 +1,32 @@
+#pragma once
+// The response of a synthesised passive circuit at one angular frequency, and the input
+// impedance of one channel.
+//
+// CircuitResponseAt is the plain ratio of phasors: the load voltage over the source's
+// open-circuit voltage for a voltage source ('V'), the load current over the source
+// current for any other source kind. It takes the record's terminations (resistive, or the
+// tables unless `resistiveAnalysis` is set), the load compensation, finite Q and losses,
+// the second leg of a balanced circuit, coupled coils, lattice and bridged-T sections, and
+// for a diplexer channel the other channel joined at the common junction. Only `second` is
+// read, and only for a diplexer channel; callers without companions pass the circuit
+// itself three times. The records are only read.
+//
+// ChannelImpedanceAt is the input impedance of the circuit seen from its source end, with
+// its load and compensation and without its source; with `join` set a diplexer channel
+// has the other channel across its input.
+//
+// Degenerate records (zero loads with a current source, tanks at exact resonance, zero
+// shunt arms) give large finite values, never infinities or NaN from a division by zero;
+// NaN or infinite element values come through for the caller to see. CircuitResponseAt
+// keeps its working arrays in static storage and is not re-entrant.
+
+#include "numeric/complexl.h"
+#include "records/circuit.h"
+
+complexl CircuitResponseAt(const circuit& c, const circuit& second, const circuit& third,
+                           long double w);
+complexl ChannelImpedanceAt(const circuit& c, const circuit& second, const circuit& third,
+                            long double w, bool join);
+
+// Whether the record is one channel of a diplexer (its design says so).
+bool IsDiplexerChannel(const circuit& c);

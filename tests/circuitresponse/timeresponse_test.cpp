@@ -1,0 +1,207 @@
+// Time records of passive circuits: the Butterworth n 5 ladder of 1 kHz and 50 ohms
+// against scipy's exact step response of 0.5/B5(s/w0) (gen_time_reference.py), by its own
+// transfer function and through the frequency domain, the choice of method, titles and
+// refusals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "app/designvalues.h"
+#include "app/notice.h"
+#include "app/startup.h"
+#include "circuitresponse/timeresponse.h"
+#include "passive/analysis.h"
+#include "tests/passive/analysis_fixture.h"
+#include "tests/support/near_l.h"
+#include "tests/support/notices.h"
+#include "tests/support/reference_table.h"
+
+using morvane::test::NearL;
+
+namespace {
+
+constexpr long double pi = std::numbers::pi_v<long double>;
+constexpr long double w0 = 2000.0L * pi;
+
+data record;  // 150 kB: static storage
+
+const std::vector<long double>& Exact(const char* name) {
+  return morvane::test::ReferenceTableAt(MORVANE_TEST_DATA "/time.txt").row("step", name);
+}
+
+class PassiveTime : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetDesignValues();
+    morvane::ClearErrorBoxReports();
+    for (designflag& h : holdLimits) h = 0;
+    record = data{};
+    minTime = 0;
+    maxTime = 0.002;
+    timePointCount = 200;  // 10 us a point
+    ladder = analysis::Ladder(analysis::Butterworth(5), true, 0, 50, w0);
+    ladder.design.lowPass = true;
+    ladder.design.filterOrder = 5;
+  }
+  void Run(const circuit& c, bool bias) {
+    record.valid = 0;
+    ComputePassiveTimeResponse(c, c, c, record, bias);
+  }
+  circuit ladder;
+};
+
+TEST_F(PassiveTime, TransferRouteIsExactAtTheSamples) {
+  ASSERT_FALSE(PassiveNeedsFrequencyDomain(ladder));
+  for (bool bias : {true, false}) {
+    Run(ladder, bias);
+    ASSERT_EQ(record.valid, 1);
+    ASSERT_EQ(record.pointCount, 200);
+    const auto& want = Exact(bias ? "bias" : "nobias");
+    ASSERT_EQ(want.size(), 402u);
+    for (int i = 0; i <= 200; ++i)
+      EXPECT_TRUE(NearL(record.curve[0][i], want[2 * i + 1], 1e-9L)) << i;
+  }
+  Run(ladder, true);
+  EXPECT_TRUE(NearL(record.curve[0][50], 0.18738993305L, 1e-9L));
+  EXPECT_TRUE(NearL(record.curve[0][100], 0.56385578004L, 1e-9L));
+  // The ramp is the running integral of the step, the impulse its slope.
+  for (int i = 20; i < 200; i += 20) {
+    const double dt = 1e-5;
+    EXPECT_NEAR((record.curve[1][i + 1] - record.curve[1][i - 1]) / (2 * dt),
+                0.5 * (record.curve[0][i + 1] + record.curve[0][i - 1]), 2e-3) << i;
+    EXPECT_NEAR((record.curve[0][i + 1] - record.curve[0][i - 1]) / (2 * dt), record.curve[2][i],
+                2e-3 * std::fabs(record.curve[2][i]) + 5.0) << i;
+  }
+  // Settles at the divider level: run long.
+  maxTime = 0.02;
+  Run(ladder, true);
+  EXPECT_NEAR(record.curve[0][record.pointCount], 0.5, 1e-6);
+  EXPECT_STREQ(record.title[1], "Step Response");
+  EXPECT_STREQ(record.title[7], "Passive Circuit Time Response");
+  EXPECT_EQ(record.graphKind, graphTime);
+  EXPECT_EQ(record.channel, 0);
+}
+
+TEST_F(PassiveTime, FrequencyRouteStaysNearTheExactResponse) {
+  // A one-row load table of 50 ohms: the same circuit, through the frequency domain.
+  circuit c = ladder;
+  c.load.last = 0;
+  c.load.frequency[0] = 1;
+  c.load.realPart[0] = 50;
+  ASSERT_TRUE(PassiveNeedsFrequencyDomain(c));
+  morvane::test::BusyRecorder busy;
+  Run(c, true);
+  ASSERT_EQ(record.valid, 1);
+  EXPECT_EQ(busy.states, (std::vector<bool>{true, false}));
+  ASSERT_EQ(record.pointCount, 200);
+  const auto& want = Exact("bias");
+  long double worst = 0;
+  for (int i = 0; i <= 200; ++i) worst = std::max(worst, fabsl(record.curve[0][i] - want[2 * i + 1]));
+  EXPECT_LT(worst, 0.02L * 0.5L);
+}
+
+TEST_F(PassiveTime, ChoiceOfMethod) {
+  struct Case {
+    const char* what;
+    circuit c;
+    bool frequencyDomain;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"plain ladder", ladder, false});
+  circuit q = ladder;
+  q.finiteQ = 1;
+  cases.push_back({"finite Q", q, true});
+  circuit t = ladder;
+  t.source.last = 0;
+  cases.push_back({"source table", t, true});
+  t.resistiveAnalysis = 1;
+  cases.push_back({"table set aside", t, false});
+  circuit bp = ladder;
+  bp.design.lowPass = false;
+  bp.design.bandPass = true;
+  bp.design.bandWidth = 0.05 * bp.design.referenceFrequency;
+  cases.push_back({"band pass of width 0.05", bp, true});
+  bp.design.bandWidth = 0.5 * bp.design.referenceFrequency;
+  cases.push_back({"band pass of width 0.5", bp, false});
+  bp.design.filterOrder = 12;
+  cases.push_back({"band pass of order 12", bp, true});
+  bp.design.filterOrder = 9;
+  bp.design.bandWidth = 0.3 * bp.design.referenceFrequency;
+  cases.push_back({"band pass of order 9, width 0.3", bp, true});
+  circuit big = analysis::Ladder(analysis::Butterworth(30), true, 0, 50, w0);
+  cases.push_back({"30 elements", big, true});
+  circuit k = ladder;
+  k.coupling[1] = 3;
+  k.coupling[3] = -1;
+  k.couplingCoefficient[1] = k.couplingCoefficient[3] = 0.9;
+  cases.push_back({"coupling below 1", k, true});
+  k.couplingCoefficient[1] = k.couplingCoefficient[3] = 1.0;
+  cases.push_back({"coupling of 1", k, false});
+  circuit e = ladder;
+  e.ampEquSeries = 1;
+  cases.push_back({"series equaliser mark", e, true});
+  circuit s = ladder;
+  s.sectionCount = 7;
+  cases.push_back({"seven sections", s, true});
+  circuit dip = ladder;
+  dip.design.diplexer1 = true;
+  cases.push_back({"diplexer", dip, true});
+  for (const Case& c : cases) EXPECT_EQ(PassiveNeedsFrequencyDomain(c.c), c.frequencyDomain) << c.what;
+}
+
+TEST_F(PassiveTime, DenominatorConstantOutsideItsRangeTakesTheFrequencyRoute) {
+  // A series coil of 1e-4 (normalised) between 1-ohm terminations: 1e4/(s + 2e4), whose
+  // denominator constant lies above 1e4. Only the frequency route shows the hourglass.
+  circuit c;
+  analysis::Put(c, 1, 1, 1, 1e-4L);
+  c.sourceOhms = c.loadOhms = 1;
+  c.design.referenceFrequency = 1;
+  c.design.lowPass = true;
+  c.design.filterOrder = 1;
+  maxTime = 20;
+  ASSERT_FALSE(PassiveNeedsFrequencyDomain(c));
+  {
+    morvane::test::BusyRecorder busy;
+    Run(c, true);
+    EXPECT_EQ(busy.states, (std::vector<bool>{true, false}));
+  }
+  EXPECT_EQ(record.valid, 1);
+  // The ladder's own function is usable: no hourglass.
+  morvane::test::BusyRecorder busy;
+  Run(ladder, true);
+  EXPECT_TRUE(busy.states.empty());
+}
+
+TEST_F(PassiveTime, DiplexerTitlesAndRefusals) {
+  circuit c = ladder;
+  c.design.diplexer1 = true;
+  c.filterNumber = 2;
+  Run(c, true);
+  EXPECT_STREQ(record.title[1], "Step Response Hi");
+  EXPECT_STREQ(record.title[2], "Ramp Response Hi");
+  EXPECT_STREQ(record.title[3], "Impulse Response Hi");
+  EXPECT_EQ(record.channel, 2);
+  // A second call on a valid record changes only the overlay byte and the date.
+  static data before;
+  before = record;
+  c.overlayMode = 1;
+  ComputePassiveTimeResponse(c, c, c, record, true);
+  before.overlayMode = 1;
+  std::memcpy(before.dateText, record.dateText, sizeof before.dateText);
+  EXPECT_EQ(std::memcmp(&before, &record, sizeof record), 0);
+  // Refusals leave the record invalid.
+  record = data{};
+  minTime = maxTime;
+  ComputePassiveTimeResponse(ladder, ladder, ladder, record, true);
+  EXPECT_EQ(record.valid, 0);
+  minTime = 0.5;
+  maxTime = 1.0;  // beyond 500/w0 = 80 ms
+  ComputePassiveTimeResponse(ladder, ladder, ladder, record, true);
+  EXPECT_EQ(record.valid, 0);
+  ASSERT_EQ(morvane::ErrorBoxReports().size(), 2u);
+  EXPECT_EQ(morvane::ErrorBoxReports()[1].line1, "Minimum Time is Too Large");
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+#pragma once
+// Small circuits for the analysis tests, built straight into the record's fields, and the
+// reference table of the nodal analyses (gen_analysis_reference.py).
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "records/circuit.h"
+#include "tests/support/reference_table.h"
+
+namespace analysis {
+
+inline const morvane::test::ReferenceTable& Table() {
+  return morvane::test::ReferenceTableAt(MORVANE_TEST_DATA "/analysis.txt");
+}
+
+inline std::vector<long double> Butterworth(int n) {
+  std::vector<long double> g;
+  for (int k = 1; k <= n; ++k) g.push_back(2.0L * sinl((2 * k - 1) * 3.141592653589793238462643L / (2 * n)));
+  return g;
+}
+
+inline void Put(circuit& c, int k, int position, int kind, long double value, long double q = 0.0L) {
+  c.position[k] = static_cast<unsigned char>(position);
+  c.kind[k] = static_cast<unsigned char>(kind);
+  c.value[k] = value;
+  c.q[k] = q;
+  if (k > c.elementCount) c.elementCount = k;
+}
+
+// A plain ladder of series coils and shunt capacitors from normalised values g, scaled to r
+// ohms and w0 rad/s, between r and r.
+inline circuit Ladder(const std::vector<long double>& g, bool seriesFirst, long double q = 0.0L,
+                      long double r = 1.0L, long double w0 = 1.0L) {
+  circuit c;
+  bool series = seriesFirst;
+  for (std::size_t k = 0; k < g.size(); ++k) {
+    if (series) Put(c, static_cast<int>(k + 1), 1, 1, g[k] * r / w0, q);
+    else Put(c, static_cast<int>(k + 1), 0, 0, g[k] / (r * w0), q);
+    series = !series;
+  }
+  c.sourceOhms = c.loadOhms = r;
+  c.design.referenceFrequency = static_cast<double>(w0);
+  return c;
+}
+
+// The capacitor-form all-pass section of sigma + j omega: series capacitors Q/w, a shunt
+// branch L Q/(2w) with C 2Q/(w(Q^2 - 1)), an inductor bridge 2/(wQ); between 1 and 1.
+inline circuit AllPassCapacitorForm(long double sigma, long double omega) {
+  const long double w0 = sqrtl(sigma * sigma + omega * omega), q = w0 / (2 * sigma);
+  circuit c;
+  Put(c, 1, 1, 0, q / w0);
+  Put(c, 2, 0, 3, 0);
+  c.resonatorL[2] = q / (2 * w0);
+  c.resonatorC[2] = 2 * q / (w0 * (q * q - 1));
+  Put(c, 3, 1, 0, q / w0);
+  c.equalizerMember[1] = 1;
+  c.sectionPart[1] = 1;
+  c.pairValueA[1] = 2 / (w0 * q);
+  c.sourceOhms = c.loadOhms = 1;
+  c.design.referenceFrequency = 1;
+  return c;
+}
+
+// The inductor form, whose negative arm coil is taken up by coupling the two halved series
+// coils (k 1) and raising the arm by the half; a capacitor bridge Q/(2w).
+inline circuit AllPassInductorForm(long double sigma, long double omega) {
+  const long double w0 = sqrtl(sigma * sigma + omega * omega), q = w0 / (2 * sigma);
+  const long double a = (1 - q * q) / (1 + q * q), b = (1 + q * q) / (2 * w0 * q);
+  const long double l = b * (a + 1);
+  const long double arm = (b * (1 - a) - l) / 2;
+  circuit c;
+  Put(c, 1, 1, 1, l / 2);
+  Put(c, 2, 0, 3, 0);
+  c.resonatorC[2] = 2 / (w0 * q);
+  c.resonatorL[2] = arm + l / 2;
+  Put(c, 3, 1, 1, l / 2);
+  c.coupling[1] = 3;
+  c.coupling[3] = -1;
+  c.equalizerMember[1] = 1;
+  c.sectionPart[1] = 0;
+  c.pairValueA[1] = q / (2 * w0);
+  c.sourceOhms = c.loadOhms = 1;
+  c.design.referenceFrequency = 1;
+  return c;
+}
+
+// A constant-resistance lattice: series coils x on both legs, cross capacitors x.
+inline circuit ConstantResistanceLattice(long double x) {
+  circuit c;
+  Put(c, 1, 0, 0, x);
+  Put(c, 2, 1, 1, x);
+  Put(c, 3, 0, 0, x);
+  c.twin.value[2] = x;
+  c.balancedPresent[2] = 1;
+  c.coupling[1] = 3;
+  c.coupling[3] = -1;
+  c.sourceOhms = c.loadOhms = 1;
+  c.design.referenceFrequency = 1;
+  return c;
+}
+
+}  // namespace analysis
