@@ -15,6 +15,7 @@
 #include "numeric/capacity.h"
 #include "os/host.h"
 #include "poly/polyml.h"
+#include "response/cascaderun.h"
 #include "response/interpolation.h"
 #include "response/rebuild.h"
 #include "synthesis/bilinear.h"
@@ -387,6 +388,11 @@ void ComputeDiscreteTimeResponse(data& record) {
   int kept = 0;
   bool started = false;
   const long long last = samples * v + 1;
+  // A cascade's three responses in double over the whole run (the curves are doubles);
+  // the extended-precision run per sample where the double run declines the set.
+  static double runStep[longestDiscreteRun + 2], runRamp[longestDiscreteRun + 2], runImpulse[longestDiscreteRun + 2];
+  const bool doubleRun = road == DiscreteRoad::cascade && !withUserData && last + 1 <= longestDiscreteRun + 2 &&
+                         CascadeTimeResponsesDouble(discreteCascade, last + 1, t, runStep, runRamp, runImpulse);
   for (long long k = 0; k <= last; ++k) {
     const long double time = k * t;
     const bool reset = k == 0;
@@ -412,6 +418,10 @@ void ComputeDiscreteTimeResponse(data& record) {
       }
       y[1] = u;
       y[2] = 0.0L;
+    } else if (doubleRun) {
+      y[0] = runStep[k];
+      y[1] = runRamp[k];
+      y[2] = runImpulse[k];
     } else {
       y[0] = RunDiscrete(road, 1.0L, stepChannel, reset);
       y[1] = RunDiscrete(road, time, rampChannel, reset);
