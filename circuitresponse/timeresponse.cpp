@@ -21,6 +21,7 @@
 #include "response/fft.h"
 #include "response/interpolation.h"
 #include "response/timeresp.h"
+#include "response/userinput.h"
 #include "synthesis/bilinear.h"
 #include "synthesis/invariance.h"
 
@@ -41,23 +42,6 @@ void SetAnnotation(char* field, const char* text) {
 }
 
 bool UserDataPresent() { return userDataLast >= 0; }
-
-// The user's samples as an input at any time, in the main window's interpolation mode.
-class UserInput {
- public:
-  UserInput() {
-    count_ = std::min(userDataLast + 1, static_cast<int>(std::extent_v<decltype(designValues.userData)>));
-    for (int i = 0; i < count_; ++i) times_[i] = i * static_cast<long double>(userDataInterval);
-    mode_ = CurrentDesignControls().interpolationItem;
-  }
-  long double at(long double t) { return InterpolateTable(t, count_, times_, userData, first_, mode_); }
-
- private:
-  static inline long double times_[std::extent_v<decltype(designValues.userData)>] = {};
-  int count_ = 0;
-  int mode_ = 0;
-  bool first_ = true;
-};
 
 enum class ChannelClass { lowPass, highPass, bandPass, bandStop };
 

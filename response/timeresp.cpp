@@ -18,6 +18,7 @@
 #include "response/cascaderun.h"
 #include "response/interpolation.h"
 #include "response/rebuild.h"
+#include "response/userinput.h"
 #include "synthesis/bilinear.h"
 #include "synthesis/discrete.h"
 #include "synthesis/invariance.h"
@@ -60,24 +61,6 @@ bool MinimumTimeTooLarge(data& record, long double end) {
   record.valid = 0;
   return true;
 }
-
-// The user's samples as an input at any time, interpolated in the main window's mode.
-class UserInput {
- public:
-  UserInput() {
-    count_ = std::min(userDataLast + 1, static_cast<int>(std::extent_v<decltype(designValues.userData)>));
-    if (userDataLast + 1 > count_) morvane::capacityOverflow("user time data", userDataLast + 1, count_);
-    for (int i = 0; i < count_; ++i) times_[i] = i * static_cast<long double>(userDataInterval);
-    mode_ = CurrentDesignControls().interpolationItem;
-  }
-  long double at(long double t) { return InterpolateTable(t, count_, times_, userData, first_, mode_); }
-
- private:
-  static inline long double times_[std::extent_v<decltype(designValues.userData)>] = {};
-  int count_ = 0;
-  int mode_ = 0;
-  bool first_ = true;
-};
 
 void StartBounds(data& record) {
   for (int c = 0; c < timeCurves; ++c) {
