@@ -20,6 +20,7 @@
 #include "poly/polyml.h"
 #include "response/fft.h"
 #include "response/interpolation.h"
+#include "response/recordtext.h"
 #include "response/timeresp.h"
 #include "response/userinput.h"
 #include "synthesis/bilinear.h"
@@ -30,16 +31,6 @@ namespace {
 constexpr int gridPoints = 16384;
 constexpr int tablePoints = 1001;
 constexpr int sampleCapacity = 2504;
-
-void SetText(char* field, int capacity, const char* text) {
-  morvane::os::copyBounded(field, static_cast<std::size_t>(capacity), text);
-}
-
-void SetAnnotation(char* field, const char* text) {
-  const std::size_t length = strnlen(text, graphAnnotationCapacity - 1);
-  std::memcpy(field, text, length);
-  field[length] = '\0';
-}
 
 bool UserDataPresent() { return userDataLast >= 0; }
 

@@ -8,12 +8,9 @@
 #include "app/startup.h"
 #include "numeric/constants.h"
 #include "os/host.h"
+#include "response/recordtext.h"
 
 namespace {
-
-void SetText(char* field, int capacity, const char* text) {
-  morvane::os::copyBounded(field, static_cast<std::size_t>(capacity), text);
-}
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include "response/cascaderun.h"
 #include "response/interpolation.h"
 #include "response/rebuild.h"
+#include "response/recordtext.h"
 #include "response/userinput.h"
 #include "synthesis/bilinear.h"
 #include "synthesis/discrete.h"
@@ -37,10 +38,6 @@ constexpr int timeCurves = 3;
 // keeps them at or below graphPointCapacity + 1), each the last of at most 32 samples
 // (a second at 48 kHz fits; a run this long takes some tens of milliseconds).
 constexpr long long longestDiscreteRun = (graphPointCapacity + 1) * 32LL;
-
-void SetText(char* field, int capacity, const char* text) {
-  morvane::os::copyBounded(field, static_cast<std::size_t>(capacity), text);
-}
 
 bool UserDataPresent() { return userDataLast >= 0; }
 
