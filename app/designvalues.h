@@ -27,6 +27,7 @@
 //   equirippleDelayConstant                 -> groupDelayRollOff
 //   evenOrderModified, evenOrderModActive   -> evenOrderModification
 //   firOptimizeOption                       -> firOption
+//   highLowStagesRequest                    -> splitBandPassRequested
 //   implIndex                               -> activeImplementation
 //   includeCurrentSource                    -> currentSourceFilters
 //   includeVoltageSource                    -> voltageSourceFilters

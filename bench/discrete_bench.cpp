@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <string>
 
 #include "bench/bandpass_design.h"
 
@@ -19,6 +20,7 @@
 #include "poly/partialfractions.h"
 #include "prototype/objects.h"
 #include "response/discfreq.h"
+#include "response/freqkernel.h"
 #include "synthesis/assembly.h"
 #include "synthesis/bilinear.h"
 #include "synthesis/invariance.h"
@@ -103,7 +105,9 @@ void BM_DiscreteRecord(benchmark::State& state) {
     ComputeDiscreteFreqResponse(record);
     benchmark::DoNotOptimize(record.curve[0][1250]);
   }
-  state.SetLabel("2501 points, bilinear cascade of 20 sections");
+  // the points the double kernel left to the long-double path
+  state.counters["fallbacks"] = SweepCascadeOnCircle(record, 1.001L, discreteCascade, samplePeriod);
+  state.SetLabel(std::string("2501 points, bilinear cascade of 20 sections, ") + FrequencyKernelTarget());
 }
 BENCHMARK(BM_DiscreteRecord)->Unit(benchmark::kMillisecond);
 

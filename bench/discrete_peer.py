@@ -47,9 +47,14 @@ def main():
                                     best(lambda: signal.sosfreqz(signal.butter(20, [1000, 2000], "bandpass", fs=FS,
                                                                                output="sos"), worN=w), 50)),
     }
+    # the jobs scripts/bench weighs, with their aims
+    jobs = {"BM_BilinearOrder20": ("bilinear transformation, order 20", 1.0),
+            "BM_DiscreteRecord": ("discrete record, 2501 points", 0.5)}
     for name, t in ours.items():
-        what, peer = theirs.get(name, ("", float("nan")))
-        print(f"{name}: {t:.4f} ms; scipy {what}: {peer:.4f} ms; ratio {t / peer:.2f}")
+        what, theirs_ms = theirs.get(name, ("", float("nan")))
+        print(f"{name}: {t:.4f} ms; scipy {what}: {theirs_ms:.4f} ms; ratio {t / theirs_ms:.2f}")
+        if name in jobs:
+            peer.row(f"{jobs[name][0]} ({what})", t, theirs_ms, jobs[name][1])
 
 
 if __name__ == "__main__":

@@ -72,4 +72,19 @@ void BM_Fft16384(benchmark::State& state) {
 }
 BENCHMARK(BM_Fft16384)->Unit(benchmark::kMicrosecond);
 
+// The double transform of the same data, and of a length the chirp path takes.
+void BM_FftDouble(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  std::vector<double> data(2 * static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    data[2 * static_cast<std::size_t>(i)] = std::sin(0.1 * i);
+    data[2 * static_cast<std::size_t>(i) + 1] = std::cos(0.37 * i);
+  }
+  for (auto _ : state) {
+    FftDouble(n, data.data());
+    benchmark::DoNotOptimize(data.data());
+  }
+}
+BENCHMARK(BM_FftDouble)->Arg(16384)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

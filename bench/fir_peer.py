@@ -9,26 +9,15 @@ band, grid density 20), scipy.signal.freqz of 10,000 taps at 8192 points,
 scipy.signal.windows.chebwin(10000, 60) and numpy.fft.fft of 16384 points, and prints
 both columns in milliseconds.
 """
-import json
-import subprocess
-import sys
-import timeit
-
 import numpy as np
 from scipy import signal
 
-
-def best(statement, number):
-    return min(timeit.repeat(statement, number=number, repeat=5)) / number * 1e3
+import peer
+from peer import best
 
 
 def main():
-    program = sys.argv[1]
-    run = subprocess.run([program, "--benchmark_format=json"], check=True, capture_output=True, text=True)
-    ours = {}
-    for b in json.loads(run.stdout)["benchmarks"]:
-        scale = {"ms": 1.0, "us": 1e-3, "ns": 1e-6}[b["time_unit"]]
-        ours[b["name"]] = b["real_time"] * scale
+    ours = peer.ours(__doc__, 0.5)
 
     taps = np.sin(0.001 * np.arange(10000)) * np.exp(-1e-4 * np.arange(10000))
     x = np.sin(0.1 * np.arange(16384)) + 1j * np.cos(0.37 * np.arange(16384))
@@ -40,10 +29,18 @@ def main():
         ("BM_TapsOnCircleTransform", "freqz 10000 taps, 8192 points", lambda: signal.freqz(taps, 1, worN=8192), 3),
         ("BM_DolphChebyshevWindow", "chebwin 10000", lambda: signal.windows.chebwin(10000, 60), 20),
         ("BM_Fft16384", "numpy fft 16384", lambda: np.fft.fft(x), 100),
+        ("BM_FftDouble/16384", "numpy fft 16384", lambda: np.fft.fft(x), 100),
+        ("BM_FftDouble/10000", "numpy fft 10000", lambda: np.fft.fft(x[:10000]), 100),
     ]
     print("%-34s %12s   %-32s %12s" % ("benchmark", "ms", "peer", "ms"))
+    aims = {"BM_FftDouble/16384": "FFT, 16,384 points, double", "BM_FftDouble/10000": "FFT, 10,000 points, double",
+            "BM_DolphChebyshevWindow": "Dolph-Chebyshev window, 10,000 taps",
+            "BM_EquirippleLowpass/1001": "equiripple FIR, 1001 taps", "BM_EquirippleLowpass/4001": "equiripple FIR, 4001 taps"}
     for name, label, call, number in peers:
-        print("%-34s %12.3f   %-32s %12.3f" % (name, ours.get(name, float("nan")), label, best(call, number)))
+        theirs = best(call, number)
+        print("%-34s %12.3f   %-32s %12.3f" % (name, ours.get(name, float("nan")), label, theirs))
+        if name in aims and name in ours:
+            peer.row(f"{aims[name]} ({label})", ours[name], theirs, 1.0)
     if "BM_TapsOnCirclePointByPoint" in ours:
         print("%-34s %12.3f" % ("BM_TapsOnCirclePointByPoint", ours["BM_TapsOnCirclePointByPoint"]))
 

@@ -34,7 +34,7 @@ void BM_OpAmpEditEightActiveWindows(benchmark::State& state) {
   for (auto _ : state) {
     m->Orout->userTextEdited(texts[i]);
     i ^= 1;
-    benchmark::DoNotOptimize(m->activeWindows[7]->analysisCircuit.stage[103].outputResistance);
+    benchmark::DoNotOptimize(m->activeWindows[7]->analysisCircuit.stage[103].rout);
   }
   delete m;
   ResetDesignValues();

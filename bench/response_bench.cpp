@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <string>
 
 #include "app/designobjects.h"
 #include "app/designparam.h"
@@ -17,6 +18,7 @@
 #include "poly/evaluate.h"
 #include "prototype/objects.h"
 #include "response/contfreq.h"
+#include "response/freqkernel.h"
 #include "response/listing.h"
 #include "synthesis/assembly.h"
 #include "synthesis/network.h"
@@ -50,9 +52,35 @@ void BM_ContinuousRecord(benchmark::State& state) {
     benchmark::DoNotOptimize(record.curve[0][1250]);
   }
   if (!record.valid) state.SkipWithError("record not filled");
-  state.SetLabel(state.range(0) ? "2501 points, order 40, delay spread" : "2501 points, order 40");
+  // the points the double kernel left to the long-double path
+  static double w[graphCurveSlots], curve[5][graphCurveSlots];
+  SweepFrequenciesDouble(record, w);
+  const FrequencyCurves out{curve[0], curve[1], curve[2], curve[3], curve[4]};
+  state.counters["fallbacks"] = AxisCurvesDouble(workingCascade, w, record.pointCount + 1, out);
+  state.SetLabel(std::string(state.range(0) ? "2501 points, order 40, delay spread, " : "2501 points, order 40, ") +
+                 FrequencyKernelTarget());
 }
 BENCHMARK(BM_ContinuousRecord)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The sweep's kernels alone on the record's points: 0 the long-double path, 1 the double one.
+void BM_AxisCurves(benchmark::State& state) {
+  ButterworthBandPass();
+  ComputeContinuousFreqResponse(record);
+  static double w[graphCurveSlots], curve[5][graphCurveSlots];
+  SweepFrequenciesDouble(record, w);
+  const FrequencyCurves out{curve[0], curve[1], curve[2], curve[3], curve[4]};
+  const int n = record.pointCount + 1;
+  for (auto _ : state) {
+    if (state.range(0)) {
+      AxisCurvesDouble(workingCascade, w, n, out);
+    } else {
+      AxisCurvesLongDouble(workingCascade, w, n, out);
+    }
+    benchmark::DoNotOptimize(curve[0][1250]);
+  }
+  state.SetLabel(state.range(0) ? std::string("double, ") + FrequencyKernelTarget() : "long double");
+}
+BENCHMARK(BM_AxisCurves)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_ListResponseText(benchmark::State& state) {
   ButterworthBandPass();

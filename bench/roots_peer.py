@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Side by side with numpy.roots (run by hand, not by CI):
+"""Side by side with numpy.roots (scripts/bench runs it; the tests once, quickly):
 
     /usr/bin/python3 bench/roots_peer.py build/rel/bench/roots_bench
 
@@ -14,6 +14,8 @@ import timeit
 
 import mpmath as mp
 import numpy as np
+
+import peer
 
 mp.mp.dps = 50
 
@@ -52,8 +54,11 @@ def main():
         elif words[0] == "root":
             current["roots"].append(mp.mpc(hex_mpf(words[1]), hex_mpf(words[2])))
         elif words[0] == "end":
-            cases.append(current)
-    timing = json.loads(subprocess.run([binary, "--benchmark_format=json"], capture_output=True, text=True,
+            # quick: the high-precision reference roots of the long polynomials take minutes
+            if not peer.QUICK or len(current["coeffs"]) <= 21:
+                cases.append(current)
+    quick = ["--benchmark_min_time=0.001"] if peer.QUICK else []
+    timing = json.loads(subprocess.run([binary, "--benchmark_format=json", *quick], capture_output=True, text=True,
                                        check=True).stdout)
     ours = {b["label"]: b["real_time"] for b in timing["benchmarks"]}
     print("%-16s %6s %12s %12s %12s %12s" % ("case", "degree", "ours us", "numpy us", "ours err", "numpy err"))
@@ -62,9 +67,12 @@ def main():
         loops, total = timeit.Timer(lambda: np.roots(high_first)).autorange()
         numpy_roots = np.roots(high_first)
         reference = mp.polyroots(list(reversed(c["coeffs"])), maxsteps=2000, extraprec=2000)
+        ours_error = worst_error(c["roots"], reference)
+        numpy_error = worst_error([complex(z) for z in numpy_roots], reference)
         print("%-16s %6d %12.1f %12.1f %12.3g %12.3g" % (
-            c["name"], len(c["coeffs"]) - 1, ours[c["name"]], total / loops * 1e6,
-            worst_error(c["roots"], reference), worst_error([complex(z) for z in numpy_roots], reference)))
+            c["name"], len(c["coeffs"]) - 1, ours[c["name"]], total / loops * 1e6, ours_error, numpy_error))
+        peer.row(f"roots, degree {len(c['coeffs']) - 1}, {c['name']} (numpy.roots)", ours[c["name"]] / 1e3,
+                 total / loops * 1e3, 1.5, ours_error, numpy_error)
 
 
 if __name__ == "__main__":

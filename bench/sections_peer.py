@@ -18,6 +18,8 @@ import timeit
 import numpy as np
 from scipy import signal
 
+import peer
+
 
 def band_pass_poles(n):
     # the poles of the benchmark's ButterworthBandPass(n): centre 1, relative bandwidth 0.3
@@ -31,13 +33,14 @@ def band_pass_poles(n):
 
 
 def best_ms(f, repeat=7):
-    number = 20
-    return min(timeit.repeat(f, number=number, repeat=repeat)) / number * 1e3
+    number = 1 if peer.QUICK else 20
+    return min(timeit.repeat(f, number=number, repeat=1 if peer.QUICK else repeat)) / number * 1e3
 
 
 def ours(bench):
     out = subprocess.run([bench, "--benchmark_filter=SectionsOnAxis/|SectionsOnCircle/|SectionsGeneralPath/|X87Floor",
-                          "--benchmark_format=json", "--benchmark_repetitions=5",
+                          "--benchmark_format=json", f"--benchmark_repetitions={2 if peer.QUICK else 5}",
+                          *(["--benchmark_min_time=0.001"] if peer.QUICK else []),
                           "--benchmark_report_aggregates_only=true"],
                          check=True, capture_output=True, text=True).stdout
     rows = {}

@@ -48,6 +48,10 @@ def main():
     for name, t_ours in ours.items():
         label, t_theirs = peers[name]
         print(f"{name}: {t_ours:.3f} ms; {label}: {t_theirs:.3f} ms ({t_ours / t_theirs:.2f} x)")
+    # the program's three curves against the peer's one: per curve
+    peer.row("discrete time response, 10,000 samples, order 20, per curve (sosfilt)",
+             ours["BM_DiscreteTimeResponse"] / 3, sos_time, 1.0)
+    peer.row("user data through 10,000 taps (lfilter)", ours["BM_FirUserData"], fir_user, 1.0)
 
 
 if __name__ == "__main__":

@@ -7,19 +7,9 @@
 #include "app/notice.h"
 #include "os/host.h"
 #include "passive/analysis.h"
+#include "response/recordtext.h"
 
 namespace {
-
-void SetText(char* field, int capacity, const char* text) {
-  morvane::os::copyBounded(field, static_cast<std::size_t>(capacity), text);
-}
-
-// An annotation of a record, read no further than its field even when it lacks its end.
-void SetAnnotation(char* field, const char* text) {
-  const std::size_t length = strnlen(text, graphAnnotationCapacity - 1);
-  std::memcpy(field, text, length);
-  field[length] = '\0';
-}
 
 // The channel word of a diplexer channel's titles; none for any other channel value.
 const char* ChannelWord(int channel) {

@@ -20,7 +20,9 @@
 #include "poly/polyml.h"
 #include "response/fft.h"
 #include "response/interpolation.h"
+#include "response/recordtext.h"
 #include "response/timeresp.h"
+#include "response/userinput.h"
 #include "synthesis/bilinear.h"
 #include "synthesis/invariance.h"
 
@@ -30,34 +32,7 @@ constexpr int gridPoints = 16384;
 constexpr int tablePoints = 1001;
 constexpr int sampleCapacity = 2504;
 
-void SetText(char* field, int capacity, const char* text) {
-  morvane::os::copyBounded(field, static_cast<std::size_t>(capacity), text);
-}
-
-void SetAnnotation(char* field, const char* text) {
-  const std::size_t length = strnlen(text, graphAnnotationCapacity - 1);
-  std::memcpy(field, text, length);
-  field[length] = '\0';
-}
-
 bool UserDataPresent() { return userDataLast >= 0; }
-
-// The user's samples as an input at any time, in the main window's interpolation mode.
-class UserInput {
- public:
-  UserInput() {
-    count_ = std::min(userDataLast + 1, static_cast<int>(std::extent_v<decltype(designValues.userData)>));
-    for (int i = 0; i < count_; ++i) times_[i] = i * static_cast<long double>(userDataInterval);
-    mode_ = CurrentDesignControls().interpolationItem;
-  }
-  long double at(long double t) { return InterpolateTable(t, count_, times_, userData, first_, mode_); }
-
- private:
-  static inline long double times_[std::extent_v<decltype(designValues.userData)>] = {};
-  int count_ = 0;
-  int mode_ = 0;
-  bool first_ = true;
-};
 
 enum class ChannelClass { lowPass, highPass, bandPass, bandStop };
 

@@ -28,29 +28,29 @@ enum class OpAmpEntry { OutputResistance, InputResistance, InputCapacitance, Gai
 void write(actstage& s, OpAmpEntry entry, long double v, long double idealGainBandwidth) {
   switch (entry) {
     case OpAmpEntry::OutputResistance:
-      s.outputResistance = v;
-      s.opAmpModelled = s.outputResistanceSet = 1;
+      s.rout = v;
+      s.ampSet = s.routSet = true;
       break;
     case OpAmpEntry::InputResistance:
-      s.inputResistance = v;
-      s.opAmpModelled = s.inputResistanceSet = 1;
+      s.rin = v;
+      s.ampSet = s.rinSet = true;
       break;
     case OpAmpEntry::InputCapacitance:
-      s.inputCapacitance = v;
-      s.opAmpModelled = s.inputCapacitanceSet = 1;
+      s.cin = v;
+      s.ampSet = s.cinSet = true;
       break;
     case OpAmpEntry::GainBandwidth:
       // "Inf" (0): ten billion times the stage's natural frequency in hertz.
-      s.gainBandwidth = v != 0.0L ? v : idealGainBandwidth;
+      s.gbw = v != 0.0L ? v : idealGainBandwidth;
       break;
-    case OpAmpEntry::Bandwidth: s.bandwidth = v; break;
+    case OpAmpEntry::Bandwidth: s.bw = v; break;
     case OpAmpEntry::SlewRate:
-      s.slewRate = v;
-      s.opAmpModelled = 1;
+      s.slew = v;
+      s.ampSet = true;
       break;
     case OpAmpEntry::ClipVoltage:
-      s.clipVoltage = v;
-      s.opAmpModelled = 1;
+      s.clip = v;
+      s.ampSet = true;
       break;
   }
 }
@@ -58,16 +58,16 @@ void write(actstage& s, OpAmpEntry entry, long double v, long double idealGainBa
 // One op-amp edit into both circuits of every open active window.
 void writeOpAmpModel(TMain& m, const TEdit* edit, OpAmpEntry entry) {
   const long double v = ParseEngValue(edit->Text());
-  const unsigned char modelled = !m.Oideal->Checked();
+  const bool modelled = !m.Oideal->Checked();
   for (TCirAct* w : m.activeWindows) {
     if (w == nullptr) continue;
     for (int k = 0; k < Actcir::stageSlots; ++k) {
-      const long double ideal = 1e10L * w->shownCircuit.stage[k].naturalFrequency / kTwoPi;
+      const long double ideal = 1e10L * w->shownCircuit.stage[k].wo / kTwoPi;
       write(w->shownCircuit.stage[k], entry, v, ideal);
       write(w->analysisCircuit.stage[k], entry, v, ideal);
     }
-    w->shownCircuit.nonIdealOpAmps = modelled;
-    if (entry == OpAmpEntry::ClipVoltage) w->analysisCircuit.nonIdealOpAmps = modelled;
+    w->shownCircuit.realOpAmps = modelled;
+    if (entry == OpAmpEntry::ClipVoltage) w->analysisCircuit.realOpAmps = modelled;
   }
   InvalidateActiveResults();
   RedrawActiveCircuits();
@@ -79,9 +79,8 @@ void idealOpAmps(TMain& m) {
     if (w == nullptr) continue;
     for (Actcir* c : {&w->shownCircuit, &w->analysisCircuit})
       for (actstage& s : c->stage)
-        s.opAmpModelled = s.opAmpSpareFlag = s.outputResistanceSet = s.inputResistanceSet =
-            s.inputCapacitanceSet = 0;
-    w->shownCircuit.nonIdealOpAmps = 0;
+        s.ampSet = s.routSet = s.rinSet = s.cinSet = false;
+    w->shownCircuit.realOpAmps = false;
   }
 }
 

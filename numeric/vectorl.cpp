@@ -62,6 +62,12 @@ Vector solve(Matrix& A, Vector b) {
 
 vectorl::vectorl(int n) : count(clampedCount(n, "vectorl")), flag(1), v{} {}
 
+vectorl vectorl::operator-=(const vectorl& other) {
+  const int n = count < other.count ? count : other.count;
+  for (int i = 1; i <= n; ++i) v[i] -= other.v[i];
+  return *this;
+}
+
 vectorcl::vectorcl(int n) : count(clampedCount(n, "vectorcl")), flag(1), v{} {}
 
 matrixl::matrixl(int dim) : n(clampedCount(dim, "matrixl")), flag(0), a{} {}

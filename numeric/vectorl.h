@@ -19,6 +19,8 @@ struct vectorl {
   explicit vectorl(char setFlag) : count(0), flag(static_cast<unsigned char>(setFlag)), v{} {}
   // n values, all 0 (n clamped to the capacity).
   explicit vectorl(int n);
+  // Element by element over 1..min(count, other's count), in place; the count stays.
+  vectorl operator-=(const vectorl& other);
 };
 
 struct vectorcl {

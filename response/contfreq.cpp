@@ -7,6 +7,7 @@
 #include "app/designparam.h"
 #include "app/designvalues.h"
 #include "poly/evaluate.h"
+#include "response/freqkernel.h"
 #include "response/freqrecord.h"
 #include "response/rebuild.h"
 
@@ -39,13 +40,13 @@ void ComputeContinuousFreqResponse(data& record) {
   const long double offset = scale != 1.0L ? 20.0L * log10l(scale) : 0.0L;
 
   const int n = record.pointCount;
-  std::array<long double, graphCurveSlots> w;
-  std::array<complexl, graphCurveSlots> h;
-  std::array<long double, graphCurveSlots> delay;
-  for (int i = 0; i <= n; ++i) w[i] = SweepFrequency(record, i);
-  workingCascade.valuesOnAxis(std::span<const long double>(w.data(), n + 1), std::span<complexl>(h.data(), n + 1),
-                              std::span<long double>(delay.data(), n + 1));
-  for (int i = 0; i <= n; ++i) StoreFrequencyPoint(record, i, h[i], delay[i], offset, scale);
+  static double w[graphCurveSlots];
+  SweepFrequenciesDouble(record, w);
+  const FrequencyCurves curves{record.curve[curveMagnitudeDb], record.curve[curvePhaseDeg],
+                               record.curve[curveGroupDelay], record.curve[curveMagnitude],
+                               record.curve[curvePhaseRad]};
+  AxisCurvesDouble(workingCascade, w, n + 1, curves, [&record](int i) { return SweepFrequency(record, i); });
+  FinishFrequencyCurves(record, static_cast<double>(offset), static_cast<double>(scale));
 
   if (record.showDelayStdDev) {
     const param& design = workingFunction.design;

@@ -5,6 +5,7 @@
 #include "app/designvalues.h"
 #include "app/startup.h"
 #include "poly/evaluate.h"
+#include "response/freqkernel.h"
 #include "response/freqrecord.h"
 #include "synthesis/discrete.h"
 
@@ -46,23 +47,28 @@ void ComputeDiscreteFreqResponse(data& record) {
   }
   SetUpFrequencyRecord(record, graphFrequency, "Discrete Frequency Response");
 
-  // The sample period in extended precision, so that w T is formed once per point.
+  // The sample period in extended precision, so that w T is formed once per point. A
+  // cascade goes through the double kernel; the other forms are summed in extended precision.
   const long double t = samplePeriod;
-  SweepWithDifferenceDelay(record, 1.001L, [&](std::span<const long double> w, std::span<complexl> out) {
-    static long double theta[2 * graphCurveSlots];
-    for (std::size_t i = 0; i < w.size(); ++i) theta[i] = w[i] * t;
-    const std::span<const long double> angles(theta, w.size());
-    switch (form) {
-      case Drawn::taps:
-        for (std::size_t i = 0; i < w.size(); ++i) out[i] = valueAt(firTaps, Exp(complexl(0.0L, theta[i])));
-        break;
-      case Drawn::function:
-        for (std::size_t i = 0; i < w.size(); ++i) out[i] = discreteFunction.valueAt(Exp(complexl(0.0L, theta[i])));
-        break;
-      case Drawn::cascade: discreteCascade.valuesOnCircle(angles, out); break;
-      case Drawn::parallel: discreteParallel.valuesOnCircle(angles, out); break;
-    }
-  });
+  if (form == Drawn::cascade) {
+    SweepCascadeOnCircle(record, 1.001L, discreteCascade, t);
+  } else {
+    SweepWithDifferenceDelay(record, 1.001L, [&](std::span<const long double> w, std::span<complexl> out) {
+      static long double theta[2 * graphCurveSlots];
+      for (std::size_t i = 0; i < w.size(); ++i) theta[i] = w[i] * t;
+      const std::span<const long double> angles(theta, w.size());
+      switch (form) {
+        case Drawn::taps:
+          for (std::size_t i = 0; i < w.size(); ++i) out[i] = valueAt(firTaps, Exp(complexl(0.0L, theta[i])));
+          break;
+        case Drawn::function:
+          for (std::size_t i = 0; i < w.size(); ++i) out[i] = discreteFunction.valueAt(Exp(complexl(0.0L, theta[i])));
+          break;
+        case Drawn::cascade: discreteCascade.valuesOnCircle(angles, out); break;
+        case Drawn::parallel: discreteParallel.valuesOnCircle(angles, out); break;
+      }
+    });
+  }
 
   record.snapshot.discrete = true;
   CaptureDesignParam(record.snapshot);

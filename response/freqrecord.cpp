@@ -8,12 +8,9 @@
 #include "app/startup.h"
 #include "numeric/constants.h"
 #include "os/host.h"
+#include "response/recordtext.h"
 
 namespace {
-
-void SetText(char* field, int capacity, const char* text) {
-  morvane::os::copyBounded(field, static_cast<std::size_t>(capacity), text);
-}
 
 }  // namespace
 
@@ -98,6 +95,25 @@ void StoreFrequencyPoint(data& record, int i, complexl h, long double delay, lon
     record.curve[c][i] = v;
     record.curveMin[c] = std::min(record.curveMin[c], v);
     record.curveMax[c] = std::max(record.curveMax[c], v);
+  }
+  record.curveMin[0] = std::max(record.curveMin[0], -200.0);
+  record.curveMax[0] = std::max(record.curveMax[0], -190.0);
+}
+
+void FinishFrequencyCurves(data& record, double dbOffset, double magnitudeScale) {
+  const int n = record.pointCount;
+  if (dbOffset != 0.0)
+    for (int i = 0; i <= n; ++i) record.curve[curveMagnitudeDb][i] += dbOffset;
+  if (magnitudeScale != 1.0)
+    for (int i = 0; i <= n; ++i) record.curve[curveMagnitude][i] *= magnitudeScale;
+  for (int c = 0; c < 5; ++c) {
+    double low = record.curveMin[c], high = record.curveMax[c];
+    for (int i = 0; i <= n; ++i) {
+      low = std::min(low, record.curve[c][i]);
+      high = std::max(high, record.curve[c][i]);
+    }
+    record.curveMin[c] = low;
+    record.curveMax[c] = high;
   }
   record.curveMin[0] = std::max(record.curveMin[0], -200.0);
   record.curveMax[0] = std::max(record.curveMax[0], -190.0);

@@ -47,6 +47,11 @@ long double SweepFrequency(const data& record, int i);
 void StoreFrequencyPoint(data& record, int i, complexl h, long double delay,
                          long double dbOffset = 0.0L, long double magnitudeScale = 1.0L);
 
+// The curves of points 0..N written whole (by a sweep kernel): dbOffset is added to curve
+// 0 and magnitudeScale multiplies curve 3, then the bounds widen as StoreFrequencyPoint
+// widens them.
+void FinishFrequencyCurves(data& record, double dbOffset = 0.0, double magnitudeScale = 1.0);
+
 // 20 log10 max(|h|, 1e-300): a zero of the response shows as -6000 dB.
 long double MagnitudeDb(long double magnitude);
 

@@ -14,13 +14,10 @@
 #include "os/host.h"
 #include "poly/rootops.h"
 #include "response/rebuild.h"
+#include "response/recordtext.h"
 #include "synthesis/discrete.h"
 
 namespace {
-
-void SetText(char* field, int capacity, const char* text) {
-  morvane::os::copyBounded(field, static_cast<std::size_t>(capacity), text);
-}
 
 void StampDate(data& record) { SetText(record.dateText, graphDateCapacity, morvane::os::dateStampNow().c_str()); }
 

@@ -15,8 +15,11 @@
 #include "numeric/capacity.h"
 #include "os/host.h"
 #include "poly/polyml.h"
+#include "response/cascaderun.h"
 #include "response/interpolation.h"
 #include "response/rebuild.h"
+#include "response/recordtext.h"
+#include "response/userinput.h"
 #include "synthesis/bilinear.h"
 #include "synthesis/discrete.h"
 #include "synthesis/invariance.h"
@@ -35,10 +38,6 @@ constexpr int timeCurves = 3;
 // keeps them at or below graphPointCapacity + 1), each the last of at most 32 samples
 // (a second at 48 kHz fits; a run this long takes some tens of milliseconds).
 constexpr long long longestDiscreteRun = (graphPointCapacity + 1) * 32LL;
-
-void SetText(char* field, int capacity, const char* text) {
-  morvane::os::copyBounded(field, static_cast<std::size_t>(capacity), text);
-}
 
 bool UserDataPresent() { return userDataLast >= 0; }
 
@@ -59,24 +58,6 @@ bool MinimumTimeTooLarge(data& record, long double end) {
   record.valid = 0;
   return true;
 }
-
-// The user's samples as an input at any time, interpolated in the main window's mode.
-class UserInput {
- public:
-  UserInput() {
-    count_ = std::min(userDataLast + 1, static_cast<int>(std::extent_v<decltype(designValues.userData)>));
-    if (userDataLast + 1 > count_) morvane::capacityOverflow("user time data", userDataLast + 1, count_);
-    for (int i = 0; i < count_; ++i) times_[i] = i * static_cast<long double>(userDataInterval);
-    mode_ = CurrentDesignControls().interpolationItem;
-  }
-  long double at(long double t) { return InterpolateTable(t, count_, times_, userData, first_, mode_); }
-
- private:
-  static inline long double times_[std::extent_v<decltype(designValues.userData)>] = {};
-  int count_ = 0;
-  int mode_ = 0;
-  bool first_ = true;
-};
 
 void StartBounds(data& record) {
   for (int c = 0; c < timeCurves; ++c) {
@@ -387,6 +368,11 @@ void ComputeDiscreteTimeResponse(data& record) {
   int kept = 0;
   bool started = false;
   const long long last = samples * v + 1;
+  // A cascade's three responses in double over the whole run (the curves are doubles);
+  // the extended-precision run per sample where the double run declines the set.
+  static double runStep[longestDiscreteRun + 2], runRamp[longestDiscreteRun + 2], runImpulse[longestDiscreteRun + 2];
+  const bool doubleRun = road == DiscreteRoad::cascade && !withUserData && last + 1 <= longestDiscreteRun + 2 &&
+                         CascadeTimeResponsesDouble(discreteCascade, last + 1, t, runStep, runRamp, runImpulse);
   for (long long k = 0; k <= last; ++k) {
     const long double time = k * t;
     const bool reset = k == 0;
@@ -412,6 +398,10 @@ void ComputeDiscreteTimeResponse(data& record) {
       }
       y[1] = u;
       y[2] = 0.0L;
+    } else if (doubleRun) {
+      y[0] = runStep[k];
+      y[1] = runRamp[k];
+      y[2] = runImpulse[k];
     } else {
       y[0] = RunDiscrete(road, 1.0L, stepChannel, reset);
       y[1] = RunDiscrete(road, time, rampChannel, reset);

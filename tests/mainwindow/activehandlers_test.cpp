@@ -25,7 +25,7 @@ class ActivePanel : public HandlerCounts {
     }
     m->switchedCapWindows[0] = new TCirAct(m);
     m->switchedCapWindows[0]->Show();
-    m->activeWindows[0]->shownCircuit.stage[5].naturalFrequency = 2000.0L * std::numbers::pi_v<long double>;
+    m->activeWindows[0]->shownCircuit.stage[5].wo = 2000.0L * std::numbers::pi_v<long double>;
   }
   template <class F>
   void everySlot(F f) {
@@ -42,19 +42,19 @@ TEST_F(ActivePanel, OpAmpEditsReachEveryStageOfBothCircuitsOfEachActiveWindow) {
   m->Orout->userTextEdited("50");
   int slots = 0;
   everySlot([&](const actstage& s) {
-    slots += s.outputResistance == 50.0L && s.opAmpModelled && s.outputResistanceSet;
+    slots += s.rout == 50.0L && s.ampSet && s.routSet;
   });
   EXPECT_EQ(slots, 2 * 2 * 104);
-  EXPECT_EQ(m->activeWindows[0]->shownCircuit.nonIdealOpAmps, 1);
-  EXPECT_EQ(switchedCap().stage[1].outputResistance, 0.0L);
-  EXPECT_EQ(switchedCap().stage[1].opAmpModelled, 0);
+  EXPECT_EQ(m->activeWindows[0]->shownCircuit.realOpAmps, true);
+  EXPECT_EQ(switchedCap().stage[1].rout, 0.0L);
+  EXPECT_EQ(switchedCap().stage[1].ampSet, false);
 
   // "Inf": ten billion times the stage's natural frequency in hertz, in both copies.
   m->Ogain->userTextEdited("Inf");
-  EXPECT_NEAR(double(m->activeWindows[0]->shownCircuit.stage[5].gainBandwidth), 1e13, 1e-2);
-  EXPECT_NEAR(double(m->activeWindows[0]->analysisCircuit.stage[5].gainBandwidth), 1e13, 1e-2);
+  EXPECT_NEAR(double(m->activeWindows[0]->shownCircuit.stage[5].gbw), 1e13, 1e-2);
+  EXPECT_NEAR(double(m->activeWindows[0]->analysisCircuit.stage[5].gbw), 1e13, 1e-2);
   m->Ogain->userTextEdited("1M");
-  everySlot([](const actstage& s) { EXPECT_EQ(s.gainBandwidth, 1e6L); });
+  everySlot([](const actstage& s) { EXPECT_EQ(s.gbw, 1e6L); });
 }
 
 TEST_F(ActivePanel, IdealOpAmpsClearTheFlagsAndKeepTheValues) {
@@ -67,19 +67,18 @@ TEST_F(ActivePanel, IdealOpAmpsClearTheFlagsAndKeepTheValues) {
   m->Orout->userTextEdited("75");
   m->Oideal->userClick();  // checked
   everySlot([](const actstage& s) {
-    EXPECT_EQ(s.opAmpModelled + s.outputResistanceSet + s.inputResistanceSet + s.inputCapacitanceSet +
-                  s.opAmpSpareFlag, 0);
-    EXPECT_EQ(s.outputResistance, 75.0L);
+    EXPECT_EQ(s.ampSet + s.routSet + s.rinSet + s.cinSet, 0);
+    EXPECT_EQ(s.rout, 75.0L);
   });
-  EXPECT_EQ(m->activeWindows[3]->shownCircuit.nonIdealOpAmps, 0);
+  EXPECT_EQ(m->activeWindows[3]->shownCircuit.realOpAmps, false);
   m->Oideal->userClick();  // unchecked: all seven again
   everySlot([](const actstage& s) {
-    EXPECT_TRUE(s.opAmpModelled && s.outputResistanceSet && s.inputResistanceSet && s.inputCapacitanceSet);
-    EXPECT_EQ(s.inputResistance, 1e6L);
-    EXPECT_EQ(s.inputCapacitance, 2e-12L);
+    EXPECT_TRUE(s.ampSet && s.routSet && s.rinSet && s.cinSet);
+    EXPECT_EQ(s.rin, 1e6L);
+    EXPECT_EQ(s.cin, 2e-12L);
   });
-  EXPECT_EQ(m->activeWindows[0]->shownCircuit.nonIdealOpAmps, 1);
-  EXPECT_EQ(m->activeWindows[3]->shownCircuit.nonIdealOpAmps, 1);
+  EXPECT_EQ(m->activeWindows[0]->shownCircuit.realOpAmps, true);
+  EXPECT_EQ(m->activeWindows[3]->shownCircuit.realOpAmps, true);
 }
 
 TEST_F(ActivePanel, OptionsSetCaptionsAndTheHighLowApproximationResetsFirst) {

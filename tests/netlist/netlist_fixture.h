@@ -71,4 +71,19 @@ inline std::vector<std::string> WithoutPlots(const NetlistLines& deck) {
   return kept;
 }
 
+// The 5th-order Chebyshev of 1 dB between 50 ohm terminations at `hertz`, shunt capacitors
+// first, the coils of Q `inductorQ` and the capacitors of Q `capacitorQ` (0: lossless).
+inline std::unique_ptr<circuit> Chebyshev5Ladder(long double hertz, long double inductorQ = 0,
+                                                 long double capacitorQ = 0) {
+  const long double g[] = {2.1349L, 1.0911L, 3.0009L, 1.0911L, 2.1349L};
+  std::vector<Part> parts;
+  const long double w0 = twoPiL * hertz, r0 = 50;
+  for (int k = 0; k < 5; ++k)
+    parts.push_back(k % 2 == 0 ? Part{0, 0, g[k] / (r0 * w0), capacitorQ}
+                               : Part{1, 1, g[k] * r0 / w0, inductorQ});
+  auto c = Ladder(parts, 50, 50, 15);
+  c->design.referenceFrequency = static_cast<double>(w0);
+  return c;
+}
+
 }  // namespace netlisttest

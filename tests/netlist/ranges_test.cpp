@@ -18,18 +18,6 @@ using namespace netlisttest;
 
 namespace {
 
-// The 5th-order Chebyshev of 1 dB at 1 kHz between 50 ohm terminations, Q 50 and 200.
-std::unique_ptr<circuit> Chebyshev5() {
-  const long double g[] = {2.1349L, 1.0911L, 3.0009L, 1.0911L, 2.1349L};
-  std::vector<Part> parts;
-  const long double w0 = twoPiL * 1000, r0 = 50;
-  for (int k = 0; k < 5; ++k)
-    parts.push_back(k % 2 == 0 ? Part{0, 0, g[k] / (r0 * w0), 200} : Part{1, 1, g[k] * r0 / w0, 50});
-  auto c = Ladder(parts, 50, 50, 15);
-  c->design.referenceFrequency = static_cast<double>(w0);
-  return c;
-}
-
 struct PlotLine {
   std::string node;
   double low = 0, high = 0;
@@ -68,7 +56,7 @@ class PlotRangesTest : public ::testing::Test {
 };
 
 TEST_F(PlotRangesTest, TheDbLimitsBracketNgspicesCurveOfTheDeck) {
-  const auto c = Chebyshev5();
+  const auto c = Chebyshev5Ladder(1000, 50, 200);
   for (unsigned char user : {0, 1}) {
     includeSourceBias = user;
     NetlistLines deck;
@@ -110,7 +98,7 @@ TEST_F(PlotRangesTest, TheDbLimitsBracketNgspicesCurveOfTheDeck) {
 }
 
 TEST_F(PlotRangesTest, TheUsersSourceBiasSurvivesEveryPath) {
-  const auto c = Chebyshev5();
+  const auto c = Chebyshev5Ladder(1000, 50, 200);
   // A diplexer channel's deck computes nothing.
   auto channel = std::make_unique<circuit>(*c);
   channel->design.diplexer2 = true;

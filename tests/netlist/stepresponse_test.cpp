@@ -18,18 +18,6 @@ using namespace netlisttest;
 
 namespace {
 
-// The 5th-order Chebyshev of 1 dB between 50 ohm terminations at 2 kHz, lossless.
-std::unique_ptr<circuit> Chebyshev5At2kHz() {
-  const long double g[] = {2.1349L, 1.0911L, 3.0009L, 1.0911L, 2.1349L};
-  std::vector<Part> parts;
-  const long double w0 = twoPiL * 2000, r0 = 50;
-  for (int k = 0; k < 5; ++k)
-    parts.push_back(k % 2 == 0 ? Part{0, 0, g[k] / (r0 * w0)} : Part{1, 1, g[k] * r0 / w0});
-  auto c = Ladder(parts, 50, 50, 15);
-  c->design.referenceFrequency = static_cast<double>(w0);
-  return c;
-}
-
 class StepResponseTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -62,7 +50,7 @@ bool LimitsOf(const NetlistLines& deck, const std::string& head, std::string& no
 }
 
 TEST_F(StepResponseTest, NgspicesTransientFollowsTheProgramsStepResponse) {
-  const auto c = Chebyshev5At2kHz();
+  const auto c = Chebyshev5Ladder(2000);
   NetlistLines deck;
   WritePassiveNetlist(*c, deck, true);
   EXPECT_EQ(includeSourceBias, 0);
@@ -118,7 +106,7 @@ TEST_F(StepResponseTest, NgspicesTransientFollowsTheProgramsStepResponse) {
 }
 
 TEST_F(StepResponseTest, ARefusedTimeRangeLeavesTheUsersSourceBias) {
-  const auto c = Chebyshev5At2kHz();
+  const auto c = Chebyshev5Ladder(2000);
   for (unsigned char user : {0, 1}) {
     includeSourceBias = user;
     maxTime = -1;

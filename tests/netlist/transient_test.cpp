@@ -13,21 +13,9 @@ using namespace netlisttest;
 
 namespace {
 
-// The 5th-order Chebyshev of 1 dB between 50 ohm terminations at 2 kHz, lossless.
-std::unique_ptr<circuit> Chebyshev5At2kHz() {
-  const long double g[] = {2.1349L, 1.0911L, 3.0009L, 1.0911L, 2.1349L};
-  std::vector<Part> parts;
-  const long double w0 = twoPiL * 2000, r0 = 50;
-  for (int k = 0; k < 5; ++k)
-    parts.push_back(k % 2 == 0 ? Part{0, 0, g[k] / (r0 * w0)} : Part{1, 1, g[k] * r0 / w0});
-  auto c = Ladder(parts, 50, 50, 15);
-  c->design.referenceFrequency = static_cast<double>(w0);
-  return c;
-}
-
 TEST(PassiveTransient, TheLiveSourceDrivesTheStepToTheDcLevel) {
   for (char source : {'V', 'I'}) {
-    auto c = Chebyshev5At2kHz();
+    auto c = Chebyshev5Ladder(2000);
     c->sourceKind = source;
     const GraphRanges ranges{twoPiL * 100, twoPiL * 20000, 0.0, 0.005};
     const NetlistLines deck = DeckOf(*c, ranges);

@@ -1,0 +1,54 @@
+#pragma once
+// The circuit options of the active and switched-capacitor panels, as one plain record. The
+// build reads no control: the active Circuits command fills this record through the main
+// window's control reader (every box already combined as "checked and shown"), and tests
+// fill it themselves.
+
+#include <functional>
+
+struct ActiveBuildOptions {
+  // "Final Gain Stage" of the active and of the switched-capacitor panel.
+  bool finalGainActive = false;
+  bool finalGainSwitched = false;
+  bool tCaps = true;               // "T Caps"
+  bool analogEquivalent = false;   // "Analog Equivalent": a switched design built as active
+  // The op-amp entries of the panel in use, parsed; a gain-bandwidth of 0 ("Inf") stands
+  // for ideal op-amps.
+  long double gainBandwidth = 0.0L;
+  long double outputResistance = 0.0L;
+  long double inputResistance = 0.0L;
+  long double inputCapacitance = 0.0L;
+  bool idealOpAmps = true;         // "Ideal Op Amps"
+  bool posEnhance = false;         // "Pos  Enhance"
+  long double enhanceRatio = 0.0L; // "Enh. Ratio"
+  long double panelGain = 1.0L;    // "Gain" of the panel of the implementation
+  bool absorbFirstActive = false;  // "Absorb 1st Orders" (active panel)
+  bool absorbFirstSwitched = false;
+  bool absorbSecond = false;       // "Absorb 2nd Orders"
+  bool highLowStagesActive = false;    // "High/Low Stages"
+  bool highLowStagesSwitched = false;
+  bool highLowApprox = false;      // "High/Low Approx"
+  bool alternateNotch = false;     // "Alternate Notch"
+  bool twinTNotch = false;         // "TwinT Notch"
+  bool equalPartsGain = false;     // "Equal Parts Gain"
+  long double miniCapValue = 1e-12L;   // "Mini Cap Val"
+  long double resistiveConstant = 1e4L;  // "R Constant"
+  bool switchedParallelForm = false;   // "Switched Capacitor Implementation" is "Parallel"
+  bool minCapSpread = false;       // "Min Cap Spread"
+  int transformationItems = 6;     // items of "Digital Transformation"
+  int transformationSelected = 0;  // its selected item
+  // Selects item i of "Digital Transformation" as a click would. Empty: the design values'
+  // transformation code is set and the digital and switched-capacitor results are marked
+  // stale (SelectTransformationInDesignValues).
+  std::function<void(int item)> selectTransformation;
+
+  bool finalGainFor(int code) const { return code < 10 ? finalGainActive : finalGainSwitched; }
+  bool absorbFirstFor(int code) const { return code < 10 ? absorbFirstActive : absorbFirstSwitched; }
+  bool highLowStagesFor(int code) const { return code < 10 ? highLowStagesActive : highLowStagesSwitched; }
+  long double enhancement() const { return posEnhance ? enhanceRatio : 0.0L; }
+};
+
+// The transformation code of item i of "Digital Transformation" ("Bilinear", "Matched Z",
+// "Imp Invar", "Step Invar", "Imp Mod", "Step Mod") set in the design values, and the
+// digital and switched-capacitor results marked stale.
+void SelectTransformationInDesignValues(int item);

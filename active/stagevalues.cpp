@@ -1,0 +1,737 @@
+#include "active/stagevalues.h"
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+#include "active/sections.h"
+#include "app/designobjects.h"
+#include "app/designvalues.h"
+#include "app/notice.h"
+#include "numeric/capacity.h"
+#include "numeric/mathl.h"
+#include "passive/ladder.h"
+#include "poly/evaluate.h"
+#include "poly/rootl.h"
+#include "records/circuit.h"
+#include "synthesis/network.h"
+#include "synthesis/recompute.h"
+
+namespace {
+
+constexpr long double kTwoPi = 2.0L * std::numbers::pi_v<long double>;
+
+// The working values of one stage, prepared from its section.
+struct Work {
+  int k = 0;
+  long double Rc = 1.0L;
+  long double G = 1.0L;
+  int nd = 0, dd = 0;
+  long double b[6] = {};  // numerator times G
+  long double a[6] = {};  // denominator
+  bool singlePower = false;
+  long double Ke = 0.0L;
+  // The first-order factor of a third-order denominator.
+  bool thirdOrder = false;
+  long double p1 = 0.0L, p0 = 0.0L, q1 = 0.0L, q0 = 0.0L;
+  int np = 0;
+  long double w = 1.0L;  // the section's pole frequency from its set
+  polys2l section;       // the stage's section as the set holds it
+};
+
+long double coefficient(const polysl& p, int i) { return i >= 0 && i <= p.degree ? p.c[i] : 0.0L; }
+
+int finalEnd(const Actcir& c) { return c.count + (!c.noFinalStage && c.finalGain ? 1 : 0); }
+
+long double referenceFrequency(const Actcir& c) {
+  return c.design.referenceFrequency > 0.0 ? static_cast<long double>(c.design.referenceFrequency) : 1.0L;
+}
+
+// A constant section b/1 over a constant section: a small middle term of a second-degree
+// numerator is taken as none.
+void dropSmallMiddleTerm(Work& w) {
+  if (w.b[0] != 0.0L && w.nd == 2 && 0.01L * std::sqrt(AbsL(w.b[0])) > AbsL(w.b[1])) w.b[1] = 0.0L;
+}
+
+// ---- Thomas 1 and Thomas 2 ----
+
+void presentInputs(actstage& s, long double& M) {
+  M = 0.0L;
+  for (int i = 1; i <= 3; ++i)
+    if (s.hasR[i]) M += 1.0L / s.R[i];
+}
+
+void thomas1(Actcir& c, Work& w) {
+  actstage& s = c.stage[w.k];
+  const long double Rc = w.Rc;
+  s.R[5] = s.R[7] = s.R[8] = s.R[9] = Rc;
+  s.R[4] = Rc * s.Q;
+  s.C[4] = s.C[6] = 1.0L / (Rc * s.wo);
+  s.R[1] = s.R[2] = s.R[3] = 0.0L;
+  const long double b0 = w.b[0], b1 = w.b[1], b2 = w.b[2];
+  if (b2 != 0.0L) s.R[2] = Rc / b2, s.hasR[2] = true;
+  if (b0 != 0.0L) s.R[3] = Rc * s.wo * s.wo / b0, s.hasR[3] = true;
+  if (w.nd >= 1) {
+    const long double D = b2 * s.wo - b1 * s.Q;
+    if (D != 0.0L) s.R[1] = Rc * s.wo * s.Q / D, s.hasR[1] = true;
+  }
+  const bool keepsSign = (s.hasR[1] && s.R[1] >= 0.0L) || (s.hasR[3] && s.R[3] >= 0.0L) || s.hasR[2];
+  if (!keepsSign) {
+    s.polarity = (s.polarity + 1) % 2;
+    s.R[1] = -s.R[1];
+    s.R[3] = -s.R[3];
+  }
+  for (int i : {4, 5, 7, 8, 9}) s.hasR[i] = true;
+  s.hasC[4] = s.hasC[6] = true;
+  if (w.thirdOrder) {
+    long double M = 0.0L;
+    presentInputs(s, M);
+    if (w.np != 1) {
+      s.R[22] = 1.0L / M, s.C[23] = 2.0L * M / w.q0;
+      s.hasR[22] = s.hasC[23] = true;
+    } else {
+      s.C[22] = M / w.q0;
+      s.hasC[22] = true;
+    }
+  }
+  if (s.hasR[2]) s.polarity = 0;
+}
+
+void thomas2(Actcir& c, const polyml& sections, Work& w) {
+  actstage& s = c.stage[w.k];
+  const long double Rc = w.Rc;
+  if (!w.thirdOrder) {
+    s.wo = w.w;
+    s.Q = sections.poleQ[w.k];
+  }
+  s.R[6] = s.R[7] = s.R[8] = s.R[9] = Rc;
+  s.R[4] = Rc * s.Q;
+  s.C[4] = s.C[5] = w.a[0] != 0.0L ? 1.0L / (Rc * s.wo) : 0.0L;
+  s.R[1] = s.R[2] = s.R[3] = 0.0L;
+  const long double b0 = w.b[0], b1 = w.b[1], b2 = w.b[2], b3 = w.b[3];
+  if (b1 != 0.0L) {
+    const long double x = Rc * s.wo / b1;
+    int slot = 0;
+    long double v = 0.0L;
+    if (b1 > 0.0L) slot = s.polarity == 0 ? 1 : 3, v = x;
+    else slot = s.polarity == 0 && b2 == 0.0L ? 1 : 3, v = -x;
+    s.R[slot] = v;
+    s.hasR[slot] = true;
+  }
+  if (b0 != 0.0L) {
+    const long double y = 1.0L / (b0 * Rc * s.C[5] * s.C[5]);
+    const int slot = b1 == 0.0L && b2 == 0.0L && b3 == 0.0L && s.lowpassT2 ? 1 : 2;
+    s.R[slot] = y;
+    s.hasR[slot] = true;
+  }
+  if (b2 != 0.0L) s.C[1] = b2 * s.C[5], s.hasC[1] = true;
+  for (int i : {4, 6, 7, 8, 9}) s.hasR[i] = true;
+  s.hasC[4] = s.hasC[5] = true;
+  if (w.thirdOrder) {
+    long double M = 0.0L, K = 0.0L;
+    presentInputs(s, M);
+    for (int i = 1; i <= 3; ++i)
+      if (s.hasC[i]) K += s.C[i];
+    if (w.np != 1) {
+      if (M != 0.0L) {
+        s.R[22] = 1.0L / M, s.C[23] = 2.0L * M / w.q0 - K;
+        s.hasR[22] = s.hasC[23] = true;
+      } else {
+        s.R[22] = 1.0L / (K * w.q0);
+        s.hasR[22] = true;
+      }
+    } else {
+      if (K != 0.0L && M / w.q0 <= 1.2L * K) {
+        s.C[22] = K;
+        s.R[23] = 1.0L / (2.0L * K * w.q0 - M);
+        s.hasR[23] = true;
+      } else if (K != 0.0L) {
+        s.C[22] = M / w.q0 - K;
+        const long double f = 2.0L * s.C[22] / (K + s.C[22]);
+        for (int i = 1; i <= 3; ++i) {
+          if (s.hasC[i]) s.C[i] /= f;
+          if (s.hasR[i]) s.R[i] *= f;
+        }
+        s.C[22] /= f;
+      } else {
+        s.C[22] = M / w.q0;
+      }
+      s.hasC[22] = true;
+    }
+  }
+}
+
+// ---- first-order stages ----
+
+// 1/R0 summed over stage 0 (when its R0 is present) and stages 1..count, and how many.
+void branchSum(const Actcir& c, long double& X, int& n, bool nonZeroOnly) {
+  X = 0.0L;
+  n = c.count;
+  if (c.stage[0].hasR[0] && (!nonZeroOnly || c.stage[0].R[0] != 0.0L)) {
+    X += 1.0L / c.stage[0].R[0];
+    ++n;
+  }
+  for (int i = 1; i <= c.count; ++i)
+    if (!nonZeroOnly || c.stage[i].R[0] != 0.0L) X += 1.0L / c.stage[i].R[0];
+}
+
+void capacitorScaling(Actcir& c, Work& w, std::initializer_list<int> order) {
+  actstage& s = c.stage[w.k];
+  long double k = 1.0L;
+  for (int i : order)
+    if (s.hasC[i]) {
+      k = w.Rc / s.C[i];
+      break;
+    }
+  for (int i = 1; i < actstage::slots; ++i) {
+    if (s.hasR[i]) s.R[i] /= k;
+    if (s.hasC[i]) s.C[i] *= k;
+  }
+}
+
+// The gain of a stage of a circuit with a final stage moves to its summing resistor R0.
+void moveGainOut(Actcir& c, Work& w, bool magnitude) {
+  actstage& s = c.stage[w.k];
+  if (w.k > c.count || c.noFinalStage) return;
+  s.sgain = 1.0L;
+  s.kgain = magnitude ? AbsL(w.b[0] / w.a[0]) : w.b[0] / w.a[0];
+  s.R[0] = s.R[0] / s.kgain;
+  w.b[0] = w.a[0];
+}
+
+StageOutcome firstOrderNonInverting(Actcir& c, Work& w) {
+  actstage& s = c.stage[w.k];
+  moveGainOut(c, w, false);
+  if (w.k == c.count + 1) {
+    long double X = 0.0L;
+    int n = 0;
+    branchSum(c, X, n, false);
+    w.b[0] = w.Rc * X / n * w.b[0];
+  }
+  long double Rc = w.Rc;
+  s.R[2] = s.R[3] = Rc;
+  const long double b0 = w.b[0], b1 = w.b[1], a0 = w.a[0], a1 = w.a[1];
+  long double K = 0.0L;
+  enum { GainShape, LowPass, HighPass, ZeroPole } shape;
+  if (w.dd == 0) {
+    K = b0 / a0, shape = GainShape;
+  } else if (w.nd == 0) {
+    if (a0 == 0.0L) {
+      morvane::ShowNotice("Error!", "Use Positive or Negative SAB's", "To Implement Integration");
+      return StageOutcome::Failure(w.k, "integrator", true);
+    }
+    K = b0 / a0, shape = LowPass;
+  } else if (w.nd == 1 && b0 == 0.0L) {
+    K = b1 / a1, shape = HighPass;
+  } else {
+    K = b1 / a1, shape = ZeroPole;
+  }
+  if (AbsL(K - 1.0L) < 1e-5L) K = 1.0L;
+  switch (shape) {
+    case GainShape:
+      if (K >= 1.0L) {
+        s.R[4] = (b0 - 1.0L) * Rc;
+        s.R[1] = 0.0L;
+      } else {
+        if (w.k <= c.count) {
+          s.R[1] = (1.0L - b0) * Rc / b0;
+        } else {
+          long double X = 0.0L;
+          int n = 0;
+          branchSum(c, X, n, true);
+          Rc = X;
+          s.R[2] = K / ((1.0L - K) * X);
+          s.R[1] = 0.0L;
+        }
+        s.R[4] = 0.0L;
+      }
+      s.hasR[1] = true;
+      if (b0 < 1.0L) s.hasR[2] = true;
+      break;
+    case LowPass:
+      if (K >= 1.0L) {
+        s.C[2] = 1.0L / (Rc * a0);
+        s.R[4] = (K - 1.0L) * Rc;
+        s.R[1] = Rc;
+      } else if (K > 0.75L) {
+        s.R[2] = s.R[4] = Rc;
+        const long double cc = b0 / (2.0L * a0);
+        s.R[1] = MaxDL(1e-10, (1.0L - cc) * Rc / cc);
+        s.C[2] = 2.0L / (s.R[1] * b0);
+        s.hasR[3] = true;
+      } else {
+        s.R[2] = Rc;
+        s.R[4] = 0.0L;
+        const long double cc = b0 / a0;
+        s.R[1] = MaxDL(1e-10, (1.0L - cc) * Rc / cc);
+        s.C[2] = 1.0L / (s.R[1] * b0);
+      }
+      s.hasC[2] = s.hasR[1] = true;
+      if (K < 0.999999L) s.hasR[2] = true;
+      break;
+    case HighPass: {
+      const long double t = 1.0L / (Rc * a0);
+      if (K <= 0.75L || K >= 1.0L) {
+        s.C[1] = MinLL(b1, 1.0L) * t;
+        s.C[2] = t - s.C[1];
+        s.R[4] = MaxLL(0.0L, (b1 - 1.0L) * Rc);
+        s.hasR[2] = s.hasC[1] = true;
+        if (b1 < 0.999999L) s.hasC[2] = true;
+      } else {
+        s.R[4] = Rc;
+        s.C[1] = MinLL(b1 / 2.0L, 1.0L) * t;
+        s.C[2] = t - s.C[1];
+        s.hasC[1] = s.hasC[2] = s.hasR[2] = s.hasR[3] = true;
+      }
+      break;
+    }
+    case ZeroPole: {
+      long double nb1 = b1, nb0 = b0;
+      s.R[2] = Rc;
+      s.R[4] = MaxLL(0.0L, (K - 1.0L) * Rc);
+      bool first = true;
+      // Each pass halves the coefficients or doubles K; a bound keeps a section that never
+      // settles from looping for ever.
+      for (int pass = 0; pass < 4000; ++pass) {
+        if (nb1 / a1 >= 1.0L) {
+          const long double d = nb0 / K;
+          if (d < 0.9L * a0) {
+            s.C[1] = 1.0L / ((a0 - d) * Rc);
+            s.R[1] = 1.0L / (s.C[1] * d);
+            break;
+          }
+          nb1 /= 2.0L * K, nb0 /= 2.0L * K;
+          K *= 2.0L;
+          s.R[4] = (K - 1.0L) * Rc;
+        } else {
+          if (first) s.R[4] = 0.0L;
+          const long double d = nb0 / a0;
+          s.R[1] = (1.0L - d) * Rc / d;
+          if (s.R[1] > 0.1L * Rc) {
+            const long double f = 1.0L / (nb0 * s.R[1]);
+            s.C[1] = f * nb1;
+            s.C[2] = f - s.C[1];
+            s.hasC[2] = true;
+            break;
+          }
+          nb1 /= 2.0L, nb0 /= 2.0L;
+          K *= 2.0L;
+          s.R[4] = 2.0L * (s.R[4] + Rc) - Rc;
+        }
+        first = false;
+        if (pass == 3999) return StageOutcome::Failure(w.k, "no zero-pole split");
+      }
+      s.hasR[1] = s.hasR[2] = s.hasC[1] = true;
+      break;
+    }
+  }
+  s.hasR[4] = true;
+  if (s.R[4] > 1e-4L * Rc) s.hasR[3] = true;
+  if (s.hasR[3] && AbsL(s.R[4]) < 0.001L * AbsL(s.R[3])) {
+    s.hasR[3] = false;
+    s.R[4] = 0.0L;
+  }
+  w.Rc = Rc;
+  if (c.topology == 10) capacitorScaling(c, w, {4, 3, 2, 1});
+  return {};
+}
+
+StageOutcome firstOrderInverting(Actcir& c, Work& w) {
+  actstage& s = c.stage[w.k];
+  const bool negative = w.b[0] < 0.0L;
+  w.b[0] = AbsL(w.b[0]);
+  const long double Rc = w.Rc;
+  const polysl& num = w.section.numerator;
+  const polysl& den = w.section.denominator;
+  if (coefficient(den, 0) != 0.0L) s.hasR[2] = true;
+  moveGainOut(c, w, true);
+  const long double a0 = w.a[0], a1 = w.a[1];
+  if (w.k == c.count + 1) {
+    long double X = 0.0L;
+    int n = 0;
+    branchSum(c, X, n, false);
+    w.b[0] = Rc * X / n * w.b[0];
+    s.R[2] = w.b[0] / (X * a0);
+    s.R[1] = 0.0L;
+    s.hasR[1] = s.hasR[2] = true;
+    if (negative) s.R[1] = -s.R[1];
+    return {};
+  }
+  const long double b0 = w.b[0], b1 = w.b[1];
+  s.R[2] = s.R[7] = Rc;
+  s.R[8] = Rc * s.comp;
+  const int snd = num.degree, sdd = den.degree;
+  if (snd == 0 && sdd == 1 && coefficient(den, 0) == 0.0L) {
+    s.R[1] = Rc;
+    s.C[2] = a1 / (Rc * b0);
+    s.hasR[1] = s.hasC[2] = true;
+  } else if (snd == 1 && sdd == 0 && coefficient(num, 0) == 0.0L) {
+    s.R[2] = Rc;
+    s.C[1] = b1 / (Rc * a0);
+    s.hasC[1] = s.hasR[2] = true;
+  } else if (w.nd != 0) {
+    if (w.nd != 1 || b0 != 0.0L) {
+      s.R[1] = Rc * a0 / b0;
+      s.C[1] = b1 / (s.R[1] * b0);
+      s.C[2] = 1.0L / (s.R[1] * b0);
+      s.hasR[1] = true;
+    } else {
+      s.C[1] = (b1 / a0) / Rc;
+      s.C[2] = (a1 / a0) / Rc;
+    }
+    s.hasC[1] = s.hasC[2] = true;
+  } else if (w.dd != 0 || c.topology < 10) {
+    s.C[2] = 1.0L / (a0 * Rc);
+    s.R[1] = a0 * Rc / b0;
+    s.hasR[1] = s.hasR[2] = true;
+    if (w.dd == 1) s.hasC[2] = true;
+  } else {
+    s.C[2] = 1.0L / Rc;
+    s.C[1] = s.C[2] * b0 / a0;
+    s.hasC[1] = s.hasC[2] = true;
+    s.hasR[1] = s.hasR[2] = false;
+  }
+  if (c.ladderLowPass && w.k <= c.count - c.ladderExtra) {
+    s.C[2] = 1.0L / Rc;
+    const int e = c.ladderElements;
+    const long double v = e >= 0 && e < Actcir::ladderValueCount ? c.ladderValues[e] : 0.0L;
+    s.R[2] = v / s.C[2];
+    s.R[1] = w.k > 1 ? c.stage[w.k - 1].R[2] : s.R[1];
+    s.C[2] = s.C[2] / c.freqScale();
+    s.hasR[1] = s.hasR[2] = s.hasC[2] = true;
+  }
+  if (negative) s.R[1] = -s.R[1];
+  if (c.topology == 10) capacitorScaling(c, w, s.hasC[2] ? std::initializer_list<int>{2} : std::initializer_list<int>{1});
+  return {};
+}
+
+StageOutcome firstOrderOppositeZero(Actcir& c, Work& w) {
+  actstage& s = c.stage[w.k];
+  const long double Rc = w.Rc, b0 = w.b[0], b1 = w.b[1], a0 = w.a[0];
+  if (c.topology >= 10) {
+    s.R[1] = Rc;
+    s.C[2] = 1.0L / (Rc * a0);
+    s.C[4] = 1.0L / Rc;
+    s.C[3] = -b1 * a0 / (b0 * Rc);
+    s.hasR[1] = s.hasC[2] = s.hasC[3] = s.hasC[4] = true;
+  } else {
+    s.R[4] = Rc;
+    if (b0 > 0.0L) {
+      s.R[2] = Rc;
+      s.C[1] = 1.0L / (Rc * a0);
+      s.R[3] = 1.0L / (s.C[1] * b0);
+      s.hasR[2] = s.hasC[1] = true;
+    } else {
+      const long double b1p = a0 * b1 / b0;
+      s.R[1] = Rc;
+      s.R[3] = -Rc / b1p;
+      s.C[2] = 1.0L / (Rc * a0);
+      s.hasR[1] = s.hasC[2] = true;
+    }
+    s.hasR[3] = s.hasR[4] = true;
+  }
+  s.sgain = 1.0L;
+  if (c.topology == 10 && !c.switched) capacitorScaling(c, w, {4, 3, 2, 1});
+  return {};
+}
+
+StageOutcome firstOrderLast(Actcir& c, Work& w) {
+  actstage& s = c.stage[w.k];
+  const long double Rc = w.Rc;
+  if (w.section.numerator.degree != 0) {
+    s.R[2] = Rc;
+    s.C[1] = 1.0L / (Rc * w.w);
+    s.hasR[2] = s.hasC[1] = true;
+  } else {
+    s.R[1] = Rc;
+    s.C[2] = 1.0L / (Rc * w.w);
+    s.hasR[1] = s.hasC[2] = true;
+  }
+  s.wo = w.w;
+  s.sgain = 1.0L;
+  return {};
+}
+
+// ---- the frame ----
+
+// Stage k made ready for its type: the working values and the entry state of its elements.
+StageOutcome prepare(Actcir& c, polyml& sections, int k, Work& w) {
+  actstage& s = c.stage[k];
+  w = Work{};
+  w.k = k;
+  w.section = sections.section[k];
+  const polys2l& sec = w.section;
+  w.nd = sec.numerator.degree;
+  w.dd = sec.denominator.degree;
+  if (sec.numerator.c[w.nd] == 0.0L || sec.denominator.c[w.dd] == 0.0L)
+    return StageOutcome::Failure(k, "leading coefficient 0");
+  const long double W = referenceFrequency(c);
+  w.Rc = s.rcon;
+  for (int& m : s.swR) m = 0;
+  w.G = k <= c.count && !c.noFinalStage ? 1.0L : s.gain;
+  w.singlePower = true;
+  for (int i = 0; i < w.nd; ++i)
+    if (sec.numerator.c[i] != 0.0L) w.singlePower = false;
+  if (k <= c.count) {
+    if (sections.poleFrequency[k] == 0.0L || w.dd == 0) sections.poleFrequency[k] = W;
+  } else {
+    sections.poleFrequency[k] = W;
+  }
+  w.w = sections.poleFrequency[k];
+  for (int i = 0; i <= 5; ++i) {
+    w.b[i] = w.G * coefficient(sec.numerator, i);
+    w.a[i] = coefficient(sec.denominator, i);
+  }
+  if (c.switched) {
+    s.unstable = AbsL(w.a[0] / w.a[w.dd]) > 1.0L;
+  } else {
+    s.unstable = false;
+    if (w.dd >= 1) {
+      const rootl r(sec.denominator);
+      for (int i = 1; i <= r.count; ++i)
+        if (r.root[i].re > 0.0L) s.unstable = true;
+    }
+  }
+  dropSmallMiddleTerm(w);
+  // The gain magnitude, from the section's own coefficients.
+  const long double n0 = coefficient(sec.numerator, 0), d0 = coefficient(sec.denominator, 0);
+  long double g = 0.0L;
+  if (c.switched) {
+    g = sec.reservedValue;  // the section's gain constant
+  } else if (w.nd == w.dd) {
+    g = MaxLL(sec.numerator.c[w.nd] / sec.denominator.c[w.dd], d0 != 0.0L ? n0 / d0 : 0.0L);
+  } else if (w.nd == 0 || n0 != 0.0L) {
+    g = n0 / (d0 != 0.0L ? d0 : sec.denominator.c[w.dd]);
+  } else if (w.nd == 1 && w.dd == 2 && coefficient(sec.denominator, 1) != 0.0L) {
+    g = coefficient(sec.numerator, 1) / coefficient(sec.denominator, 1);
+  } else if (w.dd > 0) {
+    g = Abs(sec.valueAt(complexl(0.0L, SignedPowLL(d0, 1.0L / w.dd))));
+  }
+  s.sgain = AbsL(w.G * g);
+  if (!c.switched) {
+    s.wo = w.dd < 1 ? W : sections.poleFrequency[k];
+    const long double n1 = coefficient(sec.numerator, 1), n2 = coefficient(sec.numerator, 2),
+                      n3 = coefficient(sec.numerator, 3);
+    if (w.nd == 3 && n1 != 0.0L) s.wn = std::sqrt(AbsL(n1 / n3));
+    else if (w.nd == 2 && n0 != 0.0L) s.wn = std::sqrt(AbsL(n0 / n2));
+    else s.wn = -1.0L;
+    s.Q = w.dd < 2 ? 0.5L : sections.poleQ[k];
+    s.wsec = w.dd < 1 ? W : sections.secondPoleFrequency[k];
+    s.qsec = w.dd < 2 ? 0.5L : sections.secondPoleQ[k];
+  }
+  if (s.gbw == 0.0L) s.gbw = s.wo * 1e10L / kTwoPi;
+  if (s.bw == 0.0L) s.bw = 1.0L;
+  w.Ke = s.comp;
+  for (int i = 0; i < actstage::slots; ++i) {
+    s.R[i] = w.Rc;
+    s.C[i] = 1.0L;
+    s.hasR[i] = s.hasC[i] = s.hiR[i] = s.hiC[i] = false;
+    s.swR[i] = 0;
+  }
+  s.R[0] = w.Rc;
+  const int t = s.type;
+  if (w.dd == 3 && (t == 1 || t == 2 || t == 10 || t == 12 || t == 13)) {
+    auto set = std::make_unique<polyml>(sec);
+    if (set->count == 3) {
+      set->section[1] *= set->section[3];
+      set->count = 2;
+      const polysl& cd = set->section[1].denominator;
+      if (cd.degree == 2) {
+        s.wo = std::sqrt(AbsL(cd.c[0]));
+        s.Q = cd.c[1] != 0.0L ? s.wo / cd.c[1] : 0.0L;
+      }
+    }
+    const int second = set->section[1].denominator.degree == 1 ? 2 : 1;
+    const polys2l& quad = set->section[second];
+    const polys2l& first = set->section[3 - second];
+    if (set->count == 2 && quad.denominator.degree == 2 && first.denominator.degree == 1) {
+      w.thirdOrder = true;
+      if (!(t == 1 && w.nd == 3)) w.G *= 2.0L;
+      for (int i = 0; i <= 5; ++i) {
+        w.b[i] = i <= 2 ? w.G * set->overallConstant * coefficient(quad.numerator, i) : 0.0L;
+        w.a[i] = i <= 2 ? coefficient(quad.denominator, i) : 0.0L;
+      }
+      w.nd = quad.numerator.degree;
+      w.p1 = first.numerator.degree >= 1 ? first.numerator.c[1] : 0.0L;
+      w.p0 = first.numerator.c[0];
+      w.q1 = first.denominator.c[1];
+      w.q0 = first.denominator.c[0];
+      w.np = first.numerator.degree;
+      dropSmallMiddleTerm(w);
+      if (w.np == 0) {
+        const long double H = w.p0 / w.q0;
+        for (int i = 0; i <= 2; ++i) w.b[i] *= H;
+        w.p0 = w.q0;
+      }
+    }
+  }
+  if (s.type == stageType(ActiveStageType::LeapFrog)) s.type = stageType(ActiveStageType::AkerbergMossberg);
+  return {};
+}
+
+// The end of every stage: the scaling of a switched-capacitor stage, the summing element
+// of an active one; a value that is not a number fails the stage.
+StageOutcome commonEnd(Actcir& c, const polyml& sections, Work& w) {
+  actstage& s = c.stage[w.k];
+  if (c.switched && w.k <= c.count) {
+    s.hasC[0] = !c.noFinalStage;
+    long double m = 1e300L;
+    for (int i = 1; i < actstage::slots; ++i) {
+      if (s.hasR[i] && s.R[i] != 0.0L) {
+        s.swR[i] = s.R[i] > 0.0L ? 1 : -1;
+        s.R[i] = AbsL(s.R[i]);
+        m = MinLL(m, s.R[i]);
+      }
+      if (s.hasC[i] && s.C[i] != 0.0L) m = MinLL(m, s.C[i]);
+    }
+    m = w.Rc / m;
+    for (int i = 0; i < actstage::slots; ++i) {
+      if (s.hasR[i] && s.R[i] != 0.0L) s.R[i] *= m;
+      if (s.hasC[i] && s.C[i] != 0.0L) s.C[i] *= m;
+    }
+    if (s.type == 3 && s.hasC[3]) {
+      const long double r = s.C[3] / s.C[4];
+      if (r < 1.0L) s.C[3] = w.Rc, s.C[4] = w.Rc / r;
+      else s.C[4] = w.Rc, s.C[3] = w.Rc * r;
+    }
+  }
+  if (!c.switched && w.k <= c.count) s.hasR[0] = sections.parallel != 0;
+  for (int i = 0; i < actstage::slots; ++i)
+    if ((s.hasR[i] && !std::isfinite(s.R[i])) || (s.hasC[i] && !std::isfinite(s.C[i])))
+      return StageOutcome::Failure(w.k, "value not finite");
+  return {};
+}
+
+StageOutcome computeStage(Actcir& c, polyml& sections, int k) {
+  Work w;
+  StageOutcome o = prepare(c, sections, k, w);
+  if (!o.built()) return o;
+  const int t = c.stage[k].type;
+  switch (t) {
+    case 1: thomas1(c, w); break;
+    case 2: thomas2(c, sections, w); break;
+    case 3:
+    case 4:
+      if (c.switched) return StageOutcome::Failure(k, "switched-capacitor stage values");
+      o = t == 3 ? firstOrderNonInverting(c, w) : firstOrderInverting(c, w);
+      break;
+    case 5: o = firstOrderOppositeZero(c, w); break;
+    case 6: o = firstOrderLast(c, w); break;
+    case 0: break;
+    default:
+      if (t > 13) break;
+      // The stage types whose values come later all fail here, with the build's box.
+      return StageOutcome::Failure(k, "stage type not realised");
+  }
+  if (!o.built()) return o;
+  return commonEnd(c, sections, w);
+}
+
+// The Leap Frog ladder prototype: a doubly terminated lossless ladder between 1-ohm
+// terminations, with the design values the passive synthesis reads restored on every path.
+class PassiveSettingsHeld {
+ public:
+  PassiveSettingsHeld()
+      : rs_(sourceResistance), rl_(loadResistance), ql_(defaultInductorQ), qc_(defaultCapacitorQ),
+        line_(lineRequest) {}
+  ~PassiveSettingsHeld() {
+    sourceResistance = rs_, loadResistance = rl_;
+    defaultInductorQ = ql_, defaultCapacitorQ = qc_;
+    lineRequest = line_;
+  }
+  PassiveSettingsHeld(const PassiveSettingsHeld&) = delete;
+  PassiveSettingsHeld& operator=(const PassiveSettingsHeld&) = delete;
+
+ private:
+  double rs_, rl_, ql_, qc_;
+  designflag line_;
+};
+
+void ladderPrototype(Actcir& c) {
+  auto records = std::make_unique<circuit[]>(10);
+  {
+    PassiveSettingsHeld held;
+    sourceResistance = loadResistance = 1.0;
+    defaultInductorQ = defaultCapacitorQ = 0.0;
+    lineRequest = 0;
+    workingFunction.valid = 0;
+    RecomputeTransferFunction();
+    reflectionFunction.valid = 0;
+    BuildNetworkFunctions();
+    LadderRecords r;
+    r.a = &records[0];
+    r.b = &records[1];
+    for (int j = 0; j < 8; ++j) r.resonators[j] = &records[2 + j];
+    SynthesizeLadder(ladderFunction, r, LadderInputs{});
+    records[0].elementCount -= 3 * c.ladderExtra;
+  }
+  // The next consumer rebuilds the functions with the real terminations.
+  workingFunction.valid = 0;
+  reflectionFunction.valid = 0;
+  const circuit& a = records[0];
+  c.ladderIndex = a.prototypeCount;
+  const int last = morvane::clampToCapacity(a.prototypeCount, Actcir::ladderValueCount - 1, "ladder prototype values");
+  for (int i = 0; i <= last && i < circuit::slotCount; ++i) c.ladderValues[i] = a.prototypeValue[i];
+  c.ladderElements = a.elementCount;
+  c.ladderScale = static_cast<double>(a.loadOhms);
+}
+
+void endOfRun(Actcir& c) {
+  if (c.switched && !c.noFinalStage) {
+    long double m = 1e300L, T = 0.0L;
+    for (int i = 0; i <= c.count; ++i)
+      if (c.stage[i].hasC[0] && c.stage[i].C[0] != 0.0L) m = MinLL(m, c.stage[i].C[0]), T += c.stage[i].C[0];
+    actstage& f = c.stage[c.count + 1];
+    if (f.hasC[2]) m = MinLL(m, f.C[2]);
+    m = c.stage[0].rcon / m;
+    for (int i = 0; i < Actcir::stageSlots; ++i)
+      if (c.stage[i].hasC[0] && c.stage[i].C[0] != 0.0L) c.stage[i].C[0] *= m;
+    if (f.hasC[2] && f.C[2] != 0.0L) f.C[2] *= m;
+    if (f.type == 3 && c.finalGain && T > 1.0L) {
+      f.C[3] = T - 1.0L, f.C[4] = 1.0L;
+      f.hasC[3] = f.hasC[4] = true;
+      f.hasR[3] = f.hasR[4] = false;
+      const long double r = f.C[3] / f.C[4];
+      if (r < 1.0L) f.C[3] = f.rcon, f.C[4] = f.rcon / r;
+      else f.C[4] = f.rcon, f.C[3] = f.rcon * r;
+    }
+  }
+  // The gain correction of a Leap Frog ladder needs the circuit's response; it comes with
+  // the circuit analysis.
+  if (c.topology == 10 && !c.switched)
+    for (int k = 1; k <= c.count; ++k)
+      if (c.stage[k].type != 12)
+        for (int i = 0; i < actstage::slots; ++i)
+          if (c.stage[k].hasR[i]) c.stage[k].swR[i] = 0;
+}
+
+}  // namespace
+
+StageOutcome RecomputeStage(Actcir& circuit, polyml& sections, int k) { return computeStage(circuit, sections, k); }
+
+StageOutcome ComputeStageComponents(Actcir& c, polyml& sections, int only) {
+  if (!c.switched && !c.ladderLowPass && !c.ladderBandPass && CheckImplementable(sections, c.topology))
+    return StageOutcome::Failure(1, "not implementable", true);
+  const long double K = sections.overallConstant;
+  const bool P = sections.parallel != 0;
+  actstage& s0 = c.stage[0];
+  if (c.switched) {
+    s0.C[0] = K;
+    s0.hasC[0] = K != 0.0L && P;
+    s0.hasR[0] = false;
+  } else {
+    s0.R[0] = (K != 0.0L ? 1.0L / AbsL(K) : 0.0L) * s0.rcon;
+    s0.hasR[0] = K != 0.0L && P;
+    s0.hasC[0] = false;
+  }
+  s0.hiR[0] = s0.hiC[0] = false;
+  if ((c.ladderLowPass || c.ladderBandPass) && c.ladderPending) ladderPrototype(c);
+  c.ladderPending = false;
+  for (int k = only >= 0 ? only : 1; k <= (only >= 0 ? only : finalEnd(c)); ++k) {
+    if (k >= Actcir::stageSlots || k > polyml::capacity) return StageOutcome::Failure(k, "too many stages");
+    StageOutcome o = computeStage(c, sections, k);
+    if (!o.built()) return o;
+  }
+  endOfRun(c);
+  return {};
+}

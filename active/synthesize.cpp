@@ -1,0 +1,1205 @@
+#include "active/synthesize.h"
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include "active/build.h"
+#include "app/designobjects.h"
+#include "app/designparam.h"
+#include "app/designvalues.h"
+#include "app/notice.h"
+#include "numeric/mathl.h"
+#include "os/host.h"
+#include "poly/evaluate.h"
+#include "poly/rootl.h"
+#include "synthesis/discrete.h"
+#include "synthesis/pairing.h"
+#include "synthesis/recompute.h"
+
+namespace {
+
+long double coefficient(const polysl& p, int i) { return i >= 0 && i <= p.degree ? p.c[i] : 0.0L; }
+long double lead(const polysl& p) { return p.c[p.degree]; }
+
+long double referenceFrequency(const Actcir& c) {
+  return c.design.referenceFrequency > 0.0 ? static_cast<long double>(c.design.referenceFrequency) : 1.0L;
+}
+
+void stampDate(Actcir& c) { c.date = morvane::os::dateStampWithSecondsNow().substr(0, Actcir::dateLength); }
+
+// Copies the per-section values of section `from` of one set into section `to` of another.
+void copySectionValues(polyml& to, int t, const polyml& from, int f) {
+  to.section[t] = from.section[f];
+  to.poleQ[t] = from.poleQ[f];
+  to.poleFrequency[t] = from.poleFrequency[f];
+  to.zeroFrequency[t] = from.zeroFrequency[f];
+  to.secondPoleQ[t] = from.secondPoleQ[f];
+  to.secondPoleFrequency[t] = from.secondPoleFrequency[f];
+}
+
+// Section k (with its stage and flags) removed; later ones move down.
+void removeSection(polyml& L, Actcir& c, CascadeFlags& flags, int k) {
+  for (int i = k; i < L.count; ++i) {
+    copySectionValues(L, i, L, i + 1);
+    c.stage[i] = c.stage[i + 1];
+    flags.section[i] = flags.section[i + 1];
+  }
+  --L.count;
+}
+
+// Room made at k + 1 (with its stage and flags) by moving later ones up.
+bool insertSectionAfter(polyml& L, Actcir& c, CascadeFlags& flags, int k) {
+  if (L.count + 1 > polyml::capacity || L.count + 2 >= Actcir::stageSlots) return false;
+  for (int i = L.count; i > k; --i) {
+    copySectionValues(L, i + 1, L, i);
+    c.stage[i + 1] = c.stage[i];
+    flags.section[i + 1] = flags.section[i];
+  }
+  ++L.count;
+  return true;
+}
+
+// Pole frequency, zero frequency and Q of a section as the build recomputes them; a
+// third-order section takes those of its second-order factor.
+void recomputeSectionValues(polyml& L, int k) {
+  const polys2l& s = L.section[k];
+  const polysl& d = s.denominator;
+  const polysl& n = s.numerator;
+  L.zeroFrequency[k] = n.degree == 2 && n.c[2] != 0.0L ? std::sqrt(AbsL(n.c[0] / n.c[2])) : 0.0L;
+  if (d.degree == 3) {
+    auto set = std::make_unique<polyml>(s);
+    for (int i = 1; i <= set->count; ++i) {
+      const polysl& q = set->section[i].denominator;
+      if (q.degree == 2) {
+        const long double w = std::sqrt(AbsL(q.c[0] / q.c[2]));
+        L.poleFrequency[k] = w;
+        L.poleQ[k] = q.c[1] != 0.0L ? w * q.c[2] / q.c[1] : -1.0L;
+        return;
+      }
+    }
+  }
+  const long double w = std::sqrt(AbsL(coefficient(d, 0) / lead(d)));
+  L.poleFrequency[k] = w;
+  L.poleQ[k] = d.degree >= 2 && coefficient(d, 1) != 0.0L ? w * lead(d) / coefficient(d, 1) : -1.0L;
+}
+
+// The type a second-order section gets in each implementation.
+int secondOrderType(int code) {
+  switch (code) {
+    case 0: return 1;
+    case 1: return 2;
+    case 2: return 8;
+    case 3: return 9;
+    case 5: return 7;
+    case 6: return 10;
+    case 7: return 11;
+    default: return 12;
+  }
+}
+
+bool awkwardFirstOrder(const polys2l& s) {
+  const long double p1 = coefficient(s.numerator, 1), p0 = coefficient(s.numerator, 0);
+  const long double q1 = coefficient(s.denominator, 1), q0 = coefficient(s.denominator, 0);
+  return !(s.numerator.degree > 0 && -p0 <= p1 && -q0 <= q1 && p1 + p0 - q0 <= q1);
+}
+
+// The test point of a low-pass or band-pass switched-capacitor design.
+bool zeroAtTestPoint(const Actcir& c, const polyml& set) {
+  if (!c.design.lowPass && !c.design.bandPass) return false;
+  complexl z(1.0L, 0.0L);
+  if (c.design.bandPass) {
+    const long double T = samplePeriod;
+    long double w = referenceFrequency(c);
+    if (digitalTransform == 0 && !prewarpOn) w = (2.0L / T) * atanl(w * T / 2.0L);
+    z = complexl(cosl(w * T), sinl(w * T));
+  }
+  return Abs(set.valueAt(z)) == 0.0L;
+}
+
+StageOutcome zeroResponse() {
+  StageOutcome o = StageOutcome::Failure(0, "zero response");
+  o.zeroResponse = true;
+  return o;
+}
+
+// The circuit's types 3 and 4 exchanged on stages first..last; with `keepAwkward` a type-4
+// stage stays when its first-order section (numerator times the stage gain when `scaled`)
+// suits the inverting form.
+void exchangeFirstOrderTypes(Actcir& a, const polyml& m, int last, bool keepAwkward, bool scaled) {
+  for (int k = 1; k <= last; ++k) {
+    int& t = a.stage[k].type;
+    if (t == 3) {
+      t = 4;
+    } else if (t == 4) {
+      if (keepAwkward) {
+        polys2l s = m.section[k];
+        if (scaled) s.numerator *= a.stage[k].gain;
+        const bool stays = s.denominator.degree == 1 && s.numerator.degree > 0 && !awkwardFirstOrder(s);
+        if (stays) continue;
+      }
+      t = 3;
+    }
+  }
+}
+
+void alternativeSecondOrderForm(Actcir& a, const polyml& m, int last) {
+  for (int k = 1; k <= last; ++k) {
+    const polysl& d = m.section[k].denominator;
+    if (a.stage[k].type == 12 && d.degree == 2 && d.c[0] > 0.0L && d.c[0] < 1.0L) a.stage[k].type = 13;
+  }
+}
+
+bool changesPolarity(const Actcir& a, const polyml& m, int k) {
+  return m.section[k].numerator.degree < m.section[k].denominator.degree || a.stage[k].type == 3 ||
+         a.stage[k].type == 4;
+}
+
+// The switched-capacitor cascade's alternative stage forms, kept stage by stage where their
+// capacitor spread is smaller, then the sign made whole.
+StageOutcome switchedAlternatives(Actcir& c, polyml& L, const ActiveBuildOptions& opt) {
+  std::vector<int> results;
+  auto A1 = std::make_unique<Actcir>(c);
+  alternativeSecondOrderForm(*A1, L, c.count);
+  const bool a1 = ComputeStageComponents(*A1, L, -1).built();
+  for (int k = 1; k <= L.count; ++k) L.section[k].numerator.negate();
+  auto A2 = std::make_unique<Actcir>(c);
+  exchangeFirstOrderTypes(*A2, L, c.count, true, false);
+  const bool a2 = ComputeStageComponents(*A2, L, -1).built();
+  bool parity = false;
+  if (a1 && a2) {
+    auto A3 = std::make_unique<Actcir>(*A1);
+    exchangeFirstOrderTypes(*A3, L, c.count, true, true);
+    if (ComputeStageComponents(*A3, L, -1).built()) {
+      std::vector<bool> flagC(static_cast<size_t>(c.count) + 2, false), flagA1(flagC);
+      for (int k = 1; k <= c.count; ++k)
+        if (CompareComponentSpread(c, *A2, k, results) == 2) {
+          c.stage[k] = A2->stage[k];
+          flagC[static_cast<size_t>(k)] = changesPolarity(*A2, L, k);
+        }
+      for (int k = 1; k <= c.count; ++k)
+        if (CompareComponentSpread(*A1, *A3, k, results) == 2) {
+          A1->stage[k] = A3->stage[k];
+          flagA1[static_cast<size_t>(k)] = changesPolarity(*A3, L, k);
+        }
+      for (int k = 1; k <= c.count; ++k)
+        if (CompareComponentSpread(c, *A1, k, results) == 2) {
+          c.stage[k] = A1->stage[k];
+          flagC[static_cast<size_t>(k)] = flagA1[static_cast<size_t>(k)];
+        }
+      for (int k = 1; k <= c.count; ++k) parity = parity != flagC[static_cast<size_t>(k)];
+    }
+  }
+  if (parity) {
+    for (int k = 1; k <= c.count && parity; ++k) {
+      const int t = c.stage[k].type;
+      if (t != 3 && t != 4) continue;
+      auto trial = std::make_unique<Actcir>(c);
+      trial->stage[k].type = t == 3 ? 4 : 3;
+      if (ComputeStageComponents(*trial, L, k).built() && CompareComponentSpread(c, *trial, k, results) == 0) {
+        c.stage[k] = trial->stage[k];
+        parity = false;
+      }
+    }
+  }
+  if (parity && opt.finalGainSwitched) {
+    const actstage& last = c.stage[c.count];
+    if (last.type == 4 && !last.hasR[1] && !last.hasR[2]) {
+      --c.count;
+      L.count = c.count;
+    } else {
+      if (c.count + 2 >= Actcir::stageSlots || c.count + 1 > polyml::capacity)
+        return StageOutcome::Failure(c.count + 1, "too many stages");
+      ++c.count;
+      L.count = c.count;
+      L.section[c.count] = 1.0L;
+      actstage& s = c.stage[c.count];
+      s.type = 4;
+      s.sgain = s.gain = 1.0L;
+      s.rcon = opt.miniCapValue;
+      const StageOutcome r = ComputeStageComponents(c, L, c.count);
+      if (!r.built()) return r;
+    }
+  }
+  return {};
+}
+
+// ---- parallel realisations ----
+
+StageOutcome parallelActive(Actcir& c, long double rcon, long double gain, const ActiveBuildOptions& opt) {
+  auto P = std::make_unique<polyml>(workingParallel);
+  auto L = std::make_unique<polyml>();
+  c.noFinalStage = P->count == 1 && P->overallConstant == 0.0L;
+  const bool positive = P->overallConstant >= 0.0L;
+  const long double enh = opt.enhancement();
+  c.stage[0].rcon = rcon;
+  int i = 1;
+  for (int k = 1; k <= P->count; ++k, ++i) {
+    if (i + 2 >= Actcir::stageSlots || i + 1 > polyml::capacity) return StageOutcome::Failure(i, "too many stages");
+    actstage& s = c.stage[i];
+    s.rcon = rcon;
+    s.gain = c.noFinalStage ? opt.panelGain : 1.0L;
+    s.comp = enh;
+    copySectionValues(*L, i, *P, k);
+    polys2l& sec = L->section[i];
+    long double& a = sec.numerator.c[sec.numerator.degree];
+    int type = (a < 0.0L && positive) || (a > 0.0L && !positive) ? 9 : 8;
+    if (sec.denominator.degree == 1) type = type == 8 ? 3 : 4;
+    s.type = type;
+    a = AbsL(a);
+    if (sec.numerator.degree == 1 && sec.numerator.c[0] != 0.0L) {
+      const long double cc = sec.numerator.c[0];
+      sec.numerator.c[0] = 0.0L;
+      copySectionValues(*L, i + 1, *L, i);
+      polys2l& next = L->section[i + 1];
+      next.numerator.clear();
+      next.numerator.c[0] = AbsL(cc);
+      actstage& t = c.stage[i + 1];
+      t.type = (cc < 0.0L && positive) || (cc > 0.0L && !positive) ? 9 : 8;
+      t.rcon = rcon;
+      t.gain = 1.0L;
+      t.comp = enh;
+      ++i;
+    }
+  }
+  c.count = i - 1;
+  L->count = c.count;
+  L->overallConstant = P->overallConstant;
+  L->parallel = P->parallel;
+  L->repeatedPoles = P->repeatedPoles;
+  L->section[0] = P->overallConstant;
+  actstage& f = c.stage[c.count + 1];
+  f.rcon = rcon;
+  f.comp = enh;
+  L->section[c.count + 1] = 1.0L;
+  const bool summingPositive = gain < 0.0L ? !positive : positive;
+  f.type = summingPositive ? 3 : 4;
+  f.gain = AbsL((P->overallConstant != 0.0L ? c.count + 1 : c.count) * gain);
+  // Requirement: the analysis takes the summing stage's output when there are two stages
+  // or more, or when the overall constant is not 0 and the set is a parallel one.
+  c.outputStage = c.count + (c.count >= 2 || (P->overallConstant != 0.0L && P->parallel) ? 1 : 0);
+  stampDate(c);
+  return ComputeStageComponents(c, *L, -1);
+}
+
+StageOutcome parallelSwitched(Actcir& c, long double rcon, long double gain) {
+  auto D = std::make_unique<polyml>(discreteParallel);
+  if (c.switched && zeroAtTestPoint(c, discreteParallel)) {
+    c.valid = false;
+    return zeroResponse();
+  }
+  c.noFinalStage = D->count == 1 && D->overallConstant == 0.0L;
+  if (c.noFinalStage) c.finalGain = false;
+  *D *= gain;
+  c.count = D->count;
+  if (c.count + 1 >= Actcir::stageSlots) return StageOutcome::Failure(c.count, "too many stages");
+  if (D->overallConstant >= 0.0L) {
+    c.stage[c.count + 1].type = 3;
+  } else {
+    *D *= -1.0L;
+    c.stage[c.count + 1].type = 4;
+  }
+  bool awkward3 = false, awkward4 = false;
+  for (int i = 1; i <= c.count; ++i) {
+    actstage& s = c.stage[i];
+    polys2l& sec = D->section[i];
+    if (sec.denominator.degree == 2) s.type = 12;
+    else if (sec.numerator.degree == 0) s.type = sec.numerator.c[0] >= 0.0L ? 4 : 3;
+    else s.type = coefficient(sec.numerator, 1) >= 0.0L ? 3 : 4;
+    sec.reservedValue *= gain;
+    s.sgain = sec.reservedValue;
+    s.Q = D->poleQ[i];
+    s.wo = D->poleFrequency[i];
+    s.wn = -1.0L;
+    s.gain = 1.0L;
+    s.rcon = rcon != 0.0L ? rcon : 1e-12L;
+    if (sec.denominator.degree == 1 && awkwardFirstOrder(sec)) {
+      awkward3 = awkward3 || s.type == 3;
+      awkward4 = awkward4 || s.type == 4;
+    }
+  }
+  if (awkward3 && !awkward4 && D->overallConstant == 0.0L && c.finalGain) {
+    *D *= -1.0L;
+    for (int i = 1; i <= c.count + 1; ++i) {
+      int& t = c.stage[i].type;
+      if (t == 3) t = 4;
+      else if (t == 4) t = 3;
+    }
+  }
+  for (int i = 1; i <= c.count + 1; ++i) {
+    actstage& s = c.stage[i];
+    const polysl& n = D->section[i].numerator;
+    if (s.type == 3 && ((n.degree == 1 && n.c[1] > 0.0L) || n.c[0] < 0.0L)) s.type = 12;
+  }
+  actstage& f = c.stage[c.count + 1];
+  f.rcon = c.stage[c.count].rcon;
+  f.sgain = f.gain = 1.0L;
+  D->section[c.count + 1] = 1.0L;
+  c.outputStage = c.count + (c.count >= 2 || D->overallConstant != 0.0L ? 1 : 0);
+  c.stage[0].rcon = rcon;
+  stampDate(c);
+  StageOutcome r = ComputeStageComponents(c, *D, -1);
+  if (!c.switched && r.built()) r = StageOutcome::Failure(1, "analog parallel switched form");
+  if (!r.built()) return r;
+  // The alternative forms, kept where their capacitor spread is smaller.
+  std::vector<int> results;
+  const int last = c.count + 1;
+  auto A1 = std::make_unique<Actcir>(c);
+  alternativeSecondOrderForm(*A1, *D, c.count);
+  const bool a1 = ComputeStageComponents(*A1, *D, -1).built();
+  if (a1)
+    for (int k = 1; k <= c.count; ++k)
+      if (CompareComponentSpread(c, *A1, k, results) == 2) c.stage[k] = A1->stage[k];
+  if (D->overallConstant == 0.0L) {
+    *D *= -1.0L;
+    auto A2 = std::make_unique<Actcir>(c);
+    exchangeFirstOrderTypes(*A2, *D, last, false, false);
+    if (ComputeStageComponents(*A2, *D, -1).built() && CompareComponentSpread(c, *A2, -1, results) == 2) c = *A2;
+    if (a1) {
+      auto A3 = std::make_unique<Actcir>(*A1);
+      exchangeFirstOrderTypes(*A3, *D, last, false, false);
+      if (ComputeStageComponents(*A3, *D, -1).built() && CompareComponentSpread(c, *A3, -1, results) == 2) c = *A3;
+    }
+  }
+  c.stage[c.count + 1].sgain = 1.0L;
+  return r;
+}
+
+// ---- the cascade ----
+
+StageOutcome cascade(Actcir& c, long double rcon, long double gain, int code, const ActiveBuildOptions& opt) {
+  auto Lp = std::make_unique<polyml>(workingCascade);
+  polyml& L = *Lp;
+  auto flagsp = std::make_unique<CascadeFlags>();
+  CascadeFlags& flags = *flagsp;
+  pairSections(L, false);
+  const bool hiLo = opt.highLowStagesFor(code) || opt.highLowApprox;
+  const param& d = c.design;
+  const bool absorbFirst = opt.absorbFirstFor(code);
+  const long double W = referenceFrequency(c);
+  const int order = d.filterOrder;
+  // Band-pass sections with real poles split into two first-order sections.
+  if (d.bandPass && absorbFirst && order % 2 == 1 && code < 10) {
+    for (int k = 1; k <= L.count; ++k) {
+      polys2l& s = L.section[k];
+      if (!(L.poleQ[k] <= 0.5L && s.numerator.degree == 1 && s.numerator.c[0] == 0.0L && s.denominator.degree == 2))
+        continue;
+      const long double a1 = s.numerator.c[1] / s.denominator.c[2];
+      const long double b1 = s.denominator.c[1] / s.denominator.c[2], b0 = s.denominator.c[0] / s.denominator.c[2];
+      const long double r = std::sqrt(b1 * b1 - 4.0L * b0);
+      const long double e = (r - b1) / 2.0L, u = (-r - b1) / 2.0L;
+      if (!insertSectionAfter(L, c, flags, k)) return StageOutcome::Failure(k, "too many stages");
+      const long double root = std::sqrt(AbsL(a1));
+      L.section[k].numerator = polysl(a1 < 0.0L ? -root : root, 0.0L);
+      L.section[k].denominator = polysl(1.0L, -e);
+      L.section[k + 1].numerator = polysl();
+      L.section[k + 1].numerator.c[0] = root;
+      L.section[k + 1].denominator = polysl(1.0L, -u);
+      L.poleQ[k] = L.poleQ[k + 1] = -1.0L;
+      L.poleFrequency[k] = AbsL(e);
+      L.poleFrequency[k + 1] = AbsL(u);
+      ++k;
+    }
+  }
+  // Switched-capacitor scaling, on a copy of the discrete cascade.
+  if (c.switched) {
+    auto D = std::make_unique<polyml>(discreteCascade);
+    if (zeroAtTestPoint(c, *D) && gain != 0.0L) {
+      c.valid = false;
+      return zeroResponse();
+    }
+    const int N = std::max(1, D->count);
+    const bool negative = D->overallConstant * gain < 0.0L;
+    const long double m = powl(AbsL(D->overallConstant * gain), 1.0L / N), t = powl(AbsL(gain), 1.0L / N);
+    gain = negative ? -1.0L : 1.0L;
+    D->overallConstant = 1.0L;
+    D->section[0] = 1.0L;
+    for (int k = 1; k <= D->count; ++k) {
+      D->section[k].numerator *= m;
+      D->section[k].reservedValue *= t;
+      c.stage[k].gain = 1.0L;
+      c.stage[k].wo = D->poleFrequency[k];
+      c.stage[k].wn = D->zeroFrequency[k];
+      c.stage[k].Q = D->poleQ[k];
+    }
+    L = *D;
+  }
+  const bool ladder = c.ladderLowPass || c.ladderBandPass;
+  if (ladder) {
+    // Placeholder sections for the simulated ladder, then the all-pass sections of the
+    // design, each numerator matched with the denominator it mirrors.
+    c.ladderExtra = 0;
+    const int sections = c.ladderLowPass ? (order + 1) / 2 : order;
+    if (sections + workingCascade.count + 2 >= Actcir::stageSlots) return StageOutcome::Failure(1, "too many stages");
+    // The analysis holds 24 ladder coefficients.
+    if (sections > 23) return StageOutcome::Failure(24, "ladder too long");
+    auto all = std::make_unique<polyml>(workingCascade);
+    L.count = sections;
+    for (int k = 1; k <= sections; ++k) {
+      const bool firstOrder = k == sections && order % 2 == 1;
+      L.section[k] = 1.0L;
+      L.section[k].denominator = firstOrder ? polysl(1.0L, 1.0L) : polysl(1.0L, 1.0L, 1.0L);
+      L.poleQ[k] = 1.0L;
+      L.poleFrequency[k] = W;
+    }
+    std::vector<bool> used(static_cast<size_t>(all->count) + 1, false);
+    for (int k = 1; k <= all->count; ++k) {
+      for (int i = 1; i <= all->count && !used[static_cast<size_t>(k)]; ++i) {
+        const polysl& nk = all->section[k].numerator;
+        const polysl& di = all->section[i].denominator;
+        if (nk.degree != di.degree || used[static_cast<size_t>(i)]) continue;
+        // Requirement: k's numerator constant is matched with i's denominator constant, and
+        // k's s coefficient with the negative of i's, as in an all-pass section.
+        const long double a0 = coefficient(nk, 0), d0 = coefficient(di, 0);
+        if (!(AbsL(a0 - d0) < 1e-5L * AbsL(a0 + d0))) continue;
+        const long double a1 = coefficient(nk, 1), d1 = coefficient(di, 1);
+        if (nk.degree != 1 && !(AbsL(a1 + d1) < 1e-5L * AbsL(a1 - d1))) continue;
+        used[static_cast<size_t>(k)] = true;
+        ++L.count;
+        L.section[L.count] = polys2l(nk, di);
+        L.poleQ[L.count] = all->poleQ[i];
+        L.poleFrequency[L.count] = all->poleFrequency[i];
+        ++c.ladderExtra;
+      }
+    }
+  }
+  if (!ladder && !c.switched) pairSections(L, false);
+  // Band splitting.
+  const bool oddBand = (order % 2 == 1 && d.filterOrderHi == 0) || ((order + d.filterOrderHi) % 2 == 1);
+  const bool split = ((d.bandPass && oddBand) || hiLo) && !ladder;
+  if (split && !c.switched) {
+    for (int k = 1; k <= L.count; ++k) {
+      polys2l& s = L.section[k];
+      if (hiLo && s.numerator.degree == 1 && s.denominator.degree == 2 && L.poleQ[k] > 0.50001L &&
+          L.poleFrequency[k] < W) {
+        for (int i = 1; i <= L.count; ++i) {
+          polys2l& t = L.section[i];
+          if (i != k && t.numerator.degree == 1 && t.denominator.degree == 2 && L.poleQ[i] > 0.5L &&
+              L.poleFrequency[i] > L.poleFrequency[k]) {
+            t.numerator >>= 1;
+            s.numerator <<= 1;
+            break;
+          }
+        }
+      }
+      const bool realZeroFirstOrder = s.denominator.degree == 1 && coefficient(s.numerator, 0) != 0.0L &&
+                                      s.numerator.degree == 1;
+      if (s.denominator.degree == 1 && !realZeroFirstOrder && !absorbFirst) {
+        for (int j = k + 1; j <= L.count; ++j) {
+          const polys2l& t = L.section[j];
+          const bool sameKind = t.denominator.degree == 1 && t.numerator.degree == s.numerator.degree &&
+                                !(t.numerator.degree == 1 && coefficient(t.numerator, 0) != 0.0L);
+          if (!sameKind) continue;
+          s *= t;
+          const polysl& dd = s.denominator;
+          L.poleFrequency[k] = std::sqrt(AbsL(coefficient(dd, 0)));
+          L.zeroFrequency[k] = s.numerator.degree == 2 ? std::sqrt(AbsL(s.numerator.c[0] / s.numerator.c[2])) : 0.0L;
+          L.poleQ[k] = coefficient(dd, 1) != 0.0L ? L.poleFrequency[k] / coefficient(dd, 1) : -1.0L;
+          removeSection(L, c, flags, j);
+          break;
+        }
+      }
+    }
+    pairSections(L, false);
+  }
+  if (L.count + 1 >= Actcir::stageSlots) return StageOutcome::Failure(L.count, "too many stages");
+  // Stage types and the per-section flags.
+  for (int k = 1; k <= L.count; ++k) {
+    actstage& st = c.stage[k];
+    const polys2l& s = L.section[k];
+    const int nd = s.numerator.degree, dd = s.denominator.degree;
+    const long double a0 = coefficient(s.numerator, 0), a1 = coefficient(s.numerator, 1),
+                      a2 = coefficient(s.numerator, 2);
+    const long double b0 = coefficient(s.denominator, 0), b1 = coefficient(s.denominator, 1),
+                      b2 = coefficient(s.denominator, 2), btop = lead(s.denominator);
+    st.rcon = rcon;
+    int t = 0;
+    if (dd == 2 && code == 0) t = 1;
+    if (dd == 2 && code == 1) t = 2;
+    if (dd == 1 && (code == 2 || code == 5)) t = 3;
+    if (dd == 1 && code == 3) t = 4;
+    if (dd == 1 && (code == 0 || code == 1 || code == 6 || code == 7)) t = 4;
+    if (nd == 1 && dd == 1 && a0 != 0.0L && b0 != 0.0L && a1 * a0 < 0.0L) t = 5;
+    if (dd == 2 && code == 5) t = 7;
+    if (dd == 2 && code == 2) t = 8;
+    if (dd == 2 && code == 3) t = 9;
+    if (dd == 2 && code == 6) t = 10;
+    if (dd == 2 && code == 7) t = 11;
+    if (c.switched && dd == 1 && code >= 10 && ((nd > 0 && a1 * a0 >= 0.0L) || b0 > 0.0L)) t = 12;
+    if (dd == 2 && code >= 10) t = 12;
+    if (dd == 1 && nd == 0 && b0 == 0.0L) t = 4;
+    if (dd == 0 && nd == 1 && a0 == 0.0L) t = 4;
+    if (dd == 1 && code == 10 && t != 12) t = nd > 0 ? (a1 >= 0.0L ? 3 : 4) : (a0 > 0.0L ? 4 : 3);
+    if (t == 5 && c.switched) t = 4;
+    st.type = t;
+    SectionFlags& f = flags.section[k];
+    const bool altWide = opt.alternateNotch && AbsL(a2 / btop - a0 / b0) >= 0.01L;
+    const bool afterAbsorbedFirst = absorbFirst && k == 2 && dd == 2 && L.count >= 1 &&
+                                    L.section[1].denominator.degree == 1;
+    f.standardNotch = t == 9 && nd == 2 && a0 != 0.0L && !altWide && !afterAbsorbedFirst;
+    f.equalNotch = f.standardNotch && AbsL(a2 / btop - a0 / b0) <= 0.01L && !opt.equalPartsGain;
+    f.gicNotch = t == 7 && nd == 2 && a0 != 0.0L;
+    st.twinT = t == 8 && nd == 2 && opt.twinTNotch;
+    f.symmetricNotch = t == 8 && nd == 2 && a0 != 0.0L && b2 != 0.0L && !st.twinT &&
+                       AbsL(1.0L - (a0 / b0) / (a2 / b2)) < 0.01L;
+    st.canInvert = (nd < 2 && dd == 2 && t == 1) || (nd == 1 && dd == 2 && a0 == 0.0L && t == 2);
+    st.polarity = t == 3 || (t == 8 && !f.symmetricNotch) || f.standardNotch || t == 7 ? 1 : 0;
+    st.lowpassT2 = t == 2 && dd >= 2 && nd == 0 ? 1 : 0;
+    f.equalPartsPositive = opt.equalPartsGain && t == 8 && (nd == 0 || (nd == 2 && a1 == 0.0L && a0 == 0.0L));
+    f.equalPartsNegative = opt.equalPartsGain && t == 9 && nd == 1 && dd == 2;
+    st.gain = gain;
+    if (t == 12 || t == 13) {
+      const int items[7] = {1, 2, 3, 4, 0, 5, 6};
+      st.xform = digitalTransform >= 0 && digitalTransform <= 6 ? items[digitalTransform] : 0;
+    }
+    (void)b1;
+  }
+  // Gain shares.
+  long double ac = L.overallConstant * gain;
+  int excluded = 0;
+  for (int k = 1; k <= L.count; ++k) {
+    const SectionFlags& f = flags.section[k];
+    if (c.stage[k].type == 5 || (f.standardNotch && !f.equalNotch) || c.stage[k].twinT || f.gicNotch) ++excluded;
+  }
+  const int n = std::max(1, L.count - excluded);
+  const long double share = powl(AbsL(gain), 1.0L / n);
+  if (!c.switched) {
+    for (int i = 1; i <= L.count; ++i) {
+      actstage& st = c.stage[i];
+      SectionFlags& f = flags.section[i];
+      const polys2l& s = L.section[i];
+      const int nd = s.numerator.degree, dd = s.denominator.degree;
+      const long double a0 = coefficient(s.numerator, 0), a1 = coefficient(s.numerator, 1),
+                        a2 = coefficient(s.numerator, 2);
+      const long double b0 = coefficient(s.denominator, 0), b1 = coefficient(s.denominator, 1),
+                        b2 = coefficient(s.denominator, 2), btop = lead(s.denominator);
+      st.comp = opt.enhancement();
+      if (code != 7) st.gain = share;
+      else if (i == 1) st.gain = gain;
+      const bool typeNineNotch = st.type == 9 && nd == 2;
+      if (typeNineNotch && i == 2 && absorbFirst && L.section[1].denominator.degree == 1)
+        st.alt = opt.alternateNotch;
+      else if (typeNineNotch)
+        st.alt = opt.alternateNotch && AbsL(a0 / b0 - a2 / b2) > 0.01L;
+      const bool bandPassSection = nd == 1 && dd == 2;
+      if (st.type == 5) {
+        st.gain = -1.0L;
+        ac *= AbsL(a0 / b0);
+      } else if (!f.standardNotch && !st.twinT && !f.gicNotch && nd == 2 && a0 != 0.0L) {
+        if (AbsL(a0 / b0) - AbsL(a2 / btop) > 0.01L) st.gain = share * b0 * a2 / a0;
+      } else if (f.standardNotch || f.gicNotch) {
+        st.gain = 1.0L;
+      } else if (nd == 0 && b0 != 0.0L) {
+        if (f.equalPartsPositive && code != 7) st.gain = b0 * (3.0L - b1 / std::sqrt(b0));
+        else if (code != 7) st.gain = share * b0;
+      } else if (!bandPassSection) {
+        if (st.twinT) st.gain = 1.0L;
+        else if (nd == 2 && a1 == 0.0L && a0 == 0.0L && f.equalPartsPositive) st.gain = 3.0L - b1 / std::sqrt(b0);
+      } else if (f.equalPartsNegative) {
+        const long double cc = st.comp;
+        bool done = false;
+        if (cc != 0.0L) {
+          const rootl r = FindRootsScaled(polyl(cc / (1.0L + cc), cc * b1, -2.0L * b0 * (1.0L + cc)));
+          long double best = -1.0L;
+          bool real = r.count == 2;
+          for (int j = 1; j <= r.count; ++j) {
+            if (r.root[j].im != 0.0L) real = false;
+            else if (r.root[j].re > 0.0L && (best < 0.0L || r.root[j].re < best)) best = r.root[j].re;
+          }
+          if (real && best > 0.0L) st.gain = best / a1, done = true;
+        }
+        if (!done) st.gain = 2.0L * b0 / (a1 * b1);
+      } else {
+        st.gain = share * AbsL(b1);
+      }
+      const int t = st.type;
+      const bool negate = (t <= 2 && !st.lowpassT2) || (t == 10 && !(nd == 0 && !st.lowpassT2)) || t == 4 ||
+                          t == 11 || t == 12 || t == 13 || (t == 9 && !f.standardNotch) || f.symmetricNotch;
+      if (negate) st.gain = -st.gain;
+      ac = ac / st.gain;
+      st.gain = AbsL(st.gain);
+      if (st.type == 9 && nd == 2 && a0 != 0.0L && b0 != 0.0L && !st.alt) {
+        bool found = true;
+        const bool symmetric = f.equalNotch && AbsL(a2 / b2 - a0 / b0) < 1e-4L;
+        long double x = NegativeSabNotchGain(share, st.comp, s, f.notchGainFixed, symmetric, found);
+        if (!found) return StageOutcome::Failure(i, "no notch gain");
+        if (x == 0.0L) x = 1.0L;
+        if (f.standardNotch) {
+          if (AbsL(st.gain * a0 / b0) < 0.99L) {
+            st.gain = st.gain * b0 / a0;
+            ac = ac * a0 / b0;
+          }
+          st.gain *= x;
+          ac /= x;
+        }
+      }
+      if (st.twinT) {
+        long double M = AbsL(st.gain * a0), F = AbsL(st.gain * a2);
+        if (F < M / b0) {
+          const long double r = b0 / M;
+          st.gain *= r, F *= r, M *= r;
+        }
+        const long double l = std::sqrt(AbsL(F / M));
+        const long double o = (b0 * F / M + 1.0L - l * b1) / (2.0L * F);
+        const long double tt = o / (1.0L - o);
+        long double u = ((tt + 1.0L) / F - 1.0L) / 2.0L;
+        long double P = ((2.0L * u + 1.0L) * b0 * F / M - 1.0L) / 2.0L;
+        if (u > 0.0L && P > 0.0L) {
+          ac = ac * a0 / b0;
+        } else {
+          P = 1.0L;
+          do {
+            u = ((2.0L * P + 1.0L) * M / (b0 * F) - 1.0L) / 2.0L;
+            P *= 2.0L;
+          } while (u < 0.1L && P < 1e15L);
+          if (u < 0.1L) return StageOutcome::Failure(i, "twin-T gain");
+          const long double v = (b0 * F / M + 1.0L - b1 * l) * (2.0L * u + 1.0L);
+          st.gain = (v + 1.0L) / (2.0L * u + 1.0L);
+          ac = ac / st.gain;
+        }
+      }
+    }
+  }
+  c.count = L.count;
+  if (ladder && !c.switched)
+    for (int k = c.count - c.ladderExtra + 1; k <= c.count; ++k) c.stage[k].gain = 1.0L;
+  if (c.ladderBandPass)
+    for (int k = 1; k <= c.count; ++k) c.stage[k].type = 11;
+  c.stage[0].rcon = rcon;
+  // Absorbing pairs of first-order sections.
+  const bool absorb2 = opt.absorbSecond && c.count >= 2;
+  const bool absorb1 = absorbFirst && c.count >= 2 && !absorb2;
+  // Requirement: absorbing runs unless the circuit is switched and has fewer than 101 stages.
+  if (!(c.switched && c.count < 101)) {
+    bool changed = true;
+    while (changed) {
+      changed = false;
+      auto pairable = [&](int k) {
+        const polys2l& s = L.section[k];
+        if (s.denominator.degree != 1) return false;
+        if (code == 0 || code == 1 || code == 6 || code == 10) return true;
+        return s.numerator.degree == 0 || (s.numerator.degree == 1 && s.numerator.c[0] == 0.0L);
+      };
+      for (int k = L.count; k >= 1 && !changed; --k) {
+        if (!pairable(k)) continue;
+        for (int j = k - 1; j >= 1 && !changed; --j) {
+          if (!pairable(j) || split) continue;
+          const int nk = L.section[k].numerator.degree, nj = L.section[j].numerator.degree;
+          if (c.stage[j].type != c.stage[k].type) ac = -ac;
+          L.section[j] *= L.section[k];
+          c.stage[j].gain *= c.stage[k].gain;
+          int t = c.switched ? 12 : secondOrderType(code);
+          c.stage[j].type = t;
+          if ((t == 2 || t == 10) && c.stage[j].gain > 0.0L && nk != nj) {
+            c.stage[j].gain = -c.stage[j].gain;
+            ac = -ac;
+          }
+          recomputeSectionValues(L, j);
+          removeSection(L, c, flags, k);
+          changed = true;
+        }
+      }
+    }
+    c.count = L.count;
+  }
+  if (absorb1) {
+    bool again = true;
+    while (again) {
+      again = false;
+      for (int k = 1; k <= L.count && !again; ++k) {
+        if (L.section[k].denominator.degree != 1) continue;
+        for (int j = 1; j <= L.count && !again; ++j) {
+          if (j == k) continue;
+          const polys2l& sj = L.section[j];
+          const polys2l& sk = L.section[k];
+          const int tj = c.stage[j].type;
+          const bool notchCapable = tj == 7 || tj == 9 || (tj == 8 && !c.stage[j].twinT);
+          const bool kConstOrS = sk.numerator.degree == 0 ||
+                                 (sk.numerator.degree == 1 && sk.numerator.c[0] == 0.0L);
+          const bool kS = sk.numerator.degree == 1 && sk.numerator.c[0] == 0.0L;
+          const bool jDd2 = sj.denominator.degree == 2;
+          const bool jHigh = sj.numerator.degree == 2 && sj.numerator.c[1] == 0.0L && sj.numerator.c[0] == 0.0L;
+          const bool absorbs = (jDd2 && (tj < 3 || tj == 10)) ||
+                               (notchCapable && jDd2 && sj.numerator.degree == 2 && sj.numerator.c[0] != 0.0L &&
+                                kConstOrS) ||
+                               (notchCapable && jDd2 && sj.numerator.degree == 0 && sk.numerator.degree == 0) ||
+                               (notchCapable && jDd2 && jHigh && kS);
+          if (!absorbs) continue;
+          const bool jNotchNegSab = tj == 9 && !c.stage[j].alt && sj.numerator.degree == 2 &&
+                                    sj.numerator.c[0] != 0.0L;
+          if (c.stage[k].type == 4 && !jNotchNegSab) ac = -ac;
+          if (tj == 7) {
+            const long double kb0 = coefficient(sk.denominator, 0);
+            c.stage[j].gain *= kb0;
+            c.stage[j].sgain *= kb0;
+            c.stage[j].kgain *= kb0;
+            ac *= c.stage[k].gain;
+            if (sj.numerator.degree < 3 && kb0 != 0.0L) ac /= kb0;
+          } else {
+            c.stage[j].gain *= c.stage[k].gain;
+            c.stage[j].sgain *= c.stage[k].sgain;
+            c.stage[j].kgain *= c.stage[k].kgain;
+          }
+          L.section[j] *= L.section[k];
+          recomputeSectionValues(L, j);
+          removeSection(L, c, flags, k);
+          again = true;
+        }
+      }
+    }
+    // A first-order section left over goes last, as a stage of its own; the gain it carried
+    // is shared by the positive-SAB stages.
+    for (int k = 1; k <= L.count; ++k) {
+      if (L.section[k].denominator.degree != 1) continue;
+      long double carried = c.stage[k].gain;
+      if (d.lowPass && L.poleFrequency[k] != 0.0L) carried /= L.poleFrequency[k];
+      const int last = L.count;
+      if (k != last) {
+        auto held = std::make_unique<polyml>();
+        copySectionValues(*held, 1, L, k);
+        const actstage stageHeld = c.stage[k];
+        const SectionFlags flagsHeld = flags.section[k];
+        removeSection(L, c, flags, k);
+        ++L.count;
+        copySectionValues(L, last, *held, 1);
+        c.stage[last] = stageHeld;
+        flags.section[last] = flagsHeld;
+      }
+      c.stage[last].type = 6;
+      c.stage[last].gain = 1.0L;
+      c.stage[last].polarity = 1;
+      int pos = 0;
+      for (int i = 1; i <= L.count; ++i) pos += c.stage[i].type == 8 && !c.stage[i].twinT;
+      for (int i = 1; i <= L.count && pos > 0; ++i)
+        if (c.stage[i].type == 8 && !c.stage[i].twinT) c.stage[i].gain *= powl(AbsL(carried), 1.0L / pos);
+      break;
+    }
+  }
+  if (absorb2) {
+    for (int k = 1; k < L.count; ++k) {
+      const polys2l& a = L.section[k];
+      const polys2l& b = L.section[k + 1];
+      const int sum = a.denominator.degree + b.denominator.degree;
+      auto full = [](const polysl& p) {
+        for (int i = 0; i < p.degree; ++i)
+          if (p.c[i] == 0.0L) return false;
+        return true;
+      };
+      if (!(absorb1 ? sum < 5 : sum == 4) || !full(a.numerator) || !full(b.numerator)) continue;
+      if (hiLo && a.numerator.degree != b.numerator.degree) continue;
+      L.section[k] *= L.section[k + 1];
+      c.stage[k].gain *= c.stage[k + 1].gain;
+      c.stage[k].sgain *= c.stage[k + 1].sgain;
+      c.stage[k].kgain *= c.stage[k + 1].kgain;
+      if (c.stage[k].type == 9) ac = -ac;
+      recomputeSectionValues(L, k);
+      removeSection(L, c, flags, k + 1);
+    }
+  }
+  c.count = L.count;
+  FixStagePolarity(c, L, ac, code, flags, opt);
+  StageOutcome r = ComputeStageComponents(c, L, -1);
+  if (!r.built()) return r;
+  if (c.switched && c.count < 101) {
+    r = switchedAlternatives(c, L, opt);
+    if (!r.built()) return r;
+  }
+  if (!c.switched) {
+    for (int j = 1; j <= c.count; ++j) {
+      for (int k = j + 1; k <= c.count; ++k) {
+        actstage& a = c.stage[j];
+        actstage& b = c.stage[k];
+        if (a.type < 3 && a.polarity == 1 && b.polarity == 1) {
+          a.polarity = b.polarity = 0;
+          break;
+        }
+        if (a.type == 10 && a.polarity == 0 && b.type != 10 && b.polarity == 1) {
+          a.polarity = 2;
+          b.polarity = 0;
+          break;
+        }
+      }
+    }
+  }
+  stampDate(c);
+  c.valid = true;
+  c.outputStage = c.count;
+  return r;
+}
+
+bool isFree(const Actcir& c, int k, const CascadeFlags& flags) {
+  const actstage& s = c.stage[k];
+  const SectionFlags& f = flags.section[k];
+  if (s.type == 5 || s.type == 6 || s.type == 11) return false;
+  if (s.type == 8 && (s.twinT || f.equalPartsPositive)) return false;
+  if (s.type == 7 && f.gicNotch) return false;
+  if (s.type == 9 && ((f.standardNotch && !(f.equalNotch && !f.notchGainFixed)) || f.equalPartsNegative))
+    return false;
+  return true;
+}
+
+// The cumulative outputs of the free stages made to peak at one level over the band.
+void scaleGains(Actcir& c, polyml& L, const CascadeFlags& flags, const ActiveBuildOptions& opt) {
+  int sections = L.count;
+  if (sections >= 1 && L.section[sections].denominator.degree == 0 && L.section[sections].numerator.degree == 0)
+    --sections;
+  if (sections < 2) return;
+  const param& d = c.design;
+  const long double W = referenceFrequency(c);
+  long double lo = 0.05L * W, hi = 20.0L * W;
+  if (d.lowPass) lo = 0.025L * W, hi = 2.0L * W;
+  else if (d.bandPass) lo = 0.5L * d.lowerEdge, hi = 2.0L * d.upperEdge;
+  constexpr int points = 1000;
+  const long double step = (logl(hi) - logl(lo)) / points;
+  std::vector<complexl> at;
+  at.reserve(points + 2);
+  if (c.switched) {
+    const long double T = samplePeriod;
+    at.emplace_back(-1.0L, 0.0L);
+    at.emplace_back(1.0L, 0.0L);
+    for (int k = 0; k < points; ++k) {
+      const long double x = expl(logl(lo) + k * step);
+      at.emplace_back(cosl(x * T), sinl(x * T));
+    }
+  } else {
+    at.emplace_back(0.0L, 0.0L);
+    at.emplace_back(0.0L, 1e20L * W);
+    for (int k = 0; k < points; ++k) at.emplace_back(0.0L, expl(logl(lo) + k * step));
+  }
+  std::vector<complexl> product(at.size(), complexl(1.0L, 0.0L));
+  auto peak = [&]() {
+    long double m = 0.0L;
+    for (const complexl& v : product) m = MaxLL(m, Abs(v));
+    return m;
+  };
+  long double nonFree = 1.0L;
+  for (int j = 1; j <= c.count; ++j)
+    if (!isFree(c, j, flags)) nonFree *= c.stage[j].gain;
+  long double F = AbsL(opt.panelGain) / nonFree, G = 1.0L;
+  int first = 0;
+  for (int j = 1; j <= c.count; ++j) {
+    for (size_t i = 0; i < at.size(); ++i) product[i] = product[i] * L.section[j].valueAt(at[i]);
+    if (!isFree(c, j, flags)) {
+      F *= c.stage[j].gain;
+      continue;
+    }
+    G *= c.stage[j].gain;
+    const long double M = G * peak();
+    if (M == 0.0L || !std::isfinite(M)) continue;
+    c.stage[j].gain *= F / M;
+    G *= F / M;
+    if (c.switched) L.section[j].reservedValue = j == 1 ? F / M : 1.0L;
+    if (first == 0) first = j;
+  }
+  if (first == 0) return;
+  long double all = 1.0L;
+  for (int j = 1; j <= c.count; ++j) all *= c.stage[j].gain;
+  const long double M = peak() * all;
+  if (M != 0.0L && std::isfinite(M)) c.stage[first].gain *= AbsL(opt.panelGain) / M;
+}
+
+}  // namespace
+
+void FixStagePolarity(Actcir& c, polyml& L, long double& ac, int code, CascadeFlags& flags,
+                      const ActiveBuildOptions& opt) {
+  auto nd = [&](int k) { return L.section[k].numerator.degree; };
+  auto dd = [&](int k) { return L.section[k].denominator.degree; };
+  auto a0 = [&](int k) { return coefficient(L.section[k].numerator, 0); };
+  auto a1 = [&](int k) { return coefficient(L.section[k].numerator, 1); };
+  auto b0 = [&](int k) { return coefficient(L.section[k].denominator, 0); };
+  auto appendConstant = [&]() {
+    if (c.count + 2 >= Actcir::stageSlots || c.count + 1 > polyml::capacity) return false;
+    ++c.count;
+    L.count = c.count;
+    L.section[c.count] = 1.0L;
+    return true;
+  };
+  if (c.switched) {
+    for (int k = 1; k <= c.count; ++k) c.stage[k].gain = 1.0L;
+    bool odd = ac < 0.0L;
+    for (int k = 1; k <= c.count; ++k) {
+      const int t = c.stage[k].type;
+      const long double ld = lead(L.section[k].numerator);
+      if (((t == 12 || t == 13) && nd(k) == dd(k) && ld > 0.0L) || (t == 4 && nd(k) == 1 && a1(k) > 0.0L) ||
+          (t == 3 && nd(k) == 1 && a1(k) < 0.0L) || (t == 4 && nd(k) == 0 && a0(k) < 0.0L))
+        odd = !odd;
+    }
+    for (int k = 1; k <= c.count; ++k) {
+      if (c.stage[k].type == 3 && (nd(k) == 0 || awkwardFirstOrder(L.section[k]))) {
+        c.stage[k].type = 4;
+        L.section[k].numerator.negate();
+        odd = !odd;
+        break;
+      }
+    }
+    for (int k = 1; k <= c.count && odd; ++k) {
+      int& t = c.stage[k].type;
+      if (t == 3) {
+        t = 4;
+        L.section[k].numerator.negate();
+        odd = false;
+      } else if ((t == 12 || t == 13) && nd(k) < dd(k)) {
+        L.section[k].numerator.negate();
+        odd = false;
+      } else if (t == 4 && nd(k) == 1 && a1(k) > 0.0L) {
+        polys2l negated = L.section[k];
+        negated.numerator.negate();
+        if (!awkwardFirstOrder(negated)) {
+          t = 3;
+          L.section[k] = negated;
+          odd = false;
+        }
+      }
+    }
+    if (odd && opt.finalGainSwitched && appendConstant()) {
+      actstage& s = c.stage[c.count];
+      s.type = 4;
+      s.gain = 1.0L;
+      s.comp = 0.0L;
+      s.rcon = opt.miniCapValue;
+    }
+    // The gain scaling evaluates a switched-capacitor cascade on the unit circle.
+    scaleGains(c, L, flags, opt);
+    return;
+  }
+  const bool thomasLike = code == 0 || code == 1 || code == 6 || code == 10;
+  if (ac < 0.0L && thomasLike) {
+    for (int k = 1; k <= c.count; ++k) {
+      int& t = c.stage[k].type;
+      if (t == 3) {
+        t = 4;
+        ac = -ac;
+        break;
+      }
+      if (t == 4 && b0(k) != 0.0L && dd(k) != 0) {
+        t = 3;
+        ac = -ac;
+        break;
+      }
+    }
+  }
+  if (ac < 0.0L && code >= 10) {
+    for (int k = 1; k <= c.count; ++k)
+      if (c.stage[k].type == 4 && nd(k) == 0) {
+        L.section[k].numerator.c[0] = -L.section[k].numerator.c[0];
+        ac = -ac;
+        break;
+      }
+  }
+  if (ac < 0.0L) {
+    for (int k = 1; k <= c.count; ++k)
+      if (c.stage[k].type == 5 && AbsL(a0(k) + b0(k)) < 1e-5L * AbsL(b0(k))) {
+        c.stage[k].gain = -ac;
+        ac = -ac;
+        break;
+      }
+  }
+  if (ac < 0.0L) {
+    for (int k = 1; k <= c.count; ++k) {
+      actstage& s = c.stage[k];
+      if (s.canInvert) {
+        s.polarity = s.polarity == 0 ? 1 : 0;
+      } else if (s.type == 2 && s.polarity == 1) {
+        s.polarity = 0;
+      } else if (s.type == 2 && s.polarity == 0 && dd(k) > 1 && nd(k) == 1) {
+        s.polarity = 1;
+      } else {
+        continue;
+      }
+      ac = -ac;
+      break;
+    }
+  }
+  if (ac < 0.0L) {
+    for (int k = 1; k <= c.count; ++k)
+      if (c.stage[k].type == 10 && dd(k) > 1 && nd(k) == 0) {
+        c.stage[k].polarity = c.stage[k].polarity == 0 ? 2 : 0;
+        ac = -ac;
+        break;
+      }
+  }
+  int n = 0;
+  for (int k = 1; k <= c.count; ++k) n += isFree(c, k, flags);
+  const long double base = powl(AbsL(ac), 1.0L / std::max(1, n));
+  if (ac < 0.0L && AbsL(ac + 1.0L) > 1e-15L) {
+    for (int k = 1; k <= c.count; ++k)
+      if (isFree(c, k, flags)) c.stage[k].gain *= base;
+    ac = -1.0L;
+  }
+  if (AbsL(ac - 1.0L) > 1e-4L) {
+    for (int k = 1; k <= c.count; ++k) {
+      SectionFlags& f = flags.section[k];
+      if (f.standardNotch && f.equalNotch && !f.notchGainFixed) {
+        actstage& s = c.stage[k];
+        s.gain *= base;
+        bool found = true;
+        const polys2l& sec = L.section[k];
+        const bool symmetric = AbsL(coefficient(sec.numerator, 2) / coefficient(sec.denominator, 2) -
+                                    coefficient(sec.numerator, 0) / coefficient(sec.denominator, 0)) < 1e-4L;
+        const long double g = NegativeSabNotchGain(s.gain, s.comp, sec, f.notchGainFixed, symmetric, found);
+        if (found) s.gain = g;
+        ac /= base;
+      }
+    }
+  }
+  if (AbsL(ac - 1.0L) > 1e-4L && n > 0) {
+    const long double r = powl(AbsL(ac), 1.0L / n);
+    for (int k = 1; k <= c.count; ++k)
+      if (isFree(c, k, flags)) c.stage[k].gain *= r;
+    ac = ac < 0.0L ? -1.0L : 1.0L;
+  }
+  const int N = c.design.filterOrder;
+  if (c.design.filterType == 9 && N > 1 && N % 2 == 1 && ((N - 1) / 2) % 2 == 1 &&
+      (code == 0 || code == 1 || code == 2 || code == 6)) {
+    int sn = 0, sd = 0;
+    for (int k = 1; k <= c.count; ++k) sn += nd(k), sd += dd(k);
+    if (sn == sd) ac = -ac;
+  }
+  c.flipAlt3 = false;
+  const bool ladder = c.ladderLowPass || c.ladderBandPass;
+  const bool finalGainBox = opt.finalGainFor(code);
+  if (ladder) {
+    bool parity = false;
+    if (c.ladderLowPass) {
+      bool lastHaveType5 = false;
+      for (int k = std::max(1, c.count - c.ladderExtra); k <= c.count; ++k) lastHaveType5 |= c.stage[k].type == 5;
+      parity = lastHaveType5 ? c.count % 2 == 0 : c.count % 2 == 1;
+    } else {
+      const int h = (c.count - c.ladderExtra + 1) / 2;
+      parity = h % 2 == 1;
+      if (c.ladderExtra % 2 == 1) parity = !parity;
+    }
+    const bool allowed = c.ladderLowPass ? c.count > 1 : true;
+    if (parity && allowed && finalGainBox && appendConstant()) {
+      ++c.ladderExtra;
+      c.flipAlt3 = true;
+      actstage& s = c.stage[c.count];
+      const long double previous = c.stage[c.count - 1].rcon;
+      s.type = 4;
+      s.gain = 1.0L;
+      s.comp = 0.0L;
+      s.rcon = s.R[1] = s.R[4] = previous;
+      s.hasR[1] = s.hasR[4] = true;
+      flags.section[c.count] = SectionFlags{};
+    }
+  }
+  if (!ladder && AbsL(ac - 1.0L) > 1e-4L && finalGainBox && c.stage[c.count].type != 6 && appendConstant()) {
+    actstage& s = c.stage[c.count];
+    s.type = ac >= 0.0L ? 3 : 4;
+    s.gain = AbsL(ac);
+    s.comp = 0.0L;
+    s.rcon = code >= 10 ? opt.miniCapValue : opt.resistiveConstant;
+    s.polarity = 0;
+    s.canInvert = false;
+    flags.section[c.count] = SectionFlags{};
+  }
+  if (!ladder) scaleGains(c, L, flags, opt);
+}
+
+long double NegativeSabNotchGain(long double g, long double c, const polys2l& section, int& fixed, bool symmetric,
+                                 bool& found) {
+  found = true;
+  const long double b2 = coefficient(section.denominator, 2);
+  const long double f = coefficient(section.numerator, 1) / b2, q = coefficient(section.numerator, 0) / b2,
+                    h = coefficient(section.denominator, 1) / b2;
+  if (g >= 0.9L) fixed = 1;
+  const long double m = MinLL(0.9L, g);
+  if (h == f && !symmetric) return m;
+  if (symmetric) {
+    const long double o = (1.0L - m) / m, t = o + 1.0L;
+    const long double u = (c - t * (o + c)) / (t * (f - h));
+    const long double v = o + u * (f - u * q) + c;
+    if (v > 0.0L) return m;
+  }
+  polys2l n = section;
+  if (AbsL(coefficient(n.numerator, 0) / coefficient(n.denominator, 0)) < 1.0L) n = n.highPass();
+  n.normalize();
+  normalize(n.numerator);
+  long double w = 1.0L;
+  normalizeFrequency(n.denominator, w);
+  scaleFrequency(n.numerator, w);
+  normalize(n.numerator);
+  const long double a0 = coefficient(n.numerator, 0), a1 = coefficient(n.numerator, 1);
+  const long double b0 = coefficient(n.denominator, 0), b1 = coefficient(n.denominator, 1);
+  if (c == 0.0L) return (b0 + a0) / ((b1 - a1) * b1 + (b0 + a0));
+  const long double k = 1.0L / c;
+  const polyl P1(1.0L, 1.0L), P2(1.0L + k, 0.0L), P3(k, 0.0L);
+  const poly2l R1(P3 - P1 * P2, (a1 - b1) * P1);
+  const poly2l R2(b0 * P1 + a0 * P3, (a0 - b0) * P1);
+  const poly2l Qf = (1.0L / R2 + 1.0L) / (a0 * R1);
+  const poly2l D = (2.0L + 1.0L / R2) / Qf - P2 / R1;
+  const polyl F = D.numerator - a1 * D.denominator;
+  const rootl roots = FindRootsScaled(F);
+  long double r = -1e100L;
+  bool any = false;
+  for (int i = 1; i <= roots.count; ++i)
+    if (roots.root[i].im == 0.0L) r = MaxLL(r, roots.root[i].re), any = true;
+  // Requirement: with no real root the stage cannot be realised (no gain near 0 is made up).
+  if (!any) {
+    found = false;
+    return 0.0L;
+  }
+  return 1.0L / (1.0L + r);
+}
+
+StageOutcome SynthesizeActiveStages(Actcir& c, long double rcon, long double gain, int code,
+                                    const ActiveBuildOptions& opt) {
+  const std::string note1 = c.annotation1, note2 = c.annotation2;
+  const bool minSpread = c.minSpread;
+  c.clear();
+  c.annotation1 = note1, c.annotation2 = note2;
+  c.minSpread = minSpread;
+  c.ladderPending = true;
+  c.tCaps = opt.tCaps;
+  // "Ideal Op Amps": the op-amp set flags go; the values written below set them again.
+  if (opt.idealOpAmps) {
+    for (actstage& s : c.stage) s.ampSet = s.routSet = s.rinSet = s.cinSet = false;
+    c.realOpAmps = false;
+  }
+  if (rcon == 0.0L) {
+    morvane::ShowNotice("Error", "Default Resistive Constant", "Cannot Zero.");
+    return StageOutcome::Failure(0, "resistive constant", true);
+  }
+  if (gain == 0.0L) {
+    morvane::ShowNotice("Error", "Default Gain", "Cannot be Zero.");
+    return StageOutcome::Failure(0, "gain", true);
+  }
+  c.topology = code;
+  c.finalGain = opt.finalGainFor(code);
+  c.switched = switchedCapMode && !opt.analogEquivalent;
+  // The builders say why they fail; a failure they did not tell is told with the build's box.
+  const size_t reports = morvane::ErrorBoxReports().size();
+  RecomputeTransferFunction();
+  if (!workingFunction.valid)
+    return StageOutcome::Failure(1, "no transfer function", morvane::ErrorBoxReports().size() > reports);
+  if (c.switched || code == 11) {
+    BuildDiscreteTransferFunction();
+    if (!discreteFunction.valid)
+      return StageOutcome::Failure(1, "no discrete transfer function", morvane::ErrorBoxReports().size() > reports);
+  }
+  const param& wd = workingFunction.design;
+  c.ladderLowPass = code == 7 && wd.filterOrder > 2 && wd.lowPass;
+  c.ladderBandPass = code == 7 && wd.filterOrder > 1 && wd.bandPass;
+  if (opt.gainBandwidth == 0.0L) {
+    for (actstage& s : c.stage) {
+      s.rout = s.rin = s.cin = 0.0L;
+      s.routSet = s.rinSet = s.cinSet = false;
+    }
+  } else {
+    for (actstage& s : c.stage) {
+      s.rout = opt.outputResistance, s.rin = opt.inputResistance, s.cin = opt.inputCapacitance;
+      s.routSet = s.rinSet = s.cinSet = s.ampSet = true;
+    }
+    c.realOpAmps = !opt.idealOpAmps;
+  }
+  c.noFinalStage = true;
+  CaptureDesignParam(c.design);
+  c.design.frequencyScale = wd.frequencyScale;
+  StageOutcome r;
+  if (code == 4) r = parallelActive(c, rcon, gain, opt);
+  else if (code == 11) r = parallelSwitched(c, rcon, gain);
+  else r = cascade(c, rcon, gain, code, opt);
+  if (r.built()) c.valid = true;
+  return r;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The stage synthesis: the section sets of the current design become the stages of an
+// Actcir (types, gains, resistive constants, enhancement ratios), then every stage gets its
+// element values. Three realisations: the parallel active circuit, the parallel
+// switched-capacitor circuit and the cascade of every other implementation, with the
+// polarity fix, the final stage, the gain scaling and the negative-SAB notch gain.
+//
+// The build reads the process-wide section sets and never writes one: it works on copies.
+
+#include "active/actcir.h"
+#include "active/buildoptions.h"
+#include "active/stagevalues.h"
+#include "poly/polyml.h"
+
+// The flags of one section that the cascade keeps while it builds (not stored in the
+// circuit).
+struct SectionFlags {
+  bool standardNotch = false;
+  bool equalNotch = false;
+  bool gicNotch = false;
+  bool symmetricNotch = false;
+  bool equalPartsPositive = false;
+  bool equalPartsNegative = false;
+  int notchGainFixed = 0;  // the notch gain of the stage is fixed at its limit
+};
+
+struct CascadeFlags {
+  SectionFlags section[polyml::capacity + 2];
+};
+
+// The circuit rebuilt in place from the design's section sets; a refusal shows its notice
+// (the circuit stays cleared), a stage that fails is reported in the outcome.
+StageOutcome SynthesizeActiveStages(Actcir& circuit, long double resistiveConstant, long double gain, int code,
+                                    const ActiveBuildOptions& options);
+
+// The polarity fix, the final stage and the gain scaling of a cascade, on the circuit and
+// its working section set; ac is the filter gain still to be realised.
+void FixStagePolarity(Actcir& circuit, polyml& sections, long double& ac, int code, CascadeFlags& flags,
+                      const ActiveBuildOptions& options);
+
+// The amplifier gain of a negative-SAB notch stage for the proposed gain g and the
+// enhancement ratio c; `fixed` is set when g reaches the limit 0.9. False in `found` when
+// the feedback polynomial has no real root (the stage cannot be realised).
+long double NegativeSabNotchGain(long double g, long double c, const polys2l& section, int& fixed, bool symmetric,
+                                 bool& found);

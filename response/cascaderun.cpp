@@ -1,0 +1,110 @@
+#include "response/cascaderun.h"
+
+#include <cmath>
+
+#include "poly/rootl.h"
+
+namespace {
+
+// One section's direct form (processSample's): v_n = (x_n - a1 v_(n-1) - a0 v_(n-2)) / a2,
+// y_n = b2 v_n + b1 v_(n-1) + b0 v_(n-2).
+struct Section {
+  double a0 = 0.0, a1 = 0.0, inverse = 1.0, b0 = 0.0, b1 = 0.0, b2 = 1.0;
+  double p = 0.0, q = 0.0;  // v one and two samples back
+  double largest = 0.0;     // of |v|
+  double next(double x) {
+    const double v = (x - a1 * p - a0 * q) * inverse;
+    const double y = b2 * v + b1 * p + b0 * q;
+    q = p;
+    p = v;
+    const double size = std::fabs(v);
+    largest = size > largest ? size : largest;  // a NaN passes: the finite check of the outputs finds it
+    return y;
+  }
+};
+
+// The coefficients of a polynomial of degree top <= 2 placed for the second-order form:
+// coefficient r weights the value top - r samples back, as processSample's state does.
+bool Place(const polysl& p, int top, double (&c)[3]) {
+  c[0] = c[1] = c[2] = 0.0;
+  for (int r = 0; r <= p.degree; ++r) {
+    const long double v = p.c[r];
+    if (!(fabsl(v) <= 1e300L)) return false;
+    c[2 - top + r] = static_cast<double>(v);
+  }
+  return true;
+}
+
+// Whether the poles of a section's denominator keep away from z = 1 and the unit circle.
+bool PolesWellPlaced(const polysl& d) {
+  if (d.degree < 1) return true;
+  const rootl r(d);
+  for (int i = 1; i <= r.count; ++i) {
+    const complexl p = r.root[i];
+    if (Abs(complexl(1.0L, 0.0L) - p) < 0.02L || fabsl(Abs(p) - 1.0L) < 1e-6L) return false;
+  }
+  return true;
+}
+
+// x[0..count-1] through sections s[0..n-1] in turn, in place; section j runs j samples
+// behind section 0, so the n recursions of one pass are independent of each other.
+void RunGroup(Section* s, int n, long long count, double* x) {
+  for (long long k = 0; k < count + n - 1; ++k) {
+    for (int j = 0; j < n; ++j) {
+      const long long i = k - j;
+      if (i >= 0 && i < count) x[i] = s[j].next(x[i]);
+    }
+  }
+}
+
+}  // namespace
+
+bool CascadeTimeResponsesDouble(const polyml& set, long long count, long double t, double* step, double* ramp,
+                                double* impulse) {
+  if (set.parallel || set.count < 0 || set.count > polyml::capacity || count <= 0 || !(t > 0.0L)) return false;
+  if (!(fabsl(set.overallConstant) <= 1e300L)) return false;
+  static Section sections[polyml::capacity + 1];
+  for (int k = 1; k <= set.count; ++k) {
+    const polys2l& s = set.section[k];
+    const int top = s.denominator.degree;
+    if (top > 2 || top < 0 || s.numerator.degree > top || s.numerator.degree < 0) return false;
+    if (s.denominator.c[top] == 0.0L || !PolesWellPlaced(s.denominator)) return false;
+    double a[3], b[3];
+    if (!Place(s.denominator, top, a) || !Place(s.numerator, top, b)) return false;
+    Section& f = sections[k - 1];
+    f = Section{};
+    f.a0 = a[0];
+    f.a1 = a[1];
+    f.inverse = 1.0 / a[2];
+    f.b0 = b[0];
+    f.b1 = b[1];
+    f.b2 = b[2];
+  }
+  // the impulse response h of the whole cascade, the overall constant at the input
+  for (long long k = 0; k < count; ++k) impulse[k] = 0.0;
+  impulse[0] = static_cast<double>(set.overallConstant);
+  constexpr int group = 4;
+  for (int k = 0; k < set.count; k += group)
+    RunGroup(sections + k, set.count - k < group ? set.count - k : group, count, impulse);
+  for (int k = 0; k < set.count; ++k)
+    if (!(sections[k].largest <= 1e300)) return false;
+  // step_k = sum of h_j for j <= k; ramp_k = t times the sum of step_j for j < k; both
+  // with the running compensation of their rounding (Neumaier)
+  const double period = static_cast<double>(t), inverse = static_cast<double>(1.0L / t);
+  double s1 = 0.0, c1 = 0.0, s2 = 0.0, c2 = 0.0;
+  for (long long k = 0; k < count; ++k) {
+    ramp[k] = (s2 + c2) * period;
+    const double h = impulse[k];
+    const double n1 = s1 + h;
+    c1 += std::fabs(s1) >= std::fabs(h) ? (s1 - n1) + h : (h - n1) + s1;
+    s1 = n1;
+    step[k] = s1 + c1;
+    const double u = step[k];
+    const double n2 = s2 + u;
+    c2 += std::fabs(s2) >= std::fabs(u) ? (s2 - n2) + u : (u - n2) + s2;
+    s2 = n2;
+    impulse[k] = h * inverse;
+    if (!std::isfinite(step[k]) || !std::isfinite(ramp[k]) || !std::isfinite(impulse[k])) return false;
+  }
+  return true;
+}

@@ -1,0 +1,272 @@
+// The double-precision transform of response/fft.h.
+#include <cmath>
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "numeric/constants.h"
+#include "response/fft.h"
+#include "synthesis/firtransform.h"
+
+namespace {
+
+// e^(+j 2 pi k / n) in extended precision (the quarter turns taken off exactly), rounded.
+void Twiddle(long long k, long long n, double& re, double& im) {
+  const complexl t = UnitTurn(twoPi * static_cast<long double>(k % n) / static_cast<long double>(n));
+  re = static_cast<double>(t.re);
+  im = static_cast<double>(t.im);
+}
+
+// A power-of-two transform: per radix-4 stage of sub-length l, the twiddles w^p, w^2p,
+// w^3p (w = e^(j 2 pi / l)) for p < l/4, in split parts.
+struct PowerPlan {
+  int n = 0;
+  bool radix2First = false;
+  std::vector<double> wr, wi;  // the radix-4 stages' twiddles one after the other
+  std::vector<double> hr, hi;  // the radix-2 stage's, w^p for w = e^(j 2 pi / n)
+  std::vector<double> ar, ai, br, bi;  // the two buffers, split
+};
+
+void BuildPowerPlan(int n, PowerPlan& p) {
+  p.n = n;
+  int stages = 0;
+  while ((1 << stages) < n) ++stages;
+  p.radix2First = stages % 2 == 1;
+  p.wr.clear();
+  p.wi.clear();
+  p.hr.assign(p.radix2First ? static_cast<std::size_t>(n / 2) : 0, 0.0);
+  p.hi.assign(p.hr.size(), 0.0);
+  for (std::size_t q = 0; q < p.hr.size(); ++q) Twiddle(static_cast<long long>(q), n, p.hr[q], p.hi[q]);
+  for (int l = p.radix2First ? n / 2 : n; l >= 4; l /= 4) {
+    const int quarter = l / 4;
+    for (int j = 1; j <= 3; ++j) {
+      for (int q = 0; q < quarter; ++q) {
+        double re, im;
+        Twiddle(static_cast<long long>(j) * q, l, re, im);
+        p.wr.push_back(re);
+        p.wi.push_back(im);
+      }
+    }
+  }
+  const std::size_t size = static_cast<std::size_t>(n);
+  p.ar.assign(size, 0.0);
+  p.ai.assign(size, 0.0);
+  p.br.assign(size, 0.0);
+  p.bi.assign(size, 0.0);
+}
+
+// One self-sorting stage of radix 4: x holds `s` interleaved transforms of length l (the
+// index of an element is q + s t, q < s, t < l); y gets them after one decimation in
+// frequency: y[q + s (4p + j)] = w^(j p) times the j-th output of the 4-point
+// butterfly of x[q + s (p + k l/4)], k < 4.
+// Fixed is the stride where it is known when compiling (the first stages, whose inner loop
+// is too short to run in vectors: unrolled, the loop over p runs in them instead), 0 where not.
+template <int Fixed>
+void Radix4Stage(int l, int stride, const double* wr, const double* wi, const double* xr, const double* xi, double* yr,
+                 double* yi) {
+  const int s = Fixed > 0 ? Fixed : stride;
+  const int quarter = l / 4;
+  const double* w1r = wr;
+  const double* w1i = wi;
+  const double* w2r = wr + quarter;
+  const double* w2i = wi + quarter;
+  const double* w3r = wr + 2 * quarter;
+  const double* w3i = wi + 2 * quarter;
+  for (int p = 0; p < quarter; ++p) {
+    const double c1 = w1r[p], s1 = w1i[p], c2 = w2r[p], s2 = w2i[p], c3 = w3r[p], s3 = w3i[p];
+    const double* x0r = xr + s * p;
+    const double* x0i = xi + s * p;
+    const double* x1r = x0r + s * quarter;
+    const double* x1i = x0i + s * quarter;
+    const double* x2r = x1r + s * quarter;
+    const double* x2i = x1i + s * quarter;
+    const double* x3r = x2r + s * quarter;
+    const double* x3i = x2i + s * quarter;
+    double* y0r = yr + s * 4 * p;
+    double* y0i = yi + s * 4 * p;
+    for (int q = 0; q < s; ++q) {
+      const double ar = x0r[q] + x2r[q], ai = x0i[q] + x2i[q];
+      const double br = x0r[q] - x2r[q], bi = x0i[q] - x2i[q];
+      const double cr = x1r[q] + x3r[q], ci = x1i[q] + x3i[q];
+      // (x1 - x3) times +j: the positive exponent
+      const double dr = -(x1i[q] - x3i[q]), di = x1r[q] - x3r[q];
+      y0r[q] = ar + cr;
+      y0i[q] = ai + ci;
+      const double e1r = br + dr, e1i = bi + di;
+      const double e2r = ar - cr, e2i = ai - ci;
+      const double e3r = br - dr, e3i = bi - di;
+      y0r[s + q] = e1r * c1 - e1i * s1;
+      y0i[s + q] = e1r * s1 + e1i * c1;
+      y0r[2 * s + q] = e2r * c2 - e2i * s2;
+      y0i[2 * s + q] = e2r * s2 + e2i * c2;
+      y0r[3 * s + q] = e3r * c3 - e3i * s3;
+      y0i[3 * s + q] = e3r * s3 + e3i * c3;
+    }
+  }
+}
+
+// The first stage of radix 2 (l = n, s = 1) of an odd power: y[2p + j] from x[p], x[p + n/2].
+void Radix2Stage(int n, const double* wr, const double* wi, const double* xr, const double* xi, double* yr,
+                 double* yi) {
+  const int half = n / 2;
+  for (int p = 0; p < half; ++p) {
+    const double c = wr[p], s = wi[p];
+    const double ar = xr[p], ai = xi[p], br = xr[p + half], bi = xi[p + half];
+    yr[2 * p] = ar + br;
+    yi[2 * p] = ai + bi;
+    const double dr = ar - br, di = ai - bi;
+    yr[2 * p + 1] = dr * c - di * s;
+    yi[2 * p + 1] = dr * s + di * c;
+  }
+}
+
+// The transform of the plan's length from split parts xr, xi (the plan's a buffers) into
+// the parts it returns (one of the plan's buffers).
+void PowerTransform(PowerPlan& p, double*& outR, double*& outI) {
+  const int n = p.n;
+  double* xr = p.ar.data();
+  double* xi = p.ai.data();
+  double* yr = p.br.data();
+  double* yi = p.bi.data();
+  int l = n, s = 1;
+  if (p.radix2First) {
+    Radix2Stage(n, p.hr.data(), p.hi.data(), xr, xi, yr, yi);
+    std::swap(xr, yr);
+    std::swap(xi, yi);
+    l = n / 2;
+    s = 2;
+  }
+  const double* wr = p.wr.data();
+  const double* wi = p.wi.data();
+  for (; l >= 4; l /= 4, s *= 4) {
+    if (s == 1) {
+      Radix4Stage<1>(l, s, wr, wi, xr, xi, yr, yi);
+    } else if (s == 2) {
+      Radix4Stage<2>(l, s, wr, wi, xr, xi, yr, yi);
+    } else {
+      Radix4Stage<0>(l, s, wr, wi, xr, xi, yr, yi);
+    }
+    wr += 3 * (l / 4);
+    wi += 3 * (l / 4);
+    std::swap(xr, yr);
+    std::swap(xi, yi);
+  }
+  outR = xr;
+  outI = xi;
+}
+
+PowerPlan& PowerPlanOf(int n) {
+  // the last few lengths: a window and a response at two lengths alternate without rebuilding
+  static std::unique_ptr<PowerPlan> plans[4];
+  static int next = 0;
+  for (auto& plan : plans)
+    if (plan && plan->n == n) return *plan;
+  std::unique_ptr<PowerPlan>& slot = plans[next];
+  next = (next + 1) % 4;
+  slot = std::make_unique<PowerPlan>();
+  BuildPowerPlan(n, *slot);
+  return *slot;
+}
+
+// A chirp transform of length m on a power-of-two plan: the chirp e^(j pi k^2 / m) (k^2
+// reduced modulo 2m in integers) and the transformed kernel of e^(-j pi q^2 / m).
+struct ChirpPlan {
+  int m = 0, length = 0;
+  std::vector<double> cr, ci;  // the chirp, k < m
+  std::vector<double> kr, ki;  // the kernel's transform over length, divided by length
+};
+
+void BuildChirpPlan(int m, ChirpPlan& c) {
+  c.m = m;
+  c.length = PowerOfTwoAtLeast(2 * m - 1);
+  const std::size_t size = static_cast<std::size_t>(m);
+  c.cr.resize(size);
+  c.ci.resize(size);
+  for (int k = 0; k < m; ++k) {
+    const long long k2 = static_cast<long long>(k) * k % (2LL * m);
+    Twiddle(k2, 2LL * m, c.cr[static_cast<std::size_t>(k)], c.ci[static_cast<std::size_t>(k)]);
+  }
+  PowerPlan& p = PowerPlanOf(c.length);
+  std::fill(p.ar.begin(), p.ar.end(), 0.0);
+  std::fill(p.ai.begin(), p.ai.end(), 0.0);
+  for (int q = 0; q < m; ++q) {
+    p.ar[static_cast<std::size_t>(q)] = c.cr[static_cast<std::size_t>(q)];
+    p.ai[static_cast<std::size_t>(q)] = -c.ci[static_cast<std::size_t>(q)];
+    if (q > 0) {
+      p.ar[static_cast<std::size_t>(c.length - q)] = c.cr[static_cast<std::size_t>(q)];
+      p.ai[static_cast<std::size_t>(c.length - q)] = -c.ci[static_cast<std::size_t>(q)];
+    }
+  }
+  double *r, *i;
+  PowerTransform(p, r, i);
+  const double scale = 1.0 / c.length;
+  c.kr.assign(r, r + c.length);
+  c.ki.assign(i, i + c.length);
+  for (int k = 0; k < c.length; ++k) {
+    c.kr[static_cast<std::size_t>(k)] *= scale;
+    c.ki[static_cast<std::size_t>(k)] *= scale;
+  }
+}
+
+ChirpPlan& ChirpPlanOf(int m) {
+  static std::unique_ptr<ChirpPlan> plans[4];
+  static int next = 0;
+  for (auto& plan : plans)
+    if (plan && plan->m == m) return *plan;
+  std::unique_ptr<ChirpPlan>& slot = plans[next];
+  next = (next + 1) % 4;
+  slot = std::make_unique<ChirpPlan>();
+  BuildChirpPlan(m, *slot);
+  return *slot;
+}
+
+}  // namespace
+
+void FftDouble(int n, double* data) {
+  if (n <= 1) return;
+  if (IsPowerOfTwo(n)) {
+    PowerPlan& p = PowerPlanOf(n);
+    for (int i = 0; i < n; ++i) {
+      p.ar[static_cast<std::size_t>(i)] = data[2 * i];
+      p.ai[static_cast<std::size_t>(i)] = data[2 * i + 1];
+    }
+    double *r, *im;
+    PowerTransform(p, r, im);
+    for (int i = 0; i < n; ++i) {
+      data[2 * i] = r[i];
+      data[2 * i + 1] = im[i];
+    }
+    return;
+  }
+  // i k = (i^2 + k^2 - (i - k)^2) / 2: X_i = c_i sum_k (x_k c_k) conj(c_(i-k)) with the
+  // chirp c_k = e^(j pi k^2 / n), a circular convolution on the plan's length.
+  ChirpPlan& c = ChirpPlanOf(n);
+  PowerPlan& p = PowerPlanOf(c.length);
+  std::fill(p.ar.begin(), p.ar.end(), 0.0);
+  std::fill(p.ai.begin(), p.ai.end(), 0.0);
+  for (int k = 0; k < n; ++k) {
+    const double xr = data[2 * k], xi = data[2 * k + 1];
+    const double wr = c.cr[static_cast<std::size_t>(k)], wi = c.ci[static_cast<std::size_t>(k)];
+    p.ar[static_cast<std::size_t>(k)] = xr * wr - xi * wi;
+    p.ai[static_cast<std::size_t>(k)] = xr * wi + xi * wr;
+  }
+  double *r, *im;
+  PowerTransform(p, r, im);
+  // the product with the kernel's transform, conjugated: the forward transform of the
+  // conjugate is the conjugate of the inverse
+  for (int k = 0; k < c.length; ++k) {
+    const double ar = r[k], ai = im[k];
+    const double br = c.kr[static_cast<std::size_t>(k)], bi = c.ki[static_cast<std::size_t>(k)];
+    p.ar[static_cast<std::size_t>(k)] = ar * br - ai * bi;
+    p.ai[static_cast<std::size_t>(k)] = -(ar * bi + ai * br);
+  }
+  PowerTransform(p, r, im);
+  for (int k = 0; k < n; ++k) {
+    const double yr = r[k], yi = -im[k];
+    const double wr = c.cr[static_cast<std::size_t>(k)], wi = c.ci[static_cast<std::size_t>(k)];
+    data[2 * k] = yr * wr - yi * wi;
+    data[2 * k + 1] = yr * wi + yi * wr;
+  }
+}

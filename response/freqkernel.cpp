@@ -1,0 +1,689 @@
+// The double-precision sweeps of the frequency records (see response/freqkernel.h). The
+// file is compiled once per instruction set: Highway's foreach_target includes it again for
+// each, and the dispatch picks the best the processor runs on the first call.
+
+#ifndef RESPONSE_FREQKERNEL_SHARED
+#define RESPONSE_FREQKERNEL_SHARED
+
+#include "response/freqkernel.h"
+
+#include <cmath>
+#include <cstddef>
+
+#include "numeric/constants.h"
+#include "response/freqrecord.h"
+
+namespace freqkernel {
+
+// The points of one call of a block kernel: a multiple of every vector length.
+constexpr int blockPoints = 256;
+
+// A second-order section polynomial c0 + c1 x + c2 x^2 in double.
+struct Quadratic {
+  double c0, c1, c2;
+};
+
+// The non-constant polynomials of a cascade, in section order; the constant ones (section
+// 0's overall constant, constant numerators and denominators) are gathered into the gain,
+// kept as a mantissa and a power of two so that no product of constants leaves the range.
+struct AxisSet {
+  int numerators = 0, denominators = 0;
+  Quadratic numerator[polyml::capacity + 1];
+  bool numeratorTurns[polyml::capacity + 1];  // clear where the phase slope is 0 at every w
+  Quadratic denominator[polyml::capacity + 1];
+  double gainMantissa = 1.0;
+  long long gainExponent = 0;
+};
+
+// A root of a section polynomial on the circle: real, or one of a conjugate pair (both
+// factors taken).
+struct Root {
+  double re, im;
+  bool pair;
+  bool onCircle;  // |r| = 1 to rounding: the factor turns by half the point's own turn
+};
+
+// A cascade's zeros and poles in section order, the leading coefficients and the constant
+// sections gathered into the gain.
+struct CircleSet {
+  int zeros = 0, poles = 0;
+  int circleTurns = 0;  // factors of zeros on the circle less those of poles on it
+  Root zero[2 * polyml::capacity + 2];
+  Root pole[2 * polyml::capacity + 2];
+  double gainMantissa = 1.0;
+  long long gainExponent = 0;
+};
+
+}  // namespace freqkernel
+
+#endif  // RESPONSE_FREQKERNEL_SHARED
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "response/freqkernel.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+#include <hwy/contrib/math/math-inl.h>
+
+HWY_BEFORE_NAMESPACE();
+namespace freqkernel {
+namespace HWY_NAMESPACE {
+
+namespace hn = hwy::HWY_NAMESPACE;
+using D = hn::ScalableTag<double>;
+using DU = hn::RebindToUnsigned<D>;
+using DI = hn::RebindToSigned<D>;
+using V = hn::Vec<D>;
+using VU = hn::Vec<DU>;
+using VI = hn::Vec<DI>;
+using M = hn::Mask<D>;
+
+// A term may cancel against the others of its polynomial down to this fraction of their
+// size: the double rounding then stays below 1e-13 of the section's value.
+constexpr double cancellationLimit = 1024.0;
+// The parts' range: four sections multiply without leaving the normal doubles, and the
+// delay's products of two sizes stay finite.
+constexpr double partCeiling = 1e75, partFloor = 1e-75;
+constexpr int sectionsPerRescale = 4;
+// On the circle the point itself is rounded (the angle to double, its cosine and sine to a
+// few units in the last place), which moves a factor next to its root by more: half the
+// axis's limit.
+constexpr double circleCancellationLimit = 512.0;
+
+// re + j im scaled by the power of two that brings max(|re|, |im|) into [1, 2), its
+// exponent added to e. (A lane outside the normal range gives garbage, never a trap; such
+// a lane is marked and recomputed.)
+HWY_INLINE void Rescale(V& re, V& im, VI& e) {
+  const D d;
+  const DU du;
+  const DI di;
+  const V size = hn::Max(hn::Abs(re), hn::Abs(im));
+  const VU biased = hn::ShiftRight<52>(hn::BitCast(du, size));
+  const V scale = hn::BitCast(d, hn::ShiftLeft<52>(hn::Sub(hn::Set(du, 2046), biased)));
+  re = hn::Mul(re, scale);
+  im = hn::Mul(im, scale);
+  e = hn::Add(e, hn::Sub(hn::BitCast(di, biased), hn::Set(di, 1023)));
+}
+
+// 2^k for k clamped into the normal exponents.
+HWY_INLINE V PowerOfTwo(VI k) {
+  const D d;
+  const DI di;
+  const VI clamped = hn::Min(hn::Max(k, hn::Set(di, -1022)), hn::Set(di, 1023));
+  return hn::BitCast(d, hn::ShiftLeft<52>(hn::Add(clamped, hn::Set(di, 1023))));
+}
+
+// The parts of q at s = j w (re = c0 - c2 w^2, im = c1 w, in the long-double kernel's
+// order), and whether they are sure: no cancellation beyond the limit, inside the range.
+HWY_INLINE M AxisParts(const Quadratic& q, V w, V p2, V& re, V& im) {
+  const D d;
+  const V c0 = hn::Set(d, q.c0), c2 = hn::Set(d, q.c2);
+  re = hn::Add(c0, hn::Mul(c2, p2));
+  im = hn::Mul(hn::Set(d, q.c1), w);
+  const V terms = hn::Add(hn::Add(hn::Abs(c0), hn::Abs(hn::Mul(c2, p2))), hn::Abs(im));
+  const V size = hn::Add(hn::Abs(re), hn::Abs(im));
+  const M cancelled = hn::Le(terms, hn::Mul(hn::Set(d, cancellationLimit), size));
+  const M ranged = hn::And(hn::Le(terms, hn::Set(d, partCeiling)), hn::Ge(size, hn::Set(d, partFloor)));
+  return hn::And(cancelled, ranged);
+}
+
+// The rise of d/dw arg q(jw) over |q|^2: c1 (c0 + c2 w^2).
+HWY_INLINE V AxisRise(const Quadratic& q, V p2) {
+  const D d;
+  return hn::Mul(hn::Set(d, q.c1), hn::Sub(hn::Set(d, q.c0), hn::Mul(hn::Set(d, q.c2), p2)));
+}
+
+// atan2(y, x) from the vector arc tangent of a ratio at most 1, with the quadrant fixed.
+HWY_INLINE V Angle(V y, V x) {
+  const D d;
+  const V ax = hn::Abs(x), ay = hn::Abs(y);
+  const V t = hn::Div(hn::Min(ax, ay), hn::Max(ax, ay));
+  V a = hn::Atan(d, t);
+  a = hn::IfThenElse(hn::Gt(ay, ax), hn::Sub(hn::Set(d, 1.5707963267948966), a), a);
+  a = hn::IfThenElse(hn::Lt(x, hn::Zero(d)), hn::Sub(hn::Set(d, 3.141592653589793), a), a);
+  return hn::IfThenElse(hn::Lt(y, hn::Zero(d)), hn::Neg(a), a);
+}
+
+// From the two running products N and D (each with its exponent) of the lanes at i: the
+// curves of H = N / D, and the sure mark.
+HWY_INLINE void Store(V nr, V ni, VI ne, V dr, V dj, VI de, M ok, int i, double* HWY_RESTRICT db,
+                      double* HWY_RESTRICT degrees, double* HWY_RESTRICT magnitude, double* HWY_RESTRICT radians,
+                      double* HWY_RESTRICT sure) {
+  const D d;
+  Rescale(nr, ni, ne);
+  Rescale(dr, dj, de);
+  // the angle from N conj(D), |H|^2 from the two sizes and the exponents
+  const V hr = hn::Add(hn::Mul(nr, dr), hn::Mul(ni, dj));
+  const V hi = hn::Sub(hn::Mul(ni, dr), hn::Mul(nr, dj));
+  const V ratio = hn::Div(hn::Add(hn::Mul(nr, nr), hn::Mul(ni, ni)), hn::Add(hn::Mul(dr, dr), hn::Mul(dj, dj)));
+  const VI exponent = hn::Sub(ne, de);
+  const V e = hn::ConvertTo(d, exponent);
+  // 20 log10 |H| = 10 log10 ratio + 20 log10(2) e
+  V level = hn::Add(hn::Mul(hn::Set(d, 10.0), hn::Log10(d, ratio)), hn::Mul(hn::Set(d, 6.020599913279624), e));
+  level = hn::Max(level, hn::Set(d, -6000.0));
+  // |H| = sqrt(ratio) 2^e, the power in two halves that are both normal numbers
+  const VI half = hn::ShiftRight<1>(exponent);
+  const V size = hn::Mul(hn::Mul(hn::Sqrt(ratio), PowerOfTwo(half)), PowerOfTwo(hn::Sub(exponent, half)));
+  const V angle = Angle(hi, hr);
+  // an angle within 1e-11 of +-pi may lie on the other side of the cut in long double
+  const M nearCut = hn::And(hn::Lt(hr, hn::Zero(d)), hn::Le(hn::Abs(hi), hn::Mul(hn::Set(d, 1e-11), hn::Abs(hr))));
+  ok = hn::AndNot(nearCut, ok);
+  hn::StoreU(level, d, db + i);
+  hn::StoreU(hn::Mul(angle, hn::Set(d, 57.29577951308232)), d, degrees + i);
+  hn::StoreU(size, d, magnitude + i);
+  hn::StoreU(angle, d, radians + i);
+  hn::StoreU(hn::IfThenElseZero(ok, hn::Set(d, 1.0)), d, sure + i);
+}
+
+// The five curves and the sure mark (1 sure, 0 not) of n points; every buffer holds
+// blockPoints (the points past n are read and written as whole vectors).
+void AxisBlock(const AxisSet& s, const double* HWY_RESTRICT w, int n, double* HWY_RESTRICT db,
+               double* HWY_RESTRICT degrees, double* HWY_RESTRICT delay, double* HWY_RESTRICT magnitude,
+               double* HWY_RESTRICT radians, double* HWY_RESTRICT sure) {
+  const D d;
+  const DI di;
+  const int lanes = static_cast<int>(hn::Lanes(d));
+  const int sections = s.numerators > s.denominators ? s.numerators : s.denominators;
+  for (int i = 0; i < n; i += lanes) {
+    const V x = hn::LoadU(d, w + i);
+    const V p2 = hn::Neg(hn::Mul(x, x));
+    V nr = hn::Set(d, s.gainMantissa), ni = hn::Zero(d), dr = hn::Set(d, 1.0), dj = hn::Zero(d);
+    VI ne = hn::Set(di, s.gainExponent), de = hn::Zero(di);
+    V tau = hn::Zero(d);
+    M ok = hn::FirstN(d, static_cast<std::size_t>(lanes));
+    for (int k = 0; k < sections; ++k) {
+      if (k < s.denominators) {
+        const Quadratic& q = s.denominator[k];
+        V re, im;
+        ok = hn::And(ok, AxisParts(q, x, p2, re, im));
+        const V size = hn::Add(hn::Mul(re, re), hn::Mul(im, im));
+        const V a = dr;
+        dr = hn::Sub(hn::Mul(a, re), hn::Mul(dj, im));
+        dj = hn::Add(hn::Mul(a, im), hn::Mul(dj, re));
+        if (k < s.numerators && s.numeratorTurns[k]) {
+          const Quadratic& z = s.numerator[k];
+          V zr, zi;
+          ok = hn::And(ok, AxisParts(z, x, p2, zr, zi));
+          const V zsize = hn::Add(hn::Mul(zr, zr), hn::Mul(zi, zi));
+          // one quotient for both slopes: the sizes are bounded, so is their product
+          const V rise = hn::Sub(hn::Mul(AxisRise(q, p2), zsize), hn::Mul(AxisRise(z, p2), size));
+          tau = hn::Add(tau, hn::Div(rise, hn::Mul(size, zsize)));
+          const V b = nr;
+          nr = hn::Sub(hn::Mul(b, zr), hn::Mul(ni, zi));
+          ni = hn::Add(hn::Mul(b, zi), hn::Mul(ni, zr));
+        } else {
+          tau = hn::Add(tau, hn::Div(AxisRise(q, p2), size));
+        }
+      }
+      if (k < s.numerators && !(k < s.denominators && s.numeratorTurns[k])) {
+        V zr, zi;
+        ok = hn::And(ok, AxisParts(s.numerator[k], x, p2, zr, zi));
+        const V b = nr;
+        nr = hn::Sub(hn::Mul(b, zr), hn::Mul(ni, zi));
+        ni = hn::Add(hn::Mul(b, zi), hn::Mul(ni, zr));
+        if (s.numeratorTurns[k]) {
+          const V zsize = hn::Add(hn::Mul(zr, zr), hn::Mul(zi, zi));
+          tau = hn::Sub(tau, hn::Div(AxisRise(s.numerator[k], p2), zsize));
+        }
+      }
+      if (k % sectionsPerRescale == sectionsPerRescale - 1) {
+        Rescale(nr, ni, ne);
+        Rescale(dr, dj, de);
+      }
+    }
+    Store(nr, ni, ne, dr, dj, de, ok, i, db, degrees, magnitude, radians, sure);
+    hn::StoreU(tau, d, delay + i);
+  }
+}
+
+// The factor z - r at a point z = x + j y of the unit circle, and whether it is sure. A
+// section's value from its roots keeps each factor's error relative to that factor alone,
+// where the polynomial's terms cancel against each other all around a pair of nearby roots.
+HWY_INLINE M CircleFactor(double rr, double ri, V x, V y, V& re, V& im) {
+  const D d;
+  const V a = hn::Set(d, rr), b = hn::Set(d, ri);
+  re = hn::Sub(x, a);
+  im = hn::Sub(y, b);
+  const V terms = hn::Add(hn::Add(hn::Abs(x), hn::Abs(y)), hn::Set(d, std::fabs(rr) + std::fabs(ri)));
+  const V size = hn::Add(hn::Abs(re), hn::Abs(im));
+  return hn::Le(terms, hn::Mul(hn::Set(d, circleCancellationLimit), size));
+}
+
+// Where the product t gains the factor (z2 - r) conj(z1 - r) of a root r between two
+// nearby points z1 and z2 = z1 + dz, whose angle is the factor's own turn from z1 to z2:
+// |z1 - r|^2 + dz conj(z1 - r), which keeps the small imaginary part to a few units of
+// itself, however small it is.
+HWY_INLINE void MultiplyTurn(V re, V im, V dzr, V dzi, V& tr, V& ti) {
+  const V wr = hn::Add(hn::Add(hn::Mul(re, re), hn::Mul(im, im)), hn::Add(hn::Mul(dzr, re), hn::Mul(dzi, im)));
+  const V wi = hn::Sub(hn::Mul(dzi, re), hn::Mul(dzr, im));
+  const V a = tr;
+  tr = hn::Sub(hn::Mul(a, wr), hn::Mul(ti, wi));
+  ti = hn::Add(hn::Mul(a, wi), hn::Mul(ti, wr));
+}
+
+// The product p times the factors of one root entry, and with Turn the turn product t.
+template <bool Turn>
+HWY_INLINE M MultiplyEntry(const Root& r, V x, V y, V dzr, V dzi, V& pr, V& pi, V& tr, V& ti) {
+  V re, im;
+  M ok = CircleFactor(r.re, r.im, x, y, re, im);
+  V a = pr;
+  pr = hn::Sub(hn::Mul(a, re), hn::Mul(pi, im));
+  pi = hn::Add(hn::Mul(a, im), hn::Mul(pi, re));
+  if constexpr (Turn) {
+    if (!r.onCircle) MultiplyTurn(re, im, dzr, dzi, tr, ti);
+  }
+  if (r.pair) {
+    ok = hn::And(ok, CircleFactor(r.re, -r.im, x, y, re, im));
+    a = pr;
+    pr = hn::Sub(hn::Mul(a, re), hn::Mul(pi, im));
+    pi = hn::Add(hn::Mul(a, im), hn::Mul(pi, re));
+    if constexpr (Turn) {
+      if (!r.onCircle) MultiplyTurn(re, im, dzr, dzi, tr, ti);
+    }
+  }
+  return ok;
+}
+
+// The curves but the delay of n points z1 = e^(j (theta[i] + step[i])), step[i] the small
+// remainder of an angle that theta[i] rounds. With Turn, turn[i] = arg H(z2) - arg H(z1)
+// for z2 = e^(j span[i]) z1 (span[i] small), from the roots' own turns, without taking the
+// difference of two angles; a point where the zeros' and the poles' turns cancel, or a
+// root lies between z1 and z2, is not sure.
+template <bool Turn>
+HWY_INLINE void Circle(const CircleSet& s, const double* HWY_RESTRICT theta, const double* HWY_RESTRICT step,
+                       const double* HWY_RESTRICT span, int n, double* HWY_RESTRICT db,
+                       double* HWY_RESTRICT degrees, double* HWY_RESTRICT magnitude, double* HWY_RESTRICT radians,
+                       double* HWY_RESTRICT turn, double* HWY_RESTRICT sure) {
+  const D d;
+  const DI di;
+  const int lanes = static_cast<int>(hn::Lanes(d));
+  const int entries = s.zeros > s.poles ? s.zeros : s.poles;
+  for (int i = 0; i < n; i += lanes) {
+    const V t = hn::LoadU(d, theta + i), u = hn::LoadU(d, step + i);
+    const V c = hn::Cos(d, t), sn = hn::Sin(d, t);
+    // e^(j (t + u)) = e^(j t) (1 + j u) to the square of u, below any rounding
+    const V x = hn::Sub(c, hn::Mul(sn, u)), y = hn::Add(sn, hn::Mul(c, u));
+    V dzr = hn::Zero(d), dzi = hn::Zero(d);
+    if constexpr (Turn) {
+      // z2 - z1 = z1 (e^(j h) - 1) = z1 (-2 sin^2(h/2) + j sin h)
+      const V h = hn::LoadU(d, span + i);
+      const V half = hn::Sin(d, hn::Mul(h, hn::Set(d, 0.5)));
+      const V er = hn::Mul(hn::Set(d, -2.0), hn::Mul(half, half)), ei = hn::Sin(d, h);
+      dzr = hn::Sub(hn::Mul(x, er), hn::Mul(y, ei));
+      dzi = hn::Add(hn::Mul(x, ei), hn::Mul(y, er));
+    }
+    V nr = hn::Set(d, s.gainMantissa), ni = hn::Zero(d), dr = hn::Set(d, 1.0), dj = hn::Zero(d);
+    V tnr = hn::Set(d, 1.0), tni = hn::Zero(d), tdr = hn::Set(d, 1.0), tdi = hn::Zero(d);
+    VI ne = hn::Set(di, s.gainExponent), de = hn::Zero(di);
+    VI tne = hn::Zero(di), tde = hn::Zero(di);
+    M ok = hn::Lt(hn::Abs(t), hn::Set(d, 3.0e4));  // the range of the vector sine and cosine
+    for (int k = 0; k < entries; ++k) {
+      if (k < s.poles) ok = hn::And(ok, MultiplyEntry<Turn>(s.pole[k], x, y, dzr, dzi, dr, dj, tdr, tdi));
+      if (k < s.zeros) ok = hn::And(ok, MultiplyEntry<Turn>(s.zero[k], x, y, dzr, dzi, nr, ni, tnr, tni));
+      if (k % 2 == 1) {  // at most four factors between rescalings
+        Rescale(nr, ni, ne);
+        Rescale(dr, dj, de);
+        if constexpr (Turn) {
+          Rescale(tnr, tni, tne);
+          Rescale(tdr, tdi, tde);
+        }
+      }
+    }
+    if constexpr (Turn) {
+      // a root on the circle turns by exactly half the step: e^(jt) - e^(jp) = 2j sin((t - p)/2) e^(j(t + p)/2)
+      const V circle = hn::Mul(hn::Set(d, 0.5 * s.circleTurns), hn::LoadU(d, span + i));
+      const V zeroTurn = Angle(tni, tnr), poleTurn = Angle(tdi, tdr);
+      const V total = hn::Add(hn::Sub(zeroTurn, poleTurn), circle);
+      const M forward = hn::And(hn::Gt(tnr, hn::Zero(d)), hn::Gt(tdr, hn::Zero(d)));
+      const M kept = hn::Ge(hn::Abs(total), hn::Mul(hn::Set(d, 1e-3), hn::Add(hn::Add(hn::Abs(zeroTurn), hn::Abs(poleTurn)),
+                                                                           hn::Abs(circle))));
+      ok = hn::And(ok, hn::And(forward, kept));
+      hn::StoreU(total, d, turn + i);
+    }
+    Store(nr, ni, ne, dr, dj, de, ok, i, db, degrees, magnitude, radians, sure);
+  }
+}
+
+void CircleBlock(const CircleSet& s, const double* HWY_RESTRICT theta, const double* HWY_RESTRICT step, int n,
+                 double* HWY_RESTRICT db, double* HWY_RESTRICT degrees, double* HWY_RESTRICT magnitude,
+                 double* HWY_RESTRICT radians, double* HWY_RESTRICT sure) {
+  Circle<false>(s, theta, step, nullptr, n, db, degrees, magnitude, radians, nullptr, sure);
+}
+
+void CirclePairBlock(const CircleSet& s, const double* HWY_RESTRICT theta, const double* HWY_RESTRICT step,
+                     const double* HWY_RESTRICT span, int n, double* HWY_RESTRICT db, double* HWY_RESTRICT degrees,
+                     double* HWY_RESTRICT magnitude, double* HWY_RESTRICT radians, double* HWY_RESTRICT turn,
+                     double* HWY_RESTRICT sure) {
+  Circle<true>(s, theta, step, span, n, db, degrees, magnitude, radians, turn, sure);
+}
+
+// x[i] = e^x[i] for i < n (the buffer holds whole vectors past n).
+void ExpBlock(double* HWY_RESTRICT x, int n) {
+  const D d;
+  const int lanes = static_cast<int>(hn::Lanes(d));
+  for (int i = 0; i < n; i += lanes) hn::StoreU(hn::Exp(d, hn::LoadU(d, x + i)), d, x + i);
+}
+
+std::int64_t Target() { return HWY_TARGET; }
+
+}  // namespace HWY_NAMESPACE
+}  // namespace freqkernel
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+
+namespace freqkernel {
+
+HWY_EXPORT(AxisBlock);
+HWY_EXPORT(Target);
+HWY_EXPORT(ExpBlock);
+HWY_EXPORT(CircleBlock);
+HWY_EXPORT(CirclePairBlock);
+
+namespace {
+
+bool Representable(long double c) {
+  const long double a = fabsl(c);
+  return a == 0.0L || (a >= 1e-290L && a <= 1e290L);
+}
+
+// The gain times a constant, the exponent kept apart.
+void Gather(long double c, long double& mantissa, long long& exponent) {
+  int e = 0;
+  mantissa = frexpl(mantissa * c, &e);
+  exponent += e;
+}
+
+// The cascade in the double kernel's form; false where the kernel cannot hold it.
+bool PackSections(const polyml& m, AxisSet& t) {
+  if (m.parallel || m.count < 0 || m.count > polyml::capacity) return false;
+  t.numerators = t.denominators = 0;
+  long double mantissa = 1.0L;
+  long long exponent = 0;
+  for (int k = 0; k <= m.count; ++k) {
+    const polysl* parts[2] = {&m.section[k].numerator, &m.section[k].denominator};
+    for (int side = 0; side < 2; ++side) {
+      const polysl& p = *parts[side];
+      if (p.degree < 0 || p.degree > 2) return false;
+      for (int i = 0; i <= p.degree; ++i)
+        if (!Representable(p.c[i])) return false;
+      const long double c0 = p.c[0], c1 = p.degree >= 1 ? p.c[1] : 0.0L, c2 = p.degree >= 2 ? p.c[2] : 0.0L;
+      if (c1 == 0.0L && c2 == 0.0L) {
+        if (c0 == 0.0L && side == 1) return false;  // a zero denominator: the reference's value
+        Gather(side == 0 ? c0 : 1.0L / c0, mantissa, exponent);
+        continue;
+      }
+      const Quadratic q{static_cast<double>(c0), static_cast<double>(c1), static_cast<double>(c2)};
+      if (side == 0) {
+        t.numeratorTurns[t.numerators] = c1 != 0.0L && (c0 != 0.0L || c2 != 0.0L);
+        t.numerator[t.numerators++] = q;
+      } else {
+        t.denominator[t.denominators++] = q;
+      }
+    }
+  }
+  if (mantissa == 0.0L) return false;  // a zero constant: every value 0, as the reference gives it
+  t.gainMantissa = static_cast<double>(mantissa);
+  t.gainExponent = exponent;
+  return true;
+}
+
+// The roots of the cascade's polynomials (of degree 2 at most) in long double, rounded;
+// false where the kernel cannot hold the set.
+bool PackRoots(const polyml& m, CircleSet& t) {
+  if (m.parallel || m.count < 0 || m.count > polyml::capacity) return false;
+  t.zeros = t.poles = t.circleTurns = 0;
+  long double mantissa = 1.0L;
+  long long exponent = 0;
+  auto add = [&](bool zero, long double re, long double im, bool pair) {
+    if (fabsl(re) > 1e75L || fabsl(im) > 1e75L) return false;
+    const bool onCircle = fabsl(re * re + im * im - 1.0L) <= 4e-16L;
+    if (onCircle) t.circleTurns += (zero ? 1 : -1) * (pair ? 2 : 1);
+    Root& r = zero ? t.zero[t.zeros++] : t.pole[t.poles++];
+    r = Root{static_cast<double>(re), static_cast<double>(im), pair, onCircle};
+    return true;
+  };
+  for (int k = 0; k <= m.count; ++k) {
+    const polysl* parts[2] = {&m.section[k].numerator, &m.section[k].denominator};
+    for (int side = 0; side < 2; ++side) {
+      const polysl& p = *parts[side];
+      if (p.degree < 0 || p.degree > 2) return false;
+      for (int i = 0; i <= p.degree; ++i)
+        if (!Representable(p.c[i])) return false;
+      const long double c0 = p.c[0], c1 = p.degree >= 1 ? p.c[1] : 0.0L, c2 = p.degree >= 2 ? p.c[2] : 0.0L;
+      const bool zero = side == 0;
+      long double lead;
+      if (c2 != 0.0L) {
+        lead = c2;
+        const long double b = c1 / c2, c = c0 / c2, disc = b * b - 4.0L * c;
+        if (disc < 0.0L) {
+          if (!add(zero, -b / 2.0L, sqrtl(-disc) / 2.0L, true)) return false;
+        } else {
+          // the larger root first, the other from the product: neither cancels
+          const long double big = -(b + (b < 0.0L ? -sqrtl(disc) : sqrtl(disc))) / 2.0L;
+          const long double small = big != 0.0L ? c / big : 0.0L;
+          if (!add(zero, big, 0.0L, false) || !add(zero, small, 0.0L, false)) return false;
+        }
+      } else if (c1 != 0.0L) {
+        lead = c1;
+        if (!add(zero, -c0 / c1, 0.0L, false)) return false;
+      } else {
+        if (c0 == 0.0L && side == 1) return false;  // a zero denominator: the reference's value
+        lead = c0;
+      }
+      Gather(side == 0 ? lead : 1.0L / lead, mantissa, exponent);
+    }
+  }
+  if (mantissa == 0.0L) return false;
+  t.gainMantissa = static_cast<double>(mantissa);
+  t.gainExponent = exponent;
+  return true;
+}
+
+// The long-double path's five values of one point from its value and delay.
+void StoreLongDouble(complexl h, long double tau, int j, const FrequencyCurves& out) {
+  const polarl p(h);
+  out.db[j] = static_cast<double>(MagnitudeDb(p.magnitude));
+  out.degrees[j] = static_cast<double>(p.angle * radToDeg);
+  if (out.delay != nullptr) out.delay[j] = static_cast<double>(tau);
+  out.magnitude[j] = static_cast<double>(p.magnitude);
+  out.radians[j] = static_cast<double>(p.angle);
+}
+
+// The long-double path on the circle at the points listed.
+void LongDoubleCirclePoints(const polyml& m, const double* theta, const int* index, int n, const FrequencyCurves& out,
+                            const ExactPoints& exact) {
+  constexpr int chunk = 64;
+  long double x[chunk];
+  complexl h[chunk];
+  for (int start = 0; start < n; start += chunk) {
+    const int points = n - start < chunk ? n - start : chunk;
+    for (int i = 0; i < points; ++i) x[i] = exact ? exact(index[start + i]) : theta[index[start + i]];
+    m.valuesOnCircle(std::span<const long double>(x, points), std::span<complexl>(h, points));
+    for (int i = 0; i < points; ++i) StoreLongDouble(h[i], 0.0L, index[start + i], out);
+  }
+}
+
+// The long-double path at the points listed, its values rounded into the curves.
+void LongDoublePoints(const polyml& m, const double* w, const int* index, int n, const FrequencyCurves& out,
+                      const ExactPoints& exact) {
+  constexpr int chunk = 64;
+  long double x[chunk], tau[chunk];
+  complexl h[chunk];
+  for (int start = 0; start < n; start += chunk) {
+    const int points = n - start < chunk ? n - start : chunk;
+    for (int i = 0; i < points; ++i) x[i] = exact ? exact(index[start + i]) : w[index[start + i]];
+    m.valuesOnAxis(std::span<const long double>(x, points), std::span<complexl>(h, points),
+                   std::span<long double>(tau, points));
+    for (int i = 0; i < points; ++i) StoreLongDouble(h[i], tau[i], index[start + i], out);
+  }
+}
+
+}  // namespace
+}  // namespace freqkernel
+
+void AxisCurvesLongDouble(const polyml& set, const double* w, int n, const FrequencyCurves& out) {
+  constexpr int chunk = freqkernel::blockPoints;
+  int index[chunk];
+  for (int start = 0; start < n; start += chunk) {
+    const int points = n - start < chunk ? n - start : chunk;
+    for (int i = 0; i < points; ++i) index[i] = start + i;
+    freqkernel::LongDoublePoints(set, w, index, points, out, ExactPoints());
+  }
+}
+
+int AxisCurvesDouble(const polyml& set, const double* w, int n, const FrequencyCurves& out, const ExactPoints& exact) {
+  static freqkernel::AxisSet packed;  // 10 kB: static scratch, as the sweeps are not re-entrant
+  if (!freqkernel::PackSections(set, packed)) {
+    constexpr int chunk = freqkernel::blockPoints;
+    int index[chunk];
+    for (int start = 0; start < n; start += chunk) {
+      const int points = n - start < chunk ? n - start : chunk;
+      for (int i = 0; i < points; ++i) index[i] = start + i;
+      freqkernel::LongDoublePoints(set, w, index, points, out, exact);
+    }
+    return n;
+  }
+  constexpr int chunk = freqkernel::blockPoints;
+  alignas(64) double x[chunk], c[5][chunk], sure[chunk];
+  int index[chunk];
+  int fallBacks = 0;
+  for (int start = 0; start < n; start += chunk) {
+    const int points = n - start < chunk ? n - start : chunk;
+    for (int i = 0; i < chunk; ++i) x[i] = i < points ? w[start + i] : 1.0;
+    HWY_DYNAMIC_DISPATCH(freqkernel::AxisBlock)(packed, x, points, c[0], c[1], c[2], c[3], c[4], sure);
+    double* curves[5] = {out.db, out.degrees, out.delay, out.magnitude, out.radians};
+    for (int k = 0; k < 5; ++k)
+      for (int i = 0; i < points; ++i) curves[k][start + i] = c[k][i];
+    int flagged = 0;
+    for (int i = 0; i < points; ++i)
+      if (sure[i] == 0.0) index[flagged++] = start + i;
+    freqkernel::LongDoublePoints(set, w, index, flagged, out, exact);
+    fallBacks += flagged;
+  }
+  return fallBacks;
+}
+
+void CircleCurvesLongDouble(const polyml& set, const double* theta, int n, const FrequencyCurves& out) {
+  constexpr int chunk = freqkernel::blockPoints;
+  int index[chunk];
+  for (int start = 0; start < n; start += chunk) {
+    const int points = n - start < chunk ? n - start : chunk;
+    for (int i = 0; i < points; ++i) index[i] = start + i;
+    freqkernel::LongDoubleCirclePoints(set, theta, index, points, out, ExactPoints());
+  }
+}
+
+int CircleCurvesDouble(const polyml& set, const double* theta, int n, const FrequencyCurves& out,
+                       const ExactPoints& exact) {
+  static freqkernel::CircleSet packed;
+  constexpr int chunk = freqkernel::blockPoints;
+  int index[chunk];
+  if (!freqkernel::PackRoots(set, packed)) {
+    for (int start = 0; start < n; start += chunk) {
+      const int points = n - start < chunk ? n - start : chunk;
+      for (int i = 0; i < points; ++i) index[i] = start + i;
+      freqkernel::LongDoubleCirclePoints(set, theta, index, points, out, exact);
+    }
+    return n;
+  }
+  alignas(64) double x[chunk], u[chunk], c[4][chunk], sure[chunk];
+  int fallBacks = 0;
+  for (int start = 0; start < n; start += chunk) {
+    const int points = n - start < chunk ? n - start : chunk;
+    for (int i = 0; i < chunk; ++i) {
+      x[i] = i < points ? theta[start + i] : 1.0;
+      u[i] = i < points && exact ? static_cast<double>(exact(start + i) - theta[start + i]) : 0.0;
+    }
+    HWY_DYNAMIC_DISPATCH(freqkernel::CircleBlock)(packed, x, u, points, c[0], c[1], c[2], c[3], sure);
+    double* curves[4] = {out.db, out.degrees, out.magnitude, out.radians};
+    for (int k = 0; k < 4; ++k)
+      for (int i = 0; i < points; ++i) curves[k][start + i] = c[k][i];
+    int flagged = 0;
+    for (int i = 0; i < points; ++i)
+      if (sure[i] == 0.0) index[flagged++] = start + i;
+    freqkernel::LongDoubleCirclePoints(set, theta, index, flagged, out, exact);
+    fallBacks += flagged;
+  }
+  return fallBacks;
+}
+
+int SweepCascadeOnCircle(data& record, long double stepFactor, const polyml& set, long double samplePeriod) {
+  const int n = record.pointCount;
+  DifferenceDelay delay(stepFactor, record);
+  // each point's two angles in extended precision, as the long-double sweep forms them
+  static long double first[graphCurveSlots], second[graphCurveSlots];
+  for (int i = 0; i <= n; ++i) {
+    const long double wi = SweepFrequency(record, i);
+    first[i] = delay.first(wi) * samplePeriod;
+    second[i] = delay.second(wi) * samplePeriod;
+  }
+  static freqkernel::CircleSet packed;
+  const bool fast = freqkernel::PackRoots(set, packed);
+  constexpr int chunk = freqkernel::blockPoints;
+  alignas(64) double x[chunk], u[chunk], h[chunk], c[4][chunk], turn[chunk], sure[chunk];
+  int fallBacks = 0;
+  for (int start = 0; start <= n; start += chunk) {
+    const int points = n + 1 - start < chunk ? n + 1 - start : chunk;
+    for (int i = 0; i < chunk; ++i) {
+      x[i] = i < points ? static_cast<double>(first[start + i]) : 1.0;
+      u[i] = i < points ? static_cast<double>(first[start + i] - x[i]) : 0.0;
+      h[i] = i < points ? static_cast<double>(second[start + i] - first[start + i]) : 0.0;
+      sure[i] = 0.0;
+    }
+    if (fast)
+      HWY_DYNAMIC_DISPATCH(freqkernel::CirclePairBlock)(packed, x, u, h, points, c[0], c[1], c[2], c[3], turn, sure);
+    for (int i = 0; i < points; ++i) {
+      const int j = start + i;
+      const long double wi = SweepFrequency(record, j);
+      long double tau;
+      if (sure[i] != 0.0) {
+        // arg H(z1) - arg H(z2) as the delay's difference takes it
+        tau = delay.next(wi, -static_cast<long double>(turn[i]), 0.0L);
+        record.curve[curveMagnitudeDb][j] = c[0][i];
+        record.curve[curvePhaseDeg][j] = c[1][i];
+        record.curve[curveMagnitude][j] = c[2][i];
+        record.curve[curvePhaseRad][j] = c[3][i];
+      } else {
+        const long double angles[2] = {first[j], second[j]};
+        complexl v[2];
+        set.valuesOnCircle(std::span<const long double>(angles, 2), std::span<complexl>(v, 2));
+        tau = delay.next(wi, Arg(v[0]), Arg(v[1]));
+        const polarl p(v[0]);
+        record.curve[curveMagnitudeDb][j] = static_cast<double>(MagnitudeDb(p.magnitude));
+        record.curve[curvePhaseDeg][j] = static_cast<double>(p.angle * radToDeg);
+        record.curve[curveMagnitude][j] = static_cast<double>(p.magnitude);
+        record.curve[curvePhaseRad][j] = static_cast<double>(p.angle);
+        ++fallBacks;
+      }
+      record.curve[curveGroupDelay][j] = static_cast<double>(tau);
+    }
+  }
+  FinishFrequencyCurves(record);
+  return fallBacks;
+}
+
+void SweepFrequenciesDouble(const data& record, double* w) {
+  const int n = record.pointCount;
+  if (!record.logX) {
+    for (int i = 0; i <= n; ++i) w[i] = static_cast<double>(SweepFrequency(record, i));
+    return;
+  }
+  // the exponent in extended precision, rounded once; the power in double
+  constexpr int chunk = freqkernel::blockPoints;
+  alignas(64) double x[chunk];
+  const long double a = record.lnXStart, b = record.lnXStop;
+  for (int start = 0; start <= n; start += chunk) {
+    const int points = n + 1 - start < chunk ? n + 1 - start : chunk;
+    for (int i = 0; i < chunk; ++i) x[i] = i < points ? static_cast<double>(a + (start + i) * (b - a) / n) : 0.0;
+    HWY_DYNAMIC_DISPATCH(freqkernel::ExpBlock)(x, points);
+    for (int i = 0; i < points; ++i) w[start + i] = x[i];
+  }
+}
+
+const char* FrequencyKernelTarget() { return hwy::TargetName(HWY_DYNAMIC_DISPATCH(freqkernel::Target)()); }
+
+std::vector<std::int64_t> FrequencyKernelTargets() { return hwy::SupportedAndGeneratedTargets(); }
+
+void ChooseFrequencyKernelTarget(std::int64_t target) { hwy::SetSupportedTargetsForTest(target); }
+
+#endif  // HWY_ONCE

@@ -1,0 +1,300 @@
+// The build entry: the refusals of bad panel values, the box of a stage that cannot be
+// realised, a failed build that leaves the shown circuit alone, the parallel realisation's
+// stages, and the smallest-spread search with its comparison.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include "active/build.h"
+#include "active/synthesize.h"
+#include "synthesis/discrete.h"
+#include "synthesis/recompute.h"
+#include "tests/active/active_fixture.h"
+
+namespace active {
+
+class BuildTest : public Fixture {
+ protected:
+  // A working function n/d (ascending coefficients) on the Butterworth design's snapshot,
+  // with its cascade and parallel sets, valid.
+  void WorkingFunction(std::initializer_list<long double> n, std::initializer_list<long double> d) {
+    discrete::Fixture::ButterworthLowPass4();
+    Working(polyl::fromAscending(n), polyl::fromAscending(d), false);
+  }
+  static std::vector<morvane::Notice> Reports() { return morvane::ErrorBoxReports(); }
+};
+
+TEST_F(BuildTest, RefusalsAndUnrealisableStagesLeaveTheShownCircuit) {
+  LowPass(2, 4);
+  auto shown = std::make_unique<Actcir>();
+  ASSERT_TRUE(Build(*shown, 0, PlainOptions()).built());
+  shown->setAnnotations("kept", "too");
+  const auto before = std::make_unique<Actcir>(*shown);
+  auto same = [&](const char* label) {
+    EXPECT_EQ(shown->count, before->count) << label;
+    EXPECT_TRUE(shown->valid) << label;
+    EXPECT_EQ(shown->stage[1].R[4], before->stage[1].R[4]) << label;
+    EXPECT_EQ(shown->stage[2].C[6], before->stage[2].C[6]) << label;
+  };
+  struct Row {
+    const char* label;
+    long double rcon, gain;
+    int code;
+    const char* line1;
+    const char* line2;
+    const char* heading;
+  };
+  const Row rows[] = {
+      {"resistive constant 0", 0.0L, 1.0L, 0, "Default Resistive Constant", "Cannot Zero.", "Error"},
+      {"both 0", 0.0L, 0.0L, 0, "Default Resistive Constant", "Cannot Zero.", "Error"},
+      {"gain 0", 1e4L, 0.0L, 0, "Default Gain", "Cannot be Zero.", "Error"},
+      {"positive SAB stages", 1e4L, 1.0L, 2, "Stage 1 Cannot Be Realised", "Positive SAB", "Error"},
+      {"GIC stages", 1e4L, 1.0L, 5, "Stage 1 Cannot Be Realised", "GIC Biquad", "Error"},
+      {"Akerberg-Mossberg stages", 1e4L, 1.0L, 6, "Stage 1 Cannot Be Realised", "Akerberg-Mossberg", "Error"},
+  };
+  for (const Row& row : rows) {
+    morvane::ClearErrorBoxReports();
+    ActiveBuildOptions o = PlainOptions(row.gain);
+    o.resistiveConstant = row.rcon;
+    const StageOutcome r = BuildActiveCircuit(*shown, row.rcon, row.gain, row.code, o);
+    EXPECT_FALSE(r.built()) << row.label;
+    const auto reports = Reports();
+    ASSERT_EQ(reports.size(), 1u) << row.label;
+    EXPECT_EQ(reports[0].heading, row.heading) << row.label;
+    EXPECT_EQ(reports[0].line1, row.line1) << row.label;
+    EXPECT_EQ(*reports[0].line2, row.line2) << row.label;
+    same(row.label);
+  }
+  // A successful build keeps the annotations.
+  ASSERT_TRUE(Build(*shown, 1, PlainOptions()).built());
+  EXPECT_EQ(shown->annotation1, "kept");
+  EXPECT_EQ(shown->topology, 1);
+}
+
+TEST_F(BuildTest, ParallelRealisation) {
+  struct Row {
+    const char* label;
+    std::initializer_list<long double> n, d;
+    long double gain;
+    std::vector<int> types;  // stages 1..count, then the final stage
+    bool noFinalStage;
+    long double finalGain;
+  };
+  const Row rows[] = {
+      // 1 + (2s + 3)/(s^2 + s + 1): the section splits into 2s/(...) and 3/(...).
+      {"a split section", {4.0L, 3.0L, 1.0L}, {1.0L, 1.0L, 1.0L}, 1.0L, {8, 8, 3}, false, 3.0L},
+      {"one section, no constant", {3.0L}, {1.0L, 1.0L, 1.0L}, 2.0L, {8}, true, 0.0L},
+      {"a negative gain", {4.0L, 3.0L, 1.0L}, {1.0L, 1.0L, 1.0L}, -1.0L, {8, 8, 4}, false, 3.0L},
+      // 1 - 2/(s + 1): a first-order section with a negative leading coefficient
+      {"a negative first-order term", {-1.0L, 1.0L}, {1.0L, 1.0L}, 1.0L, {4, 3}, false, 2.0L},
+  };
+  for (const Row& row : rows) {
+    SetUp();
+    WorkingFunction(row.n, row.d);
+    ActiveBuildOptions o = PlainOptions(row.gain);
+    o.finalGainActive = true;
+    auto c = std::make_unique<Actcir>();
+    const StageOutcome r = SynthesizeActiveStages(*c, 1e4L, row.gain, 4, o);
+    const int count = static_cast<int>(row.types.size()) - (row.noFinalStage ? 0 : 1);
+    ASSERT_EQ(c->count, count) << row.label;
+    for (int k = 1; k <= static_cast<int>(row.types.size()); ++k) EXPECT_EQ(c->stage[k].type, row.types[k - 1]) << row.label << " " << k;
+    EXPECT_EQ(c->noFinalStage, row.noFinalStage) << row.label;
+    if (row.noFinalStage) {
+      EXPECT_EQ(c->stage[1].gain, row.gain) << row.label;
+      EXPECT_EQ(c->outputStage, 1);
+    } else {
+      EXPECT_EQ(c->stage[count + 1].gain, row.finalGain) << row.label;
+      EXPECT_EQ(c->outputStage, count + 1);
+    }
+    // Only first-order stages have values so far.
+    bool firstOrderOnly = true;
+    for (int t : row.types) firstOrderOnly = firstOrderOnly && (t == 3 || t == 4);
+    EXPECT_EQ(r.built(), firstOrderOnly) << row.label;
+    if (firstOrderOnly) {
+      EXPECT_EQ(c->stage[0].R[0], 1e4L) << "R0 = Rc / |K|";
+      EXPECT_TRUE(c->stage[0].hasR[0]);
+    }
+  }
+}
+
+TEST_F(BuildTest, SpreadComparison) {
+  // Stage k holds the capacitors given (present), or a switched capacitor in resistor slot 1.
+  auto circuit = [](std::vector<std::vector<long double>> stages, bool switchedFirst = false) {
+    auto c = std::make_unique<Actcir>();
+    c->count = static_cast<int>(stages.size());
+    c->noFinalStage = true;
+    for (int k = 1; k <= c->count; ++k) {
+      int slot = 1;
+      for (long double v : stages[k - 1]) {
+        c->stage[k].C[slot] = v;
+        c->stage[k].hasC[slot++] = true;
+      }
+      c->stage[k].hasR[5] = true;  // ordinary resistors never count
+      c->stage[k].R[5] = 1e9L;
+    }
+    if (switchedFirst) {
+      c->stage[1].hasR[1] = true;
+      c->stage[1].swR[1] = -1;
+      c->stage[1].R[1] = -100.0L;
+    }
+    return c;
+  };
+  std::vector<int> results;
+  // A stage without capacitors has spread -1 and never loses.
+  auto a = circuit({{}, {1.0L, 2.0L}});
+  auto b = circuit({{1.0L, 1.5L}, {1.0L, 2.0L}});
+  EXPECT_EQ(CompareComponentSpread(*a, *b, 1, results), 1);
+  EXPECT_EQ(results[1], 1);
+  EXPECT_EQ(CompareComponentSpread(*b, *a, 1, results), 2);
+  // Stage 3 alone.
+  a = circuit({{1.0L, 10.0L}, {1.0L}, {1.0L, 4.0L}});
+  b = circuit({{1.0L}, {1.0L, 10.0L}, {1.0L, 3.0L}});
+  EXPECT_EQ(CompareComponentSpread(*a, *b, 3, results), 2);
+  EXPECT_EQ(results[3], 2);
+  EXPECT_EQ(results[1] + results[2] + results[0], 0);
+  // Equal spreads, and the whole circuits.
+  EXPECT_EQ(CompareComponentSpread(*a, *a, -1, results), 0);
+  EXPECT_EQ(CompareComponentSpread(*a, *b, -1, results), 0) << "overall 1..10 both";
+  // A switched capacitor counts with its magnitude; different stage counts each over their own.
+  a = circuit({{1.0L, 2.0L}}, true);
+  b = circuit({{1.0L, 2.0L}, {1.0L, 50.0L}});
+  EXPECT_EQ(CompareComponentSpread(*a, *b, -1, results), 2) << "A: 1..100, B: 1..50";
+  EXPECT_EQ(results[1], 2);
+  EXPECT_EQ(results[2], 1) << "A has no stage 2";
+}
+
+TEST_F(BuildTest, SmallestSpreadSearch) {
+  LowPass(2, 4);
+  // With the search off the entry is the stage synthesis.
+  ActiveBuildOptions o = PlainOptions();
+  auto a = std::make_unique<Actcir>(), b = std::make_unique<Actcir>();
+  ASSERT_TRUE(Build(*a, 0, o).built());
+  workingFunction.valid = 0;
+  ASSERT_TRUE(SynthesizeActiveStages(*b, 1e4L, 1.0L, 0, o).built());
+  EXPECT_EQ(a->count, b->count);
+  for (int k = 1; k <= a->count; ++k)
+    for (int i = 0; i < actstage::slots; ++i) EXPECT_EQ(a->stage[k].R[i], b->stage[k].R[i]);
+
+  // With it on, every item is selected in turn and the best one last; equal spreads keep
+  // the earliest.
+  std::vector<int> selected;
+  o.selectTransformation = [&](int item) { selected.push_back(item); };
+  o.transformationSelected = 3;
+  a->minSpread = true;
+  ASSERT_TRUE(BuildActiveCircuit(*a, 1e4L, 1.0L, 0, o).built());
+  EXPECT_EQ(selected, (std::vector<int>{0, 1, 2, 3, 4, 5, 0}));
+  EXPECT_FALSE(a->minSpread);
+  EXPECT_TRUE(a->valid);
+
+  // When every build fails the search fails, with one box.
+  morvane::ClearErrorBoxReports();
+  selected.clear();
+  a->minSpread = true;
+  EXPECT_FALSE(BuildActiveCircuit(*a, 1e4L, 1.0L, 2, o).built());
+  EXPECT_EQ(morvane::ErrorBoxReports().size(), 1u);
+  EXPECT_EQ(selected.back(), 3) << "the item selected on entry";
+  EXPECT_EQ(a->topology, 0) << "the circuit is left as it was";
+}
+
+}  // namespace active
+
+namespace active {
+
+// A Leap Frog low pass: the simulated ladder's placeholder stages and the prototype ladder
+// between 1-ohm terminations, with the passive settings given back; its biquads' values
+// come later, so the build fails with the stage box.
+TEST_F(BuildTest, LeapFrogLadderPrototype) {
+  LowPass(2, 5);
+  sourceResistance = 50.0;
+  loadResistance = 75.0;
+  defaultInductorQ = 100.0;
+  defaultCapacitorQ = 200.0;
+  auto c = std::make_unique<Actcir>();
+  ActiveBuildOptions o = PlainOptions();
+  workingFunction.valid = 0;
+  const StageOutcome r = SynthesizeActiveStages(*c, 1e4L, 1.0L, 7, o);
+  EXPECT_FALSE(r.built());
+  EXPECT_TRUE(c->ladderLowPass);
+  EXPECT_EQ(c->count, 3);
+  EXPECT_EQ(c->ladderExtra, 0);
+  EXPECT_EQ(c->stage[1].type, 10) << "a Leap Frog biquad is computed as an Akerberg-Mossberg stage";
+  EXPECT_EQ(c->stage[3].type, 4);
+  EXPECT_FALSE(c->ladderPending);
+  EXPECT_EQ(c->ladderElements, 5);
+  EXPECT_EQ(c->ladderScale, 1.0);
+  // the Butterworth ladder between equal terminations: g_k = 2 sin((2k - 1) pi / 10)
+  int matched = 0;
+  for (int k = 1; k <= 5; ++k)
+    for (int i = 0; i < Actcir::ladderValueCount; ++i)
+      if (std::fabs(c->ladderValues[i] - 2.0 * std::sin((2 * k - 1) * std::numbers::pi / 10.0)) < 1e-9) {
+        ++matched;
+        break;
+      }
+  EXPECT_EQ(matched, 5);
+  EXPECT_EQ(sourceResistance, 50.0);
+  EXPECT_EQ(loadResistance, 75.0);
+  EXPECT_EQ(defaultInductorQ, 100.0);
+  EXPECT_EQ(defaultCapacitorQ, 200.0);
+  EXPECT_EQ(lineRequest, 0);
+  EXPECT_EQ(workingFunction.valid, 0) << "rebuilt with the real terminations by the next consumer";
+  morvane::ClearErrorBoxReports();
+  EXPECT_FALSE(BuildActiveCircuit(*c, 1e4L, 1.0L, 7, o).built());
+  ASSERT_EQ(morvane::ErrorBoxReports().size(), 1u);
+  EXPECT_EQ(morvane::ErrorBoxReports()[0].line1, "Stage 1 Cannot Be Realised");
+  EXPECT_EQ(*morvane::ErrorBoxReports()[0].line2, "Leap Frog");
+}
+
+}  // namespace active
+
+namespace active {
+
+// A switched-capacitor cascade scales copies of the discrete sections: the process-wide
+// set is the same after two builds (whose stage values come later, so both fail with the
+// stage box), and a design with no response at its test point says so.
+TEST_F(BuildTest, SwitchedCapacitorBuildsLeaveTheDiscreteSetAlone) {
+  LowPass(2, 4);
+  switchedCapMode = 1;
+  digitalMode = 0;
+  activeMode = 0;
+  workingFunction.valid = 0;
+  RecomputeTransferFunction();
+  BuildDiscreteTransferFunction();
+  ASSERT_TRUE(discreteFunction.valid);
+  auto before = std::make_unique<polyml>(discreteCascade);
+  ActiveBuildOptions o = PlainOptions(3.0L);
+  o.miniCapValue = 1e-12L;
+  auto c = std::make_unique<Actcir>();
+  for (int run = 0; run < 2; ++run) {
+    morvane::ClearErrorBoxReports();
+    EXPECT_FALSE(BuildActiveCircuit(*c, 1e-12L, 3.0L, 10, o).built());
+    ASSERT_EQ(morvane::ErrorBoxReports().size(), 1u);
+    EXPECT_EQ(morvane::ErrorBoxReports()[0].line1, "Stage 1 Cannot Be Realised");
+    EXPECT_EQ(*morvane::ErrorBoxReports()[0].line2, "Cascade Switched Capacitor");
+  }
+  ASSERT_EQ(discreteCascade.count, before->count);
+  EXPECT_EQ(discreteCascade.overallConstant, before->overallConstant);
+  for (int k = 0; k <= before->count; ++k) {
+    const polysl& a = discreteCascade.section[k].numerator;
+    const polysl& b = before->section[k].numerator;
+    ASSERT_EQ(a.degree, b.degree);
+    for (int i = 0; i <= a.degree; ++i) EXPECT_EQ(a.c[i], b.c[i]) << "section " << k;
+  }
+
+  // A zero at z = 1 of a low-pass design.
+  SetUp();
+  WorkingFunction({0.0L, 1.0L}, {1.0L, 1.0L, 1.0L});
+  switchedCapMode = 1;
+  discreteFunction.valid = 0;
+  BuildDiscreteTransferFunction();
+  ASSERT_TRUE(discreteFunction.valid);
+  morvane::ClearErrorBoxReports();
+  EXPECT_FALSE(BuildActiveCircuit(*c, 1e-12L, 1.0L, 10, o).built());
+  ASSERT_EQ(morvane::ErrorBoxReports().size(), 1u);
+  EXPECT_EQ(morvane::ErrorBoxReports()[0].line1, "Zero Response At The Test Frequency");
+  EXPECT_EQ(*morvane::ErrorBoxReports()[0].line2, "No Circuit Built");
+}
+
+}  // namespace active

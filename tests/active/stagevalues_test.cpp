@@ -1,0 +1,291 @@
+// The circuit record and the stage-value frame on hand-made circuits: the clears, the
+// overall-constant element, a single stage alone, the stage types that come later, and the
+// Thomas and first-order values of their edge sections, each checked against its network.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "active/actcir.h"
+#include "active/stagevalues.h"
+#include "app/notice.h"
+#include "tests/active/active_fixture.h"
+
+namespace {
+
+using active::Rel;
+
+// A one-section set: numerator and denominator highest power first, with its pole data.
+std::unique_ptr<polyml> OneSection(std::initializer_list<long double> num, std::initializer_list<long double> den,
+                                   long double w, long double q) {
+  auto m = std::make_unique<polyml>();
+  m->count = 1;
+  m->section[1].numerator = polysl(polyl::fromHighestFirst(num));
+  m->section[1].denominator = polysl(polyl::fromHighestFirst(den));
+  m->poleFrequency[1] = w;
+  m->poleQ[1] = q;
+  m->overallConstant = 1.0L;
+  return m;
+}
+
+std::unique_ptr<Actcir> OneStage(int type, long double rc = 1e4L, long double w = 1000.0L) {
+  auto c = std::make_unique<Actcir>();
+  c->count = 1;
+  c->noFinalStage = true;
+  c->design.referenceFrequency = static_cast<double>(w);
+  c->stage[1].type = type;
+  c->stage[1].rcon = rc;
+  return c;
+}
+
+// The stage's network equals its section (times the stage gain) at two points.
+void ExpectNetworkIsSection(const Actcir& c, const polyml& m, const char* label) {
+  const active::StageFunction h = active::StageOf(c.stage[1]);
+  for (long double x : {0.3L, 2.7L}) {
+    const complexl s(0.0L, x * m.poleFrequency[1]);
+    const complexl want = m.section[1].valueAt(s) * complexl(c.stage[1].gain, 0.0L);
+    EXPECT_LT(Abs(h.at(s) - want) / Abs(want), 1e-12L) << label << " (" << h.network << ")";
+  }
+}
+
+class StageValues : public ::testing::Test {
+ protected:
+  void SetUp() override { morvane::ClearErrorBoxReports(); }
+};
+
+TEST_F(StageValues, ClearAndClearMarks) {
+  auto c = std::make_unique<Actcir>();
+  c->stage[7].R[3] = 5.0L;
+  c->stage[7].hasC[2] = true;
+  c->stage[7].Rx[4] = 12;
+  c->stage[7].Cx[4] = 13;
+  c->stage[7].markR[4] = c->stage[7].markS2 = true;
+  c->selected[2] = 3;
+  c->tCaps = false;
+  c->count = 4;
+  c->drawUnit = 9;
+  c->clearMarks();
+  EXPECT_EQ(c->stage[7].R[3], 5.0L);
+  EXPECT_TRUE(c->stage[7].hasC[2]);
+  EXPECT_EQ(c->stage[7].Rx[4], 12);
+  EXPECT_FALSE(c->stage[7].markR[4] || c->stage[7].markS2);
+  EXPECT_EQ(c->selected[2], -1);
+  EXPECT_EQ(c->count, 4);
+  c->clear();
+  for (const actstage& s : c->stage)
+    for (int k = 1; k < actstage::slots; ++k) {
+      ASSERT_EQ(s.R[k], 1.0L);
+      ASSERT_EQ(s.C[k], 1.0L);
+      ASSERT_FALSE(s.hasR[k] || s.hasC[k]);
+      ASSERT_EQ(s.Rx[k], -1000000);
+    }
+  EXPECT_EQ(c->stage[7].wn, -1.0L);
+  EXPECT_EQ(c->stage[7].Cx[4], 13) << "drawing positions of capacitors are not reset";
+  EXPECT_EQ(c->drawUnit, 9);
+  EXPECT_TRUE(c->tCaps);
+  EXPECT_EQ(c->count, 0);
+  for (int s : c->selected) EXPECT_EQ(s, -1);
+  c->setAnnotations(std::string(200, 'a'), "b");
+  EXPECT_EQ(c->annotation1.size(), 149u);
+  // whole-record copies
+  c->stage[3].C[5] = 2.5e-9L;
+  auto d = std::make_unique<Actcir>(*c);
+  EXPECT_EQ(d->stage[3].C[5], 2.5e-9L);
+  EXPECT_EQ(d->annotation1, c->annotation1);
+}
+
+TEST_F(StageValues, OverallConstantElementAndTypesStillToCome) {
+  // A parallel circuit with K = 4 and Rc 10k: R0 = 2.5k, present.
+  auto c = OneStage(0);
+  c->count = 0;
+  c->stage[0].rcon = 1e4L;
+  auto m = std::make_unique<polyml>();
+  m->overallConstant = 4.0L;
+  m->parallel = 1;
+  ASSERT_TRUE(ComputeStageComponents(*c, *m, -1).built());
+  EXPECT_EQ(c->stage[0].R[0], 2500.0L);
+  EXPECT_TRUE(c->stage[0].hasR[0]);
+
+  // A stage of type 0 keeps R = Rc, C = 1 and nothing present.
+  c = OneStage(0);
+  m = OneSection({1.0L}, {1.0L, 1.0L, 1.0L}, 1.0L, 1.0L);
+  ASSERT_TRUE(ComputeStageComponents(*c, *m, -1).built());
+  for (int k = 1; k < actstage::slots; ++k) {
+    EXPECT_EQ(c->stage[1].R[k], 1e4L);
+    EXPECT_FALSE(c->stage[1].hasR[k] || c->stage[1].hasC[k]);
+  }
+
+  // A Leap Frog biquad is computed as an Akerberg-Mossberg stage, whose values come later:
+  // the stage fails, with no box of its own.
+  c = OneStage(11);
+  const StageOutcome r = ComputeStageComponents(*c, *m, -1);
+  EXPECT_FALSE(r.built());
+  EXPECT_EQ(r.stage, 1);
+  EXPECT_FALSE(r.told);
+  EXPECT_EQ(c->stage[1].type, 10);
+  EXPECT_TRUE(morvane::ErrorBoxReports().empty());
+}
+
+// A degenerate section gives an element no finite value: the stage fails instead of
+// handing out an infinite resistor as a circuit.
+TEST_F(StageValues, ValuesThatAreNotNumbersFailTheStage) {
+  auto c = OneStage(2);
+  auto m = OneSection({1e6L}, {1.0L, 1000.0L, 0.0L}, 1000.0L, 1.0L);  // a pole at the origin
+  const StageOutcome r = ComputeStageComponents(*c, *m, -1);
+  EXPECT_FALSE(r.built());
+  EXPECT_EQ(r.stage, 1);
+  EXPECT_FALSE(r.told);
+}
+
+// A non-inverting zero-pole section with both numerator coefficients negative never finds
+// its input resistor by halving: the stage fails instead of halving for ever.
+TEST_F(StageValues, ZeroPoleSearchThatCannotEndFailsTheStage) {
+  auto c = OneStage(3);
+  auto m = OneSection({-0.5L, -200.0L}, {1.0L, 1000.0L}, 1000.0L, 0.5L);
+  const StageOutcome r = ComputeStageComponents(*c, *m, -1);
+  EXPECT_FALSE(r.built());
+  EXPECT_EQ(r.stage, 1);
+}
+
+TEST_F(StageValues, OnlyOneStageAndTheEndOfTheRun) {
+  auto c = OneStage(4);
+  c->count = 3;
+  c->topology = 10;  // the end of the run clears switch marks of an analogue circuit
+  auto m = std::make_unique<polyml>();
+  m->count = 3;
+  for (int k = 1; k <= 3; ++k) {
+    m->section[k].numerator = polysl(polyl(2.0L));
+    m->section[k].denominator = polysl(polyl(1.0L, 3.0L));
+    m->poleFrequency[k] = 3.0L;
+    c->stage[k].type = 4;
+    c->stage[k].rcon = 1e4L;
+  }
+  c->stage[1].hasR[1] = true;
+  c->stage[1].swR[1] = 1;
+  c->stage[1].R[1] = 77.0L;
+  ASSERT_TRUE(ComputeStageComponents(*c, *m, 3).built());
+  EXPECT_EQ(c->stage[1].R[1], 77.0L) << "stage 1 is not computed";
+  EXPECT_EQ(c->stage[1].swR[1], 0) << "the end of the run ran";
+  EXPECT_FALSE(c->stage[2].hasR[1]);
+  EXPECT_TRUE(c->stage[3].hasR[1]);
+}
+
+TEST_F(StageValues, ThomasEdgeSections) {
+  // Thomas 1, unit-gain low pass at 1000 rad/s, Q 0.707, Rc 10k.
+  auto c = OneStage(1);
+  auto m = OneSection({1e6L}, {1.0L, 1000.0L / 0.707L, 1e6L}, 1000.0L, 0.707L);
+  ASSERT_TRUE(ComputeStageComponents(*c, *m, -1).built());
+  const actstage& s = c->stage[1];
+  EXPECT_LT(Rel(s.R[3], 1e4L), 1e-15L);
+  EXPECT_TRUE(s.hasR[3]);
+  EXPECT_FALSE(s.hasR[1] || s.hasR[2]);
+  EXPECT_EQ(s.R[1], 0.0L);
+  EXPECT_EQ(s.R[2], 0.0L);
+  EXPECT_LT(Rel(s.C[4], 1e-7L), 1e-15L);
+  EXPECT_LT(Rel(s.C[6], 1e-7L), 1e-15L);
+  EXPECT_LT(Rel(s.R[4], 7070.0L), 1e-15L);
+  EXPECT_EQ(s.polarity, 0);
+  // the network inverts: -H
+  c->stage[1].gain = -1.0L;
+  ExpectNetworkIsSection(*c, *m, "thomas 1 low pass");
+
+  // b0 < 0 alone: R3 would be negative, so the output moves and R3 is positive.
+  c = OneStage(1);
+  m = OneSection({-1e6L}, {1.0L, 1000.0L / 0.707L, 1e6L}, 1000.0L, 0.707L);
+  ASSERT_TRUE(ComputeStageComponents(*c, *m, -1).built());
+  EXPECT_EQ(c->stage[1].polarity, 1);
+  EXPECT_GT(c->stage[1].R[3], 0.0L);
+  c->stage[1].gain = -1.0L;
+  ExpectNetworkIsSection(*c, *m, "thomas 1 negative low pass");
+
+  // Thomas 2 band pass with polarity 1: the input is R3 = Rc wo / b1, not R1.
+  c = OneStage(2);
+  c->stage[1].polarity = 1;
+  m = OneSection({500.0L, 0.0L}, {1.0L, 500.0L, 1e6L}, 1000.0L, 2.0L);
+  ASSERT_TRUE(ComputeStageComponents(*c, *m, -1).built());
+  EXPECT_TRUE(c->stage[1].hasR[3]);
+  EXPECT_FALSE(c->stage[1].hasR[1]);
+  EXPECT_LT(Rel(c->stage[1].R[3], 1e4L * 1000.0L / 500.0L), 1e-15L);
+  ExpectNetworkIsSection(*c, *m, "thomas 2 band pass, op-amp 1: not inverted");
+
+  // Thomas 2 with a constant numerator in the all-pole form: the input resistor is R1.
+  c = OneStage(2);
+  c->stage[1].lowpassT2 = 1;
+  m = OneSection({1e6L}, {1.0L, 1000.0L / 0.707L, 1e6L}, 1000.0L, 0.707L);
+  ASSERT_TRUE(ComputeStageComponents(*c, *m, -1).built());
+  EXPECT_TRUE(c->stage[1].hasR[1]);
+  EXPECT_FALSE(c->stage[1].hasR[2]);
+  ExpectNetworkIsSection(*c, *m, "thomas 2 all-pole");
+}
+
+TEST_F(StageValues, FirstOrderEdgeSections) {
+  struct Row {
+    const char* label;
+    int type;
+    std::initializer_list<long double> num, den;
+    bool networkHoldsSection;
+  };
+  const Row rows[] = {
+      {"type 3 low pass, K = 1.000004", 3, {1000.004L}, {1.0L, 1000.0L}, false},
+      {"type 3 low pass, K = 0.8", 3, {800.0L}, {1.0L, 1000.0L}, true},
+      {"type 3 low pass, K = 3", 3, {3000.0L}, {1.0L, 1000.0L}, true},
+      {"type 3 high pass, K = 0.5", 3, {0.5L, 0.0L}, {1.0L, 1000.0L}, true},
+      {"type 3 high pass, K = 2", 3, {2.0L, 0.0L}, {1.0L, 1000.0L}, true},
+      {"type 3 zero-pole, halving", 3, {3.0L, 2900.0L}, {1.0L, 1000.0L}, true},
+      {"type 3 zero-pole, K < 1", 3, {0.5L, 200.0L}, {1.0L, 1000.0L}, true},
+      {"type 4 low pass", 4, {2000.0L}, {1.0L, 1000.0L}, true},
+      {"type 4 low pass, b0 < 0", 4, {-2000.0L}, {1.0L, 1000.0L}, true},
+      {"type 4 integrator", 4, {2000.0L}, {3.0L, 0.0L}, true},
+      {"type 4 zero-pole", 4, {1.0L, 500.0L}, {1.0L, 1000.0L}, true},
+      // the build gives these stages the gain -1 on a monic numerator
+      {"type 5, all-pass", 5, {1.0L, -1000.0L}, {1.0L, 1000.0L}, true},
+      {"type 5", 5, {1.0L, -500.0L}, {1.0L, 1000.0L}, true},
+  };
+  for (const Row& row : rows) {
+    auto c = OneStage(row.type);
+    auto m = OneSection(row.num, row.den, 1000.0L, 0.5L);
+    if (row.type == 5) c->stage[1].gain = -1.0L;
+    const StageOutcome r = ComputeStageComponents(*c, *m, -1);
+    ASSERT_TRUE(r.built()) << row.label << " " << r.reason;
+    const actstage& s = c->stage[1];
+    const std::string label = row.label;
+    if (label == "type 3 low pass, K = 1.000004") {
+      EXPECT_EQ(s.R[4], 0.0L);
+      EXPECT_FALSE(s.hasR[3]);
+    }
+    if (label == "type 3 low pass, K = 0.8") {
+      EXPECT_EQ(s.R[2], 1e4L);
+      EXPECT_EQ(s.R[4], 1e4L);
+      EXPECT_TRUE(s.hasR[3]);
+    }
+    if (label == "type 4 low pass, b0 < 0") {
+      EXPECT_LT(s.R[1], 0.0L);
+    }
+    if (label == "type 4 integrator") {
+      EXPECT_EQ(s.R[1], 1e4L);
+      EXPECT_LT(Rel(s.C[2], 3.0L / (1e4L * 2000.0L)), 1e-15L);
+    }
+    if (row.type == 4) c->stage[1].gain = -1.0L;  // the inverting form: -H
+    if (row.type == 5) c->stage[1].gain = 1.0L;   // -G H, G = -1
+    if (row.networkHoldsSection) ExpectNetworkIsSection(*c, *m, row.label);
+  }
+  // The low-pass input resistor has a floor of 1e-10 ohms.
+  auto c = OneStage(3);
+  auto m = OneSection({0.76L}, {1.0L, 1.0L}, 1.0L, 0.5L);
+  c->stage[1].rcon = 1e-12L;
+  ASSERT_TRUE(ComputeStageComponents(*c, *m, -1).built());
+  EXPECT_EQ(c->stage[1].R[1], static_cast<long double>(1e-10)) << "K = 0.76: (1 - c) Rc / c is below the floor";
+
+  // A type-3 integrator cannot be realised by the non-inverting stage.
+  c = OneStage(3);
+  m = OneSection({1.0L}, {1.0L, 0.0L}, 1.0L, 0.5L);
+  const StageOutcome r = ComputeStageComponents(*c, *m, -1);
+  EXPECT_FALSE(r.built());
+  EXPECT_TRUE(r.told);
+  ASSERT_EQ(morvane::ErrorBoxReports().size(), 1u);
+  EXPECT_EQ(morvane::ErrorBoxReports()[0].heading, "Error!");
+  EXPECT_EQ(morvane::ErrorBoxReports()[0].line1, "Use Positive or Negative SAB's");
+  EXPECT_EQ(*morvane::ErrorBoxReports()[0].line2, "To Implement Integration");
+}
+
+}  // namespace

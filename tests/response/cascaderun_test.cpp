@@ -1,0 +1,80 @@
+// The double run of a cascade's step, ramp and impulse responses against the extended
+// run of processSample, sample by sample, on bilinear designs of order 4 to 40 (stop bands
+// to -300 dB); the sets it must decline.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "poly/polyml.h"
+#include "response/cascaderun.h"
+#include "tests/response/reference.h"
+
+namespace {
+
+constexpr long long runLength = 10000;
+constexpr long double samplePeriod = 1e-5L;  // the table's sample rate
+
+polyml DiscreteCascade(const respref::Design& d) {
+  rootl z = respref::RootList(d.zeros), p = respref::RootList(d.poles);
+  poly2l h(PolylOfRoots(z) * d.gain, PolylOfRoots(p));
+  h.design.discrete = true;
+  return PairIntoSections(z, p, h);
+}
+
+// The worst difference relative to the curve's largest value.
+double Worst(const std::vector<double>& got, const std::vector<long double>& want) {
+  long double largest = 0.0L, worst = 0.0L;
+  for (std::size_t k = 0; k < want.size(); ++k) {
+    largest = fmaxl(largest, fabsl(want[k]));
+    worst = fmaxl(worst, fabsl(got[k] - want[k]));
+  }
+  return static_cast<double>(worst / largest);
+}
+
+TEST(CascadeRun, EqualsTheExtendedRunOfEveryDesign) {
+  const auto& designs = respref::Designs("kerneldiscrete.txt");
+  for (const char* name : {"zbutter4", "zbutterbp40", "zellip20", "zcheb2lp30", "zellipbs16"}) {
+    SCOPED_TRACE(name);
+    const polyml m = DiscreteCascade(designs.at(name));
+    std::vector<double> step(runLength), ramp(runLength), impulse(runLength);
+    ASSERT_TRUE(CascadeTimeResponsesDouble(m, runLength, samplePeriod, step.data(), ramp.data(), impulse.data()));
+    std::vector<long double> s(runLength), r(runLength), i(runLength);
+    for (long long k = 0; k < runLength; ++k) {
+      const bool reset = k == 0;
+      s[k] = m.processSample(1.0L, 0, reset);
+      r[k] = m.processSample(k * samplePeriod, 1, reset);
+      i[k] = m.processSample(reset ? 1.0L / samplePeriod : 0.0L, 2, reset);
+    }
+    EXPECT_LE(Worst(step, s), 1e-12);
+    EXPECT_LE(Worst(ramp, r), 1e-12);
+    EXPECT_LE(Worst(impulse, i), 1e-12);
+  }
+}
+
+TEST(CascadeRun, DeclinesWhatItCannotRunAsTheExtendedRunDoes) {
+  const polyml good = DiscreteCascade(respref::Designs("kerneldiscrete.txt").at("zbutter4"));
+  std::vector<double> a(1000), b(1000), c(1000);
+  // a parallel set, a section above second order, a diverging section (its state reaches
+  // the extended run's bound), poles next to z = 1, a coefficient that is not finite
+  polyml parallel = good;
+  parallel.parallel = 1;
+  polyml cubic = good;
+  cubic.section[1].denominator.degree = 3;
+  cubic.section[1].denominator.c[3] = 1.0L;
+  polyml diverging = good;
+  diverging.section[1].denominator.c[0] = 1e6L;  // a pole far outside the unit circle
+  polyml nearOne = good;  // poles 0.995 +- 0.01j: the direct form's rounding grows too much
+  nearOne.section[1].denominator.c[0] = 0.9901L;
+  nearOne.section[1].denominator.c[1] = -1.99L;
+  nearOne.section[1].denominator.c[2] = 1.0L;
+  polyml nan = good;
+  nan.section[2].numerator.c[0] = std::numeric_limits<long double>::quiet_NaN();
+  const polyml* sets[] = {&parallel, &cubic, &diverging, &nearOne, &nan};
+  for (int i = 0; i < 5; ++i)
+    EXPECT_FALSE(CascadeTimeResponsesDouble(*sets[i], 1000, samplePeriod, a.data(), b.data(), c.data())) << i;
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+// The double transform against the extended-precision one at powers of two of either
+// parity and at lengths that take the chirp path, and against numpy's FFT.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "response/fft.h"
+#include "synthesis/firtransform.h"
+#include "tests/support/reference_table.h"
+
+using morvane::test::ReferenceTable;
+using morvane::test::ReferenceTableAt;
+
+namespace {
+
+// The worst difference of the double transform of x from want, relative to want's largest bin.
+double WorstRelative(const std::vector<double>& got, const std::vector<complexl>& want) {
+  long double largest = 0.0L, worst = 0.0L;
+  for (std::size_t k = 0; k < want.size(); ++k) {
+    largest = fmaxl(largest, Abs(want[k]));
+    worst = fmaxl(worst, Abs(complexl(got[2 * k], got[2 * k + 1]) - want[k]));
+  }
+  return static_cast<double>(worst / largest);
+}
+
+TEST(FftDouble, EqualsTheExtendedTransformAtEveryKindOfLength) {
+  // 1 and 2, even and odd powers of four, small and large lengths of the chirp path; each
+  // length twice, so that a kept plan is used again
+  for (int n : {1, 2, 4, 8, 32, 1024, 2048, 16384, 3, 5, 12, 100, 1000, 10000, 16384, 1000}) {
+    std::vector<complexl> x(static_cast<std::size_t>(n));
+    std::vector<double> d(2 * static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      const double re = std::sin(1.7 * i * i + 0.3), im = std::cos(0.3 * i) - 0.2;
+      x[static_cast<std::size_t>(i)] = complexl(re, im);
+      d[2 * static_cast<std::size_t>(i)] = re;
+      d[2 * static_cast<std::size_t>(i) + 1] = im;
+    }
+    std::vector<complexl> want(x.size());
+    if (IsPowerOfTwo(n)) {
+      want = x;
+      Radix2Transform(n, want.data());
+    } else {
+      ChirpTransform(n, x.data(), want.data(), n);
+    }
+    FftDouble(n, d.data());
+    EXPECT_LE(WorstRelative(d, want), 1e-13) << n;
+  }
+}
+
+TEST(FftDouble, EqualsNumpy) {
+  struct Case {
+    const char* file;
+    const char* kind;
+  };
+  for (const Case& c : {Case{MORVANE_TEST_DATA "/transform_reference.txt", "fft"},
+                        Case{MORVANE_TEST_DATA "/fftdouble_reference.txt", "fft1000"}}) {
+    const ReferenceTable& table = ReferenceTableAt(c.file);
+    const std::vector<long double>& in = table.row(c.kind, "input");
+    const std::vector<long double>& out = table.row(c.kind, "output");
+    ASSERT_FALSE(in.empty()) << c.kind;
+    ASSERT_EQ(in.size(), out.size()) << c.kind;
+    std::vector<double> d(in.begin(), in.end());
+    std::vector<complexl> want;
+    for (std::size_t i = 0; i + 1 < out.size(); i += 2) want.push_back(complexl(out[i], out[i + 1]));
+    FftDouble(static_cast<int>(want.size()), d.data());
+    EXPECT_LE(WorstRelative(d, want), 1e-13) << c.kind;
+  }
+}
+
+}  // namespace
