@@ -563,13 +563,14 @@ int AxisCurvesDouble(const polyml& set, const double* w, int n, const FrequencyC
   return fallBacks;
 }
 
-void CircleCurvesLongDouble(const polyml& set, const double* theta, int n, const FrequencyCurves& out) {
+void CircleCurvesLongDouble(const polyml& set, const double* theta, int n, const FrequencyCurves& out,
+                            const ExactPoints& exact) {
   constexpr int chunk = freqkernel::blockPoints;
   int index[chunk];
   for (int start = 0; start < n; start += chunk) {
     const int points = n - start < chunk ? n - start : chunk;
     for (int i = 0; i < points; ++i) index[i] = start + i;
-    freqkernel::LongDoubleCirclePoints(set, theta, index, points, out, ExactPoints());
+    freqkernel::LongDoubleCirclePoints(set, theta, index, points, out, exact);
   }
 }
 
@@ -579,11 +580,7 @@ int CircleCurvesDouble(const polyml& set, const double* theta, int n, const Freq
   constexpr int chunk = freqkernel::blockPoints;
   int index[chunk];
   if (!freqkernel::PackRoots(set, packed)) {
-    for (int start = 0; start < n; start += chunk) {
-      const int points = n - start < chunk ? n - start : chunk;
-      for (int i = 0; i < points; ++i) index[i] = start + i;
-      freqkernel::LongDoubleCirclePoints(set, theta, index, points, out, exact);
-    }
+    CircleCurvesLongDouble(set, theta, n, out, exact);
     return n;
   }
   alignas(64) double x[chunk], u[chunk], c[4][chunk], sure[chunk];

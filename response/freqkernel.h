@@ -54,7 +54,8 @@ void AxisCurvesLongDouble(const polyml& set, const double* w, int n, const Frequ
 int CircleCurvesDouble(const polyml& set, const double* theta, int n, const FrequencyCurves& out,
                        const ExactPoints& exact = ExactPoints());
 // The same points through the long-double path alone (valuesOnCircle).
-void CircleCurvesLongDouble(const polyml& set, const double* theta, int n, const FrequencyCurves& out);
+void CircleCurvesLongDouble(const polyml& set, const double* theta, int n, const FrequencyCurves& out,
+                            const ExactPoints& exact = ExactPoints());
 
 // Points 0..N of a set-up record from a cascade on the unit circle, z = e^(j w T) for the
 // sample period T: SweepWithDifferenceDelay's curves (the difference delay of stepFactor
