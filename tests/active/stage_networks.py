@@ -68,6 +68,45 @@ def first_order(kind):
     raise ValueError(kind)
 
 
+def positive_sab_core(divider):
+    """The single-amplifier stage with positive feedback: the source S feeds A through 1, the
+    inverting input M through 5 and the non-inverting input B through 23; A has 4 to the
+    output O, 8 to ground and 2 to B; B has 3 to ground; M has 6 to ground and 7 to O; the
+    op-amp holds B and M at one voltage. With the divider, S is a node fed from the input
+    through 9, with 10 to ground; without it S is the input."""
+    a, b, o, p = sp.symbols("a b o p")
+    src = 1
+    s_node = p if divider else src
+    eqs = [
+        sp.Eq((s_node - a) * Y[1] + (o - a) * Y[4] - a * Y[8] + (b - a) * Y[2], 0),
+        sp.Eq((a - b) * Y[2] + (s_node - b) * Y[23] - b * Y[3], 0),
+        # M is at the voltage of B
+        sp.Eq((s_node - b) * Y[5] - b * Y[6] + (o - b) * Y[7], 0),
+    ]
+    unknowns = [a, b, o]
+    if divider:
+        eqs.append(sp.Eq((src - p) * Y[9] - p * Y[10] + (a - p) * Y[1] + (b - p) * Y[23] + (b - p) * Y[5], 0))
+        unknowns.append(p)
+    sol = sp.solve(eqs, unknowns, dict=True)[0]
+    return sp.together(sol[o])
+
+
+def negative_sab_third_order():
+    """The single-amplifier stage with multiple feedback and a front section: the input feeds
+    N2 through 9, N2 has 10 to ground; N2 feeds the inner node A through 1, the inverting
+    input B through 13 and the output O through 23; A has 2 to ground, 3 to B and 4 to O; B
+    has 5 to O. The non-inverting input is grounded, so B is at 0 V."""
+    n2, a, o = sp.symbols("n2 a o")
+    src = 1
+    eqs = [
+        sp.Eq((src - n2) * Y[9] - n2 * Y[10] + (a - n2) * Y[1] + (0 - n2) * Y[13] + (o - n2) * Y[23], 0),
+        sp.Eq((n2 - a) * Y[1] - a * Y[2] + (0 - a) * Y[3] + (o - a) * Y[4], 0),
+        sp.Eq(a * Y[3] + n2 * Y[13] + o * Y[5], 0),
+    ]
+    sol = sp.solve(eqs, [n2, a, o], dict=True)[0]
+    return sp.together(sol[o])
+
+
 def follower():
     """Type 3 with its feedback element 4 a short: the limit of Y4 without bound."""
     h = first_order(3)
@@ -104,6 +143,9 @@ def main():
     for kind in (3, 4, 5, 6):
         rows.append(entry("first_order_%d" % kind, first_order(kind)))
     rows.append(entry("first_order_3_follower", follower()))
+    rows.append(entry("positive_sab_core", positive_sab_core(False)))
+    rows.append(entry("positive_sab_core_divider", positive_sab_core(True)))
+    rows.append(entry("negative_sab_third_order", negative_sab_third_order()))
     here = os.path.dirname(os.path.abspath(__file__))
     path = os.path.join(here, "data", "stage_networks.inc")
     with open(path, "w") as f:
