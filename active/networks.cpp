@@ -79,3 +79,9 @@ int MapElementIndexB(int element) {
   static constexpr int slot[18] = {0, 22, 14, 15, 18, 19, 20, 9, 21, 10, 1, 4, 2, 3, 5, 7, 8, 6};
   return element >= 1 && element <= 17 ? slot[element] : element;
 }
+
+void SymbolicNoOpA(istring& N, istring& D, int /*degree*/, const iterm& removed, bool /*extended*/) {
+  N.clear();
+  D.clear();
+  removeSet(N, D, removed);
+}
