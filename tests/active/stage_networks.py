@@ -107,6 +107,60 @@ def negative_sab_third_order():
     return sp.together(sol[o])
 
 
+def akerberg_mossberg(full, polarity):
+    """The three-op-amp loop with op-amp 2 in the middle: inverting inputs a1, a2, a3 at 0 V,
+    outputs o1, o2, o3. 4 is o1 -> a1, 7 o1 -> a2, 9 o2 -> a1, 8 o2 -> a3, 6 o3 -> a3 and
+    5 o3 -> a2; the inputs 1, 2, 3 reach a1, a2, a3 from v1, the source itself or (full
+    form) the node behind the series element 22 with 23 to ground. The output is o2 for
+    polarity 0, o1 for 1 and o3 for 2. (Op-amp 2 amplifies without inversion; with ideal
+    op-amps its input is a virtual ground all the same.)"""
+    v1, o1, o2, o3 = sp.symbols("v1 o1 o2 o3")
+    eqs = []
+    if full:
+        eqs.append(sp.Eq((1 - v1) * Y[22], v1 * (Y[23] + Y[1] + Y[2] + Y[3])))
+        vin = v1
+    else:
+        vin = 1
+    eqs.append(sp.Eq(vin * Y[1] + o1 * Y[4] + o2 * Y[9], 0))
+    eqs.append(sp.Eq(vin * Y[2] + o1 * Y[7] + o3 * Y[5], 0))
+    eqs.append(sp.Eq(vin * Y[3] + o2 * Y[8] + o3 * Y[6], 0))
+    unknowns = [o1, o2, o3] + ([v1] if full else [])
+    sol = sp.solve(eqs, unknowns, dict=True)[0]
+    return sp.together(sol[{0: o2, 1: o1, 2: o3}[polarity]])
+
+
+def gic_equations(with9):
+    """The two-op-amp GIC biquad: the entry node (behind 9, with 10 to ground; the source
+    itself without 9) feeds the outer op-amp's + input P through 1, the output O through 21
+    and the inner op-amp's + input Q through 8; P has 2 to ground and 3 to the inner
+    output I; I has 4 to the shared - input M; M has 5 to O; O has 6 to Q; Q has 7 to
+    ground. Ideal op-amps hold P, M and Q at one voltage v and draw no current."""
+    en, v, io, out = sp.symbols("en v io out")
+    entry = en if with9 else 1
+    eqs = [
+        sp.Eq((entry - v) * Y[1] - v * Y[2] + (io - v) * Y[3], 0),
+        sp.Eq((io - v) * Y[4] + (out - v) * Y[5], 0),
+        sp.Eq((entry - v) * Y[8] + (out - v) * Y[6] - v * Y[7], 0),
+    ]
+    unknowns = [v, io, out]
+    if with9:
+        eqs.append(sp.Eq((1 - en) * Y[9] - en * Y[10] + (v - en) * Y[1] + (out - en) * Y[21] + (v - en) * Y[8], 0))
+        unknowns.append(en)
+    sol = sp.solve(eqs, unknowns, dict=True)[0]
+    return sp.together(sol[out])
+
+
+def switched_biquad():
+    """Two inverting integrators in a loop, inverting inputs n1 and n4 at 0 V: 1 from the
+    input to n1, 2 from the input to n4, 4 from op-amp A's output n3 back to n1, 5 from the
+    stage output n6 back to n4, 7 and 8 side by side from n3 to n4, 9 from n6 to n1. With the
+    z-domain admittances of its elements this is the stage's H(z)."""
+    n3, n6 = sp.symbols("n3 n6")
+    eqs = [sp.Eq(Y[1] + n3 * Y[4] + n6 * Y[9], 0), sp.Eq(Y[2] + n3 * (Y[7] + Y[8]) + n6 * Y[5], 0)]
+    sol = sp.solve(eqs, [n3, n6], dict=True)[0]
+    return sp.together(sol[n6])
+
+
 def follower():
     """Type 3 with its feedback element 4 a short: the limit of Y4 without bound."""
     h = first_order(3)
@@ -146,6 +200,13 @@ def main():
     rows.append(entry("positive_sab_core", positive_sab_core(False)))
     rows.append(entry("positive_sab_core_divider", positive_sab_core(True)))
     rows.append(entry("negative_sab_third_order", negative_sab_third_order()))
+    for full in (False, True):
+        for polarity in (0, 1, 2):
+            rows.append(entry("akerberg_mossberg_out%d%s" % (polarity, "_input_rc" if full else ""),
+                              akerberg_mossberg(full, polarity)))
+    rows.append(entry("gic", gic_equations(False)))
+    rows.append(entry("gic_divider", gic_equations(True)))
+    rows.append(entry("switched_biquad", switched_biquad()))
     here = os.path.dirname(os.path.abspath(__file__))
     path = os.path.join(here, "data", "stage_networks.inc")
     with open(path, "w") as f:
