@@ -214,8 +214,17 @@ StageOutcome search(actstage& s, Work& w, long double F, const SearchCase& sc, c
                     void (*rescale)(Normalised&, long double)) {
   const int n = 4;
   istring N, E[5];
-  iterm none;
-  SymbolicNoOpA(N, E[0], w.dd, none, false);
+  // The elements that stay 0 through every start leave the network: the expressions the
+  // search evaluates are those of the elements it can change.
+  iterm zero[2];
+  for (int k = 1; k <= kElements; ++k) {
+    bool free = false;
+    for (int j = 1; j <= n; ++j) free = free || sc.freeElement[j] == k;
+    if (free || first.x[k] != 0.0L) continue;
+    iterm& z = zero[zero[0].count < iterm::capacity ? 0 : 1];
+    if (z.count < iterm::capacity) z.factor[++z.count] = static_cast<signed char>(k);
+  }
+  SymbolicNoOpA(N, E[0], w.dd, zero[0], zero[1]);
   iterm caps;
   caps.count = sc.capacitorCount;
   for (int i = 1; i <= sc.capacitorCount; ++i) caps.factor[i] = static_cast<signed char>(sc.capacitors[i]);

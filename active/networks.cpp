@@ -1,5 +1,7 @@
 #include "active/networks.h"
 
+#include <cstddef>
+
 namespace {
 
 // eK: the one-term expression of element K.
@@ -80,8 +82,33 @@ int MapElementIndexB(int element) {
   return element >= 1 && element <= 17 ? slot[element] : element;
 }
 
-void SymbolicNoOpA(istring& N, istring& D, int /*degree*/, const iterm& removed, bool /*extended*/) {
-  N.clear();
-  D.clear();
+namespace {
+
+struct GeneratedTerm {
+  signed char coefficient;
+  signed char count;
+  signed char factor[iterm::capacity];
+};
+
+#include "active/generated_networks.inc"
+
+template <std::size_t n>
+void fill(istring& s, const GeneratedTerm (&terms)[n]) {
+  s.clear();
+  for (const GeneratedTerm& g : terms) {
+    iterm t;
+    t.coefficient = g.coefficient;
+    t.count = g.count;
+    for (int k = 0; k < g.count; ++k) t.factor[k + 1] = g.factor[k];
+    s.appendTerm(t);
+  }
+}
+
+}  // namespace
+
+void SymbolicNoOpA(istring& N, istring& D, int /*degree*/, const iterm& removed, const iterm& removedToo) {
+  fill(N, kGicNumerator);
+  fill(D, kGicDenominator);
   removeSet(N, D, removed);
+  removeSet(N, D, removedToo);
 }

@@ -22,8 +22,8 @@ void BuildSymbolicNetworkB(istring& N, istring& D, int degree, const iterm& remo
 int MapElementIndexA(int element);
 int MapElementIndexB(int element);
 
-// The network of the third-order GIC stage (elements 1..21: position p is the parallel pair
-// of elements p and p + 10, position 21 element 21), written into N and D; the arguments
-// are those of BuildSymbolicNetworkA, and only N and D are read. Left empty while the
-// network is not derived: a search on it then finds nothing and its stage fails.
-void SymbolicNoOpA(istring& N, istring& D, int degree, const iterm& removed, bool extended);
+// The network of the GIC biquad with its input divider (elements 1..21: position p is the
+// parallel pair of elements p and p + 10, position 21 element 21), solved from the circuit's
+// node equations with ideal op-amps (active/generated_networks.inc); the elements of the
+// two removed sets are then set to 0. The degree is not read.
+void SymbolicNoOpA(istring& N, istring& D, int degree, const iterm& removed, const iterm& removedToo);

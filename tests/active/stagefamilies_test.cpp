@@ -336,3 +336,37 @@ TEST_F(SwitchedBuild, EveryStageRealisesItsDiscreteSection) {
 }
 
 }  // namespace
+
+namespace {
+
+// The third-order shapes the GIC stage searches for on its network: whatever a search
+// returns realises the section, and a search that finds nothing fails its stage. The low
+// pass and the high pass are found; the high pass with a notch is not, from the starts the
+// search is given.
+TEST_F(StageFamilies, GicSearchesRealiseTheirSectionsOrFail) {
+  const long double w = 1000.0L, wz = 2500.0L;
+  struct Row {
+    const char* label;
+    std::vector<long double> numerator, denominator;
+    bool found;
+  };
+  const std::vector<long double> butterworth3 = {1.0L, 2.0L * w, 2.0L * w * w, w * w * w};
+  const Row rows[] = {
+      {"B low pass", {w * w * w}, butterworth3, true},
+      {"D high pass", {1.0L, 0.0L, 0.0L, 0.0L}, butterworth3, true},
+      {"H high pass with a notch", {1.0L, 0.0L, wz * wz, 0.0L}, butterworth3, false},
+  };
+  for (const Row& row : rows) {
+    auto c = Stage(7, 1e4L, w);
+    auto m = Section(row.numerator, row.denominator, w, 1.0L);
+    const StageOutcome r = ComputeStageComponents(*c, *m, -1);
+    EXPECT_EQ(r.built(), row.found) << row.label;
+    if (!r.built()) {
+      EXPECT_EQ(static_cast<int>(r.result), static_cast<int>(StageResult::Failed)) << row.label;
+      continue;
+    }
+    ExpectShape(active::StageOf(c->stage[1]), m->section[1], complexl(0, 300), complexl(0, 2700), 0.0L, row.label);
+  }
+}
+
+}  // namespace
