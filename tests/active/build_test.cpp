@@ -204,8 +204,9 @@ TEST_F(BuildTest, SmallestSpreadSearch) {
 namespace active {
 
 // A Leap Frog low pass: the simulated ladder's placeholder stages and the prototype ladder
-// between 1-ohm terminations, with the passive settings given back; its biquads' values
-// come later, so the build fails with the stage box.
+// between 1-ohm terminations, with the passive settings given back; its gain correction
+// needs the circuit's response, which is not computed here yet, so the build fails with
+// the stage box.
 TEST_F(BuildTest, LeapFrogLadderPrototype) {
   LowPass(2, 5);
   sourceResistance = 50.0;

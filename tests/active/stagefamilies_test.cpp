@@ -370,3 +370,49 @@ TEST_F(StageFamilies, GicSearchesRealiseTheirSectionsOrFail) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Leap Frog low-pass ladder's values from the prototype's elements: the Butterworth
+// ladder between equal terminations has g_k = 2 sin((2k - 1) pi / 10). The build stops at
+// the gain correction (not computed here yet), after every stage has its values.
+TEST_F(StageFamiliesBuild, LeapFrogLowPassLadderValues) {
+  LowPass(2, 5);
+  auto c = std::make_unique<Actcir>();
+  const StageOutcome r = SynthesizeActiveStages(*c, 1e4L, 2.0L, 7, active::PlainOptions(2.0L));
+  EXPECT_FALSE(r.built());
+  ASSERT_EQ(c->count, 3);
+  auto g = [](int k) { return 2.0L * sinl((2 * k - 1) * std::numbers::pi_v<long double> / 10.0L); };
+  const long double Rc = 1e4L, F = c->freqScale(), gain = c->stage[1].gain;
+  EXPECT_LT(Rel(gain, 2.0L), 1e-15L);
+  const actstage& s1 = c->stage[1];
+  const actstage& s2 = c->stage[2];
+  const actstage& s3 = c->stage[3];
+  struct Value {
+    const char* name;
+    long double got, want;
+    bool present;
+  };
+  const Value values[] = {
+      {"stage 1 R4", s1.R[4], g(1) * Rc, s1.hasR[4]},
+      {"stage 1 R1", s1.R[1], g(1) * Rc / (2.0L * gain), s1.hasR[1]},
+      {"stage 1 R2", s1.R[2], sqrtl(g(2) * g(3)) * Rc, s1.hasR[2]},
+      {"stage 1 R7", s1.R[7], sqrtl(g(1) * g(2)) * Rc, s1.hasR[7]},
+      {"stage 1 R9", s1.R[9], sqrtl(g(1) * g(2)) * Rc, s1.hasR[9]},
+      {"stage 1 C4", s1.C[4], 1.0L / (Rc * F), s1.hasC[4]},
+      {"stage 1 C5", s1.C[5], 1.0L / (Rc * F), s1.hasC[5]},
+      {"stage 2 R1", s2.R[1], sqrtl(g(2) * g(3)) * Rc, s2.hasR[1]},
+      {"stage 2 R2", s2.R[2], sqrtl(g(4) * g(5)) * Rc, s2.hasR[2]},
+      {"stage 2 R7", s2.R[7], sqrtl(g(3) * g(4)) * Rc, s2.hasR[7]},
+      {"stage 3 R1", s3.R[1], sqrtl(g(4) * g(5)) * Rc, s3.hasR[1]},
+      {"stage 3 R2", s3.R[2], g(5) * Rc, s3.hasR[2]},
+      {"stage 3 C2", s3.C[2], 1.0L / (Rc * F), s3.hasC[2]},
+  };
+  for (const Value& v : values) {
+    EXPECT_TRUE(v.present) << v.name;
+    EXPECT_LT(Rel(v.got, v.want), 1e-9L) << v.name;
+  }
+  EXPECT_FALSE(s2.hasR[4]) << "only the first stage carries the source's termination";
+}
+
+}  // namespace
