@@ -290,15 +290,15 @@ TEST_F(SwitchedBuild, EveryStageRealisesItsDiscreteSection) {
     const char* label;
     bool bandPass;
     int transform;  // 0 bilinear, 1 matched Z
+    int order;
   };
-  const Row rows[] = {{"butterworth 4 lp bilinear", false, 0},
-                      {"butterworth 4 lp matched z", false, 1},
-                      {"butterworth 4 bp bilinear", true, 0},
-                      {"butterworth 4 bp matched z", true, 1}};
+  const Row rows[] = {{"butterworth 4 lp bilinear", false, 0, 4}, {"butterworth 4 lp matched z", false, 1, 4},
+                      {"butterworth 4 bp bilinear", true, 0, 4},  {"butterworth 4 bp matched z", true, 1, 4},
+                      {"butterworth 3 lp bilinear", false, 0, 3}, {"butterworth 5 lp matched z", false, 1, 5}};
   for (const Row& row : rows) {
     SetUp();
-    if (row.bandPass) BandPass(2, 4);
-    else LowPass(2, 4);
+    if (row.bandPass) BandPass(2, row.order);
+    else LowPass(2, row.order);
     switchedCapMode = 1;
     digitalMode = 0;
     activeMode = 0;
@@ -325,7 +325,7 @@ TEST_F(SwitchedBuild, EveryStageRealisesItsDiscreteSection) {
         if (s.hasC[i] && s.C[i] != 0.0L) smallest = std::min(smallest, s.C[i]);
       }
       EXPECT_EQ(smallest, 1e-12L) << row.label << " stage " << k;
-      if (s.type != 12 && s.type != 13) continue;
+      if (s.type != 12 && s.type != 13 && s.type != 4) continue;
       const long double T = 1.0L / 50000.0L;
       const long double w1 = 0.2L * c->design.referenceFrequency, w2 = 1.7L * c->design.referenceFrequency;
       ExpectShape(active::SwitchedStageOf(s), discreteCascade.section[k], complexl(cosl(w1 * T), sinl(w1 * T)),
@@ -413,6 +413,40 @@ TEST_F(StageFamiliesBuild, LeapFrogLowPassLadderValues) {
     EXPECT_LT(Rel(v.got, v.want), 1e-9L) << v.name;
   }
   EXPECT_FALSE(s2.hasR[4]) << "only the first stage carries the source's termination";
+}
+
+}  // namespace
+
+namespace {
+
+// A band-pass ladder: every ladder stage is an integrator pair of 1/Rc at the reference
+// frequency, coupled to its neighbours; the build stops only at the gain correction.
+TEST_F(StageFamiliesBuild, LeapFrogBandPassLadderStagesAreCoupled) {
+  BandPass(2, 6);
+  auto c = std::make_unique<Actcir>();
+  const StageOutcome r = SynthesizeActiveStages(*c, 1e4L, 1.0L, 7, active::PlainOptions());
+  EXPECT_FALSE(r.built());
+  EXPECT_EQ(r.reason, "ladder gain not corrected");
+  ASSERT_TRUE(c->ladderBandPass);
+  const int last = c->count - c->ladderExtra;
+  ASSERT_GE(last, 2);
+  const long double W = static_cast<long double>(c->design.bandWidth) / c->freqScale();
+  for (int k = 1; k <= last; ++k) {
+    const actstage& s = c->stage[k];
+    EXPECT_EQ(s.type, 10) << k;
+    EXPECT_LT(Rel(s.C[4], 1.0L / (1e4L * c->freqScale())), 1e-15L) << k;
+    EXPECT_EQ(s.hasR[1] || s.hasR[2] || s.hasR[3], true) << "stage " << k << " has an input";
+    if (k < last) {
+      EXPECT_TRUE(k % 2 == 1 ? s.hasR[11] : s.hasR[12]) << "stage " << k << " couples back";
+    }
+    if (k > 1 && k % 2 == 1) {
+      EXPECT_LT(Rel(s.R[1], c->stage[k - 1].R[12]), 1e-15L) << "stage " << k << " is fed by its neighbour's coupling";
+    }
+    if (k % 2 == 0) {
+      EXPECT_LT(Rel(s.R[2], c->stage[k - 1].R[11]), 1e-15L) << k;
+    }
+  }
+  EXPECT_GT(W, 0.0L);
 }
 
 }  // namespace
