@@ -13,6 +13,7 @@
 #include "numeric/mathl.h"
 #include "os/host.h"
 #include "passive/elements.h"
+#include "passive/preciseladder.h"
 #include "passive/variants.h"
 #include "passive/zeroextraction.h"
 #include "poly/evaluate.h"
@@ -61,7 +62,10 @@ struct Window {
 
 // One extraction pass from element n down to 1 on a fresh copy of the ladder function.
 // False after a refusal (shown).
-bool extractPass(circuit& A, const poly2l& function, int n, const Window& window, bool& outOfWindow) {
+// `exact`, when given, holds the all-pole values of the multi-precision path: they replace
+// the quotients' leading coefficients, whose extended digits the expansion has lost.
+bool extractPass(circuit& A, const poly2l& function, int n, const Window& window, bool& outOfWindow,
+                 const long double* exact) {
   outOfWindow = false;
   const param& fp = function.design;
   int zerosLeft = protoZeros.count;
@@ -145,7 +149,7 @@ bool extractPass(circuit& A, const poly2l& function, int n, const Window& window
       quotient = d.numerator;
       remainder = d.denominator;
       if (fp.filterType == 3 && asymmetricLeft != 0 && P.degree > 1) quotient.c[0] = 0.0L;
-      A.value[i] = quotient.c[quotient.degree];
+      A.value[i] = exact != nullptr && !dualStart ? exact[i] : quotient.c[quotient.degree];
     }
     const long double rl = lineRequest ? lineLoadResistance : static_cast<long double>(loadResistance);
     if (fp.filterOrderHi != 0 && (i == 1 || (i == 2 && asymmetricLeft > 0))) {
@@ -443,6 +447,10 @@ void SynthesizeLadder(const poly2l& function, const LadderRecords& records, cons
     // the prototype's order.
     rootl base = protoZeros;
     ladderRoots = base;
+    // All-pole designs of closed form take their values from the multi-precision path.
+    static long double exactValues[circuit::slotCount];
+    const bool exact = m == 0 && function.design.filterOrderHi == 0 &&
+                       PreciseAllPoleValues(function, function.design.filterType, rl != 0.0L ? rs / rl : 0.0L, exactValues, n);
     {
       morvane::BusyCursor busy(m >= 2);
       int passes = 0, rotation = 0, a = 1, b = 1;
@@ -450,7 +458,7 @@ void SynthesizeLadder(const poly2l& function, const LadderRecords& records, cons
       for (;;) {
         ++passes;
         bool outOfWindow = false;
-        if (!extractPass(A, function, n, window, outOfWindow)) return;
+        if (!extractPass(A, function, n, window, outOfWindow, exact ? exactValues : nullptr)) return;
         if (zigZag || !outOfWindow || rotation >= m - 1 || passes >= 200) break;
         if (passes == 199 && !sorted) {
           for (int i = 1; i < base.count; ++i)
