@@ -352,14 +352,21 @@ void writeRealSection(circuit& A, int k, long double sigma) {
 
 }  // namespace
 
-void SynthesizeLadder(const poly2l& function, const LadderRecords& records, const LadderInputs& inputs) {
+void SynthesizeLadder(poly2l& function, const LadderRecords& records, const LadderInputs& inputs) {
   circuit& A = *records.a;
   circuit& B = *records.b;
   ladderSynthesisOk = 1;
   ladderSynthesisMark = 1;
   sfuncRefreshRequested = 0;
-  // The high-pass flag the synthesis may set holds for its run only.
-  HeldFlag highPassHeld(highPassClass, highPassClass);
+  // The high-pass flag the synthesis may set holds for its run only, on every way out,
+  // unless the finished band pass clears it (the end of the run).
+  struct HighPassScope {
+    designflag saved = highPassClass;
+    bool settled = false;
+    ~HighPassScope() {
+      if (!settled) highPassClass = saved;
+    }
+  } highPassScope;
   Window window;
   int restarts = 0;
   long double bestSpread = 0.0L;
@@ -889,4 +896,12 @@ void SynthesizeLadder(const poly2l& function, const LadderRecords& records, cons
   circuit* resonators[8];
   for (int j = 0; j < 8; ++j) resonators[j] = records.resonators[j];
   if (resonators[0] != nullptr) MergeCircuits(A, resonators, leading);
+
+  // A band pass whose high-pass order is the larger ran as a high pass (step one's flag):
+  // the function's snapshot takes the orders exchanged, the flag goes back.
+  if (highPassClass && bandPassClass) {
+    std::swap(function.design.filterOrder, function.design.filterOrderHi);
+    highPassClass = 0;
+    highPassScope.settled = true;
+  }
 }
