@@ -530,6 +530,10 @@ void SynthesizeLadder(poly2l& function, const LadderRecords& records, const Ladd
     }
     break;
   }
+  // The zero order kept, the values again in multi-precision arithmetic.
+  if (m >= 1 && function.design.filterOrderHi == 0 && !diplexer(A.design))
+    (void)(RefineZeroLadder(function, protoZeros, &reflectionWork.numerator, A, n) ||
+           RefineZeroLadder(function, protoZeros, nullptr, A, n));
   sourceFixed = function.design.filterOrderHi != 0;
 
   // ---- the finished extraction: prototype, class, scale, the dual ----

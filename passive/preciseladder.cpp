@@ -194,3 +194,204 @@ bool PreciseAllPoleValues(const poly2l& function, int filterType, long double te
   }
   return true;
 }
+
+#include "records/circuit.h"
+
+namespace {
+
+complexp valueOf(const polyp& p, const complexp& z) {
+  complexp v(p.c[p.degree]);
+  for (int i = p.degree - 1; i >= 0; --i) v = v * z + complexp(p.c[i]);
+  return v;
+}
+
+polyp derivativeOf(const polyp& p) {
+  polyp d;
+  d.degree = std::max(p.degree - 1, 0);
+  for (int i = 1; i <= p.degree; ++i) d.c[i - 1] = p.c[i] * precise(i);
+  if (p.degree == 0) d.c[0] = precise();
+  return d;
+}
+
+polyp mirrored(polyp p) {
+  for (int i = 1; i <= p.degree; i += 2) p.c[i] = -p.c[i];
+  return p;
+}
+
+polyp minus(const polyp& a, polyp b) {
+  b.negate();
+  return a + b;
+}
+
+// The real polynomial of a root list given by its real roots and the upper members of
+// its conjugate pairs; false when the pairs do not balance.
+bool realFactors(const complexl* roots, int count, polyp& p) {
+  p = polypOne;
+  int upper = 0, lower = 0;
+  for (int k = 1; k <= count; ++k) {
+    const complexl r = roots[k];
+    if (r.im == 0.0L) {
+      p *= polyp(precise(1), precise(-r.re));
+    } else if (r.im > 0.0L) {
+      ++upper;
+      p *= polyp(precise(1), precise(-2.0L * r.re), precise(r.re) * precise(r.re) + precise(r.im) * precise(r.im));
+    } else {
+      ++lower;
+    }
+  }
+  return upper == lower;
+}
+
+bool closeTo(long double a, long double b, long double tolerance) {
+  return AbsL(a - b) <= tolerance * std::max(AbsL(a), AbsL(b));
+}
+
+}  // namespace
+
+bool RefineZeroLadder(const poly2l& function, const rootl& zeros, const polyl* reflectionNumerator, circuit& A, int n) {
+  const polyl& num = function.numerator;
+  const polyl& den = function.denominator;
+  if (zeros.count < 1 || n < 3 || n > polyp::capacity || num.degree != n || den.degree != n - 1 || num.c[n] == 0.0L)
+    return false;
+  polyl d, f;
+  d.degree = f.degree = n;
+  long double largest = 0.0L;
+  for (int i = 0; i <= n; ++i) {
+    const long double a = num.c[i], b = i <= den.degree ? den.c[i] : 0.0L;
+    d.c[i] = (a + b) / num.c[n];
+    f.c[i] = (a - b) / num.c[n];
+    largest = std::max(largest, AbsL(d.c[i]));
+  }
+
+  // F: s^n when only rounding lies below its top term, else from its roots, those on
+  // the axis put on it.
+  polyp F;
+  bool onlyTop = true;
+  for (int i = 0; i < n; ++i) onlyTop = onlyTop && AbsL(f.c[i]) <= 1e-15L * largest;
+  if (onlyTop) {
+    F = polypOne;
+    F <<= n;
+  } else {
+    // The reflection numerator the function was formed from holds F's roots better than
+    // the difference N - D' (which cancels where F is small against D).
+    const bool given = reflectionNumerator != nullptr && reflectionNumerator->degree == n;
+    rootl fr(given ? *reflectionNumerator : f);
+    if (fr.count != n) return false;
+    for (int k = 1; k <= n; ++k)
+      if (AbsL(fr.root[k].re) <= 1e-12L * Abs(fr.root[k])) fr.root[k].re = 0.0L;
+    if (!realFactors(fr.root, n, F)) return false;
+  }
+  // N from the zeros, c from s = 0: D(0)^2 = F(0)^2 + c N(0)^2.
+  polyp N = polypOne;
+  static long double zeroValue[rootl::capacity + 1];
+  for (int k = 1; k <= zeros.count; ++k) {
+    const long double w = AbsL(zeros.root[k].im);
+    if (zeros.root[k].re != 0.0L || w == 0.0L) return false;
+    zeroValue[k] = w;
+    N *= polyp(precise(1), precise(), precise(w) * precise(w));
+  }
+  if (2 * N.degree >= 2 * n) return false;
+  const precise D0(d.c[0]);
+  const precise c = (D0 * D0 - F.c[0] * F.c[0]) / (N.c[0] * N.c[0]);
+  const polyp product = F * mirrored(F) + N * mirrored(N) * c;
+  const polyp slope = derivativeOf(product);
+
+  rootl dr(d);
+  if (dr.count != n) return false;
+  // D's roots: the extended ones refined on D(s)D(-s), the pairs from their upper
+  // members, real roots kept real.
+  polyp D = polypOne;
+  int upper = 0, lower = 0;
+  for (int k = 1; k <= n; ++k) {
+    if (!(dr.root[k].re < 0.0L)) return false;
+    complexp z(dr.root[k]);
+    if (dr.root[k].im == 0.0L) {
+      z.im = precise();
+      for (int pass = 0; pass < 6; ++pass) z.re = z.re - valueOf(product, z).re / valueOf(slope, z).re;
+      D *= polyp(precise(1), -z.re);
+    } else if (dr.root[k].im > 0.0L) {
+      ++upper;
+      for (int pass = 0; pass < 6; ++pass) z = z - valueOf(product, z) / valueOf(slope, z);
+      D *= polyp(precise(1), z.re * precise(-2), z.re * z.re + z.im * z.im);
+    } else {
+      ++lower;
+    }
+    if (!closeTo(Abs(ToComplexl(z)), Abs(dr.root[k]), 1e-9L)) return false;
+  }
+  if (upper != lower || D.degree != n) return false;
+
+  // The function (D + F)/(D - F) against the given one.
+  polyp P = D + F;
+  polyp Q = minus(D, F);
+  Q.degree = n - 1;
+  if (P.c[0].isZero()) return false;
+  {
+    polyp pn = P, qn = Q;
+    pn /= P.c[0];
+    qn /= P.c[0];
+    if (!agrees(num, pn) || !agrees(den, qn)) return false;
+  }
+
+  // The extended ladder's steps again.
+  static long double value[circuit::slotCount], armL[circuit::slotCount], armC[circuit::slotCount];
+  int i = n;
+  while (i >= 1) {
+    if (i >= 2 && A.kind[i] <= 1 && A.kind[i - 1] == 3) {
+      const long double lw = A.resonatorL[i - 1] * A.resonatorC[i - 1];
+      if (!(lw > 0.0L)) return false;
+      const long double wArm = 1.0L / sqrtl(lw);
+      int nearest = 1;
+      for (int k = 2; k <= zeros.count; ++k)
+        if (AbsL(zeroValue[k] - wArm) < AbsL(zeroValue[nearest] - wArm)) nearest = k;
+      if (!closeTo(zeroValue[nearest], wArm, 1e-6L)) return false;
+      const precise w(zeroValue[nearest]);
+      const complexp z(precise(), w);
+      // The part of the pole at infinity that leaves a zero at jw, then the pole pair.
+      const precise v = (valueOf(P, z) / valueOf(Q, z)).im / w;
+      const polyp quadratic(precise(1), precise(), w * w);
+      polyp sQ = Q;
+      sQ <<= 1;
+      const polyp p1 = minus(P, sQ * v);
+      const polyp pq = DividePolynomials(p1, quadratic).numerator;
+      const precise K = (valueOf(Q, z) / (z * valueOf(pq, z))).re;
+      polyp sPq = pq;
+      sPq <<= 1;
+      const polyp q2 = DividePolynomials(minus(Q, sPq * K), quadratic).numerator;
+      if (K.isZero()) return false;
+      value[i] = ToLongDouble(v);
+      const long double x = ToLongDouble(precise(1) / K), y = ToLongDouble(K / (w * w));
+      // The arm's reactances are 1/K and K/w^2; which is the coil follows the branch.
+      const bool xIsL = AbsL(x - A.resonatorL[i - 1]) <= AbsL(y - A.resonatorL[i - 1]);
+      armL[i - 1] = xIsL ? x : y;
+      armC[i - 1] = xIsL ? y : x;
+      P = pq;
+      Q = q2;
+      i -= 2;
+    } else if (A.kind[i] <= 1) {
+      if (Q.degree != P.degree - 1) return false;
+      const poly2p step = DividePolynomials(P, Q);
+      value[i] = ToLongDouble(step.numerator.c[step.numerator.degree]);
+      P = Q;
+      Q = step.denominator;
+      --i;
+    } else {
+      return false;
+    }
+  }
+  for (int k = 1; k <= n; ++k) {
+    if (A.kind[k] == 3) {
+      if (!closeTo(armL[k], A.resonatorL[k], 1e-3L) || !closeTo(armC[k], A.resonatorC[k], 1e-3L)) return false;
+    } else if (!std::isfinite(static_cast<double>(value[k])) || !closeTo(value[k], A.value[k], 1e-3L)) {
+      return false;
+    }
+  }
+  for (int k = 1; k <= n; ++k) {
+    if (A.kind[k] == 3) {
+      A.resonatorL[k] = armL[k];
+      A.resonatorC[k] = armC[k];
+    } else {
+      A.value[k] = value[k];
+    }
+  }
+  return true;
+}

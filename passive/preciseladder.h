@@ -31,3 +31,19 @@
 // terminationRatio is Rs/RL of the design (0 for an ideal source).
 bool PreciseAllPoleValues(const poly2l& function, int filterType, long double terminationRatio, long double* values,
                           int n);
+
+struct circuit;
+struct rootl;
+
+// The ladder of a design with finite transmission zeros (all simple, on the axis), as the
+// extended extraction left it in A (elements 1..n in prototype form: series and shunt L
+// and C, kind-3 arms for the zeros), rebuilt in `precise` along the same steps: each
+// division a pole at infinity, each arm a zero shift at its zero followed by the pole
+// pair's removal. D is the left-half-plane factor of F(s)F(-s) + c N(s)N(-s) with F from
+// the function, N from the zeros and c from s = 0, its roots the extended poles refined
+// by Newton's method; F is s^n where the function leaves nothing but rounding below its
+// top term. On success A's values and arm reactances are replaced; false (A untouched)
+// when the design or the ladder is not of this kind or the rebuilt function or a value
+// departs from the extended one.
+// reflectionNumerator, when of degree n, is F as the function was formed from it.
+bool RefineZeroLadder(const poly2l& function, const rootl& zeros, const polyl* reflectionNumerator, circuit& A, int n);

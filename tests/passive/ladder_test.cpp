@@ -192,13 +192,18 @@ namespace {
 // ladder computed back from its elements has the design's transducer gain (the 50-digit
 // table: the gain from the definition of the design) and an arm resonant at every zero.
 TEST_F(Fixture, LaddersOfManyTransmissionZerosRealiseTheirDesign) {
+  // The inverse Chebyshev ladders are carried in multi-precision arithmetic once their
+  // zero order is found (in extended reals alone n 17 missed by 7e-9, n 19 by 1.4e-7). The
+  // elliptic design's own functions agree with each other only to about 6e-10 at n 15.
   struct Case {
     const char* name;
-    int type;
+    int type, order;
     long double ripple;
+    double tolerance;
   };
-  for (const Case& c : {Case{"cheby2_n15", chebyshev2, 0.5L}, Case{"elliptic_n15", elliptic, 0.5L}}) {
-    Build(c.type, 15, c.ripple, 1.0, 1.0, 'l', 0.3, 1.5L);
+  for (const Case& c : {Case{"cheby2_n15", chebyshev2, 15, 0.5L, 1e-13}, Case{"cheby2_n17", chebyshev2, 17, 0.5L, 1e-13},
+                        Case{"cheby2_n19", chebyshev2, 19, 0.5L, 1e-13}, Case{"elliptic_n15", elliptic, 15, 0.5L, 1e-9}}) {
+    Build(c.type, c.order, c.ripple, 1.0, 1.0, 'l', 0.3, 1.5L);
     Synthesize();
     ASSERT_EQ(ladderSynthesisOk, 1) << c.name;
     const std::vector<long double>& gain = Ladders().row("gain", c.name);
@@ -206,7 +211,7 @@ TEST_F(Fixture, LaddersOfManyTransmissionZerosRealiseTheirDesign) {
     for (int i = 0; i < 50; ++i) {
       const long double w = powl(10.0L, -1.5L + 3.0L * i / 49.0L);
       for (const circuit* r : {&A(), &B()})
-        EXPECT_NEAR(double(ladder::TransducerGain(*r, w)), double(gain[i]), 1e-9) << c.name << " at w = " << double(w);
+        EXPECT_NEAR(double(ladder::TransducerGain(*r, w)), double(gain[i]), c.tolerance) << c.name << " at w = " << double(w);
     }
     for (long double zero : Ladders().row("zeros", c.name)) {
       bool resonant = false;
