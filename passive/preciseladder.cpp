@@ -307,11 +307,11 @@ bool RefineZeroLadder(const poly2l& function, const rootl& zeros, const polyl* r
     complexp z(dr.root[k]);
     if (dr.root[k].im == 0.0L) {
       z.im = precise();
-      for (int pass = 0; pass < 6; ++pass) z.re = z.re - valueOf(product, z).re / valueOf(slope, z).re;
+      for (int pass = 0; pass < 4; ++pass) z.re = z.re - valueOf(product, z).re / valueOf(slope, z).re;
       D *= polyp(precise(1), -z.re);
     } else if (dr.root[k].im > 0.0L) {
       ++upper;
-      for (int pass = 0; pass < 6; ++pass) z = z - valueOf(product, z) / valueOf(slope, z);
+      for (int pass = 0; pass < 4; ++pass) z = z - valueOf(product, z) / valueOf(slope, z);
       D *= polyp(precise(1), z.re * precise(-2), z.re * z.re + z.im * z.im);
     } else {
       ++lower;
