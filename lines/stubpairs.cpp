@@ -16,7 +16,7 @@ int UsedCount(const transline& t) { return std::min(std::max(t.positionCount, 0)
 
 long double Delay(const tstub& s) { return s.velocityRatio * s.length / speedOfLight; }
 
-// w times the Taylor polynomial of tan(w tau) to the ninth power of w.
+// The Taylor polynomial of tan(w tau) to the ninth power of w.
 polyl TanSeries(long double tau) {
   const long double t3 = PowIntL(tau, 3), t5 = PowIntL(tau, 5), t7 = PowIntL(tau, 7), t9 = PowIntL(tau, 9);
   return polyl::fromAscending({0.0L, tau, 0.0L, t3 / 3.0L, 0.0L, 2.0L * t5 / 15.0L, 0.0L, 17.0L * t7 / 315.0L,
@@ -70,7 +70,9 @@ long double Resonance(const tstub& a, const tseg& segment, const tstub& b) {
     const tstub& line = a.lumped ? b : a;
     const long double x = lumped.value, z = line.z0, tau = Delay(line);
     const long double r = lumped.shorted ? x / z : x * z;
+    // w tan(w tau) - 1/|r|, the tangent by its series.
     polyl p = TanSeries(tau);
+    p <<= 1;
     p.c[0] = -1.0L / AbsL(r);
     const long double w0 = FirstRoot(p);
     if (x < 0.0L || z < 0.0L) return w0;
