@@ -121,6 +121,7 @@ complexl LineSegmentImpedance(const tseg& s, complexl zl, long double w) {
 complexl LineSegmentTransfer(const tseg& s, complexl zl, long double w) {
   if (s.length == 0.0L) return complexOne;
   if (Bridging(s, w)) {
+    if (IsZero(zl)) return complexZero;  // no voltage across a short
     complexl y11, y21;
     SegmentTwoPort(s, w, y11, y21);
     return Ratio(y21, -Inverse(zl) - y11);
