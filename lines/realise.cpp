@@ -259,10 +259,13 @@ void RealiseTransline(transline& t, const circuit& c, const LineRealisation& o) 
   t.positionCount = std::clamp(elementCount - absorbed, 0, transline::maxPositions);
   t.valid = 1;
 
-  // First clean-up: a position whose stub has no length and whose segment is the default
-  // one goes; the positions after it move down (the output segment with them).
+  // First clean-up: a position whose stub has no length and whose segment is a plain one of
+  // the default length goes; the positions after it move down, the last position and the
+  // output segment with them. A segment that carries a series element is never taken for a
+  // plain one (its length can equal the default): the second clean-up moves it.
   for (int m = 1; m < t.positionCount; ++m) {
-    if (t.segments[m].length == o.defaultSegmentLength && t.stubs[1][m].length == 0.0L) {
+    if (t.segments[m].length == o.defaultSegmentLength && !t.segments[m].seriesElement &&
+        t.stubs[1][m].length == 0.0L) {
       --t.positionCount;
       t.coupling[m - 1] = t.coupling[m];
       t.equalizerMember[m - 1] = t.equalizerMember[m];

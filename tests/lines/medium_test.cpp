@@ -117,9 +117,13 @@ TEST(LineMedium, TheLookUpIsNotMisledByAnotherTablesSpline) {
   const substrate m = Medium(lineKindMicrostrip, 9.8, 0.00127, 2.54e-6);
   lineTableValid = 0;
   const long double before = Place(50.0L, m).width;
-  const long double xs[4] = {0, 1, 2, 3}, ys[4] = {5, -3, 8, 1};
+  static long double xs[1000], ys[1000];
+  for (int i = 0; i < 1000; ++i) {
+    xs[i] = i;
+    ys[i] = (i % 7) - 3.0L;
+  }
   bool first = true;
-  (void)InterpolateTable(1.5L, 4, xs, ys, first, 0);
+  (void)InterpolateTable(1.5L, 1000, xs, ys, first, 0);
   ASSERT_EQ(lineTableValid, 1);
   EXPECT_EQ(Place(50.0L, m).width, before);
 }

@@ -136,6 +136,28 @@ TEST(Realisation, UseSegmentsMovesASeriesInductorIntoTheLine) {
   EXPECT_LT(fabsl(s.z0 * sinl(theta) / (wr * lv) - 1), 1e-15L);
 }
 
+TEST(Realisation, ASeriesSegmentAsLongAsTheDefaultOneIsKept) {
+  // The inductor's segment is a quarter wave at wa, and so is every default segment: the
+  // clean-ups must still keep the inductor and the last capacitor. The realisation with a
+  // default length one part in 1e12 longer has the same shape and response.
+  const long double wa = 4 * wr, la = pi * speedOfLight / (2 * wa);
+  circuit c = lines::LowPassLadder({1.0L, 1.0L, 1.0L}, false, 50.0L, wr);
+  c.value[2] = 80e-9L;
+  c.design.lineSegments = true;
+  const auto t = lines::Realised(c, lines::Ideal(wa, 50.0L, la));
+  const auto apart = lines::Realised(c, lines::Ideal(wa, 50.0L, la * (1 + 1e-12L)));
+  ASSERT_EQ(apart->positionCount, 2);
+  ASSERT_EQ(t->positionCount, 2);
+  int series = 0;
+  for (int k = 0; k <= 2; ++k) series += t->segments[k].seriesElement;
+  EXPECT_EQ(series, 1);
+  EXPECT_TRUE(t->stubs[1][2].present);
+  for (long double w : {0.3L * wr, wr, 1.7L * wr})
+    EXPECT_LT(lines::Rel(LineCircuitResponseAt(*t, *t, *t, w), LineCircuitResponseAt(*apart, *apart, *apart, w)),
+              1e-9L)
+        << w;
+}
+
 TEST(Realisation, DegenerateInputsLeaveASoundRecord) {
   // A circuit that is not valid: only the mark changes.
   auto t = std::make_unique<transline>();

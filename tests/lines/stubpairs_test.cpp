@@ -70,6 +70,9 @@ TEST(PairResonance, EstimatesAndTheSegmentCase) {
   // Lines of no delay have no root: a large finite estimate, never an infinity.
   const long double none = PairResonance(Line(0, 50, false), plainSegment, Line(0, 50, true));
   EXPECT_TRUE(std::isfinite(none));
+  // Values that give no frequency at all (a negative product, an impedance of 0) give 1.
+  EXPECT_EQ(PairResonance(Lumped(1, true), plainSegment, Lumped(-1, false)), 1.0L);
+  EXPECT_EQ(PairResonance(Lumped(0, true), plainSegment, Lumped(1, false)), 1.0L);
   // A series segment with a lumped a and no b: the segment's capacitor with a.
   tseg series;
   series.seriesElement = 1;
