@@ -146,7 +146,9 @@ void Compare(const transline& t, const char* name, long double tolerance) {
     worst = std::max(worst, Abs(ours - theirs) / Abs(ours));
   }
   EXPECT_LT(worst, tolerance) << name;
-  ::testing::Test::RecordProperty(name, std::to_string(static_cast<double>(worst)));
+  char measured[32];
+  std::snprintf(measured, sizeof measured, "%.2Le", worst);
+  ::testing::Test::RecordProperty(name, measured);
 }
 
 circuit Butterworth(bool seriesFirst) {
