@@ -5,6 +5,7 @@
 #include "app/designparam.h"
 #include "app/designvalues.h"
 #include "app/engnumbers.h"
+#include "app/notice.h"
 #include "numeric/constants.h"
 #include "response/interpolation.h"
 
@@ -182,6 +183,15 @@ substrate CurrentSubstrate() {
   m.thickness = static_cast<double>(ParseEngValue(controls.stripThicknessText));
   m.lineKind = controls.physTypeItem;
   return m;
+}
+
+bool CheckSubstrate(const substrate& m) {
+  if (m.lineKind != lineKindStripline && m.lineKind != lineKindMicrostrip) return false;
+  const bool sound = std::isfinite(m.height) && std::isfinite(m.thickness) && m.height > 0.0 &&
+                     m.thickness >= 0.0 && (m.lineKind != lineKindStripline || m.thickness < m.height);
+  if (sound) return false;
+  morvane::ShowNotice("Error", "Invalid Substrate", "Check Dielectric Height and Conductor Thickness");
+  return true;
 }
 
 void InvalidateWidthTable() { lineTableValid = 0; }

@@ -41,6 +41,12 @@ long double LineOnMedium(long double z0, long double idealLength, long double& l
 // The medium pass of a realisation: every present stub and every segment on t.medium.
 void PlaceOnMedium(transline& t);
 
+// The substrate check of a stripline or microstrip realisation: true (the check failed),
+// after the error box "Invalid Substrate", when the dielectric height is not positive or the
+// conductor thickness is negative or, for stripline, not below the ground-plane spacing.
+// Ideal (RGLC) lines read neither value and always pass.
+bool CheckSubstrate(const substrate& medium);
+
 // The medium of the main window: "Default Er", "Diel_Height", "Strip_Thick", "PhysType".
 substrate CurrentSubstrate();
 

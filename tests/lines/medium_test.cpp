@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/designvalues.h"
+#include "app/notice.h"
 #include "lines/medium.h"
 #include "response/interpolation.h"
 #include "tests/lines/line_fixture.h"
@@ -198,4 +199,29 @@ TEST(LineMedium, MediumPassOfARealisation) {
   EXPECT_EQ(t->segments[0].lineKind, lineKindMicrostrip);
   EXPECT_EQ(t->segments[0].width, 0.0L);  // no length: no width
   EXPECT_EQ(t->coupling[2], 0);
+}
+
+TEST(LineMedium, TheSubstrateCheckRefusesWithItsBox) {
+  struct Case {
+    substrate medium;
+    bool refused;
+  } cases[] = {
+      {Medium(lineKindMicrostrip, 9.8, 1.27e-3, 2.54e-6), false},
+      {Medium(lineKindMicrostrip, 9.8, 0.0, 2.54e-6), true},
+      {Medium(lineKindMicrostrip, 9.8, 1.27e-3, -1e-6), true},
+      {Medium(lineKindStripline, 9.8, 1e-3, 1e-3), true},
+      {Medium(lineKindStripline, 9.8, 1e-3, 0.5e-3), false},
+      {Medium(lineKindMicrostrip, 9.8, 1e-3, 1e-3), false},  // a thick microstrip strip is sound
+      {Medium(lineKindRglc, 9.8, 0.0, -1.0), false},         // ideal lines read neither value
+  };
+  for (const Case& c : cases) {
+    morvane::ClearErrorBoxReports();
+    EXPECT_EQ(CheckSubstrate(c.medium), c.refused) << c.medium.lineKind << " " << c.medium.height;
+    ASSERT_EQ(morvane::ErrorBoxReports().size(), c.refused ? 1u : 0u);
+    if (c.refused) {
+      EXPECT_EQ(morvane::ErrorBoxReports()[0].heading, "Error");
+      EXPECT_EQ(morvane::ErrorBoxReports()[0].line1, "Invalid Substrate");
+      EXPECT_EQ(morvane::ErrorBoxReports()[0].line2, "Check Dielectric Height and Conductor Thickness");
+    }
+  }
 }
