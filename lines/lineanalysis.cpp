@@ -26,7 +26,8 @@ bool Bridged(const transline& t, int k) { return InSlots(k) && t.equalizerMember
 int CouplingMark(const transline& t, int k) { return InSlots(k) ? t.coupling[k] : 0; }
 bool StartsGroup(const transline& t, int k) { return Bridged(t, k) || CouplingMark(t, k) > 0; }
 bool BridgePair(const transline& t, int k) { return InSlots(k) && t.segments[k].seriesElement != 0; }
-complexl VAt(const LineWalk& walk, int k) { return InSlots(k) ? walk.v[k] : complexZero; }
+// V beyond the walk's slots (above n + 2, or outside the array) is 0.
+complexl VAt(const LineWalk& walk, int k, int n) { return InSlots(k) && k <= n + 2 ? walk.v[k] : complexZero; }
 
 int PositionsOf(const transline& t) { return std::clamp(t.positionCount, 0, transline::slotCount - 2); }
 
@@ -132,6 +133,24 @@ complexl LineSegmentTransfer(const tseg& s, complexl zl, long double w) {
                                   s.length, zl, w);
 }
 
+void LineSegmentImpedanceAndTransfer(const tseg& s, complexl zl, long double w, complexl& zin, complexl& transfer) {
+  const long double r = s.rPerMetre, g = s.gPerMetre, l = s.length;
+  if (l == 0.0L || Bridging(s, w) || (r == 0.0L && g == 0.0L) || (w == 0.0L && g == 0.0L)) {
+    zin = LineSegmentImpedance(s, zl, w);
+    transfer = LineSegmentTransfer(s, zl, w);
+    return;
+  }
+  // A lossy line: its characteristic impedance and propagation once for both.
+  const complexl a(r, w * s.lPerMetre), b(g, w * s.cPerMetre);
+  const complexl zc = Sqrt(Quotient(a, b));
+  const complexl gl = Sqrt(a * b) * l;
+  const complexl th = Tanh(gl);
+  zin = Quotient(zc * (zl + zc * th), zc + zl * th);
+  const complexl gammaL = Ratio(zl - zc, zl + zc);
+  const complexl e = Exp(-gl);
+  transfer = Ratio((1.0L + gammaL) * e, 1.0L + gammaL * (e * e));
+}
+
 complexl LineStubImpedance(const tstub& t, long double w) {
   if (t.lumped) {
     if (t.shorted) return InductorImpedance(t.value, t.q, t.seriesLoss, t.parallelLoss, w, 0);
@@ -202,10 +221,19 @@ complexl LineBridgeSection(const transline& t, int i, long double w, complexl zl
 }
 
 void LineImpedanceWalk(const transline& t, complexl zl, long double w, LineWalk& walk) {
-  for (int k = 0; k < transline::slotCount; ++k) walk.z[k] = walk.zb[k] = walk.v[k] = complexZero;
   const int n = PositionsOf(t);
-  if (n >= 1 && StartsGroup(t, n - 1)) walk.z[n] = zl;
-  else walk.z[n] = LineSegmentImpedance(t.segments[n], zl, w);
+  // Only the slots a walk of n positions and its readers reach (up to n + 2).
+  const int used = std::min(n + 3, transline::slotCount);
+  for (int k = 0; k < used; ++k) {
+    walk.z[k] = walk.zb[k] = walk.v[k] = complexZero;
+    walk.known[k] = false;
+  }
+  if (n >= 1 && StartsGroup(t, n - 1)) {
+    walk.z[n] = zl;
+  } else {
+    LineSegmentImpedanceAndTransfer(t.segments[n], zl, w, walk.z[n], walk.transfer[n]);
+    walk.known[n] = true;
+  }
   const int f = t.design.diplexer1 && t.stubs[1][1].position == 0 && !BridgePair(t, 0) ? 2 : 1;
   const int g = StartsGroup(t, 0) && BridgePair(t, 0) ? 1 : 2;
   for (int i = n; i >= f; --i) {
@@ -226,8 +254,10 @@ void LineImpedanceWalk(const transline& t, complexl zl, long double w, LineWalk&
     if (i > 0) {
       if ((i >= 2 && Bridged(t, i - 2)) || Bridged(t, i - 1) || CouplingMark(t, i - 1) != 0)
         walk.z[i - 1] = walk.z[i];
-      else
-        walk.z[i - 1] = LineSegmentImpedance(t.segments[i - 1], walk.z[i], w);
+      else {
+        LineSegmentImpedanceAndTransfer(t.segments[i - 1], walk.z[i], w, walk.z[i - 1], walk.transfer[i - 1]);
+        walk.known[i - 1] = true;
+      }
     }
   }
   if (f == 2) walk.z[0] = walk.z[1];
@@ -269,26 +299,26 @@ complexl LineCircuitResponseAt(const transline& t, const transline& t2, const tr
   } else if (!diplexer && !IsZero(zs)) {
     h = Ratio(walk.z[0], walk.z[0] + zs);
   }
-  if (StartsGroup(t, 0) && BridgePair(t, 0)) h *= VAt(walk, 1);
+  if (StartsGroup(t, 0) && BridgePair(t, 0)) h *= VAt(walk, 1, PositionsOf(t));
   const int n = PositionsOf(t);
   for (int i = 1; i <= n; ++i) {
     if (!(StartsGroup(t, i - 1) || (i >= 2 && StartsGroup(t, i - 2))))
-      h *= LineSegmentTransfer(t.segments[i - 1], walk.z[i], w);
+      h *= walk.known[i - 1] ? walk.transfer[i - 1] : LineSegmentTransfer(t.segments[i - 1], walk.z[i], w);
     const bool seriesBranch = t.stubs[1][i].present && t.stubs[1][i].position == 1;
     if (t.pairMerged[i]) {
       h *= walk.v[i];
     } else if (Bridged(t, i) && !BridgePair(t, i)) {
-      h *= VAt(walk, i + 2);
+      h *= VAt(walk, i + 2, n);
       ++i;
     } else if (StartsGroup(t, i) && BridgePair(t, i)) {
       if (seriesBranch) h *= Ratio(walk.zb[i], walk.z[i]);
-      h *= VAt(walk, i + 1);
+      h *= VAt(walk, i + 1, n);
       ++i;
     } else if (seriesBranch && !(i >= 2 && Bridged(t, i - 2) && !BridgePair(t, i - 2))) {
       h *= Ratio(walk.zb[i], walk.z[i]);
     }
   }
   if (!((Bridged(t, n - 1) && !BridgePair(t, n - 2)) || (StartsGroup(t, n - 1) && BridgePair(t, n - 1))))
-    h *= LineSegmentTransfer(t.segments[n], zl, w);
+    h *= walk.known[n] ? walk.transfer[n] : LineSegmentTransfer(t.segments[n], zl, w);
   return h;
 }

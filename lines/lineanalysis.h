@@ -39,12 +39,19 @@ complexl LinePositionImpedance(const transline& t, int i, long double w);
 // ordinary position: zl with its branch, v = 0.
 complexl LineBridgeSection(const transline& t, int i, long double w, complexl zl, complexl& v);
 
+// The input impedance and the voltage transfer of a segment into the same load, from one
+// evaluation of its line (what LineSegmentImpedance and LineSegmentTransfer give).
+void LineSegmentImpedanceAndTransfer(const tseg& s, complexl zl, long double w, complexl& zin, complexl& transfer);
+
 // The impedances of one walk: z[i] toward the load with position i's branch, zb[i] without
-// it, v[i] the bridge ratio at i.
+// it, v[i] the bridge ratio at i; transfer[k] the voltage transfer of segment k into z[k + 1]
+// (into the load for the last), where the walk evaluated that segment (known[k]).
 struct LineWalk {
   complexl z[transline::slotCount];
   complexl zb[transline::slotCount];
   complexl v[transline::slotCount];
+  complexl transfer[transline::slotCount];
+  bool known[transline::slotCount];
 };
 void LineImpedanceWalk(const transline& t, complexl zl, long double w, LineWalk& walk);
 complexl LineChannelInputImpedance(const transline& t, long double w);
