@@ -209,3 +209,48 @@ TEST(LineResponse, BridgeSectionOfAMergedPair) {
   (void)LineBridgeSection(*t, 1, w, zl, v);
   EXPECT_EQ(v, complexZero);
 }
+
+TEST(LineResponse, DiplexerJunctionJoinsTheSecondChannel) {
+  // Two matched channels of 50 ohms joined at the common point: J0 = 25 ohms, and with no
+  // junction segment H = J0 / (J0 + ZS) times the channel's own delay.
+  auto a = std::make_unique<transline>();
+  auto b = std::make_unique<transline>();
+  for (transline* t : {a.get(), b.get()}) {
+    t->positionCount = 1;
+    t->sourceOhms = t->loadOhms = 50;
+    t->design.diplexer1 = true;
+    t->stubs[1][1].position = 1;  // the first position is walked
+    for (int k = 0; k <= 1; ++k) {
+      t->segments[k].z0 = 50;
+      t->segments[k].length = 0.02L;
+    }
+  }
+  const long double w = 3e9L, delay = w * 0.04L / speedOfLight;
+  const complexl third = LineCircuitResponseAt(*a, *b, *a, w);
+  EXPECT_LT(Rel(third, (25.0L / 75.0L) * Exp(complexl(0, -delay))), 1e-15L);
+  // The third channel enters nothing.
+  auto other = std::make_unique<transline>();
+  EXPECT_EQ(LineCircuitResponseAt(*a, *b, *other, w), third);
+  // A junction segment of 50 ohms between the source and the common point: its own divider
+  // and transfer into J0.
+  a->junctionSegments[0].z0 = 50;
+  a->junctionSegments[0].length = 0.01L;
+  const tseg& s0 = a->junctionSegments[0];
+  const complexl j = LineSegmentImpedance(s0, 25, w);
+  EXPECT_LT(Rel(LineCircuitResponseAt(*a, *b, *a, w),
+                j / (j + 50.0L) * LineSegmentTransfer(s0, 25, w) * Exp(complexl(0, -delay))),
+            1e-15L);
+  // A current source: the load current over the source current, the junction factors left out.
+  a->sourceKind = 'I';
+  const complexl zin = complexl(25, 0).parallel(complexl(50, 0));
+  EXPECT_LT(Rel(LineCircuitResponseAt(*a, *b, *a, w), zin / 50.0L * Exp(complexl(0, -delay))), 1e-15L);
+  // With the first stub on the shunt arm of the first channel, position 1 is not walked.
+  a->sourceKind = 'V';
+  a->stubs[1][1].position = 0;
+  a->stubs[1][1].present = 1;
+  a->stubs[1][1].z0 = 10;
+  a->stubs[1][1].length = 0.01L;
+  LineWalk walk;
+  LineImpedanceWalk(*a, 50, w, walk);
+  EXPECT_EQ(walk.z[0], walk.z[1]);
+}
