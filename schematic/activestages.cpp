@@ -133,6 +133,8 @@ struct Stage {
     cv->Font()->setColor(saved);
   }
   int textWidth(const std::string& t) const { return draw ? cv->TextWidth(t) : 0; }
+  // The step between stacked text lines: a unit, or the font's height when that is taller.
+  int lineStep() const { return draw ? std::max(c, cv->TextHeight("Wo") + 1) : c; }
   void unstable(int x, int y) const {
     if (!draw || !s.unstable) return;
     const TColor saved = cv->Font()->Color();
@@ -1171,9 +1173,10 @@ int DrawPositiveSabStage(int x, int y, int c, Actcir& a, int i, bool draw) {
   (void)inputNode;
 
   // Texts below the op-amp (clear of the triangle and the shunt elements' labels).
-  st.text(x0 + 17 * c, o + 5 * c, StageQText(a, s.Q), s.hiQ);
-  st.text(x0 + 17 * c, o + 6 * c, st.freq(s.wo), s.hiCaption);
-  if (s.wn > 0.0L) st.text(x0 + 17 * c, o + 7 * c, StageNotchText(a, s.wn), s.hiWn);
+  const int step = st.lineStep();
+  st.text(x0 + 19 * c, o + 5 * c, StageQText(a, s.Q), s.hiQ);
+  st.text(x0 + 19 * c, o + 5 * c + step, st.freq(s.wo), s.hiCaption);
+  if (s.wn > 0.0L) st.text(x0 + 19 * c, o + 5 * c + 2 * step, StageNotchText(a, s.wn), s.hiWn);
   if (st.R(9) || (st.C(9) && !st.RC(14))) {
     int ta = (st.RC(10) ? (st.C(9) ? s.Cx[9] : s.Rx[9]) : (st.C(1) ? s.Cx[1] : s.Rx[1])) - 3 * c / 2;
     if (st.RC(18)) {
@@ -1324,9 +1327,10 @@ int DrawGicStage(int x, int y, int c, Actcir& a, int i, bool draw) {
   }
 
   // Texts in the space between the op-amps, below the row.
-  st.text(r + 15 * c, y + 5 * c, StageQText(a, s.Q) + "    ", s.hiQ);
-  st.text(r + 15 * c, y + 6 * c, st.freq(s.wo), s.hiCaption);
-  if (s.wn > 0.0L) st.text(r + 15 * c, y + 7 * c, StageNotchText(a, s.wn), s.hiWn);
+  const int step = st.lineStep();
+  st.text(r + 15 * c, y + 4 * c, StageQText(a, s.Q) + "    ", s.hiQ);
+  st.text(r + 15 * c, y + 4 * c + step, st.freq(s.wo), s.hiCaption);
+  if (s.wn > 0.0L) st.text(r + 15 * c, y + 4 * c + 2 * step, StageNotchText(a, s.wn), s.hiWn);
   if (st.RC(9)) st.text(r + 4 * c, y + 7 * c, st.freq(s.wsec), s.hiQ);
   st.unstable(r + 19 * c, st.RC(8) ? y + 11 * c : y + 10 * c);
   return W;
@@ -1477,7 +1481,8 @@ int DrawNegativeSabStage(int x, int y, int c, Actcir& a, int i, bool draw) {
 
   // Non-inverting input: R7 to ground, or the divider R7, R8 from the output.
   if (st.R(8)) {
-    const int r8y = (st.R(6) || st.RC(13)) && !ladder ? y + 7 * c : y + 6 * c;
+    // A unit lower than the op-amp's foot leaves room for R8's label under the triangle.
+    const int r8y = (st.R(6) || st.RC(13)) && !ladder ? y + 8 * c : y + 7 * c;
     const int r7y = ladder ? r8y + 4 * c : r8y;
     st.resistor(8, xA, r8y, true);
     st.path({{xA + 5 * c, r8y}, {outCol, r8y}, {outCol, y + 2 * c}});
@@ -1513,10 +1518,11 @@ int DrawNegativeSabStage(int x, int y, int c, Actcir& a, int i, bool draw) {
 
   // Texts.
   const bool twoOrder = st.RC(2);
+  const int step = st.lineStep();
   if (!st.R(8)) {
     st.text(xA + c, y + 4 * c, StageQText(a, s.Q) + "    ", s.hiQ);
-    st.text(xA + c, y + 5 * c, st.freq(s.wo), s.hiCaption);
-    if (s.wn > 0.0L) st.text(xA + c, y + 6 * c, StageNotchText(a, s.wn), s.hiWn);
+    st.text(xA + c, y + 4 * c + step, st.freq(s.wo), s.hiCaption);
+    if (s.wn > 0.0L) st.text(xA + c, y + 4 * c + 2 * step, StageNotchText(a, s.wn), s.hiWn);
   } else {
     const int r8x = xA;
     const int r8y = s.Ry[8];
@@ -1535,7 +1541,7 @@ int DrawNegativeSabStage(int x, int y, int c, Actcir& a, int i, bool draw) {
   }
   if (st.RC(9)) {
     const int t = (st.RC(10) ? (st.C(9) ? s.Cx[9] : s.Rx[9]) : (st.C(1) ? s.Cx[1] : s.Rx[1])) - c;
-    st.text(t, y + 5 * c + o, st.freq(s.wsec), s.hiCaption);
+    st.text(t, y + 4 * c + o + (ladder ? step : 0), st.freq(s.wsec), s.hiCaption);
     if (ladder) st.text(t, y + 4 * c + o, StageQText(a, s.qsec), s.hiQ);
   }
   st.unstable(xA - 3 * c, y + 19 * c / 2 + o);

@@ -164,6 +164,8 @@ const std::vector<CircuitCase> kCircuits = {
       {"U1.1+", 6, -1}, {"U1.1o", 3, -1}, {"Vin", 1, -1}, {"Vout", 5, -1}}},
 };
 
+void ExpectReadable(const TRecordingDevice& d, const Actcir& a, int c);
+
 TEST_F(ActivePainter, EachDrawingShowsTheStagesCircuit) {
   Window w(1600, 800);
   for (const CircuitCase& cc : kCircuits) {
@@ -175,6 +177,7 @@ TEST_F(ActivePainter, EachDrawingShowsTheStagesCircuit) {
     for (const std::string& p : g.problems) ADD_FAILURE() << p;
     std::string why;
     EXPECT_TRUE(SameCircuit(g, cc.circuit, why)) << why << "\n" << Describe(g);
+    ExpectReadable(w.device(), *a, kUnit);
   }
 }
 
@@ -231,30 +234,30 @@ TEST_F(ActivePainter, CascadeTerminalsAndTheAnalysisOutput) {
 }
 
 TEST_F(ActivePainter, SummingFormHangsEveryStageOnTheInputBus) {
-  Window w(1600, 800);
-  BaseCircuit(*a, 2, false);
+  Window w(1900, 800);
+  BaseCircuit(*a, 3, false);
   a->finalGain = true;
-  for (int i = 1; i <= 2; ++i) {
-    FillStage(*a, i, 1, {"R0", "R1", "R4", "R6", "R7", "R8", "R9", "C4", "C5"});
-  }
-  FillStage(*a, 3, 4, {"R1", "R2"});
+  for (int i = 1; i <= 3; ++i) FillStage(*a, i, 1, {"R0", "R1", "R4", "R6", "R7", "R8", "R9", "C4", "C5"});
+  FillStage(*a, 4, 4, {"R1", "R2"});
   const activelayout l = paint(w, *a);
   int units = 0;
-  for (int i = 1; i <= 3; ++i) {
+  for (int i = 1; i <= 4; ++i) {
     int inY = 0, outY = 0;
     units += DrawActiveStage(0, 20, 20, *a, i, false, inY, outY);
   }
   EXPECT_EQ(l.totalUnits, units) << "count + 1 stages are measured";
-  EXPECT_EQ(l.totalUnits, 45 + 45 + 23 - 7) << "a summing stage without R0 is 16 wide";
+  EXPECT_EQ(l.totalUnits, 3 * 45 + 16) << "a summing stage without R0 is 16 wide";
   const int bus = l.yBase + 9 * kUnit;
-  EXPECT_TRUE(HasLine(w.device(), {l.startX, bus}, {l.startX + 45 * kUnit, bus}));
-  EXPECT_TRUE(HasDot(w.device(), l.startX + 45 * kUnit, bus, kUnit / 4));
-  EXPECT_TRUE(HasDot(w.device(), l.startX, l.yBase + 8 * kUnit, kUnit / 4));
+  for (int i = 0; i < 2; ++i)
+    EXPECT_TRUE(HasLine(w.device(), {l.startX + 45 * i * kUnit, bus}, {l.startX + 45 * (i + 1) * kUnit, bus})) << i;
+  EXPECT_TRUE(HasDot(w.device(), l.startX, l.yBase + 8 * kUnit, kUnit / 4)) << "stage 1 at its input row";
+  EXPECT_TRUE(HasDot(w.device(), l.startX + 45 * kUnit, bus, kUnit / 4)) << "stage 2 on the bus";
   // The switched form runs its bus a unit higher.
   BaseCircuit(*a, 2, false);
   a->switched = true;
   for (int i = 1; i <= 2; ++i) FillStage(*a, i, 12, {"R0", "R1", "R5", "R7", "R9", "C4", "C5"});
   FillStage(*a, 3, 4, {"R1", "R2"});
+  a->finalGain = true;
   const activelayout s = paint(w, *a);
   EXPECT_TRUE(HasLine(w.device(), {s.startX, s.yBase + 8 * kUnit}, {s.startX + 30 * kUnit, s.yBase + 8 * kUnit}));
 }
