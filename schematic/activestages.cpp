@@ -593,9 +593,13 @@ int DrawSwitchedCapStage(int x, int y, int c, Actcir& a, int i, bool draw, int& 
     foot(x0 + 3 * c - sc, y + 6 * c, onBus || branches > 1);
   }
   if (st.R(1)) {
-    st.resistor(1, x0 + 3 * c, y + c, false);
-    st.line(x0 + 3 * c, y + c, x0 + 4 * c, y + c);
-    foot(x0 + 3 * c, y + 6 * c, onBus || branches > 1);
+    // A switched R1 stands a unit further left, its label on the left, clear of the grounded
+    // input of the first op-amp.
+    const bool sw = s.swR[1] != 0;
+    const int rx = sw ? x0 + 2 * c : x0 + 3 * c;
+    st.resistor(1, rx, y + c, false, sw);
+    st.line(rx, y + c, x0 + 4 * c, y + c);
+    foot(rx, y + 6 * c, onBus || branches > 1);
   }
   if (st.RC(1)) st.dot(x0 + 4 * c, y + c);
   if (st.R(2)) {
@@ -619,7 +623,7 @@ int DrawSwitchedCapStage(int x, int y, int c, Actcir& a, int i, bool draw, int& 
     if (st.RC(2))
       st.line(x0, y + 8 * c, x0 + 18 * c, y + 8 * c);
     else if (st.RC(1))
-      st.line(x0, y + 8 * c, x0 + 3 * c, y + 8 * c);
+      st.line(x0, y + 8 * c, (st.R(1) && s.swR[1] != 0 && !st.C(1)) ? x0 + 2 * c : x0 + 3 * c, y + 8 * c);
     if (both1) st.line(x0 - sc, y + 8 * c, x0, y + 8 * c);
   }
 

@@ -349,6 +349,11 @@ void ExpectReadable(const TRecordingDevice& d, const Actcir& a, int c) {
       if (i > 0 && s.ampX[k] > -100000)
         bodies.push_back(TRect(s.ampX[k], s.ampY[k], s.ampX[k] + 4 * c, s.ampY[k] + 4 * c));
   }
+  // Ground symbols: the lead and the triangle under it.
+  for (const Record& r : d.records())
+    if (r.op == Op::Polyline && r.points.size() == 4 && r.points[0].y == r.points[1].y &&
+        r.points[1].x - r.points[0].x == c / 2 * 2 && r.points[2].y > r.points[0].y)
+      bodies.push_back(TRect(r.points[0].x, r.points[0].y - c, r.points[1].x, r.points[2].y));
   for (const TRect& t : texts)
     for (const TRect& b : bodies)
       EXPECT_FALSE(meets(t, b)) << "text at " << t.Left << "," << t.Top << " on a symbol at " << b.Left << ","
