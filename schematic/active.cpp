@@ -18,6 +18,8 @@ using morvane::schematic::SchematicFrame;
 
 namespace {
 
+constexpr int kMaxPictureWidth = 32767;
+
 int StageTotal(const Actcir& a) {
   return a.noFinalStage ? a.count : a.count + 1;
 }
@@ -71,6 +73,11 @@ activelayout DrawActiveCircuit(Actcir& a, TForm* window, TScrollBar* scrollBar, 
     labelSize = 2 * c / 3;
     startX = (W - c * totalUnits) / 2;
   } else {
+    // A clipboard picture is at most 32767 pixels wide: a longer circuit is copied with a
+    // smaller unit.
+    if (clip)
+      while (c > 1 && std::max(W, c * totalUnits + 2 * std::max((W - c * totalUnits) / 2, 3 * c)) > kMaxPictureWidth)
+        --c;
     startX = std::max((W - c * totalUnits) / 2, 3 * c);
   }
   const int totalWidth = c * totalUnits;

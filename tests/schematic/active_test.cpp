@@ -315,6 +315,22 @@ TEST_F(ActivePainter, WideCircuitScrollsAndBadCountsDrawNothing) {
   EXPECT_FALSE(paint(w, *a).drawn);
 }
 
+TEST_F(ActivePainter, ClipboardPictureOfAHundredStagesStaysWithinThePictureLimit) {
+  Window w(1280, 800);
+  BaseCircuit(*a, 100, true);
+  for (int i = 1; i <= 100; ++i) FillStage(*a, i, 1, {"R1", "R4", "R6", "R7", "R8", "R9", "C4", "C5"});
+  Clipboard()->Clear();
+  const activelayout l = DrawActiveCircuit(*a, w.form, w.scrollBar, false, true);
+  EXPECT_EQ(l.totalUnits, 4300);
+  EXPECT_LT(l.unit, kUnit);
+  TBitmap picture;
+  ASSERT_TRUE(Clipboard()->GetPicture(picture));
+  EXPECT_LE(picture.Width(), 32767);
+  EXPECT_GE(picture.Width(), l.unit * l.totalUnits);
+  // On screen the unit stays.
+  EXPECT_EQ(paint(w, *a).unit, kUnit);
+}
+
 // ---- readability ----------------------------------------------------------------------
 
 // Text cells never overlap each other, a symbol's body or an op-amp.
