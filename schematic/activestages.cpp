@@ -427,6 +427,8 @@ int DrawThreeAmpStage(int x, int y, int c, Actcir& a, int i, bool draw, int& inY
     st.path({{x0 + 3 * c, y0 + 7 * c}, {x0 + 33 * c, y0 + 7 * c}, {x0 + 33 * c, y0 - c}});
     st.dot(x0 + 33 * c, y0 - c);
   }
+  // The first stage's input terminal stands on the input row, the bus one unit below it.
+  if (st.summing() && i == 1 && footY != inRow) st.line(x, inRow, x, footY);
   if (rowEnd > rowStart) {
     st.line(rowStart, footY, rowEnd, footY);
   } else if (!st.summing() && !A && !(B && st.R(1))) {
