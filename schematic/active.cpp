@@ -255,6 +255,7 @@ activelayout DrawActiveCircuit(Actcir& a, TForm* window, TScrollBar* scrollBar, 
           const int upTo = (t == 3 || !a.finalGain) ? yBase + 2 * c : yBase + c;
           segment(xL + 5 * c, yL, x, yL);
           segment(x, yL, x, upTo);
+          DrawJunctionDot(x, upTo, c / 4, c / 4);  // where it meets the summing stage's input
           if (i > 1) DrawJunctionDot(s, yL, c / 4, c / 4);
           if ((t == 4 || t == 9) && summingType == 3) DrawJunctionDot(x, yBase + 2 * c, c / 4, c / 4);
           if ((t == 3 || t == 8) && summingType == 4) DrawJunctionDot(x, yBase + c, c / 4, c / 4);

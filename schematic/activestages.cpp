@@ -428,14 +428,19 @@ int DrawThreeAmpStage(int x, int y, int c, Actcir& a, int i, bool draw, int& inY
     st.dot(x0 + 33 * c, y0 - c);
   }
   // The first stage's input terminal stands on the input row, the bus one unit below it.
-  if (st.summing() && i == 1 && footY != inRow) st.line(x, inRow, x, footY);
+  if (st.summing() && i == 1 && footY != inRow) {
+    st.line(x, inRow, x, footY);
+    st.dot(x, footY);
+  }
   if (rowEnd > rowStart) {
     st.line(rowStart, footY, rowEnd, footY);
   } else if (!st.summing() && !A && !(B && st.R(1))) {
     st.line(rowStart, footY, rowStart, footY);
   }
 
-  // Output row.
+  // Output row (to the branch R0 in the summing forms).
+  const bool branch0 = st.summing() && i <= a.count && st.RC(0);
+  const int rowEndX = branch0 ? std::min(x0 + 43 * c, x + (width - 8) * c) : x0 + 43 * c;
   int yo = y0 - 4 * c;
   if (t10) {
     yo = r4y - 3 * c / 2;
@@ -449,7 +454,7 @@ int DrawThreeAmpStage(int x, int y, int c, Actcir& a, int i, bool draw, int& inY
       tapFrom = y0 - 3 * c;
     }
     st.line(tapX, tapFrom, tapX, yo);
-    st.line(tapX, yo, x0 + 43 * c, yo);
+    st.line(tapX, yo, rowEndX, yo);
     st.dot(tapX, yo);
   } else {
     if (st.R(5) && st.C(5))
@@ -463,11 +468,29 @@ int DrawThreeAmpStage(int x, int y, int c, Actcir& a, int i, bool draw, int& inY
     } else {
       st.line(x0 + 26 * c, out2Top, x0 + 26 * c, yo);
     }
-    st.line(first ? x0 + 11 * c : x0 + 26 * c, yo, x0 + 43 * c, yo);
+    st.line(first ? x0 + 11 * c : x0 + 26 * c, yo, rowEndX, yo);
   }
   if (A && t10) {
     yo = y0 + c;
     st.line(x0 + 41 * c, y0 + c, x0 + 43 * c, y0 + c);
+  }
+  // Summing forms: the stage's branch R0 (or C0) at the end of its output row, up to the
+  // output bus that the summing stage picks up.
+  if (branch0) {
+    const int bus = y - 19 * c / 2;
+    const int r0x = x + (width - 8) * c;
+    if (r0x > rowEndX) st.line(rowEndX, yo, r0x, yo);
+    if (st.R(0))
+      st.resistor(0, r0x, yo, true);
+    else
+      st.capacitor(0, r0x, yo, true);
+    st.path({{r0x + 5 * c, yo}, {x + (width - 2) * c, yo}, {x + (width - 2) * c, bus}});
+    if (i > 1) {
+      st.line(x - 2 * c, bus, x + (width - 2) * c, bus);
+      if (i > 2) st.dot(x - 2 * c, bus);
+      // The summing stage takes the bus on from here.
+      if (i == a.count) st.dot(x + (width - 2) * c, bus);
+    }
   }
   outY = yo;
   inY = inRow;

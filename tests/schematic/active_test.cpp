@@ -200,6 +200,35 @@ TEST_F(ActivePainter, ACascadeJoinsEachOutputToTheNextInput) {
   EXPECT_TRUE(SameCircuit(g, expected, why)) << why << "\n" << Describe(g);
 }
 
+TEST_F(ActivePainter, SummingFormJoinsEveryStageToTheSummingStage) {
+  Window w(1900, 800);
+  BaseCircuit(*a, 2, false);
+  a->finalGain = true;
+  for (int i = 1; i <= 2; ++i) FillStage(*a, i, 1, {"R0", "R1", "R4", "R6", "R7", "R8", "R9", "C4", "C5"});
+  FillStage(*a, 3, 4, {"R1", "R2"});
+  FillStage(*a, 0, 0, {"R0"});
+  paint(w, *a);
+  const Graph g = ReadDrawing(w.device(), *a, kUnit);
+  for (const std::string& p : g.problems) ADD_FAILURE() << p;
+  // Each section from the input to its R0, the direct branch R0 of slot 0, all summed into
+  // the inverting stage through its R1.
+  std::vector<Edge> expected = {{"R0.0", 1, 2}, {"R1.3", 2, 15}, {"R2.3", 15, 16}, {"U0.3-", 15, -1},
+                                {"U0.3+", 0, -1}, {"U0.3o", 16, -1}, {"Vin", 1, -1}, {"Vout", 16, -1}};
+  for (int i = 1; i <= 2; ++i) {
+    const int b = 20 * i;  // the section's nodes
+    const std::string n = "." + std::to_string(i);
+    const std::vector<Edge> section = {
+        {"R1" + n, 1, b + 1}, {"R4" + n, b + 1, b + 2}, {"C4" + n, b + 1, b + 2}, {"R7" + n, b + 2, b + 3},
+        {"C5" + n, b + 3, b + 4}, {"R8" + n, b + 4, b + 5}, {"R6" + n, b + 5, b + 6}, {"R9" + n, b + 6, b + 1},
+        {"R0" + n, b + 4, 2}, {"U0" + n + "-", b + 1, -1}, {"U0" + n + "+", 0, -1}, {"U0" + n + "o", b + 2, -1},
+        {"U1" + n + "-", b + 3, -1}, {"U1" + n + "+", 0, -1}, {"U1" + n + "o", b + 4, -1},
+        {"U2" + n + "-", b + 5, -1}, {"U2" + n + "+", 0, -1}, {"U2" + n + "o", b + 6, -1}};
+    expected.insert(expected.end(), section.begin(), section.end());
+  }
+  std::string why;
+  EXPECT_TRUE(SameCircuit(g, expected, why)) << why << "\n" << Describe(g);
+}
+
 // ---- the painter ----------------------------------------------------------------------
 
 TEST_F(ActivePainter, CascadeTerminalsAndTheAnalysisOutput) {
