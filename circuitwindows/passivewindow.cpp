@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/designchange.h"
 #include "app/designobjects.h"
 #include "app/designvalues.h"
 #include "app/startup.h"
@@ -66,12 +67,20 @@ void ShowResponse(TCirDraw* owner, W*& window, data_init& defaults, const char* 
 }  // namespace
 
 void TCirDraw::FrequencyClick(TObject*) {
+  if (frequencyWindow == nullptr && !frozen)
+    frequencyMarks = AddWindowMarks(MarkFamily::PassiveFreqGraphs, [this] {
+      if (frequencyWindow != nullptr) frequencyWindow->graph.valid = 0;
+    });
   const circuit& shown = records[shownIndex()];
   ShowResponse(this, frequencyWindow, freqGraphDefaults, " Frequency Response",
                [&](data& record) { ComputePassiveFreqResponse(shown, shown, shown, record); });
 }
 
 void TCirDraw::TimeClick(TObject*) {
+  if (timeWindow == nullptr && !frozen)
+    timeMarks = AddWindowMarks(MarkFamily::PassiveTimeGraphs, [this] {
+      if (timeWindow != nullptr) timeWindow->graph.valid = 0;
+    });
   const circuit& shown = records[shownIndex()];
   ShowResponse(this, timeWindow, timeGraphDefaults, " Time Response",
                [&](data& record) { ComputePassiveTimeResponse(shown, shown, shown, record); });
@@ -142,6 +151,16 @@ TCirDraw::TCirDraw(TComponent* Owner) : TCircuitWindow(Owner) {
   Time->OnClick = Bind(this, &F::TimeClick);
   OnCreate = Bind(this, &F::FormCreate);
   AfterConstruction();
+}
+
+TCirDraw::~TCirDraw() {
+  if (frequencyMarks >= 0) RemoveWindowMarks(frequencyMarks);
+  if (timeMarks >= 0) RemoveWindowMarks(timeMarks);
+}
+
+void TCirDraw::refreshResponseWindows() {
+  if (frequencyWindow != nullptr && frequencyWindow->Visible()) FrequencyClick(this);
+  if (timeWindow != nullptr && timeWindow->Visible()) TimeClick(this);
 }
 
 int TCirDraw::shownIndex() const {

@@ -17,6 +17,7 @@ class TTimeGraf;
 class TCirDraw : public TCircuitWindow {
  public:
   explicit TCirDraw(TComponent* Owner);
+  ~TCirDraw() override;
   std::string ClassName() const override { return "TCirDraw"; }
 
   static constexpr int recordCount = 31;
@@ -53,6 +54,9 @@ class TCirDraw : public TCircuitWindow {
   // owned by this window (released with it).
   TFreqGraf* frequencyWindow = nullptr;
   TTimeGraf* timeWindow = nullptr;
+  // A design change clears their records (a frozen copy keeps them as they are); a re-run
+  // of the Circuits command refills the ones on the screen after refilling this window.
+  void refreshResponseWindows();
 
   void FormCreate(TObject* Sender);
   void FrequencyClick(TObject* Sender);
@@ -76,4 +80,8 @@ class TCirDraw : public TCircuitWindow {
   std::string printTitle() const override { return "Filter Circuit"; }
   TCircuitWindow* frozenCopy(TComponent* owner) override;
   void layoutBand() override;
+
+ private:
+  int frequencyMarks = -1;
+  int timeMarks = -1;
 };
