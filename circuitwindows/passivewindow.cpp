@@ -11,6 +11,7 @@
 #include "circuitresponse/timeresponse.h"
 #include "graphs/freqgraf.h"
 #include "graphs/timegraf.h"
+#include "netlist/passive.h"
 #include "gui/formbuilder.h"
 #include "records/recordtext.h"
 #include "schematic/frame.h"
@@ -220,14 +221,18 @@ void TCirDraw::BalanceClick(TObject*) {
   if (suppressControlEvents) return;
   if (Balance->Checked()) Balance2->setChecked(false);
   storeBalance();
-  if (!filling && Visible()) Repaint();
+  if (filling) return;
+  refreshNetlist();
+  if (Visible()) Repaint();
 }
 
 void TCirDraw::Balance2Click(TObject*) {
   if (suppressControlEvents) return;
   if (Balance2->Checked()) Balance->setChecked(false);
   storeBalance();
-  if (!filling && Visible()) Repaint();
+  if (filling) return;
+  refreshNetlist();
+  if (Visible()) Repaint();
 }
 
 void TCirDraw::storeBalance() {
@@ -237,7 +242,9 @@ void TCirDraw::storeBalance() {
 }
 
 void TCirDraw::RepaintClick(TObject*) {
-  if (!filling && Visible()) Repaint();
+  if (filling) return;
+  refreshNetlist();
+  if (Visible()) Repaint();
 }
 
 void TCirDraw::DispClick(TObject*) {
@@ -245,7 +252,16 @@ void TCirDraw::DispClick(TObject*) {
   const unsigned char res = Dispr->Checked() ? 1 : 0;
   cirViewStates[std::clamp(filterNumber, 0, passiveFilterNumbers - 1)].showResistance = res;
   for (int r = 1; r < recordCount; ++r) records[r].lossAsResistor = res;
+  refreshNetlist();
   if (Visible()) Repaint();
+}
+
+bool TCirDraw::writeNetlist(NetlistSink& out) {
+  circuit& shown = records[shownIndex()];
+  shown.design.digits = records[1].design.digits;
+  shown.lossAsResistor = Dispr->Checked() ? 1 : 0;
+  WritePassiveNetlist(shown, out, true);
+  return true;
 }
 
 void TCirDraw::layoutBand() {

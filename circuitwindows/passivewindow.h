@@ -80,6 +80,7 @@ class TCirDraw : public TCircuitWindow {
   std::string printTitle() const override { return "Filter Circuit"; }
   TCircuitWindow* frozenCopy(TComponent* owner) override;
   void layoutBand() override;
+  bool writeNetlist(NetlistSink& out) override;
 
  private:
   int frequencyMarks = -1;

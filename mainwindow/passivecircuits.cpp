@@ -272,6 +272,7 @@ void ShowPassiveCircuitWindow(TCirDraw* w, bool previousValid, int position, int
   focusResultWindows = slot(0, 1).lineFlag ? 0 : 1;
   commandsteps::BringForward(w, !previousValid);
   focusResultWindows = savedFocus;
+  w->refreshNetlist();
   w->refreshResponseWindows();
   w->Repaint();
   paintingBusy = savedBusy;
