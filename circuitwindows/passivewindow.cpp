@@ -6,6 +6,7 @@
 #include "app/designchange.h"
 #include "app/designobjects.h"
 #include "app/designvalues.h"
+#include "app/errorbox.h"
 #include "app/startup.h"
 #include "circuitresponse/freqresponse.h"
 #include "circuitresponse/timeresponse.h"
@@ -65,7 +66,96 @@ void ShowResponse(TCirDraw* owner, W*& window, data_init& defaults, const char* 
   Screen->setCursor(crDefault);
 }
 
+// Whether the shown record holds the equaliser network of a type (0 shunt, 1 series): an
+// element value in the stage or in its bridged-T arm. No synthesis computes them; only a
+// record filled by hand has them.
+bool HoldsEqualiser(const circuit& c, int type) {
+  for (int stage : {type, type + 3})
+    for (int k = 0; k < 4; ++k)
+      if (c.equalizerStages[stage].value[k] != 0.0L) return true;
+  return false;
+}
+
+// The tuning marks of the shown record: which of the two tuning commands would apply.
+void TuningMarks(const circuit& c, bool& tuneL, bool& tuneC) {
+  tuneL = tuneC = false;
+  if (c.design.filterType == 9) return;
+  for (int i = 1; i <= std::clamp(c.elementCount, 0, circuit::maxElements); ++i) {
+    const bool changedFirst = c.tunableL[i] != 0, changedSecond = c.tunableC[i] != 0;
+    if (c.equalizerMember[i] != 0) {
+      if (c.sectionPart[i] == 0 && (changedFirst || changedSecond)) tuneL = true;
+      if (c.sectionPart[i] == 1 && (changedFirst || changedSecond)) tuneC = true;
+      continue;
+    }
+    switch (c.kind[i]) {
+      case 0: tuneL = tuneL || changedSecond; break;
+      case 1: tuneC = tuneC || changedFirst; break;
+      case 3:
+        tuneL = tuneL || changedFirst;
+        tuneC = tuneC || changedSecond;
+        break;
+      default: break;
+    }
+  }
+}
+
+// The "F(S)" button's rule: a plain resistively terminated ladder of moderate size.
+bool OffersTransferFunction(const circuit& c) {
+  const param& d = c.design;
+  const bool band = d.bandPass || d.bandStop;
+  const double relative = d.referenceFrequency != 0.0 ? d.bandWidth / d.referenceFrequency : 0.0;
+  if (c.source.last >= 0 || c.load.last >= 0) return false;
+  if (c.ampEquShunt && c.ampEquSeries) return false;
+  if (band && relative < 0.1) return false;
+  if (c.equalizerCount >= 1 || d.diplexer1 || d.diplexer2) return false;
+  if (band && d.filterOrder >= 12) return false;
+  if (band && d.filterOrder > 8 && relative < 0.4) return false;
+  return c.elementCount < 30;
+}
+
+void RefuseEqualiser() { ShowErrorBox("Error", "This command is not available", "Amplitude Equalization"); }
+
 }  // namespace
+
+void TCirDraw::AcompClick(TObject*) {
+  if (filling) return;
+  filling = true;
+  if (Acomp->Checked() && !HoldsEqualiser(records[shownIndex()], 0)) {
+    Acomp->setChecked(false);
+    RefuseEqualiser();
+  }
+  AmpEqu->setItemIndex((Acomp->Checked() ? 1 : 0) + (Acomps->Checked() ? 2 : 0));
+  filling = false;
+  RepaintClick(this);
+}
+
+void TCirDraw::AcompsClick(TObject*) {
+  if (filling) return;
+  filling = true;
+  if (Acomps->Checked() && !HoldsEqualiser(records[shownIndex()], 1)) {
+    Acomps->setChecked(false);
+    RefuseEqualiser();
+  }
+  AmpEqu->setItemIndex((Acomp->Checked() ? 1 : 0) + (Acomps->Checked() ? 2 : 0));
+  filling = false;
+  RepaintClick(this);
+}
+
+void TCirDraw::AmpEquClick(TObject*) {
+  if (filling) return;
+  const int item = std::max(0, AmpEqu->ItemIndex());
+  const circuit& shown = records[shownIndex()];
+  const bool refused = ((item & 1) && !HoldsEqualiser(shown, 0)) || ((item & 2) && !HoldsEqualiser(shown, 1));
+  filling = true;
+  if (refused) AmpEqu->setItemIndex((Acomp->Checked() ? 1 : 0) + (Acomps->Checked() ? 2 : 0));
+  else {
+    Acomp->setChecked(item & 1);
+    Acomps->setChecked(item & 2);
+  }
+  filling = false;
+  if (refused) RefuseEqualiser();
+  RepaintClick(this);
+}
 
 void TCirDraw::FrequencyClick(TObject*) {
   if (frequencyWindow == nullptr && !frozen)
@@ -119,14 +209,14 @@ TCirDraw::TCirDraw(TComponent* Owner) : TCircuitWindow(Owner) {
       {.kind = K::CheckBox, .name = "Balance", .field = &F::Balance, .bounds = {575, 0, 70, 17},
        .caption = "Balance", .onClick = &F::BalanceClick, .onKeyDown = &B::FormKeyDown},
       {.kind = K::CheckBox, .name = "Acomp", .field = &F::Acomp, .bounds = {300, 18, 100, 17},
-       .caption = "Amp Equ Shunt", .visible = false, .onClick = &F::RepaintClick,
+       .caption = "Amp Equ Shunt", .visible = false, .onClick = &F::AcompClick,
        .onKeyDown = &B::FormKeyDown},
       {.kind = K::CheckBox, .name = "Acomps", .field = &F::Acomps, .bounds = {400, 18, 100, 17},
-       .caption = "Amp Equ Series", .visible = false, .onClick = &F::RepaintClick,
+       .caption = "Amp Equ Series", .visible = false, .onClick = &F::AcompsClick,
        .onKeyDown = &B::FormKeyDown},
       {.kind = K::RadioGroup, .name = "AmpEqu", .field = &F::AmpEqu, .bounds = {300, 18, 260, 24},
        .caption = "Amplitude Equalization", .items = {"None", "Shunt", "Series", "Const"}, .columns = 4,
-       .itemIndex = 0, .visible = false, .onClick = &F::RepaintClick, .onKeyDown = &B::FormKeyDown},
+       .itemIndex = 0, .visible = false, .onClick = &F::AmpEquClick, .onKeyDown = &B::FormKeyDown},
       {.kind = K::RadioButton, .name = "Dispq", .field = &F::Dispq, .bounds = {760, 22, 35, 17},
        .caption = "Q", .checked = true, .visible = false, .onClick = &F::DispClick,
        .onKeyDown = &B::FormKeyDown},
@@ -200,6 +290,9 @@ void TCirDraw::FormCreate(TObject*) {
   Dispr->setChecked(view.showResistance != 0);
   Dispq->setChecked(view.showResistance == 0);
   ResCup->setItemIndex(std::clamp(view.coupling, 0, 1));
+  Acomp->setChecked(false);
+  Acomps->setChecked(false);
+  AmpEqu->setItemIndex(0);
   filling = false;
   Reflect->setVisible(records[shownIndex()].sourceOhms != 0.0L);
   if (Visible())
@@ -300,6 +393,18 @@ void TCirDraw::drawCircuit(bool toPrinter, bool toClipboard) {
   const bool lossy = shown.finiteQ != 0;
   Dispr->setVisible(lossy);
   Dispq->setVisible(lossy);
+  Sfil->setVisible(OffersTransferFunction(shown));
+  TSY->setVisible(true);
+  bool tuneL = false, tuneC = false;
+  TuningMarks(shown, tuneL, tuneC);
+  Ltune->setVisible(tuneL || tuneC);
+  Ltune->setCaption(tuneL && tuneC ? "Tune" : tuneL ? "L tune" : "C tune");
+  const bool equalisers = lossy && shown.sourceOhms != 0.0L && shown.design.filterType != 9;
+  Acomp->setVisible(equalisers);
+  Acomps->setVisible(equalisers);
+  AmpEqu->setVisible(equalisers);
+  shown.ampEquShunt = reference.ampEquShunt = (Acomp->Checked() && equalisers) ? 1 : 0;
+  shown.ampEquSeries = reference.ampEquSeries = (Acomps->Checked() && equalisers) ? 1 : 0;
   bool balance1 = false;
   for (int i = 1; i <= std::min(shown.elementCount, circuit::maxElements); ++i) {
     const bool coupledPair = shown.coupling[i] > 0 && i + 2 < circuit::slotCount &&

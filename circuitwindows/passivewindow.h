@@ -65,6 +65,11 @@ class TCirDraw : public TCircuitWindow {
   void Balance2Click(TObject* Sender);
   void RepaintClick(TObject* Sender);
   void DispClick(TObject* Sender);
+  // The amplitude-equaliser choices: the two boxes and the group follow each other (item =
+  // shunt + 2 x series); a choice whose network the shown record does not hold is refused.
+  void AcompClick(TObject* Sender);
+  void AcompsClick(TObject* Sender);
+  void AmpEquClick(TObject* Sender);
   void storeBalance();
 
   // The variant rule: the shown record and its reference for the current check boxes.
