@@ -158,7 +158,7 @@ void TCirDraw::AmpEquClick(TObject*) {
 }
 
 void TCirDraw::FrequencyClick(TObject*) {
-  if (frequencyWindow == nullptr && !frozen)
+  if (frequencyMarks < 0 && !frozen)
     frequencyMarks = AddWindowMarks(MarkFamily::PassiveFreqGraphs, [this] {
       if (frequencyWindow != nullptr) frequencyWindow->graph.valid = 0;
     });
@@ -168,7 +168,7 @@ void TCirDraw::FrequencyClick(TObject*) {
 }
 
 void TCirDraw::TimeClick(TObject*) {
-  if (timeWindow == nullptr && !frozen)
+  if (timeMarks < 0 && !frozen)
     timeMarks = AddWindowMarks(MarkFamily::PassiveTimeGraphs, [this] {
       if (timeWindow != nullptr) timeWindow->graph.valid = 0;
     });
