@@ -186,13 +186,13 @@ TCirDraw::TCirDraw(TComponent* Owner) : TCircuitWindow(Owner) {
   const morvane::ControlRow rows[] = {
       {.kind = K::Button, .name = "TSY", .field = &F::TSY, .bounds = {212, 0, 40, 17}, .caption = "TSY",
        .onClick = &B::NotAvailableClick, .onKeyDown = &B::FormKeyDown},
-      {.kind = K::Button, .name = "Impedance", .field = &F::Impedance, .bounds = {86, 18, 40, 13},
+      {.kind = K::Button, .name = "Impedance", .field = &F::Impedance, .bounds = {86, 18, 40, 17},
        .caption = "Z in", .onClick = &B::NotAvailableClick, .onKeyDown = &B::FormKeyDown},
-      {.kind = K::Button, .name = "Reflect", .field = &F::Reflect, .bounds = {128, 18, 40, 13},
+      {.kind = K::Button, .name = "Reflect", .field = &F::Reflect, .bounds = {128, 18, 40, 17},
        .caption = "Ref in", .onClick = &B::NotAvailableClick, .onKeyDown = &B::FormKeyDown},
-      {.kind = K::Button, .name = "Zout", .field = &F::Zout, .bounds = {86, 30, 40, 13},
+      {.kind = K::Button, .name = "Zout", .field = &F::Zout, .bounds = {86, 18, 40, 17},
        .caption = "Z out", .onClick = &B::NotAvailableClick, .onKeyDown = &B::FormKeyDown},
-      {.kind = K::Button, .name = "Roout", .field = &F::Roout, .bounds = {128, 30, 40, 13},
+      {.kind = K::Button, .name = "Roout", .field = &F::Roout, .bounds = {128, 18, 40, 17},
        .caption = "Ref out", .onClick = &B::NotAvailableClick, .onKeyDown = &B::FormKeyDown},
       {.kind = K::Button, .name = "Sfil", .field = &F::Sfil, .bounds = {170, 18, 40, 17},
        .caption = "F(S)", .onClick = &B::NotAvailableClick, .onKeyDown = &B::FormKeyDown},
@@ -214,13 +214,13 @@ TCirDraw::TCirDraw(TComponent* Owner) : TCircuitWindow(Owner) {
       {.kind = K::CheckBox, .name = "Acomps", .field = &F::Acomps, .bounds = {400, 18, 100, 17},
        .caption = "Amp Equ Series", .visible = false, .onClick = &F::AcompsClick,
        .onKeyDown = &B::FormKeyDown},
-      {.kind = K::RadioGroup, .name = "AmpEqu", .field = &F::AmpEqu, .bounds = {300, 18, 260, 24},
+      {.kind = K::RadioGroup, .name = "AmpEqu", .field = &F::AmpEqu, .bounds = {300, 16, 240, 30},
        .caption = "Amplitude Equalization", .items = {"None", "Shunt", "Series", "Const"}, .columns = 4,
        .itemIndex = 0, .visible = false, .onClick = &F::AmpEquClick, .onKeyDown = &B::FormKeyDown},
-      {.kind = K::RadioButton, .name = "Dispq", .field = &F::Dispq, .bounds = {760, 22, 35, 17},
+      {.kind = K::RadioButton, .name = "Dispq", .field = &F::Dispq, .bounds = {760, 27, 35, 17},
        .caption = "Q", .checked = true, .visible = false, .onClick = &F::DispClick,
        .onKeyDown = &B::FormKeyDown},
-      {.kind = K::RadioButton, .name = "Dispr", .field = &F::Dispr, .bounds = {800, 22, 45, 17},
+      {.kind = K::RadioButton, .name = "Dispr", .field = &F::Dispr, .bounds = {800, 27, 45, 17},
        .caption = "Res", .visible = false, .onClick = &F::DispClick, .onKeyDown = &B::FormKeyDown},
       {.kind = K::GroupBox, .name = "ResBox", .field = &F::ResBox, .bounds = {700, 82, 160, 120},
        .caption = "Resonator Parameters", .visible = false},
@@ -370,10 +370,16 @@ void TCirDraw::layoutBand() {
   after(Sfil, Ltune);
   Tune->setLeft(Ltune->Left());
   after(Ltune, Save);
-  Zout->setLeft(Impedance->Left());
-  Roout->setLeft(Reflect->Left());
+  // The output-side twins of "Z in" and "Ref in" follow Freeze in the same row.
+  after(Save, Zout);
+  after(Zout, Roout);
   Zout->setVisible(Impedance->Visible());
   Roout->setVisible(Reflect->Visible());
+  // The equaliser choices in the second row, to the left of Q and Res: the two boxes, then
+  // the group that names the same choice.
+  Acomp->setLeft(Dispq->Left() - Acomp->Width() - 15);
+  Acomps->setLeft(Acomp->Left() - Acomps->Width() - 5);
+  AmpEqu->setLeft(Acomps->Left() - AmpEqu->Width() - 5);
 }
 
 void TCirDraw::drawCircuit(bool toPrinter, bool toClipboard) {
@@ -402,7 +408,9 @@ void TCirDraw::drawCircuit(bool toPrinter, bool toClipboard) {
   const bool equalisers = lossy && shown.sourceOhms != 0.0L && shown.design.filterType != 9;
   Acomp->setVisible(equalisers);
   Acomps->setVisible(equalisers);
-  AmpEqu->setVisible(equalisers);
+  // The group names the same choice as the two boxes and has no room of its own in the
+  // band; it follows them unseen.
+  AmpEqu->setVisible(false);
   shown.ampEquShunt = reference.ampEquShunt = (Acomp->Checked() && equalisers) ? 1 : 0;
   shown.ampEquSeries = reference.ampEquSeries = (Acomps->Checked() && equalisers) ? 1 : 0;
   bool balance1 = false;

@@ -262,7 +262,7 @@ TEST_F(PassiveWindow, EqualiserChoicesFollowEachOtherAndAreRefusedWithoutANetwor
   shown.finiteQ = 1;
   w->Repaint();
   ASSERT_TRUE(w->Acomp->Visible());
-  ASSERT_TRUE(w->AmpEqu->Visible());
+  ASSERT_TRUE(w->Acomps->Visible());
   // No network in the record: every choice is refused and left off.
   struct Refusal {
     std::function<void()> choose;
@@ -340,7 +340,7 @@ TEST_F(PassiveWindow, PaintVisibilityRules) {
     w->Repaint();
     EXPECT_EQ(w->Acomp->Visible(), k.acomp) << k.name;
     EXPECT_EQ(w->Acomps->Visible(), k.acomp) << k.name;
-    EXPECT_EQ(w->AmpEqu->Visible(), k.acomp) << k.name;
+    EXPECT_FALSE(w->AmpEqu->Visible()) << k.name << ": the boxes show its choice";
     EXPECT_EQ(w->Dispr->Visible(), k.dispr) << k.name;
     EXPECT_EQ(w->Sfil->Visible(), k.sfil) << k.name;
     EXPECT_EQ(w->Ltune->Visible(), k.ltune) << k.name;
