@@ -640,12 +640,15 @@ void OppositeZeroStage(Evaluation& e) {
   e.stageResult = Div(Y[1] * Y[4] - Y[2] * Y[3], Y[1] * Y[4] + Y[2] * Y[4]);
 }
 
-// No op-amp: its input impedance is the divider's own, element 1 in series with element 2.
+// No op-amp: the divider draws Y1 in series with Y2 (and, with modelled op-amps, the load
+// of the next stage across Y2); it writes its input admittance in every mode, so that the
+// stage before it is loaded by it and not by a value left from another stage.
 void DividerStage(Evaluation& e) {
   const complexl* Y = e.Y;
-  e.stageResult = Div(Y[1], Y[1] + Y[2]);
+  const complexl shunt = e.c.realOpAmps ? Y[2] + e.L : Y[2];
+  e.stageResult = Div(Y[1], Y[1] + shunt);
+  e.inputAdmittance = IsZero(shunt) ? complexZero : Parallel(Y[1], shunt);
   if (!e.impedance) return;
-  e.inputAdmittance = IsZero(Y[2]) ? complexZero : Parallel(Y[1], Y[2]);
   if (e.cascade)
     e.finish(Inverse(e.inputAdmittance));
   else

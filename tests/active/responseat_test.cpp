@@ -103,3 +103,237 @@ TEST(ActiveResponseAt, EveryStageTypeMatchesTheNodalSolveOfItsNetwork) {
 }
 
 }  // namespace
+
+namespace {
+
+struct LadderStage {
+  int type;
+  std::vector<Part> parts;
+};
+struct LadderCase {
+  const char* name;
+  int kind;  // 1 low-pass, 2 band-pass
+  int polarity;
+  std::vector<LadderStage> stages;
+  long double w;
+  complexl want;
+};
+
+const std::vector<LadderCase>& LadderCases() {
+  static const std::vector<LadderCase> cases = {
+#include "tests/active/data/ladder_nodal.inc"
+  };
+  return cases;
+}
+
+std::unique_ptr<Actcir> Ladder(const LadderCase& lc, bool real, long double gain) {
+  auto c = std::make_unique<Actcir>();
+  c->count = static_cast<int>(lc.stages.size());
+  c->outputStage = c->count;
+  c->topology = static_cast<int>(ImplementationCode::LeapFrog);
+  c->ladderLowPass = lc.kind == 1;
+  c->ladderBandPass = lc.kind == 2;
+  c->realOpAmps = real;
+  for (int k = 1; k <= c->count; ++k) {
+    actstage& st = c->stage[k];
+    st.type = lc.stages[k - 1].type;
+    st.polarity = lc.polarity;
+    st.rcon = 1000.0L;
+    st.ampSet = true;
+    st.bw = 10.0L;
+    st.gbw = gain * 10.0L;
+    Fill(st, lc.stages[k - 1].parts);
+  }
+  return c;
+}
+
+TEST(ActiveResponseAt, LaddersEqualTheCoupledNetworkAndTheModelTendsToIt) {
+  ASSERT_FALSE(LadderCases().empty());
+  for (const LadderCase& lc : LadderCases()) {
+    SCOPED_TRACE(testing::Message() << lc.name << " at w = " << static_cast<double>(lc.w));
+    EXPECT_LT(RelativeError(ActiveResponseAt(*Ladder(lc, false, 1.0L), lc.w, false), lc.want), 1e-12L);
+    // The modelled ladder approaches the ideal one as 1 / A0.
+    long double previous = 0.0L;
+    for (long double a0 = 1e4L; a0 <= 1e10L; a0 *= 10.0L) {
+      const long double err =
+          RelativeError(ActiveResponseAt(*Ladder(lc, true, a0), lc.w, false), lc.want);
+      if (previous > 0.0L && previous < 1e-4L) {  // past the low-gain corner
+        EXPECT_NEAR(previous / err, 10.0L, 1.0L) << "A0 " << static_cast<double>(a0);
+      }
+      previous = err;
+    }
+  }
+}
+
+TEST(ActiveResponseAt, EachModelledStageTendsToItsIdealAsOneOverTheGain) {
+  // one fixture of each stage type, near its own band
+  std::vector<const NodalCase*> chosen;
+  for (const NodalCase& nc : NodalCases()) {
+    bool seen = false;
+    for (const NodalCase* c : chosen) seen = seen || c->type == nc.type;
+    if (!seen && nc.w == 1e4L && nc.type != 6) chosen.push_back(&nc);  // 6 has no op-amp
+  }
+  ASSERT_GE(chosen.size(), 8u);
+  for (const NodalCase* nc : chosen) {
+    SCOPED_TRACE(nc->name);
+    long double previous = 0.0L;
+    for (long double a0 = 1e4L; a0 <= 1e10L; a0 *= 10.0L) {
+      auto c = SingleStage(nc->type, true);
+      c->stage[1].polarity = nc->polarity;
+      c->stage[1].lowpassT2 = nc->lowpassT2;
+      c->stage[1].gbw = a0 * c->stage[1].bw;
+      c->stage[1].rinSet = c->stage[1].cinSet = c->stage[1].routSet = false;
+      Fill(c->stage[1], nc->parts);
+      const long double err = RelativeError(ActiveResponseAt(*c, nc->w, false), nc->ideal);
+      if (previous > 0.0L && previous < 1e-4L) {  // past the low-gain corner
+        EXPECT_NEAR(previous / err, 10.0L, 1.0L) << "A0 " << static_cast<double>(a0);
+      }
+      previous = err;
+    }
+  }
+}
+
+// A code-1 stage of ω0 = 1/(R C), Q = RQ / R: op-amp 1 a lossy integrator (4 = RQ with C),
+// op-amp 2 an integrator (5 = C), op-amp 3 an inverter; 1, 7, 8, 6, 9 all R.
+void TowThomas(actstage& st, long double r, long double c, long double rq, int polarity) {
+  st.type = 1;
+  st.polarity = polarity;
+  st.rcon = r;
+  for (int k : {1, 4, 6, 7, 8, 9}) {
+    st.hasR[k] = true;
+    st.R[k] = k == 4 ? rq : r;
+  }
+  st.hasC[4] = st.hasC[5] = true;
+  st.C[4] = st.C[5] = c;
+}
+
+TEST(ActiveResponseAt, TowThomasGivesItsBandPassAndLowPassClosedForms) {
+  const long double w0 = 1e4L, q = 2.0L;
+  struct Case {
+    int type, polarity, lowpassT2;
+    bool lowPass;
+  };
+  const Case cases[] = {{1, 0, 0, true}, {1, 1, 0, false}, {2, 0, 1, true}, {2, 0, 0, false}};
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << cs.type << " polarity " << cs.polarity
+                                    << " lowpassT2 " << cs.lowpassT2);
+    auto c = SingleStage(1, false);
+    TowThomas(c->stage[1], 10e3L, 10e-9L, 20e3L, cs.polarity);
+    c->stage[1].type = cs.type;
+    c->stage[1].lowpassT2 = cs.lowpassT2;
+    for (int i = 0; i < 30; ++i) {
+      const long double w = w0 / 100.0L * std::pow(10.0L, 4.0L * i / 29.0L);
+      const complexl s(0.0L, w);
+      const complexl d = s * s + s * (w0 / q) + w0 * w0;
+      const complexl want = cs.lowPass ? complexl(w0 * w0, 0.0L) / d : -(s * (2.0L * w0 / q)) / d;
+      EXPECT_LT(RelativeError(ActiveResponseAt(*c, w, false), want), 1e-12L) << "w " << static_cast<double>(w);
+    }
+  }
+}
+
+TEST(ActiveResponseAt, ButterworthCascadeOfTwoTowThomasStages) {
+  // fourth order at ω0 = 1: Q = 1/(2 cos(π/8)) and 1/(2 cos(3π/8))
+  for (bool real : {false, true}) {
+    auto c = SingleStage(1, real);
+    c->count = c->outputStage = 2;
+    TowThomas(c->stage[1], 1.0L, 1.0L, 0.5L / std::cos(pi / 8.0L), 0);
+    TowThomas(c->stage[2], 1.0L, 1.0L, 0.5L / std::cos(3.0L * pi / 8.0L), 0);
+    for (int k : {1, 2}) {
+      actstage& st = c->stage[k];
+      st.ampSet = true;
+      st.gbw = 1e12L;
+      st.bw = 1.0L;
+    }
+    for (int i = 0; i < 30; ++i) {
+      const long double w = std::pow(10.0L, -2.0L + 4.0L * i / 29.0L);
+      const long double want = 1.0L / (1.0L + std::pow(w, 8.0L));
+      const long double got = Abs(ActiveResponseAt(*c, w, false));
+      EXPECT_NEAR(got * got / want, 1.0L, real ? 1e-6L : 1e-12L) << "w " << static_cast<double>(w);
+    }
+  }
+}
+
+TEST(ActiveResponseAt, FirstOrderStagesGiveTheirClosedForms) {
+  const long double r1 = 4.7e3L, r2 = 12e3L, c2 = 33e-9L;
+  for (long double w : {10.0L, 1e3L, 6447.0L, 1e5L}) {
+    SCOPED_TRACE(testing::Message() << "w " << static_cast<double>(w));
+    const complexl s(0.0L, w);
+    const complexl y1(1.0L / r1, 0.0L);
+    const complexl y2 = complexl(1.0L / r2, 0.0L) + s * c2;
+    // inverting: exactly -Y1/Y2
+    auto c = SingleStage(4, false);
+    Fill(c->stage[1], {{1, 'R', r1}, {2, 'R', r2}, {2, 'C', c2}});
+    EXPECT_EQ(ActiveResponseAt(*c, w, false), -y1 / y2);
+    // all-pass: unit magnitude and phase -2 atan(w R1 C2)
+    c = SingleStage(5, false);
+    Fill(c->stage[1], {{1, 'R', r1}, {2, 'C', c2}, {3, 'R', r2}, {4, 'R', r2}});
+    const complexl h = ActiveResponseAt(*c, w, false);
+    EXPECT_NEAR(Abs(h), 1.0L, 1e-15L);
+    EXPECT_NEAR(Arg(h), -2.0L * std::atan(w * r1 * c2), 1e-15L);
+    // follower: element 4 a zero resistor
+    c = SingleStage(3, false);
+    Fill(c->stage[1], {{1, 'R', r1}, {2, 'R', r2}, {2, 'C', c2}, {3, 'R', r1}, {4, 'R', 0.0L}});
+    EXPECT_LT(RelativeError(ActiveResponseAt(*c, w, false), y1 / (y1 + y2)), 1e-15L);
+    // and with element 4 absent the same follower, in both branches
+    c->stage[1].hasR[4] = false;
+    EXPECT_LT(RelativeError(ActiveResponseAt(*c, w, false), y1 / (y1 + y2)), 1e-15L);
+    // the divider has no op-amp: both branches alike
+    c = SingleStage(6, false);
+    Fill(c->stage[1], {{1, 'R', r1}, {2, 'R', r2}, {2, 'C', c2}});
+    const complexl ideal = ActiveResponseAt(*c, w, false);
+    c->realOpAmps = true;
+    EXPECT_EQ(ActiveResponseAt(*c, w, false), ideal);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+struct CascadeStage {
+  int type, polarity, lowpassT2;
+  std::vector<Part> parts;
+};
+struct CascadeCase {
+  const char* name;
+  std::vector<CascadeStage> stages;
+  long double w;
+  complexl ideal, modelled, idealImpedance;
+};
+
+const std::vector<CascadeCase>& CascadeCases() {
+  static const std::vector<CascadeCase> cases = {
+#include "tests/active/data/cascade_nodal.inc"
+  };
+  return cases;
+}
+
+TEST(ActiveResponseAt, CascadeLoadsEachStageByTheInputOfTheNext) {
+  // The modelled outputs are not ideal sources (100 ohm behind the loop gain): a stage
+  // left unloaded, or loaded by a value left from another stage, misses by about 1e-6.
+  ASSERT_FALSE(CascadeCases().empty());
+  for (const CascadeCase& cc : CascadeCases()) {
+    SCOPED_TRACE(testing::Message() << cc.name << " at w = " << static_cast<double>(cc.w));
+    for (bool real : {false, true}) {
+      auto c = SingleStage(1, real);
+      c->count = c->outputStage = static_cast<int>(cc.stages.size());
+      for (int k = 1; k <= c->count; ++k) {
+        c->stage[k] = c->stage[1];
+        actstage& st = c->stage[k];
+        st.type = cc.stages[k - 1].type;
+        st.polarity = cc.stages[k - 1].polarity;
+        st.lowpassT2 = cc.stages[k - 1].lowpassT2;
+        for (int slot = 0; slot < actstage::slots; ++slot) st.hasR[slot] = st.hasC[slot] = false;
+        Fill(st, cc.stages[k - 1].parts);
+      }
+      EXPECT_LT(RelativeError(ActiveResponseAt(*c, cc.w, false), real ? cc.modelled : cc.ideal),
+                real ? 1e-10L : 1e-12L)
+          << (real ? "modelled" : "ideal");
+      if (!real) {
+        EXPECT_LT(RelativeError(ActiveResponseAt(*c, cc.w, true), cc.idealImpedance), 1e-12L);
+      }
+    }
+  }
+}
+
+}  // namespace

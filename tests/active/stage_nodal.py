@@ -19,7 +19,9 @@ the source delivers (in the impedance the op-amp outputs are the short conductan
 1e10 / rcon, as the analysis takes them). Element values are random (seeded) and written
 into the table, so the C++ test rebuilds the same stages.
 
-Writes data/stage_nodal.inc. Needs python3-mpmath; reads nothing of the program.
+Writes data/stage_nodal.inc (single stages), data/cascade_nodal.inc (cascades of them, every
+stage loaded by the next) and data/ladder_nodal.inc (the simulated
+ladders of coupled stages, ideal op-amps, solved as one network). Needs python3-mpmath; reads nothing of the program.
 """
 import os
 import random
@@ -236,7 +238,157 @@ def cplx(z):
     return "{%sL, %sL}" % (mp.nstr(z.real, 22, strip_zeros=False), mp.nstr(z.imag, 22, strip_zeros=False))
 
 
+# ---- simulated ladders: the coupled stages as one network (ideal op-amps) -------------------
+
+def akerberg_in_ladder(k, drive1, drive2, coupling11=None):
+    """Stage k of a ladder: element 1 from `drive1` into op-amp 1, element 2 from `drive2`
+    into op-amp 2 (none when the stage has no slot 2), element 11 from `coupling11` into
+    op-amp 1. Node names carry the stage number."""
+    a1, o1, p2, o2, a3, o3 = ("%s%d" % (n, k) for n in ("a1_", "o1_", "p2_", "o2_", "a3_", "o3_"))
+    e = [((k, 1), drive1, a1), ((k, 4), a1, o1), ((k, 7), o1, p2), ((k, 5), p2, o3),
+         ((k, 9), o2, a1), ((k, 8), o2, a3), ((k, 6), a3, o3)]
+    if drive2 is not None:
+        e.append(((k, 2), drive2, p2))
+    if coupling11 is not None:
+        e.append(((k, 11), coupling11, a1))
+    return e, [("0", a1, o1), (p2, "0", o2), ("0", a3, o3)]
+
+
+def lowpass_ladder(m, last_inverting):
+    """m stages; stage k is driven by stage k-1's op-amp 2 output (v) through element 1 and
+    by stage k+1's op-amp 1 output (u) through element 2. A first-order last stage (an
+    inverting integrator, elements 1 and 2) closes a ladder of odd order."""
+    elements, opamps = [], []
+    for k in range(1, m + 1):
+        drive1 = "in" if k == 1 else "o2_%d" % (k - 1)
+        if k == m and last_inverting:
+            elements += [((k, 1), drive1, "m_%d" % k), ((k, 2), "u_%d" % k, "m_%d" % k)]
+            opamps.append(("0", "m_%d" % k, "u_%d" % k))
+            continue
+        nxt = None
+        if k < m:
+            nxt = "u_%d" % (k + 1) if (k + 1 == m and last_inverting) else "o1_%d" % (k + 1)
+        e, o = akerberg_in_ladder(k, drive1, nxt)
+        elements += e
+        opamps += o
+    out = "u_%d" % m if last_inverting else "o2_%d" % m
+    return elements, opamps, out
+
+
+def bandpass_ladder(n, polarity):
+    outs = {0: "o2_", 1: "o1_", 2: "o3_"}
+    elements, opamps = [], []
+    for k in range(1, n + 1):
+        drive1 = "in" if k == 1 else outs[polarity] + str(k - 1)
+        coupling = outs[polarity] + str(k + 1) if k < n else None
+        e, o = akerberg_in_ladder(k, drive1, None, coupling)
+        elements += e
+        opamps += o
+    return elements, opamps, outs[polarity] + str(n)
+
+
+LADDERS = []
+
+
+def ladder_fixture(name, kind, stages, network, polarity=0):
+    LADDERS.append((name, kind, stages, network, polarity))
+
+
+def ladder_stage_parts(last_inverting_stage=False, with2=True, with11=False):
+    if last_inverting_stage:
+        return R(1) + C(2)
+    parts = R(1, 4, 6, 7, 8, 9) + C(4, 5) + R(5)
+    if with2:
+        parts += R(2)
+    if with11:
+        parts += R(11)
+    return parts
+
+
+for m, odd in ((2, False), (3, True), (3, False)):
+    stages = [(4 if (odd and k == m) else 10, ladder_stage_parts(odd and k == m, k < m))
+              for k in range(1, m + 1)]
+    ladder_fixture("lowpass_%d%s" % (m, "_odd" if odd else ""), 1, stages, lowpass_ladder(m, odd))
+for n, pol in ((2, 0), (3, 1), (3, 2)):
+    stages = [(10, ladder_stage_parts(False, False, k < n)) for k in range(1, n + 1)]
+    ladder_fixture("bandpass_%d_pol%d" % (n, pol), 2, stages, bandpass_ladder(n, pol), pol)
+
+
+def ladder_lines():
+    lines = []
+    for (name, kind, stages, (elements, opamps, out), pol) in LADDERS:
+        for w in FREQUENCIES:
+            s = mp.mpc(0, w)
+            Y = {}
+            for k, (_, parts) in enumerate(stages, start=1):
+                for slot, y in admittances(parts, s).items():
+                    Y[(k, slot)] = y
+            v, _ = solve(elements, opamps, Y, None, None)
+            stage_text = ", ".join(
+                "{%d, {%s}}" % (t, ", ".join("{%d, '%s', %sL}" % (k, kk, repr(val)) for k, kk, val in parts))
+                for t, parts in stages)
+            lines.append('{"%s", %d, %d, {%s}, %sL, %s},' % (name, kind, pol, stage_text, repr(w), cplx(v[out])))
+    return lines
+
+
+# ---- cascades: each stage's input node is the previous stage's output node ------------------
+
+def chain(stages):
+    """stages: (fixture name); returns elements keyed (stage, slot), op-amps, output node."""
+    elements, opamps = [], []
+    previous = "in"
+    for k, name in enumerate(stages, start=1):
+        f = next(f for f in FIXTURES if f[0] == name)
+        (els, amps), output = f[3], f[4]
+
+        def rename(node):
+            if node == "0":
+                return "0"
+            if node == "in":
+                return previous
+            return "%s_%d" % (node, k)
+
+        elements += [((k, slot), rename(a), rename(b)) for slot, a, b in els]
+        opamps += [tuple(rename(n) for n in amp) for amp in amps]
+        previous = rename(output)
+    return elements, opamps, previous
+
+
+CASCADES = [("inverting_rc", "switchedBiquad"), ("thomas1_pol0_lp0_reduced", "gic_plain"),
+            ("nonInverting_rc", "akerberg_pol2_full"), ("oppositeZero", "inverting_integrator"),
+            ("gic_attenuator", "nonInverting_c3", "divider")]
+
+
+def cascade_lines():
+    lines = []
+    for names in CASCADES:
+        elements, opamps, out = chain(names)
+        fixtures = [next(f for f in FIXTURES if f[0] == n) for n in names]
+        for w in FREQUENCIES:
+            s = mp.mpc(0, w)
+            Y = {}
+            for k, f in enumerate(fixtures, start=1):
+                for slot, y in admittances(f[2], s).items():
+                    Y[(k, slot)] = y
+            f_hz = mp.mpf(w) / (2 * mp.pi)
+            model = (GBW / (BW + 1j * f_hz), 1 / RIN + s * CIN)
+            v, ii = solve(elements, opamps, Y, None, None)
+            vm, _ = solve(elements, opamps, Y, model, 1 / ROUT)
+            stage_text = ", ".join(
+                "{%d, %d, %d, {%s}}" % (f[1], f[5], f[6], ", ".join(
+                    "{%d, '%s', %sL}" % (k, kk, repr(val)) for k, kk, val in f[2]))
+                for f in fixtures)
+            lines.append('{"%s", {%s}, %sL, %s, %s, %s},' % (
+                "+".join(names), stage_text, repr(w), cplx(v[out]), cplx(vm[out]), cplx(1 / ii)))
+    return lines
+
+
 def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    with open(os.path.join(here, "data", "ladder_nodal.inc"), "w") as out:
+        out.write("\n".join(["// Written by stage_nodal.py; do not edit."] + ladder_lines()) + "\n")
+    with open(os.path.join(here, "data", "cascade_nodal.inc"), "w") as out:
+        out.write("\n".join(["// Written by stage_nodal.py; do not edit."] + cascade_lines()) + "\n")
     lines = ["// Written by stage_nodal.py; do not edit."]
     for (name, stype, parts, (elements, opamps), output, pol, lp) in FIXTURES:
         for w in FREQUENCIES:
@@ -252,7 +404,6 @@ def main():
             lines.append('{"%s", %d, %d, %d, {%s}, %sL, %s, %s, %s, %s},' % (
                 name, stype, pol, lp, part_text, repr(w), cplx(v[output]), cplx(vm[output]),
                 cplx(1 / ii), cplx(1 / im)))
-    here = os.path.dirname(os.path.abspath(__file__))
     with open(os.path.join(here, "data", "stage_nodal.inc"), "w") as out:
         out.write("\n".join(lines) + "\n")
 
