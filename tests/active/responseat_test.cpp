@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <random>
 #include <memory>
 #include <vector>
 
@@ -334,6 +336,201 @@ TEST(ActiveResponseAt, CascadeLoadsEachStageByTheInputOfTheNext) {
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+bool IsFinite(const complexl& z) { return std::isfinite(z.re) && std::isfinite(z.im); }
+
+// Two Tow-Thomas branches summed through R0 with an input element in stage 0.
+std::unique_ptr<Actcir> ParallelPair(bool real, int finalType) {
+  auto c = SingleStage(1, real);
+  c->topology = static_cast<int>(ImplementationCode::Parallel);
+  c->count = 2;
+  c->outputStage = 3;
+  c->finalGain = finalType != 0;
+  for (int k : {1, 2}) {
+    c->stage[k] = c->stage[1];
+    TowThomas(c->stage[k], 10e3L, 10e-9L, k == 1 ? 5e3L : 30e3L, k - 1);
+    c->stage[k].rinSet = c->stage[k].cinSet = c->stage[k].routSet = false;
+    c->stage[k].hasR[0] = true;
+  }
+  c->stage[0].hasR[0] = true;
+  c->stage[0].R[0] = 47e3L;
+  c->stage[1].R[0] = 22e3L;
+  c->stage[2].R[0] = 15e3L;
+  actstage& F = c->stage[3];
+  F = c->stage[1];
+  for (int slot = 0; slot < actstage::slots; ++slot) F.hasR[slot] = F.hasC[slot] = false;
+  F.type = finalType;
+  Fill(F, {{2, 'R', 33e3L}, {3, 'R', 10e3L}, {4, 'R', 27e3L}});
+  return c;
+}
+
+TEST(ActiveResponseAt, ParallelFormSumsItsBranchesIntoTheSummer) {
+  const long double w = 8e3L;
+  const complexl s(0.0L, w);
+  // the branches' closed forms: low-pass of stage 1 (Q 0.5), band-pass of stage 2 (Q 3)
+  const long double w0 = 1e4L;
+  const complexl h1 = complexl(w0 * w0, 0.0L) / (s * s + s * (w0 / 0.5L) + w0 * w0);
+  const complexl h2 = -(s * w0) / (s * s + s * (w0 / 3.0L) + w0 * w0);
+  const long double g0 = 1.0L / 47e3L, g1 = 1.0L / 22e3L, g2 = 1.0L / 15e3L;
+  const complexl current = complexl(g0, 0.0L) + h1 * g1 + h2 * g2;
+  struct Case {
+    int finalType;
+    complexl want;
+  };
+  const Case cases[] = {
+      {0, current / (g0 + g1 + g2)},                                       // the summing node alone
+      {4, -(current * 33e3L)},                                             // inverting summer
+      {3, current / (1.0L / 33e3L + g0 + g1 + g2) * (1.0L + 27e3L / 10e3L)},  // non-inverting
+  };
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(testing::Message() << "final stage type " << cs.finalType);
+    EXPECT_LT(RelativeError(ActiveResponseAt(*ParallelPair(false, cs.finalType), w, false), cs.want), 1e-12L);
+    if (cs.finalType != 0) {
+      // modelled, the final gain stage is solved as a stage of its own
+      auto c = ParallelPair(true, cs.finalType);
+      for (int k = 1; k <= 3; ++k) c->stage[k].gbw = 1e14L;
+      EXPECT_LT(RelativeError(ActiveResponseAt(*c, w, false), cs.want), 1e-6L);
+    }
+  }
+}
+
+TEST(ActiveResponseAt, DivisionsByZeroGiveNonFiniteValuesAndNeverTrap) {
+  struct Case {
+    const char* what;
+    std::function<void(Actcir&)> spoil;
+    bool impedance;
+  };
+  const Case cases[] = {
+      {"zero summing resistor", [](Actcir& c) { c.stage[1].R[0] = 0.0L; }, false},
+      {"zero R3 of the non-inverting summer",
+       [](Actcir& c) {
+         c.stage[3].type = 3;
+         c.stage[3].R[3] = 0.0L;
+       },
+       false},
+      {"no summing elements at all",
+       [](Actcir& c) {
+         for (int k = 0; k <= 2; ++k) c.stage[k].hasR[0] = false;
+         c.finalGain = false;
+       },
+       false},
+      {"Thomas loop with no elements",
+       [](Actcir& c) {
+         for (int k : {4, 5, 6, 7, 8, 9}) c.stage[1].hasR[k] = c.stage[1].hasC[k] = false;
+       },
+       false},
+      {"impedance without any input element",
+       [](Actcir& c) {
+         c.finalGain = false;
+         for (int k = 1; k <= 2; ++k) {
+           c.stage[k].type = 6;
+           c.stage[k].hasR[1] = false;
+         }
+         c.stage[0].hasR[0] = false;
+       },
+       true},
+  };
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.what);
+    auto c = ParallelPair(false, 4);
+    cs.spoil(*c);
+    EXPECT_FALSE(IsFinite(ActiveResponseAt(*c, 1e4L, cs.impedance)));
+  }
+  // a switched-capacitor summer with C2 = 0
+  auto c = ParallelPair(false, 4);
+  c->switched = true;
+  c->design.samplePeriod = 1e-5;
+  for (int k = 0; k <= 2; ++k) {
+    c->stage[k].hasR[0] = false;
+    c->stage[k].hasC[0] = true;
+    c->stage[k].C[0] = 1e-12L;
+  }
+  c->stage[3].hasC[2] = true;
+  c->stage[3].C[2] = 0.0L;
+  EXPECT_FALSE(IsFinite(ActiveResponseAt(*c, 1e4L, false)));
+}
+
+TEST(ActiveResponseAt, RecordsOutsideTheirCapacityAreRefused) {
+  morvane::CapacityTrapOff quiet;
+  auto c = SingleStage(10, false);
+  c->ladderLowPass = true;
+  c->count = c->outputStage = 24;  // one more than the ladder arrays hold
+  for (int k = 1; k <= 24; ++k) c->stage[k] = c->stage[1];
+  EXPECT_FALSE(IsFinite(ActiveResponseAt(*c, 1.0L, false)));
+  c->ladderLowPass = false;
+  c->count = c->outputStage = 200;
+  EXPECT_FALSE(IsFinite(ActiveResponseAt(*c, 1.0L, false)));
+}
+
+TEST(ActiveResponseAt, OppositeZeroStageComparesMagnitudesWhenItDropsATinyInputAdmittance) {
+  // Y1 + Y3 purely imaginary and negative (a negative R3 with a negative C3): not negligible.
+  auto c = SingleStage(5, false);
+  Fill(c->stage[1], {{1, 'R', 1e3L}, {2, 'R', 2e3L}, {3, 'R', -1e3L}, {3, 'C', -1e-6L}, {4, 'R', 1e3L}});
+  const long double w = 1e3L;
+  const complexl y1(1e-3L, 0.0L), y2(5e-4L, 0.0L), y3(-1e-3L, -1e-3L);
+  const complexl want = Parallel(1.0L / y1 + 1.0L / y2, 1.0L / ((1.0L - y1 / (y1 + y2)) * y3));
+  EXPECT_LT(RelativeError(ActiveResponseAt(*c, w, true), want), 1e-15L);
+}
+
+TEST(ActiveResponseAt, SwitchedCapacitorDampedIntegratorInTheZDomain) {
+  // A1 = 0.1 pF switched into the input, C2 = 1 pF with A3 = 0.2 pF switched damping across it
+  const long double T = 1e-5L, a1 = 0.1e-12L, c2 = 1e-12L, a3 = 0.2e-12L;
+  auto c = SingleStage(4, false);
+  c->switched = true;
+  c->design.samplePeriod = static_cast<double>(T);
+  actstage& st = c->stage[1];
+  st.rcon = 1e-13L;
+  Fill(st, {{1, 'R', a1}, {2, 'C', c2}, {2, 'R', a3}});
+  st.swR[1] = st.swR[2] = 1;
+  for (long double w : {1e2L, 3e3L, 1e5L, 3e5L}) {
+    const complexl z = Exp(complexl(0.0L, w * T));
+    const complexl want = -(z * a1) / (z * (c2 + a3) - c2);
+    EXPECT_LT(RelativeError(ActiveResponseAt(*c, w, false), want), 1e-12L) << static_cast<double>(w);
+    // the s-domain equivalent's input: the switched capacitor as the resistor T / A1
+    EXPECT_LT(RelativeError(ActiveResponseAt(*c, w, true), complexl(T / a1, 0.0L)), 1e-15L);
+  }
+}
+
+TEST(ActiveResponseAt, ArbitraryRecordsReturnWithoutTrapping) {
+  morvane::CapacityTrapOff quiet;
+  std::mt19937 random(37);
+  std::uniform_int_distribution<int> code(0, 15), flag(0, 1), pick(0, 6);
+  const long double values[] = {0.0L, -1.0L, 1e3L, 1e-9L, 1e300L, NAN, 47e3L};
+  for (int trial = 0; trial < 300; ++trial) {
+    auto c = std::make_unique<Actcir>();
+    c->count = 1 + trial % 4;
+    c->outputStage = c->count + flag(random);
+    c->topology = flag(random) ? 4 : 0;
+    c->realOpAmps = flag(random);
+    c->switched = trial % 5 == 0;
+    c->finalGain = flag(random);
+    c->ladderLowPass = trial % 7 == 0;
+    c->ladderBandPass = trial % 11 == 0;
+    c->design.samplePeriod = 1e-5;
+    for (int k = 0; k <= c->count + 1; ++k) {
+      actstage& st = c->stage[k];
+      st.type = code(random);
+      st.polarity = pick(random) % 3;
+      st.rcon = values[pick(random)];
+      st.ampSet = flag(random);
+      st.gbw = values[pick(random)];
+      st.bw = values[pick(random)];
+      for (int slot = 0; slot < actstage::slots; ++slot) {
+        st.hasR[slot] = flag(random);
+        st.hasC[slot] = flag(random);
+        st.R[slot] = values[pick(random)];
+        st.C[slot] = values[pick(random)];
+        st.swR[slot] = pick(random) % 3 - 1;
+      }
+    }
+    for (bool impedance : {false, true}) (void)ActiveResponseAt(*c, 1e3L * (trial % 3), impedance);
+  }
+  SUCCEED();
 }
 
 }  // namespace
