@@ -18,6 +18,7 @@
 #include <functional>
 
 #include "app/designvalues.h"
+#include "circuitresponse/freqresponse.h"
 #include "numeric/complexl.h"
 #include "records/circuit.h"
 #include "records/data.h"
@@ -32,8 +33,6 @@ struct CircuitTimeSetup {
   bool complexSource = false;      // a tabulated source termination
   long double end = 0.0L;          // tEnd, seconds
 };
-
-using FrequencyResponse = std::function<complexl(long double w)>;
 
 // Fills curves 0..2 and the point count of `record` (the frame around it is the
 // caller's). `normalised` is R at normalised rad/s, `original` at rad/s.
