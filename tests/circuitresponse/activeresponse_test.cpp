@@ -183,8 +183,8 @@ TEST_F(ActiveFrequency, NearZeroSecondPointTakesTheDelayFurtherOut) {
   // H = (Y1 Y4 - Y2 Y3) / (Y4 (Y1 + Y2)) with Y1 = s C1, Y4 = s C4, Y2 = G2 and a negative
   // G3: a real numerator with its zero exactly on the second frequency of point 100
   // (1.0001 w0), so only the phase of the denominator moves: the delay is
-  // d/dw atan(w C1 / G2) = (C1/G2) / (1 + (w C1/G2)^2), 5e-4 s at w0. Without the retry
-  // the delay would come from the phase of a rounding residue.
+  // d/dw atan(w C1 / G2) = (C1/G2) / (1 + (w C1/G2)^2). The difference over 1.005 w0 is
+  // that delay at the interval's middle, 1.0025 w0 (0.25 % away from the one at w0).
   auto c = std::make_unique<Actcir>();
   c->count = c->outputStage = 1;
   actstage& st = c->stage[1];
@@ -199,7 +199,8 @@ TEST_F(ActiveFrequency, NearZeroSecondPointTakesTheDelayFurtherOut) {
   ASSERT_LT(Abs(ActiveResponseAt(*c, w2, false)), 1e-10L);
   ComputeActiveFreqResponse(*c, record);
   ASSERT_EQ(record.valid, 1);
-  EXPECT_NEAR(record.curve[2][100] / 5e-4, 1.0, 5e-3);
+  const long double x = 1.0025L * w0 * 1e-3L;
+  EXPECT_NEAR(record.curve[2][100] / (1e-3L / (1.0L + x * x)), 1.0, 2e-5);
 }
 
 TEST_F(ActiveFrequency, RefusedRangeShowsItsBoxAndLeavesTheRecordInvalid) {
