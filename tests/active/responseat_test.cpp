@@ -3,6 +3,7 @@
 // limit, the combination of stages, the ladders and the divisions by zero.
 
 #include "active/responseat.h"
+#include "active/transferpolys.h"
 
 #include <gtest/gtest.h>
 
@@ -531,6 +532,110 @@ TEST(ActiveResponseAt, ArbitraryRecordsReturnWithoutTrapping) {
     for (bool impedance : {false, true}) (void)ActiveResponseAt(*c, 1e3L * (trial % 3), impedance);
   }
   SUCCEED();
+}
+
+}  // namespace
+
+namespace {
+
+complexl SetAt(const Actcir& c, long double w) {
+  bool complete = false;
+  const polyml set = ActiveTransferPolys(c, &complete);
+  EXPECT_TRUE(complete);
+  const long double T = static_cast<long double>(c.design.samplePeriod);
+  return set.valueAt(c.switched ? Exp(complexl(0.0L, w * T)) : complexl(0.0L, w));
+}
+
+TEST(ActiveTransferPolys, EveryStageSectionEqualsItsNodalSolve) {
+  for (const NodalCase& nc : NodalCases()) {
+    SCOPED_TRACE(testing::Message() << nc.name << " at w = " << static_cast<double>(nc.w));
+    auto c = SingleStage(nc.type, false);
+    c->stage[1].polarity = nc.polarity;
+    c->stage[1].lowpassT2 = nc.lowpassT2;
+    Fill(c->stage[1], nc.parts);
+    EXPECT_LT(RelativeError(SetAt(*c, nc.w), nc.ideal), 1e-12L);
+  }
+}
+
+TEST(ActiveTransferPolys, CircuitSetsEqualTheResponseAtAFrequency) {
+  for (const CascadeCase& cc : CascadeCases()) {
+    SCOPED_TRACE(testing::Message() << cc.name << " at w = " << static_cast<double>(cc.w));
+    auto c = SingleStage(1, false);
+    c->count = c->outputStage = static_cast<int>(cc.stages.size());
+    for (int k = 1; k <= c->count; ++k) {
+      c->stage[k] = actstage();
+      c->stage[k].rcon = 1000.0L;
+      c->stage[k].type = cc.stages[k - 1].type;
+      c->stage[k].polarity = cc.stages[k - 1].polarity;
+      c->stage[k].lowpassT2 = cc.stages[k - 1].lowpassT2;
+      Fill(c->stage[k], cc.stages[k - 1].parts);
+    }
+    EXPECT_LT(RelativeError(SetAt(*c, cc.w), cc.ideal), 1e-11L);
+  }
+  for (int finalType : {0, 3, 4}) {
+    SCOPED_TRACE(testing::Message() << "parallel form, final stage type " << finalType);
+    auto c = ParallelPair(false, finalType);
+    for (long double w : {3e3L, 1e4L, 4e4L})
+      EXPECT_LT(RelativeError(SetAt(*c, w), ActiveResponseAt(*c, w, false)), 1e-11L);
+  }
+}
+
+TEST(ActiveTransferPolys, SwitchedCapacitorSetsInZ) {
+  // the damped integrator of the charge equations, and a parallel form of two of them
+  const long double T = 1e-5L, a1 = 0.1e-12L, c2 = 1e-12L, a3 = 0.2e-12L;
+  auto c = SingleStage(4, false);
+  c->switched = true;
+  c->design.samplePeriod = static_cast<double>(T);
+  actstage& st = c->stage[1];
+  st.rcon = 1e-13L;
+  Fill(st, {{1, 'R', a1}, {2, 'C', c2}, {2, 'R', a3}});
+  st.swR[1] = st.swR[2] = 1;
+  for (long double w : {1e2L, 3e3L, 1e5L}) {
+    const complexl z = Exp(complexl(0.0L, w * T));
+    EXPECT_LT(RelativeError(SetAt(*c, w), -(z * a1) / (z * (c2 + a3) - c2)), 1e-12L);
+  }
+  c->topology = static_cast<int>(ImplementationCode::SwitchedParallel);
+  c->count = 2;
+  c->outputStage = 3;
+  c->stage[2] = c->stage[1];
+  c->stage[2].C[2] = 3e-12L;
+  c->stage[0].hasC[0] = true;
+  c->stage[0].C[0] = 0.5e-12L;
+  c->stage[1].hasC[0] = true;
+  c->stage[1].C[0] = 1e-12L;  // stage 2 has no summing capacitor: it takes no part
+  for (long double w : {1e2L, 3e3L, 1e5L})
+    EXPECT_LT(RelativeError(SetAt(*c, w), ActiveResponseAt(*c, w, false)), 1e-12L);
+}
+
+TEST(ActiveTransferPolys, SectionsAreCleaned) {
+  polysl Y[actstage::slots];
+  auto c = SingleStage(0, false);
+  for (int type : {0, 11, 14}) {
+    c->stage[1].type = type;
+    const polys2l h = StageTransferPolys(*c, Y, 1);
+    EXPECT_EQ(h.numerator.degree, 0);
+    EXPECT_EQ(h.denominator.degree, 0);
+    EXPECT_EQ(h.numerator.c[0], 1.0L);
+    EXPECT_EQ(h.denominator.c[0], 1.0L);
+  }
+  // an inverting stage C1 s over C2 s: the common s goes, leaving -C1/C2
+  c->stage[1].type = 4;
+  Y[1] = polysl(2e-9L, 0.0L);
+  Y[2] = polysl(1e-9L, 0.0L);
+  polys2l h = StageTransferPolys(*c, Y, 1);
+  EXPECT_EQ(h.numerator.degree, 0);
+  EXPECT_EQ(h.denominator.degree, 0);
+  EXPECT_DOUBLE_EQ(static_cast<double>(h.numerator.c[0] / h.denominator.c[0]), -2.0);
+  // a notch numerator's tiny s term is cleared (type 5: Y1 Y4 - Y2 Y3 with Y1 = s C1 + eps)
+  c->stage[1].type = 5;
+  Y[1] = polysl(1e-6L, 0.0L);
+  Y[4] = polysl(1e-6L, 1e-30L);
+  Y[2] = polysl(0.0L, 1e-3L);
+  Y[3] = polysl(0.0L, -1e-6L);
+  h = StageTransferPolys(*c, Y, 1);
+  ASSERT_EQ(h.numerator.degree, 2);
+  EXPECT_EQ(h.numerator.c[1], 0.0L);
+  EXPECT_NE(h.numerator.c[0], 0.0L);
 }
 
 }  // namespace
