@@ -40,6 +40,17 @@ void FrequencyDomainTimeResponse(data& record, const CircuitTimeSetup& setup,
                                  const FrequencyResponse& normalised,
                                  const FrequencyResponse& original);
 
+// The transfer-function route every family can take: a section set at normalised
+// frequency (w0c rad/s taken as 1), its cascade (or the set itself) and its parallel form,
+// simulated at the normalised step h with v steps to a point: the step through the
+// step-invariant image (the bilinear one with `stepFromBilinear`), the ramp through the
+// bilinear one, the impulse through the impulse-invariant one; curves 0..2 and the point
+// count. Responses are divided by g unless b is set.
+struct polyml;
+void SimulateNormalisedSet(data& record, const polyml& cascade, const polyml& parallel,
+                           bool stepFromBilinear, long double h, long long v, long double w0c,
+                           long double g, bool b);
+
 // The passive choice of method: true when the circuit goes through the frequency domain
 // whatever its transfer function.
 bool PassiveNeedsFrequencyDomain(const circuit& c);

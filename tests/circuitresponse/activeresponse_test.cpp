@@ -213,3 +213,83 @@ TEST_F(ActiveFrequency, RefusedRangeShowsItsBoxAndLeavesTheRecordInvalid) {
 }
 
 }  // namespace
+
+#include <fstream>
+#include <vector>
+
+#include "circuitresponse/activetime.h"
+
+namespace {
+
+std::vector<std::pair<double, double>> StepReference() {
+  std::vector<std::pair<double, double>> rows;
+  std::ifstream in(MORVANE_TEST_DATA "/active_time.txt");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    double t = 0, y = 0;
+    if (std::sscanf(line.c_str(), "%lf %lf", &t, &y) == 2) rows.emplace_back(t, y);
+  }
+  return rows;
+}
+
+class ActiveTime : public ActiveFrequency {
+ protected:
+  void SetUp() override {
+    ActiveFrequency::SetUp();
+    minTime = 0.0;
+    maxTime = 0.02;
+    timePointCount = 200;
+  }
+};
+
+TEST_F(ActiveTime, ButterworthStepBySectionSetAndByTheFrequencyDomain) {
+  const auto want = StepReference();
+  ASSERT_EQ(want.size(), 201u);
+  struct Case {
+    bool real;
+    double tolerance;  // of the final value 1
+  };
+  // ideal op-amps: the circuit's own sections; modelled without slew or clip values: the
+  // frequency-domain route, to its own accuracy (about 1 % of the final value)
+  for (const Case& cs : {Case{false, 1e-6}, Case{true, 2e-2}}) {
+    SCOPED_TRACE(cs.real ? "frequency domain" : "section set");
+    auto c = Butterworth4(cs.real);
+    c->design.referenceFrequency = 1000.0;
+    for (int k : {1, 2}) {
+      c->stage[k].ampSet = true;
+      c->stage[k].gbw = 1e13L;
+      c->stage[k].bw = 1.0L;
+    }
+    record = data{};
+    ComputeActiveTimeResponse(*c, record);
+    ASSERT_EQ(record.valid, 1);
+    ASSERT_EQ(record.pointCount, 200);
+    EXPECT_STREQ(record.title[7], "Thomas 1 Circuit Time Response");
+    EXPECT_EQ(record.graphKind, graphTime);
+    for (int i = 0; i <= 200; ++i) EXPECT_NEAR(record.curve[0][i], want[i].second, cs.tolerance) << "t " << want[i].first;
+  }
+}
+
+TEST_F(ActiveTime, ScaledCircuitIsNormalisedToItsPassBand) {
+  auto c = Butterworth4(false);
+  c->design.referenceFrequency = 1000.0;
+  c->design.lowerEdge = 900.0;
+  c->design.bandWidth = 200.0;
+  c->stage[1].ampSet = true;
+  c->stage[1].gbw = 1e6L;
+  c->stage[1].bw = 10.0L;
+  const auto copy = ScaleActiveCircuit(*c);
+  EXPECT_EQ(copy->stage[1].C[4], c->stage[1].C[4] * 1000.0L);
+  EXPECT_EQ(copy->stage[2].C[5], c->stage[2].C[5] * 1000.0L);
+  EXPECT_EQ(copy->stage[1].R[4], c->stage[1].R[4]);
+  EXPECT_EQ(copy->stage[1].gbw, 1e3L);
+  EXPECT_EQ(copy->stage[1].bw, 1e-2L);
+  EXPECT_DOUBLE_EQ(copy->design.lowerEdge, 0.9);
+  EXPECT_DOUBLE_EQ(copy->design.bandWidth, 0.2);
+  EXPECT_EQ(copy->design.referenceFrequency, 1.0);
+  // the copy at w / w0a answers as the circuit at w
+  EXPECT_LT(Abs(ActiveResponseAt(*copy, 0.7L, false) - ActiveResponseAt(*c, 700.0L, false)), 1e-15L);
+}
+
+}  // namespace
