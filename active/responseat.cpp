@@ -838,6 +838,11 @@ void RunHandler(Evaluation& e) {
     case 13:
       SwitchedBiquadStage(e);
       break;
+    case 8:
+    case 9:  // the single-amplifier biquads are not analysed yet: no plausible-looking value
+      e.stageResult = e.inputAdmittance = notFinite;
+      if (e.impedance) e.finish(notFinite);
+      break;
     default:  // no handler: the stage result stays as it was
       break;
   }

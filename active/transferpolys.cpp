@@ -217,6 +217,10 @@ polys2l StageTransferPolys(const Actcir& c, const polysl (&elements)[actstage::s
     case 13:
       h = SwitchedBiquadSection(Y, b);
       break;
+    case 8:
+    case 9:  // the single-amplifier biquads have no section here yet
+      b.ok = false;
+      break;
     default:
       break;
   }

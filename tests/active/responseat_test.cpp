@@ -639,3 +639,20 @@ TEST(ActiveTransferPolys, SectionsAreCleaned) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ActiveResponseAt, SingleAmplifierBiquadsAreNotYetAnalysed) {
+  for (int type : {8, 9}) {
+    SCOPED_TRACE(type);
+    auto c = SingleStage(type, false);
+    Fill(c->stage[1], {{1, 'R', 1e3L}, {2, 'C', 1e-9L}});
+    EXPECT_FALSE(IsFinite(ActiveResponseAt(*c, 1e4L, false)));
+    EXPECT_FALSE(IsFinite(ActiveResponseAt(*c, 1e4L, true)));
+    bool complete = true;
+    (void)ActiveTransferPolys(*c, &complete);
+    EXPECT_FALSE(complete);
+  }
+}
+
+}  // namespace
