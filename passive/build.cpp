@@ -24,7 +24,7 @@ void exchangeInEveryArray(int a, int b) {
   for (int array : arraysOfANumber) exchange(array, a, b);
 }
 
-void synthesize(const poly2l& function, int first, const LadderInputs& inputs) {
+void synthesize(poly2l& function, int first, const LadderInputs& inputs) {
   LadderRecords r;
   r.a = &slot(0, first);
   r.b = &slot(0, first + 1);

@@ -13,6 +13,7 @@
 #include "numeric/mathl.h"
 #include "os/host.h"
 #include "passive/elements.h"
+#include "passive/preciseladder.h"
 #include "passive/variants.h"
 #include "passive/zeroextraction.h"
 #include "poly/evaluate.h"
@@ -61,7 +62,10 @@ struct Window {
 
 // One extraction pass from element n down to 1 on a fresh copy of the ladder function.
 // False after a refusal (shown).
-bool extractPass(circuit& A, const poly2l& function, int n, const Window& window, bool& outOfWindow) {
+// `exact`, when given, holds the all-pole values of the multi-precision path: they replace
+// the quotients' leading coefficients, whose extended digits the expansion has lost.
+bool extractPass(circuit& A, const poly2l& function, int n, const Window& window, bool& outOfWindow,
+                 const long double* exact) {
   outOfWindow = false;
   const param& fp = function.design;
   int zerosLeft = protoZeros.count;
@@ -145,7 +149,7 @@ bool extractPass(circuit& A, const poly2l& function, int n, const Window& window
       quotient = d.numerator;
       remainder = d.denominator;
       if (fp.filterType == 3 && asymmetricLeft != 0 && P.degree > 1) quotient.c[0] = 0.0L;
-      A.value[i] = quotient.c[quotient.degree];
+      A.value[i] = exact != nullptr && !dualStart ? exact[i] : quotient.c[quotient.degree];
     }
     const long double rl = lineRequest ? lineLoadResistance : static_cast<long double>(loadResistance);
     if (fp.filterOrderHi != 0 && (i == 1 || (i == 2 && asymmetricLeft > 0))) {
@@ -348,14 +352,21 @@ void writeRealSection(circuit& A, int k, long double sigma) {
 
 }  // namespace
 
-void SynthesizeLadder(const poly2l& function, const LadderRecords& records, const LadderInputs& inputs) {
+void SynthesizeLadder(poly2l& function, const LadderRecords& records, const LadderInputs& inputs) {
   circuit& A = *records.a;
   circuit& B = *records.b;
   ladderSynthesisOk = 1;
   ladderSynthesisMark = 1;
   sfuncRefreshRequested = 0;
-  // The high-pass flag the synthesis may set holds for its run only.
-  HeldFlag highPassHeld(highPassClass, highPassClass);
+  // The high-pass flag the synthesis may set holds for its run only, on every way out,
+  // unless the finished band pass clears it (the end of the run).
+  struct HighPassScope {
+    designflag saved = highPassClass;
+    bool settled = false;
+    ~HighPassScope() {
+      if (!settled) highPassClass = saved;
+    }
+  } highPassScope;
   Window window;
   int restarts = 0;
   long double bestSpread = 0.0L;
@@ -443,6 +454,10 @@ void SynthesizeLadder(const poly2l& function, const LadderRecords& records, cons
     // the prototype's order.
     rootl base = protoZeros;
     ladderRoots = base;
+    // All-pole designs of closed form take their values from the multi-precision path.
+    static long double exactValues[circuit::slotCount];
+    const bool exact = m == 0 && function.design.filterOrderHi == 0 &&
+                       PreciseAllPoleValues(function, function.design.filterType, rl != 0.0L ? rs / rl : 0.0L, exactValues, n);
     {
       morvane::BusyCursor busy(m >= 2);
       int passes = 0, rotation = 0, a = 1, b = 1;
@@ -450,7 +465,7 @@ void SynthesizeLadder(const poly2l& function, const LadderRecords& records, cons
       for (;;) {
         ++passes;
         bool outOfWindow = false;
-        if (!extractPass(A, function, n, window, outOfWindow)) return;
+        if (!extractPass(A, function, n, window, outOfWindow, exact ? exactValues : nullptr)) return;
         if (zigZag || !outOfWindow || rotation >= m - 1 || passes >= 200) break;
         if (passes == 199 && !sorted) {
           for (int i = 1; i < base.count; ++i)
@@ -515,6 +530,10 @@ void SynthesizeLadder(const poly2l& function, const LadderRecords& records, cons
     }
     break;
   }
+  // The zero order kept, the values again in multi-precision arithmetic.
+  if (m >= 1 && function.design.filterOrderHi == 0 && !diplexer(A.design))
+    (void)(RefineZeroLadder(function, protoZeros, &reflectionWork.numerator, A, n) ||
+           RefineZeroLadder(function, protoZeros, nullptr, A, n));
   sourceFixed = function.design.filterOrderHi != 0;
 
   // ---- the finished extraction: prototype, class, scale, the dual ----
@@ -881,4 +900,12 @@ void SynthesizeLadder(const poly2l& function, const LadderRecords& records, cons
   circuit* resonators[8];
   for (int j = 0; j < 8; ++j) resonators[j] = records.resonators[j];
   if (resonators[0] != nullptr) MergeCircuits(A, resonators, leading);
+
+  // A band pass whose high-pass order is the larger ran as a high pass (step one's flag):
+  // the function's snapshot takes the orders exchanged, the flag goes back.
+  if (highPassClass && bandPassClass) {
+    std::swap(function.design.filterOrder, function.design.filterOrderHi);
+    highPassClass = 0;
+    highPassScope.settled = true;
+  }
 }

@@ -43,4 +43,6 @@ struct LadderRecords {
   circuit* resonators[8] = {};
 };
 
-void SynthesizeLadder(const poly2l& function, const LadderRecords& records, const LadderInputs& inputs);
+// A finished band-pass synthesis whose second order is the larger leaves the function's
+// snapshot with the two orders exchanged.
+void SynthesizeLadder(poly2l& function, const LadderRecords& records, const LadderInputs& inputs);

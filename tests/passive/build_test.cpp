@@ -260,3 +260,57 @@ TEST_F(BuildFixture, ADelayDesignFillsOneAndTwo) {
 }
 
 }  // namespace
+
+namespace {
+
+// A band pass whose upper order is the larger runs as a high pass for the synthesis; when
+// it has finished, the ladder function's snapshot holds the two orders exchanged and the
+// high-pass flag is clear again. The other way round nothing is exchanged. A second run
+// on the same functions gives the same ladder.
+TEST_F(BuildFixture, TheLargerUpperOrderIsExchangedIntoTheFunctionsSnapshot) {
+  struct Case {
+    int order, orderHi;
+    bool exchanged;
+  };
+  for (const Case c : {Case{2, 4, true}, Case{4, 2, false}, Case{1, 3, true}}) {
+    for (auto& array : circuitSlots)
+      for (circuit& r : array) r.clear();
+    filterType = butterworth;
+    filterOrder = c.order;
+    filterOrderHi = c.orderHi;
+    stopBandRatio = 2.0L;
+    sourceResistance = loadResistance = 50.0;
+    bandPassClass = 1;
+    lowPassClass = highPassClass = bandStopClass = 0;
+    passBandFrequency = 1.0;
+    passBandWidth = 0.5;
+    lowerBandEdge = (std::sqrt(4.25) - 0.5) / 2.0;
+    upperBandEdge = lowerBandEdge + 0.5;
+    protoFunction.valid = protoCompanion.valid = classicalProto.valid = 0;
+    EnsurePrototype();
+    ASSERT_TRUE(protoFunction.valid);
+    workingFunction.valid = 1;
+    Capture(50.0);
+    reflectionFunction.valid = 0;
+    BuildNetworkFunctions();
+    ASSERT_EQ(ladderFunction.design.filterOrder, c.order);
+    ASSERT_EQ(ladderFunction.design.filterOrderHi, c.orderHi);
+    Synthesize();
+    ASSERT_EQ(ladderSynthesisOk, 1) << c.order << "/" << c.orderHi;
+    EXPECT_EQ(highPassClass, 0) << c.order << "/" << c.orderHi;
+    EXPECT_EQ(ladderFunction.design.filterOrder, c.exchanged ? c.orderHi : c.order) << c.order << "/" << c.orderHi;
+    EXPECT_EQ(ladderFunction.design.filterOrderHi, c.exchanged ? c.order : c.orderHi) << c.order << "/" << c.orderHi;
+    static circuit first;
+    first = A();
+    EXPECT_TRUE(Realises(first, 1e-9L)) << c.order << "/" << c.orderHi;
+    Synthesize();
+    ASSERT_EQ(A().elementCount, first.elementCount);
+    for (int k = 1; k <= first.elementCount; ++k) {
+      EXPECT_EQ(A().kind[k], first.kind[k]) << c.order << "/" << c.orderHi << " element " << k;
+      EXPECT_PRED3(RelL, A().value[k], first.value[k], 1e-15L) << c.order << "/" << c.orderHi << " element " << k;
+    }
+  }
+  filterOrderHi = 0;
+}
+
+}  // namespace

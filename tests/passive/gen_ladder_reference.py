@@ -178,6 +178,8 @@ def main():
             vals = cauer(D, Fe, order)
             lines.append("elliptic %s_%d %s" % (name, j, " ".join(fmt(v) for v in vals)))
     for name, (gain, zeros) in (("cheby2_n15", inverse_chebyshev_gain(15, 1.5)),
+                                ("cheby2_n17", inverse_chebyshev_gain(17, 1.5)),
+                                ("cheby2_n19", inverse_chebyshev_gain(19, 1.5)),
                                 ("elliptic_n15", elliptic_gain(15, 0.5, 1.5))):
         lines.append("gain %s %s" % (name, " ".join(mp.nstr(g, 30) for g in gain)))
         lines.append("zeros %s %s" % (name, " ".join(mp.nstr(z, 30) for z in zeros)))

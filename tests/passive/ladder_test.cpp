@@ -192,13 +192,18 @@ namespace {
 // ladder computed back from its elements has the design's transducer gain (the 50-digit
 // table: the gain from the definition of the design) and an arm resonant at every zero.
 TEST_F(Fixture, LaddersOfManyTransmissionZerosRealiseTheirDesign) {
+  // The inverse Chebyshev ladders are carried in multi-precision arithmetic once their
+  // zero order is found (in extended reals alone n 17 missed by 7e-9, n 19 by 1.4e-7). The
+  // elliptic design's own functions agree with each other only to about 6e-10 at n 15.
   struct Case {
     const char* name;
-    int type;
+    int type, order;
     long double ripple;
+    double tolerance;
   };
-  for (const Case& c : {Case{"cheby2_n15", chebyshev2, 0.5L}, Case{"elliptic_n15", elliptic, 0.5L}}) {
-    Build(c.type, 15, c.ripple, 1.0, 1.0, 'l', 0.3, 1.5L);
+  for (const Case& c : {Case{"cheby2_n15", chebyshev2, 15, 0.5L, 1e-13}, Case{"cheby2_n17", chebyshev2, 17, 0.5L, 1e-13},
+                        Case{"cheby2_n19", chebyshev2, 19, 0.5L, 1e-13}, Case{"elliptic_n15", elliptic, 15, 0.5L, 1e-9}}) {
+    Build(c.type, c.order, c.ripple, 1.0, 1.0, 'l', 0.3, 1.5L);
     Synthesize();
     ASSERT_EQ(ladderSynthesisOk, 1) << c.name;
     const std::vector<long double>& gain = Ladders().row("gain", c.name);
@@ -206,7 +211,7 @@ TEST_F(Fixture, LaddersOfManyTransmissionZerosRealiseTheirDesign) {
     for (int i = 0; i < 50; ++i) {
       const long double w = powl(10.0L, -1.5L + 3.0L * i / 49.0L);
       for (const circuit* r : {&A(), &B()})
-        EXPECT_NEAR(double(ladder::TransducerGain(*r, w)), double(gain[i]), 1e-9) << c.name << " at w = " << double(w);
+        EXPECT_NEAR(double(ladder::TransducerGain(*r, w)), double(gain[i]), c.tolerance) << c.name << " at w = " << double(w);
     }
     for (long double zero : Ladders().row("zeros", c.name)) {
       bool resonant = false;
@@ -257,6 +262,90 @@ TEST_F(Fixture, TheDiplexersEvenHighPassChannelStartsWithTheDualKind) {
     for (long double w : {0.2L, 0.7L, 1.0L, 1.4L, 3.0L}) {
       const long double h = Abs(ladder::VoltageRatio(A(), w, 0.0L, 1.0L));
       EXPECT_PRED3(RelL, h * h, 1.0L / (1.0L + powl(w, 2.0L * n)), 1e-12L) << n << " at " << double(w);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Unequal-termination Butterworth values (Takahasi): alpha = |(1 - r)/(1 + r)|^(1/n),
+// g_1 = 2 a_1 / (1 - alpha), g_k g_(k+1) = 4 a_k a_(k+1) / (1 - 2 alpha cos(k pi/n) + alpha^2),
+// read from the end the extraction starts at.
+std::vector<long double> ButterworthUnequal(int n, long double r) {
+  const long double pi = 3.14159265358979323846264338327950288L;
+  const long double alpha = powl(AbsL((1.0L - r) / (1.0L + r)), 1.0L / n);
+  std::vector<long double> a(n + 2), g(n + 2);
+  for (int k = 1; k <= n; ++k) a[k] = sinl((2 * k - 1) * pi / (2 * n));
+  g[1] = 2.0L * a[1] / (1.0L - alpha);
+  for (int k = 1; k < n; ++k)
+    g[k + 1] = 4.0L * a[k] * a[k + 1] / ((1.0L - 2.0L * alpha * cosl(k * pi / n) + alpha * alpha) * g[k]);
+  return std::vector<long double>(g.begin() + 1, g.begin() + n + 1);
+}
+
+// High-order all-pole ladders: the expansion in extended reals loses about two digits per
+// order beyond 10 (Butterworth n 20 at Rs/RL 0.5 missed its gain by 3.5e-3); the values
+// of the multi-precision path keep the closed forms and the design's transducer gain.
+TEST_F(Fixture, HighOrderAllPoleLaddersKeepTheirClosedForms) {
+  struct Case {
+    int type, order;
+    long double ripple;
+    double rs;
+    std::vector<long double> fromTheLoad;  // element n first; empty: no closed form here
+    long double valueTolerance;
+  };
+  const Case cases[] = {
+      {butterworth, 15, 0.0L, 1.0, {}, 0.0L},
+      {butterworth, 20, 0.0L, 1.0, {}, 0.0L},
+      {butterworth, 17, 0.0L, 0.5, ButterworthUnequal(17, 0.5L), 1e-12L},
+      {butterworth, 20, 0.0L, 0.5, ButterworthUnequal(20, 0.5L), 1e-12L},
+      {butterworth, 20, 0.0L, 0.5, {2.935839225L, 0.9537872572L, 3.922620928L, 0.9746803563L}, 1e-9L},
+      {chebyshev1, 15, 0.1L, 1.0, {}, 0.0L},
+      {chebyshev1, 19, 0.01L, 1.0, {}, 0.0L},
+      {chebyshev1, 13, 0.5L, 0.5, {}, 0.0L},
+      {chebyshev1, 15, 0.5L, 0.5, {}, 0.0L},
+      {chebyshev1, 20, 0.5L, 1.0, {1.766636391404L, 1.28149087486L, 2.697294928701L}, 1e-11L},
+  };
+  for (const Case& c : cases) {
+    Build(c.type, c.order, c.ripple, c.rs, 1.0);
+    Synthesize();
+    ASSERT_EQ(ladderSynthesisOk, 1);
+    const int n = c.order;
+    ASSERT_EQ(A().prototypeCount, n);
+    if (c.rs == 1.0 && (c.type == butterworth || n % 2 == 1)) {
+      const std::vector<long double> g = c.type == butterworth ? Butterworth(n) : Chebyshev(n, c.ripple);
+      for (int k = 1; k <= n; ++k)
+        EXPECT_PRED3(RelL, A().prototypeValue[k], g[k - 1], 1e-12L) << c.type << " n " << n << " g" << k;
+    }
+    for (size_t j = 0; j < c.fromTheLoad.size(); ++j)
+      EXPECT_PRED3(RelL, A().prototypeValue[n - j], c.fromTheLoad[j], c.valueTolerance)
+          << c.type << " n " << n << " Rs " << c.rs << " element " << n - j;
+    // The extended reflection function of the unequal Chebyshev designs is itself good to
+    // about 1e-10 at order 15 (its zeros are found in extended reals); the definition
+    // below holds the ladders to 1e-12.
+    const long double againstRho = c.type == chebyshev1 && c.rs != 1.0 ? 1e-9L : 1e-12L;
+    EXPECT_TRUE(RealisesTheDesign(A(), againstRho)) << c.type << " n " << n << " Rs " << c.rs;
+    EXPECT_TRUE(RealisesTheDesign(B(), againstRho)) << c.type << " n " << n << " Rs " << c.rs;
+    // The definition of the odd-order design: 4 r/(1 + r)^2 / (1 + eps^2 T_n(w)^2), with
+    // the Chebyshev polynomial by its recursion (Butterworth: w^2n).
+    if (n % 2 == 1) {
+      const long double r = c.rs, k = 4.0L * r / ((1.0L + r) * (1.0L + r));
+      const long double eps2 = c.type == butterworth ? 1.0L : powl(10.0L, c.ripple / 10.0L) - 1.0L;
+      long double worst = 0.0L;
+      for (int i = 0; i < 50; ++i) {
+        const long double w = powl(10.0L, -1.5L + 3.0L * i / 49.0L);
+        long double t0 = 1.0L, t1 = w;
+        for (int j = 2; j <= n; ++j) {
+          const long double t2 = 2.0L * w * t1 - t0;
+          t0 = t1;
+          t1 = t2;
+        }
+        const long double shape = c.type == butterworth ? powl(w, 2.0L * n) : t1 * t1;
+        for (const circuit* rec : {&A(), &B()})
+          worst = std::max(worst, AbsL(ladder::TransducerGain(*rec, w) - k / (1.0L + eps2 * shape)));
+      }
+      EXPECT_LT(worst, 1e-12L) << c.type << " n " << n << " Rs " << c.rs;
     }
   }
 }

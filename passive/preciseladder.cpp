@@ -1,0 +1,397 @@
+#include "passive/preciseladder.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "numeric/mathl.h"
+#include "numeric/precisemath.h"
+#include "poly/polyp.h"
+#include "poly/rootl.h"
+
+namespace {
+
+// The monic polynomial of the root pairs -/+ a sin t_k + j b cos t_k (leftHalf[k]: the
+// left half plane), and for odd orders the real root -/+ a (leftHalf[0]).
+polyp closedFormPolynomial(int n, const precise& a, const precise& b, const bool* leftHalf,
+                           const precise* sines, const precise* cosines) {
+  polyp p = polypOne;
+  for (int k = 1; k <= n / 2; ++k) {
+    precise sigma = a * sines[k];
+    if (!leftHalf[k]) sigma = -sigma;
+    const precise omega = b * cosines[k];
+    p *= polyp(precise(1), sigma * precise(2), sigma * sigma + omega * omega);
+  }
+  if (n % 2 == 1) p *= polyp(precise(1), leftHalf[0] ? a : -a);
+  return p;
+}
+
+bool agrees(const polyl& want, const polyp& got) {
+  if (got.degree != want.degree) return false;
+  long double largest = 0.0L;
+  for (int i = 0; i <= want.degree; ++i) largest = std::max(largest, AbsL(want.c[i]));
+  for (int i = 0; i <= want.degree; ++i)
+    if (!(AbsL(ToLongDouble(got.c[i]) - want.c[i]) <= 1e-9L * largest)) return false;
+  return true;
+}
+
+}  // namespace
+
+bool PreciseAllPoleValues(const poly2l& function, int filterType, long double terminationRatio, long double* values,
+                          int n) {
+  if (filterType != 2 && filterType != 3) return false;
+  const polyl& num = function.numerator;
+  const polyl& den = function.denominator;
+  if (n < 2 || n > polyp::capacity || num.degree != n || den.degree != n - 1 || num.c[n] == 0.0L) return false;
+
+  // D and F in extended reals, monic: N + D' and N - D' over N's top coefficient.
+  polyl d, f;
+  d.degree = f.degree = n;
+  for (int i = 0; i <= n; ++i) {
+    const long double a = num.c[i], b = i <= den.degree ? den.c[i] : 0.0L;
+    d.c[i] = (a + b) / num.c[n];
+    f.c[i] = (a - b) / num.c[n];
+  }
+
+  // The parameters of the poles from D's roots, of F from its second coefficient.
+  const long double halfTurn = 3.14159265358979323846264338327950288L;
+  long double sumSin = 0.0L, sumCos = 0.0L;
+  for (int k = 1; k <= n; ++k) {
+    const long double t = (2 * k - 1) * halfTurn / (2 * n);
+    sumSin += sinl(t);
+    sumCos += AbsL(cosl(t));
+  }
+  const rootl poles(d);
+  if (poles.count != n) return false;
+  long double re = 0.0L, im = 0.0L;
+  for (int k = 1; k <= n; ++k) {
+    if (!(poles.root[k].re < 0.0L)) return false;
+    re -= poles.root[k].re;
+    im += AbsL(poles.root[k].im);
+  }
+  long double a = re / sumSin, b = sumCos > 0.0L ? im / sumCos : a;
+  // The roots only place the poles; the coefficients fix the parameters to the last digit:
+  // D's second coefficient is A sum sin t_k, its constant term the product of |p_k|.
+  a = d.c[n - 1] / sumSin;
+  if (!(d.c[0] > 0.0L)) return false;
+  const long double logD0 = logl(d.c[0]);
+  if (filterType == 2) {
+    a = b = expl(logD0 / n);
+  } else {
+    for (int pass = 0; pass < 30 && b > 0.0L; ++pass) {
+      long double g = n % 2 == 1 ? logl(a) : 0.0L, dg = 0.0L;
+      for (int k = 1; k <= n / 2; ++k) {
+        const long double t = (2 * k - 1) * halfTurn / (2 * n);
+        const long double s2 = sinl(t) * sinl(t), c2 = cosl(t) * cosl(t);
+        const long double q = a * a * s2 + b * b * c2;
+        g += logl(q);
+        dg += 2.0L * b * c2 / q;
+      }
+      const long double step = (g - logD0) / dg;
+      b -= step;
+      if (AbsL(step) <= 1e-19L * b) break;
+    }
+  }
+  if (!(a > 0.0L && b >= a)) return false;
+  // F's roots: the side of each pair from the extended roots, A' from F's second
+  // coefficient (the signed sum of the real parts), or from the roots where it cancels.
+  const rootl zeros(f);
+  if (zeros.count != n) return false;
+  long double absRe = 0.0L;
+  for (int k = 1; k <= n; ++k) absRe += AbsL(zeros.root[k].re);
+  long double aF = absRe / sumSin;
+  const long double bF0 = filterType == 2 ? aF : sqrtl(std::max(0.0L, b * b - a * a + aF * aF));
+  static bool leftHalf[polyp::capacity + 1];
+  long double signedSin = 0.0L;
+  for (int k = 1; k <= n / 2; ++k) {
+    const long double t = (2 * k - 1) * halfTurn / (2 * n);
+    const long double want = bF0 * cosl(t);
+    int nearest = 1;
+    for (int j = 2; j <= n; ++j)
+      if (AbsL(AbsL(zeros.root[j].im) - want) < AbsL(AbsL(zeros.root[nearest].im) - want)) nearest = j;
+    leftHalf[k] = zeros.root[nearest].re <= 0.0L;
+    signedSin += (leftHalf[k] ? 2.0L : -2.0L) * sinl(t);
+  }
+  if (n % 2 == 1) {
+    int nearest = 1;
+    for (int j = 2; j <= n; ++j)
+      if (AbsL(zeros.root[j].im) < AbsL(zeros.root[nearest].im)) nearest = j;
+    leftHalf[0] = zeros.root[nearest].re <= 0.0L;
+    signedSin += leftHalf[0] ? 1.0L : -1.0L;
+  }
+  if (AbsL(signedSin) > 0.5L) aF = std::max(0.0L, f.c[n - 1] / signedSin);
+  // The reflection at s = 0 by the terminations' definition where the extended one is
+  // that value to within its own rounding: 0 for equal terminations, 1 for the singly
+  // terminated split, |1 - r|/(1 + r) otherwise (the all-pole designs whose gain peaks at
+  // DC). |F(0)| = rho0 D(0) then fixes A' to the last digit.
+  const long double rho0 = AbsL(f.c[0] / d.c[0]);
+  long double target = -1.0L;
+  for (long double candidate : {0.0L, 1.0L, AbsL(1.0L - terminationRatio) / (1.0L + terminationRatio)})
+    if (AbsL(rho0 - candidate) <= 1e-6L) target = candidate;
+  if (target == 0.0L) {
+    aF = 0.0L;
+  } else if (target > 0.0L && filterType == 2) {
+    aF = b * powl(target, 1.0L / n);
+  } else if (target > 0.0L && n % 2 == 1) {
+    const long double r2 = b * b - a * a, goal = logl(target * d.c[0]);
+    for (int pass = 0; pass < 40 && aF > 0.0L; ++pass) {
+      long double h = logl(aF), dh = 1.0L / aF;
+      for (int k = 1; k <= n / 2; ++k) {
+        const long double t = (2 * k - 1) * halfTurn / (2 * n);
+        const long double s2 = sinl(t) * sinl(t), c2 = cosl(t) * cosl(t);
+        const long double q = aF * aF * s2 + (r2 + aF * aF) * c2;
+        h += logl(q);
+        dh += 2.0L * aF / q;
+      }
+      const long double step = (h - goal) / dh;
+      aF -= step;
+      if (AbsL(step) <= 1e-19L * aF) break;
+    }
+  }
+  // What rounding leaves of roots on the axis or at the origin.
+  if (aF < 1e-9L * b) aF = 0.0L;
+
+  static precise sines[polyp::capacity + 1], cosines[polyp::capacity + 1];
+  const precise piP = PiP();
+  for (int k = 1; k <= n / 2; ++k) {
+    const precise t = piP * precise(2 * k - 1) / precise(2 * n);
+    sines[k] = SinP(t);
+    cosines[k] = CosP(t);
+  }
+  const precise A(a), B(b), AF(aF);
+  const precise BF = filterType == 2 ? AF : SqrtP(B * B - A * A + AF * AF);
+  static bool left[polyp::capacity + 1];
+  std::fill(left, left + polyp::capacity + 1, true);
+  const polyp D = closedFormPolynomial(n, A, B, left, sines, cosines);
+  polyp F = closedFormPolynomial(n, AF, BF, leftHalf, sines, cosines);
+  if (aF == 0.0L && filterType == 2) {  // F = s^n
+    F = polypOne;
+    F <<= n;
+  }
+
+  // The ladder function (D + F)/(D - F), its top term cancelled, against the given one.
+  polyp P = D + F;
+  polyp minusF = F;
+  minusF.negate();
+  polyp Q = D + minusF;
+  Q.degree = n - 1;
+  if (P.c[0].isZero()) return false;
+  const precise c0 = P.c[0];
+  polyp Pn = P, Qn = Q;
+  Pn /= c0;
+  Qn /= c0;
+  if (!agrees(num, Pn) || !agrees(den, Qn)) return false;
+
+  // The continued fraction: each quotient a s + b gives one element.
+  for (int i = n; i >= 1; --i) {
+    if (Q.degree != P.degree - 1) return false;
+    const poly2p step = DividePolynomials(P, Q);
+    const long double v = ToLongDouble(step.numerator.c[step.numerator.degree]);
+    if (!std::isfinite(static_cast<double>(v)) || v == 0.0L) return false;
+    values[i] = v;
+    P = Q;
+    Q = step.denominator;
+    if (i > 1 && Q.degree == 0 && Q.c[0].isZero()) return false;
+  }
+  return true;
+}
+
+#include "records/circuit.h"
+
+namespace {
+
+complexp valueOf(const polyp& p, const complexp& z) {
+  complexp v(p.c[p.degree]);
+  for (int i = p.degree - 1; i >= 0; --i) v = v * z + complexp(p.c[i]);
+  return v;
+}
+
+polyp derivativeOf(const polyp& p) {
+  polyp d;
+  d.degree = std::max(p.degree - 1, 0);
+  for (int i = 1; i <= p.degree; ++i) d.c[i - 1] = p.c[i] * precise(i);
+  if (p.degree == 0) d.c[0] = precise();
+  return d;
+}
+
+polyp mirrored(polyp p) {
+  for (int i = 1; i <= p.degree; i += 2) p.c[i] = -p.c[i];
+  return p;
+}
+
+polyp minus(const polyp& a, polyp b) {
+  b.negate();
+  return a + b;
+}
+
+// The real polynomial of a root list given by its real roots and the upper members of
+// its conjugate pairs; false when the pairs do not balance.
+bool realFactors(const complexl* roots, int count, polyp& p) {
+  p = polypOne;
+  int upper = 0, lower = 0;
+  for (int k = 1; k <= count; ++k) {
+    const complexl r = roots[k];
+    if (r.im == 0.0L) {
+      p *= polyp(precise(1), precise(-r.re));
+    } else if (r.im > 0.0L) {
+      ++upper;
+      p *= polyp(precise(1), precise(-2.0L * r.re), precise(r.re) * precise(r.re) + precise(r.im) * precise(r.im));
+    } else {
+      ++lower;
+    }
+  }
+  return upper == lower;
+}
+
+bool closeTo(long double a, long double b, long double tolerance) {
+  return AbsL(a - b) <= tolerance * std::max(AbsL(a), AbsL(b));
+}
+
+}  // namespace
+
+bool RefineZeroLadder(const poly2l& function, const rootl& zeros, const polyl* reflectionNumerator, circuit& A, int n) {
+  const polyl& num = function.numerator;
+  const polyl& den = function.denominator;
+  if (zeros.count < 1 || n < 3 || n > polyp::capacity || num.degree != n || den.degree != n - 1 || num.c[n] == 0.0L)
+    return false;
+  polyl d, f;
+  d.degree = f.degree = n;
+  long double largest = 0.0L;
+  for (int i = 0; i <= n; ++i) {
+    const long double a = num.c[i], b = i <= den.degree ? den.c[i] : 0.0L;
+    d.c[i] = (a + b) / num.c[n];
+    f.c[i] = (a - b) / num.c[n];
+    largest = std::max(largest, AbsL(d.c[i]));
+  }
+
+  // F: s^n when only rounding lies below its top term, else from its roots, those on
+  // the axis put on it.
+  polyp F;
+  bool onlyTop = true;
+  for (int i = 0; i < n; ++i) onlyTop = onlyTop && AbsL(f.c[i]) <= 1e-15L * largest;
+  if (onlyTop) {
+    F = polypOne;
+    F <<= n;
+  } else {
+    // The reflection numerator the function was formed from holds F's roots better than
+    // the difference N - D' (which cancels where F is small against D).
+    const bool given = reflectionNumerator != nullptr && reflectionNumerator->degree == n;
+    rootl fr(given ? *reflectionNumerator : f);
+    if (fr.count != n) return false;
+    for (int k = 1; k <= n; ++k)
+      if (AbsL(fr.root[k].re) <= 1e-12L * Abs(fr.root[k])) fr.root[k].re = 0.0L;
+    if (!realFactors(fr.root, n, F)) return false;
+  }
+  // N from the zeros, c from s = 0: D(0)^2 = F(0)^2 + c N(0)^2.
+  polyp N = polypOne;
+  static long double zeroValue[rootl::capacity + 1];
+  for (int k = 1; k <= zeros.count; ++k) {
+    const long double w = AbsL(zeros.root[k].im);
+    if (zeros.root[k].re != 0.0L || w == 0.0L) return false;
+    zeroValue[k] = w;
+    N *= polyp(precise(1), precise(), precise(w) * precise(w));
+  }
+  if (2 * N.degree >= 2 * n) return false;
+  const precise D0(d.c[0]);
+  const precise c = (D0 * D0 - F.c[0] * F.c[0]) / (N.c[0] * N.c[0]);
+  const polyp product = F * mirrored(F) + N * mirrored(N) * c;
+  const polyp slope = derivativeOf(product);
+
+  rootl dr(d);
+  if (dr.count != n) return false;
+  // D's roots: the extended ones refined on D(s)D(-s), the pairs from their upper
+  // members, real roots kept real.
+  polyp D = polypOne;
+  int upper = 0, lower = 0;
+  for (int k = 1; k <= n; ++k) {
+    if (!(dr.root[k].re < 0.0L)) return false;
+    complexp z(dr.root[k]);
+    if (dr.root[k].im == 0.0L) {
+      z.im = precise();
+      for (int pass = 0; pass < 4; ++pass) z.re = z.re - valueOf(product, z).re / valueOf(slope, z).re;
+      D *= polyp(precise(1), -z.re);
+    } else if (dr.root[k].im > 0.0L) {
+      ++upper;
+      for (int pass = 0; pass < 4; ++pass) z = z - valueOf(product, z) / valueOf(slope, z);
+      D *= polyp(precise(1), z.re * precise(-2), z.re * z.re + z.im * z.im);
+    } else {
+      ++lower;
+    }
+    if (!closeTo(Abs(ToComplexl(z)), Abs(dr.root[k]), 1e-9L)) return false;
+  }
+  if (upper != lower || D.degree != n) return false;
+
+  // The function (D + F)/(D - F) against the given one.
+  polyp P = D + F;
+  polyp Q = minus(D, F);
+  Q.degree = n - 1;
+  if (P.c[0].isZero()) return false;
+  {
+    polyp pn = P, qn = Q;
+    pn /= P.c[0];
+    qn /= P.c[0];
+    if (!agrees(num, pn) || !agrees(den, qn)) return false;
+  }
+
+  // The extended ladder's steps again.
+  static long double value[circuit::slotCount], armL[circuit::slotCount], armC[circuit::slotCount];
+  int i = n;
+  while (i >= 1) {
+    if (i >= 2 && A.kind[i] <= 1 && A.kind[i - 1] == 3) {
+      const long double lw = A.resonatorL[i - 1] * A.resonatorC[i - 1];
+      if (!(lw > 0.0L)) return false;
+      const long double wArm = 1.0L / sqrtl(lw);
+      int nearest = 1;
+      for (int k = 2; k <= zeros.count; ++k)
+        if (AbsL(zeroValue[k] - wArm) < AbsL(zeroValue[nearest] - wArm)) nearest = k;
+      if (!closeTo(zeroValue[nearest], wArm, 1e-6L)) return false;
+      const precise w(zeroValue[nearest]);
+      const complexp z(precise(), w);
+      // The part of the pole at infinity that leaves a zero at jw, then the pole pair.
+      const precise v = (valueOf(P, z) / valueOf(Q, z)).im / w;
+      const polyp quadratic(precise(1), precise(), w * w);
+      polyp sQ = Q;
+      sQ <<= 1;
+      const polyp p1 = minus(P, sQ * v);
+      const polyp pq = DividePolynomials(p1, quadratic).numerator;
+      const precise K = (valueOf(Q, z) / (z * valueOf(pq, z))).re;
+      polyp sPq = pq;
+      sPq <<= 1;
+      const polyp q2 = DividePolynomials(minus(Q, sPq * K), quadratic).numerator;
+      if (K.isZero()) return false;
+      value[i] = ToLongDouble(v);
+      const long double x = ToLongDouble(precise(1) / K), y = ToLongDouble(K / (w * w));
+      // The arm's reactances are 1/K and K/w^2; which is the coil follows the branch.
+      const bool xIsL = AbsL(x - A.resonatorL[i - 1]) <= AbsL(y - A.resonatorL[i - 1]);
+      armL[i - 1] = xIsL ? x : y;
+      armC[i - 1] = xIsL ? y : x;
+      P = pq;
+      Q = q2;
+      i -= 2;
+    } else if (A.kind[i] <= 1) {
+      if (Q.degree != P.degree - 1) return false;
+      const poly2p step = DividePolynomials(P, Q);
+      value[i] = ToLongDouble(step.numerator.c[step.numerator.degree]);
+      P = Q;
+      Q = step.denominator;
+      --i;
+    } else {
+      return false;
+    }
+  }
+  for (int k = 1; k <= n; ++k) {
+    if (A.kind[k] == 3) {
+      if (!closeTo(armL[k], A.resonatorL[k], 1e-3L) || !closeTo(armC[k], A.resonatorC[k], 1e-3L)) return false;
+    } else if (!std::isfinite(static_cast<double>(value[k])) || !closeTo(value[k], A.value[k], 1e-3L)) {
+      return false;
+    }
+  }
+  for (int k = 1; k <= n; ++k) {
+    if (A.kind[k] == 3) {
+      A.resonatorL[k] = armL[k];
+      A.resonatorC[k] = armC[k];
+    } else {
+      A.value[k] = value[k];
+    }
+  }
+  return true;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Element values of the all-pole ladders (Butterworth, Chebyshev I) carried in the
+// multi-precision real.
+//
+// The continued fraction of a ladder function loses about two digits per order beyond
+// order 10 when its coefficients are rounded to extended reals, whatever precision the
+// expansion itself is carried in: the map from D's coefficients to the element values is
+// that ill-conditioned. These designs have closed-form poles, so D (and F, the numerator
+// of the reflection coefficient F/D) are formed here from their roots in `precise`:
+//
+//   Butterworth   poles R (-sin t_k + j cos t_k),     F's roots R' (-/+ sin t_k + j cos t_k)
+//   Chebyshev I   poles -A sin t_k + j B cos t_k,     F's roots -/+ A' sin t_k + j B' cos t_k
+//
+// with t_k = (2k - 1) pi / 2n. R, A and B are read off D's coefficients; A' off
+// |F(0)| = |rho(0)| D(0) where rho(0) is the terminations' (else off F's second
+// coefficient); B' = sqrt(B^2 - A^2 + A'^2) keeps F(s)F(-s) - D(s)D(-s) a constant,
+// so the pair is an exactly realisable design within an extended rounding of the given
+// one. F's roots lie on one side of the axis, on it, or at the origin (the
+// singly terminated split, F = (-1)^n D(-s), is the case A' = A on the right).
+//
+// The function is read as the synthesis gets it, N/D' = (D + F)/(D - F) divided by its
+// constant term (the singly terminated split even(D)/odd(D) included): N + D' and N - D'
+// give D and F back. The values come only when the precise function agrees with the
+// given one coefficient by coefficient; otherwise the caller keeps its own path.
+
+#include "poly/poly2l.h"
+
+// values[i] for elements i = n .. 1 (the extraction's order: element n first), taken as
+// the leading coefficients of the successive quotients. False when the design is not one
+// of these closed forms or the function does not match them.
+// terminationRatio is Rs/RL of the design (0 for an ideal source).
+bool PreciseAllPoleValues(const poly2l& function, int filterType, long double terminationRatio, long double* values,
+                          int n);
+
+struct circuit;
+struct rootl;
+
+// The ladder of a design with finite transmission zeros (all simple, on the axis), as the
+// extended extraction left it in A (elements 1..n in prototype form: series and shunt L
+// and C, kind-3 arms for the zeros), rebuilt in `precise` along the same steps: each
+// division a pole at infinity, each arm a zero shift at its zero followed by the pole
+// pair's removal. D is the left-half-plane factor of F(s)F(-s) + c N(s)N(-s) with F from
+// the function, N from the zeros and c from s = 0, its roots the extended poles refined
+// by Newton's method; F is s^n where the function leaves nothing but rounding below its
+// top term. On success A's values and arm reactances are replaced; false (A untouched)
+// when the design or the ladder is not of this kind or the rebuilt function or a value
+// departs from the extended one.
+// reflectionNumerator, when of degree n, is F as the function was formed from it.
+bool RefineZeroLadder(const poly2l& function, const rootl& zeros, const polyl* reflectionNumerator, circuit& A, int n);
