@@ -151,20 +151,37 @@ void FrequencyDomainTimeResponse(data& record, const CircuitTimeSetup& setup,
   const bool b = setup.bias;
   long double s = 2.0L * (twoPi * w0n * 5.0L / gridPoints);
   if (!b) s /= g;
-  long double a = Abs(original(d.lineAliasFrequency));
-  const long double z = Abs(original(0.0L)) / (b ? 1.0L : g);
-  if (!b) a /= g;
   const bool even = d.filterOrder % 2 == 0;
-  if (even && fabsl(a) > 0.001L && !d.bandStop && z > 1.01L * a) s /= 1.0L + a / 2;
-  long double c = z / 2;
-  if (c != 0.0L && fabsl(a) > 0.001L && even && !(d.diplexer2 ? channel == 2 : d.bandStop) &&
-      (z > 1.01L * a || d.delayType)) {
-    a = sqrtl(a);
-    c -= a / 6;
-  }
   const bool highChannel = (d.diplexer1 || d.diplexer2) ? channel == 2 : (d.highPass || d.bandStop);
-  if (highChannel) buffer[0] = complexl(((b ? g : 1.0L) - c) / s, 0.0L);
-  if (setup.complexSource && lowPassChannel) c = -buffer[0].re * s;
+  long double c = 0.0L;
+  if (setup.lineAlone && d.lowPass) {
+    // A low-pass line: the level of a delay design by its order, of the low-pass channel
+    // from the transform itself, of any other from the line's response at zero.
+    if (d.delayType && !even) {
+      c = b ? 0.25L : 0.5L;
+    } else if (d.delayType) {
+      s *= 2.0L / 3.0L;
+      c = 0.35L;
+    } else if (lowPassChannel) {
+      c = -buffer[0].re * s;
+    } else if (Abs(setup.lineAlone(0.0L)) > 0.0001L) {
+      c = b ? 0.25L : 0.5L;
+    }
+    if (highChannel) buffer[0] = complexl(((b ? 0.5L : 1.0L) - c) / s, 0.0L);
+  } else {
+    long double a = Abs(original(d.lineAliasFrequency));
+    const long double z = Abs(original(0.0L)) / (b ? 1.0L : g);
+    if (!b) a /= g;
+    if (even && fabsl(a) > 0.001L && !d.bandStop && z > 1.01L * a) s /= 1.0L + a / 2;
+    c = z / 2;
+    if (c != 0.0L && fabsl(a) > 0.001L && even && !(d.diplexer2 ? channel == 2 : d.bandStop) &&
+        (z > 1.01L * a || d.delayType)) {
+      a = sqrtl(a);
+      c -= a / 6;
+    }
+    if (highChannel) buffer[0] = complexl(((b ? g : 1.0L) - c) / s, 0.0L);
+    if (setup.complexSource && lowPassChannel) c = -buffer[0].re * s;
+  }
   if (d.delayType && even && d.filterOrder > 3) {
     for (int k = 0; k < 10; ++k) {
       const int q = m / 10;
@@ -264,33 +281,20 @@ TransferScratch& transferScratch() {
   return s;
 }
 
-// Runs the circuit's own function through its discrete images; false when the function is
-// not usable.
-bool TransferRoute(data& record, const circuit& c, long double tEnd, long double g, bool b) {
-  const param& d = c.design;
-  const long double w0c = d.referenceFrequency;
-  const int n = std::clamp(timePointCount, 1, graphPointCapacity);
-  long double h = tEnd * w0c / n;
-  long long v = 1;
-  // A band's step follows its lower edge; a record that names no band edge (no class at all)
-  // would halve the step for ever, so it is sampled as a low pass is.
-  const long double bandLimit = std::max(d.secondLowerEdge, d.lowerEdge) / (4 * w0c);
-  const long double limit = d.lowPass || d.highPass || !(bandLimit > 0) ? 0.25L : bandLimit;
-  while (h > limit && v < (1LL << 40)) {
-    h /= 2;
-    v *= 2;
-  }
-  if (minTime != 0.0) v = std::max(1LL, v / std::max(1LL, std::llround(tEnd / (tEnd - minTime))));
-  const poly2l t = CircuitTransferPolys(NormalizeCircuit(c));
-  if (!t.valid) return false;
-  const long double d0 = fabsl(t.denominator.c[0]);
-  if (d0 > 1e4L || d0 < 1e-4L) return false;
+}  // namespace
+
+void SimulateNormalisedSet(data& record, const polyml& cascade, const polyml& parallel,
+                           bool stepFromBilinear, long double h, long long v, long double w0c,
+                           long double g, bool b) {
   TransferScratch& s = transferScratch();
-  s.cascade = polyml(t);
-  s.parallel = MakeParallelForm(s.cascade, t);
-  DiscretizeImpulseInvariantInto(s.parallel, s.impulse, static_cast<double>(h));
-  DiscretizeStepInvariantInto(s.parallel, s.step, static_cast<double>(h));
+  const int n = std::clamp(timePointCount, 1, graphPointCapacity);
+  if (&s.cascade != &cascade) s.cascade = cascade;
+  DiscretizeImpulseInvariantInto(parallel, s.impulse, static_cast<double>(h));
   DiscretizeBilinearInto(s.cascade, s.bilinear, static_cast<double>(h), false);
+  if (stepFromBilinear)
+    s.step = s.bilinear;
+  else
+    DiscretizeStepInvariantInto(parallel, s.step, static_cast<double>(h));
 
   const bool withUserData = UserDataPresent();
   UserInput input;
@@ -327,6 +331,35 @@ bool TransferRoute(data& record, const circuit& c, long double tEnd, long double
     previous = k / v;
   }
   record.pointCount = kept;
+}
+
+namespace {
+
+// Runs the circuit's own function through its discrete images; false when the function is
+// not usable.
+bool TransferRoute(data& record, const circuit& c, long double tEnd, long double g, bool b) {
+  const param& d = c.design;
+  const long double w0c = d.referenceFrequency;
+  const int n = std::clamp(timePointCount, 1, graphPointCapacity);
+  long double h = tEnd * w0c / n;
+  long long v = 1;
+  // A band's step follows its lower edge; a record that names no band edge (no class at all)
+  // would halve the step for ever, so it is sampled as a low pass is.
+  const long double bandLimit = std::max(d.secondLowerEdge, d.lowerEdge) / (4 * w0c);
+  const long double limit = d.lowPass || d.highPass || !(bandLimit > 0) ? 0.25L : bandLimit;
+  while (h > limit && v < (1LL << 40)) {
+    h /= 2;
+    v *= 2;
+  }
+  if (minTime != 0.0) v = std::max(1LL, v / std::max(1LL, std::llround(tEnd / (tEnd - minTime))));
+  const poly2l t = CircuitTransferPolys(NormalizeCircuit(c));
+  if (!t.valid) return false;
+  const long double d0 = fabsl(t.denominator.c[0]);
+  if (d0 > 1e4L || d0 < 1e-4L) return false;
+  TransferScratch& s = transferScratch();
+  s.cascade = polyml(t);
+  s.parallel = MakeParallelForm(s.cascade, t);
+  SimulateNormalisedSet(record, s.cascade, s.parallel, false, h, v, w0c, g, b);
   return true;
 }
 
