@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "active/sections.h"
+#include "active/stagework.h"
 #include "app/designobjects.h"
 #include "app/designvalues.h"
 #include "app/notice.h"
@@ -17,27 +18,51 @@
 #include "synthesis/network.h"
 #include "synthesis/recompute.h"
 
+using stagework::Work;
+
+namespace stagework {
+
+// The first-order RC section at the input of a stage whose section has a third-order
+// denominator (Thomas 2 and Akerberg-Mossberg), from the sums of the present inputs.
+void InputSection(actstage& s, const Work& w) {
+  long double M = 0.0L, K = 0.0L;
+  for (int i = 1; i <= 3; ++i) {
+    if (s.hasR[i]) M += 1.0L / s.R[i];
+    if (s.hasC[i]) K += s.C[i];
+  }
+  if (w.np != 1) {
+    if (M != 0.0L) {
+      s.R[22] = 1.0L / M, s.C[23] = 2.0L * M / w.q0 - K;
+      s.hasR[22] = s.hasC[23] = true;
+    } else {
+      s.R[22] = 1.0L / (K * w.q0);
+      s.hasR[22] = true;
+    }
+  } else {
+    if (K != 0.0L && M / w.q0 <= 1.2L * K) {
+      s.C[22] = K;
+      s.R[23] = 1.0L / (2.0L * K * w.q0 - M);
+      s.hasR[23] = true;
+    } else if (K != 0.0L) {
+      s.C[22] = M / w.q0 - K;
+      const long double f = 2.0L * s.C[22] / (K + s.C[22]);
+      for (int i = 1; i <= 3; ++i) {
+        if (s.hasC[i]) s.C[i] /= f;
+        if (s.hasR[i]) s.R[i] *= f;
+      }
+      s.C[22] /= f;
+    } else {
+      s.C[22] = M / w.q0;
+    }
+    s.hasC[22] = true;
+  }
+}
+
+}  // namespace stagework
+
 namespace {
 
 constexpr long double kTwoPi = 2.0L * std::numbers::pi_v<long double>;
-
-// The working values of one stage, prepared from its section.
-struct Work {
-  int k = 0;
-  long double Rc = 1.0L;
-  long double G = 1.0L;
-  int nd = 0, dd = 0;
-  long double b[6] = {};  // numerator times G
-  long double a[6] = {};  // denominator
-  bool singlePower = false;
-  long double Ke = 0.0L;
-  // The first-order factor of a third-order denominator.
-  bool thirdOrder = false;
-  long double p1 = 0.0L, p0 = 0.0L, q1 = 0.0L, q0 = 0.0L;
-  int np = 0;
-  long double w = 1.0L;  // the section's pole frequency from its set
-  polys2l section;       // the stage's section as the set holds it
-};
 
 long double coefficient(const polysl& p, int i) { return i >= 0 && i <= p.degree ? p.c[i] : 0.0L; }
 
@@ -127,38 +152,7 @@ void thomas2(Actcir& c, const polyml& sections, Work& w) {
   if (b2 != 0.0L) s.C[1] = b2 * s.C[5], s.hasC[1] = true;
   for (int i : {4, 6, 7, 8, 9}) s.hasR[i] = true;
   s.hasC[4] = s.hasC[5] = true;
-  if (w.thirdOrder) {
-    long double M = 0.0L, K = 0.0L;
-    presentInputs(s, M);
-    for (int i = 1; i <= 3; ++i)
-      if (s.hasC[i]) K += s.C[i];
-    if (w.np != 1) {
-      if (M != 0.0L) {
-        s.R[22] = 1.0L / M, s.C[23] = 2.0L * M / w.q0 - K;
-        s.hasR[22] = s.hasC[23] = true;
-      } else {
-        s.R[22] = 1.0L / (K * w.q0);
-        s.hasR[22] = true;
-      }
-    } else {
-      if (K != 0.0L && M / w.q0 <= 1.2L * K) {
-        s.C[22] = K;
-        s.R[23] = 1.0L / (2.0L * K * w.q0 - M);
-        s.hasR[23] = true;
-      } else if (K != 0.0L) {
-        s.C[22] = M / w.q0 - K;
-        const long double f = 2.0L * s.C[22] / (K + s.C[22]);
-        for (int i = 1; i <= 3; ++i) {
-          if (s.hasC[i]) s.C[i] /= f;
-          if (s.hasR[i]) s.R[i] *= f;
-        }
-        s.C[22] /= f;
-      } else {
-        s.C[22] = M / w.q0;
-      }
-      s.hasC[22] = true;
-    }
-  }
+  if (w.thirdOrder) stagework::InputSection(s, w);
 }
 
 // ---- first-order stages ----
@@ -566,6 +560,10 @@ StageOutcome prepare(Actcir& c, polyml& sections, int k, Work& w) {
     }
   }
   if (s.type == stageType(ActiveStageType::LeapFrog)) s.type = stageType(ActiveStageType::AkerbergMossberg);
+  if (c.switched) {
+    w.S = sec;
+    w.S.numerator *= w.G;
+  }
   return {};
 }
 
@@ -612,9 +610,17 @@ StageOutcome computeStage(Actcir& c, polyml& sections, int k) {
     case 2: thomas2(c, sections, w); break;
     case 3:
     case 4:
-      if (c.switched) return StageOutcome::Failure(k, "switched-capacitor stage values");
+    case 12:
+    case 13:
+      if (c.switched || t >= 12) {
+        const stagework::Step step = stagework::SwitchedCapacitorStage(c, sections, w);
+        if (step.finished || !step.outcome.built()) return step.outcome;
+        break;
+      }
       o = t == 3 ? firstOrderNonInverting(c, w) : firstOrderInverting(c, w);
       break;
+    case 7: o = stagework::GicStage(c, w); break;
+    case 10: o = stagework::AkerbergMossbergStage(c, w); break;
     case 5: o = firstOrderOppositeZero(c, w); break;
     case 6: o = firstOrderLast(c, w); break;
     case 0: break;
@@ -676,7 +682,7 @@ void ladderPrototype(Actcir& c) {
   c.ladderScale = static_cast<double>(a.loadOhms);
 }
 
-void endOfRun(Actcir& c) {
+StageOutcome endOfRun(Actcir& c) {
   if (c.switched && !c.noFinalStage) {
     long double m = 1e300L, T = 0.0L;
     for (int i = 0; i <= c.count; ++i)
@@ -696,13 +702,16 @@ void endOfRun(Actcir& c) {
       else f.C[4] = f.rcon, f.C[3] = f.rcon * r;
     }
   }
-  // The gain correction of a Leap Frog ladder needs the circuit's response; it comes with
-  // the circuit analysis.
+  // A Leap Frog ladder's gain is set by its first input resistor, corrected from the whole
+  // circuit's response at the reference frequency. Until that response can be computed
+  // here, a ladder is refused rather than left with an uncorrected gain.
+  if (c.ladderLowPass || c.ladderBandPass) return StageOutcome::Failure(1, "ladder gain not corrected");
   if (c.topology == 10 && !c.switched)
     for (int k = 1; k <= c.count; ++k)
       if (c.stage[k].type != 12)
         for (int i = 0; i < actstage::slots; ++i)
           if (c.stage[k].hasR[i]) c.stage[k].swR[i] = 0;
+  return {};
 }
 
 }  // namespace
@@ -732,6 +741,5 @@ StageOutcome ComputeStageComponents(Actcir& c, polyml& sections, int only) {
     StageOutcome o = computeStage(c, sections, k);
     if (!o.built()) return o;
   }
-  endOfRun(c);
-  return {};
+  return endOfRun(c);
 }

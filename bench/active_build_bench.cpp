@@ -1,5 +1,6 @@
 // The active circuit build at order 20: a Chebyshev I low pass (0.5 dB) and an elliptic
 // band pass (order 20 about 1 kHz, 0.5 dB, stop-band ratio 1.5) in Thomas 1 and Thomas 2,
+// the band pass also in Akerberg-Mossberg and GIC (second-order sections: closed forms),
 // the gain scaling's sweep included; the design's function is built once, outside the
 // timed loop. And the whole-record copy of a circuit.
 #include <benchmark/benchmark.h>
@@ -54,9 +55,16 @@ void Build(benchmark::State& state) {
     benchmark::DoNotOptimize(c->stage[1].R[4]);
   }
   state.SetLabel(std::string(bandPass ? "elliptic band pass 20" : "Chebyshev I low pass 20") +
-                 (code == 0 ? ", Thomas 1" : ", Thomas 2"));
+                 ", " + ImplementationName(code));
 }
-BENCHMARK(Build)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(Build)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({1, 5})
+    ->Args({1, 6})
+    ->Unit(benchmark::kMillisecond);
 
 void CopyCircuit(benchmark::State& state) {
   auto a = std::make_unique<Actcir>(), b = std::make_unique<Actcir>();

@@ -10,15 +10,10 @@
 #include "active/actcir.h"
 #include "circuitwindows/passivewindow.h"
 #include "gui/gui.h"
+#include "lines/transline.h"
 
 class TFreqGraf;
 
-// A transmission-line realisation: its valid mark and, in realisation 1, the window's refresh
-// mark.
-struct transline {
-  unsigned char valid = 0;
-  unsigned char lineFlag = 0;
-};
 inline constexpr int translineCount = 22;
 
 class TCirTline : public TForm {

@@ -70,6 +70,34 @@ inline polyl Evaluate(const std::vector<Term>& terms, const actstage& s) {
   return sum;
 }
 
+// Yk(z) of a switched-capacitor stage's element position k: a capacitor C gives C (z - 1),
+// a positive switched capacitor x in a resistor slot x z, a negative one -x.
+inline polyl AdmittanceZ(const actstage& s, int k) {
+  polyl y;
+  if (s.hasC[k]) {
+    y.degree = 1;
+    y.c[1] = s.C[k];
+    y.c[0] = -s.C[k];
+  }
+  if (s.hasR[k] && s.swR[k] > 0) {
+    y.degree = 1;
+    y.c[1] += s.R[k];
+  }
+  if (s.hasR[k] && s.swR[k] < 0) y.c[0] -= s.R[k];
+  return y;
+}
+
+inline polyl EvaluateZ(const std::vector<Term>& terms, const actstage& s) {
+  polyl sum;
+  for (const Term& t : terms) {
+    polyl p(static_cast<long double>(t.coefficient));
+    for (int k : t.positions) p = p * AdmittanceZ(s, k);
+    sum = sum + p;
+  }
+  while (sum.degree > 0 && sum.c[sum.degree] == 0.0L) --sum.degree;
+  return sum;
+}
+
 struct StageFunction {
   polyl numerator;
   polyl denominator;
@@ -98,6 +126,12 @@ inline StageFunction StageOf(const actstage& s) {
       name = shortFeedback ? "first_order_3_follower" : "first_order_3";
       break;
     }
+    case 7: name = s.hasR[9] || s.hasC[9] ? "gic_divider" : "gic"; break;
+    case 10: {
+      const int output = s.polarity == 1 ? 1 : (s.polarity == 2 ? 2 : 0);
+      name = "akerberg_mossberg_out" + std::to_string(output) + (s.hasR[22] || s.hasC[22] ? "_input_rc" : "");
+      break;
+    }
     case 4: name = "first_order_4"; break;
     case 5: name = "first_order_5"; break;
     case 6: name = "first_order_6"; break;
@@ -105,6 +139,19 @@ inline StageFunction StageOf(const actstage& s) {
   }
   const Network& n = NetworkNamed(name);
   return {Evaluate(n.numerator, s), Evaluate(n.denominator, s), name};
+}
+
+// A switched-capacitor stage's H(z) from its network with the z-domain element forms.
+inline StageFunction SwitchedStageOf(const actstage& s) {
+  std::string name;
+  switch (s.type) {
+    case 12:
+    case 13: name = "switched_biquad"; break;
+    case 4: name = "first_order_4"; break;
+    default: ADD_FAILURE() << "no switched network for type " << s.type; return {};
+  }
+  const Network& n = NetworkNamed(name);
+  return {EvaluateZ(n.numerator, s), EvaluateZ(n.denominator, s), name};
 }
 
 inline long double Rel(long double got, long double want) {

@@ -52,8 +52,8 @@ TEST_F(BuildTest, RefusalsAndUnrealisableStagesLeaveTheShownCircuit) {
       {"both 0", 0.0L, 0.0L, 0, "Default Resistive Constant", "Cannot Zero.", "Error"},
       {"gain 0", 1e4L, 0.0L, 0, "Default Gain", "Cannot be Zero.", "Error"},
       {"positive SAB stages", 1e4L, 1.0L, 2, "Stage 1 Cannot Be Realised", "Positive SAB", "Error"},
-      {"GIC stages", 1e4L, 1.0L, 5, "Stage 1 Cannot Be Realised", "GIC Biquad", "Error"},
-      {"Akerberg-Mossberg stages", 1e4L, 1.0L, 6, "Stage 1 Cannot Be Realised", "Akerberg-Mossberg", "Error"},
+      {"Leap Frog ladder without its gain correction", 1e4L, 1.0L, 7, "Stage 1 Cannot Be Realised", "Leap Frog",
+       "Error"},
   };
   for (const Row& row : rows) {
     morvane::ClearErrorBoxReports();
@@ -204,8 +204,9 @@ TEST_F(BuildTest, SmallestSpreadSearch) {
 namespace active {
 
 // A Leap Frog low pass: the simulated ladder's placeholder stages and the prototype ladder
-// between 1-ohm terminations, with the passive settings given back; its biquads' values
-// come later, so the build fails with the stage box.
+// between 1-ohm terminations, with the passive settings given back; its gain correction
+// needs the circuit's response, which is not computed here yet, so the build fails with
+// the stage box.
 TEST_F(BuildTest, LeapFrogLadderPrototype) {
   LowPass(2, 5);
   sourceResistance = 50.0;
@@ -252,8 +253,7 @@ TEST_F(BuildTest, LeapFrogLadderPrototype) {
 namespace active {
 
 // A switched-capacitor cascade scales copies of the discrete sections: the process-wide
-// set is the same after two builds (whose stage values come later, so both fail with the
-// stage box), and a design with no response at its test point says so.
+// set is the same after two builds, and a design with no response at its test point says so.
 TEST_F(BuildTest, SwitchedCapacitorBuildsLeaveTheDiscreteSetAlone) {
   LowPass(2, 4);
   switchedCapMode = 1;
@@ -269,10 +269,8 @@ TEST_F(BuildTest, SwitchedCapacitorBuildsLeaveTheDiscreteSetAlone) {
   auto c = std::make_unique<Actcir>();
   for (int run = 0; run < 2; ++run) {
     morvane::ClearErrorBoxReports();
-    EXPECT_FALSE(BuildActiveCircuit(*c, 1e-12L, 3.0L, 10, o).built());
-    ASSERT_EQ(morvane::ErrorBoxReports().size(), 1u);
-    EXPECT_EQ(morvane::ErrorBoxReports()[0].line1, "Stage 1 Cannot Be Realised");
-    EXPECT_EQ(*morvane::ErrorBoxReports()[0].line2, "Cascade Switched Capacitor");
+    EXPECT_TRUE(BuildActiveCircuit(*c, 1e-12L, 3.0L, 10, o).built());
+    EXPECT_TRUE(morvane::ErrorBoxReports().empty());
   }
   ASSERT_EQ(discreteCascade.count, before->count);
   EXPECT_EQ(discreteCascade.overallConstant, before->overallConstant);

@@ -111,6 +111,13 @@ TEST_F(CascadeTest, EveryStageRealisesItsSectionAndTheStagesTheDesign) {
       {"delay 3 lp, thomas 1", [] { LowPassFor(9, 3); }, 0, 1.0L, false},
       {"delay 7 lp, thomas 2", [] { LowPassFor(9, 7); }, 1, 1.0L, false},
       {"chebyshev ii 5 hp, thomas 1", [] { HighPassFor(4, 5); }, 0, 1.0L, false},
+      {"butterworth 4 lp, akerberg-mossberg", [] { LowPassFor(2, 4); }, 6, 1.0L, false},
+      {"butterworth 4 bp, akerberg-mossberg", [] { BandPassFor(2, 4); }, 6, 1.0L, false},
+      {"elliptic 4 lp, akerberg-mossberg", [] { LowPassFor(6, 4, 0.5L, 1.5L); }, 6, 1.0L, false},
+      {"butterworth 4 lp gain -2, akerberg-mossberg", [] { LowPassFor(2, 4); }, 6, -2.0L, false},
+      {"butterworth 4 lp, gic", [] { LowPassFor(2, 4); }, 5, 1.0L, false},
+      {"butterworth 4 hp, gic", [] { HighPassFor(2, 4); }, 5, 1.0L, false},
+      {"butterworth 4 bp, gic", [] { BandPassFor(2, 4); }, 5, 1.0L, false},
   };
   for (const Row& row : rows) {
     SetUp();

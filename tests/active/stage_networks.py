@@ -6,7 +6,9 @@ at equal voltage, no current into them, the output a voltage source) and solved 
 Element position k is the parallel pair of resistor k and capacitor k, with admittance
 Yk = Gk + s Ck; the result is H = N / D with N and D polynomials in the Yk.
 
-Writes data/stage_networks.inc: one entry per network and output,
+Writes active/generated_networks.inc, the GIC biquad's network over the element numbers of
+its search (the program's own table), and data/stage_networks.inc: one entry per network
+and output,
     {"name", {numerator terms}, {denominator terms}},
 a term being {integer coefficient, {element positions}}. The C++ test evaluates the products
 at the element values of a built circuit. Needs python3-sympy (scripts/deps refs); reads
@@ -68,6 +70,99 @@ def first_order(kind):
     raise ValueError(kind)
 
 
+def positive_sab_core(divider):
+    """The single-amplifier stage with positive feedback: the source S feeds A through 1, the
+    inverting input M through 5 and the non-inverting input B through 23; A has 4 to the
+    output O, 8 to ground and 2 to B; B has 3 to ground; M has 6 to ground and 7 to O; the
+    op-amp holds B and M at one voltage. With the divider, S is a node fed from the input
+    through 9, with 10 to ground; without it S is the input."""
+    a, b, o, p = sp.symbols("a b o p")
+    src = 1
+    s_node = p if divider else src
+    eqs = [
+        sp.Eq((s_node - a) * Y[1] + (o - a) * Y[4] - a * Y[8] + (b - a) * Y[2], 0),
+        sp.Eq((a - b) * Y[2] + (s_node - b) * Y[23] - b * Y[3], 0),
+        # M is at the voltage of B
+        sp.Eq((s_node - b) * Y[5] - b * Y[6] + (o - b) * Y[7], 0),
+    ]
+    unknowns = [a, b, o]
+    if divider:
+        eqs.append(sp.Eq((src - p) * Y[9] - p * Y[10] + (a - p) * Y[1] + (b - p) * Y[23] + (b - p) * Y[5], 0))
+        unknowns.append(p)
+    sol = sp.solve(eqs, unknowns, dict=True)[0]
+    return sp.together(sol[o])
+
+
+def negative_sab_third_order():
+    """The single-amplifier stage with multiple feedback and a front section: the input feeds
+    N2 through 9, N2 has 10 to ground; N2 feeds the inner node A through 1, the inverting
+    input B through 13 and the output O through 23; A has 2 to ground, 3 to B and 4 to O; B
+    has 5 to O. The non-inverting input is grounded, so B is at 0 V."""
+    n2, a, o = sp.symbols("n2 a o")
+    src = 1
+    eqs = [
+        sp.Eq((src - n2) * Y[9] - n2 * Y[10] + (a - n2) * Y[1] + (0 - n2) * Y[13] + (o - n2) * Y[23], 0),
+        sp.Eq((n2 - a) * Y[1] - a * Y[2] + (0 - a) * Y[3] + (o - a) * Y[4], 0),
+        sp.Eq(a * Y[3] + n2 * Y[13] + o * Y[5], 0),
+    ]
+    sol = sp.solve(eqs, [n2, a, o], dict=True)[0]
+    return sp.together(sol[o])
+
+
+def akerberg_mossberg(full, polarity):
+    """The three-op-amp loop with op-amp 2 in the middle: inverting inputs a1, a2, a3 at 0 V,
+    outputs o1, o2, o3. 4 is o1 -> a1, 7 o1 -> a2, 9 o2 -> a1, 8 o2 -> a3, 6 o3 -> a3 and
+    5 o3 -> a2; the inputs 1, 2, 3 reach a1, a2, a3 from v1, the source itself or (full
+    form) the node behind the series element 22 with 23 to ground. The output is o2 for
+    polarity 0, o1 for 1 and o3 for 2. (Op-amp 2 amplifies without inversion; with ideal
+    op-amps its input is a virtual ground all the same.)"""
+    v1, o1, o2, o3 = sp.symbols("v1 o1 o2 o3")
+    eqs = []
+    if full:
+        eqs.append(sp.Eq((1 - v1) * Y[22], v1 * (Y[23] + Y[1] + Y[2] + Y[3])))
+        vin = v1
+    else:
+        vin = 1
+    eqs.append(sp.Eq(vin * Y[1] + o1 * Y[4] + o2 * Y[9], 0))
+    eqs.append(sp.Eq(vin * Y[2] + o1 * Y[7] + o3 * Y[5], 0))
+    eqs.append(sp.Eq(vin * Y[3] + o2 * Y[8] + o3 * Y[6], 0))
+    unknowns = [o1, o2, o3] + ([v1] if full else [])
+    sol = sp.solve(eqs, unknowns, dict=True)[0]
+    return sp.together(sol[{0: o2, 1: o1, 2: o3}[polarity]])
+
+
+def gic_equations(with9):
+    """The two-op-amp GIC biquad: the entry node (behind 9, with 10 to ground; the source
+    itself without 9) feeds the outer op-amp's + input P through 1, the output O through 21
+    and the inner op-amp's + input Q through 8; P has 2 to ground and 3 to the inner
+    output I; I has 4 to the shared - input M; M has 5 to O; O has 6 to Q; Q has 7 to
+    ground. Ideal op-amps hold P, M and Q at one voltage v and draw no current."""
+    en, v, io, out = sp.symbols("en v io out")
+    entry = en if with9 else 1
+    eqs = [
+        sp.Eq((entry - v) * Y[1] - v * Y[2] + (io - v) * Y[3], 0),
+        sp.Eq((io - v) * Y[4] + (out - v) * Y[5], 0),
+        sp.Eq((entry - v) * Y[8] + (out - v) * Y[6] - v * Y[7], 0),
+    ]
+    unknowns = [v, io, out]
+    if with9:
+        eqs.append(sp.Eq((1 - en) * Y[9] - en * Y[10] + (v - en) * Y[1] + (out - en) * Y[21] + (v - en) * Y[8], 0))
+        unknowns.append(en)
+    sol = sp.solve(eqs, unknowns, dict=True)[0]
+    return sp.together(sol[out])
+
+
+def switched_biquad():
+    """Two inverting integrators in a loop, inverting inputs n1 and n4 at 0 V: 1 from the
+    input to n1, 2 from the input to n4, 4 from op-amp A's output n3 back to n1, 5 from the
+    stage output n6 back to n4, 7 and 8 side by side from n3 to n4, 9 from n6 to n1. With the
+    z-domain admittances of its elements this is the stage's H(z)."""
+    n3, n6 = sp.symbols("n3 n6")
+    eqs = [sp.Eq(Y[1] + n3 * Y[4] + n6 * Y[9], 0), sp.Eq(Y[2] + n3 * (Y[7] + Y[8]) + n6 * Y[5], 0)]
+    sol = sp.solve(eqs, [n3, n6], dict=True)[0]
+    return sp.together(sol[n6])
+
+
 def follower():
     """Type 3 with its feedback element 4 a short: the limit of Y4 without bound."""
     h = first_order(3)
@@ -96,6 +191,52 @@ def entry(name, h):
     return '    {"%s", %s, %s},' % (name, terms(n), terms(d))
 
 
+def symbolic_terms(expr, symbols):
+    """An expanded polynomial as the algebra's term list: coefficient +1 or -1 (a larger
+    integer becomes as many repeated terms), factors ascending."""
+    poly = sp.Poly(sp.expand(expr), *symbols)
+    out = []
+    for monom, coef in sorted(poly.terms(), reverse=True):
+        if coef != int(coef):
+            raise ValueError("non-integer coefficient %s" % coef)
+        factors = []
+        for k, power in enumerate(monom):
+            factors += [k + 1] * power
+        if len(factors) > 7:
+            raise ValueError("a term of more than seven factors")
+        sign = 1 if coef > 0 else -1
+        out += [(sign, factors)] * abs(int(coef))
+    return out
+
+
+def gic_symbolic():
+    """The GIC biquad with its divider over the element numbers of the search: position p
+    (1 to 10) is the parallel pair of elements p and p + 10, position 21 element 21."""
+    e = [sp.Symbol("e%d" % k) for k in range(1, 22)]
+    h = gic_equations(True)
+    n, d = sp.fraction(sp.factor(h))
+    dp = sp.Poly(sp.expand(d), *[Y[k] for k in range(26)])
+    if dp.LC() < 0:
+        n, d = -n, -d
+    sub = {Y[p]: e[p - 1] + e[p + 9] for p in range(1, 11)}
+    sub[Y[21]] = e[20]
+    return symbolic_terms(n.subs(sub), e), symbolic_terms(d.subs(sub), e)
+
+
+def write_generated_networks(here):
+    n, d = gic_symbolic()
+    path = os.path.join(here, "..", "..", "active", "generated_networks.inc")
+    with open(path, "w") as f:
+        f.write("// Generated by tests/active/stage_networks.py (python3 tests/active/stage_networks.py):\n")
+        f.write("// the GIC biquad's transfer function, numerator and denominator, over its element\n")
+        f.write("// numbers, solved from the node equations of the circuit with ideal op-amps.\n")
+        for name, terms in (("kGicNumerator", n), ("kGicDenominator", d)):
+            f.write("inline constexpr GeneratedTerm %s[] = {\n" % name)
+            for sign, factors in terms:
+                f.write("    {%d, %d, {%s}},\n" % (sign, len(factors), ", ".join(str(k) for k in factors)))
+            f.write("};\n")
+
+
 def main():
     rows = []
     for full in (False, True):
@@ -104,7 +245,18 @@ def main():
     for kind in (3, 4, 5, 6):
         rows.append(entry("first_order_%d" % kind, first_order(kind)))
     rows.append(entry("first_order_3_follower", follower()))
+    rows.append(entry("positive_sab_core", positive_sab_core(False)))
+    rows.append(entry("positive_sab_core_divider", positive_sab_core(True)))
+    rows.append(entry("negative_sab_third_order", negative_sab_third_order()))
+    for full in (False, True):
+        for polarity in (0, 1, 2):
+            rows.append(entry("akerberg_mossberg_out%d%s" % (polarity, "_input_rc" if full else ""),
+                              akerberg_mossberg(full, polarity)))
+    rows.append(entry("gic", gic_equations(False)))
+    rows.append(entry("gic_divider", gic_equations(True)))
+    rows.append(entry("switched_biquad", switched_biquad()))
     here = os.path.dirname(os.path.abspath(__file__))
+    write_generated_networks(here)
     path = os.path.join(here, "data", "stage_networks.inc")
     with open(path, "w") as f:
         f.write("// Generated by tests/active/stage_networks.py: the ideal transfer functions of the\n")

@@ -1,5 +1,5 @@
 // The circuit record and the stage-value frame on hand-made circuits: the clears, the
-// overall-constant element, a single stage alone, the stage types that come later, and the
+// overall-constant element, a single stage alone, a Leap Frog biquad, and the
 // Thomas and first-order values of their edge sections, each checked against its network.
 #include <gtest/gtest.h>
 
@@ -94,7 +94,7 @@ TEST_F(StageValues, ClearAndClearMarks) {
   EXPECT_EQ(d->annotation1, c->annotation1);
 }
 
-TEST_F(StageValues, OverallConstantElementAndTypesStillToCome) {
+TEST_F(StageValues, OverallConstantElementAndEmptyStages) {
   // A parallel circuit with K = 4 and Rc 10k: R0 = 2.5k, present.
   auto c = OneStage(0);
   c->count = 0;
@@ -115,13 +115,9 @@ TEST_F(StageValues, OverallConstantElementAndTypesStillToCome) {
     EXPECT_FALSE(c->stage[1].hasR[k] || c->stage[1].hasC[k]);
   }
 
-  // A Leap Frog biquad is computed as an Akerberg-Mossberg stage, whose values come later:
-  // the stage fails, with no box of its own.
+  // A Leap Frog biquad is computed as an Akerberg-Mossberg stage.
   c = OneStage(11);
-  const StageOutcome r = ComputeStageComponents(*c, *m, -1);
-  EXPECT_FALSE(r.built());
-  EXPECT_EQ(r.stage, 1);
-  EXPECT_FALSE(r.told);
+  EXPECT_TRUE(ComputeStageComponents(*c, *m, -1).built());
   EXPECT_EQ(c->stage[1].type, 10);
   EXPECT_TRUE(morvane::ErrorBoxReports().empty());
 }
