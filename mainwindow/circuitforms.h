@@ -8,6 +8,7 @@
 #include <string>
 
 #include "active/actcir.h"
+#include "circuitwindows/activewindow.h"
 #include "circuitwindows/passivewindow.h"
 #include "gui/gui.h"
 #include "lines/transline.h"
@@ -24,14 +25,3 @@ class TCirTline : public TForm {
   void FormClose(TObject* Sender, TCloseAction& Action);
 };
 
-class TCirAct : public TForm {
- public:
-  explicit TCirAct(TComponent* Owner);
-  std::string ClassName() const override { return "TCirAct"; }
-  Actcir shownCircuit;
-  Actcir analysisCircuit;
-  // The input-impedance window, absent until the user asks for it; owned by this window.
-  TFreqGraf* zinWindow = nullptr;
-  // Releases the input-impedance window, visible or not, as the window closes.
-  void FormClose(TObject* Sender, TCloseAction& Action);
-};

@@ -7,5 +7,5 @@
 #include "mainwindow/passivecircuits.h"
 
 void TMain::DrawActiveClick(TObject*) {}
-void TMain::DrawCircuitClick(TObject*) { RunPassiveSynthesis(*this); }
+void TMain::DrawCircuitClick(TObject*) { RunPassiveCircuitCommand(*this); }
 void TMain::DrawTransClick(TObject*) {}
