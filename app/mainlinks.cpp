@@ -27,3 +27,6 @@ TMemo* CustomNumeratorMemo() {
 TMemo* CustomDenominatorMemo() {
   return links().customDenominator ? links().customDenominator() : nullptr;
 }
+TEdit* OpAmpGainBandwidthEdit() {
+  return links().opAmpGainBandwidth ? links().opAmpGainBandwidth() : nullptr;
+}

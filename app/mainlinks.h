@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class TEdit;
 class TMemo;
 
 struct MainWindowLinks {
@@ -14,6 +15,7 @@ struct MainWindowLinks {
   std::function<void()> refreshMainForm;
   std::function<TMemo*()> customNumerator;    // CusNum
   std::function<TMemo*()> customDenominator;  // CusDen
+  std::function<TEdit*()> opAmpGainBandwidth;  // Ogain, "Gain*BW"
 };
 
 void SetMainWindowLinks(MainWindowLinks links);
@@ -24,3 +26,4 @@ void RefreshOpenWindowsFromSPlaneWindow();
 void RefreshMainFormFromWindow();
 TMemo* CustomNumeratorMemo();    // null without a main window
 TMemo* CustomDenominatorMemo();  // null without a main window
+TEdit* OpAmpGainBandwidthEdit();  // null without a main window

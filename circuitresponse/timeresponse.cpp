@@ -151,20 +151,37 @@ void FrequencyDomainTimeResponse(data& record, const CircuitTimeSetup& setup,
   const bool b = setup.bias;
   long double s = 2.0L * (twoPi * w0n * 5.0L / gridPoints);
   if (!b) s /= g;
-  long double a = Abs(original(d.lineAliasFrequency));
-  const long double z = Abs(original(0.0L)) / (b ? 1.0L : g);
-  if (!b) a /= g;
   const bool even = d.filterOrder % 2 == 0;
-  if (even && fabsl(a) > 0.001L && !d.bandStop && z > 1.01L * a) s /= 1.0L + a / 2;
-  long double c = z / 2;
-  if (c != 0.0L && fabsl(a) > 0.001L && even && !(d.diplexer2 ? channel == 2 : d.bandStop) &&
-      (z > 1.01L * a || d.delayType)) {
-    a = sqrtl(a);
-    c -= a / 6;
-  }
   const bool highChannel = (d.diplexer1 || d.diplexer2) ? channel == 2 : (d.highPass || d.bandStop);
-  if (highChannel) buffer[0] = complexl(((b ? g : 1.0L) - c) / s, 0.0L);
-  if (setup.complexSource && lowPassChannel) c = -buffer[0].re * s;
+  long double c = 0.0L;
+  if (setup.lineAlone && d.lowPass) {
+    // A low-pass line: the level of a delay design by its order, of the low-pass channel
+    // from the transform itself, of any other from the line's response at zero.
+    if (d.delayType && !even) {
+      c = b ? 0.25L : 0.5L;
+    } else if (d.delayType) {
+      s *= 2.0L / 3.0L;
+      c = 0.35L;
+    } else if (lowPassChannel) {
+      c = -buffer[0].re * s;
+    } else if (Abs(setup.lineAlone(0.0L)) > 0.0001L) {
+      c = b ? 0.25L : 0.5L;
+    }
+    if (highChannel) buffer[0] = complexl(((b ? 0.5L : 1.0L) - c) / s, 0.0L);
+  } else {
+    long double a = Abs(original(d.lineAliasFrequency));
+    const long double z = Abs(original(0.0L)) / (b ? 1.0L : g);
+    if (!b) a /= g;
+    if (even && fabsl(a) > 0.001L && !d.bandStop && z > 1.01L * a) s /= 1.0L + a / 2;
+    c = z / 2;
+    if (c != 0.0L && fabsl(a) > 0.001L && even && !(d.diplexer2 ? channel == 2 : d.bandStop) &&
+        (z > 1.01L * a || d.delayType)) {
+      a = sqrtl(a);
+      c -= a / 6;
+    }
+    if (highChannel) buffer[0] = complexl(((b ? g : 1.0L) - c) / s, 0.0L);
+    if (setup.complexSource && lowPassChannel) c = -buffer[0].re * s;
+  }
   if (d.delayType && even && d.filterOrder > 3) {
     for (int k = 0; k < 10; ++k) {
       const int q = m / 10;

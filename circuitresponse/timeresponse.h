@@ -31,6 +31,9 @@ struct CircuitTimeSetup {
   bool bias = false;               // b: the response is not divided by g
   bool complexSource = false;      // a tabulated source termination
   long double end = 0.0L;          // tEnd, seconds
+  // A transmission-line circuit: its response alone (the line as all three circuits), which
+  // levels a low-pass line's step by the line rule; empty for the other families.
+  std::function<complexl(long double w)> lineAlone;
 };
 
 using FrequencyResponse = std::function<complexl(long double w)>;

@@ -10,9 +10,3 @@ TCirTline::TCirTline(TComponent* Owner) : TForm(Owner) {
 }
 void TCirTline::FormClose(TObject*, TCloseAction&) {}
 
-TCirAct::TCirAct(TComponent* Owner) : TForm(Owner) {
-  setDesignName("CirAct");
-  OnClose = Bind(this, &TCirAct::FormClose);
-  AfterConstruction();
-}
-void TCirAct::FormClose(TObject*, TCloseAction&) { ReleaseUnlessPermanent(zinWindow); }

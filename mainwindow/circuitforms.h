@@ -8,17 +8,13 @@
 #include <string>
 
 #include "active/actcir.h"
+#include "circuitwindows/activewindow.h"
 #include "circuitwindows/passivewindow.h"
 #include "gui/gui.h"
+#include "lines/transline.h"
 
 class TFreqGraf;
 
-// A transmission-line realisation: its valid mark and, in realisation 1, the window's refresh
-// mark.
-struct transline {
-  unsigned char valid = 0;
-  unsigned char lineFlag = 0;
-};
 inline constexpr int translineCount = 22;
 
 class TCirTline : public TForm {
@@ -29,14 +25,3 @@ class TCirTline : public TForm {
   void FormClose(TObject* Sender, TCloseAction& Action);
 };
 
-class TCirAct : public TForm {
- public:
-  explicit TCirAct(TComponent* Owner);
-  std::string ClassName() const override { return "TCirAct"; }
-  Actcir shownCircuit;
-  Actcir analysisCircuit;
-  // The input-impedance window, absent until the user asks for it; owned by this window.
-  TFreqGraf* zinWindow = nullptr;
-  // Releases the input-impedance window, visible or not, as the window closes.
-  void FormClose(TObject* Sender, TCloseAction& Action);
-};

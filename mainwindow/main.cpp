@@ -112,7 +112,7 @@ TMain::TMain(TComponent* Owner) : TForm(Owner) {
   });
   SetMainWindowLinks({RefreshOpenWindows, RefreshOpenWindowsFromSPlane,
                       [this] { RefreshMainForm(); }, [this] { return CusNum; },
-                      [this] { return CusDen; }});
+                      [this] { return CusDen; }, [this] { return Ogain; }});
   OnCreate = Bind(this, &TMain::FormCreate);
   OnActivate = Bind(this, &TMain::FormActivate);
   OnPaint = Bind(this, &TMain::FormPaint);

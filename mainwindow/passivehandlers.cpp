@@ -18,6 +18,7 @@
 #include "app/engnumbers.h"
 #include "app/errorbox.h"
 #include "app/startup.h"
+#include "lines/medium.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/filterhandlers.h"
 #include "mainwindow/handlerkit.h"
@@ -277,7 +278,7 @@ void TMain::ETVoChange(TObject*) {
   InvalidateTxLineResults();
   RefreshLayout(*this);
   if (lineVelocity != 0.0L) lineLive(ETVo);
-  lineTableValid = 0;
+  InvalidateWidthTable();
 }
 
 void TMain::ETnullChange(TObject*) {
@@ -370,7 +371,7 @@ void TMain::Trn_Gen_BiasClick(TObject*) {
 // ---- the line panel's pages ----
 
 void TMain::PhysTypeClick(TObject*) {
-  lineTableValid = 0;
+  InvalidateWidthTable();
   const bool physical = PhysType->ItemIndex() > 0;
   for (TControl* c : std::initializer_list<TControl*>{Strip_Thick, Strip_Thicktxt, Strip_Thicktxt2,
                                                       Diel_Height, Dial_Heighttxt, Dial_Heighttxt2})
@@ -384,7 +385,7 @@ void TMain::PhysTypeClick(TObject*) {
 
 // The line code reads the dimensions' texts itself.
 void TMain::Strip_ThickChange(TObject*) {
-  lineTableValid = 0;
+  InvalidateWidthTable();
   InvalidateTxLineResults();
   RedrawTxLineCircuits();
 }

@@ -1,0 +1,139 @@
+#include "circuitresponse/lineresponse.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "app/engnumbers.h"
+#include "app/notice.h"
+#include "app/startup.h"
+#include "circuitresponse/freqresponse.h"
+#include "circuitresponse/timeresponse.h"
+#include "lines/lineanalysis.h"
+#include "lines/scale.h"
+#include "os/host.h"
+#include "response/recordtext.h"
+#include "response/timeresp.h"
+
+namespace {
+
+bool IsDiplexerLine(const transline& t) { return t.design.diplexer1 || t.design.diplexer2; }
+
+const char* ChannelWord(int channel) {
+  switch (channel) {
+    case 1: return "Lo";
+    case 2: return "Hi";
+    case 3: return "Mid";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+void LineSourceBias(const transline& t, bool includeBias, long double& dbOffset, long double& magnitudeScale) {
+  dbOffset = 0.0L;
+  magnitudeScale = 1.0L;
+  const long double rt = t.sourceOhms + (t.balanced ? t.balancedSourceOhms : 0.0);
+  const long double rl = t.loadOhms;
+  if (includeBias || rt == 0.0L) return;
+  const long double ratio = t.sourceKind == 'V' ? rl / (rt + rl) : rt / (rt + rl);
+  if (!(ratio != 0.0L) || !std::isfinite(ratio)) return;
+  dbOffset = -20.0L * log10l(fabsl(ratio));
+  magnitudeScale = 1.0L / ratio;
+}
+
+void ComputeLineFreqResponse(const transline& t, const transline& companion1, const transline& companion2,
+                             data& record, bool includeBias) {
+  CircuitFrequencyView view;
+  view.overlayMode = record.overlayMode;  // a line record carries no overlay byte
+  view.design = &t.design;
+  view.annotation1 = t.annotation1;
+  view.annotation2 = t.annotation2;
+  view.channel = t.filterNumber;
+  view.channelWord = IsDiplexerLine(t) ? ChannelWord(t.filterNumber) : nullptr;
+  view.graphKind = graphFrequency;
+  view.graphTitle = "Transmission Line Frequency Response";
+  LineSourceBias(t, includeBias, view.dbOffset, view.magnitudeScale);
+  ComputeCircuitFreqResponse(record, view, [&](std::span<const long double> w, std::span<complexl> out) {
+    for (std::size_t i = 0; i < w.size(); ++i) out[i] = LineCircuitResponseAt(t, companion1, companion2, w[i]);
+  });
+}
+
+void ComputeLineTimeResponse(const transline& t1, const transline& t2, const transline& t3, data& record,
+                             bool includeBias) {
+  if (CheckTimeRange(record)) return;
+  SetText(record.dateText, graphDateCapacity, morvane::os::dateStampNow().c_str());
+  if (record.valid) return;
+  const param& d = t1.design;
+  const long double w0c = d.referenceFrequency;
+  if (!(w0c > 0.0L)) {
+    record.valid = 0;
+    return;
+  }
+  const bool withUserData = userDataLast >= 0;
+  long double end = std::min(static_cast<long double>(maxTime), 250.0L / w0c);
+  if (withUserData) end = std::min(end, userDataLast * static_cast<long double>(userDataInterval));
+  if (minTime >= end) {
+    morvane::ShowNotice("ERROR!", "Minimum Time is Too Large",
+                        "Set Minimum Time to Below " + FormatEngValueDouble(static_cast<double>(end), 3, false, "Sec"));
+    record.valid = 0;
+    return;
+  }
+  record.curveCount = 3;
+  record.xStart = minTime;
+  record.xStop = static_cast<double>(end);
+  record.logX = 0;
+  record.lnXStart = record.lnXStop = 0.0;
+  record.sampledCurve = 0;
+
+  // The terminations at the pass-band frequency: the divider gain and the bias flag.
+  const complexl zs = t1.source.last >= 0
+                          ? LineSourceImpedanceAt(t1, w0c)
+                          : complexl(t1.sourceOhms + (t1.balanced ? t1.balancedSourceOhms : 0.0), 0.0L);
+  const complexl zl = t1.load.last >= 0 ? LineLoadImpedanceAt(t1, w0c) : complexl(t1.loadOhms, 0.0L);
+  long double g = Abs((t1.sourceKind == 'V' ? zl : zs) / (zs + zl));
+  if (g == 0.0L || !std::isfinite(g)) g = 1.0L;
+  const bool b = includeBias && zs != 0.0L;
+
+  // The scaled copies live on the heap: each is some 600 kB.
+  const auto copies = std::make_unique<transline[]>(3);
+  ScaleTransline(copies[0], t1);
+  ScaleTransline(copies[1], t2);
+  ScaleTransline(copies[2], t3);
+  CircuitTimeSetup setup;
+  setup.design = &d;
+  setup.channel = t1.filterNumber;
+  setup.gain = g;
+  setup.bias = b;
+  setup.complexSource = t1.source.last >= 0;
+  setup.end = end;
+  setup.lineAlone = [&](long double w) { return LineCircuitResponseAt(t1, t1, t1, w); };
+  const transline* c = copies.get();
+  FrequencyDomainTimeResponse(
+      record, setup, [c](long double w) { return LineCircuitResponseAt(c[0], c[1], c[2], w); },
+      [&](long double w) { return LineCircuitResponseAt(t1, t2, t3, w); });
+
+  std::string suffix;
+  if (IsDiplexerLine(t1) && ChannelWord(t1.filterNumber)) suffix = std::string(" ") + ChannelWord(t1.filterNumber);
+  SetText(record.title[0], graphTitleCapacity, "Time (Sec)");
+  SetText(record.title[1], graphTitleCapacity, ((withUserData ? "Filtered Data" : "Step Response") + suffix).c_str());
+  SetText(record.title[2], graphTitleCapacity, withUserData ? "Input Data" : ("Ramp Response" + suffix).c_str());
+  SetText(record.title[3], graphTitleCapacity, ("Impulse Response" + suffix).c_str());
+  SetText(record.title[7], graphTitleCapacity, "Transmission Line Time Response");
+  SetAnnotation(record.annotation1, t1.annotation1);
+  SetAnnotation(record.annotation2, t1.annotation2);
+  record.userDataInput = withUserData ? 1 : 0;
+  const unsigned char held = holdLimits[graphTime];
+  for (int k = 0; k < 3; ++k) record.minFixed[k] = record.maxFixed[k] = held;
+  record.divsFixed[0] = record.divsFixed[1] = held;
+  record.snapshot = d;
+  record.graphKind = graphTime;
+  record.isTimeGraph = 1;
+  record.isFreqGraph = 0;
+  record.isPoleZeroGraph = 0;
+  record.hasRoots = 0;
+  record.channel = t1.filterNumber;
+  record.isBaseCopy = 0;
+  record.valid = 1;
+}

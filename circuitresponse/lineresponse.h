@@ -1,0 +1,19 @@
+#pragma once
+// The frequency and time records of a transmission-line realisation, in the frames the
+// passive records use: LineCircuitResponseAt at every sweep point, and the frequency-domain
+// time response on copies scaled to the design's reference frequency. The source-bias
+// option defaults to the user's "Incl Source Bias"; a caller with its own choice (the line
+// netlist writer) passes it without touching the user's.
+
+#include "app/designvalues.h"
+#include "lines/transline.h"
+#include "records/data.h"
+
+// The source-bias correction of a line record: offset (dB) and scale of curves 0 and 3.
+void LineSourceBias(const transline& t, bool includeBias, long double& dbOffset, long double& magnitudeScale);
+
+void ComputeLineFreqResponse(const transline& t, const transline& companion1, const transline& companion2,
+                             data& record, bool includeBias = includeSourceBias != 0);
+
+void ComputeLineTimeResponse(const transline& t1, const transline& t2, const transline& t3, data& record,
+                             bool includeBias = includeSourceBias != 0);

@@ -1,0 +1,146 @@
+// Frequency and time records of transmission-line realisations: a matched line, the source
+// bias, titles and the diplexer channel, the cache, and the step of a Butterworth stub
+// filter against scipy's exact step of its lumped ladder (gen_time_reference.py).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "app/designvalues.h"
+#include "app/notice.h"
+#include "app/startup.h"
+#include "circuitresponse/lineresponse.h"
+#include "lines/realise.h"
+#include "tests/passive/analysis_fixture.h"
+#include "tests/support/notices.h"
+#include "tests/support/reference_table.h"
+
+namespace {
+
+data record;  // 150 kB: static storage
+
+class LineRecords : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetDesignValues();
+    morvane::ClearErrorBoxReports();
+    for (designflag& h : holdLimits) h = 0;
+    record = data{};
+    logFrequencyAxis = 1;
+    hertzUnits = 1;
+    minFrequency = 2 * pi * 1e6;
+    maxFrequency = 2 * pi * 1e9;
+    frequencyPointCount = 100;
+    matched = std::make_unique<transline>();
+    matched->positionCount = 2;
+    matched->sourceOhms = matched->loadOhms = 50;
+    matched->design.referenceFrequency = 2 * pi * 1e8;
+    matched->design.lowPass = true;
+    for (int k = 0; k <= 2; ++k) {
+      matched->segments[k].z0 = 50;
+      matched->segments[k].length = 0.05L;
+    }
+  }
+  std::unique_ptr<transline> matched;
+};
+
+}  // namespace
+
+TEST_F(LineRecords, MatchedLineAndTheSourceBias) {
+  ComputeLineFreqResponse(*matched, *matched, *matched, record, true);
+  ASSERT_EQ(record.valid, 1);
+  ASSERT_EQ(record.pointCount, 100);
+  for (int i = 0; i <= 100; ++i) {
+    EXPECT_NEAR(record.curve[3][i], 0.5, 1e-15) << i;
+    EXPECT_NEAR(record.curve[0][i], -6.0205999132796239, 1e-12) << i;
+    // A pure delay of 0.15 m at c.
+    EXPECT_NEAR(record.curve[2][i], 0.15 / 299792458.0, 1e-15) << i;
+  }
+  EXPECT_STREQ(record.title[7], "Transmission Line Frequency Response");
+  EXPECT_STREQ(record.title[1], "Magnitude (dB)");
+  EXPECT_EQ(record.graphKind, graphFrequency);
+  // Without the bias: relative to the divider, 0 dB and 1.
+  record.valid = 0;
+  ComputeLineFreqResponse(*matched, *matched, *matched, record, false);
+  for (int i = 0; i <= 100; ++i) {
+    EXPECT_NEAR(record.curve[0][i], 0.0, 1e-12) << i;
+    EXPECT_NEAR(record.curve[3][i], 1.0, 1e-15) << i;
+  }
+  // The default is the user's "Incl Source Bias".
+  includeSourceBias = 1;
+  record.valid = 0;
+  ComputeLineFreqResponse(*matched, *matched, *matched, record);
+  EXPECT_NEAR(record.curve[3][50], 0.5, 1e-15);
+}
+
+TEST_F(LineRecords, DiplexerChannelTitlesAndTheCache) {
+  matched->design.diplexer1 = true;
+  matched->filterNumber = 2;
+  ComputeLineFreqResponse(*matched, *matched, *matched, record, true);
+  ASSERT_EQ(record.valid, 1);
+  EXPECT_STREQ(record.title[1], "Magnitude Hi (dB)");
+  EXPECT_STREQ(record.title[3], "Group Delay Hi (Sec)");
+  EXPECT_EQ(record.channel, 2);
+  // A valid record: only the date is refreshed.
+  record.curve[0][3] = 123.0;
+  std::strcpy(record.dateText, "old");
+  ComputeLineFreqResponse(*matched, *matched, *matched, record, true);
+  EXPECT_EQ(record.curve[0][3], 123.0);
+  EXPECT_STRNE(record.dateText, "old");
+  // The same for the time record.
+  minTime = 0;
+  maxTime = 1e-6;
+  timePointCount = 50;
+  static data time;
+  time = data{};
+  ComputeLineTimeResponse(*matched, *matched, *matched, time, true);
+  ASSERT_EQ(time.valid, 1);
+  EXPECT_STREQ(time.title[1], "Step Response Hi");
+  EXPECT_STREQ(time.title[7], "Transmission Line Time Response");
+  time.curve[0][3] = 77.0;
+  std::strcpy(time.dateText, "old");
+  ComputeLineTimeResponse(*matched, *matched, *matched, time, true);
+  EXPECT_EQ(time.curve[0][3], 77.0);
+  EXPECT_STRNE(time.dateText, "old");
+}
+
+TEST_F(LineRecords, ButterworthStubFilterStepsLikeItsLadder) {
+  // The ladder of 1 kHz and 50 ohms as open and shorted stubs a quarter wave long at 40 kHz.
+  const long double w0 = 2000.0L * pi;
+  circuit c = analysis::Ladder(analysis::Butterworth(5), true, 0, 50, w0);
+  c.valid = 1;
+  c.design.lowPass = true;
+  c.design.filterOrder = 5;
+  c.design.lineAliasFrequency = 40 * w0;
+  auto t = std::make_unique<transline>();
+  LineRealisation o;
+  o.segmentZ0 = 50;
+  o.aliasFrequency = 40 * w0;
+  RealiseTransline(*t, c, o);
+  ASSERT_EQ(t->valid, 1);
+  minTime = 0;
+  maxTime = 0.002;
+  timePointCount = 200;
+  static data time;
+  time = data{};
+  morvane::test::BusyRecorder busy;
+  ComputeLineTimeResponse(*t, *t, *t, time, true);
+  ASSERT_EQ(time.valid, 1);
+  EXPECT_EQ(busy.states, (std::vector<bool>{true, false}));
+  ASSERT_EQ(time.pointCount, 200);
+  const auto& want = morvane::test::ReferenceTableAt(MORVANE_TEST_DATA "/time.txt").row("step", "bias");
+  ASSERT_EQ(want.size(), 402u);
+  long double worst = 0;
+  for (int i = 0; i <= 200; ++i) worst = std::max(worst, fabsl(time.curve[0][i] - want[2 * i + 1]));
+  EXPECT_LT(worst, 0.02L * 0.5L);
+  RecordProperty("worstStepDeviation", std::to_string(static_cast<double>(worst)));
+  // Settles at the divider level.
+  maxTime = 0.02;
+  time.valid = 0;
+  ComputeLineTimeResponse(*t, *t, *t, time, true);
+  EXPECT_NEAR(time.curve[0][time.pointCount], 0.5, 0.01);
+  EXPECT_EQ(time.channel, 0);
+  EXPECT_STREQ(time.title[1], "Step Response");
+  EXPECT_TRUE(morvane::ErrorBoxReports().empty());
+}

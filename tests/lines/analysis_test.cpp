@@ -1,0 +1,256 @@
+// The line analysis: the element models against the telegrapher closed forms (mpmath, 30
+// digits) and a numpy ABCD model of a line with a capacitor across it, the whole response of
+// a matched line, Richards' equivalence of a stub filter with its lumped ladder at the
+// mapped frequency, and the degenerate values that must stay finite.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "lines/lineanalysis.h"
+#include "passive/analysis.h"
+#include "tests/lines/line_fixture.h"
+
+namespace {
+
+using lines::Rel;
+
+bool Finite(complexl z) { return std::isfinite(z.re) && std::isfinite(z.im); }
+
+}  // namespace
+
+TEST(LineElements, LosslessLineAgainstItsClosedForm) {
+  const auto rows = lines::Rows("lossless");
+  ASSERT_EQ(rows.size(), 7u);  // the last two a quarter wave less 1e-9 rad
+  for (const auto& r : rows) {
+    const complexl zl(r[3], r[4]), zin(r[6], r[7]), vt(r[8], r[9]);
+    EXPECT_LT(Rel(LosslessLineInputImpedance(r[0], r[1], r[2], zl, false, r[5]), zin), 1e-12L) << r[5];
+    EXPECT_LT(Rel(LossyLineInputImpedance(r[0], r[1], 1, 1, 0, 0, r[2], zl, false, r[5]), zin), 1e-12L);
+    EXPECT_LT(Rel(LosslessLineVoltageTransfer(r[0], r[1], r[2], zl, r[5]), vt), 1e-12L) << r[5];
+  }
+  // The quarter wave turns ZL into about Z0^2 / ZL.
+  const auto& q = rows[5];
+  EXPECT_LT(Rel(complexl(q[6], q[7]), complexl(q[0] * q[0] / q[3], 0)), 1e-8L);
+  // A matched line: Z0 at every frequency, and a pure delay.
+  for (long double w : {1e6L, 3e9L, 1.7e10L}) {
+    EXPECT_LT(Rel(LosslessLineInputImpedance(50, 1.5L, 0.1L, 50, false, w), 50), 1e-15L);
+    EXPECT_LT(fabsl(Abs(LosslessLineVoltageTransfer(50, 1.5L, 0.1L, 50, w)) - 1), 1e-15L);
+  }
+}
+
+TEST(LineElements, LossyLineAgainstTheTelegrapherForms) {
+  const auto rows = lines::Rows("lossy");
+  ASSERT_EQ(rows.size(), 6u);
+  for (const auto& r : rows) {
+    const complexl zl(r[5], 0), zin(r[7], r[8]), vt(r[9], r[10]);
+    EXPECT_LT(Rel(LossyLineInputImpedance(0, 1, r[3], r[1], r[0], r[2], r[4], zl, false, r[6]), zin), 1e-11L)
+        << r[2] << " " << r[6];
+    EXPECT_LT(Rel(LossyLineVoltageTransfer(0, 1, r[3], r[1], r[0], r[2], r[4], zl, r[6]), vt), 1e-11L)
+        << r[2] << " " << r[6];
+  }
+}
+
+TEST(LineElements, ZeroFrequencyAndZeroLength) {
+  const long double r = 5, l = 250e-9L, c = 100e-12L, len = 0.3L;
+  const complexl zl(75, 0);
+  // A series resistance R l at zero frequency: into ZL, the divider ZL / (ZL + R l).
+  EXPECT_LT(Rel(LossyLineInputImpedance(0, 1, c, l, r, 0, len, zl, false, 0), zl + r * len), 1e-18L);
+  EXPECT_LT(Rel(LossyLineVoltageTransfer(0, 1, c, l, r, 0, len, zl, 0), 75.0L / 76.5L), 1e-18L);
+  // Open ends: 1e100 at zero frequency or length; with G the open lossy line is Zc coth.
+  EXPECT_EQ(LosslessLineInputImpedance(50, 1, 0.1L, 0, true, 0), complexl(1e100L, 0));
+  EXPECT_EQ(LosslessLineInputImpedance(50, 1, 0, 0, true, 1e9L), complexl(1e100L, 0));
+  EXPECT_EQ(LossyLineInputImpedance(0, 1, c, l, r, 0, len, 0, true, 0), complexl(1e100L, 0));
+  const long double g = 1e-3L, zc = sqrtl(r / g), gl = sqrtl(r * g) * len;
+  EXPECT_LT(Rel(LossyLineInputImpedance(0, 1, c, l, r, g, len, 0, true, 0), zc / tanhl(gl)), 1e-15L);
+  EXPECT_EQ(LossyLineInputImpedance(0, 1, c, l, r, 0, 0, zl, false, 1e9L), zl);
+  // The lossless transfer: a short at zero frequency gives 0; no length gives 1.
+  EXPECT_EQ(LosslessLineVoltageTransfer(50, 1, 0.1L, 0, 0), complexZero);
+  EXPECT_EQ(LosslessLineVoltageTransfer(50, 1, 0, 20, 1e9L), complexOne);
+}
+
+TEST(LineElements, SegmentWithACapacitorAcrossItAgainstAnAbcdModel) {
+  const auto rows = lines::Rows("bridged");
+  ASSERT_EQ(rows.size(), 3u);
+  for (const auto& r : rows) {
+    tseg s;
+    s.rPerMetre = r[0];
+    s.lPerMetre = r[1];
+    s.gPerMetre = r[2];
+    s.cPerMetre = r[3];
+    s.length = r[4];
+    s.value = r[5];
+    s.seriesElement = 1;
+    s.bridgeLossless = 1;
+    s.z0 = 999;  // the two-port takes the per-metre values, never z0 and n
+    s.velocityRatio = 7;
+    const complexl zl(r[6], r[7]);
+    EXPECT_LT(Rel(LineSegmentImpedance(s, zl, r[8]), complexl(r[9], r[10])), 1e-10L);
+    EXPECT_LT(Rel(LineSegmentTransfer(s, zl, r[8]), complexl(r[11], r[12])), 1e-10L);
+    // A short at the far end: the input impedance is 1 / y11, finite.
+    EXPECT_TRUE(Finite(LineSegmentImpedance(s, 0, r[8])));
+    EXPECT_EQ(LineSegmentTransfer(s, 0, r[8]), complexZero);
+    // At zero frequency the capacitor is not there: a plain line (here by z0 and n).
+    EXPECT_EQ(LineSegmentTransfer(s, zl, 0), LossyLineVoltageTransfer(999, 7, s.cPerMetre, s.lPerMetre,
+                                                                       s.rPerMetre, s.gPerMetre, s.length, zl, 0));
+  }
+}
+
+TEST(LineElements, LumpedStubs) {
+  tstub s;
+  s.lumped = 1;
+  s.value = 2e-9L;
+  const long double w = 1e9L;
+  EXPECT_LT(Rel(LineStubImpedance(s, w), 1.0L / complexl(0, w * 2e-9L)), 1e-18L);
+  s.shorted = 1;
+  EXPECT_LT(Rel(LineStubImpedance(s, w), complexl(0, w * 2e-9L)), 1e-18L);
+  s.q = 50;  // always with its losses
+  EXPECT_LT(Rel(LineStubImpedance(s, w), complexl(w * 2e-9L / 50, w * 2e-9L)), 1e-15L);
+}
+
+TEST(LineResponse, MatchedLineIsHalfTheSourceAtEveryFrequency) {
+  auto t = std::make_unique<transline>();
+  t->positionCount = 3;
+  t->sourceOhms = t->loadOhms = 50;
+  long double total = 0;
+  for (int k = 0; k <= 3; ++k) {
+    t->segments[k].z0 = 50;
+    t->segments[k].length = 0.01L * (k + 1);
+    t->segments[k].velocityRatio = 1.5L;
+    total += t->segments[k].length;
+  }
+  for (long double w : {1e6L, 1e8L, 2.2e9L, 3e10L}) {
+    const complexl h = LineCircuitResponseAt(*t, *t, *t, w);
+    EXPECT_LT(fabsl(Abs(h) - 0.5L), 1e-15L) << w;
+    EXPECT_LT(Rel(h, 0.5L * Exp(complexl(0, -w * 1.5L * total / speedOfLight))), 1e-12L) << w;
+  }
+  // A current source: the load current over the source current, Z0 || ZS over ZL.
+  t->sourceKind = 'I';
+  EXPECT_LT(fabsl(Abs(LineCircuitResponseAt(*t, *t, *t, 1e9L)) - 0.5L), 1e-15L);
+  // No source resistance: the divider is skipped.
+  t->sourceKind = 'V';
+  t->sourceOhms = 0;
+  EXPECT_LT(fabsl(Abs(LineCircuitResponseAt(*t, *t, *t, 1e9L)) - 1), 1e-15L);
+  // A balanced record adds its second-leg source.
+  t->balanced = 1;
+  t->balancedSourceOhms = 50;
+  EXPECT_LT(fabsl(Abs(LineCircuitResponseAt(*t, *t, *t, 1e9L)) - 0.5L), 1e-15L);
+}
+
+TEST(LineResponse, StubFilterEqualsItsLadderAtTheMappedFrequency) {
+  // Richards: with no segments, each stub is its element at Omega = wr tan(theta w / wr) /
+  // tan(theta); the ladder's magnitude at Omega is the line's at w.
+  const long double wr = 2 * pi * 1e9L, wa = 3.3L * wr, theta = pi * wr / (2 * wa);
+  for (bool seriesFirst : {false, true}) {
+    const circuit c = lines::LowPassLadder(analysis::Butterworth(5), seriesFirst, 50.0L, wr);
+    const auto t = lines::Realised(c, lines::Ideal(wa));
+    ASSERT_EQ(t->positionCount, 5);
+    long double worst = 0;
+    for (int i = 1; i <= 200; ++i) {
+      const long double w = wa * i / 201.0L;
+      const long double omega = wr * tanl(pi * w / (2 * wa)) / tanl(theta);
+      const long double line = Abs(LineCircuitResponseAt(*t, *t, *t, w));
+      const long double lumped = Abs(CircuitResponseAt(c, c, c, omega));
+      worst = std::max(worst, fabsl(line / lumped - 1));
+    }
+    EXPECT_LT(worst, 1e-9L) << seriesFirst;
+  }
+}
+
+TEST(LineResponse, DegenerateRecordsStayFinite) {
+  // A zero inductor (a shorted stub of z0 0 across the line), a zero capacitor (an open
+  // stub of infinite z0) and a bridged segment into a short.
+  const long double wr = 2 * pi * 1e9L;
+  circuit c = lines::LowPassLadder(analysis::Butterworth(5), false, 50.0L, wr);
+  c.value[2] = 0;
+  const auto t = lines::Realised(c, lines::Ideal(4 * wr));
+  for (long double w : {0.0L, 1e3L, wr, 2 * wr}) EXPECT_TRUE(Finite(LineCircuitResponseAt(*t, *t, *t, w))) << w;
+  // Marks at the end of the arrays and a record full of positions.
+  auto full = std::make_unique<transline>();
+  full->positionCount = transline::maxPositions;
+  for (int k = 0; k < transline::slotCount; ++k) {
+    full->coupling[k] = 1;
+    full->equalizerMember[k] = 1;
+    full->segments[k].seriesElement = 1;
+    full->stubs[1][k].present = 1;
+  }
+  for (long double w : {0.0L, 1.0L, 1e9L}) EXPECT_TRUE(Finite(LineCircuitResponseAt(*full, *full, *full, w))) << w;
+  full->positionCount = 0;
+  EXPECT_TRUE(Finite(LineCircuitResponseAt(*full, *full, *full, 1.0L)));
+}
+
+TEST(LineResponse, BridgeSectionOfAMergedPair) {
+  // A merged pair's bridge against its nodal solution: input node to B through Y1, B to
+  // ground through Y2, input to C through Y6, C to ground through Y5, the load B-C.
+  auto t = std::make_unique<transline>();
+  t->pairMerged[1] = 1;
+  const long double w = 1e9L;
+  const long double values[4] = {1e-9L, 3e-9L, 2e-12L, 5e-12L};  // L1, L5, C2, C6
+  const int variants[4] = {1, 5, 2, 6};
+  for (int k = 0; k < 4; ++k) {
+    tstub& s = t->stubs[variants[k]][1];
+    s.present = 1;
+    s.lumped = 1;
+    s.shorted = k < 2;
+    s.value = values[k];
+  }
+  const complexl y1 = 1.0L / complexl(0, w * 1e-9L), y5 = 1.0L / complexl(0, w * 3e-9L);
+  const complexl y2(0, w * 2e-12L), y6(0, w * 5e-12L), zl(50, 10);
+  complexl v;
+  const complexl zin = LineBridgeSection(*t, 1, w, zl, v);
+  // Nodal solution at unit input voltage: [y1+y2+yl, -yl; -yl, y6+y5+yl] [vb; vc] = [y1; y6].
+  const complexl yl = 1.0L / zl;
+  const complexl a = y1 + y2 + yl, b = -yl, d = y6 + y5 + yl;
+  const complexl det = a * d - b * b;
+  const complexl vb = (y1 * d - b * y6) / det, vc = (a * y6 - b * y1) / det;
+  const complexl iin = (1.0L - vb) * y1 + (1.0L - vc) * y6;
+  EXPECT_LT(Rel(v, vb - vc), 1e-15L);
+  EXPECT_LT(Rel(zin, 1.0L / iin), 1e-15L);
+  // Without the merged mark the position is an ordinary one: no bridge ratio.
+  t->pairMerged[1] = 0;
+  (void)LineBridgeSection(*t, 1, w, zl, v);
+  EXPECT_EQ(v, complexZero);
+}
+
+TEST(LineResponse, DiplexerJunctionJoinsTheSecondChannel) {
+  // Two matched channels of 50 ohms joined at the common point: J0 = 25 ohms, and with no
+  // junction segment H = J0 / (J0 + ZS) times the channel's own delay.
+  auto a = std::make_unique<transline>();
+  auto b = std::make_unique<transline>();
+  for (transline* t : {a.get(), b.get()}) {
+    t->positionCount = 1;
+    t->sourceOhms = t->loadOhms = 50;
+    t->design.diplexer1 = true;
+    t->stubs[1][1].position = 1;  // the first position is walked
+    for (int k = 0; k <= 1; ++k) {
+      t->segments[k].z0 = 50;
+      t->segments[k].length = 0.02L;
+    }
+  }
+  const long double w = 3e9L, delay = w * 0.04L / speedOfLight;
+  const complexl third = LineCircuitResponseAt(*a, *b, *a, w);
+  EXPECT_LT(Rel(third, (25.0L / 75.0L) * Exp(complexl(0, -delay))), 1e-15L);
+  // The third channel enters nothing.
+  auto other = std::make_unique<transline>();
+  EXPECT_EQ(LineCircuitResponseAt(*a, *b, *other, w), third);
+  // A junction segment of 50 ohms between the source and the common point: its own divider
+  // and transfer into J0.
+  a->junctionSegments[0].z0 = 50;
+  a->junctionSegments[0].length = 0.01L;
+  const tseg& s0 = a->junctionSegments[0];
+  const complexl j = LineSegmentImpedance(s0, 25, w);
+  EXPECT_LT(Rel(LineCircuitResponseAt(*a, *b, *a, w),
+                j / (j + 50.0L) * LineSegmentTransfer(s0, 25, w) * Exp(complexl(0, -delay))),
+            1e-15L);
+  // A current source: the load current over the source current, the junction factors left out.
+  a->sourceKind = 'I';
+  const complexl zin = complexl(25, 0).parallel(complexl(50, 0));
+  EXPECT_LT(Rel(LineCircuitResponseAt(*a, *b, *a, w), zin / 50.0L * Exp(complexl(0, -delay))), 1e-15L);
+  // With the first stub on the shunt arm of the first channel, position 1 is not walked.
+  a->sourceKind = 'V';
+  a->stubs[1][1].position = 0;
+  a->stubs[1][1].present = 1;
+  a->stubs[1][1].z0 = 10;
+  a->stubs[1][1].length = 0.01L;
+  LineWalk walk;
+  LineImpedanceWalk(*a, 50, w, walk);
+  EXPECT_EQ(walk.z[0], walk.z[1]);
+}

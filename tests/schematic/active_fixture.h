@@ -1,0 +1,384 @@
+// Active circuits filled by hand, and the circuit that a recorded schematic shows: each
+// element symbol's two terminals (from the placements the painter wrote), the wires merged
+// into nodes where their ends meet or where an end lands on another wire, ground symbols as
+// node 0 and the op-amp pins. Two graphs are compared up to a renaming of the nodes; the
+// element names are unique, so the renaming follows from them.
+#pragma once
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <numeric>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "active/actcir.h"
+#include "schematic_fixture.h"
+
+namespace activetest {
+
+using namespace schematictest;
+
+// A stage of the given code with the named elements present ("R1", "C4", ...); resistors
+// 10 kOhm, capacitors 10 nF, stage values of a 1 kHz section with Q 0.7071.
+inline void FillStage(Actcir& a, int i, int type, const std::vector<std::string>& elements) {
+  actstage& s = a.stage[i];
+  s.reset();
+  for (int k = 0; k < actstage::slots; ++k) s.Cx[k] = s.Cy[k] = -1000000;
+  s.type = type;
+  s.wo = 6283.185307179586L;
+  s.Q = 0.70710678L;
+  for (const std::string& e : elements) {
+    const int k = std::atoi(e.c_str() + 1);
+    if (e[0] == 'R') {
+      s.hasR[k] = true;
+      s.R[k] = 1e4L;
+    } else {
+      s.hasC[k] = true;
+      s.C[k] = 1e-8L;
+    }
+  }
+}
+
+inline void BaseCircuit(Actcir& a, int count, bool cascade) {
+  a.clear();
+  a.count = count;
+  a.noFinalStage = cascade;
+  a.outputStage = cascade ? count : count + 1;
+  a.valid = true;
+  a.design.digits = 4;
+  a.design.hertzUnits = true;
+  a.date = "Wed Dec 16 04:00:00 2026";
+}
+
+// One element of a circuit graph: its name and its two nodes.
+struct Edge {
+  std::string name;
+  int a = 0;
+  int b = 0;
+};
+
+struct Graph {
+  std::vector<Edge> edges;
+  std::vector<std::string> problems;  // junctions without a dot, loose wire ends
+};
+
+class UnionFind {
+ public:
+  int add() {
+    parent_.push_back(int(parent_.size()));
+    return parent_.back();
+  }
+  int find(int i) { return parent_[i] == i ? i : parent_[i] = find(parent_[i]); }
+  void join(int i, int j) { parent_[find(i)] = find(j); }
+
+ private:
+  std::vector<int> parent_;
+};
+
+inline bool OnSegment(TPoint p, TPoint a, TPoint b, bool interiorOnly) {
+  const long cross = long(b.x - a.x) * (p.y - a.y) - long(b.y - a.y) * (p.x - a.x);
+  if (cross != 0) return false;
+  if (p.x < std::min(a.x, b.x) || p.x > std::max(a.x, b.x)) return false;
+  if (p.y < std::min(a.y, b.y) || p.y > std::max(a.y, b.y)) return false;
+  if (interiorOnly && (p == a || p == b)) return false;
+  return true;
+}
+
+// The circuit the recording shows. Element symbols are recognised by the placements the
+// painter wrote into `a` (present elements of stages 0..count+1, slot 0 of stage 0), op-amps by
+// their recorded corners. Lines entirely inside a symbol's box belong to the symbol.
+inline Graph ReadDrawing(const TRecordingDevice& d, const Actcir& a, int c) {
+  struct Sym {
+    std::string name;
+    TPoint t1, t2;
+    TRect box;
+    bool horizontal = false;
+  };
+  std::vector<Sym> syms;
+  struct Amp {
+    std::string name;
+    TRect box;
+    std::vector<std::pair<std::string, TPoint>> pins;
+  };
+  std::vector<Amp> amps;
+  const int last = a.noFinalStage ? a.count : a.count + 1;
+  for (int i = 0; i <= last; ++i) {
+    const actstage& s = a.stage[i];
+    for (int k = 0; k < actstage::slots; ++k) {
+      if (i == 0 && k != 0) break;
+      for (int kind = 0; kind < 2; ++kind) {
+        const bool present = kind == 0 ? s.hasR[k] : s.hasC[k];
+        if (!present) continue;
+        const int x = kind == 0 ? s.Rx[k] : s.Cx[k];
+        const int y = kind == 0 ? s.Ry[k] : s.Cy[k];
+        const bool h = (kind == 0 ? s.Rdir[k] : s.Cdir[k]) == 1;
+        if (x < -100000) continue;  // never placed: not drawn
+        Sym sym;
+        sym.name = std::string(kind == 0 ? "R" : "C") + std::to_string(k) + "." + std::to_string(i);
+        sym.t1 = {x, y};
+        sym.t2 = h ? TPoint{x + 5 * c, y} : TPoint{x, y + 5 * c};
+        // The body's reach across the element: the zigzag and the plates stay within c/2,
+        // a switched capacitor's switches and their grounds within 3c.
+        const int m = (kind == 0 && s.swR[k] != 0) ? 3 * c : c - 1;
+        sym.box = h ? TRect(x, y - m, x + 5 * c, y + m) : TRect(x - m, y, x + m, y + 5 * c);
+        sym.horizontal = h;
+        syms.push_back(sym);
+      }
+    }
+    if (i == 0) continue;
+    for (int k = 0; k < 3; ++k) {
+      if (s.ampX[k] < -100000) continue;
+      const int x = s.ampX[k], y = s.ampY[k];
+      Amp amp;
+      amp.name = "U" + std::to_string(k) + "." + std::to_string(i);
+      amp.box = TRect(x, y, x + 4 * c, y + 4 * c);
+      amps.push_back(amp);
+    }
+  }
+  // Op-amp pins from the recorded triangles: the corner whose recorded op-amp this is.
+  for (const Record& r : d.records()) {
+    if (r.op != Op::Polyline || r.points.size() != 4) continue;
+    const TPoint p0 = r.points[0], p1 = r.points[1], p2 = r.points[2];
+    for (Amp& amp : amps) {
+      if (!amp.pins.empty()) continue;
+      const TRect b = amp.box;
+      if (p0.x == b.Left && p0.y == b.Top && p1.x == b.Left && p1.y == b.Bottom) {
+        // Pointing right: the minus mark's row decides the variant.
+        int minusY = b.Top + c;
+        for (const Record& m : d.records())
+          if (m.op == Op::Line && m.points[0].x == b.Left + c / 2 && m.points[1].x == b.Left + c &&
+              m.points[0].y == b.Top + 3 * c && m.points[0].y == m.points[1].y) {
+            // A plus sign also has its bar here; the minus has no vertical stroke.
+            bool vertical = false;
+            for (const Record& v : d.records())
+              if (v.op == Op::Line && v.points[0].x == b.Left + 3 * c / 4 && v.points[1].x == b.Left + 3 * c / 4 &&
+                  std::min(v.points[0].y, v.points[1].y) < b.Top + 3 * c &&
+                  std::max(v.points[0].y, v.points[1].y) > b.Top + 3 * c)
+                vertical = true;
+            if (!vertical) minusY = b.Top + 3 * c;
+          }
+        amp.pins = {{"-", {b.Left, minusY}},
+                    {"+", {b.Left, minusY == b.Top + c ? b.Top + 3 * c : b.Top + c}},
+                    {"o", p2}};
+      } else if (p0.x == b.Right && p0.y == b.Top) {  // pointing left
+        amp.pins = {{"-", {b.Right, b.Top + c}}, {"+", {b.Right, b.Top + 3 * c}}, {"o", p2}};
+      } else if (p0.x == b.Left && p0.y == b.Bottom && p2.y == b.Top) {  // pointing up
+        amp.pins = {{"+", {b.Left + c, b.Bottom}}, {"-", {b.Left + 3 * c, b.Bottom}}, {"o", p2}};
+      } else if (p0.x == b.Left && p0.y == b.Top && p2.y == b.Bottom) {  // pointing down
+        amp.pins = {{"-", {b.Left + c, b.Top}}, {"+", {b.Left + 3 * c, b.Top}}, {"o", p2}};
+      }
+    }
+  }
+  const auto inside = [](TPoint p, const TRect& r) {
+    return p.x >= r.Left && p.x <= r.Right && p.y >= r.Top && p.y <= r.Bottom;
+  };
+  // Wires, grounds, dots, terminals.
+  std::vector<std::pair<TPoint, TPoint>> wires;
+  std::vector<TPoint> grounds;
+  std::set<std::pair<int, int>> dots;
+  std::vector<TPoint> terminals;  // terminal circles: their lead's end
+  for (const Record& r : d.records()) {
+    if (r.op == Op::Line) {
+      const TPoint p = r.points[0], q = r.points[1];
+      if (p == q || r.pen.color == clWhite) continue;
+      bool part = false;
+      for (const Sym& s : syms) {
+        if (!inside(p, s.box) || !inside(q, s.box)) continue;
+        // A lead leaving a terminal across the element is a wire.
+        const bool across = s.horizontal ? p.x == q.x : p.y == q.y;
+        const bool atTerminal = p == s.t1 || p == s.t2 || q == s.t1 || q == s.t2;
+        if (!(across && atTerminal)) part = true;
+      }
+      for (const Amp& m : amps)
+        if (inside(p, m.box) && inside(q, m.box)) part = true;
+      if (!part) wires.push_back({p, q});
+    } else if (r.op == Op::Polyline && r.points.size() == 4) {
+      const TPoint p0 = r.points[0], p1 = r.points[1], p2 = r.points[2];
+      // A ground: the triangle under a lead c long; the lead's top is the node.
+      if (p0.y == p1.y && p1.x - p0.x == c / 2 * 2 && p2.y > p0.y) grounds.push_back({p2.x, p0.y - c});
+    } else if (r.op == Op::Pie && r.points[0] == r.points[1]) {
+      const TPoint ctr{(r.rect.Left + r.rect.Right) / 2, (r.rect.Top + r.rect.Bottom) / 2};
+      dots.insert({ctr.x, ctr.y});
+    }
+  }
+  // Points: wire ends, symbol terminals, pins, ground tops.
+  UnionFind uf;
+  std::map<std::pair<int, int>, int> pointId;
+  std::map<std::pair<int, int>, int> degree;
+  const auto id = [&](TPoint p) {
+    auto [it, added] = pointId.try_emplace({p.x, p.y}, 0);
+    if (added) it->second = uf.add();
+    return it->second;
+  };
+  for (auto& [p, q] : wires) {
+    uf.join(id(p), id(q));
+    ++degree[{p.x, p.y}];
+    ++degree[{q.x, q.y}];
+  }
+  const int groundNode = uf.add();
+  for (TPoint g : grounds) uf.join(id(g), groundNode);
+  for (const Sym& s : syms) {
+    id(s.t1), id(s.t2);
+    ++degree[{s.t1.x, s.t1.y}];
+    ++degree[{s.t2.x, s.t2.y}];
+  }
+  for (const Amp& m : amps)
+    for (const auto& pin : m.pins) {
+      id(pin.second);
+      ++degree[{pin.second.x, pin.second.y}];
+    }
+  // An end that lands inside another wire joins it (a T): it must carry a dot.
+  Graph g;
+  for (const auto& [key, pid] : pointId) {
+    const TPoint p{key.first, key.second};
+    int through = 0;
+    for (auto& [a1, b1] : wires)
+      if (OnSegment(p, a1, b1, true)) {
+        uf.join(pid, id(a1));
+        ++through;
+      }
+    const int meet = degree[key] + 2 * through;
+    if (meet >= 3 && !dots.count(key))
+      g.problems.push_back("junction without a dot at " + std::to_string(p.x) + "," + std::to_string(p.y));
+  }
+  // Node numbers: the ground node is 0.
+  std::map<int, int> number;
+  number[uf.find(groundNode)] = 0;
+  const auto node = [&](TPoint p) {
+    const int root = uf.find(id(p));
+    auto [it, added] = number.try_emplace(root, int(number.size()));
+    return it->second;
+  };
+  for (const Sym& s : syms) g.edges.push_back({s.name, node(s.t1), node(s.t2)});
+  // The terminals: "Vin" stands 3c/2 above and c/2 left of its lead's end; a final "Vout"
+  // c/2 below and c/2 left of the circuit's end; an intermediate one under its lead.
+  const auto nearest = [&](int x, int y, TPoint& found) {
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dy = -1; dy <= 1; ++dy)
+        if (pointId.count({x + dx, y + dy})) {
+          found = {x + dx, y + dy};
+          return true;
+        }
+    return false;
+  };
+  for (const Record& r : d.records()) {
+    if (r.op != Op::Text || (r.text != "Vin" && r.text != "Vout")) continue;
+    const int cx = (r.rect.Left + r.rect.Right) / 2;
+    const int cy = (r.rect.Top + r.rect.Bottom) / 2;
+    TPoint p;
+    bool ok = false;
+    if (r.text == "Vin")
+      ok = nearest(cx + c / 2, cy + 3 * c / 2, p);
+    else
+      ok = nearest(cx + c / 2, r.rect.Top - c / 2, p) || nearest(cx, r.rect.Top - c / 2, p);
+    if (ok)
+      g.edges.push_back({r.text, node(p), -1});
+    else
+      g.problems.push_back(r.text + " joins nothing");
+  }
+  for (const Amp& m : amps) {
+    if (m.pins.empty()) g.problems.push_back("op-amp " + m.name + " not recognised");
+    for (const auto& pin : m.pins) g.edges.push_back({m.name + pin.first, node(pin.second), -1});
+  }
+  return g;
+}
+
+inline std::string Describe(const Graph& g) {
+  std::string out;
+  for (const Edge& e : g.edges)
+    out += e.name + "(" + std::to_string(e.a) + (e.b >= 0 ? "," + std::to_string(e.b) : "") + ") ";
+  return out;
+}
+
+// True when `drawn` equals `expected` up to a renaming of the nodes (node 0 stays 0). An
+// op-amp pin is an edge with b = -1. Symmetric two-terminal elements may be drawn either
+// way round. On failure `why` says what differs.
+inline bool SameCircuit(const Graph& drawn, const std::vector<Edge>& expected, std::string& why) {
+  std::map<std::string, Edge> byName;
+  for (const Edge& e : drawn.edges) byName[e.name] = e;
+  std::set<std::string> names;
+  for (const Edge& e : expected) {
+    names.insert(e.name);
+    if (!byName.count(e.name)) {
+      why = "not drawn: " + e.name;
+      return false;
+    }
+  }
+  for (const Edge& e : drawn.edges)
+    if (!names.count(e.name)) {
+      why = "drawn but not in the circuit: " + e.name;
+      return false;
+    }
+  std::map<int, int> fwd{{0, 0}}, back{{0, 0}};
+  const auto bind = [&](int from, int to) {
+    auto f = fwd.find(from);
+    auto b = back.find(to);
+    if (f != fwd.end() || b != back.end())
+      return f != fwd.end() && b != back.end() && f->second == to && b->second == from;
+    fwd[from] = to;
+    back[to] = from;
+    return true;
+  };
+  std::vector<const Edge*> pending;
+  for (const Edge& e : expected) pending.push_back(&e);
+  // Pins first (they are oriented), then elements whose one end is already named.
+  bool progress = true;
+  while (!pending.empty() && progress) {
+    progress = false;
+    for (auto it = pending.begin(); it != pending.end();) {
+      const Edge& e = **it;
+      const Edge& d = byName[e.name];
+      bool done = false;
+      if (e.b == -1) {
+        if (!bind(d.a, e.a)) {
+          why = "pin " + e.name + " on the wrong node";
+          return false;
+        }
+        done = true;
+      } else {
+        const bool aKnown = fwd.count(d.a) || back.count(e.a) || back.count(e.b);
+        if (fwd.count(d.a) || fwd.count(d.b) || !aKnown) {
+          const bool straight = (!fwd.count(d.a) || fwd[d.a] == e.a) && (!fwd.count(d.b) || fwd[d.b] == e.b) &&
+                                (!back.count(e.a) || back[e.a] == d.a) && (!back.count(e.b) || back[e.b] == d.b);
+          const bool crossed = (!fwd.count(d.a) || fwd[d.a] == e.b) && (!fwd.count(d.b) || fwd[d.b] == e.a) &&
+                               (!back.count(e.b) || back[e.b] == d.a) && (!back.count(e.a) || back[e.a] == d.b);
+          if (fwd.count(d.a) || fwd.count(d.b) || back.count(e.a) || back.count(e.b)) {
+            if (straight) {
+              done = bind(d.a, e.a) && bind(d.b, e.b);
+            } else if (crossed) {
+              done = bind(d.a, e.b) && bind(d.b, e.a);
+            }
+            if (!done) {
+              why = "element " + e.name + " joins the wrong nodes";
+              return false;
+            }
+          }
+        }
+      }
+      if (done) {
+        it = pending.erase(it);
+        progress = true;
+      } else {
+        ++it;
+      }
+    }
+    if (!progress && !pending.empty()) {
+      // Nothing named yet on the remaining elements: name the first one straight.
+      const Edge& e = *pending.front();
+      const Edge& d = byName[e.name];
+      if (!(bind(d.a, e.a) && bind(d.b, e.b))) {
+        why = "element " + e.name + " joins the wrong nodes";
+        return false;
+      }
+      pending.erase(pending.begin());
+      progress = true;
+    }
+  }
+  return true;
+}
+
+}  // namespace activetest

@@ -1,0 +1,427 @@
+// The active schematic on the recording device: the stage widths and rows of every drawer
+// (measure equals draw, the measuring pass stores nothing), the circuit each drawing shows
+// against the circuit the stage is (elements as edges between nodes, compared up to a
+// renaming of the nodes), the painter's layout (cascade, summing form, terminals, the
+// analysis-output line, the negative warning, Fit) and the readability of the texts.
+#include "schematic/active.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "active_fixture.h"
+#include "schematic/activestages.h"
+
+namespace {
+
+using namespace activetest;
+using morvane::schematic::DrawActiveStage;
+
+constexpr int kUnit = 12;
+
+class ActivePainter : public ::testing::Test {
+ protected:
+  void SetUp() override { SetUpSurface(); }
+  void TearDown() override { TearDownSurface(); }
+  activelayout paint(Window& w, Actcir& ac) {
+    w.device().clearRecords();
+    return DrawActiveCircuit(ac, w.form, w.scrollBar, false, false);
+  }
+  std::unique_ptr<Actcir> a = std::make_unique<Actcir>();
+};
+
+// ---- drawer geometry ------------------------------------------------------------------
+
+struct StageCase {
+  const char* name;
+  int type;
+  std::vector<std::string> elements;
+  bool cascade;
+  int width;
+  int outRow;  // in units below y (the drawers with an output row), or 99 to skip
+  int inRow;
+};
+
+const std::vector<StageCase> kStages = {
+    {"thomas1", 1, {"R1", "R4", "R6", "R7", "R8", "R9", "C4", "C5"}, false, 45, -4, 8},
+    {"thomas1 cascade", 1, {"R1", "R4", "R6", "R7", "R8", "R9", "C4", "C5"}, true, 43, -4, 8},
+    {"thomas1 R1 and C1", 1, {"R1", "C1", "R4", "R6", "R7", "R8", "R9", "C4", "C5"}, true, 48, -4, 8},
+    {"thomas1 front section", 1, {"R1", "R4", "R6", "R7", "R8", "R9", "C4", "C5", "R22", "C23"}, true, 51, -4, 8},
+    {"thomas1 R5 and C5", 1, {"R1", "R4", "R5", "R6", "R7", "R8", "R9", "C4", "C5"}, true, 43, -6, 8},
+    {"thomas2", 2, {"R1", "R4", "R6", "R7", "R8", "R9", "C4", "C5"}, true, 43, -4, 8},
+    {"pos sab", 8, {"R1", "R2", "C3", "C4", "R6", "R7"}, true, 23, 99, 0},
+    {"pos sab summing", 8, {"R1", "R2", "C3", "C4", "R6", "R7"}, false, 30, 99, 0},
+    {"pos sab front", 8, {"R9", "C10", "R1", "R2", "C3", "C4", "R6", "R7"}, true, 30, 99, 0},
+    {"pos sab R13 alone", 8, {"R13", "R1", "R2", "C3", "C4", "R6", "R7"}, true, 30, 99, 0},
+    {"neg sab I", 9, {"R1", "R2", "C3", "R4", "R5", "R7"}, true, 18, 99, 0},
+    {"neg sab I summing", 9, {"R1", "R2", "C3", "R4", "R5", "R7"}, false, 25, 99, 0},
+    {"neg sab I front", 9, {"R9", "C10", "R1", "R2", "C3", "R4", "R5", "R7"}, true, 25, 99, 0},
+    {"neg sab II", 9, {"R18", "C19", "R20", "R9", "C21", "R10", "R1", "R4", "C2", "R3", "C5", "R7"}, true, 37, 99, 0},
+    {"switched cap", 12, {"R1", "R5", "R7", "R9", "C4", "C5"}, true, 28, 3, 8},
+    {"switched cap summing", 12, {"R1", "R5", "R7", "R9", "C4", "C5"}, false, 30, 3, 8},
+    {"switched cap R2 C2", 13, {"R1", "R2", "C2", "R5", "R7", "R9", "C4", "C5"}, true, 35, 3, 8},
+    {"first order", 3, {"R1", "C2", "R3", "R4"}, true, 15, 99, 0},
+    {"first order opposite zero", 5, {"R1", "C2", "R3", "R4"}, true, 16, 99, 0},
+    {"inverting first order", 4, {"R1", "R2", "C2"}, true, 16, 99, 0},
+    {"passive rc", 6, {"R1", "C2"}, true, 7, 99, 0},
+    {"gic", 7, {"R1", "C2", "R3", "C4", "R5", "R6", "R7"}, true, 40, 99, 0},
+    {"gic with front and return", 7, {"R9", "C10", "R1", "C2", "R3", "C4", "R5", "R6", "R7", "C8"}, true, 53, 99, 0},
+    {"leap frog code", 11, {"R1"}, true, 0, 99, 0},
+};
+
+TEST_F(ActivePainter, StageWidthsRowsAndTheMeasuringPass) {
+  Window w(1280, 800);
+  for (const StageCase& sc : kStages) {
+    SCOPED_TRACE(sc.name);
+    BaseCircuit(*a, 1, sc.cascade);
+    FillStage(*a, 1, sc.type, sc.elements);
+    if (!sc.cascade) FillStage(*a, 2, 3, {"R1", "R4"});
+    const actstage before = a->stage[1];
+    int inY = 7, outY = 7;
+    const int measured = DrawActiveStage(0, 20, 20, *a, 1, false, inY, outY);
+    EXPECT_EQ(measured, sc.width);
+    EXPECT_EQ(0, std::memcmp(&before, &a->stage[1], sizeof(actstage))) << "the measuring pass stored something";
+    EXPECT_EQ(inY, 0);
+    EXPECT_EQ(outY, 0);
+    // The drawing pass on the window's canvas.
+    graphics->Canvas()->setHandle(w.form->Canvas()->Handle());
+    const int y = 300;
+    const int drawn = DrawActiveStage(100, y, kUnit, *a, 1, true, inY, outY);
+    EXPECT_EQ(drawn, measured);
+    if (sc.outRow != 99) {
+      EXPECT_EQ(outY, y + sc.outRow * kUnit);
+      EXPECT_EQ(inY, y + sc.inRow * kUnit);
+    }
+  }
+}
+
+// ---- the circuit a drawing shows ------------------------------------------------------
+
+struct CircuitCase {
+  const char* name;
+  int type;
+  std::vector<std::string> elements;
+  std::vector<Edge> circuit;  // node 1 is the input; pins and terminals have b = -1
+};
+
+// Elements and pins of stage 1 are named "R1.1", "U0.1-", ...
+const std::vector<CircuitCase> kCircuits = {
+    {"thomas 1 loop", 1, {"R1", "R4", "R6", "R7", "R8", "R9", "C4", "C5"},
+     {{"R1.1", 1, 2}, {"R4.1", 2, 3}, {"C4.1", 2, 3}, {"R7.1", 3, 4}, {"C5.1", 4, 5}, {"R8.1", 5, 6},
+      {"R6.1", 6, 7}, {"R9.1", 7, 2}, {"U0.1-", 2, -1}, {"U0.1+", 0, -1}, {"U0.1o", 3, -1},
+      {"U1.1-", 4, -1}, {"U1.1+", 0, -1}, {"U1.1o", 5, -1}, {"U2.1-", 6, -1}, {"U2.1+", 0, -1},
+      {"U2.1o", 7, -1}, {"Vin", 1, -1}, {"Vout", 5, -1}}},
+    {"thomas 1 with R1, C1, R2 and a front section", 1,
+     {"R22", "C23", "R1", "C1", "R2", "R4", "R6", "R7", "R8", "R9", "C4", "C5"},
+     {{"R22.1", 1, 8}, {"C23.1", 8, 0}, {"R1.1", 8, 2}, {"C1.1", 8, 2}, {"R2.1", 8, 4}, {"R4.1", 2, 3},
+      {"C4.1", 2, 3}, {"R7.1", 3, 4}, {"C5.1", 4, 5}, {"R8.1", 5, 6}, {"R6.1", 6, 7}, {"R9.1", 7, 2},
+      {"U0.1-", 2, -1}, {"U0.1+", 0, -1}, {"U0.1o", 3, -1}, {"U1.1-", 4, -1}, {"U1.1+", 0, -1},
+      {"U1.1o", 5, -1}, {"U2.1-", 6, -1}, {"U2.1+", 0, -1}, {"U2.1o", 7, -1}, {"Vin", 1, -1},
+      {"Vout", 5, -1}}},
+    {"switched-capacitor loop", 12, {"R1", "R5", "R7", "R9", "C4", "C5"},
+     {{"R1.1", 1, 2}, {"C4.1", 2, 3}, {"R7.1", 3, 4}, {"C5.1", 4, 5}, {"R5.1", 4, 5}, {"R9.1", 5, 2},
+      {"U0.1-", 2, -1}, {"U0.1+", 0, -1}, {"U0.1o", 3, -1}, {"U1.1-", 4, -1}, {"U1.1+", 0, -1},
+      {"U1.1o", 5, -1}, {"Vin", 1, -1}, {"Vout", 5, -1}}},
+    {"switched-capacitor with R2, C2 and C9", 13, {"R1", "R2", "C2", "R5", "R7", "R9", "C9", "C4", "C5"},
+     {{"R1.1", 1, 2}, {"R2.1", 1, 4}, {"C2.1", 1, 4}, {"C4.1", 2, 3}, {"R7.1", 3, 4}, {"C5.1", 4, 5},
+      {"R5.1", 4, 5}, {"R9.1", 5, 2}, {"C9.1", 5, 2}, {"U0.1-", 2, -1}, {"U0.1+", 0, -1},
+      {"U0.1o", 3, -1}, {"U1.1-", 4, -1}, {"U1.1+", 0, -1}, {"U1.1o", 5, -1}, {"Vin", 1, -1},
+      {"Vout", 5, -1}}},
+    {"positive sab", 8, {"R1", "R2", "C3", "C4", "R6", "R7"},
+     {{"R1.1", 1, 2}, {"R2.1", 2, 3}, {"C3.1", 3, 0}, {"C4.1", 2, 5}, {"R6.1", 4, 0}, {"R7.1", 4, 5},
+      {"U0.1+", 3, -1}, {"U0.1-", 4, -1}, {"U0.1o", 5, -1}, {"Vin", 1, -1}, {"Vout", 5, -1}}},
+    {"positive sab with its first-order front", 8, {"R9", "C10", "R1", "R2", "C3", "C4", "R6", "R7"},
+     {{"R9.1", 1, 6}, {"C10.1", 6, 0}, {"R1.1", 6, 2}, {"R2.1", 2, 3}, {"C3.1", 3, 0}, {"C4.1", 2, 5},
+      {"R6.1", 4, 0}, {"R7.1", 4, 5}, {"U0.1+", 3, -1}, {"U0.1-", 4, -1}, {"U0.1o", 5, -1},
+      {"Vin", 1, -1}, {"Vout", 5, -1}}},
+    {"negative sab, one section", 9, {"R1", "R2", "C3", "R4", "R5", "R7"},
+     {{"R1.1", 1, 2}, {"R2.1", 2, 0}, {"C3.1", 2, 3}, {"R4.1", 2, 4}, {"R5.1", 3, 4}, {"R7.1", 5, 0},
+      {"U0.1-", 3, -1}, {"U0.1+", 5, -1}, {"U0.1o", 4, -1}, {"Vin", 1, -1}, {"Vout", 4, -1}}},
+    {"negative sab with the gain divider", 9, {"R1", "R2", "C3", "C4", "R5", "R7", "R8"},
+     {{"R1.1", 1, 2}, {"R2.1", 2, 0}, {"C3.1", 2, 3}, {"C4.1", 2, 4}, {"R5.1", 3, 4}, {"R7.1", 5, 0},
+      {"R8.1", 5, 4}, {"U0.1-", 3, -1}, {"U0.1+", 5, -1}, {"U0.1o", 4, -1}, {"Vin", 1, -1},
+      {"Vout", 4, -1}}},
+    {"negative sab ladder", 9, {"R18", "C19", "R20", "R9", "C21", "R10", "R1", "R4", "C2", "R3", "C5", "R7"},
+     {{"R18.1", 1, 6}, {"C19.1", 6, 4}, {"R20.1", 6, 0}, {"R9.1", 6, 7}, {"C21.1", 7, 4}, {"R10.1", 7, 0},
+      {"R1.1", 7, 2}, {"R4.1", 2, 4}, {"C2.1", 2, 0}, {"R3.1", 2, 3}, {"C5.1", 4, 3}, {"R7.1", 5, 0},
+      {"U0.1-", 3, -1}, {"U0.1+", 5, -1}, {"U0.1o", 4, -1}, {"Vin", 1, -1}, {"Vout", 4, -1}}},
+    {"first order", 3, {"R1", "C2", "R3", "R4"},
+     {{"R1.1", 1, 2}, {"C2.1", 2, 0}, {"R3.1", 3, 0}, {"R4.1", 3, 4}, {"U0.1+", 2, -1},
+      {"U0.1-", 3, -1}, {"U0.1o", 4, -1}, {"Vin", 1, -1}, {"Vout", 4, -1}}},
+    {"first order with its zero", 5, {"R1", "C1", "C2", "R3", "R4"},
+     {{"R1.1", 1, 2}, {"C1.1", 1, 2}, {"C2.1", 2, 0}, {"R3.1", 3, 1}, {"R4.1", 3, 4},
+      {"U0.1+", 2, -1}, {"U0.1-", 3, -1}, {"U0.1o", 4, -1}, {"Vin", 1, -1}, {"Vout", 4, -1}}},
+    {"inverting first order", 4, {"R1", "R2", "C2"},
+     {{"R1.1", 1, 2}, {"R2.1", 2, 3}, {"C2.1", 2, 3}, {"U0.1-", 2, -1}, {"U0.1+", 0, -1},
+      {"U0.1o", 3, -1}, {"Vin", 1, -1}, {"Vout", 3, -1}}},
+    {"passive rc", 6, {"R1", "C2"}, {{"R1.1", 1, 2}, {"C2.1", 2, 0}, {"Vin", 1, -1}, {"Vout", 2, -1}}},
+    {"gic", 7, {"R1", "C2", "R3", "C4", "R5", "R6", "R7"},
+     {{"R1.1", 1, 2}, {"C2.1", 2, 0}, {"R3.1", 2, 3}, {"C4.1", 3, 4}, {"R5.1", 4, 5}, {"R6.1", 5, 6},
+      {"R7.1", 6, 0}, {"U0.1+", 2, -1}, {"U0.1-", 4, -1}, {"U0.1o", 5, -1}, {"U1.1-", 4, -1},
+      {"U1.1+", 6, -1}, {"U1.1o", 3, -1}, {"Vin", 1, -1}, {"Vout", 5, -1}}},
+};
+
+void ExpectReadable(const TRecordingDevice& d, const Actcir& a, int c);
+
+TEST_F(ActivePainter, EachDrawingShowsTheStagesCircuit) {
+  Window w(1600, 800);
+  for (const CircuitCase& cc : kCircuits) {
+    SCOPED_TRACE(cc.name);
+    BaseCircuit(*a, 1, true);
+    FillStage(*a, 1, cc.type, cc.elements);
+    paint(w, *a);
+    const Graph g = ReadDrawing(w.device(), *a, kUnit);
+    for (const std::string& p : g.problems) ADD_FAILURE() << p;
+    std::string why;
+    EXPECT_TRUE(SameCircuit(g, cc.circuit, why)) << why << "\n" << Describe(g);
+    ExpectReadable(w.device(), *a, kUnit);
+  }
+}
+
+TEST_F(ActivePainter, ACascadeJoinsEachOutputToTheNextInput) {
+  Window w(1600, 800);
+  BaseCircuit(*a, 2, true);
+  FillStage(*a, 1, 8, {"R1", "R2", "C3", "C4", "R6", "R7"});
+  FillStage(*a, 2, 1, {"R1", "R4", "R6", "R7", "R8", "R9", "C4", "C5"});
+  paint(w, *a);
+  const Graph g = ReadDrawing(w.device(), *a, kUnit);
+  for (const std::string& p : g.problems) ADD_FAILURE() << p;
+  const std::vector<Edge> expected = {
+      {"R1.1", 1, 2}, {"R2.1", 2, 3}, {"C3.1", 3, 0}, {"C4.1", 2, 5}, {"R6.1", 4, 0}, {"R7.1", 4, 5},
+      {"U0.1+", 3, -1}, {"U0.1-", 4, -1}, {"U0.1o", 5, -1}, {"R1.2", 5, 12}, {"R4.2", 12, 13},
+      {"C4.2", 12, 13}, {"R7.2", 13, 14}, {"C5.2", 14, 15}, {"R8.2", 15, 16}, {"R6.2", 16, 17},
+      {"R9.2", 17, 12}, {"U0.2-", 12, -1}, {"U0.2+", 0, -1}, {"U0.2o", 13, -1}, {"U1.2-", 14, -1},
+      {"U1.2+", 0, -1}, {"U1.2o", 15, -1}, {"U2.2-", 16, -1}, {"U2.2+", 0, -1}, {"U2.2o", 17, -1},
+      {"Vin", 1, -1}, {"Vout", 15, -1}};
+  std::string why;
+  EXPECT_TRUE(SameCircuit(g, expected, why)) << why << "\n" << Describe(g);
+}
+
+TEST_F(ActivePainter, SummingFormJoinsEveryStageToTheSummingStage) {
+  Window w(1900, 800);
+  BaseCircuit(*a, 2, false);
+  a->finalGain = true;
+  for (int i = 1; i <= 2; ++i) FillStage(*a, i, 1, {"R0", "R1", "R4", "R6", "R7", "R8", "R9", "C4", "C5"});
+  FillStage(*a, 3, 4, {"R1", "R2"});
+  FillStage(*a, 0, 0, {"R0"});
+  paint(w, *a);
+  const Graph g = ReadDrawing(w.device(), *a, kUnit);
+  for (const std::string& p : g.problems) ADD_FAILURE() << p;
+  // Each section from the input to its R0, the direct branch R0 of slot 0, all summed into
+  // the inverting stage through its R1.
+  std::vector<Edge> expected = {{"R0.0", 1, 2}, {"R1.3", 2, 15}, {"R2.3", 15, 16}, {"U0.3-", 15, -1},
+                                {"U0.3+", 0, -1}, {"U0.3o", 16, -1}, {"Vin", 1, -1}, {"Vout", 16, -1}};
+  for (int i = 1; i <= 2; ++i) {
+    const int b = 20 * i;  // the section's nodes
+    const std::string n = "." + std::to_string(i);
+    const std::vector<Edge> section = {
+        {"R1" + n, 1, b + 1}, {"R4" + n, b + 1, b + 2}, {"C4" + n, b + 1, b + 2}, {"R7" + n, b + 2, b + 3},
+        {"C5" + n, b + 3, b + 4}, {"R8" + n, b + 4, b + 5}, {"R6" + n, b + 5, b + 6}, {"R9" + n, b + 6, b + 1},
+        {"R0" + n, b + 4, 2}, {"U0" + n + "-", b + 1, -1}, {"U0" + n + "+", 0, -1}, {"U0" + n + "o", b + 2, -1},
+        {"U1" + n + "-", b + 3, -1}, {"U1" + n + "+", 0, -1}, {"U1" + n + "o", b + 4, -1},
+        {"U2" + n + "-", b + 5, -1}, {"U2" + n + "+", 0, -1}, {"U2" + n + "o", b + 6, -1}};
+    expected.insert(expected.end(), section.begin(), section.end());
+  }
+  std::string why;
+  EXPECT_TRUE(SameCircuit(g, expected, why)) << why << "\n" << Describe(g);
+}
+
+// ---- the painter ----------------------------------------------------------------------
+
+TEST_F(ActivePainter, CascadeTerminalsAndTheAnalysisOutput) {
+  Window w(1280, 800);
+  BaseCircuit(*a, 2, true);
+  for (int i = 1; i <= 2; ++i) FillStage(*a, i, 1, {"R1", "R4", "R6", "R7", "R8", "R9", "C4", "C5"});
+  activelayout l = paint(w, *a);
+  EXPECT_EQ(l.totalUnits, 86);
+  EXPECT_EQ(l.unit, kUnit);
+  EXPECT_EQ(l.startX, (1280 - 86 * kUnit) / 2);
+  EXPECT_EQ(l.yBase, 800 / 2 + 5 * kUnit / 2);
+  const Record* vin = TextRecord(w.device(), "Vin");
+  ASSERT_NE(vin, nullptr);
+  EXPECT_LT(vin->rect.Right, l.startX);
+  const auto vouts = [&] {
+    int n = 0;
+    for (const Record& r : w.device().records()) n += r.op == Op::Text && r.text == "Vout";
+    return n;
+  };
+  EXPECT_EQ(vouts(), 1);
+  const Record* vout = TextRecord(w.device(), "Vout");
+  EXPECT_GT(vout->rect.Left, l.startX + 80 * kUnit);
+  EXPECT_EQ(TextRecord(w.device(), "Analysis Output Stage: 2"), nullptr);
+
+  a->outputStage = 1;
+  paint(w, *a);
+  EXPECT_EQ(vouts(), 1) << "the analysis output replaces the final terminal";
+  vout = TextRecord(w.device(), "Vout");
+  ASSERT_NE(vout, nullptr);
+  EXPECT_LT(vout->rect.Left, l.startX + 43 * kUnit);
+  EXPECT_NE(TextRecord(w.device(), "Analysis Output Stage: 1"), nullptr);
+}
+
+TEST_F(ActivePainter, SummingFormHangsEveryStageOnTheInputBus) {
+  Window w(1900, 800);
+  BaseCircuit(*a, 3, false);
+  a->finalGain = true;
+  for (int i = 1; i <= 3; ++i) FillStage(*a, i, 1, {"R0", "R1", "R4", "R6", "R7", "R8", "R9", "C4", "C5"});
+  FillStage(*a, 4, 4, {"R1", "R2"});
+  const activelayout l = paint(w, *a);
+  int units = 0;
+  for (int i = 1; i <= 4; ++i) {
+    int inY = 0, outY = 0;
+    units += DrawActiveStage(0, 20, 20, *a, i, false, inY, outY);
+  }
+  EXPECT_EQ(l.totalUnits, units) << "count + 1 stages are measured";
+  EXPECT_EQ(l.totalUnits, 3 * 45 + 16) << "a summing stage without R0 is 16 wide";
+  const int bus = l.yBase + 9 * kUnit;
+  for (int i = 0; i < 2; ++i)
+    EXPECT_TRUE(HasLine(w.device(), {l.startX + 45 * i * kUnit, bus}, {l.startX + 45 * (i + 1) * kUnit, bus})) << i;
+  EXPECT_TRUE(HasDot(w.device(), l.startX, l.yBase + 8 * kUnit, kUnit / 4)) << "stage 1 at its input row";
+  EXPECT_TRUE(HasDot(w.device(), l.startX + 45 * kUnit, bus, kUnit / 4)) << "stage 2 on the bus";
+  // The switched form runs its bus a unit higher.
+  BaseCircuit(*a, 2, false);
+  a->switched = true;
+  for (int i = 1; i <= 2; ++i) FillStage(*a, i, 12, {"R0", "R1", "R5", "R7", "R9", "C4", "C5"});
+  FillStage(*a, 3, 4, {"R1", "R2"});
+  a->finalGain = true;
+  const activelayout s = paint(w, *a);
+  EXPECT_TRUE(HasLine(w.device(), {s.startX, s.yBase + 8 * kUnit}, {s.startX + 30 * kUnit, s.yBase + 8 * kUnit}));
+}
+
+TEST_F(ActivePainter, NegativeElementWarning) {
+  Window w(1280, 800);
+  struct Case {
+    int type;
+    bool warned;
+  };
+  for (const Case k : {Case{13, true}, Case{12, false}, Case{1, true}}) {
+    SCOPED_TRACE(k.type);
+    BaseCircuit(*a, 1, true);
+    FillStage(*a, 1, k.type, {"R1", "R4", "R5", "R7", "R9", "C4", "C5", "R6", "R8"});
+    a->stage[1].R[7] = -1e4L;
+    const activelayout l = paint(w, *a);
+    EXPECT_EQ(l.negative, k.warned);
+    EXPECT_EQ(TextRecord(w.device(), "WARNING: Contains Negative Elements") != nullptr, k.warned);
+  }
+}
+
+TEST_F(ActivePainter, FitDividesTheWidthByTheUnitsPlusTen) {
+  Window w(1000, 700);
+  struct Case {
+    int stages;
+    int units;
+  };
+  for (const Case k : {Case{1, 43}, Case{2, 86}}) {
+    BaseCircuit(*a, k.stages, true);
+    a->design.fit = true;
+    for (int i = 1; i <= k.stages; ++i) FillStage(*a, i, 1, {"R1", "R4", "R6", "R7", "R8", "R9", "C4", "C5"});
+    const activelayout l = paint(w, *a);
+    EXPECT_EQ(l.unit, 1000 / (k.units + 10));
+    EXPECT_FALSE(w.scrollBar->Visible());
+  }
+  // Fewer than 25 units still count as 25.
+  BaseCircuit(*a, 1, true);
+  a->design.fit = true;
+  FillStage(*a, 1, 6, {"R1", "C2"});
+  EXPECT_EQ(paint(w, *a).unit, 1000 / 35);
+}
+
+TEST_F(ActivePainter, WideCircuitScrollsAndBadCountsDrawNothing) {
+  Window w(800, 600);
+  BaseCircuit(*a, 4, true);
+  for (int i = 1; i <= 4; ++i) FillStage(*a, i, 1, {"R1", "R4", "R6", "R7", "R8", "R9", "C4", "C5"});
+  paint(w, *a);
+  EXPECT_TRUE(w.scrollBar->Visible());
+  for (int bad : {-1, 104, 1000}) {
+    a->count = bad;
+    EXPECT_FALSE(paint(w, *a).drawn) << bad;
+  }
+  a->count = 103;
+  a->noFinalStage = false;  // 104 stages would read past the array
+  EXPECT_FALSE(paint(w, *a).drawn);
+}
+
+TEST_F(ActivePainter, ClipboardPictureOfAHundredStagesStaysWithinThePictureLimit) {
+  Window w(1280, 800);
+  BaseCircuit(*a, 100, true);
+  for (int i = 1; i <= 100; ++i) FillStage(*a, i, 1, {"R1", "R4", "R6", "R7", "R8", "R9", "C4", "C5"});
+  Clipboard()->Clear();
+  const activelayout l = DrawActiveCircuit(*a, w.form, w.scrollBar, false, true);
+  EXPECT_EQ(l.totalUnits, 4300);
+  EXPECT_LT(l.unit, kUnit);
+  TBitmap picture;
+  ASSERT_TRUE(Clipboard()->GetPicture(picture));
+  EXPECT_LE(picture.Width(), 32767);
+  EXPECT_GE(picture.Width(), l.unit * l.totalUnits);
+  // On screen the unit stays.
+  EXPECT_EQ(paint(w, *a).unit, kUnit);
+}
+
+// ---- readability ----------------------------------------------------------------------
+
+// Text cells never overlap each other, a symbol's body or an op-amp.
+void ExpectReadable(const TRecordingDevice& d, const Actcir& a, int c) {
+  std::vector<TRect> texts;
+  for (const Record& r : d.records())
+    if (r.op == Op::Text && !r.text.empty() && r.rect.Top > 60) texts.push_back(r.rect);
+  const auto meets = [](const TRect& p, const TRect& q) {
+    return p.Left < q.Right && q.Left < p.Right && p.Top < q.Bottom && q.Top < p.Bottom;
+  };
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    for (std::size_t j = i + 1; j < texts.size(); ++j)
+      EXPECT_FALSE(meets(texts[i], texts[j])) << "texts overlap at " << texts[i].Left << "," << texts[i].Top
+                                              << " and " << texts[j].Left << "," << texts[j].Top;
+  std::vector<TRect> bodies;
+  const int last = a.noFinalStage ? a.count : a.count + 1;
+  for (int i = 0; i <= last; ++i) {
+    const actstage& s = a.stage[i];
+    for (int k = 0; k < actstage::slots; ++k) {
+      for (int kind = 0; kind < 2; ++kind) {
+        if (!(kind == 0 ? s.hasR[k] : s.hasC[k])) continue;
+        const int x = kind == 0 ? s.Rx[k] : s.Cx[k];
+        const int y = kind == 0 ? s.Ry[k] : s.Cy[k];
+        if (x < -100000) continue;
+        const bool h = (kind == 0 ? s.Rdir[k] : s.Cdir[k]) == 1;
+        // The symbol's body: the middle unit of its 5c length.
+        bodies.push_back(h ? TRect(x + c, y - c / 2, x + 4 * c, y + c / 2)
+                           : TRect(x - c / 2, y + c, x + c / 2, y + 4 * c));
+      }
+    }
+    for (int k = 0; k < 3; ++k)
+      if (i > 0 && s.ampX[k] > -100000)
+        bodies.push_back(TRect(s.ampX[k], s.ampY[k], s.ampX[k] + 4 * c, s.ampY[k] + 4 * c));
+  }
+  // Ground symbols: the lead and the triangle under it.
+  for (const Record& r : d.records())
+    if (r.op == Op::Polyline && r.points.size() == 4 && r.points[0].y == r.points[1].y &&
+        r.points[1].x - r.points[0].x == c / 2 * 2 && r.points[2].y > r.points[0].y)
+      bodies.push_back(TRect(r.points[0].x, r.points[0].y - c, r.points[1].x, r.points[2].y));
+  for (const TRect& t : texts)
+    for (const TRect& b : bodies)
+      EXPECT_FALSE(meets(t, b)) << "text at " << t.Left << "," << t.Top << " on a symbol at " << b.Left << ","
+                                << b.Top;
+}
+
+TEST_F(ActivePainter, SixthOrderPositiveSabCascadeIsReadable) {
+  Window w(1280, 800);
+  BaseCircuit(*a, 3, true);
+  for (int i = 1; i <= 3; ++i) FillStage(*a, i, 8, {"R1", "R2", "C3", "C4", "R6", "R7"});
+  paint(w, *a);
+  ExpectReadable(w.device(), *a, kUnit);
+}
+
+TEST_F(ActivePainter, SwitchedCapacitorBiquadIsReadable) {
+  Window w(1280, 800);
+  BaseCircuit(*a, 1, true);
+  a->switched = true;
+  FillStage(*a, 1, 12, {"R1", "R5", "R7", "R9", "C4", "C5"});
+  for (int k : {1, 5, 7, 9}) a->stage[1].swR[k] = 1;
+  a->stage[1].wn = 9000.0L;
+  paint(w, *a);
+  ExpectReadable(w.device(), *a, kUnit);
+}
+
+}  // namespace
