@@ -181,6 +181,62 @@ TEST_F(ActiveCircuits, RefusalsShowTheirBoxAndOpenNothing) {
     EXPECT_EQ(openCircuitWindows(), 0);
     EXPECT_EQ(realTimeUpdates, 1);
   }
+
+  // A delay design optimised for its time response has no GIC realisation. The layout
+  // keeps "Optimize for Time Response" hidden; the test shows and checks it by hand.
+  quietly([&] { m->Again->setText("1"); });
+  m->FilType->userClickItem(m->FilType->Items()->IndexOf("Delay"));
+  ASSERT_EQ(filterType, 9);
+  select("GIC");
+  quietly([&] {
+    m->DelTime->setVisible(true);
+    m->DelTime->setChecked(true);
+  });
+  workingFunction.valid = 0;
+  morvane::ClearErrorBoxReports();
+  m->DrawActive->userClick();
+  const auto& reports = morvane::ErrorBoxReports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].heading, "ERROR!");
+  EXPECT_EQ(reports[0].line1, "GIC Active Filters will Not Implement");
+  EXPECT_EQ(reports[0].line2, "Delay Filters Optimized for Time Response");
+  EXPECT_EQ(openCircuitWindows(), 0);
+  EXPECT_EQ(realTimeUpdates, 1);
+  // The same design as a Thomas 1 cascade builds.
+  select("Thomas 1");
+  m->DrawActive->userClick();
+  EXPECT_NE(window(0), nullptr);
+}
+
+TEST_F(ActiveCircuits, SwitchedCapacitorImplementationsOpenTheirWindows) {
+  // The default third-order Butterworth at 1 rad/s: one pole pair of Q 1.
+  m->FilImp->userClickItem(m->FilImp->Items()->IndexOf("Sw Cap"));
+  ASSERT_TRUE(switchedCapMode);
+  struct Row {
+    int item, code;
+    const char* caption;
+  };
+  const Row rows[] = {{0, 10, "Cascade Switched Capacitor Filter"}, {1, 11, "Parallel Switched Capacitor Filter"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.caption);
+    m->SwitchType->userClickItem(row.item);
+    ASSERT_EQ(activeImplementation, row.code);
+    morvane::ClearErrorBoxReports();
+    m->DrawSwitchClick->userClick();
+    EXPECT_TRUE(morvane::ErrorBoxReports().empty());
+    TCirAct* w = window(row.code);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->Visible());
+    EXPECT_EQ(w->Caption(), row.caption);
+    EXPECT_TRUE(w->shownCircuit.switched);
+    EXPECT_TRUE(w->analysisCircuit.switched);
+    EXPECT_FALSE(w->analysisCircuit.realOpAmps);
+    EXPECT_GE(w->shownCircuit.count, 1);
+    bool pair = false;
+    for (int k = 1; k <= w->shownCircuit.count; ++k) pair = pair || std::fabs(double(w->shownCircuit.stage[k].Q) - 1.0) < 1e-9;
+    EXPECT_TRUE(pair);
+  }
+  EXPECT_EQ(openCircuitWindows(), 2);
 }
 
 TEST_F(ActiveCircuits, AFailedBuildDestroysTheWindowNamesTheCauseAndRestoresTheFlags) {
