@@ -8,5 +8,5 @@
 #include "mainwindow/passivecircuits.h"
 
 void TMain::DrawActiveClick(TObject*) { RunActiveCircuits(*this); }
-void TMain::DrawCircuitClick(TObject*) { RunPassiveSynthesis(*this); }
+void TMain::DrawCircuitClick(TObject*) { RunPassiveCircuitCommand(*this); }
 void TMain::DrawTransClick(TObject*) {}
