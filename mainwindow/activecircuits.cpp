@@ -176,6 +176,8 @@ void RunActiveCircuits(TMain& m) {
   if (result == 1) {
     w->analysisCircuit = w->shownCircuit;
     w->analysisCircuit.realOpAmps = false;
+    // An open netlist panel is refilled with the new circuit's deck (the request is set).
+    if (w->NetBox != nullptr && w->NetBox->Visible()) w->NetListClick(w);
     focusResultWindows = refreshing ? 0 : 1;
     if (w->Visible()) {
       if (focusResultWindows) w->SetFocus();
