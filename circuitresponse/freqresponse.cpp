@@ -113,6 +113,6 @@ void ComputePassiveFreqResponse(const circuit& c, const circuit& companion1,
   view.graphTitle = "Passive Circuit Frequency Response";
   PassiveSourceBias(c, includeBias, view.dbOffset, view.magnitudeScale);
   ComputeCircuitFreqResponse(record, view, [&](std::span<const long double> w, std::span<complexl> out) {
-    for (std::size_t i = 0; i < w.size(); ++i) out[i] = CircuitResponseAt(c, companion1, companion2, w[i]);
+    CircuitResponseSweepDouble(c, companion1, companion2, w, out, true);
   });
 }

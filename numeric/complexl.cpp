@@ -26,12 +26,7 @@ complexl Sqrt(complexl z) {
     const long double r = SqrtL(2.0L * AbsL(z.im)) / 2.0L;
     return z.im > 0.0L ? complexl(r, r) : complexl(r, -r);
   }
-  // The principal root from the modulus: two real square roots instead of a logarithm, an
-  // arc tangent and an exponential, and no rounding of the angle. The half of the root
-  // taken from (|z| + |re|) / 2 has no cancellation; the other half follows from im.
-  const long double t = SqrtL((Abs(z) + AbsL(z.re)) / 2.0L);
-  if (z.re > 0.0L) return complexl(t, z.im / (2.0L * t));
-  return complexl(AbsL(z.im) / (2.0L * t), z.im < 0.0L ? -t : t);
+  return Exp(Log(z) / 2.0L);
 }
 
 complexl Exp(complexl z) {

@@ -116,8 +116,10 @@ TEST_F(StageFamilies, AkerbergMossbergNumbers) {
 class StageFamiliesBuild : public active::Fixture {};
 
 TEST_F(StageFamiliesBuild, AkerbergMossbergThirdOrderInputSection) {
+  // Gain -1: the inverting first-order stage is absorbed (with gain +1 it keeps its own
+  // stage, the biquad's sign being fixed by its high-pass section).
   HighPass(2, 3);
-  ActiveBuildOptions o = active::PlainOptions();
+  ActiveBuildOptions o = active::PlainOptions(-1.0L);
   o.absorbFirstActive = true;
   auto c = std::make_unique<Actcir>();
   ASSERT_TRUE(Build(*c, 6, o).built());
@@ -128,8 +130,7 @@ TEST_F(StageFamiliesBuild, AkerbergMossbergThirdOrderInputSection) {
   const complexl s1(0, 0.37L * W), s2(0, 1.9L * W);
   const complexl r1 = h.at(s1) / workingFunction.valueAt(s1), r2 = h.at(s2) / workingFunction.valueAt(s2);
   EXPECT_LT(Abs(r1 - r2), 1e-9L);
-  // The magnitude is the design's; its sign is the polarity fix's (reported separately).
-  EXPECT_LT(std::fabs(Abs(r1) - 1.0L), 1e-9L);
+  EXPECT_LT(Abs(r1 + complexl(1.0L, 0.0L)), 1e-9L) << "the design times the gain, sign included";
 }
 
 // ---- GIC ----
