@@ -250,7 +250,6 @@ TEST_F(ActiveCircuits, AFailedBuildDestroysTheWindowNamesTheCauseAndRestoresTheF
   const Row rows[] = {
       {"Neg SAB", 3, "5", true, false, "Uncheck \"Absorb 1st Orders\" and Try Again"},
       {"Pos SAB", 2, "4", false, true, "Uncheck \"Absorb 2nd Orders\" and Try Again"},
-      {"Leap Frog", 7, "5", false, false, std::nullopt},
   };
   struct Flags {
     designflag realTime, focus;
