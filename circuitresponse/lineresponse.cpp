@@ -116,24 +116,6 @@ void ComputeLineTimeResponse(const transline& t1, const transline& t2, const tra
 
   std::string suffix;
   if (IsDiplexerLine(t1) && ChannelWord(t1.filterNumber)) suffix = std::string(" ") + ChannelWord(t1.filterNumber);
-  SetText(record.title[0], graphTitleCapacity, "Time (Sec)");
-  SetText(record.title[1], graphTitleCapacity, ((withUserData ? "Filtered Data" : "Step Response") + suffix).c_str());
-  SetText(record.title[2], graphTitleCapacity, withUserData ? "Input Data" : ("Ramp Response" + suffix).c_str());
-  SetText(record.title[3], graphTitleCapacity, ("Impulse Response" + suffix).c_str());
-  SetText(record.title[7], graphTitleCapacity, "Transmission Line Time Response");
-  SetAnnotation(record.annotation1, t1.annotation1);
-  SetAnnotation(record.annotation2, t1.annotation2);
-  record.userDataInput = withUserData ? 1 : 0;
-  const unsigned char held = holdLimits[graphTime];
-  for (int k = 0; k < 3; ++k) record.minFixed[k] = record.maxFixed[k] = held;
-  record.divsFixed[0] = record.divsFixed[1] = held;
-  record.snapshot = d;
-  record.graphKind = graphTime;
-  record.isTimeGraph = 1;
-  record.isFreqGraph = 0;
-  record.isPoleZeroGraph = 0;
-  record.hasRoots = 0;
-  record.channel = t1.filterNumber;
-  record.isBaseCopy = 0;
-  record.valid = 1;
+  FinishCircuitTimeRecord(record, d, "Transmission Line Time Response", suffix, withUserData, t1.annotation1,
+                          t1.annotation2, t1.filterNumber);
 }

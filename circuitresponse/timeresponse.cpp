@@ -430,25 +430,30 @@ void ComputePassiveTimeResponse(const circuit& c1, const circuit& c2, const circ
         [&](long double w) { return CircuitResponseAt(c1, c2, c3, w); });
   }
 
-  const std::string suffix = Suffix(c1);
+  FinishCircuitTimeRecord(record, d, "Passive Circuit Time Response", Suffix(c1), withUserData, c1.annotation1,
+                          c1.annotation2, c1.filterNumber);
+}
+
+void FinishCircuitTimeRecord(data& record, const param& design, const char* circuitTitle, const std::string& suffix,
+                             bool withUserData, const char* annotation1, const char* annotation2, int channel) {
   SetText(record.title[0], graphTitleCapacity, "Time (Sec)");
   SetText(record.title[1], graphTitleCapacity, ((withUserData ? "Filtered Data" : "Step Response") + suffix).c_str());
   SetText(record.title[2], graphTitleCapacity, withUserData ? "Input Data" : ("Ramp Response" + suffix).c_str());
   SetText(record.title[3], graphTitleCapacity, ("Impulse Response" + suffix).c_str());
-  SetText(record.title[7], graphTitleCapacity, "Passive Circuit Time Response");
-  SetAnnotation(record.annotation1, c1.annotation1);
-  SetAnnotation(record.annotation2, c1.annotation2);
+  if (circuitTitle) SetText(record.title[7], graphTitleCapacity, circuitTitle);
+  SetAnnotation(record.annotation1, annotation1);
+  SetAnnotation(record.annotation2, annotation2);
   record.userDataInput = withUserData ? 1 : 0;
   const unsigned char held = holdLimits[graphTime];
-  for (int c = 0; c < 3; ++c) record.minFixed[c] = record.maxFixed[c] = held;
+  for (int k = 0; k < 3; ++k) record.minFixed[k] = record.maxFixed[k] = held;
   record.divsFixed[0] = record.divsFixed[1] = held;
-  record.snapshot = d;
+  record.snapshot = design;
   record.graphKind = graphTime;
   record.isTimeGraph = 1;
   record.isFreqGraph = 0;
   record.isPoleZeroGraph = 0;
   record.hasRoots = 0;
-  record.channel = c1.filterNumber;
+  if (channel >= 0) record.channel = channel;
   record.isBaseCopy = 0;
   record.valid = 1;
 }
