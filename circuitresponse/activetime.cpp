@@ -100,21 +100,9 @@ void ComputeActiveTimeResponse(const Actcir& c, data& record) {
     return;
   }
   const long double w0a = c.freqScale();
-  long double end = std::min(static_cast<long double>(maxTime), 500.0L / w0a);
   const bool withUserData = userDataLast >= 0;
-  if (withUserData) end = std::min(end, userDataLast * static_cast<long double>(userDataInterval));
-  if (minTime >= end) {
-    morvane::ShowNotice("ERROR!", "Minimum Time is Too Large",
-                        "Set Minimum Time to Below " + FormatEngValueDouble(static_cast<double>(end), 3, false, "Sec"));
-    record.valid = 0;
-    return;
-  }
-  record.curveCount = 3;
-  record.xStart = minTime;
-  record.xStop = static_cast<double>(end);
-  record.logX = 0;
-  record.lnXStart = record.lnXStop = 0.0;
-  record.sampledCurve = 0;
+  long double end = 0.0L;
+  if (!SetCircuitTimeSpan(record, 500.0L / w0a, end)) return;
   if (NeedsFrequencyDomain(c) || !SectionSetRoute(record, c, end)) {
     const morvane::BusyCursor hourglass(true);
     const std::unique_ptr<Actcir> copy = ScaleActiveCircuit(c);

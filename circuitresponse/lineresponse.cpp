@@ -72,20 +72,8 @@ void ComputeLineTimeResponse(const transline& t1, const transline& t2, const tra
     return;
   }
   const bool withUserData = userDataLast >= 0;
-  long double end = std::min(static_cast<long double>(maxTime), 250.0L / w0c);
-  if (withUserData) end = std::min(end, userDataLast * static_cast<long double>(userDataInterval));
-  if (minTime >= end) {
-    morvane::ShowNotice("ERROR!", "Minimum Time is Too Large",
-                        "Set Minimum Time to Below " + FormatEngValueDouble(static_cast<double>(end), 3, false, "Sec"));
-    record.valid = 0;
-    return;
-  }
-  record.curveCount = 3;
-  record.xStart = minTime;
-  record.xStop = static_cast<double>(end);
-  record.logX = 0;
-  record.lnXStart = record.lnXStop = 0.0;
-  record.sampledCurve = 0;
+  long double end = 0.0L;
+  if (!SetCircuitTimeSpan(record, 250.0L / w0c, end)) return;
 
   // The terminations at the pass-band frequency: the divider gain and the bias flag.
   const complexl zs = t1.source.last >= 0

@@ -387,20 +387,8 @@ void ComputePassiveTimeResponse(const circuit& c1, const circuit& c2, const circ
     record.valid = 0;
     return;
   }
-  long double end = std::min(static_cast<long double>(maxTime), 500.0L / w0c);
-  if (UserDataPresent()) end = std::min(end, userDataLast * static_cast<long double>(userDataInterval));
-  if (minTime >= end) {
-    morvane::ShowNotice("ERROR!", "Minimum Time is Too Large",
-                        "Set Minimum Time to Below " + FormatEngValueDouble(static_cast<double>(end), 3, false, "Sec"));
-    record.valid = 0;
-    return;
-  }
-  record.curveCount = 3;
-  record.xStart = minTime;
-  record.xStop = static_cast<double>(end);
-  record.logX = 0;
-  record.lnXStart = record.lnXStop = 0.0;
-  record.sampledCurve = 0;
+  long double end = 0.0L;
+  if (!SetCircuitTimeSpan(record, 500.0L / w0c, end)) return;
 
   // The terminations at the pass-band frequency: the divider gain and the bias flag.
   const bool tables = !c1.resistiveAnalysis;
@@ -432,6 +420,24 @@ void ComputePassiveTimeResponse(const circuit& c1, const circuit& c2, const circ
 
   FinishCircuitTimeRecord(record, d, "Passive Circuit Time Response", Suffix(c1), withUserData, c1.annotation1,
                           c1.annotation2, c1.filterNumber);
+}
+
+bool SetCircuitTimeSpan(data& record, long double limit, long double& end) {
+  end = std::min(static_cast<long double>(maxTime), limit);
+  if (UserDataPresent()) end = std::min(end, userDataLast * static_cast<long double>(userDataInterval));
+  if (minTime >= end) {
+    morvane::ShowNotice("ERROR!", "Minimum Time is Too Large",
+                        "Set Minimum Time to Below " + FormatEngValueDouble(static_cast<double>(end), 3, false, "Sec"));
+    record.valid = 0;
+    return false;
+  }
+  record.curveCount = 3;
+  record.xStart = minTime;
+  record.xStop = static_cast<double>(end);
+  record.logX = 0;
+  record.lnXStart = record.lnXStop = 0.0;
+  record.sampledCurve = 0;
+  return true;
 }
 
 void FinishCircuitTimeRecord(data& record, const param& design, const char* circuitTitle, const std::string& suffix,
