@@ -51,25 +51,34 @@ unsigned char classicalProtoBuilt = 0;
 polyml wideBandHighPass;
 
 namespace {
-template <class... T>
-bool noneValid(const T&... objects) {
-  return ((objects.valid == 0) && ...);
+// Every valid mark of the caches above, in one list for the test and the reset.
+template <class F>
+void forEachCacheMark(F&& f) {
+  for (poly2_init& s : activeCircuitStates) f(s.valid);
+  for (poly2_init& s : passiveCircuitStates) f(s.valid);
+  for (data* g : {&sPlaneGraph, &sPlaneBaseGraph, &zPlaneGraph, &zPlaneBaseGraph, &protoPlaneGraph,
+                  &protoPlaneBaseGraph})
+    f(g->valid);
+  f(firTaps.flag);
+  f(preciseProto.valid);
+  auto each = [&f](auto&... objects) { (f(objects.valid), ...); };
+  each(classicalProto, protoFunction, protoCompanion, workingFunction, reflectionFunction, ladderFunction,
+       ladderFunction2, sfuncFunction, discreteFunction, zfuncFunction2, zfuncFunction, sfuncStandard,
+       sfuncParallel, sfuncCascade, zfuncStandard, zfuncCascade2, zfuncParallel2, workingParallel,
+       workingCascade, discreteParallel, discreteCascade, zfuncCascade, zfuncParallel, customCascade,
+       reflectionCascade, sfuncProtoStandard, sfuncProtoCascade, sfuncProtoParallel);
 }
 }  // namespace
 
 bool AllCachesInvalid() {
-  bool slotsInvalid = true;
-  for (const poly2_init& s : activeCircuitStates) slotsInvalid = slotsInvalid && s.valid == 0;
-  for (const poly2_init& s : passiveCircuitStates) slotsInvalid = slotsInvalid && s.valid == 0;
-  for (const data* g : {&sPlaneGraph, &sPlaneBaseGraph, &zPlaneGraph, &zPlaneBaseGraph,
-                        &protoPlaneGraph, &protoPlaneBaseGraph})
-    slotsInvalid = slotsInvalid && g->valid == 0;
-  return slotsInvalid && firTaps.flag == 0 && preciseProto.valid == 0 &&
-         noneValid(classicalProto, protoFunction, protoCompanion, workingFunction,
-                   reflectionFunction, ladderFunction, ladderFunction2, sfuncFunction,
-                   discreteFunction, zfuncFunction2, zfuncFunction, sfuncStandard,
-                   sfuncParallel, sfuncCascade, zfuncStandard, zfuncCascade2, zfuncParallel2,
-                   workingParallel, workingCascade, discreteParallel, discreteCascade,
-                   zfuncCascade, zfuncParallel, customCascade, reflectionCascade,
-                   sfuncProtoStandard, sfuncProtoCascade, sfuncProtoParallel);
+  bool invalid = true;
+  forEachCacheMark([&invalid](const auto& mark) { invalid = invalid && mark == 0; });
+  return invalid;
+}
+
+void ResetDesignCaches() {
+  forEachCacheMark([](auto& mark) { mark = 0; });
+  for (data* g : {&sPlaneGraph, &sPlaneBaseGraph, &zPlaneGraph, &zPlaneBaseGraph, &protoPlaneGraph,
+                  &protoPlaneBaseGraph})
+    g->polesEdited = g->zerosEdited = g->setsChanged = g->rootsMoved = 0;
 }

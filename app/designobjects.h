@@ -100,3 +100,7 @@ extern polyml wideBandHighPass;
 
 // True when every cache above is invalid, as after start-up.
 bool AllCachesInvalid();
+// Every cache above marked invalid and the pole/zero plots unedited, as a new process starts
+// with them: a program that opens a second main window (the tests do) starts it from the
+// same state.
+void ResetDesignCaches();

@@ -263,6 +263,20 @@ function(morvane_test_program folder target sources)
   target_precompile_headers(${target} REUSE_FROM morvane_test_pch)
   target_compile_definitions(${target} PRIVATE
     MORVANE_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/${folder}/data")
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${folder} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(MORVANE_TEST_SHARDS GREATER 0)
+    # A few whole runs of the program, each of a share of its cases, in place of one start
+    # per case: a sanitizer build spends most of a short case's time starting and, at exit,
+    # scanning the program for leaks. Each share writes its cases' results to
+    # test-results/, where the test script counts them.
+    math(EXPR last "${MORVANE_TEST_SHARDS} - 1")
+    foreach(i RANGE ${last})
+      add_test(NAME ${target}/${i}
+               COMMAND ${target} --gtest_output=xml:${CMAKE_BINARY_DIR}/test-results/${target}-${i}.xml)
+      set_tests_properties(${target}/${i} PROPERTIES LABELS ${folder}
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${MORVANE_TEST_SHARDS};GTEST_SHARD_INDEX=${i}")
+    endforeach()
+  else()
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
+      PROPERTIES LABELS ${folder} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
 endfunction()

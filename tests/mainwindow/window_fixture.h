@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "app/designobjects.h"
 #include "app/designvalues.h"
 #include "app/errorbox.h"
 #include "app/settingsfolder.h"
@@ -22,6 +23,8 @@ class MainWindowFixture : public Toolkit {
     savedFolder_ = settingsFolder;
     settingsFolder.clear();
     morvane::ClearErrorBoxReports();
+    // The design's caches as a new process has them: an earlier test's design is not this one's.
+    ResetDesignCaches();
     Application->CreateForm(Main);
     ASSERT_NE(Main, nullptr);
   }
