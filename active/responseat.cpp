@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "active/stagenetwork.h"
 #include "numeric/capacity.h"
 #include "numeric/mathl.h"
 #include "numeric/vectorl.h"
@@ -810,6 +811,27 @@ void GicStage(Evaluation& e) {
   }
 }
 
+// ---- the single-amplifier biquads (types 8 and 9) ----------------------------------------------
+
+// Solved from the stage's node table, so that the ideal and modelled values and the
+// transfer polynomials describe one circuit. The load is the next stage's input in a
+// cascade and nothing in the parallel form (e.L). The input admittance is written in every
+// mode; in the parallel form an impedance analysis adds it to the total and goes on.
+void SingleAmplifierStage(Evaluation& e) {
+  const StageNetwork net = SingleAmplifierNetwork(*e.st);
+  const StageSolution x =
+      e.c.realOpAmps ? SolveStageModelled(net, e.Y, e.G, e.P, e.L) : SolveStageIdeal(net, e.Y);
+  e.inputAdmittance = x.inputAdmittance;
+  if (e.impedance) {
+    if (e.cascade) {
+      e.finish(Inverse(x.inputAdmittance));
+      return;
+    }
+    e.totalInputAdmittance += x.inputAdmittance;
+  }
+  e.stageResult = x.output;
+}
+
 void RunHandler(Evaluation& e) {
   switch (e.st->type) {
     case 1:
@@ -839,9 +861,8 @@ void RunHandler(Evaluation& e) {
       SwitchedBiquadStage(e);
       break;
     case 8:
-    case 9:  // the single-amplifier biquads are not analysed yet: no plausible-looking value
-      e.stageResult = e.inputAdmittance = notFinite;
-      if (e.impedance) e.finish(notFinite);
+    case 9:
+      SingleAmplifierStage(e);
       break;
     default:  // no handler: the stage result stays as it was
       break;

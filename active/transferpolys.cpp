@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "active/stagenetwork.h"
 #include "numeric/capacity.h"
 #include "numeric/mathl.h"
 
@@ -218,9 +219,14 @@ polys2l StageTransferPolys(const Actcir& c, const polysl (&elements)[actstage::s
       h = SwitchedBiquadSection(Y, b);
       break;
     case 8:
-    case 9:  // the single-amplifier biquads have no section here yet
-      b.ok = false;
+    case 9: {
+      polysl N, D;
+      if (StageNetworkPolys(SingleAmplifierNetwork(st), Y, N, D))
+        h = Section(N, D);
+      else
+        b.ok = false;
       break;
+    }
     default:
       break;
   }
