@@ -772,4 +772,35 @@ TEST(ActiveResponseAt, SingleAmplifierBiquadsInTheParallelForm) {
   }
 }
 
+// The figures of third- and fourth-order sections against numpy's roots of the same
+// network's denominator (characterise.py).
+struct FigureCase {
+  const char* name;
+  int degree;
+  std::vector<Part> parts;
+  long double q, w, q2, w2;
+};
+
+TEST(ActiveTransferPolys, ThirdAndFourthOrderSectionsAreCharacterisedByTheirPoles) {
+  const FigureCase cases[] = {
+#include "tests/active/data/characterise.inc"
+  };
+  auto near = [](long double got, long double want) {
+    return want == -1.0L ? got == -1.0L : AbsL(got - want) <= 1e-12L * AbsL(want);
+  };
+  for (const FigureCase& fc : cases) {
+    SCOPED_TRACE(fc.name);
+    auto c = SingleStage(8, false);
+    Fill(c->stage[1], fc.parts);
+    bool complete = false;
+    const polyml set = ActiveTransferPolys(*c, &complete);
+    ASSERT_TRUE(complete);
+    EXPECT_EQ(set.section[1].denominator.degree, fc.degree);
+    EXPECT_PRED2(near, set.poleQ[1], fc.q);
+    EXPECT_PRED2(near, set.poleFrequency[1], fc.w);
+    EXPECT_PRED2(near, set.secondPoleQ[1], fc.q2);
+    EXPECT_PRED2(near, set.secondPoleFrequency[1], fc.w2);
+  }
+}
+
 }  // namespace
