@@ -75,7 +75,7 @@ void SwitchedRoute(data& record, const Actcir& c) {
     record.valid = 0;
     return;
   }
-  ComputeDiscreteTimeResponse(record, set, c.design);
+  ComputeDiscreteTimeResponseOfSet(record, set, c.design);
 }
 
 }  // namespace

@@ -445,7 +445,7 @@ void ComputeDiscreteTimeResponse(data& record) {
                       !ownParam);
 }
 
-void ComputeDiscreteTimeResponse(data& record, const polyml& set, const param& snapshot) {
+void ComputeDiscreteTimeResponseOfSet(data& record, const polyml& set, const param& snapshot) {
   if (TimeResponseUpToDate(record)) return;
   record.snapshot = snapshot;
   record.useRecordParam = 1;

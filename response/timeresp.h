@@ -34,7 +34,7 @@ void ComputeDiscreteTimeResponse(data& record);
 // form by its mark) with that set's snapshot, which becomes the record's: its pass-band
 // frequency sets the range's end, its sample period the step. The design's discrete
 // objects are neither read nor changed; the window's boxes are left alone.
-void ComputeDiscreteTimeResponse(data& record, const polyml& set, const param& snapshot);
+void ComputeDiscreteTimeResponseOfSet(data& record, const polyml& set, const param& snapshot);
 
 // The time window's Step, Ramp and Impulse boxes: with user data Step and Ramp read
 // "Output" and "Input" and Impulse is hidden, else "Step", "Ramp" and Impulse shown. The
