@@ -556,11 +556,76 @@ void AkerbergLowPassLadderModelled(Evaluation& e, StageMatrix& M, StageVector b,
   e.ladder4.set(e.k, xB.v[out1]);
 }
 
+// The modelled Akerberg-Mossberg loop in closed form, as ThomasModelled: op-amp 2 is
+// non-inverting (its internal node E = -(G / P) p2, p2 its input node), its output o2
+// feeds op-amp 1 through 9 and op-amp 3 through 8. Unknowns a1, p2, a3.
+bool AkerbergModelled(const Evaluation& e, int outputFull, complexl& out, complexl& drawn) {
+  struct {
+    const complexl* y;
+    Cx operator[](int k) const { return y[k]; }
+  } Y{e.Y};
+  const Cx P = e.P;
+  if (P.zero()) return false;
+  const Cx g = Cx(e.G, 0.0L) / P;
+  const bool full = e.present(22);
+  const Cx load = e.cascade && e.k < e.c.count ? Cx(e.L) : Cx();
+  const Cx T1 = Y[4] + Y[7] + Y[17] + (outputFull == 4 ? load : Cx());
+  const Cx T2 = Y[9] + Y[8] + Y[19] + (outputFull == 7 ? load : Cx());
+  const Cx T3 = Y[5] + Y[6] + Y[21] + (outputFull == 10 ? load : Cx());
+  if (T1.zero() || T2.zero() || T3.zero() || !g.finite()) return false;
+  // o1 = c1 a1 + d1 p2, o2 = e2 a1 + f2 p2 + h2 a3, o3 = c3 a3 + d3 p2
+  const Cx i1 = Reciprocal(T1), i2 = Reciprocal(T2), i3 = Reciprocal(T3);
+  const Cx c1 = (Y[4] + Y[17] * g) * i1, d1 = Y[7] * i1;
+  const Cx e2 = Y[9] * i2, f2 = -(Y[19] * g) * i2, h2 = Y[8] * i2;
+  const Cx c3 = (Y[6] + Y[21] * g) * i3, d3 = Y[5] * i3;
+  const Cx m11 = Y[1] + Y[4] + Y[9] + Y[16] - Y[4] * c1 - Y[9] * e2;
+  const Cx m12 = -(Y[4] * d1) - Y[9] * f2;
+  const Cx m13 = -(Y[9] * h2);
+  const Cx m21 = -(Y[7] * c1);
+  const Cx m22 = Y[2] + Y[5] + Y[7] + Y[18] - Y[7] * d1 - Y[5] * d3;
+  const Cx m23 = -(Y[5] * c3);
+  const Cx m31 = -(Y[8] * e2);
+  const Cx m32 = -(Y[8] * f2) - Y[6] * d3;
+  const Cx m33 = Y[3] + Y[6] + Y[8] + Y[20] - Y[8] * h2 - Y[6] * c3;
+  const Cx k11 = m22 * m33 - m23 * m32, k12 = m23 * m31 - m21 * m33, k13 = m21 * m32 - m22 * m31;
+  const Cx det = m11 * k11 + m12 * k12 + m13 * k13;
+  if (det.zero() || !det.finite()) return false;
+  const Cx r1 = Y[1], r2 = Y[2], r3 = Y[3];  // per unit source voltage
+  const Cx inverse = Reciprocal(det);
+  const Cx a1 = (r1 * k11 + r2 * (m13 * m32 - m12 * m33) + r3 * (m12 * m23 - m13 * m22)) * inverse;
+  const Cx p2 = (r1 * k12 + r2 * (m11 * m33 - m13 * m31) + r3 * (m13 * m21 - m11 * m23)) * inverse;
+  const Cx a3 = (r1 * k13 + r2 * (m12 * m31 - m11 * m32) + r3 * (m11 * m22 - m12 * m21)) * inverse;
+  Cx source(1.0L, 0.0L);
+  if (full) {
+    const Cx rest = Y[1] + Y[2] + Y[3] + Y[22] + Y[23] - (Y[1] * a1 + Y[2] * p2 + Y[3] * a3);
+    if (rest.zero()) return false;
+    source = Y[22] / rest;
+  }
+  const Cx one(1.0L, 0.0L);
+  const Cx o = outputFull == 4 ? c1 * a1 + d1 * p2 : outputFull == 7 ? e2 * a1 + f2 * p2 + h2 * a3 : c3 * a3 + d3 * p2;
+  out = (source * o).value();
+  if (full)
+    drawn = ((one - source) * Y[22]).value();
+  else
+    drawn = ((one - a1) * Y[1] + (one - p2) * Y[2] + (one - a3) * Y[3] + Y[23]).value();
+  return true;
+}
+
 void AkerbergStage(Evaluation& e) {
   const actstage& st = *e.st;
   const complexl* Y = e.Y;
   const int outputFull = AkerbergOutputFull(st.polarity);
   if (e.c.realOpAmps) {
+    complexl out, drawn;
+    if (!e.inLowPassLadder && !e.inBandPassLadder && AkerbergModelled(e, outputFull, out, drawn)) {
+      e.inputAdmittance = drawn;
+      if (e.impedance) {
+        e.finish(Inverse(drawn));
+        return;
+      }
+      e.stageResult = out;
+      return;
+    }
     const bool full = e.present(22);
     StageMatrix M(full ? 10 : 9);
     StageVector b(full ? 10 : 9);
