@@ -455,7 +455,9 @@ def chain(stages):
 
 CASCADES = [("inverting_rc", "switchedBiquad"), ("thomas1_pol0_lp0_reduced", "gic_plain"),
             ("nonInverting_rc", "akerberg_pol2_full"), ("oppositeZero", "inverting_integrator"),
-            ("gic_attenuator", "nonInverting_c3", "divider")]
+            ("gic_attenuator", "nonInverting_c3", "divider"),
+            ("posSab_C1", "negSab_F5"), ("inverting_rc", "posSab_B2_gain", "negSab_F9"),
+            ("negSab_F3", "posSab_A1", "thomas1_pol1_lp0_full")]
 
 
 def cascade_lines():
