@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
+#include "active/stagenetwork.h"
 #include "numeric/capacity.h"
 #include "numeric/mathl.h"
 #include "numeric/vectorl.h"
@@ -60,6 +62,88 @@ vectorcl SolveCopy(const matrixcl& M, const vectorcl& b) {
   if (x.count < M.n) {
     vectorcl zero(M.n);
     return zero;
+  }
+  return x;
+}
+
+// The system of one stage (at most a dozen unknowns, used from index 1 like matrixcl),
+// held on the stack and cleared over its own rows and columns only.
+struct StageMatrix {
+  static constexpr int capacity = 12;
+  int n;
+  complexl a[capacity + 1][capacity + 1];
+  explicit StageMatrix(int size) : n(size > capacity ? capacity : size) {
+    for (int i = 0; i <= n; ++i)
+      for (int j = 0; j <= n; ++j) a[i][j] = complexZero;
+  }
+};
+
+struct StageVector {
+  int count;
+  complexl v[StageMatrix::capacity + 1];
+  explicit StageVector(int size) : count(size > StageMatrix::capacity ? StageMatrix::capacity : size) {
+    for (int i = 0; i <= count; ++i) v[i] = complexZero;
+  }
+};
+
+// The solution of M x = b, M left as it is; a singular system reads as zeros. Elimination
+// with partial pivoting on the larger |re| + |im|, skipping the rows whose entry is already
+// zero (the stage systems are sparse), with one reciprocal per pivot.
+StageVector SolveStage(const StageMatrix& M, const StageVector& b) {
+  // Plain real arithmetic on the parts: for finite values it gives the products and sums
+  // of complexl's operators, without their special-case tests in the inner loop.
+  const int n = M.n;
+  long double wr[StageMatrix::capacity][StageMatrix::capacity + 1];
+  long double wi[StageMatrix::capacity][StageMatrix::capacity + 1];
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) {
+      wr[i][j] = M.a[i + 1][j + 1].re;
+      wi[i][j] = M.a[i + 1][j + 1].im;
+    }
+    wr[i][n] = b.v[i + 1].re;
+    wi[i][n] = b.v[i + 1].im;
+  }
+  StageVector x(n);
+  for (int col = 0; col < n; ++col) {
+    int pivot = col;
+    long double best = AbsL(wr[col][col]) + AbsL(wi[col][col]);
+    for (int r = col + 1; r < n; ++r) {
+      const long double m = AbsL(wr[r][col]) + AbsL(wi[r][col]);
+      if (m > best) {
+        best = m;
+        pivot = r;
+      }
+    }
+    if (!(best > 0.0L)) return x;
+    if (pivot != col)
+      for (int k = col; k <= n; ++k) {
+        std::swap(wr[col][k], wr[pivot][k]);
+        std::swap(wi[col][k], wi[pivot][k]);
+      }
+    const complexl inverse = complexOne / complexl(wr[col][col], wi[col][col]);
+    const long double ir = inverse.re, ii = inverse.im;
+    for (int r = col + 1; r < n; ++r) {
+      const long double ar = wr[r][col], ai = wi[r][col];
+      if (ar == 0.0L && ai == 0.0L) continue;
+      const long double fr = ar * ir - ai * ii, fi = ar * ii + ai * ir;
+      for (int k = col + 1; k <= n; ++k) {
+        const long double pr = wr[col][k], pi = wi[col][k];
+        if (pr == 0.0L && pi == 0.0L) continue;
+        wr[r][k] -= fr * pr - fi * pi;
+        wi[r][k] -= fr * pi + fi * pr;
+      }
+    }
+    wr[col][col] = ir;
+    wi[col][col] = ii;
+  }
+  for (int r = n - 1; r >= 0; --r) {
+    long double vr = wr[r][n], vi = wi[r][n];
+    for (int k = r + 1; k < n; ++k) {
+      const long double xr = x.v[k + 1].re, xi = x.v[k + 1].im;
+      vr -= wr[r][k] * xr - wi[r][k] * xi;
+      vi -= wr[r][k] * xi + wi[r][k] * xr;
+    }
+    x.v[r + 1] = complexl(vr * wr[r][r] - vi * wi[r][r], vr * wi[r][r] + vi * wr[r][r]);
   }
   return x;
 }
@@ -123,7 +207,8 @@ void FormAdmittances(Evaluation& e) {
   for (int k = 1; k < actstage::slots; ++k) {
     complexl y = complexZero;
     if (!e.c.switched) {
-      if (st.hasC[k]) y += e.s * st.C[k];
+      // s = j w: the capacitor's admittance written out (the same values as s * C)
+      if (st.hasC[k]) y += complexl(e.s.re * st.C[k], e.s.im * st.C[k]);
       if (st.hasR[k]) y += st.R[k] != 0.0L ? complexl(1.0L / st.R[k], 0.0L) : e.K;
     } else if (!zDomain) {
       if (st.hasC[k]) y += e.s * st.C[k];
@@ -195,7 +280,7 @@ struct BiquadSystem {
   int node(int fullNumber) const { return fullNumber - (full ? 0 : 1); }
 };
 
-BiquadSystem BuildBiquad(Evaluation& e, bool akerberg, matrixcl& M, vectorcl& b, int outputFull) {
+BiquadSystem BuildBiquad(Evaluation& e, bool akerberg, StageMatrix& M, StageVector& b, int outputFull) {
   complexl* Y = e.Y;
   BiquadSystem sys;
   sys.full = e.st->hasR[22] || e.st->hasC[22];
@@ -279,7 +364,7 @@ BiquadSystem BuildBiquad(Evaluation& e, bool akerberg, matrixcl& M, vectorcl& b,
   return sys;
 }
 
-complexl BiquadInputAdmittance(const Evaluation& e, const BiquadSystem& sys, const vectorcl& x) {
+complexl BiquadInputAdmittance(const Evaluation& e, const BiquadSystem& sys, const StageVector& x) {
   const complexl* Y = e.Y;
   if (sys.full) return (1.0L - x.v[1]) * Y[22];
   // element 23, when marked, lies across the source (it takes no part in the transfer)
@@ -303,17 +388,108 @@ complexl BiquadDivider(const Evaluation& e) {
   return Div(Y[22], Y[22] + Y[23] + Y[1] + Y[2] + Y[3]);
 }
 
+// The modelled three-op-amp loop of a Thomas stage in closed form: the node equations
+// of BuildBiquad with each op-amp's internal node E = (G / P) a (a its inverting input)
+// folded into its output node, each output written through the inverting inputs, and the
+// three inputs solved by Cramer's rule (for the full form once per unit voltage of the
+// input node behind element 22, whose own equation then gives that voltage). The same
+// equations as the matrix solve, in some forty complex operations instead of a 10 x 10
+// elimination. False, leaving the matrix solve to answer, where a divisor is zero.
+// Plain complex arithmetic for the closed forms evaluated at every point: for finite values
+// the products and sums of complexl's operators, without their special-case tests.
+struct Cx {
+  long double re, im;
+  Cx() : re(0.0L), im(0.0L) {}
+  Cx(long double r, long double i) : re(r), im(i) {}
+  Cx(const complexl& z) : re(z.re), im(z.im) {}  // NOLINT: the values of the frame
+  complexl value() const { return complexl(re, im); }
+  bool zero() const { return re == 0.0L && im == 0.0L; }
+  bool finite() const { return std::isfinite(re) && std::isfinite(im); }
+};
+inline Cx operator+(Cx a, Cx b) { return {a.re + b.re, a.im + b.im}; }
+inline Cx operator-(Cx a, Cx b) { return {a.re - b.re, a.im - b.im}; }
+inline Cx operator-(Cx a) { return {-a.re, -a.im}; }
+inline Cx operator*(Cx a, Cx b) { return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re}; }
+inline Cx Reciprocal(Cx b) {
+  const long double m = 1.0L / (b.re * b.re + b.im * b.im);
+  return {b.re * m, -b.im * m};
+}
+inline Cx operator/(Cx a, Cx b) { return a * Reciprocal(b); }
+
+bool ThomasModelled(const Evaluation& e, bool outputAtOne, complexl& out, complexl& drawn) {
+  struct {
+    const complexl* y;
+    Cx operator[](int k) const { return y[k]; }
+  } Y{e.Y};
+  const Cx P = e.P;
+  if (P.zero()) return false;
+  const Cx g = Cx(e.G, 0.0L) / P;
+  const bool full = e.present(22);
+  const Cx load = e.cascade && e.k < e.c.count ? Cx(e.L) : Cx();
+  const Cx T1 = Y[4] + Y[7] + Y[17] + (outputAtOne ? load : Cx());
+  const Cx T2 = Y[5] + Y[8] + Y[19] + (outputAtOne ? Cx() : load);
+  const Cx T3 = Y[6] + Y[9] + Y[21];
+  if (T1.zero() || T2.zero() || T3.zero() || !g.finite()) return false;
+  // o1 = c1 a1 + d1 a2, o2 = c2 a2 + d2 a3, o3 = c3 a3 + d3 a1
+  const Cx i1 = Reciprocal(T1), i2 = Reciprocal(T2), i3 = Reciprocal(T3);
+  const Cx c1 = (Y[4] + Y[17] * g) * i1, d1 = Y[7] * i1;
+  const Cx c2 = (Y[5] + Y[19] * g) * i2, d2 = Y[8] * i2;
+  const Cx c3 = (Y[6] + Y[21] * g) * i3, d3 = Y[9] * i3;
+  const Cx m11 = Y[1] + Y[4] + Y[9] + Y[16] - Y[4] * c1 - Y[9] * d3;
+  const Cx m12 = -(Y[4] * d1);
+  const Cx m13 = -(Y[9] * c3);
+  const Cx m21 = -(Y[7] * c1);
+  const Cx m22 = Y[2] + Y[5] + Y[7] + Y[18] - Y[7] * d1 - Y[5] * c2;
+  const Cx m23 = -(Y[5] * d2);
+  const Cx m31 = -(Y[6] * d3);
+  const Cx m32 = -(Y[8] * c2);
+  const Cx m33 = Y[3] + Y[6] + Y[8] + Y[20] - Y[8] * d2 - Y[6] * c3;
+  const Cx k11 = m22 * m33 - m23 * m32, k12 = m23 * m31 - m21 * m33, k13 = m21 * m32 - m22 * m31;
+  const Cx det = m11 * k11 + m12 * k12 + m13 * k13;
+  if (det.zero() || !det.finite()) return false;
+  const Cx r1 = Y[1], r2 = Y[2], r3 = Y[3];  // per unit source voltage
+  const Cx inverse = Reciprocal(det);
+  const Cx a1 = (r1 * k11 + r2 * (m13 * m32 - m12 * m33) + r3 * (m12 * m23 - m13 * m22)) * inverse;
+  const Cx a2 = (r1 * k12 + r2 * (m11 * m33 - m13 * m31) + r3 * (m13 * m21 - m11 * m23)) * inverse;
+  const Cx a3 = (r1 * k13 + r2 * (m12 * m31 - m11 * m32) + r3 * (m11 * m22 - m12 * m21)) * inverse;
+  Cx source(1.0L, 0.0L);
+  if (full) {
+    const Cx rest = Y[1] + Y[2] + Y[3] + Y[22] + Y[23] - (Y[1] * a1 + Y[2] * a2 + Y[3] * a3);
+    if (rest.zero()) return false;
+    source = Y[22] / rest;
+  }
+  const Cx one(1.0L, 0.0L);
+  out = (source * (outputAtOne ? c1 * a1 + d1 * a2 : c2 * a2 + d2 * a3)).value();
+  if (full) {
+    drawn = ((one - source) * Y[22]).value();
+  } else {
+    // element 23, when marked, lies across the source (it takes no part in the transfer)
+    drawn = ((one - a1) * Y[1] + (one - a2) * Y[2] + (one - a3) * Y[3] + Y[23]).value();
+  }
+  return true;
+}
+
 void ThomasStage(Evaluation& e) {
   const actstage& st = *e.st;
   const complexl* Y = e.Y;
   const bool outputAtOne = st.polarity == 1 || (st.type == 2 && st.lowpassT2 == 0);
   if (e.c.realOpAmps) {
+    complexl out, drawn;
+    if (ThomasModelled(e, outputAtOne, out, drawn)) {
+      e.inputAdmittance = drawn;
+      if (e.impedance) {
+        e.finish(IsZero(drawn) ? e.K : Inverse(drawn));
+        return;
+      }
+      e.stageResult = out;
+      return;
+    }
     const bool full = e.present(22);
     const int outputFull = outputAtOne ? 4 : 7;
-    matrixcl& M = Scratch::Matrix(0, full ? 10 : 9);
-    vectorcl b(full ? 10 : 9);
+    StageMatrix M(full ? 10 : 9);
+    StageVector b(full ? 10 : 9);
     const BiquadSystem sys = BuildBiquad(e, false, M, b, outputFull);
-    const vectorcl x = SolveCopy(M, b);
+    const StageVector x = SolveStage(M, b);
     e.inputAdmittance = BiquadInputAdmittance(e, sys, x);
     if (e.impedance) {
       e.finish(IsZero(e.inputAdmittance) ? e.K : Inverse(e.inputAdmittance));
@@ -328,10 +504,11 @@ void ThomasStage(Evaluation& e) {
     e.finish(IsZero(e.inputAdmittance) ? e.K : Inverse(e.inputAdmittance));
     return;
   }
-  const complexl D = Y[4] * Y[5] * Y[6] + Y[7] * Y[8] * Y[9];
-  const complexl N = outputAtOne ? Y[3] * Y[5] * Y[9] - Y[1] * Y[5] * Y[6] - Y[2] * Y[8] * Y[9]
-                                 : Y[1] * Y[6] * Y[7] - Y[2] * Y[4] * Y[6] - Y[3] * Y[7] * Y[9];
-  e.stageResult = Div(N, D) * BiquadDivider(e);
+  const auto y = [Y](int k) { return Cx(Y[k]); };
+  const Cx D = y(4) * y(5) * y(6) + y(7) * y(8) * y(9);
+  const Cx N = outputAtOne ? y(3) * y(5) * y(9) - y(1) * y(5) * y(6) - y(2) * y(8) * y(9)
+                           : y(1) * y(6) * y(7) - y(2) * y(4) * y(6) - y(3) * y(7) * y(9);
+  e.stageResult = Div(N.value(), D.value()) * BiquadDivider(e);
 }
 
 // The Akerberg-Mossberg numerator terms of Y1, Y2, Y3 at the output chosen by `polarity`
@@ -355,12 +532,12 @@ void AkerbergTerms(const Evaluation& e, int polarity, complexl terms[3]) {
 
 int AkerbergOutputFull(int polarity) { return polarity == 0 ? 7 : polarity == 1 ? 4 : 10; }
 
-void AkerbergLowPassLadderModelled(Evaluation& e, matrixcl& M, vectorcl b, const BiquadSystem& sys) {
+void AkerbergLowPassLadderModelled(Evaluation& e, StageMatrix& M, StageVector b, const BiquadSystem& sys) {
   // Solve A: the source through slots 1 and 3; solve B: through slots 2 and 3 (the
   // coupling from the next stage enters at slot 2).
   const complexl* Y = e.Y;
-  vectorcl bA = b, bB = b;
-  matrixcl& MA = M;
+  StageVector bA = b, bB = b;
+  StageMatrix& MA = M;
   if (sys.full) {
     // Slot 2 leaves the input node and is driven on its own: the coupling input.
     MA.a[1][1] += Y[2];
@@ -372,12 +549,12 @@ void AkerbergLowPassLadderModelled(Evaluation& e, matrixcl& M, vectorcl b, const
     bA.v[sys.node(5)] = complexZero;
     bB.v[sys.node(2)] = complexZero;
   }
-  const vectorcl xA = SolveCopy(MA, bA);
+  const StageVector xA = SolveStage(MA, bA);
   if (e.impedance) {
     e.finish(Inverse((1.0L - xA.v[1]) * Y[1]));
     return;
   }
-  const vectorcl xB = SolveCopy(MA, bB);
+  const StageVector xB = SolveStage(MA, bB);
   const int out2 = sys.node(7), out1 = sys.node(4);
   e.ladder1.set(e.k, xA.v[out2]);
   e.ladder3.set(e.k, xA.v[out1]);
@@ -385,14 +562,79 @@ void AkerbergLowPassLadderModelled(Evaluation& e, matrixcl& M, vectorcl b, const
   e.ladder4.set(e.k, xB.v[out1]);
 }
 
+// The modelled Akerberg-Mossberg loop in closed form, as ThomasModelled: op-amp 2 is
+// non-inverting (its internal node E = -(G / P) p2, p2 its input node), its output o2
+// feeds op-amp 1 through 9 and op-amp 3 through 8. Unknowns a1, p2, a3.
+bool AkerbergModelled(const Evaluation& e, int outputFull, complexl& out, complexl& drawn) {
+  struct {
+    const complexl* y;
+    Cx operator[](int k) const { return y[k]; }
+  } Y{e.Y};
+  const Cx P = e.P;
+  if (P.zero()) return false;
+  const Cx g = Cx(e.G, 0.0L) / P;
+  const bool full = e.present(22);
+  const Cx load = e.cascade && e.k < e.c.count ? Cx(e.L) : Cx();
+  const Cx T1 = Y[4] + Y[7] + Y[17] + (outputFull == 4 ? load : Cx());
+  const Cx T2 = Y[9] + Y[8] + Y[19] + (outputFull == 7 ? load : Cx());
+  const Cx T3 = Y[5] + Y[6] + Y[21] + (outputFull == 10 ? load : Cx());
+  if (T1.zero() || T2.zero() || T3.zero() || !g.finite()) return false;
+  // o1 = c1 a1 + d1 p2, o2 = e2 a1 + f2 p2 + h2 a3, o3 = c3 a3 + d3 p2
+  const Cx i1 = Reciprocal(T1), i2 = Reciprocal(T2), i3 = Reciprocal(T3);
+  const Cx c1 = (Y[4] + Y[17] * g) * i1, d1 = Y[7] * i1;
+  const Cx e2 = Y[9] * i2, f2 = -(Y[19] * g) * i2, h2 = Y[8] * i2;
+  const Cx c3 = (Y[6] + Y[21] * g) * i3, d3 = Y[5] * i3;
+  const Cx m11 = Y[1] + Y[4] + Y[9] + Y[16] - Y[4] * c1 - Y[9] * e2;
+  const Cx m12 = -(Y[4] * d1) - Y[9] * f2;
+  const Cx m13 = -(Y[9] * h2);
+  const Cx m21 = -(Y[7] * c1);
+  const Cx m22 = Y[2] + Y[5] + Y[7] + Y[18] - Y[7] * d1 - Y[5] * d3;
+  const Cx m23 = -(Y[5] * c3);
+  const Cx m31 = -(Y[8] * e2);
+  const Cx m32 = -(Y[8] * f2) - Y[6] * d3;
+  const Cx m33 = Y[3] + Y[6] + Y[8] + Y[20] - Y[8] * h2 - Y[6] * c3;
+  const Cx k11 = m22 * m33 - m23 * m32, k12 = m23 * m31 - m21 * m33, k13 = m21 * m32 - m22 * m31;
+  const Cx det = m11 * k11 + m12 * k12 + m13 * k13;
+  if (det.zero() || !det.finite()) return false;
+  const Cx r1 = Y[1], r2 = Y[2], r3 = Y[3];  // per unit source voltage
+  const Cx inverse = Reciprocal(det);
+  const Cx a1 = (r1 * k11 + r2 * (m13 * m32 - m12 * m33) + r3 * (m12 * m23 - m13 * m22)) * inverse;
+  const Cx p2 = (r1 * k12 + r2 * (m11 * m33 - m13 * m31) + r3 * (m13 * m21 - m11 * m23)) * inverse;
+  const Cx a3 = (r1 * k13 + r2 * (m12 * m31 - m11 * m32) + r3 * (m11 * m22 - m12 * m21)) * inverse;
+  Cx source(1.0L, 0.0L);
+  if (full) {
+    const Cx rest = Y[1] + Y[2] + Y[3] + Y[22] + Y[23] - (Y[1] * a1 + Y[2] * p2 + Y[3] * a3);
+    if (rest.zero()) return false;
+    source = Y[22] / rest;
+  }
+  const Cx one(1.0L, 0.0L);
+  const Cx o = outputFull == 4 ? c1 * a1 + d1 * p2 : outputFull == 7 ? e2 * a1 + f2 * p2 + h2 * a3 : c3 * a3 + d3 * p2;
+  out = (source * o).value();
+  if (full)
+    drawn = ((one - source) * Y[22]).value();
+  else
+    drawn = ((one - a1) * Y[1] + (one - p2) * Y[2] + (one - a3) * Y[3] + Y[23]).value();
+  return true;
+}
+
 void AkerbergStage(Evaluation& e) {
   const actstage& st = *e.st;
   const complexl* Y = e.Y;
   const int outputFull = AkerbergOutputFull(st.polarity);
   if (e.c.realOpAmps) {
+    complexl out, drawn;
+    if (!e.inLowPassLadder && !e.inBandPassLadder && AkerbergModelled(e, outputFull, out, drawn)) {
+      e.inputAdmittance = drawn;
+      if (e.impedance) {
+        e.finish(Inverse(drawn));
+        return;
+      }
+      e.stageResult = out;
+      return;
+    }
     const bool full = e.present(22);
-    matrixcl& M = Scratch::Matrix(0, full ? 10 : 9);
-    vectorcl b(full ? 10 : 9);
+    StageMatrix M(full ? 10 : 9);
+    StageVector b(full ? 10 : 9);
     const BiquadSystem sys = BuildBiquad(e, true, M, b, outputFull);
     if (e.inLowPassLadder) {
       // The full matrix is needed again for the stage's own solve: keep a copy of b, and
@@ -400,20 +642,20 @@ void AkerbergStage(Evaluation& e) {
       const bool fullForm = sys.full;
       if (fullForm) {
         // the coupled form changes entries of M: solve the stage first
-        const vectorcl x = SolveCopy(M, b);
+        const StageVector x = SolveStage(M, b);
         e.inputAdmittance = BiquadInputAdmittance(e, sys, x);
         e.stageResult = x.v[sys.node(outputFull)];
         AkerbergLowPassLadderModelled(e, M, b, sys);
       } else {
         AkerbergLowPassLadderModelled(e, M, b, sys);
         if (e.finished) return;
-        const vectorcl x = SolveCopy(M, b);
+        const StageVector x = SolveStage(M, b);
         e.inputAdmittance = BiquadInputAdmittance(e, sys, x);
         e.stageResult = x.v[sys.node(outputFull)];
       }
       return;
     }
-    const vectorcl x = SolveCopy(M, b);
+    const StageVector x = SolveStage(M, b);
     if (e.inBandPassLadder) {
       const complexl y = x.v[sys.node(outputFull)];
       if (st.hasR[1]) {
@@ -510,8 +752,8 @@ void NonInvertingStage(Evaluation& e) {
   const complexl G(e.G, 0.0L);
   if (e.c.realOpAmps) {
     const complexl F = FirstOrderSource(e);
-    matrixcl& M = Scratch::Matrix(0, 4);
-    vectorcl b(4);
+    StageMatrix M(4);
+    StageVector b(4);
     b.v[1] = F * Y[1];
     M.a[1][1] = -(Y[1] + Y[2] + Y[11]);
     M.a[1][2] = Y[11];
@@ -524,7 +766,7 @@ void NonInvertingStage(Evaluation& e) {
     M.a[4][2] = Y[4];
     M.a[4][3] = Y[12];
     M.a[4][4] = -(Y[4] + Y[12] + e.L);
-    const vectorcl x = SolveCopy(M, b);
+    const StageVector x = SolveStage(M, b);
     FirstOrderInputRule(e, F, x.v[1]);
     if (e.finished) return;
     e.stageResult = x.v[4];
@@ -556,8 +798,8 @@ void InvertingStage(Evaluation& e) {
   if (e.c.realOpAmps) {
     const complexl F = FirstOrderSource(e);
     const int n = divider ? 4 : 3;
-    matrixcl& M = Scratch::Matrix(0, n);
-    vectorcl b(n);
+    StageMatrix M(n);
+    StageVector b(n);
     b.v[1] = F * Y[1];
     M.a[1][1] = -(Y[1] + Y[2] + Y[11]);
     M.a[1][3] = Y[2];
@@ -576,7 +818,7 @@ void InvertingStage(Evaluation& e) {
       M.a[4][3] = Y[8];
       M.a[4][4] = -(Y[7] + Y[8] + Y[11]);
     }
-    const vectorcl x = SolveCopy(M, b);
+    const StageVector x = SolveStage(M, b);
     FirstOrderInputRule(e, F, x.v[1]);
     if (e.finished) return;
     e.stageResult = x.v[3];
@@ -604,8 +846,8 @@ void OppositeZeroStage(Evaluation& e) {
   const complexl* Y = e.Y;
   const complexl G(e.G, 0.0L);
   if (e.c.realOpAmps) {
-    matrixcl& M = Scratch::Matrix(0, 4);
-    vectorcl b(4);
+    StageMatrix M(4);
+    StageVector b(4);
     b.v[1] = -Y[1];
     b.v[2] = -Y[3];
     M.a[1][1] = -Y[1] - Y[2] - Y[11];
@@ -619,7 +861,7 @@ void OppositeZeroStage(Evaluation& e) {
     M.a[4][2] = Y[4];
     M.a[4][3] = Y[12];
     M.a[4][4] = -Y[4] - Y[12] - e.L;
-    const vectorcl x = SolveCopy(M, b);
+    const StageVector x = SolveStage(M, b);
     e.inputAdmittance = (1.0L - x.v[1]) * Y[1] + (1.0L - x.v[2]) * Y[3];
     if (Negligible(e.inputAdmittance, 1e-10L * (Abs(Y[3]) + Abs(Y[1]))))
       e.inputAdmittance = complexZero;
@@ -669,8 +911,8 @@ void SwitchedBiquadStage(Evaluation& e) {
   const complexl Y78 = Y[7] + Y[8];
   const complexl G(e.G, 0.0L);
   if (e.c.realOpAmps) {
-    matrixcl& M = Scratch::Matrix(0, 6);
-    vectorcl b(6);
+    StageMatrix M(6);
+    StageVector b(6);
     b.v[1] = -Y[1];
     b.v[4] = -Y[2];
     M.a[1][1] = -(Y[1] + Y[4] + Y[9] + Y[16]);
@@ -691,7 +933,7 @@ void SwitchedBiquadStage(Evaluation& e) {
     M.a[6][4] = Y[5];
     M.a[6][5] = Y[19];
     M.a[6][6] = -(Y[5] + Y[9] + Y[19]);
-    const vectorcl x = SolveCopy(M, b);
+    const StageVector x = SolveStage(M, b);
     const complexl U = (1.0L - x.v[1]) * Y[1] + (1.0L - x.v[4]) * Y[2];
     // written in both modes, so that the stage before it in a cascade sees this load
     e.inputAdmittance = U;
@@ -728,8 +970,8 @@ void GicStage(Evaluation& e) {
     const int n = attenuator ? 8 : 7;
     const int o = attenuator ? 0 : 1;  // offset of the node numbers without the entry node
     auto id = [&](int fullNumber) { return fullNumber - o; };
-    matrixcl& M = Scratch::Matrix(0, n);
-    vectorcl b(n);
+    StageMatrix M(n);
+    StageVector b(n);
     const complexl G(e.G, 0.0L);
     auto at = [&](int r, int col) -> complexl& { return M.a[id(r)][id(col)]; };
     if (attenuator) {
@@ -770,7 +1012,7 @@ void GicStage(Evaluation& e) {
     at(8, 4) = -G;
     at(8, 7) = G;
     at(8, 8) = e.P;
-    const vectorcl x = SolveCopy(M, b);
+    const StageVector x = SolveStage(M, b);
     e.stageResult = x.v[id(6)];
     if (attenuator)
       e.inputAdmittance = Y[9] * (1.0L - x.v[1]);
@@ -817,6 +1059,27 @@ void GicStage(Evaluation& e) {
   }
 }
 
+// ---- the single-amplifier biquads (types 8 and 9) ----------------------------------------------
+
+// Solved from the stage's node table, so that the ideal and modelled values and the
+// transfer polynomials describe one circuit. The load is the next stage's input in a
+// cascade and nothing in the parallel form (e.L). The input admittance is written in every
+// mode; in the parallel form an impedance analysis adds it to the total and goes on.
+void SingleAmplifierStage(Evaluation& e) {
+  const StageNetwork net = SingleAmplifierNetwork(*e.st);
+  const StageSolution x =
+      e.c.realOpAmps ? SolveStageModelled(net, e.Y, e.G, e.P, e.L) : SolveStageIdeal(net, e.Y);
+  e.inputAdmittance = x.inputAdmittance;
+  if (e.impedance) {
+    if (e.cascade) {
+      e.finish(Inverse(x.inputAdmittance));
+      return;
+    }
+    e.totalInputAdmittance += x.inputAdmittance;
+  }
+  e.stageResult = x.output;
+}
+
 void RunHandler(Evaluation& e) {
   switch (e.st->type) {
     case 1:
@@ -846,9 +1109,8 @@ void RunHandler(Evaluation& e) {
       SwitchedBiquadStage(e);
       break;
     case 8:
-    case 9:  // the single-amplifier biquads are not analysed yet: no plausible-looking value
-      e.stageResult = e.inputAdmittance = notFinite;
-      if (e.impedance) e.finish(notFinite);
+    case 9:
+      SingleAmplifierStage(e);
       break;
     default:  // no handler: the stage result stays as it was
       break;

@@ -23,8 +23,8 @@
 // admittance, a zero divisor of a closed form) gives a non-finite value, never a silent 0.
 // A ladder longer than the 23 stages its coefficient arrays hold, or a stage range outside
 // the record, is refused with a non-finite value (reported as a capacity overflow).
-// The single-amplifier biquads (stage types 8 and 9) are not analysed yet: a circuit that
-// holds one gives a non-finite value. The record is only read; the function keeps its working values in its own call, apart
+// The single-amplifier biquads (stage types 8 and 9) are solved from their node tables
+// (active/stagenetwork.h). The record is only read; the function keeps its working values in its own call, apart
 // from the scratch matrices of the nodal solves.
 
 #include "active/actcir.h"

@@ -1,9 +1,13 @@
 #include "active/transferpolys.h"
 
 #include <cmath>
+#include <limits>
+#include <utility>
 
+#include "active/stagenetwork.h"
 #include "numeric/capacity.h"
 #include "numeric/mathl.h"
+#include "poly/rootl.h"
 
 namespace {
 
@@ -161,6 +165,116 @@ void Clean(const Actcir& c, const actstage& st, polys2l& h) {
     if (AbsL(n.c[i]) < 1e-8L * t) n.c[i] = 0.0L;
 }
 
+// Q and frequency of one pole: a real pole has both |Re p|, a complex one |p| and
+// |p| / (2 |Re p|) (0 at the origin).
+struct PoleFigures {
+  complexl p;
+  long double q, w;
+};
+PoleFigures Figures(const complexl& p) {
+  if (p.im == 0.0L) return {p, AbsL(p.re), AbsL(p.re)};
+  const long double w = Abs(p);
+  return {p, w == 0.0L ? 0.0L : (p.re == 0.0L ? std::numeric_limits<long double>::infinity() : w / (2.0L * AbsL(p.re))), w};
+}
+
+// Two real poles as one pair: frequency sqrt(|a b|), Q = frequency / |a + b|.
+void RealPair(const PoleFigures& a, const PoleFigures& b, long double& q, long double& w) {
+  w = std::sqrt(AbsL(a.p.re * b.p.re));
+  const long double sum = AbsL(a.p.re + b.p.re);
+  q = sum == 0.0L ? -1.0L : w / sum;
+}
+
+// The poles and zeros of a section of degree 3 or 4: a pole and a zero within 1e-6 of
+// each other (relative) cancel and leave the section; the remaining poles give the main
+// pair (Q and frequency), and the second pair or the real pole.
+void CharacteriseHigher(polyml& set, int e) {
+  polys2l& h = set.section[e];
+  rootl poles(h.denominator);
+  rootl zeros;
+  if (h.numerator.degree >= 1) zeros = rootl(h.numerator);
+  rootl cancelled;
+  for (bool again = true; again;) {
+    again = false;
+    for (int i = 1; i <= poles.count && !again; ++i)
+      for (int j = 1; j <= zeros.count && !again; ++j) {
+        const complexl p = poles.root[i], z = zeros.root[j];
+        if (Abs(p - z) < 1e-6L * Abs(p + z)) {
+          if (cancelled.count < rootl::capacity) cancelled.root[++cancelled.count] = p;
+          for (int k = i; k < poles.count; ++k) poles.root[k] = poles.root[k + 1];
+          for (int k = j; k < zeros.count; ++k) zeros.root[k] = zeros.root[k + 1];
+          --poles.count;
+          --zeros.count;
+          again = true;
+        }
+      }
+  }
+  if (cancelled.count > 0) {
+    polysl common;
+    cancelled.multiplyOut(common);
+    h.denominator = DividePolynomials(h.denominator, common).numerator;
+    h.numerator = DividePolynomials(h.numerator, common).numerator;
+  }
+  const int n = poles.count;
+  if (n < 3) {  // what is left is of first or second order
+    const polysl& d = h.denominator;
+    if (d.degree == 1 && d.c[1] != 0.0L) {
+      set.poleFrequency[e] = AbsL(d.c[0] / d.c[1]);
+    } else if (d.degree == 2 && d.c[2] != 0.0L) {
+      set.poleFrequency[e] = std::sqrt(AbsL(d.c[0] / d.c[2]));
+      if (d.c[1] != 0.0L) set.poleQ[e] = set.poleFrequency[e] / AbsL(d.c[1] / d.c[2]);
+    }
+    return;
+  }
+  PoleFigures f[5];
+  bool allReal = true;
+  for (int i = 0; i < n && i < 4; ++i) {
+    f[i] = Figures(poles.root[i + 1]);
+    allReal = allReal && f[i].p.im == 0.0L;
+  }
+  auto byQ = [&](int count) {
+    for (int i = 1; i < count; ++i)
+      for (int j = i; j > 0 && AbsL(f[j].q) < AbsL(f[j - 1].q); --j) std::swap(f[j], f[j - 1]);
+  };
+  auto realFirst = [&](int count) {  // the real poles ahead of the complex pairs
+    for (int i = 1; i < count; ++i)
+      for (int j = i; j > 0 && f[j].p.im == 0.0L && f[j - 1].p.im != 0.0L; --j) std::swap(f[j], f[j - 1]);
+  };
+  if (n == 3) {
+    if (allReal) {
+      byQ(3);
+      RealPair(f[1], f[2], set.poleQ[e], set.poleFrequency[e]);
+    } else {
+      realFirst(3);
+      set.poleQ[e] = f[2].q;
+      set.poleFrequency[e] = f[2].w;
+    }
+    set.secondPoleFrequency[e] = AbsL(f[0].p.re);
+  } else {
+    int complexCount = 0;
+    for (int i = 0; i < 4; ++i) complexCount += f[i].p.im != 0.0L ? 1 : 0;
+    if (complexCount == 2) {
+      realFirst(4);  // the pair last, the two real poles first
+      set.poleQ[e] = f[3].q;
+      set.poleFrequency[e] = f[3].w;
+      RealPair(f[0], f[1], set.secondPoleQ[e], set.secondPoleFrequency[e]);
+    } else {
+      byQ(4);
+      if (allReal) {
+        RealPair(f[2], f[3], set.poleQ[e], set.poleFrequency[e]);
+        RealPair(f[0], f[1], set.secondPoleQ[e], set.secondPoleFrequency[e]);
+      } else {
+        set.poleQ[e] = f[3].q;
+        set.poleFrequency[e] = f[3].w;
+        set.secondPoleQ[e] = f[0].q;
+        set.secondPoleFrequency[e] = f[0].w;
+        // two pairs of one Q: the higher frequency is the main pair
+        if (AbsL(set.poleQ[e] - set.secondPoleQ[e]) < 1e-6L && set.poleFrequency[e] < set.secondPoleFrequency[e])
+          std::swap(set.poleFrequency[e], set.secondPoleFrequency[e]);
+      }
+    }
+  }
+}
+
 void Characterise(polyml& set, int e) {
   set.poleQ[e] = set.poleFrequency[e] = set.zeroFrequency[e] = -1.0L;
   set.secondPoleQ[e] = set.secondPoleFrequency[e] = -1.0L;
@@ -171,8 +285,11 @@ void Characterise(polyml& set, int e) {
   } else if (d.degree == 2) {
     set.poleFrequency[e] = std::sqrt(AbsL(d.c[0]));
     if (d.c[1] != 0.0L) set.poleQ[e] = set.poleFrequency[e] / AbsL(d.c[1]);
-    if (n.degree == 2 && n.c[0] != 0.0L) set.zeroFrequency[e] = std::sqrt(AbsL(d.c[0]));
+  } else if (d.degree == 3 || d.degree == 4) {
+    CharacteriseHigher(set, e);
   }
+  if (d.degree >= 2 && d.degree <= 4 && n.degree == 2 && n.c[0] != 0.0L)
+    set.zeroFrequency[e] = std::sqrt(AbsL(d.c[0]));
 }
 
 // Every section of the set times x (its numerator).
@@ -218,9 +335,14 @@ polys2l StageTransferPolys(const Actcir& c, const polysl (&elements)[actstage::s
       h = SwitchedBiquadSection(Y, b);
       break;
     case 8:
-    case 9:  // the single-amplifier biquads have no section here yet
-      b.ok = false;
+    case 9: {
+      polysl N, D;
+      if (StageNetworkPolys(SingleAmplifierNetwork(st), Y, N, D))
+        h = Section(N, D);
+      else
+        b.ok = false;
       break;
+    }
     default:
       break;
   }

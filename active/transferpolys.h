@@ -8,8 +8,8 @@
 // ActiveResponseAt.
 //
 // A stage whose section cannot be formed (a degree past the section polynomial's capacity,
-// a division by a zero polynomial, a single-amplifier biquad of type 8 or 9, which has no
-// section here yet) leaves its section 1/1 and makes the set incomplete:
+// a division by a zero polynomial, a single-amplifier network without a determinant)
+// leaves its section 1/1 and makes the set incomplete:
 // `complete` is then cleared, and a caller that simulates the set must take another route.
 
 #include "active/actcir.h"

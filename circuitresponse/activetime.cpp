@@ -64,6 +64,20 @@ bool SectionSetRoute(data& record, const Actcir& c, long double tEnd) {
   return true;
 }
 
+// A switched-capacitor circuit runs its own section set in z at its sample period: the
+// design's discrete objects are not borrowed, so a later discrete window sees them as they
+// were. A set that cannot be formed leaves the record invalid.
+void SwitchedRoute(data& record, const Actcir& c) {
+  bool complete = false;
+  static polyml set;  // some 300 kB: kept off the stack
+  set = ActiveTransferPolys(c, &complete);
+  if (!complete) {
+    record.valid = 0;
+    return;
+  }
+  ComputeDiscreteTimeResponseOfSet(record, set, c.design);
+}
+
 }  // namespace
 
 std::unique_ptr<Actcir> ScaleActiveCircuit(const Actcir& c) {
@@ -95,12 +109,15 @@ void ComputeActiveTimeResponse(const Actcir& c, data& record) {
   if (CheckTimeRange(record)) return;
   SetText(record.dateText, graphDateCapacity, morvane::os::dateStampNow().c_str());
   if (record.valid) return;
-  if (c.switched) {  // the z-domain circuits are not simulated here
-    record.valid = 0;
+  const bool withUserData = userDataLast >= 0;
+  if (c.switched) {
+    SwitchedRoute(record, c);
+    if (record.valid)
+      FinishCircuitTimeRecord(record, c.design, ActiveTimeTitle(c.topology), "", withUserData,
+                              c.annotation1.c_str(), c.annotation2.c_str(), -1);
     return;
   }
   const long double w0a = c.freqScale();
-  const bool withUserData = userDataLast >= 0;
   long double end = 0.0L;
   if (!SetCircuitTimeSpan(record, 500.0L / w0a, end)) return;
   if (NeedsFrequencyDomain(c) || !SectionSetRoute(record, c, end)) {

@@ -6,8 +6,9 @@
 // of its own, goes through the frequency domain on a copy normalised to its pass-band
 // frequency (ScaleActiveCircuit); any other active circuit simulates its own section set
 // (ActiveTransferPolys), and falls back to the frequency domain when that set cannot be
-// formed. Switched-capacitor circuits, analysed in z, are not simulated here: their record
-// is left invalid.
+// formed. A switched-capacitor circuit runs its set in z sample by sample at its own
+// sample period (a discrete record); when its set cannot be formed the record is left
+// invalid.
 
 #include <memory>
 

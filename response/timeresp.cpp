@@ -152,16 +152,22 @@ DiscreteRoad ChooseRoad(bool ownParam) {
   return DiscreteRoad::parallel;
 }
 
-long double RunDiscrete(DiscreteRoad road, long double x, int channel, bool reset) {
-  switch (road) {
+// The filter of one run: the taps or the whole function of the design, or a section set
+// (the design's own cascade or parallel set, or one that the caller passes).
+struct DiscreteRun {
+  DiscreteRoad road;
+  const polyml* set;
+};
+
+long double RunDiscrete(const DiscreteRun& run, long double x, int channel, bool reset) {
+  switch (run.road) {
     case DiscreteRoad::taps:
       return firTaps.processSample(x, channel, reset);
     case DiscreteRoad::wholeFunction:
       return discreteFunction.processSample(x, channel, channel, reset);
     case DiscreteRoad::cascade:
-      return discreteCascade.processSample(x, channel, reset);
     case DiscreteRoad::parallel:
-      return discreteParallel.processSample(x, channel, reset);
+      return run.set->processSample(x, channel, reset);
   }
   return 0.0L;
 }
@@ -314,20 +320,11 @@ void ComputeContinuousTimeResponse(data& record) {
   FinishTimeRecord(record, false, withUserData, true);
 }
 
-void ComputeDiscreteTimeResponse(data& record) {
-  if (TimeResponseUpToDate(record)) return;
-  const bool ownParam = record.useRecordParam != 0;
-  if (!ownParam) BuildDiscreteTransferFunction();
-  if (!discreteFunction.valid) {
-    record.valid = 0;
-    return;
-  }
-  const long double w0 = ownParam ? record.snapshot.referenceFrequency : passBandFrequency;
-  const long double t = ownParam ? record.snapshot.samplePeriod : samplePeriod;
-  if (!(t > 0.0L)) {
-    record.valid = 0;
-    return;
-  }
+namespace {
+
+// The run itself, from the end of the range on: the record's curves, bounds and closing
+// fields for the filter of `run` at sample period t, w0 setting the range's end.
+void RunDiscreteResponse(data& record, const DiscreteRun& run, long double w0, long double t, bool setBoxes) {
   long double end = EndOfRange(w0);
   if (MinimumTimeTooLarge(record, end)) return;
   long long samples = static_cast<long long>(std::min(floorl(end / t + 1e-5L), 1e18L));
@@ -348,7 +345,7 @@ void ComputeDiscreteTimeResponse(data& record) {
     v *= 2;
   }
 
-  const DiscreteRoad road = ChooseRoad(ownParam);
+  const DiscreteRoad road = run.road;
   const bool withUserData = UserDataPresent();
   UserInput input;
   // The taps' step, ramp and impulse responses are their running sum, running double sum
@@ -372,7 +369,7 @@ void ComputeDiscreteTimeResponse(data& record) {
   // the extended-precision run per sample where the double run declines the set.
   static double runStep[longestDiscreteRun + 2], runRamp[longestDiscreteRun + 2], runImpulse[longestDiscreteRun + 2];
   const bool doubleRun = road == DiscreteRoad::cascade && !withUserData && last + 1 <= longestDiscreteRun + 2 &&
-                         CascadeTimeResponsesDouble(discreteCascade, last + 1, t, runStep, runRamp, runImpulse);
+                         CascadeTimeResponsesDouble(*run.set, last + 1, t, runStep, runRamp, runImpulse);
   for (long long k = 0; k <= last; ++k) {
     const long double time = k * t;
     const bool reset = k == 0;
@@ -394,7 +391,7 @@ void ComputeDiscreteTimeResponse(data& record) {
         y[0] = tapRun.next(firTaps, k, [&](long long j) { return input.at(j * t); }, u);
       } else {
         u = input.at(time);
-        y[0] = RunDiscrete(road, u, stepChannel, reset);
+        y[0] = RunDiscrete(run, u, stepChannel, reset);
       }
       y[1] = u;
       y[2] = 0.0L;
@@ -403,9 +400,9 @@ void ComputeDiscreteTimeResponse(data& record) {
       y[1] = runRamp[k];
       y[2] = runImpulse[k];
     } else {
-      y[0] = RunDiscrete(road, 1.0L, stepChannel, reset);
-      y[1] = RunDiscrete(road, time, rampChannel, reset);
-      y[2] = RunDiscrete(road, reset ? inverseT : 0.0L, impulseChannel, reset);
+      y[0] = RunDiscrete(run, 1.0L, stepChannel, reset);
+      y[1] = RunDiscrete(run, time, rampChannel, reset);
+      y[2] = RunDiscrete(run, reset ? inverseT : 0.0L, impulseChannel, reset);
     }
     if (beforeEnd) Store(record, i, y);
     if (time >= low - slack && beforeEnd) {
@@ -424,5 +421,39 @@ void ComputeDiscreteTimeResponse(data& record) {
   }
   record.pointCount = kept;
   record.samplesPerPoint = static_cast<int>(v);
-  FinishTimeRecord(record, true, withUserData, !ownParam);
+  FinishTimeRecord(record, true, withUserData, setBoxes);
+}
+
+}  // namespace
+
+void ComputeDiscreteTimeResponse(data& record) {
+  if (TimeResponseUpToDate(record)) return;
+  const bool ownParam = record.useRecordParam != 0;
+  if (!ownParam) BuildDiscreteTransferFunction();
+  if (!discreteFunction.valid) {
+    record.valid = 0;
+    return;
+  }
+  const long double w0 = ownParam ? record.snapshot.referenceFrequency : passBandFrequency;
+  const long double t = ownParam ? record.snapshot.samplePeriod : samplePeriod;
+  if (!(t > 0.0L)) {
+    record.valid = 0;
+    return;
+  }
+  const DiscreteRoad road = ChooseRoad(ownParam);
+  RunDiscreteResponse(record, {road, road == DiscreteRoad::parallel ? &discreteParallel : &discreteCascade}, w0, t,
+                      !ownParam);
+}
+
+void ComputeDiscreteTimeResponseOfSet(data& record, const polyml& set, const param& snapshot) {
+  if (TimeResponseUpToDate(record)) return;
+  record.snapshot = snapshot;
+  record.useRecordParam = 1;
+  const long double t = snapshot.samplePeriod;
+  if (!(t > 0.0L)) {
+    record.valid = 0;
+    return;
+  }
+  RunDiscreteResponse(record, {set.parallel ? DiscreteRoad::parallel : DiscreteRoad::cascade, &set},
+                      snapshot.referenceFrequency, t, false);
 }

@@ -17,6 +17,7 @@
 
 #include <functional>
 
+#include "poly/polyml.h"
 #include "records/data.h"
 
 // True when minTime..maxTime cannot be used (the error box has been shown and the record's
@@ -29,6 +30,11 @@ void ComputeContinuousTimeResponse(data& record);
 // and the sample period, the discrete function is not rebuilt, the taps and the custom
 // whole-function road are not taken and the window's boxes are left alone.
 void ComputeDiscreteTimeResponse(data& record);
+// The same response of a discrete section set of the caller's own (a cascade or a parallel
+// form by its mark) with that set's snapshot, which becomes the record's: its pass-band
+// frequency sets the range's end, its sample period the step. The design's discrete
+// objects are neither read nor changed; the window's boxes are left alone.
+void ComputeDiscreteTimeResponseOfSet(data& record, const polyml& set, const param& snapshot);
 
 // The time window's Step, Ramp and Impulse boxes: with user data Step and Ramp read
 // "Output" and "Input" and Impulse is hidden, else "Step", "Ramp" and Impulse shown. The

@@ -642,16 +642,164 @@ TEST(ActiveTransferPolys, SectionsAreCleaned) {
 
 namespace {
 
-TEST(ActiveResponseAt, SingleAmplifierBiquadsAreNotYetAnalysed) {
+// Every named position a 1-ohm resistor (admittance 1 at w = 0), value R6 = R7 = 1.
+std::unique_ptr<Actcir> UnitSab(std::initializer_list<int> slots, bool real, long double g) {
+  auto c = SingleStage(8, real);
+  actstage& st = c->stage[1];
+  st.rcon = 1.0L;
+  st.gbw = g;
+  st.bw = 1.0L;  // the pole term -1 at w = 0
+  st.rinSet = st.cinSet = false;
+  st.rout = 1.0L;  // Y12 = 1
+  for (int k : slots) {
+    st.hasR[k] = true;
+    st.R[k] = 1.0L;
+  }
+  return c;
+}
+
+TEST(ActiveResponseAt, SingleAmplifierBiquadsGiveTheirUnitAdmittanceValues) {
+  struct Case {
+    const char* what;
+    std::initializer_list<int> slots;
+    complexl transfer;
+    complexl inputAdmittance;
+  };
+  // The follower with C5 set takes 5 from the source to the output: it draws current but
+  // leaves the transfer of the follower, 1/6 (the gain-network form with Y7 = 1 would give -1).
+  const Case ideal[] = {
+      {"follower", {1, 2, 3, 4, 8}, {1.0L / 6.0L, 0.0L}, {2.0L / 3.0L, 0.0L}},
+      {"gain network", {1, 2, 3, 4, 6, 7}, {2.0L / 3.0L, 0.0L}, {1.0L / 3.0L, 0.0L}},
+      {"divider", {1, 2, 3, 4, 6, 7, 9, 10}, {2.0L / 7.0L, 0.0L}, {4.0L / 7.0L, 0.0L}},
+      {"attenuator, gain 2", {1, 2, 3, 4, 6, 7, 9, 10, 18, 19, 22}, {2.0L / 23.0L, 0.0L},
+       {16.0L / 23.0L, 0.0L}},
+  };
+  for (const Case& cs : ideal) {
+    SCOPED_TRACE(cs.what);
+    auto c = UnitSab(cs.slots, false, 1.0L);
+    EXPECT_LT(RelativeError(ActiveResponseAt(*c, 0.0L, false), cs.transfer), 1e-15L);
+    EXPECT_LT(RelativeError(ActiveResponseAt(*c, 0.0L, true), complexOne / cs.inputAdmittance), 1e-15L);
+    EXPECT_LT(RelativeError(SetAt(*c, 0.0L), cs.transfer), 1e-15L);
+  }
+  {
+    auto c = UnitSab({1, 2, 3, 4, 8}, false, 1.0L);
+    c->stage[1].hasC[5] = true;
+    c->stage[1].C[5] = 1.0L;
+    for (long double w : {0.0L, 2.0L})
+      EXPECT_LT(RelativeError(ActiveResponseAt(*c, w, false), complexl(1.0L / 6.0L, 0.0L)), 1e-15L);
+    EXPECT_LT(RelativeError(ActiveResponseAt(*c, 2.0L, true),
+                            complexOne / (complexl(2.0L / 3.0L, 0.0L) + complexl(5.0L / 6.0L, 0.0L) * complexl(0.0L, 2.0L))),
+              1e-15L);
+  }
+  {  // position 2 a capacitor c: c s / (3 c s + 3)
+    auto c = UnitSab({1, 3, 4, 8}, false, 1.0L);
+    c->stage[1].hasC[2] = true;
+    c->stage[1].C[2] = 2.5e-3L;
+    for (long double w : {10.0L, 400.0L, 1e5L}) {
+      const complexl cs(0.0L, 2.5e-3L * w);
+      const complexl want = cs / (3.0L * cs + 3.0L);
+      EXPECT_LT(RelativeError(ActiveResponseAt(*c, w, false), want), 1e-15L);
+      EXPECT_LT(RelativeError(SetAt(*c, w), want), 1e-15L);
+    }
+  }
+  // modelled op-amp, g = gbw, Pa = -1, Y12 = 1
+  struct Modelled {
+    const char* what;
+    std::initializer_list<int> slots;
+    long double g;
+    long double transfer;
+    long double tolerance;
+  };
+  const Modelled modelled[] = {
+      {"follower, g 1", {1, 2, 3, 4, 8}, 1.0L, 1.0L / 6.0L, 1e-15L},
+      {"follower, g 1e6", {1, 2, 3, 4, 8}, 1e6L, 1.0L / 6.0L, 1e-15L},
+      {"gain network, g 1", {1, 2, 3, 4, 6, 7}, 1.0L, 1.0L / 4.0L, 1e-15L},
+      {"gain network with divider, g 1", {1, 2, 3, 4, 6, 7, 9, 10}, 1.0L, 1.0L / 10.0L, 1e-15L},
+  };
+  for (const Modelled& m : modelled) {
+    SCOPED_TRACE(m.what);
+    auto c = UnitSab(m.slots, true, m.g);
+    EXPECT_LT(RelativeError(ActiveResponseAt(*c, 0.0L, false), complexl(m.transfer, 0.0L)), m.tolerance);
+  }
+  {
+    auto c = UnitSab({1, 2, 3, 4, 6, 7}, true, 1e9L);
+    const long double h = ActiveResponseAt(*c, 0.0L, false).re;
+    EXPECT_LT(h, 2.0L / 3.0L);
+    EXPECT_GT(h, 2.0L / 3.0L - 4e-9L);
+  }
+  {  // loaded by a next stage that draws 1 (a divider of two halves): 3/25
+    auto c = UnitSab({1, 2, 3, 4, 8}, true, 1.0L);
+    c->count = c->outputStage = 2;
+    actstage& d = c->stage[2];
+    d.type = 6;
+    d.rcon = 1.0L;
+    d.hasR[1] = d.hasR[2] = true;
+    d.R[1] = d.R[2] = 0.5L;
+    EXPECT_LT(RelativeError(ActiveResponseAt(*c, 0.0L, false), complexl(3.0L / 25.0L * 0.5L, 0.0L)), 1e-15L);
+  }
+}
+
+// In the parallel form the modelled stage is loaded by nothing (not by a stage that happens
+// to be evaluated before it), and an impedance analysis sums the stages' input admittances.
+TEST(ActiveResponseAt, SingleAmplifierBiquadsInTheParallelForm) {
   for (int type : {8, 9}) {
     SCOPED_TRACE(type);
-    auto c = SingleStage(type, false);
-    Fill(c->stage[1], {{1, 'R', 1e3L}, {2, 'C', 1e-9L}});
-    EXPECT_FALSE(IsFinite(ActiveResponseAt(*c, 1e4L, false)));
-    EXPECT_FALSE(IsFinite(ActiveResponseAt(*c, 1e4L, true)));
-    bool complete = true;
-    (void)ActiveTransferPolys(*c, &complete);
-    EXPECT_FALSE(complete);
+    for (bool real : {false, true}) {
+      auto one = UnitSab({1, 2, 3, 4, 8}, real, 1e5L);
+      one->stage[1].type = type;
+      auto c = std::make_unique<Actcir>(*one);
+      c->topology = static_cast<int>(ImplementationCode::Parallel);
+      c->count = 2;
+      c->outputStage = 3;  // the whole sum
+      c->stage[2] = c->stage[1];
+      c->stage[2].R[1] = 0.25L;  // draws more: a wrong load would show
+      for (int k : {0, 1, 2}) {
+        c->stage[k].hasR[0] = true;
+        c->stage[k].R[0] = 1.0L;
+      }
+      auto two = std::make_unique<Actcir>(*one);
+      two->stage[1] = c->stage[2];
+      const long double w = 0.5L;
+      // summed through R0 = 1 into three inputs (stage 0 the direct path of gain 1)
+      const complexl want = (complexOne + ActiveResponseAt(*one, w, false) + ActiveResponseAt(*two, w, false)) / 3.0L;
+      EXPECT_LT(RelativeError(ActiveResponseAt(*c, w, false), want), 1e-15L) << real;
+      if (real) continue;  // an impedance analysis takes modelled outputs as shorts: another sum
+      // the branches' input admittances and the direct path's summing resistor
+      const complexl drawn = complexOne / ActiveResponseAt(*one, w, true) +
+                             complexOne / ActiveResponseAt(*two, w, true) + (complexOne - want);
+      EXPECT_LT(RelativeError(ActiveResponseAt(*c, w, true), complexOne / drawn), 1e-15L) << real;
+    }
+  }
+}
+
+// The figures of third- and fourth-order sections against numpy's roots of the same
+// network's denominator (characterise.py).
+struct FigureCase {
+  const char* name;
+  int degree;
+  std::vector<Part> parts;
+  long double q, w, q2, w2;
+};
+
+TEST(ActiveTransferPolys, ThirdAndFourthOrderSectionsAreCharacterisedByTheirPoles) {
+  const FigureCase cases[] = {
+#include "tests/active/data/characterise.inc"
+  };
+  auto near = [](long double got, long double want) {
+    return want == -1.0L ? got == -1.0L : AbsL(got - want) <= 1e-12L * AbsL(want);
+  };
+  for (const FigureCase& fc : cases) {
+    SCOPED_TRACE(fc.name);
+    auto c = SingleStage(8, false);
+    Fill(c->stage[1], fc.parts);
+    bool complete = false;
+    const polyml set = ActiveTransferPolys(*c, &complete);
+    ASSERT_TRUE(complete);
+    EXPECT_EQ(set.section[1].denominator.degree, fc.degree);
+    EXPECT_PRED2(near, set.poleQ[1], fc.q);
+    EXPECT_PRED2(near, set.poleFrequency[1], fc.w);
+    EXPECT_PRED2(near, set.secondPoleQ[1], fc.q2);
+    EXPECT_PRED2(near, set.secondPoleFrequency[1], fc.w2);
   }
 }
 

@@ -165,6 +165,60 @@ def switched_biquad():
     return e, [("0", "a", "oa"), ("0", "b", "ob")]
 
 
+def positive_sab(variant, gain):
+    """Stage type 8, by variant: B1/B2 the attenuator in front of the divider, A1/A2 the T
+    network, C1/C2 the full core with the feeds 5 and 23, D1/D2 the core without 23 (1 in
+    the divider variants: the core's source is P behind 9 and 10). `gain`: the gain network
+    6, 7 on the inverting input, else a follower (the inverting input is the output, so
+    that 5 then ends on it)."""
+    e = []
+    s = "in"
+    if variant in ("B1", "B2"):
+        e += [(20, "in", "w"), (21, "w", "0"), (18, "w", "x")] if variant == "B1" else [(18, "in", "x")]
+        e += [(19, "x", "o"), (22, "x", "0"), (9, "x", "p"), (10, "p", "0")]
+        s = "p"
+    elif variant in ("A1", "A2"):
+        e += [(13, "in", "q"), (9, "in", "p"), (10, "p", "0"), (1, "p", "a"), (8, "a", "0"),
+              (14, "q", "a"), (4, "q", "o")]
+        if variant == "A1":
+            return e + [(3, "a", "0"), (6, "m", "0"), (7, "m", "o")], [("a", "m", "o")]
+        return e + [(2, "a", "b"), (3, "b", "0")], [("b", "o", "o")]
+    elif variant in ("C1", "D1"):
+        e += [(9, "in", "p"), (10, "p", "0")]
+        s = "p"
+    if variant in ("C1", "C2"):
+        e.append((23, s, "b"))
+    e += [(1, s, "a"), (2, "a", "b"), (3, "b", "0"), (4, "a", "o"), (8, "a", "0")]
+    if variant[0] in ("C", "D"):
+        e.append((5, s, "m" if gain else "o"))
+    if gain:
+        return e + [(6, "m", "0"), (7, "m", "o")], [("b", "m", "o")]
+    return e, [("b", "o", "o")]
+
+
+def negative_sab(variant):
+    """Stage type 9, by variant F1 to F10: the multiple-feedback core 1 to 5 fed from the
+    entry node (the input, or behind 9 with 10 to ground, or behind the first section 18,
+    19, 20 and then 9), each variant taking only the elements it names."""
+    n = int(variant[1:])
+    entry = "in" if n <= 4 else "e"
+    e = [(1, entry, "j"), (2, "j", "0"), (3, "j", "n"), (4, "j", "o"), (5, "n", "o")]
+    if n >= 9:
+        e += [(18, "in", "f"), (20, "f", "0"), (19, "f", "o"), (9, "f", "e"), (10, "e", "0"),
+              (21, "e", "o")]
+    elif n >= 5:
+        e += [(9, "in", "e"), (10, "e", "0")]
+    if n in (5, 6):
+        e.append((23, entry, "o"))
+    if n in (1, 2, 6):
+        e.append((13, entry, "n"))
+    if n in (3, 5):
+        e.append((6, entry, "p"))
+    if n in (1, 3, 5, 7, 9):
+        return e + [(7, "p", "0"), (8, "o", "p")], [("p", "n", "o")]
+    return e, [("0", "n", "o")]
+
+
 # ---- fixtures -------------------------------------------------------------------------------
 
 rng = random.Random(20261216)
@@ -230,6 +284,51 @@ fixture("gic_attenuator", 7, R(1, 2, 3, 4, 5, 6, 7, 8, 9, 10) + C(3, 6), gic(Tru
 fixture("gic_attenuator21", 7, R(1, 2, 3, 4, 5, 7, 9, 10, 21) + C(2, 6), gic(True), "out")
 fixture("switchedBiquad", 12, R(1, 2, 4, 5, 7, 9) + C(4, 5), switched_biquad(), "ob")
 fixture("switchedBiquad_pair", 13, R(1, 4, 7, 8, 9) + C(5, 8), switched_biquad(), "ob")
+
+
+
+# The single-amplifier biquads, with hand-chosen values that put each variant's band near
+# 1e4 rad/s. Each fixture's slots select its variant as the analysis selects it; slots
+# that the variant leaves out are present in some fixtures to show that they take no part.
+def parts(**values):
+    out = []
+    for key, value in values.items():
+        out.append((int(key[1:]), key[0], value))
+    return out
+
+
+SK = dict(R1=10000.0, R2=12000.0, C3=4.7e-9, C4=2.2e-8, R8=68000.0)
+GAIN = dict(R6=15000.0, R7=8200.0)
+for name, variant, gain, extra in (
+        ("D2", "D2", False, {}),
+        ("D2_gain", "D2", True, GAIN),
+        ("D2_feed5", "D2", False, dict(C5=1.0e-9)),
+        ("D1_gain_feed5", "D1", True, dict(GAIN, R9=3300.0, R10=27000.0, C5=1.5e-9)),
+        ("C2", "C2", True, dict(GAIN, R5=22000.0, R23=39000.0)),
+        ("C1", "C1", True, dict(GAIN, R5=22000.0, R23=39000.0, R9=3300.0, C9=1.0e-10, R10=27000.0)),
+        ("A1", "A1", True, dict(GAIN, R13=10000.0, R14=6800.0, R9=5600.0, R10=33000.0, R23=47000.0)),
+        ("A2", "A2", False, dict(R13=10000.0, R14=6800.0, C14=2.0e-10, R9=5600.0, R10=33000.0)),
+        ("B2_gain", "B2", True, dict(GAIN, R18=4700.0, R19=100000.0, R22=10000.0, R9=3300.0,
+                                     R10=22000.0, R5=56000.0, R14=8200.0)),
+        ("B1", "B1", False, dict(R18=4700.0, R19=100000.0, R22=10000.0, R9=3300.0, R10=22000.0,
+                                 R20=2200.0, R21=15000.0))):
+    fixture("posSab_" + name, 8, parts(**dict(SK, **extra)), positive_sab(variant, gain), "o")
+
+MFB = dict(R1=10000.0, R2=2200.0, C3=1.0e-8, C4=1.0e-8, R5=100000.0)
+for name, extra in (
+        ("F1", dict(R13=150000.0, R7=10000.0, R8=47000.0, R6=33000.0)),
+        ("F2", dict(R13=150000.0, C7=1.0e-9)),
+        ("F3", dict(R6=33000.0, R7=10000.0, R8=47000.0, C6=2.0e-10)),
+        ("F4", dict(R23=220000.0)),
+        ("F5", dict(R9=4700.0, C9=1.0e-9, R10=22000.0, R23=220000.0, R6=33000.0, R7=10000.0,
+                    R8=47000.0, R13=150000.0, R21=68000.0)),
+        ("F6", dict(R9=4700.0, R10=22000.0, R13=150000.0, R23=220000.0, C8=1.0e-10)),
+        ("F7", dict(R9=4700.0, R10=22000.0, R7=10000.0, R8=47000.0, R23=220000.0)),
+        ("F8", dict(R9=4700.0, R10=22000.0)),
+        ("F9", dict(R18=3300.0, R20=22000.0, R19=330000.0, R9=4700.0, R10=47000.0, R21=220000.0,
+                    R7=10000.0, R8=56000.0, R13=150000.0)),
+        ("F10", dict(R18=3300.0, R20=22000.0, R19=330000.0, R9=4700.0, R10=47000.0, R21=220000.0))):
+    fixture("negSab_" + name, 9, parts(**dict(MFB, **extra)), negative_sab(name), "o")
 
 FREQUENCIES = (1.0e3, 1.0e4, 1.0e5)
 
@@ -356,7 +455,9 @@ def chain(stages):
 
 CASCADES = [("inverting_rc", "switchedBiquad"), ("thomas1_pol0_lp0_reduced", "gic_plain"),
             ("nonInverting_rc", "akerberg_pol2_full"), ("oppositeZero", "inverting_integrator"),
-            ("gic_attenuator", "nonInverting_c3", "divider")]
+            ("gic_attenuator", "nonInverting_c3", "divider"),
+            ("posSab_C1", "negSab_F5"), ("inverting_rc", "posSab_B2_gain", "negSab_F9"),
+            ("negSab_F3", "posSab_A1", "thomas1_pol1_lp0_full")]
 
 
 def cascade_lines():

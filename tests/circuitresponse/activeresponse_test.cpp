@@ -219,6 +219,11 @@ TEST_F(ActiveFrequency, RefusedRangeShowsItsBoxAndLeavesTheRecordInvalid) {
 
 #include "circuitresponse/activetime.h"
 
+#include <cstring>
+#include <tuple>
+
+#include "app/designobjects.h"
+
 namespace {
 
 std::vector<std::pair<double, double>> StepReference() {
@@ -290,6 +295,111 @@ TEST_F(ActiveTime, ScaledCircuitIsNormalisedToItsPassBand) {
   EXPECT_EQ(copy->design.referenceFrequency, 1.0);
   // the copy at w / w0a answers as the circuit at w
   EXPECT_LT(Abs(ActiveResponseAt(*copy, 0.7L, false) - ActiveResponseAt(*c, 700.0L, false)), 1e-15L);
+}
+
+// The switched-capacitor route: the circuit's own set in z, run at its sample period,
+// against scipy's lfilter of the H(z) that gen_switched_time.py solves from the charge
+// equations; the design's discrete objects are left exactly as they were.
+struct SwitchedRow {
+  double step, ramp, impulse;
+};
+
+std::vector<SwitchedRow> SwitchedReference(const std::string& name) {
+  std::vector<SwitchedRow> rows;
+  std::ifstream in(MORVANE_TEST_DATA "/switched_time.txt");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    char label[32] = {};
+    int k = 0;
+    SwitchedRow r{};
+    if (std::sscanf(line.c_str(), "%31s %d %lf %lf %lf", label, &k, &r.step, &r.ramp, &r.impulse) == 5 &&
+        name == label)
+      rows.push_back(r);
+  }
+  return rows;
+}
+
+std::unique_ptr<Actcir> SwitchedStage(int type, std::initializer_list<std::tuple<int, char, long double, int>> parts) {
+  auto c = std::make_unique<Actcir>();
+  c->count = c->outputStage = 1;
+  c->switched = true;
+  c->topology = static_cast<int>(ImplementationCode::SwitchedCascade);
+  c->design.samplePeriod = 1e-5;
+  c->design.referenceFrequency = 1000.0;
+  c->design.discrete = true;
+  actstage& st = c->stage[1];
+  st.type = type;
+  st.rcon = 1e-13L;
+  for (const auto& [slot, kind, value, sign] : parts) {
+    if (kind == 'R') {
+      st.hasR[slot] = true;
+      st.R[slot] = value;
+      st.swR[slot] = sign;
+    } else {
+      st.hasC[slot] = true;
+      st.C[slot] = value;
+    }
+  }
+  return c;
+}
+
+TEST_F(ActiveTime, SwitchedCapacitorCircuitsRunTheirOwnSetSampleBySample) {
+  maxTime = 2e-3;  // 200 periods of 10 us
+  constexpr long double p = 1e-12L;
+  struct Case {
+    const char* name;
+    std::unique_ptr<Actcir> circuit;
+  };
+  Case cases[] = {
+      {"integrator", SwitchedStage(4, {{1, 'R', 0.1L * p, 1}, {2, 'C', p, 0}, {2, 'R', 0.2L * p, 1}})},
+      {"biquad", SwitchedStage(12, {{1, 'R', p, 1},
+                                    {4, 'C', 10.0L * p, 0},
+                                    {4, 'R', 0.5L * p, 1},
+                                    {5, 'C', 10.0L * p, 0},
+                                    {7, 'R', p, 1},
+                                    {9, 'R', p, -1}})},
+  };
+  // the design's objects, marked so that any change shows
+  discreteCascade = polyml();
+  discreteCascade.count = 2;
+  discreteCascade.overallConstant = 3.5L;
+  discreteParallel = polyml();
+  discreteParallel.count = 1;
+  discreteParallel.parallel = 1;
+  discreteFunction = poly2l();
+  discreteFunction.valid = 1;
+  discreteFunction.design.samplePeriod = 0.25;
+  const auto cascadeBefore = std::make_unique<polyml>(discreteCascade);
+  const auto parallelBefore = std::make_unique<polyml>(discreteParallel);
+  const auto functionBefore = std::make_unique<poly2l>(discreteFunction);
+  for (Case& cs : cases) {
+    SCOPED_TRACE(cs.name);
+    const auto want = SwitchedReference(cs.name);
+    ASSERT_EQ(want.size(), 201u);
+    record = data{};
+    ComputeActiveTimeResponse(*cs.circuit, record);
+    ASSERT_EQ(record.valid, 1);
+    EXPECT_EQ(record.sampledCurve, 1);
+    EXPECT_EQ(record.samplesPerPoint, 1);
+    EXPECT_STREQ(record.title[7], "Cascade Switch Cap Circuit Time Response");
+    EXPECT_EQ(record.snapshot.samplePeriod, 1e-5);
+    // within 1e-12 of each curve's largest value
+    double scale[3] = {};
+    for (const SwitchedRow& r : want) {
+      scale[0] = std::max(scale[0], std::abs(r.step));
+      scale[1] = std::max(scale[1], std::abs(r.ramp));
+      scale[2] = std::max(scale[2], std::abs(r.impulse));
+    }
+    for (int k = 0; k <= 200; ++k) {
+      EXPECT_NEAR(record.curve[0][k], want[k].step, 1e-12 * scale[0]) << k;
+      EXPECT_NEAR(record.curve[1][k], want[k].ramp, 1e-12 * scale[1]) << k;
+      EXPECT_NEAR(record.curve[2][k], want[k].impulse, 1e-12 * scale[2]) << k;
+    }
+  }
+  EXPECT_EQ(std::memcmp(cascadeBefore.get(), &discreteCascade, sizeof(polyml)), 0);
+  EXPECT_EQ(std::memcmp(parallelBefore.get(), &discreteParallel, sizeof(polyml)), 0);
+  EXPECT_EQ(std::memcmp(functionBefore.get(), &discreteFunction, sizeof(poly2l)), 0);
 }
 
 }  // namespace

@@ -1,0 +1,422 @@
+#include "active/stagenetwork.h"
+
+#include <cmath>
+#include <limits>
+
+#include "numeric/mathl.h"
+
+namespace {
+
+bool Present(const actstage& st, int k) { return st.hasR[k] || st.hasC[k]; }
+bool Effective(const actstage& st, int k) { return (st.hasR[k] && st.R[k] != 0.0L) || st.hasC[k]; }
+
+// Builds a table from named nodes; a node gets its number when first used, so that the
+// network holds no node without an element.
+class Builder {
+ public:
+  explicit Builder(const actstage& st) : st_(st) {}
+
+  // Element `slot` between two named nodes ('i' the input, 'g' ground), when present.
+  void add(int slot, char a, char b) {
+    if (!Present(st_, slot) || net_.elements >= StageNetwork::maxElements) return;
+    net_.element[net_.elements++] = {slot, node(a), node(b)};
+  }
+  void amplifier(char plus, char minus, char output) {
+    net_.plus = node(plus);
+    net_.minus = node(minus);
+    net_.output = node(output);
+  }
+  StageNetwork done() const { return net_; }
+
+ private:
+  int node(char name) {
+    if (name == 'i') return StageNetwork::input;
+    if (name == 'g') return StageNetwork::ground;
+    for (int k = 0; k < count_; ++k)
+      if (names_[k] == name) return k + 1;
+    if (count_ >= StageNetwork::maxNodes) return StageNetwork::ground;
+    names_[count_++] = name;
+    net_.nodes = count_;
+    return count_;
+  }
+
+  const actstage& st_;
+  StageNetwork net_;
+  char names_[StageNetwork::maxNodes] = {};
+  int count_ = 0;
+};
+
+// Type 8. Nodes: S the core's source (the input, or P behind the divider 9, 10), A the
+// junction fed by 1, B the non-inverting input, M the inverting input, O the output, Q the
+// T network's junction, X the attenuator node, W the pre-section node. Variants are tried
+// in this order: the attenuator (slot 18), the T network (resistor 14), the full core with
+// the feed 5 (resistor 5), the core without feed 23.
+StageNetwork PositiveSab(const actstage& st) {
+  Builder b(st);
+  const bool gainByR6 = st.hasR[6];
+  auto core = [&](char s, bool gain) {
+    b.add(1, s, 'A');
+    b.add(2, 'A', 'B');
+    b.add(3, 'B', 'g');
+    b.add(4, 'A', 'O');
+    b.add(8, 'A', 'g');
+    if (gain) {
+      b.add(6, 'M', 'g');
+      b.add(7, 'M', 'O');
+      b.amplifier('B', 'M', 'O');
+    } else {
+      b.amplifier('B', 'O', 'O');
+    }
+  };
+  if (Present(st, 18)) {
+    if (Present(st, 20)) {
+      b.add(20, 'i', 'W');
+      b.add(21, 'W', 'g');
+      b.add(18, 'W', 'X');
+    } else {
+      b.add(18, 'i', 'X');
+    }
+    b.add(19, 'X', 'O');
+    b.add(22, 'X', 'g');
+    b.add(9, 'X', 'P');
+    b.add(10, 'P', 'g');
+    core('P', gainByR6 && st.R[6] != 0.0L);
+  } else if (st.hasR[14]) {
+    b.add(13, 'i', 'Q');
+    b.add(9, 'i', 'P');
+    b.add(10, 'P', 'g');
+    b.add(1, 'P', 'A');
+    b.add(8, 'A', 'g');
+    b.add(14, 'Q', 'A');
+    b.add(4, 'Q', 'O');
+    if (gainByR6) {  // the non-inverting input is the junction itself
+      b.add(3, 'A', 'g');
+      b.add(6, 'M', 'g');
+      b.add(7, 'M', 'O');
+      b.amplifier('A', 'M', 'O');
+    } else {
+      b.add(2, 'A', 'B');
+      b.add(3, 'B', 'g');
+      b.amplifier('B', 'O', 'O');
+    }
+  } else {
+    const bool fullCore = st.hasR[5];
+    const bool divider = fullCore ? Present(st, 9) : Effective(st, 9);
+    const char s = divider ? 'P' : 'i';
+    if (divider) {
+      b.add(9, 'i', 'P');
+      b.add(10, 'P', 'g');
+    }
+    if (fullCore) b.add(23, s, 'B');
+    const bool gain = fullCore || gainByR6;
+    // without the gain network the inverting input is the output: 5 feeds it directly
+    b.add(5, s, gain ? 'M' : 'O');
+    core(s, gain);
+  }
+  return b.done();
+}
+
+// Type 9. Nodes: F the first entry node (behind 18), E the second entry node (behind 9, or
+// the input), J the junction of 1 to 4, N the inverting input, P the non-inverting input,
+// O the output. The variant takes only the elements it names.
+StageNetwork NegativeSab(const actstage& st) {
+  Builder b(st);
+  const bool first = Effective(st, 18);
+  const bool second = !first && Effective(st, 9);
+  const char e = first || second ? 'E' : 'i';
+  b.add(1, e, 'J');
+  b.add(2, 'J', 'g');
+  b.add(3, 'J', 'N');
+  b.add(4, 'J', 'O');
+  b.add(5, 'N', 'O');
+  auto positiveFeedback = [&](bool feed6) {
+    if (feed6) b.add(6, e, 'P');
+    b.add(7, 'P', 'g');
+    b.add(8, 'O', 'P');
+    b.amplifier('P', 'N', 'O');
+  };
+  if (first) {
+    b.add(18, 'i', 'F');
+    b.add(20, 'F', 'g');
+    b.add(19, 'F', 'O');
+    b.add(9, 'F', 'E');
+    b.add(10, 'E', 'g');
+    b.add(21, 'E', 'O');
+    if (st.hasR[8])
+      positiveFeedback(false);
+    else
+      b.amplifier('g', 'N', 'O');
+  } else if (second) {
+    b.add(9, 'i', 'E');
+    b.add(10, 'E', 'g');
+    if (st.hasR[6]) {
+      b.add(23, e, 'O');
+      positiveFeedback(true);
+    } else if (Present(st, 13)) {
+      b.add(23, e, 'O');
+      b.add(13, e, 'N');
+      b.amplifier('g', 'N', 'O');
+    } else if (st.hasR[7]) {
+      positiveFeedback(false);
+    } else {
+      b.amplifier('g', 'N', 'O');
+    }
+  } else if (Present(st, 13)) {
+    b.add(13, e, 'N');
+    if (st.hasR[7])
+      positiveFeedback(false);
+    else
+      b.amplifier('g', 'N', 'O');
+  } else if (st.hasR[7]) {
+    positiveFeedback(true);
+  } else {
+    b.amplifier('g', 'N', 'O');
+  }
+  return b.done();
+}
+
+const complexl notFinite{std::numeric_limits<long double>::quiet_NaN(),
+                         std::numeric_limits<long double>::quiet_NaN()};
+
+// A dense complex system of at most this many unknowns, solved by elimination with
+// partial pivoting; false when it is singular.
+constexpr int maxUnknowns = StageNetwork::maxNodes + 2;
+
+struct SmallSystem {
+  int n = 0;
+  complexl a[maxUnknowns][maxUnknowns + 1] = {};  // the right-hand side in column n
+
+  void stamp(int p, int q, const complexl& y) {  // an admittance between two unknowns
+    if (p > 0) a[p - 1][p - 1] += y;
+    if (q > 0) a[q - 1][q - 1] += y;
+    if (p > 0 && q > 0) {
+      a[p - 1][q - 1] -= y;
+      a[q - 1][p - 1] -= y;
+    }
+  }
+  bool solve(complexl* x) {
+    for (int col = 0; col < n; ++col) {
+      int pivot = col;
+      long double best = Abs(a[col][col]);
+      for (int r = col + 1; r < n; ++r) {
+        const long double m = Abs(a[r][col]);
+        if (m > best) {
+          best = m;
+          pivot = r;
+        }
+      }
+      if (best == 0.0L || !std::isfinite(best)) return false;
+      if (pivot != col)
+        for (int k = col; k <= n; ++k) std::swap(a[col][k], a[pivot][k]);
+      const complexl inv = complexOne / a[col][col];
+      for (int r = col + 1; r < n; ++r) {
+        if (a[r][col].re == 0.0L && a[r][col].im == 0.0L) continue;
+        const complexl f = a[r][col] * inv;
+        for (int k = col + 1; k <= n; ++k) a[r][k] -= f * a[col][k];
+      }
+    }
+    for (int r = n - 1; r >= 0; --r) {
+      complexl v = a[r][n];
+      for (int k = r + 1; k < n; ++k) v -= a[r][k] * x[k];
+      x[r] = v / a[r][r];
+    }
+    return true;
+  }
+};
+
+// The element stamps shared by both solves: the admittances between nodes and, for an
+// element at the input, its share of the source on the right-hand side.
+void StampElements(const StageNetwork& net, const complexl* Y, SmallSystem& m) {
+  for (int k = 0; k < net.elements; ++k) {
+    const StageNetwork::Element& el = net.element[k];
+    const complexl& y = Y[el.slot];
+    const int p = el.a > 0 ? el.a : 0, q = el.b > 0 ? el.b : 0;
+    m.stamp(p, q, y);
+    if (el.a == StageNetwork::input && q > 0) m.a[q - 1][m.n] += y;
+    if (el.b == StageNetwork::input && p > 0) m.a[p - 1][m.n] += y;
+  }
+}
+
+StageSolution Finish(const StageNetwork& net, const complexl* Y, SmallSystem& m) {
+  complexl x[maxUnknowns];
+  if (net.output <= 0 || !m.solve(x)) return {notFinite, notFinite};
+  auto voltage = [&](int node) {
+    return node == StageNetwork::input ? complexOne : node == StageNetwork::ground ? complexZero : x[node - 1];
+  };
+  complexl drawn = complexZero;
+  for (int k = 0; k < net.elements; ++k) {
+    const StageNetwork::Element& el = net.element[k];
+    if (el.a == StageNetwork::input) drawn += (complexOne - voltage(el.b)) * Y[el.slot];
+    if (el.b == StageNetwork::input) drawn += (complexOne - voltage(el.a)) * Y[el.slot];
+  }
+  return {voltage(net.output), drawn};
+}
+
+// ---- polynomials -----------------------------------------------------------------------------
+
+// A polynomial wide enough for the determinants of the largest network (one degree per row).
+struct WidePoly {
+  static constexpr int capacity = StageNetwork::maxNodes + 1;
+  int degree = 0;
+  long double c[capacity + 1] = {};
+
+  bool isZero() const {
+    for (int i = 0; i <= degree; ++i)
+      if (c[i] != 0.0L) return false;
+    return true;
+  }
+  void addProduct(const WidePoly& p, const WidePoly& q, long double sign) {
+    const int d = p.degree + q.degree;
+    if (d > capacity) return;  // cannot happen: each row adds at most one degree
+    for (int i = degree + 1; i <= d; ++i) c[i] = 0.0L;
+    if (d > degree) degree = d;
+    for (int i = 0; i <= p.degree; ++i) {
+      if (p.c[i] == 0.0L) continue;
+      for (int j = 0; j <= q.degree; ++j) c[i + j] += sign * p.c[i] * q.c[j];
+    }
+  }
+};
+
+constexpr int maxRows = StageNetwork::maxNodes;
+
+// The determinant of an m x m matrix of polynomials, by expansion over the subsets of its
+// columns (every minor of the leading rows computed once).
+WidePoly Determinant(const WidePoly (&a)[maxRows][maxRows], int m) {
+  static thread_local WidePoly minor[1 << maxRows];
+  minor[0] = WidePoly();
+  minor[0].c[0] = 1.0L;
+  for (unsigned mask = 1; mask < (1u << m); ++mask) {
+    const int k = __builtin_popcount(mask);  // the minor of rows 0..k-1
+    WidePoly sum;
+    int position = 0;
+    for (int j = 0; j < m; ++j) {
+      if (!(mask & (1u << j))) continue;
+      const WidePoly& entry = a[k - 1][j];
+      if (!entry.isZero()) {
+        const long double sign = ((k - 1 + position) % 2 == 0) ? 1.0L : -1.0L;
+        sum.addProduct(entry, minor[mask & ~(1u << j)], sign);
+      }
+      ++position;
+    }
+    minor[mask] = sum;
+  }
+  return minor[(1u << m) - 1];
+}
+
+// Drops leading coefficients that are only the rounding left by cancelled products, and
+// converts back from the scaled variable; false past the section polynomial's degree.
+bool ToSection(const WidePoly& p, long double scale, polysl& out) {
+  long double largest = 0.0L;
+  for (int i = 0; i <= p.degree; ++i) largest = std::fmax(largest, AbsL(p.c[i]));
+  int degree = p.degree;
+  while (degree > 0 && AbsL(p.c[degree]) <= 1e-15L * largest) --degree;
+  if (degree > polysl::capacity) return false;
+  out = polysl();
+  out.degree = degree;
+  long double power = 1.0L;
+  for (int i = 0; i <= degree; ++i) {
+    out.c[i] = p.c[i] / power;
+    power *= scale;
+  }
+  return true;
+}
+
+}  // namespace
+
+StageNetwork SingleAmplifierNetwork(const actstage& st) {
+  if (st.type == 8) return PositiveSab(st);
+  if (st.type == 9) return NegativeSab(st);
+  return StageNetwork();
+}
+
+StageSolution SolveStageIdeal(const StageNetwork& net, const complexl* Y) {
+  // unknowns: the node voltages, then the op-amp's output current
+  SmallSystem m;
+  m.n = net.nodes + 1;
+  StampElements(net, Y, m);
+  const int current = net.nodes;  // its index
+  if (net.output > 0) m.a[net.output - 1][current] -= complexOne;
+  if (net.plus > 0) m.a[current][net.plus - 1] += complexOne;
+  if (net.minus > 0) m.a[current][net.minus - 1] -= complexOne;
+  return Finish(net, Y, m);
+}
+
+StageSolution SolveStageModelled(const StageNetwork& net, const complexl* Y, long double g,
+                                 const complexl& pole, const complexl& load) {
+  // unknowns: the node voltages, the internal source node E, the source's current
+  SmallSystem m;
+  m.n = net.nodes + 2;
+  StampElements(net, Y, m);
+  const int e = net.nodes + 1;  // node number of E
+  const int current = net.nodes + 1;  // index of the source current
+  m.stamp(net.plus > 0 ? net.plus : 0, net.minus > 0 ? net.minus : 0, Y[11]);
+  m.stamp(e, net.output > 0 ? net.output : 0, Y[12]);
+  if (net.output > 0) m.stamp(net.output, 0, load);
+  m.a[e - 1][current] -= complexOne;
+  const complexl G(g, 0.0L);
+  if (net.plus > 0) m.a[current][net.plus - 1] += G;
+  if (net.minus > 0) m.a[current][net.minus - 1] -= G;
+  m.a[current][e - 1] += pole;
+  return Finish(net, Y, m);
+}
+
+bool StageNetworkPolys(const StageNetwork& net, const polysl* Y, polysl& N, polysl& D) {
+  if (net.output <= 0 || net.minus <= 0) return false;
+  // Ideal op-amp: the output row goes (its current is whatever the network needs) and the
+  // inverting input's column joins the non-inverting one's (equal voltages).
+  int column[StageNetwork::maxNodes + 1];
+  int columns = 0;
+  for (int node = 1; node <= net.nodes; ++node)
+    if (node != net.minus) column[node] = columns++;
+  column[net.minus] = net.plus > 0 ? column[net.plus] : -1;
+  int row[StageNetwork::maxNodes + 1];
+  int rows = 0;
+  for (int node = 1; node <= net.nodes; ++node) row[node] = node == net.output ? -1 : rows++;
+  if (rows != columns || rows < 1 || column[net.output] < 0) return false;
+
+  // In the variable s / scale, the typical conductance over capacitance of the stage, the
+  // coefficients are of one size and rounding left by cancelled terms stands out.
+  long double g = 0.0L, cap = 0.0L;
+  for (int k = 0; k < net.elements; ++k) {
+    const polysl& y = Y[net.element[k].slot];
+    g += AbsL(y.c[0]);
+    if (y.degree >= 1) cap += AbsL(y.c[1]);
+  }
+  const long double scale = g > 0.0L && cap > 0.0L ? g / cap : 1.0L;
+
+  WidePoly a[maxRows][maxRows];
+  WidePoly rhs[maxRows];
+  auto scaled = [&](const polysl& y) {
+    WidePoly w;
+    w.degree = y.degree;
+    long double power = 1.0L;
+    for (int i = 0; i <= y.degree; ++i) {
+      w.c[i] = y.c[i] * power;
+      power *= scale;
+    }
+    return w;
+  };
+  auto accumulate = [](WidePoly& into, const WidePoly& y, long double sign) {
+    for (int i = into.degree + 1; i <= y.degree; ++i) into.c[i] = 0.0L;
+    if (y.degree > into.degree) into.degree = y.degree;
+    for (int i = 0; i <= y.degree; ++i) into.c[i] += sign * y.c[i];
+  };
+  for (int k = 0; k < net.elements; ++k) {
+    const StageNetwork::Element& el = net.element[k];
+    const WidePoly y = scaled(Y[el.slot]);
+    for (const auto& [here, there] : {std::pair{el.a, el.b}, std::pair{el.b, el.a}}) {
+      if (here <= 0 || row[here] < 0) continue;
+      if (column[here] >= 0) accumulate(a[row[here]][column[here]], y, 1.0L);
+      if (there == StageNetwork::input)
+        accumulate(rhs[row[here]], y, 1.0L);
+      else if (there > 0 && column[there] >= 0)
+        accumulate(a[row[here]][column[there]], y, -1.0L);
+    }
+  }
+  const WidePoly den = Determinant(a, rows);
+  const int out = column[net.output];
+  for (int r = 0; r < rows; ++r) a[r][out] = rhs[r];
+  const WidePoly num = Determinant(a, rows);
+  if (den.isZero()) return false;
+  return ToSection(num, scale, N) && ToSection(den, scale, D);
+}

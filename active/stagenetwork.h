@@ -1,0 +1,52 @@
+#pragma once
+// The network of a single-amplifier stage (types 8 and 9), written as a node table: which
+// element position lies between which two nodes, and the op-amp's non-inverting input,
+// inverting input and output. The presence flags of the stage choose the variant; the same
+// table serves the ideal and the modelled evaluation at a frequency and the transfer
+// polynomials, so the three always describe one circuit.
+//
+// Node numbers run from 1; 0 is ground and `input` the stage input (a unit source). A
+// follower has its inverting input on the output node.
+
+#include "active/actcir.h"
+#include "numeric/complexl.h"
+#include "poly/polyl.h"
+
+struct StageNetwork {
+  static constexpr int input = -1;
+  static constexpr int ground = 0;
+  static constexpr int maxNodes = 9;
+  static constexpr int maxElements = 20;
+
+  struct Element {
+    int slot, a, b;
+  };
+  Element element[maxElements] = {};
+  int elements = 0;
+  int nodes = 0;
+  int plus = 0, minus = 0, output = 0;
+};
+
+// The network of a stage of type 8 (positive single-amplifier biquad) or 9 (negative
+// single-amplifier biquad); any other type gives an empty network (no output node).
+StageNetwork SingleAmplifierNetwork(const actstage& st);
+
+struct StageSolution {
+  complexl output;          // the output node's voltage for a unit input
+  complexl inputAdmittance; // the current drawn from the unit input
+};
+
+// Y holds the element admittances by slot. Ideal op-amp: equal input voltages, no input
+// current, the output a source. A singular network gives non-finite values.
+StageSolution SolveStageIdeal(const StageNetwork& net, const complexl* Y);
+
+// The single-pole op-amp: Y[11] between its inputs, an internal source node whose row is
+// g V(+) - g V(-) + pole V(E) = 0, Y[12] from that node to the output; `load` from the
+// output to ground.
+StageSolution SolveStageModelled(const StageNetwork& net, const complexl* Y, long double g,
+                                 const complexl& pole, const complexl& load);
+
+// N / D of the ideal network from the element admittance polynomials (by slot). False when
+// the network has no output, when its determinant is the zero polynomial or when a result
+// goes past the section polynomial's degree.
+bool StageNetworkPolys(const StageNetwork& net, const polysl* Y, polysl& N, polysl& D);
