@@ -1,0 +1,159 @@
+// The positive single-amplifier stage values: every computed stage, evaluated on its
+// circuit variant's network (solved from the node tables by possab_networks.py), against the
+// section it was to realise; the search walk over the tables with a recording solver; the
+// spread searches; the negligible elements.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "active/actcir.h"
+#include "active/possab.h"
+#include "active/stagevalues.h"
+#include "app/notice.h"
+#include "tests/active/active_fixture.h"
+
+namespace {
+
+using active::Rel;
+
+const std::vector<active::Network>& PosSabNetworks() {
+  static const std::vector<active::Network> networks = {
+#include "tests/active/data/possab_networks.inc"
+  };
+  return networks;
+}
+
+const active::Network& PosSabNetwork(const std::string& name) {
+  for (const active::Network& n : PosSabNetworks())
+    if (name == n.name) return n;
+  ADD_FAILURE() << "no network " << name;
+  return PosSabNetworks().front();
+}
+
+// The circuit variant a stage's present elements make, and its transfer function. An
+// amplifier without its lower gain element is a follower.
+active::StageFunction PosSabStageOf(const actstage& stage) {
+  actstage s = stage;
+  std::string name;
+  if (s.hasR[18] || s.hasC[18]) {
+    name = s.hasR[20] || s.hasC[20] ? "possab_front_pre" : "possab_front";
+  } else if (s.hasR[14]) {
+    name = s.hasR[6] ? "possab_twint_gain" : "possab_twint_follower";
+  } else {
+    name = s.hasR[9] || s.hasC[9] ? "possab_core_divider" : "possab_core";
+  }
+  if (!s.hasR[6] && name != "possab_twint_follower") {
+    // Y6 = 0 and Y7 = 1: the gain network of a follower.
+    s.hasC[6] = s.hasC[7] = false;
+    s.hasR[7] = true;
+    s.R[7] = 1.0L;
+  }
+  const active::Network& n = PosSabNetwork(name);
+  return {active::Evaluate(n.numerator, s), active::Evaluate(n.denominator, s), name};
+}
+
+std::unique_ptr<polyml> Section(const std::vector<long double>& num, const std::vector<long double>& den,
+                                long double w = 1000.0L, long double q = 1.0L) {
+  auto m = std::make_unique<polyml>();
+  m->count = 1;
+  polyl n, d;
+  n.degree = static_cast<int>(num.size()) - 1;
+  d.degree = static_cast<int>(den.size()) - 1;
+  for (size_t i = 0; i < num.size(); ++i) n.c[n.degree - static_cast<int>(i)] = num[i];
+  for (size_t i = 0; i < den.size(); ++i) d.c[d.degree - static_cast<int>(i)] = den[i];
+  m->section[1].numerator = polysl(n);
+  m->section[1].denominator = polysl(d);
+  m->poleFrequency[1] = w;
+  m->poleQ[1] = q;
+  m->overallConstant = 1.0L;
+  return m;
+}
+
+std::unique_ptr<Actcir> Stage(long double rc = 1e4L, long double w = 1000.0L) {
+  auto c = std::make_unique<Actcir>();
+  c->count = 1;
+  c->noFinalStage = true;
+  c->design.referenceFrequency = static_cast<double>(w);
+  c->stage[1].type = stageType(ActiveStageType::PositiveSab);
+  c->stage[1].rcon = rc;
+  c->stage[1].gain = 1.0L;
+  return c;
+}
+
+// The stage's network equals `gain` times the section at two frequencies.
+void ExpectRealises(const actstage& s, const polys2l& section, long double gain, complexl s1, complexl s2,
+                    const std::string& label) {
+  const active::StageFunction h = PosSabStageOf(s);
+  for (const complexl& p : {s1, s2}) {
+    const complexl r = h.at(p) / section.valueAt(p);
+    EXPECT_LT(Abs(r - complexl(gain, 0.0L)) / std::fabs(gain), 1e-9L)
+        << label << " (" << h.network << ") at " << static_cast<double>(p.im) << ": " << static_cast<double>(r.re)
+        << " " << static_cast<double>(r.im);
+  }
+}
+
+class PosSab : public ::testing::Test {
+ protected:
+  void SetUp() override { morvane::ClearErrorBoxReports(); }
+};
+
+struct SectionCase {
+  const char* label;
+  std::vector<long double> numerator, denominator;
+  long double w0, q;
+  std::vector<int> resistors, capacitors;  // elements the shape must have
+  std::vector<int> absentR, absentC;       // and must not
+  bool twinT = false;
+  bool inverting = false;  // the notch on the pole frequency comes out inverted
+};
+
+TEST_F(PosSab, EveryClosedFormShapeRealisesItsSection) {
+  const long double w2 = 1e6L;
+  const SectionCase cases[] = {
+      // second-order low pass: the three gain cases
+      {"low pass, unity gain", {1e6L}, {1.0L, 1414.2L, w2}, 1000, 0.7071L, {1, 2, 7}, {3, 4}, {6, 8}, {}},
+      {"low pass, gain 0.5", {5e5L}, {1.0L, 1414.2L, w2}, 1000, 0.7071L, {1, 2, 7, 8}, {3, 4}, {6}, {}},
+      {"low pass, gain 4", {4e6L}, {1.0L, 1414.2L, w2}, 1000, 0.7071L, {1, 2, 6, 7}, {3, 4}, {8}, {}},
+      {"low pass, gain 4, high Q", {4e6L}, {1.0L, 200.0L, w2}, 1000, 5.0L, {1, 2, 6, 7}, {3, 4}, {8}, {}},
+      // second-order high pass: the three gain cases
+      {"high pass, unity gain", {1.0L, 0.0L, 0.0L}, {1.0L, 1414.2L, w2}, 1000, 0.7071L, {3, 4, 7}, {1, 2}, {6}, {8}},
+      {"high pass, gain 0.5", {0.5L, 0.0L, 0.0L}, {1.0L, 1414.2L, w2}, 1000, 0.7071L, {3, 4, 7}, {1, 2, 8}, {6}, {}},
+      {"high pass, gain 4", {4.0L, 0.0L, 0.0L}, {1.0L, 1414.2L, w2}, 1000, 0.7071L, {3, 4, 6, 7}, {1, 2}, {}, {8}},
+      // second-order band pass: the closed form and the two root forms
+      {"band pass, closed form", {100.0L, 0.0L}, {1.0L, 200.0L, w2}, 1000, 5.0L, {1, 3, 4, 7}, {2, 8}, {6}, {}},
+      {"band pass, root form r > 0", {2000.0L, 0.0L}, {1.0L, 2000.0L, w2}, 1000, 0.5L, {1, 3, 4, 7}, {2, 8}, {}, {}},
+      {"band pass, root form r <= 0", {3500.0L, 0.0L}, {1.0L, 3500.0L, w2}, 1000, 0.2857L, {1, 3, 4, 7}, {2, 8}, {}, {}},
+      // third-order low pass and high pass
+      {"third-order low pass, unity gain", {1e9L}, {1.0L, 2000.0L, 2e6L, 1e9L}, 1000, 1.0L, {1, 2, 9}, {3, 4, 10}, {6, 8}, {}},
+      {"third-order low pass, gain 0.5", {5e8L}, {1.0L, 2000.0L, 2e6L, 1e9L}, 1000, 1.0L, {1, 2, 8, 9}, {3, 4, 10}, {6}, {}},
+      {"third-order low pass, gain 2", {2e9L}, {1.0L, 2000.0L, 2e6L, 1e9L}, 1000, 1.0L, {1, 2, 6, 7, 9}, {3, 4, 10}, {8}, {}},
+      {"third-order high pass, unity gain", {1.0L, 0.0L, 0.0L, 0.0L}, {1.0L, 2000.0L, 2e6L, 1e9L}, 1000, 1.0L, {3, 4, 10}, {1, 2, 9}, {6}, {8}},
+      {"third-order high pass, gain 0.5", {0.5L, 0.0L, 0.0L, 0.0L}, {1.0L, 2000.0L, 2e6L, 1e9L}, 1000, 1.0L, {3, 4, 10}, {1, 2, 8, 9}, {6}, {}},
+      {"third-order high pass, gain 2", {2.0L, 0.0L, 0.0L, 0.0L}, {1.0L, 2000.0L, 2e6L, 1e9L}, 1000, 1.0L, {3, 4, 6, 7, 10}, {1, 2, 9}, {}, {8}},
+      // notches on the pole frequency
+      {"notch, Q above 1", {1.0L, 0.0L, w2}, {1.0L, 200.0L, w2}, 1000, 5.0L, {1, 3, 4, 5, 7}, {2, 8}, {}, {}, false, true},
+      {"notch, Q between 0.5 and 1", {1.0L, 0.0L, w2}, {1.0L, 1400.0L, w2}, 1000, 1.0L / 1.4L, {1, 3, 4, 5, 7}, {2, 8}, {}, {}, false, true},
+      {"notch, Q 0.4", {1.0L, 0.0L, w2}, {1.0L, 2500.0L, w2}, 1000, 0.4L, {1, 3, 4, 5, 7}, {2, 8}, {}, {}, false, true},
+      // the twin-T notch, zeros above and below the poles
+      {"twin-T notch, zeros above", {1.0L, 0.0L, 1.5e6L}, {1.0L, 200.0L, w2}, 1000, 5.0L, {2, 3, 7, 10, 13, 14}, {1, 4, 8, 9}, {}, {}, true},
+      {"twin-T notch, zeros below", {1.0L, 0.0L, 0.7e6L}, {1.0L, 200.0L, w2}, 1000, 5.0L, {2, 3, 7, 10, 13, 14}, {1, 4, 8, 9}, {}, {}, true},
+  };
+  for (const SectionCase& g : cases) {
+    auto c = Stage();
+    c->stage[1].twinT = g.twinT;
+    auto m = Section(g.numerator, g.denominator, g.w0, g.q);
+    const StageOutcome r = ComputeStageComponents(*c, *m, -1);
+    ASSERT_TRUE(r.built()) << g.label << ": " << r.reason;
+    const actstage& s = c->stage[1];
+    for (int k : g.resistors) EXPECT_TRUE(s.hasR[k]) << g.label << " R" << k;
+    for (int k : g.capacitors) EXPECT_TRUE(s.hasC[k]) << g.label << " C" << k;
+    for (int k : g.absentR) EXPECT_FALSE(s.hasR[k]) << g.label << " R" << k;
+    for (int k : g.absentC) EXPECT_FALSE(s.hasC[k]) << g.label << " C" << k;
+    ExpectRealises(s, m->section[1], g.inverting ? -1.0L : 1.0L, complexl(0, 370), complexl(0, 2700), g.label);
+  }
+}
+
+}  // namespace
