@@ -34,7 +34,7 @@ const active::Network& PosSabNetwork(const std::string& name) {
 }
 
 // The circuit variant a stage's present elements make, and its transfer function. An
-// amplifier without its lower gain element is a follower.
+// amplifier without either gain element is a follower.
 active::StageFunction PosSabStageOf(const actstage& stage) {
   actstage s = stage;
   std::string name;
@@ -45,11 +45,10 @@ active::StageFunction PosSabStageOf(const actstage& stage) {
   } else {
     name = s.hasR[9] || s.hasC[9] ? "possab_core_divider" : "possab_core";
   }
-  if (!s.hasR[6] && name != "possab_twint_follower") {
-    // Y6 = 0 and Y7 = 1: the gain network of a follower.
-    s.hasC[6] = s.hasC[7] = false;
+  if (!s.hasR[6] && !s.hasC[6] && !s.hasR[7] && !s.hasC[7]) {
+    // The output joined to the inverting input: a follower.
     s.hasR[7] = true;
-    s.R[7] = 1.0L;
+    s.R[7] = 0.0L;
   }
   const active::Network& n = PosSabNetwork(name);
   return {active::Evaluate(n.numerator, s), active::Evaluate(n.denominator, s), name};
@@ -153,6 +152,43 @@ TEST_F(PosSab, EveryClosedFormShapeRealisesItsSection) {
     for (int k : g.absentR) EXPECT_FALSE(s.hasR[k]) << g.label << " R" << k;
     for (int k : g.absentC) EXPECT_FALSE(s.hasC[k]) << g.label << " C" << k;
     ExpectRealises(s, m->section[1], g.inverting ? -1.0L : 1.0L, complexl(0, 370), complexl(0, 2700), g.label);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+struct SearchCase {
+  const char* label;
+  std::vector<long double> numerator, denominator;
+  bool flip;  // the other network variant first
+  long double w0 = 1000.0L;  // the pole frequency the variant is chosen by
+};
+
+TEST_F(PosSab, ElementSearchRealisesItsSection) {
+  const SearchCase cases[] = {
+      {"shape 5: DC gain above the high-frequency gain", {0.5L, 0.0L, 2e6L}, {1.0L, 200.0L, 1e6L}, false},
+      {"shape 5 with an s term", {0.5L, 150.0L, 2e6L}, {1.0L, 300.0L, 1e6L}, false},
+      {"shape 6: high-frequency gain above the DC gain", {1.0L, 0.0L, 0.5e6L}, {1.0L, 200.0L, 1e6L}, false},
+      {"shape 3: third order, zeros above the poles", {0.1L, 0.0L, 3e5L}, {1.0L, 1500.0L, 1.5e6L, 3e8L}, false},
+      {"shape 1: the same, first variant", {0.1L, 0.0L, 3e5L}, {1.0L, 1500.0L, 1.5e6L, 3e8L}, true},
+      {"shape 4: third order, zeros below the poles", {1.0L, 0.0L, 3e5L, 0.0L}, {1.0L, 1500.0L, 1.5e6L, 3e8L}, false},
+      {"shape 2: zeros above the poles", {1.0L, 0.0L, 2e6L, 0.0L}, {1.0L, 1500.0L, 1.5e6L, 3e8L}, false},
+      {"shape 2: zeros above the poles, smaller high-frequency gain", {0.5L, 0.0L, 2e6L, 0.0L}, {1.0L, 1500.0L, 1.5e6L, 3e8L}, false},
+      // shape 2 finds nothing for this section: the stage is computed again as shape 4
+      {"shape 2 retried as shape 4", {1.0L, 0.0L, 3e5L, 0.0L}, {1.0L, 1500.0L, 1.5e6L, 3e8L}, false, 500.0L},
+  };
+  for (const SearchCase& g : cases) {
+    auto c = Stage();
+    c->flipAlt3 = g.flip;
+    auto m = Section(g.numerator, g.denominator, g.w0, 2.0L);
+    const StageOutcome r = ComputeStageComponents(*c, *m, -1);
+    ASSERT_TRUE(r.built()) << g.label << ": " << r.reason;
+    EXPECT_FALSE(c->flipAlt3) << g.label;
+    const actstage& s = c->stage[1];
+    for (int k = 11; k <= 22; ++k) EXPECT_FALSE(s.hasR[k] || s.hasC[k]) << g.label << " element " << k;
+    ExpectRealises(s, m->section[1], 1.0L, complexl(0, 370), complexl(0, 2700), g.label);
   }
 }
 
