@@ -193,3 +193,55 @@ TEST_F(PosSab, ElementSearchRealisesItsSection) {
 }
 
 }  // namespace
+
+namespace {
+
+long double SpreadOf(const long double* v) {
+  long double lo = v[0], hi = v[0];
+  for (int i = 1; i < 4; ++i) lo = std::fmin(lo, v[i]), hi = std::fmax(hi, v[i]);
+  return hi / lo;
+}
+
+// The fourth-order low pass and high pass: the stage realises its section on the circuit
+// with the attenuator in front, and keeps the smallest spread of every scale step the
+// search accepted (each candidate's spread recomputed here from its values).
+TEST_F(PosSab, FourthOrderSpreadSearchesKeepTheSmallestSpread) {
+  // a Chebyshev-like pair of pole pairs at 1000 rad/s
+  const std::vector<long double> den = {1.0L, 1800.0L, 3.1e6L, 2.2e9L, 0.9e12L};
+  struct Case {
+    const char* label;
+    std::vector<long double> numerator;
+    bool highPass;
+  };
+  const Case cases[] = {{"low pass", {0.9e12L}, false},
+                        {"low pass, gain 0.7", {0.63e12L}, false},
+                        {"high pass", {1.0L, 0.0L, 0.0L, 0.0L, 0.0L}, true}};
+  for (const Case& g : cases) {
+    auto c = Stage();
+    auto m = Section(g.numerator, den, 1000.0L, 1.5L);
+    const StageOutcome r = ComputeStageComponents(*c, *m, -1);
+    ASSERT_TRUE(r.built()) << g.label << ": " << r.reason;
+    const actstage& s = c->stage[1];
+    EXPECT_TRUE(s.hasR[18] || s.hasC[18]) << g.label;
+    ExpectRealises(s, m->section[1], 1.0L, complexl(0, 370), complexl(0, 2700), g.label);
+
+    // the same search on the normalised coefficients
+    long double a[5], lead;
+    for (int i = 0; i <= 4; ++i) a[i] = den[4 - i] / (std::pow(1000.0L, 4 - i) * den[0]);
+    lead = g.highPass ? 1.0L : g.numerator[0] / 1e12L;
+    const long double T[5] = {0.0L, g.highPass ? a[3] : a[1], a[2], g.highPass ? a[1] : a[3],
+                              g.highPass ? a[0] : 1.0L};
+    const possab::SpreadSearchResult sr = possab::SpreadSearch(g.highPass, lead, g.highPass ? 1.0L : a[0], T);
+    ASSERT_TRUE(sr.found) << g.label;
+    ASSERT_GT(sr.candidateCount, 0) << g.label;
+    long double smallest = 1e300L;
+    for (int i = 0; i < sr.candidateCount; ++i)
+      smallest = std::fmin(smallest, SpreadOf(&sr.candidates[i].y[1]));
+    const long double kept = g.highPass ? SpreadOf(std::vector<long double>{1 / s.R[3], 1 / s.R[4], 1 / s.R[10],
+                                                                            1 / s.R[19]}.data())
+                                        : SpreadOf(std::vector<long double>{s.C[3], s.C[4], s.C[10], s.C[19]}.data());
+    EXPECT_LT(Rel(kept, smallest), 1e-12L) << g.label;
+  }
+}
+
+}  // namespace
