@@ -4,6 +4,7 @@
 // spread searches; the negligible elements.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -242,6 +243,140 @@ TEST_F(PosSab, FourthOrderSpreadSearchesKeepTheSmallestSpread) {
                                         : SpreadOf(std::vector<long double>{s.C[3], s.C[4], s.C[10], s.C[19]}.data());
     EXPECT_LT(Rel(kept, smallest), 1e-12L) << g.label;
   }
+}
+
+}  // namespace
+
+namespace {
+
+using possab::Comparison;
+
+// A solver that runs no network: it records every attempt the walk asks for and converges
+// where it is told to.
+class RecordingSolver final : public possab::AttemptSolver {
+ public:
+  struct Attempt {
+    int alternative, attempt;
+    std::vector<int> list;
+    vectorl x;
+  };
+  std::vector<Attempt> attempts;
+  std::vector<int> alternatives;
+  std::vector<std::pair<int, int>> converges;  // (alternative, attempt)
+  int refusals = 0;                            // residual tests to fail first
+
+  bool setUp(const possab::ShapeTable&, int a, int) override {
+    alternatives.push_back(a);
+    return true;
+  }
+  void attempt(int a, int k, const possab::ElementList& solve, vectorl x, possab::Best& best) override {
+    attempts.push_back({a, k, std::vector<int>(solve.e, solve.e + solve.count), x});
+    for (const auto& [ca, ck] : converges)
+      if (ca == a && ck == k) {
+        best.sum = 1e-12L;
+        best.x = x;
+      }
+  }
+  bool matches(const vectorl&) override { return refusals-- <= 0; }
+
+  std::vector<const Attempt*> of(int a) const {
+    std::vector<const Attempt*> out;
+    for (const Attempt& t : attempts)
+      if (t.alternative == a) out.push_back(&t);
+    return out;
+  }
+};
+
+TEST_F(PosSab, SkipRulesChooseTheAlternatives) {
+  struct Case {
+    int shape;
+    Comparison comparison;
+    std::vector<int> alternatives;
+  };
+  const Case cases[] = {
+      {1, Comparison::Flag, {1, 4, 5}},          {1, Comparison::Below, {0, 1, 2, 3, 4, 5}},
+      {2, Comparison::Flag, {1, 2, 3, 4, 5}},    {3, Comparison::Equal, {0, 3, 4}},
+      {3, Comparison::Above, {1, 4, 5}},         {3, Comparison::Below, {2, 4}},
+      {4, Comparison::Below, {3, 4, 5}},         {4, Comparison::Equal, {0, 2, 5}},
+      {4, Comparison::Above, {1, 4, 5}},         {5, Comparison::Below, {2, 4}},
+      {6, Comparison::Below, {3, 5}},            {6, Comparison::Equal, {0, 2, 5}},
+  };
+  for (const Case& g : cases) {
+    RecordingSolver rec;
+    const possab::SearchResult r = possab::RunShapeSearch(g.shape, g.comparison, rec);
+    EXPECT_EQ(r.end, possab::SearchEnd::Exhausted);
+    EXPECT_EQ(rec.alternatives, g.alternatives) << "shape " << g.shape << " comparison " << static_cast<int>(g.comparison);
+  }
+}
+
+TEST_F(PosSab, AttemptSchedulesChangeListsAndStartValues) {
+  RecordingSolver rec;
+  possab::RunShapeSearch(1, Comparison::Below, rec);
+  // one attempt for alternative 0, the four ratio steps after the first for 1 and 2
+  EXPECT_EQ(rec.of(0).size(), 1u);
+  ASSERT_EQ(rec.of(1).size(), 5u);
+  const long double ratios[] = {1.0L, 1.5L, 2.0L, 5.0L, 7.5L};
+  for (int k = 0; k < 5; ++k) {
+    EXPECT_EQ(rec.of(1)[k]->x.v[10], ratios[k]);
+    EXPECT_EQ(rec.of(1)[k]->x.v[7], 1.0L / ratios[k]);
+  }
+  // alternative 4: the list of attempt 4 stays in force for attempts 5 to 7, which only
+  // step x10 (and x7 with it); the first attempts keep x7 at 1
+  const auto alt4 = rec.of(4);
+  ASSERT_EQ(alt4.size(), 8u);
+  const std::vector<int> list4 = {3, 4, 5, 6, 9, 23};
+  for (int k = 4; k <= 7; ++k) {
+    EXPECT_EQ(alt4[k]->list, list4) << k;
+    EXPECT_EQ(alt4[k]->x.v[10], ratios[k - 3]) << k;
+    EXPECT_EQ(alt4[k]->x.v[7], 1.0L / ratios[k - 3]) << k;
+  }
+  EXPECT_EQ(alt4[2]->list, (std::vector<int>{3, 4, 6, 8, 9, 23}));
+  EXPECT_EQ(alt4[3]->x.v[7], 1.0L);
+  // a preset holds for its own attempt only; the removed elements stay 0
+  for (const auto* t : rec.of(2)) EXPECT_EQ(t->x.v[6], 0.0L);
+  EXPECT_EQ(rec.of(5).size(), 8u);
+
+  // shape 3, alternative 5: element 23 is never solved and starts at 1
+  RecordingSolver r3;
+  possab::RunShapeSearch(3, Comparison::Above, r3);
+  ASSERT_EQ(r3.of(5).size(), 5u);
+  for (const auto* t : r3.of(5)) {
+    EXPECT_EQ(std::count(t->list.begin(), t->list.end(), 23), 0);
+    EXPECT_EQ(t->x.v[23], 1.0L);
+  }
+  EXPECT_EQ(r3.of(5)[3]->x.v[7], 2.0L);
+  EXPECT_EQ(r3.of(5)[4]->x.v[7], 0.5L);
+
+  // shape 6, alternative 5: attempts 4 to 8 step x1 over the ratios with x7 = 1 / x1 on
+  // the list of attempt 3; x9 and x10 are 0 in every attempt
+  RecordingSolver r6;
+  possab::RunShapeSearch(6, Comparison::Below, r6);
+  const auto alt5 = r6.of(5);
+  ASSERT_EQ(alt5.size(), 9u);
+  for (int k = 4; k <= 8; ++k) {
+    EXPECT_EQ(alt5[k]->x.v[1], ratios[k - 4]) << k;
+    EXPECT_EQ(alt5[k]->x.v[7], 1.0L / ratios[k - 4]) << k;
+    EXPECT_EQ(alt5[k]->list, (std::vector<int>{3, 4, 5, 7, 6, 23})) << k;
+  }
+  for (const auto& t : r6.attempts) EXPECT_TRUE(t.x.v[9] == 0.0L && t.x.v[10] == 0.0L);
+}
+
+TEST_F(PosSab, AcceptanceNeedsTheResidualsToHold) {
+  // The first small step fails the residual test: the walk goes on and the next one is
+  // taken, with the capacitor set of its own alternative.
+  RecordingSolver rec;
+  rec.converges = {{1, 2}, {4, 1}};
+  rec.refusals = 1;
+  const possab::SearchResult r = possab::RunShapeSearch(1, Comparison::Flag, rec);
+  EXPECT_EQ(r.end, possab::SearchEnd::Accepted);
+  EXPECT_EQ(r.alternative, 4);
+  EXPECT_EQ(rec.attempts.back().alternative, 4);
+  EXPECT_EQ(rec.attempts.back().attempt, 1);
+  // a step found in the first attempt ends the search there
+  RecordingSolver first;
+  first.converges = {{0, 0}};
+  EXPECT_EQ(possab::RunShapeSearch(5, Comparison::Equal, first).alternative, 0);
+  EXPECT_EQ(first.attempts.size(), 1u);
 }
 
 }  // namespace
