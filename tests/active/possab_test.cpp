@@ -380,3 +380,81 @@ TEST_F(PosSab, AcceptanceNeedsTheResidualsToHold) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PosSab, NegligibleElementsLeaveTheCircuit) {
+  const long double Rc = 1e4L;
+  struct Case {
+    const char* label;
+    int dd;
+    long double R8, C8, C2, R6, R7;
+    bool hasR8, hasC8, hasR6;  // after
+    long double R7after;
+  };
+  const Case cases[] = {
+      {"R8 of exactly 1000 Rc stays", 2, 1000.0L * Rc, 1.0L, 1.0L, Rc, Rc, true, true, true, Rc},
+      {"R8 just above 1000 Rc goes", 2, 1000.0001L * Rc, 1.0L, 1.0L, Rc, Rc, false, true, true, Rc},
+      {"a small C8 of a second-order stage goes", 2, Rc, 0.99e-4L, 1.0L, Rc, Rc, true, false, true, Rc},
+      {"C8 stays in a third-order stage", 3, Rc, 1e-9L, 1.0L, Rc, Rc, true, true, true, Rc},
+      {"C2 is compared with its sign", 2, Rc, 1e-9L, -1.0L, Rc, Rc, true, true, true, Rc},
+      {"R7 of 0 takes R6 out and stays", 2, Rc, 1.0L, 1.0L, Rc, 0.0L, true, true, false, 0.0L},
+      {"R7 next to nothing becomes 0", 2, Rc, 1.0L, 1.0L, Rc, 0.9e-7L * Rc, true, true, false, 0.0L},
+  };
+  for (const Case& g : cases) {
+    actstage s;
+    s.R[8] = g.R8, s.C[8] = g.C8, s.C[2] = g.C2, s.R[6] = g.R6, s.R[7] = g.R7;
+    s.hasR[8] = s.hasC[8] = s.hasC[2] = s.hasR[6] = s.hasR[7] = true;
+    possab::RemoveNegligibleElements(s, Rc, g.dd);
+    EXPECT_EQ(s.hasR[8], g.hasR8) << g.label;
+    EXPECT_EQ(s.hasC[8], g.hasC8) << g.label;
+    EXPECT_EQ(s.hasR[6], g.hasR6) << g.label;
+    EXPECT_TRUE(s.hasR[7]) << g.label;
+    EXPECT_EQ(s.R[7], g.R7after) << g.label;
+  }
+}
+
+// The unity-gain low pass against the textbook equal-resistor Sallen-Key design:
+// C(feedback) = 2 Q / (w0 R), C(ground) = 1 / (2 Q w0 R).
+TEST_F(PosSab, UnityGainLowPassIsTheEqualResistorDesign) {
+  for (const long double q : {0.5412L, 1.3066L, 4.0L}) {
+    const long double w0 = 2.0L * 3.14159265358979323846L * 1000.0L;
+    auto c = Stage(1e4L, static_cast<long double>(w0));
+    auto m = Section({w0 * w0}, {1.0L, w0 / q, w0 * w0}, w0, q);
+    ASSERT_TRUE(ComputeStageComponents(*c, *m, -1).built());
+    const actstage& s = c->stage[1];
+    EXPECT_EQ(s.R[1], 1e4L);
+    EXPECT_EQ(s.R[2], 1e4L);
+    EXPECT_LT(Rel(s.C[4], 2.0L * q / (w0 * 1e4L)), 1e-12L) << static_cast<double>(q);
+    EXPECT_LT(Rel(s.C[3], 1.0L / (2.0L * q * w0 * 1e4L)), 1e-12L) << static_cast<double>(q);
+    EXPECT_FALSE(s.hasR[6] || s.hasR[8]);
+  }
+}
+
+// Sections no shape can realise, and bounded loops that reach their bound, fail the stage
+// (the build then names it); no values are handed out.
+TEST_F(PosSab, UnrealisableSectionsFail) {
+  struct Case {
+    const char* label;
+    std::vector<long double> numerator, denominator;
+    long double q;
+  };
+  const Case cases[] = {
+      {"fifth-order low pass", {1e15L}, {1.0L, 3000.0L, 5e6L, 5e9L, 3e12L, 1e15L}, 1.0L},
+      {"fifth-order high pass", {1.0L, 0.0L, 0.0L, 0.0L, 0.0L, 0.0L}, {1.0L, 3000.0L, 5e6L, 5e9L, 3e12L, 1e15L}, 1.0L},
+      {"third-order band pass", {1000.0L, 0.0L}, {1.0L, 2000.0L, 2e6L, 1e9L}, 1.0L},
+      // (g - b2) (g + 1)^2 + ... with g a1 - b1 < 0 keeps both roots negative for every g
+      {"notch whose root search never ends", {1.0L, 5000.0L, 1e6L}, {1.0L, 200.0L, 1e6L}, 5.0L},
+      {"notch, Q 0.4, no positive root", {1.0L, 3000.0L, 1e6L}, {1.0L, 2500.0L, 1e6L}, 0.4L},
+      {"numerator above the denominator", {1.0L, 0.0L, 0.0L, 1.0L}, {1.0L, 200.0L, 1e6L}, 5.0L},
+  };
+  for (const Case& g : cases) {
+    auto c = Stage();
+    auto m = Section(g.numerator, g.denominator, 1000.0L, g.q);
+    const StageOutcome r = ComputeStageComponents(*c, *m, -1);
+    EXPECT_FALSE(r.built()) << g.label;
+    EXPECT_EQ(r.stage, 1) << g.label;
+  }
+}
+
+}  // namespace
