@@ -458,3 +458,90 @@ TEST_F(PosSab, UnrealisableSectionsFail) {
 }
 
 }  // namespace
+
+namespace {
+
+class PosSabBuild : public active::Fixture {
+ protected:
+  // max |H| of the design over the band the gain scaling sweeps, and at s = 0: the build
+  // sets the circuit's peak there to |gain|.
+  static long double DesignPeak(const Actcir& c) {
+    const long double W = c.design.referenceFrequency;
+    long double lo = 0.05L * W, hi = 20.0L * W;
+    if (c.design.lowPass) lo = 0.025L * W, hi = 2.0L * W;
+    if (c.design.bandPass) lo = 0.5L * c.design.lowerEdge, hi = 2.0L * c.design.upperEdge;
+    long double peak = Abs(workingFunction.valueAt(complexl(0.0L, 0.0L)));
+    for (int k = 0; k <= 20000; ++k)
+      peak = std::fmax(peak, Abs(workingFunction.valueAt(complexl(0.0L, lo * powl(hi / lo, k / 20000.0L)))));
+    return peak;
+  }
+};
+
+// The cascade's stages multiplied together, each from its circuit's node tables.
+complexl CascadeAt(const Actcir& c, complexl p) {
+  complexl h(1.0L, 0.0L);
+  for (int k = 1; k <= c.count; ++k) {
+    const actstage& s = c.stage[k];
+    const active::StageFunction f =
+        s.type == stageType(ActiveStageType::PositiveSab) ? PosSabStageOf(s) : active::StageOf(s);
+    h = h * f.at(p);
+  }
+  return h;
+}
+
+void HighPassWithRipple(int type, int order, long double ripple, long double ratio) {
+  working::Type(type, order, ripple, ratio);
+  working::Class(0, 1, 0, 0);
+  passBandFrequency = userPassBandFrequency = static_cast<double>(working::twoPi * 1000);
+}
+
+// Every circuit of the implementation has the design's shape (the ratio of the two is one
+// real constant within 1e-9 at two frequencies) and the level the gain scaling sets; each
+// case reaches the stage form it is named after (one element that only that form has).
+TEST_F(PosSabBuild, EveryBuiltCircuitRealisesItsDesign) {
+  struct Case {
+    const char* label;
+    void (*design)();
+    bool absorb, twinT;
+    long double gain;
+    char kind;  // R or C
+    int marker;
+  };
+  const Case cases[] = {
+      {"4th-order Butterworth low pass", [] { LowPass(2, 4); }, false, false, 1.0L, 'C', 3},
+      {"4th-order Butterworth low pass, gain 3", [] { LowPass(2, 4); }, false, false, 3.0L, 'R', 6},
+      {"3rd-order Butterworth low pass absorbed", [] { LowPass(2, 3); }, true, false, 1.0L, 'C', 10},
+      {"3rd-order Butterworth high pass absorbed", [] { HighPass(2, 3); }, true, false, 1.0L, 'R', 10},
+      {"4th-order Butterworth band pass", [] { BandPass(2, 2); }, false, false, 1.0L, 'C', 8},
+      {"4th-order elliptic low pass", [] { LowPass(6, 4, 1.0L, 1.5L); }, false, false, 1.0L, 'C', 23},
+      {"4th-order elliptic low pass, twin-T", [] { LowPass(6, 4, 1.0L, 1.5L); }, false, true, 1.0L, 'R', 14},
+      {"3rd-order elliptic low pass absorbed", [] { LowPass(6, 3, 1.0L, 1.5L); }, true, false, 1.0L, 'C', 10},
+      {"3rd-order elliptic high pass absorbed", [] { HighPassWithRipple(6, 3, 1.0L, 1.5L); }, true, false, 1.0L, 'R', 10},
+      {"4th-order elliptic high pass", [] { HighPassWithRipple(6, 4, 1.0L, 1.5L); }, false, false, 1.0L, 'R', 23},
+  };
+  for (const Case& g : cases) {
+    SetUp();
+    g.design();
+    ActiveBuildOptions o = active::PlainOptions(g.gain);
+    o.absorbFirstActive = g.absorb;
+    o.twinTNotch = g.twinT;
+    auto c = std::make_unique<Actcir>();
+    const StageOutcome r = Build(*c, 2, o);
+    ASSERT_TRUE(r.built()) << g.label << ": " << r.reason << " stage " << r.stage;
+    bool marked = false;
+    for (int k = 1; k <= c->count; ++k)
+      marked = marked || (g.kind == 'R' ? c->stage[k].hasR[g.marker] : c->stage[k].hasC[g.marker]);
+    EXPECT_TRUE(marked) << g.label << " " << g.kind << g.marker;
+    const long double W = c->design.referenceFrequency, P = DesignPeak(*c);
+    complexl ratio[2];
+    for (int i = 0; i < 2; ++i) {
+      const complexl p(0.0L, (i == 0 ? 0.37L : 1.9L) * W);
+      ratio[i] = CascadeAt(*c, p) / workingFunction.valueAt(p);
+    }
+    EXPECT_LT(Abs(ratio[0] - ratio[1]) / Abs(ratio[0]), 1e-9L) << g.label;
+    EXPECT_LT(std::fabs(ratio[0].im) / Abs(ratio[0]), 1e-9L) << g.label;
+    EXPECT_LT(Rel(ratio[0].re, g.gain / P), std::fabs(P - 1.0L) < 1e-12L ? 1e-9L : 1e-3L) << g.label;
+  }
+}
+
+}  // namespace
