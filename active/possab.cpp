@@ -8,6 +8,7 @@
 #include "active/possab.h"
 
 #include <cmath>
+#include <cstddef>
 #include <memory>
 
 #include "active/networks.h"
@@ -667,6 +668,184 @@ class NetworkSolver final : public possab::AttemptSolver {
   int n_ = 0;
 };
 
+// ---- the band-pass search of third- and fourth-order sections ----
+
+struct BandPassTerm {
+  signed char coefficient;
+  signed char count;
+  signed char factor[iterm::capacity];
+};
+
+#include "active/generated_possab_bandpass.inc"
+
+template <std::size_t n>
+void fillExpression(istring& s, const BandPassTerm (&terms)[n]) {
+  s.clear();
+  for (const BandPassTerm& g : terms) {
+    iterm t;
+    t.coefficient = g.coefficient;
+    t.count = g.count;
+    for (int k = 0; k < g.count; ++k) t.factor[k + 1] = g.factor[k];
+    s.appendTerm(t);
+  }
+}
+
+struct BandPassCase {
+  int dd, nd;
+  ElementList capacitors;
+  ElementList free[2];        // first and second network variant
+  ElementList divided, multiplied;  // the start values rescaled by the run's scale
+};
+
+constexpr BandPassCase kBandPassCases[] = {
+    {3, 1, {6, 8, 9}, {ElementList{6, 8, 9, 10, 12}, ElementList{6, 8, 9, 10, 13}}, {5}, {}},
+    {3, 2, {5, 8, 9}, {ElementList{5, 8, 9, 10, 12}, ElementList{5, 8, 9, 10, 13}}, {}, {}},
+    {4, 1, {4, 7, 10, 12}, {ElementList{4, 7, 10, 12, 8, 11}, ElementList{4, 7, 10, 12, 8, 13}}, {3, 9, 5}, {11}},
+    {4, 2, {7, 11, 8, 9}, {ElementList{7, 11, 8, 9, 10, 12}, ElementList{7, 11, 8, 9, 10, 13}}, {3}, {4, 12}},
+    {4, 3, {3, 7, 8, 9, 11}, {ElementList{3, 7, 8, 9, 10, 12}, ElementList{3, 7, 8, 9, 10, 13}}, {11}, {6}},
+};
+
+long double expressionValue(const istring& e, const vectorl& x) {
+  long double v = 0.0L;
+  for (int i = 1; i <= e.count; ++i) v += e.term[i].evaluate(x);
+  return v;
+}
+
+long double expressionDerivative(const istring& e, const vectorl& x, int element) {
+  long double v = 0.0L;
+  for (int i = 1; i <= e.count; ++i) v += e.term[i].derivative(x, element, e.term[i].evaluate(x));
+  return v;
+}
+
+bool occurs(const istring& e, int element) {
+  for (int i = 1; i <= e.count; ++i)
+    for (int k = 1; k <= e.term[i].count; ++k)
+      if (e.term[i].factor[k] == element) return true;
+  return false;
+}
+
+// The search on the band-pass network: the section's denominator coefficients and its one
+// numerator coefficient matched by Newton iterations from starts of growing scale, the
+// first network variant (a follower) before the second (the gain network solved for)
+// for a third-order section, the second alone for a fourth-order one.
+Next bandPassSearch(actstage& s, Work& w, long double F) {
+  const int dd = w.dd, nd = w.nd;
+  const BandPassCase* bc = nullptr;
+  for (const BandPassCase& c : kBandPassCases)
+    if (c.dd == dd && c.nd == nd) bc = &c;
+  if (bc == nullptr) return Next::Fail;
+  long double* a = w.a;
+  long double* b = w.b;
+  const long double v = a[dd];
+  for (int k = 0; k <= dd; ++k) {
+    const long double Wk = std::pow(F, static_cast<long double>(dd - k)) * v;
+    a[k] /= Wk, b[k] /= Wk;
+  }
+  const int n = dd + 2;
+  long double target[8] = {};
+  for (int k = 0; k <= dd; ++k) target[k + 1] = a[k];
+  target[n] = b[nd];
+  iterm caps;
+  caps.count = bc->capacitors.count;
+  for (int i = 0; i < caps.count; ++i) caps.factor[i + 1] = static_cast<signed char>(bc->capacitors.e[i]);
+
+  auto N = std::make_unique<istring>();
+  auto D = std::make_unique<istring>();
+  auto E = std::make_unique<istring[]>(8);
+  struct Stored {
+    long double error = 1e300L, spread = 1e300L;
+    vectorl x;
+    int variant = 1;
+  } best;
+  for (int variant = dd == 3 ? 0 : 1; variant <= 1; ++variant) {
+    if (dd == 3) fillExpression(*N, kBandPass3Numerator), fillExpression(*D, kBandPass3Denominator);
+    else fillExpression(*N, kBandPass4Numerator), fillExpression(*D, kBandPass4Denominator);
+    if (variant == 0) {
+      // The follower: the terms of the lower gain element leave with the division.
+      N->divideByElement(14);
+      D->divideByElement(14);
+    }
+    for (int k = 0; k <= dd; ++k) {
+      E[k + 1] = *D;
+      E[k + 1].keepTermsOfOrder(caps, k);
+    }
+    E[n] = *N;
+    const ElementList& U = bc->free[variant];
+    const long double limit = variant == 0 ? 100.0L : 4400.0L;
+    bool done = false;
+    for (long double scale = 1.0L; scale < limit && !done; scale *= 2.0L) {
+      vectorl x(24);
+      for (int e = 1; e <= 14; ++e) x.v[e] = 1.0L;
+      // Elements the network does not hold are not in the circuit.
+      for (int e = 1; e <= 16; ++e)
+        if (!occurs(*N, e) && !occurs(*D, e)) x.v[e] = 0.0L;
+      if (variant == 0) x.v[13] = 0.0L;
+      for (int i = 0; i < bc->divided.count; ++i) x.v[bc->divided.e[i]] /= scale;
+      for (int i = 0; i < bc->multiplied.count; ++i) x.v[bc->multiplied.e[i]] *= scale;
+      long double err = 1.0L;
+      for (int count = 0; count < 50 && (AbsL(err) > 1e-18L || AbsL(err) < 1e-30L); ++count) {
+        matrixl J(n);
+        vectorl r(n);
+        for (int i = 1; i <= n; ++i) {
+          r.v[i] = expressionValue(E[i], x) - target[i];
+          for (int j = 1; j <= n; ++j) J.a[i][j] = expressionDerivative(E[i], x, U.e[j - 1]);
+        }
+        const vectorl dx = SolveLinearSystem(J, r);
+        bool reset = false;
+        long double sum = 0.0L;
+        for (int j = 1; j <= dx.count && j <= n; ++j) {
+          x.v[U.e[j - 1]] -= dx.v[j];
+          sum += AbsL(dx.v[j]);
+        }
+        for (int j = 1; j <= n && j <= 6; ++j)
+          if (x.v[U.e[j - 1]] < 0.0L) x.v[U.e[j - 1]] = 1.0L, reset = true;
+        err = reset ? 1e10L : sum;
+        if (AbsL(err) <= 1e-30L || reset) continue;
+        long double spread = 0.0L;
+        if (nd == 3 && dd == 4) {
+          long double lo = x.v[U.e[0]], hi = lo;
+          for (int j = 1; j < 4; ++j) lo = MinLL(lo, x.v[U.e[j]]), hi = MaxLL(hi, x.v[U.e[j]]);
+          spread = lo > 0.0L ? hi / lo : 1e300L;
+        }
+        const bool better = (spread != 0.0L && spread < best.spread && err < 1e-6L) ||
+                            (spread == 0.0L && err < best.error);
+        if (!better) continue;
+        // A step is a solution only where the matched coefficients hold.
+        bool holds = true;
+        for (int i = 1; i <= n && holds; ++i) {
+          const long double got = expressionValue(E[i], x), t = target[i];
+          holds = (t == 0.0L ? AbsL(got) : AbsL(got - t) / AbsL(t)) <= 1e-9L;
+        }
+        if (!holds) continue;
+        best.error = err, best.spread = spread, best.x = x, best.variant = variant;
+        if (err <= 1e-14L && err >= 1e-30L && spread <= 50.0L) done = true;
+      }
+    }
+  }
+  if (!(AbsL(best.error) <= 1e-6L)) return Next::Fail;
+  for (int i = 0; i <= 22; ++i) s.R[i] = w.Rc;
+  for (int e = 1; e <= 16; ++e) {
+    const int slot = MapElementIndexA(e);
+    const long double x = best.x.v[e];
+    if (x == 0.0L) continue;
+    if (bc->capacitors.has(e)) {
+      s.C[slot] = x / (w.Rc * F);
+      s.hasC[slot] = true;
+    } else {
+      s.R[slot] = w.Rc / x;
+      s.hasR[slot] = true;
+    }
+  }
+  if (s.hasR[6] || (s.hasR[7] && best.x.v[13] != 0.0L)) {
+    s.R[7] = w.Rc * s.R[7] / s.R[6];
+    s.R[6] = w.Rc;
+    s.hasR[6] = s.hasR[7] = true;
+  } else {
+    s.hasR[6] = s.hasR[7] = false;
+  }
+  return Next::Tail;
+}
+
 int shapeOf(const actstage& s, const Work& w) {
   const int nd = w.nd, dd = w.dd;
   const long double* b = w.b;
@@ -794,10 +973,9 @@ Step PositiveSabStage(Actcir& c, polyml& sections, Work& w) {
       s.R[0] = (0.5L / s.kgain) * s.R[0];
       b[1] = 0.5L * a[1];
     }
-    // Only the second-order band pass has values here; the higher orders would need the
-    // search on the band-pass network, which the stage does not have.
-    if (dd != 2) return failed();
-    next = bandPassSecond(s, w);
+    // Under the gain normalisation only the second-order band pass has values.
+    if (dd != 2 && (normalised || (dd != 3 && dd != 4))) return failed();
+    next = dd == 2 ? bandPassSecond(s, w) : bandPassSearch(s, w, F);
     if (next == Next::Fail) return failed();
   } else {
     const bool skipNotch = b[1] == 0.0L && s.twinT;

@@ -165,18 +165,25 @@ struct SearchCase {
   std::vector<long double> numerator, denominator;
   bool flip;  // the other network variant first
   long double w0 = 1000.0L;  // the pole frequency the variant is chosen by
+  const char* network = "possab_core_divider";  // the circuit variant the values make
 };
 
 TEST_F(PosSab, ElementSearchRealisesItsSection) {
   const SearchCase cases[] = {
-      {"shape 5: DC gain above the high-frequency gain", {0.5L, 0.0L, 2e6L}, {1.0L, 200.0L, 1e6L}, false},
-      {"shape 5 with an s term", {0.5L, 150.0L, 2e6L}, {1.0L, 300.0L, 1e6L}, false},
-      {"shape 6: high-frequency gain above the DC gain", {1.0L, 0.0L, 0.5e6L}, {1.0L, 200.0L, 1e6L}, false},
+      {"shape 5: DC gain above the high-frequency gain", {0.5L, 0.0L, 2e6L}, {1.0L, 200.0L, 1e6L}, false, 1000.0L, "possab_core"},
+      {"shape 5 with an s term", {0.5L, 150.0L, 2e6L}, {1.0L, 300.0L, 1e6L}, false, 1000.0L, "possab_core"},
+      {"shape 6: high-frequency gain above the DC gain", {1.0L, 0.0L, 0.5e6L}, {1.0L, 200.0L, 1e6L}, false, 1000.0L, "possab_core"},
       {"shape 3: third order, zeros above the poles", {0.1L, 0.0L, 3e5L}, {1.0L, 1500.0L, 1.5e6L, 3e8L}, false},
       {"shape 1: the same, first variant", {0.1L, 0.0L, 3e5L}, {1.0L, 1500.0L, 1.5e6L, 3e8L}, true},
       {"shape 4: third order, zeros below the poles", {1.0L, 0.0L, 3e5L, 0.0L}, {1.0L, 1500.0L, 1.5e6L, 3e8L}, false},
       {"shape 2: zeros above the poles", {1.0L, 0.0L, 2e6L, 0.0L}, {1.0L, 1500.0L, 1.5e6L, 3e8L}, false},
       {"shape 2: zeros above the poles, smaller high-frequency gain", {0.5L, 0.0L, 2e6L, 0.0L}, {1.0L, 1500.0L, 1.5e6L, 3e8L}, false},
+      // band pass sections of third and fourth degree, on the band-pass networks
+      {"band pass 3/1", {1000.0L, 0.0L}, {1.0L, 2000.0L, 2e6L, 1e9L}, false},
+      {"band pass 3/2", {2.0L, 0.0L, 0.0L}, {1.0L, 2000.0L, 2e6L, 1e9L}, false},
+      {"band pass 4/1", {2e8L, 0.0L}, {1.0L, 450.0L, 2.1e6L, 4.5e8L, 1e12L}, false, 1000.0L, "possab_front"},
+      {"band pass 4/2", {2e5L, 0.0L, 0.0L}, {1.0L, 450.0L, 2.1e6L, 4.5e8L, 1e12L}, false, 1000.0L, "possab_front"},
+      {"band pass 4/3", {200.0L, 0.0L, 0.0L, 0.0L}, {1.0L, 450.0L, 2.1e6L, 4.5e8L, 1e12L}, false, 1000.0L, "possab_front"},
       // shape 2 finds nothing for this section: the stage is computed again as shape 4
       {"shape 2 retried as shape 4", {1.0L, 0.0L, 3e5L, 0.0L}, {1.0L, 1500.0L, 1.5e6L, 3e8L}, false, 500.0L},
   };
@@ -188,7 +195,10 @@ TEST_F(PosSab, ElementSearchRealisesItsSection) {
     ASSERT_TRUE(r.built()) << g.label << ": " << r.reason;
     EXPECT_FALSE(c->flipAlt3) << g.label;
     const actstage& s = c->stage[1];
-    for (int k = 11; k <= 22; ++k) EXPECT_FALSE(s.hasR[k] || s.hasC[k]) << g.label << " element " << k;
+    if (std::string(g.label).rfind("band pass", 0) != 0) {
+      for (int k = 11; k <= 22; ++k) EXPECT_FALSE(s.hasR[k] || s.hasC[k]) << g.label << " element " << k;
+    }
+    EXPECT_EQ(PosSabStageOf(s).network, g.network) << g.label;
     ExpectRealises(s, m->section[1], 1.0L, complexl(0, 370), complexl(0, 2700), g.label);
   }
 }
@@ -442,7 +452,6 @@ TEST_F(PosSab, UnrealisableSectionsFail) {
   const Case cases[] = {
       {"fifth-order low pass", {1e15L}, {1.0L, 3000.0L, 5e6L, 5e9L, 3e12L, 1e15L}, 1.0L},
       {"fifth-order high pass", {1.0L, 0.0L, 0.0L, 0.0L, 0.0L, 0.0L}, {1.0L, 3000.0L, 5e6L, 5e9L, 3e12L, 1e15L}, 1.0L},
-      {"third-order band pass", {1000.0L, 0.0L}, {1.0L, 2000.0L, 2e6L, 1e9L}, 1.0L},
       // (g - b2) (g + 1)^2 + ... with g a1 - b1 < 0 keeps both roots negative for every g
       {"notch whose root search never ends", {1.0L, 5000.0L, 1e6L}, {1.0L, 200.0L, 1e6L}, 5.0L},
       {"notch, Q 0.4, no positive root", {1.0L, 3000.0L, 1e6L}, {1.0L, 2500.0L, 1e6L}, 0.4L},
