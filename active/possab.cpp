@@ -615,8 +615,16 @@ class NetworkSolver final : public possab::AttemptSolver {
       matrixl J(n);
       vectorl F(n);
       for (int i = 1; i <= n; ++i) {
-        F.v[i] = value(E_[i], x) - target_[i];
-        for (int j = 1; j <= n; ++j) J.a[i][j] = derivative(E_[i], x, U.e[j - 1]);
+        // the term values once, the value and every partial derivative from them
+        const istring& e = E_[i];
+        long double sum = 0.0L;
+        for (int t = 1; t <= e.count; ++t) sum += (termValue_[t] = e.term[t].evaluate(x));
+        F.v[i] = sum - target_[i];
+        for (int j = 1; j <= n; ++j) {
+          long double d = 0.0L;
+          for (int t = 1; t <= e.count; ++t) d += e.term[t].derivative(x, U.e[j - 1], termValue_[t]);
+          J.a[i][j] = d;
+        }
       }
       const vectorl dx = SolveLinearSystem(J, F);
       xu -= dx;
@@ -653,17 +661,13 @@ class NetworkSolver final : public possab::AttemptSolver {
     for (int i = 1; i <= e.count; ++i) v += e.term[i].evaluate(x);
     return v;
   }
-  static long double derivative(const istring& e, const vectorl& x, int element) {
-    long double v = 0.0L;
-    for (int i = 1; i <= e.count; ++i) v += e.term[i].derivative(x, element, e.term[i].evaluate(x));
-    return v;
-  }
 
   const long double* a_;
   const long double* b_;
   std::unique_ptr<istring> N_ = std::make_unique<istring>(), D_ = std::make_unique<istring>();
   std::unique_ptr<istring[]> E_ = std::make_unique<istring[]>(8);
   long double target_[8] = {};
+  long double termValue_[istring::capacity + 1] = {};
   iterm caps_;
   int n_ = 0;
 };
