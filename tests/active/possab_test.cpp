@@ -136,6 +136,7 @@ TEST_F(PosSab, EveryClosedFormShapeRealisesItsSection) {
       // notches on the pole frequency
       {"notch, Q above 1", {1.0L, 0.0L, w2}, {1.0L, 200.0L, w2}, 1000, 5.0L, {1, 3, 4, 5, 7}, {2, 8}, {}, {}, false, true},
       {"notch, Q between 0.5 and 1", {1.0L, 0.0L, w2}, {1.0L, 1400.0L, w2}, 1000, 1.0L / 1.4L, {1, 3, 4, 5, 7}, {2, 8}, {}, {}, false, true},
+      {"notch, Q 0.5 exactly", {1.0L, 0.0L, w2}, {1.0L, 2000.0L, w2}, 1000, 0.5L, {1, 3, 4, 5, 7}, {2, 8}, {}, {}, false, true},
       {"notch, Q 0.4", {1.0L, 0.0L, w2}, {1.0L, 2500.0L, w2}, 1000, 0.4L, {1, 3, 4, 5, 7}, {2, 8}, {}, {}, false, true},
       // the twin-T notch, zeros above and below the poles
       {"twin-T notch, zeros above", {1.0L, 0.0L, 1.5e6L}, {1.0L, 200.0L, w2}, 1000, 5.0L, {2, 3, 7, 10, 13, 14}, {1, 4, 8, 9}, {}, {}, true},
@@ -422,6 +423,40 @@ TEST_F(PosSab, NegligibleElementsLeaveTheCircuit) {
     EXPECT_TRUE(s.hasR[7]) << g.label;
     EXPECT_EQ(s.R[7], g.R7after) << g.label;
   }
+}
+
+// A stage of a circuit with a final stage hands its gain to its summing resistor R0: a low
+// pass is built for unity gain at DC, a band pass for half the gain at its centre; a band
+// pass of higher degree has no values in that form.
+TEST_F(PosSab, GainMovesToTheSummingResistor) {
+  struct Case {
+    const char* label;
+    std::vector<long double> numerator, denominator;
+    long double kgain, sgain;  // the stage realises sgain / kgain times its section
+  };
+  const Case cases[] = {
+      {"low pass, gain 4", {4e6L}, {1.0L, 1414.2L, 1e6L}, 4.0L, 1.0L},
+      {"low pass, gain 0.5", {5e5L}, {1.0L, 1414.2L, 1e6L}, 0.5L, 1.0L},
+      {"third-order low pass, gain 2", {2e9L}, {1.0L, 2000.0L, 2e6L, 1e9L}, 2.0L, 1.0L},
+      {"band pass, centre gain 3", {600.0L, 0.0L}, {1.0L, 200.0L, 1e6L}, 3.0L, 0.5L},
+  };
+  for (const Case& g : cases) {
+    auto c = Stage();
+    c->noFinalStage = false;
+    auto m = Section(g.numerator, g.denominator, 1000.0L, 2.0L);
+    const StageOutcome r = ComputeStageComponents(*c, *m, 1);
+    ASSERT_TRUE(r.built()) << g.label << ": " << r.reason;
+    const actstage& s = c->stage[1];
+    EXPECT_LT(Rel(s.kgain, g.kgain), 1e-15L) << g.label;
+    EXPECT_EQ(s.sgain, g.sgain) << g.label;
+    EXPECT_LT(Rel(s.R[0], 1e4L * g.sgain / g.kgain), 1e-15L) << g.label;
+    EXPECT_FALSE(s.hasR[6]) << g.label << ": no gain network";
+    ExpectRealises(s, m->section[1], g.sgain / g.kgain, complexl(0, 370), complexl(0, 2700), g.label);
+  }
+  auto c = Stage();
+  c->noFinalStage = false;
+  auto m = Section({1000.0L, 0.0L}, {1.0L, 2000.0L, 2e6L, 1e9L});
+  EXPECT_FALSE(ComputeStageComponents(*c, *m, 1).built()) << "third-order band pass";
 }
 
 // The unity-gain low pass against the textbook equal-resistor Sallen-Key design:
