@@ -550,6 +550,7 @@ TEST_F(PosSabBuild, EveryBuiltCircuitRealisesItsDesign) {
     long double gain;
     char kind;  // R or C
     int marker;
+    bool absorbSecond = false;
   };
   const Case cases[] = {
       {"4th-order Butterworth low pass", [] { LowPass(2, 4); }, false, false, 1.0L, 'C', 3},
@@ -562,6 +563,8 @@ TEST_F(PosSabBuild, EveryBuiltCircuitRealisesItsDesign) {
       {"3rd-order elliptic low pass absorbed", [] { LowPass(6, 3, 1.0L, 1.5L); }, true, false, 1.0L, 'C', 10},
       {"3rd-order elliptic high pass absorbed", [] { HighPassWithRipple(6, 3, 1.0L, 1.5L); }, true, false, 1.0L, 'R', 10},
       {"4th-order elliptic high pass", [] { HighPassWithRipple(6, 4, 1.0L, 1.5L); }, false, false, 1.0L, 'R', 23},
+      // "Absorb 2nd Orders": one fourth-order stage, the attenuator in front
+      {"4th-order Butterworth low pass in one stage", [] { LowPass(2, 4); }, false, false, 1.0L, 'R', 18, true},
   };
   for (const Case& g : cases) {
     SetUp();
@@ -569,6 +572,7 @@ TEST_F(PosSabBuild, EveryBuiltCircuitRealisesItsDesign) {
     ActiveBuildOptions o = active::PlainOptions(g.gain);
     o.absorbFirstActive = g.absorb;
     o.twinTNotch = g.twinT;
+    o.absorbSecond = g.absorbSecond;
     auto c = std::make_unique<Actcir>();
     const StageOutcome r = Build(*c, 2, o);
     ASSERT_TRUE(r.built()) << g.label << ": " << r.reason << " stage " << r.stage;
