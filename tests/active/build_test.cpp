@@ -196,13 +196,12 @@ TEST_F(BuildTest, SmallestSpreadSearch) {
   EXPECT_FALSE(a->minSpread);
   EXPECT_TRUE(a->valid);
 
-  // When every build fails the search fails, with one box: a band-pass Leap Frog ladder,
-  // which the build refuses.
-  BandPass(2, 2);
+  // When every build fails the search fails, with one box (negative single-amplifier
+  // stages have no values yet).
   morvane::ClearErrorBoxReports();
   selected.clear();
   a->minSpread = true;
-  EXPECT_FALSE(BuildActiveCircuit(*a, 1e4L, 1.0L, 7, o).built());
+  EXPECT_FALSE(BuildActiveCircuit(*a, 1e4L, 1.0L, 3, o).built());
   EXPECT_EQ(morvane::ErrorBoxReports().size(), 1u);
   EXPECT_EQ(selected.back(), 3) << "the item selected on entry";
   EXPECT_EQ(a->topology, 0) << "the circuit is left as it was";
