@@ -622,6 +622,11 @@ StageOutcome computeStage(Actcir& c, polyml& sections, int k) {
       o = t == 3 ? firstOrderNonInverting(c, w) : firstOrderInverting(c, w);
       break;
     case 7: o = stagework::GicStage(c, w); break;
+    case 8: {
+      const stagework::Step step = stagework::PositiveSabStage(c, sections, w);
+      if (step.finished || !step.outcome.built()) return step.outcome;
+      break;
+    }
     case 10: o = stagework::AkerbergMossbergStage(c, w); break;
     case 5: o = firstOrderOppositeZero(c, w); break;
     case 6: o = firstOrderLast(c, w); break;

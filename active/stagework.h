@@ -43,5 +43,8 @@ Step SwitchedCapacitorStage(Actcir& c, polyml& sections, Work& w);
 StageOutcome AkerbergMossbergStage(Actcir& c, Work& w);
 // GIC biquad stages; refusals come back as GicShapeRefused or GicThirdOrderRefused.
 StageOutcome GicStage(Actcir& c, Work& w);
+// Positive single-amplifier stages; a search that ends without values computes the stage
+// again with the other network variant (finished).
+Step PositiveSabStage(Actcir& c, polyml& sections, Work& w);
 
 }  // namespace stagework

@@ -51,7 +51,6 @@ TEST_F(BuildTest, RefusalsAndUnrealisableStagesLeaveTheShownCircuit) {
       {"resistive constant 0", 0.0L, 1.0L, 0, "Default Resistive Constant", "Cannot Zero.", "Error"},
       {"both 0", 0.0L, 0.0L, 0, "Default Resistive Constant", "Cannot Zero.", "Error"},
       {"gain 0", 1e4L, 0.0L, 0, "Default Gain", "Cannot be Zero.", "Error"},
-      {"positive SAB stages", 1e4L, 1.0L, 2, "Stage 1 Cannot Be Realised", "Positive SAB", "Error"},
   };
   for (const Row& row : rows) {
     morvane::ClearErrorBoxReports();
@@ -65,6 +64,19 @@ TEST_F(BuildTest, RefusalsAndUnrealisableStagesLeaveTheShownCircuit) {
     EXPECT_EQ(reports[0].line1, row.line1) << row.label;
     EXPECT_EQ(*reports[0].line2, row.line2) << row.label;
     same(row.label);
+  }
+  // A section the positive single-amplifier stage has no form for: (2s + 3)/(s^2 + s + 1).
+  {
+    WorkingFunction({3.0L, 2.0L}, {1.0L, 1.0L, 1.0L});
+    morvane::ClearErrorBoxReports();
+    const StageOutcome r = BuildActiveCircuit(*shown, 1e4L, 1.0L, 2, PlainOptions());
+    EXPECT_FALSE(r.built());
+    const auto reports = Reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].heading, "Error");
+    EXPECT_EQ(reports[0].line1, "Stage 1 Cannot Be Realised");
+    EXPECT_EQ(*reports[0].line2, "Positive SAB");
+    same("positive SAB stages");
   }
   // A successful build keeps the annotations.
   ASSERT_TRUE(Build(*shown, 1, PlainOptions()).built());
@@ -107,11 +119,8 @@ TEST_F(BuildTest, ParallelRealisation) {
       EXPECT_EQ(c->stage[count + 1].gain, row.finalGain) << row.label;
       EXPECT_EQ(c->outputStage, count + 1);
     }
-    // Only first-order stages have values so far.
-    bool firstOrderOnly = true;
-    for (int t : row.types) firstOrderOnly = firstOrderOnly && (t == 3 || t == 4);
-    EXPECT_EQ(r.built(), firstOrderOnly) << row.label;
-    if (firstOrderOnly) {
+    EXPECT_TRUE(r.built()) << row.label;
+    if (!row.noFinalStage) {
       EXPECT_EQ(c->stage[0].R[0], 1e4L) << "R0 = Rc / |K|";
       EXPECT_TRUE(c->stage[0].hasR[0]);
     }
@@ -187,11 +196,12 @@ TEST_F(BuildTest, SmallestSpreadSearch) {
   EXPECT_FALSE(a->minSpread);
   EXPECT_TRUE(a->valid);
 
-  // When every build fails the search fails, with one box.
+  // When every build fails the search fails, with one box (negative single-amplifier
+  // stages have no values yet).
   morvane::ClearErrorBoxReports();
   selected.clear();
   a->minSpread = true;
-  EXPECT_FALSE(BuildActiveCircuit(*a, 1e4L, 1.0L, 2, o).built());
+  EXPECT_FALSE(BuildActiveCircuit(*a, 1e4L, 1.0L, 3, o).built());
   EXPECT_EQ(morvane::ErrorBoxReports().size(), 1u);
   EXPECT_EQ(selected.back(), 3) << "the item selected on entry";
   EXPECT_EQ(a->topology, 0) << "the circuit is left as it was";

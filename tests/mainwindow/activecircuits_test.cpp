@@ -249,7 +249,7 @@ TEST_F(ActiveCircuits, AFailedBuildDestroysTheWindowNamesTheCauseAndRestoresTheF
   };
   const Row rows[] = {
       {"Neg SAB", 3, "5", true, false, "Uncheck \"Absorb 1st Orders\" and Try Again"},
-      {"Pos SAB", 2, "4", false, true, "Uncheck \"Absorb 2nd Orders\" and Try Again"},
+      {"Neg SAB", 3, "4", false, true, "Uncheck \"Absorb 2nd Orders\" and Try Again"},
   };
   struct Flags {
     designflag realTime, focus;
