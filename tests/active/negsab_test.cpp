@@ -1,0 +1,401 @@
+// The negative single-amplifier stage: its network (solved from its node table by
+// negsab_nodal.py), evaluated at the values each road gave it, against the section it was
+// to realise; the published numbers of its closed forms; whole circuits against their
+// design; the shapes it refuses and the bounds of its loops.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "active/actcir.h"
+#include "active/build.h"
+#include "active/stagevalues.h"
+#include "app/notice.h"
+#include "numeric/mathl.h"
+#include "poly/rootl.h"
+#include "tests/active/active_fixture.h"
+
+namespace {
+
+using active::Rel;
+
+const std::vector<active::Network>& NegSabNetworks() {
+  static const std::vector<active::Network> networks = {
+#include "tests/active/data/negsab_networks.inc"
+  };
+  return networks;
+}
+
+// The stage's network by the presence rules of its circuit: a front section exists when
+// its series element does, the non-inverting input is a node of its own when R7 or C7 is
+// present with a value.
+active::StageFunction NegSabOf(const actstage& s) {
+  std::string name = "negsab";
+  if (s.hasR[18] || s.hasC[18]) name += "_front1";
+  if (s.hasR[9] || s.hasC[9]) name += "_front2";
+  if ((s.hasR[7] && s.R[7] != 0.0L) || (s.hasC[7] && s.C[7] != 0.0L)) name += "_divider";
+  for (const active::Network& n : NegSabNetworks())
+    if (name == n.name) return {active::Evaluate(n.numerator, s), active::Evaluate(n.denominator, s), name};
+  ADD_FAILURE() << "no network " << name;
+  return {};
+}
+
+active::StageFunction FunctionOf(const actstage& s) { return s.type == 9 ? NegSabOf(s) : active::StageOf(s); }
+
+std::unique_ptr<polyml> Section(const std::vector<long double>& num, const std::vector<long double>& den,
+                                long double w = 1000.0L) {
+  auto m = std::make_unique<polyml>();
+  m->count = 1;
+  polyl n, d;
+  n.degree = static_cast<int>(num.size()) - 1;
+  d.degree = static_cast<int>(den.size()) - 1;
+  for (size_t i = 0; i < num.size(); ++i) n.c[n.degree - static_cast<int>(i)] = num[i];
+  for (size_t i = 0; i < den.size(); ++i) d.c[d.degree - static_cast<int>(i)] = den[i];
+  m->section[1].numerator = polysl(n);
+  m->section[1].denominator = polysl(d);
+  m->poleFrequency[1] = w;
+  m->poleQ[1] = 1.0L;
+  m->overallConstant = 1.0L;
+  return m;
+}
+
+std::unique_ptr<Actcir> Stage(long double rc, long double w, long double ke, bool tCaps = false, bool alt = false) {
+  auto c = std::make_unique<Actcir>();
+  c->count = 1;
+  c->noFinalStage = true;
+  c->topology = 3;
+  c->tCaps = tCaps;
+  c->design.referenceFrequency = static_cast<double>(w);
+  actstage& s = c->stage[1];
+  s.type = 9;
+  s.rcon = rc;
+  s.gain = 1.0L;
+  s.comp = ke;
+  s.alt = alt;
+  return c;
+}
+
+// The stage's network over the section is `sign` at two points (the stage inverts, except
+// on the notch roads), and its denominator is the section's once both are made monic.
+void ExpectRealises(const actstage& s, const polys2l& section, long double w, const std::string& label,
+                    long double sign = -1.0L) {
+  const active::StageFunction h = NegSabOf(s);
+  ASSERT_GE(h.denominator.degree, 0) << label;
+  ASSERT_EQ(h.denominator.degree, section.denominator.degree) << label << " (" << h.network << ")";
+  const polysl& d = section.denominator;
+  for (int i = 0; i <= d.degree; ++i) {
+    const long double want = d.c[i] / d.c[d.degree], got = h.denominator.c[i] / h.denominator.c[d.degree];
+    EXPECT_LT(Rel(got, want), 1e-9L) << label << " (" << h.network << ") denominator s^" << i;
+  }
+  for (long double x : {0.37L, 1.9L}) {
+    const complexl p(0.0L, x * w);
+    const complexl r = h.at(p) / section.valueAt(p);
+    EXPECT_LT(Abs(r - complexl(sign, 0.0L)), 1e-9L) << label << " (" << h.network << ") at " << static_cast<double>(x);
+  }
+}
+
+class NegSab : public ::testing::Test {
+ protected:
+  void SetUp() override { morvane::ClearErrorBoxReports(); }
+};
+
+// The numbers the closed forms are known by, to the digits they are published with.
+TEST_F(NegSab, ClosedFormsGiveTheirPublishedValues) {
+  struct Value {
+    char kind;
+    int slot;
+    long double value;
+  };
+  struct Row {
+    const char* label;
+    std::vector<long double> num, den;
+    long double rc, ke;
+    std::vector<Value> values;
+    std::vector<int> resistors, capacitors;  // the elements present
+  };
+  const std::vector<Row> rows = {
+      {"second-order low pass",
+       {1e6L},
+       {1.0L, 1414.2136L, 1e6L},
+       1e4L,
+       0.0L,
+       {{'R', 1, 1e4L}, {'R', 3, 1e4L}, {'R', 4, 1e4L}, {'C', 2, 2.1213e-7L}, {'C', 5, 4.7140e-8L}},
+       {1, 3, 4},
+       {2, 5}},
+      {"second-order high pass",
+       {1.0L, 0.0L, 0.0L},
+       {1.0L, 1414.2136L, 1e6L},
+       1e4L,
+       0.0L,
+       {{'C', 1, 2.1213e-7L}, {'C', 3, 2.1213e-7L}, {'C', 4, 2.1213e-7L}, {'R', 2, 2222.2L}, {'R', 5, 1e4L}},
+       {2, 5},
+       {1, 3, 4}},
+      {"second-order low pass, enhanced",
+       {1.3L},
+       {1.0L, 0.4L, 1.7L},
+       1.0L,
+       3.0L,
+       {{'R', 1, 2.0769L}, {'C', 2, 1.6438L}, {'C', 5, 0.30041L}, {'R', 3, 1}, {'R', 4, 1}, {'R', 7, 1}, {'R', 8, 3}},
+       {1, 3, 4, 7, 8},
+       {2, 5}},
+      {"second-order high pass, enhanced",
+       {1.3L, 0.0L, 0.0L},
+       {1.0L, 0.4L, 1.7L},
+       1.0L,
+       3.0L,
+       {{'C', 1, 1.6195L}, {'R', 2, 0.16092L}, {'C', 3, 2.2008L}, {'C', 4, 2.2008L}, {'R', 5, 1}, {'R', 8, 3}},
+       {2, 5, 7, 8},
+       {1, 3, 4}},
+      {"third-order low pass",
+       {1.0L},
+       {1.0L, 2.0L, 2.0L, 1.0L},
+       1.0L,
+       0.0L,
+       {{'R', 9, 0.5L},
+        {'R', 1, 0.5L},
+        {'R', 3, 1},
+        {'R', 4, 1},
+        {'C', 2, 3.2700L},
+        {'C', 5, 0.23754L},
+        {'C', 10, 5.1495L}},
+       {9, 1, 3, 4},
+       {10, 2, 5}},
+      {"third-order low pass, enhanced",
+       {1.0L},
+       {1.0L, 2.0L, 2.0L, 1.0L},
+       1.0L,
+       5.0L,
+       {{'R', 9, 0.5L}, {'R', 1, 0.9L}, {'C', 2, 1.7129L}, {'C', 5, 0.36565L}, {'C', 10, 4.2576L}, {'R', 8, 5}},
+       {9, 1, 3, 4, 7, 8},
+       {10, 2, 5}},
+      {"third-order high pass",
+       {1.0L, 0.0L, 0.0L, 0.0L},
+       {1.0L, 2.0L, 2.0L, 1.0L},
+       1.0L,
+       0.0L,
+       {{'C', 9, 8.4195L},
+        {'C', 1, 8.4195L},
+        {'R', 10, 0.046129L},
+        {'R', 2, 0.072642L},
+        {'C', 3, 4.2098L},
+        {'C', 4, 4.2098L},
+        {'R', 5, 1}},
+       {10, 2, 5},
+       {9, 1, 3, 4}},
+  };
+  for (const Row& r : rows) {
+    const long double w = r.rc == 1.0L ? 1.0L : 1000.0L;
+    auto c = Stage(r.rc, w, r.ke);
+    auto m = Section(r.num, r.den, w);
+    const StageOutcome o = ComputeStageComponents(*c, *m, -1);
+    ASSERT_TRUE(o.built()) << r.label << ": " << o.reason;
+    const actstage& s = c->stage[1];
+    for (const Value& v : r.values) {
+      const long double got = v.kind == 'R' ? s.R[v.slot] : s.C[v.slot];
+      EXPECT_LT(Rel(got, v.value), 5e-5L) << r.label << " " << v.kind << v.slot << " = " << static_cast<double>(got);
+    }
+    for (int k = 1; k < actstage::slots; ++k) {
+      const bool wantR = std::find(r.resistors.begin(), r.resistors.end(), k) != r.resistors.end();
+      const bool wantC = std::find(r.capacitors.begin(), r.capacitors.end(), k) != r.capacitors.end();
+      EXPECT_EQ(s.hasR[k], wantR) << r.label << " R" << k;
+      EXPECT_EQ(s.hasC[k], wantC) << r.label << " C" << k;
+    }
+    ExpectRealises(s, m->section[1], w, r.label);
+  }
+}
+
+// The unity-gain second-order low pass against the textbook equal-resistor design of the
+// multiple-feedback low pass: R1 = R3 = R4 = R, C2 = 3/(R a1), C5 = a1/(3 R a0).
+TEST_F(NegSab, UnityGainLowPassIsTheEqualResistorDesign) {
+  for (const long double q : {0.5L, 0.7071L, 2.0L, 8.0L}) {
+    const long double w0 = 6283.185307179586L, a0 = w0 * w0, a1 = w0 / q, R = 1e4L;
+    auto c = Stage(R, w0, 0.0L);
+    auto m = Section({a0}, {1.0L, a1, a0}, w0);
+    ASSERT_TRUE(ComputeStageComponents(*c, *m, -1).built());
+    const actstage& s = c->stage[1];
+    EXPECT_LT(Rel(s.R[1], R), 1e-15L);
+    EXPECT_LT(Rel(s.C[2], 3.0L / (R * a1)), 1e-12L) << static_cast<double>(q);
+    EXPECT_LT(Rel(s.C[5], a1 / (3.0L * R * a0)), 1e-12L) << static_cast<double>(q);
+  }
+}
+
+// Every closed-form road realises its section, with and without enhancement.
+TEST_F(NegSab, ClosedFormsRealiseTheirSections) {
+  const long double w0 = 6283.185307179586L, W2 = w0 * w0;
+  struct Row {
+    const char* label;
+    std::vector<long double> num, den;
+    bool tCaps, alt;
+  };
+  const std::vector<Row> rows = {
+      {"low pass", {2.0L * W2}, {1.0L, w0 / 1.3L, W2}, false, false},
+      {"high pass", {1.7L, 0.0L, 0.0L}, {1.0L, w0 / 0.9L, W2}, false, false},
+      {"third-order low pass", {W2 * w0}, {1.0L, 2.0L * w0, 2.0L * W2, W2 * w0}, false, false},
+      {"third-order high pass", {1.0L, 0.0L, 0.0L, 0.0L}, {1.0L, 2.0L * w0, 2.0L * W2, W2 * w0}, false, false},
+      {"band pass, high Q", {w0 / 5.0L, 0.0L}, {1.0L, w0 / 5.0L, W2}, false, false},
+      {"band pass, gain 4", {4.0L * w0 / 5.0L, 0.0L}, {1.0L, w0 / 5.0L, W2}, false, false},
+      {"band pass, low Q", {w0 / 0.3L, 0.0L}, {1.0L, w0 / 0.3L, W2}, false, false},
+      {"band pass, T Caps", {w0 / 5.0L, 0.0L}, {1.0L, w0 / 5.0L, W2}, true, false},
+      {"band pass, T Caps, gain 0.2", {0.2L * w0 / 5.0L, 0.0L}, {1.0L, w0 / 5.0L, W2}, true, false},
+      {"band pass, T Caps, gain 3", {3.0L * w0 / 5.0L, 0.0L}, {1.0L, w0 / 5.0L, W2}, true, false},
+      {"symmetric notch, gain 0.5", {0.5L, 0.0L, 0.5L * W2}, {1.0L, w0 / 4.0L, W2}, false, false},
+      {"symmetric notch, T Caps", {0.5L, 0.0L, 0.5L * W2}, {1.0L, w0 / 4.0L, W2}, true, false},
+      {"low-pass notch", {0.6L, 0.0L, 2.0L * W2}, {1.0L, w0 / 3.0L, W2}, false, false},
+      {"high-pass notch", {0.8L, 0.0L, 0.4L * W2}, {1.0L, w0 / 3.0L, W2}, false, false},
+  };
+  for (const Row& r : rows)
+    for (const long double ke : {0.0L, 3.0L}) {
+      const std::string label = std::string(r.label) + (ke != 0.0L ? ", Ke 3" : "");
+      auto c = Stage(1e4L, w0, ke, r.tCaps, r.alt);
+      auto m = Section(r.num, r.den, w0);
+      const StageOutcome o = ComputeStageComponents(*c, *m, -1);
+      ASSERT_TRUE(o.built()) << label << ": " << o.reason;
+      const bool notch = r.num.size() == 3 && r.num[2] != 0.0L;
+      ExpectRealises(c->stage[1], m->section[1], w0, label, notch ? 1.0L : -1.0L);
+      EXPECT_EQ(c->stage[1].hasR[8], ke != 0.0L) << label << ": R8 is there exactly with enhancement";
+    }
+}
+
+// The shapes the stage does not realise, the closed forms that come to no usable value and
+// the loops that reach their bounds: each fails the stage, and a build shows the box once.
+TEST_F(NegSab, RefusalsAndBounds) {
+  const long double w0 = 6283.185307179586L, W2 = w0 * w0;
+  struct Row {
+    const char* label;
+    std::vector<long double> num, den;
+    long double ke;
+    bool tCaps, alt;
+  };
+  const std::vector<Row> rows = {
+      {"fourth-order low pass", {W2 * W2}, {1.0L, 2.6L * w0, 3.4L * W2, 2.6L * W2 * w0, W2 * W2}, 0.0L, false, false},
+      {"fourth-order high pass", {1.0L, 0.0L, 0.0L, 0.0L, 0.0L}, {1.0L, 2.6L * w0, 3.4L * W2, 2.6L * W2 * w0, W2 * W2},
+       0.0L, false, false},
+      {"third-order band pass", {W2, 0.0L}, {1.0L, 2.0L * w0, 2.0L * W2, W2 * w0}, 0.0L, false, false},
+      {"fourth-order band pass", {W2, 0.0L, 0.0L}, {1.0L, 2.6L * w0, 3.4L * W2, 2.6L * W2 * w0, W2 * W2}, 0.0L, false,
+       false},
+      // R1 = rho Rc: halving the ratio never lifts R1 above its threshold
+      {"third-order low pass, b0 = -a0 (1 + Ke)", {-4.0L * W2 * w0}, {1.0L, 2.0L * w0, 2.0L * W2, W2 * w0}, 3.0L,
+       false, false},
+      // v = a3 (1 + Ke) / beta: doubling the ratio never lifts v above its threshold
+      {"third-order high pass, b3 = -a3 (1 + Ke)", {-4.0L, 0.0L, 0.0L, 0.0L}, {1.0L, 2.0L * w0, 2.0L * W2, W2 * w0},
+       3.0L, false, false},
+      // C5 tends to a1 / Rc < 0 however large C2 grows
+      {"band pass with a1 < 0", {w0 / 5.0L, 0.0L}, {1.0L, -w0 / 5.0L, W2}, 0.0L, false, false},
+      // q = 1 without enhancement leaves the symmetric notch's capacitor at 0 / 0
+      {"symmetric notch of unit gain", {1.0L, 0.0L, W2}, {1.0L, w0 / 4.0L, W2}, 0.0L, false, false},
+      {"low-pass notch, alternate", {0.6L, 0.0L, 2.0L * W2}, {1.0L, w0 / 3.0L, W2}, 0.0L, false, true},
+      {"high-pass notch, alternate", {0.8L, 0.0L, 0.4L * W2}, {1.0L, w0 / 3.0L, W2}, 3.0L, false, true},
+  };
+  for (const Row& r : rows) {
+    auto c = Stage(1e4L, w0, r.ke, r.tCaps, r.alt);
+    auto m = Section(r.num, r.den, w0);
+    const StageOutcome o = ComputeStageComponents(*c, *m, -1);
+    EXPECT_FALSE(o.built()) << r.label;
+    EXPECT_EQ(o.stage, 1) << r.label;
+    EXPECT_FALSE(o.told) << r.label << ": the build tells the user";
+  }
+  // The alternate notch's network: the numerator it realises has the s term b2 a1.
+  auto c = Stage(1e4L, w0, 0.0L, false, true);
+  auto m = Section({0.6L, 0.0L, 2.0L * W2}, {1.0L, w0 / 3.0L, W2}, w0);
+  ASSERT_FALSE(ComputeStageComponents(*c, *m, -1).built());
+  const active::StageFunction h = NegSabOf(c->stage[1]);
+  ASSERT_EQ(h.numerator.degree, 2);
+  ASSERT_EQ(h.denominator.degree, 2);
+  const long double n2 = h.numerator.c[2] / h.denominator.c[2];
+  EXPECT_LT(Rel(-n2, 0.6L), 1e-12L);
+  EXPECT_LT(Rel(-h.numerator.c[1] / h.denominator.c[2], 0.6L * w0 / 3.0L), 1e-12L);
+}
+
+// ---- whole circuits ----
+
+class NegSabBuild : public active::Fixture {
+ protected:
+  // max |H| of the design over the gain scaling's band (20000 points) and at s = 0.
+  static long double DesignPeak(const Actcir& c) {
+    const long double W = c.design.referenceFrequency;
+    long double lo = 0.05L * W, hi = 20.0L * W;
+    if (c.design.lowPass) lo = 0.025L * W, hi = 2.0L * W;
+    if (c.design.bandPass) lo = 0.5L * c.design.lowerEdge, hi = 2.0L * c.design.upperEdge;
+    long double peak = Abs(workingFunction.valueAt(complexl(0.0L, 0.0L)));
+    for (int k = 0; k <= 20000; ++k)
+      peak = MaxLL(peak, Abs(workingFunction.valueAt(complexl(0.0L, lo * powl(hi / lo, k / 20000.0L)))));
+    return peak;
+  }
+
+  // The product of the stages' networks is the design times the gain (the gain scaling
+  // sets the peak to |gain|) at two frequencies, and has the design's shape.
+  static void ExpectRealisesDesign(const Actcir& c, long double gain, const std::string& label) {
+    const long double W = c.design.referenceFrequency;
+    ASSERT_GT(c.count, 0) << label;
+    const int last = c.count + (!c.noFinalStage && c.finalGain ? 1 : 0);
+    const long double P = DesignPeak(c);
+    const long double tolerance = std::fabs(P - 1.0L) < 1e-12L ? 1e-9L : 1e-3L;
+    complexl ratio[2];
+    int i = 0;
+    for (long double x : {0.37L, 1.9L}) {
+      const complexl s(0.0L, x * W);
+      complexl h(1.0L, 0.0L);
+      for (int k = 1; k <= last; ++k) h = h * FunctionOf(c.stage[k]).at(s);
+      const complexl want = workingFunction.valueAt(s) * complexl(gain / P, 0.0L);
+      ratio[i++] = h / want;
+      EXPECT_LT(Abs(h - want) / Abs(want), tolerance) << label << " at " << static_cast<double>(x) << " W";
+    }
+    EXPECT_LT(Abs(ratio[0] - ratio[1]), 1e-9L) << label << ": the stages' product has the design's shape";
+  }
+};
+
+TEST_F(NegSabBuild, CircuitsRealiseTheirDesigns) {
+  struct Row {
+    const char* label;
+    void (*design)();
+    long double ke;
+    bool tCaps, alternateNotch, absorbFirst;
+    bool refused = false;  // a stage the circuit cannot realise: the box, and no circuit
+  };
+  const Row rows[] = {
+      {"butterworth 4 lp", [] { LowPass(2, 4); }, 0.0L, false, false, false},
+      {"butterworth 4 hp", [] { HighPass(2, 4); }, 0.0L, false, false, false},
+      {"butterworth 3 lp, absorb 1st orders", [] { LowPass(2, 3); }, 0.0L, false, false, true},
+      {"butterworth 3 hp, absorb 1st orders", [] { HighPass(2, 3); }, 0.0L, false, false, true},
+      {"butterworth 4 bp", [] { BandPass(2, 4); }, 0.0L, false, false, false},
+      {"butterworth 4 bp, T Caps", [] { BandPass(2, 4); }, 0.0L, true, false, false},
+      {"elliptic 4 lp", [] { LowPass(6, 4, 0.5L, 1.5L); }, 0.0L, false, false, false},
+      {"elliptic 4 lp, alternate notch", [] { LowPass(6, 4, 0.5L, 1.5L); }, 0.0L, false, true, false, true},
+      {"elliptic 4 hp", [] { HighPass(6, 4); working::Type(6, 4, 0.5L, 1.5L); }, 0.0L, false, false, false},
+      {"elliptic 4 hp, alternate notch", [] { HighPass(6, 4); working::Type(6, 4, 0.5L, 1.5L); }, 0.0L, false, true, false, true},
+  };
+  for (const Row& r : rows)
+    for (const long double ke : {0.0L, 3.0L}) {
+      SetUp();
+      r.design();
+      ActiveBuildOptions o = active::PlainOptions();
+      o.posEnhance = ke != 0.0L;
+      o.enhanceRatio = ke;
+      o.tCaps = r.tCaps;
+      o.alternateNotch = r.alternateNotch;
+      o.absorbFirstActive = r.absorbFirst;
+      auto c = std::make_unique<Actcir>();
+      const std::string label = std::string(r.label) + (ke != 0.0L ? ", Ke 3" : "");
+      morvane::ClearErrorBoxReports();
+      const StageOutcome out = Build(*c, 3, o);
+      if (r.refused) {
+        EXPECT_FALSE(out.built()) << label;
+        const auto& boxes = morvane::ErrorBoxReports();
+        ASSERT_EQ(boxes.size(), 1u) << label;
+        EXPECT_EQ(boxes[0].heading, "Error");
+        EXPECT_EQ(boxes[0].line1, "Stage " + std::to_string(out.stage) + " Cannot Be Realised");
+        EXPECT_EQ(boxes[0].line2.value_or(""), "Negative SAB");
+        continue;
+      }
+      ASSERT_TRUE(out.built()) << label << ": stage " << out.stage << " " << out.reason;
+      int negSab = 0;
+      for (int k = 1; k <= c->count; ++k) negSab += c->stage[k].type == 9;
+      EXPECT_GT(negSab, 0) << label;
+      ExpectRealisesDesign(*c, 1.0L, label);
+    }
+}
+
+}  // namespace
