@@ -259,6 +259,41 @@ TEST_F(NegSab, ClosedFormsRealiseTheirSections) {
     }
 }
 
+// With a final stage the low pass and the T Caps band pass leave their gain to it: the
+// stage realises the section at unit gain (low pass) or at its centre gain moved out.
+TEST_F(NegSab, GainMovesToTheFinalStage) {
+  const long double w0 = 6283.185307179586L, W2 = w0 * w0;
+  for (const long double ke : {0.0L, 3.0L}) {
+    auto c = Stage(1e4L, w0, ke);
+    c->noFinalStage = false;
+    auto m = Section({2.0L * W2}, {1.0L, w0 / 1.3L, W2}, w0);
+    ASSERT_TRUE(ComputeStageComponents(*c, *m, -1).built());
+    const actstage& s = c->stage[1];
+    EXPECT_LT(Rel(s.kgain, 2.0L), 1e-15L);
+    EXPECT_EQ(s.sgain, 1.0L);
+    EXPECT_LT(Rel(s.R[0], 1e4L / 2.0L), 1e-15L);
+    if (ke == 0.0L) {
+      EXPECT_LT(Rel(s.R[1], 1e4L), 1e-15L) << "unit gain: R1 = Rc";
+    }
+    polys2l unit = m->section[1];
+    unit.numerator.c[0] = W2;
+    ExpectRealises(s, unit, w0, ke == 0.0L ? "low pass, unit gain" : "low pass, unit gain, Ke 3");
+
+    c = Stage(1e4L, w0, ke, true);
+    c->noFinalStage = false;
+    m = Section({3.0L * w0 / 5.0L, 0.0L}, {1.0L, w0 / 5.0L, W2}, w0);
+    ASSERT_TRUE(ComputeStageComponents(*c, *m, -1).built());
+    EXPECT_LT(Rel(c->stage[1].kgain, 3.0L), 1e-15L);
+    const active::StageFunction h = NegSabOf(c->stage[1]);
+    const complexl centre(0.0L, w0);
+    // the stage keeps the centre gain its network fixes, and carries it as sgain
+    EXPECT_LT(Rel(Abs(h.at(centre)), c->stage[1].sgain), 1e-9L) << static_cast<double>(ke);
+    polys2l scaled = m->section[1];
+    scaled.numerator.c[1] *= c->stage[1].sgain / 3.0L;
+    ExpectRealises(c->stage[1], scaled, w0, ke == 0.0L ? "T Caps band pass, gain moved" : "T Caps band pass, gain moved, Ke 3");
+  }
+}
+
 // The shapes the stage does not realise, the closed forms that come to no usable value and
 // the loops that reach their bounds: each fails the stage, and a build shows the box once.
 TEST_F(NegSab, RefusalsAndBounds) {
@@ -268,31 +303,34 @@ TEST_F(NegSab, RefusalsAndBounds) {
     std::vector<long double> num, den;
     long double ke;
     bool tCaps, alt;
+    const char* why;  // what the stage reports (the build shows the box)
+    long double rc = 1e4L;
   };
   const std::vector<Row> rows = {
-      {"fourth-order low pass", {W2 * W2}, {1.0L, 2.6L * w0, 3.4L * W2, 2.6L * W2 * w0, W2 * W2}, 0.0L, false, false},
+      {"fourth-order low pass", {W2 * W2}, {1.0L, 2.6L * w0, 3.4L * W2, 2.6L * W2 * w0, W2 * W2}, 0.0L, false, false, "fourth-order low pass"},
       {"fourth-order high pass", {1.0L, 0.0L, 0.0L, 0.0L, 0.0L}, {1.0L, 2.6L * w0, 3.4L * W2, 2.6L * W2 * w0, W2 * W2},
-       0.0L, false, false},
-      {"third-order band pass", {W2, 0.0L}, {1.0L, 2.0L * w0, 2.0L * W2, W2 * w0}, 0.0L, false, false},
+       0.0L, false, false, "fourth-order high pass"},
+      {"third-order band pass", {W2, 0.0L}, {1.0L, 2.0L * w0, 2.0L * W2, W2 * w0}, 0.0L, false, false, "band pass of third or fourth order"},
       {"fourth-order band pass", {W2, 0.0L, 0.0L}, {1.0L, 2.6L * w0, 3.4L * W2, 2.6L * W2 * w0, W2 * W2}, 0.0L, false,
-       false},
-      // R1 = rho Rc: halving the ratio never lifts R1 above its threshold
+       false, "band pass of third or fourth order"},
+      // R1 = rho Rc: halving the ratio never lifts R1 (from Rc / 8) above its threshold
       {"third-order low pass, b0 = -a0 (1 + Ke)", {-4.0L * W2 * w0}, {1.0L, 2.0L * w0, 2.0L * W2, W2 * w0}, 3.0L,
-       false, false},
+       false, false, "no usable R1", 1e-5L},
       // v = a3 (1 + Ke) / beta: doubling the ratio never lifts v above its threshold
       {"third-order high pass, b3 = -a3 (1 + Ke)", {-4.0L, 0.0L, 0.0L, 0.0L}, {1.0L, 2.0L * w0, 2.0L * W2, W2 * w0},
-       3.0L, false, false},
+       3.0L, false, false, "no usable C1"},
       // C5 tends to a1 / Rc < 0 however large C2 grows
-      {"band pass with a1 < 0", {w0 / 5.0L, 0.0L}, {1.0L, -w0 / 5.0L, W2}, 0.0L, false, false},
+      {"band pass with a1 < 0", {w0 / 5.0L, 0.0L}, {1.0L, -w0 / 5.0L, W2}, 0.0L, false, false, "no positive C5"},
       // q = 1 without enhancement leaves the symmetric notch's capacitor at 0 / 0
-      {"symmetric notch of unit gain", {1.0L, 0.0L, W2}, {1.0L, w0 / 4.0L, W2}, 0.0L, false, false},
-      {"low-pass notch, alternate", {0.6L, 0.0L, 2.0L * W2}, {1.0L, w0 / 3.0L, W2}, 0.0L, false, true},
-      {"high-pass notch, alternate", {0.8L, 0.0L, 0.4L * W2}, {1.0L, w0 / 3.0L, W2}, 3.0L, false, true},
+      {"symmetric notch of unit gain", {1.0L, 0.0L, W2}, {1.0L, w0 / 4.0L, W2}, 0.0L, false, false, "value not finite"},
+      {"low-pass notch, alternate", {0.6L, 0.0L, 2.0L * W2}, {1.0L, w0 / 3.0L, W2}, 0.0L, false, true, "does not realise a notch"},
+      {"high-pass notch, alternate", {0.8L, 0.0L, 0.4L * W2}, {1.0L, w0 / 3.0L, W2}, 3.0L, false, true, "does not realise a notch"},
   };
   for (const Row& r : rows) {
-    auto c = Stage(1e4L, w0, r.ke, r.tCaps, r.alt);
+    auto c = Stage(r.rc, w0, r.ke, r.tCaps, r.alt);
     auto m = Section(r.num, r.den, w0);
     const StageOutcome o = ComputeStageComponents(*c, *m, -1);
+    EXPECT_NE(o.reason.find(r.why), std::string::npos) << r.label << ": " << o.reason;
     EXPECT_FALSE(o.built()) << r.label;
     EXPECT_EQ(o.stage, 1) << r.label;
     EXPECT_FALSE(o.told) << r.label << ": the build tells the user";
