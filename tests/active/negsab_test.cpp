@@ -347,6 +347,52 @@ TEST_F(NegSab, RefusalsAndBounds) {
   EXPECT_LT(Rel(-h.numerator.c[1] / h.denominator.c[2], 0.6L * w0 / 3.0L), 1e-12L);
 }
 
+// Third-order sections with zeros: the element search on the standard network (second
+// front section and divider) and, with "Alternate Notch", on network B.
+TEST_F(NegSab, SearchRealisesThirdOrderSectionsWithZeros) {
+  const long double w0 = 6283.185307179586L;
+  // (s^2 + wz^2) / ((s + p)(s^2 + w0/q s + w0^2)), and s (s^2 + wz^2) over the same
+  auto cubic = [&](long double p, long double q) {
+    const long double a = w0 / q, c = w0 * w0;
+    return std::vector<long double>{1.0L, p + a, p * a + c, p * c};
+  };
+  struct Row {
+    const char* label;
+    std::vector<long double> num, den;
+    bool alt;
+    long double ke;
+  };
+  const long double wz = 1.8L * w0, wh = 0.55L * w0;
+  const std::vector<Row> rows = {
+      {"degree 2 over 3", {0.7L, 0.0L, 0.7L * wz * wz}, cubic(0.8L * w0, 1.2L), false, 0.0L},
+      {"degree 2 over 3, Ke 3", {0.7L, 0.0L, 0.7L * wz * wz}, cubic(0.8L * w0, 1.2L), false, 3.0L},
+      {"degree 2 over 3, alternate", {0.7L, 0.0L, 0.7L * wz * wz}, cubic(0.8L * w0, 1.2L), true, 0.0L},
+      {"degree 3 over 3", {0.9L, 0.0L, 0.9L * wh * wh, 0.0L}, cubic(1.3L * w0, 1.2L), false, 0.0L},
+      {"degree 3 over 3, alternate", {0.9L, 0.0L, 0.9L * wh * wh, 0.0L}, cubic(1.3L * w0, 1.2L), true, 0.0L},
+  };
+  for (const Row& r : rows) {
+    auto c = Stage(1e4L, w0, r.ke, false, r.alt);
+    auto m = Section(r.num, r.den, w0);
+    const StageOutcome o = ComputeStageComponents(*c, *m, -1);
+    if (r.alt) {
+      // network B does not match the middle numerator coefficient, and its solutions
+      // leave it wrong: refused
+      EXPECT_FALSE(o.built()) << r.label;
+      EXPECT_NE(o.reason.find("no solution"), std::string::npos) << r.label << ": " << o.reason;
+      continue;
+    }
+    ASSERT_TRUE(o.built()) << r.label << ": " << o.reason;
+    // The stage carries its gain magnitude (at zero frequency for a numerator of degree 2,
+    // at infinity for degree 3) in sgain.
+    const actstage& s = c->stage[1];
+    const long double g = r.num.size() == 4 ? r.num[0] / r.den[0] : r.num.back() / r.den.back();
+    polys2l want = m->section[1];
+    want.numerator *= s.sgain / g;
+    ExpectRealises(s, want, w0, r.label, 1.0L);
+    for (int k = 15; k <= 22; ++k) EXPECT_FALSE(s.hasR[k] || s.hasC[k]) << r.label << " " << k;
+  }
+}
+
 // ---- whole circuits ----
 
 class NegSabBuild : public active::Fixture {
