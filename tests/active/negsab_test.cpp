@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "active/actcir.h"
 #include "active/build.h"
+#include "active/negsab.h"
 #include "active/stagevalues.h"
 #include "app/notice.h"
 #include "numeric/mathl.h"
@@ -390,6 +392,120 @@ TEST_F(NegSab, SearchRealisesThirdOrderSectionsWithZeros) {
     want.numerator *= s.sgain / g;
     ExpectRealises(s, want, w0, r.label, 1.0L);
     for (int k = 15; k <= 22; ++k) EXPECT_FALSE(s.hasR[k] || s.hasC[k]) << r.label << " " << k;
+  }
+}
+
+// ---- the search's schedule, on stub networks ----
+
+std::vector<int> Range(int from, int to) {
+  std::vector<int> v;
+  for (int i = from; i <= to; ++i) v.push_back(i);
+  return v;
+}
+
+std::vector<int> Join(std::vector<int> a, const std::vector<int>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// A network with no terms: every Jacobian is singular, so no pass is usable, every unknown
+// set gives up at pass 8 (its residual stays at 1e5) and every attempt is run.
+TEST(NegSabSearch, AttemptScheduleOnANetworkThatCannotSolve) {
+  struct Row {
+    const char* label;
+    bool memberB, alternate;
+    long double g;  // b0/a0 (member A) or b3/a3 (member B)
+    int argument;
+    std::vector<int> attempts;
+    int setsPerAttempt;
+  };
+  const std::vector<Row> rows = {
+      {"member A", false, false, 0.5L, -1, Range(1, 27), 13},
+      {"member A, G = 1", false, false, 1.0L, -1, Join(Range(1, 6), Range(13, 27)), 13},
+      {"member A, computed again", false, false, 0.5L, 3, Range(1, 6), 13},
+      {"member B", true, false, 0.5L, -1, Range(1, 25), 13},
+      {"member B, G = 1", true, false, 1.0L, -1, Join(Range(1, 6), Range(13, 25)), 13},
+      {"member A, alternate", false, true, 0.5L, -1, Range(100, 106), 7},
+      {"member B, alternate", true, true, 0.5L, 2, Range(100, 106), 6},
+  };
+  for (const Row& r : rows) {
+    stagework::NegSabSearchInput in;
+    in.degreeThree = r.memberB;
+    in.alternate = r.alternate;
+    in.a[0] = 2.0L, in.a[1] = 3.0L, in.a[2] = 2.5L, in.a[3] = 1.0L;
+    if (r.memberB) in.b[3] = r.g, in.b[1] = 0.8L;
+    else in.b[2] = 1.0L, in.b[0] = r.g * in.a[0];
+    in.sgain = 0.37L;
+    in.argument = r.argument;
+    std::vector<int> attempts;
+    std::vector<long double> gains;
+    std::map<std::pair<int, int>, int> passes;
+    stagework::NegSabSearchHooks h;
+    h.network = [](istring& N, istring& D, const iterm&) { N.clear(), D.clear(); };
+    h.attempt = [&](int a, long double g) { attempts.push_back(a), gains.push_back(g); };
+    h.pass = [&](int a, int index, int pass, long double residual) {
+      passes[{a, index}] = pass;
+      EXPECT_EQ(residual, 1e5L) << r.label;
+    };
+    const stagework::NegSabSearchResult out = stagework::NegativeSabSearch(in, h);
+    EXPECT_FALSE(out.found) << r.label;
+    EXPECT_EQ(attempts, r.attempts) << r.label;
+    EXPECT_EQ(passes.size(), r.attempts.size() * r.setsPerAttempt) << r.label;
+    for (const auto& [key, last] : passes) EXPECT_EQ(last, 8) << r.label << " attempt " << key.first;
+    // the gain each attempt's targets carry: the stage's own up to attempt 6, then 1 (the
+    // first variant) and 1.1 (the second and third)
+    for (size_t i = 0; i < attempts.size(); ++i) {
+      const int a = attempts[i];
+      const long double want = r.alternate || a <= 6 ? 0.37L : a <= 12 ? 1.0L : 1.1L;
+      EXPECT_EQ(gains[i], want) << r.label << " attempt " << a;
+    }
+  }
+}
+
+// A stub whose equations have one solution with x9 = t: the solution counts only inside
+// the window lb < x9 < 26 (lb 0.04 for member A, 0.19 for member B, both bounds excluded)
+// or once x23 is above 15, which the attempts with x23 = 20 give; a solution stops the
+// search at once.
+TEST(NegSabSearch, WindowOfElementNine) {
+  struct Row {
+    bool memberB;
+    long double x9;
+    int lastAttempt;
+  };
+  const Row rows[] = {{false, 10.0L, 1}, {false, 30.0L, 6},  {false, 26.0L, 6}, {false, 0.04L, 6},
+                      {false, 0.05L, 1}, {true, 0.19L, 6},   {true, 0.2L, 1},   {true, 25.9L, 1}};
+  for (const Row& r : rows) {
+    stagework::NegSabSearchInput in;
+    in.degreeThree = r.memberB;
+    std::vector<int> attempts;
+    stagework::NegSabSearchHooks h;
+    h.attempt = [&](int a, long double) { attempts.push_back(a); };
+    if (!r.memberB) {
+      // capacitors 10, 23, 13, 1, 5; equations x9 = a0, x10 = a1, x5 x10 = a2, x1 x5 x10 = a3,
+      // x2 = b0, x1 x3 = b1, x1 x5 x6 = b2
+      h.network = [](istring& N, istring& D, const iterm&) {
+        D = istring{iterm{9}, iterm{10}, iterm{5, 10}, iterm{1, 5, 10}};
+        N = istring{iterm{2}, iterm{1, 3}, iterm{1, 5, 6}};
+      };
+      in.a[0] = r.x9, in.a[1] = 1.5L, in.a[2] = 1.2L, in.a[3] = 1.0L;
+      in.b[0] = 0.7L, in.b[1] = 0.9L, in.b[2] = 1.0L;
+    } else {
+      // capacitors 2, 3, 4, 9; equations x10 = a0, x9 = a1, x2 x9 = a2, x2 x3 x9 = a3,
+      // x3 x5 = b1, x2 x3 x6 = b2, x1 x2 x3 x9 = b3
+      h.network = [](istring& N, istring& D, const iterm&) {
+        D = istring{iterm{10}, iterm{9}, iterm{2, 9}, iterm{2, 3, 9}};
+        N = istring{iterm{3, 5}, iterm{2, 3, 6}, iterm{1, 2, 3, 9}};
+      };
+      in.a[0] = 0.8L, in.a[1] = r.x9, in.a[2] = 1.3L, in.a[3] = 1.0L;
+      in.b[1] = 0.6L, in.b[2] = 0.5L, in.b[3] = 1.0L;
+    }
+    const stagework::NegSabSearchResult out = stagework::NegativeSabSearch(in, h);
+    const std::string label = std::string(r.memberB ? "B" : "A") + " x9 " + std::to_string(static_cast<double>(r.x9));
+    ASSERT_TRUE(out.found) << label;
+    EXPECT_LT(Rel(out.x.v[9], r.x9), 1e-12L) << label;
+    ASSERT_FALSE(attempts.empty()) << label;
+    EXPECT_EQ(attempts.back(), r.lastAttempt) << label;
+    EXPECT_EQ(out.x.v[23], r.lastAttempt == 6 ? 20.0L : 0.0L) << label;
   }
 }
 
