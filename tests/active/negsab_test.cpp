@@ -478,8 +478,12 @@ TEST(NegSabSearch, WindowOfElementNine) {
     stagework::NegSabSearchInput in;
     in.degreeThree = r.memberB;
     std::vector<int> attempts;
+    std::vector<std::pair<int, int>> sets;  // (attempt, index) of every unknown set run
     stagework::NegSabSearchHooks h;
     h.attempt = [&](int a, long double) { attempts.push_back(a); };
+    h.pass = [&](int a, int index, int, long double) {
+      if (sets.empty() || sets.back() != std::make_pair(a, index)) sets.emplace_back(a, index);
+    };
     if (!r.memberB) {
       // capacitors 10, 23, 13, 1, 5; equations x9 = a0, x10 = a1, x5 x10 = a2, x1 x5 x10 = a3,
       // x2 = b0, x1 x3 = b1, x1 x5 x6 = b2
@@ -506,7 +510,55 @@ TEST(NegSabSearch, WindowOfElementNine) {
     ASSERT_FALSE(attempts.empty()) << label;
     EXPECT_EQ(attempts.back(), r.lastAttempt) << label;
     EXPECT_EQ(out.x.v[23], r.lastAttempt == 6 ? 20.0L : 0.0L) << label;
+    // the solving set is the last one run: the first set of its attempt
+    ASSERT_FALSE(sets.empty()) << label;
+    EXPECT_EQ(sets.back(), std::make_pair(r.lastAttempt, 1)) << label;
   }
+}
+
+// The give-up rules on the real standard network, over every unknown set of sections
+// that do and do not solve: a set whose residual is above 9999 after pass 8, or above 500
+// after pass 25, runs no further pass; otherwise a set runs until it converges or to pass 99.
+TEST(NegSabSearch, GiveUpRules) {
+  struct Row {
+    std::vector<long double> b, a;  // ascending
+    bool memberB;
+  };
+  const Row rows[] = {
+      {{2.268L, 0.0L, 0.7L}, {1.0L, 1.933L, 2.467L, 1.0L}, false},
+      {{-2.268L, 0.0L, 0.7L}, {0.8L, 1.633L, 1.667L, 1.0L}, false},
+      {{0.0L, 0.27L, 0.0L, 0.9L}, {1.3L, 1.733L, 2.133L, 1.0L}, true},
+      {{0.0L, -0.27L, 0.4L, 0.9L}, {1.3L, 1.733L, 2.133L, 1.0L}, true},
+  };
+  int atEight = 0, atTwentyFive = 0;
+  for (const Row& r : rows) {
+    stagework::NegSabSearchInput in;
+    in.degreeThree = r.memberB;
+    for (size_t k = 0; k < r.b.size(); ++k) in.b[k] = r.b[k];
+    for (size_t k = 0; k < r.a.size(); ++k) in.a[k] = r.a[k];
+    std::map<std::pair<int, int>, std::vector<long double>> runs;
+    stagework::NegSabSearchHooks h;
+    h.pass = [&](int a, int index, int pass, long double residual) {
+      std::vector<long double>& v = runs[{a, index}];
+      EXPECT_EQ(static_cast<int>(v.size()) + 1, pass);
+      v.push_back(residual);
+    };
+    stagework::NegativeSabSearch(in, h);
+    for (const auto& [key, v] : runs) {
+      const int last = static_cast<int>(v.size());
+      if (last >= 8 && v[7] > 9999.0L) {
+        EXPECT_EQ(last, 8) << key.first << "/" << key.second;
+        ++atEight;
+      } else if (last >= 25 && v[24] > 500.0L) {
+        EXPECT_EQ(last, 25) << key.first << "/" << key.second;
+        ++atTwentyFive;
+      } else {
+        EXPECT_TRUE(last == 99 || v.back() <= 1e-10L) << key.first << "/" << key.second << " ends at " << last;
+      }
+    }
+  }
+  EXPECT_GT(atEight, 0);
+  EXPECT_GT(atTwentyFive, 0);
 }
 
 // ---- whole circuits ----
