@@ -6,6 +6,7 @@
 
 #include "active/responseat.h"
 #include "active/sections.h"
+#include "active/negsab.h"
 #include "active/stagework.h"
 #include "app/designobjects.h"
 #include "app/designparam.h"
@@ -602,7 +603,9 @@ StageOutcome commonEnd(Actcir& c, const polyml& sections, Work& w) {
   return {};
 }
 
-StageOutcome computeStage(Actcir& c, polyml& sections, int k) {
+// `argument` is the stage argument of the computation: -1 for a whole run, the stage
+// number when the stage is computed again on its own.
+StageOutcome computeStage(Actcir& c, polyml& sections, int k, int argument) {
   Work w;
   StageOutcome o = prepare(c, sections, k, w);
   if (!o.built()) return o;
@@ -628,6 +631,7 @@ StageOutcome computeStage(Actcir& c, polyml& sections, int k) {
       break;
     }
     case 10: o = stagework::AkerbergMossbergStage(c, w); break;
+    case 9: o = stagework::NegativeSabStage(c, w, argument); break;
     case 5: o = firstOrderOppositeZero(c, w); break;
     case 6: o = firstOrderLast(c, w); break;
     case 0: break;
@@ -743,7 +747,7 @@ StageOutcome endOfRun(Actcir& c) {
 
 }  // namespace
 
-StageOutcome RecomputeStage(Actcir& circuit, polyml& sections, int k) { return computeStage(circuit, sections, k); }
+StageOutcome RecomputeStage(Actcir& circuit, polyml& sections, int k) { return computeStage(circuit, sections, k, k); }
 
 StageOutcome ComputeStageComponents(Actcir& c, polyml& sections, int only) {
   if (!c.switched && !c.ladderLowPass && !c.ladderBandPass && CheckImplementable(sections, c.topology))
@@ -771,7 +775,7 @@ StageOutcome ComputeStageComponents(Actcir& c, polyml& sections, int only) {
   c.ladderPending = false;
   for (int k = only >= 0 ? only : 1; k <= (only >= 0 ? only : finalEnd(c)); ++k) {
     if (k >= Actcir::stageSlots || k > polyml::capacity) return StageOutcome::Failure(k, "too many stages");
-    StageOutcome o = computeStage(c, sections, k);
+    StageOutcome o = computeStage(c, sections, k, only);
     if (!o.built()) return o;
   }
   return endOfRun(c);

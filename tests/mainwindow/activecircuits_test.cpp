@@ -248,8 +248,9 @@ TEST_F(ActiveCircuits, AFailedBuildDestroysTheWindowNamesTheCauseAndRestoresTheF
     std::optional<std::string> hint;
   };
   const Row rows[] = {
-      {"Neg SAB", 3, "5", true, false, "Uncheck \"Absorb 1st Orders\" and Try Again"},
+      // a fourth-order section, which the negative stage does not realise
       {"Neg SAB", 3, "4", false, true, "Uncheck \"Absorb 2nd Orders\" and Try Again"},
+      {"Neg SAB", 3, "5", true, false, "Uncheck \"Absorb 1st Orders\" and Try Again"},
   };
   struct Flags {
     designflag realTime, focus;
