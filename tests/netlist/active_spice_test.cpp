@@ -127,6 +127,7 @@ struct Row {
   std::function<std::unique_ptr<Actcir>(Designs&)> record;
   double idealDb = 0.001;  // the tolerances in dB
   double modelledDb = 0.001;
+  double modelledDegrees = 0.01;
 };
 
 class ActiveSpice : public Designs {
@@ -204,11 +205,11 @@ TEST_F(ActiveSpice, EveryStageCodeAndFormGivesTheProgramsResponse) {
          return c;
        }},
       {"leap frog low pass 5", [](Designs& d) { return static_cast<ActiveSpice&>(d).LeapFrogLowPass(); }},
-      // The program's modelled band-pass ladder drives each coupling element as a source
-      // without its admittance on the node it feeds, which the finite gain shows: 0.002 dB
-      // near -60 dB.
+      // The program's modelled band-pass ladder drives each coupling element (R11, R12) as
+      // a source without its admittance on the node it feeds, which the finite gain shows:
+      // up to 0.018 dB and 0.16 degree at the band edges. Ideal amplifiers agree to 1e-7 dB.
       {"leap frog band pass 4", [](Designs& d) { return static_cast<ActiveSpice&>(d).LeapFrogBandPass(); }, 0.001,
-       0.005},
+       0.03, 0.3},
       {"parallel, inverting summer", [](Designs&) { return ParallelForm(true, 4); }},
       {"parallel, non-inverting summer", [](Designs&) { return ParallelForm(true, 3); }},
       {"parallel without final gain", [](Designs&) { return ParallelForm(false, 4); }},
@@ -220,7 +221,8 @@ TEST_F(ActiveSpice, EveryStageCodeAndFormGivesTheProgramsResponse) {
       ASSERT_GT(c->count, 0) << row.label;
       if (modelled) ModelOpAmps(*c);
       Agreement a;
-      EXPECT_TRUE(AgreesWithSpice(*c, KiloHertzRanges(), a, modelled ? row.modelledDb : row.idealDb))
+      EXPECT_TRUE(AgreesWithSpice(*c, KiloHertzRanges(), a, modelled ? row.modelledDb : row.idealDb,
+                                  modelled ? row.modelledDegrees : 0.01))
           << row.label << (modelled ? ", modelled op-amps" : ", ideal op-amps");
       std::printf("%-34s %-8s worst %.2g dB, %.2g deg, %.2g of the peak below -60 dB\n", row.label,
                   modelled ? "modelled" : "ideal", a.worstDb, a.worstDegrees, a.worstBelow);
