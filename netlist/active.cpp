@@ -562,8 +562,12 @@ void WriteOpAmpModels(const Actcir& c, NetlistSink& out, int digits) {
         "*Negative Switched Capacitors:", ".SUBCKT NEGSWITCHCAP 1 2 3 4", "+PARAMS: A=1.E-12", "S1 1 5 4 0 SGEN",
         "S2 5 0 3 0 SGEN", "S3 6 0 4 0 SGEN", "S4 6 2 3 0 SGEN", "C1 5 6 {A}", ".ENDS NEGSWITCHCAP"})
     out.add(text);
-  // On above 0.9 V, off below 0.1 V.
-  const long double roff = 1e6L / (c.stage[1].rcon * static_cast<long double>(c.design.referenceFrequency));
+  // On above 0.9 V, off below 0.1 V. An open switch of more than 1e12 ohms (1.6e14 for a
+  // 1 pF minimum at 1 kHz) leaves the plates between two open switches so loosely tied
+  // that ngspice's transient of a built circuit stops ("Timestep too small"); 1e12 ohms
+  // still holds a 1 pF charge for a second, 1e5 clock periods of 10 us.
+  long double roff = 1e6L / (c.stage[1].rcon * static_cast<long double>(c.design.referenceFrequency));
+  if (roff > 1e12L) roff = 1e12L;
   const long double ron = roff * 1e-15L;
   out.add(FormatText(".MODEL SGEN SW (VT=0.5 VH=0.4 RON=%.4E ROFF=%.4E)", static_cast<double>(ron),
                      static_cast<double>(roff)));
