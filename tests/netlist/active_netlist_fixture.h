@@ -23,10 +23,11 @@
 
 namespace actnet {
 
-inline constexpr long double twoPi = 6.28318530717958647692528676655900577L;
+// 2 pi
+inline constexpr long double turn = 6.28318530717958647692528676655900577L;
 
 // 100 Hz to 10 kHz (the sweep of the 1 kHz designs), 0 to 10 ms.
-inline GraphRanges KiloHertzRanges() { return GraphRanges{static_cast<double>(twoPi * 100.0L), static_cast<double>(twoPi * 10000.0L), 0.0, 0.01}; }
+inline GraphRanges KiloHertzRanges() { return GraphRanges{static_cast<double>(turn * 100.0L), static_cast<double>(turn * 10000.0L), 0.0, 0.01}; }
 
 // The deck with the analysis lines and plot ranges from responses that fill nothing.
 inline NetlistLines DeckOf(const Actcir& c, const GraphRanges& ranges = KiloHertzRanges(), bool withAnalyses = true) {
@@ -98,7 +99,7 @@ inline ::testing::AssertionResult AgreesWithSpice(const Actcir& c, const GraphRa
   std::vector<std::complex<double>> program;
   double peak = 0.0;
   for (const auto& point : ac->points) {
-    const complexl h = ActiveResponseAt(c, twoPi * static_cast<long double>(point[f].real()), false);
+    const complexl h = ActiveResponseAt(c, turn * static_cast<long double>(point[f].real()), false);
     program.emplace_back(static_cast<double>(h.re), static_cast<double>(h.im));
     peak = std::max(peak, std::abs(program.back()));
   }

@@ -98,7 +98,7 @@ std::unique_ptr<Actcir> TwoIntegrators() {
   c->switched = true;
   c->count = c->outputStage = 2;
   c->design.samplePeriod = 1e-5;
-  c->design.referenceFrequency = static_cast<double>(actnet::twoPi * 1000.0L);
+  c->design.referenceFrequency = static_cast<double>(turn * 1000.0L);
   c->design.digits = 15;
   for (int k = 1; k <= 2; ++k) {
     c->stage[k].reset();
