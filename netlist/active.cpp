@@ -368,32 +368,32 @@ void ActiveWriter::gic(const actstage& s) {
 void ActiveWriter::positiveSab(const actstage& s) {
   const bool block1 = Present(s, 18), block2 = Present(s, 9);
   const bool r7 = PresentNonZeroR(s, 7) || PresentNonZeroC(s, 7);
+  const int z = s.hasR[2] && s.R[2] == 0.0L ? 1 : 0;
+  // The output: counted from the node the blocks leave, less one for a zero R2.
+  const int p = B_ + (block1 ? 1 : 0) + (block2 ? 1 + (Present(s, 14) ? 1 : 0) : 0) - z + (r7 ? 4 : 3);
   if (block1) {
-    // R/C19 runs to the amplifier output: B+5, or B+6 with R7, once block 2 has added its
-    // node; without block 2 that output is one node lower.
-    const int to = B_ + (s.hasR[7] ? 6 : 5) - (block2 ? 0 : 1);
-    // With block 2 present its own R/C13 and R/C14 take positions 11 and 12.
+    // With block 2 present its own R/C13 and R/C14 take positions 11 and 12. R/C19 feeds
+    // the attenuator node back from the output.
     pair(s, 18, block2 ? 18 : 11, I_, B_ + 1);
-    pair(s, 19, block2 ? 19 : 12, B_ + 1, to);
+    pair(s, 19, block2 ? 19 : 12, B_ + 1, p);
     pair(s, 22, block2 ? 22 : 13, B_ + 1, 0);
     B_ += 1;
     I_ = B_;
   }
   if (block2) {
-    pair(s, 9, I_, B_ + 1);
+    const int from = I_;  // the T network's R/C13 leaves from here too
+    pair(s, 9, from, B_ + 1);
     pair(s, 10, B_ + 1, 0);
     B_ += 1;
     I_ = B_;
     if (Present(s, 14)) {
-      pair(s, 13, 11, B_ - 1, B_ + 1);
+      pair(s, 13, 11, from, B_ + 1);
       pair(s, 14, 12, B_ + 1, B_ + 2);
       B_ += 1;
     }
   }
   const int I = I_;
-  const int z = s.hasR[2] && s.R[2] == 0.0L ? 1 : 0;
   const int B = B_ - z;  // a zero R2 joins its two nodes
-  const int p = B + (r7 ? 4 : 3);
   pair(s, 1, I, B_ + 1);
   if (PresentNonZeroR(s, 2)) resistor(s, 2, n_ + 2, B_ + 1, B_ + 2);
   if (PresentNonZeroC(s, 2)) capacitor(s, 2, n_ + 2, B_ + 1, B_ + 2);
@@ -412,10 +412,13 @@ void ActiveWriter::positiveSab(const actstage& s) {
 
 // The negative single-amplifier biquad (code 9), with its two optional input blocks.
 void ActiveWriter::negativeSab(const actstage& s) {
+  // R/C19 feeds the first entry node back from the output, B+3 of the counter the blocks
+  // leave.
+  const int output = B_ + (Present(s, 18) ? 1 : 0) + (Present(s, 9) ? 1 : 0) + 3;
   if (Present(s, 18)) {
     pair(s, 18, I_, B_ + 1);
     pair(s, 20, B_ + 1, 0);
-    pair(s, 19, B_ + 1, B_ + 5);
+    pair(s, 19, B_ + 1, output);
     B_ += 1;
     I_ = B_;
   }

@@ -343,7 +343,7 @@ TEST(ActiveDeckText, EdgeCasesOfSourcesStagesAndModels) {
          R(s, 14, 7e3L);
          return c;
        },
-       {"R118 1 2 1000", "R119 2 7 2000", "R122 2 0 3000", "R109 2 3 4000", "R110 3 0 5000", "R111 2 4 6000",
+       {"R118 1 2 1000", "R119 2 8 2000", "R122 2 0 3000", "R109 2 3 4000", "R110 3 0 5000", "R111 2 4 6000",
         "R112 4 5 7000"}},
       {"positive SAB with block 1 alone: R19 to the output",
        [] {
