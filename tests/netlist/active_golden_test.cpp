@@ -418,6 +418,19 @@ TEST(ActiveDeckText, EdgeCasesOfSourcesStagesAndModels) {
        {"C0 1 4 1E-09", "C100 3 4 2E-09", "Rdum0 0 4 1E+15"},
        {},
        "4"},
+      {"parallel form: a stage of code 11 sums from the input node",
+       [] {
+         auto c = ParallelSum(true, true);
+         c->count = 2;
+         c->outputStage = 3;
+         c->stage[3] = c->stage[2];
+         actstage& empty = Stage(*c, 2, 11);
+         R(empty, 0, 7e4L);
+         return c;
+       },
+       {"R0 1 4 2E+04", "R100 3 4 3E+04", "R200 1 4 7E+04", "R302 4 5 5E+04", "X301 0 4 5 OPAMP"},
+       {},
+       "5"},
       {"stage codes 0, 11 and 99 write nothing and leave the counters",
        [] {
          auto c = ThomasThen6(false);
