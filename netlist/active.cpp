@@ -1,5 +1,6 @@
 #include "netlist/active.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 #include "app/engnumbers.h"
 #include "circuitresponse/activeresponse.h"
 #include "circuitresponse/activetime.h"
+#include "numeric/capacity.h"
 
 LadderCoupling LadderCouplingOf(const Actcir& c) {
   LadderCoupling k;
@@ -40,9 +42,10 @@ ModelValues ModelValuesOf(const actstage& s, int digits) {
 
 // The last stage slot a deck writes: the summing stage of the parallel form follows the
 // stages.
+// A count past the record's slots is reported and the deck holds the slots there are.
 int LastWrittenStage(const Actcir& c) {
   const int last = IsParallelForm(c) ? c.count + 1 : c.count;
-  return last < Actcir::stageSlots ? last : Actcir::stageSlots - 1;
+  return static_cast<int>(morvane::clampToCapacity(last, Actcir::stageSlots - 1, "active netlist stages"));
 }
 
 // The distinct model value sets, stage 1's first; `of[k]` the set of stage k.

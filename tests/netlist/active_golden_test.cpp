@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "numeric/capacity.h"
 #include "tests/netlist/active_netlist_fixture.h"
 
 using namespace actnet;
@@ -534,6 +535,34 @@ TEST(ActiveDeckText, EdgeCasesOfSourcesStagesAndModels) {
     // the deck ends with ".END" and its models, or with the models alone
     EXPECT_EQ(deck.lines.back().rfind(".", 0), 0u) << k.label;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A stage count past the record's slots writes the slots there are and reports the
+// overflow; a negative count writes no stage.
+TEST(ActiveDeckText, StageCountOutsideTheRecord) {
+  morvane::CapacityTrapOff trapOff;
+  auto c = Empty(200);
+  for (int k = 1; k < Actcir::stageSlots; ++k) {
+    actstage& s = Stage(*c, k, 6);
+    R(s, 1, 1e3L);
+    C(s, 2, 1e-9L);
+  }
+  const long before = morvane::capacityOverflowCount();
+  const NetlistLines deck = DeckOf(*c);
+  EXPECT_GT(morvane::capacityOverflowCount(), before);
+  EXPECT_TRUE(Has(deck, "R10301 103 104 1000"));
+  EXPECT_EQ(PlotNode(deck), "104");
+  EXPECT_TRUE(NamesAreUnique(deck));
+
+  c->count = -3;
+  const NetlistLines none = DeckOf(*c);
+  EXPECT_FALSE(HasPrefix(none, "R101"));
+  EXPECT_EQ(PlotNode(none), "1");
+  EXPECT_TRUE(Has(none, ".END"));
 }
 
 }  // namespace
