@@ -123,12 +123,8 @@ class SwitchedTransient : public active::Fixture {
     activeMode = 0;
     digitalTransform = 0;
     samplePeriod = 1e-5;
-    // the switch rate of the panel's clock edit
-    SetDesignControlReader([] {
-      DesignControlState controls;
-      controls.clockRateText = "100K";
-      return controls;
-    });
+    // the switch rate of the panel's clock edit (the fixture's reader gives its controls)
+    controls.clockRateText = "100K";
     workingFunction.valid = 0;
     RecomputeTransferFunction();
     discreteFunction.valid = 0;
@@ -142,7 +138,6 @@ class SwitchedTransient : public active::Fixture {
         BuildActiveCircuit(*c, 1e-12L, 1.0L, parallel ? static_cast<int>(ImplementationCode::SwitchedParallel)
                                                       : static_cast<int>(ImplementationCode::SwitchedCascade),
                            o);
-    ResetDesignReaders();
     EXPECT_TRUE(r.built()) << r.stage << " " << r.reason;
     EXPECT_DOUBLE_EQ(c->design.samplePeriod, 1e-5);
     c->design.digits = 15;
