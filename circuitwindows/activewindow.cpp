@@ -12,6 +12,7 @@
 #include "app/startup.h"
 #include "graphs/freqgraf.h"
 #include "gui/formbuilder.h"
+#include "netlist/active.h"
 #include "schematic/active.h"
 
 std::string ActiveWindowCaption(int code) {
@@ -183,6 +184,12 @@ void TCirAct::drawCircuit(bool toPrinter, bool toClipboard) {
   if (!toPrinter && !toClipboard && ScrollBar != nullptr)
     ScrollBar->setBounds(0, ClientHeight() - ScrollBar->Height(), ClientWidth(), ScrollBar->Height());
   DrawActiveCircuit(shownCircuit, this, ScrollBar, toPrinter, toClipboard);
+}
+
+bool TCirAct::writeNetlist(NetlistSink& out) {
+  shownCircuit.design.digits = digits();
+  WriteActiveNetlist(shownCircuit, out, true);
+  return true;
 }
 
 void TCirAct::storeAnnotation(const std::string& line1, const std::string& line2) {

@@ -112,13 +112,15 @@ void WriteNetlistDeck(NetlistSink& out, const NetlistFamily& family, bool withAn
     if (family.acAnalysis) {
       WriteAnalysisLines(out, plotNode, ranges, minTime, maxTime);
     } else {
-      out.add(".TRAN  " + FormatShort((maxTime - minTime) * 0.005) + " " + FormatShort(maxTime) + " " +
-              FormatShort(minTime));
+      std::string tran = ".TRAN  " + FormatShort((maxTime - minTime) * 0.005) + " " + FormatShort(maxTime) + " " +
+                         FormatShort(minTime);
+      if (family.transientMaxStep > 0.0) tran += " " + FormatShort(family.transientMaxStep);
+      out.add(tran);
       out.add(FormatText(".PLOT TRAN V(%s) %s %s", plotNode.c_str(), FormatShort(ranges.timeMin).c_str(),
                          FormatShort(ranges.timeMax).c_str()));
     }
   }
-  out.add(".END");
+  if (withAnalyses || family.endWithoutAnalyses) out.add(".END");
   if (family.writeTrailer) family.writeTrailer(out);
   out.endUpdate();
 }

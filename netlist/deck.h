@@ -104,6 +104,12 @@ struct NetlistFamily {
   bool starBeforeSweep = true;
   // The sweep and the AC plots (a switched-capacitor deck has neither).
   bool acAnalysis = true;
+  // The largest step of the transient of a deck without AC analysis (a fourth ".TRAN"
+  // field, so that the solver cannot step over a clock phase); 0 writes none.
+  double transientMaxStep = 0.0;
+  // ".END" also in a deck written without its analysis lines (the active deck then ends
+  // with its models).
+  bool endWithoutAnalyses = true;
   // Lines after ".END", inside the same update bracket (subcircuit models).
   std::function<void(NetlistSink& out)> writeTrailer;
 };

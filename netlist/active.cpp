@@ -1,0 +1,615 @@
+#include "netlist/active.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/designvalues.h"
+#include "app/engnumbers.h"
+#include "circuitresponse/activeresponse.h"
+#include "circuitresponse/activetime.h"
+#include "numeric/capacity.h"
+
+LadderCoupling LadderCouplingOf(const Actcir& c) {
+  LadderCoupling k;
+  k.next = c.ladderLowPass;
+  k.previous = c.ladderBandPass && !c.ladderLowPass;
+  return k;
+}
+
+namespace {
+
+bool Present(const actstage& s, int slot) { return s.hasR[slot] || s.hasC[slot]; }
+bool PresentNonZeroR(const actstage& s, int slot) { return s.hasR[slot] && s.R[slot] != 0.0L; }
+bool PresentNonZeroC(const actstage& s, int slot) { return s.hasC[slot] && s.C[slot] != 0.0L; }
+
+// The text of a model's R In, C In and R Out lines (empty: no line); stages with the same
+// texts share a model.
+struct ModelValues {
+  std::string rin, cin, rout;
+  bool operator==(const ModelValues&) const = default;
+};
+
+ModelValues ModelValuesOf(const actstage& s, int digits) {
+  ModelValues m;
+  if (s.rinSet && s.rin != 0.0L) m.rin = FormatSignificant(s.rin, digits);
+  if (s.cinSet && s.cin != 0.0L) m.cin = FormatSignificant(s.cin, digits);
+  if (s.routSet && s.rout != 0.0L) m.rout = FormatSignificant(s.rout, digits);
+  return m;
+}
+
+// The last stage slot a deck writes: the summing stage of the parallel form follows the
+// stages.
+// A count past the record's slots is reported and the deck holds the slots there are.
+int LastWrittenStage(const Actcir& c) {
+  const int last = IsParallelForm(c) ? c.count + 1 : c.count;
+  return static_cast<int>(morvane::clampToCapacity(last, Actcir::stageSlots - 1, "active netlist stages"));
+}
+
+// The distinct model value sets, stage 1's first; `of[k]` the set of stage k.
+struct ModelTable {
+  std::vector<ModelValues> sets;
+  std::vector<int> of;
+};
+
+ModelTable ModelsOf(const Actcir& c, int digits) {
+  ModelTable t;
+  const int last = LastWrittenStage(c);
+  t.of.assign(static_cast<size_t>(last < 1 ? 2 : last + 1), 0);
+  t.sets.push_back(ModelValuesOf(c.stage[1], digits));
+  for (int k = 2; k <= last; ++k) {
+    const ModelValues m = ModelValuesOf(c.stage[k], digits);
+    size_t found = 0;
+    while (found < t.sets.size() && !(t.sets[found] == m)) ++found;
+    if (found == t.sets.size()) t.sets.push_back(m);
+    t.of[static_cast<size_t>(k)] = static_cast<int>(found);
+  }
+  return t;
+}
+
+std::string ModelName(int index) { return index == 0 ? "OPAMP" : "OPAMP" + std::to_string(index + 1); }
+
+class ActiveWriter {
+ public:
+  ActiveWriter(const Actcir& c, NetlistSink& out, int digits)
+      : c_(c), out_(out), digits_(digits), coupling_(LadderCouplingOf(c)), models_(ModelsOf(c, digits)) {}
+
+  // The sources and every stage; gives the deck's output node.
+  std::string run();
+
+ private:
+  std::string num(long double v) const { return FormatValue(static_cast<double>(v), digits_); }
+
+  // One element line; a value that is not finite comments it out.
+  void line(const std::string& text, long double value) {
+    if (std::isfinite(value))
+      out_.add(text);
+    else
+      out_.add("*" + text + " non-finite value");
+  }
+  void resistor(const actstage& s, int slot, int number, int a, int b, bool switchedForm = false) {
+    if (!s.hasR[slot]) return;
+    const long double v = s.R[slot];
+    if (switchedForm && c_.switched) {
+      switch (s.swR[slot]) {
+        case -1:
+          line(FormatText("XR%d %d %d 1 2 NEGSWITCHCAP PARAMS: A=%s", number, a, b, num(v).c_str()), v);
+          return;
+        case 1:
+          line(FormatText("XR%d %d %d 1 2 POSSWITCHCAP PARAMS: A=%s", number, a, b, num(v).c_str()), v);
+          return;
+        case 0:
+          break;
+        default:
+          return;  // no realisation for another sign
+      }
+    }
+    line(FormatText("R%d %d %d %s", number, a, b, num(v).c_str()), v);
+  }
+  void capacitor(const actstage& s, int slot, int number, int a, int b) {
+    if (!s.hasC[slot]) return;
+    line(FormatText("C%d %d %d %s", number, a, b, num(s.C[slot]).c_str()), s.C[slot]);
+  }
+  // R then C of one slot, numbered N + position.
+  void pair(const actstage& s, int slot, int position, int a, int b, bool switchedForm = false) {
+    resistor(s, slot, n_ + position, a, b, switchedForm);
+    capacitor(s, slot, n_ + position, a, b);
+  }
+  void pair(const actstage& s, int slot, int a, int b) { pair(s, slot, slot, a, b, false); }
+  void dummy(int number, int a, int b, long double value) {
+    line(FormatText("Rdum%d %d %d %s", number, a, b, num(value).c_str()), value);
+  }
+  void amplifier(int position, int plus, int minus, int output) {
+    const actstage& s = c_.stage[stage_];
+    const std::string model = ModelName(models_.of[static_cast<size_t>(stage_)]);
+    if (!c_.realOpAmps) {
+      out_.add(FormatText("X%d %d %d %d %s", n_ + position, plus, minus, output, model.c_str()));
+      return;
+    }
+    // The analysis reads a zero bandwidth as 1 Hz; the deck's pole needs a finite one.
+    const long double bw = s.bw == 0.0L ? 1.0L : s.bw;
+    line(FormatText("X%d %d %d %d %s PARAMS: A=%s B=%s", n_ + position, plus, minus, output, model.c_str(),
+                    num(s.gbw).c_str(), num(bw).c_str()),
+         s.gbw + bw);
+  }
+
+  void sources();
+  void stage(int i);
+  void summingInputs();
+  void threeAmpInputBlock(const actstage& s);
+  void thomas(const actstage& s);
+  void akerberg(const actstage& s);
+  void switchedBiquad(const actstage& s);
+  void gic(const actstage& s);
+  void positiveSab(const actstage& s);
+  void negativeSab(const actstage& s);
+  void firstOrderNonInverting(const actstage& s);
+  void firstOrderInverting(const actstage& s);
+  void firstOrderOppositeZero(const actstage& s);
+  void firstOrderPassive(const actstage& s);
+  void finish(int output, int counter) {
+    I_ = output;
+    stageOutput_[static_cast<size_t>(stage_)] = output;
+    B_ = counter;
+  }
+
+  const Actcir& c_;
+  NetlistSink& out_;
+  const int digits_;
+  const LadderCoupling coupling_;
+  const ModelTable models_;
+  int input_ = 1;
+  int B_ = 1;
+  int I_ = 1;
+  int P_ = 0;       // the base of the last three-amplifier ladder-capable stage written
+  int stage_ = 0;
+  int n_ = 0;       // 100 x the stage index
+  std::vector<int> stageOutput_;
+};
+
+void ActiveWriter::sources() {
+  const double f = c_.design.referenceFrequency;
+  const std::string rise = PulseRiseText(f);
+  if (!c_.switched) {
+    out_.add("V1 1 0 PULSE 0 1 0 " + rise + " 0 AC 1");
+    out_.add("*V1 1 0 PULSE 0 1 0 " + rise + " 0");
+    return;
+  }
+  // Two clocks that never overlap and are both off at t = 0 and across their edges: a
+  // charge transfer then ends before the next begins, as the z-domain equations assume.
+  const double tc = c_.design.samplePeriod;
+  const double gap = tc / 100.0, edge = tc / 1000.0, width = tc / 2.0 - 2.0 * gap - edge;
+  out_.add("V1 3 0 PULSE 0 1 0 " + FormatText("%.4G", edge) + " 0");
+  out_.add("");
+  out_.add("*Positive Clock and Negative Clocks");
+  out_.add(FormatText("VCP 1 0 PULSE 0 1 %.4G %.4G %.4G %.4G %.4G", tc / 2.0 + gap, edge, edge, width, tc));
+  out_.add(FormatText("VCN 2 0 PULSE 0 1 %.4G %.4G %.4G %.4G %.4G", gap, edge, edge, width, tc));
+  out_.add("");
+}
+
+std::string ActiveWriter::run() {
+  input_ = c_.switched ? 3 : 1;
+  sources();
+  B_ = I_ = input_;
+  P_ = 0;
+  const bool parallel = IsParallelForm(c_);
+  const int last = LastWrittenStage(c_);
+  // A stage that writes nothing hands on the input node.
+  stageOutput_.assign(static_cast<size_t>(last + 2), input_);
+  for (int i = 1; i <= last; ++i) {
+    if (parallel) I_ = input_;
+    stage(i);
+  }
+  return std::to_string(I_);
+}
+
+void ActiveWriter::stage(int i) {
+  stage_ = i;
+  n_ = 100 * i;
+  const actstage& s = c_.stage[i];
+  switch (s.type) {
+    case 1:
+    case 2: thomas(s); break;
+    case 3: firstOrderNonInverting(s); break;
+    case 4: firstOrderInverting(s); break;
+    case 5: firstOrderOppositeZero(s); break;
+    case 6: firstOrderPassive(s); break;
+    case 7: gic(s); break;
+    case 8: positiveSab(s); break;
+    case 9: negativeSab(s); break;
+    case 10: akerberg(s); break;
+    case 12:
+    case 13: switchedBiquad(s); break;
+    default: break;  // no element of its own: the counters stay
+  }
+}
+
+// The summing elements of the parallel form into node B+1: each stage's R0 (or C0) from
+// its output, the direct path of slot 0 from the input; a dummy keeps the node tied to
+// ground when no resistor reaches it.
+void ActiveWriter::summingInputs() {
+  stageOutput_[0] = input_;
+  bool anyResistor = false;
+  for (int j = 0; j <= c_.count && j < Actcir::stageSlots; ++j) {
+    const actstage& s = c_.stage[j];
+    const int from = stageOutput_[static_cast<size_t>(j)];
+    if (s.hasR[0]) {
+      line(FormatText("R%d %d %d %s", 100 * j, from, B_ + 1, num(s.R[0]).c_str()), s.R[0]);
+      anyResistor = true;
+    } else if (s.hasC[0]) {
+      line(FormatText("C%d %d %d %s", 100 * j, from, B_ + 1, num(s.C[0]).c_str()), s.C[0]);
+    }
+  }
+  if (!anyResistor) dummy(0, 0, B_ + 1, 1e15L);
+}
+
+void ActiveWriter::threeAmpInputBlock(const actstage& s) {
+  if (!Present(s, 22)) return;
+  pair(s, 22, 16, I_, B_ + 1);
+  B_ += 1;
+  I_ = B_;
+}
+
+// Tow-Thomas (codes 1 and 2): amplifier 1 (inverting input B+6, output B+1), amplifier 2
+// (B+2, B+3) and amplifier 3 (B+4, B+5); an optional divider on each non-inverting input.
+void ActiveWriter::thomas(const actstage& s) {
+  threeAmpInputBlock(s);
+  pair(s, 23, 17, I_, 0);
+  const int B = B_, I = I_;
+  pair(s, 1, I, B + 6);
+  pair(s, 2, I, B + 2);
+  pair(s, 3, I, B + 4);
+  pair(s, 4, B + 6, B + 1);
+  pair(s, 5, B + 2, B + 3);
+  pair(s, 6, B + 4, B + 5);
+  pair(s, 7, B + 1, B + 2);
+  pair(s, 8, B + 3, B + 4);
+  pair(s, 9, B + 5, B + 6);
+  const int d1 = PresentNonZeroR(s, 10) ? 1 : 0, d2 = PresentNonZeroR(s, 12) ? 1 : 0,
+            d3 = PresentNonZeroR(s, 14) ? 1 : 0;
+  // Without its divider a feedback resistor ends at the grounded non-inverting input.
+  const int plus1 = d1 ? B + 7 : 0, plus2 = d2 ? B + 7 + d1 : 0, plus3 = d3 ? B + 7 + d1 + d2 : 0;
+  if (d1) resistor(s, 10, n_ + 10, 0, plus1);
+  resistor(s, 11, n_ + 11, B + 1, plus1);
+  amplifier(1, plus1, B + 6, B + 1);
+  if (d2) resistor(s, 12, n_ + 12, 0, plus2);
+  resistor(s, 13, n_ + 13, B + 3, plus2);
+  amplifier(2, plus2, B + 2, B + 3);
+  if (d3) resistor(s, 14, n_ + 14, 0, plus3);
+  resistor(s, 15, n_ + 15, B + 5, plus3);
+  amplifier(3, plus3, B + 4, B + 5);
+  const bool outputAtOne = s.polarity == 1 || (s.type == 2 && s.lowpassT2 == 0);
+  finish(B + (outputAtOne ? 1 : 3), B + 6 + d1 + d2 + d3);
+}
+
+// The output of an Akerberg-Mossberg stage by its polarity: 0 amplifier 2, 1 amplifier 1,
+// otherwise amplifier 3.
+int AkerbergOutputOffset(int polarity) { return polarity == 0 ? 3 : polarity == 1 ? 1 : 5; }
+
+// Akerberg-Mossberg and Leap Frog (code 10): amplifier 1 (inverting input B+6, output
+// B+1), amplifier 2 non-inverting (B+2, output B+3), amplifier 3 (B+4, B+5).
+void ActiveWriter::akerberg(const actstage& s) {
+  threeAmpInputBlock(s);
+  pair(s, 23, 17, I_, 0);
+  const int B = B_, I = I_, i = stage_;
+  const int ladderEnd = c_.count - c_.ladderExtra;
+  // In a low-pass ladder R2 takes the next stage's first amplifier output: B+7, or the
+  // output B+8 of a closing first-order stage.
+  int d = I;
+  if (coupling_.next && i < ladderEnd && i + 1 < Actcir::stageSlots)
+    d = c_.stage[i + 1].type == 4 ? B + 8 : B + 7;
+  pair(s, 1, I, B + 6);
+  resistor(s, 2, n_ + 2, d, B + 2);
+  capacitor(s, 2, n_ + 2, I, B + 2);
+  pair(s, 3, I, B + 4);
+  pair(s, 4, B + 6, B + 1);
+  pair(s, 5, B + 2, B + 5);
+  pair(s, 6, B + 4, B + 5);
+  pair(s, 7, B + 1, B + 2);
+  pair(s, 8, B + 3, B + 4);
+  pair(s, 9, B + 3, B + 6);
+  const int out = B + AkerbergOutputOffset(s.polarity);
+  // In a band-pass ladder this stage's output feeds back into the previous stage.
+  if (coupling_.previous && i <= ladderEnd && i > 1) {
+    const actstage& before = c_.stage[i - 1];
+    resistor(before, 11, n_ + 11, P_ + 6, out);
+    resistor(before, 12, n_ + 12, P_ + 2, out);
+  }
+  amplifier(1, 0, B + 6, B + 1);
+  amplifier(2, B + 2, 0, B + 3);
+  amplifier(3, 0, B + 4, B + 5);
+  P_ = B;
+  finish(out, B + 6);
+}
+
+// The switched-capacitor biquad (codes 12 and 13): two inverting integrators; slots 7 and
+// 8 both join the first output to the second input.
+void ActiveWriter::switchedBiquad(const actstage& s) {
+  const int B = B_, I = I_;
+  pair(s, 1, 1, I, B + 6, true);
+  pair(s, 2, 2, I, B + 2, true);
+  pair(s, 4, 4, B + 6, B + 1, true);
+  pair(s, 5, 5, B + 2, B + 3, true);
+  pair(s, 7, 7, B + 1, B + 2, true);
+  pair(s, 8, 8, B + 1, B + 2, true);
+  pair(s, 9, 9, B + 3, B + 6, true);
+  amplifier(1, 0, B + 6, B + 1);
+  amplifier(2, 0, B + 2, B + 3);
+  finish(B + 3, B + 6);
+}
+
+// The two-amplifier GIC biquad, with its optional input attenuator (R/C9, R/C10).
+void ActiveWriter::gic(const actstage& s) {
+  const int I = I_;
+  int far = I;  // where R/C8 and R/C21 leave the input side
+  if (Present(s, 9)) {
+    pair(s, 9, I, B_ + 1);
+    pair(s, 10, B_ + 1, 0);
+    B_ += 1;
+    far = B_;
+    pair(s, 21, 11, B_, B_ + 4);
+    pair(s, 1, B_, B_ + 1);
+  } else {
+    pair(s, 1, I, B_ + 1);
+  }
+  const int B = B_;
+  pair(s, 2, B + 1, 0);
+  pair(s, 3, B + 1, B + 2);
+  pair(s, 4, B + 2, B + 3);
+  pair(s, 5, B + 3, B + 4);
+  pair(s, 6, B + 4, B + 5);
+  pair(s, 7, B + 5, 0);
+  pair(s, 8, Present(s, 7) ? 8 : 7, B + 5, far);
+  amplifier(1, B + 1, B + 3, B + 4);
+  amplifier(2, B + 5, B + 3, B + 2);
+  finish(B + 4, B + 6);
+}
+
+// The positive single-amplifier biquad (code 8), with its two optional input blocks.
+void ActiveWriter::positiveSab(const actstage& s) {
+  const bool block1 = Present(s, 18), block2 = Present(s, 9);
+  const bool r7 = PresentNonZeroR(s, 7) || PresentNonZeroC(s, 7);
+  const int z = s.hasR[2] && s.R[2] == 0.0L ? 1 : 0;
+  // The output: counted from the node the blocks leave, less one for a zero R2.
+  const int p = B_ + (block1 ? 1 : 0) + (block2 ? 1 + (Present(s, 14) ? 1 : 0) : 0) - z + (r7 ? 4 : 3);
+  if (block1) {
+    // With block 2 present its own R/C13 and R/C14 take positions 11 and 12. R/C19 feeds
+    // the attenuator node back from the output.
+    pair(s, 18, block2 ? 18 : 11, I_, B_ + 1);
+    pair(s, 19, block2 ? 19 : 12, B_ + 1, p);
+    pair(s, 22, block2 ? 22 : 13, B_ + 1, 0);
+    B_ += 1;
+    I_ = B_;
+  }
+  if (block2) {
+    const int from = I_;  // the T network's R/C13 leaves from here too
+    pair(s, 9, from, B_ + 1);
+    pair(s, 10, B_ + 1, 0);
+    B_ += 1;
+    I_ = B_;
+    if (Present(s, 14)) {
+      pair(s, 13, 11, from, B_ + 1);
+      pair(s, 14, 12, B_ + 1, B_ + 2);
+      B_ += 1;
+    }
+  }
+  const int I = I_;
+  const int B = B_ - z;  // a zero R2 joins its two nodes
+  pair(s, 1, I, B_ + 1);
+  if (PresentNonZeroR(s, 2)) resistor(s, 2, n_ + 2, B_ + 1, B_ + 2);
+  if (PresentNonZeroC(s, 2)) capacitor(s, 2, n_ + 2, B_ + 1, B_ + 2);
+  if (PresentNonZeroR(s, 23)) resistor(s, 23, n_ + 23, I, B_ + 2);
+  if (PresentNonZeroC(s, 23)) capacitor(s, 23, n_ + 23, I, B_ + 2);
+  pair(s, 3, B + 2, 0);
+  pair(s, 4, Present(s, 14) && z == 0 ? B : B + 1, p);
+  pair(s, 5, I, B + 3);
+  pair(s, 6, B + 3, 0);
+  if (PresentNonZeroR(s, 7)) resistor(s, 7, n_ + 7, B + 3, p);
+  capacitor(s, 7, n_ + 7, B + 3, p);
+  pair(s, 8, B + 1 + z, 0);
+  amplifier(1, B + 2, B + 3, p);
+  finish(p, p);
+}
+
+// The negative single-amplifier biquad (code 9), with its two optional input blocks.
+void ActiveWriter::negativeSab(const actstage& s) {
+  // R/C19 feeds the first entry node back from the output, B+3 of the counter the blocks
+  // leave.
+  const int output = B_ + (Present(s, 18) ? 1 : 0) + (Present(s, 9) ? 1 : 0) + 3;
+  if (Present(s, 18)) {
+    pair(s, 18, I_, B_ + 1);
+    pair(s, 20, B_ + 1, 0);
+    pair(s, 19, B_ + 1, output);
+    B_ += 1;
+    I_ = B_;
+  }
+  if (Present(s, 9)) {
+    pair(s, 9, I_, B_ + 1);
+    pair(s, 10, B_ + 1, 0);
+    pair(s, 21, B_ + 1, B_ + 4);
+    B_ += 1;
+    I_ = B_;
+  }
+  const int B = B_, I = I_;
+  const int q = PresentNonZeroR(s, 7) || PresentNonZeroC(s, 7) ? B + 4 : 0;
+  pair(s, 1, I, B + 1);
+  pair(s, 2, B + 1, 0);
+  pair(s, 3, B + 1, B + 2);
+  pair(s, 4, B + 1, B + 3);
+  pair(s, 5, B + 2, B + 3);
+  pair(s, 6, I, q);
+  // slot 13 keeps its own number: slot 7 is written next with number 7
+  pair(s, 13, I, B + 2);
+  if (PresentNonZeroR(s, 7)) resistor(s, 7, n_ + 7, q, 0);
+  capacitor(s, 7, n_ + 7, q, 0);
+  pair(s, 8, B + 3, q);
+  pair(s, 23, I, B + 3);
+  amplifier(1, q, B + 2, B + 3);
+  finish(B + 3, B + 3 + (q != 0 ? 1 : 0));
+}
+
+// First-order stage with a non-inverting amplifier (code 3), also the summer of the
+// parallel form.
+void ActiveWriter::firstOrderNonInverting(const actstage& s) {
+  const int B = B_;
+  const int T = PresentNonZeroR(s, 4) || PresentNonZeroC(s, 4) ? B + 3 : B + 2;
+  int np = B + 1;
+  if (stage_ > c_.count) {
+    summingInputs();
+    if (!c_.finalGain) {
+      finish(B + 1, B);
+      return;
+    }
+  } else if (s.hasR[1] && s.R[1] == 0.0L && !s.hasC[1]) {
+    np = I_;  // a zero R1 is a short: the input drives the amplifier directly
+  } else {
+    resistor(s, 1, n_ + 1, I_, B + 1, true);
+    capacitor(s, 1, n_ + 1, I_, B + 1);
+  }
+  resistor(s, 2, n_ + 2, B + 1, 0, true);
+  capacitor(s, 2, n_ + 2, B + 1, 0);
+  if (s.hasC[1] && s.hasC[2] && !s.hasR[2] && !s.hasR[1]) dummy(n_ + 2, B + 1, 0, 1e15L);
+  resistor(s, 3, n_ + 3, B + 2, 0, true);
+  capacitor(s, 3, n_ + 3, B + 2, 0);
+  if (s.hasC[3] && !s.hasR[3]) dummy(n_ + 3, B + 2, 0, 1e15L);
+  if (PresentNonZeroR(s, 4)) resistor(s, 4, n_ + 4, B + 2, T, true);
+  capacitor(s, 4, n_ + 4, B + 2, T);
+  if (T == B + 2 && stage_ == c_.count) dummy(n_ + 1, T, 0, s.rcon * s.rcon);
+  amplifier(1, np, B + 2, T);
+  finish(T, T);
+}
+
+// First-order stage with an inverting amplifier (code 4), also the summer of the parallel
+// form; R/C7 and R/C8 divide the output onto the non-inverting input.
+void ActiveWriter::firstOrderInverting(const actstage& s) {
+  const int B = B_;
+  const int q = PresentNonZeroR(s, 7) || PresentNonZeroC(s, 7) ? B + 3 : 0;
+  if (stage_ > c_.count) {
+    summingInputs();
+    if (!c_.finalGain) {
+      finish(B + 1, B);
+      return;
+    }
+  } else {
+    resistor(s, 1, n_ + 1, I_, B + 1, true);
+    capacitor(s, 1, n_ + 1, I_, B + 1);
+    if (s.hasC[1] && !s.hasR[1] && !s.hasR[2])
+      line(FormatText("R%d %d %d %s", n_ + 1, I_, B + 1, num(1e15L).c_str()), 1e15L);
+  }
+  resistor(s, 2, n_ + 2, B + 1, B + 2, true);
+  capacitor(s, 2, n_ + 2, B + 1, B + 2);
+  if (PresentNonZeroR(s, 7)) resistor(s, 7, n_ + 3, q, 0);
+  capacitor(s, 7, n_ + 3, q, 0);
+  resistor(s, 8, n_ + 4, q, B + 2);
+  capacitor(s, 8, n_ + 4, q, B + 2);
+  amplifier(1, q, B + 1, B + 2);
+  finish(B + 2, B + 2 + (q != 0 ? 1 : 0));
+}
+
+// The first-order stage of a zero and a pole of opposite sign (code 5).
+void ActiveWriter::firstOrderOppositeZero(const actstage& s) {
+  const int B = B_, I = I_;
+  pair(s, 1, I, B + 1);
+  pair(s, 2, B + 1, 0);
+  pair(s, 3, I, B + 2);
+  pair(s, 4, B + 2, B + 3);
+  amplifier(1, B + 1, B + 2, B + 3);
+  finish(B + 3, B + 3);
+}
+
+// The passive first-order section (code 6): a divider, no amplifier.
+void ActiveWriter::firstOrderPassive(const actstage& s) {
+  const int B = B_, I = I_;
+  pair(s, 1, I, B + 1);
+  pair(s, 2, B + 1, 0);
+  finish(B + 1, B + 1);
+}
+
+}  // namespace
+
+void WriteOpAmpModels(const Actcir& c, NetlistSink& out, int digits) {
+  out.add("");
+  out.add("");
+  const ModelTable models = ModelsOf(c, digits);
+  if (!c.realOpAmps) {
+    out.add("*OpAmp Simple Model   1=+in   2=-in   3=Vo");
+    out.add(".SUBCKT OPAMP 1 2 3");
+    out.add("E0 3 0 1 2 1.E+10");
+    out.add(".ENDS OPAMP");
+  } else {
+    for (size_t k = 0; k < models.sets.size(); ++k) {
+      const ModelValues& m = models.sets[k];
+      const std::string name = ModelName(static_cast<int>(k));
+      if (k > 0) out.add("");
+      out.add("*OpAmp Complex Model   1=+in   2=-in   10=Vo   A=G*Bw Product(Hz)   B=Bw(Hz)");
+      out.add(".SUBCKT " + name + " 1 2 10");
+      out.add("+PARAMS: A=1.E+12 B=1.E+06");
+      if (!m.rin.empty()) out.add("Rin 1 2 " + m.rin);
+      if (!m.cin.empty()) out.add("Cin 1 2 " + m.cin);
+      out.add("E1 3 0 1 2 1.0");
+      out.add("Rp 3 4 1.0");
+      out.add("Cp 4 0 {1/(6.283185307179586*B)}");
+      if (!m.rout.empty()) {
+        out.add("E2 5 0 4 0 {A/B}");
+        out.add("Rout 5 10 " + m.rout);
+      } else {
+        out.add("E2 10 0 4 0 {A/B}");
+      }
+      out.add(".ENDS " + name);
+    }
+  }
+  if (!c.switched) return;
+  for (const char* text :
+       {"", "", "*Switched Capacitor Models", "*  1=+in   2=-in   3=+CLOCK   4=-CLOCK   A=Capacitance", "",
+        "*Positive Switched Capacitors:", ".SUBCKT POSSWITCHCAP 1 2 3 4", "+PARAMS: A=1.E-12", "S1 1 5 3 0 SGEN",
+        "S2 5 0 4 0 SGEN", "S3 6 0 4 0 SGEN", "S4 6 2 3 0 SGEN", "C1 5 6 {A}", ".ENDS POSSWITCHCAP", "",
+        "*Negative Switched Capacitors:", ".SUBCKT NEGSWITCHCAP 1 2 3 4", "+PARAMS: A=1.E-12", "S1 1 5 4 0 SGEN",
+        "S2 5 0 3 0 SGEN", "S3 6 0 4 0 SGEN", "S4 6 2 3 0 SGEN", "C1 5 6 {A}", ".ENDS NEGSWITCHCAP"})
+    out.add(text);
+  // On above 0.9 V, off below 0.1 V. An open switch of more than 1e12 ohms (1.6e14 for a
+  // 1 pF minimum at 1 kHz) leaves the plates between two open switches so loosely tied
+  // that ngspice's transient of a built circuit stops ("Timestep too small"); 1e12 ohms
+  // still holds a 1 pF charge for a second, 1e5 clock periods of 10 us.
+  long double roff = 1e6L / (c.stage[1].rcon * static_cast<long double>(c.design.referenceFrequency));
+  if (roff > 1e12L) roff = 1e12L;
+  const long double ron = roff * 1e-15L;
+  out.add(FormatText(".MODEL SGEN SW (VT=0.5 VH=0.4 RON=%.4E ROFF=%.4E)", static_cast<double>(ron),
+                     static_cast<double>(roff)));
+}
+
+void WriteActiveDeck(const Actcir& c, NetlistSink& out, bool withAnalyses, const GraphRanges& ranges,
+                     const std::function<void(data&)>& timeResponse,
+                     const std::function<void(data&)>& frequencyResponse) {
+  NetlistFamily family;
+  family.digits = DeckDigits(c.design.digits, withAnalyses);
+  family.starBeforeSweep = false;
+  family.acAnalysis = !c.switched;
+  family.endWithoutAnalyses = false;
+  if (c.switched) family.transientMaxStep = c.design.samplePeriod / 50.0;
+  family.writeCircuit = [&c, digits = family.digits](NetlistSink& sink) {
+    return ActiveWriter(c, sink, digits).run();
+  };
+  family.timeResponse = timeResponse;
+  if (!c.switched) family.frequencyResponse = frequencyResponse;
+  family.writeTrailer = [&c, digits = family.digits](NetlistSink& sink) { WriteOpAmpModels(c, sink, digits); };
+  WriteNetlistDeck(out, family, withAnalyses, ranges.minFrequency, ranges.maxFrequency, ranges.minTime,
+                   ranges.maxTime);
+}
+
+void WriteActiveNetlist(const Actcir& c, NetlistSink& out, bool withAnalyses) {
+  const GraphRanges ranges{minFrequency, maxFrequency, minTime, maxTime};
+  if (!withAnalyses) {
+    WriteActiveDeck(c, out, false, ranges, nullptr, nullptr);
+    return;
+  }
+  // The plot ranges are those of ideal amplifiers, whatever the circuit models: the
+  // responses run on a copy, so the record is never changed.
+  auto ideal = std::make_unique<Actcir>(c);
+  ideal->realOpAmps = false;
+  const Actcir& model = *ideal;
+  WriteActiveDeck(
+      c, out, true, ranges, [&model](data& record) { ComputeActiveTimeResponse(model, record); },
+      [&model](data& record) { ComputeActiveFreqResponse(model, record); });
+}

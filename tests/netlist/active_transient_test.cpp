@@ -1,0 +1,161 @@
+// Switched-capacitor decks in ngspice's transient: the step response sampled at the end of
+// each positive clock phase, t = (n + 1) Tc - Tc/50, against the circuit's own z-domain
+// set (ActiveTransferPolys of the record, run sample by sample), within 1e-4 of its peak
+// over the first 200 clock periods. The circuits: a damped integrator with a positive
+// switched capacitor into an integrator with a negative one (hand-filled), and the cascade
+// and parallel switched-capacitor circuits of a 4th-order Chebyshev low pass at 1 kHz with
+// a 100 kHz switch rate.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "active/build.h"
+#include "active/transferpolys.h"
+#include "app/designobjects.h"
+#include "app/designparam.h"
+#include "app/designvalues.h"
+#include "synthesis/discrete.h"
+#include "synthesis/recompute.h"
+#include "tests/netlist/active_netlist_fixture.h"
+
+using namespace actnet;
+
+namespace {
+
+constexpr int periods = 200;
+
+// The deck's transient, sampled at the end of each VCP phase, against the z-domain set.
+::testing::AssertionResult StepAgreesWithSpice(const Actcir& c, double& worst) {
+  bool complete = false;
+  const polyml set = ActiveTransferPolys(c, &complete);
+  if (!complete) return ::testing::AssertionFailure() << "no z-domain set for the circuit";
+  std::vector<long double> want(periods);
+  for (int n = 0; n < periods; ++n) want[static_cast<size_t>(n)] = set.processSample(1.0L, 0, n == 0);
+  long double peak = 0.0L;
+  for (long double y : want) peak = std::max(peak, std::fabs(y));
+  if (!(peak > 0.0L)) return ::testing::AssertionFailure() << "the set's step response is 0";
+
+  const double tc = c.design.samplePeriod;
+  GraphRanges ranges = KiloHertzRanges();
+  ranges.minTime = 0.0;
+  ranges.maxTime = tc * (periods + 1);
+  NetlistLines deck;
+  WriteActiveDeck(c, deck, true, ranges, nullptr, nullptr);
+  if (::testing::AssertionResult unique = NamesAreUnique(deck); !unique) return unique;
+  morvane::test::TempFolder scratch("actnet-tran");
+  const morvane::test::SpiceRun run = morvane::test::RunSpice(deck.text(), scratch.path());
+  if (!run.clean()) return ::testing::AssertionFailure() << run.summary() << "\n" << deck.text();
+  const morvane::test::SpicePlot* tran = run.plot("Transient");
+  if (tran == nullptr) return ::testing::AssertionFailure() << "no transient\n" << deck.text();
+  std::string node;
+  for (const std::string& line : deck.lines)
+    if (line.rfind(".PLOT TRAN V(", 0) == 0) node = line.substr(13, line.find(')') - 13);
+  const int v = tran->variable("v(" + node + ")"), t = tran->variable("time");
+  if (v < 0 || t < 0) return ::testing::AssertionFailure() << "no node " << node;
+  worst = 0.0;
+  size_t at = 0;
+  for (int n = 0; n < periods; ++n) {
+    const double when = (n + 1) * tc - tc / 50.0;
+    while (at + 1 < tran->points.size() && tran->points[at + 1][static_cast<size_t>(t)].real() < when) ++at;
+    if (at + 1 >= tran->points.size()) return ::testing::AssertionFailure() << "the transient ends before " << when;
+    // between the two points either side (the capacitors hold their charge there)
+    const double t0 = tran->points[at][static_cast<size_t>(t)].real(),
+                 t1 = tran->points[at + 1][static_cast<size_t>(t)].real();
+    const double v0 = tran->points[at][static_cast<size_t>(v)].real(),
+                 v1 = tran->points[at + 1][static_cast<size_t>(v)].real();
+    const double got = v0 + (v1 - v0) * (when - t0) / (t1 - t0);
+    const double e = std::fabs(got - static_cast<double>(want[static_cast<size_t>(n)])) / static_cast<double>(peak);
+    worst = std::max(worst, e);
+    if (e > 1e-4)
+      return ::testing::AssertionFailure() << "period " << n << ": ngspice " << got << ", z-domain set "
+                                           << static_cast<double>(want[static_cast<size_t>(n)]) << " (peak "
+                                           << static_cast<double>(peak) << ")\n" << deck.text();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+void SetR(actstage& s, int slot, long double value, int sign) {
+  s.hasR[slot] = true;
+  s.R[slot] = value;
+  s.swR[slot] = sign;
+}
+void SetC(actstage& s, int slot, long double value) {
+  s.hasC[slot] = true;
+  s.C[slot] = value;
+}
+
+// A damped integrator (0.1 pF positive input capacitor, 1 pF integrating, 0.2 pF damping)
+// into an integrator with a negative switched input capacitor, Tc = 10 us.
+std::unique_ptr<Actcir> TwoIntegrators() {
+  auto c = std::make_unique<Actcir>();
+  c->clear();
+  c->topology = static_cast<int>(ImplementationCode::SwitchedCascade);
+  c->switched = true;
+  c->count = c->outputStage = 2;
+  c->design.samplePeriod = 1e-5;
+  c->design.referenceFrequency = static_cast<double>(turn * 1000.0L);
+  c->design.digits = 15;
+  for (int k = 1; k <= 2; ++k) {
+    c->stage[k].reset();
+    c->stage[k].type = 4;
+    c->stage[k].rcon = 1e-12L;
+  }
+  SetR(c->stage[1], 1, 0.1e-12L, 1);
+  SetC(c->stage[1], 2, 1e-12L);
+  SetR(c->stage[1], 2, 0.2e-12L, 1);
+  SetR(c->stage[2], 1, 0.1e-12L, -1);
+  SetC(c->stage[2], 2, 2e-12L);
+  return c;
+}
+
+class SwitchedTransient : public active::Fixture {
+ protected:
+  std::unique_ptr<Actcir> Chebyshev(bool parallel) {
+    SetUp();
+    LowPass(3, 4, 0.5L);
+    switchedCapMode = 1;
+    digitalMode = 0;
+    activeMode = 0;
+    digitalTransform = 0;
+    samplePeriod = 1e-5;
+    // the switch rate of the panel's clock edit (the fixture's reader gives its controls)
+    controls.clockRateText = "100K";
+    workingFunction.valid = 0;
+    RecomputeTransferFunction();
+    discreteFunction.valid = 0;
+    BuildDiscreteTransferFunction();
+    EXPECT_TRUE(discreteFunction.valid);
+    ActiveBuildOptions o = active::PlainOptions();
+    o.miniCapValue = 1e-12L;
+    o.switchedParallelForm = parallel;
+    auto c = std::make_unique<Actcir>();
+    const StageOutcome r =
+        BuildActiveCircuit(*c, 1e-12L, 1.0L, parallel ? static_cast<int>(ImplementationCode::SwitchedParallel)
+                                                      : static_cast<int>(ImplementationCode::SwitchedCascade),
+                           o);
+    EXPECT_TRUE(r.built()) << r.stage << " " << r.reason;
+    EXPECT_DOUBLE_EQ(c->design.samplePeriod, 1e-5);
+    c->design.digits = 15;
+    return c;
+  }
+};
+
+TEST_F(SwitchedTransient, StepResponseFollowsTheChargeEquations) {
+  double worst = 0.0;
+  EXPECT_TRUE(StepAgreesWithSpice(*TwoIntegrators(), worst)) << "two integrators";
+  std::printf("two integrators: worst %.2g of the peak\n", worst);
+  for (const bool parallel : {false, true}) {
+    auto c = Chebyshev(parallel);
+    ASSERT_GT(c->count, 0);
+    EXPECT_EQ(IsParallelForm(*c), parallel);
+    EXPECT_TRUE(StepAgreesWithSpice(*c, worst)) << (parallel ? "parallel" : "cascade");
+    std::printf("chebyshev %s: worst %.2g of the peak\n", parallel ? "parallel" : "cascade", worst);
+  }
+}
+
+}  // namespace
