@@ -81,3 +81,8 @@ void Actcir::setAnnotations(const std::string& first, const std::string& second)
 long double Actcir::freqScale() const {
   return design.referenceFrequency > 0.0 ? static_cast<long double>(design.referenceFrequency) : 1.0L;
 }
+
+bool IsParallelForm(const Actcir& c) {
+  return c.topology == static_cast<int>(ImplementationCode::Parallel) ||
+         c.topology == static_cast<int>(ImplementationCode::SwitchedParallel);
+}

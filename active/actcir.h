@@ -181,3 +181,8 @@ struct Actcir {
   void setAnnotations(const std::string& first, const std::string& second);
   long double freqScale() const;
 };
+
+// The parallel form (stage results summed through each stage's summing element R0 or C0)
+// of the Parallel and the switched-capacitor parallel implementations; every other
+// implementation multiplies its stages (the cascade form).
+bool IsParallelForm(const Actcir& c);

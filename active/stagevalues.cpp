@@ -4,6 +4,7 @@
 #include <memory>
 #include <numbers>
 
+#include "active/responseat.h"
 #include "active/sections.h"
 #include "active/stagework.h"
 #include "app/designobjects.h"
@@ -703,9 +704,26 @@ StageOutcome endOfRun(Actcir& c) {
     }
   }
   // A Leap Frog ladder's gain is set by its first input resistor, corrected from the whole
-  // circuit's response at the reference frequency. Until that response can be computed
-  // here, a ladder is refused rather than left with an uncorrected gain.
-  if (c.ladderLowPass || c.ladderBandPass) return StageOutcome::Failure(1, "ladder gain not corrected");
+  // circuit's ideal response in the pass band: near zero for a low pass, at the centre for
+  // a band pass. A response that cannot be formed fails the ladder rather than leave it
+  // with a gain nobody asked for.
+  auto correctLadderGain = [&c](long double factor) {
+    c.outputStage = c.count;
+    c.valid = true;
+    const bool realOpAmps = c.realOpAmps;
+    c.realOpAmps = false;
+    const long double r = Abs(ActiveResponseAt(c, c.freqScale() * factor, false));
+    c.realOpAmps = realOpAmps;
+    actstage& first = c.stage[1];
+    if (!std::isfinite(r) || r == 0.0L || first.gain == 0.0L) return false;
+    first.R[1] *= r / first.gain;
+    return std::isfinite(first.R[1]);
+  };
+  if (c.ladderLowPass && !correctLadderGain(1e-6L)) return StageOutcome::Failure(1, "ladder gain not corrected");
+  // The band-pass ladder's coupled network does not realise its design yet (its response
+  // falls off more slowly than the design's on both sides of the band), so it is refused
+  // rather than handed out with the right gain and the wrong shape.
+  if (c.ladderBandPass) return StageOutcome::Failure(1, "band-pass ladder does not realise its design");
   if (c.topology == 10 && !c.switched)
     for (int k = 1; k <= c.count; ++k)
       if (c.stage[k].type != 12)

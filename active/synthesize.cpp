@@ -704,11 +704,36 @@ StageOutcome cascade(Actcir& c, long double rcon, long double gain, int code, co
     c.count = L.count;
   }
   if (absorb1) {
+    // An inverting first-order stage sets the cascade's sign right as long as it stands on
+    // its own; absorbed into a biquad whose sign is fixed by its section (a high pass, a
+    // notch), with no other stage that can change its sign, it would leave the circuit
+    // inverted. Such a section keeps its own stage.
+    std::vector<char> ownStage(static_cast<size_t>(L.count) + 2, 0);
+    auto canChangeSign = [&](int i, int nd, int dd) {
+      const actstage& s = c.stage[i];
+      const int t = s.type;
+      const polys2l& sec = L.section[i];
+      const long double b0 = coefficient(sec.denominator, 0);
+      if ((code == 0 || code == 1 || code == 6 || code == 10) && (t == 3 || (t == 4 && b0 != 0.0L && dd != 0)))
+        return true;
+      if (t == 5 && AbsL(coefficient(sec.numerator, 0) + b0) < 1e-5L * AbsL(b0)) return true;
+      if (s.canInvert || (t == 2 && s.polarity == 1) || (t == 2 && s.polarity == 0 && dd > 1 && nd == 1)) return true;
+      return t == 10 && dd > 1 && nd == 0;
+    };
+    auto signStaysFixable = [&](int j, int k) {
+      const int nd = L.section[j].numerator.degree + L.section[k].numerator.degree,
+                dd = L.section[j].denominator.degree + L.section[k].denominator.degree;
+      if (canChangeSign(j, nd, dd)) return true;
+      for (int i = 1; i <= L.count; ++i)
+        if (i != j && i != k && canChangeSign(i, L.section[i].numerator.degree, L.section[i].denominator.degree))
+          return true;
+      return false;
+    };
     bool again = true;
     while (again) {
       again = false;
       for (int k = 1; k <= L.count && !again; ++k) {
-        if (L.section[k].denominator.degree != 1) continue;
+        if (L.section[k].denominator.degree != 1 || ownStage[k]) continue;
         for (int j = 1; j <= L.count && !again; ++j) {
           if (j == k) continue;
           const polys2l& sj = L.section[j];
@@ -728,7 +753,12 @@ StageOutcome cascade(Actcir& c, long double rcon, long double gain, int code, co
           if (!absorbs) continue;
           const bool jNotchNegSab = tj == 9 && !c.stage[j].alt && sj.numerator.degree == 2 &&
                                     sj.numerator.c[0] != 0.0L;
-          if (c.stage[k].type == 4 && !jNotchNegSab) ac = -ac;
+          const bool flips = c.stage[k].type == 4 && !jNotchNegSab;
+          if (flips && ac > 0.0L && !c.switched && !signStaysFixable(j, k)) {
+            ownStage[k] = 1;
+            break;
+          }
+          if (flips) ac = -ac;
           if (tj == 7) {
             const long double kb0 = coefficient(sk.denominator, 0);
             c.stage[j].gain *= kb0;
@@ -744,6 +774,7 @@ StageOutcome cascade(Actcir& c, long double rcon, long double gain, int code, co
           L.section[j] *= L.section[k];
           recomputeSectionValues(L, j);
           removeSection(L, c, flags, k);
+          ownStage.erase(ownStage.begin() + k);
           again = true;
         }
       }
@@ -751,7 +782,7 @@ StageOutcome cascade(Actcir& c, long double rcon, long double gain, int code, co
     // A first-order section left over goes last, as a stage of its own; the gain it carried
     // is shared by the positive-SAB stages.
     for (int k = 1; k <= L.count; ++k) {
-      if (L.section[k].denominator.degree != 1) continue;
+      if (L.section[k].denominator.degree != 1 || ownStage[k]) continue;
       long double carried = c.stage[k].gain;
       if (d.lowPass && L.poleFrequency[k] != 0.0L) carried /= L.poleFrequency[k];
       const int last = L.count;
@@ -1022,7 +1053,7 @@ void FixStagePolarity(Actcir& c, polyml& L, long double& ac, int code, CascadeFl
   int n = 0;
   for (int k = 1; k <= c.count; ++k) n += isFree(c, k, flags);
   const long double base = powl(AbsL(ac), 1.0L / std::max(1, n));
-  if (ac < 0.0L && AbsL(ac + 1.0L) > 1e-15L) {
+  if (ac < 0.0L && AbsL(ac + 1.0L) > 1e-15L && n > 0) {
     for (int k = 1; k <= c.count; ++k)
       if (isFree(c, k, flags)) c.stage[k].gain *= base;
     ac = -1.0L;
@@ -1084,7 +1115,11 @@ void FixStagePolarity(Actcir& c, polyml& L, long double& ac, int code, CascadeFl
       flags.section[c.count] = SectionFlags{};
     }
   }
-  if (!ladder && AbsL(ac - 1.0L) > 1e-4L && finalGainBox && c.stage[c.count].type != 6 && appendConstant()) {
+  // With no stage whose gain is free (every stage a notch of fixed gain, say), the gain
+  // left over has no other place than a final gain stage, box or not.
+  const bool gainHasNoPlace = n == 0 && AbsL(AbsL(ac) - 1.0L) > 1e-4L;
+  if (!ladder && AbsL(ac - 1.0L) > 1e-4L && (finalGainBox || gainHasNoPlace) && c.stage[c.count].type != 6 &&
+      appendConstant()) {
     actstage& s = c.stage[c.count];
     s.type = ac >= 0.0L ? 3 : 4;
     s.gain = AbsL(ac);

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <vector>
 
 #include "app/designvalues.h"
 #include "app/startup.h"
@@ -55,6 +56,53 @@ void ResponseAt2501(benchmark::State& state) {
   }
 }
 BENCHMARK(ResponseAt2501)->Unit(benchmark::kMillisecond);
+
+// The peer's frequencies, made before the clock runs as the peer makes them.
+const std::vector<long double>& Frequencies2501() {
+  static const std::vector<long double> w = [] {
+    std::vector<long double> v;
+    for (int i = 0; i <= 2500; ++i) v.push_back(0.01L * powl(300.0L, i / 2500.0L));
+    return v;
+  }();
+  return w;
+}
+
+// The same 2501 points one by one, and as one sweep.
+void ResponsePoints2501(benchmark::State& state) {
+  const circuit& c = Forty();
+  const std::vector<long double>& w = Frequencies2501();
+  for (auto _ : state) {
+    complexl sum;
+    for (long double x : w) sum += CircuitResponseAt(c, c, c, x);
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(ResponsePoints2501)->Unit(benchmark::kMillisecond);
+
+void ResponseSweep2501(benchmark::State& state) {
+  const circuit& c = Forty();
+  const std::vector<long double>& w = Frequencies2501();
+  std::vector<complexl> h(w.size());
+  for (auto _ : state) {
+    CircuitResponseSweep(c, c, c, w, h);
+    benchmark::DoNotOptimize(h.data());
+  }
+}
+BENCHMARK(ResponseSweep2501)->Unit(benchmark::kMillisecond);
+
+// The double kernel's sweep; the counter is the points it left to the long-double walk.
+void ResponseSweepDouble2501(benchmark::State& state) {
+  const circuit& c = Forty();
+  const std::vector<long double>& w = Frequencies2501();
+  std::vector<complexl> h(w.size());
+  int longDouble = 0;
+  for (auto _ : state) {
+    longDouble = CircuitResponseSweepDouble(c, c, c, w, h);
+    benchmark::DoNotOptimize(h.data());
+  }
+  state.counters["longDouble"] = longDouble;
+}
+BENCHMARK(ResponseSweepDouble2501)->Unit(benchmark::kMillisecond);
 
 void FrequencyRecord(benchmark::State& state) {
   static data record;

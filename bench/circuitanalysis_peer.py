@@ -1,29 +1,25 @@
 #!/usr/bin/python3
-"""Side by side with numpy (run by hand, not by CI):
+"""Side by side with numpy (run by hand or by scripts/bench, not by CI):
 
-    /usr/bin/python3 bench/circuitanalysis_peer.py build/rel/bench/circuitanalysis_bench
+    /usr/bin/python3 bench/circuitanalysis_peer.py build/release/bench/circuitanalysis_bench
 
 Runs the benchmark's 40-element ladder at 2501 frequencies and times, in the same run,
 numpy's batched nodal solve (linalg.solve on 2501 systems of 21 x 21, the coils taken as
-admittances between the nodes) and a vectorised chain-matrix product of the same ladder,
-then prints the three times.
-An ngspice AC analysis of the ladder's deck belongs here too once ngspice is installed.
+admittances between the nodes) and a vectorised chain-matrix product of the same ladder;
+and for the frequency record (2501 points, each with the partner of its difference delay:
+5002 values, then dB, degrees and the delay), the chain product at the 5002 frequencies
+with numpy's log10, angle and difference. Prints the times and one row per job.
 """
-import json
 import math
-import subprocess
-import sys
-import timeit
 
 import numpy as np
 
+import peer
+from peer import best
+
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit(__doc__)
-    out = subprocess.run([sys.argv[1], "--benchmark_filter=ResponseAt2501", "--benchmark_format=json",
-                          "--benchmark_min_time=1"], check=True, capture_output=True, text=True).stdout
-    ours = {b["name"]: b["real_time"] for b in json.loads(out)["benchmarks"]}
+    ours = peer.ours(__doc__, 0.5, "--benchmark_filter=2501|FrequencyRecord")
 
     n = 40
     g = [2 * math.sin((2 * k - 1) * math.pi / (2 * n)) for k in range(1, n + 1)]
@@ -48,21 +44,44 @@ def main():
         b[:, 0, 0] = 1.0
         return np.linalg.solve(a, b)[:, size - 1, 0]
 
-    def chain():
-        v = np.ones(w.size, dtype=complex)
-        i = np.ones(w.size, dtype=complex)
+    def chain(p=s):
+        v = np.ones(p.size, dtype=complex)
+        i = np.ones(p.size, dtype=complex)
         for k in range(n, 0, -1):
             if k % 2 == 1:
-                v = v + i * s * g[k - 1]
+                v = v + i * p * g[k - 1]
             else:
-                i = i + v * s * g[k - 1]
+                i = i + v * p * g[k - 1]
         return 1.0 / (v + i)
 
-    t_nodal = min(timeit.repeat(nodal, number=5, repeat=5)) / 5 * 1e3
-    t_chain = min(timeit.repeat(chain, number=20, repeat=5)) / 20 * 1e3
-    print("CircuitResponseAt, 2501 points: %.3f ms" % ours["ResponseAt2501"])
-    print("numpy nodal solve:              %.3f ms" % t_nodal)
-    print("numpy chain matrices:           %.3f ms" % t_chain)
+    # the record's frequencies in the record's order: 0.01..3 on a log axis, each with 1.0001 w
+    pairs = np.empty(5002)
+    pairs[0::2] = 0.01 * 300.0 ** (np.arange(2501) / 2500.0)
+    pairs[1::2] = 1.0001 * pairs[0::2]
+    sp = 1j * pairs
+
+    def record():
+        h = chain(sp)
+        db = 20 * np.log10(np.abs(h[0::2]))
+        phase = np.angle(h)
+        degrees = np.degrees(phase[0::2])
+        delay = (phase[0::2] - phase[1::2]) / (pairs[1::2] - pairs[0::2])
+        return db, degrees, delay
+
+    t_nodal = best(nodal, 5)
+    t_chain = best(chain, 20)
+    t_record = best(record, 20)
+    print("CircuitResponseAt, 2501 points one by one:     %.3f ms" % ours["ResponsePoints2501"])
+    print("CircuitResponseSweep (long double), 2501:      %.3f ms" % ours["ResponseSweep2501"])
+    print("CircuitResponseSweepDouble, 2501:              %.3f ms" % ours["ResponseSweepDouble2501"])
+    print("passive frequency record, 2501 points:         %.3f ms" % ours["FrequencyRecord"])
+    print("numpy nodal solve, 2501:                       %.3f ms" % t_nodal)
+    print("numpy chain matrices, 2501:                    %.3f ms" % t_chain)
+    print("numpy chain, dB, angle and delay at 5002:      %.3f ms" % t_record)
+    peer.row("passive response, 40-element ladder, 2501 points, double (numpy chain)",
+             ours["ResponseSweepDouble2501"], t_chain, 1.0)
+    peer.row("passive frequency record, 40-element ladder, 2501 points (numpy chain + curves)",
+             ours["FrequencyRecord"], t_record, 0.5)
 
 
 if __name__ == "__main__":

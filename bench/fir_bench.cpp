@@ -72,7 +72,8 @@ void BM_Fft16384(benchmark::State& state) {
 }
 BENCHMARK(BM_Fft16384)->Unit(benchmark::kMicrosecond);
 
-// The double transform of the same data, and of a length the chirp path takes.
+// The double transform of the same data, and of lengths the mixed-radix path (10000) and
+// the chirp path (10007, a prime) take.
 void BM_FftDouble(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   std::vector<double> data(2 * static_cast<std::size_t>(n));
@@ -85,6 +86,6 @@ void BM_FftDouble(benchmark::State& state) {
     benchmark::DoNotOptimize(data.data());
   }
 }
-BENCHMARK(BM_FftDouble)->Arg(16384)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FftDouble)->Arg(16384)->Arg(10000)->Arg(10007)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

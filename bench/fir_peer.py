@@ -6,7 +6,7 @@
 Runs the FIR benchmark, then times its peers in the same run on the same sizes:
 scipy.signal.remez (1001 taps 0.1/0.104 and 4001 taps 0.1/0.101, weight 1/15 in the pass
 band, grid density 20), scipy.signal.freqz of 10,000 taps at 8192 points,
-scipy.signal.windows.chebwin(10000, 60) and numpy.fft.fft of 16384 points, and prints
+scipy.signal.windows.chebwin(10000, 60) and numpy.fft.fft of 16384, 10000 and 10007 points, and prints
 both columns in milliseconds.
 """
 import numpy as np
@@ -31,9 +31,11 @@ def main():
         ("BM_Fft16384", "numpy fft 16384", lambda: np.fft.fft(x), 100),
         ("BM_FftDouble/16384", "numpy fft 16384", lambda: np.fft.fft(x), 100),
         ("BM_FftDouble/10000", "numpy fft 10000", lambda: np.fft.fft(x[:10000]), 100),
+        ("BM_FftDouble/10007", "numpy fft 10007", lambda: np.fft.fft(x[:10007]), 100),
     ]
     print("%-34s %12s   %-32s %12s" % ("benchmark", "ms", "peer", "ms"))
     aims = {"BM_FftDouble/16384": "FFT, 16,384 points, double", "BM_FftDouble/10000": "FFT, 10,000 points, double",
+            "BM_FftDouble/10007": "FFT, 10,007 points (prime), double",
             "BM_DolphChebyshevWindow": "Dolph-Chebyshev window, 10,000 taps",
             "BM_EquirippleLowpass/1001": "equiripple FIR, 1001 taps", "BM_EquirippleLowpass/4001": "equiripple FIR, 4001 taps"}
     for name, label, call, number in peers:

@@ -8,6 +8,7 @@
 #include "poly/evaluate.h"
 #include "poly/polyml.h"
 #include "poly/rootl.h"
+#include "response/freqkernel.h"
 
 namespace {
 
@@ -132,6 +133,24 @@ void BM_SectionsOnCircle(benchmark::State& state) {
   state.counters["general_path_points"] = general;
 }
 BENCHMARK(BM_SectionsOnCircle)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
+
+// The same angles through the double kernel of the discrete record (the five curves but
+// the delay); the counter is the points it left to the long-double path.
+void BM_CircleCurvesDouble(benchmark::State& state) {
+  const polyml& m = BandPassSet(static_cast<int>(state.range(0)));
+  const std::vector<long double> angles = CircleAngles();
+  std::vector<double> theta(angles.begin(), angles.end());
+  std::vector<double> db(theta.size()), degrees(theta.size()), magnitude(theta.size()), radians(theta.size());
+  const FrequencyCurves out{db.data(), degrees.data(), nullptr, magnitude.data(), radians.data()};
+  int longDouble = 0;
+  for (auto _ : state) {
+    longDouble = CircleCurvesDouble(m, theta.data(), static_cast<int>(theta.size()), out);
+    benchmark::DoNotOptimize(db.data());
+  }
+  state.counters["sections"] = m.count;
+  state.counters["long_double_points"] = longDouble;
+}
+BENCHMARK(BM_CircleCurvesDouble)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
 
 // One point at a time through valueAt (the axis kernel for one point).
 void BM_SectionsOnAxisOnePointAtATime(benchmark::State& state) {

@@ -1,8 +1,8 @@
 // The continuous frequency record of a band pass of order 40 at 2501 points, with and
 // without the delay spread; the text table of such a record; the network functions of an
 // order-20 Chebyshev I band pass between unequal terminations; and the multi-precision
-// zig-zag treatment at order 19. bench/response_peer.py times scipy's freqs_zpk on the
-// same points in the same run.
+// zig-zag treatment at order 19; the reflection record of that band pass at order 20.
+// bench/response_peer.py times scipy's freqs_zpk on the same points in the same run.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -20,6 +20,7 @@
 #include "response/contfreq.h"
 #include "response/freqkernel.h"
 #include "response/listing.h"
+#include "response/reflfreq.h"
 #include "synthesis/assembly.h"
 #include "synthesis/network.h"
 #include "synthesis/reflectionzigzag.h"
@@ -123,6 +124,28 @@ void BM_BuildNetworkFunctions(benchmark::State& state) {
   state.SetLabel("Chebyshev I n 20 band pass, Rs 25, RL 50");
 }
 BENCHMARK(BM_BuildNetworkFunctions)->Unit(benchmark::kMillisecond);
+
+// The reflection record of that band pass (degree 40 over degree 40) at 2501 log-spaced
+// points from 0.1 to 10 rad/s, each with the partner of its difference delay; the counter
+// is the points the double kernel left to the long-double path.
+void BM_ReflectionRecord(benchmark::State& state) {
+  ChebyshevBandPass(20);
+  BuildNetworkFunctions();
+  logFrequencyAxis = 1;
+  hertzUnits = 0;
+  minFrequency = 0.1;
+  maxFrequency = 10;
+  frequencyPointCount = 2500;
+  for (auto _ : state) {
+    record.valid = 0;
+    ComputeReflectionFreqResponse(record);
+    benchmark::DoNotOptimize(record.curve[0][1250]);
+  }
+  if (!record.valid) state.SkipWithError("record not filled");
+  state.counters["fallbacks"] = SweepCascadeOnAxis(record, 1.0001L, reflectionCascade);
+  state.SetLabel(std::string("2501 points, degree 40, ") + FrequencyKernelTarget());
+}
+BENCHMARK(BM_ReflectionRecord)->Unit(benchmark::kMillisecond);
 
 // At an even order the treatment only clears odd coefficients; the odd order next to 20
 // runs the root finding and divisions.

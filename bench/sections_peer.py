@@ -3,7 +3,8 @@
 
 Runs the poly_bench section benchmarks (the cascade of the band-pass image of Butterworth
 order 10 or 20 over s^n, 10,000 points w = 0.5 + 1e-4 i on the axis, and as many angles
-pi (i + 0.5) / 10000 of the unit circle) and scipy.signal.freqs_zpk / freqz_zpk on the
+pi (i + 0.5) / 10000 of the unit circle, there also through the discrete record's double
+kernel) and scipy.signal.freqs_zpk / freqz_zpk on the
 same zeros, poles and points, and prints the times, their ratios and the ratio to the
 x87 floor (3.7 Mflop for 20 sections at 10,000 points, 1.85 for 10, at the measured cost
 of one long-double operation).
@@ -38,7 +39,7 @@ def best_ms(f, repeat=7):
 
 
 def ours(bench):
-    out = subprocess.run([bench, "--benchmark_filter=SectionsOnAxis/|SectionsOnCircle/|SectionsGeneralPath/|X87Floor",
+    out = subprocess.run([bench, "--benchmark_filter=SectionsOnAxis/|SectionsOnCircle/|CircleCurvesDouble/|SectionsGeneralPath/|X87Floor",
                           "--benchmark_format=json", f"--benchmark_repetitions={2 if peer.QUICK else 5}",
                           *(["--benchmark_min_time=0.001"] if peer.QUICK else []),
                           "--benchmark_report_aggregates_only=true"],
@@ -77,6 +78,10 @@ def main():
             t = rows[f"{name}/{n}"]["real_time"]
             print(f"{n:>8} {where:>7} {t:8.2f} {peers[where]:9.2f} {t / peers[where]:10.2f} "
                   f"{floor:8.2f} {t / floor:10.2f} {general if where == 'axis' else float('nan'):10.2f}")
+        t = rows[f"BM_CircleCurvesDouble/{n}"]["real_time"]
+        print(f"{n:>8} {'circle, double kernel':>7} {t:8.2f} {peers['circle']:9.2f} {t / peers['circle']:10.2f}")
+        if n == 20:
+            peer.row("20 sections on the unit circle, 10k points, double (freqz_zpk)", t, peers["circle"], 1.0)
 
 
 if __name__ == "__main__":

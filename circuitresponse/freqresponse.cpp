@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/notice.h"
+#include "numeric/constants.h"
 #include "os/host.h"
 #include "passive/analysis.h"
 #include "response/recordtext.h"
@@ -52,7 +53,25 @@ void ComputeCircuitFreqResponse(data& record, const CircuitFrequencyView& view,
     const std::size_t points = 2 * static_cast<std::size_t>(n + 1);
     supplier(std::span<const long double>(w, points), std::span<complexl>(h, points));
     for (int i = 0; i <= n; ++i) {
-      const long double tau = delay.next(SweepFrequency(record, i), Arg(h[2 * i]), Arg(h[2 * i + 1]));
+      const long double wi = SweepFrequency(record, i);
+      long double arg2 = Arg(h[2 * i + 1]);
+      if (view.nearZeroRetry && wi != 0.0L && Abs(h[2 * i + 1]) < 1e-10L) {
+        // The delay's divisor is 0.0001 w: hand it the difference over 0.005 w, folded
+        // as the delay folds it, scaled to that step.
+        const long double arg1 = Arg(h[2 * i]);
+        long double d = arg1 - Arg(view.nearZeroRetry(1.005L * wi));
+        if (d >= 1.5L * pi) {
+          d -= twoPi;
+        } else if (d <= -1.5L * pi) {
+          d += twoPi;
+        } else if (d >= halfPi) {
+          d -= pi;
+        } else if (d <= -halfPi) {
+          d += pi;
+        }
+        arg2 = arg1 - d * (0.0001L / 0.005L);
+      }
+      const long double tau = delay.next(wi, Arg(h[2 * i]), arg2);
       StoreFrequencyPoint(record, i, h[2 * i], tau, view.dbOffset, view.magnitudeScale);
     }
   }
@@ -94,6 +113,6 @@ void ComputePassiveFreqResponse(const circuit& c, const circuit& companion1,
   view.graphTitle = "Passive Circuit Frequency Response";
   PassiveSourceBias(c, includeBias, view.dbOffset, view.magnitudeScale);
   ComputeCircuitFreqResponse(record, view, [&](std::span<const long double> w, std::span<complexl> out) {
-    for (std::size_t i = 0; i < w.size(); ++i) out[i] = CircuitResponseAt(c, companion1, companion2, w[i]);
+    CircuitResponseSweepDouble(c, companion1, companion2, w, out, true);
   });
 }

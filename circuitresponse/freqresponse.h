@@ -14,11 +14,16 @@
 // source (R_T the source resistance with a balanced circuit's second-leg source). No
 // correction when R_T is 0 or the ratio is 0 (a zero load with a voltage source).
 
+#include <functional>
+
 #include "app/designvalues.h"
+#include "numeric/complexl.h"
 #include "records/circuit.h"
 #include "records/data.h"
 #include "records/param.h"
 #include "response/freqrecord.h"
+
+using FrequencyResponse = std::function<complexl(long double w)>;
 
 // What a family's record shows besides the curves.
 struct CircuitFrequencyView {
@@ -33,6 +38,10 @@ struct CircuitFrequencyView {
   long double dbOffset = 0.0L;         // added to curve 0 at every point
   long double magnitudeScale = 1.0L;   // multiplies curve 3 at every point
   bool busy = false;                   // show the hourglass for the sweep
+  // When set: a point whose second response is below 1e-10 in magnitude takes its delay
+  // from the response at 1.005 times the first frequency instead (divisor 0.005 w), since
+  // the phase of a near-zero value says little. The curves keep the first response.
+  FrequencyResponse nearZeroRetry;
 };
 
 // Fills `record` from the responses `supplier` gives; failure leaves it invalid. Not

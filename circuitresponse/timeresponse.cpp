@@ -281,33 +281,20 @@ TransferScratch& transferScratch() {
   return s;
 }
 
-// Runs the circuit's own function through its discrete images; false when the function is
-// not usable.
-bool TransferRoute(data& record, const circuit& c, long double tEnd, long double g, bool b) {
-  const param& d = c.design;
-  const long double w0c = d.referenceFrequency;
-  const int n = std::clamp(timePointCount, 1, graphPointCapacity);
-  long double h = tEnd * w0c / n;
-  long long v = 1;
-  // A band's step follows its lower edge; a record that names no band edge (no class at all)
-  // would halve the step for ever, so it is sampled as a low pass is.
-  const long double bandLimit = std::max(d.secondLowerEdge, d.lowerEdge) / (4 * w0c);
-  const long double limit = d.lowPass || d.highPass || !(bandLimit > 0) ? 0.25L : bandLimit;
-  while (h > limit && v < (1LL << 40)) {
-    h /= 2;
-    v *= 2;
-  }
-  if (minTime != 0.0) v = std::max(1LL, v / std::max(1LL, std::llround(tEnd / (tEnd - minTime))));
-  const poly2l t = CircuitTransferPolys(NormalizeCircuit(c));
-  if (!t.valid) return false;
-  const long double d0 = fabsl(t.denominator.c[0]);
-  if (d0 > 1e4L || d0 < 1e-4L) return false;
+}  // namespace
+
+void SimulateNormalisedSet(data& record, const polyml& cascade, const polyml& parallel,
+                           bool stepFromBilinear, long double h, long long v, long double w0c,
+                           long double g, bool b) {
   TransferScratch& s = transferScratch();
-  s.cascade = polyml(t);
-  s.parallel = MakeParallelForm(s.cascade, t);
-  DiscretizeImpulseInvariantInto(s.parallel, s.impulse, static_cast<double>(h));
-  DiscretizeStepInvariantInto(s.parallel, s.step, static_cast<double>(h));
+  const int n = std::clamp(timePointCount, 1, graphPointCapacity);
+  if (&s.cascade != &cascade) s.cascade = cascade;
+  DiscretizeImpulseInvariantInto(parallel, s.impulse, static_cast<double>(h));
   DiscretizeBilinearInto(s.cascade, s.bilinear, static_cast<double>(h), false);
+  if (stepFromBilinear)
+    s.step = s.bilinear;
+  else
+    DiscretizeStepInvariantInto(parallel, s.step, static_cast<double>(h));
 
   const bool withUserData = UserDataPresent();
   UserInput input;
@@ -344,6 +331,35 @@ bool TransferRoute(data& record, const circuit& c, long double tEnd, long double
     previous = k / v;
   }
   record.pointCount = kept;
+}
+
+namespace {
+
+// Runs the circuit's own function through its discrete images; false when the function is
+// not usable.
+bool TransferRoute(data& record, const circuit& c, long double tEnd, long double g, bool b) {
+  const param& d = c.design;
+  const long double w0c = d.referenceFrequency;
+  const int n = std::clamp(timePointCount, 1, graphPointCapacity);
+  long double h = tEnd * w0c / n;
+  long long v = 1;
+  // A band's step follows its lower edge; a record that names no band edge (no class at all)
+  // would halve the step for ever, so it is sampled as a low pass is.
+  const long double bandLimit = std::max(d.secondLowerEdge, d.lowerEdge) / (4 * w0c);
+  const long double limit = d.lowPass || d.highPass || !(bandLimit > 0) ? 0.25L : bandLimit;
+  while (h > limit && v < (1LL << 40)) {
+    h /= 2;
+    v *= 2;
+  }
+  if (minTime != 0.0) v = std::max(1LL, v / std::max(1LL, std::llround(tEnd / (tEnd - minTime))));
+  const poly2l t = CircuitTransferPolys(NormalizeCircuit(c));
+  if (!t.valid) return false;
+  const long double d0 = fabsl(t.denominator.c[0]);
+  if (d0 > 1e4L || d0 < 1e-4L) return false;
+  TransferScratch& s = transferScratch();
+  s.cascade = polyml(t);
+  s.parallel = MakeParallelForm(s.cascade, t);
+  SimulateNormalisedSet(record, s.cascade, s.parallel, false, h, v, w0c, g, b);
   return true;
 }
 

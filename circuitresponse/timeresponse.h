@@ -18,6 +18,7 @@
 #include <functional>
 
 #include "app/designvalues.h"
+#include "circuitresponse/freqresponse.h"
 #include "numeric/complexl.h"
 #include "records/circuit.h"
 #include "records/data.h"
@@ -36,13 +37,22 @@ struct CircuitTimeSetup {
   std::function<complexl(long double w)> lineAlone;
 };
 
-using FrequencyResponse = std::function<complexl(long double w)>;
-
 // Fills curves 0..2 and the point count of `record` (the frame around it is the
 // caller's). `normalised` is R at normalised rad/s, `original` at rad/s.
 void FrequencyDomainTimeResponse(data& record, const CircuitTimeSetup& setup,
                                  const FrequencyResponse& normalised,
                                  const FrequencyResponse& original);
+
+// The transfer-function route every family can take: a section set at normalised
+// frequency (w0c rad/s taken as 1), its cascade (or the set itself) and its parallel form,
+// simulated at the normalised step h with v steps to a point: the step through the
+// step-invariant image (the bilinear one with `stepFromBilinear`), the ramp through the
+// bilinear one, the impulse through the impulse-invariant one; curves 0..2 and the point
+// count. Responses are divided by g unless b is set.
+struct polyml;
+void SimulateNormalisedSet(data& record, const polyml& cascade, const polyml& parallel,
+                           bool stepFromBilinear, long double h, long long v, long double w0c,
+                           long double g, bool b);
 
 // The passive choice of method: true when the circuit goes through the frequency domain
 // whatever its transfer function.

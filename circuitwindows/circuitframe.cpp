@@ -10,6 +10,8 @@
 #include "app/plainnumbers.h"
 #include "app/rubberband.h"
 #include "app/startup.h"
+#include "app/textpanels.h"
+#include "circuitwindows/netlistmemo.h"
 #include "graphs/freqgraf.h"
 #include "gui/formbuilder.h"
 #include "records/circuit.h"
@@ -37,9 +39,9 @@ TCircuitWindow::TCircuitWindow(TComponent* Owner) : TForm(Owner) {
        .caption = "Print", .onClick = &F::printClick, .onKeyDown = &F::FormKeyDown},
       {.kind = K::BitBtn, .name = "Copy", .field = &F::Copy, .bounds = {44, 0, 40, 17},
        .caption = "Copy", .onClick = &F::CopyClick, .onKeyDown = &F::FormKeyDown},
-      {.kind = K::Button, .name = "Frequency", .field = &F::Frequency, .bounds = {86, 0, 40, 13},
+      {.kind = K::Button, .name = "Frequency", .field = &F::Frequency, .bounds = {86, 0, 40, 17},
        .caption = "Freq", .onClick = &F::NotAvailableClick, .onKeyDown = &F::FormKeyDown},
-      {.kind = K::Button, .name = "Time", .field = &F::Time, .bounds = {128, 0, 40, 13},
+      {.kind = K::Button, .name = "Time", .field = &F::Time, .bounds = {128, 0, 40, 17},
        .caption = "Time", .onClick = &F::NotAvailableClick, .onKeyDown = &F::FormKeyDown},
       {.kind = K::Button, .name = "Exit", .field = &F::Exit, .bounds = {170, 0, 40, 17},
        .caption = "Exit", .onClick = &F::ExitClick, .onKeyDown = &F::FormKeyDown},
@@ -48,7 +50,7 @@ TCircuitWindow::TCircuitWindow(TComponent* Owner) : TForm(Owner) {
       {.kind = K::Button, .name = "Annotate", .field = &F::Annotate, .bounds = {2, 18, 40, 17},
        .caption = "Annote", .onClick = &F::AnnotateClick, .onKeyDown = &F::FormKeyDown},
       {.kind = K::Button, .name = "NetList", .field = &F::NetList, .bounds = {44, 18, 40, 17},
-       .caption = "NetList", .onClick = &F::NotAvailableClick, .onKeyDown = &F::FormKeyDown},
+       .caption = "NetList", .onClick = &F::NetListClick, .onKeyDown = &F::FormKeyDown},
       {.kind = K::Button, .name = "Save", .field = &F::Save, .bounds = {254, 18, 40, 17},
        .caption = "Freeze", .onClick = &F::SaveClick, .onKeyDown = &F::FormKeyDown},
       // The digits box copies on C and still takes the character.
@@ -64,6 +66,14 @@ TCircuitWindow::TCircuitWindow(TComponent* Owner) : TForm(Owner) {
        .visible = false},
       {.kind = K::Memo, .name = "DataNet", .field = &F::DataNet, .parent = "NetBox",
        .bounds = {8, 16, 484, 340}},
+      {.kind = K::Button, .name = "PrintNet", .field = &F::PrintNet, .parent = "NetBox",
+       .bounds = {8, 362, 60, 25}, .caption = "Print", .onClick = &F::PrintNetClick, .onKeyDown = &F::FormKeyDown},
+      {.kind = K::Button, .name = "CopyNet", .field = &F::CopyNet, .parent = "NetBox",
+       .bounds = {76, 362, 60, 25}, .caption = "Copy", .onClick = &F::CopyNetClick, .onKeyDown = &F::FormKeyDown},
+      {.kind = K::Button, .name = "SaveNet", .field = &F::SaveNet, .parent = "NetBox",
+       .bounds = {144, 362, 60, 25}, .caption = "Save", .onClick = &F::SaveNetClick, .onKeyDown = &F::FormKeyDown},
+      {.kind = K::Button, .name = "CloseNet", .field = &F::CloseNet, .parent = "NetBox",
+       .bounds = {212, 362, 60, 25}, .caption = "Close", .onClick = &F::CloseNetClick, .onKeyDown = &F::FormKeyDown},
       {.kind = K::GroupBox, .name = "AnnoteBox", .field = &F::AnnoteBox, .bounds = {0, 40, 500, 110},
        .caption = "Annotate", .visible = false},
       {.kind = K::Edit, .name = "Annote1", .field = &F::Annote1, .parent = "AnnoteBox",
@@ -112,15 +122,24 @@ void TCircuitWindow::FormResize(TObject*) {
   Label1->setLeft(SigDig->Left() + SigDig->Width() + 2);
   Zoom->setLeft(Label1->Left() + Label1->Width() + 6);
   ScrollBar->setPosition(0);
-  NetBox->setHeight(std::max(1, ClientHeight() - NetBox->Top() - 25));
+  layoutNetlistPanel();
   if (Visible()) Repaint();
+}
+
+void TCircuitWindow::layoutNetlistPanel() {
+  NetBox->setHeight(std::max(1, ClientHeight() - NetBox->Top() - 25));
+  DataNet->setHeight(std::max(1, NetBox->Height() - DataNet->Top() - PrintNet->Height() * 3 / 2));
+  const int top = DataNet->Top() + DataNet->Height() + PrintNet->Height() / 4;
+  for (TButton* b : {PrintNet, CopyNet, SaveNet, CloseNet}) b->setTop(top);
 }
 
 void TCircuitWindow::FormShow(TObject*) {
   clearSelection();
   ScrollBar->setPosition(0);
+  layoutNetlistPanel();
   if (SigDig->Text() == "0") SigDig->setText("4");
   SigDig->setHeight(controlHeight - 1);
+  refreshNetlist();
 }
 
 void TCircuitWindow::FormActivate(TObject*) {
@@ -230,6 +249,7 @@ void TCircuitWindow::SigDigChange(TObject*) {
   if (ReadPlainInteger(SigDig->Text()) > 20) SigDig->setText("20");
   storeDigits(digits());
   if (circuitWindowsFilling) return;
+  refreshNetlist();
   clearSelection();
   if (Visible()) Repaint();
 }
@@ -294,3 +314,53 @@ void TCircuitWindow::NotAvailableClick(TObject* Sender) {
   ShowErrorBox("Error", "This command is not available",
                "\"" + (control != nullptr ? control->Caption() : std::string()) + "\"");
 }
+
+void TCircuitWindow::NetListClick(TObject*) {
+  if (NetBox->Visible() && !netlistRefreshRequested) {
+    NetBox->setVisible(false);
+    return;
+  }
+  netlistRefreshRequested = 0;
+  MemoNetlistSink sink(DataNet);
+  if (!writeNetlist(sink)) {
+    NotAvailableClick(NetList);
+    return;
+  }
+  AnnoteBox->setVisible(false);
+  NetBox->setColor(TColor(colourScheme.forecolor));
+  layoutNetlistPanel();
+  NetBox->setVisible(true);
+  NetBox->BringToFront();
+}
+
+void TCircuitWindow::refreshNetlist() {
+  if (!NetBox->Visible()) return;
+  netlistRefreshRequested = 1;
+  NetListClick(this);
+}
+
+void TCircuitWindow::PrintNetClick(TObject*) { PrintMemo(DataNet, "Nest List"); }
+
+void TCircuitWindow::CopyNetClick(TObject*) {
+  std::string text;
+  for (int i = 0; i < DataNet->Lines()->Count(); ++i) text.append(DataNet->Lines()->Strings(i)).push_back('\n');
+  Clipboard()->setAsText(text);
+}
+
+TSaveDialog* TCircuitWindow::saveDialog() {
+  // The main window's circuit dialog, so the folder it remembers is the one the other
+  // circuit files go to; a window without a main window has one of its own.
+  if (TForm* main = Application->MainForm())
+    if (auto* d = dynamic_cast<TSaveDialog*>(main->FindComponent("SaveCir"))) return d;
+  if (ownSaveDialog == nullptr) {
+    ownSaveDialog = new TSaveDialog(this);
+    ownSaveDialog->setName("SaveCir");
+    ownSaveDialog->setDefaultExt("ckt");
+    ownSaveDialog->setFilter("Circuit Files (*.ckt)|*.ckt|All Files (*.*)|*.*");
+  }
+  return ownSaveDialog;
+}
+
+void TCircuitWindow::SaveNetClick(TObject*) { SaveMemoToFile(DataNet, saveDialog()); }
+
+void TCircuitWindow::CloseNetClick(TObject*) { NetBox->setVisible(false); }

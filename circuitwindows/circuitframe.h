@@ -11,6 +11,7 @@
 #include "records/data.h"
 
 struct circuit;
+class NetlistSink;
 
 // Set by a caller that wants an open netlist panel regenerated instead of toggled.
 inline unsigned char netlistRefreshRequested = 0;
@@ -40,6 +41,10 @@ class TCircuitWindow : public TForm {
   TScrollBar* ScrollBar = nullptr;
   TGroupBox* NetBox = nullptr;
   TMemo* DataNet = nullptr;
+  TButton* PrintNet = nullptr;
+  TButton* CopyNet = nullptr;
+  TButton* SaveNet = nullptr;
+  TButton* CloseNet = nullptr;
   TGroupBox* AnnoteBox = nullptr;
   TEdit* Annote1 = nullptr;
   TEdit* Annote2 = nullptr;
@@ -71,6 +76,16 @@ class TCircuitWindow : public TForm {
   void CancelAnnotateClick(TObject* Sender);
   void AnnoteKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
   void SaveClick(TObject* Sender);
+  // The netlist panel: toggled (or refilled while `netlistRefreshRequested` is set) with the
+  // shown circuit's deck; printed, copied as text and saved through the main window's
+  // circuit dialog.
+  void NetListClick(TObject* Sender);
+  void PrintNetClick(TObject* Sender);
+  void CopyNetClick(TObject* Sender);
+  void SaveNetClick(TObject* Sender);
+  void CloseNetClick(TObject* Sender);
+  // Writes the deck into an open panel again (a change of what the deck shows).
+  void refreshNetlist();
   // A button whose command this program does not offer: the error box with its caption.
   void NotAvailableClick(TObject* Sender);
 
@@ -91,4 +106,12 @@ class TCircuitWindow : public TForm {
   virtual TCircuitWindow* frozenCopy(TComponent* owner) = 0;
   // Places the window's own controls in the band (called at every paint).
   virtual void layoutBand();
+  // The shown circuit's deck; false for a window that has none yet (the panel is then not
+  // offered).
+  virtual bool writeNetlist(NetlistSink&) { return false; }
+
+ private:
+  void layoutNetlistPanel();
+  TSaveDialog* saveDialog();
+  TSaveDialog* ownSaveDialog = nullptr;
 };

@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/designchange.h"
 #include "app/designobjects.h"
 #include "app/designvalues.h"
+#include "app/errorbox.h"
 #include "app/startup.h"
 #include "circuitresponse/freqresponse.h"
 #include "circuitresponse/timeresponse.h"
 #include "graphs/freqgraf.h"
 #include "graphs/timegraf.h"
+#include "netlist/passive.h"
 #include "gui/formbuilder.h"
 #include "records/recordtext.h"
 #include "schematic/frame.h"
@@ -63,15 +66,112 @@ void ShowResponse(TCirDraw* owner, W*& window, data_init& defaults, const char* 
   Screen->setCursor(crDefault);
 }
 
+// Whether the shown record holds the equaliser network of a type (0 shunt, 1 series): an
+// element value in the stage or in its bridged-T arm. No synthesis computes them; only a
+// record filled by hand has them.
+bool HoldsEqualiser(const circuit& c, int type) {
+  for (int stage : {type, type + 3})
+    for (int k = 0; k < 4; ++k)
+      if (c.equalizerStages[stage].value[k] != 0.0L) return true;
+  return false;
+}
+
+// The tuning marks of the shown record: which of the two tuning commands would apply.
+void TuningMarks(const circuit& c, bool& tuneL, bool& tuneC) {
+  tuneL = tuneC = false;
+  if (c.design.filterType == 9) return;
+  for (int i = 1; i <= std::clamp(c.elementCount, 0, circuit::maxElements); ++i) {
+    const bool changedFirst = c.tunableL[i] != 0, changedSecond = c.tunableC[i] != 0;
+    if (c.equalizerMember[i] != 0) {
+      if (c.sectionPart[i] == 0 && (changedFirst || changedSecond)) tuneL = true;
+      if (c.sectionPart[i] == 1 && (changedFirst || changedSecond)) tuneC = true;
+      continue;
+    }
+    switch (c.kind[i]) {
+      case 0: tuneL = tuneL || changedSecond; break;
+      case 1: tuneC = tuneC || changedFirst; break;
+      case 3:
+        tuneL = tuneL || changedFirst;
+        tuneC = tuneC || changedSecond;
+        break;
+      default: break;
+    }
+  }
+}
+
+// The "F(S)" button's rule: a plain resistively terminated ladder of moderate size.
+bool OffersTransferFunction(const circuit& c) {
+  const param& d = c.design;
+  const bool band = d.bandPass || d.bandStop;
+  const double relative = d.referenceFrequency != 0.0 ? d.bandWidth / d.referenceFrequency : 0.0;
+  if (c.source.last >= 0 || c.load.last >= 0) return false;
+  if (c.ampEquShunt && c.ampEquSeries) return false;
+  if (band && relative < 0.1) return false;
+  if (c.equalizerCount >= 1 || d.diplexer1 || d.diplexer2) return false;
+  if (band && d.filterOrder >= 12) return false;
+  if (band && d.filterOrder > 8 && relative < 0.4) return false;
+  return c.elementCount < 30;
+}
+
+void RefuseEqualiser() { ShowErrorBox("Error", "This command is not available", "Amplitude Equalization"); }
+
 }  // namespace
 
+void TCirDraw::AcompClick(TObject*) {
+  if (filling) return;
+  filling = true;
+  if (Acomp->Checked() && !HoldsEqualiser(records[shownIndex()], 0)) {
+    Acomp->setChecked(false);
+    RefuseEqualiser();
+  }
+  AmpEqu->setItemIndex((Acomp->Checked() ? 1 : 0) + (Acomps->Checked() ? 2 : 0));
+  filling = false;
+  RepaintClick(this);
+}
+
+void TCirDraw::AcompsClick(TObject*) {
+  if (filling) return;
+  filling = true;
+  if (Acomps->Checked() && !HoldsEqualiser(records[shownIndex()], 1)) {
+    Acomps->setChecked(false);
+    RefuseEqualiser();
+  }
+  AmpEqu->setItemIndex((Acomp->Checked() ? 1 : 0) + (Acomps->Checked() ? 2 : 0));
+  filling = false;
+  RepaintClick(this);
+}
+
+void TCirDraw::AmpEquClick(TObject*) {
+  if (filling) return;
+  const int item = std::max(0, AmpEqu->ItemIndex());
+  const circuit& shown = records[shownIndex()];
+  const bool refused = ((item & 1) && !HoldsEqualiser(shown, 0)) || ((item & 2) && !HoldsEqualiser(shown, 1));
+  filling = true;
+  if (refused) AmpEqu->setItemIndex((Acomp->Checked() ? 1 : 0) + (Acomps->Checked() ? 2 : 0));
+  else {
+    Acomp->setChecked(item & 1);
+    Acomps->setChecked(item & 2);
+  }
+  filling = false;
+  if (refused) RefuseEqualiser();
+  RepaintClick(this);
+}
+
 void TCirDraw::FrequencyClick(TObject*) {
+  if (frequencyMarks < 0 && !frozen)
+    frequencyMarks = AddWindowMarks(MarkFamily::PassiveFreqGraphs, [this] {
+      if (frequencyWindow != nullptr) frequencyWindow->graph.valid = 0;
+    });
   const circuit& shown = records[shownIndex()];
   ShowResponse(this, frequencyWindow, freqGraphDefaults, " Frequency Response",
                [&](data& record) { ComputePassiveFreqResponse(shown, shown, shown, record); });
 }
 
 void TCirDraw::TimeClick(TObject*) {
+  if (timeMarks < 0 && !frozen)
+    timeMarks = AddWindowMarks(MarkFamily::PassiveTimeGraphs, [this] {
+      if (timeWindow != nullptr) timeWindow->graph.valid = 0;
+    });
   const circuit& shown = records[shownIndex()];
   ShowResponse(this, timeWindow, timeGraphDefaults, " Time Response",
                [&](data& record) { ComputePassiveTimeResponse(shown, shown, shown, record); });
@@ -86,13 +186,13 @@ TCirDraw::TCirDraw(TComponent* Owner) : TCircuitWindow(Owner) {
   const morvane::ControlRow rows[] = {
       {.kind = K::Button, .name = "TSY", .field = &F::TSY, .bounds = {212, 0, 40, 17}, .caption = "TSY",
        .onClick = &B::NotAvailableClick, .onKeyDown = &B::FormKeyDown},
-      {.kind = K::Button, .name = "Impedance", .field = &F::Impedance, .bounds = {86, 18, 40, 13},
+      {.kind = K::Button, .name = "Impedance", .field = &F::Impedance, .bounds = {86, 18, 40, 17},
        .caption = "Z in", .onClick = &B::NotAvailableClick, .onKeyDown = &B::FormKeyDown},
-      {.kind = K::Button, .name = "Reflect", .field = &F::Reflect, .bounds = {128, 18, 40, 13},
+      {.kind = K::Button, .name = "Reflect", .field = &F::Reflect, .bounds = {128, 18, 40, 17},
        .caption = "Ref in", .onClick = &B::NotAvailableClick, .onKeyDown = &B::FormKeyDown},
-      {.kind = K::Button, .name = "Zout", .field = &F::Zout, .bounds = {86, 30, 40, 13},
+      {.kind = K::Button, .name = "Zout", .field = &F::Zout, .bounds = {86, 18, 40, 17},
        .caption = "Z out", .onClick = &B::NotAvailableClick, .onKeyDown = &B::FormKeyDown},
-      {.kind = K::Button, .name = "Roout", .field = &F::Roout, .bounds = {128, 30, 40, 13},
+      {.kind = K::Button, .name = "Roout", .field = &F::Roout, .bounds = {128, 18, 40, 17},
        .caption = "Ref out", .onClick = &B::NotAvailableClick, .onKeyDown = &B::FormKeyDown},
       {.kind = K::Button, .name = "Sfil", .field = &F::Sfil, .bounds = {170, 18, 40, 17},
        .caption = "F(S)", .onClick = &B::NotAvailableClick, .onKeyDown = &B::FormKeyDown},
@@ -109,18 +209,18 @@ TCirDraw::TCirDraw(TComponent* Owner) : TCircuitWindow(Owner) {
       {.kind = K::CheckBox, .name = "Balance", .field = &F::Balance, .bounds = {575, 0, 70, 17},
        .caption = "Balance", .onClick = &F::BalanceClick, .onKeyDown = &B::FormKeyDown},
       {.kind = K::CheckBox, .name = "Acomp", .field = &F::Acomp, .bounds = {300, 18, 100, 17},
-       .caption = "Amp Equ Shunt", .visible = false, .onClick = &F::RepaintClick,
+       .caption = "Amp Equ Shunt", .visible = false, .onClick = &F::AcompClick,
        .onKeyDown = &B::FormKeyDown},
       {.kind = K::CheckBox, .name = "Acomps", .field = &F::Acomps, .bounds = {400, 18, 100, 17},
-       .caption = "Amp Equ Series", .visible = false, .onClick = &F::RepaintClick,
+       .caption = "Amp Equ Series", .visible = false, .onClick = &F::AcompsClick,
        .onKeyDown = &B::FormKeyDown},
-      {.kind = K::RadioGroup, .name = "AmpEqu", .field = &F::AmpEqu, .bounds = {300, 18, 260, 24},
+      {.kind = K::RadioGroup, .name = "AmpEqu", .field = &F::AmpEqu, .bounds = {300, 16, 240, 30},
        .caption = "Amplitude Equalization", .items = {"None", "Shunt", "Series", "Const"}, .columns = 4,
-       .itemIndex = 0, .visible = false, .onClick = &F::RepaintClick, .onKeyDown = &B::FormKeyDown},
-      {.kind = K::RadioButton, .name = "Dispq", .field = &F::Dispq, .bounds = {760, 22, 35, 17},
+       .itemIndex = 0, .visible = false, .onClick = &F::AmpEquClick, .onKeyDown = &B::FormKeyDown},
+      {.kind = K::RadioButton, .name = "Dispq", .field = &F::Dispq, .bounds = {760, 27, 35, 17},
        .caption = "Q", .checked = true, .visible = false, .onClick = &F::DispClick,
        .onKeyDown = &B::FormKeyDown},
-      {.kind = K::RadioButton, .name = "Dispr", .field = &F::Dispr, .bounds = {800, 22, 45, 17},
+      {.kind = K::RadioButton, .name = "Dispr", .field = &F::Dispr, .bounds = {800, 27, 45, 17},
        .caption = "Res", .visible = false, .onClick = &F::DispClick, .onKeyDown = &B::FormKeyDown},
       {.kind = K::GroupBox, .name = "ResBox", .field = &F::ResBox, .bounds = {700, 82, 160, 120},
        .caption = "Resonator Parameters", .visible = false},
@@ -142,6 +242,16 @@ TCirDraw::TCirDraw(TComponent* Owner) : TCircuitWindow(Owner) {
   Time->OnClick = Bind(this, &F::TimeClick);
   OnCreate = Bind(this, &F::FormCreate);
   AfterConstruction();
+}
+
+TCirDraw::~TCirDraw() {
+  if (frequencyMarks >= 0) RemoveWindowMarks(frequencyMarks);
+  if (timeMarks >= 0) RemoveWindowMarks(timeMarks);
+}
+
+void TCirDraw::refreshResponseWindows() {
+  if (frequencyWindow != nullptr && frequencyWindow->Visible()) FrequencyClick(this);
+  if (timeWindow != nullptr && timeWindow->Visible()) TimeClick(this);
 }
 
 int TCirDraw::shownIndex() const {
@@ -180,6 +290,9 @@ void TCirDraw::FormCreate(TObject*) {
   Dispr->setChecked(view.showResistance != 0);
   Dispq->setChecked(view.showResistance == 0);
   ResCup->setItemIndex(std::clamp(view.coupling, 0, 1));
+  Acomp->setChecked(false);
+  Acomps->setChecked(false);
+  AmpEqu->setItemIndex(0);
   filling = false;
   Reflect->setVisible(records[shownIndex()].sourceOhms != 0.0L);
   if (Visible())
@@ -201,14 +314,18 @@ void TCirDraw::BalanceClick(TObject*) {
   if (suppressControlEvents) return;
   if (Balance->Checked()) Balance2->setChecked(false);
   storeBalance();
-  if (!filling && Visible()) Repaint();
+  if (filling) return;
+  refreshNetlist();
+  if (Visible()) Repaint();
 }
 
 void TCirDraw::Balance2Click(TObject*) {
   if (suppressControlEvents) return;
   if (Balance2->Checked()) Balance->setChecked(false);
   storeBalance();
-  if (!filling && Visible()) Repaint();
+  if (filling) return;
+  refreshNetlist();
+  if (Visible()) Repaint();
 }
 
 void TCirDraw::storeBalance() {
@@ -218,7 +335,9 @@ void TCirDraw::storeBalance() {
 }
 
 void TCirDraw::RepaintClick(TObject*) {
-  if (!filling && Visible()) Repaint();
+  if (filling) return;
+  refreshNetlist();
+  if (Visible()) Repaint();
 }
 
 void TCirDraw::DispClick(TObject*) {
@@ -226,7 +345,16 @@ void TCirDraw::DispClick(TObject*) {
   const unsigned char res = Dispr->Checked() ? 1 : 0;
   cirViewStates[std::clamp(filterNumber, 0, passiveFilterNumbers - 1)].showResistance = res;
   for (int r = 1; r < recordCount; ++r) records[r].lossAsResistor = res;
+  refreshNetlist();
   if (Visible()) Repaint();
+}
+
+bool TCirDraw::writeNetlist(NetlistSink& out) {
+  circuit& shown = records[shownIndex()];
+  shown.design.digits = records[1].design.digits;
+  shown.lossAsResistor = Dispr->Checked() ? 1 : 0;
+  WritePassiveNetlist(shown, out, true);
+  return true;
 }
 
 void TCirDraw::layoutBand() {
@@ -242,10 +370,16 @@ void TCirDraw::layoutBand() {
   after(Sfil, Ltune);
   Tune->setLeft(Ltune->Left());
   after(Ltune, Save);
-  Zout->setLeft(Impedance->Left());
-  Roout->setLeft(Reflect->Left());
+  // The output-side twins of "Z in" and "Ref in" follow Freeze in the same row.
+  after(Save, Zout);
+  after(Zout, Roout);
   Zout->setVisible(Impedance->Visible());
   Roout->setVisible(Reflect->Visible());
+  // The equaliser choices in the second row, to the left of Q and Res: the two boxes, then
+  // the group that names the same choice.
+  Acomp->setLeft(Dispq->Left() - Acomp->Width() - 15);
+  Acomps->setLeft(Acomp->Left() - Acomps->Width() - 5);
+  AmpEqu->setLeft(Acomps->Left() - AmpEqu->Width() - 5);
 }
 
 void TCirDraw::drawCircuit(bool toPrinter, bool toClipboard) {
@@ -265,6 +399,20 @@ void TCirDraw::drawCircuit(bool toPrinter, bool toClipboard) {
   const bool lossy = shown.finiteQ != 0;
   Dispr->setVisible(lossy);
   Dispq->setVisible(lossy);
+  Sfil->setVisible(OffersTransferFunction(shown));
+  TSY->setVisible(true);
+  bool tuneL = false, tuneC = false;
+  TuningMarks(shown, tuneL, tuneC);
+  Ltune->setVisible(tuneL || tuneC);
+  Ltune->setCaption(tuneL && tuneC ? "Tune" : tuneL ? "L tune" : "C tune");
+  const bool equalisers = lossy && shown.sourceOhms != 0.0L && shown.design.filterType != 9;
+  Acomp->setVisible(equalisers);
+  Acomps->setVisible(equalisers);
+  // The group names the same choice as the two boxes and has no room of its own in the
+  // band; it follows them unseen.
+  AmpEqu->setVisible(false);
+  shown.ampEquShunt = reference.ampEquShunt = (Acomp->Checked() && equalisers) ? 1 : 0;
+  shown.ampEquSeries = reference.ampEquSeries = (Acomps->Checked() && equalisers) ? 1 : 0;
   bool balance1 = false;
   for (int i = 1; i <= std::min(shown.elementCount, circuit::maxElements); ++i) {
     const bool coupledPair = shown.coupling[i] > 0 && i + 2 < circuit::slotCount &&

@@ -17,6 +17,7 @@ class TTimeGraf;
 class TCirDraw : public TCircuitWindow {
  public:
   explicit TCirDraw(TComponent* Owner);
+  ~TCirDraw() override;
   std::string ClassName() const override { return "TCirDraw"; }
 
   static constexpr int recordCount = 31;
@@ -53,6 +54,9 @@ class TCirDraw : public TCircuitWindow {
   // owned by this window (released with it).
   TFreqGraf* frequencyWindow = nullptr;
   TTimeGraf* timeWindow = nullptr;
+  // A design change clears their records (a frozen copy keeps them as they are); a re-run
+  // of the Circuits command refills the ones on the screen after refilling this window.
+  void refreshResponseWindows();
 
   void FormCreate(TObject* Sender);
   void FrequencyClick(TObject* Sender);
@@ -61,6 +65,11 @@ class TCirDraw : public TCircuitWindow {
   void Balance2Click(TObject* Sender);
   void RepaintClick(TObject* Sender);
   void DispClick(TObject* Sender);
+  // The amplitude-equaliser choices: the two boxes and the group follow each other (item =
+  // shunt + 2 x series); a choice whose network the shown record does not hold is refused.
+  void AcompClick(TObject* Sender);
+  void AcompsClick(TObject* Sender);
+  void AmpEquClick(TObject* Sender);
   void storeBalance();
 
   // The variant rule: the shown record and its reference for the current check boxes.
@@ -76,4 +85,9 @@ class TCirDraw : public TCircuitWindow {
   std::string printTitle() const override { return "Filter Circuit"; }
   TCircuitWindow* frozenCopy(TComponent* owner) override;
   void layoutBand() override;
+  bool writeNetlist(NetlistSink& out) override;
+
+ private:
+  int frequencyMarks = -1;
+  int timeMarks = -1;
 };

@@ -79,6 +79,9 @@ function(morvane_folder_library folder)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     set(scope PUBLIC)
+    if(MORVANE_LIBRARY_UNITY)
+      morvane_unity_groups(${name} "${sources}")
+    endif()
   endif()
   morvane_layer_uses(${folder} uses)
   foreach(used IN LISTS uses)
@@ -129,11 +132,11 @@ function(morvane_tests folder)
   endif()
 endfunction()
 
-# morvane_test_names(source names_out tokens_out): what a test file declares at file scope
+# morvane_file_names(source names_out tokens_out): what a source file declares at file scope
 # (the name of each function, variable, type and alias on a line that starts in the first
 # column; "using a::b" as itself, "using namespace n" as "namespace:n") and every identifier
 # it mentions.
-function(morvane_test_names source names_out tokens_out)
+function(morvane_file_names source names_out tokens_out)
   file(READ ${source} text)
   string(REGEX REPLACE "//[^\n]*" "" text "${text}")
   string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*" tokens "${text}")
@@ -150,6 +153,10 @@ function(morvane_test_names source names_out tokens_out)
       list(APPEND names "${CMAKE_MATCH_1}")
     elseif(head MATCHES "^(struct|class|union|enum +class|enum) +([A-Za-z_][A-Za-z0-9_]*)")
       list(APPEND names ${CMAKE_MATCH_2})
+    elseif(head MATCHES "::~?[A-Za-z_][A-Za-z0-9_]*[^A-Za-z0-9_]*$")
+      # A member or namespace function defined by its qualified name: declared elsewhere,
+      # so the file adds no name of its own.
+      continue()
     elseif(head MATCHES "(operator.*|[A-Za-z_][A-Za-z0-9_]*)[^A-Za-z0-9_]*$")
       list(APPEND names "${CMAKE_MATCH_1}")
     endif()
@@ -158,18 +165,25 @@ function(morvane_test_names source names_out tokens_out)
   set(${tokens_out} ${tokens} PARENT_SCOPE)
 endfunction()
 
-# morvane_test_unity_groups(target sources): compiles the test files of a program in a few
-# translation units instead of one each; most of a test file's compile time is what every
-# test unit repeats (the precompiled header, GoogleTest's templates and inline code).
+# morvane_unity_groups(target sources): compiles the sources of a target in a few translation
+# units instead of one each; most of a file's compile time is what every unit repeats (the
+# precompiled header, the toolkit's and GoogleTest's templates and inline code).
 # Two files share a unit only when neither mentions a name the other declares at file scope
 # (so no helper, overload or alias of one can change what the other calls) and both open the
-# same namespaces; "using a::b" in both is no conflict. At most six files a unit. A file
-# that lacks an include another file of its unit brings stays hidden here: scripts/test
-# builds one build tree with shared units and one without.
-function(morvane_test_unity_groups target sources)
+# same namespaces; "using a::b" in both is no conflict. A file that defines a macro is
+# compiled on its own. At most six files a unit. A file that lacks an include another file
+# of its unit brings stays hidden here: scripts/test builds one build tree with shared units
+# and one without.
+function(morvane_unity_groups target sources)
   set(count 0)
   foreach(source IN LISTS sources)
-    morvane_test_names(${source} names tokens)
+    file(STRINGS ${source} defines REGEX "^[ \t]*#[ \t]*define[ \t]")
+    if(defines)
+      set_source_files_properties(${source} TARGET_DIRECTORY ${target}
+        PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      continue()
+    endif()
+    morvane_file_names(${source} names tokens)
     set(namespaces ${names})
     list(FILTER namespaces INCLUDE REGEX "^namespace:")
     set(decls ${names})
@@ -225,9 +239,11 @@ function(morvane_test_unity_groups target sources)
       PROPERTIES UNITY_GROUP "${target}_${placed}")
   endforeach()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
-  # A test file's fixture in its anonymous namespace is now included, not the main file, so
-  # GCC takes it for a header's; the build without shared units keeps this warning.
-  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  # A file's types in its anonymous namespace are now included, not the main file, so GCC
+  # takes them for a header's; and a header that one file of a unit includes puts its names
+  # in view of the others, whose parameters may take the same names. The build without
+  # shared units keeps both warnings, file by file.
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage -Wno-shadow)
   # The grouping reads the files: an edit re-runs it.
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${sources})
 endfunction()
@@ -236,10 +252,14 @@ endfunction()
 function(morvane_test_program folder target sources)
   add_executable(${target} ${sources})
   if(MORVANE_TEST_UNITY)
-    morvane_test_unity_groups(${target} "${sources}")
+    morvane_unity_groups(${target} "${sources}")
   endif()
   target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_options(${target} PRIVATE -fPIC)
+  # CTest starts a test program once for each of its cases. Linked position-dependent, a
+  # program has no relative relocations for the loader to apply at each start (a sanitizer
+  # build's test program has nearly two million), which takes about a third off a start.
+  target_link_options(${target} PRIVATE -no-pie)
   target_precompile_headers(${target} REUSE_FROM morvane_test_pch)
   target_compile_definitions(${target} PRIVATE
     MORVANE_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/${folder}/data")

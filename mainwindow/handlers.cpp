@@ -4,8 +4,9 @@
 // circuit windows come with the circuit windows). The handlers of the filter type, class,
 // unit and band entries are in mainwindow/filterhandlers.cpp.
 #include "mainwindow/main.h"
+#include "mainwindow/activecircuits.h"
 #include "mainwindow/passivecircuits.h"
 
-void TMain::DrawActiveClick(TObject*) {}
-void TMain::DrawCircuitClick(TObject*) { RunPassiveSynthesis(*this); }
+void TMain::DrawActiveClick(TObject*) { RunActiveCircuits(*this); }
+void TMain::DrawCircuitClick(TObject*) { RunPassiveCircuitCommand(*this); }
 void TMain::DrawTransClick(TObject*) {}

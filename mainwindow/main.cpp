@@ -3,6 +3,7 @@
 #include "app/designvalues.h"
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -177,16 +178,32 @@ void TMain::FormCreate(TObject*) {
   // Start-up lasts until the first activation, which follows the creation at once: the
   // handlers and refresh steps that must not act on the start values skip while it is set.
   startupInProgress = 1;
-  // The line, switched-capacitor and active panels start on their main-parameter pages; the
-  // layout is not refreshed before the window has its metrics.
-  {
-    HeldFlag noRefresh(suppressLayoutRefresh, 1);
-    LosslessClick(this);
-    SwActSetClick(this);
-    ActSetClick(this);
-  }
+  // Every control the creation sets, the factory values and the configuration file among
+  // them, is set with the handlers kept out and no layout refresh: a handler that runs even
+  // while code sets controls would otherwise refresh the layout halfway through the file,
+  // shorten the class, stop-band and custom-definition lists before their entries are read
+  // and rewrite entries the file has already set. The first activation makes the first
+  // refresh from the whole file, and only then do design changes propagate.
+  suppressControlEvents = 1;
+  suppressLayoutRefresh = 1;
+  struct CreationGuards {
+    ~CreationGuards() {
+      suppressLayoutRefresh = 0;
+      suppressControlEvents = 0;
+      if (std::uncaught_exceptions() > 0) suppressDesignChanged = 0;
+    }
+  } guards;
+  // The stop-band entry is derived from the controls once the file is read: until then no
+  // meaning is known, so that the start handlers take F3 as the file gave it instead of
+  // rewriting it from the factory stop band.
+  stopBandByAtten = stopBandByFreq = stopBandByRatio = 0;
+  // The line, switched-capacitor and active panels start on their main-parameter pages.
+  LosslessClick(this);
+  SwActSetClick(this);
+  ActSetClick(this);
   SetLayoutMetrics(print->Width(), print->Height());
   placeWindow();
+  suppressDesignChanged = 1;
   print->setVisible(false);
   stackPanels();
   stopBandBoxWidth = StopBand->Width();
@@ -305,6 +322,7 @@ void TMain::FormActivate(TObject*) {
   RefreshMainForm();
   setWindowState(wsNormal);
   RefreshMainForm();
+  suppressDesignChanged = 0;
   startupInProgress = 0;
 }
 

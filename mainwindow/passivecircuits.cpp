@@ -1,15 +1,72 @@
 #include "mainwindow/passivecircuits.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "app/designchange.h"
 #include "app/designobjects.h"
+#include "app/designparam.h"
 #include "app/designvalues.h"
+#include "app/errorbox.h"
+#include "app/plainnumbers.h"
+#include "app/startup.h"
+#include "circuitwindows/circuitframe.h"
+#include "circuitwindows/passivewindow.h"
+#include "mainwindow/commandsteps.h"
 #include "mainwindow/handlerkit.h"
+#include "mainwindow/passivechecks.h"
 #include "mainwindow/terminations.h"
+#include "mainwindow/windows.h"
+#include "passive/analysis.h"
+#include "passive/compensation.h"
+#include "passive/variants.h"
 #include "synthesis/recompute.h"
 
 namespace {
 
+using morvane::handlers::checkedAndShown;
+
 bool checkedAndEnabled(const TCheckBox* box) { return box != nullptr && box->Checked() && box->Enabled(); }
+bool ticked(const TCheckBox* box) { return box != nullptr && box->Checked(); }
 int itemOf(const TRadioGroup* group) { return group != nullptr ? group->ItemIndex() : 0; }
+
+circuit& slot(int array, int n) { return circuitSlots[array][n]; }
+
+long double db(long double magnitude) { return 20.0L * std::log10(std::max(1e-300L, magnitude)); }
+
+// The level of a plain divider a/(a + b) in dB; 0 when the sum is 0.
+long double dividerDb(long double a, long double b) { return a + b == 0.0L ? 0.0L : 20.0L * std::log10(a / (a + b)); }
+
+bool diplexerDesign(const param& p) { return p.diplexer1 || p.diplexer2; }
+
+void showBox(const CommandBox& box) { ShowErrorBox(box.heading, box.line1, box.line2); }
+
+// Inductors of a ladder as "Min Inductors" counts them: inductors, LC arms and the
+// inductive parts of equaliser sections.
+int inductorCount(const circuit& c) {
+  int count = 0;
+  for (int i = 1; i <= std::min(c.elementCount, circuit::maxElements); ++i)
+    if (c.kind[i] == 3 || c.kind[i] == 1 || (c.equalizerMember[i] != 0 && c.sectionPart[i] == 1)) ++count;
+  return count;
+}
+
+// One side's compensation of a record, when the side has a table, is not yet compensated
+// and its box is ticked. `tables` is the record whose tables decide.
+void compensateSide(circuit& c, const circuit& tables, bool load, TCheckBox* box, TEdit* orderEdit) {
+  const int last = load ? tables.load.last : tables.source.last;
+  unsigned char& done = load ? c.loadCompensated : c.sourceCompensated;
+  if (last < 0 || done || !ticked(box)) return;
+  const int order = orderEdit != nullptr ? std::max(0, ReadPlainInteger(orderEdit->Text())) : 0;
+  CompensateTermination(c, load, order);
+  done = 1;
+}
+
+// The balanced and "Balance 1" forms of a base record into the four arrays after it.
+void deriveBalanced(const circuit& plain, circuit& balanced, circuit& balance1) {
+  BuildBalancedCircuit(plain, balanced);
+  BuildBalance2Circuit(plain, balanced, balance1);
+}
 
 }  // namespace
 
@@ -26,17 +83,360 @@ LadderInputs ReadLadderInputs(TMain& m) {
   in.loadJXDefinition = itemOf(line ? m.XdefTrnRL : m.XdefCirRL);
   if (source != nullptr) ReadTerminationGrid(*source, in.sourceZDefinition, in.sourceJXDefinition, in.sourceTable);
   if (load != nullptr) ReadTerminationGrid(*load, in.loadZDefinition, in.loadJXDefinition, in.loadTable);
-  in.sourceCompensation = morvane::handlers::checkedAndShown(m.SourceCmp);
+  in.sourceCompensation = checkedAndShown(m.SourceCmp);
   in.combineStubs = m.ETcomb != nullptr && m.ETcomb->Checked();
   in.transmissionLine = morvane::handlers::selectedText(m.FilImp) == "Tx Line";
   return in;
 }
 
-void RunPassiveSynthesis(TMain& m) {
-  if (diplexer1Class || diplexer2Class) return;
-  circuitSlots[0][1].valid = circuitSlots[0][2].valid = 0;
+bool RunPassiveSynthesis(TMain& m) {
+  if (diplexer1Class || diplexer2Class) return true;
+  slot(0, 1).valid = slot(0, 2).valid = 0;
   RecomputeTransferFunction();
-  if (!workingFunction.valid) return;
+  if (!workingFunction.valid) return false;
   BuildPassiveCircuits(ReadLadderInputs(m));
-  if (!ladderSynthesisOk) ladderSynthesisOk = 1;
+  if (ladderSynthesisOk) return true;
+  ladderSynthesisOk = 1;
+  return false;
+}
+
+CircuitCheckPoints PassiveCheckPoints(TMain& m) {
+  CircuitCheckPoints p;
+  const bool line = lineRequest != 0;
+  const long double rs = line ? lineSourceResistance : static_cast<long double>(sourceResistance);
+  const long double rl = line ? lineLoadResistance : static_cast<long double>(loadResistance);
+  p.g0 = dividerDb(rl, rs);
+  p.g1 = rs == 0.0L ? p.g0 : dividerDb(rs, rl);
+
+  long double r = 2.0L;
+  if (filterType >= 4) {
+    r = stopBandRatio;
+  } else if (stopBandZeroCount > 0) {
+    long double smallest = 2.0L;
+    for (int k = 1; k <= std::min(stopBandZeroCount, designValues.stopBandZeroRatios.degree); ++k)
+      if (designValues.stopBandZeroRatios.c[k] > 0.0L) smallest = std::min(smallest, designValues.stopBandZeroRatios.c[k]);
+    r = 0.5L * smallest;
+  }
+
+  const long double s = protoFunction.design.frequencyScale;
+  const long double c = passBandFrequency, b = passBandWidth;
+  const auto bandEdge = [c](long double width) {
+    return (width + std::sqrt(width * width + 4.0L * c * c)) / 2.0L;
+  };
+  if (lowPassClass) {
+    p.edge = c / s;
+    p.high = p.edge * r;
+    p.low = p.edge * 0.5L;
+  } else if (highPassClass) {
+    p.edge = c * s;
+    p.high = p.edge * 2.0L;
+    p.low = p.edge / r;
+  } else if (bandPassClass) {
+    p.edge = bandEdge(b / s);
+    p.high = c + (p.edge - c) * r;
+    p.low = c + (p.edge - c) * 0.5L;
+  } else if (bandStopClass) {
+    p.edge = bandEdge(b * s);
+    p.high = c + 2.0L * (p.edge - c);
+    p.low = c + (p.edge - c) / r;
+  } else {
+    p.edge = c;
+    p.high = 2.0L * c;
+    p.low = c / 2.0L;
+  }
+
+  // The designed magnitudes with the plain divider of the terminations.
+  const long double k = rl + rs == 0.0L ? 1.0L : rl / (rl + rs);
+  const auto e = [&](long double f) {
+    return std::max(1e-300L, Abs(workingCascade.valueAt(complexl(0.0L, f)))) * k;
+  };
+  long double eE = e(p.edge);
+  long double eH = e(p.high);
+  long double eL = e(p.low);
+  if (filterType == 7 && itemOf(m.CusDef) == 1) {
+    const long double g = workingFunction.design.lowPass
+                              ? Abs(workingFunction.valueAt(complexl(0.0L, 0.0L)))
+                              : Abs(workingFunction.valueAt(complexl(1000.0L * passBandFrequency, 0.0L)));
+    if (g != 0.0L) {
+      eE /= g;
+      eH /= g;
+      eL /= g;
+    }
+  }
+  p.expectedHigh = db(eH);
+  p.expectedLow = db(eL);
+  const bool edited = commandsteps::HasEdits(sPlaneGraph) || commandsteps::HasEdits(protoPlaneGraph);
+  const long double measuredEdge = db(eE) - p.g0;
+  const bool even = filterOrder % 2 == 0;
+  long double edge = 0.0L;
+  if (filterType >= 7 || edited) edge = measuredEdge;
+  else switch (filterType) {
+      case 0:
+        edge = itemOf(m.GausTrans) > 0 ? -3.01L : !standardCutOff ? passBandAtten : measuredEdge;
+        break;
+      case 1: edge = !standardCutOff ? passBandAtten : measuredEdge; break;
+      case 2:
+      case 4: edge = passBandAtten; break;
+      case 3: edge = (!evenOrderModification && even && filterOrderHi == 0) ? 0.0L : passBandRipple; break;
+      case 5: edge = 20.0L * std::log10(1.0L / std::sqrt(2.0L)); break;
+      default:
+        edge = (evenOrderModification || !even) ? passBandRipple : 0.0L;
+        if (checkedAndShown(m.EvenOrder) && !checkedAndShown(m.EvenPass) && even && filterOrderHi == 0)
+          edge -= passBandRipple;
+        break;
+    }
+  p.expectedEdge = edge + p.g0;
+
+  // Tolerances.
+  long double factor = 1.0L;
+  if (filterType >= 4 && filterType <= 7) factor *= std::max(1, (filterOrder - 10) / 2);
+  if (filterType == 7 || edited) factor *= 3.0L;
+  if ((bandPassClass || bandStopClass) && filterOrder > 10 && passBandWidth != 0.0) {
+    const long double q = passBandFrequency / (2.0L * passBandWidth);
+    factor *= std::min(std::max(q * q * q, 1.0L), 5.0L);
+  }
+  if (diplexerDesign(slot(0, 1).design)) factor *= 10.0L;
+  p.edgeTolerance *= factor;
+  p.outerTolerance *= factor;
+  if (filterType == 6 && filterOrder + filterOrderHi > 10 &&
+      slot(0, 1).design.stopBandRatio < (filterOrder + filterOrderHi >= 15 ? 1.04 : 1.02)) {
+    p.edgeTolerance += 20.0L;
+    p.outerTolerance += 10.0L;
+  }
+  if (filterType == 6 && filterOrderHi != 0) {
+    p.edgeTolerance += 5.0L;
+    p.outerTolerance += 20.0L;
+  }
+  p.edgeOnly = line || diplexer1Class || diplexer2Class;
+  p.evenOrderWithoutModPass = checkedAndShown(m.EvenOrder) && !checkedAndShown(m.EvenPass);
+  p.evenOrderModification = evenOrderModification != 0;
+  return p;
+}
+
+bool PassiveCircuitPasses(circuit& reference, const circuit& plain, const CircuitCheckPoints& p) {
+  reference.resistiveAnalysis = 1;
+  long double measured[3];
+  const long double at[3] = {p.edge, p.high, p.low};
+  bool finite = true;
+  for (int i = 0; i < 3; ++i) {
+    const long double magnitude = Abs(CircuitResponseAt(reference, reference, reference, at[i]));
+    finite = finite && std::isfinite(magnitude);
+    measured[i] = db(magnitude);
+  }
+  if (reference.design.filterOrderHi != 0) {
+    const long double p0 = db(Abs(CircuitResponseAt(reference, reference, reference,
+                                                        reference.design.referenceFrequency)));
+    const long double rs = plain.design.sourceResistance, rl = plain.design.loadResistance;
+    const long double k = rl + rs == 0.0L ? 1.0L : rl / (rl + rs);
+    for (long double& v : measured) v += 20.0L * std::log10(k) - p0;
+  }
+  reference.resistiveAnalysis = 0;
+  long double expected[3] = {p.expectedEdge, p.expectedHigh, p.expectedLow};
+  const param& d = reference.design;
+  const bool even = d.filterOrder % 2 == 0;
+  if (reference.sourceKind != 'V' && d.filterOrderHi == 0)
+    for (long double& x : expected) x = x - p.g0 + p.g1;
+  if (d.filterOrderHi == 0 && ((d.filterType == 6 && even && p.evenOrderWithoutModPass) ||
+                               (d.filterType == 3 && !p.evenOrderModification))) {
+    const long double rs = plain.sourceOhms, rl = plain.loadOhms;
+    for (long double& x : expected) {
+      if (reference.sourceKind != 'V') x = (rs == 0.0L ? 0.0L : dividerDb(rs, rl)) + x - p.g1;
+      else x = dividerDb(rl, rs) + x - p.g0;
+    }
+  }
+  const bool edgeOk = std::fabs(measured[0] - expected[0]) <= p.edgeTolerance;
+  const bool outerOk = std::fabs(measured[1] - expected[1]) <= p.outerTolerance &&
+                       std::fabs(measured[2] - expected[2]) <= p.outerTolerance;
+  return finite && edgeOk && (p.edgeOnly || outerOk);
+}
+
+void ShowPassiveCircuitWindow(TCirDraw* w, bool previousValid, int position, int n) {
+  const bool savedBusy = paintingBusy;
+  paintingBusy = true;
+  circuitWindowFilterNumber = n;
+  w->FormCreate(w);
+  if (!w->records[8].valid && w->Reso->Checked()) w->Reso->setChecked(false);
+  if (!w->Visible()) {
+    w->setBounds(cascadeOriginX + cascadeIndex * cascadeStep, cascadeOriginY + cascadeIndex * cascadeStep,
+                 resultWindowWidth > 0 ? resultWindowWidth : w->Width(),
+                 resultWindowHeight > 0 ? resultWindowHeight : w->Height());
+    w->setWindowState(wsNormal);
+    cascadeIndex = (cascadeIndex + 1) % std::max(cascadeCount, 1);
+  }
+  w->Reso->setVisible(w->records[7].valid != 0);
+  char caption[32];
+  std::snprintf(caption, sizeof caption, "Passive Filter %d", position);
+  w->setCaption(caption);
+  paintingBusy = false;
+  const designflag savedFocus = focusResultWindows;
+  focusResultWindows = slot(0, 1).lineFlag ? 0 : 1;
+  commandsteps::BringForward(w, !previousValid);
+  focusResultWindows = savedFocus;
+  w->refreshNetlist();
+  w->refreshResponseWindows();
+  w->Repaint();
+  paintingBusy = savedBusy;
+}
+
+void RunPassiveCircuitCommand(TMain& m) {
+  const bool line = lineRequest != 0;
+  // What the windows step needs from before the run.
+  bool previousValid[9] = {};
+  for (int n = 1; n <= 8; ++n) previousValid[n] = slot(0, n).valid && slot(3, n).valid && slot(5, n).valid;
+  const bool previousDiplexer = diplexerDesign(slot(0, 1).design);
+  bool refresh[9] = {};
+  bool anyRefresh = false;
+  for (int n = 1; n <= 8; ++n) {
+    refresh[n] = slot(0, n).lineFlag != 0;
+    anyRefresh = anyRefresh || refresh[n];
+  }
+  for (int n = 0; n <= 8; ++n) {
+    slot(0, n).viewFlag1 = slot(0, n).viewFlag2 = 0;
+    slot(1, n).viewFlag2 = slot(2, n).viewFlag2 = 0;
+  }
+  const bool anyVisible = PrepareResultWindow();
+  cascadeIndex = anyVisible ? (cascadeIndex + 1) % std::max(cascadeCount, 1) : 0;
+  commandsteps::OrderBandEdges();
+
+  if (const auto box = CheckPassiveCommand(ReadPassiveCheckState(m))) {
+    showBox(*box);
+    return;
+  }
+  const morvane::handlers::LiveUpdatesOff live;
+  const bool diplexer = diplexer1Class || diplexer2Class;
+  const long double source = line ? lineSourceResistance : static_cast<long double>(sourceResistance);
+  if (!diplexer) {
+    if (!RunPassiveSynthesis(m)) return;
+  }
+  if ((filterType == 2 || filterType == 3) && protoZeros.count >= (filterOrder + filterOrderHi + 1) / 2 &&
+      source != 0.0L) {
+    protoFunction.valid = 0;
+    ShowErrorBox("ERROR!", "The Number of Stop Band Zeros Must be Less Than Half the Filter Order",
+                 "when the source resistance is not zero");
+    return;
+  }
+  for (int n = 0; n <= 8; ++n) {
+    for (int a = 0; a <= 6; ++a) slot(a, n).viewFlag1 = 0;
+    if (n >= 1)
+      for (int a : {0, 3, 5}) slot(a, n).lineFlag = refresh[n] ? 1 : 0;
+  }
+  InvalidatePassiveFreqGraphs();
+  InvalidatePassiveTimeGraphs();
+  for (int a : {0, 3, 5}) CaptureDesignParam(slot(a, 0).design);
+  for (int a : {0, 1, 3, 4, 5, 6})
+    for (int n = 1; n <= 3; ++n) CaptureDesignParam(slot(a, n).design);
+
+  // Each ladder against the designed function.
+  const CircuitCheckPoints points = PassiveCheckPoints(m);
+  const int checked = diplexer ? 1 : 8;
+  bool pass[9] = {};
+  for (int n = checked; n >= 1; --n) {
+    pass[n] = slot(0, n).valid && PassiveCircuitPasses(slot(2, n), slot(0, n), points);
+    slot(0, n).resistiveAnalysis = 0;
+    for (int a : {0, 1, 3, 4, 5, 6}) slot(a, n).responseCheckFailed = pass[n] ? 0 : 1;
+  }
+
+  // The filters kept.
+  bool show[9] = {};
+  if (!diplexer) {
+    TCheckBox* shuntBox = line ? m.Tshunt : m.Fshunt;
+    TCheckBox* seriesBox = line ? m.Tseries : m.Fseries;
+    for (int n = 1; n <= 8; ++n) {
+      const circuit& c = slot(0, n);
+      bool keep = pass[n] && ((c.sourceKind == 'V' && voltageSourceFilters) || (c.sourceKind == 'I' && currentSourceFilters));
+      keep = keep && (filterType == 9 || (c.position[1] == 0 && ticked(shuntBox)) || (c.position[1] == 1 && ticked(seriesBox)));
+      if (slot(2, n).design.filterOrderHi != 0) {
+        const long double rs = line ? c.design.lineSourceResistance : c.design.sourceResistance;
+        const long double rl = line ? c.design.lineLoadResistance : c.design.loadResistance;
+        if (rs < rl) keep = keep && c.sourceOhms < c.loadOhms;
+        if (rs > rl) keep = keep && c.sourceOhms > c.loadOhms;
+      }
+      show[n] = (keep && !anyRefresh) || refresh[n];
+    }
+    if (checkedAndShown(m.MinInd)) {
+      int fewest = -1;
+      for (int n = 1; n <= 8; ++n)
+        if (show[n]) fewest = fewest < 0 ? inductorCount(slot(0, n)) : std::min(fewest, inductorCount(slot(0, n)));
+      for (int n = 1; n <= 8; ++n)
+        if (show[n] && inductorCount(slot(0, n)) != fewest) show[n] = false;
+    }
+  } else {
+    TForm* first = m.passiveWindows[0];
+    if (first != nullptr) first->Close();
+    ReleaseUnlessPermanent(m.passiveWindows[0]);
+  }
+
+  // Compensation and variants of the kept filters; the others' windows go.
+  TCheckBox* sourceComp = line ? m.ZTrnRScomp : m.ZCirRScomp;
+  TCheckBox* loadComp = line ? m.ZTrnRLcomp : m.ZCirRLcomp;
+  TEdit* sourceOrder = line ? m.ZorTrnRS : m.ZorCirRS;
+  TEdit* loadOrder = line ? m.ZorTrnRL : m.ZorCirRL;
+  TCheckBox* tuneBox = line ? m.ZtuneTrn : m.ZtuneCir;
+  bool tuneRefused = false;
+  int list[8];
+  int t = 0;
+  for (int n = 8; n >= 1; --n) {
+    if (!show[n]) {
+      if (m.passiveWindows[n - 1] != nullptr) m.passiveWindows[n - 1]->Close();
+      ReleaseUnlessPermanent(m.passiveWindows[n - 1]);
+      continue;
+    }
+    circuit& compensated = slot(1, n);
+    const bool tables = compensated.source.last >= 0 || compensated.load.last >= 0;
+    if (compensated.source.last >= 0 && !compensated.sourceCompensated && ticked(sourceComp)) {
+      compensateSide(compensated, compensated, false, sourceComp, sourceOrder);
+      slot(0, n) = compensated;
+    }
+    if (compensated.load.last >= 0 && !compensated.loadCompensated && ticked(loadComp)) {
+      compensateSide(compensated, compensated, true, loadComp, loadOrder);
+      slot(0, n) = compensated;
+    }
+    // Element tuning is not offered: say so once, and mark nothing as compensated.
+    if (tables && ticked(tuneBox) && !tuneRefused) {
+      tuneRefused = true;
+      ShowErrorBox("Warning!", "This command is not available", "\"Element Tune\"");
+    }
+    if (slot(0, n).valid) {
+      deriveBalanced(slot(0, n), slot(3, n), slot(5, n));
+      deriveBalanced(slot(1, n), slot(4, n), slot(6, n));
+    }
+    for (int g : {7, 13, 19, 25}) {
+      circuit& base = slot(g, n);
+      if (!base.valid) continue;
+      base.sourceKind = slot(0, n).sourceKind;
+      compensateSide(base, compensated, false, sourceComp, sourceOrder);
+      compensateSide(base, compensated, true, loadComp, loadOrder);
+      slot(g + 1, n) = base;
+      deriveBalanced(base, slot(g + 2, n), slot(g + 4, n));
+      slot(g + 3, n) = slot(g + 2, n);
+      slot(g + 5, n) = slot(g + 4, n);
+      for (int a = g; a <= g + 5; ++a) slot(a, n).filterNumber = n;
+    }
+    list[t++] = n;
+  }
+  if (previousDiplexer != diplexerDesign(slot(0, 1).design)) cascadeIndex = 0;
+
+  // The windows, the highest filter number first and captioned t down to 1.
+  {
+    const HeldFlag filling(circuitWindowsFilling, 1);
+    if (!diplexer)
+      for (int i = 0; i < t; ++i) {
+        const int n = list[i];
+        TCirDraw*& w = m.passiveWindows[n - 1];
+        if (w == nullptr) {
+          circuitWindowFilterNumber = n;
+          w = new TCirDraw(&m);
+        }
+        ShowPassiveCircuitWindow(w, previousValid[n], t - i, n);
+      }
+  }
+  cascadeIndex = std::max(0, cascadeIndex - 1);
+
+  bool anyShown = false;
+  for (const TCirDraw* w : m.passiveWindows) anyShown = anyShown || (w != nullptr && w->Visible());
+  if (!anyShown) {
+    const std::string hint = NoCircuitsHint(ReadNoCircuitsState(m));
+    ShowErrorBox(line ? "No Transmission Lines Found" : "No Circuits Found", "that meet your design requirements",
+                 hint.empty() ? std::nullopt : std::optional<std::string>(hint));
+  }
 }

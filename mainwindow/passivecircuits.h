@@ -1,7 +1,9 @@
 #pragma once
-// The passive "Circuits" command's synthesis run from the main window: the controls of the
-// circuit panels and the termination grids gathered into the plain input record of the
-// ladder synthesis, and the build of the circuit slots from them.
+// The passive "Circuits" command from the main window: the controls of the circuit panels
+// and the termination grids gathered into the plain input record of the ladder synthesis,
+// the synthesis into the circuit slots, the check of every ladder against the designed
+// function at three frequencies, the compensation and variants of the filters kept, and
+// one passive circuit window per kept filter.
 
 #include "mainwindow/main.h"
 #include "passive/build.h"
@@ -11,6 +13,34 @@
 LadderInputs ReadLadderInputs(TMain& m);
 
 // The working function, then the circuit slots of the design (none for the diplexer
-// classes). A refused synthesis has shown its notice; the success mark is re-armed for the
-// next run.
-void RunPassiveSynthesis(TMain& m);
+// classes). False when the synthesis refused (it has shown its notice); the success mark
+// is re-armed for the next run.
+bool RunPassiveSynthesis(TMain& m);
+
+// The whole command: checks, synthesis, verification, variants and windows.
+void RunPassiveCircuitCommand(TMain& m);
+
+// The three frequencies (rad/s) a ladder is checked at, and the levels (dB) and tolerances
+// it must meet there, for the design in force; G0 and G1 are the plain divider levels of a
+// voltage and a current source.
+struct CircuitCheckPoints {
+  long double edge = 0, high = 0, low = 0;
+  long double expectedEdge = 0, expectedHigh = 0, expectedLow = 0;
+  long double edgeTolerance = 1.5L, outerTolerance = 4.0L;
+  long double g0 = 0, g1 = 0;
+  bool edgeOnly = false;  // line mode: only the edge decides
+  // The level corrections of even orders whose pass band keeps its unmodified level at
+  // zero frequency: "Even Order Mod" on without "Mod Pass" (Elliptic), and whether the
+  // modification is in force at all (Chebyshev I).
+  bool evenOrderWithoutModPass = false;
+  bool evenOrderModification = false;
+};
+CircuitCheckPoints PassiveCheckPoints(TMain& m);
+
+// Whether the ladder of `reference` (evaluated with ideal elements and plain resistive
+// terminations) meets the points; `plain` gives the terminations of the level corrections.
+// A non-finite response fails.
+bool PassiveCircuitPasses(circuit& reference, const circuit& plain, const CircuitCheckPoints& p);
+
+// Fills, places, captions and shows one passive circuit window for filter number n.
+void ShowPassiveCircuitWindow(TCirDraw* w, bool previousValid, int position, int n);

@@ -17,14 +17,31 @@
 //
 // Degenerate records (zero loads with a current source, tanks at exact resonance, zero
 // shunt arms) give large finite values, never infinities or NaN from a division by zero;
-// NaN or infinite element values come through for the caller to see. CircuitResponseAt
-// keeps its working arrays in static storage and is not re-entrant.
+// NaN or infinite element values come through for the caller to see.
+//
+// CircuitResponseSweep gives CircuitResponseAt's values at every frequency of w (as many
+// as out holds), the same to the last bit: the walk of the ladder, which depends on its
+// slots alone, is found once for the sweep.
+
+#include <span>
 
 #include "numeric/complexl.h"
 #include "records/circuit.h"
 
 complexl CircuitResponseAt(const circuit& c, const circuit& second, const circuit& third,
                            long double w);
+void CircuitResponseSweep(const circuit& c, const circuit& second, const circuit& third,
+                          std::span<const long double> w, std::span<complexl> out);
+// The same sweep in double precision where the ladder is plain (resistors, coils and
+// capacitors with their Q between resistive terminations; see passive/analysiskernel.h),
+// to about 1e-13 of |H|; a point the double kernel is not sure of, and every point of any
+// other circuit, comes from the long-double walk. With `delayPairs` w holds pairs, each
+// point followed by the nearby frequency of its difference delay: a pair whose value turns
+// by less than 1e-5 radians between its two frequencies is taken in long double, so that
+// the difference keeps its digits. Returns the number of points taken in long double.
+int CircuitResponseSweepDouble(const circuit& c, const circuit& second, const circuit& third,
+                               std::span<const long double> w, std::span<complexl> out,
+                               bool delayPairs = false);
 complexl ChannelImpedanceAt(const circuit& c, const circuit& second, const circuit& third,
                             long double w, bool join);
 

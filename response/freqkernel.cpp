@@ -54,6 +54,20 @@ struct CircleSet {
   long long gainExponent = 0;
 };
 
+// A section polynomial of degree 4 at most (the band-pass images of second-order
+// sections), and the cascade of them for the pair sweep on the axis.
+struct Quartic {
+  double c[5];
+};
+
+struct QuarticSet {
+  int numerators = 0, denominators = 0;
+  Quartic numerator[polyml::capacity + 1];
+  Quartic denominator[polyml::capacity + 1];
+  double gainMantissa = 1.0;
+  long long gainExponent = 0;
+};
+
 }  // namespace freqkernel
 
 #endif  // RESPONSE_FREQKERNEL_SHARED
@@ -356,6 +370,106 @@ void CirclePairBlock(const CircleSet& s, const double* HWY_RESTRICT theta, const
   Circle<true>(s, theta, step, span, n, db, degrees, magnitude, radians, turn, sure);
 }
 
+// q(j w) of a quartic into (re, im), and whether it is sure (as AxisParts).
+HWY_INLINE M QuarticParts(const Quartic& q, V w, V& re, V& im) {
+  const D d;
+  const V w2 = hn::Mul(w, w);
+  const V w4 = hn::Mul(w2, w2);
+  const V t0 = hn::Set(d, q.c[0]), t2 = hn::Mul(hn::Set(d, q.c[2]), w2), t4 = hn::Mul(hn::Set(d, q.c[4]), w4);
+  const V t1 = hn::Mul(hn::Set(d, q.c[1]), w), t3 = hn::Mul(hn::Mul(hn::Set(d, q.c[3]), w2), w);
+  re = hn::Add(hn::Sub(t0, t2), t4);
+  im = hn::Sub(t1, t3);
+  const V terms = hn::Add(hn::Add(hn::Add(hn::Abs(t0), hn::Abs(t2)), hn::Add(hn::Abs(t4), hn::Abs(t1))), hn::Abs(t3));
+  const V size = hn::Add(hn::Abs(re), hn::Abs(im));
+  const M kept = hn::Le(terms, hn::Mul(hn::Set(d, cancellationLimit), size));
+  const M ranged = hn::And(hn::Le(terms, hn::Set(d, partCeiling)), hn::Ge(size, hn::Set(d, partFloor)));
+  return hn::And(kept, ranged);
+}
+
+// The turn of q(j w) from w = x to y = x + h as t = q(j y) conj(q(j x)): its real part from
+// the two values, its imaginary part in closed form, h times
+//   c1 c0 + c2 c1 P + c3 c2 P^2 + c4 c3 P^3 - (c3 c0 + c4 c1 P) (x^2 + P + y^2),  P = x y,
+// never as the difference of two nearby values. Whether it is sure: the closed form kept
+// its digits, and the value turned by less than a quarter.
+HWY_INLINE M AxisTurnFactor(const Quartic& q, V x, V h, V re1, V im1, V& tr, V& ti) {
+  const D d;
+  const V y = hn::Add(x, h);
+  V re2, im2;
+  QuarticParts(q, y, re2, im2);
+  const V pp = hn::Mul(x, y);
+  const V s3 = hn::Add(hn::Add(hn::Mul(x, x), pp), hn::Mul(y, y));
+  const double* c = q.c;
+  const V a = hn::Set(d, c[1] * c[0]);
+  const V b = hn::Mul(hn::Set(d, c[2] * c[1]), pp);
+  const V e = hn::Mul(hn::Mul(hn::Set(d, c[3] * c[2]), pp), pp);
+  const V f = hn::Mul(hn::Mul(hn::Mul(hn::Set(d, c[4] * c[3]), pp), pp), pp);
+  const V g = hn::Mul(hn::Add(hn::Set(d, c[3] * c[0]), hn::Mul(hn::Set(d, c[4] * c[1]), pp)), s3);
+  const V inner = hn::Sub(hn::Add(hn::Add(a, b), hn::Add(e, f)), g);
+  const V terms = hn::Add(hn::Add(hn::Add(hn::Abs(a), hn::Abs(b)), hn::Add(hn::Abs(e), hn::Abs(f))),
+                          hn::Add(hn::Abs(hn::Mul(hn::Set(d, c[3] * c[0]), s3)),
+                                  hn::Abs(hn::Mul(hn::Mul(hn::Set(d, c[4] * c[1]), pp), s3))));
+  ti = hn::Mul(h, inner);
+  tr = hn::Add(hn::Mul(re1, re2), hn::Mul(im1, im2));
+  const M kept = hn::Le(terms, hn::Mul(hn::Set(d, cancellationLimit), hn::Abs(inner)));
+  const M noTurn = hn::Eq(terms, hn::Zero(d));
+  return hn::And(hn::Or(kept, noTurn), hn::Gt(tr, hn::Zero(d)));
+}
+
+// p times t (conj t for a denominator), and whether its imaginary part kept its digits.
+HWY_INLINE M TurnProduct(V& pr, V& pi, V tr, V ti, bool conjugate) {
+  const D d;
+  if (conjugate) ti = hn::Neg(ti);
+  const V a = hn::Mul(pr, ti), b = hn::Mul(pi, tr);
+  const V im = hn::Add(a, b);
+  const V re = hn::Sub(hn::Mul(pr, tr), hn::Mul(pi, ti));
+  const M kept = hn::Le(hn::Add(hn::Abs(a), hn::Abs(b)), hn::Mul(hn::Set(d, cancellationLimit), hn::Abs(im)));
+  pr = re;
+  pi = im;
+  return hn::Or(kept, hn::Eq(hn::Add(hn::Abs(a), hn::Abs(b)), hn::Zero(d)));
+}
+
+// AxisBlock's curves but the delay at x, and the turn of H from x to x + h[i] (radians):
+// the pair sweep of a record with the difference delay.
+void AxisPairBlock(const QuarticSet& s, const double* HWY_RESTRICT w, const double* HWY_RESTRICT step, int n,
+                   double* HWY_RESTRICT db, double* HWY_RESTRICT degrees, double* HWY_RESTRICT magnitude,
+                   double* HWY_RESTRICT radians, double* HWY_RESTRICT turn, double* HWY_RESTRICT sure) {
+  const D d;
+  const DI di;
+  const int lanes = static_cast<int>(hn::Lanes(d));
+  const int sections = s.numerators > s.denominators ? s.numerators : s.denominators;
+  for (int i = 0; i < n; i += lanes) {
+    const V x = hn::LoadU(d, w + i);
+    const V h = hn::LoadU(d, step + i);
+    V nr = hn::Set(d, s.gainMantissa), ni = hn::Zero(d), dr = hn::Set(d, 1.0), dj = hn::Zero(d);
+    // (the turn's product keeps an exponent only to be rescaled: its angle alone is read)
+    VI ne = hn::Set(di, s.gainExponent), de = hn::Zero(di), te = hn::Zero(di);
+    V pr = hn::Set(d, 1.0), pi = hn::Zero(d);
+    M ok = hn::FirstN(d, static_cast<std::size_t>(lanes));
+    for (int k = 0; k < sections; ++k) {
+      for (int side = 0; side < 2; ++side) {
+        if (k >= (side == 0 ? s.numerators : s.denominators)) continue;
+        const Quartic& q = side == 0 ? s.numerator[k] : s.denominator[k];
+        V re, im, tr, ti;
+        ok = hn::And(ok, QuarticParts(q, x, re, im));
+        ok = hn::And(ok, AxisTurnFactor(q, x, h, re, im, tr, ti));
+        ok = hn::And(ok, TurnProduct(pr, pi, tr, ti, side == 1));
+        V& ar = side == 0 ? nr : dr;
+        V& ai = side == 0 ? ni : dj;
+        const V a = ar;
+        ar = hn::Sub(hn::Mul(a, re), hn::Mul(ai, im));
+        ai = hn::Add(hn::Mul(a, im), hn::Mul(ai, re));
+      }
+      if (k % sectionsPerRescale == sectionsPerRescale - 1) {
+        Rescale(nr, ni, ne);
+        Rescale(dr, dj, de);
+        Rescale(pr, pi, te);
+      }
+    }
+    Store(nr, ni, ne, dr, dj, de, ok, i, db, degrees, magnitude, radians, sure);
+    hn::StoreU(Angle(pi, pr), d, turn + i);
+  }
+}
+
 // x[i] = e^x[i] for i < n (the buffer holds whole vectors past n).
 void ExpBlock(double* HWY_RESTRICT x, int n) {
   const D d;
@@ -378,6 +492,7 @@ HWY_EXPORT(Target);
 HWY_EXPORT(ExpBlock);
 HWY_EXPORT(CircleBlock);
 HWY_EXPORT(CirclePairBlock);
+HWY_EXPORT(AxisPairBlock);
 
 namespace {
 
@@ -422,6 +537,37 @@ bool PackSections(const polyml& m, AxisSet& t) {
     }
   }
   if (mantissa == 0.0L) return false;  // a zero constant: every value 0, as the reference gives it
+  t.gainMantissa = static_cast<double>(mantissa);
+  t.gainExponent = exponent;
+  return true;
+}
+
+// The cascade's polynomials (of degree 4 at most) in the pair kernel's form; false where
+// the kernel cannot hold it.
+bool PackQuartics(const polyml& m, QuarticSet& t) {
+  if (m.parallel || m.count < 0 || m.count > polyml::capacity) return false;
+  t.numerators = t.denominators = 0;
+  long double mantissa = 1.0L;
+  long long exponent = 0;
+  for (int k = 0; k <= m.count; ++k) {
+    const polysl* parts[2] = {&m.section[k].numerator, &m.section[k].denominator};
+    for (int side = 0; side < 2; ++side) {
+      const polysl& p = *parts[side];
+      if (p.degree < 0 || p.degree > 4) return false;
+      for (int i = 0; i <= p.degree; ++i)
+        if (!Representable(p.c[i])) return false;
+      if (p.degree == 0) {
+        if (p.c[0] == 0.0L && side == 1) return false;
+        Gather(side == 0 ? p.c[0] : 1.0L / p.c[0], mantissa, exponent);
+        continue;
+      }
+      Quartic q{};
+      for (int i = 0; i <= 4; ++i) q.c[i] = i <= p.degree ? static_cast<double>(p.c[i]) : 0.0;
+      if (side == 0) t.numerator[t.numerators++] = q;
+      else t.denominator[t.denominators++] = q;
+    }
+  }
+  if (mantissa == 0.0L) return false;
   t.gainMantissa = static_cast<double>(mantissa);
   t.gainExponent = exponent;
   return true;
@@ -644,6 +790,57 @@ int SweepCascadeOnCircle(data& record, long double stepFactor, const polyml& set
         const long double angles[2] = {first[j], second[j]};
         complexl v[2];
         set.valuesOnCircle(std::span<const long double>(angles, 2), std::span<complexl>(v, 2));
+        tau = delay.next(wi, Arg(v[0]), Arg(v[1]));
+        const polarl p(v[0]);
+        record.curve[curveMagnitudeDb][j] = static_cast<double>(MagnitudeDb(p.magnitude));
+        record.curve[curvePhaseDeg][j] = static_cast<double>(p.angle * radToDeg);
+        record.curve[curveMagnitude][j] = static_cast<double>(p.magnitude);
+        record.curve[curvePhaseRad][j] = static_cast<double>(p.angle);
+        ++fallBacks;
+      }
+      record.curve[curveGroupDelay][j] = static_cast<double>(tau);
+    }
+  }
+  FinishFrequencyCurves(record);
+  return fallBacks;
+}
+
+int SweepCascadeOnAxis(data& record, long double stepFactor, const polyml& set) {
+  const int n = record.pointCount;
+  DifferenceDelay delay(stepFactor, record);
+  static long double first[graphCurveSlots], second[graphCurveSlots];
+  for (int i = 0; i <= n; ++i) {
+    const long double wi = SweepFrequency(record, i);
+    first[i] = delay.first(wi);
+    second[i] = delay.second(wi);
+  }
+  static freqkernel::QuarticSet packed;
+  const bool fast = freqkernel::PackQuartics(set, packed);
+  constexpr int chunk = freqkernel::blockPoints;
+  alignas(64) double x[chunk], h[chunk], c[4][chunk], turn[chunk], sure[chunk];
+  int fallBacks = 0;
+  for (int start = 0; start <= n; start += chunk) {
+    const int points = n + 1 - start < chunk ? n + 1 - start : chunk;
+    for (int i = 0; i < chunk; ++i) {
+      x[i] = i < points ? static_cast<double>(first[start + i]) : 1.0;
+      h[i] = i < points ? static_cast<double>(second[start + i] - first[start + i]) : 0.0;
+      sure[i] = 0.0;
+    }
+    if (fast) HWY_DYNAMIC_DISPATCH(freqkernel::AxisPairBlock)(packed, x, h, points, c[0], c[1], c[2], c[3], turn, sure);
+    for (int i = 0; i < points; ++i) {
+      const int j = start + i;
+      const long double wi = SweepFrequency(record, j);
+      long double tau;
+      if (sure[i] != 0.0) {
+        tau = delay.next(wi, -static_cast<long double>(turn[i]), 0.0L);
+        record.curve[curveMagnitudeDb][j] = c[0][i];
+        record.curve[curvePhaseDeg][j] = c[1][i];
+        record.curve[curveMagnitude][j] = c[2][i];
+        record.curve[curvePhaseRad][j] = c[3][i];
+      } else {
+        const long double w2[2] = {first[j], second[j]};
+        complexl v[2];
+        set.valuesOnAxis(std::span<const long double>(w2, 2), std::span<complexl>(v, 2));
         tau = delay.next(wi, Arg(v[0]), Arg(v[1]));
         const polarl p(v[0]);
         record.curve[curveMagnitudeDb][j] = static_cast<double>(MagnitudeDb(p.magnitude));

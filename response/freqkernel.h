@@ -66,6 +66,13 @@ void CircleCurvesLongDouble(const polyml& set, const double* theta, int n, const
 // number of such points. Not re-entrant (static scratch).
 int SweepCascadeOnCircle(data& record, long double stepFactor, const polyml& set, long double samplePeriod);
 
+// The same on the imaginary axis, s = j w, for sections of degree 4 at most (a band pass's
+// reflection cascade): each section's turn between a point's two frequencies from its
+// imaginary part in closed form, h times a sum of the coefficients' products (for degree 2
+// c1 (c0 + c2 w (w + h))) for the step h. Returns the number of points the long-double path
+// gave. Not re-entrant.
+int SweepCascadeOnAxis(data& record, long double stepFactor, const polyml& set);
+
 // The angular frequencies of points 0..N of a set-up record: SweepFrequency's, to a few
 // units in the last place of a double (a log axis takes its powers in double).
 void SweepFrequenciesDouble(const data& record, double* w);

@@ -4,6 +4,7 @@
 #include "app/designparam.h"
 #include "app/designvalues.h"
 #include "app/startup.h"
+#include "response/freqkernel.h"
 #include "response/freqrecord.h"
 #include "response/rebuild.h"
 
@@ -11,9 +12,7 @@ void ComputeReflectionFreqResponse(data& record) {
   if (FrequencyResponseUpToDate(record)) return;
   if (!RebuildNetworkFunctionsFor(record)) return;
   SetUpFrequencyRecord(record, graphReflection, "Reflection Coefficient Frequency Response");
-  SweepWithDifferenceDelay(record, 1.0001L, [](std::span<const long double> w, std::span<complexl> out) {
-    reflectionCascade.valuesOnAxis(w, out);
-  });
+  SweepCascadeOnAxis(record, 1.0001L, reflectionCascade);
   record.snapshot.discrete = false;
   CaptureDesignParam(record.snapshot);
   record.graphKind = graphReflection;

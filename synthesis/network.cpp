@@ -14,6 +14,8 @@
 #include "prototype/halfplane.h"
 #include "synthesis/recompute.h"
 #include "synthesis/reflection.h"
+#include "numeric/precise.h"
+#include "poly/polyp.h"
 #include "synthesis/reflectionzigzag.h"
 
 namespace {
@@ -152,12 +154,21 @@ void BuildNetworkFunctions() {
           const long double k0 = kd.c[0] != 0.0L ? AbsL(classicalProto.numerator.c[0] / kd.c[0]) : 0.0L;
           const long double effective = std::max(0.0L, rho0 * rho0 - (1.0L - rho0 * rho0) * k0 * k0);
           auto numeratorFor = [&](long double rho2) {
-            return SelectReflectionZeros(c.numerator + c.denominator * rho2, classicalArg, zigZagOdd, zeroFrequency);
+            const polyp exact =
+                MirrorProductPrecise(classicalProto.numerator) + MirrorProductPrecise(classicalProto.denominator) * precise(rho2);
+            rootl found;
+            return SelectReflectionZeros(c.numerator + c.denominator * rho2, classicalArg, zigZagOdd, zeroFrequency, found,
+                                         &exact);
           };
           f = numeratorFor(filterOrderHi == 0 ? effective : rho0 * rho0);
         }
       } else {
-        f = SelectReflectionZeros(m.denominator - m.numerator * (4.0L * r), classicalArg, zigZagOdd, zeroFrequency);
+        // The Butterworth clean-up above already gives D(s)D(-s) its exact form.
+        const bool cleaned = filterType == 2 && filterOrderHi == 0 && !sPlaneGraph.setsChanged && !protoPlaneGraph.setsChanged;
+        const polyp exact = MirrorProductPrecise(t.denominator) + MirrorProductPrecise(t.numerator) * precise(-4.0L * r);
+        rootl found;
+        f = SelectReflectionZeros(m.denominator - m.numerator * (4.0L * r), classicalArg, zigZagOdd, zeroFrequency, found,
+                                  cleaned ? nullptr : &exact);
       }
       // F comes monic, which is its scale only while T vanishes at infinity. Where N and
       // D share their degree, |rho(inf)|^2 = 1 - 4 r |T(inf)|^2 sets F's top coefficient.

@@ -1,9 +1,15 @@
 #include "synthesis/reflection.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/designobjects.h"
 #include "app/designparam.h"
 #include "app/designvalues.h"
+#include "numeric/complexp.h"
 #include "numeric/mathl.h"
+#include "numeric/precise.h"
+#include "poly/polyp.h"
 #include "poly/evaluate.h"
 #include "prototype/chebyshev.h"
 #include "poly/rootops.h"
@@ -19,6 +25,69 @@ bool EqualTerminations() {
   return sourceResistance == loadResistance;
 }
 
+complexp ValueAt(const polyp& q, const complexp& w) {
+  complexp v{q.c[q.degree]};
+  for (int i = q.degree - 1; i >= 0; --i) v = v * w + complexp(q.c[i]);
+  return v;
+}
+
+complexp SlopeAt(const polyp& q, const complexp& w) {
+  complexp v{q.c[q.degree] * precise(q.degree)};
+  for (int i = q.degree - 1; i >= 1; --i) v = v * w + complexp(q.c[i] * precise(i));
+  return v;
+}
+
+// The roots of a high-order q found in extended reals can be far from q's own: between
+// unequal terminations the equal-ripple q has clusters of close roots, and the root
+// finder's deflation loses them (a Chebyshev I ladder of order 19 then missed its gain by
+// orders of magnitude). The whole set is refined together on q (in w), evaluated in
+// multi-precision arithmetic (simultaneous Newton with the others' repulsion, which keeps
+// close roots from falling onto one). A refined set replaces the found one only when it
+// leaves q smaller at every root; a set with a repeated root is left as found.
+void PolishRoots(const polyp& q, rootl& r) {
+  const int n = r.count;
+  if (n < 2 || n != q.degree) return;
+  static complexp z[polyl::capacity + 1];
+  static precise before[polyl::capacity + 1];
+  for (int i = 1; i <= n; ++i) {
+    z[i] = complexp(r.root[i]);
+    before[i] = Abs(ValueAt(q, z[i]));
+    // A cluster the root finder returned as one repeated root is split apart first: the
+    // refinement needs distinct points to separate the cluster's members again.
+    for (int j = 1; j < i; ++j)
+      if (r.root[i] == r.root[j]) z[i] = z[i] * complexp(precise(1), precise(1e-9L * i));
+  }
+  for (int pass = 0; pass < 60; ++pass) {
+    long double largest = 0.0L;
+    for (int i = 1; i <= n; ++i) {
+      const complexp value = ValueAt(q, z[i]);
+      if (value.re == precise() && value.im == precise()) continue;
+      const complexp ratio = value / SlopeAt(q, z[i]);
+      complexp repulsion;
+      for (int j = 1; j <= n; ++j)
+        if (j != i) repulsion += complexp(precise(1)) / (z[i] - z[j]);
+      const complexp step = ratio / (complexp(precise(1)) - ratio * repulsion);
+      z[i] -= step;
+      const long double size = ToLongDouble(Abs(step)) / std::max(ToLongDouble(Abs(z[i])), 1e-300L);
+      largest = std::max(largest, size);
+    }
+    if (!(largest > 1e-30L)) break;
+  }
+  static complexl refined[polyl::capacity + 1];
+  for (int i = 1; i <= n; ++i) {
+    complexl w = static_cast<complexl>(z[i]);
+    if (!(std::isfinite(w.re) && std::isfinite(w.im))) return;
+    // q is real: a root that is real to far below the extended rounding is real.
+    if (AbsL(w.im) <= 1e-30L * AbsL(w.re)) w.im = 0.0L;
+    // The refined root rounded to extended reals may leave q a rounding larger than a
+    // found root that happened to round well; a root that moved to a worse place does not.
+    const precise now = Abs(ValueAt(q, complexp(w)));
+    if (!(now <= before[i] * precise(16) || ToLongDouble(now) <= 1e-300L)) return;
+    refined[i] = w;
+  }
+  for (int i = 1; i <= n; ++i) r.root[i] = refined[i];
+}
+
 }  // namespace
 
 bool PoleZeroEditing() {
@@ -27,8 +96,30 @@ bool PoleZeroEditing() {
   return controls.sPlaneProto.checked ? Edited(protoPlaneGraph) : Edited(sPlaneGraph);
 }
 
+polyp EvenPartInW(const polyp& p) {
+  polyp q;
+  q.degree = p.degree / 2;
+  for (int k = 0; k <= q.degree; ++k) q.c[k] = p.c[2 * k];
+  return q;
+}
+
+polyp MirrorProductPrecise(const polyl& a) {
+  polyp x, y;
+  x.degree = y.degree = a.degree;
+  for (int i = 0; i <= a.degree; ++i) {
+    x.c[i] = precise(a.c[i]);
+    y.c[i] = i % 2 == 0 ? x.c[i] : -x.c[i];
+  }
+  return x * y;
+}
+
 polyl SelectReflectionZeros(polyl p, bool classicalEqual, bool zigZagOdd, long double zeroFrequency,
                             rootl& roots) {
+  return SelectReflectionZeros(p, classicalEqual, zigZagOdd, zeroFrequency, roots, nullptr);
+}
+
+polyl SelectReflectionZeros(polyl p, bool classicalEqual, bool zigZagOdd, long double zeroFrequency, rootl& roots,
+                            const polyp* exact) {
   bool allZero = true;
   for (int i = 0; i <= p.degree; ++i) allZero = allZero && p.c[i] == 0.0L;
   if (allZero) {
@@ -45,6 +136,16 @@ polyl SelectReflectionZeros(polyl p, bool classicalEqual, bool zigZagOdd, long d
 
   rootl& r = roots;
   r = rootl(q);
+  if (!(classicalEqual && equal)) {
+    polyp target;
+    if (exact != nullptr && exact->degree == p.degree) {
+      target = EvenPartInW(*exact);
+    } else {
+      target.degree = q.degree;
+      for (int k = 0; k <= q.degree; ++k) target.c[k] = precise(q.c[k]);
+    }
+    PolishRoots(target, r);
+  }
   const int n = r.count;
   const bool shifted = zeroFrequency != 0.0L && zeroFrequency != 1.0L;
   const bool flat = filterType == 2 || filterType == 4;  // Butterworth, Chebyshev II

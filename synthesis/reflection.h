@@ -27,6 +27,17 @@ polyl SelectReflectionZeros(polyl p, bool classicalEqual, bool zigZagOdd, long d
                             rootl& roots);
 polyl SelectReflectionZeros(polyl p, bool classicalEqual, bool zigZagOdd, long double zeroFrequency);
 
+// The same, with p also given in multi-precision arithmetic (exact, of p's degree; null:
+// p itself): the roots found in extended reals are refined on it. A p formed from
+// products in extended reals can lose far more than a root finder's rounding (the
+// equal-ripple functions' products cancel by many orders near the axis), so the callers
+// that form p from factors pass those products carried out exactly.
+struct polyp;
+polyl SelectReflectionZeros(polyl p, bool classicalEqual, bool zigZagOdd, long double zeroFrequency, rootl& roots,
+                            const polyp* exact);
+// c(s) c(-s) of an extended polynomial, exact in multi-precision arithmetic.
+polyp MirrorProductPrecise(const polyl& c);
+
 // Pole-zero editing in force: the window exists with an edit mark set on the record its
 // Proto box selects (the prototype's, or the continuous function's).
 bool PoleZeroEditing();

@@ -52,8 +52,6 @@ TEST_F(BuildTest, RefusalsAndUnrealisableStagesLeaveTheShownCircuit) {
       {"both 0", 0.0L, 0.0L, 0, "Default Resistive Constant", "Cannot Zero.", "Error"},
       {"gain 0", 1e4L, 0.0L, 0, "Default Gain", "Cannot be Zero.", "Error"},
       {"positive SAB stages", 1e4L, 1.0L, 2, "Stage 1 Cannot Be Realised", "Positive SAB", "Error"},
-      {"Leap Frog ladder without its gain correction", 1e4L, 1.0L, 7, "Stage 1 Cannot Be Realised", "Leap Frog",
-       "Error"},
   };
   for (const Row& row : rows) {
     morvane::ClearErrorBoxReports();
@@ -204,9 +202,7 @@ TEST_F(BuildTest, SmallestSpreadSearch) {
 namespace active {
 
 // A Leap Frog low pass: the simulated ladder's placeholder stages and the prototype ladder
-// between 1-ohm terminations, with the passive settings given back; its gain correction
-// needs the circuit's response, which is not computed here yet, so the build fails with
-// the stage box.
+// between 1-ohm terminations, with the passive settings given back.
 TEST_F(BuildTest, LeapFrogLadderPrototype) {
   LowPass(2, 5);
   sourceResistance = 50.0;
@@ -217,7 +213,7 @@ TEST_F(BuildTest, LeapFrogLadderPrototype) {
   ActiveBuildOptions o = PlainOptions();
   workingFunction.valid = 0;
   const StageOutcome r = SynthesizeActiveStages(*c, 1e4L, 1.0L, 7, o);
-  EXPECT_FALSE(r.built());
+  EXPECT_TRUE(r.built());
   EXPECT_TRUE(c->ladderLowPass);
   EXPECT_EQ(c->count, 3);
   EXPECT_EQ(c->ladderExtra, 0);
@@ -242,10 +238,8 @@ TEST_F(BuildTest, LeapFrogLadderPrototype) {
   EXPECT_EQ(lineRequest, 0);
   EXPECT_EQ(workingFunction.valid, 0) << "rebuilt with the real terminations by the next consumer";
   morvane::ClearErrorBoxReports();
-  EXPECT_FALSE(BuildActiveCircuit(*c, 1e4L, 1.0L, 7, o).built());
-  ASSERT_EQ(morvane::ErrorBoxReports().size(), 1u);
-  EXPECT_EQ(morvane::ErrorBoxReports()[0].line1, "Stage 1 Cannot Be Realised");
-  EXPECT_EQ(*morvane::ErrorBoxReports()[0].line2, "Leap Frog");
+  EXPECT_TRUE(BuildActiveCircuit(*c, 1e4L, 1.0L, 7, o).built());
+  EXPECT_TRUE(morvane::ErrorBoxReports().empty());
 }
 
 }  // namespace active

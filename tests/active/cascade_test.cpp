@@ -118,6 +118,12 @@ TEST_F(CascadeTest, EveryStageRealisesItsSectionAndTheStagesTheDesign) {
       {"butterworth 4 lp, gic", [] { LowPassFor(2, 4); }, 5, 1.0L, false},
       {"butterworth 4 hp, gic", [] { HighPassFor(2, 4); }, 5, 1.0L, false},
       {"butterworth 4 bp, gic", [] { BandPassFor(2, 4); }, 5, 1.0L, false},
+      {"butterworth 3 hp absorbed, thomas 1", [] { HighPassFor(2, 3); }, 0, 1.0L, true},
+      {"butterworth 3 hp absorbed, thomas 2", [] { HighPassFor(2, 3); }, 1, 1.0L, true},
+      {"butterworth 3 hp absorbed, akerberg-mossberg", [] { HighPassFor(2, 3); }, 6, 1.0L, true},
+      {"butterworth 3 hp absorbed gain -3, thomas 1", [] { HighPassFor(2, 3); }, 0, -3.0L, true},
+      {"elliptic 4 lp, gic", [] { LowPassFor(6, 4, 0.5L, 1.5L); }, 5, 1.0L, false},
+      {"elliptic 4 lp gain -2, gic", [] { LowPassFor(6, 4, 0.5L, 1.5L); }, 5, -2.0L, false},
   };
   for (const Row& row : rows) {
     SetUp();

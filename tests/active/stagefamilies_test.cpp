@@ -7,8 +7,10 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <optional>
 
 #include "active/actcir.h"
+#include "active/responseat.h"
 #include "active/stagevalues.h"
 #include "active/synthesize.h"
 #include "app/notice.h"
@@ -116,8 +118,10 @@ TEST_F(StageFamilies, AkerbergMossbergNumbers) {
 class StageFamiliesBuild : public active::Fixture {};
 
 TEST_F(StageFamiliesBuild, AkerbergMossbergThirdOrderInputSection) {
+  // Gain -1: the inverting first-order stage is absorbed (with gain +1 it keeps its own
+  // stage, the biquad's sign being fixed by its high-pass section).
   HighPass(2, 3);
-  ActiveBuildOptions o = active::PlainOptions();
+  ActiveBuildOptions o = active::PlainOptions(-1.0L);
   o.absorbFirstActive = true;
   auto c = std::make_unique<Actcir>();
   ASSERT_TRUE(Build(*c, 6, o).built());
@@ -128,8 +132,7 @@ TEST_F(StageFamiliesBuild, AkerbergMossbergThirdOrderInputSection) {
   const complexl s1(0, 0.37L * W), s2(0, 1.9L * W);
   const complexl r1 = h.at(s1) / workingFunction.valueAt(s1), r2 = h.at(s2) / workingFunction.valueAt(s2);
   EXPECT_LT(Abs(r1 - r2), 1e-9L);
-  // The magnitude is the design's; its sign is the polarity fix's (reported separately).
-  EXPECT_LT(std::fabs(Abs(r1) - 1.0L), 1e-9L);
+  EXPECT_LT(Abs(r1 + complexl(1.0L, 0.0L)), 1e-9L) << "the design times the gain, sign included";
 }
 
 // ---- GIC ----
@@ -374,13 +377,14 @@ TEST_F(StageFamilies, GicSearchesRealiseTheirSectionsOrFail) {
 namespace {
 
 // The Leap Frog low-pass ladder's values from the prototype's elements: the Butterworth
-// ladder between equal terminations has g_k = 2 sin((2k - 1) pi / 10). The build stops at
-// the gain correction (not computed here yet), after every stage has its values.
+// ladder between equal terminations has g_k = 2 sin((2k - 1) pi / 10). Its first input
+// resistor already gives the gain between equal terminations, so the gain correction
+// leaves it as it is.
 TEST_F(StageFamiliesBuild, LeapFrogLowPassLadderValues) {
   LowPass(2, 5);
   auto c = std::make_unique<Actcir>();
   const StageOutcome r = SynthesizeActiveStages(*c, 1e4L, 2.0L, 7, active::PlainOptions(2.0L));
-  EXPECT_FALSE(r.built());
+  EXPECT_TRUE(r.built());
   ASSERT_EQ(c->count, 3);
   auto g = [](int k) { return 2.0L * sinl((2 * k - 1) * std::numbers::pi_v<long double> / 10.0L); };
   const long double Rc = 1e4L, F = c->freqScale(), gain = c->stage[1].gain;
@@ -420,13 +424,14 @@ TEST_F(StageFamiliesBuild, LeapFrogLowPassLadderValues) {
 namespace {
 
 // A band-pass ladder: every ladder stage is an integrator pair of 1/Rc at the reference
-// frequency, coupled to its neighbours; the build stops only at the gain correction.
+// frequency, coupled to its neighbours. Its response does not follow the design's yet, so
+// the run ends with a refusal after every stage has its values.
 TEST_F(StageFamiliesBuild, LeapFrogBandPassLadderStagesAreCoupled) {
   BandPass(2, 6);
   auto c = std::make_unique<Actcir>();
   const StageOutcome r = SynthesizeActiveStages(*c, 1e4L, 1.0L, 7, active::PlainOptions());
   EXPECT_FALSE(r.built());
-  EXPECT_EQ(r.reason, "ladder gain not corrected");
+  EXPECT_EQ(r.reason, "band-pass ladder does not realise its design");
   ASSERT_TRUE(c->ladderBandPass);
   const int last = c->count - c->ladderExtra;
   ASSERT_GE(last, 2);
@@ -447,6 +452,45 @@ TEST_F(StageFamiliesBuild, LeapFrogBandPassLadderStagesAreCoupled) {
     }
   }
   EXPECT_GT(W, 0.0L);
+}
+
+}  // namespace
+
+namespace {
+
+// A whole Leap Frog low-pass ladder, analysed as the coupled network it is, realises the
+// design times the panel's gain: its response over the design's is one constant of the
+// gain's size at every frequency, a decade either side of the band edge.
+TEST_F(StageFamiliesBuild, LeapFrogLaddersRealiseTheDesignTimesTheGain) {
+  struct Row {
+    const char* label;
+    void (*design)();
+    long double gain;
+  };
+  const Row rows[] = {
+      {"butterworth 5 lp", [] { LowPass(2, 5); }, 1.0L},
+      {"butterworth 5 lp, gain 3", [] { LowPass(2, 5); }, 3.0L},
+      {"elliptic 5 lp", [] { LowPass(6, 5, 0.5L, 1.5L); }, 1.0L},
+  };
+  for (const Row& row : rows) {
+    row.design();
+    auto c = std::make_unique<Actcir>();
+    ASSERT_TRUE(Build(*c, 7, active::PlainOptions(row.gain)).built()) << row.label;
+    ASSERT_TRUE(c->ladderLowPass || c->ladderBandPass) << row.label;
+    const long double W = c->freqScale();
+    std::optional<complexl> first;
+    for (int i = 0; i < 30; ++i) {
+      const long double w = W * powl(10.0L, -1.0L + 2.0L * i / 29.0L);
+      const complexl design = workingFunction.valueAt(complexl(0, w));
+      if (Abs(design) < 1e-6L) continue;  // at a transmission zero the ratio means nothing
+      const complexl ratio = ActiveResponseAt(*c, w, false) / design;
+      if (!first) {
+        first = ratio;
+        EXPECT_LT(Rel(Abs(ratio), row.gain), 1e-9L) << row.label;
+      }
+      EXPECT_LT(Abs(ratio - *first), 1e-9L * row.gain) << row.label << " at " << static_cast<double>(w / W);
+    }
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -252,6 +253,102 @@ TEST_F(PassiveWindow, PrintCopyKeysFreezeCloseAndDeadButtons) {
     EXPECT_EQ(morvane::ErrorBoxReports()[0].heading, "Error");
     EXPECT_EQ(morvane::ErrorBoxReports()[0].line1, "This command is not available");
     EXPECT_EQ(morvane::ErrorBoxReports()[0].line2.value_or(""), "\"" + b->Caption() + "\"");
+  }
+}
+
+TEST_F(PassiveWindow, EqualiserChoicesFollowEachOtherAndAreRefusedWithoutANetwork) {
+  TCirDraw* w = open();
+  circuit& shown = w->records[1];
+  shown.finiteQ = 1;
+  w->Repaint();
+  ASSERT_TRUE(w->Acomp->Visible());
+  ASSERT_TRUE(w->Acomps->Visible());
+  // No network in the record: every choice is refused and left off.
+  struct Refusal {
+    std::function<void()> choose;
+  } const refusals[] = {
+      {[&] { w->Acomp->setChecked(true); }},
+      {[&] { w->Acomps->setChecked(true); }},
+      {[&] { w->AmpEqu->setItemIndex(1); }},
+      {[&] { w->AmpEqu->setItemIndex(3); }},
+  };
+  for (const Refusal& r : refusals) {
+    morvane::ClearErrorBoxReports();
+    r.choose();
+    ASSERT_EQ(morvane::ErrorBoxReports().size(), 1u);
+    EXPECT_EQ(morvane::ErrorBoxReports()[0].heading, "Error");
+    EXPECT_EQ(morvane::ErrorBoxReports()[0].line1, "This command is not available");
+    EXPECT_EQ(morvane::ErrorBoxReports()[0].line2.value_or(""), "Amplitude Equalization");
+    EXPECT_FALSE(w->Acomp->Checked());
+    EXPECT_FALSE(w->Acomps->Checked());
+    EXPECT_EQ(w->AmpEqu->ItemIndex(), 0);
+  }
+  // A shunt network only: the shunt choice is taken, the item and the boxes agree, and the
+  // record's flag follows at the paint.
+  morvane::ClearErrorBoxReports();
+  shown.equalizerStages[0].value[0] = 1e-3L;
+  shown.equalizerStages[0].value[2] = 1e-6L;
+  w->Acomp->setChecked(true);
+  EXPECT_TRUE(w->Acomp->Checked());
+  EXPECT_EQ(w->AmpEqu->ItemIndex(), 1);
+  EXPECT_EQ(shown.ampEquShunt, 1);
+  w->AmpEqu->setItemIndex(3);  // "Const": the series network is missing
+  EXPECT_EQ(morvane::ErrorBoxReports().size(), 1u);
+  EXPECT_EQ(w->AmpEqu->ItemIndex(), 1);
+  shown.equalizerStages[1].value[0] = 1e-3L;
+  w->AmpEqu->setItemIndex(3);
+  EXPECT_TRUE(w->Acomp->Checked());
+  EXPECT_TRUE(w->Acomps->Checked());
+  w->AmpEqu->setItemIndex(0);
+  EXPECT_FALSE(w->Acomp->Checked());
+  EXPECT_FALSE(w->Acomps->Checked());
+  EXPECT_EQ(shown.ampEquShunt, 0);
+}
+
+TEST_F(PassiveWindow, PaintVisibilityRules) {
+  TCirDraw* w = open();
+  struct Case {
+    const char* name;
+    std::function<void(circuit&)> set;
+    bool acomp, dispr, sfil, ltune;
+    const char* tuneCaption;
+  } const cases[] = {
+      {"lossless", [](circuit&) {}, false, false, true, false, nullptr},
+      {"lossy", [](circuit& c) { c.finiteQ = 1; }, true, true, true, false, nullptr},
+      {"lossy without a source resistance", [](circuit& c) { c.finiteQ = 1; c.sourceOhms = 0; }, false, true, true, false, nullptr},
+      {"lossy delay design", [](circuit& c) { c.finiteQ = 1; c.design.filterType = 9; }, false, true, true, false, nullptr},
+      {"a load table", [](circuit& c) { c.load.last = 0; }, false, false, false, false, nullptr},
+      {"both equalisers", [](circuit& c) { c.ampEquShunt = c.ampEquSeries = 1; }, false, false, false, false, nullptr},
+      {"narrow band", [](circuit& c) { c.design.bandWidth = 0.05; c.design.referenceFrequency = 1; }, false, false, false, false, nullptr},
+      {"band order 12", [](circuit& c) { c.design.bandWidth = 0.5; c.design.referenceFrequency = 1; c.design.filterOrder = 12; }, false, false, false, false, nullptr},
+      {"band order 9 below 0.4", [](circuit& c) { c.design.bandWidth = 0.3; c.design.referenceFrequency = 1; c.design.filterOrder = 9; }, false, false, false, false, nullptr},
+      {"band order 9 at 0.4", [](circuit& c) { c.design.bandWidth = 0.4; c.design.referenceFrequency = 1; c.design.filterOrder = 9; }, false, false, true, false, nullptr},
+      {"an equaliser stage", [](circuit& c) { c.equalizerCount = 1; }, false, false, false, false, nullptr},
+      {"a diplexer", [](circuit& c) { c.design.diplexer2 = true; }, false, false, false, false, nullptr},
+      {"30 elements", [](circuit& c) { c.elementCount = 30; }, false, false, false, false, nullptr},
+      {"a changed capacitor", [](circuit& c) { c.tunableC[1] = 1; }, false, false, true, true, "L tune"},
+      {"a changed inductor", [](circuit& c) { c.kind[1] = 1; c.tunableL[1] = 1; }, false, false, true, true, "C tune"},
+      {"both parts of an LC pair", [](circuit& c) { c.kind[1] = 3; c.tunableL[1] = c.tunableC[1] = 1; }, false, false, true, true, "Tune"},
+      {"a delay design is not tuned", [](circuit& c) { c.design.filterType = 9; c.tunableC[1] = 1; }, false, false, true, false, nullptr},
+  };
+  for (const Case& k : cases) {
+    MarkSlots();
+    w->FormCreate(w);
+    w->records[1].design.bandWidth = 0.5;  // the fixture's band pass: half its centre wide
+    w->records[1].design.referenceFrequency = 1.0;
+    k.set(w->records[1]);
+    w->Repaint();
+    EXPECT_EQ(w->Acomp->Visible(), k.acomp) << k.name;
+    EXPECT_EQ(w->Acomps->Visible(), k.acomp) << k.name;
+    EXPECT_FALSE(w->AmpEqu->Visible()) << k.name << ": the boxes show its choice";
+    EXPECT_EQ(w->Dispr->Visible(), k.dispr) << k.name;
+    EXPECT_EQ(w->Sfil->Visible(), k.sfil) << k.name;
+    EXPECT_EQ(w->Ltune->Visible(), k.ltune) << k.name;
+    if (k.tuneCaption != nullptr) {
+      EXPECT_EQ(w->Ltune->Caption(), k.tuneCaption) << k.name;
+    }
+    EXPECT_TRUE(w->TSY->Visible()) << k.name;
+    EXPECT_EQ(w->Reflect->Visible(), w->records[1].sourceOhms != 0.0L) << k.name;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "app/designchange.h"
 #include "app/designobjects.h"
 #include "app/designvalues.h"
 #include "app/errorbox.h"
@@ -130,6 +131,47 @@ TEST_F(ResponseWindows, TimeShowsTheStepAndARefusedRangeShowsNoWindow) {
   EXPECT_FALSE(morvane::ErrorBoxReports().empty());
   ASSERT_NE(window->timeWindow, nullptr);
   EXPECT_FALSE(window->timeWindow->Visible());
+}
+
+TEST_F(ResponseWindows, ADesignChangeClearsTheRecordsAndARefillRestoresThem) {
+  window->Frequency->Click();
+  window->Time->Click();
+  TFreqGraf* f = window->frequencyWindow;
+  TTimeGraf* t = window->timeWindow;
+  ASSERT_TRUE(f != nullptr && t != nullptr);
+  ASSERT_TRUE(f->graph.valid && t->graph.valid);
+  // A frozen copy's response windows keep their records.
+  window->Save->Click();
+  TCirDraw* frozen = nullptr;
+  TComponent* owner = FrozenCopyOwner();
+  for (int i = 0; i < owner->ComponentCount(); ++i)
+    if (auto* w = dynamic_cast<TCirDraw*>(owner->Components(i)); w != nullptr && w != window) frozen = w;
+  ASSERT_NE(frozen, nullptr);
+  frozen->Frequency->Click();
+  ASSERT_NE(frozen->frequencyWindow, nullptr);
+  ASSERT_TRUE(frozen->frequencyWindow->graph.valid);
+
+  InvalidatePassiveFreqGraphs();
+  EXPECT_EQ(f->graph.valid, 0);
+  EXPECT_EQ(t->graph.valid, 1) << "the time windows are another family";
+  EXPECT_EQ(frozen->frequencyWindow->graph.valid, 1);
+  InvalidatePassiveTimeGraphs();
+  EXPECT_EQ(t->graph.valid, 0);
+  DesignChanged();
+  EXPECT_EQ(frozen->frequencyWindow->graph.valid, 1);
+
+  // The refill of a re-run: the windows on the screen take their records again.
+  window->refreshResponseWindows();
+  EXPECT_EQ(f->graph.valid, 1);
+  EXPECT_EQ(t->graph.valid, 1);
+  EXPECT_NEAR(double(f->graph.curve[0][100]), -9.030899870, 1e-9);
+
+  // Releasing the circuit window releases both, and the next change reaches nothing freed.
+  delete window;
+  window = nullptr;
+  InvalidatePassiveFreqGraphs();
+  InvalidatePassiveTimeGraphs();
+  delete frozen;
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <random>
+#include <sstream>
 #include <string>
 
 #include "app/configkeys.h"
@@ -117,33 +119,22 @@ TEST_F(InitialSettingsFromTheMainWindow, TheStartUpReaderSetsWhatThePageSaved) {
     }
     page.control<TButton>("Save").userClick();
     ASSERT_FALSE(page.Visible());
-    // A fresh main window reads the whole file at its start without a complaint.
+    // A fresh main window reads the whole file at its start without a complaint: when the
+    // file is read, its lists are as long as the page's.
     {
       TMain* running = Main;
       Main = nullptr;
+      std::ostringstream reports;
+      std::streambuf* const kept = std::cerr.rdbuf(reports.rdbuf());
       Application->CreateForm(Main);
-      std::string errors;
-      ApplyFactoryDefaults(*Main);
-      ApplyConfigurationText(*Main, contents(temp_.path() / "morvane.ini"), errors);
-      suppressControlEvents = 0;
-      // Only the lists that the main window shortens for some designs may refuse an item the
-      // page offers ("Atten (dB)", "Act Z", the diplexer classes): reported, never misread.
-      std::size_t start = 0;
-      while (start < errors.size()) {
-        const std::size_t end = errors.find('\n', start);
-        const std::string line = errors.substr(start, end - start);
-        EXPECT_TRUE(line.find(": StopBand=") != std::string::npos ||
-                    line.find(": CusDef=") != std::string::npos ||
-                    line.find(": FilterClass=") != std::string::npos)
-            << "state " << state << ": " << line;
-        start = end + 1;
-      }
+      std::cerr.rdbuf(kept);
+      EXPECT_EQ(reports.str(), "") << "state " << state;
       delete Main;
       Main = running;
     }
     // Each saved line read alone by the start-up reader on the factory state: the key reaches
     // the main window's control that the table names, with the value the page wrote. (Read
-    // together, some lines' handlers on the main window rewrite other controls.)
+    // together, the first refresh then fits some controls to the whole design.)
     const ConfigText saved = ParseConfigText(contents(temp_.path() / "morvane.ini"));
     std::map<std::string, const ConfigEntry*> lines;
     for (const ConfigEntry& e : saved.entries) lines[e.key] = &e;

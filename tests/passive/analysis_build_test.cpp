@@ -10,6 +10,7 @@
 #include "passive/analysis.h"
 #include "passive/build.h"
 #include "passive/normalize.h"
+#include "tests/passive/analysis_fixture.h"
 #include "tests/passive/ladder_fixture.h"
 
 namespace {
@@ -75,6 +76,14 @@ TEST_F(AnalysisBuild, EveryRecordRealisesTheDesignsGain) {
       ++checked;
       EXPECT_LE(Worst(r, 0.05L, 20.0L), c.tolerance) << "record " << j;
       EXPECT_LE(chain, 1e-12L) << "record " << j;
+      // The double sweep of the graph curves keeps to the long-double walk, and takes most
+      // points itself.
+      const analysis::SweepError e = analysis::DoubleSweepError(r, 0.01L * r.design.referenceFrequency,
+                                                                100.0L * r.design.referenceFrequency, 400);
+      EXPECT_LE(e.magnitude, 1e-12L) << "record " << j;
+      EXPECT_LE(e.degrees, 1e-9L) << "record " << j;
+      EXPECT_LE(e.delay, 1e-10L) << "record " << j;
+      EXPECT_LE(e.longDouble, e.points / 2) << "record " << j;
       // The normalised copy answers at w/w0 what the record answers at w.
       static circuit copy;
       copy = NormalizeCircuit(r);

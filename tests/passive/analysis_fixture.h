@@ -2,10 +2,13 @@
 // Small circuits for the analysis tests, built straight into the record's fields, and the
 // reference table of the nodal analyses (gen_analysis_reference.py).
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "numeric/complexl.h"
+#include "passive/analysis.h"
 #include "records/circuit.h"
 #include "tests/support/reference_table.h"
 
@@ -99,6 +102,50 @@ inline circuit ConstantResistanceLattice(long double x) {
   c.sourceOhms = c.loadOhms = 1;
   c.design.referenceFrequency = 1;
   return c;
+}
+
+// How far the double sweep of a circuit lies from the long-double walk over `points`
+// log-spaced frequencies lo..hi, each with the partner 1.0001 w of its difference delay.
+struct SweepError {
+  long double magnitude = 0.0L;  // the largest ||H| - |H_ref|| / |H_ref|
+  long double degrees = 0.0L;    // the largest angle between H and H_ref
+  long double delay = 0.0L;      // the largest distance of the difference delays over the largest delay
+  int longDouble = 0;            // points the double sweep left to the long-double walk (the
+                                 // pairs' rule aside)
+  int points = 0;
+};
+
+// (With `reference` the long-double walk takes that circuit instead.)
+inline SweepError DoubleSweepError(const circuit& c, long double lo, long double hi, int points,
+                                   const circuit* reference = nullptr) {
+  const circuit& r = reference ? *reference : c;
+  std::vector<long double> w;
+  for (int i = 0; i < points; ++i) {
+    const long double x = lo * powl(hi / lo, i / static_cast<long double>(points - 1));
+    w.push_back(x);
+    w.push_back(1.0001L * x);
+  }
+  std::vector<complexl> fast(w.size()), exact(w.size());
+  SweepError e;
+  e.points = static_cast<int>(w.size());
+  e.longDouble = CircuitResponseSweepDouble(c, c, c, w, fast, false);
+  CircuitResponseSweepDouble(c, c, c, w, fast, true);
+  CircuitResponseSweep(r, r, r, w, exact);
+  const long double degree = 180.0L / 3.14159265358979323846264L;
+  long double largestDelay = 0.0L;
+  for (std::size_t i = 0; i < w.size(); ++i) {
+    const long double want = Abs(exact[i]);
+    e.magnitude = std::max(e.magnitude, fabsl(Abs(fast[i]) - want) / want);
+    e.degrees = std::max(e.degrees, fabsl(Arg(fast[i] / exact[i])) * degree);
+    if (i % 2 == 1) {
+      const long double step = w[i] - w[i - 1];
+      const long double fastDelay = Arg(fast[i - 1] / fast[i]) / step, exactDelay = Arg(exact[i - 1] / exact[i]) / step;
+      e.delay = std::max(e.delay, fabsl(fastDelay - exactDelay));
+      largestDelay = std::max(largestDelay, fabsl(exactDelay));
+    }
+  }
+  e.delay /= largestDelay;
+  return e;
 }
 
 }  // namespace analysis

@@ -11,6 +11,7 @@
 #include "passive/elementmodels.h"
 #include "passive/position.h"
 #include "passive/sections.h"
+#include "response/freqkernel.h"
 #include "tests/passive/analysis_fixture.h"
 #include "tests/support/near_l.h"
 
@@ -648,6 +649,138 @@ TEST(CircuitResponse, DegenerateRecordsGiveFiniteResults) {
   circuit nan = Ladder(Butterworth(3), true);
   nan.value[2] = std::numeric_limits<long double>::quiet_NaN();
   EXPECT_TRUE(std::isnan(H(nan, 1).re));
+}
+
+// ---- sweeps ----
+
+// Plain ladders of every form the double kernel holds.
+std::vector<std::pair<const char*, circuit>> PlainLadders() {
+  std::vector<std::pair<const char*, circuit>> cases;
+  for (int n : {2, 7, 20, 40, 60}) {
+    cases.push_back({"series first", Ladder(Butterworth(n), true)});
+    cases.push_back({"shunt first", Ladder(Butterworth(n), false, 0, 50, 2e4L)});
+  }
+  cases.push_back({"Q 10", Ladder(Butterworth(9), true, 10)});
+  circuit lossless = Ladder(Butterworth(9), false, 10);
+  lossless.resistiveAnalysis = 1;
+  cases.push_back({"Q 10 analysed lossless", lossless});
+  cases.push_back({"current source", CurrentSourced(2, 0.5L)});
+  circuit ideal = Ladder(Butterworth(6), false);
+  ideal.sourceOhms = 0;
+  cases.push_back({"ideal voltage source, shunt first", ideal});
+  circuit resonator = Elliptic3();
+  resonator.resonatorLQ[2] = 80;
+  resonator.resonatorCQ[2] = 300;
+  resonator.resonatorR[2] = 0.01L;
+  cases.push_back({"elliptic, lossy resonator", resonator});
+  cases.push_back({"elliptic", Elliptic3()});
+  // the dual: a parallel tank in the line between shunt capacitors, and a series resistor
+  circuit tank;
+  Put(tank, 1, 0, 0, 1.303862L);
+  Put(tank, 2, 1, 3, 0);
+  tank.resonatorL[2] = 0.788146L;
+  tank.resonatorC[2] = 0.452172L;
+  tank.resonatorCQ[2] = 200;
+  tank.resonatorR[2] = 1e4L;
+  Put(tank, 3, 0, 0, 1.303862L, 150);
+  Put(tank, 4, 1, 2, 0.1L);
+  tank.sourceOhms = tank.loadOhms = 1;
+  cases.push_back({"parallel tank in the line", tank});
+  return cases;
+}
+
+TEST(CircuitSweep, LongDoubleSweepIsTheAnalysisPointByPoint) {
+  std::vector<circuit> circuits;
+  for (const TableCase& t : TableCases()) circuits.push_back(t.c);
+  for (const auto& [name, c] : PlainLadders()) circuits.push_back(c);
+  for (const char* form : {"series", "shunt", "bridged"}) circuits.push_back(Equalized(form));
+  circuits.push_back(analysis::AllPassCapacitorForm(0.4L, 0.9L));
+  circuits.push_back(analysis::AllPassInductorForm(0.8L, 0.3L));
+  circuits.push_back(analysis::ConstantResistanceLattice(1.3L));
+  const std::vector<long double> w = {0.0L, 1e-9L, 0.3L, 1.0L, 1.675116L, 7.0L, 1e9L};
+  std::vector<complexl> h(w.size()), d(w.size());
+  for (std::size_t k = 0; k < circuits.size(); ++k) {
+    CircuitResponseSweep(circuits[k], circuits[k], circuits[k], w, h);
+    for (std::size_t i = 0; i < w.size(); ++i) EXPECT_TRUE(h[i] == H(circuits[k], w[i])) << k << " " << i;
+  }
+}
+
+TEST(CircuitSweep, DoubleKernelKeepsToTheLongDoubleWalkOnEveryTarget) {
+  for (std::int64_t target : FrequencyKernelTargets()) {
+    ChooseFrequencyKernelTarget(target);
+    SCOPED_TRACE(FrequencyKernelTarget());
+    for (const auto& [name, c] : PlainLadders()) {
+      SCOPED_TRACE(name);
+      const long double w0 = c.design.referenceFrequency > 0 ? c.design.referenceFrequency : 1.0L;
+      const analysis::SweepError e = analysis::DoubleSweepError(c, 1e-3L * w0, 1e3L * w0, 600);
+      EXPECT_LE(e.magnitude, 1e-12L);
+      EXPECT_LE(e.degrees, 1e-9L);
+      EXPECT_LE(e.delay, 1e-10L);
+      EXPECT_LT(e.longDouble, e.points / 4);
+    }
+  }
+  ChooseFrequencyKernelTarget(0);
+  // The comparison sees a fault far smaller than any a kernel would make: one capacitor
+  // of the 20th-order ladder moved by a part in 1e10.
+  const circuit c = Ladder(Butterworth(20), true);
+  circuit moved = c;
+  moved.value[6] *= 1 + 1e-10L;
+  EXPECT_GT(analysis::DoubleSweepError(moved, 1e-3L, 1e3L, 1500, &c).magnitude, 1e-12L);
+}
+
+TEST(CircuitSweep, WhatTheKernelCannotHoldComesFromTheWalk) {
+  std::vector<std::pair<const char*, circuit>> cases;
+  for (const char* form : {"series", "shunt", "bridged"}) cases.push_back({form, Equalized(form)});
+  cases.push_back({"all-pass section", analysis::AllPassCapacitorForm(0.4L, 0.9L)});
+  cases.push_back({"coupled coils", Coupled()});
+  cases.push_back({"lattice", analysis::ConstantResistanceLattice(1.3L)});
+  circuit table = Ladder(Butterworth(3), true);
+  table.load.last = 0;
+  table.load.frequency[0] = 1;
+  table.load.realPart[0] = 2;
+  cases.push_back({"tabulated load", table});
+  circuit diplexer = Ladder(Butterworth(3), true);
+  diplexer.design.diplexer1 = true;
+  cases.push_back({"diplexer channel", diplexer});
+  circuit nan = Ladder(Butterworth(3), true);
+  nan.value[2] = std::numeric_limits<long double>::quiet_NaN();
+  cases.push_back({"NaN element", nan});
+  circuit negative = Ladder(Butterworth(3), true);
+  negative.value[3] = -1;
+  cases.push_back({"negative element", negative});
+  circuit open = Ladder(Butterworth(3), true);
+  open.loadOhms = 0;
+  cases.push_back({"zero load", open});
+  const std::vector<long double> w = {0.5L, 1.0L, 2.0L};
+  std::vector<complexl> h(w.size());
+  for (const auto& [name, c] : cases) {
+    EXPECT_EQ(CircuitResponseSweepDouble(c, c, c, w, h), 3) << name;
+    for (std::size_t i = 0; i < w.size(); ++i) {
+      const complexl want = H(c, w[i]);
+      EXPECT_TRUE(h[i] == want || (std::isnan(h[i].re) && std::isnan(want.re))) << name << " " << i;
+    }
+  }
+  // Frequencies the kernel does not take (zero, negative, infinite, NaN) come from the walk
+  // too, beside points it takes.
+  const circuit c = Ladder(Butterworth(5), true);
+  const long double inf = std::numeric_limits<long double>::infinity();
+  const std::vector<long double> odd = {0.0L, -1.0L, inf, std::numeric_limits<long double>::quiet_NaN(), 1.0L};
+  std::vector<complexl> g(odd.size());
+  EXPECT_EQ(CircuitResponseSweepDouble(c, c, c, odd, g), 4);
+  for (std::size_t i = 0; i + 1 < odd.size(); ++i) {
+    const complexl want = H(c, odd[i]);
+    EXPECT_TRUE(g[i] == want || (std::isnan(g[i].re) && std::isnan(want.re))) << i;
+  }
+  EXPECT_TRUE(NearC(g[4], H(c, 1), 1e-15L));
+  // At the transmission zero the resonator's coil and capacitor cancel: that point comes
+  // from the walk, its neighbours from the kernel.
+  const circuit e = Elliptic3();
+  const long double zero = 1 / sqrtl(e.resonatorL[2] * e.resonatorC[2]);
+  const std::vector<long double> near = {0.9L * zero, zero, 1.1L * zero};
+  std::vector<complexl> f(near.size());
+  EXPECT_EQ(CircuitResponseSweepDouble(e, e, e, near, f), 1);
+  EXPECT_TRUE(f[1] == H(e, zero));
+  EXPECT_TRUE(CloseC(f[0], H(e, near[0]), 1e-13L, 0));
 }
 
 }  // namespace

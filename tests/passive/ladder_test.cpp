@@ -305,6 +305,8 @@ TEST_F(Fixture, HighOrderAllPoleLaddersKeepTheirClosedForms) {
       {chebyshev1, 19, 0.01L, 1.0, {}, 0.0L},
       {chebyshev1, 13, 0.5L, 0.5, {}, 0.0L},
       {chebyshev1, 15, 0.5L, 0.5, {}, 0.0L},
+      {chebyshev1, 17, 0.5L, 0.5, {}, 0.0L},
+      {chebyshev1, 19, 0.5L, 0.5, {}, 0.0L},
       {chebyshev1, 20, 0.5L, 1.0, {1.766636391404L, 1.28149087486L, 2.697294928701L}, 1e-11L},
   };
   for (const Case& c : cases) {
@@ -321,10 +323,7 @@ TEST_F(Fixture, HighOrderAllPoleLaddersKeepTheirClosedForms) {
     for (size_t j = 0; j < c.fromTheLoad.size(); ++j)
       EXPECT_PRED3(RelL, A().prototypeValue[n - j], c.fromTheLoad[j], c.valueTolerance)
           << c.type << " n " << n << " Rs " << c.rs << " element " << n - j;
-    // The extended reflection function of the unequal Chebyshev designs is itself good to
-    // about 1e-10 at order 15 (its zeros are found in extended reals); the definition
-    // below holds the ladders to 1e-12.
-    const long double againstRho = c.type == chebyshev1 && c.rs != 1.0 ? 1e-9L : 1e-12L;
+    const long double againstRho = 1e-12L;
     EXPECT_TRUE(RealisesTheDesign(A(), againstRho)) << c.type << " n " << n << " Rs " << c.rs;
     EXPECT_TRUE(RealisesTheDesign(B(), againstRho)) << c.type << " n " << n << " Rs " << c.rs;
     // The definition of the odd-order design: 4 r/(1 + r)^2 / (1 + eps^2 T_n(w)^2), with

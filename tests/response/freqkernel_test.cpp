@@ -222,6 +222,82 @@ TEST_F(FrequencyKernelTest, DiscreteSweepMatchesTheLongDoubleSweepOnEveryInstruc
   EXPECT_TRUE(deepStopBand);
 }
 
+// The cascade with its sections multiplied in pairs: sections of degree 4, as a band pass's
+// reflection cascade has them.
+polyml Quartics(const polyml& m) {
+  polyml q = m;
+  q.count = (m.count + 1) / 2;
+  for (int j = 1; j <= q.count; ++j) {
+    q.section[j] = m.section[2 * j - 1];
+    if (2 * j <= m.count) {
+      q.section[j].numerator = m.section[2 * j - 1].numerator * m.section[2 * j].numerator;
+      q.section[j].denominator = m.section[2 * j - 1].denominator * m.section[2 * j].denominator;
+    }
+  }
+  return q;
+}
+
+// The pair sweep on the axis (the reflection record's, with the difference delay) against
+// the long-double sweep it replaces, point by point, on second- and fourth-order sections;
+// also with a planted fault (one section's pole pair mirrored), which the delay comparison
+// must catch.
+TEST_F(FrequencyKernelTest, AxisPairSweepMatchesTheLongDoubleSweepOnEveryInstructionSet) {
+  static data fast, exact;
+  const auto& designs = respref::Designs("kerneldesigns.txt");
+  for (std::int64_t target : FrequencyKernelTargets()) {
+    ChooseFrequencyKernelTarget(target);
+    for (const char* name : designNames) {
+      for (int form = 0; form < 3; ++form) {
+        const bool planted = form == 2, quartic = form == 1;
+        if (planted && std::string(name) != "ellip20") continue;
+        SCOPED_TRACE(std::string(FrequencyKernelTarget()) + " " + name + (planted ? " planted" : "") +
+                     (quartic ? " quartic" : ""));
+        const respref::Design& d = designs.at(name);
+        logFrequencyAxis = d.logAxis;
+        hertzUnits = d.hertz;
+        minFrequency = d.start;
+        maxFrequency = d.stop;
+        frequencyPointCount = d.intervals;
+        const polyml m = quartic ? Quartics(Cascade(d)) : Cascade(d);
+        polyml swept = m;
+        if (planted) swept.section[3].denominator.c[1] = -swept.section[3].denominator.c[1];
+        ASSERT_TRUE(!quartic || m.section[1].denominator.degree == 4 || m.count == 1);
+        SetUpFrequencyRecord(fast, graphReflection, "fast");
+        SetUpFrequencyRecord(exact, graphReflection, "exact");
+        const int fallBacks = SweepCascadeOnAxis(fast, 1.0001L, swept);
+        SweepWithDifferenceDelay(exact, 1.0001L, [&](std::span<const long double> w, std::span<complexl> out) {
+          m.valuesOnAxis(w, out);
+        });
+        Worst worst;
+        for (int i = 0; i <= d.intervals; ++i) {
+          const double mag = Relative(fast.curve[curveMagnitude][i], exact.curve[curveMagnitude][i]);
+          if (!(mag <= worst.magnitude)) worst.magnitude = mag, worst.magnitudePoint = i;
+          worst.db = std::max(worst.db, std::fabs(fast.curve[curveMagnitudeDb][i] - exact.curve[curveMagnitudeDb][i]));
+          const double deg = std::fabs(fast.curve[curvePhaseDeg][i] - exact.curve[curvePhaseDeg][i]);
+          if (!(deg <= worst.degrees)) worst.degrees = deg, worst.degreesPoint = i;
+          const double tau = Relative(fast.curve[curveGroupDelay][i], exact.curve[curveGroupDelay][i]);
+          if (!(tau <= worst.delay)) worst.delay = tau, worst.delayPoint = i;
+        }
+        if (planted) {
+          EXPECT_GT(worst.delay, 0.1);
+          continue;
+        }
+        EXPECT_LE(worst.magnitude, magnitudeTolerance) << "point " << worst.magnitudePoint;
+        EXPECT_LE(worst.db, dbTolerance);
+        EXPECT_LE(worst.degrees, degreesTolerance) << "point " << worst.degreesPoint;
+        EXPECT_LE(worst.delay, delayTolerance) << "point " << worst.delayPoint;
+        for (int c = 0; c < 5; ++c) {
+          EXPECT_NEAR(fast.curveMin[c], exact.curveMin[c], 1e-9 * std::fabs(exact.curveMin[c]) + 1e-12) << c;
+          EXPECT_NEAR(fast.curveMax[c], exact.curveMax[c], 1e-9 * std::fabs(exact.curveMax[c]) + 1e-12) << c;
+        }
+        // A product of two sections cancels its terms about both of their resonances, which
+        // the kernel leaves to the long-double path.
+        EXPECT_LT(fallBacks, d.intervals / (quartic ? 3 : 20)) << fallBacks << " of " << d.intervals + 1;
+      }
+    }
+  }
+}
+
 TEST_F(FrequencyKernelTest, ANonFiniteCoefficientOnTheCircleGivesTheLongDoubleSweep) {
   static data fast, exact;
   const long double t = 1e-5L;

@@ -48,7 +48,7 @@ class PassiveQt : public QtTest {
 
 TEST_F(PassiveQt, LadderPictureHasInkAtEveryJunction) {
   auto rec = std::make_unique<circuit>();
-  FillLadder(*rec, ChebyshevG(5, 1.0), 50.0L, 1000.0L);
+  FillLadder(*rec, ChebyshevG(5, 1.0), 50.0L, 1000.0L, true, 3, 1.0);
   TForm* form = nullptr;
   const QImage img = painted(*rec, form);
   ASSERT_FALSE(img.isNull());
@@ -68,6 +68,8 @@ TEST_F(PassiveQt, ResonatorLadderPicture) {
   // A band-pass shape: series LC pairs and shunt LC pairs alternate.
   auto rec = std::make_unique<circuit>();
   FillLadder(*rec, {1.0L, 2.0L, 1.0L}, 50.0L, 1000.0L);
+  rec->design.lowPass = false;
+  rec->design.bandPass = true;
   for (int i = 1; i <= 3; ++i) {
     rec->kind[i] = 3;
     rec->resonatorL[i] = (i == 2 ? 0.1L : 1e-3L);
@@ -103,7 +105,7 @@ TEST_F(PassiveQt, BridgedPicture) {
 
 TEST_F(PassiveQt, ShuntEqualiserPicture) {
   auto rec = std::make_unique<circuit>();
-  FillLadder(*rec, ChebyshevG(3, 0.5), 50.0L, 1000.0L);
+  FillLadder(*rec, ChebyshevG(3, 0.5), 50.0L, 1000.0L, true, 3, 0.5);
   rec->equalizerShown = 1;
   rec->ampEquShunt = 1;
   equalizerstage& P = rec->equalizerStages[0];

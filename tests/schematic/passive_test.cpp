@@ -30,7 +30,7 @@ class PassivePainter : public ::testing::Test {
  protected:
   void SetUp() override {
     SetUpSurface();
-    FillLadder(*rec, ChebyshevG(5, 1.0), kOhms, kW);
+    FillLadder(*rec, ChebyshevG(5, 1.0), kOhms, kW, true, 3, 1.0);
   }
   void TearDown() override { TearDownSurface(); }
   passivelayout paint(Window& w, circuit& c) {
@@ -160,14 +160,14 @@ TEST_F(PassivePainter, LayoutCases) {
   EXPECT_EQ(ElementX(*other, loadSlot), l.x0 + 2 * u);
 
   // Series first with no source resistance: the inductor starts at the source.
-  FillLadder(*other, ChebyshevG(3, 0.5), kOhms, kW, false);
+  FillLadder(*other, ChebyshevG(3, 0.5), kOhms, kW, false, 3, 0.5);
   other->sourceOhms = 0;
   l = paint(w, *other);
   EXPECT_EQ(ElementX(*other, 1), l.x0);
   EXPECT_TRUE(HasLine(w.device(), {l.x0, l.y0}, {l.x0 + 14, l.y0}, 1));
 
   // Coupled coils: K = 1 writes nothing, 0.25 with two decimals at the second coil.
-  FillLadder(*other, ChebyshevG(5, 1.0), kOhms, kW, false);
+  FillLadder(*other, ChebyshevG(5, 1.0), kOhms, kW, false, 3, 1.0);
   other->coupling[1] = 3;
   other->coupling[3] = -1;
   other->couplingCoefficient[1] = other->couplingCoefficient[3] = 1.0;
@@ -197,7 +197,7 @@ TEST_F(PassivePainter, LayoutCases) {
   EXPECT_LT(noteAfter->rect.Top, before);
 
   // The Res option shows loss resistances in place of Q.
-  FillLadder(*other, ChebyshevG(3, 0.5), kOhms, kW);
+  FillLadder(*other, ChebyshevG(3, 0.5), kOhms, kW, true, 3, 0.5);
   other->q[2] = 80.0L;
   other->lossResistance[2] = 3.25L;
   paint(w, *other);
@@ -217,7 +217,7 @@ TEST_F(PassivePainter, LayoutCases) {
 
 TEST_F(PassivePainter, FitScrollBarAndPaper) {
   // Fit: the unit grows in steps of 10 with the width and no scroll bar shows.
-  FillLadder(*other, ButterworthG(20), kOhms, kW);
+  FillLadder(*other, ButterworthG(20), kOhms, kW, true, 2);
   other->fitToWindow = 1;
   int last = 0;
   for (const int width : {300, 500, 870, 1200, 1900}) {
@@ -245,7 +245,7 @@ TEST_F(PassivePainter, FitScrollBarAndPaper) {
   }
   {
     Window w(870, 640);
-    FillLadder(*other, ButterworthG(5), kOhms, kW);
+    FillLadder(*other, ButterworthG(5), kOhms, kW, true, 2);
     paint(w, *other);
     EXPECT_FALSE(w.scrollBar->Visible());
   }
@@ -376,7 +376,7 @@ TEST_F(PassivePainter, BridgesCarryTheirStageTexts) {
 
 TEST_F(PassivePainter, ShuntEqualiserWithOneBranch) {
   Window w(1000, 640);
-  FillLadder(*other, ChebyshevG(3, 0.5), kOhms, kW);
+  FillLadder(*other, ChebyshevG(3, 0.5), kOhms, kW, true, 3, 0.5);
   const int plainColumns = paint(w, *other).columns;
   other->equalizerShown = 1;
   other->ampEquShunt = 1;
@@ -410,15 +410,21 @@ TEST_F(PassivePainter, ShuntEqualiserWithOneBranch) {
 }
 
 TEST_F(PassivePainter, LongLaddersKeepTheirLabelsApart) {
-  for (const auto& g : {ButterworthG(20), ChebyshevG(19, 0.5)}) {
+  struct Ladder {
+    std::vector<long double> g;
+    int type;
+    double ripple;
+  };
+  for (const Ladder& ladder : {Ladder{ButterworthG(20), 2, 0.0}, Ladder{ChebyshevG(19, 0.5), 3, 0.5}}) {
+    const std::vector<long double>& g = ladder.g;
     for (const bool shuntFirst : {true, false}) {
-      FillLadder(*other, g, kOhms, kW, shuntFirst);
+      FillLadder(*other, g, kOhms, kW, shuntFirst, ladder.type, ladder.ripple);
       Window w(1900, 900);
       paint(w, *other);
       std::vector<TRect> labels;
       for (const Record* r : OfOp(w.device(), Op::Text))
-        if (r->text.find('F') != std::string::npos || r->text.find('H') != std::string::npos)
-          if (r->text.find("Wed") == std::string::npos) labels.push_back(r->rect);
+        // The value labels end in their unit; the caption's lines do not.
+        if (!r->text.empty() && (r->text.back() == 'F' || r->text.back() == 'H')) labels.push_back(r->rect);
       ASSERT_EQ(int(labels.size()), int(g.size()));
       for (std::size_t i = 0; i < labels.size(); ++i)
         for (std::size_t j = i + 1; j < labels.size(); ++j) {

@@ -53,9 +53,19 @@ inline std::vector<long double> ButterworthG(int order) {
 
 // A shunt-first (or series-first) ladder between equal terminations R, scaled to w rad/s:
 // C = g / (w R), L = g R / w.
+// The design the record realises, so that its caption tells the truth: a low pass of the
+// ladder's order of type `type` (2 Butterworth, 3 Chebyshev I with `rippleDb`, 7 Custom for
+// ladders whose values come from no closed form).
 inline void FillLadder(circuit& c, const std::vector<long double>& g, long double R, long double w,
-                       bool shuntFirst = true) {
+                       bool shuntFirst = true, int type = 7, double rippleDb = 0.0) {
   c.clear();
+  c.design.filterType = type;
+  c.design.filterOrder = int(g.size());
+  c.design.lowPass = true;
+  c.design.passBandRipple = -std::fabs(rippleDb);
+  c.design.passBandAtten = -3.0102999566398125;
+  c.design.standardCutOff = true;
+  c.design.sourceResistance = c.design.loadResistance = double(R);
   c.elementCount = int(g.size());
   c.valid = 1;
   c.sourceOhms = c.loadOhms = R;

@@ -340,3 +340,69 @@ TEST_F(NetworkTest, NoLadderFunctionWhenTheMirroredDenominatorVanishesAtDc) {
 }
 
 }  // namespace
+
+namespace {
+
+// Chebyshev polynomial T_n(w) by its recursion.
+long double ChebyshevT(int n, long double w) {
+  long double t0 = 1.0L, t1 = w;
+  if (n == 0) return t0;
+  for (int j = 2; j <= n; ++j) {
+    const long double t2 = 2.0L * w * t1 - t0;
+    t0 = t1;
+    t1 = t2;
+  }
+  return t1;
+}
+
+// High orders between unequal terminations: the reflection zeros are the roots of a
+// polynomial of degree 2n in s, found in extended reals. |rho(jw)|^2 must stay
+// 1 - 4 r/(1 + r)^2 p / (1 + eps^2 T_n(w)^2) (Butterworth: T_n(w)^2 = w^2n; p = 1 + eps^2
+// for an even order, whose transfer is set to its DC value); elliptic
+// designs are held to Feldtkeller's identity with their own transfer function. With the
+// roots as the extended root finder left them, Chebyshev I n 19 at Rs/RL 0.5 missed the
+// gain by 8.6e16, n 17 by 2.1e3, n 15 by 2.8e-10; elliptic n 19 by 2.0e3.
+TEST_F(NetworkTest, HighOrderReflectionZerosKeepTheTransducerGain) {
+  struct Case {
+    int type, order;
+    long double ripple;
+    double rs;
+    long double tolerance;
+  };
+  // The elliptic rows are held to what the same design reaches between equal
+  // terminations, where F is the characteristic function's numerator itself: the
+  // prototype's own consistency, not the reflection zeros, bounds them.
+  const Case cases[] = {
+      {chebyshev1, 13, 0.5L, 0.5, 1e-12L}, {chebyshev1, 15, 0.5L, 0.5, 1e-12L}, {chebyshev1, 17, 0.5L, 0.5, 1e-12L},
+      {chebyshev1, 19, 0.5L, 0.5, 1e-12L}, {chebyshev1, 19, 0.1L, 2.0, 1e-12L}, {chebyshev1, 20, 0.01L, 0.25, 1e-12L},
+      {butterworth, 17, 0.0L, 0.5, 1e-12L}, {butterworth, 19, 0.0L, 0.5, 1e-12L}, {elliptic, 13, 0.5L, 0.5, 1e-10L},
+      {elliptic, 15, 0.5L, 0.5, 1e-8L},     {elliptic, 17, 0.5L, 0.5, 1e-6L},     {elliptic, 19, 0.5L, 0.5, 1e-5L},
+      {elliptic, 19, 0.1L, 0.5, 1e-5L},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "type " << c.type << " n " << c.order << " Rs " << c.rs);
+    Build(c.type, c.order, c.ripple, c.rs, 1.0, 'l', 0.3, 1.5L);
+    ASSERT_EQ(reflectionFunction.valid, 1);
+    const long double r = c.rs, k = 4.0L * r / ((1.0L + r) * (1.0L + r));
+    const long double eps2 = c.type == butterworth ? 1.0L : powl(10.0L, c.ripple / 10.0L) - 1.0L;
+    const poly2l t = Transfer(r, 1.0L);
+    long double worst = 0.0L;
+    for (int i = 0; i < 400; ++i) {
+      const long double w = powl(10.0L, -2.0L + 4.0L * i / 399.0L);
+      const long double rho = Abs(reflectionWork.valueAt(complexl(0, w)));
+      long double gain;
+      if (c.type == elliptic) {
+        const long double h = Abs(t.valueAt(complexl(0, w)));
+        gain = 4.0L * r * h * h;
+      } else {
+        const long double tn = ChebyshevT(c.order, w);
+        const long double peak = c.order % 2 == 0 && c.type == chebyshev1 ? 1.0L + eps2 : 1.0L;
+        gain = k * peak / (1.0L + eps2 * (c.type == butterworth ? powl(w, 2.0L * c.order) : tn * tn));
+      }
+      worst = std::max(worst, AbsL(1.0L - rho * rho - gain));
+    }
+    EXPECT_LE(worst, c.tolerance);
+  }
+}
+
+}  // namespace

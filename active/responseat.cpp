@@ -1,0 +1,1024 @@
+#include "active/responseat.h"
+
+#include <cmath>
+#include <limits>
+
+#include "numeric/capacity.h"
+#include "numeric/mathl.h"
+#include "numeric/vectorl.h"
+
+namespace {
+
+constexpr int ladderEntries = 24;  // stage numbers 0..23
+
+const complexl notFinite{std::numeric_limits<long double>::quiet_NaN(),
+                         std::numeric_limits<long double>::quiet_NaN()};
+
+bool IsZero(const complexl& z) { return z.re == 0.0L && z.im == 0.0L; }
+
+// a / b, with a zero divisor giving a non-finite value (the complex quotient alone reads
+// 0 / 0 as 0).
+complexl Div(const complexl& a, const complexl& b) { return IsZero(b) ? notFinite : a / b; }
+complexl Div(const complexl& a, long double b) {
+  return b == 0.0L ? notFinite : a / complexl(b, 0.0L);
+}
+complexl Inverse(const complexl& b) { return Div(complexOne, b); }
+
+// Ladder coefficients by stage number, read and written only inside 0..23.
+struct LadderArray {
+  complexl v[ladderEntries] = {};
+  complexl get(int k) const {
+    return morvane::withinCapacity(k, ladderEntries - 1, "active ladder") ? v[k] : notFinite;
+  }
+  void set(int k, const complexl& x) {
+    if (morvane::withinCapacity(k, ladderEntries - 1, "active ladder")) v[k] = x;
+  }
+};
+
+// A square complex system of the size of one stage or ladder, cleared over its own rows
+// and columns only: the full matrix type is large, and a stage is solved at every point.
+class Scratch {
+ public:
+  static matrixcl& Matrix(int which, int n) {
+    static thread_local matrixcl m0(matrixcl::capacity);
+    static thread_local matrixcl m1(matrixcl::capacity);
+    matrixcl& m = which == 0 ? m0 : m1;
+    m.n = n;
+    for (int i = 0; i <= n; ++i)
+      for (int j = 0; j <= n; ++j) m.a[i][j] = complexZero;
+    return m;
+  }
+};
+
+// The solution of M x = b from a copy of M (the solver eliminates its matrix in place);
+// a singular system reads as zeros.
+vectorcl SolveCopy(const matrixcl& M, const vectorcl& b) {
+  matrixcl& work = Scratch::Matrix(1, M.n);
+  for (int i = 1; i <= M.n; ++i)
+    for (int j = 1; j <= M.n; ++j) work.a[i][j] = M.a[i][j];
+  vectorcl x = SolveLinearSystem(work, b);
+  if (x.count < M.n) {
+    vectorcl zero(M.n);
+    return zero;
+  }
+  return x;
+}
+
+struct Evaluation {
+  const Actcir& c;
+  long double w;
+  bool impedance;
+  bool cascade;
+  complexl s;
+  long double T = 0.0L;
+  long double frequencyHz = 0.0L;
+
+  // of the current stage
+  int k = 0;
+  const actstage* st = nullptr;
+  complexl K;
+  complexl Y[actstage::slots];
+  complexl P;
+  long double G = 0.0L;
+  complexl L;
+  bool inLowPassLadder = false;
+  bool inBandPassLadder = false;
+
+  complexl stageResult;
+  complexl inputAdmittance;
+  complexl totalInputAdmittance;
+  complexl response;
+  long double summingConductance = 0.0L;
+  bool nonIdealParallel = false;
+  LadderArray ladder1, ladder2, ladder3, ladder4;
+
+  bool finished = false;  // a handler ended the evaluation with `result`
+  complexl result;
+
+  Evaluation(const Actcir& circuit, long double frequency, bool inputImpedanceMode)
+      : c(circuit), w(frequency), impedance(inputImpedanceMode), cascade(!IsParallelForm(circuit)) {}
+
+  void finish(const complexl& value) {
+    finished = true;
+    result = value;
+  }
+  bool present(int slot) const { return st->hasR[slot] || st->hasC[slot]; }
+  // A resistor of a non-zero value or a capacitor in the slot.
+  bool presentNonZero(int slot) const {
+    return (st->hasR[slot] && st->R[slot] != 0.0L) || st->hasC[slot];
+  }
+};
+
+// ---- element admittances -----------------------------------------------------------------
+
+void FormAdmittances(Evaluation& e) {
+  const actstage& st = *e.st;
+  const bool zDomain = e.c.switched && !e.impedance;
+  for (int k = 1; k < actstage::slots; ++k) {
+    complexl y = complexZero;
+    if (!e.c.switched) {
+      if (st.hasC[k]) y += e.s * st.C[k];
+      if (st.hasR[k]) y += st.R[k] != 0.0L ? complexl(1.0L / st.R[k], 0.0L) : e.K;
+    } else if (!zDomain) {
+      if (st.hasC[k]) y += e.s * st.C[k];
+      if (st.hasR[k] && st.R[k] != 0.0L) y += complexl(st.R[k] / e.T, 0.0L);
+    } else {
+      if (st.hasC[k]) y += e.s * st.C[k] - st.C[k];
+      if (st.hasR[k]) {
+        if (st.swR[k] > 0) {
+          y += e.s * st.R[k];
+        } else if (st.swR[k] < 0) {
+          y += complexl(-st.R[k], 0.0L);
+        } else if (st.R[k] == 0.0L) {
+          y = e.K;
+        } else {
+          y += e.s / st.R[k];
+        }
+      }
+    }
+    e.Y[k] = y;
+  }
+}
+
+void FormOpAmpSlots(Evaluation& e) {
+  const actstage& st = *e.st;
+  const int type = st.type;
+  const bool threeAmp = type == 1 || type == 2 || type == 10 || type == 12 || type == 13;
+  const int a = threeAmp ? 16 : 11;
+  e.Y[a] = complexZero;
+  if (st.ampSet && st.gbw != 0.0L) {
+    const bool zDomain = e.c.switched && !e.impedance;
+    if (!e.c.switched) {
+      if (st.cinSet) e.Y[a] += e.s * st.cin;
+      if (st.rinSet && st.rin != 0.0L) e.Y[a] += complexl(1.0L / st.rin, 0.0L);
+    } else if (!zDomain) {
+      if (st.cinSet) e.Y[a] += e.s * st.cin;
+      if (st.rinSet && st.rin != 0.0L) e.Y[a] += complexl(st.rin / e.T, 0.0L);
+    } else if (st.cinSet) {
+      e.Y[a] += e.s * st.cin - st.cin;
+    }
+  }
+  if (e.inLowPassLadder && e.w == 0.0L) {
+    for (int slot : {4, 5}) {
+      const long double floor = 1e-5L * e.Y[6].re;
+      e.Y[slot] = complexl(e.Y[slot].re > floor ? e.Y[slot].re : floor, 0.0L);
+    }
+  }
+  e.Y[a + 1] = e.K;
+  if (!e.c.switched && !e.impedance && st.routSet && st.rout != 0.0L)
+    e.Y[a + 1] = complexl(1.0L / st.rout, 0.0L);
+  if (threeAmp) {
+    e.Y[18] = e.Y[20] = e.Y[16];
+    e.Y[19] = e.Y[21] = e.Y[17];
+    if (!st.hasR[22] && !st.hasC[22]) e.Y[22] = e.K;
+  } else if (type == 7) {
+    e.Y[13] = e.Y[11];
+    e.Y[14] = e.Y[12];
+  }
+}
+
+// ---- three-op-amp biquads (Thomas and Akerberg-Mossberg) ----------------------------------
+
+// The nodal system of a three-op-amp biquad. Nodes of the full form: 1 the input node
+// behind element 22; 2, 3, 4 op-amp 1 (input, internal node, output); 5, 6, 7 op-amp 2;
+// 8, 9, 10 op-amp 3. The reduced form (no element 22) drops node 1. `akerberg` selects the
+// loop of the Akerberg-Mossberg stage (op-amp 2 in the middle, non-inverting).
+struct BiquadSystem {
+  bool full;
+  int n;
+  int node(int fullNumber) const { return fullNumber - (full ? 0 : 1); }
+};
+
+BiquadSystem BuildBiquad(Evaluation& e, bool akerberg, matrixcl& M, vectorcl& b, int outputFull) {
+  complexl* Y = e.Y;
+  BiquadSystem sys;
+  sys.full = e.st->hasR[22] || e.st->hasC[22];
+  if (!sys.full) Y[22] = e.K;  // element 23 stays out of the reduced network's matrix
+  sys.n = sys.full ? 10 : 9;
+  const complexl G(e.G, 0.0L);
+  auto at = [&](int r, int col) -> complexl& { return M.a[sys.node(r)][sys.node(col)]; };
+  // the input node (full form), or the source terms (reduced)
+  if (sys.full) {
+    at(1, 1) = -(Y[1] + Y[2] + Y[3] + Y[22] + Y[23]);
+    at(1, 2) = Y[1];
+    at(1, 5) = Y[2];
+    at(1, 8) = Y[3];
+    at(2, 1) = Y[1];
+    at(5, 1) = Y[2];
+    at(8, 1) = Y[3];
+    b.v[sys.node(1)] = -Y[22];
+  } else {
+    b.v[sys.node(2)] = -Y[1];
+    b.v[sys.node(5)] = -Y[2];
+    b.v[sys.node(8)] = -Y[3];
+  }
+  if (!akerberg) {
+    at(2, 2) = -(Y[1] + Y[4] + Y[9] + Y[16]);
+    at(2, 4) = Y[4];
+    at(2, 10) = Y[9];
+    at(3, 2) = -G;
+    at(3, 3) = e.P;
+    at(4, 2) = Y[4];
+    at(4, 3) = Y[17];
+    at(4, 4) = -(Y[4] + Y[7] + Y[17]);
+    at(4, 5) = Y[7];
+    at(5, 4) = Y[7];
+    at(5, 5) = -(Y[2] + Y[5] + Y[7] + Y[18]);
+    at(5, 7) = Y[5];
+    at(6, 5) = -G;
+    at(6, 6) = e.P;
+    at(7, 5) = Y[5];
+    at(7, 6) = Y[19];
+    at(7, 7) = -(Y[5] + Y[8] + Y[19]);
+    at(7, 8) = Y[8];
+    at(8, 7) = Y[8];
+    at(8, 8) = -(Y[3] + Y[6] + Y[8] + Y[20]);
+    at(8, 10) = Y[6];
+    at(9, 8) = -G;
+    at(9, 9) = e.P;
+    at(10, 2) = Y[9];
+    at(10, 8) = Y[6];
+    at(10, 9) = Y[21];
+    at(10, 10) = -(Y[6] + Y[9] + Y[21]);
+  } else {
+    at(2, 2) = -(Y[1] + Y[4] + Y[9] + Y[16]);
+    at(2, 4) = Y[4];
+    at(2, 7) = Y[9];
+    at(3, 2) = -G;
+    at(3, 3) = e.P;
+    at(4, 2) = Y[4];
+    at(4, 3) = Y[17];
+    at(4, 4) = -(Y[4] + Y[7] + Y[17]);
+    at(4, 5) = Y[7];
+    at(5, 4) = Y[7];
+    at(5, 5) = -(Y[2] + Y[5] + Y[7] + Y[18]);
+    at(5, 10) = Y[5];
+    at(6, 5) = G;
+    at(6, 6) = e.P;
+    at(7, 2) = Y[9];
+    at(7, 6) = Y[19];
+    at(7, 7) = -(Y[9] + Y[8] + Y[19]);
+    at(7, 8) = Y[8];
+    at(8, 7) = Y[8];
+    at(8, 8) = -(Y[3] + Y[6] + Y[8] + Y[20]);
+    at(8, 10) = Y[6];
+    at(9, 8) = -G;
+    at(9, 9) = e.P;
+    at(10, 5) = Y[5];
+    at(10, 8) = Y[6];
+    at(10, 9) = Y[21];
+    at(10, 10) = -(Y[5] + Y[6] + Y[21]);
+  }
+  if (e.cascade && e.k < e.c.count) at(outputFull, outputFull) -= e.L;
+  return sys;
+}
+
+complexl BiquadInputAdmittance(const Evaluation& e, const BiquadSystem& sys, const vectorcl& x) {
+  const complexl* Y = e.Y;
+  if (sys.full) return (1.0L - x.v[1]) * Y[22];
+  // element 23, when marked, lies across the source (it takes no part in the transfer)
+  return (1.0L - x.v[1]) * Y[1] + (1.0L - x.v[4]) * Y[2] + (1.0L - x.v[7]) * Y[3] + Y[23];
+}
+
+// The ideal input admittance of a three-op-amp biquad: the divider of element 22 into the
+// virtual grounds and element 23.
+complexl BiquadIdealInputAdmittance(const Evaluation& e) {
+  const complexl* Y = e.Y;
+  // element 23 hangs on the stage's input node: without element 22 that is the source
+  const complexl S = Y[1] + Y[2] + Y[3] + Y[23];
+  if (!e.present(22)) return S;
+  if (IsZero(Y[22]) || IsZero(S)) return complexZero;
+  return Y[22] * S / (Y[22] + S);
+}
+
+complexl BiquadDivider(const Evaluation& e) {
+  const complexl* Y = e.Y;
+  if (!e.present(22)) return complexOne;
+  return Div(Y[22], Y[22] + Y[23] + Y[1] + Y[2] + Y[3]);
+}
+
+void ThomasStage(Evaluation& e) {
+  const actstage& st = *e.st;
+  const complexl* Y = e.Y;
+  const bool outputAtOne = st.polarity == 1 || (st.type == 2 && st.lowpassT2 == 0);
+  if (e.c.realOpAmps) {
+    const bool full = e.present(22);
+    const int outputFull = outputAtOne ? 4 : 7;
+    matrixcl& M = Scratch::Matrix(0, full ? 10 : 9);
+    vectorcl b(full ? 10 : 9);
+    const BiquadSystem sys = BuildBiquad(e, false, M, b, outputFull);
+    const vectorcl x = SolveCopy(M, b);
+    e.inputAdmittance = BiquadInputAdmittance(e, sys, x);
+    if (e.impedance) {
+      e.finish(IsZero(e.inputAdmittance) ? e.K : Inverse(e.inputAdmittance));
+      return;
+    }
+    e.stageResult = x.v[sys.node(outputFull)];
+    return;
+  }
+  if (e.impedance) {
+    e.inputAdmittance = BiquadIdealInputAdmittance(e);
+    // with A = 0 the input is open: the same large value as the modelled branch
+    e.finish(IsZero(e.inputAdmittance) ? e.K : Inverse(e.inputAdmittance));
+    return;
+  }
+  const complexl D = Y[4] * Y[5] * Y[6] + Y[7] * Y[8] * Y[9];
+  const complexl N = outputAtOne ? Y[3] * Y[5] * Y[9] - Y[1] * Y[5] * Y[6] - Y[2] * Y[8] * Y[9]
+                                 : Y[1] * Y[6] * Y[7] - Y[2] * Y[4] * Y[6] - Y[3] * Y[7] * Y[9];
+  e.stageResult = Div(N, D) * BiquadDivider(e);
+}
+
+// The Akerberg-Mossberg numerator terms of Y1, Y2, Y3 at the output chosen by `polarity`
+// (0 op-amp 2, 1 op-amp 1, other op-amp 3), with op-amps ideal; D = Y4 Y5 Y8 + Y6 Y7 Y9.
+void AkerbergTerms(const Evaluation& e, int polarity, complexl terms[3]) {
+  const complexl* Y = e.Y;
+  if (polarity == 0) {
+    terms[0] = -(Y[1] * Y[6] * Y[7]);
+    terms[1] = Y[2] * Y[4] * Y[6];
+    terms[2] = -(Y[3] * Y[4] * Y[5]);
+  } else if (polarity == 1) {
+    terms[0] = -(Y[1] * Y[5] * Y[8]);
+    terms[1] = -(Y[2] * Y[6] * Y[9]);
+    terms[2] = Y[3] * Y[5] * Y[9];
+  } else {
+    terms[0] = Y[1] * Y[7] * Y[8];
+    terms[1] = -(Y[2] * Y[4] * Y[8]);
+    terms[2] = -(Y[3] * Y[7] * Y[9]);
+  }
+}
+
+int AkerbergOutputFull(int polarity) { return polarity == 0 ? 7 : polarity == 1 ? 4 : 10; }
+
+void AkerbergLowPassLadderModelled(Evaluation& e, matrixcl& M, vectorcl b, const BiquadSystem& sys) {
+  // Solve A: the source through slots 1 and 3; solve B: through slots 2 and 3 (the
+  // coupling from the next stage enters at slot 2).
+  const complexl* Y = e.Y;
+  vectorcl bA = b, bB = b;
+  matrixcl& MA = M;
+  if (sys.full) {
+    // Slot 2 leaves the input node and is driven on its own: the coupling input.
+    MA.a[1][1] += Y[2];
+    MA.a[1][5] = complexZero;
+    MA.a[5][1] = complexZero;
+    bB.v[1] = complexZero;
+    bB.v[5] = -Y[2];
+  } else {
+    bA.v[sys.node(5)] = complexZero;
+    bB.v[sys.node(2)] = complexZero;
+  }
+  const vectorcl xA = SolveCopy(MA, bA);
+  if (e.impedance) {
+    e.finish(Inverse((1.0L - xA.v[1]) * Y[1]));
+    return;
+  }
+  const vectorcl xB = SolveCopy(MA, bB);
+  const int out2 = sys.node(7), out1 = sys.node(4);
+  e.ladder1.set(e.k, xA.v[out2]);
+  e.ladder3.set(e.k, xA.v[out1]);
+  e.ladder2.set(e.k, xB.v[out2]);
+  e.ladder4.set(e.k, xB.v[out1]);
+}
+
+void AkerbergStage(Evaluation& e) {
+  const actstage& st = *e.st;
+  const complexl* Y = e.Y;
+  const int outputFull = AkerbergOutputFull(st.polarity);
+  if (e.c.realOpAmps) {
+    const bool full = e.present(22);
+    matrixcl& M = Scratch::Matrix(0, full ? 10 : 9);
+    vectorcl b(full ? 10 : 9);
+    const BiquadSystem sys = BuildBiquad(e, true, M, b, outputFull);
+    if (e.inLowPassLadder) {
+      // The full matrix is needed again for the stage's own solve: keep a copy of b, and
+      // let the coefficient solves run on copies of M.
+      const bool fullForm = sys.full;
+      if (fullForm) {
+        // the coupled form changes entries of M: solve the stage first
+        const vectorcl x = SolveCopy(M, b);
+        e.inputAdmittance = BiquadInputAdmittance(e, sys, x);
+        e.stageResult = x.v[sys.node(outputFull)];
+        AkerbergLowPassLadderModelled(e, M, b, sys);
+      } else {
+        AkerbergLowPassLadderModelled(e, M, b, sys);
+        if (e.finished) return;
+        const vectorcl x = SolveCopy(M, b);
+        e.inputAdmittance = BiquadInputAdmittance(e, sys, x);
+        e.stageResult = x.v[sys.node(outputFull)];
+      }
+      return;
+    }
+    const vectorcl x = SolveCopy(M, b);
+    if (e.inBandPassLadder) {
+      const complexl y = x.v[sys.node(outputFull)];
+      if (st.hasR[1]) {
+        e.ladder1.set(e.k, y);
+        e.ladder2.set(e.k, y * Div(Y[11], Y[1]));
+      } else if (st.hasR[2]) {
+        e.ladder1.set(e.k, y);
+        e.ladder2.set(e.k, y * Div(Y[12], Y[2]));
+      } else if (st.hasR[3]) {
+        e.ladder1.set(e.k, y);
+      }
+      if (e.impedance) e.finish(Inverse(Y[1]));
+      return;
+    }
+    e.inputAdmittance = BiquadInputAdmittance(e, sys, x);
+    if (e.impedance) {
+      e.finish(Inverse(e.inputAdmittance));
+      return;
+    }
+    e.stageResult = x.v[sys.node(outputFull)];
+    return;
+  }
+  // ideal op-amps
+  if (e.impedance) {
+    if (e.inLowPassLadder) {
+      e.finish(Inverse(Y[1]));
+      return;
+    }
+    e.inputAdmittance = BiquadIdealInputAdmittance(e);
+    e.finish(IsZero(e.inputAdmittance) ? e.K : Inverse(e.inputAdmittance));
+    return;
+  }
+  const complexl D = Y[4] * Y[5] * Y[8] + Y[6] * Y[7] * Y[9];
+  if (e.inLowPassLadder) {
+    complexl at2[3], at1[3];
+    AkerbergTerms(e, 0, at2);
+    AkerbergTerms(e, 1, at1);
+    // slot 3 hangs on the stage's source as in the nodal solves: it enters both pairs
+    e.ladder1.set(e.k, Div(at2[0] + at2[2], D));
+    e.ladder2.set(e.k, Div(at2[1] + at2[2], D));
+    e.ladder3.set(e.k, Div(at1[0] + at1[2], D));
+    e.ladder4.set(e.k, Div(at1[1] + at1[2], D));
+    return;
+  }
+  complexl terms[3];
+  AkerbergTerms(e, st.polarity, terms);
+  if (e.inBandPassLadder) {
+    const int slot = st.hasR[1] ? 1 : st.hasR[2] ? 2 : 3;
+    e.ladder1.set(e.k, Div(terms[slot - 1], D));
+    if (slot == 3) {
+      e.ladder2.set(e.k, complexZero);
+    } else {
+      // the same term with the coupling slot in place of the input slot
+      complexl coupled[3];
+      Evaluation& m = e;
+      const complexl saved = m.Y[slot];
+      m.Y[slot] = m.Y[slot == 1 ? 11 : 12];
+      AkerbergTerms(m, st.polarity, coupled);
+      m.Y[slot] = saved;
+      e.ladder2.set(e.k, Div(coupled[slot - 1], D));
+    }
+    return;
+  }
+  e.stageResult = Div(terms[0] + terms[1] + terms[2], D) * BiquadDivider(e);
+}
+
+// ---- first-order stages -------------------------------------------------------------------
+
+// The source factor of a one-op-amp first-order stage: -1, or for the final gain stage of
+// the parallel form the summed current of the branches (element 1 then stands for the
+// summing conductance).
+complexl FirstOrderSource(Evaluation& e) {
+  complexl F = complexMinusOne;
+  if (e.k == e.c.count + 1) {
+    e.Y[1] = complexl(e.summingConductance, 0.0L);
+    F = F * Div(e.response, e.summingConductance);
+  }
+  return F;
+}
+
+void FirstOrderInputRule(Evaluation& e, const complexl& F, const complexl& x1) {
+  e.inputAdmittance = (e.cascade || e.k <= e.c.count) ? (-F - x1) * e.Y[1] : complexZero;
+  if (!e.impedance) return;
+  if (e.cascade)
+    e.finish(Inverse(e.inputAdmittance));
+  else
+    e.totalInputAdmittance += e.inputAdmittance;
+}
+
+void NonInvertingStage(Evaluation& e) {
+  complexl* Y = e.Y;
+  if (!e.presentNonZero(4)) Y[4] = e.K;  // no feedback element: a follower
+  const complexl G(e.G, 0.0L);
+  if (e.c.realOpAmps) {
+    const complexl F = FirstOrderSource(e);
+    matrixcl& M = Scratch::Matrix(0, 4);
+    vectorcl b(4);
+    b.v[1] = F * Y[1];
+    M.a[1][1] = -(Y[1] + Y[2] + Y[11]);
+    M.a[1][2] = Y[11];
+    M.a[2][1] = Y[11];
+    M.a[2][2] = -(Y[3] + Y[4] + Y[11]);
+    M.a[2][4] = Y[4];
+    M.a[3][1] = G;
+    M.a[3][2] = -G;
+    M.a[3][3] = e.P;
+    M.a[4][2] = Y[4];
+    M.a[4][3] = Y[12];
+    M.a[4][4] = -(Y[4] + Y[12] + e.L);
+    const vectorcl x = SolveCopy(M, b);
+    FirstOrderInputRule(e, F, x.v[1]);
+    if (e.finished) return;
+    e.stageResult = x.v[4];
+    return;
+  }
+  if (e.impedance) {
+    const complexl Z = e.present(2) ? Inverse(Y[1]) + Inverse(Y[2]) : e.K;
+    if (e.cascade) {
+      e.finish(Z);
+      return;
+    }
+    e.inputAdmittance = IsZero(Z) ? complexl(1e100L, 0.0L) : Inverse(Z);
+    e.totalInputAdmittance += e.inputAdmittance;
+  }
+  if (AbsL(Y[4].re) < Abs(e.K))
+    e.stageResult = Div(Y[1] * (Y[3] + Y[4]), Y[4] * (Y[1] + Y[2]));
+  else
+    e.stageResult = Div(Y[1], Y[1] + Y[2]);
+}
+
+void InvertingStage(Evaluation& e) {
+  complexl* Y = e.Y;
+  const actstage& st = *e.st;
+  // Elements 7 (non-inverting input to ground) and 8 (output to that input) enter when
+  // resistor 7 is marked; an absent element 7 is a short.
+  const bool divider = st.hasR[7];
+  if (divider && !e.presentNonZero(7)) Y[7] = e.K;
+  const complexl G(e.G, 0.0L);
+  if (e.c.realOpAmps) {
+    const complexl F = FirstOrderSource(e);
+    const int n = divider ? 4 : 3;
+    matrixcl& M = Scratch::Matrix(0, n);
+    vectorcl b(n);
+    b.v[1] = F * Y[1];
+    M.a[1][1] = -(Y[1] + Y[2] + Y[11]);
+    M.a[1][3] = Y[2];
+    M.a[2][1] = -G;
+    M.a[2][2] = e.P;
+    M.a[3][1] = Y[2];
+    M.a[3][2] = Y[12];
+    M.a[3][3] = -(Y[2] + Y[12] + e.L);
+    if (divider) {
+      // node 4: the non-inverting input; the op-amp's input admittance lies between the inputs
+      M.a[1][4] = Y[11];
+      M.a[4][1] = Y[11];
+      M.a[2][4] = G;
+      M.a[3][3] -= Y[8];
+      M.a[3][4] = Y[8];
+      M.a[4][3] = Y[8];
+      M.a[4][4] = -(Y[7] + Y[8] + Y[11]);
+    }
+    const vectorcl x = SolveCopy(M, b);
+    FirstOrderInputRule(e, F, x.v[1]);
+    if (e.finished) return;
+    e.stageResult = x.v[3];
+  } else {
+    e.stageResult = divider ? Div(Y[1] * (Y[7] + Y[8]), Y[1] * Y[8] - Y[2] * Y[7]) : Div(-Y[1], Y[2]);
+    // the inverting input follows the non-inverting one: a virtual ground without the divider
+    e.inputAdmittance =
+        divider ? Y[1] * (1.0L - e.stageResult * Div(Y[8], Y[7] + Y[8])) : Y[1];
+    if (e.impedance) {
+      if (e.cascade) {
+        e.finish(Inverse(e.inputAdmittance));
+        return;
+      }
+      e.totalInputAdmittance += e.inputAdmittance;
+    }
+  }
+  if (e.inLowPassLadder) e.ladder3.set(e.k, e.stageResult);
+}
+
+bool Negligible(const complexl& y, long double threshold) {
+  return AbsL(y.re) < threshold && AbsL(y.im) < threshold;
+}
+
+void OppositeZeroStage(Evaluation& e) {
+  const complexl* Y = e.Y;
+  const complexl G(e.G, 0.0L);
+  if (e.c.realOpAmps) {
+    matrixcl& M = Scratch::Matrix(0, 4);
+    vectorcl b(4);
+    b.v[1] = -Y[1];
+    b.v[2] = -Y[3];
+    M.a[1][1] = -Y[1] - Y[2] - Y[11];
+    M.a[1][2] = Y[11];
+    M.a[2][1] = Y[11];
+    M.a[2][2] = -Y[3] - Y[4] - Y[11];
+    M.a[2][4] = Y[4];
+    M.a[3][1] = G;
+    M.a[3][2] = -G;
+    M.a[3][3] = e.P;
+    M.a[4][2] = Y[4];
+    M.a[4][3] = Y[12];
+    M.a[4][4] = -Y[4] - Y[12] - e.L;
+    const vectorcl x = SolveCopy(M, b);
+    e.inputAdmittance = (1.0L - x.v[1]) * Y[1] + (1.0L - x.v[2]) * Y[3];
+    if (Negligible(e.inputAdmittance, 1e-10L * (Abs(Y[3]) + Abs(Y[1]))))
+      e.inputAdmittance = complexZero;
+    if (e.impedance) {
+      e.finish(IsZero(e.inputAdmittance) ? complexl(1e100L, 0.0L) : Inverse(e.inputAdmittance));
+      return;
+    }
+    e.stageResult = x.v[4];
+    return;
+  }
+  if (e.impedance) {
+    const complexl S = Y[1] + Y[3];
+    if (Negligible(S, 1e-10L * Abs(Y[1]))) {
+      e.inputAdmittance = complexZero;
+      e.finish(complexl(1e100L, 0.0L));
+      return;
+    }
+    const complexl a = Inverse(Y[1]) + Inverse(Y[2]);
+    const complexl bb = Inverse((1.0L - Div(Y[1], Y[1] + Y[2])) * Y[3]);
+    const complexl Z = Parallel(a, bb);
+    e.inputAdmittance = Inverse(Z);
+    e.finish(Z);
+    return;
+  }
+  e.stageResult = Div(Y[1] * Y[4] - Y[2] * Y[3], Y[1] * Y[4] + Y[2] * Y[4]);
+}
+
+// No op-amp: the divider draws Y1 in series with Y2 (and, with modelled op-amps, the load
+// of the next stage across Y2); it writes its input admittance in every mode, so that the
+// stage before it is loaded by it and not by a value left from another stage.
+void DividerStage(Evaluation& e) {
+  const complexl* Y = e.Y;
+  const complexl shunt = e.c.realOpAmps ? Y[2] + e.L : Y[2];
+  e.stageResult = Div(Y[1], Y[1] + shunt);
+  e.inputAdmittance = IsZero(shunt) ? complexZero : Parallel(Y[1], shunt);
+  if (!e.impedance) return;
+  if (e.cascade)
+    e.finish(Inverse(e.inputAdmittance));
+  else
+    e.totalInputAdmittance += e.inputAdmittance;
+}
+
+// ---- switched-capacitor biquad -------------------------------------------------------------
+
+void SwitchedBiquadStage(Evaluation& e) {
+  const complexl* Y = e.Y;
+  const complexl Y78 = Y[7] + Y[8];
+  const complexl G(e.G, 0.0L);
+  if (e.c.realOpAmps) {
+    matrixcl& M = Scratch::Matrix(0, 6);
+    vectorcl b(6);
+    b.v[1] = -Y[1];
+    b.v[4] = -Y[2];
+    M.a[1][1] = -(Y[1] + Y[4] + Y[9] + Y[16]);
+    M.a[1][3] = Y[4];
+    M.a[1][6] = Y[9];
+    M.a[2][1] = -G;
+    M.a[2][2] = e.P;
+    M.a[3][1] = Y[4];
+    M.a[3][2] = Y[17];
+    M.a[3][3] = -(Y[4] + Y78 + Y[17]);
+    M.a[3][4] = Y78;
+    M.a[4][3] = Y78;
+    M.a[4][4] = -(Y[2] + Y[5] + Y78 + Y[18]);
+    M.a[4][6] = Y[5];
+    M.a[5][4] = -G;
+    M.a[5][5] = e.P;
+    M.a[6][1] = Y[9];
+    M.a[6][4] = Y[5];
+    M.a[6][5] = Y[19];
+    M.a[6][6] = -(Y[5] + Y[9] + Y[19]);
+    const vectorcl x = SolveCopy(M, b);
+    const complexl U = (1.0L - x.v[1]) * Y[1] + (1.0L - x.v[4]) * Y[2];
+    // written in both modes, so that the stage before it in a cascade sees this load
+    e.inputAdmittance = U;
+    if (e.impedance) {
+      if (e.cascade) {
+        e.finish(IsZero(U) ? e.K : Inverse(U));
+        return;
+      }
+      e.totalInputAdmittance += U;
+    }
+    e.stageResult = x.v[6];
+    return;
+  }
+  e.inputAdmittance = Y[1] + Y[2];  // both inputs are virtual grounds
+  if (e.impedance) {
+    if (e.cascade) {
+      e.finish(IsZero(e.inputAdmittance) ? e.K : Inverse(e.inputAdmittance));
+      return;
+    }
+    e.totalInputAdmittance += e.inputAdmittance;
+    return;
+  }
+  e.stageResult = Div(Y[1] * Y78 - Y[2] * Y[4], Y[4] * Y[5] - Y78 * Y[9]);
+}
+
+// ---- the two-op-amp GIC biquad ----------------------------------------------------------------
+
+void GicStage(Evaluation& e) {
+  const actstage& st = *e.st;
+  const complexl* Y = e.Y;
+  const bool attenuator = e.present(9);
+  if (e.c.realOpAmps) {
+    // nodes: entry, outer +, inner output, shared -, outer internal, output, inner +, inner internal
+    const int n = attenuator ? 8 : 7;
+    const int o = attenuator ? 0 : 1;  // offset of the node numbers without the entry node
+    auto id = [&](int fullNumber) { return fullNumber - o; };
+    matrixcl& M = Scratch::Matrix(0, n);
+    vectorcl b(n);
+    const complexl G(e.G, 0.0L);
+    auto at = [&](int r, int col) -> complexl& { return M.a[id(r)][id(col)]; };
+    if (attenuator) {
+      at(1, 1) = -(Y[1] + Y[8] + Y[9] + Y[10] + Y[21]);
+      at(1, 2) = Y[1];
+      at(1, 6) = Y[21];
+      at(1, 7) = Y[8];
+      at(2, 1) = Y[1];
+      at(6, 1) = Y[21];
+      at(7, 1) = Y[8];
+      b.v[id(1)] = -Y[9];
+    } else {
+      b.v[id(2)] = -Y[1];
+      b.v[id(7)] = -Y[8];
+    }
+    at(2, 2) = -(Y[1] + Y[2] + Y[3] + Y[11]);
+    at(2, 3) = Y[3];
+    at(2, 4) = Y[11];
+    at(3, 2) = Y[3];
+    at(3, 3) = -(Y[3] + Y[4] + Y[12]);
+    at(3, 4) = Y[4];
+    at(3, 8) = Y[12];
+    at(4, 2) = Y[11];
+    at(4, 3) = Y[4];
+    at(4, 4) = -(Y[4] + Y[5] + Y[11] + Y[11]);
+    at(4, 6) = Y[5];
+    at(4, 7) = Y[11];
+    at(5, 2) = G;
+    at(5, 4) = -G;
+    at(5, 5) = e.P;
+    at(6, 4) = Y[5];
+    at(6, 5) = Y[12];
+    at(6, 6) = -(Y[5] + Y[6] + Y[12] + e.L + (attenuator ? Y[21] : complexZero));
+    at(6, 7) = Y[6];
+    at(7, 4) = Y[11];
+    at(7, 6) = Y[6];
+    at(7, 7) = -(Y[6] + Y[7] + Y[8] + Y[11]);
+    at(8, 4) = -G;
+    at(8, 7) = G;
+    at(8, 8) = e.P;
+    const vectorcl x = SolveCopy(M, b);
+    e.stageResult = x.v[id(6)];
+    if (attenuator)
+      e.inputAdmittance = Y[9] * (1.0L - x.v[1]);
+    else
+      e.inputAdmittance = Y[1] * (1.0L - x.v[id(2)]) + Y[21] * (1.0L - x.v[id(5)]) +
+                          Y[8] * (1.0L - x.v[id(7)]);
+  } else {
+    const complexl S = Y[6] + Y[7] + Y[8];
+    const complexl T = Y[1] + Y[2] + Y[3];
+    const complexl A = Y[1] * Y[4] * (Y[6] + Y[7]) + Y[8] * (Y[3] * Y[5] - Y[2] * Y[4]);
+    const complexl Pd = Y[4] * Y[6] * (Y[1] + Y[2]) + Y[3] * Y[5] * (Y[7] + Y[8]);
+    if (attenuator) {
+      const complexl Q = (Y[1] + Y[8]) * (Y[6] + Y[7]) + (Y[9] + Y[10] + Y[21]) * S;
+      const complexl R = Y[6] * (Y[1] + Y[8]) + Y[21] * S;
+      e.stageResult = Div(A * Y[9] * S, Pd * Q - A * R);
+      if (e.impedance) {
+        const complexl Y45 = Y[4] + Y[5];
+        const complexl KK =
+            Div((Y[6] * Y45 - Y[5] * S) * (Y[4] * T - Y[3] * Y45) + Y[4] * T * Y[5] * S,
+                Y[8] * Y45 * (Y[4] * T - Y[3] * Y45) - Y[1] * Y[4] * S * Y45);
+        e.inputAdmittance = Y[9] * (1.0L + e.stageResult * KK);
+      }
+    } else {
+      e.stageResult = Div(A, Pd);
+      if (e.impedance) {
+        const complexl U =
+            Div(Y[8] * Y[5] * (Y[3] + Y[2]) + Y[1] * (Y[6] * Y[4] - Y[7] * Y[5]),
+                Y[5] * Y[3] * (Y[8] + Y[7]) + Y[6] * Y[4] * (Y[2] + Y[1]));
+        const complexl V2 = Div(U * Y[3] + Y[1], T);
+        const complexl V7 = Div(e.stageResult * Y[6] + Y[8], S);
+        e.inputAdmittance = complexZero;
+        if (e.present(1)) e.inputAdmittance += Y[1] * (1.0L - V2);
+        if (e.present(21)) e.inputAdmittance += Y[21] * (1.0L - e.stageResult);
+        if (e.present(8)) e.inputAdmittance += Y[8] * (1.0L - V7);
+      }
+    }
+  }
+  (void)st;
+  if (e.impedance) {
+    if (e.cascade)
+      e.finish(Inverse(e.inputAdmittance));
+    else
+      e.totalInputAdmittance += e.inputAdmittance;
+  }
+}
+
+void RunHandler(Evaluation& e) {
+  switch (e.st->type) {
+    case 1:
+    case 2:
+      ThomasStage(e);
+      break;
+    case 3:
+      NonInvertingStage(e);
+      break;
+    case 4:
+      InvertingStage(e);
+      break;
+    case 5:
+      OppositeZeroStage(e);
+      break;
+    case 6:
+      DividerStage(e);
+      break;
+    case 7:
+      GicStage(e);
+      break;
+    case 10:
+      AkerbergStage(e);
+      break;
+    case 12:
+    case 13:
+      SwitchedBiquadStage(e);
+      break;
+    case 8:
+    case 9:  // the single-amplifier biquads are not analysed yet: no plausible-looking value
+      e.stageResult = e.inputAdmittance = notFinite;
+      if (e.impedance) e.finish(notFinite);
+      break;
+    default:  // no handler: the stage result stays as it was
+      break;
+  }
+}
+
+void EvaluateStage(Evaluation& e, int k) {
+  e.k = k;
+  e.st = &e.c.stage[k];
+  const actstage& st = *e.st;
+  e.K = complexl(1e10L / st.rcon, 0.0L);
+  FormAdmittances(e);
+  const long double bw = st.bw == 0.0L ? 1.0L : st.bw;
+  e.P = complexl(-bw, -e.frequencyHz);
+  e.G = st.gbw;
+  const int ladderLength = e.c.count - e.c.ladderExtra;
+  e.inLowPassLadder = e.c.ladderLowPass && k <= ladderLength;
+  e.inBandPassLadder = e.c.ladderBandPass && k <= ladderLength;
+  FormOpAmpSlots(e);
+  e.L = e.cascade ? e.inputAdmittance : complexZero;
+  RunHandler(e);
+  if (e.finished || e.inLowPassLadder || e.inBandPassLadder) return;
+  const actstage& s0 = st;
+  if (e.cascade) {
+    e.response = e.response * e.stageResult;
+  } else if (s0.hasR[0]) {
+    e.response += Div(e.stageResult, s0.R[0]);
+    e.summingConductance += 1.0L / s0.R[0];
+  } else if (s0.hasC[0]) {
+    e.response += e.stageResult * s0.C[0];
+    e.summingConductance += s0.C[0];
+  }
+}
+
+complexl LowPassLadder(Evaluation& e) {
+  const Actcir& c = e.c;
+  const int m = c.count - c.ladderExtra;
+  const int n = 2 * m - (c.stage[m].type == 4 ? 1 : 0);
+  if (n < 1) return notFinite;
+  matrixcl& M = Scratch::Matrix(0, n);
+  vectorcl b(n);
+  for (int i = 1; i <= n; ++i) M.a[i][i] = complexMinusOne;
+  b.v[1] = complexMinusOne;
+  if (n >= 2) b.v[2] = complexMinusOne;
+  M.a[1][1] = -Inverse(e.ladder3.get(1));
+  if (n >= 3) M.a[1][3] = Div(e.ladder4.get(1), e.ladder3.get(1));
+  if (n >= 2) {
+    M.a[2][2] = -Inverse(e.ladder1.get(1));
+    if (n >= 3) M.a[2][3] = Div(e.ladder2.get(1), e.ladder1.get(1));
+  }
+  for (int k = 2;; ++k) {
+    const int r = 2 * k - 1;
+    if (r > n) break;
+    M.a[r][r - 1] = e.ladder3.get(k);
+    if (c.stage[k].type == 4) break;
+    if (r + 2 <= n) M.a[r][r + 2] = e.ladder4.get(k);
+    if (r + 1 <= n) {
+      M.a[r + 1][r - 1] = e.ladder1.get(k);
+      if (r + 2 <= n) M.a[r + 1][r + 2] = e.ladder2.get(k);
+    }
+  }
+  const vectorcl x = SolveCopy(M, b);
+  const int h = (n + 1) / 2;
+  if (c.outputStage < h || (c.outputStage == h && c.ladderExtra >= 1)) {
+    const int at = 2 * c.outputStage < n ? 2 * c.outputStage : n;
+    return at >= 1 ? x.v[at] : notFinite;
+  }
+  return e.response * x.v[n];
+}
+
+complexl BandPassLadder(Evaluation& e) {
+  const Actcir& c = e.c;
+  const int n = c.count - c.ladderExtra;
+  if (n < 1) return notFinite;
+  matrixcl& M = Scratch::Matrix(0, n);
+  vectorcl b(n);
+  for (int i = 1; i <= n; ++i) M.a[i][i] = complexMinusOne;
+  b.v[1] = -e.ladder1.get(1);
+  if (n >= 2) M.a[1][2] = e.ladder2.get(1);
+  for (int k = 2; k <= n; ++k) {
+    M.a[k][k - 1] = e.ladder1.get(k);
+    if (k + 1 <= n) M.a[k][k + 1] = e.ladder2.get(k);
+  }
+  const vectorcl x = SolveCopy(M, b);
+  if (c.outputStage < n || (c.outputStage == n && c.ladderExtra >= 1)) {
+    const int at = c.outputStage < n ? c.outputStage : n;
+    return at >= 1 ? x.v[at] : notFinite;
+  }
+  return e.response * x.v[n];
+}
+
+complexl FinalCombination(Evaluation& e) {
+  const Actcir& c = e.c;
+  const actstage& s0 = c.stage[0];
+  if (s0.hasR[0])
+    e.totalInputAdmittance += Div(1.0L - Div(e.response, e.summingConductance), s0.R[0]);
+  if (s0.hasC[0])
+    e.totalInputAdmittance += (1.0L - Div(e.response, e.summingConductance)) * s0.C[0] * e.s;
+  if (!e.cascade && !c.finalGain)
+    return e.impedance ? Inverse(e.totalInputAdmittance) : Div(e.response, e.summingConductance);
+  const int last = c.count + 1;
+  if (!e.cascade && !e.nonIdealParallel && last < Actcir::stageSlots) {
+    const actstage& F = c.stage[last];
+    if (!c.switched) {
+      if (F.type == 3) {
+        long double g = F.hasR[2] ? 1.0L / F.R[2] : 0.0L;
+        for (int i = 0; i <= c.count; ++i)
+          if (c.stage[i].hasR[0]) g += 1.0L / c.stage[i].R[0];
+        if (g != 0.0L) e.response = e.response / complexl(g, 0.0L);
+        if (F.hasR[4]) e.response = e.response * Div(complexl(F.R[4], 0.0L), F.R[3]) + e.response;
+      } else {
+        const long double q = F.hasR[8] ? F.R[7] / (F.R[7] + F.R[8]) : 0.0L;
+        long double d = (q - 1.0L) / F.R[2];
+        for (int i = 0; i <= c.count; ++i)
+          if (c.stage[i].hasR[0]) d += q / c.stage[i].R[0];
+        e.response = Div(e.response, d);
+      }
+    } else {
+      if (F.type == 3) {
+        long double g = F.hasC[2] ? F.C[2] : 0.0L;
+        for (int i = 0; i <= c.count; ++i)
+          if (c.stage[i].hasC[0]) g += c.stage[i].C[0];
+        if (g != 0.0L) e.response = e.response / complexl(g, 0.0L);
+        if (F.hasC[4] && F.C[4] != 0.0L) e.response = e.response * (1.0L + F.C[3] / F.C[4]);
+      } else {
+        e.response = Div(e.response, -F.C[2]);
+      }
+    }
+  } else if (e.nonIdealParallel) {
+    e.response = e.stageResult;
+  }
+  return e.impedance ? Inverse(e.totalInputAdmittance) : e.response;
+}
+
+}  // namespace
+
+complexl ActiveResponseAt(const Actcir& c, long double w, bool inputImpedance) {
+  Evaluation e(c, w, inputImpedance);
+  e.T = static_cast<long double>(c.design.samplePeriod);
+  e.s = complexl(0.0L, w);
+  if (c.switched && !inputImpedance) e.s = Exp(complexl(0.0L, w * e.T));
+  const actstage& s0 = c.stage[0];
+  if (e.cascade)
+    e.response = complexOne;
+  else if (c.switched)
+    e.response = s0.hasC[0] ? complexl(s0.C[0], 0.0L) : complexZero;
+  else
+    e.response = s0.hasR[0] ? complexl(1.0L / s0.R[0], 0.0L) : complexZero;
+  e.frequencyHz = w / twoPi;
+  e.summingConductance = s0.hasR[0] ? 1.0L / s0.R[0] : s0.hasC[0] ? s0.C[0] : 0.0L;
+  e.nonIdealParallel = c.realOpAmps && !e.cascade;
+
+  // the stage range, inside the record
+  const bool ladder = c.ladderLowPass || c.ladderBandPass;
+  const int ladderLength = c.count - c.ladderExtra;
+  if (c.count < 0 || c.count > Actcir::stageSlots - 2 || c.outputStage < 0 ||
+      c.outputStage > Actcir::stageSlots - 1 || c.ladderExtra < 0) {
+    morvane::capacityOverflow("active circuit stages", c.count, Actcir::stageSlots - 2);
+    return notFinite;
+  }
+  if (ladder && (ladderLength > ladderEntries - 1 || ladderLength < 1)) {
+    morvane::capacityOverflow("active ladder", ladderLength, ladderEntries - 1);
+    return notFinite;
+  }
+  const int H = ladder && ladderLength > c.outputStage ? ladderLength : c.outputStage;
+  if (e.cascade) {
+    const int from = inputImpedance ? 1 : H;
+    for (int k = from; k >= 1 && !e.finished; --k) EvaluateStage(e, k);
+  } else {
+    const int first = c.count < H ? 1 : H;
+    const int lastStage = c.outputStage <= c.count ? c.outputStage
+                          : (e.nonIdealParallel && c.finalGain) ? c.count + 1
+                                                                 : c.count;
+    for (int k = first; k <= lastStage && k >= 1 && !e.finished; ++k) EvaluateStage(e, k);
+  }
+  if (e.finished) return e.result;
+  if (c.ladderLowPass && !inputImpedance) return LowPassLadder(e);
+  if (c.ladderBandPass && !inputImpedance) return BandPassLadder(e);
+  return FinalCombination(e);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The response of a synthesised active or switched-capacitor circuit at one angular
+// frequency: its transfer value (output over input) or its input impedance.
+//
+// The circuit is walked stage by stage. Element position k of a stage is the parallel
+// pair of resistor k and capacitor k (a zero resistor stands for the conductance
+// 1e10 / rcon); each stage type has one handler that gives the stage's transfer value and
+// the current it draws from its input. A cascade multiplies its stages, evaluated from the
+// last one back to the first, so that each stage sees the input admittance of the stage
+// after it as its load; the parallel form sums its stages through their summing elements
+// R0 (or C0) into a summer; the simulated ladders solve their coupled stages as one network.
+//
+// With realOpAmps clear the handlers take the closed forms of the ideal circuits; with it
+// set they solve the stage's nodal equations with the single-pole op-amp
+// A(s) = A0 wa / (s + wa), A0 = gbw / bw, wa = 2 pi bw (a zero bw is read as 1 Hz), its
+// input admittance (R In, C In) and its output resistance (R Out).
+//
+// In a switched-capacitor circuit (switched set) the transfer value is taken in the z
+// domain, z = exp(j w T), T the design's sample period; the impedance is that of the s-domain
+// equivalent, each switched capacitance R in an R slot acting as the resistor T / R.
+//
+// A division by zero (a zero summing element, a zero final-gain element, a zero input
+// admittance, a zero divisor of a closed form) gives a non-finite value, never a silent 0.
+// A ladder longer than the 23 stages its coefficient arrays hold, or a stage range outside
+// the record, is refused with a non-finite value (reported as a capacity overflow).
+// The single-amplifier biquads (stage types 8 and 9) are not analysed yet: a circuit that
+// holds one gives a non-finite value. The record is only read; the function keeps its working values in its own call, apart
+// from the scratch matrices of the nodal solves.
+
+#include "active/actcir.h"
+#include "numeric/complexl.h"
+
+complexl ActiveResponseAt(const Actcir& c, long double w, bool inputImpedance);

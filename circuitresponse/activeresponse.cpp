@@ -1,0 +1,75 @@
+#include "circuitresponse/activeresponse.h"
+
+#include <cmath>
+#include <string>
+
+#include "active/responseat.h"
+#include "circuitresponse/freqresponse.h"
+
+namespace {
+
+struct Titles {
+  int code;
+  const char* frequency;
+  const char* impedance;
+};
+
+// The ladder's transfer title is spelt as the program has always shown it.
+constexpr Titles titles[] = {
+    {0, "Thomas 1 Circuit Frequency Response", "Thomas 1 Circuit Impedance"},
+    {1, "Thomas 2 Circuit Frequency Response", "Thomas 2 Circuit Impedance"},
+    {2, "Positive SAB Circuit Frequency Response", "Positive SAB Circuit Impedance"},
+    {3, "Negative SAB Circuit Frequency Response", "Negative SAB Circuit Impedance"},
+    {4, "Parallel Circuit Frequency Response", "Parallel Circuit Impedance"},
+    {5, "GIC Circuit Frequency Response", "GIC Circuit Impedance"},
+    {6, "Akerberg-Mossberg Circuit Frequency Response", "Akerberg-Mossberg Circuit Impedance"},
+    {7, "Leap Frog Circuit Frequency Response", "Leap Frog Circuit Impedance"},
+    {10, "Cascade Switch Cap Circuit Frequency Response", "Cascade Switch Cap Circuit Impedance"},
+    {11, "Parallel Switch Cap Circuit Frequency Response", "Parallel Switch Cap Circuit Impedance"},
+    {12, "Ladder Switche Cap Circuit Frequency Response", "Ladder Switch Cap Circuit Impedance"},
+};
+
+// A non-finite value (a division by zero in the circuit) is drawn at the record's floor.
+complexl Drawable(const complexl& h) {
+  return std::isfinite(h.re) && std::isfinite(h.im) ? h : complexZero;
+}
+
+void ComputeActiveRecord(const Actcir& c, data& record, bool impedance) {
+  const char* title = impedance ? ActiveImpedanceTitle(c.topology) : ActiveFrequencyTitle(c.topology);
+  // without a title of its own the record keeps the one it held
+  const std::string kept(record.title[7]);
+  CircuitFrequencyView view;
+  view.overlayMode = record.overlayMode;
+  view.design = &c.design;
+  view.annotation1 = c.annotation1.c_str();
+  view.annotation2 = c.annotation2.c_str();
+  view.channel = record.channel;
+  view.graphKind = impedance ? graphInputImpedance : graphFrequency;
+  view.graphTitle = title ? title : kept.c_str();
+  view.busy = ActiveSweepIsSlow(c);
+  if (!impedance)
+    view.nearZeroRetry = [&c](long double w) { return Drawable(ActiveResponseAt(c, w, false)); };
+  ComputeCircuitFreqResponse(record, view, [&](std::span<const long double> w, std::span<complexl> out) {
+    for (std::size_t i = 0; i < w.size(); ++i) out[i] = Drawable(ActiveResponseAt(c, w[i], impedance));
+  });
+}
+
+}  // namespace
+
+const char* ActiveFrequencyTitle(int topology) {
+  for (const Titles& t : titles)
+    if (t.code == topology) return t.frequency;
+  return nullptr;
+}
+
+const char* ActiveImpedanceTitle(int topology) {
+  for (const Titles& t : titles)
+    if (t.code == topology) return t.impedance;
+  return nullptr;
+}
+
+bool ActiveSweepIsSlow(const Actcir& c) { return c.realOpAmps ? c.count >= 3 : c.count > 10; }
+
+void ComputeActiveFreqResponse(const Actcir& c, data& record) { ComputeActiveRecord(c, record, false); }
+
+void ComputeActiveImpedance(const Actcir& c, data& record) { ComputeActiveRecord(c, record, true); }

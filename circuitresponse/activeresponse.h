@@ -1,0 +1,23 @@
+#pragma once
+// Frequency records of synthesised active and switched-capacitor circuits, on the common
+// circuit frame: the transfer response (graph kind 0) and the input impedance (graph kind 1,
+// curve 0 in dB re 1 ohm, curve 3 in ohms) from ActiveResponseAt at every point.
+//
+// The hourglass shows for a circuit of at least 3 stages with modelled op-amps, or of more
+// than 10 with ideal ones. The transfer response takes a point's delay from 1.005 w when
+// its second response is near zero. The graph title follows the implementation; a code
+// without a title of its own leaves the record's title as it was. The record's overlay
+// byte is its own (the circuit record carries none).
+
+#include "active/actcir.h"
+#include "records/data.h"
+
+// The graph titles by implementation code; nullptr for a code without one.
+const char* ActiveFrequencyTitle(int topology);
+const char* ActiveImpedanceTitle(int topology);
+
+// Whether a sweep of this circuit shows the hourglass.
+bool ActiveSweepIsSlow(const Actcir& c);
+
+void ComputeActiveFreqResponse(const Actcir& c, data& record);
+void ComputeActiveImpedance(const Actcir& c, data& record);

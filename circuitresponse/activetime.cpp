@@ -1,0 +1,150 @@
+#include "circuitresponse/activetime.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "active/responseat.h"
+#include "active/transferpolys.h"
+#include "app/engnumbers.h"
+#include "app/notice.h"
+#include "app/startup.h"
+#include "circuitresponse/timeresponse.h"
+#include "os/host.h"
+#include "poly/partialfractions.h"
+#include "poly/polyml.h"
+#include "response/recordtext.h"
+#include "response/timeresp.h"
+#include "response/userinput.h"
+
+namespace {
+
+struct Title {
+  int code;
+  const char* text;
+};
+constexpr Title timeTitles[] = {
+    {0, "Thomas 1 Circuit Time Response"},
+    {1, "Thomas 2 Circuit Time Response"},
+    {2, "Positive SAB Circuit Time Response"},
+    {3, "Negative SAB Circuit Time Response"},
+    {4, "Parallel Circuit Time Response"},
+    {5, "GIC Circuit Time Response"},
+    {6, "Akerberg-Mossberg Circuit Time Response"},
+    {7, "Leap Frog Circuit Time Response"},
+    {10, "Cascade Switch Cap Circuit Time Response"},
+    {11, "Parallel Switch Cap Circuit Time Response"},
+    {12, "Ladder Switch Cap Circuit Time Response"},
+};
+
+bool NeedsFrequencyDomain(const Actcir& c) {
+  if (c.ladderLowPass || c.ladderBandPass) return true;
+  if (!c.realOpAmps) return false;
+  for (int k = 0; k < Actcir::stageSlots; ++k)
+    if (c.stage[k].slew != 0.0L || c.stage[k].clip != 0.0L) return false;
+  return true;
+}
+
+// The circuit's own set at normalised frequency; false when it cannot be formed.
+bool SectionSetRoute(data& record, const Actcir& c, long double tEnd) {
+  bool complete = false;
+  static polyml a, p;
+  a = ActiveTransferPolys(c, &complete);
+  if (!complete) return false;
+  const long double w0a = c.freqScale();
+  a.scaleFrequency(w0a);
+  const int n = std::clamp(timePointCount, 1, graphPointCapacity);
+  const long double h = tEnd / n * w0a;
+  long long v = 1;
+  if (minTime != 0.0) v = std::max(1LL, v / std::max(1LL, std::llround(tEnd / (tEnd - minTime))));
+  p = a.parallel ? a : ToParallelForm(a);
+  bool poleAtZero = false;
+  for (int i = 1; i <= p.count; ++i) poleAtZero = poleAtZero || p.section[i].denominator.c[0] == 0.0L;
+  SimulateNormalisedSet(record, a, p, poleAtZero, h, v, w0a, 1.0L, false);
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<Actcir> ScaleActiveCircuit(const Actcir& c) {
+  auto copy = std::make_unique<Actcir>(c);
+  const long double w0a = c.freqScale();
+  for (actstage& st : copy->stage) {
+    if (!c.switched)
+      for (int k = 0; k < actstage::slots; ++k)
+        if (st.hasC[k]) st.C[k] *= w0a;
+    st.gbw /= w0a;
+    st.bw /= w0a;
+  }
+  param& d = copy->design;
+  d.bandWidth /= static_cast<double>(w0a);
+  d.secondLowerEdge /= static_cast<double>(w0a);
+  d.lowerEdge /= static_cast<double>(w0a);
+  if (c.switched) d.samplePeriod *= static_cast<double>(w0a);
+  d.referenceFrequency = 1.0;
+  return copy;
+}
+
+const char* ActiveTimeTitle(int topology) {
+  for (const Title& t : timeTitles)
+    if (t.code == topology) return t.text;
+  return nullptr;
+}
+
+void ComputeActiveTimeResponse(const Actcir& c, data& record) {
+  if (CheckTimeRange(record)) return;
+  SetText(record.dateText, graphDateCapacity, morvane::os::dateStampNow().c_str());
+  if (record.valid) return;
+  if (c.switched) {  // the z-domain circuits are not simulated here
+    record.valid = 0;
+    return;
+  }
+  const long double w0a = c.freqScale();
+  long double end = std::min(static_cast<long double>(maxTime), 500.0L / w0a);
+  const bool withUserData = userDataLast >= 0;
+  if (withUserData) end = std::min(end, userDataLast * static_cast<long double>(userDataInterval));
+  if (minTime >= end) {
+    morvane::ShowNotice("ERROR!", "Minimum Time is Too Large",
+                        "Set Minimum Time to Below " + FormatEngValueDouble(static_cast<double>(end), 3, false, "Sec"));
+    record.valid = 0;
+    return;
+  }
+  record.curveCount = 3;
+  record.xStart = minTime;
+  record.xStop = static_cast<double>(end);
+  record.logX = 0;
+  record.lnXStart = record.lnXStop = 0.0;
+  record.sampledCurve = 0;
+  if (NeedsFrequencyDomain(c) || !SectionSetRoute(record, c, end)) {
+    const morvane::BusyCursor hourglass(true);
+    const std::unique_ptr<Actcir> copy = ScaleActiveCircuit(c);
+    CircuitTimeSetup setup;
+    setup.design = &c.design;
+    setup.gain = 1.0L;
+    setup.bias = false;
+    setup.end = end;
+    const Actcir& normalised = *copy;
+    FrequencyDomainTimeResponse(
+        record, setup, [&normalised](long double w) { return ActiveResponseAt(normalised, w, false); },
+        [&c](long double w) { return ActiveResponseAt(c, w, false); });
+  }
+  SetText(record.title[0], graphTitleCapacity, "Time (Sec)");
+  SetText(record.title[1], graphTitleCapacity, withUserData ? "Filtered Data" : "Step Response");
+  SetText(record.title[2], graphTitleCapacity, withUserData ? "Input Data" : "Ramp Response");
+  SetText(record.title[3], graphTitleCapacity, "Impulse Response");
+  if (const char* title = ActiveTimeTitle(c.topology)) SetText(record.title[7], graphTitleCapacity, title);
+  SetAnnotation(record.annotation1, c.annotation1.c_str());
+  SetAnnotation(record.annotation2, c.annotation2.c_str());
+  record.userDataInput = withUserData ? 1 : 0;
+  const unsigned char held = holdLimits[graphTime];
+  for (int k = 0; k < 3; ++k) record.minFixed[k] = record.maxFixed[k] = held;
+  record.divsFixed[0] = record.divsFixed[1] = held;
+  record.snapshot = c.design;
+  record.graphKind = graphTime;
+  record.isTimeGraph = 1;
+  record.isFreqGraph = 0;
+  record.isPoleZeroGraph = 0;
+  record.hasRoots = 0;
+  record.isBaseCopy = 0;
+  record.valid = 1;
+}

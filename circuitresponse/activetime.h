@@ -1,0 +1,24 @@
+#pragma once
+// Time records of synthesised active circuits: the step, ramp and impulse responses (or
+// the response to the user's data).
+//
+// A ladder, or a circuit with modelled op-amps none of which has an output or input value
+// of its own, goes through the frequency domain on a copy normalised to its pass-band
+// frequency (ScaleActiveCircuit); any other active circuit simulates its own section set
+// (ActiveTransferPolys), and falls back to the frequency domain when that set cannot be
+// formed. Switched-capacitor circuits, analysed in z, are not simulated here: their record
+// is left invalid.
+
+#include <memory>
+
+#include "active/actcir.h"
+#include "records/data.h"
+
+// The copy at the normalised frequency: capacitors times w0a (not in a switched-capacitor
+// circuit), op-amp frequencies over w0a, the band values over w0a, the sample period
+// times w0a, and a pass-band frequency of 1. Slots without a capacitor keep their values.
+std::unique_ptr<Actcir> ScaleActiveCircuit(const Actcir& c);
+
+const char* ActiveTimeTitle(int topology);
+
+void ComputeActiveTimeResponse(const Actcir& c, data& record);

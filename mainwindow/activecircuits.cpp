@@ -1,0 +1,199 @@
+#include "mainwindow/activecircuits.h"
+
+#include "active/build.h"
+#include "app/designobjects.h"
+#include "app/designvalues.h"
+#include "app/engnumbers.h"
+#include "app/errorbox.h"
+#include "app/startup.h"
+#include "circuitwindows/activewindow.h"
+#include "circuitwindows/circuitframe.h"
+#include "graphs/freqgraf.h"
+#include "gui/buttons.h"
+#include "gui/lists.h"
+#include "mainwindow/handlerkit.h"
+#include "mainwindow/windows.h"
+#include "synthesis/recompute.h"
+
+namespace {
+
+using morvane::handlers::checkedAndShown;
+
+long double parsed(const TEdit* e) { return e != nullptr ? ParseEngValue(e->Text()) : 0.0L; }
+
+// The flags a run changes while it builds, and the values they get back on every way out:
+// a box shown half-way through must never leave the change propagation switched off.
+class RunFlags {
+ public:
+  RunFlags()
+      : realTime_(realTimeUpdates),
+        focus_(focusResultWindows),
+        netlist_(netlistRefreshRequested),
+        painting_(paintingBusy) {}
+  ~RunFlags() {
+    realTimeUpdates = realTime_;
+    focusResultWindows = focus_;
+    netlistRefreshRequested = netlist_;
+    paintingBusy = painting_;
+  }
+  RunFlags(const RunFlags&) = delete;
+  RunFlags& operator=(const RunFlags&) = delete;
+
+ private:
+  designflag realTime_;
+  designflag focus_;
+  unsigned char netlist_;
+  bool painting_;
+};
+
+// The build's outcome in the numbering the failure box's causes use: 1 built, 3 a stage the
+// GIC biquad refused, 0 any other failure.
+int resultCode(const StageOutcome& o) {
+  switch (o.result) {
+    case StageResult::Built: return 1;
+    case StageResult::GicShapeRefused:
+    case StageResult::GicThirdOrderRefused: return 3;
+    case StageResult::Failed: break;
+  }
+  return 0;
+}
+
+const char kFailureHeading[] = "ERROR!";
+const char kFailureLine[] = "Unable to Synthesis Desired Filter";
+
+}  // namespace
+
+ActiveBuildOptions ReadActiveBuildOptions(TMain& m) {
+  ActiveBuildOptions o;
+  o.finalGainActive = checkedAndShown(m.Afingain);
+  o.finalGainSwitched = checkedAndShown(m.Sfingain);
+  o.tCaps = checkedAndShown(m.Tcaps);
+  o.analogEquivalent = checkedAndShown(m.Lanalog);
+  const bool switched = switchedCapMode != 0;
+  o.gainBandwidth = parsed(switched ? m.SWgain : m.Ogain);
+  o.outputResistance = parsed(switched ? m.SWrout : m.Orout);
+  o.inputResistance = parsed(switched ? m.SWrin : m.Orin);
+  o.inputCapacitance = parsed(switched ? m.SWcin : m.Ocin);
+  const TCheckBox* ideal = switched ? m.SWideal : m.Oideal;
+  o.idealOpAmps = ideal == nullptr || ideal->Checked();
+  o.posEnhance = checkedAndShown(m.Acompyes);
+  o.enhanceRatio = parsed(m.Acomp);
+  o.panelGain = parsed(activeImplementation < 10 ? m.Again : m.Sgain);
+  o.absorbFirstActive = checkedAndShown(m.Anofirst);
+  o.absorbFirstSwitched = checkedAndShown(m.Snofirst);
+  o.absorbSecond = checkedAndShown(m.Anosecond);
+  o.highLowStagesActive = checkedAndShown(m.HiLoStages);
+  o.highLowStagesSwitched = checkedAndShown(m.SHiLoStages);
+  o.highLowApprox = checkedAndShown(m.HiLoApprox);
+  o.alternateNotch = checkedAndShown(m.BTalt);
+  o.twinTNotch = checkedAndShown(m.NTeven);
+  o.equalPartsGain = checkedAndShown(m.PosPart);
+  o.miniCapValue = parsed(m.Sccon);
+  o.resistiveConstant = parsed(m.Arcon);
+  o.switchedParallelForm = m.SwitchType != nullptr && m.SwitchType->ItemIndex() == 1;
+  o.minCapSpread = switched && checkedAndShown(m.MinCap) && !firDesign;
+  if (m.SwDigital != nullptr) {
+    o.transformationItems = m.SwDigital->Items()->Count();
+    o.transformationSelected = m.SwDigital->ItemIndex();
+    TRadioGroup* group = m.SwDigital;
+    o.selectTransformation = [group](int item) { group->setItemIndex(item); };
+  }
+  return o;
+}
+
+std::optional<std::string> ActiveFailureHint(TMain& m, int code, int result) {
+  const bool absorbFirst = checkedAndShown(m.Anofirst);
+  const bool absorbSecond = checkedAndShown(m.Anosecond);
+  if (code >= 10 && m.Lanalog != nullptr && !m.Lanalog->Checked() && switchedCapMode)
+    return "Check Your Switch Rate and Try Again";
+  if ((code == 2 || code == 3) && filterOrder % 2 == 1 && absorbFirst)
+    return "Uncheck \"Absorb 1st Orders\" and Try Again";
+  if (absorbSecond) return "Uncheck \"Absorb 2nd Orders\" and Try Again";
+  if (result == 3 && filterType == 7) return "GIC Filters May Not Realize Nonideal Notches";
+  if (result == 5) return "Try Lowering the Gain or Use a Different Active Implementation";
+  if (result == 6 && absorbFirst) return "Deselect \"Absorb 1st Orders\" and Try Again";
+  if (result == 6 && absorbSecond) return "Deselect \"Absorb 2nd Orders\" and Try Again";
+  return std::nullopt;
+}
+
+void RunActiveCircuits(TMain& m) {
+  sfuncRefreshRequested = 0;
+  if (activeMode && morvane::handlers::selectedText(m.ActType) == "--------------") {
+    ShowErrorBox("Error!", "Select an Active Implementation.");
+    return;
+  }
+  const int code = activeImplementation;
+  const bool switched = code >= 10;
+  const long double scale = parsed(switched ? m.Sccon : m.Arcon);
+  const long double gain = parsed(switched ? m.Sgain : m.Again);
+
+  RunFlags flags;
+  realTimeUpdates = 0;
+
+  RecomputeTransferFunction();
+  if (!workingFunction.valid) return;
+  if (!switchedCapMode && workingFunction.design.optimizeTime && code == 5) {
+    ShowErrorBox("ERROR!", "GIC Active Filters will Not Implement", "Delay Filters Optimized for Time Response");
+    return;
+  }
+  // A scale or gain of 0 or below would give elements of zero or infinite value.
+  if (!(scale > 0.0L) || !(gain > 0.0L)) {
+    ShowErrorBox(kFailureHeading, kFailureLine);
+    return;
+  }
+
+  TCirAct** holder = ActiveWindowHolder(m, code);
+  const bool anyVisible = PrepareResultWindow();
+  netlistRefreshRequested = 1;
+  paintingBusy = true;
+  if (holder == nullptr) {
+    // A code with no window counts as a failed build.
+    focusResultWindows = 0;
+    ShowErrorBox(kFailureHeading, kFailureLine, ActiveFailureHint(m, code, 0));
+    return;
+  }
+  TCirAct*& w = *holder;
+  if (w != nullptr && !w->shownCircuit.valid && w->zinWindow != nullptr) {
+    w->zinWindow->graph.valid = 0;
+    w->zinWindow->baseGraph.valid = 0;
+  }
+  if (w == nullptr || !w->shownCircuit.valid) activeCircuitStates[ActiveViewIndex(code)].valid = 0;
+
+  focusResultWindows = 1;
+  if (w == nullptr) {
+    w = new TCirAct(&m);
+  } else {
+    w->fill(code);
+  }
+  if (!w->Visible()) PlaceResultWindow(w, anyVisible, false);
+  w->setCaption(ActiveWindowCaption(code));
+  w->shownCircuit.minSpread = switchedCapMode && checkedAndShown(m.MinCap) && !firDesign;
+  const bool refreshing = w->shownCircuit.refreshing;
+
+  const StageOutcome outcome = BuildActiveCircuit(w->shownCircuit, scale, gain, code, ReadActiveBuildOptions(m));
+  paintingBusy = false;
+  const int result = resultCode(outcome);
+  if (result == 1) {
+    w->analysisCircuit = w->shownCircuit;
+    w->analysisCircuit.realOpAmps = false;
+    // An open netlist panel is refilled with the new circuit's deck (the request is set).
+    if (w->NetBox != nullptr && w->NetBox->Visible()) w->NetListClick(w);
+    focusResultWindows = refreshing ? 0 : 1;
+    if (w->Visible()) {
+      if (focusResultWindows) w->SetFocus();
+      w->Invalidate();
+      if (focusResultWindows && w->WindowState() == wsMinimized) w->setWindowState(wsNormal);
+    } else {
+      w->Show();
+    }
+  } else {
+    ReleaseUnlessPermanent(w);
+  }
+  focusResultWindows = 0;
+  if (result != 1) {
+    ShowErrorBox(kFailureHeading, kFailureLine, ActiveFailureHint(m, code, result));
+    return;
+  }
+  if (!switched) m.OidealClick(&m);
+  if (!refreshing && w != nullptr && w->zinWindow != nullptr && w->zinWindow->Visible()) w->ZinClick(w);
+}

@@ -1,0 +1,227 @@
+// The double-precision ladder response (see passive/analysiskernel.h). The file is compiled
+// once per instruction set: Highway's foreach_target includes it again for each, and the
+// dispatch picks the best the processor runs on the first call.
+
+#ifndef PASSIVE_ANALYSISKERNEL_SHARED
+#define PASSIVE_ANALYSISKERNEL_SHARED
+
+#include "passive/analysiskernel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace analysiskernel {
+
+// The points of one call of the block kernel: a multiple of every vector length.
+constexpr int blockPoints = 256;
+
+}  // namespace analysiskernel
+
+#endif  // PASSIVE_ANALYSISKERNEL_SHARED
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "passive/analysiskernel.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+HWY_BEFORE_NAMESPACE();
+namespace analysiskernel {
+namespace HWY_NAMESPACE {
+
+namespace hn = hwy::HWY_NAMESPACE;
+using D = hn::ScalableTag<double>;
+using V = hn::Vec<D>;
+using M = hn::Mask<D>;
+
+// A sum may cancel down to this fraction of its terms' size: the double rounding then
+// stays near 1e-13 of the sum.
+constexpr double cancellationLimit = 1024.0;
+// The range of every impedance and sum: their squares stay normal doubles.
+constexpr double partCeiling = 1e140, partFloor = 1e-140;
+// The range of the response itself.
+constexpr double responseCeiling = 1e280, responseFloor = 1e-280;
+
+HWY_INLINE V Size(V re, V im) { return hn::Add(hn::Abs(re), hn::Abs(im)); }
+
+// Whether the sum of terms whose sizes add up to `terms` kept its digits.
+HWY_INLINE M Kept(V sum, V terms) {
+  const D d;
+  return hn::Le(terms, hn::Mul(hn::Set(d, cancellationLimit), sum));
+}
+
+// x / y into (re, im).
+HWY_INLINE void Divide(V xr, V xi, V yr, V yi, V& re, V& im) {
+  const D d;
+  const V q = hn::Div(hn::Set(d, 1.0), hn::MulAdd(yr, yr, hn::Mul(yi, yi)));
+  re = hn::Mul(hn::MulAdd(xr, yr, hn::Mul(xi, yi)), q);
+  im = hn::Mul(hn::MulSub(xi, yr, hn::Mul(xr, yi)), q);
+}
+
+// Running state of the walk over one vector of frequencies.
+struct Walk {
+  V zr, zi;        // the impedance at the node reached
+  V ar, ai;        // the node impedance at the load side of the open group
+  V br, bi, bt;    // the open group's series impedance and the size of its terms
+  V hr, hi;        // the product of the closed groups' ratios
+  V low, high;     // the smallest and largest size met
+  M ok;
+};
+
+HWY_INLINE void Watch(Walk& s, V size) {
+  s.low = hn::Min(s.low, size);
+  s.high = hn::Max(s.high, size);
+}
+
+// The open group's ratio a / (a + b) into the product.
+HWY_INLINE void CloseGroup(Walk& s) {
+  const V dr = hn::Add(s.ar, s.br), di = hn::Add(s.ai, s.bi);
+  const V size = Size(dr, di);
+  s.ok = hn::And(s.ok, Kept(size, hn::Add(Size(s.ar, s.ai), s.bt)));
+  Watch(s, size);
+  V fr, fi;
+  Divide(s.ar, s.ai, dr, di, fr, fi);
+  const V hr = hn::MulSub(s.hr, fr, hn::Mul(s.hi, fi));
+  const V hi = hn::MulAdd(s.hr, fi, hn::Mul(s.hi, fr));
+  s.hr = hr;
+  s.hi = hi;
+}
+
+// z across e.
+HWY_INLINE void Across(Walk& s, V er, V ei) {
+  const V dr = hn::Add(s.zr, er), di = hn::Add(s.zi, ei);
+  const V size = Size(dr, di);
+  s.ok = hn::And(s.ok, Kept(size, hn::Add(Size(s.zr, s.zi), Size(er, ei))));
+  Watch(s, size);
+  const V pr = hn::MulSub(s.zr, er, hn::Mul(s.zi, ei));
+  const V pi = hn::MulAdd(s.zr, ei, hn::Mul(s.zi, er));
+  Divide(pr, pi, dr, di, s.zr, s.zi);
+  Watch(s, Size(s.zr, s.zi));
+}
+
+HWY_INLINE void InSeries(Walk& s, V er, V ei) {
+  const V zr = hn::Add(s.zr, er), zi = hn::Add(s.zi, ei);
+  const V size = Size(zr, zi), esize = Size(er, ei);
+  s.ok = hn::And(s.ok, Kept(size, hn::Add(Size(s.zr, s.zi), esize)));
+  Watch(s, size);
+  s.zr = zr;
+  s.zi = zi;
+  s.br = hn::Add(s.br, er);
+  s.bi = hn::Add(s.bi, ei);
+  s.bt = hn::Add(s.bt, esize);
+}
+
+// The element's value at w (inverse = 1 / w): its sum kept its digits, its inverse (an
+// admittance's) inside the range.
+HWY_INLINE void Element(const Step& step, V x, V inverse, Walk& s, V& er, V& ei) {
+  const D d;
+  const V c0r = hn::Set(d, step.c0r), c0i = hn::Set(d, step.c0i);
+  const V ar = hn::Mul(hn::Set(d, step.c1r), x), ai = hn::Mul(hn::Set(d, step.c1i), x);
+  const V br = hn::Mul(hn::Set(d, step.c2r), inverse), bi = hn::Mul(hn::Set(d, step.c2i), inverse);
+  er = hn::Add(hn::Add(c0r, ar), br);
+  ei = hn::Add(hn::Add(c0i, ai), bi);
+  const V size = Size(er, ei);
+  s.ok = hn::And(s.ok, Kept(size, hn::Add(hn::Add(Size(c0r, c0i), Size(ar, ai)), Size(br, bi))));
+  Watch(s, size);
+  if (step.admittance) {
+    Divide(hn::Set(d, 1.0), hn::Zero(d), er, ei, er, ei);
+    Watch(s, Size(er, ei));
+  }
+}
+
+void LadderBlock(const Ladder& ladder, const double* HWY_RESTRICT w, int n, double* HWY_RESTRICT re,
+                 double* HWY_RESTRICT im, double* HWY_RESTRICT sure) {
+  const D d;
+  const V zero = hn::Zero(d), one = hn::Set(d, 1.0);
+  const int lanes = static_cast<int>(hn::Lanes(d));
+  for (int i = 0; i < n; i += lanes) {
+    const V x = hn::LoadU(d, w + i);
+    const V inverse = hn::Div(one, x);
+    Walk s;
+    s.zr = hn::Set(d, ladder.loadOhms);
+    s.zi = zero;
+    s.ar = s.ai = s.br = s.bi = s.bt = zero;
+    s.hr = one;
+    s.hi = zero;
+    s.low = hn::Set(d, partCeiling);
+    s.high = zero;
+    s.ok = hn::And(hn::Gt(x, zero), hn::Lt(x, hn::Set(d, 1e300)));
+    int depth = 0;
+    for (int k = 0; k < ladder.count; ++k) {
+      const Step& step = ladder.steps[k];
+      if (step.op == Op::group) {
+        if (depth > 0) CloseGroup(s);
+        s.ar = s.zr;
+        s.ai = s.zi;
+        s.br = s.bi = s.bt = zero;
+        ++depth;
+        continue;
+      }
+      V er, ei;
+      Element(step, x, inverse, s, er, ei);
+      if (step.op == Op::series) InSeries(s, er, ei);
+      else Across(s, er, ei);
+    }
+    const V source = hn::Set(d, ladder.sourceOhms);
+    if (ladder.voltageSource) {
+      if (ladder.sourceInLastGroup) {
+        s.br = hn::Add(s.br, source);
+        s.bt = hn::Add(s.bt, hn::Abs(source));
+      }
+      if (depth > 0) CloseGroup(s);
+      if (!ladder.sourceInLastGroup && ladder.sourceOhms != 0.0) {
+        s.ar = s.zr;
+        s.ai = s.zi;
+        s.br = source;
+        s.bi = zero;
+        s.bt = hn::Abs(source);
+        CloseGroup(s);
+      }
+    } else {
+      if (depth > 0) CloseGroup(s);
+      if (ladder.sourceOhms != 0.0) Across(s, source, zero);
+      const V hr = hn::MulSub(s.hr, s.zr, hn::Mul(s.hi, s.zi));
+      const V hi = hn::MulAdd(s.hr, s.zi, hn::Mul(s.hi, s.zr));
+      const V load = hn::Set(d, 1.0 / ladder.loadOhms);
+      s.hr = hn::Mul(hr, load);
+      s.hi = hn::Mul(hi, load);
+    }
+    const V size = Size(s.hr, s.hi);
+    M ok = hn::And(s.ok, hn::And(hn::Ge(s.low, hn::Set(d, partFloor)), hn::Le(s.high, hn::Set(d, partCeiling))));
+    ok = hn::And(ok, hn::And(hn::Ge(size, hn::Set(d, responseFloor)), hn::Le(size, hn::Set(d, responseCeiling))));
+    hn::StoreU(s.hr, d, re + i);
+    hn::StoreU(s.hi, d, im + i);
+    hn::StoreU(hn::IfThenElseZero(ok, one), d, sure + i);
+  }
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace analysiskernel
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+
+namespace analysiskernel {
+
+HWY_EXPORT(LadderBlock);
+
+int LadderResponseDouble(const Ladder& ladder, const double* w, int n, double* re, double* im,
+                         unsigned char* sure) {
+  alignas(64) double x[blockPoints], r[blockPoints], j[blockPoints], s[blockPoints];
+  int unsure = 0;
+  for (int start = 0; start < n; start += blockPoints) {
+    const int points = std::min(blockPoints, n - start);
+    for (int i = 0; i < blockPoints; ++i) x[i] = i < points ? w[start + i] : 1.0;
+    HWY_DYNAMIC_DISPATCH(LadderBlock)(ladder, x, points, r, j, s);
+    for (int i = 0; i < points; ++i) {
+      re[start + i] = r[i];
+      im[start + i] = j[i];
+      sure[start + i] = s[i] != 0.0 ? 1 : 0;
+      unsure += s[i] != 0.0 ? 0 : 1;
+    }
+  }
+  return unsure;
+}
+
+}  // namespace analysiskernel
+
+#endif  // HWY_ONCE

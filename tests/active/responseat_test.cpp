@@ -1,0 +1,658 @@
+// The active circuit response at a frequency: each stage type against the independent
+// nodal solve of its network (stage_nodal.py), the textbook closed forms, the op-amp model's
+// limit, the combination of stages, the ladders and the divisions by zero.
+
+#include "active/responseat.h"
+#include "active/transferpolys.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <random>
+#include <memory>
+#include <vector>
+
+#include "numeric/capacity.h"
+#include "numeric/constants.h"
+
+namespace {
+
+struct Part {
+  int slot;
+  char kind;
+  long double value;
+};
+
+struct NodalCase {
+  const char* name;
+  int type;
+  int polarity;
+  int lowpassT2;
+  std::vector<Part> parts;
+  long double w;
+  complexl ideal;
+  complexl modelled;
+  complexl idealImpedance;
+  complexl modelledImpedance;
+};
+
+const std::vector<NodalCase>& NodalCases() {
+  static const std::vector<NodalCase> cases = {
+#include "tests/active/data/stage_nodal.inc"
+  };
+  return cases;
+}
+
+long double RelativeError(const complexl& got, const complexl& want) {
+  return Abs(got - want) / Abs(want);
+}
+
+// A one-stage cascade; op-amp values of the modelled reference (A0 1e5, 10 Hz, 1 Mohm,
+// 1 pF, 100 ohm).
+std::unique_ptr<Actcir> SingleStage(int type, bool real) {
+  auto c = std::make_unique<Actcir>();
+  c->count = 1;
+  c->outputStage = 1;
+  c->topology = static_cast<int>(ImplementationCode::Thomas1);
+  c->realOpAmps = real;
+  actstage& st = c->stage[1];
+  st.type = type;
+  st.rcon = 1000.0L;
+  st.ampSet = true;
+  st.gbw = 1e6L;
+  st.bw = 10.0L;
+  st.rin = 1e6L;
+  st.rinSet = true;
+  st.cin = 1e-12L;
+  st.cinSet = true;
+  st.rout = 100.0L;
+  st.routSet = true;
+  return c;
+}
+
+void Fill(actstage& st, const std::vector<Part>& parts) {
+  for (const Part& p : parts) {
+    if (p.kind == 'R') {
+      st.hasR[p.slot] = true;
+      st.R[p.slot] = p.value;
+    } else {
+      st.hasC[p.slot] = true;
+      st.C[p.slot] = p.value;
+    }
+  }
+}
+
+TEST(ActiveResponseAt, EveryStageTypeMatchesTheNodalSolveOfItsNetwork) {
+  ASSERT_FALSE(NodalCases().empty());
+  for (const NodalCase& nc : NodalCases()) {
+    SCOPED_TRACE(testing::Message() << nc.name << " at w = " << static_cast<double>(nc.w));
+    for (bool real : {false, true}) {
+      auto c = SingleStage(nc.type, real);
+      actstage& st = c->stage[1];
+      st.polarity = nc.polarity;
+      st.lowpassT2 = nc.lowpassT2;
+      Fill(st, nc.parts);
+      const long double tolerance = real ? 1e-10L : 1e-12L;
+      EXPECT_LT(RelativeError(ActiveResponseAt(*c, nc.w, false), real ? nc.modelled : nc.ideal),
+                tolerance)
+          << (real ? "modelled" : "ideal") << " transfer";
+      EXPECT_LT(RelativeError(ActiveResponseAt(*c, nc.w, true),
+                              real ? nc.modelledImpedance : nc.idealImpedance),
+                tolerance)
+          << (real ? "modelled" : "ideal") << " impedance";
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+struct LadderStage {
+  int type;
+  std::vector<Part> parts;
+};
+struct LadderCase {
+  const char* name;
+  int kind;  // 1 low-pass, 2 band-pass
+  int polarity;
+  std::vector<LadderStage> stages;
+  long double w;
+  complexl want;
+};
+
+const std::vector<LadderCase>& LadderCases() {
+  static const std::vector<LadderCase> cases = {
+#include "tests/active/data/ladder_nodal.inc"
+  };
+  return cases;
+}
+
+std::unique_ptr<Actcir> Ladder(const LadderCase& lc, bool real, long double gain) {
+  auto c = std::make_unique<Actcir>();
+  c->count = static_cast<int>(lc.stages.size());
+  c->outputStage = c->count;
+  c->topology = static_cast<int>(ImplementationCode::LeapFrog);
+  c->ladderLowPass = lc.kind == 1;
+  c->ladderBandPass = lc.kind == 2;
+  c->realOpAmps = real;
+  for (int k = 1; k <= c->count; ++k) {
+    actstage& st = c->stage[k];
+    st.type = lc.stages[k - 1].type;
+    st.polarity = lc.polarity;
+    st.rcon = 1000.0L;
+    st.ampSet = true;
+    st.bw = 10.0L;
+    st.gbw = gain * 10.0L;
+    Fill(st, lc.stages[k - 1].parts);
+  }
+  return c;
+}
+
+TEST(ActiveResponseAt, LaddersEqualTheCoupledNetworkAndTheModelTendsToIt) {
+  ASSERT_FALSE(LadderCases().empty());
+  for (const LadderCase& lc : LadderCases()) {
+    SCOPED_TRACE(testing::Message() << lc.name << " at w = " << static_cast<double>(lc.w));
+    EXPECT_LT(RelativeError(ActiveResponseAt(*Ladder(lc, false, 1.0L), lc.w, false), lc.want), 1e-12L);
+    // The modelled ladder approaches the ideal one as 1 / A0.
+    long double previous = 0.0L;
+    for (long double a0 = 1e4L; a0 <= 1e10L; a0 *= 10.0L) {
+      const long double err =
+          RelativeError(ActiveResponseAt(*Ladder(lc, true, a0), lc.w, false), lc.want);
+      if (previous > 0.0L && previous < 1e-4L) {  // past the low-gain corner
+        EXPECT_NEAR(previous / err, 10.0L, 1.0L) << "A0 " << static_cast<double>(a0);
+      }
+      previous = err;
+    }
+  }
+}
+
+TEST(ActiveResponseAt, EachModelledStageTendsToItsIdealAsOneOverTheGain) {
+  // one fixture of each stage type, near its own band
+  std::vector<const NodalCase*> chosen;
+  for (const NodalCase& nc : NodalCases()) {
+    bool seen = false;
+    for (const NodalCase* c : chosen) seen = seen || c->type == nc.type;
+    if (!seen && nc.w == 1e4L && nc.type != 6) chosen.push_back(&nc);  // 6 has no op-amp
+  }
+  ASSERT_GE(chosen.size(), 8u);
+  for (const NodalCase* nc : chosen) {
+    SCOPED_TRACE(nc->name);
+    long double previous = 0.0L;
+    for (long double a0 = 1e4L; a0 <= 1e10L; a0 *= 10.0L) {
+      auto c = SingleStage(nc->type, true);
+      c->stage[1].polarity = nc->polarity;
+      c->stage[1].lowpassT2 = nc->lowpassT2;
+      c->stage[1].gbw = a0 * c->stage[1].bw;
+      c->stage[1].rinSet = c->stage[1].cinSet = c->stage[1].routSet = false;
+      Fill(c->stage[1], nc->parts);
+      const long double err = RelativeError(ActiveResponseAt(*c, nc->w, false), nc->ideal);
+      if (previous > 0.0L && previous < 1e-4L) {  // past the low-gain corner
+        EXPECT_NEAR(previous / err, 10.0L, 1.0L) << "A0 " << static_cast<double>(a0);
+      }
+      previous = err;
+    }
+  }
+}
+
+// A code-1 stage of ω0 = 1/(R C), Q = RQ / R: op-amp 1 a lossy integrator (4 = RQ with C),
+// op-amp 2 an integrator (5 = C), op-amp 3 an inverter; 1, 7, 8, 6, 9 all R.
+void TowThomas(actstage& st, long double r, long double c, long double rq, int polarity) {
+  st.type = 1;
+  st.polarity = polarity;
+  st.rcon = r;
+  for (int k : {1, 4, 6, 7, 8, 9}) {
+    st.hasR[k] = true;
+    st.R[k] = k == 4 ? rq : r;
+  }
+  st.hasC[4] = st.hasC[5] = true;
+  st.C[4] = st.C[5] = c;
+}
+
+TEST(ActiveResponseAt, TowThomasGivesItsBandPassAndLowPassClosedForms) {
+  const long double w0 = 1e4L, q = 2.0L;
+  struct Case {
+    int type, polarity, lowpassT2;
+    bool lowPass;
+  };
+  const Case cases[] = {{1, 0, 0, true}, {1, 1, 0, false}, {2, 0, 1, true}, {2, 0, 0, false}};
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << cs.type << " polarity " << cs.polarity
+                                    << " lowpassT2 " << cs.lowpassT2);
+    auto c = SingleStage(1, false);
+    TowThomas(c->stage[1], 10e3L, 10e-9L, 20e3L, cs.polarity);
+    c->stage[1].type = cs.type;
+    c->stage[1].lowpassT2 = cs.lowpassT2;
+    for (int i = 0; i < 30; ++i) {
+      const long double w = w0 / 100.0L * std::pow(10.0L, 4.0L * i / 29.0L);
+      const complexl s(0.0L, w);
+      const complexl d = s * s + s * (w0 / q) + w0 * w0;
+      const complexl want = cs.lowPass ? complexl(w0 * w0, 0.0L) / d : -(s * (2.0L * w0 / q)) / d;
+      EXPECT_LT(RelativeError(ActiveResponseAt(*c, w, false), want), 1e-12L) << "w " << static_cast<double>(w);
+    }
+  }
+}
+
+TEST(ActiveResponseAt, ButterworthCascadeOfTwoTowThomasStages) {
+  // fourth order at ω0 = 1: Q = 1/(2 cos(π/8)) and 1/(2 cos(3π/8))
+  for (bool real : {false, true}) {
+    auto c = SingleStage(1, real);
+    c->count = c->outputStage = 2;
+    TowThomas(c->stage[1], 1.0L, 1.0L, 0.5L / std::cos(pi / 8.0L), 0);
+    TowThomas(c->stage[2], 1.0L, 1.0L, 0.5L / std::cos(3.0L * pi / 8.0L), 0);
+    for (int k : {1, 2}) {
+      actstage& st = c->stage[k];
+      st.ampSet = true;
+      st.gbw = 1e12L;
+      st.bw = 1.0L;
+    }
+    for (int i = 0; i < 30; ++i) {
+      const long double w = std::pow(10.0L, -2.0L + 4.0L * i / 29.0L);
+      const long double want = 1.0L / (1.0L + std::pow(w, 8.0L));
+      const long double got = Abs(ActiveResponseAt(*c, w, false));
+      EXPECT_NEAR(got * got / want, 1.0L, real ? 1e-6L : 1e-12L) << "w " << static_cast<double>(w);
+    }
+  }
+}
+
+TEST(ActiveResponseAt, FirstOrderStagesGiveTheirClosedForms) {
+  const long double r1 = 4.7e3L, r2 = 12e3L, c2 = 33e-9L;
+  for (long double w : {10.0L, 1e3L, 6447.0L, 1e5L}) {
+    SCOPED_TRACE(testing::Message() << "w " << static_cast<double>(w));
+    const complexl s(0.0L, w);
+    const complexl y1(1.0L / r1, 0.0L);
+    const complexl y2 = complexl(1.0L / r2, 0.0L) + s * c2;
+    // inverting: exactly -Y1/Y2
+    auto c = SingleStage(4, false);
+    Fill(c->stage[1], {{1, 'R', r1}, {2, 'R', r2}, {2, 'C', c2}});
+    EXPECT_EQ(ActiveResponseAt(*c, w, false), -y1 / y2);
+    // all-pass: unit magnitude and phase -2 atan(w R1 C2)
+    c = SingleStage(5, false);
+    Fill(c->stage[1], {{1, 'R', r1}, {2, 'C', c2}, {3, 'R', r2}, {4, 'R', r2}});
+    const complexl h = ActiveResponseAt(*c, w, false);
+    EXPECT_NEAR(Abs(h), 1.0L, 1e-15L);
+    EXPECT_NEAR(Arg(h), -2.0L * std::atan(w * r1 * c2), 1e-15L);
+    // follower: element 4 a zero resistor
+    c = SingleStage(3, false);
+    Fill(c->stage[1], {{1, 'R', r1}, {2, 'R', r2}, {2, 'C', c2}, {3, 'R', r1}, {4, 'R', 0.0L}});
+    EXPECT_LT(RelativeError(ActiveResponseAt(*c, w, false), y1 / (y1 + y2)), 1e-15L);
+    // and with element 4 absent the same follower, in both branches
+    c->stage[1].hasR[4] = false;
+    EXPECT_LT(RelativeError(ActiveResponseAt(*c, w, false), y1 / (y1 + y2)), 1e-15L);
+    // the divider has no op-amp: both branches alike
+    c = SingleStage(6, false);
+    Fill(c->stage[1], {{1, 'R', r1}, {2, 'R', r2}, {2, 'C', c2}});
+    const complexl ideal = ActiveResponseAt(*c, w, false);
+    c->realOpAmps = true;
+    EXPECT_EQ(ActiveResponseAt(*c, w, false), ideal);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+struct CascadeStage {
+  int type, polarity, lowpassT2;
+  std::vector<Part> parts;
+};
+struct CascadeCase {
+  const char* name;
+  std::vector<CascadeStage> stages;
+  long double w;
+  complexl ideal, modelled, idealImpedance;
+};
+
+const std::vector<CascadeCase>& CascadeCases() {
+  static const std::vector<CascadeCase> cases = {
+#include "tests/active/data/cascade_nodal.inc"
+  };
+  return cases;
+}
+
+TEST(ActiveResponseAt, CascadeLoadsEachStageByTheInputOfTheNext) {
+  // The modelled outputs are not ideal sources (100 ohm behind the loop gain): a stage
+  // left unloaded, or loaded by a value left from another stage, misses by about 1e-6.
+  ASSERT_FALSE(CascadeCases().empty());
+  for (const CascadeCase& cc : CascadeCases()) {
+    SCOPED_TRACE(testing::Message() << cc.name << " at w = " << static_cast<double>(cc.w));
+    for (bool real : {false, true}) {
+      auto c = SingleStage(1, real);
+      c->count = c->outputStage = static_cast<int>(cc.stages.size());
+      for (int k = 1; k <= c->count; ++k) {
+        c->stage[k] = c->stage[1];
+        actstage& st = c->stage[k];
+        st.type = cc.stages[k - 1].type;
+        st.polarity = cc.stages[k - 1].polarity;
+        st.lowpassT2 = cc.stages[k - 1].lowpassT2;
+        for (int slot = 0; slot < actstage::slots; ++slot) st.hasR[slot] = st.hasC[slot] = false;
+        Fill(st, cc.stages[k - 1].parts);
+      }
+      EXPECT_LT(RelativeError(ActiveResponseAt(*c, cc.w, false), real ? cc.modelled : cc.ideal),
+                real ? 1e-10L : 1e-12L)
+          << (real ? "modelled" : "ideal");
+      if (!real) {
+        EXPECT_LT(RelativeError(ActiveResponseAt(*c, cc.w, true), cc.idealImpedance), 1e-12L);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+bool IsFinite(const complexl& z) { return std::isfinite(z.re) && std::isfinite(z.im); }
+
+// Two Tow-Thomas branches summed through R0 with an input element in stage 0.
+std::unique_ptr<Actcir> ParallelPair(bool real, int finalType) {
+  auto c = SingleStage(1, real);
+  c->topology = static_cast<int>(ImplementationCode::Parallel);
+  c->count = 2;
+  c->outputStage = 3;
+  c->finalGain = finalType != 0;
+  for (int k : {1, 2}) {
+    c->stage[k] = c->stage[1];
+    TowThomas(c->stage[k], 10e3L, 10e-9L, k == 1 ? 5e3L : 30e3L, k - 1);
+    c->stage[k].rinSet = c->stage[k].cinSet = c->stage[k].routSet = false;
+    c->stage[k].hasR[0] = true;
+  }
+  c->stage[0].hasR[0] = true;
+  c->stage[0].R[0] = 47e3L;
+  c->stage[1].R[0] = 22e3L;
+  c->stage[2].R[0] = 15e3L;
+  actstage& F = c->stage[3];
+  F = c->stage[1];
+  for (int slot = 0; slot < actstage::slots; ++slot) F.hasR[slot] = F.hasC[slot] = false;
+  F.type = finalType;
+  Fill(F, {{2, 'R', 33e3L}, {3, 'R', 10e3L}, {4, 'R', 27e3L}});
+  return c;
+}
+
+TEST(ActiveResponseAt, ParallelFormSumsItsBranchesIntoTheSummer) {
+  const long double w = 8e3L;
+  const complexl s(0.0L, w);
+  // the branches' closed forms: low-pass of stage 1 (Q 0.5), band-pass of stage 2 (Q 3)
+  const long double w0 = 1e4L;
+  const complexl h1 = complexl(w0 * w0, 0.0L) / (s * s + s * (w0 / 0.5L) + w0 * w0);
+  const complexl h2 = -(s * w0) / (s * s + s * (w0 / 3.0L) + w0 * w0);
+  const long double g0 = 1.0L / 47e3L, g1 = 1.0L / 22e3L, g2 = 1.0L / 15e3L;
+  const complexl current = complexl(g0, 0.0L) + h1 * g1 + h2 * g2;
+  struct Case {
+    int finalType;
+    complexl want;
+  };
+  const Case cases[] = {
+      {0, current / (g0 + g1 + g2)},                                       // the summing node alone
+      {4, -(current * 33e3L)},                                             // inverting summer
+      {3, current / (1.0L / 33e3L + g0 + g1 + g2) * (1.0L + 27e3L / 10e3L)},  // non-inverting
+  };
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(testing::Message() << "final stage type " << cs.finalType);
+    EXPECT_LT(RelativeError(ActiveResponseAt(*ParallelPair(false, cs.finalType), w, false), cs.want), 1e-12L);
+    if (cs.finalType != 0) {
+      // modelled, the final gain stage is solved as a stage of its own
+      auto c = ParallelPair(true, cs.finalType);
+      for (int k = 1; k <= 3; ++k) c->stage[k].gbw = 1e14L;
+      EXPECT_LT(RelativeError(ActiveResponseAt(*c, w, false), cs.want), 1e-6L);
+    }
+  }
+}
+
+TEST(ActiveResponseAt, DivisionsByZeroGiveNonFiniteValuesAndNeverTrap) {
+  struct Case {
+    const char* what;
+    std::function<void(Actcir&)> spoil;
+    bool impedance;
+  };
+  const Case cases[] = {
+      {"zero summing resistor", [](Actcir& c) { c.stage[1].R[0] = 0.0L; }, false},
+      {"zero R3 of the non-inverting summer",
+       [](Actcir& c) {
+         c.stage[3].type = 3;
+         c.stage[3].R[3] = 0.0L;
+       },
+       false},
+      {"no summing elements at all",
+       [](Actcir& c) {
+         for (int k = 0; k <= 2; ++k) c.stage[k].hasR[0] = false;
+         c.finalGain = false;
+       },
+       false},
+      {"Thomas loop with no elements",
+       [](Actcir& c) {
+         for (int k : {4, 5, 6, 7, 8, 9}) c.stage[1].hasR[k] = c.stage[1].hasC[k] = false;
+       },
+       false},
+      {"impedance without any input element",
+       [](Actcir& c) {
+         c.finalGain = false;
+         for (int k = 1; k <= 2; ++k) {
+           c.stage[k].type = 6;
+           c.stage[k].hasR[1] = false;
+         }
+         c.stage[0].hasR[0] = false;
+       },
+       true},
+  };
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.what);
+    auto c = ParallelPair(false, 4);
+    cs.spoil(*c);
+    EXPECT_FALSE(IsFinite(ActiveResponseAt(*c, 1e4L, cs.impedance)));
+  }
+  // a switched-capacitor summer with C2 = 0
+  auto c = ParallelPair(false, 4);
+  c->switched = true;
+  c->design.samplePeriod = 1e-5;
+  for (int k = 0; k <= 2; ++k) {
+    c->stage[k].hasR[0] = false;
+    c->stage[k].hasC[0] = true;
+    c->stage[k].C[0] = 1e-12L;
+  }
+  c->stage[3].hasC[2] = true;
+  c->stage[3].C[2] = 0.0L;
+  EXPECT_FALSE(IsFinite(ActiveResponseAt(*c, 1e4L, false)));
+}
+
+TEST(ActiveResponseAt, RecordsOutsideTheirCapacityAreRefused) {
+  morvane::CapacityTrapOff quiet;
+  auto c = SingleStage(10, false);
+  c->ladderLowPass = true;
+  c->count = c->outputStage = 24;  // one more than the ladder arrays hold
+  for (int k = 1; k <= 24; ++k) c->stage[k] = c->stage[1];
+  EXPECT_FALSE(IsFinite(ActiveResponseAt(*c, 1.0L, false)));
+  c->ladderLowPass = false;
+  c->count = c->outputStage = 200;
+  EXPECT_FALSE(IsFinite(ActiveResponseAt(*c, 1.0L, false)));
+}
+
+TEST(ActiveResponseAt, OppositeZeroStageComparesMagnitudesWhenItDropsATinyInputAdmittance) {
+  // Y1 + Y3 purely imaginary and negative (a negative R3 with a negative C3): not negligible.
+  auto c = SingleStage(5, false);
+  Fill(c->stage[1], {{1, 'R', 1e3L}, {2, 'R', 2e3L}, {3, 'R', -1e3L}, {3, 'C', -1e-6L}, {4, 'R', 1e3L}});
+  const long double w = 1e3L;
+  const complexl y1(1e-3L, 0.0L), y2(5e-4L, 0.0L), y3(-1e-3L, -1e-3L);
+  const complexl want = Parallel(1.0L / y1 + 1.0L / y2, 1.0L / ((1.0L - y1 / (y1 + y2)) * y3));
+  EXPECT_LT(RelativeError(ActiveResponseAt(*c, w, true), want), 1e-15L);
+}
+
+TEST(ActiveResponseAt, SwitchedCapacitorDampedIntegratorInTheZDomain) {
+  // A1 = 0.1 pF switched into the input, C2 = 1 pF with A3 = 0.2 pF switched damping across it
+  const long double T = 1e-5L, a1 = 0.1e-12L, c2 = 1e-12L, a3 = 0.2e-12L;
+  auto c = SingleStage(4, false);
+  c->switched = true;
+  c->design.samplePeriod = static_cast<double>(T);
+  actstage& st = c->stage[1];
+  st.rcon = 1e-13L;
+  Fill(st, {{1, 'R', a1}, {2, 'C', c2}, {2, 'R', a3}});
+  st.swR[1] = st.swR[2] = 1;
+  for (long double w : {1e2L, 3e3L, 1e5L, 3e5L}) {
+    const complexl z = Exp(complexl(0.0L, w * T));
+    const complexl want = -(z * a1) / (z * (c2 + a3) - c2);
+    EXPECT_LT(RelativeError(ActiveResponseAt(*c, w, false), want), 1e-12L) << static_cast<double>(w);
+    // the s-domain equivalent's input: the switched capacitor as the resistor T / A1
+    EXPECT_LT(RelativeError(ActiveResponseAt(*c, w, true), complexl(T / a1, 0.0L)), 1e-15L);
+  }
+}
+
+TEST(ActiveResponseAt, ArbitraryRecordsReturnWithoutTrapping) {
+  morvane::CapacityTrapOff quiet;
+  std::mt19937 random(37);
+  std::uniform_int_distribution<int> code(0, 15), flag(0, 1), pick(0, 6);
+  const long double values[] = {0.0L, -1.0L, 1e3L, 1e-9L, 1e300L, NAN, 47e3L};
+  for (int trial = 0; trial < 300; ++trial) {
+    auto c = std::make_unique<Actcir>();
+    c->count = 1 + trial % 4;
+    c->outputStage = c->count + flag(random);
+    c->topology = flag(random) ? 4 : 0;
+    c->realOpAmps = flag(random);
+    c->switched = trial % 5 == 0;
+    c->finalGain = flag(random);
+    c->ladderLowPass = trial % 7 == 0;
+    c->ladderBandPass = trial % 11 == 0;
+    c->design.samplePeriod = 1e-5;
+    for (int k = 0; k <= c->count + 1; ++k) {
+      actstage& st = c->stage[k];
+      st.type = code(random);
+      st.polarity = pick(random) % 3;
+      st.rcon = values[pick(random)];
+      st.ampSet = flag(random);
+      st.gbw = values[pick(random)];
+      st.bw = values[pick(random)];
+      for (int slot = 0; slot < actstage::slots; ++slot) {
+        st.hasR[slot] = flag(random);
+        st.hasC[slot] = flag(random);
+        st.R[slot] = values[pick(random)];
+        st.C[slot] = values[pick(random)];
+        st.swR[slot] = pick(random) % 3 - 1;
+      }
+    }
+    for (bool impedance : {false, true}) (void)ActiveResponseAt(*c, 1e3L * (trial % 3), impedance);
+  }
+  SUCCEED();
+}
+
+}  // namespace
+
+namespace {
+
+complexl SetAt(const Actcir& c, long double w) {
+  bool complete = false;
+  const polyml set = ActiveTransferPolys(c, &complete);
+  EXPECT_TRUE(complete);
+  const long double T = static_cast<long double>(c.design.samplePeriod);
+  return set.valueAt(c.switched ? Exp(complexl(0.0L, w * T)) : complexl(0.0L, w));
+}
+
+TEST(ActiveTransferPolys, EveryStageSectionEqualsItsNodalSolve) {
+  for (const NodalCase& nc : NodalCases()) {
+    SCOPED_TRACE(testing::Message() << nc.name << " at w = " << static_cast<double>(nc.w));
+    auto c = SingleStage(nc.type, false);
+    c->stage[1].polarity = nc.polarity;
+    c->stage[1].lowpassT2 = nc.lowpassT2;
+    Fill(c->stage[1], nc.parts);
+    EXPECT_LT(RelativeError(SetAt(*c, nc.w), nc.ideal), 1e-12L);
+  }
+}
+
+TEST(ActiveTransferPolys, CircuitSetsEqualTheResponseAtAFrequency) {
+  for (const CascadeCase& cc : CascadeCases()) {
+    SCOPED_TRACE(testing::Message() << cc.name << " at w = " << static_cast<double>(cc.w));
+    auto c = SingleStage(1, false);
+    c->count = c->outputStage = static_cast<int>(cc.stages.size());
+    for (int k = 1; k <= c->count; ++k) {
+      c->stage[k] = actstage();
+      c->stage[k].rcon = 1000.0L;
+      c->stage[k].type = cc.stages[k - 1].type;
+      c->stage[k].polarity = cc.stages[k - 1].polarity;
+      c->stage[k].lowpassT2 = cc.stages[k - 1].lowpassT2;
+      Fill(c->stage[k], cc.stages[k - 1].parts);
+    }
+    EXPECT_LT(RelativeError(SetAt(*c, cc.w), cc.ideal), 1e-11L);
+  }
+  for (int finalType : {0, 3, 4}) {
+    SCOPED_TRACE(testing::Message() << "parallel form, final stage type " << finalType);
+    auto c = ParallelPair(false, finalType);
+    for (long double w : {3e3L, 1e4L, 4e4L})
+      EXPECT_LT(RelativeError(SetAt(*c, w), ActiveResponseAt(*c, w, false)), 1e-11L);
+  }
+}
+
+TEST(ActiveTransferPolys, SwitchedCapacitorSetsInZ) {
+  // the damped integrator of the charge equations, and a parallel form of two of them
+  const long double T = 1e-5L, a1 = 0.1e-12L, c2 = 1e-12L, a3 = 0.2e-12L;
+  auto c = SingleStage(4, false);
+  c->switched = true;
+  c->design.samplePeriod = static_cast<double>(T);
+  actstage& st = c->stage[1];
+  st.rcon = 1e-13L;
+  Fill(st, {{1, 'R', a1}, {2, 'C', c2}, {2, 'R', a3}});
+  st.swR[1] = st.swR[2] = 1;
+  for (long double w : {1e2L, 3e3L, 1e5L}) {
+    const complexl z = Exp(complexl(0.0L, w * T));
+    EXPECT_LT(RelativeError(SetAt(*c, w), -(z * a1) / (z * (c2 + a3) - c2)), 1e-12L);
+  }
+  c->topology = static_cast<int>(ImplementationCode::SwitchedParallel);
+  c->count = 2;
+  c->outputStage = 3;
+  c->stage[2] = c->stage[1];
+  c->stage[2].C[2] = 3e-12L;
+  c->stage[0].hasC[0] = true;
+  c->stage[0].C[0] = 0.5e-12L;
+  c->stage[1].hasC[0] = true;
+  c->stage[1].C[0] = 1e-12L;  // stage 2 has no summing capacitor: it takes no part
+  for (long double w : {1e2L, 3e3L, 1e5L})
+    EXPECT_LT(RelativeError(SetAt(*c, w), ActiveResponseAt(*c, w, false)), 1e-12L);
+}
+
+TEST(ActiveTransferPolys, SectionsAreCleaned) {
+  polysl Y[actstage::slots];
+  auto c = SingleStage(0, false);
+  for (int type : {0, 11, 14}) {
+    c->stage[1].type = type;
+    const polys2l h = StageTransferPolys(*c, Y, 1);
+    EXPECT_EQ(h.numerator.degree, 0);
+    EXPECT_EQ(h.denominator.degree, 0);
+    EXPECT_EQ(h.numerator.c[0], 1.0L);
+    EXPECT_EQ(h.denominator.c[0], 1.0L);
+  }
+  // an inverting stage C1 s over C2 s: the common s goes, leaving -C1/C2
+  c->stage[1].type = 4;
+  Y[1] = polysl(2e-9L, 0.0L);
+  Y[2] = polysl(1e-9L, 0.0L);
+  polys2l h = StageTransferPolys(*c, Y, 1);
+  EXPECT_EQ(h.numerator.degree, 0);
+  EXPECT_EQ(h.denominator.degree, 0);
+  EXPECT_DOUBLE_EQ(static_cast<double>(h.numerator.c[0] / h.denominator.c[0]), -2.0);
+  // a notch numerator's tiny s term is cleared (type 5: Y1 Y4 - Y2 Y3 with Y1 = s C1 + eps)
+  c->stage[1].type = 5;
+  Y[1] = polysl(1e-6L, 0.0L);
+  Y[4] = polysl(1e-6L, 1e-30L);
+  Y[2] = polysl(0.0L, 1e-3L);
+  Y[3] = polysl(0.0L, -1e-6L);
+  h = StageTransferPolys(*c, Y, 1);
+  ASSERT_EQ(h.numerator.degree, 2);
+  EXPECT_EQ(h.numerator.c[1], 0.0L);
+  EXPECT_NE(h.numerator.c[0], 0.0L);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ActiveResponseAt, SingleAmplifierBiquadsAreNotYetAnalysed) {
+  for (int type : {8, 9}) {
+    SCOPED_TRACE(type);
+    auto c = SingleStage(type, false);
+    Fill(c->stage[1], {{1, 'R', 1e3L}, {2, 'C', 1e-9L}});
+    EXPECT_FALSE(IsFinite(ActiveResponseAt(*c, 1e4L, false)));
+    EXPECT_FALSE(IsFinite(ActiveResponseAt(*c, 1e4L, true)));
+    bool complete = true;
+    (void)ActiveTransferPolys(*c, &complete);
+    EXPECT_FALSE(complete);
+  }
+}
+
+}  // namespace

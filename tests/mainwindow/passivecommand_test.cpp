@@ -1,0 +1,253 @@
+// The passive Circuits command on the real main window: its checks before anything is
+// synthesised, the check of every ladder against the designed function, the filters it
+// keeps and the circuit windows it opens, places and captions.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/designobjects.h"
+#include "app/designvalues.h"
+#include "app/notice.h"
+#include "app/startup.h"
+#include "circuitwindows/passivewindow.h"
+#include "gui/buttons.h"
+#include "gui/lists.h"
+#include "mainwindow/passivechecks.h"
+#include "mainwindow/passivecircuits.h"
+#include "passive/analysis.h"
+#include "tests/mainwindow/command_fixture.h"
+
+namespace {
+
+// Chebyshev I prototype values of the closed-form recursion, from the schematic tests'
+// committed table (tests/schematic/gen_ladder_values.py checks them against |H|^2).
+std::vector<long double> CommandChebyshevG(int order, double rippleDb) {
+  std::ifstream in(std::string(MORVANE_TEST_DATA) + "/../../schematic/data/chebyshev_g.txt");
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream s(line);
+    int n = 0;
+    double r = 0;
+    s >> n >> r;
+    if (n != order || r != rippleDb) continue;
+    std::vector<long double> g;
+    for (std::string v; s >> v;) g.push_back(std::stold(v));
+    return g;
+  }
+  ADD_FAILURE() << "no prototype " << order << " " << rippleDb;
+  return {};
+}
+
+std::vector<std::string> CircuitWindowTexts(TForm* w) {
+  w->recording()->clearRecords();
+  w->Repaint();
+  std::vector<std::string> out;
+  for (const auto& r : w->recording()->records())
+    if (r.op == TRecordingDevice::Op::Text) out.push_back(r.text);
+  return out;
+}
+
+bool AnyTextHas(const std::vector<std::string>& texts, const std::string& t) {
+  for (const std::string& s : texts)
+    if (s.find(t) != std::string::npos) return true;
+  return false;
+}
+
+class PassiveCommand : public CommandFixture {
+ protected:
+  void SetUp() override {
+    CommandFixture::SetUp();
+    if (HasFatalFailure()) return;
+    for (auto& array : circuitSlots)
+      for (circuit& c : array) c.clear();
+    setMode(passiveMode);
+  }
+  // Chebyshev I of order n and `ripple` dB at 1000 rad/s between 50 ohms.
+  void chebyshev(const char* order, const char* ripple) {
+    m->FilType->userClickItem(3);
+    type(m->Order, order);
+    type(m->Ripple, ripple);
+    type(m->F1, "1000");
+    type(m->GenResistor, "50");
+    type(m->LoadResistor, "50");
+  }
+  std::vector<TCirDraw*> openWindows() const {
+    std::vector<TCirDraw*> out;
+    for (TCirDraw* w : m->passiveWindows)
+      if (w != nullptr && w->Visible()) out.push_back(w);
+    return out;
+  }
+};
+
+TEST_F(PassiveCommand, EveryKeptLadderOpensItsWindowWithTheClosedFormValues) {
+  chebyshev("5", "1");
+  ASSERT_TRUE(m->StandardCut->Checked());
+  ASSERT_EQ(filterOrder, 5);
+  ASSERT_DOUBLE_EQ(passBandFrequency, 1000.0);
+  m->DrawCircuit->userClick();
+  for (const auto& r : morvane::ErrorBoxReports()) ADD_FAILURE() << r.heading << ": " << r.line1;
+  const std::vector<long double> g = CommandChebyshevG(5, 1.0);
+  ASSERT_EQ(g.size(), 5u);
+  const std::vector<TCirDraw*> shown = openWindows();
+  ASSERT_FALSE(shown.empty());
+  const int t = int(shown.size());
+  // Captions 1..t, the highest filter number the highest caption.
+  int previousNumber = 0;
+  for (int position = 1; position <= t; ++position) {
+    TCirDraw* w = nullptr;
+    for (TCirDraw* x : shown)
+      if (x->Caption() == "Passive Filter " + std::to_string(position)) w = x;
+    ASSERT_NE(w, nullptr) << position;
+    EXPECT_GT(w->filterNumber, previousNumber) << position;
+    previousNumber = w->filterNumber;
+    const circuit& c = w->records[w->shownIndex()];
+    ASSERT_TRUE(c.valid);
+    EXPECT_EQ(c.responseCheckFailed, 0) << w->Caption();
+    ASSERT_EQ(c.elementCount, 5) << w->Caption();
+    for (int i = 1; i <= 5; ++i) {
+      const long double want = c.kind[i] == 0 ? g[i - 1] / (1000.0L * 50.0L) : g[i - 1] * 50.0L / 1000.0L;
+      EXPECT_NEAR(double(c.value[i] / want), 1.0, 1e-9) << w->Caption() << " element " << i;
+    }
+    EXPECT_FALSE(AnyTextHas(CircuitWindowTexts(w), "ERROR")) << w->Caption();
+  }
+  // Filter 1 is the shunt-first ladder C-L-C-L-C.
+  ASSERT_NE(m->passiveWindows[0], nullptr);
+  const circuit& first = m->passiveWindows[0]->records[1];
+  for (int i = 1; i <= 5; ++i) EXPECT_EQ(first.kind[i], i % 2 == 1 ? 0 : 1) << i;
+  // Every variant passed the check; a ladder with one element off by 20 % does not.
+  for (int n = 1; n <= 8; ++n) {
+    if (!circuitSlots[0][n].valid) continue;
+    for (int a : {0, 1, 3, 4, 5, 6}) EXPECT_EQ(circuitSlots[a][n].responseCheckFailed, 0) << a << " " << n;
+  }
+  const CircuitCheckPoints points = PassiveCheckPoints(*m);
+  auto off = std::make_unique<circuit>(circuitSlots[2][1]);
+  EXPECT_TRUE(PassiveCircuitPasses(*off, circuitSlots[0][1], points));
+  off->value[3] *= 1.2L;
+  EXPECT_FALSE(PassiveCircuitPasses(*off, circuitSlots[0][1], points));
+  // A non-finite response fails too.
+  off->value[3] = std::numeric_limits<long double>::quiet_NaN();
+  EXPECT_FALSE(PassiveCircuitPasses(*off, circuitSlots[0][1], points));
+}
+
+TEST_F(PassiveCommand, RefreshMarksChooseTheWindowsAndTheCascadeKeepsWindowsOnTheScreen) {
+  // 1 ohm into 50: the singly terminated second synthesis fills filters 5 to 8.
+  chebyshev("5", "1");
+  type(m->GenResistor, "1");
+  m->DrawCircuit->userClick();
+  ASSERT_TRUE(circuitSlots[0][7].valid);
+  for (int n = 1; n <= 8; ++n) {
+    if (m->passiveWindows[n - 1] != nullptr) m->passiveWindows[n - 1]->Close();
+  }
+  // A re-run marks the filters whose windows it rebuilds: only those are shown, 7 first.
+  for (int n = 1; n <= 8; ++n) circuitSlots[0][n].lineFlag = (n == 2 || n == 5 || n == 7);
+  m->DrawCircuit->userClick();
+  for (int n = 1; n <= 8; ++n) circuitSlots[0][n].lineFlag = 0;
+  const int caption[9] = {0, 0, 1, 0, 0, 2, 0, 3, 0};
+  for (int n = 1; n <= 8; ++n) {
+    TCirDraw* w = m->passiveWindows[n - 1];
+    if (caption[n] == 0) {
+      EXPECT_TRUE(w == nullptr || !w->Visible()) << n;
+      continue;
+    }
+    ASSERT_NE(w, nullptr) << n;
+    EXPECT_TRUE(w->Visible()) << n;
+    EXPECT_EQ(w->Caption(), "Passive Filter " + std::to_string(caption[n])) << n;
+  }
+  // Opened 7, 5, 2: each at the next place of the cascade.
+  for (int n : {2, 5, 7}) ASSERT_NE(m->passiveWindows[n - 1], nullptr) << n;
+  const TPoint p7 = at(m->passiveWindows[6]), p5 = at(m->passiveWindows[4]), p2 = at(m->passiveWindows[1]);
+  EXPECT_EQ(p5.x - p7.x, cascadeStep);
+  EXPECT_EQ(p2.x - p5.x, cascadeStep);
+  EXPECT_EQ(p2.y - p5.y, cascadeStep);
+  // A plain run: the windows on the screen stay where they are, new ones take the next places.
+  m->passiveWindows[4]->setBounds(300, 200, 870, 640);
+  m->DrawCircuit->userClick();
+  for (int n : {1, 2, 5}) ASSERT_NE(m->passiveWindows[n - 1], nullptr) << n;
+  EXPECT_EQ(at(m->passiveWindows[4]), TPoint(300, 200));
+  EXPECT_EQ(at(m->passiveWindows[1]), p2);
+  EXPECT_TRUE(m->passiveWindows[6] == nullptr || !m->passiveWindows[6]->Visible()) << "7 is not kept";
+  // Filter 1 is new: the next place after those taken.
+  const TPoint p1 = at(m->passiveWindows[0]);
+  EXPECT_EQ(p1.x - cascadeOriginX, p1.y - cascadeOriginY);
+  EXPECT_EQ((p1.x - cascadeOriginX) % cascadeStep, 0);
+  EXPECT_NE(p1, p2);
+  EXPECT_GE(cascadeIndex, 0);
+}
+
+TEST_F(PassiveCommand, MinInductorsKeepsTheLadderWithFewestInductors) {
+  chebyshev("5", "1");
+  quietly([&] { m->MinInd->setChecked(true); });
+  ASSERT_TRUE(m->MinInd->Visible());
+  m->DrawCircuit->userClick();
+  const std::vector<TCirDraw*> shown = openWindows();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0]->filterNumber, 1);  // C-L-C-L-C: two inductors against three
+  EXPECT_EQ(shown[0]->Caption(), "Passive Filter 1");
+}
+
+TEST_F(PassiveCommand, OrderTwentyButterworthPassesEveryCheck) {
+  m->FilType->userClickItem(2);
+  type(m->Order, "20");
+  type(m->F1, "1000");
+  type(m->GenResistor, "50");
+  type(m->LoadResistor, "50");
+  m->DrawCircuit->userClick();
+  for (const auto& r : morvane::ErrorBoxReports()) ADD_FAILURE() << r.heading << ": " << r.line1;
+  EXPECT_FALSE(openWindows().empty());
+  for (int n = 1; n <= 8; ++n) {
+    if (!circuitSlots[0][n].valid) continue;
+    EXPECT_EQ(circuitSlots[0][n].responseCheckFailed, 0) << n;
+    EXPECT_EQ(circuitSlots[0][n].elementCount, 20) << n;
+  }
+}
+
+TEST_F(PassiveCommand, AFailingCheckOpensAndClosesNothing) {
+  chebyshev("5", "1");
+  m->DrawCircuit->userClick();
+  const std::vector<TCirDraw*> before = openWindows();
+  ASSERT_FALSE(before.empty());
+  morvane::ClearErrorBoxReports();
+  const double lower = 2000.0, upper = 1000.0;
+  lowerBandEdge = lower;
+  upperBandEdge = upper;
+  quietly([&] {
+    m->Voltage->setChecked(false);
+    m->Current->setChecked(false);
+  });
+  m->DrawCircuit->userClick();
+  ASSERT_EQ(morvane::ErrorBoxReports().size(), 1u);
+  EXPECT_EQ(morvane::ErrorBoxReports()[0].heading, "Error");
+  EXPECT_EQ(morvane::ErrorBoxReports()[0].line1, "You Must Select Current Source or Voltage Source");
+  EXPECT_EQ(openWindows(), before);
+  EXPECT_EQ(lineEdgesMapped, 0);
+  EXPECT_EQ(lowerBandEdge, upper) << "the edges were put in order before the checks";
+  EXPECT_EQ(realTimeUpdates, 0);
+}
+
+TEST_F(PassiveCommand, NoLadderKeptSaysSoWithTheHint) {
+  // Without a source resistance a shunt-first ladder needs a current source: with only the
+  // voltage source and the shunt-first box ticked nothing qualifies.
+  chebyshev("5", "1");
+  type(m->GenResistor, "0");
+  quietly([&] {
+    m->Voltage->setChecked(true);
+    m->Current->setChecked(false);
+    m->Fshunt->setChecked(true);
+    m->Fseries->setChecked(false);
+  });
+  voltageSourceFilters = 1;
+  currentSourceFilters = 0;
+  m->DrawCircuit->userClick();
+  EXPECT_TRUE(openWindows().empty());
+  ASSERT_FALSE(morvane::ErrorBoxReports().empty());
+  const morvane::Notice& box = morvane::ErrorBoxReports().back();
+  EXPECT_EQ(box.heading, "No Circuits Found");
+  EXPECT_EQ(box.line1, "that meet your design requirements");
+  EXPECT_EQ(box.line2, std::optional<std::string>("try a series first element"));
+}
+
+}  // namespace
