@@ -100,21 +100,9 @@ void ComputeActiveTimeResponse(const Actcir& c, data& record) {
     return;
   }
   const long double w0a = c.freqScale();
-  long double end = std::min(static_cast<long double>(maxTime), 500.0L / w0a);
   const bool withUserData = userDataLast >= 0;
-  if (withUserData) end = std::min(end, userDataLast * static_cast<long double>(userDataInterval));
-  if (minTime >= end) {
-    morvane::ShowNotice("ERROR!", "Minimum Time is Too Large",
-                        "Set Minimum Time to Below " + FormatEngValueDouble(static_cast<double>(end), 3, false, "Sec"));
-    record.valid = 0;
-    return;
-  }
-  record.curveCount = 3;
-  record.xStart = minTime;
-  record.xStop = static_cast<double>(end);
-  record.logX = 0;
-  record.lnXStart = record.lnXStop = 0.0;
-  record.sampledCurve = 0;
+  long double end = 0.0L;
+  if (!SetCircuitTimeSpan(record, 500.0L / w0a, end)) return;
   if (NeedsFrequencyDomain(c) || !SectionSetRoute(record, c, end)) {
     const morvane::BusyCursor hourglass(true);
     const std::unique_ptr<Actcir> copy = ScaleActiveCircuit(c);
@@ -128,23 +116,6 @@ void ComputeActiveTimeResponse(const Actcir& c, data& record) {
         record, setup, [&normalised](long double w) { return ActiveResponseAt(normalised, w, false); },
         [&c](long double w) { return ActiveResponseAt(c, w, false); });
   }
-  SetText(record.title[0], graphTitleCapacity, "Time (Sec)");
-  SetText(record.title[1], graphTitleCapacity, withUserData ? "Filtered Data" : "Step Response");
-  SetText(record.title[2], graphTitleCapacity, withUserData ? "Input Data" : "Ramp Response");
-  SetText(record.title[3], graphTitleCapacity, "Impulse Response");
-  if (const char* title = ActiveTimeTitle(c.topology)) SetText(record.title[7], graphTitleCapacity, title);
-  SetAnnotation(record.annotation1, c.annotation1.c_str());
-  SetAnnotation(record.annotation2, c.annotation2.c_str());
-  record.userDataInput = withUserData ? 1 : 0;
-  const unsigned char held = holdLimits[graphTime];
-  for (int k = 0; k < 3; ++k) record.minFixed[k] = record.maxFixed[k] = held;
-  record.divsFixed[0] = record.divsFixed[1] = held;
-  record.snapshot = c.design;
-  record.graphKind = graphTime;
-  record.isTimeGraph = 1;
-  record.isFreqGraph = 0;
-  record.isPoleZeroGraph = 0;
-  record.hasRoots = 0;
-  record.isBaseCopy = 0;
-  record.valid = 1;
+  FinishCircuitTimeRecord(record, c.design, ActiveTimeTitle(c.topology), "", withUserData, c.annotation1.c_str(),
+                          c.annotation2.c_str(), -1);
 }

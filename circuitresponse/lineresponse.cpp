@@ -72,20 +72,8 @@ void ComputeLineTimeResponse(const transline& t1, const transline& t2, const tra
     return;
   }
   const bool withUserData = userDataLast >= 0;
-  long double end = std::min(static_cast<long double>(maxTime), 250.0L / w0c);
-  if (withUserData) end = std::min(end, userDataLast * static_cast<long double>(userDataInterval));
-  if (minTime >= end) {
-    morvane::ShowNotice("ERROR!", "Minimum Time is Too Large",
-                        "Set Minimum Time to Below " + FormatEngValueDouble(static_cast<double>(end), 3, false, "Sec"));
-    record.valid = 0;
-    return;
-  }
-  record.curveCount = 3;
-  record.xStart = minTime;
-  record.xStop = static_cast<double>(end);
-  record.logX = 0;
-  record.lnXStart = record.lnXStop = 0.0;
-  record.sampledCurve = 0;
+  long double end = 0.0L;
+  if (!SetCircuitTimeSpan(record, 250.0L / w0c, end)) return;
 
   // The terminations at the pass-band frequency: the divider gain and the bias flag.
   const complexl zs = t1.source.last >= 0
@@ -116,24 +104,6 @@ void ComputeLineTimeResponse(const transline& t1, const transline& t2, const tra
 
   std::string suffix;
   if (IsDiplexerLine(t1) && ChannelWord(t1.filterNumber)) suffix = std::string(" ") + ChannelWord(t1.filterNumber);
-  SetText(record.title[0], graphTitleCapacity, "Time (Sec)");
-  SetText(record.title[1], graphTitleCapacity, ((withUserData ? "Filtered Data" : "Step Response") + suffix).c_str());
-  SetText(record.title[2], graphTitleCapacity, withUserData ? "Input Data" : ("Ramp Response" + suffix).c_str());
-  SetText(record.title[3], graphTitleCapacity, ("Impulse Response" + suffix).c_str());
-  SetText(record.title[7], graphTitleCapacity, "Transmission Line Time Response");
-  SetAnnotation(record.annotation1, t1.annotation1);
-  SetAnnotation(record.annotation2, t1.annotation2);
-  record.userDataInput = withUserData ? 1 : 0;
-  const unsigned char held = holdLimits[graphTime];
-  for (int k = 0; k < 3; ++k) record.minFixed[k] = record.maxFixed[k] = held;
-  record.divsFixed[0] = record.divsFixed[1] = held;
-  record.snapshot = d;
-  record.graphKind = graphTime;
-  record.isTimeGraph = 1;
-  record.isFreqGraph = 0;
-  record.isPoleZeroGraph = 0;
-  record.hasRoots = 0;
-  record.channel = t1.filterNumber;
-  record.isBaseCopy = 0;
-  record.valid = 1;
+  FinishCircuitTimeRecord(record, d, "Transmission Line Time Response", suffix, withUserData, t1.annotation1,
+                          t1.annotation2, t1.filterNumber);
 }

@@ -387,20 +387,8 @@ void ComputePassiveTimeResponse(const circuit& c1, const circuit& c2, const circ
     record.valid = 0;
     return;
   }
-  long double end = std::min(static_cast<long double>(maxTime), 500.0L / w0c);
-  if (UserDataPresent()) end = std::min(end, userDataLast * static_cast<long double>(userDataInterval));
-  if (minTime >= end) {
-    morvane::ShowNotice("ERROR!", "Minimum Time is Too Large",
-                        "Set Minimum Time to Below " + FormatEngValueDouble(static_cast<double>(end), 3, false, "Sec"));
-    record.valid = 0;
-    return;
-  }
-  record.curveCount = 3;
-  record.xStart = minTime;
-  record.xStop = static_cast<double>(end);
-  record.logX = 0;
-  record.lnXStart = record.lnXStop = 0.0;
-  record.sampledCurve = 0;
+  long double end = 0.0L;
+  if (!SetCircuitTimeSpan(record, 500.0L / w0c, end)) return;
 
   // The terminations at the pass-band frequency: the divider gain and the bias flag.
   const bool tables = !c1.resistiveAnalysis;
@@ -430,25 +418,48 @@ void ComputePassiveTimeResponse(const circuit& c1, const circuit& c2, const circ
         [&](long double w) { return CircuitResponseAt(c1, c2, c3, w); });
   }
 
-  const std::string suffix = Suffix(c1);
+  FinishCircuitTimeRecord(record, d, "Passive Circuit Time Response", Suffix(c1), withUserData, c1.annotation1,
+                          c1.annotation2, c1.filterNumber);
+}
+
+bool SetCircuitTimeSpan(data& record, long double limit, long double& end) {
+  end = std::min(static_cast<long double>(maxTime), limit);
+  if (UserDataPresent()) end = std::min(end, userDataLast * static_cast<long double>(userDataInterval));
+  if (minTime >= end) {
+    morvane::ShowNotice("ERROR!", "Minimum Time is Too Large",
+                        "Set Minimum Time to Below " + FormatEngValueDouble(static_cast<double>(end), 3, false, "Sec"));
+    record.valid = 0;
+    return false;
+  }
+  record.curveCount = 3;
+  record.xStart = minTime;
+  record.xStop = static_cast<double>(end);
+  record.logX = 0;
+  record.lnXStart = record.lnXStop = 0.0;
+  record.sampledCurve = 0;
+  return true;
+}
+
+void FinishCircuitTimeRecord(data& record, const param& design, const char* circuitTitle, const std::string& suffix,
+                             bool withUserData, const char* annotation1, const char* annotation2, int channel) {
   SetText(record.title[0], graphTitleCapacity, "Time (Sec)");
   SetText(record.title[1], graphTitleCapacity, ((withUserData ? "Filtered Data" : "Step Response") + suffix).c_str());
   SetText(record.title[2], graphTitleCapacity, withUserData ? "Input Data" : ("Ramp Response" + suffix).c_str());
   SetText(record.title[3], graphTitleCapacity, ("Impulse Response" + suffix).c_str());
-  SetText(record.title[7], graphTitleCapacity, "Passive Circuit Time Response");
-  SetAnnotation(record.annotation1, c1.annotation1);
-  SetAnnotation(record.annotation2, c1.annotation2);
+  if (circuitTitle) SetText(record.title[7], graphTitleCapacity, circuitTitle);
+  SetAnnotation(record.annotation1, annotation1);
+  SetAnnotation(record.annotation2, annotation2);
   record.userDataInput = withUserData ? 1 : 0;
   const unsigned char held = holdLimits[graphTime];
-  for (int c = 0; c < 3; ++c) record.minFixed[c] = record.maxFixed[c] = held;
+  for (int k = 0; k < 3; ++k) record.minFixed[k] = record.maxFixed[k] = held;
   record.divsFixed[0] = record.divsFixed[1] = held;
-  record.snapshot = d;
+  record.snapshot = design;
   record.graphKind = graphTime;
   record.isTimeGraph = 1;
   record.isFreqGraph = 0;
   record.isPoleZeroGraph = 0;
   record.hasRoots = 0;
-  record.channel = c1.filterNumber;
+  if (channel >= 0) record.channel = channel;
   record.isBaseCopy = 0;
   record.valid = 1;
 }

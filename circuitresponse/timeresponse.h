@@ -16,6 +16,7 @@
 // defaults to the user's "Incl Source Bias".
 
 #include <functional>
+#include <string>
 
 #include "app/designvalues.h"
 #include "circuitresponse/freqresponse.h"
@@ -56,6 +57,19 @@ void SimulateNormalisedSet(data& record, const polyml& cascade, const polyml& pa
 
 // The passive choice of method: true when the circuit goes through the frequency domain
 // whatever its transfer function.
+// The time span of a circuit time record: from the user's minimum time to the smallest of
+// the maximum time, `limit` and the end of the user's data. Shows the box and marks the
+// record invalid when the minimum is not below that end; otherwise sets the record's
+// three curves over the span and gives its end.
+bool SetCircuitTimeSpan(data& record, long double limit, long double& end);
+
+// The texts, held limits and marks every circuit time record ends with: the axis and
+// curve titles (each curve title followed by suffix), the circuit's own title in slot 7
+// (null leaves the slot as it is), the annotations, the design and the diplexer channel
+// (below 0 leaves the record's channel).
+void FinishCircuitTimeRecord(data& record, const param& design, const char* circuitTitle, const std::string& suffix,
+                             bool withUserData, const char* annotation1, const char* annotation2, int channel);
+
 bool PassiveNeedsFrequencyDomain(const circuit& c);
 
 void ComputePassiveTimeResponse(const circuit& c1, const circuit& c2, const circuit& c3,
