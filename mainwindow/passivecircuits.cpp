@@ -560,6 +560,7 @@ void RunLineCircuitCommand(TMain& m) {
     showBox(*box);
     return;
   }
+  if (CheckSubstrate(CurrentSubstrate())) return;
   lineRequest = 1;
   // The passive windows' circuits stay as they were: the arrays the line windows realise
   // from are kept and put back after the line-mode run.
