@@ -248,6 +248,9 @@ void TCirTline::LineResize(TObject* Sender) {
   Acomp->setLeft(SigDig->Left() - Acomp->Width() - 8);
   Balance->setLeft(Acomp->Left());
   Reso->setLeft(Balance->Left() - Reso->Width() - 5);
+  // Q and Res under the digits box, clear of "Other Info" beside it.
+  Dispq->setLeft(SigDig->Left());
+  Dispr->setLeft(Dispq->Left() + Dispq->Width() + 3);
 }
 
 void TCirTline::LineMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
