@@ -17,6 +17,7 @@
 #include "gui/formbuilder.h"
 #include "lines/realise.h"
 #include "netlist/deck.h"
+#include "netlist/line.h"
 #include "lines/stubpairs.h"
 #include "records/recordtext.h"
 #include "schematic/frame.h"
@@ -365,10 +366,10 @@ void TCirTline::refreshResponseWindows() {
 }
 
 bool TCirTline::writeNetlist(NetlistSink& out) {
-  // The line deck is not written by this program yet: the panel opens on an empty memo.
-  out.beginUpdate();
-  out.clear();
-  out.endUpdate();
+  transline& t = shown();
+  t.design.digits = digits();
+  t.qDisplayOption = Dispr->Checked() ? 1 : 0;
+  WriteLineNetlist(t, out, true);
   return true;
 }
 

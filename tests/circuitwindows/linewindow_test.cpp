@@ -251,6 +251,31 @@ TEST_F(LineWindow, FreqAndTimeShowTheShownVariantsResponses) {
   InvalidateTxLineResults();
 }
 
+TEST_F(LineWindow, TheNetlistPanelHoldsTheShownVariantsDeck) {
+  TCirTline* w = open();
+  w->NetList->Click();
+  ASSERT_TRUE(w->NetBox->Visible());
+  const auto has = [&](const std::string& head) {
+    for (int i = 0; i < w->DataNet->Lines()->Count(); ++i)
+      if (w->DataNet->Lines()->Strings(i).rfind(head, 0) == 0) return true;
+    return false;
+  };
+  EXPECT_TRUE(has("V1 "));
+  // The shown variant's load (slot 0: 100 ohms); Balance shows slot 3's.
+  EXPECT_TRUE(has("Rl "));
+  bool load100 = false;
+  for (int i = 0; i < w->DataNet->Lines()->Count(); ++i)
+    load100 = load100 || (w->DataNet->Lines()->Strings(i).rfind("Rl ", 0) == 0 &&
+                          w->DataNet->Lines()->Strings(i).find(" 100") != std::string::npos);
+  EXPECT_TRUE(load100);
+  w->Balance->setChecked(true);
+  bool load103 = false;
+  for (int i = 0; i < w->DataNet->Lines()->Count(); ++i)
+    load103 = load103 || (w->DataNet->Lines()->Strings(i).rfind("Rl ", 0) == 0 &&
+                          w->DataNet->Lines()->Strings(i).find(" 103") != std::string::npos);
+  EXPECT_TRUE(load103);
+}
+
 TEST_F(LineWindow, DeadButtonsAndARefusedInductanceShowTheirBoxes) {
   TCirTline* w = open();
   for (TButton* b : {w->Reflect, w->Impedance, w->Zout, w->Roout, w->TSY}) {

@@ -18,6 +18,7 @@
 #include "circuitwindows/linewindow.h"
 #include "gui/buttons.h"
 #include "gui/lists.h"
+#include "mainwindow/commands.h"
 #include "mainwindow/passivecircuits.h"
 #include "tests/mainwindow/command_fixture.h"
 
@@ -170,6 +171,24 @@ TEST_F(LineCommand, NoLineFoundSaysSoWithTheFirstStubHint) {
   EXPECT_EQ(box.heading, "No Transmission Lines Found");
   EXPECT_EQ(box.line1, "that meet your design requirements");
   EXPECT_EQ(box.line2, "try a series first element");
+}
+
+TEST_F(LineCommand, ARealTimeRerunRefillsTheOpenLineWindowsOnce) {
+  run();
+  const std::vector<TCirTline*> before = openWindows();
+  ASSERT_FALSE(before.empty());
+  realTimeUpdates = 1;
+  ClearCommandLog();
+  type(m->Order, "3");
+  int lineRuns = 0;
+  for (const CommandRun& r : CommandLog()) lineRuns += r.command == "DrawTransClick";
+  EXPECT_EQ(lineRuns, 1);
+  EXPECT_EQ(openWindows(), before);
+  for (TCirTline* w : openWindows()) {
+    EXPECT_EQ(w->lineVariants[1].positionCount, 3) << w->Caption();
+    EXPECT_EQ(w->lineVariants[1].lineFlag, 0) << w->Caption();
+  }
+  realTimeUpdates = 0;
 }
 
 TEST(LineBandEdges, MappingAgainstMpmath) {
