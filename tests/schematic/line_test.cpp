@@ -235,6 +235,25 @@ TEST_F(LinePainter, PlacementCases) {
     EXPECT_EQ(lifted->rect.Top, yPlain - 15);
   }
   {
+    SCOPED_TRACE("the clipboard picture is shifted up by the button band; paper scales the unit");
+    auto t = ButterworthLine(lines::Ideal(kWa));
+    const int onScreen = paint(w, *t).y0;
+    const linelayout clip = DrawTransLineCircuit(*t, w.form, w.scrollBar, false, true);
+    EXPECT_EQ(clip.y0, onScreen - 2 * toolbarHeight);
+    TBitmap picture;
+    ASSERT_TRUE(Clipboard()->GetPicture(picture));
+    EXPECT_EQ(picture.Height(), 640 - 2 * toolbarHeight);
+    Printer()->setOrientation(poLandscape);
+    Printer()->BeginDoc();
+    const linelayout paper = DrawTransLineCircuit(*t, w.form, w.scrollBar, true, false);
+    Printer()->EndDoc();
+    const int P = Printer()->PageWidth();
+    const int A = std::min(P / 6, (P / 9) / 10 * 10);
+    EXPECT_EQ(paper.baseStep, A);
+    EXPECT_EQ(paper.unit, (A * A / paper.pitch) * 5 / 8);
+    EXPECT_EQ(paper.x0, P / 2 - paper.drawingWidth / 2);
+  }
+  {
     SCOPED_TRACE("feet");
     auto t = ButterworthLine(lines::Ideal(kWa));
     t->design.lineUnits = 1;
