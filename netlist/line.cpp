@@ -61,7 +61,7 @@ class LineDeck {
   void Number();
   void Source();
   void Segment(int j, int a, int b, int c, int d);
-  void LineElement(const std::string& name, int a, int b, int c, int d, long double z0, long double velocity,
+  void LineElement(const std::string& name, int a, int b, int c, int d, long double z0, long double velocityRatio,
                    long double length, long double r, long double l, long double g, long double cap);
   std::string LumpedLine(const std::string& name, int a, int b, int c, int d, long double r, long double l,
                          long double g, long double cap, long double length);
@@ -179,12 +179,16 @@ std::string LineDeck::LumpedLine(const std::string& name, int a, int b, int c, i
   return FormatText("X%s %d %d %d %d LINE%d", name.c_str(), a, b, c, d, id);
 }
 
-void LineDeck::LineElement(const std::string& name, int a, int b, int c, int d, long double z0, long double velocity,
+void LineDeck::LineElement(const std::string& name, int a, int b, int c, int d, long double z0, long double velocityRatio,
                            long double length, long double r, long double l, long double g, long double cap) {
   if (r == 0 && g == 0) {
-    // A line of zero length has no quarter-wave frequency; so high a one is the same wire.
-    const long double f = length != 0 ? velocity / (4 * length) : 1e50L;
-    Add(name + FormatText(" %d %d %d %d Z0=", a, b, c, d) + Num(z0) + " F=" + Num(f) + " NL=0.25");
+    // The quarter-wave frequency of the electrical length the line response uses, n l / c.
+    // (On microstrip the realisation shortens a line by its effective permittivity and
+    // keeps the ideal line's velocity in `velocity`: velocity / 4l would be the frequency of
+    // a line that is not there.) A line of zero length has none; so high a one is a wire.
+    const long double f = length != 0 ? speedOfLight / (4 * velocityRatio * length) : 1e50L;
+    Add(name + FormatText(" %d %d %d %d Z0=", a, b, c, d) + Num(z0) + " F=" + Num(f) + " NL=0.25 ABS=" +
+        FormatShort(static_cast<double>(f / 1000)));
     return;
   }
   if (g == 0) {
@@ -208,7 +212,7 @@ void LineDeck::LineElement(const std::string& name, int a, int b, int c, int d, 
 void LineDeck::Segment(int j, int a, int b, int c, int d) {
   const tseg& s = t_.segments[j];
   if (s.length == 0) return;
-  LineElement(FormatText("Tseg%d", segNo_), a, b, c, d, s.z0, s.velocity, s.length, s.rPerMetre, s.lPerMetre,
+  LineElement(FormatText("Tseg%d", segNo_), a, b, c, d, s.z0, s.velocityRatio, s.length, s.rPerMetre, s.lPerMetre,
               s.gPerMetre, s.cPerMetre);
   if (s.value != 0) Add(FormatText("C%d %d %d ", segNo_, a, c) + Num(s.value));
   if (s.value2 != 0) Add(FormatText("Cb%d %d %d ", segNo_, b, d) + Num(s.value2));
@@ -251,7 +255,7 @@ void LineDeck::Stub(tstub& s, const StubNames& names, int e, bool capacitorSerie
     Add(FormatText("%s%d %d %d ", name, e, a, b) + value);
   };
   if (!s.lumped) {
-    LineElement(FormatText("%s%d", names.line, e), n[0], n[1], n[2], n[3], s.z0, s.velocity, s.length, s.rPerMetre,
+    LineElement(FormatText("%s%d", names.line, e), n[0], n[1], n[2], n[3], s.z0, s.velocityRatio, s.length, s.rPerMetre,
                 s.lPerMetre, s.gPerMetre, s.cPerMetre);
     return;
   }
@@ -420,7 +424,7 @@ std::string LineDeck::Write() {
 
 }  // namespace
 
-void WriteLineNetlistOver(transline& t, NetlistSink& out, bool useRecordDigits, const GraphRanges& ranges) {
+void WriteLineNetlist(transline& t, NetlistSink& out, bool useRecordDigits) {
   if (t.positionCount > transline::maxPositions) {
     // The node tables hold 60 positions; a longer line is refused rather than overrun.
     out.clear();
@@ -432,15 +436,11 @@ void WriteLineNetlistOver(transline& t, NetlistSink& out, bool useRecordDigits, 
   }
   NetlistFamily family;
   family.digits = useRecordDigits ? std::clamp(t.design.digits, 1, 20) : 20;
-  family.writeCircuit = [&t, &out, &family, &ranges](NetlistSink&) {
-    LineDeck deck(t, out, family.digits, ranges.maxFrequency / radiansPerTurn);
+  family.writeCircuit = [&t, &out, &family](NetlistSink&) {
+    LineDeck deck(t, out, family.digits, maxFrequency / radiansPerTurn);
     return deck.Write();
   };
   family.frequencyResponse = [&t](data& record) { ComputeLineFreqResponse(t, t, t, record, true); };
   family.timeResponse = [&t](data& record) { ComputeLineTimeResponse(t, t, t, record, true); };
-  WriteNetlistDeck(out, family, true, ranges.minFrequency, ranges.maxFrequency, ranges.minTime, ranges.maxTime);
-}
-
-void WriteLineNetlist(transline& t, NetlistSink& out, bool useRecordDigits) {
-  WriteLineNetlistOver(t, out, useRecordDigits, GraphRanges{minFrequency, maxFrequency, minTime, maxTime});
+  WriteNetlistDeck(out, family, true, minFrequency, maxFrequency, minTime, maxTime);
 }

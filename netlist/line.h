@@ -10,11 +10,21 @@
 // balanced or has crossed positions, return conductors or lower-rail stubs. The writer
 // leaves the nodes it gave every stub in the stub's record (`tstub::nodes`).
 //
-// Line elements: a lossless line is "T... Z0= F= NL=0.25" (F the quarter-wave frequency);
+// Line elements: a lossless line is "T... Z0= F= NL=0.25 ABS=" (F the quarter-wave
+// frequency of the line's electrical length c / (4 n l) with n its velocity ratio, ABS a
+// thousandth of F: see below);
 // a lossy one without shunt conductance an "O..." element of an LTRA model; a lossy one
 // with shunt conductance a subcircuit of N symmetric lumped cells (N from the electrical
 // length at the top of the sweep). Lengths are written in the design's line unit (metres,
 // feet, inches) and per-length values per that unit.
+//
+// The transient of lossless lines: a simulator's lossless line sets a time point at the far
+// end, one delay later, for every turn of the wave at its near end whose slope changes by
+// more than ABS volts per second (1 by default). Between lines of different delays the
+// ever smaller ripples of a lossless filter then set points faster than the analysis moves,
+// and the transient never ends. ABS = F/1000 keeps the turns that matter (a thousandth of
+// a 1 V wave's slope at the line's own frequency) and lets the run end in a time that grows
+// only with its span.
 //
 // A line of more than 60 positions does not fit the node tables: the deck is not written,
 // and the sink holds two comment lines that say so.
@@ -23,10 +33,8 @@
 #include "netlist/deck.h"
 #include "netlist/passive.h"
 
-// The deck of `t` over the main window's graph ranges. `useRecordDigits` writes the
-// record's digit count (1..20), otherwise 20 digits. The user's "Incl Source Bias" is
-// neither read nor changed: the responses get the option as a parameter.
+// The deck of `t` over the main window's graph ranges (minFrequency ... maxTime), which the
+// two responses of the plot ranges read too. `useRecordDigits` writes the record's digit
+// count (1..20), otherwise 20 digits. The user's "Incl Source Bias" is neither read nor
+// changed: the responses get the option as a parameter.
 void WriteLineNetlist(transline& t, NetlistSink& out, bool useRecordDigits);
-
-// The same over given ranges (tests, and the window's own ranges).
-void WriteLineNetlistOver(transline& t, NetlistSink& out, bool useRecordDigits, const GraphRanges& ranges);

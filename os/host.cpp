@@ -1,5 +1,6 @@
 #include "os/host.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -154,6 +155,30 @@ int runProcess(const std::vector<std::string>& argv) {
   const int status = waitFor(child);
   if (status < 0 || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
+}
+
+int runProcessWithin(const std::vector<std::string>& argv, std::chrono::milliseconds limit, bool& timedOut) {
+  timedOut = false;
+  if (limit.count() <= 0) return runProcess(argv);
+  const pid_t child = spawn(argv, false);
+  if (child < 0) return -1;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  // Polled: a child's end gives no descriptor to wait on, and a signal handler for SIGCHLD
+  // would be process-wide. The pause grows to 20 ms, so a short program is seen at once.
+  auto pause = std::chrono::microseconds(200);
+  for (;;) {
+    int status = 0;
+    const pid_t done = waitpid(child, &status, WNOHANG);
+    if (done == child) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (done < 0 && errno != EINTR) return -1;
+    if (std::chrono::steady_clock::now() >= deadline) break;
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::microseconds(20000));
+  }
+  kill(child, SIGKILL);
+  waitFor(child);
+  timedOut = true;
+  return -1;
 }
 
 namespace {

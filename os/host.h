@@ -5,6 +5,7 @@
 // the date stamp and bounded copies into fixed character fields. Reading and writing the
 // settings files themselves is os/files.h.
 
+#include <chrono>
 #include <cstddef>
 #include <ctime>
 #include <filesystem>
@@ -50,6 +51,11 @@ bool startProcess(const std::vector<std::string>& argv);
 // Like startProcess, but in our session, waiting for the program and giving its exit
 // status (-1 when it could not be started or did not exit normally).
 int runProcess(const std::vector<std::string>& argv);
+
+// Like runProcess, but a program still running after `limit` is killed (SIGKILL to that
+// one process), collected, and reported by `timedOut` with the status -1. A limit of zero
+// or less waits without one.
+int runProcessWithin(const std::vector<std::string>& argv, std::chrono::milliseconds limit, bool& timedOut);
 
 // Opens an address (web page or local document) with the desktop's opener, started as
 // `opener address`. Refuses an empty address and one beginning with '-' (it would be

@@ -1,16 +1,30 @@
-// Transmission-line decks: every deck written here runs in ngspice, and its AC result at
-// the load agrees with the program's line response of the same record; the line and stub
-// forms as text; the decks a line that cannot be written gets.
+// Transmission-line decks: every deck written here runs in ngspice (its transient included,
+// within a time limit), and its AC result at the load agrees with the program's line
+// response of the same record; a line that does not fit the node tables is refused.
+//
+// The dummy resistors. Every floating line end and every segment node has a resistor of
+// Rd = 1e8 x the line load resistance to ground: without them ngspice's matrix has nodes
+// with no DC path, and with much larger ones (1e14) it becomes so ill-conditioned that a
+// shorted series stub is off by 2.5e-3. The line response has no such resistors: they load
+// the deck by about Z/Rd at every node (2e-7 to 3e-6 relative here, the most where the
+// output is attenuated). To first order that loading goes as 1/Rd, so the deck is run as
+// written and once more with the line load resistance doubled, and 2 V(2 Rd) - V(Rd) is
+// the dummy-free voltage that the response is held against.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <complex>
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/designvalues.h"
 #include "lines/lineanalysis.h"
 #include "netlist/line.h"
 #include "passive/analysis.h"
+#include "passive/variants.h"
 #include "tests/lines/line_fixture.h"
 #include "tests/support/scratch.h"
 #include "tests/support/spice.h"
@@ -19,7 +33,9 @@ namespace {
 
 constexpr long double wr = 2 * pi * 1e9L;
 
-circuit Butterworth(bool seriesFirst) { return lines::LowPassLadder(analysis::Butterworth(5), seriesFirst, 50.0L, wr); }
+circuit Butterworth(int order, bool seriesFirst) {
+  return lines::LowPassLadder(analysis::Butterworth(order), seriesFirst, 50.0L, wr);
+}
 
 // The 0.5 dB Chebyshev n 3 band pass of 1 to 1.2 GHz between 50 ohms: shunt tank, series
 // LC, shunt tank, each pair two elements marked as one group.
@@ -44,8 +60,20 @@ circuit ChebyshevBandPass() {
   return c;
 }
 
-// A sweep of 0.05..2.9 GHz at 200 points a decade, a transient of 2 ns.
-const GraphRanges sweep{2 * pi * 0.05e9, 2 * pi * 2.9e9, 0.0, 2e-9};
+class LineDeckTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved = designValues;
+    // 0.05 to 2.9 GHz at 200 points a decade; a transient of 5 ns (five periods at 1 GHz).
+    minFrequency = static_cast<double>(2 * pi * 0.05e9L);
+    maxFrequency = static_cast<double>(2 * pi * 2.9e9L);
+    minTime = 0;
+    maxTime = 5e-9;
+    logFrequencyAxis = 1;
+  }
+  void TearDown() override { designValues = saved; }
+  decltype(designValues) saved;
+};
 
 std::string PlotNode(const std::string& deck) {
   const size_t at = deck.find(".PLOT AC VDB(");
@@ -54,71 +82,184 @@ std::string PlotNode(const std::string& deck) {
   return deck.substr(from, deck.find(')', from) - from);
 }
 
-// Writes the deck of t, runs it and returns the worst relative difference of the load
-// voltage from the line response at every point of ngspice's sweep.
-long double WorstAgainstNgspice(transline& t, const char* name, int digits) {
-  t.design.digits = digits;
-  t.design.lineLoadResistance = 50;
+// One run of the deck of t: the frequencies and the load voltage at each.
+struct LoadVoltages {
+  std::vector<long double> hertz;
+  std::vector<std::complex<double>> volts;
+  bool ok = false;
+};
+
+LoadVoltages RunDeck(transline& t, const char* name) {
+  LoadVoltages out;
   NetlistLines lines;
-  WriteLineNetlistOver(t, lines, true, sweep);
+  WriteLineNetlist(t, lines, true);
   const std::string deck = lines.text();
   morvane::test::TempFolder scratch("line-deck");
-  const morvane::test::SpiceRun run = morvane::test::RunSpice(deck, scratch.path());
+  const auto started = std::chrono::steady_clock::now();
+  const morvane::test::SpiceRun run = morvane::test::RunSpice(deck, scratch.path(), std::chrono::seconds(60));
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   EXPECT_TRUE(run.clean()) << name << "\n" << run.summary() << "\n" << deck;
+  EXPECT_LT(seconds, 20.0) << name << ": ngspice's run";
   const morvane::test::SpicePlot* ac = run.plot("AC");
-  if (ac == nullptr) {
-    ADD_FAILURE() << name << ": no AC plot\n" << deck;
-    return 1;
+  const morvane::test::SpicePlot* tran = run.plot("Transient");
+  EXPECT_NE(tran, nullptr) << name << ": no transient\n" << run.summary();
+  if (tran != nullptr) {
+    const int time = tran->variable("time");
+    EXPECT_TRUE(time >= 0 && !tran->points.empty() && tran->points.back()[time].real() >= maxTime * (1 - 1e-9))
+        << name << ": the transient did not reach its stop time";
   }
   const std::string node = PlotNode(deck);
   const size_t comma = node.find(',');
-  const int f = ac->variable("frequency");
-  const int va = ac->variable("v(" + node.substr(0, comma) + ")");
-  const int vb = comma == std::string::npos ? -1 : ac->variable("v(" + node.substr(comma + 1) + ")");
+  const int f = ac != nullptr ? ac->variable("frequency") : -1;
+  const int va = ac != nullptr ? ac->variable("v(" + node.substr(0, comma) + ")") : -1;
+  const int vb = comma == std::string::npos || ac == nullptr ? -1 : ac->variable("v(" + node.substr(comma + 1) + ")");
   if (f < 0 || va < 0 || (comma != std::string::npos && vb < 0) || ac->points.size() < 200) {
-    ADD_FAILURE() << name << ": load node " << node << " not in the output\n" << deck;
-    return 1;
+    ADD_FAILURE() << name << ": load node " << node << " not in the AC output\n" << deck;
+    return out;
   }
-  long double worst = 0;
   for (const auto& p : ac->points) {
-    const long double w = 2 * pi * static_cast<long double>(p[f].real());
-    const complexl ours = LineCircuitResponseAt(t, t, t, w);
-    std::complex<double> v = p[va];
-    if (vb >= 0) v -= p[vb];
-    worst = std::max(worst, Abs(ours - complexl(v.real(), v.imag())) / Abs(ours));
+    out.hertz.push_back(static_cast<long double>(p[f].real()));
+    out.volts.push_back(vb >= 0 ? p[va] - p[vb] : p[va]);
   }
-  return worst;
+  out.ok = true;
+  return out;
+}
+
+struct Agreement {
+  long double worst = 1;      // dummy-free deck against the line response
+  long double asWritten = 1;  // the deck as written, dummies included
+};
+
+// Runs the deck twice (Rd and 2 Rd) and compares with LineCircuitResponseAt at ngspice's
+// points, relative to |H|, at the points where |H| is at least `from` x its peak.
+Agreement Compare(transline& t, const char* name, int digits, long double from = 0) {
+  Agreement a;
+  t.design.digits = digits;
+  t.design.lineLoadResistance = 50;
+  const LoadVoltages first = RunDeck(t, name);
+  t.design.lineLoadResistance = 100;
+  const LoadVoltages second = RunDeck(t, name);
+  if (!first.ok || !second.ok || first.hertz.size() != second.hertz.size()) return a;
+  std::vector<complexl> ours;
+  long double peak = 0;
+  for (long double f : first.hertz) {
+    ours.push_back(LineCircuitResponseAt(t, t, t, 2 * pi * f));
+    peak = std::max(peak, Abs(ours.back()));
+  }
+  a.worst = a.asWritten = 0;
+  for (size_t k = 0; k < ours.size(); ++k) {
+    const std::complex<double> v = 2.0 * second.volts[k] - first.volts[k];
+    if (Abs(ours[k]) < from * peak) continue;
+    const long double scale = Abs(ours[k]);
+    a.worst = std::max(a.worst, Abs(ours[k] - complexl(v.real(), v.imag())) / scale);
+    a.asWritten = std::max(a.asWritten, Abs(ours[k] - complexl(first.volts[k].real(), first.volts[k].imag())) / scale);
+  }
+  char measured[64];
+  std::snprintf(measured, sizeof measured, "%.2Le (as written %.2Le)", a.worst, a.asWritten);
+  ::testing::Test::RecordProperty(name, measured);
+  return a;
+}
+
+// A two-row load table of the realised line: 40 - j10 ohms at 0.5 GHz rising to 70 + j25
+// at 2 GHz, linear between, held beyond.
+void GiveLoadTable(transline& t) {
+  t.load.last = 1;
+  t.load.frequency[0] = 2 * pi * 0.5e9L;
+  t.load.realPart[0] = 40;
+  t.load.imaginaryPart[0] = -10;
+  t.load.frequency[1] = 2 * pi * 2e9L;
+  t.load.realPart[1] = 70;
+  t.load.imaginaryPart[1] = 25;
 }
 
 }  // namespace
 
-// Disabled: ngspice's transient of some of these decks runs for minutes.
-TEST(LineNetlist, DISABLED_RealisedFiltersRunInNgspiceAndAgreeWithTheLineResponse) {
+TEST_F(LineDeckTest, RealisedFiltersRunInNgspiceAndAgreeWithTheLineResponse) {
   struct Case {
     const char* name;
-    circuit c;
-    LineRealisation options;
+    std::unique_ptr<transline> t;
     long double tolerance;
+    long double from = 0;
+    double transient = 5e-9;
   };
-  circuit segments = Butterworth(false);
+  circuit segments = Butterworth(5, false);
   segments.design.lineSegments = true;
   LineRealisation lossyR = lines::Ideal(3 * wr, 50, 0.03L);
   lossyR.rPerMetre = 5;
   LineRealisation lossyRG = lossyR;
   lossyRG.gPerMetre = 1e-3L;
+  LineRealisation combined = lines::Ideal(4 * wr);
+  combined.combineStubs = true;
+  circuit balanced;
+  BuildBalancedCircuit(Butterworth(5, true), balanced);
+  LineRealisation microstrip = lines::Ideal(3 * wr, 50, 0.01L);
+  microstrip.velocity = speedOfLight / sqrtl(9.8L);
+  microstrip.velocityPercent = 100 / sqrtl(9.8L);
+  microstrip.medium = substrate{9.8, 0.000635, 5e-6, lineKindMicrostrip};
   circuit one = lines::LowPassLadder({1.0L}, false, 50.0L, 1e9L);
   one.value[1] = 3e-12L;
-  const Case cases[] = {
-      {"shunt-first stubs", Butterworth(false), lines::Ideal(3 * wr), 1e-7L},
-      {"series-first stubs", Butterworth(true), lines::Ideal(3 * wr), 1e-7L},
-      {"series inductors in segments", segments, lines::Ideal(3 * wr, 50, 0.01L), 1e-7L},
-      {"band-pass resonator stubs", ChebyshevBandPass(), lines::Ideal(4 * wr), 1e-7L},
-      {"one stub between segments", one, lines::Ideal(3e9L, 35, 0.07L), 1e-7L},
-      {"lossy lines without shunt conductance", segments, lossyR, 1e-6L},
-      {"lossy lines with shunt conductance", segments, lossyRG, 1e-3L},
+  auto tabled = lines::Realised(segments, lines::Ideal(3 * wr, 50, 0.01L));
+  GiveLoadTable(*tabled);
+
+  Case cases[] = {
+      // Lossless T lines: the deck's models are exact, so what is left is the number format.
+      {"fifth-order Butterworth, stubs only", lines::Realised(Butterworth(5, false), lines::Ideal(3 * wr)), 1e-7L},
+      {"the same series-first", lines::Realised(Butterworth(5, true), lines::Ideal(3 * wr)), 1e-7L},
+      {"the same with Use Segments", lines::Realised(segments, lines::Ideal(3 * wr, 50, 0.01L)), 1e-7L},
+      {"Chebyshev band pass, two stubs a resonator", lines::Realised(ChebyshevBandPass(), lines::Ideal(4 * wr)), 1e-7L},
+      {"Chebyshev band pass, combined resonator stubs", lines::Realised(ChebyshevBandPass(), combined), 1e-7L},
+      {"balanced, series arms on both rails", lines::Realised(balanced, lines::Ideal(3 * wr, 50, 0.01L)), 1e-7L},
+      {"one stub between segments", lines::Realised(one, lines::Ideal(3e9L, 35, 0.07L)), 1e-7L},
+      {"microstrip with segments", lines::Realised(segments, microstrip), 1e-7L},
+      // Below -60 dB ngspice's solution of 60 sections has an absolute floor near 1e-6 V
+      // (its double-precision elimination through the whole chain), far above |H| there.
+      {"60 positions", lines::Realised(Butterworth(60, false), lines::Ideal(3 * wr)), 1e-7L, 1e-3L},
+      // The load table's pwl is the look-up's own linear rule.
+      {"two-row load table", std::move(tabled), 1e-7L},
+      // LTRA lines are exact too.
+      {"lossy RLC lines (LTRA)", lines::Realised(segments, lossyR), 1e-6L},
+      // N symmetric cells of length d differ from the line by a fraction of order (beta d)^2
+      // of the signal; near a transmission zero the relative difference measures only how
+      // far the cells move the zero, so it is taken where |H| is within 40 dB of its peak.
+      // Its transient is short: the cells' own resonances, some 60 times the line's
+      // frequency, set ngspice's time step.
+      {"lossy RGLC lines (lumped cells)", lines::Realised(segments, lossyRG), 1e-3L, 1e-2L, 1e-9},
   };
-  for (const Case& k : cases) {
-    auto t = lines::Realised(k.c, k.options);
-    EXPECT_LT(WorstAgainstNgspice(*t, k.name, 15), k.tolerance) << k.name << [&] { NetlistLines l; WriteLineNetlistOver(*t, l, true, sweep); return l.text(); }();
+  for (Case& k : cases) {
+    ASSERT_TRUE(k.t->valid) << k.name;
+    maxTime = k.transient;
+    const Agreement a = Compare(*k.t, k.name, 15, k.from);
+    EXPECT_LT(a.worst, k.tolerance) << k.name << " (as written " << a.asWritten << ")";
+    std::printf("%-48s %.2Le  as written %.2Le\n", k.name, a.worst, a.asWritten);
   }
+}
+
+TEST_F(LineDeckTest, AFourDigitDeckStaysWithinATwentiethOfADecibelInThePassBand) {
+  auto t = lines::Realised(Butterworth(5, false), lines::Ideal(3 * wr));
+  t->design.digits = 4;
+  t->design.lineLoadResistance = 50;
+  const LoadVoltages v = RunDeck(*t, "four digits");
+  ASSERT_TRUE(v.ok);
+  long double worst = 0;
+  for (size_t k = 0; k < v.hertz.size(); ++k) {
+    if (v.hertz[k] > 1e9L) continue;
+    const long double ours = 20 * log10l(Abs(LineCircuitResponseAt(*t, *t, *t, 2 * pi * v.hertz[k])));
+    worst = std::max(worst, fabsl(ours - 20 * log10l(std::abs(v.volts[k]))));
+  }
+  EXPECT_LT(worst, 0.05L);
+  std::printf("four digits: %.2Le dB\n", worst);
+}
+
+TEST_F(LineDeckTest, ALineOfMoreThanSixtyPositionsIsRefusedWithTwoCommentLines) {
+  auto t = lines::Realised(Butterworth(60, false), lines::Ideal(3 * wr));
+  ASSERT_EQ(t->positionCount, 60);
+  NetlistLines lines;
+  lines.lines = {"the memo's previous text"};
+  WriteLineNetlist(*t, lines, true);
+  EXPECT_EQ(lines.lines.back(), ".END") << "60 positions fit";
+  t->positionCount = 61;
+  WriteLineNetlist(*t, lines, true);
+  EXPECT_EQ(lines.lines, (std::vector<std::string>{"* Netlist not written:", "* the line has more than 60 positions"}));
+  EXPECT_EQ(lines.brackets, 2);
+  EXPECT_EQ(lines.depth, 0);
 }

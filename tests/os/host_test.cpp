@@ -216,6 +216,28 @@ TEST(Processes, RunGivesTheExitStatus) {
   EXPECT_EQ(runProcess({"morvane-no-such-program-here"}), -1);
 }
 
+TEST(Processes, ATimeLimitedRunEndsAProgramThatOverstaysAndCollectsIt) {
+  using std::chrono::milliseconds;
+  bool timedOut = true;
+  EXPECT_EQ(runProcessWithin({"false"}, milliseconds(5000), timedOut), 1);
+  EXPECT_FALSE(timedOut);
+  EXPECT_EQ(runProcessWithin({"morvane-no-such-program-here"}, milliseconds(5000), timedOut), -1);
+  EXPECT_FALSE(timedOut);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(runProcessWithin({"sleep", "30"}, milliseconds(300), timedOut), -1);
+  const auto spent = std::chrono::steady_clock::now() - start;
+  EXPECT_TRUE(timedOut);
+  EXPECT_GE(spent, milliseconds(300));
+  EXPECT_LT(spent, milliseconds(5000)) << "the program was waited for to its end";
+  // Collected before the call returned (a detached start of another test may still end).
+  bool gone = false;
+  for (int i = 0; i < 200 && !gone; ++i) {
+    gone = childrenOfOurs() == 0;
+    if (!gone) std::this_thread::sleep_for(milliseconds(10));
+  }
+  EXPECT_TRUE(gone) << "the killed program was left uncollected";
+}
+
 TEST(OpenPage, StartsTheOpenerWithTheAddressAsItsOneArgument) {
   TempFolder temp;
   const std::string saved = pageOpener();

@@ -7,10 +7,12 @@
 // list of variables ("frequency", "v(4)", "time" ...) and their values at every point.
 //
 // A machine without ngspice gives the status -1, which the tests report as a failure: the
-// netlist tests never pass by running nothing.
+// netlist tests never pass by running nothing. A run is time-limited: ngspice still running
+// after the limit is killed and the run fails with `timedOut`, so no deck can hang a test.
 
 #include <stdlib.h>
 
+#include <chrono>
 #include <complex>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +38,7 @@ struct SpicePlot {
 
 struct SpiceRun {
   int status = -1;  // ngspice's exit status; -1 when it could not be started
+  bool timedOut = false;  // killed at the time limit
   std::string log;  // what it wrote to its log
   std::vector<SpicePlot> plots;
 
@@ -62,7 +65,8 @@ struct SpiceRun {
   // A text for a failure message: status, error lines and the end of the log.
   std::string summary() const {
     std::string text = "ngspice status " + std::to_string(status);
-    if (status == -1) text += " (not started, or ended by a signal: is ngspice installed? scripts/deps installs it)";
+    if (timedOut) text += " (killed at the time limit: the analysis did not end)";
+    else if (status == -1) text += " (not started, or ended by a signal: is ngspice installed? scripts/deps installs it)";
     for (const std::string& line : errorLines()) text += "\n  " + line;
     text += "\n--- log end ---\n" + (log.size() > 2000 ? log.substr(log.size() - 2000) : log);
     return text;
@@ -118,8 +122,10 @@ inline std::vector<SpicePlot> ReadSpiceRaw(const std::filesystem::path& file) {
   return plots;
 }
 
-// Writes `deck` as deck.cir into `folder`, runs ngspice on it and reads its raw file.
-inline SpiceRun RunSpice(const std::string& deck, const std::filesystem::path& folder) {
+// Writes `deck` as deck.cir into `folder`, runs ngspice on it (for at most `limit`) and
+// reads its raw file.
+inline SpiceRun RunSpice(const std::string& deck, const std::filesystem::path& folder,
+                         std::chrono::milliseconds limit = std::chrono::seconds(60)) {
   const std::filesystem::path deckFile = folder / "deck.cir", raw = folder / "deck.raw", log = folder / "deck.log";
   {
     std::ofstream out(deckFile, std::ios::binary);
@@ -130,7 +136,8 @@ inline SpiceRun RunSpice(const std::string& deck, const std::filesystem::path& f
   std::filesystem::remove(log, ec);
   setenv("SPICE_ASCIIRAWFILE", "1", 1);
   SpiceRun run;
-  run.status = morvane::os::runProcess({"ngspice", "-b", "-o", log.string(), "-r", raw.string(), deckFile.string()});
+  run.status = morvane::os::runProcessWithin(
+      {"ngspice", "-b", "-o", log.string(), "-r", raw.string(), deckFile.string()}, limit, run.timedOut);
   std::ifstream logIn(log);
   std::stringstream text;
   text << logIn.rdbuf();
