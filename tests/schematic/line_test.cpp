@@ -16,8 +16,11 @@
 #include <utility>
 #include <vector>
 
+#include "app/designvalues.h"
 #include "app/engnumbers.h"
 #include "lines/realise.h"
+#include "netlist/deck.h"
+#include "netlist/line.h"
 #include "schematic/frame.h"
 #include "schematic_fixture.h"
 #include "tests/lines/line_fixture.h"
@@ -168,6 +171,96 @@ TEST_F(LinePainter, ButterworthStubsLayoutLabelsAndConnectivity) {
   EXPECT_EQ(t->positionX[6], t->positionX[5] + 2 * u - u / 2);
   EXPECT_NE(TextRecord(d, "Wed Dec 16 01:00:00 2026"), nullptr);
   EXPECT_EQ(TextRecord(d, "WARNING: Contains Negative Impedances"), nullptr);
+}
+
+// The nets of a drawing: its horizontal and vertical lines joined wherever an end of one
+// lies on another (stub conductors slant, so they are elements, not wire).
+struct DrawnNets {
+  std::vector<std::pair<TPoint, TPoint>> wires;
+  std::vector<int> parent;
+  explicit DrawnNets(const TRecordingDevice& d) {
+    for (const Record& r : d.records())
+      if (r.op == Op::Line && r.pen.style == psSolid &&
+          (r.points[0].x == r.points[1].x || r.points[0].y == r.points[1].y))
+        wires.emplace_back(r.points[0], r.points[1]);
+    parent.resize(wires.size());
+    for (std::size_t i = 0; i < wires.size(); ++i) parent[i] = int(i);
+    for (std::size_t i = 0; i < wires.size(); ++i)
+      for (std::size_t j = 0; j < wires.size(); ++j)
+        if (i != j && (on(j, wires[i].first) || on(j, wires[i].second))) join(int(i), int(j));
+  }
+  static bool onSegment(TPoint p, TPoint a, TPoint b) {
+    return p.x >= std::min(a.x, b.x) && p.x <= std::max(a.x, b.x) && p.y >= std::min(a.y, b.y) &&
+           p.y <= std::max(a.y, b.y) && (a.x == b.x ? p.x == a.x : p.y == a.y);
+  }
+  bool on(std::size_t i, TPoint p) const { return onSegment(p, wires[i].first, wires[i].second); }
+  int find(int i) { return parent[i] == i ? i : parent[i] = find(parent[i]); }
+  void join(int a, int b) { parent[find(a)] = find(b); }
+  // The net a point lies on; a point on no wire is a net of its own, shared by the stub
+  // ends that meet there.
+  int at(TPoint p) {
+    for (std::size_t i = 0; i < wires.size(); ++i)
+      if (on(i, p)) return find(int(i));
+    return -1000000 - (p.x * 4096 + p.y);
+  }
+};
+
+TEST_F(LinePainter, StubTerminalsShareNetsExactlyWhereTheNetlistSharesNodes) {
+  struct Case {
+    const char* name;
+    std::unique_ptr<transline> line;
+  };
+  Case cases[] = {{"Butterworth stubs", ButterworthLine(lines::Ideal(kWa))}, {"band pass", MicrostripBandPass()}};
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    transline& t = *c.line;
+    Window w(1400, 700);
+    const linelayout l = paint(w, t);
+    ASSERT_TRUE(l.drawn);
+    ASSERT_FALSE(w.scrollBar->Visible());
+    NetlistLines deck;
+    const double saved[3] = {minFrequency, maxFrequency, maxTime};
+    minFrequency = double(kWr / 10);
+    maxFrequency = double(3 * kWr);
+    maxTime = 1e-8;
+    WriteLineNetlist(t, deck, true);
+    minFrequency = saved[0];
+    maxFrequency = saved[1];
+    maxTime = saved[2];
+    ASSERT_FALSE(deck.lines.empty());
+    DrawnNets nets(w.device());
+    const int u = l.unit;
+    // Each placed stub's two terminals: drawn (its base, and its return on the same
+    // conductor a tenth on for a series arm, on the other conductor for a shunt arm) and
+    // written (the deck's first two nodes of the stub).
+    struct Terminal {
+      int net, node;
+      std::string where;
+    };
+    std::vector<Terminal> ends;
+    for (int k = 1; k <= t.positionCount; ++k)
+      for (int j = 1; j <= 8; ++j) {
+        const tstub& s = t.stubs[j][k];
+        if (!s.present || s.length == 0.0L || s.lumped) continue;
+        const bool up = s.drawMark1 != 0;
+        const int rail = up ? t.upperRailY : t.lowerRailY;
+        // The two stubs of a resonator on different arms meet beside the rail, off it.
+        const bool left = s.drawMark2 != 0, offset = s.positionsDiffer != 0;
+        const TPoint beside{s.drawX + u / 20, up ? rail - 866 * u / 10000 : rail + 866 * u / 10000};
+        const TPoint base = offset && !left ? beside : TPoint{s.drawX, rail};
+        const TPoint back = s.position == 1 ? (offset && left ? beside : TPoint{s.drawX + u / 10, rail})
+                                            : TPoint{s.drawX + u / 20, up ? t.lowerRailY : t.upperRailY};
+        const std::string where = std::to_string(j) + "/" + std::to_string(k);
+        ends.push_back({nets.at(base), s.nodes[0], where + " base"});
+        ends.push_back({nets.at(back), s.nodes[1], where + " return"});
+      }
+    ASSERT_GT(ends.size(), 4u);
+    for (std::size_t i = 0; i < ends.size(); ++i)
+      for (std::size_t j = i + 1; j < ends.size(); ++j)
+        EXPECT_EQ(ends[i].net == ends[j].net, ends[i].node == ends[j].node)
+            << ends[i].where << " (node " << ends[i].node << ") and " << ends[j].where << " (node " << ends[j].node
+            << ")";
+  }
 }
 
 TEST_F(LinePainter, PlacementCases) {
