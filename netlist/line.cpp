@@ -149,9 +149,20 @@ std::string LineDeck::LumpedLine(const std::string& name, int a, int b, int c, i
     modelLines_.push_back(FormatText("* Lossy line with shunt conductance: %d-cell lumped model", cells));
     modelLines_.push_back(threeTerminal ? FormatText(".SUBCKT LINE%d a b r", id)
                                         : FormatText(".SUBCKT LINE%d a b c d", id));
-    const char* ret = threeTerminal ? "r" : "b";
-    const std::string out = threeTerminal ? "b" : "c";
-    std::string from = "a";
+    // Between two rails the cells stand behind two ideal 1:1 couplings (a voltage copy of
+    // the port and a current copy back), so that, as in a line element, the current into
+    // each port's first terminal leaves by its second.
+    const char* ret = threeTerminal ? "r" : "0";
+    const std::string out = threeTerminal ? "b" : "q";
+    std::string from = threeTerminal ? "a" : "p";
+    if (!threeTerminal) {
+      modelLines_.push_back("E1 x 0 a b 1");
+      modelLines_.push_back("V1 x p 0");
+      modelLines_.push_back("F1 a b V1 1");
+      modelLines_.push_back("E2 y 0 c d 1");
+      modelLines_.push_back("V2 y q 0");
+      modelLines_.push_back("F2 c d V2 1");
+    }
     for (int k = 1; k <= cells; ++k) {
       const std::string mid = FormatText("m%d", k);
       const std::string to = k == cells ? out : FormatText("n%d", k);
@@ -172,7 +183,6 @@ std::string LineDeck::LumpedLine(const std::string& name, int a, int b, int c, i
       half("b", mid, to);
       from = to;
     }
-    if (!threeTerminal) modelLines_.push_back("VR b d 0");
     modelLines_.push_back(".ENDS");
   }
   if (threeTerminal) return FormatText("X%s %d %d %d LINE%d", name.c_str(), a, c, b, id);
@@ -377,6 +387,9 @@ void LineDeck::Dummies() {
           dummy("stb", s.nodes[3]);
           if (s.position == 1 && SegmentHasLength(p)) dummy("stb", s.nodes[0]);
         }
+        // ngspice finds no operating point for the node after a lossy series stub (LTRA
+        // or cells) without a resistor of its own there; a lossless line needs none.
+        if (s.position == 1 && (s.rPerMetre != 0 || s.gPerMetre != 0)) dummy("stb", s.nodes[1]);
       } else if (!s.shorted && s.q == 0) {
         dummy("stb", s.nodes[1]);
       }

@@ -26,6 +26,9 @@
 // a 1 V wave's slope at the line's own frequency) and lets the run end in a time that grows
 // only with its span.
 //
+// Dummy resistors: besides those of every line end and segment node, the node after a
+// lossy series stub gets one (ngspice finds no operating point there otherwise).
+//
 // A line of more than 60 positions does not fit the node tables: the deck is not written,
 // and the sink holds two comment lines that say so.
 

@@ -10,6 +10,7 @@
 
 #include "lines/lineanalysis.h"
 #include "passive/analysis.h"
+#include "passive/variants.h"
 #include "tests/lines/line_fixture.h"
 #include "tests/support/scratch.h"
 #include "tests/support/spice.h"
@@ -122,6 +123,81 @@ class DeckWriter {
   int next_ = 100, count_ = 0, load_ = 0;
 };
 
+// A balanced stub filter: the source's two resistors, Rg into the upper rail and Rbg from
+// ground into the lower one; the segments as lines between the rails; a series position
+// with its stub in the upper rail and its twin (variant 5) in the lower; a shunt stub
+// across the rails; the load across them. Every internal node has a resistor of 1e12 to
+// ground, the only DC path of a floating rail.
+class BalancedDeckWriter {
+ public:
+  explicit BalancedDeckWriter(const transline& t) : t_(t) {}
+
+  std::string Deck(double f1, double f2, int points) {
+    out_ << "balanced line filter\nV1 1 0 AC 1\n";
+    out_ << "Rg 1 2 " << Num(t_.sourceOhms) << "\n";
+    int u = 2, l = Fresh();
+    out_ << "Rbg 0 " << l << " " << Num(t_.balancedSourceOhms) << "\n";
+    const int n = t_.positionCount;
+    for (int i = 1; i <= n + 1; ++i) {
+      const tseg& s = t_.segments[i - 1];
+      if (s.length != 0) {
+        const int u2 = Fresh(), l2 = Fresh();
+        Line(s.z0, s.velocityRatio, s.length, u, l, u2, l2);
+        u = u2;
+        l = l2;
+      }
+      if (i > n || !t_.stubs[1][i].present) continue;
+      const tstub& s1 = t_.stubs[1][i];
+      if (s1.position == 1) {
+        const int u2 = Fresh();
+        Stub(s1, u, u2);
+        u = u2;
+        if (t_.stubs[5][i].present) {
+          const int l2 = Fresh();
+          Stub(t_.stubs[5][i], l, l2);
+          l = l2;
+        }
+      } else {
+        Stub(s1, u, l);
+      }
+    }
+    out_ << "RL " << u << " " << l << " " << Num(t_.loadOhms) << "\n";
+    upper_ = u;
+    lower_ = l;
+    char line[160];
+    std::snprintf(line, sizeof line, ".ac lin %d %.17g %.17g\n.end\n", points, f1, f2);
+    out_ << line;
+    return out_.str();
+  }
+  int upper() const { return upper_; }
+  int lower() const { return lower_; }
+
+ private:
+  static std::string Num(long double x) {
+    char b[40];
+    std::snprintf(b, sizeof b, "%.17Lg", x);
+    return b;
+  }
+  int Fresh() {
+    ++next_;
+    out_ << "RD" << next_ << " " << next_ << " 0 1e12\n";
+    return next_;
+  }
+  void Line(long double z0, long double n, long double len, int a, int b, int c, int d) {
+    const double f = 1e9;
+    out_ << "T" << ++count_ << " " << a << " " << b << " " << c << " " << d << " Z0=" << Num(z0) << " F=" << Num(f)
+         << " NL=" << Num(n * len * f / speedOfLight) << "\n";
+  }
+  void Stub(const tstub& s, int a, int b) {
+    const int c = Fresh(), d = s.shorted ? c : Fresh();
+    Line(s.z0, s.velocityRatio, s.length, a, b, c, d);
+  }
+
+  const transline& t_;
+  std::ostringstream out_;
+  int next_ = 100, count_ = 0, upper_ = 0, lower_ = 0;
+};
+
 constexpr long double wr = 2 * pi * 1e9L;
 
 void Compare(const transline& t, const char* name, long double tolerance) {
@@ -191,6 +267,35 @@ TEST(LineSpice, StubFiltersAgainstNgspice) {
   circuit one = lines::LowPassLadder({1.0L}, false, 50.0L, 1e9L);
   one.value[1] = 3e-12L;
   Compare(*lines::Realised(one, lines::Ideal(3e9L, 35, 0.07L)), "one stub", 1e-7L);
+}
+
+TEST(LineSpice, BalancedStubFilterAgainstNgspice) {
+  // The series inductors of a series-first Butterworth split between the two rails.
+  circuit balanced;
+  BuildBalancedCircuit(Butterworth(true), balanced);
+  for (const long double segment : {0.0L, 0.01L}) {
+    const auto t = lines::Realised(balanced, lines::Ideal(3 * wr, 50, segment));
+    ASSERT_TRUE(t->balanced && t->stubs[5][1].present && t->stubs[5][1].position == 1);
+    BalancedDeckWriter writer(*t);
+    const std::string deck = writer.Deck(0.05e9, 2.9e9, 30);
+    morvane::test::TempFolder scratch("lines-ac");
+    const morvane::test::SpiceRun run = morvane::test::RunSpice(deck, scratch.path());
+    ASSERT_TRUE(run.clean()) << run.summary() << "\n" << deck;
+    const morvane::test::SpicePlot* ac = run.plot("AC");
+    ASSERT_NE(ac, nullptr);
+    const int f = ac->variable("frequency");
+    const int vu = ac->variable("v(" + std::to_string(writer.upper()) + ")");
+    const int vl = ac->variable("v(" + std::to_string(writer.lower()) + ")");
+    ASSERT_TRUE(f >= 0 && vu >= 0 && vl >= 0 && ac->points.size() == 30u) << deck;
+    long double worst = 0;
+    for (const auto& p : ac->points) {
+      const complexl ours = LineCircuitResponseAt(*t, *t, *t, 2 * pi * static_cast<long double>(p[f].real()));
+      const std::complex<double> v = p[vu] - p[vl];
+      worst = std::max(worst, Abs(ours - complexl(v.real(), v.imag())) / Abs(ours));
+    }
+    EXPECT_LT(worst, 1e-7L) << "segments " << segment;
+    std::printf("balanced, segments %.2Lg m: %.2Le\n", segment, worst);
+  }
 }
 
 TEST(LineSpice, LossyLinesAgainstNgspice) {

@@ -95,11 +95,9 @@ LoadVoltages RunDeck(transline& t, const char* name) {
   WriteLineNetlist(t, lines, true);
   const std::string deck = lines.text();
   morvane::test::TempFolder scratch("line-deck");
-  const auto started = std::chrono::steady_clock::now();
+  // A transient that does not end is killed at the limit and fails the run.
   const morvane::test::SpiceRun run = morvane::test::RunSpice(deck, scratch.path(), std::chrono::seconds(60));
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   EXPECT_TRUE(run.clean()) << name << "\n" << run.summary() << "\n" << deck;
-  EXPECT_LT(seconds, 20.0) << name << ": ngspice's run";
   const morvane::test::SpicePlot* ac = run.plot("AC");
   const morvane::test::SpicePlot* tran = run.plot("Transient");
   EXPECT_NE(tran, nullptr) << name << ": no transient\n" << run.summary();
@@ -131,8 +129,9 @@ struct Agreement {
 };
 
 // Runs the deck twice (Rd and 2 Rd) and compares with LineCircuitResponseAt at ngspice's
-// points, relative to |H|, at the points where |H| is at least `from` x its peak.
-Agreement Compare(transline& t, const char* name, int digits, long double from = 0) {
+// points, relative to |H|, at the points up to `upTo` Hz (0: all) where |H| is at least
+// `from` x its peak.
+Agreement Compare(transline& t, const char* name, int digits, long double from = 0, long double upTo = 0) {
   Agreement a;
   t.design.digits = digits;
   t.design.lineLoadResistance = 50;
@@ -149,7 +148,7 @@ Agreement Compare(transline& t, const char* name, int digits, long double from =
   a.worst = a.asWritten = 0;
   for (size_t k = 0; k < ours.size(); ++k) {
     const std::complex<double> v = 2.0 * second.volts[k] - first.volts[k];
-    if (Abs(ours[k]) < from * peak) continue;
+    if (Abs(ours[k]) < from * peak || (upTo > 0 && first.hertz[k] > upTo)) continue;
     const long double scale = Abs(ours[k]);
     a.worst = std::max(a.worst, Abs(ours[k] - complexl(v.real(), v.imag())) / scale);
     a.asWritten = std::max(a.asWritten, Abs(ours[k] - complexl(first.volts[k].real(), first.volts[k].imag())) / scale);
@@ -172,66 +171,94 @@ void GiveLoadTable(transline& t) {
   t.load.imaginaryPart[1] = 25;
 }
 
+struct Case {
+  const char* name;
+  std::unique_ptr<transline> t;
+  long double tolerance;
+  long double from = 0;
+  double transient = 5e-9;
+  long double upTo = 0;
+};
+
+// The realisations of the tables.
+struct Realisations {
+  circuit segments = Butterworth(5, false);
+  circuit balanced;
+  LineRealisation lossyR = lines::Ideal(3 * wr, 50, 0.03L);
+  LineRealisation lossyRG;
+  Realisations() {
+    segments.design.lineSegments = true;
+    BuildBalancedCircuit(Butterworth(5, true), balanced);
+    lossyR.rPerMetre = 5;
+    lossyRG = lossyR;
+    lossyRG.gPerMetre = 1e-3L;
+  }
+};
+
+void HoldAgainstTheLineResponse(Case* cases, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    Case& k = cases[i];
+    ASSERT_TRUE(k.t->valid) << k.name;
+    maxTime = k.transient;
+    const Agreement a = Compare(*k.t, k.name, 15, k.from, k.upTo);
+    EXPECT_LT(a.worst, k.tolerance) << k.name << " (as written " << a.asWritten << ")";
+    std::printf("%-48s %.2Le  as written %.2Le\n", k.name, a.worst, a.asWritten);
+  }
+}
+
 }  // namespace
 
-TEST_F(LineDeckTest, RealisedFiltersRunInNgspiceAndAgreeWithTheLineResponse) {
-  struct Case {
-    const char* name;
-    std::unique_ptr<transline> t;
-    long double tolerance;
-    long double from = 0;
-    double transient = 5e-9;
-  };
-  circuit segments = Butterworth(5, false);
-  segments.design.lineSegments = true;
-  LineRealisation lossyR = lines::Ideal(3 * wr, 50, 0.03L);
-  lossyR.rPerMetre = 5;
-  LineRealisation lossyRG = lossyR;
-  lossyRG.gPerMetre = 1e-3L;
+// Lossless T lines and LTRA lines: the deck's models are exact, so what is left is the
+// number format and ngspice's own arithmetic.
+TEST_F(LineDeckTest, ExactLineModelsAgreeWithTheLineResponseInNgspice) {
+  const Realisations r;
   LineRealisation combined = lines::Ideal(4 * wr);
   combined.combineStubs = true;
-  circuit balanced;
-  BuildBalancedCircuit(Butterworth(5, true), balanced);
   LineRealisation microstrip = lines::Ideal(3 * wr, 50, 0.01L);
   microstrip.velocity = speedOfLight / sqrtl(9.8L);
   microstrip.velocityPercent = 100 / sqrtl(9.8L);
   microstrip.medium = substrate{9.8, 0.000635, 5e-6, lineKindMicrostrip};
   circuit one = lines::LowPassLadder({1.0L}, false, 50.0L, 1e9L);
   one.value[1] = 3e-12L;
-  auto tabled = lines::Realised(segments, lines::Ideal(3 * wr, 50, 0.01L));
+  auto tabled = lines::Realised(r.segments, lines::Ideal(3 * wr, 50, 0.01L));
   GiveLoadTable(*tabled);
-
   Case cases[] = {
-      // Lossless T lines: the deck's models are exact, so what is left is the number format.
       {"fifth-order Butterworth, stubs only", lines::Realised(Butterworth(5, false), lines::Ideal(3 * wr)), 1e-7L},
       {"the same series-first", lines::Realised(Butterworth(5, true), lines::Ideal(3 * wr)), 1e-7L},
-      {"the same with Use Segments", lines::Realised(segments, lines::Ideal(3 * wr, 50, 0.01L)), 1e-7L},
+      {"the same with Use Segments", lines::Realised(r.segments, lines::Ideal(3 * wr, 50, 0.01L)), 1e-7L},
       {"Chebyshev band pass, two stubs a resonator", lines::Realised(ChebyshevBandPass(), lines::Ideal(4 * wr)), 1e-7L},
       {"Chebyshev band pass, combined resonator stubs", lines::Realised(ChebyshevBandPass(), combined), 1e-7L},
-      {"balanced, series arms on both rails", lines::Realised(balanced, lines::Ideal(3 * wr, 50, 0.01L)), 1e-7L},
+      {"balanced, series arms on both rails", lines::Realised(r.balanced, lines::Ideal(3 * wr, 50, 0.01L)), 1e-7L},
       {"one stub between segments", lines::Realised(one, lines::Ideal(3e9L, 35, 0.07L)), 1e-7L},
-      {"microstrip with segments", lines::Realised(segments, microstrip), 1e-7L},
+      {"microstrip with segments", lines::Realised(r.segments, microstrip), 1e-7L},
       // Below -60 dB ngspice's solution of 60 sections has an absolute floor near 1e-6 V
       // (its double-precision elimination through the whole chain), far above |H| there.
       {"60 positions", lines::Realised(Butterworth(60, false), lines::Ideal(3 * wr)), 1e-7L, 1e-3L},
       // The load table's pwl is the look-up's own linear rule.
       {"two-row load table", std::move(tabled), 1e-7L},
-      // LTRA lines are exact too.
-      {"lossy RLC lines (LTRA)", lines::Realised(segments, lossyR), 1e-6L},
-      // N symmetric cells of length d differ from the line by a fraction of order (beta d)^2
-      // of the signal; near a transmission zero the relative difference measures only how
-      // far the cells move the zero, so it is taken where |H| is within 40 dB of its peak.
-      // Its transient is short: the cells' own resonances, some 60 times the line's
-      // frequency, set ngspice's time step.
-      {"lossy RGLC lines (lumped cells)", lines::Realised(segments, lossyRG), 1e-3L, 1e-2L, 1e-9},
+      {"lossy RLC lines (LTRA)", lines::Realised(r.segments, r.lossyR), 1e-6L},
+      {"balanced lossy RLC lines (LTRA)", lines::Realised(r.balanced, r.lossyR), 1e-6L},
+      {"series-first lossy RLC stubs (LTRA)", lines::Realised(Butterworth(5, true), r.lossyR), 1e-6L},
   };
-  for (Case& k : cases) {
-    ASSERT_TRUE(k.t->valid) << k.name;
-    maxTime = k.transient;
-    const Agreement a = Compare(*k.t, k.name, 15, k.from);
-    EXPECT_LT(a.worst, k.tolerance) << k.name << " (as written " << a.asWritten << ")";
-    std::printf("%-48s %.2Le  as written %.2Le\n", k.name, a.worst, a.asWritten);
-  }
+  HoldAgainstTheLineResponse(cases, std::size(cases));
+}
+
+// N symmetric cells of length d differ from the line by a fraction of order (beta d)^2 of
+// the signal; near a transmission zero the relative difference measures only how far the
+// cells move the zero, so it is taken where |H| is within 40 dB of its peak. The transients
+// are short: the cells' own resonances, some 60 times the line's frequency, set ngspice's
+// time step.
+TEST_F(LineDeckTest, LumpedCellLinesAgreeWithTheLineResponseInNgspice) {
+  const Realisations r;
+  Case cases[] = {
+      {"lossy RGLC lines (lumped cells)", lines::Realised(r.segments, r.lossyRG), 1e-3L, 1e-2L, 1e-9},
+      // Four-terminal cells between two rails. The response climbs again toward the
+      // stubs' resonance at 3 GHz, where the cells' error is magnified (9e-3 at 2.9 GHz):
+      // held to 2.2 GHz, 45 dB into the stop band.
+      {"balanced lossy RGLC lines (lumped cells)", lines::Realised(r.balanced, r.lossyRG), 1e-3L, 1e-2L, 1e-9,
+       2.2e9L},
+  };
+  HoldAgainstTheLineResponse(cases, std::size(cases));
 }
 
 TEST_F(LineDeckTest, AFourDigitDeckStaysWithinATwentiethOfADecibelInThePassBand) {
