@@ -10,6 +10,7 @@
 #include "app/startup.h"
 #include "circuitresponse/freqresponse.h"
 #include "circuitresponse/timeresponse.h"
+#include "circuitwindows/responsewindows.h"
 #include "graphs/freqgraf.h"
 #include "graphs/timegraf.h"
 #include "netlist/passive.h"
@@ -26,44 +27,6 @@ void StoreLine(char (&field)[N], const std::string& text) {
   const std::size_t n = std::min(text.size(), N - 1);
   std::copy_n(text.data(), n, field);
   std::fill(field + n, field + N, '\0');
-}
-
-// One response of the shown circuit into a graph window owned by the circuit window: the
-// record refilled, the caption taken from the circuit window, the window placed in the
-// cascade when it is not on screen, then shown or brought forward. A refused range leaves
-// the window unshown (the range check has shown its box).
-template <class W, class Fill>
-void ShowResponse(TCirDraw* owner, W*& window, data_init& defaults, const char* suffix, Fill fill) {
-  if (window == nullptr) {
-    nextGraphDefaults = &defaults;
-    window = new W(owner);
-  }
-  data& record = window->graph;
-  CopyRecordText(record.annotation1, owner->Annote1->Text());
-  CopyRecordText(record.annotation2, owner->Annote2->Text());
-  const bool held = record.valid != 0 && record.pointCount > 0;
-  window->setCaption(owner->Caption() + suffix);
-  fill(record);
-  if (!record.valid) return;
-  paintingBusy = true;
-  if (!window->Visible()) {
-    cascadeIndex = (cascadeIndex + 1) % std::max(cascadeCount, 1);
-    const int top = cascadeIndex * cascadeStep + cascadeOriginY;
-    window->setBounds(cascadeIndex * cascadeStep + cascadeOriginX, top,
-                      resultWindowWidth > 0 ? resultWindowWidth : window->Width(),
-                      resultWindowHeight > 0 ? resultWindowHeight : window->Height());
-    window->setWindowState(wsNormal);
-    if (top >= Screen->Height() - 20) cascadeIndex = 0;
-  }
-  paintingBusy = false;
-  if (window->Visible()) {
-    if (focusResultWindows && window->CanFocus()) window->SetFocus();
-    if (!held) window->Repaint();
-    if (window->WindowState() == wsMinimized && focusResultWindows) window->setWindowState(wsNormal);
-  } else {
-    window->Show();
-  }
-  Screen->setCursor(crDefault);
 }
 
 // Whether the shown record holds the equaliser network of a type (0 shunt, 1 series): an
@@ -163,7 +126,7 @@ void TCirDraw::FrequencyClick(TObject*) {
       if (frequencyWindow != nullptr) frequencyWindow->graph.valid = 0;
     });
   const circuit& shown = records[shownIndex()];
-  ShowResponse(this, frequencyWindow, freqGraphDefaults, " Frequency Response",
+  ShowCircuitResponse(this, frequencyWindow, freqGraphDefaults, " Frequency Response",
                [&](data& record) { ComputePassiveFreqResponse(shown, shown, shown, record); });
 }
 
@@ -173,7 +136,7 @@ void TCirDraw::TimeClick(TObject*) {
       if (timeWindow != nullptr) timeWindow->graph.valid = 0;
     });
   const circuit& shown = records[shownIndex()];
-  ShowResponse(this, timeWindow, timeGraphDefaults, " Time Response",
+  ShowCircuitResponse(this, timeWindow, timeGraphDefaults, " Time Response",
                [&](data& record) { ComputePassiveTimeResponse(shown, shown, shown, record); });
 }
 

@@ -9,19 +9,11 @@
 
 #include "active/actcir.h"
 #include "circuitwindows/activewindow.h"
+#include "circuitwindows/linewindow.h"
 #include "circuitwindows/passivewindow.h"
 #include "gui/gui.h"
 #include "lines/transline.h"
 
 class TFreqGraf;
 
-inline constexpr int translineCount = 22;
-
-class TCirTline : public TForm {
- public:
-  explicit TCirTline(TComponent* Owner);
-  std::string ClassName() const override { return "TCirTline"; }
-  transline lines[translineCount];
-  void FormClose(TObject* Sender, TCloseAction& Action);
-};
 

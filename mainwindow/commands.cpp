@@ -403,7 +403,7 @@ void refreshOpenWindowsBody(TMain& m, bool fromDigitalRefresh, bool fromSPlane) 
     for (int n = 1; n <= 8; ++n) {
       TCirTline* w = m.txLineWindows[n - 1];
       if (w == nullptr) continue;
-      circuitSlots[0][n].lineFlag = w->lines[1].lineFlag = w->Visible();
+      circuitSlots[0][n].lineFlag = w->lineVariants[1].lineFlag = w->Visible();
     }
     runCircuit(rerunCommands().lineCircuit, &TMain::DrawTransClick, "DrawTransClick",
                "transmission line");
@@ -412,7 +412,7 @@ void refreshOpenWindowsBody(TMain& m, bool fromDigitalRefresh, bool fromSPlane) 
 
   // Clean up: no refresh mark stays set, the modes are as they were.
   for (TCirTline* w : m.txLineWindows)
-    if (w != nullptr) w->lines[1].lineFlag = 0;
+    if (w != nullptr) w->lineVariants[1].lineFlag = 0;
   for (int n = 1; n <= 8; ++n) circuitSlots[0][n].lineFlag = 0;
   for (TCirAct* w : m.activeWindows)
     if (w != nullptr) w->shownCircuit.refreshing = 0;

@@ -156,8 +156,9 @@ PassiveCheckState ReadPassiveCheckState(TMain& m) {
   s.source = s.lineMode ? lineSourceResistance : static_cast<long double>(sourceResistance);
   s.load = s.lineMode ? lineLoadResistance : static_cast<long double>(loadResistance);
   s.aliasFrequency = lineAliasFrequency;
-  s.passBandFrequency = passBandFrequency;
-  s.upperBandEdge = upperBandEdge;
+  // While the command holds mapped band edges, the tests read the user's.
+  s.passBandFrequency = lineEdgesMapped ? userCentre : passBandFrequency;
+  s.upperBandEdge = lineEdgesMapped ? static_cast<double>(savedUpperBandEdge) : upperBandEdge;
   s.secondUpperEdge = secondUpperEdge;
   return s;
 }

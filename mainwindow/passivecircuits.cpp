@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
+#include <vector>
 
 #include "app/designchange.h"
 #include "app/designobjects.h"
@@ -18,6 +20,7 @@
 #include "mainwindow/passivechecks.h"
 #include "mainwindow/terminations.h"
 #include "mainwindow/windows.h"
+#include "lines/medium.h"
 #include "passive/analysis.h"
 #include "passive/compensation.h"
 #include "passive/variants.h"
@@ -60,6 +63,57 @@ void compensateSide(circuit& c, const circuit& tables, bool load, TCheckBox* box
   const int order = orderEdit != nullptr ? std::max(0, ReadPlainInteger(orderEdit->Text())) : 0;
   CompensateTermination(c, load, order);
   done = 1;
+}
+
+// The band edges of a line band pass or band stop held mapped for the synthesis (the user's
+// edges kept aside); every way out of the command puts the user's edges back.
+class MappedEdges {
+ public:
+  MappedEdges() {
+    userWidth_ = passBandWidth;
+    userUpper_ = upperBandEdge;
+    userCentre = passBandFrequency;
+    savedUpperBandEdge = upperBandEdge;
+    lineEdgesMapped = 0;
+  }
+  ~MappedEdges() { restore(); }
+  MappedEdges(const MappedEdges&) = delete;
+  MappedEdges& operator=(const MappedEdges&) = delete;
+  void map(long double alias) {
+    const MappedBandEdges e = MapLineBandEdges(lowerBandEdge, upperBandEdge, alias);
+    upperBandEdge = static_cast<double>(e.upper);
+    passBandWidth = static_cast<double>(e.bandWidth);
+    passBandFrequency = static_cast<double>(e.centre);
+    classicalProto.valid = workingFunction.valid = protoFunction.valid = 0;
+    lineEdgesMapped = 1;
+    mapped_ = true;
+  }
+  void restore() {
+    if (!mapped_) return;
+    mapped_ = false;
+    passBandWidth = userWidth_;
+    upperBandEdge = userUpper_;
+    passBandFrequency = userCentre;
+    lineEdgesMapped = 0;
+    classicalProto.valid = workingFunction.valid = protoFunction.valid = 0;
+  }
+
+ private:
+  double userWidth_ = 0, userUpper_ = 0;
+  bool mapped_ = false;
+};
+
+// The circuit window of filter number n in the family of the mode in force.
+TForm* familyWindow(TMain& m, bool line, int n) {
+  return line ? static_cast<TForm*>(m.txLineWindows[n - 1]) : static_cast<TForm*>(m.passiveWindows[n - 1]);
+}
+
+void releaseFamilyWindow(TMain& m, bool line, int n) {
+  if (TForm* w = familyWindow(m, line, n)) w->Close();
+  if (line)
+    ReleaseUnlessPermanent(m.txLineWindows[n - 1]);
+  else
+    ReleaseUnlessPermanent(m.passiveWindows[n - 1]);
 }
 
 // The balanced and "Balance 1" forms of a base record into the four arrays after it.
@@ -282,8 +336,17 @@ void RunPassiveCircuitCommand(TMain& m) {
   const bool line = lineRequest != 0;
   // What the windows step needs from before the run.
   bool previousValid[9] = {};
-  for (int n = 1; n <= 8; ++n) previousValid[n] = slot(0, n).valid && slot(3, n).valid && slot(5, n).valid;
-  const bool previousDiplexer = diplexerDesign(slot(0, 1).design);
+  for (int n = 1; n <= 8; ++n) {
+    const TCirTline* w = m.txLineWindows[n - 1];
+    previousValid[n] = line ? w != nullptr && w->lineVariants[1].valid && w->lineVariants[2].valid
+                            : slot(0, n).valid && slot(3, n).valid && slot(5, n).valid;
+  }
+  const bool previousDiplexer = line ? m.txLineWindows[0] != nullptr && diplexerDesign(m.txLineWindows[0]->lineVariants[1].design)
+                                     : diplexerDesign(slot(0, 1).design);
+  MappedEdges edges;
+  if (morvane::handlers::selectedText(m.FilImp) == "Tx Line" && filterOrderHi != 0 && !ticked(m.ETcomb) &&
+      (bandPassClass || bandStopClass))
+    edges.map(lineAliasFrequency);
   bool refresh[9] = {};
   bool anyRefresh = false;
   for (int n = 1; n <= 8; ++n) {
@@ -326,7 +389,8 @@ void RunPassiveCircuitCommand(TMain& m) {
   for (int a : {0, 1, 3, 4, 5, 6})
     for (int n = 1; n <= 3; ++n) CaptureDesignParam(slot(a, n).design);
 
-  // Each ladder against the designed function.
+  // Each ladder against the designed function, at the user's band edges.
+  edges.restore();
   const CircuitCheckPoints points = PassiveCheckPoints(m);
   const int checked = diplexer ? 1 : 8;
   bool pass[9] = {};
@@ -361,9 +425,7 @@ void RunPassiveCircuitCommand(TMain& m) {
         if (show[n] && inductorCount(slot(0, n)) != fewest) show[n] = false;
     }
   } else {
-    TForm* first = m.passiveWindows[0];
-    if (first != nullptr) first->Close();
-    ReleaseUnlessPermanent(m.passiveWindows[0]);
+    releaseFamilyWindow(m, line, 1);
   }
 
   // Compensation and variants of the kept filters; the others' windows go.
@@ -377,8 +439,7 @@ void RunPassiveCircuitCommand(TMain& m) {
   int t = 0;
   for (int n = 8; n >= 1; --n) {
     if (!show[n]) {
-      if (m.passiveWindows[n - 1] != nullptr) m.passiveWindows[n - 1]->Close();
-      ReleaseUnlessPermanent(m.passiveWindows[n - 1]);
+      releaseFamilyWindow(m, line, n);
       continue;
     }
     circuit& compensated = slot(1, n);
@@ -419,7 +480,17 @@ void RunPassiveCircuitCommand(TMain& m) {
   // The windows, the highest filter number first and captioned t down to 1.
   {
     const HeldFlag filling(circuitWindowsFilling, 1);
-    if (!diplexer)
+    if (!diplexer && line)
+      for (int i = 0; i < t; ++i) {
+        const int n = list[i];
+        TCirTline*& w = m.txLineWindows[n - 1];
+        if (w == nullptr) {
+          circuitWindowFilterNumber = n;
+          w = new TCirTline(&m);
+        }
+        ShowTxLineCircuitWindow(w, previousValid[n], t - i, n);
+      }
+    if (!diplexer && !line)
       for (int i = 0; i < t; ++i) {
         const int n = list[i];
         TCirDraw*& w = m.passiveWindows[n - 1];
@@ -433,10 +504,76 @@ void RunPassiveCircuitCommand(TMain& m) {
   cascadeIndex = std::max(0, cascadeIndex - 1);
 
   bool anyShown = false;
-  for (const TCirDraw* w : m.passiveWindows) anyShown = anyShown || (w != nullptr && w->Visible());
+  for (int n = 1; n <= 8; ++n) {
+    const TForm* w = familyWindow(m, line, n);
+    anyShown = anyShown || (w != nullptr && w->Visible());
+  }
   if (!anyShown) {
     const std::string hint = NoCircuitsHint(ReadNoCircuitsState(m));
     ShowErrorBox(line ? "No Transmission Lines Found" : "No Circuits Found", "that meet your design requirements",
                  hint.empty() ? std::nullopt : std::optional<std::string>(hint));
   }
+}
+
+void ShowTxLineCircuitWindow(TCirTline* w, bool previousValid, int position, int n) {
+  circuitWindowFilterNumber = n;
+  const unsigned char refresh = w->lineVariants[1].lineFlag;
+  w->FormCreate(w);
+  w->lineVariants[1].lineFlag = refresh;
+  if (!w->Visible()) {
+    w->setBounds(cascadeOriginX + cascadeIndex * cascadeStep, cascadeOriginY + cascadeIndex * cascadeStep,
+                 resultWindowWidth > 0 ? resultWindowWidth : w->Width(),
+                 resultWindowHeight > 0 ? resultWindowHeight : w->Height());
+    w->setWindowState(wsNormal);
+    cascadeIndex = (cascadeIndex + 1) % std::max(cascadeCount, 1);
+  }
+  // A balanced line needs two conductors over the ground: not on stripline or microstrip.
+  const bool oneConductor = CurrentSubstrate().lineKind != lineKindRglc;
+  if (oneConductor) w->Balance->setChecked(false);
+  w->Balance->setVisible(!oneConductor);
+  char caption[40];
+  std::snprintf(caption, sizeof caption, "Transmission Line Filter %d", position);
+  w->setCaption(caption);
+  const bool savedBusy = paintingBusy;
+  paintingBusy = false;
+  const designflag savedFocus = focusResultWindows;
+  focusResultWindows = refresh ? 0 : 1;
+  commandsteps::BringForward(w, !previousValid);
+  focusResultWindows = savedFocus;
+  w->refreshNetlist();
+  w->refreshResponseWindows();
+  w->Repaint();
+  paintingBusy = savedBusy;
+}
+
+MappedBandEdges MapLineBandEdges(long double lower, long double upper, long double alias) {
+  constexpr long double k = 1.57079632679489661923132169163975144L;
+  MappedBandEdges e;
+  e.upper = lower * std::tan(k * upper / alias) / std::tan(k * lower / alias);
+  e.bandWidth = e.upper - lower;
+  e.centre = std::sqrt(lower * e.upper);
+  return e;
+}
+
+void RunLineCircuitCommand(TMain& m) {
+  if (const auto box = CheckLineCommand(lineAliasFrequency, passBandFrequency, lineVelocity)) {
+    showBox(*box);
+    return;
+  }
+  if (CheckSubstrate(CurrentSubstrate())) return;
+  lineRequest = 1;
+  // The passive windows' circuits stay as they were: the arrays the line windows realise
+  // from are kept and put back after the line-mode run.
+  static constexpr int kept[] = {0, 1, 2, 3, 4, 7, 8, 9, 10, 13, 14, 15, 16, 19, 20, 21, 22, 25, 26, 27, 28};
+  std::vector<circuit> copies;
+  copies.reserve(std::size(kept) * passiveFilterNumbers);
+  for (int a : kept)
+    for (int n = 0; n < passiveFilterNumbers; ++n) copies.push_back(slot(a, n));
+  InvalidatePassiveResults();
+  InvalidatePassiveResults();
+  RunPassiveCircuitCommand(m);
+  std::size_t i = 0;
+  for (int a : kept)
+    for (int n = 0; n < passiveFilterNumbers; ++n) slot(a, n) = copies[i++];
+  lineRequest = 0;
 }

@@ -5,6 +5,7 @@
 // function at three frequencies, the compensation and variants of the filters kept, and
 // one passive circuit window per kept filter.
 
+#include "circuitwindows/linewindow.h"
 #include "mainwindow/main.h"
 #include "passive/build.h"
 
@@ -44,3 +45,18 @@ bool PassiveCircuitPasses(circuit& reference, const circuit& plain, const Circui
 
 // Fills, places, captions and shows one passive circuit window for filter number n.
 void ShowPassiveCircuitWindow(TCirDraw* w, bool previousValid, int position, int n);
+// The same for a transmission-line window: realised again from the circuit slots, its own
+// refresh mark kept across that, Balance hidden and unticked on stripline and microstrip.
+void ShowTxLineCircuitWindow(TCirTline* w, bool previousValid, int position, int n);
+
+// The band edges the ladder of a line band pass or band stop is synthesised for, so that
+// the line's band edges fall where the user put them: with k = pi/2,
+// fu' = fl tan(k fu / fa) / tan(k fl / fa), bandwidth fu' - fl and centre sqrt(fl fu').
+struct MappedBandEdges {
+  long double upper = 0, bandWidth = 0, centre = 0;
+};
+MappedBandEdges MapLineBandEdges(long double lower, long double upper, long double alias);
+
+// The line "Circuits" command: its three tests, then the passive command in line mode, with
+// the passive windows' circuits put back afterwards.
+void RunLineCircuitCommand(TMain& m);

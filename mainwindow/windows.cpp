@@ -235,7 +235,7 @@ void InstallWindowMarks() {
     whileMain([](TMain& m) {
       for (TCirTline* w : m.txLineWindows)
         if (w != nullptr)
-          for (int k : kDesignLines) w->lines[k].valid = 0;
+          for (int k : kDesignLines) w->lineVariants[k].valid = 0;
     });
   });
   AddWindowMarks(MarkFamily::ActiveFreqGraphs, [] {

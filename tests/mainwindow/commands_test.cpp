@@ -557,7 +557,7 @@ TEST_F(Commands, InvalidatorsClearTheMarksOfTheirWindowsOnly) {
       w->shownCircuit.valid = w->analysisCircuit.valid = 1;
       w->zinWindow->graph.valid = w->zinWindow->baseGraph.valid = 1;
     }
-    for (transline& l : line->lines) l.valid = 1;
+    for (transline& l : line->lineVariants) l.valid = 1;
     m->continuousFreqWindow->baseGraph.valid = 1;
     GZplane->graph.valid = GZplane->baseGraph.valid = 1;
     for (unsigned char* v : zfMarks()) *v = 1;
@@ -578,7 +578,7 @@ TEST_F(Commands, InvalidatorsClearTheMarksOfTheirWindowsOnly) {
     v[ActC] = together({act->shownCircuit.valid, act->analysisCircuit.valid});
     v[ScC] = together({sc->shownCircuit.valid, sc->analysisCircuit.valid});
     std::vector<int> lines;
-    for (int k : {0, 1, 2, 3, 4, 5, 6, 9, 10, 13, 14, 17, 18}) lines.push_back(line->lines[k].valid);
+    for (int k : {0, 1, 2, 3, 4, 5, 6, 9, 10, 13, 14, 17, 18}) lines.push_back(line->lineVariants[k].valid);
     v[Line] = together(lines);
     v[ActZ] = together({act->zinWindow->graph.valid, act->zinWindow->baseGraph.valid});
     v[ScZ] = together({sc->zinWindow->graph.valid, sc->zinWindow->baseGraph.valid});
@@ -591,7 +591,7 @@ TEST_F(Commands, InvalidatorsClearTheMarksOfTheirWindowsOnly) {
     // The reflection plane's prototype records are its own, refilled with the design.
     bool kept = m->continuousFreqWindow->baseGraph.valid && refl->protoGraph.valid &&
                 refl->protoBaseGraph.valid;
-    for (int k : {7, 8, 11, 12, 15, 16, 19, 20, 21}) kept = kept && line->lines[k].valid;
+    for (int k : {7, 8, 11, 12, 15, 16, 19, 20, 21}) kept = kept && line->lineVariants[k].valid;
     v[Kept] = kept;
     return v;
   };
@@ -740,7 +740,7 @@ TEST_F(Reruns, EveryOpenWindowRunsOnceInOrderWithItsModeAndTheStateComesBack) {
   for (TCirAct* w : m->activeWindows) EXPECT_EQ(w->shownCircuit.refreshing, 0);
   for (TCirAct* w : m->switchedCapWindows) EXPECT_EQ(w->shownCircuit.refreshing, 0);
   for (int n = 1; n <= 8; ++n) EXPECT_EQ(circuitSlots[0][n].lineFlag, 0) << n;
-  EXPECT_EQ(m->txLineWindows[4]->lines[1].lineFlag, 0);
+  EXPECT_EQ(m->txLineWindows[4]->lineVariants[1].lineFlag, 0);
 }
 
 TEST_F(Reruns, TheCircuitCommandsSeeWhichFilterNumbersTheyRebuild) {
@@ -755,7 +755,7 @@ TEST_F(Reruns, TheCircuitCommandsSeeWhichFilterNumbersTheyRebuild) {
   c.passiveCircuit = capture;
   c.lineCircuit = [&, capture] {
     capture();
-    flags.back().push_back(Main->txLineWindows[4]->lines[1].lineFlag);
+    flags.back().push_back(Main->txLineWindows[4]->lineVariants[1].lineFlag);
     // The hidden line window was released by the first command of the refresh.
     flags.back().push_back(Main->txLineWindows[6] == nullptr);
     flags.back().push_back(lineRequest);

@@ -1,0 +1,213 @@
+// The line Circuits command on the real main window: its three tests, the line windows it
+// opens (captions in order, the stub impedances of Richards' transformation through the
+// whole chain), the passive circuits it leaves as they were, Balance on stripline and
+// microstrip, the box when no line is found, and the band-edge mapping against mpmath.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/designobjects.h"
+#include "app/designvalues.h"
+#include "app/notice.h"
+#include "app/startup.h"
+#include "circuitwindows/linewindow.h"
+#include "gui/buttons.h"
+#include "gui/lists.h"
+#include "mainwindow/commands.h"
+#include "mainwindow/passivecircuits.h"
+#include "tests/mainwindow/command_fixture.h"
+
+namespace {
+
+constexpr long double kPi = std::numbers::pi_v<long double>;
+
+class LineCommand : public CommandFixture {
+ protected:
+  void SetUp() override {
+    CommandFixture::SetUp();
+    if (HasFatalFailure()) return;
+    for (auto& array : circuitSlots)
+      for (circuit& c : array) c.clear();
+    m->FilImp->userClickItem(1);  // Tx Line
+    ASSERT_EQ(txLineMode, 1);
+    m->FilType->userClickItem(2);  // Butterworth
+    type(m->Order, "5");
+    type(m->F1, "1000");
+    type(m->ETRg, "50");
+    type(m->ETRl, "50");
+    type(m->ETVo, "1");
+    type(m->ETnull, "4000");
+    morvane::ClearErrorBoxReports();
+  }
+  std::vector<TCirTline*> openWindows() const {
+    std::vector<TCirTline*> out;
+    for (TCirTline* w : m->txLineWindows)
+      if (w != nullptr && w->Visible()) out.push_back(w);
+    return out;
+  }
+  void run() { m->DrawTrans->userClick(); }
+  bool told(const std::string& line1) const {
+    for (const auto& r : morvane::ErrorBoxReports())
+      if (r.line1 == line1) return true;
+    return false;
+  }
+};
+
+TEST_F(LineCommand, TheThreeTestsRefuseBeforeAnythingIsBuilt) {
+  struct Case {
+    const char* alias;
+    long double velocity;  // 0: keep the typed one
+    const char* refusal;   // nullptr: none of the three
+  } cases[] = {
+      {"1000", 0, "Alias frequency must be greater"},
+      {"1000001", 0, "Alias frequncy must be less than"},
+      {"4000", -1, "Propagation Speed"},
+      {"1000000", 0, nullptr},  // exactly 1000 times passes
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.alias);
+    type(m->ETnull, c.alias);
+    if (c.velocity < 0) lineVelocity = 0.0L;  // the edit refuses a zero; the value can still be 0
+    morvane::ClearErrorBoxReports();
+    run();
+    for (const char* t : {"Alias frequency must be greater", "Alias frequncy must be less than", "Propagation Speed"})
+      EXPECT_EQ(told(t), c.refusal != nullptr && std::string(t) == c.refusal) << t;
+    if (c.refusal != nullptr) {
+      EXPECT_TRUE(openWindows().empty());
+    }
+    type(m->ETVo, "1");
+  }
+}
+
+TEST_F(LineCommand, WindowsShowTheRealisedLinesAndThePassiveCircuitsStay) {
+  // A passive run first: its circuits must survive the line command.
+  m->FilImp->userClickItem(0);
+  m->DrawCircuit->userClick();
+  struct Kept {
+    int array, n, count;
+    long double first, sourceOhms;
+  };
+  std::vector<Kept> before;
+  for (int a : {0, 1, 2, 3, 4, 7, 8, 13, 19, 25, 28})
+    for (int n = 0; n <= 8; ++n) {
+      const circuit& c = circuitSlots[a][n];
+      before.push_back({a, n, c.elementCount, c.value[1], c.sourceOhms});
+    }
+  const double userEdge = passBandFrequency;
+  m->FilImp->userClickItem(1);
+  morvane::ClearErrorBoxReports();
+  run();
+  for (const auto& r : morvane::ErrorBoxReports()) ADD_FAILURE() << r.heading << ": " << r.line1;
+  for (const Kept& k : before) {
+    const circuit& c = circuitSlots[k.array][k.n];
+    EXPECT_EQ(c.elementCount, k.count) << k.array << " " << k.n;
+    EXPECT_EQ(c.value[1], k.first) << k.array << " " << k.n;
+    EXPECT_EQ(c.sourceOhms, k.sourceOhms) << k.array << " " << k.n;
+  }
+  EXPECT_EQ(passBandFrequency, userEdge);
+  EXPECT_EQ(lineRequest, 0);
+
+  const std::vector<TCirTline*> shown = openWindows();
+  ASSERT_FALSE(shown.empty());
+  int previousNumber = 0;
+  for (int position = 1; position <= int(shown.size()); ++position) {
+    TCirTline* w = nullptr;
+    for (TCirTline* x : shown)
+      if (x->Caption() == "Transmission Line Filter " + std::to_string(position)) w = x;
+    ASSERT_NE(w, nullptr) << position;
+    EXPECT_GT(w->filterNumber, previousNumber);
+    previousNumber = w->filterNumber;
+    EXPECT_TRUE(w->Balance->Visible());
+  }
+  // Filter 1, shunt first: open stubs of R tan(theta)/g and shorted stubs of g R/tan(theta),
+  // theta = pi/2 x 1000/4000, g_k = 2 sin((2k - 1) pi/10).
+  TCirTline* first = m->txLineWindows[0];
+  ASSERT_NE(first, nullptr);
+  const transline& t = first->lineVariants[1];
+  ASSERT_TRUE(t.valid);
+  ASSERT_EQ(t.positionCount, 5);
+  const long double tanTheta = std::tan(kPi / 8.0L);
+  for (int k = 1; k <= 5; ++k) {
+    const long double g = 2.0L * std::sin((2 * k - 1) * kPi / 10.0L);
+    const tstub& s = t.stubs[1][k];
+    const long double want = s.shorted ? g * 50.0L / tanTheta : 50.0L * tanTheta / g;
+    EXPECT_NEAR(double(s.z0 / want), 1.0, 1e-9) << k;
+    EXPECT_EQ(s.shorted != 0, k % 2 == 0) << k;
+  }
+}
+
+TEST_F(LineCommand, StriplineAndMicrostripHideAndUntickBalance) {
+  run();
+  ASSERT_FALSE(openWindows().empty());
+  TCirTline* w = openWindows()[0];
+  w->Balance->setChecked(true);
+  m->PhysType->userClickItem(2);  // Microstrip
+  run();
+  for (const auto& r : morvane::ErrorBoxReports()) ADD_FAILURE() << r.heading << ": " << r.line1;
+  ASSERT_FALSE(openWindows().empty());
+  for (TCirTline* x : openWindows()) {
+    EXPECT_FALSE(x->Balance->Visible()) << x->Caption();
+    EXPECT_FALSE(x->Balance->Checked()) << x->Caption();
+    EXPECT_EQ(x->shownIndex(), 1);
+  }
+}
+
+TEST_F(LineCommand, NoLineFoundSaysSoWithTheFirstStubHint) {
+  // A voltage source without resistance cannot drive a shunt first stub.
+  type(m->ETRg, "0");
+  m->ETvolt->setChecked(true);
+  m->ETcur->setChecked(false);
+  m->Tshunt->setChecked(true);
+  m->Tseries->setChecked(false);
+  run();
+  EXPECT_TRUE(openWindows().empty());
+  ASSERT_EQ(morvane::ErrorBoxReports().size(), 1u);
+  const auto& box = morvane::ErrorBoxReports()[0];
+  EXPECT_EQ(box.heading, "No Transmission Lines Found");
+  EXPECT_EQ(box.line1, "that meet your design requirements");
+  EXPECT_EQ(box.line2, "try a series first element");
+}
+
+TEST_F(LineCommand, ARealTimeRerunRefillsTheOpenLineWindowsOnce) {
+  run();
+  const std::vector<TCirTline*> before = openWindows();
+  ASSERT_FALSE(before.empty());
+  realTimeUpdates = 1;
+  ClearCommandLog();
+  type(m->Order, "3");
+  int lineRuns = 0;
+  for (const CommandRun& r : CommandLog()) lineRuns += r.command == "DrawTransClick";
+  EXPECT_EQ(lineRuns, 1);
+  EXPECT_EQ(openWindows(), before);
+  for (TCirTline* w : openWindows()) {
+    EXPECT_EQ(w->lineVariants[1].positionCount, 3) << w->Caption();
+    EXPECT_EQ(w->lineVariants[1].lineFlag, 0) << w->Caption();
+  }
+  realTimeUpdates = 0;
+}
+
+TEST(LineBandEdges, MappingAgainstMpmath) {
+  // tests/mainwindow/gen_line_band_edges.py: mpmath at 30 digits.
+  std::ifstream in(MORVANE_TEST_DATA "/line_band_edges.txt");
+  ASSERT_TRUE(in.good());
+  int rows = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream s(line);
+    long double fl, fu, fa, upper, width, centre;
+    s >> fl >> fu >> fa >> upper >> width >> centre;
+    const MappedBandEdges e = MapLineBandEdges(fl, fu, fa);
+    EXPECT_NEAR(double(e.upper / upper), 1.0, 1e-15) << line;
+    EXPECT_NEAR(double(e.bandWidth / width), 1.0, 1e-14) << line;
+    EXPECT_NEAR(double(e.centre / centre), 1.0, 1e-15) << line;
+    ++rows;
+  }
+  EXPECT_GT(rows, 3);
+}
+
+}  // namespace
