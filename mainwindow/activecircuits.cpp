@@ -176,6 +176,8 @@ void RunActiveCircuits(TMain& m) {
   if (result == 1) {
     w->analysisCircuit = w->shownCircuit;
     w->analysisCircuit.realOpAmps = false;
+    // The ideal-op-amp base curves belong to the copy just replaced.
+    w->analysisReplaced();
     // An open netlist panel is refilled with the new circuit's deck (the request is set).
     if (w->NetBox != nullptr && w->NetBox->Visible()) w->NetListClick(w);
     focusResultWindows = refreshing ? 0 : 1;
@@ -195,5 +197,7 @@ void RunActiveCircuits(TMain& m) {
     return;
   }
   if (!switched) m.OidealClick(&m);
-  if (!refreshing && w != nullptr && w->zinWindow != nullptr && w->zinWindow->Visible()) w->ZinClick(w);
+  if (w == nullptr) return;
+  if (!refreshing && w->zinWindow != nullptr && w->zinWindow->Visible()) w->ZinClick(w);
+  w->refreshResponseWindows();
 }

@@ -261,17 +261,29 @@ TEST_F(ActiveWindow, GainBandwidthCheckOfZin) {
     w->shownCircuit.stage[1].bw = k.bw;
     morvane::ClearErrorBoxReports();
     w->Zin->Click();
-    ASSERT_EQ(morvane::ErrorBoxReports().size(), 1u);
-    const auto& box = morvane::ErrorBoxReports()[0];
+    const auto& reports = morvane::ErrorBoxReports();
     if (k.refused) {
-      EXPECT_EQ(box.heading, "Error");
-      EXPECT_EQ(box.line1, "Op Amp Gain Bandwidth Product and Bandwith");
-      EXPECT_EQ(box.line2.value_or(""), "Must both be infinite or finite");
+      ASSERT_EQ(reports.size(), 1u);
+      EXPECT_EQ(reports[0].heading, "Error");
+      EXPECT_EQ(reports[0].line1, "Op Amp Gain Bandwidth Product and Bandwith");
+      EXPECT_EQ(reports[0].line2.value_or(""), "Must both be infinite or finite");
+      EXPECT_EQ(w->zinWindow, nullptr) << "nothing computed";
     } else {
-      EXPECT_EQ(box.line1, "This command is not available");
+      for (const auto& box : reports) EXPECT_NE(box.line1, "Op Amp Gain Bandwidth Product and Bandwith");
+      EXPECT_NE(w->zinWindow, nullptr) << "the analysis ran";
     }
-    EXPECT_EQ(w->zinWindow, nullptr) << "nothing computed";
   }
+  // The check guards Freq and Time as well: nothing is created.
+  gain->setText("Inf");
+  w->shownCircuit.stage[1].bw = 10.0L;
+  for (TButton* b : {w->Frequency, w->Time}) {
+    morvane::ClearErrorBoxReports();
+    b->Click();
+    ASSERT_EQ(morvane::ErrorBoxReports().size(), 1u);
+    EXPECT_EQ(morvane::ErrorBoxReports()[0].line2.value_or(""), "Must both be infinite or finite");
+  }
+  EXPECT_EQ(w->frequencyWindow, nullptr);
+  EXPECT_EQ(w->timeWindow, nullptr);
 }
 
 }  // namespace
