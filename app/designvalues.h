@@ -39,6 +39,7 @@
 //   lineResistance                          -> lineResistancePerLength
 //   lowerEdgeCurrent, lowerEdgeGiven        -> bandEntryMarks[2]
 //   param::prototypeFrequencyScale          -> param::frequencyScale
+//   polys2l::sectionGain                    -> polys2l::reservedValue (a section's gain)
 //   prewarpSelected                         -> prewarpOn
 //   prototypeCutOffScale                    -> cutOffScale
 //   savedSamplePeriod                       -> samplePeriodCopy

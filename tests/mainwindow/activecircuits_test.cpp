@@ -25,6 +25,7 @@
 #include "graphs/timegraf.h"
 #include "gui/buttons.h"
 #include "gui/lists.h"
+#include "synthesis/discrete.h"
 #include "tests/mainwindow/command_fixture.h"
 
 namespace {
@@ -456,6 +457,9 @@ TEST_F(ActiveCircuits, ASwitchedCapacitorWindowShowsItsFunctionInZ) {
   ASSERT_TRUE(shown.switched);
   const long double T = shown.design.samplePeriod;
   ASSERT_GT(T, 0.0L);
+  // The build leaves the discrete function stale, to be built anew from the design.
+  EXPECT_FALSE(discreteFunction.valid);
+  BuildDiscreteTransferFunction();
   ASSERT_TRUE(discreteFunction.valid);
 
   w->Repaint();
