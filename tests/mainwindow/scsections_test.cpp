@@ -16,6 +16,7 @@
 #include "gui/buttons.h"
 #include "gui/lists.h"
 #include "synthesis/bilinear.h"
+#include "synthesis/recompute.h"
 #include "tests/mainwindow/command_fixture.h"
 
 namespace {
@@ -211,6 +212,35 @@ TEST_F(SwitchedSectionsOnTheWindow, TheStagesCarryTheContinuousSectionValues) {
   // The discrete design is left to be built anew by its next consumer.
   EXPECT_FALSE(discreteFunction.valid);
   EXPECT_FALSE(discreteCascade.valid);
+}
+
+TEST_F(SwitchedSectionsOnTheWindow, AHighLowSplitServesTheBuildAlone) {
+  // A fourth-order Butterworth band pass built with "High/Low Stages": the working cascade
+  // keeps its band-pass sections for the continuous windows.
+  m->HiLoPass->userClickItem(m->HiLoPass->Items()->IndexOf("Band Pass"));
+  type(m->Order, "4");
+  m->SwitchType->userClickItem(0);
+  // Without prewarping the discrete build keeps the working cascade it was handed.
+  if (m->SwAlias->Checked()) m->SwAlias->userClick();
+  ASSERT_TRUE(m->SHiLoStages->Visible());
+  if (!m->SHiLoStages->Checked()) m->SHiLoStages->userClick();
+  RecomputeTransferFunction();
+  ASSERT_TRUE(workingFunction.valid);
+  auto before = std::make_unique<polyml>(workingCascade);
+  int bandSections = 0;
+  for (int k = 1; k <= before->count; ++k)
+    bandSections += before->section[k].numerator.degree == 1 && before->section[k].numerator.c[0] == 0.0L;
+  ASSERT_GE(bandSections, 2);
+
+  m->DrawSwitchClick->userClick();
+  ASSERT_NE(*ActiveWindowHolder(*m, 10), nullptr);
+  ASSERT_EQ(workingCascade.count, before->count);
+  for (int k = 1; k <= before->count; ++k) {
+    EXPECT_EQ(workingCascade.section[k].numerator.degree, before->section[k].numerator.degree) << k;
+    for (int i = 0; i <= before->section[k].numerator.degree; ++i)
+      EXPECT_EQ(workingCascade.section[k].numerator.c[i], before->section[k].numerator.c[i]) << k << " " << i;
+  }
+  EXPECT_EQ(splitBandPassRequested, 0);
 }
 
 }  // namespace
