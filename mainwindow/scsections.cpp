@@ -47,9 +47,18 @@ bool GivenInZ(TMain& m) {
   return filterType == 7 && m.CusDef != nullptr && morvane::handlers::selectedText(m.CusDef) == "Act Z";
 }
 
+// The frequency scale of the prototype at the pass-band frequency, in the discrete snapshots.
+void SetFrequencyScale() {
+  const double scale = protoFunction.design.frequencyScale * passBandFrequency;
+  discreteParallel.factored.design.frequencyScale = scale;
+  discreteCascade.factored.design.frequencyScale = scale;
+  discreteFunction.design.frequencyScale = scale;
+}
+
 bool PrepareFir(long double gain) {
   CaptureDesignParam(discreteFunction.design);
   DesignFirFilter(firTaps);
+
   if (!firTaps.flag) return false;
   const int n = firTaps.degree;
   if (n > polyl::capacity) {
@@ -67,6 +76,8 @@ bool PrepareFir(long double gain) {
   discreteCascade = polyml(discreteFunction);
   MergeFirstOrderSections(discreteCascade);
   SetEqualSectionGains(discreteCascade, gain);
+  // The equal gains stand: the continuous sections' gains are of no FIR section.
+  SetFrequencyScale();
   return true;
 }
 
@@ -181,10 +192,7 @@ bool PrepareSwitchedCapSections(TMain& m, long double gain, int code) {
   else
     SectionValuesFromContinuous(W, discreteCascade, discreteParallel);
   SetSectionGainsFromContinuous(W, D, code, workingFunction.design.referenceFrequency);
-  const double scale = protoFunction.design.frequencyScale * passBandFrequency;
-  discreteParallel.factored.design.frequencyScale = scale;
-  discreteCascade.factored.design.frequencyScale = scale;
-  discreteFunction.design.frequencyScale = scale;
+  SetFrequencyScale();
   return true;
 }
 

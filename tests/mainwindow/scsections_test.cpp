@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "active/responseat.h"
 #include "app/designobjects.h"
+#include "app/notice.h"
 #include "circuitwindows/activewindow.h"
 #include "gui/buttons.h"
 #include "gui/lists.h"
@@ -241,6 +243,56 @@ TEST_F(SwitchedSectionsOnTheWindow, AHighLowSplitServesTheBuildAlone) {
       EXPECT_EQ(workingCascade.section[k].numerator.c[i], before->section[k].numerator.c[i]) << k << " " << i;
   }
   EXPECT_EQ(splitBandPassRequested, 0);
+}
+
+TEST_F(SwitchedSectionsOnTheWindow, AnFirDesignsSectionsShareTheGain) {
+  m->SwFir->userClick();
+  ASSERT_TRUE(firDesign);
+  type(m->Sgain, "8");
+  morvane::ClearErrorBoxReports();
+  m->DrawSwitchClick->userClick();
+  EXPECT_TRUE(morvane::ErrorBoxReports().empty());
+  EXPECT_NE(*ActiveWindowHolder(*m, 10), nullptr);
+  ASSERT_TRUE(firTaps.flag);
+  const int n = discreteCascade.count;
+  ASSERT_GE(n, 2);
+  ASSERT_LE(n, firSectionLimit);
+  const double each = std::pow(8.0, 1.0 / n);
+  for (int k = 1; k <= n; ++k) {
+    EXPECT_NEAR(double(discreteCascade.section[k].reservedValue), each, 1e-15) << k;
+    EXPECT_EQ(discreteCascade.poleQ[k], -1.0L);
+  }
+  // The sections multiply back to the taps: sum h_i z^(i - N).
+  const complexl z(0.6L, 0.3L);
+  complexl taps{}, zn{1.0L, 0.0L};
+  for (int i = 0; i <= firTaps.degree; ++i) {
+    taps = taps + zn * firTaps.c[i];
+    zn = zn * z;
+  }
+  complexl zN{1.0L, 0.0L};
+  for (int i = 0; i < firTaps.degree; ++i) zN = zN * z;
+  const complexl want = taps / zN, got = discreteCascade.valueAt(z);
+  EXPECT_NEAR(double(std::hypot(got.re - want.re, got.im - want.im) / std::hypot(want.re, want.im)), 0.0, 1e-9);
+
+  // The built circuit is the taps times the gain on the unit circle.
+  TCirAct* w = *ActiveWindowHolder(*m, 10);
+  ASSERT_NE(w, nullptr);
+  const Actcir& c = w->shownCircuit;
+  const long double T = c.design.samplePeriod;
+  ASSERT_GT(T, 0.0L);
+  for (long double x : {0.1L, 1.0L, 5.0L}) {
+    const complexl u(std::cos(x * T), std::sin(x * T));
+    complexl h{}, un{1.0L, 0.0L}, uN{1.0L, 0.0L};
+    for (int i = 0; i <= firTaps.degree; ++i) {
+      h = h + un * firTaps.c[i];
+      un = un * u;
+    }
+    for (int i = 0; i < firTaps.degree; ++i) uN = uN * u;
+    const complexl expect = h / uN * 8.0L, circuit = ActiveResponseAt(c, x, false);
+    EXPECT_NEAR(double(std::hypot(circuit.re - expect.re, circuit.im - expect.im) / std::hypot(expect.re, expect.im)),
+                0.0, 1e-6)
+        << double(x);
+  }
 }
 
 }  // namespace
