@@ -399,6 +399,19 @@ TEST_F(ActiveCircuits, TheWindowsAnalysesShowTheBuiltCircuit) {
   // The window writes none of the design's records.
   EXPECT_EQ(GSfunc, nullptr);
 
+  // A design change re-runs the circuit window, and the re-run refills the response windows
+  // on the screen from the new circuit without taking the focus.
+  realTimeUpdates = 1;  // what "allrts=1" in the configuration sets
+  m->SetFocus();
+  type(m->Order, "5");
+  ASSERT_EQ(window(0), w);
+  ASSERT_EQ(shown.count, 2);
+  ExpectButterworthCurve(f->graph, 5);
+  ASSERT_TRUE(fs->transferFunction.valid);
+  EXPECT_EQ(fs->transferFunction.denominator.degree, 5);
+  EXPECT_EQ(Screen->ActiveForm(), m);
+  realTimeUpdates = 0;
+
   // A design change clears the records; closing the circuit window releases its analyses.
   DesignChanged();
   EXPECT_EQ(f->graph.valid, 0);
