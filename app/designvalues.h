@@ -39,7 +39,6 @@
 //   lineResistance                          -> lineResistancePerLength
 //   lowerEdgeCurrent, lowerEdgeGiven        -> bandEntryMarks[2]
 //   param::prototypeFrequencyScale          -> param::frequencyScale
-//   polys2l::sectionGain                    -> polys2l::reservedValue (a section's gain)
 //   prewarpSelected                         -> prewarpOn
 //   prototypeCutOffScale                    -> cutOffScale
 //   savedSamplePeriod                       -> samplePeriodCopy

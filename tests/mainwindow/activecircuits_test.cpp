@@ -417,6 +417,11 @@ TEST_F(ActiveCircuits, TheWindowsAnalysesShowTheBuiltCircuit) {
   EXPECT_EQ(f->graph.valid, 0);
   EXPECT_EQ(t->graph.valid, 0);
   EXPECT_EQ(fs->transferFunction.valid, 0);
+  // A response window the user closed is released by the next command.
+  t->Close();
+  m->DrawActive->userClick();
+  EXPECT_EQ(w->timeWindow, nullptr);
+  EXPECT_EQ(w->frequencyWindow, f);
   w->Close();
   EXPECT_EQ(w->frequencyWindow, nullptr);
   EXPECT_EQ(w->timeWindow, nullptr);
