@@ -508,6 +508,25 @@ TEST_F(ActiveCircuits, ASwitchedCapacitorWindowShowsItsFunctionInZ) {
   ASSERT_EQ(morvane::ErrorBoxReports().size(), 1u);
   EXPECT_EQ(morvane::ErrorBoxReports()[0].line1, "This command is not available");
   EXPECT_EQ(w->timeWindow, nullptr);
+
+  // The parallel form's function is the sum of its sections, offered in the parallel form.
+  m->SwitchType->userClickItem(1);
+  m->DrawSwitchClick->userClick();
+  TCirAct* p = window(11);
+  ASSERT_NE(p, nullptr);
+  p->GS->userClick();
+  auto* pz = dynamic_cast<TGZfunc*>(p->functionWindow);
+  ASSERT_NE(pz, nullptr);
+  EXPECT_EQ(pz->Caption(), "Parallel Switched Capacitor Filter Circuit Transfer Function");
+  EXPECT_TRUE(pz->Para->Visible());
+  EXPECT_TRUE(pz->Para->Checked());
+  // Against the circuit's own response, evaluated stage by stage.
+  for (long double x : {0.05L, 0.5L, 1.0L, 2.0L}) {
+    const complexl z(std::cos(x * T), std::sin(x * T));
+    const complexl a = pz->transferFunction.valueAt(z);
+    const complexl b = ActiveResponseAt(p->shownCircuit, x, false);
+    EXPECT_NEAR(double(std::hypot(a.re - b.re, a.im - b.im) / std::hypot(b.re, b.im)), 0.0, 1e-9) << double(x);
+  }
 }
 
 }  // namespace
