@@ -1205,15 +1205,20 @@ StageOutcome SynthesizeActiveStages(Actcir& c, long double rcon, long double gai
   c.switched = switchedCapMode && !opt.analogEquivalent;
   // The builders say why they fail; a failure they did not tell is told with the build's box.
   const size_t reports = morvane::ErrorBoxReports().size();
-  RecomputeTransferFunction();
-  if (!workingFunction.valid)
-    return StageOutcome::Failure(1, "no transfer function", morvane::ErrorBoxReports().size() > reports);
+  // An FIR design has no continuous function: its switched-capacitor stages come from the
+  // discrete sections of its taps alone.
+  const bool fir = c.switched && firDesign;
+  if (!fir) {
+    RecomputeTransferFunction();
+    if (!workingFunction.valid)
+      return StageOutcome::Failure(1, "no transfer function", morvane::ErrorBoxReports().size() > reports);
+  }
   if (c.switched || code == 11) {
     BuildDiscreteTransferFunction();
     if (!discreteFunction.valid)
       return StageOutcome::Failure(1, "no discrete transfer function", morvane::ErrorBoxReports().size() > reports);
   }
-  const param& wd = workingFunction.design;
+  const param& wd = fir ? discreteFunction.design : workingFunction.design;
   c.ladderLowPass = code == 7 && wd.filterOrder > 2 && wd.lowPass;
   c.ladderBandPass = code == 7 && wd.filterOrder > 1 && wd.bandPass;
   if (opt.gainBandwidth == 0.0L) {

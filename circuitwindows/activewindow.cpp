@@ -4,15 +4,24 @@
 #include <cmath>
 #include <cstdio>
 
+#include "active/transferpolys.h"
+#include "app/designchange.h"
 #include "app/designobjects.h"
 #include "app/designvalues.h"
 #include "app/engnumbers.h"
 #include "app/errorbox.h"
 #include "app/mainlinks.h"
+#include "app/notice.h"
 #include "app/startup.h"
+#include "circuitresponse/activeresponse.h"
+#include "circuitresponse/activetime.h"
 #include "graphs/freqgraf.h"
+#include "graphs/readout.h"
+#include "graphs/tfwindow.h"
+#include "graphs/timegraf.h"
 #include "gui/formbuilder.h"
 #include "netlist/active.h"
+#include "records/recordtext.h"
 #include "schematic/active.h"
 
 std::string ActiveWindowCaption(int code) {
@@ -71,6 +80,122 @@ act_init* ViewOf(int code) {
   return k < 0 ? nullptr : &actViewStates[k];
 }
 
+// Real op-amps need both the gain-bandwidth product and the first stage's bandwidth, or
+// neither (0 stands for infinite); a mixed pair is refused with its box.
+bool GainBandwidthRefused(const Actcir& shown) {
+  if (!shown.realOpAmps) return false;
+  TEdit* edit = OpAmpGainBandwidthEdit();
+  const long double gbw = edit != nullptr ? ParseEngValue(edit->Text()) : 0.0L;
+  if ((gbw == 0.0L) == (shown.stage[1].bw == 0.0L)) return false;
+  ShowErrorBox("Error", "Op Amp Gain Bandwidth Product and Bandwith", "Must both be infinite or finite");
+  return true;
+}
+
+// One analysis of the shown circuit into a graph window that the circuit window owns: the
+// record refilled, with the analysis copy's ideal-op-amp curve as the base record while real
+// op-amps are modelled, its markers re-read, the window captioned after the circuit window,
+// placed in the cascade when it is not on the screen, then shown or brought forward. A record
+// left invalid (a refused range has shown its box) leaves the window unshown.
+template <class W, class Compute>
+void RunActiveAnalysis(TCirAct& owner, W*& window, data_init* defaults, const char* suffix, Compute compute) {
+  if (GainBandwidthRefused(owner.shownCircuit)) return;
+  if (window == nullptr) {
+    nextGraphDefaults = defaults;
+    window = new W(&owner);
+  }
+  data& record = window->graph;
+  data& base = window->baseGraph;
+  CopyRecordText(record.annotation1, owner.Annote1->Text());
+  CopyRecordText(record.annotation2, owner.Annote2->Text());
+  const Actcir& shown = owner.shownCircuit;
+  const morvane::BusyCursor busy(shown.count > 3 || (shown.realOpAmps && shown.count > 1));
+  const bool compare = shown.realOpAmps;
+  if (!base.valid && compare) {
+    Actcir& ideal = owner.analysisCircuit;
+    const bool saved = ideal.realOpAmps;
+    ideal.realOpAmps = false;
+    compute(ideal, base);
+    ideal.realOpAmps = saved;
+    base.isBaseCopy = 1;
+  }
+  const bool held = record.valid != 0 && record.pointCount > 0;
+  window->setCaption(owner.Caption() + suffix);
+  compute(shown, record);
+  record.showBase = compare ? 1 : 0;
+  record.baseAvailable = compare && base.valid ? 1 : 0;
+  if (record.markerCount > 0) ReevaluateGraphMarkers(record, window->Note, window->Line);
+  if (!record.valid) return;
+  paintingBusy = true;
+  if (!window->Visible()) {
+    cascadeIndex = (cascadeIndex + 1) % std::max(cascadeCount, 1);
+    const int top = cascadeIndex * cascadeStep + cascadeOriginY;
+    window->setBounds(cascadeIndex * cascadeStep + cascadeOriginX, top,
+                      resultWindowWidth > 0 ? resultWindowWidth : window->Width(),
+                      resultWindowHeight > 0 ? resultWindowHeight : window->Height());
+    window->setWindowState(wsNormal);
+    if (top >= Screen->Height() - 20) cascadeIndex = 0;
+  }
+  paintingBusy = false;
+  if (window->DataBox != nullptr && window->DataBox->Visible()) {
+    dataTextRefresh = 1;
+    window->TextClick(window);
+  }
+  if (window->Visible()) {
+    if (focusResultWindows && window->CanFocus()) window->SetFocus();
+    if (!held) window->Repaint();
+    if (window->WindowState() == wsMinimized && focusResultWindows) window->setWindowState(wsNormal);
+  } else {
+    window->Show();
+  }
+  Screen->setCursor(crDefault);
+}
+
+// The whole function of a section set: the sum of its sections for a parallel set, else
+// their product (section 0 holds the constant of either form).
+poly2l WholeFunction(const polyml& set) {
+  poly2l h(set.section[0]);
+  for (int i = 1; i <= std::clamp(set.count, 0, polyml::capacity); ++i) {
+    if (set.parallel)
+      h += poly2l(set.section[i]);
+    else
+      h *= poly2l(set.section[i]);
+  }
+  return h;
+}
+
+// The four sets a transfer-function window shows, from a section set of either form; the
+// form the set does not have is factored from the whole function (cascade) or not offered
+// (parallel).
+struct FunctionSets {
+  poly2l whole;
+  polyml standard;
+  polyml cascade;
+  polyml parallel;
+  bool parallelOffered = false;
+};
+
+void FillFunctionSets(FunctionSets& out, const polyml& set, const poly2l& whole, const std::string& title,
+                      const param& design) {
+  out.whole = whole;
+  out.whole.design = design;
+  CopyRecordText(out.whole.name, title);
+  out.whole.valid = 1;
+  out.standard = MakeSingleSectionSet(out.whole);
+  if (set.parallel) {
+    out.parallel = set;
+    out.cascade = polyml(out.whole);
+    out.parallelOffered = true;
+  } else {
+    out.cascade = set;
+    out.parallel = MakeSingleSectionSet(out.whole);
+    out.parallelOffered = false;
+  }
+  for (polyml* s : {&out.standard, &out.cascade, &out.parallel}) {
+    s->factored = out.whole;
+    s->valid = 1;
+  }
+}
+
 }  // namespace
 
 TCirAct::TCirAct(TComponent* Owner) : TActiveCircuitFrame(Owner) {
@@ -86,9 +211,8 @@ TCirAct::TCirAct(TComponent* Owner) : TActiveCircuitFrame(Owner) {
        .onClick = &F::GSClick, .onKeyDown = &B::FormKeyDown},
   };
   morvane::BuildControls(this, rows);
-  // The circuit's own responses have no action in this window.
-  Frequency->OnClick = nullptr;
-  Time->OnClick = nullptr;
+  Frequency->OnClick = Bind(this, &F::FrequencyClick);
+  Time->OnClick = Bind(this, &F::TimeClick);
   Annotate->OnClick = Bind(this, &F::ActiveAnnotateClick);
   OnCreate = Bind(this, &F::FormCreate);
   OnActivate = Bind(this, &F::FormActivate);
@@ -130,6 +254,9 @@ void TCirAct::FormActivate(TObject* Sender) {
 
 void TCirAct::FormClose(TObject* Sender, TCloseAction& Action) {
   ReleaseUnlessPermanent(zinWindow);
+  ReleaseUnlessPermanent(frequencyWindow);
+  ReleaseUnlessPermanent(timeWindow);
+  ReleaseUnlessPermanent(functionWindow);
   if (act_init* view = ViewOf(kind)) {
     view->fit = shownCircuit.design.fit ? 1 : 0;
     view->sigDigits = std::clamp(shownCircuit.design.digits, 1, 20);
@@ -138,22 +265,144 @@ void TCirAct::FormClose(TObject* Sender, TCloseAction& Action) {
 }
 
 void TCirAct::ZinClick(TObject*) {
-  // Real op-amps need both the gain-bandwidth product and the first stage's bandwidth, or
-  // neither (0 stands for infinite).
-  if (shownCircuit.realOpAmps) {
-    TEdit* edit = OpAmpGainBandwidthEdit();
-    const long double gbw = edit != nullptr ? ParseEngValue(edit->Text()) : 0.0L;
-    const long double bw = shownCircuit.stage[1].bw;
-    if ((gbw == 0.0L) != (bw == 0.0L)) {
-      ShowErrorBox("Error", "Op Amp Gain Bandwidth Product and Bandwith", "Must both be infinite or finite");
-      return;
-    }
-  }
-  // The impedance sweep of an active circuit is not part of this program yet.
-  NotAvailableClick(Zin);
+  data_init* defaults = nullptr;
+  if (const int k = ActiveViewIndex(shownCircuit.topology); k >= 0) defaults = &zinGraphDefaults[k];
+  RunActiveAnalysis(*this, zinWindow, defaults, " Input Impedance",
+                    [](const Actcir& c, data& record) { ComputeActiveImpedance(c, record); });
 }
 
-void TCirAct::GSClick(TObject*) {}
+void TCirAct::addMarks() {
+  if (frozen) return;
+  const bool switched = kind >= 10;
+  if (frequencyMarks_ < 0)
+    frequencyMarks_ = AddWindowMarks(switched ? MarkFamily::SwitchedCapFreqGraphs : MarkFamily::ActiveFreqGraphs, [this] {
+      if (frequencyWindow != nullptr) frequencyWindow->graph.valid = 0;
+    });
+  if (timeMarks_ < 0)
+    timeMarks_ = AddWindowMarks(switched ? MarkFamily::SwitchedCapTimeGraphs : MarkFamily::ActiveTimeGraphs, [this] {
+      if (timeWindow != nullptr) timeWindow->graph.valid = 0;
+    });
+  if (functionMarks_ < 0)
+    functionMarks_ = AddWindowMarks(switched ? MarkFamily::SwitchedCap : MarkFamily::Active, [this] {
+      if (functionWindow == nullptr) return;
+      functionWindow->transferFunction.valid = 0;
+      for (polyml* set : {&functionWindow->standardSet, &functionWindow->cascadeSet, &functionWindow->parallelSet})
+        set->valid = 0;
+    });
+}
+
+void TCirAct::FrequencyClick(TObject*) {
+  addMarks();
+  RunActiveAnalysis(*this, frequencyWindow, kind >= 10 ? &digFreqGraphDefaults : &freqGraphDefaults,
+                    " Frequency Response",
+                    [](const Actcir& c, data& record) { ComputeActiveFreqResponse(c, record); });
+}
+
+void TCirAct::TimeClick(TObject*) {
+  // A circuit analysed in z has no time simulation: say so rather than open an empty window.
+  if (shownCircuit.switched) {
+    NotAvailableClick(Time);
+    return;
+  }
+  addMarks();
+  RunActiveAnalysis(*this, timeWindow, &timeGraphDefaults, " Time Response",
+                    [](const Actcir& c, data& record) { ComputeActiveTimeResponse(c, record); });
+}
+
+void TCirAct::GSClick(TObject*) {
+  addMarks();
+  const bool switched = shownCircuit.switched;
+  auto sets = std::make_unique<FunctionSets>();
+  bool complete = false;
+  // (The op-amp handlers mark the shown circuit stale after every build; its stages stand.)
+  if (shownCircuit.count > 0) {
+    auto set = std::make_unique<polyml>(ActiveTransferPolys(shownCircuit, &complete));
+    if (complete) FillFunctionSets(*sets, *set, WholeFunction(*set), Caption(), shownCircuit.design);
+  }
+  if (!complete) {
+    // The design's own function, where the circuit's cannot be formed.
+    const poly2l& design = switched ? discreteFunction : workingFunction;
+    const polyml& cascade = switched ? discreteCascade : workingCascade;
+    if (!design.valid) {
+      NotAvailableClick(GS);
+      return;
+    }
+    FillFunctionSets(*sets, cascade, design, Caption(), design.design);
+  }
+  functionOfCircuit = complete;
+  const bool fresh = functionWindow == nullptr;
+  if (fresh) {
+    const designflag saved = suppressControlEvents;
+    suppressControlEvents = 1;  // the window waits for the records below
+    if (switched)
+      functionWindow = new TGZfunc(this);
+    else
+      functionWindow = new TGSfunc(this);
+    suppressControlEvents = saved;
+  }
+  TFunctionWindow& w = *functionWindow;
+  // The window's own view choices stay across refills.
+  const param kept = w.transferFunction.design;
+  w.transferFunction = sets->whole;
+  w.standardSet = sets->standard;
+  w.cascadeSet = sets->cascade;
+  w.parallelSet = sets->parallel;
+  param& view = w.transferFunction.design;
+  view.digits = fresh ? digits() : kept.digits;
+  view.fit = fresh ? Zoom->Checked() : kept.fit;
+  int& form = switched ? view.discreteForm : view.continuousForm;
+  form = fresh ? (sets->parallelOffered ? 3 : 2) : (switched ? kept.discreteForm : kept.continuousForm);
+  if (form == 3 && !sets->parallelOffered) form = 2;
+  if (form < 1 || form > 3) form = 2;
+  w.standardSet.factored.design.discreteForm = view.discreteForm;
+  const designflag saved = suppressControlEvents;
+  suppressControlEvents = 0;
+  if (auto* z = dynamic_cast<TGZfunc*>(&w)) {
+    z->FormCreate(z);
+    for (TControl* c : std::initializer_list<TControl*>{z->Ccode, z->Test, z->Signed, z->Cust}) c->setVisible(false);
+  } else if (auto* g = dynamic_cast<TGSfunc*>(&w)) {
+    g->FormCreate(g);
+    g->Proto->setChecked(false);
+    g->Proto->setVisible(false);
+    g->Cust->setVisible(false);
+  }
+  suppressControlEvents = saved;
+  // The window writes none of the design's process-wide records.
+  w.frozen = 1;
+  w.Para->setVisible(sets->parallelOffered);
+  w.setCaption(Caption() + (complete ? " Circuit Transfer Function" : " Design Transfer Function"));
+  paintingBusy = true;
+  if (!w.Visible()) {
+    cascadeIndex = (cascadeIndex + 1) % std::max(cascadeCount, 1);
+    w.setBounds(cascadeIndex * cascadeStep + cascadeOriginX, cascadeIndex * cascadeStep + cascadeOriginY,
+                resultWindowWidth > 0 ? resultWindowWidth : w.Width(),
+                resultWindowHeight > 0 ? resultWindowHeight : w.Height());
+    w.setWindowState(wsNormal);
+  }
+  paintingBusy = false;
+  if (w.Visible()) {
+    if (focusResultWindows && w.CanFocus()) w.SetFocus();
+    w.Repaint();
+  } else {
+    w.Show();
+  }
+}
+
+void TCirAct::analysisReplaced() {
+  for (TGraphWindow* g : std::initializer_list<TGraphWindow*>{zinWindow, frequencyWindow, timeWindow})
+    if (g != nullptr) g->baseGraph.valid = 0;
+}
+
+void TCirAct::refreshResponseWindows() {
+  if (frequencyWindow != nullptr && frequencyWindow->Visible()) FrequencyClick(this);
+  if (timeWindow != nullptr && timeWindow->Visible()) TimeClick(this);
+  if (functionWindow != nullptr && functionWindow->Visible()) GSClick(this);
+}
+
+TCirAct::~TCirAct() {
+  for (int handle : {frequencyMarks_, timeMarks_, functionMarks_})
+    if (handle >= 0) RemoveWindowMarks(handle);
+}
 
 void TCirAct::ActiveAnnotateClick(TObject* Sender) {
   AnnotateClick(Sender);
@@ -195,6 +444,15 @@ bool TCirAct::writeNetlist(NetlistSink& out) {
 void TCirAct::storeAnnotation(const std::string& line1, const std::string& line2) {
   shownCircuit.setAnnotations(CutToField(line1), CutToField(line2));
   analysisCircuit.setAnnotations(CutToField(line1), CutToField(line2));
+  // The analysis windows carry the same two lines.
+  for (TGraphWindow* g : std::initializer_list<TGraphWindow*>{zinWindow, frequencyWindow, timeWindow}) {
+    if (g == nullptr) continue;
+    for (data* r : {&g->graph, &g->baseGraph}) {
+      CopyRecordText(r->annotation1, line1);
+      CopyRecordText(r->annotation2, line2);
+    }
+    if (g->Visible()) g->Repaint();
+  }
 }
 
 void TCirAct::storeDigits(int value) {

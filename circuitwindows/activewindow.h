@@ -3,8 +3,11 @@
 // one implementation code, drawn by the active schematic painter. It keeps two circuits: the
 // one it shows (the build writes it) and the analysis copy taken after a successful build,
 // which stands for ideal op-amps and against which the shown circuit's stage values are
-// marked as changed. "Z in" asks for the input impedance; "F(S)" (captioned "F(Z)" for a
-// switched-capacitor circuit) has no action here.
+// marked as changed. "Freq", "Time" and "Z in" show the shown circuit's frequency response,
+// time response and input impedance in graph windows that this window owns, each with the
+// analysis copy's ideal-op-amp curve as its base curve while real op-amps are modelled;
+// "F(S)" (captioned "F(Z)" for a switched-capacitor circuit) shows the circuit's own transfer
+// function, or the design's where the circuit's cannot be formed.
 
 #include <string>
 
@@ -12,6 +15,8 @@
 #include "circuitwindows/circuitframe.h"
 
 class TFreqGraf;
+class TTimeGraf;
+class TFunctionWindow;
 
 // The window's caption for an implementation code ("Thomas 1 Active Filter"); empty for a
 // code that names no window.
@@ -35,13 +40,21 @@ class TActiveCircuitFrame : public TCircuitWindow {
 class TCirAct : public TActiveCircuitFrame {
  public:
   explicit TCirAct(TComponent* Owner);
+  ~TCirAct() override;
   std::string ClassName() const override { return "TCirAct"; }
 
   int kind = 0;  // the implementation code, taken at creation
   Actcir shownCircuit;
   Actcir analysisCircuit;
-  // The input-impedance window, absent until the user asks for it; owned by this window.
+  // The analysis windows, absent until the user asks for them; owned by this window. A
+  // design change clears the graph records of a live window's analyses (a frozen copy keeps
+  // its own); a new analysis copy clears their base records.
   TFreqGraf* zinWindow = nullptr;
+  TFreqGraf* frequencyWindow = nullptr;
+  TTimeGraf* timeWindow = nullptr;
+  TFunctionWindow* functionWindow = nullptr;  // continuous or discrete, as the circuit is
+  // Whether functionWindow shows the circuit's own function (else the design's).
+  bool functionOfCircuit = false;
 
   TButton* Zin = nullptr;
   TButton* GS = nullptr;
@@ -50,11 +63,18 @@ class TCirAct : public TActiveCircuitFrame {
   void FormActivate(TObject* Sender);
   void FormClose(TObject* Sender, TCloseAction& Action);
   void ZinClick(TObject* Sender);
+  void FrequencyClick(TObject* Sender);
+  void TimeClick(TObject* Sender);
   void GSClick(TObject* Sender);
   void ActiveAnnotateClick(TObject* Sender);
   // Refills the window for `code` (what creation does; the Circuits command calls it on a
   // window it reuses).
   void fill(int code);
+  // The command took a new analysis copy: the ideal-op-amp base curves are computed anew.
+  void analysisReplaced();
+  // A re-run of the Circuits command refills the frequency, time and transfer-function
+  // windows on the screen from the new circuit.
+  void refreshResponseWindows();
 
  protected:
   void drawCircuit(bool toPrinter, bool toClipboard) override;
@@ -66,4 +86,10 @@ class TCirAct : public TActiveCircuitFrame {
   void layoutBand() override;
   // The shown circuit's deck at the window's digits (NetList and the panel's refresh).
   bool writeNetlist(NetlistSink& out) override;
+
+ private:
+  void addMarks();
+  int frequencyMarks_ = -1;
+  int timeMarks_ = -1;
+  int functionMarks_ = -1;
 };

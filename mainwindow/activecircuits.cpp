@@ -12,6 +12,7 @@
 #include "gui/buttons.h"
 #include "gui/lists.h"
 #include "mainwindow/handlerkit.h"
+#include "mainwindow/scsections.h"
 #include "mainwindow/windows.h"
 #include "synthesis/recompute.h"
 
@@ -130,8 +131,21 @@ void RunActiveCircuits(TMain& m) {
   RunFlags flags;
   realTimeUpdates = 0;
 
-  RecomputeTransferFunction();
-  if (!workingFunction.valid) return;
+  // The discrete sections of a switched-capacitor design are prepared for the build and
+  // left stale after it, on every way out.
+  struct SectionsFinish {
+    bool armed = false;
+    ~SectionsFinish() {
+      if (armed) FinishSwitchedCapSections();
+    }
+  } finish;
+  if (switchedCapMode) {
+    finish.armed = true;
+    if (!PrepareSwitchedCapSections(m, gain, code)) return;
+  } else {
+    RecomputeTransferFunction();
+    if (!workingFunction.valid) return;
+  }
   if (!switchedCapMode && workingFunction.design.optimizeTime && code == 5) {
     ShowErrorBox("ERROR!", "GIC Active Filters will Not Implement", "Delay Filters Optimized for Time Response");
     return;
@@ -176,6 +190,8 @@ void RunActiveCircuits(TMain& m) {
   if (result == 1) {
     w->analysisCircuit = w->shownCircuit;
     w->analysisCircuit.realOpAmps = false;
+    // The ideal-op-amp base curves belong to the copy just replaced.
+    w->analysisReplaced();
     // An open netlist panel is refilled with the new circuit's deck (the request is set).
     if (w->NetBox != nullptr && w->NetBox->Visible()) w->NetListClick(w);
     focusResultWindows = refreshing ? 0 : 1;
@@ -195,5 +211,7 @@ void RunActiveCircuits(TMain& m) {
     return;
   }
   if (!switched) m.OidealClick(&m);
-  if (!refreshing && w != nullptr && w->zinWindow != nullptr && w->zinWindow->Visible()) w->ZinClick(w);
+  if (w == nullptr) return;
+  if (!refreshing && w->zinWindow != nullptr && w->zinWindow->Visible()) w->ZinClick(w);
+  w->refreshResponseWindows();
 }

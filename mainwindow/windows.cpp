@@ -68,6 +68,9 @@ void ReleaseHiddenWindows() {
     TCirAct*& w = *ActiveWindowHolder(m, code);
     if (w == nullptr) continue;
     releaseIfHidden(w->zinWindow);
+    releaseIfHidden(w->frequencyWindow);
+    releaseIfHidden(w->timeWindow);
+    releaseIfHidden(w->functionWindow);
     releaseIfHidden(w);
   }
   releaseIfHidden(ColorPage);
@@ -132,6 +135,9 @@ void RestyleSecondaryWindows(const TMain& main) {
     if (w == nullptr) continue;
     restyle(w, style);
     restyle(w->zinWindow, style);
+    restyle(w->frequencyWindow, style);
+    restyle(w->timeWindow, style);
+    restyle(w->functionWindow, style);
   }
 }
 

@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "app/designchange.h"
 #include "app/designobjects.h"
 #include "app/designvalues.h"
 #include "app/errorbox.h"
 #include "app/graphicsform.h"
 #include "app/mainlinks.h"
 #include "app/startup.h"
+#include "graphs/freqgraf.h"
 #include "gui/gui.h"
 
 namespace {
@@ -261,17 +263,69 @@ TEST_F(ActiveWindow, GainBandwidthCheckOfZin) {
     w->shownCircuit.stage[1].bw = k.bw;
     morvane::ClearErrorBoxReports();
     w->Zin->Click();
-    ASSERT_EQ(morvane::ErrorBoxReports().size(), 1u);
-    const auto& box = morvane::ErrorBoxReports()[0];
+    const auto& reports = morvane::ErrorBoxReports();
     if (k.refused) {
-      EXPECT_EQ(box.heading, "Error");
-      EXPECT_EQ(box.line1, "Op Amp Gain Bandwidth Product and Bandwith");
-      EXPECT_EQ(box.line2.value_or(""), "Must both be infinite or finite");
+      ASSERT_EQ(reports.size(), 1u);
+      EXPECT_EQ(reports[0].heading, "Error");
+      EXPECT_EQ(reports[0].line1, "Op Amp Gain Bandwidth Product and Bandwith");
+      EXPECT_EQ(reports[0].line2.value_or(""), "Must both be infinite or finite");
+      EXPECT_EQ(w->zinWindow, nullptr) << "nothing computed";
     } else {
-      EXPECT_EQ(box.line1, "This command is not available");
+      for (const auto& box : reports) EXPECT_NE(box.line1, "Op Amp Gain Bandwidth Product and Bandwith");
+      EXPECT_NE(w->zinWindow, nullptr) << "the analysis ran";
     }
-    EXPECT_EQ(w->zinWindow, nullptr) << "nothing computed";
   }
+  // The check guards Freq and Time as well: nothing is created.
+  gain->setText("Inf");
+  w->shownCircuit.stage[1].bw = 10.0L;
+  for (TButton* b : {w->Frequency, w->Time}) {
+    morvane::ClearErrorBoxReports();
+    b->Click();
+    ASSERT_EQ(morvane::ErrorBoxReports().size(), 1u);
+    EXPECT_EQ(morvane::ErrorBoxReports()[0].line2.value_or(""), "Must both be infinite or finite");
+  }
+  EXPECT_EQ(w->frequencyWindow, nullptr);
+  EXPECT_EQ(w->timeWindow, nullptr);
+}
+
+TEST_F(ActiveWindow, AnalysisWindowsBelongToTheirCircuitWindowAndAFrozenCopyKeepsItsOwn) {
+  logFrequencyAxis = 1;
+  minFrequency = 100;
+  maxFrequency = 100000;
+  frequencyPointCount = 100;
+  freqGraphDefaults = data_init();
+  freqGraphDefaults.magnitude = freqGraphDefaults.decibels = 1;
+  TCirAct* w = open(0);
+  morvane::ClearErrorBoxReports();
+  w->Frequency->Click();
+  EXPECT_TRUE(morvane::ErrorBoxReports().empty());
+  ASSERT_NE(w->frequencyWindow, nullptr);
+  EXPECT_EQ(w->frequencyWindow->Owner(), w);
+  ASSERT_TRUE(w->frequencyWindow->graph.valid);
+
+  w->Save->Click();
+  TCirAct* frozen = nullptr;
+  TComponent* owner = Application->MainForm() != nullptr ? static_cast<TComponent*>(Application->MainForm())
+                                                         : static_cast<TComponent*>(Application);
+  for (int i = 0; i < owner->ComponentCount(); ++i)
+    if (auto* f = dynamic_cast<TCirAct*>(owner->Components(i)); f != nullptr && f != w) frozen = f;
+  ASSERT_NE(frozen, nullptr);
+  EXPECT_EQ(frozen->frequencyWindow, nullptr) << "the copy opens its own";
+  frozen->Frequency->Click();
+  ASSERT_NE(frozen->frequencyWindow, nullptr);
+  EXPECT_EQ(frozen->frequencyWindow->Owner(), frozen);
+  EXPECT_EQ(frozen->frequencyWindow->Caption(), "Thomas 1 Active Filter --FROZEN Frequency Response");
+
+  // A design change clears the live window's record, not the frozen copy's.
+  InvalidateActiveFreqGraphs();
+  EXPECT_EQ(w->frequencyWindow->graph.valid, 0);
+  EXPECT_EQ(frozen->frequencyWindow->graph.valid, 1);
+  // Released with the circuit window; a later change reaches nothing freed.
+  delete w;
+  InvalidateActiveFreqGraphs();
+  DesignChanged();
+  EXPECT_EQ(frozen->frequencyWindow->graph.valid, 1);
+  delete frozen;
 }
 
 }  // namespace

@@ -10,14 +10,22 @@
 #include <string>
 #include <vector>
 
+#include "active/responseat.h"
+#include "active/transferpolys.h"
+#include "app/designchange.h"
 #include "app/designobjects.h"
 #include "app/designvalues.h"
 #include "app/notice.h"
 #include "app/startup.h"
 #include "circuitwindows/activewindow.h"
 #include "circuitwindows/circuitframe.h"
+#include "circuitresponse/activeresponse.h"
+#include "graphs/freqgraf.h"
+#include "graphs/tfwindow.h"
+#include "graphs/timegraf.h"
 #include "gui/buttons.h"
 #include "gui/lists.h"
+#include "synthesis/discrete.h"
 #include "tests/mainwindow/command_fixture.h"
 
 namespace {
@@ -289,6 +297,237 @@ TEST_F(ActiveCircuits, AFailedBuildDestroysTheWindowNamesTheCauseAndRestoresTheF
       EXPECT_EQ(paintingBusy, f.painting);
       paintingBusy = false;
     }
+}
+
+// The abscissa of point i of a frequency or time record.
+double PointX(const data& r, int i) {
+  return r.logX ? std::exp(r.lnXStart + i * (r.lnXStop - r.lnXStart) / r.pointCount)
+                : r.xStart + i * (r.xStop - r.xStart) / r.pointCount;
+}
+
+// |H(jw)| in dB of an n-th order Butterworth low pass at 1 rad/s.
+double ButterworthDb(double w, int n) { return -10.0 * std::log10(1.0 + std::pow(w, 2.0 * n)); }
+
+// Curve 0 of a frequency record against the Butterworth magnitude of order n, point by point.
+void ExpectButterworthCurve(const data& r, int n) {
+  ASSERT_TRUE(r.valid);
+  ASSERT_GT(r.pointCount, 10);
+  for (int i = 0; i <= r.pointCount; i += 7) EXPECT_NEAR(r.curve[0][i], ButterworthDb(PointX(r, i), n), 1e-6) << i;
+}
+
+// Curve 0 of a frequency record against the circuit's own transfer value at every point.
+void ExpectCircuitCurve(const data& r, const Actcir& c) {
+  ASSERT_TRUE(r.valid);
+  for (int i = 0; i <= r.pointCount; i += 5) {
+    const complexl h = ActiveResponseAt(c, PointX(r, i), false);
+    EXPECT_NEAR(r.curve[0][i], 10.0 * std::log10(double(h.re * h.re + h.im * h.im)), 1e-9) << i;
+  }
+}
+
+TEST_F(ActiveCircuits, TheWindowsAnalysesShowTheBuiltCircuit) {
+  // The default third-order Butterworth low pass at 1 rad/s as a Thomas 1 cascade.
+  select("Thomas 1");
+  m->DrawActive->userClick();
+  TCirAct* w = window(0);
+  ASSERT_NE(w, nullptr);
+  const Actcir& shown = w->shownCircuit;
+  // Independent of the records: the circuit is the design at its edge and in its pass band.
+  const complexl edge = ActiveResponseAt(shown, 1.0L, false);
+  EXPECT_NEAR(10.0 * std::log10(double(edge.re * edge.re + edge.im * edge.im)), -3.0102999566, 1e-9);
+
+  // Freq: a window of the circuit window's own, the shown circuit's response, no base curve
+  // while the op-amps are ideal.
+  morvane::ClearErrorBoxReports();
+  w->Frequency->userClick();
+  EXPECT_TRUE(morvane::ErrorBoxReports().empty());
+  TFreqGraf* f = w->frequencyWindow;
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->Owner(), w);
+  EXPECT_TRUE(f->Visible());
+  EXPECT_EQ(f->Caption(), "Thomas 1 Active Filter Frequency Response");
+  ExpectButterworthCurve(f->graph, 3);
+  ExpectCircuitCurve(f->graph, shown);
+  EXPECT_EQ(f->graph.showBase, 0);
+  EXPECT_EQ(f->baseGraph.valid, 0);
+
+  // Time: the step response of 1 / ((s + 1)(s^2 + s + 1)),
+  // 1 - e^-t - (2 / sqrt 3) e^(-t/2) sin(sqrt(3) t / 2).
+  w->Time->userClick();
+  TTimeGraf* t = w->timeWindow;
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->Owner(), w);
+  EXPECT_TRUE(t->Visible());
+  EXPECT_EQ(t->Caption(), "Thomas 1 Active Filter Time Response");
+  ASSERT_TRUE(t->graph.valid);
+  for (int i = 0; i <= t->graph.pointCount; i += 9) {
+    const double x = PointX(t->graph, i);
+    const double step = 1.0 - std::exp(-x) - 2.0 / std::sqrt(3.0) * std::exp(-x / 2) * std::sin(std::sqrt(3.0) * x / 2);
+    EXPECT_NEAR(t->graph.curve[0][i], step, 1e-6) << "t " << x;
+  }
+
+  // Z in: the impedance record is the shown circuit's.
+  w->Zin->userClick();
+  TFreqGraf* z = w->zinWindow;
+  ASSERT_NE(z, nullptr);
+  EXPECT_EQ(z->Caption(), "Thomas 1 Active Filter Input Impedance");
+  ASSERT_TRUE(z->graph.valid);
+  for (int i = 0; i <= z->graph.pointCount; i += 11) {
+    const complexl y = ActiveResponseAt(shown, PointX(z->graph, i), true);
+    EXPECT_NEAR(z->graph.curve[3][i] / std::hypot(double(y.re), double(y.im)), 1.0, 1e-9) << i;
+  }
+
+  // F(S): the circuit's own function; its denominator is (s + 1)(s^2 + s + 1).
+  w->GS->userClick();
+  auto* fs = dynamic_cast<TGSfunc*>(w->functionWindow);
+  ASSERT_NE(fs, nullptr);
+  EXPECT_EQ(fs->Owner(), w);
+  EXPECT_TRUE(fs->Visible());
+  EXPECT_EQ(fs->Caption(), "Thomas 1 Active Filter Circuit Transfer Function");
+  EXPECT_FALSE(fs->Proto->Visible());
+  poly2l h = fs->transferFunction;
+  ASSERT_EQ(h.valid, 1);
+  const long double lead = h.denominator.c[h.denominator.degree];
+  ASSERT_EQ(h.denominator.degree, 3);
+  const double monic[] = {1, 2, 2, 1};
+  for (int k = 0; k <= 3; ++k) EXPECT_NEAR(double(h.denominator.c[k] / lead), monic[k], 1e-9) << k;
+  ASSERT_EQ(h.numerator.degree, 0);
+  EXPECT_NEAR(double(h.numerator.c[0] / lead), 1.0, 1e-9);
+  for (long double x : {0.1L, 1.0L, 3.0L}) {
+    const complexl a = fs->cascadeSet.valueAt(complexl(0.0L, x));
+    const complexl b = ActiveResponseAt(shown, x, false);
+    EXPECT_NEAR(double(std::hypot(a.re - b.re, a.im - b.im) / std::hypot(b.re, b.im)), 0.0, 1e-9) << double(x);
+  }
+  // The window writes none of the design's records.
+  EXPECT_EQ(GSfunc, nullptr);
+
+  // A design change re-runs the circuit window, and the re-run refills the response windows
+  // on the screen from the new circuit without taking the focus.
+  realTimeUpdates = 1;  // what "allrts=1" in the configuration sets
+  m->SetFocus();
+  type(m->Order, "5");
+  ASSERT_EQ(window(0), w);
+  ASSERT_EQ(shown.count, 2);
+  ExpectButterworthCurve(f->graph, 5);
+  ASSERT_TRUE(fs->transferFunction.valid);
+  EXPECT_EQ(fs->transferFunction.denominator.degree, 5);
+  EXPECT_EQ(Screen->ActiveForm(), m);
+  realTimeUpdates = 0;
+
+  // A design change clears the records; closing the circuit window releases its analyses.
+  DesignChanged();
+  EXPECT_EQ(f->graph.valid, 0);
+  EXPECT_EQ(t->graph.valid, 0);
+  EXPECT_EQ(fs->transferFunction.valid, 0);
+  // A response window the user closed is released by the next command.
+  t->Close();
+  m->DrawActive->userClick();
+  EXPECT_EQ(w->timeWindow, nullptr);
+  EXPECT_EQ(w->frequencyWindow, f);
+  w->Close();
+  EXPECT_EQ(w->frequencyWindow, nullptr);
+  EXPECT_EQ(w->timeWindow, nullptr);
+  EXPECT_EQ(w->zinWindow, nullptr);
+  EXPECT_EQ(w->functionWindow, nullptr);
+  DesignChanged();
+}
+
+TEST_F(ActiveCircuits, TheIdealBaseCurveFollowsEachNewBuild) {
+  select("Thomas 1");
+  m->DrawActive->userClick();
+  TCirAct* w = window(0);
+  ASSERT_NE(w, nullptr);
+  const Actcir& shown = w->shownCircuit;
+  // Modelled op-amps: the Freq window draws the analysis copy's ideal curve as its base.
+  type(m->Ogain, "1K");
+  type(m->Obw, "10");
+  m->Oideal->userClick();
+  ASSERT_TRUE(shown.realOpAmps);
+  morvane::ClearErrorBoxReports();
+  w->Frequency->userClick();
+  EXPECT_TRUE(morvane::ErrorBoxReports().empty());
+  TFreqGraf* f = w->frequencyWindow;
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->graph.showBase, 1);
+  EXPECT_EQ(f->graph.baseAvailable, 1);
+  ExpectButterworthCurve(f->baseGraph, 3);
+  ExpectCircuitCurve(f->graph, shown);
+  EXPECT_GT(std::fabs(f->graph.curve[0][f->graph.pointCount] - f->baseGraph.curve[0][f->graph.pointCount]), 1e-3)
+      << "the modelled op-amps show in the curve";
+
+  // A new build replaces the analysis copy, and the base curve follows it: a fifth order.
+  type(m->Order, "5");
+  m->DrawActive->userClick();
+  ASSERT_EQ(window(0), w);
+  ASSERT_EQ(w->analysisCircuit.count, 2);
+  w->Frequency->userClick();
+  ExpectButterworthCurve(f->baseGraph, 5);
+  ExpectCircuitCurve(f->graph, shown);
+
+}
+
+TEST_F(ActiveCircuits, ASwitchedCapacitorWindowShowsItsFunctionInZ) {
+  m->FilImp->userClickItem(m->FilImp->Items()->IndexOf("Sw Cap"));
+  ASSERT_TRUE(switchedCapMode);
+  m->SwitchType->userClickItem(0);
+  m->DrawSwitchClick->userClick();
+  TCirAct* w = window(10);
+  ASSERT_NE(w, nullptr);
+  const Actcir& shown = w->shownCircuit;
+  ASSERT_TRUE(shown.switched);
+  const long double T = shown.design.samplePeriod;
+  ASSERT_GT(T, 0.0L);
+  // The build leaves the discrete function stale, to be built anew from the design.
+  EXPECT_FALSE(discreteFunction.valid);
+  BuildDiscreteTransferFunction();
+  ASSERT_TRUE(discreteFunction.valid);
+
+  w->Repaint();
+  EXPECT_EQ(w->GS->Caption(), "F(Z)");
+  w->GS->userClick();
+  auto* fz = dynamic_cast<TGZfunc*>(w->functionWindow);
+  ASSERT_NE(fz, nullptr);
+  EXPECT_TRUE(fz->Visible());
+  EXPECT_EQ(fz->Caption(), "Cascade Switched Capacitor Filter Circuit Transfer Function");
+  EXPECT_FALSE(fz->Ccode->Visible());
+  // On the unit circle the circuit's own function is the design's discrete function.
+  for (long double x : {0.05L, 0.5L, 1.0L, 2.0L}) {
+    const complexl z(std::cos(x * T), std::sin(x * T));
+    const complexl a = fz->transferFunction.valueAt(z);
+    const complexl b = discreteFunction.valueAt(z);
+    const complexl c = ActiveResponseAt(shown, x, false);
+    EXPECT_NEAR(double(std::hypot(a.re - b.re, a.im - b.im) / std::hypot(b.re, b.im)), 0.0, 1e-6) << double(x);
+    EXPECT_NEAR(double(std::hypot(a.re - c.re, a.im - c.im) / std::hypot(c.re, c.im)), 0.0, 1e-9) << double(x);
+  }
+  EXPECT_EQ(GZfunc, nullptr);
+
+  // Freq draws the circuit's z-domain response; Time says it is not available here.
+  w->Frequency->userClick();
+  ASSERT_NE(w->frequencyWindow, nullptr);
+  ExpectCircuitCurve(w->frequencyWindow->graph, shown);
+  morvane::ClearErrorBoxReports();
+  w->Time->userClick();
+  ASSERT_EQ(morvane::ErrorBoxReports().size(), 1u);
+  EXPECT_EQ(morvane::ErrorBoxReports()[0].line1, "This command is not available");
+  EXPECT_EQ(w->timeWindow, nullptr);
+
+  // The parallel form's function is the sum of its sections, offered in the parallel form.
+  m->SwitchType->userClickItem(1);
+  m->DrawSwitchClick->userClick();
+  TCirAct* p = window(11);
+  ASSERT_NE(p, nullptr);
+  p->GS->userClick();
+  auto* pz = dynamic_cast<TGZfunc*>(p->functionWindow);
+  ASSERT_NE(pz, nullptr);
+  EXPECT_EQ(pz->Caption(), "Parallel Switched Capacitor Filter Circuit Transfer Function");
+  EXPECT_TRUE(pz->Para->Visible());
+  EXPECT_TRUE(pz->Para->Checked());
+  // Against the circuit's own response, evaluated stage by stage.
+  for (long double x : {0.05L, 0.5L, 1.0L, 2.0L}) {
+    const complexl z(std::cos(x * T), std::sin(x * T));
+    const complexl a = pz->transferFunction.valueAt(z);
+    const complexl b = ActiveResponseAt(p->shownCircuit, x, false);
+    EXPECT_NEAR(double(std::hypot(a.re - b.re, a.im - b.im) / std::hypot(b.re, b.im)), 0.0, 1e-9) << double(x);
+  }
 }
 
 }  // namespace
