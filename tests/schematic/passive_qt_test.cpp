@@ -120,6 +120,29 @@ TEST_F(PassiveQt, ShuntEqualiserPicture) {
   EXPECT_GT(countColor(img, QColor(0, 0, 0).rgb()), 500);
 }
 
+TEST_F(PassiveQt, BalancedBridgedPicture) {
+  // A "Balance 1" section: series L, shunt C, series L bridged by a capacitor, the two
+  // series arms and the bridge with their second-leg twins.
+  auto rec = std::make_unique<circuit>();
+  FillLadder(*rec, {1.0L, 1.0L, 1.0L}, 50.0L, 1000.0L, false);
+  rec->balanced = 1;
+  rec->balancedAuxFlag = 1;
+  rec->balancedSourceResistance = 50.0L;
+  for (int i : {1, 3}) {
+    rec->value[i] /= 2;
+    rec->balancedPresent[i] = rec->balancedAux[i] = 1;
+    rec->twin.value[i] = rec->value[i];
+  }
+  rec->equalizerMember[1] = 1;
+  rec->sectionPart[1] = 0;
+  rec->pairValueA[1] = rec->twin.pairValueA[1] = 3.3e-6L;
+  TForm* form = nullptr;
+  const QImage img = painted(*rec, form);
+  ASSERT_FALSE(img.isNull());
+  savePng(img, "schematic_passive_bridged_balanced.png");
+  EXPECT_GT(countColor(img, QColor(0, 0, 0).rgb()), 500);
+}
+
 void FillPictureNetwork(equalizerstage& st, long double l1, long double c1, long double r, bool second) {
   st = equalizerstage{};
   st.value[0] = l1;
