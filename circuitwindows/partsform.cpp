@@ -60,6 +60,10 @@ TPartsForm::TPartsForm(TComponent* Owner) : TForm(Owner) {
   AfterConstruction();
 }
 
+TPartsForm::~TPartsForm() {
+  if (PartsForm == this) PartsForm = nullptr;
+}
+
 void TPartsForm::FormCreate(TObject*) {
   setClientWidth(Memo->Left() + Memo->Width() + Print->Left());
   setClientHeight(Memo->Top() + Memo->Height() + Print->Left());

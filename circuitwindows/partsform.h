@@ -12,6 +12,7 @@
 class TPartsForm : public TForm {
  public:
   explicit TPartsForm(TComponent* Owner);
+  ~TPartsForm() override;
   std::string ClassName() const override { return "TPartsForm"; }
 
   static constexpr int listCount = 3;

@@ -273,6 +273,9 @@ TEST_F(PartsWindow, DefaultAndCancel) {
   EXPECT_EQ(lines[2], "R 100 mOhm");
   EXPECT_EQ(lines.back(), "L 2 KH");
   EXPECT_EQ(lines.size(), 1u + 1u + 38u + 1u + 38u + 1u + 38u);
+  // Whoever destroys the window, its holder is emptied.
+  delete &g;
+  EXPECT_EQ(PartsForm, nullptr);
 }
 
 // The layout: six buttons 2 pixels apart, the memo under them from Print's left to
