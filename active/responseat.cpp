@@ -91,12 +91,18 @@ struct Evaluation {
   long double summingConductance = 0.0L;
   bool nonIdealParallel = false;
   LadderArray ladder1, ladder2, ladder3, ladder4;
+  // The weight of a band-pass ladder stage's own variable in its row of the ladder system:
+  // an ideal stage keeps its coefficients over the common divisor D and puts D here, so a
+  // lossless resonator at its own frequency (D exactly 0) leaves its row finite.
+  LadderArray bandRowWeight;
 
   bool finished = false;  // a handler ended the evaluation with `result`
   complexl result;
 
   Evaluation(const Actcir& circuit, long double frequency, bool inputImpedanceMode)
-      : c(circuit), w(frequency), impedance(inputImpedanceMode), cascade(!IsParallelForm(circuit)) {}
+      : c(circuit), w(frequency), impedance(inputImpedanceMode), cascade(!IsParallelForm(circuit)) {
+    for (complexl& x : bandRowWeight.v) x = complexOne;
+  }
 
   void finish(const complexl& value) {
     finished = true;
@@ -456,7 +462,8 @@ void AkerbergStage(Evaluation& e) {
   AkerbergTerms(e, st.polarity, terms);
   if (e.inBandPassLadder) {
     const int slot = st.hasR[1] ? 1 : st.hasR[2] ? 2 : 3;
-    e.ladder1.set(e.k, Div(terms[slot - 1], D));
+    e.bandRowWeight.set(e.k, D);
+    e.ladder1.set(e.k, terms[slot - 1]);
     if (slot == 3) {
       e.ladder2.set(e.k, complexZero);
     } else {
@@ -467,7 +474,7 @@ void AkerbergStage(Evaluation& e) {
       m.Y[slot] = m.Y[slot == 1 ? 11 : 12];
       AkerbergTerms(m, st.polarity, coupled);
       m.Y[slot] = saved;
-      e.ladder2.set(e.k, Div(coupled[slot - 1], D));
+      e.ladder2.set(e.k, coupled[slot - 1]);
     }
     return;
   }
@@ -918,7 +925,7 @@ complexl BandPassLadder(Evaluation& e) {
   if (n < 1) return notFinite;
   matrixcl& M = Scratch::Matrix(0, n);
   vectorcl b(n);
-  for (int i = 1; i <= n; ++i) M.a[i][i] = complexMinusOne;
+  for (int i = 1; i <= n; ++i) M.a[i][i] = -e.bandRowWeight.get(i);
   b.v[1] = -e.ladder1.get(1);
   if (n >= 2) M.a[1][2] = e.ladder2.get(1);
   for (int k = 2; k <= n; ++k) {

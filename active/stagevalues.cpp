@@ -8,6 +8,7 @@
 #include "active/sections.h"
 #include "active/stagework.h"
 #include "app/designobjects.h"
+#include "app/designparam.h"
 #include "app/designvalues.h"
 #include "app/notice.h"
 #include "numeric/capacity.h"
@@ -656,6 +657,7 @@ class PassiveSettingsHeld {
 
 void ladderPrototype(Actcir& c) {
   auto records = std::make_unique<circuit[]>(10);
+  long double sourceRatio = 1.0L;
   {
     PassiveSettingsHeld held;
     sourceResistance = loadResistance = 1.0;
@@ -670,6 +672,7 @@ void ladderPrototype(Actcir& c) {
     r.b = &records[1];
     for (int j = 0; j < 8; ++j) r.resonators[j] = &records[2 + j];
     SynthesizeLadder(ladderFunction, r, LadderInputs{});
+    if (HoldsTerminationBelowDcLoss(CurrentDesignControls())) sourceRatio = NetworkSourceRatio(1.0L, passBandRipple);
     records[0].elementCount -= 3 * c.ladderExtra;
   }
   // The next consumer rebuilds the functions with the real terminations.
@@ -680,7 +683,11 @@ void ladderPrototype(Actcir& c) {
   const int last = morvane::clampToCapacity(a.prototypeCount, Actcir::ladderValueCount - 1, "ladder prototype values");
   for (int i = 0; i <= last && i < circuit::slotCount; ++i) c.ladderValues[i] = a.prototypeValue[i];
   c.ladderElements = a.elementCount;
+  // Stage 1 carries the source's termination. The ladder was asked for between 1-ohm ends,
+  // but an even-order equal-ripple design is realised with the lower source that its DC
+  // loss allows: the stages must simulate that source, not the one asked for.
   c.ladderScale = static_cast<double>(a.loadOhms);
+  if (sourceRatio != 1.0L) c.ladderScale /= static_cast<double>(sourceRatio);
 }
 
 StageOutcome endOfRun(Actcir& c) {
@@ -720,10 +727,7 @@ StageOutcome endOfRun(Actcir& c) {
     return std::isfinite(first.R[1]);
   };
   if (c.ladderLowPass && !correctLadderGain(1e-6L)) return StageOutcome::Failure(1, "ladder gain not corrected");
-  // The band-pass ladder's coupled network does not realise its design yet (its response
-  // falls off more slowly than the design's on both sides of the band), so it is refused
-  // rather than handed out with the right gain and the wrong shape.
-  if (c.ladderBandPass) return StageOutcome::Failure(1, "band-pass ladder does not realise its design");
+  if (c.ladderBandPass && !correctLadderGain(1.000001L)) return StageOutcome::Failure(1, "ladder gain not corrected");
   if (c.topology == 10 && !c.switched)
     for (int k = 1; k <= c.count; ++k)
       if (c.stage[k].type != 12)
@@ -752,6 +756,12 @@ StageOutcome ComputeStageComponents(Actcir& c, polyml& sections, int only) {
     s0.hasC[0] = false;
   }
   s0.hiR[0] = s0.hiC[0] = false;
+  // The simulated ladder's stages hold integrators and their couplings only: they realise
+  // an all-pole ladder, and a design with transmission zeros would come out without them.
+  if ((c.ladderLowPass || c.ladderBandPass) && protoZeros.count > 0) {
+    morvane::ShowNotice("Error", "A Leap Frog Ladder Has No Transmission Zeros", "Choose Another Active Implementation");
+    return StageOutcome::Failure(1, "ladder design with transmission zeros", true);
+  }
   if ((c.ladderLowPass || c.ladderBandPass) && c.ladderPending) ladderPrototype(c);
   c.ladderPending = false;
   for (int k = only >= 0 ? only : 1; k <= (only >= 0 ? only : finalEnd(c)); ++k) {

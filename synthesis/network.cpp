@@ -24,6 +24,18 @@ bool Edited(const data& record) { return record.polesEdited || record.zerosEdite
 
 }  // namespace
 
+bool HoldsTerminationBelowDcLoss(const DesignControlState& controls) {
+  return filterOrder % 2 == 0 && filterOrderHi == 0 &&
+         ((filterType == 3 && !evenOrderModification) || (filterType == 6 && !controls.evenPass.on()));
+}
+
+long double NetworkSourceRatio(long double r, long double rippleDb) {
+  const long double e2 = powl(10.0L, AbsL(rippleDb) / 10.0L) - 1.0L;
+  const long double bound = (1.0L + 2.0L * e2 + 2.0L * sqrtl(e2 * e2 + e2)) * 1.000001L;
+  if (r > 1.0L) r = 1.0L / r;
+  return std::min(r, 1.0L / bound);
+}
+
 poly2l EvenOddSplit(const polyl& d) {
   poly2l split;
   const int n = d.degree;
@@ -64,18 +76,8 @@ void BuildNetworkFunctions() {
 
   reflectionWork = 1.0L;
   long double r = diplexer || rl == 0.0L ? 0.0L : rs / rl;
-
-  // The even-order equal-ripple designs cannot match equal terminations: the working
-  // ratio is held inside the bound that their DC loss allows.
-  if (filterOrder % 2 == 0 && filterOrderHi == 0 && !diplexer &&
-      ((filterType == 3 && !evenOrderModification) || (filterType == 6 && !controls.evenPass.on()))) {
-    const long double e2 = powl(10.0L, AbsL(passBandRipple) / 10.0L) - 1.0L;
-    const long double bound = (1.0L + 2.0L * e2 + 2.0L * sqrtl(e2 * e2 + e2)) * 1.000001L;
-    if (r > 1.0L) {
-      r = 1.0L / r;
-      rs = rl * rl / rs;
-    }
-    r = std::min(r, 1.0L / bound);
+  if (!diplexer && HoldsTerminationBelowDcLoss(controls)) {
+    r = NetworkSourceRatio(r, passBandRipple);
     rs = r * rl;
   }
 

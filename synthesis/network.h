@@ -13,6 +13,14 @@
 
 void BuildNetworkFunctions();
 
+// The even-order equal-ripple designs cannot match equal terminations: their DC loss holds
+// the source-to-load ratio of the realisation inside a bound. Whether the design is one of
+// them, and the ratio its network is built for from the ratio r asked for (a ratio above 1
+// is taken from the other end, as 1/r) and the pass-band ripple in dB.
+struct DesignControlState;
+bool HoldsTerminationBelowDcLoss(const DesignControlState& controls);
+long double NetworkSourceRatio(long double r, long double rippleDb);
+
 // The even/odd split of a polynomial of degree n: the coefficients of n's parity over
 // those of the other parity (degree n - 1).
 struct poly2l;

@@ -184,14 +184,16 @@ class Fixture : public discrete::Fixture {
     passBandFrequency = userPassBandFrequency = static_cast<double>(working::twoPi * 1000);
   }
   // Centre 1 kHz and width 200 Hz: the edges f (sqrt(1 + (b/2)^2) -+ b/2) with b = 0.2.
-  static void BandPass(int type, int order) {
-    working::Type(type, order);
+  static void BandPass(int type, int order, long double rippleDb = 0.0L) {
+    working::Type(type, order, rippleDb);
     working::Class(0, 0, 1, 0);
     const long double w0 = working::twoPi * 1000.0L, half = 0.1L;
     working::Band(w0 * (sqrtl(1.0L + half * half) - half), w0 * (sqrtl(1.0L + half * half) + half));
   }
-  // The design's function rebuilt, then the circuit.
+  // The design's prototype and function rebuilt, as a change of the design does, then the
+  // circuit.
   StageOutcome Build(Actcir& c, int code, const ActiveBuildOptions& o) {
+    classicalProto.valid = protoFunction.valid = protoCompanion.valid = 0;
     workingFunction.valid = 0;
     return BuildActiveCircuit(c, o.resistiveConstant, o.panelGain, code, o);
   }

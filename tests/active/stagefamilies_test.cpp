@@ -424,14 +424,12 @@ TEST_F(StageFamiliesBuild, LeapFrogLowPassLadderValues) {
 namespace {
 
 // A band-pass ladder: every ladder stage is an integrator pair of 1/Rc at the reference
-// frequency, coupled to its neighbours. Its response does not follow the design's yet, so
-// the run ends with a refusal after every stage has its values.
+// frequency, coupled both ways to its neighbours through equal resistors.
 TEST_F(StageFamiliesBuild, LeapFrogBandPassLadderStagesAreCoupled) {
   BandPass(2, 6);
   auto c = std::make_unique<Actcir>();
   const StageOutcome r = SynthesizeActiveStages(*c, 1e4L, 1.0L, 7, active::PlainOptions());
-  EXPECT_FALSE(r.built());
-  EXPECT_EQ(r.reason, "band-pass ladder does not realise its design");
+  EXPECT_TRUE(r.built()) << r.reason;
   ASSERT_TRUE(c->ladderBandPass);
   const int last = c->count - c->ladderExtra;
   ASSERT_GE(last, 2);
@@ -458,37 +456,75 @@ TEST_F(StageFamiliesBuild, LeapFrogBandPassLadderStagesAreCoupled) {
 
 namespace {
 
-// A whole Leap Frog low-pass ladder, analysed as the coupled network it is, realises the
-// design times the panel's gain: its response over the design's is one constant of the
-// gain's size at every frequency, a decade either side of the band edge.
+// The simulated ladder holds integrators and their couplings only, so a design with
+// transmission zeros is refused with a box rather than built without its zeros.
+TEST_F(StageFamiliesBuild, LeapFrogLadderRefusesTransmissionZeros) {
+  struct Row {
+    const char* label;
+    void (*design)();
+  };
+  const Row rows[] = {
+      {"elliptic 5 lp", [] { LowPass(6, 5, 0.5L, 1.5L); }},
+      {"chebyshev II 4 bp", [] { BandPass(4, 4); }},
+  };
+  for (const Row& row : rows) {
+    row.design();
+    morvane::ClearErrorBoxReports();
+    auto c = std::make_unique<Actcir>();
+    EXPECT_FALSE(Build(*c, 7, active::PlainOptions()).built()) << row.label;
+    const auto& reports = morvane::ErrorBoxReports();
+    ASSERT_EQ(reports.size(), 1u) << row.label;
+    EXPECT_EQ(reports[0].heading, "Error") << row.label;
+    EXPECT_EQ(reports[0].line1, "A Leap Frog Ladder Has No Transmission Zeros") << row.label;
+  }
+}
+
+// A whole Leap Frog ladder, analysed as the coupled network it is, realises the design
+// times the panel's gain: its response over the design's is one constant at every
+// frequency, a decade either side of the band. A low pass is set to the gain at DC, a band
+// pass just beside its centre, where the design of an even-order equal-ripple or a Bessel
+// band pass is not 1. The band-pass rows include the centre itself, where every lossless
+// resonator of the ladder is at its own resonance. The even-order equal-ripple rows are
+// realised between unequal terminations, which the first stage must simulate.
 TEST_F(StageFamiliesBuild, LeapFrogLaddersRealiseTheDesignTimesTheGain) {
   struct Row {
     const char* label;
     void (*design)();
     long double gain;
+    bool bandPass;
   };
   const Row rows[] = {
-      {"butterworth 5 lp", [] { LowPass(2, 5); }, 1.0L},
-      {"butterworth 5 lp, gain 3", [] { LowPass(2, 5); }, 3.0L},
-      {"elliptic 5 lp", [] { LowPass(6, 5, 0.5L, 1.5L); }, 1.0L},
+      {"butterworth 5 lp", [] { LowPass(2, 5); }, 1.0L, false},
+      {"butterworth 5 lp, gain 3", [] { LowPass(2, 5); }, 3.0L, false},
+      {"chebyshev 4 lp, 0.5 dB", [] { LowPass(3, 4, 0.5L); }, 1.0L, false},
+      {"chebyshev 6 lp, 1 dB, gain 2", [] { LowPass(3, 6, 1.0L); }, 2.0L, false},
+      {"butterworth 3 bp", [] { BandPass(2, 3); }, 1.0L, true},
+      {"butterworth 6 bp, gain 3", [] { BandPass(2, 6); }, 3.0L, true},
+      {"bessel 4 bp", [] { BandPass(1, 4); }, 1.0L, true},
+      {"chebyshev 4 bp, 0.5 dB", [] { BandPass(3, 4, 0.5L); }, 1.0L, true},
+      {"chebyshev 5 bp, 0.5 dB", [] { BandPass(3, 5, 0.5L); }, 1.0L, true},
   };
   for (const Row& row : rows) {
     row.design();
     auto c = std::make_unique<Actcir>();
     ASSERT_TRUE(Build(*c, 7, active::PlainOptions(row.gain)).built()) << row.label;
-    ASSERT_TRUE(c->ladderLowPass || c->ladderBandPass) << row.label;
+    ASSERT_EQ(c->ladderBandPass, row.bandPass) << row.label;
+    ASSERT_EQ(c->ladderLowPass, !row.bandPass) << row.label;
     const long double W = c->freqScale();
+    const long double level =
+        row.gain / (row.bandPass ? Abs(workingFunction.valueAt(complexl(0, W * 1.000001L)))
+                                 : Abs(workingFunction.valueAt(complexl(0, W * 1e-6L))));
     std::optional<complexl> first;
-    for (int i = 0; i < 30; ++i) {
-      const long double w = W * powl(10.0L, -1.0L + 2.0L * i / 29.0L);
+    for (int i = 0; i <= 30; ++i) {
+      const long double w = i == 15 ? W : W * powl(10.0L, -1.0L + 2.0L * i / 30.0L);
       const complexl design = workingFunction.valueAt(complexl(0, w));
       if (Abs(design) < 1e-6L) continue;  // at a transmission zero the ratio means nothing
       const complexl ratio = ActiveResponseAt(*c, w, false) / design;
       if (!first) {
         first = ratio;
-        EXPECT_LT(Rel(Abs(ratio), row.gain), 1e-9L) << row.label;
+        EXPECT_LT(Rel(Abs(ratio), level), 1e-9L) << row.label;
       }
-      EXPECT_LT(Abs(ratio - *first), 1e-9L * row.gain) << row.label << " at " << static_cast<double>(w / W);
+      EXPECT_LT(Abs(ratio - *first), 1e-9L * level) << row.label << " at " << static_cast<double>(w / W);
     }
   }
 }

@@ -100,10 +100,21 @@ class DesignChange : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetDesignValues();
+    for (Mark& m : marks_)
+      for (unsigned char* b : m.bytes) kept_.push_back(*b);
+    keptEqualizerZeros_ = equalizerZeros;
+    keptLadderSynthesisOk_ = ladderSynthesisOk;
     for (int f = 0; f < markFamilyCount; ++f)
       handles_.push_back(AddWindowMarks(MarkFamily(f), [f] { windowMark[f] = 0; }));
   }
+  // Every mark as the test found it: the caches a test marks valid hold no real results,
+  // and a later test of the same process must not take them for some.
   void TearDown() override {
+    std::size_t i = 0;
+    for (Mark& m : marks_)
+      for (unsigned char* b : m.bytes) *b = kept_[i++];
+    equalizerZeros = keptEqualizerZeros_;
+    ladderSynthesisOk = keptLadderSynthesisOk_;
     for (int h : handles_) RemoveWindowMarks(h);
     SetDesignChangeReapply({});
     SetDesignChangedObserver({});
@@ -130,6 +141,9 @@ class DesignChange : public ::testing::Test {
   }
 
   std::vector<Mark> marks_ = allMarks();
+  std::vector<unsigned char> kept_;
+  rootl keptEqualizerZeros_;
+  designflag keptLadderSynthesisOk_ = 0;
   std::vector<int> handles_;
 };
 
