@@ -349,9 +349,14 @@ void TMain::ColorsClick(TObject*) {
   if (ColorPage == nullptr) Application->CreateForm(ColorPage);
   if (ColorPage != nullptr) ColorPage->Show();
 }
-void TMain::Parts1ButClick(TObject*) { ShowErrorBox("Error", kNotAvailable); }
-void TMain::Parts2ButClick(TObject*) { ShowErrorBox("Error", kNotAvailable); }
-void TMain::Parts3ButClick(TObject*) { ShowErrorBox("Error", kNotAvailable); }
+// One parts window for the three lists, created by the first button and kept.
+static void OpenPartsList(int list) {
+  if (PartsForm == nullptr) Application->CreateForm(PartsForm);
+  if (PartsForm != nullptr) PartsForm->OpenList(list);
+}
+void TMain::Parts1ButClick(TObject*) { OpenPartsList(0); }
+void TMain::Parts2ButClick(TObject*) { OpenPartsList(1); }
+void TMain::Parts3ButClick(TObject*) { OpenPartsList(2); }
 
 // Saving and opening a design come later; until then the buttons say so, like the pages above.
 void TMain::SaveClick(TObject*) { ShowErrorBox("Error", kNotAvailable); }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iterator>
 #include <vector>
+#include <memory>
 
 #include "app/designchange.h"
 #include "app/designobjects.h"
@@ -152,6 +153,208 @@ bool RunPassiveSynthesis(TMain& m) {
   if (ladderSynthesisOk) return true;
   ladderSynthesisOk = 1;
   return false;
+}
+
+namespace {
+
+// The source resistance the command works with and its setter (the line panel's in line
+// mode).
+long double commandSource() {
+  return lineRequest ? lineSourceResistance : static_cast<long double>(sourceResistance);
+}
+void setCommandSource(long double r) {
+  if (lineRequest) lineSourceResistance = r;
+  else sourceResistance = static_cast<double>(r);
+}
+
+// B seen from its other end: its elements in reverse order with their pair marks turned,
+// the impedances rescaled so that its source becomes load^2 / source.
+void mirrorLadder(const circuit& b, circuit& out) {
+  out = b;
+  const int n = std::clamp(b.elementCount - 3 * b.sectionCount, 0, circuit::maxElements);
+  const long double q = b.loadOhms == 0.0L ? 1.0L : b.sourceOhms / b.loadOhms;
+  const auto turned = [](int v) { return v > 0 ? -1 : v < 0 ? 1 : 0; };
+  for (int i = 1; i <= n; ++i) {
+    const int k = n + 1 - i;
+    out.position[i] = b.position[k];
+    out.kind[i] = b.kind[k];
+    out.qFrequency[i] = b.qFrequency[k];
+    out.value[i] = b.value[k];
+    out.lossResistance[i] = b.lossResistance[k];
+    out.q[i] = b.q[k];
+    out.resonatorL[i] = b.resonatorL[k];
+    out.resonatorLLoss[i] = b.resonatorLLoss[k];
+    out.resonatorLQ[i] = b.resonatorLQ[k];
+    out.resonatorC[i] = b.resonatorC[k];
+    out.resonatorCLoss[i] = b.resonatorCLoss[k];
+    out.resonatorCQ[i] = b.resonatorCQ[k];
+    out.resonatorR[i] = b.resonatorR[k];
+    out.group[i] = turned(b.group[k]);
+    out.coupling[i] = turned(b.coupling[k]);
+    if (out.kind[i] == 0) out.value[i] *= q;
+    if (out.kind[i] == 1) out.value[i] /= q;
+    if (out.kind[i] == 3) {
+      out.resonatorL[i] /= q;
+      out.resonatorC[i] *= q;
+    }
+  }
+  if (b.sourceOhms != 0.0L) out.sourceOhms = b.loadOhms * b.loadOhms / b.sourceOhms;
+}
+
+}  // namespace
+
+bool RunSourceResistanceSearch(TMain& m) {
+  const LadderInputs inputs = ReadLadderInputs(m);
+  const long double userSource = commandSource();
+  const designflag userLow = lowPassClass, userHigh = highPassClass;
+  const designflag forcedLow = filterOrderHi < filterOrder ? 1 : 0;
+  const auto force = [&] {
+    lowPassClass = forcedLow;
+    highPassClass = forcedLow ? 0 : 1;
+  };
+  const auto restoreClasses = [&] {
+    lowPassClass = userLow;
+    highPassClass = userHigh;
+  };
+  const auto keepPrototype = [] { protoCompanion.valid = protoFunction.valid = classicalProto.valid = 1; };
+  // One build at the source resistance in force, the prototype kept when asked.
+  const auto build = [&](bool prototypeKept) {
+    force();
+    slot(0, 1).valid = slot(0, 2).valid = 0;
+    workingFunction.valid = 0;
+    reflectionFunction.valid = 0;
+    if (prototypeKept) keepPrototype();
+    BuildPassiveCircuits(inputs);
+  };
+
+  long double target = userSource;
+  const long double load = lineRequest ? lineLoadResistance : static_cast<long double>(loadResistance);
+  long double delta = load * 0.00005L;
+  long double factor = 6.0L;
+  if (filterOrder + filterOrderHi > 14) {
+    factor = 15.0L;
+    delta *= 100.0L;
+  }
+  const auto best = std::make_unique<circuit>();
+  const auto legA = std::make_unique<circuit>();
+  const auto legB = std::make_unique<circuit>();
+  terminationSearchActive = 1;
+  int pass = 1;
+  int f = 1;
+  for (;;) {
+    long double err = 1.0L;
+    setCommandSource(commandSource() >= load ? commandSource() * factor : commandSource() / factor);
+    int count = 0;
+    long double bestError = 1e300L;
+    // The first step is always taken: a large or tiny load would otherwise pass the
+    // convergence test before any ladder was built at a moved source.
+    for (;;) {
+      if (count > 0 && (std::fabs(err) <= load * 0.00009L || std::fabs(err) >= load * 1000.0L)) break;
+      count += 1;
+      if (count > 8) break;
+      const long double rk = commandSource();
+      setCommandSource(rk - delta);
+      build(count > 1);
+      setCommandSource(rk);
+      if (pass == 1) f = (rk < load) == (slot(0, 1).loadOhms > slot(0, 1).sourceOhms) ? 1 : 2;
+      const long double x1 = slot(0, f).sourceOhms;
+      if (count == 1 && !ladderSynthesisOk) {
+        ladderSynthesisOk = 1;
+        terminationSearchActive = 0;
+        restoreClasses();
+        setCommandSource(userSource);
+        return false;
+      }
+      setCommandSource(rk + delta);
+      build(true);
+      setCommandSource(rk);
+      const long double x2 = slot(0, f).sourceOhms;
+      const long double slope = (x2 - x1) / (2.0L * delta);
+      err = (x1 + x2) / 2.0L - target;
+      if (std::fabs(err) < bestError) {
+        bestError = std::fabs(err);
+        *best = slot(0, f);
+      }
+      long double step = slope == 0.0L ? 0.0L : err / slope;
+      step = std::clamp(step, -2.0L * rk, 0.8L * rk);
+      setCommandSource(rk - step);
+      if (commandSource() < 0.0L) count = 108;
+    }
+    terminationSearchActive = 0;
+    build(count > 1);
+    if (std::fabs(slot(0, f).sourceOhms - target) < bestError) *best = slot(0, f);
+    slot(0, f) = *best;
+    setCommandSource(target);
+    if (count >= 8 && std::fabs(err) > load * 0.01L) {
+      if (pass == 2) {
+        slot(0, 1) = *legA;
+        slot(0, 2).clear();
+      } else {
+        ShowErrorBox("WARNING", "Unable to Compute Desired Termination Resistance");
+        restoreClasses();
+        setCommandSource(userSource);
+        slot(0, 1).valid = slot(0, 2).valid = 0;
+        workingFunction.valid = 0;
+        reflectionFunction.valid = 0;
+        BuildPassiveCircuits(inputs);
+      }
+      break;
+    }
+    if (std::fabs(load - target) > 0.0001L && pass == 1) {
+      *legA = slot(0, f);
+      *legB = slot(0, 3 - f);
+      target = load * load / target;
+      setCommandSource(target);
+      pass = 2;
+      continue;
+    }
+    break;
+  }
+
+  // The user's source again, and the records the command goes on with.
+  setCommandSource(userSource);
+  workingFunction.valid = 0;
+  RecomputeTransferFunction();
+  if (pass == 2) {
+    slot(0, f) = *legA;
+    if (slot(0, 2).position[1] == slot(0, 1).position[1] || slot(0, 2).position[1] == 4)
+      mirrorLadder(*legB, slot(0, 2));
+  }
+  for (int j = 1; j <= 2; ++j) {
+    circuit& c = slot(0, j);
+    if (userSource != 0.0L && std::fabs(c.sourceOhms - userSource) <= 1e-6L * std::fabs(userSource))
+      c.sourceOhms = userSource;
+  }
+  for (int j = 1; j <= 2; ++j) {
+    slot(1, j) = slot(2, j) = slot(0, j);
+    deriveBalanced(slot(0, j), slot(3, j), slot(5, j));
+    slot(4, j) = slot(3, j);
+    slot(6, j) = slot(5, j);
+  }
+  restoreClasses();
+  for (int a : {0, 1, 2}) slot(a, 3) = slot(0, 1);
+  for (int a : {0, 1}) slot(a, 4) = slot(0, 2);
+  for (int a : {3, 4}) {
+    slot(a, 3) = slot(3, 1);
+    slot(a, 4) = slot(3, 2);
+  }
+  for (int a : {5, 6}) {
+    slot(a, 3) = slot(5, 1);
+    slot(a, 4) = slot(5, 2);
+  }
+  for (int a = 0; a <= 4; ++a) slot(a, 3).sourceKind = slot(a, 4).sourceKind = 'I';
+  if (userSource == load) {
+    for (int j = 1; j <= 4; ++j) {
+      ReverseCircuit(slot(0, j), slot(0, 4 + j));
+      if (filterOrderHi != 0) ScaleCircuitImpedance(slot(0, 4 + j), slot(0, j).loadOhms);
+      slot(2, 4 + j) = slot(1, 4 + j) = slot(0, 4 + j);
+    }
+  }
+  if (!ladderSynthesisOk) {
+    ladderSynthesisOk = 1;
+    return false;
+  }
+  return true;
 }
 
 CircuitCheckPoints PassiveCheckPoints(TMain& m) {
@@ -369,7 +572,8 @@ void RunPassiveCircuitCommand(TMain& m) {
   const bool diplexer = diplexer1Class || diplexer2Class;
   const long double source = line ? lineSourceResistance : static_cast<long double>(sourceResistance);
   if (!diplexer) {
-    if (!RunPassiveSynthesis(m)) return;
+    const bool search = checkedAndShown(m.SetSource) && filterOrderHi != 0 && source != 0.0L;
+    if (!(search ? RunSourceResistanceSearch(m) : RunPassiveSynthesis(m))) return;
   }
   if ((filterType == 2 || filterType == 3) && protoZeros.count >= (filterOrder + filterOrderHi + 1) / 2 &&
       source != 0.0L) {

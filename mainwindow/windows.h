@@ -8,6 +8,7 @@
 // re-derives the cascade origin while the cascade is at its start, and says whether a
 // result window is still on the screen; a new window is then placed with PlaceResultWindow.
 
+#include "circuitwindows/partsform.h"
 #include "graphs/splane.h"
 #include "graphs/tfwindow.h"
 #include "graphs/zplane.h"
@@ -21,9 +22,8 @@ class TCirAct;
 // transfer-function windows' variables, GSfunc and GZfunc, are kept with their class).
 inline TGSplane* GSplane = nullptr;
 inline TGZplane* GZplane = nullptr;
-// The standard parts lists: built by the circuit work, released and restyled here once it
-// exists. The colour settings page (settings/colorpage.h) is released and restyled here too.
-inline TForm* PartsForm = nullptr;
+// The standard parts window (circuitwindows/partsform.h) and the colour settings page
+// (settings/colorpage.h) are released and restyled here too.
 
 // Visible counts a minimised window; an empty holder is not open.
 bool IsOpen(const TForm* w);

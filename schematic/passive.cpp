@@ -43,9 +43,14 @@ struct Ladder {
   bool equalisers() const {
     return c.equalizerShown != 0 && (c.ampEquShunt != 0 || c.ampEquSeries != 0);
   }
-  // The shunt-type load equaliser is drawn (the series type is not drawn by this painter).
   bool shuntEqualiser() const { return c.equalizerShown != 0 && c.ampEquShunt != 0; }
+  bool seriesEqualiser() const { return c.equalizerShown != 0 && c.ampEquSeries != 0; }
+  bool bothEqualisers() const { return shuntEqualiser() && seriesEqualiser(); }
+  // The shunt network's second branch, asked of the shunt-alone record whichever is drawn.
   bool secondBranch() const { return c.equalizerStages[0].value[13] != 0.0L; }
+  // The second branch of the shunt network of the bridged-T form (both types present).
+  bool bridgedSecondBranch() const { return c.equalizerStages[3].value[13] != 0.0L; }
+  bool balanced() const { return c.balanced != 0; }
   // One extra column before a series element after a shunt LC pair.
   bool extraBeforeSeries(int i) const {
     return i > 1 && series(i) && pair(i - 1) && shunt(i - 1) && (twin(i) || three(i - 1));
@@ -80,8 +85,12 @@ int CountColumns(const Ladder& l) {
   }
   if (l.shuntEqualiser()) {
     N += 2;
-    if (l.series(l.n) && !l.pair(l.n) && l.secondBranch()) N += 1;
+    if ((l.series(l.n) && !l.pair(l.n) && l.secondBranch()) || (l.seriesEqualiser() && l.series(l.n))) N += 1;
+  } else if (l.seriesEqualiser()) {
+    N += 1;
+    if (l.series(l.n)) N += 1;
   }
+  if (l.seriesEqualiser() && l.pair(l.n) && l.shunt(l.n) && l.balanced()) N += 1;
   if (!l.voltageSource() && !l.equalisers() && l.shunt(1) && c.sourceOhms != 0.0L) N += 1;
   return N;
 }
@@ -148,6 +157,15 @@ passivelayout DrawPassiveCircuit(circuit& shown, const circuit& reference, TForm
   } else {
     drawingWidth = 2 * unit + N * unit;
   }
+  // With both equalisers the bridged-T network stands above and below the rails: the unit
+  // is limited by the height as well.
+  const int unit0 = frame.across(70);
+  if (l.bothEqualisers() && (frame.onPaper() || shown.fitToWindow != 0)) {
+    const bool v = l.bridgedSecondBranch();
+    if (frame.onPaper() && v && l.balanced()) unit = std::min(unit, H / 10);
+    const int d = l.balanced() ? (v ? 7 : 5) : (v ? 5 : 4);
+    unit = std::min(unit, (H - 2 * unit0) / d) / 10 * 10;
+  }
   unit = std::max(unit, 1);
   shown.drawScale = unit;
   schematicUnit = unit;
@@ -155,7 +173,14 @@ passivelayout DrawPassiveCircuit(circuit& shown, const circuit& reference, TForm
   TCanvas* c = frame.canvas();
   const TColor ink = frame.ink();
   const int band = frame.onClipboard() ? frame.topBand() : 0;
-  const int y0 = H / 2 + frame.down(55) - rows * unit / 2 - band;
+  int top = H / 2 + frame.down(55) - rows * unit / 2;
+  if (l.bothEqualisers()) {
+    const bool v = l.bridgedSecondBranch();
+    if (frame.onPaper() || shown.fitToWindow != 0) top = std::min(top, H - (v ? 10 : 9) * unit / 2);
+    const int k = 3 * W / 4 < (N - 3) * unit + x0 + frame.shift() ? 4 : 8;
+    top = std::max(top, k * unit / 5 + (v ? 6 * unit / 5 : 0) + 3 * unit0 / 2);
+  }
+  const int y0 = top - band;
   const int yB = y0 + rows * unit;
   out = {N, unit, rows, x0, y0, yB, true};
 
@@ -210,10 +235,10 @@ passivelayout DrawPassiveCircuit(circuit& shown, const circuit& reference, TForm
 
   // Both rails across one column from x; lifted half a unit outward when a neighbouring
   // shunt LC pair hangs from the outer lines.
-  const auto railsAcross = [&](int x, bool lifted) {
+  const auto railsAcross = [&](int x, bool lifted, bool upper = true, bool lower = true) {
     const int lift = lifted ? unit / 2 : 0;
-    Segment(c, x, y0 - lift, x + unit, y0 - lift);
-    Segment(c, x, yB + lift, x + unit, yB + lift);
+    if (upper) Segment(c, x, y0 - lift, x + unit, y0 - lift);
+    if (lower) Segment(c, x, yB + lift, x + unit, yB + lift);
   };
 
   const auto tankText = [&](int i, long double a, long double b, int xFrom, int xTo, int y) {
@@ -269,6 +294,36 @@ passivelayout DrawPassiveCircuit(circuit& shown, const circuit& reference, TForm
     } else {
       c->TextOut(xq, y0 + (row + 9) * unit / 20, "Stage Wo =");
       c->TextOut(xq, y0 + (row + 13) * unit / 20, woText);
+    }
+  };
+
+  // The stage texts of a section of coupled coils (position i + 2 the second coil of a pair
+  // whose first is at i), from the reference ladder.
+  const auto coupledStageTexts = [&](int i, int x) {
+    const circuit& R = reference;
+    const Ladder r{R, std::clamp(R.elementCount, 0, circuit::maxElements)};
+    const auto woOf = [&](long double a, long double b) {
+      long double w = 1.0L / std::sqrt(std::fabs(a * b));
+      if (R.design.hertzUnits) w /= kTwoPi;
+      return FormatEngValueDouble(double(w), 4, false, shown.design.hertzUnits ? "Hz" : "R/S");
+    };
+    const long double xv = R.value[i] * (R.balancedPresent[i] != 0 ? 2 : 1);
+    const int xt = x + unit / 8;
+    if (R.kind[i] == 1 && r.series(i) && R.kind[i + 1] == 0 && r.shunt(i + 1)) {
+      c->TextOut(xt, y0 + 5 * unit / 20, "Stage Wo =");
+      c->TextOut(xt, y0 + 9 * unit / 20, woOf(xv, R.value[i + 1]));
+    } else if (r.pair(i) && r.shunt(i) && r.pair(i + 1) && r.series(i + 1)) {
+      const long double q = std::sqrt(std::fabs(R.resonatorL[i] / R.resonatorL[i + 1]));
+      char qText[48];
+      std::snprintf(qText, sizeof qText, "%2.4f", double(q));
+      const int xq = x + 2 * unit + 8 * unit / 10;
+      c->TextOut(xq, y0 + unit / 20, "Stage Q =");
+      c->TextOut(xq, y0 + 5 * unit / 20, qText);
+      c->TextOut(xq, y0 + 10 * unit / 20, "Stage Wo =");
+      c->TextOut(xq, y0 + 14 * unit / 20, woOf(R.resonatorL[i], R.resonatorC[i]));
+    } else if (R.kind[i] == 0 && r.shunt(i) && R.kind[i + 1] == 1 && r.series(i + 1)) {
+      c->TextOut(xt, y0 + unit / 2, "Stage Wo =");
+      c->TextOut(xt, y0 + 14 * unit / 20, woOf(xv, R.value[i + 1]));
     }
   };
 
@@ -375,49 +430,112 @@ passivelayout DrawPassiveCircuit(circuit& shown, const circuit& reference, TForm
         dot(xe, l.three(i + 2) ? y0 - unit / 2 : y0);
         if (i >= 4 && (shown.equalizerMember[i - 3] != 0 || shown.equalizerMember[i - 2] != 0))
           dot(x, y0 - unit / 2);
+        // The second leg's bridge, mirrored below the return rail with its texts outward.
+        if (shown.balancedPresent[i] != 0) {
+          const int ycB = yB + unit / 2;
+          Segment(c, x, yB, x, ycB);
+          Segment(c, x, ycB, xs, ycB);
+          Segment(c, xs + unit, ycB, xe, ycB);
+          Segment(c, xe, ycB, xe, yB);
+          const long double qB = qAsResistance ? shown.twin.pairValueB[i] : shown.twin.pairValueC[i];
+          const int spanB = -std::abs(span);
+          if (part == 0)
+            DrawCapacitor(xs, ycB, unit, 1, shown.twin.pairValueA[i], false, qB, qAsResistance, 0, 0, digits, spanB);
+          else if (part == 1)
+            DrawInductor(xs, ycB, 0, unit, 1, shown.twin.pairValueA[i], false, qB, qAsResistance, 0, 0, digits, spanB);
+          else
+            DrawResistor(xs, ycB, unit, 1, shown.twin.pairValueA[i], false, 0, digits, spanB);
+          dot(x, l.three(i - 1) ? yB + unit / 2 : yB);
+          dot(xe, l.three(i + 2) ? yB + unit / 2 : yB);
+          if (i >= 4 && (shown.equalizerMember[i - 3] != 0 || shown.equalizerMember[i - 2] != 0))
+            dot(x, yB + unit / 2);
+        }
       }
       if (part == 0 || part == 1) stageTexts(i, x, std::abs(span));
+    } else if (i + 2 <= n && shown.coupling[i] > 0 && shown.coupling[i + 2] < 0) {
+      coupledStageTexts(i, x);
     }
     // Column advance.
     if (series) {
       f += kind == 3 ? 2 : 1;
     } else if (l.shunt(i + 1) || i == n) {
       const bool lifted = l.three(i) || l.three(i + 1);
-      railsAcross(x0 + f * unit, lifted);
+      // The series equaliser (or the first arm resistors of the bridged-T form) takes the
+      // rails' place across the last column.
+      const bool replaced = i == n && l.seriesEqualiser();
+      railsAcross(x0 + f * unit, lifted, !replaced, !(replaced && l.balanced()));
       f += 1;
     }
   }
 
-  // The shunt-type load equaliser after the last position: one or two branches, each an L
-  // in parallel with a C, in series with R down to the return rail.
+  // The load equalisers after the last position. The shunt type: one or two branches, each
+  // an L in parallel with a C, in series with R down to the return rail. The series type: a
+  // C in series with an L (two such branches at most) bridged by R, in the top rail (and in
+  // the return rail of a balanced circuit). Both together form a bridged T: two arm
+  // resistors in each rail around the shunt network, the series network bridging them.
   int equaliserLoadX = 0;
+  const auto qOf = [&](const equalizerstage& st, int slot) {
+    return qAsResistance ? st.value[4 + slot] : st.value[8 + slot];
+  };
+  const auto frequencyText = [&](long double w, int xc, int y) {
+    if (shown.design.hertzUnits) w /= kTwoPi;
+    const std::string t = FormatEngValue(w, digits, true, shown.design.hertzUnits ? "Hz" : "R/S");
+    c->TextOut(xc - c->TextWidth(t) / 2, y, t);
+  };
+  const bool both = l.bothEqualisers();
+  int shuntLeft = 0, shuntRight = 0, shuntTop = y0, shuntBottom = yB;  // the bridged T's ends
   if (l.shuntEqualiser() && n >= 1) {
-    equalizerstage& P = shown.equalizerStages[0];
+    equalizerstage& P = shown.equalizerStages[both ? 3 : 0];
     const bool two = l.secondBranch();
     const int y1 = two ? y0 - unit / 2 : y0;
-    if (l.series(n) && !l.pair(n) && two) {
-      railsAcross(x0 + f * unit, false);
+    const int yLow = two ? yB + unit / 2 : yB;
+    if ((!both && l.series(n) && !l.pair(n) && two) || (both && l.series(n))) {
+      if (!both) railsAcross(x0 + f * unit, false);
       f += 1;
     }
     const int xL = x0 + f * unit;
     const int xC = xL + unit;
     const int xR = xC - unit / 2;
-    // Rails to the network: the top rail (lifted with two branches) over both columns.
     if (y1 != y0) Segment(c, xL - unit, y0, xL - unit, y1);
-    Segment(c, xL - unit, y1, xC, y1);
-    const auto qOf = [&](int slot) {
-      return qAsResistance ? P.value[4 + slot] : P.value[8 + slot];
-    };
-    DrawInductor(xL, y1, 0, unit, 0, P.value[0], false, qOf(0), qAsResistance, 0, 0, digits, 1);
-    DrawCapacitor(xC, y1, unit, 0, P.value[2], false, qOf(2), qAsResistance, 0, 0, digits, 1);
+    if (both) {
+      // The arm resistors: the first ends at L1's column, the second starts at C1's.
+      DrawResistor(xL - unit, y1, unit, 1, shown.sourceSideResistance, false, 0, digits, 1);
+      DrawResistor(xC, y1, unit, 1, shown.loadSideResistance, false, 0, digits, 1);
+      dot(xL - unit, y1);
+      shown.sideValues[0] = xL - unit;
+      shown.sideValues[1] = y1;
+      shown.sideValues[2] = xC;
+      shown.sideValues[3] = y1;
+      Segment(c, xL, y1, xC, y1);
+      if (l.balanced()) {
+        if (yLow != yB) Segment(c, xL - unit, yB, xL - unit, yLow);
+        DrawResistor(xL - unit, yLow, unit, 1, shown.balancedSourceSideResistance, false, 0, digits, -1);
+        DrawResistor(xC, yLow, unit, 1, shown.balancedLoadSideResistance, false, 0, digits, -1);
+        dot(xL - unit, yLow);
+        shown.sideValues[4] = xL - unit;
+        shown.sideValues[5] = yLow;
+        shown.sideValues[6] = xC;
+        shown.sideValues[7] = yLow;
+        Segment(c, xL, yLow, xC, yLow);
+        if (yLow != yB) Segment(c, xC + unit, yLow, xC + unit, yB);
+      }
+      shuntLeft = xL - unit;
+      shuntRight = xC + unit;
+      shuntTop = y1;
+      shuntBottom = yLow;
+    } else {
+      Segment(c, xL - unit, y1, xC, y1);
+    }
+    DrawInductor(xL, y1, 0, unit, 0, P.value[0], false, qOf(P, 0), qAsResistance, 0, 0, digits, 1);
+    DrawCapacitor(xC, y1, unit, 0, P.value[2], false, qOf(P, 2), qAsResistance, 0, 0, digits, 1);
     dot(xL, y1);
     dot(xC, y1);
     Segment(c, xL, y1 + unit, xC, y1 + unit);
     int yJoin = y1 + unit;
     if (two) {
       const int y2 = y0 + unit / 2;
-      DrawInductor(xL, y2, 0, unit, 0, P.value[1], false, qOf(1), qAsResistance, 0, 0, digits, 1);
-      DrawCapacitor(xC, y2, unit, 0, P.value[3], false, qOf(3), qAsResistance, 0, 0, digits, 1);
+      DrawInductor(xL, y2, 0, unit, 0, P.value[1], false, qOf(P, 1), qAsResistance, 0, 0, digits, 1);
+      DrawCapacitor(xC, y2, unit, 0, P.value[3], false, qOf(P, 3), qAsResistance, 0, 0, digits, 1);
       dot(xL, y2);
       dot(xC, y2);
       Segment(c, xL, y2 + unit, xC, y2 + unit);
@@ -428,16 +546,13 @@ passivelayout DrawPassiveCircuit(circuit& shown, const circuit& reference, TForm
     Segment(c, xR, yJoin, xR, yR);
     DrawResistor(xR, yR, unit, 0, P.value[14], false, 0, digits, 1);
     DrawJunctionDot(xR, yJoin, dotR, dotR);
+    const int yRail = both && l.balanced() ? yLow : yB;
     dot(xR, yR + unit);
-    if (yR + unit != yB) Segment(c, xR, yR + unit, xR, yB);
-    Segment(c, xL - unit, yB, xC + unit, yB);
+    if (yR + unit != yRail) Segment(c, xR, yR + unit, xR, yRail);
+    if (!(both && l.balanced())) Segment(c, xL - unit, yB, xC + unit, yB);
     for (int slot = 12; slot <= 13; ++slot) {
       if (P.value[slot] == 0.0L) continue;
-      long double fr = P.value[slot];
-      if (shown.design.hertzUnits) fr /= kTwoPi;
-      const std::string t = FormatEngValue(fr, digits, true, shown.design.hertzUnits ? "Hz" : "R/S");
-      const int yl = (slot == 12 ? y1 : y0 + unit / 2) + unit / 20;
-      c->TextOut(xL + unit / 2 - c->TextWidth(t) / 2, yl, t);
+      frequencyText(P.value[slot], xL + unit / 2, (slot == 12 ? y1 : y0 + unit / 2) + unit / 20);
     }
     const int xs[5] = {xL, xL, xC, xC, xR};
     const int ys[5] = {y1, y0 + unit / 2, y1, y0 + unit / 2, yR};
@@ -446,10 +561,81 @@ passivelayout DrawPassiveCircuit(circuit& shown, const circuit& reference, TForm
       P.counts[5 + k] = ys[k];
     }
     // The rail on to the load, one unit right of C1.
-    Segment(c, xC, y1, xC + unit, y1);
+    if (!both) Segment(c, xC, y1, xC + unit, y1);
     if (y1 != y0) Segment(c, xC + unit, y1, xC + unit, y0);
     f += 2;
     equaliserLoadX = xC + unit;
+  }
+
+  if (l.seriesEqualiser() && n >= 1) {
+    const bool shuntToo = l.shuntEqualiser();
+    const int fPrime = !shuntToo && l.series(n) ? f : f - 1;
+    const int base = x0 + fPrime * unit - (shuntToo ? 3 * unit / 2 : 0);
+    const bool lifted = shuntToo || (l.pair(n) && l.shunt(n) && l.three(n) && !l.balanced());
+    const int lift = (shuntToo && l.secondBranch() ? unit / 2 : 0) + (lifted ? 26 * unit / 50 : 0);
+    // The two ends the network joins: the bridged T's outer nodes, else the rail under it.
+    const int left = shuntToo ? shuntLeft : base;
+    const int right = shuntToo ? shuntRight : base + 2 * unit;
+    // One network; mirror -1 draws it below the return rail, its texts outward.
+    const auto network = [&](equalizerstage& S, int rail, int mirror) {
+      const int yq = rail - mirror * lift;
+      const bool second = S.value[13] != 0.0L;
+      const int branchStep = 4 * unit / 5;
+      const int yR = yq - mirror * (5 * unit / 8 + (second ? branchStep : 0));
+      const int span = mirror;
+      // Branch 1, and branch 2 beside it further out, each C then L.
+      for (int b = 0; b < (second ? 2 : 1); ++b) {
+        const int y = yq - mirror * b * branchStep;
+        DrawCapacitor(base, y, unit, 1, S.value[2 + b], false, qOf(S, 2 + b), qAsResistance, 0, 0, digits, span);
+        DrawInductor(base + unit, y, 0, unit, 1, S.value[b], false, qOf(S, b), qAsResistance, 0, 0, digits, span);
+        const int textY = mirror > 0 ? y + 3 * unit / 20 : y - 3 * unit / 20 - c->TextHeight("0");
+        if (S.value[12 + b] != 0.0L) frequencyText(S.value[12 + b], base + unit, textY);
+        S.counts[2 + b] = base;
+        S.counts[7 + b] = y;
+        S.counts[b] = base + unit;
+        S.counts[5 + b] = y;
+      }
+      const int yOuter = yq - mirror * (second ? branchStep : 0);
+      if (second) {
+        Segment(c, base, yq, base, yOuter);
+        Segment(c, base + 2 * unit, yq, base + 2 * unit, yOuter);
+      }
+      // R across the pair, joined to its two ends.
+      DrawResistor(base + unit / 2, yR, unit, 1, S.value[14], false, 0, digits, span);
+      Segment(c, base, yOuter, base, yR);
+      Segment(c, base, yR, base + unit / 2, yR);
+      Segment(c, base + 3 * unit / 2, yR, base + 2 * unit, yR);
+      Segment(c, base + 2 * unit, yR, base + 2 * unit, yOuter);
+      S.counts[4] = base + unit / 2;
+      S.counts[9] = yR;
+      // The network's ends down (or up) to the nodes it bridges.
+      const int node = shuntToo ? (mirror > 0 ? shuntTop : shuntBottom) : rail;
+      if (left != base) Segment(c, left, yq, base, yq);
+      if (right != base + 2 * unit) Segment(c, base + 2 * unit, yq, right, yq);
+      if (yq != node) {
+        Segment(c, left, yq, left, node);
+        Segment(c, right, yq, right, node);
+      }
+      if (shuntToo) {
+        dot(left, node);
+        dot(right, node);
+      }
+    };
+    const bool lowerLeg = l.balanced();
+    network(shown.equalizerStages[shuntToo ? 4 : 1], y0, 1);
+    if (lowerLeg) network(shown.equalizerStages[shuntToo ? 5 : 2], yB, -1);
+    if (!shuntToo) {
+      // The return rail under the network, unless the lower network stands in it; then the
+      // rails on to the load.
+      if (!lowerLeg) Segment(c, l.series(n) ? base : base + unit, yB, base + 2 * unit, yB);
+      int xl = base + 2 * unit;
+      if (l.pair(n) && l.shunt(n) && lowerLeg) {
+        railsAcross(xl, false);
+        xl += unit;
+      }
+      equaliserLoadX = xl;
+      f = (xl - x0) / std::max(unit, 1);
+    }
   }
 
   // Load.

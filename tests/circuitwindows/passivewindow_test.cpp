@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/designobjects.h"
 #include "app/designvalues.h"
@@ -16,6 +19,8 @@
 #include "app/startup.h"
 #include "gui/gui.h"
 #include "records/recordtext.h"
+#include "schematic/passive.h"
+#include "app/engnumbers.h"
 
 namespace {
 
@@ -303,6 +308,85 @@ TEST_F(PassiveWindow, EqualiserChoicesFollowEachOtherAndAreRefusedWithoutANetwor
   EXPECT_FALSE(w->Acomp->Checked());
   EXPECT_FALSE(w->Acomps->Checked());
   EXPECT_EQ(shown.ampEquShunt, 0);
+}
+
+// Texts the window draws at its next paint.
+std::vector<std::string> PaintedTexts(TCirDraw* w) {
+  w->recording()->clearRecords();
+  w->Repaint();
+  std::vector<std::string> out;
+  for (const auto& r : w->recording()->records())
+    if (r.op == TRecordingDevice::Op::Text) out.push_back(r.text);
+  return out;
+}
+
+bool Painted(const std::vector<std::string>& texts, const std::string& t) {
+  return std::find(texts.begin(), texts.end(), t) != texts.end();
+}
+
+// The equaliser boxes of the window put the record's networks into the drawing: the series
+// network alone, then with the shunt network as the bridged T with its arm resistors; the
+// load moves on by the columns they take.
+TEST_F(PassiveWindow, EqualiserBoxesDrawTheRecordsNetworks) {
+  TCirDraw* w = open();
+  circuit& shown = w->records[1];
+  shown.clear();
+  shown.elementCount = 3;
+  shown.valid = 1;
+  shown.sourceOhms = shown.loadOhms = 50.0L;
+  shown.sourceKind = 'V';
+  shown.finiteQ = 1;
+  shown.equalizerShown = 1;
+  shown.design.digits = 4;
+  shown.design.lowPass = true;
+  shown.design.referenceFrequency = 1000;
+  for (int i = 1; i <= 3; ++i) {
+    shown.position[i] = i == 2 ? 1 : 0;
+    shown.kind[i] = i == 2 ? 1 : 0;
+    shown.value[i] = i == 2 ? 0.05L : 2e-5L;
+  }
+  const auto network = [](equalizerstage& st, long double l, long double c, long double r) {
+    st.value[0] = l;
+    st.value[2] = c;
+    st.value[12] = 1.0L / std::sqrt(l * c);
+    st.value[14] = r;
+  };
+  network(shown.equalizerStages[1], 1.5e-3L, 6.8e-7L, 82.0L);
+  network(shown.equalizerStages[3], 2.2e-3L, 4.7e-7L, 33.0L);
+  network(shown.equalizerStages[4], 1e-3L, 1e-6L, 47.0L);
+  shown.sourceSideResistance = 11.0L;
+  shown.loadSideResistance = 12.0L;
+  w->Zoom->setChecked(false);
+  std::vector<std::string> texts = PaintedTexts(w);
+  // The load's distance from the last ladder element: one column, and one more for each
+  // network.
+  const auto loadStep = [w] { return ElementX(w->records[1], loadSlot) - ElementX(w->records[1], 3); };
+  const int u = w->records[1].drawScale;
+  EXPECT_EQ(loadStep(), u);
+  ASSERT_TRUE(w->Acomps->Visible());
+  EXPECT_FALSE(Painted(texts, FormatEngValue(82.0L, 4, true, "")));
+
+  w->Acomps->userClick();
+  ASSERT_TRUE(w->Acomps->Checked());
+  texts = PaintedTexts(w);
+  EXPECT_TRUE(Painted(texts, FormatEngValue(82.0L, 4, true, "")));
+  EXPECT_TRUE(Painted(texts, FormatEngValue(1.5e-3L, 4, true, "H")));
+  EXPECT_TRUE(Painted(texts, FormatEngValue(6.8e-7L, 4, true, "F")));
+  EXPECT_EQ(loadStep(), 2 * u) << "one column for the series network";
+
+  w->Acomp->userClick();
+  ASSERT_TRUE(w->Acomp->Checked());
+  EXPECT_EQ(w->AmpEqu->ItemIndex(), 3);
+  texts = PaintedTexts(w);
+  for (long double r : {11.0L, 12.0L, 33.0L, 47.0L})
+    EXPECT_TRUE(Painted(texts, FormatEngValue(r, 4, true, ""))) << double(r);
+  EXPECT_FALSE(Painted(texts, FormatEngValue(82.0L, 4, true, ""))) << "the bridged T's own series network";
+  EXPECT_EQ(loadStep(), 3 * u) << "the shunt network's two columns";
+
+  w->AmpEqu->setItemIndex(0);
+  texts = PaintedTexts(w);
+  EXPECT_FALSE(Painted(texts, FormatEngValue(47.0L, 4, true, "")));
+  EXPECT_EQ(loadStep(), u);
 }
 
 TEST_F(PassiveWindow, PaintVisibilityRules) {

@@ -247,7 +247,8 @@ TEST_F(Commands, PrepareCountsTheResultAndCircuitWindowsOnly) {
   AddZeros->Show();
   ColorPage = new TColorPage(m);
   ColorPage->Show();
-  PartsForm = openForm();
+  Application->CreateForm(PartsForm);
+  PartsForm->Show();
   EXPECT_FALSE(PrepareResultWindow());
   // Closed by the user, the two pages go with the next command; the dialogs stay.
   ColorPage->userClose();
@@ -315,7 +316,8 @@ TEST_F(Commands, ResizingTheMainWindowRestylesEverySecondaryWindowAndNothingElse
   ASSERT_TRUE(frozen->Caption().ends_with("--FROZEN"));
   frozen->setFormStyle(fsStayOnTop);
   ColorPage = new TColorPage(m);
-  PartsForm = openForm();
+  Application->CreateForm(PartsForm);
+  PartsForm->Show();
   const std::vector<TForm*> windows = {shown,    act,        act->zinWindow, hidden,
                                        AddZeros, Initialize, ColorPage,      PartsForm};
   auto state = [&] {

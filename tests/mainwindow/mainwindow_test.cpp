@@ -18,6 +18,7 @@
 #include "app/errorbox.h"
 #include "app/settingsfolder.h"
 #include "app/webpages.h"
+#include "circuitwindows/partsform.h"
 #include "mainwindow/main.h"
 #include "mainwindow/startforms.h"
 #include "mainwindow/filterhandlers.h"
@@ -428,8 +429,7 @@ TEST_F(MainWindow, ButtonsOfUnbuiltPagesSayTheyAreNotAvailable) {
                     (box->Text3->Visible() ? box->Text3->Caption() : std::string("-")));
     box->OK->userClick();
   };
-  for (TButton* b : {Main->Parts1But, Main->Parts2But, Main->Parts3But,
-                     Main->Save, Main->Open, Main->FindOrder}) {
+  for (TButton* b : {Main->Save, Main->Open, Main->FindOrder}) {
     SCOPED_TRACE(b->Name());
     morvane::ClearErrorBoxReports();
     shown.clear();
@@ -445,6 +445,30 @@ TEST_F(MainWindow, ButtonsOfUnbuiltPagesSayTheyAreNotAvailable) {
   }
   EXPECT_FALSE(Main->FindOrder->Visible());
   Application->OnModalLoop = nullptr;
+}
+
+// The three parts buttons share one window, created by the first and kept: each shows its
+// own list under its own caption. Without a settings folder every list is its default one.
+TEST_F(MainWindow, PartsButtonsShowTheirListsInOneWindow) {
+  PartsForm = nullptr;
+  TButton* buttons[] = {Main->Parts1But, Main->Parts2But, Main->Parts3But};
+  TPartsForm* first = nullptr;
+  for (int d : {1, 0, 2}) {
+    SCOPED_TRACE(d);
+    morvane::ClearErrorBoxReports();
+    buttons[d]->OnClick(buttons[d]);
+    EXPECT_TRUE(morvane::ErrorBoxReports().empty());
+    ASSERT_NE(PartsForm, nullptr);
+    if (first == nullptr) first = PartsForm;
+    EXPECT_EQ(PartsForm, first) << "one window for the three lists";
+    EXPECT_TRUE(PartsForm->Visible());
+    EXPECT_EQ(PartsForm->Caption(), "Standard Parts List " + std::to_string(d + 1));
+    EXPECT_EQ(PartsForm->currentList, d);
+    EXPECT_EQ(PartsForm->Memo->Lines()->Strings(0), "%Default Parts List " + std::to_string(d + 1));
+    EXPECT_EQ(PartsForm->Memo->Lines()->Strings(2), "R 100 mOhm");
+  }
+  delete PartsForm;
+  PartsForm = nullptr;
 }
 
 TEST_F(MainWindow, AboutShowsTheVersionModally) {

@@ -250,4 +250,70 @@ TEST_F(PassiveCommand, NoLadderKeptSaysSoWithTheHint) {
   EXPECT_EQ(box.line2, std::optional<std::string>("try a series first element"));
 }
 
+// "Set Src Res" on an asymmetric band pass: the generator resistance is stepped until the
+// ladder's own source resistance is the one asked for, from either end; the ladders kept
+// still meet the design, and the user's source and class flags are as before. With a load
+// of 11112 ohms or more the first step is taken all the same. Exactly equal terminations
+// give the reversed ladders as filters 5 to 8.
+TEST_F(PassiveCommand, SourceSearchGivesTheAskedSourceResistance) {
+  struct Case {
+    const char* source;
+    const char* load;
+    bool reversed;
+  };
+  const Case cases[] = {{"50", "100", false}, {"1000", "20000", false}, {"50", "50", true}, {"50", "50.0001", false}};
+  auto design = [this](const Case& k, bool search) {
+    for (auto& array : circuitSlots)
+      for (circuit& c : array) c.clear();
+    morvane::ClearErrorBoxReports();
+    m->FilType->userClickItem(2);
+    m->HiLoPass->userClickItem(m->HiLoPass->Items()->IndexOf("Band Pass"));
+    if (!m->Asymmetric->Checked()) m->Asymmetric->userClick();
+    type(m->Order, "3");
+    type(m->OrderHi, "2");
+    type(m->F1, "1000");
+    type(m->F2, "500");
+    type(m->GenResistor, k.source);
+    type(m->LoadResistor, k.load);
+    ASSERT_TRUE(m->SetSource->Showing());
+    if (m->SetSource->Checked() != search) m->SetSource->userClick();
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.source) + " into " + k.load);
+    const long double rs = std::stold(k.source), rl = std::stold(k.load);
+    // Without the search the ladder's own source is another.
+    design(k, false);
+    m->DrawCircuit->userClick();
+    ASSERT_TRUE(circuitSlots[0][1].valid);
+    EXPECT_GT(std::fabs(circuitSlots[0][1].sourceOhms / rs - 1.0L), 0.01L);
+
+    design(k, true);
+    const designflag low = lowPassClass, high = highPassClass;
+    m->DrawCircuit->userClick();
+    for (const auto& r : morvane::ErrorBoxReports()) ADD_FAILURE() << r.heading << ": " << r.line1;
+    EXPECT_EQ(sourceResistance, double(rs));
+    EXPECT_EQ(lowPassClass, low);
+    EXPECT_EQ(highPassClass, high);
+    EXPECT_EQ(terminationSearchActive, 0);
+    for (int n = 1; n <= 2; ++n) {
+      const circuit& c = circuitSlots[0][n];
+      ASSERT_TRUE(c.valid) << n;
+      EXPECT_NEAR(double(c.sourceOhms / rs), 1.0, 1e-6) << n;
+      EXPECT_NEAR(double(c.loadOhms / rl), 1.0, 1e-12) << n;
+      EXPECT_EQ(c.responseCheckFailed, 0) << n;
+      EXPECT_EQ(circuitSlots[0][n + 2].sourceKind, 'I') << "its current-source version";
+      EXPECT_EQ(circuitSlots[0][n + 2].value[1], c.value[1]);
+    }
+    EXPECT_FALSE(openWindows().empty());
+    EXPECT_EQ(circuitSlots[0][5].valid != 0, k.reversed);
+    if (k.reversed) {
+      const circuit& plain = circuitSlots[0][1];
+      const circuit& back = circuitSlots[0][5];
+      const int n = plain.elementCount;
+      ASSERT_EQ(back.elementCount, n);
+      for (int i = 1; i <= n; ++i) EXPECT_EQ(back.position[i], plain.position[n + 1 - i]) << i;
+    }
+  }
+}
+
 }  // namespace

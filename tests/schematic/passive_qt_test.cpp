@@ -120,4 +120,75 @@ TEST_F(PassiveQt, ShuntEqualiserPicture) {
   EXPECT_GT(countColor(img, QColor(0, 0, 0).rgb()), 500);
 }
 
+TEST_F(PassiveQt, BalancedBridgedPicture) {
+  // A "Balance 1" section: series L, shunt C, series L bridged by a capacitor, the two
+  // series arms and the bridge with their second-leg twins.
+  auto rec = std::make_unique<circuit>();
+  FillLadder(*rec, {1.0L, 1.0L, 1.0L}, 50.0L, 1000.0L, false);
+  rec->balanced = 1;
+  rec->balancedAuxFlag = 1;
+  rec->balancedSourceResistance = 50.0L;
+  for (int i : {1, 3}) {
+    rec->value[i] /= 2;
+    rec->balancedPresent[i] = rec->balancedAux[i] = 1;
+    rec->twin.value[i] = rec->value[i];
+  }
+  rec->equalizerMember[1] = 1;
+  rec->sectionPart[1] = 0;
+  rec->pairValueA[1] = rec->twin.pairValueA[1] = 3.3e-6L;
+  TForm* form = nullptr;
+  const QImage img = painted(*rec, form);
+  ASSERT_FALSE(img.isNull());
+  savePng(img, "schematic_passive_bridged_balanced.png");
+  EXPECT_GT(countColor(img, QColor(0, 0, 0).rgb()), 500);
+}
+
+void FillPictureNetwork(equalizerstage& st, long double l1, long double c1, long double r, bool second) {
+  st = equalizerstage{};
+  st.value[0] = l1;
+  st.value[2] = c1;
+  st.value[12] = 1.0L / std::sqrt(l1 * c1);
+  st.value[14] = r;
+  if (second) {
+    st.value[1] = 2 * l1;
+    st.value[3] = c1 / 3;
+    st.value[13] = 1.0L / std::sqrt(st.value[1] * st.value[3]);
+  }
+}
+
+TEST_F(PassiveQt, SeriesEqualiserPicture) {
+  auto rec = std::make_unique<circuit>();
+  FillLadder(*rec, ChebyshevG(3, 0.5), 50.0L, 1000.0L, true, 3, 0.5);
+  rec->equalizerShown = 1;
+  rec->ampEquSeries = 1;
+  FillPictureNetwork(rec->equalizerStages[1], 1.5e-3L, 6.8e-7L, 82.0L, true);
+  TForm* form = nullptr;
+  const QImage img = painted(*rec, form);
+  ASSERT_FALSE(img.isNull());
+  savePng(img, "schematic_passive_series_equaliser.png");
+  EXPECT_GT(countColor(img, QColor(0, 0, 0).rgb()), 500);
+}
+
+TEST_F(PassiveQt, BothEqualisersOnABalancedCircuitPicture) {
+  auto rec = std::make_unique<circuit>();
+  FillLadder(*rec, ChebyshevG(3, 0.5), 50.0L, 1000.0L, true, 3, 0.5);
+  rec->balanced = 1;
+  rec->balancedSourceResistance = 50.0L;
+  rec->balancedPresent[2] = 1;
+  rec->value[2] /= 2;
+  rec->twin.value[2] = rec->value[2];
+  rec->equalizerShown = 1;
+  rec->ampEquShunt = rec->ampEquSeries = 1;
+  FillPictureNetwork(rec->equalizerStages[3], 2.2e-3L, 4.7e-7L, 33.0L, false);
+  FillPictureNetwork(rec->equalizerStages[4], 1e-3L, 1e-6L, 47.0L, false);
+  FillPictureNetwork(rec->equalizerStages[5], 1e-3L, 1e-6L, 47.0L, false);
+  rec->sourceSideResistance = rec->loadSideResistance = 12.0L;
+  rec->balancedSourceSideResistance = rec->balancedLoadSideResistance = 12.0L;
+  TForm* form = nullptr;
+  const QImage img = painted(*rec, form);
+  ASSERT_FALSE(img.isNull());
+  savePng(img, "schematic_passive_both_equalisers_balanced.png");
+  EXPECT_GT(countColor(img, QColor(0, 0, 0).rgb()), 500);
+}
+
 }  // namespace

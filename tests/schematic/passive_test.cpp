@@ -409,6 +409,296 @@ TEST_F(PassivePainter, ShuntEqualiserWithOneBranch) {
   EXPECT_EQ(ElementX(*other, loadSlot), l.x0 + l.columns * u);
 }
 
+// An equaliser network of one branch (or two) resonant at its own frequencies.
+void FillNetwork(equalizerstage& st, long double l1, long double c1, long double r, bool second) {
+  st = equalizerstage{};
+  st.value[0] = l1;
+  st.value[2] = c1;
+  st.value[12] = 1.0L / std::sqrt(l1 * c1);
+  st.value[14] = r;
+  if (second) {
+    st.value[1] = 2 * l1;
+    st.value[3] = c1 / 3;
+    st.value[13] = 1.0L / std::sqrt(st.value[1] * st.value[3]);
+  }
+}
+
+// Every value label, frequency and stage text between the caption and the bottom texts
+// keeps apart from every other.
+void ExpectTextsApart(const TRecordingDevice& d, int below) {
+  std::vector<const Record*> texts;
+  for (const Record* r : OfOp(d, Op::Text))
+    if (r->rect.Top > 120 && r->rect.Top < below) texts.push_back(r);
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    for (std::size_t j = i + 1; j < texts.size(); ++j) {
+      const TRect& p = texts[i]->rect;
+      const TRect& q = texts[j]->rect;
+      EXPECT_FALSE(p.Left < q.Right && q.Left < p.Right && p.Top < q.Bottom && q.Top < p.Bottom)
+          << texts[i]->text << " " << p.Left << "," << p.Top << "," << p.Right << "," << p.Bottom << " | "
+          << texts[j]->text << " " << q.Left << "," << q.Top << "," << q.Right << "," << q.Bottom;
+    }
+}
+
+// The columns each equaliser takes, and the load at the drawing's last column whatever
+// the last position and the networks present.
+TEST_F(PassivePainter, EqualiserColumns) {
+  struct Case {
+    const char* name;
+    bool seriesFirst;  // the third-order ladder ends on a series arm
+    bool lastPair;     // its last position becomes an LC pair
+    bool shunt, series, balanced, second;
+    int added;
+  };
+  const Case cases[] = {
+      {"shunt, last shunt", false, false, true, false, false, false, 2},
+      {"shunt two branches, last shunt", false, false, true, false, false, true, 2},
+      {"shunt, last series", true, false, true, false, false, false, 2},
+      {"shunt two branches, last series", true, false, true, false, false, true, 3},
+      {"shunt two branches, last series pair", true, true, true, false, false, true, 2},
+      {"series, last shunt", false, false, false, true, false, false, 1},
+      {"series, last series", true, false, false, true, false, false, 2},
+      {"both, last shunt", false, false, true, true, false, false, 2},
+      {"both, last series", true, false, true, true, false, false, 3},
+      {"series, last shunt pair, balanced", false, true, false, true, true, false, 2},
+      {"series, last shunt pair", false, true, false, true, false, false, 1},
+      {"both, last shunt pair, balanced", false, true, true, true, true, false, 3},
+  };
+  Window w(1400, 800);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    FillLadder(*other, ChebyshevG(3, 0.5), kOhms, kW, !k.seriesFirst, 3, 0.5);
+    if (k.lastPair) {
+      other->kind[3] = 3;
+      other->resonatorL[3] = 1e-3L;
+      other->resonatorC[3] = 1e-6L;
+    }
+    other->balanced = k.balanced;
+    const int plain = paint(w, *other).columns;
+    other->equalizerShown = 1;
+    other->ampEquShunt = k.shunt;
+    other->ampEquSeries = k.series;
+    FillNetwork(other->equalizerStages[0], 2.2e-3L, 4.7e-7L, 33.0L, k.second);
+    FillNetwork(other->equalizerStages[3], 2.2e-3L, 4.7e-7L, 33.0L, k.second);
+    for (int st : {1, 2, 4, 5}) FillNetwork(other->equalizerStages[st], 1e-3L, 1e-6L, 47.0L, false);
+    const passivelayout l = paint(w, *other);
+    EXPECT_EQ(l.columns - plain, k.added);
+    // The load one unit right of the shunt network's C whatever follows; only a balanced
+    // circuit ending in a shunt pair with both networks leaves its last column free.
+    const int spare = k.shunt && k.series && k.balanced && k.lastPair ? 1 : 0;
+    EXPECT_EQ(ElementX(*other, loadSlot), l.x0 + (l.columns - spare) * l.unit);
+  }
+}
+
+// The series equaliser alone: C then L in the top rail from the last shunt element, R across
+// them above, the frequency below; the rails run unbroken from the source to the load.
+TEST_F(PassivePainter, SeriesEqualiserInTheTopRail) {
+  Window w(1000, 640);
+  FillLadder(*other, ChebyshevG(3, 0.5), kOhms, kW, true, 3, 0.5);
+  other->equalizerShown = 1;
+  other->ampEquSeries = 1;
+  equalizerstage& S = other->equalizerStages[1];
+  FillNetwork(S, 1.5e-3L, 6.8e-7L, 82.0L, false);
+  const passivelayout l = paint(w, *other);
+  const int u = l.unit;
+  const TRecordingDevice& d = w.device();
+  const int base = ElementX(*other, 3);
+  EXPECT_EQ(S.counts[2], base) << "C1";
+  EXPECT_EQ(S.counts[0], base + u) << "L1";
+  EXPECT_EQ(S.counts[7], l.y0);
+  EXPECT_EQ(S.counts[5], l.y0);
+  EXPECT_EQ(S.counts[4], base + u / 2) << "R";
+  EXPECT_EQ(S.counts[9], l.y0 - 5 * u / 8);
+  EXPECT_TRUE(HasLine(d, {base, l.y0}, {base, l.y0 - 5 * u / 8}));
+  EXPECT_TRUE(HasLine(d, {base + 2 * u, l.y0 - 5 * u / 8}, {base + 2 * u, l.y0}));
+  EXPECT_NE(TextRecord(d, FormatEngValue(1.5e-3L, 4, true, "H")), nullptr);
+  EXPECT_NE(TextRecord(d, FormatEngValue(6.8e-7L, 4, true, "F")), nullptr);
+  EXPECT_NE(TextRecord(d, FormatEngValue(82.0L, 4, true, "")), nullptr);
+  const Record* fr = TextRecord(d, FormatEngValue(1.0L / std::sqrt(1.5e-3L * 6.8e-7L), 4, true, "R/S"));
+  ASSERT_NE(fr, nullptr);
+  EXPECT_EQ(fr->rect.Top, l.y0 + 3 * u / 20);
+  EXPECT_NEAR((fr->rect.Left + fr->rect.Right) / 2, base + u, 1);
+  const int load = ElementX(*other, loadSlot);
+  EXPECT_EQ(load, base + 2 * u);
+  const std::vector<std::pair<int, int>> bodies = {
+      {l.x0, l.x0 + u}, {ElementX(*other, 2), ElementX(*other, 2) + u}, {base, base + u}, {base + u, base + 2 * u}};
+  EXPECT_TRUE(RailCovers(d, l.y0, l.x0, load, bodies));
+  EXPECT_TRUE(RailCovers(d, l.yB, l.x0, load, {}));
+  // Nothing shorts the capacitor: no rail line across its column.
+  for (const Record* r : OfOp(d, Op::Line)) {
+    if (r->points[0].y != l.y0 || r->points[1].y != l.y0) continue;
+    EXPECT_FALSE(std::min(r->points[0].x, r->points[1].x) <= base &&
+                 std::max(r->points[0].x, r->points[1].x) >= base + u / 2);
+  }
+  ExpectTextsApart(d, l.yB + u);
+
+  // A second branch beside the first, further up, with R above both.
+  FillNetwork(S, 1.5e-3L, 6.8e-7L, 82.0L, true);
+  const passivelayout l2 = paint(w, *other);
+  EXPECT_EQ(S.counts[3], base);
+  EXPECT_EQ(S.counts[8], l2.y0 - 4 * u / 5);
+  EXPECT_EQ(S.counts[9], l2.y0 - 5 * u / 8 - 4 * u / 5);
+  EXPECT_NE(TextRecord(w.device(), FormatEngValue(S.value[13], 4, true, "R/S")), nullptr);
+  EXPECT_NE(TextRecord(w.device(), FormatEngValue(S.value[1], 4, true, "H")), nullptr);
+}
+
+// Both equalisers on a balanced circuit: the bridged T with two arm resistors in each rail
+// around the shunt network and the series networks bridging them above and below.
+TEST_F(PassivePainter, BothEqualisersOnABalancedCircuit) {
+  Window w(1200, 700);
+  FillLadder(*other, ChebyshevG(3, 0.5), kOhms, kW, true, 3, 0.5);
+  other->balanced = 1;
+  other->balancedSourceResistance = kOhms;
+  other->balancedPresent[2] = 1;
+  other->twin.value[2] = other->value[2];
+  other->equalizerShown = 1;
+  other->ampEquShunt = other->ampEquSeries = 1;
+  FillNetwork(other->equalizerStages[3], 2.2e-3L, 4.7e-7L, 33.0L, false);
+  FillNetwork(other->equalizerStages[4], 1e-3L, 1e-6L, 47.0L, false);
+  FillNetwork(other->equalizerStages[5], 1.2e-3L, 1.1e-6L, 56.0L, false);
+  other->sourceSideResistance = 11.0L;
+  other->loadSideResistance = 12.0L;
+  other->balancedSourceSideResistance = 13.0L;
+  other->balancedLoadSideResistance = 14.0L;
+  const passivelayout l = paint(w, *other);
+  const int u = l.unit;
+  const TRecordingDevice& d = w.device();
+  for (long double r : {11.0L, 12.0L, 13.0L, 14.0L, 33.0L, 47.0L, 56.0L})
+    EXPECT_NE(TextRecord(d, FormatEngValue(r, 4, true, "")), nullptr) << double(r);
+  const int xL = other->equalizerStages[3].counts[0];
+  const int xC = other->equalizerStages[3].counts[2];
+  EXPECT_EQ(xC, xL + u);
+  const int* at = other->sideValues;
+  EXPECT_EQ(at[0], xL - u);  // R1 into L1's column, R2 out of C1's
+  EXPECT_EQ(at[2], xC);
+  EXPECT_EQ(at[1], l.y0);
+  EXPECT_EQ(at[3], l.y0);
+  EXPECT_EQ(at[4], xL - u);  // R3, R4 in the return rail
+  EXPECT_EQ(at[6], xC);
+  EXPECT_EQ(at[5], l.yB);
+  EXPECT_EQ(at[7], l.yB);
+  // The series networks bridge the arm resistors' outer ends, above and below.
+  const int yq = l.y0 - 26 * u / 50;
+  const int yqB = l.yB + 26 * u / 50;
+  EXPECT_TRUE(HasLine(d, {xL - u, yq}, {xL - u, l.y0}));
+  EXPECT_TRUE(HasLine(d, {xC + u, yq}, {xC + u, l.y0}));
+  EXPECT_TRUE(HasLine(d, {xL - u, yqB}, {xL - u, l.yB}));
+  EXPECT_TRUE(HasLine(d, {xC + u, yqB}, {xC + u, l.yB}));
+  EXPECT_EQ(other->equalizerStages[4].counts[2], xL - u / 2);
+  EXPECT_EQ(other->equalizerStages[5].counts[7], yqB);
+  EXPECT_TRUE(HasDot(d, xL - u, l.y0, u / 20));
+  EXPECT_TRUE(HasDot(d, xC + u, l.yB, u / 20));
+  EXPECT_EQ(ElementX(*other, loadSlot), xC + u);
+  // The shunt R reaches the return rail between R3 and R4.
+  EXPECT_TRUE(HasLine(d, {xL, l.yB}, {xC, l.yB}));
+  ExpectTextsApart(d, 640);
+
+  // With Fit on a low window the unit is limited by the height, the rail kept in the room.
+  other->fitToWindow = 1;
+  Window low(1200, 420);
+  const passivelayout f = paint(low, *other);
+  const int bound = (420 - 2 * 70) / 5 / 10 * 10;
+  EXPECT_EQ(f.unit, std::min(bound, std::min(1200 / 6, 1200 / (f.columns + 2)) / 10 * 10));
+  EXPECT_LE(f.y0, 420 - 9 * f.unit / 2);
+}
+
+// A bridge in a balanced variant has its second leg's twin below the return rail.
+TEST_F(PassivePainter, LowerLegBridgeMirrorsTheUpperOne) {
+  Window w(870, 640);
+  FillBridged(*other, 0);
+  other->balanced = 1;
+  for (int i = 1; i <= 3; ++i) {
+    other->balancedPresent[i] = 1;
+    other->twin.resonatorL[i] = other->resonatorL[i];
+    other->twin.resonatorC[i] = other->resonatorC[i];
+  }
+  other->twin.pairValueA[1] = 2.7e-8L;
+  const passivelayout l = paint(w, *other);
+  const int u = l.unit;
+  const int x = ElementX(*other, 1);
+  const TRecordingDevice& d = w.device();
+  const int ycB = l.yB + u / 2;
+  EXPECT_TRUE(HasLine(d, {x, l.yB}, {x, ycB}));
+  EXPECT_TRUE(HasLine(d, {x + 2 * u, ycB}, {x + 2 * u, l.yB}));
+  EXPECT_TRUE(HasDot(d, x, l.yB, u / 20));
+  EXPECT_TRUE(HasDot(d, x + 2 * u, l.yB, u / 20));
+  const Record* lower = TextRecord(d, FormatEngValue(2.7e-8L, 4, true, "F"));
+  ASSERT_NE(lower, nullptr);
+  EXPECT_GT(lower->rect.Top, ycB) << "its text below the bridge";
+  EXPECT_NE(TextRecord(d, FormatEngValue(3.3e-8L, 4, true, "F")), nullptr) << "the upper bridge kept";
+}
+
+// The stage texts of coupled-coil sections, with Q and Wo from the reference ladder.
+TEST_F(PassivePainter, CoupledCoilStageTexts) {
+  Window w(1200, 640);
+  struct Case {
+    const char* name;
+    int kinds[3], positions[3];
+    bool twin;
+  };
+  const Case cases[] = {
+      {"series L, shunt C", {1, 0, 1}, {1, 0, 1}, false},
+      {"series L with twin, shunt C", {1, 0, 1}, {1, 0, 1}, true},
+      {"shunt pair, series pair", {3, 3, 3}, {0, 1, 0}, false},
+      {"shunt C, series L", {0, 1, 0}, {0, 1, 0}, false},
+  };
+  const long double values[4] = {0, 2e-3L, 5e-7L, 3e-3L};
+  const long double L[4] = {0, 1e-3L, 4e-3L, 1e-3L}, C[4] = {0, 1e-6L, 2e-7L, 1e-6L};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    other->clear();
+    other->elementCount = 3;
+    other->valid = 1;
+    other->sourceOhms = other->loadOhms = kOhms;
+    other->sourceKind = 'V';
+    other->design.digits = 4;
+    other->design.referenceFrequency = 1000;
+    for (int i = 1; i <= 3; ++i) {
+      other->kind[i] = static_cast<unsigned char>(k.kinds[i - 1]);
+      other->position[i] = static_cast<unsigned char>(k.positions[i - 1]);
+      other->value[i] = values[i];
+      other->resonatorL[i] = L[i];
+      other->resonatorC[i] = C[i];
+    }
+    other->coupling[1] = 1;
+    other->coupling[3] = -1;
+    if (k.twin) {
+      other->balanced = 1;
+      other->balancedPresent[1] = 1;
+      other->twin.value[1] = values[1];
+    }
+    const passivelayout l = paint(w, *other);
+    const int u = l.unit;
+    const int x = ElementX(*other, 1);
+    const TRecordingDevice& d = w.device();
+    const Record* wo = TextRecord(d, "Stage Wo =");
+    ASSERT_NE(wo, nullptr);
+    if (k.kinds[0] == 3) {
+      char qText[32];
+      std::snprintf(qText, sizeof qText, "%2.4f", std::sqrt(1e-3 / 4e-3));
+      const int xq = x + 2 * u + 8 * u / 10;
+      const Record* q = TextRecord(d, "Stage Q =");
+      ASSERT_NE(q, nullptr);
+      EXPECT_EQ(q->rect.Left, xq);
+      EXPECT_EQ(q->rect.Top, l.y0 + u / 20);
+      const Record* qv = TextRecord(d, qText);
+      ASSERT_NE(qv, nullptr);
+      EXPECT_EQ(qv->rect.Top, l.y0 + 5 * u / 20);
+      EXPECT_EQ(wo->rect.Top, l.y0 + 10 * u / 20);
+      EXPECT_TRUE(TextNear(d, FormatEngValueDouble(1.0 / std::sqrt(1e-3 * 1e-6), 4, false, "R/S"), xq, -1,
+                           l.y0 + 14 * u / 20));
+    } else {
+      // Wo = 1 / sqrt(|X V|): X the first element's value (doubled with a twin), V the next.
+      const double lc = 2e-3 * (k.twin ? 2 : 1) * 5e-7;
+      EXPECT_EQ(TextRecord(d, "Stage Q ="), nullptr);
+      EXPECT_EQ(wo->rect.Left, x + u / 8);
+      EXPECT_EQ(wo->rect.Top, l.y0 + (k.kinds[0] == 1 ? 5 * u / 20 : u / 2));
+      const Record* wv = TextRecord(d, FormatEngValueDouble(1.0 / std::sqrt(lc), 4, false, "R/S"));
+      ASSERT_NE(wv, nullptr);
+      EXPECT_EQ(wv->rect.Top, l.y0 + (k.kinds[0] == 1 ? 9 : 14) * u / 20);
+    }
+  }
+}
+
 TEST_F(PassivePainter, LongLaddersKeepTheirLabelsApart) {
   struct Ladder {
     std::vector<long double> g;
