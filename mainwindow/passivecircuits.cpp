@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
-#include <vector>
 #include <memory>
+#include <vector>
 
 #include "app/designchange.h"
 #include "app/designobjects.h"

@@ -196,11 +196,12 @@ TEST_F(BuildTest, SmallestSpreadSearch) {
   EXPECT_FALSE(a->minSpread);
   EXPECT_TRUE(a->valid);
 
-  // When every build fails the search fails, with one box (negative single-amplifier
-  // stages have no values yet).
+  // When every build fails the search fails, with one box (absorbed into one fourth-order
+  // section, the design has no negative single-amplifier stage).
   morvane::ClearErrorBoxReports();
   selected.clear();
   a->minSpread = true;
+  o.absorbSecond = true;
   EXPECT_FALSE(BuildActiveCircuit(*a, 1e4L, 1.0L, 3, o).built());
   EXPECT_EQ(morvane::ErrorBoxReports().size(), 1u);
   EXPECT_EQ(selected.back(), 3) << "the item selected on entry";

@@ -258,7 +258,6 @@ TEST_F(ActiveCircuits, AFailedBuildDestroysTheWindowNamesTheCauseAndRestoresTheF
   const Row rows[] = {
       // a fourth-order section, which the negative stage does not realise
       {"Neg SAB", 3, "4", false, true, "Uncheck \"Absorb 2nd Orders\" and Try Again"},
-      {"Neg SAB", 3, "5", true, false, "Uncheck \"Absorb 1st Orders\" and Try Again"},
   };
   struct Flags {
     designflag realTime, focus;
