@@ -12,6 +12,7 @@
 #include "app/startup.h"
 #include "circuitresponse/lineresponse.h"
 #include "circuitwindows/responsewindows.h"
+#include "circuitwindows/tsypage.h"
 #include "graphs/freqgraf.h"
 #include "graphs/timegraf.h"
 #include "gui/formbuilder.h"
@@ -115,7 +116,7 @@ TCirTline::TCirTline(TComponent* Owner) : TLineCircuitFrame(Owner) {
   using B = TCircuitWindow;
   const morvane::ControlRow rows[] = {
       {.kind = K::Button, .name = "TSY", .field = &F::TSY, .bounds = {212, 0, 40, 17}, .caption = "TSY",
-       .onClick = &B::NotAvailableClick, .onKeyDown = &B::FormKeyDown},
+       .onClick = &F::TSYClick, .onKeyDown = &B::FormKeyDown},
       {.kind = K::Button, .name = "Impedance", .field = &F::Impedance, .bounds = {86, 18, 40, 17},
        .caption = "Z in", .onClick = &B::NotAvailableClick, .onKeyDown = &B::FormKeyDown},
       {.kind = K::Button, .name = "Reflect", .field = &F::Reflect, .bounds = {128, 18, 40, 17},
@@ -348,6 +349,12 @@ void TCirTline::FrequencyClick(TObject*) {
   const transline& t = shown();
   ShowCircuitResponse(this, frequencyWindow, freqGraphDefaults, " Frequency Response",
                       [&](data& record) { ComputeLineFreqResponse(t, t, t, record, includeSourceBias != 0); });
+}
+
+// The host-simulator page, pointed at the shown variant and its discrete-part settings.
+void TCirTline::TSYClick(TObject*) {
+  transline& t = shown();
+  OpenTsyPageForLine(this, Caption(), &t, &t.discretes, Annote1->Text());
 }
 
 void TCirTline::TimeClick(TObject*) {

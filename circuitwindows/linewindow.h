@@ -94,6 +94,7 @@ class TCirTline : public TLineCircuitFrame {
   void LineZoomClick(TObject* Sender);
   void FrequencyClick(TObject* Sender);
   void TimeClick(TObject* Sender);
+  void TSYClick(TObject* Sender);
 
   // The variant rule.
   int shownIndex() const;

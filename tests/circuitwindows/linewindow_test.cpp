@@ -21,6 +21,7 @@
 #include "app/graphicsform.h"
 #include "app/startup.h"
 #include "circuitresponse/lineresponse.h"
+#include "circuitwindows/tsypage.h"
 #include "graphs/freqgraf.h"
 #include "graphs/timegraf.h"
 #include "gui/gui.h"
@@ -276,9 +277,28 @@ TEST_F(LineWindow, TheNetlistPanelHoldsTheShownVariantsDeck) {
   EXPECT_TRUE(load103);
 }
 
+// "TSY" opens the host-simulator page on the shown variant; with Balance the shown variant
+// changes, and a second click re-points the page.
+TEST_F(LineWindow, TsyOpensTheHostSimulatorPageOnTheShownVariant) {
+  TCirTline* w = open();
+  morvane::ClearErrorBoxReports();
+  w->TSY->Click();
+  EXPECT_TRUE(morvane::ErrorBoxReports().empty());
+  ASSERT_NE(TSYpage, nullptr);
+  EXPECT_EQ(TSYpage->lineWindow, w);
+  EXPECT_EQ(TSYpage->sourceLine, &w->shown());
+  EXPECT_EQ(TSYpage->sourceDiscretes, &w->shown().discretes);
+  EXPECT_EQ(TSYpage->Caption(), w->Caption() + "   Tessaray Interface");
+  transline* plain = &w->shown();
+  w->Balance->setChecked(true);
+  ASSERT_NE(&w->shown(), plain);
+  w->TSY->Click();
+  EXPECT_EQ(TSYpage->sourceLine, &w->shown());
+}
+
 TEST_F(LineWindow, DeadButtonsAndARefusedInductanceShowTheirBoxes) {
   TCirTline* w = open();
-  for (TButton* b : {w->Reflect, w->Impedance, w->Zout, w->Roout, w->TSY}) {
+  for (TButton* b : {w->Reflect, w->Impedance, w->Zout, w->Roout}) {
     morvane::ClearErrorBoxReports();
     b->Click();
     ASSERT_EQ(morvane::ErrorBoxReports().size(), 1u) << b->Caption();
