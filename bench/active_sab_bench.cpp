@@ -1,12 +1,14 @@
-// The positive single-amplifier stage values: a 20th-order elliptic band pass (second-order
-// sections: closed forms), a 10th-order elliptic low pass with its first-order section
-// absorbed (third-order sections: searches on the symbolic network), and the time a stage
-// takes to fail when its search and the retry with the other network variant find nothing.
+// The positive and negative single-amplifier stage values: a 20th-order elliptic band pass
+// (second-order sections: closed forms), a 10th-order elliptic low pass with its first-order
+// section absorbed (third-order sections: searches on the symbolic network), and the time a
+// positive stage takes to fail when its search and the retry with the other network variant
+// find nothing.
 // The design's function is built once, outside the timed loop.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "active/build.h"
 #include "active/stagevalues.h"
@@ -40,6 +42,7 @@ bool Design(bool bandPass, int order) {
 
 void Build(benchmark::State& state) {
   const bool bandPass = state.range(0) != 0;
+  const int code = static_cast<int>(state.range(1));  // 2 Pos SAB, 3 Neg SAB
   if (!Design(bandPass, bandPass ? 20 : 10)) {
     state.SkipWithError("no design");
     return;
@@ -48,16 +51,17 @@ void Build(benchmark::State& state) {
   o.absorbFirstActive = !bandPass;
   auto c = std::make_unique<Actcir>();
   for (auto _ : state) {
-    const StageOutcome r = BuildActiveCircuit(*c, 1e4L, 1.0L, 2, o);
+    const StageOutcome r = BuildActiveCircuit(*c, 1e4L, 1.0L, code, o);
     if (!r.built()) {
       state.SkipWithError("build failed");
       return;
     }
     benchmark::DoNotOptimize(c->stage[1].R[4]);
   }
-  state.SetLabel(bandPass ? "elliptic band pass 20, Pos SAB" : "elliptic low pass 10 absorbed, Pos SAB");
+  state.SetLabel(std::string(bandPass ? "elliptic band pass 20, " : "elliptic low pass 10 absorbed, ") +
+                 (code == 2 ? "Pos SAB" : "Neg SAB"));
 }
-BENCHMARK(Build)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(Build)->Args({1, 2})->Args({0, 2})->Args({1, 3})->Args({0, 3})->Unit(benchmark::kMillisecond);
 
 // A third-order section with a second-degree numerator with a zero in the right half plane
 // that neither network variant realises: every alternative of both variants is tried.
