@@ -15,6 +15,7 @@
 #include "app/startup.h"
 #include "circuitresponse/activeresponse.h"
 #include "circuitresponse/activetime.h"
+#include "circuitwindows/responsewindows.h"
 #include "graphs/freqgraf.h"
 #include "graphs/readout.h"
 #include "graphs/tfwindow.h"
@@ -125,29 +126,12 @@ void RunActiveAnalysis(TCirAct& owner, W*& window, data_init* defaults, const ch
   record.baseAvailable = compare && base.valid ? 1 : 0;
   if (record.markerCount > 0) ReevaluateGraphMarkers(record, window->Note, window->Line);
   if (!record.valid) return;
-  paintingBusy = true;
-  if (!window->Visible()) {
-    cascadeIndex = (cascadeIndex + 1) % std::max(cascadeCount, 1);
-    const int top = cascadeIndex * cascadeStep + cascadeOriginY;
-    window->setBounds(cascadeIndex * cascadeStep + cascadeOriginX, top,
-                      resultWindowWidth > 0 ? resultWindowWidth : window->Width(),
-                      resultWindowHeight > 0 ? resultWindowHeight : window->Height());
-    window->setWindowState(wsNormal);
-    if (top >= Screen->Height() - 20) cascadeIndex = 0;
-  }
-  paintingBusy = false;
+  PlaceResponseWindow(window);
   if (window->DataBox != nullptr && window->DataBox->Visible()) {
     dataTextRefresh = 1;
     window->TextClick(window);
   }
-  if (window->Visible()) {
-    if (focusResultWindows && window->CanFocus()) window->SetFocus();
-    if (!held) window->Repaint();
-    if (window->WindowState() == wsMinimized && focusResultWindows) window->setWindowState(wsNormal);
-  } else {
-    window->Show();
-  }
-  Screen->setCursor(crDefault);
+  ShowResponseWindow(window, held);
 }
 
 // The whole function of a section set: the sum of its sections for a parallel set, else

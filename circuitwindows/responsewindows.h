@@ -16,6 +16,34 @@
 #include "records/recordtext.h"
 #include "records/viewstates.h"
 
+// A response window not on the screen takes the next place of the result-window cascade.
+inline void PlaceResponseWindow(TForm* window) {
+  paintingBusy = true;
+  if (!window->Visible()) {
+    cascadeIndex = (cascadeIndex + 1) % std::max(cascadeCount, 1);
+    const int top = cascadeIndex * cascadeStep + cascadeOriginY;
+    window->setBounds(cascadeIndex * cascadeStep + cascadeOriginX, top,
+                      resultWindowWidth > 0 ? resultWindowWidth : window->Width(),
+                      resultWindowHeight > 0 ? resultWindowHeight : window->Height());
+    window->setWindowState(wsNormal);
+    if (top >= Screen->Height() - 20) cascadeIndex = 0;
+  }
+  paintingBusy = false;
+}
+
+// A response window shown, or brought forward (and repainted unless its record was already
+// on the screen, `held`).
+inline void ShowResponseWindow(TForm* window, bool held) {
+  if (window->Visible()) {
+    if (focusResultWindows && window->CanFocus()) window->SetFocus();
+    if (!held) window->Repaint();
+    if (window->WindowState() == wsMinimized && focusResultWindows) window->setWindowState(wsNormal);
+  } else {
+    window->Show();
+  }
+  Screen->setCursor(crDefault);
+}
+
 template <class W, class Fill>
 void ShowCircuitResponse(TCircuitWindow* owner, W*& window, data_init& defaults, const char* suffix, Fill fill) {
   if (window == nullptr) {
@@ -29,23 +57,6 @@ void ShowCircuitResponse(TCircuitWindow* owner, W*& window, data_init& defaults,
   window->setCaption(owner->Caption() + suffix);
   fill(record);
   if (!record.valid) return;
-  paintingBusy = true;
-  if (!window->Visible()) {
-    cascadeIndex = (cascadeIndex + 1) % std::max(cascadeCount, 1);
-    const int top = cascadeIndex * cascadeStep + cascadeOriginY;
-    window->setBounds(cascadeIndex * cascadeStep + cascadeOriginX, top,
-                      resultWindowWidth > 0 ? resultWindowWidth : window->Width(),
-                      resultWindowHeight > 0 ? resultWindowHeight : window->Height());
-    window->setWindowState(wsNormal);
-    if (top >= Screen->Height() - 20) cascadeIndex = 0;
-  }
-  paintingBusy = false;
-  if (window->Visible()) {
-    if (focusResultWindows && window->CanFocus()) window->SetFocus();
-    if (!held) window->Repaint();
-    if (window->WindowState() == wsMinimized && focusResultWindows) window->setWindowState(wsNormal);
-  } else {
-    window->Show();
-  }
-  Screen->setCursor(crDefault);
+  PlaceResponseWindow(window);
+  ShowResponseWindow(window, held);
 }
