@@ -19,25 +19,7 @@
 namespace stagework {
 namespace {
 
-struct GeneratedTerm {
-  signed char coefficient;
-  signed char count;
-  signed char factor[iterm::capacity];
-};
-
 #include "active/generated_negsab_network.inc"
-
-template <std::size_t n>
-void fill(istring& s, const GeneratedTerm (&terms)[n]) {
-  s.clear();
-  for (const GeneratedTerm& g : terms) {
-    iterm t;
-    t.coefficient = g.coefficient;
-    t.count = g.count;
-    for (int k = 0; k < g.count; ++k) t.factor[k + 1] = g.factor[k];
-    s.appendTerm(t);
-  }
-}
 
 iterm list(std::initializer_list<int> elements) { return iterm(elements); }
 
@@ -143,8 +125,8 @@ long double derivativeOf(const istring& e, const vectorl& x, int element) {
 }  // namespace
 
 void NegativeSabStandardNetwork(istring& N, istring& D, const iterm& removed) {
-  fill(N, kNegSabNumerator);
-  fill(D, kNegSabDenominator);
+  FillFromGeneratedTerms(N, kNegSabNumerator);
+  FillFromGeneratedTerms(D, kNegSabDenominator);
   for (int k = 1; k <= removed.count; ++k) {
     N.dropElement(removed.factor[k]);
     D.dropElement(removed.factor[k]);

@@ -84,31 +84,13 @@ int MapElementIndexB(int element) {
 
 namespace {
 
-struct GeneratedTerm {
-  signed char coefficient;
-  signed char count;
-  signed char factor[iterm::capacity];
-};
-
 #include "active/generated_networks.inc"
-
-template <std::size_t n>
-void fill(istring& s, const GeneratedTerm (&terms)[n]) {
-  s.clear();
-  for (const GeneratedTerm& g : terms) {
-    iterm t;
-    t.coefficient = g.coefficient;
-    t.count = g.count;
-    for (int k = 0; k < g.count; ++k) t.factor[k + 1] = g.factor[k];
-    s.appendTerm(t);
-  }
-}
 
 }  // namespace
 
 void SymbolicNoOpA(istring& N, istring& D, int /*degree*/, const iterm& removed, const iterm& removedToo) {
-  fill(N, kGicNumerator);
-  fill(D, kGicDenominator);
+  FillFromGeneratedTerms(N, kGicNumerator);
+  FillFromGeneratedTerms(D, kGicDenominator);
   removeSet(N, D, removed);
   removeSet(N, D, removedToo);
 }

@@ -674,25 +674,7 @@ class NetworkSolver final : public possab::AttemptSolver {
 
 // ---- the band-pass search of third- and fourth-order sections ----
 
-struct BandPassTerm {
-  signed char coefficient;
-  signed char count;
-  signed char factor[iterm::capacity];
-};
-
 #include "active/generated_possab_bandpass.inc"
-
-template <std::size_t n>
-void fillExpression(istring& s, const BandPassTerm (&terms)[n]) {
-  s.clear();
-  for (const BandPassTerm& g : terms) {
-    iterm t;
-    t.coefficient = g.coefficient;
-    t.count = g.count;
-    for (int k = 0; k < g.count; ++k) t.factor[k + 1] = g.factor[k];
-    s.appendTerm(t);
-  }
-}
 
 struct BandPassCase {
   int dd, nd;
@@ -762,8 +744,8 @@ Next bandPassSearch(actstage& s, Work& w, long double F) {
     int variant = 1;
   } best;
   for (int variant = dd == 3 ? 0 : 1; variant <= 1; ++variant) {
-    if (dd == 3) fillExpression(*N, kBandPass3Numerator), fillExpression(*D, kBandPass3Denominator);
-    else fillExpression(*N, kBandPass4Numerator), fillExpression(*D, kBandPass4Denominator);
+    if (dd == 3) FillFromGeneratedTerms(*N, kBandPass3Numerator), FillFromGeneratedTerms(*D, kBandPass3Denominator);
+    else FillFromGeneratedTerms(*N, kBandPass4Numerator), FillFromGeneratedTerms(*D, kBandPass4Denominator);
     if (variant == 0) {
       // The follower: the terms of the lower gain element leave with the division.
       N->divideByElement(14);

@@ -14,6 +14,7 @@
 // numeric/capacity.h and marks the expression not valid; a search refuses such an
 // expression.
 
+#include <cstddef>
 #include <initializer_list>
 
 #include "numeric/vectorl.h"
@@ -96,3 +97,24 @@ struct istring {
 // exact sum of groups (terms that share four factors and differ in one element of the
 // set); true and the quotient on success, false and the expression unchanged otherwise.
 bool ReduceSymbolicExpression(istring& expression, const iterm& set);
+
+// One term of a network expression as the network generators write it (tests/active/*.py):
+// its coefficient and its element numbers, in slots 0..count-1.
+struct GeneratedTerm {
+  signed char coefficient;
+  signed char count;
+  signed char factor[iterm::capacity];
+};
+
+// The expression of a generated term table.
+template <std::size_t n>
+void FillFromGeneratedTerms(istring& s, const GeneratedTerm (&terms)[n]) {
+  s.clear();
+  for (const GeneratedTerm& g : terms) {
+    iterm t;
+    t.coefficient = g.coefficient;
+    t.count = g.count;
+    for (int k = 0; k < g.count; ++k) t.factor[k + 1] = g.factor[k];
+    s.appendTerm(t);
+  }
+}

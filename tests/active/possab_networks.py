@@ -134,7 +134,7 @@ def write_band_pass(here):
         for order in (3, 4):
             n, d = band_pass(order)
             for name, ts in (("kBandPass%dNumerator" % order, n), ("kBandPass%dDenominator" % order, d)):
-                f.write("inline constexpr BandPassTerm %s[] = {\n" % name)
+                f.write("inline constexpr GeneratedTerm %s[] = {\n" % name)
                 for sign, factors in ts:
                     f.write("    {%d, %d, {%s}},\n" % (sign, len(factors), ", ".join(str(k) for k in factors)))
                 f.write("};\n")
