@@ -416,6 +416,38 @@ inline Cx Reciprocal(Cx b) {
 }
 inline Cx operator/(Cx a, Cx b) { return a * Reciprocal(b); }
 
+// The folded three-node system of a two-integrator stage (rows and columns its three
+// inverting inputs), driven through elements 1 to 3 by a unit source: the input voltages a,
+// the voltage behind element 22 when the input section is present (1 otherwise) and the
+// current the stage draws. False where the system or the input section's equation is singular.
+struct FoldedInputs {
+  Cx a1, a2, a3, source, drawn;
+};
+template <class Admittances>
+bool SolveFoldedInputs(const Cx (&m)[3][3], const Admittances& Y, bool full, FoldedInputs& f) {
+  const Cx k11 = m[1][1] * m[2][2] - m[1][2] * m[2][1], k12 = m[1][2] * m[2][0] - m[1][0] * m[2][2],
+           k13 = m[1][0] * m[2][1] - m[1][1] * m[2][0];
+  const Cx det = m[0][0] * k11 + m[0][1] * k12 + m[0][2] * k13;
+  if (det.zero() || !det.finite()) return false;
+  const Cx r1 = Y[1], r2 = Y[2], r3 = Y[3];  // per unit source voltage
+  const Cx inverse = Reciprocal(det);
+  f.a1 = (r1 * k11 + r2 * (m[0][2] * m[2][1] - m[0][1] * m[2][2]) + r3 * (m[0][1] * m[1][2] - m[0][2] * m[1][1])) * inverse;
+  f.a2 = (r1 * k12 + r2 * (m[0][0] * m[2][2] - m[0][2] * m[2][0]) + r3 * (m[0][2] * m[1][0] - m[0][0] * m[1][2])) * inverse;
+  f.a3 = (r1 * k13 + r2 * (m[0][1] * m[2][0] - m[0][0] * m[2][1]) + r3 * (m[0][0] * m[1][1] - m[0][1] * m[1][0])) * inverse;
+  const Cx one(1.0L, 0.0L);
+  f.source = one;
+  if (full) {
+    const Cx rest = Y[1] + Y[2] + Y[3] + Y[22] + Y[23] - (Y[1] * f.a1 + Y[2] * f.a2 + Y[3] * f.a3);
+    if (rest.zero()) return false;
+    f.source = Y[22] / rest;
+    f.drawn = (one - f.source) * Y[22];
+  } else {
+    // element 23, when marked, lies across the source (it takes no part in the transfer)
+    f.drawn = (one - f.a1) * Y[1] + (one - f.a2) * Y[2] + (one - f.a3) * Y[3] + Y[23];
+  }
+  return true;
+}
+
 bool ThomasModelled(const Evaluation& e, bool outputAtOne, complexl& out, complexl& drawn) {
   struct {
     const complexl* y;
@@ -444,28 +476,11 @@ bool ThomasModelled(const Evaluation& e, bool outputAtOne, complexl& out, comple
   const Cx m31 = -(Y[6] * d3);
   const Cx m32 = -(Y[8] * c2);
   const Cx m33 = Y[3] + Y[6] + Y[8] + Y[20] - Y[8] * d2 - Y[6] * c3;
-  const Cx k11 = m22 * m33 - m23 * m32, k12 = m23 * m31 - m21 * m33, k13 = m21 * m32 - m22 * m31;
-  const Cx det = m11 * k11 + m12 * k12 + m13 * k13;
-  if (det.zero() || !det.finite()) return false;
-  const Cx r1 = Y[1], r2 = Y[2], r3 = Y[3];  // per unit source voltage
-  const Cx inverse = Reciprocal(det);
-  const Cx a1 = (r1 * k11 + r2 * (m13 * m32 - m12 * m33) + r3 * (m12 * m23 - m13 * m22)) * inverse;
-  const Cx a2 = (r1 * k12 + r2 * (m11 * m33 - m13 * m31) + r3 * (m13 * m21 - m11 * m23)) * inverse;
-  const Cx a3 = (r1 * k13 + r2 * (m12 * m31 - m11 * m32) + r3 * (m11 * m22 - m12 * m21)) * inverse;
-  Cx source(1.0L, 0.0L);
-  if (full) {
-    const Cx rest = Y[1] + Y[2] + Y[3] + Y[22] + Y[23] - (Y[1] * a1 + Y[2] * a2 + Y[3] * a3);
-    if (rest.zero()) return false;
-    source = Y[22] / rest;
-  }
-  const Cx one(1.0L, 0.0L);
-  out = (source * (outputAtOne ? c1 * a1 + d1 * a2 : c2 * a2 + d2 * a3)).value();
-  if (full) {
-    drawn = ((one - source) * Y[22]).value();
-  } else {
-    // element 23, when marked, lies across the source (it takes no part in the transfer)
-    drawn = ((one - a1) * Y[1] + (one - a2) * Y[2] + (one - a3) * Y[3] + Y[23]).value();
-  }
+  const Cx m[3][3] = {{m11, m12, m13}, {m21, m22, m23}, {m31, m32, m33}};
+  FoldedInputs f;
+  if (!SolveFoldedInputs(m, Y, full, f)) return false;
+  out = (f.source * (outputAtOne ? c1 * f.a1 + d1 * f.a2 : c2 * f.a2 + d2 * f.a3)).value();
+  drawn = f.drawn.value();
   return true;
 }
 
@@ -593,27 +608,14 @@ bool AkerbergModelled(const Evaluation& e, int outputFull, complexl& out, comple
   const Cx m31 = -(Y[8] * e2);
   const Cx m32 = -(Y[8] * f2) - Y[6] * d3;
   const Cx m33 = Y[3] + Y[6] + Y[8] + Y[20] - Y[8] * h2 - Y[6] * c3;
-  const Cx k11 = m22 * m33 - m23 * m32, k12 = m23 * m31 - m21 * m33, k13 = m21 * m32 - m22 * m31;
-  const Cx det = m11 * k11 + m12 * k12 + m13 * k13;
-  if (det.zero() || !det.finite()) return false;
-  const Cx r1 = Y[1], r2 = Y[2], r3 = Y[3];  // per unit source voltage
-  const Cx inverse = Reciprocal(det);
-  const Cx a1 = (r1 * k11 + r2 * (m13 * m32 - m12 * m33) + r3 * (m12 * m23 - m13 * m22)) * inverse;
-  const Cx p2 = (r1 * k12 + r2 * (m11 * m33 - m13 * m31) + r3 * (m13 * m21 - m11 * m23)) * inverse;
-  const Cx a3 = (r1 * k13 + r2 * (m12 * m31 - m11 * m32) + r3 * (m11 * m22 - m12 * m21)) * inverse;
-  Cx source(1.0L, 0.0L);
-  if (full) {
-    const Cx rest = Y[1] + Y[2] + Y[3] + Y[22] + Y[23] - (Y[1] * a1 + Y[2] * p2 + Y[3] * a3);
-    if (rest.zero()) return false;
-    source = Y[22] / rest;
-  }
-  const Cx one(1.0L, 0.0L);
-  const Cx o = outputFull == 4 ? c1 * a1 + d1 * p2 : outputFull == 7 ? e2 * a1 + f2 * p2 + h2 * a3 : c3 * a3 + d3 * p2;
-  out = (source * o).value();
-  if (full)
-    drawn = ((one - source) * Y[22]).value();
-  else
-    drawn = ((one - a1) * Y[1] + (one - p2) * Y[2] + (one - a3) * Y[3] + Y[23]).value();
+  const Cx m[3][3] = {{m11, m12, m13}, {m21, m22, m23}, {m31, m32, m33}};
+  FoldedInputs f;
+  if (!SolveFoldedInputs(m, Y, full, f)) return false;
+  const Cx o = outputFull == 4    ? c1 * f.a1 + d1 * f.a2
+               : outputFull == 7 ? e2 * f.a1 + f2 * f.a2 + h2 * f.a3
+                                 : c3 * f.a3 + d3 * f.a2;
+  out = (f.source * o).value();
+  drawn = f.drawn.value();
   return true;
 }
 

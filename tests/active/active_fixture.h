@@ -18,6 +18,7 @@
 #include "app/designvalues.h"
 #include "app/notice.h"
 #include "poly/polyl.h"
+#include "poly/polyml.h"
 #include "tests/synthesis/discrete_fixture.h"
 
 namespace active {
@@ -152,6 +153,25 @@ inline StageFunction SwitchedStageOf(const actstage& s) {
   }
   const Network& n = NetworkNamed(name);
   return {EvaluateZ(n.numerator, s), EvaluateZ(n.denominator, s), name};
+}
+
+// A set of one section num/den (coefficients from the highest power down) with its pole
+// frequency and Q, and an overall constant of 1.
+inline std::unique_ptr<polyml> Section(const std::vector<long double>& num, const std::vector<long double>& den,
+                                       long double w = 1000.0L, long double q = 1.0L) {
+  auto m = std::make_unique<polyml>();
+  m->count = 1;
+  polyl n, d;
+  n.degree = static_cast<int>(num.size()) - 1;
+  d.degree = static_cast<int>(den.size()) - 1;
+  for (size_t i = 0; i < num.size(); ++i) n.c[n.degree - static_cast<int>(i)] = num[i];
+  for (size_t i = 0; i < den.size(); ++i) d.c[d.degree - static_cast<int>(i)] = den[i];
+  m->section[1].numerator = polysl(n);
+  m->section[1].denominator = polysl(d);
+  m->poleFrequency[1] = w;
+  m->poleQ[1] = q;
+  m->overallConstant = 1.0L;
+  return m;
 }
 
 inline long double Rel(long double got, long double want) {

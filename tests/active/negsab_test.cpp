@@ -47,22 +47,7 @@ active::StageFunction NegSabOf(const actstage& s) {
 
 active::StageFunction FunctionOf(const actstage& s) { return s.type == 9 ? NegSabOf(s) : active::StageOf(s); }
 
-std::unique_ptr<polyml> Section(const std::vector<long double>& num, const std::vector<long double>& den,
-                                long double w = 1000.0L) {
-  auto m = std::make_unique<polyml>();
-  m->count = 1;
-  polyl n, d;
-  n.degree = static_cast<int>(num.size()) - 1;
-  d.degree = static_cast<int>(den.size()) - 1;
-  for (size_t i = 0; i < num.size(); ++i) n.c[n.degree - static_cast<int>(i)] = num[i];
-  for (size_t i = 0; i < den.size(); ++i) d.c[d.degree - static_cast<int>(i)] = den[i];
-  m->section[1].numerator = polysl(n);
-  m->section[1].denominator = polysl(d);
-  m->poleFrequency[1] = w;
-  m->poleQ[1] = 1.0L;
-  m->overallConstant = 1.0L;
-  return m;
-}
+using active::Section;
 
 std::unique_ptr<Actcir> Stage(long double rc, long double w, long double ke, bool tCaps = false, bool alt = false) {
   auto c = std::make_unique<Actcir>();

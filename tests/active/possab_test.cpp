@@ -55,22 +55,7 @@ active::StageFunction PosSabStageOf(const actstage& stage) {
   return {active::Evaluate(n.numerator, s), active::Evaluate(n.denominator, s), name};
 }
 
-std::unique_ptr<polyml> Section(const std::vector<long double>& num, const std::vector<long double>& den,
-                                long double w = 1000.0L, long double q = 1.0L) {
-  auto m = std::make_unique<polyml>();
-  m->count = 1;
-  polyl n, d;
-  n.degree = static_cast<int>(num.size()) - 1;
-  d.degree = static_cast<int>(den.size()) - 1;
-  for (size_t i = 0; i < num.size(); ++i) n.c[n.degree - static_cast<int>(i)] = num[i];
-  for (size_t i = 0; i < den.size(); ++i) d.c[d.degree - static_cast<int>(i)] = den[i];
-  m->section[1].numerator = polysl(n);
-  m->section[1].denominator = polysl(d);
-  m->poleFrequency[1] = w;
-  m->poleQ[1] = q;
-  m->overallConstant = 1.0L;
-  return m;
-}
+using active::Section;
 
 std::unique_ptr<Actcir> Stage(long double rc = 1e4L, long double w = 1000.0L) {
   auto c = std::make_unique<Actcir>();
