@@ -106,7 +106,7 @@ function(morvane_test_pch)
   endif()
   add_library(morvane_test_pch OBJECT ${source})
   target_link_libraries(morvane_test_pch PRIVATE GTest::gtest GTest::gmock)
-  target_compile_options(morvane_test_pch PRIVATE -fPIC)
+  target_compile_options(morvane_test_pch PRIVATE -fPIC ${MORVANE_TEST_OPT})
   target_precompile_headers(morvane_test_pch PRIVATE
     <gtest/gtest.h> <gmock/gmock.h>
     <algorithm> <cmath> <cstdint> <cstdlib> <cstring> <filesystem> <fstream> <functional>
@@ -243,7 +243,10 @@ function(morvane_unity_groups target sources)
   # takes them for a header's; and a header that one file of a unit includes puts its names
   # in view of the others, whose parameters may take the same names. The build without
   # shared units keeps both warnings, file by file.
-  target_compile_options(${target} PRIVATE -Wno-subobject-linkage -Wno-shadow)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+  target_compile_options(${target} PRIVATE -Wno-shadow)
   # The grouping reads the files: an edit re-runs it.
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${sources})
 endfunction()
@@ -255,7 +258,7 @@ function(morvane_test_program folder target sources)
     morvane_unity_groups(${target} "${sources}")
   endif()
   target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
-  target_compile_options(${target} PRIVATE -fPIC)
+  target_compile_options(${target} PRIVATE -fPIC ${MORVANE_TEST_OPT})
   # CTest starts a test program once for each of its cases. Linked position-dependent, a
   # program has no relative relocations for the loader to apply at each start (a sanitizer
   # build's test program has nearly two million), which takes about a third off a start.
