@@ -132,12 +132,13 @@ def make(eqs):
 
 
 def timed(fn, runs):
-    best = float("inf")
+    """The median wall time of `runs` calls, as our benchmark rows report theirs."""
+    times = []
     for _ in range(runs):
         t = time.perf_counter()
         out = fn()
-        best = min(best, time.perf_counter() - t)
-    return best, out
+        times.append(time.perf_counter() - t)
+    return sorted(times)[runs // 2], out
 
 
 def ours(program):
@@ -166,7 +167,8 @@ def main():
         rows = ours(sys.argv[1])
         for name, b in rows.items():
             extra = ", ".join("%s %.0f" % (k, b[k]) for k in ("newton_passes", "attempts") if k in b)
-            print("ours %s: %.3f %s%s" % (name, b["real_time"], b["time_unit"], (", " + extra) if extra else ""))
+            print("ours %s: %.3f %s wall (median of 5)%s" % (name, b["real_time"], b["time_unit"],
+                                                           (", " + extra) if extra else ""))
 
 
 if __name__ == "__main__":
