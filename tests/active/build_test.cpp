@@ -3,13 +3,17 @@
 // stages, and the smallest-spread search with its comparison.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "active/build.h"
 #include "active/synthesize.h"
+#include "app/designchange.h"
 #include "synthesis/discrete.h"
 #include "synthesis/recompute.h"
 #include "tests/active/active_fixture.h"
@@ -298,6 +302,138 @@ TEST_F(BuildTest, SwitchedCapacitorBuildsLeaveTheDiscreteSetAlone) {
   ASSERT_EQ(morvane::ErrorBoxReports().size(), 1u);
   EXPECT_EQ(morvane::ErrorBoxReports()[0].line1, "Zero Response At The Test Frequency");
   EXPECT_EQ(*morvane::ErrorBoxReports()[0].line2, "No Circuit Built");
+}
+
+}  // namespace active
+
+namespace active {
+
+// The smallest-spread search over real switched-capacitor circuits: a 4th-order Butterworth
+// band pass built once per transformation with the search off gives each item's circuit and
+// its spread, computed here from the elements; the search must keep the smallest, the
+// earlier item of two equal ones, and leave the kept item selected.
+class SwitchedSpreadSearch : public BuildTest {
+ protected:
+  // "Bilinear", "Matched Z", "Imp Invar", "Step Invar", "Imp Mod", "Step Mod".
+  static constexpr int codeOfItem[6] = {0, 1, 2, 3, 5, 6};
+
+  void Design(int transform) {
+    SetUp();
+    BandPass(2, 4);
+    switchedCapMode = 1;
+    digitalMode = 0;
+    activeMode = 0;
+    samplePeriod = 1.0 / 50000.0;
+    digitalTransform = transform;
+    workingFunction.valid = 0;
+    RecomputeTransferFunction();
+    discreteFunction.valid = 0;
+    BuildDiscreteTransferFunction();
+  }
+  static ActiveBuildOptions Options() {
+    ActiveBuildOptions o = PlainOptions();
+    o.miniCapValue = 1e-12L;
+    return o;
+  }
+  // Largest over smallest magnitude of every present capacitor and switched capacitor of
+  // the circuit's stages; ordinary resistors do not count.
+  static long double OverallSpread(const Actcir& c) {
+    long double hi = 0.0L, lo = std::numeric_limits<long double>::infinity();
+    for (int k = 1; k <= c.count + (c.noFinalStage ? 0 : 1); ++k)
+      for (int i = 0; i < actstage::slots; ++i) {
+        const actstage& s = c.stage[k];
+        for (const long double v : {s.hasC[i] ? s.C[i] : 0.0L, s.hasR[i] && s.swR[i] != 0 ? s.R[i] : 0.0L}) {
+          if (v == 0.0L) continue;
+          hi = std::max(hi, std::fabs(v));
+          lo = std::min(lo, std::fabs(v));
+        }
+      }
+    return hi / lo;
+  }
+  static void ExpectSameCircuit(const Actcir& got, const Actcir& want, const std::string& label) {
+    ASSERT_EQ(got.count, want.count) << label;
+    for (int k = 1; k <= want.count; ++k) {
+      const actstage &g = got.stage[k], &w = want.stage[k];
+      EXPECT_EQ(g.type, w.type) << label << " stage " << k;
+      for (int i = 0; i < actstage::slots; ++i) {
+        EXPECT_EQ(g.hasR[i], w.hasR[i]) << label << " stage " << k << " R" << i;
+        EXPECT_EQ(g.hasC[i], w.hasC[i]) << label << " stage " << k << " C" << i;
+        EXPECT_EQ(g.swR[i], w.swR[i]) << label << " stage " << k << " R" << i;
+        if (w.hasR[i]) {
+          EXPECT_EQ(g.R[i], w.R[i]) << label << " stage " << k << " R" << i;
+        }
+        if (w.hasC[i]) {
+          EXPECT_EQ(g.C[i], w.C[i]) << label << " stage " << k << " C" << i;
+        }
+      }
+    }
+  }
+};
+
+TEST_F(SwitchedSpreadSearch, KeepsTheSmallestSpreadOfTheTransformations) {
+  // Each transformation's circuit with the search off, and its spread.
+  std::vector<std::unique_ptr<Actcir>> alone;
+  std::vector<long double> spread;
+  for (int item = 0; item < 6; ++item) {
+    Design(codeOfItem[item]);
+    ASSERT_TRUE(discreteFunction.valid) << item;
+    alone.push_back(std::make_unique<Actcir>());
+    ASSERT_TRUE(Build(*alone.back(), 10, Options()).built()) << item;
+    spread.push_back(OverallSpread(*alone.back()));
+  }
+  // The transformations differ by orders of magnitude: the search has something to choose.
+  EXPECT_GT(*std::max_element(spread.begin(), spread.end()), 100.0L * *std::min_element(spread.begin(), spread.end()));
+
+  // Which code each item selects: the list itself, then orders that repeat a transformation
+  // so that two items tie (the same circuit), with the smallest first, later, or left out.
+  struct Row {
+    const char* label;
+    std::vector<int> codes;
+    bool listSelector;  // select through the design values, as the list does
+  };
+  const Row rows[] = {
+      {"the list", {0, 1, 2, 3, 5, 6}, true},
+      {"the smallest twice, first at item 0", {6, 0, 1, 6, 2, 3}, false},
+      {"the smallest twice, first at item 2", {0, 1, 6, 2, 6, 3}, false},
+      {"without the smallest, matched Z twice", {0, 1, 2, 3, 5, 1}, false},
+  };
+  for (const Row& row : rows) {
+    // The expected item: the first of the smallest spread, from the circuits built alone.
+    int want = 0;
+    for (int item = 1; item < 6; ++item) {
+      const auto of = [&](int i) {
+        return spread[static_cast<size_t>(std::find(codeOfItem, codeOfItem + 6, row.codes[static_cast<size_t>(i)]) - codeOfItem)];
+      };
+      if (of(item) < of(want)) want = item;
+    }
+    const int wantCode = row.codes[static_cast<size_t>(want)];
+    const size_t wantAlone = static_cast<size_t>(std::find(codeOfItem, codeOfItem + 6, wantCode) - codeOfItem);
+
+    Design(codeOfItem[2]);
+    ActiveBuildOptions o = Options();
+    o.transformationSelected = 2;
+    std::vector<int> selected;
+    if (!row.listSelector)
+      o.selectTransformation = [&](int item) {
+        selected.push_back(item);
+        digitalTransform = row.codes[static_cast<size_t>(item)];
+        InvalidateDigitalResults();
+        InvalidateSwitchedCapResults();
+      };
+    auto c = std::make_unique<Actcir>();
+    c->minSpread = true;
+    morvane::ClearErrorBoxReports();
+    ASSERT_TRUE(Build(*c, 10, o).built()) << row.label;
+    EXPECT_TRUE(morvane::ErrorBoxReports().empty()) << row.label;
+    EXPECT_FALSE(c->minSpread) << row.label;
+    EXPECT_EQ(digitalTransform, wantCode) << row.label << ": the kept item is selected";
+    if (!row.listSelector) {
+      ASSERT_EQ(selected.size(), 7u) << row.label;
+      EXPECT_EQ(selected.back(), want) << row.label;
+    }
+    EXPECT_EQ(OverallSpread(*c), spread[wantAlone]) << row.label;
+    ExpectSameCircuit(*c, *alone[wantAlone], row.label);
+  }
 }
 
 }  // namespace active
