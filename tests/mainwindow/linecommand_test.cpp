@@ -192,7 +192,7 @@ TEST_F(LineCommand, ARealTimeRerunRefillsTheOpenLineWindowsOnce) {
   realTimeUpdates = 0;
 }
 
-// Line band passes: the ladder is designed on a band warped for the stubs, with the upper
+// Line band passes and stops: the ladder is designed on a band warped for the stubs, with the upper
 // edge fu' = fl tan(k fu/fa) / tan(k fl/fa), k = pi/2 (an asymmetric design through the
 // mapped edges of the command, a symmetric one inside the synthesis), and checked where that
 // warp puts the user's edge: the windows open, the asymmetric line's design holds fu' and
@@ -244,6 +244,18 @@ TEST_F(LineCommand, LineBandPassesAreDesignedOnTheWarpedBandAndShown) {
     EXPECT_EQ(passBandWidth, width);
     EXPECT_EQ(lineEdgesMapped, 0);
   }
+  // A band stop likewise: its edges 3.0103 dB below the pass level of the divider.
+  if (m->Asymmetric->Checked()) m->Asymmetric->userClick();
+  m->HiLoPass->userClickItem(m->HiLoPass->Items()->IndexOf("Band Stop"));
+  run();
+  morvane::ClearErrorBoxReports();
+  run();
+  for (const auto& r : morvane::ErrorBoxReports()) ADD_FAILURE() << "band stop: " << r.heading << ": " << r.line1;
+  ASSERT_NE(m->txLineWindows[0], nullptr);
+  const transline& t = m->txLineWindows[0]->lineVariants[1];
+  ASSERT_TRUE(t.valid);
+  for (long double f : {static_cast<long double>(lowerBandEdge), static_cast<long double>(upperBandEdge)})
+    EXPECT_NEAR(double(20 * log10l(Abs(LineCircuitResponseAt(t, t, t, f)))), -9.0309, 1e-4) << f;
 }
 
 TEST(LineBandEdges, MappingAgainstMpmath) {
