@@ -465,6 +465,16 @@ CircuitCheckPoints PassiveCheckPoints(TMain& m) {
     p.outerTolerance += 20.0L;
   }
   p.edgeOnly = line || diplexer1Class || diplexer2Class;
+  // The ladder of a line band design whose band the synthesis warped (the mapped edges of an
+  // asymmetric design, or the band warped inside the synthesis of a symmetric one without
+  // segments) has its edges where the warp put them, not at the user's.
+  const bool bandClass = bandPassClass || bandStopClass;
+  const bool warped = line && bandClass && !ticked(m.ETcomb) && !diplexer1Class && !diplexer2Class &&
+                      (filterOrderHi != 0 || !checkedAndShown(m.ETsegs));
+  if (warped && lineAliasFrequency != 0.0L && lowerBandEdge > 0.0) {
+    p.warpLowerEdge = lowerBandEdge;
+    p.warpAlias = lineAliasFrequency;
+  }
   p.evenOrderWithoutModPass = checkedAndShown(m.EvenOrder) && !checkedAndShown(m.EvenPass);
   p.evenOrderModification = evenOrderModification != 0;
   return p;
@@ -473,7 +483,11 @@ CircuitCheckPoints PassiveCheckPoints(TMain& m) {
 bool PassiveCircuitPasses(circuit& reference, const circuit& plain, const CircuitCheckPoints& p) {
   reference.resistiveAnalysis = 1;
   long double measured[3];
-  const long double at[3] = {p.edge, p.high, p.low};
+  long double at[3] = {p.edge, p.high, p.low};
+  if (p.warpAlias != 0.0L) {
+    constexpr long double k = 1.57079632679489661923132169163975144L;
+    for (long double& f : at) f = p.warpLowerEdge * std::tan(k * f / p.warpAlias) / std::tan(k * p.warpLowerEdge / p.warpAlias);
+  }
   bool finite = true;
   for (int i = 0; i < 3; ++i) {
     const long double magnitude = Abs(CircuitResponseAt(reference, reference, reference, at[i]));

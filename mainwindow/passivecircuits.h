@@ -37,6 +37,10 @@ struct CircuitCheckPoints {
   long double edgeTolerance = 1.5L, outerTolerance = 4.0L;
   long double g0 = 0, g1 = 0;
   bool edgeOnly = false;  // line mode: only the edge decides
+  // A line band pass or band stop whose ladder was designed on a band warped for its stubs
+  // (the upper edge fu' = fl tan(k fu/fa) / tan(k fl/fa), k = pi/2): the ladder is looked
+  // at where that warp puts each point, f' = fl tan(k f/fa) / tan(k fl/fa). 0: no warp.
+  long double warpLowerEdge = 0, warpAlias = 0;
   // The level corrections of even orders whose pass band keeps its unmodified level at
   // zero frequency: "Even Order Mod" on without "Mod Pass" (Elliptic), and whether the
   // modification is in force at all (Chebyshev I).

@@ -125,7 +125,9 @@ void LineDeck::Source() {
   else amplitude = rs != 0 ? (rs + rl) / (rs * rl) : 1.0 / rl;
   const std::string a = Num(amplitude);
   const int node = uIn_[P];
-  Add(FormatText("I1 %d 0 PULSE 0 %s 0 %s 0 AC %s", node, a.c_str(), rise.c_str(), a.c_str()));
+  // The current flows into the node (SPICE drives a current source's current out of its
+  // first node): "I1 <node> 0" would write the negated response.
+  Add(FormatText("I1 0 %d PULSE 0 %s 0 %s 0 AC %s", node, a.c_str(), rise.c_str(), a.c_str()));
   if (fast) Add(FormatText("*I1 %d 0 PULSE 0 %s 0 %s 0", node, a.c_str(), rise.c_str()));
   else Add(FormatText("*I1 %d 0 PULSE 0 %s", node, a.c_str()));
   if (t_.sourceOhms != 0) Add(FormatText("Rg %d 0 ", node) + Num(t_.sourceOhms));
@@ -195,8 +197,8 @@ void LineDeck::LineElement(const std::string& name, int a, int b, int c, int d, 
     // The quarter-wave frequency of the electrical length the line response uses, n l / c.
     // (On microstrip the realisation shortens a line by its effective permittivity and
     // keeps the ideal line's velocity in `velocity`: velocity / 4l would be the frequency of
-    // a line that is not there.) A line of zero length has none; so high a one is a wire.
-    const long double f = length != 0 ? speedOfLight / (4 * velocityRatio * length) : 1e50L;
+    // a line that is not there.) Lines of zero length never come here (see Stub).
+    const long double f = speedOfLight / (4 * velocityRatio * length);
     Add(name + FormatText(" %d %d %d %d Z0=", a, b, c, d) + Num(z0) + " F=" + Num(f) + " NL=0.25 ABS=" +
         FormatShort(static_cast<double>(f / 1000)));
     return;
@@ -264,6 +266,21 @@ void LineDeck::Stub(tstub& s, const StubNames& names, int e, bool capacitorSerie
   const auto element = [&](const char* name, int a, int b, const std::string& value) {
     Add(FormatText("%s%d %d %d ", name, e, a, b) + value);
   };
+  if (!s.lumped && s.length == 0) {
+    // A stub of zero length is its far end at its port. As a line element of F=1E+50 the
+    // simulator's transient stops at once ("timestep too small": it cannot step a delay of
+    // nearly nothing), and a lossy model of no length has nothing to build. An open one is
+    // an open port and writes a comment line; a shorted one shorts its port with a 0 V
+    // source named after it (a 0 ohm resistor would be read as 1 milliohm).
+    const std::string where = FormatText("%s%d %d %d %d %d", names.line, e, n[0], n[1], n[2], n[3]);
+    if (!s.shorted) {
+      Add("* " + where + " has zero length: an open end");
+    } else {
+      Add("* " + where + " has zero length: a short across its port");
+      Add(FormatText("V%s%d %d %d 0", names.line, e, n[0], n[1]));
+    }
+    return;
+  }
   if (!s.lumped) {
     LineElement(FormatText("%s%d", names.line, e), n[0], n[1], n[2], n[3], s.z0, s.velocityRatio, s.length, s.rPerMetre,
                 s.lPerMetre, s.gPerMetre, s.cPerMetre);

@@ -26,6 +26,13 @@
 // a 1 V wave's slope at the line's own frequency) and lets the run end in a time that grows
 // only with its span.
 //
+// A stub of zero length writes no line element (the simulator's transient cannot step its
+// vanishing delay): an open one a comment line, a shorted one a 0 V source "V<name>" across
+// its port.
+//
+// The current source drives its current into the line ("I1 0 <node>"); its comment line
+// keeps the "I1 <node> 0" order.
+//
 // Dummy resistors: besides those of every line end and segment node, the node after a
 // lossy series stub gets one (ngspice finds no operating point there otherwise).
 //

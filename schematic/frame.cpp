@@ -60,6 +60,12 @@ int SchematicFrame::down(int k) const {
 
 int SchematicFrame::topBand() const { return 2 * toolbarHeight; }
 
+void SchematicFrame::growClientHeight(int extra) {
+  if (!onClipboard() || begun_ || extra <= 0) return;
+  window_->setClientHeight(window_->ClientHeight() + extra);
+  height_ = window_->ClientHeight();
+}
+
 int SchematicFrame::scrollBarHeight() const {
   return scrollBar_ != nullptr && scrollShown_ ? scrollBar_->Height() : 0;
 }

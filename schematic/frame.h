@@ -49,6 +49,10 @@ class SchematicFrame {
   int down(int k) const;
   // The top band of button rows (2 * toolbarHeight).
   int topBand() const;
+  // Before begin(), on the clipboard only: makes the window's client area `extra` pixels
+  // taller, and height() with it, so that the picture (client height less the top band)
+  // gains the room.
+  void growClientHeight(int extra);
 
   // After the painter has sized its drawing: configures the scroll bar (screen only),
   // returns the origin x0 for `columns` columns of `unit`, and prepares the target (points

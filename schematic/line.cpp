@@ -394,7 +394,7 @@ linelayout DrawTransLineCircuit(transline& t, TForm* window, TScrollBar* scrollB
   const int sd = Digits(t);
   const bool fit = t.design.zoom;
   const int W = frame.width();
-  const int H = frame.height();
+  int H = frame.height();
 
   // 1. Columns and extra label rows.
   int N = n + 2;
@@ -430,6 +430,12 @@ linelayout DrawTransLineCircuit(transline& t, TForm* window, TScrollBar* scrollB
   u = std::max(u, 1);
   t.gridUnit = u;
   schematicUnit = u;
+  // The Other Info labels of a balanced line's lower rail reach below the picture: its
+  // clipboard copy first makes the window half a unit taller, and the picture with it.
+  if (frame.onClipboard() && t.balanced && t.otherInfo) {
+    frame.growClientHeight(u / 2);
+    H = frame.height();
+  }
 
   // 3. Scroll bar and left edge.
   const int fullWidth = fit && !frame.onPaper() ? W : 2 * A + V;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "circuitwindows/tsypage.h"
 #include "graphs/freqgraf.h"
 #include "graphs/timegraf.h"
+#include "lines/realise.h"
 #include "gui/gui.h"
 #include "records/recordtext.h"
 #include "tests/lines/line_fixture.h"
@@ -141,6 +143,44 @@ TEST_F(LineWindow, VariantsComeFromTheirSlotsAndTheRulePicksThem) {
   EXPECT_TRUE(w->Dispr->Visible());
   EXPECT_EQ(w->Acomp->Caption(), "Other Info");
   EXPECT_EQ(w->Acomp->Hint(), "Automatically Compensate for Finite Q");
+}
+
+// Every slot's first element an equaliser member, its value scaled by the slot: each
+// variant that takes its twin's equaliser positions holds the twin's stub there, and the
+// line is two positions shorter; every other variant keeps its own three positions. The
+// pairs are the window's order of creation, each into the first from the second; no target
+// is ever a source, so a target never passes on what it took.
+TEST_F(LineWindow, EachCombinedVariantTakesItsTwinsEqualiserPosition) {
+  for (int v = 0; v < circuitVariants; ++v) {
+    circuit& c = circuitSlots[v][1];
+    c.equalizerMember[1] = 1;
+    c.value[1] *= 1.0L + v / 64.0L;
+  }
+  const int pairs[11][2] = {{1, 2}, {5, 6}, {13, 14}, {9, 10}, {17, 18}, {7, 8},
+                            {15, 16}, {11, 12}, {19, 20}, {3, 4}, {0, 4}};
+  int twin[21];
+  for (int v = 0; v < 21; ++v) twin[v] = -1;
+  for (const auto& p : pairs) {
+    twin[p[0]] = p[1];
+    EXPECT_EQ(std::count_if(std::begin(pairs), std::end(pairs), [&](const auto& q) { return q[1] == p[0]; }), 0)
+        << p[0] << " is taken from after it took its twin's";
+  }
+  TCirTline* w = open();
+  auto alone = std::make_unique<transline>();
+  for (int v = 0; v < 21; ++v) {
+    const int from = twin[v] >= 0 ? twin[v] : v;
+    BuildTransline(*alone, circuitSlots[kSource[from]][1], lineLoadResistance, lineVelocity, lineVelocityPercent,
+                   lineResistancePerLength, lineConductancePerLength, lineAliasFrequency, segmentLength, false);
+    ASSERT_EQ(alone->positionCount, 3) << v;
+    const transline& t = w->lineVariants[v];
+    EXPECT_EQ(t.positionCount, twin[v] >= 0 ? 1 : 3) << v;
+    EXPECT_EQ(t.stubs[1][1].z0, alone->stubs[1][1].z0) << v << " takes position 1 of " << from;
+    EXPECT_EQ(t.stubs[1][1].length, alone->stubs[1][1].length) << v;
+  }
+  EXPECT_EQ(w->lineVariants[21].positionCount, 1);
+  EXPECT_EQ(w->lineVariants[21].stubs[1][1].z0, w->lineVariants[0].stubs[1][1].z0);
+  // The slots' first stubs do differ, so each comparison names one slot.
+  EXPECT_NE(w->lineVariants[2].stubs[1][1].z0, w->lineVariants[4].stubs[1][1].z0);
 }
 
 TEST_F(LineWindow, ALowPassHidesResonatorAndBalanceTouchesTheFirstTwelveOnly) {

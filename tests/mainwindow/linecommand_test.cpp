@@ -16,6 +16,7 @@
 #include "app/notice.h"
 #include "app/startup.h"
 #include "circuitwindows/linewindow.h"
+#include "lines/lineanalysis.h"
 #include "gui/buttons.h"
 #include "gui/lists.h"
 #include "mainwindow/commands.h"
@@ -189,6 +190,72 @@ TEST_F(LineCommand, ARealTimeRerunRefillsTheOpenLineWindowsOnce) {
     EXPECT_EQ(w->lineVariants[1].lineFlag, 0) << w->Caption();
   }
   realTimeUpdates = 0;
+}
+
+// Line band passes and stops: the ladder is designed on a band warped for the stubs, with the upper
+// edge fu' = fl tan(k fu/fa) / tan(k fl/fa), k = pi/2 (an asymmetric design through the
+// mapped edges of the command, a symmetric one inside the synthesis), and checked where that
+// warp puts the user's edge: the windows open, the asymmetric line's design holds fu' and
+// the symmetric one the user's edges, and the main window's edges are the user's again
+// after the command. (Checked at the user's edge, every such ladder failed: -6.95 dB where
+// the design asks -9.03, and the command said "No Transmission Lines Found".)
+TEST_F(LineCommand, LineBandPassesAreDesignedOnTheWarpedBandAndShown) {
+  m->HiLoPass->userClickItem(m->HiLoPass->Items()->IndexOf("Band Pass"));
+  type(m->Order, "3");
+  type(m->F1, "1000");
+  type(m->F2, "500");
+  for (bool asymmetric : {false, true}) {
+    SCOPED_TRACE(asymmetric ? "asymmetric" : "symmetric");
+    if (m->Asymmetric->Checked() != asymmetric) m->Asymmetric->userClick();
+    if (asymmetric) type(m->OrderHi, "2");
+    // A first run sets the user's edges from the edits; the second is the one looked at.
+    run();
+    const long double fl = lowerBandEdge, fu = upperBandEdge, fa = lineAliasFrequency;
+    const double centre = passBandFrequency, width = passBandWidth;
+    morvane::ClearErrorBoxReports();
+    run();
+    for (const auto& r : morvane::ErrorBoxReports()) ADD_FAILURE() << r.heading << ": " << r.line1;
+    ASSERT_EQ(filterOrderHi != 0, asymmetric);
+    ASSERT_LT(fl, fu);
+    ASSERT_GT(fa, fu);
+    ASSERT_FALSE(openWindows().empty());
+    TCirTline* first = m->txLineWindows[0];
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->lineVariants[1].valid);
+    const param& d = first->lineVariants[1].design;
+    const long double k = kPi / 2;
+    const long double mapped = fl * std::tan(k * fu / fa) / std::tan(k * fl / fa);
+    EXPECT_NEAR(d.upperEdge / double(asymmetric ? mapped : fu), 1.0, 1e-12) << d.upperEdge;
+    EXPECT_EQ(d.lowerEdge, double(fl));
+    // The realised lines have their band where the user asked: both edges of the Butterworth
+    // 3.0103 dB below the centre (with the 50/50 divider, -9.0309 dB in the symmetric design).
+    ASSERT_FALSE(d.hertzUnits);
+    const transline& t = first->lineVariants[1];
+    const auto db = [&](long double w) { return 20 * log10l(Abs(LineCircuitResponseAt(t, t, t, w))); };
+    EXPECT_NEAR(double(db(fl) - db(fu)), 0.0, 1e-3);
+    EXPECT_NEAR(double(db(sqrtl(fl * fu)) - db(fu)), 3.0103, asymmetric ? 1e-2 : 1e-4);
+    if (!asymmetric) {
+      EXPECT_NEAR(double(db(fu)), -9.0309, 1e-4);
+    }
+    // The user's edges are back in the main window.
+    EXPECT_EQ(upperBandEdge, double(fu));
+    EXPECT_EQ(lowerBandEdge, double(fl));
+    EXPECT_EQ(passBandFrequency, centre);
+    EXPECT_EQ(passBandWidth, width);
+    EXPECT_EQ(lineEdgesMapped, 0);
+  }
+  // A band stop likewise: its edges 3.0103 dB below the pass level of the divider.
+  if (m->Asymmetric->Checked()) m->Asymmetric->userClick();
+  m->HiLoPass->userClickItem(m->HiLoPass->Items()->IndexOf("Band Stop"));
+  run();
+  morvane::ClearErrorBoxReports();
+  run();
+  for (const auto& r : morvane::ErrorBoxReports()) ADD_FAILURE() << "band stop: " << r.heading << ": " << r.line1;
+  ASSERT_NE(m->txLineWindows[0], nullptr);
+  const transline& t = m->txLineWindows[0]->lineVariants[1];
+  ASSERT_TRUE(t.valid);
+  for (long double f : {static_cast<long double>(lowerBandEdge), static_cast<long double>(upperBandEdge)})
+    EXPECT_NEAR(double(20 * log10l(Abs(LineCircuitResponseAt(t, t, t, f)))), -9.0309, 1e-4) << f;
 }
 
 TEST(LineBandEdges, MappingAgainstMpmath) {

@@ -347,6 +347,31 @@ TEST_F(LinePainter, PlacementCases) {
     EXPECT_EQ(paper.x0, P / 2 - paper.drawingWidth / 2);
   }
   {
+    SCOPED_TRACE("a balanced line's Other Info copy makes the window and the picture half a unit taller");
+    Window tall(870, 640);
+    auto t = ButterworthLine(lines::Ideal(kWa));
+    struct Case {
+      bool balanced, otherInfo;
+      int growth;
+    } cases[] = {{false, true, 0}, {true, false, 0}, {true, true, u / 2}};
+    for (const Case& k : cases) {
+      t->balanced = k.balanced ? 1 : 0;
+      t->otherInfo = k.otherInfo ? 1 : 0;
+      const int before = tall.form->ClientHeight();
+      DrawTransLineCircuit(*t, tall.form, tall.scrollBar, false, false);
+      EXPECT_EQ(tall.form->ClientHeight(), before) << "a paint on the window keeps its size";
+      const linelayout clip = DrawTransLineCircuit(*t, tall.form, tall.scrollBar, false, true);
+      EXPECT_EQ(tall.form->ClientHeight(), before + k.growth) << k.balanced << k.otherInfo;
+      TBitmap picture;
+      ASSERT_TRUE(Clipboard()->GetPicture(picture));
+      EXPECT_EQ(picture.Height(), before + k.growth - 2 * toolbarHeight);
+      // The layout is that of the taller window: the balanced source top at H/2.
+      if (k.balanced) {
+        EXPECT_EQ(clip.y0, (before + k.growth) / 2 - 2 * toolbarHeight);
+      }
+    }
+  }
+  {
     SCOPED_TRACE("feet");
     auto t = ButterworthLine(lines::Ideal(kWa));
     t->design.lineUnits = 1;
