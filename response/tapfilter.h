@@ -1,0 +1,19 @@
+#pragma once
+// Data through a long FIR filter in double precision, where the filtered curve is a double:
+// a block (overlap-save) convolution on the double transform, which costs a few transforms
+// of about four times the tap count per block instead of a multiplication by every tap at
+// every sample. The extended-precision direct form of the time response stays the reference
+// and serves the short filters, where it is the faster of the two.
+
+// The tap count from which the block convolution is taken.
+constexpr int blockConvolutionTaps = 48;
+
+// y[k] = sum over j = 0..degree of taps[degree - j] x[k - j] for k = 0..count-1, the inputs
+// before x[0] zero (taps[degree] is the undelayed tap, as in a tap polynomial). False,
+// writing nothing useful, where the double run cannot be sure of 1e-12 of the output's
+// largest value: a tap or an input that is not finite or beyond 1e150, or an output so far
+// below the taps and inputs that the transforms' rounding (a bound of 16 eps log2 L times
+// the largest input times the taps' root-sum-square) could reach that share of it. The
+// caller then takes the direct form. Keeps its plans and scratch between calls; not
+// re-entrant.
+bool BlockTapFilterDouble(const long double* taps, int degree, const double* x, long long count, double* y);
