@@ -4,6 +4,7 @@
 // (step, sosfilt, lfilter) on the same designs in the same run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/designobjects.h"
@@ -14,6 +15,7 @@
 #include "poly/partialfractions.h"
 #include "poly/polyml.h"
 #include "prototype/objects.h"
+#include "response/tapfilter.h"
 #include "response/timeresp.h"
 #include "synthesis/bilinear.h"
 
@@ -134,5 +136,46 @@ void BM_FirUserData(benchmark::State& state) {
   state.SetLabel("10,000 taps, 10,000 samples of user data");
 }
 BENCHMARK(BM_FirUserData)->Unit(benchmark::kMillisecond);
+
+// The same data through the first N of a windowed sinc's taps, on either side of the tap
+// count where the block convolution takes over from the direct form; and the block
+// convolution alone on those taps, which the direct form's times are to be set against.
+void SincTaps(int count) {
+  Taps10000();
+  const int n = count - 1;
+  firTaps.degree = n;
+  for (int i = 0; i <= n; ++i) {
+    const long double m = i - n / 2.0L, x = twoPi * 50 * 1e-4L * m;
+    firTaps.c[i] = (x == 0.0L ? 1.0L : sinl(x) / x) * (0.54L - 0.46L * cosl(twoPi * i / std::max(n, 1)));
+  }
+  CaptureDesignParam(discreteFunction.design);
+  userDataLast = 2500;
+  userDataInterval = 4e-4;
+  for (int i = 0; i <= userDataLast; ++i) userData[i] = sinl(twoPi * 7 * 4e-4L * i);
+}
+
+void BM_FirUserDataTaps(benchmark::State& state) {
+  SincTaps(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    record.valid = 0;
+    ComputeDiscreteTimeResponse(record);
+    benchmark::DoNotOptimize(record.curve[0][1250]);
+  }
+  if (!record.valid || !record.userDataInput) state.SkipWithError("record not filled");
+  state.SetLabel(state.range(0) >= blockConvolutionTaps ? "block convolution" : "direct form");
+}
+BENCHMARK(BM_FirUserDataTaps)->Arg(2)->Arg(4)->Arg(7)->Arg(8)->Arg(16)->Arg(48)->Arg(128)->Unit(benchmark::kMillisecond);
+
+void BM_BlockTapFilter(benchmark::State& state) {
+  SincTaps(static_cast<int>(state.range(0)));
+  static double x[10001], y[10001];
+  for (int k = 0; k <= 10000; ++k) x[k] = std::sin(twoPi * 7 * 1e-4 * k);
+  for (auto _ : state) {
+    if (!BlockTapFilterDouble(firTaps.c, firTaps.degree, x, 10001, y)) state.SkipWithError("declined");
+    benchmark::DoNotOptimize(y[5000]);
+  }
+  state.SetLabel("10,001 samples");
+}
+BENCHMARK(BM_BlockTapFilter)->Arg(2)->Arg(4)->Arg(8)->Arg(16)->Arg(32)->Arg(48)->Arg(64)->Arg(128)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

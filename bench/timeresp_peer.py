@@ -46,6 +46,9 @@ def main():
         "BM_FirUserData": ("scipy lfilter of the sine", fir_user),
     }
     for name, t_ours in ours.items():
+        if name not in peers:  # the tap-count sweeps around the block convolution's threshold
+            print(f"{name}: {t_ours:.3f} ms")
+            continue
         label, t_theirs = peers[name]
         print(f"{name}: {t_ours:.3f} ms; {label}: {t_theirs:.3f} ms ({t_ours / t_theirs:.2f} x)")
     # the program's three curves against the peer's one: per curve

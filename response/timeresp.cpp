@@ -19,6 +19,7 @@
 #include "response/interpolation.h"
 #include "response/rebuild.h"
 #include "response/recordtext.h"
+#include "response/tapfilter.h"
 #include "response/userinput.h"
 #include "synthesis/bilinear.h"
 #include "synthesis/discrete.h"
@@ -370,6 +371,20 @@ void RunDiscreteResponse(data& record, const DiscreteRun& run, long double w0, l
   static double runStep[longestDiscreteRun + 2], runRamp[longestDiscreteRun + 2], runImpulse[longestDiscreteRun + 2];
   const bool doubleRun = road == DiscreteRoad::cascade && !withUserData && last + 1 <= longestDiscreteRun + 2 &&
                          CascadeTimeResponsesDouble(*run.set, last + 1, t, runStep, runRamp, runImpulse);
+  // User data through the taps: the inputs taken first, in time order (as the direct form
+  // takes them, up to the last block it fills); then, from a tap count where it wins, the
+  // block convolution over the whole run in double (the filtered curve is a double), the
+  // direct form where it is shorter or where the block run declines the data.
+  static long double tapInput[longestDiscreteRun + 8];
+  const bool tapsWithData = road == DiscreteRoad::taps && withUserData && last + 4 <= longestDiscreteRun + 8;
+  bool blockRun = false;
+  if (tapsWithData) {
+    for (long long k = 0; k < last + 4; ++k) tapInput[k] = input.at(k * t);
+    if (tapDegree + 1 >= blockConvolutionTaps) {
+      for (long long k = 0; k <= last; ++k) runRamp[k] = static_cast<double>(tapInput[k]);
+      blockRun = BlockTapFilterDouble(firTaps.c, tapDegree, runRamp, last + 1, runStep);
+    }
+  }
   for (long long k = 0; k <= last; ++k) {
     const long double time = k * t;
     const bool reset = k == 0;
@@ -387,7 +402,12 @@ void RunDiscreteResponse(data& record, const DiscreteRun& run, long double w0, l
       y[2] = tap * inverseT;
     } else if (withUserData) {
       long double u = 0.0L;
-      if (road == DiscreteRoad::taps) {
+      if (road == DiscreteRoad::taps && blockRun) {
+        u = tapInput[k];
+        y[0] = runStep[k];
+      } else if (tapsWithData) {
+        y[0] = tapRun.next(firTaps, k, [&](long long j) { return tapInput[j]; }, u);
+      } else if (road == DiscreteRoad::taps) {
         y[0] = tapRun.next(firTaps, k, [&](long long j) { return input.at(j * t); }, u);
       } else {
         u = input.at(time);

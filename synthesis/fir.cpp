@@ -1,5 +1,6 @@
 #include "synthesis/fir.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
@@ -431,7 +432,7 @@ void SinePulseTaps(double w, double T, polyL& h) {
   if (G > referenceFloor) DivideTaps(h, G);
 }
 
-std::vector<long double> DolphChebyshevWindow(int count, long double attenuation) {
+std::vector<long double> DolphChebyshevWindowExtended(int count, long double attenuation) {
   if (count <= 1) return std::vector<long double>(static_cast<std::size_t>(count < 1 ? 0 : 1), 1.0L);
   const int m = count, order = count - 1;
   // The window's transform at 2 pi k / m is T_order(x0 cos(pi k / m)), with x0 putting
@@ -469,6 +470,60 @@ std::vector<long double> DolphChebyshevWindow(int count, long double attenuation
   }
   if (largest > 0.0L) {
     for (long double& v : w) v /= largest;
+  }
+  return w;
+}
+
+std::vector<long double> DolphChebyshevWindow(int count, long double attenuation) {
+  if (count <= 1) return std::vector<long double>(static_cast<std::size_t>(count < 1 ? 0 : 1), 1.0L);
+  const long double ratio = Pow10L(attenuation / 20.0L);
+  if (!(ratio >= 1.0L && ratio <= 1e300L)) return DolphChebyshevWindowExtended(count, attenuation);
+  const int m = count, order = count - 1;
+  // x0 = cosh(a) and x0 - 1 = 2 sinh^2(a / 2), both from extended precision: x0 - 1 is as
+  // small as 3e-7 at 10,000 points, and 1 - x below is formed from it without cancellation.
+  const long double a = AcoshL(ratio) / static_cast<long double>(order);
+  const double x0 = static_cast<double>(CoshL(a));
+  const long double sh = SinhL(a / 2.0L);
+  const double x0Less1 = static_cast<double>(2.0L * sh * sh);
+  const double n = static_cast<double>(order);
+  static std::vector<double> data;
+  data.resize(2 * static_cast<std::size_t>(m));
+  const double step = static_cast<double>(pi / static_cast<long double>(m));
+  for (int k = 0; k <= m / 2; ++k) {
+    const double theta = step * k;
+    const double c = std::cos(theta), s = std::sin(theta);
+    // 1 - x for x = x0 cos(theta): x0 (1 - cos theta) - (x0 - 1), 1 - cos theta as
+    // sin^2 / (1 + cos) (cos theta >= 0 up to k = m / 2)
+    const double d = x0 * (s * s / (1.0 + c)) - x0Less1;
+    double amplitude;
+    if (d >= 0.0) {
+      // T(x) = cos(n acos x), acos x = 2 asin(sqrt(d / 2)) next to x = 1
+      const double angle = d < 0.5 ? 2.0 * std::asin(std::sqrt(0.5 * d)) : std::acos(x0 * c);
+      amplitude = std::cos(n * angle);
+    } else {
+      // T(x) = cosh(n acosh x), acosh(1 + e) = log1p(e + sqrt(e (2 + e)))
+      const double e = -d;
+      amplitude = std::cosh(n * std::log1p(e + std::sqrt(e * (2.0 + e))));
+    }
+    if (k % 2 == 1) amplitude = -amplitude;
+    data[2 * static_cast<std::size_t>(k)] = amplitude * c;
+    data[2 * static_cast<std::size_t>(k) + 1] = amplitude * s;
+  }
+  // the upper half mirrors the lower, conjugated (as in the extended window)
+  for (int k = m / 2 + 1; k < m; ++k) {
+    data[2 * static_cast<std::size_t>(k)] = data[2 * static_cast<std::size_t>(m - k)];
+    data[2 * static_cast<std::size_t>(k) + 1] = -data[2 * static_cast<std::size_t>(m - k) + 1];
+  }
+  FftDouble(m, data.data());
+  const int halfCount = (m + 1) / 2;
+  double largest = 0.0;
+  for (int i = 0; i < halfCount; ++i) largest = std::max(largest, std::fabs(data[2 * static_cast<std::size_t>(i)]));
+  if (!(largest > 0.0)) largest = 1.0;
+  std::vector<long double> w(static_cast<std::size_t>(m));
+  for (int i = 0; i < halfCount; ++i) {
+    const long double v = data[2 * static_cast<std::size_t>(i)] / largest;
+    w[static_cast<std::size_t>(i)] = v;
+    w[static_cast<std::size_t>(m - 1 - i)] = v;
   }
   return w;
 }

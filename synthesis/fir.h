@@ -37,5 +37,11 @@ void CosinePulseTaps(double w, double T, polyL& h);
 void SinePulseTaps(double w, double T, polyL& h);
 
 // The Dolph-Chebyshev window of `count` points whose sidelobes lie `attenuation` dB below
-// its main lobe, scaled to 1 at its centre.
+// its main lobe, scaled to 1 at its centre. The window is a double result (the taps carry
+// it to about 1e-15 of the largest): its transform runs in double precision (FftDouble),
+// its samples from an arc cosine of 1 - x that keeps the digits next to x = 1 where the
+// Chebyshev polynomial turns from cosine to hyperbolic cosine. A sidelobe ratio beyond
+// 1e300 takes the extended-precision window.
 std::vector<long double> DolphChebyshevWindow(int count, long double attenuation);
+// The same window in extended precision throughout: the reference of the double one.
+std::vector<long double> DolphChebyshevWindowExtended(int count, long double attenuation);

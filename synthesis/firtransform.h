@@ -28,6 +28,15 @@ void Radix2Transform(int n, complexl* data);
 // smallest power of two that holds m + outputs - 1 points.
 void ChirpTransform(int m, const complexl* in, complexl* out, int outputs);
 
+// ---- the transform in double precision, for results that are doubles ----
+// The same sum for any n >= 1, on n complex values stored as re, im pairs (data[2i],
+// data[2i + 1]): a power of two by a self-sorting (Stockham) radix-4 transform with a
+// radix-2 stage where the power is odd; a length with no prime factor above 5 by
+// self-sorting stages of radix 4, 2, 3 and 5; any other length by the chirp convolution on
+// the next power of two that holds 2n - 1 points. The twiddles and chirps of a length are kept
+// between calls (one plan per length, the last few lengths held). Not re-entrant.
+void FftDouble(int n, double* data);
+
 #include <vector>
 
 // The values of a cosine series, sum over k = 0..terms-1 of a_k cos(2 pi k f), on the

@@ -8,6 +8,7 @@
 #include "numeric/constants.h"
 #include "synthesis/fir.h"
 #include "synthesis/firtransform.h"
+#include "tests/support/reference_table.h"
 
 namespace {
 
@@ -53,6 +54,60 @@ TEST(FirTransformTest, LongDolphChebyshevWindowIsItsDirectCosineSum) {
     const std::vector<long double> w = DolphChebyshevWindow(m, 80.0L);
     ASSERT_EQ(w.size(), static_cast<std::size_t>(m));
     for (int i = 0; i < m; ++i) EXPECT_NEAR(static_cast<double>(w[static_cast<std::size_t>(i)]), static_cast<double>(direct[static_cast<std::size_t>(i)] / largest), 1e-13) << i;
+  }
+}
+
+// The double window against the extended one, at the lengths of the tables and of the
+// long filters (both parities), at sidelobe levels from 40 to 300 dB; and the double
+// window of 10,000 points against scipy's.
+TEST(FirTransformTest, DoubleDolphChebyshevWindowIsTheExtendedOne) {
+  struct Case {
+    int count;
+    long double attenuation;
+  };
+  for (const Case c : {Case{2, 60.0L}, Case{3, 40.0L}, Case{21, 60.0L}, Case{51, 60.0L}, Case{64, 50.0L},
+                       Case{101, 80.0L}, Case{50, 300.0L}, Case{1500, 80.0L}, Case{1501, 80.0L}, Case{4000, 150.0L},
+                       Case{10000, 60.0L}, Case{10001, 100.0L}}) {
+    SCOPED_TRACE(testing::Message() << c.count << " points, " << static_cast<double>(c.attenuation) << " dB");
+    const std::vector<long double> w = DolphChebyshevWindow(c.count, c.attenuation);
+    const std::vector<long double> want = DolphChebyshevWindowExtended(c.count, c.attenuation);
+    ASSERT_EQ(w.size(), want.size());
+    long double worst = 0.0L, largest = 0.0L;
+    for (std::size_t i = 0; i < w.size(); ++i) {
+      worst = fmaxl(worst, fabsl(w[i] - want[i]));
+      largest = fmaxl(largest, fabsl(w[i]));
+    }
+    // both are scaled to 1 at their largest value; the double window's sidelobe samples
+    // carry the rounding of an angle of up to order pi/2 radians
+    EXPECT_LE(worst, 1e-12L);
+    EXPECT_EQ(largest, 1.0L);
+  }
+}
+
+// Both windows against the sums of gen_dolph_reference.py (40-digit samples and cosines):
+// the long window at 60 dB, where the sidelobe samples weigh most against the main lobe,
+// and a long odd one.
+TEST(FirTransformTest, DolphChebyshevWindowsAgainstTheirHighPrecisionSums) {
+  struct Case {
+    int count;
+    long double attenuation;
+    const char* name;
+    long double tolerance;  // of the double window; the extended one holds 1e-13
+  };
+  for (const Case c : {Case{10000, 60.0L, "10000_60", 1e-12L}, Case{1501, 80.0L, "1501_80", 1e-14L}}) {
+    SCOPED_TRACE(c.name);
+    const std::vector<long double>& want =
+        morvane::test::ReferenceTableAt(MORVANE_TEST_DATA "/dolph_reference.txt").row("dolph", c.name);
+    ASSERT_EQ(want.size(), static_cast<std::size_t>(c.count + 1) / 2);
+    const std::vector<long double> w = DolphChebyshevWindow(c.count, c.attenuation);
+    const std::vector<long double> extended = DolphChebyshevWindowExtended(c.count, c.attenuation);
+    long double worst = 0.0L, worstExtended = 0.0L;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      worst = fmaxl(worst, fabsl(w[i] - want[i]));
+      worstExtended = fmaxl(worstExtended, fabsl(extended[i] - want[i]));
+    }
+    EXPECT_LE(worst, c.tolerance);
+    EXPECT_LE(worstExtended, 1e-13L);
   }
 }
 

@@ -1,4 +1,4 @@
-// The double-precision transform of response/fft.h.
+// The double-precision transform of synthesis/firtransform.h.
 #include <cmath>
 #include <algorithm>
 #include <cstddef>
@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "numeric/constants.h"
-#include "response/fft.h"
 #include "synthesis/firtransform.h"
 
 namespace {

@@ -1,0 +1,22 @@
+#pragma once
+// Data through a long FIR filter in double precision, where the filtered curve is a double:
+// a block (overlap-save) convolution on the double transform, which costs a few transforms
+// of about four times the tap count per block instead of a multiplication by every tap at
+// every sample. The extended-precision direct form of the time response stays the reference
+// and serves the shortest filters.
+
+// The tap count from which the block convolution is taken: at 10,000 samples it takes
+// about 0.1 ms from 2 taps up to a few hundred, where the direct form takes 0.2 ms at 2
+// taps and 0.02 ms more for every tap; below 8 taps the direct form's extended precision is
+// kept for the little it costs.
+constexpr int blockConvolutionTaps = 8;
+
+// y[k] = sum over j = 0..degree of taps[degree - j] x[k - j] for k = 0..count-1, the inputs
+// before x[0] zero (taps[degree] is the undelayed tap, as in a tap polynomial). False,
+// writing nothing useful, where the double run cannot be sure of 1e-12 of the output's
+// largest value: a tap or an input that is not finite or beyond 1e150, or an output so far
+// below the taps and inputs that the transforms' rounding (a bound of 16 eps log2 L times
+// the largest input times the taps' root-sum-square) could reach that share of it. The
+// caller then takes the direct form. Keeps its plans and scratch between calls; not
+// re-entrant.
+bool BlockTapFilterDouble(const long double* taps, int degree, const double* x, long long count, double* y);
