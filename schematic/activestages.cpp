@@ -608,7 +608,8 @@ int DrawThreeAmpStage(int x, int y, int c, Actcir& a, int i, bool draw, int& inY
       const actstage& n = a.stage[i + 1];
       if (n.type == t10Code && n.hasR[1]) end = std::min(end, NextLadderX0(a, i + 1, x + width * c, c) - 2 * c);
     }
-    st.line(x0 + 41 * c, y0 + c, end, y0 + c);
+    // Drawn towards the column so that the end meeting the next stage is inked.
+    st.line(end, y0 + c, x0 + 41 * c, y0 + c);
     st.dot(x0 + 41 * c, y0 + c);
   }
   if (linkA) {
