@@ -172,6 +172,128 @@ int ThreeAmpWidth(const Stage& st, bool A, bool B) {
   return w;
 }
 
+constexpr int t10Code = stageType(ActiveStageType::AkerbergMossberg);
+
+// The x0 of ladder stage k (a three-amplifier stage in a ladder form) drawn from xk.
+int NextLadderX0(const Actcir& a, int k, int xk, int c) {
+  const actstage& n = a.stage[k];
+  const bool p = n.hasR[22] || n.hasC[22] || n.hasR[23] || n.hasC[23];
+  return xk + 8 * c * (p ? 1 : 0) + c + 5 * c * (n.hasR[1] && n.hasC[1] ? 1 : 0);
+}
+
+// The first op-amp's x0 of a stage this painting has drawn (its recorded corner less 5c).
+bool DrawnX0(const actstage& s, int c, int& x0) {
+  if (s.ampX[0] < -100000) return false;
+  x0 = s.ampX[0] - 5 * c;
+  return true;
+}
+
+bool Placed(const actstage& s, int k) { return s.hasR[k] && s.Rx[k] > -100000; }
+
+// The band-pass ladder's links of a parallel-biquad stage i (1..nGic) drawn at x0, with its
+// upper link row y0 - 10c and lower link row y0 + 7c. Each stage draws the links that end
+// in it, reading the placements its neighbours before it wrote in this painting:
+// odd stages take the previous stage's output (its second op-amp) through R1 on the upper
+// row and send their first op-amp's output down to the lower row; even stages take that
+// output through R2 (or the last one through R3) on the lower row. R11 of an odd stage runs
+// from its first inverting input along the upper row to the output of the stage after it,
+// R12 of an even stage from its second op-amp's input along the lower row to the output of
+// the stage after it. yo: the stage's own output row (the last stage's).
+void LadderBandPassLinks(const Stage& st, int x0, int xa, int y0, int nGic, int yo) {
+  const int c = st.c, i = st.i;
+  const Actcir& a = st.a;
+  const actstage& s = st.s;
+  const int upper = y0 - 10 * c, lower = y0 + 7 * c, loopY = y0 - 7 * c;
+  const actstage* prev = i > 1 ? &a.stage[i - 1] : nullptr;
+  const actstage* next = i < nGic && i + 1 < Actcir::stageSlots ? &a.stage[i + 1] : nullptr;
+  int px0 = 0;
+  const bool prevDrawn = prev != nullptr && DrawnX0(*prev, c, px0);
+  const bool last = i == nGic;
+  // The first op-amp's output down to the lower row: the stage's output there.
+  const bool foot = s.polarity == 1 && !(last && st.R(3));
+  // The previous stage's output on the lower row (its first op-amp's, taken down).
+  const bool prevFoot = prevDrawn && prev->polarity == 1 && !(i - 1 == nGic && prev->hasR[3]);
+
+  // Upper row.
+  if (st.R(1) && i > 1) {
+    // R1 (placed at x0 - 2c by the stage) from the previous stage's second op-amp output,
+    // at the top of its output column, to this stage's first inverting input.
+    const int left = prevDrawn ? px0 + 41 * c : x0 - 3 * c;
+    st.path({{left, loopY}, {left, upper}, {x0 - 2 * c, upper}});
+    st.dot(left, loopY);
+    st.path({{x0 + 3 * c, upper}, {x0 + 4 * c, upper}, {x0 + 4 * c, loopY}});
+    st.dot(x0 + 4 * c, loopY);
+    // R11 of the stage two before ends at the previous stage's output too.
+    if (i > 2 && Placed(a.stage[i - 2], 11)) {
+      st.line(a.stage[i - 2].Rx[11] + 5 * c, upper, left, upper);
+      st.dot(left, upper);
+    }
+  }
+  if (st.R(11)) {
+    st.resistor(11, xa + 42 * c, upper, true);
+    if (st.R(1) && i > 1) {
+      st.line(x0 + 4 * c, upper, xa + 42 * c, upper);
+      st.dot(x0 + 4 * c, upper);
+    } else {
+      st.path({{x0 + 4 * c, loopY}, {x0 + 4 * c, upper}, {xa + 42 * c, upper}});
+      st.dot(x0 + 4 * c, loopY);
+    }
+  }
+  // The last stage's output takes the previous stage's R11.
+  if (last && prev != nullptr && Placed(*prev, 11)) {
+    const int tap = s.polarity == 1 ? x0 + 11 * c : s.polarity == 2 ? x0 + 26 * c : x0 + 41 * c;
+    const int to = st.R(3) ? yo : lower;
+    st.path({{prev->Rx[11] + 5 * c, upper}, {tap, upper}, {tap, to}});
+    st.dot(tap, to);
+  }
+
+  // Lower row.
+  const bool prevR12 = prev != nullptr && Placed(*prev, 12);
+  int branches = 0;
+  if (foot) {
+    st.line(x0 + 11 * c, y0 + 2 * c, x0 + 11 * c, lower);
+    branches = 1;
+    if (prevR12) {
+      st.line(prev->Rx[12] + 5 * c, lower, x0 + 11 * c, lower);
+      ++branches;
+    }
+    if (last) {
+      st.line(x0 + 11 * c, lower, x0 + 43 * c, lower);
+      ++branches;
+    }
+    if (next != nullptr && (next->hasR[2] || next->hasR[3])) ++branches;  // the next stage's wire
+    if (branches >= 3) st.dot(x0 + 11 * c, lower);
+  }
+  // R2 (and R12) at the second op-amp's upper input, which the row joins at x0 + 18c.
+  int r2In = 0;
+  bool r2 = false;
+  if (st.R(12)) {
+    int from = x0 + 18 * c;
+    if (st.R(2)) {
+      st.resistor(2, x0 - 10 * c, lower, true);
+      r2In = x0 - 10 * c;
+      r2 = true;
+      from = x0 - 5 * c;
+      st.dot(x0 + 18 * c, lower);
+    }
+    st.line(from, lower, x0 + 33 * c, lower);
+    st.line(x0 + 18 * c, lower, x0 + 18 * c, y0 + 2 * c);
+    st.dot(x0 + 18 * c, y0 + 2 * c);
+    st.resistor(12, xa + 33 * c, lower, true);
+  } else if (st.R(2)) {
+    st.resistor(2, x0 + 18 * c, y0 + 2 * c, false);
+    st.dot(x0 + 18 * c, y0 + 2 * c);
+    r2In = x0 + 18 * c;
+    r2 = true;
+  }
+  // R2 and R3 take the previous stage's output on the lower row.
+  if (prevFoot && (r2 || st.R(3))) {
+    const int to = r2 ? r2In : x0 - 2 * c;
+    st.line(px0 + 11 * c, lower, to, lower);
+    if (r2 && st.R(3)) st.dot(x0 - 2 * c, lower);
+  }
+}
+
 }  // namespace
 
 int DrawThreeAmpStage(int x, int y, int c, Actcir& a, int i, bool draw, int& inY, int& outY) {
@@ -190,6 +312,12 @@ int DrawThreeAmpStage(int x, int y, int c, Actcir& a, int i, bool draw, int& inY
   const int xa = x + 8 * c * (p ? 1 : 0) + c * g;
   const int x0 = xa + 5 * c * (sb ? 1 : 0);
   const int y0 = B ? y + c : y;
+  // The Leap Frog ladders' link rows between neighbouring parallel-biquad stages: in the
+  // low pass R2 runs from this stage to the next stage's first output; in the band pass R1,
+  // R11 join the stages along the upper row, R2, R3, R12 along the lower row.
+  const bool linkA = A && t10 && !st.summing() && st.R(2) && i < nGic && i + 1 < Actcir::stageSlots;
+  const bool ladderB = B && t10 && !st.summing();
+  const bool ownOutputRow = !(A && t10) && !(ladderB && !(i == nGic && st.R(3)));
 
   // Op-amps, their grounded inputs.
   st.opAmp(0, x0 + 5 * c, y0, 0);
@@ -404,10 +532,11 @@ int DrawThreeAmpStage(int x, int y, int c, Actcir& a, int i, bool draw, int& inY
   if (st.draw) {
     st.s.Ry[1] = r1Vertical ? y0 + c : st.s.Ry[1];
   }
-  if (st.R(1) || st.C(1)) st.dot(x0 + 4 * c, y0 + c);
+  if (st.C(1) || (st.R(1) && st.s.Ry[1] == y0 + c)) st.dot(x0 + 4 * c, y0 + c);
   if (r1Vertical && st.C(1)) st.dot(x0 + 3 * c, y0 + c);
   const bool r2Vertical = !st.R(12);
-  if (st.R(2) && r2Vertical) {
+  const bool r2Branch = st.R(2) && r2Vertical && !linkA && !ladderB;
+  if (r2Branch) {
     st.resistor(2, x0 + 18 * c, y0 + 2 * c, false);
     branchFoot(x0 + 18 * c, y0 + 7 * c);
   }
@@ -415,7 +544,7 @@ int DrawThreeAmpStage(int x, int y, int c, Actcir& a, int i, bool draw, int& inY
     st.capacitor(2, x0 + 18 * c, y0 + 2 * c, false);
     branchFoot(x0 + 18 * c, y0 + 7 * c);
   }
-  if ((st.R(2) && r2Vertical) || st.C(2)) st.dot(x0 + 18 * c, y0 + 2 * c);
+  if (r2Branch || st.C(2)) st.dot(x0 + 18 * c, y0 + 2 * c);
   if (st.R(3) && !B && !t10) {
     st.resistor(3, x0 + 33 * c, y0 + 3 * c, false);
     st.line(x0 + 33 * c, y0 + 3 * c, x0 + 34 * c, y0 + 3 * c);
@@ -442,7 +571,7 @@ int DrawThreeAmpStage(int x, int y, int c, Actcir& a, int i, bool draw, int& inY
   const bool branch0 = st.summing() && i <= a.count && st.RC(0);
   const int rowEndX = branch0 ? std::min(x0 + 43 * c, x + (width - 8) * c) : x0 + 43 * c;
   int yo = y0 - 4 * c;
-  if (t10) {
+  if (t10 && ownOutputRow) {
     yo = r4y - 3 * c / 2;
     int tapX = x0 + 41 * c;
     int tapFrom = out2Top;
@@ -456,7 +585,7 @@ int DrawThreeAmpStage(int x, int y, int c, Actcir& a, int i, bool draw, int& inY
     st.line(tapX, tapFrom, tapX, yo);
     st.line(tapX, yo, rowEndX, yo);
     st.dot(tapX, yo);
-  } else {
+  } else if (!t10) {
     if (st.R(5) && st.C(5))
       yo = y0 - 6 * c;
     else if (st.R(6) && st.C(6))
@@ -471,8 +600,33 @@ int DrawThreeAmpStage(int x, int y, int c, Actcir& a, int i, bool draw, int& inY
     st.line(first ? x0 + 11 * c : x0 + 26 * c, yo, rowEndX, yo);
   }
   if (A && t10) {
+    // The stage output runs on R1's row to the next stage's input: R1's left end when the
+    // next stage is a ladder biquad too (it starts a unit inside this stage), else its edge.
     yo = y0 + c;
-    st.line(x0 + 41 * c, y0 + c, x0 + 43 * c, y0 + c);
+    int end = x0 + 43 * c;
+    if (i < nGic && i + 1 < Actcir::stageSlots) {
+      const actstage& n = a.stage[i + 1];
+      if (n.type == t10Code && n.hasR[1]) end = std::min(end, NextLadderX0(a, i + 1, x + width * c, c) - 2 * c);
+    }
+    // Drawn towards the column so that the end meeting the next stage is inked.
+    st.line(end, y0 + c, x0 + 41 * c, y0 + c);
+    st.dot(x0 + 41 * c, y0 + c);
+  }
+  if (linkA) {
+    // R2 on the lower link row, from the second op-amp's upper input to the next stage's
+    // first op-amp output (the output of a closing first-order stage).
+    const int lower = y0 + 7 * c;
+    const actstage& n = a.stage[i + 1];
+    const int xn = x + width * c;
+    const int target = n.type == 4 ? xn + 14 * c : NextLadderX0(a, i + 1, xn, c) + 11 * c;
+    st.path({{x0 + 18 * c, y0 + 2 * c}, {x0 + 18 * c, lower}, {x0 + 34 * c, lower}});
+    st.dot(x0 + 18 * c, y0 + 2 * c);
+    st.resistor(2, x0 + 34 * c, lower, true);
+    st.path({{x0 + 39 * c, lower}, {target, lower}, {target, y0 + 2 * c}});
+  }
+  if (ladderB) {
+    LadderBandPassLinks(st, x0, xa, y0, nGic, yo);
+    if (!ownOutputRow) yo = y0 + 7 * c;
   }
   // Summing forms: the stage's branch R0 (or C0) at the end of its output row, up to the
   // output bus that the summing stage picks up.

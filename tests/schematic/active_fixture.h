@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -254,7 +255,8 @@ inline Graph ReadDrawing(const TRecordingDevice& d, const Actcir& a, int c) {
     return it->second;
   };
   for (const Sym& s : syms) g.edges.push_back({s.name, node(s.t1), node(s.t2)});
-  // The terminals: "Vin" stands 3c/2 above and c/2 left of its lead's end; a final "Vout"
+  // The terminals: "Vin" stands 3c/2 above and c/2 left of its lead's end (a ladder's circle
+  // touches its input resistor, 3c/4 right of the text); a final "Vout"
   // c/2 below and c/2 left of the circuit's end; an intermediate one under its lead.
   const auto nearest = [&](int x, int y, TPoint& found) {
     for (int dx = -1; dx <= 1; ++dx)
@@ -271,8 +273,8 @@ inline Graph ReadDrawing(const TRecordingDevice& d, const Actcir& a, int c) {
     const int cy = (r.rect.Top + r.rect.Bottom) / 2;
     TPoint p;
     bool ok = false;
-    if (r.text == "Vin")
-      ok = nearest(cx + c / 2, cy + 3 * c / 2, p);
+    if (r.text == "Vin")  // its lead's end, or for a ladder the circle's right edge
+      ok = nearest(cx + c / 2, cy + 3 * c / 2, p) || nearest(cx + 3 * c / 4, cy + 3 * c / 2, p);
     else
       ok = nearest(cx + c / 2, r.rect.Top - c / 2, p) || nearest(cx, r.rect.Top - c / 2, p);
     if (ok)
@@ -379,6 +381,51 @@ inline bool SameCircuit(const Graph& drawn, const std::vector<Edge>& expected, s
     }
   }
   return true;
+}
+
+}  // namespace activetest
+
+namespace activetest {
+
+// The circuit a deck of the active netlist writer describes, named as the drawing names it:
+// element R<100 i + k> (C likewise) is "Rk.i", op-amp X<100 i + k> gives the pins "U<k-1>.i+",
+// "-" and "o"; "Vin" is node 1, "Vout" the node the deck plots. `renamed` maps a deck name
+// whose number is not its stage's (a ladder link written with the stage it feeds) to the
+// drawing's name.
+inline std::vector<Edge> DeckCircuit(const std::vector<std::string>& lines,
+                                     const std::map<std::string, std::string>& renamed = {}) {
+  std::vector<Edge> edges;
+  std::string out;
+  for (const std::string& line : lines) {
+    if (line == ".END") break;
+    if (line.rfind(".PLOT AC VDB(", 0) == 0) out = line.substr(13, line.find(')') - 13);
+    if (line.empty() || (line[0] != 'R' && line[0] != 'C' && line[0] != 'X')) continue;
+    char name[32] = {};
+    int n1 = 0, n2 = 0, n3 = 0;
+    char model[32] = {};
+    if (line[0] == 'X') {
+      if (std::sscanf(line.c_str(), "%31s %d %d %d %31s", name, &n1, &n2, &n3, model) != 5) continue;
+      const int number = std::atoi(name + 1);
+      const std::string u = "U" + std::to_string(number % 100 - 1) + "." + std::to_string(number / 100);
+      edges.push_back({u + "+", n1, -1});
+      edges.push_back({u + "-", n2, -1});
+      edges.push_back({u + "o", n3, -1});
+      continue;
+    }
+    if (std::sscanf(line.c_str(), "%31s %d %d", name, &n1, &n2) != 3) continue;
+    std::string key = name;
+    const auto r = renamed.find(key);
+    if (r != renamed.end()) {
+      key = r->second;
+    } else {
+      const int number = std::atoi(name + 1);
+      key = std::string(1, name[0]) + std::to_string(number % 100) + "." + std::to_string(number / 100);
+    }
+    edges.push_back({key, n1, n2});
+  }
+  edges.push_back({"Vin", 1, -1});
+  if (!out.empty()) edges.push_back({"Vout", std::atoi(out.c_str()), -1});
+  return edges;
 }
 
 }  // namespace activetest

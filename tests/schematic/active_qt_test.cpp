@@ -5,6 +5,7 @@
 // keyword macro.
 #include "active_fixture.h"
 #include "schematic/active.h"
+#include "tests/active/active_fixture.h"
 
 #include <QImage>
 
@@ -12,6 +13,7 @@
 #include <memory>
 
 #include "../gui_qt/qt_fixture.h"
+#include "active/build.h"
 #include "app/graphicsform.h"
 #include "app/startup.h"
 #include "gui/qt/device.h"
@@ -39,8 +41,8 @@ class ActiveQt : public QtTest {
     graphics = nullptr;
     QtTest::TearDown();
   }
-  QImage painted(Actcir& ac) {
-    Window w(1280, 800);
+  QImage painted(Actcir& ac, int width = 1280) {
+    Window w(width, 800);
     w.form->Show();
     pumpQt();
     DrawActiveCircuit(ac, w.form, w.scrollBar, false, false);
@@ -119,6 +121,40 @@ TEST_F(ActiveQt, SwitchedCapacitorBiquadPicture) {
   ASSERT_FALSE(img.isNull());
   savePng(img, "schematic_active_switched.png");
   expectInk(img, *a);
+}
+
+// The design state of the active build tests, to build ladders from their designs here.
+struct LadderDesigns : active::Fixture {
+  void TestBody() override {}
+  StageOutcome build(Actcir& c, bool bandPass, int order) {
+    active::Fixture::SetUp();
+    if (bandPass) BandPass(2, order);
+    else LowPass(2, order);
+    return Build(c, 7, active::PlainOptions());
+  }
+};
+
+// A fifth-order Leap Frog low pass and a fourth-order Leap Frog band pass (Butterworth,
+// 1 kHz), built from their designs, with their link rows between the stages.
+TEST_F(ActiveQt, LeapFrogLadderPictures) {
+  struct Row {
+    bool bandPass;
+    int order, width;
+    const char* file;
+  };
+  for (const Row row : {Row{false, 5, 1600, "schematic_active_leapfrog_lowpass.png"},
+                        Row{true, 4, 2400, "schematic_active_leapfrog_bandpass.png"}}) {
+    SCOPED_TRACE(row.file);
+    LadderDesigns designs;
+    auto a = std::make_unique<Actcir>();
+    ASSERT_TRUE(designs.build(*a, row.bandPass, row.order).built());
+    a->design.digits = 4;
+    a->date = "Wed Dec 16 04:00:00 2026";
+    const QImage img = painted(*a, row.width);
+    ASSERT_FALSE(img.isNull());
+    savePng(img, row.file);
+    expectInk(img, *a);
+  }
 }
 
 }  // namespace

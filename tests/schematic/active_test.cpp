@@ -12,8 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "active/build.h"
 #include "active_fixture.h"
+#include "netlist/active.h"
+#include "netlist/deck.h"
 #include "schematic/activestages.h"
+#include "tests/active/active_fixture.h"
 
 namespace {
 
@@ -227,6 +231,59 @@ TEST_F(ActivePainter, SummingFormJoinsEveryStageToTheSummingStage) {
   }
   std::string why;
   EXPECT_TRUE(SameCircuit(g, expected, why)) << why << "\n" << Describe(g);
+}
+
+// ---- the Leap Frog ladders --------------------------------------------------------------
+
+// Leap Frog ladders built from their designs (Butterworth, 1 kHz; the band passes 200 Hz
+// wide): the drawing, stages and link rows together, is the circuit the netlist writer
+// writes for the same record, whose couplings are those the ladder analysis solves (the
+// netlist tests hold the deck's response to the analysis in ngspice).
+class ActiveLadders : public active::Fixture {
+ protected:
+  void SetUp() override {
+    active::Fixture::SetUp();
+    SetUpSurface();
+  }
+  void TearDown() override { TearDownSurface(); }
+};
+
+TEST_F(ActiveLadders, EachLinkJoinsTheStagesTheDeckCouples) {
+  struct Row {
+    bool bandPass;
+    int order;
+    int stages;
+  };
+  const Row rows[] = {{false, 3, 2}, {false, 4, 2}, {false, 5, 3}, {false, 6, 3},
+                      {true, 2, 2},  {true, 3, 3},  {true, 4, 4},  {true, 5, 5}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.bandPass ? "band pass " : "low pass ") + std::to_string(row.order));
+    active::Fixture::SetUp();
+    if (row.bandPass) BandPass(2, row.order);
+    else LowPass(2, row.order);
+    auto c = std::make_unique<Actcir>();
+    const StageOutcome r = Build(*c, 7, active::PlainOptions());
+    ASSERT_TRUE(r.built()) << r.stage << " " << r.reason;
+    ASSERT_EQ(row.bandPass ? c->ladderBandPass : c->ladderLowPass, true);
+    ASSERT_EQ(c->count, row.stages);
+    c->design.digits = 4;
+    Window w(3200, 900);
+    w.device().clearRecords();
+    DrawActiveCircuit(*c, w.form, w.scrollBar, false, false);
+    const Graph g = ReadDrawing(w.device(), *c, kUnit);
+    for (const std::string& p : g.problems) ADD_FAILURE() << p;
+    // The band-pass deck writes a stage's R11 and R12 with the stage they feed back from.
+    std::map<std::string, std::string> renamed;
+    for (int i = 2; i <= c->count; ++i)
+      for (int k : {11, 12})
+        renamed["R" + std::to_string(100 * i + k)] = "R" + std::to_string(k) + "." + std::to_string(i - 1);
+    NetlistLines deck;
+    WriteActiveNetlist(*c, deck, true);
+    const std::vector<Edge> expected = DeckCircuit(deck.lines, renamed);
+    std::string why;
+    EXPECT_TRUE(SameCircuit(g, expected, why)) << why << "\n" << Describe(g) << "\n" << deck.text();
+    ExpectReadable(w.device(), *c, kUnit);
+  }
 }
 
 // ---- the painter ----------------------------------------------------------------------
