@@ -23,13 +23,13 @@ import time
 
 import peer
 
-# deck, our benchmark, the points ngspice computes, the top of its sweep (Hz)
+# deck, our benchmark, the points ngspice computes, the job
 JOBS = (
-    ("lossy60.cir", "LossyBalanced60At2500WithDelay", 2500, 1e7 * 10 ** 2.499,
+    ("lossy60.cir", "LossyBalanced60At2500WithDelay", 2500,
      "line response, 60-element balanced lossy line (30 positions, bridged, G>0), 2500 points with delay"),
-    ("stubs20.cir", "LosslessStubs20At2500WithDelay", 2500, 1e7 * 10 ** 2.499,
+    ("stubs20.cir", "LosslessStubs20At2500WithDelay", 2500,
      "line response, 20-position lossless stub filter, 2500 points with delay"),
-    ("netlist60.cir", "Netlist60", 2501, 1e7 * 10 ** 2.5,
+    ("netlist60.cir", "Netlist60", 2501,
      "line netlist, 60-position lossy line (LTRA), deck with its two responses"),
 )
 
@@ -73,8 +73,9 @@ def main():
         ours = peer.ours(__doc__, 1.0, "--benchmark_filter=At2500|Netlist60")
         version = subprocess.run(["ngspice", "-v"], capture_output=True, text=True).stdout.split("\n")
         print(next((l.strip("* ") for l in version if "ngspice-" in l), "ngspice"))
-        for deck, name, points, stop, job in JOBS:
-            path = ac_deck(os.path.join(folder, deck), folder, stop)
+        for deck, name, points, job in JOBS:
+            # half a step past the last point: the sweep stops there, whatever its rounding
+            path = ac_deck(os.path.join(folder, deck), folder, 1e7 * 10 ** ((points - 0.5) / 1000))
             size = sum(1 for _ in open(path))
             theirs, counted = ngspice(path, folder, 5 if size < 1000 else 2)
             if counted != points:
