@@ -29,6 +29,8 @@ JOBS = (
      "line response, 60-element balanced lossy line (30 positions, bridged, G>0), 2500 points with delay"),
     ("stubs20.cir", "LosslessStubs20At2500WithDelay", 2500,
      "line response, 20-position lossless stub filter, 2500 points with delay"),
+    ("netlist60.cir", "FreqRecord60", 2501,
+     "line frequency record, 60-position lossy line (LTRA), 2501 points with delay"),
     ("netlist60.cir", "Netlist60", 2501,
      "line netlist, 60-position lossy line (LTRA), deck with its two responses"),
 )
@@ -70,18 +72,21 @@ def main():
         sys.exit(__doc__)
     with tempfile.TemporaryDirectory() as folder:
         os.environ["MORVANE_BENCH_DECKS"] = folder
-        ours = peer.ours(__doc__, 1.0, "--benchmark_filter=At2500|Netlist60")
+        ours = peer.ours(__doc__, 1.0, "--benchmark_filter=At2500|Netlist60|FreqRecord60")
         version = subprocess.run(["ngspice", "-v"], capture_output=True, text=True).stdout.split("\n")
         print(next((l.strip("* ") for l in version if "ngspice-" in l), "ngspice"))
+        timed = {}
         for deck, name, points, job in JOBS:
-            # half a step past the last point: the sweep stops there, whatever its rounding
-            path = ac_deck(os.path.join(folder, deck), folder, 1e7 * 10 ** ((points - 0.5) / 1000))
-            size = sum(1 for _ in open(path))
-            theirs, counted = ngspice(path, folder, 5 if size < 1000 else 2)
+            if deck not in timed:
+                # half a step past the last point: the sweep stops there, whatever its rounding
+                path = ac_deck(os.path.join(folder, deck), folder, 1e7 * 10 ** ((points - 0.5) / 1000))
+                size = sum(1 for _ in open(path))
+                timed[deck] = (*ngspice(path, folder, 5 if size < 1000 else 2), size)
+            theirs, counted, size = timed[deck]
             if counted != points:
                 sys.exit(f"{deck}: ngspice computed {counted} points, not {points}")
-            print(f"{deck} ({size} lines): ngspice {theirs:.1f} ms at {counted} points, ours {ours[name]:.2f} ms, "
-                  f"{theirs / ours[name]:.0f} x faster")
+            print(f"{deck} ({size} lines): ngspice {theirs:.1f} ms at {counted} points, ours ({name}) "
+                  f"{ours[name]:.2f} ms, {theirs / ours[name]:.1f} x faster")
             peer.row(job + " (ngspice AC)", ours[name], theirs, 0.1)
 
 

@@ -742,7 +742,9 @@ void ShowTxLineCircuitWindow(TCirTline* w, bool previousValid, int position, int
   paintingBusy = false;
   const designflag savedFocus = focusResultWindows;
   focusResultWindows = refresh ? 0 : 1;
-  commandsteps::BringForward(w, !previousValid);
+  // Brought forward without a paint of its own: the window is painted once, below.
+  (void)previousValid;
+  commandsteps::BringForward(w, false);
   focusResultWindows = savedFocus;
   w->refreshNetlist();
   w->refreshResponseWindows();
