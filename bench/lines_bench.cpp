@@ -1,18 +1,32 @@
-// The transmission-line filters: the response of a 60-position balanced lossy realisation
-// with capacitors across its series segments and of a 20-position lossless stub filter at
-// 2,500 points with the delay (5,000 evaluations), the realisation of a 20-element ladder
-// as the 21 variants a window builds (ideal lines; microstrip with the width table cold and
-// warm), and the line time response of the 20-position filter.
+// The transmission-line filters: the response of a 60-element balanced lossy realisation
+// (30 positions of open stubs, its 31 series segments bridged by capacitors) and of a
+// 20-position lossless stub filter at 2,500 points with the delay (5,000 evaluations), the
+// realisation of a 20-element ladder as the 21 variants a window builds (ideal lines;
+// microstrip with the width table cold and warm), the line time response of the
+// 20-position filter, and the netlist of a 60-position lossy line without shunt
+// conductance (the simulator's exact lossy line) with the two responses its plot ranges
+// come from.
+//
+// The sweeps are decade grids that ngspice's ".AC DEC 1000" reproduces point for point:
+// 10 MHz times 10^(k/1000), k = 0..2499 for the responses, and the frequency record's
+// 2,501 points over 10 MHz .. 10^9.5 Hz for the netlist. With MORVANE_BENCH_DECKS=<folder>
+// set, the decks of the three lines are written there ("lossy60.cir", "stubs20.cir",
+// "netlist60.cir") for bench/lines_peer.py.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "app/designvalues.h"
 #include "app/startup.h"
 #include "circuitresponse/lineresponse.h"
 #include "lines/lineanalysis.h"
 #include "lines/realise.h"
+#include "netlist/deck.h"
+#include "netlist/line.h"
 #include "records/circuit.h"
 
 namespace {
@@ -45,6 +59,8 @@ circuit Ladder(int n, bool tanks) {
     c.qFrequency[k] = c.balancedQFrequency[k] = w0;
   }
   c.valid = 1;
+  c.sourceKind = 'V';
+  c.design.digits = 15;
   c.balanced = tanks;
   c.sourceOhms = c.loadOhms = 50;
   c.balancedSourceResistance = tanks ? 25 : 0;
@@ -83,11 +99,58 @@ transline& Stubs20() {
   return *t;
 }
 
+// 60 positions: the 60-element ladder without Use Segments, its shunt stubs open and its
+// series stubs shorted, on lossy lines (3 ohm/m, no shunt conductance) between 0.01 m
+// segments.
+transline& LossyPositions60() {
+  static const auto t = [] {
+    auto r = std::make_unique<transline>();
+    circuit c = Ladder(60, false);
+    LineRealisation o;
+    o.segmentZ0 = 50;
+    o.aliasFrequency = 4 * w0;
+    o.defaultSegmentLength = 0.01L;
+    o.rPerMetre = 3;
+    RealiseTransline(*r, c, o);
+    return r;
+  }();
+  return *t;
+}
+
+// The main window's graph ranges of the netlist: 10 MHz to 10^9.5 Hz on a log axis at
+// 2,500 intervals, and a 20 ns transient.
+void NetlistRanges() {
+  minFrequency = static_cast<double>(0.01L * w0);
+  maxFrequency = static_cast<double>(0.01L * w0 * powl(10.0L, 2.5L));
+  logFrequencyAxis = 1;
+  frequencyPointCount = 2500;
+  minTime = 0;
+  maxTime = 2e-8;
+  timePointCount = 500;
+}
+
+// The sweep's frequencies (rad/s) and the decks for the peer.
+long double SweepPoint(int i) { return 0.01L * w0 * powl(10.0L, i / 1000.0L); }
+
+void WriteDecksForThePeer() {
+  const char* folder = std::getenv("MORVANE_BENCH_DECKS");
+  if (folder == nullptr || *folder == '\0') return;
+  NetlistRanges();
+  const std::pair<const char*, transline*> decks[] = {
+      {"lossy60.cir", &Lossy60()}, {"stubs20.cir", &Stubs20()}, {"netlist60.cir", &LossyPositions60()}};
+  for (const auto& [name, t] : decks) {
+    NetlistLines lines;
+    WriteLineNetlist(*t, lines, true);
+    std::ofstream(std::string(folder) + "/" + name) << lines.text();
+  }
+}
+
 void Sweep(benchmark::State& state, const transline& t) {
+  WriteDecksForThePeer();
   for (auto _ : state) {
     complexl sum;
     for (int i = 0; i <= 2499; ++i) {
-      const long double w = 0.01L * w0 * powl(300.0L, i / 2499.0L);
+      const long double w = SweepPoint(i);
       sum += LineCircuitResponseAt(t, t, t, w);
       sum += LineCircuitResponseAt(t, t, t, 1.0001L * w);
     }
@@ -133,5 +196,35 @@ void TimeResponse20(benchmark::State& state) {
   }
 }
 BENCHMARK(TimeResponse20)->Unit(benchmark::kMillisecond);
+
+// The netlist of the 60-position lossy line with its frequency record (2,501 points and
+// their delay partners) and its time response, which the plot ranges come from.
+void Netlist60(benchmark::State& state) {
+  NetlistRanges();
+  transline& t = LossyPositions60();
+  std::size_t size = 0;
+  for (auto _ : state) {
+    NetlistLines lines;
+    WriteLineNetlist(t, lines, true);
+    size = lines.lines.size();
+    benchmark::DoNotOptimize(lines);
+  }
+  state.counters["lines"] = static_cast<double>(size);
+  state.SetLabel(std::to_string(t.positionCount) + " positions");
+}
+BENCHMARK(Netlist60)->Unit(benchmark::kMillisecond);
+
+// The frequency record of the same line alone (5,002 evaluations, then the curves).
+void FreqRecord60(benchmark::State& state) {
+  NetlistRanges();
+  transline& t = LossyPositions60();
+  static data record;
+  for (auto _ : state) {
+    record.valid = 0;
+    ComputeLineFreqResponse(t, t, t, record, true);
+    benchmark::DoNotOptimize(record.curve[0][100]);
+  }
+}
+BENCHMARK(FreqRecord60)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The transmission-line windows: the line Circuits command on the main window for
-// Butterworth low passes of order 5, 11 and 20 (every filter number's 22 variants realised),
-// and the painting of a 60-position microstrip realisation into a 1920 x 1080 window (the
+// Butterworth low passes of order 5, 11 and 20 and elliptic band passes of order 5, 11 and
+// 20 (every filter number's 22 variants realised), and the painting of a 60-position microstrip realisation into a 1920 x 1080 window (the
 // offscreen Qt picture when the backend is built, the recording device otherwise).
 #include <benchmark/benchmark.h>
 
@@ -35,7 +35,21 @@ void pump() {
 #endif
 }
 
+// With the Qt backend when `qt` (and it is built): the windows are real widgets then.
+void UseBackend(bool qt) {
+#if defined(MORVANE_HAVE_QT_BACKEND)
+  if (qt) {
+    ensureBackend();
+    morvane::SetBackend(morvane::qt::backend());
+    return;
+  }
+#endif
+  (void)qt;
+  morvane::SetBackend(nullptr);
+}
+
 void BM_LineCircuitsCommand(benchmark::State& state) {
+  UseBackend(state.range(1) != 0);
   TMain* m = benchmain::MakeMainWindow();
   suppressControlEvents = 1;
   m->FilImp->setItemIndex(1);  // Tx Line
@@ -56,8 +70,37 @@ void BM_LineCircuitsCommand(benchmark::State& state) {
   if (shown == 0) state.SkipWithError("no line window was opened");
   state.SetLabel(std::to_string(shown) + " windows");
   benchmain::DropMainWindow(m, pump);
+  morvane::SetBackend(nullptr);
 }
-BENCHMARK(BM_LineCircuitsCommand)->Arg(5)->Arg(11)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LineCircuitsCommand)->ArgsProduct({{5, 11, 20}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// An elliptic band pass of 1 to 1.2 kHz with the alias at 4 kHz: more filter numbers pass
+// their checks than for the low pass, each with its window and 22 variants.
+void BM_LineCircuitsCommandEllipticBandPass(benchmark::State& state) {
+  UseBackend(state.range(1) != 0);
+  TMain* m = benchmain::MakeMainWindow();
+  m->FilImp->userClickItem(1);  // Tx Line
+  m->HiLoPass->userClickItem(m->HiLoPass->Items()->IndexOf("Band Pass"));
+  m->FilType->userClickItem(6);  // Elliptic
+  m->Order->userTextEdited(std::to_string(state.range(0)));
+  m->F1->userTextEdited("1000");
+  m->F2->userTextEdited("1200");
+  m->ETnull->userTextEdited("4000");
+  m->ETVo->userTextEdited("1");
+  m->RefreshMainForm();
+  DesignChanged();
+  for (auto _ : state) {
+    m->DrawTransClick(m);
+    pump();
+  }
+  int shown = 0;
+  for (const TCirTline* w : m->txLineWindows) shown += w != nullptr && w->Visible();
+  if (shown == 0) state.SkipWithError("no line window was opened");
+  state.SetLabel(std::to_string(shown) + " windows");
+  benchmain::DropMainWindow(m, pump);
+  morvane::SetBackend(nullptr);
+}
+BENCHMARK(BM_LineCircuitsCommandEllipticBandPass)->ArgsProduct({{5, 11}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 // A Butterworth ladder of 60 elements between 50 ohms, shunt capacitor first, realised on
 // alumina microstrip.

@@ -11,6 +11,7 @@
 #include "circuitresponse/freqresponse.h"
 #include "circuitresponse/timeresponse.h"
 #include "lines/lineanalysis.h"
+#include "lines/linedouble.h"
 #include "lines/scale.h"
 #include "os/host.h"
 #include "response/recordtext.h"
@@ -56,6 +57,9 @@ void ComputeLineFreqResponse(const transline& t, const transline& companion1, co
   view.graphTitle = "Transmission Line Frequency Response";
   LineSourceBias(t, includeBias, view.dbOffset, view.magnitudeScale);
   ComputeCircuitFreqResponse(record, view, [&](std::span<const long double> w, std::span<complexl> out) {
+    // The curves are doubles: a plain walk is evaluated in double precision, each point it
+    // cannot vouch for in extended precision.
+    if (LineCircuitResponsesDouble(t, w, out)) return;
     for (std::size_t i = 0; i < w.size(); ++i) out[i] = LineCircuitResponseAt(t, companion1, companion2, w[i]);
   });
 }
@@ -98,8 +102,16 @@ void ComputeLineTimeResponse(const transline& t1, const transline& t2, const tra
   setup.end = end;
   setup.lineAlone = [&](long double w) { return LineCircuitResponseAt(t1, t1, t1, w); };
   const transline* c = copies.get();
+  // The spectrum's samples (about a thousand) feed double curves: a plain walk in double.
+  const bool plain = LineWalkIsPlain(c[0]);
   FrequencyDomainTimeResponse(
-      record, setup, [c](long double w) { return LineCircuitResponseAt(c[0], c[1], c[2], w); },
+      record, setup,
+      [c, plain](long double w) {
+        complexl h;
+        if (plain && LineCircuitResponsesDouble(c[0], std::span<const long double>(&w, 1), std::span<complexl>(&h, 1)))
+          return h;
+        return LineCircuitResponseAt(c[0], c[1], c[2], w);
+      },
       [&](long double w) { return LineCircuitResponseAt(t1, t2, t3, w); });
 
   std::string suffix;

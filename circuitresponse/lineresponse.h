@@ -1,7 +1,8 @@
 #pragma once
 // The frequency and time records of a transmission-line realisation, in the frames the
-// passive records use: LineCircuitResponseAt at every sweep point, and the frequency-domain
-// time response on copies scaled to the design's reference frequency. The source-bias
+// passive records use: LineCircuitResponseAt at every sweep point (in double precision
+// where the walk is plain, lines/linedouble.h: the curves are doubles), and the
+// frequency-domain time response on copies scaled to the design's reference frequency. The source-bias
 // option defaults to the user's "Incl Source Bias"; a caller with its own choice (the line
 // netlist writer) passes it without touching the user's.
 

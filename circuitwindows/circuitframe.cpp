@@ -123,7 +123,8 @@ void TCircuitWindow::FormResize(TObject*) {
   Zoom->setLeft(Label1->Left() + Label1->Width() + 6);
   ScrollBar->setPosition(0);
   layoutNetlistPanel();
-  if (Visible()) Repaint();
+  // A refill by the Circuits command paints the window once, when it is filled.
+  if (Visible() && !circuitWindowsFilling) Repaint();
 }
 
 void TCircuitWindow::layoutNetlistPanel() {
@@ -242,7 +243,7 @@ void TCircuitWindow::ZoomClick(TObject*) {
   storeFit(Zoom->Checked());
   clearSelection();
   ScrollBar->setPosition(0);
-  if (Visible()) Repaint();
+  if (Visible() && !circuitWindowsFilling) Repaint();
 }
 
 void TCircuitWindow::SigDigChange(TObject*) {
@@ -277,7 +278,7 @@ void TCircuitWindow::AnnotateClick(TObject*) {
 void TCircuitWindow::OKannoteClick(TObject*) {
   storeAnnotation(Annote1->Text(), Annote2->Text());
   AnnoteBox->setVisible(false);
-  if (Visible()) Repaint();
+  if (Visible() && !circuitWindowsFilling) Repaint();
 }
 
 void TCircuitWindow::ClearAnnoteClick(TObject*) {

@@ -289,7 +289,7 @@ void TCirTline::AcompClick(TObject*) {
   const unsigned char on = Acomp->Checked() ? 1 : 0;
   for (int v = 1; v <= 20; ++v) lineVariants[v].otherInfo = on;
   ViewOf(filterNumber).ampEqualiser = on;
-  if (Visible()) Repaint();
+  if (Visible() && !circuitWindowsFilling) Repaint();
 }
 
 void TCirTline::ResoClick(TObject*) {}
@@ -299,6 +299,8 @@ void TCirTline::refreshLineViews(bool clearGraphs) {
     if (frequencyWindow != nullptr) frequencyWindow->graph.valid = 0;
     if (timeWindow != nullptr) timeWindow->graph.valid = 0;
   }
+  // A refill by the Circuits command paints and writes the netlist once, when it is filled.
+  if (circuitWindowsFilling) return;
   if (Visible()) Repaint();
   refreshNetlist();
 }
@@ -306,7 +308,7 @@ void TCirTline::refreshLineViews(bool clearGraphs) {
 void TCirTline::ResCupClick(TObject*) {
   if (startupInProgress || creating) return;
   refreshLineViews(false);
-  if (Visible()) Repaint();
+  if (Visible() && !circuitWindowsFilling) Repaint();
 }
 
 void TCirTline::ReResClick(TObject*) {

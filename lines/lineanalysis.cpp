@@ -1,6 +1,7 @@
 #include "lines/lineanalysis.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "numeric/mathl.h"
 #include "passive/elementmodels.h"
@@ -11,14 +12,40 @@ const complexl openEnd(lineOpenImpedance, 0.0L);
 
 bool IsZero(const complexl& z) { return z.re == 0.0L && z.im == 0.0L; }
 
+// Products and quotients as complexl's operators form them, with their general case (every
+// part of both operands non-zero) inline: the same operations in the same order, so the
+// same bits, without the operators' chain of special-operand tests and their call.
+bool General(const complexl& z) { return z.re != 0.0L && z.im != 0.0L; }
+complexl Mul(const complexl& x, const complexl& y) {
+  if (General(x) && General(y)) return complexl(x.re * y.re - x.im * y.im, x.re * y.im + x.im * y.re);
+  return x * y;
+}
+complexl Div(const complexl& x, const complexl& y) {
+  if (General(x) && General(y) && !(x.re == y.re && x.im == y.im)) {
+    const long double den = y.re * y.re + y.im * y.im;
+    complexl q(x.re * y.re - x.im * -y.im, x.re * -y.im + x.im * y.re);
+    if (den != 1.0L) {
+      q.re /= den;
+      q.im /= den;
+    }
+    return q;
+  }
+  return x / y;
+}
+// complexl::parallel: z w / (z + w), zero when either is zero.
+complexl Par(const complexl& z, const complexl& w) {
+  if (IsZero(z) || IsZero(w)) return complexZero;
+  return Div(Mul(z, w), z + w);
+}
+
 // An impedance or admittance quotient: a zero divisor gives the open value.
 complexl Quotient(const complexl& a, const complexl& b) {
   if (IsZero(b)) return IsZero(a) ? complexZero : openEnd;
-  return a / b;
+  return Div(a, b);
 }
 complexl Inverse(const complexl& z) { return Quotient(complexOne, z); }
 // A voltage ratio: a zero divisor gives 0.
-complexl Ratio(const complexl& a, const complexl& b) { return IsZero(b) ? complexZero : a / b; }
+complexl Ratio(const complexl& a, const complexl& b) { return IsZero(b) ? complexZero : Div(a, b); }
 
 // Bounded readers of the position marks: outside the 62 slots a mark is clear.
 bool InSlots(int k) { return k >= 0 && k < transline::slotCount; }
@@ -31,13 +58,137 @@ complexl VAt(const LineWalk& walk, int k, int n) { return InSlots(k) && k <= n +
 
 int PositionsOf(const transline& t) { return std::clamp(t.positionCount, 0, transline::slotCount - 2); }
 
+// The elementary functions of the evaluators, at a fraction of the general routines' cost
+// (a sweep calls them some hundred times a point) and to within a few units in the last
+// place of them: the library reduces every extended sine or cosine beyond pi/4 by its
+// general multi-word method, and the general complex root goes through a logarithm, an
+// angle and an exponential.
+
+// pi/2 as three parts: the first two of 40 significant bits, so that k times either is
+// exact for |k| < 2^24, and the next 64 bits.
+constexpr long double halfPiHigh = 0xc90fdaa221p-39L;
+constexpr long double halfPiMiddle = 0xd18469898cp-80L;
+constexpr long double halfPiLow = 0xc51701b839a25204p-144L;
+constexpr long double reducedLimit = 1e6L;  // |x| / (pi/2) stays far below 2^24
+
+// sin x and cos x; arguments up to 1e6 reduced to within pi/4 here.
+void SinCos(long double x, long double& s, long double& c) {
+  const long double ax = fabsl(x);
+  if (!(ax > 0.78539816339744830962L) || ax > reducedLimit) {
+    s = sinl(x);
+    c = cosl(x);
+    return;
+  }
+  const long long quadrant = static_cast<long long>(x * 0.63661977236758134308L + (x < 0.0L ? -0.5L : 0.5L));
+  const long double k = static_cast<long double>(quadrant);
+  const long double r = ((x - k * halfPiHigh) - k * halfPiMiddle) - k * halfPiLow;
+  const long double sr = sinl(r), cr = cosl(r);
+  switch (quadrant & 3) {
+    case 0: s = sr; c = cr; break;
+    case 1: s = cr; c = -sr; break;
+    case 2: s = -sr; c = -cr; break;
+    default: s = -cr; c = sr; break;
+  }
+}
+
+// tan x, reduced as SinCos reduces (tan has period pi: -1 / tan r in the odd quadrants).
+long double Tan(long double x) {
+  const long double ax = fabsl(x);
+  if (!(ax > 0.78539816339744830962L) || ax > reducedLimit) return tanl(x);
+  const long long quadrant = static_cast<long long>(x * 0.63661977236758134308L + (x < 0.0L ? -0.5L : 0.5L));
+  const long double k = static_cast<long double>(quadrant);
+  const long double r = ((x - k * halfPiHigh) - k * halfPiMiddle) - k * halfPiLow;
+  const long double t = tanl(r);
+  return (quadrant & 1) == 0 ? t : -1.0L / t;
+}
+
+// e^z, with Exp's exact special cases.
+complexl LineExp(const complexl& z) {
+  if (z.im == 0.0L) return z.re == 0.0L ? complexOne : complexl(expl(z.re), 0.0L);
+  long double s, c;
+  SinCos(z.im, s, c);
+  if (z.re == 0.0L) return complexl(c, s);
+  const long double e = expl(z.re);
+  return complexl(e * c, e * s);
+}
+
+// The principal square root by the algebraic formula; Sqrt's exact special cases.
+complexl LineSqrt(const complexl& z) {
+  if (z.re == 0.0L || z.im == 0.0L) return Sqrt(z);
+  const long double m = sqrtl(z.re * z.re + z.im * z.im);
+  const long double t = sqrtl((fabsl(z.re) + m) / 2.0L);
+  if (z.re > 0.0L) return complexl(t, z.im / (2.0L * t));
+  return complexl(fabsl(z.im) / (2.0L * t), z.im < 0.0L ? -t : t);
+}
+
+// The characteristic impedance sqrt(a / b) of a line with a = R + jwL and b = G + jwC, its
+// inverse, and its propagation sqrt(a b). With a and b in the closed right half-plane and
+// one of them inside it, sqrt a / sqrt b and sqrt a sqrt b are those principal roots (the
+// angles stay within (-pi, pi)): two roots and no quotient. Otherwise (lossless or
+// negative values) the roots of the quotient and the product themselves.
+struct LineConstants {
+  complexl zc, yc, gamma;
+};
+LineConstants ConstantsOf(const complexl& a, const complexl& b) {
+  LineConstants k;
+  if (a.re >= 0.0L && b.re >= 0.0L && (a.re > 0.0L || b.re > 0.0L) && !IsZero(a) && !IsZero(b)) {
+    const complexl sa = LineSqrt(a), sb = LineSqrt(b);
+    k.zc = Div(sa, sb);
+    k.yc = Div(sb, sa);
+    k.gamma = Mul(sa, sb);
+    return k;
+  }
+  k.zc = LineSqrt(Quotient(a, b));
+  k.yc = Inverse(k.zc);
+  k.gamma = LineSqrt(Mul(a, b));
+  return k;
+}
+
+// tanh z = (1 - q) / (1 + q), q = e^(-2z) for Re z > 0 (tanh is odd); Tanh's special cases
+// and its limits beyond |Re z| = 50.
+complexl LineTanh(const complexl& z) {
+  if (z.re == 0.0L || z.im == 0.0L || z.re < -50.0L || z.re > 50.0L) return Tanh(z);
+  const bool negative = z.re < 0.0L;
+  const long double x = negative ? -z.re : z.re, y = negative ? -z.im : z.im;
+  long double s, c;
+  SinCos(2.0L * y, s, c);
+  const long double e = expl(-2.0L * x);
+  const complexl q(e * c, -e * s);
+  const complexl t = Div(1.0L - q, 1.0L + q);
+  return negative ? -t : t;
+}
+
+// coth z = (1 + q^2) / (1 - q^2) and csch z = 2 q / (1 - q^2), q = e^(-z) for Re z > 0
+// (both are odd), from one exponential; Coth's and Csch's special cases and Coth's limits.
+void LineCothCsch(const complexl& z, complexl& coth, complexl& csch) {
+  if (z.re == 0.0L || z.im == 0.0L) {
+    coth = Coth(z);
+    csch = Csch(z);
+    return;
+  }
+  const bool negative = z.re < 0.0L;
+  const long double x = negative ? -z.re : z.re, y = negative ? -z.im : z.im;
+  long double s, c;
+  SinCos(y, s, c);
+  const long double e = expl(-x);
+  const complexl q(e * c, -e * s);
+  const complexl q2 = Mul(q, q);
+  const complexl d = Div(complexOne, 1.0L - q2);
+  coth = x > 50.0L ? complexOne : Mul(1.0L + q2, d);
+  csch = Mul(2.0L * q, d);
+  if (negative) {
+    coth = -coth;
+    csch = -csch;
+  }
+}
+
 }  // namespace
 
 complexl LosslessLineInputImpedance(long double z0, long double n, long double l, complexl zl, bool open,
                                     long double w) {
   if (open && (w == 0.0L || l == 0.0L)) return openEnd;
   if (l == 0.0L) return zl;
-  const long double t = TanL(w * l / (speedOfLight / n));
+  const long double t = Tan(w * l / (speedOfLight / n));
   if (open) return Quotient(complexl(z0, 0.0L), complexl(0.0L, t));
   return Quotient(z0 * (zl + complexl(0.0L, z0 * t)), complexl(z0, 0.0L) + complexJ * zl * t);
 }
@@ -49,10 +200,11 @@ complexl LossyLineInputImpedance(long double z0, long double n, long double c, l
   if (r == 0.0L && g == 0.0L) return LosslessLineInputImpedance(z0, n, l, zl, open, w);
   if (w == 0.0L && g == 0.0L) return zl + r * l;
   const complexl a(r, w * l_), b(g, w * c);
-  const complexl zc = Sqrt(Quotient(a, b));
-  const complexl th = Tanh(Sqrt(a * b) * l);
+  const LineConstants k = ConstantsOf(a, b);
+  const complexl zc = k.zc;
+  const complexl th = LineTanh(k.gamma * l);
   if (open) return Quotient(zc, th);
-  return Quotient(zc * (zl + zc * th), zc + zl * th);
+  return Quotient(Mul(zc, zl + Mul(zc, th)), zc + Mul(zl, th));
 }
 
 complexl LineReflection(long double z0, complexl z) { return Ratio(z - z0, z + z0); }
@@ -61,7 +213,7 @@ complexl LossyLineReflection(long double z0, long double c, long double l_, long
                              complexl zl, long double w) {
   if (r == 0.0L && g == 0.0L) return LineReflection(z0, zl);
   if (w == 0.0L && g == 0.0L) return openEnd;
-  const complexl zc = Sqrt(Quotient(complexl(r, w * l_), complexl(g, w * c)));
+  const complexl zc = LineSqrt(Quotient(complexl(r, w * l_), complexl(g, w * c)));
   return Ratio(zl - zc, zl + zc);
 }
 
@@ -69,9 +221,9 @@ complexl LosslessLineVoltageTransfer(long double z0, long double n, long double 
   if (l == 0.0L) return complexOne;
   const complexl gammaL = LineReflection(z0, zl);
   const long double u = w / (speedOfLight / n);
-  const complexl g = gammaL * Exp(complexl(-2.0L * l, 0.0L) * complexl(0.0L, u));
+  const complexl g = gammaL * LineExp(complexl(-2.0L * l, 0.0L) * complexl(0.0L, u));
   if (g == complexMinusOne) return complexZero;
-  return Ratio((1.0L + gammaL) * Exp(complexl(0.0L, -l * u)), 1.0L + g);
+  return Ratio((1.0L + gammaL) * LineExp(complexl(0.0L, -l * u)), 1.0L + g);
 }
 
 complexl LossyLineVoltageTransfer(long double z0, long double n, long double c, long double l_, long double r,
@@ -81,8 +233,8 @@ complexl LossyLineVoltageTransfer(long double z0, long double n, long double c, 
   // At zero frequency without shunt conductance the line is the series resistance R l.
   if (w == 0.0L && g == 0.0L) return Ratio(zl, zl + r * l);
   const complexl gammaL = LossyLineReflection(z0, c, l_, r, g, zl, w);
-  const complexl gamma = Sqrt(complexl(r, w * l_) * complexl(g, w * c));
-  return Ratio((1.0L + gammaL) * Exp(-(gamma * l)), 1.0L + gammaL * Exp(-(gamma * (2.0L * l))));
+  const complexl gamma = LineSqrt(complexl(r, w * l_) * complexl(g, w * c));
+  return Ratio((1.0L + gammaL) * LineExp(-(gamma * l)), 1.0L + gammaL * LineExp(-(gamma * (2.0L * l))));
 }
 
 namespace {
@@ -90,13 +242,17 @@ namespace {
 // The segment with capacitors across it as a two-port: y11 = y22 and y21 = y12.
 void SegmentTwoPort(const tseg& s, long double w, complexl& y11, complexl& y21) {
   const complexl a(s.rPerMetre, w * s.lPerMetre), b(s.gPerMetre, w * s.cPerMetre);
-  const complexl zc = Sqrt(Quotient(a, b));
-  const complexl gl = Sqrt(a * b) * s.length;
+  const LineConstants k = ConstantsOf(a, b);
+  const complexl gl = k.gamma * s.length;
   complexl zb = CapacitorImpedance(s.value, s.q, s.seriesLoss, s.parallelLoss, w, s.bridgeLossless);
   if (s.value2 != 0.0L) zb += CapacitorImpedance(s.value2, s.q2, s.seriesLoss2, s.parallelLoss2, w, s.bridgeLossless);
   const complexl yb = Inverse(zb);
-  y11 = Quotient(Coth(gl), zc) + yb;
-  y21 = -Quotient(Csch(gl), zc) - yb;
+  complexl coth, csch;
+  LineCothCsch(gl, coth, csch);
+  // A zero characteristic impedance keeps the open value of the quotients.
+  const bool zeroZc = IsZero(k.zc);
+  y11 = (zeroZc ? Quotient(coth, k.zc) : Mul(coth, k.yc)) + yb;
+  y21 = -(zeroZc ? Quotient(csch, k.zc) : Mul(csch, k.yc)) - yb;
 }
 
 bool Bridging(const tseg& s, long double w) { return s.value != 0.0L && w != 0.0L; }
@@ -135,20 +291,43 @@ complexl LineSegmentTransfer(const tseg& s, complexl zl, long double w) {
 
 void LineSegmentImpedanceAndTransfer(const tseg& s, complexl zl, long double w, complexl& zin, complexl& transfer) {
   const long double r = s.rPerMetre, g = s.gPerMetre, l = s.length;
-  if (l == 0.0L || Bridging(s, w) || (r == 0.0L && g == 0.0L) || (w == 0.0L && g == 0.0L)) {
+  if (l != 0.0L && Bridging(s, w)) {
+    // The two-port once for both.
+    complexl y11, y21;
+    SegmentTwoPort(s, w, y11, y21);
+    if (IsZero(zl)) {
+      zin = Inverse(y11);
+      transfer = complexZero;  // no voltage across a short
+      return;
+    }
+    const complexl u = -Inverse(zl) - y11;
+    const complexl q = Quotient(u, y21);
+    zin = Quotient(q, Mul(q, y11) + y21);
+    transfer = Ratio(y21, u);
+    return;
+  }
+  if (l == 0.0L || (r == 0.0L && g == 0.0L) || (w == 0.0L && g == 0.0L)) {
     zin = LineSegmentImpedance(s, zl, w);
     transfer = LineSegmentTransfer(s, zl, w);
     return;
   }
   // A lossy line: its characteristic impedance and propagation once for both.
   const complexl a(r, w * s.lPerMetre), b(g, w * s.cPerMetre);
-  const complexl zc = Sqrt(Quotient(a, b));
-  const complexl gl = Sqrt(a * b) * l;
-  const complexl th = Tanh(gl);
-  zin = Quotient(zc * (zl + zc * th), zc + zl * th);
+  const LineConstants k = ConstantsOf(a, b);
+  const complexl zc = k.zc;
+  const complexl gl = k.gamma * l;
+  const complexl e = LineExp(-gl);
+  // tanh from the same exponential where it is the general case of LineTanh.
+  complexl th;
+  if (gl.re > 0.0L && gl.re <= 50.0L && gl.im != 0.0L) {
+    const complexl e2 = Mul(e, e);
+    th = Div(1.0L - e2, 1.0L + e2);
+  } else {
+    th = LineTanh(gl);
+  }
+  zin = Quotient(Mul(zc, zl + Mul(zc, th)), zc + Mul(zl, th));
   const complexl gammaL = Ratio(zl - zc, zl + zc);
-  const complexl e = Exp(-gl);
-  transfer = Ratio((1.0L + gammaL) * e, 1.0L + gammaL * (e * e));
+  transfer = Ratio(Mul(1.0L + gammaL, e), 1.0L + Mul(gammaL, Mul(e, e)));
 }
 
 complexl LineStubImpedance(const tstub& t, long double w) {
@@ -170,13 +349,13 @@ complexl LinePositionImpedance(const transline& t, int i, long double w) {
       z = LossyLineInputImpedance(s2.z0, s2.velocityRatio, s2.cPerMetre, s2.lPerMetre, s2.rPerMetre, s2.gPerMetre,
                                   s2.length, z, false, w);
     else if (s1.position == s2.position)
-      z = z.parallel(LineStubImpedance(s2, w));
+      z = Par(z, LineStubImpedance(s2, w));
     else
       z += LineStubImpedance(s2, w);
   }
   if (t.stubs[5][i].present) {
     complexl v = LineStubImpedance(t.stubs[5][i], w);
-    if (t.stubs[6][i].present) v = v.parallel(LineStubImpedance(t.stubs[6][i], w));
+    if (t.stubs[6][i].present) v = Par(v, LineStubImpedance(t.stubs[6][i], w));
     z += v;
   }
   return z;
@@ -188,7 +367,7 @@ void AddBranch(const transline& t, int i, long double w, complexl& z) {
   if (!t.stubs[1][i].present) return;
   const complexl p = LinePositionImpedance(t, i, w);
   if (t.stubs[1][i].position == 1) z += p;
-  else z = z.parallel(p);
+  else z = Par(z, p);
 }
 
 // A present arm's admittance; an arm without its stub is open.
@@ -303,22 +482,22 @@ complexl LineCircuitResponseAt(const transline& t, const transline& t2, const tr
   const int n = PositionsOf(t);
   for (int i = 1; i <= n; ++i) {
     if (!(StartsGroup(t, i - 1) || (i >= 2 && StartsGroup(t, i - 2))))
-      h *= walk.known[i - 1] ? walk.transfer[i - 1] : LineSegmentTransfer(t.segments[i - 1], walk.z[i], w);
+      h = Mul(h, walk.known[i - 1] ? walk.transfer[i - 1] : LineSegmentTransfer(t.segments[i - 1], walk.z[i], w));
     const bool seriesBranch = t.stubs[1][i].present && t.stubs[1][i].position == 1;
     if (t.pairMerged[i]) {
-      h *= walk.v[i];
+      h = Mul(h, walk.v[i]);
     } else if (Bridged(t, i) && !BridgePair(t, i)) {
       h *= VAt(walk, i + 2, n);
       ++i;
     } else if (StartsGroup(t, i) && BridgePair(t, i)) {
-      if (seriesBranch) h *= Ratio(walk.zb[i], walk.z[i]);
+      if (seriesBranch) h = Mul(h, Ratio(walk.zb[i], walk.z[i]));
       h *= VAt(walk, i + 1, n);
       ++i;
     } else if (seriesBranch && !(i >= 2 && Bridged(t, i - 2) && !BridgePair(t, i - 2))) {
-      h *= Ratio(walk.zb[i], walk.z[i]);
+      h = Mul(h, Ratio(walk.zb[i], walk.z[i]));
     }
   }
   if (!((Bridged(t, n - 1) && !BridgePair(t, n - 2)) || (StartsGroup(t, n - 1) && BridgePair(t, n - 1))))
-    h *= walk.known[n] ? walk.transfer[n] : LineSegmentTransfer(t.segments[n], zl, w);
+    h = Mul(h, walk.known[n] ? walk.transfer[n] : LineSegmentTransfer(t.segments[n], zl, w));
   return h;
 }

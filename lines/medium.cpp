@@ -13,6 +13,9 @@ namespace {
 
 long double widthTableImpedances[widthTableSize];
 long double widthTableLogWidths[widthTableSize];
+// The table's own spline, built with the table: a look-up neither rebuilds it nor shares
+// the process-wide interpolator's state with any other table.
+FixedTableSpline widthTableSpline;
 substrate tableMedium;
 int tableKind = -1;
 
@@ -94,7 +97,8 @@ long double LineOnMedium(long double z0, long double idealLength, long double& l
                          const substrate& medium) {
   const int kind = medium.lineKind;
   if (kind > 0 && (!lineTableValid || !SameMedium(medium, tableMedium, kind))) {
-    if (!PrepareWidthTable(widthTableLogWidths, widthTableImpedances, widthTableSize, medium, kind)) {
+    if (!PrepareWidthTable(widthTableLogWidths, widthTableImpedances, widthTableSize, medium, kind) ||
+        !widthTableSpline.build(widthTableSize, widthTableImpedances, widthTableLogWidths)) {
       lineTableValid = 0;
       tableKind = -1;
       return -1.0L;
@@ -108,9 +112,7 @@ long double LineOnMedium(long double z0, long double idealLength, long double& l
   if (kind > 0) {
     const long double low = widthTableImpedances[0], high = widthTableImpedances[widthTableSize - 1];
     if (z0 >= low && z0 <= high) {
-      // The spline is rebuilt for every look-up: other tables share the interpolator's state.
-      bool rebuild = true;
-      logWidth = InterpolateTable(z0, widthTableSize, widthTableImpedances, widthTableLogWidths, rebuild, 0);
+      logWidth = widthTableSpline.at(z0, widthTableImpedances, widthTableLogWidths);
       width = expl(logWidth);
     } else {
       logWidth = z0 > high ? widthTableLogWidths[widthTableSize - 1] : widthTableLogWidths[0];

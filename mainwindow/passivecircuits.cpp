@@ -756,7 +756,9 @@ void ShowTxLineCircuitWindow(TCirTline* w, bool previousValid, int position, int
   paintingBusy = false;
   const designflag savedFocus = focusResultWindows;
   focusResultWindows = refresh ? 0 : 1;
-  commandsteps::BringForward(w, !previousValid);
+  // Brought forward without a paint of its own: the window is painted once, below.
+  (void)previousValid;
+  commandsteps::BringForward(w, false);
   focusResultWindows = savedFocus;
   w->refreshNetlist();
   w->refreshResponseWindows();
@@ -783,15 +785,21 @@ void RunLineCircuitCommand(TMain& m) {
   // The passive windows' circuits stay as they were: the arrays the line windows realise
   // from are kept and put back after the line-mode run.
   static constexpr int kept[] = {0, 1, 2, 3, 4, 7, 8, 9, 10, 13, 14, 15, 16, 19, 20, 21, 22, 25, 26, 27, 28};
-  std::vector<circuit> copies;
-  copies.reserve(std::size(kept) * passiveFilterNumbers);
+  // The copies (some 8 MB) are kept allocated for the next run, which would otherwise meet
+  // every page of a fresh allocation anew; a run started from a box of this one (the spare
+  // then taken) gets its own.
+  static std::unique_ptr<circuit[]> spare;
+  std::unique_ptr<circuit[]> copies =
+      spare ? std::move(spare) : std::make_unique<circuit[]>(std::size(kept) * passiveFilterNumbers);
+  std::size_t i = 0;
   for (int a : kept)
-    for (int n = 0; n < passiveFilterNumbers; ++n) copies.push_back(slot(a, n));
+    for (int n = 0; n < passiveFilterNumbers; ++n) copies[i++] = slot(a, n);
   InvalidatePassiveResults();
   InvalidatePassiveResults();
   RunPassiveCircuitCommand(m);
-  std::size_t i = 0;
+  i = 0;
   for (int a : kept)
     for (int n = 0; n < passiveFilterNumbers; ++n) slot(a, n) = copies[i++];
+  spare = std::move(copies);
   lineRequest = 0;
 }

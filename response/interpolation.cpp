@@ -1,8 +1,34 @@
 #include "response/interpolation.h"
 
+#include <algorithm>
+
 #include "numeric/capacity.h"
 
 namespace {
+
+// The coefficients of the natural cubic spline through (xs, ys): on interval i, with
+// u = x - x_i, y = ((d_i u + c_i) u + b_i) u + y_i; the second derivative is 0 at both
+// ends. mu and z are working storage of count entries.
+template <typename V>
+void BuildNaturalSpline(int count, const long double* xs, const V* ys, V* b, V* c, V* d, long double* mu, V* z) {
+  const int n = count - 1;
+  mu[0] = 0.0L;
+  z[0] = V{};
+  for (int i = 1; i < n; ++i) {
+    const long double hl = xs[i] - xs[i - 1], hr = xs[i + 1] - xs[i], span = xs[i + 1] - xs[i - 1];
+    const V alpha = (ys[i + 1] * hl - ys[i] * span + ys[i - 1] * hr) * 3.0L / (hl * hr);
+    const long double l = 2.0L * span - hl * mu[i - 1];
+    mu[i] = hr / l;
+    z[i] = (alpha - z[i - 1] * hl) / l;
+  }
+  c[n] = V{};
+  for (int j = n - 1; j >= 0; --j) {
+    const long double h = xs[j + 1] - xs[j];
+    c[j] = z[j] - c[j + 1] * mu[j];
+    b[j] = (ys[j + 1] - ys[j]) / h - (c[j + 1] + c[j] * 2.0L) * h / 3.0L;
+    d[j] = (c[j + 1] - c[j]) / (3.0L * h);
+  }
+}
 
 // The natural cubic spline of one table: on interval i, with u = x - x_i,
 // y = ((d_i u + c_i) u + b_i) u + y_i; the second derivative is 0 at both ends.
@@ -15,25 +41,7 @@ struct Spline {
   V z[Capacity] = {};
   int position = 0;
 
-  void build(int count, const long double* xs, const V* ys) {
-    const int n = count - 1;
-    mu[0] = 0.0L;
-    z[0] = V{};
-    for (int i = 1; i < n; ++i) {
-      const long double hl = xs[i] - xs[i - 1], hr = xs[i + 1] - xs[i], span = xs[i + 1] - xs[i - 1];
-      const V alpha = (ys[i + 1] * hl - ys[i] * span + ys[i - 1] * hr) * 3.0L / (hl * hr);
-      const long double l = 2.0L * span - hl * mu[i - 1];
-      mu[i] = hr / l;
-      z[i] = (alpha - z[i - 1] * hl) / l;
-    }
-    c[n] = V{};
-    for (int j = n - 1; j >= 0; --j) {
-      const long double h = xs[j + 1] - xs[j];
-      c[j] = z[j] - c[j + 1] * mu[j];
-      b[j] = (ys[j + 1] - ys[j]) / h - (c[j + 1] + c[j] * 2.0L) * h / 3.0L;
-      d[j] = (c[j + 1] - c[j]) / (3.0L * h);
-    }
-  }
+  void build(int count, const long double* xs, const V* ys) { BuildNaturalSpline(count, xs, ys, b, c, d, mu, z); }
 
   V value(long double x, const long double* xs, const V* ys) const {
     const int p = position;
@@ -105,4 +113,30 @@ complexl InterpolateComplexSpline(long double x, int count, const long double* x
   int end = 0;
   if (!Locate(x, count, xs, p, end)) return ys[end];
   return complexSpline.value(x, xs, ys);
+}
+
+bool FixedTableSpline::build(int count, const long double* xs, const long double* ys) {
+  count_ = 0;
+  if (count < 2) return false;
+  for (int i = 1; i < count; ++i)
+    if (!(xs[i] > xs[i - 1])) return false;
+  const auto size = static_cast<std::size_t>(count);
+  b_.assign(size, 0.0L);
+  c_.assign(size, 0.0L);
+  d_.assign(size, 0.0L);
+  std::vector<long double> mu(size), z(size);
+  BuildNaturalSpline(count, xs, ys, b_.data(), c_.data(), d_.data(), mu.data(), z.data());
+  count_ = count;
+  return true;
+}
+
+long double FixedTableSpline::at(long double x, const long double* xs, const long double* ys) const {
+  if (count_ < 2) return count_ == 1 ? ys[0] : 0.0L;
+  // The interval InterpolateTable's search finds from the start of the table: the first p
+  // with x <= xs[p + 1]; outside the table the end value.
+  if (x < xs[0]) return ys[0];
+  if (x > xs[count_ - 1]) return ys[count_ - 1];
+  const int p = static_cast<int>(std::lower_bound(xs + 1, xs + count_, x) - xs) - 1;
+  const long double u = x - xs[p];
+  return ((d_[p] * u + c_[p]) * u + b_[p]) * u + ys[p];
 }

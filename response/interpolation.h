@@ -10,6 +10,8 @@
 // prepared. Outside the table the end value is returned and nothing is prepared. Not
 // re-entrant.
 
+#include <vector>
+
 #include "numeric/complexl.h"
 
 inline constexpr int interpolationTableCapacity = 10004;
@@ -24,3 +26,20 @@ long double InterpolateTable(long double x, int count, const long double* xs, co
 // The natural cubic spline of complex ordinates at real abscissae.
 complexl InterpolateComplexSpline(long double x, int count, const long double* xs, const complexl* ys,
                                   bool& first);
+
+// The natural cubic spline of one fixed table with strictly increasing abscissae, kept by
+// the table's owner and built once per table: its values are those of InterpolateTable's
+// spline mode on the same table (the same coefficients, the same interval, the end values
+// outside), without that interpolator's shared state, so no other table can disturb it.
+// The table itself stays with its owner and is passed to `at`.
+class FixedTableSpline {
+ public:
+  // False (and the spline empty) for fewer than two points or abscissae not increasing.
+  bool build(int count, const long double* xs, const long double* ys);
+  long double at(long double x, const long double* xs, const long double* ys) const;
+  int count() const { return count_; }
+
+ private:
+  int count_ = 0;
+  std::vector<long double> b_, c_, d_;
+};

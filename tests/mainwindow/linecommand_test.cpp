@@ -258,6 +258,30 @@ TEST_F(LineCommand, LineBandPassesAreDesignedOnTheWarpedBandAndShown) {
     EXPECT_NEAR(double(20 * log10l(Abs(LineCircuitResponseAt(t, t, t, f)))), -9.0309, 1e-4) << f;
 }
 
+// A re-run refills every open line window and paints it once, with its new line: not once
+// for each of the refill's steps (the view options, the fit, the annotations, the layout).
+TEST_F(LineCommand, ARerunPaintsEachOpenLineWindowOnceWhenFilled) {
+  run();
+  const std::vector<TCirTline*> open = openWindows();
+  ASSERT_FALSE(open.empty());
+  std::vector<int> paints(open.size()), positions(open.size(), -1);
+  for (std::size_t i = 0; i < open.size(); ++i) {
+    TCirTline* w = open[i];
+    const TNotifyEvent paint = w->OnPaint;
+    w->OnPaint = [&paints, &positions, i, w, paint](TObject* sender) {
+      ++paints[i];
+      positions[i] = w->lineVariants[1].positionCount;
+      if (paint) paint(sender);
+    };
+  }
+  type(m->Order, "3");
+  run();
+  for (std::size_t i = 0; i < open.size(); ++i) {
+    EXPECT_EQ(paints[i], 1) << open[i]->Caption();
+    EXPECT_EQ(positions[i], 3) << open[i]->Caption();
+  }
+}
+
 TEST(LineBandEdges, MappingAgainstMpmath) {
   // tests/mainwindow/gen_line_band_edges.py: mpmath at 30 digits.
   std::ifstream in(MORVANE_TEST_DATA "/line_band_edges.txt");

@@ -136,6 +136,34 @@ TEST(Interpolation, ComplexSplineIsTheSplineOfEachPart) {
   EXPECT_FALSE(first);
 }
 
+// A spline kept by its table's owner: scipy's values, and InterpolateTable's to the bit at
+// every point, knot, end and outside point, in any order and with another table prepared
+// in between; tables it cannot hold are refused.
+TEST(Interpolation, FixedTableSplineEqualsScipyAndTheSharedSpline) {
+  const SplineTable t;
+  FixedTableSpline spline;
+  ASSERT_TRUE(spline.build(6, t.knots.data(), t.sines.data()));
+  const std::vector<long double>& cubic = Ref().row("spline", "cubic");
+  std::vector<long double> xs = t.points;
+  xs.insert(xs.end(), t.knots.begin(), t.knots.end());
+  xs.insert(xs.end(), {-1.0L, 9.0L, t.knots[0], t.knots[5]});
+  for (std::size_t i = 0; i < t.points.size(); ++i)
+    EXPECT_TRUE(NearL(spline.at(t.points[i], t.knots.data(), t.sines.data()), cubic[i], 1e-14L)) << i;
+  const long double otherXs[] = {0.0L, 1.0L, 5.0L}, otherYs[] = {3.0L, -2.0L, 7.0L};
+  for (std::size_t i = xs.size(); i-- > 0;) {
+    bool first = true;
+    const long double shared = InterpolateTable(xs[i], 6, t.knots.data(), t.sines.data(), first, 0);
+    bool other = true;
+    (void)InterpolateTable(0.5L, 3, otherXs, otherYs, other, 0);
+    EXPECT_EQ(spline.at(xs[i], t.knots.data(), t.sines.data()), shared) << xs[i];
+  }
+  const long double flat[] = {1.0L, 1.0L, 2.0L}, down[] = {3.0L, 2.0L, 1.0L};
+  EXPECT_FALSE(spline.build(3, flat, otherYs));
+  EXPECT_FALSE(spline.build(3, down, otherYs));
+  EXPECT_FALSE(spline.build(1, otherXs, otherYs));
+  EXPECT_EQ(spline.count(), 0);
+}
+
 // A table at the full capacity, run from end to end: the cached position walks every
 // interval once.
 TEST(Interpolation, FullTableAtCapacity) {

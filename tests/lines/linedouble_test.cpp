@@ -1,0 +1,151 @@
+// The double-precision line response against the extended one (LineCircuitResponseAt):
+// realised filters with lossless and lossy stubs and segments, shorted and open, series
+// and shunt, a line section, both sources; the points it hands back to the extended path;
+// and the records whose walk is not plain, which it refuses without writing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "lines/lineanalysis.h"
+#include "lines/linedouble.h"
+#include "tests/lines/line_fixture.h"
+
+namespace {
+
+constexpr long double kPi = std::numbers::pi_v<long double>;
+constexpr long double kW0 = 2 * kPi * 1e9L;
+
+std::vector<long double> Butterworth(int n) {
+  std::vector<long double> g;
+  for (int k = 1; k <= n; ++k) g.push_back(2.0L * sinl((2 * k - 1) * kPi / (2 * n)));
+  return g;
+}
+
+// 600 points from 0.01 w0 to 3.9 w0 (the alias is at 4 w0), each with its delay partner.
+std::vector<long double> Sweep() {
+  std::vector<long double> w;
+  for (int i = 0; i < 300; ++i) {
+    const long double x = 0.01L * kW0 * powl(390.0L, i / 299.0L);
+    w.push_back(x);
+    w.push_back(1.0001L * x);
+  }
+  return w;
+}
+
+struct Case {
+  const char* what;
+  int order;
+  bool seriesFirst;
+  long double segmentLength, r, g;
+  char source;
+  long double balancedOhms;
+};
+
+TEST(LineDouble, AgreesWithTheExtendedResponse) {
+  const Case cases[] = {
+      {"lossless stubs", 9, false, 0, 0, 0, 'V', 0},
+      {"lossless stubs and segments, series first", 8, true, 0.01L, 0, 0, 'V', 0},
+      {"lossy stubs and segments", 20, false, 0.01L, 3, 1e-4L, 'V', 0},
+      {"lossy without shunt conductance, balanced source", 21, true, 0.02L, 5, 0, 'V', 25},
+      {"current source, lossy", 7, false, 0.005L, 2, 1e-3L, 'I', 0},
+  };
+  const std::vector<long double> w = Sweep();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LineRealisation o = lines::Ideal(4 * kW0, 50, c.segmentLength);
+    o.rPerMetre = c.r;
+    o.gPerMetre = c.g;
+    circuit ladder = lines::LowPassLadder(Butterworth(c.order), c.seriesFirst, 50, kW0);
+    ladder.sourceKind = c.source;
+    auto t = lines::Realised(ladder, o);
+    t->balanced = c.balancedOhms != 0;
+    t->balancedSourceOhms = static_cast<double>(c.balancedOhms);
+    ASSERT_TRUE(LineWalkIsPlain(*t));
+    std::vector<complexl> out(w.size());
+    int redone = -1;
+    ASSERT_TRUE(LineCircuitResponsesDouble(*t, w, out, &redone));
+    EXPECT_LT(redone, static_cast<int>(w.size()) / 20);
+    long double worst = 0;
+    for (std::size_t i = 0; i < w.size(); ++i) {
+      const complexl want = LineCircuitResponseAt(*t, *t, *t, w[i]);
+      worst = std::max(worst, lines::Rel(out[i], want));
+    }
+    // Next to the sharp resonances below the alias frequency the response moves a
+    // thousandfold between neighbouring points: the frequency's own rounding to double
+    // then shows at some 1e-13 (measured at most 6.5e-13); elsewhere the two agree to
+    // about 1e-14.
+    EXPECT_LT(worst, 2e-12L);
+  }
+}
+
+// A stub of stub 2 as a line section loaded by stub 1, and a pair on different arms.
+TEST(LineDouble, LineSectionsAndMixedArms) {
+  auto t = lines::Realised(lines::LowPassLadder(Butterworth(5), false, 50, kW0), lines::Ideal(4 * kW0, 50, 0.01L));
+  for (int i : {1, 3}) {
+    tstub& s = t->stubs[2][i];
+    s = t->stubs[1][i];
+    s.present = 1;
+    s.lineSection = 1;
+    s.rPerMetre = 1;  // a lossy section
+  }
+  t->stubs[2][2] = t->stubs[1][2];
+  t->stubs[2][2].position = 0;  // on the other arm: added in series
+  ASSERT_TRUE(LineWalkIsPlain(*t));
+  const std::vector<long double> w = Sweep();
+  std::vector<complexl> out(w.size());
+  ASSERT_TRUE(LineCircuitResponsesDouble(*t, w, out));
+  for (std::size_t i = 0; i < w.size(); ++i)
+    EXPECT_LT(lines::Rel(out[i], LineCircuitResponseAt(*t, *t, *t, w[i])), 1e-12L) << i;
+}
+
+// Zero frequency, and every point of a current source into a zero load (a zero divisor), go
+// back to the extended path and give its values exactly.
+TEST(LineDouble, PointsItCannotVouchForAreTheExtendedOnes) {
+  auto t = lines::Realised(lines::LowPassLadder(Butterworth(5), false, 50, kW0), lines::Ideal(4 * kW0));
+  const std::vector<long double> w = {0.0L, kW0, 2 * kW0};
+  std::vector<complexl> out(w.size());
+  int redone = 0;
+  ASSERT_TRUE(LineCircuitResponsesDouble(*t, w, out, &redone));
+  EXPECT_GE(redone, 1);
+  EXPECT_EQ(out[0], LineCircuitResponseAt(*t, *t, *t, 0.0L));
+  for (std::size_t i = 0; i < w.size(); ++i) EXPECT_LT(lines::Rel(out[i], LineCircuitResponseAt(*t, *t, *t, w[i])), 1e-12L);
+  t->sourceKind = 'I';
+  t->loadOhms = 0;
+  ASSERT_TRUE(LineCircuitResponsesDouble(*t, w, out, &redone));
+  EXPECT_EQ(redone, 3);
+  for (std::size_t i = 0; i < w.size(); ++i) EXPECT_EQ(out[i], LineCircuitResponseAt(*t, *t, *t, w[i]));
+}
+
+TEST(LineDouble, RefusesWalksThatAreNotPlain) {
+  const auto base = lines::Realised(lines::LowPassLadder(Butterworth(5), false, 50, kW0), lines::Ideal(4 * kW0, 50, 0.01L));
+  ASSERT_TRUE(LineWalkIsPlain(*base));
+  struct Change {
+    const char* what;
+    void (*apply)(transline&);
+  } changes[] = {
+      {"diplexer", [](transline& t) { t.design.diplexer2 = true; }},
+      {"load table", [](transline& t) { t.load.last = 0; }},
+      {"source table", [](transline& t) { t.source.last = 1; }},
+      {"merged pair", [](transline& t) { t.pairMerged[2] = 1; }},
+      {"equaliser mark", [](transline& t) { t.equalizerMember[0] = 1; }},
+      {"coupling mark", [](transline& t) { t.coupling[61] = -1; }},
+      {"segment with a series element", [](transline& t) { t.segments[3].seriesElement = 1; }},
+      {"capacitor across a segment", [](transline& t) { t.segments[2].value = 1e-12L; }},
+      {"lumped stub", [](transline& t) { t.stubs[1][2].lumped = 1; }},
+      {"stub 5", [](transline& t) { t.stubs[5][1].present = 1; }},
+  };
+  const std::vector<long double> w = {kW0};
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    auto t = std::make_unique<transline>(*base);
+    c.apply(*t);
+    EXPECT_FALSE(LineWalkIsPlain(*t));
+    std::vector<complexl> out = {complexl(7, 7)};
+    EXPECT_FALSE(LineCircuitResponsesDouble(*t, w, out));
+    EXPECT_EQ(out[0], complexl(7, 7));
+  }
+}
+
+}  // namespace
