@@ -769,15 +769,25 @@ void RunLineCircuitCommand(TMain& m) {
   // The passive windows' circuits stay as they were: the arrays the line windows realise
   // from are kept and put back after the line-mode run.
   static constexpr int kept[] = {0, 1, 2, 3, 4, 7, 8, 9, 10, 13, 14, 15, 16, 19, 20, 21, 22, 25, 26, 27, 28};
-  std::vector<circuit> copies;
-  copies.reserve(std::size(kept) * passiveFilterNumbers);
+  // Some 19 MB: kept between runs, so that a re-run on every keystroke copies into memory
+  // it already has instead of mapping (and faulting in) a fresh block each time. A run
+  // inside a run (none is known) takes a block of its own.
+  static std::vector<circuit> kepts(std::size(kept) * passiveFilterNumbers);
+  static bool keptsInUse = false;
+  std::vector<circuit> own;
+  if (keptsInUse) own.resize(kepts.size());
+  std::vector<circuit>& copies = keptsInUse ? own : kepts;
+  const bool outer = !keptsInUse;
+  keptsInUse = true;
+  std::size_t k = 0;
   for (int a : kept)
-    for (int n = 0; n < passiveFilterNumbers; ++n) copies.push_back(slot(a, n));
+    for (int n = 0; n < passiveFilterNumbers; ++n) copies[k++] = slot(a, n);
   InvalidatePassiveResults();
   InvalidatePassiveResults();
   RunPassiveCircuitCommand(m);
   std::size_t i = 0;
   for (int a : kept)
     for (int n = 0; n < passiveFilterNumbers; ++n) slot(a, n) = copies[i++];
+  if (outer) keptsInUse = false;
   lineRequest = 0;
 }
