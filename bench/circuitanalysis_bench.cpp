@@ -2,7 +2,9 @@
 // shunt capacitors) at 2501 frequencies, its frequency record (5002 evaluations with the
 // delay), a balanced 60-element ladder with bridged-T sections at 5000 frequencies, the
 // transfer function of a 15-element band-pass ladder (degree 30) and the refusal of one
-// beyond degree 30, and the passive time response by either route. circuitanalysis_peer.py
+// beyond degree 30, and the passive time response by either route (the frequency route
+// with a load table, whose samples the long-double walk takes, and with lossy coils, whose
+// samples the double kernel takes). circuitanalysis_peer.py
 // measures numpy's nodal solve and chain-matrix product of the same 40-element ladder.
 #include <benchmark/benchmark.h>
 
@@ -201,6 +203,10 @@ void TimeResponse(benchmark::State& state) {
     c.load.frequency[0] = 1;
     c.load.realPart[0] = 50;
   }
+  if (state.range(0) == 2) {  // coils of Q 50: the frequency route, every sample from the kernel
+    c.finiteQ = 1;
+    for (int k = 1; k <= 5; k += 2) c.q[k] = 50;
+  }
   minTime = 0;
   maxTime = 0.002;
   timePointCount = 200;
@@ -210,6 +216,6 @@ void TimeResponse(benchmark::State& state) {
     benchmark::DoNotOptimize(record.curve[0][50]);
   }
 }
-BENCHMARK(TimeResponse)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(TimeResponse)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

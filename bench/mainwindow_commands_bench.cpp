@@ -6,6 +6,9 @@
 // release and visibility scan over the 37 result and circuit windows (microseconds).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "app/designchange.h"
@@ -144,6 +147,50 @@ void BM_F1KeystrokeReRunsFrequencyTimeAndFunction(benchmark::State& state) {
       });
 }
 BENCHMARK(BM_F1KeystrokeReRunsFrequencyTimeAndFunction)->Arg(2)->Arg(6)->Unit(benchmark::kMillisecond);
+
+// Every kind of result window, each opened by its command on the order-20 design: the
+// continuous frequency, time, s-plane and transfer-function windows and the reflection
+// window; the discrete ones of the design's digital implementation; a passive, an active
+// and a line circuit window. Aim: one frame (16 ms).
+void openEveryResultWindow(TMain& m) {
+  m.FreqIClick(&m);
+  m.TimeIClick(&m);
+  m.IplaneClick(&m);
+  m.idomainClick(&m);
+  m.ReflSClick(&m);
+  m.FilImp->userClickItem(4);  // Digital
+  m.FreqIClick(&m);
+  m.TimeIClick(&m);
+  m.IplaneClick(&m);
+  m.idomainClick(&m);
+  m.FilImp->userClickItem(0);  // Passive
+  m.DrawCircuitClick(&m);
+  m.FilImp->userClickItem(2);  // Active
+  m.DrawActiveClick(&m);
+  m.FilImp->userClickItem(1);  // Tx Line
+  m.DrawTransClick(&m);
+  m.FilImp->userClickItem(0);
+}
+
+// The commands one keystroke re-ran, in order, as one text.
+std::string reRuns() {
+  std::string s;
+  for (const CommandRun& r : CommandLog()) s += r.command + " " + r.window + "; ";
+  return s;
+}
+
+void BM_F1KeystrokeWithEveryResultWindowOpen(benchmark::State& state) {
+  std::string ran;
+  keystrokeBench(state, openEveryResultWindow, [&ran](TMain& m) {
+    ClearCommandLog();
+    m.F1->userTextEdited("1.03");
+    pump();
+    ran = reRuns();
+    return CommandLog().size() >= 12 && CommandLog()[0].command == "FreqIClick";
+  });
+  if (std::getenv("MORVANE_BENCH_SHOW_RERUNS") != nullptr) std::fprintf(stderr, "%s\n", ran.c_str());
+}
+BENCHMARK(BM_F1KeystrokeWithEveryResultWindowOpen)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_DesignChangedWithEveryWindowOpen(benchmark::State& state) {
   morvane::SetBackend(nullptr);

@@ -38,6 +38,11 @@ struct CircuitFrequencyView {
   long double dbOffset = 0.0L;         // added to curve 0 at every point
   long double magnitudeScale = 1.0L;   // multiplies curve 3 at every point
   bool busy = false;                   // show the hourglass for the sweep
+  // When set, the curves of a point whose two values a double holds are taken in double
+  // (circuitresponse/framekernel.h), within a few units in the last place of the curves'
+  // doubles, and the sweep's frequencies from the vector exponential; any other point
+  // through the long-double frame as before. For a family whose values are doubles anyway.
+  bool curvesInDouble = false;
   // When set: a point whose second response is below 1e-10 in magnitude takes its delay
   // from the response at 1.005 times the first frequency instead (divisor 0.005 w), since
   // the phase of a near-zero value says little. The curves keep the first response.

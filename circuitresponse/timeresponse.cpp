@@ -90,15 +90,23 @@ void FrequencyDomainTimeResponse(data& record, const CircuitTimeSetup& setup,
     return false;
   };
 
-  // The frequency table: fine steps near the band edges, coarse elsewhere.
+  // The frequency table: fine steps near the band edges, coarse elsewhere. Its frequencies
+  // do not depend on its samples: with a batch at hand they are found first and sampled in
+  // one batch with the grid's first points.
   const long double fMax = 200.0L * w0n, df = fMax / gridPoints;
+  constexpr int gridSampled = 53;  // grid points 3..53 are sampled, the rest interpolated
+  const bool batch = static_cast<bool>(setup.normalisedSweep);
+  static long double batchW[tablePoints + gridSampled];
+  static complexl batchH[tablePoints + gridSampled];
+  const auto batchSample = [&](int j) { return batchH[j] / complexl(0.0L, batchW[j]) / 1.045L; };
   int count = 3;
   tableF[0] = 0.0L;
   tableF[1] = df;
   tableF[2] = 2 * df;
-  tableS[1] = stepSample(df);
-  tableS[2] = stepSample(2 * df);
-  tableS[0] = 3.0L * tableS[1] - 2.0L * tableS[2];
+  if (!batch) {
+    tableS[1] = stepSample(df);
+    tableS[2] = stepSample(2 * df);
+  }
   bool wide = false;
   while (tableF[count - 1] < fMax && count < tablePoints) {
     const long double last = tableF[count - 1];
@@ -112,17 +120,26 @@ void FrequencyDomainTimeResponse(data& record, const CircuitTimeSetup& setup,
       wide = (band || d.diplexer2) && r > 5;
     }
     tableF[count] = last + stepSize;
-    tableS[count] = stepSample(tableF[count]);
+    if (!batch) tableS[count] = stepSample(tableF[count]);
     ++count;
   }
   --count;  // the last point added is dropped
+  if (batch) {
+    // table points 1..count - 1, then grid points 3..53, each at f / 1.06 as stepSample takes it
+    int k = 0;
+    for (int i = 1; i < count; ++i) batchW[k++] = tableF[i] / 1.06L;
+    for (int u = 3; u <= gridSampled; ++u) batchW[k++] = (u * df) / 1.06L;
+    setup.normalisedSweep(std::span<const long double>(batchW, k), std::span<complexl>(batchH, k));
+    for (int i = 1; i < count; ++i) tableS[i] = batchSample(i - 1);
+  }
+  tableS[0] = 3.0L * tableS[1] - 2.0L * tableS[2];
 
   // The uniform grid and its transform.
   bool first = true;
   for (int u = 0; u < gridPoints; ++u) {
     const long double f = u * df;
     if (u <= 2) buffer[u] = tableS[u];
-    else if (u <= 53) buffer[u] = stepSample(f);
+    else if (u <= gridSampled) buffer[u] = batch ? batchSample(count - 1 + u - 3) : stepSample(f);
     else buffer[u] = InterpolateComplexSpline(f, count, tableF, tableS, first);
   }
   buffer[gridPoints] = complexZero;
@@ -413,6 +430,10 @@ void ComputePassiveTimeResponse(const circuit& c1, const circuit& c2, const circ
     setup.bias = b;
     setup.complexSource = tables && c1.source.last >= 0;
     setup.end = end;
+    // The curves are doubles: the samples may come from the double sweep.
+    setup.normalisedSweep = [](std::span<const long double> w, std::span<complexl> out) {
+      CircuitResponseSweepDouble(copy1, copy2, copy3, w, out);
+    };
     FrequencyDomainTimeResponse(
         record, setup, [](long double w) { return CircuitResponseAt(copy1, copy2, copy3, w); },
         [&](long double w) { return CircuitResponseAt(c1, c2, c3, w); });

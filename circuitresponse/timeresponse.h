@@ -36,6 +36,10 @@ struct CircuitTimeSetup {
   // A transmission-line circuit: its response alone (the line as all three circuits), which
   // levels a low-pass line's step by the line rule; empty for the other families.
   std::function<complexl(long double w)> lineAlone;
+  // When set, the normalised response at a batch of frequencies (the same values as
+  // `normalised`, or the double sweep's where the family has one): the samples of the
+  // frequency table and of the grid's first points are then taken in one batch.
+  ResponseBatch normalisedSweep;
 };
 
 // Fills curves 0..2 and the point count of `record` (the frame around it is the

@@ -4,15 +4,19 @@
 // the cache, the refusals, and the common frame with a stand-in response.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
+#include <vector>
 
 #include "app/designvalues.h"
 #include "app/notice.h"
 #include "app/startup.h"
 #include "circuitresponse/freqresponse.h"
 #include "passive/analysis.h"
+#include "response/freqkernel.h"
 #include "tests/passive/analysis_fixture.h"
 #include "tests/support/near_l.h"
 #include "tests/support/notices.h"
@@ -253,6 +257,122 @@ TEST_F(PassiveFrequency, HourglassOnlyWhenAsked) {
     for (std::size_t i = 0; i < w.size(); ++i) out[i] = complexOne;
   });
   EXPECT_EQ(busy.states, (std::vector<bool>{true, false}));
+}
+
+// The record through the long-double frame from the long-double walk: the reference of
+// the passive record's double curves.
+void LongDoubleRecord(const circuit& c, data& into) {
+  CircuitFrequencyView view;
+  view.design = &c.design;
+  view.graphTitle = "Passive Circuit Frequency Response";
+  into.valid = 0;
+  ComputeCircuitFreqResponse(into, view, [&](std::span<const long double> w, std::span<complexl> out) {
+    CircuitResponseSweep(c, c, c, w, out);
+  });
+}
+
+// The largest distances of a record's curves from the reference's: |H| relative, the
+// angle in degrees (modulo a turn), the delay over the reference's largest delay.
+struct CurveDistance {
+  long double magnitude = 0, db = 0, degrees = 0, delay = 0;
+};
+
+CurveDistance DistanceOf(const data& got, const data& want) {
+  CurveDistance e;
+  long double largestDelay = 0;
+  for (int i = 0; i <= want.pointCount; ++i) {
+    const long double m = want.curve[3][i];
+    e.magnitude = std::max(e.magnitude, fabsl(got.curve[3][i] - m) / m);
+    e.db = std::max(e.db, fabsl(got.curve[0][i] - want.curve[0][i]));
+    const long double turn = fabsl(got.curve[1][i] - want.curve[1][i]);
+    e.degrees = std::max(e.degrees, std::min(turn, fabsl(turn - 360)));
+    e.delay = std::max(e.delay, fabsl(got.curve[2][i] - want.curve[2][i]));
+    largestDelay = std::max(largestDelay, fabsl(want.curve[2][i]));
+  }
+  e.delay /= largestDelay;
+  return e;
+}
+
+TEST_F(PassiveFrequency, DoubleCurvesKeepToTheLongDoubleFrameOnEveryTarget) {
+  struct Case {
+    const char* what;
+    circuit c;
+    long double lo, hi;  // the sweep, rad/s
+    bool logAxis;
+  };
+  circuit elliptic;
+  analysis::Put(elliptic, 1, 1, 1, 1.303862L);
+  analysis::Put(elliptic, 2, 0, 3, 0);
+  elliptic.resonatorL[2] = 0.452172L;
+  elliptic.resonatorC[2] = 0.788146L;
+  analysis::Put(elliptic, 3, 1, 1, 1.303862L);
+  elliptic.sourceOhms = elliptic.loadOhms = 1;
+  circuit current = analysis::Ladder(analysis::Butterworth(5), true);
+  current.sourceKind = 'I';
+  current.sourceOhms = 2;
+  current.loadOhms = 0.5L;
+  const std::vector<Case> cases = {
+      {"Butterworth 5, 50 ohms, 1 kHz", ladder, w0 / 10, 10 * w0, true},
+      {"Butterworth 20", analysis::Ladder(analysis::Butterworth(20), true), 1e-3L, 1e3L, true},
+      {"Butterworth 40, the benchmark's", analysis::Ladder(analysis::Butterworth(40), true), 0.01L, 3, true},
+      {"Butterworth 60, shunt first", analysis::Ladder(analysis::Butterworth(60), false, 0, 50, 2e4L), 2e2L, 2e6L,
+       true},
+      {"Q 10", analysis::Ladder(analysis::Butterworth(9), true, 10), 1e-2L, 1e2L, true},
+      {"current source", current, 1e-2L, 1e2L, true},
+      {"elliptic, log axis", elliptic, 1e-2L, 1e2L, true},
+      // point 1250 of 2500 lands on the transmission zero at 1.675116 rad/s
+      {"elliptic, linear axis", elliptic, 0.0L, 2 * 1.6751163L, false},
+  };
+  frequencyPointCount = 2500;
+  hertzUnits = 0;
+  static data want;
+  for (std::int64_t target : FrequencyKernelTargets()) {
+    ChooseFrequencyKernelTarget(target);
+    SCOPED_TRACE(FrequencyKernelTarget());
+    for (const Case& k : cases) {
+      SCOPED_TRACE(k.what);
+      logFrequencyAxis = k.logAxis;
+      minFrequency = static_cast<double>(k.lo);
+      maxFrequency = static_cast<double>(k.hi);
+      LongDoubleRecord(k.c, want);
+      record.valid = 0;
+      ComputePassiveFreqResponse(k.c, k.c, k.c, record, true);
+      ASSERT_EQ(record.valid, 1);
+      const CurveDistance e = DistanceOf(record, want);
+      EXPECT_LE(e.magnitude, 1e-12L);
+      EXPECT_LE(e.db, 1e-10L);
+      EXPECT_LE(e.degrees, 1e-9L);
+      EXPECT_LE(e.delay, 1e-10L);
+      for (int c = 0; c < 5; ++c) {
+        EXPECT_NEAR(record.curveMin[c], want.curveMin[c], 1e-9 * (1 + fabs(want.curveMin[c]))) << c;
+        EXPECT_NEAR(record.curveMax[c], want.curveMax[c], 1e-9 * (1 + fabs(want.curveMax[c]))) << c;
+      }
+    }
+  }
+  ChooseFrequencyKernelTarget(0);
+  // The comparison sees a fault far smaller than a kernel would make: one capacitor of the
+  // 20th-order ladder moved by a part in 1e10.
+  logFrequencyAxis = 1;
+  minFrequency = 1e-3;
+  maxFrequency = 1e3;
+  const circuit c = analysis::Ladder(analysis::Butterworth(20), true);
+  circuit moved = c;
+  moved.value[6] *= 1 + 1e-10L;
+  LongDoubleRecord(c, want);
+  record.valid = 0;
+  ComputePassiveFreqResponse(moved, moved, moved, record, true);
+  EXPECT_GT(DistanceOf(record, want).magnitude, 1e-12L);
+  // A NaN element gives NaN at every point, as the long-double frame does.
+  circuit nan = ladder;
+  nan.value[2] = std::numeric_limits<long double>::quiet_NaN();
+  LongDoubleRecord(nan, want);
+  record.valid = 0;
+  ComputePassiveFreqResponse(nan, nan, nan, record, true);
+  ASSERT_EQ(record.valid, want.valid);
+  for (int i = 0; i <= record.pointCount; ++i) {
+    EXPECT_TRUE(std::isnan(record.curve[3][i])) << i;
+    for (int c = 0; c < 5; ++c) EXPECT_EQ(std::isnan(record.curve[c][i]), std::isnan(want.curve[c][i])) << c << " " << i;
+  }
 }
 
 }  // namespace

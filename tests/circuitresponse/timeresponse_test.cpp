@@ -13,6 +13,7 @@
 #include "app/startup.h"
 #include "circuitresponse/timeresponse.h"
 #include "passive/analysis.h"
+#include "passive/normalize.h"
 #include "tests/passive/analysis_fixture.h"
 #include "tests/support/near_l.h"
 #include "tests/support/notices.h"
@@ -216,6 +217,70 @@ TEST_F(PassiveTime, DiplexerTitlesAndRefusals) {
   EXPECT_EQ(record.valid, 0);
   ASSERT_EQ(morvane::ErrorBoxReports().size(), 2u);
   EXPECT_EQ(morvane::ErrorBoxReports()[1].line1, "Minimum Time is Too Large");
+}
+
+TEST_F(PassiveTime, TheFrequencyRouteSamplesInOneSweepAsItDidPointByPoint) {
+  // The route as it sampled point by point, with the passive record's setup.
+  static circuit copy;  // the normalised circuit, as the record's route takes it
+  const auto pointByPoint = [](const circuit& c, const ResponseBatch& sweep, data& into) {
+    copy = NormalizeCircuit(c);
+    CircuitTimeSetup setup;
+    setup.design = &c.design;
+    setup.channel = c.filterNumber;
+    setup.gain = 0.5L;
+    setup.bias = true;
+    setup.end = std::min(static_cast<long double>(maxTime), 500.0L / c.design.referenceFrequency);
+    setup.normalisedSweep = sweep;
+    FrequencyDomainTimeResponse(
+        into, setup, [](long double w) { return CircuitResponseAt(copy, copy, copy, w); },
+        [&](long double w) { return CircuitResponseAt(c, c, c, w); });
+  };
+  struct Case {
+    const char* what;
+    circuit c;
+  };
+  std::vector<Case> cases;
+  circuit q = analysis::Ladder(analysis::Butterworth(5), true, 50, 50, w0);
+  q.design = ladder.design;
+  q.finiteQ = 1;
+  cases.push_back({"finite Q", q});
+  circuit big = analysis::Ladder(analysis::Butterworth(30), true, 0, 50, w0);
+  big.design = ladder.design;
+  big.design.filterOrder = 30;
+  cases.push_back({"30 elements", big});
+  circuit bp = q;
+  bp.design.lowPass = false;
+  bp.design.bandPass = true;
+  bp.design.bandWidth = 0.05 * bp.design.referenceFrequency;
+  bp.design.lowerEdge = 0.975 * bp.design.referenceFrequency;
+  bp.design.upperEdge = 1.025 * bp.design.referenceFrequency;
+  cases.push_back({"narrow band, fine steps at its edges", bp});
+  circuit table = ladder;  // the long-double walk takes every point
+  table.load.last = 0;
+  table.load.frequency[0] = 1;
+  table.load.realPart[0] = 50;
+  cases.push_back({"load table", table});
+  static data today, sweep;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ASSERT_TRUE(PassiveNeedsFrequencyDomain(k.c));
+    Run(k.c, true);
+    ASSERT_EQ(record.valid, 1);
+    pointByPoint(k.c, ResponseBatch(), today);
+    ASSERT_EQ(record.pointCount, today.pointCount);
+    // the long-double sweep gives the point-by-point values: the same record to the bit
+    pointByPoint(
+        k.c, [](std::span<const long double> w, std::span<complexl> out) { CircuitResponseSweep(copy, copy, copy, w, out); },
+        sweep);
+    for (int c = 0; c < 3; ++c) {
+      double largest = 0;
+      for (int i = 0; i <= today.pointCount; ++i) largest = std::max(largest, std::fabs(today.curve[c][i]));
+      for (int i = 0; i <= today.pointCount; ++i) {
+        EXPECT_NEAR(record.curve[c][i], today.curve[c][i], 1e-11 * largest) << c << " " << i;
+        EXPECT_EQ(sweep.curve[c][i], today.curve[c][i]) << c << " " << i;
+      }
+    }
+  }
 }
 
 }  // namespace
