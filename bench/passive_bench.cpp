@@ -1,4 +1,4 @@
-// The ladder synthesis at orders up to 20 (Butterworth, Chebyshev II and elliptic designs), the
+// The ladder synthesis at orders up to 20 (Butterworth, Bessel, Chebyshev II and elliptic designs), the
 // circuit build with its second synthesis, and the termination compensation of order 3 on
 // an 11-row table. The network functions are built once, outside the timed loop.
 #include <benchmark/benchmark.h>
@@ -49,6 +49,11 @@ void Synthesis(benchmark::State& state) {
 
 void ButterworthOrder20(benchmark::State& state) {
   if (!Design(2, 20, 0.0L, 2.0, 50.0, 50.0)) return state.SkipWithError("no network functions");
+  Synthesis(state);
+}
+
+void BesselOrder20(benchmark::State& state) {
+  if (!Design(1, 20, 0.0L, 2.0, 50.0, 50.0)) return state.SkipWithError("no network functions");
   Synthesis(state);
 }
 
@@ -105,6 +110,7 @@ void CompensationOrder3(benchmark::State& state) {
 }
 
 BENCHMARK(ButterworthOrder20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BesselOrder20)->Unit(benchmark::kMillisecond);
 BENCHMARK(ChebyshevIIOrder15)->Unit(benchmark::kMillisecond);
 BENCHMARK(ChebyshevIIOrder19)->Unit(benchmark::kMillisecond);
 BENCHMARK(EllipticOrder9)->Unit(benchmark::kMillisecond);

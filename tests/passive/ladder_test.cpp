@@ -350,3 +350,48 @@ TEST_F(Fixture, HighOrderAllPoleLaddersKeepTheirClosedForms) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bessel ladders from the polynomial's exact integer coefficients (the 50-digit table from
+// the factorial closed form): in extended reals alone the expansion lost its digits with
+// the order (the transducer gain off by 7.5e-12 at n 10, 1.4e-7 at n 15 and 0.13 at n 20;
+// element 1 of n 15 off by 1.3e-6).
+TEST_F(Fixture, BesselLaddersKeepTheirValuesAtEveryOrder) {
+  struct Case {
+    const char* name;
+    int order;
+    double rs;
+  };
+  for (const Case& c : {Case{"n3", 3, 1.0}, Case{"n5", 5, 1.0}, Case{"n10", 10, 1.0}, Case{"n15", 15, 1.0},
+                        Case{"n20", 20, 1.0}, Case{"n15_half", 15, 0.5}, Case{"n20_half", 20, 0.5}}) {
+    Build(1, c.order, 0.0L, c.rs, 1.0);
+    Synthesize();
+    ASSERT_EQ(ladderSynthesisOk, 1) << c.name;
+    const std::vector<long double> got = FromTheLoadEnd(A());
+    const std::vector<long double>& want = Ladders().row("bessel", c.name);
+    ASSERT_EQ(got.size(), want.size()) << c.name;
+    for (size_t i = 0; i < want.size(); ++i)
+      EXPECT_PRED3(RelL, got[i], want[i], 1e-12L) << c.name << " element " << c.order - i;
+    EXPECT_TRUE(RealisesTheDesign(A(), 1e-12L)) << c.name;
+    EXPECT_TRUE(RealisesTheDesign(B(), 1e-12L)) << c.name;
+    if (c.order < 15) continue;
+    const std::vector<long double>& gain = Ladders().row("gain", std::string("bessel_") + c.name);
+    ASSERT_EQ(gain.size(), 50u);
+    for (int i = 0; i < 50; ++i) {
+      const long double w = powl(10.0L, -1.5L + 3.0L * i / 49.0L);
+      for (const circuit* r : {&A(), &B()})
+        EXPECT_NEAR(double(ladder::TransducerGain(*r, w)), double(gain[i]), 1e-12) << c.name << " at w = " << double(w);
+    }
+  }
+  // The prototype scaled to its 3 dB cut-off keeps the path (the polynomial at its scale).
+  standardCutOff = 0;
+  Build(1, 20, 0.0L, 0.5, 1.0);
+  standardCutOff = 1;
+  Synthesize();
+  ASSERT_EQ(ladderSynthesisOk, 1);
+  EXPECT_TRUE(RealisesTheDesign(A(), 1e-12L));
+  EXPECT_TRUE(RealisesTheDesign(B(), 1e-12L));
+}
+
+}  // namespace
