@@ -45,6 +45,8 @@ void Synthesis(benchmark::State& state) {
   }
   if (!ladderSynthesisOk) state.SkipWithError("refused");
   state.counters["elements"] = circuitSlots[0][1].elementCount;
+  state.counters["passes"] = LastLadderSearchCounts().passes;
+  state.counters["windows"] = LastLadderSearchCounts().windows;
 }
 
 void ButterworthOrder20(benchmark::State& state) {
