@@ -69,6 +69,13 @@ void ChebyshevIIOrder19(benchmark::State& state) {
   Synthesis(state);
 }
 
+// The search's worst case: every zero order leaves every window (200 passes, then 199 more
+// with the zeros sorted, in each of the four windows).
+void ZeroOrderSearchWorstCase(benchmark::State& state) {
+  if (!Design(4, 19, 0.5L, 10.0, 50.0, 50.0)) return state.SkipWithError("no network functions");
+  Synthesis(state);
+}
+
 void EllipticOrder19(benchmark::State& state) {
   if (!Design(6, 19, 0.5L, 1.5, 50.0, 50.0)) return state.SkipWithError("no network functions");
   Synthesis(state);
@@ -115,6 +122,7 @@ BENCHMARK(ButterworthOrder20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BesselOrder20)->Unit(benchmark::kMillisecond);
 BENCHMARK(ChebyshevIIOrder15)->Unit(benchmark::kMillisecond);
 BENCHMARK(ChebyshevIIOrder19)->Unit(benchmark::kMillisecond);
+BENCHMARK(ZeroOrderSearchWorstCase)->Unit(benchmark::kMillisecond);
 BENCHMARK(EllipticOrder9)->Unit(benchmark::kMillisecond);
 BENCHMARK(EllipticOrder19)->Unit(benchmark::kMillisecond);
 BENCHMARK(BuildButterworthOrder20WithSecondSynthesis)->Unit(benchmark::kMillisecond);
