@@ -245,6 +245,21 @@ TEST_F(BuildFixture, TheSecondSynthesisRunsBelowATwentiethOfTheLoad) {
   }
 }
 
+// A diplexer channel is realised from an ideal source: filters 1 and 2 only, in every
+// array, whatever the source kinds asked for.
+TEST_F(BuildFixture, ADiplexerFillsOneAndTwo) {
+  Build(butterworth, 3, 0.0L, 50.0, 50.0, 'h');
+  diplexer1Class = 1;
+  CaptureDesignParam(workingFunction.design);
+  reflectionFunction.valid = 0;
+  BuildNetworkFunctions();
+  BuildPassiveCircuits({});
+  diplexer1Class = 0;
+  ASSERT_EQ(ladderSynthesisOk, 1);
+  for (int array : {0, 1, 2})
+    for (int j = 1; j <= 8; ++j) EXPECT_EQ(circuitSlots[array][j].valid, j <= 2) << array << " " << j;
+}
+
 TEST_F(BuildFixture, ADelayDesignFillsOneAndTwo) {
   Build(delay, 3, 0.0L, 50.0, 50.0);
   ASSERT_TRUE(reflectionFunction.valid);
