@@ -1,4 +1,4 @@
-// The ladder synthesis at orders up to 20 (Butterworth, Chebyshev II and elliptic designs), the
+// The ladder synthesis at orders up to 20 (Butterworth, Bessel, Chebyshev II and elliptic designs), the
 // circuit build with its second synthesis, and the termination compensation of order 3 on
 // an 11-row table. The network functions are built once, outside the timed loop.
 #include <benchmark/benchmark.h>
@@ -45,10 +45,17 @@ void Synthesis(benchmark::State& state) {
   }
   if (!ladderSynthesisOk) state.SkipWithError("refused");
   state.counters["elements"] = circuitSlots[0][1].elementCount;
+  state.counters["passes"] = LastLadderSearchCounts().passes;
+  state.counters["windows"] = LastLadderSearchCounts().windows;
 }
 
 void ButterworthOrder20(benchmark::State& state) {
   if (!Design(2, 20, 0.0L, 2.0, 50.0, 50.0)) return state.SkipWithError("no network functions");
+  Synthesis(state);
+}
+
+void BesselOrder20(benchmark::State& state) {
+  if (!Design(1, 20, 0.0L, 2.0, 50.0, 50.0)) return state.SkipWithError("no network functions");
   Synthesis(state);
 }
 
@@ -59,6 +66,13 @@ void ChebyshevIIOrder15(benchmark::State& state) {
 
 void ChebyshevIIOrder19(benchmark::State& state) {
   if (!Design(4, 19, 0.5L, 1.5, 50.0, 50.0)) return state.SkipWithError("no network functions");
+  Synthesis(state);
+}
+
+// The search's worst case: every zero order leaves every window (200 passes, then 199 more
+// with the zeros sorted, in each of the four windows).
+void ZeroOrderSearchWorstCase(benchmark::State& state) {
+  if (!Design(4, 19, 0.5L, 10.0, 50.0, 50.0)) return state.SkipWithError("no network functions");
   Synthesis(state);
 }
 
@@ -105,8 +119,10 @@ void CompensationOrder3(benchmark::State& state) {
 }
 
 BENCHMARK(ButterworthOrder20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BesselOrder20)->Unit(benchmark::kMillisecond);
 BENCHMARK(ChebyshevIIOrder15)->Unit(benchmark::kMillisecond);
 BENCHMARK(ChebyshevIIOrder19)->Unit(benchmark::kMillisecond);
+BENCHMARK(ZeroOrderSearchWorstCase)->Unit(benchmark::kMillisecond);
 BENCHMARK(EllipticOrder9)->Unit(benchmark::kMillisecond);
 BENCHMARK(EllipticOrder19)->Unit(benchmark::kMillisecond);
 BENCHMARK(BuildButterworthOrder20WithSecondSynthesis)->Unit(benchmark::kMillisecond);

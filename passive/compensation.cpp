@@ -23,6 +23,19 @@ int firstPositiveRow(const terminationtable& t, int last) {
   return -1;
 }
 
+// The fit changes only the values, Q, kinds and positions of the network's elements: once
+// two working records have been copied whole, these are all that tells them apart, and
+// copying them in place of the whole record (about 40 KB) keeps the search cheap.
+void copyNetwork(circuit& to, const circuit& from, int order) {
+  to.elementCount = from.elementCount;
+  for (int j = 1; j <= order; ++j) {
+    to.value[j] = from.value[j];
+    to.q[j] = from.q[j];
+    to.kind[j] = from.kind[j];
+    to.position[j] = from.position[j];
+  }
+}
+
 void setQ(circuit& c, int j) {
   if (c.value[j] > 0.0L) c.q[j] = c.design.inductorQ;
   else if (c.value[j] < 0.0L) c.q[j] = c.design.capacitorQ;
@@ -355,7 +368,7 @@ void CompensateTermination(circuit& c, bool load, int order) {
     error = fastError(candidate, grid);
     if (error < bestError) {
       bestError = error;
-      best = candidate;
+      copyNetwork(best, candidate, order);
     }
   };
   // Newton steps towards a zero of the error.
@@ -374,7 +387,7 @@ void CompensateTermination(circuit& c, bool load, int order) {
     }
   }
   // Newton steps towards a minimum.
-  candidate = best;
+  copyNetwork(candidate, best, order);
   for (int pass = 0, stalls = 0; pass < 100 && stalls < 10 && error > 1e-9L; ++pass) {
     const long double start = error;
     for (int j = 1; j <= order; ++j) {
@@ -406,7 +419,8 @@ void CompensateTermination(circuit& c, bool load, int order) {
   int starts = 1;
   for (int j = 0; j < std::min(order, 3); ++j) starts *= 4;
   for (int code = 0; code < starts; ++code) {
-    start = best;
+    if (code == 0) start = best;
+    else copyNetwork(start, best, order);
     for (int j = 1, rest = code; j <= std::min(order, 3); ++j, rest /= 4) {
       start.value[j] = magnitudes[rest % 4];
       setQ(start, j);
@@ -415,7 +429,7 @@ void CompensateTermination(circuit& c, bool load, int order) {
     const double e = fastError(start, grid);
     if (e < bestRefined) {
       bestRefined = e;
-      best = start;
+      copyNetwork(best, start, order);
     }
   }
   if (!(fitError(best, grid) < uncompensated)) return;

@@ -26,6 +26,7 @@ namespace {
 // Working records of the synthesis, process-wide: a circuit is about 40 KB.
 circuit privateA;
 circuit bestA;
+LadderSearchCounts searchCounts;
 
 constexpr unsigned char kindC = 0, kindL = 1, kindArm = 3;
 constexpr unsigned char series = 1, shunt = 0;
@@ -54,6 +55,15 @@ bool hasPoleAtOrigin(const polyl& q) {
   return AbsL(q.c[0]) <= 1e-8L * largest;
 }
 
+// A copy of the coefficients in use (the slots above the degree carry no meaning): the
+// extraction passes copy their working polynomials many times.
+void copyCoefficients(polyl& to, const polyl& from) {
+  const int d = std::clamp(from.degree, 0, polyl::capacity);
+  to.degree = from.degree;
+  to.flag = from.flag;
+  std::copy(from.c, from.c + d + 1, to.c);
+}
+
 // The search state of the zero orders.
 struct Window {
   double low = 0.2;
@@ -64,8 +74,11 @@ struct Window {
 // False after a refusal (shown).
 // `exact`, when given, holds the all-pole values of the multi-precision path: they replace
 // the quotients' leading coefficients, whose extended digits the expansion has lost.
+// `probe`: the search goes on to another order whenever this pass leaves the window, so
+// the pass stops at its first value outside it (A then holds only the elements down to
+// there; the search writes every element again).
 bool extractPass(circuit& A, const poly2l& function, int n, const Window& window, bool& outOfWindow,
-                 const long double* exact) {
+                 const long double* exact, bool probe) {
   outOfWindow = false;
   const param& fp = function.design;
   int zerosLeft = protoZeros.count;
@@ -78,6 +91,7 @@ bool extractPass(circuit& A, const poly2l& function, int n, const Window& window
   auto out = [&](long double v) { return v < window.low || v > window.high; };
   int i = n;
   while (i >= 1) {
+    if (probe && outOfWindow) return true;
     A.stepFlag[i] = 0;
     A.balancedPresent[i] = 0;
     int kind = hint;
@@ -86,7 +100,11 @@ bool extractPass(circuit& A, const poly2l& function, int n, const Window& window
     A.kind[i] = static_cast<unsigned char>(kind);
     A.position[i] = static_cast<unsigned char>(1 - A.position[i + 1]);
     if (zerosLeft > 0 && !dualStart && i >= 2) {
-      poly2l f = MakePoly2l(P, Q);
+      // A working copy of the function (process-wide: a poly2l is about 7 KB); only its
+      // two polynomials and the design are read.
+      static poly2l f;
+      copyCoefficients(f.numerator, P);
+      copyCoefficients(f.denominator, Q);
       f.design = fp;
       bool taken = false;
       if (asymmetricLeft > 2 && zerosLeft > 1 && i >= 4) {
@@ -110,8 +128,8 @@ bool extractPass(circuit& A, const poly2l& function, int n, const Window& window
           asymmetricLeft -= 2;
           for (int j : {i, i - 1})
             if (out(A.value[j])) outOfWindow = true;
-          P = f.numerator;
-          Q = f.denominator;
+          copyCoefficients(P, f.numerator);
+          copyCoefficients(Q, f.denominator);
           // The ladder goes on in the series branch with the kind of element i.
           hint = A.kind[i];
           i -= 4;
@@ -134,8 +152,8 @@ bool extractPass(circuit& A, const poly2l& function, int n, const Window& window
           if ((A.resonatorL[i - 1] < window.low && A.resonatorC[i - 1] < window.low) ||
               (A.resonatorL[i - 1] > window.high && A.resonatorC[i - 1] > window.high))
             outOfWindow = true;
-          P = f.numerator;
-          Q = f.denominator;
+          copyCoefficients(P, f.numerator);
+          copyCoefficients(Q, f.denominator);
           i -= 2;
           continue;
         }
@@ -352,6 +370,8 @@ void writeRealSection(circuit& A, int k, long double sigma) {
 
 }  // namespace
 
+LadderSearchCounts LastLadderSearchCounts() { return searchCounts; }
+
 void SynthesizeLadder(poly2l& function, const LadderRecords& records, const LadderInputs& inputs) {
   circuit& A = *records.a;
   circuit& B = *records.b;
@@ -370,6 +390,7 @@ void SynthesizeLadder(poly2l& function, const LadderRecords& records, const Ladd
   Window window;
   int restarts = 0;
   long double bestSpread = 0.0L;
+  searchCounts = LadderSearchCounts{};
   privateA = A;
   BuildNetworkFunctions();
   if (!reflectionFunction.valid) {
@@ -462,10 +483,16 @@ void SynthesizeLadder(poly2l& function, const LadderRecords& records, const Ladd
       morvane::BusyCursor busy(m >= 2);
       int passes = 0, rotation = 0, a = 1, b = 1;
       bool sorted = false;
+      ++searchCounts.windows;
       for (;;) {
         ++passes;
+        ++searchCounts.passes;
         bool outOfWindow = false;
-        if (!extractPass(A, function, n, window, outOfWindow, exact ? exactValues : nullptr)) return;
+        // A pass that may be followed by another runs as a probe; the search's last pass
+        // (in the window, or the last one allowed) always runs whole. The asymmetric
+        // designs run whole: their passes write the source resistance and may refuse.
+        const bool probe = !zigZag && rotation < m - 1 && passes < 200 && function.design.filterOrderHi == 0;
+        if (!extractPass(A, function, n, window, outOfWindow, exact ? exactValues : nullptr, probe)) return;
         if (zigZag || !outOfWindow || rotation >= m - 1 || passes >= 200) break;
         if (passes == 199 && !sorted) {
           for (int i = 1; i < base.count; ++i)

@@ -46,3 +46,11 @@ struct LadderRecords {
 // A finished band-pass synthesis whose second order is the larger leaves the function's
 // snapshot with the two orders exchanged.
 void SynthesizeLadder(poly2l& function, const LadderRecords& records, const LadderInputs& inputs);
+
+// What the last run's search over the zero orders did: the extraction passes over all its
+// windows, and the windows (1 without a restart).
+struct LadderSearchCounts {
+  int passes = 0;
+  int windows = 0;
+};
+LadderSearchCounts LastLadderSearchCounts();

@@ -7,8 +7,19 @@
 #include "numeric/precisemath.h"
 #include "poly/polyp.h"
 #include "poly/rootl.h"
+#include "poly/rootp.h"
 
 namespace {
+
+polyp mirrored(polyp p) {
+  for (int i = 1; i <= p.degree; i += 2) p.c[i] = -p.c[i];
+  return p;
+}
+
+polyp minus(const polyp& a, polyp b) {
+  b.negate();
+  return a + b;
+}
 
 // The monic polynomial of the root pairs -/+ a sin t_k + j b cos t_k (leftHalf[k]: the
 // left half plane), and for odd orders the real root -/+ a (leftHalf[0]).
@@ -34,16 +45,119 @@ bool agrees(const polyl& want, const polyp& got) {
   return true;
 }
 
+// The continued fraction of P/Q (degrees n and n - 1): each quotient a s + b gives one
+// element, values[n] first.
+bool continuedFraction(polyp P, polyp Q, long double* values, int n) {
+  for (int i = n; i >= 1; --i) {
+    if (Q.degree != P.degree - 1) return false;
+    const poly2p step = DividePolynomials(P, Q);
+    const long double v = ToLongDouble(step.numerator.c[step.numerator.degree]);
+    if (!std::isfinite(static_cast<double>(v)) || v == 0.0L) return false;
+    values[i] = v;
+    P = Q;
+    Q = step.denominator;
+    if (i > 1 && Q.degree == 0 && Q.c[0].isZero()) return false;
+  }
+  return true;
+}
+
+// The reverse Bessel polynomial theta_n by theta_k = (2k - 1) theta_(k-1) + s^2 theta_(k-2):
+// integers of at most 160 bits through order 20, exact in the 300 of `precise`.
+polyp besselPolynomial(int n) {
+  polyp a = polypOne, b(precise(1), precise(1));
+  if (n == 0) return a;
+  for (int k = 2; k <= n; ++k) {
+    polyp next = a;
+    next <<= 2;
+    polyp t = b;
+    t *= precise(2 * k - 1);
+    next += t;
+    a = b;
+    b = next;
+  }
+  return b;
+}
+
+// The Bessel ladder: D is theta_n at the frequency scale of the given (monic) d, so that
+// D(0) = d(0) (1 for the prototype as built, which divides theta_n(u s) by u^n with
+// u^n = theta_n(0)); F holds one root of each mirror pair of
+// D(s)D(-s) - 4 r/(1 + r)^2 D(0)^2 (the left one; one of the pair at the origin for
+// equal terminations), found by the multi-precision root finder; for an ideal source the
+// function is the even/odd split of D.
+bool preciseBesselValues(const poly2l& function, const polyl& d, long double terminationRatio, long double* values,
+                         int n) {
+  const polyp theta = besselPolynomial(n);
+  if (!(d.c[0] > 0.0L)) return false;
+  const precise d0 = AbsL(d.c[0] - 1.0L) <= 1e-15L ? precise(1) : precise(d.c[0]);
+  const precise u = ExpP(LogP(theta.c[0] / d0) / precise(n));
+  polyp D = theta;
+  precise scale = precise(1);
+  for (int k = n - 1; k >= 0; --k) {
+    scale /= u;
+    D.c[k] *= scale;
+  }
+  polyp P, Q;
+  if (terminationRatio == 0.0L) {
+    P.degree = n;
+    Q.degree = n - 1;
+    for (int i = 0; i <= n; ++i) {
+      if ((n - i) % 2 == 0) {
+        P.c[i] = D.c[i];
+        if (i < n) Q.c[i] = precise();
+      } else {
+        Q.c[i] = D.c[i];
+        P.c[i] = precise();
+      }
+    }
+  } else {
+    const precise r(terminationRatio);
+    const precise k = precise(4) * r / ((precise(1) + r) * (precise(1) + r));
+    polyp product = D * mirrored(D);
+    product.c[0] -= k * D.c[0] * D.c[0];
+    const rootp roots(product);
+    if (roots.count != 2 * n || !(roots.residual <= 1e-40L)) return false;
+    // One of each mirror pair: the left half plane, half of the roots at the origin.
+    static rootp chosen;
+    chosen = rootp();
+    int origin = 0;
+    for (int j = 1; j <= roots.count; ++j) {
+      const complexp& z = roots.root[j];
+      if (z.re.isZero() && z.im.isZero()) {
+        if (origin++ % 2 == 0) chosen.root[++chosen.count] = z;
+      } else if (z.re < precise()) {
+        chosen.root[++chosen.count] = z;
+      } else if (z.re.isZero()) {
+        return false;
+      }
+      if (chosen.count > n) return false;
+    }
+    if (chosen.count != n) return false;
+    const polyp F(chosen);
+    P = D + F;
+    Q = minus(D, F);
+    Q.degree = n - 1;
+  }
+  // The function as given, up to a common factor (divided by P(0), or the plain split).
+  if (P.c[n].isZero()) return false;
+  const precise toGiven = precise(function.numerator.c[n]) / P.c[n];
+  polyp Pn = P, Qn = Q;
+  Pn *= toGiven;
+  Qn *= toGiven;
+  if (!agrees(function.numerator, Pn) || !agrees(function.denominator, Qn)) return false;
+  return continuedFraction(P, Q, values, n);
+}
+
 }  // namespace
 
 bool PreciseAllPoleValues(const poly2l& function, int filterType, long double terminationRatio, long double* values,
                           int n) {
-  if (filterType != 2 && filterType != 3) return false;
+  if (filterType != 1 && filterType != 2 && filterType != 3) return false;
   const polyl& num = function.numerator;
   const polyl& den = function.denominator;
   if (n < 2 || n > polyp::capacity || num.degree != n || den.degree != n - 1 || num.c[n] == 0.0L) return false;
 
-  // D and F in extended reals, monic: N + D' and N - D' over N's top coefficient.
+  // D and F in extended reals, monic: N + D' and N - D' over N's top coefficient (the
+  // even/odd split: N + D' itself).
   polyl d, f;
   d.degree = f.degree = n;
   for (int i = 0; i <= n; ++i) {
@@ -51,6 +165,7 @@ bool PreciseAllPoleValues(const poly2l& function, int filterType, long double te
     d.c[i] = (a + b) / num.c[n];
     f.c[i] = (a - b) / num.c[n];
   }
+  if (filterType == 1) return 2 * n <= rootp::capacity && preciseBesselValues(function, d, terminationRatio, values, n);
 
   // The parameters of the poles from D's roots, of F from its second coefficient.
   const long double halfTurn = 3.14159265358979323846264338327950288L;
@@ -181,18 +296,7 @@ bool PreciseAllPoleValues(const poly2l& function, int filterType, long double te
   Qn /= c0;
   if (!agrees(num, Pn) || !agrees(den, Qn)) return false;
 
-  // The continued fraction: each quotient a s + b gives one element.
-  for (int i = n; i >= 1; --i) {
-    if (Q.degree != P.degree - 1) return false;
-    const poly2p step = DividePolynomials(P, Q);
-    const long double v = ToLongDouble(step.numerator.c[step.numerator.degree]);
-    if (!std::isfinite(static_cast<double>(v)) || v == 0.0L) return false;
-    values[i] = v;
-    P = Q;
-    Q = step.denominator;
-    if (i > 1 && Q.degree == 0 && Q.c[0].isZero()) return false;
-  }
-  return true;
+  return continuedFraction(P, Q, values, n);
 }
 
 #include "records/circuit.h"
@@ -211,16 +315,6 @@ polyp derivativeOf(const polyp& p) {
   for (int i = 1; i <= p.degree; ++i) d.c[i - 1] = p.c[i] * precise(i);
   if (p.degree == 0) d.c[0] = precise();
   return d;
-}
-
-polyp mirrored(polyp p) {
-  for (int i = 1; i <= p.degree; i += 2) p.c[i] = -p.c[i];
-  return p;
-}
-
-polyp minus(const polyp& a, polyp b) {
-  b.negate();
-  return a + b;
 }
 
 // The real polynomial of a root list given by its real roots and the upper members of

@@ -1,5 +1,5 @@
 #pragma once
-// Element values of the all-pole ladders (Butterworth, Chebyshev I) carried in the
+// Element values of the all-pole ladders (Butterworth, Chebyshev I, Bessel) carried in the
 // multi-precision real.
 //
 // The continued fraction of a ladder function loses about two digits per order beyond
@@ -11,7 +11,11 @@
 //   Butterworth   poles R (-sin t_k + j cos t_k),     F's roots R' (-/+ sin t_k + j cos t_k)
 //   Chebyshev I   poles -A sin t_k + j B cos t_k,     F's roots -/+ A' sin t_k + j B' cos t_k
 //
-// with t_k = (2k - 1) pi / 2n. R, A and B are read off D's coefficients; A' off
+// with t_k = (2k - 1) pi / 2n. The Bessel D is the reverse Bessel polynomial theta_n, exact
+// in integers, at the frequency scale of the given D (D(0) = 1 as the prototype is built),
+// and F one root of each mirror pair of D(s)D(-s) - 4 r/(1 + r)^2 D(0)^2 (the left one),
+// from the multi-precision root finder; for an ideal source the function is D's even/odd
+// split. For the two closed forms, R, A and B are read off D's coefficients; A' off
 // |F(0)| = |rho(0)| D(0) where rho(0) is the terminations' (else off F's second
 // coefficient); B' = sqrt(B^2 - A^2 + A'^2) keeps F(s)F(-s) - D(s)D(-s) a constant,
 // so the pair is an exactly realisable design within an extended rounding of the given

@@ -79,10 +79,16 @@ void residueOf(const poly2l& e, long double& K, long double& w2) {
 // powers come from the division from the top, those of the low powers from the division
 // from the constant term, joined where the two agree best: each recurrence alone loses
 // digits at high orders as soon as p has roots on both sides of the quadratic's.
-polyl divideByQuadratic(const polyl& p, long double b, long double c) {
+// q receives the quotient's coefficients (and only those: the slots above its degree carry
+// no meaning), so that no whole polynomial is cleared or copied.
+void divideByQuadratic(const polyl& p, long double b, long double c, polyl& q) {
   const int d = p.degree;
-  polyl q;
-  if (d < 2) return q;
+  q.flag = 0;
+  if (d < 2) {
+    q.degree = 0;
+    q.c[0] = 0.0L;
+    return;
+  }
   const int m = d - 2;
   q.degree = m;
   long double top[polyl::capacity + 1], bottom[polyl::capacity + 1];
@@ -94,7 +100,7 @@ polyl divideByQuadratic(const polyl& p, long double b, long double c) {
   }
   if (c == 0.0L) {
     for (int k = 0; k <= m; ++k) q.c[k] = top[k];
-    return q;
+    return;
   }
   for (int k = 0; k <= m; ++k) {
     long double v = p.c[k];
@@ -113,7 +119,6 @@ polyl divideByQuadratic(const polyl& p, long double b, long double c) {
     }
   }
   for (int k = 0; k <= m; ++k) q.c[k] = k >= join ? top[k] : bottom[k];
-  return q;
 }
 
 // Splits the part over the pole pair {r1, r2} off Y = N/D (deg N < deg D): returns the
@@ -123,7 +128,8 @@ polyl divideByQuadratic(const polyl& p, long double b, long double c) {
 bool splitPolePair(polyl& n, polyl& d, complexl r1, complexl r2, long double& K, long double& w2) {
   if (n.degree >= d.degree || d.degree < 2) return false;
   const long double b = -(r1 + r2).re, c = (r1 * r2).re;
-  const polyl d2 = divideByQuadratic(d, b, c);
+  static polyl d2;
+  divideByQuadratic(d, b, c, d2);
   const complexl c1 = valueAt(n, r1) / valueAt(d2, r1);
   const complexl c2 = valueAt(n, r2) / valueAt(d2, r2);
   if (!(Abs(r1 - r2) > 0.0L)) return false;
@@ -131,9 +137,11 @@ bool splitPolePair(polyl& n, polyl& d, complexl r1, complexl r2, long double& K,
   const long double beta = (c1 - r1 * alpha).re;
   polyl rest = n - d2 * polyl(alpha, beta);
   rest.degree = std::max(std::min(rest.degree, d.degree - 1), 0);
-  n = divideByQuadratic(rest, b, c);
+  divideByQuadratic(rest, b, c, n);
   if (rest.degree < 2) n = polyl(0.0L);
-  d = d2;
+  d.degree = d2.degree;
+  d.flag = d2.flag;
+  std::copy(d2.c, d2.c + d2.degree + 1, d.c);
   K = alpha;
   w2 = c;
   return true;
@@ -165,20 +173,25 @@ bool ExtractTransmissionZero(int& k, poly2l& f, circuit& c, int element, double 
   rootl candidates;
   if (c.sourceOhms == 0.0L && !c.design.diplexer1 && !c.design.diplexer2) candidates = rootl(f.numerator);
   const rootl poles = poleSet(c, z, candidates, nullptr, nullptr);
-  f.invert();
+  // The pair is split off the reciprocal 1/f, read in place (numerator and denominator
+  // exchanged) rather than inverted and inverted back.
   long double K = 0.0L, w2 = 0.0L;
-  if (!splitPolePair(f.numerator, f.denominator, poles.root[1], poles.root[2], K, w2)) {
+  bool inverted = false;
+  if (!splitPolePair(f.denominator, f.numerator, poles.root[1], poles.root[2], K, w2)) {
+    f.invert();
+    inverted = true;
     const poly2l e = ExtractPartialFraction(f, poles);
     residueOf(e, K, w2);
   }
   if (!usableBranch(K, w2)) {
     c.pairValue1 = c.pairValue2 = 1.0L;
+    if (!inverted) f.invert();  // f as it was left: its reciprocal
     return false;
   }
   c.pairValue1 = 1.0L / K;
   c.pairValue2 = K / w2;
   --k;
-  f.invert();
+  if (inverted) f.invert();
   return true;
 }
 

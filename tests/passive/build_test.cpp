@@ -245,6 +245,37 @@ TEST_F(BuildFixture, TheSecondSynthesisRunsBelowATwentiethOfTheLoad) {
   }
 }
 
+// Q "Inf" (lossless elements): the equaliser band of a band pass is its two edges, in
+// order whichever way the design holds them.
+TEST_F(BuildFixture, TheEqualiserBandOfABandPassIsItsTwoEdges) {
+  defaultInductorQ = defaultCapacitorQ = 0.0;
+  Build(butterworth, 3, 0.0L, 50.0, 50.0, 'p');
+  lowerBandEdge = 1.16;  // as the design holds them: the upper first
+  upperBandEdge = 0.86;
+  BuildPassiveCircuits({});
+  ASSERT_EQ(ladderSynthesisOk, 1);
+  for (int j = 1; j <= 4; ++j)
+    for (const equalizerstage& e : circuitSlots[0][j].equalizerStages) {
+      EXPECT_EQ(e.value[12], static_cast<long double>(0.86)) << j;
+      EXPECT_EQ(e.value[13], static_cast<long double>(1.16)) << j;
+    }
+}
+
+// A diplexer channel is realised from an ideal source: filters 1 and 2 only, in every
+// array, whatever the source kinds asked for.
+TEST_F(BuildFixture, ADiplexerFillsOneAndTwo) {
+  Build(butterworth, 3, 0.0L, 50.0, 50.0, 'h');
+  diplexer1Class = 1;
+  CaptureDesignParam(workingFunction.design);
+  reflectionFunction.valid = 0;
+  BuildNetworkFunctions();
+  BuildPassiveCircuits({});
+  diplexer1Class = 0;
+  ASSERT_EQ(ladderSynthesisOk, 1);
+  for (int array : {0, 1, 2})
+    for (int j = 1; j <= 8; ++j) EXPECT_EQ(circuitSlots[array][j].valid, j <= 2) << array << " " << j;
+}
+
 TEST_F(BuildFixture, ADelayDesignFillsOneAndTwo) {
   Build(delay, 3, 0.0L, 50.0, 50.0);
   ASSERT_TRUE(reflectionFunction.valid);

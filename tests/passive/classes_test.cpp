@@ -103,6 +103,40 @@ TEST_F(ClassFixture, ButterworthValuesOfEachClass) {
   EXPECT_PRED3(RelL, A().resonatorC[2], 3.183099e-6L, 1e-6L);
 }
 
+// A band pass for lines ("Tx Line") takes its band from the edges warped by the alias
+// frequency: edges 1 and 2 GHz, alias 4 GHz give the upper edge 1 GHz tan(pi/4)/tan(pi/8),
+// B = 2 pi 1.4142136 GHz and w0 = 2 pi 1.5537740 GHz.
+TEST_F(ClassFixture, LineBandPassTakesTheWarpedBand) {
+  Design(butterworth, 0.0L, 2.0L, 'p');
+  const long double w1 = 2 * pi * 1e9L, w2 = 2 * pi * 2e9L;
+  lowerBandEdge = static_cast<double>(w1);
+  upperBandEdge = static_cast<double>(w2);
+  passBandFrequency = static_cast<double>(sqrtl(w1 * w2));
+  passBandWidth = static_cast<double>(w2 - w1);
+  lineAliasFrequency = 2 * pi * 4e9L;
+  LadderInputs inputs;
+  inputs.transmissionLine = true;
+  Synthesize(inputs);
+  lineAliasFrequency = 0.0L;
+  ASSERT_EQ(ladderSynthesisOk, 1);
+  const long double wu = w1 * tanl(pi / 4) / tanl(pi / 8);
+  const long double b = wu - w1, w0 = sqrtl(wu * w1);
+  EXPECT_PRED3(RelL, b / (2 * pi), 1.4142136e9L, 1e-7L);
+  EXPECT_PRED3(RelL, w0 / (2 * pi), 1.5537740e9L, 1e-7L);
+  ASSERT_EQ(A().elementCount, 6);
+  // Elements 1 to 6: series C and L (g1 = 1), shunt L and C (g2 = 2), series C and L.
+  const long double g[3] = {1.0L, 2.0L, 1.0L};
+  for (int k = 1; k <= 3; ++k) {
+    const bool series = k != 2;
+    const long double L = series ? g[k - 1] * 50.0L / b : b * 50.0L / (w0 * w0 * g[k - 1]);
+    const int coil = series ? 2 * k : 2 * k - 1, capacitor = series ? 2 * k - 1 : 2 * k;
+    EXPECT_EQ(A().kind[coil], 1) << k;
+    EXPECT_EQ(A().kind[capacitor], 0) << k;
+    EXPECT_PRED3(RelL, A().value[coil], L, 1e-12L) << k;
+    EXPECT_PRED3(RelL, A().value[coil] * A().value[capacitor], 1.0L / (w0 * w0), 1e-12L) << k;
+  }
+}
+
 TEST_F(ClassFixture, EllipticArmsSplitAtTheMappedZeros) {
   struct Case {
     char cls;

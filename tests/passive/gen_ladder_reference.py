@@ -19,7 +19,16 @@ gain at the 50 frequencies w_i = 10^(-1.5 + 3 i / 49), i = 0..49, and "zeros <na
 the transmission zeros. The elliptic gain is 1 / (1 + e^2 R(w)^2); the inverse Chebyshev
 one (stop-band edge `ratio`, 3 dB at w = 1) is t / (1 + t) with
 t = T_n(ratio / w)^2 / T_n(ratio)^2 and zeros ratio / cos((2i - 1) pi / 2n).
+
+Bessel ladders ("bessel <name> g_n ... g_1", from the load end): D(s) = theta_n(u s) / u^n
+with theta_n the reverse Bessel polynomial from its factorial closed form
+(2n - k)! / (2^(n-k) k! (n-k)!) and u^n = theta_n(0) (unit constant term); the transducer
+gain is K D(0)^2 / |D(jw)|^2 with K = 4 r / (1 + r)^2, r = Rs/RL; F holds the left roots of
+D(s)D(-s) - K D(0)^2 (one of the double root at the origin for equal terminations), and
+Z = (D + F)/(D - F) is expanded at infinity. "gain bessel_<name>" rows hold that gain at the
+50 frequencies above.
 """
+from math import factorial
 import mpmath as mp
 
 mp.mp.dps = 50
@@ -160,6 +169,32 @@ def elliptic_gain(n, ripple_db, ratio):
     return out, ps
 
 
+def bessel_denominator(n):
+    theta = [mp.mpf(factorial(2 * n - k)) / (2 ** (n - k) * factorial(k) * factorial(n - k)) for k in range(n + 1)]
+    u = theta[0] ** (mp.mpf(1) / n)
+    return [c * u ** k / u ** n for k, c in enumerate(theta)]
+
+
+def bessel(n, r):
+    D = bessel_denominator(n)
+    K = 4 * r / (1 + r) ** 2
+    M = padd(pmul(D, mirror(D)), [-K * D[0] ** 2])
+    w_roots = mp.polyroots(list(reversed([M[2 * k] for k in range(n + 1)])), maxsteps=500, extraprec=500)
+    F = [mp.mpf(1)]
+    for x in w_roots:
+        s = mp.sqrt(x)
+        F = pmul(F, [s if mp.re(s) > 0 else -s, 1])  # the factor (s - root), root on the left
+    F = [mp.re(c) for c in F]
+    num, den = padd(D, F), padd(D, pscale(F, -1))[:n]
+    values = []
+    while len(num) > 1:
+        q, rest = pdiv(num, den)
+        values.append(q[-1])
+        num, den = den, trim(rest)
+    gain = [K * D[0] ** 2 / abs(peval(D, 1j * w)) ** 2 for w in grid()]
+    return values, gain
+
+
 def fmt(v):
     if isinstance(v, tuple):
         return " ".join(mp.nstr(x, 30) for x in v)
@@ -183,6 +218,12 @@ def main():
                                 ("elliptic_n15", elliptic_gain(15, 0.5, 1.5))):
         lines.append("gain %s %s" % (name, " ".join(mp.nstr(g, 30) for g in gain)))
         lines.append("zeros %s %s" % (name, " ".join(mp.nstr(z, 30) for z in zeros)))
+    for name, n, r in (("n3", 3, 1), ("n5", 5, 1), ("n10", 10, 1), ("n15", 15, 1), ("n20", 20, 1),
+                       ("n15_half", 15, mp.mpf(1) / 2), ("n20_half", 20, mp.mpf(1) / 2)):
+        values, gain = bessel(n, mp.mpf(r))
+        lines.append("bessel %s %s" % (name, " ".join(fmt(v) for v in values)))
+        if n >= 15:
+            lines.append("gain bessel_%s %s" % (name, " ".join(mp.nstr(g, 30) for g in gain)))
     with open(__file__.rsplit("/", 1)[0] + "/data/ladders.txt", "w") as out:
         out.write("\n".join(lines) + "\n")
 

@@ -102,6 +102,11 @@ TEST_F(Fixture, PublishedUnequalTerminationValues) {
       {butterworth, 4, 0.0L, 0.5, 1.0, {0.217454L, 2.452376L, 0.882624L, 3.186847L}},
       {chebyshev1, 4, 1.0L, 10.0, 50.0, {0.254894L, 6.847515L, 0.419488L, 5.946285L}},
       {chebyshev1, 5, 0.5L, 25.0, 50.0, {2.319655L, 0.711576L, 4.122844L, 0.764514L, 3.222752L}},
+      // Even order entered with equal terminations: the source moves to RL / coth^2(beta/4).
+      {chebyshev1, 4, 1.0L, 50.0, 50.0, {0.789200L, 2.831117L, 1.064441L, 2.099051L}},
+      // An ideal source: element 1 in series for 'V' at odd order, in shunt for 'I' at even.
+      {butterworth, 3, 0.0L, 0.0, 1.0, {1.5L, 1.333333L, 0.5L}},
+      {butterworth, 4, 0.0L, 0.0, 1.0, {1.530734L, 1.577161L, 1.082392L, 0.382683L}},
   };
   for (const Case& c : cases) {
     Build(c.type, c.order, c.ripple, c.rs, c.rl);
@@ -109,6 +114,19 @@ TEST_F(Fixture, PublishedUnequalTerminationValues) {
     ASSERT_EQ(ladderSynthesisOk, 1);
     for (int k = 1; k <= c.order; ++k)
       EXPECT_PRED3(RelL, A().prototypeValue[k], c.g[k - 1], 2e-6L) << c.type << " n " << c.order << " g" << k;
+    if (c.rs == 0.0) {
+      EXPECT_EQ(A().sourceOhms, 0.0L);
+      EXPECT_EQ(A().position[1], c.order % 2 == 1 ? 1 : 0) << c.order;
+      continue;
+    }
+    if (c.rs == c.rl) {
+      // RL / coth^2(beta/4), 18.798953 ohms: the source at which the ladder has the
+      // design's gain to the last digit (at 18.798934 ohms, the ratio held a millionth
+      // inside that bound, it misses by 3.6e-7).
+      const long double beta = logl(1.0L / tanhl(c.ripple * logl(10.0L) / 40.0L));
+      const long double coth = 1.0L / tanhl(beta / 4.0L);
+      EXPECT_PRED3(RelL, A().sourceOhms, c.rl / (coth * coth), 1e-12L);
+    }
     EXPECT_TRUE(RealisesTheDesign(A(), 1e-9L)) << c.type << " n " << c.order << " Rs " << c.rs;
     EXPECT_TRUE(RealisesTheDesign(B(), 1e-9L)) << c.type << " n " << c.order << " Rs " << c.rs;
   }
@@ -323,6 +341,11 @@ TEST_F(Fixture, HighOrderAllPoleLaddersKeepTheirClosedForms) {
     for (size_t j = 0; j < c.fromTheLoad.size(); ++j)
       EXPECT_PRED3(RelL, A().prototypeValue[n - j], c.fromTheLoad[j], c.valueTolerance)
           << c.type << " n " << n << " Rs " << c.rs << " element " << n - j;
+    if (c.type == chebyshev1 && n == 20) {
+      // The last element and the source the even order moves to: RL / coth^2(beta/4).
+      EXPECT_PRED3(RelL, A().prototypeValue[1], 0.8904167258836L, 1e-11L);
+      EXPECT_PRED3(RelL, A().loadOhms / A().sourceOhms, 1.984055712398L, 1e-11L);
+    }
     const long double againstRho = 1e-12L;
     EXPECT_TRUE(RealisesTheDesign(A(), againstRho)) << c.type << " n " << n << " Rs " << c.rs;
     EXPECT_TRUE(RealisesTheDesign(B(), againstRho)) << c.type << " n " << n << " Rs " << c.rs;
@@ -347,6 +370,51 @@ TEST_F(Fixture, HighOrderAllPoleLaddersKeepTheirClosedForms) {
       EXPECT_LT(worst, 1e-12L) << c.type << " n " << n << " Rs " << c.rs;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Bessel ladders from the polynomial's exact integer coefficients (the 50-digit table from
+// the factorial closed form): in extended reals alone the expansion lost its digits with
+// the order (the transducer gain off by 7.5e-12 at n 10, 1.4e-7 at n 15 and 0.13 at n 20;
+// element 1 of n 15 off by 1.3e-6).
+TEST_F(Fixture, BesselLaddersKeepTheirValuesAtEveryOrder) {
+  struct Case {
+    const char* name;
+    int order;
+    double rs;
+  };
+  for (const Case& c : {Case{"n3", 3, 1.0}, Case{"n5", 5, 1.0}, Case{"n10", 10, 1.0}, Case{"n15", 15, 1.0},
+                        Case{"n20", 20, 1.0}, Case{"n15_half", 15, 0.5}, Case{"n20_half", 20, 0.5}}) {
+    Build(1, c.order, 0.0L, c.rs, 1.0);
+    Synthesize();
+    ASSERT_EQ(ladderSynthesisOk, 1) << c.name;
+    const std::vector<long double> got = FromTheLoadEnd(A());
+    const std::vector<long double>& want = Ladders().row("bessel", c.name);
+    ASSERT_EQ(got.size(), want.size()) << c.name;
+    for (size_t i = 0; i < want.size(); ++i)
+      EXPECT_PRED3(RelL, got[i], want[i], 1e-12L) << c.name << " element " << c.order - i;
+    EXPECT_TRUE(RealisesTheDesign(A(), 1e-12L)) << c.name;
+    EXPECT_TRUE(RealisesTheDesign(B(), 1e-12L)) << c.name;
+    if (c.order < 15) continue;
+    const std::vector<long double>& gain = Ladders().row("gain", std::string("bessel_") + c.name);
+    ASSERT_EQ(gain.size(), 50u);
+    for (int i = 0; i < 50; ++i) {
+      const long double w = powl(10.0L, -1.5L + 3.0L * i / 49.0L);
+      for (const circuit* r : {&A(), &B()})
+        EXPECT_NEAR(double(ladder::TransducerGain(*r, w)), double(gain[i]), 1e-12) << c.name << " at w = " << double(w);
+    }
+  }
+  // The prototype scaled to its 3 dB cut-off keeps the path (the polynomial at its scale).
+  standardCutOff = 0;
+  Build(1, 20, 0.0L, 0.5, 1.0);
+  standardCutOff = 1;
+  Synthesize();
+  ASSERT_EQ(ladderSynthesisOk, 1);
+  EXPECT_TRUE(RealisesTheDesign(A(), 1e-12L));
+  EXPECT_TRUE(RealisesTheDesign(B(), 1e-12L));
 }
 
 }  // namespace
