@@ -11,6 +11,7 @@
 #include "active/responseat.h"
 #include "active/transferpolys.h"
 #include "app/designvalues.h"
+#include "circuitresponse/activeresponse.h"
 #include "circuitresponse/activetime.h"
 #include "records/data.h"
 
@@ -57,6 +58,49 @@ void ResponseAt(benchmark::State& state) {
 }
 BENCHMARK(ResponseAt)->ArgNames({"type", "modelled"})->Args({1, 0})->Args({1, 1})->Args({10, 0})->Args({10, 1})
     ->Unit(benchmark::kMillisecond);
+
+// The same 2501 values from the sweeps: extended (each stage's constants found once) and
+// double (the vector kernel, with the extended sweep for the points it is not sure of).
+void ResponseSweep(benchmark::State& state) {
+  const auto c = Cascade(static_cast<int>(state.range(0)), 10, state.range(1) != 0);
+  const bool inDouble = state.range(2) != 0;
+  std::vector<long double> w(2501);
+  std::vector<complexl> h(2501);
+  for (int i = 0; i < 2501; ++i) w[i] = 1e2L * std::pow(1e4L, i / 2500.0L);
+  int extended = 0;
+  for (auto _ : state) {
+    if (inDouble)
+      extended = ActiveResponseSweepDouble(*c, w, h, false);
+    else
+      ActiveResponseSweep(*c, w, h, false);
+    benchmark::DoNotOptimize(h.data());
+  }
+  state.counters["extended"] = extended;
+}
+BENCHMARK(ResponseSweep)->ArgNames({"type", "modelled", "double"})
+    ->Args({1, 0, 0})->Args({1, 1, 0})->Args({10, 0, 0})->Args({10, 1, 0})
+    ->Args({1, 0, 1})->Args({1, 1, 1})->Args({10, 0, 1})->Args({10, 1, 1})
+    ->Unit(benchmark::kMillisecond);
+
+data frequencyRecord;
+
+// The frequency record of the modelled cascade at 2501 points (each with its delay's
+// second frequency): what a keystroke's refresh of an open response window costs.
+void FrequencyRecord(benchmark::State& state) {
+  ResetDesignValues();
+  logFrequencyAxis = 1;
+  hertzUnits = 0;
+  minFrequency = 100.0;
+  maxFrequency = 1e6;
+  frequencyPointCount = 2500;
+  const auto c = Cascade(static_cast<int>(state.range(0)), 10, true);
+  for (auto _ : state) {
+    frequencyRecord.valid = 0;
+    ComputeActiveFreqResponse(*c, frequencyRecord);
+    benchmark::DoNotOptimize(frequencyRecord.curve[0][100]);
+  }
+}
+BENCHMARK(FrequencyRecord)->ArgNames({"type"})->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 void TransferPolys50(benchmark::State& state) {
   auto c = Cascade(1, 50, false);

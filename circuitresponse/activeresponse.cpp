@@ -49,8 +49,10 @@ void ComputeActiveRecord(const Actcir& c, data& record, bool impedance) {
   view.busy = ActiveSweepIsSlow(c);
   if (!impedance)
     view.nearZeroRetry = [&c](long double w) { return Drawable(ActiveResponseAt(c, w, false)); };
+  // the frame hands each point with its delay's second frequency: pairs
   ComputeCircuitFreqResponse(record, view, [&](std::span<const long double> w, std::span<complexl> out) {
-    for (std::size_t i = 0; i < w.size(); ++i) out[i] = Drawable(ActiveResponseAt(c, w[i], impedance));
+    ActiveResponseSweepDouble(c, w, out, impedance, true);
+    for (complexl& h : out) h = Drawable(h);
   });
 }
 
