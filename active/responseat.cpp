@@ -1244,9 +1244,10 @@ complexl ResponseAt(const Actcir& c, long double w, bool inputImpedance,
   return FinalCombination(e);
 }
 
-// The kernel's cascade of three-op-amp stages, or false where the circuit is not one that
-// the double kernel evaluates: a parallel form, a ladder, a switched-capacitor circuit,
-// another stage type, or a value whose products could leave the double range.
+// The kernel's cascade of three-op-amp and first-order stages, or false where the circuit
+// is not one that the double kernel evaluates: a parallel form, a ladder, a
+// switched-capacitor circuit, another stage type (or the inverting first-order stage with
+// its divider 7, 8), or a value whose products could leave the double range.
 bool FormKernelCascade(const Actcir& c, activekernel::Cascade& kc) {
   if (IsParallelForm(c) || c.switched || c.ladderLowPass || c.ladderBandPass) return false;
   if (c.count < 1 || c.count > Actcir::stageSlots - 2 || c.outputStage < 1 || c.outputStage > c.count)
@@ -1258,7 +1259,10 @@ bool FormKernelCascade(const Actcir& c, activekernel::Cascade& kc) {
   kc.count = 0;
   for (int k = c.outputStage; k >= 1; --k) {
     const actstage& st = c.stage[k];
-    if (st.type != 1 && st.type != 2 && st.type != 10) return false;
+    const bool threeAmp = st.type == 1 || st.type == 2 || st.type == 10;
+    const bool firstOrder = st.type >= 3 && st.type <= 6;
+    if (!threeAmp && !firstOrder) return false;
+    if (st.type == 4 && st.hasR[7]) return false;
     activekernel::Stage& ks = kc.stage[kc.count++];
     ks = activekernel::Stage();
     StageConstants constants;
@@ -1270,28 +1274,39 @@ bool FormKernelCascade(const Actcir& c, activekernel::Cascade& kc) {
       if (st.hasC[slot]) cap[slot] = st.C[slot];
     }
     // the op-amp slots as FormOpAmpSlots writes them in a transfer analysis
-    g[16] = cap[16] = 0.0L;
+    const int a = threeAmp ? 16 : 11;
+    g[a] = cap[a] = 0.0L;
     if (st.ampSet && st.gbw != 0.0L) {
-      if (st.cinSet) cap[16] = st.cin;
-      if (st.rinSet && st.rin != 0.0L) g[16] = 1.0L / st.rin;
+      if (st.cinSet) cap[a] = st.cin;
+      if (st.rinSet && st.rin != 0.0L) g[a] = 1.0L / st.rin;
     }
-    g[17] = st.routSet && st.rout != 0.0L ? 1.0L / st.rout : K;
-    cap[17] = 0.0L;
-    g[18] = g[20] = g[16];
-    cap[18] = cap[20] = cap[16];
-    g[19] = g[21] = g[17];
-    cap[19] = cap[21] = 0.0L;
+    g[a + 1] = st.routSet && st.rout != 0.0L ? 1.0L / st.rout : K;
+    cap[a + 1] = 0.0L;
+    if (threeAmp) {
+      g[18] = g[20] = g[16];
+      cap[18] = cap[20] = cap[16];
+      g[19] = g[21] = g[17];
+      cap[19] = cap[21] = 0.0L;
+    }
     ks.full = st.hasR[22] || st.hasC[22];
-    if (!ks.full) {
+    if (threeAmp && !ks.full) {
       g[22] = K;
       cap[22] = 0.0L;
     }
+    // the first-order stages' shorts: no feedback element 4 makes type 3 a follower
+    const bool feedback4 = (st.hasR[4] && st.R[4] != 0.0L) || st.hasC[4];
+    if (st.type == 3 && !feedback4) {
+      g[4] = K;
+      cap[4] = 0.0L;
+    }
+    ks.twoTerm = st.type == 3 && AbsL(g[4]) < AbsL(K);
     if (!usable(K) || !usable(st.gbw) || !usable(st.bw)) return false;
     for (int slot = 1; slot < activekernel::Stage::slots; ++slot) {
       if (!usable(g[slot]) || !usable(cap[slot])) return false;
       ks.g[slot] = static_cast<double>(g[slot]);
       ks.c[slot] = static_cast<double>(cap[slot]);
     }
+    ks.type = st.type;
     ks.akerberg = st.type == 10;
     ks.modelled = c.realOpAmps;
     ks.outputAtOne = st.polarity == 1 || (st.type == 2 && st.lowpassT2 == 0);

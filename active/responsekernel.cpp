@@ -80,11 +80,13 @@ struct Admittances {
   HWY_INLINE CV operator[](int k) const { return y[k]; }
 };
 
-// Slots the closed forms read: 1 to 9 and 16 to 23.
+// The slots the closed forms read: 1 to 9 and 16 to 23 of a three-op-amp stage, 1 to 12
+// of a first-order one.
 HWY_INLINE void FormAdmittances(const Stage& st, V w, CV (&Y)[Stage::slots]) {
   const D d;
+  const bool threeAmp = st.type == 1 || st.type == 2 || st.type == 10;
   for (int k = 1; k < Stage::slots; ++k) {
-    if (k >= 10 && k <= 15) continue;
+    if (threeAmp ? k >= 10 && k <= 15 : k > 12) continue;
     Y[k] = CV{hn::Set(d, st.g[k]), hn::Mul(w, hn::Set(d, st.c[k]))};
   }
 }
@@ -136,6 +138,94 @@ HWY_INLINE CV IdealStage(const Stage& st, const CV (&Y)[Stage::slots], M& bad) {
   return h;
 }
 
+HWY_INLINE M Either(M a, M b) { return hn::Or(a, b); }
+
+// A first-order stage with ideal op-amps, in transfer mode.
+HWY_INLINE CV IdealFirstOrder(const Stage& st, const CV (&Y)[Stage::slots], M& bad) {
+  switch (st.type) {
+    case 3: {
+      const CV den = st.twoTerm ? Y[4] * (Y[1] + Y[2]) : Y[1] + Y[2];
+      bad = Either(bad, VectorOps::Zero(den));
+      return (st.twoTerm ? Y[1] * (Y[3] + Y[4]) : Y[1]) * Reciprocal(den);
+    }
+    case 4:
+      bad = Either(bad, VectorOps::Zero(Y[2]));
+      return -(Y[1] * Reciprocal(Y[2]));
+    case 5: {
+      const CV a = Y[1] * Y[4], b = Y[2] * Y[3];
+      const CV num = a - b, den = a + Y[2] * Y[4];
+      bad = Either(bad, Lost(Size(num), hn::Add(Size(a), Size(b))));
+      bad = Either(bad, VectorOps::Zero(den));
+      return num * Reciprocal(den);
+    }
+    default: {  // 6: the divider
+      const CV den = Y[1] + Y[2];
+      bad = Either(bad, VectorOps::Zero(den));
+      return Y[1] * Reciprocal(den);
+    }
+  }
+}
+
+// A first-order stage with the modelled op-amp: its three or four node equations with the
+// internal node folded in (E = g a for the inverting stage, E = -g (v1 - v2) for the
+// non-inverting ones, g = G / P), written through the op-amp's differential input d so that
+// no term of the size of the loop gain cancels. `drawn` is the current from the source.
+HWY_INLINE CV ModelledFirstOrder(const Stage& st, const CV (&Y)[Stage::slots], const CV& g,
+                                 const CV& load, const CV& one, CV& drawn, M& bad) {
+  if (st.type == 6) {
+    const CV shunt = Y[2] + load;
+    const CV den = Y[1] + shunt;
+    bad = Either(bad, Either(VectorOps::Zero(den), Either(VectorOps::Zero(shunt), VectorOps::Zero(Y[1]))));
+    const CV r = Reciprocal(den);
+    drawn = Y[1] * shunt * r;
+    return Y[1] * r;
+  }
+  if (st.type == 4) {
+    // a the inverting input: -(Y1 + Y2 + Y11) a + Y2 o = -Y1, o = (Y2 + Y12 g) a / T
+    const CV T = Y[2] + Y[12] + load;
+    const CV c = (Y[2] + Y[12] * g) * Reciprocal(T);
+    const CV den = Y[1] + Y[2] + Y[11] - Y[2] * c;
+    bad = Either(bad, Either(VectorOps::Zero(T), VectorOps::Zero(den)));
+    const CV a = Y[1] * Reciprocal(den);
+    drawn = (one - a) * Y[1];
+    return c * a;
+  }
+  // 3 and 5: v1 the non-inverting input (Y1 from the source, Y2 to ground), v2 the
+  // inverting one (Y3 to ground, or from the source for type 5; Y4 to the output),
+  // Y11 between them; the output o = (Y4 v1 - (Y4 + Y12 g) d) / T with d = v1 - v2.
+  const CV T = Y[4] + Y[12] + load;
+  const CV iT = Reciprocal(T);
+  // u = Y3 + Y4 - Y4^2 / T and q = u + Y11 - Y4 Y12 g / T, written without the difference
+  // Y4 - Y4^2 / T that a large Y4 (a follower's short) would cancel
+  const CV u = Y[3] + Y[4] * (Y[12] + load) * iT;
+  const CV q = u + Y[11] - Y[4] * Y[12] * g * iT;
+  bad = Either(bad, Either(VectorOps::Zero(T), VectorOps::Zero(q)));
+  const CV iq = Reciprocal(q);
+  const CV den = Y[1] + Y[2] + Y[11] * u * iq;
+  bad = Either(bad, VectorOps::Zero(den));
+  const CV iden = Reciprocal(den);
+  CV v1, dd;
+  if (st.type == 3) {
+    v1 = Y[1] * iden;
+    dd = u * v1 * iq;
+    drawn = (one - v1) * Y[1];
+  } else {
+    v1 = (Y[1] + Y[11] * Y[3] * iq) * iden;
+    const CV uv = u * v1;
+    const CV lifted = uv - Y[3];
+    bad = Either(bad, Lost(Size(lifted), hn::Add(Size(uv), Size(Y[3]))));
+    dd = lifted * iq;
+    const CV v2 = v1 - dd;
+    drawn = (one - v1) * Y[1] + (one - v2) * Y[3];
+    // a drawn current the extended analysis would read as negligible
+    bad = Either(bad, hn::Lt(Size(drawn), hn::Mul(hn::Set(D(), 1e-9), hn::Add(Size(Y[1]), Size(Y[3])))));
+  }
+  const CV fed = Y[4] * v1, fedBack = (Y[4] + Y[12] * g) * dd;
+  const CV sum = fed - fedBack;
+  bad = Either(bad, Lost(Size(sum), hn::Add(Size(fed), Size(fedBack))));
+  return sum * iT;
+}
+
 void CascadeBlock(const Cascade& cascade, const double* HWY_RESTRICT w, int points,
                   double* HWY_RESTRICT re, double* HWY_RESTRICT im, double* HWY_RESTRICT sure) {
   const D d;
@@ -151,13 +241,20 @@ void CascadeBlock(const Cascade& cascade, const double* HWY_RESTRICT w, int poin
     for (int k = 0; k < cascade.count; ++k) {
       const Stage& st = cascade.stage[k];
       FormAdmittances(st, x, Y);
+      const bool firstOrder = st.type >= 3 && st.type <= 6;
       if (!st.modelled) {
-        h = h * IdealStage(st, Y, bad);
+        h = h * (firstOrder ? IdealFirstOrder(st, Y, bad) : IdealStage(st, Y, bad));
         continue;
       }
       const CV P{hn::Set(d, -st.bw), hn::Neg(hn::Mul(x, hertz))};
       const CV g = CV{hn::Set(d, st.gain), zero} / P;
       const CV L = st.loaded ? load : czero;
+      if (firstOrder) {
+        CV drawn;
+        h = h * ModelledFirstOrder(st, Y, g, L, cone, drawn, bad);
+        load = drawn;
+        continue;
+      }
       CV out, drawn, det;
       const M failed = st.akerberg
                            ? AkerbergLoopOf<VectorOps>(Admittances{Y}, g, L, st.full, st.outputFull, czero,

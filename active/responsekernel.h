@@ -1,13 +1,15 @@
 #pragma once
 // The transfer response of a cascade of three-op-amp stages (Thomas, Akerberg-Mossberg)
-// in double precision over blocks of frequencies, several frequencies to a vector register
-// (the widest the processor offers, chosen at run time): the closed forms of the extended
-// analysis (active/biquadloops.inc for the modelled loops), each stage loaded by the input
-// of the next, walked from the output stage back to the first.
+// and first-order stages in double precision over blocks of frequencies, several
+// frequencies to a vector register (the widest the processor offers, chosen at run time):
+// the closed forms of the extended analysis (active/biquadloops.inc for the modelled loops;
+// the modelled first-order stages' small systems solved in closed form here), each stage
+// loaded by the input of the next, walked from the output stage back to the first.
 //
-// Element slot k of a stage is the admittance g[k] + j w c[k]; the op-amp slots 16 to 21
-// and the element 22 of the reduced form are written in by the caller as the extended
-// analysis forms them. A frequency where a divisor is zero, a closed form's numerator,
+// Element slot k of a stage is the admittance g[k] + j w c[k]; the op-amp slots (16 to 21
+// of a three-op-amp stage, 11 and 12 of a first-order one), the element 22 of the reduced
+// form and the shorts that stand for absent feedback elements are written in by the caller
+// as the extended analysis forms them. A frequency where a divisor is zero, a closed form's numerator,
 // denominator or determinant cancels to below a thousandth of its terms, or the response
 // leaves the range where its square stays a normal double, is marked unsure: the caller
 // computes it again in extended precision.
@@ -17,7 +19,9 @@ namespace activekernel {
 struct Stage {
   static constexpr int slots = 24;  // 0..23
   double g[slots] = {}, c[slots] = {};
-  bool akerberg = false;   // type 10, else a Thomas stage (types 1 and 2)
+  int type = 1;            // 1 or 2 Thomas, 10 Akerberg-Mossberg, 3 to 6 first order
+  bool akerberg = false;   // type 10
+  bool twoTerm = false;    // type 3, ideal: the gain Y1 (Y3 + Y4) / (Y4 (Y1 + Y2)), else the follower's
   bool modelled = false;   // the single-pole op-amp, else ideal
   bool full = false;       // element 22 present: the input section
   bool outputAtOne = false;  // Thomas: the output at op-amp 1

@@ -906,6 +906,25 @@ std::vector<SweepCircuit> OrderTwentyCascades() {
                      std::move(c), 1e4L});
     }
   }
+  // each first-order type loaded by the stage after it, then Thomas and Akerberg-Mossberg
+  for (bool real : {false, true}) {
+    auto c = SingleStage(3, real);
+    c->count = c->outputStage = 7;
+    for (int k = 2; k <= 7; ++k) c->stage[k] = c->stage[1];
+    Fill(c->stage[1], {{1, 'R', 4.7e3L}, {2, 'C', 22e-9L}, {3, 'R', 10e3L}, {4, 'R', 15e3L}});
+    c->stage[2].type = 4;
+    Fill(c->stage[2], {{1, 'R', 10e3L}, {2, 'R', 22e3L}, {2, 'C', 4.7e-9L}});
+    c->stage[3].type = 5;
+    Fill(c->stage[3], {{1, 'R', 8.2e3L}, {2, 'C', 10e-9L}, {3, 'R', 10e3L}, {4, 'R', 10e3L}});
+    c->stage[4].type = 6;
+    Fill(c->stage[4], {{1, 'R', 3.3e3L}, {2, 'C', 33e-9L}});
+    c->stage[5].type = 3;  // the gain stage without element 3 (a follower's short is apart)
+    Fill(c->stage[5], {{1, 'R', 6.8e3L}, {2, 'C', 15e-9L}, {4, 'R', 10e3L}});
+    TowThomas(c->stage[6], 10e3L, 10e-9L, 14e3L, 0);
+    TowThomas(c->stage[7], 10e3L, 10e-9L, 30e3L, 1);
+    c->stage[7].type = 10;
+    all.push_back({std::string("first-order mix") + (real ? " modelled" : " ideal"), std::move(c), 1e4L});
+  }
   return all;
 }
 
@@ -958,7 +977,10 @@ TEST(ActiveResponseSweepDouble, AgreesWithTheExtendedAnalysis) {
           EXPECT_FALSE(IsFinite(swept[i])) << static_cast<double>(w[i]);
           continue;
         }
-        EXPECT_LE(Abs(swept[i] - at), 1e-13L * Abs(at))
+        // a follower's short (K = 1e7 beside 0.01 siemens) costs the extended elimination
+        // about nine of its digits (see FollowerShortKeepsItsDigitsInDouble)
+        const long double tolerance = sc.name == "nonInverting_follower modelled" ? 1e-11L : 1e-13L;
+        EXPECT_LE(Abs(swept[i] - at), tolerance * Abs(at))
             << (impedance ? "impedance" : "transfer") << " at w = " << static_cast<double>(w[i]);
       }
     }
@@ -1005,6 +1027,23 @@ TEST(ActiveResponseSweepDouble, HandsAPointItIsNotSureOfToTheExtendedAnalysis) {
   EXPECT_EQ(ActiveResponseSweepDouble(*c, w, swept, false), 1);
   const complexl at = ActiveResponseAt(*c, 1e4L, false);
   EXPECT_TRUE(SameBits(swept[1].re, at.re) && SameBits(swept[1].im, at.im));
+}
+
+TEST(ActiveResponseSweepDouble, FollowerShortKeepsItsDigitsInDouble) {
+  // The modelled non-inverting follower (R1 6056.83, C2 65.6077 nF, R4 a zero resistor:
+  // K = 1e7) at 1e6 rad/s, its four node equations solved by mpmath at 40 digits.
+  const NodalCase* follower = nullptr;
+  for (const NodalCase& nc : NodalCases())
+    if (std::string(nc.name) == "nonInverting_follower") follower = &nc;
+  ASSERT_NE(follower, nullptr);
+  auto c = SingleStage(3, true);
+  Fill(c->stage[1], follower->parts);
+  const complexl exact(-3.844429468183967592564898e-4L, -2.455276063102291286279307e-3L);
+  const std::vector<long double> w = {1e6L};
+  std::vector<complexl> swept(1);
+  EXPECT_EQ(ActiveResponseSweepDouble(*c, w, swept, false), 0);
+  EXPECT_LT(RelativeError(swept[0], exact), 1e-14L);
+  EXPECT_LT(RelativeError(ActiveResponseAt(*c, 1e6L, false), exact), 1e-11L);
 }
 
 }  // namespace
