@@ -45,10 +45,12 @@ struct LadderArray {
 struct StageConstants {
   complexl K;
   long double conductance[actstage::slots];
+  StageNetwork network;  // of a single-amplifier stage (types 8 and 9)
 };
 
 void FormConstants(const actstage& st, StageConstants& k) {
   k.K = complexl(1e10L / st.rcon, 0.0L);
+  k.network = SingleAmplifierNetwork(st);
   for (int slot = 0; slot < actstage::slots; ++slot)
     k.conductance[slot] = st.hasR[slot] && st.R[slot] != 0.0L ? 1.0L / st.R[slot] : k.K.re;
 }
@@ -1017,7 +1019,7 @@ void GicStage(Evaluation& e) {
 // cascade and nothing in the parallel form (e.L). The input admittance is written in every
 // mode; in the parallel form an impedance analysis adds it to the total and goes on.
 void SingleAmplifierStage(Evaluation& e) {
-  const StageNetwork net = SingleAmplifierNetwork(*e.st);
+  const StageNetwork net = e.constants ? e.constants[e.k].network : SingleAmplifierNetwork(*e.st);
   const StageSolution x =
       e.c.realOpAmps ? SolveStageModelled(net, e.Y, e.G, e.P, e.L) : SolveStageIdeal(net, e.Y);
   e.inputAdmittance = x.inputAdmittance;

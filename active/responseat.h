@@ -35,7 +35,8 @@
 complexl ActiveResponseAt(const Actcir& c, long double w, bool inputImpedance);
 
 // ActiveResponseAt's values at every frequency of w (as many as out holds), the same to the
-// last bit: each stage's conductances and K are found once for the sweep.
+// last bit: each stage's conductances, K and single-amplifier network are found once for the
+// sweep.
 void ActiveResponseSweep(const Actcir& c, std::span<const long double> w, std::span<complexl> out,
                          bool inputImpedance);
 

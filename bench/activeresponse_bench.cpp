@@ -67,10 +67,12 @@ void ResponseAt(benchmark::State& state) {
   }
 }
 BENCHMARK(ResponseAt)->ArgNames({"type", "modelled"})->Args({1, 0})->Args({1, 1})->Args({10, 0})->Args({10, 1})
-    ->Unit(benchmark::kMillisecond);
+    ->Args({8, 1})->Args({9, 1})->Unit(benchmark::kMillisecond);
 
 // The same 2501 values from the sweeps: extended (each stage's constants found once) and
-// double (the vector kernel, with the extended sweep for the points it is not sure of).
+// double (the vector kernel, with the extended sweep for the points it is not sure of). The
+// single-amplifier cascades (types 8 and 9, modelled: the slots above as their networks
+// take them) have the extended sweep alone.
 // The AC deck of a modelled cascade at the sweep's frequencies (in Hz: 100 / 2 pi to 1e6 / 2 pi).
 void WriteDeck(const Actcir& c, const std::string& file) {
   NetlistLines lines;
@@ -104,7 +106,7 @@ void ResponseSweep(benchmark::State& state) {
 BENCHMARK(ResponseSweep)->ArgNames({"type", "modelled", "double"})
     ->Args({1, 0, 0})->Args({1, 1, 0})->Args({10, 0, 0})->Args({10, 1, 0})
     ->Args({1, 0, 1})->Args({1, 1, 1})->Args({10, 0, 1})->Args({10, 1, 1})
-    ->Unit(benchmark::kMillisecond);
+    ->Args({8, 1, 0})->Args({9, 1, 0})->Unit(benchmark::kMillisecond);
 
 data frequencyRecord;
 
