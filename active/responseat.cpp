@@ -608,6 +608,15 @@ void AkerbergStage(Evaluation& e) {
       }
       return;
     }
+    if (e.inBandPassLadder) {
+      // The coupling element from the next stage (11 beside element 1, 12 beside element 2)
+      // lands on the node its partner feeds: with a finite gain that node is no virtual
+      // ground, and the element's admittance loads it.
+      if (st.hasR[1])
+        M.a[sys.node(2)][sys.node(2)] -= Y[11];
+      else if (st.hasR[2])
+        M.a[sys.node(5)][sys.node(5)] -= Y[12];
+    }
     const StageVector x = SolveStage(M, b);
     if (e.inBandPassLadder) {
       const complexl y = x.v[sys.node(outputFull)];
