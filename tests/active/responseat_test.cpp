@@ -532,6 +532,9 @@ TEST(ActiveResponseAt, ArbitraryRecordsReturnWithoutTrapping) {
       }
     }
     for (bool impedance : {false, true}) (void)ActiveResponseAt(*c, 1e3L * (trial % 3), impedance);
+    const long double w[] = {1e3L * (trial % 3), 1e3L, 3e4L};
+    complexl swept[3];
+    (void)ActiveResponseSweepDouble(*c, w, swept, false, true);
   }
   SUCCEED();
 }
