@@ -2,8 +2,11 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <vector>
 #include <utility>
 
+#include "active/responsekernel.h"
 #include "active/stagenetwork.h"
 #include "numeric/capacity.h"
 #include "numeric/mathl.h"
@@ -36,6 +39,21 @@ struct LadderArray {
     if (morvane::withinCapacity(k, ladderEntries - 1, "active ladder")) v[k] = x;
   }
 };
+
+// The frequency-independent parts of a stage's admittances in the s domain, found once for
+// a sweep: K and the conductance of each resistor slot (K for a zero resistor).
+struct StageConstants {
+  complexl K;
+  long double conductance[actstage::slots];
+  StageNetwork network;  // of a single-amplifier stage (types 8 and 9)
+};
+
+void FormConstants(const actstage& st, StageConstants& k) {
+  k.K = complexl(1e10L / st.rcon, 0.0L);
+  k.network = SingleAmplifierNetwork(st);
+  for (int slot = 0; slot < actstage::slots; ++slot)
+    k.conductance[slot] = st.hasR[slot] && st.R[slot] != 0.0L ? 1.0L / st.R[slot] : k.K.re;
+}
 
 // A square complex system of the size of one stage or ladder, cleared over its own rows
 // and columns only: the full matrix type is large, and a stage is solved at every point.
@@ -167,6 +185,7 @@ struct Evaluation {
   complexl L;
   bool inLowPassLadder = false;
   bool inBandPassLadder = false;
+  const StageConstants* constants = nullptr;  // by stage number, when a sweep found them
 
   complexl stageResult;
   complexl inputAdmittance;
@@ -209,7 +228,10 @@ void FormAdmittances(Evaluation& e) {
     if (!e.c.switched) {
       // s = j w: the capacitor's admittance written out (the same values as s * C)
       if (st.hasC[k]) y += complexl(e.s.re * st.C[k], e.s.im * st.C[k]);
-      if (st.hasR[k]) y += st.R[k] != 0.0L ? complexl(1.0L / st.R[k], 0.0L) : e.K;
+      if (st.hasR[k])
+        y += e.constants ? complexl(e.constants[e.k].conductance[k], 0.0L)
+             : st.R[k] != 0.0L ? complexl(1.0L / st.R[k], 0.0L)
+                               : e.K;
     } else if (!zDomain) {
       if (st.hasC[k]) y += e.s * st.C[k];
       if (st.hasR[k] && st.R[k] != 0.0L) y += complexl(st.R[k] / e.T, 0.0L);
@@ -388,13 +410,6 @@ complexl BiquadDivider(const Evaluation& e) {
   return Div(Y[22], Y[22] + Y[23] + Y[1] + Y[2] + Y[3]);
 }
 
-// The modelled three-op-amp loop of a Thomas stage in closed form: the node equations
-// of BuildBiquad with each op-amp's internal node E = (G / P) a (a its inverting input)
-// folded into its output node, each output written through the inverting inputs, and the
-// three inputs solved by Cramer's rule (for the full form once per unit voltage of the
-// input node behind element 22, whose own equation then gives that voltage). The same
-// equations as the matrix solve, in some forty complex operations instead of a 10 x 10
-// elimination. False, leaving the matrix solve to answer, where a divisor is zero.
 // Plain complex arithmetic for the closed forms evaluated at every point: for finite values
 // the products and sums of complexl's operators, without their special-case tests.
 struct Cx {
@@ -416,71 +431,34 @@ inline Cx Reciprocal(Cx b) {
 }
 inline Cx operator/(Cx a, Cx b) { return a * Reciprocal(b); }
 
-// The folded three-node system of a two-integrator stage (rows and columns its three
-// inverting inputs), driven through elements 1 to 3 by a unit source: the input voltages a,
-// the voltage behind element 22 when the input section is present (1 otherwise) and the
-// current the stage draws. False where the system or the input section's equation is singular.
-struct FoldedInputs {
-  Cx a1, a2, a3, source, drawn;
+// The closed forms of the modelled two-integrator loops, in extended arithmetic.
+struct ExtendedOps {
+  using Flag = bool;
+  static bool Zero(const Cx& z) { return z.zero(); }
+  static bool NotFinite(const Cx& z) { return !z.finite(); }
+  static bool Or(bool a, bool b) { return a || b; }
 };
-template <class Admittances>
-bool SolveFoldedInputs(const Cx (&m)[3][3], const Admittances& Y, bool full, FoldedInputs& f) {
-  const Cx k11 = m[1][1] * m[2][2] - m[1][2] * m[2][1], k12 = m[1][2] * m[2][0] - m[1][0] * m[2][2],
-           k13 = m[1][0] * m[2][1] - m[1][1] * m[2][0];
-  const Cx det = m[0][0] * k11 + m[0][1] * k12 + m[0][2] * k13;
-  if (det.zero() || !det.finite()) return false;
-  const Cx r1 = Y[1], r2 = Y[2], r3 = Y[3];  // per unit source voltage
-  const Cx inverse = Reciprocal(det);
-  f.a1 = (r1 * k11 + r2 * (m[0][2] * m[2][1] - m[0][1] * m[2][2]) + r3 * (m[0][1] * m[1][2] - m[0][2] * m[1][1])) * inverse;
-  f.a2 = (r1 * k12 + r2 * (m[0][0] * m[2][2] - m[0][2] * m[2][0]) + r3 * (m[0][2] * m[1][0] - m[0][0] * m[1][2])) * inverse;
-  f.a3 = (r1 * k13 + r2 * (m[0][1] * m[2][0] - m[0][0] * m[2][1]) + r3 * (m[0][0] * m[1][1] - m[0][1] * m[1][0])) * inverse;
-  const Cx one(1.0L, 0.0L);
-  f.source = one;
-  if (full) {
-    const Cx rest = Y[1] + Y[2] + Y[3] + Y[22] + Y[23] - (Y[1] * f.a1 + Y[2] * f.a2 + Y[3] * f.a3);
-    if (rest.zero()) return false;
-    f.source = Y[22] / rest;
-    f.drawn = (one - f.source) * Y[22];
-  } else {
-    // element 23, when marked, lies across the source (it takes no part in the transfer)
-    f.drawn = (one - f.a1) * Y[1] + (one - f.a2) * Y[2] + (one - f.a3) * Y[3] + Y[23];
-  }
-  return true;
-}
+#include "active/biquadloops.inc"
 
+struct StageAdmittances {
+  const complexl* y;
+  Cx operator[](int k) const { return y[k]; }
+};
+
+// The modelled loop of a Thomas stage in closed form (ThomasLoopOf): the same equations as
+// the matrix solve of BuildBiquad, in some forty complex operations instead of a 10 x 10
+// elimination. False, leaving the matrix solve to answer, where a divisor is zero.
 bool ThomasModelled(const Evaluation& e, bool outputAtOne, complexl& out, complexl& drawn) {
-  struct {
-    const complexl* y;
-    Cx operator[](int k) const { return y[k]; }
-  } Y{e.Y};
   const Cx P = e.P;
   if (P.zero()) return false;
   const Cx g = Cx(e.G, 0.0L) / P;
-  const bool full = e.present(22);
   const Cx load = e.cascade && e.k < e.c.count ? Cx(e.L) : Cx();
-  const Cx T1 = Y[4] + Y[7] + Y[17] + (outputAtOne ? load : Cx());
-  const Cx T2 = Y[5] + Y[8] + Y[19] + (outputAtOne ? Cx() : load);
-  const Cx T3 = Y[6] + Y[9] + Y[21];
-  if (T1.zero() || T2.zero() || T3.zero() || !g.finite()) return false;
-  // o1 = c1 a1 + d1 a2, o2 = c2 a2 + d2 a3, o3 = c3 a3 + d3 a1
-  const Cx i1 = Reciprocal(T1), i2 = Reciprocal(T2), i3 = Reciprocal(T3);
-  const Cx c1 = (Y[4] + Y[17] * g) * i1, d1 = Y[7] * i1;
-  const Cx c2 = (Y[5] + Y[19] * g) * i2, d2 = Y[8] * i2;
-  const Cx c3 = (Y[6] + Y[21] * g) * i3, d3 = Y[9] * i3;
-  const Cx m11 = Y[1] + Y[4] + Y[9] + Y[16] - Y[4] * c1 - Y[9] * d3;
-  const Cx m12 = -(Y[4] * d1);
-  const Cx m13 = -(Y[9] * c3);
-  const Cx m21 = -(Y[7] * c1);
-  const Cx m22 = Y[2] + Y[5] + Y[7] + Y[18] - Y[7] * d1 - Y[5] * c2;
-  const Cx m23 = -(Y[5] * d2);
-  const Cx m31 = -(Y[6] * d3);
-  const Cx m32 = -(Y[8] * c2);
-  const Cx m33 = Y[3] + Y[6] + Y[8] + Y[20] - Y[8] * d2 - Y[6] * c3;
-  const Cx m[3][3] = {{m11, m12, m13}, {m21, m22, m23}, {m31, m32, m33}};
-  FoldedInputs f;
-  if (!SolveFoldedInputs(m, Y, full, f)) return false;
-  out = (f.source * (outputAtOne ? c1 * f.a1 + d1 * f.a2 : c2 * f.a2 + d2 * f.a3)).value();
-  drawn = f.drawn.value();
+  Cx o, d, det;
+  if (ThomasLoopOf<ExtendedOps>(StageAdmittances{e.Y}, g, load, e.present(22), outputAtOne, Cx(),
+                                Cx(1.0L, 0.0L), o, d, det))
+    return false;
+  out = o.value();
+  drawn = d.value();
   return true;
 }
 
@@ -577,45 +555,18 @@ void AkerbergLowPassLadderModelled(Evaluation& e, StageMatrix& M, StageVector b,
   e.ladder4.set(e.k, xB.v[out1]);
 }
 
-// The modelled Akerberg-Mossberg loop in closed form, as ThomasModelled: op-amp 2 is
-// non-inverting (its internal node E = -(G / P) p2, p2 its input node), its output o2
-// feeds op-amp 1 through 9 and op-amp 3 through 8. Unknowns a1, p2, a3.
+// The modelled Akerberg-Mossberg loop in closed form (AkerbergLoopOf), as ThomasModelled.
 bool AkerbergModelled(const Evaluation& e, int outputFull, complexl& out, complexl& drawn) {
-  struct {
-    const complexl* y;
-    Cx operator[](int k) const { return y[k]; }
-  } Y{e.Y};
   const Cx P = e.P;
   if (P.zero()) return false;
   const Cx g = Cx(e.G, 0.0L) / P;
-  const bool full = e.present(22);
   const Cx load = e.cascade && e.k < e.c.count ? Cx(e.L) : Cx();
-  const Cx T1 = Y[4] + Y[7] + Y[17] + (outputFull == 4 ? load : Cx());
-  const Cx T2 = Y[9] + Y[8] + Y[19] + (outputFull == 7 ? load : Cx());
-  const Cx T3 = Y[5] + Y[6] + Y[21] + (outputFull == 10 ? load : Cx());
-  if (T1.zero() || T2.zero() || T3.zero() || !g.finite()) return false;
-  // o1 = c1 a1 + d1 p2, o2 = e2 a1 + f2 p2 + h2 a3, o3 = c3 a3 + d3 p2
-  const Cx i1 = Reciprocal(T1), i2 = Reciprocal(T2), i3 = Reciprocal(T3);
-  const Cx c1 = (Y[4] + Y[17] * g) * i1, d1 = Y[7] * i1;
-  const Cx e2 = Y[9] * i2, f2 = -(Y[19] * g) * i2, h2 = Y[8] * i2;
-  const Cx c3 = (Y[6] + Y[21] * g) * i3, d3 = Y[5] * i3;
-  const Cx m11 = Y[1] + Y[4] + Y[9] + Y[16] - Y[4] * c1 - Y[9] * e2;
-  const Cx m12 = -(Y[4] * d1) - Y[9] * f2;
-  const Cx m13 = -(Y[9] * h2);
-  const Cx m21 = -(Y[7] * c1);
-  const Cx m22 = Y[2] + Y[5] + Y[7] + Y[18] - Y[7] * d1 - Y[5] * d3;
-  const Cx m23 = -(Y[5] * c3);
-  const Cx m31 = -(Y[8] * e2);
-  const Cx m32 = -(Y[8] * f2) - Y[6] * d3;
-  const Cx m33 = Y[3] + Y[6] + Y[8] + Y[20] - Y[8] * h2 - Y[6] * c3;
-  const Cx m[3][3] = {{m11, m12, m13}, {m21, m22, m23}, {m31, m32, m33}};
-  FoldedInputs f;
-  if (!SolveFoldedInputs(m, Y, full, f)) return false;
-  const Cx o = outputFull == 4    ? c1 * f.a1 + d1 * f.a2
-               : outputFull == 7 ? e2 * f.a1 + f2 * f.a2 + h2 * f.a3
-                                 : c3 * f.a3 + d3 * f.a2;
-  out = (f.source * o).value();
-  drawn = f.drawn.value();
+  Cx o, d, det;
+  if (AkerbergLoopOf<ExtendedOps>(StageAdmittances{e.Y}, g, load, e.present(22), outputFull, Cx(),
+                                  Cx(1.0L, 0.0L), o, d, det))
+    return false;
+  out = o.value();
+  drawn = d.value();
   return true;
 }
 
@@ -656,6 +607,15 @@ void AkerbergStage(Evaluation& e) {
         e.stageResult = x.v[sys.node(outputFull)];
       }
       return;
+    }
+    if (e.inBandPassLadder) {
+      // The coupling element from the next stage (11 beside element 1, 12 beside element 2)
+      // lands on the node its partner feeds: with a finite gain that node is no virtual
+      // ground, and the element's admittance loads it.
+      if (st.hasR[1])
+        M.a[sys.node(2)][sys.node(2)] -= Y[11];
+      else if (st.hasR[2])
+        M.a[sys.node(5)][sys.node(5)] -= Y[12];
     }
     const StageVector x = SolveStage(M, b);
     if (e.inBandPassLadder) {
@@ -1068,7 +1028,7 @@ void GicStage(Evaluation& e) {
 // cascade and nothing in the parallel form (e.L). The input admittance is written in every
 // mode; in the parallel form an impedance analysis adds it to the total and goes on.
 void SingleAmplifierStage(Evaluation& e) {
-  const StageNetwork net = SingleAmplifierNetwork(*e.st);
+  const StageNetwork net = e.constants ? e.constants[e.k].network : SingleAmplifierNetwork(*e.st);
   const StageSolution x =
       e.c.realOpAmps ? SolveStageModelled(net, e.Y, e.G, e.P, e.L) : SolveStageIdeal(net, e.Y);
   e.inputAdmittance = x.inputAdmittance;
@@ -1123,7 +1083,7 @@ void EvaluateStage(Evaluation& e, int k) {
   e.k = k;
   e.st = &e.c.stage[k];
   const actstage& st = *e.st;
-  e.K = complexl(1e10L / st.rcon, 0.0L);
+  e.K = e.constants ? e.constants[k].K : complexl(1e10L / st.rcon, 0.0L);
   FormAdmittances(e);
   const long double bw = st.bw == 0.0L ? 1.0L : st.bw;
   e.P = complexl(-bw, -e.frequencyHz);
@@ -1247,10 +1207,11 @@ complexl FinalCombination(Evaluation& e) {
   return e.impedance ? Inverse(e.totalInputAdmittance) : e.response;
 }
 
-}  // namespace
 
-complexl ActiveResponseAt(const Actcir& c, long double w, bool inputImpedance) {
+complexl ResponseAt(const Actcir& c, long double w, bool inputImpedance,
+                    const StageConstants* constants) {
   Evaluation e(c, w, inputImpedance);
+  e.constants = constants;
   e.T = static_cast<long double>(c.design.samplePeriod);
   e.s = complexl(0.0L, w);
   if (c.switched && !inputImpedance) e.s = Exp(complexl(0.0L, w * e.T));
@@ -1292,4 +1253,130 @@ complexl ActiveResponseAt(const Actcir& c, long double w, bool inputImpedance) {
   if (c.ladderLowPass && !inputImpedance) return LowPassLadder(e);
   if (c.ladderBandPass && !inputImpedance) return BandPassLadder(e);
   return FinalCombination(e);
+}
+
+// The kernel's cascade of three-op-amp and first-order stages, or false where the circuit
+// is not one that the double kernel evaluates: a parallel form, a ladder, a
+// switched-capacitor circuit, another stage type (or the inverting first-order stage with
+// its divider 7, 8), or a value whose products could leave the double range.
+bool FormKernelCascade(const Actcir& c, activekernel::Cascade& kc) {
+  if (IsParallelForm(c) || c.switched || c.ladderLowPass || c.ladderBandPass) return false;
+  if (c.count < 1 || c.count > Actcir::stageSlots - 2 || c.outputStage < 1 || c.outputStage > c.count)
+    return false;
+  auto usable = [](long double v) {
+    const long double a = AbsL(v);
+    return std::isfinite(v) && (a == 0.0L || (a >= 1e-30L && a <= 1e30L));
+  };
+  kc.count = 0;
+  for (int k = c.outputStage; k >= 1; --k) {
+    const actstage& st = c.stage[k];
+    const bool threeAmp = st.type == 1 || st.type == 2 || st.type == 10;
+    const bool firstOrder = st.type >= 3 && st.type <= 6;
+    if (!threeAmp && !firstOrder) return false;
+    if (st.type == 4 && st.hasR[7]) return false;
+    activekernel::Stage& ks = kc.stage[kc.count++];
+    ks = activekernel::Stage();
+    StageConstants constants;
+    FormConstants(st, constants);
+    const long double K = constants.K.re;
+    long double g[activekernel::Stage::slots] = {}, cap[activekernel::Stage::slots] = {};
+    for (int slot = 1; slot < activekernel::Stage::slots; ++slot) {
+      if (st.hasR[slot]) g[slot] = constants.conductance[slot];
+      if (st.hasC[slot]) cap[slot] = st.C[slot];
+    }
+    // the op-amp slots as FormOpAmpSlots writes them in a transfer analysis
+    const int a = threeAmp ? 16 : 11;
+    g[a] = cap[a] = 0.0L;
+    if (st.ampSet && st.gbw != 0.0L) {
+      if (st.cinSet) cap[a] = st.cin;
+      if (st.rinSet && st.rin != 0.0L) g[a] = 1.0L / st.rin;
+    }
+    g[a + 1] = st.routSet && st.rout != 0.0L ? 1.0L / st.rout : K;
+    cap[a + 1] = 0.0L;
+    if (threeAmp) {
+      g[18] = g[20] = g[16];
+      cap[18] = cap[20] = cap[16];
+      g[19] = g[21] = g[17];
+      cap[19] = cap[21] = 0.0L;
+    }
+    ks.full = st.hasR[22] || st.hasC[22];
+    if (threeAmp && !ks.full) {
+      g[22] = K;
+      cap[22] = 0.0L;
+    }
+    // the first-order stages' shorts: no feedback element 4 makes type 3 a follower
+    const bool feedback4 = (st.hasR[4] && st.R[4] != 0.0L) || st.hasC[4];
+    if (st.type == 3 && !feedback4) {
+      g[4] = K;
+      cap[4] = 0.0L;
+    }
+    ks.twoTerm = st.type == 3 && AbsL(g[4]) < AbsL(K);
+    if (!usable(K) || !usable(st.gbw) || !usable(st.bw)) return false;
+    for (int slot = 1; slot < activekernel::Stage::slots; ++slot) {
+      if (!usable(g[slot]) || !usable(cap[slot])) return false;
+      ks.g[slot] = static_cast<double>(g[slot]);
+      ks.c[slot] = static_cast<double>(cap[slot]);
+    }
+    ks.type = st.type;
+    ks.akerberg = st.type == 10;
+    ks.modelled = c.realOpAmps;
+    ks.outputAtOne = st.polarity == 1 || (st.type == 2 && st.lowpassT2 == 0);
+    ks.outputFull = AkerbergOutputFull(st.polarity);
+    ks.polarity = st.polarity == 0 ? 0 : st.polarity == 1 ? 1 : 2;
+    ks.loaded = k < c.count;
+    ks.gain = static_cast<double>(st.gbw);
+    ks.bw = static_cast<double>(st.bw == 0.0L ? 1.0L : st.bw);
+  }
+  return true;
+}
+
+}  // namespace
+
+complexl ActiveResponseAt(const Actcir& c, long double w, bool inputImpedance) {
+  return ResponseAt(c, w, inputImpedance, nullptr);
+}
+
+void ActiveResponseSweep(const Actcir& c, std::span<const long double> w, std::span<complexl> out,
+                         bool inputImpedance) {
+  std::vector<StageConstants> constants(Actcir::stageSlots);
+  for (int k = 0; k < Actcir::stageSlots; ++k) FormConstants(c.stage[k], constants[k]);
+  const std::size_t n = std::min(w.size(), out.size());
+  for (std::size_t i = 0; i < n; ++i) out[i] = ResponseAt(c, w[i], inputImpedance, constants.data());
+}
+
+int ActiveResponseSweepDouble(const Actcir& c, std::span<const long double> w, std::span<complexl> out,
+                              bool inputImpedance, bool delayPairs) {
+  const std::size_t n = std::min(w.size(), out.size());
+  auto cascade = std::make_unique<activekernel::Cascade>();
+  if (inputImpedance || !FormKernelCascade(c, *cascade)) {
+    ActiveResponseSweep(c, w, out, inputImpedance);
+    return static_cast<int>(n);
+  }
+  std::vector<double> x(n), re(n), im(n);
+  std::vector<unsigned char> sure(n);
+  for (std::size_t i = 0; i < n; ++i) x[i] = static_cast<double>(w[i]);
+  activekernel::CascadeResponseDouble(*cascade, x.data(), static_cast<int>(n), re.data(), im.data(),
+                                      sure.data());
+  if (delayPairs) {
+    // a pair whose value turns too little for the double difference to keep its digits
+    for (std::size_t i = 0; i + 1 < n; i += 2) {
+      const double turn = std::atan2(re[i] * im[i + 1] - im[i] * re[i + 1], re[i] * re[i + 1] + im[i] * im[i + 1]);
+      if (!(std::fabs(turn) >= 1e-5)) sure[i] = sure[i + 1] = 0;
+    }
+  }
+  std::vector<StageConstants> constants;
+  int extended = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (sure[i]) {
+      out[i] = complexl(re[i], im[i]);
+      continue;
+    }
+    if (constants.empty()) {
+      constants.resize(Actcir::stageSlots);
+      for (int k = 0; k < Actcir::stageSlots; ++k) FormConstants(c.stage[k], constants[k]);
+    }
+    out[i] = ResponseAt(c, w[i], inputImpedance, constants.data());
+    ++extended;
+  }
+  return extended;
 }

@@ -27,7 +27,27 @@
 // (active/stagenetwork.h). The record is only read; the function keeps its working values in its own call, apart
 // from the scratch matrices of the nodal solves.
 
+#include <span>
+
 #include "active/actcir.h"
 #include "numeric/complexl.h"
 
 complexl ActiveResponseAt(const Actcir& c, long double w, bool inputImpedance);
+
+// ActiveResponseAt's values at every frequency of w (as many as out holds), the same to the
+// last bit: each stage's conductances, K and single-amplifier network are found once for the
+// sweep.
+void ActiveResponseSweep(const Actcir& c, std::span<const long double> w, std::span<complexl> out,
+                         bool inputImpedance);
+
+// The same sweep in double precision for a transfer response of a cascade of Thomas,
+// Akerberg-Mossberg and first-order stages (types 1 to 6 and 10, but the inverting
+// first-order stage with its divider 7, 8), ideal or modelled (see active/responsekernel.h),
+// to about 1e-13 of |H|; a point the double kernel is not sure of, and every point of any
+// other circuit or of an impedance, comes from the extended sweep. With `delayPairs` w holds
+// pairs, each point followed by the nearby frequency of its difference delay: a pair whose
+// value turns by less than 1e-5 radians between its two frequencies is taken in extended
+// precision, so that the difference keeps its digits. Returns the number of points taken in
+// extended precision.
+int ActiveResponseSweepDouble(const Actcir& c, std::span<const long double> w, std::span<complexl> out,
+                              bool inputImpedance, bool delayPairs = false);

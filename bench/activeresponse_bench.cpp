@@ -1,17 +1,28 @@
 // The active circuit analysis: the response of a 20th-order cascade (ten Tow-Thomas
 // stages, or ten Akerberg-Mossberg stages) at 2501 frequencies with ideal and with
-// modelled op-amps, the transfer polynomials of 50 mixed stages, and the time response of
-// the Tow-Thomas cascade at 2500 points.
+// modelled op-amps, point by point and by the sweeps, the frequency record, the transfer
+// polynomials of 50 mixed stages, and the time response of the Tow-Thomas cascade at 2500
+// points.
+//
+// With MORVANE_BENCH_DECKS=<folder> set, the decks of the two modelled cascades are written
+// there as "thomas20.cir" and "akerberg20.cir", each with the AC analysis alone at the
+// sweep's 2501 points (625 a decade from 100 to 1e6 rad/s), for ngspice
+// (bench/activeresponse_peer.py).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "active/responseat.h"
 #include "active/transferpolys.h"
 #include "app/designvalues.h"
+#include "circuitresponse/activeresponse.h"
 #include "circuitresponse/activetime.h"
+#include "netlist/active.h"
 #include "records/data.h"
 
 namespace {
@@ -56,7 +67,66 @@ void ResponseAt(benchmark::State& state) {
   }
 }
 BENCHMARK(ResponseAt)->ArgNames({"type", "modelled"})->Args({1, 0})->Args({1, 1})->Args({10, 0})->Args({10, 1})
-    ->Unit(benchmark::kMillisecond);
+    ->Args({8, 1})->Args({9, 1})->Unit(benchmark::kMillisecond);
+
+// The same 2501 values from the sweeps: extended (each stage's constants found once) and
+// double (the vector kernel, with the extended sweep for the points it is not sure of). The
+// single-amplifier cascades (types 8 and 9, modelled: the slots above as their networks
+// take them) have the extended sweep alone.
+// The AC deck of a modelled cascade at the sweep's frequencies (in Hz: 100 / 2 pi to 1e6 / 2 pi).
+void WriteDeck(const Actcir& c, const std::string& file) {
+  NetlistLines lines;
+  WriteActiveNetlist(c, lines, true);
+  std::ofstream out(file);
+  for (const std::string& line : lines.lines) {
+    if (line.rfind(".TRAN", 0) == 0 || line.rfind(".PLOT", 0) == 0) continue;
+    out << (line.rfind(".AC ", 0) == 0 ? std::string(".AC DEC 625 15.9154943091895 159154.943091895") : line)
+        << "\n";
+  }
+}
+
+void ResponseSweep(benchmark::State& state) {
+  const auto c = Cascade(static_cast<int>(state.range(0)), 10, state.range(1) != 0);
+  if (const char* folder = std::getenv("MORVANE_BENCH_DECKS"); folder && state.range(1) != 0)
+    WriteDeck(*c, std::string(folder) + (state.range(0) == 10 ? "/akerberg20.cir" : "/thomas20.cir"));
+  const bool inDouble = state.range(2) != 0;
+  std::vector<long double> w(2501);
+  std::vector<complexl> h(2501);
+  for (int i = 0; i < 2501; ++i) w[i] = 1e2L * std::pow(1e4L, i / 2500.0L);
+  int extended = 0;
+  for (auto _ : state) {
+    if (inDouble)
+      extended = ActiveResponseSweepDouble(*c, w, h, false);
+    else
+      ActiveResponseSweep(*c, w, h, false);
+    benchmark::DoNotOptimize(h.data());
+  }
+  state.counters["extended"] = extended;
+}
+BENCHMARK(ResponseSweep)->ArgNames({"type", "modelled", "double"})
+    ->Args({1, 0, 0})->Args({1, 1, 0})->Args({10, 0, 0})->Args({10, 1, 0})
+    ->Args({1, 0, 1})->Args({1, 1, 1})->Args({10, 0, 1})->Args({10, 1, 1})
+    ->Args({8, 1, 0})->Args({9, 1, 0})->Unit(benchmark::kMillisecond);
+
+data frequencyRecord;
+
+// The frequency record of the modelled cascade at 2501 points (each with its delay's
+// second frequency): what a keystroke's refresh of an open response window costs.
+void FrequencyRecord(benchmark::State& state) {
+  ResetDesignValues();
+  logFrequencyAxis = 1;
+  hertzUnits = 0;
+  minFrequency = 100.0;
+  maxFrequency = 1e6;
+  frequencyPointCount = 2500;
+  const auto c = Cascade(static_cast<int>(state.range(0)), 10, true);
+  for (auto _ : state) {
+    frequencyRecord.valid = 0;
+    ComputeActiveFreqResponse(*c, frequencyRecord);
+    benchmark::DoNotOptimize(frequencyRecord.curve[0][100]);
+  }
+}
+BENCHMARK(FrequencyRecord)->ArgNames({"type"})->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 void TransferPolys50(benchmark::State& state) {
   auto c = Cascade(1, 50, false);

@@ -1,7 +1,9 @@
 #include "circuitresponse/activeresponse.h"
 
 #include <cmath>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "active/responseat.h"
 #include "circuitresponse/freqresponse.h"
@@ -47,10 +49,25 @@ void ComputeActiveRecord(const Actcir& c, data& record, bool impedance) {
   view.graphKind = impedance ? graphInputImpedance : graphFrequency;
   view.graphTitle = title ? title : kept.c_str();
   view.busy = ActiveSweepIsSlow(c);
+  // The near-zero points' retries at 1.005 w, found with the sweep: the frame asks for them
+  // one by one, after the batch.
+  std::map<long double, complexl> retries;
   if (!impedance)
-    view.nearZeroRetry = [&c](long double w) { return Drawable(ActiveResponseAt(c, w, false)); };
+    view.nearZeroRetry = [&c, &retries](long double w) {
+      const auto found = retries.find(w);
+      return found != retries.end() ? found->second : Drawable(ActiveResponseAt(c, w, false));
+    };
+  // the frame hands each point with its delay's second frequency: pairs
   ComputeCircuitFreqResponse(record, view, [&](std::span<const long double> w, std::span<complexl> out) {
-    for (std::size_t i = 0; i < w.size(); ++i) out[i] = Drawable(ActiveResponseAt(c, w[i], impedance));
+    ActiveResponseSweepDouble(c, w, out, impedance, true);
+    for (complexl& h : out) h = Drawable(h);
+    if (impedance) return;
+    std::vector<long double> again;
+    for (std::size_t i = 0; i + 1 < w.size(); i += 2)
+      if (w[i] != 0.0L && Abs(out[i + 1]) < 1e-10L) again.push_back(1.005L * w[i]);
+    std::vector<complexl> values(again.size());
+    ActiveResponseSweepDouble(c, again, values, false);
+    for (std::size_t i = 0; i < again.size(); ++i) retries[again[i]] = Drawable(values[i]);
   });
 }
 

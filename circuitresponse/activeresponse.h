@@ -1,7 +1,8 @@
 #pragma once
 // Frequency records of synthesised active and switched-capacitor circuits, on the common
 // circuit frame: the transfer response (graph kind 0) and the input impedance (graph kind 1,
-// curve 0 in dB re 1 ohm, curve 3 in ohms) from ActiveResponseAt at every point.
+// curve 0 in dB re 1 ohm, curve 3 in ohms): ActiveResponseAt's values at every point, from
+// the double sweep where the circuit allows it (ActiveResponseSweepDouble).
 //
 // The hourglass shows for a circuit of at least 3 stages with modelled op-amps, or of more
 // than 10 with ideal ones. The transfer response takes a point's delay from 1.005 w when

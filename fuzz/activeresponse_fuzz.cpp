@@ -79,6 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const long double w = in.value();
   (void)ActiveResponseAt(*c, w, false);
   (void)ActiveResponseAt(*c, w, true);
+  // the sweeps over a point, its delay partner and the octave above
+  const long double sweep[] = {w, 1.0001L * w, 2.0L * w};
+  complexl swept[3];
+  ActiveResponseSweep(*c, sweep, swept, false);
+  (void)ActiveResponseSweepDouble(*c, sweep, swept, false, true);
   bool complete = false;
   (void)ActiveTransferPolys(*c, &complete);
   return 0;

@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <random>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "numeric/capacity.h"
@@ -530,6 +532,9 @@ TEST(ActiveResponseAt, ArbitraryRecordsReturnWithoutTrapping) {
       }
     }
     for (bool impedance : {false, true}) (void)ActiveResponseAt(*c, 1e3L * (trial % 3), impedance);
+    const long double w[] = {1e3L * (trial % 3), 1e3L, 3e4L};
+    complexl swept[3];
+    (void)ActiveResponseSweepDouble(*c, w, swept, false, true);
   }
   SUCCEED();
 }
@@ -801,6 +806,247 @@ TEST(ActiveTransferPolys, ThirdAndFourthOrderSectionsAreCharacterisedByTheirPole
     EXPECT_PRED2(near, set.secondPoleQ[1], fc.q2);
     EXPECT_PRED2(near, set.secondPoleFrequency[1], fc.w2);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The circuits of the tests above, for the sweeps: every stage type and variant alone (ideal
+// and modelled, in s, and switched in z), the loaded cascades, the ladders, the parallel
+// forms with each final stage, and 20th-order cascades of Thomas and Akerberg-Mossberg
+// stages.
+struct SweepCircuit {
+  std::string name;
+  std::unique_ptr<Actcir> c;
+  long double w0;  // the sweep runs from w0 / 100 to 100 w0
+};
+
+std::vector<SweepCircuit> OrderTwentyCascades();
+
+std::vector<SweepCircuit> BuildSweepCircuits() {
+  std::vector<SweepCircuit> all;
+  for (const NodalCase& nc : NodalCases()) {
+    if (nc.w != 1e4L) continue;  // each fixture once
+    for (bool real : {false, true}) {
+      for (bool switched : {false, true}) {
+        auto c = SingleStage(nc.type, real);
+        actstage& st = c->stage[1];
+        st.polarity = nc.polarity;
+        st.lowpassT2 = nc.lowpassT2;
+        Fill(st, nc.parts);
+        if (switched) {
+          // every resistor slot a switched capacitance of either sign, or plain
+          c->switched = true;
+          c->design.samplePeriod = 1e-5;
+          for (int slot = 0; slot < actstage::slots; ++slot) {
+            st.swR[slot] = slot % 3 - 1;
+            if (st.hasR[slot] && st.swR[slot] != 0) st.R[slot] = 1e-12L * (1 + slot % 4);
+          }
+        }
+        all.push_back({std::string(nc.name) + (real ? " modelled" : " ideal") + (switched ? " z" : ""),
+                       std::move(c), 1e4L});
+      }
+    }
+  }
+  std::vector<std::string> seen;  // the cascade and ladder fixtures hold each circuit at three w
+  auto first = [&seen](const char* name) {
+    if (std::find(seen.begin(), seen.end(), name) != seen.end()) return false;
+    seen.emplace_back(name);
+    return true;
+  };
+  for (const CascadeCase& cc : CascadeCases()) {
+    if (!first(cc.name)) continue;
+    for (bool real : {false, true}) {
+      auto c = SingleStage(1, real);
+      c->count = c->outputStage = static_cast<int>(cc.stages.size());
+      for (int k = 1; k <= c->count; ++k) {
+        c->stage[k] = c->stage[1];
+        actstage& st = c->stage[k];
+        st.type = cc.stages[k - 1].type;
+        st.polarity = cc.stages[k - 1].polarity;
+        st.lowpassT2 = cc.stages[k - 1].lowpassT2;
+        for (int slot = 0; slot < actstage::slots; ++slot) st.hasR[slot] = st.hasC[slot] = false;
+        Fill(st, cc.stages[k - 1].parts);
+      }
+      all.push_back({std::string(cc.name) + (real ? " modelled" : " ideal"), std::move(c), cc.w});
+    }
+  }
+  for (const LadderCase& lc : LadderCases()) {
+    if (!first(lc.name)) continue;
+    for (bool real : {false, true})
+      all.push_back({std::string(lc.name) + (real ? " modelled" : " ideal"), Ladder(lc, real, 1e5L), lc.w});
+  }
+  for (int finalType : {0, 3, 4})
+    for (bool real : {false, true})
+      all.push_back({"parallel final " + std::to_string(finalType) + (real ? " modelled" : " ideal"),
+                     ParallelPair(real, finalType), 1e4L});
+  std::vector<SweepCircuit> orderTwenty = OrderTwentyCascades();
+  for (SweepCircuit& sc : orderTwenty) all.push_back(std::move(sc));
+  return all;
+}
+
+std::vector<SweepCircuit> OrderTwentyCascades() {
+  std::vector<SweepCircuit> all;
+  for (int type : {1, 2, 10}) {
+    for (bool real : {false, true}) {
+      auto c = SingleStage(type, real);
+      c->topology = static_cast<int>(type == 10 ? ImplementationCode::AkerbergMossberg
+                                                : ImplementationCode::Thomas1);
+      c->count = c->outputStage = 10;
+      for (int k = 1; k <= 10; ++k) {
+        c->stage[k] = c->stage[1];
+        TowThomas(c->stage[k], 10e3L, 10e-9L, 10e3L * (0.5L + 0.3L * k), k % 3);
+        c->stage[k].type = type;
+        c->stage[k].lowpassT2 = k % 2;
+        if (type == 10) {
+          c->stage[k].hasR[5] = true;  // the Akerberg-Mossberg stage's own damping
+          c->stage[k].R[5] = 30e3L;
+        }
+        if (k % 4 == 0) Fill(c->stage[k], {{22, 'R', 4.7e3L}, {23, 'R', 22e3L}});  // input section
+      }
+      all.push_back({"order 20 type " + std::to_string(type) + (real ? " modelled" : " ideal"),
+                     std::move(c), 1e4L});
+    }
+  }
+  // each first-order type loaded by the stage after it, then Thomas and Akerberg-Mossberg
+  for (bool real : {false, true}) {
+    auto c = SingleStage(3, real);
+    c->count = c->outputStage = 7;
+    for (int k = 2; k <= 7; ++k) c->stage[k] = c->stage[1];
+    Fill(c->stage[1], {{1, 'R', 4.7e3L}, {2, 'C', 22e-9L}, {3, 'R', 10e3L}, {4, 'R', 15e3L}});
+    c->stage[2].type = 4;
+    Fill(c->stage[2], {{1, 'R', 10e3L}, {2, 'R', 22e3L}, {2, 'C', 4.7e-9L}});
+    c->stage[3].type = 5;
+    Fill(c->stage[3], {{1, 'R', 8.2e3L}, {2, 'C', 10e-9L}, {3, 'R', 10e3L}, {4, 'R', 10e3L}});
+    c->stage[4].type = 6;
+    Fill(c->stage[4], {{1, 'R', 3.3e3L}, {2, 'C', 33e-9L}});
+    c->stage[5].type = 3;  // the gain stage without element 3 (a follower's short is apart)
+    Fill(c->stage[5], {{1, 'R', 6.8e3L}, {2, 'C', 15e-9L}, {4, 'R', 10e3L}});
+    TowThomas(c->stage[6], 10e3L, 10e-9L, 14e3L, 0);
+    TowThomas(c->stage[7], 10e3L, 10e-9L, 30e3L, 1);
+    c->stage[7].type = 10;
+    all.push_back({std::string("first-order mix") + (real ? " modelled" : " ideal"), std::move(c), 1e4L});
+  }
+  return all;
+}
+
+// built once for the tests that share them
+const std::vector<SweepCircuit>& SweepCircuits() {
+  static const std::vector<SweepCircuit> all = BuildSweepCircuits();
+  return all;
+}
+
+std::vector<long double> SweepFrequencies(long double w0) {
+  std::vector<long double> w = {0.0L, w0};
+  for (int i = 0; i <= 24; ++i) w.push_back(w0 / 100.0L * std::pow(10.0L, 4.0L * i / 24.0L));
+  return w;
+}
+
+bool SameBits(long double a, long double b) {
+  return (std::isnan(a) && std::isnan(b)) || (a == b && std::signbit(a) == std::signbit(b));
+}
+
+TEST(ActiveResponseSweep, GivesTheResponseAtEveryFrequencyToTheLastBit) {
+  morvane::CapacityTrapOff quiet;
+  for (const SweepCircuit& sc : SweepCircuits()) {
+    SCOPED_TRACE(sc.name);
+    const std::vector<long double> w = SweepFrequencies(sc.w0);
+    for (bool impedance : {false, true}) {
+      std::vector<complexl> swept(w.size());
+      ActiveResponseSweep(*sc.c, w, swept, impedance);
+      for (std::size_t i = 0; i < w.size(); ++i) {
+        const complexl at = ActiveResponseAt(*sc.c, w[i], impedance);
+        EXPECT_TRUE(SameBits(swept[i].re, at.re) && SameBits(swept[i].im, at.im))
+            << (impedance ? "impedance" : "transfer") << " at w = " << static_cast<double>(w[i]);
+      }
+    }
+  }
+}
+
+TEST(ActiveResponseSweepDouble, AgreesWithTheExtendedAnalysis) {
+  morvane::CapacityTrapOff quiet;
+  int inDouble = 0;
+  for (const SweepCircuit& sc : SweepCircuits()) {
+    SCOPED_TRACE(sc.name);
+    const std::vector<long double> w = SweepFrequencies(sc.w0);
+    for (bool impedance : {false, true}) {
+      std::vector<complexl> swept(w.size());
+      const int extended = ActiveResponseSweepDouble(*sc.c, w, swept, impedance);
+      inDouble += static_cast<int>(w.size()) - extended;
+      for (std::size_t i = 0; i < w.size(); ++i) {
+        const complexl at = ActiveResponseAt(*sc.c, w[i], impedance);
+        if (!IsFinite(at)) {
+          EXPECT_FALSE(IsFinite(swept[i])) << static_cast<double>(w[i]);
+          continue;
+        }
+        // a follower's short (K = 1e7 beside 0.01 siemens) costs the extended elimination
+        // about nine of its digits (see FollowerShortKeepsItsDigitsInDouble)
+        const long double tolerance = sc.name == "nonInverting_follower modelled" ? 1e-11L : 1e-13L;
+        EXPECT_LE(Abs(swept[i] - at), tolerance * Abs(at))
+            << (impedance ? "impedance" : "transfer") << " at w = " << static_cast<double>(w[i]);
+      }
+    }
+  }
+  // the Thomas and Akerberg-Mossberg cascades' points (but w = 0) come from the double kernel
+  EXPECT_GT(inDouble, 500);
+}
+
+TEST(ActiveResponseSweepDouble, DelayPairsKeepTheirDifference) {
+  // the 20th-order cascades at the frequency record's pairs (step 1.0001): the difference
+  // delay from the double values against the one from the extended values
+  for (const SweepCircuit& sc : OrderTwentyCascades()) {
+    SCOPED_TRACE(sc.name);
+    std::vector<long double> w;
+    for (int i = 0; i <= 200; ++i) {
+      const long double x = sc.w0 / 100.0L * std::pow(10.0L, 4.0L * i / 200.0L);
+      w.push_back(x);
+      w.push_back(1.0001L * x);
+    }
+    std::vector<complexl> swept(w.size());
+    const int extended = ActiveResponseSweepDouble(*sc.c, w, swept, false, true);
+    EXPECT_LT(extended, static_cast<int>(w.size()) / 2);
+    std::vector<long double> delay, want;
+    long double largest = 0.0L;
+    for (std::size_t i = 0; i < w.size(); i += 2) {
+      auto turn = [](const complexl& a, const complexl& b) { return Arg(b / a); };
+      const long double dw = w[i + 1] - w[i];
+      delay.push_back(-turn(swept[i], swept[i + 1]) / dw);
+      want.push_back(-turn(ActiveResponseAt(*sc.c, w[i], false), ActiveResponseAt(*sc.c, w[i + 1], false)) / dw);
+      largest = std::max(largest, AbsL(want.back()));
+    }
+    for (std::size_t i = 0; i < delay.size(); ++i)
+      EXPECT_LE(AbsL(delay[i] - want[i]), 1e-7L * largest) << static_cast<double>(w[2 * i]);
+  }
+}
+
+TEST(ActiveResponseSweepDouble, HandsAPointItIsNotSureOfToTheExtendedAnalysis) {
+  // a lossless Tow-Thomas stage (no R4) at its own frequency: the denominator cancels
+  auto c = SingleStage(1, false);
+  TowThomas(c->stage[1], 10e3L, 10e-9L, 20e3L, 1);
+  c->stage[1].hasR[4] = false;
+  const std::vector<long double> w = {0.5e4L, 1e4L, 2e4L};
+  std::vector<complexl> swept(w.size());
+  EXPECT_EQ(ActiveResponseSweepDouble(*c, w, swept, false), 1);
+  const complexl at = ActiveResponseAt(*c, 1e4L, false);
+  EXPECT_TRUE(SameBits(swept[1].re, at.re) && SameBits(swept[1].im, at.im));
+}
+
+TEST(ActiveResponseSweepDouble, FollowerShortKeepsItsDigitsInDouble) {
+  // The modelled non-inverting follower (R1 6056.83, C2 65.6077 nF, R4 a zero resistor:
+  // K = 1e7) at 1e6 rad/s, its four node equations solved by mpmath at 40 digits.
+  const NodalCase* follower = nullptr;
+  for (const NodalCase& nc : NodalCases())
+    if (std::string(nc.name) == "nonInverting_follower") follower = &nc;
+  ASSERT_NE(follower, nullptr);
+  auto c = SingleStage(3, true);
+  Fill(c->stage[1], follower->parts);
+  const complexl exact(-3.844429468183967592564898e-4L, -2.455276063102291286279307e-3L);
+  const std::vector<long double> w = {1e6L};
+  std::vector<complexl> swept(1);
+  EXPECT_EQ(ActiveResponseSweepDouble(*c, w, swept, false), 0);
+  EXPECT_LT(RelativeError(swept[0], exact), 1e-14L);
+  EXPECT_LT(RelativeError(ActiveResponseAt(*c, 1e6L, false), exact), 1e-11L);
 }
 
 }  // namespace

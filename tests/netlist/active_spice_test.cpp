@@ -205,11 +205,9 @@ TEST_F(ActiveSpice, EveryStageCodeAndFormGivesTheProgramsResponse) {
          return c;
        }},
       {"leap frog low pass 5", [](Designs& d) { return static_cast<ActiveSpice&>(d).LeapFrogLowPass(); }},
-      // The program's modelled band-pass ladder drives each coupling element (R11, R12) as
-      // a source without its admittance on the node it feeds, which the finite gain shows:
-      // up to 0.018 dB and 0.16 degree at the band edges. Ideal amplifiers agree to 1e-7 dB.
-      {"leap frog band pass 4", [](Designs& d) { return static_cast<ActiveSpice&>(d).LeapFrogBandPass(); }, 0.001,
-       0.03, 0.3},
+      // The modelled band-pass ladder loads the node each coupling element (R11, R12) feeds
+      // with its admittance (without it the ladder missed ngspice by 0.002 dB).
+      {"leap frog band pass 4", [](Designs& d) { return static_cast<ActiveSpice&>(d).LeapFrogBandPass(); }},
       {"parallel, inverting summer", [](Designs&) { return ParallelForm(true, 4); }},
       {"parallel, non-inverting summer", [](Designs&) { return ParallelForm(true, 3); }},
       {"parallel without final gain", [](Designs&) { return ParallelForm(false, 4); }},

@@ -1,0 +1,51 @@
+#!/usr/bin/python3
+"""Side by side with ngspice (run by hand or by scripts/bench, not by CI):
+
+    /usr/bin/python3 bench/activeresponse_peer.py build/release/bench/activeresponse_bench
+
+Runs the benchmark's 20th-order cascades (ten Tow-Thomas stages, ten Akerberg-Mossberg
+stages) with modelled op-amps at 2501 frequencies, lets it write both decks into a scratch
+folder, runs each deck's AC analysis in ngspice at the same points (batch mode, a raw file,
+started from an argument vector) and prints the times, one row per job: ours the double
+sweep (and the extended one, and the point-by-point analysis), the peer ngspice with its
+start and the deck's reading, as a user's run does. The aim: ten times faster than ngspice.
+"""
+import os
+import subprocess
+import tempfile
+import time
+
+import peer
+
+
+def ngspice_ms(deck, folder):
+    raw = os.path.join(folder, "out.raw")
+    runs = 1 if peer.QUICK else 10
+    best = float("inf")
+    for _ in range(runs):
+        start = time.perf_counter()
+        subprocess.run(["ngspice", "-b", "-o", os.path.join(folder, "log"), "-r", raw, deck], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        best = min(best, time.perf_counter() - start)
+    return best * 1e3
+
+
+def main():
+    with tempfile.TemporaryDirectory() as folder:
+        os.environ["MORVANE_BENCH_DECKS"] = folder
+        ours = peer.ours(__doc__, 0.5, "--benchmark_filter=ResponseAt|ResponseSweep")
+        version = subprocess.run(["ngspice", "-v"], capture_output=True, text=True).stdout.split("\n")
+        print(next((l.strip("* ") for l in version if "ngspice-" in l), "ngspice"))
+        for type_, name, deck in ((1, "Tow-Thomas", "thomas20.cir"), (10, "Akerberg-Mossberg", "akerberg20.cir")):
+            theirs = ngspice_ms(os.path.join(folder, deck), folder)
+            double = ours[f"ResponseSweep/type:{type_}/modelled:1/double:1"]
+            extended = ours[f"ResponseSweep/type:{type_}/modelled:1/double:0"]
+            at = ours[f"ResponseAt/type:{type_}/modelled:1"]
+            print(f"{name} order 20, modelled, 2501 points: ngspice {theirs:.2f} ms; ours double sweep "
+                  f"{double:.3f} ms, extended sweep {extended:.2f} ms, point by point {at:.2f} ms")
+            peer.row(f"active {name} order 20 modelled, 2501 points: double sweep vs ngspice AC", double, theirs, 0.1)
+            peer.row(f"active {name} order 20 modelled, 2501 points: point by point vs ngspice AC", at, theirs, 0.1)
+
+
+if __name__ == "__main__":
+    main()
