@@ -17,6 +17,11 @@ if(MORVANE_SANITIZE OR MORVANE_FUZZ)
   add_compile_options(${MORVANE_SAN_FLAGS})
   add_link_options(${MORVANE_SAN_FLAGS})
   add_compile_definitions(_GLIBCXX_ASSERTIONS)
+  # The test programs' own code keeps AddressSanitizer (and the leak check, which is the
+  # runtime's) but not the undefined-behaviour checks: with both, GCC took two and a half
+  # times as long over a test unit as with either alone, and the code under test, the
+  # libraries, keeps every check.
+  set(MORVANE_TEST_SAN_FLAGS -fno-sanitize=undefined,float-cast-overflow)
 endif()
 if(MORVANE_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
@@ -106,7 +111,7 @@ function(morvane_test_pch)
   endif()
   add_library(morvane_test_pch OBJECT ${source})
   target_link_libraries(morvane_test_pch PRIVATE GTest::gtest GTest::gmock)
-  target_compile_options(morvane_test_pch PRIVATE -fPIC ${MORVANE_TEST_OPT})
+  target_compile_options(morvane_test_pch PRIVATE -fPIC ${MORVANE_TEST_OPT} ${MORVANE_TEST_SAN_FLAGS})
   target_precompile_headers(morvane_test_pch PRIVATE
     <gtest/gtest.h> <gmock/gmock.h>
     <algorithm> <cmath> <cstdint> <cstdlib> <cstring> <filesystem> <fstream> <functional>
@@ -258,7 +263,7 @@ function(morvane_test_program folder target sources)
     morvane_unity_groups(${target} "${sources}")
   endif()
   target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
-  target_compile_options(${target} PRIVATE -fPIC ${MORVANE_TEST_OPT})
+  target_compile_options(${target} PRIVATE -fPIC ${MORVANE_TEST_OPT} ${MORVANE_TEST_SAN_FLAGS})
   # CTest starts a test program once for each of its cases. Linked position-dependent, a
   # program has no relative relocations for the loader to apply at each start (a sanitizer
   # build's test program has nearly two million), which takes about a third off a start.
