@@ -586,7 +586,10 @@ StageOutcome commonEnd(Actcir& c, const polyml& sections, Work& w) {
       if (s.hasC[i] && s.C[i] != 0.0L) m = MinLL(m, s.C[i]);
     }
     m = w.Rc / m;
-    for (int i = 0; i < actstage::slots; ++i) {
+    // Slot 0 is left out: C0 is the stage's weight in the parallel form's sum, the same for
+    // every stage, and the end of the run scales all the weights together. Scaled with the
+    // stage's own elements it would weigh each section by its stage's spread instead.
+    for (int i = 1; i < actstage::slots; ++i) {
       if (s.hasR[i] && s.R[i] != 0.0L) s.R[i] *= m;
       if (s.hasC[i] && s.C[i] != 0.0L) s.C[i] *= m;
     }

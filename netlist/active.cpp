@@ -181,7 +181,12 @@ void ActiveWriter::sources() {
   // charge transfer then ends before the next begins, as the z-domain equations assume.
   const double tc = c_.design.samplePeriod;
   const double gap = tc / 100.0, edge = tc / 1000.0, width = tc / 2.0 - 2.0 * gap - edge;
-  out_.add("V1 3 0 PULSE 0 1 0 " + FormatText("%.4G", edge) + " 0");
+  // The step rises in the gap between the first negative phase and the first positive
+  // one (Tc / 2 - gap / 2, clear of both clocks' edges): the equations hold sample n from
+  // just before positive phase n through the negative phase after it, so a capacitor that
+  // samples on the negative phase first sees the step one period after the others. A step
+  // at 0 reached those capacitors a period early.
+  out_.add("V1 3 0 PULSE 0 1 " + FormatText("%.4G", tc / 2.0 - gap / 2.0) + " " + FormatText("%.4G", edge) + " 0");
   out_.add("");
   out_.add("*Positive Clock and Negative Clocks");
   out_.add(FormatText("VCP 1 0 PULSE 0 1 %.4G %.4G %.4G %.4G %.4G", tc / 2.0 + gap, edge, edge, width, tc));

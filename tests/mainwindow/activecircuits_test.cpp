@@ -530,3 +530,46 @@ TEST_F(ActiveCircuits, ASwitchedCapacitorWindowShowsItsFunctionInZ) {
 }
 
 }  // namespace
+
+namespace {
+
+// Both switched-capacitor implementations of the default third-order Butterworth at
+// 1 rad/s, switched at 10 Hz (T = 0.1 s), realise the design's discrete function times the
+// panel's gain: each section of the parallel form is summed with the weight of its own
+// function, the direct term with the overall constant's.
+TEST_F(ActiveCircuits, SwitchedCapacitorCircuitsRealiseTheDiscreteFunctionTimesTheGain) {
+  m->FilImp->userClickItem(m->FilImp->Items()->IndexOf("Sw Cap"));
+  ASSERT_TRUE(switchedCapMode);
+  type(m->Srate, "10");
+  struct Row {
+    int item, code;
+    const char* gain;
+    long double k;
+  };
+  const Row rows[] = {{0, 10, "1", 1.0L}, {1, 11, "1", 1.0L}, {1, 11, "0.5", 0.5L}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string("code ") + std::to_string(row.code) + " gain " + row.gain);
+    type(m->Sgain, row.gain);
+    m->SwitchType->userClickItem(row.item);
+    ASSERT_EQ(activeImplementation, row.code);
+    morvane::ClearErrorBoxReports();
+    m->DrawSwitchClick->userClick();
+    for (const auto& r : morvane::ErrorBoxReports()) ADD_FAILURE() << r.heading << " / " << r.line1 << " / " << r.line2.value_or("");
+    TCirAct* w = window(row.code);
+    ASSERT_NE(w, nullptr);
+    const Actcir& shown = w->shownCircuit;
+    ASSERT_TRUE(shown.switched);
+    const long double T = shown.design.samplePeriod;
+    ASSERT_NEAR(double(T), 0.1, 1e-12);
+    BuildDiscreteTransferFunction();
+    ASSERT_TRUE(discreteFunction.valid);
+    for (long double x : {0.05L, 0.5L, 1.0L, 2.0L, 5.0L, 20.0L}) {
+      const complexl z(std::cos(x * T), std::sin(x * T));
+      const complexl b = discreteFunction.valueAt(z) * row.k;
+      const complexl c = ActiveResponseAt(shown, x, false);
+      EXPECT_NEAR(double(std::hypot(c.re - b.re, c.im - b.im) / std::hypot(b.re, b.im)), 0.0, 1e-9) << double(x);
+    }
+  }
+}
+
+}  // namespace

@@ -133,7 +133,7 @@ TEST(ActiveDeckText, WorkedSwitchedStageRunsInNgspice) {
   NetlistLines deck;
   WriteActiveDeck(*c, deck, true, ranges, nullptr, nullptr);
   const std::vector<std::string> sources = {
-      "MULTIPLE ANALYSES", "*", "V1 3 0 PULSE 0 1 0 1E-08 0", "", "*Positive Clock and Negative Clocks",
+      "MULTIPLE ANALYSES", "*", "V1 3 0 PULSE 0 1 4.95E-06 1E-08 0", "", "*Positive Clock and Negative Clocks",
       "VCP 1 0 PULSE 0 1 5.1E-06 1E-08 1E-08 4.79E-06 1E-05", "VCN 2 0 PULSE 0 1 1E-07 1E-08 1E-08 4.79E-06 1E-05",
       ""};
   ASSERT_GT(deck.lines.size(), sources.size());
