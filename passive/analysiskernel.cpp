@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "numeric/blocksweep.h"
+
 namespace analysiskernel {
 
 // The points of one call of the block kernel: a multiple of every vector length.
@@ -206,20 +208,10 @@ HWY_EXPORT(LadderBlock);
 
 int LadderResponseDouble(const Ladder& ladder, const double* w, int n, double* re, double* im,
                          unsigned char* sure) {
-  alignas(64) double x[blockPoints], r[blockPoints], j[blockPoints], s[blockPoints];
-  int unsure = 0;
-  for (int start = 0; start < n; start += blockPoints) {
-    const int points = std::min(blockPoints, n - start);
-    for (int i = 0; i < blockPoints; ++i) x[i] = i < points ? w[start + i] : 1.0;
+  return SweepInBlocks<blockPoints>(w, n, re, im, sure,
+                                    [&](const double* x, int points, double* r, double* j, double* s) {
     HWY_DYNAMIC_DISPATCH(LadderBlock)(ladder, x, points, r, j, s);
-    for (int i = 0; i < points; ++i) {
-      re[start + i] = r[i];
-      im[start + i] = j[i];
-      sure[start + i] = s[i] != 0.0 ? 1 : 0;
-      unsure += s[i] != 0.0 ? 0 : 1;
-    }
-  }
-  return unsure;
+  });
 }
 
 }  // namespace analysiskernel

@@ -18,30 +18,16 @@
 #include "netlist/line.h"
 #include "passive/analysis.h"
 #include "tests/lines/line_fixture.h"
+#include "tests/netlist/netlist_fixture.h"
 #include "tests/support/scratch.h"
 #include "tests/support/spice.h"
+
+using netlisttest::PlotOf;
+using netlisttest::PlotLine;
 
 namespace {
 
 constexpr long double kWr = 2 * pi * 1e9L;
-
-struct PlotLine {
-  std::string node;
-  double low = 0, high = 0;
-  bool found = false;
-};
-
-PlotLine PlotOf(const NetlistLines& deck, const std::string& head) {
-  PlotLine p;
-  for (const std::string& line : deck.lines) {
-    if (line.rfind(head, 0) != 0) continue;
-    const size_t open = line.find('('), close = line.find(')');
-    p.node = line.substr(open + 1, close - open - 1);
-    std::istringstream(line.substr(close + 1)) >> p.low >> p.high;
-    p.found = true;
-  }
-  return p;
-}
 
 // The grid step of a range: the smallest round step (1, 2, 5 x 10^k) that divides it into at
 // most ten.

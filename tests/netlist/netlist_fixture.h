@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,26 @@ inline std::unique_ptr<circuit> Chebyshev5Ladder(long double hertz, long double 
   auto c = Ladder(parts, 50, 50, 15);
   c->design.referenceFrequency = static_cast<double>(w0);
   return c;
+}
+
+// The node and the limits of a deck's plot line that starts with `head` (the last such line).
+struct PlotLine {
+  std::string node;
+  double low = 0, high = 0;
+  bool found = false;
+};
+
+inline PlotLine PlotOf(const NetlistLines& deck, const std::string& head) {
+  PlotLine p;
+  for (const std::string& line : deck.lines) {
+    if (line.rfind(head, 0) != 0) continue;
+    const size_t open = line.find('('), close = line.find(')');
+    p.node = line.substr(open + 1, close - open - 1);
+    std::istringstream rest(line.substr(close + 1));
+    rest >> p.low >> p.high;
+    p.found = true;
+  }
+  return p;
 }
 
 }  // namespace netlisttest

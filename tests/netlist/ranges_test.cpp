@@ -18,25 +18,6 @@ using namespace netlisttest;
 
 namespace {
 
-struct PlotLine {
-  std::string node;
-  double low = 0, high = 0;
-  bool found = false;
-};
-
-PlotLine PlotOf(const NetlistLines& deck, const std::string& head) {
-  PlotLine p;
-  for (const std::string& line : deck.lines) {
-    if (line.rfind(head, 0) != 0) continue;
-    const size_t open = line.find('('), close = line.find(')');
-    p.node = line.substr(open + 1, close - open - 1);
-    std::istringstream rest(line.substr(close + 1));
-    rest >> p.low >> p.high;
-    p.found = true;
-  }
-  return p;
-}
-
 class PlotRangesTest : public ::testing::Test {
  protected:
   void SetUp() override {
