@@ -46,7 +46,7 @@ void BM_CircuitsCommandOrder20(benchmark::State& state) {
   const bool switched = code >= 10;
   m->FilImp->userClickItem(m->FilImp->Items()->IndexOf(switched ? "Sw Cap" : "Active"));
   m->Order->userTextEdited("20");
-  const char* item = code == 6 ? "Akerberg" : "Thomas 1";
+  const char* item = code == 6 ? "Akerberg" : code == 2 ? "Pos SAB" : "Thomas 1";
   if (switched) {
     m->SwitchType->userClickItem(0);
     if (m->MinCap->Checked()) m->MinCap->userClick();
@@ -69,8 +69,7 @@ void BM_CircuitsCommandOrder20(benchmark::State& state) {
   benchmain::DropMainWindow(m, pump);
   morvane::SetBackend(nullptr);
 }
-// (The positive SAB cascade has no stage values yet: its build fails, so it is not timed.)
-BENCHMARK(BM_CircuitsCommandOrder20)->Arg(6)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CircuitsCommandOrder20)->Arg(2)->Arg(6)->Arg(10)->Unit(benchmark::kMillisecond);
 
 // A circuit of `n` stages drawn by hand: Thomas 1 biquads, or switched-capacitor biquads.
 void fillCircuit(Actcir& a, int n, bool switched) {
