@@ -372,6 +372,47 @@ void writeRealSection(circuit& A, int k, long double sigma) {
 
 LadderSearchCounts LastLadderSearchCounts() { return searchCounts; }
 
+bool FormCoupledCoilTees(circuit& A) {
+  // The arm's own coil decides (its `value` slot is unused by a kind-3 arm).
+  for (int k = 2; k <= A.elementCount - 1; ++k) {
+    const long double ln = A.resonatorL[k];
+    if (!(A.kind[k] == kindArm && A.position[k] == shunt && ln < 0.0L && A.kind[k - 1] == kindL &&
+          A.kind[k + 1] == kindL && A.value[k - 1] > -ln && A.value[k + 1] > -ln))
+      continue;
+    if (A.elementCount + 2 > circuit::maxElements) {
+      refuseTooLarge();
+      return false;
+    }
+    const long double c = A.resonatorC[k], wq = A.qFrequency[k];
+    for (int j = A.elementCount; j >= k + 1; --j) {
+      A.kind[j + 2] = A.kind[j];
+      A.position[j + 2] = A.position[j];
+      A.value[j + 2] = A.value[j];
+      A.resonatorL[j + 2] = A.resonatorL[j];
+      A.resonatorC[j + 2] = A.resonatorC[j];
+      A.qFrequency[j + 2] = A.qFrequency[j];
+    }
+    A.elementCount += 2;
+    A.kind[k] = kindL;
+    A.position[k] = series;
+    A.value[k] = -ln;
+    A.resonatorL[k] = A.resonatorC[k] = 0.0L;
+    A.coupling[k] = k + 2;
+    A.value[k - 1] -= 2.0L * -ln;
+    A.kind[k + 1] = kindC;
+    A.position[k + 1] = shunt;
+    A.value[k + 1] = c;
+    A.qFrequency[k + 1] = wq;
+    A.kind[k + 2] = kindL;
+    A.position[k + 2] = series;
+    A.value[k + 2] = -ln;
+    A.coupling[k + 2] = -k;
+    A.qFrequency[k + 2] = wq;
+    A.value[k + 3] -= 2.0L * -ln;
+  }
+  return true;
+}
+
 void SynthesizeLadder(poly2l& function, const LadderRecords& records, const LadderInputs& inputs) {
   circuit& A = *records.a;
   circuit& B = *records.b;
@@ -852,41 +893,7 @@ void SynthesizeLadder(poly2l& function, const LadderRecords& records, const Ladd
     }
   }
 
-  // A shunt arm of negative inductance between two larger series inductors becomes a tee
-  // of coupled inductors.
-  for (int k = 2; k <= A.elementCount - 1; ++k) {
-    const long double ln = A.resonatorL[k];
-    if (!(A.kind[k] == kindArm && A.position[k] == shunt && ln < 0.0L && A.kind[k - 1] == kindL &&
-          A.kind[k + 1] == kindL && A.value[k - 1] > -ln && A.value[k + 1] > -ln))
-      continue;
-    if (A.elementCount + 2 > circuit::maxElements) return refuseTooLarge();
-    const long double c = A.resonatorC[k], wq = A.qFrequency[k];
-    for (int j = A.elementCount; j >= k + 1; --j) {
-      A.kind[j + 2] = A.kind[j];
-      A.position[j + 2] = A.position[j];
-      A.value[j + 2] = A.value[j];
-      A.resonatorL[j + 2] = A.resonatorL[j];
-      A.resonatorC[j + 2] = A.resonatorC[j];
-      A.qFrequency[j + 2] = A.qFrequency[j];
-    }
-    A.elementCount += 2;
-    A.kind[k] = kindL;
-    A.position[k] = series;
-    A.value[k] = -ln;
-    A.resonatorL[k] = A.resonatorC[k] = 0.0L;
-    A.coupling[k] = k + 2;
-    A.value[k - 1] -= 2.0L * -ln;
-    A.kind[k + 1] = kindC;
-    A.position[k + 1] = shunt;
-    A.value[k + 1] = c;
-    A.qFrequency[k + 1] = wq;
-    A.kind[k + 2] = kindL;
-    A.position[k + 2] = series;
-    A.value[k + 2] = -ln;
-    A.coupling[k + 2] = -k;
-    A.qFrequency[k + 2] = wq;
-    A.value[k + 3] -= 2.0L * -ln;
-  }
+  if (!FormCoupledCoilTees(A)) return;
   n = A.elementCount;
 
   // Losses.

@@ -47,6 +47,15 @@ struct LadderRecords {
 // snapshot with the two orders exchanged.
 void SynthesizeLadder(poly2l& function, const LadderRecords& records, const LadderInputs& inputs);
 
+// The step of the synthesis that turns every shunt arm of negative coil (kind 3, resonatorL
+// below 0) between two series coils larger than its magnitude into a tee of coupled coils
+// (k 1): the arm's coil becomes two coupled series coils of its magnitude around a shunt
+// capacitor holding the arm's capacitance, and each neighbour gives up twice the magnitude,
+// so that the ladder's response stays as it was. A tee that would take the ladder past 60
+// elements is refused ("Is Too Large to Synthesize", `ladderSynthesisOk` 0): false, the
+// record as the tees before it left it.
+bool FormCoupledCoilTees(circuit& ladder);
+
 // What the last run's search over the zero orders did: the extraction passes over all its
 // windows, and the windows (1 without a restart).
 struct LadderSearchCounts {

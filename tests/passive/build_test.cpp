@@ -245,6 +245,57 @@ TEST_F(BuildFixture, TheSecondSynthesisRunsBelowATwentiethOfTheLoad) {
   }
 }
 
+// A second synthesis that refuses (here the s-plane window's Proto box reads unchecked once
+// the first ladders are written, so that the s-plane diplexer case refuses the second run
+// alone) leaves the first ladders standing: the success mark is restored, filters 1 to 4
+// are those of a run whose second synthesis succeeds, and 5 to 8, valid from an earlier
+// run, are not offered.
+TEST_F(BuildFixture, AFailedSecondSynthesisKeepsTheFirstFilters) {
+  static circuit reference[5];
+  for (const bool fails : {false, true}) {
+    for (auto& array : circuitSlots)
+      for (circuit& r : array) r.clear();
+    // Filters 5 to 8 of an earlier run.
+    for (const int array : {0, 1, 2})
+      for (int j = 5; j <= 8; ++j) circuitSlots[array][j].valid = 1;
+    Build(butterworth, 3, 0.0L, 10.0, 1000.0, 'p', 0.3);
+    sPlaneGraph.snapshot.diplexer1 = true;
+    sPlaneGraph.snapshot.diplexerLegFlags[0] = true;
+    SetDesignControlReader([this, fails] {
+      DesignControlState s = controls;
+      s.sPlaneWindowExists = s.sPlaneProto.checked = !fails || circuitSlots[0][1].valid == 0;
+      return s;
+    });
+    morvane::ClearErrorBoxReports();
+    BuildPassiveCircuits({});
+    SetDesignControlReader([this] { return controls; });
+    sPlaneGraph = data{};
+    EXPECT_EQ(ladderSynthesisOk, 1) << fails;
+    if (!fails) {
+      ASSERT_TRUE(morvane::ErrorBoxReports().empty());
+      ASSERT_EQ(circuitSlots[0][5].valid, 1);  // the second synthesis ran and succeeded
+      for (int j = 1; j <= 4; ++j) reference[j] = circuitSlots[0][j];
+      continue;
+    }
+    ASSERT_EQ(morvane::ErrorBoxReports().size(), 1u);
+    EXPECT_EQ(morvane::ErrorBoxReports()[0].line1, "Use Pole/Zero Prototypes to Build");
+    for (int j = 1; j <= 4; ++j) {
+      ASSERT_EQ(circuitSlots[0][j].valid, 1) << j;
+      ASSERT_EQ(circuitSlots[0][j].elementCount, reference[j].elementCount) << j;
+      for (int k = 1; k <= reference[j].elementCount; ++k) {
+        EXPECT_EQ(circuitSlots[0][j].value[k], reference[j].value[k]) << j << " " << k;
+        EXPECT_EQ(circuitSlots[0][j].resonatorL[k], reference[j].resonatorL[k]) << j << " " << k;
+        EXPECT_EQ(circuitSlots[0][j].resonatorC[k], reference[j].resonatorC[k]) << j << " " << k;
+      }
+      EXPECT_EQ(circuitSlots[0][j].sourceKind, reference[j].sourceKind) << j;
+      EXPECT_EQ(circuitSlots[1][j].valid, 1) << j;
+      EXPECT_EQ(circuitSlots[2][j].valid, 1) << j;
+    }
+    for (const int array : {0, 1, 2})
+      for (int j = 5; j <= 8; ++j) EXPECT_EQ(circuitSlots[array][j].valid, 0) << array << " " << j;
+  }
+}
+
 // Q "Inf" (lossless elements): the equaliser band of a band pass is its two edges, in
 // order whichever way the design holds them.
 TEST_F(BuildFixture, TheEqualiserBandOfABandPassIsItsTwoEdges) {
