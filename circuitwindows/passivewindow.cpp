@@ -298,7 +298,8 @@ void TCirDraw::storeBalance() {
 }
 
 void TCirDraw::RepaintClick(TObject*) {
-  if (filling) return;
+  // A refill by the Circuits command writes the netlist and paints once, when it is filled.
+  if (filling || circuitWindowsFilling) return;
   refreshNetlist();
   if (Visible()) Repaint();
 }

@@ -177,6 +177,9 @@ void RunActiveCircuits(TMain& m) {
   if (w == nullptr) {
     w = new TCirAct(&m);
   } else {
+    // The refill paints the window once, after the build: not for the fit, the annotation
+    // and the digits on the way.
+    const HeldFlag filling(circuitWindowsFilling, 1);
     w->fill(code);
   }
   if (!w->Visible()) PlaceResultWindow(w, anyVisible, false);

@@ -541,7 +541,10 @@ void ShowPassiveCircuitWindow(TCirDraw* w, bool previousValid, int position, int
   paintingBusy = false;
   const designflag savedFocus = focusResultWindows;
   focusResultWindows = slot(0, 1).lineFlag ? 0 : 1;
-  commandsteps::BringForward(w, !previousValid);
+  // Brought forward without a paint of its own: the window is painted once, below, with
+  // its new circuit.
+  (void)previousValid;
+  commandsteps::BringForward(w, false);
   focusResultWindows = savedFocus;
   w->refreshNetlist();
   w->refreshResponseWindows();

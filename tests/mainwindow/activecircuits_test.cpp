@@ -572,4 +572,35 @@ TEST_F(ActiveCircuits, SwitchedCapacitorCircuitsRealiseTheDiscreteFunctionTimesT
   }
 }
 
+// A re-run refills the open window and paints it once, with its new circuit: not once for
+// each of the refill's steps (the fit, the annotation, the digits, bringing it forward).
+TEST_F(ActiveCircuits, ARerunPaintsTheOpenWindowOnceWhenFilled) {
+  select("Thomas 1");
+  m->DrawActive->userClick();
+  Application->HandlePaints();
+  TCirAct* w = window(0);
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->Visible());
+  int r = 0;  // the first stage's first resistor
+  while (r < actstage::slots && !w->shownCircuit.stage[1].hasR[r]) ++r;
+  ASSERT_LT(r, actstage::slots);
+  int paints = 0;
+  long double paintedR = 0;
+  const TNotifyEvent paint = w->OnPaint;
+  w->OnPaint = [&paints, &paintedR, r, w, paint](TObject* sender) {
+    ++paints;
+    paintedR = w->shownCircuit.stage[1].R[r];
+    if (paint) paint(sender);
+  };
+  const long double before = w->shownCircuit.stage[1].R[r];
+  type(m->Arcon, "20K");
+  m->DrawActive->userClick();
+  Application->HandlePaints();
+  EXPECT_TRUE(morvane::ErrorBoxReports().empty());
+  ASSERT_EQ(window(0), w);
+  EXPECT_EQ(paints, 1);
+  EXPECT_NE(w->shownCircuit.stage[1].R[r], before);
+  EXPECT_EQ(paintedR, w->shownCircuit.stage[1].R[r]);
+}
+
 }  // namespace

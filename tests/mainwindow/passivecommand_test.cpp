@@ -317,3 +317,31 @@ TEST_F(PassiveCommand, SourceSearchGivesTheAskedSourceResistance) {
 }
 
 }  // namespace
+
+// A re-run refills every open circuit window and paints it once, with its new ladder: not
+// once for each of the refill's steps (the view options, the fit, the digits, bringing it
+// forward).
+TEST_F(PassiveCommand, ARerunPaintsEachOpenWindowOnceWhenFilled) {
+  chebyshev("5", "1");
+  m->DrawCircuit->userClick();
+  const std::vector<TCirDraw*> open = openWindows();
+  ASSERT_FALSE(open.empty());
+  std::vector<int> paints(open.size()), elements(open.size(), -1);
+  for (std::size_t i = 0; i < open.size(); ++i) {
+    TCirDraw* w = open[i];
+    const TNotifyEvent paint = w->OnPaint;
+    w->OnPaint = [&paints, &elements, i, w, paint](TObject* sender) {
+      ++paints[i];
+      elements[i] = w->records[w->shownIndex()].elementCount;
+      if (paint) paint(sender);
+    };
+  }
+  type(m->Order, "3");
+  m->DrawCircuit->userClick();
+  for (const auto& r : morvane::ErrorBoxReports()) ADD_FAILURE() << r.heading << ": " << r.line1;
+  for (std::size_t i = 0; i < open.size(); ++i) {
+    ASSERT_TRUE(open[i]->Visible()) << i;
+    EXPECT_EQ(paints[i], 1) << open[i]->Caption();
+    EXPECT_EQ(elements[i], 3) << open[i]->Caption();
+  }
+}
