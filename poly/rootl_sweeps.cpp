@@ -42,6 +42,11 @@ inline void Split(long double a, long double& hi, long double& lo) {
 
 // Unit roundoff of an extended real.
 constexpr long double kUnit = 0x1p-64L;
+// An estimate whose doubled step has fallen below kCloseStep after kCloseSweeps doubled
+// sweeps (so one in a cluster: a simple root settles in one or two) takes its derivative in
+// double-extended too.
+constexpr long double kCloseStep = 1e-4L;
+constexpr int kCloseSweeps = 3;
 
 // A point of the doubled evaluation with its parts split for exact products.
 struct SplitPoint {
@@ -67,12 +72,37 @@ inline void MultiplyAdd(const SplitPoint& z, Pair& br, Pair& bi, Pair cr, Pair c
   bi = QuickTwoSum(v.hi, lo2);
 }
 
+// p(z)/p'(z) with p(z) and p'(z) in double-extended: in a cluster the extended
+// derivative's rounding slows Newton to a linear rate (about a factor 1e-3 a sweep for
+// the band-pass image of Butterworth 20), and once an estimate is close the doubled
+// derivative's quadratic rate saves more sweeps than it costs; far off it does not.
+complexl FullyDoubledNewtonQuotient(const polyl& p, complexl z, long double& residual) {
+  SplitPoint sz{z.re, z.im, 0.0L, 0.0L, 0.0L, 0.0L};
+  Split(z.re, sz.xh, sz.xl);
+  Split(z.im, sz.yh, sz.yl);
+  const long double az = Modulus(z);
+  constexpr Pair zero{0.0L, 0.0L};
+  Pair br{p.c[p.degree], 0.0L}, bi = zero, dr = zero, di = zero;
+  long double scale = AbsL(p.c[p.degree]);
+  for (int i = p.degree - 1; i >= 0; --i) {
+    MultiplyAdd(sz, dr, di, br, bi);
+    MultiplyAdd(sz, br, bi, Pair{p.c[i], 0.0L}, zero);
+    scale = scale * az + AbsL(p.c[i]);
+  }
+  const long double fr = br.hi + br.lo, fi = bi.hi + bi.lo;
+  const long double value = SqrtL(fr * fr + fi * fi);
+  residual = scale > 0.0L ? value / scale : value;
+  const long double gr = dr.hi + dr.lo, gi = di.hi + di.lo;
+  if (gr == 0.0L && gi == 0.0L) return complexZero;
+  return complexl(fr, fi) / complexl(gr, gi);
+}
+
 }  // namespace
 
 // p(z)/p'(z) for the joint refinement: p(z) in double-extended arithmetic, p'(z) in
 // extended precision (in a cluster that slows Newton to a linear rate, but a doubled
-// derivative costs more than the sweeps it saves). residual receives
-// |p(z)| / sum |c_i| |z|^i.
+// derivative costs more than the sweeps it saves until the estimate is close). residual
+// receives |p(z)| / sum |c_i| |z|^i.
 complexl DoubledNewtonQuotient(const polyl& p, complexl z, long double& residual) {
   SplitPoint sz{z.re, z.im, 0.0L, 0.0L, 0.0L, 0.0L};
   Split(z.re, sz.xh, sz.xl);
@@ -184,10 +214,12 @@ long double AberthSweeps(const polyl& p, complexl* z, int n, long double* residu
   bool leader[rootl::capacity + 1];
   Stage stage[rootl::capacity + 1];
   unsigned char doubledSweeps[rootl::capacity + 1];
+  bool close[rootl::capacity + 1];
   int open = MarkLeaders(z, n, leader);
   for (int k = 1; k <= n; ++k) {
     stage[k] = Stage::plain;
     doubledSweeps[k] = 0;
+    close[k] = false;
     residual[k] = kInfinity;
   }
   for (int sweep = 0; sweep < 60 && open > 0; ++sweep) {
@@ -208,7 +240,8 @@ long double AberthSweeps(const polyl& p, complexl* z, int n, long double* residu
       }
       if (stage[k] == Stage::doubled) {
         ++doubledSweeps[k];
-        q = DoubledNewtonQuotient(p, z[k], residual[k]);
+        q = close[k] ? FullyDoubledNewtonQuotient(p, z[k], residual[k])
+                     : DoubledNewtonQuotient(p, z[k], residual[k]);
         if (q == complexZero) {  // an exact root, or a flat point no step leaves
           stage[k] = Stage::settled;
           --open;
@@ -222,6 +255,8 @@ long double AberthSweeps(const polyl& p, complexl* z, int n, long double* residu
       z[k] = complexl(z[k].re - step.re, z[k].im - step.im);
       if (k < n && !leader[k + 1]) z[k + 1] = Conj(z[k]);
       const long double size = Modulus(step) / MaxLL(1.0L, Modulus(z[k]));
+      if (stage[k] == Stage::doubled && size < kCloseStep && doubledSweeps[k] >= kCloseSweeps)
+        close[k] = true;
       if (stage[k] == Stage::plain) {
         if (size < 1e-9L) stage[k] = Stage::doubled;
       } else if (size < 1e-16L) {
