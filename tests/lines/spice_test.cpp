@@ -231,29 +231,6 @@ circuit Butterworth(bool seriesFirst) {
   return lines::LowPassLadder(analysis::Butterworth(5), seriesFirst, 50.0L, wr);
 }
 
-// The 0.5 dB Chebyshev n 3 band pass of 1 to 1.2 GHz between 50 ohms: a shunt tank, a
-// series LC, a shunt tank, each pair as two elements marked as one group.
-circuit ChebyshevBandPass() {
-  const long double g[3] = {1.5963L, 1.0967L, 1.5963L}, r = 50;
-  const long double w1 = 2 * pi * 1e9L, w2 = 2 * pi * 1.2e9L, w0 = sqrtl(w1 * w2), bw = w2 - w1;
-  circuit c = lines::LowPassLadder({1.0L, 1.0L, 1.0L, 1.0L, 1.0L, 1.0L}, false, r, w1);
-  c.design.lowPass = false;
-  c.design.bandPass = true;
-  c.design.lowerEdge = static_cast<double>(w1);
-  c.design.upperEdge = static_cast<double>(w2);
-  const auto pair = [&](int k, int position, long double cv, long double lv) {
-    analysis::Put(c, k, position, 0, cv);
-    analysis::Put(c, k + 1, position, 1, lv);
-    c.group[k] = 1;
-    c.group[k + 1] = -1;
-    c.qFrequency[k] = c.qFrequency[k + 1] = w0;
-  };
-  pair(1, 0, g[0] / (r * bw), r * bw / (g[0] * w0 * w0));
-  pair(3, 1, bw / (g[1] * r * w0 * w0), g[1] * r / bw);
-  pair(5, 0, g[2] / (r * bw), r * bw / (g[2] * w0 * w0));
-  return c;
-}
-
 }  // namespace
 
 TEST(LineSpice, StubFiltersAgainstNgspice) {
@@ -262,7 +239,7 @@ TEST(LineSpice, StubFiltersAgainstNgspice) {
   circuit segments = Butterworth(false);
   segments.design.lineSegments = true;
   Compare(*lines::Realised(segments, lines::Ideal(3 * wr, 50, 0.01L)), "series inductors in segments", 1e-7L);
-  Compare(*lines::Realised(ChebyshevBandPass(), lines::Ideal(4 * wr)), "band-pass resonator stubs", 1e-7L);
+  Compare(*lines::Realised(lines::ChebyshevBandPass(), lines::Ideal(4 * wr)), "band-pass resonator stubs", 1e-7L);
   // A single open shunt stub between two segments, at 1e9 rad/s and around it.
   circuit one = lines::LowPassLadder({1.0L}, false, 50.0L, 1e9L);
   one.value[1] = 3e-12L;
@@ -308,7 +285,7 @@ TEST(LineSpice, LossyLinesAgainstNgspice) {
 }
 
 TEST(LineSpice, BandPassStubFilterEqualsItsLadderAtTheMappedFrequency) {
-  const circuit c = ChebyshevBandPass();
+  const circuit c = lines::ChebyshevBandPass();
   const long double wa = 4 * wr, theta = pi * wr / (2 * wa);
   const auto t = lines::Realised(c, lines::Ideal(wa));
   long double worst = 0;

@@ -37,29 +37,6 @@ circuit Butterworth(int order, bool seriesFirst) {
   return lines::LowPassLadder(analysis::Butterworth(order), seriesFirst, 50.0L, wr);
 }
 
-// The 0.5 dB Chebyshev n 3 band pass of 1 to 1.2 GHz between 50 ohms: shunt tank, series
-// LC, shunt tank, each pair two elements marked as one group.
-circuit ChebyshevBandPass() {
-  const long double g[3] = {1.5963L, 1.0967L, 1.5963L}, r = 50;
-  const long double w1 = 2 * pi * 1e9L, w2 = 2 * pi * 1.2e9L, w0 = sqrtl(w1 * w2), bw = w2 - w1;
-  circuit c = lines::LowPassLadder({1.0L, 1.0L, 1.0L, 1.0L, 1.0L, 1.0L}, false, r, w1);
-  c.design.lowPass = false;
-  c.design.bandPass = true;
-  c.design.lowerEdge = static_cast<double>(w1);
-  c.design.upperEdge = static_cast<double>(w2);
-  const auto pair = [&](int k, int position, long double cv, long double lv) {
-    analysis::Put(c, k, position, 0, cv);
-    analysis::Put(c, k + 1, position, 1, lv);
-    c.group[k] = 1;
-    c.group[k + 1] = -1;
-    c.qFrequency[k] = c.qFrequency[k + 1] = w0;
-  };
-  pair(1, 0, g[0] / (r * bw), r * bw / (g[0] * w0 * w0));
-  pair(3, 1, bw / (g[1] * r * w0 * w0), g[1] * r / bw);
-  pair(5, 0, g[2] / (r * bw), r * bw / (g[2] * w0 * w0));
-  return c;
-}
-
 class LineDeckTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -226,8 +203,8 @@ TEST_F(LineDeckTest, ExactLineModelsAgreeWithTheLineResponseInNgspice) {
       {"fifth-order Butterworth, stubs only", lines::Realised(Butterworth(5, false), lines::Ideal(3 * wr)), 1e-7L},
       {"the same series-first", lines::Realised(Butterworth(5, true), lines::Ideal(3 * wr)), 1e-7L},
       {"the same with Use Segments", lines::Realised(r.segments, lines::Ideal(3 * wr, 50, 0.01L)), 1e-7L},
-      {"Chebyshev band pass, two stubs a resonator", lines::Realised(ChebyshevBandPass(), lines::Ideal(4 * wr)), 1e-7L},
-      {"Chebyshev band pass, combined resonator stubs", lines::Realised(ChebyshevBandPass(), combined), 1e-7L},
+      {"Chebyshev band pass, two stubs a resonator", lines::Realised(lines::ChebyshevBandPass(), lines::Ideal(4 * wr)), 1e-7L},
+      {"Chebyshev band pass, combined resonator stubs", lines::Realised(lines::ChebyshevBandPass(), combined), 1e-7L},
       {"balanced, series arms on both rails", lines::Realised(r.balanced, lines::Ideal(3 * wr, 50, 0.01L)), 1e-7L},
       {"one stub between segments", lines::Realised(one, lines::Ideal(3e9L, 35, 0.07L)), 1e-7L},
       {"microstrip with segments", lines::Realised(r.segments, microstrip), 1e-7L},
