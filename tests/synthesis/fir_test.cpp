@@ -326,6 +326,34 @@ TEST_F(FirTest, LongEquirippleDesignsReachTheirRippleRatio) {
   EXPECT_TRUE(morvane::ErrorBoxReports().empty());
 }
 
+// Every low-pass design the tests run, 11 to 4001 taps, against the passes and taps it had
+// with the exchange evaluated wholly in long double (a table written once from that code):
+// a faster evaluation of the error must not move the exchange onto another path.
+TEST_F(FirTest, EquirippleDesignsKeepTheirPassesAndTaps) {
+  const ReferenceTable& table = ReferenceTableAt(MORVANE_TEST_DATA "/equiripple_passes.txt");
+  int designs = 0;
+  for (const int taps : {11, 19, 31, 99, 101, 151, 301, 1001, 4001}) {
+    for (int i = 1; i <= 40; ++i) {
+      const std::string name = (i < 10 ? "d0" : "d") + std::to_string(i) + "_" + std::to_string(taps);
+      const std::vector<long double>& ref = table.row("design", name);
+      if (ref.empty()) continue;
+      SCOPED_TRACE(name);
+      ++designs;
+      ASSERT_EQ(ref.size(), 7u + static_cast<std::size_t>(taps));
+      ASSERT_EQ(static_cast<int>(ref[0]), taps);
+      EquirippleLowpassDesign d;
+      std::vector<long double> extremal(static_cast<std::size_t>(taps)), out(static_cast<std::size_t>(taps));
+      ASSERT_TRUE(DesignEquirippleLowpass(d, taps, static_cast<int>(ref[1]), ref[2], ref[3], ref[4], extremal.data(), out.data()));
+      EXPECT_EQ(d.passes, static_cast<int>(ref[5]));
+      EXPECT_EQ(d.converged, ref[6] != 0.0L);
+      long double worst = 0.0L;
+      for (int k = 0; k < taps; ++k) worst = MaxLL(worst, AbsL(out[static_cast<std::size_t>(k)] - ref[7 + static_cast<std::size_t>(k)]));
+      EXPECT_LE(worst, 1e-9L);
+    }
+  }
+  EXPECT_EQ(designs, 17);
+}
+
 TEST_F(FirTest, EquirippleBandClassesCombineLowPasses) {
   samplePeriod = 1.0;
   discreteFunction.design.rippleRatio = 15.0;
