@@ -27,6 +27,8 @@ void BM_EquirippleLowpass(benchmark::State& state) {
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["passes"] = d.passes;
+  // Grid points of the last design the double evaluation left to the long-double form.
+  state.counters["fallbacks"] = d.fallbacks;
 }
 BENCHMARK(BM_EquirippleLowpass)->Arg(1001)->Arg(4001)->Unit(benchmark::kMillisecond);
 

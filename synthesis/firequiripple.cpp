@@ -6,6 +6,7 @@
 #include "app/notice.h"
 #include "numeric/constants.h"
 #include "numeric/mathl.h"
+#include "synthesis/equiripplekernel.h"
 #include "synthesis/firsampling.h"
 
 namespace {
@@ -50,21 +51,39 @@ std::vector<long double> BarycentricWeights(const std::vector<long double>& x) {
   std::vector<long double> mantissa(static_cast<std::size_t>(n));
   std::vector<long> exponent(static_cast<std::size_t>(n));
   long smallest = 0;
+  const long double* abscissa = x.data();
   for (int k = 0; k < n; ++k) {
-    long double product = 1.0L;
+    const long double xk = abscissa[k];
     long e = 0;
-    for (int j = 0; j < n; ++j) {
-      if (j == k) continue;
-      product *= x[static_cast<std::size_t>(k)] - x[static_cast<std::size_t>(j)];
-      // 32 factors of magnitude 1e-30..2 cannot leave the range; renormalise then.
-      if ((j & 31) == 31) {
+    // Four products, each over every fourth factor, so that the multiplications of one
+    // overlap those of the others instead of waiting for each other's results; 32 factors
+    // of magnitude 1e-30..2 cannot leave the range, so each is renormalised then.
+    long double p0 = 1.0L, p1 = 1.0L, p2 = 1.0L, p3 = 1.0L;
+    for (int half = 0; half < 2; ++half) {
+      const int last = half == 0 ? k : n;
+      int j = half == 0 ? 0 : k + 1;
+      while (j < last) {
+        const int stop = j + 128 < last ? j + 128 : last;
+        for (; j + 4 <= stop; j += 4) {
+          p0 *= xk - abscissa[j];
+          p1 *= xk - abscissa[j + 1];
+          p2 *= xk - abscissa[j + 2];
+          p3 *= xk - abscissa[j + 3];
+        }
+        for (; j < stop; ++j) p0 *= xk - abscissa[j];
         int step = 0;
-        product = frexpl(product, &step);
+        p0 = frexpl(p0, &step);
+        e += step;
+        p1 = frexpl(p1, &step);
+        e += step;
+        p2 = frexpl(p2, &step);
+        e += step;
+        p3 = frexpl(p3, &step);
         e += step;
       }
     }
     int step = 0;
-    product = frexpl(product, &step);
+    const long double product = frexpl((p0 * p1) * (p2 * p3), &step);
     e += step;
     mantissa[static_cast<std::size_t>(k)] = product;
     exponent[static_cast<std::size_t>(k)] = e;
@@ -106,8 +125,22 @@ void BuildDenseGrid(EquirippleLowpassDesign& d) {
   for (int i = 0; i < d.nStop && d.nPass + i <= d.r; ++i) {
     d.ext[static_cast<std::size_t>(d.nPass + i)] = d.passEnd + 1 + d.density * i;
   }
-  d.passGrid = CosineSeriesGrid(d.r, 0.0L, d.passStep, d.passEnd + 1);
-  d.stopGrid = CosineSeriesGrid(d.r, d.stopEdge, d.stopStep, d.gridMax - d.passEnd);
+  // Both forms of every grid point, from the exact frequency: sin^2 pi f and
+  // -sin^2 pi (1/2 - f), each rounded once from an angle of a few units in the last place.
+  const int block = equiripplekernel::blockPoints;
+  const std::size_t padded = static_cast<std::size_t>((d.gridMax + block) / block * block);
+  d.gridLow.resize(padded);
+  d.gridHigh.resize(padded);
+  d.gridSplit = d.gridMax + 1;
+  for (std::size_t i = 0; i < padded; ++i) {
+    const int index = static_cast<int>(i) <= d.gridMax ? static_cast<int>(i) : d.gridMax;
+    const long double f = GridPointFrequency(d, index);
+    const double low = std::sin(static_cast<double>(pi * f));
+    const double high = std::sin(static_cast<double>(pi * (0.5L - f)));
+    d.gridLow[i] = low * low;
+    d.gridHigh[i] = -(high * high);
+    if (f > 0.25L && index < d.gridSplit) d.gridSplit = index;
+  }
 }
 
 long double GridPointFrequency(const EquirippleLowpassDesign& d, int index) {
@@ -156,63 +189,44 @@ void SetUpBarycentric(EquirippleLowpassDesign& d) {
 
 long double BarycentricResponse(const EquirippleLowpassDesign& d, long double f) { return Interpolate(d, CosOfAngle(twoPi * f)); }
 
-namespace {
-
-// The interpolant as its cosine series A(f) = sum a_k cos(2 pi k f), k < r: sampled at
-// the frequencies m/N and turned into coefficients as the frequency-sampling design turns
-// samples into taps (a_0 the centre tap, a_k twice the tap k away from it).
-std::vector<long double> CosineCoefficients(const EquirippleLowpassDesign& d) {
-  const int n = d.taps, top = d.r - 1;
-  std::vector<long double> cosine(static_cast<std::size_t>(n));
-  for (int q = 0; q < n; ++q) cosine[static_cast<std::size_t>(q)] = CosOfAngle(twoPi * static_cast<long double>(q) / static_cast<long double>(n));
-  std::vector<long double> samples(static_cast<std::size_t>(top) + 1);
-  for (int m = 0; m <= top; ++m) samples[static_cast<std::size_t>(m)] = Interpolate(d, cosine[static_cast<std::size_t>(m)]);
-  std::vector<long double> a(static_cast<std::size_t>(top) + 1);
-  const long double scale = 1.0L / static_cast<long double>(n);
-  for (int k = 0; k <= top; ++k) {
-    long double sum = 0.0L;
-    std::size_t q = 0;
-    for (int m = 1; m <= top; ++m) {
-      q += static_cast<std::size_t>(k);
-      if (q >= static_cast<std::size_t>(n)) q -= static_cast<std::size_t>(n);
-      sum += samples[static_cast<std::size_t>(m)] * cosine[q];
-    }
-    a[static_cast<std::size_t>(k)] = (samples[0] + 2.0L * sum) * scale * (k == 0 ? 1.0L : 2.0L);
-  }
-  return a;
-}
-
-}  // namespace
-
-// The interpolant is a cosine series of r terms, so each band's uniform grid can be summed
-// by one chirp convolution rather than r barycentric terms at every grid point. The series
-// carries the rounding of its coefficients, which grow large while the set is still far
-// from the optimum; its error, seen on the set itself where the values are known, must
-// stay below a millionth of the ripple, else the pass evaluates the barycentric form
-// point by point.
+// The interpolant through the first r members of the set on the whole grid in double, by
+// the vector kernel. The gaps to the abscissae are taken in the form that keeps them
+// apart (sin^2 below f = 1/4, cos^2 above), so that the double values stay within a few
+// units in the last place of the long-double form even where a long filter's abscissae
+// crowd next to f = 0 and 1/2. The set's own points take their values y_k exactly, the
+// last member (not an abscissa) and any point the kernel leaves non-finite the long-double
+// form.
 void EvaluateGridError(EquirippleLowpassDesign& d) {
   SetUpBarycentric(d);
-  const std::vector<long double> a = CosineCoefficients(d);
-  std::vector<long double>& amplitude = d.amplitude;
-  amplitude.resize(static_cast<std::size_t>(d.gridMax) + 1);
-  d.passGrid.evaluate(a.data(), amplitude.data());
-  d.stopGrid.evaluate(a.data(), amplitude.data() + d.passEnd + 1);
-  long double deviation = 0.0L;
-  for (int k = 0; k < d.r; ++k) {
-    long double& v = amplitude[static_cast<std::size_t>(d.ext[static_cast<std::size_t>(k)])];
-    deviation = MaxLL(deviation, AbsL(v - d.y[static_cast<std::size_t>(k)]));
-    v = d.y[static_cast<std::size_t>(k)];
+  const std::size_t r = static_cast<std::size_t>(d.r);
+  d.node.resize(r);
+  d.nodeWeight.resize(r);
+  d.nodeWeightedValue.resize(r);
+  int split = 0;
+  for (std::size_t k = 0; k < r; ++k) {
+    const int index = d.ext[k];
+    const bool low = index < d.gridSplit;
+    if (low) split = static_cast<int>(k) + 1;
+    d.node[k] = low ? d.gridLow[static_cast<std::size_t>(index)] : d.gridHigh[static_cast<std::size_t>(index)];
+    d.nodeWeight[k] = static_cast<double>(d.beta[k]);
+    d.nodeWeightedValue[k] = static_cast<double>(d.beta[k] * d.y[k]);
   }
-  const bool direct = !(deviation <= 1e-6L * AbsL(d.delta));
+  d.gridValue.resize(d.gridLow.size());
+  equiripplekernel::GridValues(d.gridLow.data(), d.gridHigh.data(), static_cast<int>(d.gridLow.size()), d.node.data(),
+                               d.nodeWeight.data(), d.nodeWeightedValue.data(), split, d.r, d.gridValue.data());
+  std::size_t next = 0;  // the first member of the set not yet passed
   for (int i = 0; i <= d.gridMax; ++i) {
     const long double f = GridPointFrequency(d, i);
-    const long double value = direct ? BarycentricResponse(d, f) : amplitude[static_cast<std::size_t>(i)];
+    long double value = 0.0L;
+    if (next < r && d.ext[next] == i) {
+      value = d.y[next++];
+    } else {
+      const double fast = d.gridValue[static_cast<std::size_t>(i)];
+      const bool last = next == r && d.ext[r] == i;
+      if (!last && !std::isfinite(fast)) ++d.fallbacks;
+      value = last || !std::isfinite(fast) ? BarycentricResponse(d, f) : static_cast<long double>(fast);
+    }
     d.err[static_cast<std::size_t>(i)] = ErrorWeight(d, f) * (DesiredResponse(d, f) - value);
-  }
-  if (!direct) {
-    const int last = d.ext[static_cast<std::size_t>(d.r)];
-    const long double f = GridPointFrequency(d, last);
-    d.err[static_cast<std::size_t>(last)] = ErrorWeight(d, f) * (DesiredResponse(d, f) - BarycentricResponse(d, f));
   }
 }
 

@@ -4,8 +4,10 @@
 // Frequencies are in cycles per sample (0 to 0.5). The weighted error is
 // W(f) (D(f) - A(f)), D 1 in the pass band and 0 in the stop band, W 1/K in the pass band
 // and 1 in the stop band, A the amplitude response of the odd-length symmetric taps,
-// interpolated through the extremal set in barycentric form. The taps come out of a
-// frequency-sampling design of the final amplitude response.
+// interpolated through the extremal set in barycentric form. Each pass evaluates A on the
+// dense grid in double (a vector kernel); the ripple of the set, the values at the set
+// and the taps stay in long double. The taps come out of a frequency-sampling design of
+// the final amplitude response.
 
 #include <vector>
 
@@ -32,10 +34,14 @@ struct EquirippleLowpassDesign {
   int passes = 0;         // exchange passes run
   bool converged = false; // the last pass left the set unchanged
 
-  // The grids of the two bands, on which the error evaluation sums the cosine series of
-  // the interpolant (made with the grid).
-  CosineSeriesGrid passGrid, stopGrid;
-  std::vector<long double> amplitude;  // the interpolant on the grid, scratch of a pass
+  // The grid in the two forms of the double evaluation (synthesis/equiripplekernel.h),
+  // sin^2 pi f and -cos^2 pi f by grid index, padded to whole blocks with the last point.
+  std::vector<double> gridLow, gridHigh;
+  int gridSplit = 0;  // the first grid index above f = 1/4
+  // Scratch of a pass: the abscissae in their forms, the weights, the weights times the
+  // values, and the interpolant on the grid.
+  std::vector<double> node, nodeWeight, nodeWeightedValue, gridValue;
+  int fallbacks = 0;  // grid points of the design that the double evaluation left to long double
 
   // The interpolation through the current extremal set (set by the error evaluation).
   std::vector<long double> x, beta, y;  // abscissae cos 2 pi F_k, weights, values (k < r)
