@@ -328,10 +328,11 @@ TEST_F(FirTest, LongEquirippleDesignsReachTheirRippleRatio) {
 
 // Every low-pass design the tests run, 11 to 4001 taps, against the passes and taps it had
 // with the exchange evaluated wholly in long double (a table written once from that code):
-// a faster evaluation of the error must not move the exchange onto another path.
+// a faster evaluation of the error must not move the exchange onto another path. The
+// 1001- and 4001-tap designs also against scipy's remez.
 TEST_F(FirTest, EquirippleDesignsKeepTheirPassesAndTaps) {
   const ReferenceTable& table = ReferenceTableAt(MORVANE_TEST_DATA "/equiripple_passes.txt");
-  int designs = 0;
+  int designs = 0, peers = 0;
   for (const int taps : {11, 19, 31, 99, 101, 151, 301, 1001, 4001}) {
     for (int i = 1; i <= 40; ++i) {
       const std::string name = (i < 10 ? "d0" : "d") + std::to_string(i) + "_" + std::to_string(taps);
@@ -349,9 +350,21 @@ TEST_F(FirTest, EquirippleDesignsKeepTheirPassesAndTaps) {
       long double worst = 0.0L;
       for (int k = 0; k < taps; ++k) worst = MaxLL(worst, AbsL(out[static_cast<std::size_t>(k)] - ref[7 + static_cast<std::size_t>(k)]));
       EXPECT_LE(worst, 1e-9L);
+      // The long designs are remez's own (same edges, weights and grid density): the taps
+      // agree to about 1e-7 of the centre tap's 0.2.
+      const std::vector<long double>& peak = Ref().row("remezpeak", std::to_string(taps));
+      const std::vector<long double>& remez = Ref().row("remezlong", std::to_string(taps));
+      if (peak.size() == 6u && peak[1] == ref[3] && peak[2] == ref[4] && peak[3] == ref[2]) {
+        ++peers;
+        ASSERT_EQ(remez.size(), static_cast<std::size_t>(taps));
+        long double apart = 0.0L;
+        for (int k = 0; k < taps; ++k) apart = MaxLL(apart, AbsL(out[static_cast<std::size_t>(k)] - remez[static_cast<std::size_t>(k)]));
+        EXPECT_LE(apart, 5e-7L);
+      }
     }
   }
   EXPECT_EQ(designs, 17);
+  EXPECT_EQ(peers, 2);
 }
 
 TEST_F(FirTest, EquirippleBandClassesCombineLowPasses) {

@@ -11,6 +11,7 @@ kinds:
     remezpeak  for the long designs: N fp fs K, scipy's stop-band peak in dB and the ratio
                of its pass-band to its stop-band ripple, measured on a grid of 400001
                points (the taps as remez gives them, not divided by their sum)
+    remezlong  the taps of the long designs of remezpeak, as remez gives them
     remezband  high pass, band pass and band stop built from scipy low passes as the
                program combines them, with their reference gains made 1
     pulse      root-raised-cosine taps from the closed form in 40-digit arithmetic (mpmath),
@@ -86,6 +87,7 @@ def main():
         h = remez_lowpass(n, fp, fs, k)
         dp, ds = ripples(h, fp, fs)
         out.append(line("remezpeak", "%d" % n, [n, fp, fs, k, 20 * np.log10(ds), dp / ds]))
+        out.append(line("remezlong", "%d" % n, h))
 
     # The band classes at T = 1 s: band values in rad/s, X the stop-band ratio.
     n, x, k = 101, 2.0, 15.0
