@@ -56,14 +56,14 @@ std::vector<long double> BarycentricWeights(const std::vector<long double>& x) {
     const long double xk = abscissa[k];
     long e = 0;
     // Four products, each over every fourth factor, so that the multiplications of one
-    // overlap those of the others instead of waiting for each other's results; 32 factors
+    // overlap those of the others instead of waiting for each other's results; 64 factors
     // of magnitude 1e-30..2 cannot leave the range, so each is renormalised then.
     long double p0 = 1.0L, p1 = 1.0L, p2 = 1.0L, p3 = 1.0L;
     for (int half = 0; half < 2; ++half) {
       const int last = half == 0 ? k : n;
       int j = half == 0 ? 0 : k + 1;
       while (j < last) {
-        const int stop = j + 128 < last ? j + 128 : last;
+        const int stop = j + 256 < last ? j + 256 : last;
         for (; j + 4 <= stop; j += 4) {
           p0 *= xk - abscissa[j];
           p1 *= xk - abscissa[j + 1];
