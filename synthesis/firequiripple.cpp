@@ -8,6 +8,7 @@
 #include "numeric/mathl.h"
 #include "synthesis/equiripplekernel.h"
 #include "synthesis/firsampling.h"
+#include "synthesis/firtransform.h"
 
 namespace {
 

@@ -11,8 +11,6 @@
 
 #include <vector>
 
-#include "synthesis/firtransform.h"
-
 // The working context of one design, filled by DesignEquirippleLowpass.
 struct EquirippleLowpassDesign {
   int taps = 0;           // N, odd

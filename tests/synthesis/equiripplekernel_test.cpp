@@ -4,12 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
 
-#include "app/notice.h"
-#include "numeric/constants.h"
 #include "numeric/mathl.h"
 #include "synthesis/equiripplekernel.h"
 #include "synthesis/firequiripple.h"
@@ -35,8 +34,8 @@ long double LongDoubleError(const EquirippleLowpassDesign& d, int i) {
   return ErrorWeight(d, f) * (DesiredResponse(d, f) - BarycentricResponse(d, f));
 }
 
-// The grid points a comparison visits: the crowded ends of the grid whole, and every
-// fifth point between them (a 4001-tap grid has 40,000 points of 2001 terms each).
+// The grid points a comparison visits: the crowded ends of the grid and the transition
+// whole, every fifth point elsewhere (a 4001-tap grid has 40,000 points of 2001 terms).
 std::vector<int> ComparedPoints(const EquirippleLowpassDesign& d) {
   std::vector<int> points;
   for (int i = 0; i <= d.gridMax; ++i) {
