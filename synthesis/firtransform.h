@@ -37,30 +37,6 @@ void ChirpTransform(int m, const complexl* in, complexl* out, int outputs);
 // between calls (one plan per length, the last few lengths held). Not re-entrant.
 void FftDouble(int n, double* data);
 
-#include <vector>
-
-// The values of a cosine series, sum over k = 0..terms-1 of a_k cos(2 pi k f), on the
-// uniform grid f = start + i step, i = 0..points-1, by one chirp convolution: O(L log L)
-// for L the power of two holding terms + points - 1 points, instead of terms times points.
-// Everything but the coefficients is prepared once, so one grid serves many series.
-class CosineSeriesGrid {
- public:
-  CosineSeriesGrid() = default;
-  CosineSeriesGrid(int terms, long double start, long double step, int points);
-  int points() const { return points_; }
-  // out[0..points-1]; a holds `terms` coefficients.
-  void evaluate(const long double* a, long double* out);
-
- private:
-  int terms_ = 0;
-  int points_ = 0;
-  int length_ = 0;
-  std::vector<complexl> inputTurn_;   // e^(j 2 pi (k start + step k^2 / 2))
-  std::vector<complexl> outputTurn_;  // e^(j pi step i^2)
-  std::vector<complexl> kernel_;      // transform of e^(-j pi step q^2), q = i - k
-  std::vector<complexl> work_;
-};
-
 struct polyL;
 
 // The tap polynomial's value (sum t_i z^(i - n)) at z = e^(j pi k / points) for
