@@ -5,8 +5,10 @@
 // the points it hands back to the extended path; and the records whose walk is not plain,
 // which it refuses without writing.
 #include <gtest/gtest.h>
+#include <hwy/targets.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,7 +79,7 @@ TEST(LineDouble, AgreesWithTheExtendedResponse) {
     }
     // Next to the sharp resonances below the alias frequency the response moves a
     // thousandfold between neighbouring points: the frequency's own rounding to double
-    // then shows at some 1e-13 (measured at most 6.5e-13); elsewhere the two agree to
+    // then shows at some 1e-13 (measured at most 3.6e-13); elsewhere the two agree to
     // about 1e-14.
     EXPECT_LT(worst, 2e-12L);
   }
@@ -176,14 +178,22 @@ TEST(LineDouble, BridgedSegmentsLumpedStubsAndSecondLegs) {
     SCOPED_TRACE(r.what);
     const auto t = r.make();
     ASSERT_TRUE(LineWalkIsPlain(*t));
-    std::vector<complexl> out(w.size());
-    int redone = -1;
-    ASSERT_TRUE(LineCircuitResponsesDouble(*t, w, out, &redone));
-    EXPECT_LT(redone, static_cast<int>(w.size()) / 20);
-    long double worst = 0;
-    for (std::size_t i = 0; i < w.size(); ++i)
-      worst = std::max(worst, lines::Rel(out[i], LineCircuitResponseAt(*t, *t, *t, w[i])));
-    EXPECT_LT(worst, 2e-12L);
+    std::vector<complexl> want(w.size());
+    for (std::size_t i = 0; i < w.size(); ++i) want[i] = LineCircuitResponseAt(*t, *t, *t, w[i]);
+    // Every instruction set the kernel is compiled for that this processor runs (their
+    // vector lengths cut the sweep's blocks differently).
+    for (const int64_t target : hwy::SupportedAndGeneratedTargets()) {
+      SCOPED_TRACE(hwy::TargetName(target));
+      hwy::SetSupportedTargetsForTest(target);
+      std::vector<complexl> out(w.size());
+      int redone = -1;
+      ASSERT_TRUE(LineCircuitResponsesDouble(*t, w, out, &redone));
+      EXPECT_LT(redone, static_cast<int>(w.size()) / 20);
+      long double worst = 0;
+      for (std::size_t i = 0; i < w.size(); ++i) worst = std::max(worst, lines::Rel(out[i], want[i]));
+      EXPECT_LT(worst, 2e-12L);
+    }
+    hwy::SetSupportedTargetsForTest(0);
   }
 }
 
