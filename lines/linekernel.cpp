@@ -62,18 +62,23 @@ struct Lanes {
   V w;
   M bad;
 
+  // Marks the lanes whose divisor's square `square` is not a normal double.
+  HWY_INLINE void CheckSquare(V square) {
+    const D d;
+    const M normal = hn::And(hn::Ge(square, hn::Set(d, squareFloor)), hn::Le(square, hn::Set(d, squareCeiling)));
+    bad = hn::Or(bad, hn::Not(normal));
+  }
   HWY_INLINE CV Reciprocal(CV b) {
     const D d;
     const V den = hn::MulAdd(b.re, b.re, hn::Mul(b.im, b.im));
-    bad = hn::Or(bad, hn::Not(hn::And(hn::Ge(den, hn::Set(d, squareFloor)), hn::Le(den, hn::Set(d, squareCeiling)))));
+    CheckSquare(den);
     const V m = hn::Div(hn::Set(d, 1.0), den);
     return {hn::Mul(b.re, m), hn::Neg(hn::Mul(b.im, m))};
   }
   HWY_INLINE CV Div(CV a, CV b) { return a * Reciprocal(b); }
   HWY_INLINE V RealReciprocal(V x) {
     const D d;
-    const V square = hn::Mul(x, x);
-    bad = hn::Or(bad, hn::Not(hn::And(hn::Ge(square, hn::Set(d, squareFloor)), hn::Le(square, hn::Set(d, squareCeiling)))));
+    CheckSquare(hn::Mul(x, x));
     return hn::Div(hn::Set(d, 1.0), x);
   }
   // a + b, marked where it keeps less than three digits of its terms' size.
@@ -255,10 +260,11 @@ struct Lanes {
     const CV tanhHalf = half.oneMinus * half.oneMinus * inverse;
     const CV coth = (Constant(1.0, 0.0) + q * q) * inverse;
     const CV csch = Scaled(q * inverse, hn::Set(d, 2.0));
-    CV zb = Capacitor(s.bridge[0].value, s.bridge[0].q, s.bridge[0].seriesLoss, s.bridge[0].parallelLoss, s.bridgeIdeal);
-    if (s.bridges > 1)
-      zb = zb + Capacitor(s.bridge[1].value, s.bridge[1].q, s.bridge[1].seriesLoss, s.bridge[1].parallelLoss,
-                          s.bridgeIdeal);
+    const auto bridge = [&](const Bridge& b) {
+      return Capacitor(b.value, b.q, b.seriesLoss, b.parallelLoss, s.bridgeIdeal);
+    };
+    CV zb = bridge(s.bridge[0]);
+    if (s.bridges > 1) zb = zb + bridge(s.bridge[1]);
     const CV yb = Reciprocal(zb);
     const CV y11 = coth * yc + yb;
     const CV minusY21 = csch * yc + yb;
@@ -330,9 +336,10 @@ namespace linekernel {
 HWY_EXPORT(LineBlock);
 
 int LineResponseDouble(const LinePlan& plan, const double* w, int n, double* re, double* im, unsigned char* sure) {
-  return SweepInBlocks<blockPoints>(w, n, re, im, sure, [&](const double* x, int points, double* r, double* j, double* s) {
+  const auto block = [&](const double* x, int points, double* r, double* j, double* s) {
     HWY_DYNAMIC_DISPATCH(LineBlock)(plan, x, points, r, j, s);
-  });
+  };
+  return SweepInBlocks<blockPoints>(w, n, re, im, sure, block);
 }
 
 }  // namespace linekernel

@@ -146,7 +146,7 @@ TEST(LineDouble, BridgedSegmentsLumpedStubsAndSecondLegs) {
        }},
       {"lumped series capacitors",
        [] { return lines::Realised(SegmentLadder(10, false, true, 0), lines::Ideal(4 * kW0, 50, 0.01L)); }},
-      {"lumped stubs with Q, series and parallel loss, and stubs 5 and 6",
+      {"lumped stubs with Q, series and parallel loss, stubs 5 and 6, a zero-length open stub",
        [] {
          LineRealisation o = lines::Ideal(4 * kW0, 50, 0.01L);
          o.rPerMetre = 1;
@@ -170,6 +170,11 @@ TEST(LineDouble, BridgedSegmentsLumpedStubsAndSecondLegs) {
              t->stubs[5][i].q = 40;
            }
          }
+         // an open stub of zero length beside the last position's own (its open end)
+         const int n = t->positionCount;
+         t->stubs[2][n] = t->stubs[1][n];
+         t->stubs[2][n].shorted = 0;
+         t->stubs[2][n].length = 0;
          return t;
        }},
   };
