@@ -57,6 +57,7 @@ bool StubOf(const tstub& s, Element& e) {
   e.open = !s.shorted;
   if (s.length == 0.0L) {
     e.kind = Element::openEnd;
+    e.z0 = static_cast<double>(lineOpenImpedance);
     return e.open;
   }
   return LineOf(s.z0, s.velocityRatio, s.cPerMetre, s.lPerMetre, s.rPerMetre, s.gPerMetre, s.length, e);

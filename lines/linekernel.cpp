@@ -40,7 +40,6 @@ constexpr double squareFloor = 1e-290, squareCeiling = 1e290;
 constexpr double responseFloor = 1e-250, responseCeiling = 1e250;
 // The vector sine and cosine hold their few units in the last place up to 39000 radians.
 constexpr double phaseLimit = 1e4;
-constexpr double openValue = 1e100;  // the open end of the extended analysis
 
 struct CV {
   V re, im;
@@ -194,7 +193,7 @@ struct Lanes {
   HWY_INLINE CV Stub(const Element& x) {
     const D d;
     switch (x.kind) {
-      case Element::openEnd: return Constant(openValue, 0.0);
+      case Element::openEnd: return Constant(x.z0, 0.0);
       case Element::capacitor: return Capacitor(x.value, x.q, x.seriesLoss, x.parallelLoss, x.ideal);
       case Element::inductor: return Inductor(x.value, x.q, x.seriesLoss, x.parallelLoss, x.ideal);
       case Element::lossless: {

@@ -27,7 +27,7 @@ namespace linekernel {
 // A line (stub, line section or segment without bridging capacitors) or a lumped element.
 struct Element {
   enum Kind : unsigned char {
-    openEnd,    // a stub of zero length with its end open: 1e100 + j0
+    openEnd,    // a stub of zero length with its end open: z0 + j0 (the open value)
     lossless,   // z0, theta = w k
     lossy,      // R, L, G, C per metre over `length`
     capacitor,  // value, q, seriesLoss, parallelLoss, ideal
