@@ -1,6 +1,7 @@
 // The transmission-line filters: the response of a 60-element balanced lossy realisation
 // (30 positions of open stubs, its 31 series segments bridged by capacitors) and of a
-// 20-position lossless stub filter at 2,500 points with the delay (5,000 evaluations), the
+// 20-position lossless stub filter at 2,500 points with the delay (5,000 evaluations) as
+// the graph curves take it (the double path) and in extended precision at every point, the
 // realisation of a 20-element ladder as the 21 variants a window builds (ideal lines;
 // microstrip with the width table cold and warm), the line time response of the
 // 20-position filter, and the netlist of a 60-position lossy line without shunt
@@ -19,11 +20,13 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/designvalues.h"
 #include "app/startup.h"
 #include "circuitresponse/lineresponse.h"
 #include "lines/lineanalysis.h"
+#include "lines/linedouble.h"
 #include "lines/realise.h"
 #include "netlist/deck.h"
 #include "netlist/line.h"
@@ -145,8 +148,38 @@ void WriteDecksForThePeer() {
   }
 }
 
+// The sweep's 5,000 frequencies: each point and its delay partner.
+const std::vector<long double>& SweepWithPartners() {
+  static const std::vector<long double> w = [] {
+    std::vector<long double> x;
+    for (int i = 0; i <= 2499; ++i) {
+      x.push_back(SweepPoint(i));
+      x.push_back(1.0001L * SweepPoint(i));
+    }
+    return x;
+  }();
+  return w;
+}
+
+// As the graph curves take the line's response: the double path where the walk is plain
+// (each point it cannot vouch for in extended precision), LineCircuitResponseAt otherwise.
 void Sweep(benchmark::State& state, const transline& t) {
   WriteDecksForThePeer();
+  const std::vector<long double>& w = SweepWithPartners();
+  std::vector<complexl> out(w.size());
+  int redone = 0;
+  const bool plain = LineWalkIsPlain(t);
+  for (auto _ : state) {
+    if (!LineCircuitResponsesDouble(t, w, out, &redone))
+      for (std::size_t i = 0; i < w.size(); ++i) out[i] = LineCircuitResponseAt(t, t, t, w[i]);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["redone"] = redone;
+  state.SetLabel(plain ? "double" : "extended");
+}
+
+// LineCircuitResponseAt at every point, in extended precision.
+void SweepExtended(benchmark::State& state, const transline& t) {
   for (auto _ : state) {
     complexl sum;
     for (int i = 0; i <= 2499; ++i) {
@@ -163,6 +196,12 @@ BENCHMARK(LossyBalanced60At2500WithDelay)->Unit(benchmark::kMillisecond);
 
 void LosslessStubs20At2500WithDelay(benchmark::State& state) { Sweep(state, Stubs20()); }
 BENCHMARK(LosslessStubs20At2500WithDelay)->Unit(benchmark::kMillisecond);
+
+void LossyBalanced60ExtendedAt2500WithDelay(benchmark::State& state) { SweepExtended(state, Lossy60()); }
+BENCHMARK(LossyBalanced60ExtendedAt2500WithDelay)->Unit(benchmark::kMillisecond);
+
+void LosslessStubs20ExtendedAt2500WithDelay(benchmark::State& state) { SweepExtended(state, Stubs20()); }
+BENCHMARK(LosslessStubs20ExtendedAt2500WithDelay)->Unit(benchmark::kMillisecond);
 
 void Realise21Variants(benchmark::State& state) {
   const circuit c = Ladder(20, false);

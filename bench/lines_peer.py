@@ -7,10 +7,11 @@ Runs the benchmark's line responses and its line netlist, lets it write the thre
 into a scratch folder (MORVANE_BENCH_DECKS), and times in the same run ngspice's AC
 analysis of each deck at the benchmark's own points: ".AC DEC 1000" from 10 MHz, 2,500
 points for the two responses (the benchmark's sweep 10 MHz x 10^(k/1000), k < 2500) and
-the frequency record's 2,501 points for the netlist. The decks are the program's own
-netlists (WriteLineNetlist) with the transient lines left out: lossless lines as T
-elements, lossy lines without shunt conductance as LTRA lines, lossy lines with it as the
-subcircuits of lumped cells. ngspice runs in batch mode with a raw file, started from an
+the frequency record's 2,501 points for the netlist. Our responses are timed as the graph
+curves take them (the double path) and in extended precision at every point. The decks
+are the program's own netlists (WriteLineNetlist) with the transient lines left out:
+lossless lines as T elements, lossy lines without shunt conductance as LTRA lines, lossy
+lines with it as the subcircuits of lumped cells. ngspice runs in batch mode with a raw file, started from an
 argument vector; its time includes its start and the deck's reading, as a user's run
 does. Prints the times and one row per job (the aim: ours at most a tenth of ngspice's).
 """
@@ -27,8 +28,12 @@ import peer
 JOBS = (
     ("lossy60.cir", "LossyBalanced60At2500WithDelay", 2500,
      "line response, 60-element balanced lossy line (30 positions, bridged, G>0), 2500 points with delay"),
+    ("lossy60.cir", "LossyBalanced60ExtendedAt2500WithDelay", 2500,
+     "the same in extended precision at every point"),
     ("stubs20.cir", "LosslessStubs20At2500WithDelay", 2500,
      "line response, 20-position lossless stub filter, 2500 points with delay"),
+    ("stubs20.cir", "LosslessStubs20ExtendedAt2500WithDelay", 2500,
+     "the same in extended precision at every point"),
     ("netlist60.cir", "FreqRecord60", 2501,
      "line frequency record, 60-position lossy line (LTRA), 2501 points with delay"),
     ("netlist60.cir", "Netlist60", 2501,

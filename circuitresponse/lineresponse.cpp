@@ -102,8 +102,13 @@ void ComputeLineTimeResponse(const transline& t1, const transline& t2, const tra
   setup.end = end;
   setup.lineAlone = [&](long double w) { return LineCircuitResponseAt(t1, t1, t1, w); };
   const transline* c = copies.get();
-  // The spectrum's samples (about a thousand) feed double curves: a plain walk in double.
+  // The spectrum's samples (about a thousand) feed double curves: a plain walk in double,
+  // the samples in one batch.
   const bool plain = LineWalkIsPlain(c[0]);
+  setup.normalisedSweep = [c](std::span<const long double> w, std::span<complexl> out) {
+    if (LineCircuitResponsesDouble(c[0], w, out)) return;
+    for (std::size_t i = 0; i < w.size(); ++i) out[i] = LineCircuitResponseAt(c[0], c[1], c[2], w[i]);
+  };
   FrequencyDomainTimeResponse(
       record, setup,
       [c, plain](long double w) {

@@ -2,230 +2,171 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "lines/lineanalysis.h"
+#include "lines/linekernel.h"
 
 namespace {
 
-constexpr double lightSpeed = static_cast<double>(speedOfLight);
-constexpr double openEnd = static_cast<double>(lineOpenImpedance);
-// A sum whose size falls below this fraction of its terms' sizes has lost more than three
-// digits: the point is computed again in extended precision.
-constexpr double cancellationLimit = 1.0 / 1024.0;
+using linekernel::Element;
+using linekernel::LinePlan;
+using linekernel::Position;
+using linekernel::Segment;
 
-struct cd {
-  double re = 0.0, im = 0.0;
-};
-cd operator+(cd a, cd b) { return {a.re + b.re, a.im + b.im}; }
-cd operator-(cd a, cd b) { return {a.re - b.re, a.im - b.im}; }
-cd operator*(cd a, cd b) { return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re}; }
-cd operator*(cd a, double x) { return {a.re * x, a.im * x}; }
-bool IsZero(cd a) { return a.re == 0.0 && a.im == 0.0; }
-double Size(cd a) { return std::fabs(a.re) + std::fabs(a.im); }
+bool Finite(long double x) { return std::isfinite(x); }
 
-// One point's evaluation: `sure` falls once the double arithmetic cannot vouch for it.
-struct Point {
-  double w;
-  bool sure = true;
+// A line of the given constants (lossless when R and G per metre are both 0), as the
+// extended evaluators take it; false for constants whose roots they take by another
+// branch (negative or missing R + jwL or G + jwC).
+bool LineOf(long double z0, long double n, long double c, long double l_, long double r, long double g,
+            long double length, Element& e) {
+  if (!Finite(length) || !Finite(z0) || !Finite(n)) return false;
+  e.length = static_cast<double>(length);
+  if (r == 0.0L && g == 0.0L) {
+    e.kind = Element::lossless;
+    e.z0 = static_cast<double>(z0);
+    e.k = static_cast<double>(length / (speedOfLight / n));
+    return true;
+  }
+  if (!(r >= 0.0L && g >= 0.0L) || (l_ == 0.0L && r == 0.0L) || (c == 0.0L && g == 0.0L) || !Finite(l_) ||
+      !Finite(c) || !Finite(r) || !Finite(g))
+    return false;
+  e.kind = Element::lossy;
+  e.r = static_cast<double>(r);
+  e.l = static_cast<double>(l_);
+  e.g = static_cast<double>(g);
+  e.c = static_cast<double>(c);
+  return true;
+}
 
-  cd add(cd a, cd b) {
-    const cd s = a + b;
-    if (Size(s) < cancellationLimit * (Size(a) + Size(b))) sure = false;
-    return s;
-  }
-  cd div(cd a, cd b) {
-    const double den = b.re * b.re + b.im * b.im;
-    if (!(den > 0.0) || !std::isfinite(den)) {
-      sure = false;  // a zero divisor, or one beyond the double range
-      return {};
-    }
-    return {(a.re * b.re + a.im * b.im) / den, (a.im * b.re - a.re * b.im) / den};
-  }
-  // z w / (z + w), zero when either is zero.
-  cd parallel(cd z, cd v) {
-    if (IsZero(z) || IsZero(v)) return {};
-    return div(z * v, add(z, v));
-  }
-
-  // The principal root (a purely real negative z gives +j sqrt|z|, as Sqrt does).
-  static cd root(cd z) {
-    if (z.im == 0.0) return z.re >= 0.0 ? cd{std::sqrt(z.re), 0.0} : cd{0.0, std::sqrt(-z.re)};
-    const double m = std::sqrt(z.re * z.re + z.im * z.im);
-    const double t = std::sqrt((std::fabs(z.re) + m) / 2.0);
-    if (z.re > 0.0) return {t, z.im / (2.0 * t)};
-    return {std::fabs(z.im) / (2.0 * t), z.im < 0.0 ? -t : t};
-  }
-  static cd expOf(cd z) {
-    const double e = std::exp(z.re);
-    return {e * std::cos(z.im), e * std::sin(z.im)};
-  }
-  // tanh z with 1 - e^(-2z) formed without cancellation for small z (tanh is odd); with
-  // `e` e^(-z) from the same sine and cosine.
-  cd tanhOf(cd z, cd* e = nullptr) {
-    if (z.re > 50.0 || z.re < -50.0 || (e != nullptr && z.re < 0.0)) {
-      if (e != nullptr) *e = expOf(cd{-z.re, -z.im});
-      if (z.re > 50.0) return {1.0, 0.0};
-      if (z.re < -50.0) return {-1.0, 0.0};
-    }
-    const bool negative = z.re < 0.0;
-    const double x = negative ? -z.re : z.re, y = negative ? -z.im : z.im;
-    const double s = std::sin(y), c = std::cos(y);
-    const double s2 = 2.0 * s * c, c2 = (c - s) * (c + s);
-    const double em = std::expm1(-2.0 * x), e2 = 1.0 + em;
-    const cd oneMinus{-em * c2 + 2.0 * s * s, e2 * s2};
-    const cd onePlus{1.0 + e2 * c2, -e2 * s2};
-    if (Size(onePlus) < cancellationLimit * (1.0 + e2)) sure = false;
-    if (e != nullptr && !negative) {
-      const double ex = std::exp(-x);
-      *e = {ex * c, -ex * s};
-    }
-    const cd t = div(oneMinus, onePlus);
-    return negative ? cd{-t.re, -t.im} : t;
-  }
-
-  // The characteristic impedance and the propagation of a line with a = R + jwL, b = G + jwC.
-  void constants(cd a, cd b, cd& zc, cd& gamma) {
-    if (a.re >= 0.0 && b.re >= 0.0 && (a.re > 0.0 || b.re > 0.0) && !IsZero(a) && !IsZero(b)) {
-      const cd sa = root(a), sb = root(b);
-      zc = div(sa, sb);
-      gamma = sa * sb;
-      return;
-    }
-    zc = root(div(a, b));
-    gamma = root(a * b);
-  }
-
-  cd losslessInput(double z0, double n, double l, cd zl, bool open) {
-    const double t = std::tan(w * l / (lightSpeed / n));
-    if (open) {
-      if (t == 0.0) sure = false;
-      return {0.0, -z0 / t};
-    }
-    return div(add(zl, cd{0.0, z0 * t}) * z0, add(cd{z0, 0.0}, cd{-zl.im * t, zl.re * t}));
-  }
-  // LossyLineInputImpedance at a frequency above 0.
-  cd lineInput(double z0, double n, double c, double l_, double r, double g, double l, cd zl, bool open) {
-    if (open && l == 0.0) return {openEnd, 0.0};
-    if (l == 0.0) return zl;
-    if (r == 0.0 && g == 0.0) return losslessInput(z0, n, l, zl, open);
-    cd zc, gamma;
-    constants({r, w * l_}, {g, w * c}, zc, gamma);
-    const cd th = tanhOf(gamma * l);
-    if (open) return div(zc, th);
-    return div(zc * add(zl, zc * th), add(zc, zl * th));
-  }
-  // A segment's input impedance and voltage transfer into zl.
-  void segment(const tseg& s, cd zl, cd& zin, cd& transfer) {
-    const double l = static_cast<double>(s.length);
-    if (l == 0.0) {
-      zin = zl;
-      transfer = {1.0, 0.0};
-      return;
-    }
-    const double r = static_cast<double>(s.rPerMetre), g = static_cast<double>(s.gPerMetre);
-    if (r == 0.0 && g == 0.0) {
-      const double z0 = static_cast<double>(s.z0), n = static_cast<double>(s.velocityRatio);
-      zin = losslessInput(z0, n, l, zl, false);
-      const cd gammaL = div(zl - cd{z0, 0.0}, add(zl, cd{z0, 0.0}));
-      const double u = w / (lightSpeed / n);
-      const cd g2 = gammaL * cd{std::cos(2.0 * l * u), -std::sin(2.0 * l * u)};
-      transfer = div((cd{1.0, 0.0} + gammaL) * cd{std::cos(l * u), -std::sin(l * u)}, add(cd{1.0, 0.0}, g2));
-      return;
-    }
-    cd zc, gamma;
-    constants({r, w * static_cast<double>(s.lPerMetre)}, {g, w * static_cast<double>(s.cPerMetre)}, zc, gamma);
-    const cd gl = gamma * l;
-    cd e;
-    const cd th = tanhOf(gl, &e);
-    zin = div(zc * add(zl, zc * th), add(zc, zl * th));
-    const cd gammaL = div(zl - zc, add(zl, zc));
-    transfer = div((cd{1.0, 0.0} + gammaL) * e, add(cd{1.0, 0.0}, gammaL * (e * e)));
-  }
-  cd stub(const tstub& s, cd zl, bool open) {
-    return lineInput(static_cast<double>(s.z0), static_cast<double>(s.velocityRatio),
-                     static_cast<double>(s.cPerMetre), static_cast<double>(s.lPerMetre),
-                     static_cast<double>(s.rPerMetre), static_cast<double>(s.gPerMetre),
-                     static_cast<double>(s.length), zl, open);
-  }
-  // LinePositionImpedance with stubs 1 and 2 only.
-  cd position(const transline& t, int i) {
-    const tstub& s1 = t.stubs[1][i];
-    const tstub& s2 = t.stubs[2][i];
-    cd z = stub(s1, {}, !s1.shorted);
-    if (s2.present) {
-      if (s2.lineSection)
-        z = stub(s2, z, false);
-      else if (s1.position == s2.position)
-        z = parallel(z, stub(s2, {}, !s2.shorted));
-      else
-        z = add(z, stub(s2, {}, !s2.shorted));
-    }
-    return z;
-  }
-
-  // The plain walk and product of LineCircuitResponseAt.
-  cd response(const transline& t) {
-    const int n = std::clamp(t.positionCount, 0, transline::slotCount - 2);
-    const cd zl{t.loadOhms, 0.0};
-    const double rs = t.sourceOhms + (t.balanced ? t.balancedSourceOhms : 0.0);
-    cd z[transline::slotCount], zb[transline::slotCount], transfer[transline::slotCount];
-    segment(t.segments[n], zl, z[n], transfer[n]);
-    for (int i = n; i >= 1; --i) {
-      zb[i] = z[i];
-      const tstub& s1 = t.stubs[1][i];
-      if (s1.present) {
-        const cd p = position(t, i);
-        z[i] = s1.position == 1 ? add(z[i], p) : parallel(z[i], p);
-      }
-      segment(t.segments[i - 1], z[i], z[i - 1], transfer[i - 1]);
-    }
-    cd h{1.0, 0.0};
-    if (t.sourceKind == 'I') {
-      const cd z0 = rs != 0.0 ? parallel(z[0], cd{rs, 0.0}) : z[0];
-      h = div(z0, zl);
-    } else if (rs != 0.0) {
-      h = div(z[0], add(z[0], cd{rs, 0.0}));
-    }
-    for (int i = 1; i <= n; ++i) {
-      h = h * transfer[i - 1];
-      const tstub& s1 = t.stubs[1][i];
-      if (s1.present && s1.position == 1) h = h * div(zb[i], z[i]);
-    }
-    return h * transfer[n];
-  }
-};
-
-}  // namespace
-
-bool LineWalkIsPlain(const transline& t) {
-  if (t.design.diplexer1 || t.design.diplexer2 || t.source.last >= 0 || t.load.last >= 0) return false;
-  for (int k = 0; k < transline::slotCount; ++k)
-    if (t.equalizerMember[k] != 0 || t.coupling[k] != 0 || t.pairMerged[k] != 0 || t.segments[k].seriesElement != 0)
+// A stub as LineStubImpedance evaluates it; false for a lumped element of value 0 and a
+// shorted stub of zero length (zero or open impedances the extended walk treats apart).
+bool StubOf(const tstub& s, Element& e) {
+  if (s.lumped) {
+    if (s.value == 0.0L || !Finite(s.value) || !Finite(s.q) || !Finite(s.seriesLoss) || !Finite(s.parallelLoss))
       return false;
-  const int n = std::clamp(t.positionCount, 0, transline::slotCount - 2);
-  for (int k = 0; k <= n; ++k)
-    if (t.segments[k].value != 0.0L) return false;
-  for (int i = 1; i <= n; ++i) {
-    for (int v = 3; v < transline::variantCount; ++v)
-      if (t.stubs[v][i].present) return false;
-    for (int v : {1, 2})
-      if (t.stubs[v][i].present && t.stubs[v][i].lumped) return false;
+    e.kind = s.shorted ? Element::inductor : Element::capacitor;
+    e.value = static_cast<double>(s.value);
+    e.q = static_cast<double>(s.q);
+    e.seriesLoss = static_cast<double>(s.seriesLoss);
+    e.parallelLoss = static_cast<double>(s.parallelLoss);
+    e.ideal = false;
+    return true;
+  }
+  e.open = !s.shorted;
+  if (s.length == 0.0L) {
+    e.kind = Element::openEnd;
+    e.z0 = static_cast<double>(lineOpenImpedance);
+    return e.open;
+  }
+  return LineOf(s.z0, s.velocityRatio, s.cPerMetre, s.lPerMetre, s.rPerMetre, s.gPerMetre, s.length, e);
+}
+
+// A segment as LineSegmentImpedanceAndTransfer evaluates it at a frequency above 0.
+bool SegmentOf(const tseg& s, Segment& out) {
+  out = Segment{};
+  if (s.length == 0.0L) return true;
+  if (!LineOf(s.z0, s.velocityRatio, s.cPerMetre, s.lPerMetre, s.rPerMetre, s.gPerMetre, s.length, out.line))
+    return false;
+  if (s.value == 0.0L) {
+    out.kind = Segment::plainLine;
+    return true;
+  }
+  // The two-port takes a lossless line's constants from L and C per metre.
+  out.kind = Segment::bridged;
+  if (out.line.kind == Element::lossless) {
+    if (!(s.lPerMetre > 0.0L && s.cPerMetre > 0.0L && Finite(s.lPerMetre) && Finite(s.cPerMetre))) return false;
+    out.zc = static_cast<double>(sqrtl(s.lPerMetre / s.cPerMetre));
+    out.beta = static_cast<double>(sqrtl(s.lPerMetre * s.cPerMetre));
+  }
+  const long double values[2][4] = {{s.value, s.q, s.seriesLoss, s.parallelLoss},
+                                    {s.value2, s.q2, s.seriesLoss2, s.parallelLoss2}};
+  out.bridges = s.value2 != 0.0L ? 2 : 1;
+  for (int k = 0; k < out.bridges; ++k) {
+    for (long double v : values[k])
+      if (!Finite(v)) return false;
+    out.bridge[k] = {static_cast<double>(values[k][0]), static_cast<double>(values[k][1]),
+                     static_cast<double>(values[k][2]), static_cast<double>(values[k][3])};
+  }
+  out.bridgeIdeal = s.bridgeLossless != 0;
+  return true;
+}
+
+// Position i's branch as LinePositionImpedance evaluates it (stubs 1, 2, 5 and 6).
+bool PositionOf(const transline& t, int i, Position& p) {
+  const tstub& s1 = t.stubs[1][i];
+  p.branch = s1.present != 0;
+  if (!p.branch) return true;
+  p.seriesArm = s1.position == 1;
+  if (!StubOf(s1, p.stub1)) return false;
+  const tstub& s2 = t.stubs[2][i];
+  if (s2.present) {
+    if (s2.lineSection && !s2.lumped) {
+      // a section of zero length passes its load through
+      if (s2.length != 0.0L) {
+        p.second = Position::section;
+        if (!LineOf(s2.z0, s2.velocityRatio, s2.cPerMetre, s2.lPerMetre, s2.rPerMetre, s2.gPerMetre, s2.length,
+                    p.stub2))
+          return false;
+      }
+    } else {
+      p.second = s1.position == s2.position ? Position::parallel : Position::series;
+      if (!StubOf(s2, p.stub2)) return false;
+    }
+  }
+  p.has5 = t.stubs[5][i].present != 0;
+  if (p.has5) {
+    if (!StubOf(t.stubs[5][i], p.stub5)) return false;
+    p.has6 = t.stubs[6][i].present != 0;
+    if (p.has6 && !StubOf(t.stubs[6][i], p.stub6)) return false;
   }
   return true;
 }
 
+// The walk of t flattened into `plan` (when given); false when the walk is not plain.
+bool PlanOf(const transline& t, LinePlan* plan) {
+  if (t.design.diplexer1 || t.design.diplexer2 || t.source.last >= 0 || t.load.last >= 0) return false;
+  // Without these marks the walk has no bridge sections and skips no segment; a segment's
+  // series-element mark alone changes nothing.
+  for (int k = 0; k < transline::slotCount; ++k)
+    if (t.equalizerMember[k] != 0 || t.coupling[k] != 0 || t.pairMerged[k] != 0) return false;
+  const int n = std::clamp(t.positionCount, 0, transline::slotCount - 2);
+  LinePlan local;
+  LinePlan& p = plan != nullptr ? *plan : local;
+  p.loadOhms = t.loadOhms;
+  p.sourceOhms = t.sourceOhms + (t.balanced ? t.balancedSourceOhms : 0.0);
+  p.currentSource = t.sourceKind == 'I';
+  if (!std::isfinite(p.loadOhms) || !std::isfinite(p.sourceOhms)) return false;
+  if (!SegmentOf(t.segments[n], p.last)) return false;
+  p.positions.clear();
+  if (plan != nullptr) p.positions.reserve(static_cast<std::size_t>(n));
+  for (int i = n; i >= 1; --i) {
+    Position q;
+    if (!PositionOf(t, i, q) || !SegmentOf(t.segments[i - 1], q.before)) return false;
+    if (plan != nullptr) p.positions.push_back(q);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool LineWalkIsPlain(const transline& t) { return PlanOf(t, nullptr); }
+
 bool LineCircuitResponsesDouble(const transline& t, std::span<const long double> w, std::span<complexl> out,
                                 int* redone) {
-  if (!LineWalkIsPlain(t) || out.size() < w.size()) return false;
+  LinePlan plan;
+  if (out.size() < w.size() || !PlanOf(t, &plan)) return false;
+  const int n = static_cast<int>(w.size());
+  std::vector<double> x(w.size()), re(w.size()), im(w.size());
+  std::vector<unsigned char> sure(w.size());
+  for (int i = 0; i < n; ++i) x[i] = static_cast<double>(w[i]);
+  linekernel::LineResponseDouble(plan, x.data(), n, re.data(), im.data(), sure.data());
   int again = 0;
-  for (std::size_t i = 0; i < w.size(); ++i) {
-    Point p{static_cast<double>(w[i])};
-    if (p.w > 0.0 && std::isfinite(p.w)) {
-      const cd h = p.response(t);
-      if (p.sure && std::isfinite(h.re) && std::isfinite(h.im)) {
-        out[i] = complexl(h.re, h.im);
-        continue;
-      }
+  for (int i = 0; i < n; ++i) {
+    if (sure[i] != 0) {
+      out[i] = complexl(re[i], im[i]);
+      continue;
     }
     out[i] = LineCircuitResponseAt(t, t, t, w[i]);
     ++again;

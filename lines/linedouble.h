@@ -1,17 +1,23 @@
 #pragma once
 // The response of a transmission-line realisation in double precision, for the graph
 // curves of a frequency record: LineCircuitResponseAt's walk and product at many
-// frequencies, each point in double arithmetic, for the lines whose walk is plain.
+// frequencies, several frequencies to a vector register (lines/linekernel.h), for the lines
+// whose walk is plain.
 //
-// Plain: no diplexer, no termination tables, no merged pairs, coupled, equaliser or
-// bridging marks, no capacitor across a segment, and every position's branch made of
-// stubs 1 and 2 that are lines (lossless or lossy; no lumped stub, no stubs 3 to 8). Any
-// other record is refused whole; the caller evaluates it in extended precision.
+// Plain: no diplexer, no termination tables, no merged pairs, coupled or equaliser marks.
+// Segments may be lossless or lossy, with capacitors across them or without; a position's
+// branch is stubs 1, 2, 5 and 6 as the extended walk takes them (lines, open or shorted,
+// lossless or lossy, line sections, lumped capacitors and inductors). Refused whole, for
+// the caller to evaluate in extended precision: a lumped element of value 0, a shorted stub
+// of zero length, constants whose roots the extended evaluators take by another branch
+// (negative R or G per metre; a lossless bridged segment without positive L and C per
+// metre), and values that are not finite.
 //
 // A point is computed again by LineCircuitResponseAt where the double arithmetic cannot
 // vouch for it: zero frequency, a zero divisor, a sum that cancels to below a thousandth
-// of its terms (next to a resonance or a transmission zero), or a value that is not
-// finite. Elsewhere the value agrees with the extended one to about 1e-13 of its size.
+// of its terms (next to a resonance or a transmission zero), a response beyond 1e+-250 or
+// a value that is not finite. Elsewhere the value agrees with the extended one to about
+// 1e-13 of its size.
 
 #include <span>
 

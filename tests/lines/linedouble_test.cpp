@@ -1,10 +1,15 @@
 // The double-precision line response against the extended one (LineCircuitResponseAt):
 // realised filters with lossless and lossy stubs and segments, shorted and open, series
-// and shunt, a line section, both sources; the points it hands back to the extended path;
-// and the records whose walk is not plain, which it refuses without writing.
+// and shunt, a line section, both sources; segments bridged by capacitors (lossless, lossy,
+// with the balanced leg's second capacitor), lumped stubs with their losses, stubs 5 and 6;
+// the points it hands back to the extended path; and the records whose walk is not plain,
+// which it refuses without writing.
 #include <gtest/gtest.h>
+#include <hwy/targets.h>
 
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,9 +79,126 @@ TEST(LineDouble, AgreesWithTheExtendedResponse) {
     }
     // Next to the sharp resonances below the alias frequency the response moves a
     // thousandfold between neighbouring points: the frequency's own rounding to double
-    // then shows at some 1e-13 (measured at most 6.5e-13); elsewhere the two agree to
+    // then shows at some 1e-13 (measured at most 3.6e-13); elsewhere the two agree to
     // about 1e-14.
     EXPECT_LT(worst, 2e-12L);
+  }
+}
+
+// A Butterworth ladder of n elements between 50 ohms at kW0 with "Use Segments": shunt
+// capacitors, and series arms that are parallel tanks (their segments bridged by the tank's
+// capacitor; with `balanced` both legs, the second capacitor in series across the segment)
+// or, with `seriesCapacitors`, capacitors (lumped stubs).
+circuit SegmentLadder(int n, bool balanced, bool seriesCapacitors, long double capacitorQ) {
+  const std::vector<long double> g = Butterworth(n);
+  circuit c = lines::LowPassLadder(g, false, 50, kW0);
+  for (int k = 2; k <= n; k += 2) {
+    if (seriesCapacitors) {
+      analysis::Put(c, k, 1, 0, 1.0L / (g[k - 1] * 50 * kW0));
+    } else {
+      analysis::Put(c, k, 1, 3, 0);
+      c.resonatorL[k] = c.twin.resonatorL[k] = g[k - 1] * 25 / kW0;
+      c.resonatorC[k] = c.twin.resonatorC[k] = 1.0L / (9 * kW0 * kW0 * c.resonatorL[k]);
+      c.balancedPresent[k] = balanced;
+    }
+    c.balancedQFrequency[k] = kW0;
+  }
+  c.balanced = balanced;
+  c.balancedSourceResistance = balanced ? 25 : 0;
+  c.design.referenceFrequency = static_cast<double>(kW0);
+  c.design.lineSegments = true;
+  c.design.lineCapacitorQ = static_cast<double>(capacitorQ);
+  return c;
+}
+
+// The records the first table cannot make: realisations whose segments carry the series
+// tanks' capacitors or whose series capacitors stay lumped, and hand-made positions with
+// lossy lumped stubs and with stubs 5 and 6 (the second leg of a balanced branch).
+TEST(LineDouble, BridgedSegmentsLumpedStubsAndSecondLegs) {
+  struct Record {
+    const char* what;
+    std::unique_ptr<transline> (*make)();
+  } records[] = {
+      {"lossless bridged segments",
+       [] { return lines::Realised(SegmentLadder(9, false, false, 0), lines::Ideal(4 * kW0, 50, 0.01L)); }},
+      {"lossy bridged segments, balanced, capacitor Q 200",
+       [] {
+         LineRealisation o = lines::Ideal(4 * kW0, 50, 0.01L);
+         o.rPerMetre = 3;
+         o.gPerMetre = 1e-4L;
+         auto t = lines::Realised(SegmentLadder(20, true, false, 200), o);
+         t->balanced = 1;
+         t->balancedSourceOhms = 25;
+         return t;
+       }},
+      {"lossy bridged segments with series and parallel loss, current source",
+       [] {
+         LineRealisation o = lines::Ideal(4 * kW0, 50, 0.02L);
+         o.rPerMetre = 2;
+         circuit c = SegmentLadder(11, false, false, 50);
+         c.sourceKind = 'I';
+         auto t = lines::Realised(c, o);
+         for (int k = 0; k <= t->positionCount; ++k) {
+           t->segments[k].seriesLoss = 0.5L;
+           t->segments[k].parallelLoss = 2e4L;
+         }
+         return t;
+       }},
+      {"lumped series capacitors",
+       [] { return lines::Realised(SegmentLadder(10, false, true, 0), lines::Ideal(4 * kW0, 50, 0.01L)); }},
+      {"lumped stubs with Q, series and parallel loss, stubs 5 and 6, a zero-length open stub",
+       [] {
+         LineRealisation o = lines::Ideal(4 * kW0, 50, 0.01L);
+         o.rPerMetre = 1;
+         auto t = lines::Realised(lines::LowPassLadder(Butterworth(9), false, 50, kW0), o);
+         for (int i = 1; i <= t->positionCount; ++i) {
+           tstub& s = t->stubs[1][i];
+           if (i % 3 == 1) {
+             // the branch as a lumped element of its value with its losses
+             s.lumped = 1;
+             s.q = 80;
+             s.seriesLoss = 0.2L;
+             s.parallelLoss = 5e4L;
+           } else if (i % 3 == 2) {
+             t->stubs[5][i] = s;
+             t->stubs[6][i] = s;
+             t->stubs[6][i].shorted = !s.shorted;
+             t->stubs[6][i].length *= 0.5L;
+           } else {
+             t->stubs[5][i] = s;
+             t->stubs[5][i].lumped = 1;
+             t->stubs[5][i].q = 40;
+           }
+         }
+         // an open stub of zero length beside the last position's own (its open end)
+         const int n = t->positionCount;
+         t->stubs[2][n] = t->stubs[1][n];
+         t->stubs[2][n].shorted = 0;
+         t->stubs[2][n].length = 0;
+         return t;
+       }},
+  };
+  const std::vector<long double> w = Sweep();
+  for (const Record& r : records) {
+    SCOPED_TRACE(r.what);
+    const auto t = r.make();
+    ASSERT_TRUE(LineWalkIsPlain(*t));
+    std::vector<complexl> want(w.size());
+    for (std::size_t i = 0; i < w.size(); ++i) want[i] = LineCircuitResponseAt(*t, *t, *t, w[i]);
+    // Every instruction set the kernel is compiled for that this processor runs (their
+    // vector lengths cut the sweep's blocks differently).
+    for (const int64_t target : hwy::SupportedAndGeneratedTargets()) {
+      SCOPED_TRACE(hwy::TargetName(target));
+      hwy::SetSupportedTargetsForTest(target);
+      std::vector<complexl> out(w.size());
+      int redone = -1;
+      ASSERT_TRUE(LineCircuitResponsesDouble(*t, w, out, &redone));
+      EXPECT_LT(redone, static_cast<int>(w.size()) / 20);
+      long double worst = 0;
+      for (std::size_t i = 0; i < w.size(); ++i) worst = std::max(worst, lines::Rel(out[i], want[i]));
+      EXPECT_LT(worst, 2e-12L);
+    }
+    hwy::SetSupportedTargetsForTest(0);
   }
 }
 
@@ -131,10 +253,13 @@ TEST(LineDouble, RefusesWalksThatAreNotPlain) {
       {"merged pair", [](transline& t) { t.pairMerged[2] = 1; }},
       {"equaliser mark", [](transline& t) { t.equalizerMember[0] = 1; }},
       {"coupling mark", [](transline& t) { t.coupling[61] = -1; }},
-      {"segment with a series element", [](transline& t) { t.segments[3].seriesElement = 1; }},
-      {"capacitor across a segment", [](transline& t) { t.segments[2].value = 1e-12L; }},
-      {"lumped stub", [](transline& t) { t.stubs[1][2].lumped = 1; }},
-      {"stub 5", [](transline& t) { t.stubs[5][1].present = 1; }},
+      {"lumped stub of value 0", [](transline& t) { t.stubs[1][2].lumped = 1, t.stubs[1][2].value = 0; }},
+      {"shorted stub of zero length", [](transline& t) { t.stubs[1][2].shorted = 1, t.stubs[1][2].length = 0; }},
+      {"negative resistance per metre", [](transline& t) { t.segments[1].rPerMetre = -1; }},
+      {"lossless bridged segment without C per metre",
+       [](transline& t) { t.segments[2].value = 1e-12L, t.segments[2].cPerMetre = 0; }},
+      {"stub 5 of value 0", [](transline& t) { t.stubs[5][1] = t.stubs[1][1], t.stubs[5][1].lumped = 1,
+                                                t.stubs[5][1].value = 0; }},
   };
   const std::vector<long double> w = {kW0};
   for (const Change& c : changes) {

@@ -1,0 +1,346 @@
+// The double-precision line response (see lines/linekernel.h). The file is compiled once
+// per instruction set: Highway's foreach_target includes it again for each, and the
+// dispatch picks the best the processor runs on the first call.
+
+#ifndef LINES_LINEKERNEL_SHARED
+#define LINES_LINEKERNEL_SHARED
+
+#include "lines/linekernel.h"
+
+#include "numeric/blocksweep.h"
+
+namespace linekernel {
+
+// The points of one call of the block kernel: a multiple of every vector length.
+constexpr int blockPoints = 256;
+
+}  // namespace linekernel
+
+#endif  // LINES_LINEKERNEL_SHARED
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "lines/linekernel.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+#include <hwy/contrib/math/math-inl.h>
+
+HWY_BEFORE_NAMESPACE();
+namespace linekernel {
+namespace HWY_NAMESPACE {
+
+namespace hn = hwy::HWY_NAMESPACE;
+using D = hn::ScalableTag<double>;
+using V = hn::Vec<D>;
+using M = hn::Mask<D>;
+
+// A sum may cancel down to this fraction of its terms' size (three digits of the double).
+constexpr double cancellationLimit = 1024.0;
+// A divisor's square stays a normal double within these; the response within the others.
+constexpr double squareFloor = 1e-290, squareCeiling = 1e290;
+constexpr double responseFloor = 1e-250, responseCeiling = 1e250;
+// The vector sine and cosine hold their few units in the last place up to 39000 radians.
+constexpr double phaseLimit = 1e4;
+
+struct CV {
+  V re, im;
+};
+HWY_INLINE CV operator+(CV a, CV b) { return {hn::Add(a.re, b.re), hn::Add(a.im, b.im)}; }
+HWY_INLINE CV operator-(CV a, CV b) { return {hn::Sub(a.re, b.re), hn::Sub(a.im, b.im)}; }
+HWY_INLINE CV operator*(CV a, CV b) {
+  return {hn::MulSub(a.re, b.re, hn::Mul(a.im, b.im)), hn::MulAdd(a.re, b.im, hn::Mul(a.im, b.re))};
+}
+HWY_INLINE CV Scaled(CV a, V x) { return {hn::Mul(a.re, x), hn::Mul(a.im, x)}; }
+HWY_INLINE V Size(CV z) { return hn::Add(hn::Abs(z.re), hn::Abs(z.im)); }
+HWY_INLINE CV Constant(double re, double im) {
+  const D d;
+  return {hn::Set(d, re), hn::Set(d, im)};
+}
+
+// One vector's evaluation: `bad` marks the lanes the double arithmetic cannot vouch for.
+struct Lanes {
+  V w;
+  M bad;
+
+  // Marks the lanes whose divisor's square `square` is not a normal double.
+  HWY_INLINE void CheckSquare(V square) {
+    const D d;
+    const M normal = hn::And(hn::Ge(square, hn::Set(d, squareFloor)), hn::Le(square, hn::Set(d, squareCeiling)));
+    bad = hn::Or(bad, hn::Not(normal));
+  }
+  HWY_INLINE CV Reciprocal(CV b) {
+    const D d;
+    const V den = hn::MulAdd(b.re, b.re, hn::Mul(b.im, b.im));
+    CheckSquare(den);
+    const V m = hn::Div(hn::Set(d, 1.0), den);
+    return {hn::Mul(b.re, m), hn::Neg(hn::Mul(b.im, m))};
+  }
+  HWY_INLINE CV Div(CV a, CV b) { return a * Reciprocal(b); }
+  HWY_INLINE V RealReciprocal(V x) {
+    const D d;
+    CheckSquare(hn::Mul(x, x));
+    return hn::Div(hn::Set(d, 1.0), x);
+  }
+  // a + b, marked where it keeps less than three digits of its terms' size.
+  HWY_INLINE CV Add(CV a, CV b) {
+    const D d;
+    const CV s = a + b;
+    bad = hn::Or(bad, hn::Not(hn::Le(hn::Add(Size(a), Size(b)), hn::Mul(hn::Set(d, cancellationLimit), Size(s)))));
+    return s;
+  }
+  // z w / (z + w)
+  HWY_INLINE CV Parallel(CV z, CV v) { return Div(z * v, Add(z, v)); }
+
+  HWY_INLINE void SinCos(V y, V& s, V& c) {
+    const D d;
+    bad = hn::Or(bad, hn::Gt(hn::Abs(y), hn::Set(d, phaseLimit)));
+    s = hn::Sin(d, y);
+    c = hn::Cos(d, y);
+  }
+
+  // The principal root of z with Re z >= 0.
+  HWY_INLINE CV Root(CV z) {
+    const D d;
+    const V m = hn::Sqrt(hn::MulAdd(z.re, z.re, hn::Mul(z.im, z.im)));
+    const V t = hn::Sqrt(hn::Mul(hn::Add(z.re, m), hn::Set(d, 0.5)));
+    return {t, hn::Div(z.im, hn::Add(t, t))};
+  }
+
+  // For gl = x + jy with x >= 0: 1 - e^(-2gl), 1 + e^(-2gl) and e^(-gl), the first without
+  // the cancellation of 1 - e^(-2x) (expm1) and of 1 - cos 2y (2 sin^2 y).
+  struct Hyper {
+    CV oneMinus, onePlus, e;
+  };
+  HWY_INLINE Hyper HyperOf(CV gl) {
+    const D d;
+    const V one = hn::Set(d, 1.0), two = hn::Set(d, 2.0);
+    bad = hn::Or(bad, hn::Lt(gl.re, hn::Zero(d)));
+    V s, c;
+    SinCos(gl.im, s, c);
+    const V m = hn::Expm1(d, hn::Neg(gl.re));  // e^-x - 1
+    const V em = hn::Mul(m, hn::Add(m, two));   // e^-2x - 1
+    const V e2 = hn::Add(one, em), e1 = hn::Add(one, m);
+    const V s2 = hn::Mul(two, hn::Mul(s, c));
+    const V c2 = hn::Mul(hn::Sub(c, s), hn::Add(c, s));
+    Hyper h;
+    h.oneMinus = {hn::NegMulAdd(em, c2, hn::Mul(two, hn::Mul(s, s))), hn::Mul(e2, s2)};
+    h.onePlus = {hn::MulAdd(e2, c2, one), hn::Neg(hn::Mul(e2, s2))};
+    h.e = {hn::Mul(e1, c), hn::Neg(hn::Mul(e1, s))};
+    return h;
+  }
+
+  // sqrt(a) and sqrt(b) of a lossy line: a = R + jwL, b = G + jwC.
+  HWY_INLINE void Roots(const Element& x, CV& sa, CV& sb) {
+    const D d;
+    sa = Root({hn::Set(d, x.r), hn::Mul(w, hn::Set(d, x.l))});
+    sb = Root({hn::Set(d, x.g), hn::Mul(w, hn::Set(d, x.c))});
+  }
+
+  // A line's input impedance into zl, and its voltage transfer zl / (zl cosh + zc sinh)
+  // when `transfer` is given.
+  HWY_INLINE CV LineInto(const Element& x, CV zl, CV* transfer) {
+    const D d;
+    if (x.kind == Element::lossless) {
+      V s, c;
+      SinCos(hn::Mul(w, hn::Set(d, x.k)), s, c);
+      const V z0 = hn::Set(d, x.z0);
+      // (zl + j z0 tan) and (z0 + j zl tan), both times cos
+      const CV num = Add(Scaled(zl, c), CV{hn::Zero(d), hn::Mul(z0, s)});
+      const CV den = Add(CV{hn::Mul(z0, c), hn::Zero(d)}, CV{hn::Neg(hn::Mul(zl.im, s)), hn::Mul(zl.re, s)});
+      if (transfer != nullptr) *transfer = Div(zl, num);
+      return Scaled(Div(num, den), z0);
+    }
+    CV sa, sb;
+    Roots(x, sa, sb);
+    const CV zc = Div(sa, sb);
+    const CV gl = Scaled(sa * sb, hn::Set(d, x.length));
+    const Hyper h = HyperOf(gl);
+    // the tanh form times 1 + e^(-2gl)
+    const CV num = Add(zl * h.onePlus, zc * h.oneMinus);
+    const CV den = Add(zc * h.onePlus, zl * h.oneMinus);
+    if (transfer != nullptr) *transfer = Div(Scaled(zl * h.e, hn::Set(d, 2.0)), num);
+    return zc * Div(num, den);
+  }
+
+  // ((1/(jwC) parallel Q/(wC)) + rs) parallel rp, as CapacitorImpedance.
+  HWY_INLINE CV Capacitor(double value, double q, double rs, double rp, bool ideal) {
+    const D d;
+    const V inverse = RealReciprocal(hn::Mul(w, hn::Set(d, value)));
+    CV z;
+    if (ideal || q == 0.0) {
+      z = {hn::Zero(d), hn::Neg(inverse)};
+    } else {
+      // -j/x parallel q/x = (q / (1 + q^2)) (1 - jq) / x
+      const double share = q / (1.0 + q * q);
+      z = {hn::Mul(inverse, hn::Set(d, share)), hn::Mul(inverse, hn::Set(d, -share * q))};
+    }
+    if (ideal) return z;
+    z.re = hn::Add(z.re, hn::Set(d, rs));
+    if (rp != 0.0) z = Parallel(z, Constant(rp, 0.0));
+    return z;
+  }
+  // ((wL/Q + jwL) parallel rp) + rs, as InductorImpedance.
+  HWY_INLINE CV Inductor(double value, double q, double rs, double rp, bool ideal) {
+    const D d;
+    const V x = hn::Mul(w, hn::Set(d, value));
+    CV z{ideal || q == 0.0 ? hn::Zero(d) : hn::Div(x, hn::Set(d, q)), x};
+    if (ideal) return z;
+    if (rp != 0.0) z = Parallel(z, Constant(rp, 0.0));
+    z.re = hn::Add(z.re, hn::Set(d, rs));
+    return z;
+  }
+
+  // A stub's impedance: a line with its far end open or shorted, or the lumped element.
+  HWY_INLINE CV Stub(const Element& x) {
+    const D d;
+    switch (x.kind) {
+      case Element::openEnd: return Constant(x.z0, 0.0);
+      case Element::capacitor: return Capacitor(x.value, x.q, x.seriesLoss, x.parallelLoss, x.ideal);
+      case Element::inductor: return Inductor(x.value, x.q, x.seriesLoss, x.parallelLoss, x.ideal);
+      case Element::lossless: {
+        V s, c;
+        SinCos(hn::Mul(w, hn::Set(d, x.k)), s, c);
+        const V z0 = hn::Set(d, x.z0);
+        // -j z0 / tan, or j z0 tan
+        if (x.open) return {hn::Zero(d), hn::Neg(hn::Mul(z0, hn::Mul(c, RealReciprocal(s))))};
+        return {hn::Zero(d), hn::Mul(z0, hn::Mul(s, RealReciprocal(c)))};
+      }
+      default: {
+        CV sa, sb;
+        Roots(x, sa, sb);
+        const CV zc = Div(sa, sb);
+        const Hyper h = HyperOf(Scaled(sa * sb, hn::Set(d, x.length)));
+        // zc / tanh, or zc tanh
+        return x.open ? zc * Div(h.onePlus, h.oneMinus) : zc * Div(h.oneMinus, h.onePlus);
+      }
+    }
+  }
+
+  // Stubs 1, 2, 5 and 6 of a position, as LinePositionImpedance.
+  HWY_INLINE CV Branch(const Position& p) {
+    CV z = Stub(p.stub1);
+    switch (p.second) {
+      case Position::section: z = LineInto(p.stub2, z, nullptr); break;
+      case Position::parallel: z = Parallel(z, Stub(p.stub2)); break;
+      case Position::series: z = Add(z, Stub(p.stub2)); break;
+      default: break;
+    }
+    if (p.has5) {
+      CV v = Stub(p.stub5);
+      if (p.has6) v = Parallel(v, Stub(p.stub6));
+      z = Add(z, v);
+    }
+    return z;
+  }
+
+  // The segment's input impedance into z (replacing z), its transfer multiplied into h.
+  HWY_INLINE void SegmentStep(const Segment& s, CV& z, CV& h) {
+    const D d;
+    if (s.kind == Segment::skipped) return;
+    if (s.kind == Segment::plainLine) {
+      CV transfer;
+      z = LineInto(s.line, z, &transfer);
+      h = h * transfer;
+      return;
+    }
+    // The two-port of the line with the capacitors across it: y11 = y22, y21 = y12.
+    CV yc, gamma;
+    if (s.line.kind == Element::lossy) {
+      CV sa, sb;
+      Roots(s.line, sa, sb);
+      yc = Div(sb, sa);
+      gamma = sa * sb;
+    } else {
+      yc = Constant(1.0 / s.zc, 0.0);
+      gamma = {hn::Zero(d), hn::Mul(w, hn::Set(d, s.beta))};
+    }
+    const Hyper half = HyperOf(Scaled(gamma, hn::Set(d, 0.5 * s.line.length)));
+    const CV q = half.e * half.e;                         // e^(-gl)
+    const CV inverse = Reciprocal(half.oneMinus * half.onePlus);  // 1 / (1 - e^(-2gl))
+    const CV tanhHalf = half.oneMinus * half.oneMinus * inverse;
+    const CV coth = (Constant(1.0, 0.0) + q * q) * inverse;
+    const CV csch = Scaled(q * inverse, hn::Set(d, 2.0));
+    const auto bridge = [&](const Bridge& b) {
+      return Capacitor(b.value, b.q, b.seriesLoss, b.parallelLoss, s.bridgeIdeal);
+    };
+    CV zb = bridge(s.bridge[0]);
+    if (s.bridges > 1) zb = zb + bridge(s.bridge[1]);
+    const CV yb = Reciprocal(zb);
+    const CV y11 = coth * yc + yb;
+    const CV minusY21 = csch * yc + yb;
+    // zin = (yl + y11) / (yl y11 + y11^2 - y21^2) and transfer = -y21 / (yl + y11), both
+    // times zl, with y11^2 - y21^2 = yc (yc + 2 yb tanh(gl / 2))
+    const CV through = Add(Constant(1.0, 0.0), z * y11);
+    const CV det = yc * Add(yc, Scaled(yb * tanhHalf, hn::Set(d, 2.0)));
+    const CV den = Add(y11, z * det);
+    const CV zin = Div(through, den);
+    h = h * Div(minusY21 * z, through);
+    z = zin;
+  }
+};
+
+void LineBlock(const LinePlan& plan, const double* HWY_RESTRICT w, int points, double* HWY_RESTRICT re,
+               double* HWY_RESTRICT im, double* HWY_RESTRICT sure) {
+  const D d;
+  const int lanes = static_cast<int>(hn::Lanes(d));
+  const V zero = hn::Zero(d), one = hn::Set(d, 1.0);
+  for (int i = 0; i < points; i += lanes) {
+    Lanes e;
+    e.w = hn::LoadU(d, w + i);
+    e.bad = hn::Not(hn::And(hn::IsFinite(e.w), hn::Gt(e.w, zero)));
+    CV z = Constant(plan.loadOhms, 0.0);
+    CV h = Constant(1.0, 0.0);
+    e.SegmentStep(plan.last, z, h);
+    for (const Position& p : plan.positions) {
+      if (p.branch) {
+        const CV branch = e.Branch(p);
+        if (p.seriesArm) {
+          const CV without = z;
+          z = e.Add(z, branch);
+          h = h * e.Div(without, z);
+        } else {
+          z = e.Parallel(z, branch);
+        }
+      }
+      e.SegmentStep(p.before, z, h);
+    }
+    // The source divider: the voltage at the input over the source's, or for a current
+    // source the input voltage over the load resistance.
+    const CV zs = Constant(plan.sourceOhms, 0.0);
+    CV divider = Constant(1.0, 0.0);
+    if (plan.currentSource) {
+      const CV input = plan.sourceOhms != 0.0 ? e.Parallel(z, zs) : z;
+      divider = e.Div(input, Constant(plan.loadOhms, 0.0));
+    } else if (plan.sourceOhms != 0.0) {
+      divider = e.Div(z, e.Add(z, zs));
+    }
+    h = divider * h;
+    const V size = Size(h);
+    const M ok = hn::AndNot(e.bad, hn::And(hn::And(hn::IsFinite(h.re), hn::IsFinite(h.im)),
+                                           hn::And(hn::Ge(size, hn::Set(d, responseFloor)),
+                                                   hn::Le(size, hn::Set(d, responseCeiling)))));
+    hn::StoreU(h.re, d, re + i);
+    hn::StoreU(h.im, d, im + i);
+    hn::StoreU(hn::IfThenElseZero(ok, one), d, sure + i);
+  }
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace linekernel
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+
+namespace linekernel {
+
+HWY_EXPORT(LineBlock);
+
+int LineResponseDouble(const LinePlan& plan, const double* w, int n, double* re, double* im, unsigned char* sure) {
+  const auto block = [&](const double* x, int points, double* r, double* j, double* s) {
+    HWY_DYNAMIC_DISPATCH(LineBlock)(plan, x, points, r, j, s);
+  };
+  return SweepInBlocks<blockPoints>(w, n, re, im, sure, block);
+}
+
+}  // namespace linekernel
+
+#endif  // HWY_ONCE
