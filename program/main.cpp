@@ -63,7 +63,8 @@ int runProgram(int argc, char** argv) {
   Application->setTitle("Morvane");
   Application->setHelpFile("Morvane.hlp");
   Application->CreateForm(Main);
-  if (Main != nullptr) CreateStartForms();
+  // The initial-settings page waits for its first use: the main window shows without it.
+  if (Main != nullptr) CreateStartForms(SettingsPageCreation::OnFirstUse);
   // An exception that escaped start-up has been shown in the exception box; a failed
   // start ends with a failure status, so that scripts see it.
   if (Main == nullptr || !Application->ExceptionLog().empty()) return 1;
