@@ -137,8 +137,7 @@ void InvalidateSwitchedCapResults() {
 void InvalidatePassiveResults() {
   InvalidatePassiveFreqGraphs();
   InvalidatePassiveTimeGraphs();
-  for (auto& variants : circuitSlots)
-    for (circuit& c : variants) c.valid = 0;
+  circuitSlots.forEachMade([](circuit& c) { c.valid = 0; });  // the others are not valid
   reflectionFunction.valid = 0;
   ladderSynthesisOk = 1;
   ClearWindowMarks(MarkFamily::Passive);

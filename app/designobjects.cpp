@@ -2,6 +2,9 @@
 // destroyed in the reverse order.
 #include "app/designobjects.h"
 
+#include <memory>
+#include <type_traits>
+
 poly2p preciseProto;
 precise preciseProtoGain;
 poly2l classicalProto;
@@ -42,13 +45,30 @@ data_init* nextGraphDefaults = nullptr;
 cir_init cirViewStates[passiveFilterNumbers];
 trn_init trnViewStates[passiveFilterNumbers];
 act_init actViewStates[activeCircuitKinds];
-circuit circuitSlots[circuitVariants][passiveFilterNumbers];
+constinit CircuitSlots circuitSlots;
 polyl stopBandZeroSaved;
 polyl stopBandZeroInputs;
 std::string stopBandZeroTexts[stopBandZeroTextCount];
 polyL firTaps;
 unsigned char classicalProtoBuilt = 0;
 polyml wideBandHighPass;
+
+static_assert(std::is_trivially_destructible_v<circuit>, "the circuit slots never destroy their records");
+
+void CircuitSlots::Row::make(int number) const {
+  std::construct_at(&store_[number].record);
+  made_[number] = true;
+}
+
+void CircuitSlots::resetAll() const {
+  forEachMade([](circuit& c) { c.clear(); });
+}
+
+int CircuitSlots::madeCount() const {
+  int made = 0;
+  forEachMade([&made](const circuit&) { ++made; });
+  return made;
+}
 
 namespace {
 // Every valid mark of the caches above, in one list for the test and the reset.

@@ -42,6 +42,70 @@ inline constexpr int passiveFilterNumbers = 9;  // passive and line filter numbe
 inline constexpr int circuitVariants = 31;      // variant arrays of the circuit slots
 inline constexpr int stopBandZeroTextCount = 11;
 
+// The circuit slots, circuitSlots[variant][filter number]: 279 records of about 40 KB, each
+// at the reset record (circuit's own) until a synthesis writes it. A slot is made on its
+// first access, so that the slots a run never uses cost neither memory nor start-up time;
+// a reference or pointer to a slot stays valid for the whole run. Going over a row (a
+// range for) makes its slots; forEachMade visits only the slots made so far, every other
+// being at the reset record.
+class CircuitSlots {
+ public:
+  class Row {
+   public:
+    circuit& operator[](int number) const {
+      if (!made_[number]) make(number);
+      return store_[number].record;
+    }
+    class iterator {
+     public:
+      iterator(const Row* row, int number) : row_(row), number_(number) {}
+      circuit& operator*() const { return (*row_)[number_]; }
+      iterator& operator++() {
+        ++number_;
+        return *this;
+      }
+      bool operator!=(const iterator& other) const { return number_ != other.number_; }
+
+     private:
+      const Row* row_;
+      int number_;
+    };
+    iterator begin() const { return {this, 0}; }
+    iterator end() const { return {this, passiveFilterNumbers}; }
+
+   private:
+    friend class CircuitSlots;
+    void make(int number) const;
+    // Storage only: the record is constructed in place when the slot is made.
+    union Store {
+      constexpr Store() : none(0) {}
+      unsigned char none;  // all zero until made: static storage that costs nothing
+      circuit record;
+    };
+    mutable Store store_[passiveFilterNumbers];
+    mutable bool made_[passiveFilterNumbers] = {};
+  };
+
+  constexpr CircuitSlots() = default;
+  const Row& operator[](int variant) const { return rows_[variant]; }
+  const Row* begin() const { return rows_; }
+  const Row* end() const { return rows_ + circuitVariants; }
+
+  template <class F>
+  void forEachMade(F&& f) const {
+    for (const Row& row : rows_)
+      for (int k = 0; k < passiveFilterNumbers; ++k)
+        if (row.made_[k]) f(row.store_[k].record);
+  }
+  // Every slot back to the reset record; the slots not made yet stay so.
+  void resetAll() const;
+  // The number of slots made so far.
+  int madeCount() const;
+
+ private:
+  Row rows_[circuitVariants];
+};
+
 // ---- the objects, in construction order ----
 extern poly2p preciseProto;        // precise prototype of the Chebyshev II, Hourglass, elliptic
 extern precise preciseProtoGain;   // its gain
@@ -83,7 +147,7 @@ extern data_init* nextGraphDefaults;  // the record the next graph window binds 
 extern cir_init cirViewStates[passiveFilterNumbers];
 extern trn_init trnViewStates[passiveFilterNumbers];
 extern act_init actViewStates[activeCircuitKinds];
-extern circuit circuitSlots[circuitVariants][passiveFilterNumbers];
+extern CircuitSlots circuitSlots;
 // The stop-band zero lists (count and ratios, the copy as entered) live with the design
 // values (app/designvalues.h); the dialog's own copies are these.
 extern polyl stopBandZeroSaved;

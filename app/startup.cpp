@@ -338,7 +338,7 @@ void fire(const TNotifyEvent& event, TForm& form) {
 // The passive circuit slots back to one empty record, the passive view states from the
 // configuration defaults.
 void resetCircuitSlots() {
-  circuitSlots[0][0].clear();
+  circuitSlots.resetAll();
   passiveCircuitsStale = 1;
   for (int k = 0; k < passiveFilterNumbers; ++k) {
     cir_init& v = cirViewStates[k];
@@ -349,8 +349,6 @@ void resetCircuitSlots() {
     v.compensate = configValues.compdef;
     v.coupling = v.spare = 0;
     v.resonator = v.resonatorOption = v.equaliserOption = v.endCoupled = 0;
-    for (int variant = 0; variant < circuitVariants; ++variant)
-      if (variant != 0 || k != 0) circuitSlots[variant][k] = circuitSlots[0][0];
   }
 }
 

@@ -1,6 +1,6 @@
 // Start-up of the program: from the process start to the first paint of the main window,
 // under the offscreen Qt platform. The program closes itself after that paint; the time is
-// the whole run, so it includes the stack re-execution and the shut-down as well.
+// the whole run, so it includes the loading of the libraries and the shut-down as well.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>

@@ -736,6 +736,8 @@ class TMain : public TForm {
   TFreqGraf* reflectionFreqWindow = nullptr;
   TTimeGraf* continuousTimeWindow = nullptr;
   TGSplane* reflectionPlaneWindow = nullptr;  // the reflection pole-zero window, when it exists
+  // Set once a resize has restyled the secondary windows (a form made later follows them).
+  bool secondaryWindowsRestyled = false;
 
  private:
   void createDialogs();

@@ -20,13 +20,18 @@ void connectInitialSettingsPage() {
 
 TInitialize& InitialSettingsPage() {
   connectInitialSettingsPage();
-  if (Initialize == nullptr) Application->CreateForm(Initialize);
+  if (Initialize == nullptr) {
+    Application->CreateForm(Initialize);
+    // As if it had been there when the main window last restyled its secondary windows.
+    if (Main != nullptr && Initialize != nullptr && SecondaryWindowsRestyled(*Main))
+      Initialize->setFormStyle(SecondaryWindowStyle(*Main));
+  }
   return *Initialize;
 }
 
-void CreateStartForms() {
+void CreateStartForms(SettingsPageCreation page) {
   Application->CreateForm(graphics);
   Application->CreateForm(AddZeros);
   connectInitialSettingsPage();
-  Application->CreateForm(Initialize);
+  if (page == SettingsPageCreation::AtStart) Application->CreateForm(Initialize);
 }

@@ -9,9 +9,16 @@
 #include "mainwindow/zerosdialog.h"
 #include "settings/initialize.h"
 
-// Creates the three forms in their start order, hidden.
-void CreateStartForms();
+// When the initial-settings page is made: with the other start forms, or when it is first
+// asked for (InitialSettingsPage), which the program does so as to show its main window
+// sooner.
+enum class SettingsPageCreation { AtStart, OnFirstUse };
+
+// Creates the start forms in their start order, hidden; the initial-settings page among them
+// unless it is left to its first use.
+void CreateStartForms(SettingsPageCreation page = SettingsPageCreation::AtStart);
 
 // The initial-settings page, created when it is not yet there, with what it asks of the main
-// window connected.
+// window connected. A page made after the main window has restyled its secondary windows
+// takes the style they have.
 TInitialize& InitialSettingsPage();

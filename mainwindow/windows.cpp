@@ -113,8 +113,14 @@ void PlaceResultWindow(TForm* w, bool anyVisible, bool restartNearBottom) {
   if (restartNearBottom && w->Top() >= Screen->Height() - 20) cascadeIndex = 0;
 }
 
+TFormStyle SecondaryWindowStyle(const TMain& main) {
+  return main.WindowState() == wsMaximized ? fsNormal : fsStayOnTop;
+}
+
+bool SecondaryWindowsRestyled(const TMain& main) { return main.secondaryWindowsRestyled; }
+
 void RestyleSecondaryWindows(const TMain& main) {
-  const TFormStyle style = main.WindowState() == wsMaximized ? fsNormal : fsStayOnTop;
+  const TFormStyle style = SecondaryWindowStyle(main);
   restyle(AboutPage, style);
   restyle(AddZeros, style);
   restyle(ColorPage, style);
@@ -144,6 +150,7 @@ void RestyleSecondaryWindows(const TMain& main) {
 void TMain::FormResize(TObject*) {
   if (!Visible() || startupInProgress) return;
   RestyleSecondaryWindows(*this);
+  secondaryWindowsRestyled = true;
 }
 
 // ---- the marks the windows add to the design-change invalidators ----

@@ -38,6 +38,9 @@ void CascadeOrigin();
 void PlaceResultWindow(TForm* w, bool anyVisible, bool restartNearBottom = true);
 // The style rule of the main window's resize: normal while it is maximised, else on top.
 void RestyleSecondaryWindows(const TMain& main);
+TFormStyle SecondaryWindowStyle(const TMain& main);
+// True once the main window's resize has restyled its secondary windows.
+bool SecondaryWindowsRestyled(const TMain& main);
 
 // The holder of the active or switched-capacitor window of an implementation code
 // (0..7 active, 10..12 switched capacitor); nullptr for any other code.

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <thread>
 #include <fcntl.h>
+#include <pthread.h>
 #include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
@@ -20,6 +21,48 @@
 namespace fs = std::filesystem;
 
 namespace morvane::os {
+
+namespace {
+
+struct StackedRun {
+  std::function<int()> body;
+};
+
+void* runStacked(void* arg) {
+  StackedRun* run = static_cast<StackedRun*>(arg);
+  std::exit(run->body());
+}
+
+}  // namespace
+
+void runOnLargeStackAndExit(std::size_t stackBytes, std::function<int()> body) {
+  static StackedRun run;  // lives on while exit handlers run on the other thread
+  run.body = std::move(body);
+  pthread_attr_t attr;
+  if (pthread_attr_init(&attr) == 0) {
+    pthread_t thread;
+    const bool sized = pthread_attr_setstacksize(&attr, stackBytes) == 0;
+    // Every later thread (ours and the libraries') as if the stack limit had been raised.
+    if (sized) pthread_setattr_default_np(&attr);
+    const bool started = sized && pthread_create(&thread, &attr, runStacked, &run) == 0;
+    pthread_attr_destroy(&attr);
+    if (started) {
+      pthread_join(thread, nullptr);  // never returns: the thread ends the process
+      std::exit(0);
+    }
+  }
+  std::exit(run.body());
+}
+
+std::size_t currentStackSize() {
+  pthread_attr_t attr;
+  if (pthread_getattr_np(pthread_self(), &attr) != 0) return 0;
+  void* base = nullptr;
+  std::size_t size = 0;
+  const bool known = pthread_attr_getstack(&attr, &base, &size) == 0;
+  pthread_attr_destroy(&attr);
+  return known ? size : 0;
+}
 
 fs::path executableFolder(const char* argv0) {
   std::error_code ec;

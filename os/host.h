@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -56,6 +57,17 @@ int runProcess(const std::vector<std::string>& argv);
 // one process), collected, and reported by `timedOut` with the status -1. A limit of zero
 // or less waits without one.
 int runProcessWithin(const std::vector<std::string>& argv, std::chrono::milliseconds limit, bool& timedOut);
+
+// Runs body on a new thread whose stack holds stackBytes (reserved, not committed: pages
+// are taken as the stack grows) and ends the process with body's result, from that thread,
+// so that exit handlers and static destructors run where body ran. Threads started after
+// this get stacks of that size too. The main thread's stack is fixed when the process
+// starts; this gives a deep computation room without starting the program again. When no
+// such thread can be made, body runs on the calling thread instead, with the stack there is.
+[[noreturn]] void runOnLargeStackAndExit(std::size_t stackBytes, std::function<int()> body);
+
+// The usable size of the calling thread's stack in bytes (0 when it cannot be told).
+std::size_t currentStackSize();
 
 // Opens an address (web page or local document) with the desktop's opener, started as
 // `opener address`. Refuses an empty address and one beginning with '-' (it would be

@@ -1,10 +1,9 @@
 // The program. The process-wide design objects are constructed before main runs (static
-// construction, in their declaration order) and destroyed after it returns, in reverse.
-// main creates the application's forms in their start order, runs the event loop until the
-// main window closes, and the application then destroys its forms, the last created first.
-#include <sys/resource.h>
-#include <unistd.h>
-
+// construction, in their declaration order) and destroyed when the program ends, in reverse.
+// The program creates the application's forms in their start order, runs the event loop
+// until the main window closes, and the application then destroys its forms, the last
+// created first.
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,40 +16,15 @@
 #include "gui/qt/backend.h"
 #include "mainwindow/main.h"
 #include "mainwindow/startforms.h"
+#include "os/host.h"
 
 namespace {
 
 // The design computations nest deeply and keep large records on the stack (a section set
-// is about 0.3 MB). The main thread's stack is sized when the process starts, so the
-// program raises its limit and starts itself once more. It does so before the static
-// construction of the design objects (the earliest constructor priority; the C library
-// hands constructors the program's arguments), so that the first start costs only the
-// loading of the libraries.
-constexpr rlim_t stackWanted = rlim_t{256} << 20;
-constexpr const char* stackMark = "MORVANE_STACK_RAISED";
-
-void ensureLargeStack(char** argv) {
-  if (std::getenv(stackMark) != nullptr) {
-    unsetenv(stackMark);  // programs started from here get the usual environment
-    return;
-  }
-  rlimit limit{};
-  if (getrlimit(RLIMIT_STACK, &limit) != 0) return;
-  if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= stackWanted) return;
-  rlim_t wanted = stackWanted;
-  if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < wanted) wanted = limit.rlim_max;
-  if (wanted <= limit.rlim_cur) return;
-  limit.rlim_cur = wanted;
-  if (setrlimit(RLIMIT_STACK, &limit) != 0) return;
-  if (setenv(stackMark, "1", 1) != 0) return;
-  execv("/proc/self/exe", argv);
-  // The program could not start itself again: go on with the stack there is.
-  unsetenv(stackMark);
-}
-
-__attribute__((constructor(101))) void ensureLargeStackEarly(int, char** argv, char**) {
-  ensureLargeStack(argv);
-}
+// is about 0.3 MB), more than the main thread's stack, which is sized when the process
+// starts. The program therefore runs on a thread with a stack of this size (see main); the
+// threads it starts get the same.
+constexpr std::size_t stackWanted = std::size_t{256} << 20;
 
 bool nonEmpty(const char* name) {
   const char* value = std::getenv(name);
@@ -77,9 +51,7 @@ void exitAfterFirstPaintWhenAsked() {
   };
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int runProgram(int argc, char** argv) {
   if (!haveDisplay()) {
     std::fputs("morvane needs a graphical display: neither DISPLAY nor WAYLAND_DISPLAY is set\n", stderr);
     return 1;
@@ -91,7 +63,8 @@ int main(int argc, char** argv) {
   Application->setTitle("Morvane");
   Application->setHelpFile("Morvane.hlp");
   Application->CreateForm(Main);
-  if (Main != nullptr) CreateStartForms();
+  // The initial-settings page waits for its first use: the main window shows without it.
+  if (Main != nullptr) CreateStartForms(SettingsPageCreation::OnFirstUse);
   // An exception that escaped start-up has been shown in the exception box; a failed
   // start ends with a failure status, so that scripts see it.
   if (Main == nullptr || !Application->ExceptionLog().empty()) return 1;
@@ -99,4 +72,12 @@ int main(int argc, char** argv) {
   exitAfterFirstPaintWhenAsked();
   Application->Run();
   return 0;
+}
+
+}  // namespace
+
+// The whole program runs on the large-stack thread: the toolkit takes the first thread that
+// uses it for its main thread, so it is that one from the start, and the process ends there.
+int main(int argc, char** argv) {
+  morvane::os::runOnLargeStackAndExit(stackWanted, [argc, argv] { return runProgram(argc, argv); });
 }

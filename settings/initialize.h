@@ -4,8 +4,9 @@
 // result-window size, point counts, significant digits, hints, user-data rate). Save writes
 // them all to "morvane.ini" (the key table of app/configkeys.h) and applies the window size,
 // the point counts and the hint switch at once; the rest reaches the main window at its next
-// start. The page is created once at start-up and afterwards only shown and hidden; every
-// showing starts from the defaults, reads the file and refreshes which controls are shown.
+// start. The page is created once (at start-up, or when the main window first asks for it)
+// and afterwards only shown and hidden; every showing starts from the defaults, reads the
+// file and refreshes which controls are shown.
 //
 // The page's controls carry the names of the key table and are found by name; they are built
 // from one table per box (settings/initializepanels.cpp), and the rules that show, hide, stack

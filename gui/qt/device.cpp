@@ -187,19 +187,29 @@ BufferPool& pool() {
 }  // namespace
 
 QImageDevice::QImageDevice(int w, int h, const QColor& fill) {
-  w = std::max(0, w);
-  h = std::max(0, h);
-  stride_ = w;
-  buffer_ = pool().take(std::size_t(w) * std::size_t(h), capacity_);
-  wrap(w, h);
-  if (!image_.isNull()) image_.fill(fill);
+  width_ = std::max(0, w);
+  height_ = std::max(0, h);
   painter_.attach(&image_);
+  painter_.beforeBegin = [this] { makePixels(); };
+  if (fill != QColor(Qt::white)) {
+    makePixels();
+    if (!image_.isNull()) image_.fill(fill);
+  }
 }
 
 QImageDevice::~QImageDevice() {
   painter_.detach();
   image_ = QImage();
   pool().give(std::move(buffer_), capacity_);
+}
+
+void QImageDevice::makePixels() const {
+  if (made_) return;
+  made_ = true;
+  stride_ = width_;
+  buffer_ = pool().take(std::size_t(width_) * std::size_t(height_), capacity_);
+  const_cast<QImageDevice*>(this)->wrap(width_, height_);
+  if (!image_.isNull()) image_.fill(qRgb(255, 255, 255));
 }
 
 void QImageDevice::wrap(int w, int h) {
@@ -222,8 +232,11 @@ void QImageDevice::adoptDetached() {
 void QImageDevice::resize(int w, int h) {
   w = std::max(0, w);
   h = std::max(0, h);
-  const int ow = image_.width(), oh = image_.height();
+  const int ow = width_, oh = height_;
   if (w == ow && h == oh) return;
+  width_ = w;
+  height_ = h;
+  if (!made_) return;  // still all white: the new size is white too
   painter_.suspend();
   adoptDetached();
   if (w <= stride_ && std::size_t(h) * std::size_t(stride_) <= capacity_ && w > 0) {
@@ -259,7 +272,9 @@ void QImageDevice::erase(const QColor& color) {
 void QImageDevice::setImage(const QImage& image) {
   painter_.suspend();
   const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+  makePixels();
   image_ = QImage();
+  width_ = height_ = 0;  // nothing of the old pixels is kept
   resize(rgb.width(), rgb.height());
   for (int y = 0; y < rgb.height(); ++y)
     std::memcpy(image_.scanLine(y), rgb.constScanLine(y), std::size_t(rgb.width()) * 4);

@@ -53,19 +53,27 @@ class QtDevice : public TCanvasDevice {
 };
 
 // A surface of pixels. Resizing keeps what lies inside both sizes and fills the rest white.
+// A white surface makes its pixels only when they are first drawn on or read: until then
+// it is a size, so that the hidden forms and the sizes a window passes through while it is
+// built cost neither memory nor time.
 class QImageDevice : public QtDevice {
  public:
   QImageDevice(int w, int h, const QColor& fill = Qt::white);
   ~QImageDevice() override;
-  int width() const override { return image_.width(); }
-  int height() const override { return image_.height(); }
+  int width() const override { return width_; }
+  int height() const override { return height_; }
   void resize(int w, int h) override;
   void flush() override {
     if (onFlush) onFlush();
   }
-  const QImage* pixels() const override { return &image_; }
+  const QImage* pixels() const override { return &image(); }
   // The image as it stands (the painter keeps writing into it in place).
-  const QImage& image() const { return image_; }
+  const QImage& image() const {
+    makePixels();
+    return image_;
+  }
+  // True once the pixels exist.
+  bool hasPixels() const { return made_; }
   // Fills the whole surface.
   void erase(const QColor& color);
   // Replaces the pixels (e.g. a picture taken from the clipboard).
@@ -77,12 +85,18 @@ class QImageDevice : public QtDevice {
  private:
   void wrap(int w, int h);
   void adoptDetached();
+  // The white pixels of the surface's size, when they are not made yet.
+  void makePixels() const;
   // The pixels live in a buffer of our own (reused across resizes and surfaces); image_
   // is a view of it with a fixed row stride.
-  std::unique_ptr<QRgb[]> buffer_;
-  std::size_t capacity_ = 0;  // pixels
-  int stride_ = 0;            // pixels per row
-  QImage image_;
+  mutable std::unique_ptr<QRgb[]> buffer_;
+  mutable std::size_t capacity_ = 0;  // pixels
+  mutable int stride_ = 0;    // pixels per row
+  int width_ = 0;
+  int height_ = 0;
+  // Making the pixels changes nothing that can be seen, so the readers above may do it.
+  mutable bool made_ = false;
+  mutable QImage image_;
 };
 
 // A printer page: the printable area in device pixels; one QPainter from begin to end.

@@ -165,6 +165,7 @@ FontMetricsCache& GdiPainter::fonts() { return deviceFonts_ ? *deviceFonts_ : sc
 
 QPainter* GdiPainter::begin() {
   if (painter_.isActive()) return &painter_;
+  if (beforeBegin) beforeBegin();
   if (!device_ || device_->width() <= 0 || device_->height() <= 0) return nullptr;
   if (!painter_.begin(device_)) return nullptr;
   {

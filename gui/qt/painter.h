@@ -105,6 +105,9 @@ class GdiPainter {
 
   // Called after every drawing call, e.g. to schedule the widget update.
   std::function<void()> changed;
+  // Called before a painter is begun on the device: a surface that makes its pixels on
+  // first use makes them here.
+  std::function<void()> beforeBegin;
 
   void setPen(const PenSpec& pen);
   void setBrush(const BrushSpec& brush);

@@ -15,6 +15,7 @@ TEST(DesignObjects, StartEmptyAndInvalid) {
   EXPECT_EQ(ladderExtraRoots.count, 0);
   EXPECT_EQ(workingCascade.count, 0);
   EXPECT_EQ(firTaps.flag, 0);
+  EXPECT_EQ(circuitSlots.madeCount(), 0);  // nothing has used a slot yet
   for (const auto& variants : circuitSlots)
     for (const circuit& c : variants) EXPECT_EQ(c.elementCount, 0);
   for (const data_init& d : zinGraphDefaults) EXPECT_EQ(d, data_init{});
@@ -33,6 +34,35 @@ TEST(DesignObjects, AnyValidCacheIsSeen) {
     *mark = 0;
   }
   EXPECT_TRUE(AllCachesInvalid());
+}
+
+TEST(CircuitSlots, AreMadeAtTheResetRecordOnFirstUseAndResetInPlace) {
+  const int madeBefore = circuitSlots.madeCount();
+  circuit& slot = circuitSlots[30][8];
+  const circuit reset;
+  EXPECT_EQ(circuitSlots.madeCount(), madeBefore + (madeBefore < 279 ? 1 : 0));
+  for (const circuit* c : {static_cast<const circuit*>(&slot), &reset}) {
+    EXPECT_EQ(c->elementCount, 0);
+    EXPECT_EQ(c->kind[61], 24);
+    EXPECT_EQ(c->position[0], 4);
+    EXPECT_EQ(c->qFrequency[7], 1.0L);
+    EXPECT_EQ(c->twin.pairValueD[3], 1.0L);
+    EXPECT_EQ(c->couplingCoefficient[60], 1.0);
+    EXPECT_EQ(c->sourceKind, 'V');
+    EXPECT_EQ(c->discretes.switches[10], 1);
+  }
+  slot.elementCount = 5;
+  slot.kind[1] = 1;
+  EXPECT_EQ(&circuitSlots[30][8], &slot);
+  EXPECT_EQ(circuitSlots[30][8].elementCount, 5);
+  int visited = 0;
+  circuitSlots.forEachMade([&visited](const circuit&) { ++visited; });
+  EXPECT_EQ(visited, circuitSlots.madeCount());
+  // A reset reaches the record through a reference kept from before it.
+  circuitSlots.resetAll();
+  EXPECT_EQ(slot.elementCount, 0);
+  EXPECT_EQ(slot.kind[1], 24);
+  EXPECT_EQ(&circuitSlots[30][8], &slot);
 }
 
 TEST(SharedConstants, HoldTheirValues) {

@@ -377,4 +377,36 @@ TEST_F(CanvasTest, ResizeKeepsWhatLiesInsideBothSizes) {
   EXPECT_EQ(countColor(fresh.image(), kWhite), 300 * 60);
 }
 
+TEST_F(CanvasTest, ASurfaceMakesItsPixelsWhenFirstDrawnOnOrRead) {
+  // Sizes passed through and text measured: no pixels yet.
+  QImageDevice drawn(640, 480);
+  drawn.resize(800, 600);
+  drawn.resize(300, 200);
+  TCanvas on(&drawn);
+  EXPECT_GT(on.TextWidth("Wg"), 0);
+  EXPECT_FALSE(drawn.hasPixels());
+  EXPECT_EQ(drawn.width(), 300);
+  EXPECT_EQ(drawn.height(), 200);
+  // The first drawing makes them at the size reached, white but for the drawing.
+  on.Brush()->setColor(clRed);
+  on.FillRect(TRect(0, 0, 10, 10));
+  ASSERT_TRUE(drawn.hasPixels());
+  EXPECT_EQ(drawn.image().size(), QSize(300, 200));
+  EXPECT_EQ(countColor(drawn.image(), kRed), 100);
+  EXPECT_EQ(countColor(drawn.image(), kWhite), 300 * 200 - 100);
+  // Read before any drawing (a window shows it, a copy takes it): white of its size.
+  QImageDevice read(50, 40);
+  read.resize(60, 30);
+  EXPECT_EQ(read.image().size(), QSize(60, 30));
+  EXPECT_EQ(countColor(read.image(), kWhite), 60 * 30);
+  QImageDevice copied(8, 8);
+  TCanvas from(&copied);
+  canvas->CopyRect(TRect(0, 0, 8, 8), &from, TRect(0, 0, 8, 8));
+  EXPECT_TRUE(copied.hasPixels());
+  // Another colour to start from is there at once.
+  QImageDevice grey(20, 10, Qt::gray);
+  EXPECT_TRUE(grey.hasPixels());
+  EXPECT_EQ(countColor(grey.image(), QColor(Qt::gray).rgb()), 200);
+}
+
 }  // namespace

@@ -531,6 +531,31 @@ TEST_F(MainWindow, StartFormsAreHiddenWithTheirNamesAndCaptions) {
   Initialize = nullptr;
 }
 
+TEST_F(MainWindow, ASettingsPageLeftToFirstUseComesWithInitializeStyledLikeTheOthers) {
+  CreateStartForms(SettingsPageCreation::OnFirstUse);
+  EXPECT_NE(graphics, nullptr);
+  EXPECT_NE(AddZeros, nullptr);
+  EXPECT_EQ(Initialize, nullptr);
+  // A resize of the shown main window restyles the secondary windows that exist.
+  Main->Show();
+  Main->setWidth(Main->Width() + 10);
+  ASSERT_EQ(AddZeros->FormStyle(), fsStayOnTop);
+  Main->Init->userClick();
+  ASSERT_NE(Initialize, nullptr);
+  EXPECT_TRUE(Initialize->Visible());
+  EXPECT_EQ(Initialize->Name(), "Initialize");
+  EXPECT_EQ(Initialize->Caption(), "Initialize Morvane");
+  EXPECT_EQ(Initialize->FormStyle(), AddZeros->FormStyle());
+  TInitialize* first = Initialize;
+  Initialize->Close();
+  Main->Init->userClick();
+  EXPECT_EQ(Initialize, first);
+  EXPECT_TRUE(Initialize->Visible());
+  graphics = nullptr;
+  AddZeros = nullptr;
+  Initialize = nullptr;
+}
+
 // ---- layout ----
 
 bool isContainer(const TControl* c) {

@@ -238,6 +238,29 @@ TEST(Processes, ATimeLimitedRunEndsAProgramThatOverstaysAndCollectsIt) {
   EXPECT_TRUE(gone) << "the killed program was left uncollected";
 }
 
+namespace {
+// A frame far deeper than a usual 8 MB main-thread stack: it faults past the stack there.
+int deepFrame() {
+  volatile char frame[std::size_t{48} << 20];
+  frame[0] = 1;
+  frame[sizeof(frame) - 1] = 1;
+  return frame[0] + frame[sizeof(frame) - 1];
+}
+}  // namespace
+
+TEST(LargeStack, TheBodyAndItsThreadsGetTheStackAndItsResultIsTheExitStatus) {
+  constexpr std::size_t wanted = std::size_t{96} << 20;
+  EXPECT_EXIT(runOnLargeStackAndExit(wanted,
+                                     [] {
+                                       if (currentStackSize() < wanted) return 2;
+                                       std::size_t inThread = 0;
+                                       std::thread([&inThread] { inThread = currentStackSize(); }).join();
+                                       if (inThread < wanted) return 3;
+                                       return deepFrame() == 2 ? 7 : 4;
+                                     }),
+              testing::ExitedWithCode(7), "");
+}
+
 TEST(OpenPage, StartsTheOpenerWithTheAddressAsItsOneArgument) {
   TempFolder temp;
   const std::string saved = pageOpener();
