@@ -301,6 +301,10 @@ constexpr long double kShiftBlur = 1e-6L;
 // The others of a waiting estimate's cluster lie within this of it (relative to its
 // modulus).
 constexpr long double kClusterReach = 0.4L;
+// The shift costs as much as n / 2 doubled evaluations of p, and saves a few of them
+// for each estimate of the cluster: a cluster of fewer than n / kShiftMembers estimates
+// goes on doubled.
+constexpr int kShiftMembers = 16;
 // A shifted step this small (relative) leaves the rest to the doubled value of p.
 constexpr long double kShiftedDone = 1e-14L;
 
@@ -318,8 +322,8 @@ struct Sweeps {
 
 // Gives the waiting estimates their clusters: one within reach of a cluster already
 // shifted joins it; the rest, the most blurred first, gather the plain and waiting
-// estimates within kClusterReach |z| and, two at least, shift p to their mean, which
-// reaches a quarter beyond the farthest of them. One left alone, or one past the
+// estimates within kClusterReach |z| and, enough of them, shift p to their mean, which
+// reaches a quarter beyond the farthest of them. One left with too few, or one past the
 // capacity, goes on doubled.
 void ShiftClusters(const polyl& p, const complexl* z, int n, Sweeps& s) {
   for (int k = 1; k <= n; ++k) {
@@ -347,7 +351,7 @@ void ShiftClusters(const polyl& p, const complexl* z, int n, Sweeps& s) {
         sum = complexl(sum.re + z[k].re, sum.im + z[k].im);
       }
     }
-    if (members < 2 || s.clusters == kClusterCapacity) {
+    if (members < 2 || kShiftMembers * members < p.degree || s.clusters == kClusterCapacity) {
       s.stage[seed] = Stage::doubled;
       continue;
     }
