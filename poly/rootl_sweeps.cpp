@@ -8,7 +8,9 @@
 // which keeps each estimate away from the others) with the polynomial evaluated in
 // double-extended arithmetic (pairs of extended reals) once extended precision no
 // longer tells it anything, and the refined set is kept only when it satisfies the
-// polynomial better.
+// polynomial better. In a cluster, the polynomial shifted to the cluster's centre
+// (its coefficients formed once in double-extended) places the estimates in extended
+// precision nearly as well, and far more cheaply, until the last doubled step.
 #include <cmath>
 
 #include "numeric/constants.h"
@@ -130,8 +132,10 @@ namespace {
 
 // p(z)/p'(z) in extended precision alone, for the sweeps far from convergence. noisy is
 // set when |p(z)| is within the rounding of its own evaluation, where the quotient says
-// nothing about where the root is.
-complexl PlainNewtonQuotient(const polyl& p, complexl z, bool& noisy) {
+// nothing about where the root is; blur receives how far that rounding alone can move
+// the step (the bound on the rounding over |p'(z)|), the best this evaluation can place
+// a root near z.
+complexl PlainNewtonQuotient(const polyl& p, complexl z, bool& noisy, long double& blur) {
   // written out: the complex type's special-operand tests cost more than the arithmetic
   const long double az = Modulus(z);
   long double br = p.c[p.degree], bi = 0.0L, dr = 0.0L, di = 0.0L;
@@ -147,9 +151,105 @@ complexl PlainNewtonQuotient(const polyl& p, complexl z, bool& noisy) {
   }
   // each of the 2n roundings of a term adds at most kUnit of it: a value this small
   // may be rounding alone
-  noisy = AbsL(br) + AbsL(bi) <= (16.0L * p.degree * kUnit) * scale;
+  const long double rounding = (16.0L * p.degree * kUnit) * scale;
+  noisy = AbsL(br) + AbsL(bi) <= rounding;
+  if (dr == 0.0L && di == 0.0L) return complexZero;
+  blur = rounding / (AbsL(dr) + AbsL(di));
+  return complexl(br, bi) / complexl(dr, di);
+}
+
+// A cluster's polynomial q(t) = p(centre + t), for the estimates within reach of the
+// centre. Where p's own value at a cluster is lost in the rounding of terms far larger
+// than itself (the band-pass image of Butterworth 20 puts twenty roots within 0.3 of j,
+// and extended precision cannot place them better than to 1e-2), q's terms are of the
+// size of its value: evaluated in extended precision it locates them to 1e-16, at a
+// fraction of the cost of a doubled evaluation of p.
+struct Shifted {
+  complexl centre;
+  long double reach = 0.0L;
+  long double re[rootl::capacity + 1], im[rootl::capacity + 1];
+  long double size[rootl::capacity + 1];  // |re| + |im|, for the rounding bound
+};
+
+// q's coefficients by the Taylor shift (repeated synthetic division by t - centre) in
+// double-extended, each rounded once to extended at the end: in extended alone the shift
+// would carry p's own rounding into q.
+void ShiftTo(const polyl& p, complexl centre, Shifted& q) {
+  const int n = p.degree;
+  Pair ar[rootl::capacity + 1], ai[rootl::capacity + 1];
+  for (int i = 0; i <= n; ++i) ar[i] = {p.c[i], 0.0L}, ai[i] = {0.0L, 0.0L};
+  SplitPoint sc{centre.re, centre.im, 0.0L, 0.0L, 0.0L, 0.0L};
+  Split(centre.re, sc.xh, sc.xl);
+  Split(centre.im, sc.yh, sc.yl);
+  for (int k = 0; k < n; ++k) {
+    for (int i = n - 1; i >= k; --i) {
+      Pair br = ar[i + 1], bi = ai[i + 1];
+      MultiplyAdd(sc, br, bi, ar[i], ai[i]);
+      ar[i] = br;
+      ai[i] = bi;
+    }
+  }
+  q.centre = centre;
+  for (int i = 0; i <= n; ++i) {
+    q.re[i] = ar[i].hi + ar[i].lo;
+    q.im[i] = ai[i].hi + ai[i].lo;
+    q.size[i] = AbsL(q.re[i]) + AbsL(q.im[i]);
+  }
+}
+
+// q(t)/q'(t) at t = z - centre in extended precision; noisy as for the plain quotient.
+complexl ShiftedNewtonQuotient(const Shifted& q, int n, complexl z, bool& noisy) {
+  const long double tr = z.re - q.centre.re, ti = z.im - q.centre.im;
+  const long double at = SqrtL(tr * tr + ti * ti);
+  long double br = q.re[n], bi = q.im[n], dr = 0.0L, di = 0.0L;
+  long double scale = q.size[n];
+  for (int i = n - 1; i >= 0; --i) {
+    const long double ur = dr * tr - di * ti + br;
+    di = dr * ti + di * tr + bi;
+    dr = ur;
+    const long double vr = br * tr - bi * ti + q.re[i];
+    bi = br * ti + bi * tr + q.im[i];
+    br = vr;
+    scale = scale * at + q.size[i];
+  }
+  noisy = AbsL(br) + AbsL(bi) <= (16.0L * n * kUnit) * scale;
   if (dr == 0.0L && di == 0.0L) return complexZero;
   return complexl(br, bi) / complexl(dr, di);
+}
+
+// q'(z - centre) in extended precision: in a cluster it keeps the digits that p'(z) in
+// extended precision loses, and so Newton's quadratic rate for the doubled value.
+complexl ShiftedDerivative(const Shifted& q, int n, complexl z) {
+  const long double tr = z.re - q.centre.re, ti = z.im - q.centre.im;
+  long double br = q.re[n], bi = q.im[n], dr = 0.0L, di = 0.0L;
+  for (int i = n - 1; i >= 1; --i) {
+    const long double ur = dr * tr - di * ti + br;
+    di = dr * ti + di * tr + bi;
+    dr = ur;
+    const long double vr = br * tr - bi * ti + q.re[i];
+    bi = br * ti + bi * tr + q.im[i];
+    br = vr;
+  }
+  return complexl(dr * tr - di * ti + br, dr * ti + di * tr + bi);
+}
+
+// p(z) in double-extended; residual as for DoubledNewtonQuotient.
+complexl DoubledValue(const polyl& p, complexl z, long double& residual) {
+  SplitPoint sz{z.re, z.im, 0.0L, 0.0L, 0.0L, 0.0L};
+  Split(z.re, sz.xh, sz.xl);
+  Split(z.im, sz.yh, sz.yl);
+  const long double az = Modulus(z);
+  constexpr Pair zero{0.0L, 0.0L};
+  Pair br{p.c[p.degree], 0.0L}, bi = zero;
+  long double scale = AbsL(p.c[p.degree]);
+  for (int i = p.degree - 1; i >= 0; --i) {
+    MultiplyAdd(sz, br, bi, Pair{p.c[i], 0.0L}, zero);
+    scale = scale * az + AbsL(p.c[i]);
+  }
+  const long double fr = br.hi + br.lo, fi = bi.hi + bi.lo;
+  const long double value = SqrtL(fr * fr + fi * fi);
+  residual = scale > 0.0L ? value / scale : value;
+  return complexl(fr, fi);
 }
 
 // sum over j != k of 1 / (z_k - z_j), written out for the same reason; a conjugate pair
@@ -185,8 +285,92 @@ complexl AberthSum(const complexl* z, const bool* leader, int k, int n) {
   return complexl(sr, si);
 }
 
-// Where an estimate of the sweeps stands.
-enum class Stage : unsigned char { plain, doubled, settled };
+// Where an estimate of the sweeps stands: plain and shifted evaluate in extended
+// precision (p itself, or the q of the estimate's cluster), doubled in double-extended;
+// waiting marks a plain estimate that p's rounding blurs too much, whose cluster gets
+// its q at the end of the sweep.
+enum class Stage : unsigned char { plain, waiting, shifted, doubled, settled };
+
+// At most this many clusters get their own q in one run of the sweeps; the estimates of
+// any further ones go on doubled as before.
+constexpr int kClusterCapacity = 4;
+// A plain estimate whose step the rounding alone could move by more than this (relative)
+// is in a cluster where p itself, in extended precision, cannot place it: the shifted q
+// can. Below it the doubled sweeps end the work in a step or two.
+constexpr long double kShiftBlur = 1e-6L;
+// The others of a waiting estimate's cluster lie within this of it (relative to its
+// modulus).
+constexpr long double kClusterReach = 0.4L;
+// The shift costs as much as n / 2 doubled evaluations of p, and saves a few of them
+// for each estimate of the cluster: a cluster of fewer than n / kShiftMembers estimates
+// goes on doubled.
+constexpr int kShiftMembers = 16;
+// A shifted step this small (relative) leaves the rest to the doubled value of p.
+constexpr long double kShiftedDone = 1e-14L;
+
+// The state of every estimate over the sweeps, and the clusters' polynomials.
+struct Sweeps {
+  bool leader[rootl::capacity + 1];
+  Stage stage[rootl::capacity + 1];
+  unsigned char laterSweeps[rootl::capacity + 1];  // shifted or doubled
+  bool close[rootl::capacity + 1];
+  signed char cluster[rootl::capacity + 1];  // which q, or -1
+  long double blur[rootl::capacity + 1];
+  int clusters = 0;
+  Shifted shifted[kClusterCapacity];
+};
+
+// Gives the waiting estimates their clusters: one within reach of a cluster already
+// shifted joins it; the rest, the most blurred first, gather the plain and waiting
+// estimates within kClusterReach |z| and, enough of them, shift p to their mean, which
+// reaches a quarter beyond the farthest of them. One left with too few, or one past the
+// capacity, goes on doubled.
+void ShiftClusters(const polyl& p, const complexl* z, int n, Sweeps& s) {
+  for (int k = 1; k <= n; ++k) {
+    if (s.stage[k] != Stage::waiting) continue;
+    for (int c = 0; c < s.clusters; ++c) {
+      if (Modulus(z[k] - s.shifted[c].centre) <= s.shifted[c].reach) {
+        s.cluster[k] = static_cast<signed char>(c);
+        s.stage[k] = Stage::shifted;
+        break;
+      }
+    }
+  }
+  for (;;) {
+    int seed = 0;
+    for (int k = 1; k <= n; ++k)
+      if (s.stage[k] == Stage::waiting && (seed == 0 || s.blur[k] > s.blur[seed])) seed = k;
+    if (seed == 0) return;
+    const long double reach = kClusterReach * Modulus(z[seed]);
+    int members = 0;
+    complexl sum = complexZero;
+    for (int k = 1; k <= n; ++k) {
+      const bool open = s.stage[k] == Stage::waiting || (s.stage[k] == Stage::plain && s.leader[k]);
+      if (open && Modulus(z[k] - z[seed]) <= reach) {
+        ++members;
+        sum = complexl(sum.re + z[k].re, sum.im + z[k].im);
+      }
+    }
+    if (members < 2 || kShiftMembers * members < p.degree || s.clusters == kClusterCapacity) {
+      s.stage[seed] = Stage::doubled;
+      continue;
+    }
+    const int c = s.clusters++;
+    Shifted& q = s.shifted[c];
+    const complexl centre(sum.re / members, sum.im / members);
+    ShiftTo(p, centre, q);
+    long double farthest = 0.0L;
+    for (int k = 1; k <= n; ++k) {
+      const bool open = s.stage[k] == Stage::waiting || (s.stage[k] == Stage::plain && s.leader[k]);
+      if (open && Modulus(z[k] - z[seed]) <= reach) {
+        s.cluster[k] = static_cast<signed char>(c);
+        s.stage[k] = Stage::shifted;
+        farthest = MaxLL(farthest, Modulus(z[k] - centre));
+      }
+    }
+    q.reach = 1.25L * farthest;
+  }
+}
 
 }  // namespace
 
@@ -205,73 +389,95 @@ int MarkLeaders(const complexl* z, int n, bool* leader) {
 // Aberth sweeps over z[1..n]: real roots stay real, roots on the imaginary axis stay
 // there and the partner of a pair follows its leader as the exact conjugate. Each
 // estimate is evaluated in extended precision while that still locates it (a cluster
-// can leave the starting points 1e-2 off), in double-extended from there on, and is
-// left alone once its correction has fallen below the rounding of the estimates.
-// residual[k] receives the relative residual of each leader's last evaluation, +inf for
-// one that did not settle (in a cluster a small residual alone proves little); the
-// result is the largest of them.
+// can leave the starting points 1e-2 off), against its cluster's shifted polynomial where
+// p itself no longer does, in double-extended from there on, and is left alone once its
+// correction has fallen below the rounding of the estimates. residual[k] receives the
+// relative residual of each leader's last evaluation, +inf for one that did not settle
+// (in a cluster a small residual alone proves little); the result is the largest of them.
 long double AberthSweeps(const polyl& p, complexl* z, int n, long double* residual) {
-  bool leader[rootl::capacity + 1];
-  Stage stage[rootl::capacity + 1];
-  unsigned char doubledSweeps[rootl::capacity + 1];
-  bool close[rootl::capacity + 1];
-  int open = MarkLeaders(z, n, leader);
+  Sweeps s;
+  int open = MarkLeaders(z, n, s.leader);
   for (int k = 1; k <= n; ++k) {
-    stage[k] = Stage::plain;
-    doubledSweeps[k] = 0;
-    close[k] = false;
+    s.stage[k] = Stage::plain;
+    s.laterSweeps[k] = 0;
+    s.close[k] = false;
+    s.cluster[k] = -1;
     residual[k] = kInfinity;
   }
   for (int sweep = 0; sweep < 60 && open > 0; ++sweep) {
+    bool waiting = false;
     for (int k = 1; k <= n; ++k) {
-      if (!leader[k] || stage[k] == Stage::settled) continue;
+      if (!s.leader[k] || s.stage[k] == Stage::settled) continue;
       const bool real = z[k].im == 0.0L;
       // e.g. a transmission zero on the axis; but a start on the axis can stand in for a
       // root just off it (rounded coefficients push some off), and one that does not
       // settle there is let go
-      const bool imaginary = z[k].re == 0.0L && doubledSweeps[k] < 8;
+      const bool imaginary = z[k].re == 0.0L && s.laterSweeps[k] < 8;
       complexl q;
-      if (stage[k] == Stage::plain) {
+      if (s.stage[k] == Stage::plain) {
         bool noisy = false;
-        q = PlainNewtonQuotient(p, z[k], noisy);
-        // a plain value lost in rounding moves nothing; a long wander goes on in the
+        q = PlainNewtonQuotient(p, z[k], noisy, s.blur[k]);
+        // a plain value lost in rounding moves nothing, nor does one that p's rounding
+        // blurs too much (it waits for its cluster's q); a long wander goes on in the
         // precision that can end it
-        if (noisy || q == complexZero || sweep >= 20) stage[k] = Stage::doubled;
+        if (q != complexZero && sweep < 20 && s.blur[k] > kShiftBlur * MaxLL(1.0L, Modulus(z[k])) &&
+            s.clusters < kClusterCapacity) {
+          s.stage[k] = Stage::waiting;
+          waiting = true;
+          continue;
+        }
+        if (noisy || q == complexZero || sweep >= 20) s.stage[k] = Stage::doubled;
+      } else if (s.stage[k] == Stage::shifted) {
+        bool noisy = false;
+        q = ShiftedNewtonQuotient(s.shifted[s.cluster[k]], p.degree, z[k], noisy);
+        if (noisy || q == complexZero || sweep >= 40)
+          s.stage[k] = Stage::doubled;
+        else
+          ++s.laterSweeps[k];
       }
-      if (stage[k] == Stage::doubled) {
-        ++doubledSweeps[k];
-        q = close[k] ? FullyDoubledNewtonQuotient(p, z[k], residual[k])
-                     : DoubledNewtonQuotient(p, z[k], residual[k]);
+      if (s.stage[k] == Stage::doubled) {
+        ++s.laterSweeps[k];
+        if (s.cluster[k] >= 0) {
+          const complexl value = DoubledValue(p, z[k], residual[k]);
+          const complexl slope = ShiftedDerivative(s.shifted[s.cluster[k]], p.degree, z[k]);
+          q = value == complexZero || slope == complexZero ? complexZero : value / slope;
+        } else {
+          q = s.close[k] ? FullyDoubledNewtonQuotient(p, z[k], residual[k])
+                         : DoubledNewtonQuotient(p, z[k], residual[k]);
+        }
         if (q == complexZero) {  // an exact root, or a flat point no step leaves
-          stage[k] = Stage::settled;
+          s.stage[k] = Stage::settled;
           --open;
           continue;
         }
       }
-      const complexl denom = complexOne - q * AberthSum(z, leader, k, n);
+      const complexl denom = complexOne - q * AberthSum(z, s.leader, k, n);
       complexl step = denom == complexZero ? q : q / denom;
       if (real) step.im = 0.0L;
       if (imaginary) step.re = 0.0L;
       z[k] = complexl(z[k].re - step.re, z[k].im - step.im);
-      if (k < n && !leader[k + 1]) z[k + 1] = Conj(z[k]);
+      if (k < n && !s.leader[k + 1]) z[k + 1] = Conj(z[k]);
       const long double size = Modulus(step) / MaxLL(1.0L, Modulus(z[k]));
-      if (stage[k] == Stage::doubled && size < kCloseStep && doubledSweeps[k] >= kCloseSweeps)
-        close[k] = true;
-      if (stage[k] == Stage::plain) {
-        if (size < 1e-9L) stage[k] = Stage::doubled;
+      if (s.stage[k] == Stage::doubled && size < kCloseStep && s.laterSweeps[k] >= kCloseSweeps)
+        s.close[k] = true;
+      if (s.stage[k] == Stage::plain) {
+        if (size < 1e-9L) s.stage[k] = Stage::doubled;
+      } else if (s.stage[k] == Stage::shifted) {
+        if (size < kShiftedDone) s.stage[k] = Stage::doubled;
       } else if (size < 1e-16L) {
         // Newton steps converge quadratically: once they are this small the next one
         // is below the rounding of the estimate, and the residual taken before this
         // step is that of the result
-        stage[k] = Stage::settled;
+        s.stage[k] = Stage::settled;
         --open;
       }
     }
+    if (waiting) ShiftClusters(p, z, n, s);
   }
   long double worst = 0.0L;
   for (int k = 1; k <= n; ++k) {
-    if (!leader[k]) continue;
-    if (stage[k] != Stage::settled) residual[k] = kInfinity;
+    if (!s.leader[k]) continue;
+    if (s.stage[k] != Stage::settled) residual[k] = kInfinity;
     if (!(residual[k] <= worst)) worst = residual[k];
   }
   return worst;

@@ -16,6 +16,10 @@ Writes tests/poly/data/rootl_hard.txt, one block per case:
     rest spread evenly in logarithm over 1e-2..1e2 (pairs and real roots), multiplied
     out in 60 digits and rounded to extended reals; the roots are those of the rounded
     polynomial.
+  - butterworth20bp: degree 40, the band-pass image (centre 1, bandwidth 0.3) of the
+    Butterworth polynomial of order 20: twenty roots within 0.2 of j and their
+    conjugates, so ill-conditioned that extended precision cannot place them better
+    than to 1e-2; multiplied out and rounded the same way.
 """
 import os
 
@@ -76,12 +80,24 @@ def cluster40():
     return [ext(c) for c in multiply_out(roots)]
 
 
+def butterworth20bp():
+    roots = []
+    for k in range(20):
+        p = mp.expj(mp.pi * (2 * k + 21) / 40)  # the Butterworth poles, left half-plane
+        b = mp.mpf("0.3") * p  # s^2 - b s + 1 = 0
+        d = mp.sqrt(b * b - 4)
+        roots += [(b + d) / 2, (b - d) / 2]
+    assert len(roots) == 40, len(roots)
+    return [ext(c) for c in multiply_out(roots)]
+
+
 def main():
     out = []
     integers = multiply_out([mp.mpc(-k) for k in range(1, 21)])
     assert all(ext(c) == c for c in integers)
     write_case(out, "integers20", integers)
     write_case(out, "cluster40", cluster40())
+    write_case(out, "butterworth20bp", butterworth20bp())
     with open(os.path.join(DATA, "rootl_hard.txt"), "w") as f:
         f.write("\n".join(out) + "\n")
 

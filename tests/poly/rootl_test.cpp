@@ -456,6 +456,22 @@ TEST(RootFinderHardCases, TightClusterWithRootsOverFourDecadesMatchesMpmath) {
   for (int k = 1; k <= r.count; ++k) EXPECT_NE(r.root[k], complexZero) << k;
 }
 
+// Twenty roots within 0.2 of j (and their conjugates): the rounding of an extended
+// evaluation blurs them by 1e-2, so only the evaluation about the cluster's centre and
+// the last doubled step place them; they come out as well as the coefficients allow.
+TEST(RootFinderHardCases, BandPassImageOfButterworthTwentyMatchesMpmathToTheLastDigits) {
+  const HardCase c = ReadHardCase("butterworth20bp");
+  ASSERT_EQ(c.den.size(), 41u);
+  ASSERT_EQ(c.roots.size(), 40u);
+  const rootl r(polyref::ToPoly(c.den));
+  const long double worst = WorstMatch(r, c.roots);
+  EXPECT_GE(worst, 0.0L) << "count " << r.count;
+  EXPECT_LE(worst, 1e-18L);
+  EXPECT_TRUE(PairsAdjacentAndExact(r));
+  EXPECT_LT(r.residual, 1e-17L);
+  RecordProperty("worst_error", std::to_string(static_cast<double>(worst)));
+}
+
 }  // namespace
 
 namespace {
