@@ -1,6 +1,7 @@
 #include "mainwindow/commands.h"
 
 #include <algorithm>
+#include <vector>
 #include <utility>
 
 #include "app/designchange.h"
@@ -303,6 +304,21 @@ void movedPoleCheck(TMain& m, const char* line) {
   if (GSplane != nullptr) GSplane->Note->setVisible(false);
 }
 
+// The graph records of the open analysis windows.
+std::vector<data*> shownGraphRecords(const TMain& m) {
+  std::vector<data*> records;
+  auto add = [&records](auto* w) {
+    if (IsOpen(w)) records.push_back(&w->graph);
+  };
+  add(m.continuousFreqWindow);
+  add(m.continuousTimeWindow);
+  add(m.discreteFreqWindow);
+  add(m.discreteTimeWindow);
+  add(m.reflectionFreqWindow);
+  add(m.reflectionPlaneWindow);
+  return records;
+}
+
 // The dispatch itself, without the guard: RefreshDigitalWindows runs it inside its own.
 void refreshOpenWindowsBody(TMain& m, bool fromDigitalRefresh, bool fromSPlane) {
   if (anyOpen(m.passiveWindows) || anyOpen(m.txLineWindows))
@@ -322,11 +338,21 @@ void refreshOpenWindowsBody(TMain& m, bool fromDigitalRefresh, bool fromSPlane) 
       sPlaneGraph.valid = 0;
       runPoleZero();
     });
+  // The graph records each re-run below refills.
+  const std::vector<data*> shown = shownGraphRecords(m);
+  std::vector<data*> refilled;
+  auto noteRefilled = [&refilled](auto* w) {
+    if (IsOpen(w) && w->graph.valid) refilled.push_back(&w->graph);
+  };
   rerunGraph(m.continuousFreqWindow, passiveMode, false, &TMain::FreqIClick);
+  noteRefilled(m.continuousFreqWindow);
   rerunGraph(m.continuousTimeWindow, passiveMode, false, &TMain::TimeIClick);
+  noteRefilled(m.continuousTimeWindow);
   if (!fromDigitalRefresh) {
     rerunGraph(m.discreteFreqWindow, digitalMode, true, &TMain::FreqIClick);
+    noteRefilled(m.discreteFreqWindow);
     rerunGraph(m.discreteTimeWindow, digitalMode, true, &TMain::TimeIClick);
+    noteRefilled(m.discreteTimeWindow);
   }
   if (IsOpen(m.reflectionFreqWindow) || IsOpen(m.reflectionPlaneWindow)) {
     rerunAnalysis(passiveMode, [&] {
@@ -336,6 +362,8 @@ void refreshOpenWindowsBody(TMain& m, bool fromDigitalRefresh, bool fromSPlane) 
       runReflection();
     });
     passiveMode = modes.flags[1];
+    noteRefilled(m.reflectionFreqWindow);
+    noteRefilled(m.reflectionPlaneWindow);
   }
   auto continuousCopiesStale = [] {
     sfuncFunction.valid = 0;
@@ -363,6 +391,12 @@ void refreshOpenWindowsBody(TMain& m, bool fromDigitalRefresh, bool fromSPlane) 
       InvalidateDigitalResults();
       runPoleZero();
     });
+  // The pole-zero commands start with a design change and the digital re-runs with the
+  // digital results stale: both clear the marks of the graphs re-run before them, which hold
+  // this design all the same. They count as current again; the circuit re-runs below keep
+  // whatever they clear.
+  for (data* record : refilled)
+    if (std::find(shown.begin(), shown.end(), record) != shown.end()) record->valid = 1;
 
   // The active circuit windows, then the switched-capacitor ones.
   if (anyOpen(m.activeWindows)) {

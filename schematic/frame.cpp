@@ -47,6 +47,10 @@ SchematicFrame::~SchematicFrame() {
     Clipboard()->Assign(clip->Picture());
     clip->Picture()->Assign(static_cast<const TPicture*>(nullptr));
   }
+  // Let go of the target: a shared canvas left on this window's surface would flush it
+  // again when the next painter points it elsewhere, and that flush repaints the whole
+  // window a second time.
+  if (begun_) graphics->Canvas()->setHandle(nullptr);
   paintingBusy = false;
 }
 

@@ -2,17 +2,25 @@
 // frequency window its command opened, as a user sees them (written to the build folder as
 // mainwindow_frequency_window.png), and the restyling of the secondary windows as the main
 // window is maximised and restored, which must neither show, hide nor move a window.
+#include <QEvent>
 #include <QImage>
+#include <QObject>
 #include <QPainter>
 #include <QWidget>
 #include <QWindow>
 #include <filesystem>
+#include <map>
+#include <string>
 
 #include "app/designobjects.h"
 #include "app/settingsfolder.h"
 #include "app/startup.h"
 #include "graphs/freqgraf.h"
+#include "graphs/tfwindow.h"
 #include "graphs/timegraf.h"
+#include "gui/edits.h"
+#include "gui/lists.h"
+#include "mainwindow/circuitforms.h"
 #include "mainwindow/main.h"
 #include "mainwindow/startforms.h"
 #include "mainwindow/windows.h"
@@ -101,6 +109,72 @@ TEST_F(CommandsQt, RestylingChangesTheFlagsOfHiddenAndShownWindowsInPlace) {
     EXPECT_FALSE(widget(hidden)->isVisible());
     EXPECT_EQ(widget(shown)->geometry(), before);
   }
+}
+
+// Counts the paint events of some windows.
+class PaintCounter : public QObject {
+ public:
+  void watch(QWidget* w, const std::string& name) {
+    names_[w] = name;
+    counts_[name] = 0;
+    w->installEventFilter(this);
+  }
+  std::map<std::string, int> take() {
+    std::map<std::string, int> c = counts_;
+    for (auto& [name, n] : counts_) n = 0;
+    return c;
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Paint)
+      if (auto it = names_.find(o); it != names_.end()) ++counts_[it->second];
+    return false;
+  }
+
+ private:
+  std::map<QObject*, std::string> names_;
+  std::map<std::string, int> counts_;
+};
+
+// One keystroke with every kind of result window open repaints each window once: a window
+// painted twice costs a whole window of controls again (the circuit windows were, when the
+// next schematic let go of the surface the last one had drawn on).
+TEST_F(CommandsQt, AKeystrokeWithEveryWindowOpenPaintsEachWindowOnce) {
+  TMain& m = *Main;
+  m.FreqIClick(&m);
+  m.TimeIClick(&m);
+  m.IplaneClick(&m);
+  m.idomainClick(&m);
+  m.ReflSClick(&m);
+  m.FilImp->userClickItem(4);  // Digital
+  m.FreqIClick(&m);
+  m.TimeIClick(&m);
+  m.FilImp->userClickItem(0);  // Passive
+  m.DrawCircuitClick(&m);
+  m.FilImp->userClickItem(2);  // Active
+  m.DrawActiveClick(&m);
+  m.FilImp->userClickItem(1);  // Tx Line
+  m.DrawTransClick(&m);
+  m.FilImp->userClickItem(0);
+  pumpQt();
+  PaintCounter counter;
+  int circuits = 0;
+  for (int i = 0; i < Screen->FormCount(); ++i) {
+    TForm* f = Screen->Forms(i);
+    // The transfer-function windows are left out: their scroll bar, sized to the new
+    // coefficients inside their own paint, has Qt paint them again.
+    if (f == &m || !f->Visible() || f == GSfunc) continue;
+    counter.watch(widget(f), f->Caption() + " #" + std::to_string(i));
+    circuits += dynamic_cast<TCircuitWindow*>(f) != nullptr;
+  }
+  ASSERT_GE(circuits, 3);  // a passive, an active and a line window at least
+  realTimeUpdates = 1;
+  Main->F1->userTextEdited("2");
+  pumpQt();
+  realTimeUpdates = 0;
+  ASSERT_EQ(filterOrder, 3);
+  for (const auto& [name, paints] : counter.take()) EXPECT_EQ(paints, 1) << name;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -889,6 +890,53 @@ TEST_F(Reruns, ThePoleZeroRecordIsMarkedCurrentOnlyWhenItWasOrWasRefilled) {
   EXPECT_EQ(sPlaneGraph.rootCount[0], 5);
 }
 
+// The pole-zero re-runs start with a design change, the digital ones with the digital
+// results stale: a keystroke with every analysis window open must still leave each graph it
+// refilled marked current, and each must hold what its own command makes of the design.
+TEST_F(Reruns, AKeystrokeLeavesEveryGraphItRefilledCurrent) {
+  SetResponseRoutines(
+      {ComputeDiscreteFreqResponse, ComputeContinuousTimeResponse, ComputeDiscreteTimeResponse});
+  openEverything();
+  realTimeUpdates = 1;
+  m->F1->userTextEdited("2");
+  realTimeUpdates = 0;
+  ASSERT_TRUE(morvane::ErrorBoxReports().empty()) << morvane::ErrorBoxReports()[0].line1;
+  expectButterworth(m->continuousFreqWindow->graph, 2.0);
+  struct Shown {
+    const char* name;
+    TForm* window;
+    data* record;
+    designflag* mode;
+    void (TMain::*command)(TObject*);
+  };
+  const Shown shown[] = {
+      {"continuous frequency", m->continuousFreqWindow, &m->continuousFreqWindow->graph, &passiveMode, &TMain::FreqIClick},
+      {"continuous time", m->continuousTimeWindow, &m->continuousTimeWindow->graph, &passiveMode, &TMain::TimeIClick},
+      {"discrete frequency", m->discreteFreqWindow, &m->discreteFreqWindow->graph, &digitalMode, &TMain::FreqIClick},
+      {"discrete time", m->discreteTimeWindow, &m->discreteTimeWindow->graph, &digitalMode, &TMain::TimeIClick},
+      {"reflection", m->reflectionFreqWindow, &m->reflectionFreqWindow->graph, &passiveMode, &TMain::ReflSClick},
+  };
+  std::vector<std::unique_ptr<data>> after;
+  for (const Shown& w : shown) {
+    EXPECT_TRUE(IsOpen(w.window)) << w.name;
+    EXPECT_EQ(w.record->valid, 1) << w.name;
+    after.push_back(std::make_unique<data>(*w.record));
+  }
+  EXPECT_EQ(m->reflectionPlaneWindow->graph.valid, 1);
+  // Each window's command, on a stale record, computes the same curves again.
+  for (std::size_t i = 0; i < std::size(shown); ++i) {
+    const Shown& w = shown[i];
+    setMode(*w.mode);
+    w.record->valid = 0;
+    InvalidateDigitalResults();
+    (m->*w.command)(m);
+    ASSERT_EQ(w.record->valid, 1) << w.name;
+    ASSERT_EQ(w.record->pointCount, after[i]->pointCount) << w.name;
+    for (int k = 0; k <= w.record->pointCount; k += 7)
+      ASSERT_EQ(w.record->curve[0][k], after[i]->curve[0][k]) << w.name << " point " << k;
+  }
+}
+
 TEST_F(Reruns, TwoKeystrokesWithTheSPlaneOpenBothReRunAndTheFocusStaysInTheEdit) {
   m->FreqIClick(m);
   m->IplaneClick(m);
@@ -907,7 +955,7 @@ TEST_F(Reruns, TwoKeystrokesWithTheSPlaneOpenBothReRunAndTheFocusStaysInTheEdit)
   EXPECT_EQ(planeRuns, 2);
   EXPECT_EQ(Screen->ActiveForm(), m);
   EXPECT_EQ(m->ActiveControl(), m->F1);
-  expectButterworth(m->continuousFreqWindow->graph, 25.0, false);
+  expectButterworth(m->continuousFreqWindow->graph, 25.0);
   // Started by the s-plane window itself, the refresh gives it the focus back and leaves
   // nothing to swallow the next one.
   RefreshOpenWindowsFromSPlane();
