@@ -395,7 +395,7 @@ HWY_INLINE V LargestSize(const CV (&v)[PivotOrder::rows], int n) {
 // double in the block's pivot order and its solution refined twice against residuals in
 // double-double (the entries as exact as the extended analysis holds them); the second
 // correction measures the error left after the first, and a lane whose corrections do not
-// shrink at least 256 times is unsure. The load's own error enters through the solution's
+// shrink at least 256 times (or reach the rounding of the solution) is unsure. The load's own error enters through the solution's
 // sensitivity to the load.
 HWY_INLINE void SolveNodal(const NodalStage& ns, const PivotOrder& order, DD w, const CV& load, V loadError,
                            CV& out, V& outError, CV& drawn, V& drawnError, M& bad) {
@@ -429,22 +429,31 @@ HWY_INLINE void SolveNodal(const NodalStage& ns, const PivotOrder& order, DD w, 
   CV x[PivotOrder::rows], r[PivotOrder::rows], dx[PivotOrder::rows];
   SolveFactored(ns, order, f, v, x);
   V first = zero, second = zero;
+  // the second correction stays apart from x: 1 - V of a voltage near the input's keeps
+  // its digits
+  CV kept[PivotOrder::rows];
   for (int step = 0; step < 2; ++step) {
     Residual(ns, order, w, load, x, r);
     SolveFactored(ns, order, f, r, dx);
     (step == 0 ? first : second) = LargestSize(dx, n);
-    for (int k = 0; k < n; ++k) x[k] = x[k] + dx[k];
+    for (int k = 0; k < n; ++k) {
+      if (step == 0)
+        x[k] = x[k] + dx[k];
+      else
+        kept[k] = dx[k];
+    }
   }
+  for (int k = 0; k < n; ++k) dx[k] = kept[k];
   const V largest = LargestSize(x, n);
   // the corrections shrink, or the second is the rounding of the solution itself
   bad = hn::Or(bad, hn::Not(hn::Le(second, hn::MulAdd(hn::Set(d, contraction), first,
                                                       hn::Mul(hn::Set(d, 8.0 * unit), largest)))));
-  // each unknown's error: twice its last correction, the part the contraction leaves of the
-  // others, its own rounding, and the load's error through the sensitivity z = A^-1 e_out
+  // each unknown's error (of x + dx): its last correction measured the error of x, of which
+  // the correction leaves at most the contraction (checked above; four times that here), of
+  // itself and of the largest; and the load's error through the sensitivity z = A^-1 e_out
   V error[PivotOrder::rows];
   for (int k = 0; k < n; ++k)
-    error[k] = hn::MulAdd(hn::Set(d, 2.0), Size(dx[k]),
-                          hn::MulAdd(hn::Set(d, 2.0 * contraction), second, hn::Mul(u, Size(x[k]))));
+    error[k] = hn::Mul(hn::Set(d, 4.0 * contraction), hn::Add(Size(dx[k]), second));
   if (ns.loadEntry >= 0) {
     CV e[PivotOrder::rows], z[PivotOrder::rows];
     for (int k = 0; k < n; ++k) e[k] = CV{zero, zero};
@@ -453,8 +462,8 @@ HWY_INLINE void SolveNodal(const NodalStage& ns, const PivotOrder& order, DD w, 
     const V shift = hn::Mul(Size(x[ns.output]), loadError);
     for (int k = 0; k < n; ++k) error[k] = hn::MulAdd(Size(z[k]), hn::Mul(hn::Set(d, 1.5), shift), error[k]);
   }
-  out = x[ns.output];
-  outError = error[ns.output];
+  out = x[ns.output] + dx[ns.output];
+  outError = hn::MulAdd(u, Size(out), error[ns.output]);
   drawn = CV{zero, zero};
   drawnError = zero;
   const V one = hn::Set(d, 1.0);
@@ -466,8 +475,10 @@ HWY_INLINE void SolveNodal(const NodalStage& ns, const PivotOrder& order, DD w, 
     CV across{one, zero};
     V ae = zero;
     if (in.unknown >= 0) {
-      across = CV{one, zero} - x[in.unknown];
-      ae = hn::MulAdd(u, Size(across), error[in.unknown]);
+      // 1 - x is exact where x is within a factor 2 of 1; otherwise a rounding of it
+      const CV ox = CV{one, zero} - x[in.unknown];
+      across = ox - dx[in.unknown];
+      ae = hn::MulAdd(u, hn::Add(Size(ox), Size(across)), error[in.unknown]);
     }
     drawn = drawn + across * y;
     drawnError = hn::MulAdd(ae, ny, hn::MulAdd(rounding, hn::Mul(Size(across), ny), drawnError));
@@ -475,17 +486,19 @@ HWY_INLINE void SolveNodal(const NodalStage& ns, const PivotOrder& order, DD w, 
   drawnError = hn::MulAdd(u, Size(drawn), drawnError);
 }
 
-// The sizes of the terms of a three-op-amp or first-order stage's drawn current: the
-// admittances at its input.
+// The sizes of the terms of a three-op-amp or first-order stage's drawn current: twice the
+// admittances at its input (each times one less a voltage that is at most about 1): 1, 2,
+// 3, 22 and 23 of a three-op-amp stage, 1 of a first-order one and 3 of the opposite-zero
+// stage.
 HWY_INLINE V InputTerms(const Stage& st, V w) {
   const D d;
   V sum = hn::Zero(d);
   const bool threeAmp = st.type == 1 || st.type == 2 || st.type == 10;
   for (int k : {1, 2, 3, 22, 23}) {
-    if (!threeAmp && k > 3) continue;
+    if (!threeAmp && k != 1 && !(k == 3 && st.type == 5)) continue;
     sum = hn::Add(sum, hn::MulAdd(w, hn::Set(d, std::fabs(st.c[k])), hn::Set(d, std::fabs(st.g[k]))));
   }
-  return sum;
+  return hn::Add(sum, sum);
 }
 
 void CascadeBlock(const Cascade& cascade, const double* HWY_RESTRICT w, const double* HWY_RESTRICT wLow, int points,
@@ -528,7 +541,8 @@ void CascadeBlock(const Cascade& cascade, const double* HWY_RESTRICT w, const do
           break;
         }
         h = h * out;
-        bound = hn::Add(bound, hn::MulAdd(hn::Set(d, 1.5), hn::Div(outError, Size(out)), hn::Set(d, 6.0 * unit)));
+        // the product's own rounding: at most sqrt(5) u of its modulus
+        bound = hn::Add(bound, hn::MulAdd(hn::Set(d, 1.5), hn::Div(outError, Size(out)), hn::Set(d, 3.0 * unit)));
         load = drawn;
         loadError = drawnError;
         loadFromNodal = true;

@@ -88,6 +88,7 @@ const Actcir& SabCascade(int type, bool real) {
   const bool designed = workingFunction.valid;
   const StageOutcome r = BuildActiveCircuit(*c, 1e4L, 1.0L, type == 8 ? 2 : 3, ActiveBuildOptions());
   if (!designed || !r.built()) c->count = 0;
+  c->realOpAmps = real;
   for (int k = 1; k <= c->count; ++k) {
     actstage& st = c->stage[k];
     st.ampSet = true;
