@@ -370,15 +370,21 @@ HWY_INLINE void Residual(const NodalStage& ns, const PivotOrder& order, DD w, co
     DD im = Mul(w, DD{hn::Set(d, ns.b[row][n]), hn::Set(d, ns.bLow[row][n])});
     for (int col = 0; col < n; ++col) {
       if (!order.initial[row][col]) continue;
-      DD mr{hn::Set(d, ns.a[row][col]), hn::Set(d, ns.aLow[row][col])};
-      DD mi = Mul(w, DD{hn::Set(d, ns.b[row][col]), hn::Set(d, ns.bLow[row][col])});
-      if (row == ns.loadEntry && col == row) {
-        mr = Add(mr, DD{load.re, hn::Zero(d)});
-        mi = Add(mi, DD{load.im, hn::Zero(d)});
+      const bool loaded = row == ns.loadEntry && col == row;
+      // (mr + j mi)(xr + j xi) taken from the right-hand side, each part only where present
+      const V xr = x[col].re, xi = x[col].im;
+      if (loaded || ns.a[row][col] != 0.0 || ns.aLow[row][col] != 0.0) {
+        DD mr{hn::Set(d, ns.a[row][col]), hn::Set(d, ns.aLow[row][col])};
+        if (loaded) mr = Add(mr, DD{load.re, hn::Zero(d)});
+        re = Add(re, Mul(mr, hn::Neg(xr)));
+        im = Add(im, Mul(mr, hn::Neg(xi)));
       }
-      // (mr + j mi)(xr + j xi) taken from the right-hand side
-      re = Add(re, Add(Neg(Mul(mr, x[col].re)), Mul(mi, x[col].im)));
-      im = Add(im, Add(Neg(Mul(mr, x[col].im)), Neg(Mul(mi, x[col].re))));
+      if (loaded || ns.b[row][col] != 0.0 || ns.bLow[row][col] != 0.0) {
+        DD mi = Mul(w, DD{hn::Set(d, ns.b[row][col]), hn::Set(d, ns.bLow[row][col])});
+        if (loaded) mi = Add(mi, DD{load.im, hn::Zero(d)});
+        re = Add(re, Mul(mi, xi));
+        im = Add(im, Mul(mi, hn::Neg(xr)));
+      }
     }
     r[row] = CV{hn::Add(re.hi, re.lo), hn::Add(im.hi, im.lo)};
   }
