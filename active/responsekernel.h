@@ -15,12 +15,13 @@
 // computes it again in extended precision.
 //
 // A single-amplifier stage's system is eliminated in double with one pivot order for each
-// block of frequencies (partial pivoting at the block's middle point) and a running bound
-// of its rounding (each operation's error and the entries' own rounding against the
-// extended values, to first order); a point whose bound on the cascade's response passes
-// 2^-45 of its size, or whose pivot is uncertain, is unsure. The loads between these stages
-// carry their bounds; a load from another kind of stage is given a bound of 2^-40 of its
-// terms.
+// block of frequencies (partial pivoting at the block's middle point) and its solution
+// refined twice against residuals in double-double (the entries kept as hi + lo of the
+// extended values); the second correction estimates the error left. A point whose
+// corrections do not shrink 256 times (or reach the solution's rounding), or whose error
+// estimate on the cascade's response passes 2^-45 of its size, is unsure. The loads between
+// these stages carry their estimates, entering through the stage's sensitivity to its
+// load; a load from another kind of stage is given 2^-40 of its terms.
 
 #include <vector>
 
@@ -29,9 +30,9 @@ namespace activekernel {
 // A single-amplifier stage (types 8 and 9) as the nodal system of its node table
 // (active/stagenetwork.h), as the extended solve writes it: entry (r, col) of its n unknowns
 // (col == n the right-hand side) is a + j w b, and with a modelled op-amp the output's
-// diagonal entry `loadEntry` also takes the next stage's input admittance. sizeA and sizeB
-// are the sums of the magnitudes of the terms of a and b, which bound the rounding of the
-// entry against the extended one. The current the stage draws from its unit input is the
+// diagonal entry `loadEntry` also takes the next stage's input admittance; aLow and bLow
+// hold what the extended a and b have beyond their doubles, and sizeA and sizeB the sums
+// of the magnitudes of their terms (non-zero where the entry is). The current the stage draws from its unit input is the
 // sum over the elements at the input of (1 - V) (g + j w c), V the voltage of their other
 // end (unknown -1: ground).
 struct NodalStage {
