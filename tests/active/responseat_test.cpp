@@ -1069,6 +1069,22 @@ TEST(ActiveResponseSweepDouble, TakesSingleAmplifierCascadesAndTheirImpedanceInD
   }
 }
 
+TEST(ActiveResponseSweepDouble, NegativeSabBandPassKeepsItsDigitsInDouble) {
+  // The ideal negative elliptic band pass in its stop band (|H| 3.6e-10, R4 equal to R3
+  // within 1e-16): the extended elimination is 2.6e-13 off the 50-digit solve of
+  // negsab_elliptic_exact.py, the refined double value 3.3e-14.
+  const std::vector<SweepCircuit> all = SingleAmplifierCascades();
+  const auto found = std::find_if(all.begin(), all.end(),
+                                  [](const SweepCircuit& sc) { return sc.name == "elliptic 20 type 9 ideal"; });
+  ASSERT_NE(found, all.end());
+  const complexl exact(-3.591333425930922148444381e-10L, 4.944881196200003271177415e-11L);
+  const std::vector<long double> w = {2914.6060923046063438L};
+  std::vector<complexl> swept(1);
+  EXPECT_EQ(ActiveResponseSweepDouble(*found->c, w, swept, false), 0);
+  EXPECT_LT(RelativeError(swept[0], exact), 1e-13L);
+  EXPECT_LT(RelativeError(ActiveResponseAt(*found->c, w[0], false), exact), 1e-12L);
+}
+
 TEST(ActiveResponseSweepDouble, DelayPairsKeepTheirDifference) {
   // the 20th-order cascades at the frequency record's pairs (step 1.0001): the difference
   // delay from the double values against the one from the extended values
