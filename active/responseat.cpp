@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 #include <memory>
-#include <vector>
 #include <utility>
+#include <vector>
 
 #include "active/responsekernel.h"
 #include "active/stagenetwork.h"
@@ -1255,23 +1255,150 @@ complexl ResponseAt(const Actcir& c, long double w, bool inputImpedance,
   return FinalCombination(e);
 }
 
-// The kernel's cascade of three-op-amp and first-order stages, or false where the circuit
-// is not one that the double kernel evaluates: a parallel form, a ladder, a
-// switched-capacitor circuit, another stage type (or the inverting first-order stage with
-// its divider 7, 8), or a value whose products could leave the double range.
-bool FormKernelCascade(const Actcir& c, activekernel::Cascade& kc) {
+bool Usable(long double v) {
+  const long double a = AbsL(v);
+  return std::isfinite(v) && (a == 0.0L || (a >= 1e-30L && a <= 1e30L));
+}
+
+// A single-amplifier stage's nodal system for the double kernel, entry by entry as
+// SolveStageIdeal and SolveStageModelled write it, each admittance g + j w c split into its
+// two parts (the sums formed here in extended precision); false where the network has no
+// output or a value could leave the double range. In an impedance analysis the op-amp's
+// output is a short (K), as FormOpAmpSlots makes it.
+bool FormNodalStage(const actstage& st, const StageConstants& k, bool modelled, bool impedance,
+                    activekernel::NodalStage& ns) {
+  const StageNetwork& net = k.network;
+  if (net.output <= 0) return false;
+  long double g[actstage::slots] = {}, cap[actstage::slots] = {};
+  for (int slot = 1; slot < actstage::slots; ++slot) {
+    if (st.hasR[slot]) g[slot] = k.conductance[slot];
+    if (st.hasC[slot]) cap[slot] = st.C[slot];
+  }
+  g[11] = cap[11] = 0.0L;
+  if (st.ampSet && st.gbw != 0.0L) {
+    if (st.cinSet) cap[11] = st.cin;
+    if (st.rinSet && st.rin != 0.0L) g[11] = 1.0L / st.rin;
+  }
+  g[12] = !impedance && st.routSet && st.rout != 0.0L ? 1.0L / st.rout : k.K.re;
+  cap[12] = 0.0L;
+  constexpr int maxU = activekernel::NodalStage::maxUnknowns;
+  const int n = net.nodes + (modelled ? 2 : 1);
+  if (n > maxU) return false;
+  long double a[maxU][maxU + 1] = {}, b[maxU][maxU + 1] = {}, sa[maxU][maxU + 1] = {}, sb[maxU][maxU + 1] = {};
+  auto add = [&](int r, int col, long double re, long double im) {
+    a[r][col] += re;
+    b[r][col] += im;
+    sa[r][col] += AbsL(re);
+    sb[r][col] += AbsL(im);
+  };
+  // an admittance between two unknowns (numbers from 1; 0 or less: none)
+  auto stamp = [&](int p, int q, int slot) {
+    if (p > 0) add(p - 1, p - 1, g[slot], cap[slot]);
+    if (q > 0) add(q - 1, q - 1, g[slot], cap[slot]);
+    if (p > 0 && q > 0) {
+      add(p - 1, q - 1, -g[slot], -cap[slot]);
+      add(q - 1, p - 1, -g[slot], -cap[slot]);
+    }
+  };
+  ns = activekernel::NodalStage();
+  ns.n = n;
+  for (int e = 0; e < net.elements; ++e) {
+    const StageNetwork::Element& el = net.element[e];
+    const int p = el.a > 0 ? el.a : 0, q = el.b > 0 ? el.b : 0;
+    stamp(p, q, el.slot);
+    if (el.a == StageNetwork::input && q > 0) add(q - 1, n, g[el.slot], cap[el.slot]);
+    if (el.b == StageNetwork::input && p > 0) add(p - 1, n, g[el.slot], cap[el.slot]);
+    // the current drawn from the input
+    for (const auto& [here, there] : {std::pair{el.a, el.b}, std::pair{el.b, el.a}}) {
+      if (here != StageNetwork::input || there == StageNetwork::input) continue;
+      if (ns.inputs >= activekernel::NodalStage::maxInputs) return false;
+      ns.input[ns.inputs++] = {there > 0 ? there - 1 : -1, static_cast<double>(g[el.slot]),
+                               static_cast<double>(cap[el.slot])};
+    }
+  }
+  if (!modelled) {
+    const int current = net.nodes;
+    add(net.output - 1, current, -1.0L, 0.0L);
+    if (net.plus > 0) add(current, net.plus - 1, 1.0L, 0.0L);
+    if (net.minus > 0) add(current, net.minus - 1, -1.0L, 0.0L);
+  } else {
+    const int e = net.nodes + 1;  // node number of E
+    const int current = net.nodes + 1;
+    stamp(net.plus > 0 ? net.plus : 0, net.minus > 0 ? net.minus : 0, 11);
+    stamp(e, net.output, 12);
+    ns.loadEntry = net.output - 1;
+    add(e - 1, current, -1.0L, 0.0L);
+    if (net.plus > 0) add(current, net.plus - 1, st.gbw, 0.0L);
+    if (net.minus > 0) add(current, net.minus - 1, -st.gbw, 0.0L);
+    const long double bw = st.bw == 0.0L ? 1.0L : st.bw;
+    add(current, e - 1, -bw, -1.0L / twoPi);
+  }
+  for (int r = 0; r < n; ++r)
+    for (int col = 0; col <= n; ++col) {
+      if (!Usable(a[r][col]) || !Usable(b[r][col]) || !Usable(sa[r][col]) || !Usable(sb[r][col])) return false;
+      ns.a[r][col] = static_cast<double>(a[r][col]);
+      ns.b[r][col] = static_cast<double>(b[r][col]);
+      ns.aLow[r][col] = static_cast<double>(a[r][col] - ns.a[r][col]);
+      ns.bLow[r][col] = static_cast<double>(b[r][col] - ns.b[r][col]);
+      ns.sizeA[r][col] = static_cast<double>(sa[r][col]);
+      ns.sizeB[r][col] = static_cast<double>(sb[r][col]);
+    }
+  for (int i = 0; i < ns.inputs; ++i)
+    if (!Usable(ns.input[i].g) || !Usable(ns.input[i].c)) return false;
+  ns.output = net.output - 1;
+  return true;
+}
+
+// The kernel's cascade of three-op-amp, first-order and single-amplifier stages, or false
+// where the circuit is not one that the double kernel evaluates: a parallel form, a ladder,
+// a switched-capacitor circuit, another stage type (or the inverting first-order stage with
+// its divider 7, 8), or a value whose products could leave the double range. An impedance
+// is taken in double where the first stage (the only one it depends on) is a
+// single-amplifier stage.
+bool FormKernelCascade(const Actcir& c, activekernel::Cascade& kc, bool impedance) {
   if (IsParallelForm(c) || c.switched || c.ladderLowPass || c.ladderBandPass) return false;
   if (c.count < 1 || c.count > Actcir::stageSlots - 2 || c.outputStage < 1 || c.outputStage > c.count)
     return false;
-  auto usable = [](long double v) {
-    const long double a = AbsL(v);
-    return std::isfinite(v) && (a == 0.0L || (a >= 1e-30L && a <= 1e30L));
-  };
+  auto usable = Usable;
   kc.count = 0;
+  kc.nodal.clear();
+  kc.impedance = impedance;
+  if (impedance) {
+    const actstage& st = c.stage[1];
+    if (st.type != 8 && st.type != 9) return false;
+    if (!usable(st.gbw) || !usable(st.bw)) return false;
+    StageConstants constants;
+    FormConstants(st, constants);
+    activekernel::NodalStage ns;
+    if (!usable(constants.K.re) || !FormNodalStage(st, constants, c.realOpAmps, true, ns)) return false;
+    kc.nodal.push_back(ns);
+    activekernel::Stage& ks = kc.stage[kc.count++];
+    ks = activekernel::Stage();
+    ks.type = st.type;
+    ks.modelled = c.realOpAmps;
+    ks.nodal = 0;
+    return true;
+  }
   for (int k = c.outputStage; k >= 1; --k) {
     const actstage& st = c.stage[k];
     const bool threeAmp = st.type == 1 || st.type == 2 || st.type == 10;
     const bool firstOrder = st.type >= 3 && st.type <= 6;
+    if (st.type == 8 || st.type == 9) {
+      StageConstants constants;
+      FormConstants(st, constants);
+      activekernel::NodalStage ns;
+      if (!usable(constants.K.re) || !usable(st.gbw) || !usable(st.bw) ||
+          !FormNodalStage(st, constants, c.realOpAmps, false, ns))
+        return false;
+      activekernel::Stage& ks = kc.stage[kc.count++];
+      ks = activekernel::Stage();
+      ks.type = st.type;
+      ks.modelled = c.realOpAmps;
+      ks.loaded = k < c.count;
+      ks.nodal = static_cast<int>(kc.nodal.size());
+      kc.nodal.push_back(ns);
+      continue;
+    }
     if (!threeAmp && !firstOrder) return false;
     if (st.type == 4 && st.hasR[7]) return false;
     activekernel::Stage& ks = kc.stage[kc.count++];
@@ -1348,14 +1475,17 @@ int ActiveResponseSweepDouble(const Actcir& c, std::span<const long double> w, s
                               bool inputImpedance, bool delayPairs) {
   const std::size_t n = std::min(w.size(), out.size());
   auto cascade = std::make_unique<activekernel::Cascade>();
-  if (inputImpedance || !FormKernelCascade(c, *cascade)) {
+  if (!FormKernelCascade(c, *cascade, inputImpedance)) {
     ActiveResponseSweep(c, w, out, inputImpedance);
     return static_cast<int>(n);
   }
-  std::vector<double> x(n), re(n), im(n);
+  std::vector<double> x(n), low(n), re(n), im(n);
   std::vector<unsigned char> sure(n);
-  for (std::size_t i = 0; i < n; ++i) x[i] = static_cast<double>(w[i]);
-  activekernel::CascadeResponseDouble(*cascade, x.data(), static_cast<int>(n), re.data(), im.data(),
+  for (std::size_t i = 0; i < n; ++i) {
+    x[i] = static_cast<double>(w[i]);
+    low[i] = static_cast<double>(w[i] - x[i]);
+  }
+  activekernel::CascadeResponseDouble(*cascade, x.data(), low.data(), static_cast<int>(n), re.data(), im.data(),
                                       sure.data());
   if (delayPairs) {
     // a pair whose value turns too little for the double difference to keep its digits

@@ -41,10 +41,12 @@ void ActiveResponseSweep(const Actcir& c, std::span<const long double> w, std::s
                          bool inputImpedance);
 
 // The same sweep in double precision for a transfer response of a cascade of Thomas,
-// Akerberg-Mossberg and first-order stages (types 1 to 6 and 10, but the inverting
-// first-order stage with its divider 7, 8), ideal or modelled (see active/responsekernel.h),
-// to about 1e-13 of |H|; a point the double kernel is not sure of, and every point of any
-// other circuit or of an impedance, comes from the extended sweep. With `delayPairs` w holds
+// Akerberg-Mossberg, first-order and single-amplifier stages (types 1 to 6, 8, 9 and 10,
+// but the inverting first-order stage with its divider 7, 8), ideal or modelled (see
+// active/responsekernel.h), to about 1e-13 of |H|, and for the impedance of such a cascade
+// whose first stage (the only one the impedance depends on) is a single-amplifier stage; a
+// point the double kernel is not sure of, and every point of any other circuit or
+// impedance, comes from the extended sweep. With `delayPairs` w holds
 // pairs, each point followed by the nearby frequency of its difference delay: a pair whose
 // value turns by less than 1e-5 radians between its two frequencies is taken in extended
 // precision, so that the difference keeps its digits. Returns the number of points taken in

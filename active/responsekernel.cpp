@@ -17,6 +17,60 @@ namespace activekernel {
 // The points of one call of the block kernel: a multiple of every vector length.
 constexpr int blockPoints = 256;
 
+// The elimination order of a single-amplifier stage's system for one block: pivot[k] the
+// row that eliminates unknown k (partial pivoting on |re| + |im| at one frequency, the
+// load left out), and the entries that are or become non-zero on the way.
+struct PivotOrder {
+  static constexpr int rows = NodalStage::maxUnknowns, columns = NodalStage::maxUnknowns + 1;
+  int pivot[rows] = {};
+  bool entry[rows][columns] = {};
+  bool initial[rows][columns] = {};  // the entries of the system itself
+  bool valid = false;
+};
+
+inline PivotOrder FindPivotOrder(const NodalStage& ns, double w) {
+  PivotOrder o;
+  const int n = ns.n;
+  double re[PivotOrder::rows][PivotOrder::columns], im[PivotOrder::rows][PivotOrder::columns];
+  for (int r = 0; r < n; ++r)
+    for (int col = 0; col <= n; ++col) {
+      re[r][col] = ns.a[r][col];
+      im[r][col] = w * ns.b[r][col];
+      o.entry[r][col] = ns.sizeA[r][col] + ns.sizeB[r][col] > 0.0 || (r == ns.loadEntry && col == r);
+      o.initial[r][col] = o.entry[r][col];
+    }
+  bool used[PivotOrder::rows] = {};
+  for (int k = 0; k < n; ++k) {
+    int p = -1;
+    double best = -1.0;
+    for (int r = 0; r < n; ++r) {
+      if (used[r] || !o.entry[r][k]) continue;
+      const double size = std::fabs(re[r][k]) + std::fabs(im[r][k]);
+      if (size > best) {
+        best = size;
+        p = r;
+      }
+    }
+    if (p < 0) return o;  // no row left for unknown k: singular in structure
+    o.pivot[k] = p;
+    used[p] = true;
+    const double m = re[p][k] * re[p][k] + im[p][k] * im[p][k];
+    const double ir = m > 0.0 ? re[p][k] / m : 0.0, ii = m > 0.0 ? -im[p][k] / m : 0.0;
+    for (int r = 0; r < n; ++r) {
+      if (used[r] || !o.entry[r][k]) continue;
+      const double lr = re[r][k] * ir - im[r][k] * ii, li = re[r][k] * ii + im[r][k] * ir;
+      for (int col = k + 1; col <= n; ++col) {
+        if (!o.entry[p][col]) continue;
+        re[r][col] -= lr * re[p][col] - li * im[p][col];
+        im[r][col] -= lr * im[p][col] + li * re[p][col];
+        o.entry[r][col] = true;
+      }
+    }
+  }
+  o.valid = true;
+  return o;
+}
+
 }  // namespace activekernel
 
 #endif  // ACTIVE_RESPONSEKERNEL_SHARED
@@ -228,20 +282,282 @@ HWY_INLINE CV ModelledFirstOrder(const Stage& st, const CV (&Y)[Stage::slots], c
   return sum * iT;
 }
 
-void CascadeBlock(const Cascade& cascade, const double* HWY_RESTRICT w, int points,
+// The unit roundoff of double, and the limits of the single-amplifier solve (see the header).
+constexpr double unit = 1.1102230246251565e-16;             // 2^-53
+constexpr double responseBound = 2.8421709430404007e-14;    // 2^-45
+constexpr double foreignLoadBound = 9.094947017729282e-13;  // 2^-40
+constexpr double contraction = 0.00390625;                  // 2^-8
+
+// Double-double values (hi + lo, |lo| <= ulp(hi) / 2), for the residuals.
+struct DD {
+  V hi, lo;
+};
+HWY_INLINE DD QuickSum(V a, V b) {
+  const V s = hn::Add(a, b);
+  return {s, hn::Sub(b, hn::Sub(s, a))};
+}
+HWY_INLINE DD TwoSum(V a, V b) {
+  const V s = hn::Add(a, b);
+  const V bb = hn::Sub(s, a);
+  return {s, hn::Add(hn::Sub(a, hn::Sub(s, bb)), hn::Sub(b, bb))};
+}
+// a b exactly as hi + lo
+HWY_INLINE DD TwoProduct(V a, V b) {
+  const V p = hn::Mul(a, b);
+#if HWY_NATIVE_FMA
+  return {p, hn::MulSub(a, b, p)};
+#else
+  // Dekker's product through Veltkamp's split, where the target has no fused multiply-add
+  const D d;
+  const V split = hn::Set(d, 134217729.0);
+  const V ta = hn::Mul(split, a), tb = hn::Mul(split, b);
+  const V ah = hn::Sub(ta, hn::Sub(ta, a)), bh = hn::Sub(tb, hn::Sub(tb, b));
+  const V al = hn::Sub(a, ah), bl = hn::Sub(b, bh);
+  const V e = hn::Add(hn::Add(hn::Sub(hn::Mul(ah, bh), p), hn::Add(hn::Mul(ah, bl), hn::Mul(al, bh))),
+                      hn::Mul(al, bl));
+  return {p, e};
+#endif
+}
+HWY_INLINE DD Add(DD a, DD b) {
+  const DD s = TwoSum(a.hi, b.hi);
+  return QuickSum(s.hi, hn::Add(s.lo, hn::Add(a.lo, b.lo)));
+}
+HWY_INLINE DD Mul(DD a, V b) {
+  const DD p = TwoProduct(a.hi, b);
+  return QuickSum(p.hi, hn::MulAdd(a.lo, b, p.lo));
+}
+HWY_INLINE DD Mul(DD a, DD b) {
+  const DD p = TwoProduct(a.hi, b.hi);
+  return QuickSum(p.hi, hn::Add(p.lo, hn::MulAdd(a.hi, b.lo, hn::Mul(a.lo, b.hi))));
+}
+HWY_INLINE DD Neg(DD a) { return {hn::Neg(a.hi), hn::Neg(a.lo)}; }
+
+// The eliminated system of a single-amplifier stage at one vector of frequencies: U in the
+// pivot rows, the multipliers in the places they cleared, the pivots' reciprocals.
+struct Factored {
+  CV m[PivotOrder::rows][PivotOrder::columns];
+  CV inverse[PivotOrder::rows];
+};
+
+// Solves the factored system for the right-hand side v (by original row) into x.
+HWY_INLINE void SolveFactored(const NodalStage& ns, const PivotOrder& order, const Factored& f,
+                              CV (&v)[PivotOrder::rows], CV (&x)[PivotOrder::rows]) {
+  const int n = ns.n;
+  bool used[PivotOrder::rows] = {};
+  for (int k = 0; k < n; ++k) {
+    const int p = order.pivot[k];
+    used[p] = true;
+    for (int r = 0; r < n; ++r)
+      if (!used[r] && order.entry[r][k]) v[r] = v[r] - f.m[r][k] * v[p];
+  }
+  for (int k = n - 1; k >= 0; --k) {
+    const int p = order.pivot[k];
+    CV sum = v[p];
+    for (int col = k + 1; col < n; ++col)
+      if (order.entry[p][col]) sum = sum - f.m[p][col] * x[col];
+    x[k] = sum * f.inverse[k];
+  }
+}
+
+// The residual b - A x of the stage's own system in double-double, the entries of A and b
+// from their double-double parts and w's, each rounded once to double at the end.
+HWY_INLINE void Residual(const NodalStage& ns, const PivotOrder& order, DD w, const CV& load,
+                         const CV (&x)[PivotOrder::rows], CV (&r)[PivotOrder::rows]) {
+  const D d;
+  const int n = ns.n;
+  for (int row = 0; row < n; ++row) {
+    DD re{hn::Set(d, ns.a[row][n]), hn::Set(d, ns.aLow[row][n])};
+    DD im = Mul(w, DD{hn::Set(d, ns.b[row][n]), hn::Set(d, ns.bLow[row][n])});
+    for (int col = 0; col < n; ++col) {
+      if (!order.initial[row][col]) continue;
+      const bool loaded = row == ns.loadEntry && col == row;
+      // (mr + j mi)(xr + j xi) taken from the right-hand side, each part only where present
+      const V xr = x[col].re, xi = x[col].im;
+      if (loaded || ns.a[row][col] != 0.0 || ns.aLow[row][col] != 0.0) {
+        DD mr{hn::Set(d, ns.a[row][col]), hn::Set(d, ns.aLow[row][col])};
+        if (loaded) mr = Add(mr, DD{load.re, hn::Zero(d)});
+        re = Add(re, Mul(mr, hn::Neg(xr)));
+        im = Add(im, Mul(mr, hn::Neg(xi)));
+      }
+      if (loaded || ns.b[row][col] != 0.0 || ns.bLow[row][col] != 0.0) {
+        DD mi = Mul(w, DD{hn::Set(d, ns.b[row][col]), hn::Set(d, ns.bLow[row][col])});
+        if (loaded) mi = Add(mi, DD{load.im, hn::Zero(d)});
+        re = Add(re, Mul(mi, xi));
+        im = Add(im, Mul(mi, hn::Neg(xr)));
+      }
+    }
+    r[row] = CV{hn::Add(re.hi, re.lo), hn::Add(im.hi, im.lo)};
+  }
+}
+
+HWY_INLINE V LargestSize(const CV (&v)[PivotOrder::rows], int n) {
+  V m = hn::Zero(D());
+  for (int k = 0; k < n; ++k) m = hn::Max(m, Size(v[k]));
+  return m;
+}
+
+// A single-amplifier stage at one vector of frequencies: its output voltage and the current
+// it draws, each with an estimate of its error (in |re| + |im|). The system is eliminated in
+// double in the block's pivot order and its solution refined twice against residuals in
+// double-double (the entries as exact as the extended analysis holds them); the second
+// correction measures the error left after the first, and a lane whose corrections do not
+// shrink at least 256 times (or reach the rounding of the solution) is unsure. The load's own error enters through the solution's
+// sensitivity to the load.
+HWY_INLINE void SolveNodal(const NodalStage& ns, const PivotOrder& order, DD w, const CV& load, V loadError,
+                           CV& out, V& outError, CV& drawn, V& drawnError, M& bad) {
+  const D d;
+  const int n = ns.n;
+  const V zero = hn::Zero(d), u = hn::Set(d, unit);
+  Factored f;
+  CV v[PivotOrder::rows];
+  for (int r = 0; r < n; ++r) {
+    for (int col = 0; col < n; ++col) {
+      if (!order.entry[r][col]) continue;
+      f.m[r][col] = CV{hn::Set(d, ns.a[r][col]), hn::Mul(w.hi, hn::Set(d, ns.b[r][col]))};
+      if (r == ns.loadEntry && col == r) f.m[r][col] = f.m[r][col] + load;
+    }
+    v[r] = CV{hn::Set(d, ns.a[r][n]), hn::Mul(w.hi, hn::Set(d, ns.b[r][n]))};
+  }
+  bool used[PivotOrder::rows] = {};
+  for (int k = 0; k < n; ++k) {
+    const int p = order.pivot[k];
+    used[p] = true;
+    const CV inv = Reciprocal(f.m[p][k]);
+    f.inverse[k] = inv;
+    for (int r = 0; r < n; ++r) {
+      if (used[r] || !order.entry[r][k]) continue;
+      const CV l = f.m[r][k] * inv;
+      f.m[r][k] = l;
+      for (int col = k + 1; col < n; ++col)
+        if (order.entry[p][col]) f.m[r][col] = f.m[r][col] - l * f.m[p][col];
+    }
+  }
+  CV x[PivotOrder::rows], r[PivotOrder::rows], dx[PivotOrder::rows];
+  SolveFactored(ns, order, f, v, x);
+  V first = zero, second = zero;
+  // the second correction stays apart from x: 1 - V of a voltage near the input's keeps
+  // its digits
+  CV kept[PivotOrder::rows];
+  for (int step = 0; step < 2; ++step) {
+    Residual(ns, order, w, load, x, r);
+    SolveFactored(ns, order, f, r, dx);
+    (step == 0 ? first : second) = LargestSize(dx, n);
+    for (int k = 0; k < n; ++k) {
+      if (step == 0)
+        x[k] = x[k] + dx[k];
+      else
+        kept[k] = dx[k];
+    }
+  }
+  for (int k = 0; k < n; ++k) dx[k] = kept[k];
+  const V largest = LargestSize(x, n);
+  // the corrections shrink, or the second is the rounding of the solution itself
+  bad = hn::Or(bad, hn::Not(hn::Le(second, hn::MulAdd(hn::Set(d, contraction), first,
+                                                      hn::Mul(hn::Set(d, 8.0 * unit), largest)))));
+  // each unknown's error (of x + dx): its last correction measured the error of x, of which
+  // the correction leaves at most the contraction (checked above; four times that here), of
+  // itself and of the largest; and the load's error through the sensitivity z = A^-1 e_out
+  V error[PivotOrder::rows];
+  for (int k = 0; k < n; ++k)
+    error[k] = hn::Mul(hn::Set(d, 4.0 * contraction), hn::Add(Size(dx[k]), second));
+  if (ns.loadEntry >= 0) {
+    CV e[PivotOrder::rows], z[PivotOrder::rows];
+    for (int k = 0; k < n; ++k) e[k] = CV{zero, zero};
+    e[ns.loadEntry] = CV{hn::Set(d, 1.0), zero};
+    SolveFactored(ns, order, f, e, z);
+    const V shift = hn::Mul(Size(x[ns.output]), loadError);
+    for (int k = 0; k < n; ++k) error[k] = hn::MulAdd(Size(z[k]), hn::Mul(hn::Set(d, 1.5), shift), error[k]);
+  }
+  out = x[ns.output] + dx[ns.output];
+  outError = hn::MulAdd(u, Size(out), error[ns.output]);
+  drawn = CV{zero, zero};
+  drawnError = zero;
+  const V one = hn::Set(d, 1.0);
+  const V rounding = hn::Set(d, 8.0 * unit);
+  for (int i = 0; i < ns.inputs; ++i) {
+    const NodalStage::Input& in = ns.input[i];
+    const CV y{hn::Set(d, in.g), hn::Mul(w.hi, hn::Set(d, in.c))};
+    const V ny = Size(y);
+    CV across{one, zero};
+    V ae = zero;
+    if (in.unknown >= 0) {
+      // 1 - x is exact where x is within a factor 2 of 1; otherwise a rounding of it
+      const CV ox = CV{one, zero} - x[in.unknown];
+      across = ox - dx[in.unknown];
+      ae = hn::MulAdd(u, hn::Add(Size(ox), Size(across)), error[in.unknown]);
+    }
+    drawn = drawn + across * y;
+    drawnError = hn::MulAdd(ae, ny, hn::MulAdd(rounding, hn::Mul(Size(across), ny), drawnError));
+  }
+  drawnError = hn::MulAdd(u, Size(drawn), drawnError);
+}
+
+// The sizes of the terms of a three-op-amp or first-order stage's drawn current: twice the
+// admittances at its input (each times one less a voltage that is at most about 1): 1, 2,
+// 3, 22 and 23 of a three-op-amp stage, 1 of a first-order one and 3 of the opposite-zero
+// stage.
+HWY_INLINE V InputTerms(const Stage& st, V w) {
+  const D d;
+  V sum = hn::Zero(d);
+  const bool threeAmp = st.type == 1 || st.type == 2 || st.type == 10;
+  for (int k : {1, 2, 3, 22, 23}) {
+    if (!threeAmp && k != 1 && !(k == 3 && st.type == 5)) continue;
+    sum = hn::Add(sum, hn::MulAdd(w, hn::Set(d, std::fabs(st.c[k])), hn::Set(d, std::fabs(st.g[k]))));
+  }
+  return hn::Add(sum, sum);
+}
+
+void CascadeBlock(const Cascade& cascade, const double* HWY_RESTRICT w, const double* HWY_RESTRICT wLow, int points,
                   double* HWY_RESTRICT re, double* HWY_RESTRICT im, double* HWY_RESTRICT sure) {
   const D d;
   const int lanes = static_cast<int>(hn::Lanes(d));
   const V zero = hn::Zero(d), one = hn::Set(d, 1.0);
   const CV czero{zero, zero}, cone{one, zero};
   const V hertz = hn::Set(d, 1.0 / (2.0 * 3.14159265358979323846));
+  // the single-amplifier stages' pivot orders for this block, at its middle point
+  PivotOrder orders[Cascade::capacity];
+  bool nodal = false;
+  for (int k = 0; k < cascade.count; ++k) {
+    const Stage& st = cascade.stage[k];
+    if (st.nodal < 0) continue;
+    orders[k] = FindPivotOrder(cascade.nodal[st.nodal], w[points / 2]);
+    nodal = true;
+  }
   for (int i = 0; i < points; i += lanes) {
     const V x = hn::LoadU(d, w + i);
     CV h = cone, load = czero;
+    V loadError = zero, bound = zero;
+    bool loadFromNodal = false;
     M bad = hn::Not(hn::IsFinite(x));
     CV Y[Stage::slots];
     for (int k = 0; k < cascade.count; ++k) {
       const Stage& st = cascade.stage[k];
+      if (st.nodal >= 0) {
+        if (!orders[k].valid) {
+          bad = hn::Not(hn::Eq(zero, zero));
+          break;
+        }
+        CV out, drawn;
+        V outError, drawnError;
+        SolveNodal(cascade.nodal[st.nodal], orders[k], DD{x, hn::LoadU(d, wLow + i)}, load, loadError, out, outError,
+                   drawn, drawnError, bad);
+        if (cascade.impedance) {
+          h = Reciprocal(drawn);
+          bound = hn::MulAdd(hn::Set(d, 1.5), hn::Div(drawnError, Size(drawn)), hn::Set(d, 8.0 * unit));
+          break;
+        }
+        h = h * out;
+        // the product's own rounding: at most sqrt(5) u of its modulus
+        bound = hn::Add(bound, hn::MulAdd(hn::Set(d, 1.5), hn::Div(outError, Size(out)), hn::Set(d, 3.0 * unit)));
+        load = drawn;
+        loadError = drawnError;
+        loadFromNodal = true;
+        continue;
+      }
+      // a load from a single-amplifier stage, handed to a stage that keeps no bound
+      if (loadFromNodal && st.modelled)
+        bad = hn::Or(bad, hn::Not(hn::Le(loadError, hn::Mul(hn::Set(d, foreignLoadBound), Size(load)))));
+      loadFromNodal = false;
       FormAdmittances(st, x, Y);
       const bool firstOrder = st.type >= 3 && st.type <= 6;
       if (!st.modelled) {
@@ -255,6 +571,7 @@ void CascadeBlock(const Cascade& cascade, const double* HWY_RESTRICT w, int poin
         CV drawn;
         h = h * ModelledFirstOrder(st, Y, g, L, cone, drawn, bad);
         load = drawn;
+        loadError = hn::Mul(hn::Set(d, foreignLoadBound), hn::Add(Size(drawn), InputTerms(st, x)));
         continue;
       }
       CV out, drawn, det;
@@ -266,10 +583,12 @@ void CascadeBlock(const Cascade& cascade, const double* HWY_RESTRICT w, int poin
       bad = hn::Or(bad, failed);
       h = h * out;
       load = drawn;
+      loadError = hn::Mul(hn::Set(d, foreignLoadBound), hn::Add(Size(drawn), InputTerms(st, x)));
     }
     const V size = Size(h);
-    const M ok = hn::AndNot(bad, hn::And(hn::Ge(size, hn::Set(d, responseFloor)),
-                                         hn::Le(size, hn::Set(d, responseCeiling))));
+    M ok = hn::AndNot(bad, hn::And(hn::Ge(size, hn::Set(d, responseFloor)),
+                                   hn::Le(size, hn::Set(d, responseCeiling))));
+    if (nodal) ok = hn::And(ok, hn::Le(bound, hn::Set(d, responseBound)));
     hn::StoreU(h.re, d, re + i);
     hn::StoreU(h.im, d, im + i);
     hn::StoreU(hn::IfThenElseZero(ok, one), d, sure + i);
@@ -286,11 +605,16 @@ namespace activekernel {
 
 HWY_EXPORT(CascadeBlock);
 
-int CascadeResponseDouble(const Cascade& cascade, const double* w, int n, double* re, double* im,
-                          unsigned char* sure) {
+int CascadeResponseDouble(const Cascade& cascade, const double* w, const double* wLow, int n, double* re,
+                          double* im, unsigned char* sure) {
+  // the block loop of numeric/blocksweep.h with the frequencies' low parts beside them
+  alignas(64) double low[blockPoints];
+  int start = 0;
   return SweepInBlocks<blockPoints>(w, n, re, im, sure,
                                     [&](const double* x, int points, double* r, double* j, double* s) {
-    HWY_DYNAMIC_DISPATCH(CascadeBlock)(cascade, x, points, r, j, s);
+    for (int i = 0; i < blockPoints; ++i) low[i] = wLow && i < points ? wLow[start + i] : 0.0;
+    start += points;
+    HWY_DYNAMIC_DISPATCH(CascadeBlock)(cascade, x, low, points, r, j, s);
   });
 }
 

@@ -13,8 +13,44 @@
 // denominator or determinant cancels to below a thousandth of its terms, or the response
 // leaves the range where its square stays a normal double, is marked unsure: the caller
 // computes it again in extended precision.
+//
+// A single-amplifier stage's system is eliminated in double with one pivot order for each
+// block of frequencies (partial pivoting at the block's middle point) and its solution
+// refined twice against residuals in double-double (the entries kept as hi + lo of the
+// extended values); the second correction estimates the error left. A point whose
+// corrections do not shrink 256 times (or reach the solution's rounding), or whose error
+// estimate on the cascade's response passes 2^-45 of its size, is unsure. The loads between
+// these stages carry their estimates, entering through the stage's sensitivity to its
+// load; a load from another kind of stage is given 2^-40 of its terms.
+
+#include <vector>
 
 namespace activekernel {
+
+// A single-amplifier stage (types 8 and 9) as the nodal system of its node table
+// (active/stagenetwork.h), as the extended solve writes it: entry (r, col) of its n unknowns
+// (col == n the right-hand side) is a + j w b, and with a modelled op-amp the output's
+// diagonal entry `loadEntry` also takes the next stage's input admittance; aLow and bLow
+// hold what the extended a and b have beyond their doubles, and sizeA and sizeB the sums
+// of the magnitudes of their terms (non-zero where the entry is). The current the stage draws from its unit input is the
+// sum over the elements at the input of (1 - V) (g + j w c), V the voltage of their other
+// end (unknown -1: ground).
+struct NodalStage {
+  static constexpr int maxUnknowns = 11;
+  static constexpr int maxInputs = 20;
+  int n = 0;
+  double a[maxUnknowns][maxUnknowns + 1] = {}, b[maxUnknowns][maxUnknowns + 1] = {};
+  double aLow[maxUnknowns][maxUnknowns + 1] = {}, bLow[maxUnknowns][maxUnknowns + 1] = {};  // a - (double) a
+  double sizeA[maxUnknowns][maxUnknowns + 1] = {}, sizeB[maxUnknowns][maxUnknowns + 1] = {};
+  int loadEntry = -1;  // -1: no load (ideal op-amp)
+  int output = 0;      // the output's unknown
+  struct Input {
+    int unknown;
+    double g, c;
+  };
+  Input input[maxInputs] = {};
+  int inputs = 0;
+};
 
 struct Stage {
   static constexpr int slots = 24;  // 0..23
@@ -30,17 +66,24 @@ struct Stage {
   bool loaded = false;     // not the circuit's last stage: the next stage loads its output
   double gain = 0.0;       // the op-amps' gbw
   double bw = 1.0;         // their pole in Hz
+  int nodal = -1;          // types 8 and 9: the stage's system in Cascade::nodal
 };
 
 struct Cascade {
   static constexpr int capacity = 104;
   Stage stage[capacity];   // in the order of evaluation: the output stage first
   int count = 0;
+  std::vector<NodalStage> nodal;
+  // the input impedance of a cascade whose first stage is a single-amplifier stage: that
+  // stage alone (count 1), unloaded, its value 1 / the current it draws
+  bool impedance = false;
 };
 
 // H at w[i] for i < n into re[i], im[i]; sure[i] is 1 where the value holds to double
-// precision, 0 where the caller has to compute it again. Returns the number of unsure points.
-int CascadeResponseDouble(const Cascade& cascade, const double* w, int n, double* re, double* im,
-                          unsigned char* sure);
+// precision, 0 where the caller has to compute it again. wLow (or null: zeros) holds what
+// the extended frequencies have beyond w, for the single-amplifier stages' residuals.
+// Returns the number of unsure points.
+int CascadeResponseDouble(const Cascade& cascade, const double* w, const double* wLow, int n, double* re,
+                          double* im, unsigned char* sure);
 
 }  // namespace activekernel

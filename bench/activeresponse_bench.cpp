@@ -2,12 +2,14 @@
 // stages, or ten Akerberg-Mossberg stages) at 2501 frequencies with ideal and with
 // modelled op-amps, point by point and by the sweeps, the frequency record, the transfer
 // polynomials of 50 mixed stages, and the time response of the Tow-Thomas cascade at 2500
-// points.
+// points; the same sweeps and records of a built 20th-order elliptic band pass of ten
+// single-amplifier stages (positive, code 8, or negative, code 9), and the input impedance
+// of the modelled cascades.
 //
-// With MORVANE_BENCH_DECKS=<folder> set, the decks of the two modelled cascades are written
-// there as "thomas20.cir" and "akerberg20.cir", each with the AC analysis alone at the
-// sweep's 2501 points (625 a decade from 100 to 1e6 rad/s), for ngspice
-// (bench/activeresponse_peer.py).
+// With MORVANE_BENCH_DECKS=<folder> set, the decks of the modelled cascades are written
+// there as "thomas20.cir", "akerberg20.cir", "possab20.cir" and "negsab20.cir", each with
+// the AC analysis alone at the sweep's 2501 points (625 a decade from 100 to 1e6 rad/s), for
+// ngspice (bench/activeresponse_peer.py).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -17,13 +19,16 @@
 #include <string>
 #include <vector>
 
+#include "active/build.h"
 #include "active/responseat.h"
 #include "active/transferpolys.h"
 #include "app/designvalues.h"
+#include "bench/bandpass_design.h"
 #include "circuitresponse/activeresponse.h"
 #include "circuitresponse/activetime.h"
 #include "netlist/active.h"
 #include "records/data.h"
+#include "synthesis/recompute.h"
 
 namespace {
 
@@ -56,10 +61,73 @@ std::unique_ptr<Actcir> Cascade(int type, int stages, bool real) {
   return c;
 }
 
+// A 20th-order elliptic band pass (0.5 dB, stop-band ratio 1.5, 900 to 1100 Hz) built as
+// ten positive (code 2: stages of type 8) or negative (code 3: type 9, with a final
+// first-order gain stage) single-amplifier stages, with the op-amps of Biquad when
+// modelled. Built once per program.
+const Actcir& SabCascade(int type, bool real) {
+  static std::unique_ptr<Actcir> built[2][2];
+  std::unique_ptr<Actcir>& c = built[type == 9][real];
+  if (c) return *c;
+  benchdesign::Fresh();
+  activeMode = 1;
+  passiveMode = 0;
+  filterType = 6;
+  filterOrder = 10;  // the prototype's: the band pass is of order 20
+  passBandRipple = -0.5L;
+  stopBandRatio = stopBandRatioEntered = 1.5L;
+  lowPassClass = 0;
+  bandPassClass = 1;
+  lowerBandEdge = twoPi * 900.0;
+  upperBandEdge = twoPi * 1100.0;
+  passBandFrequency = userPassBandFrequency = std::sqrt(lowerBandEdge * upperBandEdge);
+  passBandWidth = upperBandEdge - lowerBandEdge;
+  workingFunction.valid = 0;
+  RecomputeTransferFunction();
+  c = std::make_unique<Actcir>();
+  const bool designed = workingFunction.valid;
+  const StageOutcome r = BuildActiveCircuit(*c, 1e4L, 1.0L, type == 8 ? 2 : 3, ActiveBuildOptions());
+  if (!designed || !r.built()) c->count = 0;
+  c->realOpAmps = real;
+  for (int k = 1; k <= c->count; ++k) {
+    actstage& st = c->stage[k];
+    st.ampSet = true;
+    st.gbw = 1e6L;
+    st.bw = 10.0L;
+    st.rout = 100.0L;
+    st.routSet = true;
+    st.rin = 1e6L;
+    st.rinSet = true;
+  }
+  return *c;
+}
+
+// The 2501 frequencies of the sweeps: 625 a decade from 100 to 1e6 rad/s, or, for the band
+// pass, from 100 Hz to 10 kHz.
+std::vector<long double> SweepPoints(bool bandPass) {
+  std::vector<long double> w(2501);
+  const long double from = bandPass ? twoPi * 100.0L : 1e2L;
+  for (int i = 0; i < 2501; ++i) w[i] = from * std::pow(bandPass ? 1e2L : 1e4L, i / 2500.0L);
+  return w;
+}
+
+// The AC deck of a modelled cascade at the sweep's frequencies (in Hz: 100 / 2 pi to 1e6 / 2 pi,
+// or for the band pass 100 Hz to 10 kHz).
+void WriteDeck(const Actcir& c, const std::string& file, bool bandPass = false) {
+  NetlistLines lines;
+  WriteActiveNetlist(c, lines, true);
+  std::ofstream out(file);
+  for (const std::string& line : lines.lines) {
+    if (line.rfind(".TRAN", 0) == 0 || line.rfind(".PLOT", 0) == 0) continue;
+    const char* axis = bandPass ? ".AC DEC 1250 100 10000" : ".AC DEC 625 15.9154943091895 159154.943091895";
+    out << (line.rfind(".AC ", 0) == 0 ? std::string(axis) : line)
+        << "\n";
+  }
+}
+
 void ResponseAt(benchmark::State& state) {
   const auto c = Cascade(static_cast<int>(state.range(0)), 10, state.range(1) != 0);
-  std::vector<long double> w(2501);
-  for (int i = 0; i < 2501; ++i) w[i] = 1e2L * std::pow(1e4L, i / 2500.0L);
+  const std::vector<long double> w = SweepPoints(false);
   for (auto _ : state) {
     complexl sum;
     for (long double x : w) sum += ActiveResponseAt(*c, x, false);
@@ -69,64 +137,94 @@ void ResponseAt(benchmark::State& state) {
 BENCHMARK(ResponseAt)->ArgNames({"type", "modelled"})->Args({1, 0})->Args({1, 1})->Args({10, 0})->Args({10, 1})
     ->Args({8, 1})->Args({9, 1})->Unit(benchmark::kMillisecond);
 
-// The same 2501 values from the sweeps: extended (each stage's constants found once) and
-// double (the vector kernel, with the extended sweep for the points it is not sure of). The
-// single-amplifier cascades (types 8 and 9, modelled: the slots above as their networks
-// take them) have the extended sweep alone.
-// The AC deck of a modelled cascade at the sweep's frequencies (in Hz: 100 / 2 pi to 1e6 / 2 pi).
-void WriteDeck(const Actcir& c, const std::string& file) {
-  NetlistLines lines;
-  WriteActiveNetlist(c, lines, true);
-  std::ofstream out(file);
-  for (const std::string& line : lines.lines) {
-    if (line.rfind(".TRAN", 0) == 0 || line.rfind(".PLOT", 0) == 0) continue;
-    out << (line.rfind(".AC ", 0) == 0 ? std::string(".AC DEC 625 15.9154943091895 159154.943091895") : line)
-        << "\n";
+// The built single-amplifier band passes (SabCascade), transfer or input impedance, point
+// by point (sweep 0), by the extended sweep (1) or by the double sweep (2).
+void SabResponse(benchmark::State& state) {
+  const Actcir& c = SabCascade(static_cast<int>(state.range(0)), state.range(1) != 0);
+  if (c.count < 10) {
+    state.SkipWithError("the band pass was not built");
+    return;
   }
+  if (const char* folder = std::getenv("MORVANE_BENCH_DECKS"); folder && state.range(1) != 0)
+    WriteDeck(c, std::string(folder) + (state.range(0) == 8 ? "/possab20.cir" : "/negsab20.cir"), true);
+  const int sweep = static_cast<int>(state.range(2));
+  const bool impedance = state.range(3) != 0;
+  const std::vector<long double> w = SweepPoints(true);
+  std::vector<complexl> h(w.size());
+  int extended = 0;
+  for (auto _ : state) {
+    if (sweep == 0)
+      for (std::size_t i = 0; i < w.size(); ++i) h[i] = ActiveResponseAt(c, w[i], impedance);
+    else if (sweep == 1)
+      ActiveResponseSweep(c, w, h, impedance);
+    else
+      extended = ActiveResponseSweepDouble(c, w, h, impedance);
+    benchmark::DoNotOptimize(h.data());
+  }
+  state.counters["extended"] = extended;
 }
+BENCHMARK(SabResponse)->ArgNames({"type", "modelled", "sweep", "impedance"})
+    ->ArgsProduct({{8, 9}, {0, 1}, {0, 1, 2}, {0}})
+    ->ArgsProduct({{8, 9}, {1}, {1, 2}, {1}})
+    ->Unit(benchmark::kMillisecond);
 
+// The same 2501 values from the sweeps: extended (each stage's constants found once) and
+// double (the vector kernel, with the extended sweep for the points it is not sure of); the
+// single-amplifier cascades of types 8 and 9 (modelled: the slots above as their networks
+// take them), and the input impedance of the modelled cascades.
 void ResponseSweep(benchmark::State& state) {
   const auto c = Cascade(static_cast<int>(state.range(0)), 10, state.range(1) != 0);
   if (const char* folder = std::getenv("MORVANE_BENCH_DECKS"); folder && state.range(1) != 0)
     WriteDeck(*c, std::string(folder) + (state.range(0) == 10 ? "/akerberg20.cir" : "/thomas20.cir"));
   const bool inDouble = state.range(2) != 0;
-  std::vector<long double> w(2501);
+  const bool impedance = state.range(3) != 0;
+  const std::vector<long double> w = SweepPoints(false);
   std::vector<complexl> h(2501);
-  for (int i = 0; i < 2501; ++i) w[i] = 1e2L * std::pow(1e4L, i / 2500.0L);
   int extended = 0;
   for (auto _ : state) {
     if (inDouble)
-      extended = ActiveResponseSweepDouble(*c, w, h, false);
+      extended = ActiveResponseSweepDouble(*c, w, h, impedance);
     else
-      ActiveResponseSweep(*c, w, h, false);
+      ActiveResponseSweep(*c, w, h, impedance);
     benchmark::DoNotOptimize(h.data());
   }
   state.counters["extended"] = extended;
 }
-BENCHMARK(ResponseSweep)->ArgNames({"type", "modelled", "double"})
-    ->Args({1, 0, 0})->Args({1, 1, 0})->Args({10, 0, 0})->Args({10, 1, 0})
-    ->Args({1, 0, 1})->Args({1, 1, 1})->Args({10, 0, 1})->Args({10, 1, 1})
-    ->Args({8, 1, 0})->Args({9, 1, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(ResponseSweep)->ArgNames({"type", "modelled", "double", "impedance"})
+    ->Args({1, 0, 0, 0})->Args({1, 1, 0, 0})->Args({10, 0, 0, 0})->Args({10, 1, 0, 0})
+    ->Args({1, 0, 1, 0})->Args({1, 1, 1, 0})->Args({10, 0, 1, 0})->Args({10, 1, 1, 0})
+    ->Args({8, 1, 0, 0})->Args({9, 1, 0, 0})->Args({8, 1, 1, 0})->Args({9, 1, 1, 0})
+    ->ArgsProduct({{1, 10, 8}, {1}, {0, 1}, {1}})->Unit(benchmark::kMillisecond);
 
 data frequencyRecord;
 
-// The frequency record of the modelled cascade at 2501 points (each with its delay's
-// second frequency): what a keystroke's refresh of an open response window costs.
+// The frequency record (or with impedance 1 the impedance record) of the modelled cascade
+// at 2501 points (each with its delay's second frequency): what a keystroke's refresh of an
+// open response window costs. Types 8 and 9: the built band pass, 100 Hz to 10 kHz.
 void FrequencyRecord(benchmark::State& state) {
+  const int type = static_cast<int>(state.range(0));
+  const bool sab = type == 8 || type == 9;
+  const Actcir* sabCircuit = sab ? &SabCascade(type, true) : nullptr;
   ResetDesignValues();
   logFrequencyAxis = 1;
-  hertzUnits = 0;
-  minFrequency = 100.0;
-  maxFrequency = 1e6;
+  hertzUnits = sab ? 1 : 0;
+  minFrequency = sab ? 100.0 : 100.0;
+  maxFrequency = sab ? 1e4 : 1e6;
   frequencyPointCount = 2500;
-  const auto c = Cascade(static_cast<int>(state.range(0)), 10, true);
+  const auto own = Cascade(type, 10, true);
+  const Actcir& c = sab ? *sabCircuit : *own;
+  const bool impedance = state.range(1) != 0;
   for (auto _ : state) {
     frequencyRecord.valid = 0;
-    ComputeActiveFreqResponse(*c, frequencyRecord);
+    if (impedance)
+      ComputeActiveImpedance(c, frequencyRecord);
+    else
+      ComputeActiveFreqResponse(c, frequencyRecord);
     benchmark::DoNotOptimize(frequencyRecord.curve[0][100]);
   }
 }
-BENCHMARK(FrequencyRecord)->ArgNames({"type"})->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(FrequencyRecord)->ArgNames({"type", "impedance"})->ArgsProduct({{1, 10, 8, 9}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 void TransferPolys50(benchmark::State& state) {
   auto c = Cascade(1, 50, false);

@@ -4,8 +4,9 @@
     /usr/bin/python3 bench/activeresponse_peer.py build/release/bench/activeresponse_bench
 
 Runs the benchmark's 20th-order cascades (ten Tow-Thomas stages, ten Akerberg-Mossberg
-stages) with modelled op-amps at 2501 frequencies, lets it write both decks into a scratch
-folder, runs each deck's AC analysis in ngspice at the same points (batch mode, a raw file,
+stages, and the built elliptic band passes of ten positive and of ten negative
+single-amplifier stages) with modelled op-amps at 2501 frequencies, lets it write their
+decks into a scratch folder, runs each deck's AC analysis in ngspice at the same points (batch mode, a raw file,
 started from an argument vector) and prints the times, one row per job: ours the double
 sweep (and the extended one, and the point-by-point analysis), the peer ngspice with its
 start and the deck's reading, as a user's run does. The aim: ten times faster than ngspice.
@@ -33,18 +34,26 @@ def ngspice_ms(deck, folder):
 def main():
     with tempfile.TemporaryDirectory() as folder:
         os.environ["MORVANE_BENCH_DECKS"] = folder
-        ours = peer.ours(__doc__, 0.5, "--benchmark_filter=ResponseAt|ResponseSweep")
+        ours = peer.ours(__doc__, 0.5, "--benchmark_filter=ResponseAt|ResponseSweep|SabResponse")
         version = subprocess.run(["ngspice", "-v"], capture_output=True, text=True).stdout.split("\n")
         print(next((l.strip("* ") for l in version if "ngspice-" in l), "ngspice"))
         for type_, name, deck in ((1, "Tow-Thomas", "thomas20.cir"), (10, "Akerberg-Mossberg", "akerberg20.cir")):
             theirs = ngspice_ms(os.path.join(folder, deck), folder)
-            double = ours[f"ResponseSweep/type:{type_}/modelled:1/double:1"]
-            extended = ours[f"ResponseSweep/type:{type_}/modelled:1/double:0"]
+            double = ours[f"ResponseSweep/type:{type_}/modelled:1/double:1/impedance:0"]
+            extended = ours[f"ResponseSweep/type:{type_}/modelled:1/double:0/impedance:0"]
             at = ours[f"ResponseAt/type:{type_}/modelled:1"]
             print(f"{name} order 20, modelled, 2501 points: ngspice {theirs:.2f} ms; ours double sweep "
                   f"{double:.3f} ms, extended sweep {extended:.2f} ms, point by point {at:.2f} ms")
             peer.row(f"active {name} order 20 modelled, 2501 points: double sweep vs ngspice AC", double, theirs, 0.1)
             peer.row(f"active {name} order 20 modelled, 2501 points: point by point vs ngspice AC", at, theirs, 0.1)
+        for type_, name, deck in ((8, "positive SAB", "possab20.cir"), (9, "negative SAB", "negsab20.cir")):
+            theirs = ngspice_ms(os.path.join(folder, deck), folder)
+            double = ours[f"SabResponse/type:{type_}/modelled:1/sweep:2/impedance:0"]
+            extended = ours[f"SabResponse/type:{type_}/modelled:1/sweep:1/impedance:0"]
+            at = ours[f"SabResponse/type:{type_}/modelled:1/sweep:0/impedance:0"]
+            print(f"{name} elliptic band pass order 20, modelled, 2501 points: ngspice {theirs:.2f} ms; ours double "
+                  f"sweep {double:.3f} ms, extended sweep {extended:.2f} ms, point by point {at:.2f} ms")
+            peer.row(f"active {name} order 20 modelled, 2501 points: double sweep vs ngspice AC", double, theirs, 0.1)
 
 
 if __name__ == "__main__":

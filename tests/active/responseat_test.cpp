@@ -814,8 +814,8 @@ namespace {
 
 // The circuits of the tests above, for the sweeps: every stage type and variant alone (ideal
 // and modelled, in s, and switched in z), the loaded cascades, the ladders, the parallel
-// forms with each final stage, and 20th-order cascades of Thomas and Akerberg-Mossberg
-// stages.
+// forms with each final stage, 20th-order cascades of Thomas and Akerberg-Mossberg
+// stages, and cascades of single-amplifier stages.
 struct SweepCircuit {
   std::string name;
   std::unique_ptr<Actcir> c;
@@ -823,6 +823,7 @@ struct SweepCircuit {
 };
 
 std::vector<SweepCircuit> OrderTwentyCascades();
+std::vector<SweepCircuit> SingleAmplifierCascades();
 
 std::vector<SweepCircuit> BuildSweepCircuits() {
   std::vector<SweepCircuit> all;
@@ -883,6 +884,8 @@ std::vector<SweepCircuit> BuildSweepCircuits() {
                      ParallelPair(real, finalType), 1e4L});
   std::vector<SweepCircuit> orderTwenty = OrderTwentyCascades();
   for (SweepCircuit& sc : orderTwenty) all.push_back(std::move(sc));
+  std::vector<SweepCircuit> singleAmplifier = SingleAmplifierCascades();
+  for (SweepCircuit& sc : singleAmplifier) all.push_back(std::move(sc));
   return all;
 }
 
@@ -927,6 +930,61 @@ std::vector<SweepCircuit> OrderTwentyCascades() {
     TowThomas(c->stage[7], 10e3L, 10e-9L, 30e3L, 1);
     c->stage[7].type = 10;
     all.push_back({std::string("first-order mix") + (real ? " modelled" : " ideal"), std::move(c), 1e4L});
+  }
+  return all;
+}
+
+// The single-amplifier stages of a built 20th-order elliptic band pass (positive, and
+// negative with its final gain stage), and every single-amplifier fixture of a type in one
+// cascade, each loaded by the next; ideal and modelled.
+std::vector<SweepCircuit> SingleAmplifierCascades() {
+  std::vector<SweepCircuit> all;
+  struct BuiltStage {
+    int type;
+    int polarity;
+    std::vector<Part> parts;
+  };
+  static const std::vector<BuiltStage> built = {
+#include "tests/active/data/sab_elliptic.inc"
+  };
+  for (int type : {8, 9}) {
+    for (bool real : {false, true}) {
+      auto c = SingleStage(type, real);
+      c->topology = static_cast<int>(type == 8 ? ImplementationCode::PositiveSab : ImplementationCode::NegativeSab);
+      c->count = 0;
+      const actstage model = c->stage[1];
+      for (std::size_t i = 0; i < built.size(); ++i) {
+        const bool ours = (type == 8) == (i < 10);
+        if (!ours) continue;
+        actstage& st = c->stage[++c->count];
+        st = model;
+        st.rcon = 1e4L;
+        st.type = built[i].type;
+        st.polarity = built[i].polarity;
+        Fill(st, built[i].parts);
+      }
+      c->outputStage = c->count;
+      all.push_back({std::string("elliptic 20 type ") + std::to_string(type) + (real ? " modelled" : " ideal"),
+                     std::move(c), twoPi * 995.0L});
+    }
+  }
+  // every single-amplifier fixture of a type in one cascade, each loaded by the next
+  for (int type : {8, 9}) {
+    for (bool real : {false, true}) {
+      auto c = SingleStage(type, real);
+      const actstage model = c->stage[1];
+      c->count = 0;
+      for (const NodalCase& nc : NodalCases()) {
+        if (nc.type != type || nc.w != 1e4L || c->count >= 20) continue;
+        actstage& st = c->stage[++c->count];
+        st = model;
+        st.polarity = nc.polarity;
+        Fill(st, nc.parts);
+      }
+      c->outputStage = c->count;
+      all.push_back({"every type " + std::to_string(type) + " variant loaded" + (real ? " modelled" : " ideal"),
+                     std::move(c), 1e4L});
+    }
   }
   return all;
 }
@@ -990,6 +1048,41 @@ TEST(ActiveResponseSweepDouble, AgreesWithTheExtendedAnalysis) {
   }
   // the Thomas and Akerberg-Mossberg cascades' points (but w = 0) come from the double kernel
   EXPECT_GT(inDouble, 500);
+}
+
+TEST(ActiveResponseSweepDouble, TakesSingleAmplifierCascadesAndTheirImpedanceInDouble) {
+  // The cascades are held to the extended analysis by AgreesWithTheExtendedAnalysis; here,
+  // that the double kernel answers for them rather than handing every point on: the
+  // positive band pass's response and impedance and the variants' responses at every point
+  // but w = 0 and the few the residual check refuses. The modelled negative band pass (its
+  // resistors of a few ohms beside R Out 100 ohms, R4 equal to R3 within 1e-16) is refused
+  // at about a third of its points: its bound passes 2^-45 there.
+  for (const SweepCircuit& sc : SingleAmplifierCascades()) {
+    SCOPED_TRACE(sc.name);
+    const std::vector<long double> w = SweepFrequencies(sc.w0);
+    std::vector<complexl> swept(w.size());
+    const int extended = ActiveResponseSweepDouble(*sc.c, w, swept, false);
+    EXPECT_LE(extended, sc.name == "elliptic 20 type 9 modelled" ? 13 : 3);
+    if (sc.name.rfind("elliptic 20 type 8", 0) == 0) {
+      EXPECT_LE(ActiveResponseSweepDouble(*sc.c, w, swept, true), 1);
+    }
+  }
+}
+
+TEST(ActiveResponseSweepDouble, NegativeSabBandPassKeepsItsDigitsInDouble) {
+  // The ideal negative elliptic band pass in its stop band (|H| 3.6e-10, R4 equal to R3
+  // within 1e-16): the extended elimination is 2.6e-13 off the 50-digit solve of
+  // negsab_elliptic_exact.py, the refined double value 3.3e-14.
+  const std::vector<SweepCircuit> all = SingleAmplifierCascades();
+  const auto found = std::find_if(all.begin(), all.end(),
+                                  [](const SweepCircuit& sc) { return sc.name == "elliptic 20 type 9 ideal"; });
+  ASSERT_NE(found, all.end());
+  const complexl exact(-3.591333425930922148444381e-10L, 4.944881196200003271177415e-11L);
+  const std::vector<long double> w = {2914.6060923046063438L};
+  std::vector<complexl> swept(1);
+  EXPECT_EQ(ActiveResponseSweepDouble(*found->c, w, swept, false), 0);
+  EXPECT_LT(RelativeError(swept[0], exact), 1e-13L);
+  EXPECT_LT(RelativeError(ActiveResponseAt(*found->c, w[0], false), exact), 1e-12L);
 }
 
 TEST(ActiveResponseSweepDouble, DelayPairsKeepTheirDifference) {
