@@ -20,11 +20,29 @@ namespace HWY_NAMESPACE {
 
 namespace hn = hwy::HWY_NAMESPACE;
 
+// The loop over q of a stage in the widest vectors that fit, then in vectors of four, two
+// and one lane for what is left: body(tag, q) does lanes q.. of the tag's width.
+template <class Body>
+HWY_INLINE void OverStride(int s, const Body& body) {
+  const hn::ScalableTag<double> d;
+  const int lanes = static_cast<int>(hn::Lanes(d));
+  int q = 0;
+  for (; q + lanes <= s; q += lanes) body(d, q);
+  if (lanes > 4) {
+    const hn::CappedTag<double, 4> d4;
+    for (; q + 4 <= s; q += 4) body(d4, q);
+  }
+  if (lanes > 2) {
+    const hn::CappedTag<double, 2> d2;
+    for (; q + 2 <= s; q += 2) body(d2, q);
+  }
+  const hn::CappedTag<double, 1> d1;
+  for (; q < s; ++q) body(d1, q);
+}
+
 void Radix4Stage(int l, int s, const double* HWY_RESTRICT wr, const double* HWY_RESTRICT wi,
                  const double* HWY_RESTRICT xr, const double* HWY_RESTRICT xi, double* HWY_RESTRICT yr,
                  double* HWY_RESTRICT yi) {
-  const hn::ScalableTag<double> d;
-  const int lanes = static_cast<int>(hn::Lanes(d));
   const int quarter = l / 4;
   const double* w1r = wr;
   const double* w1i = wi;
@@ -51,49 +69,29 @@ void Radix4Stage(int l, int s, const double* HWY_RESTRICT wr, const double* HWY_
     double* y2i = y1i + s;
     double* y3r = y2r + s;
     double* y3i = y2i + s;
-    int q = 0;
-    if (s >= lanes) {
+    OverStride(s, [&](auto d, int q) {
+      const auto a0r = hn::LoadU(d, x0r + q), a0i = hn::LoadU(d, x0i + q);
+      const auto a1r = hn::LoadU(d, x1r + q), a1i = hn::LoadU(d, x1i + q);
+      const auto a2r = hn::LoadU(d, x2r + q), a2i = hn::LoadU(d, x2i + q);
+      const auto a3r = hn::LoadU(d, x3r + q), a3i = hn::LoadU(d, x3i + q);
+      const auto ar = hn::Add(a0r, a2r), ai = hn::Add(a0i, a2i);
+      const auto br = hn::Sub(a0r, a2r), bi = hn::Sub(a0i, a2i);
+      const auto cr = hn::Add(a1r, a3r), ci = hn::Add(a1i, a3i);
+      const auto dr = hn::Neg(hn::Sub(a1i, a3i)), di = hn::Sub(a1r, a3r);  // (x1 - x3) times +j
+      hn::StoreU(hn::Add(ar, cr), d, y0r + q);
+      hn::StoreU(hn::Add(ai, ci), d, y0i + q);
+      const auto e1r = hn::Add(br, dr), e1i = hn::Add(bi, di);
+      const auto e2r = hn::Sub(ar, cr), e2i = hn::Sub(ai, ci);
+      const auto e3r = hn::Sub(br, dr), e3i = hn::Sub(bi, di);
       const auto vc1 = hn::Set(d, c1), vs1 = hn::Set(d, s1), vc2 = hn::Set(d, c2), vs2 = hn::Set(d, s2);
       const auto vc3 = hn::Set(d, c3), vs3 = hn::Set(d, s3);
-      for (; q + lanes <= s; q += lanes) {
-        const auto a0r = hn::LoadU(d, x0r + q), a0i = hn::LoadU(d, x0i + q);
-        const auto a1r = hn::LoadU(d, x1r + q), a1i = hn::LoadU(d, x1i + q);
-        const auto a2r = hn::LoadU(d, x2r + q), a2i = hn::LoadU(d, x2i + q);
-        const auto a3r = hn::LoadU(d, x3r + q), a3i = hn::LoadU(d, x3i + q);
-        const auto ar = hn::Add(a0r, a2r), ai = hn::Add(a0i, a2i);
-        const auto br = hn::Sub(a0r, a2r), bi = hn::Sub(a0i, a2i);
-        const auto cr = hn::Add(a1r, a3r), ci = hn::Add(a1i, a3i);
-        const auto dr = hn::Neg(hn::Sub(a1i, a3i)), di = hn::Sub(a1r, a3r);
-        hn::StoreU(hn::Add(ar, cr), d, y0r + q);
-        hn::StoreU(hn::Add(ai, ci), d, y0i + q);
-        const auto e1r = hn::Add(br, dr), e1i = hn::Add(bi, di);
-        const auto e2r = hn::Sub(ar, cr), e2i = hn::Sub(ai, ci);
-        const auto e3r = hn::Sub(br, dr), e3i = hn::Sub(bi, di);
-        hn::StoreU(hn::Sub(hn::Mul(e1r, vc1), hn::Mul(e1i, vs1)), d, y1r + q);
-        hn::StoreU(hn::Add(hn::Mul(e1r, vs1), hn::Mul(e1i, vc1)), d, y1i + q);
-        hn::StoreU(hn::Sub(hn::Mul(e2r, vc2), hn::Mul(e2i, vs2)), d, y2r + q);
-        hn::StoreU(hn::Add(hn::Mul(e2r, vs2), hn::Mul(e2i, vc2)), d, y2i + q);
-        hn::StoreU(hn::Sub(hn::Mul(e3r, vc3), hn::Mul(e3i, vs3)), d, y3r + q);
-        hn::StoreU(hn::Add(hn::Mul(e3r, vs3), hn::Mul(e3i, vc3)), d, y3i + q);
-      }
-    }
-    for (; q < s; ++q) {
-      const double ar = x0r[q] + x2r[q], ai = x0i[q] + x2i[q];
-      const double br = x0r[q] - x2r[q], bi = x0i[q] - x2i[q];
-      const double cr = x1r[q] + x3r[q], ci = x1i[q] + x3i[q];
-      const double dr = -(x1i[q] - x3i[q]), di = x1r[q] - x3r[q];  // (x1 - x3) times +j
-      y0r[q] = ar + cr;
-      y0i[q] = ai + ci;
-      const double e1r = br + dr, e1i = bi + di;
-      const double e2r = ar - cr, e2i = ai - ci;
-      const double e3r = br - dr, e3i = bi - di;
-      y1r[q] = e1r * c1 - e1i * s1;
-      y1i[q] = e1r * s1 + e1i * c1;
-      y2r[q] = e2r * c2 - e2i * s2;
-      y2i[q] = e2r * s2 + e2i * c2;
-      y3r[q] = e3r * c3 - e3i * s3;
-      y3i[q] = e3r * s3 + e3i * c3;
-    }
+      hn::StoreU(hn::Sub(hn::Mul(e1r, vc1), hn::Mul(e1i, vs1)), d, y1r + q);
+      hn::StoreU(hn::Add(hn::Mul(e1r, vs1), hn::Mul(e1i, vc1)), d, y1i + q);
+      hn::StoreU(hn::Sub(hn::Mul(e2r, vc2), hn::Mul(e2i, vs2)), d, y2r + q);
+      hn::StoreU(hn::Add(hn::Mul(e2r, vs2), hn::Mul(e2i, vc2)), d, y2i + q);
+      hn::StoreU(hn::Sub(hn::Mul(e3r, vc3), hn::Mul(e3i, vs3)), d, y3r + q);
+      hn::StoreU(hn::Add(hn::Mul(e3r, vs3), hn::Mul(e3i, vc3)), d, y3i + q);
+    });
   }
 }
 
@@ -145,15 +143,11 @@ HWY_INLINE void SmallTransform(D d, V* re, V* im) {
   }
 }
 
-// One self-sorting stage of radix R = 2, 3 or 5 over the loop over q; the tail of q runs in
-// one-lane vectors, which do the same operations.
+// One self-sorting stage of radix R = 2, 3 or 5 over the loop over q.
 template <int R>
 void MixedStageOfRadix(int l, int s, const double* HWY_RESTRICT wr, const double* HWY_RESTRICT wi,
                        const double* HWY_RESTRICT xr, const double* HWY_RESTRICT xi, double* HWY_RESTRICT yr,
                        double* HWY_RESTRICT yi) {
-  const hn::ScalableTag<double> d;
-  const hn::CappedTag<double, 1> d1;
-  const int lanes = static_cast<int>(hn::Lanes(d));
   const int part = l / R;
   const std::ptrdiff_t step = static_cast<std::ptrdiff_t>(s) * part;
   for (int p = 0; p < part; ++p) {
@@ -182,9 +176,7 @@ void MixedStageOfRadix(int l, int s, const double* HWY_RESTRICT wr, const double
         hn::StoreU(hn::Add(hn::Mul(tr[j], t), hn::Mul(ti[j], c)), tag, y0i + j * s + q);
       }
     };
-    int q = 0;
-    for (; q + lanes <= s; q += lanes) run(d, q);
-    for (; q < s; ++q) run(d1, q);
+    OverStride(s, run);
   }
 }
 
