@@ -266,6 +266,85 @@ poly2l poly2l::operator*=(poly2l h) {
   return *this;
 }
 
+namespace {
+
+// Agrees for a whole polynomial against a section's (the section's degree is the shorter
+// array's, so a differing degree is decided before any slot is read).
+bool AgreesWithSection(const polyl& p, const polysl& q, long double t) {
+  if (p.degree != q.degree || q.degree < 0 || q.degree > polysl::capacity) return false;
+  for (int i = 0; i <= p.degree; ++i) {
+    if (AbsL(q.c[i]) < 1e-300L) {
+      if (!(AbsL(p.c[i]) < 1e-300L)) return false;
+    } else if (!(AbsL(1.0L - p.c[i] / q.c[i]) <= t)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// p *= q in p's own storage, each coefficient summed in the order of the general
+// product (the term of q's highest power first), so that the result is the same bit for
+// bit; false (p untouched) where the product would pass the capacity or an operand's
+// degree is out of range, which the general product reports.
+template <int dq>
+void MultiplyBySectionOfDegree(polyl& p, const polysl& q) {
+  const int dt = p.degree;
+  const auto coefficient = [&](int k) {
+    long double sum = 0.0L;
+    const int top = dq < k ? dq : k;
+    const int bottom = k - dt > 0 ? k - dt : 0;
+    for (int i = top; i >= bottom; --i) sum += p.c[k - i] * q.c[i];
+    return sum;
+  };
+  int k = dt + dq;
+  for (; k > dt && k >= dq; --k) p.c[k] = coefficient(k);
+  // Every term of q meets a coefficient of p: the loop of fixed length unrolls.
+  for (; k >= dq; --k) {
+    long double sum = 0.0L;
+    for (int i = dq; i >= 0; --i) sum += p.c[k - i] * q.c[i];
+    p.c[k] = sum;
+  }
+  for (; k >= 0; --k) p.c[k] = coefficient(k);
+  p.degree = dt + dq;
+}
+
+bool MultiplyBySectionInPlace(polyl& p, const polysl& q) {
+  const int dt = p.degree;
+  const int dq = q.degree;
+  if (dt < 0 || dq < 0 || dq > polysl::capacity || dt + dq > polyl::capacity) return false;
+  switch (dq) {
+    case 0: MultiplyBySectionOfDegree<0>(p, q); break;
+    case 1: MultiplyBySectionOfDegree<1>(p, q); break;
+    case 2: MultiplyBySectionOfDegree<2>(p, q); break;
+    case 3: MultiplyBySectionOfDegree<3>(p, q); break;
+    case 4: MultiplyBySectionOfDegree<4>(p, q); break;
+    default: MultiplyBySectionOfDegree<5>(p, q); break;
+  }
+  return true;
+}
+
+}  // namespace
+
+void poly2l::multiplyBySection(const polys2l& s) {
+  const bool a = AgreesWithSection(numerator, s.denominator, 1e-10L);
+  const bool b = AgreesWithSection(denominator, s.numerator, 1e-10L);
+  if (a && b) {
+    SetOne(numerator);
+    SetOne(denominator);
+    return;
+  }
+  if (a) {
+    numerator = ToPolyl(s.numerator);
+    return;
+  }
+  if (b) {
+    denominator = ToPolyl(s.denominator);
+    return;
+  }
+  if (!MultiplyBySectionInPlace(numerator, s.numerator)) numerator *= ToPolyl(s.numerator);
+  if (!MultiplyBySectionInPlace(denominator, s.denominator)) denominator *= ToPolyl(s.denominator);
+}
+
 poly2l poly2l::operator*=(polyl p) {
   if (Agrees(denominator, p, 1e-10L)) {
     SetClearedOne(denominator);

@@ -75,6 +75,9 @@ struct poly2l {
   poly2l operator*=(polyl p);
   poly2l operator*=(long double x);
   poly2l operator*=(double x);
+  // *this *= poly2l(s), bit for bit, without building the widened copy: a set's function
+  // is the product of its sections, and the copies cost more than the arithmetic.
+  void multiplyBySection(const polys2l& s);
   poly2l operator/=(poly2l h);
   poly2l operator/=(polyl p);
   poly2l operator/=(long double x);  // no test for x = 0 (gives the IEEE results)

@@ -808,16 +808,23 @@ int SweepCascadeOnCircle(data& record, long double stepFactor, const polyml& set
 int SweepCascadeOnAxis(data& record, long double stepFactor, const polyml& set) {
   const int n = record.pointCount;
   DifferenceDelay delay(stepFactor, record);
-  static long double first[graphCurveSlots], second[graphCurveSlots];
+  static long double frequency[graphCurveSlots], first[graphCurveSlots], second[graphCurveSlots];
+  SweepFrequencies(record, frequency);
   for (int i = 0; i <= n; ++i) {
-    const long double wi = SweepFrequency(record, i);
-    first[i] = delay.first(wi);
-    second[i] = delay.second(wi);
+    first[i] = delay.first(frequency[i]);
+    second[i] = delay.second(frequency[i]);
   }
   static freqkernel::QuarticSet packed;
   const bool fast = freqkernel::PackQuartics(set, packed);
   constexpr int chunk = freqkernel::blockPoints;
   alignas(64) double x[chunk], h[chunk], c[4][chunk], turn[chunk], sure[chunk];
+  // The points the kernel cannot vouch for go to the long-double path in one call (its set
+  // is packed once, not once a point), each as its pair of frequencies; the delay, which
+  // runs through the points in order, is taken afterwards.
+  static double turns[graphCurveSlots];
+  static bool vouched[graphCurveSlots];
+  static long double pairs[2 * graphCurveSlots];
+  static complexl pairValues[2 * graphCurveSlots];
   int fallBacks = 0;
   for (int start = 0; start <= n; start += chunk) {
     const int points = n + 1 - start < chunk ? n + 1 - start : chunk;
@@ -829,28 +836,41 @@ int SweepCascadeOnAxis(data& record, long double stepFactor, const polyml& set) 
     if (fast) HWY_DYNAMIC_DISPATCH(freqkernel::AxisPairBlock)(packed, x, h, points, c[0], c[1], c[2], c[3], turn, sure);
     for (int i = 0; i < points; ++i) {
       const int j = start + i;
-      const long double wi = SweepFrequency(record, j);
-      long double tau;
-      if (sure[i] != 0.0) {
-        tau = delay.next(wi, -static_cast<long double>(turn[i]), 0.0L);
+      vouched[j] = sure[i] != 0.0;
+      if (vouched[j]) {
+        turns[j] = turn[i];
         record.curve[curveMagnitudeDb][j] = c[0][i];
         record.curve[curvePhaseDeg][j] = c[1][i];
         record.curve[curveMagnitude][j] = c[2][i];
         record.curve[curvePhaseRad][j] = c[3][i];
       } else {
-        const long double w2[2] = {first[j], second[j]};
-        complexl v[2];
-        set.valuesOnAxis(std::span<const long double>(w2, 2), std::span<complexl>(v, 2));
-        tau = delay.next(wi, Arg(v[0]), Arg(v[1]));
-        const polarl p(v[0]);
-        record.curve[curveMagnitudeDb][j] = static_cast<double>(MagnitudeDb(p.magnitude));
-        record.curve[curvePhaseDeg][j] = static_cast<double>(p.angle * radToDeg);
-        record.curve[curveMagnitude][j] = static_cast<double>(p.magnitude);
-        record.curve[curvePhaseRad][j] = static_cast<double>(p.angle);
+        pairs[2 * fallBacks] = first[j];
+        pairs[2 * fallBacks + 1] = second[j];
         ++fallBacks;
       }
-      record.curve[curveGroupDelay][j] = static_cast<double>(tau);
     }
+  }
+  if (fallBacks > 0) {
+    const std::size_t count = 2 * static_cast<std::size_t>(fallBacks);
+    set.valuesOnAxis(std::span<const long double>(pairs, count), std::span<complexl>(pairValues, count));
+  }
+  int next = 0;
+  for (int j = 0; j <= n; ++j) {
+    long double tau;
+    if (vouched[j]) {
+      tau = delay.next(frequency[j], -static_cast<long double>(turns[j]), 0.0L);
+    } else {
+      const complexl& v0 = pairValues[2 * next];
+      const complexl& v1 = pairValues[2 * next + 1];
+      ++next;
+      tau = delay.next(frequency[j], Arg(v0), Arg(v1));
+      const polarl p(v0);
+      record.curve[curveMagnitudeDb][j] = static_cast<double>(MagnitudeDb(p.magnitude));
+      record.curve[curvePhaseDeg][j] = static_cast<double>(p.angle * radToDeg);
+      record.curve[curveMagnitude][j] = static_cast<double>(p.magnitude);
+      record.curve[curvePhaseRad][j] = static_cast<double>(p.angle);
+    }
+    record.curve[curveGroupDelay][j] = static_cast<double>(tau);
   }
   FinishFrequencyCurves(record);
   return fallBacks;

@@ -81,6 +81,20 @@ long double SweepFrequency(const data& record, int i) {
   return hertzUnits ? x * twoPi : x;
 }
 
+void SweepFrequencies(const data& record, long double* w) {
+  const int n = record.pointCount;
+  if (!record.logX) {
+    for (int i = 0; i <= n; ++i) w[i] = SweepFrequency(record, i);
+    return;
+  }
+  constexpr int span = 8;
+  const long double a = record.lnXStart, b = record.lnXStop;
+  long double rise[span];
+  rise[0] = 1.0L;
+  for (int j = 1; j < span; ++j) rise[j] = expl(j * (b - a) / n);
+  for (int i = 0; i <= n; ++i) w[i] = i % span == 0 ? SweepFrequency(record, i) : w[i - i % span] * rise[i % span];
+}
+
 long double MagnitudeDb(long double magnitude) {
   return 20.0L * log10l(std::max(magnitude, 1e-300L));
 }

@@ -41,6 +41,11 @@ void SetUpFrequencyRecord(data& record, unsigned char graphKind, const char* gra
 
 // Angular frequency of point i of a set-up record.
 long double SweepFrequency(const data& record, int i);
+// The angular frequencies of points 0..N of a set-up record into w (N + 1 values):
+// SweepFrequency's, on a log axis to within a few extended roundings (every eighth point
+// takes its own exponential, the points between it times a step's power from a table), so
+// that a sweep pays for an exponential at an eighth of its points.
+void SweepFrequencies(const data& record, long double* w);
 
 // Writes the five curves of point i from the response h and the delay, then widens the
 // bounds. dbOffset is added to curve 0 and magnitudeScale multiplies curve 3.

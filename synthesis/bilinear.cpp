@@ -1,6 +1,7 @@
 #include "synthesis/bilinear.h"
 
 #include <cmath>
+#include <memory>
 
 #include "app/designobjects.h"
 #include "app/designvalues.h"
@@ -10,13 +11,61 @@
 
 namespace {
 
-// Sum over i of a_i u^i v^(n - i), n = degree: a polynomial's image under the variable
-// change x = u/v, brought over the common denominator v^n.
-polysl Substituted(const polysl& a, int n, const polysl& u, const polysl& v) {
+// p = t * q on bare coefficient arrays, the same sums in the same order as polysl's
+// product, so that the coefficients are the same bit for bit.
+void ProductOf(const long double* t, int dt, const long double* q, int dq, long double* p) {
+  for (int m = 0; m <= dt + dq; ++m) p[m] = 0.0L;
+  for (int j = 0; j <= dt; ++j)
+    for (int i = 0; i <= dq; ++i) p[i + j] += t[j] * q[i];
+}
+
+// The products u^i v^(n - i), i = 0..n, of a variable change x = u/v over the common
+// denominator v^n, shared by a section's numerator and denominator. The powers are built
+// once, each from the one below exactly as u ^ i builds it, so every product is that of
+// the power-by-power form bit for bit.
+struct SubstitutionBasis {
+  static constexpr int top = polysl::capacity;
+  int n = 0;
+  bool general = false;  // operands the closed loops below do not cover
+  const polysl& u;
+  const polysl& v;
+  long double term[top + 1][top + 1];  // term[i][0..n]
+
+  SubstitutionBasis(int degree, const polysl& x, const polysl& y) : n(degree), u(x), v(y) {
+    general = n < 0 || n > top || u.degree < 0 || u.degree > 1 || v.degree < 0 || v.degree > 1;
+    if (general) return;
+    long double uPower[top + 1][top + 1];  // uPower[i][0..i u.degree]
+    long double vPower[top + 1][top + 1];
+    uPower[0][0] = vPower[0][0] = 1.0L;
+    for (int i = 1; i <= n; ++i) {
+      ProductOf(uPower[i - 1], (i - 1) * u.degree, u.c, u.degree, uPower[i]);
+      ProductOf(vPower[i - 1], (i - 1) * v.degree, v.c, v.degree, vPower[i]);
+    }
+    for (int i = 0; i <= n; ++i) {
+      ProductOf(uPower[i], i * u.degree, vPower[n - i], (n - i) * v.degree, term[i]);
+      // A degree-0 u or v leaves the top slots of a product of degree below n: they hold 0,
+      // as polysl's fresh product holds them.
+      for (int m = i * u.degree + (n - i) * v.degree + 1; m <= n; ++m) term[i][m] = 0.0L;
+    }
+  }
+  int termDegree(int i) const { return i * u.degree + (n - i) * v.degree; }
+};
+
+// Sum over i of a_i u^i v^(n - i): a polynomial's image under the variable change.
+polysl Substituted(const polysl& a, const SubstitutionBasis& basis) {
   polysl sum;
+  if (basis.general || a.degree > basis.n) {
+    for (int i = 0; i <= a.degree; ++i) {
+      polysl term = (basis.u ^ i) * (basis.v ^ (basis.n - i));
+      term *= a.c[i];
+      sum += term;
+    }
+    return sum;
+  }
+  polysl term;
   for (int i = 0; i <= a.degree; ++i) {
-    polysl term = (u ^ i) * (v ^ (n - i));
-    term *= a.c[i];
+    term.degree = basis.termDegree(i);
+    for (int j = 0; j <= term.degree; ++j) term.c[j] = basis.term[i][j] * a.c[i];
     sum += term;
   }
   return sum;
@@ -40,7 +89,12 @@ polyml bilinearScratch;
 
 }  // namespace
 
-polys2l DiscretizeSectionBilinearAtPeriod(const polys2l& section, double t, bool prewarp) {
+namespace {
+
+// d = the discrete section of a continuous one at sample period t, built in d itself: a set's
+// sections are 1 kB each, and the copies of a by-value result cost more than the algebra.
+// d must not be the source section.
+void DiscretizeSectionInto(const polys2l& section, double t, bool prewarp, polys2l& d) {
   long double k = 2.0L / t;
   if (prewarp) {
     const long double wp = section.design.referenceFrequency;
@@ -50,9 +104,10 @@ polys2l DiscretizeSectionBilinearAtPeriod(const polys2l& section, double t, bool
   const polysl zPlusOne(1.0L, 1.0L);
   const int n = section.numerator.degree > section.denominator.degree ? section.numerator.degree
                                                                        : section.denominator.degree;
-  polys2l d;
-  d.numerator = Substituted(section.numerator, n, zMinusOne, zPlusOne);
-  d.denominator = Substituted(section.denominator, n, zMinusOne, zPlusOne);
+  std::construct_at(&d);  // a fresh section, without a zeroed temporary to copy
+  const SubstitutionBasis basis(n, zMinusOne, zPlusOne);
+  d.numerator = Substituted(section.numerator, basis);
+  d.denominator = Substituted(section.denominator, basis);
   // Terms far below the gain at z = 1 are rounding residue; a numerator that vanishes
   // there (a high pass) has no such scale and keeps every term.
   const long double m = Abs(valueAt(d.numerator, complexl(1.0L, 0.0L)));
@@ -66,7 +121,16 @@ polys2l DiscretizeSectionBilinearAtPeriod(const polys2l& section, double t, bool
   d.digits = 4;
   d.reservedByte1 = d.reservedByte2 = 0;
   d.reservedValue = 0.0L;
-  return Normalized(d);
+  // Normalised once more (a no-op on the monic section the line above leaves).
+  d.normalize();
+}
+
+}  // namespace
+
+polys2l DiscretizeSectionBilinearAtPeriod(const polys2l& section, double t, bool prewarp) {
+  polys2l d;
+  DiscretizeSectionInto(section, t, prewarp, d);
+  return d;
 }
 
 void DiscretizeBilinearInto(polyml& source, polyml& destination, double t, bool prewarp) {
@@ -77,7 +141,10 @@ void DiscretizeBilinearInto(polyml& source, polyml& destination, double t, bool 
   const bool sectionPrewarp = prewarp && (source.factored.design.lowPass || source.factored.design.highPass);
   for (int i = 1; i <= source.count; ++i) {
     source.section[i].design = source.factored.design;
-    destination.section[i] = DiscretizeSectionBilinearAtPeriod(source.section[i], t, sectionPrewarp);
+    if (&destination == &source)
+      destination.section[i] = DiscretizeSectionBilinearAtPeriod(source.section[i], t, sectionPrewarp);
+    else
+      DiscretizeSectionInto(source.section[i], t, sectionPrewarp, destination.section[i]);
   }
   destination.overallConstant = source.overallConstant;
   destination.section[0] = source.overallConstant;
@@ -87,7 +154,7 @@ void DiscretizeBilinearInto(polyml& source, polyml& destination, double t, bool 
     destination.section[0].numerator.c[0] = 0.0L;
   }
   destination.factored = 1.0L;
-  for (int i = 0; i <= destination.count; ++i) destination.factored *= poly2l(destination.section[i]);
+  for (int i = 0; i <= destination.count; ++i) destination.factored.multiplyBySection(destination.section[i]);
 }
 
 polyml DiscretizeBilinear(polyml& source, double t, bool prewarp) {
@@ -137,8 +204,9 @@ polys2l AnalogSectionBilinear(const polys2l& section, bool prewarp) {
   const int n = section.numerator.degree > section.denominator.degree ? section.numerator.degree
                                                                        : section.denominator.degree;
   polys2l a = section;
-  a.numerator = Substituted(section.numerator, n, up, down);
-  a.denominator = Substituted(section.denominator, n, up, down);
+  const SubstitutionBasis basis(n, up, down);
+  a.numerator = Substituted(section.numerator, basis);
+  a.denominator = Substituted(section.denominator, basis);
   DivideByDenominatorTop(a);
   a.normalize();
   StripNumerator(a.numerator);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "numeric/constants.h"
+#include "synthesis/fftstage.h"
 #include "synthesis/firtransform.h"
 
 namespace {
@@ -61,7 +62,8 @@ void BuildPowerPlan(int n, PowerPlan& p) {
 // frequency: y[q + s (4p + j)] = w^(j p) times the j-th output of the 4-point
 // butterfly of x[q + s (p + k l/4)], k < 4.
 // Fixed is the stride where it is known when compiling (the first stages, whose inner loop
-// is too short to run in vectors: unrolled, the loop over p runs in them instead), 0 where not.
+// is too short to run in vectors: unrolled, the loop over p runs in them instead); the
+// wider strides run in Radix4StageInVectors, the same operations over the loop over q.
 template <int Fixed>
 void Radix4Stage(int l, int stride, const double* wr, const double* wi, const double* xr, const double* xi, double* yr,
                  double* yi) {
@@ -145,7 +147,7 @@ void PowerTransform(PowerPlan& p, double*& outR, double*& outI) {
     } else if (s == 2) {
       Radix4Stage<2>(l, s, wr, wi, xr, xi, yr, yi);
     } else {
-      Radix4Stage<0>(l, s, wr, wi, xr, xi, yr, yi);
+      Radix4StageInVectors(l, s, wr, wi, xr, xi, yr, yi);
     }
     wr += 3 * (l / 4);
     wi += 3 * (l / 4);
@@ -215,96 +217,6 @@ void BuildMixedPlan(int n, MixedPlan& p) {
   p.bi.assign(size, 0.0);
 }
 
-// The r-point transform (positive exponent) of x[0..r) in place, r = 2, 3, 4 or 5.
-template <int R>
-inline void SmallTransform(double* re, double* im) {
-  if constexpr (R == 2) {
-    const double ar = re[0] + re[1], ai = im[0] + im[1];
-    re[1] = re[0] - re[1];
-    im[1] = im[0] - im[1];
-    re[0] = ar;
-    im[0] = ai;
-  } else if constexpr (R == 3) {
-    constexpr double s3 = 0.86602540378443864676;  // sin(2 pi / 3)
-    const double tr = re[1] + re[2], ti = im[1] + im[2];
-    const double mr = re[0] - 0.5 * tr, mi = im[0] - 0.5 * ti;
-    const double dr = s3 * (re[1] - re[2]), di = s3 * (im[1] - im[2]);
-    re[0] += tr;
-    im[0] += ti;
-    re[1] = mr - di;
-    im[1] = mi + dr;
-    re[2] = mr + di;
-    im[2] = mi - dr;
-  } else if constexpr (R == 4) {
-    const double ar = re[0] + re[2], ai = im[0] + im[2];
-    const double br = re[0] - re[2], bi = im[0] - im[2];
-    const double cr = re[1] + re[3], ci = im[1] + im[3];
-    const double dr = -(im[1] - im[3]), di = re[1] - re[3];  // (x1 - x3) times +j
-    re[0] = ar + cr;
-    im[0] = ai + ci;
-    re[1] = br + dr;
-    im[1] = bi + di;
-    re[2] = ar - cr;
-    im[2] = ai - ci;
-    re[3] = br - dr;
-    im[3] = bi - di;
-  } else {
-    constexpr double c1 = 0.30901699437494742410, c2 = -0.80901699437494742410;  // cos 72, cos 144
-    constexpr double s1 = 0.95105651629515357212, s2 = 0.58778525229247312917;   // sin 72, sin 144
-    const double a1r = re[1] + re[4], a1i = im[1] + im[4], b1r = re[1] - re[4], b1i = im[1] - im[4];
-    const double a2r = re[2] + re[3], a2i = im[2] + im[3], b2r = re[2] - re[3], b2i = im[2] - im[3];
-    const double m1r = re[0] + c1 * a1r + c2 * a2r, m1i = im[0] + c1 * a1i + c2 * a2i;
-    const double m2r = re[0] + c2 * a1r + c1 * a2r, m2i = im[0] + c2 * a1i + c1 * a2i;
-    const double n1r = s1 * b1r + s2 * b2r, n1i = s1 * b1i + s2 * b2i;
-    const double n2r = s2 * b1r - s1 * b2r, n2i = s2 * b1i - s1 * b2i;
-    re[0] += a1r + a2r;
-    im[0] += a1i + a2i;
-    re[1] = m1r - n1i;
-    im[1] = m1i + n1r;
-    re[4] = m1r + n1i;
-    im[4] = m1i - n1r;
-    re[2] = m2r - n2i;
-    im[2] = m2i + n2r;
-    re[3] = m2r + n2i;
-    im[3] = m2i - n2r;
-  }
-}
-
-// One self-sorting stage of radix R, as Radix4Stage: y[q + s (R p + j)] = w^(j p) times
-// the j-th output of the R-point transform of x[q + s (p + k l/R)], k < R.
-template <int R>
-void MixedStage(int l, int s, const double* wr, const double* wi, const double* xr, const double* xi, double* yr,
-                double* yi) {
-  const int part = l / R;
-  for (int p = 0; p < part; ++p) {
-    double cr[R], ci[R];
-    cr[0] = 1.0;
-    ci[0] = 0.0;
-    for (int j = 1; j < R; ++j) {
-      cr[j] = wr[(j - 1) * part + p];
-      ci[j] = wi[(j - 1) * part + p];
-    }
-    const double* x0r = xr + s * p;
-    const double* x0i = xi + s * p;
-    double* y0r = yr + s * R * p;
-    double* y0i = yi + s * R * p;
-    for (int q = 0; q < s; ++q) {
-      double tr[R], ti[R];
-      for (int k = 0; k < R; ++k) {
-        tr[k] = x0r[q + k * s * part];
-        ti[k] = x0i[q + k * s * part];
-      }
-      SmallTransform<R>(tr, ti);
-      y0r[q] = tr[0];
-      y0i[q] = ti[0];
-      for (int j = 1; j < R; ++j) {
-        y0r[j * s + q] = tr[j] * cr[j] - ti[j] * ci[j];
-        y0i[j * s + q] = tr[j] * ci[j] + ti[j] * cr[j];
-      }
-    }
-  }
-}
-
 void MixedTransform(MixedPlan& p, double*& outR, double*& outI) {
   double* xr = p.ar.data();
   double* xi = p.ai.data();
@@ -317,11 +229,9 @@ void MixedTransform(MixedPlan& p, double*& outR, double*& outI) {
     switch (r) {
       case 4:
         if (s == 1) Radix4Stage<1>(l, s, wr, wi, xr, xi, yr, yi);
-        else Radix4Stage<0>(l, s, wr, wi, xr, xi, yr, yi);
+        else Radix4StageInVectors(l, s, wr, wi, xr, xi, yr, yi);
         break;
-      case 2: MixedStage<2>(l, s, wr, wi, xr, xi, yr, yi); break;
-      case 3: MixedStage<3>(l, s, wr, wi, xr, xi, yr, yi); break;
-      default: MixedStage<5>(l, s, wr, wi, xr, xi, yr, yi); break;
+      default: MixedStageInVectors(r, l, s, wr, wi, xr, xi, yr, yi); break;
     }
     wr += (r - 1) * (l / r);
     wi += (r - 1) * (l / r);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "tests/poly/builders.h"
+#include "numeric/capacity.h"
 #include "poly/evaluate.h"
 #include "poly/poly2l.h"
 
@@ -135,6 +136,49 @@ TEST(Section, ArithmeticAndTheGuardedScalarDivision) {
   const poly2l wide(polys2l(S({1, 2, 3}), S({1, 1})));
   EXPECT_TRUE(Same(wide, P({1, 2, 3}), P({1, 1})));
   EXPECT_TRUE((2.0L - S({1, 1})) == S({-1, 1}));
+}
+
+// A set's function is rebuilt section by section; the in-place product must leave the
+// function exactly as the widened product does, cancellations and signed zeros included,
+// and hand a product past the capacity to the general product, which reports it.
+TEST(Section, ProductIntoAFunctionIsTheWidenedProduct) {
+  polyl high = P({1});
+  high.degree = polyl::capacity - 1;
+  for (int i = 0; i <= high.degree; ++i) high.c[i] = 1.0L + 0.001L * i;
+  struct Case {
+    const char* what;
+    poly2l h;
+    polys2l s;
+  };
+  const Case cases[] = {
+      {"plain product", F(P({1, -0.3L, 2}), P({1, 0.7L, 1.9L, 0.2L})), polys2l(S({0.5L, 1e-9L, -3}), S({1, 0.1L, 0.01L}))},
+      {"constant section", F(P({2, 1}), P({1, 1})), polys2l(S({-0.25L}))},
+      {"degree-5 section", F(P({1, 1}), P({1, 3, 1})), polys2l(S({1, 2, 3, 4, 5, 6}), S({1, -1, 1, -1, 1}))},
+      {"signed zeros", F(P({-0.0L, 1, -0.0L}), P({1, 1})), polys2l(S({0.0L, 1}), S({1, -0.0L}))},
+      {"numerator cancels", F(P({1, 2}), P({1, 3})), polys2l(S({1, 5}), S({1, 2 + 1e-12L}))},
+      {"denominator cancels", F(P({1, 2}), P({1, 3})), polys2l(S({1, 3}), S({1, 7}))},
+      {"both cancel", F(P({1, 2}), P({1, 3})), polys2l(S({1, 3}), S({1, 2}))},
+      {"past the capacity", F(high, P({1, 1})), polys2l(S({1, 1, 1}), S({1, 2}))},
+  };
+  morvane::CapacityTrapOff off;
+  for (const Case& t : cases) {
+    poly2l widened = t.h, inPlace = t.h;
+    widened *= poly2l(t.s);
+    const long before = morvane::capacityOverflowCount();
+    inPlace.multiplyBySection(t.s);
+    EXPECT_EQ(morvane::capacityOverflowCount() - before, t.h.numerator.degree == high.degree ? 1 : 0) << t.what;
+    EXPECT_EQ(std::memcmp(&widened, &inPlace, sizeof widened), 0) << t.what;
+  }
+  // A running product of 40 sections with unrounded coefficients, where a sum taken in
+  // another order would show in the last bits.
+  poly2l widened(1.0L), inPlace(1.0L);
+  for (int k = 1; k <= 40; ++k) {
+    const long double a = sinl(0.7L * k), b = cosl(1.3L * k);
+    const polys2l s(S({a, b, a * b}), S({1, b / 3, 1 + a * a}));
+    widened *= poly2l(s);
+    inPlace.multiplyBySection(s);
+  }
+  EXPECT_EQ(std::memcmp(&widened, &inPlace, sizeof widened), 0);
 }
 
 TEST(LongDivision, QuotientAndTrimmedRemainder) {

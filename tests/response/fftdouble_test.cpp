@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "response/fft.h"
+#include "response/freqkernel.h"
+#include "synthesis/fftstage.h"
 #include "synthesis/firtransform.h"
 #include "tests/support/reference_table.h"
 
@@ -47,6 +51,31 @@ TEST(FftDouble, EqualsTheExtendedTransformAtEveryKindOfLength) {
     FftDouble(n, d.data());
     EXPECT_LE(WorstRelative(d, want), 1e-13) << n;
   }
+}
+
+// The stages run in vectors of whatever width the processor has; every instruction set
+// compiled in (down to the one of a processor without AVX2) gives the same bits, at the
+// radix-4, radix-2-first, mixed and chirp lengths.
+TEST(FftDouble, EveryInstructionSetGivesTheSameBits) {
+  const int lengths[] = {16384, 2048, 64, 10000, 6000, 30, 10007};
+  std::vector<std::vector<double>> first;
+  for (std::int64_t target : FrequencyKernelTargets()) {
+    ChooseFrequencyKernelTarget(target);
+    SCOPED_TRACE(FftStageTarget());
+    for (std::size_t c = 0; c < std::size(lengths); ++c) {
+      const int n = lengths[c];
+      std::vector<double> d(2 * static_cast<std::size_t>(n));
+      for (int i = 0; i < 2 * n; ++i) d[static_cast<std::size_t>(i)] = std::sin(0.37 * i * i + 0.1) - 0.25;
+      FftDouble(n, d.data());
+      if (first.size() <= c) {
+        first.push_back(d);
+      } else {
+        EXPECT_EQ(std::memcmp(d.data(), first[c].data(), d.size() * sizeof(double)), 0) << n;
+      }
+    }
+  }
+  ChooseFrequencyKernelTarget(0);
+  EXPECT_GT(first.size(), 0u);
 }
 
 TEST(FftDouble, EqualsNumpy) {

@@ -222,6 +222,43 @@ TEST_F(FrequencyKernelTest, DiscreteSweepMatchesTheLongDoubleSweepOnEveryInstruc
   EXPECT_TRUE(deepStopBand);
 }
 
+// A sweep's frequencies taken at once: a linear axis's are SweepFrequency's, a log axis's
+// its exponentials at every eighth point and their products with the step's powers between,
+// within a few extended roundings at any point count (one step, fewer than eight, a count
+// that leaves a short last run) and range.
+TEST_F(FrequencyKernelTest, SweepFrequenciesAreThePointsFrequencies) {
+  struct Axis {
+    bool log, hertz;
+    double start, stop;
+    int intervals;
+  };
+  const Axis axes[] = {{true, false, 0.1, 10, 2500},  {true, true, 1, 1e6, 1001}, {true, false, 1e-3, 2e-3, 1},
+                       {true, false, 0.5, 7, 7},       {true, true, 20, 2e4, 9},   {false, false, 0, 5, 2500},
+                       {false, true, 100, 200, 13}};
+  static data record;
+  static long double w[graphCurveSlots];
+  for (const Axis& a : axes) {
+    SCOPED_TRACE(std::to_string(a.start) + " to " + std::to_string(a.stop) + ", " + std::to_string(a.intervals));
+    logFrequencyAxis = a.log;
+    hertzUnits = a.hertz;
+    minFrequency = a.start;
+    maxFrequency = a.stop;
+    frequencyPointCount = a.intervals;
+    SetUpFrequencyRecord(record, graphFrequency, "sweep");
+    ASSERT_EQ(record.pointCount, a.intervals);
+    SweepFrequencies(record, w);
+    long double worst = 0.0L;
+    for (int i = 0; i <= a.intervals; ++i) {
+      const long double want = SweepFrequency(record, i);
+      if (!a.log || i % 8 == 0) {
+        EXPECT_EQ(w[i], want) << i;
+      }
+      worst = fmaxl(worst, fabsl(w[i] - want) / want);
+    }
+    EXPECT_LE(worst, 1e-17L);
+  }
+}
+
 // The cascade with its sections multiplied in pairs: sections of degree 4, as a band pass's
 // reflection cascade has them.
 polyml Quartics(const polyml& m) {
