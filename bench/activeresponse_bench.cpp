@@ -32,6 +32,17 @@
 
 namespace {
 
+// The single-pole op-amp every modelled benchmark circuit uses.
+void ModelOpAmp(actstage& st) {
+  st.ampSet = true;
+  st.gbw = 1e6L;
+  st.bw = 10.0L;
+  st.rout = 100.0L;
+  st.routSet = true;
+  st.rin = 1e6L;
+  st.rinSet = true;
+}
+
 void Biquad(actstage& st, int type, long double q) {
   st.type = type;
   st.rcon = 1e4L;
@@ -43,13 +54,7 @@ void Biquad(actstage& st, int type, long double q) {
   st.hasR[5] = type == 10;
   st.hasC[4] = st.hasC[5] = true;
   st.C[4] = st.C[5] = 1e-8L;
-  st.ampSet = true;
-  st.gbw = 1e6L;
-  st.bw = 10.0L;
-  st.rout = 100.0L;
-  st.routSet = true;
-  st.rin = 1e6L;
-  st.rinSet = true;
+  ModelOpAmp(st);
 }
 
 std::unique_ptr<Actcir> Cascade(int type, int stages, bool real) {
@@ -89,16 +94,7 @@ const Actcir& SabCascade(int type, bool real) {
   const StageOutcome r = BuildActiveCircuit(*c, 1e4L, 1.0L, type == 8 ? 2 : 3, ActiveBuildOptions());
   if (!designed || !r.built()) c->count = 0;
   c->realOpAmps = real;
-  for (int k = 1; k <= c->count; ++k) {
-    actstage& st = c->stage[k];
-    st.ampSet = true;
-    st.gbw = 1e6L;
-    st.bw = 10.0L;
-    st.rout = 100.0L;
-    st.routSet = true;
-    st.rin = 1e6L;
-    st.rinSet = true;
-  }
+  for (int k = 1; k <= c->count; ++k) ModelOpAmp(c->stage[k]);
   return *c;
 }
 

@@ -9,8 +9,8 @@ namespace {
 
 // p agrees with the reference q at tolerance t: equal degrees, and every coefficient
 // ratio within t of 1, where the reference's coefficients below 1e-300 count as zero.
-template <typename P>
-bool Agrees(const P& p, const P& q, long double t) {
+template <typename P, typename Q>
+bool Agrees(const P& p, const Q& q, long double t) {
   if (p.degree != q.degree) return false;
   for (int i = 0; i <= p.degree; ++i) {
     if (AbsL(q.c[i]) < 1e-300L) {
@@ -271,15 +271,7 @@ namespace {
 // Agrees for a whole polynomial against a section's (the section's degree is the shorter
 // array's, so a differing degree is decided before any slot is read).
 bool AgreesWithSection(const polyl& p, const polysl& q, long double t) {
-  if (p.degree != q.degree || q.degree < 0 || q.degree > polysl::capacity) return false;
-  for (int i = 0; i <= p.degree; ++i) {
-    if (AbsL(q.c[i]) < 1e-300L) {
-      if (!(AbsL(p.c[i]) < 1e-300L)) return false;
-    } else if (!(AbsL(1.0L - p.c[i] / q.c[i]) <= t)) {
-      return false;
-    }
-  }
-  return true;
+  return q.degree >= 0 && q.degree <= polysl::capacity && Agrees(p, q, t);
 }
 
 // p *= q in p's own storage, each coefficient summed in the order of the general
