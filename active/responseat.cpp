@@ -60,9 +60,12 @@ void FormConstants(const actstage& st, StageConstants& k) {
 class Scratch {
  public:
   static matrixcl& Matrix(int which, int n) {
-    static thread_local matrixcl m0(matrixcl::capacity);
-    static thread_local matrixcl m1(matrixcl::capacity);
-    matrixcl& m = which == 0 ? m0 : m1;
+    // Allocated on a thread's first call: as thread_local matrices they were cleared in
+    // every thread the program starts, the painting threads included.
+    static thread_local std::unique_ptr<matrixcl> m0, m1;
+    std::unique_ptr<matrixcl>& held = which == 0 ? m0 : m1;
+    if (!held) held = std::make_unique<matrixcl>(matrixcl::capacity);
+    matrixcl& m = *held;
     m.n = n;
     for (int i = 0; i <= n; ++i)
       for (int j = 0; j <= n; ++j) m.a[i][j] = complexZero;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "numeric/mathl.h"
 
@@ -282,7 +283,11 @@ constexpr int maxRows = StageNetwork::maxNodes;
 // The determinant of an m x m matrix of polynomials, by expansion over the subsets of its
 // columns (every minor of the leading rows computed once).
 WidePoly Determinant(const WidePoly (&a)[maxRows][maxRows], int m) {
-  static thread_local WidePoly minor[1 << maxRows];
+  // Allocated on a thread's first call, not cleared with the thread-local storage of every
+  // thread the program starts.
+  static thread_local std::unique_ptr<WidePoly[]> minors;
+  if (!minors) minors = std::make_unique<WidePoly[]>(1u << maxRows);
+  WidePoly* const minor = minors.get();
   minor[0] = WidePoly();
   minor[0].c[0] = 1.0L;
   for (unsigned mask = 1; mask < (1u << m); ++mask) {

@@ -56,12 +56,27 @@ polyml wideBandHighPass;
 static_assert(std::is_trivially_destructible_v<circuit>, "the circuit slots never destroy their records");
 
 void CircuitSlots::Row::make(int number) const {
-  std::construct_at(&store_[number].record);
+  circuit& record = *std::construct_at(&store_[number].record);
+  if (displayDefaults_.set) {
+    record.design.digits = displayDefaults_.digits;
+    record.design.zoom = displayDefaults_.zoom;
+  }
   made_[number] = true;
 }
 
 void CircuitSlots::resetAll() const {
   forEachMade([](circuit& c) { c.clear(); });
+  for (const Row& row : rows_) row.displayDefaults_ = Row::DisplayDefaults{};
+}
+
+void CircuitSlots::setDisplayDefaults(int variant, int digits, bool zoom) const {
+  const Row& row = rows_[variant];
+  row.displayDefaults_ = Row::DisplayDefaults{true, digits, zoom};
+  for (int k = 0; k < passiveFilterNumbers; ++k) {
+    if (!row.made_[k]) continue;
+    row.store_[k].record.design.digits = digits;
+    row.store_[k].record.design.zoom = zoom;
+  }
 }
 
 int CircuitSlots::madeCount() const {

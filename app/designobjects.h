@@ -43,11 +43,11 @@ inline constexpr int circuitVariants = 31;      // variant arrays of the circuit
 inline constexpr int stopBandZeroTextCount = 11;
 
 // The circuit slots, circuitSlots[variant][filter number]: 279 records of about 40 KB, each
-// at the reset record (circuit's own) until a synthesis writes it. A slot is made on its
-// first access, so that the slots a run never uses cost neither memory nor start-up time;
-// a reference or pointer to a slot stays valid for the whole run. Going over a row (a
-// range for) makes its slots; forEachMade visits only the slots made so far, every other
-// being at the reset record.
+// at the reset record (circuit's own, with its row's display defaults) until a synthesis
+// writes it. A slot is made on its first access, so that the slots a run never uses cost
+// neither memory nor start-up time; a reference or pointer to a slot stays valid for the
+// whole run. Going over a row (a range for) makes its slots; forEachMade visits only the
+// slots made so far, every other being at that record.
 class CircuitSlots {
  public:
   class Row {
@@ -76,6 +76,14 @@ class CircuitSlots {
    private:
     friend class CircuitSlots;
     void make(int number) const;
+    // The display digits and zoom the configuration gives this row's designs at start-up,
+    // put into each slot as it is made; a reset of the slots forgets them.
+    struct DisplayDefaults {
+      bool set = false;
+      int digits = 0;
+      bool zoom = false;
+    };
+    mutable DisplayDefaults displayDefaults_;
     // Storage only: the record is constructed in place when the slot is made.
     union Store {
       constexpr Store() : none(0) {}
@@ -99,6 +107,9 @@ class CircuitSlots {
   }
   // Every slot back to the reset record; the slots not made yet stay so.
   void resetAll() const;
+  // The design's display digits and zoom for every slot of the row, those made so far and
+  // those made later, until the next resetAll: the start-up defaults without making the row.
+  void setDisplayDefaults(int variant, int digits, bool zoom) const;
   // The number of slots made so far.
   int madeCount() const;
 

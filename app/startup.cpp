@@ -680,14 +680,14 @@ void SetDesignStartValues() {
     a.sigDigits = c.sigdigdef;
     a.fit = c.zoomdef;
   }
+  // Rows 0, 1 and 3-6 take the digits and zoom as their slots are made, so that start-up
+  // makes none of them.
+  for (int variant : {0, 1, 3, 4, 5, 6})
+    circuitSlots.setDisplayDefaults(variant, c.sigdigdef, c.zoomdef != 0);
   for (int k = 0; k < passiveFilterNumbers; ++k) {
-    for (param* p : {&passiveCircuitStates[k].snapshot, &circuitSlots[0][k].design,
-                     &circuitSlots[1][k].design, &circuitSlots[3][k].design,
-                     &circuitSlots[4][k].design, &circuitSlots[5][k].design,
-                     &circuitSlots[6][k].design}) {
-      p->digits = c.sigdigdef;
-      p->zoom = c.zoomdef != 0;
-    }
+    param& snapshot = passiveCircuitStates[k].snapshot;
+    snapshot.digits = c.sigdigdef;
+    snapshot.zoom = c.zoomdef != 0;
     cirViewStates[k].sigDigits = c.sigdigdef;
     cirViewStates[k].fit = c.zoomdef;
     trn_init& t = trnViewStates[k];

@@ -4,6 +4,7 @@
 // eigenvalues come from a balanced companion matrix (already in Hessenberg form) by the
 // Francis double-shift QR iteration in double, the values only.
 #include <cmath>
+#include <memory>
 
 #include "poly/rootl_internal.h"
 
@@ -161,7 +162,11 @@ bool HessenbergEigenvalues(double* a, int n, double* re, double* im) {
 // does not fit a double or the iteration does not settle.
 bool CompanionRoots(const polyl& w, rootl& r) {
   const int n = w.degree;
-  static thread_local double a[(rootl::capacity + 1) * (rootl::capacity + 1)];
+  // Allocated on a thread's first call: as a thread_local array it was cleared in every
+  // thread the program starts, the painting threads included, that never finds a root.
+  static thread_local std::unique_ptr<double[]> matrix;
+  if (!matrix) matrix = std::make_unique<double[]>((rootl::capacity + 1) * (rootl::capacity + 1));
+  double* const a = matrix.get();
   double re[rootl::capacity + 1], im[rootl::capacity + 1];
   for (int i = 0; i < n * n; ++i) a[i] = 0.0;
   for (int j = 0; j < n; ++j) {

@@ -65,6 +65,34 @@ TEST(CircuitSlots, AreMadeAtTheResetRecordOnFirstUseAndResetInPlace) {
   EXPECT_EQ(&circuitSlots[30][8], &slot);
 }
 
+// The start-up digits and zoom of a row reach the slots made before and after they are
+// set, make none of its slots, leave the other rows and fields at the reset record, and
+// are forgotten by a reset.
+TEST(CircuitSlots, DisplayDefaultsReachEverySlotOfTheirRowOnlyUntilAReset) {
+  circuitSlots.resetAll();
+  circuit& before = circuitSlots[29][2];
+  before.elementCount = 3;
+  const int made = circuitSlots.madeCount();
+  circuitSlots.setDisplayDefaults(29, 7, true);
+  EXPECT_EQ(circuitSlots.madeCount(), made);
+  const circuit reset;
+  for (int k : {2, 5}) {
+    const circuit& slot = circuitSlots[29][k];
+    EXPECT_EQ(slot.design.digits, 7) << k;
+    EXPECT_TRUE(slot.design.zoom) << k;
+    EXPECT_EQ(slot.design.continuousForm, reset.design.continuousForm) << k;
+    EXPECT_EQ(slot.kind[61], 24) << k;
+  }
+  EXPECT_EQ(before.elementCount, 3);  // only the two display fields are written
+  EXPECT_EQ(circuitSlots[28][5].design.digits, reset.design.digits);
+  EXPECT_FALSE(circuitSlots[28][5].design.zoom);
+  circuitSlots.resetAll();
+  for (int k : {2, 5, 6}) {
+    EXPECT_EQ(circuitSlots[29][k].design.digits, reset.design.digits) << k;
+    EXPECT_FALSE(circuitSlots[29][k].design.zoom) << k;
+  }
+}
+
 TEST(SharedConstants, HoldTheirValues) {
   EXPECT_EQ(lnTwo, std::log(2.0L));
   for (int i = 0; i <= 30; ++i) EXPECT_EQ(preciseInt[i], precise(static_cast<long double>(i))) << i;
