@@ -42,7 +42,8 @@ inline void Split(long double a, long double& hi, long double& lo) {
 }
 
 
-// Unit roundoff of an extended real.
+// Unit roundoff of an extended real. (The evaluation loops take |c_i| by std::fabs, one
+// instruction, where AbsL, out of line, would cost a call per coefficient.)
 constexpr long double kUnit = 0x1p-64L;
 // An estimate whose doubled step has fallen below kCloseStep after kCloseSweeps doubled
 // sweeps (so one in a cluster: a simple root settles in one or two) takes its derivative in
@@ -74,6 +75,25 @@ inline void MultiplyAdd(const SplitPoint& z, Pair& br, Pair& bi, Pair cr, Pair c
   bi = QuickTwoSum(v.hi, lo2);
 }
 
+// The same with a real extended addend c, the coefficients' own case: the terms of the
+// addend's low part and imaginary part, all zero, are left out (the result is the same).
+inline void MultiplyAddReal(const SplitPoint& z, Pair& br, Pair& bi, long double c) {
+  long double rh, rl, ih, il;
+  Split(br.hi, rh, rl);
+  Split(bi.hi, ih, il);
+  const long double rx = br.hi * z.x, iy = bi.hi * z.y, ry = br.hi * z.y, ix = bi.hi * z.x;
+  const long double erx = ((rh * z.xh - rx) + rh * z.xl + rl * z.xh) + rl * z.xl;
+  const long double eiy = ((ih * z.yh - iy) + ih * z.yl + il * z.yh) + il * z.yl;
+  const long double ery = ((rh * z.yh - ry) + rh * z.yl + rl * z.yh) + rl * z.yl;
+  const long double eix = ((ih * z.xh - ix) + ih * z.xl + il * z.xh) + il * z.xl;
+  const Pair s = TwoSum(rx, -iy), t = TwoSum(s.hi, c);
+  const long double lo = ((s.lo + t.lo) + (erx - eiy)) + (br.lo * z.x - bi.lo * z.y);
+  const Pair u = TwoSum(ry, ix);
+  const long double lo2 = (u.lo + (ery + eix)) + (br.lo * z.y + bi.lo * z.x);
+  br = QuickTwoSum(t.hi, lo);
+  bi = QuickTwoSum(u.hi, lo2);
+}
+
 // p(z)/p'(z) with p(z) and p'(z) in double-extended: in a cluster the extended
 // derivative's rounding slows Newton to a linear rate (about a factor 1e-3 a sweep for
 // the band-pass image of Butterworth 20), and once an estimate is close the doubled
@@ -88,8 +108,8 @@ complexl FullyDoubledNewtonQuotient(const polyl& p, complexl z, long double& res
   long double scale = AbsL(p.c[p.degree]);
   for (int i = p.degree - 1; i >= 0; --i) {
     MultiplyAdd(sz, dr, di, br, bi);
-    MultiplyAdd(sz, br, bi, Pair{p.c[i], 0.0L}, zero);
-    scale = scale * az + AbsL(p.c[i]);
+    MultiplyAddReal(sz, br, bi, p.c[i]);
+    scale = scale * az + std::fabs(p.c[i]);
   }
   const long double fr = br.hi + br.lo, fi = bi.hi + bi.lo;
   const long double value = SqrtL(fr * fr + fi * fi);
@@ -118,8 +138,8 @@ complexl DoubledNewtonQuotient(const polyl& p, complexl z, long double& residual
     const long double tr = dr * z.re - di * z.im + br.hi;
     di = dr * z.im + di * z.re + bi.hi;
     dr = tr;
-    MultiplyAdd(sz, br, bi, Pair{p.c[i], 0.0L}, zero);
-    scale = scale * az + AbsL(p.c[i]);
+    MultiplyAddReal(sz, br, bi, p.c[i]);
+    scale = scale * az + std::fabs(p.c[i]);
   }
   const long double fr = br.hi + br.lo, fi = bi.hi + bi.lo;
   const long double value = SqrtL(fr * fr + fi * fi);
@@ -147,7 +167,7 @@ complexl PlainNewtonQuotient(const polyl& p, complexl z, bool& noisy, long doubl
     const long double ur = br * z.re - bi * z.im + p.c[i];
     bi = br * z.im + bi * z.re;
     br = ur;
-    scale = scale * az + AbsL(p.c[i]);
+    scale = scale * az + std::fabs(p.c[i]);
   }
   // each of the 2n roundings of a term adds at most kUnit of it: a value this small
   // may be rounding alone
@@ -243,8 +263,8 @@ complexl DoubledValue(const polyl& p, complexl z, long double& residual) {
   Pair br{p.c[p.degree], 0.0L}, bi = zero;
   long double scale = AbsL(p.c[p.degree]);
   for (int i = p.degree - 1; i >= 0; --i) {
-    MultiplyAdd(sz, br, bi, Pair{p.c[i], 0.0L}, zero);
-    scale = scale * az + AbsL(p.c[i]);
+    MultiplyAddReal(sz, br, bi, p.c[i]);
+    scale = scale * az + std::fabs(p.c[i]);
   }
   const long double fr = br.hi + br.lo, fi = bi.hi + bi.lo;
   const long double value = SqrtL(fr * fr + fi * fi);
