@@ -359,34 +359,70 @@ HWY_INLINE void SolveFactored(const NodalStage& ns, const PivotOrder& order, con
   }
 }
 
-// The residual b - A x of the stage's own system in double-double, the entries of A and b
-// from their double-double parts and w's, each rounded once to double at the end.
-HWY_INLINE void Residual(const NodalStage& ns, const PivotOrder& order, DD w, const CV& load,
-                         const CV (&x)[PivotOrder::rows], CV (&r)[PivotOrder::rows]) {
+// The entries of a single-amplifier stage's system at one vector of frequencies in
+// double-double (real and imaginary parts, the load added), for the residuals: the same for
+// both refinements, so formed once.
+struct SystemEntries {
+  DD re[PivotOrder::rows][PivotOrder::columns], im[PivotOrder::rows][PivotOrder::columns];
+};
+
+HWY_INLINE void FormEntries(const NodalStage& ns, const PivotOrder& order, DD w, const CV& load, SystemEntries& e) {
   const D d;
   const int n = ns.n;
+  for (int row = 0; row < n; ++row)
+    for (int col = 0; col <= n; ++col) {
+      if (col < n && !order.initial[row][col]) continue;
+      const bool loaded = row == ns.loadEntry && col == row;
+      e.re[row][col] = DD{hn::Set(d, ns.a[row][col]), hn::Set(d, ns.aLow[row][col])};
+      e.im[row][col] = Mul(w, DD{hn::Set(d, ns.b[row][col]), hn::Set(d, ns.bLow[row][col])});
+      if (loaded) {
+        e.re[row][col] = Add(e.re[row][col], DD{load.re, hn::Zero(d)});
+        e.im[row][col] = Add(e.im[row][col], DD{load.im, hn::Zero(d)});
+      }
+    }
+}
+
+// hi + lo += th + tl: the high parts summed exactly, every low part and rounding error
+// gathered in lo (the residual is rounded to double once at the end)
+HWY_INLINE void Gather(V& hi, V& lo, V th, V tl) {
+  const DD s = TwoSum(hi, th);
+  hi = s.hi;
+  lo = hn::Add(lo, hn::Add(s.lo, tl));
+}
+
+// The residual b - A x of the stage's own system in double-double, the entries of A and b
+// from their double-double parts and w's, each rounded once to double at the end.
+HWY_INLINE void Residual(const NodalStage& ns, const PivotOrder& order, const SystemEntries& e,
+                         const CV (&x)[PivotOrder::rows], CV (&r)[PivotOrder::rows]) {
+  const int n = ns.n;
   for (int row = 0; row < n; ++row) {
-    DD re{hn::Set(d, ns.a[row][n]), hn::Set(d, ns.aLow[row][n])};
-    DD im = Mul(w, DD{hn::Set(d, ns.b[row][n]), hn::Set(d, ns.bLow[row][n])});
+    V reHi = e.re[row][n].hi, reLo = e.re[row][n].lo;
+    V imHi = e.im[row][n].hi, imLo = e.im[row][n].lo;
     for (int col = 0; col < n; ++col) {
       if (!order.initial[row][col]) continue;
       const bool loaded = row == ns.loadEntry && col == row;
       // (mr + j mi)(xr + j xi) taken from the right-hand side, each part only where present
       const V xr = x[col].re, xi = x[col].im;
-      if (loaded || ns.a[row][col] != 0.0 || ns.aLow[row][col] != 0.0) {
-        DD mr{hn::Set(d, ns.a[row][col]), hn::Set(d, ns.aLow[row][col])};
-        if (loaded) mr = Add(mr, DD{load.re, hn::Zero(d)});
-        re = Add(re, Mul(mr, hn::Neg(xr)));
-        im = Add(im, Mul(mr, hn::Neg(xi)));
+      const double a = ns.a[row][col], aLow = ns.aLow[row][col];
+      if (!loaded && aLow == 0.0 && (a == 1.0 || a == -1.0)) {
+        // an op-amp's constraint or its output current: the product is exact
+        const D d;
+        Gather(reHi, reLo, a == 1.0 ? hn::Neg(xr) : xr, hn::Zero(d));
+        Gather(imHi, imLo, a == 1.0 ? hn::Neg(xi) : xi, hn::Zero(d));
+      } else if (loaded || a != 0.0 || aLow != 0.0) {
+        const DD& mr = e.re[row][col];
+        const DD pr = TwoProduct(mr.hi, hn::Neg(xr)), pi = TwoProduct(mr.hi, hn::Neg(xi));
+        Gather(reHi, reLo, pr.hi, hn::MulAdd(mr.lo, hn::Neg(xr), pr.lo));
+        Gather(imHi, imLo, pi.hi, hn::MulAdd(mr.lo, hn::Neg(xi), pi.lo));
       }
       if (loaded || ns.b[row][col] != 0.0 || ns.bLow[row][col] != 0.0) {
-        DD mi = Mul(w, DD{hn::Set(d, ns.b[row][col]), hn::Set(d, ns.bLow[row][col])});
-        if (loaded) mi = Add(mi, DD{load.im, hn::Zero(d)});
-        re = Add(re, Mul(mi, xi));
-        im = Add(im, Mul(mi, hn::Neg(xr)));
+        const DD& mi = e.im[row][col];
+        const DD pr = TwoProduct(mi.hi, xi), pi = TwoProduct(mi.hi, hn::Neg(xr));
+        Gather(reHi, reLo, pr.hi, hn::MulAdd(mi.lo, xi, pr.lo));
+        Gather(imHi, imLo, pi.hi, hn::MulAdd(mi.lo, hn::Neg(xr), pi.lo));
       }
     }
-    r[row] = CV{hn::Add(re.hi, re.lo), hn::Add(im.hi, im.lo)};
+    r[row] = CV{hn::Add(reHi, reLo), hn::Add(imHi, imLo)};
   }
 }
 
@@ -404,7 +440,7 @@ HWY_INLINE V LargestSize(const CV (&v)[PivotOrder::rows], int n) {
 // shrink at least 256 times (or reach the rounding of the solution) is unsure. The load's own error enters through the solution's
 // sensitivity to the load.
 HWY_INLINE void SolveNodal(const NodalStage& ns, const PivotOrder& order, DD w, const CV& load, V loadError,
-                           CV& out, V& outError, CV& drawn, V& drawnError, M& bad) {
+                           bool wantDrawn, CV& out, V& outError, CV& drawn, V& drawnError, M& bad) {
   const D d;
   const int n = ns.n;
   const V zero = hn::Zero(d), u = hn::Set(d, unit);
@@ -438,8 +474,10 @@ HWY_INLINE void SolveNodal(const NodalStage& ns, const PivotOrder& order, DD w, 
   // the second correction stays apart from x: 1 - V of a voltage near the input's keeps
   // its digits
   CV kept[PivotOrder::rows];
+  SystemEntries entries;
+  FormEntries(ns, order, w, load, entries);
   for (int step = 0; step < 2; ++step) {
-    Residual(ns, order, w, load, x, r);
+    Residual(ns, order, entries, x, r);
     SolveFactored(ns, order, f, r, dx);
     (step == 0 ? first : second) = LargestSize(dx, n);
     for (int k = 0; k < n; ++k) {
@@ -472,6 +510,7 @@ HWY_INLINE void SolveNodal(const NodalStage& ns, const PivotOrder& order, DD w, 
   outError = hn::MulAdd(u, Size(out), error[ns.output]);
   drawn = CV{zero, zero};
   drawnError = zero;
+  if (!wantDrawn) return;
   const V one = hn::Set(d, 1.0);
   const V rounding = hn::Set(d, 8.0 * unit);
   for (int i = 0; i < ns.inputs; ++i) {
@@ -517,6 +556,16 @@ void CascadeBlock(const Cascade& cascade, const double* HWY_RESTRICT w, const do
   // the single-amplifier stages' pivot orders for this block, at its middle point
   PivotOrder orders[Cascade::capacity];
   bool nodal = false;
+  // whether a single-amplifier stage's drawn current is read: by the impedance, or by a
+  // later stage that takes a load (a modelled one, or one whose system has a load entry);
+  // with ideal op-amps throughout, every output is a source and no load matters
+  bool drawnRead[Cascade::capacity] = {};
+  bool loadTaken = cascade.impedance;
+  for (int k = cascade.count - 1; k >= 0; --k) {
+    const Stage& st = cascade.stage[k];
+    drawnRead[k] = loadTaken;
+    if (st.modelled || (st.nodal >= 0 && cascade.nodal[st.nodal].loadEntry >= 0)) loadTaken = true;
+  }
   for (int k = 0; k < cascade.count; ++k) {
     const Stage& st = cascade.stage[k];
     if (st.nodal < 0) continue;
@@ -539,7 +588,7 @@ void CascadeBlock(const Cascade& cascade, const double* HWY_RESTRICT w, const do
         }
         CV out, drawn;
         V outError, drawnError;
-        SolveNodal(cascade.nodal[st.nodal], orders[k], DD{x, hn::LoadU(d, wLow + i)}, load, loadError, out, outError,
+        SolveNodal(cascade.nodal[st.nodal], orders[k], DD{x, hn::LoadU(d, wLow + i)}, load, loadError, drawnRead[k], out, outError,
                    drawn, drawnError, bad);
         if (cascade.impedance) {
           h = Reciprocal(drawn);
