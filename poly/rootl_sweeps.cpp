@@ -56,17 +56,31 @@ struct SplitPoint {
   long double x, y, xh, xl, yh, yl;
 };
 
+// The four products of (br.hi + j bi.hi)(x + j y), each with its exact rounding error.
+struct SplitProducts {
+  long double rx, iy, ry, ix, erx, eiy, ery, eix;
+};
+
+inline SplitProducts ProductsWithErrors(const SplitPoint& z, long double r, long double i) {
+  long double rh, rl, ih, il;
+  Split(r, rh, rl);
+  Split(i, ih, il);
+  SplitProducts q;
+  q.rx = r * z.x;
+  q.iy = i * z.y;
+  q.ry = r * z.y;
+  q.ix = i * z.x;
+  q.erx = ((rh * z.xh - q.rx) + rh * z.xl + rl * z.xh) + rl * z.xl;
+  q.eiy = ((ih * z.yh - q.iy) + ih * z.yl + il * z.yh) + il * z.yl;
+  q.ery = ((rh * z.yh - q.ry) + rh * z.yl + rl * z.yh) + rl * z.yl;
+  q.eix = ((ih * z.xh - q.ix) + ih * z.xl + il * z.xh) + il * z.xl;
+  return q;
+}
+
 // (br + j bi)(x + j y) + (cr + j ci) in double-extended: the products' exact errors and
 // the low parts gathered, each part renormalised once.
 inline void MultiplyAdd(const SplitPoint& z, Pair& br, Pair& bi, Pair cr, Pair ci) {
-  long double rh, rl, ih, il;
-  Split(br.hi, rh, rl);
-  Split(bi.hi, ih, il);
-  const long double rx = br.hi * z.x, iy = bi.hi * z.y, ry = br.hi * z.y, ix = bi.hi * z.x;
-  const long double erx = ((rh * z.xh - rx) + rh * z.xl + rl * z.xh) + rl * z.xl;
-  const long double eiy = ((ih * z.yh - iy) + ih * z.yl + il * z.yh) + il * z.yl;
-  const long double ery = ((rh * z.yh - ry) + rh * z.yl + rl * z.yh) + rl * z.yl;
-  const long double eix = ((ih * z.xh - ix) + ih * z.xl + il * z.xh) + il * z.xl;
+  const auto [rx, iy, ry, ix, erx, eiy, ery, eix] = ProductsWithErrors(z, br.hi, bi.hi);
   const Pair s = TwoSum(rx, -iy), t = TwoSum(s.hi, cr.hi);
   const long double lo = ((s.lo + t.lo) + (erx - eiy)) + ((br.lo * z.x - bi.lo * z.y) + cr.lo);
   const Pair u = TwoSum(ry, ix), v = TwoSum(u.hi, ci.hi);
@@ -78,14 +92,7 @@ inline void MultiplyAdd(const SplitPoint& z, Pair& br, Pair& bi, Pair cr, Pair c
 // The same with a real extended addend c, the coefficients' own case: the terms of the
 // addend's low part and imaginary part, all zero, are left out (the result is the same).
 inline void MultiplyAddReal(const SplitPoint& z, Pair& br, Pair& bi, long double c) {
-  long double rh, rl, ih, il;
-  Split(br.hi, rh, rl);
-  Split(bi.hi, ih, il);
-  const long double rx = br.hi * z.x, iy = bi.hi * z.y, ry = br.hi * z.y, ix = bi.hi * z.x;
-  const long double erx = ((rh * z.xh - rx) + rh * z.xl + rl * z.xh) + rl * z.xl;
-  const long double eiy = ((ih * z.yh - iy) + ih * z.yl + il * z.yh) + il * z.yl;
-  const long double ery = ((rh * z.yh - ry) + rh * z.yl + rl * z.yh) + rl * z.yl;
-  const long double eix = ((ih * z.xh - ix) + ih * z.xl + il * z.xh) + il * z.xl;
+  const auto [rx, iy, ry, ix, erx, eiy, ery, eix] = ProductsWithErrors(z, br.hi, bi.hi);
   const Pair s = TwoSum(rx, -iy), t = TwoSum(s.hi, c);
   const long double lo = ((s.lo + t.lo) + (erx - eiy)) + (br.lo * z.x - bi.lo * z.y);
   const Pair u = TwoSum(ry, ix);
