@@ -48,6 +48,11 @@ class CommandsQt : public QtTest {
     graphics = nullptr;
     AddZeros = nullptr;
     Initialize = nullptr;
+    // the single windows a test opened: the reset has freed them
+    GSfunc = nullptr;
+    GZfunc = nullptr;
+    GSplane = nullptr;
+    GZplane = nullptr;
     settingsFolder = saved_;
   }
   QWidget* widget(const TForm* f) const { return backend->widgetOf(f); }
