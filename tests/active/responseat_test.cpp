@@ -313,6 +313,23 @@ const std::vector<CascadeCase>& CascadeCases() {
   return cases;
 }
 
+// The case's stages in a cascade, each starting from the single stage's op-amp and
+// element set cleared before the case's parts are filled in.
+std::unique_ptr<Actcir> CascadeOf(const CascadeCase& cc, bool real) {
+  auto c = SingleStage(1, real);
+  c->count = c->outputStage = static_cast<int>(cc.stages.size());
+  for (int k = 1; k <= c->count; ++k) {
+    c->stage[k] = c->stage[1];
+    actstage& st = c->stage[k];
+    st.type = cc.stages[k - 1].type;
+    st.polarity = cc.stages[k - 1].polarity;
+    st.lowpassT2 = cc.stages[k - 1].lowpassT2;
+    for (int slot = 0; slot < actstage::slots; ++slot) st.hasR[slot] = st.hasC[slot] = false;
+    Fill(st, cc.stages[k - 1].parts);
+  }
+  return c;
+}
+
 TEST(ActiveResponseAt, CascadeLoadsEachStageByTheInputOfTheNext) {
   // The modelled outputs are not ideal sources (100 ohm behind the loop gain): a stage
   // left unloaded, or loaded by a value left from another stage, misses by about 1e-6.
@@ -320,17 +337,7 @@ TEST(ActiveResponseAt, CascadeLoadsEachStageByTheInputOfTheNext) {
   for (const CascadeCase& cc : CascadeCases()) {
     SCOPED_TRACE(testing::Message() << cc.name << " at w = " << static_cast<double>(cc.w));
     for (bool real : {false, true}) {
-      auto c = SingleStage(1, real);
-      c->count = c->outputStage = static_cast<int>(cc.stages.size());
-      for (int k = 1; k <= c->count; ++k) {
-        c->stage[k] = c->stage[1];
-        actstage& st = c->stage[k];
-        st.type = cc.stages[k - 1].type;
-        st.polarity = cc.stages[k - 1].polarity;
-        st.lowpassT2 = cc.stages[k - 1].lowpassT2;
-        for (int slot = 0; slot < actstage::slots; ++slot) st.hasR[slot] = st.hasC[slot] = false;
-        Fill(st, cc.stages[k - 1].parts);
-      }
+      auto c = CascadeOf(cc, real);
       EXPECT_LT(RelativeError(ActiveResponseAt(*c, cc.w, false), real ? cc.modelled : cc.ideal),
                 real ? 1e-10L : 1e-12L)
           << (real ? "modelled" : "ideal");
@@ -859,17 +866,7 @@ std::vector<SweepCircuit> BuildSweepCircuits() {
   for (const CascadeCase& cc : CascadeCases()) {
     if (!first(cc.name)) continue;
     for (bool real : {false, true}) {
-      auto c = SingleStage(1, real);
-      c->count = c->outputStage = static_cast<int>(cc.stages.size());
-      for (int k = 1; k <= c->count; ++k) {
-        c->stage[k] = c->stage[1];
-        actstage& st = c->stage[k];
-        st.type = cc.stages[k - 1].type;
-        st.polarity = cc.stages[k - 1].polarity;
-        st.lowpassT2 = cc.stages[k - 1].lowpassT2;
-        for (int slot = 0; slot < actstage::slots; ++slot) st.hasR[slot] = st.hasC[slot] = false;
-        Fill(st, cc.stages[k - 1].parts);
-      }
+      auto c = CascadeOf(cc, real);
       all.push_back({std::string(cc.name) + (real ? " modelled" : " ideal"), std::move(c), cc.w});
     }
   }
