@@ -486,5 +486,8 @@ void DrawTransferFunction(const polyml& set, TForm* window, TScrollBar* scrollBa
     c->setHandle(window->Canvas()->Handle());
     Clipboard()->Assign(monClip->Picture());
   }
+  // Let go of the target: the shared canvas left on this window's surface would flush it
+  // when the next painter points it elsewhere, and Qt would paint the whole window again.
+  c->setHandle(nullptr);
   paintingBusy = false;
 }

@@ -1,5 +1,6 @@
 #include "os/host.h"
 #include "gui/qt/backend.h"
+#include "gui/qt/widgets.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -98,8 +99,8 @@ void QtBackend::activateForm(TForm* form) {
 void QtBackend::invalidate(TForm* form) { impl_->schedulePaint(form); }
 
 void QtBackend::repaintNow(TForm* form) {
-  if (QWidget* w = impl_->widgetOf(form))
-    if (w->isVisible()) w->repaint();
+  if (auto* w = static_cast<FormWindow*>(impl_->widgetOf(form)))
+    if (w->isVisible()) w->repaint(w->surfaceRegion());
 }
 
 bool QtBackend::runModal(TForm* form) {

@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWindow>
 
@@ -44,6 +45,28 @@ void FormWindow::paintEvent(QPaintEvent* e) {
   } else {
     p.fillRect(e->rect(), f ? resolveColor(f->Color()) : QColor(Qt::white));
   }
+}
+
+namespace {
+
+// A child covers its box whole: Qt's own opaque widgets, those that fill their background,
+// and scroll bars (the style paints their groove over the whole box).
+bool paintsWholeBox(const QWidget* w) {
+  if (w->testAttribute(Qt::WA_OpaquePaintEvent)) return true;
+  if (w->autoFillBackground() && w->palette().brush(w->backgroundRole()).isOpaque()) return true;
+  return qobject_cast<const QScrollBar*>(w) != nullptr;
+}
+
+}  // namespace
+
+QRegion FormWindow::surfaceRegion() const {
+  QRegion region(rect());
+  for (const QObject* o : children()) {
+    const auto* child = qobject_cast<const QWidget*>(o);
+    if (child != nullptr && !child->isWindow() && child->isVisible() && paintsWholeBox(child))
+      region -= child->geometry();
+  }
+  return region;
 }
 
 void FormWindow::closeEvent(QCloseEvent* e) {
@@ -237,6 +260,8 @@ void QtBackendImpl::surfaceDrawn(TControl* holder) {
   if (auto* window = dynamic_cast<FormWindow*>(w)) {
     if (window->updateQueued) return;
     window->updateQueued = true;
+    window->update(window->surfaceRegion());
+    return;
   }
   w->update();
 }
@@ -250,7 +275,7 @@ void QtBackendImpl::schedulePaint(TForm* form) {
     TForm* f = w->form();
     if (!f || f->Destroying()) return;
     guarded([f] { f->paintNow(); });
-    w->update();
+    w->update(w->surfaceRegion());
   });
 }
 

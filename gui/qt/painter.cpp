@@ -116,8 +116,8 @@ FontMetricsCache::Entry& FontMetricsCache::entry(const FontSpec& style) {
   auto it = entries_.find(key);
   if (it == entries_.end()) {
     QFont font = makeFont(style);
-    auto e = device_ ? std::make_unique<Entry>(Entry{font, QFontMetrics(font, device_)})
-                     : std::make_unique<Entry>(Entry{font, QFontMetrics(font)});
+    auto e = device_ ? std::make_unique<Entry>(Entry{font, QFontMetrics(font, device_), {}})
+                     : std::make_unique<Entry>(Entry{font, QFontMetrics(font), {}});
     it = entries_.emplace(key, std::move(e)).first;
   }
   lastSpec_ = style;
@@ -127,7 +127,13 @@ FontMetricsCache::Entry& FontMetricsCache::entry(const FontSpec& style) {
 
 const QFont& FontMetricsCache::font(const FontSpec& style) { return entry(style).font; }
 int FontMetricsCache::textWidth(const FontSpec& style, const QString& text) {
-  return entry(style).metrics.horizontalAdvance(text);
+  Entry& e = entry(style);
+  if (auto it = e.widths.constFind(text); it != e.widths.constEnd()) return *it;
+  // Bounded: a value typed digit by digit must not grow the table for ever.
+  if (e.widths.size() >= 4096) e.widths.clear();
+  const int width = e.metrics.horizontalAdvance(text);
+  e.widths.insert(text, width);
+  return width;
 }
 int FontMetricsCache::textHeight(const FontSpec& style) {
   const QFontMetrics& m = entry(style).metrics;

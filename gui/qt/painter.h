@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QFontMetrics>
 #include <QImage>
 #include <QList>
@@ -74,6 +75,9 @@ class FontMetricsCache {
   struct Entry {
     QFont font;
     QFontMetrics metrics;
+    // Widths already measured: the graphs and schematics measure the same labels and
+    // values again at every paint, and shaping is most of a label's cost.
+    QHash<QString, int> widths;
   };
   Entry& entry(const FontSpec& style);
   QPaintDevice* device_;

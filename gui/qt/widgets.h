@@ -34,6 +34,11 @@ class FormWindow : public QWidget {
   QSize appliedSize;
   QPoint appliedPos;
 
+  // What the surface shows of the window: all of it but the child widgets that paint every
+  // pixel of their own box. A new drawing repaints only this, so that Qt does not paint the
+  // window's scroll bars and panels again when only the drawing changed.
+  QRegion surfaceRegion() const;
+
  protected:
   void paintEvent(QPaintEvent* e) override;
   void closeEvent(QCloseEvent* e) override;

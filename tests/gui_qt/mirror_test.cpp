@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyle>
@@ -19,6 +20,8 @@
 #include <QListWidget>
 #include <QTableWidget>
 
+#include <initializer_list>
+#include <map>
 #include <typeinfo>
 
 #include "gui/formbuilder.h"
@@ -428,6 +431,69 @@ TEST_F(MirrorTest, TheFormShowsItsCanvasDrawnInAndOutsidePaint) {
   EXPECT_EQ(w->width(), 400);
   shot = w->grab().toImage();
   EXPECT_TRUE(sameRgb(shot.pixel(350, 100), kFormRgb));
+}
+
+// Counts the paint events each watched widget receives.
+class PaintEvents : public QObject {
+ public:
+  void watch(QWidget* w) {
+    counts_[w] = 0;
+    w->installEventFilter(this);
+  }
+  int operator[](QWidget* w) const { return counts_.at(w); }
+  void clear() {
+    for (auto& [w, n] : counts_) n = 0;
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Paint)
+      if (auto it = counts_.find(o); it != counts_.end()) ++it->second;
+    return false;
+  }
+
+ private:
+  std::map<QObject*, int> counts_;
+};
+
+// A new drawing repaints the window around the controls that cover their box (a scroll bar,
+// a coloured panel), and under those that let it show through (a transparent label, a check
+// box), and the window then shows just what painting it afresh draws.
+TEST_F(MirrorTest, ANewDrawingRepaintsWhatShowsItAndLeavesOpaqueControlsAlone) {
+  TForm* f = newForm(300, 200);
+  TColor fill = clRed;
+  f->OnPaint = [&](TObject*) {
+    f->Canvas()->Brush()->setColor(fill);
+    f->Canvas()->FillRect(TRect(0, 0, 300, 200));
+  };
+  auto* bar = add<TScrollBar>(f, 0, 150, 300, 17);
+  auto* panel = add<TPanel>(f, 10, 10, 80, 40);
+  panel->setColor(clYellow);
+  auto* label = add<TLabel>(f, 120, 20, 60, 16);
+  label->setTransparent(true);
+  label->setCaption("label");
+  auto* check = add<TCheckBox>(f, 120, 60, 80, 20);
+  check->setCaption("check");
+  f->Show();
+  for (int k = 0; k < 3; ++k) pumpQt();
+  PaintEvents paints;
+  for (TControl* c : std::initializer_list<TControl*>{bar, panel, label, check}) paints.watch(widget(c));
+  QWidget* w = widget(f);
+  for (TColor c : {clBlue, clGreen}) {
+    fill = c;
+    paints.clear();
+    f->Repaint();
+    pumpQt();
+    EXPECT_EQ(paints[widget(bar)], 0);
+    EXPECT_EQ(paints[widget(panel)], 0);
+    EXPECT_EQ(paints[widget(label)], 1);
+    EXPECT_EQ(paints[widget(check)], 1);
+    const QImage shown = w->screen()->grabWindow(w->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage afresh = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), afresh.size());
+    EXPECT_TRUE(shown == afresh);
+    EXPECT_TRUE(sameRgb(shown.pixel(200, 100), morvane::qt::resolveColor(c).rgb()));
+  }
 }
 
 TEST_F(MirrorTest, ShowModalRunsANestedLoopUntilAButtonAnswers) {

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPainter>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 #include <filesystem>
@@ -142,11 +143,10 @@ class PaintCounter : public QObject {
   std::map<std::string, int> counts_;
 };
 
-// One keystroke with every kind of result window open repaints each window once: a window
-// painted twice costs a whole window of controls again (the circuit windows were, when the
-// next schematic let go of the surface the last one had drawn on).
-TEST_F(CommandsQt, AKeystrokeWithEveryWindowOpenPaintsEachWindowOnce) {
-  TMain& m = *Main;
+// Opens every kind of result window: continuous and discrete frequency, time, plane and
+// transfer-function windows, the reflection window and a passive, an active and a line
+// circuit window.
+void openEveryKindOfResultWindow(TMain& m) {
   m.FreqIClick(&m);
   m.TimeIClick(&m);
   m.IplaneClick(&m);
@@ -155,6 +155,8 @@ TEST_F(CommandsQt, AKeystrokeWithEveryWindowOpenPaintsEachWindowOnce) {
   m.FilImp->userClickItem(4);  // Digital
   m.FreqIClick(&m);
   m.TimeIClick(&m);
+  m.IplaneClick(&m);
+  m.idomainClick(&m);
   m.FilImp->userClickItem(0);  // Passive
   m.DrawCircuitClick(&m);
   m.FilImp->userClickItem(2);  // Active
@@ -162,14 +164,21 @@ TEST_F(CommandsQt, AKeystrokeWithEveryWindowOpenPaintsEachWindowOnce) {
   m.FilImp->userClickItem(1);  // Tx Line
   m.DrawTransClick(&m);
   m.FilImp->userClickItem(0);
+}
+
+// One keystroke with every kind of result window open repaints each window once: a window
+// painted twice costs a whole window of controls again (the circuit windows were, when the
+// next schematic let go of the surface the last one had drawn on, and so were the
+// transfer-function windows).
+TEST_F(CommandsQt, AKeystrokeWithEveryWindowOpenPaintsEachWindowOnce) {
+  TMain& m = *Main;
+  openEveryKindOfResultWindow(m);
   pumpQt();
   PaintCounter counter;
   int circuits = 0;
   for (int i = 0; i < Screen->FormCount(); ++i) {
     TForm* f = Screen->Forms(i);
-    // The transfer-function windows are left out: their scroll bar, sized to the new
-    // coefficients inside their own paint, has Qt paint them again.
-    if (f == &m || !f->Visible() || f == GSfunc) continue;
+    if (f == &m || !f->Visible()) continue;
     counter.watch(widget(f), f->Caption() + " #" + std::to_string(i));
     circuits += dynamic_cast<TCircuitWindow*>(f) != nullptr;
   }
@@ -180,6 +189,41 @@ TEST_F(CommandsQt, AKeystrokeWithEveryWindowOpenPaintsEachWindowOnce) {
   realTimeUpdates = 0;
   ASSERT_EQ(filterOrder, 3);
   for (const auto& [name, paints] : counter.take()) EXPECT_EQ(paints, 1) << name;
+}
+
+// What each window shows after keystrokes, as its backing store holds it, is what painting
+// the whole window afresh gives: a window repaints only what its drawing can have changed,
+// and nothing it leaves alone may go stale.
+TEST_F(CommandsQt, KeystrokesLeaveEveryWindowShowingWhatAWholeRepaintDraws) {
+  TMain& m = *Main;
+  openEveryKindOfResultWindow(m);
+  pumpQt();
+  realTimeUpdates = 1;
+  for (const char* text : {"2", "1.5"}) {
+    Main->F1->userTextEdited(text);
+    // A deferred paint posts its window's update: the loop runs until both are done.
+    for (int k = 0; k < 3; ++k) pumpQt();
+    int compared = 0;
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+      TForm* f = Screen->Forms(i);
+      if (f == &m || !f->Visible()) continue;
+      QWidget* w = widget(f);
+      const QImage shown = w->screen()->grabWindow(w->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+      const QImage afresh = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      ASSERT_EQ(shown.size(), afresh.size()) << f->Caption();
+      int differing = 0;
+      for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) differing += !sameRgb(shown.pixel(x, y), afresh.pixel(x, y));
+      EXPECT_EQ(differing, 0) << f->Caption() << " after \"" << text << "\"";
+      if (differing != 0) {
+        savePng(shown, "stale_" + std::to_string(i) + ".png");
+        savePng(afresh, "afresh_" + std::to_string(i) + ".png");
+      }
+      ++compared;
+    }
+    EXPECT_GE(compared, 12);
+  }
+  realTimeUpdates = 0;
 }
 
 }  // namespace
