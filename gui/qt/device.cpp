@@ -1,4 +1,5 @@
 #include "gui/qt/device.h"
+#include "gui/qt/widestroke.h"
 
 #include <QPainter>
 #include <QPrinter>
@@ -263,6 +264,22 @@ void QImageDevice::resize(int w, int h) {
     const int from = y < oh ? std::min(ow, w) : 0;
     std::fill(line + from, line + w, white);
   }
+}
+
+void QImageDevice::polyline(const TPenState& pen, const TPoint* points, int n) {
+  if (n < 2 || pen.width <= 1 || pen.style == psClear) {
+    QtDevice::polyline(pen, points, n);
+    return;
+  }
+  // Through the painter's own image: begun, it has made the pixels and its own copy of
+  // them, so these writes land where its drawing does.
+  if (painter_.begin() == nullptr) return;
+  auto* pixels = reinterpret_cast<QRgb*>(const_cast<uchar*>(image_.constBits()));
+  const int stride = int(image_.bytesPerLine() / 4);
+  thickPoints_.resize(std::size_t(n));
+  for (int i = 0; i < n; ++i) thickPoints_[std::size_t(i)] = QPoint(points[i].x, points[i].y);
+  StrokeWidePolyline(pixels, stride, image_.width(), image_.height(), thickPoints_.data(), n,
+                     pen.width, resolveColor(pen.color).rgb());
 }
 
 void QImageDevice::erase(const QColor& color) {

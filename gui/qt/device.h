@@ -63,6 +63,8 @@ class QImageDevice : public QtDevice {
   int width() const override { return width_; }
   int height() const override { return height_; }
   void resize(int w, int h) override;
+  // Wide pens are drawn straight into the pixels (widestroke.h), thin ones by Qt.
+  void polyline(const TPenState& pen, const TPoint* points, int n) override;
   void flush() override {
     if (onFlush) onFlush();
   }
@@ -97,6 +99,7 @@ class QImageDevice : public QtDevice {
   // Making the pixels changes nothing that can be seen, so the readers above may do it.
   mutable bool made_ = false;
   mutable QImage image_;
+  std::vector<QPoint> thickPoints_;
 };
 
 // A printer page: the printable area in device pixels; one QPainter from begin to end.

@@ -2,7 +2,12 @@
 // copies, checked on the pixels.
 #include <QFontInfo>
 
+#include <QPainter>
+
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "gui/qt/device.h"
 #include "qt_fixture.h"
@@ -215,6 +220,81 @@ TEST_F(CanvasTest, PenStylesAndWidths) {
   const QRect wide = boundsOf(img(), kBlue);
   EXPECT_NEAR(wide.right(), 182, 1);
   EXPECT_NEAR(wide.left(), 18, 1);
+}
+
+// Wide polylines are drawn into the surface's pixels by our own rule; Qt's round pen is the
+// truth they are held to: the same pixels but for a thin rim where a pixel centre sits
+// within a pixel of the outline (Qt builds its round joins from curves).
+TEST_F(CanvasTest, WidePolylinesCoverWhatQtsRoundPenCovers) {
+  struct Case {
+    const char* name;
+    std::vector<QPoint> points;
+  };
+  std::vector<Case> cases = {
+      {"horizontal", {{20, 50}, {180, 50}}},
+      {"vertical", {{100, 5}, {100, 110}}},
+      {"diagonal and back", {{10, 100}, {90, 20}, {170, 100}}},
+      {"steep zigzag", {{50, 10}, {52, 110}, {55, 10}, {57, 110}}},
+      {"repeated and single-pixel steps", {{30, 30}, {30, 30}, {31, 30}, {32, 31}, {32, 31}, {120, 60}}},
+      {"leaving the surface", {{-40, -30}, {60, 60}, {260, 200}}},
+  };
+  // A graph-like curve: a point per pixel column.
+  Case curve{"curve", {}};
+  for (int x = 5; x < 195; ++x)
+    curve.points.emplace_back(x, 60 + int(std::lround(45 * std::sin(x / 9.0) * std::exp(-x / 150.0))));
+  cases.push_back(curve);
+  for (int width : {2, 3, 5}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", width " + std::to_string(width));
+      QImage qt(200, 120, QImage::Format_RGB32);
+      qt.fill(Qt::white);
+      {
+        QPainter p(&qt);
+        p.setPen(QPen(QColor(Qt::blue), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(c.points.data(), int(c.points.size()));
+      }
+      device->erase(Qt::white);
+      canvas->Pen()->setColor(clBlue);
+      canvas->Pen()->setWidth(width);
+      std::vector<TPoint> points;
+      for (const QPoint& q : c.points) points.push_back(TPoint(q.x(), q.y()));
+      canvas->Polyline(points);
+      // Distance from a pixel centre to the polyline.
+      const auto distance = [&](int x, int y) {
+        double best = 1e300;
+        for (std::size_t i = 0; i + 1 < c.points.size(); ++i) {
+          const QPointF a = c.points[i], b = c.points[i + 1], p(x + 0.5, y + 0.5);
+          const QPointF d = b - a;
+          const double len2 = QPointF::dotProduct(d, d);
+          const double t = len2 > 0 ? std::clamp(QPointF::dotProduct(p - a, d) / len2, 0.0, 1.0) : 0.0;
+          const QPointF e = p - (a + t * d);
+          best = std::min(best, std::hypot(e.x(), e.y()));
+        }
+        return best;
+      };
+      int ink = 0, differing = 0;
+      for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 200; ++x) {
+          const bool ours = sameRgb(img().pixel(x, y), kBlue), theirs = sameRgb(qt.pixel(x, y), kBlue);
+          ink += theirs;
+          if (ours == theirs) continue;
+          ++differing;
+          EXPECT_NEAR(distance(x, y), width / 2.0, 0.75) << x << "," << y;
+        }
+      EXPECT_GT(ink, 0);
+      EXPECT_LE(differing, ink / 20 + 2);
+    }
+  }
+  // A straight pen of width w is w pixels across.
+  for (int width : {2, 3, 4, 5}) {
+    device->erase(Qt::white);
+    canvas->Pen()->setWidth(width);
+    const TPoint h[] = {TPoint(20, 50), TPoint(180, 50)};
+    canvas->Polyline(h, 2);
+    int rows = 0;
+    for (int y = 30; y <= 70; ++y) rows += sameRgb(img().pixel(100, y), kBlue) ? 1 : 0;
+    EXPECT_EQ(rows, width);
+  }
 }
 
 // ---- polygons and rectangles ----
