@@ -266,20 +266,34 @@ void QImageDevice::resize(int w, int h) {
   }
 }
 
-void QImageDevice::polyline(const TPenState& pen, const TPoint* points, int n) {
-  if (n < 2 || pen.width <= 1 || pen.style == psClear) {
-    QtDevice::polyline(pen, points, n);
-    return;
-  }
+bool QImageDevice::strokeWide(const TPenState& pen, const TPoint* points, int n) {
   // Through the painter's own image: begun, it has made the pixels and its own copy of
   // them, so these writes land where its drawing does.
-  if (painter_.begin() == nullptr) return;
+  if (painter_.begin() == nullptr) return false;
   auto* pixels = reinterpret_cast<QRgb*>(const_cast<uchar*>(image_.constBits()));
   const int stride = int(image_.bytesPerLine() / 4);
   thickPoints_.resize(std::size_t(n));
   for (int i = 0; i < n; ++i) thickPoints_[std::size_t(i)] = QPoint(points[i].x, points[i].y);
   StrokeWidePolyline(pixels, stride, image_.width(), image_.height(), thickPoints_.data(), n,
                      pen.width, resolveColor(pen.color).rgb());
+  return true;
+}
+
+void QImageDevice::line(const TPenState& pen, TPoint a, TPoint b) {
+  if (pen.width <= 1 || pen.style == psClear) {
+    QtDevice::line(pen, a, b);
+    return;
+  }
+  const TPoint points[] = {a, b};
+  strokeWide(pen, points, 2);
+}
+
+void QImageDevice::polyline(const TPenState& pen, const TPoint* points, int n) {
+  if (n < 2 || pen.width <= 1 || pen.style == psClear) {
+    QtDevice::polyline(pen, points, n);
+    return;
+  }
+  strokeWide(pen, points, n);
 }
 
 void QImageDevice::erase(const QColor& color) {

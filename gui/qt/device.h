@@ -64,6 +64,7 @@ class QImageDevice : public QtDevice {
   int height() const override { return height_; }
   void resize(int w, int h) override;
   // Wide pens are drawn straight into the pixels (widestroke.h), thin ones by Qt.
+  void line(const TPenState& pen, TPoint a, TPoint b) override;
   void polyline(const TPenState& pen, const TPoint* points, int n) override;
   void flush() override {
     if (onFlush) onFlush();
@@ -99,6 +100,8 @@ class QImageDevice : public QtDevice {
   // Making the pixels changes nothing that can be seen, so the readers above may do it.
   mutable bool made_ = false;
   mutable QImage image_;
+  // Draws a wide pen's polyline into the pixels; false when there are none to draw on.
+  bool strokeWide(const TPenState& pen, const TPoint* points, int n);
   std::vector<QPoint> thickPoints_;
 };
 

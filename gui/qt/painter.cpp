@@ -4,6 +4,7 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QTextLayout>
 #include <QDir>
 #include <QStringDecoder>
 
@@ -116,8 +117,8 @@ FontMetricsCache::Entry& FontMetricsCache::entry(const FontSpec& style) {
   auto it = entries_.find(key);
   if (it == entries_.end()) {
     QFont font = makeFont(style);
-    auto e = device_ ? std::make_unique<Entry>(Entry{font, QFontMetrics(font, device_), {}})
-                     : std::make_unique<Entry>(Entry{font, QFontMetrics(font), {}});
+    auto e = device_ ? std::make_unique<Entry>(Entry{font, QFontMetrics(font, device_), {}, {}})
+                     : std::make_unique<Entry>(Entry{font, QFontMetrics(font), {}, {}});
     it = entries_.emplace(key, std::move(e)).first;
   }
   lastSpec_ = style;
@@ -135,6 +136,31 @@ int FontMetricsCache::textWidth(const FontSpec& style, const QString& text) {
   e.widths.insert(text, width);
   return width;
 }
+const QList<QGlyphRun>& FontMetricsCache::glyphRuns(const FontSpec& style, const QString& text) {
+  Entry& e = entry(style);
+  if (auto it = e.runs.constFind(text); it != e.runs.constEnd()) return *it;
+  if (e.runs.size() >= 4096) e.runs.clear();
+  QTextLayout layout(text, e.font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  layout.endLayout();
+  QList<QGlyphRun> runs;
+  if (line.isValid()) {
+    line.setPosition(QPointF(0, 0));
+    runs = layout.glyphRuns();
+    const qreal baseline = line.ascent();
+    for (QGlyphRun& run : runs) {
+      QList<QPointF> positions = run.positions();
+      for (QPointF& p : positions) p.ry() -= baseline;
+      run.setPositions(positions);
+    }
+  }
+  return *e.runs.insert(text, runs);
+}
+
 int FontMetricsCache::textHeight(const FontSpec& style) {
   const QFontMetrics& m = entry(style).metrics;
   return m.ascent() + m.descent();
@@ -395,7 +421,12 @@ int GdiPainter::textOut(int x, int y, const QString& text) {
   }
   p.setPen(fontColor_);
   penDirty_ = true;
-  p.drawText(QPoint(x, y + cache.ascent(font_)), text);
+  const QPoint baseline(x, y + cache.ascent(font_));
+  if (deviceFonts_) {
+    p.drawText(baseline, text);  // a page keeps its text as text, in the page's metrics
+  } else {
+    for (const QGlyphRun& run : cache.glyphRuns(font_, text)) p.drawGlyphRun(baseline, run);
+  }
   done();
   return width;
 }

@@ -11,6 +11,7 @@
 #include <QFont>
 #include <QHash>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QImage>
 #include <QList>
 #include <QPainter>
@@ -70,6 +71,9 @@ class FontMetricsCache {
   int textWidth(const FontSpec& style, const QString& text);
   int textHeight(const FontSpec& style);
   int ascent(const FontSpec& style);
+  // The text's glyphs as drawText would place them with its baseline through the origin:
+  // drawn again, a label costs no shaping.
+  const QList<QGlyphRun>& glyphRuns(const FontSpec& style, const QString& text);
 
  private:
   struct Entry {
@@ -78,6 +82,8 @@ class FontMetricsCache {
     // Widths already measured: the graphs and schematics measure the same labels and
     // values again at every paint, and shaping is most of a label's cost.
     QHash<QString, int> widths;
+    // The shaped glyphs of texts drawn, placed about the baseline at the origin.
+    QHash<QString, QList<QGlyphRun>> runs;
   };
   Entry& entry(const FontSpec& style);
   QPaintDevice* device_;

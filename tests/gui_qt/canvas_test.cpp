@@ -356,6 +356,50 @@ TEST_F(CanvasTest, TextSitsByItsTopLeftCornerOnAnOpaqueCell) {
   EXPECT_NEAR(ink.top(), 30 + ascent - 20 * 1466.0 / 2048.0, 1.5);  // cap height
 }
 
+// A text is drawn from the glyphs shaped when it was first drawn: the pixels are those
+// Qt's own drawText gives at the same baseline, in every face, size and style, and again
+// when the same text comes back.
+TEST_F(CanvasTest, TextFromItsShapedGlyphsIsWhatDrawTextDraws) {
+  const char* texts[] = {"Hello", "-3.0103 dB", "10.00 K\xCE\xA9", "2.200 \xC2\xB5" "F", "Wo = 1.5    Q = 1",
+                         "  spaced  ", "Fr\xC3\xA9quence 1e-300", ""};
+  const struct {
+    const char* face;
+    int size;
+    bool bold, italic, underline;
+  } fonts[] = {{"Arial", 8, false, false, false},  {"Arial", 18, true, false, false},
+               {"Courier New", 10, false, true, false}, {"Times New Roman", 12, false, false, true},
+               {"MS Sans Serif", 9, true, true, true}};
+  for (const auto& f : fonts) {
+    for (const char* text : texts) {
+      SCOPED_TRACE(std::string(f.face) + " " + std::to_string(f.size) + ": " + text);
+      for (int round = 0; round < 2; ++round) {
+        device->erase(Qt::white);
+        canvas->Brush()->setStyle(bsClear);
+        canvas->Font()->setName(f.face);
+        canvas->Font()->setSize(f.size);
+        canvas->Font()->setColor(clBlue);
+        TFontStyles style = 0;
+        if (f.bold) style |= fsBold;
+        if (f.italic) style |= fsItalic;
+        if (f.underline) style |= fsUnderline;
+        canvas->Font()->setStyle(style);
+        canvas->TextOut(7, 40, text);
+        const morvane::qt::FontSpec spec = morvane::qt::fontSpec(canvas->Font()->state());
+        QImage expected(img().size(), QImage::Format_RGB32);
+        expected.fill(Qt::white);
+        {
+          QPainter p(&expected);
+          p.setRenderHint(QPainter::TextAntialiasing, true);
+          p.setFont(morvane::qt::screenFonts().font(spec));
+          p.setPen(QColor(Qt::blue));
+          p.drawText(QPoint(7, 40 + morvane::qt::screenFonts().ascent(spec)), QString::fromUtf8(text));
+        }
+        EXPECT_TRUE(img().convertToFormat(QImage::Format_RGB32) == expected) << "round " << round;
+      }
+    }
+  }
+}
+
 TEST_F(CanvasTest, TextWithAClearBrushKeepsTheBackground) {
   device->erase(QColor(kBlue));
   canvas->Font()->setColor(clWhite);
