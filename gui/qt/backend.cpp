@@ -100,7 +100,10 @@ void QtBackend::invalidate(TForm* form) { impl_->schedulePaint(form); }
 
 void QtBackend::repaintNow(TForm* form) {
   if (auto* w = static_cast<FormWindow*>(impl_->widgetOf(form)))
-    if (w->isVisible()) w->repaint(w->surfaceRegion());
+    if (w->isVisible()) {
+      w->updateQueued = false;  // this repaint shows the drawing so far
+      w->repaint(w->surfaceRegion());
+    }
 }
 
 bool QtBackend::runModal(TForm* form) {

@@ -10,6 +10,8 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "gui/forms.h"
 #include "gui/qt/device.h"
@@ -31,20 +33,10 @@ TForm* FormWindow::form() const {
   return impl && impl->modelOf(this) ? form_ : nullptr;
 }
 
-void FormWindow::paintEvent(QPaintEvent* e) {
-  updateQueued = false;
-  QPainter p(this);
+const QImage* FormWindow::surfaceImage() const {
   TForm* f = form();
   auto* surface = f ? dynamic_cast<QImageDevice*>(f->surface()) : nullptr;
-  if (surface && !surface->image().isNull()) {
-    p.drawImage(e->rect(), surface->image(), e->rect());
-    const QRect img = surface->image().rect();
-    // Beyond the image (a resize not yet painted) shows the form colour.
-    const QRegion rest = QRegion(e->rect()) - QRegion(img);
-    for (const QRect& r : rest) p.fillRect(r, resolveColor(f->Color()));
-  } else {
-    p.fillRect(e->rect(), f ? resolveColor(f->Color()) : QColor(Qt::white));
-  }
+  return surface && !surface->image().isNull() ? &surface->image() : nullptr;
 }
 
 namespace {
@@ -57,16 +49,83 @@ bool paintsWholeBox(const QWidget* w) {
   return qobject_cast<const QScrollBar*>(w) != nullptr;
 }
 
+// Whether the surface's pixels in `box` are those kept in `pixels`.
+bool samePixels(const QImage& image, const QRect& box, const std::vector<QRgb>& pixels) {
+  for (int y = 0; y < box.height(); ++y)
+    if (std::memcmp(pixels.data() + std::size_t(y) * std::size_t(box.width()),
+                    image.constScanLine(box.top() + y) + std::size_t(box.left()) * 4,
+                    std::size_t(box.width()) * 4) != 0)
+      return false;
+  return true;
+}
+
 }  // namespace
+
+void FormWindow::paintEvent(QPaintEvent* e) {
+  QPainter p(this);
+  TForm* f = form();
+  const QImage* image = surfaceImage();
+  if (image != nullptr) {
+    p.drawImage(e->rect(), *image, e->rect());
+    // Beyond the image (a resize not yet painted) shows the form colour.
+    const QRegion rest = QRegion(e->rect()) - QRegion(image->rect());
+    for (const QRect& r : rest) p.fillRect(r, resolveColor(f->Color()));
+  } else {
+    p.fillRect(e->rect(), f ? resolveColor(f->Color()) : QColor(Qt::white));
+  }
+  // What the children that let the surface show through are now painted over.
+  for (QObject* o : children()) {
+    auto* child = qobject_cast<QWidget*>(o);
+    if (child == nullptr || child->isWindow() || !child->isVisible() || paintsWholeBox(child)) continue;
+    const QRect box = child->geometry();
+    if (!e->region().intersects(box)) continue;
+    if (image == nullptr || !image->rect().contains(box) || !(QRegion(box) - e->region()).isEmpty()) {
+      underlays_.remove(child);  // partly painted over: not known
+      continue;
+    }
+    Underlay& u = underlays_[child];
+    u.child = child;
+    u.box = box;
+    u.pixels.resize(std::size_t(box.width()) * std::size_t(box.height()));
+    for (int y = 0; y < box.height(); ++y)
+      std::memcpy(u.pixels.data() + std::size_t(y) * std::size_t(box.width()),
+                  image->constScanLine(box.top() + y) + std::size_t(box.left()) * 4,
+                  std::size_t(box.width()) * 4);
+  }
+}
 
 QRegion FormWindow::surfaceRegion() const {
   QRegion region(rect());
+  const QImage* image = surfaceImage();
   for (const QObject* o : children()) {
     const auto* child = qobject_cast<const QWidget*>(o);
-    if (child != nullptr && !child->isWindow() && child->isVisible() && paintsWholeBox(child))
-      region -= child->geometry();
+    if (child == nullptr || child->isWindow() || !child->isVisible()) continue;
+    const QRect box = child->geometry();
+    if (paintsWholeBox(child)) {
+      region -= box;
+      continue;
+    }
+    const auto it = underlays_.constFind(child);
+    if (image != nullptr && it != underlays_.constEnd() && it->child == child && it->box == box &&
+        image->rect().contains(box) && samePixels(*image, box, it->pixels))
+      region -= box;
   }
   return region;
+}
+
+void FormWindow::queueSurfaceUpdate() {
+  if (updateQueued) return;
+  updateQueued = true;
+  // From the loop, once the drawing of this run is over: the region compares the pixels
+  // under the children as the drawing has left them.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (!updateQueued) return;
+        updateQueued = false;
+        update(surfaceRegion());
+      },
+      Qt::QueuedConnection);
 }
 
 void FormWindow::closeEvent(QCloseEvent* e) {
@@ -258,9 +317,7 @@ void QtBackendImpl::surfaceDrawn(TControl* holder) {
   if (!w || !w->isVisible()) return;  // a hidden widget paints all when it shows
   // One update() per run of drawing: each costs a walk over the window's children.
   if (auto* window = dynamic_cast<FormWindow*>(w)) {
-    if (window->updateQueued) return;
-    window->updateQueued = true;
-    window->update(window->surfaceRegion());
+    window->queueSurfaceUpdate();
     return;
   }
   w->update();
@@ -275,6 +332,7 @@ void QtBackendImpl::schedulePaint(TForm* form) {
     TForm* f = w->form();
     if (!f || f->Destroying()) return;
     guarded([f] { f->paintNow(); });
+    w->updateQueued = false;  // the update below shows the whole drawing
     w->update(w->surfaceRegion());
   });
 }

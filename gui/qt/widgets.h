@@ -8,7 +8,10 @@
 #include <QGroupBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QHash>
+#include <QImage>
 #include <QPoint>
+#include <QPointer>
 #include <QRadioButton>
 #include <QStyle>
 #include <QSize>
@@ -30,14 +33,18 @@ class FormWindow : public QWidget {
   TForm* form() const;
   bool applying = false;      // geometry being applied from the model
   bool paintPending = false;  // an erase + OnPaint is scheduled
-  bool updateQueued = false;  // an update() is on its way: more drawing needs no other
+  bool updateQueued = false;  // the update of a drawing is on its way: more needs no other
   QSize appliedSize;
   QPoint appliedPos;
 
-  // What the surface shows of the window: all of it but the child widgets that paint every
-  // pixel of their own box. A new drawing repaints only this, so that Qt does not paint the
-  // window's scroll bars and panels again when only the drawing changed.
+  // What a new drawing changes of the window: all of it but the child widgets that paint
+  // every pixel of their own box, and those that let the surface show through where its
+  // pixels under them are still those they were last painted over. A new drawing repaints
+  // only this, so that Qt does not paint the window's buttons and scroll bars again when
+  // only the drawing changed.
   QRegion surfaceRegion() const;
+  // Updates surfaceRegion() once the drawing under way is done (from the event loop).
+  void queueSurfaceUpdate();
 
  protected:
   void paintEvent(QPaintEvent* e) override;
@@ -50,7 +57,16 @@ class FormWindow : public QWidget {
   void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
+  const QImage* surfaceImage() const;
   TForm* form_;
+  // The surface's pixels under each child that lets them show through, as the window was
+  // last painted under it.
+  struct Underlay {
+    QPointer<QWidget> child;
+    QRect box;
+    std::vector<QRgb> pixels;
+  };
+  QHash<const QWidget*, Underlay> underlays_;
 };
 
 // Forwards the mouse of a non-windowed control or a container to the model, and accepts it

@@ -458,7 +458,8 @@ class PaintEvents : public QObject {
 
 // A new drawing repaints the window around the controls that cover their box (a scroll bar,
 // a coloured panel), and under those that let it show through (a transparent label, a check
-// box), and the window then shows just what painting it afresh draws.
+// box) where the pixels under them changed, and the window then shows just what painting
+// it afresh draws.
 TEST_F(MirrorTest, ANewDrawingRepaintsWhatShowsItAndLeavesOpaqueControlsAlone) {
   TForm* f = newForm(300, 200);
   TColor fill = clRed;
@@ -494,6 +495,28 @@ TEST_F(MirrorTest, ANewDrawingRepaintsWhatShowsItAndLeavesOpaqueControlsAlone) {
     EXPECT_TRUE(shown == afresh);
     EXPECT_TRUE(sameRgb(shown.pixel(200, 100), morvane::qt::resolveColor(c).rgb()));
   }
+  const auto showsWhatAFreshPaintDraws = [&] {
+    const QImage shown = w->screen()->grabWindow(w->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    return shown == w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  // The same drawing again: what shows through the label and the check box is unchanged,
+  // so neither is painted again.
+  paints.clear();
+  f->Repaint();
+  pumpQt();
+  EXPECT_EQ(paints[widget(label)], 0);
+  EXPECT_EQ(paints[widget(check)], 0);
+  EXPECT_TRUE(showsWhatAFreshPaintDraws());
+  // Drawing outside a paint, first beside the label and then under it in the same run:
+  // the update that follows takes the label with it.
+  paints.clear();
+  f->Canvas()->Brush()->setColor(clRed);
+  f->Canvas()->FillRect(TRect(250, 20, 260, 30));
+  f->Canvas()->FillRect(TRect(125, 22, 140, 30));
+  for (int k = 0; k < 3; ++k) pumpQt();
+  EXPECT_EQ(paints[widget(label)], 1);
+  EXPECT_EQ(paints[widget(check)], 0);
+  EXPECT_TRUE(showsWhatAFreshPaintDraws());
 }
 
 TEST_F(MirrorTest, ShowModalRunsANestedLoopUntilAButtonAnswers) {
