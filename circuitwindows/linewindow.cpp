@@ -192,10 +192,11 @@ void TCirTline::FormCreate(TObject*) {
   if (!suppressControlEvents) {
     filterNumber = circuitWindowFilterNumber;
     const int n = std::clamp(filterNumber, 1, passiveFilterNumbers - 1);
-    for (int v = 0; v < 21; ++v)
-      BuildTransline(lineVariants[v], circuitSlots[kVariantSource[v]][n], lineLoadResistance, lineVelocity,
-                     lineVelocityPercent, lineResistancePerLength, lineConductancePerLength, lineAliasFrequency,
-                     segmentLength, combineStubs != 0);
+    // The main window's controls are read once for all the variants.
+    const LineRealisation options =
+        LineRealisationOfMainWindow(lineLoadResistance, lineVelocity, lineVelocityPercent, lineResistancePerLength,
+                                    lineConductancePerLength, lineAliasFrequency, segmentLength, combineStubs != 0);
+    for (int v = 0; v < 21; ++v) RealiseTransline(lineVariants[v], circuitSlots[kVariantSource[v]][n], options);
     // The plain circuit's resonator forms exist: the line's resonator forms may be offered.
     for (int v = 1; v <= 4; ++v) lineVariants[v].compensateOption = circuitSlots[7][n].valid ? 1 : 0;
     for (const auto& pair : kCombineOrder) CombineStubs(lineVariants[pair[0]], lineVariants[pair[1]]);

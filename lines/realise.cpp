@@ -346,6 +346,15 @@ void RealiseTransline(transline& t, const circuit& c, const LineRealisation& o) 
 void BuildTransline(transline& t, const circuit& c, long double segmentZ0, long double velocity,
                     long double velocityPercent, long double rPerMetre, long double gPerMetre,
                     long double aliasFrequency, long double defaultSegmentLength, bool combineStubs) {
+  RealiseTransline(t, c,
+                   LineRealisationOfMainWindow(segmentZ0, velocity, velocityPercent, rPerMetre, gPerMetre,
+                                               aliasFrequency, defaultSegmentLength, combineStubs));
+}
+
+LineRealisation LineRealisationOfMainWindow(long double segmentZ0, long double velocity,
+                                            long double velocityPercent, long double rPerMetre,
+                                            long double gPerMetre, long double aliasFrequency,
+                                            long double defaultSegmentLength, bool combineStubs) {
   LineRealisation o;
   o.segmentZ0 = segmentZ0;
   o.velocity = velocity;
@@ -357,5 +366,5 @@ void BuildTransline(transline& t, const circuit& c, long double segmentZ0, long 
   o.combineStubs = combineStubs;
   o.segmentsBox = CurrentDesignControls().lineSegments.on();
   o.medium = CurrentSubstrate();
-  RealiseTransline(t, c, o);
+  return o;
 }

@@ -30,7 +30,13 @@ long double LineReferenceFrequency(const param& d);
 // Fills t from c; the medium pass and the pair resonances included.
 void RealiseTransline(transline& t, const circuit& c, const LineRealisation& options);
 
-// The same with the "Use Segments" box and the medium of the main window.
+// The options with the "Use Segments" box and the medium of the main window.
+LineRealisation LineRealisationOfMainWindow(long double segmentZ0, long double velocity,
+                                            long double velocityPercent, long double rPerMetre,
+                                            long double gPerMetre, long double aliasFrequency,
+                                            long double defaultSegmentLength, bool combineStubs);
+
+// RealiseTransline with those options.
 void BuildTransline(transline& t, const circuit& c, long double segmentZ0, long double velocity,
                     long double velocityPercent, long double rPerMetre, long double gPerMetre,
                     long double aliasFrequency, long double defaultSegmentLength, bool combineStubs);
