@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <numbers>
 #include <sstream>
@@ -99,6 +100,14 @@ TEST_F(LineCommand, WindowsShowTheRealisedLinesAndThePassiveCircuitsStay) {
       const circuit& c = circuitSlots[a][n];
       before.push_back({a, n, c.elementCount, c.value[1], c.sourceOhms});
     }
+  // Every slot of the arrays the line windows realise from, byte for byte.
+  const int keptArrays[] = {0, 1, 2, 3, 4, 7, 8, 9, 10, 13, 14, 15, 16, 19, 20, 21, 22, 25, 26, 27, 28};
+  std::vector<circuit> images;
+  for (int a : keptArrays)
+    for (int n = 0; n <= 8; ++n) images.push_back(circuitSlots[a][n]);
+  int validBefore = 0;
+  for (const circuit& c : images) validBefore += c.valid;
+  EXPECT_GT(validBefore, 0);
   const double userEdge = passBandFrequency;
   m->FilImp->userClickItem(1);
   morvane::ClearErrorBoxReports();
@@ -110,6 +119,10 @@ TEST_F(LineCommand, WindowsShowTheRealisedLinesAndThePassiveCircuitsStay) {
     EXPECT_EQ(c.value[1], k.first) << k.array << " " << k.n;
     EXPECT_EQ(c.sourceOhms, k.sourceOhms) << k.array << " " << k.n;
   }
+  std::size_t image = 0;
+  for (int a : keptArrays)
+    for (int n = 0; n <= 8; ++n)
+      EXPECT_EQ(std::memcmp(&circuitSlots[a][n], &images[image++], sizeof(circuit)), 0) << a << " " << n;
   EXPECT_EQ(passBandFrequency, userEdge);
   EXPECT_EQ(lineRequest, 0);
 
