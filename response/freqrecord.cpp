@@ -134,10 +134,7 @@ void FinishFrequencyCurves(data& record, double dbOffset, double magnitudeScale)
 }
 
 DifferenceDelay::DifferenceDelay(long double stepFactor, const data& record)
-    : factor_(stepFactor), low_(1e-4L * SweepFrequency(record, record.pointCount)) {}
-
-long double DifferenceDelay::first(long double w) const { return w == 0.0L ? low_ : w; }
-long double DifferenceDelay::second(long double w) const { return factor_ * first(w); }
+    : factor_(stepFactor), step_(stepFactor - 1.0L), low_(1e-4L * SweepFrequency(record, record.pointCount)) {}
 
 long double DifferenceDelay::next(long double w, long double arg1, long double arg2) {
   long double d = arg1 - arg2;
@@ -150,7 +147,7 @@ long double DifferenceDelay::next(long double w, long double arg1, long double a
   } else if (d <= -halfPi) {
     d += pi;
   }
-  long double tau = d / ((factor_ - 1.0L) * first(w));
+  long double tau = d / (step_ * first(w));
   if (started_ && fabsl(reference_ - fabsl(tau)) > 50.0L * reference_) tau = reference_;
   reference_ = std::max(fabsl(tau), w == 0.0L ? 1.0L : 1.0L / w);
   started_ = true;

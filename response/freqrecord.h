@@ -69,13 +69,14 @@ class DifferenceDelay {
   // For the sweep of a set-up record.
   DifferenceDelay(long double stepFactor, const data& record);
   // The two frequencies at which the caller takes the response for the point at w.
-  long double first(long double w) const;
-  long double second(long double w) const;
+  long double first(long double w) const { return w == 0.0L ? low_ : w; }
+  long double second(long double w) const { return factor_ * first(w); }
   // The delay from the two responses' arguments (radians); call once per point in order.
   long double next(long double w, long double arg1, long double arg2);
 
  private:
   long double factor_;
+  long double step_;  // factor_ - 1
   long double low_;  // the stand-in frequency for w = 0
   long double reference_ = 0.0L;
   bool started_ = false;
