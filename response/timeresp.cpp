@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -128,6 +129,9 @@ bool TimeResponseUpToDate(data& record) {
 // stack (each is some 300 kB) and alive only for one run.
 struct ContinuousScratch {
   polyml parallel, cascade, impulse, bilinear, step;
+  // The three runs' inputs and outputs, samples 0..n.
+  long double input[3][graphPointCapacity + 1];
+  long double output[3][graphPointCapacity + 1];
 };
 ContinuousScratch& continuousScratch() {
   static ContinuousScratch s;
@@ -296,21 +300,34 @@ void ComputeContinuousTimeResponse(data& record) {
   const long double bias = SourceBiasRatio();
   const long double start = w0 * minTime;
   UserInput input;
+  // The inputs of the three runs first, then each run over the whole block (the block run
+  // gives what sample-by-sample runs give, bit for bit, at a fraction of the cost).
+  long double* const u = s.input[stepChannel];
+  long double* const ramp = s.input[rampChannel];
+  long double* const delta = s.input[impulseChannel];
+  for (int k = 0; k <= n; ++k) {
+    const long double tau = k * h;
+    u[k] = (withUserData ? input.at(tau / w0) : 1.0L) * bias;
+    ramp[k] = tau / w0 * bias;
+    delta[k] = (k == 0 ? w0 / h : 0.0L) * bias;
+  }
+  const auto samples = static_cast<std::size_t>(n + 1);
+  const auto run = [&](const polyml& set, int channel) {
+    set.processSamples(std::span<const long double>(s.input[channel], samples),
+                       std::span<long double>(s.output[channel], samples), channel, true);
+  };
+  run(*step, stepChannel);
+  if (!withUserData) {
+    run(s.bilinear, rampChannel);
+    run(*impulse, impulseChannel);
+  }
   int first = 0, kept = 0;
   for (int k = 0; k <= n; ++k) {
     const long double tau = k * h;
-    const bool reset = k == 0;
-    long double u = withUserData ? input.at(tau / w0) : 1.0L;
-    long double ramp = tau / w0;
-    long double delta = k == 0 ? w0 / h : 0.0L;
-    u *= bias;
-    ramp *= bias;
-    delta *= bias;
     if (start > tau) first = k;
     const int i = k - first;
-    const long double y[timeCurves] = {step->processSample(u, stepChannel, reset),
-                                       withUserData ? u : s.bilinear.processSample(ramp, rampChannel, reset),
-                                       withUserData ? 0.0L : impulse->processSample(delta, impulseChannel, reset)};
+    const long double y[timeCurves] = {s.output[stepChannel][k], withUserData ? u[k] : s.output[rampChannel][k],
+                                       withUserData ? 0.0L : s.output[impulseChannel][k]};
     Store(record, i, y);
     if (tau >= start) {
       if (k != 0) ++kept;
