@@ -266,17 +266,16 @@ void QImageDevice::resize(int w, int h) {
   }
 }
 
-bool QImageDevice::strokeWide(const TPenState& pen, const TPoint* points, int n) {
+void QImageDevice::strokeWide(const TPenState& pen, const TPoint* points, int n) {
   // Through the painter's own image: begun, it has made the pixels and its own copy of
   // them, so these writes land where its drawing does.
-  if (painter_.begin() == nullptr) return false;
+  if (painter_.begin() == nullptr) return;
   auto* pixels = reinterpret_cast<QRgb*>(const_cast<uchar*>(image_.constBits()));
   const int stride = int(image_.bytesPerLine() / 4);
   thickPoints_.resize(std::size_t(n));
   for (int i = 0; i < n; ++i) thickPoints_[std::size_t(i)] = QPoint(points[i].x, points[i].y);
   StrokeWidePolyline(pixels, stride, image_.width(), image_.height(), thickPoints_.data(), n,
                      pen.width, resolveColor(pen.color).rgb());
-  return true;
 }
 
 void QImageDevice::line(const TPenState& pen, TPoint a, TPoint b) {

@@ -100,8 +100,8 @@ class QImageDevice : public QtDevice {
   // Making the pixels changes nothing that can be seen, so the readers above may do it.
   mutable bool made_ = false;
   mutable QImage image_;
-  // Draws a wide pen's polyline into the pixels; false when there are none to draw on.
-  bool strokeWide(const TPenState& pen, const TPoint* points, int n);
+  // Draws a wide pen's polyline into the pixels (none when the surface is empty).
+  void strokeWide(const TPenState& pen, const TPoint* points, int n);
   std::vector<QPoint> thickPoints_;
 };
 

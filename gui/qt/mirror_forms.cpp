@@ -49,12 +49,19 @@ bool paintsWholeBox(const QWidget* w) {
   return qobject_cast<const QScrollBar*>(w) != nullptr;
 }
 
+// Row y of `box` in the surface and in a copy of that box.
+const uchar* surfaceRow(const QImage& image, const QRect& box, int y) {
+  return image.constScanLine(box.top() + y) + std::size_t(box.left()) * 4;
+}
+template <class Pixels>
+auto copyRow(Pixels& pixels, const QRect& box, int y) {
+  return pixels.data() + std::size_t(y) * std::size_t(box.width());
+}
+
 // Whether the surface's pixels in `box` are those kept in `pixels`.
 bool samePixels(const QImage& image, const QRect& box, const std::vector<QRgb>& pixels) {
   for (int y = 0; y < box.height(); ++y)
-    if (std::memcmp(pixels.data() + std::size_t(y) * std::size_t(box.width()),
-                    image.constScanLine(box.top() + y) + std::size_t(box.left()) * 4,
-                    std::size_t(box.width()) * 4) != 0)
+    if (std::memcmp(copyRow(pixels, box, y), surfaceRow(image, box, y), std::size_t(box.width()) * 4) != 0)
       return false;
   return true;
 }
@@ -88,9 +95,7 @@ void FormWindow::paintEvent(QPaintEvent* e) {
     u.box = box;
     u.pixels.resize(std::size_t(box.width()) * std::size_t(box.height()));
     for (int y = 0; y < box.height(); ++y)
-      std::memcpy(u.pixels.data() + std::size_t(y) * std::size_t(box.width()),
-                  image->constScanLine(box.top() + y) + std::size_t(box.left()) * 4,
-                  std::size_t(box.width()) * 4);
+      std::memcpy(copyRow(u.pixels, box, y), surfaceRow(*image, box, y), std::size_t(box.width()) * 4);
   }
 }
 

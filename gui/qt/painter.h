@@ -9,9 +9,9 @@
 
 #include <QColor>
 #include <QFont>
-#include <QHash>
 #include <QFontMetrics>
 #include <QGlyphRun>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QPainter>

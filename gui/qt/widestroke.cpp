@@ -17,9 +17,8 @@ void fillRow(QRgb* row, int width, double left, double right, QRgb color) {
   if (last >= first) std::fill(row + first, row + last + 1, color);
 }
 
-// A bound x = x0 + slope * ey of the band along a segment, ey the row's height above the
-// segment's start; `all` when the bound does not depend on x (then `any` says whether the
-// row is inside at all).
+// The two bounds of the band along a segment on a row, as x - ax in terms of ey, the
+// row's centre less the segment start's y.
 struct BandBounds {
   double slope1 = 0, half1 = 0;          // x - ax in slope1 * ey -+ half1: within r of the line
   double slope2 = 0, low2 = 0, high2 = 0;  // x - ax in slope2 * ey + [low2, high2]: between the ends

@@ -384,15 +384,15 @@ TEST_F(CanvasTest, TextFromItsShapedGlyphsIsWhatDrawTextDraws) {
         if (f.underline) style |= fsUnderline;
         canvas->Font()->setStyle(style);
         canvas->TextOut(7, 40, text);
-        const morvane::qt::FontSpec spec = morvane::qt::fontSpec(canvas->Font()->state());
+        const morvane::qt::FontSpec face = morvane::qt::fontSpec(canvas->Font()->state());
         QImage expected(img().size(), QImage::Format_RGB32);
         expected.fill(Qt::white);
         {
           QPainter p(&expected);
           p.setRenderHint(QPainter::TextAntialiasing, true);
-          p.setFont(morvane::qt::screenFonts().font(spec));
+          p.setFont(morvane::qt::screenFonts().font(face));
           p.setPen(QColor(Qt::blue));
-          p.drawText(QPoint(7, 40 + morvane::qt::screenFonts().ascent(spec)), QString::fromUtf8(text));
+          p.drawText(QPoint(7, 40 + morvane::qt::screenFonts().ascent(face)), QString::fromUtf8(text));
         }
         EXPECT_TRUE(img().convertToFormat(QImage::Format_RGB32) == expected) << "round " << round;
       }
