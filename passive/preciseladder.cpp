@@ -265,12 +265,19 @@ bool PreciseAllPoleValues(const poly2l& function, int filterType, long double te
   // What rounding leaves of roots on the axis or at the origin.
   if (aF < 1e-9L * b) aF = 0.0L;
 
+  // The angles depend on the order alone, and their series in `precise` cost more than the
+  // rest of the synthesis: a design change that keeps the order (each keystroke in a band
+  // edit) takes them from the last call.
   static precise sines[polyp::capacity + 1], cosines[polyp::capacity + 1];
-  const precise piP = PiP();
-  for (int k = 1; k <= n / 2; ++k) {
-    const precise t = piP * precise(2 * k - 1) / precise(2 * n);
-    sines[k] = SinP(t);
-    cosines[k] = CosP(t);
+  static int anglesOrder = 0;
+  if (anglesOrder != n) {
+    const precise piP = PiP();
+    for (int k = 1; k <= n / 2; ++k) {
+      const precise t = piP * precise(2 * k - 1) / precise(2 * n);
+      sines[k] = SinP(t);
+      cosines[k] = CosP(t);
+    }
+    anglesOrder = n;
   }
   const precise A(a), B(b), AF(aF);
   const precise BF = filterType == 2 ? AF : SqrtP(B * B - A * A + AF * AF);

@@ -1,8 +1,12 @@
 #include "poly/partialfractions.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "numeric/mathl.h"
 #include "numeric/vectorl.h"
 #include "poly/evaluate.h"
+#include "poly/recentresults.h"
 #include "poly/rootops.h"
 
 namespace {
@@ -101,8 +105,32 @@ polys2l ExtractPartialFraction(polys2l& s, rootl roots) {
   return polys2l(t);
 }
 
-polyml MakeParallelForm(const polyml& c, const poly2l& h) {
-  polyml l = c;
+namespace {
+
+// The terms of a parallel form and its constant: what MakeParallelForm computes, a function
+// of the function's coefficients and of the cascade's denominators and pole frequencies
+// alone (a term keeps nothing of the function's trailer).
+struct ParallelTerms {
+  std::vector<polys2l> term;  // sections 1..count
+  long double constant = 0.0L;
+};
+struct ParallelFormsFound;
+
+ValueKey parallelFormKey(const polyml& c, const poly2l& h) {
+  ValueKey key;
+  key.addPolynomial(h.numerator);
+  key.addPolynomial(h.denominator);
+  key.add(c.count);
+  for (int k = 1; k <= c.count; ++k) {
+    key.addPolynomial(c.section[k].denominator);
+    key.add(c.poleFrequency[k]);
+  }
+  return key;
+}
+
+ParallelTerms splitIntoTerms(const polyml& c, const poly2l& h) {
+  ParallelTerms found;
+  found.term.reserve(static_cast<std::size_t>(std::max(c.count, 0)));
   // The terms are split off at a unit frequency scale and scaled back: in rad/s the
   // linear system's coefficients span the powers of the poles' frequencies (1e31 at
   // order 8 near 10^4 rad/s), and its solution loses every digit.
@@ -114,18 +142,44 @@ polyml MakeParallelForm(const polyml& c, const poly2l& h) {
     rootl r(c.section[k].denominator);
     r /= f;
     const poly2l t = ExtractPartialFraction(w, r);
-    l.section[k] = polys2l(t);
-    if (f != 1.0L) l.section[k].scaleFrequency(1.0L / f);
-    polysl& num = l.section[k].numerator;
+    polys2l term(t);
+    if (f != 1.0L) term.scaleFrequency(1.0L / f);
+    polysl& num = term.numerator;
     // A band-pass term whose constant is negligible at the pole frequency is a s.
     if (num.degree == 1 && AbsL(num.c[0] * c.poleFrequency[k]) < 1e-12L * AbsL(num.c[1]))
       num.c[0] = 0.0L;
+    found.term.push_back(term);
+  }
+  found.constant = w.numerator.c[0] / w.denominator.c[0];
+  return found;
+}
+
+}  // namespace
+
+polyml MakeParallelForm(const polyml& c, const poly2l& h) {
+  // Each re-run of a window rebuilds the same parallel form: the last few are kept. A
+  // system beyond the solver's capacity is split again each time, so that its report is
+  // not lost.
+  const bool remembered = c.count >= 1 && h.denominator.degree <= matrixl::capacity;
+  ParallelTerms computed;
+  const ParallelTerms* terms = nullptr;
+  if (remembered) {
+    auto& found = RecentResults<ParallelFormsFound, ParallelTerms, 8>::Of();
+    ValueKey key = parallelFormKey(c, h);
+    terms = found.find(key);
+    if (terms == nullptr) terms = &found.keep(std::move(key), splitIntoTerms(c, h));
+  } else {
+    computed = splitIntoTerms(c, h);
+    terms = &computed;
+  }
+  polyml l = c;
+  for (int k = 1; k <= c.count; ++k) {
+    l.section[k] = terms->term[static_cast<std::size_t>(k - 1)];
     l.poleQ[k] = c.poleQ[k];
     l.poleFrequency[k] = c.poleFrequency[k];
   }
-  const long double constant = w.numerator.c[0] / w.denominator.c[0];
-  l.overallConstant = constant;
-  l.section[0] = constant;
+  l.overallConstant = terms->constant;
+  l.section[0] = terms->constant;
   l.parallel = 1;
   l.valid = 1;
   return l;

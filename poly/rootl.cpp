@@ -6,12 +6,14 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "numeric/capacity.h"
 #include "numeric/constants.h"
 #include "numeric/mathl.h"
 #include "poly/evaluate.h"
 #include "poly/poly2l.h"
+#include "poly/recentresults.h"
 #include "poly/rootl_internal.h"
 
 namespace {
@@ -183,7 +185,38 @@ void MonicQuadratic(const polyl& p, rootl& r) {
 
 rootl::rootl(const polysl& p) : rootl(ToPolyl(p)) {}
 
+namespace {
+
+// The finder reads nothing but the coefficients and the conditioning switch: the lists it
+// found for the last polynomials of degree three and above are handed out again.
+struct RootListsFound;
+constexpr int kRememberedFromDegree = 3;
+
+ValueKey rootListKey(const polyl& p) {
+  ValueKey key;
+  key.add(skipConditioning ? 1 : 0);
+  key.addPolynomial(p);
+  return key;
+}
+
+}  // namespace
+
 rootl::rootl(polyl p) {
+  if (p.degree < kRememberedFromDegree || p.degree > polyl::capacity) {
+    find(std::move(p));
+    return;
+  }
+  auto& found = RecentResults<RootListsFound, rootl, 32>::Of();
+  ValueKey key = rootListKey(p);
+  if (const rootl* kept = found.find(key)) {
+    *this = *kept;
+    return;
+  }
+  find(std::move(p));
+  found.keep(std::move(key), *this);
+}
+
+void rootl::find(polyl p) {
   if (Unusable(p)) {
     Refuse(*this);
     return;

@@ -51,6 +51,9 @@ struct rootl {
   // Low-pass to high-pass: every root r becomes x/r; roots at the origin, which have
   // no finite image, are removed, and each tag moves with its root.
   void highPass(long double x);
+
+ private:
+  void find(polyl p);  // the finder itself, behind the constructor's memo
 };
 
 // The monic polynomial of a root list (cleared, then multiplyOut).

@@ -229,6 +229,19 @@ TEST(ParallelForm, SectionsFollowTheCascadeAndSumToTheFunction) {
   for (const auto& p : points) expectClose(pe->valueAt(p), e.valueAt(p), "parallel with constant");
 }
 
+// The parallel forms split last are handed out again: one cascade under two numerators,
+// and the first once more, each sums to its own function.
+TEST(ParallelForm, OneCascadeUnderOtherNumeratorsSplitsEachItsOwnWay) {
+  const polyl d = polyl(1.0L, 0.4L, 1.0L) * polyl(1.0L, 1.1L, 2.5L);
+  const poly2l first(polyl(1.0L), d), second(polyl(1.0L, 0.0L, 0.5L), d);
+  auto cascade = std::make_unique<polyml>(first);
+  const complexl points[] = {complexl(0.3L, 0.7L), complexl(2.0L, 0.0L), complexl(-0.4L, 5.0L)};
+  for (const poly2l* h : {&first, &second, &first}) {
+    auto parallel = std::make_unique<polyml>(MakeParallelForm(*cascade, *h));
+    for (const auto& p : points) expectClose(parallel->valueAt(p), h->valueAt(p), "parallel sum");
+  }
+}
+
 // Roots of a monic term denominator of degree 1 or 2.
 std::vector<complexl> termRoots(const std::vector<long double>& d) {
   if (d.size() == 2) return {complexl(-d[0], 0.0L)};

@@ -1,0 +1,76 @@
+#pragma once
+// The last few results of a pure function, kept per thread and handed out again for inputs
+// equal to the bit.
+//
+// One design hands the root finder and the partial-fraction split the same polynomials
+// many times over (each open window's re-run rebuilds the transfer function, its cascade
+// and its parallel form from the same coefficients). A function of nothing but its
+// arguments can then give back what it found before. The key is the arguments' bits: the
+// ten bytes of an extended real that carry its value (never its padding), so that equal
+// values with other bits (a zero's sign) are other inputs, and whatever else the function
+// reads (a global switch) must be put into the key by the caller.
+
+#include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "poly/polyl.h"
+
+class ValueKey {
+ public:
+  void add(long double x) {
+    unsigned char b[10];
+    std::memcpy(b, &x, sizeof b);
+    bytes_.insert(bytes_.end(), b, b + sizeof b);
+  }
+  void add(int x) {
+    unsigned char b[sizeof x];
+    std::memcpy(b, &x, sizeof b);
+    bytes_.insert(bytes_.end(), b, b + sizeof b);
+  }
+  // The degree and the coefficients in use.
+  template <class P>
+  void addPolynomial(const P& p) {
+    add(p.degree);
+    for (int i = 0; i <= p.degree; ++i) add(p.c[i]);
+  }
+  bool operator==(const ValueKey& other) const { return bytes_ == other.bytes_; }
+
+ private:
+  std::vector<unsigned char> bytes_;
+};
+
+// Up to N results of one function with their keys, the oldest replaced first; Function is
+// a tag type of the function's own, so that two functions never share their results. Made
+// on a thread's first use (Of), so that a thread that never calls the function clears
+// nothing.
+template <class Function, class Result, int N>
+class RecentResults {
+ public:
+  static RecentResults& Of() {
+    static thread_local std::unique_ptr<RecentResults> kept;
+    if (!kept) kept = std::make_unique<RecentResults>();
+    return *kept;
+  }
+
+  const Result* find(const ValueKey& key) const {
+    for (int i = 0; i < used_; ++i)
+      if (keys_[i] == key) return &results_[i];
+    return nullptr;
+  }
+
+  const Result& keep(ValueKey key, Result result) {
+    const int slot = next_;
+    keys_[slot] = std::move(key);
+    results_[slot] = std::move(result);
+    next_ = (next_ + 1) % N;
+    if (used_ < N) ++used_;
+    return results_[slot];
+  }
+
+ private:
+  ValueKey keys_[N];
+  Result results_[N];
+  int used_ = 0, next_ = 0;
+};
