@@ -2,6 +2,7 @@
 // border and stay-on-top style, showing and activation, and the deferred paint.
 #include <QCloseEvent>
 #include <QMoveEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -66,6 +67,37 @@ bool samePixels(const QImage& image, const QRect& box, const std::vector<QRgb>& 
   return true;
 }
 
+// Copies the surface's pixels in `region` (the widget's coordinates) straight into the
+// image the painter paints on, when that is a plain raster image of 32-bit pixels at one
+// device pixel per pixel and the painter only translates; false (nothing done) otherwise.
+// The surface is opaque, so a copy is what drawImage would draw; but drawImage under a clip
+// of many rectangles (the window less its controls) blends row spans through Qt's thread
+// pool, and the hand-offs cost more than the copy: a keystroke that repaints every result
+// window spent a sixth of its time on them.
+bool copySurfaceInto(QPainter& p, const QImage& surface, const QRegion& region) {
+  QPaintEngine* engine = p.paintEngine();
+  if (engine == nullptr || engine->type() != QPaintEngine::Raster || p.hasClipping()) return false;
+  QPaintDevice* device = engine->paintDevice();
+  if (device == nullptr || device->devType() != QInternal::Image) return false;
+  QImage& target = *static_cast<QImage*>(device);
+  if (target.format() != QImage::Format_RGB32 && target.format() != QImage::Format_ARGB32_Premultiplied) return false;
+  if (surface.format() != QImage::Format_RGB32 || target.devicePixelRatio() != 1.0 ||
+      surface.devicePixelRatio() != 1.0)
+    return false;
+  const QTransform t = p.deviceTransform();
+  if (t.type() > QTransform::TxTranslate) return false;
+  const int dx = int(t.dx()), dy = int(t.dy());
+  if (dx != t.dx() || dy != t.dy()) return false;
+  QRegion copied = region.translated(dx, dy) & surface.rect().translated(dx, dy) & target.rect();
+  const QRegion clip = engine->systemClip();
+  if (!clip.isEmpty()) copied &= clip;
+  for (const QRect& r : copied)
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      std::memcpy(target.scanLine(y) + std::size_t(r.left()) * 4,
+                  surface.constScanLine(y - dy) + std::size_t(r.left() - dx) * 4, std::size_t(r.width()) * 4);
+  return true;
+}
+
 }  // namespace
 
 void FormWindow::paintEvent(QPaintEvent* e) {
@@ -73,7 +105,7 @@ void FormWindow::paintEvent(QPaintEvent* e) {
   TForm* f = form();
   const QImage* image = surfaceImage();
   if (image != nullptr) {
-    p.drawImage(e->rect(), *image, e->rect());
+    if (!copySurfaceInto(p, *image, e->region())) p.drawImage(e->rect(), *image, e->rect());
     // Beyond the image (a resize not yet painted) shows the form colour.
     const QRegion rest = QRegion(e->rect()) - QRegion(image->rect());
     for (const QRect& r : rest) p.fillRect(r, resolveColor(f->Color()));

@@ -519,6 +519,68 @@ TEST_F(MirrorTest, ANewDrawingRepaintsWhatShowsItAndLeavesOpaqueControlsAlone) {
   EXPECT_TRUE(showsWhatAFreshPaintDraws());
 }
 
+// What a window shows of its drawing is the drawing pixel for pixel, however the region
+// painted is cut up by the controls on it: a pattern with a different colour in every
+// column and row, where a pixel taken from a neighbour shows.
+TEST_F(MirrorTest, TheWindowShowsItsDrawingPixelForPixel) {
+  TForm* f = newForm(300, 200);
+  int shade = 0;
+  const auto columnRgb = [&](int x) { return qRgb((x * 7 + shade) % 256, (x * 3) % 256, 128); };
+  const auto rowRgb = [&](int y) { return qRgb(0, (y * 11 + shade) % 256, 255 - y); };
+  const auto toColor = [](QRgb c) { return static_cast<TColor>(RGB(qRed(c), qGreen(c), qBlue(c))); };
+  f->OnPaint = [&](TObject*) {
+    for (int x = 0; x < 300; x += 3) {
+      f->Canvas()->Brush()->setColor(toColor(columnRgb(x)));
+      f->Canvas()->FillRect(TRect(x, 0, x + 1, 200));
+    }
+    for (int y = 0; y < 200; y += 5) {
+      f->Canvas()->Brush()->setColor(toColor(rowRgb(y)));
+      f->Canvas()->FillRect(TRect(0, y, 300, y + 1));
+    }
+  };
+  auto* label = add<TLabel>(f, 120, 20, 60, 16);
+  label->setTransparent(true);
+  label->setCaption("label");
+  auto* check = add<TCheckBox>(f, 120, 60, 80, 20);
+  check->setCaption("check");
+  add<TScrollBar>(f, 0, 150, 300, 17);
+  f->Show();
+  for (int k = 0; k < 3; ++k) pumpQt();
+  QWidget* w = widget(f);
+  const auto shown = [&] {
+    return w->screen()->grabWindow(w->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  // Every pixel outside the controls' boxes against the pattern.
+  const QRegion controls = QRegion(120, 20, 60, 16) + QRegion(120, 60, 80, 20) + QRegion(0, 150, 300, 17);
+  const auto wrongPixels = [&](const QImage& image) {
+    int wrong = 0;
+    for (int y = 0; y < std::min(200, f->ClientHeight()); ++y)
+      for (int x = 0; x < std::min(300, f->ClientWidth()); ++x) {
+        if (controls.contains(QPoint(x, y))) continue;
+        const QRgb want = y % 5 == 0 ? rowRgb(y) : x % 3 == 0 ? columnRgb(x) : kFormRgb;
+        wrong += !sameRgb(image.pixel(x, y), want);
+      }
+    return wrong;
+  };
+  for (int k = 0; k < 2; ++k) {
+    shade += 40;
+    f->Repaint();
+    pumpQt();
+    EXPECT_EQ(wrongPixels(shown()), 0) << "repaint " << k;
+  }
+  // Drawing outside a paint, beside and under the label.
+  f->Canvas()->Brush()->setColor(clRed);
+  f->Canvas()->FillRect(TRect(250, 21, 251, 30));
+  f->Canvas()->FillRect(TRect(175, 22, 176, 34));
+  for (int k = 0; k < 3; ++k) pumpQt();
+  const QImage now = shown();
+  EXPECT_TRUE(sameRgb(now.pixel(175, 25), qRgb(255, 0, 0)));
+  EXPECT_FALSE(sameRgb(now.pixel(176, 25), qRgb(255, 0, 0)));
+  EXPECT_TRUE(sameRgb(now.pixel(250, 22), qRgb(255, 0, 0)));
+  EXPECT_FALSE(sameRgb(now.pixel(251, 22), qRgb(255, 0, 0)));
+  EXPECT_TRUE(now == w->grab().toImage().convertToFormat(QImage::Format_RGB32));
+}
+
 TEST_F(MirrorTest, ShowModalRunsANestedLoopUntilAButtonAnswers) {
   TForm* main = newForm();
   main->Show();
