@@ -374,7 +374,7 @@ bool TransferRoute(data& record, const circuit& c, long double tEnd, long double
   const long double d0 = fabsl(t.denominator.c[0]);
   if (d0 > 1e4L || d0 < 1e-4L) return false;
   TransferScratch& s = transferScratch();
-  s.cascade = polyml(t);
+  s.cascade.factor(t);
   s.parallel = MakeParallelForm(s.cascade, t);
   SimulateNormalisedSet(record, s.cascade, s.parallel, false, h, v, w0c, g, b);
   return true;

@@ -167,7 +167,7 @@ void FillFunctionSets(FunctionSets& out, const polyml& set, const poly2l& whole,
   out.standard = MakeSingleSectionSet(out.whole);
   if (set.parallel) {
     out.parallel = set;
-    out.cascade = polyml(out.whole);
+    out.cascade.factor(out.whole);
     out.parallelOffered = true;
   } else {
     out.cascade = set;

@@ -755,7 +755,7 @@ void TGZfunc::FactorFirCascade() {
   Screen->setCursor(crHourGlass);
   {
     const ConditioningOff plain;
-    cascadeSet = polyml(standardSet.factored);
+    cascadeSet.factor(standardSet.factored);
   }
   spareCascadeSet = cascadeSet;
   Screen->setCursor(previous);

@@ -138,7 +138,7 @@ void discreteRun(TMain& m, bool anyVisible) {
     Screen->setCursor(crHourGlass);
     {
       const ConditioningOff plain;
-      zfuncCascade2 = polyml(zfuncStandard.factored);
+      zfuncCascade2.factor(zfuncStandard.factored);
     }
     discreteCascade = zfuncCascade2;
     zfuncCascade2.valid = 1;

@@ -73,7 +73,7 @@ bool PrepareFir(long double gain) {
     --discreteFunction.numerator.degree;
   discreteFunction.denominator = polyl::monomial(1.0L, n);
   discreteFunction.valid = 1;
-  discreteCascade = polyml(discreteFunction);
+  discreteCascade.factor(discreteFunction);
   MergeFirstOrderSections(discreteCascade);
   SetEqualSectionGains(discreteCascade, gain);
   // The equal gains stand: the continuous sections' gains are of no FIR section.

@@ -157,6 +157,12 @@ ParallelTerms splitIntoTerms(const polyml& c, const poly2l& h) {
 }  // namespace
 
 polyml MakeParallelForm(const polyml& c, const poly2l& h) {
+  polyml l = c;
+  MakeParallelFormInto(l, h, l);
+  return l;
+}
+
+void MakeParallelFormInto(const polyml& c, const poly2l& h, polyml& l) {
   // Each re-run of a window rebuilds the same parallel form: the last few are kept. A
   // system beyond the solver's capacity is split again each time, so that its report is
   // not lost.
@@ -172,17 +178,12 @@ polyml MakeParallelForm(const polyml& c, const poly2l& h) {
     computed = splitIntoTerms(c, h);
     terms = &computed;
   }
-  polyml l = c;
-  for (int k = 1; k <= c.count; ++k) {
-    l.section[k] = terms->term[static_cast<std::size_t>(k - 1)];
-    l.poleQ[k] = c.poleQ[k];
-    l.poleFrequency[k] = c.poleFrequency[k];
-  }
+  if (&l != &c) l = c;
+  for (int k = 1; k <= l.count; ++k) l.section[k] = terms->term[static_cast<std::size_t>(k - 1)];
   l.overallConstant = terms->constant;
   l.section[0] = terms->constant;
   l.parallel = 1;
   l.valid = 1;
-  return l;
 }
 
 polyml ToParallelForm(const polyml& c) {

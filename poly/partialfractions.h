@@ -19,5 +19,7 @@ polys2l ExtractPartialFraction(polys2l& s, rootl roots);
 
 // The parallel set of h whose section k holds the poles of cascade section k of c.
 polyml MakeParallelForm(const polyml& c, const poly2l& h);
+// The same into l, which may be c itself (a set of 250 KB not built twice).
+void MakeParallelFormInto(const polyml& c, const poly2l& h, polyml& l);
 // The parallel set of the function a cascade represents.
 polyml ToParallelForm(const polyml& c);

@@ -153,7 +153,20 @@ void polyml::clear() {
   factored.clear();
 }
 
-polyml::polyml(const poly2l& h) : polyml() {
+polyml::polyml(const poly2l& h) : polyml() { factorCleared(h); }
+
+void polyml::factor(const poly2l& h) {
+  const char* at = reinterpret_cast<const char*>(&h);
+  if (at >= reinterpret_cast<const char*>(this) && at < reinterpret_cast<const char*>(this + 1)) {
+    const poly2l own = h;  // one of this set's own functions: cleared below
+    factor(own);
+    return;
+  }
+  clear();
+  factorCleared(h);
+}
+
+void polyml::factorCleared(const poly2l& h) {
   const polyl& n = h.numerator;
   const polyl& d = h.denominator;
   const int dd = d.degree;
@@ -165,7 +178,7 @@ polyml::polyml(const poly2l& h) : polyml() {
     section[1].denominator = MakePolysl(Normalized(d));
   } else {
     rootl z(n), p(d);
-    *this = PairIntoSections(z, p, h);
+    PairIntoClearedSet(z, p, h, *this);
     return;
   }
   count = 1;
@@ -251,6 +264,11 @@ void polyml::sortSections(bool rule) {
 
 polyml PairIntoSections(rootl& z, rootl& p, const poly2l& h) {
   polyml m;
+  PairIntoClearedSet(z, p, h, m);
+  return m;
+}
+
+void PairIntoClearedSet(rootl& z, rootl& p, const poly2l& h, polyml& m) {
   // zeros and poles exactly at the origin cancel in pairs
   for (int i = 1; i <= z.count;) {
     bool removed = false;
@@ -375,7 +393,6 @@ polyml PairIntoSections(rootl& z, rootl& p, const poly2l& h) {
     }
   }
   m.factored = h;
-  return m;
 }
 
 polyml FactorLikeCascade(const poly2l& h, const polyml& c) {

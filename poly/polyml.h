@@ -46,6 +46,9 @@ struct polyml {
   // The cascade of one section (several sections where its denominator splits).
   explicit polyml(const polys2l& s);
 
+  // This set becomes the cascade of h, as polyml(h) makes it, without a second set of
+  // 250 KB to build and copy.
+  void factor(const poly2l& h);
   void clear();
   // Reorders numerators and denominators among the sections (pole Q and frequency move
   // with their denominator); rule adds the move of a real zero from a second-order to a
@@ -96,12 +99,17 @@ struct polyml {
   // would return, bit for bit, and the channel is left as they would leave it (reset
   // applies before the first sample). y may be x; it holds at least x.size() values.
   void processSamples(std::span<const long double> x, std::span<long double> y, int channel, bool reset) const;
+
+ private:
+  void factorCleared(const poly2l& h);  // polyml(h) from a cleared set
 };
 
 // The cascade of h from its zero list z and pole list p (complex roots as adjacent
 // conjugate pairs). Zeros and poles exactly at the origin cancel in pairs; the lists
 // are shortened accordingly.
 polyml PairIntoSections(rootl& z, rootl& p, const poly2l& h);
+// The same into m, which must be as clear() leaves it.
+void PairIntoClearedSet(rootl& z, rootl& p, const poly2l& h, polyml& m);
 // The cascade of h whose poles are those of the reference set c and whose sections
 // follow c's section order.
 polyml FactorLikeCascade(const poly2l& h, const polyml& c);

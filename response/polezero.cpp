@@ -219,7 +219,7 @@ void FactorTaps() {
   {
     const morvane::BusyCursor busy;
     const ConditioningOff skip;
-    zfuncCascade2 = polyml(discreteFunction);
+    zfuncCascade2.factor(discreteFunction);
   }
   discreteCascade = zfuncCascade2;
   zfuncCascade2.valid = 1;

@@ -232,7 +232,7 @@ bool ParallelSplitLost(const polyml& p) {
 }
 
 void FormWorkingParallel() {
-  workingParallel = MakeParallelForm(workingCascade, workingFunction);
+  MakeParallelFormInto(workingCascade, workingFunction, workingParallel);
   if (ParallelSplitLost(workingParallel)) workingCascade.repeatedPoles = workingParallel.repeatedPoles = 1;
 }
 

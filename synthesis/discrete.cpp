@@ -134,7 +134,7 @@ void InvariantOnParallel(bool step, double t, const poly2l* c) {
   CleanNumerator(discreteFunction.numerator);
   TrimTop(discreteFunction.numerator);
   if (c) {
-    discreteCascade = polyml(discreteFunction);
+    discreteCascade.factor(discreteFunction);
     discreteParallel = ToParallelForm(discreteCascade);
   } else {
     discreteCascade = FactorLikeCascade(discreteFunction, discreteParallel);

@@ -192,7 +192,7 @@ void BuildNetworkFunctions() {
         if (!transferEdit) reflectionCascade = PairIntoSections(zeros, poles, reflectionWork);
         for (int i = 1; i <= reflectionZeros.count; ++i) reflectionZeros.root[i] = reflectionZeros.root[i] * passBandFrequency;
       } else if (!transferEdit) {
-        reflectionCascade = polyml(reflectionWork);
+        reflectionCascade.factor(reflectionWork);
       }
 
       if (!delayType) {

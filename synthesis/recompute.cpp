@@ -133,7 +133,7 @@ void refreshPrototypeCopies() {
   const poly2l normalised = Normalized(protoFunction);
   sfuncProtoStandard.count = 1;
   sfuncProtoStandard.factored = normalised;
-  sfuncProtoCascade = polyml(normalised);
+  sfuncProtoCascade.factor(normalised);
   sfuncProtoCascade.normalize();
   if (!sfuncProtoCascade.repeatedPoles) sfuncProtoParallel = MakeParallelForm(sfuncProtoCascade, normalised);
   for (polyml* set : {&sfuncProtoStandard, &sfuncProtoCascade, &sfuncProtoParallel}) {

@@ -175,7 +175,7 @@ void BuildWorkingFunction() {
   if (filterType == 7 && controls.customTypeItem != 0) {
     workingCascade = customCascade;
   } else {
-    workingCascade = polyml(workingFunction);
+    workingCascade.factor(workingFunction);
     workingCascade.repeatedPoles = 0;
   }
   const bool wideBand = controls.hiLoApprox.on() && activeMode;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -247,6 +248,34 @@ TEST(CascadeFactoring, FollowingAReferenceSetKeepsItsSectionOrder) {
     EXPECT_NEAR(static_cast<double>(m.poleQ[k]), static_cast<double>(reference.poleQ[k]), 1e-15) << k;
   }
   EXPECT_LE(WorstSweep(m, h2), 1e-17L);
+}
+
+// A set factored in place is the set polyml(h) makes, whatever it held before (a longer
+// cascade, or the very function it is given, which the clearing would otherwise wipe).
+TEST(CascadeFactoring, FactoringInPlaceMakesTheSameSetAsAFreshOne) {
+  const poly2l eighth(polylOne, P({1, 5.1258308955L, 13.1370849898L, 21.8461510729L, 25.6883740923L,
+                                   21.8461510729L, 13.1370849898L, 5.1258308955L, 1}));
+  const poly2l fourth(P({2, 0, 1}), P({1, 2.6131259297527530557L, 3.4142135623730950488L, 2.6131259297527530557L, 1}));
+  const poly2l quadratic(polylOne, P({1, 0.5L, 2}));  // closed form, one section
+  const auto same = [](const polyml& a, const polyml& b) {
+    if (a.count != b.count || a.repeatedPoles != b.repeatedPoles || a.overallConstant != b.overallConstant ||
+        !(a.factored.numerator == b.factored.numerator) || !(a.factored.denominator == b.factored.denominator))
+      return false;
+    for (int k = 0; k <= polyml::capacity; ++k)
+      if (!(a.section[k].numerator == b.section[k].numerator) || !(a.section[k].denominator == b.section[k].denominator) ||
+          a.poleQ[k] != b.poleQ[k] || a.poleFrequency[k] != b.poleFrequency[k])
+        return false;
+    return true;
+  };
+  for (const poly2l* h : {&fourth, &quadratic, &eighth}) {
+    auto fresh = std::make_unique<polyml>(*h);
+    auto inPlace = std::make_unique<polyml>(eighth);
+    inPlace->factor(*h);
+    EXPECT_TRUE(same(*inPlace, *fresh)) << h->denominator.degree;
+    if (h->denominator.degree <= 2) continue;  // a closed form keeps no factored function
+    inPlace->factor(inPlace->factored);
+    EXPECT_TRUE(same(*inPlace, *fresh)) << h->denominator.degree << ", from its own function";
+  }
 }
 
 TEST(SectionSet, SingleSectionSetKeepsTheWholeFunction) {
