@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cstdint>
+#include <emmintrin.h>
 #include <vector>
 
 #include "gui/forms.h"
@@ -67,6 +69,17 @@ bool samePixels(const QImage& image, const QRect& box, const std::vector<QRgb>& 
   return true;
 }
 
+void streamRow(uchar* to, const uchar* from, std::size_t bytes) {
+  const std::size_t head = std::min(bytes, std::size_t((16 - reinterpret_cast<std::uintptr_t>(to) % 16) % 16));
+  std::memcpy(to, from, head);
+  to += head;
+  from += head;
+  bytes -= head;
+  for (; bytes >= 16; bytes -= 16, to += 16, from += 16)
+    _mm_stream_si128(reinterpret_cast<__m128i*>(to), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+  std::memcpy(to, from, bytes);
+}
+
 // Copies the surface's pixels in `region` (the widget's coordinates) straight into the
 // image the painter paints on, when that is a plain raster image of 32-bit pixels at one
 // device pixel per pixel and the painter only translates; false (nothing done) otherwise.
@@ -93,8 +106,9 @@ bool copySurfaceInto(QPainter& p, const QImage& surface, const QRegion& region) 
   if (!clip.isEmpty()) copied &= clip;
   for (const QRect& r : copied)
     for (int y = r.top(); y <= r.bottom(); ++y)
-      std::memcpy(target.scanLine(y) + std::size_t(r.left()) * 4,
-                  surface.constScanLine(y - dy) + std::size_t(r.left() - dx) * 4, std::size_t(r.width()) * 4);
+      streamRow(target.scanLine(y) + std::size_t(r.left()) * 4,
+                surface.constScanLine(y - dy) + std::size_t(r.left() - dx) * 4, std::size_t(r.width()) * 4);
+  _mm_sfence();
   return true;
 }
 
