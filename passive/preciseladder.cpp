@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "numeric/mathl.h"
 #include "numeric/precisemath.h"
 #include "poly/polyp.h"
+#include "poly/recentresults.h"
 #include "poly/rootl.h"
 #include "poly/rootp.h"
 
@@ -149,8 +152,46 @@ bool preciseBesselValues(const poly2l& function, const polyl& d, long double ter
 
 }  // namespace
 
+namespace {
+
+bool allPoleValues(const poly2l& function, int filterType, long double terminationRatio, long double* values, int n);
+
+// What one call found: its answer and, when it found them, the values of slots 1..n.
+struct AllPoleValuesFound {
+  bool found = false;
+  std::vector<long double> values;
+};
+struct AllPoleLaddersFound;
+
+}  // namespace
+
+// The prototype's ladder does not move with the design's frequencies: each keystroke in a
+// band edit, and the passive and line windows alike, ask for the same values again, and
+// the multi-precision work takes a millisecond.
 bool PreciseAllPoleValues(const poly2l& function, int filterType, long double terminationRatio, long double* values,
                           int n) {
+  if (n < 0 || n > polyp::capacity) return allPoleValues(function, filterType, terminationRatio, values, n);
+  ValueKey key;
+  key.add(filterType);
+  key.add(terminationRatio);
+  key.add(n);
+  key.addPolynomial(function.numerator);
+  key.addPolynomial(function.denominator);
+  auto& kept = RecentResults<AllPoleLaddersFound, AllPoleValuesFound, 4>::Of();
+  const AllPoleValuesFound* found = kept.find(key);
+  if (found == nullptr) {
+    AllPoleValuesFound now;
+    now.values.assign(std::size_t(n) + 1, 0.0L);
+    now.found = allPoleValues(function, filterType, terminationRatio, now.values.data(), n);
+    found = &kept.keep(std::move(key), std::move(now));
+  }
+  if (found->found) std::copy(found->values.begin() + 1, found->values.end(), values + 1);
+  return found->found;
+}
+
+namespace {
+
+bool allPoleValues(const poly2l& function, int filterType, long double terminationRatio, long double* values, int n) {
   if (filterType != 1 && filterType != 2 && filterType != 3) return false;
   const polyl& num = function.numerator;
   const polyl& den = function.denominator;
@@ -305,6 +346,8 @@ bool PreciseAllPoleValues(const poly2l& function, int filterType, long double te
 
   return continuedFraction(P, Q, values, n);
 }
+
+}  // namespace
 
 #include "records/circuit.h"
 
