@@ -192,6 +192,9 @@ QImageDevice::QImageDevice(int w, int h, const QColor& fill) {
   height_ = std::max(0, h);
   painter_.attach(&image_);
   painter_.beforeBegin = [this] { makePixels(); };
+  painter_.beforeDraw = [this] {
+    if (erase_.pending && !fillingOver_) applyPendingErase();
+  };
   if (fill != QColor(Qt::white)) {
     makePixels();
     if (!image_.isNull()) image_.fill(fill);
@@ -235,6 +238,7 @@ void QImageDevice::resize(int w, int h) {
   h = std::max(0, h);
   const int ow = width_, oh = height_;
   if (w == ow && h == oh) return;
+  if (erase_.pending) applyPendingErase();
   width_ = w;
   height_ = h;
   if (!made_) return;  // still all white: the new size is white too
@@ -287,6 +291,45 @@ void QImageDevice::line(const TPenState& pen, TPoint a, TPoint b) {
   strokeWide(pen, points, 2);
 }
 
+void QImageDevice::fillRect(const TBrushState& brush, TRect r) {
+  const QColor color = resolveColor(brush.color);
+  if (brush.style != bsSolid || color.alpha() != 255 || width_ <= 0 || height_ <= 0) {
+    QtDevice::fillRect(brush, r);
+    return;
+  }
+  const QRect whole(0, 0, width_, height_);
+  const QRect box = QRect(QPoint(std::min(r.Left, r.Right), std::min(r.Top, r.Bottom)),
+                          QPoint(std::max(r.Left, r.Right) - 1, std::max(r.Top, r.Bottom) - 1)) &
+                    whole;
+  if (box == whole) {
+    // Everything drawn so far is covered: the fill waits.
+    erase_.pending = true;
+    erase_.color = color;
+    erase_.left = QRegion(whole);
+    return;
+  }
+  if (!erase_.pending) {
+    QtDevice::fillRect(brush, r);
+    return;
+  }
+  // Drawn over the waiting fill, which then leaves this box alone.
+  erase_.left -= box;
+  fillingOver_ = true;
+  QtDevice::fillRect(brush, r);
+  fillingOver_ = false;
+  if (erase_.left.isEmpty()) erase_.pending = false;
+}
+
+void QImageDevice::applyPendingErase() {
+  erase_.pending = false;
+  const QRegion left = std::move(erase_.left);
+  erase_.left = QRegion();
+  if (left.isEmpty()) return;
+  QPainter* p = painter_.begin();
+  if (p == nullptr) return;
+  for (const QRect& box : left) p->fillRect(box, erase_.color);
+}
+
 void QImageDevice::polyline(const TPenState& pen, const TPoint* points, int n) {
   if (n < 2 || pen.width <= 1 || pen.style == psClear) {
     QtDevice::polyline(pen, points, n);
@@ -300,6 +343,7 @@ void QImageDevice::erase(const QColor& color) {
 }
 
 void QImageDevice::setImage(const QImage& image) {
+  erase_ = PendingErase{};  // every pixel is replaced
   painter_.suspend();
   const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
   makePixels();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRegion>
 
 class QPrinter;
 
@@ -66,6 +67,9 @@ class QImageDevice : public QtDevice {
   // Wide pens are drawn straight into the pixels (widestroke.h), thin ones by Qt.
   void line(const TPenState& pen, TPoint a, TPoint b) override;
   void polyline(const TPenState& pen, const TPoint* points, int n) override;
+  // A solid fill of the whole surface (each paint's erase) waits for the next drawing
+  // call; the solid fills that come first take their boxes out of it.
+  void fillRect(const TBrushState& brush, TRect r) override;
   void flush() override {
     if (onFlush) onFlush();
   }
@@ -73,6 +77,7 @@ class QImageDevice : public QtDevice {
   // The image as it stands (the painter keeps writing into it in place).
   const QImage& image() const {
     makePixels();
+    if (erase_.pending) const_cast<QImageDevice*>(this)->applyPendingErase();
     return image_;
   }
   // True once the pixels exist.
@@ -87,6 +92,17 @@ class QImageDevice : public QtDevice {
 
  private:
   void wrap(int w, int h);
+  // The waiting fill, on what no later solid fill has covered.
+  void applyPendingErase();
+  // A graph draws its whole window over the erase that starts every paint: the erase waits,
+  // and the parts of it that the first solid fills cover are never written, some 2 MB a
+  // window and a paint.
+  struct PendingErase {
+    bool pending = false;
+    QColor color;
+    QRegion left;  // the pixels it still has to fill
+  } erase_;
+  bool fillingOver_ = false;  // a solid fill over the waiting erase is under way
   void adoptDetached();
   // The white pixels of the surface's size, when they are not made yet.
   void makePixels() const;

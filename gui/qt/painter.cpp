@@ -196,6 +196,7 @@ void GdiPainter::suspend() {
 FontMetricsCache& GdiPainter::fonts() { return deviceFonts_ ? *deviceFonts_ : screenFonts(); }
 
 QPainter* GdiPainter::begin() {
+  if (beforeDraw) beforeDraw();
   if (painter_.isActive()) return &painter_;
   if (beforeBegin) beforeBegin();
   if (!device_ || device_->width() <= 0 || device_->height() <= 0) return nullptr;

@@ -112,6 +112,8 @@ class GdiPainter {
   void suspend();
   // The open painter, begun on first use; null while there is no device or it is empty.
   QPainter* begin();
+  // Runs at the start of every drawing call, before the painter is used.
+  std::function<void()> beforeDraw;
 
   // Called after every drawing call, e.g. to schedule the widget update.
   std::function<void()> changed;
