@@ -870,6 +870,15 @@ bool isFree(const Actcir& c, int k, const CascadeFlags& flags) {
   return true;
 }
 
+// The points of the gain scaling's sweep and the running product of the sections there.
+struct GainSweep {
+  static constexpr int points = 1000;
+  static constexpr int size = points + 2;  // s = 0 (z = -1) and a point far above (z = 1) first
+  long double w[size];                     // the axis: s = j w
+  complexl z[size];                        // switched capacitor: the points of the circle
+  complexl product[size];
+};
+
 // The cumulative outputs of the free stages made to peak at one level over the band.
 void scaleGains(Actcir& c, polyml& L, const CascadeFlags& flags, const ActiveBuildOptions& opt) {
   int sections = L.count;
@@ -881,27 +890,41 @@ void scaleGains(Actcir& c, polyml& L, const CascadeFlags& flags, const ActiveBui
   long double lo = 0.05L * W, hi = 20.0L * W;
   if (d.lowPass) lo = 0.025L * W, hi = 2.0L * W;
   else if (d.bandPass) lo = 0.5L * d.lowerEdge, hi = 2.0L * d.upperEdge;
-  constexpr int points = 1000;
-  const long double step = (logl(hi) - logl(lo)) / points;
-  std::vector<complexl> at;
-  at.reserve(points + 2);
+  constexpr int points = GainSweep::points;
+  // Allocated on a thread's first call: a fresh block each build cost its page faults.
+  static thread_local std::unique_ptr<GainSweep> kept;
+  if (!kept) kept = std::make_unique<GainSweep>();
+  GainSweep& sweep = *kept;
+  const long double logLo = logl(lo);
+  const long double step = (logl(hi) - logLo) / points;
   if (c.switched) {
     const long double T = samplePeriod;
-    at.emplace_back(-1.0L, 0.0L);
-    at.emplace_back(1.0L, 0.0L);
+    sweep.z[0] = complexl(-1.0L, 0.0L);
+    sweep.z[1] = complexl(1.0L, 0.0L);
     for (int k = 0; k < points; ++k) {
-      const long double x = expl(logl(lo) + k * step);
-      at.emplace_back(cosl(x * T), sinl(x * T));
+      const long double x = expl(logLo + k * step);
+      sweep.z[k + 2] = complexl(cosl(x * T), sinl(x * T));
     }
   } else {
-    at.emplace_back(0.0L, 0.0L);
-    at.emplace_back(0.0L, 1e20L * W);
-    for (int k = 0; k < points; ++k) at.emplace_back(0.0L, expl(logl(lo) + k * step));
+    sweep.w[0] = 0.0L;
+    sweep.w[1] = 1e20L * W;
+    for (int k = 0; k < points; ++k) sweep.w[k + 2] = expl(logLo + k * step);
   }
-  std::vector<complexl> product(at.size(), complexl(1.0L, 0.0L));
+  const std::span<complexl> product(sweep.product);
+  for (complexl& v : product) v = complexl(1.0L, 0.0L);
+  // Each section's values multiply into the product exactly as product * valueAt would.
+  auto multiply = [&](int j) {
+    if (c.switched) L.multiplySectionAt(j, sweep.z, product);
+    else L.multiplySectionOnAxis(j, sweep.w, product);
+  };
+  // The largest magnitude, taken as MaxLL takes it (a NaN replaces the running largest and
+  // gives way to the next point).
   auto peak = [&]() {
     long double m = 0.0L;
-    for (const complexl& v : product) m = MaxLL(m, Abs(v));
+    for (const complexl& v : product) {
+      const long double a = Abs(v);
+      m = m > a ? m : a;
+    }
     return m;
   };
   long double nonFree = 1.0L;
@@ -909,14 +932,19 @@ void scaleGains(Actcir& c, polyml& L, const CascadeFlags& flags, const ActiveBui
     if (!isFree(c, j, flags)) nonFree *= c.stage[j].gain;
   long double F = AbsL(opt.panelGain) / nonFree, G = 1.0L;
   int first = 0;
+  // the last stage's peak, where it is free, is that of the whole product
+  bool wholePeakKept = false;
+  long double wholePeak = 0.0L;
   for (int j = 1; j <= c.count; ++j) {
-    for (size_t i = 0; i < at.size(); ++i) product[i] = product[i] * L.section[j].valueAt(at[i]);
+    multiply(j);
     if (!isFree(c, j, flags)) {
       F *= c.stage[j].gain;
       continue;
     }
     G *= c.stage[j].gain;
-    const long double M = G * peak();
+    const long double P = peak();
+    if (j == c.count) wholePeakKept = true, wholePeak = P;
+    const long double M = G * P;
     if (M == 0.0L || !std::isfinite(M)) continue;
     c.stage[j].gain *= F / M;
     G *= F / M;
@@ -926,7 +954,7 @@ void scaleGains(Actcir& c, polyml& L, const CascadeFlags& flags, const ActiveBui
   if (first == 0) return;
   long double all = 1.0L;
   for (int j = 1; j <= c.count; ++j) all *= c.stage[j].gain;
-  const long double M = peak() * all;
+  const long double M = (wholePeakKept ? wholePeak : peak()) * all;
   if (M != 0.0L && std::isfinite(M)) c.stage[first].gain *= AbsL(opt.panelGain) / M;
 }
 

@@ -4,13 +4,6 @@
 
 polarl::polarl(const complexl& z) : magnitude(Abs(z)), angle(Arg(z)) {}
 
-long double Abs(complexl z) {
-  if (z.re == 0.0L && z.im == 0.0L) return 0.0L;
-  if (z.im == 0.0L) return AbsL(z.re);
-  if (z.re == 0.0L) return AbsL(z.im);
-  return sqrtl(z.re * z.re + z.im * z.im);
-}
-
 long double Arg(complexl z) {
   if (z.re == 0.0L && z.im == 0.0L) return 0.0L;
   return atan2l(z.im, z.re);

@@ -7,6 +7,7 @@
 // loops therefore never multiply by a part that is exactly zero, and a zero factor
 // gives an exact zero whatever the other factor holds (an infinite part included).
 
+#include <cmath>
 #include <type_traits>
 
 #include "numeric/constants.h"
@@ -57,7 +58,14 @@ inline constexpr complexl complexMinusOne{-1.0L, 0.0L};
 
 // ---- magnitude and angle -------------------------------------------------------------
 
-long double Abs(complexl z);  // no scaling: overflows only beyond the extended range
+// No scaling: overflows only beyond the extended range. Inline: the sweeps take it at
+// every point.
+inline long double Abs(complexl z) {
+  if (z.re == 0.0L && z.im == 0.0L) return 0.0L;
+  if (z.im == 0.0L) return AbsL(z.re);
+  if (z.re == 0.0L) return AbsL(z.im);
+  return sqrtl(z.re * z.re + z.im * z.im);
+}
 long double Arg(complexl z);  // 0 for zero, else atan2l(im, re)
 
 // ---- compound operations -------------------------------------------------------------

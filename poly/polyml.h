@@ -75,6 +75,16 @@ struct polyml {
   // out[i] = the value at z = e^(j theta[i]), exactly as valueAt(complexl(x, y)) gives
   // it for the point (x, y) of UnitPoint(theta[i]). Sizes as valuesOnAxis.
   int valuesOnCircle(std::span<const long double> theta, std::span<complexl> out) const;
+  // product[i] *= the value of section k at s = j w[i], exactly as
+  // product[i] * section[k].valueAt(complexl(0, w[i])) gives it, by the axis kernel of that
+  // one section; the points where the product would have a part exactly 0 or not finite,
+  // and those valuesOnAxis leaves to the general path, take that product itself. Sizes as
+  // valuesOnAxis; returns how many points the general path gave.
+  int multiplySectionOnAxis(int k, std::span<const long double> w, std::span<complexl> product) const;
+  // The same at the points z[i] (the kernel takes those with a non-zero imaginary part and
+  // both parts within [-1, 1], as on the unit circle), exactly as
+  // product[i] * section[k].valueAt(z[i]) gives it.
+  int multiplySectionAt(int k, std::span<const complexl> z, std::span<complexl> product) const;
   // Every section normalised, leading constants gathered into the overall constant.
   void normalize();
   // s -> x s in every section and in the factored function.

@@ -114,37 +114,44 @@ bool Monomial(const long double* c, int degree) {
 
 // On the axis an even denominator is real at every point and an odd one imaginary; on
 // the circle only a constant one is real. The delay's coefficients only with slopes.
+// One section packed; returns the higher of its two degrees.
+int PackSection(const polys2l& s, bool axis, PackedSection& c, bool slopes) {
+  const int dn = UsableDegree(s.numerator), dd = UsableDegree(s.denominator);
+  for (int i = 0; i <= polysl::capacity; ++i) {
+    c.n[i] = i <= dn ? s.numerator.c[i] : 0.0L;
+    c.d[i] = i <= dd ? s.denominator.c[i] : 0.0L;
+  }
+  if (slopes) {
+    DerivativeCoefficients(c.n, c.nw);
+    DerivativeCoefficients(c.d, c.dw);
+    c.numeratorTurns = !Monomial(c.n, dn);
+  }
+  if (axis) {
+    c.divisor = ZeroFrom(c.d, 1, 2) ? Divisor::even : (ZeroFrom(c.d, 0, 2) ? Divisor::odd : Divisor::complete);
+  } else {
+    c.divisor = ZeroFrom(c.d, 1, 1) ? Divisor::even : Divisor::complete;
+  }
+  return MaxInt(dn, dd);
+}
+
+// The kernel's degree for a highest degree of top.
+int KernelDegree(int top) { return top <= 2 ? 2 : (top <= 4 ? 4 : 5); }
+
 void Pack(const polyml& m, bool axis, PackedSet& t, bool slopes = false) {
   t.runs = 0;
   t.sections = MinInt(MaxInt(m.count, 0), polyml::capacity) + 1;
   t.parallel = m.parallel != 0;
   int top = 0;
   for (int k = 0; k < t.sections; ++k) {
-    const polys2l& s = m.section[k];
     PackedSection& c = t.s[k];
-    const int dn = UsableDegree(s.numerator), dd = UsableDegree(s.denominator);
-    for (int i = 0; i <= polysl::capacity; ++i) {
-      c.n[i] = i <= dn ? s.numerator.c[i] : 0.0L;
-      c.d[i] = i <= dd ? s.denominator.c[i] : 0.0L;
-    }
-    if (slopes) {
-      DerivativeCoefficients(c.n, c.nw);
-      DerivativeCoefficients(c.d, c.dw);
-      c.numeratorTurns = !Monomial(c.n, dn);
-    }
-    if (axis) {
-      c.divisor = ZeroFrom(c.d, 1, 2) ? Divisor::even : (ZeroFrom(c.d, 0, 2) ? Divisor::odd : Divisor::complete);
-    } else {
-      c.divisor = ZeroFrom(c.d, 1, 1) ? Divisor::even : Divisor::complete;
-    }
-    top = MaxInt(top, MaxInt(dn, dd));
+    top = MaxInt(top, PackSection(m.section[k], axis, c, slopes));
     if (t.runs > 0 && t.run[t.runs - 1].divisor == c.divisor) {
       ++t.run[t.runs - 1].end;
     } else {
       t.run[t.runs++] = Run{c.divisor, k, k + 1};
     }
   }
-  t.degree = top <= 2 ? 2 : (top <= 4 ? 4 : 5);
+  t.degree = KernelDegree(top);
 }
 
 // The quotient of one section at one point from the parts of its numerator and
@@ -192,6 +199,20 @@ bool Usable(long double v) { return v != 0.0L && std::fabs(v) <= LDBL_MAX; }
 struct AxisPowers {
   long double w, p2, p3, p4, p5;
 };
+
+// The powers of j x that a kernel of degree D reads; true where one of them would not be
+// a normal finite number (x = 0 is a real point), and the general path must give the value.
+template <int D>
+inline int AxisPoint(long double x, AxisPowers& p) {
+  const long double size = std::fabs(x);
+  p = AxisPowers{x, -x * x, 0.0L, 0.0L, 0.0L};
+  if constexpr (D >= 4) {
+    p.p3 = p.p2 * x;
+    p.p4 = -p.p3 * x;
+  }
+  if constexpr (D >= 5) p.p5 = p.p4 * x;
+  return !(size >= 1e-900L && size <= 1e900L);
+}
 
 // Real and imaginary parts of a polynomial at s = j w, in the general path's order.
 template <int D>
@@ -286,16 +307,7 @@ inline void AxisRun(const PackedSet& t, const Run& r, const AxisPowers& p, long 
 template <int D, bool Parallel, bool Delay>
 void AxisValues(const PackedSet& t, const long double* w, int n, AxisBlock& b) {
   for (int i = 0; i < n; ++i) {
-    const long double x = w[i], size = std::fabs(x);
-    // every power up to the fifth a normal finite number (w = 0 is a real point)
-    b.general[i] = !(size >= 1e-900L && size <= 1e900L);
-    AxisPowers& p = b.p[i];
-    p = AxisPowers{x, -x * x, 0.0L, 0.0L, 0.0L};
-    if constexpr (D >= 4) {
-      p.p3 = p.p2 * x;
-      p.p4 = -p.p3 * x;
-    }
-    if constexpr (D >= 5) p.p5 = p.p4 * x;
+    b.general[i] = AxisPoint<D>(w[i], b.p[i]);
     b.tau[i] = 0.0L;
   }
   // The values point by point: a point's value stays in registers from section to section.
@@ -317,30 +329,34 @@ void AxisValues(const PackedSet& t, const long double* w, int n, AxisBlock& b) {
     for (int k = 0; k < t.sections; ++k) AxisSectionDelay<D>(t.s[k], b, n);
 }
 
+// The quotient of one section at a point of the circle from its running powers pr, pi.
+template <int D, Divisor K>
+inline void CircleQuotient(const PackedSection& c, const long double* pr, const long double* pi, long double& qr,
+                           long double& qi, int& general) {
+  long double nr = c.n[0], ni = 0.0L, dr = c.d[0], di = 0.0L;
+  for (int i = 1; i <= D; ++i) {
+    nr = nr + c.n[i] * pr[i];
+    ni = ni + c.n[i] * pi[i];
+    dr = dr + c.d[i] * pr[i];
+    di = di + c.d[i] * pi[i];
+  }
+  Quotient<K>(nr, ni, dr, di, qr, qi, general);
+}
+
 template <int D, Divisor K, bool Parallel>
 inline void CircleRun(const PackedSet& t, const Run& r, const long double* pr, const long double* pi,
                       long double& vr, long double& vi, int& general) {
   for (int k = r.first; k < r.end; ++k) {
-    const PackedSection& c = t.s[k];
-    long double nr = c.n[0], ni = 0.0L, dr = c.d[0], di = 0.0L;
-    for (int i = 1; i <= D; ++i) {
-      nr = nr + c.n[i] * pr[i];
-      ni = ni + c.n[i] * pi[i];
-      dr = dr + c.d[i] * pr[i];
-      di = di + c.d[i] * pi[i];
-    }
     long double qr, qi;
-    Quotient<K>(nr, ni, dr, di, qr, qi, general);
+    CircleQuotient<D, K>(t.s[k], pr, pi, qr, qi, general);
     Accumulate<Parallel>(vr, vi, qr, qi);
   }
 }
 
-// The value at a point z = x + j y of the unit circle (any complex point in fact) from
-// the general path's running powers of z; false where the general path must give it.
-template <int D, bool Parallel>
-bool CircleValue(const PackedSet& t, long double x, long double y, long double& vr, long double& vi) {
-  int general = !(y != 0.0L && std::fabs(x) <= 1.0L && std::fabs(y) <= 1.0L);
-  long double pr[D + 1], pi[D + 1];
+// The general path's running powers of a point z = x + j y of the unit circle (any
+// complex point in fact); true where the general path must give the value there.
+template <int D>
+inline int CirclePoint(long double x, long double y, long double* pr, long double* pi) {
   pr[0] = 1.0L;
   pi[0] = 0.0L;
   pr[1] = x;
@@ -349,6 +365,15 @@ bool CircleValue(const PackedSet& t, long double x, long double y, long double& 
     pr[k] = pr[k - 1] * x - pi[k - 1] * y;
     pi[k] = pr[k - 1] * y + pi[k - 1] * x;
   }
+  return !(y != 0.0L && std::fabs(x) <= 1.0L && std::fabs(y) <= 1.0L);
+}
+
+// The value at a point z = x + j y of the unit circle; false where the general path
+// must give it.
+template <int D, bool Parallel>
+bool CircleValue(const PackedSet& t, long double x, long double y, long double& vr, long double& vi) {
+  long double pr[D + 1], pi[D + 1];
+  int general = CirclePoint<D>(x, y, pr, pi);
   vr = Parallel ? 0.0L : 1.0L;
   vi = 0.0L;
   for (int r = 0; r < t.runs; ++r) {
@@ -436,6 +461,72 @@ int PointCount(std::size_t points, std::size_t room, const char* what) {
   return static_cast<int>(points < room ? points : room);
 }
 
+// ---- one section into a running product --------------------------------------------------
+//
+// The running product v of a sweep times one section's quotient q at each point, by that
+// section's kernel. The plain product (a c - b d, a d + b c) is the complex type's product
+// wherever both of its parts are non-zero and finite: each special operand the type looks
+// for only drops terms that are exactly zero, and a quotient that differs from the general
+// path's only in the sign of a zero part gives such a number unchanged. Every other point
+// (and any the quotient marked) takes the general path's product instead.
+
+// v times (qr, qi) where the plain product may stand; false leaves v for the general path.
+inline bool MultiplyInto(complexl& v, long double qr, long double qi, int general) {
+  long double vr = v.re, vi = v.im;
+  Accumulate<false>(vr, vi, qr, qi);
+  if (general || !Usable(vr) || !Usable(vi)) return false;
+  v = complexl(vr, vi);
+  return true;
+}
+
+template <int D, Divisor K>
+int MultiplyOnAxis(const polys2l& s, const PackedSection& c, const long double* w, complexl* product, int n) {
+  int general = 0;
+  for (int i = 0; i < n; ++i) {
+    AxisPowers p;
+    int marked = AxisPoint<D>(w[i], p);
+    long double dr, di, nr, ni, qr, qi;
+    AxisParts<D>(c.d, p, dr, di);
+    AxisParts<D>(c.n, p, nr, ni);
+    Quotient<K>(nr, ni, dr, di, qr, qi, marked);
+    if (!MultiplyInto(product[i], qr, qi, marked)) {
+      product[i] *= s.valueAt(complexl(0.0L, w[i]));
+      ++general;
+    }
+  }
+  return general;
+}
+
+template <int D, Divisor K>
+int MultiplyAtPoints(const polys2l& s, const PackedSection& c, const complexl* z, complexl* product, int n) {
+  int general = 0;
+  for (int i = 0; i < n; ++i) {
+    long double pr[D + 1], pi[D + 1], qr, qi;
+    int marked = CirclePoint<D>(z[i].re, z[i].im, pr, pi);
+    CircleQuotient<D, K>(c, pr, pi, qr, qi, marked);
+    if (!MultiplyInto(product[i], qr, qi, marked)) {
+      product[i] *= s.valueAt(z[i]);
+      ++general;
+    }
+  }
+  return general;
+}
+
+template <int D>
+int AxisProduct(const polys2l& s, const PackedSection& c, const long double* w, complexl* product, int n) {
+  switch (c.divisor) {
+    case Divisor::even: return MultiplyOnAxis<D, Divisor::even>(s, c, w, product, n);
+    case Divisor::odd: return MultiplyOnAxis<D, Divisor::odd>(s, c, w, product, n);
+    default: return MultiplyOnAxis<D, Divisor::complete>(s, c, w, product, n);
+  }
+}
+
+template <int D>
+int PointsProduct(const polys2l& s, const PackedSection& c, const complexl* z, complexl* product, int n) {
+  if (c.divisor == Divisor::even) return MultiplyAtPoints<D, Divisor::even>(s, c, z, product, n);
+  return MultiplyAtPoints<D, Divisor::complete>(s, c, z, product, n);
+}
+
 }  // namespace
 
 complexl polyml::valueAt(complexl s) const {
@@ -467,6 +558,28 @@ int polyml::valuesOnAxis(std::span<const long double> w, std::span<complexl> out
     for (int i = 0; i < n; ++i) delay[i] = sum.groupDelay(w[i]);
   }
   return general;
+}
+
+int polyml::multiplySectionOnAxis(int k, std::span<const long double> w, std::span<complexl> product) const {
+  const int n = PointCount(w.size(), product.size(), "polyml::multiplySectionOnAxis");
+  const polys2l& s = section[k];
+  PackedSection c;
+  switch (KernelDegree(PackSection(s, true, c, false))) {
+    case 2: return AxisProduct<2>(s, c, w.data(), product.data(), n);
+    case 4: return AxisProduct<4>(s, c, w.data(), product.data(), n);
+    default: return AxisProduct<5>(s, c, w.data(), product.data(), n);
+  }
+}
+
+int polyml::multiplySectionAt(int k, std::span<const complexl> z, std::span<complexl> product) const {
+  const int n = PointCount(z.size(), product.size(), "polyml::multiplySectionAt");
+  const polys2l& s = section[k];
+  PackedSection c;
+  switch (KernelDegree(PackSection(s, false, c, false))) {
+    case 2: return PointsProduct<2>(s, c, z.data(), product.data(), n);
+    case 4: return PointsProduct<4>(s, c, z.data(), product.data(), n);
+    default: return PointsProduct<5>(s, c, z.data(), product.data(), n);
+  }
 }
 
 long double polyml::groupDelay(long double w) const {

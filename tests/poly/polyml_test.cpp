@@ -438,15 +438,21 @@ std::vector<KernelCase> KernelCases() {
   return cases;
 }
 
-TEST(SectionKernels, AxisAndCircleGiveTheGeneralPathBitForBit) {
-  // a logarithmic grid over six decades on both sides of 0, the case's own points,
-  // and points only the general path takes (0, tiny, huge, not finite)
+// A logarithmic grid of count points over six decades from 1e-3, each with its negative.
+std::vector<long double> AxisGrid(int count) {
   std::vector<long double> grid;
-  for (int i = 0; i < 600; ++i) {
-    const long double w = std::pow(10.0L, -3.0L + 6.0L * i / 599.0L);
+  for (int i = 0; i < count; ++i) {
+    const long double w = std::pow(10.0L, -3.0L + 6.0L * i / (count - 1));
     grid.push_back(w);
     grid.push_back(-w);
   }
+  return grid;
+}
+
+TEST(SectionKernels, AxisAndCircleGiveTheGeneralPathBitForBit) {
+  // a logarithmic grid over six decades on both sides of 0, the case's own points,
+  // and points only the general path takes (0, tiny, huge, not finite)
+  std::vector<long double> grid = AxisGrid(600);
   for (long double w : {0.5L, 1.0L, 2.0L, 0.1L}) grid.push_back(w);
   const std::vector<long double> outside = {0.0L, -0.0L, 1e-950L, 1e950L, INFINITY, NAN};
   for (const KernelCase& c : KernelCases()) {
@@ -476,6 +482,57 @@ TEST(SectionKernels, AxisAndCircleGiveTheGeneralPathBitForBit) {
       EXPECT_TRUE(SameBits(zOut[i], GeneralPath(c.set, z))) << c.what << " at theta = " << static_cast<double>(theta[i]);
     }
     EXPECT_LE(onCircle, 4) << c.what;
+  }
+}
+
+// A sweep's running product taken one section at a time: after every section each point
+// holds the complex type's product with that section's value, bit for bit, from products
+// that start at the special operands, at ordinary values, and at sizes where the product
+// underflows or overflows on the way.
+TEST(SectionKernels, OneSectionIntoARunningProductGivesTheComplexProductBitForBit) {
+  const std::vector<long double> w = AxisGrid(300);
+  const std::vector<long double> outside = {0.0L, -0.0L, 1e-950L, 1e950L, INFINITY, NAN};
+  std::vector<complexl> z = {complexl(-1.0L, 0.0L), complexl(1.0L, 0.0L), complexl(0.5L, 2.0L), complexl(0.0L, 0.0L)};
+  for (int i = 0; i < 400; ++i) {
+    complexl u;
+    UnitPoint(-3.1L + 6.2L * i / 399.0L, u.re, u.im);
+    z.push_back(u);
+  }
+  const complexl starts[] = {complexl(1.0L, 0.0L),      complexl(-1.0L, 0.0L),     complexl(0.0L, 0.0L),
+                             complexl(0.0L, 1.0L),      complexl(2.5L, 0.0L),      complexl(0.0L, -3.0L),
+                             complexl(0.3L, -0.7L),     complexl(1e-4940L, 2e-4940L), complexl(1e4930L, -1e4930L),
+                             complexl(INFINITY, 1.0L), complexl(NAN, 0.0L)};
+  for (const KernelCase& c : KernelCases()) {
+    std::vector<long double> axis = w;
+    axis.insert(axis.end(), c.special.begin(), c.special.end());
+    axis.insert(axis.end(), outside.begin(), outside.end());
+    for (const complexl& start : starts) {
+      std::vector<complexl> onAxis(axis.size(), start), axisWant(axis.size(), start);
+      std::vector<complexl> atPoints(z.size(), start), pointsWant(z.size(), start);
+      int general = 0;
+      for (int k = 0; k <= c.set.count; ++k) {
+        general += c.set.multiplySectionOnAxis(k, axis, onAxis);
+        c.set.multiplySectionAt(k, z, atPoints);
+        const polys2l& s = c.set.section[k];
+        for (std::size_t i = 0; i < axis.size(); ++i) {
+          axisWant[i] = axisWant[i] * s.valueAt(complexl(0.0L, axis[i]));
+          ASSERT_TRUE(SameBits(onAxis[i], axisWant[i]))
+              << c.what << ", section " << k << " at w = " << static_cast<double>(axis[i]) << " from "
+              << static_cast<double>(start.re) << " + j " << static_cast<double>(start.im);
+        }
+        for (std::size_t i = 0; i < z.size(); ++i) {
+          pointsWant[i] = pointsWant[i] * s.valueAt(z[i]);
+          ASSERT_TRUE(SameBits(atPoints[i], pointsWant[i]))
+              << c.what << ", section " << k << " at z = " << static_cast<double>(z[i].re) << " + j "
+              << static_cast<double>(z[i].im) << " from " << static_cast<double>(start.re) << " + j "
+              << static_cast<double>(start.im);
+        }
+      }
+      // from an ordinary start the kernel, not the general path, gave the grid
+      if (start == complexl(0.3L, -0.7L)) {
+        EXPECT_LE(general, (c.set.count + 1) * static_cast<int>(c.special.size() + outside.size() + 2)) << c.what;
+      }
+    }
   }
 }
 
@@ -517,12 +574,7 @@ TEST(SectionKernels, DelaysOnTheAxisAgreeWithTheLogarithmicDerivative) {
                    SetOf(3.0L, {polys2l(S({1, 0.2L, 5}), S({1, 0.9L, 2})), polys2l(S({1, -1}), S({1, 0.1L, 0.3L})),
                                 polys2l(S({2, 3}), S({1, 0}))}),
                    {}});
-  std::vector<long double> grid;
-  for (int i = 0; i < 300; ++i) {
-    const long double w = std::pow(10.0L, -3.0L + 6.0L * i / 299.0L);
-    grid.push_back(w);
-    grid.push_back(-w);
-  }
+  const std::vector<long double> grid = AxisGrid(300);
   const std::vector<long double> outside = {0.0L, 1e-950L, 1e950L, INFINITY, NAN};
   for (const KernelCase& c : cases) {
     std::vector<long double> w = grid;
