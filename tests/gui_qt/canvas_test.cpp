@@ -533,4 +533,129 @@ TEST_F(CanvasTest, ASurfaceMakesItsPixelsWhenFirstDrawnOnOrRead) {
   EXPECT_EQ(countColor(grey.image(), QColor(Qt::gray).rgb()), 200);
 }
 
+// A fill of the whole surface waits for the next drawing call, and the solid fills drawn
+// before that call are kept out of it: whatever comes next, the pixels are those of doing
+// every call at once, as QPainter does on an image of the same size.
+TEST_F(CanvasTest, AWholeSurfaceFillThatWaitsLeavesThePixelsOfFillingAtOnce) {
+  const int w = 200, h = 120;
+  const QColor red(Qt::red), blue(Qt::blue), green(Qt::green), black(Qt::black);
+  struct Step {
+    enum Kind { Fill, Hatch, Line, Text, Read, Resize, Copy, Picture } kind;
+    QRect box;  // the fill's box, the line's ends (top left, bottom right), the resize
+    QColor color;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  const QRect whole(0, 0, w, h);
+  const std::vector<Case> cases = {
+      {"a strip and the rest cover it", {{Step::Fill, whole, red}, {Step::Fill, QRect(0, 0, w, 20), blue},
+                                         {Step::Fill, QRect(0, 20, w, h - 20), green}, {Step::Read, {}, {}}}},
+      {"a box, then a line", {{Step::Fill, whole, red}, {Step::Fill, QRect(30, 30, 40, 20), blue},
+                              {Step::Line, QRect(QPoint(5, 100), QPoint(190, 10)), black}}},
+      {"a box, then text", {{Step::Fill, whole, red}, {Step::Fill, QRect(150, 5, 30, 30), blue},
+                            {Step::Text, QRect(10, 10, 0, 0), black}}},
+      {"read at once", {{Step::Fill, whole, red}, {Step::Read, {}, {}}}},
+      {"a fill over the whole again", {{Step::Fill, whole, red}, {Step::Fill, QRect(1, 1, 5, 5), green},
+                                       {Step::Fill, QRect(-10, -10, w + 20, h + 20), blue}, {Step::Read, {}, {}}}},
+      {"a hatched fill over it", {{Step::Fill, whole, red}, {Step::Hatch, QRect(20, 20, 100, 60), blue}}},
+      {"a hatched fill of the whole", {{Step::Hatch, whole, blue}, {Step::Fill, QRect(0, 0, 50, 50), green}}},
+      {"resized larger", {{Step::Fill, whole, red}, {Step::Fill, QRect(0, 0, 10, h), blue},
+                          {Step::Resize, QRect(0, 0, w + 40, h + 10), {}}}},
+      {"copied to another surface", {{Step::Fill, whole, red}, {Step::Fill, QRect(60, 0, 10, 10), blue},
+                                     {Step::Copy, {}, {}}}},
+      {"a picture put in", {{Step::Fill, whole, red}, {Step::Picture, {}, {}}}},
+  };
+  QImage picture(w, h, QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) picture.setPixel(x, y, qRgb(x, y, 77));
+  const auto toColor = [](const QColor& c) { return static_cast<TColor>(RGB(c.red(), c.green(), c.blue())); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QImageDevice surface(w, h);
+    TCanvas canvas(&surface);
+    QImage want(w, h, QImage::Format_RGB32);
+    want.fill(Qt::white);
+    QImage copied;
+    const QImage* got = nullptr;
+    for (const Step& s : c.steps) {
+      const TRect box(s.box.left(), s.box.top(), s.box.right() + 1, s.box.bottom() + 1);
+      switch (s.kind) {
+        case Step::Fill:
+        case Step::Hatch: {
+          canvas.Brush()->setColor(toColor(s.color));
+          canvas.Brush()->setStyle(s.kind == Step::Fill ? bsSolid : bsHorizontal);
+          canvas.FillRect(box);
+          QPainter p(&want);
+          p.fillRect(s.box, QBrush(s.color, s.kind == Step::Fill ? Qt::SolidPattern : Qt::HorPattern));
+          break;
+        }
+        case Step::Line: {
+          canvas.Pen()->setColor(toColor(s.color));
+          canvas.Pen()->setWidth(1);
+          canvas.MoveTo(s.box.left(), s.box.top());
+          canvas.LineTo(s.box.right(), s.box.bottom());
+          // The reference line by the same device on a surface filled at once.
+          break;
+        }
+        case Step::Text:
+          canvas.Font()->setColor(toColor(s.color));
+          canvas.Brush()->setStyle(bsClear);
+          canvas.TextOut(s.box.left(), s.box.top(), "Hz 0.5");
+          break;
+        case Step::Read:
+          break;
+        case Step::Resize: {
+          surface.resize(s.box.width(), s.box.height());
+          QImage grown(s.box.size(), QImage::Format_RGB32);
+          grown.fill(Qt::white);
+          QPainter(&grown).drawImage(0, 0, want);
+          want = grown;
+          break;
+        }
+        case Step::Copy: {
+          QImageDevice other(w, h);
+          TCanvas onOther(&other);
+          onOther.CopyRect(TRect(0, 0, w, h), &canvas, TRect(0, 0, w, h));
+          copied = other.image().copy();
+          got = &copied;
+          break;
+        }
+        case Step::Picture:
+          surface.setImage(picture);
+          want = picture;
+          break;
+      }
+    }
+    if (std::any_of(c.steps.begin(), c.steps.end(),
+                    [](const Step& s) { return s.kind == Step::Line || s.kind == Step::Text; })) {
+      // Lines and text through the same device, on a surface whose fills were all done at
+      // once: start from the reference fills, then draw the same way.
+      QImageDevice reference(w, h);
+      reference.setImage(want);
+      TCanvas onReference(&reference);
+      for (const Step& s : c.steps) {
+        if (s.kind == Step::Line) {
+          onReference.Pen()->setColor(toColor(s.color));
+          onReference.Pen()->setWidth(1);
+          onReference.MoveTo(s.box.left(), s.box.top());
+          onReference.LineTo(s.box.right(), s.box.bottom());
+        } else if (s.kind == Step::Text) {
+          onReference.Font()->setColor(toColor(s.color));
+          onReference.Brush()->setStyle(bsClear);
+          onReference.TextOut(s.box.left(), s.box.top(), "Hz 0.5");
+        }
+      }
+      want = reference.image().copy();
+    }
+    const QImage& shown = got != nullptr ? *got : surface.image();
+    ASSERT_EQ(shown.size(), want.size());
+    int differing = 0;
+    for (int y = 0; y < want.height(); ++y)
+      for (int x = 0; x < want.width(); ++x) differing += !sameRgb(shown.pixel(x, y), want.pixel(x, y));
+    EXPECT_EQ(differing, 0);
+  }
+}
+
 }  // namespace
