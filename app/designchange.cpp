@@ -137,7 +137,7 @@ void InvalidateSwitchedCapResults() {
 void InvalidatePassiveResults() {
   InvalidatePassiveFreqGraphs();
   InvalidatePassiveTimeGraphs();
-  circuitSlots.forEachMade([](circuit& c) { c.valid = 0; });  // the others are not valid
+  circuitSlots.invalidateAll();  // the slots not made are not valid
   reflectionFunction.valid = 0;
   ladderSynthesisOk = 1;
   ClearWindowMarks(MarkFamily::Passive);

@@ -2,6 +2,7 @@
 // destroyed in the reverse order.
 #include "app/designobjects.h"
 
+#include <cstring>
 #include <memory>
 #include <type_traits>
 
@@ -55,6 +56,8 @@ polyml wideBandHighPass;
 
 static_assert(std::is_trivially_destructible_v<circuit>, "the circuit slots never destroy their records");
 
+static_assert(std::is_trivially_copyable_v<circuit>, "a keep copies the circuit slots' bytes");
+
 void CircuitSlots::Row::make(int number) const {
   circuit& record = *std::construct_at(&store_[number].record);
   if (displayDefaults_.set) {
@@ -62,6 +65,72 @@ void CircuitSlots::Row::make(int number) const {
     record.design.zoom = displayDefaults_.zoom;
   }
   made_[number] = true;
+  ready_[number] = keep_ == nullptr;
+}
+
+void CircuitSlots::Row::prepare(int number) const {
+  if (keep_ != nullptr) keep_->copyAside(*this, number);
+  if (!made_[number]) make(number);
+  ready_[number] = true;
+}
+
+CircuitSlots::Keep::Keep(const CircuitSlots& slots, std::initializer_list<int> variants) : slots_(slots) {
+  saved_ = spare() ? std::move(spare()) : std::make_unique<Saved[]>(circuitVariants * passiveFilterNumbers);
+  for (int v : variants) {
+    if (kept_[v]) continue;
+    kept_[v] = true;
+    const Row& row = slots_.rows_[v];
+    outer_[v] = row.keep_;
+    row.keep_ = this;
+    for (bool& ready : row.ready_) ready = false;
+  }
+}
+
+void CircuitSlots::Keep::copyAside(const Row& row, int number) {
+  const int v = static_cast<int>(&row - slots_.rows_);
+  if (!row.made_[number]) {
+    found_[v][number] = Found::notMade;
+    return;
+  }
+  found_[v][number] = Found::copied;
+  std::memcpy(static_cast<void*>(&saved_[v * passiveFilterNumbers + number].record), &row.store_[number].record,
+              sizeof(circuit));
+}
+
+CircuitSlots::Keep::~Keep() {
+  for (int v = 0; v < circuitVariants; ++v) {
+    if (!kept_[v]) continue;
+    const Row& row = slots_.rows_[v];
+    Keep* outer = outer_[v];
+    row.keep_ = outer;
+    for (int k = 0; k < passiveFilterNumbers; ++k) {
+      if (found_[v][k] == Found::copied)
+        std::memcpy(static_cast<void*>(&row.store_[k].record), &saved_[v * passiveFilterNumbers + k].record,
+                    sizeof(circuit));
+      else if (found_[v][k] == Found::notMade)
+        row.make(k);
+      row.ready_[k] = row.made_[k] && (outer == nullptr || outer->found_[v][k] != Found::untouched);
+    }
+  }
+  if (!spare()) spare() = std::move(saved_);
+}
+
+int CircuitSlots::Keep::copiedCount() const {
+  int copied = 0;
+  for (const auto& row : found_)
+    for (Found f : row) copied += f == Found::copied ? 1 : 0;
+  return copied;
+}
+
+std::unique_ptr<CircuitSlots::Keep::Saved[]>& CircuitSlots::Keep::spare() {
+  static std::unique_ptr<Saved[]> kept;
+  return kept;
+}
+
+void CircuitSlots::invalidateAll() const {
+  for (const Row& row : rows_)
+    for (int k = 0; k < passiveFilterNumbers; ++k)
+      if (row.made_[k] && row.read(k).valid) row[k].valid = 0;
 }
 
 void CircuitSlots::resetAll() const {
@@ -74,14 +143,15 @@ void CircuitSlots::setDisplayDefaults(int variant, int digits, bool zoom) const 
   row.displayDefaults_ = Row::DisplayDefaults{true, digits, zoom};
   for (int k = 0; k < passiveFilterNumbers; ++k) {
     if (!row.made_[k]) continue;
-    row.store_[k].record.design.digits = digits;
-    row.store_[k].record.design.zoom = zoom;
+    row[k].design.digits = digits;
+    row[k].design.zoom = zoom;
   }
 }
 
 int CircuitSlots::madeCount() const {
   int made = 0;
-  forEachMade([&made](const circuit&) { ++made; });
+  for (const Row& row : rows_)
+    for (bool m : row.made_) made += m ? 1 : 0;
   return made;
 }
 

@@ -16,6 +16,8 @@
 // numeric/complexp.h, poly/polyl.h, poly/polyp.h) are constant-initialised, so they exist
 // before any of these; the few that no lower folder has are added here.
 
+#include <initializer_list>
+#include <memory>
 #include <string>
 
 #include "numeric/complexl.h"
@@ -48,11 +50,20 @@ inline constexpr int stopBandZeroTextCount = 11;
 // neither memory nor start-up time; a reference or pointer to a slot stays valid for the
 // whole run. Going over a row (a range for) makes its slots; forEachMade visits only the
 // slots made so far, every other being at that record.
+//
+// A slot is handed out for writing by the row's operator[] and for reading only by read();
+// a Keep in force over a row copies each of its slots aside the first time it is handed out
+// for writing, so that a slot only read costs no copy.
 class CircuitSlots {
  public:
+  class Keep;
   class Row {
    public:
     circuit& operator[](int number) const {
+      if (!ready_[number]) prepare(number);
+      return store_[number].record;
+    }
+    const circuit& read(int number) const {
       if (!made_[number]) make(number);
       return store_[number].record;
     }
@@ -76,6 +87,9 @@ class CircuitSlots {
    private:
     friend class CircuitSlots;
     void make(int number) const;
+    // The way to a slot for writing that is not ready: made if need be, and copied aside by
+    // the keep in force over the row.
+    void prepare(int number) const;
     // The display digits and zoom the configuration gives this row's designs at start-up,
     // put into each slot as it is made; a reset of the slots forgets them.
     struct DisplayDefaults {
@@ -92,6 +106,41 @@ class CircuitSlots {
     };
     mutable Store store_[passiveFilterNumbers];
     mutable bool made_[passiveFilterNumbers] = {};
+    // Made, and not waiting to be copied aside by a keep: operator[]'s one test.
+    mutable bool ready_[passiveFilterNumbers] = {};
+    mutable Keep* keep_ = nullptr;  // the innermost keep in force over the row
+  };
+
+  // While it lives, the slots of the rows it is given are put back at its end exactly as
+  // they were at its start: a slot made then gets its bytes back, one not made then is made
+  // anew at the reset record. Only the slots handed out for writing meanwhile are copied
+  // (aside when first handed out, back at the end); the others cannot have changed. Keeps
+  // nest: an inner one puts back what it found, the outer one then what it found.
+  class Keep {
+   public:
+    Keep(const CircuitSlots& slots, std::initializer_list<int> variants);
+    ~Keep();
+    Keep(const Keep&) = delete;
+    Keep& operator=(const Keep&) = delete;
+    // The slots copied aside so far (those handed out for writing).
+    int copiedCount() const;
+
+   private:
+    friend class CircuitSlots;
+    enum class Found : unsigned char { untouched, copied, notMade };
+    void copyAside(const Row& row, int number);
+    union Saved {
+      Saved() {}  // storage only: a page is met when a slot is first copied into it
+      circuit record;
+    };
+    // The copies' storage is kept for the next keep, whose copies then meet pages already
+    // met; a keep made inside another gets storage of its own.
+    static std::unique_ptr<Saved[]>& spare();
+    const CircuitSlots& slots_;
+    bool kept_[circuitVariants] = {};
+    Keep* outer_[circuitVariants] = {};
+    Found found_[circuitVariants][passiveFilterNumbers] = {};
+    std::unique_ptr<Saved[]> saved_;
   };
 
   constexpr CircuitSlots() = default;
@@ -99,12 +148,15 @@ class CircuitSlots {
   const Row* begin() const { return rows_; }
   const Row* end() const { return rows_ + circuitVariants; }
 
+  // Visits the made slots for writing (a keep in force copies each aside first).
   template <class F>
   void forEachMade(F&& f) const {
     for (const Row& row : rows_)
       for (int k = 0; k < passiveFilterNumbers; ++k)
-        if (row.made_[k]) f(row.store_[k].record);
+        if (row.made_[k]) f(row[k]);
   }
+  // Every made slot's valid mark cleared; a slot already not valid is only read.
+  void invalidateAll() const;
   // Every slot back to the reset record; the slots not made yet stay so.
   void resetAll() const;
   // The design's display digits and zoom for every slot of the row, those made so far and

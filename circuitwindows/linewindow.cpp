@@ -196,9 +196,9 @@ void TCirTline::FormCreate(TObject*) {
     const LineRealisation options =
         LineRealisationOfMainWindow(lineLoadResistance, lineVelocity, lineVelocityPercent, lineResistancePerLength,
                                     lineConductancePerLength, lineAliasFrequency, segmentLength, combineStubs != 0);
-    for (int v = 0; v < 21; ++v) RealiseTransline(lineVariants[v], circuitSlots[kVariantSource[v]][n], options);
+    for (int v = 0; v < 21; ++v) RealiseTransline(lineVariants[v], circuitSlots[kVariantSource[v]].read(n), options);
     // The plain circuit's resonator forms exist: the line's resonator forms may be offered.
-    for (int v = 1; v <= 4; ++v) lineVariants[v].compensateOption = circuitSlots[7][n].valid ? 1 : 0;
+    for (int v = 1; v <= 4; ++v) lineVariants[v].compensateOption = circuitSlots[7].read(n).valid ? 1 : 0;
     for (const auto& pair : kCombineOrder) CombineStubs(lineVariants[pair[0]], lineVariants[pair[1]]);
     MakeLossless(lineVariants[0]);
     lineVariants[21] = lineVariants[0];

@@ -231,17 +231,17 @@ void TCirDraw::FormCreate(TObject*) {
   filterNumber = circuitWindowFilterNumber;
   const int n = filterNumber;
   if (!suppressControlEvents && n > 0 && n < passiveFilterNumbers) {
-    records[0] = circuitSlots[2][n];
+    records[0] = circuitSlots[2].read(n);
     const int plain[3] = {0, 3, 5};
     const int reference[3] = {1, 4, 6};
     for (int b = 0; b < 3; ++b) {
-      records[1 + b] = circuitSlots[plain[b]][n];
-      records[4 + b] = circuitSlots[reference[b]][n];
+      records[1 + b] = circuitSlots[plain[b]].read(n);
+      records[4 + b] = circuitSlots[reference[b]].read(n);
     }
     for (int g = 1; g <= 4; ++g)
       for (int b = 0; b < 3; ++b) {
-        records[1 + 6 * g + b] = circuitSlots[6 * g + 1 + 2 * b][n];
-        records[4 + 6 * g + b] = circuitSlots[6 * g + 2 + 2 * b][n];
+        records[1 + 6 * g + b] = circuitSlots[6 * g + 1 + 2 * b].read(n);
+        records[4 + 6 * g + b] = circuitSlots[6 * g + 2 + 2 * b].read(n);
       }
   }
   cir_init& view = cirViewStates[std::clamp(n, 0, passiveFilterNumbers - 1)];

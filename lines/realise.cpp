@@ -85,10 +85,10 @@ void RealiseTransline(transline& t, const circuit& c, const LineRealisation& o) 
   const param& d = c.design;
   const Losses cap{d.lineCapacitorQ, d.lineCapacitorRs, d.lineCapacitorRp};
   const Losses ind{d.lineInductorQ, d.lineInductorRs, d.lineInductorRp};
+  // The record was cleared above: every stub is at its reset record until it is written.
   for (int row = 0; row < 3; ++row)
     for (int j = 0; j < 3; ++j) {
       tstub& s = t.junctionStubs[row][j];
-      s.clear();
       GiveLosses(s, row == 1 ? ind : cap);
       GiveBothLosses(s, cap, ind);
     }
@@ -129,7 +129,7 @@ void RealiseTransline(transline& t, const circuit& c, const LineRealisation& o) 
     const int k = i - absorbed;
     auto& st = t.stubs;
     if (i >= 1) {
-      for (int j = 0; j < transline::variantCount; ++j) st[j][k].clear();
+      // Position k rises by one each pass, so its stubs are still as the clear left them.
       st[1][k].length = st[5][k].length = la;
       t.group[k] = o.combineStubs ? 0 : c.group[i];
       const auto qFrequencies = [&](int first, const long double* values, const long double* qf) {

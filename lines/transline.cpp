@@ -2,11 +2,22 @@
 
 #include <cstring>
 
+namespace {
+
+// The reset records, copied whole: building a fresh one for every slot cost the clear of a
+// realisation most of its time.
+constexpr tstub blankStub{};
+constexpr tseg blankSegment{};
+
+}  // namespace
+
 void tstub::clear() {
   const long double kept = idealLength;
-  *this = tstub{};
+  std::memcpy(static_cast<void*>(this), &blankStub, sizeof blankStub);
   idealLength = kept;
 }
+
+void tseg::clear() { std::memcpy(static_cast<void*>(this), &blankSegment, sizeof blankSegment); }
 
 transline::transline() { clear(); }
 
@@ -21,10 +32,11 @@ void transline::clear() {
     balancedPresent[k] = 0;
     pairMerged[k] = 0;
     positionX[k] = 0;
-    segments[k].clear();
-    balancedSegments[k].clear();
-    for (int j = 0; j < variantCount; ++j) stubs[j][k].clear();
   }
+  for (auto& row : stubs)
+    for (tstub& s : row) s.clear();
+  for (tseg& s : segments) s.clear();
+  for (tseg& s : balancedSegments) s.clear();
   for (auto& row : junctionStubs)
     for (tstub& s : row) s.clear();
   for (tseg& s : junctionSegments) s.clear();

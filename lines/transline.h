@@ -138,7 +138,7 @@ struct tseg {
   long double width = 0.0L;
   int lineKind = 0;
 
-  void clear() { *this = tseg{}; }
+  void clear();
 };
 
 // The medium.

@@ -786,23 +786,13 @@ void RunLineCircuitCommand(TMain& m) {
   if (CheckSubstrate(CurrentSubstrate())) return;
   lineRequest = 1;
   // The passive windows' circuits stay as they were: the arrays the line windows realise
-  // from are kept and put back after the line-mode run.
-  static constexpr int kept[] = {0, 1, 2, 3, 4, 7, 8, 9, 10, 13, 14, 15, 16, 19, 20, 21, 22, 25, 26, 27, 28};
-  // The copies (some 8 MB) are kept allocated for the next run, which would otherwise meet
-  // every page of a fresh allocation anew; a run started from a box of this one (the spare
-  // then taken) gets its own.
-  static std::unique_ptr<circuit[]> spare;
-  std::unique_ptr<circuit[]> copies =
-      spare ? std::move(spare) : std::make_unique<circuit[]>(std::size(kept) * passiveFilterNumbers);
-  std::size_t i = 0;
-  for (int a : kept)
-    for (int n = 0; n < passiveFilterNumbers; ++n) copies[i++] = slot(a, n);
-  InvalidatePassiveResults();
-  InvalidatePassiveResults();
-  RunPassiveCircuitCommand(m);
-  i = 0;
-  for (int a : kept)
-    for (int n = 0; n < passiveFilterNumbers; ++n) slot(a, n) = copies[i++];
-  spare = std::move(copies);
+  // from are kept and put back after the line-mode run (only the slots it writes are copied).
+  {
+    const CircuitSlots::Keep kept(circuitSlots, {0, 1, 2, 3, 4, 7, 8, 9, 10, 13, 14, 15, 16, 19, 20, 21, 22, 25, 26,
+                                                 27, 28});
+    InvalidatePassiveResults();
+    InvalidatePassiveResults();
+    RunPassiveCircuitCommand(m);
+  }
   lineRequest = 0;
 }

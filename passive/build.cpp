@@ -13,6 +13,7 @@ constexpr int arraysOfANumber[6] = {0, 2, 7, 13, 19, 25};
 constexpr int resonatorArrays[4] = {7, 13, 19, 25};
 
 circuit& slot(int array, int number) { return circuitSlots[array][number]; }
+const circuit& slotRead(int array, int number) { return circuitSlots[array].read(number); }
 
 void exchange(int array, int a, int b) {
   slot(array, 0) = slot(array, a);
@@ -207,5 +208,6 @@ void BuildPassiveCircuits(const LadderInputs& inputs) {
   }
   for (int array : {7, 19, 13, 25})
     for (int j : {1, 3, 5, 7})
-      if (slot(array, j).position[1] != slot(0, j).position[1] && slot(array, j).valid) exchange(array, j, j + 1);
+      if (slotRead(array, j).position[1] != slotRead(0, j).position[1] && slotRead(array, j).valid)
+        exchange(array, j, j + 1);
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -91,6 +93,54 @@ TEST(CircuitSlots, DisplayDefaultsReachEverySlotOfTheirRowOnlyUntilAReset) {
     EXPECT_EQ(circuitSlots[29][k].design.digits, reset.design.digits) << k;
     EXPECT_FALSE(circuitSlots[29][k].design.zoom) << k;
   }
+}
+
+// A keep puts its rows back byte for byte, copying only the slots handed out for writing;
+// the rows it was not given keep what was written; keeps nest.
+TEST(CircuitSlots, AKeepPutsBackWhatItsRowsHeldAndCopiesOnlyTheSlotsWritten) {
+  circuitSlots.resetAll();
+  for (int k = 0; k < passiveFilterNumbers; ++k) {
+    circuitSlots[26][k].elementCount = 10 + k;
+    circuitSlots[26][k].value[3] = 0.5L * k;
+  }
+  circuitSlots[27][4].elementCount = 4;
+  auto image = std::make_unique<circuit[]>(passiveFilterNumbers);
+  for (int k = 0; k < passiveFilterNumbers; ++k)
+    std::memcpy(static_cast<void*>(&image[k]), &circuitSlots[26][k], sizeof(circuit));
+  const circuit reset;
+  {
+    const CircuitSlots::Keep keep(circuitSlots, {26, 25});
+    EXPECT_EQ(circuitSlots[26].read(1).elementCount, 11);
+    EXPECT_EQ(circuitSlots[25].read(7).elementCount, 0);  // made by the read, at the reset record
+    EXPECT_EQ(keep.copiedCount(), 0);
+    circuitSlots[26][2].elementCount = 40;
+    circuitSlots[26][2].kind[30] = 1;
+    circuitSlots[26][5] = circuitSlots[26][2];
+    circuitSlots[27][4].elementCount = 5;  // not kept
+    EXPECT_EQ(keep.copiedCount(), 2);
+    {
+      const CircuitSlots::Keep inner(circuitSlots, {26});
+      circuitSlots[26][2].elementCount = 41;
+      circuitSlots[26][8].q[9] = 3.0L;
+      EXPECT_EQ(inner.copiedCount(), 2);
+    }
+    EXPECT_EQ(circuitSlots[26][2].elementCount, 40);  // as the inner keep found it
+    EXPECT_EQ(circuitSlots[26][8].q[9], image[8].q[9]);
+    circuitSlots[26][8].q[9] = 4.0L;  // not copied yet by the outer keep: copied now
+    EXPECT_EQ(keep.copiedCount(), 3);
+    // A slot first made for writing under the keep is made anew at its end.
+    circuitSlots[25][3].elementCount = 9;
+    circuitSlots.invalidateAll();
+  }
+  for (int k = 0; k < passiveFilterNumbers; ++k)
+    EXPECT_EQ(std::memcmp(&circuitSlots[26][k], &image[k], sizeof(circuit)), 0) << k;
+  for (int k : {3, 7}) EXPECT_EQ(circuitSlots[25][k].elementCount, reset.elementCount) << k;
+  EXPECT_EQ(circuitSlots[25][3].kind[1], reset.kind[1]);
+  EXPECT_EQ(circuitSlots[27][4].elementCount, 5);
+  // With no keep in force a write goes straight to the slot.
+  circuitSlots[26][2].elementCount = 7;
+  EXPECT_EQ(circuitSlots[26][2].elementCount, 7);
+  circuitSlots.resetAll();
 }
 
 TEST(SharedConstants, HoldTheirValues) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <new>
 
 #include "app/designvalues.h"
 #include "lines/lineanalysis.h"
@@ -20,6 +22,13 @@ circuit OneElement(int kind, int position, long double value) {
   circuit c = lines::LowPassLadder({1.0L}, false, 50.0L, wr);
   analysis::Put(c, 1, position, kind, value);
   return c;
+}
+
+// A record made on zeroed storage: the bytes of two such records compare, padding included.
+std::unique_ptr<transline> ZeroedRecord() {
+  void* storage = ::operator new(sizeof(transline));
+  std::memset(storage, 0, sizeof(transline));
+  return std::unique_ptr<transline>(new (storage) transline);
 }
 
 }  // namespace
@@ -180,6 +189,61 @@ TEST(Realisation, DegenerateInputsLeaveASoundRecord) {
   EXPECT_EQ(t->positionCount, 5);
   EXPECT_TRUE(std::isinf(t->stubs[1][1].length));
   (void)LineCircuitResponseAt(*t, *t, *t, wr);
+}
+
+TEST(Realisation, OwesNothingToWhatTheRecordHeld) {
+  // A record that held another realisation and then had every byte of its stubs and
+  // segments written over (as the painter and the netlist writer write theirs) realises a
+  // ladder to the very bytes a fresh record does; only the lengths before the medium, which
+  // a clear keeps, are given to both alike.
+  const long double wa = 4 * wr;
+  circuit segmented = lines::LowPassLadder({1.0L, 1.0L, 1.0L}, false, 50.0L, wr);
+  segmented.value[2] = 80e-9L;
+  segmented.design.lineSegments = true;
+  LineRealisation combined = lines::Ideal(wa);
+  combined.combineStubs = true;
+  struct Case {
+    const char* name;
+    circuit c;
+    LineRealisation o;
+  } cases[] = {
+      {"low pass", lines::LowPassLadder(analysis::Butterworth(5), true, 50.0L, wr), lines::Ideal(wa)},
+      {"band pass", lines::ChebyshevBandPass(), lines::Ideal(wa)},
+      {"band pass, combined stubs", lines::ChebyshevBandPass(), combined},
+      {"series segment", segmented, lines::Ideal(wa)},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    auto used = ZeroedRecord();
+    RealiseTransline(*used, lines::LowPassLadder(analysis::Butterworth(11), false, 50.0L, wr), lines::Ideal(wa));
+    int n = 0;
+    for (auto& row : used->stubs)
+      for (tstub& st : row) {
+        std::memset(static_cast<void*>(&st), 0x5a, sizeof st);
+        st.idealLength = 0.01L * ++n;
+      }
+    for (auto& row : used->junctionStubs)
+      for (tstub& st : row) {
+        std::memset(static_cast<void*>(&st), 0x5a, sizeof st);
+        st.idealLength = 0.01L * ++n;
+      }
+    for (tseg* segs : {used->segments, used->balancedSegments})
+      std::memset(static_cast<void*>(segs), 0x5a, transline::slotCount * sizeof(tseg));
+    std::memset(static_cast<void*>(used->junctionSegments), 0x5a, sizeof used->junctionSegments);
+    for (int* a : {used->coupling, used->equalizerMember, used->group, used->positionX})
+      std::memset(a, 0x5a, transline::slotCount * sizeof(int));
+    auto fresh = ZeroedRecord();
+    for (int j = 0; j < transline::variantCount; ++j)
+      for (int p = 0; p < transline::slotCount; ++p) fresh->stubs[j][p].idealLength = used->stubs[j][p].idealLength;
+    for (int j = 0; j < 3; ++j)
+      for (int p = 0; p < 3; ++p) fresh->junctionStubs[j][p].idealLength = used->junctionStubs[j][p].idealLength;
+    RealiseTransline(*used, k.c, k.o);
+    RealiseTransline(*fresh, k.c, k.o);
+    ASSERT_EQ(used->valid, 1);
+    std::memcpy(fresh->date, used->date, sizeof fresh->date);  // the clock may have moved on
+    EXPECT_EQ(std::memcmp(static_cast<const void*>(used.get()), static_cast<const void*>(fresh.get()), sizeof(transline)),
+              0);
+  }
 }
 
 TEST(StubCombination, APairAtTheEndOfTheRecordIsLeftAsItIs) {

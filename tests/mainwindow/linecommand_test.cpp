@@ -53,6 +53,20 @@ class LineCommand : public CommandFixture {
     return out;
   }
   void run() { m->DrawTrans->userClick(); }
+  // Every slot of the arrays the line windows realise from, byte for byte, in array order.
+  static constexpr int kKeptArrays[] = {0, 1, 2, 3, 4, 7, 8, 9, 10, 13, 14, 15, 16, 19, 20, 21, 22, 25, 26, 27, 28};
+  static std::vector<circuit> keptImages() {
+    std::vector<circuit> images;
+    for (int a : kKeptArrays)
+      for (int n = 0; n <= 8; ++n) images.push_back(circuitSlots[a][n]);
+    return images;
+  }
+  static void expectKept(const std::vector<circuit>& images) {
+    std::size_t image = 0;
+    for (int a : kKeptArrays)
+      for (int n = 0; n <= 8; ++n)
+        EXPECT_EQ(std::memcmp(&circuitSlots[a][n], &images[image++], sizeof(circuit)), 0) << a << " " << n;
+  }
   bool told(const std::string& line1) const {
     for (const auto& r : morvane::ErrorBoxReports())
       if (r.line1 == line1) return true;
@@ -100,11 +114,7 @@ TEST_F(LineCommand, WindowsShowTheRealisedLinesAndThePassiveCircuitsStay) {
       const circuit& c = circuitSlots[a][n];
       before.push_back({a, n, c.elementCount, c.value[1], c.sourceOhms});
     }
-  // Every slot of the arrays the line windows realise from, byte for byte.
-  const int keptArrays[] = {0, 1, 2, 3, 4, 7, 8, 9, 10, 13, 14, 15, 16, 19, 20, 21, 22, 25, 26, 27, 28};
-  std::vector<circuit> images;
-  for (int a : keptArrays)
-    for (int n = 0; n <= 8; ++n) images.push_back(circuitSlots[a][n]);
+  const std::vector<circuit> images = keptImages();
   int validBefore = 0;
   for (const circuit& c : images) validBefore += c.valid;
   EXPECT_GT(validBefore, 0);
@@ -119,10 +129,7 @@ TEST_F(LineCommand, WindowsShowTheRealisedLinesAndThePassiveCircuitsStay) {
     EXPECT_EQ(c.value[1], k.first) << k.array << " " << k.n;
     EXPECT_EQ(c.sourceOhms, k.sourceOhms) << k.array << " " << k.n;
   }
-  std::size_t image = 0;
-  for (int a : keptArrays)
-    for (int n = 0; n <= 8; ++n)
-      EXPECT_EQ(std::memcmp(&circuitSlots[a][n], &images[image++], sizeof(circuit)), 0) << a << " " << n;
+  expectKept(images);
   EXPECT_EQ(passBandFrequency, userEdge);
   EXPECT_EQ(lineRequest, 0);
 
@@ -152,6 +159,32 @@ TEST_F(LineCommand, WindowsShowTheRealisedLinesAndThePassiveCircuitsStay) {
     const long double want = s.shorted ? g * 50.0L / tanTheta : 50.0L * tanTheta / g;
     EXPECT_NEAR(double(s.z0 / want), 1.0, 1e-9) << k;
     EXPECT_EQ(s.shorted != 0, k % 2 == 0) << k;
+  }
+}
+
+// A line band pass is designed on its warped band: the ladders the line run builds into the
+// kept arrays are not the passive run's, and after it, and after a second run (whose copies
+// go into the storage the first left), every slot is as the passive run left it.
+TEST_F(LineCommand, ABandPassLeavesThePassiveCircuitsAsTheyWereRunAfterRun) {
+  m->HiLoPass->userClickItem(m->HiLoPass->Items()->IndexOf("Band Pass"));
+  type(m->Order, "3");
+  type(m->F1, "1000");
+  type(m->F2, "500");
+  m->FilImp->userClickItem(0);
+  m->DrawCircuit->userClick();
+  const std::vector<circuit> images = keptImages();
+  const circuit& plain = images[1];  // array 0, filter 1
+  ASSERT_TRUE(plain.valid);
+  m->FilImp->userClickItem(1);
+  morvane::ClearErrorBoxReports();
+  for (int pass = 1; pass <= 2; ++pass) {
+    SCOPED_TRACE(pass);
+    run();
+    for (const auto& r : morvane::ErrorBoxReports()) ADD_FAILURE() << r.heading << ": " << r.line1;
+    TCirTline* first = m->txLineWindows[0];
+    ASSERT_TRUE(first != nullptr && first->lineVariants[1].valid);
+    EXPECT_NE(first->lineVariants[1].stubs[1][1].value, plain.value[1]);
+    expectKept(images);
   }
 }
 
