@@ -13,6 +13,7 @@
 
 #include "app/designchange.h"
 #include "bench/main_window.h"
+#include "bench/results_kept.h"
 #include "app/designobjects.h"
 #include "app/designvalues.h"
 #include "app/settingsfolder.h"
@@ -95,9 +96,11 @@ void keystrokes(benchmark::State& state, TMain& m) {
 }
 
 // The keystroke benchmark on an order-20 low pass of the type of range(0), with the windows
-// that `open` opens; `current` says whether the last keystroke re-ran them all.
+// that `open` opens, results kept between calls as in the program when range(1) is 1;
+// `current` says whether the last keystroke re-ran them all.
 template <class Open, class Current>
 void keystrokeBench(benchmark::State& state, Open&& open, Current&& current) {
+  const ResultKeepingFor keeping(state.range(1) != 0);
 #if defined(MORVANE_HAVE_QT_BACKEND)
   ensureBackend();
   morvane::SetBackend(morvane::qt::backend());
@@ -111,7 +114,8 @@ void keystrokeBench(benchmark::State& state, Open&& open, Current&& current) {
   realTimeUpdates = 1;
   keystrokes(state, *m);
   if (filterOrder != 20 || !current(*m)) state.SkipWithError("the keystroke did not re-run the order-20 design");
-  state.SetLabel(state.range(0) == 2 ? "Butterworth 20" : "elliptic 20");
+  state.SetLabel(std::string(state.range(0) == 2 ? "Butterworth 20, " : "elliptic 20, ") +
+                 KeepingLabel(state.range(1) != 0));
   realTimeUpdates = 0;
   ClearCommandLog();
   dropWindow(m);
@@ -123,7 +127,7 @@ void BM_F1KeystrokeReRunsTheOpenWindows(benchmark::State& state) {
       state, [](TMain& m) { m.FreqIClick(&m); },
       [](TMain& m) { return m.continuousFreqWindow->graph.valid != 0; });
 }
-BENCHMARK(BM_F1KeystrokeReRunsTheOpenWindows)->Arg(2)->Arg(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_F1KeystrokeReRunsTheOpenWindows)->ArgsProduct({{2, 6}, {1, 0}})->Unit(benchmark::kMillisecond);
 
 // The frequency, time and transfer-function windows: the keystroke re-runs the three
 // commands in that order.
@@ -146,7 +150,7 @@ void BM_F1KeystrokeReRunsFrequencyTimeAndFunction(benchmark::State& state) {
                GSfunc->transferFunction.denominator.degree == 20;
       });
 }
-BENCHMARK(BM_F1KeystrokeReRunsFrequencyTimeAndFunction)->Arg(2)->Arg(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_F1KeystrokeReRunsFrequencyTimeAndFunction)->ArgsProduct({{2, 6}, {1, 0}})->Unit(benchmark::kMillisecond);
 
 // Every kind of result window, each opened by its command on the order-20 design: the
 // continuous frequency, time, s-plane and transfer-function windows and the reflection
@@ -190,7 +194,7 @@ void BM_F1KeystrokeWithEveryResultWindowOpen(benchmark::State& state) {
   });
   if (std::getenv("MORVANE_BENCH_SHOW_RERUNS") != nullptr) std::fprintf(stderr, "%s\n", ran.c_str());
 }
-BENCHMARK(BM_F1KeystrokeWithEveryResultWindowOpen)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_F1KeystrokeWithEveryResultWindowOpen)->Args({2, 1})->Args({2, 0})->Unit(benchmark::kMillisecond);
 
 void BM_DesignChangedWithEveryWindowOpen(benchmark::State& state) {
   morvane::SetBackend(nullptr);

@@ -311,7 +311,7 @@ bool allPoleValues(const poly2l& function, int filterType, long double terminati
   // edit) takes them from the last call.
   static precise sines[polyp::capacity + 1], cosines[polyp::capacity + 1];
   static int anglesOrder = 0;
-  if (anglesOrder != n) {
+  if (anglesOrder != n || !ResultKeepingOn()) {
     const precise piP = PiP();
     for (int k = 1; k <= n / 2; ++k) {
       const precise t = piP * precise(2 * k - 1) / precise(2 * n);
