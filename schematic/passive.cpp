@@ -140,14 +140,15 @@ void CouplingText(TCanvas* c, double k, int x, int y, int unit, TColor ink) {
 // The lattice of a balanced series arm between the shunt arms at i - 2 and i: each cross
 // arm leaves its own rail at the top and hangs from the other side's. A two-terminal arm
 // crosses above its body (its lead cut between a fifth and half a unit below the rail); an
-// LC pair crosses between its coil and capacitor (the capacitor's lead cut for a fifth of a
-// unit), so that each coil goes on to the other arm's capacitor, as the deck joins them.
+// LC pair crosses between its coil and capacitor (the capacitor's lead cut from the coil's
+// end to just above its plate, steep enough to read over the lattice's four columns), so
+// that each coil goes on to the other arm's capacitor, as the deck joins them.
 void LatticeCross(TCanvas* c, circuit& shown, int i, int unit) {
   const int x = ElementX(shown, i), y = ElementY(shown, i);
   const int xp = ElementX(shown, i - 2), yp = ElementY(shown, i - 2);
   const TColor pen = c->Pen()->Color();
   const bool pairs = shown.kind[i] == 3;
-  const int cutFrom = pairs ? unit : unit / 5, cutTo = pairs ? 6 * unit / 5 : unit / 2;
+  const int cutFrom = pairs ? unit : unit / 5, cutTo = pairs ? 27 * unit / 20 : unit / 2;
   c->Pen()->setColor(c->Brush()->Color());
   Segment(c, x, y + cutFrom, x, y + cutTo);
   Segment(c, xp, yp + cutFrom, xp, yp + cutTo);

@@ -348,8 +348,9 @@ bool LineBetween(const TRecordingDevice& d, TPoint a, TPoint b) {
   return false;
 }
 
-// The second leg's texts and marks: its coupling coefficient, its tank frequency and the bars
-// of the coupled coils of a bridged tee (only where the coils are coupled).
+// The second leg's texts and marks: its coupling coefficient, its tank frequency, the bars of
+// the coupled coils of a bridged tee (only where the coils are coupled), and the room the
+// second leg's coil bars keep from the texts under the return rail.
 TEST_F(PassiveSections, TheSecondLegCarriesItsOwnTexts) {
   auto plain = std::make_unique<circuit>(), balanced = std::make_unique<circuit>(),
        balance1 = std::make_unique<circuit>();
@@ -379,6 +380,18 @@ TEST_F(PassiveSections, TheSecondLegCarriesItsOwnTexts) {
       const int x = ElementX(*balance1, i);
       for (const int dy : {3 * u / 40, u / 10})
         EXPECT_EQ(LineBetween(w.device(), {x + u / 10, l.y0 + dy}, {x - u, l.y0 + dy}), coupled) << i << " " << dy;
+    }
+    // The second leg's coupled coils have their bars just under the return rail: no text
+    // (the shunt arms' resonance texts between them) lies on one.
+    for (const Record& bar : w.device().records()) {
+      const int y = bar.points.empty() ? 0 : bar.points[0].y;
+      if (bar.op != Op::Line || bar.points[1].y != y || (y != l.yB + 3 * u / 40 && y != l.yB + u / 10)) continue;
+      const int from = std::min(bar.points[0].x, bar.points[1].x), to = std::max(bar.points[0].x, bar.points[1].x);
+      for (const Record& t : w.device().records()) {
+        if (t.op != Op::Text) continue;
+        EXPECT_FALSE(t.rect.Left < to && t.rect.Right > from && t.rect.Top <= y && t.rect.Bottom >= y)
+            << t.text << " on the bar at " << from << "," << y;
+      }
     }
   }
   {
