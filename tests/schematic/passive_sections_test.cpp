@@ -252,7 +252,7 @@ class PassiveSections : public ladder::Fixture {
   // The plain ladders: a Butterworth low pass of order 3 with one all-pass section of each
   // form (the real root's coupled coils, the coil form coupled (Q 0.53) and not (Q 1.02), the
   // capacitor form), the same turned end for end so that the sections stand at the source,
-  // and a coupled-coil tee inside a ladder.
+  // a high pass, a band pass with two sections, and a coupled-coil tee inside a ladder.
   std::vector<std::pair<std::string, circuit>> PlainLadders() {
     std::vector<std::pair<std::string, circuit>> out;
     Build(butterworth, 3, 0.0L, 1.0, 1.0);
@@ -273,6 +273,21 @@ class PassiveSections : public ladder::Fixture {
     circuit turned;
     ReverseCircuit(sections, turned);
     out.emplace_back("sections at the source", turned);
+    // Series capacitors (a high pass) and series and shunt LC pairs (a band pass with a
+    // section of its own).
+    Build(butterworth, 3, 0.0L, 1.0, 1.0, 'h');
+    equalizerZeros = rootl{};
+    Synthesize();
+    EXPECT_EQ(ladderSynthesisOk, 1);
+    out.emplace_back("high pass", A());
+    Lossless(out.back().second);
+    Build(butterworth, 3, 0.0L, 1.0, 1.0, 'p');
+    equalizerZeros = rootl(1);
+    equalizerZeros.root[1] = complexl(0.8L, 0.3L);
+    Synthesize();
+    EXPECT_EQ(ladderSynthesisOk, 1);
+    out.emplace_back("band pass with sections", A());
+    Lossless(out.back().second);
     // Coils 1, 1 coupled around 0.5, 0.5, between 1 ohm: the tee of a negative shunt coil.
     circuit tee;
     tee.clear();
@@ -304,9 +319,10 @@ TEST_F(PassiveSections, TheDrawingHoldsTheNetsOfTheDeckInEveryForm) {
   auto plain = std::make_unique<circuit>(), balanced = std::make_unique<circuit>(),
        balance1 = std::make_unique<circuit>();
   for (auto& [what, ladder] : PlainLadders()) {
-    for (const char source : {'V', 'I'}) {
+    for (const char source : {'V', 'I', '0'}) {
       *plain = ladder;
-      plain->sourceKind = source;
+      plain->sourceKind = source == 'I' ? 'I' : 'V';
+      if (source == '0') plain->sourceOhms = 0.0L;  // an ideal voltage source
       BuildBalancedCircuit(*plain, *balanced);
       BuildBalance2Circuit(*plain, *balanced, *balance1);
       const std::pair<const char*, circuit*> forms[] = {
@@ -355,11 +371,12 @@ TEST_F(PassiveSections, TheSecondLegCarriesItsOwnTexts) {
   auto plain = std::make_unique<circuit>(), balanced = std::make_unique<circuit>(),
        balance1 = std::make_unique<circuit>();
   const auto ladders = PlainLadders();
+  const circuit& tee = ladders.back().second;
   const int u = 70;
   schematictest::Window w(3600, 900);
   {
     SCOPED_TRACE("coupled coils on both legs");
-    *plain = ladders[2].second;
+    *plain = tee;
     BuildBalancedCircuit(*plain, *balanced);
     BuildBalance2Circuit(*plain, *balanced, *balance1);
     w.device().clearRecords();
@@ -397,7 +414,7 @@ TEST_F(PassiveSections, TheSecondLegCarriesItsOwnTexts) {
   {
     SCOPED_TRACE("a series coil and capacitor in parallel on both legs");
     circuit& c = *plain;
-    c = ladders[2].second;
+    c = tee;
     c.elementCount = 4;
     const int kind[] = {0, 1, 0, 0}, position[] = {0, 1, 1, 0};
     const long double value[] = {1e-6L, 1e-3L, 2e-6L, 1e-6L};
