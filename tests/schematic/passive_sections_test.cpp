@@ -318,6 +318,21 @@ class PassiveSections : public ladder::Fixture {
 TEST_F(PassiveSections, TheDrawingHoldsTheNetsOfTheDeckInEveryForm) {
   auto plain = std::make_unique<circuit>(), balanced = std::make_unique<circuit>(),
        balance1 = std::make_unique<circuit>();
+  // Each drawing at the unit of 70 and fitted into 1300 pixels (units of 50 to 210 here).
+  const auto check = [](circuit& c, bool fit) {
+    c.fitToWindow = fit;
+    schematictest::Window w(fit ? 1300 : 3600, 900);
+    w.device().clearRecords();
+    const passivelayout l = DrawPassiveCircuit(c, c, w.form, w.scrollBar, false, false);
+    ASSERT_TRUE(l.drawn);
+    ASSERT_FALSE(w.scrollBar->Visible());
+    const Graph drawn = ReadNets(w.device(), c, l);
+    for (const std::string& p : drawn.problems) ADD_FAILURE() << p;
+    const std::vector<Edge> deck = DeckElements(c);
+    std::string why;
+    EXPECT_TRUE(activetest::SameCircuit(drawn, deck, why))
+        << why << "\ndrawn: " << activetest::Describe(drawn) << "\ndeck:  " << Describe(deck);
+  };
   for (auto& [what, ladder] : PlainLadders()) {
     for (const char source : {'V', 'I', '0'}) {
       *plain = ladder;
@@ -327,20 +342,11 @@ TEST_F(PassiveSections, TheDrawingHoldsTheNetsOfTheDeckInEveryForm) {
       BuildBalance2Circuit(*plain, *balanced, *balance1);
       const std::pair<const char*, circuit*> forms[] = {
           {"plain", plain.get()}, {"Balance", balanced.get()}, {"Balance 1", balance1.get()}};
-      for (const auto& [form, c] : forms) {
-        SCOPED_TRACE(what + ", " + form + ", source " + source);
-        schematictest::Window w(3600, 900);
-        w.device().clearRecords();
-        const passivelayout l = DrawPassiveCircuit(*c, *c, w.form, w.scrollBar, false, false);
-        ASSERT_TRUE(l.drawn);
-        ASSERT_FALSE(w.scrollBar->Visible());
-        const Graph drawn = ReadNets(w.device(), *c, l);
-        for (const std::string& p : drawn.problems) ADD_FAILURE() << p;
-        const std::vector<Edge> deck = DeckElements(*c);
-        std::string why;
-        EXPECT_TRUE(activetest::SameCircuit(drawn, deck, why))
-            << why << "\ndrawn: " << activetest::Describe(drawn) << "\ndeck:  " << Describe(deck);
-      }
+      for (const auto& [form, c] : forms)
+        for (const bool fit : {false, true}) {
+          SCOPED_TRACE(what + ", " + form + ", source " + source + (fit ? ", fitted" : ""));
+          check(*c, fit);
+        }
     }
   }
 }
