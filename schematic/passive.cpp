@@ -428,16 +428,15 @@ passivelayout DrawPassiveCircuit(circuit& shown, const circuit& reference, TForm
     if (l.latticeEnd(i)) LatticeCross(c, shown, i, unit);
     // Tank frequency of an element in parallel with the one before.
     if ((kind == 0 || kind == 1) && shown.group[i] < 0 && i > 1) {
-      long double other = shown.value[i - 1];
-      if (l.pair(i - 1)) {
+      // The partner's value in the product, from either leg's arrays.
+      const auto partner = [&](const long double* value, const long double* pairL, const long double* pairC) {
+        if (!l.pair(i - 1)) return value[i - 1];
         // With the pair's capacitance, the combination's parallel resonance.
-        const long double Lp = shown.resonatorL[i - 1];
-        const long double Cp = shown.resonatorC[i - 1];
-        if (kind == 0 && Cp != 0.0L && shown.value[i] + Cp != 0.0L)
-          other = Lp * Cp / (shown.value[i] + Cp);
-        else
-          other = kind == 0 ? Lp : Cp;
-      }
+        const long double Lp = pairL[i - 1], Cp = pairC[i - 1];
+        if (kind == 0 && Cp != 0.0L && value[i] + Cp != 0.0L) return Lp * Cp / (value[i] + Cp);
+        return kind == 0 ? Lp : Cp;
+      };
+      const long double other = partner(shown.value, shown.resonatorL, shown.resonatorC);
       const int xp = ElementX(shown, i - 1);
       if (series)
         tankText(i, shown.value[i], other, xp, x + unit, y + 3 * unit / 20);
@@ -446,8 +445,7 @@ passivelayout DrawPassiveCircuit(circuit& shown, const circuit& reference, TForm
                  y + 21 * unit / 20 + (std::abs(span) - 1) * unit);
       // The second leg's pair, when both members have their twins.
       if (shown.balancedPresent[i] != 0 && shown.balancedPresent[i - 1] != 0) {
-        long double otherTwin = shown.twin.value[i - 1];
-        if (l.pair(i - 1)) otherTwin = kind == 0 ? shown.twin.resonatorL[i - 1] : shown.twin.resonatorC[i - 1];
+        const long double otherTwin = partner(shown.twin.value, shown.twin.resonatorL, shown.twin.resonatorC);
         tankText(i, shown.twin.value[i], otherTwin, xp, series ? x + unit : x, y + 43 * unit / 20);
       }
     }
