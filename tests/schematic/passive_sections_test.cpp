@@ -340,6 +340,13 @@ TEST_F(PassiveSections, TheDrawingHoldsTheNetsOfTheDeckInEveryForm) {
       if (source == '0') plain->sourceOhms = 0.0L;  // an ideal voltage source
       BuildBalancedCircuit(*plain, *balanced);
       BuildBalance2Circuit(*plain, *balanced, *balance1);
+      // The deck and the drawing join each LC cross arm's coil to the other arm's capacitor;
+      // the analysis takes each arm whole. The same circuit while the two arms are equal.
+      for (int k = 3; k <= balanced->elementCount; ++k)
+        if (balanced->kind[k] == 3 && balanced->position[k] == 0 && balanced->coupling[k] < 0) {
+          EXPECT_EQ(balanced->resonatorL[k], balanced->resonatorL[k - 2]) << what << " " << k;
+          EXPECT_EQ(balanced->resonatorC[k], balanced->resonatorC[k - 2]) << what << " " << k;
+        }
       const std::pair<const char*, circuit*> forms[] = {
           {"plain", plain.get()}, {"Balance", balanced.get()}, {"Balance 1", balance1.get()}};
       for (const auto& [form, c] : forms)
