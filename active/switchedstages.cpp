@@ -127,7 +127,14 @@ Step firstOrderNonInverting(Actcir& c, polyml& sections, Work& w) {
     }
     if (coef(w.S.denominator, 0) > 0.0L || coef(n, 0) > 0.0L || (n.degree == 1 && n.c[1] < 0.0L))
       return {fail(w, "first-order switched section of the wrong signs"), false};
-    if (!SplitSectionCoefficients(w.S, c, w.k)) {
+    // No node of this stage is held at ground by its amplifier: a negative switched
+    // capacitor, which charges from its first node in one phase and gives the charge to
+    // its second in the other, shares charge with the node it leaves and is no admittance
+    // there. A split that needs one is taken as none.
+    const bool split = SplitSectionCoefficients(w.S, c, w.k);
+    bool negativeSwitched = false;
+    for (int i = 1; i <= 4; ++i) negativeSwitched |= s.R[i] < -1e-6L;
+    if (!split || negativeSwitched) {
       // The inverting form, and then the biquad, take the section the split refused.
       Step step = recomputeAs(c, sections, w.k, ActiveStageType::FirstOrderInverting);
       if (!step.outcome.built()) step = recomputeAs(c, sections, w.k, ActiveStageType::SwitchedCap);
