@@ -74,18 +74,23 @@ TEST_F(CircuitsRealise, ActiveCascadesPeakAtTheGainWithTheDesignsShape) {
     const char* filterClass;
     const char* order;
     bool alternateNotch;
+    bool finalGainStage = true;
+    const char* gain = "1";
   };
   // The factory panel ("Final Gain Stage", "Absorb 1st Orders" and "Absorb 2nd Orders"
-  // checked) unless a row says otherwise.
+  // checked, "Gain" 1) unless a row says otherwise.
   const Row rows[] = {
       // third-order high pass with a notch: the negative stage's search meets the section's
       // shape only at a gain of its own (1.1 over the section's), the GIC stage's network
-      // only at a high-frequency gain of 1
+      // only at a high-frequency gain of 1; the final gain stage makes up the difference,
+      // added when the circuit has none, box or not
       {"Neg SAB", "Elliptic", "High Pass", "3", false},
       {"Neg SAB", "Elliptic", "High Pass", "5", false},
       {"Neg SAB", "Elliptic", "High Pass", "7", false},
+      {"Neg SAB", "Elliptic", "High Pass", "5", false, false, "5"},
       {"GIC", "Elliptic", "High Pass", "5", false},
       {"GIC", "Elliptic", "High Pass", "7", false},
+      {"GIC", "Elliptic", "High Pass", "5", false, false, "0.3"},
       // notch stages with "Alternate Notch": built with the standard network
       {"Neg SAB", "Elliptic", "Low Pass", "4", true},
       {"Neg SAB", "Elliptic", "High Pass", "6", true},
@@ -93,11 +98,14 @@ TEST_F(CircuitsRealise, ActiveCascadesPeakAtTheGainWithTheDesignsShape) {
   };
   for (const Row& row : rows) {
     const std::string label = std::string(row.item) + " " + row.filterType + " " + row.filterClass + " " + row.order +
-                              (row.alternateNotch ? " alternate notch" : "");
+                              (row.alternateNotch ? " alternate notch" : "") +
+                              (row.finalGainStage ? "" : " no final gain stage") + " gain " + row.gain;
     SCOPED_TRACE(label);
     design(row.filterType, row.filterClass, row.order);
     m->ActType->userClickItem(m->ActType->Items()->IndexOf(row.item));
     setChecked(m->BTalt, row.alternateNotch);
+    setChecked(m->Afingain, row.finalGainStage);
+    type(m->Again, row.gain);
     morvane::ClearErrorBoxReports();
     m->DrawActive->userClick();
     const TCirAct* w = built(activeImplementation);
@@ -109,7 +117,7 @@ TEST_F(CircuitsRealise, ActiveCascadesPeakAtTheGainWithTheDesignsShape) {
     else
       EXPECT_EQ(w->Caption(), caption);
     const long double W = c.design.referenceFrequency;
-    const long double scale = 1.0L / DesignPeak(W, std::string(row.filterClass) == "Low Pass");
+    const long double scale = std::stold(row.gain) / DesignPeak(W, std::string(row.filterClass) == "Low Pass");
     for (double x : kPoints) {
       const complexl want = workingFunction.valueAt(complexl(0.0L, x * W)) * scale;
       ExpectSameValue(ActiveResponseAt(c, x * W, false), want, "at " + std::to_string(x));
