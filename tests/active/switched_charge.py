@@ -94,43 +94,41 @@ def solve(nodes, opamps, elements, out):
     return sp.together(sol[X[(out, 1)]] / U)
 
 
+def elements(where, kinds):
+    """Slot k between the nodes where[k]: capacitor Ck, and switched capacitor Rk of the
+    sense kinds[k] where the slot has one."""
+    els = []
+    for k, (a, b) in where.items():
+        els.append(("C", C(k), a, b))
+        if k in kinds:
+            els.append((kinds[k], R(k), a, b))
+    return els
+
+
 def first_order_3(kinds):
     # the deck's non-inverting stage: 1 in -> p, 2 p -> 0, 3 m -> 0, 4 m -> out; + at p
-    els = []
-    for k, (a, b) in {1: ("in", "p"), 2: ("p", "0"), 3: ("m", "0"), 4: ("m", "out")}.items():
-        els.append(("C", C(k), a, b))
-        els.append((kinds[k], R(k), a, b))
+    els = elements({1: ("in", "p"), 2: ("p", "0"), 3: ("m", "0"), 4: ("m", "out")}, kinds)
     return solve(["p", "m", "out"], [("p", "m", "out")], els, "out")
 
 
 def first_order_3_follower(kinds):
     # the same stage with its feedback element 4 a short and nothing in slot 3: the output
     # is the inverting input
-    els = []
-    for k, (a, b) in {1: ("in", "p"), 2: ("p", "0")}.items():
-        els.append(("C", C(k), a, b))
-        els.append((kinds[k], R(k), a, b))
+    els = elements({1: ("in", "p"), 2: ("p", "0")}, kinds)
     return solve(["p", "out"], [("p", "out", "out")], els, "out")
 
 
 def first_order_4(kinds):
     # the inverting stage: 1 in -> n, 2 n -> out; + grounded
-    els = []
-    for k, (a, b) in {1: ("in", "n"), 2: ("n", "out")}.items():
-        els.append(("C", C(k), a, b))
-        els.append((kinds[k], R(k), a, b))
+    els = elements({1: ("in", "n"), 2: ("n", "out")}, kinds)
     return solve(["n", "out"], [("0", "n", "out")], els, "out")
 
 
 def switched_biquad(kinds):
     # two inverting integrators: 1 in -> n1, 2 in -> n2, 4 o1 -> n1, 5 n2 -> o2, 7 and 8
     # o1 -> n2, 9 o2 -> n1; the stage output is o2
-    els = []
     where = {1: ("in", "n1"), 2: ("in", "n2"), 4: ("o1", "n1"), 5: ("n2", "o2"), 7: ("o1", "n2"), 9: ("o2", "n1")}
-    for k, (a, b) in where.items():
-        els.append(("C", C(k), a, b))
-        if k in kinds:
-            els.append((kinds[k], R(k), a, b))
+    els = elements(where, kinds)
     return solve(["n1", "o1", "n2", "o2"], [("0", "n1", "o1"), ("0", "n2", "o2")], els, "o2")
 
 

@@ -56,11 +56,14 @@ class CircuitsRealise : public CommandFixture {
     m->HiLoPass->userClickItem(m->HiLoPass->Items()->IndexOf(filterClass));
     type(m->Order, order);
   }
-  // The shown circuit of the implementation's window after a click that showed no box.
-  const TCirAct* built(int code) {
+  // The window of the selected implementation after a click of `circuits` that must show
+  // no box.
+  const TCirAct* run(TButton* circuits) {
+    morvane::ClearErrorBoxReports();
+    circuits->userClick();
     for (const auto& r : morvane::ErrorBoxReports())
       ADD_FAILURE() << r.heading << " / " << r.line1 << " / " << r.line2.value_or("");
-    const TCirAct* w = *ActiveWindowHolder(*m, code);
+    const TCirAct* w = *ActiveWindowHolder(*m, activeImplementation);
     EXPECT_NE(w, nullptr);
     return w;
   }
@@ -106,9 +109,7 @@ TEST_F(CircuitsRealise, ActiveCascadesPeakAtTheGainWithTheDesignsShape) {
     setChecked(m->BTalt, row.alternateNotch);
     setChecked(m->Afingain, row.finalGainStage);
     type(m->Again, row.gain);
-    morvane::ClearErrorBoxReports();
-    m->DrawActive->userClick();
-    const TCirAct* w = built(activeImplementation);
+    const TCirAct* w = run(m->DrawActive);
     if (w == nullptr) continue;
     const Actcir& c = w->shownCircuit;
     const std::string caption = ActiveWindowCaption(activeImplementation);
@@ -141,9 +142,7 @@ TEST_F(CircuitsRealise, SwitchedCascadesAreTheDiscreteFunctionTimesTheGain) {
     SCOPED_TRACE(std::string(row.filterType) + " " + row.order + " gain " + row.gain);
     design(row.filterType, "High Pass", row.order);
     type(m->Sgain, row.gain);
-    morvane::ClearErrorBoxReports();
-    m->DrawSwitchClick->userClick();
-    const TCirAct* w = built(activeImplementation);
+    const TCirAct* w = run(m->DrawSwitchClick);
     if (w == nullptr) continue;
     const Actcir& c = w->shownCircuit;
     ASSERT_TRUE(c.switched);
