@@ -22,6 +22,55 @@ namespace {
 
 bool Edited(const data& record) { return record.polesEdited || record.zerosEdited; }
 
+// |rho(jw)|^2 D(s)D(-s) = D(s)D(-s) - 4 r N(s)N(-s) of a typed function t = N/D. A
+// coefficient that cancelled to within rounding of the products it sums is 0, as it is
+// exactly in the function the digits stand for (a Butterworth's all but the top): the
+// reflection zeros then sit where the function puts them, not spread around the origin by
+// the last digit of each coefficient (the square roots of roots of size e are of size
+// e^(1/2n)).
+polyl ReflectionNumeratorSquare(const poly2l& t, long double r) {
+  const polyl& n = t.numerator;
+  const polyl& d = t.denominator;
+  const int degree = std::max(n.degree, d.degree) * 2;
+  polyl p;
+  p.degree = degree;
+  for (int k = 0; k <= degree; ++k) {
+    long double sum = 0.0L, size = 0.0L;
+    for (int i = std::max(0, k - d.degree); i <= std::min(k, d.degree); ++i) {
+      const long double term = ((k - i) % 2 == 0 ? 1.0L : -1.0L) * d.c[i] * d.c[k - i];
+      sum += term;
+      size += AbsL(term);
+    }
+    for (int i = std::max(0, k - n.degree); i <= std::min(k, n.degree); ++i) {
+      const long double term = ((k - i) % 2 == 0 ? -4.0L : 4.0L) * r * n.c[i] * n.c[k - i];
+      sum += term;
+      size += AbsL(term);
+    }
+    p.c[k] = AbsL(sum) <= 1e-13L * size ? 0.0L : sum;
+  }
+  while (p.degree > 0 && p.c[p.degree] == 0.0L) --p.degree;
+  return p;
+}
+
+// A doubly terminated ladder passes at most the power the source offers: |rho|^2 >= 0 on
+// the whole axis, checked at w = 0, at 4001 points from 1e-4 to 1e4 (the prototype side,
+// pass band at 1) and at infinity, to rounding of D(jw)D(-jw).
+bool PassiveGainAllowed(const polyl& p, const polyl& dd) {
+  const auto onAxis = [](const polyl& q, long double w) {
+    long double v = 0.0L, power = 1.0L;
+    for (int k = 0; k <= q.degree; k += 2) {
+      v += ((k / 2) % 2 == 0 ? 1.0L : -1.0L) * q.c[k] * power;
+      power *= w * w;
+    }
+    return v;
+  };
+  for (int i = -1; i <= 4000; ++i) {
+    const long double w = i < 0 ? 0.0L : powl(10.0L, -4.0L + i * 0.002L);
+    if (onAxis(p, w) < -1e-9L * AbsL(onAxis(dd, w))) return false;
+  }
+  return ((p.degree / 2) % 2 == 0 ? 1.0L : -1.0L) * p.c[p.degree] >= 0.0L;
+}
+
 }  // namespace
 
 bool HoldsTerminationBelowDcLoss(const DesignControlState& controls) {
@@ -66,6 +115,8 @@ void BuildNetworkFunctions() {
   const bool transferEdit = (filterType == 7 && controls.customDefinitionItem == 1) ||
                             (planeShown && !controls.sPlaneProto.checked && Edited(sPlaneGraph));
   const bool prototypeEdit = planeShown && controls.sPlaneProto.checked && Edited(protoPlaneGraph);
+  const bool customActual = filterType == 7 && controls.customDefinitionItem == 1 && !prototypeEdit &&
+                            !(planeShown && !controls.sPlaneProto.checked && Edited(sPlaneGraph));
   long double rs = lineRequest ? lineSourceResistance : static_cast<long double>(sourceResistance);
   const long double rl = lineRequest ? lineLoadResistance : static_cast<long double>(loadResistance);
   const bool classical = filterType >= 2 && filterType <= 6;
@@ -164,6 +215,16 @@ void BuildNetworkFunctions() {
           };
           f = numeratorFor(filterOrderHi == 0 ? effective : rho0 * rho0);
         }
+      } else if (customActual) {
+        const polyl p = ReflectionNumeratorSquare(t, r);
+        if (!PassiveGainAllowed(p, m.denominator)) {
+          morvane::ShowNotice("ERROR!", "The Custom Function's Gain Exceeds",
+                              std::string("What a Passive Ladder Between Its Terminations Passes"));
+          ladderFunction.valid = ladderFunction2.valid = 0;
+          return;
+        }
+        rootl found;
+        f = SelectReflectionZeros(p, classicalArg, zigZagOdd, zeroFrequency, found, nullptr);
       } else {
         // The Butterworth clean-up above already gives D(s)D(-s) its exact form.
         const bool cleaned = filterType == 2 && filterOrderHi == 0 && !sPlaneGraph.setsChanged && !protoPlaneGraph.setsChanged;
