@@ -22,36 +22,6 @@ namespace {
 
 bool Edited(const data& record) { return record.polesEdited || record.zerosEdited; }
 
-// |rho(jw)|^2 D(s)D(-s) = D(s)D(-s) - 4 r N(s)N(-s) of a typed function t = N/D. A
-// coefficient that cancelled to within rounding of the products it sums is 0, as it is
-// exactly in the function the digits stand for (a Butterworth's all but the top): the
-// reflection zeros then sit where the function puts them, not spread around the origin by
-// the last digit of each coefficient (the square roots of roots of size e are of size
-// e^(1/2n)).
-polyl ReflectionNumeratorSquare(const poly2l& t, long double r) {
-  const polyl& n = t.numerator;
-  const polyl& d = t.denominator;
-  const int degree = std::max(n.degree, d.degree) * 2;
-  polyl p;
-  p.degree = degree;
-  for (int k = 0; k <= degree; ++k) {
-    long double sum = 0.0L, size = 0.0L;
-    for (int i = std::max(0, k - d.degree); i <= std::min(k, d.degree); ++i) {
-      const long double term = ((k - i) % 2 == 0 ? 1.0L : -1.0L) * d.c[i] * d.c[k - i];
-      sum += term;
-      size += AbsL(term);
-    }
-    for (int i = std::max(0, k - n.degree); i <= std::min(k, n.degree); ++i) {
-      const long double term = ((k - i) % 2 == 0 ? -4.0L : 4.0L) * r * n.c[i] * n.c[k - i];
-      sum += term;
-      size += AbsL(term);
-    }
-    p.c[k] = AbsL(sum) <= 1e-13L * size ? 0.0L : sum;
-  }
-  while (p.degree > 0 && p.c[p.degree] == 0.0L) --p.degree;
-  return p;
-}
-
 // A doubly terminated ladder passes at most the power the source offers: |rho|^2 >= 0 on
 // the whole axis, checked at w = 0, at 4001 points from 1e-4 to 1e4 (the prototype side,
 // pass band at 1) and at infinity, to rounding of D(jw)D(-jw).
@@ -215,23 +185,20 @@ void BuildNetworkFunctions() {
           };
           f = numeratorFor(filterOrderHi == 0 ? effective : rho0 * rho0);
         }
-      } else if (customActual) {
-        const polyl p = ReflectionNumeratorSquare(t, r);
-        if (!PassiveGainAllowed(p, m.denominator)) {
+      } else {
+        const polyl p = m.denominator - m.numerator * (4.0L * r);
+        // A typed function may ask for more than the source offers: no ladder passes it.
+        if (customActual && !PassiveGainAllowed(p, m.denominator)) {
           morvane::ShowNotice("ERROR!", "The Custom Function's Gain Exceeds",
                               std::string("What a Passive Ladder Between Its Terminations Passes"));
           ladderFunction.valid = ladderFunction2.valid = 0;
           return;
         }
-        rootl found;
-        f = SelectReflectionZeros(p, classicalArg, zigZagOdd, zeroFrequency, found, nullptr);
-      } else {
         // The Butterworth clean-up above already gives D(s)D(-s) its exact form.
         const bool cleaned = filterType == 2 && filterOrderHi == 0 && !sPlaneGraph.setsChanged && !protoPlaneGraph.setsChanged;
         const polyp exact = MirrorProductPrecise(t.denominator) + MirrorProductPrecise(t.numerator) * precise(-4.0L * r);
         rootl found;
-        f = SelectReflectionZeros(m.denominator - m.numerator * (4.0L * r), classicalArg, zigZagOdd, zeroFrequency, found,
-                                  cleaned ? nullptr : &exact);
+        f = SelectReflectionZeros(p, classicalArg, zigZagOdd, zeroFrequency, found, cleaned ? nullptr : &exact);
       }
       // F comes monic, which is its scale only while T vanishes at infinity. Where N and
       // D share their degree, |rho(inf)|^2 = 1 - 4 r |T(inf)|^2 sets F's top coefficient.
