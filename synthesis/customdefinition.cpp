@@ -94,6 +94,17 @@ P fromHighestFirst(const std::vector<long double>& v) {
 
 bool isZero(const polyl& p) { return p.degree == 0 && p.c[0] == 0.0L; }
 
+// Finite numbers can still make a function past the range: a product of large roots or
+// sections, or a tiny leading coefficient the others are divided by.
+bool withinRange(const CustomFunction& f) {
+  const long double lead = f.denominator.c[f.denominator.degree];
+  if (lead == 0.0L || !std::isfinite(lead)) return false;
+  for (const polyl* p : {&f.numerator, &f.denominator})
+    for (int k = 0; k <= p->degree; ++k)
+      if (!std::isfinite(p->c[k]) || !std::isfinite(p->c[k] / lead)) return false;
+  return true;
+}
+
 // Most lines a memo may hold in a layout: enough for the order limit, no more.
 std::size_t lineLimit(CustomLayout layout, bool numeratorMemo) {
   const std::size_t n = customOrderLimit;
@@ -232,6 +243,10 @@ CustomReading ReadCustomDefinition(std::string_view numeratorText, std::string_v
     case CustomLayout::Root:
       read = readRoot(*num, *den, out.function, out.refusal);
       break;
+  }
+  if (read && !withinRange(out.function)) {
+    out.refusal = "The Numbers Make a Function Past the Range of Numbers";
+    read = false;
   }
   if (read && isZero(out.function.numerator)) {
     out.refusal = "The Numerator Is 0";
