@@ -81,8 +81,8 @@ bool coincident(const rootl& p) {
   return false;
 }
 
-// The typed sections as a cascade of h, at s -> x s: monic sections, the constants
-// gathered into the overall constant, the pole data of each section.
+// The typed sections as a cascade of h, at s -> x s: monic sections, the overall constant
+// matched to h, the pole data of each section.
 void fillTypedSections(const CustomFunction& f, const poly2l& h, long double x, polyml& m) {
   m.clear();
   m.count = static_cast<int>(f.sections.size());
@@ -93,8 +93,14 @@ void fillTypedSections(const CustomFunction& f, const poly2l& h, long double x, 
     scaleFrequency(s.numerator, x);
     scaleFrequency(s.denominator, x);
   }
-  m.overallConstant = f.constant;
   m.normalize();
+  // The constant that makes the set h itself, sign included: h may be normalised (a
+  // prototype) where the typed constant is not.
+  const long double x0 = GainMatchPoint(h);
+  long double product = 1.0L;
+  for (int k = 1; k <= m.count; ++k) product *= m.section[k].valueAt(x0);
+  m.overallConstant = h.valueAt(x0) / product;
+  m.section[0] = m.overallConstant;
   for (int k = 1; k <= m.count; ++k) {
     const polysl& d = m.section[k].denominator;
     if (d.degree == 2) {

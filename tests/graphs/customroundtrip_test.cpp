@@ -12,15 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/designobjects.h"
-#include "app/designvalues.h"
 #include "app/notice.h"
 #include "graphs/coeftext.h"
-#include "numeric/constants.h"
-#include "prototype/objects.h"
-#include "synthesis/customroads.h"
-#include "synthesis/recompute.h"
-#include "tests/synthesis/stopband_fixture.h"
+#include "tests/synthesis/custom_fixture.h"
 
 namespace {
 
@@ -62,22 +56,8 @@ struct Original {
   std::unique_ptr<polyml> cascade = std::make_unique<polyml>();
 };
 
-class CustomRoundTrip : public stopband::Fixture {
+class CustomRoundTrip : public CustomFixture {
  protected:
-  void SetUp() override {
-    stopband::Fixture::SetUp();
-    ResetContinuousBuildReports();
-    sPlaneGraph = data{};
-    protoPlaneGraph = data{};
-    workingFunction = poly2l{};
-    firstRecomputePending = 0;
-    passBandFrequency = static_cast<double>(twoPi * 1000.0L);
-    SetCustomMemoReader([this] { return CustomMemoTexts{num, den}; });
-  }
-  void TearDown() override {
-    SetCustomMemoReader(nullptr);
-    stopband::Fixture::TearDown();
-  }
   // The design of the case, built, kept.
   void Design(const std::string& name, Original& out) {
     if (name == "elliptic 5 low pass") {
@@ -107,15 +87,9 @@ class CustomRoundTrip : public stopband::Fixture {
     poly2l shown = o.function;
     shown.design.digits = digits;
     const CustomDesignLines lines = BuildCustomDesignLines(shown, *o.cascade, o.function.design, layout, {});
-    num = Joined(lines.numerator);
-    den = Joined(lines.denominator);
-    filterType = 7;
-    controls.customDefinitionItem = 1;
-    controls.customTypeItem = layout;
-    workingFunction.valid = protoFunction.valid = protoCompanion.valid = 0;
+    Define(1, layout, Joined(lines.numerator), Joined(lines.denominator));
     RecomputeTransferFunction();
   }
-  std::string num, den;
 };
 
 TEST_F(CustomRoundTrip, EveryLayoutGivesBackTheResponseWithinItsDigits) {

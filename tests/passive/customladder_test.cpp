@@ -26,6 +26,7 @@ class CustomLadder : public ladder::Fixture {
   }
   void TearDown() override {
     SetCustomMemoReader(nullptr);
+    workingFunction.valid = protoFunction.valid = protoCompanion.valid = reflectionFunction.valid = 0;
     ladder::Fixture::TearDown();
   }
   // The memos of n/d, highest power first, at 20 digits.

@@ -12,13 +12,9 @@
 #include "app/designparam.h"
 #include "app/designvalues.h"
 #include "app/notice.h"
-#include "numeric/constants.h"
-#include "prototype/objects.h"
-#include "synthesis/customroads.h"
 #include "synthesis/discrete.h"
-#include "synthesis/recompute.h"
 #include "tests/support/reference_table.h"
-#include "tests/synthesis/stopband_fixture.h"
+#include "tests/synthesis/custom_fixture.h"
 
 namespace {
 
@@ -38,37 +34,8 @@ std::string Repeat(const std::string& line, int n) {
 
 long double Db(complexl h) { return 20.0L * log10l(Abs(h)); }
 
-class CustomTest : public stopband::Fixture {
+class CustomTest : public CustomFixture {
  protected:
-  void SetUp() override {
-    stopband::Fixture::SetUp();
-    ResetContinuousBuildReports();
-    workingFunction = poly2l{};
-    discreteFunction = poly2l{};
-    workingCascade.clear();
-    workingParallel.clear();
-    customCascade.clear();
-    sPlaneGraph = data{};
-    protoPlaneGraph = data{};
-    firstRecomputePending = 0;
-    filterType = 7;
-    filterOrder = 4;
-    passBandFrequency = static_cast<double>(twoPi * 1000.0L);
-    SetCustomMemoReader([this] { return CustomMemoTexts{num, den}; });
-  }
-  void TearDown() override {
-    SetCustomMemoReader(nullptr);
-    stopband::Fixture::TearDown();
-  }
-  void Define(int definition, int layout, std::string numerator, std::string denominator) {
-    controls.customDefinitionItem = definition;
-    controls.customTypeItem = layout;
-    num = std::move(numerator);
-    den = std::move(denominator);
-    // what a memo's change does to the design's results
-    workingFunction.valid = discreteFunction.valid = 0;
-    protoFunction.valid = protoCompanion.valid = 0;
-  }
   void Digital() {
     digitalMode = 1;
     passiveMode = 0;
@@ -79,7 +46,6 @@ class CustomTest : public stopband::Fixture {
     for (const auto& r : morvane::ErrorBoxReports()) out.push_back(r.heading + "|" + r.line1 + "|" + r.line2.value_or(""));
     return out;
   }
-  std::string num, den;
 };
 
 // The typed polynomial's memos in each layout.
@@ -93,6 +59,9 @@ std::vector<Typed> FourthOrderTyped() {
   return {
       {0, "1", "1\n2.6131\n3.4142\n2.6131\n1"},
       {1, "1", "1," + Number(quads[0]) + "," + Number(quads[1]) + "\n1," + Number(quads[2]) + "," + Number(quads[3])},
+      // a constant and a section scale that the prototype's normalisation takes out
+      {1, "-3", "2," + Number(2 * quads[0]) + "," + Number(2 * quads[1]) + "\n1," + Number(quads[2]) + "," +
+                    Number(quads[3])},
       {2, "", Number(roots[0]) + "," + Number(roots[1]) + "\n" + Number(roots[2]) + "," + Number(roots[3])},
   };
 }
