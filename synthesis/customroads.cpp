@@ -55,6 +55,8 @@ bool readFor(CustomDomain domain, CustomFunction& f) {
     return false;
   }
   f = reading.function;
+  // A refusal after this success is news, whatever was told before it.
+  state().told = false;
   return true;
 }
 

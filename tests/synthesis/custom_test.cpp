@@ -196,6 +196,12 @@ TEST_F(CustomTest, ARefusalIsToldOnceForOneDesignAndMemoText) {
   filterOrder = 6;  // and so is another design
   RecomputeTransferFunction();
   EXPECT_EQ(Lines().size(), 3u);
+  Define(1, 0, "1", "1\n2");  // mended: built without a box
+  RecomputeTransferFunction();
+  EXPECT_TRUE(workingFunction.valid);
+  Define(1, 0, "1", "1\n-2");  // the same mistake again is told again
+  RecomputeTransferFunction();
+  EXPECT_EQ(Lines().size(), 4u);
 }
 
 TEST_F(CustomTest, CoincidentPolesLeaveTheActualFunctionWithoutParallelForm) {
