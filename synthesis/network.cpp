@@ -102,6 +102,15 @@ void BuildNetworkFunctions() {
     rs = r * rl;
   }
 
+  // A typed "Act S" function is realised as it stands: the ladder's class transformation
+  // would turn it into another filter. The class list is hidden for it, so a class chosen
+  // for an earlier design may still be in force.
+  if (customActual && (highPassClass || bandPassClass || bandStopClass || diplexer)) {
+    morvane::ShowNotice("ERROR!", "A Custom \"Act S\" Function Builds Passive Circuits",
+                        std::string("Only With the Low Pass Class in Force"));
+    return;
+  }
+
   if (rl == 0.0L) {
     morvane::ShowNotice("ERROR!", "Load Resistance Is zero", std::string("Load Resistance Must be non-zero"));
     workingFunction.valid = 0;

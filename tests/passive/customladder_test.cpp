@@ -1,6 +1,6 @@
 // The passive ladder of a Custom "Act S" function: a Butterworth typed as its polynomial in
 // rad/s builds the built-in Butterworth's ladder; a function whose gain exceeds what the
-// terminations pass is refused with a box.
+// terminations pass, or a class that would transform it, is refused with a box.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -88,6 +88,19 @@ TEST_F(CustomLadder, TypedButterworthBuildsTheBuiltInLadder) {
       EXPECT_NEAR(static_cast<double>(A().value[k] / builtIn.value[k]), 1.0, 1e-9) << what << " element " << k;
     }
   }
+}
+
+TEST_F(CustomLadder, ClassOfAnEarlierDesignIsRefusedNotApplied) {
+  Build(butterworth, 3, 0.0L, 50.0, 50.0, 'p');
+  bandEntryMarks[2] = bandEntryMarks[3] = 0;  // the edges from the centre and width
+  const poly2l h = ButterworthAt(3, 1000.0L);
+  Type(h.numerator, h.denominator);
+  ASSERT_TRUE(workingFunction.valid);
+  morvane::ClearErrorBoxReports();
+  Synthesize();
+  EXPECT_EQ(ladderSynthesisOk, 0);
+  ASSERT_EQ(morvane::ErrorBoxReports().size(), 1u);
+  EXPECT_EQ(morvane::ErrorBoxReports()[0].line2.value_or(""), "Only With the Low Pass Class in Force");
 }
 
 TEST_F(CustomLadder, GainAboveWhatTheTerminationsPassIsRefused) {

@@ -123,6 +123,20 @@ TEST_F(CustomTest, TypedZDomainBiquadIsScipysDigitalButterworth) {
   EXPECT_EQ(Lines(), std::vector<std::string>{"Error!|A Custom \"Act Z\" Design|Has No Continuous Transfer Function"});
 }
 
+TEST_F(CustomTest, ZDomainLinesArePowersOfZHighestFirst) {
+  // "1" over "1, -0.5" is 1/(z - 0.5), not 1/(1 - 0.5/z): the same magnitude on the
+  // circle, another phase, and no zero at the origin.
+  Digital();
+  Define(2, 0, "1", "1\n-0.5");
+  BuildDiscreteTransferFunction();
+  ASSERT_TRUE(discreteFunction.valid);
+  const complexl z(cosl(0.7L), sinl(0.7L));
+  const complexl want = complexl(1.0L, 0.0L) / (z - complexl(0.5L, 0.0L));
+  for (const complexl got : {discreteFunction.valueAt(z), discreteCascade.valueAt(z), discreteParallel.valueAt(z)})
+    EXPECT_LT(Abs(got - want), 1e-15L * Abs(want));
+  EXPECT_EQ(discreteFunction.numerator.degree, 0);
+}
+
 // What a refusal must leave alone: the band values, the terminations, the order, and the
 // last function built.
 struct DesignValuesSeen {
