@@ -14,6 +14,7 @@
 
 #include "app/notice.h"
 #include "graphs/coeftext.h"
+#include "synthesis/customdefinition.h"
 #include "tests/synthesis/custom_fixture.h"
 
 namespace {
@@ -148,6 +149,39 @@ TEST_F(CustomRoundTrip, EveryLayoutGivesBackTheResponseWithinItsDigits) {
         }
       }
     }
+  }
+}
+
+// The writer leaves out the numerator line of an all-pole section: with one before a section
+// with zeros, the reader gives those zeros to the first section. The function is the same;
+// the split into sections is the reader's, first numerator line to first section.
+TEST_F(CustomRoundTrip, AnAllPoleSectionBeforeOneWithZerosRoundTripsAsAWhole) {
+  Original o;
+  polyml& c = *o.cascade;
+  c.count = 2;
+  c.overallConstant = 0.5L;
+  c.section[0] = 0.5L;
+  c.section[1].numerator = polyslOne;
+  c.section[1].denominator = polysl(1.0L, 1.0L, 1.0L);
+  c.section[2].numerator = polysl(1.0L, 0.0L, 4.0L);
+  c.section[2].denominator = polysl(1.0L, 0.5L, 2.0L);
+  o.function = MakeUnityRational();
+  o.function.numerator = polyl(0.5L, 0.0L, 2.0L);
+  o.function.denominator = polyl(1.0L, 1.0L, 1.0L) * polyl(1.0L, 0.5L, 2.0L);
+  o.function.design.digits = 20;
+  const CustomDesignLines lines = BuildCustomDesignLines(o.function, c, o.function.design, 1, {});
+  ASSERT_EQ(lines.numerator, (std::vector<std::string>{".5", "1,0.0,4"}));
+  const CustomReading r = ReadCustomDefinition(Joined(lines.numerator), Joined(lines.denominator), CustomLayout::Biquad);
+  ASSERT_TRUE(r.read);
+  EXPECT_EQ(r.function.sections[0].numerator.degree, 2);  // the zeros now sit with s^2 + s + 1
+  EXPECT_EQ(r.function.sections[1].numerator.degree, 0);
+
+  SendAndDesign(o, 1, 20);
+  ASSERT_TRUE(workingFunction.valid);
+  for (long double w : {0.1L, 1.0L, 1.9L, 2.1L, 30.0L}) {
+    const complexl s(0.0L, w), want = o.function.valueAt(s);
+    EXPECT_LE(Abs(workingFunction.valueAt(s) - want), 1e-15L * Abs(want)) << w;
+    EXPECT_LE(Abs(workingCascade.valueAt(s) - want), 1e-15L * Abs(want)) << w;
   }
 }
 
