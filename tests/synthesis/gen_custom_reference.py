@@ -10,8 +10,8 @@
   scipy's butter(2, 0.2) as H(z), and freqz of it:
     zcoef butter2 b0 b1 b2 a0 a1 a2
     zprobe butter2 theta dB ...  (pairs: rad/sample, 20 log10 |H(e^j theta)|)
-    zroots butter2 zre zim pre pim   (a zero and the upper pole, for the "Root" layout)
-    zbiquad butter2 ...          (the same as zcoef: one section)
+    zroots butter2 re im         (the upper pole, by mpmath, for the "Root" layout; the
+                                  zeros are the double zero at z = -1)
 
 Run: /usr/bin/python3 tests/synthesis/gen_custom_reference.py > tests/synthesis/data/custom.txt
 """
