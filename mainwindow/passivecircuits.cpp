@@ -19,6 +19,7 @@
 #include "mainwindow/commandsteps.h"
 #include "mainwindow/handlerkit.h"
 #include "mainwindow/passivechecks.h"
+#include "mainwindow/passiverealises.h"
 #include "mainwindow/terminations.h"
 #include "mainwindow/windows.h"
 #include "lines/medium.h"
@@ -149,10 +150,14 @@ bool RunPassiveSynthesis(TMain& m) {
   slot(0, 1).valid = slot(0, 2).valid = 0;
   RecomputeTransferFunction();
   if (!workingFunction.valid) return false;
-  BuildPassiveCircuits(ReadLadderInputs(m));
-  if (ladderSynthesisOk) return true;
-  ladderSynthesisOk = 1;
-  return false;
+  const LadderInputs inputs = ReadLadderInputs(m);
+  BuildPassiveCircuits(inputs);
+  if (!ladderSynthesisOk) {
+    ladderSynthesisOk = 1;
+    return false;
+  }
+  if (NeedsHourglassZigZagRetry(checkedAndShown(m.ZigZag)) && !RetryHourglassZigZag(inputs)) return false;
+  return true;
 }
 
 namespace {
@@ -521,37 +526,6 @@ bool PassiveCircuitPasses(circuit& reference, const circuit& plain, const Circui
   return finite && edgeOk && (p.edgeOnly || outerOk);
 }
 
-void ShowPassiveCircuitWindow(TCirDraw* w, bool previousValid, int position, int n) {
-  const bool savedBusy = paintingBusy;
-  paintingBusy = true;
-  circuitWindowFilterNumber = n;
-  w->FormCreate(w);
-  if (!w->records[8].valid && w->Reso->Checked()) w->Reso->setChecked(false);
-  if (!w->Visible()) {
-    w->setBounds(cascadeOriginX + cascadeIndex * cascadeStep, cascadeOriginY + cascadeIndex * cascadeStep,
-                 resultWindowWidth > 0 ? resultWindowWidth : w->Width(),
-                 resultWindowHeight > 0 ? resultWindowHeight : w->Height());
-    w->setWindowState(wsNormal);
-    cascadeIndex = (cascadeIndex + 1) % std::max(cascadeCount, 1);
-  }
-  w->Reso->setVisible(w->records[7].valid != 0);
-  char caption[32];
-  std::snprintf(caption, sizeof caption, "Passive Filter %d", position);
-  w->setCaption(caption);
-  paintingBusy = false;
-  const designflag savedFocus = focusResultWindows;
-  focusResultWindows = slot(0, 1).lineFlag ? 0 : 1;
-  // Brought forward without a paint of its own: the window is painted once, below, with
-  // its new circuit.
-  (void)previousValid;
-  commandsteps::BringForward(w, false);
-  focusResultWindows = savedFocus;
-  w->refreshNetlist();
-  w->refreshResponseWindows();
-  w->Repaint();
-  paintingBusy = savedBusy;
-}
-
 void RunPassiveCircuitCommand(TMain& m) {
   const bool line = lineRequest != 0;
   // What the windows step needs from before the run.
@@ -615,8 +589,18 @@ void RunPassiveCircuitCommand(TMain& m) {
   const CircuitCheckPoints points = PassiveCheckPoints(m);
   const int checked = diplexer ? 1 : 8;
   bool pass[9] = {};
+  // ... and over the whole band against the working function, so that no ladder built for
+  // another source, or a few per cent off, or with a negative element, is shown.
+  const bool realisation = RealisationCheckApplies();
+  const long double agreement = RealisationTolerance(filterType, filterOrder);
+  RealisationMiss realisationMiss = RealisationMiss::none;
   for (int n = checked; n >= 1; --n) {
     pass[n] = slot(0, n).valid && PassiveCircuitPasses(slot(2, n), slot(0, n), points);
+    if (pass[n] && realisation) {
+      const RealisationMiss miss = RealisesWorkingFunction(slot(2, n), agreement);
+      if (miss != RealisationMiss::none) realisationMiss = miss;
+      pass[n] = miss == RealisationMiss::none;
+    }
     slot(0, n).resistiveAnalysis = 0;
     for (int a : {0, 1, 3, 4, 5, 6}) slot(a, n).responseCheckFailed = pass[n] ? 0 : 1;
   }
@@ -730,43 +714,11 @@ void RunPassiveCircuitCommand(TMain& m) {
     anyShown = anyShown || (w != nullptr && w->Visible());
   }
   if (!anyShown) {
-    const std::string hint = NoCircuitsHint(ReadNoCircuitsState(m));
+    std::string hint = NoCircuitsHint(ReadNoCircuitsState(m));
+    if (hint.empty()) hint = RealisationMissText(realisationMiss);
     ShowErrorBox(line ? "No Transmission Lines Found" : "No Circuits Found", "that meet your design requirements",
                  hint.empty() ? std::nullopt : std::optional<std::string>(hint));
   }
-}
-
-void ShowTxLineCircuitWindow(TCirTline* w, bool previousValid, int position, int n) {
-  circuitWindowFilterNumber = n;
-  const unsigned char refresh = w->lineVariants[1].lineFlag;
-  w->FormCreate(w);
-  w->lineVariants[1].lineFlag = refresh;
-  if (!w->Visible()) {
-    w->setBounds(cascadeOriginX + cascadeIndex * cascadeStep, cascadeOriginY + cascadeIndex * cascadeStep,
-                 resultWindowWidth > 0 ? resultWindowWidth : w->Width(),
-                 resultWindowHeight > 0 ? resultWindowHeight : w->Height());
-    w->setWindowState(wsNormal);
-    cascadeIndex = (cascadeIndex + 1) % std::max(cascadeCount, 1);
-  }
-  // A balanced line needs two conductors over the ground: not on stripline or microstrip.
-  const bool oneConductor = CurrentSubstrate().lineKind != lineKindRglc;
-  if (oneConductor) w->Balance->setChecked(false);
-  w->Balance->setVisible(!oneConductor);
-  char caption[40];
-  std::snprintf(caption, sizeof caption, "Transmission Line Filter %d", position);
-  w->setCaption(caption);
-  const bool savedBusy = paintingBusy;
-  paintingBusy = false;
-  const designflag savedFocus = focusResultWindows;
-  focusResultWindows = refresh ? 0 : 1;
-  // Brought forward without a paint of its own: the window is painted once, below.
-  (void)previousValid;
-  commandsteps::BringForward(w, false);
-  focusResultWindows = savedFocus;
-  w->refreshNetlist();
-  w->refreshResponseWindows();
-  w->Repaint();
-  paintingBusy = savedBusy;
 }
 
 MappedBandEdges MapLineBandEdges(long double lower, long double upper, long double alias) {

@@ -134,9 +134,9 @@ TEST_F(PassiveCommand, EveryKeptLadderOpensItsWindowWithTheClosedFormValues) {
 }
 
 TEST_F(PassiveCommand, RefreshMarksChooseTheWindowsAndTheCascadeKeepsWindowsOnTheScreen) {
-  // 1 ohm into 50: the singly terminated second synthesis fills filters 5 to 8.
+  // A Bessel design between equal terminations: the reversed ladders fill filters 5 to 8.
   chebyshev("5", "1");
-  type(m->GenResistor, "1");
+  m->FilType->userClickItem(1);
   m->DrawCircuit->userClick();
   ASSERT_TRUE(circuitSlots[0][7].valid);
   for (int n = 1; n <= 8; ++n) {

@@ -1,0 +1,187 @@
+// Every circuit the passive Circuits command shows realises its design at the user's own
+// terminations: the closed forms of unequally terminated ladders, and a sweep over the
+// design space in which each shown circuit is held against the working function.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/mainwindow/realisation_fixture.h"
+
+namespace {
+
+using realisation::Design;
+using PassiveRealisation = realisation::Fixture;
+
+std::vector<Design> SweepDesigns() {
+  std::ifstream in(std::string(MORVANE_TEST_DATA) + "/realisation_designs.txt");
+  std::vector<Design> out;
+  const char* classes[] = {"lp", "Low Pass", "hp", "High Pass", "bp", "Band Pass", "bs", "Band Stop"};
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::size_t bar = line.find('|');
+    std::istringstream s(line.substr(0, bar));
+    Design d;
+    std::string cls;
+    s >> d.type >> cls >> d.order >> d.ratio >> d.sources;
+    for (int i = 0; i < 8; i += 2)
+      if (cls == classes[i]) d.cls = classes[i + 1];
+    for (std::string flag; s >> flag;) {
+      d.minInductors = d.minInductors || flag == "minL";
+      d.zigZag = d.zigZag || flag == "zigzag";
+      d.evenOrderMod = d.evenOrderMod || flag == "evenmod";
+    }
+    d.expect = line.substr(bar + 2);
+    out.push_back(d);
+  }
+  return out;
+}
+
+// The relative agreement a shown circuit keeps with the working function: the element
+// values of the long ladders carry the design to fewer digits.
+long double Agreement(const Design& d) {
+  if (d.type == 6 && d.order >= 17) return d.order == 19 ? 2e-6L : 1e-6L;
+  return d.order >= 15 ? 1e-6L : 1e-9L;
+}
+
+// The sources a record of the design may carry: the user's, or for the even-order
+// Chebyshev I without the modification the working source RL r (r the ratio held inside
+// the DC-loss bound) and its mirror RL / r.
+bool SourceAllowed(const Design& d, long double source) {
+  const long double rs = d.ratio * 50.0L, rl = 50.0L;
+  if (std::fabs(source - rs) <= 1e-9L * rs) return true;
+  if (!(d.type == 3 && d.order % 2 == 0 && !d.evenOrderMod && rs != 0.0L)) return false;
+  const long double e2 = std::pow(10.0L, 0.05L) - 1.0L;
+  const long double bound = 1.0L + 2.0L * e2 + 2.0L * std::sqrt(e2 * e2 + e2);
+  const long double r = std::min(std::min(rs / rl, rl / rs), 1.0L / bound);
+  for (long double allowed : {rl * r, rl / r})
+    if (std::fabs(source / allowed - 1.0L) <= 2e-6L) return true;
+  return false;
+}
+
+// Unequally terminated all-pole ladders in closed form, g-values from the end of
+// resistance r_end with the other end at r_other: Takahasi's for Butterworth, with
+// a = |rho0|^(1/n), rho0 = (r_other - r_end)/(r_other + r_end),
+//   g1 = 2 sin(pi/2n) / (1 - a),
+//   g_k g_k+1 = 4 sin((2k-1)pi/2n) sin((2k+1)pi/2n) / (1 - 2a cos(k pi/n) + a^2);
+// Green's for Chebyshev I of ripple epsilon, with A = asinh(1/eps)/n and
+// Ah = asinh(|rho0|/eps)/n,
+//   g1 = 2 sin(pi/2n) / (sinh A - sinh Ah),
+//   g_k g_k+1 = 4 sin((2k-1)pi/2n) sin((2k+1)pi/2n) /
+//               (sinh^2 A + sinh^2 Ah + sin^2(k pi/n) - 2 sinh A sinh Ah cos(k pi/n)).
+// The first element from that end is a series coil when r_other > r_end, a shunt capacitor
+// when it is below.
+std::vector<long double> UnequalTerminationG(int n, long double rippleDb, long double rEnd, long double rOther) {
+  const long double pi = std::numbers::pi_v<long double>;
+  const long double rho0 = std::fabs((rOther - rEnd) / (rOther + rEnd));
+  const auto gamma = [&](int m) { return m * pi / (2.0L * n); };
+  std::vector<long double> g(n + 1);
+  if (rippleDb == 0.0L) {
+    const long double a = std::pow(rho0, 1.0L / n);
+    g[1] = 2.0L * std::sin(gamma(1)) / (1.0L - a);
+    for (int k = 1; k < n; ++k)
+      g[k + 1] = 4.0L * std::sin(gamma(2 * k - 1)) * std::sin(gamma(2 * k + 1)) /
+                 ((1.0L - 2.0L * a * std::cos(gamma(2 * k)) + a * a) * g[k]);
+  } else {
+    const long double eps = std::sqrt(std::pow(10.0L, rippleDb / 10.0L) - 1.0L);
+    const long double sa = std::sinh(std::asinh(1.0L / eps) / n), sh = std::sinh(std::asinh(rho0 / eps) / n);
+    g[1] = 2.0L * std::sin(gamma(1)) / (sa - sh);
+    for (int k = 1; k < n; ++k) {
+      const long double d = sa * sa + sh * sh + std::pow(std::sin(gamma(2 * k)), 2) -
+                            2.0L * sa * sh * std::cos(gamma(2 * k));
+      g[k + 1] = 4.0L * std::sin(gamma(2 * k - 1)) * std::sin(gamma(2 * k + 1)) / (d * g[k]);
+    }
+  }
+  return std::vector<long double>(g.begin() + 1, g.end());
+}
+
+// Butterworth and Chebyshev I ladders of order 3 at 1 kHz with the source above and below
+// the load: every record the windows show ends at the user's source, and its elements,
+// read from the end the closed form starts at, are the closed form's.
+TEST_F(PassiveRealisation, UnequalTerminationsHaveTheirClosedFormValues) {
+  struct Case {
+    int type;
+    long double ripple, rs, rl;
+  };
+  const Case cases[] = {{2, 0.0L, 100, 50}, {2, 0.0L, 25, 50}, {3, 0.5L, 100, 50}, {3, 0.5L, 150, 50}, {3, 0.5L, 20, 50}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << k.type << " " << double(k.rs) << "/" << double(k.rl));
+    for (TCirDraw* w : m->passiveWindows)
+      if (w != nullptr) w->Close();
+    morvane::ClearErrorBoxReports();
+    m->RadHz->userClickItem(1);
+    m->FilType->userClickItem(k.type);
+    m->HiLoPass->userClickItem(m->HiLoPass->Items()->IndexOf("Low Pass"));
+    type(m->Order, "3");
+    if (k.type == 3) type(m->Ripple, "0.5");
+    type(m->F1, "1000");
+    type(m->GenResistor, std::to_string(int(k.rs)));
+    type(m->LoadResistor, std::to_string(int(k.rl)));
+    tick(m->Current, true);
+    ASSERT_TRUE(m->StandardCut->Checked());
+    m->DrawCircuit->userClick();
+    for (const auto& r : morvane::ErrorBoxReports()) ADD_FAILURE() << r.heading << ": " << r.line1;
+    const long double wc = 2.0L * std::numbers::pi_v<long double> * 1000.0L;
+    int records = 0;
+    for (TCirDraw* w : openWindows()) {
+      const circuit& c = w->records[1];
+      ASSERT_TRUE(c.valid);
+      ASSERT_EQ(c.elementCount, 3);
+      ++records;
+      EXPECT_NEAR(double(c.sourceOhms / k.rs), 1.0, 1e-12) << "filter " << w->filterNumber;
+      EXPECT_EQ(c.loadOhms, k.rl) << "filter " << w->filterNumber;
+      // From the source end when its first element is the kind the closed form starts with.
+      const bool coilFirst = c.kind[1] == 1;
+      const bool fromSource = coilFirst == (k.rl > k.rs);
+      const long double rEnd = fromSource ? k.rs : k.rl, rOther = fromSource ? k.rl : k.rs;
+      const std::vector<long double> g = UnequalTerminationG(3, k.ripple, rEnd, rOther);
+      for (int i = 1; i <= 3; ++i) {
+        const int slot = fromSource ? i : 4 - i;
+        const long double want = c.kind[slot] == 1 ? g[i - 1] * rEnd / wc : g[i - 1] / (rEnd * wc);
+        EXPECT_NEAR(double(c.value[slot] / want), 1.0, 1e-12) << "filter " << w->filterNumber << " element " << slot;
+      }
+    }
+    EXPECT_EQ(records, 4) << "both ladders, each with a voltage and a current source";
+  }
+}
+
+TEST_F(PassiveRealisation, EveryShownCircuitRealisesItsDesign) {
+  const std::vector<Design> designs = SweepDesigns();
+  ASSERT_FALSE(designs.empty());
+  std::vector<std::string> failed;
+  for (const Design& d : designs) {
+    run(d);
+    std::string why;
+    const std::vector<TCirDraw*> shown = openWindows();
+    const auto& boxes = morvane::ErrorBoxReports();
+    if (d.expect != "shown") {
+      bool boxed = false;
+      for (const auto& b : boxes) boxed = boxed || b.line1 == d.expect;
+      if (!shown.empty() || !boxed) why = "not refused with its box";
+    } else if (shown.empty()) {
+      why = "nothing shown";
+      for (const auto& b : boxes) why += " [" + b.heading + ": " + b.line1 + "]";
+    }
+    for (TCirDraw* w : shown)
+      for (int form = 1; form <= 3; ++form) {
+        const circuit& c = w->records[form];
+        if (!c.valid) continue;
+        std::string miss = realisation::Misses(c, Agreement(d), -1.0L, 50.0L);
+        if (!SourceAllowed(d, c.sourceOhms + c.balancedSourceResistance))
+          miss += "source " + std::to_string(double(c.sourceOhms + c.balancedSourceResistance)) + "; ";
+        if (!miss.empty())
+          why += "\n    filter " + std::to_string(w->filterNumber) + " form " + std::to_string(form) + " " +
+                 std::string(1, char(c.sourceKind)) + ": " + miss.substr(0, 240);
+      }
+    if (!why.empty()) failed.push_back(realisation::Describe(d) + ": " + why);
+  }
+  std::string all;
+  for (const std::string& f : failed) all += f + "\n";
+  EXPECT_TRUE(failed.empty()) << failed.size() << " of " << designs.size() << " designs:\n" << all;
+}
+
+}  // namespace
