@@ -5,11 +5,14 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
+#include <memory>
 #include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "mainwindow/passiverealises.h"
 #include "tests/mainwindow/realisation_fixture.h"
 
 namespace {
@@ -149,6 +152,26 @@ TEST_F(PassiveRealisation, UnequalTerminationsHaveTheirClosedFormValues) {
   }
 }
 
+// The command's own comparison: a ladder a millionth off in one element, built for the
+// mirrored source RL^2/Rs, or with a negative element, is not taken for its design.
+TEST_F(PassiveRealisation, TheCommandsComparisonTellsAnOffLadder) {
+  run(Design{3, "Low Pass", 5, 2.0, 'B'});
+  ASSERT_TRUE(circuitSlots[2][1].valid);
+  const long double tolerance = RealisationTolerance(3, 5);
+  auto c = std::make_unique<circuit>(circuitSlots[2][1]);
+  EXPECT_EQ(RealisesWorkingFunction(*c, tolerance), RealisationMiss::none);
+  c->value[2] *= 1.000001L;
+  EXPECT_EQ(RealisesWorkingFunction(*c, tolerance), RealisationMiss::response);
+  *c = circuitSlots[2][1];
+  c->sourceOhms = c->loadOhms * c->loadOhms / c->sourceOhms;
+  EXPECT_EQ(RealisesWorkingFunction(*c, tolerance), RealisationMiss::response);
+  *c = circuitSlots[2][1];
+  c->value[3] = -c->value[3];
+  EXPECT_EQ(RealisesWorkingFunction(*c, tolerance), RealisationMiss::element);
+  c->value[3] = std::numeric_limits<long double>::infinity();
+  EXPECT_EQ(RealisesWorkingFunction(*c, tolerance), RealisationMiss::element);
+}
+
 TEST_F(PassiveRealisation, EveryShownCircuitRealisesItsDesign) {
   const std::vector<Design> designs = SweepDesigns();
   ASSERT_FALSE(designs.empty());
@@ -182,6 +205,33 @@ TEST_F(PassiveRealisation, EveryShownCircuitRealisesItsDesign) {
   std::string all;
   for (const std::string& f : failed) all += f + "\n";
   EXPECT_TRUE(failed.empty()) << failed.size() << " of " << designs.size() << " designs:\n" << all;
+}
+
+}  // namespace
+namespace {
+
+// A source a millionth of the load, or a million times it: every type builds ladders that
+// realise the design at those terminations, or says with a box that it has none; never a
+// circuit with a negative or non-finite element.
+TEST_F(PassiveRealisation, ExtremeTerminationRatiosBuildOrRefuse) {
+  for (int t = 0; t <= 6; ++t)
+    for (const char* cls : {"Low Pass", "Band Pass"})
+      for (double ratio : {1e-6, 1e6}) {
+        const Design d{t, cls, 5, ratio, 'B'};
+        SCOPED_TRACE(realisation::Describe(d));
+        run(d);
+        const std::vector<TCirDraw*> shown = openWindows();
+        if (shown.empty()) {
+          ASSERT_FALSE(morvane::ErrorBoxReports().empty());
+          EXPECT_EQ(morvane::ErrorBoxReports().back().heading, "No Circuits Found");
+        }
+        for (TCirDraw* w : shown)
+          for (int form = 1; form <= 3; ++form) {
+            if (!w->records[form].valid) continue;
+            EXPECT_EQ(realisation::Misses(w->records[form], 1e-9L, ratio * 50.0, 50.0), "")
+                << "filter " << w->filterNumber << " form " << form;
+          }
+      }
 }
 
 }  // namespace
