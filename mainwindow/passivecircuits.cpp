@@ -683,6 +683,7 @@ void RunPassiveCircuitCommand(TMain& m) {
   if (previousDiplexer != diplexerDesign(slot(0, 1).design)) cascadeIndex = 0;
 
   // The windows, the highest filter number first and captioned t down to 1.
+  std::optional<LineWidthBox> widthBox;
   {
     const HeldFlag filling(circuitWindowsFilling, 1);
     if (!diplexer && line)
@@ -694,6 +695,7 @@ void RunPassiveCircuitCommand(TMain& m) {
           w = new TCirTline(&m);
         }
         ShowTxLineCircuitWindow(w, previousValid[n], t - i, n);
+        if (!widthBox) widthBox = InvalidLineWidth(w->shown(), t - i);
       }
     if (!diplexer && !line)
       for (int i = 0; i < t; ++i) {
@@ -707,6 +709,8 @@ void RunPassiveCircuitCommand(TMain& m) {
       }
   }
   cascadeIndex = std::max(0, cascadeIndex - 1);
+  // A line the medium cannot realise is shown with its label, and said once per build.
+  if (widthBox) ShowErrorBox(widthBox->heading, widthBox->line1, widthBox->line2);
 
   bool anyShown = false;
   for (int n = 1; n <= 8; ++n) {
