@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
+#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -13,6 +15,10 @@
 #include <vector>
 
 #include "mainwindow/passiverealises.h"
+#include "netlist/deck.h"
+#include "netlist/passive.h"
+#include "tests/support/scratch.h"
+#include "tests/support/spice.h"
 #include "tests/mainwindow/realisation_fixture.h"
 
 namespace {
@@ -172,10 +178,73 @@ TEST_F(PassiveRealisation, TheCommandsComparisonTellsAnOffLadder) {
   EXPECT_EQ(RealisesWorkingFunction(*c, tolerance), RealisationMiss::element);
 }
 
+// The design a record was built for, as the sweep names designs.
+Design DesignOf(const circuit& c) {
+  Design d;
+  d.type = c.design.filterType;
+  d.cls = c.design.lowPass ? "Low Pass" : c.design.highPass ? "High Pass" : c.design.bandPass ? "Band Pass" : "Band Stop";
+  d.order = c.design.filterOrder;
+  d.ratio = c.design.loadResistance != 0.0 ? c.design.sourceResistance / c.design.loadResistance : 0.0;
+  d.sources = char(c.sourceKind);
+  return d;
+}
+
+// The deck's AC result against the program's response of the record, above -100 dB, run as
+// the netlist tests run decks. The deck puts a DC-path resistor of 1e8 times the load
+// across every capacitor, which the program's response does not have: it costs up to
+// about 2e-5 dB on the longer band passes, and bounds the agreement reached here.
+constexpr double kDeckAgreementDb = 1e-4;
+double worstDeckDb = 0.0;
+std::string DeckMisses(const circuit& c) {
+  NetlistLines deck;
+  WritePassiveDeck(c, deck, true, GraphRanges{50.0, 20000.0, 0.0, 0.02}, nullptr, nullptr);
+  const std::string text = deck.text();
+  morvane::test::TempFolder scratch("realisation-deck");
+  const morvane::test::SpiceRun run = morvane::test::RunSpice(text, scratch.path());
+  const morvane::test::SpicePlot* ac = run.plot("AC");
+  if (run.status != 0 || !run.errorLines().empty() || ac == nullptr) return run.summary() + "\n" + text;
+  const size_t at = text.find("VDB(");
+  const std::string node = at == std::string::npos ? "" : text.substr(at + 4, text.find(')', at) - at - 4);
+  const size_t comma = node.find(',');
+  const int f = ac->variable("frequency");
+  const int hi = ac->variable("v(" + node.substr(0, comma) + ")");
+  const int lo = comma == std::string::npos ? -1 : ac->variable("v(" + node.substr(comma + 1) + ")");
+  if (f < 0 || hi < 0 || (comma != std::string::npos && lo < 0) || ac->points.size() < 50)
+    return "no node " + node + " in the AC output\n" + text;
+  // A current source drives its amplitude; the program's current ratio times the load is
+  // the load voltage per ampere.
+  double amplitude = 1.0;
+  if (c.sourceKind == 'I') amplitude = std::strtod(deck.lines[2].substr(deck.lines[2].rfind(' ') + 1).c_str(), nullptr);
+  // At the centre of a balanced band design, where the tanks between the legs resonate and
+  // only the DC-path resistors tie the legs together, ngspice's AC solution is off by up to
+  // 2 dB at its one sweep point there (a plain nodal solution of the same deck agrees with
+  // the program's response): that point is left out.
+  const bool balanced = comma != std::string::npos;
+  const long double centre = c.design.referenceFrequency;
+  for (const auto& p : ac->points) {
+    const long double w = 2.0L * std::numbers::pi_v<long double> * p[f].real();
+    std::complex<double> got = p[hi];
+    if (lo >= 0) got -= p[lo];
+    got /= amplitude;
+    complexl h = CircuitResponseAt(c, c, c, w);
+    if (c.sourceKind == 'I') h = h * complexl(c.loadOhms, 0.0L);
+    const double want = std::abs(std::complex<double>(double(h.re), double(h.im)));
+    if (20.0 * std::log10(want) < -100.0) continue;
+    const double off = std::fabs(20.0 * std::log10(std::abs(got) / want));
+    if (balanced && std::fabs(w / centre - 1.0L) < 1e-3L) continue;
+    worstDeckDb = std::max(worstDeckDb, off);
+    if (!(off <= kDeckAgreementDb))
+      return "at " + std::to_string(p[f].real()) + " Hz the deck is " + std::to_string(off) + " dB off\n" + text;
+  }
+  return "";
+}
+
 TEST_F(PassiveRealisation, EveryShownCircuitRealisesItsDesign) {
   const std::vector<Design> designs = SweepDesigns();
   ASSERT_FALSE(designs.empty());
   std::vector<std::string> failed;
+  std::vector<std::unique_ptr<circuit>> sample;
+  int index = 0;
   for (const Design& d : designs) {
     run(d);
     std::string why;
@@ -188,6 +257,15 @@ TEST_F(PassiveRealisation, EveryShownCircuitRealisesItsDesign) {
     } else if (shown.empty()) {
       why = "nothing shown";
       for (const auto& b : boxes) why += " [" + b.heading + ": " + b.line1 + "]";
+    }
+    // About thirty of the shown circuits, spread over the grid and every form, for ngspice.
+    if (++index % 15 == 0 && !shown.empty()) {
+      TCirDraw* w = shown[index % shown.size()];
+      const int form = 1 + (index / 15) % 3;
+      if (w->records[form].valid) {
+        sample.push_back(std::make_unique<circuit>(w->records[form]));
+        sample.back()->design.digits = 15;  // the values written to the last digit that counts
+      }
     }
     for (TCirDraw* w : shown)
       for (int form = 1; form <= 3; ++form) {
@@ -205,6 +283,10 @@ TEST_F(PassiveRealisation, EveryShownCircuitRealisesItsDesign) {
   std::string all;
   for (const std::string& f : failed) all += f + "\n";
   EXPECT_TRUE(failed.empty()) << failed.size() << " of " << designs.size() << " designs:\n" << all;
+  EXPECT_GE(sample.size(), 20u) << "the ngspice sample";
+  for (const auto& c : sample) EXPECT_EQ(DeckMisses(*c), "") << realisation::Describe(DesignOf(*c));
+  RecordProperty("worst deck dB", std::to_string(worstDeckDb));
+  RecordProperty("decks", std::to_string(sample.size()));
 }
 
 }  // namespace
