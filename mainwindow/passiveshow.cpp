@@ -16,34 +16,47 @@
 #include "mainwindow/passivecircuits.h"
 #include "mainwindow/windows.h"
 
+namespace {
+
+// A hidden window takes the next place of the cascade, at the result windows' size.
+void PlaceInCascade(TForm* w) {
+  if (w->Visible()) return;
+  w->setBounds(cascadeOriginX + cascadeIndex * cascadeStep, cascadeOriginY + cascadeIndex * cascadeStep,
+               resultWindowWidth > 0 ? resultWindowWidth : w->Width(),
+               resultWindowHeight > 0 ? resultWindowHeight : w->Height());
+  w->setWindowState(wsNormal);
+  cascadeIndex = (cascadeIndex + 1) % std::max(cascadeCount, 1);
+}
+
+// Brought forward without a paint of its own (focused unless a re-run refills it), its
+// netlist and response windows refilled, then painted once with its new circuit.
+template <class Window>
+void BringForwardAndPaint(Window* w, bool refreshing) {
+  const designflag savedFocus = focusResultWindows;
+  focusResultWindows = refreshing ? 0 : 1;
+  commandsteps::BringForward(w, false);
+  focusResultWindows = savedFocus;
+  w->refreshNetlist();
+  w->refreshResponseWindows();
+  w->Repaint();
+}
+
+}  // namespace
+
 void ShowPassiveCircuitWindow(TCirDraw* w, bool previousValid, int position, int n) {
   const bool savedBusy = paintingBusy;
   paintingBusy = true;
   circuitWindowFilterNumber = n;
   w->FormCreate(w);
   if (!w->records[8].valid && w->Reso->Checked()) w->Reso->setChecked(false);
-  if (!w->Visible()) {
-    w->setBounds(cascadeOriginX + cascadeIndex * cascadeStep, cascadeOriginY + cascadeIndex * cascadeStep,
-                 resultWindowWidth > 0 ? resultWindowWidth : w->Width(),
-                 resultWindowHeight > 0 ? resultWindowHeight : w->Height());
-    w->setWindowState(wsNormal);
-    cascadeIndex = (cascadeIndex + 1) % std::max(cascadeCount, 1);
-  }
+  PlaceInCascade(w);
   w->Reso->setVisible(w->records[7].valid != 0);
   char caption[32];
   std::snprintf(caption, sizeof caption, "Passive Filter %d", position);
   w->setCaption(caption);
   paintingBusy = false;
-  const designflag savedFocus = focusResultWindows;
-  focusResultWindows = circuitSlots[0][1].lineFlag ? 0 : 1;
-  // Brought forward without a paint of its own: the window is painted once, below, with
-  // its new circuit.
   (void)previousValid;
-  commandsteps::BringForward(w, false);
-  focusResultWindows = savedFocus;
-  w->refreshNetlist();
-  w->refreshResponseWindows();
-  w->Repaint();
+  BringForwardAndPaint(w, circuitSlots[0][1].lineFlag != 0);
   paintingBusy = savedBusy;
 }
 
@@ -52,13 +65,7 @@ void ShowTxLineCircuitWindow(TCirTline* w, bool previousValid, int position, int
   const unsigned char refresh = w->lineVariants[1].lineFlag;
   w->FormCreate(w);
   w->lineVariants[1].lineFlag = refresh;
-  if (!w->Visible()) {
-    w->setBounds(cascadeOriginX + cascadeIndex * cascadeStep, cascadeOriginY + cascadeIndex * cascadeStep,
-                 resultWindowWidth > 0 ? resultWindowWidth : w->Width(),
-                 resultWindowHeight > 0 ? resultWindowHeight : w->Height());
-    w->setWindowState(wsNormal);
-    cascadeIndex = (cascadeIndex + 1) % std::max(cascadeCount, 1);
-  }
+  PlaceInCascade(w);
   // A balanced line needs two conductors over the ground: not on stripline or microstrip.
   const bool oneConductor = CurrentSubstrate().lineKind != lineKindRglc;
   if (oneConductor) w->Balance->setChecked(false);
@@ -68,15 +75,8 @@ void ShowTxLineCircuitWindow(TCirTline* w, bool previousValid, int position, int
   w->setCaption(caption);
   const bool savedBusy = paintingBusy;
   paintingBusy = false;
-  const designflag savedFocus = focusResultWindows;
-  focusResultWindows = refresh ? 0 : 1;
-  // Brought forward without a paint of its own: the window is painted once, below.
   (void)previousValid;
-  commandsteps::BringForward(w, false);
-  focusResultWindows = savedFocus;
-  w->refreshNetlist();
-  w->refreshResponseWindows();
-  w->Repaint();
+  BringForwardAndPaint(w, refresh != 0);
   paintingBusy = savedBusy;
 }
 

@@ -161,15 +161,6 @@ TEST_F(LineRealisation, EveryShownLineIsItsOwnDecksResponse) {
 
 namespace {
 
-std::vector<std::string> WindowTexts(TForm* w) {
-  w->recording()->clearRecords();
-  w->Repaint();
-  std::vector<std::string> out;
-  for (const auto& r : w->recording()->records())
-    if (r.op == TRecordingDevice::Op::Text) out.push_back(r.text);
-  return out;
-}
-
 // A stripline of 411 ohm lines, and lines at 1 Mohm terminations: the medium has no strip
 // width for them. The window still shows the line with its label, and one box per build
 // names the filter, the line, its impedance and why.
@@ -189,7 +180,7 @@ TEST_F(LineRealisation, ALineTheMediumCannotRealiseIsShownWithItsBox) {
     }
     EXPECT_EQ(boxes, 1);
     bool label = false;
-    for (const std::string& text : WindowTexts(shown[0])) label = label || text == "Wid = Invalid";
+    for (const std::string& text : RecordedWindowTexts(shown[0])) label = label || text == "Wid = Invalid";
     EXPECT_TRUE(label);
   }
   // A line the medium realises says nothing.
