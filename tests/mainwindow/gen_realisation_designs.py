@@ -33,12 +33,11 @@ def refusal(t, order, ratio, even_mod, zigzag):
 # Designs the synthesis cannot realise, which the command refuses with "No Circuits Found" /
 # "that meet your design requirements": the ladders of Chebyshev II, Hourglass and Elliptic
 # designs at the far termination ratios and of the zigzag band passes end in a negative
-# element; those of orders 15 and 20 (Gaussian ones from 15) miss their design by more than
-# the agreement their order is held to.
+# element; those of order 20 with transmission zeros miss their design by more than the
+# agreement their order is held to.
 # (type, class, order, Rs/RL, zigzag)
 UNREALISED = {
-    (0, "lp", 20, 1.0, False), (0, "hp", 15, 1.0, False), (0, "hp", 15, 0.5, False), (0, "bp", 20, 1.0, False), (0, "bp", 20, 2.0, False),
-    (0, "bs", 15, 1.0, False), (3, "hp", 20, 10.0, False), (4, "lp", 20, 2.0, False), (4, "hp", 4, 0.0, False), (4, "hp", 5, 0.1, False),
+    (3, "hp", 20, 10.0, False), (4, "lp", 20, 2.0, False), (4, "hp", 4, 0.0, False), (4, "hp", 5, 0.1, False),
     (4, "bp", 5, 10.0, False), (4, "bp", 5, 0.5, True), (4, "bp", 6, 0.0, False), (4, "bp", 7, 2.0, True), (4, "bp", 20, 0.5, False),
     (4, "bs", 8, 0.0, False), (5, "lp", 5, 0.1, False), (5, "hp", 5, 10.0, False), (5, "hp", 6, 0.0, False), (5, "hp", 20, 1.0, False),
     (5, "hp", 20, 0.1, False), (5, "bp", 3, 0.1, True), (5, "bp", 5, 1.0, True), (5, "bp", 7, 10.0, True), (5, "bp", 8, 0.0, False),
