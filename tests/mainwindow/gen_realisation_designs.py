@@ -81,6 +81,11 @@ def designs():
         for ratio in (0.5, 1.0, 2.0):
             box = UNREALISED_BOX if (5, "bp", order, ratio, True) in UNREALISED else "shown"
             rows.append((5, "bp", order, ratio, "B", ["zigzag"], box))
+    # Even-order Elliptic designs with "Even Order Mod" and without "Mod Pass": the ladders
+    # end at the working source the DC-loss bound holds (or its mirror).
+    for order in (4, 6):
+        for ratio in (0.5, 2.0, 10.0):
+            rows.append((6, "lp" if order == 4 else "bp", order, ratio, "B", ["evenmod", "nomodpass"], "shown"))
     # A source below a twentieth of the load: the ladders of the second synthesis, made for
     # an ideal source, miss the design at the user's source and are not shown.
     rows.append((3, "lp", 5, 0.02, "B", [], "shown"))

@@ -30,13 +30,14 @@ struct Design {
   double ratio = 1.0;        // Rs / RL, RL = 50 ohms; 0 is an ideal source
   char sources = 'B';        // 'V', 'I' or 'B' (both boxes ticked)
   bool minInductors = false, zigZag = false, evenOrderMod = false;
+  bool modPass = true;  // "Mod Pass" of an even-order Elliptic with "Even Order Mod"
   std::string expect = "shown";  // or the first line of the box that refuses it
 };
 
 inline std::string Describe(const Design& d) {
   std::ostringstream s;
   s << "type " << d.type << " " << d.cls << " n " << d.order << " Rs/RL " << d.ratio << " src " << d.sources
-    << (d.minInductors ? " minL" : "") << (d.zigZag ? " zigzag" : "") << (d.evenOrderMod ? " evenmod" : "");
+    << (d.minInductors ? " minL" : "") << (d.zigZag ? " zigzag" : "") << (d.evenOrderMod ? " evenmod" : "") << (d.modPass ? "" : " nomodpass");
   return s.str();
 }
 
@@ -80,6 +81,7 @@ class Fixture : public CommandFixture {
     tick(m->MinInd, d.minInductors);
     if (m->ZigZag->Visible() || !d.zigZag) tick(m->ZigZag, d.zigZag);
     if (m->EvenOrder->Visible() || !d.evenOrderMod) tick(m->EvenOrder, d.evenOrderMod);
+    if (m->EvenPass->Visible()) tick(m->EvenPass, d.modPass);
     m->DrawCircuit->userClick();
   }
 

@@ -43,6 +43,7 @@ std::vector<Design> SweepDesigns() {
       d.minInductors = d.minInductors || flag == "minL";
       d.zigZag = d.zigZag || flag == "zigzag";
       d.evenOrderMod = d.evenOrderMod || flag == "evenmod";
+      d.modPass = d.modPass && flag != "nomodpass";
     }
     d.expect = line.substr(bar + 2);
     out.push_back(d);
@@ -58,12 +59,13 @@ long double Agreement(const Design& d) {
 }
 
 // The sources a record of the design may carry: the user's, or for the even-order
-// Chebyshev I without the modification the working source RL r (r the ratio held inside
-// the DC-loss bound) and its mirror RL / r.
+// Chebyshev I without the modification, and the even-order Elliptic without "Mod Pass",
+// the working source RL r (r the ratio held inside the DC-loss bound) and its mirror RL / r.
 bool SourceAllowed(const Design& d, long double source) {
   const long double rs = d.ratio * 50.0L, rl = 50.0L;
   if (std::fabs(source - rs) <= 1e-9L * rs) return true;
-  if (!(d.type == 3 && d.order % 2 == 0 && !d.evenOrderMod && rs != 0.0L)) return false;
+  const bool bounded = d.order % 2 == 0 && ((d.type == 3 && !d.evenOrderMod) || (d.type == 6 && !d.modPass));
+  if (!bounded || rs == 0.0L) return false;
   const long double e2 = std::pow(10.0L, 0.05L) - 1.0L;
   const long double bound = 1.0L + 2.0L * e2 + 2.0L * std::sqrt(e2 * e2 + e2);
   const long double r = std::min(std::min(rs / rl, rl / rs), 1.0L / bound);
