@@ -124,6 +124,54 @@ void deriveBalanced(const circuit& plain, circuit& balanced, circuit& balance1) 
   BuildBalance2Circuit(plain, balanced, balance1);
 }
 
+// Each ladder against the designed function at the check points, and over the whole band
+// against the working function, so that no ladder built for another source, or a few per
+// cent off, or with a negative element, is shown. Marks the variants of a failing filter;
+// gives what the last ladder dropped by the comparison alone missed.
+RealisationMiss CheckLadders(const CircuitCheckPoints& points, int checked, bool* pass) {
+  const bool realisation = RealisationCheckApplies();
+  const long double agreement = RealisationTolerance(filterType, filterOrder);
+  RealisationMiss realisationMiss = RealisationMiss::none;
+  for (int n = checked; n >= 1; --n) {
+    pass[n] = slot(0, n).valid && PassiveCircuitPasses(slot(2, n), slot(0, n), points);
+    if (pass[n] && realisation) {
+      const RealisationMiss miss = RealisesWorkingFunction(slot(2, n), agreement);
+      if (miss != RealisationMiss::none) realisationMiss = miss;
+      pass[n] = miss == RealisationMiss::none;
+    }
+    slot(0, n).resistiveAnalysis = 0;
+    for (int a : {0, 1, 3, 4, 5, 6}) slot(a, n).responseCheckFailed = pass[n] ? 0 : 1;
+  }
+  return realisationMiss;
+}
+
+// The filters shown: those that pass and suit the source and first-element boxes (and the
+// source side of an asymmetric design), or those a re-run marked; with "Min Inductors" only
+// those with the fewest inductors.
+void KeptFilters(TMain& m, bool line, const bool* pass, const bool* refresh, bool anyRefresh, bool* show) {
+  TCheckBox* shuntBox = line ? m.Tshunt : m.Fshunt;
+  TCheckBox* seriesBox = line ? m.Tseries : m.Fseries;
+  for (int n = 1; n <= 8; ++n) {
+    const circuit& c = slot(0, n);
+    bool keep = pass[n] && ((c.sourceKind == 'V' && voltageSourceFilters) || (c.sourceKind == 'I' && currentSourceFilters));
+    keep = keep && (filterType == 9 || (c.position[1] == 0 && ticked(shuntBox)) || (c.position[1] == 1 && ticked(seriesBox)));
+    if (slot(2, n).design.filterOrderHi != 0) {
+      const long double rs = line ? c.design.lineSourceResistance : c.design.sourceResistance;
+      const long double rl = line ? c.design.lineLoadResistance : c.design.loadResistance;
+      if (rs < rl) keep = keep && c.sourceOhms < c.loadOhms;
+      if (rs > rl) keep = keep && c.sourceOhms > c.loadOhms;
+    }
+    show[n] = (keep && !anyRefresh) || refresh[n];
+  }
+  if (checkedAndShown(m.MinInd)) {
+    int fewest = -1;
+    for (int n = 1; n <= 8; ++n)
+      if (show[n]) fewest = fewest < 0 ? inductorCount(slot(0, n)) : std::min(fewest, inductorCount(slot(0, n)));
+    for (int n = 1; n <= 8; ++n)
+      if (show[n] && inductorCount(slot(0, n)) != fewest) show[n] = false;
+  }
+}
+
 }  // namespace
 
 LadderInputs ReadLadderInputs(TMain& m) {
@@ -526,6 +574,37 @@ bool PassiveCircuitPasses(circuit& reference, const circuit& plain, const Circui
   return finite && edgeOk && (p.edgeOnly || outerOk);
 }
 
+namespace {
+
+// The windows of the filters in `list`, the highest filter number first and captioned t
+// down to 1; the first line the medium cannot realise, when a line window shows one.
+std::optional<LineWidthBox> OpenFamilyWindows(TMain& m, bool line, const int* list, int t, const bool* previousValid) {
+  std::optional<LineWidthBox> widthBox;
+  const HeldFlag filling(circuitWindowsFilling, 1);
+  for (int i = 0; i < t; ++i) {
+    const int n = list[i];
+    if (line) {
+      TCirTline*& w = m.txLineWindows[n - 1];
+      if (w == nullptr) {
+        circuitWindowFilterNumber = n;
+        w = new TCirTline(&m);
+      }
+      ShowTxLineCircuitWindow(w, previousValid[n], t - i, n);
+      if (!widthBox) widthBox = InvalidLineWidth(w->shown(), t - i);
+    } else {
+      TCirDraw*& w = m.passiveWindows[n - 1];
+      if (w == nullptr) {
+        circuitWindowFilterNumber = n;
+        w = new TCirDraw(&m);
+      }
+      ShowPassiveCircuitWindow(w, previousValid[n], t - i, n);
+    }
+  }
+  return widthBox;
+}
+
+}  // namespace
+
 void RunPassiveCircuitCommand(TMain& m) {
   const bool line = lineRequest != 0;
   // What the windows step needs from before the run.
@@ -587,51 +666,13 @@ void RunPassiveCircuitCommand(TMain& m) {
   // Each ladder against the designed function, at the user's band edges.
   edges.restore();
   const CircuitCheckPoints points = PassiveCheckPoints(m);
-  const int checked = diplexer ? 1 : 8;
   bool pass[9] = {};
-  // ... and over the whole band against the working function, so that no ladder built for
-  // another source, or a few per cent off, or with a negative element, is shown.
-  const bool realisation = RealisationCheckApplies();
-  const long double agreement = RealisationTolerance(filterType, filterOrder);
-  RealisationMiss realisationMiss = RealisationMiss::none;
-  for (int n = checked; n >= 1; --n) {
-    pass[n] = slot(0, n).valid && PassiveCircuitPasses(slot(2, n), slot(0, n), points);
-    if (pass[n] && realisation) {
-      const RealisationMiss miss = RealisesWorkingFunction(slot(2, n), agreement);
-      if (miss != RealisationMiss::none) realisationMiss = miss;
-      pass[n] = miss == RealisationMiss::none;
-    }
-    slot(0, n).resistiveAnalysis = 0;
-    for (int a : {0, 1, 3, 4, 5, 6}) slot(a, n).responseCheckFailed = pass[n] ? 0 : 1;
-  }
+  const RealisationMiss realisationMiss = CheckLadders(points, diplexer ? 1 : 8, pass);
 
   // The filters kept.
   bool show[9] = {};
-  if (!diplexer) {
-    TCheckBox* shuntBox = line ? m.Tshunt : m.Fshunt;
-    TCheckBox* seriesBox = line ? m.Tseries : m.Fseries;
-    for (int n = 1; n <= 8; ++n) {
-      const circuit& c = slot(0, n);
-      bool keep = pass[n] && ((c.sourceKind == 'V' && voltageSourceFilters) || (c.sourceKind == 'I' && currentSourceFilters));
-      keep = keep && (filterType == 9 || (c.position[1] == 0 && ticked(shuntBox)) || (c.position[1] == 1 && ticked(seriesBox)));
-      if (slot(2, n).design.filterOrderHi != 0) {
-        const long double rs = line ? c.design.lineSourceResistance : c.design.sourceResistance;
-        const long double rl = line ? c.design.lineLoadResistance : c.design.loadResistance;
-        if (rs < rl) keep = keep && c.sourceOhms < c.loadOhms;
-        if (rs > rl) keep = keep && c.sourceOhms > c.loadOhms;
-      }
-      show[n] = (keep && !anyRefresh) || refresh[n];
-    }
-    if (checkedAndShown(m.MinInd)) {
-      int fewest = -1;
-      for (int n = 1; n <= 8; ++n)
-        if (show[n]) fewest = fewest < 0 ? inductorCount(slot(0, n)) : std::min(fewest, inductorCount(slot(0, n)));
-      for (int n = 1; n <= 8; ++n)
-        if (show[n] && inductorCount(slot(0, n)) != fewest) show[n] = false;
-    }
-  } else {
-    releaseFamilyWindow(m, line, 1);
-  }
+  if (!diplexer) KeptFilters(m, line, pass, refresh, anyRefresh, show);
+  else releaseFamilyWindow(m, line, 1);
 
   // Compensation and variants of the kept filters; the others' windows go.
   TCheckBox* sourceComp = line ? m.ZTrnRScomp : m.ZCirRScomp;
@@ -684,30 +725,7 @@ void RunPassiveCircuitCommand(TMain& m) {
 
   // The windows, the highest filter number first and captioned t down to 1.
   std::optional<LineWidthBox> widthBox;
-  {
-    const HeldFlag filling(circuitWindowsFilling, 1);
-    if (!diplexer && line)
-      for (int i = 0; i < t; ++i) {
-        const int n = list[i];
-        TCirTline*& w = m.txLineWindows[n - 1];
-        if (w == nullptr) {
-          circuitWindowFilterNumber = n;
-          w = new TCirTline(&m);
-        }
-        ShowTxLineCircuitWindow(w, previousValid[n], t - i, n);
-        if (!widthBox) widthBox = InvalidLineWidth(w->shown(), t - i);
-      }
-    if (!diplexer && !line)
-      for (int i = 0; i < t; ++i) {
-        const int n = list[i];
-        TCirDraw*& w = m.passiveWindows[n - 1];
-        if (w == nullptr) {
-          circuitWindowFilterNumber = n;
-          w = new TCirDraw(&m);
-        }
-        ShowPassiveCircuitWindow(w, previousValid[n], t - i, n);
-      }
-  }
+  if (!diplexer) widthBox = OpenFamilyWindows(m, line, list, t, previousValid);
   cascadeIndex = std::max(0, cascadeIndex - 1);
   // A line the medium cannot realise is shown with its label, and said once per build.
   if (widthBox) ShowErrorBox(widthBox->heading, widthBox->line1, widthBox->line2);
