@@ -31,7 +31,7 @@ class ElementWriter {
   }
   // A loss line: a resistor across a capacitor of value x or in series with an inductor,
   // from its Q (0: no loss) and its fixed loss resistance. With `dummy` a lossless
-  // capacitor gets the DC-path resistor RL x 1e8.
+  // capacitor gets the DC-path resistor RL x dcPathResistanceRatio (netlist/deck.h).
   void loss(const std::string& name, int a, int b, Loss type, long double value, long double q, long double fixed,
             bool dummy);
   int fresh() {
@@ -71,7 +71,7 @@ void ElementWriter::loss(const std::string& lossName, int a, int b, Loss type, l
   std::string text;
   if (q == 0.0L) {
     if (type != Loss::Capacitor || !dummy) return;
-    text = num(c_.loadOhms * 1e8L);
+    text = num(c_.loadOhms * dcPathResistanceRatio);
   } else if (c_.lossAsResistor != 0) {
     text = num(fixed);
   } else {
@@ -135,7 +135,7 @@ void ElementWriter::seriesTank(int e, long double l, long double lq, long double
   if (l == 0.0L && cap == 0.0L) {
     // Neither part: one resistor (the analysis takes an empty tank as open, hence the
     // dummy's size when there is no resistor either).
-    element(name(rName, e), from, to, r != 0.0L ? r : c_.loadOhms * 1e8L);
+    element(name(rName, e), from, to, r != 0.0L ? r : c_.loadOhms * dcPathResistanceRatio);
     return;
   }
   if (l != 0.0L) {

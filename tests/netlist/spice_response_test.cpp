@@ -41,12 +41,7 @@ struct Agreement {
   morvane::test::TempFolder scratch("netlist-ac");
   const NetlistLines deck = DeckOf(c, ranges);
   const morvane::test::SpiceRun run = morvane::test::RunSpice(deck.text(), scratch.path());
-  // The transient of a deck with a tabled reactance runs with the reactance frozen at the
-  // last AC frequency (ngspice keeps hertz there), a negative capacitor for an inductive
-  // one, and may stop with "Timestep too small"; its AC result is complete all the same.
-  const bool tabledReactance = deck.text().find("C={-1/") != std::string::npos;
-  const bool transientStopped = run.log.find("Timestep too small") != std::string::npos;
-  if (!run.errorLines().empty() || (run.status != 0 && !(tabledReactance && transientStopped && run.status == 1)))
+  if (!run.clean())
     return ::testing::AssertionFailure() << run.summary() << "\n" << deck.text();
   const morvane::test::SpicePlot* ac = run.plot("AC");
   if (ac == nullptr) return ::testing::AssertionFailure() << "no AC plot\n" << deck.text();

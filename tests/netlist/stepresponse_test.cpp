@@ -37,16 +37,13 @@ class StepResponseTest : public ::testing::Test {
   decltype(designValues) saved;
 };
 
-// The limits of the deck's line that begins with `head`.
+// The node and the limits of the deck's plot that begins with `head`.
 bool LimitsOf(const NetlistLines& deck, const std::string& head, std::string& node, double& low, double& high) {
-  for (const std::string& line : deck.lines) {
-    if (line.rfind(head, 0) != 0) continue;
-    const size_t open = line.find('('), close = line.find(')');
-    node = line.substr(open + 1, close - open - 1);
-    std::istringstream(line.substr(close + 1)) >> low >> high;
-    return true;
-  }
-  return false;
+  const PlotLine p = PlotOf(deck, head);
+  node = p.node;
+  low = p.low;
+  high = p.high;
+  return p.found;
 }
 
 TEST_F(StepResponseTest, NgspicesTransientFollowsTheProgramsStepResponse) {
