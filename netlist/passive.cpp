@@ -90,6 +90,21 @@ void ElementWriter::loss(const std::string& lossName, int a, int b, Loss type, l
   out_.add(FormatText("%s %d %d ", lossName.c_str(), a, b) + text);
 }
 
+// The equalisers the analysis counts (and the painter draws): shown, of the form the
+// options select, and holding a network (a section without inductance or capacitance has
+// not been designed, and the analysis takes it for none).
+bool EqualizersCounted(const circuit& c) {
+  const auto designed = [&](int stage) {
+    const long double* v = c.equalizerStages[stage].value;
+    return v[0] != 0.0L || v[1] != 0.0L || v[2] != 0.0L || v[3] != 0.0L;
+  };
+  if (c.equalizerShown == 0) return false;
+  if (c.ampEquSeries != 0 && c.ampEquShunt != 0) return designed(3) && designed(4);
+  if (c.ampEquSeries != 0) return designed(1);
+  if (c.ampEquShunt != 0) return designed(0);
+  return false;
+}
+
 bool ElementWriter::needsDummies(int first) const {
   for (int i = first; i <= n_; ++i) {
     const int kind = c_.kind[i];
@@ -123,7 +138,7 @@ void ElementWriter::run() {
       shuntElement(i, e);
     }
   }
-  if (c_.ampEquSeries != 0 || c_.ampEquShunt != 0) equalizers();
+  if (EqualizersCounted(c_)) equalizers();
   load();
 }
 
@@ -421,16 +436,18 @@ void ElementWriter::equalizers() {
         M = M + 1;
       }
       element(name("L%da1b", e), M, B, T[0]);
-    }
-    if (T[13] != 0.0L) {
-      M = M + 1;
-      element(name("C%da2b", e), B0, M, T[3]);
-      capLoss("R%dca2b", B0, M, T, 3, 11, 7);
-      if (T[9] != 0.0L) {
-        indLoss("R%dla2b", M, M + 1, T, 1, 9, 5);
+      // The return leg's second section belongs to the return leg: an unbalanced deck has
+      // neither.
+      if (T[13] != 0.0L) {
         M = M + 1;
+        element(name("C%da2b", e), B0, M, T[3]);
+        capLoss("R%dca2b", B0, M, T, 3, 11, 7);
+        if (T[9] != 0.0L) {
+          indLoss("R%dla2b", M, M + 1, T, 1, 9, 5);
+          M = M + 1;
+        }
+        element(name("L%da2b", e), M, B, T[1]);
       }
-      element(name("L%da2b", e), M, B, T[1]);
     }
   }
   if (both) {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "netlist/deck.h"
@@ -247,6 +248,7 @@ std::vector<Case> Cases() {
                          Tail()})});
   // The equalisers after an unbalanced ladder of three elements ending at node 4.
   const auto stage = [](circuit& c, int s, long double r) {
+    c.equalizerShown = 1;
     c.equalizerStages[s].value[0] = 1e-3L;
     c.equalizerStages[s].value[2] = 1e-6L;
     c.equalizerStages[s].value[14] = r;
@@ -286,6 +288,38 @@ std::vector<Case> Cases() {
                          {"R4a1 4 5 20", "C4a1 4 6 1E-06", "L4a1 6 5 0.001", "R4a01 4 7 40", "R4a02 7 5 45",
                           "R4a1p 8 0 30", "C4a1p 7 8 1E-06", "L4a1p 7 8 0.001", "R4 5 0 50"},
                          Tail()})});
+  // The return leg's second section of a series equaliser stays out of an unbalanced deck.
+  cases.push_back({"unbalanced series equaliser with a filled return leg",
+                   [threeR, stage] {
+                     auto c = threeR();
+                     c->ampEquSeries = 1;
+                     stage(*c, 1, 20);
+                     stage(*c, 2, 25);
+                     c->equalizerStages[2].value[1] = 2e-3L;
+                     c->equalizerStages[2].value[3] = 2e-6L;
+                     c->equalizerStages[2].value[13] = 1;
+                     return c;
+                   },
+                   Join({threeRHead, {"R4a1 4 5 20", "C4a1 4 6 1E-06", "L4a1 6 5 0.001", "R4 5 0 50"}, Tail()})});
+  // Equalisers the analysis does not count write no line: not shown, or ticked with none
+  // designed (the options alone, as a user ticks them before anything fills the sections).
+  for (const auto& [label, series, shunt, shown] :
+       std::vector<std::tuple<const char*, int, int, bool>>{{"series equaliser not shown", 1, 0, false},
+                                                            {"ticked series equaliser, none designed", 1, 0, true},
+                                                            {"ticked shunt equaliser, none designed", 0, 1, true},
+                                                            {"ticked bridged T, none designed", 1, 1, true}}) {
+    cases.push_back({label,
+                     [threeR, stage, series = series, shunt = shunt, shown = shown] {
+                       auto c = threeR();
+                       c->ampEquSeries = static_cast<unsigned char>(series);
+                       c->ampEquShunt = static_cast<unsigned char>(shunt);
+                       if (!shown) stage(*c, 1, 20);
+                       c->equalizerShown = 1;
+                       if (!shown) c->equalizerShown = 0;
+                       return c;
+                     },
+                     Join({threeRHead, {"R4 4 0 50"}, Tail()})});
+  }
   cases.push_back({"lossy equaliser inductor in rad/s",
                    [threeR, stage] {
                      auto c = threeR();
