@@ -151,7 +151,7 @@ TEST(ActiveDeckText, WorkedSwitchedStageRunsInNgspice) {
   EXPECT_EQ(ElementLines(deck, 8), want);
   EXPECT_FALSE(HasPrefix(deck, ".AC"));
   EXPECT_FALSE(HasPrefix(deck, ".PLOT AC"));
-  EXPECT_TRUE(Has(deck, ".TRAN  1E-06 0.0002 0 2E-07"));
+  EXPECT_TRUE(Has(deck, ".TRAN  1E-06 0.0002 0 2.5E-06"));
   EXPECT_EQ(PlotNode(deck), "6");
   for (const char* line : {".SUBCKT POSSWITCHCAP 1 2 3 4", ".SUBCKT NEGSWITCHCAP 1 2 3 4", "C1 5 6 {A}",
                            ".MODEL SGEN SW (VT=0.5 VH=0.4 RON=1.0000E-03 ROFF=1.0000E+12)"})

@@ -124,7 +124,7 @@ TEST_F(ActiveRanges, SwitchedDeckHasTheTransientPlotOnly) {
   const std::vector<std::string> plots = PlotLines(deck);
   ASSERT_EQ(plots.size(), 1u);
   EXPECT_EQ(plots[0].rfind("* .PLOT TRAN V(5) (", 0), 0u) << plots[0];
-  EXPECT_TRUE(std::find(deck.lines.begin(), deck.lines.end(), ".TRAN  5E-05 0.01 0 2E-07") != deck.lines.end())
+  EXPECT_TRUE(std::find(deck.lines.begin(), deck.lines.end(), ".TRAN  5E-05 0.01 0 2.5E-06") != deck.lines.end())
       << deck.text();
 }
 

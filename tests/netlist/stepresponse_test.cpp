@@ -2,6 +2,7 @@
 // transient plot range that the program's time response gives the deck.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <sstream>
@@ -100,6 +101,25 @@ TEST_F(StepResponseTest, NgspicesTransientFollowsTheProgramsStepResponse) {
   ASSERT_TRUE(LimitsOf(deck, ".PLOT AC VDB(", acNode, dbLow, dbHigh));
   EXPECT_LT(dbLow, -20.0);
   EXPECT_GT(low, -1.0);
+}
+
+// With the main window's time range at 10 s the deck's transient spans what the circuit's
+// Time window shows (its time record's range), not 10 s in 50 ms steps.
+TEST_F(StepResponseTest, TheTransientSpansTheTimeWindow) {
+  const auto c = Chebyshev5Ladder(1000);
+  maxTime = 10.0;
+  NetlistLines deck;
+  WritePassiveNetlist(*c, deck, true);
+  auto record = std::make_unique<data>();
+  ComputePassiveTimeResponse(*c, *c, *c, *record, true);
+  ASSERT_TRUE(record->valid);
+  ASSERT_LT(record->xStop, 1.0);
+  const std::string want = ".TRAN  " + FormatShort((record->xStop - record->xStart) * 0.005) + " " +
+                           FormatShort(record->xStop) + " " + FormatShort(record->xStart);
+  EXPECT_NE(std::find(deck.lines.begin(), deck.lines.end(), want), deck.lines.end()) << want << "\n" << deck.text();
+  morvane::test::TempFolder scratch("netlist-window");
+  const morvane::test::SpiceRun run = morvane::test::RunSpice(deck.text(), scratch.path());
+  EXPECT_TRUE(run.clean()) << run.summary();
 }
 
 TEST_F(StepResponseTest, ARefusedTimeRangeLeavesTheUsersSourceBias) {
