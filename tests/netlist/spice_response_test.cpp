@@ -307,7 +307,8 @@ TEST_F(SpiceResponse, HandBuiltCircuits) {
     }
     stage(*e, 2, 0.3L, 2.0L, 0.2L, q);
     second(*e, 2, 0.1L, 1.0L, q);
-    // The balanced output through the deck's load-voltage source (1.7e-9 dB).
+    // The balanced forms in their deep stop band (between -60 and -100 dB, where the two
+    // legs' voltages nearly cancel): up to 2.9e-9 dB.
     Expect(*e, Normalised(), q != 0 ? "series equaliser, balanced, lossy" : "series equaliser, balanced", true, 1e-8);
 
     auto h = Ladder({{1, 1, 1, q}, {0, 0, 2, q}, {1, 1, 1, q}}, 1, 1, 15);
