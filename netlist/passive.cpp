@@ -401,6 +401,19 @@ void ElementWriter::equalizers() {
                            int lossSlot) {
     loss(name(format, e), a, b, Loss::Inductor, s[lSlot], s[qSlot], s[lossSlot], false);
   };
+  // A series section's second branch, C2 (with its loss) then L2 (after its loss) from
+  // `from` to `to` through fresh nodes.
+  const auto secondBranch = [&](const char* cName, const char* cLossName, const char* lLossName, const char* lName,
+                                int from, int to, const long double* section) {
+    M = M + 1;
+    element(name(cName, e), from, M, section[3]);
+    capLoss(cLossName, from, M, section, 3, 11, 7);
+    if (section[9] != 0.0L) {
+      indLoss(lLossName, M, M + 1, section, 1, 9, 5);
+      M = M + 1;
+    }
+    element(name(lName, e), M, to, section[1]);
+  };
   int N0 = N, B0 = B;
   if (c_.ampEquSeries != 0) {
     const long double* S = c_.equalizerStages[both ? 4 : 1].value;
@@ -416,16 +429,7 @@ void ElementWriter::equalizers() {
       M = M + 1;
     }
     element(name("L%da1", e), M, N, S[0]);
-    if (S[13] != 0.0L) {
-      M = M + 1;
-      element(name("C%da2", e), N0, M, S[3]);
-      capLoss("R%dca2", N0, M, S, 3, 11, 7);
-      if (S[9] != 0.0L) {
-        indLoss("R%dla2", M, M + 1, S, 1, 9, 5);
-        M = M + 1;
-      }
-      element(name("L%da2", e), M, N, S[1]);
-    }
+    if (S[13] != 0.0L) secondBranch("C%da2", "R%dca2", "R%dla2", "L%da2", N0, N, S);
     if (balanced) {
       element(name("R%da1b", e), B0, B, T[14]);
       M = M + 1;
@@ -438,16 +442,7 @@ void ElementWriter::equalizers() {
       element(name("L%da1b", e), M, B, T[0]);
       // The return leg's second section belongs to the return leg: an unbalanced deck has
       // neither.
-      if (T[13] != 0.0L) {
-        M = M + 1;
-        element(name("C%da2b", e), B0, M, T[3]);
-        capLoss("R%dca2b", B0, M, T, 3, 11, 7);
-        if (T[9] != 0.0L) {
-          indLoss("R%dla2b", M, M + 1, T, 1, 9, 5);
-          M = M + 1;
-        }
-        element(name("L%da2b", e), M, B, T[1]);
-      }
+      if (T[13] != 0.0L) secondBranch("C%da2b", "R%dca2b", "R%dla2b", "L%da2b", B0, B, T);
     }
   }
   if (both) {

@@ -182,11 +182,7 @@ TEST_F(SwitchedTransient, TheWindowsDeckSpansTheTimeWindow) {
   std::string tran;
   for (const std::string& line : deck.lines)
     if (line.rfind(".TRAN", 0) == 0) tran = line;
-  EXPECT_EQ(tran.rfind(".TRAN  " + FormatShort((record->xStop - record->xStart) * 0.005) + " " +
-                           FormatShort(record->xStop) + " " + FormatShort(record->xStart) + " ",
-                       0),
-            0u)
-      << tran;
+  EXPECT_EQ(tran, TransientLine(record->xStart, record->xStop, c->design.samplePeriod / 4.0));
   morvane::test::TempFolder scratch("actnet-window");
   const morvane::test::SpiceRun run = morvane::test::RunSpice(deck.text(), scratch.path());
   EXPECT_TRUE(run.clean()) << run.summary() << "\n" << deck.text();

@@ -168,8 +168,7 @@ TEST_F(LinePlotRanges, TheTransientSpansTheTimeWindow) {
   ComputeLineTimeResponse(*t, *t, *t, *record, true);
   ASSERT_TRUE(record->valid);
   ASSERT_LT(record->xStop, 1e-6);
-  const std::string want = ".TRAN  " + FormatShort((record->xStop - record->xStart) * 0.005) + " " +
-                           FormatShort(record->xStop) + " " + FormatShort(record->xStart);
+  const std::string want = TransientLine(record->xStart, record->xStop, 0.0);
   EXPECT_NE(std::find(deck.lines.begin(), deck.lines.end(), want), deck.lines.end()) << want << "\n" << deck.text();
   morvane::test::TempFolder scratch("line-window");
   const morvane::test::SpiceRun run = morvane::test::RunSpice(deck.text(), scratch.path());

@@ -114,8 +114,7 @@ TEST_F(StepResponseTest, TheTransientSpansTheTimeWindow) {
   ComputePassiveTimeResponse(*c, *c, *c, *record, true);
   ASSERT_TRUE(record->valid);
   ASSERT_LT(record->xStop, 1.0);
-  const std::string want = ".TRAN  " + FormatShort((record->xStop - record->xStart) * 0.005) + " " +
-                           FormatShort(record->xStop) + " " + FormatShort(record->xStart);
+  const std::string want = TransientLine(record->xStart, record->xStop, 0.0);
   EXPECT_NE(std::find(deck.lines.begin(), deck.lines.end(), want), deck.lines.end()) << want << "\n" << deck.text();
   morvane::test::TempFolder scratch("netlist-window");
   const morvane::test::SpiceRun run = morvane::test::RunSpice(deck.text(), scratch.path());
