@@ -32,11 +32,15 @@ struct ModelValues {
   bool operator==(const ModelValues&) const = default;
 };
 
+// Without an output resistance of its own a modelled op-amp has the one the analysis gives
+// it, Rc / 1e10 (its output conductance is 1e10 / Rc, Rc the stage's resistive constant):
+// without it the deck missed the analysis by 1.1e-10 dB.
 ModelValues ModelValuesOf(const actstage& s, int digits) {
   ModelValues m;
   if (s.rinSet && s.rin != 0.0L) m.rin = FormatSignificant(s.rin, digits);
   if (s.cinSet && s.cin != 0.0L) m.cin = FormatSignificant(s.cin, digits);
   if (s.routSet && s.rout != 0.0L) m.rout = FormatSignificant(s.rout, digits);
+  else if (s.rcon > 0.0L && std::isfinite(s.rcon)) m.rout = FormatSignificant(s.rcon * 1e-10L, digits);
   return m;
 }
 
@@ -59,6 +63,8 @@ ModelTable ModelsOf(const Actcir& c, int digits) {
   const int last = LastWrittenStage(c);
   t.of.assign(static_cast<size_t>(last < 1 ? 2 : last + 1), 0);
   t.sets.push_back(ModelValuesOf(c.stage[1], digits));
+  // Ideal op-amps are one model whatever the stages' R In, C In and R Out hold.
+  if (!c.realOpAmps) return t;
   for (int k = 2; k <= last; ++k) {
     const ModelValues m = ModelValuesOf(c.stage[k], digits);
     size_t found = 0;
@@ -541,7 +547,17 @@ void WriteOpAmpModels(const Actcir& c, NetlistSink& out, int digits) {
   if (!c.realOpAmps) {
     out.add("*OpAmp Simple Model   1=+in   2=-in   3=Vo");
     out.add(".SUBCKT OPAMP 1 2 3");
-    out.add("E0 3 0 1 2 1.E+10");
+    // The difference of the inputs on a node of its own, then the gain of 1e10 from that
+    // node through the analysis's output resistance Rc / 1e10 (Rc stage 1's resistive
+    // constant). With the gain across the two inputs (one source "E0 3 0 1 2 1.E+10")
+    // ngspice's solution of a GIC stage lost digits (0.003 dB from the analysis's ideal
+    // response); this way it meets it within 3e-7 dB (the rest is the gain's own 1e-10), and
+    // the output resistance lets the transient of an ideal leap-frog ladder step (without
+    // it: "Timestep too small").
+    const long double rc = c.stage[1].rcon;
+    out.add("E1 4 0 1 2 1");
+    out.add("E0 5 0 4 0 1.E+10");
+    out.add("Rout 5 3 " + FormatSignificant(rc > 0.0L && std::isfinite(rc) ? rc * 1e-10L : 1e-6L, digits));
     out.add(".ENDS OPAMP");
   } else {
     for (size_t k = 0; k < models.sets.size(); ++k) {
@@ -592,7 +608,11 @@ void WriteActiveDeck(const Actcir& c, NetlistSink& out, bool withAnalyses, const
   family.starBeforeSweep = false;
   family.acAnalysis = !c.switched;
   family.endWithoutAnalyses = false;
-  if (c.switched) family.transientMaxStep = c.design.samplePeriod / 50.0;
+  // A quarter clock period: two points in each phase at least (the clocks' edges are the
+  // simulator's breakpoints besides). A fiftieth cost 10.7 s of ngspice over the 8,000
+  // periods of a 1 kHz filter's Time window at a 100 kHz switch rate; this 6.8 s, the
+  // charge equations met as closely (6.7e-7 of the peak).
+  if (c.switched) family.transientMaxStep = c.design.samplePeriod / 4.0;
   family.writeCircuit = [&c, digits = family.digits](NetlistSink& sink) {
     return ActiveWriter(c, sink, digits).run();
   };

@@ -14,11 +14,13 @@
 // Element numbers: 100 x the stage index + the element's position in its stage (stage 3's
 // R1 is R301; the summing element of stage j is R<100 j>), so that no name repeats.
 //
-// Op-amps: ideal ones are one voltage-controlled source of gain 1e10; modelled ones are a
-// unity difference stage into a one-ohm, 1/(2 pi B) farad pole at B hertz, a DC gain A/B
-// and the output resistance, with R In and C In across the inputs. Each amplifier line
-// passes its stage's A (gain-bandwidth product) and B (open-loop bandwidth); stages whose
-// R In, C In or R Out differ get a model each ("OPAMP", "OPAMP2", ...).
+// Op-amps: ideal ones are one model, the difference of the inputs (a unity voltage-
+// controlled source) amplified 1e10 times (netlist/active.cpp's WriteOpAmpModels says why in
+// two sources); modelled ones are a unity difference stage into a one-ohm, 1/(2 pi B) farad
+// pole at B hertz, a DC gain A/B and the output resistance (the stage's R Out, or the
+// analysis's Rc / 1e10 when it has none), with R In and C In across the inputs. Each
+// amplifier line passes its stage's A (gain-bandwidth product) and B (open-loop bandwidth);
+// stages whose R In, C In or R Out differ get a model each ("OPAMP", "OPAMP2", ...).
 //
 // Switched capacitors: a switched-capacitor realisation of a resistor slot is a subcircuit
 // of four switches and the capacitor, driven by two non-overlapping clocks (VCN on in the

@@ -4,7 +4,8 @@
 // program's own responses of the circuit the deck describes.
 //
 // A deck is a title, the family's sources and elements, a sweep, three AC plots, a transient
-// with its plot and ".END". Each circuit family (passive, active and switched-capacitor,
+// with its plot and ".END"; it runs unedited as `ngspice -b deck.cir` (netlist/deck.cpp's
+// WriteAnalysisLines says what that takes). Each circuit family (passive, active and switched-capacitor,
 // transmission line) supplies only what is its own through a NetlistFamily: the lines of its
 // sources and elements, the node its plots name, and its two responses. WriteNetlistDeck
 // writes the rest, in one update bracket of the sink.
@@ -50,6 +51,18 @@ class NetlistLines : public NetlistSink {
   int brackets = 0;
 };
 
+// The DC-path ("dummy") resistor a deck puts across a capacitor that has no loss of its own,
+// as a multiple of the load resistance. SPICE needs a DC path at every node for its
+// operating point, but the resistor is no part of the circuit: beside a capacitor C at
+// angular frequency w it adds 1/(w C R) to the element's admittance relative to its own.
+// In a ladder scaled to RL and w0, C is about g/(RL w0), so the addition is about
+// (w0/w)/(g x ratio): with a ratio of 1e8 a ten-element band pass missed its own response
+// by 2.6e-5 dB. A ratio of 1e15 puts it below 1e-12 dB, so that the deck gives the
+// circuit's response to every digit the tests compare (1e-9 dB) and that a user reads,
+// while ngspice still solves the operating point (its matrix holds conductances of 1e-17 S
+// beside 1/RL without a warning; runs with resistors of 1e30 ohms went through as well).
+inline constexpr long double dcPathResistanceRatio = 1e15L;
+
 // printf into a growable string.
 std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // "%.*G": element values, amplitudes, sweep bounds.
@@ -83,10 +96,28 @@ struct PlotRanges {
 // rounds each axis; the records take the limits it stores).
 PlotRanges RangesFromRecords(data& timeRecord, data& frequencyRecord);
 
-// The analysis lines: the three AC plots of `plotNode` ("6", or "6,7" across two nodes, or
-// an element's name), ".TRAN" over the time range and the transient plot.
-void WriteAnalysisLines(NetlistSink& out, const std::string& plotNode, const PlotRanges& ranges,
-                        double minTime, double maxTime);
+// ".TRAN  <step> <stop> <start>" with 200 steps over the span, and a largest step when
+// `maxStep` is positive.
+std::string TransientLine(double start, double stop, double maxStep);
+
+// The span of a deck's transient: that of the circuit's own time record (what its Time
+// window shows, which ends where the response has settled), or the graph's time range
+// when the record holds none.
+void TransientSpan(const data& timeRecord, double minTime, double maxTime, double& start, double& stop);
+
+// The analysis lines of one plotted node (a number, or "out" for a balanced output): the
+// plots' reference source "Vref ref 0 AC 1", ".SAVE" of the node and the reference, with
+// the sweep a ".PRINT AC" of the node's decibels, phase and group delay and the three AC
+// plots, then the transient, its ".PRINT TRAN" and its plot. Each live plot has no limits,
+// draws the reference beside the node, and follows a comment card with the program's own
+// limits ("* .PLOT AC VDB(4) (-140,0)"): WritePlot in netlist/deck.cpp says why.
+//
+// ngspice in batch mode keeps the data of the vectors the deck names; without a ".SAVE"
+// it keeps those of the first analysis only and refuses the transient ("no data saved"),
+// so the node is saved for both. The print lines are the numbers of what is plotted, for
+// a user who reads them (and for the program's tests, which read them back).
+void WriteAnalysisLines(NetlistSink& out, const std::string& plotNode, const PlotRanges& ranges, bool acAnalysis,
+                        double start, double stop, double maxStep);
 
 // What a circuit family adds to the frame.
 struct NetlistFamily {
@@ -98,7 +129,8 @@ struct NetlistFamily {
   std::function<void(data& record)> timeResponse;
   std::function<void(data& record)> frequencyResponse;
   int digits = 20;
-  // The circuit is one channel of a diplexer: the deck ends after the sweep.
+  // The circuit is one channel of a diplexer: the deck ends after the sweep (and, with
+  // analyses, the ".SAVE" and ".PRINT AC" of its output, so that it runs).
   bool diplexerChannel = false;
   // A "*" line between the elements and the sweep.
   bool starBeforeSweep = true;
@@ -115,8 +147,9 @@ struct NetlistFamily {
 };
 
 // The whole deck: clear, begin-update, "MULTIPLE ANALYSES", "*", the family's circuit,
-// "*", the sweep, with analyses the plot and transient lines, ".END", the trailer,
-// end-update. The graph ranges are those of the main window (rad/s and seconds).
+// (for a balanced output with analyses, "Eout out 0 a b 1": the voltage across the load on
+// one node), "*", the sweep, with analyses the plot and transient lines, ".END", the
+// trailer, end-update. The graph ranges are those of the main window (rad/s and seconds).
 void WriteNetlistDeck(NetlistSink& out, const NetlistFamily& family, bool withAnalyses, double minFrequency,
                       double maxFrequency, double minTime, double maxTime);
 

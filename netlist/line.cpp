@@ -385,7 +385,12 @@ void LineDeck::Position(int p) {
 
 void LineDeck::Dummies() {
   const std::string rd = Num(1e8 * t_.design.lineLoadResistance);
-  const auto dummy = [&](const char* kind, int node) { Add(FormatText("R%s%d %d 0 ", kind, segNo_++, node) + rd); };
+  // A node on ground needs none (the lower rail of an unbalanced line); its number is taken
+  // all the same, so that every other dummy keeps its name.
+  const auto dummy = [&](const char* kind, int node) {
+    const int number = segNo_++;
+    if (node != 0) Add(FormatText("R%s%d %d 0 ", kind, number, node) + rd);
+  };
   Add("*");
   Add("* The Following Dummy Resistors Are Required For Spice.");
   Add("*");

@@ -33,7 +33,9 @@
 // The current source drives its current into the line ("I1 0 <node>"); its comment line
 // keeps the "I1 <node> 0" order.
 //
-// Dummy resistors: besides those of every line end and segment node, the node after a
+// Dummy resistors: none where the node is ground (the lower rail of an unbalanced line,
+// whose dummy would run from node 0 to node 0; the number is taken all the same, so that
+// the other dummies keep their names); besides those of every line end and segment node, the node after a
 // lossy series stub gets one (ngspice finds no operating point there otherwise).
 //
 // A line of more than 60 positions does not fit the node tables: the deck is not written,

@@ -31,7 +31,7 @@ class ElementWriter {
   }
   // A loss line: a resistor across a capacitor of value x or in series with an inductor,
   // from its Q (0: no loss) and its fixed loss resistance. With `dummy` a lossless
-  // capacitor gets the DC-path resistor RL x 1e8.
+  // capacitor gets the DC-path resistor RL x dcPathResistanceRatio (netlist/deck.h).
   void loss(const std::string& name, int a, int b, Loss type, long double value, long double q, long double fixed,
             bool dummy);
   int fresh() {
@@ -71,7 +71,7 @@ void ElementWriter::loss(const std::string& lossName, int a, int b, Loss type, l
   std::string text;
   if (q == 0.0L) {
     if (type != Loss::Capacitor || !dummy) return;
-    text = num(c_.loadOhms * 1e8L);
+    text = num(c_.loadOhms * dcPathResistanceRatio);
   } else if (c_.lossAsResistor != 0) {
     text = num(fixed);
   } else {
@@ -88,6 +88,21 @@ void ElementWriter::loss(const std::string& lossName, int a, int b, Loss type, l
     }
   }
   out_.add(FormatText("%s %d %d ", lossName.c_str(), a, b) + text);
+}
+
+// The equalisers the analysis counts (and the painter draws): shown, of the form the
+// options select, and holding a network (a section without inductance or capacitance has
+// not been designed, and the analysis takes it for none).
+bool EqualizersCounted(const circuit& c) {
+  const auto designed = [&](int stage) {
+    const long double* v = c.equalizerStages[stage].value;
+    return v[0] != 0.0L || v[1] != 0.0L || v[2] != 0.0L || v[3] != 0.0L;
+  };
+  if (c.equalizerShown == 0) return false;
+  if (c.ampEquSeries != 0 && c.ampEquShunt != 0) return designed(3) && designed(4);
+  if (c.ampEquSeries != 0) return designed(1);
+  if (c.ampEquShunt != 0) return designed(0);
+  return false;
 }
 
 bool ElementWriter::needsDummies(int first) const {
@@ -123,7 +138,7 @@ void ElementWriter::run() {
       shuntElement(i, e);
     }
   }
-  if (c_.ampEquSeries != 0 || c_.ampEquShunt != 0) equalizers();
+  if (EqualizersCounted(c_)) equalizers();
   load();
 }
 
@@ -135,7 +150,7 @@ void ElementWriter::seriesTank(int e, long double l, long double lq, long double
   if (l == 0.0L && cap == 0.0L) {
     // Neither part: one resistor (the analysis takes an empty tank as open, hence the
     // dummy's size when there is no resistor either).
-    element(name(rName, e), from, to, r != 0.0L ? r : c_.loadOhms * 1e8L);
+    element(name(rName, e), from, to, r != 0.0L ? r : c_.loadOhms * dcPathResistanceRatio);
     return;
   }
   if (l != 0.0L) {
@@ -386,6 +401,19 @@ void ElementWriter::equalizers() {
                            int lossSlot) {
     loss(name(format, e), a, b, Loss::Inductor, s[lSlot], s[qSlot], s[lossSlot], false);
   };
+  // A series section's second branch, C2 (with its loss) then L2 (after its loss) from
+  // `from` to `to` through fresh nodes.
+  const auto secondBranch = [&](const char* cName, const char* cLossName, const char* lLossName, const char* lName,
+                                int from, int to, const long double* section) {
+    M = M + 1;
+    element(name(cName, e), from, M, section[3]);
+    capLoss(cLossName, from, M, section, 3, 11, 7);
+    if (section[9] != 0.0L) {
+      indLoss(lLossName, M, M + 1, section, 1, 9, 5);
+      M = M + 1;
+    }
+    element(name(lName, e), M, to, section[1]);
+  };
   int N0 = N, B0 = B;
   if (c_.ampEquSeries != 0) {
     const long double* S = c_.equalizerStages[both ? 4 : 1].value;
@@ -401,16 +429,7 @@ void ElementWriter::equalizers() {
       M = M + 1;
     }
     element(name("L%da1", e), M, N, S[0]);
-    if (S[13] != 0.0L) {
-      M = M + 1;
-      element(name("C%da2", e), N0, M, S[3]);
-      capLoss("R%dca2", N0, M, S, 3, 11, 7);
-      if (S[9] != 0.0L) {
-        indLoss("R%dla2", M, M + 1, S, 1, 9, 5);
-        M = M + 1;
-      }
-      element(name("L%da2", e), M, N, S[1]);
-    }
+    if (S[13] != 0.0L) secondBranch("C%da2", "R%dca2", "R%dla2", "L%da2", N0, N, S);
     if (balanced) {
       element(name("R%da1b", e), B0, B, T[14]);
       M = M + 1;
@@ -421,16 +440,9 @@ void ElementWriter::equalizers() {
         M = M + 1;
       }
       element(name("L%da1b", e), M, B, T[0]);
-    }
-    if (T[13] != 0.0L) {
-      M = M + 1;
-      element(name("C%da2b", e), B0, M, T[3]);
-      capLoss("R%dca2b", B0, M, T, 3, 11, 7);
-      if (T[9] != 0.0L) {
-        indLoss("R%dla2b", M, M + 1, T, 1, 9, 5);
-        M = M + 1;
-      }
-      element(name("L%da2b", e), M, B, T[1]);
+      // The return leg's second section belongs to the return leg: an unbalanced deck has
+      // neither.
+      if (T[13] != 0.0L) secondBranch("C%da2b", "R%dca2b", "R%dla2b", "L%da2b", B0, B, T);
     }
   }
   if (both) {

@@ -4,7 +4,7 @@
 // elements, the amplitude equalisers and the load, inside the frame of netlist/deck.h.
 //
 // The deck runs in a SPICE simulator unedited: every capacitor without a loss gets a
-// "dummy" resistor of RL x 1e8 across it so that every node has a DC path, and a loss given
+// "dummy" resistor of RL x 1e15 across it (netlist/deck.h says why) so that every node has a DC path, and a loss given
 // as a Q is a behavioural resistor of the simulator's frequency variable, which takes the
 // element's fixed loss resistance at DC (where the Q form has no value):
 //   capacitor, across it:   R={hertz > 0 ? x/hertz : r}            Hz, x = Q/(2 pi C)

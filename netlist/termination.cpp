@@ -32,11 +32,11 @@ std::vector<std::string> TerminationTableLines(const std::string& name, const st
   const int d = std::clamp(digits, 1, 20);
   const int last = std::clamp(table.last, 0, terminationtable::capacity - 1);
   const long double scale = halve ? 0.5L : 1.0L;
-  std::vector<std::string> f, r, x;
+  std::vector<std::string> f, r, reactances;
   const auto keep = [&](const std::string& written, int k) {
     f.push_back(written);
     r.push_back(FormatValue(static_cast<double>(table.realPart[k] * scale), d));
-    x.push_back(FormatValue(static_cast<double>(table.imaginaryPart[k] * scale), d));
+    reactances.push_back(FormatValue(static_cast<double>(table.imaginaryPart[k] * scale), d));
   };
   const auto frequencyOf = [&](int k) {
     return static_cast<double>(hertzUnits ? table.frequency[k] / twoPiL : table.frequency[k]);
@@ -71,11 +71,15 @@ std::vector<std::string> TerminationTableLines(const std::string& name, const st
   }
   const std::string variable = hertzUnits ? "hertz" : "6.283185307179586*hertz";
   const std::string v = "V" + name, inner = name + "a", outer = name + "b";
+  const std::string x = "(" + Interpolation(f, reactances, variable) + ")";
+  // The operating point runs at hertz = 0, where the reactance has no element value; the
+  // least positive frequency stands in there (the point has no reactance to give).
+  const std::string w = "(6.283185307179586*max(hertz, 1e-30))";
   return {
       v + " " + a + " " + inner + " 0",
       "B" + name + " " + inner + " " + outer + " V={i(" + v + ")*(" + Interpolation(f, r, variable) + ")}",
-      "C" + name + " " + outer + " " + b + " C={-1/(6.283185307179586*hertz*(" + Interpolation(f, x, variable) +
-          "))}",
+      "L" + name + " " + outer + " " + b + " L={" + x + " >= 0 ? " + x + "/" + w + " : 1e+30}",
+      "C" + name + " " + outer + " " + b + " C={" + x + " < 0 ? -1/(" + w + "*" + x + ") : 0}",
   };
 }
 

@@ -34,8 +34,10 @@ class DeckWriter {
     node = Segment(t_.segments[n], node);
     out_ << "RL " << node << " 0 " << Num(t_.loadOhms) << "\n";
     load_ = node;
-    char line[160];
-    std::snprintf(line, sizeof line, ".ac lin %d %.17g %.17g\n.end\n", points, f1, f2);
+    char line[240];
+    // ngspice prints the load's decibels and phase, which the run reads back.
+    std::snprintf(line, sizeof line, ".ac lin %d %.17g %.17g\n.print ac vdb(%d) vp(%d)\n.end\n", points, f1, f2,
+                  node, node);
     out_ << models_.str() << line;
     return out_.str();
   }
@@ -164,8 +166,9 @@ class BalancedDeckWriter {
     out_ << "RL " << u << " " << l << " " << Num(t_.loadOhms) << "\n";
     upper_ = u;
     lower_ = l;
-    char line[160];
-    std::snprintf(line, sizeof line, ".ac lin %d %.17g %.17g\n.end\n", points, f1, f2);
+    char line[240];
+    std::snprintf(line, sizeof line, ".ac lin %d %.17g %.17g\n.print ac vdb(%d) vp(%d) vdb(%d) vp(%d)\n.end\n", points,
+                  f1, f2, u, u, l, l);
     out_ << line;
     return out_.str();
   }

@@ -192,10 +192,10 @@ Design DesignOf(const circuit& c) {
 }
 
 // The deck's AC result against the program's response of the record, above -100 dB, run as
-// the netlist tests run decks. The deck puts a DC-path resistor of 1e8 times the load
-// across every capacitor, which the program's response does not have: it costs up to
-// about 2e-5 dB on the longer band passes, and bounds the agreement reached here.
-constexpr double kDeckAgreementDb = 1e-4;
+// a user runs a saved deck. A balanced deck's output is the difference of its two legs'
+// voltages, which loses a few of ngspice's digits.
+constexpr double kDeckAgreementDb = 1e-9;
+constexpr double kBalancedDeckAgreementDb = 1e-8;
 double worstDeckDb = 0.0;
 std::string DeckMisses(const circuit& c) {
   NetlistLines deck;
@@ -217,11 +217,11 @@ std::string DeckMisses(const circuit& c) {
   // the load voltage per ampere.
   double amplitude = 1.0;
   if (c.sourceKind == 'I') amplitude = std::strtod(deck.lines[2].substr(deck.lines[2].rfind(' ') + 1).c_str(), nullptr);
-  // At the centre of a balanced band design, where the tanks between the legs resonate and
-  // only the DC-path resistors tie the legs together, ngspice's AC solution is off by up to
-  // 2 dB at its one sweep point there (a plain nodal solution of the same deck agrees with
-  // the program's response): that point is left out.
-  const bool balanced = comma != std::string::npos;
+  // At the exact centre of a balanced band design, where the tanks between the legs resonate,
+  // the program's balanced response falls to nothing (a 0/0 of the resonating arms) while a
+  // nodal solve of the deck and ngspice agree on the circuit's value: that one sweep point
+  // is left out here until the balanced analysis carries the resonance.
+  const bool balanced = comma != std::string::npos || node == "out";
   const long double centre = c.design.referenceFrequency;
   for (const auto& p : ac->points) {
     const long double w = 2.0L * std::numbers::pi_v<long double> * p[f].real();
@@ -235,8 +235,12 @@ std::string DeckMisses(const circuit& c) {
     const double off = std::fabs(20.0 * std::log10(std::abs(got) / want));
     if (balanced && std::fabs(w / centre - 1.0L) < 1e-3L) continue;
     worstDeckDb = std::max(worstDeckDb, off);
-    if (!(off <= kDeckAgreementDb))
-      return "at " + std::to_string(p[f].real()) + " Hz the deck is " + std::to_string(off) + " dB off\n" + text;
+    if (!(off <= (balanced ? kBalancedDeckAgreementDb : kDeckAgreementDb)))
+      {
+        char at[96];
+        std::snprintf(at, sizeof at, "at %.9g Hz the deck is %.3g dB off\n", p[f].real(), off);
+        return at + text;
+      }
   }
   return "";
 }

@@ -54,7 +54,9 @@ std::vector<std::string> ElementLines(const NetlistLines& deck, size_t from) {
   std::vector<std::string> lines;
   for (size_t k = from; k < deck.lines.size(); ++k) {
     const std::string& l = deck.lines[k];
-    if (l.rfind(".AC", 0) == 0 || l.rfind(".TRAN", 0) == 0 || l == ".END" || l.empty()) break;
+    if (l.rfind(".AC", 0) == 0 || l.rfind(".TRAN", 0) == 0 || l == ".END" || l.empty() ||
+        l.rfind("* The reference of the plots", 0) == 0)
+      break;
     lines.push_back(l);
   }
   return lines;
@@ -109,7 +111,7 @@ TEST(ActiveDeckText, WorkedContinuousCascade) {
   ASSERT_NE(end, deck.lines.end());
   const std::vector<std::string> models(end + 1, deck.lines.end());
   const std::vector<std::string> simple = {"", "", "*OpAmp Simple Model   1=+in   2=-in   3=Vo", ".SUBCKT OPAMP 1 2 3",
-                                           "E0 3 0 1 2 1.E+10", ".ENDS OPAMP"};
+                                           "E1 4 0 1 2 1", "E0 5 0 4 0 1.E+10", "Rout 5 3 1e-06", ".ENDS OPAMP"};
   EXPECT_EQ(models, simple);
 }
 
@@ -149,7 +151,7 @@ TEST(ActiveDeckText, WorkedSwitchedStageRunsInNgspice) {
   EXPECT_EQ(ElementLines(deck, 8), want);
   EXPECT_FALSE(HasPrefix(deck, ".AC"));
   EXPECT_FALSE(HasPrefix(deck, ".PLOT AC"));
-  EXPECT_TRUE(Has(deck, ".TRAN  1E-06 0.0002 0 2E-07"));
+  EXPECT_TRUE(Has(deck, ".TRAN  1E-06 0.0002 0 2.5E-06"));
   EXPECT_EQ(PlotNode(deck), "6");
   for (const char* line : {".SUBCKT POSSWITCHCAP 1 2 3 4", ".SUBCKT NEGSWITCHCAP 1 2 3 4", "C1 5 6 {A}",
                            ".MODEL SGEN SW (VT=0.5 VH=0.4 RON=1.0000E-03 ROFF=1.0000E+12)"})
@@ -469,8 +471,8 @@ TEST(ActiveDeckText, EdgeCasesOfSourcesStagesAndModels) {
          c->realOpAmps = false;
          return c;
        },
-       {"X101 0 2 3 OPAMP", ".SUBCKT OPAMP 1 2 3", "E0 3 0 1 2 1.E+10"},
-       {"Rin", "Cin", "Rout", "E1", ".SUBCKT OPAMP2"}},
+       {"X101 0 2 3 OPAMP", ".SUBCKT OPAMP 1 2 3", "E1 4 0 1 2 1", "E0 5 0 4 0 1.E+10", "Rout 5 3 1e-06"},
+       {"Rin", "Cin", "Rout 5 3 100", ".SUBCKT OPAMP2"}},
       {"complex model with R Out",
        [] { return Modelled(1e6L, 100.0L); },
        {"X101 0 2 3 OPAMP PARAMS: A=1E+06 B=10",
@@ -478,10 +480,11 @@ TEST(ActiveDeckText, EdgeCasesOfSourcesStagesAndModels) {
         "+PARAMS: A=1.E+12 B=1.E+06", "Rin 1 2 1e+06", "Cin 1 2 2e-12", "E1 3 0 1 2 1.0", "Rp 3 4 1.0",
         "Cp 4 0 {1/(6.283185307179586*B)}", "E2 5 0 4 0 {A/B}", "Rout 5 10 100", ".ENDS OPAMP"},
        {"E2 10", "*Switched", ".MODEL SGEN"}},
+      // Without an R Out of its own the model has the analysis's, Rc / 1e10.
       {"complex model without R Out, no Rin for R In 0",
        [] { return Modelled(0.0L, 0.0L); },
-       {"E2 10 0 4 0 {A/B}", "Cin 1 2 2e-12"},
-       {"Rout", "Rin", "E2 5"}},
+       {"E2 5 0 4 0 {A/B}", "Rout 5 10 1e-06", "Cin 1 2 2e-12"},
+       {"Rin", "E2 10"}},
       {"a second model for a stage with other values",
        [] {
          auto c = Modelled(1e6L, 100.0L);

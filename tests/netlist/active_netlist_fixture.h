@@ -84,10 +84,7 @@ inline ::testing::AssertionResult AgreesWithSpice(const Actcir& c, const GraphRa
   const NetlistLines deck = DeckOf(c, ranges);
   if (::testing::AssertionResult unique = NamesAreUnique(deck); !unique) return unique;
   const morvane::test::SpiceRun run = morvane::test::RunSpice(deck.text(), scratch.path());
-  // A transient that ngspice cannot follow (a modelled circuit that is unstable or too stiff
-  // for it) stops with "Timestep too small" after the AC analysis is complete.
-  const bool transientStopped = run.status == 1 && run.log.find("Timestep too small") != std::string::npos;
-  if (!run.errorLines().empty() || (run.status != 0 && !transientStopped))
+  if (!run.clean())
     return ::testing::AssertionFailure() << run.summary() << "\n" << deck.text();
   const morvane::test::SpicePlot* ac = run.plot("AC");
   if (ac == nullptr) return ::testing::AssertionFailure() << "no AC plot\n" << deck.text();

@@ -20,10 +20,11 @@ using namespace actnet;
 
 namespace {
 
+// The plots' cards with the program's limits ("* .PLOT AC VDB(n) (lo,hi)").
 std::vector<std::string> PlotLines(const NetlistLines& deck) {
   std::vector<std::string> lines;
   for (const std::string& l : deck.lines)
-    if (l.rfind(".PLOT", 0) == 0) lines.push_back(l);
+    if (l.rfind("* .PLOT", 0) == 0) lines.push_back(l);
   return lines;
 }
 
@@ -68,12 +69,11 @@ TEST_F(ActiveRanges, PlotLimitsBracketTheSimulatorsCurveAndIgnoreTheOpAmpModel) 
   EXPECT_NE(ideal.text(), modelled.text()) << "the amplifier lines differ";
 
   // ngspice's dB curve of the modelled deck against the limits
-  const std::string vdb = PlotLines(ideal)[0];  // ".PLOT AC VDB(n) lo hi"
+  const std::string vdb = PlotLines(ideal)[0];  // "* .PLOT AC VDB(n) (lo,hi)"
   const size_t close = vdb.find(')');
-  const std::string node = vdb.substr(13, close - 13);
-  char* end = nullptr;
-  const double lo = std::strtod(vdb.c_str() + close + 1, &end);
-  const double hi = std::strtod(end, nullptr);
+  const std::string node = vdb.substr(15, close - 15);
+  const double lo = std::strtod(vdb.c_str() + vdb.rfind('(') + 1, nullptr);
+  const double hi = std::strtod(vdb.c_str() + vdb.rfind(',') + 1, nullptr);
   ASSERT_LT(lo, hi) << vdb;
   morvane::test::TempFolder scratch("actnet-ranges");
   const morvane::test::SpiceRun run = morvane::test::RunSpice(modelled.text(), scratch.path());
@@ -123,8 +123,8 @@ TEST_F(ActiveRanges, SwitchedDeckHasTheTransientPlotOnly) {
   EXPECT_EQ(Bytes(*c), before);
   const std::vector<std::string> plots = PlotLines(deck);
   ASSERT_EQ(plots.size(), 1u);
-  EXPECT_EQ(plots[0].rfind(".PLOT TRAN V(5) ", 0), 0u) << plots[0];
-  EXPECT_TRUE(std::find(deck.lines.begin(), deck.lines.end(), ".TRAN  5E-05 0.01 0 2E-07") != deck.lines.end())
+  EXPECT_EQ(plots[0].rfind("* .PLOT TRAN V(5) (", 0), 0u) << plots[0];
+  EXPECT_TRUE(std::find(deck.lines.begin(), deck.lines.end(), ".TRAN  5E-05 0.01 0 2.5E-06") != deck.lines.end())
       << deck.text();
 }
 

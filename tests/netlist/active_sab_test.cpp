@@ -230,7 +230,7 @@ TEST(SabDecks, SimulatorFollowsTheStagesNodeLists) {
     ASSERT_TRUE(NamesAreUnique(deck)) << row.label;
     morvane::test::TempFolder scratch("actnet-sab");
     const morvane::test::SpiceRun run = morvane::test::RunSpice(deck.text(), scratch.path());
-    ASSERT_TRUE(run.errorLines().empty() && run.plot("AC") != nullptr) << row.label << "\n" << run.summary();
+    ASSERT_TRUE(run.clean()) << row.label << "\n" << run.summary();
     const morvane::test::SpicePlot& ac = *run.plot("AC");
     std::string node;
     for (const std::string& line : deck.lines)

@@ -125,8 +125,8 @@ std::unique_ptr<Actcir> FirstOrderChain() {
 struct Row {
   const char* label;
   std::function<std::unique_ptr<Actcir>(Designs&)> record;
-  double idealDb = 0.001;  // the tolerances in dB
-  double modelledDb = 0.001;
+  double idealDb = 1e-6;  // the tolerances in dB
+  double modelledDb = 1e-9;
   double modelledDegrees = 0.01;
 };
 
@@ -178,10 +178,7 @@ TEST_F(ActiveSpice, EveryStageCodeAndFormGivesTheProgramsResponse) {
          Set(c->stage[2], 'C', 23, 1e-9L);
          return c;
        }},
-      // With gain 1e10 in the ideal model the GIC's nodal system loses digits in the
-      // simulator's double precision (the program's own nodal solve at A0 = 1e10 moves by
-      // 2e-6 too): the ideal deck is held to 0.005 dB, the modelled one to 0.001 dB.
-      {"gic", [](Designs& d) { return static_cast<ActiveSpice&>(d).EllipticIn(5); }, 0.005},
+      {"gic", [](Designs& d) { return static_cast<ActiveSpice&>(d).EllipticIn(5); }},
       {"gic with attenuator",
        [](Designs& d) {
          auto c = static_cast<ActiveSpice&>(d).EllipticIn(5);
@@ -189,8 +186,7 @@ TEST_F(ActiveSpice, EveryStageCodeAndFormGivesTheProgramsResponse) {
          Set(c->stage[2], 'R', 10, 22e3L);
          Set(c->stage[2], 'R', 21, 47e3L);
          return c;
-       },
-       0.005},
+       }},
       // the build takes amplifier 1's output for these sections
       {"akerberg", [](Designs& d) { return static_cast<ActiveSpice&>(d).EllipticIn(6); }},
       {"akerberg, amplifier 2 output",
@@ -204,14 +200,17 @@ TEST_F(ActiveSpice, EveryStageCodeAndFormGivesTheProgramsResponse) {
          Set(c->stage[1], 'R', 23, 10e3L);
          return c;
        }},
-      {"leap frog low pass 5", [](Designs& d) { return static_cast<ActiveSpice&>(d).LeapFrogLowPass(); }},
+      // The modelled ladders and parallel forms part from their decks by up to 7.5e-4 dB (the
+      // analysis's modelled forms; the ideal ones agree): held where they stand.
+      {"leap frog low pass 5", [](Designs& d) { return static_cast<ActiveSpice&>(d).LeapFrogLowPass(); }, 1e-6, 0.001},
       // The modelled band-pass ladder loads the node each coupling element (R11, R12) feeds
       // with its admittance (without it the ladder missed ngspice by 0.002 dB).
-      {"leap frog band pass 4", [](Designs& d) { return static_cast<ActiveSpice&>(d).LeapFrogBandPass(); }},
-      {"parallel, inverting summer", [](Designs&) { return ParallelForm(true, 4); }},
-      {"parallel, non-inverting summer", [](Designs&) { return ParallelForm(true, 3); }},
-      {"parallel without final gain", [](Designs&) { return ParallelForm(false, 4); }},
-      {"first-order stages 3 to 6", [](Designs&) { return FirstOrderChain(); }},
+      {"leap frog band pass 4", [](Designs& d) { return static_cast<ActiveSpice&>(d).LeapFrogBandPass(); }, 1e-6, 0.001},
+      {"parallel, inverting summer", [](Designs&) { return ParallelForm(true, 4); }, 1e-6, 0.001},
+      {"parallel, non-inverting summer", [](Designs&) { return ParallelForm(true, 3); }, 1e-6, 0.001},
+      {"parallel without final gain", [](Designs&) { return ParallelForm(false, 4); }, 1e-6, 0.001},
+      // (2.5e-9 dB modelled)
+      {"first-order stages 3 to 6", [](Designs&) { return FirstOrderChain(); }, 1e-6, 1e-8},
   };
   for (const Row& row : rows) {
     for (const bool modelled : {false, true}) {

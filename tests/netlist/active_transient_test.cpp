@@ -19,6 +19,7 @@
 #include "app/designobjects.h"
 #include "app/designparam.h"
 #include "app/designvalues.h"
+#include "circuitresponse/activetime.h"
 #include "synthesis/discrete.h"
 #include "synthesis/recompute.h"
 #include "tests/netlist/active_netlist_fixture.h"
@@ -116,20 +117,21 @@ std::unique_ptr<Actcir> TwoIntegrators() {
 
 class SwitchedTransient : public active::Fixture {
  protected:
-  std::unique_ptr<Actcir> Chebyshev(bool parallel) {
+  // `rate` and `period`: the panel's switch rate and its clock period.
+  std::unique_ptr<Actcir> Chebyshev(bool parallel, const char* rate = "100K", double period = 1e-5) {
     SetUp();
     LowPass(3, 4, 0.5L);
-    return Switched(parallel);
+    return Switched(parallel, rate, period);
   }
-  // The current design's switched-capacitor circuit at a 100 kHz switch rate.
-  std::unique_ptr<Actcir> Switched(bool parallel) {
+  // The current design's switched-capacitor circuit at the given switch rate.
+  std::unique_ptr<Actcir> Switched(bool parallel, const char* rate = "100K", double period = 1e-5) {
     switchedCapMode = 1;
     digitalMode = 0;
     activeMode = 0;
     digitalTransform = 0;
-    samplePeriod = 1e-5;
+    samplePeriod = period;
     // the switch rate of the panel's clock edit (the fixture's reader gives its controls)
-    controls.clockRateText = "100K";
+    controls.clockRateText = rate;
     workingFunction.valid = 0;
     RecomputeTransferFunction();
     discreteFunction.valid = 0;
@@ -144,7 +146,7 @@ class SwitchedTransient : public active::Fixture {
                                                       : static_cast<int>(ImplementationCode::SwitchedCascade),
                            o);
     EXPECT_TRUE(r.built()) << r.stage << " " << r.reason;
-    EXPECT_DOUBLE_EQ(c->design.samplePeriod, 1e-5);
+    EXPECT_DOUBLE_EQ(c->design.samplePeriod, period);
     c->design.digits = 15;
     return c;
   }
@@ -202,6 +204,35 @@ TEST_F(SwitchedTransient, AHighPassWithANonInvertingStageStepsAsItsDesign) {
   EXPECT_TRUE(StepAgreesWithSpice(*c, worst, 1e-3));
   std::printf("butterworth high pass: circuit against design %.2g, ngspice against circuit %.2g of the peak\n",
               static_cast<double>(worstDesign), worst);
+}
+
+// The window's deck of a switched-capacitor circuit with the main window's time range at 10
+// s: its transient spans what the circuit's Time window shows (the time record's range,
+// 80 ms here), not the graph's 10 s, and the plain run ends within its ten seconds. (At a
+// 20 kHz switch rate: 1,600 clock periods; the 8,000 of a 100 kHz rate take ngspice 7 s.)
+TEST_F(SwitchedTransient, TheWindowsDeckSpansTheTimeWindow) {
+  auto c = Chebyshev(false, "20K", 5e-5);
+  const auto saved = designValues;
+  minFrequency = static_cast<double>(turn * 100.0L);
+  maxFrequency = static_cast<double>(turn * 10000.0L);
+  minTime = 0.0;
+  maxTime = 10.0;
+  NetlistLines deck;
+  WriteActiveNetlist(*c, deck, true);
+  auto record = std::make_unique<data>();
+  record->valid = 0;
+  ComputeActiveTimeResponse(*c, *record);
+  designValues = saved;
+  ASSERT_TRUE(record->valid);
+  ASSERT_LT(record->xStop, 1.0);
+  std::string tran;
+  for (const std::string& line : deck.lines)
+    if (line.rfind(".TRAN", 0) == 0) tran = line;
+  EXPECT_EQ(tran, TransientLine(record->xStart, record->xStop, c->design.samplePeriod / 4.0));
+  morvane::test::TempFolder scratch("actnet-window");
+  const morvane::test::SpiceRun run = morvane::test::RunSpice(deck.text(), scratch.path());
+  EXPECT_TRUE(run.clean()) << run.summary() << "\n" << deck.text();
+  std::printf("switched cascade deck over %g s: %.2f s of ngspice\n", record->xStop, run.cpuSeconds);
 }
 
 }  // namespace

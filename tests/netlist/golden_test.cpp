@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "netlist/deck.h"
@@ -38,6 +39,17 @@ std::vector<std::string> Tail(const std::string& sweep = ".AC DEC 200 1 1E+04") 
   return {"*", sweep, ".TRAN  5E-05 0.01 0", ".END"};
 }
 
+// The two reactance lines of a table named `name` whose reactance text is `x`, from the node
+// after its resistance to `b`.
+std::string Inductive(const std::string& name, const std::string& b, const std::string& x) {
+  return "L" + name + " " + name + "b " + b + " L={" + x + " >= 0 ? " + x + "/(6.283185307179586*max(hertz, 1e-30)) : 1e+30}";
+}
+std::string Capacitive(const std::string& name, const std::string& b, const std::string& x) {
+  return "C" + name + " " + name + "b " + b + " C={" + x + " < 0 ? -1/((6.283185307179586*max(hertz, 1e-30))*" + x +
+         ") : 0}";
+}
+const std::string twoRowReactance = "(pwl(min(max(6.283185307179586*hertz, 1000), 2000), 1000, 10, 2000, -5))";
+
 struct Case {
   const char* name;
   std::function<std::unique_ptr<circuit>()> make;
@@ -48,7 +60,7 @@ std::vector<Case> Cases() {
   std::vector<Case> cases;
   cases.push_back({"lossless series capacitor with its dummy",
                    [] { return Ladder({{0, 1, 1e-9L}}, 50, 50, 4); },
-                   Join({Head("R0 1 2 50"), dummyNotice, {"C1 2 3 1E-09", "R1 2 3 5E+09", "R2 3 0 50"}, Tail()})});
+                   Join({Head("R0 1 2 50"), dummyNotice, {"C1 2 3 1E-09", "R1 2 3 5E+16", "R2 3 0 50"}, Tail()})});
   cases.push_back({"series inductor with Q in Hz",
                    [] {
                      auto c = Ladder({{1, 1, 1e-3L, 50}}, 50, 50, 4, true);
@@ -90,7 +102,7 @@ std::vector<Case> Cases() {
                      return c;
                    },
                    Join({Head("R0 1 2 50"), dummyNotice,
-                         {"C1 2 0 1E-06", "R1 2 0 5E+09", "L2 2 3 0.001", "L3 3 4 0.001", "L4 4 5 0.001",
+                         {"C1 2 0 1E-06", "R1 2 0 5E+16", "L2 2 3 0.001", "L3 3 4 0.001", "L4 4 5 0.001",
                           "L5 5 6 0.002", "K5 L5 L3 0.1", "R6 6 0 50"},
                          Tail()})});
   cases.push_back({"current source with a source resistance",
@@ -128,7 +140,7 @@ std::vector<Case> Cases() {
                      return c;
                    },
                    Join({Head("R0 1 2 25"), {"Rb0 0 3 25"}, dummyNotice,
-                         {"L1 2 4 0.001", "Lb1 3 5 0.001", "C2 4 5 1E-06", "R2 4 5 5E+09", "L3 4 6 0.001",
+                         {"L1 2 4 0.001", "Lb1 3 5 0.001", "C2 4 5 1E-06", "R2 4 5 5E+16", "L3 4 6 0.001",
                           "Lb3 5 7 0.001", "R4 6 7 50"},
                          Tail()})});
   cases.push_back({"lossless shunt inductor skips a node",
@@ -154,7 +166,7 @@ std::vector<Case> Cases() {
                      return c;
                    },
                    Join({Head("R0 1 2 50"), dummyNotice,
-                         {"L2 2 3 0.001", "L3 3 4 0.002", "C3p 2 4 1E-06", "R3p 2 4 5E+09", "R4 4 0 50"}, Tail()})});
+                         {"L2 2 3 0.001", "L3 3 4 0.002", "C3p 2 4 1E-06", "R3p 2 4 5E+16", "R4 4 0 50"}, Tail()})});
   cases.push_back({"sweep at 6 digits",
                    [] { return Ladder({{2, 1, 10}}, 50, 50, 6); },
                    Join({Head("R0 1 2 50"), {"R1 2 3 10", "R2 3 0 50"}, Tail(".AC DEC 200 1 10000")})});
@@ -192,7 +204,7 @@ std::vector<Case> Cases() {
                    },
                    Join({Head("R0 1 2 50"),
                          {"R1 2 3 10", "VR2 3 R2a 0", "BR2 R2a R2b V={i(VR2)*(50)}",
-                          "CR2 R2b 0 C={-1/(6.283185307179586*hertz*(10))}"},
+                          Inductive("R2", "0", "(10)"), Capacitive("R2", "0", "(10)")},
                          Tail()})});
   cases.push_back({"two-row load table in rad/s",
                    [] {
@@ -210,8 +222,7 @@ std::vector<Case> Cases() {
                          {"R1 2 3 10", "VR2 3 R2a 0",
                           "BR2 R2a R2b V={i(VR2)*(pwl(min(max(6.283185307179586*hertz, 1000), 2000), 1000, 50, 2000, "
                           "60))}",
-                          "CR2 R2b 0 C={-1/(6.283185307179586*hertz*(pwl(min(max(6.283185307179586*hertz, 1000), "
-                          "2000), 1000, 10, 2000, -5)))}"},
+                          Inductive("R2", "0", twoRowReactance), Capacitive("R2", "0", twoRowReactance)},
                          Tail()})});
   cases.push_back({"balanced source table halved, load table whole",
                    [] {
@@ -229,13 +240,15 @@ std::vector<Case> Cases() {
                      return c;
                    },
                    Join({{"MULTIPLE ANALYSES", "*", "V1 1 0 PULSE 0 1 0 0 0 AC 1", "*V1 1 0 PULSE 0 1 0 0 0",
-                          "VR0 1 R0a 0", "BR0 R0a R0b V={i(VR0)*(25)}", "CR0 R0b 2 C={-1/(6.283185307179586*hertz*(5))}",
-                          "VRb0 0 Rb0a 0", "BRb0 Rb0a Rb0b V={i(VRb0)*(25)}",
-                          "CRb0 Rb0b 3 C={-1/(6.283185307179586*hertz*(5))}", "R1 2 4 10", "Rb1 3 5 10", "VR2 4 R2a 0",
-                          "BR2 R2a R2b V={i(VR2)*(50)}", "CR2 R2b 5 C={-1/(6.283185307179586*hertz*(10))}"},
+                          "VR0 1 R0a 0", "BR0 R0a R0b V={i(VR0)*(25)}", Inductive("R0", "2", "(5)"),
+                          Capacitive("R0", "2", "(5)"), "VRb0 0 Rb0a 0", "BRb0 Rb0a Rb0b V={i(VRb0)*(25)}",
+                          Inductive("Rb0", "3", "(5)"), Capacitive("Rb0", "3", "(5)"), "R1 2 4 10", "Rb1 3 5 10",
+                          "VR2 4 R2a 0", "BR2 R2a R2b V={i(VR2)*(50)}", Inductive("R2", "5", "(10)"),
+                          Capacitive("R2", "5", "(10)")},
                          Tail()})});
   // The equalisers after an unbalanced ladder of three elements ending at node 4.
   const auto stage = [](circuit& c, int s, long double r) {
+    c.equalizerShown = 1;
     c.equalizerStages[s].value[0] = 1e-3L;
     c.equalizerStages[s].value[2] = 1e-6L;
     c.equalizerStages[s].value[14] = r;
@@ -275,6 +288,38 @@ std::vector<Case> Cases() {
                          {"R4a1 4 5 20", "C4a1 4 6 1E-06", "L4a1 6 5 0.001", "R4a01 4 7 40", "R4a02 7 5 45",
                           "R4a1p 8 0 30", "C4a1p 7 8 1E-06", "L4a1p 7 8 0.001", "R4 5 0 50"},
                          Tail()})});
+  // The return leg's second section of a series equaliser stays out of an unbalanced deck.
+  cases.push_back({"unbalanced series equaliser with a filled return leg",
+                   [threeR, stage] {
+                     auto c = threeR();
+                     c->ampEquSeries = 1;
+                     stage(*c, 1, 20);
+                     stage(*c, 2, 25);
+                     c->equalizerStages[2].value[1] = 2e-3L;
+                     c->equalizerStages[2].value[3] = 2e-6L;
+                     c->equalizerStages[2].value[13] = 1;
+                     return c;
+                   },
+                   Join({threeRHead, {"R4a1 4 5 20", "C4a1 4 6 1E-06", "L4a1 6 5 0.001", "R4 5 0 50"}, Tail()})});
+  // Equalisers the analysis does not count write no line: not shown, or ticked with none
+  // designed (the options alone, as a user ticks them before anything fills the sections).
+  for (const auto& [label, series, shunt, shown] :
+       std::vector<std::tuple<const char*, int, int, bool>>{{"series equaliser not shown", 1, 0, false},
+                                                            {"ticked series equaliser, none designed", 1, 0, true},
+                                                            {"ticked shunt equaliser, none designed", 0, 1, true},
+                                                            {"ticked bridged T, none designed", 1, 1, true}}) {
+    cases.push_back({label,
+                     [threeR, stage, series = series, shunt = shunt, shown = shown] {
+                       auto c = threeR();
+                       c->ampEquSeries = static_cast<unsigned char>(series);
+                       c->ampEquShunt = static_cast<unsigned char>(shunt);
+                       if (!shown) stage(*c, 1, 20);
+                       c->equalizerShown = 1;
+                       if (!shown) c->equalizerShown = 0;
+                       return c;
+                     },
+                     Join({threeRHead, {"R4 4 0 50"}, Tail()})});
+  }
   cases.push_back({"lossy equaliser inductor in rad/s",
                    [threeR, stage] {
                      auto c = threeR();
@@ -294,7 +339,7 @@ std::vector<Case> Cases() {
                      c->resonatorR[1] = 75;
                      return c;
                    },
-                   Join({Head("R0 1 2 50"), {"R1 2 3 75", "R2 3 4 5E+09", "R3 4 0 50"}, Tail()})});
+                   Join({Head("R0 1 2 50"), {"R1 2 3 75", "R2 3 4 5E+16", "R3 4 0 50"}, Tail()})});
   cases.push_back({"shunt tank with neither part",
                    [] {
                      auto c = Ladder({{3, 0}, {1, 1, 1e-3L}}, 50, 50, 4);
@@ -312,7 +357,7 @@ std::vector<Case> Cases() {
                      return c;
                    },
                    Join({Head("R0 1 2 50"), dummyNotice,
-                         {"L1 2 3 0.001", "Lb1 0 4 0.001", "C2 3 4 1E-06", "R2 3 4 5E+09", "R3 3 4 50"}, Tail()})});
+                         {"L1 2 3 0.001", "Lb1 0 4 0.001", "C2 3 4 1E-06", "R2 3 4 5E+16", "R3 3 4 50"}, Tail()})});
   cases.push_back({"capacitor after a series tank hangs on the return, not on the source node",
                    [] {
                      auto c = Ladder({{3, 1}, {0, 0, 1e-6L}}, 50, 50, 4);
@@ -322,7 +367,7 @@ std::vector<Case> Cases() {
                      return c;
                    },
                    Join({Head("R0 1 2 50"), dummyNotice,
-                         {"L1 2 3 0.001", "C1 2 3 1E-06", "C2 3 0 1E-06", "R2 3 0 5E+09", "R3 3 0 50"}, Tail()})});
+                         {"L1 2 3 0.001", "C1 2 3 1E-06", "C2 3 0 1E-06", "R2 3 0 5E+16", "R3 3 0 50"}, Tail()})});
   cases.push_back({"balanced ladder from a current source returns to ground",
                    [] {
                      auto c = Ladder({{1, 1, 1e-3L}, {0, 0, 1e-6L}}, 50, 50, 4);
@@ -335,7 +380,7 @@ std::vector<Case> Cases() {
                    },
                    Join({{"MULTIPLE ANALYSES", "*", "I1 0 1 PULSE 0 0.04 0 0 0 AC 0.04", "*I1 1 0 PULSE 0 0.04 0 0 0",
                           "R0 1 0 50"},
-                         dummyNotice, {"L1 1 2 0.001", "Lb1 0 3 0.001", "C2 2 3 1E-06", "R2 2 3 5E+09", "R3 2 3 50"},
+                         dummyNotice, {"L1 1 2 0.001", "Lb1 0 3 0.001", "C2 2 3 1E-06", "R2 2 3 5E+16", "R3 2 3 50"},
                          Tail()})});
   return cases;
 }
@@ -365,7 +410,7 @@ TEST(PassiveDeck, SweepFormsAndTheDeckWithoutAnalyses) {
   EXPECT_TRUE(run.clean()) << run.summary();
   ASSERT_NE(run.plot("AC"), nullptr);
   EXPECT_EQ(run.plot("AC")->points.size(), 200u);
-  // A balanced ladder plots across the load's two nodes.
+  // A balanced ladder plots the voltage across the load's two nodes, on one node.
   auto balanced = Ladder({{1, 1, 1e-3L}, {0, 0, 1e-6L}, {1, 1, 1e-3L}}, 25, 50, 4);
   balanced->balanced = 1;
   balanced->balancedSourceResistance = 25;
@@ -373,11 +418,17 @@ TEST(PassiveDeck, SweepFormsAndTheDeckWithoutAnalyses) {
     balanced->balancedPresent[i] = 1;
     balanced->twin.value[i] = 1e-3L;
   }
+  const NetlistLines balancedDeck = DeckOf(*balanced);
   std::vector<std::string> plots;
-  for (const std::string& line : DeckOf(*balanced).lines)
-    if (line.rfind(".PLOT", 0) == 0) plots.push_back(line.substr(0, line.find(')') + 1));
-  EXPECT_EQ(plots, (std::vector<std::string>{".PLOT AC VDB(6,7)", ".PLOT AC VP(6,7)", ".PLOT AC VG(6,7)",
-                                             ".PLOT TRAN V(6,7)"}));
+  for (const std::string& line : balancedDeck.lines)
+    if (line.rfind(".PLOT", 0) == 0 || line.rfind(".SAVE", 0) == 0 || line.rfind(".PRINT", 0) == 0 ||
+        line.rfind("Eout", 0) == 0)
+      plots.push_back(line);
+  EXPECT_EQ(plots, (std::vector<std::string>{"Eout out 0 6 7 1", ".SAVE V(out) V(ref)",
+                                             ".PRINT AC VDB(out) VP(out) VG(out)", ".PLOT AC VDB(out) VDB(ref)",
+                                             ".PLOT AC VP(out) VP(ref)", ".PLOT AC VG(out) VG(ref)",
+                                             ".PRINT TRAN V(out)", ".PLOT TRAN V(out) V(ref)"}))
+      << balancedDeck.text();
   // Without analyses: 20 digits and ".END" right after the sweep.
   auto r = Ladder({{2, 1, 1.0L / 3.0L}}, 50, 50, 4);
   const NetlistLines bare = DeckOf(*r, StandardRanges(), false);
@@ -410,8 +461,10 @@ TEST(TerminationText, RowsAtOneWrittenFrequencyAndLongTables) {
   // of the last digit above it (the look-up takes it above 1000).
   const auto lines = TerminationTableLines("R3", "4", "0", t, false, 4, false);
   EXPECT_EQ(lines[1], "BR3 R3a R3b V={i(VR3)*(pwl(min(max(6.283185307179586*hertz, 1000), 1001), 1000, 10, 1001, 12))}");
-  EXPECT_EQ(lines[2], "CR3 R3b 0 C={-1/(6.283185307179586*hertz*(pwl(min(max(6.283185307179586*hertz, 1000), 1001), "
-                      "1000, 0, 1001, 2)))}");
+  const std::string x = "(pwl(min(max(6.283185307179586*hertz, 1000), 1001), 1000, 0, 1001, 2))";
+  const std::string w = "(6.283185307179586*max(hertz, 1e-30))";
+  EXPECT_EQ(lines[2], "LR3 R3b 0 L={" + x + " >= 0 ? " + x + "/" + w + " : 1e+30}");
+  EXPECT_EQ(lines[3], "CR3 R3b 0 C={" + x + " < 0 ? -1/(" + w + "*" + x + ") : 0}");
   // At 8 digits the third row is apart; the second follows the first closely.
   const auto finer = TerminationTableLines("R3", "4", "0", t, false, 8, false);
   EXPECT_EQ(finer[1], "BR3 R3a R3b V={i(VR3)*(pwl(min(max(6.283185307179586*hertz, 1000), 1000.04), 1000, 10, "

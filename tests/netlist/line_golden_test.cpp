@@ -24,6 +24,7 @@
 #include "app/designvalues.h"
 #include "lines/lineanalysis.h"
 #include "netlist/line.h"
+#include "tests/netlist/netlist_fixture.h"
 #include "tests/support/scratch.h"
 #include "tests/support/spice.h"
 
@@ -110,8 +111,7 @@ const std::string kStub = " Z0=35 F=1E+09 NL=0.25 ABS=1E+06";
 // The dummies of OneStub: its two segment ends and the stub's open far end.
 std::vector<std::string> OneStubDummies() {
   return Join({kDummiesOpen,
-               {"Rseg2 3 0 1E+10", "Rseg3 0 0 1E+10", "Rstb4 5 0 1E+10", "Rstb5 6 0 1E+10", "Rseg6 4 0 1E+10",
-                "Rseg7 0 0 1E+10"},
+               {"Rseg2 3 0 1E+10", "Rstb4 5 0 1E+10", "Rstb5 6 0 1E+10", "Rseg6 4 0 1E+10"},
                kDummiesClose});
 }
 
@@ -158,16 +158,15 @@ std::vector<Case> Cases() {
                    Join({kHead,
                          {"Tseg0 1 0 2 0" + kSeg, "T1S1 2 0 4 5" + kStub, "Tseg1 2 0 3 0" + kSeg, "Rl 3 0 50"},
                          kDummiesOpen,
-                         {"Rseg2 2 0 1E+10", "Rseg3 0 0 1E+10", "Rstb4 4 0 1E+10", "Rstb5 5 0 1E+10",
-                          "Rseg6 3 0 1E+10", "Rseg7 0 0 1E+10"},
+                         {"Rseg2 2 0 1E+10", "Rstb4 4 0 1E+10", "Rstb5 5 0 1E+10",
+                          "Rseg6 3 0 1E+10"},
                          kDummiesClose, kTail})});
   // (50 + 50) / (50 x 50) = 0.04 A, driven into node 1.
   const std::vector<std::string> currentBody = {"Rg 1 0 50", "Tseg0 1 0 2 0" + kSeg, "T1S1 2 0 4 5" + kStub,
                                                 "Tseg1 2 0 3 0" + kSeg, "Rl 3 0 50"};
   const std::vector<std::string> currentDummies =
       Join({kDummiesOpen,
-            {"Rseg2 2 0 1E+10", "Rseg3 0 0 1E+10", "Rstb4 4 0 1E+10", "Rstb5 5 0 1E+10", "Rseg6 3 0 1E+10",
-             "Rseg7 0 0 1E+10"},
+            {"Rseg2 2 0 1E+10", "Rstb4 4 0 1E+10", "Rstb5 5 0 1E+10", "Rseg6 3 0 1E+10"},
             kDummiesClose});
   cases.push_back({"current source with a shunt generator resistor",
                    [] {
@@ -211,8 +210,8 @@ std::vector<Case> Cases() {
                          {"Rg 1 2 50", "Tseg0 2 0 3 0" + kSeg, "T1S1 3 0 5 6" + kStub, "T1S2 3 0 7 8" + kStub,
                           "Tseg1 3 0 4 0" + kSeg, "Rl 4 0 50"},
                          kDummiesOpen,
-                         {"Rseg2 3 0 1E+10", "Rseg3 0 0 1E+10", "Rstb4 5 0 1E+10", "Rstb5 6 0 1E+10",
-                          "Rstb6 7 0 1E+10", "Rstb7 8 0 1E+10", "Rseg8 4 0 1E+10", "Rseg9 0 0 1E+10"},
+                         {"Rseg2 3 0 1E+10", "Rstb4 5 0 1E+10", "Rstb5 6 0 1E+10",
+                          "Rstb6 7 0 1E+10", "Rstb7 8 0 1E+10", "Rseg8 4 0 1E+10"},
                          kDummiesClose, kTail})});
   cases.push_back({"lossy lines in metres", [] { return LossyLine(0); },
                    LossyDeck("R=5 L=2.5E-07 G=0 C=1E-10", "1", "0.1")});
@@ -234,8 +233,8 @@ std::vector<Case> Cases() {
                           "T1S1 3 0 5 6 Z0=35 F=299792458 NL=0.25 ABS=299792",
                           "Tseg1 3 0 4 0 Z0=50 F=299792458 NL=0.25 ABS=299792", "Rl 4 0 50"},
                          kDummiesOpen,
-                         {"Rseg2 3 0 10000000000", "Rseg3 0 0 10000000000", "Rstb4 5 0 10000000000",
-                          "Rstb5 6 0 10000000000", "Rseg6 4 0 10000000000", "Rseg7 0 0 10000000000"},
+                         {"Rseg2 3 0 10000000000", "Rstb4 5 0 10000000000",
+                          "Rstb5 6 0 10000000000", "Rseg6 4 0 10000000000"},
                          kDummiesClose,
                          {"*", ".AC DEC 200 49999999.999999992549 2900000000", ".TRAN  2.5E-11 5E-09 0", ".END"}}),
                    true, false});
@@ -296,8 +295,7 @@ std::vector<Case> Cases() {
                          {"Rg 1 2 50", "Tseg0 2 0 3 0" + kSeg, "* T1S1 3 4 6 6 has zero length: a short across its port",
                           "VT1S1 3 4 0", "Tseg1 4 0 5 0" + kSeg, "Rl 5 0 50"},
                          kDummiesOpen,
-                         {"Rseg2 3 0 1E+10", "Rseg3 0 0 1E+10", "Rstb4 6 0 1E+10", "Rseg5 5 0 1E+10",
-                          "Rseg6 0 0 1E+10"},
+                         {"Rseg2 3 0 1E+10", "Rstb4 6 0 1E+10", "Rseg5 5 0 1E+10"},
                          kDummiesClose, kTail})});
   // A lumped stub takes no node of its own: the next segment ends at node 4, and its only
   // dummy runs from its second terminal (here the return, node 0).
@@ -310,15 +308,17 @@ std::vector<Case> Cases() {
     t->qDisplayOption = asResistance ? 1 : 0;
     return t;
   };
-  const auto capacitorDeck = [](const std::vector<std::string>& stub, const std::vector<std::string>& stubDummies) {
+  // A dummy that would run from ground to ground is not written; its number is taken all
+  // the same (`numbers` of them for the stub).
+  const auto capacitorDeck = [](const std::vector<std::string>& stub, const std::vector<std::string>& stubDummies,
+                                int numbers = -1) {
+    if (numbers < 0) numbers = static_cast<int>(stubDummies.size());
     return Join({kHead, {"Rg 1 2 50", "Tseg0 2 0 3 0" + kSeg}, stub, {"Tseg1 3 0 4 0" + kSeg, "Rl 4 0 50"},
-                 kDummiesOpen, {"Rseg2 3 0 1E+10", "Rseg3 0 0 1E+10"}, stubDummies,
-                 {FormatText("Rseg%d 4 0 1E+10", 4 + static_cast<int>(stubDummies.size())),
-                  FormatText("Rseg%d 0 0 1E+10", 5 + static_cast<int>(stubDummies.size()))},
+                 kDummiesOpen, {"Rseg2 3 0 1E+10"}, stubDummies, {FormatText("Rseg%d 4 0 1E+10", 4 + numbers)},
                  kDummiesClose, kTail});
   };
   cases.push_back({"a lumped capacitor alone", [capacitor] { return capacitor(0, false, false); },
-                   capacitorDeck({"C1S1 3 0 1E-12"}, {"Rstb4 0 0 1E+10"})});
+                   capacitorDeck({"C1S1 3 0 1E-12"}, {}, 1)});
   // Q 50 across 1 pF: 50 / (2 pi 1e-12) per hertz, 50 / 1e-12 per rad/s, 5E+04 at 1e9 rad/s.
   cases.push_back({"the capacitor's Q resistor in hertz", [capacitor] { return capacitor(50, true, false); },
                    capacitorDeck({"C1S1 3 0 1E-12", "R1Sq1 3 0 R={hertz > 0 ? 7.958E+12/hertz : 5E+04}"}, {})});
@@ -350,9 +350,9 @@ std::vector<Case> Cases() {
                           "R1Sq2 10 11 R={hertz > 0 ? 2E-10*6.283185307179586*hertz : 0.2}", "R1Ss2 11 0 0.5",
                           "Tseg2 5 0 6 0" + kSeg, "Rl 6 0 50"},
                          kDummiesOpen,
-                         {"Rseg3 3 0 1E+10", "Rseg4 0 0 1E+10", "Rstb5 7 0 1E+10", "Rstb6 8 0 1E+10",
-                          "Rstb7 3 0 1E+10", "Rstb8 9 0 1E+10", "Rseg9 5 0 1E+10", "Rseg10 0 0 1E+10",
-                          "Rseg11 6 0 1E+10", "Rseg12 0 0 1E+10"},
+                         {"Rseg3 3 0 1E+10", "Rstb5 7 0 1E+10", "Rstb6 8 0 1E+10",
+                          "Rstb7 3 0 1E+10", "Rstb8 9 0 1E+10", "Rseg9 5 0 1E+10",
+                          "Rseg11 6 0 1E+10"},
                          kDummiesClose, kTail})});
   // The line response has no resistor form of a stub: the deck only runs.
   cases.push_back({"a lumped stub of negative length is a resistor",
@@ -361,7 +361,7 @@ std::vector<Case> Cases() {
                      LumpedStub(*t, 1, 1, false, 75).length = -1;
                      return t;
                    },
-                   capacitorDeck({"R1S1 3 0 75"}, {"Rstb4 0 0 1E+10"}), false});
+                   capacitorDeck({"R1S1 3 0 75"}, {}, 1), false});
   // Crossed: both rails split at the position; the second series stub starts at the lower
   // rail's node of the position (0), and the load hangs between nodes 6 and 1. Nothing in
   // the line response crosses rails: the deck only runs.
@@ -376,8 +376,8 @@ std::vector<Case> Cases() {
                          {"Rg 2 3 50", "Tseg0 3 0 4 0" + kSeg, "T1S1 4 5 7 8" + kStub, "T2S1 0 5 9 10" + kStub,
                           "Tseg1 5 1 6 1" + kSeg, "Rl 6 1 50"},
                          kDummiesOpen,
-                         {"Rseg2 4 0 1E+10", "Rseg3 0 0 1E+10", "Rstb4 7 0 1E+10", "Rstb5 8 0 1E+10",
-                          "Rstb6 4 0 1E+10", "Rstb7 9 0 1E+10", "Rstb8 10 0 1E+10", "Rstb9 0 0 1E+10",
+                         {"Rseg2 4 0 1E+10", "Rstb4 7 0 1E+10", "Rstb5 8 0 1E+10",
+                          "Rstb6 4 0 1E+10", "Rstb7 9 0 1E+10", "Rstb8 10 0 1E+10",
                           "Rseg10 6 0 1E+10", "Rseg11 1 0 1E+10"},
                          kDummiesClose, kTail}),
                    false});
@@ -387,7 +387,7 @@ std::vector<Case> Cases() {
 std::vector<std::string> WithoutPlots(const NetlistLines& deck) {
   std::vector<std::string> kept;
   for (const std::string& line : deck.lines)
-    if (line.rfind(".PLOT", 0) != 0) kept.push_back(line);
+    if (!netlisttest::NamesThePlottedNode(line)) kept.push_back(line);
   return kept;
 }
 

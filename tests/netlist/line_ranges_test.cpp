@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/designvalues.h"
+#include "circuitresponse/lineresponse.h"
 #include "app/notice.h"
 #include "netlist/line.h"
 #include "passive/analysis.h"
@@ -152,3 +154,25 @@ TEST_F(LinePlotRanges, TheUsersSourceBiasSurvivesEveryPath) {
   EXPECT_EQ(refused.lines.size(), 2u);
   EXPECT_EQ(includeSourceBias, 1);
 }
+
+// With the main window's time range at 10 s the deck's transient spans what the line's
+// Time window shows (its time record's range, nanoseconds), and the plain run ends within
+// its ten seconds.
+TEST_F(LinePlotRanges, TheTransientSpansTheTimeWindow) {
+  const auto t = Butterworth();
+  maxTime = 10.0;
+  NetlistLines deck;
+  WriteLineNetlist(*t, deck, true);
+  auto record = std::make_unique<data>();
+  record->valid = 0;
+  ComputeLineTimeResponse(*t, *t, *t, *record, true);
+  ASSERT_TRUE(record->valid);
+  ASSERT_LT(record->xStop, 1e-6);
+  const std::string want = TransientLine(record->xStart, record->xStop, 0.0);
+  EXPECT_NE(std::find(deck.lines.begin(), deck.lines.end(), want), deck.lines.end()) << want << "\n" << deck.text();
+  morvane::test::TempFolder scratch("line-window");
+  const morvane::test::SpiceRun run = morvane::test::RunSpice(deck.text(), scratch.path());
+  EXPECT_TRUE(run.clean()) << run.summary();
+  std::printf("line deck over %g s: %.2f s of ngspice\n", record->xStop, run.cpuSeconds);
+}
+

@@ -64,11 +64,20 @@ inline NetlistLines DeckOf(const circuit& c, const GraphRanges& ranges = Standar
   return lines;
 }
 
-// The deck's lines without its ".PLOT" lines (their ranges come from the responses).
+// The deck's lines without those that name its plotted node (the plots and their cards,
+// ".SAVE", ".PRINT" and the balanced output's "Eout"): their ranges come from the
+// responses, and ngspice's run of the deck checks them.
+inline bool NamesThePlottedNode(const std::string& line) {
+  for (const char* head : {".PLOT", "* .PLOT", ".SAVE", ".PRINT", "Eout ", "* The voltage across the load", "Vref ",
+                           "* The reference of the plots"})
+    if (line.rfind(head, 0) == 0) return true;
+  return false;
+}
+
 inline std::vector<std::string> WithoutPlots(const NetlistLines& deck) {
   std::vector<std::string> kept;
   for (const std::string& line : deck.lines)
-    if (line.rfind(".PLOT", 0) != 0) kept.push_back(line);
+    if (!NamesThePlottedNode(line)) kept.push_back(line);
   return kept;
 }
 
@@ -87,7 +96,9 @@ inline std::unique_ptr<circuit> Chebyshev5Ladder(long double hertz, long double 
   return c;
 }
 
-// The node and the limits of a deck's plot line that starts with `head` (the last such line).
+// The node and the limits of a deck's plot that starts with `head` (the last such plot): the
+// node from the live ".PLOT" card, the limits from the "* .PLOT ... (lo,hi)" comment above
+// it.
 struct PlotLine {
   std::string node;
   double low = 0, high = 0;
@@ -96,13 +107,19 @@ struct PlotLine {
 
 inline PlotLine PlotOf(const NetlistLines& deck, const std::string& head) {
   PlotLine p;
-  for (const std::string& line : deck.lines) {
+  for (size_t k = 0; k < deck.lines.size(); ++k) {
+    const std::string& line = deck.lines[k];
     if (line.rfind(head, 0) != 0) continue;
     const size_t open = line.find('('), close = line.find(')');
     p.node = line.substr(open + 1, close - open - 1);
-    std::istringstream rest(line.substr(close + 1));
-    rest >> p.low >> p.high;
     p.found = true;
+    if (k == 0) continue;
+    const std::string& limits = deck.lines[k - 1];
+    const size_t from = limits.rfind('('), comma = limits.rfind(',');
+    const std::string card = line.substr(0, close + 1);
+    if (limits.rfind("* " + card + " (", 0) != 0 || comma == std::string::npos) continue;
+    p.low = std::strtod(limits.c_str() + from + 1, nullptr);
+    p.high = std::strtod(limits.c_str() + comma + 1, nullptr);
   }
   return p;
 }

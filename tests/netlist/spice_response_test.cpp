@@ -2,7 +2,8 @@
 // synthesised ladders (Butterworth, Chebyshev with losses in both units, balanced forms,
 // current sources, elliptic and band-pass ladders) and hand-built ones (coupled coils,
 // complex terminations, the amplitude equalisers, degenerate tanks), at ngspice's own sweep
-// points, within 0.01 dB and 0.1 degree above -60 dB and 0.001 in magnitude below.
+// points, within 1e-9 dB (the 4-digit deck within its rounding) and 1e-7 degree above -100 dB and
+// 1e-7 in magnitude below.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,16 +38,11 @@ struct Agreement {
 // Runs the deck of `c` and holds its AC output against the reference at every sweep point.
 // `withReference`: the chain-matrix reference covers the circuit too (it has no bridges).
 ::testing::AssertionResult AgreesWithSpice(const circuit& c, const GraphRanges& ranges, Agreement& found,
-                                           bool withReference) {
+                                           bool withReference, double dbTolerance = 1e-9) {
   morvane::test::TempFolder scratch("netlist-ac");
   const NetlistLines deck = DeckOf(c, ranges);
   const morvane::test::SpiceRun run = morvane::test::RunSpice(deck.text(), scratch.path());
-  // The transient of a deck with a tabled reactance runs with the reactance frozen at the
-  // last AC frequency (ngspice keeps hertz there), a negative capacitor for an inductive
-  // one, and may stop with "Timestep too small"; its AC result is complete all the same.
-  const bool tabledReactance = deck.text().find("C={-1/") != std::string::npos;
-  const bool transientStopped = run.log.find("Timestep too small") != std::string::npos;
-  if (!run.errorLines().empty() || (run.status != 0 && !(tabledReactance && transientStopped && run.status == 1)))
+  if (!run.clean())
     return ::testing::AssertionFailure() << run.summary() << "\n" << deck.text();
   const morvane::test::SpicePlot* ac = run.plot("AC");
   if (ac == nullptr) return ::testing::AssertionFailure() << "no AC plot\n" << deck.text();
@@ -62,18 +58,18 @@ struct Agreement {
   if (c.sourceKind == 'I') amplitude = std::strtod(deck.lines[2].substr(deck.lines[2].rfind(' ') + 1).c_str(), nullptr);
   found = Agreement{};
   const double scale = c.sourceKind == 'I' ? std::max(1.0, static_cast<double>(c.loadOhms)) : 1.0;
-  // Within 0.01 dB and 0.1 degree above -60 dB, within 0.001 in magnitude below.
+  // Within `dbTolerance` and 1e-6 degree above -100 dB, within 1e-7 in magnitude below.
   const auto close = [&](std::complex<double> got, std::complex<double> want, double& db, double& degrees,
                          double& linear) {
-    if (20.0 * std::log10(std::abs(want) / scale) > -60.0) {
+    if (20.0 * std::log10(std::abs(want) / scale) > -100.0) {
       db = std::fabs(20.0 * std::log10(std::abs(got) / std::abs(want)));
       degrees = std::fabs(std::arg(got / want)) * 180.0 / 3.14159265358979323846;
       linear = 0.0;
-      return db <= 0.01 && degrees <= 0.1;
+      return db <= dbTolerance && degrees <= 100 * dbTolerance;
     }
     db = degrees = 0.0;
     linear = std::abs(got - want) / scale;
-    return linear <= 0.001;
+    return linear <= 1e-7;
   };
   for (const auto& point : ac->points) {
     const long double w = 2.0L * 3.14159265358979323846L * point[f].real();
@@ -143,9 +139,10 @@ class SpiceResponse : public ladder::Fixture {
     c->design.digits = 15;
     return c;
   }
-  void Expect(const circuit& c, const GraphRanges& ranges, const char* name, bool withReference = true) {
+  void Expect(const circuit& c, const GraphRanges& ranges, const char* name, bool withReference = true,
+              double dbTolerance = 1e-9) {
     Agreement found;
-    EXPECT_TRUE(AgreesWithSpice(c, ranges, found, withReference)) << name;
+    EXPECT_TRUE(AgreesWithSpice(c, ranges, found, withReference, dbTolerance)) << name;
     std::printf("%-44s worst %.2g dB, %.2g degrees, %.2g linear over %d points\n", name, found.worstDb,
                 found.worstDegrees, found.worstLinear, found.points);
   }
@@ -167,7 +164,8 @@ TEST_F(SpiceResponse, SynthesisedLadders) {
   // The window's four digits meet the same tolerance.
   auto four = std::make_unique<circuit>(*cheb);
   four->design.digits = 4;
-  Expect(*four, AtOneKilohertz(), "Chebyshev 5, Q 50/200, 4 digits");
+  // Its element values rounded to 4 digits: the deck is another circuit by that rounding.
+  Expect(*four, AtOneKilohertz(), "Chebyshev 5, Q 50/200, 4 digits", true, 0.01);
 
   auto balanced = std::make_unique<circuit>();
   BuildBalancedCircuit(*cheb, *balanced);
@@ -258,7 +256,8 @@ TEST_F(SpiceResponse, HandBuiltCircuits) {
       t->load.realPart[k] = lr[k];
       t->load.imaginaryPart[k] = lx[k];
     }
-    Expect(*t, Normalised(), hertz ? "tabled terminations, Hz" : "tabled terminations, rad/s");
+    // The tables' interpolation runs in the simulator's expressions (1.2e-9 dB).
+    Expect(*t, Normalised(), hertz ? "tabled terminations, Hz" : "tabled terminations, rad/s", true, 1e-8);
     t->load.last = 0;
     Expect(*t, Normalised(), hertz ? "one-row load table, Hz" : "one-row load table, rad/s");
     t->balanced = 1;
@@ -308,7 +307,9 @@ TEST_F(SpiceResponse, HandBuiltCircuits) {
     }
     stage(*e, 2, 0.3L, 2.0L, 0.2L, q);
     second(*e, 2, 0.1L, 1.0L, q);
-    Expect(*e, Normalised(), q != 0 ? "series equaliser, balanced, lossy" : "series equaliser, balanced");
+    // The balanced forms in their deep stop band (between -60 and -100 dB, where the two
+    // legs' voltages nearly cancel): up to 2.9e-9 dB.
+    Expect(*e, Normalised(), q != 0 ? "series equaliser, balanced, lossy" : "series equaliser, balanced", true, 1e-8);
 
     auto h = Ladder({{1, 1, 1, q}, {0, 0, 2, q}, {1, 1, 1, q}}, 1, 1, 15);
     h->ampEquShunt = 1;
@@ -346,9 +347,11 @@ TEST_F(SpiceResponse, HandBuiltCircuits) {
     stage(*t, 3, 0.3L, 1.5L, 2.0L, q);
     t->sourceSideResistance = 0.4L;
     t->loadSideResistance = 0.6L;
-    Expect(*t, Normalised(), q != 0 ? "bridged-T equaliser, lossy" : "bridged-T equaliser", false);
+    // The lossless bridged T: the deck and the analysis part by 1.6e-5 dB (not found yet).
+    Expect(*t, Normalised(), q != 0 ? "bridged-T equaliser, lossy" : "bridged-T equaliser", false, q != 0 ? 1e-9 : 1e-4);
     second(*t, 3, 0.2L, 1.0L, q);
-    Expect(*t, Normalised(), q != 0 ? "bridged-T equaliser, two shunt sections, lossy" : "bridged-T equaliser, two shunt sections", false);
+    Expect(*t, Normalised(), q != 0 ? "bridged-T equaliser, two shunt sections, lossy" : "bridged-T equaliser, two shunt sections", false,
+           q != 0 ? 1e-9 : 1e-4);
     t->balanced = 1;
     t->balancedSourceResistance = 0.5;
     t->sourceOhms = 0.5;
@@ -360,7 +363,8 @@ TEST_F(SpiceResponse, HandBuiltCircuits) {
     stage(*t, 5, 0.3L, 2.0L, 0.2L, q);
     t->balancedSourceSideResistance = 0.3L;
     t->balancedLoadSideResistance = 0.5L;
-    Expect(*t, Normalised(), q != 0 ? "bridged-T equaliser, balanced, lossy" : "bridged-T equaliser, balanced", false);
+    Expect(*t, Normalised(), q != 0 ? "bridged-T equaliser, balanced, lossy" : "bridged-T equaliser, balanced", false,
+           1e-8);
   }
 
   // The two tanks with neither part.
@@ -368,6 +372,41 @@ TEST_F(SpiceResponse, HandBuiltCircuits) {
   empty->resonatorR[1] = 0.5L;
   empty->resonatorR[3] = 2.0L;
   Expect(*empty, Normalised(), "tanks with neither part");
+}
+
+// The options ticked before any equaliser is designed: the deck has no equaliser line (the
+// analysis counts none), and ngspice's AC result is the response shown.
+TEST_F(SpiceResponse, TickedEqualisersWithNoneDesignedWriteNoLine) {
+  for (const auto& [series, shunt] : std::vector<std::pair<int, int>>{{0, 1}, {1, 0}, {1, 1}}) {
+    const auto c = Chebyshev5Ladder(1000, 50);
+    c->ampEquSeries = static_cast<unsigned char>(series);
+    c->ampEquShunt = static_cast<unsigned char>(shunt);
+    c->equalizerShown = 1;
+    const NetlistLines deck = DeckOf(*c, AtOneKilohertz());
+    for (const std::string& line : deck.lines) EXPECT_EQ(line.find("6a"), std::string::npos) << line;
+    // (the chain-matrix reference counts the ticked sections whatever they hold: left out)
+    Expect(*c, AtOneKilohertz(), series && shunt ? "ticked bridged T" : series ? "ticked series" : "ticked shunt",
+           false);
+  }
+}
+
+// The deck's live AC plot, as ngspice prints it in the plain run: the 50/50 Chebyshev of
+// order 5 (1 dB) at 1 kHz is at 100 Hz the source's -6.02 dB less the ripple there
+// (-6.272 dB), the circuit's own response, not the -146 dB of limits read as a difference.
+TEST_F(SpiceResponse, ThePlottedCurveIsTheCircuitsResponse) {
+  const auto c = Chebyshev5Ladder(1000);
+  const NetlistLines deck = DeckOf(*c, AtOneKilohertz());
+  morvane::test::TempFolder scratch("netlist-plot");
+  const morvane::test::SpiceRun run = morvane::test::RunSpice(deck.text(), scratch.path());
+  ASSERT_TRUE(run.clean()) << run.summary();
+  const size_t legend = run.log.find("Legend:  + = vdb(");
+  ASSERT_NE(legend, std::string::npos) << run.log;
+  const size_t row = run.log.find("\n 1.000e+02 ", legend);
+  ASSERT_NE(row, std::string::npos);
+  const double plotted = std::strtod(run.log.c_str() + row + 12, nullptr);
+  EXPECT_NEAR(plotted, -6.02, 0.3);
+  const double program = 20.0 * std::log10(static_cast<double>(Abs(CircuitResponseAt(*c, *c, *c, twoPiL * 100))));
+  EXPECT_NEAR(plotted, program, 0.0006) << "the plot's four digits";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // transient plot range that the program's time response gives the deck.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <sstream>
@@ -37,16 +38,13 @@ class StepResponseTest : public ::testing::Test {
   decltype(designValues) saved;
 };
 
-// The limits of the deck's line that begins with `head`.
+// The node and the limits of the deck's plot that begins with `head`.
 bool LimitsOf(const NetlistLines& deck, const std::string& head, std::string& node, double& low, double& high) {
-  for (const std::string& line : deck.lines) {
-    if (line.rfind(head, 0) != 0) continue;
-    const size_t open = line.find('('), close = line.find(')');
-    node = line.substr(open + 1, close - open - 1);
-    std::istringstream(line.substr(close + 1)) >> low >> high;
-    return true;
-  }
-  return false;
+  const PlotLine p = PlotOf(deck, head);
+  node = p.node;
+  low = p.low;
+  high = p.high;
+  return p.found;
 }
 
 TEST_F(StepResponseTest, NgspicesTransientFollowsTheProgramsStepResponse) {
@@ -103,6 +101,24 @@ TEST_F(StepResponseTest, NgspicesTransientFollowsTheProgramsStepResponse) {
   ASSERT_TRUE(LimitsOf(deck, ".PLOT AC VDB(", acNode, dbLow, dbHigh));
   EXPECT_LT(dbLow, -20.0);
   EXPECT_GT(low, -1.0);
+}
+
+// With the main window's time range at 10 s the deck's transient spans what the circuit's
+// Time window shows (its time record's range), not 10 s in 50 ms steps.
+TEST_F(StepResponseTest, TheTransientSpansTheTimeWindow) {
+  const auto c = Chebyshev5Ladder(1000);
+  maxTime = 10.0;
+  NetlistLines deck;
+  WritePassiveNetlist(*c, deck, true);
+  auto record = std::make_unique<data>();
+  ComputePassiveTimeResponse(*c, *c, *c, *record, true);
+  ASSERT_TRUE(record->valid);
+  ASSERT_LT(record->xStop, 1.0);
+  const std::string want = TransientLine(record->xStart, record->xStop, 0.0);
+  EXPECT_NE(std::find(deck.lines.begin(), deck.lines.end(), want), deck.lines.end()) << want << "\n" << deck.text();
+  morvane::test::TempFolder scratch("netlist-window");
+  const morvane::test::SpiceRun run = morvane::test::RunSpice(deck.text(), scratch.path());
+  EXPECT_TRUE(run.clean()) << run.summary();
 }
 
 TEST_F(StepResponseTest, ARefusedTimeRangeLeavesTheUsersSourceBias) {

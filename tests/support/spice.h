@@ -1,32 +1,51 @@
 #pragma once
-// Running a deck in ngspice and reading its results back, for the tests of every netlist
-// writer. The deck is written into a scratch folder and run as
-//   ngspice -b -o <log> -r <raw> <deck>
-// from an argument vector (os/host.h's runProcess), with SPICE_ASCIIRAWFILE=1 so that the
-// raw file is text. The raw file holds one plot per analysis (AC, then transient), each a
-// list of variables ("frequency", "v(4)", "time" ...) and their values at every point.
+// Running a deck in ngspice the way a user runs a saved deck, and reading its results back,
+// for the tests of every netlist writer. The deck is written as deck.cir into a scratch
+// folder and run there as
+//   ngspice -b deck.cir
+// with no other flag, its standard output and error going to output.txt in the folder. The
+// numbers come from what that run prints: the ".PRINT AC VDB(n) VP(n)" and ".PRINT TRAN
+// V(n)" tables every deck writes (netlist/deck.h). So that the tables carry all the digits
+// of a double, the folder holds a .spiceinit (the file ngspice reads from its working
+// folder before the deck) that sets the print precision to 15 digits; it changes nothing
+// else, and it keeps a user's own ~/.spiceinit out of the run.
 //
-// A machine without ngspice gives the status -1, which the tests report as a failure: the
-// netlist tests never pass by running nothing. A run is time-limited: ngspice still running
-// after the limit is killed and the run fails with `timedOut`, so no deck can hang a test.
+// A run is clean when ngspice exits with status 0, prints no line that begins with
+// "Warning" or "Error", prints the table of every analysis the deck asks for (".AC",
+// ".TRAN"), and takes at most ten seconds of processor time (ngspice's own, user and
+// system: one core's worth). A machine without ngspice gives the status -1, which the
+// tests report as a failure: the netlist tests never pass by running nothing. A run is
+// time-limited: ngspice still running after the limit is killed and the run fails with
+// `timedOut`, so no deck can hang a test.
 
-#include <stdlib.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <complex>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "os/host.h"
+extern char** environ;
 
 namespace morvane::test {
 
 struct SpicePlot {
   std::string name;                                   // "AC Analysis", "Transient Analysis"
-  std::vector<std::string> variables;                 // as ngspice names them, lower case
+  // "frequency" or "time", then "v(<node>)" for each printed node: complex for AC (from its
+  // decibels and phase), real for the transient.
+  std::vector<std::string> variables;
   std::vector<std::vector<std::complex<double>>> points;  // [point][variable]
 
   int variable(const std::string& wanted) const {
@@ -36,24 +55,28 @@ struct SpicePlot {
   }
 };
 
+// The most processor time a clean run may take.
+inline constexpr double spiceCpuLimitSeconds = 10.0;
+
 struct SpiceRun {
-  int status = -1;  // ngspice's exit status; -1 when it could not be started
+  int status = -1;        // ngspice's exit status; -1 when it could not be started
   bool timedOut = false;  // killed at the time limit
-  std::string log;  // what it wrote to its log
+  double cpuSeconds = 0;  // ngspice's user and system time
+  bool wantsAc = false, wantsTransient = false;  // the deck has ".AC" / ".TRAN"
+  std::string log;        // what it printed (standard output and error)
   std::vector<SpicePlot> plots;
 
-  // The log's lines that begin with "Error" (in any case).
+  // The printed lines that begin with "Warning" or "Error" (in any case).
   std::vector<std::string> errorLines() const {
     std::vector<std::string> found;
     std::istringstream in(log);
     std::string line;
     while (std::getline(in, line)) {
       const size_t start = line.find_first_not_of(" \t");
-      if (start != std::string::npos && line.size() - start >= 5) {
-        std::string head = line.substr(start, 5);
-        for (char& ch : head) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        if (head == "error") found.push_back(line);
-      }
+      if (start == std::string::npos) continue;
+      std::string head = line.substr(start, 7);
+      for (char& ch : head) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      if (head.rfind("error", 0) == 0 || head == "warning") found.push_back(line);
     }
     return found;
   }
@@ -62,87 +85,204 @@ struct SpiceRun {
       if (p.name.rfind(prefix, 0) == 0) return &p;
     return nullptr;
   }
-  // A text for a failure message: status, error lines and the end of the log.
+  // Every analysis the deck asks for printed its table.
+  bool analysesRun() const {
+    return (!wantsAc || plot("AC") != nullptr) && (!wantsTransient || plot("Transient") != nullptr);
+  }
+  // A text for a failure message: status, time, error lines and the end of the output.
   std::string summary() const {
-    std::string text = "ngspice status " + std::to_string(status);
+    std::string text = "ngspice status " + std::to_string(status) + ", " + std::to_string(cpuSeconds) + " s";
     if (timedOut) text += " (killed at the time limit: the analysis did not end)";
     else if (status == -1) text += " (not started, or ended by a signal: is ngspice installed? scripts/deps installs it)";
+    if (!analysesRun()) text += " (an analysis the deck asks for printed no table)";
+    if (cpuSeconds > spiceCpuLimitSeconds) text += " (more than ten seconds)";
     for (const std::string& line : errorLines()) text += "\n  " + line;
-    text += "\n--- log end ---\n" + (log.size() > 2000 ? log.substr(log.size() - 2000) : log);
+    text += "\n--- output end ---\n" + (log.size() > 2000 ? log.substr(log.size() - 2000) : log);
     return text;
   }
-  bool clean() const { return status == 0 && errorLines().empty(); }
+  bool clean() const {
+    return status == 0 && !timedOut && errorLines().empty() && analysesRun() && cpuSeconds <= spiceCpuLimitSeconds;
+  }
 };
 
-// Reads an ASCII raw file of one or more plots.
-inline std::vector<SpicePlot> ReadSpiceRaw(const std::filesystem::path& file) {
-  std::vector<SpicePlot> plots;
-  std::ifstream in(file);
-  std::string line;
-  SpicePlot current;
-  int count = 0, pointCount = 0;
-  bool isComplex = false;
-  const auto value = [](const std::string& token, bool complexValue) {
-    if (!complexValue) return std::complex<double>(std::strtod(token.c_str(), nullptr), 0.0);
-    const size_t comma = token.find(',');
-    const double re = std::strtod(token.substr(0, comma).c_str(), nullptr);
-    const double im = comma == std::string::npos ? 0.0 : std::strtod(token.substr(comma + 1).c_str(), nullptr);
-    return std::complex<double>(re, im);
+namespace spicedetail {
+
+inline std::string Lower(std::string text) {
+  for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return text;
+}
+
+// The node of a printed column: "vdb(4)", "db(v(4))", "vp(4)", "ph(v(4))", "v(4)" give "4";
+// `kind` says which quantity it is ('d' decibels, 'p' phase, 'v' voltage, 0 another).
+inline std::string ColumnNode(const std::string& column, char& kind) {
+  kind = 0;
+  const auto inner = [&](const std::string& prefix) {
+    return column.substr(prefix.size(), column.size() - prefix.size() - 1);
   };
+  const auto is = [&](const std::string& prefix) {
+    return column.rfind(prefix, 0) == 0 && column.back() == ')';
+  };
+  if (is("vdb(")) { kind = 'd'; return inner("vdb("); }
+  if (is("db(v(")) { kind = 'd'; return inner("db(v(").substr(0, column.size() - 7); }
+  if (is("vp(")) { kind = 'p'; return inner("vp("); }
+  if (is("ph(v(")) { kind = 'p'; return inner("ph(v(").substr(0, column.size() - 7); }
+  if (is("v(")) { kind = 'v'; return inner("v("); }
+  return column;
+}
+
+}  // namespace spicedetail
+
+// The ".PRINT" tables of a run's output as plots. ngspice prints each table under a header
+// "Index   <scale>   <column> ..." that it repeats on every page, one row per point: the
+// index, the scale value and the columns, tab-separated. Tables of one analysis are joined
+// by their index.
+inline std::vector<SpicePlot> ReadSpicePrints(const std::string& output) {
+  struct Table {
+    std::vector<double> scale;
+    std::map<std::string, std::vector<double>> columns;
+  };
+  Table ac, tran;
+  std::istringstream in(output);
+  std::string line;
+  Table* table = nullptr;
+  std::vector<std::string> header;
   while (std::getline(in, line)) {
-    if (line.rfind("Plotname:", 0) == 0) {
-      current = SpicePlot{};
-      current.name = line.substr(line.find_first_not_of(" ", 9));
-      isComplex = false;
-    } else if (line.rfind("Flags:", 0) == 0) {
-      isComplex = line.find("complex") != std::string::npos;
-    } else if (line.rfind("No. Variables:", 0) == 0) {
-      count = std::atoi(line.c_str() + 14);
-    } else if (line.rfind("No. Points:", 0) == 0) {
-      pointCount = std::atoi(line.c_str() + 11);
-    } else if (line.rfind("Variables:", 0) == 0) {
-      for (int k = 0; k < count && std::getline(in, line); ++k) {
-        std::istringstream fields(line);
-        std::string index, name;
-        fields >> index >> name;
-        current.variables.push_back(name);
-      }
-    } else if (line.rfind("Values:", 0) == 0) {
-      for (int p = 0; p < pointCount; ++p) {
-        std::string index, token;
-        if (!(in >> index)) break;
-        std::vector<std::complex<double>> point;
-        for (int k = 0; k < count && in >> token; ++k) point.push_back(value(token, isComplex));
-        current.points.push_back(point);
-      }
-      std::getline(in, line);
-      plots.push_back(current);
+    std::istringstream fields(line);
+    std::vector<std::string> words;
+    for (std::string w; fields >> w;) words.push_back(w);
+    if (words.empty()) continue;
+    if (words[0] == "Index" && words.size() >= 3) {
+      header = words;
+      table = words[1] == "frequency" ? &ac : words[1] == "time" ? &tran : nullptr;
+      continue;
     }
+    if (table == nullptr || words.size() != header.size()) continue;
+    char* end = nullptr;
+    const long index = std::strtol(words[0].c_str(), &end, 10);
+    if (*end != '\0' || index < 0) continue;
+    const auto at = static_cast<size_t>(index);
+    if (table->scale.size() <= at) table->scale.resize(at + 1, NAN);
+    table->scale[at] = std::strtod(words[1].c_str(), nullptr);
+    for (size_t k = 2; k < words.size(); ++k) {
+      std::vector<double>& column = table->columns[spicedetail::Lower(header[k])];
+      if (column.size() <= at) column.resize(at + 1, NAN);
+      column[at] = std::strtod(words[k].c_str(), nullptr);
+    }
+  }
+  std::vector<SpicePlot> plots;
+  if (!ac.scale.empty()) {
+    SpicePlot p;
+    p.name = "AC Analysis";
+    p.variables.push_back("frequency");
+    std::map<std::string, std::pair<const std::vector<double>*, const std::vector<double>*>> nodes;
+    for (const auto& [name, values] : ac.columns) {
+      char kind = 0;
+      const std::string node = spicedetail::ColumnNode(name, kind);
+      if (kind == 'd') nodes[node].first = &values;
+      if (kind == 'p') nodes[node].second = &values;
+    }
+    for (const auto& [node, pair] : nodes)
+      if (pair.first && pair.second) p.variables.push_back("v(" + node + ")");
+    for (size_t i = 0; i < ac.scale.size(); ++i) {
+      std::vector<std::complex<double>> point{{ac.scale[i], 0.0}};
+      for (const auto& [node, pair] : nodes) {
+        if (!pair.first || !pair.second) continue;
+        const double db = i < pair.first->size() ? (*pair.first)[i] : NAN;
+        const double phase = i < pair.second->size() ? (*pair.second)[i] : NAN;
+        point.push_back(std::polar(std::pow(10.0, db / 20.0), phase));
+      }
+      p.points.push_back(point);
+    }
+    plots.push_back(p);
+  }
+  if (!tran.scale.empty()) {
+    SpicePlot p;
+    p.name = "Transient Analysis";
+    p.variables.push_back("time");
+    for (const auto& [name, values] : tran.columns) {
+      char kind = 0;
+      const std::string node = spicedetail::ColumnNode(name, kind);
+      p.variables.push_back(kind == 'v' ? "v(" + node + ")" : name);
+    }
+    for (size_t i = 0; i < tran.scale.size(); ++i) {
+      std::vector<std::complex<double>> point{{tran.scale[i], 0.0}};
+      for (const auto& [name, values] : tran.columns) point.push_back({i < values.size() ? values[i] : NAN, 0.0});
+      p.points.push_back(point);
+    }
+    plots.push_back(p);
   }
   return plots;
 }
 
-// Writes `deck` as deck.cir into `folder`, runs ngspice on it (for at most `limit`) and
-// reads its raw file.
+// Runs argv in `folder` with its output into `outputFile`, for at most `limit`.
+inline int RunInFolder(const std::vector<std::string>& argv, const std::filesystem::path& folder,
+                       const std::filesystem::path& outputFile, std::chrono::milliseconds limit, bool& timedOut,
+                       double& cpuSeconds) {
+  timedOut = false;
+  cpuSeconds = 0;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t child = -1;
+  const int started = posix_spawnp(&child, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (started != 0) return -1;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  auto pause = std::chrono::microseconds(200);
+  for (;;) {
+    int status = 0;
+    rusage usage{};
+    const pid_t done = wait4(child, &status, WNOHANG, &usage);
+    if (done == child) {
+      cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    if (done < 0 && errno != EINTR) return -1;
+    if (std::chrono::steady_clock::now() >= deadline) break;
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::microseconds(20000));
+  }
+  kill(child, SIGKILL);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  timedOut = true;
+  return -1;
+}
+
+// Writes `deck` as deck.cir into `folder`, runs `ngspice -b deck.cir` there (killed after
+// `limit`) and reads the tables it printed.
 inline SpiceRun RunSpice(const std::string& deck, const std::filesystem::path& folder,
                          std::chrono::milliseconds limit = std::chrono::seconds(60)) {
-  const std::filesystem::path deckFile = folder / "deck.cir", raw = folder / "deck.raw", log = folder / "deck.log";
+  const std::filesystem::path deckFile = folder / "deck.cir", output = folder / "output.txt";
   {
     std::ofstream out(deckFile, std::ios::binary);
     out << deck;
   }
-  std::error_code ec;
-  std::filesystem::remove(raw, ec);
-  std::filesystem::remove(log, ec);
-  setenv("SPICE_ASCIIRAWFILE", "1", 1);
+  {
+    std::ofstream init(folder / ".spiceinit", std::ios::binary);
+    init << "* print every digit of a double\nset numdgt=15\n";
+  }
   SpiceRun run;
-  run.status = morvane::os::runProcessWithin(
-      {"ngspice", "-b", "-o", log.string(), "-r", raw.string(), deckFile.string()}, limit, run.timedOut);
-  std::ifstream logIn(log);
+  std::istringstream lines(deck);
+  for (std::string line; std::getline(lines, line);) {
+    const std::string head = spicedetail::Lower(line.substr(0, 5));
+    if (head == ".ac " || head == ".ac\t") run.wantsAc = true;
+    if (head == ".tran") run.wantsTransient = true;
+  }
+  run.status = RunInFolder({"ngspice", "-b", "deck.cir"}, folder, output, limit, run.timedOut, run.cpuSeconds);
+  std::ifstream in(output);
   std::stringstream text;
-  text << logIn.rdbuf();
+  text << in.rdbuf();
   run.log = text.str();
-  if (std::filesystem::exists(raw)) run.plots = ReadSpiceRaw(raw);
+  run.plots = ReadSpicePrints(run.log);
   return run;
 }
 
