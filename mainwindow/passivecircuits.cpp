@@ -18,6 +18,7 @@
 #include "circuitwindows/passivewindow.h"
 #include "mainwindow/commandsteps.h"
 #include "mainwindow/handlerkit.h"
+#include "mainwindow/panelentries.h"
 #include "mainwindow/passivechecks.h"
 #include "mainwindow/terminations.h"
 #include "mainwindow/windows.h"
@@ -554,6 +555,7 @@ void ShowPassiveCircuitWindow(TCirDraw* w, bool previousValid, int position, int
 
 void RunPassiveCircuitCommand(TMain& m) {
   const bool line = lineRequest != 0;
+  if (!line && RefuseUnreadablePanelEntry(m, CircuitPanel::Passive)) return;
   // What the windows step needs from before the run.
   bool previousValid[9] = {};
   for (int n = 1; n <= 8; ++n) {
@@ -779,6 +781,7 @@ MappedBandEdges MapLineBandEdges(long double lower, long double upper, long doub
 }
 
 void RunLineCircuitCommand(TMain& m) {
+  if (RefuseUnreadablePanelEntry(m, CircuitPanel::Line)) return;
   if (const auto box = CheckLineCommand(lineAliasFrequency, passBandFrequency, lineVelocity)) {
     showBox(*box);
     return;
