@@ -112,9 +112,10 @@ void WriteNetlistDeck(NetlistSink& out, const NetlistFamily& family, bool withAn
     if (family.acAnalysis) {
       WriteAnalysisLines(out, plotNode, ranges, minTime, maxTime);
     } else {
-      std::string tran = ".TRAN  " + FormatShort((maxTime - minTime) * 0.005) + " " + FormatShort(maxTime) + " " +
-                         FormatShort(minTime);
-      if (family.transientMaxStep > 0.0) tran += " " + FormatShort(family.transientMaxStep);
+      // Formatted whole: g++ 12 at -O3 warns (falsely) of a literal + string concatenation here.
+      std::string tran = FormatText(".TRAN  %s %s %s", FormatShort((maxTime - minTime) * 0.005).c_str(),
+                                    FormatShort(maxTime).c_str(), FormatShort(minTime).c_str());
+      if (family.transientMaxStep > 0.0) tran += FormatText(" %s", FormatShort(family.transientMaxStep).c_str());
       out.add(tran);
       out.add(FormatText(".PLOT TRAN V(%s) %s %s", plotNode.c_str(), FormatShort(ranges.timeMin).c_str(),
                          FormatShort(ranges.timeMax).c_str()));
