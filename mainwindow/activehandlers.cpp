@@ -254,6 +254,9 @@ void TMain::SwFirClick(TObject*) {
 // A new transformation: the stop band is shown again in its current meaning and stored as
 // shown.
 void TMain::SwDigitalClick(TObject*) {
+  // Not while code sets the controls (the start-up reader among them): the rewrite would put
+  // the stored stop band over an entry just read.
+  if (suppressControlEvents) return;
   LiveUpdatesOff live;
   InvalidateSwitchedCapResults();
   InvalidateDigitalResults();
