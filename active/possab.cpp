@@ -7,6 +7,7 @@
 // stage; the build then tells the user which stage.
 #include "active/possab.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <memory>
@@ -585,12 +586,16 @@ class NetworkSolver final : public possab::AttemptSolver {
 
   bool setUp(const possab::ShapeTable& shape, int alt, int n) override {
     const possab::Alternative& A = shape.alternatives[alt];
+    // A term holds at most seven factors; no table row names more (the tables' test checks).
+    if (A.removed.count > iterm::capacity || A.capacitors.count > iterm::capacity) return false;
     iterm removed;
-    removed.count = A.removed.count;
-    for (int i = 0; i < A.removed.count; ++i) removed.factor[i + 1] = static_cast<signed char>(A.removed.e[i]);
+    removed.count = A.removed.count;  // -1: the empty removed set
+    for (int i = 1; i <= std::min(A.removed.count, iterm::capacity); ++i)
+      removed.factor[i] = static_cast<signed char>(A.removed.e[i - 1]);
     caps_ = iterm{};
     caps_.count = A.capacitors.count;
-    for (int i = 0; i < A.capacitors.count; ++i) caps_.factor[i + 1] = static_cast<signed char>(A.capacitors.e[i]);
+    for (int i = 1; i <= std::min(A.capacitors.count, iterm::capacity); ++i)
+      caps_.factor[i] = static_cast<signed char>(A.capacitors.e[i - 1]);
     BuildSymbolicNetworkA(*N_, *D_, 0, removed, shape.extended);
     const possab::TargetList* list = nullptr;
     for (const possab::TargetList& t : shape.targets)

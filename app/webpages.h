@@ -14,7 +14,10 @@ inline constexpr const char* sampleDataPage = "https://www.kelvaro.example/morva
 // True when the opener could be started with the address.
 bool OpenWebPage(const std::string& address);
 
-// The program's help document: help/index.html in the program's folder.
+// The program's help document: help/index.html in the program's folder (the build tree),
+// else share/morvane/help/index.html beside that folder (an installed bin/); the first
+// when neither is there.
 std::filesystem::path HelpDocument();
-// Opens the help document at its contents; true when the opener started.
+// Opens the help document at its contents; true when the opener took it. A missing file
+// or an opener that fails gets a box with the document's path.
 bool OpenHelpContents();

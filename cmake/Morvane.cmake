@@ -270,7 +270,8 @@ function(morvane_test_program folder target sources)
   target_link_options(${target} PRIVATE -no-pie)
   target_precompile_headers(${target} REUSE_FROM morvane_test_pch)
   target_compile_definitions(${target} PRIVATE
-    MORVANE_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/${folder}/data")
+    MORVANE_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/${folder}/data"
+    MORVANE_PROGRAM_FOLDER="${CMAKE_BINARY_DIR}/program")
   if(MORVANE_TEST_SHARDS GREATER 0)
     # A few whole runs of the program, each of a share of its cases, in place of one start
     # per case: a sanitizer build spends most of a short case's time starting and, at exit,

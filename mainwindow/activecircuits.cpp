@@ -12,6 +12,7 @@
 #include "gui/buttons.h"
 #include "gui/lists.h"
 #include "mainwindow/handlerkit.h"
+#include "mainwindow/panelentries.h"
 #include "mainwindow/scsections.h"
 #include "mainwindow/windows.h"
 #include "synthesis/recompute.h"
@@ -125,6 +126,7 @@ void RunActiveCircuits(TMain& m) {
     ShowErrorBox("Error!", "Select an Active Implementation.");
     return;
   }
+  if (RefuseUnreadablePanelEntry(m, switchedCapMode ? CircuitPanel::Switched : CircuitPanel::Active)) return;
   const int code = activeImplementation;
   const bool switched = code >= 10;
   const long double scale = parsed(switched ? m.Sccon : m.Arcon);

@@ -15,6 +15,7 @@
 #include "mainwindow/filterhandlers.h"
 #include "mainwindow/handlerkit.h"
 #include "mainwindow/main.h"
+#include "mainwindow/panelentries.h"
 
 using namespace morvane::handlers;
 
@@ -57,6 +58,10 @@ void write(actstage& s, OpAmpEntry entry, long double v, long double idealGainBa
 
 // One op-amp edit into both circuits of every open active window.
 void writeOpAmpModel(TMain& m, const TEdit* edit, OpAmpEntry entry) {
+  // Only a finite number (or "Inf" where the entry takes it) reaches the open windows; the
+  // Circuits command refuses any other text by name.
+  const bool takesInf = entry != OpAmpEntry::OutputResistance && entry != OpAmpEntry::InputCapacitance;
+  if (!PanelEntryStorable(edit->Text(), takesInf)) return;
   const long double v = ParseEngValue(edit->Text());
   const bool modelled = !m.Oideal->Checked();
   for (TCirAct* w : m.activeWindows) {
@@ -238,7 +243,7 @@ void TMain::MinCapClick(TObject*) {
   if (!suppressControlEvents) switchedCapOption(*this, true);
 }
 void TMain::SrateChange(TObject*) {
-  if (!suppressControlEvents) switchedCapOption(*this, true);
+  if (!suppressControlEvents && PanelEntryStorable(Srate->Text(), false)) switchedCapOption(*this, true);
 }
 
 void TMain::SwFirClick(TObject*) {
@@ -249,6 +254,9 @@ void TMain::SwFirClick(TObject*) {
 // A new transformation: the stop band is shown again in its current meaning and stored as
 // shown.
 void TMain::SwDigitalClick(TObject*) {
+  // Not while code sets the controls (the start-up reader among them): the rewrite would put
+  // the stored stop band over an entry just read.
+  if (suppressControlEvents) return;
   LiveUpdatesOff live;
   InvalidateSwitchedCapResults();
   InvalidateDigitalResults();

@@ -78,6 +78,7 @@ void TMain::DigitalClick(TObject*) {
 
 void TMain::IIRFIRClick(TObject*) {
   TraceHandler("IIRFIRClick");
+  if (suppressControlEvents) return;
   {
     LiveUpdatesOff live;
     if (IIRFIR->ItemIndex() == 0) DigitalClick(this);
@@ -229,6 +230,7 @@ void TMain::Button1Click(TObject*) { CusDen->Clear(); }
 
 void TMain::CusDefClick(TObject*) {
   TraceHandler("CusDefClick");
+  if (suppressControlEvents) return;
   InvalidatePoleZeroResults();
   DesignChanged();
   rerunAll();
@@ -240,6 +242,7 @@ void TMain::CusTypeClick(TObject*) {
 }
 void TMain::CustomClick(TObject*) {
   TraceHandler("CustomClick");
+  if (suppressControlEvents) return;
   DesignChanged();
   RefreshLayout(*this);
   rerunAll();

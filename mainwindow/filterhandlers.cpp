@@ -335,6 +335,7 @@ void TMain::Dbw2Change(TObject*) { Dcen2Change(this); }
 
 void TMain::DipTypeClick(TObject*) {
   traced("DipTypeClick");
+  if (suppressControlEvents) return;
   DesignChanged();
   RefreshLayout(*this);
   if (Shown(Dcen1)) {

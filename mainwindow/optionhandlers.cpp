@@ -94,6 +94,7 @@ void TMain::StandardCutClick(TObject*) {
 // the attenuation is read from the entry the window then shows.
 void TMain::AsymmetricClick(TObject*) {
   TraceHandler("AsymmetricClick");
+  if (suppressControlEvents) return;
   {
     LiveUpdatesOff live;
     if (Asymmetric->Checked()) {
@@ -148,6 +149,7 @@ void TMain::EvenStopClick(TObject*) {
 }
 void TMain::EqualClick(TObject*) {
   TraceHandler("EqualClick");
+  if (suppressControlEvents) return;
   changedAndRefreshed(*this);
   rerun();
 }

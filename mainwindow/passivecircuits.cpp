@@ -18,6 +18,7 @@
 #include "circuitwindows/passivewindow.h"
 #include "mainwindow/commandsteps.h"
 #include "mainwindow/handlerkit.h"
+#include "mainwindow/panelentries.h"
 #include "mainwindow/passivechecks.h"
 #include "mainwindow/passiverealises.h"
 #include "mainwindow/terminations.h"
@@ -607,6 +608,7 @@ std::optional<LineWidthBox> OpenFamilyWindows(TMain& m, bool line, const int* li
 
 void RunPassiveCircuitCommand(TMain& m) {
   const bool line = lineRequest != 0;
+  if (!line && RefuseUnreadablePanelEntry(m, CircuitPanel::Passive)) return;
   // What the windows step needs from before the run.
   bool previousValid[9] = {};
   for (int n = 1; n <= 8; ++n) {
@@ -753,6 +755,7 @@ MappedBandEdges MapLineBandEdges(long double lower, long double upper, long doub
 }
 
 void RunLineCircuitCommand(TMain& m) {
+  if (RefuseUnreadablePanelEntry(m, CircuitPanel::Line)) return;
   if (const auto box = CheckLineCommand(lineAliasFrequency, passBandFrequency, lineVelocity)) {
     showBox(*box);
     return;

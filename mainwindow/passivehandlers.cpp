@@ -23,6 +23,7 @@
 #include "mainwindow/filterhandlers.h"
 #include "mainwindow/handlerkit.h"
 #include "mainwindow/main.h"
+#include "mainwindow/panelentries.h"
 
 using namespace morvane::handlers;
 
@@ -37,6 +38,10 @@ std::function<void()>& lineCircuitsCommand() {
 }
 
 long double parsed(const TEdit* e) { return ParseEngValue(e->Text()); }
+
+// A text that is not yet (or not at all) a finite number leaves the stored value as it was;
+// the circuit command refuses it by name.
+bool unreadable(const TEdit* e, bool takesInf = false) { return !PanelEntryStorable(e->Text(), takesInf); }
 
 // A new termination or loss changes the working function and, with it, the reflection
 // pole-zero window's record.
@@ -58,8 +63,8 @@ void lineLive(TEdit* e) {
 }
 
 // A default element loss of the line analysis.
-void storeLineLoss(TMain& m, TEdit* e, double& value) {
-  if (suppressControlEvents) return;
+void storeLineLoss(TMain& m, TEdit* e, double& value, bool takesInf) {
+  if (suppressControlEvents || unreadable(e, takesInf)) return;
   value = double(parsed(e));
   InvalidateTxLineResults();
   RefreshLayout(m);
@@ -68,7 +73,7 @@ void storeLineLoss(TMain& m, TEdit* e, double& value) {
 
 // A default element Q of the passive analysis: with Q compensation the design itself changes.
 void storePassiveQ(TMain& m, TEdit* e, double& value) {
-  if (suppressControlEvents) return;
+  if (suppressControlEvents || unreadable(e, true)) return;
   value = double(parsed(e));
   if (m.Qcomp->Checked()) DesignChanged();
   else InvalidatePassiveResults();
@@ -146,11 +151,10 @@ void OrderProtoZerosByMagnitude(bool ascending) {
 
 void TMain::GenResistorChange(TObject*) {
   if (suppressControlEvents) return;
-  const std::string text = GenResistor->Text();
-  const long double v = ParseEngValue(text);
   // An empty or unfinished entry (a word, a sign, a lone prefix) leaves the design as it was:
   // storing its 0 would contradict the layout the design change just refreshed.
-  if (text.empty() || (v == 0.0L && !text.starts_with("0") && !text.starts_with(".0"))) return;
+  if (unreadable(GenResistor)) return;
+  const long double v = parsed(GenResistor);
   DesignChanged();
   marksA();
   sourceResistance = double(v);
@@ -160,7 +164,7 @@ void TMain::GenResistorChange(TObject*) {
 }
 
 void TMain::LoadResistorChange(TObject*) {
-  if (suppressControlEvents) return;
+  if (suppressControlEvents || unreadable(LoadResistor)) return;
   DesignChanged();
   marksA();
   const long double v = parsed(LoadResistor);
@@ -245,7 +249,7 @@ void TMain::GenBiasClick(TObject*) {
 // ---- transmission-line panel ----
 
 void TMain::ETRgChange(TObject*) {
-  if (suppressControlEvents) return;
+  if (suppressControlEvents || unreadable(ETRg)) return;
   lineSourceResistance = parsed(ETRg);
   if (suppressLayoutRefresh) return;
   lineTerminationStale();
@@ -257,7 +261,7 @@ void TMain::ETRgChange(TObject*) {
 }
 
 void TMain::ETRlChange(TObject*) {
-  if (suppressControlEvents) return;
+  if (suppressControlEvents || unreadable(ETRl)) return;
   const long double v = parsed(ETRl);
   lineLoadResistance = lineLoadResistanceCopy = v;
   if (suppressLayoutRefresh) return;
@@ -268,7 +272,7 @@ void TMain::ETRlChange(TObject*) {
 
 // The edit holds the medium's relative permittivity.
 void TMain::ETVoChange(TObject*) {
-  if (suppressControlEvents) return;
+  if (suppressControlEvents || unreadable(ETVo)) return;
   const long double er = parsed(ETVo);
   if (er == 0.0L) return;
   const long double t = std::sqrt(std::fabs(1.0L / er));
@@ -282,34 +286,34 @@ void TMain::ETVoChange(TObject*) {
 }
 
 void TMain::ETnullChange(TObject*) {
-  if (suppressControlEvents) return;
+  if (suppressControlEvents || unreadable(ETnull)) return;
   const long double v = frequencyIn(ETnull);
   lineAliasFrequency = v;
   lineEditTail(*this, ETnull, true, v);
 }
 
 void TMain::ETRoChange(TObject*) {
-  if (suppressControlEvents) return;
+  if (suppressControlEvents || unreadable(ETRo)) return;
   lineResistancePerLength = perMetre(parsed(ETRo));
   lineEditTail(*this, ETRo, false, lineResistancePerLength);
 }
 void TMain::ETGoChange(TObject*) {
-  if (suppressControlEvents) return;
+  if (suppressControlEvents || unreadable(ETGo)) return;
   lineConductancePerLength = perMetre(parsed(ETGo));
   lineEditTail(*this, ETGo, false, lineConductancePerLength);
 }
 void TMain::ETSoChange(TObject*) {
-  if (suppressControlEvents) return;
+  if (suppressControlEvents || unreadable(ETSo)) return;
   segmentLength = metres(parsed(ETSo));
   lineEditTail(*this, ETSo, true, segmentLength);
 }
 
-void TMain::ETlqChange(TObject*) { storeLineLoss(*this, ETlq, lineInductorQ); }
-void TMain::ETcqChange(TObject*) { storeLineLoss(*this, ETcq, lineCapacitorQ); }
-void TMain::ETlsChange(TObject*) { storeLineLoss(*this, ETls, lineInductorSeriesR); }
-void TMain::ETcsChange(TObject*) { storeLineLoss(*this, ETcs, lineCapacitorSeriesR); }
-void TMain::ETlpChange(TObject*) { storeLineLoss(*this, ETlp, lineInductorParallelR); }
-void TMain::ETcpChange(TObject*) { storeLineLoss(*this, ETcp, lineCapacitorParallelR); }
+void TMain::ETlqChange(TObject*) { storeLineLoss(*this, ETlq, lineInductorQ, true); }
+void TMain::ETcqChange(TObject*) { storeLineLoss(*this, ETcq, lineCapacitorQ, true); }
+void TMain::ETlsChange(TObject*) { storeLineLoss(*this, ETls, lineInductorSeriesR, false); }
+void TMain::ETcsChange(TObject*) { storeLineLoss(*this, ETcs, lineCapacitorSeriesR, false); }
+void TMain::ETlpChange(TObject*) { storeLineLoss(*this, ETlp, lineInductorParallelR, true); }
+void TMain::ETcpChange(TObject*) { storeLineLoss(*this, ETcp, lineCapacitorParallelR, true); }
 
 void TMain::ETvoltClick(TObject*) { lineBox(ETvolt, voltageSourceFilters); }
 void TMain::ETcurClick(TObject*) { lineBox(ETcur, currentSourceFilters); }

@@ -173,6 +173,8 @@ bool PrepareSwitchedCapSections(TMain& m, long double gain, int code) {
   const bool inZ = GivenInZ(m);
   const bool split = morvane::handlers::checkedAndShown(code >= 10 ? m.SHiLoStages : m.HiLoStages);
   splitBandPassRequested = 0;
+  // A design the validation refused has had its box: the discrete build would show it again.
+  if (!inZ && !workingFunction.valid) return false;
   if (!inZ && split && workingFunction.valid) {
     // The split serves this build only; the continuous windows keep the design's sections.
     UnsplitCascade() = std::make_unique<polyml>(workingCascade);

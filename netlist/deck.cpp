@@ -154,9 +154,10 @@ class CoilLoopBreaker : public NetlistSink {
 };
 
 std::string TransientLine(double start, double stop, double maxStep) {
-  std::string tran = ".TRAN  " + FormatShort((stop - start) * 0.005) + " " + FormatShort(stop) + " " +
-                     FormatShort(start);
-  if (maxStep > 0.0) tran += " " + FormatShort(maxStep);
+  // Formatted whole: g++ 12 at -O3 warns (falsely) of a literal + string concatenation here.
+  std::string tran = FormatText(".TRAN  %s %s %s", FormatShort((stop - start) * 0.005).c_str(),
+                                FormatShort(stop).c_str(), FormatShort(start).c_str());
+  if (maxStep > 0.0) tran += FormatText(" %s", FormatShort(maxStep).c_str());
   return tran;
 }
 

@@ -180,16 +180,56 @@ pid_t spawn(const std::vector<std::string>& argv, bool ownSession) {
 
 }  // namespace
 
-bool startProcess(const std::vector<std::string>& argv) {
-  const pid_t child = spawn(argv, true);
-  if (child < 0) return false;
-  // The program is ours until it ends: a waiting thread collects it then. Should no thread
-  // be available, it stays a zombie until we exit, which is harmless.
+namespace {
+
+// A waiting thread collects the program when it ends. Should no thread be available, it
+// stays a zombie until we exit, which is harmless.
+void collectLater(pid_t child) {
   try {
     std::thread([child] { waitFor(child); }).detach();
   } catch (const std::system_error&) {
   }
+}
+
+// Waits up to `limit` for the child's end: true with its wait status when it ended (or
+// could not be waited for: status -1), false when it is still running at the limit.
+// Polled: a child's end gives no descriptor to wait on, and a signal handler for SIGCHLD
+// would be process-wide. The pause grows to 20 ms, so a short program is seen at once.
+bool endedWithin(pid_t child, std::chrono::milliseconds limit, int& status) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  auto pause = std::chrono::microseconds(200);
+  for (;;) {
+    status = 0;
+    const pid_t done = waitpid(child, &status, WNOHANG);
+    if (done == child) return true;
+    if (done < 0 && errno != EINTR) {
+      status = -1;
+      return true;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::microseconds(20000));
+  }
+}
+
+}  // namespace
+
+bool startProcess(const std::vector<std::string>& argv) {
+  const pid_t child = spawn(argv, true);
+  if (child < 0) return false;
+  collectLater(child);
   return true;
+}
+
+int startProcessWatched(const std::vector<std::string>& argv, std::chrono::milliseconds limit) {
+  const pid_t child = spawn(argv, true);
+  if (child < 0) return -1;
+  int status = 0;
+  if (!endedWithin(child, limit, status)) {
+    collectLater(child);
+    return 0;
+  }
+  return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 int runProcess(const std::vector<std::string>& argv) {
@@ -205,19 +245,8 @@ int runProcessWithin(const std::vector<std::string>& argv, std::chrono::millisec
   if (limit.count() <= 0) return runProcess(argv);
   const pid_t child = spawn(argv, false);
   if (child < 0) return -1;
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  // Polled: a child's end gives no descriptor to wait on, and a signal handler for SIGCHLD
-  // would be process-wide. The pause grows to 20 ms, so a short program is seen at once.
-  auto pause = std::chrono::microseconds(200);
-  for (;;) {
-    int status = 0;
-    const pid_t done = waitpid(child, &status, WNOHANG);
-    if (done == child) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (done < 0 && errno != EINTR) return -1;
-    if (std::chrono::steady_clock::now() >= deadline) break;
-    std::this_thread::sleep_for(pause);
-    pause = std::min(pause * 2, std::chrono::microseconds(20000));
-  }
+  int status = 0;
+  if (endedWithin(child, limit, status)) return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   kill(child, SIGKILL);
   waitFor(child);
   timedOut = true;
@@ -237,6 +266,14 @@ const std::string& pageOpener() { return openerProgram(); }
 bool openPage(const std::string& address) {
   if (address.empty() || address.front() == '-') return false;
   return startProcess({openerProgram(), address});
+}
+
+bool openDocument(const std::filesystem::path& file) {
+  const std::string address = file.string();
+  if (address.empty() || address.front() == '-') return false;
+  // The opener hands the file on and ends at once; one that is still running after two
+  // seconds shows it itself.
+  return startProcessWatched({openerProgram(), address}, std::chrono::seconds(2)) == 0;
 }
 
 std::string dateStamp(std::time_t when) {

@@ -53,6 +53,11 @@ bool startProcess(const std::vector<std::string>& argv);
 // status (-1 when it could not be started or did not exit normally).
 int runProcess(const std::vector<std::string>& argv);
 
+// Like startProcess, but watching the program for up to `limit`: -1 when it could not be
+// started or ended abnormally, its exit status when it ended within the limit, 0 when it is
+// still running then (it runs on and is collected when it ends).
+int startProcessWatched(const std::vector<std::string>& argv, std::chrono::milliseconds limit);
+
 // Like runProcess, but a program still running after `limit` is killed (SIGKILL to that
 // one process), collected, and reported by `timedOut` with the status -1. A limit of zero
 // or less waits without one.
@@ -73,6 +78,11 @@ std::size_t currentStackSize();
 // `opener address`. Refuses an empty address and one beginning with '-' (it would be
 // read as an option). True when the opener was started.
 bool openPage(const std::string& address);
+
+// Opens a local file with the opener, started as `opener path`: true when the opener
+// started and did not end with a failure within two seconds (a missing file, no program
+// for its type).
+bool openDocument(const std::filesystem::path& file);
 
 // The opener program, "xdg-open" unless changed (tests put a harmless program here).
 void setPageOpener(const std::string& program);

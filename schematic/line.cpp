@@ -72,7 +72,7 @@ void SignedPerLength(TCanvas* c, int x, int y, const char* head, long double per
     DrawOhmGlyph(xs, y);
   else
     DrawMhoGlyph(xs, y);
-  c->TextOut(xs + 3 * u / 20, y, "/" + LineUnitName(t.design.lineUnits));
+  c->TextOut(xs + 3 * u / 20, y, std::string("/").append(LineUnitName(t.design.lineUnits)));
 }
 
 void OhmText(TCanvas* c, int x, int y, const std::string& text) {

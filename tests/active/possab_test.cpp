@@ -12,6 +12,8 @@
 
 #include "active/actcir.h"
 #include "active/possab.h"
+#include "active/possab_tables.h"
+#include "active/symbolic.h"
 #include "active/stagevalues.h"
 #include "app/notice.h"
 #include "tests/active/active_fixture.h"
@@ -303,6 +305,16 @@ TEST_F(PosSab, SkipRulesChooseTheAlternatives) {
     EXPECT_EQ(r.end, possab::SearchEnd::Exhausted);
     EXPECT_EQ(rec.alternatives, g.alternatives) << "shape " << g.shape << " comparison " << static_cast<int>(g.comparison);
   }
+}
+
+// The set-up copies an alternative's removed elements and capacitors into one symbolic term:
+// a row naming more elements than a term holds would write past it.
+TEST_F(PosSab, EveryAlternativeFitsOneSymbolicTerm) {
+  for (int shape = 1; shape <= 6; ++shape)
+    for (const possab::Alternative& a : possab::PositiveSabShape(shape).alternatives) {
+      EXPECT_LE(a.removed.count, iterm::capacity) << "shape " << shape;
+      EXPECT_LE(a.capacitors.count, iterm::capacity) << "shape " << shape;
+    }
 }
 
 TEST_F(PosSab, AttemptSchedulesChangeListsAndStartValues) {

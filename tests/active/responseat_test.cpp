@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <memory>
@@ -506,6 +507,13 @@ TEST(ActiveResponseAt, SwitchedCapacitorDampedIntegratorInTheZDomain) {
   }
 }
 
+// Equal parts, or both NaN (any NaN: the sweep and the single point may take different ways
+// to one).
+bool sameBits(const complexl& a, const complexl& b) {
+  auto same = [](long double x, long double y) { return (std::isnan(x) && std::isnan(y)) || x == y; };
+  return same(a.re, b.re) && same(a.im, b.im);
+}
+
 TEST(ActiveResponseAt, ArbitraryRecordsReturnWithoutTrapping) {
   morvane::CapacityTrapOff quiet;
   std::mt19937 random(37);
@@ -538,12 +546,24 @@ TEST(ActiveResponseAt, ArbitraryRecordsReturnWithoutTrapping) {
         st.swR[slot] = pick(random) % 3 - 1;
       }
     }
-    for (bool impedance : {false, true}) (void)ActiveResponseAt(*c, 1e3L * (trial % 3), impedance);
+    // Whatever the record holds: it is only read, and the value at a frequency is the sweep's
+    // at that frequency to the last bit (a non-finite value included, never a trap).
+    std::vector<unsigned char> before(sizeof(Actcir));
+    std::memcpy(before.data(), static_cast<const void*>(c.get()), sizeof(Actcir));
     const long double w[] = {1e3L * (trial % 3), 1e3L, 3e4L};
+    for (bool impedance : {false, true}) {
+      complexl swept[3];
+      ActiveResponseSweep(*c, w, swept, impedance);
+      for (int i = 0; i < 3; ++i) {
+        const complexl at = ActiveResponseAt(*c, w[i], impedance);
+        EXPECT_TRUE(sameBits(at, swept[i])) << "trial " << trial << " point " << i << " impedance " << impedance;
+      }
+    }
     complexl swept[3];
     (void)ActiveResponseSweepDouble(*c, w, swept, false, true);
+    EXPECT_EQ(std::memcmp(before.data(), static_cast<const void*>(c.get()), sizeof(Actcir)), 0)
+        << "trial " << trial << ": the analysis wrote into the record";
   }
-  SUCCEED();
 }
 
 }  // namespace

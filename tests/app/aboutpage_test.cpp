@@ -1,5 +1,6 @@
 // The about page and opening pages in the desktop's opener.
 #include "app/aboutpage.h"
+#include "app/errorbox.h"
 #include "app/settingsfolder.h"
 #include "app/webpages.h"
 #include "os/host.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -91,12 +93,37 @@ TEST(WebPages, OpenThroughTheOpenerWithTheAddressAlone) {
   EXPECT_TRUE(OpenWebPage(page.string()));
   EXPECT_TRUE(waitForFile(page));
 
-  // Help opens the help document of the program's folder.
+  // Help opens the help document of the program's folder; a missing document, or an
+  // opener that fails on it, gets a box with its path.
   programFolder = folder;
   fs::create_directory(folder / "help");
-  EXPECT_EQ(HelpDocument(), folder / "help" / "index.html");
+  const fs::path document = folder / "help" / "index.html";
+  EXPECT_EQ(HelpDocument(), document);
+  const std::string box = "Warning!|The Help File Could Not Be Opened|" + document.string();
+  auto lastBox = [] {
+    const auto& r = morvane::ErrorBoxReports();
+    return r.empty() ? std::string() : r.back().heading + "|" + r.back().line1 + "|" + r.back().line2.value_or("");
+  };
+  morvane::ClearErrorBoxReports();
+  EXPECT_FALSE(OpenHelpContents()) << "no document";
+  EXPECT_EQ(lastBox(), box);
+  std::ofstream(document) << "<html></html>\n";
+  morvane::ClearErrorBoxReports();
   EXPECT_TRUE(OpenHelpContents());
-  EXPECT_TRUE(waitForFile(folder / "help" / "index.html"));
+  EXPECT_TRUE(morvane::ErrorBoxReports().empty());
+  morvane::os::setPageOpener("false");
+  EXPECT_FALSE(OpenHelpContents()) << "the opener failed";
+  EXPECT_EQ(lastBox(), box);
+  morvane::os::setPageOpener("touch");
+
+  // Installed, the program is in bin/ and the document in share/morvane/help/.
+  fs::create_directories(folder / "bin");
+  fs::create_directories(folder / "share" / "morvane" / "help");
+  std::ofstream(folder / "share" / "morvane" / "help" / "index.html") << "<html></html>\n";
+  programFolder = folder / "bin";
+  EXPECT_EQ(HelpDocument(), folder / "share" / "morvane" / "help" / "index.html");
+  programFolder = folder;
+  EXPECT_EQ(HelpDocument(), document) << "the build tree's copy comes first";
 
   morvane::os::setPageOpener("morvane-no-such-opener");
   EXPECT_FALSE(OpenWebPage(productHomePage)) << "failure shows in the result";

@@ -4,13 +4,25 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include "os/host.h"
+
 namespace {
 
-// Runs first in its own program, so it sees the objects as constructed.
+// The objects as constructed: checked in a new run of this program that runs this test
+// alone, so that no earlier test of this run has touched them.
 TEST(DesignObjects, StartEmptyAndInvalid) {
+  if (std::getenv("MORVANE_FRESH_DESIGN_OBJECTS") == nullptr) {
+    ::setenv("MORVANE_FRESH_DESIGN_OBJECTS", "1", 1);
+    const int status = morvane::os::runProcess(
+        {"/proc/self/exe", "--gtest_filter=DesignObjects.StartEmptyAndInvalid", "--gtest_brief=1"});
+    ::unsetenv("MORVANE_FRESH_DESIGN_OBJECTS");
+    EXPECT_EQ(status, 0) << "the objects of a fresh run are not empty and invalid (its output above)";
+    return;
+  }
   EXPECT_TRUE(AllCachesInvalid());
   EXPECT_EQ(nextGraphDefaults, nullptr);
   EXPECT_EQ(protoZeros.count, 0);
@@ -29,6 +41,7 @@ TEST(DesignObjects, StartEmptyAndInvalid) {
 }
 
 TEST(DesignObjects, AnyValidCacheIsSeen) {
+  ResetDesignCaches();  // whatever an earlier test left valid
   for (unsigned char* mark : {&discreteFunction.valid, &zfuncParallel2.valid, &sPlaneGraph.valid,
                               &passiveCircuitStates[8].valid, &firTaps.flag}) {
     *mark = 1;

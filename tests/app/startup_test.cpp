@@ -514,6 +514,9 @@ TEST(Colours, FileSetsFieldsByExactKey) {
 // ---- snapshots, circuit slots, view states ----
 
 TEST_F(Startup, ViewStatesTakeTheConfigurationDefaults) {
+  // The circuit slots and caches as a fresh start finds them, whatever ran before.
+  circuitSlots.resetAll();
+  ResetDesignCaches();
   writeConfig("sigdigdef=6\nzoomdef=1\nbal2def=1\ncompdef=0\nCasc=1\nStand=0\ndelayzdef=1\nstepdef=0\n");
   load();
   SetSnapshotStartValues();

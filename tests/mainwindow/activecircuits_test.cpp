@@ -159,15 +159,16 @@ TEST_F(ActiveCircuits, RefusalsShowTheirBoxAndOpenNothing) {
     const char* text;
     const char* heading;
     const char* line1;
+    std::optional<std::string> line2 = std::nullopt;
   };
   const char* unable = "Unable to Synthesis Desired Filter";
   const Row rows[] = {
       {"no implementation", "--------------", nullptr, "", "Error!", "Select an Active Implementation."},
-      {"R Constant 0", "Thomas 1", &TMain::Arcon, "0", "ERROR!", unable},
-      {"R Constant empty", "Thomas 1", &TMain::Arcon, "", "ERROR!", unable},
-      {"R Constant negative", "Thomas 1", &TMain::Arcon, "-10K", "ERROR!", unable},
-      {"Gain 0", "Akerberg", &TMain::Again, "0", "ERROR!", unable},
-      {"Gain unparsable", "Akerberg", &TMain::Again, "x", "ERROR!", unable},
+      {"R Constant 0", "Thomas 1", &TMain::Arcon, "0", "Default Resistive Constant", "Cannot Zero."},
+      {"R Constant empty", "Thomas 1", &TMain::Arcon, "", "ERROR!", "Not a Number:", "R Constant \"\""},
+      {"R Constant negative", "Thomas 1", &TMain::Arcon, "-10K", "ERROR!", "R Constant Cannot be Less Than 0."},
+      {"Gain 0", "Akerberg", &TMain::Again, "0", "Default Gain", "Cannot be Zero."},
+      {"Gain unparsable", "Akerberg", &TMain::Again, "x", "ERROR!", "Not a Number:", "Gain \"x\""},
       {"Gain negative", "Akerberg", &TMain::Again, "-2", "ERROR!", unable},
   };
   for (const Row& row : rows) {
@@ -185,7 +186,7 @@ TEST_F(ActiveCircuits, RefusalsShowTheirBoxAndOpenNothing) {
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].heading, row.heading);
     EXPECT_EQ(reports[0].line1, row.line1);
-    EXPECT_FALSE(reports[0].line2.has_value());
+    EXPECT_EQ(reports[0].line2, row.line2);
     EXPECT_EQ(openCircuitWindows(), 0);
     EXPECT_EQ(realTimeUpdates, 1);
   }

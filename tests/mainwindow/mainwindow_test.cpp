@@ -497,15 +497,18 @@ TEST_F(MainWindow, HelpStartsTheOpenerWithTheHelpDocument) {
   std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
   const std::string saved = morvane::os::pageOpener();
   morvane::os::setPageOpener(opener.string());
+  programFolder = MORVANE_PROGRAM_FOLDER;
   Main->Help->userClick();
   morvane::os::setPageOpener(saved);
+  programFolder.clear();
   std::string arg;
   for (int i = 0; i < 200 && arg.empty(); ++i) {
     std::ifstream in(seen);
     std::getline(in, arg);
     if (arg.empty()) usleep(10000);
   }
-  EXPECT_NE(arg.find(HelpDocument().filename().string()), std::string::npos) << arg;
+  EXPECT_EQ(arg, std::string(MORVANE_PROGRAM_FOLDER) + "/help/index.html");
+  EXPECT_TRUE(morvane::ErrorBoxReports().empty());
   std::filesystem::remove_all(folder);
 }
 

@@ -190,7 +190,7 @@ TEST_F(SwitchedSectionsOnTheWindow, TheStagesCarryTheContinuousSectionValues) {
   type(m->Ripple, "1");
   type(m->Srate, "16");
   m->SwitchType->userClickItem(0);
-  std::ifstream in(std::string(MORVANE_TEST_DATA) + "/scsections_chebyshev6.txt");
+  std::ifstream in(MORVANE_TEST_DATA "/scsections_chebyshev6.txt");
   ASSERT_TRUE(in.good());
   std::vector<std::pair<double, double>> poles;
   for (double w, q; in >> w >> q;) poles.emplace_back(w, q);
