@@ -235,6 +235,12 @@ complexl LatticeResponse(const complexl& ya, const complexl& yb, const complexl&
 complexl BalancedBridgedTResponse(const complexl& ya, const complexl& yc, const complexl& yla,
                                   const complexl& ylc, const complexl& ys, const complexl& pu,
                                   const complexl& pl, const complexl& g, complexl& ratio) {
+  // Equal legs split into a common mode, which carries no current (every node at the
+  // inputs' mean), and a differential one: the bridged tee of ya, 2 ys, yc, pu into 2 g,
+  // driven by the whole input voltage at half the current. The 4 x 4 system is singular
+  // where the common mode resonates (series capacitors against bridge coils at an
+  // all-pass section's pole frequency); the differential answer is not.
+  if (ya == yla && yc == ylc && pu == pl) return 2.0L * BridgedTResponse(ya, 2.0L * ys, yc, pu, 2.0L * g, ratio);
   // Node voltages: upper and lower middle nodes, upper and lower outputs; upper input 1,
   // lower input 0.
   const complexl rows[4][4] = {{-(ya + yc + ys), ys, yc, complexZero},

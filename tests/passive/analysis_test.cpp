@@ -508,6 +508,12 @@ TEST(Sections, BalancedAllPassSectionPassesEverything) {
   c.balancedSourceResistance = 0.5L;
   c.loadOhms = 1;
   ExpectAllPass(c);
+  // At the pole frequency the legs' series capacitors resonate with their bridge coils in
+  // the common mode, which the source does not drive: the section passes everything there.
+  for (const long double w : {w0, w0 * (1.0L + 1e-12L)}) {
+    EXPECT_TRUE(NearL(Abs(H(c, w)), 0.5L, 1e-15L)) << double(w);
+    EXPECT_TRUE(NearC(Zin(c, w), complexOne, 1e-14L)) << double(w);
+  }
 }
 
 TEST(Sections, ConstantResistanceLatticePassesEverything) {

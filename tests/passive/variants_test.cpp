@@ -219,8 +219,10 @@ TEST_F(Fixture, ReversedAndRescaledLaddersKeepTheirGain) {
 // (the real root's, the coil forms coupled and not, the capacitor form), lossless, in its
 // plain, "Balance" and "Balance 1" forms: all-pass sections leave |H| = 1/(2 sqrt(1 + w^6)).
 // Checked at every frequency where two of the record's coils and capacitors resonate (a
-// lattice's series arm with its cross arm among them: the real root's section at w = 1),
-// and beside each.
+// lattice's series arm with its cross arm among them: the real root's section at w = 1;
+// the coil form's shunt arm against its series coils; the "Balance 1" capacitor form's
+// series capacitors against its bridge coils in the common mode of the two legs), and
+// beside each.
 TEST_F(Fixture, AllPassSectionsKeepTheMagnitudeWhereTheirArmsResonate) {
   for (const complexl root : {complexl(1.0L, 0.0L), complexl(0.8L, 0.3L), complexl(0.5L, 0.889L),
                               complexl(0.4L, 0.9L)}) {
@@ -258,10 +260,6 @@ TEST_F(Fixture, AllPassSectionsKeepTheMagnitudeWhereTheirArmsResonate) {
     for (const circuit* form : {&in, &out, &back})
       for (const long double w0 : w)
         for (const long double wk : {w0, w0 * (1.0L + 1e-12L), w0 * (1.0L - 1e-7L)}) {
-          // Not yet: the "Balance 1" capacitor form at its pole frequency, where the legs'
-          // series capacitors and bridge coils resonate in the common mode and the 4 x 4
-          // nodal system of the balanced tee is singular (its differential answer is not).
-          if (form == &back && root == complexl(0.4L, 0.9L) && fabsl(wk / Abs(root) - 1.0L) < 1e-15L) continue;
           const long double h = Abs(CircuitResponseAt(*form, *form, *form, wk));
           EXPECT_PRED3(NearL, h, 0.5L / sqrtl(1.0L + powl(wk, 6)), 1e-12L)
               << "root " << double(root.re) << "+j" << double(root.im) << ", form "
