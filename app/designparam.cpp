@@ -268,9 +268,12 @@ std::string DescribeDesign(const param& p) {
     text += ordinalEnding(p.filterOrder);
   }
 
+  // A custom function given in actual frequencies ("Act S", "Act Z") is the user's own,
+  // made with the class choice hidden: no class was designed, whatever the flags still say.
+  const bool customActual = !p.fir && p.filterType == 7 && p.customDefinition >= 1;
   if (p.normalised) {
     text += " Prototype";
-  } else if ((p.fir && p.firType < 13) || (!p.fir && p.filterType < 8) || p.firApproximation) {
+  } else if (!customActual && ((p.fir && p.firType < 13) || (!p.fir && p.filterType < 8) || p.firApproximation)) {
     if (p.diplexer1) {
       text += p.diplexerType > 0 ? " BP/BP Diplexer" : " Lo/Hi Diplexer";
     } else if (p.diplexer2) {

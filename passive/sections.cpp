@@ -198,21 +198,49 @@ complexl SectionResponseAt(const circuit& c, int first, long double w, complexl 
 
 complexl BridgedTResponse(const complexl& ya, const complexl& yb, const complexl& yc,
                           const complexl& p, const complexl& g, complexl& ratio) {
-  const complexl sum = ya + yb + yc;
-  ratio = GuardedDivide(ya * yc + p * sum, (ya + yb) * (yc + p + g) + yc * (p + g));
-  return GuardedDivide(sum, (ya + p) * (yb + yc) + ya * p - ratio * (p * sum + ya * yc));
+  // The middle node and the output by their two node equations, the input at 1. The
+  // middle node's sum ya + yb + yc is 0 where the shunt arm resonates against the series
+  // arms (an all-pass section at its pole frequency); the determinant is not, so the
+  // output and the input current are taken from it rather than from that sum.
+  const complexl sum = ya + yb + yc, out = yc + p + g;
+  const complexl det = sum * out - yc * yc;
+  ratio = GuardedDivide(ya * yc + p * sum, det);
+  const complexl middle = ya * out + yc * p;  // the middle node's voltage times det
+  return GuardedDivide(det, (ya + p) * det - ya * middle - p * (ya * yc + p * sum));
 }
 
 complexl LatticeResponse(const complexl& ya, const complexl& yb, const complexl& y1,
                          const complexl& y3, const complexl& g, complexl& ratio) {
-  const complexl d = (ya + y1) * (y3 + yb) + g * (ya + y1 + y3 + yb);
-  ratio = GuardedDivide(ya * yb - y1 * y3, d);
-  return GuardedDivide(d, ya * (y1 * (y3 + yb) + g * (y1 + yb)) + y3 * (yb * (ya + y1) + g * (y1 + yb)));
+  // In the sums a = ya + y1 and b = yb + y3 at each output node, with b = a + delta:
+  //   determinant    a b + g (a + b)               = a (a + delta + 2 g) + g delta
+  //   output         ya yb - y1 y3 = a b - a y3 - b y1 = a (a + delta - y1 - y3) - delta y1
+  //   input current  ya y1 b + y3 yb a + g (y1 + yb)(ya + y3), with ya + y3 = a + sigma
+  //                  = a (ya y1 + y3 yb + g (y1 + yb)) + delta ya y1 + g sigma (y1 + yb).
+  // Where a series arm and its cross arm resonate together on both legs (a = b = 0), the
+  // three are 0 together; with equal sums (delta = 0, sigma = 0, as on a lattice of equal
+  // legs) the common factor a is divided out, so that the response stays finite and right
+  // at that frequency and beside it.
+  const complexl a = ya + y1, delta = yb + y3 - a, sigma = y3 - y1;
+  if (delta == 0.0L) {
+    ratio = GuardedDivide(a - y1 - y3, a + 2.0L * g);
+  } else {
+    ratio = GuardedDivide(a * (a + delta - y1 - y3) - delta * y1, a * (a + delta + 2.0L * g) + g * delta);
+  }
+  const complexl current = ya * y1 + y3 * yb + g * (y1 + yb);
+  if (delta == 0.0L && sigma == 0.0L) return GuardedDivide(a + 2.0L * g, current);
+  return GuardedDivide(a * (a + delta + 2.0L * g) + g * delta,
+                       a * current + delta * ya * y1 + g * sigma * (y1 + yb));
 }
 
 complexl BalancedBridgedTResponse(const complexl& ya, const complexl& yc, const complexl& yla,
                                   const complexl& ylc, const complexl& ys, const complexl& pu,
                                   const complexl& pl, const complexl& g, complexl& ratio) {
+  // Equal legs split into a common mode, which carries no current (every node at the
+  // inputs' mean), and a differential one: the bridged tee of ya, 2 ys, yc, pu into 2 g,
+  // driven by the whole input voltage at half the current. The 4 x 4 system is singular
+  // where the common mode resonates (series capacitors against bridge coils at an
+  // all-pass section's pole frequency); the differential answer is not.
+  if (ya == yla && yc == ylc && pu == pl) return 2.0L * BridgedTResponse(ya, 2.0L * ys, yc, pu, 2.0L * g, ratio);
   // Node voltages: upper and lower middle nodes, upper and lower outputs; upper input 1,
   // lower input 0.
   const complexl rows[4][4] = {{-(ya + yc + ys), ys, yc, complexZero},

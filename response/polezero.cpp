@@ -197,13 +197,14 @@ rootl poleList, zeroList;
 
 void FillPrototype() {
   StampDate(protoPlaneGraph);
-  poleList = rootl(0);
-  zeroList = rootl(0);
-  // A custom design given as biquads or roots has no prototype polynomial to factor.
-  if (!(filterType == 7 && CurrentDesignControls().customTypeItem != 0)) {
-    poleList = rootl(protoFunction.denominator);
-    zeroList = rootl(protoFunction.numerator);
-  }
+  // A custom prototype given as biquads or roots ("Proto S") has its sections in
+  // customCascade, whose roots are the typed ones (repeated roots kept exactly); every
+  // other prototype, a custom one in actual frequencies included, is its polynomial.
+  const DesignControlState state = CurrentDesignControls();
+  const bool typedPrototype = filterType == 7 && state.customTypeItem != 0 &&
+                              state.customDefinitionItem == 0 && customCascade.valid;
+  poleList = typedPrototype ? CascadePoles(customCascade) : rootl(protoFunction.denominator);
+  zeroList = typedPrototype ? CascadeZeros(customCascade) : rootl(protoFunction.numerator);
   FillContinuous(protoPlaneGraph, poleList, zeroList, 1.0L, "Prototype Pole Zero Plot");
   protoPlaneBaseGraph = protoPlaneGraph;
   protoPlaneGraph.isBaseCopy = 0;

@@ -4,7 +4,7 @@ the coefficient equations of one converging attempt of the negative single-ampli
 stage's standard third-order search.
 
 The equations are read from active/generated_negsab_network.inc, the term lists that
-tests/active/negsab_nodal.py derives from the stage's node table and that the program's
+tools/negsab_network.py derives from the stage's node table and that the program's
 search uses: H = N / D over element values x_k (normalised conductance Rc/Rk of a
 resistor, normalised capacitance Ck Rc F of a capacitor); the coefficient of s^k is the sum
 of the terms with exactly k capacitor factors. The attempt is the one our search converges

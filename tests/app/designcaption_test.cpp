@@ -302,9 +302,10 @@ TEST_F(DesignCaption, LinesOfEachKindOfDesign) {
   // gain of a function given by its roots.
   param cu = LowPass(7);
   cu.customDefinition = 1;
-  add("custom by kind", cu, "5th Order Low Pass Custom", {});
+  // No class was chosen for it: the heading names none.
+  add("custom by kind", cu, "5th Order Custom", {});
   cu.customType = 2;  // by its roots: no constant, gain 1
-  add("custom by roots", cu, "5th Order Low Pass Custom", {"Gain = 1: the Product of the Root Factors"});
+  add("custom by roots", cu, "5th Order Custom", {"Gain = 1: the Product of the Root Factors"});
   cu.customType = 0;
   cu.customDefinition = 0;
   add("custom prototype", cu, "5th Order Low Pass Custom", {f0, atten});

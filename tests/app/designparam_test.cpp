@@ -77,6 +77,11 @@ TEST(DescribeDesign, TitlesOfDesigns) {
       {"5th Order Triplexer Butterworth",
        make([](param& p) { p.lowPass = false; p.diplexer2 = true; p.diplexerType = 2; })},
       {"6th Order Low Pass Custom", make([](param& p) { p.filterType = 7; p.filterOrder = 6; })},
+      // A custom function in actual frequencies has no class, whatever flags a band-pass
+      // design before it left.
+      {"6th Order Custom",
+       make([](param& p) { p.filterType = 7; p.filterOrder = 6; p.customDefinition = 1; p.lowPass = false; p.bandPass = true; })},
+      {"6th Order Custom", make([](param& p) { p.filterType = 7; p.filterOrder = 6; p.customDefinition = 2; })},
       // Types from 8 on carry no class.
       {"7th Order Matched", make([](param& p) { p.filterType = 8; p.filterOrder = 7; })},
       {"3rd Order Delay", make([](param& p) { p.filterType = 9; p.filterOrder = 3; })},

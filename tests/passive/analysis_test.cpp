@@ -508,13 +508,31 @@ TEST(Sections, BalancedAllPassSectionPassesEverything) {
   c.balancedSourceResistance = 0.5L;
   c.loadOhms = 1;
   ExpectAllPass(c);
+  // At the pole frequency the legs' series capacitors resonate with their bridge coils in
+  // the common mode, which the source does not drive: the section passes everything there.
+  for (const long double w : {w0, w0 * (1.0L + 1e-12L)}) {
+    EXPECT_TRUE(NearL(Abs(H(c, w)), 0.5L, 1e-15L)) << double(w);
+    EXPECT_TRUE(NearC(Zin(c, w), complexOne, 1e-14L)) << double(w);
+  }
 }
 
 TEST(Sections, ConstantResistanceLatticePassesEverything) {
-  // Series coils 1.3 H on both legs, cross capacitors 1.3 F: Za Z1 = 1 ohm^2. (Where
-  // a series arm and a cross arm resonate, w = 1/1.3, the closed form is 0/0.)
+  // Series coils 1.3 H on both legs, cross capacitors 1.3 F: Za Z1 = 1 ohm^2.
   const circuit c = analysis::ConstantResistanceLattice(1.3L);
   ExpectAllPass(c);
+  // Where a series arm and its cross arm resonate on both legs, w = 1/1.3, the sums at the
+  // output nodes vanish together (the plain nodal determinant is 0 there, and in rounding
+  // beside it): the section still passes everything, at that frequency and beside it.
+  for (const long double w : {1.0L / 1.3L, 1.0L / 1.3L * (1.0L + 1e-15L), 1.0L / 1.3L * (1.0L - 1e-9L)}) {
+    EXPECT_TRUE(NearL(Abs(H(c, w)), 0.5L, 1e-15L)) << double(w);
+    EXPECT_TRUE(NearC(Zin(c, w), complexOne, 1e-14L)) << double(w);
+  }
+  // At exact resonance, with arms -j and j on both legs and a 1-ohm load.
+  complexl atResonance;
+  const complexl zin = LatticeResponse(complexl(0, -1), complexl(0, -1), complexl(0, 1), complexl(0, 1), complexOne,
+                                       atResonance);
+  EXPECT_TRUE(NearC(atResonance, complexl(0, -1), 1e-18L));
+  EXPECT_TRUE(NearC(zin, complexOne, 1e-18L));
   // The lattice's ratio is that of the closed form on the same arms.
   const long double w = 0.7L;
   complexl ratio;

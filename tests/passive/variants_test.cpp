@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "app/designobjects.h"
 #include "app/designvalues.h"
+#include "passive/analysis.h"
 #include "passive/variants.h"
 #include "tests/passive/ladder_fixture.h"
 #include "tests/support/near_l.h"
@@ -212,6 +214,59 @@ TEST_F(Fixture, ReversedAndRescaledLaddersKeepTheirGain) {
   }
 }
 
+
+// The Butterworth low pass of order 3 between 1 ohm with one all-pass section of each root
+// (the real root's, the coil forms coupled and not, the capacitor form), lossless, in its
+// plain, "Balance" and "Balance 1" forms: all-pass sections leave |H| = 1/(2 sqrt(1 + w^6)).
+// Checked at every frequency where two of the record's coils and capacitors resonate (a
+// lattice's series arm with its cross arm among them: the real root's section at w = 1;
+// the coil form's shunt arm against its series coils; the "Balance 1" capacitor form's
+// series capacitors against its bridge coils in the common mode of the two legs), and
+// beside each.
+TEST_F(Fixture, AllPassSectionsKeepTheMagnitudeWhereTheirArmsResonate) {
+  for (const complexl root : {complexl(1.0L, 0.0L), complexl(0.8L, 0.3L), complexl(0.5L, 0.889L),
+                              complexl(0.4L, 0.9L)}) {
+    Build(butterworth, 3, 0.0L, 1.0, 1.0);
+    equalizerZeros = rootl(1);
+    equalizerZeros.root[1] = root;
+    Synthesize();
+    equalizerZeros = rootl{};
+    ASSERT_EQ(ladderSynthesisOk, 1);
+    in = A();
+    for (int k = 0; k < circuit::slotCount; ++k) {
+      in.q[k] = in.resonatorLQ[k] = in.resonatorCQ[k] = in.pairValueC[k] = 0.0L;
+      in.lossResistance[k] = in.resonatorLLoss[k] = in.resonatorCLoss[k] = in.pairValueB[k] = 0.0L;
+      in.twin.q[k] = in.twin.resonatorLQ[k] = in.twin.resonatorCQ[k] = 0.0L;
+    }
+    BuildBalancedCircuit(in, out);
+    BuildBalance2Circuit(in, out, back);
+    // Every coil and capacitor value of the balanced form, both legs and tanks.
+    std::vector<long double> coils, capacitors;
+    const auto take = [&](int kind, long double v) {
+      if (v > 0.0L && kind == 1) coils.push_back(v);
+      if (v > 0.0L && kind == 0) capacitors.push_back(v);
+    };
+    for (int k = 1; k <= out.elementCount; ++k) {
+      take(out.kind[k], out.value[k]);
+      take(out.kind[k], out.twin.value[k]);
+      take(1, out.resonatorL[k]);
+      take(0, out.resonatorC[k]);
+      take(1, out.twin.resonatorL[k]);
+      take(0, out.twin.resonatorC[k]);
+    }
+    std::vector<long double> w = {1.0L};
+    for (const long double l : coils)
+      for (const long double c : capacitors) w.push_back(1.0L / sqrtl(l * c));
+    for (const circuit* form : {&in, &out, &back})
+      for (const long double w0 : w)
+        for (const long double wk : {w0, w0 * (1.0L + 1e-12L), w0 * (1.0L - 1e-7L)}) {
+          const long double h = Abs(CircuitResponseAt(*form, *form, *form, wk));
+          EXPECT_PRED3(NearL, h, 0.5L / sqrtl(1.0L + powl(wk, 6)), 1e-12L)
+              << "root " << double(root.re) << "+j" << double(root.im) << ", form "
+              << (form == &in ? "plain" : form == &out ? "Balance" : "Balance 1") << ", w " << double(wk);
+        }
+  }
+}
 
 // "Balance 1" of a ladder with equaliser sections (a coupled inductor form with its
 // capacitor bridge, a capacitor form with its inductor bridge), lossy elements: the two legs

@@ -1,6 +1,7 @@
 // The pole-zero records: the s-plane, prototype, z-plane and reflection roots against scipy
 // and numpy, their axis flags, partners and ranges, the choice of the set the z-plane poles
-// come from, the FIR factoring and its cache, the tap limit and the root counts.
+// come from, the FIR factoring and its cache, the tap limit and the root counts; the
+// prototype roots of a custom prototype in each of its layouts.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,6 +22,7 @@
 #include "synthesis/network.h"
 #include "tests/prototype/reference.h"
 #include "tests/response/reference.h"
+#include "tests/synthesis/custom_fixture.h"
 #include "tests/synthesis/discrete_fixture.h"
 
 namespace {
@@ -516,6 +518,43 @@ TEST_F(FirPoleZero, MoreThan204TapsAreRefused) {
         refused ? std::vector<std::string>{"Error!|Pole Zero Plots of FIR Filters|Are Limited to 204 Taps"}
                 : std::vector<std::string>{};
     EXPECT_EQ(Reports(), want) << count;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// One prototype typed in each layout under "Proto S": (s^2 + 4) / ((s^2 + 0.5 s + 1)
+// (s^2 + 1.5 s + 2)). The prototype plot holds its two zeros and four poles whatever the
+// layout, as the quadratic formula gives them.
+class CustomPrototypePoleZero : public CustomFixture {};
+
+TEST_F(CustomPrototypePoleZero, EveryLayoutShowsThePrototypesRoots) {
+  struct Layout {
+    int item;
+    const char* numerator;
+    const char* denominator;
+  };
+  const Layout layouts[] = {
+      {0, "1\n0\n4", "1\n2\n3.75\n2.5\n2"},
+      {1, "1\n1,0,4", "1,0.5,1\n1,1.5,2"},
+      {2, "0,2", "-0.25,0.968245836551854221\n-0.75,1.19895788082817988"},
+  };
+  const long double a = sqrtl(1.0L - 0.0625L), b = sqrtl(2.0L - 0.5625L);
+  const std::vector<complexl> poles = {{-0.25L, a}, {-0.25L, -a}, {-0.75L, b}, {-0.75L, -b}};
+  const std::vector<complexl> zeros = {{0.0L, 2.0L}, {0.0L, -2.0L}};
+  for (const Layout& l : layouts) {
+    SetUp();
+    SCOPED_TRACE(l.item);
+    Define(0, l.item, l.numerator, l.denominator);
+    sPlaneGraph = data{};
+    protoPlaneGraph = data{};
+    ComputeContinuousPoleZero();
+    ASSERT_EQ(protoPlaneGraph.valid, 1);
+    EXPECT_TRUE(working::RootsNear(SetOf(protoPlaneGraph, 0), poles, 1e-14L, 1.0L));
+    EXPECT_TRUE(working::RootsNear(SetOf(protoPlaneGraph, 1), zeros, 1e-14L, 1.0L));
+    EXPECT_EQ(protoPlaneBaseGraph.rootCount[0], 4);
   }
 }
 
