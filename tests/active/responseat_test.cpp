@@ -1083,17 +1083,24 @@ TEST(ActiveResponseSweepDouble, NegativeSabBandPassKeepsItsDigitsInDouble) {
   EXPECT_LT(RelativeError(ActiveResponseAt(*found->c, w[0], false), exact), 1e-12L);
 }
 
+// A frequency record's pairs (each point and its delay's partner at 1.0001 times it): steps + 1
+// points over `decades` decades from `from`.
+std::vector<long double> RecordPairs(long double from, int decades, int steps) {
+  std::vector<long double> w;
+  for (int i = 0; i <= steps; ++i) {
+    const long double x = from * std::pow(10.0L, static_cast<long double>(decades) * i / steps);
+    w.push_back(x);
+    w.push_back(1.0001L * x);
+  }
+  return w;
+}
+
 TEST(ActiveResponseSweepDouble, DelayPairsKeepTheirDifference) {
   // the 20th-order cascades at the frequency record's pairs (step 1.0001): the difference
   // delay from the double values against the one from the extended values
   for (const SweepCircuit& sc : OrderTwentyCascades()) {
     SCOPED_TRACE(sc.name);
-    std::vector<long double> w;
-    for (int i = 0; i <= 200; ++i) {
-      const long double x = sc.w0 / 100.0L * std::pow(10.0L, 4.0L * i / 200.0L);
-      w.push_back(x);
-      w.push_back(1.0001L * x);
-    }
+    const std::vector<long double> w = RecordPairs(sc.w0 / 100.0L, 4, 200);
     std::vector<complexl> swept(w.size());
     const int extended = ActiveResponseSweepDouble(*sc.c, w, swept, false, true);
     EXPECT_LT(extended, static_cast<int>(w.size()) / 2);
@@ -1121,12 +1128,7 @@ TEST(ActiveResponseSweepDouble, DelayPairsTakeExtendedPrecisionOnlyWhereTheirDel
   for (SweepCircuit& sc : SingleAmplifierCascades()) all.push_back(std::move(sc));
   for (const SweepCircuit& sc : all) {
     SCOPED_TRACE(sc.name);
-    std::vector<long double> w;
-    for (int i = 0; i <= 300; ++i) {
-      const long double x = sc.w0 / 1e4L * std::pow(10.0L, 6.0L * i / 300.0L);
-      w.push_back(x);
-      w.push_back(1.0001L * x);
-    }
+    const std::vector<long double> w = RecordPairs(sc.w0 / 1e4L, 6, 300);
     std::vector<complexl> swept(w.size()), extended(w.size());
     ActiveResponseSweepDouble(*sc.c, w, swept, false, true);
     ActiveResponseSweep(*sc.c, w, extended, false);
