@@ -237,6 +237,16 @@ BENCHMARK(ResponseSweep)->ArgNames({"type", "modelled", "double", "impedance"})
 
 data frequencyRecord;
 
+// The records' 2501 points on a log axis: 100 to 1e6 rad/s, or for a band pass 100 Hz to 10 kHz.
+void SetRecordRange(bool bandPass) {
+  ResetDesignValues();
+  logFrequencyAxis = 1;
+  hertzUnits = bandPass ? 1 : 0;
+  minFrequency = 100.0;
+  maxFrequency = bandPass ? 1e4 : 1e6;
+  frequencyPointCount = 2500;
+}
+
 // The frequency record (or with impedance 1 the impedance record) of the modelled cascade
 // at 2501 points (each with its delay's second frequency): what a keystroke's refresh of an
 // open response window costs. Types 8 and 9: the built band pass, 100 Hz to 10 kHz.
@@ -244,12 +254,7 @@ void FrequencyRecord(benchmark::State& state) {
   const int type = static_cast<int>(state.range(0));
   const bool sab = type == 8 || type == 9;
   const Actcir* sabCircuit = sab ? &SabCascade(type, true) : nullptr;
-  ResetDesignValues();
-  logFrequencyAxis = 1;
-  hertzUnits = sab ? 1 : 0;
-  minFrequency = sab ? 100.0 : 100.0;
-  maxFrequency = sab ? 1e4 : 1e6;
-  frequencyPointCount = 2500;
+  SetRecordRange(sab);
   const auto own = Cascade(type, 10, true);
   const Actcir& c = sab ? *sabCircuit : *own;
   const bool impedance = state.range(1) != 0;
@@ -279,12 +284,7 @@ void ImplementationRecord(benchmark::State& state) {
   }
   if (const char* folder = std::getenv("MORVANE_BENCH_DECKS"))
     WriteDeck(c, std::string(folder) + "/record" + std::to_string(code) + (bandStop ? "bs" : "bp") + ".cir", true);
-  ResetDesignValues();
-  logFrequencyAxis = 1;
-  hertzUnits = 1;
-  minFrequency = 100.0;
-  maxFrequency = 1e4;
-  frequencyPointCount = 2500;
+  SetRecordRange(true);
   for (auto _ : state) {
     frequencyRecord.valid = 0;
     ComputeActiveFreqResponse(c, frequencyRecord);
