@@ -1,5 +1,6 @@
 #include "active/responseat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -74,7 +75,7 @@ class Scratch {
 };
 
 // The solution of M x = b from a copy of M (the solver eliminates its matrix in place);
-// a singular system reads as zeros.
+// a singular system reads as zeros, one with a non-finite entry as non-finite values.
 vectorcl SolveCopy(const matrixcl& M, const vectorcl& b) {
   matrixcl& work = Scratch::Matrix(1, M.n);
   for (int i = 1; i <= M.n; ++i)
@@ -82,6 +83,14 @@ vectorcl SolveCopy(const matrixcl& M, const vectorcl& b) {
   vectorcl x = SolveLinearSystem(work, b);
   if (x.count < M.n) {
     vectorcl zero(M.n);
+    bool finite = true;
+    for (int i = 1; i <= M.n; ++i) {
+      finite = finite && std::isfinite(b.v[i].re) && std::isfinite(b.v[i].im);
+      for (int j = 1; j <= M.n; ++j) finite = finite && std::isfinite(M.a[i][j].re) && std::isfinite(M.a[i][j].im);
+    }
+    // a non-finite element has no solution, rather than a silent zero
+    if (!finite)
+      for (int i = 1; i <= M.n; ++i) zero.v[i] = notFinite;
     return zero;
   }
   return x;
@@ -107,7 +116,8 @@ struct StageVector {
   }
 };
 
-// The solution of M x = b, M left as it is; a singular system reads as zeros. Elimination
+// The solution of M x = b, M left as it is; a singular system reads as zeros (one whose
+// pivot is NaN as NaNs). Elimination
 // with partial pivoting on the larger |re| + |im|, skipping the rows whose entry is already
 // zero (the stage systems are sparse), with one reciprocal per pivot.
 StageVector SolveStage(const StageMatrix& M, const StageVector& b) {
@@ -134,6 +144,11 @@ StageVector SolveStage(const StageMatrix& M, const StageVector& b) {
         best = m;
         pivot = r;
       }
+    }
+    if (std::isnan(best)) {
+      // a non-finite element reached the system: no solution, rather than a silent zero
+      for (int i = 1; i <= n; ++i) x.v[i] = notFinite;
+      return x;
     }
     if (!(best > 0.0L)) return x;
     if (pivot != col)
@@ -1460,6 +1475,33 @@ bool FormKernelCascade(const Actcir& c, activekernel::Cascade& kc, bool impedanc
   return true;
 }
 
+// The difference delay of a pair is its turn over its step. The double values are within
+// about 1e-13 of their size, so a turn of at least 1e-5 rad keeps its delay to about 1e-8;
+// a pair that turns less keeps its delay to 1e-8 of the record's largest when that largest
+// delay would turn the pair's step by 1e-5. Any other pair, and one whose turn is not finite,
+// is marked for the extended sweep. The largest delay is taken from the pairs that turn by
+// between 1e-5 rad and a quarter (past that the record folds the turn).
+void MarkPairsTooStillForDouble(std::span<const long double> w, const double* re, const double* im, std::size_t n,
+                                unsigned char* sure) {
+  constexpr double turnLimit = 1e-5, foldLimit = 0.25;
+  std::vector<double> turn(n / 2), step(n / 2);
+  double largest = 0.0;
+  for (std::size_t i = 0; i + 1 < n; i += 2) {
+    const double t = std::atan2(re[i] * im[i + 1] - im[i] * re[i + 1], re[i] * re[i + 1] + im[i] * im[i + 1]);
+    const double dw = static_cast<double>(w[i + 1] - w[i]);
+    turn[i / 2] = t;
+    step[i / 2] = dw;
+    if (sure[i] && sure[i + 1] && std::fabs(t) >= turnLimit && std::fabs(t) <= foldLimit && dw > 0.0)
+      largest = std::max(largest, std::fabs(t) / dw);
+  }
+  for (std::size_t i = 0; i + 1 < n; i += 2) {
+    const double t = turn[i / 2];
+    const bool turns = std::fabs(t) >= turnLimit;
+    const bool smallBesideLargest = std::isfinite(t) && largest * step[i / 2] >= turnLimit;
+    if (!turns && !smallBesideLargest) sure[i] = sure[i + 1] = 0;
+  }
+}
+
 }  // namespace
 
 complexl ActiveResponseAt(const Actcir& c, long double w, bool inputImpedance) {
@@ -1490,13 +1532,7 @@ int ActiveResponseSweepDouble(const Actcir& c, std::span<const long double> w, s
   }
   activekernel::CascadeResponseDouble(*cascade, x.data(), low.data(), static_cast<int>(n), re.data(), im.data(),
                                       sure.data());
-  if (delayPairs) {
-    // a pair whose value turns too little for the double difference to keep its digits
-    for (std::size_t i = 0; i + 1 < n; i += 2) {
-      const double turn = std::atan2(re[i] * im[i + 1] - im[i] * re[i + 1], re[i] * re[i + 1] + im[i] * im[i + 1]);
-      if (!(std::fabs(turn) >= 1e-5)) sure[i] = sure[i + 1] = 0;
-    }
-  }
+  if (delayPairs) MarkPairsTooStillForDouble(w, re.data(), im.data(), n, sure.data());
   std::vector<StageConstants> constants;
   int extended = 0;
   for (std::size_t i = 0; i < n; ++i) {

@@ -48,8 +48,9 @@ void ActiveResponseSweep(const Actcir& c, std::span<const long double> w, std::s
 // point the double kernel is not sure of, and every point of any other circuit or
 // impedance, comes from the extended sweep. With `delayPairs` w holds
 // pairs, each point followed by the nearby frequency of its difference delay: a pair whose
-// value turns by less than 1e-5 radians between its two frequencies is taken in extended
-// precision, so that the difference keeps its digits. Returns the number of points taken in
-// extended precision.
+// value turns by less than 1e-5 radians between its two frequencies, while the largest
+// delay among the pairs would turn its step by less than that too, is taken in extended
+// precision, so that its delay keeps its digits (to about 1e-8 of the larger of its own and
+// the largest). Returns the number of points taken in extended precision.
 int ActiveResponseSweepDouble(const Actcir& c, std::span<const long double> w, std::span<complexl> out,
                               bool inputImpedance, bool delayPairs = false);

@@ -98,6 +98,44 @@ const Actcir& SabCascade(int type, bool real) {
   return *c;
 }
 
+// A 20th-order elliptic band pass (as SabCascade's) or band stop (0.5 dB, stop-band ratio
+// 1.5, 900 to 1100 Hz) built in implementation `code` (ImplementationCode: active 0 to 7,
+// switched 10 to 12 at a 100 kHz clock), with the op-amps of Biquad. Built once per
+// program; a build that fails has no stages.
+const Actcir& ImplementationCircuit(int code, bool bandStop) {
+  static std::unique_ptr<Actcir> built[13][2];
+  std::unique_ptr<Actcir>& c = built[code][bandStop];
+  if (c) return *c;
+  benchdesign::Fresh();
+  activeMode = code < 10 ? 1 : 0;
+  switchedCapMode = code >= 10 ? 1 : 0;
+  passiveMode = 0;
+  filterType = 6;
+  filterOrder = 10;
+  passBandRipple = -0.5L;
+  stopBandRatio = stopBandRatioEntered = 1.5L;
+  lowPassClass = 0;
+  bandPassClass = bandStop ? 0 : 1;
+  bandStopClass = bandStop ? 1 : 0;
+  lowerBandEdge = twoPi * 900.0;
+  upperBandEdge = twoPi * 1100.0;
+  passBandFrequency = userPassBandFrequency = std::sqrt(lowerBandEdge * upperBandEdge);
+  passBandWidth = upperBandEdge - lowerBandEdge;
+  samplePeriod = 1e-5;
+  workingFunction.valid = 0;
+  RecomputeTransferFunction();
+  c = std::make_unique<Actcir>();
+  const bool designed = workingFunction.valid;
+  ActiveBuildOptions options;
+  options.switchedParallelForm = code == 11;
+  const StageOutcome r =
+      BuildActiveCircuit(*c, code >= 10 ? options.miniCapValue : 1e4L, 1.0L, code, options);
+  if (!designed || !r.built()) c->count = 0;
+  c->realOpAmps = true;
+  for (int k = 0; k <= c->count; ++k) ModelOpAmp(c->stage[k]);
+  return *c;
+}
+
 // The 2501 frequencies of the sweeps: 625 a decade from 100 to 1e6 rad/s, or, for the band
 // pass, from 100 Hz to 10 kHz.
 std::vector<long double> SweepPoints(bool bandPass) {
@@ -108,14 +146,19 @@ std::vector<long double> SweepPoints(bool bandPass) {
 }
 
 // The AC deck of a modelled cascade at the sweep's frequencies (in Hz: 100 / 2 pi to 1e6 / 2 pi,
-// or for the band pass 100 Hz to 10 kHz).
+// or for the band pass 100 Hz to 10 kHz). A switched deck's AC analysis is that of its
+// switches' operating point, not the sampled response: ngspice's time for it is the peer's.
 void WriteDeck(const Actcir& c, const std::string& file, bool bandPass = false) {
   NetlistLines lines;
   WriteActiveNetlist(c, lines, true);
   std::ofstream out(file);
+  // a switched deck has a transient analysis only: it is given the AC analysis before its end
+  bool analysed = false;
   for (const std::string& line : lines.lines) {
     if (line.rfind(".TRAN", 0) == 0 || line.rfind(".PLOT", 0) == 0) continue;
     const char* axis = bandPass ? ".AC DEC 1250 100 10000" : ".AC DEC 625 15.9154943091895 159154.943091895";
+    if (line == ".END" && !analysed) out << axis << "\n";
+    analysed = analysed || line.rfind(".AC ", 0) == 0 || line == ".END";
     out << (line.rfind(".AC ", 0) == 0 ? std::string(axis) : line)
         << "\n";
   }
@@ -194,6 +237,16 @@ BENCHMARK(ResponseSweep)->ArgNames({"type", "modelled", "double", "impedance"})
 
 data frequencyRecord;
 
+// The records' 2501 points on a log axis: 100 to 1e6 rad/s, or for a band pass 100 Hz to 10 kHz.
+void SetRecordRange(bool bandPass) {
+  ResetDesignValues();
+  logFrequencyAxis = 1;
+  hertzUnits = bandPass ? 1 : 0;
+  minFrequency = 100.0;
+  maxFrequency = bandPass ? 1e4 : 1e6;
+  frequencyPointCount = 2500;
+}
+
 // The frequency record (or with impedance 1 the impedance record) of the modelled cascade
 // at 2501 points (each with its delay's second frequency): what a keystroke's refresh of an
 // open response window costs. Types 8 and 9: the built band pass, 100 Hz to 10 kHz.
@@ -201,12 +254,7 @@ void FrequencyRecord(benchmark::State& state) {
   const int type = static_cast<int>(state.range(0));
   const bool sab = type == 8 || type == 9;
   const Actcir* sabCircuit = sab ? &SabCascade(type, true) : nullptr;
-  ResetDesignValues();
-  logFrequencyAxis = 1;
-  hertzUnits = sab ? 1 : 0;
-  minFrequency = sab ? 100.0 : 100.0;
-  maxFrequency = sab ? 1e4 : 1e6;
-  frequencyPointCount = 2500;
+  SetRecordRange(sab);
   const auto own = Cascade(type, 10, true);
   const Actcir& c = sab ? *sabCircuit : *own;
   const bool impedance = state.range(1) != 0;
@@ -221,6 +269,31 @@ void FrequencyRecord(benchmark::State& state) {
 }
 BENCHMARK(FrequencyRecord)->ArgNames({"type", "impedance"})->ArgsProduct({{1, 10, 8, 9}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
+
+// The frequency record of every implementation of the band pass and the band stop
+// (ImplementationCircuit) at 2501 points from 100 Hz to 10 kHz, each with its delay's second
+// frequency, modelled op-amps. With MORVANE_BENCH_DECKS set, each circuit's deck is written
+// there as "record<code><bp|bs>.cir" with the AC analysis alone at the record's frequencies.
+void ImplementationRecord(benchmark::State& state) {
+  const int code = static_cast<int>(state.range(0));
+  const bool bandStop = state.range(1) != 0;
+  const Actcir& c = ImplementationCircuit(code, bandStop);
+  if (c.count < 1) {
+    state.SkipWithError("the circuit was not built");
+    return;
+  }
+  if (const char* folder = std::getenv("MORVANE_BENCH_DECKS"))
+    WriteDeck(c, std::string(folder) + "/record" + std::to_string(code) + (bandStop ? "bs" : "bp") + ".cir", true);
+  SetRecordRange(true);
+  for (auto _ : state) {
+    frequencyRecord.valid = 0;
+    ComputeActiveFreqResponse(c, frequencyRecord);
+    benchmark::DoNotOptimize(frequencyRecord.curve[0][100]);
+  }
+  state.counters["stages"] = c.count;
+}
+BENCHMARK(ImplementationRecord)->ArgNames({"code", "bandstop"})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 10, 11, 12}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 void TransferPolys50(benchmark::State& state) {
   auto c = Cascade(1, 50, false);

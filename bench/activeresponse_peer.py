@@ -10,6 +10,10 @@ decks into a scratch folder, runs each deck's AC analysis in ngspice at the same
 started from an argument vector) and prints the times, one row per job: ours the double
 sweep (and the extended one, and the point-by-point analysis), the peer ngspice with its
 start and the deck's reading, as a user's run does. The aim: ten times faster than ngspice.
+Then the frequency record (2501 points, each with its delay's second frequency) of every
+implementation, band pass and band stop, against ngspice's AC analysis of its deck at the
+record's points; the record's aim besides: 5 ms. A switched deck's AC analysis is that of
+its switches' operating point, so its row only weighs the times.
 """
 import os
 import subprocess
@@ -34,7 +38,7 @@ def ngspice_ms(deck, folder):
 def main():
     with tempfile.TemporaryDirectory() as folder:
         os.environ["MORVANE_BENCH_DECKS"] = folder
-        ours = peer.ours(__doc__, 0.5, "--benchmark_filter=ResponseAt|ResponseSweep|SabResponse")
+        ours = peer.ours(__doc__, 0.5, "--benchmark_filter=ResponseAt|ResponseSweep|SabResponse|ImplementationRecord")
         version = subprocess.run(["ngspice", "-v"], capture_output=True, text=True).stdout.split("\n")
         print(next((l.strip("* ") for l in version if "ngspice-" in l), "ngspice"))
         for type_, name, deck in ((1, "Tow-Thomas", "thomas20.cir"), (10, "Akerberg-Mossberg", "akerberg20.cir")):
@@ -54,6 +58,21 @@ def main():
             print(f"{name} elliptic band pass order 20, modelled, 2501 points: ngspice {theirs:.2f} ms; ours double "
                   f"sweep {double:.3f} ms, extended sweep {extended:.2f} ms, point by point {at:.2f} ms")
             peer.row(f"active {name} order 20 modelled, 2501 points: double sweep vs ngspice AC", double, theirs, 0.1)
+        names = {0: "Thomas 1", 1: "Thomas 2", 2: "positive SAB", 3: "negative SAB", 4: "parallel", 5: "GIC",
+                 6: "Akerberg-Mossberg", 7: "leap frog", 10: "switched cascade", 11: "switched parallel",
+                 12: "switched ladder"}
+        for code, name in names.items():
+            for band, short in (("band pass", "bp"), ("band stop", "bs")):
+                key = f"ImplementationRecord/code:{code}/bandstop:{int(band == 'band stop')}"
+                deck = os.path.join(folder, f"record{code}{short}.cir")
+                if not ours.get(key) or not os.path.exists(deck):
+                    print(f"{name} {band}: not built")
+                    continue
+                theirs = ngspice_ms(deck, folder)
+                print(f"{name} elliptic {band} order 20, modelled, 2501 points: frequency record {ours[key]:.2f} ms "
+                      f"(aim 5 ms), ngspice {theirs:.2f} ms")
+                peer.row(f"active {name} {band} order 20, 2501 points: frequency record vs ngspice AC", ours[key],
+                         theirs, 0.1)
 
 
 if __name__ == "__main__":

@@ -31,6 +31,11 @@
 #include "mainwindow/windows.h"
 
 #if defined(MORVANE_HAVE_QT_BACKEND)
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+
 #include "bench/qt_support.h"
 #endif
 
@@ -225,9 +230,38 @@ bool openEveryWindowAUserCanHave(TMain& m) {
          line != nullptr && line->frequencyWindow != nullptr;
 }
 
+// With MORVANE_KEY_PAINT_LOG set, a keystroke is a key event at the edit's widget, typing c
+// over its character at `at` (from the end when negative), and the loop then waits once, so
+// that the backend's key-to-paint log writes the key's time from the key to its last paint.
+// False without the backend.
+bool TypeOver(TEdit* edit, int at, char c) {
+#if defined(MORVANE_HAVE_QT_BACKEND)
+  auto* line = qobject_cast<QLineEdit*>(morvane::qt::backend()->widgetOf(edit));
+  if (line == nullptr) return false;
+  line->setFocus();
+  line->setSelection(at >= 0 ? at : static_cast<int>(line->text().size()) + at, 1);
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_0 + (c - '0'), Qt::NoModifier, QString(QChar(c)));
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_0 + (c - '0'), Qt::NoModifier, QString(QChar(c)));
+  QCoreApplication::sendEvent(line, &press);
+  QCoreApplication::sendEvent(line, &release);
+  pump();
+  QEventLoop wait;
+  QTimer::singleShot(1, &wait, &QEventLoop::quit);
+  wait.exec();
+  return true;
+#else
+  (void)edit;
+  (void)at;
+  (void)c;
+  return false;
+#endif
+}
+
 // One keystroke with every window open (range(0): 0 in "Pass Band Freq", 1 in "Order",
 // the last digit of 20 retyped as 19 and back), results kept as in the program when
-// range(1) is 1. Aim: one frame (16 ms).
+// range(1) is 1. Aim: one frame (16 ms). With MORVANE_KEY_PAINT_LOG set, the keystrokes are
+// key events (TypeOver: "Pass Band Freq" 1.01 and 1.02 as before; "Order" 10 and 20, the
+// largest order being 20).
 void BM_KeystrokeWithEveryWindowAUserCanHave(benchmark::State& state) {
   const ResultKeepingFor keeping(state.range(1) != 0);
   const bool orderEdit = state.range(0) == 1;
@@ -244,18 +278,25 @@ void BM_KeystrokeWithEveryWindowAUserCanHave(benchmark::State& state) {
   pump();
   realTimeUpdates = 1;
   const char* texts[2][2] = {{"1.01", "1.02"}, {"19", "20"}};
+  // as key events: the last character of 1.01 and 1.02, the first of 10 and 20
+  const char typed[2][2] = {{'1', '2'}, {'1', '2'}};
+  const bool asKeys = std::getenv("MORVANE_KEY_PAINT_LOG") != nullptr;
   TEdit* edit = orderEdit ? m->Order : m->F1;
+  auto keystroke = [&](int i) {
+    if (!asKeys || !TypeOver(edit, orderEdit ? 0 : -1, typed[orderEdit][i])) {
+      edit->userTextEdited(texts[orderEdit][i]);
+      pump();
+    }
+  };
   int i = 0;
   for (auto _ : state) {
-    edit->userTextEdited(texts[orderEdit][i]);
-    pump();
+    keystroke(i);
     i ^= 1;
   }
   ClearCommandLog();
-  edit->userTextEdited(texts[orderEdit][i]);
-  pump();
+  keystroke(i);
   const std::size_t reRan = CommandLog().size();
-  if (!opened || reRan < 12 || filterOrder < 19)
+  if (!opened || reRan < 12 || filterOrder < (asKeys ? 10 : 19))
     state.SkipWithError("not every window was open, or the keystroke did not re-run them");
   state.counters["reRuns"] = double(reRan);
   realTimeUpdates = 0;

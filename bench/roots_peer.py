@@ -72,7 +72,7 @@ def main():
         print("%-16s %6d %12.1f %12.1f %12.3g %12.3g" % (
             c["name"], len(c["coeffs"]) - 1, ours[c["name"]], total / loops * 1e6, ours_error, numpy_error))
         peer.row(f"roots, degree {len(c['coeffs']) - 1}, {c['name']} (numpy.roots)", ours[c["name"]] / 1e3,
-                 total / loops * 1e3, 1.5, ours_error, numpy_error)
+                 total / loops * 1e3, 1.0 if len(c["coeffs"]) - 1 == 40 else 1.5, ours_error, numpy_error)
 
 
 if __name__ == "__main__":

@@ -206,7 +206,9 @@ rootl::rootl(polyl p) {
     find(std::move(p));
     return;
   }
-  auto& found = RecentResults<RootListsFound, rootl, 32>::Of();
+  // A keystroke with every window open finds more than 32 lists; 128 hold those of the design
+  // before it too, so that typing back and forth finds none again.
+  auto& found = RecentResults<RootListsFound, rootl, 128>::Of();
   ValueKey key = rootListKey(p);
   if (const rootl* kept = found.find(key)) {
     *this = *kept;

@@ -33,6 +33,7 @@
 #include "gui/forms.h"
 #include "gui/printers.h"
 #include "gui/qt/device.h"
+#include "gui/qt/keytiming.h"
 #include "gui/qt/mirror.h"
 
 namespace morvane::qt {
@@ -434,6 +435,7 @@ QtBackend* installBackend(int& argc, char** argv) {
   if (Screen)
     if (QScreen* screen = QGuiApplication::primaryScreen())
       Screen->setSize(screen->size().width(), screen->size().height());
+  InstallKeyToPaintLogFromEnvironment();
   morvane::SetBackend(g_backend);
   return g_backend;
 }

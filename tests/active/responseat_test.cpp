@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <random>
 #include <memory>
 #include <string>
@@ -1102,17 +1103,24 @@ TEST(ActiveResponseSweepDouble, NegativeSabBandPassKeepsItsDigitsInDouble) {
   EXPECT_LT(RelativeError(ActiveResponseAt(*found->c, w[0], false), exact), 1e-12L);
 }
 
+// A frequency record's pairs (each point and its delay's partner at 1.0001 times it): steps + 1
+// points over `decades` decades from `from`.
+std::vector<long double> RecordPairs(long double from, int decades, int steps) {
+  std::vector<long double> w;
+  for (int i = 0; i <= steps; ++i) {
+    const long double x = from * std::pow(10.0L, static_cast<long double>(decades) * i / steps);
+    w.push_back(x);
+    w.push_back(1.0001L * x);
+  }
+  return w;
+}
+
 TEST(ActiveResponseSweepDouble, DelayPairsKeepTheirDifference) {
   // the 20th-order cascades at the frequency record's pairs (step 1.0001): the difference
   // delay from the double values against the one from the extended values
   for (const SweepCircuit& sc : OrderTwentyCascades()) {
     SCOPED_TRACE(sc.name);
-    std::vector<long double> w;
-    for (int i = 0; i <= 200; ++i) {
-      const long double x = sc.w0 / 100.0L * std::pow(10.0L, 4.0L * i / 200.0L);
-      w.push_back(x);
-      w.push_back(1.0001L * x);
-    }
+    const std::vector<long double> w = RecordPairs(sc.w0 / 100.0L, 4, 200);
     std::vector<complexl> swept(w.size());
     const int extended = ActiveResponseSweepDouble(*sc.c, w, swept, false, true);
     EXPECT_LT(extended, static_cast<int>(w.size()) / 2);
@@ -1127,6 +1135,93 @@ TEST(ActiveResponseSweepDouble, DelayPairsKeepTheirDifference) {
     }
     for (std::size_t i = 0; i < delay.size(); ++i)
       EXPECT_LE(AbsL(delay[i] - want[i]), 1e-7L * largest) << static_cast<double>(w[2 * i]);
+  }
+}
+
+TEST(ActiveResponseSweepDouble, DelayPairsTakeExtendedPrecisionOnlyWhereTheirDelayNeedsIt) {
+  // The 20th-order and single-amplifier cascades at a record's pairs (step 1.0001) from
+  // w0 / 1e4 to 100 w0, against the extended sweep: above -200 dB each value within 1e-12
+  // in magnitude and 1e-9 rad in phase; each delay within 1e-8 of the larger of its own and
+  // the largest; a pair that turns by less than 1e-5 rad while the largest delay turns its
+  // step by less than that too (with a margin of two) is the extended pair to the bit.
+  std::vector<SweepCircuit> all = OrderTwentyCascades();
+  for (SweepCircuit& sc : SingleAmplifierCascades()) all.push_back(std::move(sc));
+  for (const SweepCircuit& sc : all) {
+    SCOPED_TRACE(sc.name);
+    const std::vector<long double> w = RecordPairs(sc.w0 / 1e4L, 6, 300);
+    std::vector<complexl> swept(w.size()), extended(w.size());
+    ActiveResponseSweepDouble(*sc.c, w, swept, false, true);
+    ActiveResponseSweep(*sc.c, w, extended, false);
+    std::vector<long double> turn;
+    long double largest = 0.0L;
+    for (std::size_t i = 0; i < w.size(); i += 2) {
+      turn.push_back(Arg(extended[i + 1] / extended[i]));
+      if (AbsL(turn.back()) <= 0.25L) largest = std::max(largest, AbsL(turn.back()) / (w[i + 1] - w[i]));
+    }
+    int still = 0;
+    for (std::size_t i = 0; i < w.size(); i += 2) {
+      const long double dw = w[i + 1] - w[i];
+      for (std::size_t j : {i, i + 1}) {
+        if (!(Abs(extended[j]) > 1e-10L)) continue;
+        EXPECT_LT(AbsL(Abs(swept[j]) / Abs(extended[j]) - 1.0L), 1e-12L) << static_cast<double>(w[j]);
+        EXPECT_LT(AbsL(Arg(swept[j] / extended[j])), 1e-9L) << static_cast<double>(w[j]);
+      }
+      const long double delay = -Arg(swept[i + 1] / swept[i]) / dw, want = -turn[i / 2] / dw;
+      EXPECT_LE(AbsL(delay - want), 1e-8L * std::max(AbsL(want), largest)) << static_cast<double>(w[i]);
+      if (AbsL(turn[i / 2]) < 0.5e-5L && largest * dw < 0.5e-5L) {
+        ++still;
+        for (std::size_t j : {i, i + 1})
+          EXPECT_TRUE(SameBits(swept[j].re, extended[j].re) && SameBits(swept[j].im, extended[j].im))
+              << static_cast<double>(w[j]);
+      }
+    }
+    // the sweep reaches down to where the ideal low passes' delays need extended values
+    if (sc.name.rfind("order 20 type", 0) == 0 && sc.name.find("ideal") != std::string::npos) {
+      EXPECT_GT(still, 0);
+    }
+  }
+}
+
+TEST(ActiveResponseSweepDouble, NonFiniteElementGivesTheExtendedNonFiniteValueAtEveryPoint) {
+  // one element of one stage NaN or infinite, in every kind of cascade the kernel takes: a
+  // NaN gives a non-finite value at every point but w = 0, the extended sweep's to the bit;
+  // an infinite resistor is an open one, and its values keep to the extended ones
+  std::vector<SweepCircuit> all = OrderTwentyCascades();
+  for (SweepCircuit& sc : SingleAmplifierCascades()) all.push_back(std::move(sc));
+  const long double bad[] = {std::numeric_limits<long double>::quiet_NaN(),
+                             std::numeric_limits<long double>::infinity()};
+  for (const SweepCircuit& sc : all) {
+    for (long double value : bad) {
+      for (bool capacitor : {false, true}) {
+        SCOPED_TRACE(sc.name + (capacitor ? " C " : " R ") + std::to_string(static_cast<double>(value)));
+        auto copy = std::make_unique<Actcir>(*sc.c);
+        Actcir& c = *copy;
+        actstage& st = c.stage[c.count / 2 + 1];
+        int slot = 1;
+        while (slot < actstage::slots && !(capacitor ? st.hasC[slot] : st.hasR[slot])) ++slot;
+        ASSERT_LT(slot, actstage::slots);
+        (capacitor ? st.C[slot] : st.R[slot]) = value;
+        std::vector<long double> w = SweepFrequencies(sc.w0);
+        for (long double x : std::vector<long double>(w)) w.push_back(1.0001L * x);
+        for (bool pairs : {false, true}) {
+          std::vector<complexl> swept(w.size()), extended(w.size());
+          ActiveResponseSweepDouble(c, w, swept, false, pairs);
+          ActiveResponseSweep(c, w, extended, false);
+          for (std::size_t i = 0; i < w.size(); ++i) {
+            const bool finite = std::isfinite(extended[i].re) && std::isfinite(extended[i].im);
+            if (finite) {
+              EXPECT_LE(Abs(swept[i] - extended[i]), 1e-12L * Abs(extended[i])) << static_cast<double>(w[i]);
+            } else {
+              EXPECT_TRUE(SameBits(swept[i].re, extended[i].re) && SameBits(swept[i].im, extended[i].im))
+                  << static_cast<double>(w[i]);
+            }
+            if (std::isnan(value) && w[i] != 0.0L) {
+              EXPECT_FALSE(finite) << static_cast<double>(w[i]);
+            }
+          }
+        }
+      }
+    }
   }
 }
 

@@ -189,8 +189,8 @@ TEST(RootFinder, APolynomialMetAgainGetsItsOwnRoots) {
   }
   EXPECT_EQ(originConditioned, 1);
   EXPECT_EQ(originRaw, 0) << "the unconditioned finder keeps the tiny root";
-  // Many other polynomials in between, each with roots of its own.
-  for (int m = 1; m <= 40; ++m) {
+  // Many other polynomials in between, each with roots of its own: more than the finder keeps.
+  for (int m = 1; m <= 140; ++m) {
     const rootl r(P({1, 0, 0, static_cast<long double>(m)}));  // s^3 + m
     ASSERT_EQ(r.count, 3);
     for (int k = 1; k <= 3; ++k) EXPECT_NEAR(static_cast<double>(Abs(r.root[k])), std::cbrt(double(m)), 1e-15 * m);
