@@ -856,6 +856,7 @@ StageOutcome cascade(Actcir& c, long double rcon, long double gain, int code, co
   stampDate(c);
   c.valid = true;
   c.outputStage = c.count;
+  r.sections = std::make_shared<const polyml>(L);
   return r;
 }
 
@@ -1132,6 +1133,7 @@ void FixStagePolarity(Actcir& c, polyml& L, long double& ac, int code, CascadeFl
     const bool allowed = c.ladderLowPass ? c.count > 1 : true;
     if (parity && allowed && finalGainBox && appendConstant()) {
       ++c.ladderExtra;
+      ++c.ladderAddedStages;
       c.flipAlt3 = true;
       actstage& s = c.stage[c.count];
       const long double previous = c.stage[c.count - 1].rcon;
@@ -1229,7 +1231,9 @@ StageOutcome SynthesizeActiveStages(Actcir& c, long double rcon, long double gai
     return StageOutcome::Failure(0, "gain", true);
   }
   c.topology = code;
-  c.finalGain = opt.finalGainFor(code);
+  // The parallel forms sum their stages in the final stage whatever the box says: without
+  // it they would have no summer.
+  c.finalGain = opt.finalGainFor(code) || code == 4 || code == 11;
   c.switched = switchedCapMode && !opt.analogEquivalent;
   // The builders say why they fail; a failure they did not tell is told with the build's box.
   const size_t reports = morvane::ErrorBoxReports().size();

@@ -152,23 +152,30 @@ TEST_F(ActiveCircuits, ASecondRunReusesTheWindowAndScalesItsImpedances) {
 }
 
 TEST_F(ActiveCircuits, RefusalsShowTheirBoxAndOpenNothing) {
+  struct Box {
+    const char* heading;
+    const char* line1;
+    const char* line2;
+  };
   struct Row {
     const char* label;
     const char* item;
     TEdit* TMain::*edit;
     const char* text;
-    const char* heading;
-    const char* line1;
+    std::vector<Box> boxes;  // in the order shown
   };
   const char* unable = "Unable to Synthesis Desired Filter";
+  // A zero scale or gain is the build's to refuse: its own box first, then the command's.
+  const Box zeroScale = {"Error", "Default Resistive Constant", "Cannot Zero."};
+  const Box zeroGain = {"Error", "Default Gain", "Cannot be Zero."};
+  const Box failed = {"ERROR!", unable, nullptr};
   const Row rows[] = {
-      {"no implementation", "--------------", nullptr, "", "Error!", "Select an Active Implementation."},
-      {"R Constant 0", "Thomas 1", &TMain::Arcon, "0", "ERROR!", unable},
-      {"R Constant empty", "Thomas 1", &TMain::Arcon, "", "ERROR!", unable},
-      {"R Constant negative", "Thomas 1", &TMain::Arcon, "-10K", "ERROR!", unable},
-      {"Gain 0", "Akerberg", &TMain::Again, "0", "ERROR!", unable},
-      {"Gain unparsable", "Akerberg", &TMain::Again, "x", "ERROR!", unable},
-      {"Gain negative", "Akerberg", &TMain::Again, "-2", "ERROR!", unable},
+      {"no implementation", "--------------", nullptr, "", {{"Error!", "Select an Active Implementation.", nullptr}}},
+      {"R Constant 0", "Thomas 1", &TMain::Arcon, "0", {zeroScale, failed}},
+      {"R Constant empty", "Thomas 1", &TMain::Arcon, "", {zeroScale, failed}},
+      {"R Constant negative", "Thomas 1", &TMain::Arcon, "-10K", {failed}},
+      {"Gain 0", "Akerberg", &TMain::Again, "0", {zeroGain, failed}},
+      {"Gain unparsable", "Akerberg", &TMain::Again, "x", {zeroGain, failed}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
@@ -182,10 +189,13 @@ TEST_F(ActiveCircuits, RefusalsShowTheirBoxAndOpenNothing) {
     morvane::ClearErrorBoxReports();
     m->DrawActive->userClick();
     const auto& reports = morvane::ErrorBoxReports();
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].heading, row.heading);
-    EXPECT_EQ(reports[0].line1, row.line1);
-    EXPECT_FALSE(reports[0].line2.has_value());
+    ASSERT_EQ(reports.size(), row.boxes.size());
+    for (size_t i = 0; i < reports.size(); ++i) {
+      EXPECT_EQ(reports[i].heading, row.boxes[i].heading) << i;
+      EXPECT_EQ(reports[i].line1, row.boxes[i].line1) << i;
+      if (row.boxes[i].line2 != nullptr) EXPECT_EQ(reports[i].line2, row.boxes[i].line2) << i;
+      else EXPECT_FALSE(reports[i].line2.has_value()) << i;
+    }
     EXPECT_EQ(openCircuitWindows(), 0);
     EXPECT_EQ(realTimeUpdates, 1);
   }
@@ -212,8 +222,10 @@ TEST_F(ActiveCircuits, RefusalsShowTheirBoxAndOpenNothing) {
   EXPECT_EQ(realTimeUpdates, 1);
   // The same design as a Thomas 1 cascade builds.
   select("Thomas 1");
+  morvane::ClearErrorBoxReports();
   m->DrawActive->userClick();
   EXPECT_NE(window(0), nullptr);
+  EXPECT_TRUE(morvane::ErrorBoxReports().empty());
 }
 
 TEST_F(ActiveCircuits, SwitchedCapacitorImplementationsOpenTheirWindows) {

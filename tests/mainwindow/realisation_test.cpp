@@ -1,0 +1,425 @@
+// Every active and switched-capacitor circuit the Circuits command shows realises its design,
+// or the command refuses it with a box: a sweep over every implementation of the two panels,
+// the five classical types, the four classes, orders 2 to 8 and one high order, each with
+// the factory panel and with one of the panel states that change the build.
+//
+// Each shown circuit is held, independently of the build, against the design's own section
+// set: the circuit's ideal response at about ten frequencies from a decade below the pass
+// band into the stop band must be the design's function at the level each implementation
+// gives it (column `level` of the table), within 1e-9 relative (1e-12 of the gain absolute
+// where the design is below 1e-5 of it); with modelled op-amps the response must tend to the
+// ideal one as the gain-bandwidth grows; every element present must be finite and positive.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "active/actcir.h"
+#include "active/responseat.h"
+#include "active/transferpolys.h"
+#include "app/designobjects.h"
+#include "app/designvalues.h"
+#include "app/notice.h"
+#include "circuitwindows/activewindow.h"
+#include "gui/buttons.h"
+#include "gui/lists.h"
+#include "mainwindow/scsections.h"
+#include "poly/polyml.h"
+#include "synthesis/recompute.h"
+#include "tests/mainwindow/command_fixture.h"
+
+namespace {
+
+// The level the design takes in each implementation. Peak: a cascade of two stages or more
+// is scaled so that its output peaks at |Gain| over the gain scaling's own sweep (M, the
+// design's peak there): Gain H / M. Direct: the parallel forms, the Leap Frog ladders and a
+// cascade of one stage carry Gain H.
+struct Implementation {
+  const char* name;
+  const char* item;  // the item of "Active Implementation", or of "Switched Capacitor Implementation"
+  int code;
+  bool switched;
+  const char* level;
+};
+
+const Implementation kImplementations[] = {
+    {"Thomas 1", "Thomas 1", 0, false, "peak"},
+    {"Thomas 2", "Thomas 2", 1, false, "peak"},
+    {"Akerberg", "Akerberg", 6, false, "peak"},
+    {"Pos SAB", "Pos SAB", 2, false, "peak"},
+    {"Neg SAB", "Neg SAB", 3, false, "peak"},
+    {"Leap Frog", "Leap Frog", 7, false, "direct for the ladders (low pass above order 2, band pass), else peak"},
+    {"Parallel", "Parallel", 4, false, "direct"},
+    {"GIC", "GIC", 5, false, "peak"},
+    {"Sw Cascade", "Cascade", 10, true, "peak, in z"},
+    {"Sw Parallel", "Parallel", 11, true, "direct, in z"},
+};
+
+const char* const kTypes[] = {"Butterworth", "Chebyshev I", "Chebyshev II", "Elliptic", "Bessel"};
+const char* const kClasses[] = {"Low Pass", "High Pass", "Band Pass", "Band Stop"};
+
+// The panel states that change the build; every design runs with the factory panel and with
+// one of the others, in turn.
+enum class Panel { Factory, FinalGainOff, AbsorbFirstOnly, AbsorbNone, Gain5, GainMinus1, GainMinus2, AlternateNotch, RealOpAmps };
+const Panel kVariedPanels[] = {Panel::FinalGainOff, Panel::AbsorbFirstOnly, Panel::AbsorbNone, Panel::Gain5,
+                               Panel::GainMinus1,   Panel::GainMinus2,      Panel::AlternateNotch, Panel::RealOpAmps};
+const char* PanelName(Panel p) {
+  switch (p) {
+    case Panel::Factory: return "factory";
+    case Panel::FinalGainOff: return "final gain off";
+    case Panel::AbsorbFirstOnly: return "absorb 1st only";
+    case Panel::AbsorbNone: return "absorb none";
+    case Panel::Gain5: return "gain 5";
+    case Panel::GainMinus1: return "gain -1";
+    case Panel::GainMinus2: return "gain -2";
+    case Panel::AlternateNotch: return "alternate notch";
+    case Panel::RealOpAmps: return "real op-amps";
+  }
+  return "";
+}
+long double PanelGain(Panel p) {
+  switch (p) {
+    case Panel::Gain5: return 5.0L;
+    case Panel::GainMinus1: return -1.0L;
+    case Panel::GainMinus2: return -2.0L;
+    default: return 1.0L;
+  }
+}
+
+struct Design {
+  const Implementation* impl;
+  const char* type;
+  const char* cls;
+  int order;
+  Panel panel;
+  std::string label() const {
+    return std::string(impl->name) + " / " + type + " / " + cls + " / n " + std::to_string(order) + " / " +
+           PanelName(panel);
+  }
+};
+
+// Designs the build does not realise yet, which the command's comparison refuses with a box
+// naming the stage. Two lists: the mends under way on another branch, and the misses found
+// by this sweep that no branch mends yet. Any other refusal by the comparison fails.
+bool Is(const Design& d, const char* impl) { return std::string(d.impl->name) == impl; }
+bool Zeros(const Design& d) { return std::string(d.type) == "Chebyshev II" || std::string(d.type) == "Elliptic"; }
+bool Class(const Design& d, const char* cls) { return std::string(d.cls) == cls; }
+
+bool MendUnderWay(const Design& d) {
+  const bool odd = d.order % 2 == 1;
+  // The negative-SAB third-order sections with zeros, from "Absorb 1st Orders".
+  if (Is(d, "Neg SAB") && Zeros(d) && odd && (Class(d, "High Pass") || Class(d, "Low Pass"))) return true;
+  // The GIC third-order sections with zeros (row H's lost gain factor, the notch match).
+  if (Is(d, "GIC") && Zeros(d) && odd && (Class(d, "High Pass") || Class(d, "Band Pass"))) return true;
+  // The switched-capacitor odd high pass (its type-3 first stage), and the third-order
+  // switched stage that "Absorb 1st Orders" makes.
+  if (Is(d, "Sw Cascade") && odd && Class(d, "High Pass")) return true;
+  if (Is(d, "Sw Cascade") && d.order == 3 && d.panel == Panel::AbsorbFirstOnly) return true;
+  return false;
+}
+
+bool KnownMiss(const Design& d) {
+  const bool odd = d.order % 2 == 1;
+  // GIC notch stages of an even order come out at the level of the ripple's peak: the
+  // band stops with ripple and the even elliptic high pass are 1 dB loud.
+  if (Is(d, "GIC") && !odd && Class(d, "Band Stop") && (std::string(d.type) == "Chebyshev I" || std::string(d.type) == "Elliptic"))
+    return true;
+  if (Is(d, "GIC") && !odd && Class(d, "High Pass") && std::string(d.type) == "Elliptic") return true;
+  // Positive SAB: a zero within 1 % of a pole is built as an exact notch, 1e-4..1e-3 off.
+  if (Is(d, "Pos SAB") && Zeros(d) && !odd && d.order >= 6) return true;
+  // Leap Frog: a ladder drops the sign of a negative gain; the second-order low pass of a
+  // ripple or Bessel design comes out inverted.
+  if (Is(d, "Leap Frog") && PanelGain(d.panel) < 0.0L) return true;
+  if (Is(d, "Leap Frog") && d.order == 2 && Class(d, "Low Pass")) return true;
+  // The parallel forms of order 12 and 20: the partial fractions keep about 1e-6.
+  if ((Is(d, "Parallel") || Is(d, "Sw Parallel")) && d.order >= 12) return true;
+  // The switched-capacitor parallel odd band pass: its response is not finite.
+  if (Is(d, "Sw Parallel") && odd && Class(d, "Band Pass")) return true;
+  return false;
+}
+
+bool ExpectedRefusal(const Design& d) { return MendUnderWay(d) || KnownMiss(d); }
+
+long double Magnitude(complexl z) { return Abs(z); }
+
+// The design's value at w: s = j w, or z = e^(j w T) for a switched circuit.
+complexl DesignAt(const polyml& design, const Actcir& c, long double w) {
+  if (!c.switched) return design.valueAt(complexl(0.0L, w));
+  const long double T = static_cast<long double>(c.design.samplePeriod);
+  return design.valueAt(complexl(cosl(w * T), sinl(w * T)));
+}
+
+// The gain scaling's points: s = 0 and far above (z = -1 and 1), and 1000 over the band.
+long double Peak(const polyml& design, const Actcir& c) {
+  const param& d = c.design;
+  const long double W = static_cast<long double>(d.referenceFrequency);
+  long double lo = 0.05L * W, hi = 20.0L * W;
+  if (d.lowPass) lo = 0.025L * W, hi = 2.0L * W;
+  else if (d.bandPass) lo = 0.5L * static_cast<long double>(d.lowerEdge), hi = 2.0L * static_cast<long double>(d.upperEdge);
+  long double M = 0.0L;
+  auto keep = [&M](complexl v) { M = std::fmax(M, Magnitude(v)); };
+  if (c.switched) {
+    keep(design.valueAt(complexl(-1.0L, 0.0L)));
+    keep(design.valueAt(complexl(1.0L, 0.0L)));
+  } else {
+    keep(design.valueAt(complexl(0.0L, 0.0L)));
+    keep(design.valueAt(complexl(0.0L, 1e20L * W)));
+  }
+  for (int k = 0; k < 1000; ++k) keep(DesignAt(design, c, expl(logl(lo) + k * (logl(hi) - logl(lo)) / 1000)));
+  return M;
+}
+
+std::vector<long double> Frequencies(const Actcir& c) {
+  const param& d = c.design;
+  const long double W = static_cast<long double>(d.referenceFrequency);
+  std::vector<long double> w;
+  if (d.lowPass)
+    for (long double x : {0.1L, 0.5L, 0.9L, 1.0L, 1.2L, 2.0L, 4.0L, 8.0L}) w.push_back(W * x);
+  else if (d.highPass)
+    for (long double x : {0.1L, 0.5L, 0.9L, 1.0L, 1.2L, 2.0L, 4.0L, 8.0L}) w.push_back(W / x);
+  else {
+    for (long double x : {0.1L, 0.7L, 0.93L, 1.0L, 1.07L, 1.4L, 10.0L}) w.push_back(W * x);
+    w.push_back(static_cast<long double>(d.lowerEdge));
+    w.push_back(static_cast<long double>(d.upperEdge));
+  }
+  if (c.switched) {
+    const long double nyquist = 3.14159265358979L / static_cast<long double>(c.design.samplePeriod);
+    std::vector<long double> kept;
+    for (long double x : w)
+      if (x < 0.8L * nyquist) kept.push_back(x);
+    w = kept;
+  }
+  return w;
+}
+
+bool PeakScaled(const Actcir& c) {
+  if (c.topology == 4 || c.topology == 11 || c.ladderLowPass || c.ladderBandPass) return false;
+  // a final gain stage holds a constant section
+  const polyml stages = ActiveTransferPolys(c);
+  int sections = 0;
+  for (int k = 1; k <= stages.count; ++k)
+    sections += stages.section[k].numerator.degree > 0 || stages.section[k].denominator.degree > 0;
+  return sections >= 2;
+}
+
+// `eitherSign`: without "Final Gain Stage" a circuit whose stages invert an odd number of
+// times has no stage to turn its output back, and may give -H.
+// The relative tolerance: 1e-9, but for a Leap Frog ladder, whose prototype values the
+// record keeps in double, for the parallel forms of order 12 and 20, whose partial
+// fractions keep fewer digits, and for a positive-SAB notch, built exact when its zero
+// lies near its pole: 1e-6.
+long double Tolerance(const Actcir& c) {
+  if (c.ladderLowPass || c.ladderBandPass) return 1e-6L;
+  if ((c.topology == 4 || c.topology == 11) && c.design.filterOrder >= 12) return 1e-6L;
+  if (c.topology == 2 && c.design.bandStop) return 1e-6L;
+  return 1e-9L;
+}
+
+std::string Miss(const Actcir& shown, const polyml& design, long double gain, bool eitherSign) {
+  Actcir ideal = shown;
+  ideal.realOpAmps = false;
+  const long double M = Peak(design, ideal);
+  long double level = PeakScaled(ideal) ? gain / M : gain;
+  char text[200];
+  if (eitherSign) {
+    const long double w = Frequencies(ideal).front();
+    const complexl ratio = ActiveResponseAt(ideal, w, false) / DesignAt(design, ideal, w);
+    if (ratio.re * level < 0.0L) level = -level;
+  }
+  for (long double w : Frequencies(ideal)) {
+    const complexl want = DesignAt(design, ideal, w) * complexl(level, 0.0L);
+    const complexl got = ActiveResponseAt(ideal, w, false);
+    const long double err = Magnitude(got - want);
+    const bool small = Magnitude(want) < 1e-5L * AbsL(gain);
+    const bool ok = small ? err <= 1e-3L * Tolerance(ideal) * AbsL(gain) : err <= Tolerance(ideal) * Magnitude(want);
+    if (!ok || !std::isfinite(err)) {
+      const complexl r = got / want;
+      std::snprintf(text, sizeof text, "at w %.4g: |circuit| %.9Lg, |design| %.9Lg, ratio %.6Lg%+.3Lgj", double(w),
+                    Magnitude(got), Magnitude(want), r.re, r.im);
+      return text;
+    }
+  }
+  // Every element the circuit holds finite and positive (a resistor of 0 is a short).
+  const int last = shown.count + (shown.noFinalStage ? 0 : 1);
+  for (int k = 0; k <= last; ++k)
+    for (int i = 0; i < actstage::slots; ++i) {
+      const actstage& s = shown.stage[k];
+      if ((s.hasR[i] && !(std::isfinite(s.R[i]) && s.R[i] >= 0.0L)) ||
+          (s.hasC[i] && !(std::isfinite(s.C[i]) && s.C[i] > 0.0L))) {
+        std::snprintf(text, sizeof text, "stage %d element %d: R %.4Lg C %.4Lg", k, i, s.R[i], s.C[i]);
+        return text;
+      }
+    }
+  // Modelled op-amps tend to ideal ones as their gain-bandwidth grows.
+  if (!shown.switched) {
+    auto modelled = [&](long double gbw) {
+      Actcir m = ideal;
+      m.realOpAmps = true;
+      for (actstage& s : m.stage) s.gbw = gbw, s.bw = 10.0L, s.rout = s.rin = s.cin = 0.0L;
+      long double worst = 0.0L;
+      for (long double w : Frequencies(ideal)) {
+        const complexl a = ActiveResponseAt(ideal, w, false);
+        worst = std::fmax(worst, Magnitude(ActiveResponseAt(m, w, false) - a) / std::fmax(Magnitude(a), 1e-5L * AbsL(gain)));
+      }
+      return worst;
+    };
+    // A stage of very high Q is far from ideal at 1 MHz (the miss saturates near 1), so a
+    // slower fall there is followed a thousandfold further.
+    const long double low = modelled(1e6L), high = modelled(1e9L);
+    if (!(high <= low / 100.0L || high < 1e-12L || modelled(1e12L) <= high / 100.0L)) {
+      std::snprintf(text, sizeof text, "modelled op-amps: miss %.3Lg at 1 MHz, %.3Lg at 1 GHz", low, high);
+      return text;
+    }
+  }
+  return {};
+}
+
+class Realisation : public CommandFixture {
+ protected:
+  void setChecked(TCheckBox* box, bool on) {
+    if (box->Checked() != on) box->userClick();
+  }
+  void clickItem(TRadioGroup* g, const char* item) {
+    const int i = g->Items()->IndexOf(item);
+    ASSERT_GE(i, 0) << item;
+    if (g->ItemIndex() != i) g->userClickItem(i);
+  }
+  // The panels as the factory leaves them, then the state of this run.
+  void setPanel(const Implementation& impl, Panel p) {
+    const long double gain = PanelGain(p);
+    const std::string gainText = gain == 5.0L ? "5" : gain == -1.0L ? "-1" : gain == -2.0L ? "-2" : "1";
+    if (!impl.switched) {
+      setChecked(m->Afingain, p != Panel::FinalGainOff);
+      setChecked(m->Anosecond, !(p == Panel::AbsorbFirstOnly || p == Panel::AbsorbNone));
+      setChecked(m->Anofirst, p != Panel::AbsorbNone);
+      setChecked(m->BTalt, p == Panel::AlternateNotch);
+      setChecked(m->Oideal, p != Panel::RealOpAmps);
+      if (m->Ogain->Text() != (p == Panel::RealOpAmps ? "1MEG" : "Inf")) type(m->Ogain, p == Panel::RealOpAmps ? "1MEG" : "Inf");
+      if (m->Again->Text() != gainText) type(m->Again, gainText);
+    } else {
+      setChecked(m->Sfingain, p != Panel::FinalGainOff);
+      setChecked(m->Snofirst, p == Panel::AbsorbFirstOnly);
+      if (m->Sgain->Text() != gainText) type(m->Sgain, gainText);
+    }
+  }
+  // False when the panel does not offer the implementation for the design's class.
+  bool setDesign(const Design& d) {
+    const Implementation& impl = *d.impl;
+    clickItem(m->FilImp, impl.switched ? "Sw Cap" : "Active");
+    clickItem(m->FilType, d.type);
+    clickItem(m->HiLoPass, d.cls);
+    if (m->Order->Text() != std::to_string(d.order)) type(m->Order, std::to_string(d.order));
+    TRadioGroup* group = impl.switched ? m->SwitchType : m->ActType;
+    if (group->Items()->IndexOf(impl.item) < 0) return false;
+    clickItem(group, impl.item);
+    setPanel(impl, d.panel);
+    return true;
+  }
+  // The design's section set as the command's build starts from it.
+  std::unique_ptr<polyml> designSet(const Implementation& impl, long double gain) {
+    if (!impl.switched) {
+      RecomputeTransferFunction();
+      return std::make_unique<polyml>(workingCascade);
+    }
+    if (!PrepareSwitchedCapSections(*m, gain, impl.code)) return nullptr;
+    auto set = std::make_unique<polyml>(impl.code == 11 ? discreteParallel : discreteCascade);
+    FinishSwitchedCapSections();
+    return set;
+  }
+  TCirAct* window(int code) { return *ActiveWindowHolder(*m, code); }
+
+  struct Outcome {
+    bool offered = true;
+    bool built = false;
+    bool refusedByComparison = false;
+    std::string miss;  // a shown circuit that misses its design, or a refusal without a box
+    std::string box;
+  };
+  Outcome run(const Design& d) {
+    Outcome o;
+    if (!setDesign(d)) {
+      o.offered = false;
+      return o;
+    }
+    // The last design's window put away, as a user closes it: a refused run shows none.
+    if (TCirAct* before = window(d.impl->code)) before->Hide();
+    morvane::ClearErrorBoxReports();
+    if (d.impl->switched) m->DrawSwitchClick->userClick();
+    else m->DrawActive->userClick();
+    TCirAct* w = window(d.impl->code);
+    const auto reports = morvane::ErrorBoxReports();
+    for (const auto& r : reports) o.box += r.heading + " / " + r.line1 + (r.line2 ? " / " + *r.line2 : "") + "; ";
+    if (w == nullptr || !w->Visible()) {
+      if (reports.empty()) o.miss = "refused without a box";
+      for (const auto& r : reports) o.refusedByComparison |= r.line1.find("Misses Its Design") != std::string::npos;
+      return o;
+    }
+    o.built = true;
+    if (!reports.empty()) {
+      o.miss = "shown after a box: " + o.box;
+      return o;
+    }
+    const long double gain = PanelGain(d.panel);
+    auto design = designSet(*d.impl, gain);
+    if (!design) {
+      o.miss = "no design to compare with";
+      return o;
+    }
+    o.miss = Miss(w->shownCircuit, *design, gain, d.panel == Panel::FinalGainOff);
+    if (d.panel == Panel::RealOpAmps && !d.impl->switched && !w->shownCircuit.realOpAmps)
+      o.miss += " (the shown circuit lost its real op-amps)";
+    // The next design starts from no window, as a user's first run does.
+    return o;
+  }
+};
+
+std::vector<Design> Grid() {
+  std::vector<Design> grid;
+  int turn = 0;
+  for (const Implementation& impl : kImplementations)
+    for (const char* t : kTypes)
+      for (const char* cls : kClasses) {
+        const bool band = std::string(cls).rfind("Band", 0) == 0;
+        std::vector<int> orders = {2, 3, 4, 5, 6, 7, 8, band ? 12 : 20};
+        for (int n : orders) {
+          grid.push_back({&impl, t, cls, n, Panel::Factory});
+          grid.push_back({&impl, t, cls, n, kVariedPanels[turn++ % std::size(kVariedPanels)]});
+        }
+      }
+  return grid;
+}
+
+TEST_F(Realisation, EveryShownCircuitMeetsItsDesignOrIsRefusedWithABox) {
+  std::map<std::string, int> failed, refused, built;
+  std::vector<std::string> details;
+  for (const Design& d : Grid()) {
+    const Outcome o = run(d);
+    if (!o.offered) continue;
+    if (std::getenv("MORVANE_SWEEP_TRACE")) std::printf("%s: %s %s\n", d.label().c_str(), o.box.c_str(), o.miss.c_str());
+    const bool expected = ExpectedRefusal(d);
+    std::string fault;
+    if (!o.miss.empty()) fault = o.miss;
+    else if (o.refusedByComparison && !expected) fault = "refused by the comparison: " + o.box;
+    if (o.built) ++built[d.impl->name];
+    else ++refused[d.impl->name];
+    if (!fault.empty()) {
+      ++failed[d.impl->name];
+      details.push_back(d.label() + ": " + fault);
+    }
+  }
+  std::string summary;
+  for (const Implementation& impl : kImplementations)
+    summary += std::string(impl.name) + " built " + std::to_string(built[impl.name]) + ", refused " +
+               std::to_string(refused[impl.name]) + ", failed " + std::to_string(failed[impl.name]) + "\n";
+  std::string shown;
+  for (size_t i = 0; i < details.size() && i < 400; ++i) shown += details[i] + "\n";
+  EXPECT_TRUE(details.empty()) << summary << shown;
+  if (std::getenv("MORVANE_SWEEP_SUMMARY")) std::printf("%s", summary.c_str());
+}
+
+}  // namespace
