@@ -232,6 +232,9 @@ StageOutcome parallelActive(Actcir& c, long double rcon, long double gain, const
   auto L = std::make_unique<polyml>();
   c.noFinalStage = P->count == 1 && P->overallConstant == 0.0L;
   const bool positive = P->overallConstant >= 0.0L;
+  // A single stage with no summer carries the panel's gain itself: a negative gain takes
+  // the stage of the other polarity, at the gain's magnitude.
+  const bool inverted = c.noFinalStage && opt.panelGain < 0.0L;
   const long double enh = opt.enhancement();
   c.stage[0].rcon = rcon;
   int i = 1;
@@ -239,12 +242,13 @@ StageOutcome parallelActive(Actcir& c, long double rcon, long double gain, const
     if (i + 2 >= Actcir::stageSlots || i + 1 > polyml::capacity) return StageOutcome::Failure(i, "too many stages");
     actstage& s = c.stage[i];
     s.rcon = rcon;
-    s.gain = c.noFinalStage ? opt.panelGain : 1.0L;
+    s.gain = c.noFinalStage ? AbsL(opt.panelGain) : 1.0L;
     s.comp = enh;
     copySectionValues(*L, i, *P, k);
     polys2l& sec = L->section[i];
     long double& a = sec.numerator.c[sec.numerator.degree];
-    int type = (a < 0.0L && positive) || (a > 0.0L && !positive) ? 9 : 8;
+    const bool negative = (a < 0.0L) != inverted;
+    int type = (negative && positive) || (!negative && a != 0.0L && !positive) ? 9 : 8;
     if (sec.denominator.degree == 1) type = type == 8 ? 3 : 4;
     s.type = type;
     a = AbsL(a);
@@ -273,7 +277,8 @@ StageOutcome parallelActive(Actcir& c, long double rcon, long double gain, const
   f.rcon = rcon;
   f.comp = enh;
   L->section[c.count + 1] = 1.0L;
-  const bool summingPositive = gain < 0.0L ? !positive : positive;
+  // With no summer the single stage has taken the gain's sign itself.
+  const bool summingPositive = c.noFinalStage || (gain < 0.0L ? !positive : positive);
   f.type = summingPositive ? 3 : 4;
   f.gain = AbsL((P->overallConstant != 0.0L ? c.count + 1 : c.count) * gain);
   // Requirement: the analysis takes the summing stage's output when there are two stages

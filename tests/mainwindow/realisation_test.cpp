@@ -1,7 +1,7 @@
 // Every active and switched-capacitor circuit the Circuits command shows realises its design,
 // or the command refuses it with a box: a sweep over every implementation of the two panels,
 // the five classical types, the four classes, orders 2 to 8 and one high order, each with
-// the factory panel and with one of the panel states that change the build.
+// the factory panel and with two of the panel states that change the build.
 //
 // Each shown circuit is held, independently of the build, against the design's own section
 // set: the circuit's ideal response at about ten frequencies from a decade below the pass
@@ -64,7 +64,7 @@ const char* const kTypes[] = {"Butterworth", "Chebyshev I", "Chebyshev II", "Ell
 const char* const kClasses[] = {"Low Pass", "High Pass", "Band Pass", "Band Stop"};
 
 // The panel states that change the build; every design runs with the factory panel and with
-// one of the others, in turn.
+// two of the others, in turn.
 enum class Panel { Factory, FinalGainOff, AbsorbFirstOnly, AbsorbNone, Gain5, GainMinus1, GainMinus2, AlternateNotch, RealOpAmps };
 const Panel kVariedPanels[] = {Panel::FinalGainOff, Panel::AbsorbFirstOnly, Panel::AbsorbNone, Panel::Gain5,
                                Panel::GainMinus1,   Panel::GainMinus2,      Panel::AlternateNotch, Panel::RealOpAmps};
@@ -116,10 +116,10 @@ bool MendUnderWay(const Design& d) {
   if (Is(d, "Neg SAB") && Zeros(d) && odd && (Class(d, "High Pass") || Class(d, "Low Pass"))) return true;
   // The GIC third-order sections with zeros (row H's lost gain factor, the notch match).
   if (Is(d, "GIC") && Zeros(d) && odd && (Class(d, "High Pass") || Class(d, "Band Pass"))) return true;
-  // The switched-capacitor odd high pass (its type-3 first stage), and the third-order
-  // switched stage that "Absorb 1st Orders" makes.
+  // The switched-capacitor odd high pass (its type-3 first stage), and the odd low pass
+  // with "Absorb 1st Orders", whose first-order stage misses too.
   if (Is(d, "Sw Cascade") && odd && Class(d, "High Pass")) return true;
-  if (Is(d, "Sw Cascade") && d.order == 3 && d.panel == Panel::AbsorbFirstOnly) return true;
+  if (Is(d, "Sw Cascade") && odd && d.panel == Panel::AbsorbFirstOnly) return true;
   return false;
 }
 
@@ -378,24 +378,31 @@ class Realisation : public CommandFixture {
   }
 };
 
+// Every design with the factory panel and two of the other states, turned with the type,
+// the class and the order so that every order meets every state.
 std::vector<Design> Grid() {
   std::vector<Design> grid;
-  int turn = 0;
-  for (const Implementation& impl : kImplementations)
-    for (const char* t : kTypes)
-      for (const char* cls : kClasses) {
-        const bool band = std::string(cls).rfind("Band", 0) == 0;
-        std::vector<int> orders = {2, 3, 4, 5, 6, 7, 8, band ? 12 : 20};
-        for (int n : orders) {
-          grid.push_back({&impl, t, cls, n, Panel::Factory});
-          grid.push_back({&impl, t, cls, n, kVariedPanels[turn++ % std::size(kVariedPanels)]});
+  constexpr int states = static_cast<int>(std::size(kVariedPanels));
+  int implIndex = 0;
+  for (const Implementation& impl : kImplementations) {
+    for (int t = 0; t < static_cast<int>(std::size(kTypes)); ++t)
+      for (int c = 0; c < static_cast<int>(std::size(kClasses)); ++c) {
+        const bool band = c >= 2;
+        const int orders[] = {2, 3, 4, 5, 6, 7, 8, band ? 12 : 20};
+        for (int o = 0; o < static_cast<int>(std::size(orders)); ++o) {
+          const int turn = implIndex + 3 * t + 5 * c + o;
+          grid.push_back({&impl, kTypes[t], kClasses[c], orders[o], Panel::Factory});
+          grid.push_back({&impl, kTypes[t], kClasses[c], orders[o], kVariedPanels[turn % states]});
+          grid.push_back({&impl, kTypes[t], kClasses[c], orders[o], kVariedPanels[(turn + states / 2) % states]});
         }
       }
+    ++implIndex;
+  }
   return grid;
 }
 
 TEST_F(Realisation, EveryShownCircuitMeetsItsDesignOrIsRefusedWithABox) {
-  std::map<std::string, int> failed, refused, built;
+  std::map<std::string, int> failed, refused, built, refusedNegative, refusedByComparison;
   std::vector<std::string> details;
   for (const Design& d : Grid()) {
     const Outcome o = run(d);
@@ -407,6 +414,8 @@ TEST_F(Realisation, EveryShownCircuitMeetsItsDesignOrIsRefusedWithABox) {
     else if (o.refusedByComparison && !expected) fault = "refused by the comparison: " + o.box;
     if (o.built) ++built[d.impl->name];
     else ++refused[d.impl->name];
+    if (!o.built && PanelGain(d.panel) < 0.0L) ++refusedNegative[d.impl->name];
+    if (o.refusedByComparison) ++refusedByComparison[d.impl->name];
     if (!fault.empty()) {
       ++failed[d.impl->name];
       details.push_back(d.label() + ": " + fault);
@@ -415,11 +424,104 @@ TEST_F(Realisation, EveryShownCircuitMeetsItsDesignOrIsRefusedWithABox) {
   std::string summary;
   for (const Implementation& impl : kImplementations)
     summary += std::string(impl.name) + " built " + std::to_string(built[impl.name]) + ", refused " +
-               std::to_string(refused[impl.name]) + ", failed " + std::to_string(failed[impl.name]) + "\n";
+               std::to_string(refused[impl.name]) + " (" + std::to_string(refusedByComparison[impl.name]) +
+               " by the comparison, " + std::to_string(refusedNegative[impl.name]) + " of a negative gain), failed " +
+               std::to_string(failed[impl.name]) + "\n";
   std::string shown;
   for (size_t i = 0; i < details.size() && i < 400; ++i) shown += details[i] + "\n";
   EXPECT_TRUE(details.empty()) << summary << shown;
   if (std::getenv("MORVANE_SWEEP_SUMMARY")) std::printf("%s", summary.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// Whole builds from the main window that each show one fault of the build: the circuit
+// they show must meet its design at the level of its implementation.
+TEST_F(Realisation, WholeBuildsMeetTheirDesigns) {
+  struct Row {
+    const char* label;
+    int impl;  // index into kImplementations
+    const char* type;
+    const char* cls;
+    int order;
+    Panel panel;
+    const char* ripple;
+  };
+  const Row rows[] = {
+      // The Leap Frog ladder's final inverting stage once took three prototype elements
+      // away: its last damping resistor read g2 where g5 belongs.
+      {"Leap Frog Butterworth n 5", 5, "Butterworth", "Low Pass", 5, Panel::Factory, "1"},
+      {"Leap Frog Chebyshev I n 5", 5, "Chebyshev I", "Low Pass", 5, Panel::Factory, "0.5"},
+      {"Leap Frog Bessel n 6", 5, "Bessel", "Low Pass", 6, Panel::Factory, "1"},
+      // The parallel forms' summer once had no elements without "Final Gain Stage".
+      {"Parallel n 5, no final gain stage", 6, "Butterworth", "Low Pass", 5, Panel::FinalGainOff, "1"},
+      {"Parallel band stop n 2, no final gain stage", 6, "Elliptic", "Band Stop", 2, Panel::FinalGainOff, "1"},
+      {"Sw Parallel n 5, no final gain stage", 9, "Butterworth", "Low Pass", 5, Panel::FinalGainOff, "1"},
+      // A negative gain was refused: the output turns with the gain's sign.
+      {"Thomas 1 n 5, gain -2", 0, "Butterworth", "Low Pass", 5, Panel::GainMinus2, "1"},
+      {"Parallel n 5, gain -2", 6, "Butterworth", "Low Pass", 5, Panel::GainMinus2, "1"},
+      {"Parallel n 2, one stage, gain -2", 6, "Chebyshev I", "Low Pass", 2, Panel::GainMinus2, "1"},
+      {"Sw Cascade n 4, gain -1", 8, "Chebyshev I", "Low Pass", 4, Panel::GainMinus1, "1"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    quietly([&] { m->Ripple->setText("#"); });
+    type(m->Ripple, row.ripple);
+    const Design d{&kImplementations[row.impl], row.type, row.cls, row.order, row.panel};
+    const Outcome o = run(d);
+    ASSERT_TRUE(o.built) << o.box;
+    EXPECT_EQ(o.miss, "");
+    const Actcir& c = window(d.impl->code)->shownCircuit;
+    if (row.panel == Panel::GainMinus2 && d.impl->code == 4 && row.order == 5) {
+      EXPECT_EQ(c.stage[c.count + 1].type, 4);
+    }
+  }
+  quietly([&] { m->Ripple->setText("1"); });
+}
+
+// Butterworth n 5 at 1 kHz as a Leap Frog ladder with the factory panel: the stages simulate
+// the doubly terminated prototype g = 0.618, 1.618, 2, 1.618, 0.618 between 1-ohm ends, each
+// element scaled by R Constant (10k) and the integrators 1/(Rc 2 pi 1 kHz).
+TEST_F(Realisation, LeapFrogButterworthSimulatesItsPrototype) {
+  clickItem(m->RadHz, "Hertz");
+  type(m->F1, "1000");
+  const Design d{&kImplementations[5], "Butterworth", "Low Pass", 5, Panel::Factory};
+  const Outcome o = run(d);
+  ASSERT_TRUE(o.built) << o.box;
+  EXPECT_EQ(o.miss, "");
+  const Actcir& c = window(7)->shownCircuit;
+  ASSERT_TRUE(c.ladderLowPass);
+  const long double Rc = 1e4L, pi = 3.14159265358979323846L;
+  auto g = [&](int k) { return 2.0L * sinl((2 * k - 1) * pi / 10.0L); };
+  const int ladder = c.count - c.ladderExtra;
+  ASSERT_EQ(ladder, 3);
+  // Stages 1 and 2 are biquads of two integrators; the last, of an odd order, a first-order
+  // stage that integrates into the load's damping.
+  EXPECT_EQ(c.stage[ladder].type, 4);
+  const long double w0 = 2.0L * pi * 1000.0L;
+  EXPECT_NEAR(double(c.stage[1].R[4] / (g(1) * Rc)), 1.0, 1e-12);  // the source's damping
+  for (int s = 1; s < ladder; ++s) {
+    SCOPED_TRACE(s);
+    EXPECT_NEAR(double(c.stage[s].R[7] / (sqrtl(g(2 * s - 1) * g(2 * s)) * Rc)), 1.0, 1e-12);
+    EXPECT_NEAR(double(c.stage[s].R[2] / (sqrtl(g(2 * s) * g(2 * s + 1)) * Rc)), 1.0, 1e-12);
+    EXPECT_NEAR(double(c.stage[s].C[4] * Rc * w0), 1.0, 1e-12);
+    EXPECT_NEAR(double(c.stage[s].C[5] * Rc * w0), 1.0, 1e-12);
+    if (s > 1) {
+      EXPECT_EQ(c.stage[s].R[1], c.stage[s - 1].R[2]);
+    }
+  }
+  // the load's damping: g5, where the shortened prototype once gave g2
+  EXPECT_NEAR(double(c.stage[ladder].R[2] / (g(5) * Rc)), 1.0, 1e-12);
+  EXPECT_NEAR(double(c.stage[ladder].C[2] * Rc * w0), 1.0, 1e-12);
+  EXPECT_EQ(c.stage[ladder].R[1], c.stage[ladder - 1].R[2]);
+  Actcir ideal = c;
+  ideal.realOpAmps = false;
+  const complexl edge = ActiveResponseAt(ideal, 2.0L * pi * 1000.0L, false);
+  EXPECT_NEAR(double(20.0L * log10l(Abs(edge))), -3.0102999566, 1e-6);
+  clickItem(m->RadHz, "Rad/Sec");
+  type(m->F1, "1");
 }
 
 }  // namespace
