@@ -68,17 +68,21 @@ void recomputeSectionValues(polyml& L, int k) {
   const polysl& d = s.denominator;
   const polysl& n = s.numerator;
   L.zeroFrequency[k] = n.degree == 2 && n.c[2] != 0.0L ? std::sqrt(AbsL(n.c[0] / n.c[2])) : 0.0L;
-  if (d.degree == 3) {
+  if (d.degree == 3 || d.degree == 4) {
+    // A merged fourth-order section keeps the frequency and Q of both its pole pairs, the
+    // second in the second pair of values.
     auto set = std::make_unique<polyml>(s);
-    for (int i = 1; i <= set->count; ++i) {
+    int pairs = 0;
+    for (int i = 1; i <= set->count && pairs < (d.degree == 4 ? 2 : 1); ++i) {
       const polysl& q = set->section[i].denominator;
-      if (q.degree == 2) {
-        const long double w = std::sqrt(AbsL(q.c[0] / q.c[2]));
-        L.poleFrequency[k] = w;
-        L.poleQ[k] = q.c[1] != 0.0L ? w * q.c[2] / q.c[1] : -1.0L;
-        return;
-      }
+      if (q.degree != 2) continue;
+      const long double w = std::sqrt(AbsL(q.c[0] / q.c[2]));
+      const long double Q = q.c[1] != 0.0L ? w * q.c[2] / q.c[1] : -1.0L;
+      (pairs == 0 ? L.poleFrequency : L.secondPoleFrequency)[k] = w;
+      (pairs == 0 ? L.poleQ : L.secondPoleQ)[k] = Q;
+      ++pairs;
     }
+    if (pairs > 0) return;
   }
   const long double w = std::sqrt(AbsL(coefficient(d, 0) / lead(d)));
   L.poleFrequency[k] = w;

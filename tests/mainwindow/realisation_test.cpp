@@ -26,6 +26,7 @@
 #include "app/designvalues.h"
 #include "app/notice.h"
 #include "circuitwindows/activewindow.h"
+#include "graphs/tfwindow.h"
 #include "gui/buttons.h"
 #include "gui/lists.h"
 #include "mainwindow/scsections.h"
@@ -522,6 +523,66 @@ TEST_F(Realisation, LeapFrogButterworthSimulatesItsPrototype) {
   EXPECT_NEAR(double(20.0L * log10l(Abs(edge))), -3.0102999566, 1e-6);
   clickItem(m->RadHz, "Rad/Sec");
   type(m->F1, "1");
+}
+
+}  // namespace
+
+namespace {
+
+// F(S) of a circuit window in cascade form: the circuit's stages as monic sections with the
+// overall constant apart, as the design's own cascade shows them. A fifth-order Butterworth
+// low pass at 1 kHz has the constant w0^5 = 9.79e18, which the form once read as 1.
+TEST_F(Realisation, CircuitFunctionCascadeFormCarriesTheConstant) {
+  clickItem(m->RadHz, "Hertz");
+  type(m->F1, "1000");
+  const Design d{&kImplementations[0], "Butterworth", "Low Pass", 5, Panel::Factory};
+  const Outcome o = run(d);
+  ASSERT_TRUE(o.built) << o.box;
+  TCirAct* w = window(0);
+  w->GS->userClick();
+  auto* fs = dynamic_cast<TGSfunc*>(w->functionWindow);
+  ASSERT_NE(fs, nullptr);
+  const polyml& cascade = fs->cascadeSet;
+  const long double w0 = 2.0L * 3.14159265358979323846L * 1000.0L;
+  EXPECT_NEAR(double(cascade.overallConstant / powl(w0, 5)), 1.0, 1e-9);
+  for (int k = 1; k <= cascade.count; ++k) {
+    const polys2l& s = cascade.section[k];
+    EXPECT_EQ(s.numerator.c[s.numerator.degree], 1.0L) << k;
+    EXPECT_EQ(s.denominator.c[s.denominator.degree], 1.0L) << k;
+  }
+  Actcir ideal = w->shownCircuit;
+  ideal.realOpAmps = false;
+  for (long double x : {0.3L * w0, w0, 2.0L * w0}) {
+    const complexl a = cascade.valueAt(complexl(0.0L, x)), b = ActiveResponseAt(ideal, x, false);
+    EXPECT_NEAR(double(Abs(a - b) / Abs(b)), 0.0, 1e-12) << double(x);
+  }
+  clickItem(m->RadHz, "Rad/Sec");
+  type(m->F1, "1");
+}
+
+}  // namespace
+
+namespace {
+
+// "Absorb 2nd Orders" merges a fourth-order Butterworth low pass into one positive-SAB stage;
+// the stage's labels give both its pole pairs (1 rad/s, Q 1/(2 sin(pi/8)) and
+// 1/(2 sin(3 pi/8))), where the merged section once gave sqrt of its constant term and a
+// Q of 1e-4.
+TEST_F(Realisation, MergedFourthOrderStageKeepsBothPolePairs) {
+  const Design d{&kImplementations[3], "Butterworth", "Low Pass", 4, Panel::Factory};
+  const Outcome o = run(d);
+  ASSERT_TRUE(o.built) << o.box;
+  EXPECT_EQ(o.miss, "");
+  const Actcir& c = window(2)->shownCircuit;
+  ASSERT_EQ(c.count, 1);
+  const actstage& s = c.stage[1];
+  const long double pi = 3.14159265358979323846L;
+  const long double q1 = 1.0L / (2.0L * sinl(pi / 8.0L)), q2 = 1.0L / (2.0L * sinl(3.0L * pi / 8.0L));
+  EXPECT_NEAR(double(s.wo), 1.0, 1e-12);
+  EXPECT_NEAR(double(s.wsec), 1.0, 1e-12);
+  const long double lo = std::fmin(double(s.Q), double(s.qsec)), hi = std::fmax(double(s.Q), double(s.qsec));
+  EXPECT_NEAR(double(lo), double(q2), 1e-12);
+  EXPECT_NEAR(double(hi), double(q1), 1e-12);
 }
 
 }  // namespace
