@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,9 +31,12 @@
 #include "gui/buttons.h"
 #include "gui/lists.h"
 #include "mainwindow/scsections.h"
+#include "netlist/active.h"
 #include "poly/polyml.h"
 #include "synthesis/recompute.h"
 #include "tests/mainwindow/command_fixture.h"
+#include "tests/support/scratch.h"
+#include "tests/support/spice.h"
 
 namespace {
 
@@ -583,6 +587,160 @@ TEST_F(Realisation, MergedFourthOrderStageKeepsBothPolePairs) {
   const long double lo = std::fmin(double(s.Q), double(s.qsec)), hi = std::fmax(double(s.Q), double(s.qsec));
   EXPECT_NEAR(double(lo), double(q2), 1e-12);
   EXPECT_NEAR(double(hi), double(q1), 1e-12);
+}
+
+}  // namespace
+
+namespace {
+
+// ngspice on the decks of shown circuits, every implementation and stage type among them:
+// the AC result at ngspice's own points against the program's response of the same record,
+// and a switched-capacitor deck's transient, sampled at the end of each positive clock phase,
+// against the circuit's own z-domain set. The bounds are those of the decks as they are
+// written today: a modelled op-amp without the output resistance the analysis gives it
+// (1e-6 dB); the ideal op-amp, a source of gain 1e10, which costs ngspice up to 1.5e-3 dB
+// beside a GIC or positive-SAB notch (2e-3 dB, relative to 1e-2 of the peak in a stop
+// band); and ngspice's own transient tolerance, which at the factory rate of ten times the
+// band drifts to 2e-3 of the step over a hundred periods: the switched designs are run
+// at a hundred times the band, over their first 60 periods, where the parallel form's
+// drift stays within 1e-3 of the step's peak (it grows to 2e-3 by period 170).
+struct SpiceCase {
+  const char* impl;
+  const char* type;
+  const char* cls;
+  int order;
+  Panel panel;
+};
+
+const Implementation& Named(const char* name) {
+  for (const Implementation& impl : kImplementations)
+    if (std::string(impl.name) == name) return impl;
+  return kImplementations[0];
+}
+
+// `floor`: below this fraction of the peak the miss is taken relative to it.
+::testing::AssertionResult AcAgrees(const Actcir& c, double db, double floor) {
+  morvane::test::TempFolder scratch("realisation-ac");
+  const long double W = static_cast<long double>(c.design.referenceFrequency);
+  NetlistLines deck;
+  WriteActiveDeck(c, deck, true, GraphRanges{double(W / 10.0L), double(W * 10.0L), 0.0, double(20.0L / W)}, nullptr,
+                  nullptr);
+  const morvane::test::SpiceRun run = morvane::test::RunSpice(deck.text(), scratch.path());
+  const bool transientStopped = run.status == 1 && run.log.find("Timestep too small") != std::string::npos;
+  if (!run.errorLines().empty() || (run.status != 0 && !transientStopped))
+    return ::testing::AssertionFailure() << run.summary() << "\n" << deck.text();
+  const morvane::test::SpicePlot* ac = run.plot("AC");
+  if (ac == nullptr) return ::testing::AssertionFailure() << "no AC plot\n" << deck.text();
+  std::string node;
+  for (const std::string& line : deck.lines)
+    if (line.rfind(".PLOT AC VDB(", 0) == 0) node = line.substr(13, line.find(')') - 13);
+  const int v = ac->variable("v(" + node + ")"), f = ac->variable("frequency");
+  if (v < 0 || f < 0 || ac->points.size() < 20) return ::testing::AssertionFailure() << "no node " << node;
+  std::vector<complexl> program;
+  long double peak = 0.0L;
+  for (const auto& point : ac->points) {
+    program.push_back(ActiveResponseAt(c, 2.0L * 3.14159265358979323846L * point[size_t(f)].real(), false));
+    peak = std::fmax(peak, Abs(program.back()));
+  }
+  for (size_t k = 0; k < ac->points.size(); ++k) {
+    const std::complex<double> got = ac->points[k][size_t(v)];
+    const complexl want = program[k];
+    const long double e = Abs(complexl(got.real(), got.imag()) - want);
+    // dB: 20 log10(1 + e/|H|); below the floor, the same relative to the floor
+    const long double scale = std::fmax(Abs(want), static_cast<long double>(floor) * peak);
+    const long double errDb = 20.0L * log10l(1.0L + e / scale);
+    if (!(errDb <= db))
+      return ::testing::AssertionFailure() << "at " << ac->points[k][size_t(f)].real() << " Hz: " << double(errDb)
+                                           << " dB off\n" << deck.text();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult StepAgrees(const Actcir& c) {
+  constexpr int periods = 60;
+  bool complete = false;
+  const polyml set = ActiveTransferPolys(c, &complete);
+  if (!complete) return ::testing::AssertionFailure() << "no z-domain set";
+  std::vector<long double> want(periods);
+  long double peak = 0.0L;
+  for (int n = 0; n < periods; ++n) peak = std::fmax(peak, std::fabs(want[size_t(n)] = set.processSample(1.0L, 0, n == 0)));
+  const double tc = c.design.samplePeriod;
+  const long double W = static_cast<long double>(c.design.referenceFrequency);
+  NetlistLines deck;
+  WriteActiveDeck(c, deck, true, GraphRanges{double(W / 10.0L), double(W * 10.0L), 0.0, tc * (periods + 1)}, nullptr,
+                  nullptr);
+  morvane::test::TempFolder scratch("realisation-tran");
+  const morvane::test::SpiceRun run = morvane::test::RunSpice(deck.text(), scratch.path());
+  if (!run.clean()) return ::testing::AssertionFailure() << run.summary() << "\n" << deck.text();
+  const morvane::test::SpicePlot* tran = run.plot("Transient");
+  if (tran == nullptr) return ::testing::AssertionFailure() << "no transient\n" << deck.text();
+  std::string node;
+  for (const std::string& line : deck.lines)
+    if (line.rfind(".PLOT TRAN V(", 0) == 0) node = line.substr(13, line.find(')') - 13);
+  const int v = tran->variable("v(" + node + ")"), t = tran->variable("time");
+  if (v < 0 || t < 0) return ::testing::AssertionFailure() << "no node " << node;
+  size_t at = 0;
+  for (int n = 0; n < periods; ++n) {
+    const double when = (n + 1) * tc - tc / 50.0;
+    while (at + 1 < tran->points.size() && tran->points[at + 1][size_t(t)].real() < when) ++at;
+    if (at + 1 >= tran->points.size()) return ::testing::AssertionFailure() << "the transient ends before " << when;
+    const double t0 = tran->points[at][size_t(t)].real(), t1 = tran->points[at + 1][size_t(t)].real();
+    const double v0 = tran->points[at][size_t(v)].real(), v1 = tran->points[at + 1][size_t(v)].real();
+    const double got = v0 + (v1 - v0) * (when - t0) / (t1 - t0);
+    if (std::fabs(got - double(want[size_t(n)])) > 1e-3 * double(peak))
+      return ::testing::AssertionFailure() << "period " << n << ": ngspice " << got << ", z-domain "
+                                           << double(want[size_t(n)]) << "\n" << deck.text();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(Realisation, ShownCircuitsRunInNgspiceAsTheProgramComputesThem) {
+  const Panel ideal = Panel::Factory, real = Panel::RealOpAmps;
+  const SpiceCase cases[] = {
+      {"Thomas 1", "Butterworth", "Low Pass", 5, ideal},      {"Thomas 1", "Elliptic", "Band Pass", 3, real},
+      {"Thomas 1", "Chebyshev I", "High Pass", 3, Panel::GainMinus2},
+      {"Thomas 2", "Chebyshev I", "Low Pass", 4, ideal},      {"Thomas 2", "Chebyshev II", "Band Stop", 2, real},
+      {"Akerberg", "Bessel", "High Pass", 3, ideal},          {"Akerberg", "Elliptic", "Band Stop", 2, real},
+      {"Akerberg", "Butterworth", "Low Pass", 5, Panel::FinalGainOff},
+      {"Pos SAB", "Elliptic", "Band Pass", 3, ideal},         {"Pos SAB", "Bessel", "Low Pass", 4, real},
+      {"Pos SAB", "Chebyshev II", "High Pass", 4, real},      {"Pos SAB", "Chebyshev I", "Low Pass", 6, real},
+      {"Neg SAB", "Butterworth", "Band Pass", 2, ideal},      {"Neg SAB", "Butterworth", "Low Pass", 2, real},
+      {"Neg SAB", "Elliptic", "Band Stop", 2, ideal},
+      {"Leap Frog", "Butterworth", "Low Pass", 5, ideal},     {"Leap Frog", "Chebyshev I", "Low Pass", 6, real},
+      {"Leap Frog", "Bessel", "Band Pass", 2, ideal},         {"Leap Frog", "Chebyshev I", "Band Pass", 4, real},
+      {"Parallel", "Butterworth", "Low Pass", 5, ideal},      {"Parallel", "Elliptic", "Band Pass", 2, real},
+      {"Parallel", "Chebyshev I", "High Pass", 4, Panel::GainMinus1},
+      {"GIC", "Elliptic", "Band Pass", 3, real},              {"GIC", "Chebyshev I", "Low Pass", 5, ideal},
+      {"GIC", "Butterworth", "Band Stop", 2, ideal},
+      {"Sw Cascade", "Chebyshev I", "Low Pass", 4, ideal},    {"Sw Cascade", "Butterworth", "Band Pass", 2, ideal},
+      {"Sw Cascade", "Elliptic", "Low Pass", 3, ideal},       {"Sw Parallel", "Butterworth", "High Pass", 4, ideal},
+      {"Sw Parallel", "Chebyshev I", "Band Pass", 2, ideal},
+  };
+
+  std::set<int> stageTypes;
+  for (const SpiceCase& k : cases) {
+    const Design d{&Named(k.impl), k.type, k.cls, k.order, k.panel};
+    SCOPED_TRACE(d.label());
+    if (d.impl->switched && m->Srate->Text() != "100") type(m->Srate, "100");
+    const Outcome o = run(d);
+    ASSERT_TRUE(o.built) << o.box;
+    ASSERT_EQ(o.miss, "");
+    // The deck's values to 15 digits, not the window's 4, as the netlist tests write them.
+    auto copy = std::make_unique<Actcir>(window(d.impl->code)->shownCircuit);
+    copy->design.digits = 15;
+    const Actcir& c = *copy;
+    for (int i = 1; i <= c.count + (c.noFinalStage ? 0 : 1); ++i) stageTypes.insert(c.stage[i].type);
+    if (c.switched) {
+      EXPECT_TRUE(StepAgrees(c));
+    } else if (c.realOpAmps) {
+      EXPECT_TRUE(AcAgrees(c, 1e-6, 1e-3));
+    } else {
+      EXPECT_TRUE(AcAgrees(c, 2e-3, 1e-2));
+    }
+  }
+  type(m->Srate, "10");
+  // every stage type the builds give
+  for (int t : {1, 2, 3, 4, 7, 8, 9, 10, 12}) EXPECT_TRUE(stageTypes.count(t)) << "no stage of type " << t;
 }
 
 }  // namespace
