@@ -585,7 +585,8 @@ StageOutcome cascade(Actcir& c, long double rcon, long double gain, int code, co
                         b2 = coefficient(s.denominator, 2), btop = lead(s.denominator);
       st.comp = opt.enhancement();
       if (code != 7) st.gain = share;
-      else if (i == 1) st.gain = gain;
+      // The stage realises the gain's magnitude; its sign stays with the rest of the cascade.
+      else if (i == 1) st.gain = AbsL(gain);
       const bool typeNineNotch = st.type == 9 && nd == 2;
       if (typeNineNotch && i == 2 && absorbFirst && L.section[1].denominator.degree == 1)
         st.alt = opt.alternateNotch;
@@ -623,8 +624,12 @@ StageOutcome cascade(Actcir& c, long double rcon, long double gain, int code, co
         st.gain = share * AbsL(b1);
       }
       const int t = st.type;
-      const bool negate = (t <= 2 && !st.lowpassT2) || (t == 10 && !(nd == 0 && !st.lowpassT2)) || t == 4 ||
-                          t == 11 || t == 12 || t == 13 || (t == 9 && !f.standardNotch) || f.symmetricNotch;
+      // A Leap Frog biquad outside a ladder is computed as an Akerberg-Mossberg stage, with
+      // that stage's outputs: it inverts as one does.
+      const bool ladderStage = t == 11 && (c.ladderLowPass || c.ladderBandPass);
+      const bool akerbergStage = t == 10 || (t == 11 && !ladderStage);
+      const bool negate = (t <= 2 && !st.lowpassT2) || (akerbergStage && !(nd == 0 && !st.lowpassT2)) || t == 4 ||
+                          ladderStage || t == 12 || t == 13 || (t == 9 && !f.standardNotch) || f.symmetricNotch;
       if (negate) st.gain = -st.gain;
       ac = ac / st.gain;
       st.gain = AbsL(st.gain);
@@ -1139,6 +1144,8 @@ void FixStagePolarity(Actcir& c, polyml& L, long double& ac, int code, CascadeFl
       parity = h % 2 == 1;
       if (c.ladderExtra % 2 == 1) parity = !parity;
     }
+    // A negative gain asks for the other polarity at the output.
+    if (opt.panelGain < 0.0L) parity = !parity;
     const bool allowed = c.ladderLowPass ? c.count > 1 : true;
     if (parity && allowed && finalGainBox && appendConstant()) {
       ++c.ladderExtra;

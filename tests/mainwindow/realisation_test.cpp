@@ -137,10 +137,6 @@ bool KnownMiss(const Design& d) {
   if (Is(d, "GIC") && !odd && Class(d, "High Pass") && std::string(d.type) == "Elliptic") return true;
   // Positive SAB: a zero within 1 % of a pole is built as an exact notch, 1e-4..1e-3 off.
   if (Is(d, "Pos SAB") && Zeros(d) && !odd && d.order >= 6) return true;
-  // Leap Frog: a ladder drops the sign of a negative gain; the second-order low pass of a
-  // ripple or Bessel design comes out inverted.
-  if (Is(d, "Leap Frog") && PanelGain(d.panel) < 0.0L) return true;
-  if (Is(d, "Leap Frog") && d.order == 2 && Class(d, "Low Pass")) return true;
   // The parallel forms of order 12 and 20: the partial fractions keep about 1e-6.
   if ((Is(d, "Parallel") || Is(d, "Sw Parallel")) && d.order >= 12) return true;
   // The switched-capacitor parallel odd band pass: its response is not finite.
@@ -469,6 +465,13 @@ TEST_F(Realisation, WholeBuildsMeetTheirDesigns) {
       {"Parallel n 5, gain -2", 6, "Butterworth", "Low Pass", 5, Panel::GainMinus2, "1"},
       {"Parallel n 2, one stage, gain -2", 6, "Chebyshev I", "Low Pass", 2, Panel::GainMinus2, "1"},
       {"Sw Cascade n 4, gain -1", 8, "Chebyshev I", "Low Pass", 4, Panel::GainMinus1, "1"},
+      // A Leap Frog ladder once dropped the sign of a negative gain, and the single biquad
+      // of a second-order Leap Frog low pass, an Akerberg-Mossberg stage with its
+      // non-inverting output, was taken as inverting and turned by a final stage.
+      {"Leap Frog ladder n 5, gain -2", 5, "Butterworth", "Low Pass", 5, Panel::GainMinus2, "1"},
+      {"Leap Frog band-pass ladder n 3, gain -1", 5, "Chebyshev I", "Band Pass", 3, Panel::GainMinus1, "1"},
+      {"Leap Frog n 2", 5, "Chebyshev I", "Low Pass", 2, Panel::Factory, "1"},
+      {"Leap Frog n 2, gain -2", 5, "Bessel", "Low Pass", 2, Panel::GainMinus2, "1"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
@@ -744,3 +747,4 @@ TEST_F(Realisation, ShownCircuitsRunInNgspiceAsTheProgramComputesThem) {
 }
 
 }  // namespace
+
