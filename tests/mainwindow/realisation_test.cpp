@@ -35,6 +35,7 @@
 #include "poly/polyml.h"
 #include "synthesis/recompute.h"
 #include "tests/mainwindow/command_fixture.h"
+#include "tests/netlist/active_netlist_fixture.h"
 #include "tests/support/scratch.h"
 #include "tests/support/spice.h"
 
@@ -601,12 +602,13 @@ namespace {
 // and a switched-capacitor deck's transient, sampled at the end of each positive clock phase,
 // against the circuit's own z-domain set. The bounds are those of the decks as they are
 // written today: a modelled op-amp without the output resistance the analysis gives it
-// (1e-6 dB); the ideal op-amp, a source of gain 1e10, which costs ngspice up to 1.5e-3 dB
-// beside a GIC or positive-SAB notch (2e-3 dB, relative to 1e-2 of the peak in a stop
-// band); and ngspice's own transient tolerance, which at the factory rate of ten times the
-// band drifts to 2e-3 of the step over a hundred periods: the switched designs are run
-// at a hundred times the band, over their first 60 periods, where the parallel form's
-// drift stays within 1e-3 of the step's peak (it grows to 2e-3 by period 170).
+// (1e-6 dB, 1e-5 degree, 1e-9 of the peak below -60 dB); the ideal op-amp, a source of gain
+// 1e10, which costs ngspice up to 3e-3 dB and 0.02 degree beside a GIC or positive-SAB notch
+// (1e-6 of the peak below -60 dB); and ngspice's own transient tolerance, which at the
+// factory switch rate of ten times the band drifts to 2e-3 of the step over a hundred
+// periods: the switched designs are run at a hundred times the band, over their first 60
+// periods, where the parallel form's drift stays within 1e-3 of the step's peak (it grows
+// to 2e-3 by period 170).
 struct SpiceCase {
   const char* impl;
   const char* type;
@@ -621,42 +623,12 @@ const Implementation& Named(const char* name) {
   return kImplementations[0];
 }
 
-// `floor`: below this fraction of the peak the miss is taken relative to it.
-::testing::AssertionResult AcAgrees(const Actcir& c, double db, double floor) {
-  morvane::test::TempFolder scratch("realisation-ac");
+// The netlist tests' comparison over a band a decade either side of the design's frequency.
+::testing::AssertionResult AcAgrees(const Actcir& c, double db, double degrees, double below) {
   const long double W = static_cast<long double>(c.design.referenceFrequency);
-  NetlistLines deck;
-  WriteActiveDeck(c, deck, true, GraphRanges{double(W / 10.0L), double(W * 10.0L), 0.0, double(20.0L / W)}, nullptr,
-                  nullptr);
-  const morvane::test::SpiceRun run = morvane::test::RunSpice(deck.text(), scratch.path());
-  const bool transientStopped = run.status == 1 && run.log.find("Timestep too small") != std::string::npos;
-  if (!run.errorLines().empty() || (run.status != 0 && !transientStopped))
-    return ::testing::AssertionFailure() << run.summary() << "\n" << deck.text();
-  const morvane::test::SpicePlot* ac = run.plot("AC");
-  if (ac == nullptr) return ::testing::AssertionFailure() << "no AC plot\n" << deck.text();
-  std::string node;
-  for (const std::string& line : deck.lines)
-    if (line.rfind(".PLOT AC VDB(", 0) == 0) node = line.substr(13, line.find(')') - 13);
-  const int v = ac->variable("v(" + node + ")"), f = ac->variable("frequency");
-  if (v < 0 || f < 0 || ac->points.size() < 20) return ::testing::AssertionFailure() << "no node " << node;
-  std::vector<complexl> program;
-  long double peak = 0.0L;
-  for (const auto& point : ac->points) {
-    program.push_back(ActiveResponseAt(c, 2.0L * 3.14159265358979323846L * point[size_t(f)].real(), false));
-    peak = std::fmax(peak, Abs(program.back()));
-  }
-  for (size_t k = 0; k < ac->points.size(); ++k) {
-    const std::complex<double> got = ac->points[k][size_t(v)];
-    const complexl want = program[k];
-    const long double e = Abs(complexl(got.real(), got.imag()) - want);
-    // dB: 20 log10(1 + e/|H|); below the floor, the same relative to the floor
-    const long double scale = std::fmax(Abs(want), static_cast<long double>(floor) * peak);
-    const long double errDb = 20.0L * log10l(1.0L + e / scale);
-    if (!(errDb <= db))
-      return ::testing::AssertionFailure() << "at " << ac->points[k][size_t(f)].real() << " Hz: " << double(errDb)
-                                           << " dB off\n" << deck.text();
-  }
-  return ::testing::AssertionSuccess();
+  actnet::Agreement found;
+  return actnet::AgreesWithSpice(c, GraphRanges{double(W / 10.0L), double(W * 10.0L), 0.0, double(20.0L / W)}, found,
+                                 db, degrees, below);
 }
 
 ::testing::AssertionResult StepAgrees(const Actcir& c) {
@@ -736,9 +708,9 @@ TEST_F(Realisation, ShownCircuitsRunInNgspiceAsTheProgramComputesThem) {
     if (c.switched) {
       EXPECT_TRUE(StepAgrees(c));
     } else if (c.realOpAmps) {
-      EXPECT_TRUE(AcAgrees(c, 1e-6, 1e-3));
+      EXPECT_TRUE(AcAgrees(c, 1e-6, 1e-5, 1e-9));
     } else {
-      EXPECT_TRUE(AcAgrees(c, 2e-3, 1e-2));
+      EXPECT_TRUE(AcAgrees(c, 3e-3, 0.02, 1e-6));
     }
   }
   type(m->Srate, "10");
