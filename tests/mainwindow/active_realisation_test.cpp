@@ -39,7 +39,7 @@
 #include "tests/support/scratch.h"
 #include "tests/support/spice.h"
 
-namespace {
+namespace activerealisation {
 
 // The level the design takes in each implementation. Peak: a cascade of two stages or more
 // is scaled so that its output peaks at |Gain| over the gain scaling's own sweep (M, the
@@ -281,7 +281,7 @@ std::string Miss(const Actcir& shown, const polyml& design, long double gain, bo
   return {};
 }
 
-class Realisation : public CommandFixture {
+class ActiveRealisation : public CommandFixture {
  protected:
   void setChecked(TCheckBox* box, bool on) {
     if (box->Checked() != on) box->userClick();
@@ -403,7 +403,7 @@ std::vector<Design> Grid() {
   return grid;
 }
 
-TEST_F(Realisation, EveryShownCircuitMeetsItsDesignOrIsRefusedWithABox) {
+TEST_F(ActiveRealisation, EveryShownCircuitMeetsItsDesignOrIsRefusedWithABox) {
   std::map<std::string, int> failed, refused, built, refusedNegative, refusedByComparison;
   std::vector<std::string> details;
   for (const Design& d : Grid()) {
@@ -435,13 +435,10 @@ TEST_F(Realisation, EveryShownCircuitMeetsItsDesignOrIsRefusedWithABox) {
   if (std::getenv("MORVANE_SWEEP_SUMMARY")) std::printf("%s", summary.c_str());
 }
 
-}  // namespace
-
-namespace {
 
 // Whole builds from the main window that each show one fault of the build: the circuit
 // they show must meet its design at the level of its implementation.
-TEST_F(Realisation, WholeBuildsMeetTheirDesigns) {
+TEST_F(ActiveRealisation, WholeBuildsMeetTheirDesigns) {
   struct Row {
     const char* label;
     int impl;  // index into kImplementations
@@ -493,7 +490,7 @@ TEST_F(Realisation, WholeBuildsMeetTheirDesigns) {
 // Butterworth n 5 at 1 kHz as a Leap Frog ladder with the factory panel: the stages simulate
 // the doubly terminated prototype g = 0.618, 1.618, 2, 1.618, 0.618 between 1-ohm ends, each
 // element scaled by R Constant (10k) and the integrators 1/(Rc 2 pi 1 kHz).
-TEST_F(Realisation, LeapFrogButterworthSimulatesItsPrototype) {
+TEST_F(ActiveRealisation, LeapFrogButterworthSimulatesItsPrototype) {
   clickItem(m->RadHz, "Hertz");
   type(m->F1, "1000");
   const Design d{&kImplementations[5], "Butterworth", "Low Pass", 5, Panel::Factory};
@@ -533,14 +530,11 @@ TEST_F(Realisation, LeapFrogButterworthSimulatesItsPrototype) {
   type(m->F1, "1");
 }
 
-}  // namespace
-
-namespace {
 
 // F(S) of a circuit window in cascade form: the circuit's stages as monic sections with the
 // overall constant apart, as the design's own cascade shows them. A fifth-order Butterworth
 // low pass at 1 kHz has the constant w0^5 = 9.79e18, which the form once read as 1.
-TEST_F(Realisation, CircuitFunctionCascadeFormCarriesTheConstant) {
+TEST_F(ActiveRealisation, CircuitFunctionCascadeFormCarriesTheConstant) {
   clickItem(m->RadHz, "Hertz");
   type(m->F1, "1000");
   const Design d{&kImplementations[0], "Butterworth", "Low Pass", 5, Panel::Factory};
@@ -568,15 +562,12 @@ TEST_F(Realisation, CircuitFunctionCascadeFormCarriesTheConstant) {
   type(m->F1, "1");
 }
 
-}  // namespace
-
-namespace {
 
 // "Absorb 2nd Orders" merges a fourth-order Butterworth low pass into one positive-SAB stage;
 // the stage's labels give both its pole pairs (1 rad/s, Q 1/(2 sin(pi/8)) and
 // 1/(2 sin(3 pi/8))), where the merged section once gave sqrt of its constant term and a
 // Q of 1e-4.
-TEST_F(Realisation, MergedFourthOrderStageKeepsBothPolePairs) {
+TEST_F(ActiveRealisation, MergedFourthOrderStageKeepsBothPolePairs) {
   const Design d{&kImplementations[3], "Butterworth", "Low Pass", 4, Panel::Factory};
   const Outcome o = run(d);
   ASSERT_TRUE(o.built) << o.box;
@@ -593,9 +584,6 @@ TEST_F(Realisation, MergedFourthOrderStageKeepsBothPolePairs) {
   EXPECT_NEAR(double(hi), double(q1), 1e-12);
 }
 
-}  // namespace
-
-namespace {
 
 // ngspice on the decks of shown circuits, every implementation and stage type among them:
 // the AC result at ngspice's own points against the program's response of the same record,
@@ -669,7 +657,7 @@ const Implementation& Named(const char* name) {
   return ::testing::AssertionSuccess();
 }
 
-TEST_F(Realisation, ShownCircuitsRunInNgspiceAsTheProgramComputesThem) {
+TEST_F(ActiveRealisation, ShownCircuitsRunInNgspiceAsTheProgramComputesThem) {
   const Panel ideal = Panel::Factory, real = Panel::RealOpAmps;
   const SpiceCase cases[] = {
       {"Thomas 1", "Butterworth", "Low Pass", 5, ideal},      {"Thomas 1", "Elliptic", "Band Pass", 3, real},
@@ -718,5 +706,5 @@ TEST_F(Realisation, ShownCircuitsRunInNgspiceAsTheProgramComputesThem) {
   for (int t : {1, 2, 3, 4, 7, 8, 9, 10, 12}) EXPECT_TRUE(stageTypes.count(t)) << "no stage of type " << t;
 }
 
-}  // namespace
+}  // namespace activerealisation
 
