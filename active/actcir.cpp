@@ -36,7 +36,7 @@ void actstage::reset() {
     Rdir[k] = Cdir[k] = 4;
     swR[k] = 0;
   }
-  wo = Q = gain = rcon = sgain = kgain = 1.0L;
+  wo = Q = gain = rcon = sgain = kgain = levelFactor = 1.0L;
   wn = -1.0L;
   wsec = qsec = xsec = comp = 0.0L;
   gbw = bw = slew = clip = rout = rin = cin = 0.0L;
@@ -57,7 +57,7 @@ void Actcir::clear() {
   topology = outputStage = symbolUnit = ladderExtra = ladderAddedStages = annotationY = 0;
   std::fill(std::begin(selected), std::end(selected), -1);
   noFinalStage = valid = ladderLowPass = ladderBandPass = switched = realOpAmps = false;
-  finalGain = ladderPending = minSpread = flipAlt3 = false;
+  finalGain = ladderPending = minSpread = flipAlt3 = alternateNotchDropped = false;
   tCaps = true;
   date.clear();
   annotation1.clear();

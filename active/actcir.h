@@ -126,6 +126,11 @@ struct actstage {
   int ampX[3], ampY[3];
   bool markS, markS2;
   long double kgain;      // gain correction: slot 0 of R is divided by it
+  // What the stage realises over what it was given: its section times its gain times this
+  // factor (signed). 1 for every closed form; a stage whose network fixes its own level
+  // (a search that could meet the section's shape only at another gain) says by how much
+  // it missed, and the build makes the difference up in its final gain stage.
+  long double levelFactor;
   bool hiCaption, hiQ, hiWn, hiWsec, hiQsec, hiXsec;
   bool unstable;
   bool alt3;
@@ -169,6 +174,9 @@ struct Actcir {
   bool ladderPending = false;
   bool minSpread = false;
   bool flipAlt3 = false;
+  // "Alternate Notch" was asked for and a negative-SAB notch stage was built with the
+  // standard network instead (the alternate one realises no notch); the window says so.
+  bool alternateNotchDropped = false;
   bool tCaps = true;
   double ladderValues[ladderValueCount] = {};
   double ladderScale = 1.0;

@@ -328,6 +328,14 @@ StageOutcome thirdOrderSearch(actstage& s, Work& w, long double F, char shape) {
     return search(s, w, F, sc, n, [](Normalised& t, long double k) { t.x[6] *= k, t.x[4] /= k; });
   }
   normaliseThirdOrder(w, F, 3);
+  // The network of this shape has no s^0 and no s^2 term in its numerator and the same s^3
+  // coefficient as its denominator: it realises s^3 + b1 s over the denominator, at a
+  // high-frequency gain of 1. A numerator with a constant or an s^2 term it would take for
+  // another; the gain the section asks for it leaves to the final gain stage.
+  const long double size = MaxLL(AbsL(b[3]), AbsL(b[1]));
+  if (AbsL(b[0]) > 1e-12L * size || AbsL(b[2]) > 1e-12L * size)
+    return StageOutcome::Failure(w.k, "third-order notch section with a term the network has not");
+  s.levelFactor = a[3] / b[3];
   b[0] /= b[3], b[2] /= b[3], b[1] /= b[3];
   b[3] = 1.0L;
   a[0] /= a[3], a[2] /= a[3], a[1] /= a[3];
@@ -347,6 +355,7 @@ StageOutcome thirdOrderSearch(actstage& s, Work& w, long double F, char shape) {
 
 StageOutcome GicStage(Actcir& c, Work& w) {
   actstage& s = c.stage[w.k];
+  s.levelFactor = 1.0L;
   const long double F = c.freqScale();
   const int nd = w.nd, dd = w.dd;
   const long double* a = w.a;

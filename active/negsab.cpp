@@ -428,6 +428,7 @@ StageOutcome sectionWithZeros(Actcir& c, actstage& s, Work& w, int argument) {
 
 StageOutcome NegativeSabStage(Actcir& c, Work& w, int argument) {
   actstage& s = c.stage[w.k];
+  s.levelFactor = 1.0L;
   const long double Rc = w.Rc;
   if (w.dd < 4 && !(w.dd == 3 && !w.singlePower)) {
     s.R[7] = Rc;

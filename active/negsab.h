@@ -51,6 +51,9 @@ struct NegSabSearchResult {
   long double residual = 1e300L;  // the best step residual
   vectorl x;                      // normalised element values 0..23 of the best solution
   long double sgain = 1.0L;       // the stage's gain magnitude at the best solution
+  // The function the best solution realises over the section it was given: 1, or for a
+  // solution of a gain variant that variant's gain over the section's gain ratio.
+  long double level = 1.0L;
   iterm capacitors;               // which elements are capacitors
 };
 

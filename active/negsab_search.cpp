@@ -169,6 +169,7 @@ NegSabSearchResult NegativeSabSearch(const NegSabSearchInput& in, const NegSabSe
   const int n = alt ? 6 : 7;
   long double T[8] = {};
   long double sgain = in.sgain;
+  long double level = 1.0L;
   vectorl x(24), bestX(24);
   bool done = false;
   for (int number = 1; number <= 106 && !done; ++number) {
@@ -177,15 +178,15 @@ NegSabSearchResult NegativeSabSearch(const NegSabSearchInput& in, const NegSabSe
     const Attempt at = alt ? alternateAttempt(number) : standardAttempt(number, B, enhanced);
     switch (at.gain) {
       case 1:
-        sgain = 1.0L;
+        sgain = 1.0L, level = 1.0L / G;
         for (int k = 0; k < 4; ++k) b[k] = Bs[k], a[k] = As[k] * G;
         break;
       case 2:
-        sgain = 1.1L;
+        sgain = 1.1L, level = 1.1L / G;
         for (int k = 0; k < 4; ++k) b[k] = 1.1L * Bs[k], a[k] = As[k] * G;
         break;
       case 3:
-        sgain = 1.1L;
+        sgain = 1.1L, level = 1.1L / G;
         for (int k = 0; k < 4; ++k) b[k] = 1.1L * Bs[k] / G, a[k] = As[k];
         break;
       default: break;
@@ -265,6 +266,7 @@ NegSabSearchResult NegativeSabSearch(const NegSabSearchInput& in, const NegSabSe
             result.residual = residual;
             result.found = true;
             result.sgain = sgain;
+            result.level = level;
             bestX = x;
             bestHere = residual;
             bestS = s;
@@ -302,6 +304,9 @@ StageOutcome NegativeSabThirdOrderWithZeros(Actcir& c, Work& w, int argument, bo
   const NegSabSearchResult found = NegativeSabSearch(in, {});
   if (!found.found) return StageOutcome::Failure(w.k, "third-order section with zeros: the search found no solution");
   st.sgain = found.sgain;
+  // A gain variant meets the section's shape at the variant's level, not at the gain the
+  // build gave the stage: the build's final gain stage makes up the difference.
+  st.levelFactor = found.level;
   for (int k = 1; k <= 23; ++k) {
     const long double v = found.x.v[k];
     st.hasR[k] = st.hasC[k] = false;

@@ -526,6 +526,7 @@ StageOutcome prepare(Actcir& c, polyml& sections, int k, Work& w) {
     s.swR[i] = 0;
   }
   s.R[0] = w.Rc;
+  s.levelFactor = 1.0L;
   const int t = s.type;
   if (w.dd == 3 && (t == 1 || t == 2 || t == 10 || t == 12 || t == 13)) {
     auto set = std::make_unique<polyml>(sec);

@@ -127,7 +127,14 @@ Step firstOrderNonInverting(Actcir& c, polyml& sections, Work& w) {
     }
     if (coef(w.S.denominator, 0) > 0.0L || coef(n, 0) > 0.0L || (n.degree == 1 && n.c[1] < 0.0L))
       return {fail(w, "first-order switched section of the wrong signs"), false};
-    if (!SplitSectionCoefficients(w.S, c, w.k)) {
+    // No node of this stage is held at ground by its amplifier: a negative switched
+    // capacitor, which charges from its first node in one phase and gives the charge to
+    // its second in the other, shares charge with the node it leaves and is no admittance
+    // there. A split that needs one is taken as none.
+    const bool split = SplitSectionCoefficients(w.S, c, w.k);
+    bool negativeSwitched = false;
+    for (int i = 1; i <= 4; ++i) negativeSwitched |= s.R[i] < -1e-6L;
+    if (!split || negativeSwitched) {
       // The inverting form, and then the biquad, take the section the split refused.
       Step step = recomputeAs(c, sections, w.k, ActiveStageType::FirstOrderInverting);
       if (!step.outcome.built()) step = recomputeAs(c, sections, w.k, ActiveStageType::SwitchedCap);
@@ -139,11 +146,16 @@ Step firstOrderNonInverting(Actcir& c, polyml& sections, Work& w) {
     s.hasR[i] = AbsL(s.R[i]) > 1e-6L;
   }
   if (finalStage) s.hasR[1] = true;
-  long double by = 0.0L;
-  if (s.hasC[2]) by = s.C[2];
-  else if (s.hasC[4]) by = s.C[4];
-  if (by != 0.0L)
-    for (int i = 1; i <= 3; ++i) s.C[i] /= by, s.R[i] /= by;
+  // The stage is two dividers: 1 over 2 at the non-inverting input, 4 over 3 in the
+  // feedback. Each is normalised as a whole, on C2, else (with no C2) on C4: a divider
+  // scaled in part would change its ratio, and with it the stage's gain.
+  if (s.hasC[2]) {
+    const long double by = s.C[2];
+    for (int i = 1; i <= 2; ++i) s.C[i] /= by, s.R[i] /= by;
+  } else if (s.hasC[4] && s.C[4] != 0.0L) {
+    const long double by = s.C[4];
+    for (int i = 1; i <= 4; ++i) s.C[i] /= by, s.R[i] /= by;
+  }
   if (!s.hasC[4] && s.R[4] == 0.0L) s.hasR[4] = true;
   if (!s.hasC[1] && s.R[1] == 0.0L) s.hasR[1] = true;
   return {};

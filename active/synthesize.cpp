@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "active/build.h"
+#include "active/gainbook.h"
 #include "app/designobjects.h"
 #include "app/designparam.h"
 #include "app/designvalues.h"
@@ -513,6 +514,11 @@ StageOutcome cascade(Actcir& c, long double rcon, long double gain, int code, co
     pairSections(L, false);
   }
   if (L.count + 1 >= Actcir::stageSlots) return StageOutcome::Failure(L.count, "too many stages");
+  // "Alternate Notch" is not taken: the alternate negative-SAB network feeds the input to
+  // the inverting input through element 13 as well, which puts an s term into the numerator
+  // that no element values remove, so it realises no notch. Its stages are built with the
+  // standard network, and the circuit records that the option was set aside.
+  const bool alternateNotch = false;
   // Stage types and the per-section flags.
   for (int k = 1; k <= L.count; ++k) {
     actstage& st = c.stage[k];
@@ -543,7 +549,8 @@ StageOutcome cascade(Actcir& c, long double rcon, long double gain, int code, co
     if (t == 5 && c.switched) t = 4;
     st.type = t;
     SectionFlags& f = flags.section[k];
-    const bool altWide = opt.alternateNotch && AbsL(a2 / btop - a0 / b0) >= 0.01L;
+    if (opt.alternateNotch && t == 9 && nd == 2 && a0 != 0.0L) c.alternateNotchDropped = true;
+    const bool altWide = alternateNotch && AbsL(a2 / btop - a0 / b0) >= 0.01L;
     const bool afterAbsorbedFirst = absorbFirst && k == 2 && dd == 2 && L.count >= 1 &&
                                     L.section[1].denominator.degree == 1;
     f.standardNotch = t == 9 && nd == 2 && a0 != 0.0L && !altWide && !afterAbsorbedFirst;
@@ -589,9 +596,9 @@ StageOutcome cascade(Actcir& c, long double rcon, long double gain, int code, co
       else if (i == 1) st.gain = AbsL(gain);
       const bool typeNineNotch = st.type == 9 && nd == 2;
       if (typeNineNotch && i == 2 && absorbFirst && L.section[1].denominator.degree == 1)
-        st.alt = opt.alternateNotch;
+        st.alt = alternateNotch;
       else if (typeNineNotch)
-        st.alt = opt.alternateNotch && AbsL(a0 / b0 - a2 / b2) > 0.01L;
+        st.alt = alternateNotch && AbsL(a0 / b0 - a2 / b2) > 0.01L;
       const bool bandPassSection = nd == 1 && dd == 2;
       if (st.type == 5) {
         st.gain = -1.0L;
@@ -846,6 +853,10 @@ StageOutcome cascade(Actcir& c, long double rcon, long double gain, int code, co
   FixStagePolarity(c, L, ac, code, flags, opt);
   StageOutcome r = ComputeStageComponents(c, L, -1);
   if (!r.built()) return r;
+  if (!c.switched && !c.ladderLowPass && !c.ladderBandPass) {
+    r = CloseStageLevels(c, L, opt);
+    if (!r.built()) return r;
+  }
   if (c.switched && c.count < 101) {
     r = switchedAlternatives(c, L, opt);
     if (!r.built()) return r;

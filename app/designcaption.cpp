@@ -252,7 +252,10 @@ void DrawSpecCaption(int x, int y, const param& design, bool transformLine, char
   const int width = c->TextWidth(heading);
   const int headingX = alignment == 'C' ? x - width / 2 : x - width;
   c->TextOut(headingX, y, heading);
-  if (design.filterType == 7 && design.customDefinition > 0) return;
+  // A custom function defined by a kind other than the prototype has the heading alone;
+  // one given by its roots says the gain it was given, as the roots carry none.
+  const bool customKind = design.filterType == 7 && design.customDefinition > 0;
+  if (customKind && design.customType != 2) return;
 
   int x0 = headingX;
   if (design.filterType >= 4 && design.filterType <= 6) x0 -= Across(70, print);
@@ -262,6 +265,10 @@ void DrawSpecCaption(int x, int y, const param& design, bool transformLine, char
   c->Font()->setSize(print ? Across(10, print) : 8);
 
   Columns col(c, design, x0, y, print);
+  if (customKind) {
+    col.Left("Gain = 1: the Product of the Root Factors");
+    return;
+  }
   BandLine(col, design);
   FrequencyLines(col, design);
   BesselDelayLine(col, design);

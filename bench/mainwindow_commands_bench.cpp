@@ -1,6 +1,7 @@
 // Speed of the result-window commands and their re-runs: one keystroke in the pass-band edit
 // with real-time updates on and the continuous frequency window, or the frequency, time and
-// transfer-function windows, open (from the edit to the last window repainted, under the
+// transfer-function windows, or every window a user can have at once (a keystroke in "Order"
+// too), open (from the edit to the last window repainted, under the
 // offscreen Qt backend; aim 50 ms), a design change with every kind of
 // window open (it only clears marks and re-applies the band edits; aim 0.1 ms), and the
 // release and visibility scan over the 37 result and circuit windows (microseconds).
@@ -13,6 +14,7 @@
 
 #include "app/designchange.h"
 #include "bench/main_window.h"
+#include "bench/results_kept.h"
 #include "app/designobjects.h"
 #include "app/designvalues.h"
 #include "app/settingsfolder.h"
@@ -95,9 +97,11 @@ void keystrokes(benchmark::State& state, TMain& m) {
 }
 
 // The keystroke benchmark on an order-20 low pass of the type of range(0), with the windows
-// that `open` opens; `current` says whether the last keystroke re-ran them all.
+// that `open` opens, results kept between calls as in the program when range(1) is 1;
+// `current` says whether the last keystroke re-ran them all.
 template <class Open, class Current>
 void keystrokeBench(benchmark::State& state, Open&& open, Current&& current) {
+  const ResultKeepingFor keeping(state.range(1) != 0);
 #if defined(MORVANE_HAVE_QT_BACKEND)
   ensureBackend();
   morvane::SetBackend(morvane::qt::backend());
@@ -111,7 +115,8 @@ void keystrokeBench(benchmark::State& state, Open&& open, Current&& current) {
   realTimeUpdates = 1;
   keystrokes(state, *m);
   if (filterOrder != 20 || !current(*m)) state.SkipWithError("the keystroke did not re-run the order-20 design");
-  state.SetLabel(state.range(0) == 2 ? "Butterworth 20" : "elliptic 20");
+  state.SetLabel(std::string(state.range(0) == 2 ? "Butterworth 20, " : "elliptic 20, ") +
+                 KeepingLabel(state.range(1) != 0));
   realTimeUpdates = 0;
   ClearCommandLog();
   dropWindow(m);
@@ -123,7 +128,7 @@ void BM_F1KeystrokeReRunsTheOpenWindows(benchmark::State& state) {
       state, [](TMain& m) { m.FreqIClick(&m); },
       [](TMain& m) { return m.continuousFreqWindow->graph.valid != 0; });
 }
-BENCHMARK(BM_F1KeystrokeReRunsTheOpenWindows)->Arg(2)->Arg(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_F1KeystrokeReRunsTheOpenWindows)->ArgsProduct({{2, 6}, {1, 0}})->Unit(benchmark::kMillisecond);
 
 // The frequency, time and transfer-function windows: the keystroke re-runs the three
 // commands in that order.
@@ -146,7 +151,7 @@ void BM_F1KeystrokeReRunsFrequencyTimeAndFunction(benchmark::State& state) {
                GSfunc->transferFunction.denominator.degree == 20;
       });
 }
-BENCHMARK(BM_F1KeystrokeReRunsFrequencyTimeAndFunction)->Arg(2)->Arg(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_F1KeystrokeReRunsFrequencyTimeAndFunction)->ArgsProduct({{2, 6}, {1, 0}})->Unit(benchmark::kMillisecond);
 
 // Every kind of result window, each opened by its command on the order-20 design: the
 // continuous frequency, time, s-plane and transfer-function windows and the reflection
@@ -190,7 +195,75 @@ void BM_F1KeystrokeWithEveryResultWindowOpen(benchmark::State& state) {
   });
   if (std::getenv("MORVANE_BENCH_SHOW_RERUNS") != nullptr) std::fprintf(stderr, "%s\n", ran.c_str());
 }
-BENCHMARK(BM_F1KeystrokeWithEveryResultWindowOpen)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_F1KeystrokeWithEveryResultWindowOpen)->Args({2, 1})->Args({2, 0})->Unit(benchmark::kMillisecond);
+
+// Every window a user can have open at once for the order-20 design: every result window as
+// above, and the circuit windows' own response windows: the Freq and Time windows of the
+// passive circuits of filters 1 and 2, the Freq, F(S) and Z in windows of the active circuit
+// and the Freq window of the line circuit.
+bool openEveryWindowAUserCanHave(TMain& m) {
+  openEveryResultWindow(m);
+  int passive = 0;
+  for (int n : {0, 1}) {
+    TCirDraw* w = m.passiveWindows[n];
+    if (w == nullptr) continue;
+    w->FrequencyClick(w);
+    w->TimeClick(w);
+    passive += w->frequencyWindow != nullptr && w->timeWindow != nullptr;
+  }
+  TCirAct* active = nullptr;
+  for (TCirAct* w : m.activeWindows)
+    if (w != nullptr && active == nullptr) active = w;
+  if (active != nullptr) {
+    active->FrequencyClick(active);
+    active->GSClick(active);
+    active->ZinClick(active);
+  }
+  TCirTline* line = m.txLineWindows[0];
+  if (line != nullptr) line->FrequencyClick(line);
+  return passive == 2 && active != nullptr && active->frequencyWindow != nullptr && active->zinWindow != nullptr &&
+         line != nullptr && line->frequencyWindow != nullptr;
+}
+
+// One keystroke with every window open (range(0): 0 in "Pass Band Freq", 1 in "Order",
+// the last digit of 20 retyped as 19 and back), results kept as in the program when
+// range(1) is 1. Aim: one frame (16 ms).
+void BM_KeystrokeWithEveryWindowAUserCanHave(benchmark::State& state) {
+  const ResultKeepingFor keeping(state.range(1) != 0);
+  const bool orderEdit = state.range(0) == 1;
+  state.SetLabel(std::string(orderEdit ? "Order, " : "Pass Band Freq, ") + KeepingLabel(state.range(1) != 0));
+#if defined(MORVANE_HAVE_QT_BACKEND)
+  ensureBackend();
+  morvane::SetBackend(morvane::qt::backend());
+#endif
+  TMain* m = makeWindow();
+  lowPass20(*m, 2);
+  frequencyPointCount = 500;
+  timePointCount = 500;
+  const bool opened = openEveryWindowAUserCanHave(*m);
+  pump();
+  realTimeUpdates = 1;
+  const char* texts[2][2] = {{"1.01", "1.02"}, {"19", "20"}};
+  TEdit* edit = orderEdit ? m->Order : m->F1;
+  int i = 0;
+  for (auto _ : state) {
+    edit->userTextEdited(texts[orderEdit][i]);
+    pump();
+    i ^= 1;
+  }
+  ClearCommandLog();
+  edit->userTextEdited(texts[orderEdit][i]);
+  pump();
+  const std::size_t reRan = CommandLog().size();
+  if (!opened || reRan < 12 || filterOrder < 19)
+    state.SkipWithError("not every window was open, or the keystroke did not re-run them");
+  state.counters["reRuns"] = double(reRan);
+  realTimeUpdates = 0;
+  ClearCommandLog();
+  dropWindow(m);
+  morvane::SetBackend(nullptr);
+}
+BENCHMARK(BM_KeystrokeWithEveryWindowAUserCanHave)->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMillisecond);
 
 void BM_DesignChangedWithEveryWindowOpen(benchmark::State& state) {
   morvane::SetBackend(nullptr);

@@ -13,6 +13,7 @@
 #include "mainwindow/main.h"
 #include "mainwindow/terminations.h"
 #include "gui/forms.h"
+#include "bench/results_kept.h"
 
 namespace {
 
@@ -57,8 +58,10 @@ void BM_TerminationMagnitude49Rows(benchmark::State& state) {
 }
 BENCHMARK(BM_TerminationMagnitude49Rows)->Unit(benchmark::kMicrosecond);
 
-// Arg 2: Butterworth, 6: elliptic.
+// Args: 2 Butterworth or 6 elliptic; results kept as in the program (1) or recomputed (0).
 void BM_LoadResistorKeystrokeLive(benchmark::State& state) {
+  const ResultKeepingFor keeping(state.range(1) != 0);
+  state.SetLabel(KeepingLabel(state.range(1) != 0));
   TMain* m = newWindow();
   m->FilType->userClickItem(int(state.range(0)));
   m->Order->userTextEdited("20");
@@ -76,6 +79,6 @@ void BM_LoadResistorKeystrokeLive(benchmark::State& state) {
   delete m;
   ResetDesignValues();
 }
-BENCHMARK(BM_LoadResistorKeystrokeLive)->Arg(2)->Arg(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadResistorKeystrokeLive)->ArgsProduct({{2, 6}, {1, 0}})->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -41,23 +41,9 @@ const polyl& Denominator() {
   return d;
 }
 
-// The root finder hands out again what it found for its last few polynomials: the timed
-// loops take p scaled by one of 64 powers of two in turn (the same roots, other
-// coefficients), more than it keeps, so that each pass finds the roots afresh.
-constexpr int kScales = 64;
-polyl ScaledBy(const polyl& p, int k) {
-  polyl q = p;
-  for (int i = 0; i <= q.degree; ++i) q.c[i] = std::ldexp(p.c[i], k - kScales / 2);
-  return q;
-}
-
 void BM_RootsDegree40(benchmark::State& state) {
-  std::vector<polyl> scaled;
-  for (int k = 0; k < kScales; ++k) scaled.push_back(ScaledBy(Denominator(), k));
-  std::size_t next = 0;
   for (auto _ : state) {
-    rootl r(scaled[next]);
-    next = (next + 1) % kScales;
+    rootl r(Denominator());
     benchmark::DoNotOptimize(r.root[1]);
   }
 }
@@ -73,13 +59,9 @@ void BM_RootsScaledDegree40(benchmark::State& state) {
 BENCHMARK(BM_RootsScaledDegree40)->Unit(benchmark::kMicrosecond);
 
 void BM_FactorDegree40(benchmark::State& state) {
-  std::vector<poly2l> scaled;
-  for (int k = 0; k < kScales; ++k)
-    scaled.emplace_back(ScaledBy(polyl::monomial(1.0L, 20) * 1e-10L, k), ScaledBy(Denominator(), k));
-  std::size_t next = 0;
+  const poly2l h(polyl::monomial(1.0L, 20) * 1e-10L, Denominator());
   for (auto _ : state) {
-    polyml m(scaled[next]);
-    next = (next + 1) % kScales;
+    polyml m(h);
     benchmark::DoNotOptimize(m.overallConstant);
   }
 }

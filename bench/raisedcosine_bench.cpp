@@ -15,6 +15,7 @@
 #include "synthesis/assembly.h"
 #include "synthesis/invariance.h"
 #include "synthesis/raisedcosineopt.h"
+#include "bench/results_kept.h"
 
 namespace {
 
@@ -75,7 +76,11 @@ void OptimiserCold(benchmark::State& state) {
   if (!protoFunction.valid) state.SkipWithError("prototype not valid");
 }
 
+// The optimiser's result handed out again, as the program does on a keystroke that keeps
+// the design's poles.
 void OptimiserKept(benchmark::State& state) {
+  const ResultKeepingFor keeping(true);
+  state.SetLabel(KeepingLabel(true));
   Design(0, 20, true);
   InstallPrototypeAssembly();
   ClearRaisedCosineOptimiserCache();

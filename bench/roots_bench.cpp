@@ -79,20 +79,11 @@ const Case* Cases() {
   return cases;
 }
 
-// The finder hands out again what it found for the last few polynomials it was given: the
-// polynomial is scaled by another power of two each time (the same roots, other
-// coefficients), more of them than it keeps, so that every pass finds the roots afresh.
 void BM_Roots(benchmark::State& state) {
   const Case& c = Cases()[state.range(0)];
   state.SetLabel(c.name);
-  constexpr int kScales = 64;
-  std::vector<polyl> scaled(kScales, c.p);
-  for (int k = 0; k < kScales; ++k)
-    for (int i = 0; i <= c.p.degree; ++i) scaled[std::size_t(k)].c[i] = std::ldexp(c.p.c[i], k - kScales / 2);
-  std::size_t next = 0;
   for (auto _ : state) {
-    rootl r(scaled[next]);
-    next = (next + 1) % kScales;
+    rootl r(c.p);
     benchmark::DoNotOptimize(r.root[1]);
   }
 }

@@ -52,17 +52,9 @@ class RunFlags {
   bool painting_;
 };
 
-// The build's outcome in the numbering the failure box's causes use: 1 built, 3 a stage the
-// GIC biquad refused, 0 any other failure.
-int resultCode(const StageOutcome& o) {
-  switch (o.result) {
-    case StageResult::Built: return 1;
-    case StageResult::GicShapeRefused:
-    case StageResult::GicThirdOrderRefused: return 3;
-    case StageResult::Failed: break;
-  }
-  return 0;
-}
+// The caption's note when "Alternate Notch" was asked for: the alternate negative-SAB
+// network realises no notch, so the notch stages have the standard one.
+const char kStandardNotchNote[] = " - Standard Notch Stages (Alternate Notch Realises No Notch)";
 
 // Copies of the section sets a build starts from, for the comparison after it.
 struct DesignSets {
@@ -79,6 +71,16 @@ const char kFailureHeading[] = "ERROR!";
 const char kFailureLine[] = "Unable to Synthesis Desired Filter";
 
 }  // namespace
+
+int ActiveBuildResultCode(const StageOutcome& o) {
+  switch (o.result) {
+    case StageResult::Built: return 1;
+    case StageResult::GicShapeRefused: return 3;
+    case StageResult::GicThirdOrderRefused: return 6;
+    case StageResult::Failed: break;
+  }
+  return 0;
+}
 
 ActiveBuildOptions ReadActiveBuildOptions(TMain& m) {
   ActiveBuildOptions o;
@@ -211,7 +213,7 @@ void RunActiveCircuits(TMain& m) {
   const DesignSets design;
   const StageOutcome outcome = BuildActiveCircuit(w->shownCircuit, scale, gain, code, ReadActiveBuildOptions(m));
   paintingBusy = false;
-  int result = resultCode(outcome);
+  int result = ActiveBuildResultCode(outcome);
   std::optional<RealisationCheck> missed;
   if (result == 1 && !searched) {
     const RealisationCheck check = CheckRealisation(w->shownCircuit, design.of(w->shownCircuit, code), gain,
@@ -219,6 +221,7 @@ void RunActiveCircuits(TMain& m) {
     if (!check.realised) missed = check, result = 0;
   }
   if (result == 1) {
+    if (w->shownCircuit.alternateNotchDropped) w->setCaption(ActiveWindowCaption(code) + kStandardNotchNote);
     w->analysisCircuit = w->shownCircuit;
     w->analysisCircuit.realOpAmps = false;
     // The ideal-op-amp base curves belong to the copy just replaced.

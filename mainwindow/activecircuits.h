@@ -7,11 +7,17 @@
 #include <string>
 
 #include "active/buildoptions.h"
+#include "active/stagevalues.h"
 #include "mainwindow/main.h"
 
 // The options of the active or switched-capacitor panel as the window holds them (every
 // box combined as "checked and shown").
 ActiveBuildOptions ReadActiveBuildOptions(TMain& m);
+
+// A build's outcome in the numbering of the failure box's causes: 1 built, 3 a section
+// shape the GIC biquad refused, 6 a third-order section it refused (one the user can keep
+// apart by not absorbing first-order sections), 0 any other failure.
+int ActiveBuildResultCode(const StageOutcome& outcome);
 
 // The third line of the failure box for a build that ended with `result`; none when no
 // known cause applies. `code` is the implementation code.

@@ -8,6 +8,7 @@
 #include "mainwindow/main.h"
 #include "mainwindow/windows.h"
 #include "mainwindow/zerosdialog.h"
+#include "synthesis/customroads.h"
 
 namespace {
 
@@ -168,4 +169,9 @@ DesignResultShape readResults() {
 void InstallMainWindowReaders(TMain* window) {
   SetDesignControlReader([window] { return readControls(window); });
   SetDesignResultReader(readResults);
+  // The custom design's memos, read only by the custom roads when they build.
+  SetCustomMemoReader([] {
+    if (Main == nullptr || Main->CusNum == nullptr || Main->CusDen == nullptr) return CustomMemoTexts{};
+    return CustomMemoTexts{Main->CusNum->Text(), Main->CusDen->Text()};
+  });
 }

@@ -19,6 +19,7 @@
 #include "mainwindow/commandsteps.h"
 #include "mainwindow/handlerkit.h"
 #include "mainwindow/passivechecks.h"
+#include "mainwindow/passiverealises.h"
 #include "mainwindow/terminations.h"
 #include "mainwindow/windows.h"
 #include "lines/medium.h"
@@ -123,6 +124,54 @@ void deriveBalanced(const circuit& plain, circuit& balanced, circuit& balance1) 
   BuildBalance2Circuit(plain, balanced, balance1);
 }
 
+// Each ladder against the designed function at the check points, and over the whole band
+// against the working function, so that no ladder built for another source, or a few per
+// cent off, or with a negative element, is shown. Marks the variants of a failing filter;
+// gives what the last ladder dropped by the comparison alone missed.
+RealisationMiss CheckLadders(const CircuitCheckPoints& points, int checked, bool* pass) {
+  const bool realisation = RealisationCheckApplies();
+  const long double agreement = RealisationTolerance(filterType, filterOrder);
+  RealisationMiss realisationMiss = RealisationMiss::none;
+  for (int n = checked; n >= 1; --n) {
+    pass[n] = slot(0, n).valid && PassiveCircuitPasses(slot(2, n), slot(0, n), points);
+    if (pass[n] && realisation) {
+      const RealisationMiss miss = RealisesWorkingFunction(slot(2, n), agreement);
+      if (miss != RealisationMiss::none) realisationMiss = miss;
+      pass[n] = miss == RealisationMiss::none;
+    }
+    slot(0, n).resistiveAnalysis = 0;
+    for (int a : {0, 1, 3, 4, 5, 6}) slot(a, n).responseCheckFailed = pass[n] ? 0 : 1;
+  }
+  return realisationMiss;
+}
+
+// The filters shown: those that pass and suit the source and first-element boxes (and the
+// source side of an asymmetric design), or those a re-run marked; with "Min Inductors" only
+// those with the fewest inductors.
+void KeptFilters(TMain& m, bool line, const bool* pass, const bool* refresh, bool anyRefresh, bool* show) {
+  TCheckBox* shuntBox = line ? m.Tshunt : m.Fshunt;
+  TCheckBox* seriesBox = line ? m.Tseries : m.Fseries;
+  for (int n = 1; n <= 8; ++n) {
+    const circuit& c = slot(0, n);
+    bool keep = pass[n] && ((c.sourceKind == 'V' && voltageSourceFilters) || (c.sourceKind == 'I' && currentSourceFilters));
+    keep = keep && (filterType == 9 || (c.position[1] == 0 && ticked(shuntBox)) || (c.position[1] == 1 && ticked(seriesBox)));
+    if (slot(2, n).design.filterOrderHi != 0) {
+      const long double rs = line ? c.design.lineSourceResistance : c.design.sourceResistance;
+      const long double rl = line ? c.design.lineLoadResistance : c.design.loadResistance;
+      if (rs < rl) keep = keep && c.sourceOhms < c.loadOhms;
+      if (rs > rl) keep = keep && c.sourceOhms > c.loadOhms;
+    }
+    show[n] = (keep && !anyRefresh) || refresh[n];
+  }
+  if (checkedAndShown(m.MinInd)) {
+    int fewest = -1;
+    for (int n = 1; n <= 8; ++n)
+      if (show[n]) fewest = fewest < 0 ? inductorCount(slot(0, n)) : std::min(fewest, inductorCount(slot(0, n)));
+    for (int n = 1; n <= 8; ++n)
+      if (show[n] && inductorCount(slot(0, n)) != fewest) show[n] = false;
+  }
+}
+
 }  // namespace
 
 LadderInputs ReadLadderInputs(TMain& m) {
@@ -149,10 +198,14 @@ bool RunPassiveSynthesis(TMain& m) {
   slot(0, 1).valid = slot(0, 2).valid = 0;
   RecomputeTransferFunction();
   if (!workingFunction.valid) return false;
-  BuildPassiveCircuits(ReadLadderInputs(m));
-  if (ladderSynthesisOk) return true;
-  ladderSynthesisOk = 1;
-  return false;
+  const LadderInputs inputs = ReadLadderInputs(m);
+  BuildPassiveCircuits(inputs);
+  if (!ladderSynthesisOk) {
+    ladderSynthesisOk = 1;
+    return false;
+  }
+  if (NeedsHourglassZigZagRetry(checkedAndShown(m.ZigZag)) && !RetryHourglassZigZag(inputs)) return false;
+  return true;
 }
 
 namespace {
@@ -521,36 +574,36 @@ bool PassiveCircuitPasses(circuit& reference, const circuit& plain, const Circui
   return finite && edgeOk && (p.edgeOnly || outerOk);
 }
 
-void ShowPassiveCircuitWindow(TCirDraw* w, bool previousValid, int position, int n) {
-  const bool savedBusy = paintingBusy;
-  paintingBusy = true;
-  circuitWindowFilterNumber = n;
-  w->FormCreate(w);
-  if (!w->records[8].valid && w->Reso->Checked()) w->Reso->setChecked(false);
-  if (!w->Visible()) {
-    w->setBounds(cascadeOriginX + cascadeIndex * cascadeStep, cascadeOriginY + cascadeIndex * cascadeStep,
-                 resultWindowWidth > 0 ? resultWindowWidth : w->Width(),
-                 resultWindowHeight > 0 ? resultWindowHeight : w->Height());
-    w->setWindowState(wsNormal);
-    cascadeIndex = (cascadeIndex + 1) % std::max(cascadeCount, 1);
+namespace {
+
+// The windows of the filters in `list`, the highest filter number first and captioned t
+// down to 1; the first line the medium cannot realise, when a line window shows one.
+std::optional<LineWidthBox> OpenFamilyWindows(TMain& m, bool line, const int* list, int t, const bool* previousValid) {
+  std::optional<LineWidthBox> widthBox;
+  const HeldFlag filling(circuitWindowsFilling, 1);
+  for (int i = 0; i < t; ++i) {
+    const int n = list[i];
+    if (line) {
+      TCirTline*& w = m.txLineWindows[n - 1];
+      if (w == nullptr) {
+        circuitWindowFilterNumber = n;
+        w = new TCirTline(&m);
+      }
+      ShowTxLineCircuitWindow(w, previousValid[n], t - i, n);
+      if (!widthBox) widthBox = InvalidLineWidth(w->shown(), t - i);
+    } else {
+      TCirDraw*& w = m.passiveWindows[n - 1];
+      if (w == nullptr) {
+        circuitWindowFilterNumber = n;
+        w = new TCirDraw(&m);
+      }
+      ShowPassiveCircuitWindow(w, previousValid[n], t - i, n);
+    }
   }
-  w->Reso->setVisible(w->records[7].valid != 0);
-  char caption[32];
-  std::snprintf(caption, sizeof caption, "Passive Filter %d", position);
-  w->setCaption(caption);
-  paintingBusy = false;
-  const designflag savedFocus = focusResultWindows;
-  focusResultWindows = slot(0, 1).lineFlag ? 0 : 1;
-  // Brought forward without a paint of its own: the window is painted once, below, with
-  // its new circuit.
-  (void)previousValid;
-  commandsteps::BringForward(w, false);
-  focusResultWindows = savedFocus;
-  w->refreshNetlist();
-  w->refreshResponseWindows();
-  w->Repaint();
-  paintingBusy = savedBusy;
+  return widthBox;
 }
+
+}  // namespace
 
 void RunPassiveCircuitCommand(TMain& m) {
   const bool line = lineRequest != 0;
@@ -613,41 +666,13 @@ void RunPassiveCircuitCommand(TMain& m) {
   // Each ladder against the designed function, at the user's band edges.
   edges.restore();
   const CircuitCheckPoints points = PassiveCheckPoints(m);
-  const int checked = diplexer ? 1 : 8;
   bool pass[9] = {};
-  for (int n = checked; n >= 1; --n) {
-    pass[n] = slot(0, n).valid && PassiveCircuitPasses(slot(2, n), slot(0, n), points);
-    slot(0, n).resistiveAnalysis = 0;
-    for (int a : {0, 1, 3, 4, 5, 6}) slot(a, n).responseCheckFailed = pass[n] ? 0 : 1;
-  }
+  const RealisationMiss realisationMiss = CheckLadders(points, diplexer ? 1 : 8, pass);
 
   // The filters kept.
   bool show[9] = {};
-  if (!diplexer) {
-    TCheckBox* shuntBox = line ? m.Tshunt : m.Fshunt;
-    TCheckBox* seriesBox = line ? m.Tseries : m.Fseries;
-    for (int n = 1; n <= 8; ++n) {
-      const circuit& c = slot(0, n);
-      bool keep = pass[n] && ((c.sourceKind == 'V' && voltageSourceFilters) || (c.sourceKind == 'I' && currentSourceFilters));
-      keep = keep && (filterType == 9 || (c.position[1] == 0 && ticked(shuntBox)) || (c.position[1] == 1 && ticked(seriesBox)));
-      if (slot(2, n).design.filterOrderHi != 0) {
-        const long double rs = line ? c.design.lineSourceResistance : c.design.sourceResistance;
-        const long double rl = line ? c.design.lineLoadResistance : c.design.loadResistance;
-        if (rs < rl) keep = keep && c.sourceOhms < c.loadOhms;
-        if (rs > rl) keep = keep && c.sourceOhms > c.loadOhms;
-      }
-      show[n] = (keep && !anyRefresh) || refresh[n];
-    }
-    if (checkedAndShown(m.MinInd)) {
-      int fewest = -1;
-      for (int n = 1; n <= 8; ++n)
-        if (show[n]) fewest = fewest < 0 ? inductorCount(slot(0, n)) : std::min(fewest, inductorCount(slot(0, n)));
-      for (int n = 1; n <= 8; ++n)
-        if (show[n] && inductorCount(slot(0, n)) != fewest) show[n] = false;
-    }
-  } else {
-    releaseFamilyWindow(m, line, 1);
-  }
+  if (!diplexer) KeptFilters(m, line, pass, refresh, anyRefresh, show);
+  else releaseFamilyWindow(m, line, 1);
 
   // Compensation and variants of the kept filters; the others' windows go.
   TCheckBox* sourceComp = line ? m.ZTrnRScomp : m.ZCirRScomp;
@@ -699,30 +724,11 @@ void RunPassiveCircuitCommand(TMain& m) {
   if (previousDiplexer != diplexerDesign(slot(0, 1).design)) cascadeIndex = 0;
 
   // The windows, the highest filter number first and captioned t down to 1.
-  {
-    const HeldFlag filling(circuitWindowsFilling, 1);
-    if (!diplexer && line)
-      for (int i = 0; i < t; ++i) {
-        const int n = list[i];
-        TCirTline*& w = m.txLineWindows[n - 1];
-        if (w == nullptr) {
-          circuitWindowFilterNumber = n;
-          w = new TCirTline(&m);
-        }
-        ShowTxLineCircuitWindow(w, previousValid[n], t - i, n);
-      }
-    if (!diplexer && !line)
-      for (int i = 0; i < t; ++i) {
-        const int n = list[i];
-        TCirDraw*& w = m.passiveWindows[n - 1];
-        if (w == nullptr) {
-          circuitWindowFilterNumber = n;
-          w = new TCirDraw(&m);
-        }
-        ShowPassiveCircuitWindow(w, previousValid[n], t - i, n);
-      }
-  }
+  std::optional<LineWidthBox> widthBox;
+  if (!diplexer) widthBox = OpenFamilyWindows(m, line, list, t, previousValid);
   cascadeIndex = std::max(0, cascadeIndex - 1);
+  // A line the medium cannot realise is shown with its label, and said once per build.
+  if (widthBox) ShowErrorBox(widthBox->heading, widthBox->line1, widthBox->line2);
 
   bool anyShown = false;
   for (int n = 1; n <= 8; ++n) {
@@ -730,43 +736,11 @@ void RunPassiveCircuitCommand(TMain& m) {
     anyShown = anyShown || (w != nullptr && w->Visible());
   }
   if (!anyShown) {
-    const std::string hint = NoCircuitsHint(ReadNoCircuitsState(m));
+    std::string hint = NoCircuitsHint(ReadNoCircuitsState(m));
+    if (hint.empty()) hint = RealisationMissText(realisationMiss);
     ShowErrorBox(line ? "No Transmission Lines Found" : "No Circuits Found", "that meet your design requirements",
                  hint.empty() ? std::nullopt : std::optional<std::string>(hint));
   }
-}
-
-void ShowTxLineCircuitWindow(TCirTline* w, bool previousValid, int position, int n) {
-  circuitWindowFilterNumber = n;
-  const unsigned char refresh = w->lineVariants[1].lineFlag;
-  w->FormCreate(w);
-  w->lineVariants[1].lineFlag = refresh;
-  if (!w->Visible()) {
-    w->setBounds(cascadeOriginX + cascadeIndex * cascadeStep, cascadeOriginY + cascadeIndex * cascadeStep,
-                 resultWindowWidth > 0 ? resultWindowWidth : w->Width(),
-                 resultWindowHeight > 0 ? resultWindowHeight : w->Height());
-    w->setWindowState(wsNormal);
-    cascadeIndex = (cascadeIndex + 1) % std::max(cascadeCount, 1);
-  }
-  // A balanced line needs two conductors over the ground: not on stripline or microstrip.
-  const bool oneConductor = CurrentSubstrate().lineKind != lineKindRglc;
-  if (oneConductor) w->Balance->setChecked(false);
-  w->Balance->setVisible(!oneConductor);
-  char caption[40];
-  std::snprintf(caption, sizeof caption, "Transmission Line Filter %d", position);
-  w->setCaption(caption);
-  const bool savedBusy = paintingBusy;
-  paintingBusy = false;
-  const designflag savedFocus = focusResultWindows;
-  focusResultWindows = refresh ? 0 : 1;
-  // Brought forward without a paint of its own: the window is painted once, below.
-  (void)previousValid;
-  commandsteps::BringForward(w, false);
-  focusResultWindows = savedFocus;
-  w->refreshNetlist();
-  w->refreshResponseWindows();
-  w->Repaint();
-  paintingBusy = savedBusy;
 }
 
 MappedBandEdges MapLineBandEdges(long double lower, long double upper, long double alias) {

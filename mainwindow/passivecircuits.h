@@ -5,6 +5,9 @@
 // function at three frequencies, the compensation and variants of the filters kept, and
 // one passive circuit window per kept filter.
 
+#include <optional>
+#include <string>
+
 #include "circuitwindows/linewindow.h"
 #include "mainwindow/main.h"
 #include "passive/build.h"
@@ -59,6 +62,14 @@ void ShowPassiveCircuitWindow(TCirDraw* w, bool previousValid, int position, int
 // The same for a transmission-line window: realised again from the circuit slots, its own
 // refresh mark kept across that, Balance hidden and unticked on stripline and microstrip.
 void ShowTxLineCircuitWindow(TCirTline* w, bool previousValid, int position, int n);
+
+// The first line of a realised filter whose impedance the medium cannot give a strip width
+// for ("Wid = Invalid" on the schematic): which filter (its caption number), which segment
+// or stub, its impedance, and why. The line command says so once per build.
+struct LineWidthBox {
+  std::string heading, line1, line2;
+};
+std::optional<LineWidthBox> InvalidLineWidth(const transline& t, int position);
 
 // The band edges the ladder of a line band pass or band stop is synthesised for, so that
 // the line's band edges fall where the user put them: with k = pi/2,

@@ -62,8 +62,16 @@ void ReleaseHiddenWindows() {
   if (Main == nullptr) return;
   TMain& m = *Main;
   forEachAnalysisWindow(m, [](auto*& w) { releaseIfHidden(w); });
-  for (TCirDraw*& w : m.passiveWindows) releaseIfHidden(w);
-  for (TCirTline*& w : m.txLineWindows) releaseIfHidden(w);
+  // A circuit window's own response windows go when they are hidden, whether or not the
+  // circuit window stays.
+  const auto releaseWithChildren = [](auto*& w) {
+    if (w == nullptr) return;
+    releaseIfHidden(w->frequencyWindow);
+    releaseIfHidden(w->timeWindow);
+    releaseIfHidden(w);
+  };
+  for (TCirDraw*& w : m.passiveWindows) releaseWithChildren(w);
+  for (TCirTline*& w : m.txLineWindows) releaseWithChildren(w);
   for (int code : kReleaseOrder) {
     TCirAct*& w = *ActiveWindowHolder(m, code);
     if (w == nullptr) continue;
@@ -133,8 +141,14 @@ void RestyleSecondaryWindows(const TMain& main) {
            main.discreteFreqWindow, main.discreteTimeWindow, GZplane, main.reflectionPlaneWindow,
            GZfunc, main.reflectionFreqWindow})
     restyle(w, style);
-  for (TCirDraw* w : main.passiveWindows) restyle(w, style);
-  for (TCirTline* w : main.txLineWindows) restyle(w, style);
+  const auto restyleWithChildren = [style](auto* w) {
+    if (w == nullptr) return;
+    restyle(w, style);
+    restyle(w->frequencyWindow, style);
+    restyle(w->timeWindow, style);
+  };
+  for (TCirDraw* w : main.passiveWindows) restyleWithChildren(w);
+  for (TCirTline* w : main.txLineWindows) restyleWithChildren(w);
   TMain& m = const_cast<TMain&>(main);
   for (int code : kRestyleOrder) {
     TCirAct* w = *ActiveWindowHolder(m, code);

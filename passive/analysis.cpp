@@ -245,6 +245,9 @@ complexl ResponseOnWalk(const circuit& c, const circuit& second, const Walk& wal
       }
       case Move::series: {
         const complexl e = ImpedanceOf(c, step, w, lossless);
+        // An open series branch (a lossless tank at its resonance) lets nothing through;
+        // carried as a large impedance through many such tanks it would end in 0/0.
+        if (IsOpen(e)) return complexZero;
         z += e;
         b[depth] += e;
         break;

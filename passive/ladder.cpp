@@ -880,16 +880,19 @@ void SynthesizeLadder(poly2l& function, const LadderRecords& records, const Ladd
   }
   // An asymmetric ladder ends at the source its extraction found; the dual ends at its dual.
   if (function.design.filterOrderHi != 0 && A.sourceOhms != 0.0L) B.sourceOhms = rl * rl / A.sourceOhms;
-  // Each ladder at its own terminations. A's far end realises RL Z(0) and B's RL / Z(0):
-  // the one whose far end lies above RL is turned end for end and brought down by 1/Z(0)
-  // (or Z(0)), so that both end at the working source resistance RL min(Z(0), 1/Z(0)).
+  // Each ladder at its own terminations. A's far end realises RL Z(0) and B's RL / Z(0),
+  // one of them the user's source and the other RL^2 over it. The one already at the
+  // source is right as extracted; the other is turned end for end and scaled by 1/Z(0) (A)
+  // or Z(0) (B), which brings its far end to RL and its source end to the same source. The
+  // even-order equal-ripple designs whose network holds the source below RL end at that
+  // working source, below RL whichever side the user's source is on.
   if (rs != 0.0L && rl != 0.0L && function.design.filterOrderHi == 0 && !diplexer(A.design)) {
     const long double z0 = function.numerator.c[0] / function.denominator.c[0];
     if (std::isfinite(static_cast<double>(z0)) && z0 > 0.0L && z0 != 1.0L) {
-      circuit& turned = z0 > 1.0L ? A : B;
-      const long double zr = z0 > 1.0L ? z0 : 1.0L / z0;
-      reverseAndScale(turned, ladderEnd, 1.0L / zr);
-      A.sourceOhms = B.sourceOhms = rl / zr;
+      const bool sourceAbove = rs > rl && !HoldsTerminationBelowDcLoss(controls);
+      const bool keepA = (z0 > 1.0L) == sourceAbove;
+      reverseAndScale(keepA ? B : A, ladderEnd, keepA ? z0 : 1.0L / z0);
+      A.sourceOhms = B.sourceOhms = keepA ? rl * z0 : rl / z0;
     }
   }
 

@@ -63,11 +63,13 @@ complexl BridgedCapacitor(const LadderSlots& s, const LegValues& leg, int i, lon
   return z;
 }
 
-// A tank in the line: the LC pair's parts in parallel, open when it has none.
+// A tank in the line: the LC pair's parts in parallel, open when it has none or when its
+// lossless parts cancel (at its resonance, where their sum is exactly zero).
 complexl Tank(const LegValues& leg, int i, long double w, unsigned char lossless) {
   complexl z(openImpedance, 0.0L);
   const auto join = [&z](const complexl& part) {
     if (IsOpen(z)) z = part;
+    else if (z + part == 0.0L) z = complexl(openImpedance, 0.0L);
     else z.parallel(part);
   };
   if (leg.resonatorL[i] != 0.0L)

@@ -87,6 +87,9 @@ polyp besselPolynomial(int n) {
 // D(s)D(-s) - 4 r/(1 + r)^2 D(0)^2 (the left one; one of the pair at the origin for
 // equal terminations), found by the multi-precision root finder; for an ideal source the
 // function is the even/odd split of D.
+bool valuesOfDenominator(const poly2l& function, const polyp& D, long double terminationRatio, long double* values,
+                         int n);
+
 bool preciseBesselValues(const poly2l& function, const polyl& d, long double terminationRatio, long double* values,
                          int n) {
   const polyp theta = besselPolynomial(n);
@@ -99,6 +102,24 @@ bool preciseBesselValues(const poly2l& function, const polyl& d, long double ter
     scale /= u;
     D.c[k] *= scale;
   }
+  return valuesOfDenominator(function, D, terminationRatio, values, n);
+}
+
+// A D known only as the extended coefficients the prototype gives it (the Gaussian): its
+// ladder realises that D to the last digit when F and the expansion are carried further.
+bool preciseGivenValues(const poly2l& function, const polyl& d, long double terminationRatio, long double* values,
+                        int n) {
+  if (!(d.c[0] > 0.0L)) return false;
+  polyp D;
+  D.degree = n;
+  for (int i = 0; i <= n; ++i) D.c[i] = precise(d.c[i]);
+  return valuesOfDenominator(function, D, terminationRatio, values, n);
+}
+
+// The values of the ladder of D: F one root of each mirror pair of D(s)D(-s) - 4 r/(1 + r)^2
+// D(0)^2 (the left one), or the even/odd split of D for an ideal source.
+bool valuesOfDenominator(const poly2l& function, const polyp& D, long double terminationRatio, long double* values,
+                         int n) {
   polyp P, Q;
   if (terminationRatio == 0.0L) {
     P.degree = n;
@@ -192,7 +213,7 @@ bool PreciseAllPoleValues(const poly2l& function, int filterType, long double te
 namespace {
 
 bool allPoleValues(const poly2l& function, int filterType, long double terminationRatio, long double* values, int n) {
-  if (filterType != 1 && filterType != 2 && filterType != 3) return false;
+  if (filterType < 0 || filterType > 3) return false;
   const polyl& num = function.numerator;
   const polyl& den = function.denominator;
   if (n < 2 || n > polyp::capacity || num.degree != n || den.degree != n - 1 || num.c[n] == 0.0L) return false;
@@ -207,6 +228,7 @@ bool allPoleValues(const poly2l& function, int filterType, long double terminati
     f.c[i] = (a - b) / num.c[n];
   }
   if (filterType == 1) return 2 * n <= rootp::capacity && preciseBesselValues(function, d, terminationRatio, values, n);
+  if (filterType == 0) return 2 * n <= rootp::capacity && preciseGivenValues(function, d, terminationRatio, values, n);
 
   // The parameters of the poles from D's roots, of F from its second coefficient.
   const long double halfTurn = 3.14159265358979323846264338327950288L;
@@ -311,7 +333,7 @@ bool allPoleValues(const poly2l& function, int filterType, long double terminati
   // edit) takes them from the last call.
   static precise sines[polyp::capacity + 1], cosines[polyp::capacity + 1];
   static int anglesOrder = 0;
-  if (anglesOrder != n) {
+  if (anglesOrder != n || !ResultKeepingOn()) {
     const precise piP = PiP();
     for (int k = 1; k <= n / 2; ++k) {
       const precise t = piP * precise(2 * k - 1) / precise(2 * n);

@@ -1,6 +1,6 @@
 #pragma once
-// Element values of the all-pole ladders (Butterworth, Chebyshev I, Bessel) carried in the
-// multi-precision real.
+// Element values of the all-pole ladders (Butterworth, Chebyshev I, Bessel, Gaussian)
+// carried in the multi-precision real.
 //
 // The continued fraction of a ladder function loses about two digits per order beyond
 // order 10 when its coefficients are rounded to extended reals, whatever precision the
@@ -15,7 +15,8 @@
 // in integers, at the frequency scale of the given D (D(0) = 1 as the prototype is built),
 // and F one root of each mirror pair of D(s)D(-s) - 4 r/(1 + r)^2 D(0)^2 (the left one),
 // from the multi-precision root finder; for an ideal source the function is D's even/odd
-// split. For the two closed forms, R, A and B are read off D's coefficients; A' off
+// split. The Gaussian D has no closed form: its extended coefficients are taken as exact,
+// and F and the expansion follow as for the Bessel one, so that the ladder realises that D. For the two closed forms, R, A and B are read off D's coefficients; A' off
 // |F(0)| = |rho(0)| D(0) where rho(0) is the terminations' (else off F's second
 // coefficient); B' = sqrt(B^2 - A^2 + A'^2) keeps F(s)F(-s) - D(s)D(-s) a constant,
 // so the pair is an exactly realisable design within an extended rounding of the given

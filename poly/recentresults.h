@@ -10,12 +10,21 @@
 // values with other bits (a zero's sign) are other inputs, and whatever else the function
 // reads (a global switch) must be put into the key by the caller.
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "poly/polyl.h"
+
+// Whether kept results are handed out again. On in the program; a benchmark that times a
+// computation turns it off, so that each of its passes computes instead of looking up what
+// an earlier pass found. Every keep of a result between calls (these lists, the ladder's
+// angles, the raised-cosine optimiser's results) asks it.
+inline std::atomic<bool> resultKeepingOn{true};
+inline bool ResultKeepingOn() { return resultKeepingOn.load(std::memory_order_relaxed); }
+inline void SetResultKeeping(bool on) { resultKeepingOn.store(on, std::memory_order_relaxed); }
 
 class ValueKey {
  public:
@@ -55,6 +64,7 @@ class RecentResults {
   }
 
   const Result* find(const ValueKey& key) const {
+    if (!ResultKeepingOn()) return nullptr;
     for (int i = 0; i < used_; ++i)
       if (keys_[i] == key) return &results_[i];
     return nullptr;

@@ -51,6 +51,12 @@ struct Ladder {
   // The second branch of the shunt network of the bridged-T form (both types present).
   bool bridgedSecondBranch() const { return c.equalizerStages[3].value[13] != 0.0L; }
   bool balanced() const { return c.balanced != 0; }
+  // The shunt arm at i closes a lattice over the balanced series arm at i - 1 (the analysis
+  // reads the group so), its partner standing at i - 2.
+  bool latticeEnd(int i) const {
+    return i > 2 && shunt(i) && series(i - 1) && twin(i - 1) && c.coupling[i] < 0 && shunt(i - 2) &&
+           c.coupling[i - 2] > 0 && c.kind[i] == c.kind[i - 2] && !(pair(i) && (three(i) || three(i - 2)));
+  }
   // One extra column before a series element after a shunt LC pair.
   bool extraBeforeSeries(int i) const {
     return i > 1 && series(i) && pair(i - 1) && shunt(i - 1) && (twin(i) || three(i - 1));
@@ -117,6 +123,45 @@ bool HasNegative(const Ladder& l) {
 void Segment(TCanvas* c, int x1, int y1, int x2, int y2) {
   c->MoveTo(x1, y1);
   c->LineTo(x2, y2);
+}
+
+// The coefficient of the second coil of a coupled pair at (x, y), unless it is 1.
+void CouplingText(TCanvas* c, double k, int x, int y, int unit, TColor ink) {
+  if (k == 1.0) return;
+  char text[32];
+  std::snprintf(text, sizeof text, "K = %.2f", k);
+  const int size = c->Font()->Size();
+  c->Font()->setSize(std::max(1, size * 4 / 5));
+  c->Font()->setColor(ink);
+  c->TextOut(x + unit / 4 + c->Pen()->Width(), y + unit / 8, text);
+  c->Font()->setSize(size);
+}
+
+// The lattice of a balanced series arm between the shunt arms at i - 2 and i: each cross
+// arm leaves its own rail at the top and hangs from the other side's. A two-terminal arm
+// crosses above its body (its lead cut between a fifth and half a unit below the rail); an
+// LC pair crosses between its coil and capacitor (the capacitor's lead cut from the coil's
+// end to just above its plate, steep enough to read over the lattice's four columns), so
+// that each coil goes on to the other arm's capacitor, as the deck joins them.
+void LatticeCross(TCanvas* c, circuit& shown, int i, int unit) {
+  const int x = ElementX(shown, i), y = ElementY(shown, i);
+  const int xp = ElementX(shown, i - 2), yp = ElementY(shown, i - 2);
+  const TColor pen = c->Pen()->Color();
+  const bool pairs = shown.kind[i] == 3;
+  const int cutFrom = pairs ? unit : unit / 5, cutTo = pairs ? 27 * unit / 20 : unit / 2;
+  c->Pen()->setColor(c->Brush()->Color());
+  Segment(c, x, y + cutFrom, x, y + cutTo);
+  Segment(c, xp, yp + cutFrom, xp, yp + cutTo);
+  c->Pen()->setColor(pen);
+  if (pairs) {
+    Segment(c, xp, yp + cutTo, x, y + cutFrom);
+    Segment(c, x, y + cutTo, xp, yp + cutFrom);
+  } else {
+    Segment(c, x, y + cutTo, xp, yp + cutFrom);
+    Segment(c, xp, yp + cutFrom, xp, yp);
+    Segment(c, xp, yp + cutTo, x, y + cutFrom);
+    Segment(c, x, y + cutFrom, x, y);
+  }
 }
 
 // Paints the design caption with the surface's font kept.
@@ -348,18 +393,19 @@ passivelayout DrawPassiveCircuit(circuit& shown, const circuit& reference, TForm
     if (kind == 1) {
       DrawInductor(x, y, shown.coupling[i], unit, orientation, shown.value[i], false, qi,
                    qAsResistance, 0, 0, digits, span);
-      if (shown.coupling[i] < 0 && shown.couplingCoefficient[i] != 1.0) {
-        char text[32];
-        std::snprintf(text, sizeof text, "K = %.2f", shown.couplingCoefficient[i]);
-        const int size = c->Font()->Size();
-        c->Font()->setSize(std::max(1, size * 4 / 5));
-        c->Font()->setColor(ink);
-        c->TextOut(x + unit / 4 + c->Pen()->Width(), y + unit / 8, text);
-        c->Font()->setSize(size);
-      }
-      if (shown.balancedPresent[i] != 0)
+      if (shown.coupling[i] < 0) CouplingText(c, shown.couplingCoefficient[i], x, y, unit, ink);
+      if (shown.balancedPresent[i] != 0) {
         DrawInductor(x, y + 2 * unit, shown.coupling[i], unit, orientation, shown.twin.value[i],
                      false, qt, qAsResistance, 0, 0, digits, span);
+        if (shown.coupling[i] < 0) CouplingText(c, shown.balancedCouplingCoefficient[i], x, y + 2 * unit, unit, ink);
+      }
+      // The coupled coils of a bridged tee whose second leg shares the coupling: two bars
+      // from the shunt arm's column to the second coil's winding.
+      if (i >= 3 && series && shown.coupling[i] < 0 && shown.balancedAux[i] != 0 &&
+          shown.equalizerMember[i - 2] != 0) {
+        Segment(c, x + unit / 10, y + 3 * unit / 40, x - unit, y + 3 * unit / 40);
+        Segment(c, x + unit / 10, y + unit / 10, x - unit, y + unit / 10);
+      }
     } else if (kind == 0) {
       DrawCapacitor(x, y, unit, orientation, shown.value[i], false, qi, qAsResistance, 0, 0,
                     digits, parallelPartner ? 1 : span);
@@ -379,24 +425,29 @@ passivelayout DrawPassiveCircuit(circuit& shown, const circuit& reference, TForm
     // The return rail under a series element without a twin.
     if (series && shown.balancedPresent[i] == 0)
       Segment(c, x, yB, x + (kind == 3 ? 2 * unit : unit), yB);
+    if (l.latticeEnd(i)) LatticeCross(c, shown, i, unit);
     // Tank frequency of an element in parallel with the one before.
     if ((kind == 0 || kind == 1) && shown.group[i] < 0 && i > 1) {
-      long double other = shown.value[i - 1];
-      if (l.pair(i - 1)) {
+      // The partner's value in the product, from either leg's arrays.
+      const auto partner = [&](const long double* value, const long double* pairL, const long double* pairC) {
+        if (!l.pair(i - 1)) return value[i - 1];
         // With the pair's capacitance, the combination's parallel resonance.
-        const long double Lp = shown.resonatorL[i - 1];
-        const long double Cp = shown.resonatorC[i - 1];
-        if (kind == 0 && Cp != 0.0L && shown.value[i] + Cp != 0.0L)
-          other = Lp * Cp / (shown.value[i] + Cp);
-        else
-          other = kind == 0 ? Lp : Cp;
-      }
+        const long double Lp = pairL[i - 1], Cp = pairC[i - 1];
+        if (kind == 0 && Cp != 0.0L && value[i] + Cp != 0.0L) return Lp * Cp / (value[i] + Cp);
+        return kind == 0 ? Lp : Cp;
+      };
+      const long double other = partner(shown.value, shown.resonatorL, shown.resonatorC);
       const int xp = ElementX(shown, i - 1);
       if (series)
         tankText(i, shown.value[i], other, xp, x + unit, y + 3 * unit / 20);
       else
         tankText(i, shown.value[i], other, xp, x,
                  y + 21 * unit / 20 + (std::abs(span) - 1) * unit);
+      // The second leg's pair, when both members have their twins.
+      if (shown.balancedPresent[i] != 0 && shown.balancedPresent[i - 1] != 0) {
+        const long double otherTwin = partner(shown.twin.value, shown.twin.resonatorL, shown.twin.resonatorC);
+        tankText(i, shown.twin.value[i], otherTwin, xp, series ? x + unit : x, y + 43 * unit / 20);
+      }
     }
     // Junction dots of shunt elements.
     if (!series) {

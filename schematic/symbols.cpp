@@ -568,7 +568,14 @@ void DrawResonator(int x, int y, int u, const circuit& rec, bool secondLeg, int 
     }
     if (hasLabel) {
       int shift = neighbourThree ? drawUnit / 2 : s;
-      if (!termination && rec.coupling[index] != 0) shift += drawUnit / 8;
+      // A coupled arm, or one between coupled coils of the second leg whose bars lie just
+      // under the return rail, writes its text a little lower.
+      const auto coupledTwinCoil = [&](int k) {
+        return k >= 1 && k < circuit::slotCount && k <= rec.elementCount && rec.kind[k] == 1 &&
+               rec.position[k] == 1 && rec.coupling[k] != 0 && rec.balancedPresent[k] != 0;
+      };
+      if (!termination && (rec.coupling[index] != 0 || coupledTwinCoil(index - 1) || coupledTwinCoil(index + 1)))
+        shift += drawUnit / 8;
       c->TextOut(x - c->TextWidth(label) / 2, y + 41 * h / 2 + shift, label);
     }
   } else {

@@ -16,6 +16,7 @@
 #include "poly/polyml.h"
 #include "prototype/objects.h"
 #include "synthesis/bilinear.h"
+#include "synthesis/customroads.h"
 #include "synthesis/fir.h"
 #include "synthesis/invariance.h"
 #include "synthesis/matchedz.h"
@@ -371,12 +372,8 @@ void BuildDiscreteTransferFunction() {
     return;
   }
   if (filterType == 7 && CurrentDesignControls().customDefinitionItem == 2 && !firDesign) {
-    // No z-domain definition can be read yet: say so, as the continuous custom road does.
-    const param design = discreteFunction.design;
-    discreteFunction = MakeUnityRational();
-    discreteFunction.design = design;
-    discreteFunction.valid = 0;
-    ReportCustomOncePerDesign();
+    // H(z) as the memos define it; a refusal leaves the function as it was, not valid.
+    if (BuildCustomActualZ()) Finish(kept);
     return;
   }
   param snapshot;

@@ -22,6 +22,25 @@ namespace {
 
 bool Edited(const data& record) { return record.polesEdited || record.zerosEdited; }
 
+// A doubly terminated ladder passes at most the power the source offers: |rho|^2 >= 0 on
+// the whole axis, checked at w = 0, at 4001 points from 1e-4 to 1e4 (the prototype side,
+// pass band at 1) and at infinity, to rounding of D(jw)D(-jw).
+bool PassiveGainAllowed(const polyl& p, const polyl& dd) {
+  const auto onAxis = [](const polyl& q, long double w) {
+    long double v = 0.0L, power = 1.0L;
+    for (int k = 0; k <= q.degree; k += 2) {
+      v += ((k / 2) % 2 == 0 ? 1.0L : -1.0L) * q.c[k] * power;
+      power *= w * w;
+    }
+    return v;
+  };
+  for (int i = -1; i <= 4000; ++i) {
+    const long double w = i < 0 ? 0.0L : powl(10.0L, -4.0L + i * 0.002L);
+    if (onAxis(p, w) < -1e-9L * AbsL(onAxis(dd, w))) return false;
+  }
+  return ((p.degree / 2) % 2 == 0 ? 1.0L : -1.0L) * p.c[p.degree] >= 0.0L;
+}
+
 }  // namespace
 
 bool HoldsTerminationBelowDcLoss(const DesignControlState& controls) {
@@ -66,6 +85,8 @@ void BuildNetworkFunctions() {
   const bool transferEdit = (filterType == 7 && controls.customDefinitionItem == 1) ||
                             (planeShown && !controls.sPlaneProto.checked && Edited(sPlaneGraph));
   const bool prototypeEdit = planeShown && controls.sPlaneProto.checked && Edited(protoPlaneGraph);
+  const bool customActual = filterType == 7 && controls.customDefinitionItem == 1 && !prototypeEdit &&
+                            !(planeShown && !controls.sPlaneProto.checked && Edited(sPlaneGraph));
   long double rs = lineRequest ? lineSourceResistance : static_cast<long double>(sourceResistance);
   const long double rl = lineRequest ? lineLoadResistance : static_cast<long double>(loadResistance);
   const bool classical = filterType >= 2 && filterType <= 6;
@@ -79,6 +100,15 @@ void BuildNetworkFunctions() {
   if (!diplexer && HoldsTerminationBelowDcLoss(controls)) {
     r = NetworkSourceRatio(r, passBandRipple);
     rs = r * rl;
+  }
+
+  // A typed "Act S" function is realised as it stands: the ladder's class transformation
+  // would turn it into another filter. The class list is hidden for it, so a class chosen
+  // for an earlier design may still be in force.
+  if (customActual && (highPassClass || bandPassClass || bandStopClass || diplexer)) {
+    morvane::ShowNotice("ERROR!", "A Custom \"Act S\" Function Builds Passive Circuits",
+                        std::string("Only With the Low Pass Class in Force"));
+    return;
   }
 
   if (rl == 0.0L) {
@@ -165,12 +195,19 @@ void BuildNetworkFunctions() {
           f = numeratorFor(filterOrderHi == 0 ? effective : rho0 * rho0);
         }
       } else {
+        const polyl p = m.denominator - m.numerator * (4.0L * r);
+        // A typed function may ask for more than the source offers: no ladder passes it.
+        if (customActual && !PassiveGainAllowed(p, m.denominator)) {
+          morvane::ShowNotice("ERROR!", "The Custom Function's Gain Exceeds",
+                              std::string("What a Passive Ladder Between Its Terminations Passes"));
+          ladderFunction.valid = ladderFunction2.valid = 0;
+          return;
+        }
         // The Butterworth clean-up above already gives D(s)D(-s) its exact form.
         const bool cleaned = filterType == 2 && filterOrderHi == 0 && !sPlaneGraph.setsChanged && !protoPlaneGraph.setsChanged;
         const polyp exact = MirrorProductPrecise(t.denominator) + MirrorProductPrecise(t.numerator) * precise(-4.0L * r);
         rootl found;
-        f = SelectReflectionZeros(m.denominator - m.numerator * (4.0L * r), classicalArg, zigZagOdd, zeroFrequency, found,
-                                  cleaned ? nullptr : &exact);
+        f = SelectReflectionZeros(p, classicalArg, zigZagOdd, zeroFrequency, found, cleaned ? nullptr : &exact);
       }
       // F comes monic, which is its scale only while T vanishes at infinity. Where N and
       // D share their degree, |rho(inf)|^2 = 1 - 4 r |T(inf)|^2 sets F's top coefficient.

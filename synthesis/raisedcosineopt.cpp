@@ -8,6 +8,7 @@
 #include "app/designparam.h"
 #include "app/designvalues.h"
 #include "app/notice.h"
+#include "poly/recentresults.h"
 #include "numeric/complexl.h"
 #include "numeric/constants.h"
 #include "numeric/mathl.h"
@@ -184,7 +185,7 @@ long double ComputeIntersymbolError(const polyml& sections, int mode) {
   const CacheKey key{controls.rootRaised.checked, controls.cosineAlphaItem, filterOrder, mode,
                      protoFunction.design.frequencyScale};
   auto& kept = keptResults();
-  if (const auto found = kept.find(key); found != kept.end()) {
+  if (const auto found = kept.find(key); ResultKeepingOn() && found != kept.end()) {
     protoFunction.numerator = found->second.numerator;
     protoFunction.denominator = found->second.denominator;
     protoFunction.design.frequencyScale = found->second.frequencyScale;

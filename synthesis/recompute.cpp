@@ -16,6 +16,7 @@
 #include "poly/polyml.h"
 #include "prototype/objects.h"
 #include "synthesis/assembly.h"
+#include "synthesis/customroads.h"
 #include "synthesis/editedplot.h"
 #include "synthesis/pairing.h"
 #include "synthesis/validate.h"
@@ -42,27 +43,6 @@ void clearNotes(poly2l& h) {
 bool customDefinitionRoad() { return filterType == 7 && CurrentDesignControls().customDefinitionItem == 1; }
 
 bool bandClass() { return bandPassClass || bandStopClass; }
-
-// The custom roads have no source of definitions yet. The user hears so once for a design:
-// every open window recomputes, and the same box on each would be noise. The snapshot it
-// was shown for is kept byte for byte (both records start zeroed, padding included).
-struct CustomReport {
-  param shownFor;
-  bool shown = false;
-};
-CustomReport customReport;
-
-void reportCustomOncePerDesign() {
-  param& shownFor = customReport.shownFor;
-  bool& shown = customReport.shown;
-  param fresh;
-  std::memset(static_cast<void*>(&fresh), 0, sizeof fresh);
-  CaptureDesignParam(fresh);
-  if (shown && std::memcmp(&fresh, &shownFor, sizeof fresh) == 0) return;
-  std::memcpy(static_cast<void*>(&shownFor), &fresh, sizeof fresh);
-  shown = true;
-  morvane::ShowNotice("Error!", "Custom Transfer Functions", std::string("Are Not Available Yet"));
-}
 
 // Centre, width and edges made consistent with whichever pair the user entered last.
 void deriveBandValues() {
@@ -198,32 +178,26 @@ bool editedPlotRoad(const DesignControlState& controls) {
 }
 
 void prototypeRoad() {
+  const int definition = CurrentDesignControls().customDefinitionItem;
+  if (filterType == 7 && definition == 0 && !(protoFunction.valid && protoCompanion.valid) &&
+      !DefineCustomPrototype()) {
+    workingFunction.valid = 0;
+    return;
+  }
   EnsurePrototype();
   if (!protoFunction.valid) {
     workingFunction.valid = 0;
-    // A custom prototype has no source of definitions yet: say so instead of nothing.
-    if (filterType == 7) reportCustomOncePerDesign();
+    // A z-domain definition has no continuous function: say so instead of nothing.
+    if (filterType == 7) ReportCustomOnce("Error!", "A Custom \"Act Z\" Design", "Has No Continuous Transfer Function");
     return;
   }
   if (!firDesign) BuildWorkingFunction();
 }
 
-void customRoad() {
-  workingFunction = MakeUnityRational();
-  if (workingFunction.numerator.degree > workingFunction.denominator.degree) {
-    morvane::ShowNotice("Error!", "Number of S Transform Zeros", std::string("Exceed Number of S Transform Poles"));
-    workingFunction.valid = 0;
-    return;
-  }
-  if (!workingFunction.valid) reportCustomOncePerDesign();
-}
-
 }  // namespace
 
-void ReportCustomOncePerDesign() { reportCustomOncePerDesign(); }
-
 void ResetContinuousBuildReports() {
-  customReport.shown = false;
+  ResetCustomReports();
   ResetEditedPlotReports();
 }
 
@@ -252,7 +226,7 @@ void BuildContinuousTransferFunction() {
   if (editedPlotRoad(controls)) {
     BuildFromEditedPlot();
   } else if (customDefinitionRoad()) {
-    customRoad();
+    BuildCustomActualS();
   } else {
     prototypeRoad();
   }

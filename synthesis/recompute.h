@@ -8,14 +8,12 @@
 // here or by the routine that failed). While the function is valid a call only restamps
 // its date and refreshes stale window copies on request.
 //
-// Three roads lead to a new function: the prototype (the usual one), a custom s-domain
-// definition, and the edited s-plane plot (synthesis/editedplot.h). The custom road has no
-// source of definitions yet: it says so once per design and ends with no function.
+// Three roads lead to a new function: the prototype (the usual one, which a custom
+// "Proto S" definition joins), a custom "Act S" definition (synthesis/customroads.h), and
+// the edited s-plane plot (synthesis/editedplot.h).
 
 void RecomputeTransferFunction();
 void BuildContinuousTransferFunction();
 
-// Shows "Custom Transfer Functions" / "Are Not Available Yet" once for a given design.
-void ReportCustomOncePerDesign();
-// Forgets which design and which plot edit were told that their road is not available.
+// Forgets which design and which plot edit were told of a refusal.
 void ResetContinuousBuildReports();

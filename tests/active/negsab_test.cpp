@@ -600,9 +600,11 @@ TEST_F(NegSabBuild, CircuitsRealiseTheirDesigns) {
       {"butterworth 4 bp", [] { BandPass(2, 4); }, 0.0L, false, false, false},
       {"butterworth 4 bp, T Caps", [] { BandPass(2, 4); }, 0.0L, true, false, false},
       {"elliptic 4 lp", [] { LowPass(6, 4, 0.5L, 1.5L); }, 0.0L, false, false, false},
-      {"elliptic 4 lp, alternate notch", [] { LowPass(6, 4, 0.5L, 1.5L); }, 0.0L, false, true, false, true},
+      // the alternate network realises no notch: the stages take the standard one
+      {"elliptic 4 lp, alternate notch", [] { LowPass(6, 4, 0.5L, 1.5L); }, 0.0L, false, true, false},
       {"elliptic 4 hp", [] { HighPass(6, 4); working::Type(6, 4, 0.5L, 1.5L); }, 0.0L, false, false, false},
-      {"elliptic 4 hp, alternate notch", [] { HighPass(6, 4); working::Type(6, 4, 0.5L, 1.5L); }, 0.0L, false, true, false, true},
+      {"elliptic 4 hp, alternate notch", [] { HighPass(6, 4); working::Type(6, 4, 0.5L, 1.5L); }, 0.0L, false, true, false},
+      {"elliptic 5 lp, alternate notch, absorb 1st orders", [] { LowPass(6, 5, 0.5L, 1.5L); }, 0.0L, false, true, true},
   };
   for (const Row& r : rows)
     for (const long double ke : {0.0L, 3.0L}) {
@@ -631,6 +633,8 @@ TEST_F(NegSabBuild, CircuitsRealiseTheirDesigns) {
       int negSab = 0;
       for (int k = 1; k <= c->count; ++k) negSab += c->stage[k].type == 9;
       EXPECT_GT(negSab, 0) << label;
+      EXPECT_EQ(c->alternateNotchDropped, r.alternateNotch) << label;
+      for (int k = 1; k <= c->count; ++k) EXPECT_FALSE(c->stage[k].alt) << label << " stage " << k;
       ExpectRealisesDesign(*c, 1.0L, label);
     }
 }

@@ -185,12 +185,31 @@ TEST_F(StageFamilies, GicRefusals) {
        StageResult::GicThirdOrderRefused},
       {"low-pass notch with b0 / b2 = a0 (a division by 0)", {1.0L, 0.0L, 1e6L}, {2.0L, 500.0L, 1e6L},
        StageResult::Failed},
+      // the third-order notch network has no constant term in its numerator
+      {"third-order high pass with a notch and a constant term", {1.0L, 0.0L, 4e5L, 1e7L},
+       {1.0L, 2000.0L, 2e6L, 1e9L}, StageResult::Failed},
   };
   for (const Refusal& f : refusals) {
     c = Stage(7);
     m = Section(f.numerator, f.denominator);
     const StageOutcome r = ComputeStageComponents(*c, *m, -1);
     EXPECT_EQ(static_cast<int>(r.result), static_cast<int>(f.result)) << f.label << ": " << r.reason;
+  }
+}
+
+// The third-order high pass with a notch, k (s^3 + b1 s) over a cubic: the network meets
+// the shape at a high-frequency gain of 1 and says that it missed k, which the build's
+// final gain stage makes up.
+TEST_F(StageFamilies, GicThirdOrderNotchReportsTheGainItLeaves) {
+  for (long double k : {1.0L, 2.5L, 0.4L}) {
+    auto c = Stage(7);
+    auto m = Section({k, 0.0L, k * 4e5L, 0.0L}, {1.0L, 2000.0L, 2e6L, 1e9L});
+    const StageOutcome r = ComputeStageComponents(*c, *m, -1);
+    ASSERT_TRUE(r.built()) << r.reason;
+    const actstage& s = c->stage[1];
+    EXPECT_LT(Rel(s.levelFactor, 1.0L / k), 1e-15L) << static_cast<double>(k);
+    ExpectShape(active::StageOf(s), m->section[1], complexl(0, 300), complexl(0, 2700), s.levelFactor,
+                "third-order notch, k " + std::to_string(static_cast<double>(k)));
   }
 }
 

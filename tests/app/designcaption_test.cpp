@@ -298,10 +298,14 @@ TEST_F(DesignCaption, LinesOfEachKindOfDesign) {
   fir.firType = 14;
   add("fir delay", fir, "31 Tap Delay Filter", {"Delay = 6.283 mSec"});
 
-  // A custom design defined by a kind other than the prototype: the heading alone.
+  // A custom design defined by a kind other than the prototype: the heading alone, and the
+  // gain of a function given by its roots.
   param cu = LowPass(7);
   cu.customDefinition = 1;
   add("custom by kind", cu, "5th Order Low Pass Custom", {});
+  cu.customType = 2;  // by its roots: no constant, gain 1
+  add("custom by roots", cu, "5th Order Low Pass Custom", {"Gain = 1: the Product of the Root Factors"});
+  cu.customType = 0;
   cu.customDefinition = 0;
   add("custom prototype", cu, "5th Order Low Pass Custom", {f0, atten});
 

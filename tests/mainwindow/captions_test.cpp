@@ -16,15 +16,6 @@
 
 namespace {
 
-std::vector<std::string> PaintedTexts(TForm* w) {
-  w->recording()->clearRecords();
-  w->Repaint();
-  std::vector<std::string> out;
-  for (const auto& r : w->recording()->records())
-    if (r.op == TRecordingDevice::Op::Text) out.push_back(r.text);
-  return out;
-}
-
 std::string FirstStartingWith(const std::vector<std::string>& texts, const std::string& start) {
   for (const std::string& t : texts)
     if (t.rfind(start, 0) == 0) return t;
@@ -52,7 +43,7 @@ TEST_F(Captions, AnEllipticStopBandByRatioShowsTheAttenuationReached) {
   ASSERT_NE(GSfunc, nullptr);
   ASSERT_TRUE(GSfunc->Visible());
   EXPECT_NEAR(stopBandAttenReached, reference, 1e-6);
-  const std::string line = FirstStartingWith(PaintedTexts(GSfunc), "Stop Band Attenuation = ");
+  const std::string line = FirstStartingWith(RecordedWindowTexts(GSfunc), "Stop Band Attenuation = ");
   ASSERT_NE(line, "(none)");
   const double shown = std::strtod(line.c_str() + std::string("Stop Band Attenuation = ").size(), nullptr);
   EXPECT_NEAR(shown, reference, 0.01) << line;
@@ -62,7 +53,7 @@ TEST_F(Captions, AnEllipticStopBandByRatioShowsTheAttenuationReached) {
   m->StopBand->userClickItem(2);
   type(m->F3, "45");
   m->idomainClick(m);
-  EXPECT_EQ(FirstStartingWith(PaintedTexts(GSfunc), "Stop Band Attenuation = "), "Stop Band Attenuation = 45.00 dB");
+  EXPECT_EQ(FirstStartingWith(RecordedWindowTexts(GSfunc), "Stop Band Attenuation = "), "Stop Band Attenuation = 45.00 dB");
 }
 
 TEST_F(Captions, APrewarpedBilinearDesignSaysSo) {
@@ -75,7 +66,7 @@ TEST_F(Captions, APrewarpedBilinearDesignSaysSo) {
     m->zdomain->userClick();
     ASSERT_NE(GZfunc, nullptr);
     ASSERT_TRUE(GZfunc->Visible());
-    const std::vector<std::string> texts = PaintedTexts(GZfunc);
+    const std::vector<std::string> texts = RecordedWindowTexts(GZfunc);
     EXPECT_EQ(FirstStartingWith(texts, "Bilinear Transformation"),
               prewarp ? "Bilinear Transformation with Prewarping" : "Bilinear Transformation with no Prewarping");
   }

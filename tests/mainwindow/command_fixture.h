@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "app/designvalues.h"
 #include "app/startup.h"
@@ -63,6 +65,16 @@ class CommandFixture : public MainWindowFixture {
 
   TMain* m = nullptr;
 };
+
+// The texts a window paints, in the order it paints them.
+inline std::vector<std::string> RecordedWindowTexts(TForm* w) {
+  w->recording()->clearRecords();
+  w->Repaint();
+  std::vector<std::string> out;
+  for (const auto& r : w->recording()->records())
+    if (r.op == TRecordingDevice::Op::Text) out.push_back(r.text);
+  return out;
+}
 
 // |H(jw)| of a third-order Butterworth low pass at wc: 1/sqrt(1 + (w/wc)^6).
 inline double butterDb(double w, double wc) { return -10.0 * std::log10(1.0 + std::pow(w / wc, 6.0)); }

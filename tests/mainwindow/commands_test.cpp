@@ -240,6 +240,32 @@ TEST_F(Commands, AHiddenImpedanceWindowGoesWhileItsCircuitWindowStays) {
   EXPECT_EQ(m->activeWindows[4], nullptr);
 }
 
+// The passive and line circuit windows' own response windows: each goes when it is hidden,
+// judged by its own visibility, while its circuit window stays on the screen.
+TEST_F(Commands, HiddenResponseWindowsOfPassiveAndLineWindowsGoOneByOne) {
+  const auto check = [this](auto*& holder, const char* family) {
+    SCOPED_TRACE(family);
+    auto* circuitWindow = openWindow(holder);
+    nextGraphDefaults = &freqGraphDefaults;
+    circuitWindow->frequencyWindow = new TFreqGraf(circuitWindow);
+    nextGraphDefaults = &timeGraphDefaults;
+    circuitWindow->timeWindow = new TTimeGraf(circuitWindow);
+    circuitWindow->frequencyWindow->Show();
+    EXPECT_TRUE(PrepareResultWindow());
+    EXPECT_NE(circuitWindow->frequencyWindow, nullptr);
+    EXPECT_EQ(circuitWindow->timeWindow, nullptr) << "never shown, so hidden";
+    circuitWindow->frequencyWindow->userClose();
+    EXPECT_TRUE(PrepareResultWindow());
+    EXPECT_EQ(circuitWindow->frequencyWindow, nullptr);
+    EXPECT_EQ(holder, circuitWindow);
+    circuitWindow->userClose();
+    EXPECT_FALSE(PrepareResultWindow());
+    EXPECT_EQ(holder, nullptr);
+  };
+  check(m->passiveWindows[3], "passive");
+  check(m->txLineWindows[5], "line");
+}
+
 TEST_F(Commands, PrepareCountsTheResultAndCircuitWindowsOnly) {
   EXPECT_FALSE(PrepareResultWindow());
   // Dialogs and frozen copies do not count.
@@ -312,6 +338,12 @@ TEST_F(Commands, ResizingTheMainWindowRestylesEverySecondaryWindowAndNothingElse
   act->zinWindow = new TFreqGraf(act);  // hidden child
   TCirDraw* hidden = new TCirDraw(m);
   m->passiveWindows[2] = hidden;
+  nextGraphDefaults = &freqGraphDefaults;
+  hidden->frequencyWindow = new TFreqGraf(hidden);
+  TCirTline* line = openWindow(m->txLineWindows[1]);
+  nextGraphDefaults = &timeGraphDefaults;
+  line->timeWindow = new TTimeGraf(line);
+  line->timeWindow->Show();
   shown->SaveClick(shown);
   TForm* frozen = Screen->Forms(Screen->FormCount() - 1);
   ASSERT_TRUE(frozen->Caption().ends_with("--FROZEN"));
@@ -319,8 +351,9 @@ TEST_F(Commands, ResizingTheMainWindowRestylesEverySecondaryWindowAndNothingElse
   ColorPage = new TColorPage(m);
   Application->CreateForm(PartsForm);
   PartsForm->Show();
-  const std::vector<TForm*> windows = {shown,    act,        act->zinWindow, hidden,
-                                       AddZeros, Initialize, ColorPage,      PartsForm};
+  const std::vector<TForm*> windows = {shown,     act,        act->zinWindow, hidden,    hidden->frequencyWindow,
+                                       line,      line->timeWindow, AddZeros, Initialize, ColorPage,
+                                       PartsForm};
   auto state = [&] {
     std::vector<std::pair<bool, TRect>> s;
     for (TForm* w : windows) s.emplace_back(w->Visible(), w->BoundsRect());

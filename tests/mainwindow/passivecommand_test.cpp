@@ -42,15 +42,6 @@ std::vector<long double> CommandChebyshevG(int order, double rippleDb) {
   return {};
 }
 
-std::vector<std::string> CircuitWindowTexts(TForm* w) {
-  w->recording()->clearRecords();
-  w->Repaint();
-  std::vector<std::string> out;
-  for (const auto& r : w->recording()->records())
-    if (r.op == TRecordingDevice::Op::Text) out.push_back(r.text);
-  return out;
-}
-
 bool AnyTextHas(const std::vector<std::string>& texts, const std::string& t) {
   for (const std::string& s : texts)
     if (s.find(t) != std::string::npos) return true;
@@ -112,7 +103,7 @@ TEST_F(PassiveCommand, EveryKeptLadderOpensItsWindowWithTheClosedFormValues) {
       const long double want = c.kind[i] == 0 ? g[i - 1] / (1000.0L * 50.0L) : g[i - 1] * 50.0L / 1000.0L;
       EXPECT_NEAR(double(c.value[i] / want), 1.0, 1e-9) << w->Caption() << " element " << i;
     }
-    EXPECT_FALSE(AnyTextHas(CircuitWindowTexts(w), "ERROR")) << w->Caption();
+    EXPECT_FALSE(AnyTextHas(RecordedWindowTexts(w), "ERROR")) << w->Caption();
   }
   // Filter 1 is the shunt-first ladder C-L-C-L-C.
   ASSERT_NE(m->passiveWindows[0], nullptr);
@@ -134,9 +125,9 @@ TEST_F(PassiveCommand, EveryKeptLadderOpensItsWindowWithTheClosedFormValues) {
 }
 
 TEST_F(PassiveCommand, RefreshMarksChooseTheWindowsAndTheCascadeKeepsWindowsOnTheScreen) {
-  // 1 ohm into 50: the singly terminated second synthesis fills filters 5 to 8.
+  // A Bessel design between equal terminations: the reversed ladders fill filters 5 to 8.
   chebyshev("5", "1");
-  type(m->GenResistor, "1");
+  m->FilType->userClickItem(1);
   m->DrawCircuit->userClick();
   ASSERT_TRUE(circuitSlots[0][7].valid);
   for (int n = 1; n <= 8; ++n) {

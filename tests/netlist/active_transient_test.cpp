@@ -29,8 +29,9 @@ namespace {
 
 constexpr int periods = 200;
 
-// The deck's transient, sampled at the end of each VCP phase, against the z-domain set.
-::testing::AssertionResult StepAgreesWithSpice(const Actcir& c, double& worst) {
+// The deck's transient, sampled at the end of each VCP phase, against the z-domain set,
+// within `tolerance` of its peak.
+::testing::AssertionResult StepAgreesWithSpice(const Actcir& c, double& worst, double tolerance = 1e-4) {
   bool complete = false;
   const polyml set = ActiveTransferPolys(c, &complete);
   if (!complete) return ::testing::AssertionFailure() << "no z-domain set for the circuit";
@@ -71,7 +72,7 @@ constexpr int periods = 200;
     const double got = v0 + (v1 - v0) * (when - t0) / (t1 - t0);
     const double e = std::fabs(got - static_cast<double>(want[static_cast<size_t>(n)])) / static_cast<double>(peak);
     worst = std::max(worst, e);
-    if (e > 1e-4)
+    if (e > tolerance)
       return ::testing::AssertionFailure() << "period " << n << ": ngspice " << got << ", z-domain set "
                                            << static_cast<double>(want[static_cast<size_t>(n)]) << " (peak "
                                            << static_cast<double>(peak) << ")\n" << deck.text();
@@ -118,6 +119,10 @@ class SwitchedTransient : public active::Fixture {
   std::unique_ptr<Actcir> Chebyshev(bool parallel) {
     SetUp();
     LowPass(3, 4, 0.5L);
+    return Switched(parallel);
+  }
+  // The current design's switched-capacitor circuit at a 100 kHz switch rate.
+  std::unique_ptr<Actcir> Switched(bool parallel) {
     switchedCapMode = 1;
     digitalMode = 0;
     activeMode = 0;
@@ -156,6 +161,47 @@ TEST_F(SwitchedTransient, StepResponseFollowsTheChargeEquations) {
     EXPECT_TRUE(StepAgreesWithSpice(*c, worst)) << (parallel ? "parallel" : "cascade");
     std::printf("chebyshev %s: worst %.2g of the peak\n", parallel ? "parallel" : "cascade", worst);
   }
+}
+
+// A fifth-order Butterworth high pass at 1 kHz: its first-order section is the
+// non-inverting switched stage. The deck's step response is the design's.
+TEST_F(SwitchedTransient, AHighPassWithANonInvertingStageStepsAsItsDesign) {
+  SetUp();
+  HighPass(2, 5);
+  auto c = Switched(false);
+  ASSERT_GT(c->count, 0);
+  bool nonInverting = false;
+  for (int k = 1; k <= c->count; ++k) nonInverting |= c->stage[k].type == 3;
+  EXPECT_TRUE(nonInverting);
+  // the design's discrete function N(z)/D(z) as its difference equation, for a unit step
+  BuildDiscreteTransferFunction();
+  const polyl& num = discreteFunction.numerator;
+  const polyl& den = discreteFunction.denominator;
+  const int dd = den.degree;
+  bool complete = false;
+  const polyml set = ActiveTransferPolys(*c, &complete);
+  ASSERT_TRUE(complete);
+  long double peak = 0.0L, worstDesign = 0.0L;
+  std::vector<long double> want(periods), got(periods);
+  for (int n = 0; n < periods; ++n) {
+    // d_dd y[n] = sum_i n_i x[n - (dd - i)] - sum_{i < dd} d_i y[n - (dd - i)], x = 1 from 0
+    long double y = 0.0L;
+    for (int i = 0; i <= num.degree; ++i)
+      if (n - (dd - i) >= 0) y += num.c[i];
+    for (int i = 0; i < dd; ++i)
+      if (n - (dd - i) >= 0) y -= den.c[i] * want[static_cast<size_t>(n - (dd - i))];
+    want[static_cast<size_t>(n)] = y / den.c[dd];
+    got[static_cast<size_t>(n)] = set.processSample(1.0L, 0, n == 0);
+    peak = std::max(peak, std::fabs(want[static_cast<size_t>(n)]));
+  }
+  for (int n = 0; n < periods; ++n)
+    worstDesign = std::max(worstDesign, std::fabs(got[static_cast<size_t>(n)] - want[static_cast<size_t>(n)]) / peak);
+  EXPECT_LT(static_cast<double>(worstDesign), 1e-9) << "the circuit's step response against the design's";
+  // the step passes the first stage at once: ngspice follows that edge to a few 1e-4
+  double worst = 0.0;
+  EXPECT_TRUE(StepAgreesWithSpice(*c, worst, 1e-3));
+  std::printf("butterworth high pass: circuit against design %.2g, ngspice against circuit %.2g of the peak\n",
+              static_cast<double>(worstDesign), worst);
 }
 
 }  // namespace

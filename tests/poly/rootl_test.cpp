@@ -14,6 +14,7 @@
 #include "numeric/mathl.h"
 #include "tests/poly/builders.h"
 #include "poly/evaluate.h"
+#include "poly/recentresults.h"
 #include "poly/rootl.h"
 #include "poly/rootp.h"
 #include "tests/poly/reference.h"
@@ -212,6 +213,22 @@ TEST(RootFinder, APolynomialMetAgainGetsItsOwnRoots) {
   const rootl a(P({1, 3, 2, 0})), b(negativeZero);
   ASSERT_EQ(a.count, b.count);
   for (int k = 1; k <= a.count; ++k) EXPECT_EQ(a.root[k], b.root[k]);
+}
+
+// The benchmarks' switch: with keeping off nothing kept is handed out, so every call
+// computes; turned on again, what was kept before is found again.
+TEST(RecentResultsTest, KeepingOffHandsOutNothingKept) {
+  struct Tag;
+  auto& kept = RecentResults<Tag, int, 2>::Of();
+  ValueKey key;
+  key.add(7);
+  kept.keep(key, 49);
+  ASSERT_NE(kept.find(key), nullptr);
+  SetResultKeeping(false);
+  EXPECT_EQ(kept.find(key), nullptr);
+  SetResultKeeping(true);
+  ASSERT_NE(kept.find(key), nullptr);
+  EXPECT_EQ(*kept.find(key), 49);
 }
 
 // The transmission zeros of the inverse-Chebyshev numerator of order n at stop-band ratio

@@ -8,6 +8,7 @@
 #include "app/graphicsform.h"
 #include "app/startup.h"
 #include "gui/qt/device.h"
+#include "passive/variants.h"
 #include "schematic/passive.h"
 #include "schematic_fixture.h"
 
@@ -34,9 +35,9 @@ class PassiveQt : public QtTest {
     graphics = nullptr;
     QtTest::TearDown();
   }
-  // Draws c in a shown window of 870 x 640 and returns the window's picture.
-  QImage painted(circuit& c, TForm*& form) {
-    Window w(870, 640);
+  // Draws c in a shown window (870 x 640 unless said) and returns the window's picture.
+  QImage painted(circuit& c, TForm*& form, int width = 870, int height = 640) {
+    Window w(width, height);
     form = w.form;
     w.form->Show();
     pumpQt();
@@ -189,6 +190,67 @@ TEST_F(PassiveQt, BothEqualisersOnABalancedCircuitPicture) {
   ASSERT_FALSE(img.isNull());
   savePng(img, "schematic_passive_both_equalisers_balanced.png");
   EXPECT_GT(countColor(img, QColor(0, 0, 0).rgb()), 500);
+}
+
+// A Butterworth low pass of order 3 (1 kHz, 50 ohms) with two all-pass sections at its load
+// end: the coil form of the root 0.8 + 0.3j (its coils coupled, a capacitor bridge) and the
+// real root 1 (coupled coils around a capacitor); lossless, values of the normalised
+// sections scaled to 1 kHz and 50 ohms.
+void SectionLadder(circuit& c) {
+  FillLadder(c, {1.0L, 2.0L, 1.0L}, 50.0L, 1000.0L, true, 2);
+  const long double w0 = 1000.0L, R = 50.0L;
+  const auto L = [&](long double v) { return v * R / w0; };
+  const auto C = [&](long double v) { return v / (R * w0); };
+  c.elementCount = 9;
+  const int kind[] = {1, 3, 1, 1, 0, 1}, position[] = {1, 0, 1, 1, 0, 1};
+  for (int k = 4; k <= 9; ++k) {
+    c.kind[k] = kind[k - 4];
+    c.position[k] = position[k - 4];
+    c.qFrequency[k] = w0;
+  }
+  c.value[4] = c.value[6] = L(1.09596L);
+  c.resonatorL[5] = L(0.31254L);
+  c.resonatorC[5] = C(4.38261L);
+  c.equalizerMember[4] = 1;
+  c.sectionPart[4] = 0;
+  c.pairValueA[4] = C(0.31254L);
+  c.pairValueD[4] = w0;
+  c.value[7] = c.value[9] = L(0.5L);
+  c.value[8] = C(2.0L);
+  for (const auto& [first, last] : {std::pair{4, 6}, std::pair{7, 9}}) {
+    c.coupling[first] = last;
+    c.coupling[last] = -first;
+  }
+  c.design.filterOrder = 3;
+}
+
+// The reference pictures of the two section forms of the balanced circuits: the lattices of
+// the "Balance" form (an LC-pair lattice and a capacitor lattice, each cross arm hung from
+// the other side's rail) and the bridged tees of the "Balance 1" form (bridges on both legs,
+// coupling bars where the coils are coupled). The crossings carry ink.
+TEST_F(PassiveQt, LatticeAndBridgedTeePictures) {
+  auto plain = std::make_unique<circuit>(), balanced = std::make_unique<circuit>(),
+       balance1 = std::make_unique<circuit>();
+  SectionLadder(*plain);
+  BuildBalancedCircuit(*plain, *balanced);
+  BuildBalance2Circuit(*plain, *balanced, *balance1);
+  TForm* form = nullptr;
+  const QImage lattice = painted(*balanced, form, 1500, 640);
+  ASSERT_FALSE(lattice.isNull());
+  savePng(lattice, "schematic_passive_lattice.png");
+  const QRgb ink = QColor(0, 0, 0).rgb();
+  const int u = balanced->drawScale;
+  for (const int last : {6, 9}) {
+    // The two cross lines meet half way between the arms.
+    const bool pairs = balanced->kind[last] == 3;
+    const int x = (ElementX(*balanced, last - 2) + ElementX(*balanced, last)) / 2;
+    const int y = ElementY(*balanced, last) + (pairs ? 47 * u / 40 : 7 * u / 20);
+    EXPECT_GT(countColor(lattice, ink, QRect(x - 2, y - 2, 5, 5)), 0) << last;
+  }
+  const QImage tee = painted(*balance1, form, 1500, 640);
+  ASSERT_FALSE(tee.isNull());
+  savePng(tee, "schematic_passive_bridged_tee_balanced.png");
+  EXPECT_GT(countColor(tee, ink), 500);
 }
 
 }  // namespace

@@ -209,15 +209,6 @@ TEST_F(DiscreteBuild, SetsTheBuildDoesNotMakeAreEmptied) {
   EXPECT_FALSE(discreteCascade.valid);
 }
 
-TEST_F(DiscreteBuild, CustomZDomainDefinitionIsReportedOnce) {
-  filterType = 7;
-  controls.customDefinitionItem = 2;
-  Build(0);
-  Build(0);
-  EXPECT_FALSE(discreteFunction.valid);
-  EXPECT_EQ(Reports(), std::vector<std::string>{"Error!|Custom Transfer Functions|Are Not Available Yet"});
-}
-
 TEST_F(DiscreteBuild, FirApproximationIsTheTruncatedImpulseResponse) {
   controls.firTapsText = "60";
   Build(4);

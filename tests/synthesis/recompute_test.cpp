@@ -295,22 +295,6 @@ TEST_F(RecomputeTest, FirDesignsHaveAPrototypeButNoContinuousFunction) {
   EXPECT_TRUE(Lines().empty());
 }
 
-TEST_F(RecomputeTest, CustomRoadsSayOncePerDesignThatTheyAreNotAvailable) {
-  const std::string notAvailable = "Error!|Custom Transfer Functions|Are Not Available Yet";
-  for (const int definition : {1, 0}) {  // "Act S", then "Proto S"
-    SetUp();
-    filterType = 7;
-    controls.customDefinitionItem = definition;
-    RecomputeTransferFunction();
-    RecomputeTransferFunction();  // every open window recomputes: no second box
-    EXPECT_EQ(Lines(), std::vector<std::string>{notAvailable}) << definition;
-    EXPECT_FALSE(workingFunction.valid) << definition;
-    filterOrder = 6;  // another design is told again
-    RecomputeTransferFunction();
-    EXPECT_EQ(Lines(), (std::vector<std::string>{notAvailable, notAvailable})) << definition;
-  }
-}
-
 class EditedPlotTest : public RecomputeTest {
  protected:
   void SetUp() override {

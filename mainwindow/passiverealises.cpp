@@ -1,0 +1,108 @@
+#include "mainwindow/passiverealises.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "app/designobjects.h"
+#include "app/designvalues.h"
+#include "passive/analysis.h"
+#include "passive/build.h"
+#include "synthesis/recompute.h"
+
+namespace {
+
+// Element values as the analysis takes them: a plain element needs a positive value, an
+// LC arm non-negative parts (one of them may be absent).
+bool ElementsRealisable(const circuit& c) {
+  const int n = std::min(c.elementCount, circuit::maxElements);
+  for (int i = 1; i <= n; ++i) {
+    if (c.kind[i] == 3) {
+      const long double l = c.resonatorL[i], cap = c.resonatorC[i];
+      if (!std::isfinite(l) || !std::isfinite(cap) || l < 0.0L || cap < 0.0L || (l == 0.0L && cap == 0.0L))
+        return false;
+    } else if (c.kind[i] <= 2) {
+      if (!std::isfinite(c.value[i]) || !(c.value[i] > 0.0L)) return false;
+    }
+  }
+  return true;
+}
+
+// The designed magnitude is the working function times the divider of the ladder's own
+// terminations: RL/(Rs + RL) for a voltage source, Rs/(Rs + RL) for a current source, 1
+// for an ideal source.
+long double SourceDivider(const circuit& c) {
+  const long double rs = c.sourceOhms + c.balancedSourceResistance, rl = c.loadOhms;
+  if (rs == 0.0L || rs + rl == 0.0L) return 1.0L;
+  return c.sourceKind == 'V' ? rl / (rs + rl) : rs / (rs + rl);
+}
+
+}  // namespace
+
+long double RealisationTolerance(int type, int order) {
+  if (type == 6 && order >= 17) return order >= 19 ? 2e-6L : 1e-6L;
+  return order >= 15 ? 1e-6L : 1e-9L;
+}
+
+bool RealisationCheckApplies() {
+  return !lineRequest && filterType >= 0 && filterType <= 6 && !diplexer1Class && !diplexer2Class &&
+         filterOrderHi == 0;
+}
+
+RealisationMiss RealisesWorkingFunction(const circuit& c, long double tolerance) {
+  if (!ElementsRealisable(c)) return RealisationMiss::element;
+  const long double divider = SourceDivider(c);
+  if (!(divider > 0.0L)) return RealisationMiss::response;
+  // From a decade below the pass band to the stop band: the edges, the band and beyond.
+  const long double centre = passBandFrequency;
+  long double at[9];
+  int count = 0;
+  if (bandPassClass || bandStopClass) {
+    const long double halfWidth = passBandWidth / 2.0L;
+    const long double lower = std::sqrt(halfWidth * halfWidth + centre * centre) - halfWidth, upper = lower + passBandWidth;
+    for (long double f : {lower * 0.1L, lower * 0.7L, lower, std::sqrt(lower * std::sqrt(lower * upper)),
+                          std::sqrt(upper * std::sqrt(lower * upper)), upper, upper * 1.4L, upper * 10.0L})
+      at[count++] = f;
+  } else {
+    for (long double x : {0.1L, 0.5L, 0.9L, 1.0L, 1.1L, 1.5L, 3.0L, 10.0L}) at[count++] = highPassClass ? centre / x : centre * x;
+  }
+  const auto ideal = std::make_unique<circuit>(c);
+  ideal->resistiveAnalysis = 1;  // lossless, between the resistive terminations it was built for
+  for (int i = 0; i < count; ++i) {
+    const long double got = Abs(CircuitResponseAt(*ideal, *ideal, *ideal, at[i])) / divider;
+    const long double want = Abs(workingCascade.valueAt(complexl(0.0L, at[i])));
+    const bool ok = want > 1e-5L ? std::fabs(got - want) <= tolerance * want : std::fabs(got - want) <= 1e-12L;
+    if (!ok || !std::isfinite(got) || !std::isfinite(want)) return RealisationMiss::response;
+  }
+  return RealisationMiss::none;
+}
+
+const char* RealisationMissText(RealisationMiss miss) {
+  switch (miss) {
+    case RealisationMiss::element: return "its ladders need a negative element at these terminations";
+    case RealisationMiss::response: return "its ladders miss the design beyond their numeric precision";
+    case RealisationMiss::none: break;
+  }
+  return "";
+}
+
+bool NeedsHourglassZigZagRetry(bool zigZagShown) {
+  const circuit& first = circuitSlots[0][1];
+  const int last = std::min(first.elementCount, circuit::maxElements);
+  const bool negativeEnd = last >= 1 && (first.value[1] < 0.0L || first.value[last] < 0.0L ||
+                                         (last >= 2 && first.value[last - 1] < 0.0L));
+  return zigZagShown && filterOrder % 2 == 1 && filterType == 5 && negativeEnd;
+}
+
+bool RetryHourglassZigZag(const LadderInputs& inputs) {
+  zigZagRetry = 1;
+  protoFunction.valid = classicalProto.valid = workingFunction.valid = reflectionFunction.valid = 0;
+  circuitSlots[0][1].valid = circuitSlots[0][2].valid = 0;
+  RecomputeTransferFunction();
+  if (workingFunction.valid) BuildPassiveCircuits(inputs);
+  zigZagRetry = 0;
+  if (!workingFunction.valid) return false;
+  if (ladderSynthesisOk) return true;
+  ladderSynthesisOk = 1;
+  return false;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Whether a synthesised ladder realises the design it was built from: its response, with
+// the plain divider of its own terminations taken out, against the working function over
+// the pass band, the edges and the stop band, and every element value positive and finite.
+// The three-point level check of the Circuits command cannot see a ladder built for
+// another source or a response a few per cent off; this comparison can.
+
+#include "passive/build.h"
+#include "records/circuit.h"
+
+// The relative agreement a ladder of this type and order keeps with its working function:
+// the element values of the long ladders carry the design to fewer digits, and the
+// elliptic ones of orders 17 to 20 only as closely as the prototype's own functions agree.
+long double RealisationTolerance(int filterType, int order);
+
+// How the ladder of `c` (ideal elements, resistive terminations) misses the working
+// function of the design in force: an element value negative, zero where its kind needs
+// one, or not finite; or a response off by more than `tolerance` relative where the
+// designed magnitude is above 1e-5, 1e-12 absolute below. `none` when it realises it.
+enum class RealisationMiss { none, element, response };
+RealisationMiss RealisesWorkingFunction(const circuit& c, long double tolerance);
+
+// The second line of "No Circuits Found" when the ladders were dropped by that comparison
+// alone.
+const char* RealisationMissText(RealisationMiss miss);
+
+// Whether the comparison applies to the design in force: the passive (not the line) panel,
+// the classical and the Gaussian and Bessel types, no diplexer class.
+bool RealisationCheckApplies();
+
+// The odd-order Hourglass zigzag retry: with "Zig Zag" shown and ticked, an odd order and
+// a first ladder whose first, last or last-but-one element is negative, the prototype's
+// own retry construction is built and the ladders synthesised again from it. False when
+// that synthesis refused (it has shown its notice; the success mark is re-armed).
+bool NeedsHourglassZigZagRetry(bool zigZagShown);
+bool RetryHourglassZigZag(const LadderInputs& inputs);

@@ -1,0 +1,183 @@
+// The active and switched-capacitor "Circuits" command with the panel as a user finds it or
+// sets it: the circuit the window shows, held against the design's own function. A cascade
+// peaks at |Gain| (the design's function over its largest magnitude at the points the gain
+// scaling samples); a switched-capacitor cascade is the discrete function times the gain.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "active/responseat.h"
+#include "app/designobjects.h"
+#include "app/designvalues.h"
+#include "app/notice.h"
+#include "circuitwindows/activewindow.h"
+#include "gui/buttons.h"
+#include "gui/lists.h"
+#include "mainwindow/activecircuits.h"
+#include "synthesis/discrete.h"
+#include "tests/mainwindow/command_fixture.h"
+
+namespace {
+
+// The largest |H(jx)| of the design at the gain scaling's points: s = 0, s = j 1e20 W and
+// 1000 points spread logarithmically over its band around the reference frequency W.
+long double DesignPeak(long double W, bool lowPass) {
+  const long double lo = (lowPass ? 0.025L : 0.05L) * W, hi = (lowPass ? 2.0L : 20.0L) * W;
+  long double peak = std::max(Abs(workingFunction.valueAt(complexl(0.0L, 0.0L))),
+                              Abs(workingFunction.valueAt(complexl(0.0L, 1e20L * W))));
+  for (int k = 0; k < 1000; ++k) {
+    const long double x = std::exp(std::log(lo) + k * (std::log(hi) - std::log(lo)) / 1000.0L);
+    peak = std::max(peak, Abs(workingFunction.valueAt(complexl(0.0L, x))));
+  }
+  return peak;
+}
+
+// Relative to the design's value where |want| > 1e-5, absolute below.
+void ExpectSameValue(const complexl& got, const complexl& want, const std::string& where) {
+  const long double d = Abs(got - want), size = Abs(want);
+  if (size > 1e-5L)
+    EXPECT_LT(double(d / size), 1e-9) << where;
+  else
+    EXPECT_LT(double(d), 1e-12) << where;
+}
+
+const double kPoints[] = {0.1, 0.3, 0.6, 0.9, 1.0, 1.2, 2.0, 5.0};
+
+class CircuitsRealise : public CommandFixture {
+ protected:
+  void setChecked(TCheckBox* box, bool on) {
+    if (box->Checked() != on) box->userClick();
+  }
+  void design(const char* filterType, const char* filterClass, const char* order) {
+    m->FilType->userClickItem(m->FilType->Items()->IndexOf(filterType));
+    m->HiLoPass->userClickItem(m->HiLoPass->Items()->IndexOf(filterClass));
+    type(m->Order, order);
+  }
+  // The window of the selected implementation after a click of `circuits` that must show
+  // no box.
+  const TCirAct* run(TButton* circuits) {
+    morvane::ClearErrorBoxReports();
+    circuits->userClick();
+    for (const auto& r : morvane::ErrorBoxReports())
+      ADD_FAILURE() << r.heading << " / " << r.line1 << " / " << r.line2.value_or("");
+    const TCirAct* w = *ActiveWindowHolder(*m, activeImplementation);
+    EXPECT_NE(w, nullptr);
+    return w;
+  }
+};
+
+TEST_F(CircuitsRealise, ActiveCascadesPeakAtTheGainWithTheDesignsShape) {
+  m->FilImp->userClickItem(m->FilImp->Items()->IndexOf("Active"));
+  struct Row {
+    const char* item;
+    const char* filterType;
+    const char* filterClass;
+    const char* order;
+    bool alternateNotch;
+    bool finalGainStage = true;
+    const char* gain = "1";
+  };
+  // The factory panel ("Final Gain Stage", "Absorb 1st Orders" and "Absorb 2nd Orders"
+  // checked, "Gain" 1) unless a row says otherwise.
+  const Row rows[] = {
+      // third-order high pass with a notch: the negative stage's search meets the section's
+      // shape only at a gain of its own (1.1 over the section's), the GIC stage's network
+      // only at a high-frequency gain of 1; the final gain stage makes up the difference,
+      // added when the circuit has none, box or not
+      {"Neg SAB", "Elliptic", "High Pass", "3", false},
+      {"Neg SAB", "Elliptic", "High Pass", "5", false},
+      {"Neg SAB", "Elliptic", "High Pass", "7", false},
+      {"Neg SAB", "Elliptic", "High Pass", "5", false, false, "5"},
+      {"GIC", "Elliptic", "High Pass", "5", false},
+      {"GIC", "Elliptic", "High Pass", "7", false},
+      {"GIC", "Elliptic", "High Pass", "5", false, false, "0.3"},
+      // notch stages with "Alternate Notch": built with the standard network
+      {"Neg SAB", "Elliptic", "Low Pass", "4", true},
+      {"Neg SAB", "Elliptic", "High Pass", "6", true},
+      {"Neg SAB", "Elliptic", "Low Pass", "5", true},
+  };
+  for (const Row& row : rows) {
+    const std::string label = std::string(row.item) + " " + row.filterType + " " + row.filterClass + " " + row.order +
+                              (row.alternateNotch ? " alternate notch" : "") +
+                              (row.finalGainStage ? "" : " no final gain stage") + " gain " + row.gain;
+    SCOPED_TRACE(label);
+    design(row.filterType, row.filterClass, row.order);
+    m->ActType->userClickItem(m->ActType->Items()->IndexOf(row.item));
+    setChecked(m->BTalt, row.alternateNotch);
+    setChecked(m->Afingain, row.finalGainStage);
+    type(m->Again, row.gain);
+    const TCirAct* w = run(m->DrawActive);
+    if (w == nullptr) continue;
+    const Actcir& c = w->shownCircuit;
+    const std::string caption = ActiveWindowCaption(activeImplementation);
+    if (row.alternateNotch)
+      EXPECT_EQ(w->Caption(), caption + " - Standard Notch Stages (Alternate Notch Realises No Notch)");
+    else
+      EXPECT_EQ(w->Caption(), caption);
+    const long double W = c.design.referenceFrequency;
+    const long double scale = std::stold(row.gain) / DesignPeak(W, std::string(row.filterClass) == "Low Pass");
+    for (double x : kPoints) {
+      const complexl want = workingFunction.valueAt(complexl(0.0L, x * W)) * scale;
+      ExpectSameValue(ActiveResponseAt(c, x * W, false), want, "at " + std::to_string(x));
+    }
+  }
+}
+
+TEST_F(CircuitsRealise, SwitchedCascadesAreTheDiscreteFunctionTimesTheGain) {
+  m->FilImp->userClickItem(m->FilImp->Items()->IndexOf("Sw Cap"));
+  type(m->Srate, "10");
+  m->SwitchType->userClickItem(0);
+  struct Row {
+    const char* filterType;
+    const char* order;
+    const char* gain;
+    long double k;
+  };
+  // fifth-order high passes: a first-order stage with the non-inverting switched form
+  const Row rows[] = {{"Butterworth", "5", "1", 1.0L}, {"Elliptic", "5", "1", 1.0L}, {"Chebyshev I", "5", "2", 2.0L}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.filterType) + " " + row.order + " gain " + row.gain);
+    design(row.filterType, "High Pass", row.order);
+    type(m->Sgain, row.gain);
+    const TCirAct* w = run(m->DrawSwitchClick);
+    if (w == nullptr) continue;
+    const Actcir& c = w->shownCircuit;
+    ASSERT_TRUE(c.switched);
+    bool nonInverting = false;
+    for (int k = 1; k <= c.count; ++k) nonInverting |= c.stage[k].type == 3;
+    EXPECT_TRUE(nonInverting);
+    BuildDiscreteTransferFunction();
+    ASSERT_TRUE(discreteFunction.valid);
+    const long double T = c.design.samplePeriod;
+    for (double x : kPoints) {
+      const complexl z(std::cos(x * T), std::sin(x * T));
+      ExpectSameValue(ActiveResponseAt(c, x, false), discreteFunction.valueAt(z) * row.k, "at " + std::to_string(x));
+    }
+  }
+}
+
+// The failure box's third line follows the kind of refusal: a section shape the GIC stage
+// cannot take (3), a third-order section it cannot take after a first-order section was
+// absorbed into it (6).
+TEST_F(CircuitsRealise, GicRefusalsNameTheirCause) {
+  m->FilImp->userClickItem(m->FilImp->Items()->IndexOf("Active"));
+  setChecked(m->Anosecond, false);
+  setChecked(m->Anofirst, true);
+  StageOutcome shape = StageOutcome::Failure(1, "shape");
+  shape.result = StageResult::GicShapeRefused;
+  StageOutcome thirdOrder = StageOutcome::Failure(1, "third order");
+  thirdOrder.result = StageResult::GicThirdOrderRefused;
+  EXPECT_EQ(ActiveBuildResultCode(shape), 3);
+  EXPECT_EQ(ActiveBuildResultCode(thirdOrder), 6);
+  EXPECT_EQ(ActiveFailureHint(*m, 5, ActiveBuildResultCode(thirdOrder)), "Deselect \"Absorb 1st Orders\" and Try Again");
+  filterType = 7;
+  EXPECT_EQ(ActiveFailureHint(*m, 5, ActiveBuildResultCode(shape)), "GIC Filters May Not Realize Nonideal Notches");
+  EXPECT_EQ(ActiveFailureHint(*m, 5, ActiveBuildResultCode(thirdOrder)), "Deselect \"Absorb 1st Orders\" and Try Again");
+  EXPECT_EQ(ActiveBuildResultCode(StageOutcome::Failure(1, "other")), 0);
+  EXPECT_EQ(ActiveBuildResultCode(StageOutcome{}), 1);
+}
+
+}  // namespace

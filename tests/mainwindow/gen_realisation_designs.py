@@ -1,0 +1,102 @@
+#!/usr/bin/env python3
+"""The designs of the passive realisation sweep: wide over the design space, not deep.
+
+Every filter type (0 Gaussian .. 6 Elliptic) and class gets the orders 2 to 9, each order at
+two of the termination ratios Rs/RL (0 is an ideal source) in rotation, so that every type,
+class and ratio meet; one high order (15 or 20) per type and class; the source boxes,
+"Min Inductors", "Even Order Mod" and "Zig Zag" (band passes) taken in rotation where they
+apply. The last column is what the command must do: "shown", or the first line of the box
+that refuses the design (filled in from the refusals the checks make, see `refusal`).
+
+    python3 gen_realisation_designs.py > data/realisation_designs.txt
+"""
+
+RATIOS = [0.0, 0.1, 0.5, 1.0, 2.0, 10.0]
+CLASSES = ["lp", "hp", "bp", "bs"]
+SOURCES = "VIB"
+NAMES = {3: "Chebyshev I", 4: "Chebyshev II", 5: "Hourglass", 6: "Elliptic"}
+
+
+def refusal(t, order, ratio, even_mod, zigzag):
+    """The checks' box for the designs they refuse (first line), else None."""
+    if order % 2 or zigzag:
+        return None
+    if ratio != 0.0 and 4 <= t <= 6 and not even_mod:
+        if t == 5:
+            return '"Even Order Mod", "Mod Pass", and "Mod Stop" must be checked for even order Hourglass circuits'
+        return '"Even Order Mod" must be checked for even order %s circuits' % NAMES[t]
+    if ratio == 1.0 and t == 3 and not even_mod:
+        return '"Comp Src" or "Even Order Mod" must be checked for even order Chebyshev I circuits'
+    return None
+
+
+# Designs the synthesis cannot realise, which the command refuses with "No Circuits Found" /
+# "that meet your design requirements": the ladders of Chebyshev II, Hourglass and Elliptic
+# designs at the far termination ratios and of the zigzag band passes end in a negative
+# element; those of order 20 with transmission zeros miss their design by more than the
+# agreement their order is held to.
+# (type, class, order, Rs/RL, zigzag)
+UNREALISED = {
+    (3, "hp", 20, 10.0, False), (4, "lp", 20, 2.0, False), (4, "hp", 4, 0.0, False), (4, "hp", 5, 0.1, False),
+    (4, "bp", 5, 10.0, False), (4, "bp", 5, 0.5, True), (4, "bp", 6, 0.0, False), (4, "bp", 7, 2.0, True), (4, "bp", 20, 0.5, False),
+    (4, "bs", 8, 0.0, False), (5, "lp", 5, 0.1, False), (5, "hp", 5, 10.0, False), (5, "hp", 6, 0.0, False), (5, "hp", 20, 1.0, False),
+    (5, "hp", 20, 0.1, False), (5, "bp", 3, 0.1, True), (5, "bp", 5, 1.0, True), (5, "bp", 7, 10.0, True), (5, "bp", 8, 0.0, False),
+    (5, "bp", 9, 0.1, True), (5, "bs", 5, 0.1, False), (5, "bs", 20, 1.0, False), (5, "bs", 20, 10.0, False), (6, "lp", 20, 1.0, False),
+    (6, "lp", 20, 0.0, False), (6, "bp", 3, 0.5, True), (6, "bp", 5, 2.0, True), (6, "bp", 9, 0.5, True), (6, "bp", 20, 1.0, False),
+    (6, "bp", 20, 2.0, False), (5, "bp", 5, 0.5, True), (5, "bp", 5, 2.0, True), (5, "bp", 7, 0.5, True), (5, "bp", 7, 1.0, True),
+    (5, "bp", 7, 2.0, True), (5, "bp", 9, 0.5, True), (5, "bp", 9, 1.0, True), (5, "bp", 9, 2.0, True),
+}
+UNREALISED_BOX = "that meet your design requirements"
+
+
+def designs():
+    rows = []
+    turn = 0
+    for t in range(7):
+        for ci, cls in enumerate(CLASSES):
+            orders = list(range(2, 10)) + [15 if (t + ci) % 2 else 20]
+            for order in orders:
+                picks = [RATIOS[(order + t + ci) % 6], RATIOS[(order + t + ci + 3) % 6]]
+                if order >= 15:
+                    picks = [1.0, RATIOS[(t + 2 * ci) % 6]]
+                for ratio in picks:
+                    turn += 1
+                    flags = []
+                    if turn % 3 == 0:
+                        flags.append("minL")
+                    even_mod = t >= 3 and order % 2 == 0 and (t >= 4 or turn % 2 == 0)
+                    if t >= 4 and order % 2 == 0 and turn % 7 == 0:
+                        even_mod = False  # refused: the check's own box
+                    if even_mod:
+                        flags.append("evenmod")
+                    zigzag = cls == "bp" and t >= 2 and order % 2 == 1 and order <= 9 and turn % 2 == 0
+                    if zigzag:
+                        flags.append("zigzag")
+                    box = refusal(t, order, ratio, even_mod, zigzag)
+                    if box is None and (t, cls, order, ratio, zigzag) in UNREALISED:
+                        box = UNREALISED_BOX
+                    rows.append((t, cls, order, ratio, SOURCES[turn % 3], flags, box or "shown"))
+    # The odd-order Hourglass zigzag band passes (the retry of the synthesis).
+    for order in (5, 7, 9):
+        for ratio in (0.5, 1.0, 2.0):
+            box = UNREALISED_BOX if (5, "bp", order, ratio, True) in UNREALISED else "shown"
+            rows.append((5, "bp", order, ratio, "B", ["zigzag"], box))
+    # Even-order Elliptic designs with "Even Order Mod" and without "Mod Pass": the ladders
+    # end at the working source the DC-loss bound holds (or its mirror).
+    for order in (4, 6):
+        for ratio in (0.5, 2.0, 10.0):
+            rows.append((6, "lp" if order == 4 else "bp", order, ratio, "B", ["evenmod", "nomodpass"], "shown"))
+    # A source below a twentieth of the load: the ladders of the second synthesis, made for
+    # an ideal source, miss the design at the user's source and are not shown.
+    rows.append((3, "lp", 5, 0.02, "B", [], "shown"))
+    return rows
+
+
+def main():
+    print("# type class order Rs/RL sources flags... | expected outcome")
+    for t, cls, order, ratio, src, flags, box in designs():
+        print("%d %s %d %g %s %s| %s" % (t, cls, order, ratio, src, "".join(f + " " for f in flags), box))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,321 @@
+// Every circuit the passive Circuits command shows realises its design at the user's own
+// terminations: the closed forms of unequally terminated ladders, and a sweep over the
+// design space in which each shown circuit is held against the working function.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "mainwindow/passiverealises.h"
+#include "netlist/deck.h"
+#include "netlist/passive.h"
+#include "tests/support/scratch.h"
+#include "tests/support/spice.h"
+#include "tests/mainwindow/realisation_fixture.h"
+
+namespace {
+
+using realisation::Design;
+using PassiveRealisation = realisation::Fixture;
+
+std::vector<Design> SweepDesigns() {
+  std::ifstream in(std::string(MORVANE_TEST_DATA) + "/realisation_designs.txt");
+  std::vector<Design> out;
+  const char* classes[] = {"lp", "Low Pass", "hp", "High Pass", "bp", "Band Pass", "bs", "Band Stop"};
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::size_t bar = line.find('|');
+    std::istringstream s(line.substr(0, bar));
+    Design d;
+    std::string cls;
+    s >> d.type >> cls >> d.order >> d.ratio >> d.sources;
+    for (int i = 0; i < 8; i += 2)
+      if (cls == classes[i]) d.cls = classes[i + 1];
+    for (std::string flag; s >> flag;) {
+      d.minInductors = d.minInductors || flag == "minL";
+      d.zigZag = d.zigZag || flag == "zigzag";
+      d.evenOrderMod = d.evenOrderMod || flag == "evenmod";
+      d.modPass = d.modPass && flag != "nomodpass";
+    }
+    d.expect = line.substr(bar + 2);
+    out.push_back(d);
+  }
+  return out;
+}
+
+// The relative agreement a shown circuit keeps with the working function: the element
+// values of the long ladders carry the design to fewer digits.
+long double Agreement(const Design& d) {
+  if (d.type == 6 && d.order >= 17) return d.order == 19 ? 2e-6L : 1e-6L;
+  return d.order >= 15 ? 1e-6L : 1e-9L;
+}
+
+// The sources a record of the design may carry: the user's, or for the even-order
+// Chebyshev I without the modification, and the even-order Elliptic without "Mod Pass",
+// the working source RL r (r the ratio held inside the DC-loss bound) and its mirror RL / r.
+bool SourceAllowed(const Design& d, long double source) {
+  const long double rs = d.ratio * 50.0L, rl = 50.0L;
+  if (std::fabs(source - rs) <= 1e-9L * rs) return true;
+  const bool bounded = d.order % 2 == 0 && ((d.type == 3 && !d.evenOrderMod) || (d.type == 6 && !d.modPass));
+  if (!bounded || rs == 0.0L) return false;
+  const long double e2 = std::pow(10.0L, 0.05L) - 1.0L;
+  const long double bound = 1.0L + 2.0L * e2 + 2.0L * std::sqrt(e2 * e2 + e2);
+  const long double r = std::min(std::min(rs / rl, rl / rs), 1.0L / bound);
+  for (long double allowed : {rl * r, rl / r})
+    if (std::fabs(source / allowed - 1.0L) <= 2e-6L) return true;
+  return false;
+}
+
+// Unequally terminated all-pole ladders in closed form, g-values from the end of
+// resistance r_end with the other end at r_other: Takahasi's for Butterworth, with
+// a = |rho0|^(1/n), rho0 = (r_other - r_end)/(r_other + r_end),
+//   g1 = 2 sin(pi/2n) / (1 - a),
+//   g_k g_k+1 = 4 sin((2k-1)pi/2n) sin((2k+1)pi/2n) / (1 - 2a cos(k pi/n) + a^2);
+// Green's for Chebyshev I of ripple epsilon, with A = asinh(1/eps)/n and
+// Ah = asinh(|rho0|/eps)/n,
+//   g1 = 2 sin(pi/2n) / (sinh A - sinh Ah),
+//   g_k g_k+1 = 4 sin((2k-1)pi/2n) sin((2k+1)pi/2n) /
+//               (sinh^2 A + sinh^2 Ah + sin^2(k pi/n) - 2 sinh A sinh Ah cos(k pi/n)).
+// The first element from that end is a series coil when r_other > r_end, a shunt capacitor
+// when it is below.
+std::vector<long double> UnequalTerminationG(int n, long double rippleDb, long double rEnd, long double rOther) {
+  const long double pi = std::numbers::pi_v<long double>;
+  const long double rho0 = std::fabs((rOther - rEnd) / (rOther + rEnd));
+  const auto gamma = [&](int m) { return m * pi / (2.0L * n); };
+  std::vector<long double> g(n + 1);
+  if (rippleDb == 0.0L) {
+    const long double a = std::pow(rho0, 1.0L / n);
+    g[1] = 2.0L * std::sin(gamma(1)) / (1.0L - a);
+    for (int k = 1; k < n; ++k)
+      g[k + 1] = 4.0L * std::sin(gamma(2 * k - 1)) * std::sin(gamma(2 * k + 1)) /
+                 ((1.0L - 2.0L * a * std::cos(gamma(2 * k)) + a * a) * g[k]);
+  } else {
+    const long double eps = std::sqrt(std::pow(10.0L, rippleDb / 10.0L) - 1.0L);
+    const long double sa = std::sinh(std::asinh(1.0L / eps) / n), sh = std::sinh(std::asinh(rho0 / eps) / n);
+    g[1] = 2.0L * std::sin(gamma(1)) / (sa - sh);
+    for (int k = 1; k < n; ++k) {
+      const long double d = sa * sa + sh * sh + std::pow(std::sin(gamma(2 * k)), 2) -
+                            2.0L * sa * sh * std::cos(gamma(2 * k));
+      g[k + 1] = 4.0L * std::sin(gamma(2 * k - 1)) * std::sin(gamma(2 * k + 1)) / (d * g[k]);
+    }
+  }
+  return std::vector<long double>(g.begin() + 1, g.end());
+}
+
+// Butterworth and Chebyshev I ladders of order 3 at 1 kHz with the source above and below
+// the load: every record the windows show ends at the user's source, and its elements,
+// read from the end the closed form starts at, are the closed form's.
+TEST_F(PassiveRealisation, UnequalTerminationsHaveTheirClosedFormValues) {
+  struct Case {
+    int type;
+    long double ripple, rs, rl;
+  };
+  const Case cases[] = {{2, 0.0L, 100, 50}, {2, 0.0L, 25, 50}, {3, 0.5L, 100, 50}, {3, 0.5L, 150, 50}, {3, 0.5L, 20, 50}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << k.type << " " << double(k.rs) << "/" << double(k.rl));
+    for (TCirDraw* w : m->passiveWindows)
+      if (w != nullptr) w->Close();
+    morvane::ClearErrorBoxReports();
+    m->RadHz->userClickItem(1);
+    m->FilType->userClickItem(k.type);
+    m->HiLoPass->userClickItem(m->HiLoPass->Items()->IndexOf("Low Pass"));
+    type(m->Order, "3");
+    if (k.type == 3) type(m->Ripple, "0.5");
+    type(m->F1, "1000");
+    type(m->GenResistor, std::to_string(int(k.rs)));
+    type(m->LoadResistor, std::to_string(int(k.rl)));
+    tick(m->Current, true);
+    ASSERT_TRUE(m->StandardCut->Checked());
+    m->DrawCircuit->userClick();
+    for (const auto& r : morvane::ErrorBoxReports()) ADD_FAILURE() << r.heading << ": " << r.line1;
+    const long double wc = 2.0L * std::numbers::pi_v<long double> * 1000.0L;
+    int records = 0;
+    for (TCirDraw* w : openWindows()) {
+      const circuit& c = w->records[1];
+      ASSERT_TRUE(c.valid);
+      ASSERT_EQ(c.elementCount, 3);
+      ++records;
+      EXPECT_NEAR(double(c.sourceOhms / k.rs), 1.0, 1e-12) << "filter " << w->filterNumber;
+      EXPECT_EQ(c.loadOhms, k.rl) << "filter " << w->filterNumber;
+      // From the source end when its first element is the kind the closed form starts with.
+      const bool coilFirst = c.kind[1] == 1;
+      const bool fromSource = coilFirst == (k.rl > k.rs);
+      const long double rEnd = fromSource ? k.rs : k.rl, rOther = fromSource ? k.rl : k.rs;
+      const std::vector<long double> g = UnequalTerminationG(3, k.ripple, rEnd, rOther);
+      for (int i = 1; i <= 3; ++i) {
+        const int slot = fromSource ? i : 4 - i;
+        const long double want = c.kind[slot] == 1 ? g[i - 1] * rEnd / wc : g[i - 1] / (rEnd * wc);
+        EXPECT_NEAR(double(c.value[slot] / want), 1.0, 1e-12) << "filter " << w->filterNumber << " element " << slot;
+      }
+    }
+    EXPECT_EQ(records, 4) << "both ladders, each with a voltage and a current source";
+  }
+}
+
+// The command's own comparison: a ladder a millionth off in one element, built for the
+// mirrored source RL^2/Rs, or with a negative element, is not taken for its design.
+TEST_F(PassiveRealisation, TheCommandsComparisonTellsAnOffLadder) {
+  run(Design{3, "Low Pass", 5, 2.0, 'B'});
+  ASSERT_TRUE(circuitSlots[2][1].valid);
+  const long double tolerance = RealisationTolerance(3, 5);
+  auto c = std::make_unique<circuit>(circuitSlots[2][1]);
+  EXPECT_EQ(RealisesWorkingFunction(*c, tolerance), RealisationMiss::none);
+  c->value[2] *= 1.000001L;
+  EXPECT_EQ(RealisesWorkingFunction(*c, tolerance), RealisationMiss::response);
+  *c = circuitSlots[2][1];
+  c->sourceOhms = c->loadOhms * c->loadOhms / c->sourceOhms;
+  EXPECT_EQ(RealisesWorkingFunction(*c, tolerance), RealisationMiss::response);
+  *c = circuitSlots[2][1];
+  c->value[3] = -c->value[3];
+  EXPECT_EQ(RealisesWorkingFunction(*c, tolerance), RealisationMiss::element);
+  c->value[3] = std::numeric_limits<long double>::infinity();
+  EXPECT_EQ(RealisesWorkingFunction(*c, tolerance), RealisationMiss::element);
+}
+
+// The design a record was built for, as the sweep names designs.
+Design DesignOf(const circuit& c) {
+  Design d;
+  d.type = c.design.filterType;
+  d.cls = c.design.lowPass ? "Low Pass" : c.design.highPass ? "High Pass" : c.design.bandPass ? "Band Pass" : "Band Stop";
+  d.order = c.design.filterOrder;
+  d.ratio = c.design.loadResistance != 0.0 ? c.design.sourceResistance / c.design.loadResistance : 0.0;
+  d.sources = char(c.sourceKind);
+  return d;
+}
+
+// The deck's AC result against the program's response of the record, above -100 dB, run as
+// the netlist tests run decks. The deck puts a DC-path resistor of 1e8 times the load
+// across every capacitor, which the program's response does not have: it costs up to
+// about 2e-5 dB on the longer band passes, and bounds the agreement reached here.
+constexpr double kDeckAgreementDb = 1e-4;
+double worstDeckDb = 0.0;
+std::string DeckMisses(const circuit& c) {
+  NetlistLines deck;
+  WritePassiveDeck(c, deck, true, GraphRanges{50.0, 20000.0, 0.0, 0.02}, nullptr, nullptr);
+  const std::string text = deck.text();
+  morvane::test::TempFolder scratch("realisation-deck");
+  const morvane::test::SpiceRun run = morvane::test::RunSpice(text, scratch.path());
+  const morvane::test::SpicePlot* ac = run.plot("AC");
+  if (run.status != 0 || !run.errorLines().empty() || ac == nullptr) return run.summary() + "\n" + text;
+  const size_t at = text.find("VDB(");
+  const std::string node = at == std::string::npos ? "" : text.substr(at + 4, text.find(')', at) - at - 4);
+  const size_t comma = node.find(',');
+  const int f = ac->variable("frequency");
+  const int hi = ac->variable("v(" + node.substr(0, comma) + ")");
+  const int lo = comma == std::string::npos ? -1 : ac->variable("v(" + node.substr(comma + 1) + ")");
+  if (f < 0 || hi < 0 || (comma != std::string::npos && lo < 0) || ac->points.size() < 50)
+    return "no node " + node + " in the AC output\n" + text;
+  // A current source drives its amplitude; the program's current ratio times the load is
+  // the load voltage per ampere.
+  double amplitude = 1.0;
+  if (c.sourceKind == 'I') amplitude = std::strtod(deck.lines[2].substr(deck.lines[2].rfind(' ') + 1).c_str(), nullptr);
+  // At the centre of a balanced band design, where the tanks between the legs resonate and
+  // only the DC-path resistors tie the legs together, ngspice's AC solution is off by up to
+  // 2 dB at its one sweep point there (a plain nodal solution of the same deck agrees with
+  // the program's response): that point is left out.
+  const bool balanced = comma != std::string::npos;
+  const long double centre = c.design.referenceFrequency;
+  for (const auto& p : ac->points) {
+    const long double w = 2.0L * std::numbers::pi_v<long double> * p[f].real();
+    std::complex<double> got = p[hi];
+    if (lo >= 0) got -= p[lo];
+    got /= amplitude;
+    complexl h = CircuitResponseAt(c, c, c, w);
+    if (c.sourceKind == 'I') h = h * complexl(c.loadOhms, 0.0L);
+    const double want = std::abs(std::complex<double>(double(h.re), double(h.im)));
+    if (20.0 * std::log10(want) < -100.0) continue;
+    const double off = std::fabs(20.0 * std::log10(std::abs(got) / want));
+    if (balanced && std::fabs(w / centre - 1.0L) < 1e-3L) continue;
+    worstDeckDb = std::max(worstDeckDb, off);
+    if (!(off <= kDeckAgreementDb))
+      return "at " + std::to_string(p[f].real()) + " Hz the deck is " + std::to_string(off) + " dB off\n" + text;
+  }
+  return "";
+}
+
+TEST_F(PassiveRealisation, EveryShownCircuitRealisesItsDesign) {
+  const std::vector<Design> designs = SweepDesigns();
+  ASSERT_FALSE(designs.empty());
+  std::vector<std::string> failed;
+  std::vector<std::unique_ptr<circuit>> sample;
+  int index = 0;
+  for (const Design& d : designs) {
+    run(d);
+    std::string why;
+    const std::vector<TCirDraw*> shown = openWindows();
+    const auto& boxes = morvane::ErrorBoxReports();
+    if (d.expect != "shown") {
+      bool boxed = false;
+      for (const auto& b : boxes) boxed = boxed || b.line1 == d.expect;
+      if (!shown.empty() || !boxed) why = "not refused with its box";
+    } else if (shown.empty()) {
+      why = "nothing shown";
+      for (const auto& b : boxes) why += " [" + b.heading + ": " + b.line1 + "]";
+    }
+    // About thirty of the shown circuits, spread over the grid and every form, for ngspice.
+    if (++index % 15 == 0 && !shown.empty()) {
+      TCirDraw* w = shown[index % shown.size()];
+      const int form = 1 + (index / 15) % 3;
+      if (w->records[form].valid) {
+        sample.push_back(std::make_unique<circuit>(w->records[form]));
+        sample.back()->design.digits = 15;  // the values written to the last digit that counts
+      }
+    }
+    for (TCirDraw* w : shown)
+      for (int form = 1; form <= 3; ++form) {
+        const circuit& c = w->records[form];
+        if (!c.valid) continue;
+        std::string miss = realisation::Misses(c, Agreement(d), -1.0L, 50.0L);
+        if (!SourceAllowed(d, c.sourceOhms + c.balancedSourceResistance))
+          miss += "source " + std::to_string(double(c.sourceOhms + c.balancedSourceResistance)) + "; ";
+        if (!miss.empty())
+          why += "\n    filter " + std::to_string(w->filterNumber) + " form " + std::to_string(form) + " " +
+                 std::string(1, char(c.sourceKind)) + ": " + miss.substr(0, 240);
+      }
+    if (!why.empty()) failed.push_back(realisation::Describe(d) + ": " + why);
+  }
+  std::string all;
+  for (const std::string& f : failed) all += f + "\n";
+  EXPECT_TRUE(failed.empty()) << failed.size() << " of " << designs.size() << " designs:\n" << all;
+  EXPECT_GE(sample.size(), 20u) << "the ngspice sample";
+  for (const auto& c : sample) EXPECT_EQ(DeckMisses(*c), "") << realisation::Describe(DesignOf(*c));
+  RecordProperty("worst deck dB", std::to_string(worstDeckDb));
+  RecordProperty("decks", std::to_string(sample.size()));
+}
+
+}  // namespace
+namespace {
+
+// A source a millionth of the load, or a million times it: every type builds ladders that
+// realise the design at those terminations, or says with a box that it has none; never a
+// circuit with a negative or non-finite element.
+TEST_F(PassiveRealisation, ExtremeTerminationRatiosBuildOrRefuse) {
+  for (int t = 0; t <= 6; ++t)
+    for (const char* cls : {"Low Pass", "Band Pass"})
+      for (double ratio : {1e-6, 1e6}) {
+        const Design d{t, cls, 5, ratio, 'B'};
+        SCOPED_TRACE(realisation::Describe(d));
+        run(d);
+        const std::vector<TCirDraw*> shown = openWindows();
+        if (shown.empty()) {
+          ASSERT_FALSE(morvane::ErrorBoxReports().empty());
+          EXPECT_EQ(morvane::ErrorBoxReports().back().heading, "No Circuits Found");
+        }
+        for (TCirDraw* w : shown)
+          for (int form = 1; form <= 3; ++form) {
+            if (!w->records[form].valid) continue;
+            EXPECT_EQ(realisation::Misses(w->records[form], 1e-9L, ratio * 50.0, 50.0), "")
+                << "filter " << w->filterNumber << " form " << form;
+          }
+      }
+}
+
+}  // namespace
