@@ -53,6 +53,19 @@ int firstMissingStage(const Actcir& c, const polyml& circuitStages, const polyml
   return 1;
 }
 
+// The first stage with a present element below zero or not finite; 0 when none.
+int stageWithBadElement(const Actcir& c) {
+  const int last = c.count + (c.noFinalStage ? 0 : 1);
+  for (int k = 0; k <= last && k < Actcir::stageSlots; ++k) {
+    const actstage& s = c.stage[k];
+    for (int i = 0; i < actstage::slots; ++i)
+      if ((s.hasR[i] && !(std::isfinite(s.R[i]) && s.R[i] >= 0.0L)) ||
+          (s.hasC[i] && !(std::isfinite(s.C[i]) && s.C[i] > 0.0L)))
+        return k;
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::vector<long double> RealisationFrequencies(const Actcir& c) {
@@ -136,6 +149,12 @@ RealisationCheck CheckRealisation(const Actcir& c, const polyml& design, long do
     if (!std::isfinite(miss) || miss > r.worst || !std::isfinite(r.worst)) r.worst = std::isfinite(miss) ? miss : HUGE_VALL;
   }
   r.realised = std::isfinite(r.worst) && r.worst <= tolerance && M > 0.0L && std::isfinite(M);
+  if (const int bad = stageWithBadElement(c); r.realised && bad > 0) {
+    r.realised = false;
+    r.badElement = true;
+    r.stage = bad;
+    return r;
+  }
   if (!r.realised)
     r.stage = stages != nullptr && complete ? firstMissingStage(*circuit, circuitStages, *stages, w, tolerance) : 1;
   return r;

@@ -23,6 +23,7 @@ struct RealisationCheck {
   bool realised = true;
   long double worst = 0.0L;  // the largest relative miss over the frequencies
   int stage = 0;             // the first stage that does not realise its section (1 when none is found)
+  bool badElement = false;   // that stage holds a negative or infinite element
 };
 
 // The frequencies (rad/s) the comparison uses for the circuit's design: around the pass
@@ -38,6 +39,7 @@ long double DesignPeak(const Actcir& c, const polyml& design);
 // switched circuit), as it was before the build; `gain`: the panel's "Gain"; `stages`: the
 // sections the build gave its stages (each stage realising its gain times its section),
 // when known, to name the first stage that misses. A miss above `tolerance` (relative to
-// the larger of the design's value and 1e-5 of its peak) fails.
+// the larger of the design's value and 1e-5 of its peak) fails, and so does a present
+// element that is negative or not finite (a resistor of 0 is a short and stands).
 RealisationCheck CheckRealisation(const Actcir& c, const polyml& design, long double gain, const polyml* stages,
                                   long double tolerance = 1e-6L);

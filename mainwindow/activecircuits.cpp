@@ -242,7 +242,9 @@ void RunActiveCircuits(TMain& m) {
   focusResultWindows = 0;
   if (missed) {
     char stage[64];
-    std::snprintf(stage, sizeof stage, "Stage %d Does Not Realise Its Section", missed->stage);
+    std::snprintf(stage, sizeof stage,
+                  missed->badElement ? "Stage %d Has A Negative Or Infinite Element" : "Stage %d Does Not Realise Its Section",
+                  missed->stage);
     ShowErrorBox(kFailureHeading, ImplementationName(code) + " Circuit Misses Its Design", stage);
     return;
   }

@@ -110,42 +110,33 @@ struct Design {
 };
 
 // Designs the build does not realise yet, which the command's comparison refuses with a box
-// naming the stage. Two lists: the mends under way on another branch, and the misses found
-// by this sweep that no branch mends yet. Any other refusal by the comparison fails.
+// naming the stage. Any other refusal by the comparison fails.
 bool Is(const Design& d, const char* impl) { return std::string(d.impl->name) == impl; }
 bool Zeros(const Design& d) { return std::string(d.type) == "Chebyshev II" || std::string(d.type) == "Elliptic"; }
 bool Class(const Design& d, const char* cls) { return std::string(d.cls) == cls; }
-
-bool MendUnderWay(const Design& d) {
-  const bool odd = d.order % 2 == 1;
-  // The negative-SAB third-order sections with zeros, from "Absorb 1st Orders".
-  if (Is(d, "Neg SAB") && Zeros(d) && odd && (Class(d, "High Pass") || Class(d, "Low Pass"))) return true;
-  // The GIC third-order sections with zeros (row H's lost gain factor, the notch match).
-  if (Is(d, "GIC") && Zeros(d) && odd && (Class(d, "High Pass") || Class(d, "Band Pass"))) return true;
-  // The switched-capacitor odd high pass (its type-3 first stage), and the odd low pass
-  // with "Absorb 1st Orders", whose first-order stage misses too.
-  if (Is(d, "Sw Cascade") && odd && Class(d, "High Pass")) return true;
-  if (Is(d, "Sw Cascade") && odd && d.panel == Panel::AbsorbFirstOnly) return true;
-  return false;
-}
+bool Type(const Design& d, const char* type) { return std::string(d.type) == type; }
 
 bool KnownMiss(const Design& d) {
   const bool odd = d.order % 2 == 1;
   // GIC notch stages of an even order come out at the level of the ripple's peak: the
   // band stops with ripple and the even elliptic high pass are 1 dB loud.
-  if (Is(d, "GIC") && !odd && Class(d, "Band Stop") && (std::string(d.type) == "Chebyshev I" || std::string(d.type) == "Elliptic"))
-    return true;
-  if (Is(d, "GIC") && !odd && Class(d, "High Pass") && std::string(d.type) == "Elliptic") return true;
+  if (Is(d, "GIC") && !odd && Class(d, "Band Stop") && (Type(d, "Chebyshev I") || Type(d, "Elliptic"))) return true;
+  if (Is(d, "GIC") && !odd && Class(d, "High Pass") && Type(d, "Elliptic")) return true;
+  // The GIC seventh-order Chebyshev II high pass leaves a resistor of -1.6e-15 ohm.
+  if (Is(d, "GIC") && Class(d, "High Pass") && Type(d, "Chebyshev II") && d.order == 7) return true;
   // Positive SAB: a zero within 1 % of a pole is built as an exact notch, 1e-4..1e-3 off.
   if (Is(d, "Pos SAB") && Zeros(d) && !odd && d.order >= 6) return true;
   // The parallel forms of order 12 and 20: the partial fractions keep about 1e-6.
   if ((Is(d, "Parallel") || Is(d, "Sw Parallel")) && d.order >= 12) return true;
   // The switched-capacitor parallel odd band pass: its response is not finite.
   if (Is(d, "Sw Parallel") && odd && Class(d, "Band Pass")) return true;
+  // The switched-capacitor odd low and high pass with "Absorb 1st Orders": its first-order
+  // stage misses.
+  if (Is(d, "Sw Cascade") && odd && d.panel == Panel::AbsorbFirstOnly) return true;
   return false;
 }
 
-bool ExpectedRefusal(const Design& d) { return MendUnderWay(d) || KnownMiss(d); }
+bool ExpectedRefusal(const Design& d) { return KnownMiss(d); }
 
 long double Magnitude(complexl z) { return Abs(z); }
 
