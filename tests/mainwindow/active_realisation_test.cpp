@@ -588,14 +588,6 @@ TEST_F(ActiveRealisation, MergedFourthOrderStageKeepsBothPolePairs) {
 // periods: the switched designs are run at a hundred times the band, over their first 60
 // periods, where the parallel form's drift stays within 1e-3 of the step's peak (it grows
 // to 2e-3 by period 170).
-struct SpiceCase {
-  const char* impl;
-  const char* type;
-  const char* cls;
-  int order;
-  Panel panel;
-};
-
 const Implementation& Named(const char* name) {
   for (const Implementation& impl : kImplementations)
     if (std::string(impl.name) == name) return impl;
@@ -650,30 +642,41 @@ const Implementation& Named(const char* name) {
 
 TEST_F(ActiveRealisation, ShownCircuitsRunInNgspiceAsTheProgramComputesThem) {
   const Panel ideal = Panel::Factory, real = Panel::RealOpAmps;
-  const SpiceCase cases[] = {
-      {"Thomas 1", "Butterworth", "Low Pass", 5, ideal},      {"Thomas 1", "Elliptic", "Band Pass", 3, real},
-      {"Thomas 1", "Chebyshev I", "High Pass", 3, Panel::GainMinus2},
-      {"Thomas 2", "Chebyshev I", "Low Pass", 4, ideal},      {"Thomas 2", "Chebyshev II", "Band Stop", 2, real},
-      {"Akerberg", "Bessel", "High Pass", 3, ideal},          {"Akerberg", "Elliptic", "Band Stop", 2, real},
-      {"Akerberg", "Butterworth", "Low Pass", 5, Panel::FinalGainOff},
-      {"Pos SAB", "Elliptic", "Band Pass", 3, ideal},         {"Pos SAB", "Bessel", "Low Pass", 4, real},
-      {"Pos SAB", "Chebyshev II", "High Pass", 4, real},      {"Pos SAB", "Chebyshev I", "Low Pass", 6, real},
-      {"Neg SAB", "Butterworth", "Band Pass", 2, ideal},      {"Neg SAB", "Butterworth", "Low Pass", 2, real},
-      {"Neg SAB", "Elliptic", "Band Stop", 2, ideal},
-      {"Leap Frog", "Butterworth", "Low Pass", 5, ideal},     {"Leap Frog", "Chebyshev I", "Low Pass", 6, real},
-      {"Leap Frog", "Bessel", "Band Pass", 2, ideal},         {"Leap Frog", "Chebyshev I", "Band Pass", 4, real},
-      {"Parallel", "Butterworth", "Low Pass", 5, ideal},      {"Parallel", "Elliptic", "Band Pass", 2, real},
-      {"Parallel", "Chebyshev I", "High Pass", 4, Panel::GainMinus1},
-      {"GIC", "Elliptic", "Band Pass", 3, real},              {"GIC", "Chebyshev I", "Low Pass", 5, ideal},
-      {"GIC", "Butterworth", "Band Stop", 2, ideal},
-      {"Sw Cascade", "Chebyshev I", "Low Pass", 4, ideal},    {"Sw Cascade", "Butterworth", "Band Pass", 2, ideal},
-      {"Sw Cascade", "Elliptic", "Low Pass", 3, ideal},       {"Sw Parallel", "Butterworth", "High Pass", 4, ideal},
-      {"Sw Parallel", "Chebyshev I", "Band Pass", 2, ideal},
+  const Design cases[] = {
+      {&Named("Thomas 1"), "Butterworth", "Low Pass", 5, ideal},
+      {&Named("Thomas 1"), "Elliptic", "Band Pass", 3, real},
+      {&Named("Thomas 1"), "Chebyshev I", "High Pass", 3, Panel::GainMinus2},
+      {&Named("Thomas 2"), "Chebyshev I", "Low Pass", 4, ideal},
+      {&Named("Thomas 2"), "Chebyshev II", "Band Stop", 2, real},
+      {&Named("Akerberg"), "Bessel", "High Pass", 3, ideal},
+      {&Named("Akerberg"), "Elliptic", "Band Stop", 2, real},
+      {&Named("Akerberg"), "Butterworth", "Low Pass", 5, Panel::FinalGainOff},
+      {&Named("Pos SAB"), "Elliptic", "Band Pass", 3, ideal},
+      {&Named("Pos SAB"), "Bessel", "Low Pass", 4, real},
+      {&Named("Pos SAB"), "Chebyshev II", "High Pass", 4, real},
+      {&Named("Pos SAB"), "Chebyshev I", "Low Pass", 6, real},
+      {&Named("Neg SAB"), "Butterworth", "Band Pass", 2, ideal},
+      {&Named("Neg SAB"), "Butterworth", "Low Pass", 2, real},
+      {&Named("Neg SAB"), "Elliptic", "Band Stop", 2, ideal},
+      {&Named("Leap Frog"), "Butterworth", "Low Pass", 5, ideal},
+      {&Named("Leap Frog"), "Chebyshev I", "Low Pass", 6, real},
+      {&Named("Leap Frog"), "Bessel", "Band Pass", 2, ideal},
+      {&Named("Leap Frog"), "Chebyshev I", "Band Pass", 4, real},
+      {&Named("Parallel"), "Butterworth", "Low Pass", 5, ideal},
+      {&Named("Parallel"), "Elliptic", "Band Pass", 2, real},
+      {&Named("Parallel"), "Chebyshev I", "High Pass", 4, Panel::GainMinus1},
+      {&Named("GIC"), "Elliptic", "Band Pass", 3, real},
+      {&Named("GIC"), "Chebyshev I", "Low Pass", 5, ideal},
+      {&Named("GIC"), "Butterworth", "Band Stop", 2, ideal},
+      {&Named("Sw Cascade"), "Chebyshev I", "Low Pass", 4, ideal},
+      {&Named("Sw Cascade"), "Butterworth", "Band Pass", 2, ideal},
+      {&Named("Sw Cascade"), "Elliptic", "Low Pass", 3, ideal},
+      {&Named("Sw Parallel"), "Butterworth", "High Pass", 4, ideal},
+      {&Named("Sw Parallel"), "Chebyshev I", "Band Pass", 2, ideal},
   };
 
   std::set<int> stageTypes;
-  for (const SpiceCase& k : cases) {
-    const Design d{&Named(k.impl), k.type, k.cls, k.order, k.panel};
+  for (const Design& d : cases) {
     SCOPED_TRACE(d.label());
     if (d.impl->switched && m->Srate->Text() != "100") type(m->Srate, "100");
     const Outcome o = run(d);
