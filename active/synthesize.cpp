@@ -1258,9 +1258,11 @@ StageOutcome SynthesizeActiveStages(Actcir& c, long double rcon, long double gai
     return StageOutcome::Failure(0, "gain", true);
   }
   c.topology = code;
-  // The parallel forms sum their stages in the final stage whatever the box says: without
-  // it they would have no summer.
-  c.finalGain = opt.finalGainFor(code) || code == 4 || code == 11;
+  // The active parallel form sums its stages in the final stage whatever the box says:
+  // without it the sum would have no summer. (The switched parallel form would need the
+  // same, but ngspice cannot yet run the deck of its capacitive-gain summer: without the
+  // box its circuit misses its design and the Circuits command refuses it.)
+  c.finalGain = opt.finalGainFor(code) || code == 4;
   c.switched = switchedCapMode && !opt.analogEquivalent;
   // The builders say why they fail; a failure they did not tell is told with the build's box.
   const size_t reports = morvane::ErrorBoxReports().size();
