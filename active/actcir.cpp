@@ -54,7 +54,7 @@ void Actcir::clear() {
   std::fill(std::begin(ladderValues), std::end(ladderValues), 0.0);
   ladderScale = 1.0;
   ladderIndex = ladderElements = 0;
-  topology = outputStage = symbolUnit = ladderExtra = annotationY = 0;
+  topology = outputStage = symbolUnit = ladderExtra = ladderAddedStages = annotationY = 0;
   std::fill(std::begin(selected), std::end(selected), -1);
   noFinalStage = valid = ladderLowPass = ladderBandPass = switched = realOpAmps = false;
   finalGain = ladderPending = minSpread = flipAlt3 = alternateNotchDropped = false;

@@ -150,6 +150,9 @@ struct Actcir {
   int count = 0;
   int drawUnit = 0;
   int ladderExtra = 0;
+  // Of ladderExtra, the stages the polarity fix added after the ladder (its final inverting
+  // stage): they simulate no element of the prototype.
+  int ladderAddedStages = 0;
   int selected[4] = {-1, -1, -1, -1};
   bool noFinalStage = false;
   bool valid = false;

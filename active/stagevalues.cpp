@@ -686,7 +686,9 @@ void ladderPrototype(Actcir& c) {
     for (int j = 0; j < 8; ++j) r.resonators[j] = &records[2 + j];
     SynthesizeLadder(ladderFunction, r, LadderInputs{});
     if (HoldsTerminationBelowDcLoss(CurrentDesignControls())) sourceRatio = NetworkSourceRatio(1.0L, passBandRipple);
-    records[0].elementCount -= 3 * c.ladderExtra;
+    // The sections matched after the ladder leave the prototype three elements each; the
+    // final stage the polarity fix adds simulates none, and takes none away.
+    records[0].elementCount -= 3 * (c.ladderExtra - c.ladderAddedStages);
   }
   // The next consumer rebuilds the functions with the real terminations.
   workingFunction.valid = 0;

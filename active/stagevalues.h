@@ -6,6 +6,7 @@
 // the first-order stages are computed here; the stage types whose values are not built yet
 // fail the stage, and the build tells the user which stage could not be realised.
 
+#include <memory>
 #include <string>
 
 #include "active/actcir.h"
@@ -20,6 +21,9 @@ struct StageOutcome {
   bool told = false;         // the user has already been shown why
   bool zeroResponse = false; // a switched-capacitor design with no response at its test point
   std::string reason;
+  // The sections the build gave its stages (a cascade's, each stage realising its gain
+  // times its section), for the comparison that names a stage missing its section.
+  std::shared_ptr<const polyml> sections;
   bool built() const { return result == StageResult::Built; }
   static StageOutcome Failure(int stage, std::string reason, bool told = false) {
     StageOutcome o;

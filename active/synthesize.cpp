@@ -69,17 +69,21 @@ void recomputeSectionValues(polyml& L, int k) {
   const polysl& d = s.denominator;
   const polysl& n = s.numerator;
   L.zeroFrequency[k] = n.degree == 2 && n.c[2] != 0.0L ? std::sqrt(AbsL(n.c[0] / n.c[2])) : 0.0L;
-  if (d.degree == 3) {
+  if (d.degree == 3 || d.degree == 4) {
+    // A merged fourth-order section keeps the frequency and Q of both its pole pairs, the
+    // second in the second pair of values.
     auto set = std::make_unique<polyml>(s);
-    for (int i = 1; i <= set->count; ++i) {
+    int pairs = 0;
+    for (int i = 1; i <= set->count && pairs < (d.degree == 4 ? 2 : 1); ++i) {
       const polysl& q = set->section[i].denominator;
-      if (q.degree == 2) {
-        const long double w = std::sqrt(AbsL(q.c[0] / q.c[2]));
-        L.poleFrequency[k] = w;
-        L.poleQ[k] = q.c[1] != 0.0L ? w * q.c[2] / q.c[1] : -1.0L;
-        return;
-      }
+      if (q.degree != 2) continue;
+      const long double w = std::sqrt(AbsL(q.c[0] / q.c[2]));
+      const long double Q = q.c[1] != 0.0L ? w * q.c[2] / q.c[1] : -1.0L;
+      (pairs == 0 ? L.poleFrequency : L.secondPoleFrequency)[k] = w;
+      (pairs == 0 ? L.poleQ : L.secondPoleQ)[k] = Q;
+      ++pairs;
     }
+    if (pairs > 0) return;
   }
   const long double w = std::sqrt(AbsL(coefficient(d, 0) / lead(d)));
   L.poleFrequency[k] = w;
@@ -233,6 +237,9 @@ StageOutcome parallelActive(Actcir& c, long double rcon, long double gain, const
   auto L = std::make_unique<polyml>();
   c.noFinalStage = P->count == 1 && P->overallConstant == 0.0L;
   const bool positive = P->overallConstant >= 0.0L;
+  // A single stage with no summer carries the panel's gain itself: a negative gain takes
+  // the stage of the other polarity, at the gain's magnitude.
+  const bool inverted = c.noFinalStage && opt.panelGain < 0.0L;
   const long double enh = opt.enhancement();
   c.stage[0].rcon = rcon;
   int i = 1;
@@ -240,12 +247,13 @@ StageOutcome parallelActive(Actcir& c, long double rcon, long double gain, const
     if (i + 2 >= Actcir::stageSlots || i + 1 > polyml::capacity) return StageOutcome::Failure(i, "too many stages");
     actstage& s = c.stage[i];
     s.rcon = rcon;
-    s.gain = c.noFinalStage ? opt.panelGain : 1.0L;
+    s.gain = c.noFinalStage ? AbsL(opt.panelGain) : 1.0L;
     s.comp = enh;
     copySectionValues(*L, i, *P, k);
     polys2l& sec = L->section[i];
     long double& a = sec.numerator.c[sec.numerator.degree];
-    int type = (a < 0.0L && positive) || (a > 0.0L && !positive) ? 9 : 8;
+    const bool negative = (a < 0.0L) != inverted;
+    int type = (negative && positive) || (!negative && a != 0.0L && !positive) ? 9 : 8;
     if (sec.denominator.degree == 1) type = type == 8 ? 3 : 4;
     s.type = type;
     a = AbsL(a);
@@ -274,7 +282,8 @@ StageOutcome parallelActive(Actcir& c, long double rcon, long double gain, const
   f.rcon = rcon;
   f.comp = enh;
   L->section[c.count + 1] = 1.0L;
-  const bool summingPositive = gain < 0.0L ? !positive : positive;
+  // With no summer the single stage has taken the gain's sign itself.
+  const bool summingPositive = c.noFinalStage || (gain < 0.0L ? !positive : positive);
   f.type = summingPositive ? 3 : 4;
   f.gain = AbsL((P->overallConstant != 0.0L ? c.count + 1 : c.count) * gain);
   // Requirement: the analysis takes the summing stage's output when there are two stages
@@ -583,7 +592,8 @@ StageOutcome cascade(Actcir& c, long double rcon, long double gain, int code, co
                         b2 = coefficient(s.denominator, 2), btop = lead(s.denominator);
       st.comp = opt.enhancement();
       if (code != 7) st.gain = share;
-      else if (i == 1) st.gain = gain;
+      // The stage realises the gain's magnitude; its sign stays with the rest of the cascade.
+      else if (i == 1) st.gain = AbsL(gain);
       const bool typeNineNotch = st.type == 9 && nd == 2;
       if (typeNineNotch && i == 2 && absorbFirst && L.section[1].denominator.degree == 1)
         st.alt = alternateNotch;
@@ -621,8 +631,12 @@ StageOutcome cascade(Actcir& c, long double rcon, long double gain, int code, co
         st.gain = share * AbsL(b1);
       }
       const int t = st.type;
-      const bool negate = (t <= 2 && !st.lowpassT2) || (t == 10 && !(nd == 0 && !st.lowpassT2)) || t == 4 ||
-                          t == 11 || t == 12 || t == 13 || (t == 9 && !f.standardNotch) || f.symmetricNotch;
+      // A Leap Frog biquad outside a ladder is computed as an Akerberg-Mossberg stage, with
+      // that stage's outputs: it inverts as one does.
+      const bool ladderStage = t == 11 && (c.ladderLowPass || c.ladderBandPass);
+      const bool akerbergStage = t == 10 || (t == 11 && !ladderStage);
+      const bool negate = (t <= 2 && !st.lowpassT2) || (akerbergStage && !(nd == 0 && !st.lowpassT2)) || t == 4 ||
+                          ladderStage || t == 12 || t == 13 || (t == 9 && !f.standardNotch) || f.symmetricNotch;
       if (negate) st.gain = -st.gain;
       ac = ac / st.gain;
       st.gain = AbsL(st.gain);
@@ -867,6 +881,7 @@ StageOutcome cascade(Actcir& c, long double rcon, long double gain, int code, co
   stampDate(c);
   c.valid = true;
   c.outputStage = c.count;
+  r.sections = std::make_shared<const polyml>(L);
   return r;
 }
 
@@ -1140,9 +1155,12 @@ void FixStagePolarity(Actcir& c, polyml& L, long double& ac, int code, CascadeFl
       parity = h % 2 == 1;
       if (c.ladderExtra % 2 == 1) parity = !parity;
     }
+    // A negative gain asks for the other polarity at the output.
+    if (opt.panelGain < 0.0L) parity = !parity;
     const bool allowed = c.ladderLowPass ? c.count > 1 : true;
     if (parity && allowed && finalGainBox && appendConstant()) {
       ++c.ladderExtra;
+      ++c.ladderAddedStages;
       c.flipAlt3 = true;
       actstage& s = c.stage[c.count];
       const long double previous = c.stage[c.count - 1].rcon;
@@ -1240,7 +1258,9 @@ StageOutcome SynthesizeActiveStages(Actcir& c, long double rcon, long double gai
     return StageOutcome::Failure(0, "gain", true);
   }
   c.topology = code;
-  c.finalGain = opt.finalGainFor(code);
+  // A parallel form sums its stages in the final stage whatever the box says: without it the
+  // sum would have no summer.
+  c.finalGain = opt.finalGainFor(code) || code == 4 || code == 11;
   c.switched = switchedCapMode && !opt.analogEquivalent;
   // The builders say why they fail; a failure they did not tell is told with the build's box.
   const size_t reports = morvane::ErrorBoxReports().size();

@@ -170,7 +170,10 @@ void FillFunctionSets(FunctionSets& out, const polyml& set, const poly2l& whole,
     out.cascade.factor(out.whole);
     out.parallelOffered = true;
   } else {
+    // Shown as the design's cascade is: monic sections and the overall constant apart (each
+    // stage's own constant would otherwise stay inside its section and the constant read 1).
     out.cascade = set;
+    out.cascade.normalize();
     out.parallel = MakeSingleSectionSet(out.whole);
     out.parallelOffered = false;
   }

@@ -1,6 +1,11 @@
 #include "mainwindow/activecircuits.h"
 
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
 #include "active/build.h"
+#include "active/realisation.h"
 #include "app/designobjects.h"
 #include "app/designvalues.h"
 #include "app/engnumbers.h"
@@ -51,6 +56,17 @@ class RunFlags {
 // The caption's note when "Alternate Notch" was asked for: the alternate negative-SAB
 // network realises no notch, so the notch stages have the standard one.
 const char kStandardNotchNote[] = " - Standard Notch Stages (Alternate Notch Realises No Notch)";
+
+// Copies of the section sets a build starts from, for the comparison after it.
+struct DesignSets {
+  std::unique_ptr<polyml> continuous = std::make_unique<polyml>(workingCascade);
+  std::unique_ptr<polyml> cascade = std::make_unique<polyml>(discreteCascade);
+  std::unique_ptr<polyml> parallel = std::make_unique<polyml>(discreteParallel);
+  const polyml& of(const Actcir& c, int code) const {
+    if (!c.switched) return *continuous;
+    return code == 11 ? *parallel : *cascade;
+  }
+};
 
 const char kFailureHeading[] = "ERROR!";
 const char kFailureLine[] = "Unable to Synthesis Desired Filter";
@@ -154,8 +170,10 @@ void RunActiveCircuits(TMain& m) {
     ShowErrorBox("ERROR!", "GIC Active Filters will Not Implement", "Delay Filters Optimized for Time Response");
     return;
   }
-  // A scale or gain of 0 or below would give elements of zero or infinite value.
-  if (!(scale > 0.0L) || !(gain > 0.0L)) {
+  // A negative scale would give negative elements. A negative gain is built (an inverting
+  // stage turns the output); a zero scale or gain goes to the build, which says why it
+  // refuses it.
+  if (scale < 0.0L || !std::isfinite(scale) || !std::isfinite(gain)) {
     ShowErrorBox(kFailureHeading, kFailureLine);
     return;
   }
@@ -191,9 +209,19 @@ void RunActiveCircuits(TMain& m) {
   w->shownCircuit.minSpread = switchedCapMode && checkedAndShown(m.MinCap) && !firDesign;
   const bool refreshing = w->shownCircuit.refreshing;
 
+  // The design as the build starts from it: a switched-capacitor cascade build rescales the
+  // discrete cascade in place.
+  const bool searched = w->shownCircuit.minSpread;
+  const DesignSets design;
   const StageOutcome outcome = BuildActiveCircuit(w->shownCircuit, scale, gain, code, ReadActiveBuildOptions(m));
   paintingBusy = false;
-  const int result = ActiveBuildResultCode(outcome);
+  int result = ActiveBuildResultCode(outcome);
+  std::optional<RealisationCheck> missed;
+  if (result == 1 && !searched) {
+    const RealisationCheck check = CheckRealisation(w->shownCircuit, design.of(w->shownCircuit, code), gain,
+                                                    outcome.sections.get());
+    if (!check.realised) missed = check, result = 0;
+  }
   if (result == 1) {
     if (w->shownCircuit.alternateNotchDropped) w->setCaption(ActiveWindowCaption(code) + kStandardNotchNote);
     w->analysisCircuit = w->shownCircuit;
@@ -214,6 +242,14 @@ void RunActiveCircuits(TMain& m) {
     ReleaseUnlessPermanent(w);
   }
   focusResultWindows = 0;
+  if (missed) {
+    char stage[64];
+    std::snprintf(stage, sizeof stage,
+                  missed->badElement ? "Stage %d Has A Negative Or Infinite Element" : "Stage %d Does Not Realise Its Section",
+                  missed->stage);
+    ShowErrorBox(kFailureHeading, ImplementationName(code) + " Circuit Misses Its Design", stage);
+    return;
+  }
   if (result != 1) {
     ShowErrorBox(kFailureHeading, kFailureLine, ActiveFailureHint(m, code, result));
     return;

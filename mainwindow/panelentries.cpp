@@ -95,7 +95,7 @@ const std::initializer_list<PanelEdit>& editsOf(CircuitPanel panel) {
       {&TMain::Ogain, &TMain::Ogaintxt, kInf}, {&TMain::Obw, &TMain::Obwtxt, kInf},     {&TMain::Oslew, &TMain::Oslewtxt, kInf},
       {&TMain::Oclip, &TMain::Ocliptxt, kInf}};
   static const std::initializer_list<PanelEdit> switched = {
-      {&TMain::Sgain, &TMain::Sgaintxt, false, Sign::Gain},   {&TMain::Sccon, &TMain::Sccontxt},   {&TMain::SWrout, &TMain::SWrouttxt},
+      {&TMain::Sgain, &TMain::Sgaintxt, false, Sign::Gain},   {&TMain::Sccon, &TMain::Sccontxt, false, Sign::Positive},   {&TMain::SWrout, &TMain::SWrouttxt},
       {&TMain::SWrin, &TMain::SWrintxt, kInf},   {&TMain::SWcin, &TMain::SWcintxt},   {&TMain::SWgain, &TMain::SWgaintxt, kInf},
       {&TMain::SWslew, &TMain::SWslewtxt, kInf}, {&TMain::SWclip, &TMain::SWcliptxt, kInf},
       {&TMain::Srate, &TMain::Sratetxt, false, Sign::OwnRule}};

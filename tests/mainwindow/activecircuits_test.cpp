@@ -161,7 +161,6 @@ TEST_F(ActiveCircuits, RefusalsShowTheirBoxAndOpenNothing) {
     const char* line1;
     std::optional<std::string> line2 = std::nullopt;
   };
-  const char* unable = "Unable to Synthesis Desired Filter";
   const Row rows[] = {
       {"no implementation", "--------------", nullptr, "", "Error!", "Select an Active Implementation."},
       {"R Constant 0", "Thomas 1", &TMain::Arcon, "0", "Default Resistive Constant", "Cannot Zero."},
@@ -169,7 +168,6 @@ TEST_F(ActiveCircuits, RefusalsShowTheirBoxAndOpenNothing) {
       {"R Constant negative", "Thomas 1", &TMain::Arcon, "-10K", "ERROR!", "R Constant Cannot be Less Than 0."},
       {"Gain 0", "Akerberg", &TMain::Again, "0", "Default Gain", "Cannot be Zero."},
       {"Gain unparsable", "Akerberg", &TMain::Again, "x", "ERROR!", "Not a Number:", "Gain \"x\""},
-      {"Gain negative", "Akerberg", &TMain::Again, "-2", "ERROR!", unable},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
@@ -213,8 +211,10 @@ TEST_F(ActiveCircuits, RefusalsShowTheirBoxAndOpenNothing) {
   EXPECT_EQ(realTimeUpdates, 1);
   // The same design as a Thomas 1 cascade builds.
   select("Thomas 1");
+  morvane::ClearErrorBoxReports();
   m->DrawActive->userClick();
   EXPECT_NE(window(0), nullptr);
+  EXPECT_TRUE(morvane::ErrorBoxReports().empty());
 }
 
 TEST_F(ActiveCircuits, SwitchedCapacitorImplementationsOpenTheirWindows) {

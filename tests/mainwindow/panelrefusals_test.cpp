@@ -136,7 +136,6 @@ TEST_F(PanelRefusals, EveryEditRefusesWhatIsNotAFiniteNumberByNameAndChangesNoth
     std::string zero, negative;  // the boxes of "0" and "-50"
   };
   auto below0 = [](const char* label) { return std::string("ERROR!|") + label + " Cannot be Less Than 0.|"; };
-  const std::string failed = "ERROR!|Unable to Synthesis Desired Filter|";
   const std::string zeroGain = "Default Gain|Cannot be Zero.|";
   const std::string prewarp = "ERROR!|Prewarping Requires a Sample Rate|Greater Than Twice The Pass Band Frequency";
   const std::string alias = "Error|Alias frequency must be greater|than the cutoff or center frequency";
@@ -176,7 +175,8 @@ TEST_F(PanelRefusals, EveryEditRefusesWhatIsNotAFiniteNumberByNameAndChangesNoth
       {Panel::RealOpAmps, &TMain::Oslew, "Slew Rate", none, below0("Slew Rate")},
       {Panel::RealOpAmps, &TMain::Oclip, "Clip Voltage", none, below0("Clip Voltage")},
       {Panel::Switched, &TMain::Sgain, "Gain", zeroGain, buildDecides},
-      {Panel::Switched, &TMain::Sccon, "Mini Cap Val", failed, below0("Mini Cap Val")},
+      {Panel::Switched, &TMain::Sccon, "Mini Cap Val", "ERROR!|Mini Cap Val Must be Greater Than 0.|",
+       "ERROR!|Mini Cap Val Must be Greater Than 0.|"},
       {Panel::Switched, &TMain::Srate, "Switch Rate", prewarp, prewarp},
       {Panel::SwitchedRealOpAmps, &TMain::SWrout, "R Out", none, below0("R Out")},
       {Panel::SwitchedRealOpAmps, &TMain::SWrin, "R In", none, below0("R In")},

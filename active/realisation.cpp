@@ -1,0 +1,161 @@
+#include "active/realisation.h"
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include "active/responseat.h"
+#include "active/transferpolys.h"
+#include "numeric/mathl.h"
+
+namespace {
+
+long double referenceOf(const Actcir& c) {
+  return c.design.referenceFrequency > 0.0 ? static_cast<long double>(c.design.referenceFrequency) : 1.0L;
+}
+
+long double samplePeriodOf(const Actcir& c) { return static_cast<long double>(c.design.samplePeriod); }
+
+// The design's value at the angular frequency w: s = j w, or z = e^(j w T).
+complexl designAt(const Actcir& c, const polyml& design, long double w) {
+  if (!c.switched) return design.valueAt(complexl(0.0L, w));
+  const long double T = samplePeriodOf(c);
+  return design.valueAt(complexl(cosl(w * T), sinl(w * T)));
+}
+
+bool isConstant(const polys2l& s) { return s.numerator.degree == 0 && s.denominator.degree == 0; }
+
+// A cascade of two sections or more (a constant final stage not counted) is scaled to peak
+// at |Gain|.
+bool peakScaled(const Actcir& c, const polyml& stages) {
+  if (IsParallelForm(c) || c.ladderLowPass || c.ladderBandPass) return false;
+  int sections = 0;
+  for (int k = 1; k <= stages.count; ++k) sections += isConstant(stages.section[k]) ? 0 : 1;
+  return sections >= 2;
+}
+
+// The first stage whose own function is not its gain times its section, at the frequencies.
+int firstMissingStage(const Actcir& c, const polyml& circuitStages, const polyml& stages,
+                      const std::vector<long double>& w, long double tolerance) {
+  if (IsParallelForm(c) || c.ladderLowPass || c.ladderBandPass) return 1;
+  const int n = circuitStages.count < stages.count ? circuitStages.count : stages.count;
+  for (int k = 1; k <= n; ++k) {
+    const long double g = AbsL(c.stage[k].gain);
+    for (long double x : w) {
+      const complexl s = c.switched ? complexl(cosl(x * samplePeriodOf(c)), sinl(x * samplePeriodOf(c)))
+                                    : complexl(0.0L, x);
+      const long double want = g * Abs(stages.section[k].valueAt(s));
+      const long double got = Abs(circuitStages.section[k].valueAt(s));
+      if (!std::isfinite(got) || AbsL(got - want) > tolerance * (want > 1e-300L ? want : 1.0L)) return k;
+    }
+  }
+  return 1;
+}
+
+// The first stage with a present element below zero or not finite; 0 when none.
+int stageWithBadElement(const Actcir& c) {
+  const int last = c.count + (c.noFinalStage ? 0 : 1);
+  for (int k = 0; k <= last && k < Actcir::stageSlots; ++k) {
+    const actstage& s = c.stage[k];
+    for (int i = 0; i < actstage::slots; ++i)
+      if ((s.hasR[i] && !(std::isfinite(s.R[i]) && s.R[i] >= 0.0L)) ||
+          (s.hasC[i] && !(std::isfinite(s.C[i]) && s.C[i] > 0.0L)))
+        return k;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::vector<long double> RealisationFrequencies(const Actcir& c) {
+  const param& d = c.design;
+  const long double W = referenceOf(c);
+  std::vector<long double> w;
+  if (d.lowPass) {
+    for (long double x : {0.1L, 0.3L, 0.6L, 0.85L, 1.0L, 1.15L, 1.5L, 2.5L, 5.0L}) w.push_back(W * x);
+  } else if (d.highPass) {
+    for (long double x : {0.1L, 0.3L, 0.6L, 0.85L, 1.0L, 1.15L, 1.5L, 2.5L, 5.0L}) w.push_back(W / x);
+  } else {
+    for (long double x : {0.1L, 0.5L, 0.8L, 0.9L, 0.95L, 1.0L, 1.05L, 1.1L, 1.25L, 2.0L, 10.0L}) w.push_back(W * x);
+    if (d.lowerEdge > 0.0) w.push_back(static_cast<long double>(d.lowerEdge));
+    if (d.upperEdge > 0.0) w.push_back(static_cast<long double>(d.upperEdge));
+  }
+  if (c.switched && samplePeriodOf(c) > 0.0L) {
+    const long double nyquist = std::numbers::pi_v<long double> / samplePeriodOf(c);
+    std::vector<long double> kept;
+    for (long double x : w)
+      if (x < 0.9L * nyquist) kept.push_back(x);
+    w = kept;
+  }
+  return w;
+}
+
+long double DesignPeak(const Actcir& c, const polyml& design) {
+  const param& d = c.design;
+  const long double W = referenceOf(c);
+  long double lo = 0.05L * W, hi = 20.0L * W;
+  if (d.lowPass) lo = 0.025L * W, hi = 2.0L * W;
+  else if (d.bandPass) lo = 0.5L * static_cast<long double>(d.lowerEdge), hi = 2.0L * static_cast<long double>(d.upperEdge);
+  constexpr int points = 1000;
+  long double M = 0.0L;
+  auto keep = [&M](complexl v) {
+    const long double a = Abs(v);
+    if (a > M) M = a;
+  };
+  if (c.switched) {
+    keep(design.valueAt(complexl(-1.0L, 0.0L)));
+    keep(design.valueAt(complexl(1.0L, 0.0L)));
+  } else {
+    keep(design.valueAt(complexl(0.0L, 0.0L)));
+    keep(design.valueAt(complexl(0.0L, 1e20L * W)));
+  }
+  const long double logLo = logl(lo), step = (logl(hi) - logLo) / points;
+  for (int k = 0; k < points; ++k) keep(designAt(c, design, expl(logLo + k * step)));
+  return M;
+}
+
+RealisationCheck CheckRealisation(const Actcir& c, const polyml& design, long double gain, const polyml* stages,
+                                  long double tolerance) {
+  RealisationCheck r;
+  // The ideal response: the record is only read, with its op-amp model switched off.
+  std::unique_ptr<Actcir> copy;
+  const Actcir* circuit = &c;
+  if (c.realOpAmps) {
+    copy = std::make_unique<Actcir>(c);
+    copy->realOpAmps = false;
+    circuit = copy.get();
+  }
+  bool complete = true;
+  const polyml circuitStages = ActiveTransferPolys(*circuit, &complete);
+  const bool scaled = peakScaled(*circuit, circuitStages);
+  const long double M = DesignPeak(*circuit, design);
+  long double level = scaled ? (M != 0.0L ? gain / M : 0.0L) : gain;
+  const long double floor = 1e-5L * AbsL(level) * M;
+  const std::vector<long double> w = RealisationFrequencies(*circuit);
+  // Without "Final Gain Stage" a cascade whose stages invert an odd number of times has no
+  // stage to turn its output back: it gives the design's response inverted. A delay design
+  // of odd order N with (N - 1)/2 odd is built inverted on purpose.
+  const bool delaySign = c.design.filterType == 9 && c.design.filterOrder % 2 == 1;
+  if ((!c.finalGain || delaySign) && !w.empty()) {
+    const complexl ratio = ActiveResponseAt(*circuit, w.front(), false) / designAt(*circuit, design, w.front());
+    if (ratio.re * level < 0.0L) level = -level;
+  }
+  for (long double x : w) {
+    const complexl want = designAt(*circuit, design, x) * complexl(level, 0.0L);
+    const complexl got = ActiveResponseAt(*circuit, x, false);
+    const long double scale = Abs(want) > floor ? Abs(want) : floor;
+    const long double miss = Abs(got - want) / (scale > 0.0L ? scale : 1.0L);
+    if (!std::isfinite(miss) || miss > r.worst || !std::isfinite(r.worst)) r.worst = std::isfinite(miss) ? miss : HUGE_VALL;
+  }
+  r.realised = std::isfinite(r.worst) && r.worst <= tolerance && M > 0.0L && std::isfinite(M);
+  if (const int bad = stageWithBadElement(c); r.realised && bad > 0) {
+    r.realised = false;
+    r.badElement = true;
+    r.stage = bad;
+    return r;
+  }
+  if (!r.realised)
+    r.stage = stages != nullptr && complete ? firstMissingStage(*circuit, circuitStages, *stages, w, tolerance) : 1;
+  return r;
+}

@@ -1,0 +1,704 @@
+// Every active and switched-capacitor circuit the Circuits command shows realises its design,
+// or the command refuses it with a box: a sweep over every implementation of the two panels,
+// the five classical types, the four classes, orders 2 to 8 and one high order, each with
+// the factory panel and with two of the panel states that change the build.
+//
+// Each shown circuit is held, independently of the build, against the design's own section
+// set: the circuit's ideal response at about ten frequencies from a decade below the pass
+// band into the stop band must be the design's function at the level each implementation
+// gives it (column `level` of the table), within 1e-9 relative (1e-12 of the gain absolute
+// where the design is below 1e-5 of it); with modelled op-amps the response must tend to the
+// ideal one as the gain-bandwidth grows; every element present must be finite and positive.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "active/actcir.h"
+#include "active/responseat.h"
+#include "active/transferpolys.h"
+#include "app/designobjects.h"
+#include "app/designvalues.h"
+#include "app/notice.h"
+#include "circuitwindows/activewindow.h"
+#include "graphs/tfwindow.h"
+#include "gui/buttons.h"
+#include "gui/lists.h"
+#include "mainwindow/scsections.h"
+#include "netlist/active.h"
+#include "poly/polyml.h"
+#include "synthesis/recompute.h"
+#include "tests/mainwindow/command_fixture.h"
+#include "tests/netlist/active_netlist_fixture.h"
+#include "tests/support/scratch.h"
+#include "tests/support/spice.h"
+
+namespace activerealisation {
+
+// The level the design takes in each implementation. Peak: a cascade of two stages or more
+// is scaled so that its output peaks at |Gain| over the gain scaling's own sweep (M, the
+// design's peak there): Gain H / M. Direct: the parallel forms, the Leap Frog ladders and a
+// cascade of one stage carry Gain H.
+struct Implementation {
+  const char* name;
+  const char* item;  // the item of "Active Implementation", or of "Switched Capacitor Implementation"
+  int code;
+  bool switched;
+  const char* level;
+};
+
+const Implementation kImplementations[] = {
+    {"Thomas 1", "Thomas 1", 0, false, "peak"},
+    {"Thomas 2", "Thomas 2", 1, false, "peak"},
+    {"Akerberg", "Akerberg", 6, false, "peak"},
+    {"Pos SAB", "Pos SAB", 2, false, "peak"},
+    {"Neg SAB", "Neg SAB", 3, false, "peak"},
+    {"Leap Frog", "Leap Frog", 7, false, "direct for the ladders (low pass above order 2, band pass), else peak"},
+    {"Parallel", "Parallel", 4, false, "direct"},
+    {"GIC", "GIC", 5, false, "peak"},
+    {"Sw Cascade", "Cascade", 10, true, "peak, in z"},
+    {"Sw Parallel", "Parallel", 11, true, "direct, in z"},
+};
+
+const char* const kTypes[] = {"Butterworth", "Chebyshev I", "Chebyshev II", "Elliptic", "Bessel"};
+const char* const kClasses[] = {"Low Pass", "High Pass", "Band Pass", "Band Stop"};
+
+// The panel states that change the build; every design runs with the factory panel and with
+// two of the others, in turn.
+enum class Panel { Factory, FinalGainOff, AbsorbFirstOnly, AbsorbNone, Gain5, GainMinus1, GainMinus2, AlternateNotch, RealOpAmps };
+const Panel kVariedPanels[] = {Panel::FinalGainOff, Panel::AbsorbFirstOnly, Panel::AbsorbNone, Panel::Gain5,
+                               Panel::GainMinus1,   Panel::GainMinus2,      Panel::AlternateNotch, Panel::RealOpAmps};
+const char* PanelName(Panel p) {
+  switch (p) {
+    case Panel::Factory: return "factory";
+    case Panel::FinalGainOff: return "final gain off";
+    case Panel::AbsorbFirstOnly: return "absorb 1st only";
+    case Panel::AbsorbNone: return "absorb none";
+    case Panel::Gain5: return "gain 5";
+    case Panel::GainMinus1: return "gain -1";
+    case Panel::GainMinus2: return "gain -2";
+    case Panel::AlternateNotch: return "alternate notch";
+    case Panel::RealOpAmps: return "real op-amps";
+  }
+  return "";
+}
+long double PanelGain(Panel p) {
+  switch (p) {
+    case Panel::Gain5: return 5.0L;
+    case Panel::GainMinus1: return -1.0L;
+    case Panel::GainMinus2: return -2.0L;
+    default: return 1.0L;
+  }
+}
+
+struct Design {
+  const Implementation* impl;
+  const char* type;
+  const char* cls;
+  int order;
+  Panel panel;
+  std::string label() const {
+    return std::string(impl->name) + " / " + type + " / " + cls + " / n " + std::to_string(order) + " / " +
+           PanelName(panel);
+  }
+};
+
+// Designs the build does not realise yet, which the command's comparison refuses with a box
+// naming the stage. Any other refusal by the comparison fails.
+bool Is(const Design& d, const char* impl) { return std::string(d.impl->name) == impl; }
+bool Zeros(const Design& d) { return std::string(d.type) == "Chebyshev II" || std::string(d.type) == "Elliptic"; }
+bool Class(const Design& d, const char* cls) { return std::string(d.cls) == cls; }
+bool Type(const Design& d, const char* type) { return std::string(d.type) == type; }
+
+bool KnownMiss(const Design& d) {
+  const bool odd = d.order % 2 == 1;
+  // GIC notch stages of an even order come out at the level of the ripple's peak: the
+  // band stops with ripple and the even elliptic high pass are 1 dB loud.
+  if (Is(d, "GIC") && !odd && Class(d, "Band Stop") && (Type(d, "Chebyshev I") || Type(d, "Elliptic"))) return true;
+  if (Is(d, "GIC") && !odd && Class(d, "High Pass") && Type(d, "Elliptic")) return true;
+  // The GIC seventh-order Chebyshev II high pass leaves a resistor of -1.6e-15 ohm.
+  if (Is(d, "GIC") && Class(d, "High Pass") && Type(d, "Chebyshev II") && d.order == 7) return true;
+  // Positive SAB: a zero within 1 % of a pole is built as an exact notch, 1e-4..1e-3 off.
+  if (Is(d, "Pos SAB") && Zeros(d) && !odd && d.order >= 6) return true;
+  // The parallel forms of order 12 and 20: the partial fractions keep about 1e-6.
+  if ((Is(d, "Parallel") || Is(d, "Sw Parallel")) && d.order >= 12) return true;
+  // The switched-capacitor parallel odd band pass: its response is not finite.
+  if (Is(d, "Sw Parallel") && odd && Class(d, "Band Pass")) return true;
+  // The switched-capacitor odd low and high pass with "Absorb 1st Orders": its first-order
+  // stage misses.
+  if (Is(d, "Sw Cascade") && odd && d.panel == Panel::AbsorbFirstOnly) return true;
+  return false;
+}
+
+bool ExpectedRefusal(const Design& d) { return KnownMiss(d); }
+
+long double Magnitude(complexl z) { return Abs(z); }
+
+// The design's value at w: s = j w, or z = e^(j w T) for a switched circuit.
+complexl DesignAt(const polyml& design, const Actcir& c, long double w) {
+  if (!c.switched) return design.valueAt(complexl(0.0L, w));
+  const long double T = static_cast<long double>(c.design.samplePeriod);
+  return design.valueAt(complexl(cosl(w * T), sinl(w * T)));
+}
+
+// The gain scaling's points: s = 0 and far above (z = -1 and 1), and 1000 over the band.
+long double Peak(const polyml& design, const Actcir& c) {
+  const param& d = c.design;
+  const long double W = static_cast<long double>(d.referenceFrequency);
+  long double lo = 0.05L * W, hi = 20.0L * W;
+  if (d.lowPass) lo = 0.025L * W, hi = 2.0L * W;
+  else if (d.bandPass) lo = 0.5L * static_cast<long double>(d.lowerEdge), hi = 2.0L * static_cast<long double>(d.upperEdge);
+  long double M = 0.0L;
+  auto keep = [&M](complexl v) { M = std::fmax(M, Magnitude(v)); };
+  if (c.switched) {
+    keep(design.valueAt(complexl(-1.0L, 0.0L)));
+    keep(design.valueAt(complexl(1.0L, 0.0L)));
+  } else {
+    keep(design.valueAt(complexl(0.0L, 0.0L)));
+    keep(design.valueAt(complexl(0.0L, 1e20L * W)));
+  }
+  for (int k = 0; k < 1000; ++k) keep(DesignAt(design, c, expl(logl(lo) + k * (logl(hi) - logl(lo)) / 1000)));
+  return M;
+}
+
+std::vector<long double> Frequencies(const Actcir& c) {
+  const param& d = c.design;
+  const long double W = static_cast<long double>(d.referenceFrequency);
+  std::vector<long double> w;
+  if (d.lowPass)
+    for (long double x : {0.1L, 0.5L, 0.9L, 1.0L, 1.2L, 2.0L, 4.0L, 8.0L}) w.push_back(W * x);
+  else if (d.highPass)
+    for (long double x : {0.1L, 0.5L, 0.9L, 1.0L, 1.2L, 2.0L, 4.0L, 8.0L}) w.push_back(W / x);
+  else {
+    for (long double x : {0.1L, 0.7L, 0.93L, 1.0L, 1.07L, 1.4L, 10.0L}) w.push_back(W * x);
+    w.push_back(static_cast<long double>(d.lowerEdge));
+    w.push_back(static_cast<long double>(d.upperEdge));
+  }
+  if (c.switched) {
+    const long double nyquist = 3.14159265358979L / static_cast<long double>(c.design.samplePeriod);
+    std::vector<long double> kept;
+    for (long double x : w)
+      if (x < 0.8L * nyquist) kept.push_back(x);
+    w = kept;
+  }
+  return w;
+}
+
+bool PeakScaled(const Actcir& c) {
+  if (c.topology == 4 || c.topology == 11 || c.ladderLowPass || c.ladderBandPass) return false;
+  // a final gain stage holds a constant section
+  const polyml stages = ActiveTransferPolys(c);
+  int sections = 0;
+  for (int k = 1; k <= stages.count; ++k)
+    sections += stages.section[k].numerator.degree > 0 || stages.section[k].denominator.degree > 0;
+  return sections >= 2;
+}
+
+// `eitherSign`: without "Final Gain Stage" a circuit whose stages invert an odd number of
+// times has no stage to turn its output back, and may give -H.
+// The relative tolerance: 1e-9, but for a Leap Frog ladder, whose prototype values the
+// record keeps in double, for the parallel forms of order 12 and 20, whose partial
+// fractions keep fewer digits, and for a positive-SAB notch, built exact when its zero
+// lies near its pole: 1e-6.
+long double Tolerance(const Actcir& c) {
+  if (c.ladderLowPass || c.ladderBandPass) return 1e-6L;
+  if ((c.topology == 4 || c.topology == 11) && c.design.filterOrder >= 12) return 1e-6L;
+  if (c.topology == 2 && c.design.bandStop) return 1e-6L;
+  return 1e-9L;
+}
+
+std::string Miss(const Actcir& shown, const polyml& design, long double gain, bool eitherSign) {
+  Actcir ideal = shown;
+  ideal.realOpAmps = false;
+  const long double M = Peak(design, ideal);
+  long double level = PeakScaled(ideal) ? gain / M : gain;
+  char text[200];
+  if (eitherSign) {
+    const long double w = Frequencies(ideal).front();
+    const complexl ratio = ActiveResponseAt(ideal, w, false) / DesignAt(design, ideal, w);
+    if (ratio.re * level < 0.0L) level = -level;
+  }
+  for (long double w : Frequencies(ideal)) {
+    const complexl want = DesignAt(design, ideal, w) * complexl(level, 0.0L);
+    const complexl got = ActiveResponseAt(ideal, w, false);
+    const long double err = Magnitude(got - want);
+    const bool small = Magnitude(want) < 1e-5L * AbsL(gain);
+    const bool ok = small ? err <= 1e-3L * Tolerance(ideal) * AbsL(gain) : err <= Tolerance(ideal) * Magnitude(want);
+    if (!ok || !std::isfinite(err)) {
+      const complexl r = got / want;
+      std::snprintf(text, sizeof text, "at w %.4g: |circuit| %.9Lg, |design| %.9Lg, ratio %.6Lg%+.3Lgj", double(w),
+                    Magnitude(got), Magnitude(want), r.re, r.im);
+      return text;
+    }
+  }
+  // Every element the circuit holds finite and positive (a resistor of 0 is a short).
+  const int last = shown.count + (shown.noFinalStage ? 0 : 1);
+  for (int k = 0; k <= last; ++k)
+    for (int i = 0; i < actstage::slots; ++i) {
+      const actstage& s = shown.stage[k];
+      if ((s.hasR[i] && !(std::isfinite(s.R[i]) && s.R[i] >= 0.0L)) ||
+          (s.hasC[i] && !(std::isfinite(s.C[i]) && s.C[i] > 0.0L))) {
+        std::snprintf(text, sizeof text, "stage %d element %d: R %.4Lg C %.4Lg", k, i, s.R[i], s.C[i]);
+        return text;
+      }
+    }
+  // Modelled op-amps tend to ideal ones as their gain-bandwidth grows.
+  if (!shown.switched) {
+    auto modelled = [&](long double gbw) {
+      Actcir m = ideal;
+      m.realOpAmps = true;
+      for (actstage& s : m.stage) s.gbw = gbw, s.bw = 10.0L, s.rout = s.rin = s.cin = 0.0L;
+      long double worst = 0.0L;
+      for (long double w : Frequencies(ideal)) {
+        const complexl a = ActiveResponseAt(ideal, w, false);
+        worst = std::fmax(worst, Magnitude(ActiveResponseAt(m, w, false) - a) / std::fmax(Magnitude(a), 1e-5L * AbsL(gain)));
+      }
+      return worst;
+    };
+    // A stage of very high Q is far from ideal at 1 MHz (the miss saturates near 1), so a
+    // slower fall there is followed a thousandfold further.
+    const long double low = modelled(1e6L), high = modelled(1e9L);
+    if (!(high <= low / 100.0L || high < 1e-12L || modelled(1e12L) <= high / 100.0L)) {
+      std::snprintf(text, sizeof text, "modelled op-amps: miss %.3Lg at 1 MHz, %.3Lg at 1 GHz", low, high);
+      return text;
+    }
+  }
+  return {};
+}
+
+class ActiveRealisation : public CommandFixture {
+ protected:
+  void setChecked(TCheckBox* box, bool on) {
+    if (box->Checked() != on) box->userClick();
+  }
+  void clickItem(TRadioGroup* g, const char* item) {
+    const int i = g->Items()->IndexOf(item);
+    ASSERT_GE(i, 0) << item;
+    if (g->ItemIndex() != i) g->userClickItem(i);
+  }
+  // The panels as the factory leaves them, then the state of this run.
+  void setPanel(const Implementation& impl, Panel p) {
+    const long double gain = PanelGain(p);
+    const std::string gainText = gain == 5.0L ? "5" : gain == -1.0L ? "-1" : gain == -2.0L ? "-2" : "1";
+    if (!impl.switched) {
+      setChecked(m->Afingain, p != Panel::FinalGainOff);
+      setChecked(m->Anosecond, !(p == Panel::AbsorbFirstOnly || p == Panel::AbsorbNone));
+      setChecked(m->Anofirst, p != Panel::AbsorbNone);
+      setChecked(m->BTalt, p == Panel::AlternateNotch);
+      setChecked(m->Oideal, p != Panel::RealOpAmps);
+      if (m->Ogain->Text() != (p == Panel::RealOpAmps ? "1MEG" : "Inf")) type(m->Ogain, p == Panel::RealOpAmps ? "1MEG" : "Inf");
+      if (m->Again->Text() != gainText) type(m->Again, gainText);
+    } else {
+      setChecked(m->Sfingain, p != Panel::FinalGainOff);
+      setChecked(m->Snofirst, p == Panel::AbsorbFirstOnly);
+      if (m->Sgain->Text() != gainText) type(m->Sgain, gainText);
+    }
+  }
+  // False when the panel does not offer the implementation for the design's class.
+  bool setDesign(const Design& d) {
+    const Implementation& impl = *d.impl;
+    clickItem(m->FilImp, impl.switched ? "Sw Cap" : "Active");
+    clickItem(m->FilType, d.type);
+    clickItem(m->HiLoPass, d.cls);
+    if (m->Order->Text() != std::to_string(d.order)) type(m->Order, std::to_string(d.order));
+    TRadioGroup* group = impl.switched ? m->SwitchType : m->ActType;
+    if (group->Items()->IndexOf(impl.item) < 0) return false;
+    clickItem(group, impl.item);
+    setPanel(impl, d.panel);
+    return true;
+  }
+  // The design's section set as the command's build starts from it.
+  std::unique_ptr<polyml> designSet(const Implementation& impl, long double gain) {
+    if (!impl.switched) {
+      RecomputeTransferFunction();
+      return std::make_unique<polyml>(workingCascade);
+    }
+    if (!PrepareSwitchedCapSections(*m, gain, impl.code)) return nullptr;
+    auto set = std::make_unique<polyml>(impl.code == 11 ? discreteParallel : discreteCascade);
+    FinishSwitchedCapSections();
+    return set;
+  }
+  TCirAct* window(int code) { return *ActiveWindowHolder(*m, code); }
+
+  struct Outcome {
+    bool offered = true;
+    bool built = false;
+    bool refusedByComparison = false;
+    std::string miss;  // a shown circuit that misses its design, or a refusal without a box
+    std::string box;
+  };
+  Outcome run(const Design& d) {
+    Outcome o;
+    if (!setDesign(d)) {
+      o.offered = false;
+      return o;
+    }
+    // The last design's window put away, as a user closes it: a refused run shows none.
+    if (TCirAct* before = window(d.impl->code)) before->Hide();
+    morvane::ClearErrorBoxReports();
+    if (d.impl->switched) m->DrawSwitchClick->userClick();
+    else m->DrawActive->userClick();
+    TCirAct* w = window(d.impl->code);
+    const auto reports = morvane::ErrorBoxReports();
+    for (const auto& r : reports) o.box += r.heading + " / " + r.line1 + (r.line2 ? " / " + *r.line2 : "") + "; ";
+    if (w == nullptr || !w->Visible()) {
+      if (reports.empty()) o.miss = "refused without a box";
+      for (const auto& r : reports) o.refusedByComparison |= r.line1.find("Misses Its Design") != std::string::npos;
+      return o;
+    }
+    o.built = true;
+    if (!reports.empty()) {
+      o.miss = "shown after a box: " + o.box;
+      return o;
+    }
+    const long double gain = PanelGain(d.panel);
+    auto design = designSet(*d.impl, gain);
+    if (!design) {
+      o.miss = "no design to compare with";
+      return o;
+    }
+    o.miss = Miss(w->shownCircuit, *design, gain, d.panel == Panel::FinalGainOff);
+    if (d.panel == Panel::RealOpAmps && !d.impl->switched && !w->shownCircuit.realOpAmps)
+      o.miss += " (the shown circuit lost its real op-amps)";
+    // The next design starts from no window, as a user's first run does.
+    return o;
+  }
+};
+
+// Every design with the factory panel and two of the other states, turned with the type,
+// the class and the order so that every order meets every state.
+std::vector<Design> Grid() {
+  std::vector<Design> grid;
+  constexpr int states = static_cast<int>(std::size(kVariedPanels));
+  int implIndex = 0;
+  for (const Implementation& impl : kImplementations) {
+    for (int t = 0; t < static_cast<int>(std::size(kTypes)); ++t)
+      for (int c = 0; c < static_cast<int>(std::size(kClasses)); ++c) {
+        const bool band = c >= 2;
+        const int orders[] = {2, 3, 4, 5, 6, 7, 8, band ? 12 : 20};
+        for (int o = 0; o < static_cast<int>(std::size(orders)); ++o) {
+          const int turn = implIndex + 3 * t + 5 * c + o;
+          grid.push_back({&impl, kTypes[t], kClasses[c], orders[o], Panel::Factory});
+          grid.push_back({&impl, kTypes[t], kClasses[c], orders[o], kVariedPanels[turn % states]});
+          grid.push_back({&impl, kTypes[t], kClasses[c], orders[o], kVariedPanels[(turn + states / 2) % states]});
+        }
+      }
+    ++implIndex;
+  }
+  return grid;
+}
+
+TEST_F(ActiveRealisation, EveryShownCircuitMeetsItsDesignOrIsRefusedWithABox) {
+  std::map<std::string, int> failed, refused, built, refusedNegative, refusedByComparison;
+  std::vector<std::string> details;
+  for (const Design& d : Grid()) {
+    const Outcome o = run(d);
+    if (!o.offered) continue;
+    if (std::getenv("MORVANE_SWEEP_TRACE")) std::printf("%s: %s %s\n", d.label().c_str(), o.box.c_str(), o.miss.c_str());
+    const bool expected = ExpectedRefusal(d);
+    std::string fault;
+    if (!o.miss.empty()) fault = o.miss;
+    else if (o.refusedByComparison && !expected) fault = "refused by the comparison: " + o.box;
+    if (o.built) ++built[d.impl->name];
+    else ++refused[d.impl->name];
+    if (!o.built && PanelGain(d.panel) < 0.0L) ++refusedNegative[d.impl->name];
+    if (o.refusedByComparison) ++refusedByComparison[d.impl->name];
+    if (!fault.empty()) {
+      ++failed[d.impl->name];
+      details.push_back(d.label() + ": " + fault);
+    }
+  }
+  std::string summary;
+  for (const Implementation& impl : kImplementations)
+    summary += std::string(impl.name) + " built " + std::to_string(built[impl.name]) + ", refused " +
+               std::to_string(refused[impl.name]) + " (" + std::to_string(refusedByComparison[impl.name]) +
+               " by the comparison, " + std::to_string(refusedNegative[impl.name]) + " of a negative gain), failed " +
+               std::to_string(failed[impl.name]) + "\n";
+  std::string shown;
+  for (size_t i = 0; i < details.size() && i < 400; ++i) shown += details[i] + "\n";
+  EXPECT_TRUE(details.empty()) << summary << shown;
+  if (std::getenv("MORVANE_SWEEP_SUMMARY")) std::printf("%s", summary.c_str());
+}
+
+
+// Whole builds from the main window that each show one fault of the build: the circuit
+// they show must meet its design at the level of its implementation.
+TEST_F(ActiveRealisation, WholeBuildsMeetTheirDesigns) {
+  struct Row {
+    const char* label;
+    int impl;  // index into kImplementations
+    const char* type;
+    const char* cls;
+    int order;
+    Panel panel;
+    const char* ripple;
+  };
+  const Row rows[] = {
+      // The Leap Frog ladder's final inverting stage once took three prototype elements
+      // away: its last damping resistor read g2 where g5 belongs.
+      {"Leap Frog Butterworth n 5", 5, "Butterworth", "Low Pass", 5, Panel::Factory, "1"},
+      {"Leap Frog Chebyshev I n 5", 5, "Chebyshev I", "Low Pass", 5, Panel::Factory, "0.5"},
+      {"Leap Frog Bessel n 6", 5, "Bessel", "Low Pass", 6, Panel::Factory, "1"},
+      // The parallel forms' summer once had no elements without "Final Gain Stage".
+      {"Parallel n 5, no final gain stage", 6, "Butterworth", "Low Pass", 5, Panel::FinalGainOff, "1"},
+      {"Sw Parallel n 5, no final gain stage", 9, "Butterworth", "Low Pass", 5, Panel::FinalGainOff, "1"},
+      {"Parallel band stop n 2, no final gain stage", 6, "Elliptic", "Band Stop", 2, Panel::FinalGainOff, "1"},
+      // A negative gain was refused: the output turns with the gain's sign.
+      {"Thomas 1 n 5, gain -2", 0, "Butterworth", "Low Pass", 5, Panel::GainMinus2, "1"},
+      {"Parallel n 5, gain -2", 6, "Butterworth", "Low Pass", 5, Panel::GainMinus2, "1"},
+      {"Parallel n 2, one stage, gain -2", 6, "Chebyshev I", "Low Pass", 2, Panel::GainMinus2, "1"},
+      {"Sw Cascade n 4, gain -1", 8, "Chebyshev I", "Low Pass", 4, Panel::GainMinus1, "1"},
+      // A Leap Frog ladder once dropped the sign of a negative gain, and the single biquad
+      // of a second-order Leap Frog low pass, an Akerberg-Mossberg stage with its
+      // non-inverting output, was taken as inverting and turned by a final stage.
+      {"Leap Frog ladder n 5, gain -2", 5, "Butterworth", "Low Pass", 5, Panel::GainMinus2, "1"},
+      {"Leap Frog band-pass ladder n 3, gain -1", 5, "Chebyshev I", "Band Pass", 3, Panel::GainMinus1, "1"},
+      {"Leap Frog n 2", 5, "Chebyshev I", "Low Pass", 2, Panel::Factory, "1"},
+      {"Leap Frog n 2, gain -2", 5, "Bessel", "Low Pass", 2, Panel::GainMinus2, "1"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    quietly([&] { m->Ripple->setText("#"); });
+    type(m->Ripple, row.ripple);
+    const Design d{&kImplementations[row.impl], row.type, row.cls, row.order, row.panel};
+    const Outcome o = run(d);
+    ASSERT_TRUE(o.built) << o.box;
+    EXPECT_EQ(o.miss, "");
+    const Actcir& c = window(d.impl->code)->shownCircuit;
+    if (row.panel == Panel::GainMinus2 && d.impl->code == 4 && row.order == 5) {
+      EXPECT_EQ(c.stage[c.count + 1].type, 4);
+    }
+  }
+  quietly([&] { m->Ripple->setText("1"); });
+}
+
+// Butterworth n 5 at 1 kHz as a Leap Frog ladder with the factory panel: the stages simulate
+// the doubly terminated prototype g = 0.618, 1.618, 2, 1.618, 0.618 between 1-ohm ends, each
+// element scaled by R Constant (10k) and the integrators 1/(Rc 2 pi 1 kHz).
+TEST_F(ActiveRealisation, LeapFrogButterworthSimulatesItsPrototype) {
+  clickItem(m->RadHz, "Hertz");
+  type(m->F1, "1000");
+  const Design d{&kImplementations[5], "Butterworth", "Low Pass", 5, Panel::Factory};
+  const Outcome o = run(d);
+  ASSERT_TRUE(o.built) << o.box;
+  EXPECT_EQ(o.miss, "");
+  const Actcir& c = window(7)->shownCircuit;
+  ASSERT_TRUE(c.ladderLowPass);
+  const long double Rc = 1e4L, pi = 3.14159265358979323846L;
+  auto g = [&](int k) { return 2.0L * sinl((2 * k - 1) * pi / 10.0L); };
+  const int ladder = c.count - c.ladderExtra;
+  ASSERT_EQ(ladder, 3);
+  // Stages 1 and 2 are biquads of two integrators; the last, of an odd order, a first-order
+  // stage that integrates into the load's damping.
+  EXPECT_EQ(c.stage[ladder].type, 4);
+  const long double w0 = 2.0L * pi * 1000.0L;
+  EXPECT_NEAR(double(c.stage[1].R[4] / (g(1) * Rc)), 1.0, 1e-12);  // the source's damping
+  for (int s = 1; s < ladder; ++s) {
+    SCOPED_TRACE(s);
+    EXPECT_NEAR(double(c.stage[s].R[7] / (sqrtl(g(2 * s - 1) * g(2 * s)) * Rc)), 1.0, 1e-12);
+    EXPECT_NEAR(double(c.stage[s].R[2] / (sqrtl(g(2 * s) * g(2 * s + 1)) * Rc)), 1.0, 1e-12);
+    EXPECT_NEAR(double(c.stage[s].C[4] * Rc * w0), 1.0, 1e-12);
+    EXPECT_NEAR(double(c.stage[s].C[5] * Rc * w0), 1.0, 1e-12);
+    if (s > 1) {
+      EXPECT_EQ(c.stage[s].R[1], c.stage[s - 1].R[2]);
+    }
+  }
+  // the load's damping: g5, where the shortened prototype once gave g2
+  EXPECT_NEAR(double(c.stage[ladder].R[2] / (g(5) * Rc)), 1.0, 1e-12);
+  EXPECT_NEAR(double(c.stage[ladder].C[2] * Rc * w0), 1.0, 1e-12);
+  EXPECT_EQ(c.stage[ladder].R[1], c.stage[ladder - 1].R[2]);
+  Actcir ideal = c;
+  ideal.realOpAmps = false;
+  const complexl edge = ActiveResponseAt(ideal, 2.0L * pi * 1000.0L, false);
+  EXPECT_NEAR(double(20.0L * log10l(Abs(edge))), -3.0102999566, 1e-6);
+  clickItem(m->RadHz, "Rad/Sec");
+  type(m->F1, "1");
+}
+
+
+// F(S) of a circuit window in cascade form: the circuit's stages as monic sections with the
+// overall constant apart, as the design's own cascade shows them. A fifth-order Butterworth
+// low pass at 1 kHz has the constant w0^5 = 9.79e18, which the form once read as 1.
+TEST_F(ActiveRealisation, CircuitFunctionCascadeFormCarriesTheConstant) {
+  clickItem(m->RadHz, "Hertz");
+  type(m->F1, "1000");
+  const Design d{&kImplementations[0], "Butterworth", "Low Pass", 5, Panel::Factory};
+  const Outcome o = run(d);
+  ASSERT_TRUE(o.built) << o.box;
+  TCirAct* w = window(0);
+  w->GS->userClick();
+  auto* fs = dynamic_cast<TGSfunc*>(w->functionWindow);
+  ASSERT_NE(fs, nullptr);
+  const polyml& cascade = fs->cascadeSet;
+  const long double w0 = 2.0L * 3.14159265358979323846L * 1000.0L;
+  EXPECT_NEAR(double(cascade.overallConstant / powl(w0, 5)), 1.0, 1e-9);
+  for (int k = 1; k <= cascade.count; ++k) {
+    const polys2l& s = cascade.section[k];
+    EXPECT_EQ(s.numerator.c[s.numerator.degree], 1.0L) << k;
+    EXPECT_EQ(s.denominator.c[s.denominator.degree], 1.0L) << k;
+  }
+  Actcir ideal = w->shownCircuit;
+  ideal.realOpAmps = false;
+  for (long double x : {0.3L * w0, w0, 2.0L * w0}) {
+    const complexl a = cascade.valueAt(complexl(0.0L, x)), b = ActiveResponseAt(ideal, x, false);
+    EXPECT_NEAR(double(Abs(a - b) / Abs(b)), 0.0, 1e-12) << double(x);
+  }
+  clickItem(m->RadHz, "Rad/Sec");
+  type(m->F1, "1");
+}
+
+
+// "Absorb 2nd Orders" merges a fourth-order Butterworth low pass into one positive-SAB stage;
+// the stage's labels give both its pole pairs (1 rad/s, Q 1/(2 sin(pi/8)) and
+// 1/(2 sin(3 pi/8))), where the merged section once gave sqrt of its constant term and a
+// Q of 1e-4.
+TEST_F(ActiveRealisation, MergedFourthOrderStageKeepsBothPolePairs) {
+  const Design d{&kImplementations[3], "Butterworth", "Low Pass", 4, Panel::Factory};
+  const Outcome o = run(d);
+  ASSERT_TRUE(o.built) << o.box;
+  EXPECT_EQ(o.miss, "");
+  const Actcir& c = window(2)->shownCircuit;
+  ASSERT_EQ(c.count, 1);
+  const actstage& s = c.stage[1];
+  const long double pi = 3.14159265358979323846L;
+  const long double q1 = 1.0L / (2.0L * sinl(pi / 8.0L)), q2 = 1.0L / (2.0L * sinl(3.0L * pi / 8.0L));
+  EXPECT_NEAR(double(s.wo), 1.0, 1e-12);
+  EXPECT_NEAR(double(s.wsec), 1.0, 1e-12);
+  const long double lo = std::fmin(double(s.Q), double(s.qsec)), hi = std::fmax(double(s.Q), double(s.qsec));
+  EXPECT_NEAR(double(lo), double(q2), 1e-12);
+  EXPECT_NEAR(double(hi), double(q1), 1e-12);
+}
+
+
+// ngspice on the decks of shown circuits, every implementation and stage type among them:
+// the AC result at ngspice's own points against the program's response of the same record,
+// and a switched-capacitor deck's transient, sampled at the end of each positive clock phase,
+// against the circuit's own z-domain set. The bounds are those of the decks as they are
+// written today: a modelled op-amp without the output resistance the analysis gives it
+// (1e-6 dB, 1e-5 degree, 1e-9 of the peak below -60 dB); the ideal op-amp, a source of gain
+// 1e10, which costs ngspice up to 3e-3 dB and 0.02 degree beside a GIC or positive-SAB notch
+// (1e-6 of the peak below -60 dB); and ngspice's own transient tolerance, which at the
+// factory switch rate of ten times the band drifts to 2e-3 of the step over a hundred
+// periods: the switched designs are run at a hundred times the band, over their first 60
+// periods, where the parallel form's drift stays within 1e-3 of the step's peak (it grows
+// to 2e-3 by period 170).
+const Implementation& Named(const char* name) {
+  for (const Implementation& impl : kImplementations)
+    if (std::string(impl.name) == name) return impl;
+  return kImplementations[0];
+}
+
+// The netlist tests' comparison over a band a decade either side of the design's frequency.
+::testing::AssertionResult AcAgrees(const Actcir& c, double db, double degrees, double below) {
+  const long double W = static_cast<long double>(c.design.referenceFrequency);
+  actnet::Agreement found;
+  return actnet::AgreesWithSpice(c, GraphRanges{double(W / 10.0L), double(W * 10.0L), 0.0, double(20.0L / W)}, found,
+                                 db, degrees, below);
+}
+
+::testing::AssertionResult StepAgrees(const Actcir& c) {
+  constexpr int periods = 60;
+  bool complete = false;
+  const polyml set = ActiveTransferPolys(c, &complete);
+  if (!complete) return ::testing::AssertionFailure() << "no z-domain set";
+  std::vector<long double> want(periods);
+  long double peak = 0.0L;
+  for (int n = 0; n < periods; ++n) peak = std::fmax(peak, std::fabs(want[size_t(n)] = set.processSample(1.0L, 0, n == 0)));
+  const double tc = c.design.samplePeriod;
+  const long double W = static_cast<long double>(c.design.referenceFrequency);
+  NetlistLines deck;
+  WriteActiveDeck(c, deck, true, GraphRanges{double(W / 10.0L), double(W * 10.0L), 0.0, tc * (periods + 1)}, nullptr,
+                  nullptr);
+  morvane::test::TempFolder scratch("realisation-tran");
+  const morvane::test::SpiceRun run = morvane::test::RunSpice(deck.text(), scratch.path());
+  if (!run.clean()) return ::testing::AssertionFailure() << run.summary() << "\n" << deck.text();
+  const morvane::test::SpicePlot* tran = run.plot("Transient");
+  if (tran == nullptr) return ::testing::AssertionFailure() << "no transient\n" << deck.text();
+  std::string node;
+  for (const std::string& line : deck.lines)
+    if (line.rfind(".PLOT TRAN V(", 0) == 0) node = line.substr(13, line.find(')') - 13);
+  const int v = tran->variable("v(" + node + ")"), t = tran->variable("time");
+  if (v < 0 || t < 0) return ::testing::AssertionFailure() << "no node " << node;
+  size_t at = 0;
+  for (int n = 0; n < periods; ++n) {
+    const double when = (n + 1) * tc - tc / 50.0;
+    while (at + 1 < tran->points.size() && tran->points[at + 1][size_t(t)].real() < when) ++at;
+    if (at + 1 >= tran->points.size()) return ::testing::AssertionFailure() << "the transient ends before " << when;
+    const double t0 = tran->points[at][size_t(t)].real(), t1 = tran->points[at + 1][size_t(t)].real();
+    const double v0 = tran->points[at][size_t(v)].real(), v1 = tran->points[at + 1][size_t(v)].real();
+    const double got = v0 + (v1 - v0) * (when - t0) / (t1 - t0);
+    if (std::fabs(got - double(want[size_t(n)])) > 1e-3 * double(peak))
+      return ::testing::AssertionFailure() << "period " << n << ": ngspice " << got << ", z-domain "
+                                           << double(want[size_t(n)]) << "\n" << deck.text();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(ActiveRealisation, ShownCircuitsRunInNgspiceAsTheProgramComputesThem) {
+  const Panel ideal = Panel::Factory, real = Panel::RealOpAmps;
+  const Design cases[] = {
+      {&Named("Thomas 1"), "Butterworth", "Low Pass", 5, ideal},
+      {&Named("Thomas 1"), "Elliptic", "Band Pass", 3, real},
+      {&Named("Thomas 1"), "Chebyshev I", "High Pass", 3, Panel::GainMinus2},
+      {&Named("Thomas 2"), "Chebyshev I", "Low Pass", 4, ideal},
+      {&Named("Thomas 2"), "Chebyshev II", "Band Stop", 2, real},
+      {&Named("Akerberg"), "Bessel", "High Pass", 3, ideal},
+      {&Named("Akerberg"), "Elliptic", "Band Stop", 2, real},
+      {&Named("Akerberg"), "Butterworth", "Low Pass", 5, Panel::FinalGainOff},
+      {&Named("Pos SAB"), "Elliptic", "Band Pass", 3, ideal},
+      {&Named("Pos SAB"), "Bessel", "Low Pass", 4, real},
+      {&Named("Pos SAB"), "Chebyshev II", "High Pass", 4, real},
+      {&Named("Pos SAB"), "Chebyshev I", "Low Pass", 6, real},
+      {&Named("Neg SAB"), "Butterworth", "Band Pass", 2, ideal},
+      {&Named("Neg SAB"), "Butterworth", "Low Pass", 2, real},
+      {&Named("Neg SAB"), "Elliptic", "Band Stop", 2, ideal},
+      {&Named("Leap Frog"), "Butterworth", "Low Pass", 5, ideal},
+      {&Named("Leap Frog"), "Chebyshev I", "Low Pass", 6, real},
+      {&Named("Leap Frog"), "Bessel", "Band Pass", 2, ideal},
+      {&Named("Leap Frog"), "Chebyshev I", "Band Pass", 4, real},
+      {&Named("Parallel"), "Butterworth", "Low Pass", 5, ideal},
+      {&Named("Parallel"), "Elliptic", "Band Pass", 2, real},
+      {&Named("Parallel"), "Chebyshev I", "High Pass", 4, Panel::GainMinus1},
+      {&Named("GIC"), "Elliptic", "Band Pass", 3, real},
+      {&Named("GIC"), "Chebyshev I", "Low Pass", 5, ideal},
+      {&Named("GIC"), "Butterworth", "Band Stop", 2, ideal},
+      {&Named("Sw Cascade"), "Chebyshev I", "Low Pass", 4, ideal},
+      {&Named("Sw Cascade"), "Butterworth", "Band Pass", 2, ideal},
+      {&Named("Sw Cascade"), "Elliptic", "Low Pass", 3, ideal},
+      {&Named("Sw Parallel"), "Butterworth", "High Pass", 4, ideal},
+      {&Named("Sw Parallel"), "Chebyshev I", "Band Pass", 2, ideal},
+  };
+
+  std::set<int> stageTypes;
+  for (const Design& d : cases) {
+    SCOPED_TRACE(d.label());
+    if (d.impl->switched && m->Srate->Text() != "100") type(m->Srate, "100");
+    const Outcome o = run(d);
+    ASSERT_TRUE(o.built) << o.box;
+    ASSERT_EQ(o.miss, "");
+    // The deck's values to 15 digits, not the window's 4, as the netlist tests write them.
+    auto copy = std::make_unique<Actcir>(window(d.impl->code)->shownCircuit);
+    copy->design.digits = 15;
+    const Actcir& c = *copy;
+    for (int i = 1; i <= c.count + (c.noFinalStage ? 0 : 1); ++i) stageTypes.insert(c.stage[i].type);
+    if (c.switched) {
+      EXPECT_TRUE(StepAgrees(c));
+    } else if (c.realOpAmps) {
+      EXPECT_TRUE(AcAgrees(c, 1e-6, 1e-5, 1e-9));
+    } else {
+      EXPECT_TRUE(AcAgrees(c, 3e-3, 0.02, 1e-6));
+    }
+  }
+  type(m->Srate, "10");
+  // every stage type the builds give
+  for (int t : {1, 2, 3, 4, 7, 8, 9, 10, 12}) EXPECT_TRUE(stageTypes.count(t)) << "no stage of type " << t;
+}
+
+}  // namespace activerealisation
+
