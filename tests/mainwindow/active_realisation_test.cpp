@@ -579,11 +579,11 @@ TEST_F(ActiveRealisation, MergedFourthOrderStageKeepsBothPolePairs) {
 // ngspice on the decks of shown circuits, every implementation and stage type among them:
 // the AC result at ngspice's own points against the program's response of the same record,
 // and a switched-capacitor deck's transient, sampled at the end of each positive clock phase,
-// against the circuit's own z-domain set. The bounds are those of the decks as they are
-// written today: a modelled op-amp without the output resistance the analysis gives it
-// (1e-6 dB, 1e-5 degree, 1e-9 of the peak below -60 dB); the ideal op-amp, a source of gain
-// 1e10, which costs ngspice up to 3e-3 dB and 0.02 degree beside a GIC or positive-SAB notch
-// (1e-6 of the peak below -60 dB); and ngspice's own transient tolerance, which at the
+// against the circuit's own z-domain set. The bounds are those the decks meet: modelled
+// op-amps 1e-6 dB, 1e-5 degree, 1e-9 of the peak below -60 dB (the stages where the response
+// falls towards -60 dB come within about 3e-11 of the peak, 1e-7 dB there); the ideal
+// op-amp, the input difference on a node of its own into a gain of 1e10, 1e-5 dB and 0.02
+// degree (1e-6 of the peak below -60 dB); and ngspice's own transient tolerance, which at the
 // factory switch rate of ten times the band drifts to 2e-3 of the step over a hundred
 // periods: the switched designs are run at a hundred times the band, over their first 60
 // periods, where the parallel form's drift stays within 1e-3 of the step's peak (it grows
@@ -690,9 +690,9 @@ TEST_F(ActiveRealisation, ShownCircuitsRunInNgspiceAsTheProgramComputesThem) {
     if (c.switched) {
       EXPECT_TRUE(StepAgrees(c));
     } else if (c.realOpAmps) {
-      EXPECT_TRUE(AcAgrees(c, 1e-6, 1e-5, 1e-9));
+      EXPECT_TRUE(AcAgrees(c, 1e-6, 1e-5, 1e-9)) << "modelled " << d.impl->name;
     } else {
-      EXPECT_TRUE(AcAgrees(c, 3e-3, 0.02, 1e-6));
+      EXPECT_TRUE(AcAgrees(c, 1e-5, 0.02, 1e-6)) << "ideal " << d.impl->name;
     }
   }
   type(m->Srate, "10");
