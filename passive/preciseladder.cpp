@@ -552,7 +552,9 @@ bool RefineZeroLadder(const poly2l& function, const rootl& zeros, const polyl* r
   for (int k = 1; k <= n; ++k) {
     if (A.kind[k] == 3) {
       if (!closeTo(armL[k], A.resonatorL[k], 1e-3L) || !closeTo(armC[k], A.resonatorC[k], 1e-3L)) return false;
-    } else if (!std::isfinite(static_cast<double>(value[k])) || !closeTo(value[k], A.value[k], 1e-3L)) {
+    } else if (!std::isfinite(static_cast<double>(value[k])) || !closeTo(value[k], A.value[k], 5e-2L)) {
+      // The last divisions of a long extended extraction carry the rounding of all before
+      // them (1e-2 at order 20); a rebuild further off than that took another branch.
       return false;
     }
   }

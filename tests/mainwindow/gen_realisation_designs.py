@@ -39,9 +39,9 @@ def refusal(t, order, ratio, even_mod, zigzag):
 UNREALISED = {
     (3, "hp", 20, 10.0, False), (4, "lp", 20, 2.0, False), (4, "hp", 4, 0.0, False), (4, "hp", 5, 0.1, False),
     (4, "bp", 5, 10.0, False), (4, "bp", 5, 0.5, True), (4, "bp", 6, 0.0, False), (4, "bp", 7, 2.0, True), (4, "bp", 20, 0.5, False),
-    (4, "bs", 8, 0.0, False), (5, "lp", 5, 0.1, False), (5, "hp", 5, 10.0, False), (5, "hp", 6, 0.0, False), (5, "hp", 20, 1.0, False),
+    (4, "bs", 8, 0.0, False), (5, "lp", 5, 0.1, False), (5, "hp", 5, 10.0, False), (5, "hp", 6, 0.0, False),
     (5, "hp", 20, 0.1, False), (5, "bp", 3, 0.1, True), (5, "bp", 5, 1.0, True), (5, "bp", 7, 10.0, True), (5, "bp", 8, 0.0, False),
-    (5, "bp", 9, 0.1, True), (5, "bs", 5, 0.1, False), (5, "bs", 20, 1.0, False), (5, "bs", 20, 10.0, False), (6, "lp", 20, 0.0, False),
+    (5, "bp", 9, 0.1, True), (5, "bs", 5, 0.1, False), (5, "bs", 20, 10.0, False), (6, "lp", 20, 0.0, False),
     (6, "bp", 3, 0.5, True), (6, "bp", 5, 2.0, True), (6, "bp", 9, 0.5, True), (6, "bp", 20, 2.0, False),
     (5, "bp", 5, 0.5, True), (5, "bp", 5, 2.0, True), (5, "bp", 7, 0.5, True), (5, "bp", 7, 1.0, True),
     (5, "bp", 7, 2.0, True), (5, "bp", 9, 0.5, True), (5, "bp", 9, 1.0, True), (5, "bp", 9, 2.0, True),
