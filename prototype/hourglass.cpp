@@ -68,10 +68,14 @@ void zigZagCompletion(const ClassicalInputs& in, int n, long double rhoEntered, 
   const long double b = in.relativeBandwidth();
   poly2l& k = r.function;
   if (in.zigZagRetry) {
+    // The retry keeps the reflection zeros of the symmetric iteration and only moves the
+    // one at DC to -2/B. The completion below forms N afresh from D's zeros alone, so
+    // running it after this would hand back the first build's function unchanged.
     k.design.filterOrder = n;
     k.design.filterOrderHi = 0;
     k.numerator >>= 1;
     k.numerator *= polyl(1.0L, 2.0L / b);
+    return;
   }
   k.scaleFrequency(1.0L / rhoEntered);
   k.design.filterOrder = n;

@@ -39,11 +39,11 @@ def refusal(t, order, ratio, even_mod, zigzag):
 UNREALISED = {
     (3, "hp", 20, 10.0, False), (4, "lp", 20, 2.0, False), (4, "hp", 4, 0.0, False), (4, "hp", 5, 0.1, False),
     (4, "bp", 5, 10.0, False), (4, "bp", 5, 0.5, True), (4, "bp", 6, 0.0, False), (4, "bp", 7, 2.0, True), (4, "bp", 20, 0.5, False),
-    (4, "bs", 8, 0.0, False), (5, "lp", 5, 0.1, False), (5, "hp", 5, 10.0, False), (5, "hp", 6, 0.0, False), (5, "hp", 20, 1.0, False),
+    (4, "bs", 8, 0.0, False), (5, "lp", 5, 0.1, False), (5, "hp", 5, 10.0, False), (5, "hp", 6, 0.0, False),
     (5, "hp", 20, 0.1, False), (5, "bp", 3, 0.1, True), (5, "bp", 5, 1.0, True), (5, "bp", 7, 10.0, True), (5, "bp", 8, 0.0, False),
-    (5, "bp", 9, 0.1, True), (5, "bs", 5, 0.1, False), (5, "bs", 20, 1.0, False), (5, "bs", 20, 10.0, False), (6, "lp", 20, 1.0, False),
-    (6, "lp", 20, 0.0, False), (6, "bp", 3, 0.5, True), (6, "bp", 5, 2.0, True), (6, "bp", 9, 0.5, True), (6, "bp", 20, 1.0, False),
-    (6, "bp", 20, 2.0, False), (5, "bp", 5, 0.5, True), (5, "bp", 5, 2.0, True), (5, "bp", 7, 0.5, True), (5, "bp", 7, 1.0, True),
+    (5, "bp", 9, 0.1, True), (5, "bs", 5, 0.1, False), (5, "bs", 20, 10.0, False), (6, "lp", 20, 0.0, False),
+    (6, "bp", 3, 0.5, True), (6, "bp", 5, 2.0, True), (6, "bp", 9, 0.5, True), (6, "bp", 20, 2.0, False),
+    (5, "bp", 5, 0.5, True), (5, "bp", 5, 2.0, True), (5, "bp", 7, 0.5, True), (5, "bp", 7, 1.0, True),
     (5, "bp", 7, 2.0, True), (5, "bp", 9, 0.5, True), (5, "bp", 9, 1.0, True), (5, "bp", 9, 2.0, True),
 }
 UNREALISED_BOX = "that meet your design requirements"
@@ -86,6 +86,11 @@ def designs():
     for order in (4, 6):
         for ratio in (0.5, 2.0, 10.0):
             rows.append((6, "lp" if order == 4 else "bp", order, ratio, "B", ["evenmod", "nomodpass"], "shown"))
+    # Elliptic order 19 at equal terminations, low and high pass: the high-pass ladder takes
+    # its zeros in another order, whose extended values miss the design by 1e-5 unless the
+    # multi-precision rebuild of the ladder carries it.
+    for cls in ("lp", "hp"):
+        rows.append((6, cls, 19, 1.0, "V", [], "shown"))
     # A source below a twentieth of the load: the ladders of the second synthesis, made for
     # an ideal source, miss the design at the user's source and are not shown.
     rows.append((3, "lp", 5, 0.02, "B", [], "shown"))

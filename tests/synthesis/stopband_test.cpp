@@ -567,6 +567,36 @@ TEST_F(StopBandTest, ChebyshevIIZigZagNumerator) {
   }
 }
 
+// The odd-order Hourglass zig-zag rebuilt for the passive command's retry: the transmission
+// zeros stay, the reflection zero at DC moves to -2/B and the others stay on the axis, so
+// the function is another one than the first build's (not the same completion again).
+TEST_F(StopBandTest, HourglassZigZagRetryMovesTheZeroAtDc) {
+  for (int n : {5, 7}) {
+    ClassicalInputs in = Inputs(5, n, 1.5L);
+    ZigZagBand(in, 0.5);
+    const ClassicalResult first = HourglassPrototypeFunction(in);
+    in.zigZagRetry = true;
+    const ClassicalResult retry = HourglassPrototypeFunction(in);
+    ASSERT_TRUE(retry.function.valid);
+    EXPECT_EQ(retry.function.design.filterOrder, n);
+    const auto monic = [](polyl p) { return p / p.c[p.degree]; };
+    EXPECT_TRUE(protoref::CoefficientsNear(monic(retry.function.denominator), monic(first.function.denominator), 1e-12L, true)) << n;
+    const rootl zeros = FindRootsScaled(retry.function.numerator);
+    ASSERT_EQ(zeros.count, n) << n;
+    int real = 0;
+    for (int i = 1; i <= zeros.count; ++i) {
+      if (AbsL(zeros.root[i].im) < 1e-9L) {
+        ++real;
+        EXPECT_TRUE(RelL(zeros.root[i].re, -4.0L, 1e-9L)) << n;
+      } else {
+        EXPECT_LT(AbsL(zeros.root[i].re), 1e-9L * AbsL(zeros.root[i].im)) << n << " zero " << i;
+      }
+    }
+    EXPECT_EQ(real, 1) << n;
+    EXPECT_FALSE(protoref::CoefficientsNear(monic(retry.function.numerator), monic(first.function.numerator), 1e-6L, true)) << n;
+  }
+}
+
 // The elliptic zig-zag numerator in multi-precision (n = 9, B = 0.1) is the extended
 // precision composition of the same function, and the driver leaves the pass band's
 // peak at 1.
