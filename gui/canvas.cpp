@@ -146,10 +146,24 @@ void TCanvas::done() {
 
 void TCanvas::MoveTo(int x, int y) { penPos_ = TPoint(x, y); }
 
+namespace {
+
+// A patterned pen's gaps take the canvas's brush, unless the brush is clear.
+TPenState LinePen(const TPenState& pen, const TBrushState& brush) {
+  TPenState p = pen;
+  if (pen.style != psSolid && pen.style != psClear && brush.style != bsClear) {
+    p.gapsFilled = true;
+    p.gapColor = brush.color;
+  }
+  return p;
+}
+
+}  // namespace
+
 void TCanvas::LineTo(int x, int y) {
   TPoint to(x, y);
   if (handle_) {
-    handle_->line(pen_.state(), penPos_, to);
+    handle_->line(LinePen(pen_.state(), brush_.state()), penPos_, to);
     done();
   }
   penPos_ = to;
@@ -157,7 +171,7 @@ void TCanvas::LineTo(int x, int y) {
 
 void TCanvas::Polyline(const TPoint* points, int count) {
   if (!handle_ || !points || count < 1) return;
-  handle_->polyline(pen_.state(), points, count);
+  handle_->polyline(LinePen(pen_.state(), brush_.state()), points, count);
   done();
 }
 

@@ -535,6 +535,7 @@ void ShowPassiveCircuitWindow(TCirDraw* w, bool previousValid, int position, int
     cascadeIndex = (cascadeIndex + 1) % std::max(cascadeCount, 1);
   }
   w->Reso->setVisible(w->records[7].valid != 0);
+  w->fitToDrawing();
   char caption[32];
   std::snprintf(caption, sizeof caption, "Passive Filter %d", position);
   w->setCaption(caption);
@@ -752,6 +753,7 @@ void ShowTxLineCircuitWindow(TCirTline* w, bool previousValid, int position, int
   const bool oneConductor = CurrentSubstrate().lineKind != lineKindRglc;
   if (oneConductor) w->Balance->setChecked(false);
   w->Balance->setVisible(!oneConductor);
+  w->fitToDrawing();
   char caption[40];
   std::snprintf(caption, sizeof caption, "Transmission Line Filter %d", position);
   w->setCaption(caption);

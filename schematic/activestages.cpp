@@ -1446,7 +1446,8 @@ int DrawGicStage(int x, int y, int c, Actcir& a, int i, bool draw) {
   if (both2) {
     st.capacitor(2, r + 6 * c, y, false);
     st.ground(r + 6 * c, y + 5 * c);
-    st.line(r + 5 * c, y, r + 12 * c, y);
+    // On to R3, which stands a unit right of R2.
+    st.line(r + 5 * c, y, r + 13 * c, y);
     st.dot(r + 6 * c, y);
     r += 6 * c;
     st.resistor(2, r + 6 * c, y, false);

@@ -286,6 +286,58 @@ TEST_F(ActiveLadders, EachLinkJoinsTheStagesTheDeckCouples) {
   }
 }
 
+// Implementations built from designs that give their stage forms (the high and band passes,
+// the notch of an elliptic section, the first orders of an odd order in front or absorbed):
+// the drawing is the circuit its deck describes, and its texts stay clear of each other and
+// of the symbols.
+TEST_F(ActiveLadders, BuiltCircuitsDrawTheCircuitTheirDeckDescribes) {
+  struct Row {
+    const char* name;
+    void (*design)();
+    int code;  // 0 Thomas 1, 1 Thomas 2, 2 Pos SAB, 3 Neg SAB, 5 GIC, 6 Akerberg-Mossberg
+    bool absorbFirst;
+    bool everyJunctionDotted = true;  // the GIC drawer still leaves some tees without their dot
+  };
+  const auto hp4 = [] { HighPass(2, 4); };
+  const auto bp4 = [] { BandPass(2, 4); };
+  const auto ell4 = [] { LowPass(6, 4, 0.5L, 1.5L); };
+  const auto lp5 = [] { LowPass(2, 5); };
+  const auto hp3 = [] { HighPass(2, 3); };
+  const Row rows[] = {
+      {"butterworth 4 hp, Thomas 1", hp4, 0, false},   {"butterworth 4 hp, Thomas 2", hp4, 1, false},
+      {"butterworth 4 hp, Neg SAB", hp4, 3, false},    {"butterworth 4 hp, Akerberg", hp4, 6, false},
+      {"butterworth 4 bp, Thomas 1", bp4, 0, false},   {"butterworth 4 bp, Thomas 2", bp4, 1, false},
+      {"butterworth 4 bp, Pos SAB", bp4, 2, false},    {"butterworth 4 bp, Neg SAB", bp4, 3, false},
+      {"butterworth 4 bp, Akerberg", bp4, 6, false},   {"elliptic 4 lp, Thomas 2", ell4, 1, false},
+      {"elliptic 4 lp, Pos SAB", ell4, 2, false},      {"elliptic 4 lp, Akerberg", ell4, 6, false},
+      {"butterworth 5 lp, Neg SAB", lp5, 3, true},     {"butterworth 3 hp, Thomas 1", hp3, 0, true},
+      {"butterworth 3 hp, Akerberg", hp3, 6, false},   {"butterworth 4 bp, GIC", bp4, 5, false, false},
+      {"butterworth 4 hp, GIC", hp4, 5, false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    active::Fixture::SetUp();
+    row.design();
+    ActiveBuildOptions o = active::PlainOptions();
+    o.absorbFirstActive = row.absorbFirst;
+    auto c = std::make_unique<Actcir>();
+    const StageOutcome built = Build(*c, row.code, o);
+    ASSERT_TRUE(built.built()) << built.stage << " " << built.reason;
+    c->design.digits = 4;
+    Window w(4000, 1000);
+    w.device().clearRecords();
+    DrawActiveCircuit(*c, w.form, w.scrollBar, false, false);
+    const Graph g = ReadDrawing(w.device(), *c, kUnit);
+    for (const std::string& p : g.problems)
+      if (row.everyJunctionDotted || p.rfind("junction without a dot", 0) != 0) ADD_FAILURE() << p;
+    NetlistLines deck;
+    WriteActiveNetlist(*c, deck, true);
+    std::string why;
+    EXPECT_TRUE(SameCircuit(g, DeckCircuit(deck.lines), why)) << why << "\n" << Describe(g) << "\n" << deck.text();
+    ExpectReadable(w.device(), *c, kUnit);
+  }
+}
+
 // ---- the painter ----------------------------------------------------------------------
 
 TEST_F(ActivePainter, CascadeTerminalsAndTheAnalysisOutput) {
@@ -422,8 +474,12 @@ TEST_F(ActivePainter, ClipboardPictureOfAHundredStagesStaysWithinThePictureLimit
 // Text cells never overlap each other, a symbol's body or an op-amp.
 void ExpectReadable(const TRecordingDevice& d, const Actcir& a, int c) {
   std::vector<TRect> texts;
+  std::vector<std::string> words;
   for (const Record& r : d.records())
-    if (r.op == Op::Text && !r.text.empty() && r.rect.Top > 60) texts.push_back(r.rect);
+    if (r.op == Op::Text && !r.text.empty() && r.rect.Top > 60) {
+      texts.push_back(r.rect);
+      words.push_back(r.text);
+    }
   const auto meets = [](const TRect& p, const TRect& q) {
     return p.Left < q.Right && q.Left < p.Right && p.Top < q.Bottom && q.Top < p.Bottom;
   };
@@ -456,10 +512,10 @@ void ExpectReadable(const TRecordingDevice& d, const Actcir& a, int c) {
     if (r.op == Op::Polyline && r.points.size() == 4 && r.points[0].y == r.points[1].y &&
         r.points[1].x - r.points[0].x == c / 2 * 2 && r.points[2].y > r.points[0].y)
       bodies.push_back(TRect(r.points[0].x, r.points[0].y - c, r.points[1].x, r.points[2].y));
-  for (const TRect& t : texts)
+  for (std::size_t i = 0; i < texts.size(); ++i)
     for (const TRect& b : bodies)
-      EXPECT_FALSE(meets(t, b)) << "text at " << t.Left << "," << t.Top << " on a symbol at " << b.Left << ","
-                                << b.Top;
+      EXPECT_FALSE(meets(texts[i], b)) << "\"" << words[i] << "\" at " << texts[i].Left << "," << texts[i].Top
+                                       << " on a symbol at " << b.Left << "," << b.Top;
 }
 
 TEST_F(ActivePainter, SixthOrderPositiveSabCascadeIsReadable) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/startup.h"
+#include "gui/dialogs.h"
 #include "settings/colorpage.h"
 #include "tests/gui_qt/qt_fixture.h"
 
@@ -48,6 +49,33 @@ TEST_F(ColourPageQtTest, PictureShowsEveryRowWithItsCaptionInside) {
   }
   ColorPage->Cancel->userClick();
   EXPECT_EQ(ColorPage, nullptr);
+}
+
+// A colour chosen in the dialog shows in its swatch at once, on the screen's picture of the
+// page, as does a row's Default.
+TEST_F(ColourPageQtTest, AChosenColourShowsInItsSwatchAtOnce) {
+  SetDefaultColours();
+  colourFileLoaded = true;
+  ColorPage = nullptr;
+  Application->CreateForm(ColorPage);
+  ASSERT_NE(ColorPage, nullptr);
+  ColorPage->Show();
+  pumpQt();
+  const TColorPage::Row& row = ColorPage->rows[2];  // "Curve 1" of the screen graphs
+  const auto centre = [&] {
+    pumpQt();
+    const QImage img = backend->widgetOf(ColorPage)->grab().toImage();
+    const QPoint p = backend->widgetOf(row.swatch)->mapTo(backend->widgetOf(ColorPage),
+                                                          QPoint(row.swatch->Width() / 2, row.swatch->Height() / 2));
+    return img.pixel(p) & 0xFFFFFF;
+  };
+  morvane::DialogAnswers::pushColor(TColor(0x00C080));  // blue 0, green C0, red 80
+  row.swatch->userClick();
+  EXPECT_EQ(centre(), 0x80C000u);
+  row.defaultButton->userClick();
+  const std::uint32_t d = colourSchemeDefaults.cur1grcolor;
+  EXPECT_EQ(centre(), ((d & 0xFF) << 16) | (d & 0xFF00) | ((d >> 16) & 0xFF));
+  ColorPage->Cancel->userClick();
 }
 
 }  // namespace
