@@ -137,6 +137,13 @@ class CircuitWindowsQt : public QtTest {
     w->setBounds(w->Left(), w->Top(), width, height);
   }
 
+  // Runs a Circuits command: a box it shows is a failure.
+  static void run(TControl* command, const std::string& name) {
+    morvane::ClearErrorBoxReports();
+    command->userClick();
+    for (const auto& r : morvane::ErrorBoxReports()) ADD_FAILURE() << name << ": " << r.heading << ": " << r.line1;
+  }
+
   std::vector<std::string> faults;
 
  private:
@@ -152,8 +159,7 @@ TEST_F(CircuitWindowsQt, EveryWindowOpensWholeWithItsWholeDrawing) {
   type(m->Order, "4");
   type(m->F1, "1000");
   type(m->F2, "2000");
-  m->DrawCircuit->userClick();
-  for (const auto& r : morvane::ErrorBoxReports()) ADD_FAILURE() << r.heading << ": " << r.line1;
+  run(m->DrawCircuit, "passive");
   for (int n = 0; n < 2; ++n) look(m->passiveWindows[n], "passive_" + std::to_string(n + 1));
 
   // A sixth-order low pass: three stages.
@@ -162,22 +168,18 @@ TEST_F(CircuitWindowsQt, EveryWindowOpensWholeWithItsWholeDrawing) {
   choose(m->FilImp, "Active");
   if (m->Anosecond->Checked()) m->Anosecond->userClick();  // stages of second order only
   for (const char* item : {"Thomas 1", "Thomas 2", "Akerberg", "Pos SAB", "Neg SAB", "Leap Frog", "Parallel", "GIC"}) {
-    morvane::ClearErrorBoxReports();
     choose(m->ActType, item);
     // The negative-feedback stage realises Qs up to about one: two stages of a fourth order.
     type(m->Order, std::string(item) == "Neg SAB" ? "4" : "6");
-    m->DrawActive->userClick();
-    for (const auto& r : morvane::ErrorBoxReports()) ADD_FAILURE() << item << ": " << r.heading << ": " << r.line1;
+    run(m->DrawActive, item);
     look(*ActiveWindowHolder(*m, activeImplementation), std::string("active_") + item);
   }
   type(m->Order, "6");
   choose(m->FilImp, "Sw Cap");
   type(m->Srate, "10000");
   for (const char* item : {"Cascade", "Parallel"}) {
-    morvane::ClearErrorBoxReports();
     choose(m->SwitchType, item);
-    m->DrawSwitchClick->userClick();
-    for (const auto& r : morvane::ErrorBoxReports()) ADD_FAILURE() << item << ": " << r.heading << ": " << r.line1;
+    run(m->DrawSwitchClick, item);
     look(*ActiveWindowHolder(*m, activeImplementation), std::string("switched_") + item);
   }
   choose(m->FilImp, "Tx Line");
@@ -186,10 +188,8 @@ TEST_F(CircuitWindowsQt, EveryWindowOpensWholeWithItsWholeDrawing) {
   type(m->ETRl, "50");
   type(m->ETnull, "4000");
   for (const char* item : {"Stripline", "Microstrip"}) {
-    morvane::ClearErrorBoxReports();
     choose(m->PhysType, item);
-    m->DrawTrans->userClick();
-    for (const auto& r : morvane::ErrorBoxReports()) ADD_FAILURE() << item << ": " << r.heading << ": " << r.line1;
+    run(m->DrawTrans, item);
     look(m->txLineWindows[0], std::string("line_") + item);
   }
   EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << [&] {
