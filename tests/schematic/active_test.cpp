@@ -17,6 +17,7 @@
 #include "netlist/active.h"
 #include "netlist/deck.h"
 #include "schematic/activestages.h"
+#include "synthesis/discrete.h"
 #include "tests/active/active_fixture.h"
 
 namespace {
@@ -338,6 +339,43 @@ TEST_F(ActiveLadders, BuiltCircuitsDrawTheCircuitTheirDeckDescribes) {
   }
 }
 
+// Switched-capacitor circuits built from discrete designs, cascade and parallel: no value is
+// written over a switch, a plate or an op-amp.
+TEST_F(ActiveLadders, BuiltSwitchedCapacitorCircuitsAreReadable) {
+  struct Row {
+    const char* name;
+    bool bandPass;
+    int order;
+    int code;  // 10 cascade, 11 parallel
+  };
+  const Row rows[] = {{"butterworth 6 lp, cascade", false, 6, 10}, {"butterworth 6 lp, parallel", false, 6, 11},
+                      {"butterworth 4 bp, cascade", true, 4, 10},  {"butterworth 5 lp, cascade", false, 5, 10}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    active::Fixture::SetUp();
+    if (row.bandPass) BandPass(2, row.order);
+    else LowPass(2, row.order);
+    switchedCapMode = 1;
+    digitalMode = 0;
+    activeMode = 0;
+    digitalTransform = 0;
+    samplePeriod = 1.0 / 50000.0;
+    workingFunction.valid = 0;
+    RecomputeTransferFunction();
+    discreteFunction.valid = 0;
+    BuildDiscreteTransferFunction();
+    ASSERT_TRUE(discreteFunction.valid);
+    auto c = std::make_unique<Actcir>();
+    const StageOutcome built = BuildActiveCircuit(*c, 1e-12L, 1.0L, row.code, active::PlainOptions());
+    ASSERT_TRUE(built.built()) << built.stage << " " << built.reason;
+    c->design.digits = 4;
+    Window w(4000, 1000);
+    w.device().clearRecords();
+    DrawActiveCircuit(*c, w.form, w.scrollBar, false, false);
+    ExpectReadable(w.device(), *c, kUnit);
+  }
+}
+
 // ---- the painter ----------------------------------------------------------------------
 
 TEST_F(ActivePainter, CascadeTerminalsAndTheAnalysisOutput) {
@@ -488,6 +526,7 @@ void ExpectReadable(const TRecordingDevice& d, const Actcir& a, int c) {
       EXPECT_FALSE(meets(texts[i], texts[j])) << "texts overlap at " << texts[i].Left << "," << texts[i].Top
                                               << " and " << texts[j].Left << "," << texts[j].Top;
   std::vector<TRect> bodies;
+  std::vector<std::string> names;  // of the bodies
   const int last = a.noFinalStage ? a.count : a.count + 1;
   for (int i = 0; i <= last; ++i) {
     const actstage& s = a.stage[i];
@@ -498,24 +537,33 @@ void ExpectReadable(const TRecordingDevice& d, const Actcir& a, int c) {
         const int y = kind == 0 ? s.Ry[k] : s.Cy[k];
         if (x < -100000) continue;
         const bool h = (kind == 0 ? s.Rdir[k] : s.Cdir[k]) == 1;
-        // The symbol's body: the middle unit of its 5c length.
-        bodies.push_back(h ? TRect(x + c, y - c / 2, x + 4 * c, y + c / 2)
-                           : TRect(x - c / 2, y + c, x + c / 2, y + 4 * c));
+        // The symbol's body: the middle unit of its 5c length; a switched capacitor's
+        // switches, phase marks and grounds reach a unit and a half to either side.
+        const bool sw = kind == 0 && s.swR[k] != 0;
+        const int m = sw ? 3 * c / 2 : c / 2;
+        const int a0 = sw ? c / 2 : c, a1 = sw ? 9 * c / 2 : 4 * c;
+        bodies.push_back(h ? TRect(x + a0, y - m, x + a1, y + m) : TRect(x - m, y + a0, x + m, y + a1));
+        names.push_back(std::string(kind == 0 ? "R" : "C") + std::to_string(k) + "." + std::to_string(i));
       }
     }
     for (int k = 0; k < 3; ++k)
-      if (i > 0 && s.ampX[k] > -100000)
+      if (i > 0 && s.ampX[k] > -100000) {
         bodies.push_back(TRect(s.ampX[k], s.ampY[k], s.ampX[k] + 4 * c, s.ampY[k] + 4 * c));
+        names.push_back("U" + std::to_string(k) + "." + std::to_string(i));
+      }
   }
   // Ground symbols: the lead and the triangle under it.
   for (const Record& r : d.records())
     if (r.op == Op::Polyline && r.points.size() == 4 && r.points[0].y == r.points[1].y &&
-        r.points[1].x - r.points[0].x == c / 2 * 2 && r.points[2].y > r.points[0].y)
+        r.points[1].x - r.points[0].x == c / 2 * 2 && r.points[2].y > r.points[0].y) {
       bodies.push_back(TRect(r.points[0].x, r.points[0].y - c, r.points[1].x, r.points[2].y));
+      names.push_back("a ground");
+    }
   for (std::size_t i = 0; i < texts.size(); ++i)
-    for (const TRect& b : bodies)
-      EXPECT_FALSE(meets(texts[i], b)) << "\"" << words[i] << "\" at " << texts[i].Left << "," << texts[i].Top
-                                       << " on a symbol at " << b.Left << "," << b.Top;
+    for (std::size_t j = 0; j < bodies.size(); ++j)
+      EXPECT_FALSE(meets(texts[i], bodies[j])) << "\"" << words[i] << "\" at " << texts[i].Left << ","
+                                               << texts[i].Top << " on " << names[j] << " at " << bodies[j].Left
+                                               << "," << bodies[j].Top;
 }
 
 TEST_F(ActivePainter, SixthOrderPositiveSabCascadeIsReadable) {
