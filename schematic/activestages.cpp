@@ -1451,7 +1451,7 @@ int DrawGicStage(int x, int y, int c, Actcir& a, int i, bool draw) {
     }
   };
   series(1, r);
-  st.line(r + 5 * c, y, r + 7 * c, y);
+  if (!both2) st.line(r + 5 * c, y, r + 7 * c, y);  // with both, the wire below runs on to R3
   // The shunt branch 2 at the node after R1.
   if (both2) {
     st.capacitor(2, r + 6 * c, y, false);

@@ -297,7 +297,6 @@ TEST_F(ActiveLadders, BuiltCircuitsDrawTheCircuitTheirDeckDescribes) {
     void (*design)();
     int code;  // 0 Thomas 1, 1 Thomas 2, 2 Pos SAB, 3 Neg SAB, 5 GIC, 6 Akerberg-Mossberg
     bool absorbFirst;
-    bool everyJunctionDotted = true;  // the GIC drawer still leaves some tees without their dot
   };
   const auto hp4 = [] { HighPass(2, 4); };
   const auto bp4 = [] { BandPass(2, 4); };
@@ -312,8 +311,8 @@ TEST_F(ActiveLadders, BuiltCircuitsDrawTheCircuitTheirDeckDescribes) {
       {"butterworth 4 bp, Akerberg", bp4, 6, false},   {"elliptic 4 lp, Thomas 2", ell4, 1, false},
       {"elliptic 4 lp, Pos SAB", ell4, 2, false},      {"elliptic 4 lp, Akerberg", ell4, 6, false},
       {"butterworth 5 lp, Neg SAB", lp5, 3, true},     {"butterworth 3 hp, Thomas 1", hp3, 0, true},
-      {"butterworth 3 hp, Akerberg", hp3, 6, false},   {"butterworth 4 bp, GIC", bp4, 5, false, false},
-      {"butterworth 4 hp, GIC", hp4, 5, false, false},
+      {"butterworth 3 hp, Akerberg", hp3, 6, false},   {"butterworth 4 bp, GIC", bp4, 5, false},
+      {"butterworth 4 hp, GIC", hp4, 5, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -329,8 +328,7 @@ TEST_F(ActiveLadders, BuiltCircuitsDrawTheCircuitTheirDeckDescribes) {
     w.device().clearRecords();
     DrawActiveCircuit(*c, w.form, w.scrollBar, false, false);
     const Graph g = ReadDrawing(w.device(), *c, kUnit);
-    for (const std::string& p : g.problems)
-      if (row.everyJunctionDotted || p.rfind("junction without a dot", 0) != 0) ADD_FAILURE() << p;
+    for (const std::string& p : g.problems) ADD_FAILURE() << p;
     NetlistLines deck;
     WriteActiveNetlist(*c, deck, true);
     std::string why;
