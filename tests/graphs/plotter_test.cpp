@@ -304,7 +304,9 @@ TEST_F(HorizontalAxis, LinearTimeAxisLabels) {
 // The tick at zero of a time axis reads "0" whatever rounding its sum of steps leaves, and
 // no other tick lies within a step of it.
 TEST_F(HorizontalAxis, TheTickAtZeroReadsZero) {
-  for (const double stop : {0.0173, 0.7, 3.3e-5, 123.0, 0.0029}) {
+  // Ends of time ranges across nine decades: most give a sum of steps that misses zero.
+  for (int k = 0; k <= 200; ++k) {
+    const double stop = 1e-6 * std::pow(1.11, k);
     SCOPED_TRACE(stop);
     morvane::test::fillTimeFixture(*rec);
     rec->xStart = 0.0;
