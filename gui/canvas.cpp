@@ -250,7 +250,10 @@ std::unique_ptr<TCanvasDevice> MakeSurface(TBackend::Surface kind, TComponent* h
 
 TBitmap::TBitmap() : TBitmap(0, 0) {}
 
-TBitmap::TBitmap(int w, int h) : device_(morvane::MakeSurface(TBackend::Surface::Bitmap, nullptr, w, h)) {
+TBitmap::TBitmap(int w, int h) : TBitmap(w, h, nullptr) {}
+
+TBitmap::TBitmap(int w, int h, TComponent* holder)
+    : device_(morvane::MakeSurface(TBackend::Surface::Bitmap, holder, w, h)) {
   canvas_.setHandle(device_.get());
 }
 
@@ -281,14 +284,14 @@ TPicture::~TPicture() = default;
 
 TBitmap* TPicture::Bitmap() {
   if (!bitmap_) {
-    bitmap_ = std::make_unique<TBitmap>();
+    bitmap_ = std::make_unique<TBitmap>(0, 0, holder_);
     changed();
   }
   return bitmap_.get();
 }
 
 TBitmap* TPicture::createBlank(int w, int h) {
-  bitmap_ = std::make_unique<TBitmap>(w, h);
+  bitmap_ = std::make_unique<TBitmap>(w, h, holder_);
   bitmap_->device()->fillRect(TBrushState{clWhite, bsSolid}, TRect(0, 0, bitmap_->Width(), bitmap_->Height()));
   bitmap_->device()->flush();
   changed();
@@ -300,7 +303,7 @@ void TPicture::Assign(const TPicture* other) {
   if (!other || !other->bitmap_) {
     bitmap_.reset();
   } else {
-    bitmap_ = std::make_unique<TBitmap>();
+    bitmap_ = std::make_unique<TBitmap>(0, 0, holder_);
     bitmap_->Assign(other->bitmap_.get());
   }
   changed();
@@ -310,7 +313,7 @@ void TPicture::Assign(const TBitmap* bitmap) {
   if (!bitmap) {
     bitmap_.reset();
   } else if (bitmap != bitmap_.get()) {
-    auto copy = std::make_unique<TBitmap>();
+    auto copy = std::make_unique<TBitmap>(0, 0, holder_);
     copy->Assign(bitmap);
     bitmap_ = std::move(copy);
   }
