@@ -17,7 +17,6 @@
 #include "netlist/active.h"
 #include "netlist/deck.h"
 #include "schematic/activestages.h"
-#include "synthesis/discrete.h"
 #include "tests/active/active_fixture.h"
 
 namespace {
@@ -353,15 +352,7 @@ TEST_F(ActiveLadders, BuiltSwitchedCapacitorCircuitsAreReadable) {
     active::Fixture::SetUp();
     if (row.bandPass) BandPass(2, row.order);
     else LowPass(2, row.order);
-    switchedCapMode = 1;
-    digitalMode = 0;
-    activeMode = 0;
-    digitalTransform = 0;
-    samplePeriod = 1.0 / 50000.0;
-    workingFunction.valid = 0;
-    RecomputeTransferFunction();
-    discreteFunction.valid = 0;
-    BuildDiscreteTransferFunction();
+    SwitchedDesign(0);
     ASSERT_TRUE(discreteFunction.valid);
     auto c = std::make_unique<Actcir>();
     const StageOutcome built = BuildActiveCircuit(*c, 1e-12L, 1.0L, row.code, active::PlainOptions());
