@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -239,7 +240,7 @@ std::string FormatSignificant(long double x, int digitCount) {
   std::string text = x < 0 ? "-" : "";
 
   if (j >= -1 && j < m) {
-    std::string body = j == -1 ? "." + digits : digits.substr(0, j + 1) + "." + digits.substr(j + 1);
+    std::string body = j == -1 ? "0." + digits : digits.substr(0, j + 1) + "." + digits.substr(j + 1);
     if (body.back() == '.') {
       body.pop_back();
     } else {
@@ -284,16 +285,20 @@ std::string FormatEngValue(long double x, int digits, bool keepZeros, const std:
     }
     if (!std::isfinite(y)) return nonFiniteText(y) + " " + unit;
   }
-  // The prefix comes from the unrounded value: 999.6 at one digit stays "1000 ".
   const int d = static_cast<int>(ceill(Log10L(a)));
   if (d >= 19) return FormatSignificant(y * Pow10Int(-15), n) + " P" + unit;
   if (d < -14) return FormatSignificant(y * Pow10Int(15), n) + " f" + unit;
 
   const int e = d - 1;
-  const int k = e >= 0 ? e / 3 : -((-e + 2) / 3);  // floor(e / 3)
+  int k = e >= 0 ? e / 3 : -((-e + 2) / 3);  // floor(e / 3)
   const int r = e - 3 * k;
-  const double mantissa = static_cast<double>(y / Pow10Int(3 * k));
-  std::string text = printed("%.*f", std::max(3, n) - 1 - r, mantissa);
+  std::string text = printed("%.*f", std::max(3, n) - 1 - r, static_cast<double>(y / Pow10Int(3 * k)));
+  // A mantissa that rounds up to 1000 takes the next prefix: 0.99995 Hz at four digits is
+  // "1.000 Hz", not "1000.0 mHz".
+  if (std::fabs(std::strtod(text.c_str(), nullptr)) >= 1000.0 && k < 5) {
+    ++k;
+    text = printed("%.*f", std::max(3, n) - 1, static_cast<double>(y / Pow10Int(3 * k)));
+  }
   if (!keepZeros && text.find('.') != std::string::npos) {
     while (text.back() == '0') text.pop_back();
     if (text.back() == '.') text.pop_back();

@@ -40,6 +40,6 @@ std::string FormatEngValue(long double value, int digits, bool keepTrailingZeros
 std::string FormatEngValueDouble(double value, int digits, bool keepTrailingZeros,
                                  const std::string& unit);
 
-// The value with `digits` significant digits (1..20), in fixed form ("1300", ".15")
+// The value with `digits` significant digits (1..20), in fixed form ("1300", "0.15")
 // or exponent form ("1.235e+05", "1.2e-04"). A point that would end the text is dropped.
 std::string FormatSignificant(long double value, int digits);

@@ -192,9 +192,9 @@ TCirAct::TCirAct(TComponent* Owner) : TActiveCircuitFrame(Owner) {
   using F = TCirAct;
   using B = TCircuitWindow;
   const morvane::ControlRow rows[] = {
-      {.kind = K::Button, .name = "Zin", .field = &F::Zin, .bounds = {128, 18, 40, 13}, .caption = "Z in",
+      {.kind = K::Button, .name = "Zin", .field = &F::Zin, .bounds = {128, 18, 40, 17}, .caption = "Z in",
        .onClick = &F::ZinClick, .onKeyDown = &B::FormKeyDown},
-      {.kind = K::Button, .name = "GS", .field = &F::GS, .bounds = {170, 18, 40, 13}, .caption = "F(S)",
+      {.kind = K::Button, .name = "GS", .field = &F::GS, .bounds = {170, 18, 40, 17}, .caption = "F(S)",
        .onClick = &F::GSClick, .onKeyDown = &B::FormKeyDown},
   };
   morvane::BuildControls(this, rows);
@@ -408,6 +408,10 @@ void TCirAct::layoutBand() {
   after(NetList, Zin);
   after(Zin, GS);
   after(GS, Save);
+}
+
+std::vector<TCircuitWindow::BandRow> TCirAct::bandRows() {
+  return {{{print, Copy, Frequency, Time, Exit, ResDef1}, {{SigDig, Label1, Zoom}}}, {{Annotate, NetList, Zin, GS, Save}, {}}};
 }
 
 void TCirAct::drawCircuit(bool toPrinter, bool toClipboard) {

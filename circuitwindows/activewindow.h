@@ -84,6 +84,7 @@ class TCirAct : public TActiveCircuitFrame {
   std::string printTitle() const override { return "Active Circuits"; }
   TCircuitWindow* frozenCopy(TComponent* owner) override;
   void layoutBand() override;
+  std::vector<BandRow> bandRows() override;
   // The shown circuit's deck at the window's digits (NetList and the panel's refresh).
   bool writeNetlist(NetlistSink& out) override;
 

@@ -15,10 +15,62 @@
 #include "graphs/freqgraf.h"
 #include "gui/formbuilder.h"
 #include "records/circuit.h"
+#include "schematic/frame.h"
 
 namespace {
 
 constexpr WORD kKeyC = 67;
+constexpr int kRowPitch = 18;  // the band's rows: a button and a pixel
+constexpr int kRightMargin = 4;
+constexpr int kGroupGap = 8;   // between the band's option groups and before the buttons
+constexpr int kInnerGap = 4;   // between the controls of one group
+constexpr int kMaxBandRows = 8;
+
+// A check box or radio button as wide as its caption with the indicator beside it, a label
+// as wide as its text: a caption changed in code ("Balance 2") is never cut.
+void FitToCaption(TControl* c) {
+  const TControlKind k = c->kind();
+  if (k != TControlKind::CheckBox && k != TControlKind::RadioButton && k != TControlKind::Label) return;
+  c->setWidth(morvane::TextWidth(c->Font()->state(), c->Caption()) + (k == TControlKind::Label ? 2 : 24));
+}
+
+int GroupWidth(const std::vector<TControl*>& group) {
+  int w = 0;
+  for (TControl* c : group)
+    if (c->Visible()) w += (w > 0 ? kInnerGap : 0) + c->Width();
+  return w;
+}
+
+// The box that holds everything a recording shows but the fills of the surface.
+TRect DrawnExtent(const TRecordingDevice& d) {
+  using Op = TRecordingDevice::Op;
+  TRect e(0, 0, 0, 0);
+  bool any = false;
+  const auto add = [&](int l, int t, int r, int b) {
+    if (!any) e = TRect(l, t, r, b);
+    e = TRect(std::min(e.Left, l), std::min(e.Top, t), std::max(e.Right, r), std::max(e.Bottom, b));
+    any = true;
+  };
+  for (const TRecordingDevice::Record& r : d.records()) {
+    switch (r.op) {
+      case Op::FillRect:
+      case Op::Resize: break;
+      case Op::Line:
+      case Op::Polyline:
+      case Op::Polygon:
+        for (const TPoint& p : r.points) add(p.x, p.y, p.x + 1, p.y + 1);
+        break;
+      case Op::Text:
+        if (!r.text.empty()) add(r.rect.Left, r.rect.Top, r.rect.Right, r.rect.Bottom);
+        break;
+      case Op::Arc:
+      case Op::Pie:
+      case Op::Rectangle:
+      case Op::CopyRect: add(r.rect.Left, r.rect.Top, r.rect.Right, r.rect.Bottom); break;
+    }
+  }
+  return e;
+}
 constexpr WORD kKeyEnter = 13;
 
 bool MainWindowMaximised() {
@@ -115,12 +167,103 @@ int TCircuitWindow::digits() const {
 
 void TCircuitWindow::layoutBand() {}
 
+std::vector<TCircuitWindow::BandRow> TCircuitWindow::bandRows() {
+  return {{{print, Copy, Frequency, Time, Exit, ResDef1}, {{SigDig, Label1, Zoom}}},
+          {{Annotate, NetList, Save}, {}}};
+}
+
+int TCircuitWindow::bandHeight() const { return std::max(bandBottom_, 2 * toolbarHeight); }
+
+void TCircuitWindow::arrangeBand() {
+  const std::vector<BandRow> rows = bandRows();
+  std::vector<std::vector<TControl*>> carried;
+  int bottom = 0;
+  int optionsBottom = 0;  // of the row above: a tall digits box pushes the options below down
+  for (int k = 0; k < kMaxBandRows && (k < int(rows.size()) || !carried.empty()); ++k) {
+    const int top = std::max(k * kRowPitch, optionsBottom + (k > 0 ? 1 : 0));
+    optionsBottom = top;
+    std::vector<std::vector<TControl*>> groups = carried;
+    carried.clear();
+    int buttonsEnd = 0;
+    if (k < int(rows.size())) {
+      for (TControl* b : rows[k].buttons)
+        if (b->Visible()) {
+          buttonsEnd = std::max(buttonsEnd, b->Left() + b->Width());
+          bottom = std::max(bottom, b->Top() + b->Height());
+        }
+      groups.insert(groups.end(), rows[k].options.begin(), rows[k].options.end());
+    }
+    int x = ClientWidth() - kRightMargin;
+    bool placedAny = false;
+    for (int g = int(groups.size()) - 1; g >= 0; --g) {
+      for (TControl* c : groups[g]) FitToCaption(c);
+      const int w = GroupWidth(groups[g]);
+      if (w == 0) continue;
+      // A row with no buttons and nothing placed yet takes the group whatever its width.
+      const bool room = x - w >= (buttonsEnd > 0 ? buttonsEnd + kGroupGap : 0);
+      if (!room && (buttonsEnd > 0 || placedAny)) {
+        carried.assign(groups.begin(), groups.begin() + g + 1);
+        break;
+      }
+      int cx = x - w;
+      for (TControl* c : groups[g]) {
+        if (!c->Visible()) continue;
+        c->setLeft(cx);
+        c->setTop(top + (c->kind() == TControlKind::Label ? 3 : 0));
+        bottom = std::max(bottom, c->Top() + c->Height());
+        optionsBottom = std::max(optionsBottom, c->Top() + c->Height());
+        cx += c->Width() + kInnerGap;
+      }
+      x -= w + kGroupGap;
+      placedAny = true;
+    }
+  }
+  bandBottom_ = bottom + 1;
+  NetBox->setTop(bandHeight() + 4);
+  AnnoteBox->setTop(bandHeight() + 4);
+  placeBelowBand();
+}
+
+void TCircuitWindow::fitToDrawing() {
+  if (Visible() || graphics == nullptr) return;
+  const TRect screen = Screen->WorkAreaRect();
+  const bool busy = paintingBusy;
+  const int openingWidth = Width(), openingHeight = Height();
+  for (int pass = 0; pass < 12; ++pass) {
+    arrangeBand();
+    TRecordingDevice drawn(ClientWidth(), ClientHeight());
+    paintingBusy = false;
+    morvane::schematic::schematicMeasuringDevice = &drawn;
+    drawCircuit(false, false);
+    morvane::schematic::schematicMeasuringDevice = nullptr;
+    paintingBusy = busy;
+    const TRect e = DrawnExtent(drawn);
+    if (e.Right <= e.Left) break;
+    const int scroll = ScrollBar->Visible() ? ScrollBar->Height() : 0;
+    // Wide enough for the drawing with the margin it has on its left (a drawing wider than
+    // the window starts at the left); the painters centre it in the height.
+    const bool across = e.Left < 0 || e.Right > ClientWidth();
+    const int down = std::max(bandHeight() - e.Top, e.Bottom - (ClientHeight() - scroll));
+    const int frameWidth = Width() - ClientWidth();
+    const int wide = frameWidth + (e.Right - e.Left) + 2 * std::clamp(e.Left, 8, 40);
+    // A painter whose margins are wider than what it draws there still scrolls: a little more.
+    const int more = across ? std::max(wide, Width() + 8) : ScrollBar->Visible() ? Width() + 16 : Width();
+    const int w = std::min(more, screen.Right - screen.Left);
+    const int h = std::min(Height() + (down > 0 ? 2 * down + 8 : 0), screen.Bottom - screen.Top);
+    if (w <= Width() && h <= Height()) break;
+    setBounds(Left(), Top(), std::max(w, Width()), std::max(h, Height()));
+  }
+  // A window that grew is moved onto the screen; one that kept its size keeps its place in
+  // the cascade.
+  if (Width() != openingWidth || Height() != openingHeight)
+    setBounds(std::clamp(Left(), screen.Left, std::max(screen.Left, screen.Right - Width())),
+              std::clamp(Top(), screen.Top, std::max(screen.Top, screen.Bottom - Height())), Width(), Height());
+  arrangeBand();
+}
+
 void TCircuitWindow::FormResize(TObject*) {
   clearSelection();
-  SigDig->setLeft(std::max(ResDef1->Left() + ResDef1->Width() + 3,
-                           Width() - Zoom->Width() - Label1->Width() - SigDig->Width() - 13));
-  Label1->setLeft(SigDig->Left() + SigDig->Width() + 2);
-  Zoom->setLeft(Label1->Left() + Label1->Width() + 6);
+  arrangeBand();
   ScrollBar->setPosition(0);
   layoutNetlistPanel();
   // A refill by the Circuits command paints the window once, when it is filled.
@@ -158,9 +301,10 @@ void TCircuitWindow::FormPaint(TObject*) {
   after(print, Copy);
   after(Copy, Frequency);
   after(Frequency, Time);
-  layoutBand();
   Annotate->setLeft(print->Left());
   NetList->setLeft(Copy->Left());
+  layoutBand();
+  arrangeBand();
   NetBox->setColor(TColor(colourScheme.forecolor));
   AnnoteBox->setColor(TColor(colourScheme.forecolor));
   Canvas()->Brush()->setColor(clWindow);

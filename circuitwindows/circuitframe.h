@@ -6,9 +6,11 @@
 // Fit and annotation lines are kept.
 
 #include <string>
+#include <vector>
 
 #include "gui/gui.h"
 #include "records/data.h"
+#include "schematic/frame.h"
 
 struct circuit;
 class NetlistSink;
@@ -20,7 +22,7 @@ inline unsigned char circuitWindowsFilling = 0;
 // The filter number the next passive or line window takes when it is created or refilled.
 inline int circuitWindowFilterNumber = 1;
 
-class TCircuitWindow : public TForm {
+class TCircuitWindow : public TForm, public morvane::schematic::SchematicBand {
  public:
   explicit TCircuitWindow(TComponent* Owner);
   std::string ClassName() const override { return "TCircuitWindow"; }
@@ -93,6 +95,15 @@ class TCircuitWindow : public TForm {
   int digits() const;
   void clearSelection();
 
+  // The height of the button band: two rows, or more where the width runs out.
+  int bandHeight() const override;
+  // Lays the band out for the present width (the buttons from the left of each row, the
+  // options from its right end) and places what stands below it.
+  void arrangeBand();
+  // Makes a window that is not yet shown as large as its whole drawing needs, up to the
+  // screen's work area, keeping it on the screen; never smaller than it is.
+  void fitToDrawing();
+
  protected:
   // Draws the shown circuit on the window, the printer page or the clipboard picture.
   virtual void drawCircuit(bool toPrinter, bool toClipboard) = 0;
@@ -104,13 +115,24 @@ class TCircuitWindow : public TForm {
   virtual std::string printTitle() const = 0;
   // A new window of the same class with this one's records and control states.
   virtual TCircuitWindow* frozenCopy(TComponent* owner) = 0;
-  // Places the window's own controls in the band (called at every paint).
+  // Places the window's own buttons in the band (called at every paint).
   virtual void layoutBand();
+  // One row of the band: its buttons, placed from the left by layoutBand, and its options,
+  // groups of controls that stand together, placed from the right end of the row. A group
+  // with no room beside the buttons moves to the next row, to the left of that row's own.
+  struct BandRow {
+    std::vector<TControl*> buttons;
+    std::vector<std::vector<TControl*>> options;
+  };
+  virtual std::vector<BandRow> bandRows();
+  // What the window places below the band once the band is laid out.
+  virtual void placeBelowBand() {}
   // The shown circuit's deck; false for a window that has none yet (the panel is then not
   // offered).
   virtual bool writeNetlist(NetlistSink&) { return false; }
 
  private:
+  int bandBottom_ = 0;
   void layoutNetlistPanel();
   TSaveDialog* saveDialog();
   TSaveDialog* ownSaveDialog = nullptr;

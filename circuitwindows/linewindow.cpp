@@ -246,14 +246,16 @@ void TCirTline::LineActivate(TObject* Sender) {
   for (int k = 0; k < 4; ++k) LineElementMark(t, k) = 0;
 }
 
-void TCirTline::LineResize(TObject* Sender) {
-  FormResize(Sender);
-  Acomp->setLeft(SigDig->Left() - Acomp->Width() - 8);
-  Balance->setLeft(Acomp->Left());
-  Reso->setLeft(Balance->Left() - Reso->Width() - 5);
-  // Q and Res under the digits box, clear of "Other Info" beside it.
-  Dispq->setLeft(SigDig->Left());
-  Dispr->setLeft(Dispq->Left() + Dispq->Width() + 3);
+void TCirTline::LineResize(TObject* Sender) { FormResize(Sender); }
+
+std::vector<TCircuitWindow::BandRow> TCirTline::bandRows() {
+  return {{{print, Copy, Frequency, Time, TSY, Exit, ResDef1}, {{Reso}, {Balance}, {SigDig, Label1, Zoom}}},
+          {{Annotate, NetList, Impedance, Reflect, Save, Zout, Roout}, {{Acomp}, {Dispq, Dispr}}}};
+}
+
+void TCirTline::placeBelowBand() {
+  ResBox->setLeft(ClientWidth() - ResBox->Width() - 5);
+  ResBox->setTop(bandHeight() + 30);
 }
 
 void TCirTline::LineMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {

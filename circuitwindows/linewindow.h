@@ -113,6 +113,8 @@ class TCirTline : public TLineCircuitFrame {
   std::string printTitle() const override { return "Filter Transmission Line"; }
   TCircuitWindow* frozenCopy(TComponent* owner) override;
   void layoutBand() override;
+  std::vector<BandRow> bandRows() override;
+  void placeBelowBand() override;
   bool writeNetlist(NetlistSink& out) override;
 
  private:

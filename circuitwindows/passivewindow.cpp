@@ -339,11 +339,18 @@ void TCirDraw::layoutBand() {
   after(Zout, Roout);
   Zout->setVisible(Impedance->Visible());
   Roout->setVisible(Reflect->Visible());
-  // The equaliser choices in the second row, to the left of Q and Res: the two boxes, then
-  // the group that names the same choice.
-  Acomp->setLeft(Dispq->Left() - Acomp->Width() - 15);
-  Acomps->setLeft(Acomp->Left() - Acomps->Width() - 5);
-  AmpEqu->setLeft(Acomps->Left() - AmpEqu->Width() - 5);
+}
+
+std::vector<TCircuitWindow::BandRow> TCirDraw::bandRows() {
+  // The equaliser choices in the second row, to the left of Q and Res.
+  return {{{print, Copy, Frequency, Time, TSY, Exit, ResDef1}, {{Reso}, {Balance2}, {Balance}, {SigDig, Label1, Zoom}}},
+          {{Annotate, NetList, Impedance, Reflect, Sfil, Ltune, Tune, Save, Zout, Roout},
+           {{Acomps}, {Acomp}, {Dispq, Dispr}}}};
+}
+
+void TCirDraw::placeBelowBand() {
+  ResBox->setLeft(ClientWidth() - ResBox->Width() - 5);
+  ResBox->setTop(bandHeight() + 30);
 }
 
 void TCirDraw::drawCircuit(bool toPrinter, bool toClipboard) {

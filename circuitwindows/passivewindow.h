@@ -85,6 +85,8 @@ class TCirDraw : public TCircuitWindow {
   std::string printTitle() const override { return "Filter Circuit"; }
   TCircuitWindow* frozenCopy(TComponent* owner) override;
   void layoutBand() override;
+  std::vector<BandRow> bandRows() override;
+  void placeBelowBand() override;
   bool writeNetlist(NetlistSink& out) override;
 
  private:

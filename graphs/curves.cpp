@@ -417,6 +417,8 @@ void drawLinearAxis(data& rec, TCanvas* c, const Area& a, bool print) {
       const int x = a.left + int(off);
       if (!rec.polarGrid) DrawGridLine(x, a.top, x, a.bottom(), print);
       double v = i * step + lo5;
+      // A tick within the rounding of the sum from zero is zero, as on the vertical axes.
+      if (!poleZero && std::fabs(v) <= 0.01 * span5) v = 0.0;
       std::string label;
       if (poleZero) {
         if (std::fabs(v) < 1e-8) v = 0.0;

@@ -146,10 +146,24 @@ void TCanvas::done() {
 
 void TCanvas::MoveTo(int x, int y) { penPos_ = TPoint(x, y); }
 
+namespace {
+
+// A patterned pen's gaps take the canvas's brush, unless the brush is clear.
+TPenState LinePen(const TPenState& pen, const TBrushState& brush) {
+  TPenState p = pen;
+  if (pen.style != psSolid && pen.style != psClear && brush.style != bsClear) {
+    p.gapsFilled = true;
+    p.gapColor = brush.color;
+  }
+  return p;
+}
+
+}  // namespace
+
 void TCanvas::LineTo(int x, int y) {
   TPoint to(x, y);
   if (handle_) {
-    handle_->line(pen_.state(), penPos_, to);
+    handle_->line(LinePen(pen_.state(), brush_.state()), penPos_, to);
     done();
   }
   penPos_ = to;
@@ -157,7 +171,7 @@ void TCanvas::LineTo(int x, int y) {
 
 void TCanvas::Polyline(const TPoint* points, int count) {
   if (!handle_ || !points || count < 1) return;
-  handle_->polyline(pen_.state(), points, count);
+  handle_->polyline(LinePen(pen_.state(), brush_.state()), points, count);
   done();
 }
 
@@ -236,7 +250,10 @@ std::unique_ptr<TCanvasDevice> MakeSurface(TBackend::Surface kind, TComponent* h
 
 TBitmap::TBitmap() : TBitmap(0, 0) {}
 
-TBitmap::TBitmap(int w, int h) : device_(morvane::MakeSurface(TBackend::Surface::Bitmap, nullptr, w, h)) {
+TBitmap::TBitmap(int w, int h) : TBitmap(w, h, nullptr) {}
+
+TBitmap::TBitmap(int w, int h, TComponent* holder)
+    : device_(morvane::MakeSurface(TBackend::Surface::Bitmap, holder, w, h)) {
   canvas_.setHandle(device_.get());
 }
 
@@ -267,14 +284,14 @@ TPicture::~TPicture() = default;
 
 TBitmap* TPicture::Bitmap() {
   if (!bitmap_) {
-    bitmap_ = std::make_unique<TBitmap>();
+    bitmap_ = std::make_unique<TBitmap>(0, 0, holder_);
     changed();
   }
   return bitmap_.get();
 }
 
 TBitmap* TPicture::createBlank(int w, int h) {
-  bitmap_ = std::make_unique<TBitmap>(w, h);
+  bitmap_ = std::make_unique<TBitmap>(w, h, holder_);
   bitmap_->device()->fillRect(TBrushState{clWhite, bsSolid}, TRect(0, 0, bitmap_->Width(), bitmap_->Height()));
   bitmap_->device()->flush();
   changed();
@@ -286,7 +303,7 @@ void TPicture::Assign(const TPicture* other) {
   if (!other || !other->bitmap_) {
     bitmap_.reset();
   } else {
-    bitmap_ = std::make_unique<TBitmap>();
+    bitmap_ = std::make_unique<TBitmap>(0, 0, holder_);
     bitmap_->Assign(other->bitmap_.get());
   }
   changed();
@@ -296,7 +313,7 @@ void TPicture::Assign(const TBitmap* bitmap) {
   if (!bitmap) {
     bitmap_.reset();
   } else if (bitmap != bitmap_.get()) {
-    auto copy = std::make_unique<TBitmap>();
+    auto copy = std::make_unique<TBitmap>(0, 0, holder_);
     copy->Assign(bitmap);
     bitmap_ = std::move(copy);
   }

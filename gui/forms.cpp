@@ -600,6 +600,13 @@ void TScreen::setSize(int w, int h) {
   height_ = std::max(0, h);
 }
 
+TRect TScreen::WorkAreaRect() const { return workAreaSet_ ? workArea_ : TRect(0, 0, width_, height_); }
+
+void TScreen::setWorkArea(const TRect& r) {
+  workArea_ = r;
+  workAreaSet_ = true;
+}
+
 void TScreen::setCursor(TCursor c) {
   if (c == cursor_) return;
   cursor_ = c;
@@ -639,6 +646,7 @@ TForm* TScreen::Forms(int i) const {
 void TScreen::reset() {
   width_ = 1920;
   height_ = 1080;
+  workAreaSet_ = false;
   setCursor(crDefault);
   clearCursorLog();
   cursors_.clear();

@@ -249,6 +249,10 @@ class TScreen : public TComponent {
   int Width() const { return width_; }
   int Height() const { return height_; }
   void setSize(int w, int h);
+  // The part of the screen windows may take (without the desktop's panels); the whole
+  // screen until the backend sets it.
+  TRect WorkAreaRect() const;
+  void setWorkArea(const TRect& r);
   int PixelsPerInch() const { return 96; }
   // One global value (no stack): while not crDefault it overrides every own cursor.
   TCursor Cursor() const { return cursor_; }
@@ -274,6 +278,8 @@ class TScreen : public TComponent {
   friend class TForm;
   friend class TApplication;
   int width_ = 1920, height_ = 1080;
+  TRect workArea_;
+  bool workAreaSet_ = false;
   TCursor cursor_ = crDefault;
   std::deque<TCursor> cursorLog_;
   std::size_t cursorLogDropped_ = 0;

@@ -20,6 +20,10 @@ struct TPenState {
   TColor color = clBlack;
   int width = 1;
   TPenStyle style = psSolid;
+  // A dotted or dashed pen fills its gaps with this colour when set (the canvas sets it from
+  // its brush for each line it draws, as on an opaque background); else they stay as they are.
+  bool gapsFilled = false;
+  TColor gapColor = clWhite;
   friend bool operator==(const TPenState&, const TPenState&) = default;
 };
 struct TBrushState {

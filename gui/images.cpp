@@ -12,9 +12,13 @@ using Prop = TBackend::Prop;
 TImage::TImage(TComponent* Owner) : TGraphicControl(Owner) {
   setBounds(0, 0, 105, 105);
   picture_.setWatcher([this] { pictureChanged(); });
+  picture_.setHolder(this);
 }
 
-TImage::~TImage() { picture_.setWatcher(nullptr); }
+TImage::~TImage() {
+  picture_.setWatcher(nullptr);
+  picture_.setHolder(nullptr);
+}
 
 TCanvas* TImage::Canvas() {
   if (!picture_.HasGraphic()) picture_.createBlank(Width(), Height());

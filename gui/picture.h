@@ -11,6 +11,8 @@ class TBitmap : public TPersistent {
   // The surface comes from the backend when it supplies one, else a recording device.
   TBitmap();
   TBitmap(int w, int h);
+  // A bitmap a control shows: what is drawn on it shows at once.
+  TBitmap(int w, int h, TComponent* holder);
   ~TBitmap() override;
   std::string ClassName() const override { return "TBitmap"; }
 
@@ -48,6 +50,8 @@ class TPicture : public TPersistent {
   int Height() const { return bitmap_ ? bitmap_->Height() : 0; }
   // The holder's watcher (the image control repaints and re-sizes).
   void setWatcher(std::function<void()> w) { watcher_ = std::move(w); }
+  // The control that shows the picture: drawing on its bitmaps updates it on the screen.
+  void setHolder(TComponent* holder) { holder_ = holder; }
   // Makes a bitmap of w x h filled white (the image control's first canvas access).
   TBitmap* createBlank(int w, int h);
 
@@ -57,6 +61,7 @@ class TPicture : public TPersistent {
   }
   std::unique_ptr<TBitmap> bitmap_;
   std::function<void()> watcher_;
+  TComponent* holder_ = nullptr;
 };
 
 namespace morvane {

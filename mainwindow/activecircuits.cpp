@@ -236,6 +236,7 @@ void RunActiveCircuits(TMain& m) {
       w->Invalidate();
       if (focusResultWindows && w->WindowState() == wsMinimized) w->setWindowState(wsNormal);
     } else {
+      w->fitToDrawing();
       w->Show();
     }
   } else {

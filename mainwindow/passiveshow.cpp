@@ -51,6 +51,7 @@ void ShowPassiveCircuitWindow(TCirDraw* w, bool previousValid, int position, int
   if (!w->records[8].valid && w->Reso->Checked()) w->Reso->setChecked(false);
   PlaceInCascade(w);
   w->Reso->setVisible(w->records[7].valid != 0);
+  w->fitToDrawing();
   char caption[32];
   std::snprintf(caption, sizeof caption, "Passive Filter %d", position);
   w->setCaption(caption);
@@ -70,6 +71,7 @@ void ShowTxLineCircuitWindow(TCirTline* w, bool previousValid, int position, int
   const bool oneConductor = CurrentSubstrate().lineKind != lineKindRglc;
   if (oneConductor) w->Balance->setChecked(false);
   w->Balance->setVisible(!oneConductor);
+  w->fitToDrawing();
   char caption[40];
   std::snprintf(caption, sizeof caption, "Transmission Line Filter %d", position);
   w->setCaption(caption);

@@ -657,7 +657,9 @@ int DrawSwitchedCapStage(int x, int y, int c, Actcir& a, int i, bool draw, int& 
   inY = outY = 0;
   Stage st(a, i, c, draw);
   const bool both1 = st.R(1) && st.C(1);
-  const int sUnits = both1 ? (st.s.swR[1] != 0 ? 6 : 5) : 0;
+  // C1 beside R1 takes five units in front, eight beside a switched R1, whose value stands
+  // on its left between the two.
+  const int sUnits = both1 ? (st.s.swR[1] != 0 ? 8 : 5) : 0;
   const bool p = st.RC(22) || st.RC(23);
   const bool q = st.R(23) && st.C(23);
   const bool v = st.R(2) && st.C(2);
@@ -723,7 +725,9 @@ int DrawSwitchedCapStage(int x, int y, int c, Actcir& a, int i, bool draw, int& 
   }
 
   // Second integrator.
-  const int r5y = st.C(5) ? y - 3 * c : y;
+  // A switched R5 stands a unit higher, where C9's row leaves room: its switches hang down
+  // towards C5's value.
+  const int r5y = st.C(5) ? (s.swR[5] != 0 && !st.C(9) ? y - 4 * c : y - 3 * c) : y;
   st.capacitor(5, x0 + k, y, true);
   st.resistor(5, x0 + k, r5y, true);
   int top2 = y + 2 * c;
@@ -751,7 +755,13 @@ int DrawSwitchedCapStage(int x, int y, int c, Actcir& a, int i, bool draw, int& 
   st.line(x0 + 4 * c, loopY, r9x, loopY);
   st.line(r9x + 5 * c, loopY, x0 + k + 6 * c, loopY);
   if (st.C(9)) {
-    st.capacitor(9, r9x, loopY + 3 * c, true);
+    if (s.swR[9] != 0 && !st.R(8) && st.draw) {
+      // The switches of R9 hang down towards C9: its value goes below it.
+      st.placeC(9, r9x, loopY + 3 * c, true);
+      DrawCapacitor(r9x, loopY + 3 * c, 5 * c, 1, s.C[9], s.hiC[9], 0.0L, false, 0.0L, 0.0L, st.digits(), -1);
+    } else {
+      st.capacitor(9, r9x, loopY + 3 * c, true);
+    }
     st.path({{x0 + 4 * c, loopY + 3 * c}, {r9x, loopY + 3 * c}});
     st.path({{r9x + 5 * c, loopY + 3 * c}, {x0 + k + 6 * c, loopY + 3 * c}});
     st.dot(x0 + 4 * c, loopY + 3 * c);
@@ -767,7 +777,7 @@ int DrawSwitchedCapStage(int x, int y, int c, Actcir& a, int i, bool draw, int& 
     if (dotIt) st.dot(bx, y + 8 * c);
   };
   if (st.C(1)) {
-    st.capacitor(1, x0 + 3 * c - sc, y + c, false);
+    st.capacitor(1, x0 + 3 * c - sc, y + c, false, both1 && s.swR[1] != 0);
     st.line(x0 + 3 * c - sc, y + c, x0 + 4 * c, y + c);
     foot(x0 + 3 * c - sc, y + 6 * c, onBus || branches > 1);
   }
@@ -1441,12 +1451,13 @@ int DrawGicStage(int x, int y, int c, Actcir& a, int i, bool draw) {
     }
   };
   series(1, r);
-  st.line(r + 5 * c, y, r + 7 * c, y);
+  if (!both2) st.line(r + 5 * c, y, r + 7 * c, y);  // with both, the wire below runs on to R3
   // The shunt branch 2 at the node after R1.
   if (both2) {
     st.capacitor(2, r + 6 * c, y, false);
     st.ground(r + 6 * c, y + 5 * c);
-    st.line(r + 5 * c, y, r + 12 * c, y);
+    // On to R3, which stands a unit right of R2.
+    st.line(r + 5 * c, y, r + 13 * c, y);
     st.dot(r + 6 * c, y);
     r += 6 * c;
     st.resistor(2, r + 6 * c, y, false);

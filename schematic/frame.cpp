@@ -62,7 +62,10 @@ int SchematicFrame::down(int k) const {
   return onPaper() ? k * height_ / 721 : k;
 }
 
-int SchematicFrame::topBand() const { return 2 * toolbarHeight; }
+int SchematicFrame::topBand() const {
+  if (const auto* band = dynamic_cast<const SchematicBand*>(window_)) return band->bandHeight();
+  return 2 * toolbarHeight;
+}
 
 void SchematicFrame::growClientHeight(int extra) {
   if (!onClipboard() || begun_ || extra <= 0) return;
@@ -110,7 +113,7 @@ int SchematicFrame::begin(int unit, int columns, int drawingWidth) {
   }
   c->setHandle(nullptr);
   TCanvas* target = onPaper() ? Printer()->Canvas() : onClipboard() ? clip->Canvas() : window_->Canvas();
-  c->setHandle(target->Handle());
+  c->setHandle(onScreen() && schematicMeasuringDevice != nullptr ? schematicMeasuringDevice : target->Handle());
   c->Brush()->setColor(onPaper() ? clWhite : clWindow);
   c->Brush()->setStyle(bsSolid);
   c->Pen()->setColor(ink_);

@@ -23,6 +23,20 @@ void ClearPassiveMarks();
 
 namespace morvane::schematic {
 
+// A window that lays out its own button band says how tall it is: the drawing starts below
+// it. Other windows have the two rows of toolbarHeight.
+class SchematicBand {
+ public:
+  virtual int bandHeight() const = 0;
+
+ protected:
+  ~SchematicBand() = default;
+};
+
+// While set, a painting for the screen draws onto this device instead of the window (with
+// the window's size and scroll bar): the window measures what its painter draws.
+inline TCanvasDevice* schematicMeasuringDevice = nullptr;
+
 enum class Target { Screen, Printer, Clipboard };
 
 class SchematicFrame {

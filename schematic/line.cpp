@@ -683,7 +683,7 @@ linelayout DrawTransLineCircuit(transline& t, TForm* window, TScrollBar* scrollB
   {
     const std::string name = c->Font()->Name();
     const int size = c->Font()->Size();
-    const int captionY = frame.onPaper() ? frame.down(50) : frame.onClipboard() ? 26 - controlHeight : 2 + 2 * toolbarHeight;
+    const int captionY = frame.onPaper() ? frame.down(50) : frame.onClipboard() ? 26 - controlHeight : 2 + frame.topBand();
     DrawSpecCaption(W / 2 - frame.shift(), captionY, t.design, false, 'C', frame.onPaper());
     c->Font()->setName(name);
     c->Font()->setSize(size);

@@ -706,7 +706,7 @@ passivelayout DrawPassiveCircuit(circuit& shown, const circuit& reference, TForm
   // Caption.
   const int captionY = frame.onPaper() ? frame.down(50)
                        : frame.onClipboard() ? 26 - controlHeight
-                                             : 2 * toolbarHeight + 2;
+                                             : frame.topBand() + 2;
   Caption(c, W / 2 - frame.shift(), captionY, shown.design, frame.onPaper());
   c->Font()->setColor(ink);
   c->Pen()->setColor(ink);
@@ -725,8 +725,9 @@ passivelayout DrawPassiveCircuit(circuit& shown, const circuit& reference, TForm
   c->Font()->setSize(frame.onPaper() ? std::max(1, 8 * W / 1024) : 8);
   const int scrollHeight = frame.scrollBarHeight();
   const int Hb = frame.onClipboard() ? H - band : H;
+  // Above the scroll bar as far as it stands above the bottom edge without one.
   int bottom = frame.onPaper() ? H - frame.down(20)
-               : frame.scrollBarShown() ? H - (scrollHeight + 5)
+               : frame.scrollBarShown() ? H - scrollHeight - 20
                                         : Hb - 20;
   const std::string date(shown.date, strnlen(shown.date, circuit::dateLength));
   c->TextOut(W - c->TextWidth(date) - frame.across(50) - frame.shift(), bottom, date);

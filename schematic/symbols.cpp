@@ -262,6 +262,33 @@ void DrawResistor(int x, int y, int uSigned, int orientation, long double value,
   }
 }
 
+namespace {
+
+// The two plates and their leads, u long (n units of span down a vertical one).
+void DrawCapacitorShape(TCanvas* c, int x, int y, int u, int orientation, int n) {
+  // The plate offsets 9p and 11p (p = u/20) and the half plate u/8, formed from exact
+  // quotients so that a half stays a half and rounds down.
+  const double p9 = 9.0 * u / 20.0;
+  const double p11 = 11.0 * u / 20.0;
+  const double w = u / 8.0;
+  if (orientation == 0) {
+    const int top = BodyTop(y, u, n);
+    Segment(c, x, y, x, top);
+    Segment(c, x, top, x, top + Nearest(p9));
+    Segment(c, x, top + Nearest(p11), x, top + u);
+    Segment(c, x, top + u, x, y + n * u);
+    Segment(c, int(std::trunc(x - w)), top + Nearest(p9), int(std::trunc(x + w)), top + Nearest(p9));
+    Segment(c, int(std::trunc(x - w)), top + Nearest(p11), int(std::trunc(x + w)), top + Nearest(p11));
+  } else {
+    Segment(c, x, y, x + Nearest(p9), y);
+    Segment(c, x + Nearest(p11), y, x + u, y);
+    Segment(c, x + Nearest(p9), y - Nearest(w), x + Nearest(p9), y + Nearest(w));
+    Segment(c, x + Nearest(p11), y - Nearest(w), x + Nearest(p11), y + Nearest(w));
+  }
+}
+
+}  // namespace
+
 void DrawSwitchedCapResistor(int x, int y, int uSigned, int orientation, long double value,
                              bool highlight, int scKind, int digits, int span) {
   TCanvas* c = Surface();
@@ -270,12 +297,28 @@ void DrawSwitchedCapResistor(int x, int y, int uSigned, int orientation, long do
     DrawResistor(x, y, uSigned, orientation, value, highlight, 0, digits, span);
     return;
   }
-  DrawCapacitor(x, y, uSigned, orientation, value, highlight, 0.0L, false, 0.0L, 0.0L, digits, span);
   const int u = std::abs(uSigned);
   const double B = u / 10.0;
   const auto R = [B](double k) { return Nearest(k * B); };
   const int v = R(1);
   const int t = Nearest(u / 12.0);
+  // The value stands clear of the switches and their grounds on either side of the
+  // element: as far out again as they reach.
+  {
+    ElementColours colours(c, highlight);
+    const int clear = R(2) + t;
+    const int side = uSigned < 0 ? -clear : clear;  // a vertical one's value to its left or right
+    if (value == 0.0L) {
+      Segment(c, x, y, orientation == 1 ? x + u : x, orientation == 1 ? y : y + std::abs(span) * u);
+    } else {
+      DrawCapacitorShape(c, x, y, u, orientation, std::abs(span));
+      const LabelLines l = MakeLabel(value, "F", 0.0L, false, 0.0L, 0.0L, digits);
+      if (orientation == 1)
+        PlaceLabel(c, l, x, span < 0 ? y + clear : y - clear, uSigned, orientation, span, true, 0);
+      else
+        PlaceLabel(c, l, x + side, y, uSigned, orientation, span, true, 0);
+    }
+  }
   const int H = u / 20;
   const TColor pen = c->Pen()->Color();
   const TColor ink = pen;
@@ -352,33 +395,14 @@ void DrawCapacitor(int x, int ySigned, int uSigned, int orientation, long double
   ElementColours colours(c, highlight);
   const int u = std::abs(uSigned);
   const int n = std::abs(span);
-  // The plate offsets 9p and 11p (p = u/20) and the half plate u/8, formed from exact
-  // quotients so that a half stays a half and rounds down.
-  const double p9 = 9.0 * u / 20.0;
-  const double p11 = 11.0 * u / 20.0;
-  const double w = u / 8.0;
-  if (orientation == 0) {
-    const int top = BodyTop(y, u, n);
-    if (value == 0.0L) {
+  if (value == 0.0L) {
+    if (orientation == 0)
       Segment(c, x, y, x, y + n * u);
-      return;
-    }
-    Segment(c, x, y, x, top);
-    Segment(c, x, top, x, top + Nearest(p9));
-    Segment(c, x, top + Nearest(p11), x, top + u);
-    Segment(c, x, top + u, x, y + n * u);
-    Segment(c, int(std::trunc(x - w)), top + Nearest(p9), int(std::trunc(x + w)), top + Nearest(p9));
-    Segment(c, int(std::trunc(x - w)), top + Nearest(p11), int(std::trunc(x + w)), top + Nearest(p11));
-  } else {
-    if (value == 0.0L) {
+    else
       Segment(c, x, y, x + u, y);
-      return;
-    }
-    Segment(c, x, y, x + Nearest(p9), y);
-    Segment(c, x + Nearest(p11), y, x + u, y);
-    Segment(c, x + Nearest(p9), y - Nearest(w), x + Nearest(p9), y + Nearest(w));
-    Segment(c, x + Nearest(p11), y - Nearest(w), x + Nearest(p11), y + Nearest(w));
+    return;
   }
+  DrawCapacitorShape(c, x, y, u, orientation, n);
   const LabelLines l = MakeLabel(value, "F", q, qAsResistance, rs, rp, digits);
   PlaceLabel(c, l, x, y, uSigned, orientation, span, true, ySigned < 0 ? u / 3 : 0);
 }

@@ -71,9 +71,9 @@ bool bandWidthRefused() {
   if (!narrow && !wide) return false;
   const std::string what = diplexer2Class ? "Stop Band Width" : "Bandwidth";
   if (narrow) {
-    morvane::ShowNotice("Error!", what + " may not be less than", std::string("1.e-05 times the Center Frequency"));
+    morvane::ShowNotice("Error!", what + " may not be less than", std::string("1e-05 times the Center Frequency"));
   } else {
-    morvane::ShowNotice("Error!", what + " may not exceed", std::string("1.e+05 times the Center Frequency"));
+    morvane::ShowNotice("Error!", what + " may not exceed", std::string("1e+05 times the Center Frequency"));
   }
   return true;
 }

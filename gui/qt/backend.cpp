@@ -434,7 +434,11 @@ QtBackend* installBackend(int& argc, char** argv) {
   }
   if (Screen)
     if (QScreen* screen = QGuiApplication::primaryScreen())
+    {
       Screen->setSize(screen->size().width(), screen->size().height());
+      const QRect a = screen->availableGeometry();
+      Screen->setWorkArea(TRect(a.left(), a.top(), a.left() + a.width(), a.top() + a.height()));
+    }
   InstallKeyToPaintLogFromEnvironment();
   morvane::SetBackend(g_backend);
   return g_backend;

@@ -23,6 +23,8 @@ PenSpec penSpec(const TPenState& pen) {
       case psDashDotDot: style.dashes = {9, 3, 3, 3, 3, 3}; break;
       default: break;
     }
+    style.gapsFilled = pen.gapsFilled && !style.dashes.isEmpty();
+    style.gapColor = resolveColor(pen.gapColor);
   }
   return style;
 }

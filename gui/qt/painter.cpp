@@ -242,6 +242,9 @@ void GdiPainter::applyPen(QPainter& p) {
     QPen pen(pen_.color, 0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
     if (!pen_.dashes.isEmpty()) pen.setDashPattern(pen_.dashes);
     p.setPen(pen);
+    // The gaps of a patterned line in the background brush; text keeps its own background.
+    p.setBackgroundMode(pen_.gapsFilled ? Qt::OpaqueMode : Qt::TransparentMode);
+    if (pen_.gapsFilled) p.setBackground(QBrush(pen_.gapColor));
   } else {
     p.setPen(QPen(pen_.color, pen_.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   }
@@ -421,6 +424,7 @@ int GdiPainter::textOut(int x, int y, const QString& text) {
     fontDirty_ = false;
   }
   p.setPen(fontColor_);
+  p.setBackgroundMode(Qt::TransparentMode);  // the cell was filled above, or stays clear
   penDirty_ = true;
   const QPoint baseline(x, y + cache.ascent(font_));
   if (deviceFonts_) {

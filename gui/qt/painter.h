@@ -53,6 +53,8 @@ struct PenSpec {
   QColor color = Qt::black;
   int width = 1;               // 0 draws one pixel
   QList<qreal> dashes;         // on/off lengths in pixels; empty is solid (only at width <= 1)
+  bool gapsFilled = false;     // the dashes' gaps drawn in gapColor (an opaque background)
+  QColor gapColor = Qt::white;
   bool clear = false;          // no outline
 };
 

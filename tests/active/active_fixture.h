@@ -19,6 +19,7 @@
 #include "app/notice.h"
 #include "poly/polyl.h"
 #include "poly/polyml.h"
+#include "synthesis/discrete.h"
 #include "tests/synthesis/discrete_fixture.h"
 
 namespace active {
@@ -209,6 +210,19 @@ class Fixture : public discrete::Fixture {
     working::Class(0, 0, 1, 0);
     const long double w0 = working::twoPi * 1000.0L, half = 0.1L;
     working::Band(w0 * (sqrtl(1.0L + half * half) - half), w0 * (sqrtl(1.0L + half * half) + half));
+  }
+  // The design made a switched-capacitor one sampled at 50 kHz (transform 0 bilinear, 1
+  // matched z), its continuous and discrete functions rebuilt.
+  static void SwitchedDesign(int transform) {
+    switchedCapMode = 1;
+    digitalMode = 0;
+    activeMode = 0;
+    digitalTransform = transform;
+    samplePeriod = 1.0 / 50000.0;
+    workingFunction.valid = 0;
+    RecomputeTransferFunction();
+    discreteFunction.valid = 0;
+    BuildDiscreteTransferFunction();
   }
   // The design's prototype and function rebuilt, as a change of the design does, then the
   // circuit.

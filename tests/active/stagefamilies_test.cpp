@@ -306,15 +306,7 @@ TEST_F(SwitchedBuild, EveryStageRealisesItsDiscreteSection) {
     SetUp();
     if (row.bandPass) BandPass(2, row.order);
     else LowPass(2, row.order);
-    switchedCapMode = 1;
-    digitalMode = 0;
-    activeMode = 0;
-    digitalTransform = row.transform;
-    samplePeriod = 1.0 / 50000.0;
-    workingFunction.valid = 0;
-    RecomputeTransferFunction();
-    discreteFunction.valid = 0;
-    BuildDiscreteTransferFunction();
+    SwitchedDesign(row.transform);
     ASSERT_TRUE(discreteFunction.valid) << row.label;
     ActiveBuildOptions o = active::PlainOptions();
     o.miniCapValue = 1e-12L;

@@ -166,7 +166,7 @@ TEST(FormatEngValue, PrefixesDigitsAndZeros) {
       {0.001L, 4, false, "H", "1 mH"},
       {4.66L, 2, false, "", "4.7 "},
       {4.66L, 2, true, "", "4.70 "},
-      {999.6L, 1, false, "Hz", "1000 Hz"},    // rounded up, prefix from the unrounded value
+      {999.6L, 1, false, "Hz", "1 KHz"},      // rounded up into the next prefix
       {1e20L, 4, false, "Hz", "1e+05 PHz"},   // peta branch, exponent form
       {-1500.0L, 4, false, "R/S", "-1.5 KR/S"},
       {47e-12L, 3, false, "F", "47 pF"},
@@ -176,7 +176,7 @@ TEST(FormatEngValue, PrefixesDigitsAndZeros) {
       {100.0L, 4, false, "dB", "100 dB"},
       {0.5L, 4, false, "", "500 m"},
       {5e17L, 4, false, "Hz", "500 PHz"},
-      {1e-16L, 4, false, "F", ".1 fF"},       // femto branch
+      {1e-16L, 4, false, "F", "0.1 fF"},      // femto branch
       {1.5e9L, 3, false, "Hz", "1.5 GHz"},
       {3.3e12L, 3, false, "", "3.3 T"},
       {2.7e-9L, 3, false, "H", "2.7 nH"},
@@ -189,12 +189,39 @@ TEST(FormatEngValue, PrefixesDigitsAndZeros) {
   EXPECT_EQ(FormatEngValueDouble(-0.0047, 3, false, "F"), "-4.7 mF");
 }
 
+// A mantissa that rounds up to 1000 is written with the next prefix, at either sign and
+// whether or not trailing zeros are kept; one that stays below 1000 keeps its prefix.
+TEST(FormatEngValue, RoundingUpToAThousandTakesTheNextPrefix) {
+  struct Case { long double value; int digits; const char* kept; const char* trimmed; };
+  const Case cases[] = {
+      {0.99995L, 4, "1.000 Hz", "1 Hz"},
+      {999.95L, 4, "1.000 KHz", "1 KHz"},
+      {999950.0L, 4, "1.000 MHz", "1 MHz"},
+      {0.9999999999L, 4, "1.000 Hz", "1 Hz"},  // a 1 Hz stage from 2 pi Fo and back
+      {0.99995L, 6, "999.950 mHz", "999.95 mHz"},
+      {999.95L, 6, "999.950 Hz", "999.95 Hz"},
+      {999950.0L, 6, "999.950 KHz", "999.95 KHz"},
+      {0.9999995L, 6, "1.00000 Hz", "1 Hz"},
+      {999.9995L, 6, "1.00000 KHz", "1 KHz"},
+      {999999.5L, 6, "1.00000 MHz", "1 MHz"},
+      {0.99949L, 4, "999.5 mHz", "999.5 mHz"},
+  };
+  for (const Case& c : cases)
+    for (const long double sign : {1.0L, -1.0L}) {
+      const std::string minus = sign < 0 ? "-" : "";
+      EXPECT_EQ(FormatEngValue(sign * c.value, c.digits, true, "Hz"), minus + c.kept)
+          << static_cast<double>(sign * c.value) << " at " << c.digits;
+      EXPECT_EQ(FormatEngValue(sign * c.value, c.digits, false, "Hz"), minus + c.trimmed)
+          << static_cast<double>(sign * c.value) << " at " << c.digits;
+    }
+}
+
 TEST(FormatSignificant, FixedAndExponentForms) {
   struct Case { long double value; int digits; const char* text; };
   const Case cases[] = {
       {1.5L, 4, "1.5"},
       {1234.0L, 4, "1234"},
-      {0.15L, 4, ".15"},
+      {0.15L, 4, "0.15"},
       {123456.0L, 4, "1.235e+05"},
       {0.00012L, 3, "1.2e-04"},
       {1299.97L, 4, "1300"},       // the last digit carries
@@ -209,8 +236,8 @@ TEST(FormatSignificant, FixedAndExponentForms) {
       {2.0L, 4, "2"},              // no point left dangling
       {10000.0L, 4, "1e+04"},
       {3.0e12L, 2, "3e+12"},
-      {-0.25L, 3, "-.25"},
-      {0.3L, 1, ".3"},
+      {-0.25L, 3, "-0.25"},
+      {0.3L, 1, "0.3"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FormatSignificant(c.value, c.digits), c.text)

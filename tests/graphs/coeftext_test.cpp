@@ -105,9 +105,9 @@ TEST(CoefficientText, SourceBiasHalvesNumeratorsButNotThePrototype) {
   poly2l p = h;
   p.design.continuousForm = 3;
   const polyml par = Set(3.0L, {{polysl(1.0L, 2.0L), polysl(1.0L, 1.0L)}}, true, p);
-  EXPECT_EQ(ContinuousListing(p, none, par, 4, bias), (Lines{"K = 1.5", "", "Term 1:", ".5, 1", "1, 1"}));
+  EXPECT_EQ(ContinuousListing(p, none, par, 4, bias), (Lines{"K = 1.5", "", "Term 1:", "0.5, 1", "1, 1"}));
   EXPECT_EQ(ContinuousCopyText(p, none, par, {}, false, bias),
-            "NUM1 = [.5, 1]\r\nDEN1 = [1, 1]\r\nCON = 1.5\r\n%Hit Enter Key: ");
+            "NUM1 = [0.5, 1]\r\nDEN1 = [1, 1]\r\nCON = 1.5\r\n%Hit Enter Key: ");
 }
 
 param SignFix(int form, double num, double den) {
@@ -174,8 +174,8 @@ TEST(CoefficientText, DiscreteVectorsInFallingPowers) {
   // A constant of 1e-20 against coefficients of order 1 is dropped from the copy only.
   poly2l t = Function(polyl(1.0L, 2.0L, 1e-20L), polyl(1.0L, 0.5L, 0.25L), 1);
   t.design = dec;
-  EXPECT_EQ(DiscreteCopyText(t, none, none, noTaps, {}), "NUM = [1, 2]\r\nDEN = [1, .5, .25]\r\n\r\n%Hit Enter Key: ");
-  EXPECT_EQ(DiscreteListing(t, none, none, noTaps)[2], " 0   1e-20       .25");
+  EXPECT_EQ(DiscreteCopyText(t, none, none, noTaps, {}), "NUM = [1, 2]\r\nDEN = [1, 0.5, 0.25]\r\n\r\n%Hit Enter Key: ");
+  EXPECT_EQ(DiscreteListing(t, none, none, noTaps)[2], " 0   1e-20       0.25");
   // Listing widths: decimal 6 digits fill to 19, binary 16 bits to 17.
   t.design.digits = 6;
   EXPECT_EQ(DiscreteListing(t, none, none, noTaps)[0].size(), 19u + 1u);
@@ -206,7 +206,7 @@ TEST(CustomDesign, LinesOfEachLayout) {
 
   // Biquad of an all-pole cascade: the constant line only, one denominator line a section.
   const CustomDesignLines biquad = BuildCustomDesignLines(h, cascade, bias, 1, on);
-  EXPECT_EQ(biquad.numerator, Lines{".5"});
+  EXPECT_EQ(biquad.numerator, Lines{"0.5"});
   EXPECT_EQ(biquad.denominator, (Lines{"1,1,1", "1,3,2"}));
 
   // Roots: a conjugate pair one line, two real roots two, a double root two equal lines.
@@ -215,7 +215,7 @@ TEST(CustomDesign, LinesOfEachLayout) {
                            false, h);
   const CustomDesignLines r = BuildCustomDesignLines(h, roots, bias, 2, on);
   EXPECT_EQ(r.denominator.size(), 3u);
-  EXPECT_EQ(r.denominator[0], "-.5,.866");
+  EXPECT_EQ(r.denominator[0], "-0.5,0.866");
   EXPECT_EQ(r.numerator.size(), 4u);
   EXPECT_EQ(r.numerator[2], "-1");
   EXPECT_EQ(r.numerator[3], "-1");

@@ -170,7 +170,7 @@ TEST_F(CustomRoundTrip, AnAllPoleSectionBeforeOneWithZerosRoundTripsAsAWhole) {
   o.function.denominator = polyl(1.0L, 1.0L, 1.0L) * polyl(1.0L, 0.5L, 2.0L);
   o.function.design.digits = 20;
   const CustomDesignLines lines = BuildCustomDesignLines(o.function, c, o.function.design, 1, {});
-  ASSERT_EQ(lines.numerator, (std::vector<std::string>{".5", "1,0.0,4"}));
+  ASSERT_EQ(lines.numerator, (std::vector<std::string>{"0.5", "1,0.0,4"}));
   const CustomReading r = ReadCustomDefinition(Joined(lines.numerator), Joined(lines.denominator), CustomLayout::Biquad);
   ASSERT_TRUE(r.read);
   EXPECT_EQ(r.function.sections[0].numerator.degree, 2);  // the zeros now sit with s^2 + s + 1

@@ -301,6 +301,32 @@ TEST_F(HorizontalAxis, LinearTimeAxisLabels) {
   EXPECT_TRUE(hasLineNear(600));
 }
 
+// The tick at zero of a time axis reads "0" whatever rounding its sum of steps leaves, and
+// no other tick lies within a step of it.
+TEST_F(HorizontalAxis, TheTickAtZeroReadsZero) {
+  // Ends of time ranges across nine decades: most give a sum of steps that misses zero.
+  for (int k = 0; k <= 200; ++k) {
+    const double stop = 1e-6 * std::pow(1.11, k);
+    SCOPED_TRACE(stop);
+    morvane::test::fillTimeFixture(*rec);
+    rec->xStart = 0.0;
+    rec->xStop = stop;
+    rec->plotOrigin.x = 50;
+    rec->plotOrigin.y = 40;
+    rec->plotSize.x = 600;
+    rec->plotSize.y = 300;
+    draw();
+    int zeros = 0;
+    for (const Record* t : ofOp(surface, Op::Text)) {
+      if (t->rect.Top < 340) continue;  // the tick labels stand below the plot
+      zeros += t->text == "0";
+      EXPECT_EQ(t->text.find('f'), std::string::npos) << t->text;
+      EXPECT_TRUE(t->text == "0" || std::fabs(double(ParseEngValue(t->text))) > stop / 100.0) << t->text;
+    }
+    EXPECT_EQ(zeros, 1);
+  }
+}
+
 // Curves drawn on their own into a recording surface.
 class Curves : public HorizontalAxis {
  protected:

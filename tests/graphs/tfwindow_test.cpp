@@ -150,13 +150,13 @@ TEST_F(FunctionWindowTest, CascadeConstantRulesAndAnnotations) {
   };
   EXPECT_FALSE(has("1") && TextsFrom(items, "(", 1).empty());
   EXPECT_TRUE(has("Wo = 1"));
-  EXPECT_TRUE(has("Q = .7071"));
+  EXPECT_TRUE(has("Q = 0.7071"));
   EXPECT_TRUE(has("Wn = 2"));
   // K = 0.5 with one numerator: "0.5" then the numerator in parentheses.
   w->cascadeSet = Cascade(0.5L, {{polysl(1.0L, 0.0L, 4.0L), bw}});
   w->cascadeSet.factored = c;
   items = Painted(w);
-  EXPECT_EQ(TextsFrom(items, ".5", 3), (std::vector<std::string>{".5", "(", "S"}));
+  EXPECT_EQ(TextsFrom(items, "0.5", 3), (std::vector<std::string>{"0.5", "(", "S"}));
   // An all-pole cascade writes K even when it is 1.
   w->cascadeSet = Cascade(1.0L, {{Constant(1.0L), bw}});
   w->cascadeSet.factored = c;
@@ -467,7 +467,7 @@ TEST_F(FunctionWindowTest, PrintedParallelFormKeepsOneScale) {
   const Item* s = nullptr;
   for (const Item& i : items) {
     if (i.text == "+") plus = &i;
-    if (i.text == ".5" && k == nullptr) k = &i;
+    if (i.text == "0.5" && k == nullptr) k = &i;
     if (i.text == "S" && s == nullptr) s = &i;
   }
   ASSERT_TRUE(plus != nullptr && k != nullptr && s != nullptr);

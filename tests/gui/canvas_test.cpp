@@ -149,7 +149,8 @@ TEST_F(Toolkit, CanvasCallsReachTheDeviceAsGiven) {
   ASSERT_EQ(r.size(), 6u);
   EXPECT_EQ(r[0].op, Op::Polyline);
   EXPECT_EQ(r[0].points, pts);
-  EXPECT_EQ(r[0].pen, (TPenState{clBlue, 3, psDot}));
+  // A dotted line's gaps take the brush.
+  EXPECT_EQ(r[0].pen, (TPenState{clBlue, 3, psDot, true, clRed}));
   EXPECT_EQ(r[1].op, Op::Polygon);
   EXPECT_EQ(r[1].brush, (TBrushState{clRed, bsSolid}));
   EXPECT_EQ(r[2].op, Op::Arc);

@@ -222,6 +222,34 @@ TEST_F(CanvasTest, PenStylesAndWidths) {
   EXPECT_NEAR(wide.left(), 18, 1);
 }
 
+// A dotted line over other ink fills its gaps with the canvas's brush (an opaque background),
+// a clear brush leaves them showing what lay there; the text after it keeps a clear
+// background, and a solid line is the same either way.
+TEST_F(CanvasTest, DottedGapsTakeTheBrushUnlessItIsClear) {
+  for (const TBrushStyle brush : {bsSolid, bsClear}) {
+    SCOPED_TRACE(brush == bsSolid ? "solid brush" : "clear brush");
+    device->erase(Qt::red);
+    canvas->Brush()->setColor(clYellow);
+    canvas->Brush()->setStyle(brush);
+    canvas->Pen()->setColor(clBlue);
+    canvas->Pen()->setWidth(1);
+    canvas->Pen()->setStyle(psDot);
+    canvas->MoveTo(20, 50);
+    canvas->LineTo(180, 50);
+    canvas->Polyline(std::vector<TPoint>{{20, 70}, {180, 70}});
+    for (const int y : {50, 70}) {
+      const int blue = countColor(img(), kBlue, QRect(30, y, 140, 1));
+      const int gaps = countColor(img(), brush == bsSolid ? kYellow : kRed, QRect(30, y, 140, 1));
+      EXPECT_GT(blue, 40) << y;
+      EXPECT_EQ(blue + gaps, 140) << y << ": every pixel is a dot or a filled gap";
+    }
+    canvas->Brush()->setStyle(bsClear);
+    canvas->Font()->setColor(clBlack);
+    canvas->TextOut(20, 90, "Wo");
+    EXPECT_EQ(countColor(img(), kYellow, QRect(20, 90, 40, 20)), 0) << "text after a dotted line";
+  }
+}
+
 // Wide polylines are drawn into the surface's pixels by our own rule; Qt's round pen is the
 // truth they are held to: the same pixels but for a thin rim where a pixel centre sits
 // within a pixel of the outline (Qt builds its round joins from curves).

@@ -400,6 +400,7 @@ inline std::vector<Edge> DeckCircuit(const std::vector<std::string>& lines,
     if (line == ".END") break;
     if (line.rfind(".PLOT AC VDB(", 0) == 0) out = line.substr(13, line.find(')') - 13);
     if (line.empty() || (line[0] != 'R' && line[0] != 'C' && line[0] != 'X')) continue;
+    if (line.rfind("Rdum", 0) == 0) continue;  // the simulator's path to ground, not drawn
     char name[32] = {};
     int n1 = 0, n2 = 0, n3 = 0;
     char model[32] = {};

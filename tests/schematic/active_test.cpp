@@ -286,6 +286,85 @@ TEST_F(ActiveLadders, EachLinkJoinsTheStagesTheDeckCouples) {
   }
 }
 
+// Implementations built from designs that give their stage forms (the high and band passes,
+// the notch of an elliptic section, the first orders of an odd order in front or absorbed):
+// the drawing is the circuit its deck describes, and its texts stay clear of each other and
+// of the symbols.
+TEST_F(ActiveLadders, BuiltCircuitsDrawTheCircuitTheirDeckDescribes) {
+  struct Row {
+    const char* name;
+    void (*design)();
+    int code;  // 0 Thomas 1, 1 Thomas 2, 2 Pos SAB, 3 Neg SAB, 5 GIC, 6 Akerberg-Mossberg
+    bool absorbFirst;
+  };
+  const auto hp4 = [] { HighPass(2, 4); };
+  const auto bp4 = [] { BandPass(2, 4); };
+  const auto ell4 = [] { LowPass(6, 4, 0.5L, 1.5L); };
+  const auto lp5 = [] { LowPass(2, 5); };
+  const auto hp3 = [] { HighPass(2, 3); };
+  const Row rows[] = {
+      {"butterworth 4 hp, Thomas 1", hp4, 0, false},   {"butterworth 4 hp, Thomas 2", hp4, 1, false},
+      {"butterworth 4 hp, Neg SAB", hp4, 3, false},    {"butterworth 4 hp, Akerberg", hp4, 6, false},
+      {"butterworth 4 bp, Thomas 1", bp4, 0, false},   {"butterworth 4 bp, Thomas 2", bp4, 1, false},
+      {"butterworth 4 bp, Pos SAB", bp4, 2, false},    {"butterworth 4 bp, Neg SAB", bp4, 3, false},
+      {"butterworth 4 bp, Akerberg", bp4, 6, false},   {"elliptic 4 lp, Thomas 2", ell4, 1, false},
+      {"elliptic 4 lp, Pos SAB", ell4, 2, false},      {"elliptic 4 lp, Akerberg", ell4, 6, false},
+      {"butterworth 5 lp, Neg SAB", lp5, 3, true},     {"butterworth 3 hp, Thomas 1", hp3, 0, true},
+      {"butterworth 3 hp, Akerberg", hp3, 6, false},   {"butterworth 4 bp, GIC", bp4, 5, false},
+      {"butterworth 4 hp, GIC", hp4, 5, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    active::Fixture::SetUp();
+    row.design();
+    ActiveBuildOptions o = active::PlainOptions();
+    o.absorbFirstActive = row.absorbFirst;
+    auto c = std::make_unique<Actcir>();
+    const StageOutcome built = Build(*c, row.code, o);
+    ASSERT_TRUE(built.built()) << built.stage << " " << built.reason;
+    c->design.digits = 4;
+    Window w(4000, 1000);
+    w.device().clearRecords();
+    DrawActiveCircuit(*c, w.form, w.scrollBar, false, false);
+    const Graph g = ReadDrawing(w.device(), *c, kUnit);
+    for (const std::string& p : g.problems) ADD_FAILURE() << p;
+    NetlistLines deck;
+    WriteActiveNetlist(*c, deck, true);
+    std::string why;
+    EXPECT_TRUE(SameCircuit(g, DeckCircuit(deck.lines), why)) << why << "\n" << Describe(g) << "\n" << deck.text();
+    ExpectReadable(w.device(), *c, kUnit);
+  }
+}
+
+// Switched-capacitor circuits built from discrete designs, cascade and parallel: no value is
+// written over a switch, a plate or an op-amp.
+TEST_F(ActiveLadders, BuiltSwitchedCapacitorCircuitsAreReadable) {
+  struct Row {
+    const char* name;
+    bool bandPass;
+    int order;
+    int code;  // 10 cascade, 11 parallel
+  };
+  const Row rows[] = {{"butterworth 6 lp, cascade", false, 6, 10}, {"butterworth 6 lp, parallel", false, 6, 11},
+                      {"butterworth 4 bp, cascade", true, 4, 10},  {"butterworth 5 lp, cascade", false, 5, 10}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    active::Fixture::SetUp();
+    if (row.bandPass) BandPass(2, row.order);
+    else LowPass(2, row.order);
+    SwitchedDesign(0);
+    ASSERT_TRUE(discreteFunction.valid);
+    auto c = std::make_unique<Actcir>();
+    const StageOutcome built = BuildActiveCircuit(*c, 1e-12L, 1.0L, row.code, active::PlainOptions());
+    ASSERT_TRUE(built.built()) << built.stage << " " << built.reason;
+    c->design.digits = 4;
+    Window w(4000, 1000);
+    w.device().clearRecords();
+    DrawActiveCircuit(*c, w.form, w.scrollBar, false, false);
+    ExpectReadable(w.device(), *c, kUnit);
+  }
+}
+
 // ---- the painter ----------------------------------------------------------------------
 
 TEST_F(ActivePainter, CascadeTerminalsAndTheAnalysisOutput) {
@@ -422,8 +501,12 @@ TEST_F(ActivePainter, ClipboardPictureOfAHundredStagesStaysWithinThePictureLimit
 // Text cells never overlap each other, a symbol's body or an op-amp.
 void ExpectReadable(const TRecordingDevice& d, const Actcir& a, int c) {
   std::vector<TRect> texts;
+  std::vector<std::string> words;
   for (const Record& r : d.records())
-    if (r.op == Op::Text && !r.text.empty() && r.rect.Top > 60) texts.push_back(r.rect);
+    if (r.op == Op::Text && !r.text.empty() && r.rect.Top > 60) {
+      texts.push_back(r.rect);
+      words.push_back(r.text);
+    }
   const auto meets = [](const TRect& p, const TRect& q) {
     return p.Left < q.Right && q.Left < p.Right && p.Top < q.Bottom && q.Top < p.Bottom;
   };
@@ -432,6 +515,7 @@ void ExpectReadable(const TRecordingDevice& d, const Actcir& a, int c) {
       EXPECT_FALSE(meets(texts[i], texts[j])) << "texts overlap at " << texts[i].Left << "," << texts[i].Top
                                               << " and " << texts[j].Left << "," << texts[j].Top;
   std::vector<TRect> bodies;
+  std::vector<std::string> names;  // of the bodies
   const int last = a.noFinalStage ? a.count : a.count + 1;
   for (int i = 0; i <= last; ++i) {
     const actstage& s = a.stage[i];
@@ -442,24 +526,33 @@ void ExpectReadable(const TRecordingDevice& d, const Actcir& a, int c) {
         const int y = kind == 0 ? s.Ry[k] : s.Cy[k];
         if (x < -100000) continue;
         const bool h = (kind == 0 ? s.Rdir[k] : s.Cdir[k]) == 1;
-        // The symbol's body: the middle unit of its 5c length.
-        bodies.push_back(h ? TRect(x + c, y - c / 2, x + 4 * c, y + c / 2)
-                           : TRect(x - c / 2, y + c, x + c / 2, y + 4 * c));
+        // The symbol's body: the middle unit of its 5c length; a switched capacitor's
+        // switches, phase marks and grounds reach a unit and a half to either side.
+        const bool sw = kind == 0 && s.swR[k] != 0;
+        const int m = sw ? 3 * c / 2 : c / 2;
+        const int a0 = sw ? c / 2 : c, a1 = sw ? 9 * c / 2 : 4 * c;
+        bodies.push_back(h ? TRect(x + a0, y - m, x + a1, y + m) : TRect(x - m, y + a0, x + m, y + a1));
+        names.push_back(std::string(kind == 0 ? "R" : "C") + std::to_string(k) + "." + std::to_string(i));
       }
     }
     for (int k = 0; k < 3; ++k)
-      if (i > 0 && s.ampX[k] > -100000)
+      if (i > 0 && s.ampX[k] > -100000) {
         bodies.push_back(TRect(s.ampX[k], s.ampY[k], s.ampX[k] + 4 * c, s.ampY[k] + 4 * c));
+        names.push_back("U" + std::to_string(k) + "." + std::to_string(i));
+      }
   }
   // Ground symbols: the lead and the triangle under it.
   for (const Record& r : d.records())
     if (r.op == Op::Polyline && r.points.size() == 4 && r.points[0].y == r.points[1].y &&
-        r.points[1].x - r.points[0].x == c / 2 * 2 && r.points[2].y > r.points[0].y)
+        r.points[1].x - r.points[0].x == c / 2 * 2 && r.points[2].y > r.points[0].y) {
       bodies.push_back(TRect(r.points[0].x, r.points[0].y - c, r.points[1].x, r.points[2].y));
-  for (const TRect& t : texts)
-    for (const TRect& b : bodies)
-      EXPECT_FALSE(meets(t, b)) << "text at " << t.Left << "," << t.Top << " on a symbol at " << b.Left << ","
-                                << b.Top;
+      names.push_back("a ground");
+    }
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    for (std::size_t j = 0; j < bodies.size(); ++j)
+      EXPECT_FALSE(meets(texts[i], bodies[j])) << "\"" << words[i] << "\" at " << texts[i].Left << ","
+                                               << texts[i].Top << " on " << names[j] << " at " << bodies[j].Left
+                                               << "," << bodies[j].Top;
 }
 
 TEST_F(ActivePainter, SixthOrderPositiveSabCascadeIsReadable) {

@@ -4,6 +4,7 @@
 
 #ifdef MORVANE_HAVE_QT_BACKEND
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPixmap>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "app/startup.h"
+#include "gui/dialogs.h"
 #include "settings/colorpage.h"
 #include "tests/gui_qt/qt_fixture.h"
 
@@ -48,6 +50,46 @@ TEST_F(ColourPageQtTest, PictureShowsEveryRowWithItsCaptionInside) {
   }
   ColorPage->Cancel->userClick();
   EXPECT_EQ(ColorPage, nullptr);
+}
+
+// A colour chosen in the dialog shows in its swatch at once: the swatch's widget repaints
+// with the new colour, as it does after a row's Default.
+TEST_F(ColourPageQtTest, AChosenColourShowsInItsSwatchAtOnce) {
+  SetDefaultColours();
+  colourFileLoaded = true;
+  ColorPage = nullptr;
+  Application->CreateForm(ColorPage);
+  ASSERT_NE(ColorPage, nullptr);
+  ColorPage->Show();
+  pumpQt();
+  const TColorPage::Row& row = ColorPage->rows[2];  // "Curve 1" of the screen graphs
+  QWidget* swatch = backend->widgetOf(row.swatch);
+  ASSERT_NE(swatch, nullptr);
+  struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } counter;
+  swatch->installEventFilter(&counter);
+  const auto centre = [&] {
+    const QImage img = swatch->grab().toImage();
+    return img.pixel(img.width() / 2, img.height() / 2) & 0xFFFFFF;
+  };
+  morvane::DialogAnswers::pushColor(TColor(0x00C080));  // blue 0, green C0, red 80
+  row.swatch->userClick();
+  pumpQt();
+  EXPECT_GT(counter.paints, 0) << "the swatch was not repainted";
+  EXPECT_EQ(centre(), 0x80C000u);
+  counter.paints = 0;
+  row.defaultButton->userClick();
+  pumpQt();
+  EXPECT_GT(counter.paints, 0) << "the swatch was not repainted";
+  const std::uint32_t d = colourSchemeDefaults.cur1grcolor;
+  EXPECT_EQ(centre(), ((d & 0xFF) << 16) | (d & 0xFF00) | ((d >> 16) & 0xFF));
+  swatch->removeEventFilter(&counter);
+  ColorPage->Cancel->userClick();
 }
 
 }  // namespace

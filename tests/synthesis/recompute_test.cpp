@@ -149,13 +149,13 @@ TEST_F(RecomputeTest, BandWidthLimitsKeepTheirMargin) {
   };
   const Case cases[] = {
       {"9.9e-6 passes", false, 9.9e-6, false, nullptr},
-      {"below 9.9e-6", false, 9.8999e-6, false, "Error!|Bandwidth may not be less than|1.e-05 times the Center Frequency"},
+      {"below 9.9e-6", false, 9.8999e-6, false, "Error!|Bandwidth may not be less than|1e-05 times the Center Frequency"},
       {"110000 passes", false, 110000.0, false, nullptr},
-      {"above 110000", false, 110001.0, false, "Error!|Bandwidth may not exceed|1.e+05 times the Center Frequency"},
+      {"above 110000", false, 110001.0, false, "Error!|Bandwidth may not exceed|1e+05 times the Center Frequency"},
       {"narrow while prewarping", false, 1e-7, true, nullptr},
       {"wide while prewarping", false, 2e5, true, nullptr},
-      {"narrow second band", true, 9.8e-6, false, "Error!|Stop Band Width may not be less than|1.e-05 times the Center Frequency"},
-      {"wide second band", true, 110001.0, false, "Error!|Stop Band Width may not exceed|1.e+05 times the Center Frequency"},
+      {"narrow second band", true, 9.8e-6, false, "Error!|Stop Band Width may not be less than|1e-05 times the Center Frequency"},
+      {"wide second band", true, 110001.0, false, "Error!|Stop Band Width may not exceed|1e+05 times the Center Frequency"},
   };
   for (const Case& c : cases) {
     SetUp();
