@@ -603,41 +603,9 @@ const Implementation& Named(const char* name) {
 }
 
 ::testing::AssertionResult StepAgrees(const Actcir& c) {
-  constexpr int periods = 60;
-  bool complete = false;
-  const polyml set = ActiveTransferPolys(c, &complete);
-  if (!complete) return ::testing::AssertionFailure() << "no z-domain set";
-  std::vector<long double> want(periods);
-  long double peak = 0.0L;
-  for (int n = 0; n < periods; ++n) peak = std::fmax(peak, std::fabs(want[size_t(n)] = set.processSample(1.0L, 0, n == 0)));
-  const double tc = c.design.samplePeriod;
   const long double W = static_cast<long double>(c.design.referenceFrequency);
-  NetlistLines deck;
-  WriteActiveDeck(c, deck, true, GraphRanges{double(W / 10.0L), double(W * 10.0L), 0.0, tc * (periods + 1)}, nullptr,
-                  nullptr);
-  morvane::test::TempFolder scratch("realisation-tran");
-  const morvane::test::SpiceRun run = morvane::test::RunSpice(deck.text(), scratch.path());
-  if (!run.clean()) return ::testing::AssertionFailure() << run.summary() << "\n" << deck.text();
-  const morvane::test::SpicePlot* tran = run.plot("Transient");
-  if (tran == nullptr) return ::testing::AssertionFailure() << "no transient\n" << deck.text();
-  std::string node;
-  for (const std::string& line : deck.lines)
-    if (line.rfind(".PLOT TRAN V(", 0) == 0) node = line.substr(13, line.find(')') - 13);
-  const int v = tran->variable("v(" + node + ")"), t = tran->variable("time");
-  if (v < 0 || t < 0) return ::testing::AssertionFailure() << "no node " << node;
-  size_t at = 0;
-  for (int n = 0; n < periods; ++n) {
-    const double when = (n + 1) * tc - tc / 50.0;
-    while (at + 1 < tran->points.size() && tran->points[at + 1][size_t(t)].real() < when) ++at;
-    if (at + 1 >= tran->points.size()) return ::testing::AssertionFailure() << "the transient ends before " << when;
-    const double t0 = tran->points[at][size_t(t)].real(), t1 = tran->points[at + 1][size_t(t)].real();
-    const double v0 = tran->points[at][size_t(v)].real(), v1 = tran->points[at + 1][size_t(v)].real();
-    const double got = v0 + (v1 - v0) * (when - t0) / (t1 - t0);
-    if (std::fabs(got - double(want[size_t(n)])) > 1e-3 * double(peak))
-      return ::testing::AssertionFailure() << "period " << n << ": ngspice " << got << ", z-domain "
-                                           << double(want[size_t(n)]) << "\n" << deck.text();
-  }
-  return ::testing::AssertionSuccess();
+  double worst = 0.0;
+  return actnet::StepAgreesWithSpice(c, worst, 1e-3, 60, GraphRanges{double(W / 10.0L), double(W * 10.0L), 0.0, 0.0});
 }
 
 TEST_F(ActiveRealisation, ShownCircuitsRunInNgspiceAsTheProgramComputesThem) {

@@ -30,55 +30,8 @@ namespace {
 
 constexpr int periods = 200;
 
-// The deck's transient, sampled at the end of each VCP phase, against the z-domain set,
-// within `tolerance` of its peak.
 ::testing::AssertionResult StepAgreesWithSpice(const Actcir& c, double& worst, double tolerance = 1e-4) {
-  bool complete = false;
-  const polyml set = ActiveTransferPolys(c, &complete);
-  if (!complete) return ::testing::AssertionFailure() << "no z-domain set for the circuit";
-  std::vector<long double> want(periods);
-  for (int n = 0; n < periods; ++n) want[static_cast<size_t>(n)] = set.processSample(1.0L, 0, n == 0);
-  long double peak = 0.0L;
-  for (long double y : want) peak = std::max(peak, std::fabs(y));
-  if (!(peak > 0.0L)) return ::testing::AssertionFailure() << "the set's step response is 0";
-
-  const double tc = c.design.samplePeriod;
-  GraphRanges ranges = KiloHertzRanges();
-  ranges.minTime = 0.0;
-  ranges.maxTime = tc * (periods + 1);
-  NetlistLines deck;
-  WriteActiveDeck(c, deck, true, ranges, nullptr, nullptr);
-  if (::testing::AssertionResult unique = NamesAreUnique(deck); !unique) return unique;
-  morvane::test::TempFolder scratch("actnet-tran");
-  const morvane::test::SpiceRun run = morvane::test::RunSpice(deck.text(), scratch.path());
-  if (!run.clean()) return ::testing::AssertionFailure() << run.summary() << "\n" << deck.text();
-  const morvane::test::SpicePlot* tran = run.plot("Transient");
-  if (tran == nullptr) return ::testing::AssertionFailure() << "no transient\n" << deck.text();
-  std::string node;
-  for (const std::string& line : deck.lines)
-    if (line.rfind(".PLOT TRAN V(", 0) == 0) node = line.substr(13, line.find(')') - 13);
-  const int v = tran->variable("v(" + node + ")"), t = tran->variable("time");
-  if (v < 0 || t < 0) return ::testing::AssertionFailure() << "no node " << node;
-  worst = 0.0;
-  size_t at = 0;
-  for (int n = 0; n < periods; ++n) {
-    const double when = (n + 1) * tc - tc / 50.0;
-    while (at + 1 < tran->points.size() && tran->points[at + 1][static_cast<size_t>(t)].real() < when) ++at;
-    if (at + 1 >= tran->points.size()) return ::testing::AssertionFailure() << "the transient ends before " << when;
-    // between the two points either side (the capacitors hold their charge there)
-    const double t0 = tran->points[at][static_cast<size_t>(t)].real(),
-                 t1 = tran->points[at + 1][static_cast<size_t>(t)].real();
-    const double v0 = tran->points[at][static_cast<size_t>(v)].real(),
-                 v1 = tran->points[at + 1][static_cast<size_t>(v)].real();
-    const double got = v0 + (v1 - v0) * (when - t0) / (t1 - t0);
-    const double e = std::fabs(got - static_cast<double>(want[static_cast<size_t>(n)])) / static_cast<double>(peak);
-    worst = std::max(worst, e);
-    if (e > tolerance)
-      return ::testing::AssertionFailure() << "period " << n << ": ngspice " << got << ", z-domain set "
-                                           << static_cast<double>(want[static_cast<size_t>(n)]) << " (peak "
-                                           << static_cast<double>(peak) << ")\n" << deck.text();
-  }
-  return ::testing::AssertionSuccess();
+  return actnet::StepAgreesWithSpice(c, worst, tolerance, periods, KiloHertzRanges());
 }
 
 void SetR(actstage& s, int slot, long double value, int sign) {
