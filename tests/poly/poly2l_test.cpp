@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "tests/poly/builders.h"
 #include "numeric/capacity.h"
@@ -141,6 +142,18 @@ TEST(Section, ArithmeticAndTheGuardedScalarDivision) {
 // A set's function is rebuilt section by section; the in-place product must leave the
 // function exactly as the widened product does, cancellations and signed zeros included,
 // and hand a product past the capacity to the general product, which reports it.
+// The two functions' numerators and denominators to the bit: the degrees and the ten value
+// bytes of each coefficient in use (an extended real's padding is not part of its value,
+// and what it holds depends on whatever the stack held before).
+bool SameBits(const poly2l& a, const poly2l& b) {
+  for (const auto& [p, q] : {std::pair{&a.numerator, &b.numerator}, std::pair{&a.denominator, &b.denominator}}) {
+    if (p->degree != q->degree) return false;
+    for (int i = 0; i <= p->degree; ++i)
+      if (std::memcmp(&p->c[i], &q->c[i], 10) != 0) return false;
+  }
+  return true;
+}
+
 TEST(Section, ProductIntoAFunctionIsTheWidenedProduct) {
   polyl high = P({1});
   high.degree = polyl::capacity - 1;
@@ -167,7 +180,7 @@ TEST(Section, ProductIntoAFunctionIsTheWidenedProduct) {
     const long before = morvane::capacityOverflowCount();
     inPlace.multiplyBySection(t.s);
     EXPECT_EQ(morvane::capacityOverflowCount() - before, t.h.numerator.degree == high.degree ? 1 : 0) << t.what;
-    EXPECT_EQ(std::memcmp(&widened, &inPlace, sizeof widened), 0) << t.what;
+    EXPECT_TRUE(SameBits(widened, inPlace)) << t.what;
   }
   // A running product of 40 sections with unrounded coefficients, where a sum taken in
   // another order would show in the last bits.
@@ -178,7 +191,7 @@ TEST(Section, ProductIntoAFunctionIsTheWidenedProduct) {
     widened *= poly2l(s);
     inPlace.multiplyBySection(s);
   }
-  EXPECT_EQ(std::memcmp(&widened, &inPlace, sizeof widened), 0);
+  EXPECT_TRUE(SameBits(widened, inPlace));
 }
 
 TEST(LongDivision, QuotientAndTrimmedRemainder) {

@@ -157,6 +157,10 @@ class Fixture : public stopband::Fixture {
     workingParallel.clear();
     customCascade.clear();
     sPlaneGraph.polesEdited = sPlaneGraph.zerosEdited = 0;
+    // A test of an edited prototype plot leaves its edits behind: the prototype is the
+    // assembly's here.
+    protoPlaneGraph.polesEdited = protoPlaneGraph.zerosEdited = 0;
+    protoPlaneGraph.repeatedPoles = 0;
   }
   // The prototype through the assembly, then the working function.
   void Build(const working::Design& d, int order) {
