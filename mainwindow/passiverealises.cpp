@@ -6,6 +6,7 @@
 
 #include "app/designobjects.h"
 #include "app/designvalues.h"
+#include "circuitresponse/freqresponse.h"
 #include "passive/analysis.h"
 #include "passive/build.h"
 #include "synthesis/recompute.h"
@@ -28,15 +29,6 @@ bool ElementsRealisable(const circuit& c) {
   return true;
 }
 
-// The designed magnitude is the working function times the divider of the ladder's own
-// terminations: RL/(Rs + RL) for a voltage source, Rs/(Rs + RL) for a current source, 1
-// for an ideal source.
-long double SourceDivider(const circuit& c) {
-  const long double rs = c.sourceOhms + c.balancedSourceResistance, rl = c.loadOhms;
-  if (rs == 0.0L || rs + rl == 0.0L) return 1.0L;
-  return c.sourceKind == 'V' ? rl / (rs + rl) : rs / (rs + rl);
-}
-
 }  // namespace
 
 long double RealisationTolerance(int type, int order) {
@@ -51,8 +43,11 @@ bool RealisationCheckApplies() {
 
 RealisationMiss RealisesWorkingFunction(const circuit& c, long double tolerance) {
   if (!ElementsRealisable(c)) return RealisationMiss::element;
-  const long double divider = SourceDivider(c);
-  if (!(divider > 0.0L)) return RealisationMiss::response;
+  // The designed magnitude is the working function times the divider of the ladder's own
+  // terminations, which the frequency record's source-bias correction takes out.
+  long double dbOffset = 0.0L, biasScale = 1.0L;
+  PassiveSourceBias(c, false, dbOffset, biasScale);
+  if (!(biasScale > 0.0L) || !std::isfinite(biasScale)) return RealisationMiss::response;
   // From a decade below the pass band to the stop band: the edges, the band and beyond.
   const long double centre = passBandFrequency;
   long double at[9];
@@ -69,7 +64,7 @@ RealisationMiss RealisesWorkingFunction(const circuit& c, long double tolerance)
   const auto ideal = std::make_unique<circuit>(c);
   ideal->resistiveAnalysis = 1;  // lossless, between the resistive terminations it was built for
   for (int i = 0; i < count; ++i) {
-    const long double got = Abs(CircuitResponseAt(*ideal, *ideal, *ideal, at[i])) / divider;
+    const long double got = Abs(CircuitResponseAt(*ideal, *ideal, *ideal, at[i])) * biasScale;
     const long double want = Abs(workingCascade.valueAt(complexl(0.0L, at[i])));
     const bool ok = want > 1e-5L ? std::fabs(got - want) <= tolerance * want : std::fabs(got - want) <= 1e-12L;
     if (!ok || !std::isfinite(got) || !std::isfinite(want)) return RealisationMiss::response;
