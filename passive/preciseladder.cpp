@@ -42,13 +42,16 @@ polyp closedFormPolynomial(int n, const precise& a, const precise& b, const bool
 // The extended function of a long ladder is itself only a rounding of a realisable one: at
 // order 19 to 20 its coefficients depart from the nearest realisable function by about 1e-8
 // of the largest, so the precise rebuild is taken within 1e-7 (the command still holds the
-// finished ladder against the design).
-bool agrees(const polyl& want, const polyp& got) {
+// finished ladder against the design). With transmission zeros between far terminations
+// (an elliptic of order 19 or 20 at 10:1) the departure reaches 2e-7: those rebuilds are
+// taken within 1e-6, still far below what a rebuild from a wrong F or D departs by.
+constexpr long double kAllPoleAgreement = 1e-7L, kZeroLadderAgreement = 1e-6L;
+bool agrees(const polyl& want, const polyp& got, long double tolerance = kAllPoleAgreement) {
   if (got.degree != want.degree) return false;
   long double largest = 0.0L;
   for (int i = 0; i <= want.degree; ++i) largest = std::max(largest, AbsL(want.c[i]));
   for (int i = 0; i <= want.degree; ++i)
-    if (!(AbsL(ToLongDouble(got.c[i]) - want.c[i]) <= 1e-7L * largest)) return false;
+    if (!(AbsL(ToLongDouble(got.c[i]) - want.c[i]) <= tolerance * largest)) return false;
   return true;
 }
 
@@ -517,7 +520,7 @@ bool doublyTerminatedFunction(const poly2l& function, const polyp& N, const poly
   polyp pn = P, qn = Q;
   pn /= P.c[0];
   qn /= P.c[0];
-  return agrees(num, pn) && agrees(den, qn);
+  return agrees(num, pn, kZeroLadderAgreement) && agrees(den, qn, kZeroLadderAgreement);
 }
 
 // The extended ladder's steps again on P/Q, elements n .. 1: each division a pole at

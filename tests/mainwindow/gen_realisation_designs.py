@@ -97,7 +97,8 @@ def designs():
     # Long ladders with transmission zeros, whose extended extraction ends several times off
     # the exact values: the multi-precision rebuild carries them (singly terminated too).
     for t, cls, order, ratio, flags in ((4, "lp", 19, 0.5, []), (5, "bs", 18, 2.0, ["evenmod"]),
-                                        (6, "bp", 18, 0.0, ["evenmod"])):
+                                        (6, "bp", 18, 0.0, ["evenmod"]), (6, "lp", 19, 10.0, []),
+                                        (6, "bs", 20, 10.0, ["evenmod"])):
         rows.append((t, cls, order, ratio, "B", flags, "shown"))
     # A source below a twentieth of the load: the ladders of the second synthesis, made for
     # an ideal source, miss the design at the user's source and are not shown.
