@@ -42,13 +42,16 @@ polyp closedFormPolynomial(int n, const precise& a, const precise& b, const bool
 // The extended function of a long ladder is itself only a rounding of a realisable one: at
 // order 19 to 20 its coefficients depart from the nearest realisable function by about 1e-8
 // of the largest, so the precise rebuild is taken within 1e-7 (the command still holds the
-// finished ladder against the design).
-bool agrees(const polyl& want, const polyp& got) {
+// finished ladder against the design). With transmission zeros between far terminations
+// (an elliptic of order 19 or 20 at 10:1) the departure reaches 2e-7: those rebuilds are
+// taken within 1e-6, still far below what a rebuild from a wrong F or D departs by.
+constexpr long double kAllPoleAgreement = 1e-7L, kZeroLadderAgreement = 1e-6L;
+bool agrees(const polyl& want, const polyp& got, long double tolerance = kAllPoleAgreement) {
   if (got.degree != want.degree) return false;
   long double largest = 0.0L;
   for (int i = 0; i <= want.degree; ++i) largest = std::max(largest, AbsL(want.c[i]));
   for (int i = 0; i <= want.degree; ++i)
-    if (!(AbsL(ToLongDouble(got.c[i]) - want.c[i]) <= 1e-7L * largest)) return false;
+    if (!(AbsL(ToLongDouble(got.c[i]) - want.c[i]) <= tolerance * largest)) return false;
   return true;
 }
 
@@ -416,13 +419,40 @@ bool closeTo(long double a, long double b, long double tolerance) {
   return AbsL(a - b) <= tolerance * std::max(AbsL(a), AbsL(b));
 }
 
-}  // namespace
+precise largestOf(const polyp& p) {
+  precise m;
+  for (int i = 0; i <= p.degree; ++i)
+    if (m < Abs(p.c[i])) m = Abs(p.c[i]);
+  return m;
+}
 
-bool RefineZeroLadder(const poly2l& function, const rootl& zeros, const polyl* reflectionNumerator, circuit& A, int n) {
+// The quotient of p by q when it leaves no remainder beyond the rounding of the steps
+// before it: a zero shift at a frequency where the function is not a pure reactance, or a
+// pole pair that is not one, leaves one (1e-55 of p and less on the ladders of order 20).
+bool dividesExactly(const polyp& p, const polyp& q, polyp& quotient) {
+  const poly2p division = DividePolynomials(p, q);
+  quotient = division.numerator;
+  return !(precise(1e-30L) * largestOf(p) < largestOf(division.denominator));
+}
+
+// Whether the function is the even/odd split of a polynomial (the singly terminated
+// ladder): the numerator holds only the powers of n's parity, the denominator the others.
+bool evenOddSplit(const polyl& num, const polyl& den, int n) {
+  for (int i = 0; i <= n; ++i)
+    if ((n - i) % 2 == 1 && num.c[i] != 0.0L) return false;
+  for (int i = 0; i <= den.degree; ++i)
+    if ((n - i) % 2 == 0 && den.c[i] != 0.0L) return false;
+  return true;
+}
+
+// P/Q = (D + F)/(D - F) of a doubly terminated zero ladder in `precise`: D the
+// left-half-plane factor of F(s)F(-s) + c N(s)N(-s), its roots the extended ones refined
+// by Newton's method; false when the function or its roots are not of that kind or the
+// rebuilt function departs from the given one.
+bool doublyTerminatedFunction(const poly2l& function, const polyp& N, const polyl* reflectionNumerator, int n,
+                              polyp& P, polyp& Q) {
   const polyl& num = function.numerator;
   const polyl& den = function.denominator;
-  if (zeros.count < 1 || n < 3 || n > polyp::capacity || num.degree != n || den.degree != n - 1 || num.c[n] == 0.0L)
-    return false;
   polyl d, f;
   d.degree = f.degree = n;
   long double largest = 0.0L;
@@ -451,16 +481,7 @@ bool RefineZeroLadder(const poly2l& function, const rootl& zeros, const polyl* r
       if (AbsL(fr.root[k].re) <= 1e-12L * Abs(fr.root[k])) fr.root[k].re = 0.0L;
     if (!realFactors(fr.root, n, F)) return false;
   }
-  // N from the zeros, c from s = 0: D(0)^2 = F(0)^2 + c N(0)^2.
-  polyp N = polypOne;
-  static long double zeroValue[rootl::capacity + 1];
-  for (int k = 1; k <= zeros.count; ++k) {
-    const long double w = AbsL(zeros.root[k].im);
-    if (zeros.root[k].re != 0.0L || w == 0.0L) return false;
-    zeroValue[k] = w;
-    N *= polyp(precise(1), precise(), precise(w) * precise(w));
-  }
-  if (2 * N.degree >= 2 * n) return false;
+  // c from s = 0: D(0)^2 = F(0)^2 + c N(0)^2.
   const precise D0(d.c[0]);
   const precise c = (D0 * D0 - F.c[0] * F.c[0]) / (N.c[0] * N.c[0]);
   const polyp product = F * mirrored(F) + N * mirrored(N) * c;
@@ -492,22 +513,27 @@ bool RefineZeroLadder(const poly2l& function, const rootl& zeros, const polyl* r
   if (upper != lower || D.degree != n) return false;
 
   // The function (D + F)/(D - F) against the given one.
-  polyp P = D + F;
-  polyp Q = minus(D, F);
+  P = D + F;
+  Q = minus(D, F);
   Q.degree = n - 1;
   if (P.c[0].isZero()) return false;
-  {
-    polyp pn = P, qn = Q;
-    pn /= P.c[0];
-    qn /= P.c[0];
-    if (!agrees(num, pn) || !agrees(den, qn)) return false;
-  }
+  polyp pn = P, qn = Q;
+  pn /= P.c[0];
+  qn /= P.c[0];
+  return agrees(num, pn, kZeroLadderAgreement) && agrees(den, qn, kZeroLadderAgreement);
+}
 
-  // The extended ladder's steps again.
-  static long double value[circuit::slotCount], armL[circuit::slotCount], armC[circuit::slotCount];
+// The extended ladder's steps again on P/Q, elements n .. 1: each division a pole at
+// infinity, each arm a zero shift at its zero followed by the pole pair's removal. The
+// arm's two reactances are 1/K and K/w^2: after a series coil (P/Q an impedance) the arm
+// is a shunt series-resonant pair, coil 1/K; after a shunt capacitor a series tank,
+// capacitor 1/K. False where a step leaves a remainder or a value that is not positive.
+bool rebuildSteps(const circuit& A, const rootl& zeros, const long double* zeroValue, int n, polyp P, polyp Q,
+                  long double* value, long double* armL, long double* armC) {
+  constexpr unsigned char kindL = 1, kindArm = 3;
   int i = n;
   while (i >= 1) {
-    if (i >= 2 && A.kind[i] <= 1 && A.kind[i - 1] == 3) {
+    if (i >= 2 && A.kind[i] <= 1 && A.kind[i - 1] == kindArm) {
       const long double lw = A.resonatorL[i - 1] * A.resonatorC[i - 1];
       if (!(lw > 0.0L)) return false;
       const long double wArm = 1.0L / sqrtl(lw);
@@ -522,19 +548,17 @@ bool RefineZeroLadder(const poly2l& function, const rootl& zeros, const polyl* r
       const polyp quadratic(precise(1), precise(), w * w);
       polyp sQ = Q;
       sQ <<= 1;
-      const polyp p1 = minus(P, sQ * v);
-      const polyp pq = DividePolynomials(p1, quadratic).numerator;
+      polyp pq, q2;
+      if (!dividesExactly(minus(P, sQ * v), quadratic, pq)) return false;
       const precise K = (valueOf(Q, z) / (z * valueOf(pq, z))).re;
       polyp sPq = pq;
       sPq <<= 1;
-      const polyp q2 = DividePolynomials(minus(Q, sPq * K), quadratic).numerator;
-      if (K.isZero()) return false;
+      if (!dividesExactly(minus(Q, sPq * K), quadratic, q2)) return false;
+      if (!(precise() < v) || !(precise() < K)) return false;
       value[i] = ToLongDouble(v);
       const long double x = ToLongDouble(precise(1) / K), y = ToLongDouble(K / (w * w));
-      // The arm's reactances are 1/K and K/w^2; which is the coil follows the branch.
-      const bool xIsL = AbsL(x - A.resonatorL[i - 1]) <= AbsL(y - A.resonatorL[i - 1]);
-      armL[i - 1] = xIsL ? x : y;
-      armC[i - 1] = xIsL ? y : x;
+      armL[i - 1] = A.kind[i] == kindL ? x : y;
+      armC[i - 1] = A.kind[i] == kindL ? y : x;
       P = pq;
       Q = q2;
       i -= 2;
@@ -542,6 +566,7 @@ bool RefineZeroLadder(const poly2l& function, const rootl& zeros, const polyl* r
       if (Q.degree != P.degree - 1) return false;
       const poly2p step = DividePolynomials(P, Q);
       value[i] = ToLongDouble(step.numerator.c[step.numerator.degree]);
+      if (!(value[i] > 0.0L)) return false;
       P = Q;
       Q = step.denominator;
       --i;
@@ -549,14 +574,46 @@ bool RefineZeroLadder(const poly2l& function, const rootl& zeros, const polyl* r
       return false;
     }
   }
+  return true;
+}
+
+}  // namespace
+
+bool RefineZeroLadder(const poly2l& function, const rootl& zeros, const polyl* reflectionNumerator, circuit& A, int n) {
+  const polyl& num = function.numerator;
+  const polyl& den = function.denominator;
+  if (zeros.count < 1 || n < 3 || n > polyp::capacity || num.degree != n || den.degree != n - 1 || num.c[n] == 0.0L)
+    return false;
+  // N from the zeros.
+  polyp N = polypOne;
+  static long double zeroValue[rootl::capacity + 1];
+  for (int k = 1; k <= zeros.count; ++k) {
+    const long double w = AbsL(zeros.root[k].im);
+    if (zeros.root[k].re != 0.0L || w == 0.0L) return false;
+    zeroValue[k] = w;
+    N *= polyp(precise(1), precise(), precise(w) * precise(w));
+  }
+  if (2 * N.degree >= 2 * n) return false;
+
+  // The singly terminated function is the split of the working denominator itself: its
+  // extended coefficients are taken as exact, so that the ladder realises that D.
+  polyp P, Q;
+  if (evenOddSplit(num, den, n)) {
+    P = num;
+    Q = den;
+  } else if (!doublyTerminatedFunction(function, N, reflectionNumerator, n, P, Q)) {
+    return false;
+  }
+
+  // The last divisions of a long extended extraction carry the rounding of all before
+  // them: at order 20 the extended values can be several times the exact ones, so the
+  // rebuild is taken on its own exactness, not on its nearness to them.
+  static long double value[circuit::slotCount], armL[circuit::slotCount], armC[circuit::slotCount];
+  if (!rebuildSteps(A, zeros, zeroValue, n, P, Q, value, armL, armC)) return false;
   for (int k = 1; k <= n; ++k) {
-    if (A.kind[k] == 3) {
-      if (!closeTo(armL[k], A.resonatorL[k], 1e-3L) || !closeTo(armC[k], A.resonatorC[k], 1e-3L)) return false;
-    } else if (!std::isfinite(static_cast<double>(value[k])) || !closeTo(value[k], A.value[k], 5e-2L)) {
-      // The last divisions of a long extended extraction carry the rounding of all before
-      // them (1e-2 at order 20); a rebuild further off than that took another branch.
-      return false;
-    }
+    const bool finite = A.kind[k] == 3 ? std::isfinite(static_cast<double>(armL[k])) && std::isfinite(static_cast<double>(armC[k]))
+                                       : std::isfinite(static_cast<double>(value[k]));
+    if (!finite) return false;
   }
   for (int k = 1; k <= n; ++k) {
     if (A.kind[k] == 3) {

@@ -47,8 +47,11 @@ struct rootl;
 // pair's removal. D is the left-half-plane factor of F(s)F(-s) + c N(s)N(-s) with F from
 // the function, N from the zeros and c from s = 0, its roots the extended poles refined
 // by Newton's method; F is s^n where the function leaves nothing but rounding below its
-// top term. On success A's values and arm reactances are replaced; false (A untouched)
-// when the design or the ladder is not of this kind or the rebuilt function or a value
-// departs from the extended one.
+// top term. A singly terminated function (the even/odd split of D) is expanded as given,
+// its extended coefficients taken as exact. On success A's values and arm reactances are
+// replaced; false (A untouched) when the design or the ladder is not of this kind, the
+// rebuilt function departs from the extended one, or a step of the rebuild leaves a
+// remainder or a value that is not positive. The extended values are not the measure: at
+// order 20 their last elements can be several times the exact ones.
 // reflectionNumerator, when of degree n, is F as the function was formed from it.
 bool RefineZeroLadder(const poly2l& function, const rootl& zeros, const polyl* reflectionNumerator, circuit& A, int n);

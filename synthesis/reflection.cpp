@@ -7,6 +7,7 @@
 #include "app/designparam.h"
 #include "app/designvalues.h"
 #include "numeric/complexp.h"
+#include "numeric/constants.h"
 #include "numeric/mathl.h"
 #include "numeric/precise.h"
 #include "poly/polyp.h"
@@ -88,6 +89,62 @@ void PolishRoots(const polyp& q, rootl& r) {
   for (int i = 1; i <= n; ++i) r.root[i] = refined[i];
 }
 
+// How far a root list is from satisfying q: the largest |q(r)| / sum |c_i| |r|^i.
+long double RelativeResidual(const polyp& q, const rootl& r) {
+  if (r.count != q.degree) return 1.0L;
+  long double worst = 0.0L;
+  for (int i = 1; i <= r.count; ++i) {
+    const complexp z(r.root[i]);
+    const precise size = Abs(z);
+    precise scale, power(1);
+    for (int k = 0; k <= q.degree; ++k) {
+      scale += Abs(q.c[k]) * power;
+      power *= size;
+    }
+    if (scale.isZero()) continue;
+    const long double part = ToLongDouble(Abs(ValueAt(q, z)) / scale);
+    if (!std::isfinite(part)) return 1.0L;
+    worst = std::max(worst, part);
+  }
+  return worst;
+}
+
+// Whether the root finder's conditioning pass would drop a coefficient of q that stands
+// above the rounding of its largest: the pass takes a coefficient below 1e-9 of the monic
+// top for rounding noise, but q is exact, and between unequal terminations its constant
+// term (rho0^2 against the top of a long equal-ripple K, 2e-11 of it for a Chebyshev I of
+// order 20 with "Even Order Mod" at 10:1) can be that small and still place the lowest
+// zeros. A noise coefficient of a cancelling product stays below 1e-16 of the largest.
+bool ConditioningDropsATerm(const polyl& pw, const polyp& q) {
+  if (pw.degree != q.degree) return false;
+  polyl conditioned = pw;
+  conditionForRoots(conditioned);
+  precise largest;
+  for (int k = 0; k <= q.degree; ++k)
+    if (largest < Abs(q.c[k])) largest = Abs(q.c[k]);
+  const precise noise = largest * precise(1e-16L);
+  for (int k = 0; k <= q.degree; ++k) {
+    const bool dropped = k > conditioned.degree || (conditioned.c[k] == 0.0L && pw.c[k] != 0.0L);
+    if (dropped && noise < Abs(q.c[k])) return true;
+  }
+  return false;
+}
+
+// The roots of q (exact) from the extended pw, refined on q; found again without the
+// conditioning pass where it would drop a term of q that counts.
+rootl ExactRoots(const polyl& pw, const polyp& q) {
+  rootl r(pw);
+  PolishRoots(q, r);
+  if (!ConditioningDropsATerm(pw, q)) return r;
+  rootl whole;
+  {
+    const ConditioningOff off;
+    whole = rootl(pw);
+  }
+  PolishRoots(q, whole);
+  return RelativeResidual(q, whole) < RelativeResidual(q, r) ? whole : r;
+}
+
 }  // namespace
 
 bool PoleZeroEditing() {
@@ -135,8 +192,9 @@ polyl SelectReflectionZeros(polyl p, bool classicalEqual, bool zigZagOdd, long d
   if (classicalEqual && equal) q.c[0] = 0.0L;
 
   rootl& r = roots;
-  r = rootl(q);
-  if (!(classicalEqual && equal)) {
+  if (classicalEqual && equal) {
+    r = rootl(q);
+  } else {
     polyp target;
     if (exact != nullptr && exact->degree == p.degree) {
       target = EvenPartInW(*exact);
@@ -144,7 +202,7 @@ polyl SelectReflectionZeros(polyl p, bool classicalEqual, bool zigZagOdd, long d
       target.degree = q.degree;
       for (int k = 0; k <= q.degree; ++k) target.c[k] = precise(q.c[k]);
     }
-    PolishRoots(target, r);
+    r = ExactRoots(q, target);
   }
   const int n = r.count;
   const bool shifted = zeroFrequency != 0.0L && zeroFrequency != 1.0L;

@@ -28,7 +28,9 @@ polyl SelectReflectionZeros(polyl p, bool classicalEqual, bool zigZagOdd, long d
 polyl SelectReflectionZeros(polyl p, bool classicalEqual, bool zigZagOdd, long double zeroFrequency);
 
 // The same, with p also given in multi-precision arithmetic (exact, of p's degree; null:
-// p itself): the roots found in extended reals are refined on it. A p formed from
+// p itself): the roots found in extended reals are refined on it, and found again
+// without the root finder's conditioning pass where that pass would drop a term of the
+// exact p above its rounding (a small constant term that places the lowest zeros). A p formed from
 // products in extended reals can lose far more than a root finder's rounding (the
 // equal-ripple functions' products cancel by many orders near the axis), so the callers
 // that form p from factors pass those products carried out exactly.

@@ -23,7 +23,11 @@ std::string FirstStartingWith(const std::vector<std::string>& texts, const std::
 }
 
 double ReferenceAttenuation() {
-  std::ifstream in(std::string(MORVANE_TEST_DATA) + "/elliptic_stopband.txt");
+  // Appended to a named string: GCC 12 warns falsely (array-bounds) on a temporary's
+  // operator+ once the folder's name is longer than a short string holds.
+  std::string path = MORVANE_TEST_DATA;
+  path += "/elliptic_stopband.txt";
+  std::ifstream in(path);
   for (std::string line; std::getline(in, line);)
     if (!line.empty() && line[0] != '#') return std::strtod(line.c_str(), nullptr);
   return 0.0;

@@ -33,16 +33,14 @@ def refusal(t, order, ratio, even_mod, zigzag):
 # Designs the synthesis cannot realise, which the command refuses with "No Circuits Found" /
 # "that meet your design requirements": the ladders of Chebyshev II, Hourglass and Elliptic
 # designs at the far termination ratios and of the zigzag band passes end in a negative
-# element; those of order 20 with transmission zeros miss their design by more than the
-# agreement their order is held to.
+# element.
 # (type, class, order, Rs/RL, zigzag)
 UNREALISED = {
-    (3, "hp", 20, 10.0, False), (4, "lp", 20, 2.0, False), (4, "hp", 4, 0.0, False), (4, "hp", 5, 0.1, False),
-    (4, "bp", 5, 10.0, False), (4, "bp", 5, 0.5, True), (4, "bp", 6, 0.0, False), (4, "bp", 7, 2.0, True), (4, "bp", 20, 0.5, False),
-    (4, "bs", 8, 0.0, False), (5, "lp", 5, 0.1, False), (5, "hp", 5, 10.0, False), (5, "hp", 6, 0.0, False),
-    (5, "hp", 20, 0.1, False), (5, "bp", 3, 0.1, True), (5, "bp", 5, 1.0, True), (5, "bp", 7, 10.0, True), (5, "bp", 8, 0.0, False),
-    (5, "bp", 9, 0.1, True), (5, "bs", 5, 0.1, False), (5, "bs", 20, 10.0, False), (6, "lp", 20, 0.0, False),
-    (6, "bp", 3, 0.5, True), (6, "bp", 5, 2.0, True), (6, "bp", 9, 0.5, True), (6, "bp", 20, 2.0, False),
+    (4, "hp", 4, 0.0, False), (4, "hp", 5, 0.1, False), (4, "bp", 5, 10.0, False), (4, "bp", 5, 0.5, True),
+    (4, "bp", 6, 0.0, False), (4, "bp", 7, 2.0, True), (4, "bs", 8, 0.0, False), (5, "lp", 5, 0.1, False),
+    (5, "hp", 5, 10.0, False), (5, "hp", 6, 0.0, False), (5, "bp", 3, 0.1, True), (5, "bp", 5, 1.0, True),
+    (5, "bp", 7, 10.0, True), (5, "bp", 8, 0.0, False), (5, "bp", 9, 0.1, True), (5, "bs", 5, 0.1, False),
+    (6, "bp", 3, 0.5, True), (6, "bp", 5, 2.0, True), (6, "bp", 9, 0.5, True),
     (5, "bp", 5, 0.5, True), (5, "bp", 5, 2.0, True), (5, "bp", 7, 0.5, True), (5, "bp", 7, 1.0, True),
     (5, "bp", 7, 2.0, True), (5, "bp", 9, 0.5, True), (5, "bp", 9, 1.0, True), (5, "bp", 9, 2.0, True),
 }
@@ -91,6 +89,17 @@ def designs():
     # multi-precision rebuild of the ladder carries it.
     for cls in ("lp", "hp"):
         rows.append((6, cls, 19, 1.0, "V", [], "shown"))
+    # Chebyshev I with "Even Order Mod" between unequal terminations at the long orders: the
+    # constant term of the reflection zeros' polynomial is small against its top and still
+    # places the lowest zeros.
+    for cls, order, ratio in (("lp", 16, 2.0), ("bp", 18, 0.1), ("hp", 14, 1.1)):
+        rows.append((3, cls, order, ratio, "B", ["evenmod"], "shown"))
+    # Long ladders with transmission zeros, whose extended extraction ends several times off
+    # the exact values: the multi-precision rebuild carries them (singly terminated too).
+    for t, cls, order, ratio, flags in ((4, "lp", 19, 0.5, []), (5, "bs", 18, 2.0, ["evenmod"]),
+                                        (6, "bp", 18, 0.0, ["evenmod"]), (6, "lp", 19, 10.0, []),
+                                        (6, "bs", 20, 10.0, ["evenmod"])):
+        rows.append((t, cls, order, ratio, "B", flags, "shown"))
     # A source below a twentieth of the load: the ladders of the second synthesis, made for
     # an ideal source, miss the design at the user's source and are not shown.
     rows.append((3, "lp", 5, 0.02, "B", [], "shown"))

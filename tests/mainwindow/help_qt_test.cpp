@@ -66,7 +66,9 @@ class HelpQt : public QtTest {
 
 TEST_F(HelpQt, TheOpenerGetsTheDocumentBesideTheProgram) {
   programFolder = MORVANE_PROGRAM_FOLDER;
-  const std::string document = std::string(MORVANE_PROGRAM_FOLDER) + "/help/index.html";
+  // Literals joined, not a temporary's operator+: GCC 12 warns falsely (array-bounds) on that
+  // once the folder's name is longer than a short string holds.
+  const std::string document = MORVANE_PROGRAM_FOLDER "/help/index.html";
   ASSERT_TRUE(fs::is_regular_file(document)) << "the build puts the help document beside the program";
   Main->Help->userClick();
   pumpQt();

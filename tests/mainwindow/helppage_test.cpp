@@ -23,7 +23,11 @@
 namespace {
 
 std::string helpPage() {
-  std::ifstream in(std::string(MORVANE_PROGRAM_FOLDER) + "/help/index.html");
+  // Appended to a named string: GCC 12 warns falsely (array-bounds) on a temporary's
+  // operator+ once the folder's name is longer than a short string holds.
+  std::string path = MORVANE_PROGRAM_FOLDER;
+  path += "/help/index.html";
+  std::ifstream in(path);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();

@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "app/designobjects.h"
@@ -118,6 +122,58 @@ TEST_F(ReflectionZerosTest, UnequalTerminationsPutTheZerosOnTheRho0Circle) {
   mirrorProduct(mirrored);
   ASSERT_EQ(mirrored.degree, 6);
   for (int i = 0; i <= 6; ++i) EXPECT_TRUE(NearL(mirrored.c[i], p.c[i], 1e-15L)) << i;
+}
+
+// The reflection zeros of a long even-order-modified Chebyshev I between unequal
+// terminations, against mpmath's roots of the same polynomial
+// (gen_reflection_evenmod.py). Its constant term, rho0^2, is 2e-11 of the top
+// coefficient at order 20: taken for rounding noise, it put two zeros at the origin and
+// moved every other one (the ladders then missed their design by orders of magnitude).
+// A constant that is rounding noise still leaves the zeros at the origin.
+TEST_F(ReflectionZerosTest, ASmallConstantThatCountsPlacesTheLowestZeros) {
+  filterType = 3;
+  struct Case {
+    int n = 0;
+    long double ratio = 0.0L;
+    polyl p;
+    std::vector<complexl> zeros;
+  };
+  std::vector<Case> cases;
+  std::ifstream in(MORVANE_TEST_DATA "/reflection_evenmod.txt");
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream s(line);
+    std::string tag;
+    s >> tag;
+    if (tag == "case") {
+      cases.emplace_back();
+      long double ripple;
+      s >> cases.back().n >> ripple >> cases.back().ratio;
+      cases.back().p.degree = 2 * cases.back().n;
+    } else if (tag == "c" || tag == "z") {
+      std::string a, b;
+      s >> a >> b;
+      ASSERT_FALSE(cases.empty());
+      if (tag == "c") cases.back().p.c[2 * std::stoi(a)] = std::strtold(b.c_str(), nullptr);
+      else cases.back().zeros.push_back(complexl(std::strtold(a.c_str(), nullptr), std::strtold(b.c_str(), nullptr)));
+    }
+  }
+  ASSERT_EQ(cases.size(), 2u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "order " << c.n << " at " << double(c.ratio) << ":1");
+    sourceResistance = loadResistance * static_cast<double>(c.ratio);
+    ASSERT_EQ(int(c.zeros.size()), c.n);
+    SelectReflectionZeros(c.p, false, false, 0.0L);
+    EXPECT_TRUE(ZerosAre(reflectionZeros, c.zeros, 1e-16L));
+  }
+
+  // s^2 (s^2 + 1)(s^2 + 4) with a constant of rounding size: a double zero at the origin.
+  polyl p = polyl(1.0L, 0.0L, 0.0L);
+  p *= polyl(1.0L, 0.0L, 1.0L);
+  p *= polyl(1.0L, 0.0L, 4.0L);
+  p.c[0] = 1e-30L;
+  sourceResistance = 2.0 * loadResistance;
+  SelectReflectionZeros(p, false, false, 0.0L);
+  EXPECT_TRUE(ZerosAre(reflectionZeros, {complexZero, {0, 1}, {0, 2}}, 1e-12L));
 }
 
 TEST_F(ReflectionZerosTest, ConjugateRepairAndShiftRules) {
