@@ -135,7 +135,8 @@ HWY_INLINE M Lost(V sum, V terms) {
 // of terms to sum kept in `ratio` (a branch of the parallel form reports its error from it).
 HWY_INLINE void Kept(V sum, V terms, M& bad, V& ratio) {
   bad = hn::Or(bad, Lost(sum, terms));
-  ratio = hn::Max(ratio, hn::Div(terms, sum));
+  // a sum of no terms (absent elements) cancels nothing
+  ratio = hn::Max(ratio, hn::IfThenElse(hn::Gt(terms, hn::Zero(D())), hn::Div(terms, sum), ratio));
 }
 
 struct Admittances {
@@ -735,7 +736,8 @@ HWY_INLINE CV ParallelSum(const Cascade& cascade, const PivotOrder* orders, V x,
     sum = CDD{Add(sum.re, re), Add(sum.im, im)};
     const V term = hn::Mul(hn::Set(d, std::fabs(st.weight)), Size(v.h));
     terms = hn::Add(terms, term);
-    errors = hn::MulAdd(term, v.error, errors);
+    // a branch whose value is zero adds no error (its relative estimate is not finite)
+    errors = hn::MulAdd(term, hn::IfThenElseZero(hn::Gt(term, zero), v.error), errors);
   }
   const CV S{hn::Add(sum.re.hi, sum.re.lo), hn::Add(sum.im.hi, sum.im.lo)};
   // the double-double sum's own rounding: a few u^2 of its terms
