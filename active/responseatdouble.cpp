@@ -274,7 +274,8 @@ bool FormKernelStage(const Actcir& c, const actstage& st, bool loaded, activeker
   ks.modelled = c.realOpAmps;
   ks.loaded = loaded;
   if (singleAmplifier || (c.realOpAmps && (gic || switchedBiquad))) {
-    activekernel::NodalStage ns;
+    // formed in its place: a nodal system is some ten kilobytes
+    activekernel::NodalStage& ns = kc.nodal.emplace_back();
     if (singleAmplifier) {
       if (!FormNodalStage(st, constants, c.realOpAmps, false, ns)) return false;
     } else {
@@ -305,8 +306,7 @@ bool FormKernelStage(const Actcir& c, const actstage& st, bool loaded, activeker
       }
       if (!made) return false;
     }
-    ks.nodal = static_cast<int>(kc.nodal.size());
-    kc.nodal.push_back(ns);
+    ks.nodal = static_cast<int>(kc.nodal.size()) - 1;
     kc.stage[kc.count++] = ks;
     return true;
   }
@@ -413,6 +413,7 @@ bool FormKernelCascade(const Actcir& c, activekernel::Cascade& kc, bool impedanc
   if (c.ladderLowPass || c.ladderBandPass) return false;
   kc.count = 0;
   kc.nodal.clear();
+  kc.nodal.reserve(c.count >= 0 && c.count < Actcir::stageSlots ? c.count + 2 : 0);
   kc.impedance = impedance;
   kc.sampled = c.switched && !impedance;
   if (IsParallelForm(c)) return !impedance && FormKernelParallel(c, kc);
@@ -487,9 +488,9 @@ int ActiveResponseSweepDouble(const Actcir& c, std::span<const long double> w, s
     const long double T = static_cast<long double>(c.design.samplePeriod);
     for (std::vector<double>& part : u) part.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
-      const long double sine = std::sin(0.5L * w[i] * T);
+      const long double angle = 0.5L * w[i] * T, sine = std::sin(angle), cosine = std::cos(angle);
       Split(-2.0L * sine * sine, u[0][i], u[2][i]);
-      Split(std::sin(w[i] * T), u[1][i], u[3][i]);
+      Split(2.0L * sine * cosine, u[1][i], u[3][i]);
     }
     sampled = {u[0].data(), u[1].data(), u[2].data(), u[3].data()};
   }

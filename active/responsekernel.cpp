@@ -20,16 +20,19 @@ constexpr int blockPoints = 256;
 // The elimination order of a single-amplifier stage's system for one block: pivot[k] the
 // row that eliminates unknown k (partial pivoting on |re| + |im| at one frequency, the
 // load left out), and the entries that are or become non-zero on the way.
+// Left unset but by FindPivotOrder (a block holds one for every stage of the cascade,
+// and only its nodal stages' are read), which writes the rows and columns of its system.
 struct PivotOrder {
   static constexpr int rows = NodalStage::maxUnknowns, columns = NodalStage::maxUnknowns + 1;
-  int pivot[rows] = {};
-  bool entry[rows][columns] = {};
-  bool initial[rows][columns] = {};  // the entries of the system itself
-  bool valid = false;
+  int pivot[rows];
+  bool entry[rows][columns];
+  bool initial[rows][columns];  // the entries of the system itself
+  bool valid;
 };
 
 inline PivotOrder FindPivotOrder(const NodalStage& ns, double w, double ur, double ui) {
   PivotOrder o;
+  o.valid = false;
   const int n = ns.n;
   double re[PivotOrder::rows][PivotOrder::columns], im[PivotOrder::rows][PivotOrder::columns];
   for (int r = 0; r < n; ++r)
