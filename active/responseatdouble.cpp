@@ -411,7 +411,11 @@ bool FormKernelParallel(const Actcir& c, activekernel::Cascade& kc) {
 // cascade whose first stage (the only one it depends on) is a single-amplifier stage.
 bool FormKernelCascade(const Actcir& c, activekernel::Cascade& kc, bool impedance) {
   if (c.ladderLowPass || c.ladderBandPass) return false;
+  // every field the form sets (a cascade is reused from sweep to sweep)
   kc.count = 0;
+  kc.parallel = kc.summer = false;
+  kc.offset = kc.offsetLow = 0.0;
+  kc.scale = 1.0;
   kc.nodal.clear();
   kc.nodal.reserve(c.count >= 0 && c.count < Actcir::stageSlots ? c.count + 2 : 0);
   kc.impedance = impedance;
@@ -472,21 +476,33 @@ void MarkPairsTooStillForDouble(std::span<const long double> w, const double* re
 int ActiveResponseSweepDouble(const Actcir& c, std::span<const long double> w, std::span<complexl> out,
                               bool inputImpedance, bool delayPairs) {
   const std::size_t n = std::min(w.size(), out.size());
-  auto cascade = std::make_unique<activekernel::Cascade>();
+  // The working arrays are kept by each thread from one sweep to the next: fresh ones cost
+  // the sweep of a record a tenth of its time in clearing new pages.
+  struct Working {
+    activekernel::Cascade cascade;
+    std::vector<double> x, low, re, im, u[4];
+    std::vector<unsigned char> sure;
+  };
+  static thread_local std::unique_ptr<Working> kept;
+  if (!kept) kept = std::make_unique<Working>();
+  Working& working = *kept;
+  activekernel::Cascade* cascade = &working.cascade;
   if (!FormKernelCascade(c, *cascade, inputImpedance)) {
     ActiveResponseSweep(c, w, out, inputImpedance);
     return static_cast<int>(n);
   }
-  std::vector<double> x(n), low(n), re(n), im(n);
-  std::vector<unsigned char> sure(n);
+  std::vector<double> &x = working.x, &low = working.low, &re = working.re, &im = working.im;
+  std::vector<unsigned char>& sure = working.sure;
+  for (std::vector<double>* part : {&x, &low, &re, &im}) part->resize(n);
+  sure.resize(n);
   for (std::size_t i = 0; i < n; ++i) Split(w[i], x[i], low[i]);
   // the z domain's u = z - 1 = exp(j w T) - 1, its real part -2 sin^2(w T / 2) without the
   // cancellation of cos - 1
-  std::vector<double> u[4];
+  std::vector<double>* u = working.u;
   activekernel::SampledPoints sampled;
   if (cascade->sampled) {
     const long double T = static_cast<long double>(c.design.samplePeriod);
-    for (std::vector<double>& part : u) part.resize(n);
+    for (int part = 0; part < 4; ++part) u[part].resize(n);
     for (std::size_t i = 0; i < n; ++i) {
       const long double angle = 0.5L * w[i] * T, sine = std::sin(angle), cosine = std::cos(angle);
       Split(-2.0L * sine * sine, u[0][i], u[2][i]);
