@@ -7,11 +7,18 @@
 #include <utility>
 #include <vector>
 
-#include "active/responsekernel.h"
+#include "active/responseat_internal.h"
 #include "active/stagenetwork.h"
 #include "numeric/capacity.h"
 #include "numeric/mathl.h"
 #include "numeric/vectorl.h"
+
+void activeresponse::FormConstants(const actstage& st, StageConstants& k) {
+  k.K = complexl(1e10L / st.rcon, 0.0L);
+  k.network = SingleAmplifierNetwork(st);
+  for (int slot = 0; slot < actstage::slots; ++slot)
+    k.conductance[slot] = st.hasR[slot] && st.R[slot] != 0.0L ? 1.0L / st.R[slot] : k.K.re;
+}
 
 namespace {
 
@@ -41,20 +48,10 @@ struct LadderArray {
   }
 };
 
-// The frequency-independent parts of a stage's admittances in the s domain, found once for
-// a sweep: K and the conductance of each resistor slot (K for a zero resistor).
-struct StageConstants {
-  complexl K;
-  long double conductance[actstage::slots];
-  StageNetwork network;  // of a single-amplifier stage (types 8 and 9)
-};
-
-void FormConstants(const actstage& st, StageConstants& k) {
-  k.K = complexl(1e10L / st.rcon, 0.0L);
-  k.network = SingleAmplifierNetwork(st);
-  for (int slot = 0; slot < actstage::slots; ++slot)
-    k.conductance[slot] = st.hasR[slot] && st.R[slot] != 0.0L ? 1.0L / st.R[slot] : k.K.re;
-}
+using activeresponse::StageConstants;
+using activeresponse::StageMatrix;
+using activeresponse::StageVector;
+using activeresponse::FormConstants;
 
 // A square complex system of the size of one stage or ladder, cleared over its own rows
 // and columns only: the full matrix type is large, and a stage is solved at every point.
@@ -95,26 +92,6 @@ vectorcl SolveCopy(const matrixcl& M, const vectorcl& b) {
   }
   return x;
 }
-
-// The system of one stage (at most a dozen unknowns, used from index 1 like matrixcl),
-// held on the stack and cleared over its own rows and columns only.
-struct StageMatrix {
-  static constexpr int capacity = 12;
-  int n;
-  complexl a[capacity + 1][capacity + 1];
-  explicit StageMatrix(int size) : n(size > capacity ? capacity : size) {
-    for (int i = 0; i <= n; ++i)
-      for (int j = 0; j <= n; ++j) a[i][j] = complexZero;
-  }
-};
-
-struct StageVector {
-  int count;
-  complexl v[StageMatrix::capacity + 1];
-  explicit StageVector(int size) : count(size > StageMatrix::capacity ? StageMatrix::capacity : size) {
-    for (int i = 0; i <= count; ++i) v[i] = complexZero;
-  }
-};
 
 // The solution of M x = b, M left as it is; a singular system reads as zeros (one whose
 // pivot is NaN as NaNs). Elimination
@@ -541,7 +518,13 @@ void AkerbergTerms(const Evaluation& e, int polarity, complexl terms[3]) {
   }
 }
 
-int AkerbergOutputFull(int polarity) { return polarity == 0 ? 7 : polarity == 1 ? 4 : 10; }
+}  // namespace
+
+int activeresponse::AkerbergOutputFull(int polarity) { return polarity == 0 ? 7 : polarity == 1 ? 4 : 10; }
+
+namespace {
+
+using activeresponse::AkerbergOutputFull;
 
 void AkerbergLowPassLadderModelled(Evaluation& e, StageMatrix& M, StageVector b, const BiquadSystem& sys) {
   // Solve A: the source through slots 1 and 3; solve B: through slots 2 and 3 (the
@@ -886,33 +869,42 @@ void DividerStage(Evaluation& e) {
 
 // ---- switched-capacitor biquad -------------------------------------------------------------
 
+}  // namespace
+
+void activeresponse::BuildSwitchedSystem(const complexl* Y, const complexl& G, const complexl& P, StageMatrix& M,
+                                         StageVector& b) {
+  const complexl Y78 = Y[7] + Y[8];
+  b.v[1] = -Y[1];
+  b.v[4] = -Y[2];
+  M.a[1][1] = -(Y[1] + Y[4] + Y[9] + Y[16]);
+  M.a[1][3] = Y[4];
+  M.a[1][6] = Y[9];
+  M.a[2][1] = -G;
+  M.a[2][2] = P;
+  M.a[3][1] = Y[4];
+  M.a[3][2] = Y[17];
+  M.a[3][3] = -(Y[4] + Y78 + Y[17]);
+  M.a[3][4] = Y78;
+  M.a[4][3] = Y78;
+  M.a[4][4] = -(Y[2] + Y[5] + Y78 + Y[18]);
+  M.a[4][6] = Y[5];
+  M.a[5][4] = -G;
+  M.a[5][5] = P;
+  M.a[6][1] = Y[9];
+  M.a[6][4] = Y[5];
+  M.a[6][5] = Y[19];
+  M.a[6][6] = -(Y[5] + Y[9] + Y[19]);
+}
+
+namespace {
+
 void SwitchedBiquadStage(Evaluation& e) {
   const complexl* Y = e.Y;
   const complexl Y78 = Y[7] + Y[8];
-  const complexl G(e.G, 0.0L);
   if (e.c.realOpAmps) {
     StageMatrix M(6);
     StageVector b(6);
-    b.v[1] = -Y[1];
-    b.v[4] = -Y[2];
-    M.a[1][1] = -(Y[1] + Y[4] + Y[9] + Y[16]);
-    M.a[1][3] = Y[4];
-    M.a[1][6] = Y[9];
-    M.a[2][1] = -G;
-    M.a[2][2] = e.P;
-    M.a[3][1] = Y[4];
-    M.a[3][2] = Y[17];
-    M.a[3][3] = -(Y[4] + Y78 + Y[17]);
-    M.a[3][4] = Y78;
-    M.a[4][3] = Y78;
-    M.a[4][4] = -(Y[2] + Y[5] + Y78 + Y[18]);
-    M.a[4][6] = Y[5];
-    M.a[5][4] = -G;
-    M.a[5][5] = e.P;
-    M.a[6][1] = Y[9];
-    M.a[6][4] = Y[5];
-    M.a[6][5] = Y[19];
-    M.a[6][6] = -(Y[5] + Y[9] + Y[19]);
+    activeresponse::BuildSwitchedSystem(Y, complexl(e.G, 0.0L), e.P, M, b);
     const StageVector x = SolveStage(M, b);
     const complexl U = (1.0L - x.v[1]) * Y[1] + (1.0L - x.v[4]) * Y[2];
     // written in both modes, so that the stage before it in a cascade sees this load
@@ -941,57 +933,66 @@ void SwitchedBiquadStage(Evaluation& e) {
 
 // ---- the two-op-amp GIC biquad ----------------------------------------------------------------
 
+}  // namespace
+
+int activeresponse::GicNode(bool attenuator, int fullNumber) { return fullNumber - (attenuator ? 0 : 1); }
+
+void activeresponse::BuildGicSystem(const complexl* Y, const complexl& G, const complexl& P, const complexl& L,
+                                    bool attenuator, StageMatrix& M, StageVector& b) {
+  // nodes: entry, outer +, inner output, shared -, outer internal, output, inner +, inner internal
+  auto id = [&](int fullNumber) { return GicNode(attenuator, fullNumber); };
+  auto at = [&](int r, int col) -> complexl& { return M.a[id(r)][id(col)]; };
+  if (attenuator) {
+    at(1, 1) = -(Y[1] + Y[8] + Y[9] + Y[10] + Y[21]);
+    at(1, 2) = Y[1];
+    at(1, 6) = Y[21];
+    at(1, 7) = Y[8];
+    at(2, 1) = Y[1];
+    at(6, 1) = Y[21];
+    at(7, 1) = Y[8];
+    b.v[id(1)] = -Y[9];
+  } else {
+    b.v[id(2)] = -Y[1];
+    b.v[id(7)] = -Y[8];
+  }
+  at(2, 2) = -(Y[1] + Y[2] + Y[3] + Y[11]);
+  at(2, 3) = Y[3];
+  at(2, 4) = Y[11];
+  at(3, 2) = Y[3];
+  at(3, 3) = -(Y[3] + Y[4] + Y[12]);
+  at(3, 4) = Y[4];
+  at(3, 8) = Y[12];
+  at(4, 2) = Y[11];
+  at(4, 3) = Y[4];
+  at(4, 4) = -(Y[4] + Y[5] + Y[11] + Y[11]);
+  at(4, 6) = Y[5];
+  at(4, 7) = Y[11];
+  at(5, 2) = G;
+  at(5, 4) = -G;
+  at(5, 5) = P;
+  at(6, 4) = Y[5];
+  at(6, 5) = Y[12];
+  at(6, 6) = -(Y[5] + Y[6] + Y[12] + L + (attenuator ? Y[21] : complexZero));
+  at(6, 7) = Y[6];
+  at(7, 4) = Y[11];
+  at(7, 6) = Y[6];
+  at(7, 7) = -(Y[6] + Y[7] + Y[8] + Y[11]);
+  at(8, 4) = -G;
+  at(8, 7) = G;
+  at(8, 8) = P;
+}
+
+namespace {
+
 void GicStage(Evaluation& e) {
   const actstage& st = *e.st;
   const complexl* Y = e.Y;
   const bool attenuator = e.present(9);
   if (e.c.realOpAmps) {
-    // nodes: entry, outer +, inner output, shared -, outer internal, output, inner +, inner internal
-    const int n = attenuator ? 8 : 7;
-    const int o = attenuator ? 0 : 1;  // offset of the node numbers without the entry node
-    auto id = [&](int fullNumber) { return fullNumber - o; };
-    StageMatrix M(n);
-    StageVector b(n);
-    const complexl G(e.G, 0.0L);
-    auto at = [&](int r, int col) -> complexl& { return M.a[id(r)][id(col)]; };
-    if (attenuator) {
-      at(1, 1) = -(Y[1] + Y[8] + Y[9] + Y[10] + Y[21]);
-      at(1, 2) = Y[1];
-      at(1, 6) = Y[21];
-      at(1, 7) = Y[8];
-      at(2, 1) = Y[1];
-      at(6, 1) = Y[21];
-      at(7, 1) = Y[8];
-      b.v[id(1)] = -Y[9];
-    } else {
-      b.v[id(2)] = -Y[1];
-      b.v[id(7)] = -Y[8];
-    }
-    at(2, 2) = -(Y[1] + Y[2] + Y[3] + Y[11]);
-    at(2, 3) = Y[3];
-    at(2, 4) = Y[11];
-    at(3, 2) = Y[3];
-    at(3, 3) = -(Y[3] + Y[4] + Y[12]);
-    at(3, 4) = Y[4];
-    at(3, 8) = Y[12];
-    at(4, 2) = Y[11];
-    at(4, 3) = Y[4];
-    at(4, 4) = -(Y[4] + Y[5] + Y[11] + Y[11]);
-    at(4, 6) = Y[5];
-    at(4, 7) = Y[11];
-    at(5, 2) = G;
-    at(5, 4) = -G;
-    at(5, 5) = e.P;
-    at(6, 4) = Y[5];
-    at(6, 5) = Y[12];
-    at(6, 6) = -(Y[5] + Y[6] + Y[12] + e.L + (attenuator ? Y[21] : complexZero));
-    at(6, 7) = Y[6];
-    at(7, 4) = Y[11];
-    at(7, 6) = Y[6];
-    at(7, 7) = -(Y[6] + Y[7] + Y[8] + Y[11]);
-    at(8, 4) = -G;
-    at(8, 7) = G;
-    at(8, 8) = e.P;
+    auto id = [&](int fullNumber) { return activeresponse::GicNode(attenuator, fullNumber); };
+    StageMatrix M(attenuator ? 8 : 7);
+    StageVector b(attenuator ? 8 : 7);
+    activeresponse::BuildGicSystem(Y, complexl(e.G, 0.0L), e.P, e.L, attenuator, M, b);
     const StageVector x = SolveStage(M, b);
     e.stageResult = x.v[id(6)];
     if (attenuator)
@@ -1182,6 +1183,40 @@ complexl BandPassLadder(Evaluation& e) {
   return e.response * x.v[n];
 }
 
+}  // namespace
+
+complexl activeresponse::IdealSummer(const Actcir& c, complexl response) {
+  const actstage& F = c.stage[c.count + 1];
+  if (!c.switched) {
+    if (F.type == 3) {
+      long double g = F.hasR[2] ? 1.0L / F.R[2] : 0.0L;
+      for (int i = 0; i <= c.count; ++i)
+        if (c.stage[i].hasR[0]) g += 1.0L / c.stage[i].R[0];
+      if (g != 0.0L) response = response / complexl(g, 0.0L);
+      if (F.hasR[4]) response = response * Div(complexl(F.R[4], 0.0L), F.R[3]) + response;
+    } else {
+      const long double q = F.hasR[8] ? F.R[7] / (F.R[7] + F.R[8]) : 0.0L;
+      long double d = (q - 1.0L) / F.R[2];
+      for (int i = 0; i <= c.count; ++i)
+        if (c.stage[i].hasR[0]) d += q / c.stage[i].R[0];
+      response = Div(response, d);
+    }
+  } else {
+    if (F.type == 3) {
+      long double g = F.hasC[2] ? F.C[2] : 0.0L;
+      for (int i = 0; i <= c.count; ++i)
+        if (c.stage[i].hasC[0]) g += c.stage[i].C[0];
+      if (g != 0.0L) response = response / complexl(g, 0.0L);
+      if (F.hasC[4] && F.C[4] != 0.0L) response = response * (1.0L + F.C[3] / F.C[4]);
+    } else {
+      response = Div(response, -F.C[2]);
+    }
+  }
+  return response;
+}
+
+namespace {
+
 complexl FinalCombination(Evaluation& e) {
   const Actcir& c = e.c;
   const actstage& s0 = c.stage[0];
@@ -1193,41 +1228,16 @@ complexl FinalCombination(Evaluation& e) {
     return e.impedance ? Inverse(e.totalInputAdmittance) : Div(e.response, e.summingConductance);
   const int last = c.count + 1;
   if (!e.cascade && !e.nonIdealParallel && last < Actcir::stageSlots) {
-    const actstage& F = c.stage[last];
-    if (!c.switched) {
-      if (F.type == 3) {
-        long double g = F.hasR[2] ? 1.0L / F.R[2] : 0.0L;
-        for (int i = 0; i <= c.count; ++i)
-          if (c.stage[i].hasR[0]) g += 1.0L / c.stage[i].R[0];
-        if (g != 0.0L) e.response = e.response / complexl(g, 0.0L);
-        if (F.hasR[4]) e.response = e.response * Div(complexl(F.R[4], 0.0L), F.R[3]) + e.response;
-      } else {
-        const long double q = F.hasR[8] ? F.R[7] / (F.R[7] + F.R[8]) : 0.0L;
-        long double d = (q - 1.0L) / F.R[2];
-        for (int i = 0; i <= c.count; ++i)
-          if (c.stage[i].hasR[0]) d += q / c.stage[i].R[0];
-        e.response = Div(e.response, d);
-      }
-    } else {
-      if (F.type == 3) {
-        long double g = F.hasC[2] ? F.C[2] : 0.0L;
-        for (int i = 0; i <= c.count; ++i)
-          if (c.stage[i].hasC[0]) g += c.stage[i].C[0];
-        if (g != 0.0L) e.response = e.response / complexl(g, 0.0L);
-        if (F.hasC[4] && F.C[4] != 0.0L) e.response = e.response * (1.0L + F.C[3] / F.C[4]);
-      } else {
-        e.response = Div(e.response, -F.C[2]);
-      }
-    }
+    e.response = activeresponse::IdealSummer(c, e.response);
   } else if (e.nonIdealParallel) {
     e.response = e.stageResult;
   }
   return e.impedance ? Inverse(e.totalInputAdmittance) : e.response;
 }
+}  // namespace
 
-
-complexl ResponseAt(const Actcir& c, long double w, bool inputImpedance,
-                    const StageConstants* constants) {
+complexl activeresponse::ResponseAt(const Actcir& c, long double w, bool inputImpedance,
+                                    const StageConstants* constants) {
   Evaluation e(c, w, inputImpedance);
   e.constants = constants;
   e.T = static_cast<long double>(c.design.samplePeriod);
@@ -1273,239 +1283,8 @@ complexl ResponseAt(const Actcir& c, long double w, bool inputImpedance,
   return FinalCombination(e);
 }
 
-bool Usable(long double v) {
-  const long double a = AbsL(v);
-  return std::isfinite(v) && (a == 0.0L || (a >= 1e-30L && a <= 1e30L));
-}
-
-// A single-amplifier stage's nodal system for the double kernel, entry by entry as
-// SolveStageIdeal and SolveStageModelled write it, each admittance g + j w c split into its
-// two parts (the sums formed here in extended precision); false where the network has no
-// output or a value could leave the double range. In an impedance analysis the op-amp's
-// output is a short (K), as FormOpAmpSlots makes it.
-bool FormNodalStage(const actstage& st, const StageConstants& k, bool modelled, bool impedance,
-                    activekernel::NodalStage& ns) {
-  const StageNetwork& net = k.network;
-  if (net.output <= 0) return false;
-  long double g[actstage::slots] = {}, cap[actstage::slots] = {};
-  for (int slot = 1; slot < actstage::slots; ++slot) {
-    if (st.hasR[slot]) g[slot] = k.conductance[slot];
-    if (st.hasC[slot]) cap[slot] = st.C[slot];
-  }
-  g[11] = cap[11] = 0.0L;
-  if (st.ampSet && st.gbw != 0.0L) {
-    if (st.cinSet) cap[11] = st.cin;
-    if (st.rinSet && st.rin != 0.0L) g[11] = 1.0L / st.rin;
-  }
-  g[12] = !impedance && st.routSet && st.rout != 0.0L ? 1.0L / st.rout : k.K.re;
-  cap[12] = 0.0L;
-  constexpr int maxU = activekernel::NodalStage::maxUnknowns;
-  const int n = net.nodes + (modelled ? 2 : 1);
-  if (n > maxU) return false;
-  long double a[maxU][maxU + 1] = {}, b[maxU][maxU + 1] = {}, sa[maxU][maxU + 1] = {}, sb[maxU][maxU + 1] = {};
-  auto add = [&](int r, int col, long double re, long double im) {
-    a[r][col] += re;
-    b[r][col] += im;
-    sa[r][col] += AbsL(re);
-    sb[r][col] += AbsL(im);
-  };
-  // an admittance between two unknowns (numbers from 1; 0 or less: none)
-  auto stamp = [&](int p, int q, int slot) {
-    if (p > 0) add(p - 1, p - 1, g[slot], cap[slot]);
-    if (q > 0) add(q - 1, q - 1, g[slot], cap[slot]);
-    if (p > 0 && q > 0) {
-      add(p - 1, q - 1, -g[slot], -cap[slot]);
-      add(q - 1, p - 1, -g[slot], -cap[slot]);
-    }
-  };
-  ns = activekernel::NodalStage();
-  ns.n = n;
-  for (int e = 0; e < net.elements; ++e) {
-    const StageNetwork::Element& el = net.element[e];
-    const int p = el.a > 0 ? el.a : 0, q = el.b > 0 ? el.b : 0;
-    stamp(p, q, el.slot);
-    if (el.a == StageNetwork::input && q > 0) add(q - 1, n, g[el.slot], cap[el.slot]);
-    if (el.b == StageNetwork::input && p > 0) add(p - 1, n, g[el.slot], cap[el.slot]);
-    // the current drawn from the input
-    for (const auto& [here, there] : {std::pair{el.a, el.b}, std::pair{el.b, el.a}}) {
-      if (here != StageNetwork::input || there == StageNetwork::input) continue;
-      if (ns.inputs >= activekernel::NodalStage::maxInputs) return false;
-      ns.input[ns.inputs++] = {there > 0 ? there - 1 : -1, static_cast<double>(g[el.slot]),
-                               static_cast<double>(cap[el.slot])};
-    }
-  }
-  if (!modelled) {
-    const int current = net.nodes;
-    add(net.output - 1, current, -1.0L, 0.0L);
-    if (net.plus > 0) add(current, net.plus - 1, 1.0L, 0.0L);
-    if (net.minus > 0) add(current, net.minus - 1, -1.0L, 0.0L);
-  } else {
-    const int e = net.nodes + 1;  // node number of E
-    const int current = net.nodes + 1;
-    stamp(net.plus > 0 ? net.plus : 0, net.minus > 0 ? net.minus : 0, 11);
-    stamp(e, net.output, 12);
-    ns.loadEntry = net.output - 1;
-    add(e - 1, current, -1.0L, 0.0L);
-    if (net.plus > 0) add(current, net.plus - 1, st.gbw, 0.0L);
-    if (net.minus > 0) add(current, net.minus - 1, -st.gbw, 0.0L);
-    const long double bw = st.bw == 0.0L ? 1.0L : st.bw;
-    add(current, e - 1, -bw, -1.0L / twoPi);
-  }
-  for (int r = 0; r < n; ++r)
-    for (int col = 0; col <= n; ++col) {
-      if (!Usable(a[r][col]) || !Usable(b[r][col]) || !Usable(sa[r][col]) || !Usable(sb[r][col])) return false;
-      ns.a[r][col] = static_cast<double>(a[r][col]);
-      ns.b[r][col] = static_cast<double>(b[r][col]);
-      ns.aLow[r][col] = static_cast<double>(a[r][col] - ns.a[r][col]);
-      ns.bLow[r][col] = static_cast<double>(b[r][col] - ns.b[r][col]);
-      ns.sizeA[r][col] = static_cast<double>(sa[r][col]);
-      ns.sizeB[r][col] = static_cast<double>(sb[r][col]);
-    }
-  for (int i = 0; i < ns.inputs; ++i)
-    if (!Usable(ns.input[i].g) || !Usable(ns.input[i].c)) return false;
-  ns.output = net.output - 1;
-  return true;
-}
-
-// The kernel's cascade of three-op-amp, first-order and single-amplifier stages, or false
-// where the circuit is not one that the double kernel evaluates: a parallel form, a ladder,
-// a switched-capacitor circuit, another stage type (or the inverting first-order stage with
-// its divider 7, 8), or a value whose products could leave the double range. An impedance
-// is taken in double where the first stage (the only one it depends on) is a
-// single-amplifier stage.
-bool FormKernelCascade(const Actcir& c, activekernel::Cascade& kc, bool impedance) {
-  if (IsParallelForm(c) || c.switched || c.ladderLowPass || c.ladderBandPass) return false;
-  if (c.count < 1 || c.count > Actcir::stageSlots - 2 || c.outputStage < 1 || c.outputStage > c.count)
-    return false;
-  auto usable = Usable;
-  kc.count = 0;
-  kc.nodal.clear();
-  kc.impedance = impedance;
-  if (impedance) {
-    const actstage& st = c.stage[1];
-    if (st.type != 8 && st.type != 9) return false;
-    if (!usable(st.gbw) || !usable(st.bw)) return false;
-    StageConstants constants;
-    FormConstants(st, constants);
-    activekernel::NodalStage ns;
-    if (!usable(constants.K.re) || !FormNodalStage(st, constants, c.realOpAmps, true, ns)) return false;
-    kc.nodal.push_back(ns);
-    activekernel::Stage& ks = kc.stage[kc.count++];
-    ks = activekernel::Stage();
-    ks.type = st.type;
-    ks.modelled = c.realOpAmps;
-    ks.nodal = 0;
-    return true;
-  }
-  for (int k = c.outputStage; k >= 1; --k) {
-    const actstage& st = c.stage[k];
-    const bool threeAmp = st.type == 1 || st.type == 2 || st.type == 10;
-    const bool firstOrder = st.type >= 3 && st.type <= 6;
-    if (st.type == 8 || st.type == 9) {
-      StageConstants constants;
-      FormConstants(st, constants);
-      activekernel::NodalStage ns;
-      if (!usable(constants.K.re) || !usable(st.gbw) || !usable(st.bw) ||
-          !FormNodalStage(st, constants, c.realOpAmps, false, ns))
-        return false;
-      activekernel::Stage& ks = kc.stage[kc.count++];
-      ks = activekernel::Stage();
-      ks.type = st.type;
-      ks.modelled = c.realOpAmps;
-      ks.loaded = k < c.count;
-      ks.nodal = static_cast<int>(kc.nodal.size());
-      kc.nodal.push_back(ns);
-      continue;
-    }
-    if (!threeAmp && !firstOrder) return false;
-    if (st.type == 4 && st.hasR[7]) return false;
-    activekernel::Stage& ks = kc.stage[kc.count++];
-    ks = activekernel::Stage();
-    StageConstants constants;
-    FormConstants(st, constants);
-    const long double K = constants.K.re;
-    long double g[activekernel::Stage::slots] = {}, cap[activekernel::Stage::slots] = {};
-    for (int slot = 1; slot < activekernel::Stage::slots; ++slot) {
-      if (st.hasR[slot]) g[slot] = constants.conductance[slot];
-      if (st.hasC[slot]) cap[slot] = st.C[slot];
-    }
-    // the op-amp slots as FormOpAmpSlots writes them in a transfer analysis
-    const int a = threeAmp ? 16 : 11;
-    g[a] = cap[a] = 0.0L;
-    if (st.ampSet && st.gbw != 0.0L) {
-      if (st.cinSet) cap[a] = st.cin;
-      if (st.rinSet && st.rin != 0.0L) g[a] = 1.0L / st.rin;
-    }
-    g[a + 1] = st.routSet && st.rout != 0.0L ? 1.0L / st.rout : K;
-    cap[a + 1] = 0.0L;
-    if (threeAmp) {
-      g[18] = g[20] = g[16];
-      cap[18] = cap[20] = cap[16];
-      g[19] = g[21] = g[17];
-      cap[19] = cap[21] = 0.0L;
-    }
-    ks.full = st.hasR[22] || st.hasC[22];
-    if (threeAmp && !ks.full) {
-      g[22] = K;
-      cap[22] = 0.0L;
-    }
-    // the first-order stages' shorts: no feedback element 4 makes type 3 a follower
-    const bool feedback4 = (st.hasR[4] && st.R[4] != 0.0L) || st.hasC[4];
-    if (st.type == 3 && !feedback4) {
-      g[4] = K;
-      cap[4] = 0.0L;
-    }
-    ks.twoTerm = st.type == 3 && AbsL(g[4]) < AbsL(K);
-    if (!usable(K) || !usable(st.gbw) || !usable(st.bw)) return false;
-    for (int slot = 1; slot < activekernel::Stage::slots; ++slot) {
-      if (!usable(g[slot]) || !usable(cap[slot])) return false;
-      ks.g[slot] = static_cast<double>(g[slot]);
-      ks.c[slot] = static_cast<double>(cap[slot]);
-    }
-    ks.type = st.type;
-    ks.akerberg = st.type == 10;
-    ks.modelled = c.realOpAmps;
-    ks.outputAtOne = st.polarity == 1 || (st.type == 2 && st.lowpassT2 == 0);
-    ks.outputFull = AkerbergOutputFull(st.polarity);
-    ks.polarity = st.polarity == 0 ? 0 : st.polarity == 1 ? 1 : 2;
-    ks.loaded = k < c.count;
-    ks.gain = static_cast<double>(st.gbw);
-    ks.bw = static_cast<double>(st.bw == 0.0L ? 1.0L : st.bw);
-  }
-  return true;
-}
-
-// The difference delay of a pair is its turn over its step. The double values are within
-// about 1e-13 of their size, so a turn of at least 1e-5 rad keeps its delay to about 1e-8;
-// a pair that turns less keeps its delay to 1e-8 of the record's largest when that largest
-// delay would turn the pair's step by 1e-5. Any other pair, and one whose turn is not finite,
-// is marked for the extended sweep. The largest delay is taken from the pairs that turn by
-// between 1e-5 rad and a quarter (past that the record folds the turn).
-void MarkPairsTooStillForDouble(std::span<const long double> w, const double* re, const double* im, std::size_t n,
-                                unsigned char* sure) {
-  constexpr double turnLimit = 1e-5, foldLimit = 0.25;
-  std::vector<double> turn(n / 2), step(n / 2);
-  double largest = 0.0;
-  for (std::size_t i = 0; i + 1 < n; i += 2) {
-    const double t = std::atan2(re[i] * im[i + 1] - im[i] * re[i + 1], re[i] * re[i + 1] + im[i] * im[i + 1]);
-    const double dw = static_cast<double>(w[i + 1] - w[i]);
-    turn[i / 2] = t;
-    step[i / 2] = dw;
-    if (sure[i] && sure[i + 1] && std::fabs(t) >= turnLimit && std::fabs(t) <= foldLimit && dw > 0.0)
-      largest = std::max(largest, std::fabs(t) / dw);
-  }
-  for (std::size_t i = 0; i + 1 < n; i += 2) {
-    const double t = turn[i / 2];
-    const bool turns = std::fabs(t) >= turnLimit;
-    const bool smallBesideLargest = std::isfinite(t) && largest * step[i / 2] >= turnLimit;
-    if (!turns && !smallBesideLargest) sure[i] = sure[i + 1] = 0;
-  }
-}
-
-}  // namespace
-
 complexl ActiveResponseAt(const Actcir& c, long double w, bool inputImpedance) {
-  return ResponseAt(c, w, inputImpedance, nullptr);
+  return activeresponse::ResponseAt(c, w, inputImpedance, nullptr);
 }
 
 void ActiveResponseSweep(const Actcir& c, std::span<const long double> w, std::span<complexl> out,
@@ -1513,39 +1292,5 @@ void ActiveResponseSweep(const Actcir& c, std::span<const long double> w, std::s
   std::vector<StageConstants> constants(Actcir::stageSlots);
   for (int k = 0; k < Actcir::stageSlots; ++k) FormConstants(c.stage[k], constants[k]);
   const std::size_t n = std::min(w.size(), out.size());
-  for (std::size_t i = 0; i < n; ++i) out[i] = ResponseAt(c, w[i], inputImpedance, constants.data());
-}
-
-int ActiveResponseSweepDouble(const Actcir& c, std::span<const long double> w, std::span<complexl> out,
-                              bool inputImpedance, bool delayPairs) {
-  const std::size_t n = std::min(w.size(), out.size());
-  auto cascade = std::make_unique<activekernel::Cascade>();
-  if (!FormKernelCascade(c, *cascade, inputImpedance)) {
-    ActiveResponseSweep(c, w, out, inputImpedance);
-    return static_cast<int>(n);
-  }
-  std::vector<double> x(n), low(n), re(n), im(n);
-  std::vector<unsigned char> sure(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    x[i] = static_cast<double>(w[i]);
-    low[i] = static_cast<double>(w[i] - x[i]);
-  }
-  activekernel::CascadeResponseDouble(*cascade, x.data(), low.data(), static_cast<int>(n), re.data(), im.data(),
-                                      sure.data());
-  if (delayPairs) MarkPairsTooStillForDouble(w, re.data(), im.data(), n, sure.data());
-  std::vector<StageConstants> constants;
-  int extended = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (sure[i]) {
-      out[i] = complexl(re[i], im[i]);
-      continue;
-    }
-    if (constants.empty()) {
-      constants.resize(Actcir::stageSlots);
-      for (int k = 0; k < Actcir::stageSlots; ++k) FormConstants(c.stage[k], constants[k]);
-    }
-    out[i] = ResponseAt(c, w[i], inputImpedance, constants.data());
-    ++extended;
-  }
-  return extended;
+  for (std::size_t i = 0; i < n; ++i) out[i] = activeresponse::ResponseAt(c, w[i], inputImpedance, constants.data());
 }

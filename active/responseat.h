@@ -40,13 +40,14 @@ complexl ActiveResponseAt(const Actcir& c, long double w, bool inputImpedance);
 void ActiveResponseSweep(const Actcir& c, std::span<const long double> w, std::span<complexl> out,
                          bool inputImpedance);
 
-// The same sweep in double precision for a transfer response of a cascade of Thomas,
-// Akerberg-Mossberg, first-order and single-amplifier stages (types 1 to 6, 8, 9 and 10,
-// but the inverting first-order stage with its divider 7, 8), ideal or modelled (see
-// active/responsekernel.h), to about 1e-13 of |H|, and for the impedance of such a cascade
-// whose first stage (the only one the impedance depends on) is a single-amplifier stage; a
-// point the double kernel is not sure of, and every point of any other circuit or
-// impedance, comes from the extended sweep. With `delayPairs` w holds
+// The same sweep in double precision (see active/responsekernel.h) for a transfer response
+// of a cascade or parallel form of Thomas, Akerberg-Mossberg, first-order, GIC and
+// single-amplifier stages (types 1 to 10, but the inverting first-order stage with its
+// divider 7, 8), or of a switched-capacitor cascade or parallel form of switched biquads
+// and first-order stages (in z), ideal or modelled, to about 1e-13 of |H|; and for the
+// impedance of an s-domain cascade whose first stage (the only one the impedance depends
+// on) is a single-amplifier stage. A point the double kernel is not sure of, and every
+// point of any other circuit (a ladder) or impedance, comes from the extended sweep. With `delayPairs` w holds
 // pairs, each point followed by the nearby frequency of its difference delay: a pair whose
 // value turns by less than 1e-5 radians between its two frequencies, while the largest
 // delay among the pairs would turn its step by less than that too, is taken in extended

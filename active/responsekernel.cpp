@@ -20,23 +20,26 @@ constexpr int blockPoints = 256;
 // The elimination order of a single-amplifier stage's system for one block: pivot[k] the
 // row that eliminates unknown k (partial pivoting on |re| + |im| at one frequency, the
 // load left out), and the entries that are or become non-zero on the way.
+// Left unset but by FindPivotOrder (a block holds one for every stage of the cascade,
+// and only its nodal stages' are read), which writes the rows and columns of its system.
 struct PivotOrder {
   static constexpr int rows = NodalStage::maxUnknowns, columns = NodalStage::maxUnknowns + 1;
-  int pivot[rows] = {};
-  bool entry[rows][columns] = {};
-  bool initial[rows][columns] = {};  // the entries of the system itself
-  bool valid = false;
+  int pivot[rows];
+  bool entry[rows][columns];
+  bool initial[rows][columns];  // the entries of the system itself
+  bool valid;
 };
 
-inline PivotOrder FindPivotOrder(const NodalStage& ns, double w) {
+inline PivotOrder FindPivotOrder(const NodalStage& ns, double w, double ur, double ui) {
   PivotOrder o;
+  o.valid = false;
   const int n = ns.n;
   double re[PivotOrder::rows][PivotOrder::columns], im[PivotOrder::rows][PivotOrder::columns];
   for (int r = 0; r < n; ++r)
     for (int col = 0; col <= n; ++col) {
-      re[r][col] = ns.a[r][col];
-      im[r][col] = w * ns.b[r][col];
-      o.entry[r][col] = ns.sizeA[r][col] + ns.sizeB[r][col] > 0.0 || (r == ns.loadEntry && col == r);
+      re[r][col] = ns.a[r][col] + ns.z[r][col] * ur;
+      im[r][col] = w * ns.b[r][col] + ns.z[r][col] * ui;
+      o.entry[r][col] = ns.sizeA[r][col] + ns.sizeB[r][col] + ns.sizeZ[r][col] > 0.0 || (r == ns.loadEntry && col == r);
       o.initial[r][col] = o.entry[r][col];
     }
   bool used[PivotOrder::rows] = {};
@@ -131,24 +134,39 @@ HWY_INLINE M Lost(V sum, V terms) {
   return hn::Not(hn::Le(terms, hn::Mul(hn::Set(d, cancellationLimit), sum)));
 }
 
+// The closed forms' check of a sum: unsure where it lost its digits, and the largest ratio
+// of terms to sum kept in `ratio` (a branch of the parallel form reports its error from it).
+HWY_INLINE void Kept(V sum, V terms, M& bad, V& ratio) {
+  bad = hn::Or(bad, Lost(sum, terms));
+  // a sum of no terms (absent elements) cancels nothing
+  ratio = hn::Max(ratio, hn::IfThenElse(hn::Gt(terms, hn::Zero(D())), hn::Div(terms, sum), ratio));
+}
+
 struct Admittances {
   const CV* y;
   HWY_INLINE CV operator[](int k) const { return y[k]; }
 };
 
 // The slots the closed forms read: 1 to 9 and 16 to 23 of a three-op-amp stage, 1 to 12
-// of a first-order one.
-HWY_INLINE void FormAdmittances(const Stage& st, V w, CV (&Y)[Stage::slots]) {
+// of a first-order one, 1 to 10 and 21 of a GIC, 1 to 9 of a switched biquad. In the z
+// domain (sampled) an admittance g + z u whose parts cancel is unsure.
+HWY_INLINE void FormAdmittances(const Stage& st, V w, bool sampled, const CV& u, CV (&Y)[Stage::slots], M& bad,
+                                V& ratio) {
   const D d;
   const bool threeAmp = st.type == 1 || st.type == 2 || st.type == 10;
   for (int k = 1; k < Stage::slots; ++k) {
-    if (threeAmp ? k >= 10 && k <= 15 : k > 12) continue;
+    if (threeAmp ? k >= 10 && k <= 15 : k > 12 && k != 21) continue;
     Y[k] = CV{hn::Set(d, st.g[k]), hn::Mul(w, hn::Set(d, st.c[k]))};
+    if (!sampled || st.z[k] == 0.0) continue;
+    const V zk = hn::Set(d, st.z[k]);
+    Y[k] = CV{hn::MulAdd(zk, u.re, Y[k].re), hn::MulAdd(zk, u.im, Y[k].im)};
+    if (st.g[k] != 0.0)
+      Kept(Size(Y[k]), hn::MulAdd(hn::Abs(zk), Size(u), hn::Set(d, std::fabs(st.g[k]))), bad, ratio);
   }
 }
 
 // The ideal stage: N / D of its closed form and the divider of element 22.
-HWY_INLINE CV IdealStage(const Stage& st, const CV (&Y)[Stage::slots], M& bad) {
+HWY_INLINE CV IdealStage(const Stage& st, const CV (&Y)[Stage::slots], M& bad, V& ratio) {
   CV t[3];
   CV den0, den1;
   if (st.akerberg) {
@@ -182,8 +200,8 @@ HWY_INLINE CV IdealStage(const Stage& st, const CV (&Y)[Stage::slots], M& bad) {
   }
   const CV den = den0 + den1;
   const CV num = t[0] + t[1] + t[2];
-  bad = hn::Or(bad, Lost(Size(den), hn::Add(Size(den0), Size(den1))));
-  bad = hn::Or(bad, Lost(Size(num), hn::Add(hn::Add(Size(t[0]), Size(t[1])), Size(t[2]))));
+  Kept(Size(den), hn::Add(Size(den0), Size(den1)), bad, ratio);
+  Kept(Size(num), hn::Add(hn::Add(Size(t[0]), Size(t[1])), Size(t[2])), bad, ratio);
   bad = hn::Or(bad, VectorOps::Zero(den));
   CV h = num * Reciprocal(den);
   if (st.full) {
@@ -197,7 +215,7 @@ HWY_INLINE CV IdealStage(const Stage& st, const CV (&Y)[Stage::slots], M& bad) {
 HWY_INLINE M Either(M a, M b) { return hn::Or(a, b); }
 
 // A first-order stage with ideal op-amps, in transfer mode.
-HWY_INLINE CV IdealFirstOrder(const Stage& st, const CV (&Y)[Stage::slots], M& bad) {
+HWY_INLINE CV IdealFirstOrder(const Stage& st, const CV (&Y)[Stage::slots], M& bad, V& ratio) {
   switch (st.type) {
     case 3: {
       const CV den = st.twoTerm ? Y[4] * (Y[1] + Y[2]) : Y[1] + Y[2];
@@ -210,7 +228,7 @@ HWY_INLINE CV IdealFirstOrder(const Stage& st, const CV (&Y)[Stage::slots], M& b
     case 5: {
       const CV a = Y[1] * Y[4], b = Y[2] * Y[3];
       const CV num = a - b, den = a + Y[2] * Y[4];
-      bad = Either(bad, Lost(Size(num), hn::Add(Size(a), Size(b))));
+      Kept(Size(num), hn::Add(Size(a), Size(b)), bad, ratio);
       bad = Either(bad, VectorOps::Zero(den));
       return num * Reciprocal(den);
     }
@@ -227,7 +245,7 @@ HWY_INLINE CV IdealFirstOrder(const Stage& st, const CV (&Y)[Stage::slots], M& b
 // non-inverting ones, g = G / P), written through the op-amp's differential input d so that
 // no term of the size of the loop gain cancels. `drawn` is the current from the source.
 HWY_INLINE CV ModelledFirstOrder(const Stage& st, const CV (&Y)[Stage::slots], const CV& g,
-                                 const CV& load, const CV& one, CV& drawn, M& bad) {
+                                 const CV& load, const CV& one, CV& drawn, M& bad, V& ratio) {
   if (st.type == 6) {
     const CV shunt = Y[2] + load;
     const CV den = Y[1] + shunt;
@@ -269,7 +287,7 @@ HWY_INLINE CV ModelledFirstOrder(const Stage& st, const CV (&Y)[Stage::slots], c
     v1 = (Y[1] + Y[11] * Y[3] * iq) * iden;
     const CV uv = u * v1;
     const CV lifted = uv - Y[3];
-    bad = Either(bad, Lost(Size(lifted), hn::Add(Size(uv), Size(Y[3]))));
+    Kept(Size(lifted), hn::Add(Size(uv), Size(Y[3])), bad, ratio);
     dd = lifted * iq;
     const CV v2 = v1 - dd;
     drawn = (one - v1) * Y[1] + (one - v2) * Y[3];
@@ -278,366 +296,255 @@ HWY_INLINE CV ModelledFirstOrder(const Stage& st, const CV (&Y)[Stage::slots], c
   }
   const CV fed = Y[4] * v1, fedBack = (Y[4] + Y[12] * g) * dd;
   const CV sum = fed - fedBack;
-  bad = Either(bad, Lost(Size(sum), hn::Add(Size(fed), Size(fedBack))));
+  Kept(Size(sum), hn::Add(Size(fed), Size(fedBack)), bad, ratio);
   return sum * iT;
 }
 
-// The unit roundoff of double, and the limits of the single-amplifier solve (see the header).
-constexpr double unit = 1.1102230246251565e-16;             // 2^-53
-constexpr double responseBound = 2.8421709430404007e-14;    // 2^-45
-constexpr double foreignLoadBound = 9.094947017729282e-13;  // 2^-40
-constexpr double contraction = 0.00390625;                  // 2^-8
-
-// Double-double values (hi + lo, |lo| <= ulp(hi) / 2), for the residuals.
-struct DD {
-  V hi, lo;
-};
-HWY_INLINE DD QuickSum(V a, V b) {
-  const V s = hn::Add(a, b);
-  return {s, hn::Sub(b, hn::Sub(s, a))};
-}
-HWY_INLINE DD TwoSum(V a, V b) {
-  const V s = hn::Add(a, b);
-  const V bb = hn::Sub(s, a);
-  return {s, hn::Add(hn::Sub(a, hn::Sub(s, bb)), hn::Sub(b, bb))};
-}
-// a b exactly as hi + lo
-HWY_INLINE DD TwoProduct(V a, V b) {
-  const V p = hn::Mul(a, b);
-#if HWY_NATIVE_FMA
-  return {p, hn::MulSub(a, b, p)};
-#else
-  // Dekker's product through Veltkamp's split, where the target has no fused multiply-add
-  const D d;
-  const V split = hn::Set(d, 134217729.0);
-  const V ta = hn::Mul(split, a), tb = hn::Mul(split, b);
-  const V ah = hn::Sub(ta, hn::Sub(ta, a)), bh = hn::Sub(tb, hn::Sub(tb, b));
-  const V al = hn::Sub(a, ah), bl = hn::Sub(b, bh);
-  const V e = hn::Add(hn::Add(hn::Sub(hn::Mul(ah, bh), p), hn::Add(hn::Mul(ah, bl), hn::Mul(al, bh))),
-                      hn::Mul(al, bl));
-  return {p, e};
-#endif
-}
-HWY_INLINE DD Add(DD a, DD b) {
-  const DD s = TwoSum(a.hi, b.hi);
-  return QuickSum(s.hi, hn::Add(s.lo, hn::Add(a.lo, b.lo)));
-}
-HWY_INLINE DD Mul(DD a, V b) {
-  const DD p = TwoProduct(a.hi, b);
-  return QuickSum(p.hi, hn::MulAdd(a.lo, b, p.lo));
-}
-HWY_INLINE DD Mul(DD a, DD b) {
-  const DD p = TwoProduct(a.hi, b.hi);
-  return QuickSum(p.hi, hn::Add(p.lo, hn::MulAdd(a.hi, b.lo, hn::Mul(a.lo, b.hi))));
-}
-HWY_INLINE DD Neg(DD a) { return {hn::Neg(a.hi), hn::Neg(a.lo)}; }
-
-// The eliminated system of a single-amplifier stage at one vector of frequencies: U in the
-// pivot rows, the multipliers in the places they cleared, the pivots' reciprocals.
-struct Factored {
-  CV m[PivotOrder::rows][PivotOrder::columns];
-  CV inverse[PivotOrder::rows];
-};
-
-// Solves the factored system for the right-hand side v (by original row) into x.
-HWY_INLINE void SolveFactored(const NodalStage& ns, const PivotOrder& order, const Factored& f,
-                              CV (&v)[PivotOrder::rows], CV (&x)[PivotOrder::rows]) {
-  const int n = ns.n;
-  bool used[PivotOrder::rows] = {};
-  for (int k = 0; k < n; ++k) {
-    const int p = order.pivot[k];
-    used[p] = true;
-    for (int r = 0; r < n; ++r)
-      if (!used[r] && order.entry[r][k]) v[r] = v[r] - f.m[r][k] * v[p];
+// The two-op-amp GIC biquad with ideal op-amps: A / P of its closed form, or with the
+// attenuator (element 9) A Y9 S / (P Q - A R).
+HWY_INLINE CV IdealGic(const Stage& st, const CV (&Y)[Stage::slots], M& bad, V& ratio) {
+  const CV S = Y[6] + Y[7] + Y[8];
+  const CV t1 = Y[3] * Y[5], t2 = Y[2] * Y[4];
+  const CV inner = t1 - t2;
+  Kept(Size(inner), hn::Add(Size(t1), Size(t2)), bad, ratio);
+  const CV a1 = Y[1] * Y[4] * (Y[6] + Y[7]), a2 = Y[8] * inner;
+  const CV A = a1 + a2;
+  Kept(Size(A), hn::Add(Size(a1), Size(a2)), bad, ratio);
+  const CV p1 = Y[4] * Y[6] * (Y[1] + Y[2]), p2 = Y[3] * Y[5] * (Y[7] + Y[8]);
+  const CV Pd = p1 + p2;
+  Kept(Size(Pd), hn::Add(Size(p1), Size(p2)), bad, ratio);
+  if (!st.attenuator) {
+    bad = Either(bad, VectorOps::Zero(Pd));
+    return A * Reciprocal(Pd);
   }
-  for (int k = n - 1; k >= 0; --k) {
-    const int p = order.pivot[k];
-    CV sum = v[p];
-    for (int col = k + 1; col < n; ++col)
-      if (order.entry[p][col]) sum = sum - f.m[p][col] * x[col];
-    x[k] = sum * f.inverse[k];
-  }
+  const CV Y18 = Y[1] + Y[8];
+  const CV Q = Y18 * (Y[6] + Y[7]) + (Y[9] + Y[10] + Y[21]) * S;
+  const CV R = Y[6] * Y18 + Y[21] * S;
+  const CV d1 = Pd * Q, d2 = A * R;
+  const CV den = d1 - d2;
+  Kept(Size(den), hn::Add(Size(d1), Size(d2)), bad, ratio);
+  bad = Either(bad, VectorOps::Zero(den));
+  return A * Y[9] * S * Reciprocal(den);
 }
 
-// The entries of a single-amplifier stage's system at one vector of frequencies in
-// double-double (real and imaginary parts, the load added), for the residuals: the same for
-// both refinements, so formed once.
-struct SystemEntries {
-  DD re[PivotOrder::rows][PivotOrder::columns], im[PivotOrder::rows][PivotOrder::columns];
-};
-
-HWY_INLINE void FormEntries(const NodalStage& ns, const PivotOrder& order, DD w, const CV& load, SystemEntries& e) {
-  const D d;
-  const int n = ns.n;
-  for (int row = 0; row < n; ++row)
-    for (int col = 0; col <= n; ++col) {
-      if (col < n && !order.initial[row][col]) continue;
-      const bool loaded = row == ns.loadEntry && col == row;
-      e.re[row][col] = DD{hn::Set(d, ns.a[row][col]), hn::Set(d, ns.aLow[row][col])};
-      e.im[row][col] = Mul(w, DD{hn::Set(d, ns.b[row][col]), hn::Set(d, ns.bLow[row][col])});
-      if (loaded) {
-        e.re[row][col] = Add(e.re[row][col], DD{load.re, hn::Zero(d)});
-        e.im[row][col] = Add(e.im[row][col], DD{load.im, hn::Zero(d)});
-      }
-    }
+// The switched-capacitor biquad with ideal op-amps, in z:
+// (Y1 (Y7 + Y8) - Y2 Y4) / (Y4 Y5 - (Y7 + Y8) Y9).
+HWY_INLINE CV IdealSwitched(const CV (&Y)[Stage::slots], M& bad, V& ratio) {
+  const CV Y78 = Y[7] + Y[8];
+  Kept(Size(Y78), hn::Add(Size(Y[7]), Size(Y[8])), bad, ratio);
+  const CV n1 = Y[1] * Y78, n2 = Y[2] * Y[4], d1 = Y[4] * Y[5], d2 = Y78 * Y[9];
+  const CV num = n1 - n2, den = d1 - d2;
+  Kept(Size(num), hn::Add(Size(n1), Size(n2)), bad, ratio);
+  Kept(Size(den), hn::Add(Size(d1), Size(d2)), bad, ratio);
+  bad = Either(bad, VectorOps::Zero(den));
+  return num * Reciprocal(den);
 }
 
-// hi + lo += th + tl: the high parts summed exactly, every low part and rounding error
-// gathered in lo (the residual is rounded to double once at the end)
-HWY_INLINE void Gather(V& hi, V& lo, V th, V tl) {
-  const DD s = TwoSum(hi, th);
-  hi = s.hi;
-  lo = hn::Add(lo, hn::Add(s.lo, tl));
-}
-
-// The residual b - A x of the stage's own system in double-double, the entries of A and b
-// from their double-double parts and w's, each rounded once to double at the end.
-HWY_INLINE void Residual(const NodalStage& ns, const PivotOrder& order, const SystemEntries& e,
-                         const CV (&x)[PivotOrder::rows], CV (&r)[PivotOrder::rows]) {
-  const int n = ns.n;
-  for (int row = 0; row < n; ++row) {
-    V reHi = e.re[row][n].hi, reLo = e.re[row][n].lo;
-    V imHi = e.im[row][n].hi, imLo = e.im[row][n].lo;
-    for (int col = 0; col < n; ++col) {
-      if (!order.initial[row][col]) continue;
-      const bool loaded = row == ns.loadEntry && col == row;
-      // (mr + j mi)(xr + j xi) taken from the right-hand side, each part only where present
-      const V xr = x[col].re, xi = x[col].im;
-      const double a = ns.a[row][col], aLow = ns.aLow[row][col];
-      if (!loaded && aLow == 0.0 && (a == 1.0 || a == -1.0)) {
-        // an op-amp's constraint or its output current: the product is exact
-        const D d;
-        Gather(reHi, reLo, a == 1.0 ? hn::Neg(xr) : xr, hn::Zero(d));
-        Gather(imHi, imLo, a == 1.0 ? hn::Neg(xi) : xi, hn::Zero(d));
-      } else if (loaded || a != 0.0 || aLow != 0.0) {
-        const DD& mr = e.re[row][col];
-        const DD pr = TwoProduct(mr.hi, hn::Neg(xr)), pi = TwoProduct(mr.hi, hn::Neg(xi));
-        Gather(reHi, reLo, pr.hi, hn::MulAdd(mr.lo, hn::Neg(xr), pr.lo));
-        Gather(imHi, imLo, pi.hi, hn::MulAdd(mr.lo, hn::Neg(xi), pi.lo));
-      }
-      if (loaded || ns.b[row][col] != 0.0 || ns.bLow[row][col] != 0.0) {
-        const DD& mi = e.im[row][col];
-        const DD pr = TwoProduct(mi.hi, xi), pi = TwoProduct(mi.hi, hn::Neg(xr));
-        Gather(reHi, reLo, pr.hi, hn::MulAdd(mi.lo, xi, pr.lo));
-        Gather(imHi, imLo, pi.hi, hn::MulAdd(mi.lo, hn::Neg(xr), pi.lo));
-      }
-    }
-    r[row] = CV{hn::Add(reHi, reLo), hn::Add(imHi, imLo)};
-  }
-}
-
-HWY_INLINE V LargestSize(const CV (&v)[PivotOrder::rows], int n) {
-  V m = hn::Zero(D());
-  for (int k = 0; k < n; ++k) m = hn::Max(m, Size(v[k]));
-  return m;
-}
-
-// A single-amplifier stage at one vector of frequencies: its output voltage and the current
-// it draws, each with an estimate of its error (in |re| + |im|). The system is eliminated in
-// double in the block's pivot order and its solution refined twice against residuals in
-// double-double (the entries as exact as the extended analysis holds them); the second
-// correction measures the error left after the first, and a lane whose corrections do not
-// shrink at least 256 times (or reach the rounding of the solution) is unsure. The load's own error enters through the solution's
-// sensitivity to the load.
-HWY_INLINE void SolveNodal(const NodalStage& ns, const PivotOrder& order, DD w, const CV& load, V loadError,
-                           bool wantDrawn, CV& out, V& outError, CV& drawn, V& drawnError, M& bad) {
-  const D d;
-  const int n = ns.n;
-  const V zero = hn::Zero(d), u = hn::Set(d, unit);
-  Factored f;
-  CV v[PivotOrder::rows];
-  for (int r = 0; r < n; ++r) {
-    for (int col = 0; col < n; ++col) {
-      if (!order.entry[r][col]) continue;
-      f.m[r][col] = CV{hn::Set(d, ns.a[r][col]), hn::Mul(w.hi, hn::Set(d, ns.b[r][col]))};
-      if (r == ns.loadEntry && col == r) f.m[r][col] = f.m[r][col] + load;
-    }
-    v[r] = CV{hn::Set(d, ns.a[r][n]), hn::Mul(w.hi, hn::Set(d, ns.b[r][n]))};
-  }
-  bool used[PivotOrder::rows] = {};
-  for (int k = 0; k < n; ++k) {
-    const int p = order.pivot[k];
-    used[p] = true;
-    const CV inv = Reciprocal(f.m[p][k]);
-    f.inverse[k] = inv;
-    for (int r = 0; r < n; ++r) {
-      if (used[r] || !order.entry[r][k]) continue;
-      const CV l = f.m[r][k] * inv;
-      f.m[r][k] = l;
-      for (int col = k + 1; col < n; ++col)
-        if (order.entry[p][col]) f.m[r][col] = f.m[r][col] - l * f.m[p][col];
-    }
-  }
-  CV x[PivotOrder::rows], r[PivotOrder::rows], dx[PivotOrder::rows];
-  SolveFactored(ns, order, f, v, x);
-  V first = zero, second = zero;
-  // the second correction stays apart from x: 1 - V of a voltage near the input's keeps
-  // its digits
-  CV kept[PivotOrder::rows];
-  SystemEntries entries;
-  FormEntries(ns, order, w, load, entries);
-  for (int step = 0; step < 2; ++step) {
-    Residual(ns, order, entries, x, r);
-    SolveFactored(ns, order, f, r, dx);
-    (step == 0 ? first : second) = LargestSize(dx, n);
-    for (int k = 0; k < n; ++k) {
-      if (step == 0)
-        x[k] = x[k] + dx[k];
-      else
-        kept[k] = dx[k];
-    }
-  }
-  for (int k = 0; k < n; ++k) dx[k] = kept[k];
-  const V largest = LargestSize(x, n);
-  // the corrections shrink, or the second is the rounding of the solution itself
-  bad = hn::Or(bad, hn::Not(hn::Le(second, hn::MulAdd(hn::Set(d, contraction), first,
-                                                      hn::Mul(hn::Set(d, 8.0 * unit), largest)))));
-  // each unknown's error (of x + dx): its last correction measured the error of x, of which
-  // the correction leaves at most the contraction (checked above; four times that here), of
-  // itself and of the largest; and the load's error through the sensitivity z = A^-1 e_out
-  V error[PivotOrder::rows];
-  for (int k = 0; k < n; ++k)
-    error[k] = hn::Mul(hn::Set(d, 4.0 * contraction), hn::Add(Size(dx[k]), second));
-  if (ns.loadEntry >= 0) {
-    CV e[PivotOrder::rows], z[PivotOrder::rows];
-    for (int k = 0; k < n; ++k) e[k] = CV{zero, zero};
-    e[ns.loadEntry] = CV{hn::Set(d, 1.0), zero};
-    SolveFactored(ns, order, f, e, z);
-    const V shift = hn::Mul(Size(x[ns.output]), loadError);
-    for (int k = 0; k < n; ++k) error[k] = hn::MulAdd(Size(z[k]), hn::Mul(hn::Set(d, 1.5), shift), error[k]);
-  }
-  out = x[ns.output] + dx[ns.output];
-  outError = hn::MulAdd(u, Size(out), error[ns.output]);
-  drawn = CV{zero, zero};
-  drawnError = zero;
-  if (!wantDrawn) return;
-  const V one = hn::Set(d, 1.0);
-  const V rounding = hn::Set(d, 8.0 * unit);
-  for (int i = 0; i < ns.inputs; ++i) {
-    const NodalStage::Input& in = ns.input[i];
-    const CV y{hn::Set(d, in.g), hn::Mul(w.hi, hn::Set(d, in.c))};
-    const V ny = Size(y);
-    CV across{one, zero};
-    V ae = zero;
-    if (in.unknown >= 0) {
-      // 1 - x is exact where x is within a factor 2 of 1; otherwise a rounding of it
-      const CV ox = CV{one, zero} - x[in.unknown];
-      across = ox - dx[in.unknown];
-      ae = hn::MulAdd(u, hn::Add(Size(ox), Size(across)), error[in.unknown]);
-    }
-    drawn = drawn + across * y;
-    drawnError = hn::MulAdd(ae, ny, hn::MulAdd(rounding, hn::Mul(Size(across), ny), drawnError));
-  }
-  drawnError = hn::MulAdd(u, Size(drawn), drawnError);
-}
+#include "active/nodalsolve.inc"
 
 // The sizes of the terms of a three-op-amp or first-order stage's drawn current: twice the
 // admittances at its input (each times one less a voltage that is at most about 1): 1, 2,
 // 3, 22 and 23 of a three-op-amp stage, 1 of a first-order one and 3 of the opposite-zero
 // stage.
-HWY_INLINE V InputTerms(const Stage& st, V w) {
+HWY_INLINE V InputTerms(const Stage& st, V w, V uSize) {
   const D d;
   V sum = hn::Zero(d);
   const bool threeAmp = st.type == 1 || st.type == 2 || st.type == 10;
   for (int k : {1, 2, 3, 22, 23}) {
     if (!threeAmp && k != 1 && !(k == 3 && st.type == 5)) continue;
     sum = hn::Add(sum, hn::MulAdd(w, hn::Set(d, std::fabs(st.c[k])), hn::Set(d, std::fabs(st.g[k]))));
+    sum = hn::MulAdd(uSize, hn::Set(d, std::fabs(st.z[k])), sum);
   }
   return hn::Add(sum, sum);
 }
 
-void CascadeBlock(const Cascade& cascade, const double* HWY_RESTRICT w, const double* HWY_RESTRICT wLow, int points,
-                  double* HWY_RESTRICT re, double* HWY_RESTRICT im, double* HWY_RESTRICT sure) {
+// What the walk over the stages carries from one stage to the next at one vector of
+// frequencies: the load the stage sees (the current the next stage draws) and its error.
+struct Walk {
+  CV load;
+  V loadError;
+  bool loadFromNodal = false;
+  M bad;
+};
+
+// One stage's value at one vector of frequencies, `low` what a nodal stage's value has
+// beyond its double (zero otherwise) and `error` the value's error (without its rounding
+// to double) relative to it: a nodal stage's estimate, 16 u times the largest cancellation
+// of a closed form's sums, the cancellation limit for the modelled loops.
+struct StageValue {
+  CV h, low;
+  V error;
+};
+
+HWY_INLINE StageValue EvaluateStage(const Cascade& cascade, const Stage& st, const PivotOrder& order, V x, V xLow,
+                                    const SampledDD& u, bool drawnRead, Walk& walk) {
+  const D d;
+  const V zero = hn::Zero(d), one = hn::Set(d, 1.0);
+  const CV czero{zero, zero}, cone{one, zero};
+  StageValue value{czero, czero, zero};
+  if (st.nodal >= 0) {
+    if (!order.valid) {
+      walk.bad = hn::Not(hn::Eq(zero, zero));
+      return value;
+    }
+    CV drawn;
+    V outError, drawnError;
+    SolveNodal(cascade.nodal[st.nodal], order, DD{x, xLow}, u, walk.load, walk.loadError, drawnRead, value.h,
+               value.low, outError, drawn, drawnError, walk.bad);
+    value.error = hn::Div(outError, Size(value.h));
+    walk.load = drawn;
+    walk.loadError = drawnError;
+    walk.loadFromNodal = true;
+    return value;
+  }
+  // a load from a single-amplifier stage, handed to a stage that keeps no bound
+  if (walk.loadFromNodal && st.modelled)
+    walk.bad = hn::Or(walk.bad, hn::Not(hn::Le(walk.loadError, hn::Mul(hn::Set(d, foreignLoadBound), Size(walk.load)))));
+  walk.loadFromNodal = false;
+  const CV uv{u.re.hi, u.im.hi};
+  V ratio = one;
+  CV Y[Stage::slots];
+  FormAdmittances(st, x, u.sampled, uv, Y, walk.bad, ratio);
+  const bool firstOrder = st.type >= 3 && st.type <= 6;
+  if (!st.modelled) {
+    value.h = st.type == 7                    ? IdealGic(st, Y, walk.bad, ratio)
+              : st.type == 12 || st.type == 13 ? IdealSwitched(Y, walk.bad, ratio)
+              : firstOrder                     ? IdealFirstOrder(st, Y, walk.bad, ratio)
+                                               : IdealStage(st, Y, walk.bad, ratio);
+    value.error = hn::Mul(hn::Set(d, 16.0 * unit), ratio);
+    return value;
+  }
+  const V hertz = hn::Set(d, 1.0 / (2.0 * 3.14159265358979323846));
+  const CV P{hn::Set(d, -st.bw), hn::Neg(hn::Mul(x, hertz))};
+  const CV g = CV{hn::Set(d, st.gain), zero} / P;
+  const CV L = st.loaded ? walk.load : czero;
+  CV drawn;
+  if (firstOrder) {
+    value.h = ModelledFirstOrder(st, Y, g, L, cone, drawn, walk.bad, ratio);
+    value.error = hn::Mul(hn::Set(d, 16.0 * unit), ratio);
+  } else {
+    CV det;
+    const M failed = st.akerberg
+                         ? AkerbergLoopOf<VectorOps>(Admittances{Y}, g, L, st.full, st.outputFull, czero, cone,
+                                                     value.h, drawn, det)
+                         : ThomasLoopOf<VectorOps>(Admittances{Y}, g, L, st.full, st.outputAtOne, czero, cone,
+                                                   value.h, drawn, det);
+    walk.bad = hn::Or(walk.bad, failed);
+    value.error = hn::Set(d, 16.0 * unit * cancellationLimit);
+  }
+  walk.load = drawn;
+  walk.loadError = hn::Mul(hn::Set(d, foreignLoadBound), hn::Add(Size(drawn), InputTerms(st, x, Size(uv))));
+  return value;
+}
+
+// A double-double complex value.
+struct CDD {
+  DD re, im;
+};
+
+// The parallel form at one vector of frequencies: the branches (each unloaded) summed
+// through their weights in double-double, then the summer; the sum is unsure where its
+// branches' errors, weighed by their terms, pass the bound: a cancellation of the sum is
+// borne as far as the branches' digits carry it.
+HWY_INLINE CV ParallelSum(const Cascade& cascade, const PivotOrder* orders, V x, V xLow, const SampledDD& u,
+                          M& bad) {
+  const D d;
+  const V zero = hn::Zero(d);
+  CDD sum{DD{hn::Set(d, cascade.offset), hn::Set(d, cascade.offsetLow)}, DD{zero, zero}};
+  V terms = hn::Set(d, std::fabs(cascade.offset)), errors = zero;
+  for (int k = 0; k < cascade.count; ++k) {
+    const Stage& st = cascade.stage[k];
+    Walk walk{CV{zero, zero}, zero, false, bad};
+    const StageValue v = EvaluateStage(cascade, st, orders[k], x, xLow, u, false, walk);
+    bad = walk.bad;
+    // weight (h + low), the weight as hi + lo
+    const DD w{hn::Set(d, st.weight), hn::Set(d, st.weightLow)};
+    const DD re = Add(Mul(w, v.h.re), Mul(DD{hn::Set(d, st.weight), zero}, v.low.re));
+    const DD im = Add(Mul(w, v.h.im), Mul(DD{hn::Set(d, st.weight), zero}, v.low.im));
+    sum = CDD{Add(sum.re, re), Add(sum.im, im)};
+    const V term = hn::Mul(hn::Set(d, std::fabs(st.weight)), Size(v.h));
+    terms = hn::Add(terms, term);
+    // a branch whose value is zero adds no error (its relative estimate is not finite)
+    errors = hn::MulAdd(term, hn::IfThenElseZero(hn::Gt(term, zero), v.error), errors);
+  }
+  const CV S{hn::Add(sum.re.hi, sum.re.lo), hn::Add(sum.im.hi, sum.im.lo)};
+  // the double-double sum's own rounding: a few u^2 of its terms
+  errors = hn::MulAdd(terms, hn::Set(d, 64.0 * unit * unit), errors);
+  bad = hn::Or(bad, hn::Not(hn::Le(errors, hn::Mul(hn::Set(d, responseBound), Size(S)))));
+  CV h = CV{hn::Mul(S.re, hn::Set(d, cascade.scale)), hn::Mul(S.im, hn::Set(d, cascade.scale))};
+  if (cascade.summer) {
+    Walk walk{CV{zero, zero}, zero, false, bad};
+    const StageValue v = EvaluateStage(cascade, cascade.stage[cascade.count], orders[cascade.count], x, xLow, u,
+                                       false, walk);
+    bad = walk.bad;
+    h = h * v.h;
+  }
+  return h;
+}
+
+void CascadeBlock(const Cascade& cascade, const double* HWY_RESTRICT w, const double* HWY_RESTRICT wLow,
+                  const double* HWY_RESTRICT uRe, const double* HWY_RESTRICT uIm, const double* HWY_RESTRICT uReLow,
+                  const double* HWY_RESTRICT uImLow, int points, double* HWY_RESTRICT re, double* HWY_RESTRICT im,
+                  double* HWY_RESTRICT sure) {
   const D d;
   const int lanes = static_cast<int>(hn::Lanes(d));
   const V zero = hn::Zero(d), one = hn::Set(d, 1.0);
   const CV czero{zero, zero}, cone{one, zero};
-  const V hertz = hn::Set(d, 1.0 / (2.0 * 3.14159265358979323846));
-  // the single-amplifier stages' pivot orders for this block, at its middle point
+  // the nodal stages' pivot orders for this block, at its middle point
   PivotOrder orders[Cascade::capacity];
   bool nodal = false;
-  // whether a single-amplifier stage's drawn current is read: by the impedance, or by a
-  // later stage that takes a load (a modelled one, or one whose system has a load entry);
-  // with ideal op-amps throughout, every output is a source and no load matters
+  const int stages = cascade.count + (cascade.parallel && cascade.summer ? 1 : 0);
+  // whether a nodal stage's drawn current is read: by the impedance, or by a later stage
+  // that takes a load (a modelled one, or one whose system has a load entry); with ideal
+  // op-amps throughout, every output is a source and no load matters
   bool drawnRead[Cascade::capacity] = {};
   bool loadTaken = cascade.impedance;
-  for (int k = cascade.count - 1; k >= 0; --k) {
+  for (int k = cascade.count - 1; k >= 0 && !cascade.parallel; --k) {
     const Stage& st = cascade.stage[k];
     drawnRead[k] = loadTaken;
     if (st.modelled || (st.nodal >= 0 && cascade.nodal[st.nodal].loadEntry >= 0)) loadTaken = true;
   }
-  for (int k = 0; k < cascade.count; ++k) {
+  const int middle = points / 2;
+  for (int k = 0; k < stages; ++k) {
     const Stage& st = cascade.stage[k];
     if (st.nodal < 0) continue;
-    orders[k] = FindPivotOrder(cascade.nodal[st.nodal], w[points / 2]);
+    orders[k] = FindPivotOrder(cascade.nodal[st.nodal], w[middle], cascade.sampled ? uRe[middle] : 0.0,
+                               cascade.sampled ? uIm[middle] : 0.0);
     nodal = true;
   }
   for (int i = 0; i < points; i += lanes) {
-    const V x = hn::LoadU(d, w + i);
-    CV h = cone, load = czero;
-    V loadError = zero, bound = zero;
-    bool loadFromNodal = false;
+    const V x = hn::LoadU(d, w + i), xLow = hn::LoadU(d, wLow + i);
+    SampledDD u{cascade.sampled, DD{zero, zero}, DD{zero, zero}};
+    if (cascade.sampled)
+      u = SampledDD{true, DD{hn::LoadU(d, uRe + i), hn::LoadU(d, uReLow + i)},
+                    DD{hn::LoadU(d, uIm + i), hn::LoadU(d, uImLow + i)}};
     M bad = hn::Not(hn::IsFinite(x));
-    CV Y[Stage::slots];
-    for (int k = 0; k < cascade.count; ++k) {
-      const Stage& st = cascade.stage[k];
-      if (st.nodal >= 0) {
-        if (!orders[k].valid) {
-          bad = hn::Not(hn::Eq(zero, zero));
+    CV h = cone;
+    V bound = zero;
+    if (cascade.parallel) {
+      h = ParallelSum(cascade, orders, x, xLow, u, bad);
+    } else {
+      Walk walk{czero, zero, false, bad};
+      for (int k = 0; k < cascade.count; ++k) {
+        const Stage& st = cascade.stage[k];
+        const bool wasNodal = st.nodal >= 0;
+        const StageValue v = EvaluateStage(cascade, st, orders[k], x, xLow, u, drawnRead[k], walk);
+        if (wasNodal && cascade.impedance) {
+          // the impedance: 1 / the current the first stage draws
+          h = Reciprocal(walk.load);
+          bound = hn::MulAdd(hn::Set(d, 1.5), hn::Div(walk.loadError, Size(walk.load)), hn::Set(d, 8.0 * unit));
           break;
         }
-        CV out, drawn;
-        V outError, drawnError;
-        SolveNodal(cascade.nodal[st.nodal], orders[k], DD{x, hn::LoadU(d, wLow + i)}, load, loadError, drawnRead[k], out, outError,
-                   drawn, drawnError, bad);
-        if (cascade.impedance) {
-          h = Reciprocal(drawn);
-          bound = hn::MulAdd(hn::Set(d, 1.5), hn::Div(drawnError, Size(drawn)), hn::Set(d, 8.0 * unit));
-          break;
-        }
-        h = h * out;
-        // the product's own rounding: at most sqrt(5) u of its modulus
-        bound = hn::Add(bound, hn::MulAdd(hn::Set(d, 1.5), hn::Div(outError, Size(out)), hn::Set(d, 3.0 * unit)));
-        load = drawn;
-        loadError = drawnError;
-        loadFromNodal = true;
-        continue;
+        h = h * v.h;
+        // the value's rounding to double and the product's own: at most sqrt(5) u of its modulus
+        if (wasNodal) bound = hn::Add(bound, hn::MulAdd(hn::Set(d, 1.5), v.error, hn::Set(d, 4.5 * unit)));
       }
-      // a load from a single-amplifier stage, handed to a stage that keeps no bound
-      if (loadFromNodal && st.modelled)
-        bad = hn::Or(bad, hn::Not(hn::Le(loadError, hn::Mul(hn::Set(d, foreignLoadBound), Size(load)))));
-      loadFromNodal = false;
-      FormAdmittances(st, x, Y);
-      const bool firstOrder = st.type >= 3 && st.type <= 6;
-      if (!st.modelled) {
-        h = h * (firstOrder ? IdealFirstOrder(st, Y, bad) : IdealStage(st, Y, bad));
-        continue;
-      }
-      const CV P{hn::Set(d, -st.bw), hn::Neg(hn::Mul(x, hertz))};
-      const CV g = CV{hn::Set(d, st.gain), zero} / P;
-      const CV L = st.loaded ? load : czero;
-      if (firstOrder) {
-        CV drawn;
-        h = h * ModelledFirstOrder(st, Y, g, L, cone, drawn, bad);
-        load = drawn;
-        loadError = hn::Mul(hn::Set(d, foreignLoadBound), hn::Add(Size(drawn), InputTerms(st, x)));
-        continue;
-      }
-      CV out, drawn, det;
-      const M failed = st.akerberg
-                           ? AkerbergLoopOf<VectorOps>(Admittances{Y}, g, L, st.full, st.outputFull, czero,
-                                                       cone, out, drawn, det)
-                           : ThomasLoopOf<VectorOps>(Admittances{Y}, g, L, st.full, st.outputAtOne, czero,
-                                                     cone, out, drawn, det);
-      bad = hn::Or(bad, failed);
-      h = h * out;
-      load = drawn;
-      loadError = hn::Mul(hn::Set(d, foreignLoadBound), hn::Add(Size(drawn), InputTerms(st, x)));
+      bad = walk.bad;
     }
     const V size = Size(h);
     M ok = hn::AndNot(bad, hn::And(hn::Ge(size, hn::Set(d, responseFloor)),
                                    hn::Le(size, hn::Set(d, responseCeiling))));
-    if (nodal) ok = hn::And(ok, hn::Le(bound, hn::Set(d, responseBound)));
+    if (nodal && !cascade.parallel) ok = hn::And(ok, hn::Le(bound, hn::Set(d, responseBound)));
     hn::StoreU(h.re, d, re + i);
     hn::StoreU(h.im, d, im + i);
     hn::StoreU(hn::IfThenElseZero(ok, one), d, sure + i);
@@ -655,15 +562,22 @@ namespace activekernel {
 HWY_EXPORT(CascadeBlock);
 
 int CascadeResponseDouble(const Cascade& cascade, const double* w, const double* wLow, int n, double* re,
-                          double* im, unsigned char* sure) {
-  // the block loop of numeric/blocksweep.h with the frequencies' low parts beside them
-  alignas(64) double low[blockPoints];
+                          double* im, unsigned char* sure, const SampledPoints& u) {
+  // the block loop of numeric/blocksweep.h with the frequencies' low parts and u beside them
+  alignas(64) double low[blockPoints], ur[blockPoints], ui[blockPoints], urLow[blockPoints], uiLow[blockPoints];
   int start = 0;
+  auto part = [](const double* from, int at, int i, int points) { return from && i < points ? from[at + i] : 0.0; };
   return SweepInBlocks<blockPoints>(w, n, re, im, sure,
                                     [&](const double* x, int points, double* r, double* j, double* s) {
-    for (int i = 0; i < blockPoints; ++i) low[i] = wLow && i < points ? wLow[start + i] : 0.0;
+    for (int i = 0; i < blockPoints; ++i) {
+      low[i] = part(wLow, start, i, points);
+      ur[i] = part(u.re, start, i, points);
+      ui[i] = part(u.im, start, i, points);
+      urLow[i] = part(u.reLow, start, i, points);
+      uiLow[i] = part(u.imLow, start, i, points);
+    }
     start += points;
-    HWY_DYNAMIC_DISPATCH(CascadeBlock)(cascade, x, low, points, r, j, s);
+    HWY_DYNAMIC_DISPATCH(CascadeBlock)(cascade, x, low, ur, ui, urLow, uiLow, points, r, j, s);
   });
 }
 

@@ -14,7 +14,19 @@
 // leaves the range where its square stays a normal double, is marked unsure: the caller
 // computes it again in extended precision.
 //
-// A single-amplifier stage's system is eliminated in double with one pivot order for each
+// A switched-capacitor circuit is analysed in the z domain: its admittances are
+// g + j w c + c_z u with u = z - 1 = exp(j w T) - 1 given at every frequency (its extended
+// value as hi + lo), so a capacitor's C (z - 1) keeps its digits where z is near 1.
+//
+// The parallel form sums its branches (each unloaded) through their weights into the
+// summer: H = scale (offset + sum of weight_k H_k) H_summer. Where the branches' error
+// estimates, weighed by their terms, pass 2^-45 of the sum, the point is unsure: the sum
+// bears a cancellation as far as its branches' digits carry it. A nodal branch's value
+// enters the sum in double-double with its estimate (its own rounding does not limit the
+// cancellation); a closed form's estimate is 16 u times the largest cancellation of its own
+// sums, the modelled loops' 16 u times the thousand their sums may lose.
+//
+// A nodal stage's system is eliminated in double with one pivot order for each
 // block of frequencies (partial pivoting at the block's middle point) and its solution
 // refined twice against residuals in double-double (the entries kept as hi + lo of the
 // extended values); the second correction estimates the error left. A point whose
@@ -27,14 +39,15 @@
 
 namespace activekernel {
 
-// A single-amplifier stage (types 8 and 9) as the nodal system of its node table
-// (active/stagenetwork.h), as the extended solve writes it: entry (r, col) of its n unknowns
-// (col == n the right-hand side) is a + j w b, and with a modelled op-amp the output's
+// A stage as a nodal system (a single-amplifier stage from its node table,
+// active/stagenetwork.h; a modelled GIC or switched-capacitor biquad from its matrix), as
+// the extended solve writes it: entry (r, col) of its n unknowns (col == n the right-hand
+// side) is a + j w b + z u (z zero but in the z domain), and with a modelled op-amp the output's
 // diagonal entry `loadEntry` also takes the next stage's input admittance; aLow and bLow
-// hold what the extended a and b have beyond their doubles, and sizeA and sizeB the sums
-// of the magnitudes of their terms (non-zero where the entry is). The current the stage draws from its unit input is the
-// sum over the elements at the input of (1 - V) (g + j w c), V the voltage of their other
-// end (unknown -1: ground).
+// (and zLow) hold what the extended a and b (and z) have beyond their doubles, and sizeA,
+// sizeB and sizeZ the sums of the magnitudes of their terms (non-zero where the entry is).
+// The current the stage draws from its unit input is the sum over the elements at the
+// input of (1 - V) (g + j w c + z u), V the voltage of their other end (unknown -1: ground).
 struct NodalStage {
   static constexpr int maxUnknowns = 11;
   static constexpr int maxInputs = 20;
@@ -42,11 +55,13 @@ struct NodalStage {
   double a[maxUnknowns][maxUnknowns + 1] = {}, b[maxUnknowns][maxUnknowns + 1] = {};
   double aLow[maxUnknowns][maxUnknowns + 1] = {}, bLow[maxUnknowns][maxUnknowns + 1] = {};  // a - (double) a
   double sizeA[maxUnknowns][maxUnknowns + 1] = {}, sizeB[maxUnknowns][maxUnknowns + 1] = {};
+  double z[maxUnknowns][maxUnknowns + 1] = {}, zLow[maxUnknowns][maxUnknowns + 1] = {};
+  double sizeZ[maxUnknowns][maxUnknowns + 1] = {};
   int loadEntry = -1;  // -1: no load (ideal op-amp)
   int output = 0;      // the output's unknown
   struct Input {
     int unknown;
-    double g, c;
+    double g, c, z;
   };
   Input input[maxInputs] = {};
   int inputs = 0;
@@ -54,8 +69,10 @@ struct NodalStage {
 
 struct Stage {
   static constexpr int slots = 24;  // 0..23
-  double g[slots] = {}, c[slots] = {};
-  int type = 1;            // 1 or 2 Thomas, 10 Akerberg-Mossberg, 3 to 6 first order
+  double g[slots] = {}, c[slots] = {}, z[slots] = {};
+  int type = 1;            // 1 or 2 Thomas, 10 Akerberg-Mossberg, 3 to 6 first order, 7 GIC
+                           // and 12, 13 switched biquad (ideal; modelled they are nodal)
+  bool attenuator = false; // GIC: element 9 present
   bool akerberg = false;   // type 10
   bool twoTerm = false;    // type 3, ideal: the gain Y1 (Y3 + Y4) / (Y4 (Y1 + Y2)), else the follower's
   bool modelled = false;   // the single-pole op-amp, else ideal
@@ -66,7 +83,8 @@ struct Stage {
   bool loaded = false;     // not the circuit's last stage: the next stage loads its output
   double gain = 0.0;       // the op-amps' gbw
   double bw = 1.0;         // their pole in Hz
-  int nodal = -1;          // types 8 and 9: the stage's system in Cascade::nodal
+  int nodal = -1;          // a nodal stage: its system in Cascade::nodal
+  double weight = 0.0, weightLow = 0.0;  // parallel form: the branch's summing weight, hi + lo
 };
 
 struct Cascade {
@@ -77,13 +95,27 @@ struct Cascade {
   // the input impedance of a cascade whose first stage is a single-amplifier stage: that
   // stage alone (count 1), unloaded, its value 1 / the current it draws
   bool impedance = false;
+  bool sampled = false;    // the z domain: u is given with the frequencies
+  // the parallel form: stage[0 .. count) the branches, then the summer (or none)
+  bool parallel = false;
+  double offset = 0.0, offsetLow = 0.0;
+  double scale = 1.0;
+  bool summer = false;     // stage[count] is the summer, evaluated unloaded after the sum
+};
+
+// u = z - 1 at each frequency of a sampled cascade, each part as hi + lo (lo may be null).
+struct SampledPoints {
+  const double* re = nullptr;
+  const double* im = nullptr;
+  const double* reLow = nullptr;
+  const double* imLow = nullptr;
 };
 
 // H at w[i] for i < n into re[i], im[i]; sure[i] is 1 where the value holds to double
 // precision, 0 where the caller has to compute it again. wLow (or null: zeros) holds what
 // the extended frequencies have beyond w, for the single-amplifier stages' residuals.
-// Returns the number of unsure points.
+// `u` is read for a sampled cascade only. Returns the number of unsure points.
 int CascadeResponseDouble(const Cascade& cascade, const double* w, const double* wLow, int n, double* re,
-                          double* im, unsigned char* sure);
+                          double* im, unsigned char* sure, const SampledPoints& u = {});
 
 }  // namespace activekernel

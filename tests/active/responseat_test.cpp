@@ -1057,8 +1057,13 @@ TEST(ActiveResponseSweepDouble, AgreesWithTheExtendedAnalysis) {
           continue;
         }
         // a follower's short (K = 1e7 beside 0.01 siemens) costs the extended elimination
-        // about nine of its digits (see FollowerShortKeepsItsDigitsInDouble)
-        const long double tolerance = sc.name == "nonInverting_follower modelled" ? 1e-11L : 1e-13L;
+        // about nine of its digits (see FollowerShortKeepsItsDigitsInDouble), and so do the
+        // z-domain first-order fixtures' tiny switched capacitances beside the gain
+        // (SwitchedFirstOrderStagesKeepTheirDigitsInDouble)
+        const bool losesDigits = sc.name == "nonInverting_rc modelled z" || sc.name == "oppositeZero_rc modelled z";
+        const long double tolerance = sc.name == "nonInverting_follower modelled" ? 1e-11L
+                                      : losesDigits                             ? 1e-7L
+                                                                                : 1e-13L;
         EXPECT_LE(Abs(swept[i] - at), tolerance * Abs(at))
             << (impedance ? "impedance" : "transfer") << " at w = " << static_cast<double>(w[i]);
       }

@@ -1,0 +1,531 @@
+// The double sweep of the active analysis: the circuit handed to the vector kernel
+// (active/responsekernel.h) stage by stage, and the points the kernel is not sure of (or
+// whose delay needs the extended digits) computed again by the extended analysis.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "active/responseat.h"
+#include "active/responseat_internal.h"
+#include "active/responsekernel.h"
+#include "numeric/constants.h"
+#include "numeric/mathl.h"
+
+namespace {
+
+using activeresponse::FormConstants;
+using activeresponse::StageConstants;
+using activeresponse::StageMatrix;
+using activeresponse::StageVector;
+
+bool Usable(long double v) {
+  const long double a = AbsL(v);
+  return std::isfinite(v) && (a == 0.0L || (a >= 1e-30L && a <= 1e30L));
+}
+
+// A single-amplifier stage's nodal system for the double kernel, entry by entry as
+// SolveStageIdeal and SolveStageModelled write it, each admittance g + j w c split into its
+// two parts (the sums formed here in extended precision); false where the network has no
+// output or a value could leave the double range. In an impedance analysis the op-amp's
+// output is a short (K), as FormOpAmpSlots makes it.
+bool FormNodalStage(const actstage& st, const StageConstants& k, bool modelled, bool impedance,
+                    activekernel::NodalStage& ns) {
+  const StageNetwork& net = k.network;
+  if (net.output <= 0) return false;
+  long double g[actstage::slots] = {}, cap[actstage::slots] = {};
+  for (int slot = 1; slot < actstage::slots; ++slot) {
+    if (st.hasR[slot]) g[slot] = k.conductance[slot];
+    if (st.hasC[slot]) cap[slot] = st.C[slot];
+  }
+  g[11] = cap[11] = 0.0L;
+  if (st.ampSet && st.gbw != 0.0L) {
+    if (st.cinSet) cap[11] = st.cin;
+    if (st.rinSet && st.rin != 0.0L) g[11] = 1.0L / st.rin;
+  }
+  g[12] = !impedance && st.routSet && st.rout != 0.0L ? 1.0L / st.rout : k.K.re;
+  cap[12] = 0.0L;
+  constexpr int maxU = activekernel::NodalStage::maxUnknowns;
+  const int n = net.nodes + (modelled ? 2 : 1);
+  if (n > maxU) return false;
+  long double a[maxU][maxU + 1] = {}, b[maxU][maxU + 1] = {}, sa[maxU][maxU + 1] = {}, sb[maxU][maxU + 1] = {};
+  auto add = [&](int r, int col, long double re, long double im) {
+    a[r][col] += re;
+    b[r][col] += im;
+    sa[r][col] += AbsL(re);
+    sb[r][col] += AbsL(im);
+  };
+  // an admittance between two unknowns (numbers from 1; 0 or less: none)
+  auto stamp = [&](int p, int q, int slot) {
+    if (p > 0) add(p - 1, p - 1, g[slot], cap[slot]);
+    if (q > 0) add(q - 1, q - 1, g[slot], cap[slot]);
+    if (p > 0 && q > 0) {
+      add(p - 1, q - 1, -g[slot], -cap[slot]);
+      add(q - 1, p - 1, -g[slot], -cap[slot]);
+    }
+  };
+  ns = activekernel::NodalStage();
+  ns.n = n;
+  for (int e = 0; e < net.elements; ++e) {
+    const StageNetwork::Element& el = net.element[e];
+    const int p = el.a > 0 ? el.a : 0, q = el.b > 0 ? el.b : 0;
+    stamp(p, q, el.slot);
+    if (el.a == StageNetwork::input && q > 0) add(q - 1, n, g[el.slot], cap[el.slot]);
+    if (el.b == StageNetwork::input && p > 0) add(p - 1, n, g[el.slot], cap[el.slot]);
+    // the current drawn from the input
+    for (const auto& [here, there] : {std::pair{el.a, el.b}, std::pair{el.b, el.a}}) {
+      if (here != StageNetwork::input || there == StageNetwork::input) continue;
+      if (ns.inputs >= activekernel::NodalStage::maxInputs) return false;
+      ns.input[ns.inputs++] = {there > 0 ? there - 1 : -1, static_cast<double>(g[el.slot]),
+                               static_cast<double>(cap[el.slot]), 0.0};
+    }
+  }
+  if (!modelled) {
+    const int current = net.nodes;
+    add(net.output - 1, current, -1.0L, 0.0L);
+    if (net.plus > 0) add(current, net.plus - 1, 1.0L, 0.0L);
+    if (net.minus > 0) add(current, net.minus - 1, -1.0L, 0.0L);
+  } else {
+    const int e = net.nodes + 1;  // node number of E
+    const int current = net.nodes + 1;
+    stamp(net.plus > 0 ? net.plus : 0, net.minus > 0 ? net.minus : 0, 11);
+    stamp(e, net.output, 12);
+    ns.loadEntry = net.output - 1;
+    add(e - 1, current, -1.0L, 0.0L);
+    if (net.plus > 0) add(current, net.plus - 1, st.gbw, 0.0L);
+    if (net.minus > 0) add(current, net.minus - 1, -st.gbw, 0.0L);
+    const long double bw = st.bw == 0.0L ? 1.0L : st.bw;
+    add(current, e - 1, -bw, -1.0L / twoPi);
+  }
+  for (int r = 0; r < n; ++r)
+    for (int col = 0; col <= n; ++col) {
+      if (!Usable(a[r][col]) || !Usable(b[r][col]) || !Usable(sa[r][col]) || !Usable(sb[r][col])) return false;
+      ns.a[r][col] = static_cast<double>(a[r][col]);
+      ns.b[r][col] = static_cast<double>(b[r][col]);
+      ns.aLow[r][col] = static_cast<double>(a[r][col] - ns.a[r][col]);
+      ns.bLow[r][col] = static_cast<double>(b[r][col] - ns.b[r][col]);
+      ns.sizeA[r][col] = static_cast<double>(sa[r][col]);
+      ns.sizeB[r][col] = static_cast<double>(sb[r][col]);
+    }
+  for (int i = 0; i < ns.inputs; ++i)
+    if (!Usable(ns.input[i].g) || !Usable(ns.input[i].c)) return false;
+  ns.output = net.output - 1;
+  return true;
+}
+
+// The admittance of each slot of a stage in a transfer analysis, g + j w cap + z u (u = z - 1
+// in the z domain), as the extended analysis forms its elements and op-amp slots.
+struct SlotParts {
+  long double g[actstage::slots] = {}, cap[actstage::slots] = {}, z[actstage::slots] = {};
+};
+
+void FormSlotParts(const Actcir& c, const actstage& st, const StageConstants& k, SlotParts& p) {
+  const long double K = k.K.re;
+  for (int slot = 1; slot < actstage::slots; ++slot) {
+    if (!c.switched) {
+      if (st.hasC[slot]) p.cap[slot] = st.C[slot];
+      if (st.hasR[slot]) p.g[slot] = k.conductance[slot];
+      continue;
+    }
+    // C (z - 1); a switched capacitance R as R z, -R or z / R; a zero one a short
+    if (st.hasC[slot]) p.z[slot] = st.C[slot];
+    if (!st.hasR[slot]) continue;
+    const long double R = st.R[slot];
+    if (st.swR[slot] > 0) {
+      p.g[slot] += R;
+      p.z[slot] += R;
+    } else if (st.swR[slot] < 0) {
+      p.g[slot] -= R;
+    } else if (R == 0.0L) {
+      p.g[slot] = K;
+      p.z[slot] = 0.0L;
+    } else {
+      p.g[slot] += 1.0L / R;
+      p.z[slot] += 1.0L / R;
+    }
+  }
+  const bool threeAmp = st.type == 1 || st.type == 2 || st.type == 10 || st.type == 12 || st.type == 13;
+  const int a = threeAmp ? 16 : 11;
+  p.g[a] = p.cap[a] = p.z[a] = 0.0L;
+  if (st.ampSet && st.gbw != 0.0L) {
+    if (!c.switched) {
+      if (st.cinSet) p.cap[a] = st.cin;
+      if (st.rinSet && st.rin != 0.0L) p.g[a] = 1.0L / st.rin;
+    } else if (st.cinSet) {
+      p.z[a] = st.cin;
+    }
+  }
+  p.g[a + 1] = !c.switched && st.routSet && st.rout != 0.0L ? 1.0L / st.rout : K;
+  p.cap[a + 1] = p.z[a + 1] = 0.0L;
+  auto copy = [&p](int to, int from) {
+    p.g[to] = p.g[from];
+    p.cap[to] = p.cap[from];
+    p.z[to] = p.z[from];
+  };
+  if (threeAmp) {
+    copy(18, 16);
+    copy(20, 16);
+    copy(19, 17);
+    copy(21, 17);
+    if (!st.hasR[22] && !st.hasC[22]) {
+      p.g[22] = K;
+      p.cap[22] = p.z[22] = 0.0L;
+    }
+  } else if (st.type == 7) {
+    copy(13, 11);
+    copy(14, 12);
+  }
+}
+
+// A modelled GIC or switched-capacitor biquad as a nodal stage for the kernel. Its system
+// is a signed sum of admittances, gain, pole and load in every entry, so building it from
+// the parts of each (the conductances, the capacitances, the z parts, a unit load) gives
+// the entries' coefficients exactly as the extended analysis sums them; the sizes come
+// from the parts' magnitudes. The load must enter one diagonal entry (its row is negated
+// where it enters with a minus sign) or none. False where a value could leave the double
+// range.
+template <class Build>
+bool NodalFromSystem(int n, int output, const std::vector<std::pair<int, int>>& inputs, const SlotParts& p,
+                     const actstage& st, const Build& build, activekernel::NodalStage& ns) {
+  constexpr int maxU = activekernel::NodalStage::maxUnknowns;
+  if (n > maxU || n > StageMatrix::capacity) return false;
+  const long double bw = st.bw == 0.0L ? 1.0L : st.bw;
+  complexl Y[actstage::slots];
+  struct Part {
+    StageMatrix M;
+    StageVector b;
+  };
+  auto part = [&](const long double* values, bool sizes, long double G, long double P, long double L) {
+    for (int k = 0; k < actstage::slots; ++k) Y[k] = complexl(values ? (sizes ? AbsL(values[k]) : values[k]) : 0.0L, 0.0L);
+    auto made = std::make_unique<Part>(Part{StageMatrix(n), StageVector(n)});
+    build(Y, complexl(G, 0.0L), complexl(P, 0.0L), complexl(L, 0.0L), made->M, made->b);
+    return made;
+  };
+  const auto a = part(p.g, false, st.gbw, -bw, 0.0L), b = part(p.cap, false, 0.0L, -1.0L / twoPi, 0.0L),
+             z = part(p.z, false, 0.0L, 0.0L, 0.0L), load = part(nullptr, false, 0.0L, 0.0L, 1.0L),
+             sa = part(p.g, true, AbsL(st.gbw), AbsL(bw), 0.0L), sb = part(p.cap, true, 0.0L, 1.0L / twoPi, 0.0L),
+             sz = part(p.z, true, 0.0L, 0.0L, 0.0L);
+  ns = activekernel::NodalStage();
+  ns.n = n;
+  long double sign[maxU];
+  for (int r = 0; r < n; ++r) {
+    sign[r] = 1.0L;
+    for (int col = 0; col < n; ++col) {
+      const long double l = load->M.a[r + 1][col + 1].re;
+      if (l == 0.0L) continue;
+      if (col != r || AbsL(l) != 1.0L || ns.loadEntry >= 0) return false;
+      ns.loadEntry = r;
+      sign[r] = l;
+    }
+  }
+  auto entry = [](const Part& q, int r, int col, int size) {
+    return col < size ? q.M.a[r + 1][col + 1].re : q.b.v[r + 1].re;
+  };
+  for (int r = 0; r < n; ++r)
+    for (int col = 0; col <= n; ++col) {
+      const long double ea = sign[r] * entry(*a, r, col, n), eb = sign[r] * entry(*b, r, col, n),
+                        ez = sign[r] * entry(*z, r, col, n);
+      const long double za = AbsL(entry(*sa, r, col, n)), zb = AbsL(entry(*sb, r, col, n)),
+                        zz = AbsL(entry(*sz, r, col, n));
+      for (long double v : {ea, eb, ez, za, zb, zz})
+        if (!Usable(v)) return false;
+      ns.a[r][col] = static_cast<double>(ea);
+      ns.b[r][col] = static_cast<double>(eb);
+      ns.z[r][col] = static_cast<double>(ez);
+      ns.aLow[r][col] = static_cast<double>(ea - ns.a[r][col]);
+      ns.bLow[r][col] = static_cast<double>(eb - ns.b[r][col]);
+      ns.zLow[r][col] = static_cast<double>(ez - ns.z[r][col]);
+      ns.sizeA[r][col] = static_cast<double>(za);
+      ns.sizeB[r][col] = static_cast<double>(zb);
+      ns.sizeZ[r][col] = static_cast<double>(zz);
+    }
+  for (const auto& [unknown, slot] : inputs) {
+    if (ns.inputs >= activekernel::NodalStage::maxInputs) return false;
+    for (long double v : {p.g[slot], p.cap[slot], p.z[slot]})
+      if (!Usable(v)) return false;
+    ns.input[ns.inputs++] = {unknown, static_cast<double>(p.g[slot]), static_cast<double>(p.cap[slot]),
+                             static_cast<double>(p.z[slot])};
+  }
+  ns.output = output;
+  return true;
+}
+
+// One stage for the kernel, appended to the cascade (`loaded`: a next stage loads its
+// output); false where the kernel does not take it: a stage of another type (or the
+// inverting first-order stage with its divider 7, 8), a three-op-amp or single-amplifier
+// stage in the z domain, a switched biquad in the s domain, a value that could leave the
+// double range.
+bool FormKernelStage(const Actcir& c, const actstage& st, bool loaded, activekernel::Cascade& kc) {
+  if (kc.count >= activekernel::Cascade::capacity) return false;
+  const bool threeAmp = st.type == 1 || st.type == 2 || st.type == 10;
+  const bool firstOrder = st.type >= 3 && st.type <= 6;
+  const bool gic = st.type == 7, switchedBiquad = st.type == 12 || st.type == 13;
+  const bool singleAmplifier = st.type == 8 || st.type == 9;
+  if (c.switched ? threeAmp || singleAmplifier || gic : switchedBiquad) return false;
+  if (!threeAmp && !firstOrder && !gic && !switchedBiquad && !singleAmplifier) return false;
+  if (st.type == 4 && st.hasR[7]) return false;
+  StageConstants constants;
+  FormConstants(st, constants);
+  const long double K = constants.K.re;
+  if (!Usable(K) || !Usable(st.gbw) || !Usable(st.bw)) return false;
+  activekernel::Stage ks;
+  ks.type = st.type;
+  ks.modelled = c.realOpAmps;
+  ks.loaded = loaded;
+  if (singleAmplifier || (c.realOpAmps && (gic || switchedBiquad))) {
+    // formed in its place: a nodal system is some ten kilobytes
+    activekernel::NodalStage& ns = kc.nodal.emplace_back();
+    if (singleAmplifier) {
+      if (!FormNodalStage(st, constants, c.realOpAmps, false, ns)) return false;
+    } else {
+      SlotParts p;
+      FormSlotParts(c, st, constants, p);
+      bool made;
+      if (gic) {
+        const bool attenuator = st.hasR[9] || st.hasC[9];
+        auto id = [attenuator](int full) { return activeresponse::GicNode(attenuator, full) - 1; };
+        std::vector<std::pair<int, int>> inputs;
+        if (attenuator)
+          inputs = {{id(1), 9}};
+        else
+          inputs = {{id(2), 1}, {id(5), 21}, {id(7), 8}};
+        made = NodalFromSystem(attenuator ? 8 : 7, id(6), inputs, p, st,
+                               [attenuator](const complexl* Y, const complexl& G, const complexl& P,
+                                            const complexl& L, StageMatrix& M, StageVector& b) {
+                                 activeresponse::BuildGicSystem(Y, G, P, L, attenuator, M, b);
+                               },
+                               ns);
+      } else {
+        made = NodalFromSystem(6, 5, {{0, 1}, {3, 2}}, p, st,
+                               [](const complexl* Y, const complexl& G, const complexl& P, const complexl&,
+                                  StageMatrix& M, StageVector& b) {
+                                 activeresponse::BuildSwitchedSystem(Y, G, P, M, b);
+                               },
+                               ns);
+      }
+      if (!made) return false;
+    }
+    ks.nodal = static_cast<int>(kc.nodal.size()) - 1;
+    kc.stage[kc.count++] = ks;
+    return true;
+  }
+  SlotParts p;
+  FormSlotParts(c, st, constants, p);
+  ks.full = st.hasR[22] || st.hasC[22];
+  // the first-order stages' shorts: no feedback element 4 makes type 3 a follower
+  const bool feedback4 = (st.hasR[4] && st.R[4] != 0.0L) || st.hasC[4];
+  if (st.type == 3 && !feedback4) {
+    p.g[4] = K;
+    p.cap[4] = p.z[4] = 0.0L;
+  }
+  // the ideal type 3 takes its two-term form where |Re Y4| < K: decided here for every
+  // frequency, or refused where the z part could carry Re Y4 across K
+  const long double swing = 2.0L * AbsL(p.z[4]);
+  ks.twoTerm = st.type == 3 && AbsL(p.g[4]) + swing < AbsL(K);
+  if (st.type == 3 && !ks.twoTerm && AbsL(p.g[4]) - swing < AbsL(K)) return false;
+  for (int slot = 1; slot < activekernel::Stage::slots; ++slot) {
+    if (!Usable(p.g[slot]) || !Usable(p.cap[slot]) || !Usable(p.z[slot])) return false;
+    ks.g[slot] = static_cast<double>(p.g[slot]);
+    ks.c[slot] = static_cast<double>(p.cap[slot]);
+    ks.z[slot] = static_cast<double>(p.z[slot]);
+  }
+  ks.attenuator = st.hasR[9] || st.hasC[9];
+  ks.akerberg = st.type == 10;
+  ks.outputAtOne = st.polarity == 1 || (st.type == 2 && st.lowpassT2 == 0);
+  ks.outputFull = activeresponse::AkerbergOutputFull(st.polarity);
+  ks.polarity = st.polarity == 0 ? 0 : st.polarity == 1 ? 1 : 2;
+  ks.gain = static_cast<double>(st.gbw);
+  ks.bw = static_cast<double>(st.bw == 0.0L ? 1.0L : st.bw);
+  kc.stage[kc.count++] = ks;
+  return true;
+}
+
+void Split(long double v, double& hi, double& lo) {
+  hi = static_cast<double>(v);
+  lo = static_cast<double>(v - hi);
+}
+
+// The parallel form for the kernel: its branches (the stages the extended analysis sums,
+// each with its weight 1 / R0 or C0) and its summer (the modelled final gain stage, its
+// element 1 the summed conductance), or the ideal summer's factor. False where the form is
+// not one the kernel sums: a zero summing element, a branch the kernel does not take, a
+// response that would be a branch's own.
+bool FormKernelParallel(const Actcir& c, activekernel::Cascade& kc) {
+  if (c.count < 1 || c.count > Actcir::stageSlots - 2 || c.outputStage < 1 || c.outputStage > c.count + 1)
+    return false;
+  const bool modelled = c.realOpAmps;
+  const int first = c.count < c.outputStage ? 1 : c.outputStage;
+  const int lastStage = c.outputStage <= c.count ? c.outputStage : (modelled && c.finalGain) ? c.count + 1 : c.count;
+  if (modelled && c.finalGain && lastStage != c.count + 1) return false;
+  kc.parallel = true;
+  const actstage& s0 = c.stage[0];
+  if (s0.hasR[0] && s0.R[0] == 0.0L) return false;
+  const long double offset = c.switched ? (s0.hasC[0] ? s0.C[0] : 0.0L) : (s0.hasR[0] ? 1.0L / s0.R[0] : 0.0L);
+  long double summing = s0.hasR[0] ? 1.0L / s0.R[0] : s0.hasC[0] ? s0.C[0] : 0.0L;
+  for (int k = first; k <= std::min(lastStage, c.count); ++k) {
+    const actstage& st = c.stage[k];
+    long double weight;
+    if (st.hasR[0]) {
+      if (st.R[0] == 0.0L) return false;
+      weight = 1.0L / st.R[0];
+    } else if (st.hasC[0]) {
+      weight = st.C[0];
+    } else {
+      continue;  // a stage that no summing element takes: it adds nothing
+    }
+    summing += weight;
+    if (!Usable(weight) || !FormKernelStage(c, st, false, kc)) return false;
+    Split(weight, kc.stage[kc.count - 1].weight, kc.stage[kc.count - 1].weightLow);
+  }
+  long double scale = 0.0L;
+  if (!c.finalGain || modelled) {
+    if (summing == 0.0L) return false;
+    scale = 1.0L / summing;
+  } else if (c.count + 1 < Actcir::stageSlots) {
+    const complexl factor = activeresponse::IdealSummer(c, complexOne);
+    if (factor.im != 0.0L) return false;
+    scale = factor.re;
+  } else {
+    scale = 1.0L;
+  }
+  if (!Usable(offset) || !Usable(summing) || !Usable(scale) || scale == 0.0L) return false;
+  Split(offset, kc.offset, kc.offsetLow);
+  kc.scale = static_cast<double>(scale);
+  if (modelled && c.finalGain) {
+    const actstage& F = c.stage[c.count + 1];
+    const int branches = kc.count;
+    if ((F.type != 3 && F.type != 4) || !FormKernelStage(c, F, false, kc)) return false;
+    activekernel::Stage& summer = kc.stage[branches];
+    summer.g[1] = static_cast<double>(summing);
+    summer.c[1] = summer.z[1] = 0.0L;
+    kc.count = branches;
+    kc.summer = true;
+  }
+  return true;
+}
+
+// The kernel's form of the circuit, or false where the circuit is not one that the double
+// kernel evaluates: a ladder, a stage FormKernelStage refuses, a value whose products could
+// leave the double range. An impedance is taken in double where the circuit is an s-domain
+// cascade whose first stage (the only one it depends on) is a single-amplifier stage.
+bool FormKernelCascade(const Actcir& c, activekernel::Cascade& kc, bool impedance) {
+  if (c.ladderLowPass || c.ladderBandPass) return false;
+  // every field the form sets (a cascade is reused from sweep to sweep)
+  kc.count = 0;
+  kc.parallel = kc.summer = false;
+  kc.offset = kc.offsetLow = 0.0;
+  kc.scale = 1.0;
+  kc.nodal.clear();
+  kc.nodal.reserve(c.count >= 0 && c.count < Actcir::stageSlots ? c.count + 2 : 0);
+  kc.impedance = impedance;
+  kc.sampled = c.switched && !impedance;
+  if (IsParallelForm(c)) return !impedance && FormKernelParallel(c, kc);
+  if (c.count < 1 || c.count > Actcir::stageSlots - 2 || c.outputStage < 1 || c.outputStage > c.count)
+    return false;
+  if (impedance) {
+    const actstage& st = c.stage[1];
+    if (c.switched || (st.type != 8 && st.type != 9)) return false;
+    if (!Usable(st.gbw) || !Usable(st.bw)) return false;
+    StageConstants constants;
+    FormConstants(st, constants);
+    activekernel::NodalStage ns;
+    if (!Usable(constants.K.re) || !FormNodalStage(st, constants, c.realOpAmps, true, ns)) return false;
+    kc.nodal.push_back(ns);
+    activekernel::Stage& ks = kc.stage[kc.count++];
+    ks = activekernel::Stage();
+    ks.type = st.type;
+    ks.modelled = c.realOpAmps;
+    ks.nodal = 0;
+    return true;
+  }
+  for (int k = c.outputStage; k >= 1; --k)
+    if (!FormKernelStage(c, c.stage[k], k < c.count, kc)) return false;
+  return true;
+}
+
+// The difference delay of a pair is its turn over its step. The double values are within
+// about 1e-13 of their size, so a turn of at least 1e-5 rad keeps its delay to about 1e-8;
+// a pair that turns less keeps its delay to 1e-8 of the record's largest when that largest
+// delay would turn the pair's step by 1e-5. Any other pair, and one whose turn is not finite,
+// is marked for the extended sweep. The largest delay is taken from the pairs that turn by
+// between 1e-5 rad and a quarter (past that the record folds the turn).
+void MarkPairsTooStillForDouble(std::span<const long double> w, const double* re, const double* im, std::size_t n,
+                                unsigned char* sure) {
+  constexpr double turnLimit = 1e-5, foldLimit = 0.25;
+  std::vector<double> turn(n / 2), step(n / 2);
+  double largest = 0.0;
+  for (std::size_t i = 0; i + 1 < n; i += 2) {
+    const double t = std::atan2(re[i] * im[i + 1] - im[i] * re[i + 1], re[i] * re[i + 1] + im[i] * im[i + 1]);
+    const double dw = static_cast<double>(w[i + 1] - w[i]);
+    turn[i / 2] = t;
+    step[i / 2] = dw;
+    if (sure[i] && sure[i + 1] && std::fabs(t) >= turnLimit && std::fabs(t) <= foldLimit && dw > 0.0)
+      largest = std::max(largest, std::fabs(t) / dw);
+  }
+  for (std::size_t i = 0; i + 1 < n; i += 2) {
+    const double t = turn[i / 2];
+    const bool turns = std::fabs(t) >= turnLimit;
+    const bool smallBesideLargest = std::isfinite(t) && largest * step[i / 2] >= turnLimit;
+    if (!turns && !smallBesideLargest) sure[i] = sure[i + 1] = 0;
+  }
+}
+
+}  // namespace
+
+int ActiveResponseSweepDouble(const Actcir& c, std::span<const long double> w, std::span<complexl> out,
+                              bool inputImpedance, bool delayPairs) {
+  const std::size_t n = std::min(w.size(), out.size());
+  // The working arrays are kept by each thread from one sweep to the next: fresh ones cost
+  // the sweep of a record a tenth of its time in clearing new pages.
+  struct Working {
+    activekernel::Cascade cascade;
+    std::vector<double> x, low, re, im, u[4];
+    std::vector<unsigned char> sure;
+  };
+  static thread_local std::unique_ptr<Working> kept;
+  if (!kept) kept = std::make_unique<Working>();
+  Working& working = *kept;
+  activekernel::Cascade* cascade = &working.cascade;
+  if (!FormKernelCascade(c, *cascade, inputImpedance)) {
+    ActiveResponseSweep(c, w, out, inputImpedance);
+    return static_cast<int>(n);
+  }
+  std::vector<double> &x = working.x, &low = working.low, &re = working.re, &im = working.im;
+  std::vector<unsigned char>& sure = working.sure;
+  for (std::vector<double>* part : {&x, &low, &re, &im}) part->resize(n);
+  sure.resize(n);
+  for (std::size_t i = 0; i < n; ++i) Split(w[i], x[i], low[i]);
+  // the z domain's u = z - 1 = exp(j w T) - 1, its real part -2 sin^2(w T / 2) without the
+  // cancellation of cos - 1
+  std::vector<double>* u = working.u;
+  activekernel::SampledPoints sampled;
+  if (cascade->sampled) {
+    const long double T = static_cast<long double>(c.design.samplePeriod);
+    for (int part = 0; part < 4; ++part) u[part].resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const long double angle = 0.5L * w[i] * T, sine = std::sin(angle), cosine = std::cos(angle);
+      Split(-2.0L * sine * sine, u[0][i], u[2][i]);
+      Split(2.0L * sine * cosine, u[1][i], u[3][i]);
+    }
+    sampled = {u[0].data(), u[1].data(), u[2].data(), u[3].data()};
+  }
+  activekernel::CascadeResponseDouble(*cascade, x.data(), low.data(), static_cast<int>(n), re.data(), im.data(),
+                                      sure.data(), sampled);
+  if (delayPairs) MarkPairsTooStillForDouble(w, re.data(), im.data(), n, sure.data());
+  std::vector<StageConstants> constants;
+  int extended = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (sure[i]) {
+      out[i] = complexl(re[i], im[i]);
+      continue;
+    }
+    if (constants.empty()) {
+      constants.resize(Actcir::stageSlots);
+      for (int k = 0; k < Actcir::stageSlots; ++k) FormConstants(c.stage[k], constants[k]);
+    }
+    out[i] = activeresponse::ResponseAt(c, w[i], inputImpedance, constants.data());
+    ++extended;
+  }
+  return extended;
+}

@@ -1,0 +1,214 @@
+// The double sweep of the circuits the double kernel takes as nodal stages, closed forms in
+// z and parallel sums (the GIC, switched-capacitor and parallel implementations), held to
+// the extended analysis on the built 20th-order elliptic band passes and band stops.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "active/actcir.h"
+#include "active/responseat.h"
+#include "numeric/capacity.h"
+#include "numeric/constants.h"
+#include "tests/active/active_fixture.h"
+
+namespace {
+
+bool SameBits(long double a, long double b) {
+  return (std::isnan(a) && std::isnan(b)) || (a == b && std::signbit(a) == std::signbit(b));
+}
+
+bool Finite(const complexl& h) { return std::isfinite(h.re) && std::isfinite(h.im); }
+
+// The single-pole op-amp of the benchmarks and the circuit windows' default model.
+void ModelOpAmp(actstage& st) {
+  st.ampSet = true;
+  st.gbw = 1e6L;
+  st.bw = 10.0L;
+  st.rout = 100.0L;
+  st.routSet = true;
+  st.rin = 1e6L;
+  st.rinSet = true;
+  st.cin = 1e-12L;
+  st.cinSet = true;
+}
+
+// A frequency record's pairs (each point and its delay's partner at 1.0001 times it), from
+// 100 Hz to 10 kHz.
+std::vector<long double> RecordPairs(int steps) {
+  std::vector<long double> w;
+  for (int i = 0; i <= steps; ++i) {
+    const long double x = twoPi * 100.0L * std::pow(100.0L, static_cast<long double>(i) / steps);
+    w.push_back(x);
+    w.push_back(1.0001L * x);
+  }
+  return w;
+}
+
+class ResponseDouble : public active::Fixture {
+ protected:
+  // The 20th-order elliptic band pass or band stop (0.5 dB, stop-band ratio 1.5, centre
+  // 1 kHz, width 200 Hz) built in implementation `code` (switched ones sampled at 50 kHz),
+  // ideal or with modelled op-amps.
+  std::unique_ptr<Actcir> Built(int code, bool bandStop, bool modelled) {
+    SetUp();
+    working::Type(6, 10, 0.5L, 1.5L);
+    working::Class(0, 0, bandStop ? 0 : 1, bandStop ? 1 : 0);
+    const long double w0 = twoPi * 1000.0L, half = 0.1L;
+    working::Band(w0 * (sqrtl(1.0L + half * half) - half), w0 * (sqrtl(1.0L + half * half) + half));
+    ActiveBuildOptions o = active::PlainOptions();
+    auto c = std::make_unique<Actcir>();
+    StageOutcome r;
+    if (code >= 10) {
+      SwitchedDesign(0);
+      o.miniCapValue = 1e-12L;
+      o.switchedParallelForm = code == 11;
+      r = BuildActiveCircuit(*c, 1e-12L, 1.0L, code, o);
+    } else {
+      r = Build(*c, code, o);
+    }
+    EXPECT_TRUE(r.built()) << code << " stage " << r.stage << " " << r.reason;
+    if (!r.built()) return nullptr;
+    c->realOpAmps = modelled;
+    for (int k = 0; k <= c->count + 1 && k < Actcir::stageSlots; ++k) ModelOpAmp(c->stage[k]);
+    return c;
+  }
+};
+
+struct Case {
+  int code;
+  const char* name;
+};
+constexpr Case cases[] = {{4, "parallel"}, {5, "GIC"}, {10, "switched cascade"}, {11, "switched parallel"},
+                          {12, "switched ladder"}};
+
+TEST_F(ResponseDouble, BuiltCircuitsAgreeWithTheExtendedAnalysis) {
+  // At a record's pairs, against the extended sweep: above -200 dB each value within 1e-12
+  // in magnitude and 1e-9 rad in phase. The cascades and the modelled parallel form take
+  // all but a fiftieth of the points in double; the switched parallel form's sum cancels its
+  // branches a thousand- to a hundred-thousandfold (and the ideal parallel band pass's
+  // more), and where their estimates, weighed by that, pass the kernel's bound the points
+  // go to the extended analysis.
+  const std::vector<long double> w = RecordPairs(300);
+  for (const Case& cs : cases) {
+    for (bool bandStop : {false, true}) {
+      for (bool modelled : {false, true}) {
+        const std::string label = std::string(cs.name) + (bandStop ? " band stop" : " band pass") +
+                                  (modelled ? " modelled" : " ideal");
+        SCOPED_TRACE(label);
+        const auto c = Built(cs.code, bandStop, modelled);
+        if (!c) continue;
+        std::vector<complexl> swept(w.size()), extended(w.size());
+        const int inExtended = ActiveResponseSweepDouble(*c, w, swept, false, true);
+        ActiveResponseSweep(*c, w, extended, false);
+        for (std::size_t i = 0; i < w.size(); ++i) {
+          if (!(Abs(extended[i]) > 1e-10L)) continue;
+          EXPECT_LT(AbsL(Abs(swept[i]) / Abs(extended[i]) - 1.0L), 1e-12L) << static_cast<double>(w[i]);
+          EXPECT_LT(AbsL(Arg(swept[i] / extended[i])), 1e-9L) << static_cast<double>(w[i]);
+        }
+        if (cs.code != 11 && (modelled || cs.code != 4)) {
+          EXPECT_LE(inExtended, static_cast<int>(w.size()) / 50);
+        }
+        if (std::getenv("MORVANE_PRINT_EXTENDED")) std::printf("%s: %d of %zu\n", label.c_str(), inExtended, w.size());
+      }
+    }
+  }
+}
+
+TEST_F(ResponseDouble, NonFiniteElementGivesTheExtendedNonFiniteValueAtEveryPoint) {
+  // one element of the middle stage NaN or infinite: a NaN gives a non-finite value at
+  // every point, the extended sweep's to the bit; an infinite resistor is an open one, and
+  // its values keep to the extended ones
+  morvane::CapacityTrapOff quiet;
+  const long double bad[] = {std::numeric_limits<long double>::quiet_NaN(),
+                             std::numeric_limits<long double>::infinity()};
+  const std::vector<long double> w = RecordPairs(20);
+  for (const Case& cs : cases) {
+    for (bool modelled : {false, true}) {
+      const auto built = Built(cs.code, false, modelled);
+      if (!built) continue;
+      for (long double value : bad) {
+        for (bool capacitor : {false, true}) {
+          SCOPED_TRACE(std::string(cs.name) + (modelled ? " modelled" : " ideal") + (capacitor ? " C " : " R ") +
+                       std::to_string(static_cast<double>(value)));
+          auto copy = std::make_unique<Actcir>(*built);
+          actstage& st = copy->stage[copy->count / 2 + 1];
+          int slot = 1;
+          while (slot < actstage::slots && !(capacitor ? st.hasC[slot] : st.hasR[slot])) ++slot;
+          ASSERT_LT(slot, actstage::slots);
+          (capacitor ? st.C[slot] : st.R[slot]) = value;
+          std::vector<complexl> swept(w.size()), extended(w.size());
+          ActiveResponseSweepDouble(*copy, w, swept, false, true);
+          ActiveResponseSweep(*copy, w, extended, false);
+          for (std::size_t i = 0; i < w.size(); ++i) {
+            if (Finite(extended[i])) {
+              EXPECT_LE(Abs(swept[i] - extended[i]), 1e-12L * Abs(extended[i])) << static_cast<double>(w[i]);
+            } else {
+              EXPECT_TRUE(SameBits(swept[i].re, extended[i].re) && SameBits(swept[i].im, extended[i].im))
+                  << static_cast<double>(w[i]);
+            }
+            if (std::isnan(value)) {
+              EXPECT_FALSE(Finite(extended[i])) << static_cast<double>(w[i]);
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(ResponseDoubleZ, SwitchedFirstOrderStagesKeepTheirDigitsInDouble) {
+  // The modelled first-order sweep fixtures in the z domain (T = 10 us; R3 the switched
+  // capacitance -4e-12, R2 of the opposite-zero stage 3e-12 z), their node equations solved
+  // by mpmath at 40 digits (switched_first_order_exact.py): the gain 1e6 beside admittances
+  // of 1e-4 and less costs the extended elimination eight or nine digits; the closed form of
+  // the double kernel keeps them.
+  struct Row {
+    int type;
+    std::vector<std::pair<int, long double>> R, C;
+    long double w;
+    complexl exact;
+  };
+  const Row rows[] = {
+      {3, {{1, 8778.88L}, {3, 4e-12L}, {4, 6149.63L}}, {{2, 8.19637e-09L}, {4, 3.7968e-09L}}, 0.0L,
+       {0.9999899755019709630244956L, 0.0L}},
+      {3, {{1, 8778.88L}, {3, 4e-12L}, {4, 6149.63L}}, {{2, 8.19637e-09L}, {4, 3.7968e-09L}}, 10000.0L,
+       {0.9999870717334405710406115L, -0.001598693876438829277873571L}},
+      {5, {{1, 26096.2L}, {2, 3e-12L}, {3, 4e-12L}, {4, 15914.4L}}, {{2, 2.29601e-09L}, {4, 9.55675e-08L}}, 0.0L,
+       {0.9999899218128295540573307L, 0.0L}},
+      {5, {{1, 26096.2L}, {2, 3e-12L}, {3, 4e-12L}, {4, 15914.4L}}, {{2, 2.29601e-09L}, {4, 9.55675e-08L}},
+       10000.0L, {0.9999870799950157226402617L, -0.00159749452033494961036752L}},
+  };
+  for (const Row& row : rows) {
+    auto c = std::make_unique<Actcir>();
+    c->count = c->outputStage = 1;
+    c->realOpAmps = true;
+    c->switched = true;
+    c->design.samplePeriod = 1e-5;
+    actstage& st = c->stage[1];
+    ModelOpAmp(st);
+    st.type = row.type;
+    st.rcon = 1000.0L;
+    for (const auto& [slot, value] : row.R) {
+      st.hasR[slot] = true;
+      st.R[slot] = value;
+      st.swR[slot] = slot % 3 - 1;
+    }
+    for (const auto& [slot, value] : row.C) {
+      st.hasC[slot] = true;
+      st.C[slot] = value;
+    }
+    const std::vector<long double> w = {row.w};
+    std::vector<complexl> swept(1);
+    EXPECT_EQ(ActiveResponseSweepDouble(*c, w, swept, false), 0);
+    EXPECT_LT(Abs(swept[0] - row.exact), 1e-15L * Abs(row.exact)) << row.type << " at " << static_cast<double>(row.w);
+    EXPECT_LT(Abs(ActiveResponseAt(*c, row.w, false) - row.exact), 1e-7L * Abs(row.exact));
+  }
+}
+
+}  // namespace
