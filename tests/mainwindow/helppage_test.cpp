@@ -23,7 +23,11 @@
 namespace {
 
 std::string helpPage() {
-  std::ifstream in(std::string(MORVANE_PROGRAM_FOLDER) + "/help/index.html");
+  // Appended rather than concatenated: GCC 12 warns of a bounds overrun in the inlined
+  // concatenation when the program folder's path is longer than the string's local buffer.
+  std::string path = MORVANE_PROGRAM_FOLDER;
+  path += "/help/index.html";
+  std::ifstream in(path);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
