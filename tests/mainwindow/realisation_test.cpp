@@ -17,6 +17,7 @@
 #include "mainwindow/passiverealises.h"
 #include "netlist/deck.h"
 #include "netlist/passive.h"
+#include "tests/support/nodal.h"
 #include "tests/support/scratch.h"
 #include "tests/support/spice.h"
 #include "tests/mainwindow/realisation_fixture.h"
@@ -196,7 +197,8 @@ Design DesignOf(const circuit& c) {
 // voltages, which loses a few of ngspice's digits.
 constexpr double kDeckAgreementDb = 1e-9;
 constexpr double kBalancedDeckAgreementDb = 1e-8;
-double worstDeckDb = 0.0;
+double worstDeckDb = 0.0, worstNodalDb = 0.0;
+int spiceOffItsOwnDeck = 0;  // resonance points where ngspice misses the nodal solve of its own deck
 std::string DeckMisses(const circuit& c) {
   NetlistLines deck;
   WritePassiveDeck(c, deck, true, GraphRanges{50.0, 20000.0, 0.0, 0.02}, nullptr, nullptr);
@@ -217,12 +219,17 @@ std::string DeckMisses(const circuit& c) {
   // the load voltage per ampere.
   double amplitude = 1.0;
   if (c.sourceKind == 'I') amplitude = std::strtod(deck.lines[2].substr(deck.lines[2].rfind(' ') + 1).c_str(), nullptr);
-  // At the exact centre of a balanced band design, where the tanks between the legs resonate,
-  // the program's balanced response falls to nothing (a 0/0 of the resonating arms) while a
-  // nodal solve of the deck and ngspice agree on the circuit's value: that one sweep point
-  // is left out here until the balanced analysis carries the resonance.
-  const bool balanced = comma != std::string::npos || node == "out";
+  // Every point is held against an extended-precision nodal solve of the same deck too (a
+  // tenth of them, and every one where ngspice and the program part). At the exact centre of
+  // a balanced band design, where every arm resonates at once, ngspice's double solve of its
+  // own deck may fall to nothing (-277 dB where the circuit has -0.83 dB): the pivots of the
+  // nodes between the resonating coils and capacitors are the rounding of their cancelling
+  // admittances. There, and only at such a resonance, the program is held against the
+  // nodal solve alone.
+  const morvane::test::NodalDeck nodal(text);
+  if (!nodal.readable) return "the nodal solve cannot read \"" + nodal.unread + "\"\n" + text;
   const long double centre = c.design.referenceFrequency;
+  int index = 0;
   for (const auto& p : ac->points) {
     const long double w = 2.0L * std::numbers::pi_v<long double> * p[f].real();
     std::complex<double> got = p[hi];
@@ -233,16 +240,67 @@ std::string DeckMisses(const circuit& c) {
     const double want = std::abs(std::complex<double>(double(h.re), double(h.im)));
     if (20.0 * std::log10(want) < -100.0) continue;
     const double off = std::fabs(20.0 * std::log10(std::abs(got) / want));
-    if (balanced && std::fabs(w / centre - 1.0L) < 1e-3L) continue;
-    worstDeckDb = std::max(worstDeckDb, off);
-    if (!(off <= (balanced ? kBalancedDeckAgreementDb : kDeckAgreementDb)))
-      {
-        char where[96];
-        std::snprintf(where, sizeof where, "at %.9g Hz the deck is %.3g dB off\n", p[f].real(), off);
+    const double tolerance = comma != std::string::npos || node == "out" ? kBalancedDeckAgreementDb : kDeckAgreementDb;
+    const bool spiceAgrees = off <= tolerance;
+    if (index++ % 10 == 0 || !spiceAgrees) {
+      std::complex<long double> v = nodal.voltage(node.substr(0, comma), p[f].real());
+      if (comma != std::string::npos) v -= nodal.voltage(node.substr(comma + 1), p[f].real());
+      const long double solved = std::abs(v) / amplitude;
+      const double nodalOff = std::fabs(20.0 * std::log10(double(solved) / want));
+      worstNodalDb = std::max(worstNodalDb, nodalOff);
+      char where[128];
+      if (!(nodalOff <= kDeckAgreementDb)) {
+        std::snprintf(where, sizeof where, "at %.9g Hz the program is %.3g dB off the nodal solve of its deck\n",
+                      p[f].real(), nodalOff);
         return where + text;
       }
+      const bool atResonance = std::fabs(w / centre - 1.0L) < 1e-9L && (c.design.bandPass || c.design.bandStop);
+      if (!spiceAgrees && !atResonance) {
+        std::snprintf(where, sizeof where, "at %.9g Hz the deck is %.3g dB off in ngspice\n", p[f].real(), off);
+        return where + text;
+      }
+      if (!spiceAgrees) ++spiceOffItsOwnDeck;
+    }
+    if (spiceAgrees) worstDeckDb = std::max(worstDeckDb, off);
   }
   return "";
+}
+
+// At the exact centre of an all-pole band pass every series arm is a short and every shunt
+// arm open: the ladder is a through connection, so the response is the divider of its own
+// terminations (RL/(Rs + RL) from a voltage source, Rs/(Rs + RL) from a current source), in
+// the plain ladder and in both balanced forms, whose arms resonate between the legs there.
+// The nodal solve of each form's deck gives the same.
+TEST_F(PassiveRealisation, AnAllPoleBandPassIsAThroughConnectionAtItsCentre) {
+  for (const Design& d : {Design{2, "Band Pass", 9, 0.1, 'B'}, Design{3, "Band Pass", 5, 2.0, 'B'},
+                          Design{1, "Band Pass", 7, 0.1, 'B', true}, Design{0, "Band Pass", 4, 0.5, 'B'}}) {
+    SCOPED_TRACE(realisation::Describe(d));
+    run(d);
+    ASSERT_FALSE(openWindows().empty());
+    for (TCirDraw* w : openWindows())
+      for (int form = 1; form <= 3; ++form) {
+        const circuit& c = w->records[form];
+        if (!c.valid) continue;
+        SCOPED_TRACE(testing::Message() << "filter " << w->filterNumber << " form " << form);
+        const long double centre = c.design.referenceFrequency;
+        const long double through = realisation::SourceBias(c);
+        EXPECT_NEAR(double(Abs(CircuitResponseAt(c, c, c, centre)) / through), 1.0, 1e-12);
+        auto exact = std::make_unique<circuit>(c);
+        exact->design.digits = 15;  // the values written to the last digit that counts
+        NetlistLines deck;
+        WritePassiveDeck(*exact, deck, true, GraphRanges{50.0, 20000.0, 0.0, 0.02}, nullptr, nullptr);
+        const std::string text = deck.text();
+        const morvane::test::NodalDeck nodal(text);
+        ASSERT_TRUE(nodal.readable) << nodal.unread;
+        const size_t at = text.find("VDB(");
+        const std::string node = text.substr(at + 4, text.find(')', at) - at - 4);
+        std::complex<long double> v = nodal.voltage(node.substr(0, node.find(',')), centre / (2.0L * std::numbers::pi_v<long double>));
+        if (node.find(',') != std::string::npos)
+          v -= nodal.voltage(node.substr(node.find(',') + 1), centre / (2.0L * std::numbers::pi_v<long double>));
+        const long double perUnit = c.sourceKind == 'I' ? c.loadOhms * std::strtold(deck.lines[2].substr(deck.lines[2].rfind(' ') + 1).c_str(), nullptr) : 1.0L;
+        EXPECT_NEAR(double(std::abs(v) / perUnit / through), 1.0, 1e-12);
+      }
+  }
 }
 
 TEST_F(PassiveRealisation, EveryShownCircuitRealisesItsDesign) {
@@ -291,8 +349,13 @@ TEST_F(PassiveRealisation, EveryShownCircuitRealisesItsDesign) {
   EXPECT_TRUE(failed.empty()) << failed.size() << " of " << designs.size() << " designs:\n" << all;
   EXPECT_GE(sample.size(), 20u) << "the ngspice sample";
   for (const auto& c : sample) EXPECT_EQ(DeckMisses(*c), "") << realisation::Describe(DesignOf(*c));
-  RecordProperty("worst deck dB", std::to_string(worstDeckDb));
+  char worst[64];
+  std::snprintf(worst, sizeof worst, "%.3g", worstDeckDb);
+  RecordProperty("worst deck dB", worst);
   RecordProperty("decks", std::to_string(sample.size()));
+  std::snprintf(worst, sizeof worst, "%.3g", worstNodalDb);
+  RecordProperty("worst nodal dB", worst);
+  RecordProperty("ngspice off its own deck", std::to_string(spiceOffItsOwnDeck));
 }
 
 }  // namespace
