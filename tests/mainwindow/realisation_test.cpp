@@ -361,28 +361,41 @@ TEST_F(PassiveRealisation, EveryShownCircuitRealisesItsDesign) {
 }  // namespace
 namespace {
 
-// A source a millionth of the load, or a million times it: every type builds ladders that
-// realise the design at those terminations, or says with a box that it has none; never a
-// circuit with a negative or non-finite element.
+// A source a millionth of the load, or a million times it: every type and class, odd and
+// even order (the even ones with the modification their types need), from both sources,
+// builds ladders that realise the design at those terminations, or says with a box why it
+// has none; never a circuit with a negative or non-finite element.
 TEST_F(PassiveRealisation, ExtremeTerminationRatiosBuildOrRefuse) {
+  int shown = 0, refused = 0;
   for (int t = 0; t <= 6; ++t)
-    for (const char* cls : {"Low Pass", "Band Pass"})
-      for (double ratio : {1e-6, 1e6}) {
-        const Design d{t, cls, 5, ratio, 'B'};
-        SCOPED_TRACE(realisation::Describe(d));
-        run(d);
-        const std::vector<TCirDraw*> shown = openWindows();
-        if (shown.empty()) {
-          ASSERT_FALSE(morvane::ErrorBoxReports().empty());
-          EXPECT_EQ(morvane::ErrorBoxReports().back().heading, "No Circuits Found");
-        }
-        for (TCirDraw* w : shown)
-          for (int form = 1; form <= 3; ++form) {
-            if (!w->records[form].valid) continue;
-            EXPECT_EQ(realisation::Misses(w->records[form], 1e-9L, ratio * 50.0, 50.0), "")
-                << "filter " << w->filterNumber << " form " << form;
+    for (const char* cls : {"Low Pass", "High Pass", "Band Pass", "Band Stop"})
+      for (int order : {4, 5})
+        for (double ratio : {1e-6, 1e6}) {
+          Design d{t, cls, order, ratio, 'B'};
+          d.evenOrderMod = order % 2 == 0 && t >= 3;
+          SCOPED_TRACE(realisation::Describe(d));
+          run(d);
+          const std::vector<TCirDraw*> windows = openWindows();
+          if (windows.empty()) {
+            ++refused;
+            ASSERT_FALSE(morvane::ErrorBoxReports().empty());
+            const auto& box = morvane::ErrorBoxReports().back();
+            EXPECT_EQ(box.heading, "No Circuits Found");
+            EXPECT_FALSE(box.line2.value_or("").empty()) << "the box says why";
+          } else {
+            ++shown;
           }
-      }
+          for (TCirDraw* w : windows)
+            for (int form = 1; form <= 3; ++form) {
+              if (!w->records[form].valid) continue;
+              EXPECT_EQ(realisation::Misses(w->records[form], 1e-9L, -1.0L, 50.0), "")
+                  << "filter " << w->filterNumber << " form " << form;
+              EXPECT_TRUE(SourceAllowed(d, w->records[form].sourceOhms + w->records[form].balancedSourceResistance))
+                  << "filter " << w->filterNumber << " form " << form;
+            }
+        }
+  RecordProperty("shown", std::to_string(shown));
+  RecordProperty("refused", std::to_string(refused));
 }
 
 }  // namespace
