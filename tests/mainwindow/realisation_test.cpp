@@ -3,6 +3,7 @@
 // design space in which each shown circuit is held against the working function.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdlib>
@@ -45,6 +46,11 @@ std::vector<Design> SweepDesigns() {
       d.zigZag = d.zigZag || flag == "zigzag";
       d.evenOrderMod = d.evenOrderMod || flag == "evenmod";
       d.modPass = d.modPass && flag != "nomodpass";
+      for (auto [key, memo] : {std::pair{"num=", &d.numerator}, std::pair{"den=", &d.denominator}})
+        if (flag.rfind(key, 0) == 0) {
+          *memo = flag.substr(4);
+          std::replace(memo->begin(), memo->end(), ',', '\n');
+        }
     }
     d.expect = line.substr(bar + 2);
     out.push_back(d);
@@ -162,23 +168,37 @@ TEST_F(PassiveRealisation, UnequalTerminationsHaveTheirClosedFormValues) {
 }
 
 // The command's own comparison: a ladder a millionth off in one element, built for the
-// mirrored source RL^2/Rs, or with a negative element, is not taken for its design.
+// mirrored source RL^2/Rs, or with a negative element, is not taken for its design; nor is a
+// Custom function's ladder held to another function than the one typed.
 TEST_F(PassiveRealisation, TheCommandsComparisonTellsAnOffLadder) {
-  run(Design{3, "Low Pass", 5, 2.0, 'B'});
+  Design typed{7, "Low Pass", 3, 2.0, 'B'};
+  typed.numerator = "1e9";
+  typed.denominator = "1\n2000\n2e6\n1e9";
+  for (const Design& d : {Design{3, "Low Pass", 5, 2.0, 'B'}, typed}) {
+    SCOPED_TRACE(realisation::Describe(d));
+    run(d);
+    ASSERT_TRUE(circuitSlots[2][1].valid);
+    const long double tolerance = RealisationTolerance(d.type, d.order);
+    auto c = std::make_unique<circuit>(circuitSlots[2][1]);
+    EXPECT_EQ(RealisesWorkingFunction(*c, tolerance), RealisationMiss::none);
+    c->value[2] *= 1.000001L;
+    EXPECT_EQ(RealisesWorkingFunction(*c, tolerance), RealisationMiss::response);
+    *c = circuitSlots[2][1];
+    c->sourceOhms = c->loadOhms * c->loadOhms / c->sourceOhms;
+    EXPECT_EQ(RealisesWorkingFunction(*c, tolerance), RealisationMiss::response);
+    *c = circuitSlots[2][1];
+    c->value[3] = -c->value[3];
+    EXPECT_EQ(RealisesWorkingFunction(*c, tolerance), RealisationMiss::element);
+    c->value[3] = std::numeric_limits<long double>::infinity();
+    EXPECT_EQ(RealisesWorkingFunction(*c, tolerance), RealisationMiss::element);
+  }
+  // The typed function changed under the ladder: a Chebyshev's ladder is not the typed
+  // Butterworth's.
+  run(Design{3, "Low Pass", 3, 1.0, 'B'});
   ASSERT_TRUE(circuitSlots[2][1].valid);
-  const long double tolerance = RealisationTolerance(3, 5);
-  auto c = std::make_unique<circuit>(circuitSlots[2][1]);
-  EXPECT_EQ(RealisesWorkingFunction(*c, tolerance), RealisationMiss::none);
-  c->value[2] *= 1.000001L;
-  EXPECT_EQ(RealisesWorkingFunction(*c, tolerance), RealisationMiss::response);
-  *c = circuitSlots[2][1];
-  c->sourceOhms = c->loadOhms * c->loadOhms / c->sourceOhms;
-  EXPECT_EQ(RealisesWorkingFunction(*c, tolerance), RealisationMiss::response);
-  *c = circuitSlots[2][1];
-  c->value[3] = -c->value[3];
-  EXPECT_EQ(RealisesWorkingFunction(*c, tolerance), RealisationMiss::element);
-  c->value[3] = std::numeric_limits<long double>::infinity();
-  EXPECT_EQ(RealisesWorkingFunction(*c, tolerance), RealisationMiss::element);
+  auto chebyshev = std::make_unique<circuit>(circuitSlots[2][1]);
+  run(typed);
+  EXPECT_EQ(RealisesWorkingFunction(*chebyshev, RealisationTolerance(7, 3)), RealisationMiss::response);
 }
 
 // The design a record was built for, as the sweep names designs.
@@ -303,6 +323,25 @@ TEST_F(PassiveRealisation, AnAllPoleBandPassIsAThroughConnectionAtItsCentre) {
   }
 }
 
+// A Custom design's working function against the function typed in its memos, evaluated
+// here from the table's coefficients: the ladders are then held against what was typed.
+std::string TypedFunctionMisses(const Design& d) {
+  const auto valueAt = [](const std::string& memo, long double w) {
+    std::istringstream lines(memo);
+    std::complex<long double> sum = 0.0L;
+    for (std::string line; std::getline(lines, line);) sum = sum * std::complex<long double>(0.0L, w) + std::strtold(line.c_str(), nullptr);
+    return sum;
+  };
+  std::string why;
+  for (long double w : realisation::CheckFrequencies()) {
+    const long double typed = std::abs(valueAt(d.numerator, w) / valueAt(d.denominator, w));
+    const long double working = Abs(realisation::Designed(w));
+    if (!(std::fabs(working / typed - 1.0L) <= 1e-12L))
+      why += " working function " + std::to_string(double(working)) + " for the typed " + std::to_string(double(typed));
+  }
+  return why;
+}
+
 TEST_F(PassiveRealisation, EveryShownCircuitRealisesItsDesign) {
   const std::vector<Design> designs = SweepDesigns();
   ASSERT_FALSE(designs.empty());
@@ -331,11 +370,13 @@ TEST_F(PassiveRealisation, EveryShownCircuitRealisesItsDesign) {
         sample.back()->design.digits = 15;  // the values written to the last digit that counts
       }
     }
+    if (d.type == 7 && !shown.empty()) why += TypedFunctionMisses(d);
     for (TCirDraw* w : shown)
       for (int form = 1; form <= 3; ++form) {
         const circuit& c = w->records[form];
         if (!c.valid) continue;
-        std::string miss = realisation::Misses(c, Agreement(d), -1.0L, 50.0L);
+        const long double gain = d.type == 7 ? Abs(realisation::Designed(0.0L)) : 1.0L;
+        std::string miss = realisation::Misses(c, Agreement(d), -1.0L, 50.0L, gain);
         if (!SourceAllowed(d, c.sourceOhms + c.balancedSourceResistance))
           miss += "source " + std::to_string(double(c.sourceOhms + c.balancedSourceResistance)) + "; ";
         if (!miss.empty())
