@@ -246,6 +246,36 @@ void placeOrder(const rootl& base, int rotation, int a, int b) {
   std::swap(ladderRoots.tag[i], ladderRoots.tag[j]);
 }
 
+// The orders of up to this many zeros are tried whole (6! = 720 passes at most).
+constexpr int kWholeOrderZeros = 6;
+
+// Every order of the zeros as a whole pass; A becomes the ladder of the smallest spread
+// (a negative element counts as the widest), ladderRoots its order. False after a refusal.
+bool TakeBestWholeOrder(circuit& A, const poly2l& function, int n, const Window& window, const rootl& base) {
+  const int m = base.count;
+  int order[kWholeOrderZeros];
+  for (int k = 0; k < m; ++k) order[k] = k + 1;
+  static circuit trial, best;
+  long double bestSpread = 2e9L;
+  do {
+    ladderRoots = base;
+    for (int k = 1; k <= m; ++k) {
+      ladderRoots.root[k] = base.root[order[k - 1]];
+      ladderRoots.tag[k] = base.tag[order[k - 1]];
+    }
+    trial = A;
+    bool outOfWindow = false, outside = false;
+    if (!extractPass(trial, function, n, window, outOfWindow, nullptr, false)) return false;
+    const long double spread = spreadOf(trial, window, outside);
+    if (spread < bestSpread) {
+      bestSpread = spread;
+      best = trial;
+    }
+  } while (std::next_permutation(order, order + m));
+  A = best;
+  return true;
+}
+
 // A kind-3 arm of a band class split into two arms: the rest goes to `upper`, the part
 // over the first two poles to `lower`.
 void splitArm(circuit& A, int k, int upper, int lower, bool bandPass, long double w0, long double b) {
@@ -573,6 +603,14 @@ void SynthesizeLadder(poly2l& function, const LadderRecords& records, const Ladd
           }
         }
       }
+    }
+
+    // The search keeps the order of its last pass; when that ladder needs a negative
+    // element, every order of the zeros is taken whole and the one of the smallest spread
+    // kept, a ladder of positive elements before any other.
+    if (!zigZag && m >= 2 && m <= kWholeOrderZeros && function.design.filterOrderHi == 0) {
+      bool outside = false;
+      if (spreadOf(A, window, outside) >= 1e9L && !TakeBestWholeOrder(A, function, n, window, base)) return;
     }
 
     // Restarts with a wider window while a value lies outside it.

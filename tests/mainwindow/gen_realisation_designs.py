@@ -38,17 +38,17 @@ def refusal(t, order, ratio, even_mod, zigzag):
 
 
 # Designs the synthesis cannot realise, which the command refuses with "No Circuits Found" /
-# "that meet your design requirements": the ladders of Chebyshev II, Hourglass and Elliptic
-# designs at the far termination ratios and of the zigzag band passes end in a negative
-# element; those of order 20 with transmission zeros miss their design by more than the
-# agreement their order is held to.
+# "that meet your design requirements": the even-order Chebyshev II and Hourglass ladders
+# from an ideal source end in a negative element in both zero orders and both ladders (the
+# zero shift at the load end asks for more than the pole there holds); the zigzag band
+# passes keep their first zero order, which needs a negative element; those of order 20
+# with transmission zeros miss their design by more than the agreement their order is held to.
 # (type, class, order, Rs/RL, zigzag)
 UNREALISED = {
-    (3, "hp", 20, 10.0, False), (4, "lp", 20, 2.0, False), (4, "hp", 4, 0.0, False), (4, "hp", 5, 0.1, False),
-    (4, "bp", 5, 10.0, False), (4, "bp", 5, 0.5, True), (4, "bp", 6, 0.0, False), (4, "bp", 7, 2.0, True), (4, "bp", 20, 0.5, False),
-    (4, "bs", 8, 0.0, False), (5, "lp", 5, 0.1, False), (5, "hp", 5, 10.0, False), (5, "hp", 6, 0.0, False),
+    (3, "hp", 20, 10.0, False), (4, "lp", 20, 2.0, False), (4, "hp", 4, 0.0, False), (4, "bp", 5, 0.5, True), (4, "bp", 6, 0.0, False), (4, "bp", 7, 2.0, True), (4, "bp", 20, 0.5, False),
+    (4, "bs", 8, 0.0, False), (5, "hp", 6, 0.0, False),
     (5, "hp", 20, 0.1, False), (5, "bp", 3, 0.1, True), (5, "bp", 5, 1.0, True), (5, "bp", 7, 10.0, True), (5, "bp", 8, 0.0, False),
-    (5, "bp", 9, 0.1, True), (5, "bs", 5, 0.1, False), (5, "bs", 20, 10.0, False), (6, "lp", 20, 0.0, False),
+    (5, "bp", 9, 0.1, True), (5, "bs", 20, 10.0, False), (6, "lp", 20, 0.0, False),
     (6, "bp", 3, 0.5, True), (6, "bp", 5, 2.0, True), (6, "bp", 9, 0.5, True), (6, "bp", 20, 2.0, False),
     (5, "bp", 5, 0.5, True), (5, "bp", 5, 2.0, True), (5, "bp", 7, 0.5, True), (5, "bp", 7, 1.0, True),
     (5, "bp", 7, 2.0, True), (5, "bp", 9, 0.5, True), (5, "bp", 9, 1.0, True), (5, "bp", 9, 2.0, True),
