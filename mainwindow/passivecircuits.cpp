@@ -739,7 +739,7 @@ void RunPassiveCircuitCommand(TMain& m) {
   }
   if (!anyShown) {
     std::string hint = NoCircuitsHint(ReadNoCircuitsState(m));
-    if (hint.empty()) hint = RealisationMissText(realisationMiss);
+    if (hint.empty()) hint = RealisationMissText(realisationMiss, checkedAndShown(m.ZigZag));
     ShowErrorBox(line ? "No Transmission Lines Found" : "No Circuits Found", "that meet your design requirements",
                  hint.empty() ? std::nullopt : std::optional<std::string>(hint));
   }

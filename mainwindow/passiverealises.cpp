@@ -82,9 +82,12 @@ RealisationMiss RealisesWorkingFunction(const circuit& c, long double tolerance)
   return RealisationMiss::none;
 }
 
-const char* RealisationMissText(RealisationMiss miss) {
+const char* RealisationMissText(RealisationMiss miss, bool zigZag) {
   switch (miss) {
-    case RealisationMiss::element: return "its ladders need a negative element at these terminations";
+    case RealisationMiss::element:
+      // A zig-zag ladder keeps its first zero order, whatever the terminations.
+      return zigZag ? "its zig-zag ladders need a negative element in their zero order"
+                    : "its ladders need a negative element at these terminations";
     case RealisationMiss::response: return "its ladders miss the design beyond their numeric precision";
     case RealisationMiss::none: break;
   }

@@ -355,8 +355,15 @@ TEST_F(PassiveRealisation, EveryShownCircuitRealisesItsDesign) {
     const auto& boxes = morvane::ErrorBoxReports();
     if (d.expect != "shown") {
       bool boxed = false;
-      for (const auto& b : boxes) boxed = boxed || b.line1 == d.expect;
-      if (!shown.empty() || !boxed) why = "not refused with its box";
+      for (const auto& b : boxes) {
+        boxed = boxed || b.line1 == d.expect;
+        // The comparison's refusal says why; a zig-zag one names its zero order.
+        if (b.heading == "No Circuits Found" && d.zigZag && d.order < 15 &&
+            b.line2.value_or("") != "its zig-zag ladders need a negative element in their zero order")
+          why = "box says \"" + b.line2.value_or("") + "\"; ";
+        if (b.heading == "No Circuits Found" && d.order < 15 && b.line2.value_or("").empty()) why = "box says not why; ";
+      }
+      if (!shown.empty() || !boxed) why += "not refused with its box";
     } else if (shown.empty()) {
       why = "nothing shown";
       for (const auto& b : boxes) why += " [" + b.heading + ": " + b.line1 + "]";
