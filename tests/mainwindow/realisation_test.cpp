@@ -409,6 +409,37 @@ TEST_F(PassiveRealisation, EveryShownCircuitRealisesItsDesign) {
 }  // namespace
 namespace {
 
+// An even-order Chebyshev II from an ideal source: its one pair of zeros, shifted at the load
+// end, asks of both ladders (shunt capacitor first, series coil first) the same negative
+// part of the pole there (gen_ideal_source_shift.py, in 40 digits from the working
+// function). The command refuses it and says why; the ladders it made hold those values.
+TEST_F(PassiveRealisation, AnEvenOrderChebyshevIIFromAnIdealSourceNeedsANegativeElement) {
+  std::string path = MORVANE_TEST_DATA;
+  path += "/ideal_source_shift.txt";
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line) && line[0] == '#') {
+  }
+  std::istringstream row(line);
+  long double zero = 0, reactance = 0, capacitor = 0, coil = 0;
+  row >> zero >> reactance >> capacitor >> coil;
+  ASSERT_LT(capacitor, 0.0L);
+  Design d{4, "Low Pass", 4, 0.0, 'V'};
+  d.evenOrderMod = true;
+  run(d);
+  EXPECT_TRUE(openWindows().empty());
+  ASSERT_FALSE(morvane::ErrorBoxReports().empty());
+  EXPECT_EQ(morvane::ErrorBoxReports().back().line2.value_or(""), "its ladders need a negative element at these terminations");
+  const circuit& first = circuitSlots[0][1];
+  const circuit& second = circuitSlots[0][2];
+  ASSERT_EQ(first.elementCount, 4);
+  ASSERT_EQ(second.elementCount, 4);
+  EXPECT_EQ(first.kind[4], 0);
+  EXPECT_EQ(second.kind[4], 1);
+  EXPECT_NEAR(double(first.value[4] / capacitor), 1.0, 1e-9);
+  EXPECT_NEAR(double(second.value[4] / coil), 1.0, 1e-9);
+}
+
 // A source a millionth of the load, or a million times it: every type and class, odd and
 // even order (the even ones with the modification their types need), from both sources,
 // builds ladders that realise the design at those terminations, or says with a box why it
