@@ -447,9 +447,9 @@ TEST_F(PassiveRealisation, AnEvenOrderChebyshevIIFromAnIdealSourceNeedsANegative
 // has none; never a circuit with a negative or non-finite element.
 TEST_F(PassiveRealisation, ExtremeTerminationRatiosBuildOrRefuse) {
   int shown = 0, refused = 0;
-  // The typed function first: after a band-stop design the command refuses a typed
-  // low-pass function's ladders, which realise it, with no reason given (left open).
-  for (int t : {7, 0, 1, 2, 3, 4, 5, 6})
+  // The typed function last, after a band stop: its design checks read the gain of the
+  // class in force, not of the class its function's snapshot kept from the design before.
+  for (int t = 0; t <= 7; ++t)
     for (const char* cls : {"Low Pass", "High Pass", "Band Pass", "Band Stop"})
       for (int order : {4, 5})
         for (double ratio : {1e-6, 1e6}) {
