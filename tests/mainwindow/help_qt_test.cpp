@@ -66,7 +66,10 @@ class HelpQt : public QtTest {
 
 TEST_F(HelpQt, TheOpenerGetsTheDocumentBesideTheProgram) {
   programFolder = MORVANE_PROGRAM_FOLDER;
-  const std::string document = std::string(MORVANE_PROGRAM_FOLDER) + "/help/index.html";
+  // Built by appending: GCC 12 warns of a bounds overrun in the inlined concatenation when
+  // the program folder's path is longer than the string's local buffer.
+  std::string document = MORVANE_PROGRAM_FOLDER;
+  document += "/help/index.html";
   ASSERT_TRUE(fs::is_regular_file(document)) << "the build puts the help document beside the program";
   Main->Help->userClick();
   pumpQt();
