@@ -465,7 +465,9 @@ CircuitCheckPoints PassiveCheckPoints(TMain& m) {
   long double eH = e(p.high);
   long double eL = e(p.low);
   if (filterType == 7 && itemOf(m.CusDef) == 1) {
-    const long double g = workingFunction.design.lowPass
+    // The class in force, not the function's snapshot: a typed function is built only as a
+    // low pass, and its snapshot may still carry the class of the design before it.
+    const long double g = lowPassClass || workingFunction.design.lowPass
                               ? Abs(workingFunction.valueAt(complexl(0.0L, 0.0L)))
                               : Abs(workingFunction.valueAt(complexl(1000.0L * passBandFrequency, 0.0L)));
     if (g != 0.0L) {
@@ -739,7 +741,7 @@ void RunPassiveCircuitCommand(TMain& m) {
   }
   if (!anyShown) {
     std::string hint = NoCircuitsHint(ReadNoCircuitsState(m));
-    if (hint.empty()) hint = RealisationMissText(realisationMiss);
+    if (hint.empty()) hint = RealisationMissText(realisationMiss, checkedAndShown(m.ZigZag));
     ShowErrorBox(line ? "No Transmission Lines Found" : "No Circuits Found", "that meet your design requirements",
                  hint.empty() ? std::nullopt : std::optional<std::string>(hint));
   }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/designobjects.h"
+#include "app/designparam.h"
 #include "app/designvalues.h"
 #include "circuitresponse/freqresponse.h"
 #include "passive/analysis.h"
@@ -37,8 +38,10 @@ long double RealisationTolerance(int type, int order) {
 }
 
 bool RealisationCheckApplies() {
-  return !lineRequest && filterType >= 0 && filterType <= 6 && !diplexer1Class && !diplexer2Class &&
-         filterOrderHi == 0;
+  // A Custom "Act S" function is its own working function, which its ladder must realise.
+  const bool typedFunction = filterType == 7 && CurrentDesignControls().customDefinitionItem == 1;
+  return !lineRequest && ((filterType >= 0 && filterType <= 6) || typedFunction) && !diplexer1Class &&
+         !diplexer2Class && filterOrderHi == 0;
 }
 
 RealisationMiss RealisesWorkingFunction(const circuit& c, long double tolerance) {
@@ -61,20 +64,30 @@ RealisationMiss RealisesWorkingFunction(const circuit& c, long double tolerance)
   } else {
     for (long double x : {0.1L, 0.5L, 0.9L, 1.0L, 1.1L, 1.5L, 3.0L, 10.0L}) at[count++] = highPassClass ? centre / x : centre * x;
   }
+  // A Custom "Act S" ladder realises the typed function's shape at unit gain, as the
+  // command's design checks read it: the typed function over its gain at DC.
+  long double typedGain = 1.0L;
+  if (filterType == 7) {
+    typedGain = Abs(workingCascade.valueAt(complexl(0.0L, 0.0L)));
+    if (!(typedGain > 0.0L) || !std::isfinite(typedGain)) return RealisationMiss::response;
+  }
   const auto ideal = std::make_unique<circuit>(c);
   ideal->resistiveAnalysis = 1;  // lossless, between the resistive terminations it was built for
   for (int i = 0; i < count; ++i) {
     const long double got = Abs(CircuitResponseAt(*ideal, *ideal, *ideal, at[i])) * biasScale;
-    const long double want = Abs(workingCascade.valueAt(complexl(0.0L, at[i])));
+    const long double want = Abs(workingCascade.valueAt(complexl(0.0L, at[i]))) / typedGain;
     const bool ok = want > 1e-5L ? std::fabs(got - want) <= tolerance * want : std::fabs(got - want) <= 1e-12L;
     if (!ok || !std::isfinite(got) || !std::isfinite(want)) return RealisationMiss::response;
   }
   return RealisationMiss::none;
 }
 
-const char* RealisationMissText(RealisationMiss miss) {
+const char* RealisationMissText(RealisationMiss miss, bool zigZag) {
   switch (miss) {
-    case RealisationMiss::element: return "its ladders need a negative element at these terminations";
+    case RealisationMiss::element:
+      // A zig-zag ladder keeps its first zero order, whatever the terminations.
+      return zigZag ? "its zig-zag ladders need a negative element in their zero order"
+                    : "its ladders need a negative element at these terminations";
     case RealisationMiss::response: return "its ladders miss the design beyond their numeric precision";
     case RealisationMiss::none: break;
   }

@@ -21,11 +21,12 @@ enum class RealisationMiss { none, element, response };
 RealisationMiss RealisesWorkingFunction(const circuit& c, long double tolerance);
 
 // The second line of "No Circuits Found" when the ladders were dropped by that comparison
-// alone.
-const char* RealisationMissText(RealisationMiss miss);
+// alone; `zigZag`: "Zig Zag" was ticked and shown.
+const char* RealisationMissText(RealisationMiss miss, bool zigZag);
 
 // Whether the comparison applies to the design in force: the passive (not the line) panel,
-// the classical and the Gaussian and Bessel types, no diplexer class.
+// the classical and the Gaussian and Bessel types and a Custom "Act S" function, no diplexer
+// class.
 bool RealisationCheckApplies();
 
 // The odd-order Hourglass zigzag retry: with "Zig Zag" shown and ticked, an odd order and

@@ -9,7 +9,14 @@ apply. The last column is what the command must do: "shown", or the first line o
 that refuses the design (filled in from the refusals the checks make, see `refusal`).
 
     python3 gen_realisation_designs.py > data/realisation_designs.txt
+
+Custom "Act S" rows (type 7) carry the typed function, highest power first, as
+num=c,c,... den=c,c,... at 20 digits; the memos get one coefficient a line.
 """
+
+import mpmath as mp
+
+mp.mp.dps = 40
 
 RATIOS = [0.0, 0.1, 0.5, 1.0, 2.0, 10.0]
 CLASSES = ["lp", "hp", "bp", "bs"]
@@ -31,20 +38,67 @@ def refusal(t, order, ratio, even_mod, zigzag):
 
 
 # Designs the synthesis cannot realise, which the command refuses with "No Circuits Found" /
-# "that meet your design requirements": the ladders of Chebyshev II, Hourglass and Elliptic
-# designs at the far termination ratios and of the zigzag band passes end in a negative
-# element.
+# "that meet your design requirements": the even-order Chebyshev II and Hourglass ladders
+# from an ideal source end in a negative element in both zero orders and both ladders (the
+# zero shift at the load end asks for more than the pole there holds); the zigzag band
+# passes keep their first zero order, which needs a negative element.
 # (type, class, order, Rs/RL, zigzag)
 UNREALISED = {
-    (4, "hp", 4, 0.0, False), (4, "hp", 5, 0.1, False), (4, "bp", 5, 10.0, False), (4, "bp", 5, 0.5, True),
-    (4, "bp", 6, 0.0, False), (4, "bp", 7, 2.0, True), (4, "bs", 8, 0.0, False), (5, "lp", 5, 0.1, False),
-    (5, "hp", 5, 10.0, False), (5, "hp", 6, 0.0, False), (5, "bp", 3, 0.1, True), (5, "bp", 5, 1.0, True),
-    (5, "bp", 7, 10.0, True), (5, "bp", 8, 0.0, False), (5, "bp", 9, 0.1, True), (5, "bs", 5, 0.1, False),
+    (4, "hp", 4, 0.0, False), (4, "bp", 5, 0.5, True), (4, "bp", 6, 0.0, False), (4, "bp", 7, 2.0, True),
+    (4, "bs", 8, 0.0, False), (5, "hp", 6, 0.0, False), (5, "bp", 3, 0.1, True), (5, "bp", 5, 1.0, True),
+    (5, "bp", 7, 10.0, True), (5, "bp", 8, 0.0, False), (5, "bp", 9, 0.1, True),
     (6, "bp", 3, 0.5, True), (6, "bp", 5, 2.0, True), (6, "bp", 9, 0.5, True),
     (5, "bp", 5, 0.5, True), (5, "bp", 5, 2.0, True), (5, "bp", 7, 0.5, True), (5, "bp", 7, 1.0, True),
     (5, "bp", 7, 2.0, True), (5, "bp", 9, 0.5, True), (5, "bp", 9, 1.0, True), (5, "bp", 9, 2.0, True),
 }
 UNREALISED_BOX = "that meet your design requirements"
+
+
+def poly_of_roots(roots):
+    c = [mp.mpc(1)]
+    for r in roots:
+        c = [a - r * b for a, b in zip(c + [0], [0] + c)]
+    return [mp.re(x) for x in c]  # highest power first
+
+
+def chebyshev1_poles(n, ripple_db, w0):
+    eps = mp.sqrt(10 ** (mp.mpf(ripple_db) / 10) - 1)
+    a = mp.asinh(1 / eps) / n
+    return [w0 * (-mp.sinh(a) * mp.sin((2 * k - 1) * mp.pi / (2 * n)) + 1j * mp.cosh(a) * mp.cos((2 * k - 1) * mp.pi / (2 * n)))
+            for k in range(1, n + 1)]
+
+
+def custom_functions(w0=1000):
+    """Typed functions in rad/s (the panel's default unit) with their corner at w0."""
+    out = {}
+    # Butterworth n 3: w0^3 / (s^3 + 2 w0 s^2 + 2 w0^2 s + w0^3).
+    out["butterworth3"] = ([mp.mpf(w0) ** 3], [1, 2 * w0, 2 * w0 ** 2, w0 ** 3])
+    # The same at half the gain: its ladder realises the shape at the gain the
+    # terminations pass.
+    out["butterworth3half"] = ([mp.mpf(w0) ** 3 / 2], [1, 2 * w0, 2 * w0 ** 2, w0 ** 3])
+    # Chebyshev I n 5, 0.5 dB: unit gain at DC (odd order).
+    d = poly_of_roots(chebyshev1_poles(5, 0.5, w0))
+    out["chebyshev5"] = ([d[-1]], d)
+    # Chebyshev II n 3, 40 dB from 2 w0: a pair of zeros on the axis, unit gain at DC.
+    ws = 2 * w0
+    inv = [ws / p for p in chebyshev1_poles(3, 10 * mp.log10(1 + 1 / (10 ** 4 - 1)), 1)]
+    zeros = [1j * ws / mp.cos(mp.pi / 6), -1j * ws / mp.cos(mp.pi / 6)]
+    d = poly_of_roots(inv)
+    nz = poly_of_roots(zeros)
+    g = d[-1] / nz[-1]
+    out["inverse3"] = ([g * x for x in nz], d)
+    # Bessel n 4 of delay 1/w0: the reverse Bessel polynomial, s scaled by w0.
+    n = 4
+    b = [mp.factorial(2 * n - k) / (2 ** (n - k) * mp.factorial(k) * mp.factorial(n - k)) for k in range(n + 1)]
+    d = [b[k] * mp.mpf(w0) ** (n - k) for k in range(n, -1, -1)]
+    out["bessel4"] = ([d[-1]], d)
+    # A pole pair of Q 2 peaks 6 dB above its DC gain: no ladder between resistors passes it.
+    out["peaking2"] = ([mp.mpf(w0) ** 2], [1, mp.mpf(w0) / 2, mp.mpf(w0) ** 2])
+    return out
+
+
+def typed(coefficients):
+    return ",".join(mp.nstr(mp.mpf(c), 20, min_fixed=-1, max_fixed=-1) for c in coefficients)
 
 
 def designs():
@@ -103,6 +157,17 @@ def designs():
     # A source below a twentieth of the load: the ladders of the second synthesis, made for
     # an ideal source, miss the design at the user's source and are not shown.
     rows.append((3, "lp", 5, 0.02, "B", [], "shown"))
+    # Custom "Act S" functions typed into the memos: each ladder is held against the typed
+    # function; the peaking one is refused with the synthesis's box.
+    functions = custom_functions()
+    for name, ratio, src, box in (("butterworth3", 1.0, "B", "shown"), ("butterworth3", 0.5, "I", "shown"),
+                                  ("butterworth3half", 1.0, "B", "shown"),
+                                  ("chebyshev5", 2.0, "V", "shown"), ("chebyshev5", 0.0, "V", "shown"),
+                                  ("inverse3", 1.0, "B", "shown"), ("inverse3", 10.0, "B", "shown"),
+                                  ("bessel4", 0.1, "V", "shown"),
+                                  ("peaking2", 1.0, "B", "The Custom Function's Gain Exceeds")):
+        num, den = functions[name]
+        rows.append((7, "lp", len(den) - 1, ratio, src, ["num=" + typed(num), "den=" + typed(den)], box))
     return rows
 
 

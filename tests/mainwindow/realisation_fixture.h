@@ -32,6 +32,9 @@ struct Design {
   bool minInductors = false, zigZag = false, evenOrderMod = false;
   bool modPass = true;  // "Mod Pass" of an even-order Elliptic with "Even Order Mod"
   std::string expect = "shown";  // or the first line of the box that refuses it
+  // A Custom (type 7) "Act S" function as its memos hold it, one coefficient a line,
+  // highest power first.
+  std::string numerator = "", denominator = "";
 };
 
 inline std::string Describe(const Design& d) {
@@ -62,7 +65,13 @@ class Fixture : public CommandFixture {
     morvane::ClearErrorBoxReports();
     m->FilType->userClickItem(d.type);
     m->HiLoPass->userClickItem(m->HiLoPass->Items()->IndexOf(d.cls));
-    type(m->Order, std::to_string(d.order));
+    if (d.type == 7) {
+      m->CusDef->userClickItem(1);   // "Act S"
+      m->CusType->userClickItem(0);  // "Poly"
+      m->CusNum->userTextEdited(d.numerator);
+      m->CusDen->userTextEdited(d.denominator);
+    }
+    if (m->Order->Visible() || d.type != 7) type(m->Order, std::to_string(d.order));
     type(m->F1, "1000");
     if (m->F2->Visible()) type(m->F2, "500");
     if (m->F3->Visible()) type(m->F3, "1.5");
@@ -123,7 +132,10 @@ inline std::vector<long double> CheckFrequencies() {
 }
 
 // Where a record misses its design: empty when it realises it.
-inline std::string Misses(const circuit& c, long double relative, long double designSource, long double designLoad) {
+// A Custom function's ladder realises the typed shape at unit gain: `gain` is the typed
+// function's gain at DC (1 for every other type).
+inline std::string Misses(const circuit& c, long double relative, long double designSource, long double designLoad,
+                          long double gain = 1.0L) {
   std::ostringstream why;
   const int n = std::min(c.elementCount, circuit::maxElements);
   for (int i = 1; i <= n; ++i) {
@@ -145,7 +157,7 @@ inline std::string Misses(const circuit& c, long double relative, long double de
   const long double bias = SourceBias(c);
   for (long double w : CheckFrequencies()) {
     const long double got = Abs(CircuitResponseAt(ideal, ideal, ideal, w)) / bias;
-    const long double want = Abs(Designed(w));
+    const long double want = Abs(Designed(w)) / gain;
     const bool ok = want > 1e-5L ? std::fabs(got - want) <= relative * want : std::fabs(got - want) <= 1e-12L;
     if (!ok) why << "w " << double(w) << ": " << double(got) << " for " << double(want) << " (" << double(got / want - 1.0L) << "); ";
   }

@@ -3,6 +3,7 @@
 // design space in which each shown circuit is held against the working function.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "mainwindow/passiverealises.h"
 #include "netlist/deck.h"
 #include "netlist/passive.h"
+#include "tests/support/nodal.h"
 #include "tests/support/scratch.h"
 #include "tests/support/spice.h"
 #include "tests/mainwindow/realisation_fixture.h"
@@ -44,6 +46,11 @@ std::vector<Design> SweepDesigns() {
       d.zigZag = d.zigZag || flag == "zigzag";
       d.evenOrderMod = d.evenOrderMod || flag == "evenmod";
       d.modPass = d.modPass && flag != "nomodpass";
+      for (auto [key, memo] : {std::pair{"num=", &d.numerator}, std::pair{"den=", &d.denominator}})
+        if (flag.rfind(key, 0) == 0) {
+          *memo = flag.substr(4);
+          std::replace(memo->begin(), memo->end(), ',', '\n');
+        }
     }
     d.expect = line.substr(bar + 2);
     out.push_back(d);
@@ -161,23 +168,37 @@ TEST_F(PassiveRealisation, UnequalTerminationsHaveTheirClosedFormValues) {
 }
 
 // The command's own comparison: a ladder a millionth off in one element, built for the
-// mirrored source RL^2/Rs, or with a negative element, is not taken for its design.
+// mirrored source RL^2/Rs, or with a negative element, is not taken for its design; nor is a
+// Custom function's ladder held to another function than the one typed.
 TEST_F(PassiveRealisation, TheCommandsComparisonTellsAnOffLadder) {
-  run(Design{3, "Low Pass", 5, 2.0, 'B'});
+  Design typed{7, "Low Pass", 3, 2.0, 'B'};
+  typed.numerator = "1e9";
+  typed.denominator = "1\n2000\n2e6\n1e9";
+  for (const Design& d : {Design{3, "Low Pass", 5, 2.0, 'B'}, typed}) {
+    SCOPED_TRACE(realisation::Describe(d));
+    run(d);
+    ASSERT_TRUE(circuitSlots[2][1].valid);
+    const long double tolerance = RealisationTolerance(d.type, d.order);
+    auto c = std::make_unique<circuit>(circuitSlots[2][1]);
+    EXPECT_EQ(RealisesWorkingFunction(*c, tolerance), RealisationMiss::none);
+    c->value[2] *= 1.000001L;
+    EXPECT_EQ(RealisesWorkingFunction(*c, tolerance), RealisationMiss::response);
+    *c = circuitSlots[2][1];
+    c->sourceOhms = c->loadOhms * c->loadOhms / c->sourceOhms;
+    EXPECT_EQ(RealisesWorkingFunction(*c, tolerance), RealisationMiss::response);
+    *c = circuitSlots[2][1];
+    c->value[3] = -c->value[3];
+    EXPECT_EQ(RealisesWorkingFunction(*c, tolerance), RealisationMiss::element);
+    c->value[3] = std::numeric_limits<long double>::infinity();
+    EXPECT_EQ(RealisesWorkingFunction(*c, tolerance), RealisationMiss::element);
+  }
+  // The typed function changed under the ladder: a Chebyshev's ladder is not the typed
+  // Butterworth's.
+  run(Design{3, "Low Pass", 3, 1.0, 'B'});
   ASSERT_TRUE(circuitSlots[2][1].valid);
-  const long double tolerance = RealisationTolerance(3, 5);
-  auto c = std::make_unique<circuit>(circuitSlots[2][1]);
-  EXPECT_EQ(RealisesWorkingFunction(*c, tolerance), RealisationMiss::none);
-  c->value[2] *= 1.000001L;
-  EXPECT_EQ(RealisesWorkingFunction(*c, tolerance), RealisationMiss::response);
-  *c = circuitSlots[2][1];
-  c->sourceOhms = c->loadOhms * c->loadOhms / c->sourceOhms;
-  EXPECT_EQ(RealisesWorkingFunction(*c, tolerance), RealisationMiss::response);
-  *c = circuitSlots[2][1];
-  c->value[3] = -c->value[3];
-  EXPECT_EQ(RealisesWorkingFunction(*c, tolerance), RealisationMiss::element);
-  c->value[3] = std::numeric_limits<long double>::infinity();
-  EXPECT_EQ(RealisesWorkingFunction(*c, tolerance), RealisationMiss::element);
+  auto chebyshev = std::make_unique<circuit>(circuitSlots[2][1]);
+  run(typed);
+  EXPECT_EQ(RealisesWorkingFunction(*chebyshev, RealisationTolerance(7, 3)), RealisationMiss::response);
 }
 
 // The design a record was built for, as the sweep names designs.
@@ -196,7 +217,8 @@ Design DesignOf(const circuit& c) {
 // voltages, which loses a few of ngspice's digits.
 constexpr double kDeckAgreementDb = 1e-9;
 constexpr double kBalancedDeckAgreementDb = 1e-8;
-double worstDeckDb = 0.0;
+double worstDeckDb = 0.0, worstNodalDb = 0.0;
+int spiceOffItsOwnDeck = 0;  // resonance points where ngspice misses the nodal solve of its own deck
 std::string DeckMisses(const circuit& c) {
   NetlistLines deck;
   WritePassiveDeck(c, deck, true, GraphRanges{50.0, 20000.0, 0.0, 0.02}, nullptr, nullptr);
@@ -217,12 +239,17 @@ std::string DeckMisses(const circuit& c) {
   // the load voltage per ampere.
   double amplitude = 1.0;
   if (c.sourceKind == 'I') amplitude = std::strtod(deck.lines[2].substr(deck.lines[2].rfind(' ') + 1).c_str(), nullptr);
-  // At the exact centre of a balanced band design, where the tanks between the legs resonate,
-  // the program's balanced response falls to nothing (a 0/0 of the resonating arms) while a
-  // nodal solve of the deck and ngspice agree on the circuit's value: that one sweep point
-  // is left out here until the balanced analysis carries the resonance.
-  const bool balanced = comma != std::string::npos || node == "out";
+  // Every point is held against an extended-precision nodal solve of the same deck too (a
+  // tenth of them, and every one where ngspice and the program part). At the exact centre of
+  // a balanced band design, where every arm resonates at once, ngspice's double solve of its
+  // own deck may fall to nothing (-277 dB where the circuit has -0.83 dB): the pivots of the
+  // nodes between the resonating coils and capacitors are the rounding of their cancelling
+  // admittances. There, and only at such a resonance, the program is held against the
+  // nodal solve alone.
+  const morvane::test::NodalDeck nodal(text);
+  if (!nodal.readable) return "the nodal solve cannot read \"" + nodal.unread + "\"\n" + text;
   const long double centre = c.design.referenceFrequency;
+  int index = 0;
   for (const auto& p : ac->points) {
     const long double w = 2.0L * std::numbers::pi_v<long double> * p[f].real();
     std::complex<double> got = p[hi];
@@ -233,16 +260,86 @@ std::string DeckMisses(const circuit& c) {
     const double want = std::abs(std::complex<double>(double(h.re), double(h.im)));
     if (20.0 * std::log10(want) < -100.0) continue;
     const double off = std::fabs(20.0 * std::log10(std::abs(got) / want));
-    if (balanced && std::fabs(w / centre - 1.0L) < 1e-3L) continue;
-    worstDeckDb = std::max(worstDeckDb, off);
-    if (!(off <= (balanced ? kBalancedDeckAgreementDb : kDeckAgreementDb)))
-      {
-        char where[96];
-        std::snprintf(where, sizeof where, "at %.9g Hz the deck is %.3g dB off\n", p[f].real(), off);
+    const double tolerance = comma != std::string::npos || node == "out" ? kBalancedDeckAgreementDb : kDeckAgreementDb;
+    const bool spiceAgrees = off <= tolerance;
+    if (index++ % 10 == 0 || !spiceAgrees) {
+      std::complex<long double> v = nodal.voltage(node.substr(0, comma), p[f].real());
+      if (comma != std::string::npos) v -= nodal.voltage(node.substr(comma + 1), p[f].real());
+      const long double solved = std::abs(v) / amplitude;
+      const double nodalOff = std::fabs(20.0 * std::log10(double(solved) / want));
+      worstNodalDb = std::max(worstNodalDb, nodalOff);
+      char where[128];
+      if (!(nodalOff <= kDeckAgreementDb)) {
+        std::snprintf(where, sizeof where, "at %.9g Hz the program is %.3g dB off the nodal solve of its deck\n",
+                      p[f].real(), nodalOff);
         return where + text;
       }
+      const bool atResonance = std::fabs(w / centre - 1.0L) < 1e-9L && (c.design.bandPass || c.design.bandStop);
+      if (!spiceAgrees && !atResonance) {
+        std::snprintf(where, sizeof where, "at %.9g Hz the deck is %.3g dB off in ngspice\n", p[f].real(), off);
+        return where + text;
+      }
+      if (!spiceAgrees) ++spiceOffItsOwnDeck;
+    }
+    if (spiceAgrees) worstDeckDb = std::max(worstDeckDb, off);
   }
   return "";
+}
+
+// At the exact centre of an all-pole band pass every series arm is a short and every shunt
+// arm open: the ladder is a through connection, so the response is the divider of its own
+// terminations (RL/(Rs + RL) from a voltage source, Rs/(Rs + RL) from a current source), in
+// the plain ladder and in both balanced forms, whose arms resonate between the legs there.
+// The nodal solve of each form's deck gives the same.
+TEST_F(PassiveRealisation, AnAllPoleBandPassIsAThroughConnectionAtItsCentre) {
+  for (const Design& d : {Design{2, "Band Pass", 9, 0.1, 'B'}, Design{3, "Band Pass", 5, 2.0, 'B'},
+                          Design{1, "Band Pass", 7, 0.1, 'B', true}, Design{0, "Band Pass", 4, 0.5, 'B'}}) {
+    SCOPED_TRACE(realisation::Describe(d));
+    run(d);
+    ASSERT_FALSE(openWindows().empty());
+    for (TCirDraw* w : openWindows())
+      for (int form = 1; form <= 3; ++form) {
+        const circuit& c = w->records[form];
+        if (!c.valid) continue;
+        SCOPED_TRACE(testing::Message() << "filter " << w->filterNumber << " form " << form);
+        const long double centre = c.design.referenceFrequency;
+        const long double through = realisation::SourceBias(c);
+        EXPECT_NEAR(double(Abs(CircuitResponseAt(c, c, c, centre)) / through), 1.0, 1e-12);
+        auto exact = std::make_unique<circuit>(c);
+        exact->design.digits = 15;  // the values written to the last digit that counts
+        NetlistLines deck;
+        WritePassiveDeck(*exact, deck, true, GraphRanges{50.0, 20000.0, 0.0, 0.02}, nullptr, nullptr);
+        const std::string text = deck.text();
+        const morvane::test::NodalDeck nodal(text);
+        ASSERT_TRUE(nodal.readable) << nodal.unread;
+        const size_t at = text.find("VDB(");
+        const std::string node = text.substr(at + 4, text.find(')', at) - at - 4);
+        std::complex<long double> v = nodal.voltage(node.substr(0, node.find(',')), centre / (2.0L * std::numbers::pi_v<long double>));
+        if (node.find(',') != std::string::npos)
+          v -= nodal.voltage(node.substr(node.find(',') + 1), centre / (2.0L * std::numbers::pi_v<long double>));
+        const long double perUnit = c.sourceKind == 'I' ? c.loadOhms * std::strtold(deck.lines[2].substr(deck.lines[2].rfind(' ') + 1).c_str(), nullptr) : 1.0L;
+        EXPECT_NEAR(double(std::abs(v) / perUnit / through), 1.0, 1e-12);
+      }
+  }
+}
+
+// A Custom design's working function against the function typed in its memos, evaluated
+// here from the table's coefficients: the ladders are then held against what was typed.
+std::string TypedFunctionMisses(const Design& d) {
+  const auto valueAt = [](const std::string& memo, long double w) {
+    std::istringstream lines(memo);
+    std::complex<long double> sum = 0.0L;
+    for (std::string line; std::getline(lines, line);) sum = sum * std::complex<long double>(0.0L, w) + std::strtold(line.c_str(), nullptr);
+    return sum;
+  };
+  std::string why;
+  for (long double w : realisation::CheckFrequencies()) {
+    const long double typed = std::abs(valueAt(d.numerator, w) / valueAt(d.denominator, w));
+    const long double working = Abs(realisation::Designed(w));
+    if (!(std::fabs(working / typed - 1.0L) <= 1e-12L))
+      why += " working function " + std::to_string(double(working)) + " for the typed " + std::to_string(double(typed));
+  }
+  return why;
 }
 
 TEST_F(PassiveRealisation, EveryShownCircuitRealisesItsDesign) {
@@ -258,8 +355,15 @@ TEST_F(PassiveRealisation, EveryShownCircuitRealisesItsDesign) {
     const auto& boxes = morvane::ErrorBoxReports();
     if (d.expect != "shown") {
       bool boxed = false;
-      for (const auto& b : boxes) boxed = boxed || b.line1 == d.expect;
-      if (!shown.empty() || !boxed) why = "not refused with its box";
+      for (const auto& b : boxes) {
+        boxed = boxed || b.line1 == d.expect;
+        // The comparison's refusal says why; a zig-zag one names its zero order.
+        if (b.heading == "No Circuits Found" && d.zigZag && d.order < 15 &&
+            b.line2.value_or("") != "its zig-zag ladders need a negative element in their zero order")
+          why = "box says \"" + b.line2.value_or("") + "\"; ";
+        if (b.heading == "No Circuits Found" && d.order < 15 && b.line2.value_or("").empty()) why = "box says not why; ";
+      }
+      if (!shown.empty() || !boxed) why += "not refused with its box";
     } else if (shown.empty()) {
       why = "nothing shown";
       for (const auto& b : boxes) why += " [" + b.heading + ": " + b.line1 + "]";
@@ -273,11 +377,13 @@ TEST_F(PassiveRealisation, EveryShownCircuitRealisesItsDesign) {
         sample.back()->design.digits = 15;  // the values written to the last digit that counts
       }
     }
+    if (d.type == 7 && !shown.empty()) why += TypedFunctionMisses(d);
     for (TCirDraw* w : shown)
       for (int form = 1; form <= 3; ++form) {
         const circuit& c = w->records[form];
         if (!c.valid) continue;
-        std::string miss = realisation::Misses(c, Agreement(d), -1.0L, 50.0L);
+        const long double gain = d.type == 7 ? Abs(realisation::Designed(0.0L)) : 1.0L;
+        std::string miss = realisation::Misses(c, Agreement(d), -1.0L, 50.0L, gain);
         if (!SourceAllowed(d, c.sourceOhms + c.balancedSourceResistance))
           miss += "source " + std::to_string(double(c.sourceOhms + c.balancedSourceResistance)) + "; ";
         if (!miss.empty())
@@ -291,35 +397,94 @@ TEST_F(PassiveRealisation, EveryShownCircuitRealisesItsDesign) {
   EXPECT_TRUE(failed.empty()) << failed.size() << " of " << designs.size() << " designs:\n" << all;
   EXPECT_GE(sample.size(), 20u) << "the ngspice sample";
   for (const auto& c : sample) EXPECT_EQ(DeckMisses(*c), "") << realisation::Describe(DesignOf(*c));
-  RecordProperty("worst deck dB", std::to_string(worstDeckDb));
+  char worst[64];
+  std::snprintf(worst, sizeof worst, "%.3g", worstDeckDb);
+  RecordProperty("worst deck dB", worst);
   RecordProperty("decks", std::to_string(sample.size()));
+  std::snprintf(worst, sizeof worst, "%.3g", worstNodalDb);
+  RecordProperty("worst nodal dB", worst);
+  RecordProperty("ngspice off its own deck", std::to_string(spiceOffItsOwnDeck));
 }
 
 }  // namespace
 namespace {
 
-// A source a millionth of the load, or a million times it: every type builds ladders that
-// realise the design at those terminations, or says with a box that it has none; never a
-// circuit with a negative or non-finite element.
+// An even-order Chebyshev II from an ideal source: its one pair of zeros, shifted at the load
+// end, asks of both ladders (shunt capacitor first, series coil first) the same negative
+// part of the pole there (gen_ideal_source_shift.py, in 40 digits from the working
+// function). The command refuses it and says why; the ladders it made hold those values.
+TEST_F(PassiveRealisation, AnEvenOrderChebyshevIIFromAnIdealSourceNeedsANegativeElement) {
+  std::string path = MORVANE_TEST_DATA;
+  path += "/ideal_source_shift.txt";
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line) && line[0] == '#') {
+  }
+  std::istringstream row(line);
+  long double zero = 0, reactance = 0, capacitor = 0, coil = 0;
+  row >> zero >> reactance >> capacitor >> coil;
+  ASSERT_LT(capacitor, 0.0L);
+  Design d{4, "Low Pass", 4, 0.0, 'V'};
+  d.evenOrderMod = true;
+  run(d);
+  EXPECT_TRUE(openWindows().empty());
+  ASSERT_FALSE(morvane::ErrorBoxReports().empty());
+  EXPECT_EQ(morvane::ErrorBoxReports().back().line2.value_or(""), "its ladders need a negative element at these terminations");
+  const circuit& first = circuitSlots[0][1];
+  const circuit& second = circuitSlots[0][2];
+  ASSERT_EQ(first.elementCount, 4);
+  ASSERT_EQ(second.elementCount, 4);
+  EXPECT_EQ(first.kind[4], 0);
+  EXPECT_EQ(second.kind[4], 1);
+  EXPECT_NEAR(double(first.value[4] / capacitor), 1.0, 1e-9);
+  EXPECT_NEAR(double(second.value[4] / coil), 1.0, 1e-9);
+}
+
+// A source a millionth of the load, or a million times it: every type and class, odd and
+// even order (the even ones with the modification their types need), a typed Custom
+// function, from both sources,
+// builds ladders that realise the design at those terminations, or says with a box why it
+// has none; never a circuit with a negative or non-finite element.
 TEST_F(PassiveRealisation, ExtremeTerminationRatiosBuildOrRefuse) {
-  for (int t = 0; t <= 6; ++t)
-    for (const char* cls : {"Low Pass", "Band Pass"})
-      for (double ratio : {1e-6, 1e6}) {
-        const Design d{t, cls, 5, ratio, 'B'};
-        SCOPED_TRACE(realisation::Describe(d));
-        run(d);
-        const std::vector<TCirDraw*> shown = openWindows();
-        if (shown.empty()) {
-          ASSERT_FALSE(morvane::ErrorBoxReports().empty());
-          EXPECT_EQ(morvane::ErrorBoxReports().back().heading, "No Circuits Found");
-        }
-        for (TCirDraw* w : shown)
-          for (int form = 1; form <= 3; ++form) {
-            if (!w->records[form].valid) continue;
-            EXPECT_EQ(realisation::Misses(w->records[form], 1e-9L, ratio * 50.0, 50.0), "")
-                << "filter " << w->filterNumber << " form " << form;
+  int shown = 0, refused = 0;
+  // The typed function last, after a band stop: its design checks read the gain of the
+  // class in force, not of the class its function's snapshot kept from the design before.
+  for (int t = 0; t <= 7; ++t)
+    for (const char* cls : {"Low Pass", "High Pass", "Band Pass", "Band Stop"})
+      for (int order : {4, 5})
+        for (double ratio : {1e-6, 1e6}) {
+          if (t == 7 && (order == 4 || std::string(cls) != "Low Pass")) continue;
+          Design d{t, cls, order, ratio, 'B'};
+          d.evenOrderMod = order % 2 == 0 && t >= 3;
+          if (t == 7) {  // a typed Butterworth n 3 at 1000 rad/s
+            d.order = 3;
+            d.numerator = "1e9";
+            d.denominator = "1\n2000\n2e6\n1e9";
           }
-      }
+          SCOPED_TRACE(realisation::Describe(d));
+          run(d);
+          const std::vector<TCirDraw*> windows = openWindows();
+          if (windows.empty()) {
+            ++refused;
+            ASSERT_FALSE(morvane::ErrorBoxReports().empty());
+            const auto& box = morvane::ErrorBoxReports().back();
+            EXPECT_EQ(box.heading, "No Circuits Found");
+            EXPECT_FALSE(box.line2.value_or("").empty()) << "the box says why";
+          } else {
+            ++shown;
+          }
+          for (TCirDraw* w : windows)
+            for (int form = 1; form <= 3; ++form) {
+              if (!w->records[form].valid) continue;
+              const long double gain = t == 7 ? Abs(realisation::Designed(0.0L)) : 1.0L;
+              EXPECT_EQ(realisation::Misses(w->records[form], 1e-9L, -1.0L, 50.0, gain), "")
+                  << "filter " << w->filterNumber << " form " << form;
+              EXPECT_TRUE(SourceAllowed(d, w->records[form].sourceOhms + w->records[form].balancedSourceResistance))
+                  << "filter " << w->filterNumber << " form " << form;
+            }
+        }
+  RecordProperty("shown", std::to_string(shown));
+  RecordProperty("refused", std::to_string(refused));
 }
 
 }  // namespace
