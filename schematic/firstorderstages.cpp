@@ -57,6 +57,12 @@ int DrawFirstOrderStage(int x, int y, int c, Actcir& a, int i, bool draw) {
   if (!st.draw) return W;
   const actstage& s = st.s;
   const bool t5 = s.type == 5;
+  // The non-inverting stage takes a zero R4 as a follower's wire and a zero R1 (without C1)
+  // as the input's wire, as its analysis and its deck do.
+  if (!t5) {
+    st.wired[4] = st.R(4) && s.R[4] == 0.0L;
+    st.wired[1] = !summingStage && st.R(1) && s.R[1] == 0.0L && !st.C(1) && s.swR[1] == 0;
+  }
   const bool r4Value = st.RC(4) && (s.R[4] != 0.0L || s.C[4] != 0.0L);
   int x0 = t5 ? x : x - c;
   if (st.R(1) && s.swR[1] != 0) x0 += c;

@@ -116,6 +116,12 @@ int DrawGicStage(int x, int y, int c, Actcir& a, int i, bool draw) {
   st.path({{p + 9 * c, y}, {p + 9 * c, y + 2 * c}, {p2 + c, y + 2 * c}, {p2 + c, q2}});
   st.path({{p + 23 * c, y}, {p + 23 * c, y + 2 * c}, {p2 + 3 * c, y + 2 * c}, {p2 + 3 * c, q2}});
   st.path({{p2 + 2 * c, q2 + 4 * c}, {p2 + 2 * c, q2 + 5 * c}, {p + 2 * c, q2 + 5 * c}, {p + 2 * c, y}});
+  // Where an op-amp's lead lands on the outer leg of a series R-C pair (the legs are the row's
+  // nodes): dots.
+  const auto pairAt = [&](int n) { return st.R(n) && st.C(n); };
+  if ((pairAt(1) && !both2) || pairAt(3)) st.dot(p - 5 * c, y - 2 * c);
+  if (pairAt(4) || pairAt(5)) st.dot(p + 9 * c, y - 2 * c);
+  if (pairAt(5) || pairAt(6)) st.dot(p + 16 * c, y - 3 * c);
   // The first output: up to the row q - c, across to the node between R5 and R6, and on to
   // the stage output.
   const int outRow = q - c;

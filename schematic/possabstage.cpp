@@ -115,7 +115,8 @@ int DrawPositiveSabStage(int x, int y, int c, Actcir& a, int i, bool draw) {
   } else if (st.RC(6)) {
     // Without R7 the network's column is closed on the output (a follower with R6 as load).
     const int gy = st.R(6) ? r6y : o - p;
-    st.path({{invCol, gy}, {invCol, gy - c}, {outCol, gy - c}});
+    st.line(invCol, gy - c, outCol, gy - c);
+    st.dot(invCol, gy);
     outTop = std::min(outTop, gy - c);
     invTop = std::min(invTop, gy - c);
   }
@@ -137,7 +138,7 @@ int DrawPositiveSabStage(int x, int y, int c, Actcir& a, int i, bool draw) {
   }
   if (!st.RC(6) && !r7 && !st.C(7) && !st.RC(5)) {
     // A bare follower: the output straight to the inverting input.
-    st.path({{invCol, o + c}, {invCol, o - 2 * c}, {outCol, o - 2 * c}});
+    st.line(invCol, o - 2 * c, outCol, o - 2 * c);
     outTop = std::min(outTop, o - 2 * c);
     invTop = std::min(invTop, o - 2 * c);
   }
@@ -170,6 +171,8 @@ int DrawPositiveSabStage(int x, int y, int c, Actcir& a, int i, bool draw) {
       st.line(x0 - 7 * c, o, x0 - 7 * c, row);
       st.path({{x0 - 7 * c, o - 5 * c}, {ax + 6 * c, o - 5 * c}, {ax + 6 * c, o + 2 * c}});
       st.dot(ax + 6 * c, st.RC(4) ? o - c : o + 2 * c);
+      // The gain network's column continues above the row.
+      if (outTop < o - 5 * c) st.dot(ax + 6 * c, o - 5 * c);
       st.dot(x0 - 7 * c, row);
     }
     inputNode = x0 - 13 * c;
@@ -188,15 +191,21 @@ int DrawPositiveSabStage(int x, int y, int c, Actcir& a, int i, bool draw) {
 
   // Texts below the op-amp (clear of the triangle and the shunt elements' labels).
   const int step = st.lineStep();
-  st.text(x0 + 19 * c, o + 5 * c, StageQText(a, s.Q), s.hiQ);
-  st.text(x0 + 19 * c, o + 5 * c + step, st.freq(s.wo), s.hiCaption);
-  if (s.wn > 0.0L) st.text(x0 + 19 * c, o + 5 * c + 2 * step, StageNotchText(a, s.wn), s.hiWn);
-  if (st.R(9) || (st.C(9) && !st.RC(14))) {
-    int ta = (st.RC(10) ? (st.C(9) ? s.Cx[9] : s.Rx[9]) : (st.C(1) ? s.Cx[1] : s.Rx[1])) - 3 * c / 2;
-    if (st.RC(18)) {
-      ta -= c;
-      st.text(ta, o + 4 * c, StageQText(a, s.qsec), s.hiQ);
-    }
+  int rows = 0;
+  const auto below = [&](const std::string& t, bool changed) {
+    st.text(x0 + 19 * c, o + 5 * c + rows * step, t, changed);
+    ++rows;
+  };
+  below(StageQText(a, s.Q), s.hiQ);
+  below(st.freq(s.wo), s.hiCaption);
+  if (s.wn > 0.0L) below(StageNotchText(a, s.wn), s.hiWn);
+  if (st.RC(18) && st.RC(9)) {
+    // A merged fourth-order stage: the second pole pair's figures under the first's, beside
+    // the stage (the ladder's nodes below leave no room for them).
+    below(StageQText(a, s.qsec), s.hiQ);
+    below(st.freq(s.wsec), s.hiCaption);
+  } else if (st.R(9) || (st.C(9) && !st.RC(14))) {
+    const int ta = (st.RC(10) ? (st.C(9) ? s.Cx[9] : s.Rx[9]) : (st.C(1) ? s.Cx[1] : s.Rx[1])) - 3 * c / 2;
     st.text(ta, o + 5 * c, st.freq(s.wsec), s.hiCaption);
   }
   st.unstable(x0 + 10 * c, o + 19 * c / 2);

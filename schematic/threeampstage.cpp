@@ -397,8 +397,10 @@ int DrawThreeAmpStage(int x, int y, int c, Actcir& a, int i, bool draw, int& inY
   }
   if (r2Branch || st.C(2)) st.dot(x0 + 18 * c, y0 + 2 * c);
   if (st.R(3) && !B && !t10) {
+    // R3's top lands on the row from R8 into the third op-amp.
     st.resistor(3, x0 + 33 * c, y0 + 3 * c, false);
     st.line(x0 + 33 * c, y0 + 3 * c, x0 + 34 * c, y0 + 3 * c);
+    st.dot(x0 + 33 * c, y0 + 3 * c);
     st.dot(x0 + 34 * c, y0 + 3 * c);
     branchFoot(x0 + 33 * c, y0 + 8 * c);
   }
