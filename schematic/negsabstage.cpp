@@ -35,14 +35,17 @@ int DrawNegativeSabStage(int x, int y, int c, Actcir& a, int i, bool draw) {
       st.line(x, inRow, xA - 15 * c, inRow);
       st.line(xA - 10 * c, inRow, xA - 7 * c, inRow);
       if (st.RC(10)) {
-        st.either(10, xA - 10 * c, inRow, false);
+        // Its value on the left when R6 or R13 runs below on the right.
+        st.either(10, xA - 10 * c, inRow, false, st.R(6) || st.RC(13));
         st.ground(xA - 10 * c, inRow + 5 * c);
         st.dot(xA - 10 * c, inRow);
       }
     } else {
       st.line(x, inRow, xA - 7 * c, inRow);
     }
-    const int xIn = st.RC(9) ? xA - 10 * c : x;  // the node before element 1
+    // R6 and R13 leave the input row just after the node before element 1, clear of the
+    // front section's shunt element, of the left column and of the lead that brings the input.
+    const int xIn = st.RC(9) ? xA - 9 * c : x + c / 2;
     // Element 1 to node N, element 2 to ground, element 4 to the output, element 3 to the
     // left column into the inverting input, element 5 from the left column to the output.
     const int N = xA - c;
@@ -83,7 +86,12 @@ int DrawNegativeSabStage(int x, int y, int c, Actcir& a, int i, bool draw) {
     if (st.R(6)) {
       st.resistor(6, xA - 7 * c, y + 4 * c, true);
       st.path({{xIn, inRow}, {xIn, y + 4 * c}, {xA - 7 * c, y + 4 * c}});
-      st.path({{xA - 2 * c, y + 4 * c}, {xA - c, y + 4 * c}, {xA - c, y + 3 * c}});
+      // Into the non-inverting input's column, which R7 or the divider brings to this row.
+      if (st.R(7) || st.R(8))
+        st.line(xA - 2 * c, y + 4 * c, xA - c, y + 4 * c);
+      else
+        st.path({{xA - 2 * c, y + 4 * c}, {xA - c, y + 4 * c}, {xA - c, y + 3 * c}});
+      if (st.R(8)) st.dot(xA - c, y + 4 * c);
       st.dot(xIn, inRow);
     }
     if (st.RC(13)) {
