@@ -61,7 +61,7 @@ int DrawFirstOrderStage(int x, int y, int c, Actcir& a, int i, bool draw) {
   // as the input's wire, as its analysis and its deck do.
   if (!t5) {
     st.wired[4] = st.R(4) && s.R[4] == 0.0L;
-    st.wired[1] = !summingStage && st.R(1) && s.R[1] == 0.0L && !st.C(1) && s.swR[1] == 0;
+    st.wired[1] = st.R(1) && s.R[1] == 0.0L && !st.C(1) && s.swR[1] == 0;
   }
   const bool r4Value = st.RC(4) && (s.R[4] != 0.0L || s.C[4] != 0.0L);
   int x0 = t5 ? x : x - c;
@@ -79,7 +79,10 @@ int DrawFirstOrderStage(int x, int y, int c, Actcir& a, int i, bool draw) {
   const int outCol = x0 + (u + w + 14) * c;
   const int invCol = x0 + (u + w + 7) * c;
   st.dot(outCol, h + 2 * c);
-  st.line(x0 + (u + w + 12) * c, h + 2 * c, x0 + (u + w + 16) * c, h + 2 * c);
+  // The output lead, up to a summing form's R0 where that stands closer.
+  const bool r0InRow = st.summing() && i <= a.count && !a.switched && st.RC(0);
+  const int leadEnd = r0InRow ? std::min(x0 + (u + w + 16) * c, x + (W - 8) * c) : x0 + (u + w + 16) * c;
+  st.line(x0 + (u + w + 12) * c, h + 2 * c, leadEnd, h + 2 * c);
 
   // Input row through R1 (C1 above it) to the non-inverting input.
   const int inRow = h + 3 * c;
@@ -182,7 +185,7 @@ int DrawFirstOrderStage(int x, int y, int c, Actcir& a, int i, bool draw) {
   if (st.summing() && i <= a.count && !a.switched) {
     if (st.RC(0)) {
       const int r0x = x + (W - 8) * c;
-      st.line(x0 + (u + w + 16) * c, out, r0x, out);
+      st.line(leadEnd, out, r0x, out);
       if (st.R(0))
         st.resistor(0, r0x, out, true);
       else
@@ -193,6 +196,9 @@ int DrawFirstOrderStage(int x, int y, int c, Actcir& a, int i, bool draw) {
   if (summingStage && !a.switched && i != 2) {
     st.path({{x - 2 * c, y - 19 * c / 2}, {x, y - 19 * c / 2}, {x, inRow}});
   }
+  // The summing stage's output runs on to the end of its width, where "Vout" stands.
+  if (summingStage && !a.switched && x + W * c > x0 + (u + w + 16) * c)
+    st.line(x0 + (u + w + 16) * c, out, x + W * c, out);
   if (a.switched && st.summing() && st.RC(0) && i <= a.count) {
     const int bx = ax + 8 * c;
     const int by = h - 5 * c;

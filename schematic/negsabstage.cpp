@@ -8,6 +8,7 @@
 
 using morvane::schematic::StageNotchText;
 using morvane::schematic::StageQText;
+using morvane::schematic::stagedrawing::OutputBusLinks;
 using morvane::schematic::stagedrawing::Stage;
 
 int DrawNegativeSabStage(int x, int y, int c, Actcir& a, int i, bool draw) {
@@ -186,12 +187,18 @@ int DrawNegativeSabStage(int x, int y, int c, Actcir& a, int i, bool draw) {
   const int outRow = y + 2 * c;
   st.line(xA + 4 * c, outRow, outCol, outRow);
   st.dot(outCol, outRow);
-  if (st.summing() && st.RC(0) && i <= a.count) {
-    const int r0x = xA + (ladder ? 7 : 8) * c;
-    st.line(outCol, outRow, r0x, outRow);
-    if (st.R(0)) st.resistor(0, r0x, outRow, true);
-    else st.capacitor(0, r0x, outRow, true);
-    st.line(r0x + 5 * c, outRow, x + W * c, outRow);
+  // In the summing forms the output goes through R0 up to the output bus (the last stage's
+  // on to the summing stage), not on into the next stage, whose input hangs on the input bus.
+  if (st.summing() && i <= a.count) {
+    const int r0x = x + (W - 8) * c;
+    if (st.RC(0)) {
+      st.line(outCol, outRow, r0x, outRow);
+      if (st.R(0)) st.resistor(0, r0x, outRow, true);
+      else st.capacitor(0, r0x, outRow, true);
+    } else {
+      st.line(outCol, outRow, x + (W - 3) * c, outRow);
+    }
+    OutputBusLinks(st, x, y, W, outRow);
   } else {
     st.line(outCol, outRow, x + W * c, outRow);
   }

@@ -70,7 +70,10 @@ int DrawPositiveSabStage(int x, int y, int c, Actcir& a, int i, bool draw) {
     st.dot(outCol, o - c);
     outTop = o - c;
   }
-  st.line(x0 + 19 * c, o + 2 * c, x0 + 24 * c, o + 2 * c);
+  // The output lead, up to a summing form's R0 where that stands closer.
+  const bool r0InRow = st.summing() && i <= a.count && st.RC(0);
+  const int leadEnd = r0InRow ? std::min(x0 + 24 * c, x + (W - 8) * c) : x0 + 24 * c;
+  st.line(x0 + 19 * c, o + 2 * c, leadEnd, o + 2 * c);
   st.dot(outCol, o + 2 * c);
   // R8/C8 from node A to ground, or across the front when the twin-T branch is present.
   if (st.RC(8)) {
@@ -216,7 +219,7 @@ int DrawPositiveSabStage(int x, int y, int c, Actcir& a, int i, bool draw) {
     const int out = o + 2 * c;
     if (st.RC(0)) {
       const int r0x = x + (W - 8) * c;
-      st.line(x0 + 24 * c, out, r0x, out);
+      st.line(leadEnd, out, r0x, out);
       if (st.R(0)) st.resistor(0, r0x, out, true);
       else st.capacitor(0, r0x, out, true);
     } else {
