@@ -196,6 +196,19 @@ int DrawFirstOrderStage(int x, int y, int c, Actcir& a, int i, bool draw) {
   if (summingStage && !a.switched && i != 2) {
     st.path({{x - 2 * c, y - 19 * c / 2}, {x, y - 19 * c / 2}, {x, inRow}});
   }
+  // The switched summing stage takes the output bus (from the last stage's branch) and the
+  // direct branch at the end of the input bus into its input.
+  if (summingStage && a.switched) {
+    const actstage& last = a.stage[a.count];
+    const int px = last.hasR[0] ? last.Rx[0] : last.Cx[0];
+    const bool direct = a.stage[0].hasR[0] || a.stage[0].hasC[0];
+    if (last.hasR[0] || last.hasC[0]) {
+      st.path({{px, y - 10 * c}, {x, y - 10 * c}, {x, inRow}});
+      if (a.count > 1) st.dot(px, y - 10 * c);
+    }
+    if (direct) st.line(x, y + 8 * c, x, inRow);
+    if (direct && (last.hasR[0] || last.hasC[0])) st.dot(x, inRow);
+  }
   // The summing stage's output runs on to the end of its width, where "Vout" stands.
   if (summingStage && !a.switched && x + W * c > x0 + (u + w + 16) * c)
     st.line(x0 + (u + w + 16) * c, out, x + W * c, out);

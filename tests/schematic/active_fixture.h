@@ -123,8 +123,8 @@ inline Graph ReadDrawing(const TRecordingDevice& d, const Actcir& a, int c) {
         sym.t1 = {x, y};
         sym.t2 = h ? TPoint{x + 5 * c, y} : TPoint{x, y + 5 * c};
         // The body's reach across the element: the zigzag and the plates stay within c/2,
-        // a switched capacitor's switches and their grounds within 3c.
-        const int m = (kind == 0 && s.swR[k] != 0) ? 3 * c : c - 1;
+        // a switched capacitor's switches and their grounds within 3c/2.
+        const int m = (kind == 0 && s.swR[k] != 0) ? 3 * c / 2 : c - 1;
         sym.box = h ? TRect(x, y - m, x + 5 * c, y + m) : TRect(x - m, y, x + m, y + 5 * c);
         sym.horizontal = h;
         syms.push_back(sym);
@@ -450,16 +450,19 @@ inline bool SameCircuit(const Graph& drawn, const std::vector<Edge>& expected, s
 namespace activetest {
 
 // The circuit a deck of the active netlist writer describes, named as the drawing names it:
-// element R<100 i + k> (C likewise) is "Rk.i", op-amp X<100 i + k> gives the pins "U<k-1>.i+",
-// "-" and "o"; "Vin" is node 1, "Vout" the node the deck plots. `renamed` maps a deck name
+// element R<100 i + k> (C likewise, a switched capacitor XR<100 i + k>) is "Rk.i", op-amp
+// X<100 i + k> gives the pins "U<k-1>.i+", "-" and "o"; "Vin" is the source's node, "Vout"
+// the node the deck plots. `renamed` maps a deck name
 // whose number is not its stage's (a ladder link written with the stage it feeds) to the
 // drawing's name.
 inline std::vector<Edge> DeckCircuit(const std::vector<std::string>& lines,
                                      const std::map<std::string, std::string>& renamed = {}) {
   std::vector<Edge> edges;
   std::string out;
+  int input = 1;  // the source's node: 1, or 3 after a switched deck's two clocks
   for (const std::string& line : lines) {
     if (line == ".END") break;
+    if (line.rfind("V1 ", 0) == 0) input = std::atoi(line.c_str() + 3);
     if (line.rfind(".PLOT AC VDB(", 0) == 0) out = line.substr(13, line.find(')') - 13);
     if (line.rfind(".PLOT TRAN V(", 0) == 0) out = line.substr(13, line.find(')') - 13);
     if (line.empty() || (line[0] != 'R' && line[0] != 'C' && line[0] != 'X')) continue;
@@ -490,7 +493,7 @@ inline std::vector<Edge> DeckCircuit(const std::vector<std::string>& lines,
     }
     edges.push_back({key, n1, n2});
   }
-  edges.push_back({"Vin", 1, -1});
+  edges.push_back({"Vin", input, -1});
   if (!out.empty()) edges.push_back({"Vout", std::atoi(out.c_str()), -1});
   return edges;
 }
