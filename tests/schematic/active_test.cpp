@@ -287,15 +287,18 @@ TEST_F(ActiveLadders, EachLinkJoinsTheStagesTheDeckCouples) {
 }
 
 // Implementations built from designs that give their stage forms (the high and band passes,
-// the notch of an elliptic section, the first orders of an odd order in front or absorbed):
-// the drawing is the circuit its deck describes, and its texts stay clear of each other and
-// of the symbols.
+// the notch of an elliptic section, the first orders of an odd order in front or absorbed, a
+// positive SAB pair merged into one stage, the summing form, the final gain stage): the
+// drawing is the circuit its deck describes, under the deck's own numbering, and its texts
+// (the merged stage's two pole pairs' included) stay clear of each other and of the symbols.
 TEST_F(ActiveLadders, BuiltCircuitsDrawTheCircuitTheirDeckDescribes) {
   struct Row {
     const char* name;
     void (*design)();
-    int code;  // 0 Thomas 1, 1 Thomas 2, 2 Pos SAB, 3 Neg SAB, 5 GIC, 6 Akerberg-Mossberg
+    int code;  // 0 Thomas 1, 1 Thomas 2, 2 Pos SAB, 3 Neg SAB, 4 Parallel, 5 GIC, 6 Akerberg-Mossberg
     bool absorbFirst;
+    bool absorbSecond = false;  // a positive SAB pair merged into one fourth-order stage
+    bool finalGain = false;
   };
   const auto hp4 = [] { HighPass(2, 4); };
   const auto bp4 = [] { BandPass(2, 4); };
@@ -312,6 +315,11 @@ TEST_F(ActiveLadders, BuiltCircuitsDrawTheCircuitTheirDeckDescribes) {
       {"butterworth 5 lp, Neg SAB", lp5, 3, true},     {"butterworth 3 hp, Thomas 1", hp3, 0, true},
       {"butterworth 3 hp, Akerberg", hp3, 6, false},   {"butterworth 4 bp, GIC", bp4, 5, false},
       {"butterworth 4 hp, GIC", hp4, 5, false},
+      {"butterworth 5 lp, Pos SAB merged", lp5, 2, true, true, true},
+      {"butterworth 5 lp, GIC absorbed", lp5, 5, true, false, true},
+      {"butterworth 5 lp, Thomas 1 absorbed", lp5, 0, true, false, true},
+      {"butterworth 4 bp, Parallel", bp4, 4, false, false, true},
+      {"elliptic 4 lp, Neg SAB", ell4, 3, false, false, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -319,6 +327,8 @@ TEST_F(ActiveLadders, BuiltCircuitsDrawTheCircuitTheirDeckDescribes) {
     row.design();
     ActiveBuildOptions o = active::PlainOptions();
     o.absorbFirstActive = row.absorbFirst;
+    o.absorbSecond = row.absorbSecond;
+    o.finalGainActive = row.finalGain;
     auto c = std::make_unique<Actcir>();
     const StageOutcome built = Build(*c, row.code, o);
     ASSERT_TRUE(built.built()) << built.stage << " " << built.reason;
@@ -331,7 +341,8 @@ TEST_F(ActiveLadders, BuiltCircuitsDrawTheCircuitTheirDeckDescribes) {
     NetlistLines deck;
     WriteActiveNetlist(*c, deck, true);
     std::string why;
-    EXPECT_TRUE(SameCircuit(g, DeckCircuit(deck.lines), why)) << why << "\n" << Describe(g) << "\n" << deck.text();
+    EXPECT_TRUE(SameCircuit(g, DeckCircuit(deck.lines, DeckNumbering(*c)), why))
+        << why << "\n" << Describe(g) << "\n" << deck.text();
     ExpectReadable(w.device(), *c, kUnit);
   }
 }
