@@ -286,4 +286,8 @@ void TMain::SWcinChange(TObject*) { warnSwitchedCapOpAmp(); }
 void TMain::SWgainChange(TObject*) { warnSwitchedCapOpAmp(); }
 void TMain::SWslewChange(TObject*) { warnSwitchedCapOpAmp(); }
 void TMain::SWclipChange(TObject*) { warnSwitchedCapOpAmp(); }
-void TMain::SWidealClick(TObject*) { warnSwitchedCapOpAmp(); }
+// The model entries that only modelled op-amps use show or hide with the box.
+void TMain::SWidealClick(TObject*) {
+  RefreshLayout(*this);
+  warnSwitchedCapOpAmp();
+}

@@ -13,24 +13,13 @@
 // 9 DrawNegativeSabStage; 12, 13 DrawSwitchedCapStage; every other code (11 included) has no
 // drawer: width 0, nothing drawn.
 
+#include <string>
+
 #include "active/actcir.h"
 
-// The three-op-amp biquads (Thomas 1 and 2, the parallel biquad, and the unset code drawn
-// like Thomas 1). inY and outY: the stage's input and output rows (0 in the measuring pass).
-int DrawThreeAmpStage(int x, int y, int c, Actcir& a, int i, bool draw, int& inY, int& outY);
-// The switched-capacitor two-integrator stage (both polarities).
-int DrawSwitchedCapStage(int x, int y, int c, Actcir& a, int i, bool draw, int& inY, int& outY);
-// Non-inverting first-order stages (codes 3 and 5), and the summing stage of the summing forms.
-int DrawFirstOrderStage(int x, int y, int c, Actcir& a, int i, bool draw);
-int DrawInvertingFirstOrderStage(int x, int y, int c, Actcir& a, int i, bool draw);
-// The passive RC section; y is the previous stage's output row.
-int DrawPassiveRCStage(int x, int y, int c, Actcir& a, int i, bool draw);
-// The two-op-amp generalised-impedance-converter biquad.
-int DrawGicStage(int x, int y, int c, Actcir& a, int i, bool draw);
-// The single-op-amp biquad with positive feedback.
-int DrawPositiveSabStage(int x, int y, int c, Actcir& a, int i, bool draw);
-// The single-op-amp biquad with negative feedback (one section or the three-section ladder).
-int DrawNegativeSabStage(int x, int y, int c, Actcir& a, int i, bool draw);
+// Each drawer's own file: threeampstage (0, 1, 2, 10), switchedcapstage (12, 13),
+// firstorderstages (3, 4, 5, 6), gicstage (7), possabstage (8), negsabstage (9); what they
+// draw with, stagedrawing.
 
 namespace morvane::schematic {
 

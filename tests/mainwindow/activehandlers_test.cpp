@@ -6,6 +6,7 @@
 
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "app/designobjects.h"
 #include "app/designvalues.h"
@@ -79,6 +80,32 @@ TEST_F(ActivePanel, IdealOpAmpsClearTheFlagsAndKeepTheValues) {
   });
   EXPECT_EQ(m->activeWindows[0]->shownCircuit.realOpAmps, true);
   EXPECT_EQ(m->activeWindows[3]->shownCircuit.realOpAmps, true);
+}
+
+// The entries only modelled op-amps use show with the box cleared and hide with it checked,
+// on both panels, at once (not at the next change elsewhere).
+TEST_F(ActivePanel, IdealOpAmpsShowAndHideTheModelEntriesAtOnce) {
+  struct Panel {
+    const char* implementation;
+    TButton* opAmpPage;
+    TCheckBox* ideal;
+    std::vector<TControl*> entries;
+  };
+  const Panel panels[] = {
+      {"Active", m->OpAmpSet, m->Oideal, {m->Ogain, m->Ogaintxt, m->Orout, m->Orouttxt, m->Oclip, m->Ocliptxt}},
+      {"Sw Cap", m->SwOpAmpSet, m->SWideal, {m->SWgain, m->SWgaintxt, m->SWcin, m->SWcintxt}},
+  };
+  for (const Panel& p : panels) {
+    SCOPED_TRACE(p.implementation);
+    m->FilImp->userClickItem(m->FilImp->Items()->IndexOf(p.implementation));
+    p.opAmpPage->userClick();
+    ASSERT_TRUE(p.ideal->Checked());
+    for (TControl* e : p.entries) EXPECT_FALSE(e->Visible()) << e->Name();
+    p.ideal->userClick();
+    for (TControl* e : p.entries) EXPECT_TRUE(e->Visible()) << e->Name();
+    p.ideal->userClick();
+    for (TControl* e : p.entries) EXPECT_FALSE(e->Visible()) << e->Name();
+  }
 }
 
 TEST_F(ActivePanel, OptionsSetCaptionsAndTheHighLowApproximationResetsFirst) {

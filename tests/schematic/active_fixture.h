@@ -123,8 +123,8 @@ inline Graph ReadDrawing(const TRecordingDevice& d, const Actcir& a, int c) {
         sym.t1 = {x, y};
         sym.t2 = h ? TPoint{x + 5 * c, y} : TPoint{x, y + 5 * c};
         // The body's reach across the element: the zigzag and the plates stay within c/2,
-        // a switched capacitor's switches and their grounds within 3c.
-        const int m = (kind == 0 && s.swR[k] != 0) ? 3 * c : c - 1;
+        // a switched capacitor's switches and their grounds within 3c/2.
+        const int m = (kind == 0 && s.swR[k] != 0) ? 3 * c / 2 : c - 1;
         sym.box = h ? TRect(x, y - m, x + 5 * c, y + m) : TRect(x - m, y, x + m, y + 5 * c);
         sym.horizontal = h;
         syms.push_back(sym);
@@ -289,6 +289,68 @@ inline Graph ReadDrawing(const TRecordingDevice& d, const Actcir& a, int c) {
   return g;
 }
 
+// Where the texts of a recorded active schematic are unreadable: a text cell that overlaps
+// another, a symbol's body, an op-amp or a ground symbol. Empty when every text stands clear.
+inline std::vector<std::string> Unreadable(const TRecordingDevice& d, const Actcir& a, int c) {
+  std::vector<std::string> problems;
+  std::vector<TRect> texts;
+  std::vector<std::string> words;
+  for (const Record& r : d.records())
+    if (r.op == Op::Text && !r.text.empty() && r.rect.Top > 60) {
+      texts.push_back(r.rect);
+      words.push_back(r.text);
+    }
+  const auto meets = [](const TRect& p, const TRect& q) {
+    return p.Left < q.Right && q.Left < p.Right && p.Top < q.Bottom && q.Top < p.Bottom;
+  };
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    for (std::size_t j = i + 1; j < texts.size(); ++j)
+      if (meets(texts[i], texts[j]))
+        problems.push_back("\"" + words[i] + "\" and \"" + words[j] + "\" overlap at " + std::to_string(texts[i].Left) +
+                           "," + std::to_string(texts[i].Top));
+  std::vector<TRect> bodies;
+  std::vector<std::string> names;  // of the bodies
+  const int last = a.noFinalStage ? a.count : a.count + 1;
+  for (int i = 0; i <= last; ++i) {
+    const actstage& s = a.stage[i];
+    for (int k = 0; k < actstage::slots; ++k) {
+      for (int kind = 0; kind < 2; ++kind) {
+        if (!(kind == 0 ? s.hasR[k] : s.hasC[k])) continue;
+        const int x = kind == 0 ? s.Rx[k] : s.Cx[k];
+        const int y = kind == 0 ? s.Ry[k] : s.Cy[k];
+        if (x < -100000) continue;
+        const bool h = (kind == 0 ? s.Rdir[k] : s.Cdir[k]) == 1;
+        // The symbol's body: the middle unit of its 5c length; a switched capacitor's
+        // switches, phase marks and grounds reach a unit and a half to either side.
+        const bool sw = kind == 0 && s.swR[k] != 0;
+        const int m = sw ? 3 * c / 2 : c / 2;
+        const int a0 = sw ? c / 2 : c, a1 = sw ? 9 * c / 2 : 4 * c;
+        bodies.push_back(h ? TRect(x + a0, y - m, x + a1, y + m) : TRect(x - m, y + a0, x + m, y + a1));
+        names.push_back(std::string(kind == 0 ? "R" : "C") + std::to_string(k) + "." + std::to_string(i));
+      }
+    }
+    for (int k = 0; k < 3; ++k)
+      if (i > 0 && s.ampX[k] > -100000) {
+        bodies.push_back(TRect(s.ampX[k], s.ampY[k], s.ampX[k] + 4 * c, s.ampY[k] + 4 * c));
+        names.push_back("U" + std::to_string(k) + "." + std::to_string(i));
+      }
+  }
+  // Ground symbols: the lead and the triangle under it.
+  for (const Record& r : d.records())
+    if (r.op == Op::Polyline && r.points.size() == 4 && r.points[0].y == r.points[1].y &&
+        r.points[1].x - r.points[0].x == c / 2 * 2 && r.points[2].y > r.points[0].y) {
+      bodies.push_back(TRect(r.points[0].x, r.points[0].y - c, r.points[1].x, r.points[2].y));
+      names.push_back("a ground");
+    }
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    for (std::size_t j = 0; j < bodies.size(); ++j)
+      if (meets(texts[i], bodies[j]))
+        problems.push_back("\"" + words[i] + "\" at " + std::to_string(texts[i].Left) + "," +
+                           std::to_string(texts[i].Top) + " on " + names[j] + " at " + std::to_string(bodies[j].Left) +
+                           "," + std::to_string(bodies[j].Top));
+  return problems;
+}
+
 inline std::string Describe(const Graph& g) {
   std::string out;
   for (const Edge& e : g.edges)
@@ -388,23 +450,29 @@ inline bool SameCircuit(const Graph& drawn, const std::vector<Edge>& expected, s
 namespace activetest {
 
 // The circuit a deck of the active netlist writer describes, named as the drawing names it:
-// element R<100 i + k> (C likewise) is "Rk.i", op-amp X<100 i + k> gives the pins "U<k-1>.i+",
-// "-" and "o"; "Vin" is node 1, "Vout" the node the deck plots. `renamed` maps a deck name
+// element R<100 i + k> (C likewise, a switched capacitor XR<100 i + k>) is "Rk.i", op-amp
+// X<100 i + k> gives the pins "U<k-1>.i+", "-" and "o"; "Vin" is the source's node, "Vout"
+// the node the deck plots. `renamed` maps a deck name
 // whose number is not its stage's (a ladder link written with the stage it feeds) to the
 // drawing's name.
 inline std::vector<Edge> DeckCircuit(const std::vector<std::string>& lines,
                                      const std::map<std::string, std::string>& renamed = {}) {
   std::vector<Edge> edges;
   std::string out;
+  int input = 1;  // the source's node: 1, or 3 after a switched deck's two clocks
   for (const std::string& line : lines) {
     if (line == ".END") break;
+    if (line.rfind("V1 ", 0) == 0) input = std::atoi(line.c_str() + 3);
     if (line.rfind(".PLOT AC VDB(", 0) == 0) out = line.substr(13, line.find(')') - 13);
+    if (line.rfind(".PLOT TRAN V(", 0) == 0) out = line.substr(13, line.find(')') - 13);
     if (line.empty() || (line[0] != 'R' && line[0] != 'C' && line[0] != 'X')) continue;
     if (line.rfind("Rdum", 0) == 0) continue;  // the simulator's path to ground, not drawn
     char name[32] = {};
     int n1 = 0, n2 = 0, n3 = 0;
     char model[32] = {};
-    if (line[0] == 'X') {
+    if (line.rfind("XR", 0) == 0) {  // a switched capacitor, drawn as its resistor slot
+      if (std::sscanf(line.c_str(), "X%31s %d %d", name, &n1, &n2) != 3) continue;
+    } else if (line[0] == 'X') {
       if (std::sscanf(line.c_str(), "%31s %d %d %d %31s", name, &n1, &n2, &n3, model) != 5) continue;
       const int number = std::atoi(name + 1);
       const std::string u = "U" + std::to_string(number % 100 - 1) + "." + std::to_string(number / 100);
@@ -412,8 +480,9 @@ inline std::vector<Edge> DeckCircuit(const std::vector<std::string>& lines,
       edges.push_back({u + "-", n2, -1});
       edges.push_back({u + "o", n3, -1});
       continue;
+    } else if (std::sscanf(line.c_str(), "%31s %d %d", name, &n1, &n2) != 3) {
+      continue;
     }
-    if (std::sscanf(line.c_str(), "%31s %d %d", name, &n1, &n2) != 3) continue;
     std::string key = name;
     const auto r = renamed.find(key);
     if (r != renamed.end()) {
@@ -424,9 +493,62 @@ inline std::vector<Edge> DeckCircuit(const std::vector<std::string>& lines,
     }
     edges.push_back({key, n1, n2});
   }
-  edges.push_back({"Vin", 1, -1});
+  edges.push_back({"Vin", input, -1});
   if (!out.empty()) edges.push_back({"Vout", std::atoi(out.c_str()), -1});
   return edges;
+}
+
+// The deck's names that are not "R<100 i + slot>" of the element's own slot: the front section
+// of a three-amplifier stage (slots 22 and 23 numbered 16 and 17), the divider of an inverting
+// first-order stage (7 and 8 numbered 3 and 4), the GIC's return (21 as 11, 8 as 7 without a
+// 7), the positive SAB's input blocks (18, 19, 22 as 11, 12, 13 without the second block; 13,
+// 14 as 11, 12 with it) and the band-pass ladder's R11 and R12, written with the stage they
+// feed back from.
+inline std::map<std::string, std::string> DeckNumbering(const Actcir& c) {
+  std::map<std::string, std::string> names;
+  const auto as = [&](int i, int number, int slot) {
+    const actstage& s = c.stage[i];
+    const std::string drawn = std::to_string(slot) + "." + std::to_string(i);
+    const std::string deck = std::to_string(100 * i + number);
+    if (s.hasR[slot]) names["R" + deck] = "R" + drawn;
+    if (s.hasC[slot]) names["C" + deck] = "C" + drawn;
+  };
+  const auto present = [](const actstage& s, int k) { return s.hasR[k] || s.hasC[k]; };
+  const int last = std::min(c.count + (c.noFinalStage ? 0 : 1), Actcir::stageSlots - 1);
+  for (int i = 1; i <= last; ++i) {
+    const actstage& s = c.stage[i];
+    switch (s.type) {
+      case 0: case 1: case 2: case 10:
+        as(i, 16, 22);
+        as(i, 17, 23);
+        break;
+      case 4:
+        as(i, 3, 7);
+        as(i, 4, 8);
+        break;
+      case 7:
+        as(i, 11, 21);
+        if (!present(s, 7)) as(i, 7, 8);
+        break;
+      case 8:
+        if (present(s, 18) && !present(s, 9)) {
+          as(i, 11, 18);
+          as(i, 12, 19);
+          as(i, 13, 22);
+        }
+        if (present(s, 9) && present(s, 14)) {
+          as(i, 11, 13);
+          as(i, 12, 14);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  if (c.ladderBandPass)
+    for (int i = 2; i <= c.count; ++i)
+      for (int k : {11, 12}) names["R" + std::to_string(100 * i + k)] = "R" + std::to_string(k) + "." + std::to_string(i - 1);
+  return names;
 }
 
 }  // namespace activetest

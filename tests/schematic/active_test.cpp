@@ -287,15 +287,18 @@ TEST_F(ActiveLadders, EachLinkJoinsTheStagesTheDeckCouples) {
 }
 
 // Implementations built from designs that give their stage forms (the high and band passes,
-// the notch of an elliptic section, the first orders of an odd order in front or absorbed):
-// the drawing is the circuit its deck describes, and its texts stay clear of each other and
-// of the symbols.
+// the notch of an elliptic section, the first orders of an odd order in front or absorbed, a
+// positive SAB pair merged into one stage, the summing form, the final gain stage): the
+// drawing is the circuit its deck describes, under the deck's own numbering, and its texts
+// (the merged stage's two pole pairs' included) stay clear of each other and of the symbols.
 TEST_F(ActiveLadders, BuiltCircuitsDrawTheCircuitTheirDeckDescribes) {
   struct Row {
     const char* name;
     void (*design)();
-    int code;  // 0 Thomas 1, 1 Thomas 2, 2 Pos SAB, 3 Neg SAB, 5 GIC, 6 Akerberg-Mossberg
+    int code;  // 0 Thomas 1, 1 Thomas 2, 2 Pos SAB, 3 Neg SAB, 4 Parallel, 5 GIC, 6 Akerberg-Mossberg
     bool absorbFirst;
+    bool absorbSecond = false;  // a positive SAB pair merged into one fourth-order stage
+    bool finalGain = false;
   };
   const auto hp4 = [] { HighPass(2, 4); };
   const auto bp4 = [] { BandPass(2, 4); };
@@ -312,6 +315,11 @@ TEST_F(ActiveLadders, BuiltCircuitsDrawTheCircuitTheirDeckDescribes) {
       {"butterworth 5 lp, Neg SAB", lp5, 3, true},     {"butterworth 3 hp, Thomas 1", hp3, 0, true},
       {"butterworth 3 hp, Akerberg", hp3, 6, false},   {"butterworth 4 bp, GIC", bp4, 5, false},
       {"butterworth 4 hp, GIC", hp4, 5, false},
+      {"butterworth 5 lp, Pos SAB merged", lp5, 2, true, true, true},
+      {"butterworth 5 lp, GIC absorbed", lp5, 5, true, false, true},
+      {"butterworth 5 lp, Thomas 1 absorbed", lp5, 0, true, false, true},
+      {"butterworth 4 bp, Parallel", bp4, 4, false, false, true},
+      {"elliptic 4 lp, Neg SAB", ell4, 3, false, false, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -319,6 +327,8 @@ TEST_F(ActiveLadders, BuiltCircuitsDrawTheCircuitTheirDeckDescribes) {
     row.design();
     ActiveBuildOptions o = active::PlainOptions();
     o.absorbFirstActive = row.absorbFirst;
+    o.absorbSecond = row.absorbSecond;
+    o.finalGainActive = row.finalGain;
     auto c = std::make_unique<Actcir>();
     const StageOutcome built = Build(*c, row.code, o);
     ASSERT_TRUE(built.built()) << built.stage << " " << built.reason;
@@ -331,7 +341,8 @@ TEST_F(ActiveLadders, BuiltCircuitsDrawTheCircuitTheirDeckDescribes) {
     NetlistLines deck;
     WriteActiveNetlist(*c, deck, true);
     std::string why;
-    EXPECT_TRUE(SameCircuit(g, DeckCircuit(deck.lines), why)) << why << "\n" << Describe(g) << "\n" << deck.text();
+    EXPECT_TRUE(SameCircuit(g, DeckCircuit(deck.lines, DeckNumbering(*c)), why))
+        << why << "\n" << Describe(g) << "\n" << deck.text();
     ExpectReadable(w.device(), *c, kUnit);
   }
 }
@@ -500,59 +511,7 @@ TEST_F(ActivePainter, ClipboardPictureOfAHundredStagesStaysWithinThePictureLimit
 
 // Text cells never overlap each other, a symbol's body or an op-amp.
 void ExpectReadable(const TRecordingDevice& d, const Actcir& a, int c) {
-  std::vector<TRect> texts;
-  std::vector<std::string> words;
-  for (const Record& r : d.records())
-    if (r.op == Op::Text && !r.text.empty() && r.rect.Top > 60) {
-      texts.push_back(r.rect);
-      words.push_back(r.text);
-    }
-  const auto meets = [](const TRect& p, const TRect& q) {
-    return p.Left < q.Right && q.Left < p.Right && p.Top < q.Bottom && q.Top < p.Bottom;
-  };
-  for (std::size_t i = 0; i < texts.size(); ++i)
-    for (std::size_t j = i + 1; j < texts.size(); ++j)
-      EXPECT_FALSE(meets(texts[i], texts[j])) << "texts overlap at " << texts[i].Left << "," << texts[i].Top
-                                              << " and " << texts[j].Left << "," << texts[j].Top;
-  std::vector<TRect> bodies;
-  std::vector<std::string> names;  // of the bodies
-  const int last = a.noFinalStage ? a.count : a.count + 1;
-  for (int i = 0; i <= last; ++i) {
-    const actstage& s = a.stage[i];
-    for (int k = 0; k < actstage::slots; ++k) {
-      for (int kind = 0; kind < 2; ++kind) {
-        if (!(kind == 0 ? s.hasR[k] : s.hasC[k])) continue;
-        const int x = kind == 0 ? s.Rx[k] : s.Cx[k];
-        const int y = kind == 0 ? s.Ry[k] : s.Cy[k];
-        if (x < -100000) continue;
-        const bool h = (kind == 0 ? s.Rdir[k] : s.Cdir[k]) == 1;
-        // The symbol's body: the middle unit of its 5c length; a switched capacitor's
-        // switches, phase marks and grounds reach a unit and a half to either side.
-        const bool sw = kind == 0 && s.swR[k] != 0;
-        const int m = sw ? 3 * c / 2 : c / 2;
-        const int a0 = sw ? c / 2 : c, a1 = sw ? 9 * c / 2 : 4 * c;
-        bodies.push_back(h ? TRect(x + a0, y - m, x + a1, y + m) : TRect(x - m, y + a0, x + m, y + a1));
-        names.push_back(std::string(kind == 0 ? "R" : "C") + std::to_string(k) + "." + std::to_string(i));
-      }
-    }
-    for (int k = 0; k < 3; ++k)
-      if (i > 0 && s.ampX[k] > -100000) {
-        bodies.push_back(TRect(s.ampX[k], s.ampY[k], s.ampX[k] + 4 * c, s.ampY[k] + 4 * c));
-        names.push_back("U" + std::to_string(k) + "." + std::to_string(i));
-      }
-  }
-  // Ground symbols: the lead and the triangle under it.
-  for (const Record& r : d.records())
-    if (r.op == Op::Polyline && r.points.size() == 4 && r.points[0].y == r.points[1].y &&
-        r.points[1].x - r.points[0].x == c / 2 * 2 && r.points[2].y > r.points[0].y) {
-      bodies.push_back(TRect(r.points[0].x, r.points[0].y - c, r.points[1].x, r.points[2].y));
-      names.push_back("a ground");
-    }
-  for (std::size_t i = 0; i < texts.size(); ++i)
-    for (std::size_t j = 0; j < bodies.size(); ++j)
-      EXPECT_FALSE(meets(texts[i], bodies[j])) << "\"" << words[i] << "\" at " << texts[i].Left << ","
-                                               << texts[i].Top << " on " << names[j] << " at " << bodies[j].Left
-                                               << "," << bodies[j].Top;
+  for (const std::string& p : Unreadable(d, a, c)) ADD_FAILURE() << p;
 }
 
 TEST_F(ActivePainter, SixthOrderPositiveSabCascadeIsReadable) {

@@ -1,0 +1,152 @@
+// The active and switched-capacitor windows draw the circuit their decks describe: a table of
+// designs built by the real Circuits command, with the panel as a user sets it, covering
+// every stage type the build makes and both switched forms. Each window's drawing is read
+// back into its circuit (element symbols, wires joined where their ends meet, junction dots,
+// op-amp pins, terminals) and compared, element by element and name by name, with the deck
+// the window saves; every junction carries its dot, and no text stands on another text, a
+// symbol or an op-amp.
+// The circuit record comes before the main window's headers, as in the painter's tests.
+#include "tests/schematic/active_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "circuitwindows/activewindow.h"
+#include "gui/buttons.h"
+#include "gui/lists.h"
+#include "netlist/active.h"
+#include "netlist/deck.h"
+#include "schematic/active.h"
+#include "tests/mainwindow/command_fixture.h"
+
+namespace {
+
+using namespace activetest;
+
+struct Row {
+  const char* implementation;  // the item of "Active Implementation" or "Switched Capacitor Implementation"
+  bool switched;
+  const char* type;
+  const char* cls;
+  int order;
+  bool finalGain, absorbFirst, absorbSecond;
+};
+
+// The factory panel has "Final Gain Stage" and both "Absorb" boxes checked on the active
+// panel, "Final Gain Stage" alone on the switched one.
+const Row kRows[] = {
+    {"Thomas 1", false, "Butterworth", "Low Pass", 5, true, true, true},
+    {"Thomas 1", false, "Elliptic", "Low Pass", 4, true, true, true},
+    {"Thomas 1", false, "Butterworth", "High Pass", 3, false, false, false},
+    {"Thomas 2", false, "Butterworth", "Band Pass", 3, true, true, true},
+    {"Thomas 2", false, "Chebyshev I", "Low Pass", 5, false, true, true},
+    {"Akerberg", false, "Elliptic", "Low Pass", 4, true, true, true},
+    {"Akerberg", false, "Butterworth", "Band Stop", 4, true, true, true},
+    {"Pos SAB", false, "Butterworth", "High Pass", 4, true, true, true},
+    {"Pos SAB", false, "Butterworth", "Low Pass", 5, true, true, true},
+    {"Pos SAB", false, "Butterworth", "Low Pass", 5, true, false, false},
+    {"Pos SAB", false, "Butterworth", "Band Pass", 4, true, true, true},
+    {"Neg SAB", false, "Elliptic", "Low Pass", 4, true, true, true},
+    {"Neg SAB", false, "Elliptic", "Low Pass", 5, true, true, true},
+    {"Neg SAB", false, "Elliptic", "High Pass", 5, true, false, true},
+    {"Neg SAB", false, "Butterworth", "Band Stop", 4, true, true, true},
+    {"Leap Frog", false, "Butterworth", "Low Pass", 5, true, true, true},
+    {"Leap Frog", false, "Butterworth", "Band Pass", 4, true, true, true},
+    {"Parallel", false, "Butterworth", "Band Pass", 4, true, true, true},
+    {"Parallel", false, "Elliptic", "Low Pass", 4, false, true, true},
+    {"Parallel", false, "Butterworth", "Low Pass", 5, true, true, true},
+    {"GIC", false, "Butterworth", "Low Pass", 5, true, true, true},
+    {"GIC", false, "Butterworth", "Low Pass", 4, true, true, true},
+    {"GIC", false, "Butterworth", "Band Pass", 4, true, true, true},
+    {"Cascade", true, "Butterworth", "Low Pass", 4, true, false, false},
+    {"Cascade", true, "Butterworth", "Low Pass", 3, false, false, false},
+    {"Cascade", true, "Butterworth", "Band Pass", 4, true, false, false},
+    {"Parallel", true, "Butterworth", "Band Pass", 4, true, false, false},
+    {"Parallel", true, "Butterworth", "Low Pass", 4, true, false, false},
+};
+
+class ActiveDrawing : public CommandFixture {
+ protected:
+  void setChecked(TCheckBox* box, bool on) {
+    if (box->Checked() != on) box->userClick();
+  }
+  void clickItem(TRadioGroup* g, const char* item) {
+    const int i = g->Items()->IndexOf(item);
+    ASSERT_GE(i, 0) << item;
+    if (g->ItemIndex() != i) g->userClickItem(i);
+  }
+  // The window the Circuits command opened for the row, or null with the reason.
+  TCirAct* run(const Row& r, std::string& why) {
+    clickItem(m->FilImp, r.switched ? "Sw Cap" : "Active");
+    clickItem(m->FilType, r.type);
+    clickItem(m->HiLoPass, r.cls);
+    if (m->Order->Text() != std::to_string(r.order)) type(m->Order, std::to_string(r.order));
+    TRadioGroup* group = r.switched ? m->SwitchType : m->ActType;
+    clickItem(group, r.implementation);
+    if (r.switched) {
+      setChecked(m->Sfingain, r.finalGain);
+      setChecked(m->Snofirst, r.absorbFirst);
+    } else {
+      setChecked(m->Afingain, r.finalGain);
+      setChecked(m->Anofirst, r.absorbFirst);
+      setChecked(m->Anosecond, r.absorbSecond);
+    }
+    morvane::ClearErrorBoxReports();
+    if (r.switched) m->DrawSwitchClick->userClick();
+    else m->DrawActive->userClick();
+    for (const auto& report : morvane::ErrorBoxReports()) why += report.heading + " / " + report.line1 + "; ";
+    const int code = (r.switched ? 10 : 0) + group->ItemIndex();
+    const int implementation = r.switched ? code : std::vector<int>{0, 1, 6, 2, 3, 7, 4, 5}[group->ItemIndex()];
+    TCirAct* w = *ActiveWindowHolder(*m, implementation);
+    if (w == nullptr || !w->Visible()) {
+      why = "no window: " + why;
+      return nullptr;
+    }
+    return w;
+  }
+};
+
+TEST_F(ActiveDrawing, EveryWindowDrawsTheCircuitItsDeckDescribes) {
+  constexpr int kUnit = 12;
+  std::set<int> types;
+  for (const Row& r : kRows) {
+    const std::string name = std::string(r.implementation) + (r.switched ? " (switched) / " : " / ") + r.type +
+                             " / " + r.cls + " / n " + std::to_string(r.order) + (r.finalGain ? " / final gain" : "") +
+                             (r.absorbFirst ? " / absorb 1st" : "") + (r.absorbSecond ? " / absorb 2nd" : "");
+    SCOPED_TRACE(name);
+    std::string why;
+    TCirAct* w = run(r, why);
+    ASSERT_NE(w, nullptr) << why;
+    Actcir& c = w->shownCircuit;
+    for (int i = 1; i <= c.count + (c.noFinalStage ? 0 : 1); ++i) types.insert(c.stage[i].type);
+    // A wide surface, so that the whole drawing is recorded at the window's own unit.
+    const int width = w->ClientWidth(), height = w->ClientHeight();
+    w->setClientWidth(6000);
+    w->setClientHeight(1000);
+    w->recording()->clearRecords();
+    DrawActiveCircuit(c, w, w->ScrollBar, false, false);
+    const TRecordingDevice& d = *w->recording();
+    const Graph g = ReadDrawing(d, c, kUnit);
+    for (const std::string& p : g.problems) ADD_FAILURE() << p;
+    NetlistLines deck;
+    WriteActiveNetlist(c, deck, true);
+    std::string differs;
+    EXPECT_TRUE(SameCircuit(g, DeckCircuit(deck.lines, DeckNumbering(c)), differs))
+        << differs << "\n" << Describe(g) << "\n" << deck.text();
+    for (const std::string& p : Unreadable(d, c, kUnit)) ADD_FAILURE() << p;
+    w->setClientWidth(width);
+    w->setClientHeight(height);
+    w->Hide();
+  }
+  // Every stage type the build makes but 5 (a zero and a pole of opposite sign, which no
+  // classical design gives) and 6 (the passive section an odd switched cascade keeps with
+  // "Absorb 1st Orders", which the command refuses today as missing its design): the
+  // painter's own tests draw those two.
+  EXPECT_EQ(types, (std::set<int>{1, 2, 3, 4, 7, 8, 9, 10, 12, 13}));
+}
+
+}  // namespace
