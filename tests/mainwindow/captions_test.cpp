@@ -23,7 +23,7 @@ std::string FirstStartingWith(const std::vector<std::string>& texts, const std::
 }
 
 double ReferenceAttenuation() {
-  std::ifstream in(std::string(MORVANE_TEST_DATA) + "/elliptic_stopband.txt");
+  std::ifstream in(MORVANE_TEST_DATA "/elliptic_stopband.txt");
   for (std::string line; std::getline(in, line);)
     if (!line.empty() && line[0] != '#') return std::strtod(line.c_str(), nullptr);
   return 0.0;

@@ -23,7 +23,7 @@
 namespace {
 
 std::string helpPage() {
-  std::ifstream in(std::string(MORVANE_PROGRAM_FOLDER) + "/help/index.html");
+  std::ifstream in(MORVANE_PROGRAM_FOLDER "/help/index.html");
   std::stringstream text;
   text << in.rdbuf();
   return text.str();

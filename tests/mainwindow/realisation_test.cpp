@@ -237,9 +237,9 @@ std::string DeckMisses(const circuit& c) {
     worstDeckDb = std::max(worstDeckDb, off);
     if (!(off <= (balanced ? kBalancedDeckAgreementDb : kDeckAgreementDb)))
       {
-        char at[96];
-        std::snprintf(at, sizeof at, "at %.9g Hz the deck is %.3g dB off\n", p[f].real(), off);
-        return at + text;
+        char where[96];
+        std::snprintf(where, sizeof where, "at %.9g Hz the deck is %.3g dB off\n", p[f].real(), off);
+        return where + text;
       }
   }
   return "";
