@@ -118,12 +118,6 @@ bool Type(const Design& d, const char* type) { return std::string(d.type) == typ
 
 bool KnownMiss(const Design& d) {
   const bool odd = d.order % 2 == 1;
-  // GIC notch stages of an even order come out at the level of the ripple's peak: the
-  // band stops with ripple and the even elliptic high pass are 1 dB loud.
-  if (Is(d, "GIC") && !odd && Class(d, "Band Stop") && (Type(d, "Chebyshev I") || Type(d, "Elliptic"))) return true;
-  if (Is(d, "GIC") && !odd && Class(d, "High Pass") && Type(d, "Elliptic")) return true;
-  // The GIC seventh-order Chebyshev II high pass leaves a resistor of -1.6e-15 ohm.
-  if (Is(d, "GIC") && Class(d, "High Pass") && Type(d, "Chebyshev II") && d.order == 7) return true;
   // Positive SAB: a zero within 1 % of a pole is built as an exact notch, 1e-4..1e-3 off.
   if (Is(d, "Pos SAB") && Zeros(d) && !odd && d.order >= 6) return true;
   // The parallel forms of order 12 and 20: the partial fractions keep about 1e-6.
@@ -461,6 +455,14 @@ TEST_F(ActiveRealisation, WholeBuildsMeetTheirDesigns) {
       {"Leap Frog band-pass ladder n 3, gain -1", 5, "Chebyshev I", "Band Pass", 3, Panel::GainMinus1, "1"},
       {"Leap Frog n 2", 5, "Chebyshev I", "Low Pass", 2, Panel::Factory, "1"},
       {"Leap Frog n 2, gain -2", 5, "Bessel", "Low Pass", 2, Panel::GainMinus2, "1"},
+      // A cascade of GIC notch stages, each of a fixed gain, was left where its sections
+      // put its peak: one ripple loud, with no free stage for the gain scaling to set.
+      {"GIC Chebyshev I band stop n 4", 7, "Chebyshev I", "Band Stop", 4, Panel::Factory, "1"},
+      {"GIC elliptic band stop n 2, no final gain stage", 7, "Elliptic", "Band Stop", 2, Panel::FinalGainOff, "1"},
+      {"GIC elliptic high pass n 6", 7, "Elliptic", "High Pass", 6, Panel::Factory, "1"},
+      // Its final stage, at a gain one rounding below 1, once kept a feedback resistor of
+      // -1e-15 ohm.
+      {"GIC Chebyshev II high pass n 7", 7, "Chebyshev II", "High Pass", 7, Panel::Factory, "1"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
