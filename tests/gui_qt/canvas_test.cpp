@@ -602,7 +602,7 @@ TEST_F(CanvasTest, AWholeSurfaceFillThatWaitsLeavesThePixelsOfFillingAtOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QImageDevice surface(w, h);
-    TCanvas canvas(&surface);
+    TCanvas onSurface(&surface);
     QImage want(w, h, QImage::Format_RGB32);
     want.fill(Qt::white);
     QImage copied;
@@ -612,25 +612,25 @@ TEST_F(CanvasTest, AWholeSurfaceFillThatWaitsLeavesThePixelsOfFillingAtOnce) {
       switch (s.kind) {
         case Step::Fill:
         case Step::Hatch: {
-          canvas.Brush()->setColor(toColor(s.color));
-          canvas.Brush()->setStyle(s.kind == Step::Fill ? bsSolid : bsHorizontal);
-          canvas.FillRect(box);
+          onSurface.Brush()->setColor(toColor(s.color));
+          onSurface.Brush()->setStyle(s.kind == Step::Fill ? bsSolid : bsHorizontal);
+          onSurface.FillRect(box);
           QPainter p(&want);
           p.fillRect(s.box, QBrush(s.color, s.kind == Step::Fill ? Qt::SolidPattern : Qt::HorPattern));
           break;
         }
         case Step::Line: {
-          canvas.Pen()->setColor(toColor(s.color));
-          canvas.Pen()->setWidth(1);
-          canvas.MoveTo(s.box.left(), s.box.top());
-          canvas.LineTo(s.box.right(), s.box.bottom());
+          onSurface.Pen()->setColor(toColor(s.color));
+          onSurface.Pen()->setWidth(1);
+          onSurface.MoveTo(s.box.left(), s.box.top());
+          onSurface.LineTo(s.box.right(), s.box.bottom());
           // The reference line by the same device on a surface filled at once.
           break;
         }
         case Step::Text:
-          canvas.Font()->setColor(toColor(s.color));
-          canvas.Brush()->setStyle(bsClear);
-          canvas.TextOut(s.box.left(), s.box.top(), "Hz 0.5");
+          onSurface.Font()->setColor(toColor(s.color));
+          onSurface.Brush()->setStyle(bsClear);
+          onSurface.TextOut(s.box.left(), s.box.top(), "Hz 0.5");
           break;
         case Step::Read:
           break;
@@ -645,7 +645,7 @@ TEST_F(CanvasTest, AWholeSurfaceFillThatWaitsLeavesThePixelsOfFillingAtOnce) {
         case Step::Copy: {
           QImageDevice other(w, h);
           TCanvas onOther(&other);
-          onOther.CopyRect(TRect(0, 0, w, h), &canvas, TRect(0, 0, w, h));
+          onOther.CopyRect(TRect(0, 0, w, h), &onSurface, TRect(0, 0, w, h));
           copied = other.image().copy();
           got = &copied;
           break;
