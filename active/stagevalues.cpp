@@ -223,11 +223,15 @@ StageOutcome firstOrderNonInverting(Actcir& c, Work& w) {
   } else {
     K = b1 / a1, shape = ZeroPole;
   }
+  // The gain shape's branch follows the gain itself, not K rounded to 1 (a gain just below 1
+  // would get a negative feedback resistor); within 1e-15 of 1, the rounding of the gain
+  // scaling's products, it is a follower, not a part of 1e-15 Rc.
+  const long double g = AbsL(K - 1.0L) <= 1e-15L ? 1.0L : K;
   if (AbsL(K - 1.0L) < 1e-5L) K = 1.0L;
   switch (shape) {
     case GainShape:
-      if (K >= 1.0L) {
-        s.R[4] = (b0 - 1.0L) * Rc;
+      if (g >= 1.0L) {
+        s.R[4] = (g - 1.0L) * Rc;
         s.R[1] = 0.0L;
       } else {
         if (w.k <= c.count) {
@@ -237,13 +241,13 @@ StageOutcome firstOrderNonInverting(Actcir& c, Work& w) {
           int n = 0;
           branchSum(c, X, n, true);
           Rc = X;
-          s.R[2] = K / ((1.0L - K) * X);
+          s.R[2] = g / ((1.0L - g) * X);
           s.R[1] = 0.0L;
         }
         s.R[4] = 0.0L;
       }
       s.hasR[1] = true;
-      if (b0 < 1.0L) s.hasR[2] = true;
+      if (g < 1.0L) s.hasR[2] = true;
       break;
     case LowPass:
       if (K >= 1.0L) {

@@ -1,9 +1,12 @@
 #include "poly/partialfractions.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include "numeric/complexp.h"
 #include "numeric/mathl.h"
+#include "numeric/precisemath.h"
 #include "numeric/vectorl.h"
 #include "poly/evaluate.h"
 #include "poly/recentresults.h"
@@ -128,29 +131,158 @@ ValueKey parallelFormKey(const polyml& c, const poly2l& h) {
   return key;
 }
 
-ParallelTerms splitIntoTerms(const polyml& c, const poly2l& h) {
-  ParallelTerms found;
-  found.term.reserve(static_cast<std::size_t>(std::max(c.count, 0)));
-  // The terms are split off at a unit frequency scale and scaled back: in rad/s the
-  // linear system's coefficients span the powers of the poles' frequencies (1e31 at
-  // order 8 near 10^4 rad/s), and its solution loses every digit.
-  long double f = 1.0L;
-  polyl unit = h.denominator;
-  normalizeFrequency(unit, f);
-  poly2l w = f != 1.0L ? h.scaledFrequency(f) : h;
+// A section polynomial's value at z in multi-precision, from its coefficients as they
+// stand.
+complexp preciseValueAt(const polysl& p, const complexp& z) {
+  complexp v(precise(p.c[p.degree]));
+  for (int i = p.degree - 1; i >= 0; --i) {
+    v *= z;
+    v += complexp(precise(p.c[i]));
+  }
+  return v;
+}
+
+// The band-pass rule of a term: a constant negligible at the pole frequency is a s.
+void dropNegligibleConstant(polys2l& term, long double poleFrequency) {
+  polysl& num = term.numerator;
+  if (num.degree == 1 && AbsL(num.c[0] * poleFrequency) < 1e-12L * AbsL(num.c[1])) num.c[0] = 0.0L;
+}
+
+// One linear system per section, each on the rest the one before left: kept for a
+// function whose degrees are not those of the cascade.
+void extractInTurn(const polyml& c, poly2l w, long double f, ParallelTerms& found) {
   for (int k = 1; k <= c.count; ++k) {
     rootl r(c.section[k].denominator);
     r /= f;
-    const poly2l t = ExtractPartialFraction(w, r);
-    polys2l term(t);
+    polys2l term(ExtractPartialFraction(w, r));
     if (f != 1.0L) term.scaleFrequency(1.0L / f);
-    polysl& num = term.numerator;
-    // A band-pass term whose constant is negligible at the pole frequency is a s.
-    if (num.degree == 1 && AbsL(num.c[0] * c.poleFrequency[k]) < 1e-12L * AbsL(num.c[1]))
-      num.c[0] = 0.0L;
+    dropNegligibleConstant(term, c.poleFrequency[k]);
     found.term.push_back(term);
   }
   found.constant = w.numerator.c[0] / w.denominator.c[0];
+}
+
+// The poles of a section polynomial in multi-precision, from its coefficients as they
+// stand: a pair near the real axis takes its imaginary part from a difference of nearly
+// equal squares, which extended arithmetic keeps to about 1e-16 (the terms of a Bessel low
+// pass of order 20 in z at ten times its band then sum to 1e-11 off its peak). Degrees
+// above 2 take the root finder's roots.
+std::vector<complexp> polesOf(const polysl& d) {
+  std::vector<complexp> p;
+  if (d.degree == 1) {
+    p.push_back(complexp(-(precise(d.c[0]) / precise(d.c[1]))));
+  } else if (d.degree == 2) {
+    const precise a(d.c[2]), b(d.c[1]), c(d.c[0]);
+    const precise disc = b * b - precise(4) * a * c;
+    const precise twiceA = precise(2) * a;
+    if (disc.isNegative()) {
+      const precise re = -(b / twiceA), im = SqrtP(-disc) / twiceA;
+      p.push_back(complexp(re, im));
+      p.push_back(complexp(re, -im));
+    } else {
+      // the larger root from the sum of like signs, the other from the product
+      const precise root = SqrtP(disc);
+      const precise q = b.isNegative() ? (root - b) / precise(2) : -(b + root) / precise(2);
+      if (q.isZero()) return std::vector<complexp>(2, complexpZero);
+      p.push_back(complexp(q / a));
+      p.push_back(complexp(c / q));
+    }
+  } else if (d.degree > 2) {
+    const rootl r(d);
+    for (int i = 1; i <= r.count; ++i) p.push_back(complexp(r.root[i]));
+  }
+  return p;
+}
+
+// Each term from the residues of h at the poles of its cascade section, r = N(p) / D'(p),
+// in multi-precision, with N and D taken in the cascade's factors: h's leading coefficients
+// times the products of the sections' own polynomials (each over its leading coefficient),
+// D' with the own section's distances between its poles. The systems split off one after
+// the other, on the expanded N and D, passed each one's rounding on: the terms of order 20
+// in s kept 1e-7 of their coefficients, and near clustered roots an expanded polynomial
+// keeps nothing of its value (a switched Chebyshev II band stop of order 12, poles and
+// zeros near z = 1, came out 660 times its function). The term's denominator is its
+// section's, made monic. False when the cascade does not hold h's degrees. A pole that
+// meets another exactly has no residue: its term is 0, as the singular system left it.
+bool fromResidues(const polyml& c, const poly2l& h, ParallelTerms& found) {
+  polyl nh = h.numerator, dh = h.denominator;
+  stripZeroTop(nh);
+  stripZeroTop(dh);
+  int numeratorDegree = 0, denominatorDegree = 0;
+  for (int j = 1; j <= c.count; ++j) {
+    numeratorDegree += c.section[j].numerator.degree;
+    denominatorDegree += c.section[j].denominator.degree;
+  }
+  if (numeratorDegree != nh.degree || denominatorDegree != dh.degree || dh.degree < 1) return false;
+  precise scale = precise(nh.c[nh.degree]) / precise(dh.c[dh.degree]);
+  for (int j = 1; j <= c.count; ++j) {
+    const polysl& n = c.section[j].numerator;
+    const polysl& d = c.section[j].denominator;
+    scale = scale * precise(d.c[d.degree]) / precise(n.c[n.degree]);
+  }
+  if (scale.isInfinite() || scale.isZero()) return false;
+  for (int k = 1; k <= c.count; ++k) {
+    const polysl& dk = c.section[k].denominator;
+    const std::vector<complexp> own = polesOf(dk);
+    const int m = static_cast<int>(own.size());
+    // The term's numerator: the sum over its poles of r_i times the product of (s - p_j)
+    // over the section's other poles.
+    std::vector<complexp> sum(static_cast<std::size_t>(m) + 1, complexpZero);
+    bool lost = m != dk.degree;
+    for (int i = 0; i < m && !lost; ++i) {
+      const complexp& p = own[static_cast<std::size_t>(i)];
+      complexp above{scale}, below{precise(dk.c[dk.degree])};
+      for (int j = 0; j < m; ++j)
+        if (j != i) below *= p - own[static_cast<std::size_t>(j)];
+      for (int j = 1; j <= c.count; ++j) {
+        above *= preciseValueAt(c.section[j].numerator, p);
+        if (j != k) below *= preciseValueAt(c.section[j].denominator, p);
+      }
+      if (below == complexpZero || below.re.isInfinite() || below.im.isInfinite()) {
+        lost = true;
+        break;
+      }
+      const complexp residue = above / below;
+      std::vector<complexp> product(1, complexpOne);
+      for (int j = 0; j < m; ++j) {
+        if (j == i) continue;
+        const complexp& q = own[static_cast<std::size_t>(j)];
+        product.push_back(complexpZero);
+        for (std::size_t e = product.size() - 1; e >= 1; --e) product[e] = product[e - 1] - product[e] * q;
+        product[0] = -(product[0] * q);
+      }
+      for (std::size_t e = 0; e < product.size(); ++e) sum[e] += residue * product[e];
+    }
+    polyl n1;
+    n1.degree = m >= 1 ? m - 1 : 0;
+    for (int e = 0; e <= n1.degree; ++e)
+      n1.c[e] = lost || m == 0 ? 0.0L : ToLongDouble(sum[static_cast<std::size_t>(e)].re);
+    for (int e = 0; e <= n1.degree; ++e)
+      if (!std::isfinite(n1.c[e])) n1.c[e] = 0.0L, lost = true;
+    if (lost) n1 = polyl(0.0L);
+    trimNumerator(n1);
+    polyl monic = ToPolyl(dk);
+    normalize(monic);
+    polys2l term(poly2l(n1, m == 0 ? polyl(1.0L) : monic));
+    dropNegligibleConstant(term, c.poleFrequency[k]);
+    found.term.push_back(term);
+  }
+  found.constant = nh.degree >= dh.degree ? DividePolynomials(nh, dh).numerator.c[0] : 0.0L;
+  return true;
+}
+
+ParallelTerms splitIntoTerms(const polyml& c, const poly2l& h) {
+  ParallelTerms found;
+  found.term.reserve(static_cast<std::size_t>(std::max(c.count, 0)));
+  if (fromResidues(c, h, found)) return found;
+  found = ParallelTerms{};
+  // The systems are solved at a unit frequency scale and the terms scaled back: in rad/s
+  // their coefficients span the powers of the poles' frequencies (1e31 at order 8 near
+  // 10^4 rad/s).
+  long double f = 1.0L;
+  polyl unit = h.denominator;
+  normalizeFrequency(unit, f);
+  extractInTurn(c, f != 1.0L ? h.scaledFrequency(f) : h, f, found);
   return found;
 }
 

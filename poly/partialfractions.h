@@ -17,7 +17,13 @@ poly2l ExtractPartialFraction(poly2l& h, rootl roots);
 // The same on a section; both parts are sections again (degree 5 at most).
 polys2l ExtractPartialFraction(polys2l& s, rootl roots);
 
-// The parallel set of h whose section k holds the poles of cascade section k of c.
+// The parallel set of h whose section k holds the poles of cascade section k of c, its
+// denominator made monic. The terms come from h's residues at the cascade's poles, taken
+// in multi-precision on the cascade's own factors (c must hold h's zeros and poles, as a
+// cascade factored from h or multiplied into it does; h gives the level): no term carries
+// the rounding of the terms split off before it, nor the cancellation of an expanded
+// polynomial near clustered roots. A function whose degrees are not the cascade's is split
+// term by term with ExtractPartialFraction.
 polyml MakeParallelForm(const polyml& c, const poly2l& h);
 // The same into l, which may be c itself (a set of 250 KB not built twice).
 void MakeParallelFormInto(const polyml& c, const poly2l& h, polyml& l);

@@ -223,6 +223,12 @@ TEST_F(StageValues, FirstOrderEdgeSections) {
   };
   const Row rows[] = {
       {"type 3 low pass, K = 1.000004", 3, {1000.004L}, {1.0L, 1000.0L}, false},
+      // A gain just below 1 once got the follower's branch and a negative feedback resistor;
+      // one rounding below 1 (the gain scaling's products) is a follower, with no part of
+      // 1e-15 Rc.
+      {"type 3 gain 1 - 1e-7", 3, {1.0L - 1e-7L}, {1.0L}, true},
+      {"type 3 gain 1 - 2^-63", 3, {1.0L - 0x1p-63L}, {1.0L}, true},
+      {"type 3 gain 1 + 1e-3", 3, {1.0L + 1e-3L}, {1.0L}, true},
       {"type 3 low pass, K = 0.8", 3, {800.0L}, {1.0L, 1000.0L}, true},
       {"type 3 low pass, K = 3", 3, {3000.0L}, {1.0L, 1000.0L}, true},
       {"type 3 high pass, K = 0.5", 3, {0.5L, 0.0L}, {1.0L, 1000.0L}, true},
@@ -248,6 +254,14 @@ TEST_F(StageValues, FirstOrderEdgeSections) {
     if (label == "type 3 low pass, K = 1.000004") {
       EXPECT_EQ(s.R[4], 0.0L);
       EXPECT_FALSE(s.hasR[3]);
+    }
+    if (label.starts_with("type 3 gain")) {
+      for (int i = 0; i < actstage::slots; ++i) EXPECT_TRUE(!s.hasR[i] || s.R[i] >= 0.0L) << label << " R" << i;
+    }
+    if (label == "type 3 gain 1 - 2^-63") {
+      EXPECT_EQ(s.R[4], 0.0L);
+      EXPECT_EQ(s.R[1], 0.0L);
+      EXPECT_FALSE(s.hasR[2]);
     }
     if (label == "type 3 low pass, K = 0.8") {
       EXPECT_EQ(s.R[2], 1e4L);

@@ -118,16 +118,8 @@ bool Type(const Design& d, const char* type) { return std::string(d.type) == typ
 
 bool KnownMiss(const Design& d) {
   const bool odd = d.order % 2 == 1;
-  // GIC notch stages of an even order come out at the level of the ripple's peak: the
-  // band stops with ripple and the even elliptic high pass are 1 dB loud.
-  if (Is(d, "GIC") && !odd && Class(d, "Band Stop") && (Type(d, "Chebyshev I") || Type(d, "Elliptic"))) return true;
-  if (Is(d, "GIC") && !odd && Class(d, "High Pass") && Type(d, "Elliptic")) return true;
-  // The GIC seventh-order Chebyshev II high pass leaves a resistor of -1.6e-15 ohm.
-  if (Is(d, "GIC") && Class(d, "High Pass") && Type(d, "Chebyshev II") && d.order == 7) return true;
   // Positive SAB: a zero within 1 % of a pole is built as an exact notch, 1e-4..1e-3 off.
   if (Is(d, "Pos SAB") && Zeros(d) && !odd && d.order >= 6) return true;
-  // The parallel forms of order 12 and 20: the partial fractions keep about 1e-6.
-  if ((Is(d, "Parallel") || Is(d, "Sw Parallel")) && d.order >= 12) return true;
   // The switched-capacitor parallel odd band pass: its response is not finite.
   if (Is(d, "Sw Parallel") && odd && Class(d, "Band Pass")) return true;
   // The switched-capacitor odd low and high pass with "Absorb 1st Orders": its first-order
@@ -203,12 +195,10 @@ bool PeakScaled(const Actcir& c) {
 // `eitherSign`: without "Final Gain Stage" a circuit whose stages invert an odd number of
 // times has no stage to turn its output back, and may give -H.
 // The relative tolerance: 1e-9, but for a Leap Frog ladder, whose prototype values the
-// record keeps in double, for the parallel forms of order 12 and 20, whose partial
-// fractions keep fewer digits, and for a positive-SAB notch, built exact when its zero
-// lies near its pole: 1e-6.
+// record keeps in double, and for a positive-SAB notch, built exact when its zero lies
+// near its pole: 1e-6.
 long double Tolerance(const Actcir& c) {
   if (c.ladderLowPass || c.ladderBandPass) return 1e-6L;
-  if ((c.topology == 4 || c.topology == 11) && c.design.filterOrder >= 12) return 1e-6L;
   if (c.topology == 2 && c.design.bandStop) return 1e-6L;
   return 1e-9L;
 }
@@ -313,14 +303,18 @@ class ActiveRealisation : public CommandFixture {
     setPanel(impl, d.panel);
     return true;
   }
-  // The design's section set as the command's build starts from it.
+  // The design's cascade as the command's build starts from it. The parallel forms are
+  // held against the cascade too, not against the partial fractions they were built from:
+  // a wrong parallel form is a wrong circuit (the switched Chebyshev II band stop of order
+  // 12 was shown 660 times too loud a decade below its band, its circuit realising its
+  // partial fractions exactly).
   std::unique_ptr<polyml> designSet(const Implementation& impl, long double gain) {
     if (!impl.switched) {
       RecomputeTransferFunction();
       return std::make_unique<polyml>(workingCascade);
     }
     if (!PrepareSwitchedCapSections(*m, gain, impl.code)) return nullptr;
-    auto set = std::make_unique<polyml>(impl.code == 11 ? discreteParallel : discreteCascade);
+    auto set = std::make_unique<polyml>(discreteCascade);
     FinishSwitchedCapSections();
     return set;
   }
@@ -461,6 +455,20 @@ TEST_F(ActiveRealisation, WholeBuildsMeetTheirDesigns) {
       {"Leap Frog band-pass ladder n 3, gain -1", 5, "Chebyshev I", "Band Pass", 3, Panel::GainMinus1, "1"},
       {"Leap Frog n 2", 5, "Chebyshev I", "Low Pass", 2, Panel::Factory, "1"},
       {"Leap Frog n 2, gain -2", 5, "Bessel", "Low Pass", 2, Panel::GainMinus2, "1"},
+      // A cascade of GIC notch stages, each of a fixed gain, was left where its sections
+      // put its peak: one ripple loud, with no free stage for the gain scaling to set.
+      {"GIC Chebyshev I band stop n 4", 7, "Chebyshev I", "Band Stop", 4, Panel::Factory, "1"},
+      {"GIC elliptic band stop n 2, no final gain stage", 7, "Elliptic", "Band Stop", 2, Panel::FinalGainOff, "1"},
+      {"GIC elliptic high pass n 6", 7, "Elliptic", "High Pass", 6, Panel::Factory, "1"},
+      // Its final stage, at a gain one rounding below 1, once kept a feedback resistor of
+      // -1e-15 ohm.
+      {"GIC Chebyshev II high pass n 7", 7, "Chebyshev II", "High Pass", 7, Panel::Factory, "1"},
+      // The partial fractions of order 20 kept 1e-7 of their coefficients (refused), and
+      // those of a switched band stop with its poles and zeros clustered near z = 1 came
+      // out 660 times the function (shown).
+      {"Parallel Butterworth high pass n 20", 6, "Butterworth", "High Pass", 20, Panel::Factory, "1"},
+      {"Sw Parallel Chebyshev II band stop n 12", 9, "Chebyshev II", "Band Stop", 12, Panel::Factory, "1"},
+      {"Sw Parallel Bessel low pass n 20", 9, "Bessel", "Low Pass", 20, Panel::Factory, "1"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);

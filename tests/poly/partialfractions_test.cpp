@@ -287,6 +287,84 @@ TEST(ParallelFormReference, SectionsAreTheApartTerms) {
   EXPECT_EQ(points, 21);
 }
 
+// Order-20 cascades against the partial fractions of the same exact cascades in mpmath
+// (gen_parallel_high_order_reference.py): a Chebyshev I high pass in rad/s, whose terms sum
+// to 4e-26 a decade below its band, and a Bessel low pass in z with its poles clustered
+// near z = 1, whose terms are 1e4 times its value. Split off one after another, the terms
+// kept their coefficients to 1e-7 only (and a switched Chebyshev II band stop of order 12
+// came out 660 times its function).
+struct HighOrderCase {
+  std::string name;
+  std::unique_ptr<polyml> cascade = std::make_unique<polyml>();
+  std::vector<std::pair<long double, long double>> terms;  // c0, c1 over the monic denominator
+  std::vector<std::pair<complexl, complexl>> points;       // s or z, and the cascade's value
+};
+
+std::vector<HighOrderCase> loadHighOrderCases() {
+  std::vector<HighOrderCase> cases;
+  std::ifstream in(MORVANE_TEST_DATA "/parallel_high_order.txt");
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream is(line);
+    std::string key;
+    is >> key;
+    if (key == "case") {
+      cases.emplace_back();
+      int count = 0;
+      std::string constant;
+      is >> cases.back().name >> count >> constant;
+      cases.back().cascade->overallConstant = std::strtold(constant.c_str(), nullptr);
+      cases.back().cascade->section[0] = cases.back().cascade->overallConstant;
+    } else if (key == "section") {
+      polyml& c = *cases.back().cascade;
+      const std::string rest = line.substr(line.find(' ') + 1);
+      const size_t bar = rest.find('|');
+      std::istringstream n(rest.substr(0, bar)), d(rest.substr(bar + 1));
+      ++c.count;
+      c.section[c.count].numerator = polysl(ascending(numbers(n)));
+      c.section[c.count].denominator = polysl(ascending(numbers(d)));
+      c.poleFrequency[c.count] = sqrtl(c.section[c.count].denominator.c[0]);
+    } else if (key == "term") {
+      const auto v = numbers(is);
+      cases.back().terms.emplace_back(v[0], v[1]);
+    } else if (key == "point") {
+      const auto v = numbers(is);
+      cases.back().points.emplace_back(complexl(v[0], v[1]), complexl(v[2], v[3]));
+    }
+  }
+  return cases;
+}
+
+TEST(ParallelFormReference, OrderTwentyTermsAreTheResiduesOfTheirCascade) {
+  const auto cases = loadHighOrderCases();
+  ASSERT_EQ(cases.size(), 2u);
+  for (const HighOrderCase& t : cases) {
+    SCOPED_TRACE(t.name);
+    const polyml& c = *t.cascade;
+    ASSERT_EQ(c.count, 10);
+    ASSERT_EQ(t.terms.size(), 10u);
+    ASSERT_EQ(t.points.size(), 6u);
+    auto parallel = std::make_unique<polyml>(ToParallelForm(c));
+    ASSERT_EQ(parallel->count, 10);
+    for (int k = 1; k <= c.count; ++k) {
+      const polys2l& term = parallel->section[k];
+      // its section's denominator, made monic
+      ASSERT_EQ(term.denominator.degree, 2) << k;
+      for (int i = 0; i <= 2; ++i) EXPECT_EQ(term.denominator.c[i], c.section[k].denominator.c[i]) << k;
+      const long double c0 = term.numerator.c[0], c1 = term.numerator.degree >= 1 ? term.numerator.c[1] : 0.0L;
+      const auto [w0, w1] = t.terms[static_cast<size_t>(k - 1)];
+      const long double size = AbsL(w1) * c.poleFrequency[k] + AbsL(w0);
+      EXPECT_LE(AbsL(c1 - w1) * c.poleFrequency[k] + AbsL(c0 - w0), 1e-18L * size) << "term " << k;
+    }
+    for (const auto& [at, want] : t.points) {
+      long double terms = 0.0L;
+      for (int k = 1; k <= parallel->count; ++k) terms += Abs(parallel->section[k].valueAt(at));
+      // the sum's own rounding: a few units of the terms' size (5e-19 of it here)
+      EXPECT_LE(Abs(parallel->valueAt(at) - want), 4e-18L * terms) << double(at.re) << " " << double(at.im);
+    }
+  }
+}
+
 TEST(ParallelForm, NegligibleBandPassConstantIsDropped) {
   // s/(s^2 + 0.3 s + 7.1) + 1/(s + 1.7): the quadratic's term is a s with a constant
   // that is only rounding residue (about 1e-19 when split directly), stored as an exact 0.
