@@ -23,7 +23,9 @@
 namespace {
 
 std::string helpPage() {
-  std::ifstream in(std::string(MORVANE_PROGRAM_FOLDER) + "/help/index.html");
+  std::string path(MORVANE_PROGRAM_FOLDER);  // appended in place, as GCC 12 warns on operator+ here
+  path += "/help/index.html";
+  std::ifstream in(path);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
