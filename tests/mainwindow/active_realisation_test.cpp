@@ -128,11 +128,6 @@ bool KnownMiss(const Design& d) {
   if (Is(d, "Pos SAB") && Zeros(d) && !odd && d.order >= 6) return true;
   // The parallel forms of order 12 and 20: the partial fractions keep about 1e-6.
   if ((Is(d, "Parallel") || Is(d, "Sw Parallel")) && d.order >= 12) return true;
-  // The switched-capacitor parallel odd band pass: its response is not finite.
-  if (Is(d, "Sw Parallel") && odd && Class(d, "Band Pass")) return true;
-  // The switched-capacitor odd low and high pass with "Absorb 1st Orders": its first-order
-  // stage misses.
-  if (Is(d, "Sw Cascade") && odd && d.panel == Panel::AbsorbFirstOnly) return true;
   return false;
 }
 
@@ -461,6 +456,12 @@ TEST_F(ActiveRealisation, WholeBuildsMeetTheirDesigns) {
       {"Leap Frog band-pass ladder n 3, gain -1", 5, "Chebyshev I", "Band Pass", 3, Panel::GainMinus1, "1"},
       {"Leap Frog n 2", 5, "Chebyshev I", "Low Pass", 2, Panel::Factory, "1"},
       {"Leap Frog n 2, gain -2", 5, "Bessel", "Low Pass", 2, Panel::GainMinus2, "1"},
+      // The switched parallel summer once took the section the set kept past its count,
+      // a biquad's for an odd band pass, and became a biquad with no finite response.
+      {"Sw Parallel band pass n 3", 9, "Butterworth", "Band Pass", 3, Panel::Factory, "1"},
+      // With "Absorb 1st Orders" the switched first-order section, which no switched biquad
+      // takes, once became the active RC stage placed last (4.5 x loud in the pass band).
+      {"Sw Cascade n 3, absorb 1st orders", 8, "Butterworth", "Low Pass", 3, Panel::AbsorbFirstOnly, "1"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
