@@ -124,8 +124,6 @@ bool KnownMiss(const Design& d) {
   if (Is(d, "GIC") && !odd && Class(d, "High Pass") && Type(d, "Elliptic")) return true;
   // The GIC seventh-order Chebyshev II high pass leaves a resistor of -1.6e-15 ohm.
   if (Is(d, "GIC") && Class(d, "High Pass") && Type(d, "Chebyshev II") && d.order == 7) return true;
-  // Positive SAB: a zero within 1 % of a pole is built as an exact notch, 1e-4..1e-3 off.
-  if (Is(d, "Pos SAB") && Zeros(d) && !odd && d.order >= 6) return true;
   // The parallel forms of order 12 and 20: the partial fractions keep about 1e-6.
   if ((Is(d, "Parallel") || Is(d, "Sw Parallel")) && d.order >= 12) return true;
   return false;
@@ -199,8 +197,9 @@ bool PeakScaled(const Actcir& c) {
 // times has no stage to turn its output back, and may give -H.
 // The relative tolerance: 1e-9, but for a Leap Frog ladder, whose prototype values the
 // record keeps in double, for the parallel forms of order 12 and 20, whose partial
-// fractions keep fewer digits, and for a positive-SAB notch, built exact when its zero
-// lies near its pole: 1e-6.
+// fractions keep fewer digits, and for the positive-SAB band stops, whose searched stages
+// keep the values of a Newton step below 1e-6 (the third-order Bessel's two searched stages
+// are 8.6e-8 off): 1e-6.
 long double Tolerance(const Actcir& c) {
   if (c.ladderLowPass || c.ladderBandPass) return 1e-6L;
   if ((c.topology == 4 || c.topology == 11) && c.design.filterOrder >= 12) return 1e-6L;
@@ -208,9 +207,25 @@ long double Tolerance(const Actcir& c) {
   return 1e-9L;
 }
 
+// A positive-SAB stage may leave out an element whose value makes it negligible (R8 above
+// 1000 Rc, C8 below 1e-4 C2), its value kept in the record: the circuit with those put back
+// is held against the design as every circuit is, and the one shown must be within the
+// command's own tolerance of it (1e-6: an element that matters more is put back).
+bool PutBackLeftOut(Actcir& c) {
+  bool any = false;
+  for (actstage& s : c.stage)
+    for (int i = 0; i < actstage::slots; ++i) {
+      if (s.leftOutR[i]) s.hasR[i] = any = true;
+      if (s.leftOutC[i]) s.hasC[i] = any = true;
+    }
+  return any;
+}
+
 std::string Miss(const Actcir& shown, const polyml& design, long double gain, bool eitherSign) {
   Actcir ideal = shown;
   ideal.realOpAmps = false;
+  auto restored = std::make_unique<Actcir>(ideal);
+  const bool leftOut = PutBackLeftOut(*restored);
   const long double M = Peak(design, ideal);
   long double level = PeakScaled(ideal) ? gain / M : gain;
   char text[200];
@@ -221,14 +236,22 @@ std::string Miss(const Actcir& shown, const polyml& design, long double gain, bo
   }
   for (long double w : Frequencies(ideal)) {
     const complexl want = DesignAt(design, ideal, w) * complexl(level, 0.0L);
-    const complexl got = ActiveResponseAt(ideal, w, false);
+    const complexl got = ActiveResponseAt(*restored, w, false);
     const long double err = Magnitude(got - want);
     const bool small = Magnitude(want) < 1e-5L * AbsL(gain);
-    const bool ok = small ? err <= 1e-3L * Tolerance(ideal) * AbsL(gain) : err <= Tolerance(ideal) * Magnitude(want);
+    bool ok = small ? err <= 1e-3L * Tolerance(ideal) * AbsL(gain) : err <= Tolerance(ideal) * Magnitude(want);
+    if (leftOut)
+      ok = ok && Magnitude(ActiveResponseAt(ideal, w, false) - want) <= 1e-6L * std::fmax(Magnitude(want), 1e-5L * AbsL(gain));
     if (!ok || !std::isfinite(err)) {
       const complexl r = got / want;
-      std::snprintf(text, sizeof text, "at w %.4g: |circuit| %.9Lg, |design| %.9Lg, ratio %.6Lg%+.3Lgj", double(w),
-                    Magnitude(got), Magnitude(want), r.re, r.im);
+      const complexl shownRatio = ActiveResponseAt(ideal, w, false) / want;
+      std::snprintf(text, sizeof text, "at w %.4g: |circuit| %.9Lg, |design| %.9Lg, ratio %.6Lg%+.3Lgj%s", double(w),
+                    Magnitude(got), Magnitude(want), r.re, r.im, leftOut ? " (negligible elements put back)" : "");
+      if (leftOut && Abs(shownRatio - complexl(1.0L, 0.0L)) > 1e-9L) {
+        char more[80];
+        std::snprintf(more, sizeof more, "; as shown, ratio %.6Lg%+.3Lgj", shownRatio.re, shownRatio.im);
+        return text + std::string(more);
+      }
       return text;
     }
   }
@@ -462,6 +485,10 @@ TEST_F(ActiveRealisation, WholeBuildsMeetTheirDesigns) {
       // With "Absorb 1st Orders" the switched first-order section, which no switched biquad
       // takes, once became the active RC stage placed last (4.5 x loud in the pass band).
       {"Sw Cascade n 3, absorb 1st orders", 8, "Butterworth", "Low Pass", 3, Panel::AbsorbFirstOnly, "1"},
+      // The positive-SAB stage leaves out an R8 above 1000 R Constant as negligible; in the
+      // first stage of this design it is 1390 R Constant and moves the response by 0.5 %
+      // (1.4 % over the band): the command puts it back and shows the exact circuit.
+      {"Pos SAB elliptic n 6, its R8 put back", 3, "Elliptic", "Low Pass", 6, Panel::Factory, "1"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
@@ -474,6 +501,9 @@ TEST_F(ActiveRealisation, WholeBuildsMeetTheirDesigns) {
     const Actcir& c = window(d.impl->code)->shownCircuit;
     if (row.panel == Panel::GainMinus2 && d.impl->code == 4 && row.order == 5) {
       EXPECT_EQ(c.stage[c.count + 1].type, 4);
+    }
+    if (d.impl->code == 2) {
+      EXPECT_TRUE(c.stage[1].hasR[8] && c.stage[1].R[8] > 1000.0L * c.stage[1].rcon);
     }
   }
   quietly([&] { m->Ripple->setText("1"); });
