@@ -66,7 +66,8 @@ class HelpQt : public QtTest {
 
 TEST_F(HelpQt, TheOpenerGetsTheDocumentBesideTheProgram) {
   programFolder = MORVANE_PROGRAM_FOLDER;
-  const std::string document = std::string(MORVANE_PROGRAM_FOLDER) + "/help/index.html";
+  std::string document(MORVANE_PROGRAM_FOLDER);  // appended in place, as GCC 12 warns on operator+ here
+  document += "/help/index.html";
   ASSERT_TRUE(fs::is_regular_file(document)) << "the build puts the help document beside the program";
   Main->Help->userClick();
   pumpQt();
