@@ -31,7 +31,7 @@ void actstage::reset() {
   for (int k = 0; k < slots; ++k) {
     Rx[k] = Ry[k] = -1000000;
     markR[k] = markC[k] = markR2[k] = markC2[k] = false;
-    hiR[k] = hiC[k] = hasR[k] = hasC[k] = false;
+    hiR[k] = hiC[k] = hasR[k] = hasC[k] = leftOutR[k] = leftOutC[k] = false;
     R[k] = C[k] = 1.0L;
     Rdir[k] = Cdir[k] = 4;
     swR[k] = 0;

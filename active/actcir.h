@@ -118,6 +118,9 @@ struct actstage {
   int lowpassT2;          // Thomas 2 with a constant numerator over a second-order denominator
   bool canInvert;
   bool hasR[slots], hasC[slots];
+  // Elements the stage computed and then left out as negligible (their values stay in R and
+  // C): the comparison with the design puts them back to tell the approximation apart.
+  bool leftOutR[slots], leftOutC[slots];
   int Rx[slots], Cx[slots], Ry[slots], Cy[slots];  // where the painter last drew them
   bool hiR[slots], hiC[slots];
   int swR[slots];         // +1 positive, -1 negative switched capacitor, 0 a resistor

@@ -218,8 +218,8 @@ SpreadSearchResult SpreadSearch(bool highPass, long double lead, long double c0,
 
 
 void RemoveNegligibleElements(actstage& s, long double Rc, int dd) {
-  if (s.hasR[8] && AbsL(s.R[8]) > 1000.0L * Rc) s.hasR[8] = false;
-  if (s.hasC[8] && s.hasC[2] && dd == 2 && AbsL(s.C[8]) < 0.0001L * s.C[2]) s.hasC[8] = false;
+  if (s.hasR[8] && AbsL(s.R[8]) > 1000.0L * Rc) s.hasR[8] = false, s.leftOutR[8] = true;
+  if (s.hasC[8] && s.hasC[2] && dd == 2 && AbsL(s.C[8]) < 0.0001L * s.C[2]) s.hasC[8] = false, s.leftOutC[8] = true;
   if (s.hasR[6] && AbsL(s.R[7]) < 1e-7L * AbsL(s.R[6])) {
     s.hasR[6] = false;
     s.R[7] = 0.0L;

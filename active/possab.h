@@ -68,7 +68,8 @@ struct SpreadSearchResult {
 SpreadSearchResult SpreadSearch(bool highPass, long double lead, long double c0, const long double* T);
 
 // The elements whose values make them negligible taken out of a computed stage: R8 above
-// 1000 Rc, C8 below 1e-4 C2 in a second-order stage, R6 when R7 is next to nothing.
+// 1000 Rc, C8 below 1e-4 C2 in a second-order stage (both marked left out, their values
+// kept), R6 when R7 is next to nothing.
 void RemoveNegligibleElements(actstage& s, long double Rc, int dd);
 
 }  // namespace possab

@@ -115,6 +115,93 @@ long double DesignPeak(const Actcir& c, const polyml& design) {
   return M;
 }
 
+namespace {
+
+// The largest miss of the circuit's ideal response against `want` over the frequencies,
+// relative to the larger of |want| and `floor`; infinite when a value is not finite.
+template <typename Want>
+long double worstMiss(const Actcir& circuit, const std::vector<long double>& w, long double floor, Want want) {
+  long double worst = 0.0L;
+  for (long double x : w) {
+    const complexl v = want(x);
+    const long double scale = Abs(v) > floor ? Abs(v) : floor;
+    const long double miss = Abs(ActiveResponseAt(circuit, x, false) - v) / (scale > 0.0L ? scale : 1.0L);
+    if (!std::isfinite(miss)) return HUGE_VALL;
+    if (miss > worst) worst = miss;
+  }
+  return worst;
+}
+
+// The positive-SAB notch test: a second-order section whose zero's squared frequency lies
+// within 1 % of its pole's, its zero off the pole frequency.
+bool nearNotch(const actstage& s, const polys2l& sec) {
+  const polysl &n = sec.numerator, &d = sec.denominator;
+  if (s.type != stageType(ActiveStageType::PositiveSab) || n.degree != 2 || d.degree != 2) return false;
+  if ((n.c[1] == 0.0L && s.twinT) || n.c[0] == 0.0L || d.c[0] == 0.0L || d.c[2] == 0.0L) return false;
+  const long double ratio = AbsL((n.c[0] / d.c[0]) / (n.c[2] / d.c[2]));
+  return AbsL(1.0L - ratio) < 0.01L && ratio != 1.0L;
+}
+
+bool proportional(const polysl& a, const polysl& b) {
+  if (a.degree != b.degree || a.c[a.degree] == 0.0L || b.c[b.degree] == 0.0L) return false;
+  for (int i = 0; i <= a.degree; ++i) {
+    const long double x = a.c[i] / a.c[a.degree], y = b.c[i] / b.c[b.degree];
+    if (AbsL(x - y) > 1e-12L * (AbsL(x) + AbsL(y))) return false;
+  }
+  return true;
+}
+
+// The shown circuit held again with the positive-SAB approximations allowed for (the header
+// says how); `r` becomes realised, with the approximations named, when that meets the design.
+void allowForApproximations(const Actcir& circuit, const polyml& design, const polyml* stages, long double level,
+                            long double floor, const std::vector<long double>& w, long double tolerance,
+                            RealisationCheck& r) {
+  auto approximated = std::make_unique<polyml>(design);
+  std::vector<int> notches;
+  if (stages != nullptr && !IsParallelForm(circuit))
+    for (int k = 1; k <= circuit.count && k <= stages->count; ++k) {
+      const polys2l& sec = stages->section[k];
+      if (!nearNotch(circuit.stage[k], sec)) continue;
+      for (int j = 1; j <= approximated->count; ++j) {
+        polys2l& t = approximated->section[j];
+        if (!proportional(t.numerator, sec.numerator) || !proportional(t.denominator, sec.denominator)) continue;
+        t.numerator.c[0] = t.numerator.c[2] * t.denominator.c[0] / t.denominator.c[2];
+        notches.push_back(k);
+        break;
+      }
+    }
+  auto restored = std::make_unique<Actcir>(circuit);
+  std::vector<int> leftOut;
+  for (int k = 1; k <= circuit.count && k < Actcir::stageSlots; ++k) {
+    actstage& s = restored->stage[k];
+    bool any = false;
+    for (int i = 0; i < actstage::slots; ++i) {
+      if (s.leftOutR[i]) s.hasR[i] = any = true;
+      if (s.leftOutC[i]) s.hasC[i] = any = true;
+    }
+    if (any) leftOut.push_back(k);
+  }
+  if (notches.empty() && leftOut.empty()) return;
+  const long double missed = worstMiss(*restored, w, floor, [&](long double x) {
+    return designAt(circuit, *approximated, x) * complexl(level, 0.0L);
+  });
+  if (!(missed <= tolerance)) return;
+  r.realised = true;
+  r.notchAtPole = notches;
+  r.putBack = leftOut;
+}
+
+}  // namespace
+
+void PutBackLeftOutElements(Actcir& c) {
+  for (actstage& s : c.stage)
+    for (int i = 0; i < actstage::slots; ++i) {
+      if (s.leftOutR[i]) s.hasR[i] = true;
+      if (s.leftOutC[i]) s.hasC[i] = true;
+      s.leftOutR[i] = s.leftOutC[i] = false;
+    }
+}
+
 RealisationCheck CheckRealisation(const Actcir& c, const polyml& design, long double gain, const polyml* stages,
                                   long double tolerance) {
   RealisationCheck r;
@@ -141,14 +228,11 @@ RealisationCheck CheckRealisation(const Actcir& c, const polyml& design, long do
     const complexl ratio = ActiveResponseAt(*circuit, w.front(), false) / designAt(*circuit, design, w.front());
     if (ratio.re * level < 0.0L) level = -level;
   }
-  for (long double x : w) {
-    const complexl want = designAt(*circuit, design, x) * complexl(level, 0.0L);
-    const complexl got = ActiveResponseAt(*circuit, x, false);
-    const long double scale = Abs(want) > floor ? Abs(want) : floor;
-    const long double miss = Abs(got - want) / (scale > 0.0L ? scale : 1.0L);
-    if (!std::isfinite(miss) || miss > r.worst || !std::isfinite(r.worst)) r.worst = std::isfinite(miss) ? miss : HUGE_VALL;
-  }
-  r.realised = std::isfinite(r.worst) && r.worst <= tolerance && M > 0.0L && std::isfinite(M);
+  r.worst = worstMiss(*circuit, w, floor,
+                      [&](long double x) { return designAt(*circuit, design, x) * complexl(level, 0.0L); });
+  const bool peakKnown = M > 0.0L && std::isfinite(M);
+  r.realised = std::isfinite(r.worst) && r.worst <= tolerance && peakKnown;
+  if (!r.realised && peakKnown) allowForApproximations(*circuit, design, stages, level, floor, w, tolerance, r);
   if (const int bad = stageWithBadElement(c); r.realised && bad > 0) {
     r.realised = false;
     r.badElement = true;

@@ -24,6 +24,13 @@ struct RealisationCheck {
   long double worst = 0.0L;  // the largest relative miss over the frequencies
   int stage = 0;             // the first stage that does not realise its section (1 when none is found)
   bool badElement = false;   // that stage holds a negative or infinite element
+  // A positive-SAB circuit accepted with what its stages do on purpose (both empty when it
+  // meets the design outright): the stages whose zero, within 1 % of the pole frequency, was
+  // put on it (the window says so), and the stages whose left-out elements are not
+  // negligible after all: the circuit realises its design with them put back
+  // (PutBackLeftOutElements), and is to be shown so.
+  std::vector<int> notchAtPole;
+  std::vector<int> putBack;
 };
 
 // The frequencies (rad/s) the comparison uses for the circuit's design: around the pass
@@ -41,5 +48,19 @@ long double DesignPeak(const Actcir& c, const polyml& design);
 // when known, to name the first stage that misses. A miss above `tolerance` (relative to
 // the larger of the design's value and 1e-5 of its peak) fails, and so does a present
 // element that is negative or not finite (a resistor of 0 is a short and stands).
+//
+// The positive-SAB stage approximates its section on purpose in two ways: a zero whose
+// squared frequency lies within 1 % of the pole's is put on the pole frequency (the stage
+// realises b2 s^2 + b1 s + b2 a0/a2 over its denominator: its numerator constant moves by
+// under 1 %, nothing else changes), and an element whose value makes it negligible is left
+// out (R8 above 1000 Rc, C8 below 1e-4 C2). A circuit that misses its design is held again
+// with the left-out elements put back, against the design whose near-notch sections have
+// their zero on their pole frequency (from `stages`), within `tolerance`: when that meets
+// it, the notch is the one approximation left (its move bounded by its own test), and the
+// left-out elements, which made the miss (0.5 % at the check points and up to 4 % between
+// them in the builds seen), are to be put back.
 RealisationCheck CheckRealisation(const Actcir& c, const polyml& design, long double gain, const polyml* stages,
                                   long double tolerance = 1e-6L);
+
+// The elements the positive-SAB stages left out as negligible made present again.
+void PutBackLeftOutElements(Actcir& c);

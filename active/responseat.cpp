@@ -186,7 +186,7 @@ struct Evaluation {
   complexl inputAdmittance;
   complexl totalInputAdmittance;
   complexl response;
-  long double summingConductance = 0.0L;
+  complexl summingConductance = complexZero;
   bool nonIdealParallel = false;
   LadderArray ladder1, ladder2, ladder3, ladder4;
   // The weight of a band-pass ladder stage's own variable in its row of the ladder system:
@@ -247,6 +247,11 @@ void FormAdmittances(Evaluation& e) {
     e.Y[k] = y;
   }
 }
+
+// Whether the stage's output carries the load e.L: the next stage's input in a cascade (the
+// last stage drives nothing), and in the parallel form the summing resistor when the stage
+// is solved again for its output impedance (e.L is 0 otherwise).
+bool Loaded(const Evaluation& e) { return e.cascade ? e.k < e.c.count : e.k <= e.c.count; }
 
 void FormOpAmpSlots(Evaluation& e) {
   const actstage& st = *e.st;
@@ -377,7 +382,7 @@ BiquadSystem BuildBiquad(Evaluation& e, bool akerberg, StageMatrix& M, StageVect
     at(10, 9) = Y[21];
     at(10, 10) = -(Y[5] + Y[6] + Y[21]);
   }
-  if (e.cascade && e.k < e.c.count) at(outputFull, outputFull) -= e.L;
+  if (Loaded(e)) at(outputFull, outputFull) -= e.L;
   return sys;
 }
 
@@ -447,7 +452,7 @@ bool ThomasModelled(const Evaluation& e, bool outputAtOne, complexl& out, comple
   const Cx P = e.P;
   if (P.zero()) return false;
   const Cx g = Cx(e.G, 0.0L) / P;
-  const Cx load = e.cascade && e.k < e.c.count ? Cx(e.L) : Cx();
+  const Cx load = Loaded(e) ? Cx(e.L) : Cx();
   Cx o, d, det;
   if (ThomasLoopOf<ExtendedOps>(StageAdmittances{e.Y}, g, load, e.present(22), outputAtOne, Cx(),
                                 Cx(1.0L, 0.0L), o, d, det))
@@ -561,7 +566,7 @@ bool AkerbergModelled(const Evaluation& e, int outputFull, complexl& out, comple
   const Cx P = e.P;
   if (P.zero()) return false;
   const Cx g = Cx(e.G, 0.0L) / P;
-  const Cx load = e.cascade && e.k < e.c.count ? Cx(e.L) : Cx();
+  const Cx load = Loaded(e) ? Cx(e.L) : Cx();
   Cx o, d, det;
   if (AkerbergLoopOf<ExtendedOps>(StageAdmittances{e.Y}, g, load, e.present(22), outputFull, Cx(),
                                   Cx(1.0L, 0.0L), o, d, det))
@@ -694,7 +699,7 @@ void AkerbergStage(Evaluation& e) {
 complexl FirstOrderSource(Evaluation& e) {
   complexl F = complexMinusOne;
   if (e.k == e.c.count + 1) {
-    e.Y[1] = complexl(e.summingConductance, 0.0L);
+    e.Y[1] = e.summingConductance;
     F = F * Div(e.response, e.summingConductance);
   }
   return F;
@@ -1118,11 +1123,24 @@ void EvaluateStage(Evaluation& e, int k) {
   if (e.cascade) {
     e.response = e.response * e.stageResult;
   } else if (s0.hasR[0]) {
-    e.response += Div(e.stageResult, s0.R[0]);
-    e.summingConductance += 1.0L / s0.R[0];
+    // A modelled stage's output has the output impedance Z of its closed loop, which the
+    // current its R0 draws into the summing node passes through: solved again loaded by R0,
+    // the stage gives open R0 / (R0 + Z), its Norton current into the node over R0 and its
+    // conductance 1 / (R0 + Z) that over the open output.
+    complexl loaded = e.stageResult;
+    if (e.c.realOpAmps && !e.impedance && k <= e.c.count && !IsZero(e.stageResult)) {
+      const complexl open = e.stageResult;
+      e.L = complexl(1.0L / s0.R[0], 0.0L);
+      RunHandler(e);
+      loaded = e.stageResult;
+      e.summingConductance += Div(loaded, open * s0.R[0]);
+    } else {
+      e.summingConductance += complexl(1.0L / s0.R[0], 0.0L);
+    }
+    e.response += Div(loaded, s0.R[0]);
   } else if (s0.hasC[0]) {
     e.response += e.stageResult * s0.C[0];
-    e.summingConductance += s0.C[0];
+    e.summingConductance += complexl(s0.C[0], 0.0L);
   }
 }
 
@@ -1251,7 +1269,7 @@ complexl activeresponse::ResponseAt(const Actcir& c, long double w, bool inputIm
   else
     e.response = s0.hasR[0] ? complexl(1.0L / s0.R[0], 0.0L) : complexZero;
   e.frequencyHz = w / twoPi;
-  e.summingConductance = s0.hasR[0] ? 1.0L / s0.R[0] : s0.hasC[0] ? s0.C[0] : 0.0L;
+  e.summingConductance = complexl(s0.hasR[0] ? 1.0L / s0.R[0] : s0.hasC[0] ? s0.C[0] : 0.0L, 0.0L);
   e.nonIdealParallel = c.realOpAmps && !e.cascade;
 
   // the stage range, inside the record

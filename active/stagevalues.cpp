@@ -526,7 +526,7 @@ StageOutcome prepare(Actcir& c, polyml& sections, int k, Work& w) {
   for (int i = 0; i < actstage::slots; ++i) {
     s.R[i] = w.Rc;
     s.C[i] = 1.0L;
-    s.hasR[i] = s.hasC[i] = s.hiR[i] = s.hiC[i] = false;
+    s.hasR[i] = s.hasC[i] = s.hiR[i] = s.hiC[i] = s.leftOutR[i] = s.leftOutC[i] = false;
     s.swR[i] = 0;
   }
   s.R[0] = w.Rc;

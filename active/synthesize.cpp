@@ -337,6 +337,9 @@ StageOutcome parallelSwitched(Actcir& c, long double rcon, long double gain) {
       else if (t == 4) t = 3;
     }
   }
+  // The summer's section is the constant 1 before the stages are sorted: the slot held what
+  // the set kept past its count (an odd band pass, a biquad's), which made the summer one.
+  D->section[c.count + 1] = 1.0L;
   for (int i = 1; i <= c.count + 1; ++i) {
     actstage& s = c.stage[i];
     const polysl& n = D->section[i].numerator;
@@ -345,7 +348,6 @@ StageOutcome parallelSwitched(Actcir& c, long double rcon, long double gain) {
   actstage& f = c.stage[c.count + 1];
   f.rcon = c.stage[c.count].rcon;
   f.sgain = f.gain = 1.0L;
-  D->section[c.count + 1] = 1.0L;
   c.outputStage = c.count + (c.count >= 2 || D->overallConstant != 0.0L ? 1 : 0);
   c.stage[0].rcon = rcon;
   stampDate(c);
@@ -801,7 +803,8 @@ StageOutcome cascade(Actcir& c, long double rcon, long double gain, int code, co
       }
     }
     // A first-order section left over goes last, as a stage of its own; the gain it carried
-    // is shared by the positive-SAB stages.
+    // is shared by the positive-SAB stages. A switched one keeps its switched stage: the
+    // active RC stage would take its z coefficients for an s section.
     for (int k = 1; k <= L.count; ++k) {
       if (L.section[k].denominator.degree != 1 || ownStage[k]) continue;
       long double carried = c.stage[k].gain;
@@ -818,6 +821,7 @@ StageOutcome cascade(Actcir& c, long double rcon, long double gain, int code, co
         c.stage[last] = stageHeld;
         flags.section[last] = flagsHeld;
       }
+      if (c.switched) break;
       c.stage[last].type = 6;
       c.stage[last].gain = 1.0L;
       c.stage[last].polarity = 1;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "active/build.h"
 #include "active/realisation.h"
@@ -56,6 +58,21 @@ class RunFlags {
 // The caption's note when "Alternate Notch" was asked for: the alternate negative-SAB
 // network realises no notch, so the notch stages have the standard one.
 const char kStandardNotchNote[] = " - Standard Notch Stages (Alternate Notch Realises No Notch)";
+
+// "Stage 2" or "Stages 1, 3".
+std::string StageList(const std::vector<int>& stages) {
+  std::string text = stages.size() == 1 ? "Stage " : "Stages ";
+  for (size_t i = 0; i < stages.size(); ++i) text += (i ? ", " : "") + std::to_string(stages[i]);
+  return text;
+}
+
+// What the caption adds for a positive-SAB circuit whose near-notch zeros were put on their
+// pole frequencies.
+std::string ApproximationNote(const RealisationCheck& check) {
+  if (check.notchAtPole.empty()) return {};
+  return " - " + StageList(check.notchAtPole) + (check.notchAtPole.size() == 1 ? ": Notch" : ": Notches") +
+         " Placed At The Pole Frequency";
+}
 
 // Copies of the section sets a build starts from, for the comparison after it.
 struct DesignSets {
@@ -217,13 +234,17 @@ void RunActiveCircuits(TMain& m) {
   paintingBusy = false;
   int result = ActiveBuildResultCode(outcome);
   std::optional<RealisationCheck> missed;
+  std::string approximations;
   if (result == 1 && !searched) {
     const RealisationCheck check = CheckRealisation(w->shownCircuit, design.of(w->shownCircuit, code), gain,
                                                     outcome.sections.get());
     if (!check.realised) missed = check, result = 0;
+    else approximations = ApproximationNote(check);
+    if (check.realised && !check.putBack.empty()) PutBackLeftOutElements(w->shownCircuit);
   }
   if (result == 1) {
     if (w->shownCircuit.alternateNotchDropped) w->setCaption(ActiveWindowCaption(code) + kStandardNotchNote);
+    if (!approximations.empty()) w->setCaption(ActiveWindowCaption(code) + approximations);
     w->analysisCircuit = w->shownCircuit;
     w->analysisCircuit.realOpAmps = false;
     // The ideal-op-amp base curves belong to the copy just replaced.

@@ -13,6 +13,7 @@
 #include "active/actcir.h"
 #include "active/possab.h"
 #include "active/possab_tables.h"
+#include "active/realisation.h"
 #include "active/symbolic.h"
 #include "active/stagevalues.h"
 #include "app/notice.h"
@@ -590,3 +591,70 @@ TEST_F(PosSabBuild, EveryBuiltCircuitRealisesItsDesign) {
 }
 
 }  // namespace
+// What the positive-SAB stage does on purpose, and how the comparison with the design tells
+// it apart from a miss: a zero within 1 % of the pole frequency is put on it (the stage is
+// then exactly b2 s^2 + b1 s + b2 a0/a2 over its denominator, and the circuit is accepted
+// with the stage named), and an R8 above 1000 Rc is left out with its value kept (in the
+// sixth-order elliptic low pass's first section that moves the stage by 0.5 %: the circuit
+// is accepted only with it put back, and then realises its section exactly).
+TEST_F(PosSab, ApproximationsAreToldApartFromMisses) {
+  struct Case {
+    const char* label;
+    std::vector<long double> numerator, denominator;
+    long double w0, Q;
+    bool notch, leftOut;
+  };
+  // the elliptic section as the normalised design gives it, with its stage's gain
+  const long double a0 = 0.266762295057L, a1 = 0.630178986729L, k = 0.214355495432L;
+  const Case cases[] = {
+      {"zero 0.5 % below the pole frequency", {1.0L, 0.0L, 0.995e6L}, {1.0L, 100.0L, 1e6L}, 1000.0L, 10.0L, true, false},
+      {"zero 0.5 % above", {1.0L, 0.0L, 1.005e6L}, {1.0L, 100.0L, 1e6L}, 1000.0L, 10.0L, true, false},
+      {"zero on the pole frequency", {1.0L, 0.0L, 1e6L}, {1.0L, 100.0L, 1e6L}, 1000.0L, 10.0L, false, false},
+      {"elliptic section, R8 of 1400 Rc", {k, 0.0L, k * 1.24336197732L}, {1.0L, a1, a0}, std::sqrt(a0),
+       std::sqrt(a0) / a1, false, true},
+  };
+  for (const Case& g : cases) {
+    const long double W = g.leftOut ? 1.0L : 1000.0L;
+    const complexl s1(0, 0.37L * W), s2(0, 2.7L * W);
+    auto c = Stage(1e4L, W);
+    c->design.lowPass = true;
+    c->valid = true;
+    c->outputStage = 1;
+    auto m = Section(g.numerator, g.denominator, g.w0, g.Q);
+    ASSERT_TRUE(ComputeStageComponents(*c, *m, -1).built()) << g.label;
+    const actstage& s = c->stage[1];
+    EXPECT_EQ(s.leftOutR[8], g.leftOut) << g.label;
+    EXPECT_EQ(s.hasR[8], !g.leftOut && s.hasR[8]) << g.label;
+    // the section the stage realises: its zero on the pole frequency
+    polys2l atPole = m->section[1];
+    atPole.numerator.c[0] = atPole.numerator.c[2] * atPole.denominator.c[0] / atPole.denominator.c[2];
+    // (the notch network inverts)
+    if (!g.leftOut) ExpectRealises(s, atPole, -1.0L, s1, s2, g.label);
+    const RealisationCheck r = CheckRealisation(*c, *m, 1.0L, m.get());
+    EXPECT_TRUE(r.realised) << g.label << ": worst " << double(r.worst);
+    EXPECT_EQ(r.notchAtPole, g.notch ? std::vector<int>{1} : std::vector<int>{}) << g.label;
+    EXPECT_EQ(r.putBack, g.leftOut ? std::vector<int>{1} : std::vector<int>{}) << g.label;
+    if (g.notch) {
+      EXPECT_GT(r.worst, 1e-3L) << g.label << ": the notch moved is no rounding";
+    }
+    if (g.leftOut) {
+      EXPECT_GT(r.worst, 1e-3L) << g.label;
+      PutBackLeftOutElements(*c);
+      EXPECT_TRUE(c->stage[1].hasR[8]);
+      EXPECT_GT(c->stage[1].R[8], 1000.0L * 1e4L);
+      ExpectRealises(c->stage[1], m->section[1], 1.0L, s1, s2, g.label);
+      const RealisationCheck again = CheckRealisation(*c, *m, 1.0L, m.get());
+      EXPECT_TRUE(again.realised && again.putBack.empty() && again.worst < 1e-12L) << g.label;
+    }
+  }
+  // A section the notch test does not take is no approximation: moved 2 %, the stage is
+  // searched and realises it as it is.
+  auto c = Stage();
+  c->design.lowPass = true;
+  c->valid = true;
+  c->outputStage = 1;
+  auto m = Section({1.0L, 0.0L, 1.02e6L}, {1.0L, 100.0L, 1e6L}, 1000.0L, 10.0L);
+  ASSERT_TRUE(ComputeStageComponents(*c, *m, -1).built());
+  const RealisationCheck r = CheckRealisation(*c, *m, 1.0L, m.get());
+  EXPECT_TRUE(r.realised && r.notchAtPole.empty() && r.worst < 1e-9L) << double(r.worst);
+}

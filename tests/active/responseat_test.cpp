@@ -793,9 +793,30 @@ TEST(ActiveResponseAt, SingleAmplifierBiquadsInTheParallelForm) {
       auto two = std::make_unique<Actcir>(*one);
       two->stage[1] = c->stage[2];
       const long double w = 0.5L;
-      // summed through R0 = 1 into three inputs (stage 0 the direct path of gain 1)
-      const complexl want = (complexOne + ActiveResponseAt(*one, w, false) + ActiveResponseAt(*two, w, false)) / 3.0L;
-      EXPECT_LT(RelativeError(ActiveResponseAt(*c, w, false), want), 1e-15L) << real;
+      // summed through R0 = 1 into three inputs (stage 0 the direct path of gain 1); a
+      // modelled stage drives its R0 through its output impedance Z: with its output V
+      // open and L loaded by 1 ohm (the stage followed by a divider of 1 ohm into 1e-12
+      // ohm, whose ratio is divided out), its current into the node is L and its
+      // conductance 1 / (1 + Z) = L / V
+      auto loaded = [&](const Actcir& branch) {
+        auto d = std::make_unique<Actcir>(branch);
+        d->count = d->outputStage = 2;
+        actstage& div = d->stage[2];
+        div = actstage();
+        div.type = 6;
+        div.rcon = 1.0L;
+        div.hasR[1] = div.hasR[2] = true;
+        div.R[1] = 1.0L;
+        div.R[2] = 1e-12L;
+        return ActiveResponseAt(*d, w, false) * complexl(1.0L + 1e12L, 0.0L);
+      };
+      complexl want = (complexOne + ActiveResponseAt(*one, w, false) + ActiveResponseAt(*two, w, false)) / 3.0L;
+      if (real) {
+        const complexl L1 = loaded(*one), L2 = loaded(*two);
+        want = (complexOne + L1 + L2) / (complexOne + L1 / ActiveResponseAt(*one, w, false) +
+                                         L2 / ActiveResponseAt(*two, w, false));
+      }
+      EXPECT_LT(RelativeError(ActiveResponseAt(*c, w, false), want), real ? 1e-11L : 1e-15L) << real;
       if (real) continue;  // an impedance analysis takes modelled outputs as shorts: another sum
       // the branches' input admittances and the direct path's summing resistor
       const complexl drawn = complexOne / ActiveResponseAt(*one, w, true) +

@@ -87,6 +87,7 @@ TEST_F(SwitchedCharge, EveryStageIsItsChargeEquations) {
     void (*design)();
     int code;
     long double gain;
+    bool absorbFirst = false;  // "Absorb 1st Orders": the first-order stage goes last
   };
   const Row rows[] = {
       {"butterworth 5 lp", [] { LowPass(2, 5); }, 10, 1.0L},
@@ -97,6 +98,10 @@ TEST_F(SwitchedCharge, EveryStageIsItsChargeEquations) {
       {"elliptic 5 hp", [] { HighPass(6, 5); working::Type(6, 5, 0.5L, 1.5L); }, 10, 1.0L},
       {"chebyshev 3 hp, gain 3", [] { HighPass(3, 3); working::Type(3, 3, 0.5L); }, 10, 3.0L},
       {"butterworth 5 hp, ladder code", [] { HighPass(2, 5); }, 12, 1.0L},
+      // with "Absorb 1st Orders" the first-order section, which no switched biquad takes,
+      // once became the active RC stage, its z coefficients read as an s section
+      {"butterworth 3 lp, absorb 1st orders", [] { LowPass(2, 3); }, 10, 1.0L, true},
+      {"chebyshev 5 hp, absorb 1st orders", [] { HighPass(3, 5); working::Type(3, 5, 0.5L); }, 10, 1.0L, true},
   };
   int nonInverting = 0;
   for (const Row& row : rows) {
@@ -113,6 +118,7 @@ TEST_F(SwitchedCharge, EveryStageIsItsChargeEquations) {
     ASSERT_TRUE(discreteFunction.valid);
     ActiveBuildOptions o = active::PlainOptions(row.gain);
     o.miniCapValue = 1e-12L;
+    o.absorbFirstSwitched = row.absorbFirst;
     auto c = std::make_unique<Actcir>();
     const StageOutcome r = BuildActiveCircuit(*c, 1e-12L, row.gain, row.code, o);
     ASSERT_TRUE(r.built()) << "stage " << r.stage << " " << r.reason;

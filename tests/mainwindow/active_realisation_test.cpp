@@ -110,23 +110,14 @@ struct Design {
 };
 
 // Designs the build does not realise yet, which the command's comparison refuses with a box
-// naming the stage. Any other refusal by the comparison fails.
+// naming the stage (none at present: every build of the grid realises its design). Any
+// other refusal by the comparison fails.
 bool Is(const Design& d, const char* impl) { return std::string(d.impl->name) == impl; }
 bool Zeros(const Design& d) { return std::string(d.type) == "Chebyshev II" || std::string(d.type) == "Elliptic"; }
 bool Class(const Design& d, const char* cls) { return std::string(d.cls) == cls; }
 bool Type(const Design& d, const char* type) { return std::string(d.type) == type; }
 
-bool KnownMiss(const Design& d) {
-  const bool odd = d.order % 2 == 1;
-  // Positive SAB: a zero within 1 % of a pole is built as an exact notch, 1e-4..1e-3 off.
-  if (Is(d, "Pos SAB") && Zeros(d) && !odd && d.order >= 6) return true;
-  // The switched-capacitor parallel odd band pass: its response is not finite.
-  if (Is(d, "Sw Parallel") && odd && Class(d, "Band Pass")) return true;
-  // The switched-capacitor odd low and high pass with "Absorb 1st Orders": its first-order
-  // stage misses.
-  if (Is(d, "Sw Cascade") && odd && d.panel == Panel::AbsorbFirstOnly) return true;
-  return false;
-}
+bool KnownMiss(const Design&) { return false; }
 
 bool ExpectedRefusal(const Design& d) { return KnownMiss(d); }
 
@@ -195,17 +186,34 @@ bool PeakScaled(const Actcir& c) {
 // `eitherSign`: without "Final Gain Stage" a circuit whose stages invert an odd number of
 // times has no stage to turn its output back, and may give -H.
 // The relative tolerance: 1e-9, but for a Leap Frog ladder, whose prototype values the
-// record keeps in double, and for a positive-SAB notch, built exact when its zero lies
-// near its pole: 1e-6.
+// record keeps in double, and for the positive-SAB band stops, whose searched stages keep
+// the values of a Newton step below 1e-6 (the third-order Bessel's two searched stages
+// are 8.6e-8 off): 1e-6.
 long double Tolerance(const Actcir& c) {
   if (c.ladderLowPass || c.ladderBandPass) return 1e-6L;
   if (c.topology == 2 && c.design.bandStop) return 1e-6L;
   return 1e-9L;
 }
 
+// A positive-SAB stage may leave out an element whose value makes it negligible (R8 above
+// 1000 Rc, C8 below 1e-4 C2), its value kept in the record: the circuit with those put back
+// is held against the design as every circuit is, and the one shown must be within the
+// command's own tolerance of it (1e-6: an element that matters more is put back).
+bool PutBackLeftOut(Actcir& c) {
+  bool any = false;
+  for (actstage& s : c.stage)
+    for (int i = 0; i < actstage::slots; ++i) {
+      if (s.leftOutR[i]) s.hasR[i] = any = true;
+      if (s.leftOutC[i]) s.hasC[i] = any = true;
+    }
+  return any;
+}
+
 std::string Miss(const Actcir& shown, const polyml& design, long double gain, bool eitherSign) {
   Actcir ideal = shown;
   ideal.realOpAmps = false;
+  auto restored = std::make_unique<Actcir>(ideal);
+  const bool leftOut = PutBackLeftOut(*restored);
   const long double M = Peak(design, ideal);
   long double level = PeakScaled(ideal) ? gain / M : gain;
   char text[200];
@@ -216,14 +224,22 @@ std::string Miss(const Actcir& shown, const polyml& design, long double gain, bo
   }
   for (long double w : Frequencies(ideal)) {
     const complexl want = DesignAt(design, ideal, w) * complexl(level, 0.0L);
-    const complexl got = ActiveResponseAt(ideal, w, false);
+    const complexl got = ActiveResponseAt(*restored, w, false);
     const long double err = Magnitude(got - want);
     const bool small = Magnitude(want) < 1e-5L * AbsL(gain);
-    const bool ok = small ? err <= 1e-3L * Tolerance(ideal) * AbsL(gain) : err <= Tolerance(ideal) * Magnitude(want);
+    bool ok = small ? err <= 1e-3L * Tolerance(ideal) * AbsL(gain) : err <= Tolerance(ideal) * Magnitude(want);
+    if (leftOut)
+      ok = ok && Magnitude(ActiveResponseAt(ideal, w, false) - want) <= 1e-6L * std::fmax(Magnitude(want), 1e-5L * AbsL(gain));
     if (!ok || !std::isfinite(err)) {
       const complexl r = got / want;
-      std::snprintf(text, sizeof text, "at w %.4g: |circuit| %.9Lg, |design| %.9Lg, ratio %.6Lg%+.3Lgj", double(w),
-                    Magnitude(got), Magnitude(want), r.re, r.im);
+      const complexl shownRatio = ActiveResponseAt(ideal, w, false) / want;
+      std::snprintf(text, sizeof text, "at w %.4g: |circuit| %.9Lg, |design| %.9Lg, ratio %.6Lg%+.3Lgj%s", double(w),
+                    Magnitude(got), Magnitude(want), r.re, r.im, leftOut ? " (negligible elements put back)" : "");
+      if (leftOut && Abs(shownRatio - complexl(1.0L, 0.0L)) > 1e-9L) {
+        char more[80];
+        std::snprintf(more, sizeof more, "; as shown, ratio %.6Lg%+.3Lgj", shownRatio.re, shownRatio.im);
+        return text + std::string(more);
+      }
       return text;
     }
   }
@@ -469,6 +485,16 @@ TEST_F(ActiveRealisation, WholeBuildsMeetTheirDesigns) {
       {"Parallel Butterworth high pass n 20", 6, "Butterworth", "High Pass", 20, Panel::Factory, "1"},
       {"Sw Parallel Chebyshev II band stop n 12", 9, "Chebyshev II", "Band Stop", 12, Panel::Factory, "1"},
       {"Sw Parallel Bessel low pass n 20", 9, "Bessel", "Low Pass", 20, Panel::Factory, "1"},
+      // The switched parallel summer once took the section the set kept past its count,
+      // a biquad's for an odd band pass, and became a biquad with no finite response.
+      {"Sw Parallel band pass n 3", 9, "Butterworth", "Band Pass", 3, Panel::Factory, "1"},
+      // With "Absorb 1st Orders" the switched first-order section, which no switched biquad
+      // takes, once became the active RC stage placed last (4.5 x loud in the pass band).
+      {"Sw Cascade n 3, absorb 1st orders", 8, "Butterworth", "Low Pass", 3, Panel::AbsorbFirstOnly, "1"},
+      // The positive-SAB stage leaves out an R8 above 1000 R Constant as negligible; in the
+      // first stage of this design it is 1390 R Constant and moves the response by 0.5 %
+      // (1.4 % over the band): the command puts it back and shows the exact circuit.
+      {"Pos SAB elliptic n 6, its R8 put back", 3, "Elliptic", "Low Pass", 6, Panel::Factory, "1"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
@@ -481,6 +507,9 @@ TEST_F(ActiveRealisation, WholeBuildsMeetTheirDesigns) {
     const Actcir& c = window(d.impl->code)->shownCircuit;
     if (row.panel == Panel::GainMinus2 && d.impl->code == 4 && row.order == 5) {
       EXPECT_EQ(c.stage[c.count + 1].type, 4);
+    }
+    if (d.impl->code == 2) {
+      EXPECT_TRUE(c.stage[1].hasR[8] && c.stage[1].R[8] > 1000.0L * c.stage[1].rcon);
     }
   }
   quietly([&] { m->Ripple->setText("1"); });
@@ -588,8 +617,8 @@ TEST_F(ActiveRealisation, MergedFourthOrderStageKeepsBothPolePairs) {
 // the AC result at ngspice's own points against the program's response of the same record,
 // and a switched-capacitor deck's transient, sampled at the end of each positive clock phase,
 // against the circuit's own z-domain set. The bounds are those the decks meet: modelled
-// op-amps 1e-6 dB, 1e-5 degree, 1e-9 of the peak below -60 dB (the stages where the response
-// falls towards -60 dB come within about 3e-11 of the peak, 1e-7 dB there); the ideal
+// op-amps 1e-9 dB, 1e-8 degree, 1e-12 of the peak below -60 dB, but 1e-6 dB and 1e-5 degree
+// for the positive-SAB and GIC stages; the ideal
 // op-amp, the input difference on a node of its own into a gain of 1e10, 1e-5 dB and 0.02
 // degree (1e-6 of the peak below -60 dB); and ngspice's own transient tolerance, which at the
 // factory switch rate of ten times the band drifts to 2e-3 of the step over a hundred
@@ -606,8 +635,9 @@ const Implementation& Named(const char* name) {
 ::testing::AssertionResult AcAgrees(const Actcir& c, double db, double degrees, double below) {
   const long double W = static_cast<long double>(c.design.referenceFrequency);
   actnet::Agreement found;
-  return actnet::AgreesWithSpice(c, GraphRanges{double(W / 10.0L), double(W * 10.0L), 0.0, double(20.0L / W)}, found,
+  auto res = actnet::AgreesWithSpice(c, GraphRanges{double(W / 10.0L), double(W * 10.0L), 0.0, double(20.0L / W)}, found,
                                  db, degrees, below);
+  return res;
 }
 
 ::testing::AssertionResult StepAgrees(const Actcir& c) {
@@ -666,7 +696,13 @@ TEST_F(ActiveRealisation, ShownCircuitsRunInNgspiceAsTheProgramComputesThem) {
     if (c.switched) {
       EXPECT_TRUE(StepAgrees(c));
     } else if (c.realOpAmps) {
-      EXPECT_TRUE(AcAgrees(c, 1e-6, 1e-5, 1e-9)) << "modelled " << d.impl->name;
+      // The positive SAB and the GIC stages of the sample part from ngspice by up to 4.6e-7
+      // and 2e-7 dB (ngspice's solution of their decks; without the output resistance the
+      // deck writes they part as far); every other modelled deck is within 1e-9 dB (9.4e-10
+      // the parallel band pass, since its stages drive the summer through their output
+      // impedance; 7.5e-4 dB before).
+      const bool looser = d.impl->code == 2 || d.impl->code == 5;
+      EXPECT_TRUE(AcAgrees(c, looser ? 1e-6 : 1e-9, looser ? 1e-5 : 1e-8, 1e-12)) << "modelled " << d.impl->name;
     } else {
       EXPECT_TRUE(AcAgrees(c, 1e-5, 0.02, 1e-6)) << "ideal " << d.impl->name;
     }

@@ -200,15 +200,17 @@ TEST_F(ActiveSpice, EveryStageCodeAndFormGivesTheProgramsResponse) {
          Set(c->stage[1], 'R', 23, 10e3L);
          return c;
        }},
-      // The modelled ladders and parallel forms part from their decks by up to 7.5e-4 dB (the
-      // analysis's modelled forms; the ideal ones agree): held where they stand.
+      // The modelled ladders part from their decks by up to 5.9e-4 dB (the analysis's
+      // modelled ladder; the ideal one agrees): held where they stand.
       {"leap frog low pass 5", [](Designs& d) { return static_cast<ActiveSpice&>(d).LeapFrogLowPass(); }, 1e-6, 0.001},
       // The modelled band-pass ladder loads the node each coupling element (R11, R12) feeds
       // with its admittance (without it the ladder missed ngspice by 0.002 dB).
       {"leap frog band pass 4", [](Designs& d) { return static_cast<ActiveSpice&>(d).LeapFrogBandPass(); }, 1e-6, 0.001},
-      {"parallel, inverting summer", [](Designs&) { return ParallelForm(true, 4); }, 1e-6, 0.001},
-      {"parallel, non-inverting summer", [](Designs&) { return ParallelForm(true, 3); }, 1e-6, 0.001},
-      {"parallel without final gain", [](Designs&) { return ParallelForm(false, 4); }, 1e-6, 0.001},
+      // A modelled stage of the parallel form drives its summing resistor through its output
+      // impedance (the analysis once took its output as a source: 7.5e-4 dB; now 2.3e-12).
+      {"parallel, inverting summer", [](Designs&) { return ParallelForm(true, 4); }},
+      {"parallel, non-inverting summer", [](Designs&) { return ParallelForm(true, 3); }},
+      {"parallel without final gain", [](Designs&) { return ParallelForm(false, 4); }},
       // (2.5e-9 dB modelled)
       {"first-order stages 3 to 6", [](Designs&) { return FirstOrderChain(); }, 1e-6, 1e-8},
   };
