@@ -23,7 +23,11 @@ std::string FirstStartingWith(const std::vector<std::string>& texts, const std::
 }
 
 double ReferenceAttenuation() {
-  std::ifstream in(std::string(MORVANE_TEST_DATA) + "/elliptic_stopband.txt");
+  // Appended, not concatenated into a temporary: GCC 12 at -O1 takes the temporary's
+  // move for a copy past its small buffer once the data folder's path is long.
+  std::string path = MORVANE_TEST_DATA;
+  path += "/elliptic_stopband.txt";
+  std::ifstream in(path);
   for (std::string line; std::getline(in, line);)
     if (!line.empty() && line[0] != '#') return std::strtod(line.c_str(), nullptr);
   return 0.0;

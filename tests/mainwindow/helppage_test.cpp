@@ -23,7 +23,10 @@
 namespace {
 
 std::string helpPage() {
-  std::ifstream in(std::string(MORVANE_PROGRAM_FOLDER) + "/help/index.html");
+  // Appended, not concatenated into a temporary (see captions_test.cpp).
+  std::string path = MORVANE_PROGRAM_FOLDER;
+  path += "/help/index.html";
+  std::ifstream in(path);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
