@@ -602,7 +602,7 @@ TEST_F(CanvasTest, AWholeSurfaceFillThatWaitsLeavesThePixelsOfFillingAtOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QImageDevice surface(w, h);
-    TCanvas canvas(&surface);
+    TCanvas painted(&surface);
     QImage want(w, h, QImage::Format_RGB32);
     want.fill(Qt::white);
     QImage copied;
@@ -612,25 +612,25 @@ TEST_F(CanvasTest, AWholeSurfaceFillThatWaitsLeavesThePixelsOfFillingAtOnce) {
       switch (s.kind) {
         case Step::Fill:
         case Step::Hatch: {
-          canvas.Brush()->setColor(toColor(s.color));
-          canvas.Brush()->setStyle(s.kind == Step::Fill ? bsSolid : bsHorizontal);
-          canvas.FillRect(box);
+          painted.Brush()->setColor(toColor(s.color));
+          painted.Brush()->setStyle(s.kind == Step::Fill ? bsSolid : bsHorizontal);
+          painted.FillRect(box);
           QPainter p(&want);
           p.fillRect(s.box, QBrush(s.color, s.kind == Step::Fill ? Qt::SolidPattern : Qt::HorPattern));
           break;
         }
         case Step::Line: {
-          canvas.Pen()->setColor(toColor(s.color));
-          canvas.Pen()->setWidth(1);
-          canvas.MoveTo(s.box.left(), s.box.top());
-          canvas.LineTo(s.box.right(), s.box.bottom());
+          painted.Pen()->setColor(toColor(s.color));
+          painted.Pen()->setWidth(1);
+          painted.MoveTo(s.box.left(), s.box.top());
+          painted.LineTo(s.box.right(), s.box.bottom());
           // The reference line by the same device on a surface filled at once.
           break;
         }
         case Step::Text:
-          canvas.Font()->setColor(toColor(s.color));
-          canvas.Brush()->setStyle(bsClear);
-          canvas.TextOut(s.box.left(), s.box.top(), "Hz 0.5");
+          painted.Font()->setColor(toColor(s.color));
+          painted.Brush()->setStyle(bsClear);
+          painted.TextOut(s.box.left(), s.box.top(), "Hz 0.5");
           break;
         case Step::Read:
           break;
@@ -645,7 +645,7 @@ TEST_F(CanvasTest, AWholeSurfaceFillThatWaitsLeavesThePixelsOfFillingAtOnce) {
         case Step::Copy: {
           QImageDevice other(w, h);
           TCanvas onOther(&other);
-          onOther.CopyRect(TRect(0, 0, w, h), &canvas, TRect(0, 0, w, h));
+          onOther.CopyRect(TRect(0, 0, w, h), &painted, TRect(0, 0, w, h));
           copied = other.image().copy();
           got = &copied;
           break;

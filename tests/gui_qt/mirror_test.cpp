@@ -25,6 +25,7 @@
 #include <typeinfo>
 
 #include "gui/formbuilder.h"
+#include "gui/qt/painter.h"
 #include "gui/qt/widgets.h"
 #include "qt_fixture.h"
 
