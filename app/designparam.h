@@ -19,6 +19,7 @@ struct ControlBox {
   bool checked = false;
   bool shown = false;
   bool on() const { return checked && shown; }
+  bool operator==(const ControlBox&) const = default;
 };
 
 // A number of the filter's definition as its edit shows it, with the caption beside the edit:

@@ -25,6 +25,7 @@
 #include "response/polezero.h"
 #include "response/timeresp.h"
 #include "synthesis/discrete.h"
+#include "synthesis/recompute.h"
 
 namespace {
 
@@ -474,6 +475,7 @@ void refreshOpenWindows(bool fromDigitalRefresh, bool fromSPlane) {
   }
   if (dispatchDepth > 0 || Main == nullptr) return;
   DispatchScope scope;
+  const WorkingFunctionHandOn handOn;
   refreshOpenWindowsBody(*Main, fromDigitalRefresh, fromSPlane);
 }
 
@@ -485,6 +487,7 @@ void RefreshOpenWindowsFromSPlane() { refreshOpenWindows(false, true); }
 void RefreshDigitalWindows(bool includeZPlane) {
   if (dispatchDepth > 0 || Main == nullptr) return;
   DispatchScope scope;
+  const WorkingFunctionHandOn handOn;
   TMain& m = *Main;
   discreteFunction.valid = 0;
   focusResultWindows = 0;

@@ -1,9 +1,12 @@
 #include "synthesis/recompute.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "app/designchange.h"
 #include "app/designobjects.h"
@@ -177,6 +180,17 @@ bool editedPlotRoad(const DesignControlState& controls) {
   return (sPlaneGraph.polesEdited || sPlaneGraph.zerosEdited) && !protoShown;
 }
 
+void buildFromPrototype();
+std::unique_ptr<WorkingFunctionHandOn::Inputs> roadInputs();
+
+// Whether the road is a function of the inputs a hand-on compares: not for a custom design
+// (its definition memos), a termination search (which stamps its own snapshot), an FIR
+// design (no function) or a prototype still to build (its stop-band zero lists and plot
+// edits are not compared).
+bool roadMayBeHandedOn() {
+  return filterType != 7 && !terminationSearchActive && !firDesign && protoFunction.valid && protoCompanion.valid;
+}
+
 void prototypeRoad() {
   const int definition = CurrentDesignControls().customDefinitionItem;
   if (filterType == 7 && definition == 0 && !(protoFunction.valid && protoCompanion.valid) &&
@@ -184,6 +198,17 @@ void prototypeRoad() {
     workingFunction.valid = 0;
     return;
   }
+  WorkingFunctionHandOn* handOn = WorkingFunctionHandOn::InForce();
+  std::unique_ptr<WorkingFunctionHandOn::Inputs> before;
+  if (handOn != nullptr && roadMayBeHandedOn()) {
+    before = roadInputs();
+    if (handOn->handOn(*before)) return;
+  }
+  buildFromPrototype();
+  if (before && workingFunction.valid) handOn->keep(std::move(before));
+}
+
+void buildFromPrototype() {
   EnsurePrototype();
   if (!protoFunction.valid) {
     workingFunction.valid = 0;
@@ -194,7 +219,121 @@ void prototypeRoad() {
   if (!firDesign) BuildWorkingFunction();
 }
 
+// ---- the hand-on of one keystroke's builds ----
+
+// The design values as the road sees them: those it never reads cleared, so that the
+// re-runs of one keystroke, which differ in them, share a build. The modes it reads are
+// the passive and active ones (the zig-zag and wide-band rules) and the line request (the
+// terminations); the rest are the dispatcher's and the windows' marks.
+DesignValues roadValues() {
+  DesignValues v = designValues;
+  for (designflag* unread : {&v.digitalMode, &v.switchedCapMode, &v.txLineMode, &v.realTimeUpdates,
+                             &v.sfuncRefreshRequested, &v.zfuncRefreshRequested, &v.ladderSynthesisMark,
+                             &v.focusResultWindows, &v.skipNextRefresh, &v.suppressControlEvents,
+                             &v.suppressLayoutRefresh, &v.suppressDesignChanged, &v.layoutRefreshBusy})
+    *unread = 0;
+  v.activeImplementation = 0;
+  return v;
+}
+
 }  // namespace
+
+// The controls the road reads (synthesis/working.h).
+struct WorkingFunctionHandOn::RoadControls {
+  ControlBox zigZag, evenPass, hiLoApprox, sPlaneProto;
+  int customDefinitionItem = 0, customTypeItem = 0;
+  bool sPlaneWindowExists = false;
+  bool operator==(const RoadControls&) const = default;
+};
+
+struct WorkingFunctionHandOn::Inputs {
+  DesignValues values;
+  RoadControls controls;
+  poly2l prototype, companion;
+
+  // Equal to the bit: a value that differs in any byte (a padding byte too) is another
+  // input, which at worst builds once more.
+  bool operator==(const Inputs& o) const {
+    return controls == o.controls && std::memcmp(&values, &o.values, sizeof values) == 0 &&
+           std::memcmp(&prototype, &o.prototype, sizeof prototype) == 0 &&
+           std::memcmp(&companion, &o.companion, sizeof companion) == 0;
+  }
+};
+static_assert(std::is_trivially_copyable_v<DesignValues> && std::is_trivially_copyable_v<poly2l>,
+              "the hand-on compares these records byte by byte");
+
+// What the road left: the bytes of the design values it changed, the function (its design
+// snapshot stays the build's own), the cascade and parallel sets, and the wide-band
+// split's high-pass set.
+struct WorkingFunctionHandOn::Kept {
+  std::unique_ptr<Inputs> before;
+  std::vector<std::pair<std::size_t, unsigned char>> valuesChanged;
+  poly2l function;
+  polyml cascade, parallel, wideBandHigh;
+};
+
+namespace {
+
+// The most roads one hand-on keeps: one keystroke's re-runs run in a handful of states.
+constexpr std::size_t kKeptRoads = 16;
+
+std::unique_ptr<WorkingFunctionHandOn::Inputs> roadInputs() {
+  auto inputs = std::make_unique<WorkingFunctionHandOn::Inputs>();
+  inputs->values = roadValues();
+  const DesignControlState c = CurrentDesignControls();
+  inputs->controls = {c.zigZag,           c.evenPass,       c.hiLoApprox, c.sPlaneProto,
+                      c.customDefinitionItem, c.customTypeItem, c.sPlaneWindowExists};
+  inputs->prototype = protoFunction;
+  inputs->companion = protoCompanion;
+  return inputs;
+}
+
+unsigned char* valueBytes() { return reinterpret_cast<unsigned char*>(&designValues); }
+
+}  // namespace
+
+WorkingFunctionHandOn::WorkingFunctionHandOn() {
+  if (inForce_ != nullptr) return;
+  inForce_ = this;
+  outer_ = true;
+}
+
+WorkingFunctionHandOn::~WorkingFunctionHandOn() {
+  if (outer_) inForce_ = nullptr;
+}
+
+bool WorkingFunctionHandOn::handOn(const Inputs& now) {
+  for (const std::unique_ptr<Kept>& k : kept_) {
+    if (!(*k->before == now)) continue;
+    for (const auto& [at, byte] : k->valuesChanged) valueBytes()[at] = byte;
+    const param design = workingFunction.design;
+    workingFunction = k->function;
+    workingFunction.design = design;
+    workingCascade = k->cascade;
+    workingParallel = k->parallel;
+    wideBandHighPass = k->wideBandHigh;
+    ++handedOn_;
+    return true;
+  }
+  return false;
+}
+
+void WorkingFunctionHandOn::keep(std::unique_ptr<Inputs> before) {
+  ++built_;
+  if (kept_.size() >= kKeptRoads) kept_.erase(kept_.begin());
+  auto k = std::make_unique<Kept>();
+  const DesignValues after = roadValues();
+  const auto* was = reinterpret_cast<const unsigned char*>(&before->values);
+  const auto* is = reinterpret_cast<const unsigned char*>(&after);
+  for (std::size_t at = 0; at < sizeof after; ++at)
+    if (was[at] != is[at]) k->valuesChanged.emplace_back(at, is[at]);
+  k->before = std::move(before);
+  k->function = workingFunction;
+  k->cascade = workingCascade;
+  k->parallel = workingParallel;
+  k->wideBandHigh = wideBandHighPass;
+  kept_.push_back(std::move(k));
+}
 
 void ResetContinuousBuildReports() {
   ResetCustomReports();

@@ -12,8 +12,53 @@
 // "Proto S" definition joins), a custom "Act S" definition (synthesis/customroads.h), and
 // the edited s-plane plot (synthesis/editedplot.h).
 
+#include <memory>
+#include <vector>
+
 void RecomputeTransferFunction();
 void BuildContinuousTransferFunction();
 
 // Forgets which design and which plot edit were told of a refusal.
 void ResetContinuousBuildReports();
+
+// One keystroke re-runs every open window's command, and each re-run marks the working
+// function stale so that its command rebuilds it for the mode it runs in. While a
+// WorkingFunctionHandOn lives (the dispatcher of the re-runs holds one), the prototype road
+// (BuildWorkingFunction from a built prototype) keeps what it built with what it was built
+// from: the design values it may read, the controls it reads (synthesis/working.h), the
+// prototype and its companion. A later road from inputs equal to the bit takes the kept
+// result (the design values the road changed, the function, its cascade and parallel
+// sets) instead of building again; the rest of the build runs as always. So the windows
+// of one keystroke share one build for each state that tells the road something, and each
+// still gets what its own rebuild would have made. A failed road, a custom definition, an
+// edited plot, a termination search and a prototype still to build always build.
+// A hand-on made while another lives leaves the outer one in force.
+class WorkingFunctionHandOn {
+ public:
+  WorkingFunctionHandOn();
+  ~WorkingFunctionHandOn();
+  WorkingFunctionHandOn(const WorkingFunctionHandOn&) = delete;
+  WorkingFunctionHandOn& operator=(const WorkingFunctionHandOn&) = delete;
+
+  // Roads built and kept, and roads handed on, while this one was in force (an inner one
+  // counts none).
+  int built() const { return built_; }
+  int handedOn() const { return handedOn_; }
+
+  // The hand-on in force, if any.
+  static WorkingFunctionHandOn* InForce() { return inForce_; }
+
+  struct RoadControls;
+  struct Inputs;
+  struct Kept;
+  // Makes the road kept from inputs equal to `now` current; false when none is kept.
+  bool handOn(const Inputs& now);
+  // Keeps the road just built from `before`.
+  void keep(std::unique_ptr<Inputs> before);
+
+ private:
+  static inline WorkingFunctionHandOn* inForce_ = nullptr;
+  bool outer_ = false;
+  int built_ = 0, handedOn_ = 0;
+  std::vector<std::unique_ptr<Kept>> kept_;
+};

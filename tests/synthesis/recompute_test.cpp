@@ -401,4 +401,102 @@ TEST_F(EditedPlotTest, MoreZerosThanPolesAreRefused) {
   EXPECT_FALSE(workingFunction.valid);
 }
 
+
+// The value bytes of what a build leaves for its consumers: the function, the cascade and
+// the parallel form with their pole data, and the terminations the build may lower.
+std::vector<unsigned char> BuildBits() {
+  std::vector<unsigned char> bits;
+  const auto value = [&bits](long double x) {
+    unsigned char b[10];
+    std::memcpy(b, &x, sizeof b);
+    bits.insert(bits.end(), b, b + sizeof b);
+  };
+  const auto polynomial = [&](const auto& p) {
+    value(p.degree);
+    for (int i = 0; i <= p.degree; ++i) value(p.c[i]);
+  };
+  polynomial(workingFunction.numerator);
+  polynomial(workingFunction.denominator);
+  value(workingFunction.valid);
+  for (const polyml* set : {&workingCascade, &workingParallel}) {
+    value(set->count);
+    value(set->repeatedPoles);
+    if (set == &workingParallel && set->repeatedPoles) continue;
+    value(set->overallConstant);
+    for (int k = 0; k <= set->count; ++k) {
+      polynomial(set->section[k].numerator);
+      polynomial(set->section[k].denominator);
+      value(set->poleQ[k]);
+      value(set->poleFrequency[k]);
+    }
+  }
+  value(sourceResistance);
+  return bits;
+}
+
+// The modes one keystroke's re-runs force, in their order.
+void ForceMode(int which) {
+  passiveMode = which == 0;
+  digitalMode = which == 1;
+  activeMode = which == 2;
+}
+
+// Under a hand-on, each rebuild of a keystroke's re-runs gets the bits its own build makes,
+// and the road runs once for each state (passive, digital, active) however often the
+// windows ask; a design change inside the hand-on builds again.
+TEST_F(RecomputeTest, AHandOnGivesEachRebuildTheBitsOfItsOwnBuildOncePerState) {
+  const int modes[] = {0, 1, 0, 2, 0, 1, 2};
+  struct Case {
+    const char* name;
+    designflag* band;
+    int order;
+  };
+  const Case cases[] = {{"low pass 5", &lowPassClass, 5}, {"high pass 6", &highPassClass, 6},
+                        {"band pass 4", &bandPassClass, 4}, {"band stop 5", &bandStopClass, 5}};
+  for (const Case& c : cases) {
+    SetUp();
+    samplePeriod = 1e-5;
+    lowPassClass = 0;
+    *c.band = 1;
+    filterOrder = c.order;
+    passBandWidth = passBandFrequency / 2;
+    lowerBandEdge = passBandFrequency * 0.78;
+    upperBandEdge = passBandFrequency / 0.78;
+    RecomputeTransferFunction();
+    ASSERT_TRUE(workingFunction.valid) << c.name;
+    std::vector<std::vector<unsigned char>> own;
+    for (int mode : modes) {
+      ForceMode(mode);
+      workingFunction.valid = 0;
+      BuildContinuousTransferFunction();
+      own.push_back(BuildBits());
+    }
+    const WorkingFunctionHandOn handOn;
+    for (std::size_t i = 0; i < std::size(modes); ++i) {
+      ForceMode(modes[i]);
+      workingFunction.valid = 0;
+      BuildContinuousTransferFunction();
+      EXPECT_EQ(BuildBits(), own[i]) << c.name << ", re-run " << i;
+    }
+    EXPECT_EQ(handOn.built(), 3) << c.name;
+    EXPECT_EQ(handOn.handedOn(), 4) << c.name;
+    // Another order is another design: built, not handed on.
+    filterOrder += 1;
+    protoFunction.valid = 0;
+    workingFunction.valid = 0;
+    BuildContinuousTransferFunction();
+    ASSERT_TRUE(workingFunction.valid) << c.name;
+    EXPECT_EQ(workingFunction.denominator.degree, (c.band == &bandPassClass || c.band == &bandStopClass ? 2 : 1) * (c.order + 1))
+        << c.name;
+    EXPECT_EQ(handOn.handedOn(), 4) << c.name;
+    workingFunction.valid = 0;
+    BuildContinuousTransferFunction();
+    EXPECT_EQ(handOn.built(), 4) << c.name;
+    EXPECT_EQ(handOn.handedOn(), 4) << c.name;
+    workingFunction.valid = 0;
+    BuildContinuousTransferFunction();
+    EXPECT_EQ(handOn.handedOn(), 5) << c.name;
+  }
+}
+
 }  // namespace
