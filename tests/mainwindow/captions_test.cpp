@@ -23,7 +23,11 @@ std::string FirstStartingWith(const std::vector<std::string>& texts, const std::
 }
 
 double ReferenceAttenuation() {
-  std::ifstream in(std::string(MORVANE_TEST_DATA) + "/elliptic_stopband.txt");
+  // Appended rather than added: GCC 12 warns of a bound the concatenation of a literal this
+  // long never crosses.
+  std::string path = MORVANE_TEST_DATA;
+  path += "/elliptic_stopband.txt";
+  std::ifstream in(path);
   for (std::string line; std::getline(in, line);)
     if (!line.empty() && line[0] != '#') return std::strtod(line.c_str(), nullptr);
   return 0.0;

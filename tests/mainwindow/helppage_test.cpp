@@ -23,7 +23,11 @@
 namespace {
 
 std::string helpPage() {
-  std::ifstream in(std::string(MORVANE_PROGRAM_FOLDER) + "/help/index.html");
+  // Appended rather than added: GCC 12 warns of a bound the concatenation of a literal this
+  // long never crosses.
+  std::string path = MORVANE_PROGRAM_FOLDER;
+  path += "/help/index.html";
+  std::ifstream in(path);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();

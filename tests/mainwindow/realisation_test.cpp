@@ -27,7 +27,11 @@ using realisation::Design;
 using PassiveRealisation = realisation::Fixture;
 
 std::vector<Design> SweepDesigns() {
-  std::ifstream in(std::string(MORVANE_TEST_DATA) + "/realisation_designs.txt");
+  // Appended rather than added: GCC 12 warns of a bound the concatenation of a literal this
+  // long never crosses.
+  std::string path = MORVANE_TEST_DATA;
+  path += "/realisation_designs.txt";
+  std::ifstream in(path);
   std::vector<Design> out;
   const char* classes[] = {"lp", "Low Pass", "hp", "High Pass", "bp", "Band Pass", "bs", "Band Stop"};
   for (std::string line; std::getline(in, line);) {
@@ -237,9 +241,9 @@ std::string DeckMisses(const circuit& c) {
     worstDeckDb = std::max(worstDeckDb, off);
     if (!(off <= (balanced ? kBalancedDeckAgreementDb : kDeckAgreementDb)))
       {
-        char at[96];
-        std::snprintf(at, sizeof at, "at %.9g Hz the deck is %.3g dB off\n", p[f].real(), off);
-        return at + text;
+        char where[96];
+        std::snprintf(where, sizeof where, "at %.9g Hz the deck is %.3g dB off\n", p[f].real(), off);
+        return where + text;
       }
   }
   return "";
