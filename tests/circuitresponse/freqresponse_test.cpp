@@ -13,9 +13,9 @@
 
 #include "app/designvalues.h"
 #include "app/notice.h"
-#include "app/startup.h"
 #include "circuitresponse/freqresponse.h"
 #include "passive/analysis.h"
+#include "records/viewstates.h"
 #include "response/freqkernel.h"
 #include "tests/passive/analysis_fixture.h"
 #include "tests/support/near_l.h"
@@ -371,7 +371,7 @@ TEST_F(PassiveFrequency, DoubleCurvesKeepToTheLongDoubleFrameOnEveryTarget) {
   ASSERT_EQ(record.valid, want.valid);
   for (int i = 0; i <= record.pointCount; ++i) {
     EXPECT_TRUE(std::isnan(record.curve[3][i])) << i;
-    for (int c = 0; c < 5; ++c) EXPECT_EQ(std::isnan(record.curve[c][i]), std::isnan(want.curve[c][i])) << c << " " << i;
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(std::isnan(record.curve[k][i]), std::isnan(want.curve[k][i])) << k << " " << i;
   }
 }
 

@@ -11,7 +11,6 @@
 #include "app/designparam.h"
 #include "app/designvalues.h"
 #include "app/notice.h"
-#include "app/startup.h"
 #include "numeric/constants.h"
 #include "poly/evaluate.h"
 #include "poly/partialfractions.h"
