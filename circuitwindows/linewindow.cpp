@@ -11,6 +11,7 @@
 #include "app/errorbox.h"
 #include "app/startup.h"
 #include "circuitresponse/lineresponse.h"
+#include "circuitwindows/linecontrols.h"
 #include "circuitwindows/responsewindows.h"
 #include "circuitwindows/tsypage.h"
 #include "graphs/freqgraf.h"

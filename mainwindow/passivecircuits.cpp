@@ -14,6 +14,7 @@
 #include "app/errorbox.h"
 #include "app/plainnumbers.h"
 #include "app/startup.h"
+#include "circuitwindows/linecontrols.h"
 #include "circuitwindows/circuitframe.h"
 #include "circuitwindows/passivewindow.h"
 #include "mainwindow/commandsteps.h"

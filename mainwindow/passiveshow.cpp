@@ -8,6 +8,7 @@
 #include "app/designvalues.h"
 #include "app/startup.h"
 #include "circuitwindows/circuitframe.h"
+#include "circuitwindows/linecontrols.h"
 #include "circuitwindows/passivewindow.h"
 #include "app/errorbox.h"
 #include "app/plainnumbers.h"

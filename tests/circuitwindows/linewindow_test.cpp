@@ -22,6 +22,7 @@
 #include "app/graphicsform.h"
 #include "app/startup.h"
 #include "circuitresponse/lineresponse.h"
+#include "circuitwindows/linecontrols.h"
 #include "circuitwindows/tsypage.h"
 #include "graphs/freqgraf.h"
 #include "graphs/timegraf.h"
