@@ -66,7 +66,9 @@ class HelpQt : public QtTest {
 
 TEST_F(HelpQt, TheOpenerGetsTheDocumentBesideTheProgram) {
   programFolder = MORVANE_PROGRAM_FOLDER;
-  const std::string document = std::string(MORVANE_PROGRAM_FOLDER) + "/help/index.html";
+  // Appended rather than added: GCC 12 warns of a bound the concatenation never crosses.
+  std::string document = MORVANE_PROGRAM_FOLDER;
+  document += "/help/index.html";
   ASSERT_TRUE(fs::is_regular_file(document)) << "the build puts the help document beside the program";
   Main->Help->userClick();
   pumpQt();

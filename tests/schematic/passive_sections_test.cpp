@@ -107,8 +107,8 @@ std::vector<Drawn> DrawnElements(circuit& c, const passivelayout& l) {
     if (kind == 2) out.push_back({name, {x + u / 5, y}, {x + 4 * u / 5, y}});
   };
   const char* letter[] = {"C", "L", "R"};
-  const auto named = [](const char* l, const char* leg, int i, const char* tail = "") {
-    return std::string(l) + leg + std::to_string(i) + tail;
+  const auto named = [](const char* kind, const char* leg, int i, const char* tail = "") {
+    return std::string(kind) + leg + std::to_string(i) + tail;
   };
   // Source and its resistance.
   const int srcTop = top(l.y0, l.rows);
