@@ -30,6 +30,7 @@
 #include "app/designvalues.h"
 #include "os/files.h"
 #include "records/colourscheme.h"
+#include "records/viewstates.h"
 
 class TForm;
 class TStringGrid;
@@ -150,27 +151,8 @@ void ApplyConfigurationText(TForm& mainForm, std::string_view text, std::string&
 // The design values of app/designvalues.h derived once from the controls.
 void DeriveStartupValues(TForm& mainForm);
 
-// The six "Freeze Limits" marks of the result windows; start-up clears them.
-inline designflag holdLimits[6] = {};
-
-// ---- graph plotting: held limits and the painting guard ----
-// Per graph kind (frequency, impedance, reflection, time, s-plane, z-plane) the limits
-// every graph of that kind is drawn with while its holdLimits mark is set: a minimum and a
-// maximum per axis (0..4 vertical, 5 horizontal) and the vertical and horizontal division
-// counts. The limits dialog writes them, and so does the axis scaling of an overlay drawing.
-struct heldlimits {
-  double minimum[6] = {};
-  double maximum[6] = {};
-  int divisions[2] = {};  // [0] vertical, [1] horizontal (pole-zero kinds)
-};
-inline heldlimits heldGraphLimits[6];
-// The automatic range of the first vertical axis from the last scaling in which neither of
-// its ends was fixed; square pole-zero axes fall back on it.
-inline double lastAutoVerticalMin = 0.0;
-inline double lastAutoVerticalMax = 0.0;
-// Set while a painter draws or a window-placing handler moves windows: every paint handler
-// returns at once while it is set.
-inline bool paintingBusy = false;
+// The graph view state (the "Freeze Limits" marks, the held limits, the last automatic range
+// and the painting guard) is records/viewstates.h's.
 
 // The magnitude of a complex termination at a frequency, from its grid, its form item and its
 // reactance item. The passive circuit code installs it; until then a checked complex

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "app/designchange.h"
@@ -62,7 +63,10 @@ void lowPass20(TMain& m, int type) {
 
 template <class W>
 W* opened(W*& holder, TMain& m) {
-  holder = new W(&m);
+  if constexpr (std::is_constructible_v<W, TComponent*, int, SlotReading>)
+    holder = new W(&m, 1, SlotReading::fromSlots);
+  else
+    holder = new W(&m);
   holder->Show();
   return holder;
 }

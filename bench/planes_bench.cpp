@@ -31,7 +31,7 @@ TGSplane* OpenBandPassPlane() {
   TGSplane* w = pztest::OpenPlane<TGSplane>([] {
     sPlaneGraph.valid = 0;
     protoPlaneGraph.valid = 0;
-    ComputeContinuousPoleZero();
+    ComputeContinuousPoleZero({});
     sPlaneBaseGraph = sPlaneGraph;
   });
   drain();

@@ -32,7 +32,7 @@ void BM_ContinuousPoleZero(benchmark::State& state) {
   for (auto _ : state) {
     sPlaneGraph.valid = 0;
     protoPlaneGraph.valid = 0;
-    ComputeContinuousPoleZero();
+    ComputeContinuousPoleZero({});
     benchmark::DoNotOptimize(sPlaneGraph.rootReal[0][40]);
   }
   if (sPlaneGraph.rootCount[0] != 40) state.SkipWithError("not 40 poles");
@@ -66,7 +66,7 @@ void BM_FirPoleZero204(benchmark::State& state) {
   for (auto _ : state) {
     zfuncCascade2.valid = 0;
     zPlaneGraph.valid = 0;
-    ComputeDiscretePoleZero();
+    ComputeDiscretePoleZero({});
     benchmark::DoNotOptimize(zPlaneGraph.rootReal[1][1]);
   }
   if (zPlaneGraph.rootCount[1] != 203) state.SkipWithError("not 203 zeros");

@@ -8,7 +8,6 @@
 #include "active/transferpolys.h"
 #include "app/engnumbers.h"
 #include "app/notice.h"
-#include "app/startup.h"
 #include "circuitresponse/timeresponse.h"
 #include "os/host.h"
 #include "poly/partialfractions.h"

@@ -7,7 +7,6 @@
 
 #include "app/engnumbers.h"
 #include "app/notice.h"
-#include "app/startup.h"
 #include "circuitresponse/freqresponse.h"
 #include "circuitresponse/timeresponse.h"
 #include "lines/lineanalysis.h"

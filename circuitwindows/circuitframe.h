@@ -19,8 +19,10 @@ class NetlistSink;
 inline unsigned char netlistRefreshRequested = 0;
 // Set while a Circuits command refills its windows: a digits change then only stores.
 inline unsigned char circuitWindowsFilling = 0;
-// The filter number the next passive or line window takes when it is created or refilled.
-inline int circuitWindowFilterNumber = 1;
+// How a passive or line window is filled, when it is made or refilled: from its filter
+// number's circuit slots, or keeping the records it holds (a frozen copy, which takes its
+// original's records next, or a window whose records the caller puts in).
+enum class SlotReading { fromSlots, keepRecords };
 
 class TCircuitWindow : public TForm, public morvane::schematic::SchematicBand {
  public:

@@ -11,6 +11,7 @@
 #include "app/errorbox.h"
 #include "app/startup.h"
 #include "circuitresponse/lineresponse.h"
+#include "circuitwindows/linecontrols.h"
 #include "circuitwindows/responsewindows.h"
 #include "circuitwindows/tsypage.h"
 #include "graphs/freqgraf.h"
@@ -108,7 +109,7 @@ bool MainWindowMaximised() {
 
 }  // namespace
 
-TCirTline::TCirTline(TComponent* Owner) : TLineCircuitFrame(Owner) {
+TCirTline::TCirTline(TComponent* Owner, int number, SlotReading reading) : TLineCircuitFrame(Owner) {
   setDesignName("CirTline");
   setCaption("Transmission Line Filter");
   using K = TControlKind;
@@ -166,7 +167,7 @@ TCirTline::TCirTline(TComponent* Owner) : TLineCircuitFrame(Owner) {
   OnActivate = Bind(this, &F::LineActivate);
   OnResize = Bind(this, &F::LineResize);
   OnMouseDown = Bind(this, &F::LineMouseDown);
-  OnCreate = Bind(this, &F::FormCreate);
+  OnCreate = [this, number, reading](TObject*) { refill(number, reading); };
   AfterConstruction();
 }
 
@@ -187,10 +188,10 @@ int TCirTline::shownIndex() const {
 
 int TCirTline::referenceIndex() const { return shownIndex() + 2; }
 
-void TCirTline::FormCreate(TObject*) {
+void TCirTline::refill(int number, SlotReading reading) {
   if (MainWindowMaximised()) setFormStyle(fsStayOnTop);
-  if (!suppressControlEvents) {
-    filterNumber = circuitWindowFilterNumber;
+  filterNumber = number;
+  if (reading == SlotReading::fromSlots) {
     const int n = std::clamp(filterNumber, 1, passiveFilterNumbers - 1);
     // The main window's controls are read once for all the variants.
     const LineRealisation options =
@@ -447,11 +448,8 @@ void TCirTline::storeFit(bool fit) {
 }
 
 TCircuitWindow* TCirTline::frozenCopy(TComponent* owner) {
-  const designflag saved = suppressControlEvents;
-  suppressControlEvents = 1;  // the copy takes this window's variants, not the slots
-  auto* twin = new TCirTline(owner);
-  suppressControlEvents = saved;
-  twin->filterNumber = filterNumber;
+  // The copy takes this window's variants, not the slots.
+  auto* twin = new TCirTline(owner, filterNumber, SlotReading::keepRecords);
   for (int v = 0; v < translineCount; ++v) twin->lineVariants[v] = lineVariants[v];
   twin->creating = true;
   twin->Dispq->setChecked(Dispq->Checked());

@@ -42,7 +42,8 @@ class TLineCircuitFrame : public TCircuitWindow {
 
 class TCirTline : public TLineCircuitFrame {
  public:
-  explicit TCirTline(TComponent* Owner);
+  // Filled at once as refill(filterNumber, reading) says.
+  TCirTline(TComponent* Owner, int filterNumber, SlotReading reading);
   ~TCirTline() override;
   std::string ClassName() const override { return "TCirTline"; }
 
@@ -78,7 +79,10 @@ class TCirTline : public TLineCircuitFrame {
   // A re-run of the Circuits command refills the ones on the screen after this window.
   void refreshResponseWindows();
 
-  void FormCreate(TObject* Sender);
+  // The window as filter `number` shows it: its 22 variants realised from the slots with the
+  // main window's line options (or kept), the check boxes, digits and fit from the number's
+  // view state. The Circuits command refills with it.
+  void refill(int number, SlotReading reading);
   void LineActivate(TObject* Sender);
   void LineResize(TObject* Sender);
   void LineMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);

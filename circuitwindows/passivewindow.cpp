@@ -140,7 +140,7 @@ void TCirDraw::TimeClick(TObject*) {
                [&](data& record) { ComputePassiveTimeResponse(shown, shown, shown, record); });
 }
 
-TCirDraw::TCirDraw(TComponent* Owner) : TCircuitWindow(Owner) {
+TCirDraw::TCirDraw(TComponent* Owner, int number, SlotReading reading) : TCircuitWindow(Owner) {
   setDesignName("CirDraw");
   setCaption("Passive Filter");
   using K = TControlKind;
@@ -203,7 +203,7 @@ TCirDraw::TCirDraw(TComponent* Owner) : TCircuitWindow(Owner) {
   morvane::BuildControls(this, rows);
   Frequency->OnClick = Bind(this, &F::FrequencyClick);
   Time->OnClick = Bind(this, &F::TimeClick);
-  OnCreate = Bind(this, &F::FormCreate);
+  OnCreate = [this, number, reading](TObject*) { refill(number, reading); };
   AfterConstruction();
 }
 
@@ -227,10 +227,11 @@ int TCirDraw::shownIndex() const {
   return 1 + 6 * g + b;
 }
 
-void TCirDraw::FormCreate(TObject*) {
-  filterNumber = circuitWindowFilterNumber;
+void TCirDraw::refill(int number, SlotReading reading) {
+  filterNumber = number;
   const int n = filterNumber;
-  if (!suppressControlEvents && n > 0 && n < passiveFilterNumbers) {
+  const bool fromSlots = reading == SlotReading::fromSlots;
+  if (fromSlots && n > 0 && n < passiveFilterNumbers) {
     records[0] = circuitSlots[2].read(n);
     const int plain[3] = {0, 3, 5};
     const int reference[3] = {1, 4, 6};
@@ -246,6 +247,7 @@ void TCirDraw::FormCreate(TObject*) {
   }
   cir_init& view = cirViewStates[std::clamp(n, 0, passiveFilterNumbers - 1)];
   filling = true;
+  keepingRecords = !fromSlots;
   // Balance first: its handler clears Balance 1 in the view state when both were set.
   Balance->setChecked(view.balance != 0);
   Balance2->setChecked(view.balance1 != 0);
@@ -257,6 +259,7 @@ void TCirDraw::FormCreate(TObject*) {
   Acomps->setChecked(false);
   AmpEqu->setItemIndex(0);
   filling = false;
+  keepingRecords = false;
   Reflect->setVisible(records[shownIndex()].sourceOhms != 0.0L);
   if (Visible())
     OKannoteClick(this);
@@ -274,7 +277,7 @@ void TCirDraw::FormCreate(TObject*) {
 }
 
 void TCirDraw::BalanceClick(TObject*) {
-  if (suppressControlEvents) return;
+  if (suppressControlEvents || keepingRecords) return;
   if (Balance->Checked()) Balance2->setChecked(false);
   storeBalance();
   if (filling) return;
@@ -283,7 +286,7 @@ void TCirDraw::BalanceClick(TObject*) {
 }
 
 void TCirDraw::Balance2Click(TObject*) {
-  if (suppressControlEvents) return;
+  if (suppressControlEvents || keepingRecords) return;
   if (Balance2->Checked()) Balance->setChecked(false);
   storeBalance();
   if (filling) return;
@@ -424,11 +427,8 @@ void TCirDraw::storeFit(bool fit) {
 }
 
 TCircuitWindow* TCirDraw::frozenCopy(TComponent* owner) {
-  const designflag saved = suppressControlEvents;
-  suppressControlEvents = 1;  // the copy takes this window's records, not the slots
-  auto* twin = new TCirDraw(owner);
-  suppressControlEvents = saved;
-  twin->filterNumber = filterNumber;
+  // The copy takes this window's records, not the slots.
+  auto* twin = new TCirDraw(owner, filterNumber, SlotReading::keepRecords);
   for (int r = 0; r < recordCount; ++r) twin->records[r] = records[r];
   twin->filling = true;
   twin->Balance->setChecked(Balance->Checked());

@@ -16,7 +16,8 @@ class TTimeGraf;
 
 class TCirDraw : public TCircuitWindow {
  public:
-  explicit TCirDraw(TComponent* Owner);
+  // Filled at once as refill(filterNumber, reading) says.
+  TCirDraw(TComponent* Owner, int filterNumber, SlotReading reading);
   ~TCirDraw() override;
   std::string ClassName() const override { return "TCirDraw"; }
 
@@ -26,6 +27,9 @@ class TCirDraw : public TCircuitWindow {
   circuit records[recordCount];
   int filterNumber = 1;
   bool filling = false;
+  // Set while a fill that keeps its records sets the check boxes: their handlers store nothing
+  // in the view states then.
+  bool keepingRecords = false;
 
   TCheckBox* Balance = nullptr;
   TCheckBox* Balance2 = nullptr;
@@ -58,7 +62,9 @@ class TCirDraw : public TCircuitWindow {
   // of the Circuits command refills the ones on the screen after refilling this window.
   void refreshResponseWindows();
 
-  void FormCreate(TObject* Sender);
+  // The window as filter `number` shows it: its records from the slots (or kept), the check
+  // boxes, digits and fit from the number's view state. The Circuits command refills with it.
+  void refill(int number, SlotReading reading);
   void FrequencyClick(TObject* Sender);
   void TimeClick(TObject* Sender);
   void BalanceClick(TObject* Sender);

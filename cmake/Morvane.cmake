@@ -65,6 +65,21 @@ function(morvane_layer_uses folder out)
   message(FATAL_ERROR "cmake/layers.txt has no line for ${folder}")
 endfunction()
 
+# morvane_layer_test_uses(folder out): the folders the map's "<folder> tests:" line lets the
+# tests of `folder` use beyond what the folder itself reaches (none without such a line).
+file(STRINGS ${CMAKE_SOURCE_DIR}/cmake/layers.txt MORVANE_LAYER_TEST_LINES REGEX "^[a-z/]+ tests:")
+function(morvane_layer_test_uses folder out)
+  set(${out} "" PARENT_SCOPE)
+  foreach(line IN LISTS MORVANE_LAYER_TEST_LINES)
+    if(line MATCHES "^${folder} tests:(.*)$")
+      string(STRIP "${CMAKE_MATCH_1}" uses)
+      separate_arguments(uses)
+      set(${out} ${uses} PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+endfunction()
+
 # morvane_target_of(folder out): the library name of a folder (gui/qt -> morvane_gui_qt).
 function(morvane_target_of folder out)
   string(REPLACE "/" "_" flat "${folder}")

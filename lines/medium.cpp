@@ -2,9 +2,7 @@
 
 #include <cmath>
 
-#include "app/designparam.h"
 #include "app/designvalues.h"
-#include "app/engnumbers.h"
 #include "app/notice.h"
 #include "numeric/constants.h"
 #include "response/interpolation.h"
@@ -172,19 +170,6 @@ void PlaceOnMedium(transline& t) {
       PlaceSegment(t.junctionSegments[row], t.medium);
     }
   }
-}
-
-substrate CurrentSubstrate() {
-  const DesignControlState controls = CurrentDesignControls();
-  substrate m;
-  // "Default Er" is held as the velocity it gives: Er = (100 / percent)^2.
-  m.relPermittivity = lineVelocityPercent != 0.0L
-                          ? static_cast<double>((100.0L / lineVelocityPercent) * (100.0L / lineVelocityPercent))
-                          : 0.0;
-  m.height = static_cast<double>(ParseEngValue(controls.dielectricHeightText));
-  m.thickness = static_cast<double>(ParseEngValue(controls.stripThicknessText));
-  m.lineKind = controls.physTypeItem;
-  return m;
 }
 
 bool CheckSubstrate(const substrate& m) {

@@ -47,8 +47,5 @@ void PlaceOnMedium(transline& t);
 // Ideal (RGLC) lines read neither value and always pass.
 bool CheckSubstrate(const substrate& medium);
 
-// The medium of the main window: "Default Er", "Diel_Height", "Strip_Thick", "PhysType".
-substrate CurrentSubstrate();
-
 // Forgets the width table (the medium inputs changed).
 void InvalidateWidthTable();

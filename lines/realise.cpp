@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/designparam.h"
 #include "lines/medium.h"
 #include "lines/stubpairs.h"
 #include "numeric/constants.h"
@@ -341,30 +340,4 @@ void RealiseTransline(transline& t, const circuit& c, const LineRealisation& o) 
   t.medium = o.medium;
   PlaceOnMedium(t);
   SetPairResonances(t);
-}
-
-void BuildTransline(transline& t, const circuit& c, long double segmentZ0, long double velocity,
-                    long double velocityPercent, long double rPerMetre, long double gPerMetre,
-                    long double aliasFrequency, long double defaultSegmentLength, bool combineStubs) {
-  RealiseTransline(t, c,
-                   LineRealisationOfMainWindow(segmentZ0, velocity, velocityPercent, rPerMetre, gPerMetre,
-                                               aliasFrequency, defaultSegmentLength, combineStubs));
-}
-
-LineRealisation LineRealisationOfMainWindow(long double segmentZ0, long double velocity,
-                                            long double velocityPercent, long double rPerMetre,
-                                            long double gPerMetre, long double aliasFrequency,
-                                            long double defaultSegmentLength, bool combineStubs) {
-  LineRealisation o;
-  o.segmentZ0 = segmentZ0;
-  o.velocity = velocity;
-  o.velocityPercent = velocityPercent;
-  o.rPerMetre = rPerMetre;
-  o.gPerMetre = gPerMetre;
-  o.aliasFrequency = aliasFrequency;
-  o.defaultSegmentLength = defaultSegmentLength;
-  o.combineStubs = combineStubs;
-  o.segmentsBox = CurrentDesignControls().lineSegments.on();
-  o.medium = CurrentSubstrate();
-  return o;
 }

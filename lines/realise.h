@@ -11,6 +11,8 @@
 #include "lines/transline.h"
 #include "records/circuit.h"
 
+// Every number the realisation reads: the line window's command fills it once from the main
+// window (circuitwindows/linecontrols.h); the realisation reads no control and no design value.
 struct LineRealisation {
   long double segmentZ0 = 1.0L;           // the main window's line load resistance
   long double velocity = speedOfLight;    // c / sqrt(Er)
@@ -29,14 +31,3 @@ long double LineReferenceFrequency(const param& d);
 
 // Fills t from c; the medium pass and the pair resonances included.
 void RealiseTransline(transline& t, const circuit& c, const LineRealisation& options);
-
-// The options with the "Use Segments" box and the medium of the main window.
-LineRealisation LineRealisationOfMainWindow(long double segmentZ0, long double velocity,
-                                            long double velocityPercent, long double rPerMetre,
-                                            long double gPerMetre, long double aliasFrequency,
-                                            long double defaultSegmentLength, bool combineStubs);
-
-// RealiseTransline with those options.
-void BuildTransline(transline& t, const circuit& c, long double segmentZ0, long double velocity,
-                    long double velocityPercent, long double rPerMetre, long double gPerMetre,
-                    long double aliasFrequency, long double defaultSegmentLength, bool combineStubs);

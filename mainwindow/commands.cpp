@@ -1,3 +1,4 @@
+#include "mainwindow/responsespecs.h"
 #include "mainwindow/commands.h"
 
 #include <algorithm>
@@ -160,7 +161,9 @@ void TMain::FreqIClick(TObject*) {
     LogRun("FreqIClick", "continuous frequency");
     TFreqGraf* w = windowFor(continuousFreqWindow, freqGraphDefaults);
     w->setCaption("Continuous Frequency Response");
-    fillAndShow(w, ComputeContinuousFreqResponse, anyVisible, true, "GSfreq");
+    fillAndShow(
+        w, [](data& record) { ComputeContinuousFreqResponse(record, ContinuousFrequencySpecOfMainWindow()); },
+        anyVisible, true, "GSfreq");
   }
 }
 
@@ -594,7 +597,7 @@ void InstallWindowCommands() {
   InstallWindowMarks();
   InstallRepaintList();
   SetOpenWindowsRerun(RefreshOpenWindowsNow);
-  SetContinuousPoleZeroFill(ComputeContinuousPoleZero);
+  SetContinuousPoleZeroFill([] { ComputeContinuousPoleZero(PoleZeroSpecOfMainWindow()); });
   SetResponseRoutines(
       {ComputeDiscreteFreqResponse, ComputeContinuousTimeResponse, ComputeDiscreteTimeResponse});
   // With user data the time window of the response's kind relabels its boxes.

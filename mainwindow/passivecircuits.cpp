@@ -14,6 +14,7 @@
 #include "app/errorbox.h"
 #include "app/plainnumbers.h"
 #include "app/startup.h"
+#include "circuitwindows/linecontrols.h"
 #include "circuitwindows/circuitframe.h"
 #include "circuitwindows/passivewindow.h"
 #include "mainwindow/commandsteps.h"
@@ -588,18 +589,12 @@ std::optional<LineWidthBox> OpenFamilyWindows(TMain& m, bool line, const int* li
     const int n = list[i];
     if (line) {
       TCirTline*& w = m.txLineWindows[n - 1];
-      if (w == nullptr) {
-        circuitWindowFilterNumber = n;
-        w = new TCirTline(&m);
-      }
+      if (w == nullptr) w = new TCirTline(&m, n, SlotReadingInForce());
       ShowTxLineCircuitWindow(w, previousValid[n], t - i, n);
       if (!widthBox) widthBox = InvalidLineWidth(w->shown(), t - i);
     } else {
       TCirDraw*& w = m.passiveWindows[n - 1];
-      if (w == nullptr) {
-        circuitWindowFilterNumber = n;
-        w = new TCirDraw(&m);
-      }
+      if (w == nullptr) w = new TCirDraw(&m, n, SlotReadingInForce());
       ShowPassiveCircuitWindow(w, previousValid[n], t - i, n);
     }
   }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "app/designvalues.h"
 #include "circuitwindows/linewindow.h"
 #include "mainwindow/main.h"
 #include "passive/build.h"
@@ -58,6 +59,11 @@ CircuitCheckPoints PassiveCheckPoints(TMain& m);
 bool PassiveCircuitPasses(circuit& reference, const circuit& plain, const CircuitCheckPoints& p);
 
 // Fills, places, captions and shows one passive circuit window for filter number n.
+// The slots are read unless the main window is setting its controls from code.
+inline SlotReading SlotReadingInForce() {
+  return suppressControlEvents ? SlotReading::keepRecords : SlotReading::fromSlots;
+}
+
 void ShowPassiveCircuitWindow(TCirDraw* w, bool previousValid, int position, int n);
 // The same for a transmission-line window: realised again from the circuit slots, its own
 // refresh mark kept across that, Balance hidden and unticked on stripline and microstrip.

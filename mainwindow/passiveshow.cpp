@@ -8,6 +8,7 @@
 #include "app/designvalues.h"
 #include "app/startup.h"
 #include "circuitwindows/circuitframe.h"
+#include "circuitwindows/linecontrols.h"
 #include "circuitwindows/passivewindow.h"
 #include "app/errorbox.h"
 #include "app/plainnumbers.h"
@@ -46,8 +47,7 @@ void BringForwardAndPaint(Window* w, bool refreshing) {
 void ShowPassiveCircuitWindow(TCirDraw* w, bool previousValid, int position, int n) {
   const bool savedBusy = paintingBusy;
   paintingBusy = true;
-  circuitWindowFilterNumber = n;
-  w->FormCreate(w);
+  w->refill(n, SlotReadingInForce());
   if (!w->records[8].valid && w->Reso->Checked()) w->Reso->setChecked(false);
   PlaceInCascade(w);
   w->Reso->setVisible(w->records[7].valid != 0);
@@ -62,9 +62,8 @@ void ShowPassiveCircuitWindow(TCirDraw* w, bool previousValid, int position, int
 }
 
 void ShowTxLineCircuitWindow(TCirTline* w, bool previousValid, int position, int n) {
-  circuitWindowFilterNumber = n;
   const unsigned char refresh = w->lineVariants[1].lineFlag;
-  w->FormCreate(w);
+  w->refill(n, SlotReadingInForce());
   w->lineVariants[1].lineFlag = refresh;
   PlaceInCascade(w);
   // A balanced line needs two conductors over the ground: not on stripline or microstrip.

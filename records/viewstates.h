@@ -2,6 +2,8 @@
 // The view-state records with which result and circuit windows start and into which they
 // write their changes, and the state record of one circuit slot.
 
+#include <cstdint>
+
 #include "records/param.h"
 
 // Check-box state of a result graph window.
@@ -74,3 +76,26 @@ struct poly2_init {
 
   poly2_init() = default;
 };
+
+// ---- the graph view state ----
+// The six "Freeze Limits" marks of the result windows; start-up clears them. Process-wide
+// because every graph of a kind, and the axis scaling of the response records, share them.
+inline std::uint8_t holdLimits[6] = {};
+
+// Per graph kind (frequency, impedance, reflection, time, s-plane, z-plane) the limits
+// every graph of that kind is drawn with while its holdLimits mark is set: a minimum and a
+// maximum per axis (0..4 vertical, 5 horizontal) and the vertical and horizontal division
+// counts. The limits dialog writes them, and so does the axis scaling of an overlay drawing.
+struct heldlimits {
+  double minimum[6] = {};
+  double maximum[6] = {};
+  int divisions[2] = {};  // [0] vertical, [1] horizontal (pole-zero kinds)
+};
+inline heldlimits heldGraphLimits[6];
+// The automatic range of the first vertical axis from the last scaling in which neither of
+// its ends was fixed; square pole-zero axes fall back on it.
+inline double lastAutoVerticalMin = 0.0;
+inline double lastAutoVerticalMax = 0.0;
+// Set while a painter draws or a window-placing handler moves windows: every paint handler
+// returns at once while it is set.
+inline bool paintingBusy = false;

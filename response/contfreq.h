@@ -8,7 +8,13 @@
 #include "poly/polyml.h"
 #include "records/data.h"
 
-void ComputeContinuousFreqResponse(data& record);
+// What the record reads of the main window: whether "Delay Equalize" is on, which adds the
+// pass-band delay spread. The command fills it when it asks for the record.
+struct ContinuousFrequencySpec {
+  bool delaySpreadShown = false;
+};
+
+void ComputeContinuousFreqResponse(data& record, const ContinuousFrequencySpec& spec);
 
 // Group delay (s) of a section set at w rad/s: a cascade adds its sections' phase slopes
 // (section 0 adds nothing); a parallel set is summed into one rational function first.

@@ -3,7 +3,6 @@
 #include "app/designobjects.h"
 #include "app/designparam.h"
 #include "app/designvalues.h"
-#include "app/startup.h"
 #include "poly/evaluate.h"
 #include "response/freqkernel.h"
 #include "response/freqrecord.h"

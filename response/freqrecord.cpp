@@ -5,9 +5,9 @@
 
 #include "app/designvalues.h"
 #include "app/notice.h"
-#include "app/startup.h"
 #include "numeric/constants.h"
 #include "os/host.h"
+#include "records/viewstates.h"
 #include "response/recordtext.h"
 
 namespace {

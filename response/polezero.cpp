@@ -8,11 +8,11 @@
 #include "app/designparam.h"
 #include "app/designvalues.h"
 #include "app/notice.h"
-#include "app/startup.h"
 #include "numeric/complexl.h"
 #include "numeric/constants.h"
 #include "os/host.h"
 #include "poly/rootops.h"
+#include "records/viewstates.h"
 #include "response/rebuild.h"
 #include "response/recordtext.h"
 #include "synthesis/discrete.h"
@@ -195,14 +195,13 @@ long double HertzScale() { return hertzUnits ? 1.0L / twoPi : 1.0L; }
 // Scratch root lists: the finder is not re-entrant, and these are 6 kB each.
 rootl poleList, zeroList;
 
-void FillPrototype() {
+void FillPrototype(const PoleZeroSpec& spec) {
   StampDate(protoPlaneGraph);
   // A custom prototype given as biquads or roots ("Proto S") has its sections in
   // customCascade, whose roots are the typed ones (repeated roots kept exactly); every
   // other prototype, a custom one in actual frequencies included, is its polynomial.
-  const DesignControlState state = CurrentDesignControls();
-  const bool typedPrototype = filterType == 7 && state.customTypeItem != 0 &&
-                              state.customDefinitionItem == 0 && customCascade.valid;
+  const bool typedPrototype = filterType == 7 && spec.customLayout != 0 && spec.customDefinition == 0 &&
+                              customCascade.valid;
   poleList = typedPrototype ? CascadePoles(customCascade) : rootl(protoFunction.denominator);
   zeroList = typedPrototype ? CascadeZeros(customCascade) : rootl(protoFunction.numerator);
   FillContinuous(protoPlaneGraph, poleList, zeroList, 1.0L, "Prototype Pole Zero Plot");
@@ -235,7 +234,7 @@ void FactorTaps() {
 
 }  // namespace
 
-void ComputeContinuousPoleZero() {
+void ComputeContinuousPoleZero(const PoleZeroSpec& spec) {
   if (sPlaneGraph.valid) return;
   StampDate(sPlaneGraph);
   if (!RebuildWorkingFunctionFor(sPlaneGraph)) return;
@@ -245,7 +244,7 @@ void ComputeContinuousPoleZero() {
   const long double d = Leading(workingFunction.denominator);
   sPlaneGraph.rootGain = d != 0.0L ? static_cast<double>(Leading(workingFunction.numerator) / d) : 0.0;
   sPlaneBaseGraph = sPlaneGraph;
-  if (!protoPlaneGraph.valid) FillPrototype();
+  if (!protoPlaneGraph.valid) FillPrototype(spec);
 }
 
 void ComputeReflectionPoleZero(data& record) {
@@ -260,7 +259,7 @@ void ComputeReflectionPoleZero(data& record) {
   record.baseCaptured = 0;
 }
 
-void ComputeDiscretePoleZero() {
+void ComputeDiscretePoleZero(const PoleZeroSpec& spec) {
   data& r = zPlaneGraph;
   StampDate(r);
   if (r.valid) return;
@@ -278,7 +277,7 @@ void ComputeDiscretePoleZero() {
     morvane::ShowNotice("Error!", "Pole Zero Plots of FIR Filters", std::string("Are Limited to 204 Taps"));
     return;
   }
-  const bool customPoly = design.filterType == 7 && CurrentDesignControls().customTypeItem == 0;
+  const bool customPoly = design.filterType == 7 && spec.customLayout == 0;
   if (design.fir) {
     poleList = rootl(std::clamp(discreteFunction.denominator.degree, 0, rootl::capacity));
   } else if (customPoly) {

@@ -3,7 +3,6 @@
 #include "app/designobjects.h"
 #include "app/designparam.h"
 #include "app/designvalues.h"
-#include "app/startup.h"
 #include "response/freqkernel.h"
 #include "response/freqrecord.h"
 #include "response/rebuild.h"

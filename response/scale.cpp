@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/startup.h"
 #include "numeric/mathl.h"
+#include "records/viewstates.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "active/responseat.h"
 #include "app/designvalues.h"
 #include "app/notice.h"
-#include "app/startup.h"
+#include "records/viewstates.h"
 #include "tests/support/notices.h"
 
 namespace {

@@ -13,9 +13,9 @@
 
 #include "app/designvalues.h"
 #include "app/notice.h"
-#include "app/startup.h"
 #include "circuitresponse/freqresponse.h"
 #include "passive/analysis.h"
+#include "records/viewstates.h"
 #include "response/freqkernel.h"
 #include "tests/passive/analysis_fixture.h"
 #include "tests/support/near_l.h"

@@ -9,9 +9,9 @@
 
 #include "app/designvalues.h"
 #include "app/notice.h"
-#include "app/startup.h"
 #include "circuitresponse/lineresponse.h"
 #include "lines/realise.h"
+#include "records/viewstates.h"
 #include "tests/passive/analysis_fixture.h"
 #include "tests/support/notices.h"
 #include "tests/support/reference_table.h"

@@ -10,10 +10,10 @@
 
 #include "app/designvalues.h"
 #include "app/notice.h"
-#include "app/startup.h"
 #include "circuitresponse/timeresponse.h"
 #include "passive/analysis.h"
 #include "passive/normalize.h"
+#include "records/viewstates.h"
 #include "tests/passive/analysis_fixture.h"
 #include "tests/support/near_l.h"
 #include "tests/support/notices.h"

@@ -70,7 +70,6 @@ class LineWindowQt : public QtTest {
     Application->CreateForm(graphics);
     for (auto& v : trnViewStates) v = trn_init{};
     trnViewStates[1].sigDigits = 4;
-    circuitWindowFilterNumber = 1;
   }
   void TearDown() override {
     graphics = nullptr;
@@ -86,10 +85,8 @@ class LineWindowQt : public QtTest {
 TEST_F(LineWindowQt, MicrostripBandPassWindow) {
   using morvane::test::LayoutFaults;
   const std::vector<std::string> none;
-  const designflag saved = suppressControlEvents;
-  suppressControlEvents = 1;  // the window takes the variants the test realises
-  auto* w = new TCirTline(Application);
-  suppressControlEvents = saved;
+  // The window takes the variants the test realises.
+  auto* w = new TCirTline(Application, 1, SlotReading::keepRecords);
   const circuit c = BandPassLadder();
   LineRealisation o;
   o.segmentZ0 = 50.0L;

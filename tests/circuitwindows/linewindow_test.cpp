@@ -22,6 +22,7 @@
 #include "app/graphicsform.h"
 #include "app/startup.h"
 #include "circuitresponse/lineresponse.h"
+#include "circuitwindows/linecontrols.h"
 #include "circuitwindows/tsypage.h"
 #include "graphs/freqgraf.h"
 #include "graphs/timegraf.h"
@@ -94,14 +95,13 @@ class LineWindow : public ::testing::Test {
     timePointCount = 200;
     includeSourceBias = 1;
     FillSlots(true);
-    circuitWindowFilterNumber = 1;
   }
   void TearDown() override {
     graphics = nullptr;
     Application->Reset();
   }
   TCirTline* open() {
-    auto* w = new TCirTline(Application);
+    auto* w = new TCirTline(Application, 1, SlotReading::fromSlots);
     w->setCaption("Transmission Line Filter 1");
     w->Show();
     w->Repaint();
@@ -219,7 +219,7 @@ TEST_F(LineWindow, RestoreBringsBackTheReferenceAlsoOnAFrozenCopy) {
   // The design changes: the slots' reference form now says 200 ohms; the frozen copy keeps
   // its own reference.
   circuitSlots[1][1].loadOhms = 300.0L;
-  w->FormCreate(w);
+  w->refill(1, SlotReading::fromSlots);
   EXPECT_EQ(slotOf(w->lineVariants[3]), 200);
   LineModifiedMark(frozen->shown()) = 1;
   frozen->lineVariants[1].loadOhms = 999.0;

@@ -79,9 +79,8 @@ class NetlistPanel : public ::testing::Test {
     maxFrequency = 1e5;
     minTime = 0.0;
     maxTime = 0.02;
-    circuitWindowFilterNumber = 1;
     morvane::DialogAnswers::clear();
-    w = new TCirDraw(Application);
+    w = new TCirDraw(Application, 1, SlotReading::fromSlots);
     w->setCaption("Passive Filter 1");
     w->Show();
   }

@@ -63,7 +63,6 @@ class PassiveWindowQt : public QtTest {
       }
       CopyRecordText(c.date, "Wed Dec 16 01:00:00 2026");
     }
-    circuitWindowFilterNumber = 1;
   }
   void TearDown() override {
     const DesignValues fresh;
@@ -83,7 +82,7 @@ class PassiveWindowQt : public QtTest {
 TEST_F(PassiveWindowQt, EveryControlIsWholeWithTheLossOptionsAndTheNetlistPanel) {
   using morvane::test::LayoutFaults;
   const std::vector<std::string> none;
-  auto* w = new TCirDraw(Application);
+  auto* w = new TCirDraw(Application, 1, SlotReading::fromSlots);
   w->setCaption("Passive Filter 1");
   w->Show();
   pumpQt();

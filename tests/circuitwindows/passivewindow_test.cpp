@@ -60,7 +60,6 @@ class PassiveWindow : public ::testing::Test {
     for (auto& v : cirViewStates) v = cir_init{};
     cirViewStates[1].sigDigits = 4;
     MarkSlots();
-    circuitWindowFilterNumber = 1;
     morvane::DialogAnswers::clear();
   }
   void TearDown() override {
@@ -69,7 +68,7 @@ class PassiveWindow : public ::testing::Test {
     Application->Reset();
   }
   TCirDraw* open() {
-    auto* w = new TCirDraw(Application);
+    auto* w = new TCirDraw(Application, 1, SlotReading::fromSlots);
     w->setCaption("Passive Filter 1");
     w->Show();
     return w;
@@ -143,7 +142,7 @@ TEST_F(PassiveWindow, BalanceAndBalanceOneExcludeEachOtherAndTheViewStateSurvive
   w->Dispr->setChecked(true);
   w->SigDig->setText("7");
   w->Zoom->setChecked(true);
-  w->FormCreate(w);  // a refill by the command
+  w->refill(1, SlotReading::fromSlots);  // a refill by the command
   EXPECT_TRUE(w->Balance->Checked());
   EXPECT_TRUE(w->Dispr->Checked());
   EXPECT_EQ(w->SigDig->Text(), "7");
@@ -240,7 +239,7 @@ TEST_F(PassiveWindow, PrintCopyKeysFreezeCloseAndDeadButtons) {
   EXPECT_EQ(cascadeIndex, (before + 1) % std::max(cascadeCount, 1));
   MarkSlots();
   circuitSlots[0][1].tailReal = 99;
-  w->FormCreate(w);
+  w->refill(1, SlotReading::fromSlots);
   EXPECT_EQ(slotOf(w->records[1]), 99);
   EXPECT_EQ(slotOf(frozen->records[1]), 0) << "a frozen copy is never refilled";
 
@@ -417,7 +416,7 @@ TEST_F(PassiveWindow, PaintVisibilityRules) {
   };
   for (const Case& k : cases) {
     MarkSlots();
-    w->FormCreate(w);
+    w->refill(1, SlotReading::fromSlots);
     w->records[1].design.bandWidth = 0.5;  // the fixture's band pass: half its centre wide
     w->records[1].design.referenceFrequency = 1.0;
     k.set(w->records[1]);

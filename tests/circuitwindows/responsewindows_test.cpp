@@ -52,9 +52,8 @@ class ResponseWindows : public ::testing::Test {
     maxTime = 0.002;
     timePointCount = 200;  // point 100 at 1 ms
     includeSourceBias = 1;
-    suppressControlEvents = 1;  // the window keeps the records the test gives it
-    window = new TCirDraw(Application);
-    suppressControlEvents = 0;
+    // The window keeps the records the test gives it.
+    window = new TCirDraw(Application, 1, SlotReading::keepRecords);
     window->setCaption("Passive Filter 1");
     circuit& c = window->records[1];
     c.clear();

@@ -75,7 +75,7 @@ class PlaneEditing : public working::Fixture {
       BuildContinuousTransferFunction();
     };
     SetMainWindowLinks(links);
-    w_ = OpenPlane<TGSplane>([] { ComputeContinuousPoleZero(); });
+    w_ = OpenPlane<TGSplane>([] { ComputeContinuousPoleZero({}); });
     ASSERT_TRUE(workingFunction.valid);
     ASSERT_EQ(sPlaneGraph.valid, 1);
     ASSERT_EQ(sPlaneGraph.rootCount[0], 4);
@@ -337,7 +337,7 @@ TEST_F(PlaneEditing, FirFactoringShowsTheHourglassThenTheDefaultCursor) {
   zfuncCascade2.clear();
   zPlaneGraph.valid = 0;
   Screen->clearCursorLog();
-  ComputeDiscretePoleZero();
+  ComputeDiscretePoleZero({});
   ASSERT_EQ(zPlaneGraph.valid, 1);
   ASSERT_EQ(zPlaneGraph.rootCount[1], taps - 1);
   EXPECT_EQ(std::vector<TCursor>(Screen->CursorLog().begin(), Screen->CursorLog().end()),

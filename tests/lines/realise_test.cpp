@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "app/designparam.h"
 #include "app/designvalues.h"
 #include "lines/lineanalysis.h"
 #include "lines/realise.h"
@@ -244,6 +245,36 @@ TEST(Realisation, OwesNothingToWhatTheRecordHeld) {
     EXPECT_EQ(std::memcmp(static_cast<const void*>(used.get()), static_cast<const void*>(fresh.get()), sizeof(transline)),
               0);
   }
+}
+
+TEST(Realisation, IsItsSpecAloneWhateverTheMainWindowSays) {
+  // With no main window, a stripline realisation from its spec; then the same spec with a
+  // control reader installed whose controls say the opposite of it ("Use Segments" on,
+  // microstrip on another substrate): the realisation reads none of them, to the byte.
+  circuit c = lines::LowPassLadder({1.0L, 1.0L, 1.0L}, false, 50.0L, wr);
+  c.value[2] = 80e-9L;
+  c.design.lineSegments = true;
+  LineRealisation o = lines::Ideal(4 * wr);
+  o.medium.lineKind = lineKindStripline;
+  o.medium.relPermittivity = 2.2;
+  o.medium.height = 1.5e-3;
+  o.medium.thickness = 35e-6;
+  auto alone = ZeroedRecord();
+  RealiseTransline(*alone, c, o);
+  ASSERT_EQ(alone->valid, 1);
+  DesignControlState contrary;
+  contrary.lineSegments = {true, true};
+  contrary.physTypeItem = lineKindMicrostrip;
+  contrary.dielectricHeightText = "3 mM";
+  contrary.stripThicknessText = "1 uM";
+  SetDesignControlReader([contrary] { return contrary; });
+  auto read = ZeroedRecord();
+  RealiseTransline(*read, c, o);
+  ResetDesignReaders();
+  std::memcpy(read->date, alone->date, sizeof read->date);  // the clock may have moved on
+  EXPECT_EQ(std::memcmp(static_cast<const void*>(read.get()), static_cast<const void*>(alone.get()), sizeof(transline)),
+            0);
+  EXPECT_EQ(read->segments[1].lineKind, lineKindStripline);
 }
 
 TEST(StubCombination, APairAtTheEndOfTheRecordIsLeftAsItIs) {

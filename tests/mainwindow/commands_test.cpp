@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "app/designchange.h"
@@ -72,7 +73,10 @@ class Commands : public CommandFixture {
   }
   template <class W>
   W* openWindow(W*& holder) {
-    holder = new W(m);
+    if constexpr (std::is_constructible_v<W, TComponent*, int, SlotReading>)
+      holder = new W(m, 1, SlotReading::fromSlots);
+    else
+      holder = new W(m);
     holder->Show();
     return holder;
   }
@@ -125,7 +129,7 @@ TEST_F(Commands, TheIndexWrapsAndRestartsNearTheScreenBottom) {
   std::vector<TPoint> places;
   for (int k = 0; k < 5; ++k) {
     const bool any = PrepareResultWindow();
-    auto* w = new TCirDraw(m);
+    auto* w = new TCirDraw(m, 1, SlotReading::fromSlots);
     PlaceResultWindow(w, any);
     w->Show();
     m->passiveWindows[0] = w;  // keeps "some result window visible"; the earlier ones stay open
@@ -139,7 +143,7 @@ TEST_F(Commands, TheIndexWrapsAndRestartsNearTheScreenBottom) {
   // next new window, with that one open, goes to position 1.
   setScreen(1024, 768, 0, 300, 800, 300);
   cascadeIndex = 6;
-  auto* low = new TCirDraw(m);
+  auto* low = new TCirDraw(m, 1, SlotReading::fromSlots);
   PlaceResultWindow(low, true);
   EXPECT_EQ(at(low), (TPoint{217, 750}));
   EXPECT_EQ(cascadeIndex, 0);
@@ -336,7 +340,7 @@ TEST_F(Commands, ResizingTheMainWindowRestylesEverySecondaryWindowAndNothingElse
   TCirAct* act = openWindow(m->activeWindows[0]);
   nextGraphDefaults = &zinGraphDefaults[0];
   act->zinWindow = new TFreqGraf(act);  // hidden child
-  TCirDraw* hidden = new TCirDraw(m);
+  TCirDraw* hidden = new TCirDraw(m, 1, SlotReading::fromSlots);
   m->passiveWindows[2] = hidden;
   nextGraphDefaults = &freqGraphDefaults;
   hidden->frequencyWindow = new TFreqGraf(hidden);
@@ -707,8 +711,8 @@ class Reruns : public Commands {
     for (auto& w : m->switchedCapWindows) openWindow(w);
     openWindow(m->passiveWindows[1]);
     openWindow(m->txLineWindows[4]);
-    new TCirTline(m);  // not held: no filter number
-    m->txLineWindows[6] = new TCirTline(m);  // held, hidden
+    new TCirTline(m, 1, SlotReading::fromSlots);  // not held: no filter number
+    m->txLineWindows[6] = new TCirTline(m, 1, SlotReading::fromSlots);  // held, hidden
     ClearCommandLog();
   }
   std::vector<std::string> logLines() const {

@@ -84,8 +84,8 @@ class HandlerCounts : public HandlerStandIns {
  public:
   // One open window of each circuit family.
   void openCircuitWindows() {
-    m->passiveWindows[0] = new TCirDraw(m);
-    m->txLineWindows[0] = new TCirTline(m);
+    m->passiveWindows[0] = new TCirDraw(m, 1, SlotReading::fromSlots);
+    m->txLineWindows[0] = new TCirTline(m, 1, SlotReading::fromSlots);
     m->activeWindows[0] = new TCirAct(m);
     for (TForm* w : {static_cast<TForm*>(m->passiveWindows[0]), static_cast<TForm*>(m->txLineWindows[0]),
                      static_cast<TForm*>(m->activeWindows[0])})

@@ -7,7 +7,7 @@
 #include <limits>
 #include <random>
 
-#include "app/startup.h"
+#include "records/viewstates.h"
 #include "response/scale.h"
 #include "tests/graphs/fixtures.h"
 

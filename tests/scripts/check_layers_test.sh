@@ -1,14 +1,29 @@
 #!/usr/bin/env bash
-# scripts/check-layers on a small tree laid out by the real layer map: it passes on the
-# includes the map allows and fails, naming the file, the header and the folder, on each
-# include planted against it. Exits non-zero when any case goes the wrong way.
+# scripts/check-layers on a small tree with a layer map of its own, shaped as the real one: it
+# passes on the includes the map names and fails, naming the file, the header and the folder,
+# on each include planted against it, and on each line planted against the tree (a name no
+# file includes, a name of a folder not below). Exits non-zero when any case goes the wrong way.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 tree=$(mktemp -d "${TMPDIR:-/tmp}/morvane-layers-XXXXXX")
 trap 'rm -rf "$tree"' EXIT
 mkdir -p "$tree/scripts" "$tree/cmake"
 cp "$root/scripts/check-layers" "$tree/scripts/"
-cp "$root/cmake/layers.txt" "$tree/cmake/"
+cat > "$tree/cmake/layers.txt" <<'MAP'
+# bottom up, each folder with exactly the folders it includes
+numeric:
+os:
+gui: os
+gui/qt: gui
+app: numeric gui
+prototype: numeric app
+response: app
+netlist: response
+graphs: gui response
+circuitwindows: app graphs
+mainwindow: circuitwindows
+prototype tests: response
+MAP
 git -C "$tree" init -q || exit 1
 
 put() {  # put <file> <lines...>: writes a source file of the tree
@@ -34,6 +49,10 @@ put mainwindow/main.h '#include "circuitwindows/window.h"'
 put tests/prototype/family_test.cpp '#include "app/notice.h"' '#include "tests/support/scratch.h"'
 put tests/support/scratch.h
 put tests/graphs/graph_qt_test.cpp '#include "gui/qt/backend.h"' '#include "app/errorbox.h"'
+# tests reach what their folder reaches (netlist -> response -> app -> numeric), and what
+# their "tests:" line names
+put tests/netlist/writer_test.cpp '#include "numeric/real.h"'
+put tests/prototype/against_test.cpp '#include "response/scale.h"'
 
 failures=0
 check() {  # check <case> <expected exit> [expected line]
@@ -74,6 +93,32 @@ plant tests/prototype/family_test.cpp '#include "app/errorbox.h"' \
   "layer check: tests/prototype/family_test.cpp includes app/errorbox.h, which brings in gui/ through gui/gui.h; prototype computes without windows"
 plant prototype/family.cpp '#include <QString>' \
   "layer check: prototype/family.cpp includes Qt, which only gui/qt/ may"
+# a folder below, reached through the map, is still not one the line names
+plant netlist/writer.cpp '#include "app/notice.h"' \
+  "layer check: netlist/writer.cpp includes app/notice.h, but netlist may not use app (cmake/layers.txt)"
+plant mainwindow/main.h '#include "graphs/graph.h"' \
+  "layer check: mainwindow/main.h includes graphs/graph.h, but mainwindow may not use graphs (cmake/layers.txt)"
+# tests reach gui/ only where their folder has windows, and no folder their lines do not reach
+plant tests/prototype/family_test.cpp '#include "gui/gui.h"' \
+  "layer check: tests/prototype/family_test.cpp includes gui/gui.h, but prototype may not use gui (cmake/layers.txt)"
+plant tests/prototype/family_test.cpp '#include "netlist/writer.h"' \
+  "layer check: tests/prototype/family_test.cpp includes netlist/writer.h, but prototype may not use netlist (cmake/layers.txt)"
+
+# plant_line <old line> <new line> <expected line>: the map with one line changed fails, and
+# passes again once the line is back.
+plant_line() {
+  local saved
+  saved=$(cat "$tree/cmake/layers.txt")
+  printf '%s\n' "$saved" | sed "s|^$1\$|$2|" > "$tree/cmake/layers.txt"
+  check "the map with \"$2\"" 1 "$3"
+  printf '%s\n' "$saved" > "$tree/cmake/layers.txt"
+}
+plant_line 'netlist: response' 'netlist: numeric response' \
+  "layer check: cmake/layers.txt names numeric on the line of netlist, but no file of netlist includes it"
+plant_line 'response: app' 'response: app netlist' \
+  "layer check: cmake/layers.txt names netlist on the line of response, but netlist is not on a line above it"
+plant_line 'prototype tests: response' 'prototype tests:' \
+  "layer check: tests/prototype/against_test.cpp includes response/scale.h, but prototype may not use response (cmake/layers.txt)"
 check "the tree with every planted include gone" 0
 
 [ $failures -eq 0 ] && echo "layer check cases: all passed"
