@@ -57,6 +57,21 @@ struct Stage {
   void dot(int x, int y) const {
     if (draw) DrawJunctionDot(x, y, c / 4, c / 4);
   }
+  // The leads of element k's parallel pair between columns xLeft and xRight, each part
+  // (the capacitor on capRow, the resistor on resRow) drawn from xLeft + c to xRight - c,
+  // every lead end dotted: the topmost row a part takes, or `top` where there is none.
+  int pairLeads(int k, int xLeft, int xRight, int capRow, int resRow, int top) const {
+    for (const bool capacitor : {true, false}) {
+      if (!(capacitor ? C(k) : R(k))) continue;
+      const int ry = capacitor ? capRow : resRow;
+      line(xLeft, ry, xLeft + c, ry);
+      line(xRight - c, ry, xRight, ry);
+      dot(xLeft, ry);
+      dot(xRight, ry);
+      top = std::min(top, ry);
+    }
+    return top;
+  }
   void ground(int x, int y) const {
     if (draw) DrawGroundSymbol(x, y, c);
   }

@@ -54,17 +54,7 @@ int DrawSwitchedCapStage(int x, int y, int c, Actcir& a, int i, bool draw, int& 
   const int r4y = st.C(4) ? y - 4 * c : y - c;
   st.capacitor(4, x0 + 5 * c, y - c, true);
   st.resistor(4, x0 + 5 * c, r4y, true);
-  int top1 = y + 2 * c;
-  for (int kk : {0, 1}) {
-    const bool present = kk == 0 ? st.C(4) : st.R(4);
-    if (!present) continue;
-    const int ry = kk == 0 ? y - c : r4y;
-    st.line(x0 + 4 * c, ry, x0 + 5 * c, ry);
-    st.line(x0 + 10 * c, ry, x0 + 11 * c, ry);
-    st.dot(x0 + 4 * c, ry);
-    st.dot(x0 + 11 * c, ry);
-    top1 = std::min(top1, ry);
-  }
+  const int top1 = st.pairLeads(4, x0 + 4 * c, x0 + 11 * c, y - c, r4y, y + 2 * c);
   st.line(x0 + 11 * c, top1, x0 + 11 * c, y + 2 * c);
   st.line(x0 + 9 * c, y + 2 * c, x0 + 12 * c, y + 2 * c);
   st.dot(x0 + 11 * c, y + 2 * c);

@@ -205,17 +205,7 @@ int DrawThreeAmpStage(int x, int y, int c, Actcir& a, int i, bool draw, int& inY
   if (st.draw) st.placeR(4, x0 + 5 * c, r4y, true);
   st.resistor(4, x0 + 5 * c, r4y, true);
   st.capacitor(4, x0 + 5 * c, y0 - c, true);
-  int top1 = y0 + 2 * c;
-  for (int k : {0, 1}) {
-    const bool present = k == 0 ? st.C(4) : st.R(4);
-    if (!present) continue;
-    const int ry = k == 0 ? y0 - c : r4y;
-    st.line(x0 + 4 * c, ry, x0 + 5 * c, ry);
-    st.line(x0 + 10 * c, ry, x0 + 11 * c, ry);
-    st.dot(x0 + 4 * c, ry);
-    st.dot(x0 + 11 * c, ry);
-    top1 = std::min(top1, ry);
-  }
+  const int top1 = st.pairLeads(4, x0 + 4 * c, x0 + 11 * c, y0 - c, r4y, y0 + 2 * c);
   st.line(x0 + 11 * c, top1, x0 + 11 * c, y0 + 2 * c);
   st.line(x0 + 9 * c, y0 + 2 * c, x0 + 12 * c, y0 + 2 * c);
   st.dot(x0 + 11 * c, y0 + 2 * c);
@@ -236,19 +226,9 @@ int DrawThreeAmpStage(int x, int y, int c, Actcir& a, int i, bool draw, int& inY
   if (!t10) {
     // Second integrator.
     const int r5y = st.C(5) ? y0 - 3 * c : y0;
-    int top2 = y0 + 2 * c;
     st.capacitor(5, x0 + 20 * c, y0, true);
     st.resistor(5, x0 + 20 * c, r5y, true);
-    for (int k : {0, 1}) {
-      const bool present = k == 0 ? st.C(5) : st.R(5);
-      if (!present) continue;
-      const int ry = k == 0 ? y0 : r5y;
-      st.line(x0 + 19 * c, ry, x0 + 20 * c, ry);
-      st.line(x0 + 25 * c, ry, x0 + 26 * c, ry);
-      st.dot(x0 + 19 * c, ry);
-      st.dot(x0 + 26 * c, ry);
-      top2 = std::min(top2, ry);
-    }
+    const int top2 = st.pairLeads(5, x0 + 19 * c, x0 + 26 * c, y0, r5y, y0 + 2 * c);
     if (top2 < y0 + 2 * c) {
       st.line(x0 + 19 * c, top2, x0 + 19 * c, y0 + 2 * c);
       st.dot(x0 + 19 * c, y0 + 2 * c);
@@ -262,19 +242,9 @@ int DrawThreeAmpStage(int x, int y, int c, Actcir& a, int i, bool draw, int& inY
     st.resistor(8, x0 + 27 * c, y0 + 3 * c, true);
     st.line(x0 + 32 * c, y0 + 3 * c, x0 + 35 * c, y0 + 3 * c);
     const int r6y = st.C(6) ? y0 - 2 * c : y0 + c;
-    int top3 = y0 + 3 * c;
     st.capacitor(6, x0 + 35 * c, y0 + c, true);
     st.resistor(6, x0 + 35 * c, r6y, true);
-    for (int k : {0, 1}) {
-      const bool present = k == 0 ? st.C(6) : st.R(6);
-      if (!present) continue;
-      const int ry = k == 0 ? y0 + c : r6y;
-      st.line(x0 + 34 * c, ry, x0 + 35 * c, ry);
-      st.line(x0 + 40 * c, ry, x0 + 41 * c, ry);
-      st.dot(x0 + 34 * c, ry);
-      st.dot(x0 + 41 * c, ry);
-      top3 = std::min(top3, ry);
-    }
+    const int top3 = st.pairLeads(6, x0 + 34 * c, x0 + 41 * c, y0 + c, r6y, y0 + 3 * c);
     if (top3 < y0 + 3 * c) {
       st.line(x0 + 34 * c, top3, x0 + 34 * c, y0 + 3 * c);
       st.dot(x0 + 34 * c, y0 + 3 * c);
