@@ -142,6 +142,11 @@ activelayout DrawActiveCircuit(Actcir& a, TForm* window, TScrollBar* scrollBar, 
       cv->LineTo(x, cv->PenPos().y);
       cv->LineTo(x, inRow);
     }
+    // The non-inverting summing stage's bus comes down to its input row past the last
+    // stage's output row, which joins it there.
+    if (i == a.count + 1 && a.count > 1 && !a.switched && a.finalGain && (t == 3 || t == 5) &&
+        prevOut > yBase - 19 * c / 2 && prevOut < yBase + 2 * c)
+      DrawJunctionDot(x, prevOut, c / 4, c / 4);
     int inY = 0, outY = 0;
     const int y = t == 6 ? (i == 1 ? yBase : prevOut) : yBase;
     const int w = DrawActiveStage(x, y, c, a, i, true, inY, outY);
@@ -257,7 +262,8 @@ activelayout DrawActiveCircuit(Actcir& a, TForm* window, TScrollBar* scrollBar, 
           segment(x, yL, x, upTo);
           DrawJunctionDot(x, upTo, c / 4, c / 4);  // where it meets the summing stage's input
           if (i > 1) DrawJunctionDot(s, yL, c / 4, c / 4);
-          if ((t == 4 || t == 9) && summingType == 3) DrawJunctionDot(x, yBase + 2 * c, c / 4, c / 4);
+          // The non-inverting summing stage's input row leaves the column part way up.
+          if (summingType == 3 && upTo != yBase + 2 * c) DrawJunctionDot(x, yBase + 2 * c, c / 4, c / 4);
           if ((t == 3 || t == 8) && summingType == 4) DrawJunctionDot(x, yBase + c, c / 4, c / 4);
         }
       } else if (!a.noFinalStage && i == a.count && t == 9 &&

@@ -285,7 +285,9 @@ int DrawInvertingFirstOrderStage(int x, int y, int c, Actcir& a, int i, bool dra
       st.path({{x + 13 * c, y + 6 * c}, {x + 14 * c, y + 6 * c}, {x + 14 * c, y + 2 * c}});
     }
   }
-  st.line(x + 12 * c, y + 2 * c, x + 16 * c, y + 2 * c);
+  // With R0 drawn, the output row stops at R0's near end rather than running over its lead.
+  const bool r0Drawn = st.summing() && i <= a.count && !a.switched && st.R(0);
+  st.line(x + 12 * c, y + 2 * c, r0Drawn ? x + 15 * c : x + 16 * c, y + 2 * c);
   if (!(a.switched && summingStage)) st.line(x + c, y + c, x, y + c);
   const int nGic = a.count - a.ladderExtra;
   const bool A = a.ladderLowPass && i <= nGic;
@@ -301,10 +303,7 @@ int DrawInvertingFirstOrderStage(int x, int y, int c, Actcir& a, int i, bool dra
   }
   const int out = y + 2 * c;
   if (st.summing() && i <= a.count && !a.switched) {
-    if (st.R(0)) {
-      st.line(x + 16 * c, out, x + 15 * c, out);
-      st.resistor(0, x + 15 * c, out, true);
-    }
+    if (r0Drawn) st.resistor(0, x + 15 * c, out, true);
     OutputBusLinks(st, x, y, W, out);
   }
   if (summingStage && !a.switched) {
