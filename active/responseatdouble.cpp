@@ -341,33 +341,16 @@ bool FormKernelStage(const Actcir& c, const actstage& st, bool loaded, activeker
   return true;
 }
 
-// Whether a modelled branch's output impedance moves its current into the summing node past
-// the kernel's digits. The extended analysis drives R0 through the stage's closed-loop output
-// impedance (the stage solved again loaded by R0, its Norton current and conductance); the
-// kernel's branches are unloaded, and its summer's element 1 is one real conductance, where
-// the loaded sum needs a complex one at every frequency. That impedance is at most about the
-// op-amp's open output resistance (R Out, or 1 / K without one), so a branch whose R Out over
-// R0 passes 2^-48 goes, with its circuit, to the extended analysis.
-bool DrivesItsSummingResistor(const Actcir& c, const actstage& st, long double weight) {
-  StageConstants constants;
-  FormConstants(st, constants);
-  const long double K = constants.K.re;
-  const bool routUsed = !c.switched && st.routSet && st.rout != 0.0L;
-  const long double outputResistance = routUsed ? st.rout : K != 0.0L ? 1.0L / K : 0.0L;
-  const long double share = AbsL(outputResistance * weight);
-  return !(share <= 0x1p-48L);
-}
-
 void Split(long double v, double& hi, double& lo) {
   hi = static_cast<double>(v);
   lo = static_cast<double>(v - hi);
 }
 
 // The parallel form for the kernel: its branches (the stages the extended analysis sums,
-// each with its weight 1 / R0 or C0) and its summer (the modelled final gain stage, its
+// each with its weight 1 / R0 or C0, a modelled one with R0 loaded by it) and its summer (the modelled final gain stage, its
 // element 1 the summed conductance), or the ideal summer's factor. False where the form is
 // not one the kernel sums: a zero summing element, a branch the kernel does not take, a
-// modelled branch whose output impedance its R0 feels, a response that would be a branch's own.
+// response that would be a branch's own.
 bool FormKernelParallel(const Actcir& c, activekernel::Cascade& kc) {
   if (c.count < 1 || c.count > Actcir::stageSlots - 2 || c.outputStage < 1 || c.outputStage > c.count + 1)
     return false;
@@ -392,10 +375,13 @@ bool FormKernelParallel(const Actcir& c, activekernel::Cascade& kc) {
       continue;  // a stage that no summing element takes: it adds nothing
     }
     summing += weight;
-    if (!Usable(weight) || (modelled && st.hasR[0] && DrivesItsSummingResistor(c, st, weight)) ||
-        !FormKernelStage(c, st, false, kc))
-      return false;
-    Split(weight, kc.stage[kc.count - 1].weight, kc.stage[kc.count - 1].weightLow);
+    if (!Usable(weight) || !FormKernelStage(c, st, false, kc)) return false;
+    activekernel::Stage& branch = kc.stage[kc.count - 1];
+    Split(weight, branch.weight, branch.weightLow);
+    // a modelled output drives R0 through the stage's output impedance: solved loaded by R0
+    // too, as the extended analysis does
+    branch.drivesSummingResistor = modelled && st.hasR[0];
+    branch.loaded = branch.drivesSummingResistor;
   }
   long double scale = 0.0L;
   if (!c.finalGain || modelled) {

@@ -112,10 +112,7 @@ TEST_F(ResponseDouble, BuiltCircuitsAgreeWithTheExtendedAnalysis) {
           EXPECT_LT(AbsL(Abs(swept[i]) / Abs(extended[i]) - 1.0L), 1e-12L) << static_cast<double>(w[i]);
           EXPECT_LT(AbsL(Arg(swept[i] / extended[i])), 1e-9L) << static_cast<double>(w[i]);
         }
-        if (cs.code == 4 && modelled) {
-          // each branch drives its R0 through its output impedance: the extended analysis's
-          EXPECT_EQ(inExtended, static_cast<int>(w.size()));
-        } else if (cs.code != 11 && (modelled || cs.code != 4)) {
+        if (cs.code != 11 && (modelled || cs.code != 4)) {
           EXPECT_LE(inExtended, static_cast<int>(w.size()) / 50);
         }
         if (std::getenv("MORVANE_PRINT_EXTENDED")) std::printf("%s: %d of %zu\n", label.c_str(), inExtended, w.size());
