@@ -347,8 +347,8 @@ void Split(long double v, double& hi, double& lo) {
 }
 
 // The parallel form for the kernel: its branches (the stages the extended analysis sums,
-// each with its weight 1 / R0 or C0, a modelled one with R0 loaded by it) and its summer (the modelled final gain stage, its
-// element 1 the summed conductance), or the ideal summer's factor. False where the form is
+// each with its weight 1 / R0 or C0, a modelled one with R0 loaded by it) and its summer
+// (the modelled final gain stage, its element 1 the summed conductance), or the ideal summer's factor. False where the form is
 // not one the kernel sums: a zero summing element, a branch the kernel does not take, a
 // response that would be a branch's own.
 bool FormKernelParallel(const Actcir& c, activekernel::Cascade& kc) {

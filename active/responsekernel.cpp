@@ -444,9 +444,9 @@ struct CDD {
 };
 
 // The parallel form at one vector of frequencies: the branches (those that drive their
-// summing resistor loaded by it) summed through their weights in double-double, then the summer; the sum is unsure where its
-// branches' errors, weighed by their terms, pass the bound: a cancellation of the sum is
-// borne as far as the branches' digits carry it.
+// summing resistor loaded by it) summed through their weights in double-double, then the
+// summer; the sum is unsure where its branches' errors, weighed by their terms, pass the
+// bound: a cancellation of the sum is borne as far as the branches' digits carry it.
 HWY_INLINE CV ParallelSum(const Cascade& cascade, const PivotOrder* orders, V x, V xLow, const SampledDD& u,
                           M& bad) {
   const D d;

@@ -71,7 +71,10 @@ const char* const kClasses[] = {"Low Pass", "High Pass", "Band Pass", "Band Stop
 
 // The panel states that change the build; every design runs with the factory panel and with
 // two of the others, in turn.
-enum class Panel { Factory, FinalGainOff, AbsorbFirstOnly, AbsorbNone, Gain5, GainMinus1, GainMinus2, AlternateNotch, RealOpAmps, RealOpAmpsRout };
+enum class Panel {
+  Factory, FinalGainOff, AbsorbFirstOnly, AbsorbNone, Gain5, GainMinus1, GainMinus2, AlternateNotch, RealOpAmps,
+  RealOpAmpsRout
+};
 const Panel kVariedPanels[] = {Panel::FinalGainOff, Panel::AbsorbFirstOnly, Panel::AbsorbNone, Panel::Gain5,
                                Panel::GainMinus1,   Panel::GainMinus2,      Panel::AlternateNotch, Panel::RealOpAmps};
 const char* PanelName(Panel p) {
@@ -378,7 +381,8 @@ class ActiveRealisation : public CommandFixture {
       return o;
     }
     o.miss = Miss(w->shownCircuit, *design, gain, d.panel == Panel::FinalGainOff);
-    if ((d.panel == Panel::RealOpAmps || d.panel == Panel::RealOpAmpsRout) && !d.impl->switched && !w->shownCircuit.realOpAmps)
+    const bool real = d.panel == Panel::RealOpAmps || d.panel == Panel::RealOpAmpsRout;
+    if (real && !d.impl->switched && !w->shownCircuit.realOpAmps)
       o.miss += " (the shown circuit lost its real op-amps)";
     // The next design starts from no window, as a user's first run does.
     return o;

@@ -111,7 +111,8 @@ inline ::testing::AssertionResult AgreesWithSpice(const Actcir& c, const GraphRa
   ActiveResponseSweepDouble(c, w, record, false);
   for (size_t k = 0; k < w.size(); ++k) {
     const long double size = Abs(extended[k]);
-    const long double off = Abs(record[k] - extended[k]) / (size > 1e-3L * peak ? size : static_cast<long double>(peak));
+    const long double scale = size > 1e-3L * peak ? size : static_cast<long double>(peak);
+    const long double off = Abs(record[k] - extended[k]) / scale;
     if (!(off <= 1e-12L))
       return ::testing::AssertionFailure() << "at " << static_cast<double>(w[k] / turn) << " Hz the record's sweep is "
                                            << static_cast<double>(off) << " off the analysis";
