@@ -347,8 +347,8 @@ void Split(long double v, double& hi, double& lo) {
 }
 
 // The parallel form for the kernel: its branches (the stages the extended analysis sums,
-// each with its weight 1 / R0 or C0) and its summer (the modelled final gain stage, its
-// element 1 the summed conductance), or the ideal summer's factor. False where the form is
+// each with its weight 1 / R0 or C0, a modelled one with R0 loaded by it) and its summer
+// (the modelled final gain stage, its element 1 the summed conductance), or the ideal summer's factor. False where the form is
 // not one the kernel sums: a zero summing element, a branch the kernel does not take, a
 // response that would be a branch's own.
 bool FormKernelParallel(const Actcir& c, activekernel::Cascade& kc) {
@@ -376,7 +376,12 @@ bool FormKernelParallel(const Actcir& c, activekernel::Cascade& kc) {
     }
     summing += weight;
     if (!Usable(weight) || !FormKernelStage(c, st, false, kc)) return false;
-    Split(weight, kc.stage[kc.count - 1].weight, kc.stage[kc.count - 1].weightLow);
+    activekernel::Stage& branch = kc.stage[kc.count - 1];
+    Split(weight, branch.weight, branch.weightLow);
+    // a modelled output drives R0 through the stage's output impedance: solved loaded by R0
+    // too, as the extended analysis does
+    branch.drivesSummingResistor = modelled && st.hasR[0];
+    branch.loaded = branch.drivesSummingResistor;
   }
   long double scale = 0.0L;
   if (!c.finalGain || modelled) {

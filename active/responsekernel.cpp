@@ -377,7 +377,7 @@ struct StageValue {
 };
 
 HWY_INLINE StageValue EvaluateStage(const Cascade& cascade, const Stage& st, const PivotOrder& order, V x, V xLow,
-                                    const SampledDD& u, bool drawnRead, Walk& walk) {
+                                    const SampledDD& u, bool drawnRead, Walk& walk, const CV* element1 = nullptr) {
   const D d;
   const V zero = hn::Zero(d), one = hn::Set(d, 1.0);
   const CV czero{zero, zero}, cone{one, zero};
@@ -405,6 +405,7 @@ HWY_INLINE StageValue EvaluateStage(const Cascade& cascade, const Stage& st, con
   V ratio = one;
   CV Y[Stage::slots];
   FormAdmittances(st, x, u.sampled, uv, Y, walk.bad, ratio);
+  if (element1) Y[1] = *element1;  // the summer: the branches' summed conductance
   const bool firstOrder = st.type >= 3 && st.type <= 6;
   if (!st.modelled) {
     value.h = st.type == 7                    ? IdealGic(st, Y, walk.bad, ratio)
@@ -442,21 +443,44 @@ struct CDD {
   DD re, im;
 };
 
-// The parallel form at one vector of frequencies: the branches (each unloaded) summed
-// through their weights in double-double, then the summer; the sum is unsure where its
-// branches' errors, weighed by their terms, pass the bound: a cancellation of the sum is
-// borne as far as the branches' digits carry it.
+// The parallel form at one vector of frequencies: the branches (those that drive their
+// summing resistor loaded by it) summed through their weights in double-double, then the
+// summer; the sum is unsure where its branches' errors, weighed by their terms, pass the
+// bound: a cancellation of the sum is borne as far as the branches' digits carry it.
 HWY_INLINE CV ParallelSum(const Cascade& cascade, const PivotOrder* orders, V x, V xLow, const SampledDD& u,
                           M& bad) {
   const D d;
   const V zero = hn::Zero(d);
   CDD sum{DD{hn::Set(d, cascade.offset), hn::Set(d, cascade.offsetLow)}, DD{zero, zero}};
   V terms = hn::Set(d, std::fabs(cascade.offset)), errors = zero;
+  // the loaded branches' change of the summing conductance, over it (scale), and its error
+  CV shift{zero, zero};
+  V shiftError = zero;
+  bool shifted = false;
   for (int k = 0; k < cascade.count; ++k) {
     const Stage& st = cascade.stage[k];
     Walk walk{CV{zero, zero}, zero, false, bad};
-    const StageValue v = EvaluateStage(cascade, st, orders[k], x, xLow, u, false, walk);
+    StageValue v = EvaluateStage(cascade, st, orders[k], x, xLow, u, false, walk);
     bad = walk.bad;
+    if (st.drivesSummingResistor) {
+      const StageValue open = v;
+      Walk loadedWalk{CV{hn::Set(d, st.weight), zero}, hn::Set(d, 4.0 * unit * std::fabs(st.weight)), false, bad};
+      v = EvaluateStage(cascade, st, orders[k], x, xLow, u, false, loadedWalk);
+      bad = loadedWalk.bad;
+      // weight (L - O) / O, none where the open value is zero (as the extended analysis)
+      const V openSize = Size(open.h);
+      const M some = hn::Gt(openSize, zero);
+      const CV safeOpen{hn::IfThenElse(some, open.h.re, hn::Set(d, 1.0)), hn::IfThenElseZero(some, open.h.im)};
+      const CV q = (v.h - open.h) / safeOpen;
+      const V w = hn::Set(d, st.weight * cascade.scale);
+      shift = CV{hn::Add(shift.re, hn::IfThenElseZero(some, hn::Mul(w, q.re))),
+                 hn::Add(shift.im, hn::IfThenElseZero(some, hn::Mul(w, q.im)))};
+      const V ratio = hn::Div(Size(v.h), hn::IfThenElse(some, openSize, hn::Set(d, 1.0)));
+      shiftError = hn::MulAdd(hn::Mul(hn::Abs(w), ratio),
+                              hn::IfThenElseZero(some, hn::Add(hn::Add(v.error, open.error), hn::Set(d, 4.0 * unit))),
+                              shiftError);
+      shifted = true;
+    }
     // weight (h + low), the weight as hi + lo
     const DD w{hn::Set(d, st.weight), hn::Set(d, st.weightLow)};
     const DD re = Add(Mul(w, v.h.re), Mul(DD{hn::Set(d, st.weight), zero}, v.low.re));
@@ -472,6 +496,22 @@ HWY_INLINE CV ParallelSum(const Cascade& cascade, const PivotOrder* orders, V x,
   errors = hn::MulAdd(terms, hn::Set(d, 64.0 * unit * unit), errors);
   bad = hn::Or(bad, hn::Not(hn::Le(errors, hn::Mul(hn::Set(d, responseBound), Size(S)))));
   CV h = CV{hn::Mul(S.re, hn::Set(d, cascade.scale)), hn::Mul(S.im, hn::Set(d, cascade.scale))};
+  if (shifted) {
+    // the summing conductance over its unloaded sum, 1 + shift: the current over it
+    const CV ratio{hn::Add(hn::Set(d, 1.0), shift.re), shift.im};
+    bad = hn::Or(bad, hn::Not(hn::Le(shiftError, hn::Mul(hn::Set(d, responseBound), Size(ratio)))));
+    h = h / ratio;
+    if (cascade.summer) {
+      const V g = hn::Set(d, cascade.stage[cascade.count].g[1]);
+      const CV element1{hn::Mul(g, ratio.re), hn::Mul(g, ratio.im)};
+      Walk walk{CV{zero, zero}, zero, false, bad};
+      const StageValue v = EvaluateStage(cascade, cascade.stage[cascade.count], orders[cascade.count], x, xLow, u,
+                                         false, walk, &element1);
+      bad = walk.bad;
+      h = h * v.h;
+    }
+    return h;
+  }
   if (cascade.summer) {
     Walk walk{CV{zero, zero}, zero, false, bad};
     const StageValue v = EvaluateStage(cascade, cascade.stage[cascade.count], orders[cascade.count], x, xLow, u,

@@ -18,8 +18,11 @@
 // g + j w c + c_z u with u = z - 1 = exp(j w T) - 1 given at every frequency (its extended
 // value as hi + lo), so a capacitor's C (z - 1) keeps its digits where z is near 1.
 //
-// The parallel form sums its branches (each unloaded) through their weights into the
-// summer: H = scale (offset + sum of weight_k H_k) H_summer. Where the branches' error
+// The parallel form sums its branches through their weights into the summer:
+// H = scale (offset + sum of weight_k H_k) H_summer. A modelled branch that drives its
+// summing resistor R0 through its output impedance gives its value loaded by R0 (L_k) and
+// its share of the summing conductance weight_k L_k / O_k (O_k the open value): H_summer
+// then takes the summed complex conductance, or without a summer H is the current over it. Where the branches' error
 // estimates, weighed by their terms, pass 2^-45 of the sum, the point is unsure: the sum
 // bears a cancellation as far as its branches' digits carry it. A nodal branch's value
 // enters the sum in double-double with its estimate (its own rounding does not limit the
@@ -85,6 +88,9 @@ struct Stage {
   double bw = 1.0;         // their pole in Hz
   int nodal = -1;          // a nodal stage: its system in Cascade::nodal
   double weight = 0.0, weightLow = 0.0;  // parallel form: the branch's summing weight, hi + lo
+  // parallel form, modelled: the branch drives its R0 (weight the conductance) through its
+  // output impedance, solved open and loaded by R0 (`loaded` is set for that)
+  bool drivesSummingResistor = false;
 };
 
 struct Cascade {

@@ -25,13 +25,14 @@ bool SameBits(long double a, long double b) {
 
 bool Finite(const complexl& h) { return std::isfinite(h.re) && std::isfinite(h.im); }
 
-// The single-pole op-amp of the benchmarks and the circuit windows' default model.
-void ModelOpAmp(actstage& st) {
+// The single-pole op-amp of the benchmarks and the circuit windows' default model; without
+// R Out its output is the stage's conductance K.
+void ModelOpAmp(actstage& st, bool withRout = true) {
   st.ampSet = true;
   st.gbw = 1e6L;
   st.bw = 10.0L;
-  st.rout = 100.0L;
-  st.routSet = true;
+  st.rout = withRout ? 100.0L : 0.0L;
+  st.routSet = withRout;
   st.rin = 1e6L;
   st.rinSet = true;
   st.cin = 1e-12L;
@@ -39,11 +40,11 @@ void ModelOpAmp(actstage& st) {
 }
 
 // A frequency record's pairs (each point and its delay's partner at 1.0001 times it), from
-// 100 Hz to 10 kHz.
-std::vector<long double> RecordPairs(int steps) {
+// 100 Hz to `span` times that (10 kHz).
+std::vector<long double> RecordPairs(int steps, long double span = 100.0L) {
   std::vector<long double> w;
   for (int i = 0; i <= steps; ++i) {
-    const long double x = twoPi * 100.0L * std::pow(100.0L, static_cast<long double>(i) / steps);
+    const long double x = twoPi * 100.0L * std::pow(span, static_cast<long double>(i) / steps);
     w.push_back(x);
     w.push_back(1.0001L * x);
   }
@@ -55,7 +56,7 @@ class ResponseDouble : public active::Fixture {
   // The 20th-order elliptic band pass or band stop (0.5 dB, stop-band ratio 1.5, centre
   // 1 kHz, width 200 Hz) built in implementation `code` (switched ones sampled at 50 kHz),
   // ideal or with modelled op-amps.
-  std::unique_ptr<Actcir> Built(int code, bool bandStop, bool modelled) {
+  std::unique_ptr<Actcir> Built(int code, bool bandStop, bool modelled, bool withRout = true) {
     SetUp();
     working::Type(6, 10, 0.5L, 1.5L);
     working::Class(0, 0, bandStop ? 0 : 1, bandStop ? 1 : 0);
@@ -75,7 +76,7 @@ class ResponseDouble : public active::Fixture {
     EXPECT_TRUE(r.built()) << code << " stage " << r.stage << " " << r.reason;
     if (!r.built()) return nullptr;
     c->realOpAmps = modelled;
-    for (int k = 0; k <= c->count + 1 && k < Actcir::stageSlots; ++k) ModelOpAmp(c->stage[k]);
+    for (int k = 0; k <= c->count + 1 && k < Actcir::stageSlots; ++k) ModelOpAmp(c->stage[k], withRout);
     return c;
   }
 };
@@ -116,6 +117,26 @@ TEST_F(ResponseDouble, BuiltCircuitsAgreeWithTheExtendedAnalysis) {
         }
         if (std::getenv("MORVANE_PRINT_EXTENDED")) std::printf("%s: %d of %zu\n", label.c_str(), inExtended, w.size());
       }
+    }
+  }
+}
+
+TEST_F(ResponseDouble, ModelledParallelBranchesDriveTheirSummingResistors) {
+  // The modelled parallel form without R Out: each op-amp's output is the conductance K
+  // (1e6 S), whose closed-loop impedance R0 feels once the loop gain has fallen; from 100 Hz
+  // to 1 MHz the unloaded branches' sum was 4.8e-9 off the loaded analysis.
+  const std::vector<long double> w = RecordPairs(300, 1e4L);
+  for (bool bandStop : {false, true}) {
+    SCOPED_TRACE(bandStop ? "band stop" : "band pass");
+    const auto c = Built(4, bandStop, true, false);
+    ASSERT_TRUE(c);
+    std::vector<complexl> swept(w.size()), extended(w.size());
+    ActiveResponseSweepDouble(*c, w, swept, false, true);
+    ActiveResponseSweep(*c, w, extended, false);
+    for (std::size_t i = 0; i < w.size(); ++i) {
+      if (!(Abs(extended[i]) > 1e-10L)) continue;
+      EXPECT_LT(AbsL(Abs(swept[i]) / Abs(extended[i]) - 1.0L), 1e-12L) << static_cast<double>(w[i]);
+      EXPECT_LT(AbsL(Arg(swept[i] / extended[i])), 1e-9L) << static_cast<double>(w[i]);
     }
   }
 }

@@ -71,7 +71,10 @@ const char* const kClasses[] = {"Low Pass", "High Pass", "Band Pass", "Band Stop
 
 // The panel states that change the build; every design runs with the factory panel and with
 // two of the others, in turn.
-enum class Panel { Factory, FinalGainOff, AbsorbFirstOnly, AbsorbNone, Gain5, GainMinus1, GainMinus2, AlternateNotch, RealOpAmps };
+enum class Panel {
+  Factory, FinalGainOff, AbsorbFirstOnly, AbsorbNone, Gain5, GainMinus1, GainMinus2, AlternateNotch, RealOpAmps,
+  RealOpAmpsRout
+};
 const Panel kVariedPanels[] = {Panel::FinalGainOff, Panel::AbsorbFirstOnly, Panel::AbsorbNone, Panel::Gain5,
                                Panel::GainMinus1,   Panel::GainMinus2,      Panel::AlternateNotch, Panel::RealOpAmps};
 const char* PanelName(Panel p) {
@@ -85,6 +88,7 @@ const char* PanelName(Panel p) {
     case Panel::GainMinus2: return "gain -2";
     case Panel::AlternateNotch: return "alternate notch";
     case Panel::RealOpAmps: return "real op-amps";
+    case Panel::RealOpAmpsRout: return "real op-amps, R Out 100";
   }
   return "";
 }
@@ -297,8 +301,11 @@ class ActiveRealisation : public CommandFixture {
       setChecked(m->Anosecond, !(p == Panel::AbsorbFirstOnly || p == Panel::AbsorbNone));
       setChecked(m->Anofirst, p != Panel::AbsorbNone);
       setChecked(m->BTalt, p == Panel::AlternateNotch);
-      setChecked(m->Oideal, p != Panel::RealOpAmps);
-      if (m->Ogain->Text() != (p == Panel::RealOpAmps ? "1MEG" : "Inf")) type(m->Ogain, p == Panel::RealOpAmps ? "1MEG" : "Inf");
+      const bool real = p == Panel::RealOpAmps || p == Panel::RealOpAmpsRout;
+      setChecked(m->Oideal, !real);
+      if (m->Ogain->Text() != (real ? "1MEG" : "Inf")) type(m->Ogain, real ? "1MEG" : "Inf");
+      const char* rout = p == Panel::RealOpAmpsRout ? "100" : "0";
+      if (m->Orout->Text() != rout) type(m->Orout, rout);
       if (m->Again->Text() != gainText) type(m->Again, gainText);
     } else {
       setChecked(m->Sfingain, p != Panel::FinalGainOff);
@@ -374,7 +381,8 @@ class ActiveRealisation : public CommandFixture {
       return o;
     }
     o.miss = Miss(w->shownCircuit, *design, gain, d.panel == Panel::FinalGainOff);
-    if (d.panel == Panel::RealOpAmps && !d.impl->switched && !w->shownCircuit.realOpAmps)
+    const bool real = d.panel == Panel::RealOpAmps || d.panel == Panel::RealOpAmpsRout;
+    if (real && !d.impl->switched && !w->shownCircuit.realOpAmps)
       o.miss += " (the shown circuit lost its real op-amps)";
     // The next design starts from no window, as a user's first run does.
     return o;
@@ -670,6 +678,8 @@ TEST_F(ActiveRealisation, ShownCircuitsRunInNgspiceAsTheProgramComputesThem) {
       {&Named("Leap Frog"), "Chebyshev I", "Band Pass", 4, real},
       {&Named("Parallel"), "Butterworth", "Low Pass", 5, ideal},
       {&Named("Parallel"), "Elliptic", "Band Pass", 2, real},
+      // its stages' outputs drive the summing resistors through R Out: the record once 1e-4 off
+      {&Named("Parallel"), "Elliptic", "Band Stop", 4, Panel::RealOpAmpsRout},
       {&Named("Parallel"), "Chebyshev I", "High Pass", 4, Panel::GainMinus1},
       {&Named("GIC"), "Elliptic", "Band Pass", 3, real},
       {&Named("GIC"), "Chebyshev I", "Low Pass", 5, ideal},

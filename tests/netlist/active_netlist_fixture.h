@@ -78,7 +78,9 @@ struct Agreement {
 
 // The deck's AC result at ngspice's own sweep points against ActiveResponseAt of the
 // record: within `db` and `degrees` where the response is above -60 dB relative to its
-// peak, within `below` x the peak magnitude under that.
+// peak, within `below` x the peak magnitude under that. The double sweep of the frequency
+// record the window draws keeps to that analysis within 1e-12 (of the value, or of the peak
+// below -60 dB).
 inline ::testing::AssertionResult AgreesWithSpice(const Actcir& c, const GraphRanges& ranges, Agreement& found,
                                                   double db = 0.001, double degrees = 0.01, double below = 1e-6) {
   morvane::test::TempFolder scratch("actnet-ac");
@@ -95,13 +97,26 @@ inline ::testing::AssertionResult AgreesWithSpice(const Actcir& c, const GraphRa
   const int v = ac->variable("v(" + node + ")"), f = ac->variable("frequency");
   if (v < 0 || f < 0) return ::testing::AssertionFailure() << "no node " << node << " in the raw file\n" << deck.text();
   std::vector<std::complex<double>> program;
+  std::vector<long double> w;
+  std::vector<complexl> extended;
   double peak = 0.0;
   for (const auto& point : ac->points) {
-    const complexl h = ActiveResponseAt(c, turn * static_cast<long double>(point[f].real()), false);
-    program.emplace_back(static_cast<double>(h.re), static_cast<double>(h.im));
+    w.push_back(turn * static_cast<long double>(point[f].real()));
+    extended.push_back(ActiveResponseAt(c, w.back(), false));
+    program.emplace_back(static_cast<double>(extended.back().re), static_cast<double>(extended.back().im));
     peak = std::max(peak, std::abs(program.back()));
   }
   if (!(peak > 0.0) || !std::isfinite(peak)) return ::testing::AssertionFailure() << "program response peak " << peak;
+  std::vector<complexl> record(w.size());
+  ActiveResponseSweepDouble(c, w, record, false);
+  for (size_t k = 0; k < w.size(); ++k) {
+    const long double size = Abs(extended[k]);
+    const long double scale = size > 1e-3L * peak ? size : static_cast<long double>(peak);
+    const long double off = Abs(record[k] - extended[k]) / scale;
+    if (!(off <= 1e-12L))
+      return ::testing::AssertionFailure() << "at " << static_cast<double>(w[k] / turn) << " Hz the record's sweep is "
+                                           << static_cast<double>(off) << " off the analysis";
+  }
   found = Agreement{};
   for (size_t k = 0; k < ac->points.size(); ++k) {
     const std::complex<double> got = ac->points[k][static_cast<size_t>(v)], want = program[k];
