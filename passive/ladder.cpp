@@ -506,9 +506,13 @@ void SynthesizeLadder(poly2l& function, const LadderRecords& records, const Ladd
 
   // Class transformation and frequency scaling.
   int count = A.elementCount;
+  // A band stop turns each arm into two slots: the shift is the ladder's own count of arms
+  // (a typed function's zeros need not be the prototype's zero count).
+  int arms = 0;
+  for (int k = 1; k <= count; ++k) arms += A.kind[k] == kindArm ? 1 : 0;
   if (bandPass && 2 * count > circuit::maxElements) return refuseTooLarge();
-  if (bandStop && count + z > circuit::maxElements) return refuseTooLarge();
-  int zShift = z;
+  if (bandStop && count + arms > circuit::maxElements) return refuseTooLarge();
+  int zShift = arms;
   for (int k = count; k >= 1; --k) {
     const unsigned char kind = A.kind[k];
     if (A.equalizerMember[k] && !bandPass && !bandStop) A.pairValueA[k] /= f0;
