@@ -76,14 +76,6 @@ const Row kRows[] = {
 
 class ActiveDrawing : public CommandFixture {
  protected:
-  void setChecked(TCheckBox* box, bool on) {
-    if (box->Checked() != on) box->userClick();
-  }
-  void clickItem(TRadioGroup* g, const char* item) {
-    const int i = g->Items()->IndexOf(item);
-    ASSERT_GE(i, 0) << item;
-    if (g->ItemIndex() != i) g->userClickItem(i);
-  }
   // The window the Circuits command opened for the row, or null with the reason.
   TCirAct* run(const Row& r, std::string& why) {
     clickItem(m->FilImp, r.switched ? "Sw Cap" : "Active");

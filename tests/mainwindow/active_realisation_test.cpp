@@ -284,14 +284,6 @@ std::string Miss(const Actcir& shown, const polyml& design, long double gain, bo
 
 class ActiveRealisation : public CommandFixture {
  protected:
-  void setChecked(TCheckBox* box, bool on) {
-    if (box->Checked() != on) box->userClick();
-  }
-  void clickItem(TRadioGroup* g, const char* item) {
-    const int i = g->Items()->IndexOf(item);
-    ASSERT_GE(i, 0) << item;
-    if (g->ItemIndex() != i) g->userClickItem(i);
-  }
   // The panels as the factory leaves them, then the state of this run.
   void setPanel(const Implementation& impl, Panel p) {
     const long double gain = PanelGain(p);

@@ -43,9 +43,6 @@ class ActiveCircuits : public CommandFixture {
     ASSERT_GE(i, 0) << item;
     m->ActType->userClickItem(i);
   }
-  void setChecked(TCheckBox* box, bool on) {
-    if (box->Checked() != on) box->userClick();
-  }
   TCirAct* window(int code) { return *ActiveWindowHolder(*m, code); }
   int openCircuitWindows() {
     int n = 0;

@@ -48,9 +48,6 @@ const double kPoints[] = {0.1, 0.3, 0.6, 0.9, 1.0, 1.2, 2.0, 5.0};
 
 class CircuitsRealise : public CommandFixture {
  protected:
-  void setChecked(TCheckBox* box, bool on) {
-    if (box->Checked() != on) box->userClick();
-  }
   void design(const char* filterType, const char* filterClass, const char* order) {
     m->FilType->userClickItem(m->FilType->Items()->IndexOf(filterType));
     m->HiLoPass->userClickItem(m->HiLoPass->Items()->IndexOf(filterClass));

@@ -12,6 +12,8 @@
 #include "app/designvalues.h"
 #include "app/startup.h"
 #include "graphs/limits.h"
+#include "gui/buttons.h"
+#include "gui/lists.h"
 #include "records/data.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/main.h"
@@ -40,6 +42,16 @@ class CommandFixture : public MainWindowFixture {
     Initialize = nullptr;
     Limits = nullptr;
     clearSingleWindows();
+  }
+  // A box ticked or cleared, and an item chosen, as a user's click does it (with the click's
+  // handlers), only where the control is not so already.
+  static void setChecked(TCheckBox* box, bool on) {
+    if (box->Checked() != on) box->userClick();
+  }
+  static void clickItem(TRadioGroup* g, const char* item) {
+    const int i = g->Items()->IndexOf(item);
+    ASSERT_GE(i, 0) << item;
+    if (g->ItemIndex() != i) g->userClickItem(i);
   }
   static void clearSingleWindows() {
     GSfunc = nullptr;
