@@ -1,5 +1,5 @@
 #pragma once
-// The line realisation's spec as the main window holds it: the line design values, the "Use
+// The line realisation's inputs as the main window holds them: the line design values, the "Use
 // Segments" box and the medium ("Default Er", "Diel_Height", "Strip_Thick", "PhysType"). The
 // line window's fill and the Circuits command read it here, once; lines/ reads no control.
 

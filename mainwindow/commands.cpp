@@ -1,4 +1,4 @@
-#include "mainwindow/responsespecs.h"
+#include "mainwindow/responseinputs.h"
 #include "mainwindow/commands.h"
 
 #include <algorithm>
@@ -162,7 +162,7 @@ void TMain::FreqIClick(TObject*) {
     TFreqGraf* w = windowFor(continuousFreqWindow, freqGraphDefaults);
     w->setCaption("Continuous Frequency Response");
     fillAndShow(
-        w, [](data& record) { ComputeContinuousFreqResponse(record, ContinuousFrequencySpecOfMainWindow()); },
+        w, [](data& record) { ComputeContinuousFreqResponse(record, ContinuousFrequencyInputsOfMainWindow()); },
         anyVisible, true, "GSfreq");
   }
 }
@@ -597,7 +597,7 @@ void InstallWindowCommands() {
   InstallWindowMarks();
   InstallRepaintList();
   SetOpenWindowsRerun(RefreshOpenWindowsNow);
-  SetContinuousPoleZeroFill([] { ComputeContinuousPoleZero(PoleZeroSpecOfMainWindow()); });
+  SetContinuousPoleZeroFill([] { ComputeContinuousPoleZero(PoleZeroInputsOfMainWindow()); });
   SetResponseRoutines(
       {ComputeDiscreteFreqResponse, ComputeContinuousTimeResponse, ComputeDiscreteTimeResponse});
   // With user data the time window of the response's kind relabels its boxes.

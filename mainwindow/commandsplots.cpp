@@ -13,7 +13,7 @@
 #include "graphs/freqgraf.h"
 #include "gui/buttons.h"
 #include "gui/lists.h"
-#include "mainwindow/responsespecs.h"
+#include "mainwindow/responseinputs.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/commandsteps.h"
 #include "mainwindow/handlerkit.h"
@@ -163,7 +163,7 @@ void zPlaneRun(bool anyVisible) {
       IsOpen(GSplane) && HasEdits(GSplane->Proto->Checked() ? protoPlaneGraph : sPlaneGraph);
   if (sPlaneEdited) {
     // The discrete design follows the edited continuous one.
-    ComputeDiscretePoleZero(PoleZeroSpecOfMainWindow());
+    ComputeDiscretePoleZero(PoleZeroInputsOfMainWindow());
   } else if (HasEdits(zPlaneGraph) && !GZplane->Visible()) {
     // Closed with edits pending: they are shown again, every other result goes stale.
     KeptRecords kept{&zPlaneGraph, &zPlaneBaseGraph};
@@ -172,7 +172,7 @@ void zPlaneRun(bool anyVisible) {
     recomputed = false;
   } else {
     DesignChanged();
-    ComputeDiscretePoleZero(PoleZeroSpecOfMainWindow());
+    ComputeDiscretePoleZero(PoleZeroInputsOfMainWindow());
   }
   if (recomputed && !zPlaneGraph.valid) {
     paintingBusy = 0;
@@ -195,7 +195,7 @@ void sPlaneRun(TMain& m, bool anyVisible) {
   }
   const data& viewed = protoPlaneGraph.showPrototype ? protoPlaneGraph : sPlaneGraph;
   if (HasEdits(zPlaneGraph) && IsOpen(GZplane)) {
-    ComputeContinuousPoleZero(PoleZeroSpecOfMainWindow());
+    ComputeContinuousPoleZero(PoleZeroInputsOfMainWindow());
     if (!sPlaneGraph.valid) {
       paintingBusy = 0;
       return;
@@ -207,7 +207,7 @@ void sPlaneRun(TMain& m, bool anyVisible) {
   } else {
     // Shown whatever the outcome: the window then says what it has.
     DesignChanged();
-    ComputeContinuousPoleZero(PoleZeroSpecOfMainWindow());
+    ComputeContinuousPoleZero(PoleZeroInputsOfMainWindow());
   }
   if (!GSplane->Visible()) PlaceResultWindow(GSplane, anyVisible);
   // The prototype view: fixed for a diplexer (checked) and for a custom design defined by its

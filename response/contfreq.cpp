@@ -29,11 +29,11 @@ long double DelayVariance(const polyml& set, long double low, long double high) 
   return (steps * s2 - s1 * s1) / (steps * (steps - 1.0L));
 }
 
-void ComputeContinuousFreqResponse(data& record, const ContinuousFrequencySpec& spec) {
+void ComputeContinuousFreqResponse(data& record, const ContinuousFrequencyInputs& inputs) {
   if (FrequencyResponseUpToDate(record)) return;
   if (!RebuildWorkingFunctionFor(record)) return;
   SetUpFrequencyRecord(record, graphFrequency, "Continuous Frequency Response");
-  record.showDelayStdDev = spec.delaySpreadShown ? 1 : 0;
+  record.showDelayStdDev = inputs.delaySpreadShown ? 1 : 0;
 
   // With the source bias the response is that at the load.
   const long double scale = SourceBiasRatio();

@@ -10,11 +10,11 @@
 
 // What the record reads of the main window: whether "Delay Equalize" is on, which adds the
 // pass-band delay spread. The command fills it when it asks for the record.
-struct ContinuousFrequencySpec {
+struct ContinuousFrequencyInputs {
   bool delaySpreadShown = false;
 };
 
-void ComputeContinuousFreqResponse(data& record, const ContinuousFrequencySpec& spec);
+void ComputeContinuousFreqResponse(data& record, const ContinuousFrequencyInputs& inputs);
 
 // Group delay (s) of a section set at w rad/s: a cascade adds its sections' phase slopes
 // (section 0 adds nothing); a parallel set is summed into one rational function first.

@@ -195,12 +195,12 @@ long double HertzScale() { return hertzUnits ? 1.0L / twoPi : 1.0L; }
 // Scratch root lists: the finder is not re-entrant, and these are 6 kB each.
 rootl poleList, zeroList;
 
-void FillPrototype(const PoleZeroSpec& spec) {
+void FillPrototype(const PoleZeroInputs& inputs) {
   StampDate(protoPlaneGraph);
   // A custom prototype given as biquads or roots ("Proto S") has its sections in
   // customCascade, whose roots are the typed ones (repeated roots kept exactly); every
   // other prototype, a custom one in actual frequencies included, is its polynomial.
-  const bool typedPrototype = filterType == 7 && spec.customLayout != 0 && spec.customDefinition == 0 &&
+  const bool typedPrototype = filterType == 7 && inputs.customLayout != 0 && inputs.customDefinition == 0 &&
                               customCascade.valid;
   poleList = typedPrototype ? CascadePoles(customCascade) : rootl(protoFunction.denominator);
   zeroList = typedPrototype ? CascadeZeros(customCascade) : rootl(protoFunction.numerator);
@@ -234,7 +234,7 @@ void FactorTaps() {
 
 }  // namespace
 
-void ComputeContinuousPoleZero(const PoleZeroSpec& spec) {
+void ComputeContinuousPoleZero(const PoleZeroInputs& inputs) {
   if (sPlaneGraph.valid) return;
   StampDate(sPlaneGraph);
   if (!RebuildWorkingFunctionFor(sPlaneGraph)) return;
@@ -244,7 +244,7 @@ void ComputeContinuousPoleZero(const PoleZeroSpec& spec) {
   const long double d = Leading(workingFunction.denominator);
   sPlaneGraph.rootGain = d != 0.0L ? static_cast<double>(Leading(workingFunction.numerator) / d) : 0.0;
   sPlaneBaseGraph = sPlaneGraph;
-  if (!protoPlaneGraph.valid) FillPrototype(spec);
+  if (!protoPlaneGraph.valid) FillPrototype(inputs);
 }
 
 void ComputeReflectionPoleZero(data& record) {
@@ -259,7 +259,7 @@ void ComputeReflectionPoleZero(data& record) {
   record.baseCaptured = 0;
 }
 
-void ComputeDiscretePoleZero(const PoleZeroSpec& spec) {
+void ComputeDiscretePoleZero(const PoleZeroInputs& inputs) {
   data& r = zPlaneGraph;
   StampDate(r);
   if (r.valid) return;
@@ -277,7 +277,7 @@ void ComputeDiscretePoleZero(const PoleZeroSpec& spec) {
     morvane::ShowNotice("Error!", "Pole Zero Plots of FIR Filters", std::string("Are Limited to 204 Taps"));
     return;
   }
-  const bool customPoly = design.filterType == 7 && spec.customLayout == 0;
+  const bool customPoly = design.filterType == 7 && inputs.customLayout == 0;
   if (design.fir) {
     poleList = rootl(std::clamp(discreteFunction.denominator.degree, 0, rootl::capacity));
   } else if (customPoly) {

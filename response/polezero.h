@@ -12,7 +12,7 @@
 // What the pole-zero records read of the main window: the Custom layout (0 "Poly", 1 "Biquad",
 // 2 "Root") and definition (0 "Proto S", 1 "Act S", 2 "Act Z"), which say whether a custom
 // design's roots are its typed sections' or its polynomials'. The command fills it.
-struct PoleZeroSpec {
+struct PoleZeroInputs {
   int customLayout = 0;
   int customDefinition = 0;
 };
@@ -22,7 +22,7 @@ struct PoleZeroSpec {
 // its base record (sPlaneBaseGraph, protoPlaneBaseGraph). In Hz mode the s-plane roots are
 // divided by 2 pi, the prototype's never. sPlaneGraph.rootGain keeps the working function's
 // leading numerator coefficient over its leading denominator coefficient.
-void ComputeContinuousPoleZero(const PoleZeroSpec& spec);
+void ComputeContinuousPoleZero(const PoleZeroInputs& inputs);
 
 // The reflection coefficient's poles and zeros into the reflection pole-zero window's
 // record (divided by 2 pi in Hz mode).
@@ -32,7 +32,7 @@ void ComputeReflectionPoleZero(data& record);
 // design has its poles at the origin and its zeros from the factored taps; the factoring is
 // kept in zfuncCascade2 and discreteCascade and reused until zfuncCascade2 is invalidated.
 // An FIR filter of more than 204 taps is refused with a box.
-void ComputeDiscretePoleZero(const PoleZeroSpec& spec);
+void ComputeDiscretePoleZero(const PoleZeroInputs& inputs);
 
 // The most FIR taps whose z-plane plot is made (the taps the discrete function holds).
 inline constexpr int poleZeroTapLimit = 204;

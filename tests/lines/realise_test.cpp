@@ -247,8 +247,8 @@ TEST(Realisation, OwesNothingToWhatTheRecordHeld) {
   }
 }
 
-TEST(Realisation, IsItsSpecAloneWhateverTheMainWindowSays) {
-  // With no main window, a stripline realisation from its spec; then the same spec with a
+TEST(Realisation, ComesFromItsInputsAloneWhateverTheMainWindowSays) {
+  // With no main window, a stripline realisation from its inputs alone; then the same inputs with a
   // control reader installed whose controls say the opposite of it ("Use Segments" on,
   // microstrip on another substrate): the realisation reads none of them, to the byte.
   circuit c = lines::LowPassLadder({1.0L, 1.0L, 1.0L}, false, 50.0L, wr);

@@ -24,8 +24,8 @@ using morvane::test::RelL;
 
 namespace {
 
-// The spec as the command reads it, from the controls the fixture installs.
-ContinuousFrequencySpec SpecOfControls() { return {.delaySpreadShown = CurrentDesignControls().delayEqualize.on()}; }
+// The inputs as the command reads it, from the controls the fixture installs.
+ContinuousFrequencyInputs InputsOfControls() { return {.delaySpreadShown = CurrentDesignControls().delayEqualize.on()}; }
 
 data record;  // 150 kB: static storage
 
@@ -58,7 +58,7 @@ class ContinuousResponseTest : public ::testing::Test {
     frequencyPointCount = d.intervals;
     respref::FillWorking(d);
     record.valid = 0;
-    ComputeContinuousFreqResponse(record, SpecOfControls());
+    ComputeContinuousFreqResponse(record, InputsOfControls());
   }
   DesignControlState controls;
 };
@@ -140,7 +140,7 @@ TEST_F(ContinuousResponseTest, ZerosShowAsMinus6000DbAndTheDbBoundsStayAboveMinu
   maxFrequency = 4.0;
   frequencyPointCount = 2;
   respref::FillWorking({complexl(0.0L, 2.0L)}, {complexl(-0.5L, sqrtl(3.75L))}, 1.0L);
-  ComputeContinuousFreqResponse(record, SpecOfControls());
+  ComputeContinuousFreqResponse(record, InputsOfControls());
   ASSERT_EQ(record.valid, 1);
   EXPECT_EQ(record.curve[0][1], -6000.0);
   EXPECT_EQ(record.curve[3][1], 0.0);
@@ -154,7 +154,7 @@ TEST_F(ContinuousResponseTest, ZerosShowAsMinus6000DbAndTheDbBoundsStayAboveMinu
   frequencyPointCount = 100;
   respref::FillWorking(d);
   record.valid = 0;
-  ComputeContinuousFreqResponse(record, SpecOfControls());
+  ComputeContinuousFreqResponse(record, InputsOfControls());
   ASSERT_EQ(record.valid, 1);
   EXPECT_LT(record.curve[0][0], -250.0);
   EXPECT_EQ(record.curveMin[0], -200.0);
@@ -194,7 +194,7 @@ TEST_F(ContinuousResponseTest, DelaySpreadOverThePassBand) {
   // A constant delay (here none at all) has no spread.
   respref::FillWorking({}, {}, 2.0L);
   record.valid = 0;
-  ComputeContinuousFreqResponse(record, SpecOfControls());
+  ComputeContinuousFreqResponse(record, InputsOfControls());
   EXPECT_EQ(record.delayStdDev, 0.0);
 
   // A hidden box computes no spread.
@@ -273,7 +273,7 @@ TEST_F(ContinuousResponseTest, UnusableRangesAreRefusedWithTheirBox) {
     EXPECT_TRUE(CheckFrequencyRange(record)) << c.line1;
     EXPECT_EQ(record.valid, 0);
     record.valid = 1;
-    ComputeContinuousFreqResponse(record, SpecOfControls());
+    ComputeContinuousFreqResponse(record, InputsOfControls());
     EXPECT_EQ(record.valid, 0) << c.line1;
     EXPECT_STREQ(record.dateText, "old") << c.line1;
     const auto& reports = morvane::ErrorBoxReports();
@@ -293,7 +293,7 @@ TEST_F(ContinuousResponseTest, UnusableRangesAreRefusedWithTheirBox) {
   maxFrequency = 100.0;
   frequencyPointCount = 10;
   record.valid = 0;
-  ComputeContinuousFreqResponse(record, SpecOfControls());
+  ComputeContinuousFreqResponse(record, InputsOfControls());
   EXPECT_EQ(record.valid, 1);
   EXPECT_TRUE(morvane::ErrorBoxReports().empty());
   EXPECT_EQ(record.xStart, -100.0);
@@ -307,7 +307,7 @@ TEST_F(ContinuousResponseTest, AValidRecordOnlyRefreshesItsDate) {
   std::strcpy(record.dateText, "stale");
   // The design changes, but nothing marked the record stale.
   respref::FillWorking(Ref("ellipbs"));
-  ComputeContinuousFreqResponse(record, SpecOfControls());
+  ComputeContinuousFreqResponse(record, InputsOfControls());
   EXPECT_STRNE(record.dateText, "stale");
   EXPECT_EQ(std::memcmp(record.curve, before.curve, sizeof record.curve), 0);
   EXPECT_EQ(std::memcmp(record.curveMin, before.curveMin, sizeof record.curveMin), 0);
@@ -327,7 +327,7 @@ TEST_F(ContinuousResponseTest, AFailedRebuildLeavesTheRecordInvalid) {
   workingFunction.valid = 0;
   sfuncRefreshRequested = 1;
   record.valid = 0;
-  ComputeContinuousFreqResponse(record, SpecOfControls());
+  ComputeContinuousFreqResponse(record, InputsOfControls());
   EXPECT_EQ(record.valid, 0);
   EXPECT_EQ(workingFunction.valid, 0);
   EXPECT_EQ(sfuncRefreshRequested, 0);
@@ -341,7 +341,7 @@ TEST_F(ContinuousResponseTest, PointCountIsClampedToTheCurves) {
   for (auto [asked, used] : {std::pair{100000, 2500}, {2501, 2500}, {2500, 2500}, {0, 1}, {-7, 1}, {1, 1}}) {
     frequencyPointCount = asked;
     record = data{};
-    ComputeContinuousFreqResponse(record, SpecOfControls());
+    ComputeContinuousFreqResponse(record, InputsOfControls());
     ASSERT_EQ(record.pointCount, used) << asked;
     EXPECT_NEAR(SweepFrequency(record, used), 1e5, 1e-9) << asked;
     // Nothing past the last point is written.

@@ -27,8 +27,8 @@
 
 namespace {
 
-// The spec as the command reads it, from the controls the fixture installs.
-PoleZeroSpec SpecOfControls() {
+// The inputs as the command reads it, from the controls the fixture installs.
+PoleZeroInputs InputsOfControls() {
   const DesignControlState c = CurrentDesignControls();
   return {.customLayout = c.customTypeItem, .customDefinition = c.customDefinitionItem};
 }
@@ -177,7 +177,7 @@ TEST_F(PoleZero, SPlaneAndPrototypeRootsMatchScipyInBothUnits) {
       SetUp();
       Design(label);
       hertzUnits = hz;
-      ComputeContinuousPoleZero(SpecOfControls());
+      ComputeContinuousPoleZero(InputsOfControls());
       ASSERT_TRUE(workingFunction.valid) << what;
       ExpectLayout(sPlaneGraph, "Continuous Pole Zero Plot", graphSPlane);
       ExpectLayout(protoPlaneGraph, "Prototype Pole Zero Plot", graphSPlane);
@@ -224,7 +224,7 @@ TEST_F(PoleZero, SPlaneFlagsPartnersAndRanges) {
   holdLimits[graphSPlane] = 1;
   sPlaneGraph.selectedRoot[0] = sPlaneGraph.selectedPartner[1] = 2;
   sPlaneGraph.rootGrabbed = sPlaneGraph.editPending = 1;
-  ComputeContinuousPoleZero(SpecOfControls());
+  ComputeContinuousPoleZero(InputsOfControls());
   const data& r = sPlaneGraph;
   ASSERT_EQ(r.valid, 1);
   for (int a = 0; a < graphAxes; ++a) EXPECT_EQ(r.minFixed[a] + r.maxFixed[a], 2) << a;
@@ -259,7 +259,7 @@ TEST_F(PoleZero, SPlaneFlagsPartnersAndRanges) {
   // An all-real pole set and no zeros: the vertical range is 0..0.
   SetUp();
   Working({}, {{-1, 0}, {-3, 0}}, 1.0L);
-  ComputeContinuousPoleZero(SpecOfControls());
+  ComputeContinuousPoleZero(InputsOfControls());
   EXPECT_EQ(sPlaneGraph.curveMin[0], 0.0);
   EXPECT_EQ(sPlaneGraph.curveMax[1], 0.0);
   EXPECT_DOUBLE_EQ(sPlaneGraph.xStart, -3.3);
@@ -268,7 +268,7 @@ TEST_F(PoleZero, SPlaneFlagsPartnersAndRanges) {
   // No roots at all: the ranges still hold the origin.
   SetUp();
   Working({}, {}, 2.0L);
-  ComputeContinuousPoleZero(SpecOfControls());
+  ComputeContinuousPoleZero(InputsOfControls());
   EXPECT_EQ(sPlaneGraph.valid, 1);
   EXPECT_LT(sPlaneGraph.xStart, 0.0);
   EXPECT_GT(sPlaneGraph.xStop, 0.0);
@@ -276,19 +276,19 @@ TEST_F(PoleZero, SPlaneFlagsPartnersAndRanges) {
 
 TEST_F(PoleZero, RecordsAreCachesAndAFailedSourceLeavesThemInvalid) {
   Working({}, {{-1, 0}}, 1.0L);
-  ComputeContinuousPoleZero(SpecOfControls());
+  ComputeContinuousPoleZero(InputsOfControls());
   ASSERT_EQ(sPlaneGraph.valid, 1);
   // A valid s-plane record is not refilled, and the prototype is left as it is.
   workingCascade = polyml(poly2l(polylOne, polyl::fromAscending({2, 1})));
   protoPlaneGraph.valid = 0;
-  ComputeContinuousPoleZero(SpecOfControls());
+  ComputeContinuousPoleZero(InputsOfControls());
   EXPECT_EQ(sPlaneGraph.rootReal[0][1], -1.0);
   EXPECT_EQ(protoPlaneGraph.valid, 0);
 
   // A refused discrete build: no record, and only the build's own box.
   samplePeriod = 0.0;
   digitalMode = 1;
-  ComputeDiscretePoleZero(SpecOfControls());
+  ComputeDiscretePoleZero(InputsOfControls());
   EXPECT_EQ(zPlaneGraph.valid, 0);
   EXPECT_EQ(Reports(), std::vector<std::string>{"ERROR!|Sample Rate Cannot be Zero|"});
 }
@@ -298,7 +298,7 @@ TEST_F(PoleZero, CountsAreTheRootsFoundNotTheDegrees) {
   Working({}, {{-1, 0}}, 1.0L);
   workingFunction.numerator = polyl::fromAscending({0, 1});
   workingFunction.denominator = polyl::fromAscending({0, 1, 1});
-  ComputeContinuousPoleZero(SpecOfControls());
+  ComputeContinuousPoleZero(InputsOfControls());
   EXPECT_EQ(sPlaneGraph.rootCount[0], 1);
   EXPECT_EQ(sPlaneGraph.rootCount[1], 0);
 
@@ -351,7 +351,7 @@ TEST_F(PoleZero, ZPlaneRootsOfTheDigitalButterworthMatchScipy) {
       digitalTransform = c.code;
       prewarpOn = c.prewarp;
       hertzUnits = hz;
-      ComputeDiscretePoleZero(SpecOfControls());
+      ComputeDiscretePoleZero(InputsOfControls());
       const std::string what = std::string(c.label) + (hz ? " Hz" : "");
       ASSERT_EQ(zPlaneGraph.valid, 1) << what;
       ExpectLayout(zPlaneGraph, "Discrete Pole Zero Plot", graphZPlane);
@@ -394,7 +394,7 @@ TEST_F(PoleZero, ZPlaneFlagsAndInversePartners) {
   rootl zc = z, pc = p;
   discreteCascade = PairIntoSections(zc, pc, discreteFunction);
   holdLimits[graphZPlane] = 1;
-  ComputeDiscretePoleZero(SpecOfControls());
+  ComputeDiscretePoleZero(InputsOfControls());
   const data& r = zPlaneGraph;
   ASSERT_EQ(r.valid, 1);
   EXPECT_EQ(r.minFixed[graphHorizontalAxis] + r.maxFixed[0] + r.divsFixed[1], 3);
@@ -446,7 +446,7 @@ TEST_F(PoleZero, ZPlanePolesComeFromTheSetTheDesignWasMadeIn) {
       discreteParallel.count = 0;
       discreteParallel.valid = 0;
     }
-    ComputeDiscretePoleZero(SpecOfControls());
+    ComputeDiscretePoleZero(InputsOfControls());
     const std::string what = "type " + std::to_string(c.type) + " code " + std::to_string(c.code);
     ASSERT_EQ(zPlaneGraph.valid, 1) << what;
     ASSERT_EQ(zPlaneGraph.rootCount[0], 2) << what;
@@ -476,7 +476,7 @@ TEST_F(FirPoleZero, PolesAtTheOriginZerosFromTheFactoredTapsAndTheFactoringKept)
   const std::vector<long double> taps = protoref::One(Ref(), "taps fir31");
   ASSERT_EQ(taps.size(), 31u);
   Taps(taps);
-  ComputeDiscretePoleZero(SpecOfControls());
+  ComputeDiscretePoleZero(InputsOfControls());
   const data& r = zPlaneGraph;
   ASSERT_EQ(r.valid, 1);
   ASSERT_EQ(r.rootCount[0], 30);
@@ -496,13 +496,13 @@ TEST_F(FirPoleZero, PolesAtTheOriginZerosFromTheFactoredTapsAndTheFactoringKept)
   discreteCascade.section[1].numerator.c[0] *= 1.5L;
   const long double marked = discreteCascade.section[1].numerator.c[0];
   zPlaneGraph.valid = 0;
-  ComputeDiscretePoleZero(SpecOfControls());
+  ComputeDiscretePoleZero(InputsOfControls());
   ASSERT_EQ(zPlaneGraph.valid, 1);
   EXPECT_EQ(discreteCascade.section[1].numerator.c[0], marked);
   // Once the factoring is invalidated the taps are factored again.
   zfuncCascade2.valid = 0;
   zPlaneGraph.valid = 0;
-  ComputeDiscretePoleZero(SpecOfControls());
+  ComputeDiscretePoleZero(InputsOfControls());
   EXPECT_TRUE(working::RootsNear(SetOf(zPlaneGraph, 1), RefRoots("tapzeros fir31"), 1e-6L, 1.0L));
 }
 
@@ -516,7 +516,7 @@ TEST_F(FirPoleZero, MoreThan204TapsAreRefused) {
     for (int i = 31; i < count; ++i) firTaps.c[i] = 0.001L * (i % 7 + 1);
     if (count == 204) Discrete(polyl::fromAscending(std::span<const long double>(firTaps.c, 204)),
                                polyl::monomial(1.0L, 203));
-    ComputeDiscretePoleZero(SpecOfControls());
+    ComputeDiscretePoleZero(InputsOfControls());
     const bool refused = count > 204;
     EXPECT_EQ(zPlaneGraph.valid, refused ? 0 : 1) << count;
     EXPECT_EQ(zPlaneGraph.rootCount[0], refused ? 0 : 203) << count;
@@ -556,7 +556,7 @@ TEST_F(CustomPrototypePoleZero, EveryLayoutShowsThePrototypesRoots) {
     Define(0, l.item, l.numerator, l.denominator);
     sPlaneGraph = data{};
     protoPlaneGraph = data{};
-    ComputeContinuousPoleZero(SpecOfControls());
+    ComputeContinuousPoleZero(InputsOfControls());
     ASSERT_EQ(protoPlaneGraph.valid, 1);
     EXPECT_TRUE(working::RootsNear(SetOf(protoPlaneGraph, 0), poles, 1e-14L, 1.0L));
     EXPECT_TRUE(working::RootsNear(SetOf(protoPlaneGraph, 1), zeros, 1e-14L, 1.0L));

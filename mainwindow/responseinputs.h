@@ -1,16 +1,16 @@
 #pragma once
-// The specs of the response records as the main window's controls give them: the command
+// The inputs of the response records as the main window's controls give them: the command
 // that asks for a record reads them here, once; response/ reads no control.
 
 #include "app/designparam.h"
 #include "response/contfreq.h"
 #include "response/polezero.h"
 
-inline ContinuousFrequencySpec ContinuousFrequencySpecOfMainWindow() {
+inline ContinuousFrequencyInputs ContinuousFrequencyInputsOfMainWindow() {
   return {.delaySpreadShown = CurrentDesignControls().delayEqualize.on()};
 }
 
-inline PoleZeroSpec PoleZeroSpecOfMainWindow() {
+inline PoleZeroInputs PoleZeroInputsOfMainWindow() {
   const DesignControlState controls = CurrentDesignControls();
   return {.customLayout = controls.customTypeItem, .customDefinition = controls.customDefinitionItem};
 }
