@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "active/laddernodal.h"
 #include "active/responseat_internal.h"
 #include "active/stagenetwork.h"
 #include "numeric/capacity.h"
@@ -186,6 +187,7 @@ struct Evaluation {
   complexl inputAdmittance;
   complexl totalInputAdmittance;
   complexl response;
+  complexl ladderLoad = complexZero;  // the input of the stage after a ladder, across its last output
   complexl summingConductance = complexZero;
   bool nonIdealParallel = false;
   LadderArray ladder1, ladder2, ladder3, ladder4;
@@ -531,34 +533,21 @@ namespace {
 
 using activeresponse::AkerbergOutputFull;
 
-void AkerbergLowPassLadderModelled(Evaluation& e, StageMatrix& M, StageVector b, const BiquadSystem& sys) {
-  // Solve A: the source through slots 1 and 3; solve B: through slots 2 and 3 (the
-  // coupling from the next stage enters at slot 2).
+// The input impedance of a modelled low-pass ladder, from its first stage with the coupling
+// from the next stage (slot 2) at rest. Only the impedance comes here: the ladder's response
+// is solved whole (ModelledLadderResponse).
+void LowPassLadderInputImpedance(Evaluation& e, StageMatrix& M, StageVector b, const BiquadSystem& sys) {
   const complexl* Y = e.Y;
-  StageVector bA = b, bB = b;
-  StageMatrix& MA = M;
   if (sys.full) {
-    // Slot 2 leaves the input node and is driven on its own: the coupling input.
-    MA.a[1][1] += Y[2];
-    MA.a[1][5] = complexZero;
-    MA.a[5][1] = complexZero;
-    bB.v[1] = complexZero;
-    bB.v[5] = -Y[2];
+    // slot 2 leaves the input node
+    M.a[1][1] += Y[2];
+    M.a[1][5] = complexZero;
+    M.a[5][1] = complexZero;
   } else {
-    bA.v[sys.node(5)] = complexZero;
-    bB.v[sys.node(2)] = complexZero;
+    b.v[sys.node(5)] = complexZero;
   }
-  const StageVector xA = SolveStage(MA, bA);
-  if (e.impedance) {
-    e.finish(Inverse((1.0L - xA.v[1]) * Y[1]));
-    return;
-  }
-  const StageVector xB = SolveStage(MA, bB);
-  const int out2 = sys.node(7), out1 = sys.node(4);
-  e.ladder1.set(e.k, xA.v[out2]);
-  e.ladder3.set(e.k, xA.v[out1]);
-  e.ladder2.set(e.k, xB.v[out2]);
-  e.ladder4.set(e.k, xB.v[out1]);
+  const StageVector x = SolveStage(M, b);
+  e.finish(Inverse((1.0L - x.v[1]) * Y[1]));
 }
 
 // The modelled Akerberg-Mossberg loop in closed form (AkerbergLoopOf), as ThomasModelled.
@@ -594,50 +583,17 @@ void AkerbergStage(Evaluation& e) {
     const bool full = e.present(22);
     StageMatrix M(full ? 10 : 9);
     StageVector b(full ? 10 : 9);
+    // A modelled ladder's stages come here for the input impedance only.
+    if (e.inBandPassLadder) {
+      e.finish(Inverse(Y[1]));
+      return;
+    }
     const BiquadSystem sys = BuildBiquad(e, true, M, b, outputFull);
     if (e.inLowPassLadder) {
-      // The full matrix is needed again for the stage's own solve: keep a copy of b, and
-      // let the coefficient solves run on copies of M.
-      const bool fullForm = sys.full;
-      if (fullForm) {
-        // the coupled form changes entries of M: solve the stage first
-        const StageVector x = SolveStage(M, b);
-        e.inputAdmittance = BiquadInputAdmittance(e, sys, x);
-        e.stageResult = x.v[sys.node(outputFull)];
-        AkerbergLowPassLadderModelled(e, M, b, sys);
-      } else {
-        AkerbergLowPassLadderModelled(e, M, b, sys);
-        if (e.finished) return;
-        const StageVector x = SolveStage(M, b);
-        e.inputAdmittance = BiquadInputAdmittance(e, sys, x);
-        e.stageResult = x.v[sys.node(outputFull)];
-      }
+      LowPassLadderInputImpedance(e, M, b, sys);
       return;
-    }
-    if (e.inBandPassLadder) {
-      // The coupling element from the next stage (11 beside element 1, 12 beside element 2)
-      // lands on the node its partner feeds: with a finite gain that node is no virtual
-      // ground, and the element's admittance loads it.
-      if (st.hasR[1])
-        M.a[sys.node(2)][sys.node(2)] -= Y[11];
-      else if (st.hasR[2])
-        M.a[sys.node(5)][sys.node(5)] -= Y[12];
     }
     const StageVector x = SolveStage(M, b);
-    if (e.inBandPassLadder) {
-      const complexl y = x.v[sys.node(outputFull)];
-      if (st.hasR[1]) {
-        e.ladder1.set(e.k, y);
-        e.ladder2.set(e.k, y * Div(Y[11], Y[1]));
-      } else if (st.hasR[2]) {
-        e.ladder1.set(e.k, y);
-        e.ladder2.set(e.k, y * Div(Y[12], Y[2]));
-      } else if (st.hasR[3]) {
-        e.ladder1.set(e.k, y);
-      }
-      if (e.impedance) e.finish(Inverse(Y[1]));
-      return;
-    }
     e.inputAdmittance = BiquadInputAdmittance(e, sys, x);
     if (e.impedance) {
       e.finish(Inverse(e.inputAdmittance));
@@ -1103,7 +1059,8 @@ void RunHandler(Evaluation& e) {
   }
 }
 
-void EvaluateStage(Evaluation& e, int k) {
+// Stage k's admittances, op-amp slots and pole at the evaluation's frequency.
+void PrepareStage(Evaluation& e, int k) {
   e.k = k;
   e.st = &e.c.stage[k];
   const actstage& st = *e.st;
@@ -1116,7 +1073,21 @@ void EvaluateStage(Evaluation& e, int k) {
   e.inLowPassLadder = e.c.ladderLowPass && k <= ladderLength;
   e.inBandPassLadder = e.c.ladderBandPass && k <= ladderLength;
   FormOpAmpSlots(e);
+}
+
+// Whether the ladder is solved as one nodal system (ModelledLadderResponse): its response
+// with modelled op-amps.
+bool SolvedWhole(const Evaluation& e) { return e.c.realOpAmps && !e.impedance; }
+
+void EvaluateStage(Evaluation& e, int k) {
+  PrepareStage(e, k);
+  const actstage& st = *e.st;
   e.L = e.cascade ? e.inputAdmittance : complexZero;
+  if ((e.inLowPassLadder || e.inBandPassLadder) && SolvedWhole(e)) {
+    // the stage is stamped into the ladder's system; the last one drives the stage after it
+    if (k == e.c.count - e.c.ladderExtra) e.ladderLoad = Loaded(e) ? e.L : complexZero;
+    return;
+  }
   RunHandler(e);
   if (e.finished || e.inLowPassLadder || e.inBandPassLadder) return;
   const actstage& s0 = st;
@@ -1144,7 +1115,41 @@ void EvaluateStage(Evaluation& e, int k) {
   }
 }
 
+// The modelled ladder: every stage stamped into one nodal system, the last loaded by the
+// stage after it; the output as the ladders below read it.
+complexl ModelledLadderResponse(Evaluation& e, int outputAt) {
+  const Actcir& c = e.c;
+  const int m = c.count - c.ladderExtra;
+  activeresponse::ModelledLadder ladder(c.ladderLowPass);
+  for (int k = 1; k <= m; ++k) {
+    PrepareStage(e, k);
+    activeresponse::LadderStageAtFrequency f;
+    f.st = e.st;
+    f.Y = e.Y;
+    f.s = e.s;
+    f.G = e.G;
+    f.P = e.P;
+    f.K = e.K;
+    if (!ladder.add(k, k == m, f)) return notFinite;
+  }
+  ladder.loadLastOutput(e.ladderLoad);
+  ladder.solve();
+  return outputAt >= 1 ? ladder.output(outputAt) : e.response * ladder.output(m);
+}
+
+// The modelled ladder's response read where the ideal ladders read theirs: a ladder
+// stage's output where the output stage lies inside the ladder (or ends it while stages
+// follow), otherwise the last output times the stages after the ladder.
+complexl ModelledLadderOutput(Evaluation& e) {
+  const Actcir& c = e.c;
+  const int m = c.count - c.ladderExtra;
+  if (c.outputStage < m || (c.outputStage == m && c.ladderExtra >= 1))
+    return c.outputStage >= 1 ? ModelledLadderResponse(e, c.outputStage) : notFinite;
+  return ModelledLadderResponse(e, 0);
+}
+
 complexl LowPassLadder(Evaluation& e) {
+  if (SolvedWhole(e)) return ModelledLadderOutput(e);
   const Actcir& c = e.c;
   const int m = c.count - c.ladderExtra;
   const int n = 2 * m - (c.stage[m].type == 4 ? 1 : 0);
@@ -1181,6 +1186,7 @@ complexl LowPassLadder(Evaluation& e) {
 }
 
 complexl BandPassLadder(Evaluation& e) {
+  if (SolvedWhole(e)) return ModelledLadderOutput(e);
   const Actcir& c = e.c;
   const int n = c.count - c.ladderExtra;
   if (n < 1) return notFinite;

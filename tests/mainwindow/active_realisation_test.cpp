@@ -668,6 +668,10 @@ TEST_F(ActiveRealisation, ShownCircuitsRunInNgspiceAsTheProgramComputesThem) {
       {&Named("Leap Frog"), "Chebyshev I", "Low Pass", 6, real},
       {&Named("Leap Frog"), "Bessel", "Band Pass", 2, ideal},
       {&Named("Leap Frog"), "Chebyshev I", "Band Pass", 4, real},
+      // each op-amp output drives the ladder's stages either side through R Out: the ladders
+      // once took the outputs as sources, 1e-5 to 1e-3 dB off their decks
+      {&Named("Leap Frog"), "Butterworth", "Low Pass", 5, Panel::RealOpAmpsRout},
+      {&Named("Leap Frog"), "Chebyshev I", "Band Pass", 2, Panel::RealOpAmpsRout},
       {&Named("Parallel"), "Butterworth", "Low Pass", 5, ideal},
       {&Named("Parallel"), "Elliptic", "Band Pass", 2, real},
       // its stages' outputs drive the summing resistors through R Out: the record once 1e-4 off

@@ -200,12 +200,13 @@ TEST_F(ActiveSpice, EveryStageCodeAndFormGivesTheProgramsResponse) {
          Set(c->stage[1], 'R', 23, 10e3L);
          return c;
        }},
-      // The modelled ladders part from their decks by up to 5.9e-4 dB (the analysis's
-      // modelled ladder; the ideal one agrees): held where they stand.
-      {"leap frog low pass 5", [](Designs& d) { return static_cast<ActiveSpice&>(d).LeapFrogLowPass(); }, 1e-6, 0.001},
-      // The modelled band-pass ladder loads the node each coupling element (R11, R12) feeds
-      // with its admittance (without it the ladder missed ngspice by 0.002 dB).
-      {"leap frog band pass 4", [](Designs& d) { return static_cast<ActiveSpice&>(d).LeapFrogBandPass(); }, 1e-6, 0.001},
+      // A modelled ladder is one nodal system: each op-amp output drives the stages either
+      // side of it through R Out (taken as sources, stage by stage, the ladders were 5.3e-5
+      // and 5.9e-4 dB off their decks; now 1.9e-13 and 5.4e-13).
+      {"leap frog low pass 5", [](Designs& d) { return static_cast<ActiveSpice&>(d).LeapFrogLowPass(); }, 1e-6, 1e-9,
+       1e-8},
+      {"leap frog band pass 4", [](Designs& d) { return static_cast<ActiveSpice&>(d).LeapFrogBandPass(); }, 1e-6, 1e-9,
+       1e-8},
       // A modelled stage of the parallel form drives its summing resistor through its output
       // impedance (the analysis once took its output as a source: 7.5e-4 dB; now 2.3e-12).
       {"parallel, inverting summer", [](Designs&) { return ParallelForm(true, 4); }},
