@@ -581,7 +581,16 @@ void WriteOpAmpModels(const Actcir& c, NetlistSink& out, int digits) {
       out.add(".ENDS " + name);
     }
   }
-  if (!c.switched) return;
+  if (!c.switched) {
+    // ngspice takes as pivot any entry of at least 1e-3 of its column's largest, for
+    // sparsity; beside op-amp gains of 1e6 and output conductances of 1e6 S that lost up to
+    // seven digits (a modelled positive SAB deck 4.6e-7 dB off an exact solve of itself,
+    // within 2e-12 dB with the largest entry as pivot).
+    out.add("");
+    out.add("*Pivots by size, for all the digits of the solution");
+    out.add(".OPTIONS PIVREL=1");
+    return;
+  }
   for (const char* text :
        {"", "", "*Switched Capacitor Models", "*  1=+in   2=-in   3=+CLOCK   4=-CLOCK   A=Capacitance", "",
         "*Positive Switched Capacitors:", ".SUBCKT POSSWITCHCAP 1 2 3 4", "+PARAMS: A=1.E-12", "S1 1 5 3 0 SGEN",

@@ -617,8 +617,7 @@ TEST_F(ActiveRealisation, MergedFourthOrderStageKeepsBothPolePairs) {
 // the AC result at ngspice's own points against the program's response of the same record,
 // and a switched-capacitor deck's transient, sampled at the end of each positive clock phase,
 // against the circuit's own z-domain set. The bounds are those the decks meet: modelled
-// op-amps 1e-9 dB, 1e-8 degree, 1e-12 of the peak below -60 dB, but 1e-6 dB and 1e-5 degree
-// for the positive-SAB and GIC stages; the ideal
+// op-amps 1e-9 dB, 1e-8 degree, 1e-12 of the peak below -60 dB; the ideal
 // op-amp, the input difference on a node of its own into a gain of 1e10, 1e-5 dB and 0.02
 // degree (1e-6 of the peak below -60 dB); and ngspice's own transient tolerance, which at the
 // factory switch rate of ten times the band drifts to 2e-3 of the step over a hundred
@@ -702,13 +701,11 @@ TEST_F(ActiveRealisation, ShownCircuitsRunInNgspiceAsTheProgramComputesThem) {
     if (c.switched) {
       EXPECT_TRUE(StepAgrees(c));
     } else if (c.realOpAmps) {
-      // The positive SAB and the GIC stages of the sample part from ngspice by up to 4.6e-7
-      // and 2e-7 dB (ngspice's solution of their decks; without the output resistance the
-      // deck writes they part as far); every other modelled deck is within 1e-9 dB (9.4e-10
-      // the parallel band pass, since its stages drive the summer through their output
-      // impedance; 7.5e-4 dB before).
-      const bool looser = d.impl->code == 2 || d.impl->code == 5;
-      EXPECT_TRUE(AcAgrees(c, looser ? 1e-6 : 1e-9, looser ? 1e-5 : 1e-8, 1e-12)) << "modelled " << d.impl->name;
+      // Every modelled deck within 1e-9 dB (1.7e-11 at worst). The positive SAB and GIC
+      // decks were 4.6e-7 and 2e-7 dB off while ngspice took its default pivots: an exact
+      // solve of the same decks met the analysis within 4e-14, ngspice's own solve missed it
+      // by as much (the decks now ask for pivots by size).
+      EXPECT_TRUE(AcAgrees(c, 1e-9, 1e-8, 1e-12)) << "modelled " << d.impl->name;
     } else {
       EXPECT_TRUE(AcAgrees(c, 1e-5, 0.02, 1e-6)) << "ideal " << d.impl->name;
     }

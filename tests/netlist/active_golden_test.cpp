@@ -106,12 +106,14 @@ TEST(ActiveDeckText, WorkedContinuousCascade) {
   EXPECT_EQ(PlotNode(deck), "6");
   EXPECT_TRUE(HasPrefix(deck, ".PLOT AC VDB(6) "));
   EXPECT_TRUE(NamesAreUnique(deck));
-  // after ".END" two empty lines and the simple model
+  // after ".END" two empty lines, the simple model and the pivoting that keeps ngspice's digits
   const auto end = std::find(deck.lines.begin(), deck.lines.end(), ".END");
   ASSERT_NE(end, deck.lines.end());
   const std::vector<std::string> models(end + 1, deck.lines.end());
   const std::vector<std::string> simple = {"", "", "*OpAmp Simple Model   1=+in   2=-in   3=Vo", ".SUBCKT OPAMP 1 2 3",
-                                           "E1 4 0 1 2 1", "E0 5 0 4 0 1.E+10", "Rout 5 3 1e-06", ".ENDS OPAMP"};
+                                           "E1 4 0 1 2 1", "E0 5 0 4 0 1.E+10", "Rout 5 3 1e-06", ".ENDS OPAMP",
+                                           "", "*Pivots by size, for all the digits of the solution",
+                                           ".OPTIONS PIVREL=1"};
   EXPECT_EQ(models, simple);
 }
 
