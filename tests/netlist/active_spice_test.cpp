@@ -17,6 +17,7 @@
 
 #include "active/synthesize.h"
 #include "tests/netlist/active_netlist_fixture.h"
+#include "tests/support/nodal.h"
 
 using namespace actnet;
 
@@ -227,6 +228,67 @@ TEST_F(ActiveSpice, EveryStageCodeAndFormGivesTheProgramsResponse) {
       std::printf("%-34s %-8s worst %.2g dB, %.2g deg, %.2g of the peak below -60 dB\n", row.label,
                   modelled ? "modelled" : "ideal", a.worstDb, a.worstDegrees, a.worstBelow);
     }
+  }
+}
+
+// The saved modelled decks solved exactly (the long-double nodal solve of the deck's own
+// text, its op-amp subcircuits expanded) against the analysis of the same record, within
+// 1e-12 of the value (of the peak below -60 dB) from 100 Hz to 10 kHz. A truth that owes
+// nothing to ngspice: the ladders met it only once the ladder was solved as one system
+// (1e-5 off before, at R Out 100 ohms). The positive SAB band pass with the panel's model
+// misses it by 1.5e-8: the output conductance of 1e10 / Rc that stands for no R Out (1e6 S
+// beside 1e-3 S) costs the analysis's long-double solve its digits (at an R Out of 1 mohm
+// it meets the deck within 2.7e-12, at 1 ohm 1.5e-13): held where it stands.
+TEST_F(ActiveSpice, ModelledDecksSolveExactlyAsTheAnalysis) {
+  // the panel's own model: a gain-bandwidth of 1 MHz, a 1 Hz pole, no R In, C In or R Out
+  const auto factoryModel = [](Actcir& c) {
+    ModelOpAmps(c, false);
+    for (actstage& s : c.stage) s.bw = 1.0L, s.rinSet = s.cinSet = false;
+  };
+  struct Case {
+    const char* label;
+    std::function<std::unique_ptr<Actcir>()> record;
+    long double bound = 1e-12L;
+  };
+  const std::vector<Case> cases = {
+      {"positive sab", [&] { auto c = EllipticIn(2); factoryModel(*c); return c; }, 3e-8L},
+      {"positive sab, R Out 1 ohm",
+       [&] {
+         auto c = EllipticIn(2);
+         factoryModel(*c);
+         for (actstage& s : c->stage) s.routSet = true, s.rout = 1.0L;
+         return c;
+       }},
+      {"gic", [&] { auto c = EllipticIn(5); factoryModel(*c); return c; }},
+      {"leap frog low pass 5, R Out 100", [&] { auto c = LeapFrogLowPass(); ModelOpAmps(*c); return c; }},
+      {"leap frog band pass 4, R Out 100", [&] { auto c = LeapFrogBandPass(); ModelOpAmps(*c); return c; }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.label);
+    const std::unique_ptr<Actcir> c = k.record();
+    const NetlistLines deck = DeckOf(*c);
+    const morvane::test::NodalDeck nodal(deck.text());
+    ASSERT_TRUE(nodal.readable) << nodal.unread;
+    std::string node;
+    for (const std::string& line : deck.lines)
+      if (line.rfind(".PLOT AC VDB(", 0) == 0) node = line.substr(13, line.find(')') - 13);
+    std::vector<long double> hertz;
+    std::vector<complexl> program;
+    long double peak = 0.0L;
+    for (int i = 0; i <= 40; ++i) {
+      hertz.push_back(100.0L * powl(10.0L, i / 20.0L));
+      program.push_back(ActiveResponseAt(*c, turn * hertz.back(), false));
+      peak = std::max(peak, Abs(program.back()));
+    }
+    long double worst = 0.0L;
+    for (size_t i = 0; i < hertz.size(); ++i) {
+      const std::complex<long double> v = nodal.voltage(node, hertz[i]);
+      const long double size = Abs(program[i]);
+      const long double off = Abs(complexl(v.real(), v.imag()) - program[i]) / std::max(size, 1e-3L * peak);
+      worst = std::max(worst, off);
+      EXPECT_LE(off, k.bound) << static_cast<double>(hertz[i]) << " Hz";
+    }
+    std::printf("%-34s the exact deck within %.2Lg of the analysis\n", k.label, worst);
   }
 }
 

@@ -2,10 +2,13 @@
 // A small-signal nodal solve of a saved SPICE deck in extended precision, as a truth that
 // owes nothing to the program's ladder walk nor to ngspice's double solve: the deck's own
 // text is read (resistors, coils, capacitors, coupled coils, AC voltage and current sources,
-// voltage-controlled voltage sources) and the modified nodal equations are solved by
-// Gaussian elimination with partial pivoting. Lines of other kinds and control cards are
-// left out; a deck that needs them is not for this solve.
+// voltage-controlled voltage sources, and subcircuit calls with their parameters, a value in
+// braces an expression of numbers and parameters in + - * / and parentheses) and the
+// modified nodal equations are solved by Gaussian elimination with partial pivoting. Lines
+// of other kinds and control cards are left out; a deck that needs them is not for this
+// solve.
 
+#include <cctype>
 #include <cmath>
 #include <complex>
 #include <cstdlib>
@@ -42,43 +45,178 @@ struct NodalDeck {
     std::istringstream in(text);
     std::string line;
     std::getline(in, line);  // the title
+    std::vector<std::vector<std::string>> top;
+    Subcircuit* open = nullptr;
     while (std::getline(in, line)) {
       std::istringstream words(line);
       std::vector<std::string> w;
       for (std::string x; words >> x;) w.push_back(x);
-      if (w.empty() || w[0][0] == '*' || w[0][0] == '.' || w[0][0] == '+') continue;
+      if (w.empty() || w[0][0] == '*') continue;
+      const std::string head = Upper(w[0]);
+      if (head == ".SUBCKT" && w.size() >= 2) {
+        open = &subcircuits[Upper(w[1])];
+        open->ports.assign(w.begin() + 2, w.end());
+      } else if (head == ".ENDS") {
+        open = nullptr;
+      } else if (head[0] == '+') {
+        if (open != nullptr) ReadParameters(w, 0, {}, open->defaults);
+      } else if (head[0] != '.') {
+        (open != nullptr ? open->lines : top).push_back(w);
+      }
+    }
+    Place(top, "", {}, {}, 0);
+  }
+
+ private:
+  struct Subcircuit {
+    std::vector<std::string> ports;
+    std::map<std::string, long double> defaults;
+    std::vector<std::vector<std::string>> lines;
+  };
+  std::map<std::string, Subcircuit> subcircuits;
+
+  static std::string Upper(std::string s) {
+    for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return s;
+  }
+
+  // A number, or in braces an expression of numbers and the parameters in scope.
+  static long double Value(const std::string& s, const std::map<std::string, long double>& params, bool& ok) {
+    if (s.size() < 2 || s.front() != '{' || s.back() != '}') return std::strtold(s.c_str(), nullptr);
+    const std::string e = s.substr(1, s.size() - 2);
+    size_t at = 0;
+    const long double v = Sum(e, at, params, ok);
+    ok = ok && at == e.size();
+    return v;
+  }
+  static void Skip(const std::string& e, size_t& at) {
+    while (at < e.size() && e[at] == ' ') ++at;
+  }
+  static long double Sum(const std::string& e, size_t& at, const std::map<std::string, long double>& p, bool& ok) {
+    long double v = Product(e, at, p, ok);
+    for (Skip(e, at); at < e.size() && (e[at] == '+' || e[at] == '-'); Skip(e, at)) {
+      const char op = e[at++];
+      const long double w = Product(e, at, p, ok);
+      v = op == '+' ? v + w : v - w;
+    }
+    return v;
+  }
+  static long double Product(const std::string& e, size_t& at, const std::map<std::string, long double>& p, bool& ok) {
+    long double v = Factor(e, at, p, ok);
+    for (Skip(e, at); at < e.size() && (e[at] == '*' || e[at] == '/'); Skip(e, at)) {
+      const char op = e[at++];
+      const long double w = Factor(e, at, p, ok);
+      v = op == '*' ? v * w : v / w;
+    }
+    return v;
+  }
+  static long double Factor(const std::string& e, size_t& at, const std::map<std::string, long double>& p, bool& ok) {
+    Skip(e, at);
+    if (at >= e.size()) return ok = false, 0.0L;
+    if (e[at] == '-') return ++at, -Factor(e, at, p, ok);
+    if (e[at] == '(') {
+      ++at;
+      const long double v = Sum(e, at, p, ok);
+      Skip(e, at);
+      if (at >= e.size() || e[at] != ')') ok = false;
+      ++at;
+      return v;
+    }
+    if (std::isalpha(static_cast<unsigned char>(e[at]))) {
+      size_t end = at;
+      while (end < e.size() && std::isalnum(static_cast<unsigned char>(e[end]))) ++end;
+      const auto found = p.find(Upper(e.substr(at, end - at)));
+      at = end;
+      if (found == p.end()) return ok = false, 0.0L;
+      return found->second;
+    }
+    char* stop = nullptr;
+    const long double v = std::strtold(e.c_str() + at, &stop);
+    if (stop == e.c_str() + at) ok = false;
+    at = static_cast<size_t>(stop - e.c_str());
+    return v;
+  }
+  // NAME=value pairs from word `from` on ("PARAMS:" left out), valued in the scope `outer`.
+  static void ReadParameters(const std::vector<std::string>& w, size_t from,
+                             const std::map<std::string, long double>& outer,
+                             std::map<std::string, long double>& into) {
+    for (size_t k = from; k < w.size(); ++k) {
+      const size_t eq = w[k].find('=');
+      if (eq == std::string::npos) continue;
+      bool ok = true;
+      into[Upper(w[k].substr(0, eq))] = Value(w[k].substr(eq + 1), outer, ok);
+    }
+  }
+
+  // The element lines of one scope: a subcircuit's own nodes are named after the call
+  // ("X101.4"), its ports are the call's nodes, ground is every scope's.
+  void Place(const std::vector<std::vector<std::string>>& lines, const std::string& prefix,
+             const std::map<std::string, std::string>& ports, const std::map<std::string, long double>& params,
+             int depth) {
+    const auto named = [&](const std::string& n) {
+      if (n == "0") return n;
+      const auto found = ports.find(n);
+      return found != ports.end() ? found->second : prefix + n;
+    };
+    for (const std::vector<std::string>& w : lines) {
       Element e;
       e.kind = static_cast<char>(std::toupper(static_cast<unsigned char>(w[0][0])));
-      e.name = w[0];
-      const auto number = [](const std::string& s) { return std::strtold(s.c_str(), nullptr); };
+      e.name = prefix + w[0];
+      bool ok = true;
+      if (e.kind == 'X' && depth < 8) {
+        size_t call = w.size();
+        for (size_t k = 1; k < w.size(); ++k)
+          if (Upper(w[k]) == "PARAMS:") call = k;
+        const auto sub = call >= 2 ? subcircuits.find(Upper(w[call - 1])) : subcircuits.end();
+        if (sub == subcircuits.end() || sub->second.ports.size() != call - 2) {
+          if (readable) unread = JoinWords(w);
+          readable = false;
+          continue;
+        }
+        std::map<std::string, std::string> inner;
+        for (size_t k = 0; k + 2 < call; ++k) inner[sub->second.ports[k]] = named(w[k + 1]);
+        std::map<std::string, long double> values = sub->second.defaults;
+        ReadParameters(w, call + 1, params, values);
+        Place(sub->second.lines, e.name + ".", inner, values, depth + 1);
+        continue;
+      }
       if (e.kind == 'K' && w.size() >= 4) {
-        e.coupled1 = w[1];
-        e.coupled2 = w[2];
-        e.value = number(w[3]);
+        e.coupled1 = prefix + w[1];
+        e.coupled2 = prefix + w[2];
+        e.value = Value(w[3], params, ok);
       } else if ((e.kind == 'R' || e.kind == 'L' || e.kind == 'C') && w.size() >= 4) {
-        e.a = node(w[1]);
-        e.b = node(w[2]);
-        e.value = number(w[3]);
+        e.a = node(named(w[1]));
+        e.b = node(named(w[2]));
+        e.value = Value(w[3], params, ok);
       } else if ((e.kind == 'V' || e.kind == 'I') && w.size() >= 3) {
-        e.a = node(w[1]);
-        e.b = node(w[2]);
+        e.a = node(named(w[1]));
+        e.b = node(named(w[2]));
         for (std::size_t k = 3; k + 1 < w.size(); ++k)
-          if (w[k] == "AC" || w[k] == "ac") e.value = number(w[k + 1]);
+          if (w[k] == "AC" || w[k] == "ac") e.value = Value(w[k + 1], params, ok);
       } else if (e.kind == 'E' && w.size() >= 6) {
-        e.a = node(w[1]);
-        e.b = node(w[2]);
-        e.c = node(w[3]);
-        e.d = node(w[4]);
-        e.value = number(w[5]);
+        e.a = node(named(w[1]));
+        e.b = node(named(w[2]));
+        e.c = node(named(w[3]));
+        e.d = node(named(w[4]));
+        e.value = Value(w[5], params, ok);
       } else {
-        if (readable) unread = line;
+        ok = false;
+      }
+      if (!ok) {
+        if (readable) unread = JoinWords(w);
         readable = false;
         continue;
       }
       elements.push_back(e);
     }
   }
+  static std::string JoinWords(const std::vector<std::string>& w) {
+    std::string line;
+    for (const std::string& x : w) line += (line.empty() ? "" : " ") + x;
+    return line;
+  }
 
+ public:
   // The phasor of a node's voltage at f hertz; NaN when the node is not in the deck or the
   // system is singular.
   std::complex<long double> voltage(const std::string& name, long double hertz) const {
