@@ -167,9 +167,9 @@ TEST_F(PassiveRealisation, UnequalTerminationsHaveTheirClosedFormValues) {
   }
 }
 
-// The command's own comparison: a ladder a millionth off in one element, built for the
-// mirrored source RL^2/Rs, or with a negative element, is not taken for its design; nor is a
-// Custom function's ladder held to another function than the one typed.
+// The command's own comparison: a ladder a millionth off in one element, carrying the
+// mirrored source RL^2/Rs or another load, or with a negative element, is not taken for its
+// design; nor is a Custom function's ladder held to another function than the one typed.
 TEST_F(PassiveRealisation, TheCommandsComparisonTellsAnOffLadder) {
   Design typed{7, "Low Pass", 3, 2.0, 'B'};
   typed.numerator = "1e9";
@@ -185,7 +185,10 @@ TEST_F(PassiveRealisation, TheCommandsComparisonTellsAnOffLadder) {
     EXPECT_EQ(RealisesWorkingFunction(*c, tolerance), RealisationMiss::response);
     *c = circuitSlots[2][1];
     c->sourceOhms = c->loadOhms * c->loadOhms / c->sourceOhms;
-    EXPECT_EQ(RealisesWorkingFunction(*c, tolerance), RealisationMiss::response);
+    EXPECT_EQ(RealisesWorkingFunction(*c, tolerance), RealisationMiss::source);
+    *c = circuitSlots[2][1];
+    c->loadOhms *= 1.01L;
+    EXPECT_EQ(RealisesWorkingFunction(*c, tolerance), RealisationMiss::source);
     *c = circuitSlots[2][1];
     c->value[3] = -c->value[3];
     EXPECT_EQ(RealisesWorkingFunction(*c, tolerance), RealisationMiss::element);
@@ -193,12 +196,29 @@ TEST_F(PassiveRealisation, TheCommandsComparisonTellsAnOffLadder) {
     EXPECT_EQ(RealisesWorkingFunction(*c, tolerance), RealisationMiss::element);
   }
   // The typed function changed under the ladder: a Chebyshev's ladder is not the typed
-  // Butterworth's.
-  run(Design{3, "Low Pass", 3, 1.0, 'B'});
+  // Butterworth's (at the same terminations).
+  run(Design{3, "Low Pass", 3, 2.0, 'B'});
   ASSERT_TRUE(circuitSlots[2][1].valid);
   auto chebyshev = std::make_unique<circuit>(circuitSlots[2][1]);
   run(typed);
   EXPECT_EQ(RealisesWorkingFunction(*chebyshev, RealisationTolerance(7, 3)), RealisationMiss::response);
+}
+
+// A ladder that realises the design's shape exactly, but from another source: a
+// Butterworth band pass built for 47.6 ohms, whose response with the divider of its own
+// terminations taken out is the working function, and which at the user's 50 ohms misses
+// it. The comparison refuses it for its source; the 50 ohm design's own ladder passes.
+TEST_F(PassiveRealisation, ALadderForAnotherSourceIsRefused) {
+  run(Design{2, "Band Pass", 5, 47.6 / 50.0, 'V'});
+  ASSERT_TRUE(circuitSlots[2][1].valid);
+  const auto other = std::make_unique<circuit>(circuitSlots[2][1]);
+  ASSERT_NEAR(double(other->sourceOhms), 47.6, 1e-9);
+  const Design user{2, "Band Pass", 5, 1.0, 'V'};
+  run(user);
+  EXPECT_EQ(realisation::Misses(*other, 1e-9L, -1.0L, 50.0L), "") << "the shape alone is the design's";
+  EXPECT_NE(realisation::Misses(*other, 1e-9L, 50.0L, 50.0L), "");
+  EXPECT_EQ(RealisesWorkingFunction(*other, RealisationTolerance(2, 5)), RealisationMiss::source);
+  EXPECT_EQ(RealisesWorkingFunction(circuitSlots[2][1], RealisationTolerance(2, 5)), RealisationMiss::none);
 }
 
 // The design a record was built for, as the sweep names designs.
