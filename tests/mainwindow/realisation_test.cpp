@@ -460,6 +460,28 @@ TEST_F(PassiveRealisation, AnEvenOrderChebyshevIIFromAnIdealSourceNeedsANegative
   EXPECT_NEAR(double(second.value[4] / coil), 1.0, 1e-9);
 }
 
+// Long Hourglass ladders at 10:1, whose zero order the search kept needs a negative series
+// element: rebuilt exactly, the order's ladder has it; the extended one was positive by its
+// rounding alone and 7 to 38 per cent off the design. The command refuses them for that
+// element, and the record holds it.
+TEST_F(PassiveRealisation, AnExactLadderWithANegativeElementIsRefusedForIt) {
+  for (const char* cls : {"Low Pass", "Band Pass"})
+    for (int order : {19, 20}) {
+      Design d{5, cls, order, 10.0, 'B'};
+      d.evenOrderMod = order % 2 == 0;
+      SCOPED_TRACE(realisation::Describe(d));
+      run(d);
+      EXPECT_TRUE(openWindows().empty());
+      ASSERT_FALSE(morvane::ErrorBoxReports().empty());
+      EXPECT_EQ(morvane::ErrorBoxReports().back().line2.value_or(""), "its ladders need a negative element at these terminations");
+      const circuit& c = circuitSlots[0][1];
+      bool negative = false;
+      for (int i = 1; i <= c.elementCount; ++i)
+        negative = negative || (c.kind[i] == 3 ? c.resonatorL[i] < 0.0L || c.resonatorC[i] < 0.0L : c.value[i] < 0.0L);
+      EXPECT_TRUE(negative);
+    }
+}
+
 // A source a millionth of the load, or a million times it: every type and class, odd and
 // even order (the even ones with the modification their types need), a typed Custom
 // function, from both sources,
