@@ -429,11 +429,13 @@ TEST_F(PassiveRealisation, EveryShownCircuitRealisesItsDesign) {
 }  // namespace
 namespace {
 
-// An even-order Chebyshev II from an ideal source: its one pair of zeros, shifted at the load
-// end, asks of both ladders (shunt capacitor first, series coil first) the same negative
-// part of the pole there (gen_ideal_source_shift.py, in 40 digits from the working
-// function). The command refuses it and says why; the ladders it made hold those values.
-TEST_F(PassiveRealisation, AnEvenOrderChebyshevIIFromAnIdealSourceNeedsANegativeElement) {
+// An even-order Chebyshev II or Hourglass from an ideal source: gen_ideal_source_shift.py
+// follows, in 40 digits from the working function, every order of the zeros the ladder can
+// take from the load end (the shunt capacitor and the series coil first take the same
+// values); where none gives positive elements the command refuses the design and says why,
+// where one does it shows it. For the order-4 Chebyshev II, whose one pair of zeros leaves
+// no other order, the ladders it made hold the negative value that order needs.
+TEST_F(PassiveRealisation, AnEvenOrderLadderFromAnIdealSourceNeedsANegativeElementWhereEveryOrderDoes) {
   std::string path = MORVANE_TEST_DATA;
   path += "/ideal_source_shift.txt";
   std::ifstream in(path);
@@ -444,20 +446,37 @@ TEST_F(PassiveRealisation, AnEvenOrderChebyshevIIFromAnIdealSourceNeedsANegative
   long double zero = 0, reactance = 0, capacitor = 0, coil = 0;
   row >> zero >> reactance >> capacitor >> coil;
   ASSERT_LT(capacitor, 0.0L);
-  Design d{4, "Low Pass", 4, 0.0, 'V'};
-  d.evenOrderMod = true;
-  run(d);
-  EXPECT_TRUE(openWindows().empty());
-  ASSERT_FALSE(morvane::ErrorBoxReports().empty());
-  EXPECT_EQ(morvane::ErrorBoxReports().back().line2.value_or(""), "its ladders need a negative element at these terminations");
-  const circuit& first = circuitSlots[0][1];
-  const circuit& second = circuitSlots[0][2];
-  ASSERT_EQ(first.elementCount, 4);
-  ASSERT_EQ(second.elementCount, 4);
-  EXPECT_EQ(first.kind[4], 0);
-  EXPECT_EQ(second.kind[4], 1);
-  EXPECT_NEAR(double(first.value[4] / capacitor), 1.0, 1e-9);
-  EXPECT_NEAR(double(second.value[4] / coil), 1.0, 1e-9);
+  int designs = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream r(line);
+    int t = 0, order = 0, pairs = 0, ended = 0;
+    std::string verdict;
+    r >> t >> order >> pairs >> ended >> verdict;
+    Design d{t, "Low Pass", order, 0.0, 'V'};
+    d.evenOrderMod = true;
+    SCOPED_TRACE(realisation::Describe(d));
+    ++designs;
+    run(d);
+    if (verdict == "positive") {
+      ASSERT_FALSE(openWindows().empty());
+      for (TCirDraw* w : openWindows()) EXPECT_EQ(realisation::Misses(w->records[1], Agreement(d), 0.0L, 50.0L), "");
+      continue;
+    }
+    EXPECT_TRUE(openWindows().empty());
+    ASSERT_FALSE(morvane::ErrorBoxReports().empty());
+    EXPECT_EQ(morvane::ErrorBoxReports().back().line2.value_or(""), "its ladders need a negative element at these terminations");
+    if (t != 4 || order != 4) continue;
+    const circuit& capacitorFirst = circuitSlots[0][1];
+    const circuit& coilFirst = circuitSlots[0][2];
+    ASSERT_EQ(capacitorFirst.elementCount, 4);
+    ASSERT_EQ(coilFirst.elementCount, 4);
+    EXPECT_EQ(capacitorFirst.kind[4], 0);
+    EXPECT_EQ(coilFirst.kind[4], 1);
+    EXPECT_NEAR(double(capacitorFirst.value[4] / capacitor), 1.0, 1e-9);
+    EXPECT_NEAR(double(coilFirst.value[4] / coil), 1.0, 1e-9);
+  }
+  EXPECT_EQ(designs, 12);
 }
 
 // Long Hourglass ladders at 10:1, whose zero order the search kept needs a negative series
