@@ -10,6 +10,7 @@
 #include "circuitresponse/freqresponse.h"
 #include "passive/analysis.h"
 #include "passive/build.h"
+#include "synthesis/network.h"
 #include "synthesis/recompute.h"
 
 namespace {
@@ -30,6 +31,26 @@ bool ElementsRealisable(const circuit& c) {
   return true;
 }
 
+bool SameOhms(long double got, long double want, long double relative) {
+  return want == 0.0L ? got == 0.0L : std::fabs(got / want - 1.0L) <= relative;
+}
+
+// The response comparison takes out the divider of the record's own terminations, so a
+// ladder built for another source passes it while it misses the design at the user's
+// source: the terminations are held to the design's apart. An even-order Chebyshev I
+// without the modification, or Elliptic without "Mod Pass", holds its source inside the DC
+// loss the ripple allows: its records end at RL r, r the ratio so bounded (the bound's
+// small margin inside the tolerance), or, turned end for end, at RL / r.
+bool EndsAtDesignTerminations(const circuit& c) {
+  const long double rs = sourceResistance, rl = loadResistance;
+  const long double source = c.sourceOhms + c.balancedSourceResistance;
+  if (!SameOhms(c.loadOhms, rl, 1e-9L)) return false;
+  if (SameOhms(source, rs, 1e-9L)) return true;
+  if (rs == 0.0L || rl == 0.0L || !HoldsTerminationBelowDcLoss(CurrentDesignControls())) return false;
+  const long double r = NetworkSourceRatio(rs / rl, passBandRipple);
+  return SameOhms(source, rl * r, 2e-6L) || SameOhms(source, rl / r, 2e-6L);
+}
+
 }  // namespace
 
 long double RealisationTolerance(int type, int order) {
@@ -46,6 +67,7 @@ bool RealisationCheckApplies() {
 
 RealisationMiss RealisesWorkingFunction(const circuit& c, long double tolerance) {
   if (!ElementsRealisable(c)) return RealisationMiss::element;
+  if (!EndsAtDesignTerminations(c)) return RealisationMiss::source;
   // The designed magnitude is the working function times the divider of the ladder's own
   // terminations, which the frequency record's source-bias correction takes out.
   long double dbOffset = 0.0L, biasScale = 1.0L;
@@ -88,6 +110,7 @@ const char* RealisationMissText(RealisationMiss miss, bool zigZag) {
       // A zig-zag ladder keeps its first zero order, whatever the terminations.
       return zigZag ? "its zig-zag ladders need a negative element in their zero order"
                     : "its ladders need a negative element at these terminations";
+    case RealisationMiss::source: return "its ladders end at another source than the design's";
     case RealisationMiss::response: return "its ladders miss the design beyond their numeric precision";
     case RealisationMiss::none: break;
   }

@@ -15,9 +15,11 @@ long double RealisationTolerance(int filterType, int order);
 
 // How the ladder of `c` (ideal elements, resistive terminations) misses the working
 // function of the design in force: an element value negative, zero where its kind needs
-// one, or not finite; or a response off by more than `tolerance` relative where the
-// designed magnitude is above 1e-5, 1e-12 absolute below. `none` when it realises it.
-enum class RealisationMiss { none, element, response };
+// one, or not finite; terminations other than the design's (or than the working source of
+// an even-order equal-ripple design held below its DC loss, or that source's mirror); or a
+// response off by more than `tolerance` relative where the designed magnitude is above
+// 1e-5, 1e-12 absolute below. `none` when it realises it.
+enum class RealisationMiss { none, element, source, response };
 RealisationMiss RealisesWorkingFunction(const circuit& c, long double tolerance);
 
 // The second line of "No Circuits Found" when the ladders were dropped by that comparison

@@ -406,10 +406,18 @@ void SynthesizeLadder(poly2l& function, const LadderRecords& records, const Ladd
     }
     break;
   }
-  // The zero order kept, the values again in multi-precision arithmetic.
-  if (m >= 1 && function.design.filterOrderHi == 0 && !diplexer(A.design))
-    (void)(RefineZeroLadder(function, protoZeros, &reflectionWork.numerator, A, n) ||
-           RefineZeroLadder(function, protoZeros, nullptr, A, n));
+  // The zero order kept, the values again in multi-precision arithmetic. Where the exact
+  // ladder of that order needs a negative element, the record takes its exact values: the
+  // extended ones, positive by their rounding alone, realise another function.
+  if (m >= 1 && function.design.filterOrderHi == 0 && !diplexer(A.design)) {
+    using enum ZeroLadderRebuild;
+    const ZeroLadderRebuild withF = RefineZeroLadder(function, protoZeros, &reflectionWork.numerator, A, n);
+    const ZeroLadderRebuild withoutF = withF == refined ? refined : RefineZeroLadder(function, protoZeros, nullptr, A, n);
+    if (withF == negative && withoutF != refined)
+      (void)RefineZeroLadder(function, protoZeros, &reflectionWork.numerator, A, n, true);
+    else if (withoutF == negative && withF != refined)
+      (void)RefineZeroLadder(function, protoZeros, nullptr, A, n, true);
+  }
   sourceFixed = function.design.filterOrderHi != 0;
 
   // ---- the finished extraction: prototype, class, scale, the dual ----

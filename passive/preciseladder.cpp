@@ -527,9 +527,11 @@ bool doublyTerminatedFunction(const poly2l& function, const polyp& N, const poly
 // infinity, each arm a zero shift at its zero followed by the pole pair's removal. The
 // arm's two reactances are 1/K and K/w^2: after a series coil (P/Q an impedance) the arm
 // is a shunt series-resonant pair, coil 1/K; after a shunt capacitor a series tank,
-// capacitor 1/K. False where a step leaves a remainder or a value that is not positive.
+// capacitor 1/K. False where a step leaves a remainder; `negative` tells a value that is
+// not positive (the rebuild goes on, so the values say what this order needs).
 bool rebuildSteps(const circuit& A, const rootl& zeros, const long double* zeroValue, int n, polyp P, polyp Q,
-                  long double* value, long double* armL, long double* armC) {
+                  long double* value, long double* armL, long double* armC, bool& negative) {
+  negative = false;
   constexpr unsigned char kindL = 1, kindArm = 3;
   int i = n;
   while (i >= 1) {
@@ -554,7 +556,7 @@ bool rebuildSteps(const circuit& A, const rootl& zeros, const long double* zeroV
       polyp sPq = pq;
       sPq <<= 1;
       if (!dividesExactly(minus(Q, sPq * K), quadratic, q2)) return false;
-      if (!(precise() < v) || !(precise() < K)) return false;
+      if (!(precise() < v) || !(precise() < K)) negative = true;
       value[i] = ToLongDouble(v);
       const long double x = ToLongDouble(precise(1) / K), y = ToLongDouble(K / (w * w));
       armL[i - 1] = A.kind[i] == kindL ? x : y;
@@ -566,7 +568,7 @@ bool rebuildSteps(const circuit& A, const rootl& zeros, const long double* zeroV
       if (Q.degree != P.degree - 1) return false;
       const poly2p step = DividePolynomials(P, Q);
       value[i] = ToLongDouble(step.numerator.c[step.numerator.degree]);
-      if (!(value[i] > 0.0L)) return false;
+      if (!(value[i] > 0.0L)) negative = true;
       P = Q;
       Q = step.denominator;
       --i;
@@ -579,21 +581,23 @@ bool rebuildSteps(const circuit& A, const rootl& zeros, const long double* zeroV
 
 }  // namespace
 
-bool RefineZeroLadder(const poly2l& function, const rootl& zeros, const polyl* reflectionNumerator, circuit& A, int n) {
+ZeroLadderRebuild RefineZeroLadder(const poly2l& function, const rootl& zeros, const polyl* reflectionNumerator,
+                                   circuit& A, int n, bool takeNegative) {
+  constexpr ZeroLadderRebuild failed = ZeroLadderRebuild::failed;
   const polyl& num = function.numerator;
   const polyl& den = function.denominator;
   if (zeros.count < 1 || n < 3 || n > polyp::capacity || num.degree != n || den.degree != n - 1 || num.c[n] == 0.0L)
-    return false;
+    return failed;
   // N from the zeros.
   polyp N = polypOne;
   static long double zeroValue[rootl::capacity + 1];
   for (int k = 1; k <= zeros.count; ++k) {
     const long double w = AbsL(zeros.root[k].im);
-    if (zeros.root[k].re != 0.0L || w == 0.0L) return false;
+    if (zeros.root[k].re != 0.0L || w == 0.0L) return failed;
     zeroValue[k] = w;
     N *= polyp(precise(1), precise(), precise(w) * precise(w));
   }
-  if (2 * N.degree >= 2 * n) return false;
+  if (2 * N.degree >= 2 * n) return failed;
 
   // The singly terminated function is the split of the working denominator itself: its
   // extended coefficients are taken as exact, so that the ladder realises that D.
@@ -602,19 +606,21 @@ bool RefineZeroLadder(const poly2l& function, const rootl& zeros, const polyl* r
     P = num;
     Q = den;
   } else if (!doublyTerminatedFunction(function, N, reflectionNumerator, n, P, Q)) {
-    return false;
+    return failed;
   }
 
   // The last divisions of a long extended extraction carry the rounding of all before
   // them: at order 20 the extended values can be several times the exact ones, so the
   // rebuild is taken on its own exactness, not on its nearness to them.
   static long double value[circuit::slotCount], armL[circuit::slotCount], armC[circuit::slotCount];
-  if (!rebuildSteps(A, zeros, zeroValue, n, P, Q, value, armL, armC)) return false;
+  bool negative = false;
+  if (!rebuildSteps(A, zeros, zeroValue, n, P, Q, value, armL, armC, negative)) return failed;
   for (int k = 1; k <= n; ++k) {
     const bool finite = A.kind[k] == 3 ? std::isfinite(static_cast<double>(armL[k])) && std::isfinite(static_cast<double>(armC[k]))
                                        : std::isfinite(static_cast<double>(value[k]));
-    if (!finite) return false;
+    if (!finite) return failed;
   }
+  if (negative && !takeNegative) return ZeroLadderRebuild::negative;
   for (int k = 1; k <= n; ++k) {
     if (A.kind[k] == 3) {
       A.resonatorL[k] = armL[k];
@@ -623,5 +629,5 @@ bool RefineZeroLadder(const poly2l& function, const rootl& zeros, const polyl* r
       A.value[k] = value[k];
     }
   }
-  return true;
+  return negative ? ZeroLadderRebuild::negative : ZeroLadderRebuild::refined;
 }

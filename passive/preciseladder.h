@@ -49,9 +49,15 @@ struct rootl;
 // by Newton's method; F is s^n where the function leaves nothing but rounding below its
 // top term. A singly terminated function (the even/odd split of D) is expanded as given,
 // its extended coefficients taken as exact. On success A's values and arm reactances are
-// replaced; false (A untouched) when the design or the ladder is not of this kind, the
-// rebuilt function departs from the extended one, or a step of the rebuild leaves a
-// remainder or a value that is not positive. The extended values are not the measure: at
-// order 20 their last elements can be several times the exact ones.
+// replaced (`refined`); `failed` (A untouched) when the design or the ladder is not of this
+// kind, the rebuilt function departs from the extended one, or a step of the rebuild
+// leaves a remainder. The extended values are not the measure: at order 20 their last
+// elements can be several times the exact ones. `negative` when the rebuild is exact but
+// a value is not positive: this zero order needs a negative element, and the extended
+// ladder, positive only by its rounding, realises another function. A is then untouched,
+// unless `takeNegative`, which writes the exact values, the negative ones with them, so
+// that the record says what the ladder needs.
 // reflectionNumerator, when of degree n, is F as the function was formed from it.
-bool RefineZeroLadder(const poly2l& function, const rootl& zeros, const polyl* reflectionNumerator, circuit& A, int n);
+enum class ZeroLadderRebuild { refined, negative, failed };
+ZeroLadderRebuild RefineZeroLadder(const poly2l& function, const rootl& zeros, const polyl* reflectionNumerator,
+                                   circuit& A, int n, bool takeNegative = false);

@@ -154,6 +154,10 @@ def designs():
                                         (6, "bp", 18, 0.0, ["evenmod"]), (6, "lp", 19, 10.0, []),
                                         (6, "bs", 20, 10.0, ["evenmod"])):
         rows.append((t, cls, order, ratio, "B", flags, "shown"))
+    # Even orders 16 and 20 from an ideal source: every order of the zeros needs a negative
+    # element (gen_ideal_source_shift.py), and the command says so.
+    for t, cls, order in ((4, "hp", 16), (5, "bp", 20), (4, "bs", 20)):
+        rows.append((t, cls, order, 0.0, "V", ["evenmod"], UNREALISED_BOX))
     # A source below a twentieth of the load: the ladders of the second synthesis, made for
     # an ideal source, miss the design at the user's source and are not shown.
     rows.append((3, "lp", 5, 0.02, "B", [], "shown"))

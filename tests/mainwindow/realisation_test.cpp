@@ -167,9 +167,9 @@ TEST_F(PassiveRealisation, UnequalTerminationsHaveTheirClosedFormValues) {
   }
 }
 
-// The command's own comparison: a ladder a millionth off in one element, built for the
-// mirrored source RL^2/Rs, or with a negative element, is not taken for its design; nor is a
-// Custom function's ladder held to another function than the one typed.
+// The command's own comparison: a ladder a millionth off in one element, carrying the
+// mirrored source RL^2/Rs or another load, or with a negative element, is not taken for its
+// design; nor is a Custom function's ladder held to another function than the one typed.
 TEST_F(PassiveRealisation, TheCommandsComparisonTellsAnOffLadder) {
   Design typed{7, "Low Pass", 3, 2.0, 'B'};
   typed.numerator = "1e9";
@@ -185,7 +185,10 @@ TEST_F(PassiveRealisation, TheCommandsComparisonTellsAnOffLadder) {
     EXPECT_EQ(RealisesWorkingFunction(*c, tolerance), RealisationMiss::response);
     *c = circuitSlots[2][1];
     c->sourceOhms = c->loadOhms * c->loadOhms / c->sourceOhms;
-    EXPECT_EQ(RealisesWorkingFunction(*c, tolerance), RealisationMiss::response);
+    EXPECT_EQ(RealisesWorkingFunction(*c, tolerance), RealisationMiss::source);
+    *c = circuitSlots[2][1];
+    c->loadOhms *= 1.01L;
+    EXPECT_EQ(RealisesWorkingFunction(*c, tolerance), RealisationMiss::source);
     *c = circuitSlots[2][1];
     c->value[3] = -c->value[3];
     EXPECT_EQ(RealisesWorkingFunction(*c, tolerance), RealisationMiss::element);
@@ -193,12 +196,29 @@ TEST_F(PassiveRealisation, TheCommandsComparisonTellsAnOffLadder) {
     EXPECT_EQ(RealisesWorkingFunction(*c, tolerance), RealisationMiss::element);
   }
   // The typed function changed under the ladder: a Chebyshev's ladder is not the typed
-  // Butterworth's.
-  run(Design{3, "Low Pass", 3, 1.0, 'B'});
+  // Butterworth's (at the same terminations).
+  run(Design{3, "Low Pass", 3, 2.0, 'B'});
   ASSERT_TRUE(circuitSlots[2][1].valid);
   auto chebyshev = std::make_unique<circuit>(circuitSlots[2][1]);
   run(typed);
   EXPECT_EQ(RealisesWorkingFunction(*chebyshev, RealisationTolerance(7, 3)), RealisationMiss::response);
+}
+
+// A ladder that realises the design's shape exactly, but from another source: a
+// Butterworth band pass built for 47.6 ohms, whose response with the divider of its own
+// terminations taken out is the working function, and which at the user's 50 ohms misses
+// it. The comparison refuses it for its source; the 50 ohm design's own ladder passes.
+TEST_F(PassiveRealisation, ALadderForAnotherSourceIsRefused) {
+  run(Design{2, "Band Pass", 5, 47.6 / 50.0, 'V'});
+  ASSERT_TRUE(circuitSlots[2][1].valid);
+  const auto other = std::make_unique<circuit>(circuitSlots[2][1]);
+  ASSERT_NEAR(double(other->sourceOhms), 47.6, 1e-9);
+  const Design user{2, "Band Pass", 5, 1.0, 'V'};
+  run(user);
+  EXPECT_EQ(realisation::Misses(*other, 1e-9L, -1.0L, 50.0L), "") << "the shape alone is the design's";
+  EXPECT_NE(realisation::Misses(*other, 1e-9L, 50.0L, 50.0L), "");
+  EXPECT_EQ(RealisesWorkingFunction(*other, RealisationTolerance(2, 5)), RealisationMiss::source);
+  EXPECT_EQ(RealisesWorkingFunction(circuitSlots[2][1], RealisationTolerance(2, 5)), RealisationMiss::none);
 }
 
 // The design a record was built for, as the sweep names designs.
@@ -409,11 +429,13 @@ TEST_F(PassiveRealisation, EveryShownCircuitRealisesItsDesign) {
 }  // namespace
 namespace {
 
-// An even-order Chebyshev II from an ideal source: its one pair of zeros, shifted at the load
-// end, asks of both ladders (shunt capacitor first, series coil first) the same negative
-// part of the pole there (gen_ideal_source_shift.py, in 40 digits from the working
-// function). The command refuses it and says why; the ladders it made hold those values.
-TEST_F(PassiveRealisation, AnEvenOrderChebyshevIIFromAnIdealSourceNeedsANegativeElement) {
+// An even-order Chebyshev II or Hourglass from an ideal source: gen_ideal_source_shift.py
+// follows, in 40 digits from the working function, every order of the zeros the ladder can
+// take from the load end (the shunt capacitor and the series coil first take the same
+// values); where none gives positive elements the command refuses the design and says why,
+// where one does it shows it. For the order-4 Chebyshev II, whose one pair of zeros leaves
+// no other order, the ladders it made hold the negative value that order needs.
+TEST_F(PassiveRealisation, AnEvenOrderLadderFromAnIdealSourceNeedsANegativeElementWhereEveryOrderDoes) {
   std::string path = MORVANE_TEST_DATA;
   path += "/ideal_source_shift.txt";
   std::ifstream in(path);
@@ -424,20 +446,59 @@ TEST_F(PassiveRealisation, AnEvenOrderChebyshevIIFromAnIdealSourceNeedsANegative
   long double zero = 0, reactance = 0, capacitor = 0, coil = 0;
   row >> zero >> reactance >> capacitor >> coil;
   ASSERT_LT(capacitor, 0.0L);
-  Design d{4, "Low Pass", 4, 0.0, 'V'};
-  d.evenOrderMod = true;
-  run(d);
-  EXPECT_TRUE(openWindows().empty());
-  ASSERT_FALSE(morvane::ErrorBoxReports().empty());
-  EXPECT_EQ(morvane::ErrorBoxReports().back().line2.value_or(""), "its ladders need a negative element at these terminations");
-  const circuit& first = circuitSlots[0][1];
-  const circuit& second = circuitSlots[0][2];
-  ASSERT_EQ(first.elementCount, 4);
-  ASSERT_EQ(second.elementCount, 4);
-  EXPECT_EQ(first.kind[4], 0);
-  EXPECT_EQ(second.kind[4], 1);
-  EXPECT_NEAR(double(first.value[4] / capacitor), 1.0, 1e-9);
-  EXPECT_NEAR(double(second.value[4] / coil), 1.0, 1e-9);
+  int designs = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream r(line);
+    int t = 0, order = 0, pairs = 0, ended = 0;
+    std::string verdict;
+    r >> t >> order >> pairs >> ended >> verdict;
+    Design d{t, "Low Pass", order, 0.0, 'V'};
+    d.evenOrderMod = true;
+    SCOPED_TRACE(realisation::Describe(d));
+    ++designs;
+    run(d);
+    if (verdict == "positive") {
+      ASSERT_FALSE(openWindows().empty());
+      for (TCirDraw* w : openWindows()) EXPECT_EQ(realisation::Misses(w->records[1], Agreement(d), 0.0L, 50.0L), "");
+      continue;
+    }
+    EXPECT_TRUE(openWindows().empty());
+    ASSERT_FALSE(morvane::ErrorBoxReports().empty());
+    EXPECT_EQ(morvane::ErrorBoxReports().back().line2.value_or(""), "its ladders need a negative element at these terminations");
+    if (t != 4 || order != 4) continue;
+    const circuit& capacitorFirst = circuitSlots[0][1];
+    const circuit& coilFirst = circuitSlots[0][2];
+    ASSERT_EQ(capacitorFirst.elementCount, 4);
+    ASSERT_EQ(coilFirst.elementCount, 4);
+    EXPECT_EQ(capacitorFirst.kind[4], 0);
+    EXPECT_EQ(coilFirst.kind[4], 1);
+    EXPECT_NEAR(double(capacitorFirst.value[4] / capacitor), 1.0, 1e-9);
+    EXPECT_NEAR(double(coilFirst.value[4] / coil), 1.0, 1e-9);
+  }
+  EXPECT_EQ(designs, 12);
+}
+
+// Long Hourglass ladders at 10:1, whose zero order the search kept needs a negative series
+// element: rebuilt exactly, the order's ladder has it; the extended one was positive by its
+// rounding alone and 7 to 38 per cent off the design. The command refuses them for that
+// element, and the record holds it.
+TEST_F(PassiveRealisation, AnExactLadderWithANegativeElementIsRefusedForIt) {
+  for (const char* cls : {"Low Pass", "Band Pass"})
+    for (int order : {19, 20}) {
+      Design d{5, cls, order, 10.0, 'B'};
+      d.evenOrderMod = order % 2 == 0;
+      SCOPED_TRACE(realisation::Describe(d));
+      run(d);
+      EXPECT_TRUE(openWindows().empty());
+      ASSERT_FALSE(morvane::ErrorBoxReports().empty());
+      EXPECT_EQ(morvane::ErrorBoxReports().back().line2.value_or(""), "its ladders need a negative element at these terminations");
+      const circuit& c = circuitSlots[0][1];
+      bool negative = false;
+      for (int i = 1; i <= c.elementCount; ++i)
+        negative = negative || (c.kind[i] == 3 ? c.resonatorL[i] < 0.0L || c.resonatorC[i] < 0.0L : c.value[i] < 0.0L);
+      EXPECT_TRUE(negative);
+    }
 }
 
 // A source a millionth of the load, or a million times it: every type and class, odd and
