@@ -196,6 +196,8 @@ struct Shifted {
   long double reach = 0.0L;
   long double re[rootl::capacity + 1], im[rootl::capacity + 1];
   long double size[rootl::capacity + 1];  // |re| + |im|, for the rounding bound
+  double reDouble[rootl::capacity + 1], imDouble[rootl::capacity + 1];  // re, im rounded to double
+  bool fitsDouble = false;  // every coefficient zero or within 1e-150..1e150
 };
 
 // q's coefficients by the Taylor shift (repeated synthetic division by t - centre) in
@@ -217,10 +219,14 @@ void ShiftTo(const polyl& p, complexl centre, Shifted& q) {
     }
   }
   q.centre = centre;
+  q.fitsDouble = true;
   for (int i = 0; i <= n; ++i) {
     q.re[i] = ar[i].hi + ar[i].lo;
     q.im[i] = ai[i].hi + ai[i].lo;
     q.size[i] = AbsL(q.re[i]) + AbsL(q.im[i]);
+    q.reDouble[i] = static_cast<double>(q.re[i]);
+    q.imDouble[i] = static_cast<double>(q.im[i]);
+    if (q.size[i] != 0.0L && !(q.size[i] >= 1e-150L && q.size[i] <= 1e150L)) q.fitsDouble = false;
   }
 }
 
@@ -241,6 +247,33 @@ complexl ShiftedNewtonQuotient(const Shifted& q, int n, complexl z, bool& noisy)
   }
   noisy = AbsL(br) + AbsL(bi) <= (16.0L * n * kUnit) * scale;
   if (dr == 0.0L && di == 0.0L) return complexZero;
+  return complexl(br, bi) / complexl(dr, di);
+}
+
+// q(t)/q'(t) in double, for the steps far larger than a double's rounding of q's terms
+// (an estimate a cluster's starting points leave 1e-2 off takes several of them). Zero,
+// and the extended quotient takes the step, where q's coefficients do not all fit a
+// double or the value is not well above its rounding (the quotient then within about
+// 1e-3 of itself).
+complexl RoughShiftedNewtonQuotient(const Shifted& q, int n, complexl z) {
+  if (!q.fitsDouble) return complexZero;
+  const double tr = static_cast<double>(z.re - q.centre.re), ti = static_cast<double>(z.im - q.centre.im);
+  const double at = std::sqrt(tr * tr + ti * ti);
+  double br = q.reDouble[n], bi = q.imDouble[n], dr = 0.0, di = 0.0;
+  double scale = static_cast<double>(q.size[n]);
+  for (int i = n - 1; i >= 0; --i) {
+    const double ur = dr * tr - di * ti + br;
+    di = dr * ti + di * tr + bi;
+    dr = ur;
+    const double vr = br * tr - bi * ti + q.reDouble[i];
+    bi = br * ti + bi * tr + q.imDouble[i];
+    br = vr;
+    scale = scale * at + static_cast<double>(q.size[i]);
+  }
+  // each of the 2n roundings of a term adds at most 2^-53 of it
+  if (!(scale < 1e300) || !(std::fabs(br) + std::fabs(bi) > (1024.0 * 16.0 * n * 0x1p-53) * scale))
+    return complexZero;
+  if (!(std::fabs(dr) + std::fabs(di) > 1e-300) || !(std::fabs(dr) + std::fabs(di) < 1e300)) return complexZero;
   return complexl(br, bi) / complexl(dr, di);
 }
 
@@ -312,6 +345,34 @@ complexl AberthSum(const complexl* z, const bool* leader, int k, int n) {
   return complexl(sr, si);
 }
 
+// The same sum in double, for a step taken in double (RoughShiftedNewtonQuotient).
+complexl RoughAberthSum(const complexl* z, const bool* leader, int k, int n) {
+  double sr = 0.0, si = 0.0;
+  const double xr = static_cast<double>(z[k].re), xi = static_cast<double>(z[k].im);
+  for (int j = 1; j <= n; ++j) {
+    const double ur = xr - static_cast<double>(z[j].re);
+    const double b = static_cast<double>(z[j].im);
+    if (b != 0.0 && leader[j] && j < n && j != k && j + 1 != k) {
+      const double dr = ur * ur - (xi - b) * (xi + b), di = 2.0 * ur * xi;
+      const double m = dr * dr + di * di;
+      ++j;
+      if (m == 0.0) continue;
+      const double s = 2.0 / m;
+      sr += s * (ur * dr + xi * di);
+      si += s * (xi * dr - ur * di);
+      continue;
+    }
+    if (j == k) continue;
+    const double di = xi - b;
+    const double m = ur * ur + di * di;
+    if (m == 0.0) continue;
+    const double s = 1.0 / m;
+    sr += ur * s;
+    si -= di * s;
+  }
+  return complexl(sr, si);
+}
+
 // Where an estimate of the sweeps stands: plain and shifted evaluate in extended
 // precision (p itself, or the q of the estimate's cluster), doubled in double-extended;
 // waiting marks a plain estimate that p's rounding blurs too much, whose cluster gets
@@ -332,6 +393,10 @@ constexpr long double kClusterReach = 0.4L;
 // for each estimate of the cluster: a cluster of fewer than n / kShiftMembers estimates
 // goes on doubled.
 constexpr int kShiftMembers = 16;
+// While an estimate's last step was larger than this (relative), its shifted quotient is
+// taken in double: the step's own error, a few units of 1e-16 of q's terms over q', is
+// far below the distance still to go, and the extended steps that follow remove it.
+constexpr long double kRoughStep = 1e-6L;
 // A shifted step this small (relative) leaves the rest to the doubled value of p.
 constexpr long double kShiftedDone = 1e-14L;
 
@@ -343,6 +408,7 @@ struct Sweeps {
   bool close[rootl::capacity + 1];
   signed char cluster[rootl::capacity + 1];  // which q, or -1
   long double blur[rootl::capacity + 1];
+  long double lastStep[rootl::capacity + 1];  // the size of the estimate's last step (relative)
   int clusters = 0;
   Shifted shifted[kClusterCapacity];
 };
@@ -429,6 +495,7 @@ long double AberthSweeps(const polyl& p, complexl* z, int n, long double* residu
     s.laterSweeps[k] = 0;
     s.close[k] = false;
     s.cluster[k] = -1;
+    s.lastStep[k] = kInfinity;
     residual[k] = kInfinity;
   }
   for (int sweep = 0; sweep < 60 && open > 0; ++sweep) {
@@ -441,6 +508,7 @@ long double AberthSweeps(const polyl& p, complexl* z, int n, long double* residu
       // settle there is let go
       const bool imaginary = z[k].re == 0.0L && s.laterSweeps[k] < 8;
       complexl q;
+      bool rough = false;
       if (s.stage[k] == Stage::plain) {
         bool noisy = false;
         q = PlainNewtonQuotient(p, z[k], noisy, s.blur[k]);
@@ -456,7 +524,10 @@ long double AberthSweeps(const polyl& p, complexl* z, int n, long double* residu
         if (noisy || q == complexZero || sweep >= 20) s.stage[k] = Stage::doubled;
       } else if (s.stage[k] == Stage::shifted) {
         bool noisy = false;
-        q = ShiftedNewtonQuotient(s.shifted[s.cluster[k]], p.degree, z[k], noisy);
+        q = s.lastStep[k] > kRoughStep ? RoughShiftedNewtonQuotient(s.shifted[s.cluster[k]], p.degree, z[k])
+                                       : complexZero;
+        rough = q != complexZero;
+        if (!rough) q = ShiftedNewtonQuotient(s.shifted[s.cluster[k]], p.degree, z[k], noisy);
         if (noisy || q == complexZero || sweep >= 40)
           s.stage[k] = Stage::doubled;
         else
@@ -478,13 +549,15 @@ long double AberthSweeps(const polyl& p, complexl* z, int n, long double* residu
           continue;
         }
       }
-      const complexl denom = complexOne - q * AberthSum(z, s.leader, k, n);
+      const complexl others = rough ? RoughAberthSum(z, s.leader, k, n) : AberthSum(z, s.leader, k, n);
+      const complexl denom = complexOne - q * others;
       complexl step = denom == complexZero ? q : q / denom;
       if (real) step.im = 0.0L;
       if (imaginary) step.re = 0.0L;
       z[k] = complexl(z[k].re - step.re, z[k].im - step.im);
       if (k < n && !s.leader[k + 1]) z[k + 1] = Conj(z[k]);
       const long double size = Modulus(step) / MaxLL(1.0L, Modulus(z[k]));
+      s.lastStep[k] = size;
       if (s.stage[k] == Stage::doubled && size < kCloseStep && s.laterSweeps[k] >= kCloseSweeps)
         s.close[k] = true;
       if (s.stage[k] == Stage::plain) {

@@ -533,6 +533,27 @@ TEST(RootFinderHardCases, BandPassImageOfButterworthTwentyMatchesMpmathToTheLast
   RecordProperty("worst_error", std::to_string(static_cast<double>(worst)));
 }
 
+// The same cluster with every root scaled by 2^30 and by 2^100 (the coefficients scaled
+// exactly, up to 2^1200 and 2^4000, beyond a double's range): the quotients about the
+// cluster's centre cannot be taken in double there, and the roots come out as well as at
+// unit scale.
+TEST(RootFinderHardCases, BandPassImageScaledBeyondADoublesRangeMatchesMpmath) {
+  const HardCase c = ReadHardCase("butterworth20bp");
+  ASSERT_EQ(c.den.size(), 41u);
+  for (const int power : {30, 100}) {
+    std::vector<long double> den = c.den;
+    for (std::size_t k = 0; k < den.size(); ++k) den[k] = std::ldexp(den[k], power * (40 - static_cast<int>(k)));
+    rootl r(polyref::ToPoly(den));
+    for (int k = 1; k <= r.count; ++k)
+      r.root[k] = complexl(std::ldexp(r.root[k].re, -power), std::ldexp(r.root[k].im, -power));
+    const long double worst = WorstMatch(r, c.roots);
+    EXPECT_GE(worst, 0.0L) << "2^" << power << ": count " << r.count;
+    EXPECT_LE(worst, 1e-18L) << "2^" << power;
+    EXPECT_TRUE(PairsAdjacentAndExact(r)) << "2^" << power;
+    EXPECT_LT(r.residual, 1e-17L) << "2^" << power;
+  }
+}
+
 }  // namespace
 
 namespace {
