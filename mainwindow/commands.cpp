@@ -599,7 +599,7 @@ void InstallWindowCommands() {
   SetOpenWindowsRerun(RefreshOpenWindowsNow);
   SetContinuousPoleZeroFill([] { ComputeContinuousPoleZero(PoleZeroInputsOfMainWindow()); });
   SetResponseRoutines(
-      {ComputeDiscreteFreqResponse, ComputeContinuousTimeResponse, ComputeDiscreteTimeResponse});
+      {ComputeDiscreteFreqResponse, ComputeContinuousTimeResponseOfMainWindow, ComputeDiscreteTimeResponseOfMainWindow});
   // With user data the time window of the response's kind relabels its boxes.
   SetTimeWindowBoxWriter([](bool discreteWindow, bool withUserData) {
     if (Main == nullptr) return false;

@@ -5,6 +5,7 @@
 #include "app/designparam.h"
 #include "response/contfreq.h"
 #include "response/polezero.h"
+#include "response/timeresp.h"
 
 inline ContinuousFrequencyInputs ContinuousFrequencyInputsOfMainWindow() {
   return {.delaySpreadShown = CurrentDesignControls().delayEqualize.on()};
@@ -13,4 +14,17 @@ inline ContinuousFrequencyInputs ContinuousFrequencyInputsOfMainWindow() {
 inline PoleZeroInputs PoleZeroInputsOfMainWindow() {
   const DesignControlState controls = CurrentDesignControls();
   return {.customLayout = controls.customTypeItem, .customDefinition = controls.customDefinitionItem};
+}
+
+inline TimeResponseInputs TimeResponseInputsOfMainWindow() {
+  const DesignControlState controls = CurrentDesignControls();
+  return {.interpolation = controls.interpolationItem, .customLayout = controls.customTypeItem};
+}
+
+// The time command's fills, each reading its inputs once when it runs.
+inline void ComputeContinuousTimeResponseOfMainWindow(data& record) {
+  ComputeContinuousTimeResponse(record, TimeResponseInputsOfMainWindow());
+}
+inline void ComputeDiscreteTimeResponseOfMainWindow(data& record) {
+  ComputeDiscreteTimeResponse(record, TimeResponseInputsOfMainWindow());
 }

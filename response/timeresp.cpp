@@ -147,10 +147,10 @@ bool HasPoleAtOrigin(const polyml& set) {
 // The filter a discrete response runs, chosen once from the discrete function's snapshot.
 enum class DiscreteRoad { taps, wholeFunction, cascade, parallel };
 
-DiscreteRoad ChooseRoad(bool ownParam) {
+DiscreteRoad ChooseRoad(bool ownParam, int customLayout) {
   const param& d = discreteFunction.design;
   if (d.fir && !ownParam) return DiscreteRoad::taps;
-  if (d.filterType == 7 && !ownParam && CurrentDesignControls().customTypeItem == 0)
+  if (d.filterType == 7 && !ownParam && customLayout == 0)
     return DiscreteRoad::wholeFunction;
   if (d.bilinear || d.matchedZ || d.impulseModified || d.stepModified || d.filterType == 7)
     return DiscreteRoad::cascade;
@@ -259,7 +259,7 @@ bool CheckTimeRange(data& record) {
   return true;
 }
 
-void ComputeContinuousTimeResponse(data& record) {
+void ComputeContinuousTimeResponse(data& record, const TimeResponseInputs& inputs) {
   if (TimeResponseUpToDate(record)) return;
   if (!RebuildWorkingFunctionFor(record)) return;
   const int n = std::clamp(timePointCount, 1, graphPointCapacity);
@@ -299,7 +299,7 @@ void ComputeContinuousTimeResponse(data& record) {
   StartBounds(record);
   const long double bias = SourceBiasRatio();
   const long double start = w0 * minTime;
-  UserInput input;
+  UserInput input(inputs.interpolation);
   // The inputs of the three runs first, then each run over the whole block (the block run
   // gives what sample-by-sample runs give, bit for bit, at a fraction of the cost).
   long double* const u = s.input[stepChannel];
@@ -342,7 +342,8 @@ namespace {
 
 // The run itself, from the end of the range on: the record's curves, bounds and closing
 // fields for the filter of `run` at sample period t, w0 setting the range's end.
-void RunDiscreteResponse(data& record, const DiscreteRun& run, long double w0, long double t, bool setBoxes) {
+void RunDiscreteResponse(data& record, const DiscreteRun& run, long double w0, long double t, bool setBoxes,
+                         int interpolation) {
   long double end = EndOfRange(w0);
   if (MinimumTimeTooLarge(record, end)) return;
   long long samples = static_cast<long long>(std::min(floorl(end / t + 1e-5L), 1e18L));
@@ -365,7 +366,7 @@ void RunDiscreteResponse(data& record, const DiscreteRun& run, long double w0, l
 
   const DiscreteRoad road = run.road;
   const bool withUserData = UserDataPresent();
-  UserInput input;
+  UserInput input(interpolation);
   // The taps' step, ramp and impulse responses are their running sum, running double sum
   // times T and the taps over T: no delay line is needed for them.
   const bool tapSums = road == DiscreteRoad::taps && !withUserData;
@@ -463,7 +464,7 @@ void RunDiscreteResponse(data& record, const DiscreteRun& run, long double w0, l
 
 }  // namespace
 
-void ComputeDiscreteTimeResponse(data& record) {
+void ComputeDiscreteTimeResponse(data& record, const TimeResponseInputs& inputs) {
   if (TimeResponseUpToDate(record)) return;
   const bool ownParam = record.useRecordParam != 0;
   if (!ownParam) BuildDiscreteTransferFunction();
@@ -477,12 +478,12 @@ void ComputeDiscreteTimeResponse(data& record) {
     record.valid = 0;
     return;
   }
-  const DiscreteRoad road = ChooseRoad(ownParam);
+  const DiscreteRoad road = ChooseRoad(ownParam, inputs.customLayout);
   RunDiscreteResponse(record, {road, road == DiscreteRoad::parallel ? &discreteParallel : &discreteCascade}, w0, t,
-                      !ownParam);
+                      !ownParam, inputs.interpolation);
 }
 
-void ComputeDiscreteTimeResponseOfSet(data& record, const polyml& set, const param& snapshot) {
+void ComputeDiscreteTimeResponseOfSet(data& record, const polyml& set, const param& snapshot, int interpolation) {
   if (TimeResponseUpToDate(record)) return;
   record.snapshot = snapshot;
   record.useRecordParam = 1;
@@ -492,5 +493,5 @@ void ComputeDiscreteTimeResponseOfSet(data& record, const polyml& set, const par
     return;
   }
   RunDiscreteResponse(record, {set.parallel ? DiscreteRoad::parallel : DiscreteRoad::cascade, &set},
-                      snapshot.referenceFrequency, t, false);
+                      snapshot.referenceFrequency, t, false, interpolation);
 }

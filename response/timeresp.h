@@ -24,17 +24,27 @@
 // valid mark cleared).
 bool CheckTimeRange(data& record);
 
-// Both have the GraphFill form void(data&) of the time command; success is record.valid.
-void ComputeContinuousTimeResponse(data& record);
+// What the time responses read of the main window, filled once by the command that asks for
+// a record: how the user's samples are joined between their instants ("Interpolation": 0
+// cubic spline, 1 linear) and the Custom layout (0 "Poly", 1 "Biquad", 2 "Root"), which says
+// whether a custom design's discrete response runs its whole function or its sections.
+struct TimeResponseInputs {
+  int interpolation = 1;
+  int customLayout = 0;
+};
+
+// Success is record.valid.
+void ComputeContinuousTimeResponse(data& record, const TimeResponseInputs& inputs);
 // With record.useRecordParam set the record's own snapshot gives the pass-band frequency
 // and the sample period, the discrete function is not rebuilt, the taps and the custom
 // whole-function road are not taken and the window's boxes are left alone.
-void ComputeDiscreteTimeResponse(data& record);
+void ComputeDiscreteTimeResponse(data& record, const TimeResponseInputs& inputs);
 // The same response of a discrete section set of the caller's own (a cascade or a parallel
 // form by its mark) with that set's snapshot, which becomes the record's: its pass-band
 // frequency sets the range's end, its sample period the step. The design's discrete
-// objects are neither read nor changed; the window's boxes are left alone.
-void ComputeDiscreteTimeResponseOfSet(data& record, const polyml& set, const param& snapshot);
+// objects are neither read nor changed; the window's boxes are left alone. User data are
+// joined by `interpolation` (as TimeResponseInputs).
+void ComputeDiscreteTimeResponseOfSet(data& record, const polyml& set, const param& snapshot, int interpolation);
 
 // The time window's Step, Ramp and Impulse boxes: with user data Step and Ramp read
 // "Output" and "Input" and Impulse is hidden, else "Step", "Ramp" and Impulse shown. The

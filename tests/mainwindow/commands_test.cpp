@@ -32,6 +32,7 @@
 #include "mainwindow/commands.h"
 #include "mainwindow/filterhandlers.h"
 #include "mainwindow/main.h"
+#include "mainwindow/responseinputs.h"
 #include "response/discfreq.h"
 #include "response/timeresp.h"
 #include "mainwindow/startforms.h"
@@ -450,7 +451,7 @@ TEST_F(Commands, TheFactoryButterworthMatchesItsClosedForm) {
 // gain, which the last point fixes.
 TEST_F(Commands, TheTimeCommandFillsTheFactoryButterworthStepResponse) {
   SetResponseRoutines(
-      {ComputeDiscreteFreqResponse, ComputeContinuousTimeResponse, ComputeDiscreteTimeResponse});
+      {ComputeDiscreteFreqResponse, ComputeContinuousTimeResponseOfMainWindow, ComputeDiscreteTimeResponseOfMainWindow});
   m->TimeIClick(m);
   ASSERT_NE(m->continuousTimeWindow, nullptr);
   const data& r = m->continuousTimeWindow->graph;
@@ -932,7 +933,7 @@ TEST_F(Reruns, ThePoleZeroRecordIsMarkedCurrentOnlyWhenItWasOrWasRefilled) {
 // refilled marked current, and each must hold what its own command makes of the design.
 TEST_F(Reruns, AKeystrokeLeavesEveryGraphItRefilledCurrent) {
   SetResponseRoutines(
-      {ComputeDiscreteFreqResponse, ComputeContinuousTimeResponse, ComputeDiscreteTimeResponse});
+      {ComputeDiscreteFreqResponse, ComputeContinuousTimeResponseOfMainWindow, ComputeDiscreteTimeResponseOfMainWindow});
   openEverything();
   realTimeUpdates = 1;
   m->F1->userTextEdited("2");

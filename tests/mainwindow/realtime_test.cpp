@@ -18,6 +18,7 @@
 #include "gui/edits.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/main.h"
+#include "mainwindow/responseinputs.h"
 #include "response/discfreq.h"
 #include "response/timeresp.h"
 #include "tests/mainwindow/command_fixture.h"
@@ -30,7 +31,7 @@ class RealTime : public CommandFixture {
     CommandFixture::SetUp();
     if (HasFatalFailure()) return;
     SetResponseRoutines(
-        {ComputeDiscreteFreqResponse, ComputeContinuousTimeResponse, ComputeDiscreteTimeResponse});
+        {ComputeDiscreteFreqResponse, ComputeContinuousTimeResponseOfMainWindow, ComputeDiscreteTimeResponseOfMainWindow});
     ASSERT_EQ(filterType, 2);  // the factory Butterworth
     ASSERT_EQ(filterOrder, 3);
     ASSERT_TRUE(passiveMode);
