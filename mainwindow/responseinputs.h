@@ -20,11 +20,3 @@ inline TimeResponseInputs TimeResponseInputsOfMainWindow() {
   const DesignControlState controls = CurrentDesignControls();
   return {.interpolation = controls.interpolationItem, .customLayout = controls.customTypeItem};
 }
-
-// The time command's fills, each reading its inputs once when it runs.
-inline void ComputeContinuousTimeResponseOfMainWindow(data& record) {
-  ComputeContinuousTimeResponse(record, TimeResponseInputsOfMainWindow());
-}
-inline void ComputeDiscreteTimeResponseOfMainWindow(data& record) {
-  ComputeDiscreteTimeResponse(record, TimeResponseInputsOfMainWindow());
-}

@@ -18,7 +18,6 @@
 #include "gui/edits.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/main.h"
-#include "mainwindow/responseinputs.h"
 #include "response/discfreq.h"
 #include "response/timeresp.h"
 #include "tests/mainwindow/command_fixture.h"

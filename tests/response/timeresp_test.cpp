@@ -60,12 +60,10 @@ class TimeResponse : public discrete::Fixture {
   void SetUp() override {
     discrete::Fixture::SetUp();
     morvane::ClearErrorBoxReports();
-    SetTimeWindowBoxWriter({});
     userDataLast = -1;
     minTime = 0.0;
     record_ = data{};
   }
-  void TearDown() override { SetTimeWindowBoxWriter({}); }
   // The inputs as the time command reads them, from the controls the fixture gives.
   TimeResponseInputs inputs() const {
     return {.interpolation = controls.interpolationItem, .customLayout = controls.customTypeItem};
@@ -262,15 +260,12 @@ TEST_F(TimeResponse, UserDataThroughTheContinuousFunction) {
   userDataLast = 99;
   userDataInterval = 0.1;
   for (int i = 0; i <= 99; ++i) userData[i] = 0.5L * i;
-  std::vector<std::pair<bool, bool>> writes;
-  SetTimeWindowBoxWriter([&](bool discreteWindow, bool withData) {
-    writes.emplace_back(discreteWindow, withData);
-    return !withData;
-  });
+  std::vector<bool> refills;
   for (const int item : {0, 1}) {
     controls.interpolationItem = item;
     record_.valid = 0;
-    ComputeContinuousTimeResponse(record_, inputs());
+    record_.showImpulse = 1;
+    refills.push_back(ComputeContinuousTimeResponse(record_, inputs()));
     ASSERT_TRUE(record_.valid);
     EXPECT_EQ(record_.xStop, 9.9);
     EXPECT_EQ(record_.pointCount, 500);
@@ -287,20 +282,19 @@ TEST_F(TimeResponse, UserDataThroughTheContinuousFunction) {
     EXPECT_TRUE(record_.userDataInput);
     EXPECT_FALSE(record_.showImpulse);
   }
-  EXPECT_EQ(writes, (std::vector<std::pair<bool, bool>>{{false, true}, {false, true}}));
+  // Each fill is new, so the window labels its boxes; a record still valid is not refilled.
+  EXPECT_EQ(refills, (std::vector<bool>{true, true}));
+  EXPECT_FALSE(ComputeContinuousTimeResponse(record_, inputs()));
 }
 
 TEST_F(TimeResponse, DiscreteButterworthAgainstSosfilt) {
   DiscreteButterworth4();
-  bool asked = false;
-  SetTimeWindowBoxWriter([&](bool discreteWindow, bool withData) {
-    asked = discreteWindow && !withData;
-    return true;
-  });
-  ComputeDiscreteTimeResponse(record_, inputs());
+  record_.showImpulse = 1;
+  const bool refilled = ComputeDiscreteTimeResponse(record_, inputs());
   ASSERT_TRUE(record_.valid);
-  EXPECT_TRUE(asked);
-  EXPECT_TRUE(record_.showImpulse);
+  EXPECT_TRUE(refilled);
+  EXPECT_FALSE(record_.userDataInput);
+  EXPECT_TRUE(record_.showImpulse);  // without user data the response leaves it to the window
   EXPECT_EQ(record_.pointCount, 100);
   EXPECT_EQ(record_.samplesPerPoint, 1);
   EXPECT_EQ(record_.firstSampleTime, 0.0);
