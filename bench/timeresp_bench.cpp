@@ -89,7 +89,7 @@ void BM_ContinuousTimeResponse(benchmark::State& state) {
   timePointCount = 2500;
   for (auto _ : state) {
     record.valid = 0;
-    ComputeContinuousTimeResponse(record);
+    ComputeContinuousTimeResponse(record, {});
     benchmark::DoNotOptimize(record.curve[0][1250]);
   }
   if (!record.valid || record.pointCount != 2500) state.SkipWithError("record not filled");
@@ -101,7 +101,7 @@ void BM_DiscreteTimeResponse(benchmark::State& state) {
   DiscreteButterworth20();
   for (auto _ : state) {
     record.valid = 0;
-    ComputeDiscreteTimeResponse(record);
+    ComputeDiscreteTimeResponse(record, {});
     benchmark::DoNotOptimize(record.curve[0][1250]);
   }
   if (!record.valid || record.samplesPerPoint != 4) state.SkipWithError("record not filled");
@@ -113,7 +113,7 @@ void BM_FirTimeResponse(benchmark::State& state) {
   Taps10000();
   for (auto _ : state) {
     record.valid = 0;
-    ComputeDiscreteTimeResponse(record);
+    ComputeDiscreteTimeResponse(record, {});
     benchmark::DoNotOptimize(record.curve[0][1250]);
   }
   if (!record.valid || record.samplesPerPoint != 4) state.SkipWithError("record not filled");
@@ -129,7 +129,7 @@ void BM_FirUserData(benchmark::State& state) {
   for (int i = 0; i <= userDataLast; ++i) userData[i] = sinl(twoPi * 7 * 4e-4L * i);
   for (auto _ : state) {
     record.valid = 0;
-    ComputeDiscreteTimeResponse(record);
+    ComputeDiscreteTimeResponse(record, {});
     benchmark::DoNotOptimize(record.curve[0][1250]);
   }
   if (!record.valid || !record.userDataInput) state.SkipWithError("record not filled");
@@ -158,7 +158,7 @@ void BM_FirUserDataTaps(benchmark::State& state) {
   SincTaps(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     record.valid = 0;
-    ComputeDiscreteTimeResponse(record);
+    ComputeDiscreteTimeResponse(record, {});
     benchmark::DoNotOptimize(record.curve[0][1250]);
   }
   if (!record.valid || !record.userDataInput) state.SkipWithError("record not filled");

@@ -45,7 +45,7 @@ bool NeedsFrequencyDomain(const Actcir& c) {
 }
 
 // The circuit's own set at normalised frequency; false when it cannot be formed.
-bool SectionSetRoute(data& record, const Actcir& c, long double tEnd) {
+bool SectionSetRoute(data& record, const Actcir& c, long double tEnd, int interpolation) {
   bool complete = false;
   static polyml a, p;
   a = ActiveTransferPolys(c, &complete);
@@ -59,14 +59,14 @@ bool SectionSetRoute(data& record, const Actcir& c, long double tEnd) {
   p = a.parallel ? a : ToParallelForm(a);
   bool poleAtZero = false;
   for (int i = 1; i <= p.count; ++i) poleAtZero = poleAtZero || p.section[i].denominator.c[0] == 0.0L;
-  SimulateNormalisedSet(record, a, p, poleAtZero, h, v, w0a, 1.0L, false);
+  SimulateNormalisedSet(record, a, p, poleAtZero, h, v, w0a, 1.0L, false, interpolation);
   return true;
 }
 
 // A switched-capacitor circuit runs its own section set in z at its sample period: the
 // design's discrete objects are not borrowed, so a later discrete window sees them as they
 // were. A set that cannot be formed leaves the record invalid.
-void SwitchedRoute(data& record, const Actcir& c) {
+void SwitchedRoute(data& record, const Actcir& c, int interpolation) {
   bool complete = false;
   static polyml set;  // some 300 kB: kept off the stack
   set = ActiveTransferPolys(c, &complete);
@@ -74,7 +74,7 @@ void SwitchedRoute(data& record, const Actcir& c) {
     record.valid = 0;
     return;
   }
-  ComputeDiscreteTimeResponseOfSet(record, set, c.design);
+  ComputeDiscreteTimeResponseOfSet(record, set, c.design, interpolation);
 }
 
 }  // namespace
@@ -109,8 +109,9 @@ void ComputeActiveTimeResponse(const Actcir& c, data& record) {
   SetText(record.dateText, graphDateCapacity, morvane::os::dateStampNow().c_str());
   if (record.valid) return;
   const bool withUserData = userDataLast >= 0;
+  const int interpolation = UserDataInterpolationOfMainWindow();
   if (c.switched) {
-    SwitchedRoute(record, c);
+    SwitchedRoute(record, c, interpolation);
     if (record.valid)
       FinishCircuitTimeRecord(record, c.design, ActiveTimeTitle(c.topology), "", withUserData,
                               c.annotation1.c_str(), c.annotation2.c_str(), -1);
@@ -119,7 +120,7 @@ void ComputeActiveTimeResponse(const Actcir& c, data& record) {
   const long double w0a = c.freqScale();
   long double end = 0.0L;
   if (!SetCircuitTimeSpan(record, 500.0L / w0a, end)) return;
-  if (NeedsFrequencyDomain(c) || !SectionSetRoute(record, c, end)) {
+  if (NeedsFrequencyDomain(c) || !SectionSetRoute(record, c, end, interpolation)) {
     const morvane::BusyCursor hourglass(true);
     const std::unique_ptr<Actcir> copy = ScaleActiveCircuit(c);
     CircuitTimeSetup setup;
@@ -127,6 +128,7 @@ void ComputeActiveTimeResponse(const Actcir& c, data& record) {
     setup.gain = 1.0L;
     setup.bias = false;
     setup.end = end;
+    setup.interpolation = interpolation;
     const Actcir& normalised = *copy;
     FrequencyDomainTimeResponse(
         record, setup, [&normalised](long double w) { return ActiveResponseAt(normalised, w, false); },

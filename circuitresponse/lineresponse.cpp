@@ -99,6 +99,7 @@ void ComputeLineTimeResponse(const transline& t1, const transline& t2, const tra
   setup.bias = b;
   setup.complexSource = t1.source.last >= 0;
   setup.end = end;
+  setup.interpolation = UserDataInterpolationOfMainWindow();
   setup.lineAlone = [&](long double w) { return LineCircuitResponseAt(t1, t1, t1, w); };
   const transline* c = copies.get();
   // The spectrum's samples (about a thousand) feed double curves: a plain walk in double,

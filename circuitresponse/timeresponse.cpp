@@ -246,7 +246,7 @@ void FrequencyDomainTimeResponse(data& record, const CircuitTimeSetup& setup,
     previous = step[i];
   }
   if (p >= 2) impulse[0] = impulse[1] = impulse[2];
-  UserInput input;
+  UserInput input(setup.interpolation);
   const int kept = std::min(p, graphMaxPointIndex);
   for (int i = 0; i <= kept; ++i) record.curve[1][i] = static_cast<double>(input.at(i * delta));
   const bool addInput = highChannel || d.delayEqualize;
@@ -302,7 +302,7 @@ TransferScratch& transferScratch() {
 
 void SimulateNormalisedSet(data& record, const polyml& cascade, const polyml& parallel,
                            bool stepFromBilinear, long double h, long long v, long double w0c,
-                           long double g, bool b) {
+                           long double g, bool b, int interpolation) {
   TransferScratch& s = transferScratch();
   const int n = std::clamp(timePointCount, 1, graphPointCapacity);
   if (&s.cascade != &cascade) s.cascade = cascade;
@@ -314,7 +314,7 @@ void SimulateNormalisedSet(data& record, const polyml& cascade, const polyml& pa
     DiscretizeStepInvariantInto(parallel, s.step, static_cast<double>(h));
 
   const bool withUserData = UserDataPresent();
-  UserInput input;
+  UserInput input(interpolation);
   const long double divide = !withUserData && !b ? g : 1.0L;
   for (int c2 = 0; c2 < 3; ++c2) {
     record.curveMin[c2] = 1e300;
@@ -354,7 +354,7 @@ namespace {
 
 // Runs the circuit's own function through its discrete images; false when the function is
 // not usable.
-bool TransferRoute(data& record, const circuit& c, long double tEnd, long double g, bool b) {
+bool TransferRoute(data& record, const circuit& c, long double tEnd, long double g, bool b, int interpolation) {
   const param& d = c.design;
   const long double w0c = d.referenceFrequency;
   const int n = std::clamp(timePointCount, 1, graphPointCapacity);
@@ -376,7 +376,7 @@ bool TransferRoute(data& record, const circuit& c, long double tEnd, long double
   TransferScratch& s = transferScratch();
   s.cascade.factor(t);
   s.parallel = MakeParallelForm(s.cascade, t);
-  SimulateNormalisedSet(record, s.cascade, s.parallel, false, h, v, w0c, g, b);
+  SimulateNormalisedSet(record, s.cascade, s.parallel, false, h, v, w0c, g, b, interpolation);
   return true;
 }
 
@@ -418,7 +418,8 @@ void ComputePassiveTimeResponse(const circuit& c1, const circuit& c2, const circ
   const bool b = includeBias && zs != 0.0L;
 
   const bool withUserData = UserDataPresent();
-  if (PassiveNeedsFrequencyDomain(c1) || !TransferRoute(record, c1, end, g, b)) {
+  const int interpolation = UserDataInterpolationOfMainWindow();
+  if (PassiveNeedsFrequencyDomain(c1) || !TransferRoute(record, c1, end, g, b, interpolation)) {
     static circuit copy1, copy2, copy3;
     copy1 = NormalizeCircuit(c1);
     copy2 = NormalizeCircuit(c2);
@@ -430,6 +431,7 @@ void ComputePassiveTimeResponse(const circuit& c1, const circuit& c2, const circ
     setup.bias = b;
     setup.complexSource = tables && c1.source.last >= 0;
     setup.end = end;
+    setup.interpolation = interpolation;
     // The curves are doubles: the samples may come from the double sweep.
     setup.normalisedSweep = [](std::span<const long double> w, std::span<complexl> out) {
       CircuitResponseSweepDouble(copy1, copy2, copy3, w, out);
@@ -442,6 +444,8 @@ void ComputePassiveTimeResponse(const circuit& c1, const circuit& c2, const circ
   FinishCircuitTimeRecord(record, d, "Passive Circuit Time Response", Suffix(c1), withUserData, c1.annotation1,
                           c1.annotation2, c1.filterNumber);
 }
+
+int UserDataInterpolationOfMainWindow() { return CurrentDesignControls().interpolationItem; }
 
 bool SetCircuitTimeSpan(data& record, long double limit, long double& end) {
   end = std::min(static_cast<long double>(maxTime), limit);

@@ -40,6 +40,7 @@ struct CircuitTimeSetup {
   // `normalised`, or the double sweep's where the family has one): the samples of the
   // frequency table and of the grid's first points are then taken in one batch.
   ResponseBatch normalisedSweep;
+  int interpolation = 1;  // how the user's samples are joined (TimeResponseInputs)
 };
 
 // Fills curves 0..2 and the point count of `record` (the frame around it is the
@@ -57,7 +58,13 @@ void FrequencyDomainTimeResponse(data& record, const CircuitTimeSetup& setup,
 struct polyml;
 void SimulateNormalisedSet(data& record, const polyml& cascade, const polyml& parallel,
                            bool stepFromBilinear, long double h, long long v, long double w0c,
-                           long double g, bool b);
+                           long double g, bool b, int interpolation);
+
+// The main window's "Interpolation" item, which joins the user's samples in the circuits'
+// time responses. Read here, once by each response at its start, because the deck writer
+// asks for these responses through the signatures below, which carry no such item; the read
+// goes once that caller passes it.
+int UserDataInterpolationOfMainWindow();
 
 // The passive choice of method: true when the circuit goes through the frequency domain
 // whatever its transfer function.

@@ -1,7 +1,7 @@
 #pragma once
 // The time response window: the twin of TFreqGraf (graphs/freqgraf.h) with the Step, Ramp
 // and Impulse boxes, drawn by the time wrapper of the plotter. While the user's own data is
-// analysed the response code relabels Step and Ramp "Output" and "Input" and hides Impulse.
+// analysed the time command relabels Step and Ramp "Output" and "Input" and hides Impulse.
 
 #include "graphs/freqgraf.h"
 
@@ -20,7 +20,7 @@ class TTimeGraf : public TGraphWindow {
 
   // The boxes for a response to the user's data ("Output", "Input", no Impulse) or for the
   // step, ramp and impulse; returns whether Impulse is then checked and shown. The time
-  // responses reach it through their box writer.
+  // command calls it for each record it fills anew (mainwindow/commands.h).
   bool labelForResponse(bool withUserData);
 
  protected:

@@ -593,17 +593,30 @@ void RedrawSwitchedCapCircuits() {
   if (anyOpen(Main->switchedCapWindows)) runActive("selected");
 }
 
+namespace {
+
+// The Step, Ramp and Impulse boxes of the time window of the record's kind, labelled for
+// it; the record shows its impulse curve where that box is then checked and shown.
+void LabelTimeWindowFor(data& record, bool discreteWindow) {
+  TTimeGraf* w = Main == nullptr ? nullptr : discreteWindow ? Main->discreteTimeWindow : Main->continuousTimeWindow;
+  record.showImpulse = w != nullptr && w->labelForResponse(record.userDataInput != 0) ? 1 : 0;
+}
+
+}  // namespace
+
+void ComputeContinuousTimeResponseOfMainWindow(data& record) {
+  if (ComputeContinuousTimeResponse(record, TimeResponseInputsOfMainWindow())) LabelTimeWindowFor(record, false);
+}
+
+void ComputeDiscreteTimeResponseOfMainWindow(data& record) {
+  if (ComputeDiscreteTimeResponse(record, TimeResponseInputsOfMainWindow())) LabelTimeWindowFor(record, true);
+}
+
 void InstallWindowCommands() {
   InstallWindowMarks();
   InstallRepaintList();
   SetOpenWindowsRerun(RefreshOpenWindowsNow);
   SetContinuousPoleZeroFill([] { ComputeContinuousPoleZero(PoleZeroInputsOfMainWindow()); });
   SetResponseRoutines(
-      {ComputeDiscreteFreqResponse, ComputeContinuousTimeResponse, ComputeDiscreteTimeResponse});
-  // With user data the time window of the response's kind relabels its boxes.
-  SetTimeWindowBoxWriter([](bool discreteWindow, bool withUserData) {
-    if (Main == nullptr) return false;
-    TTimeGraf* w = discreteWindow ? Main->discreteTimeWindow : Main->continuousTimeWindow;
-    return w != nullptr && w->labelForResponse(withUserData);
-  });
+      {ComputeDiscreteFreqResponse, ComputeContinuousTimeResponseOfMainWindow, ComputeDiscreteTimeResponseOfMainWindow});
 }

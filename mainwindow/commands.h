@@ -22,6 +22,11 @@ struct ResponseRoutines {
 // While a routine is missing its command opens no window.
 void SetResponseRoutines(ResponseRoutines routines);
 
+// The time command's fills: each reads its inputs once when it runs, and a record filled
+// anew has the time window of its kind label its boxes for it.
+void ComputeContinuousTimeResponseOfMainWindow(data& record);
+void ComputeDiscreteTimeResponseOfMainWindow(data& record);
+
 // The circuit commands a re-run calls; an empty member calls the main window's own handler
 // (tests put stand-ins here that record their calls).
 struct RerunCommands {

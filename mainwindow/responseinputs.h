@@ -5,6 +5,7 @@
 #include "app/designparam.h"
 #include "response/contfreq.h"
 #include "response/polezero.h"
+#include "response/timeresp.h"
 
 inline ContinuousFrequencyInputs ContinuousFrequencyInputsOfMainWindow() {
   return {.delaySpreadShown = CurrentDesignControls().delayEqualize.on()};
@@ -13,4 +14,9 @@ inline ContinuousFrequencyInputs ContinuousFrequencyInputsOfMainWindow() {
 inline PoleZeroInputs PoleZeroInputsOfMainWindow() {
   const DesignControlState controls = CurrentDesignControls();
   return {.customLayout = controls.customTypeItem, .customDefinition = controls.customDefinitionItem};
+}
+
+inline TimeResponseInputs TimeResponseInputsOfMainWindow() {
+  const DesignControlState controls = CurrentDesignControls();
+  return {.interpolation = controls.interpolationItem, .customLayout = controls.customTypeItem};
 }

@@ -5,7 +5,6 @@
 #include <span>
 #include <string>
 #include <type_traits>
-#include <utility>
 
 #include "app/designobjects.h"
 #include "app/designparam.h"
@@ -27,11 +26,6 @@
 #include "synthesis/invariance.h"
 
 namespace {
-
-TimeWindowBoxWriter& boxWriter() {
-  static TimeWindowBoxWriter writer;
-  return writer;
-}
 
 enum : int { stepChannel = 0, rampChannel = 1, impulseChannel = 2 };
 constexpr int timeCurves = 3;
@@ -82,8 +76,9 @@ void Widen(data& record, int i) {
   }
 }
 
-// The fields both responses share once their curves are in place.
-void FinishTimeRecord(data& record, bool discrete, bool withUserData, bool setBoxes) {
+// The fields both responses share once their curves are in place; returns setBoxes (the
+// window is to label its boxes for the record).
+bool FinishTimeRecord(data& record, bool discrete, bool withUserData, bool setBoxes) {
   record.curveCount = timeCurves;
   record.logX = 0;
   record.lnXStart = record.lnXStop = 0.0;
@@ -93,13 +88,7 @@ void FinishTimeRecord(data& record, bool discrete, bool withUserData, bool setBo
   SetText(record.title[2], graphTitleCapacity, withUserData ? "Input Data" : "Ramp Response");
   SetText(record.title[3], graphTitleCapacity, "Impulse Response");
   SetText(record.title[7], graphTitleCapacity, discrete ? "Discrete Time Response" : "Continuous Time Response");
-  if (setBoxes) {
-    if (boxWriter()) {
-      record.showImpulse = boxWriter()(discrete, withUserData) ? 1 : 0;
-    } else if (withUserData) {
-      record.showImpulse = 0;
-    }
-  }
+  if (setBoxes && withUserData) record.showImpulse = 0;
   record.userDataInput = withUserData ? 1 : 0;
   const unsigned char held = holdLimits[graphTime];
   for (int c = 0; c < timeCurves; ++c) record.minFixed[c] = record.maxFixed[c] = held;
@@ -116,6 +105,7 @@ void FinishTimeRecord(data& record, bool discrete, bool withUserData, bool setBo
   record.hasRoots = 0;
   record.isBaseCopy = 0;
   record.valid = 1;
+  return setBoxes;
 }
 
 // The range check and the date stamp; true when the caller stops (bad range or still valid).
@@ -147,10 +137,10 @@ bool HasPoleAtOrigin(const polyml& set) {
 // The filter a discrete response runs, chosen once from the discrete function's snapshot.
 enum class DiscreteRoad { taps, wholeFunction, cascade, parallel };
 
-DiscreteRoad ChooseRoad(bool ownParam) {
+DiscreteRoad ChooseRoad(bool ownParam, int customLayout) {
   const param& d = discreteFunction.design;
   if (d.fir && !ownParam) return DiscreteRoad::taps;
-  if (d.filterType == 7 && !ownParam && CurrentDesignControls().customTypeItem == 0)
+  if (d.filterType == 7 && !ownParam && customLayout == 0)
     return DiscreteRoad::wholeFunction;
   if (d.bilinear || d.matchedZ || d.impulseModified || d.stepModified || d.filterType == 7)
     return DiscreteRoad::cascade;
@@ -243,8 +233,6 @@ class TapRun {
 
 }  // namespace
 
-void SetTimeWindowBoxWriter(TimeWindowBoxWriter writer) { boxWriter() = std::move(writer); }
-
 bool CheckTimeRange(data& record) {
   if (minTime < 0.0) {
     morvane::ShowNotice("ERROR!", "Initial Time Is Less Than 0.");
@@ -259,18 +247,18 @@ bool CheckTimeRange(data& record) {
   return true;
 }
 
-void ComputeContinuousTimeResponse(data& record) {
-  if (TimeResponseUpToDate(record)) return;
-  if (!RebuildWorkingFunctionFor(record)) return;
+bool ComputeContinuousTimeResponse(data& record, const TimeResponseInputs& inputs) {
+  if (TimeResponseUpToDate(record)) return false;
+  if (!RebuildWorkingFunctionFor(record)) return false;
   const int n = std::clamp(timePointCount, 1, graphPointCapacity);
   const long double w0 = passBandFrequency;
   // The run's time scale: a design always has a positive pass-band frequency.
   if (!(w0 > 0.0L)) {
     record.valid = 0;
-    return;
+    return false;
   }
   const long double end = EndOfRange(w0);
-  if (MinimumTimeTooLarge(record, end)) return;
+  if (MinimumTimeTooLarge(record, end)) return false;
   record.xStart = minTime;
   record.xStop = static_cast<double>(end);
 
@@ -299,7 +287,7 @@ void ComputeContinuousTimeResponse(data& record) {
   StartBounds(record);
   const long double bias = SourceBiasRatio();
   const long double start = w0 * minTime;
-  UserInput input;
+  UserInput input(inputs.interpolation);
   // The inputs of the three runs first, then each run over the whole block (the block run
   // gives what sample-by-sample runs give, bit for bit, at a fraction of the cost).
   long double* const u = s.input[stepChannel];
@@ -335,16 +323,18 @@ void ComputeContinuousTimeResponse(data& record) {
     }
   }
   record.pointCount = kept;
-  FinishTimeRecord(record, false, withUserData, true);
+  return FinishTimeRecord(record, false, withUserData, true);
 }
 
 namespace {
 
 // The run itself, from the end of the range on: the record's curves, bounds and closing
-// fields for the filter of `run` at sample period t, w0 setting the range's end.
-void RunDiscreteResponse(data& record, const DiscreteRun& run, long double w0, long double t, bool setBoxes) {
+// fields for the filter of `run` at sample period t, w0 setting the range's end; returns
+// FinishTimeRecord's answer, false where the run stops first.
+bool RunDiscreteResponse(data& record, const DiscreteRun& run, long double w0, long double t, bool setBoxes,
+                         int interpolation) {
   long double end = EndOfRange(w0);
-  if (MinimumTimeTooLarge(record, end)) return;
+  if (MinimumTimeTooLarge(record, end)) return false;
   long long samples = static_cast<long long>(std::min(floorl(end / t + 1e-5L), 1e18L));
   if (samples > longestDiscreteRun) {
     // Every sample must be run, since each one's state feeds the next: a range that
@@ -353,7 +343,7 @@ void RunDiscreteResponse(data& record, const DiscreteRun& run, long double w0, l
     end = samples * t;
     morvane::ShowNotice("Warning!", "Time Range Limited to " + std::to_string(longestDiscreteRun) + " Samples",
                         "Response Ends at " + FormatEngValueDouble(static_cast<double>(end), 4, false, "Sec"));
-    if (MinimumTimeTooLarge(record, end)) return;
+    if (MinimumTimeTooLarge(record, end)) return false;
   }
   record.xStart = minTime;
   record.xStop = static_cast<double>(end);
@@ -365,7 +355,7 @@ void RunDiscreteResponse(data& record, const DiscreteRun& run, long double w0, l
 
   const DiscreteRoad road = run.road;
   const bool withUserData = UserDataPresent();
-  UserInput input;
+  UserInput input(interpolation);
   // The taps' step, ramp and impulse responses are their running sum, running double sum
   // times T and the taps over T: no delay line is needed for them.
   const bool tapSums = road == DiscreteRoad::taps && !withUserData;
@@ -458,31 +448,31 @@ void RunDiscreteResponse(data& record, const DiscreteRun& run, long double w0, l
   }
   record.pointCount = kept;
   record.samplesPerPoint = static_cast<int>(v);
-  FinishTimeRecord(record, true, withUserData, setBoxes);
+  return FinishTimeRecord(record, true, withUserData, setBoxes);
 }
 
 }  // namespace
 
-void ComputeDiscreteTimeResponse(data& record) {
-  if (TimeResponseUpToDate(record)) return;
+bool ComputeDiscreteTimeResponse(data& record, const TimeResponseInputs& inputs) {
+  if (TimeResponseUpToDate(record)) return false;
   const bool ownParam = record.useRecordParam != 0;
   if (!ownParam) BuildDiscreteTransferFunction();
   if (!discreteFunction.valid) {
     record.valid = 0;
-    return;
+    return false;
   }
   const long double w0 = ownParam ? record.snapshot.referenceFrequency : passBandFrequency;
   const long double t = ownParam ? record.snapshot.samplePeriod : samplePeriod;
   if (!(t > 0.0L)) {
     record.valid = 0;
-    return;
+    return false;
   }
-  const DiscreteRoad road = ChooseRoad(ownParam);
-  RunDiscreteResponse(record, {road, road == DiscreteRoad::parallel ? &discreteParallel : &discreteCascade}, w0, t,
-                      !ownParam);
+  const DiscreteRoad road = ChooseRoad(ownParam, inputs.customLayout);
+  return RunDiscreteResponse(record, {road, road == DiscreteRoad::parallel ? &discreteParallel : &discreteCascade}, w0, t,
+                      !ownParam, inputs.interpolation);
 }
 
-void ComputeDiscreteTimeResponseOfSet(data& record, const polyml& set, const param& snapshot) {
+void ComputeDiscreteTimeResponseOfSet(data& record, const polyml& set, const param& snapshot, int interpolation) {
   if (TimeResponseUpToDate(record)) return;
   record.snapshot = snapshot;
   record.useRecordParam = 1;
@@ -491,6 +481,6 @@ void ComputeDiscreteTimeResponseOfSet(data& record, const polyml& set, const par
     record.valid = 0;
     return;
   }
-  RunDiscreteResponse(record, {set.parallel ? DiscreteRoad::parallel : DiscreteRoad::cascade, &set},
-                      snapshot.referenceFrequency, t, false);
+  (void)RunDiscreteResponse(record, {set.parallel ? DiscreteRoad::parallel : DiscreteRoad::cascade, &set},
+                      snapshot.referenceFrequency, t, false, interpolation);
 }

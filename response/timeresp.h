@@ -15,8 +15,6 @@
 // a record that is still valid is left as it is. They keep their working section sets in
 // process-wide scratch and are not re-entrant.
 
-#include <functional>
-
 #include "poly/polyml.h"
 #include "records/data.h"
 
@@ -24,22 +22,29 @@
 // valid mark cleared).
 bool CheckTimeRange(data& record);
 
-// Both have the GraphFill form void(data&) of the time command; success is record.valid.
-void ComputeContinuousTimeResponse(data& record);
+// What the time responses read of the main window, filled once by the command that asks for
+// a record: how the user's samples are joined between their instants ("Interpolation": 0
+// cubic spline, 1 linear) and the Custom layout (0 "Poly", 1 "Biquad", 2 "Root"), which says
+// whether a custom design's discrete response runs its whole function or its sections.
+struct TimeResponseInputs {
+  int interpolation = 1;
+  int customLayout = 0;
+};
+
+// Success is record.valid. Each returns true when it filled the record anew for its window
+// (not a record that was still valid, not a failure, not one with its own snapshot): the
+// window then labels its Step, Ramp and Impulse boxes for it ("Output" and "Input" with
+// Impulse hidden where record.userDataInput is set) and takes record.showImpulse from them.
+// The response itself clears showImpulse with user data and writes to no window.
+bool ComputeContinuousTimeResponse(data& record, const TimeResponseInputs& inputs);
 // With record.useRecordParam set the record's own snapshot gives the pass-band frequency
 // and the sample period, the discrete function is not rebuilt, the taps and the custom
 // whole-function road are not taken and the window's boxes are left alone.
-void ComputeDiscreteTimeResponse(data& record);
+bool ComputeDiscreteTimeResponse(data& record, const TimeResponseInputs& inputs);
 // The same response of a discrete section set of the caller's own (a cascade or a parallel
 // form by its mark) with that set's snapshot, which becomes the record's: its pass-band
 // frequency sets the range's end, its sample period the step. The design's discrete
-// objects are neither read nor changed; the window's boxes are left alone.
-void ComputeDiscreteTimeResponseOfSet(data& record, const polyml& set, const param& snapshot);
+// objects are neither read nor changed; the window's boxes are left alone. User data are
+// joined by `interpolation` (as TimeResponseInputs).
+void ComputeDiscreteTimeResponseOfSet(data& record, const polyml& set, const param& snapshot, int interpolation);
 
-// The time window's Step, Ramp and Impulse boxes: with user data Step and Ramp read
-// "Output" and "Input" and Impulse is hidden, else "Step", "Ramp" and Impulse shown. The
-// writer of the window of that kind (discrete or continuous) sets them and returns whether
-// Impulse is then checked and shown. Installed by the main window; without a writer nothing
-// is written and the record keeps its own Impulse switch (cleared with user data).
-using TimeWindowBoxWriter = std::function<bool(bool discreteWindow, bool userData)>;
-void SetTimeWindowBoxWriter(TimeWindowBoxWriter writer);

@@ -1,21 +1,20 @@
 #pragma once
-// The user's time samples as an input at any time, in the main window's interpolation mode:
-// what the time responses drive their filters with when user data is loaded.
+// The user's time samples as an input at any time, in the interpolation the caller names
+// (the main window's "Interpolation" item: 0 cubic spline, 1 linear): what the time
+// responses drive their filters with when user data is loaded.
 #include <algorithm>
 #include <type_traits>
 
-#include "app/designparam.h"
 #include "app/designvalues.h"
 #include "numeric/capacity.h"
 #include "response/interpolation.h"
 
 class UserInput {
  public:
-  UserInput() {
+  explicit UserInput(int interpolation) : mode_(interpolation) {
     count_ = std::min(userDataLast + 1, static_cast<int>(std::extent_v<decltype(designValues.userData)>));
     if (userDataLast + 1 > count_) morvane::capacityOverflow("user time data", userDataLast + 1, count_);
     for (int i = 0; i < count_; ++i) times_[i] = i * static_cast<long double>(userDataInterval);
-    mode_ = CurrentDesignControls().interpolationItem;
   }
   long double at(long double t) { return InterpolateTable(t, count_, times_, userData, first_, mode_); }
 

@@ -43,16 +43,18 @@ void clearNotes(poly2l& h) {
   h.note2[0] = '\0';
 }
 
-bool customDefinitionRoad() { return filterType == 7 && CurrentDesignControls().customDefinitionItem == 1; }
+bool customDefinitionRoad(const DesignControlState& controls) {
+  return filterType == 7 && controls.customDefinitionItem == 1;
+}
 
 bool bandClass() { return bandPassClass || bandStopClass; }
 
 // Centre, width and edges made consistent with whichever pair the user entered last.
-void deriveBandValues() {
+void deriveBandValues(const DesignControlState& controls) {
   if (!bandEntryMarks[0]) {
     const double c = std::sqrt(std::fabs(lowerBandEdge * upperBandEdge));
     userPassBandFrequency = c;
-    if (!customDefinitionRoad()) passBandFrequency = c;
+    if (!customDefinitionRoad(controls)) passBandFrequency = c;
   }
   if (!bandEntryMarks[1]) passBandWidth = std::fabs(lowerBandEdge - upperBandEdge);
   if (!bandEntryMarks[2] || !bandEntryMarks[3]) {
@@ -130,10 +132,10 @@ void refreshPrototypeCopies() {
   sfuncProtoStandard.factored.valid = 1;
 }
 
-void refreshRequestedCopies() {
+void refreshRequestedCopies(const DesignControlState& controls) {
   if (!sfuncRefreshRequested) return;
   refreshWindowCopies();
-  if (!customDefinitionRoad() && !sfuncProtoStandard.factored.valid) refreshPrototypeCopies();
+  if (!customDefinitionRoad(controls) && !sfuncProtoStandard.factored.valid) refreshPrototypeCopies();
 }
 
 // The stop-band edge that the prototype reached, in the design's frequencies.
@@ -165,11 +167,11 @@ void finalise(const DisplayFields& kept, const DesignControlState& controls) {
   workingFunction.valid = 1;
   workingFunction.design.normalised = false;
   workingFunction.design.discrete = false;
-  if (!customDefinitionRoad()) CaptureDesignParam(workingFunction.design);
+  if (!customDefinitionRoad(controls)) CaptureDesignParam(workingFunction.design);
   stampDate(workingFunction);
   workingCascade.factored.design = workingFunction.design;
   workingParallel.factored.design = workingFunction.design;
-  refreshRequestedCopies();
+  refreshRequestedCopies(controls);
   // A rebuild while the active command holds split band-pass zeros splits them again.
   if (splitBandPassRequested || bandPassZerosSplit) splitBandPassZeros(workingCascade);
   PairGlobalSections(false);
@@ -181,7 +183,7 @@ bool editedPlotRoad(const DesignControlState& controls) {
 }
 
 void buildFromPrototype();
-std::unique_ptr<WorkingFunctionHandOn::Inputs> roadInputs();
+std::unique_ptr<WorkingFunctionHandOn::Inputs> roadInputs(const DesignControlState& c);
 
 // Whether the road is a function of the inputs a hand-on compares: not for a custom design
 // (its definition memos), a termination search (which stamps its own snapshot), an FIR
@@ -191,8 +193,8 @@ bool roadMayBeHandedOn() {
   return filterType != 7 && !terminationSearchActive && !firDesign && protoFunction.valid && protoCompanion.valid;
 }
 
-void prototypeRoad() {
-  const int definition = CurrentDesignControls().customDefinitionItem;
+void prototypeRoad(const DesignControlState& controls) {
+  const int definition = controls.customDefinitionItem;
   if (filterType == 7 && definition == 0 && !(protoFunction.valid && protoCompanion.valid) &&
       !DefineCustomPrototype()) {
     workingFunction.valid = 0;
@@ -201,7 +203,7 @@ void prototypeRoad() {
   WorkingFunctionHandOn* handOn = WorkingFunctionHandOn::InForce();
   std::unique_ptr<WorkingFunctionHandOn::Inputs> before;
   if (handOn != nullptr && roadMayBeHandedOn()) {
-    before = roadInputs();
+    before = roadInputs(controls);
     if (handOn->handOn(*before)) return;
   }
   buildFromPrototype();
@@ -277,10 +279,9 @@ namespace {
 // The most roads one hand-on keeps: one keystroke's re-runs run in a handful of states.
 constexpr std::size_t kKeptRoads = 16;
 
-std::unique_ptr<WorkingFunctionHandOn::Inputs> roadInputs() {
+std::unique_ptr<WorkingFunctionHandOn::Inputs> roadInputs(const DesignControlState& c) {
   auto inputs = std::make_unique<WorkingFunctionHandOn::Inputs>();
   inputs->values = roadValues();
-  const DesignControlState c = CurrentDesignControls();
   inputs->controls = {c.zigZag,           c.evenPass,       c.hiLoApprox, c.sPlaneProto,
                       c.customDefinitionItem, c.customTypeItem, c.sPlaneWindowExists};
   inputs->prototype = protoFunction;
@@ -340,8 +341,12 @@ void ResetContinuousBuildReports() {
   ResetEditedPlotReports();
 }
 
-void BuildContinuousTransferFunction() {
-  deriveBandValues();
+namespace {
+
+// One build from the controls as they stood when it began: the band values, the road and
+// its hand-on, and the window copies all read this one state.
+void buildContinuousFrom(const DesignControlState& controls) {
+  deriveBandValues(controls);
   if (ValidateDesign() || bandWidthRefused()) {
     workingFunction.valid = 0;
     return;
@@ -349,7 +354,7 @@ void BuildContinuousTransferFunction() {
   captureInto(workingFunction);
   stampDate(workingFunction);
   if (workingFunction.valid) {
-    if (!sfuncFunction.valid) refreshRequestedCopies();
+    if (!sfuncFunction.valid) refreshRequestedCopies(controls);
     return;
   }
   if (ValidateDesign()) {
@@ -361,25 +366,28 @@ void BuildContinuousTransferFunction() {
     workingCascade.poleQ[i] = workingCascade.poleFrequency[i] = 1.0L;
     workingParallel.poleQ[i] = workingParallel.poleFrequency[i] = 1.0L;
   }
-  const DesignControlState controls = CurrentDesignControls();
   if (editedPlotRoad(controls)) {
     BuildFromEditedPlot();
-  } else if (customDefinitionRoad()) {
+  } else if (customDefinitionRoad(controls)) {
     BuildCustomActualS();
   } else {
-    prototypeRoad();
+    prototypeRoad(controls);
   }
   finalise(kept, controls);
 }
 
+}  // namespace
+
+void BuildContinuousTransferFunction() { buildContinuousFrom(CurrentDesignControls()); }
+
 void RecomputeTransferFunction() {
-  BuildContinuousTransferFunction();
+  const DesignControlState before = CurrentDesignControls();
+  buildContinuousFrom(before);
   if (!firstRecomputePending || digitalMode) return;
   // A refused design would be refused again by the rebuild, in a second box: the first
   // rebuild waits for a design that builds.
   if (!workingFunction.valid) return;
   skipFrequencyReapply = 1;
-  const DesignControlState before = CurrentDesignControls();
   if (before.sPlaneWindowExists && before.sPlaneWindowVisible) {
     keptPlaneRecords.sPlane = sPlaneGraph;
     keptPlaneRecords.protoPlane = protoPlaneGraph;

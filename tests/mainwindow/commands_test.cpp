@@ -450,7 +450,7 @@ TEST_F(Commands, TheFactoryButterworthMatchesItsClosedForm) {
 // gain, which the last point fixes.
 TEST_F(Commands, TheTimeCommandFillsTheFactoryButterworthStepResponse) {
   SetResponseRoutines(
-      {ComputeDiscreteFreqResponse, ComputeContinuousTimeResponse, ComputeDiscreteTimeResponse});
+      {ComputeDiscreteFreqResponse, ComputeContinuousTimeResponseOfMainWindow, ComputeDiscreteTimeResponseOfMainWindow});
   m->TimeIClick(m);
   ASSERT_NE(m->continuousTimeWindow, nullptr);
   const data& r = m->continuousTimeWindow->graph;
@@ -464,6 +464,36 @@ TEST_F(Commands, TheTimeCommandFillsTheFactoryButterworthStepResponse) {
   const double gain = r.curve[0][r.pointCount] / step(at(r.pointCount));
   EXPECT_GT(gain, 0.0);
   for (int i = 0; i <= r.pointCount; ++i) EXPECT_NEAR(r.curve[0][i], gain * step(at(i)), 1e-8) << i;
+}
+
+// The time window of the record's kind labels its boxes for the record the command filled:
+// with the user's data "Output" and "Input" with Impulse hidden and left out of the record,
+// without them the responses' own names again.
+TEST_F(Commands, TheTimeWindowLabelsItsBoxesForTheRecordItShows) {
+  SetResponseRoutines(
+      {ComputeDiscreteFreqResponse, ComputeContinuousTimeResponseOfMainWindow, ComputeDiscreteTimeResponseOfMainWindow});
+  for (const bool discrete : {false, true}) {
+    setMode(discrete ? digitalMode : passiveMode);
+    for (const bool withData : {true, false}) {
+      SCOPED_TRACE(std::string(discrete ? "discrete" : "continuous") + (withData ? " with data" : " without"));
+      userDataInterval = 0.05;
+      userDataLast = withData ? 99 : -1;
+      for (int i = 0; i <= 99; ++i) userData[i] = 1.0L;
+      TTimeGraf* w = discrete ? m->discreteTimeWindow : m->continuousTimeWindow;
+      if (w != nullptr) w->graph.valid = 0;
+      InvalidateDigitalResults();
+      m->TimeIClick(m);
+      w = discrete ? m->discreteTimeWindow : m->continuousTimeWindow;
+      ASSERT_NE(w, nullptr);
+      ASSERT_TRUE(w->graph.valid);
+      EXPECT_EQ(w->graph.userDataInput, withData ? 1 : 0);
+      EXPECT_EQ(w->Step->Caption(), withData ? "Output" : "Step");
+      EXPECT_EQ(w->Ramp->Caption(), withData ? "Input" : "Ramp");
+      EXPECT_EQ(w->Impulse->Visible(), !withData);
+      EXPECT_EQ(w->graph.showImpulse, withData ? 0 : 1);
+    }
+  }
+  userDataLast = -1;
 }
 
 TEST_F(Commands, MarkersFollowTheNewCurveAfterADesignChange) {
@@ -932,7 +962,7 @@ TEST_F(Reruns, ThePoleZeroRecordIsMarkedCurrentOnlyWhenItWasOrWasRefilled) {
 // refilled marked current, and each must hold what its own command makes of the design.
 TEST_F(Reruns, AKeystrokeLeavesEveryGraphItRefilledCurrent) {
   SetResponseRoutines(
-      {ComputeDiscreteFreqResponse, ComputeContinuousTimeResponse, ComputeDiscreteTimeResponse});
+      {ComputeDiscreteFreqResponse, ComputeContinuousTimeResponseOfMainWindow, ComputeDiscreteTimeResponseOfMainWindow});
   openEverything();
   realTimeUpdates = 1;
   m->F1->userTextEdited("2");

@@ -60,12 +60,14 @@ class TimeResponse : public discrete::Fixture {
   void SetUp() override {
     discrete::Fixture::SetUp();
     morvane::ClearErrorBoxReports();
-    SetTimeWindowBoxWriter({});
     userDataLast = -1;
     minTime = 0.0;
     record_ = data{};
   }
-  void TearDown() override { SetTimeWindowBoxWriter({}); }
+  // The inputs as the time command reads them, from the controls the fixture gives.
+  TimeResponseInputs inputs() const {
+    return {.interpolation = controls.interpolationItem, .customLayout = controls.customTypeItem};
+  }
 
   // The analog Butterworth of order 5 at 1 rad/s, 10 s in 500 steps.
   static void Butterworth5() {
@@ -123,7 +125,7 @@ TEST_F(TimeResponse, RangeErrorsLeaveTheRecordInvalid) {
         morvane::ClearErrorBoxReports();
         record_.valid = 1;
       }
-      discrete ? ComputeDiscreteTimeResponse(record_) : ComputeContinuousTimeResponse(record_);
+      discrete ? ComputeDiscreteTimeResponse(record_, inputs()) : ComputeContinuousTimeResponse(record_, inputs());
       EXPECT_FALSE(record_.valid) << c.report;
       EXPECT_EQ(Reports(), std::vector<std::string>{c.report}) << (discrete ? "discrete" : "continuous");
     }
@@ -135,7 +137,7 @@ TEST_F(TimeResponse, RangeErrorsLeaveTheRecordInvalid) {
 
 TEST_F(TimeResponse, ContinuousButterworthAgainstResiduesAndLsim) {
   Butterworth5();
-  ComputeContinuousTimeResponse(record_);
+  ComputeContinuousTimeResponse(record_, inputs());
   ASSERT_TRUE(record_.valid);
   EXPECT_EQ(record_.pointCount, 500);
   EXPECT_EQ(record_.xStart, 0.0);
@@ -173,7 +175,7 @@ TEST_F(TimeResponse, ContinuousButterworthAgainstResiduesAndLsim) {
 TEST_F(TimeResponse, ContinuousRangeEndsAndTrimming) {
   Butterworth5();
   maxTime = 1000.0;
-  ComputeContinuousTimeResponse(record_);
+  ComputeContinuousTimeResponse(record_, inputs());
   ASSERT_TRUE(record_.valid);
   EXPECT_EQ(record_.xStop, 500.0);
 
@@ -181,7 +183,7 @@ TEST_F(TimeResponse, ContinuousRangeEndsAndTrimming) {
   maxTime = 10.0;
   minTime = 5.01;
   record_.valid = 0;
-  ComputeContinuousTimeResponse(record_);
+  ComputeContinuousTimeResponse(record_, inputs());
   ASSERT_TRUE(record_.valid);
   EXPECT_EQ(record_.pointCount, 250);
   EXPECT_EQ(record_.xStart, 5.01);
@@ -199,7 +201,7 @@ TEST_F(TimeResponse, SecondCallOnlyRestampsTheDate) {
     } else {
       Butterworth5();
     }
-    auto run = [&] { discrete ? ComputeDiscreteTimeResponse(record_) : ComputeContinuousTimeResponse(record_); };
+    auto run = [&] { discrete ? ComputeDiscreteTimeResponse(record_, inputs()) : ComputeContinuousTimeResponse(record_, inputs()); };
     run();
     ASSERT_TRUE(record_.valid);
     record_.curve[0][3] = 42.0;
@@ -218,7 +220,7 @@ TEST_F(TimeResponse, IntegratorStepRunsThroughTheBilinearCascade) {
   // half a step early: its samples are those of the continuous response at t + h/2.
   Butterworth5();
   Working(polylOne, polyl::fromAscending({0, 1, 1}), false);
-  ComputeContinuousTimeResponse(record_);
+  ComputeContinuousTimeResponse(record_, inputs());
   ASSERT_TRUE(record_.valid);
   long double worstStep = 0.0L, worstImpulse = 0.0L;
   for (int k = 0; k <= 500; ++k) {
@@ -240,7 +242,7 @@ TEST_F(TimeResponse, CoincidentPolesRunTheImpulseThroughTheBilinearCascade) {
   Working(polylOne, polyl::fromAscending({1, 2, 1}), true);
   workingParallel = stale;
   workingParallel.repeatedPoles = 1;
-  ComputeContinuousTimeResponse(record_);
+  ComputeContinuousTimeResponse(record_, inputs());
   ASSERT_TRUE(record_.valid);
   long double worstStep = 0.0L, worstImpulse = 0.0L;
   for (int k = 1; k <= 500; ++k) {
@@ -258,15 +260,12 @@ TEST_F(TimeResponse, UserDataThroughTheContinuousFunction) {
   userDataLast = 99;
   userDataInterval = 0.1;
   for (int i = 0; i <= 99; ++i) userData[i] = 0.5L * i;
-  std::vector<std::pair<bool, bool>> writes;
-  SetTimeWindowBoxWriter([&](bool discreteWindow, bool withData) {
-    writes.emplace_back(discreteWindow, withData);
-    return !withData;
-  });
+  std::vector<bool> refills;
   for (const int item : {0, 1}) {
     controls.interpolationItem = item;
     record_.valid = 0;
-    ComputeContinuousTimeResponse(record_);
+    record_.showImpulse = 1;
+    refills.push_back(ComputeContinuousTimeResponse(record_, inputs()));
     ASSERT_TRUE(record_.valid);
     EXPECT_EQ(record_.xStop, 9.9);
     EXPECT_EQ(record_.pointCount, 500);
@@ -283,20 +282,19 @@ TEST_F(TimeResponse, UserDataThroughTheContinuousFunction) {
     EXPECT_TRUE(record_.userDataInput);
     EXPECT_FALSE(record_.showImpulse);
   }
-  EXPECT_EQ(writes, (std::vector<std::pair<bool, bool>>{{false, true}, {false, true}}));
+  // Each fill is new, so the window labels its boxes; a record still valid is not refilled.
+  EXPECT_EQ(refills, (std::vector<bool>{true, true}));
+  EXPECT_FALSE(ComputeContinuousTimeResponse(record_, inputs()));
 }
 
 TEST_F(TimeResponse, DiscreteButterworthAgainstSosfilt) {
   DiscreteButterworth4();
-  bool asked = false;
-  SetTimeWindowBoxWriter([&](bool discreteWindow, bool withData) {
-    asked = discreteWindow && !withData;
-    return true;
-  });
-  ComputeDiscreteTimeResponse(record_);
+  record_.showImpulse = 1;
+  const bool refilled = ComputeDiscreteTimeResponse(record_, inputs());
   ASSERT_TRUE(record_.valid);
-  EXPECT_TRUE(asked);
-  EXPECT_TRUE(record_.showImpulse);
+  EXPECT_TRUE(refilled);
+  EXPECT_FALSE(record_.userDataInput);
+  EXPECT_TRUE(record_.showImpulse);  // without user data the response leaves it to the window
   EXPECT_EQ(record_.pointCount, 100);
   EXPECT_EQ(record_.samplesPerPoint, 1);
   EXPECT_EQ(record_.firstSampleTime, 0.0);
@@ -314,7 +312,7 @@ TEST_F(TimeResponse, DiscreteButterworthAgainstSosfilt) {
   // From 5 ms: index 0 is the sample at 5 ms, 50 samples follow.
   minTime = 0.005;
   record_.valid = 0;
-  ComputeDiscreteTimeResponse(record_);
+  ComputeDiscreteTimeResponse(record_, inputs());
   ASSERT_TRUE(record_.valid);
   EXPECT_EQ(record_.pointCount, 50);
   EXPECT_NEAR(record_.firstSampleTime, 0.005, 1e-15);
@@ -326,7 +324,7 @@ TEST_F(TimeResponse, DiscreteDecimationKeepsTheLastSampleOfEachPoint) {
   DiscreteButterworth4();
   samplePeriod = 1e-6;
   passBandFrequency = userPassBandFrequency = static_cast<double>(working::twoPi * 100);
-  ComputeDiscreteTimeResponse(record_);
+  ComputeDiscreteTimeResponse(record_, inputs());
   ASSERT_TRUE(record_.valid);
   EXPECT_EQ(record_.pointCount, 2500);
   EXPECT_EQ(record_.samplesPerPoint, 4);
@@ -348,7 +346,7 @@ TEST_F(TimeResponse, DiscreteRunStopsAtWhatTheRecordCanShow) {
   samplePeriod = 1e-12;
   passBandFrequency = userPassBandFrequency = 100.0;
   maxTime = 1.0;
-  ComputeDiscreteTimeResponse(record_);
+  ComputeDiscreteTimeResponse(record_, inputs());
   ASSERT_TRUE(record_.valid);
   EXPECT_EQ(Reports(), (std::vector<std::string>{"Warning!|Time Range Limited to 80032 Samples|Response Ends at 80.03 nSec"}));
   EXPECT_EQ(record_.samplesPerPoint, 32);
@@ -359,7 +357,7 @@ TEST_F(TimeResponse, DiscreteRunStopsAtWhatTheRecordCanShow) {
   morvane::ClearErrorBoxReports();
   maxTime = 80032e-12;
   record_.valid = 0;
-  ComputeDiscreteTimeResponse(record_);
+  ComputeDiscreteTimeResponse(record_, inputs());
   ASSERT_TRUE(record_.valid);
   EXPECT_TRUE(Reports().empty());
   EXPECT_EQ(record_.samplesPerPoint, 32);
@@ -368,7 +366,7 @@ TEST_F(TimeResponse, DiscreteRunStopsAtWhatTheRecordCanShow) {
   maxTime = 1.0;
   minTime = 1e-6;
   record_.valid = 0;
-  ComputeDiscreteTimeResponse(record_);
+  ComputeDiscreteTimeResponse(record_, inputs());
   EXPECT_FALSE(record_.valid);
   EXPECT_EQ(Reports(), (std::vector<std::string>{"Warning!|Time Range Limited to 80032 Samples|Response Ends at 80.03 nSec",
                                                  "ERROR!|Minimum Time is Too Large|Set Minimum Time to Below 80 nSec"}));
@@ -381,7 +379,7 @@ TEST_F(TimeResponse, FirTapsAgainstLfilter) {
   controls.iirFirItem = 0;
   controls.firTapsText = "300";
   maxTime = 0.05;
-  ComputeDiscreteTimeResponse(record_);
+  ComputeDiscreteTimeResponse(record_, inputs());
   ASSERT_TRUE(record_.valid);
   ASSERT_EQ(firTaps.degree, 299);
   EXPECT_EQ(record_.pointCount, 500);
@@ -405,7 +403,7 @@ TEST_F(TimeResponse, FirTapsAgainstLfilter) {
   userDataInterval = 1e-4;
   for (int i = 0; i <= 999; ++i) userData[i] = 0.0005L * i;
   record_.valid = 0;
-  ComputeDiscreteTimeResponse(record_);
+  ComputeDiscreteTimeResponse(record_, inputs());
   ASSERT_TRUE(record_.valid);
   const std::vector<long double>& ramp = Row("fir", "ramp");
   long double worstUser = 0.0L;
