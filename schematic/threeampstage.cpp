@@ -427,7 +427,9 @@ int DrawThreeAmpOutputRow(const Stage& st, const ThreeAmpPlace& P, int rowEndX) 
       tapX = x0 + 26 * c;
       tapFrom = y0 - 3 * c;
     }
-    st.line(tapX, tapFrom, tapX, yo);
+    // The third op-amp's output is on the loop column, which passes the row already: a tap
+    // drawn down it from the loop row would make that corner a junction.
+    if (s.polarity == 1 || s.polarity == 2) st.line(tapX, tapFrom, tapX, yo);
     st.line(tapX, yo, rowEndX, yo);
     st.dot(tapX, yo);
   } else if (!P.t10) {
