@@ -211,7 +211,8 @@ TEST_F(ActiveDrawing, EveryActiveFamilyOverTheGridDrawsItsDeck) {
             SCOPED_TRACE(RowName(r));
             std::string why;
             TCirAct* w = run(r, why);
-            if (w == nullptr && why == "not offered for the design") continue;  // Leap Frog: low and band pass, all-pole
+            // Leap Frog is offered for all-pole low and band passes only.
+            if (w == nullptr && why == "not offered for the design") continue;
             if (w == nullptr) {
               // The command refused the design with a box (the realisation sweep holds
               // those); a build that neither draws nor says why is a fault.
@@ -230,10 +231,10 @@ TEST_F(ActiveDrawing, EveryActiveFamilyOverTheGridDrawsItsDeck) {
             }
             for (const std::string& f : found) ADD_FAILURE() << f;
           }
-  std::string refusals;
-  for (const std::string& r : refused) refusals += r + "\n";
-  std::printf("%d builds drawn, %d of them known to differ from their decks; %zu refused:\n%s", drawn, known,
-              refused.size(), refusals.c_str());
+  // A grid the command mostly refuses would pass without showing anything.
+  EXPECT_LT(refused.size() * 20, std::size_t(drawn)) << (refused.empty() ? "" : refused.front());
+  std::printf("%d builds drawn, %d of them known to differ from their decks; %zu refused\n", drawn, known,
+              refused.size());
 }
 
 }  // namespace
