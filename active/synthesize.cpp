@@ -72,8 +72,14 @@ void recomputeSectionValues(polyml& L, int k) {
   if (d.degree == 3 || d.degree == 4) {
     // A merged fourth-order section keeps the frequency and Q of both its pole pairs, the
     // second in the second pair of values.
+    // A third-order one keeps its first-order factor's frequency there, which its stage's
+    // absorbed first-order section is labelled with.
     auto set = std::make_unique<polyml>(s);
     int pairs = 0;
+    for (int i = 1; i <= set->count; ++i) {
+      const polysl& q = set->section[i].denominator;
+      if (d.degree == 3 && q.degree == 1 && q.c[1] != 0.0L) L.secondPoleFrequency[k] = AbsL(q.c[0] / q.c[1]);
+    }
     for (int i = 1; i <= set->count && pairs < (d.degree == 4 ? 2 : 1); ++i) {
       const polysl& q = set->section[i].denominator;
       if (q.degree != 2) continue;

@@ -130,10 +130,9 @@ activelayout DrawActiveCircuit(Actcir& a, TForm* window, TScrollBar* scrollBar, 
     }
     const int inRow = yBase + 8 * c - lift;
     if (i == 1 && !threeAmp && !sc) {
-      const int d = (t == 7 && st.hasR[1] && st.hasC[1]) ? c / 2 : 0;
       const int row = t == 6 ? yBase : inRow;
       terminal(x - 3 * c / 4, row);
-      cv->TextOut(x - c - d - cv->TextWidth("Vin") / 2, row - 3 * c / 2 - cv->TextHeight("Vin") / 2, "Vin");
+      cv->TextOut(x - c - cv->TextWidth("Vin") / 2, row - 3 * c / 2 - cv->TextHeight("Vin") / 2, "Vin");
       segment(x - c / 2, row, x, row);
     } else if (i > 1 && a.noFinalStage && t != 6 && !untapped && !threeAmp && !sc) {
       cv->LineTo(x, inRow);
@@ -264,6 +263,8 @@ activelayout DrawActiveCircuit(Actcir& a, TForm* window, TScrollBar* scrollBar, 
           if (i > 1) DrawJunctionDot(s, yL, c / 4, c / 4);
           // The non-inverting summing stage's input row leaves the column part way up.
           if (summingType == 3 && upTo != yBase + 2 * c) DrawJunctionDot(x, yBase + 2 * c, c / 4, c / 4);
+          // So does the last stage's output row, where it comes in below the input row.
+          else if ((t == 4 || t == 9) && upTo != yBase + 2 * c) DrawJunctionDot(x, yBase + 2 * c, c / 4, c / 4);
           if ((t == 3 || t == 8) && summingType == 4) DrawJunctionDot(x, yBase + c, c / 4, c / 4);
         }
       } else if (!a.noFinalStage && i == a.count && t == 9 &&

@@ -90,13 +90,21 @@ int DrawFirstOrderStage(int x, int y, int c, Actcir& a, int i, bool draw) {
   if (st.C(2)) st.capacitor(2, x0 + (u + w + 7) * c, inRow, false);
   const int r3y = h - (v + 2) * c;
   const int c3y = st.R(3) ? r3y - 3 * c : r3y;
-  st.capacitor(3, x0 + (u + 1) * c, c3y, true);
+  // The join from a three-amplifier stage before comes down the column x from its output row
+  // above: a grounded R3 whose end stood on that column would ground the join, so it stands a
+  // unit further in, its ground below it.
+  const int previous = i > 1 ? a.stage[i - 1].type : -1;
+  const bool joinDown = i > 1 && a.noFinalStage &&
+                        (previous == 0 || previous == 1 || previous == 2 || previous == 10);
+  const bool r3Inset = !t5 && joinDown && x0 + (u + 1) * c == x;
+  const int r3x = x0 + (u + (r3Inset ? 2 : 1)) * c;
+  st.capacitor(3, r3x, c3y, true);
   const int r4y = h - (v + kk + 2) * c;
   const int c4y = st.R(4) ? r4y - 3 * c : r4y;
   st.capacitor(4, ax, c4y, true);
   st.resistor(1, x0 + c, inRow, true);
   if (st.R(2)) st.resistor(2, x0 + (w + 7) * c, inRow, false);
-  st.resistor(3, x0 + (u + 1) * c, r3y, true);
+  st.resistor(3, r3x, r3y, true);
   if (st.R(4)) {
     st.placeR(4, ax, r4y, true);
     DrawResistor(ax, r4y, 5 * c, 1, (a.switched && s.R[4] > 1e20L) ? 0.0L : s.R[4], s.hiR[4],
@@ -143,7 +151,7 @@ int DrawFirstOrderStage(int x, int y, int c, Actcir& a, int i, bool draw) {
   }
   // R3 (C3 above it) from the inverting-input column to ground (type 3) or the input (type 5).
   if (st.RC(3)) {
-    const int left = x0 + (u + 1) * c;
+    const int left = r3x;
     const int top = st.C(3) ? c3y : r3y;
     for (int k2 : {0, 1}) {
       const bool present = k2 == 0 ? st.R(3) : st.C(3);
@@ -161,6 +169,8 @@ int DrawFirstOrderStage(int x, int y, int c, Actcir& a, int i, bool draw) {
       st.line(left, r3y, left, inRow);
       if (st.R(1) && st.C(1) && left == x0 + c) st.dot(left, h);
       st.dot(left, inRow);
+    } else if (r3Inset) {
+      st.ground(left, r3y);
     } else {
       st.groundLeft(left, r3y);
     }
@@ -237,6 +247,10 @@ int DrawInvertingFirstOrderStage(int x, int y, int c, Actcir& a, int i, bool dra
   if (a.switched && !a.noFinalStage) W = summingStage ? 16 : 22;
   if (!st.draw) return W;
   const actstage& s = st.s;
+  // The summer of the parallel form takes the branches' R0s straight into its inverting
+  // input: its R1 stands for their summed conductance in the analysis and is no part (the
+  // deck writes none), so the input bus runs on as a wire.
+  if (summingStage && !a.switched) st.wired[1] = st.R(1);
   st.opAmp(0, x + 8 * c, y, 0);
   st.dot(x + 7 * c, y + c);
   st.capacitor(1, x + c, st.R(1) ? y - 2 * c : y + c, true);
@@ -309,9 +323,12 @@ int DrawInvertingFirstOrderStage(int x, int y, int c, Actcir& a, int i, bool dra
   if (summingStage && !a.switched) {
     const int last = a.stage[a.count].type;
     const int row = (last == 4 || last == 9) ? y + 2 * c : y + c;
-    if (i != 2)
+    if (i != 2) {
       st.path({{x - 2 * c, y - 19 * c / 2}, {x, y - 19 * c / 2}, {x, row}});
-    else if (last == 4 || last == 9)
+      // The input row leaves the bus where the bus passes it on its way down to the last
+      // stage's row, or where that row comes in too.
+      if (row != y + c || last == 3 || last == 5 || last == 8) st.dot(x, y + c);
+    } else if (last == 4 || last == 9)
       st.line(x, y + 2 * c, x, y + c);
   }
   if (a.switched && st.summing() && st.RC(0) && i <= a.count) {

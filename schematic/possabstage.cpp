@@ -208,8 +208,12 @@ int DrawPositiveSabStage(int x, int y, int c, Actcir& a, int i, bool draw) {
     below(StageQText(a, s.qsec), s.hiQ);
     below(st.freq(s.wsec), s.hiCaption);
   } else if (st.R(9) || (st.C(9) && !st.RC(14))) {
-    const int ta = (st.RC(10) ? (st.C(9) ? s.Cx[9] : s.Rx[9]) : (st.C(1) ? s.Cx[1] : s.Rx[1])) - 3 * c / 2;
-    st.text(ta, o + 5 * c, st.freq(s.wsec), s.hiCaption);
+    // With its shunt element the section's label ends under the series element's right end,
+    // clear of the previous stage's labels beside its op-amp.
+    const std::string t = st.freq(s.wsec);
+    const int ta = st.RC(10) ? (st.C(9) ? s.Cx[9] : s.Rx[9]) + 5 * c - st.textWidth(t)
+                             : (st.C(1) ? s.Cx[1] : s.Rx[1]) - 3 * c / 2;
+    st.text(ta, o + 5 * c, t, s.hiCaption);
   }
   st.unstable(x0 + 10 * c, o + 19 * c / 2);
 

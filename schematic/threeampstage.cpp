@@ -145,35 +145,55 @@ void LadderBandPassLinks(const Stage& st, int x0, int xa, int y0, int nGic, int 
   }
 }
 
-}  // namespace
+// Where one three-amplifier stage stands: its corners, the form it takes and the rows its
+// parts share, found once and read by each part of the drawing.
+struct ThreeAmpPlace {
+  int x = 0, y = 0, width = 0, nGic = 0;
+  bool A = false, B = false;  // a low-pass or band-pass ladder stage
+  bool p = false;             // a front section (R22/C22, R23/C23)
+  bool t10 = false;           // the parallel biquad
+  int xa = 0, x0 = 0, y0 = 0, loopY = 0;
+  bool linkA = false, ladderB = false, ownOutputRow = false;
+  // Written by the parts as they are drawn.
+  int r4y = 0, top1 = 0, out2Top = 0;
+};
 
-int DrawThreeAmpStage(int x, int y, int c, Actcir& a, int i, bool draw, int& inY, int& outY) {
-  inY = outY = 0;
-  Stage st(a, i, c, draw);
-  const int nGic = a.count - a.ladderExtra;
-  const bool A = a.ladderLowPass && i <= nGic;
-  const bool B = a.ladderBandPass && i <= nGic;
-  const int width = ThreeAmpWidth(st, A, B);
-  if (!st.draw) return width;
-  const actstage& s = st.s;
-  const bool p = st.RC(22) || st.RC(23);
+ThreeAmpPlace PlaceThreeAmpStage(const Stage& st, int x, int y, int width) {
+  const Actcir& a = st.a;
+  const int c = st.c, i = st.i;
+  ThreeAmpPlace P;
+  P.x = x;
+  P.y = y;
+  P.width = width;
+  P.nGic = a.count - a.ladderExtra;
+  P.A = a.ladderLowPass && i <= P.nGic;
+  P.B = a.ladderBandPass && i <= P.nGic;
+  P.p = st.RC(22) || st.RC(23);
+  P.t10 = st.s.type == stageType(ActiveStageType::AkerbergMossberg);
   const bool sb = st.R(1) && st.C(1);
-  const bool t10 = s.type == stageType(ActiveStageType::AkerbergMossberg);
-  const int g = (A || B) ? 1 : 0;
-  const int xa = x + 8 * c * (p ? 1 : 0) + c * g;
-  const int x0 = xa + 5 * c * (sb ? 1 : 0);
-  const int y0 = B ? y + c : y;
+  const int g = (P.A || P.B) ? 1 : 0;
+  P.xa = x + 8 * c * (P.p ? 1 : 0) + c * g;
+  P.x0 = P.xa + 5 * c * (sb ? 1 : 0);
+  P.y0 = P.B ? y + c : y;
+  P.loopY = P.y0 - 7 * c;
   // The Leap Frog ladders' link rows between neighbouring parallel-biquad stages: in the
   // low pass R2 runs from this stage to the next stage's first output; in the band pass R1,
   // R11 join the stages along the upper row, R2, R3, R12 along the lower row.
-  const bool linkA = A && t10 && !st.summing() && st.R(2) && i < nGic && i + 1 < Actcir::stageSlots;
-  const bool ladderB = B && t10 && !st.summing();
-  const bool ownOutputRow = !(A && t10) && !(ladderB && !(i == nGic && st.R(3)));
+  P.linkA = P.A && P.t10 && !st.summing() && st.R(2) && i < P.nGic && i + 1 < Actcir::stageSlots;
+  P.ladderB = P.B && P.t10 && !st.summing();
+  P.ownOutputRow = !(P.A && P.t10) && !(P.ladderB && !(i == P.nGic && st.R(3)));
+  return P;
+}
 
-  // Op-amps, their grounded inputs.
+// The op-amps with their grounded inputs, the stage's texts outside the ladder forms, the
+// first integrator (its feedback pair between the inverting-input column x0+4c and the
+// output column x0+11c), R7 to the second op-amp and the loop resistor R9 on the top row.
+void DrawThreeAmpCore(const Stage& st, ThreeAmpPlace& P) {
+  const int c = st.c, x0 = P.x0, y0 = P.y0;
+  const actstage& s = st.s;
   st.opAmp(0, x0 + 5 * c, y0, 0);
   st.groundLeft(x0 + 5 * c, y0 + 3 * c);
-  if (!t10) {
+  if (!P.t10) {
     st.opAmp(1, x0 + 20 * c, y0 + c, 0);
     st.groundLeft(x0 + 20 * c, y0 + 4 * c);
     st.opAmp(2, x0 + 35 * c, y0 + 2 * c, 0);
@@ -186,27 +206,21 @@ int DrawThreeAmpStage(int x, int y, int c, Actcir& a, int i, bool draw, int& inY
   }
 
   // Stage texts, only outside the ladder forms.
-  if (!A && !B) {
+  if (!P.A && !P.B) {
     st.centredLine(x0 + 20 * c, y0 + 9 * c, true);
-    if (st.RC(22)) {
-      const int xs = (st.C(22) ? x0 : x0) + 0;  // placement written below; same x for both
-      (void)xs;
-      st.text(xa - 8 * c + 6 * c, y0 + 9 * c, st.freq(s.wsec), s.hiCaption);
-    }
+    if (st.RC(22)) st.text(P.xa - 2 * c, y0 + 9 * c, st.freq(s.wsec), s.hiCaption);
     st.unstable(x0 + 19 * c, y0 + 10 * c);
   }
 
-  // First integrator: column x0+4c from the inverting input up to the loop row, the feedback
-  // pair between it and the output column x0+11c.
-  const int loopY = y0 - 7 * c;
+  const int loopY = P.loopY;
   st.line(x0 + 4 * c, y0 + c, x0 + 5 * c, y0 + c);
   st.line(x0 + 4 * c, y0 + c, x0 + 4 * c, loopY);
-  const int r4y = st.C(4) ? y0 - 4 * c : y0 - c;
-  if (st.draw) st.placeR(4, x0 + 5 * c, r4y, true);
-  st.resistor(4, x0 + 5 * c, r4y, true);
+  P.r4y = st.C(4) ? y0 - 4 * c : y0 - c;
+  st.placeR(4, x0 + 5 * c, P.r4y, true);
+  st.resistor(4, x0 + 5 * c, P.r4y, true);
   st.capacitor(4, x0 + 5 * c, y0 - c, true);
-  const int top1 = st.pairLeads(4, x0 + 4 * c, x0 + 11 * c, y0 - c, r4y, y0 + 2 * c);
-  st.line(x0 + 11 * c, top1, x0 + 11 * c, y0 + 2 * c);
+  P.top1 = st.pairLeads(4, x0 + 4 * c, x0 + 11 * c, y0 - c, P.r4y, y0 + 2 * c);
+  st.line(x0 + 11 * c, P.top1, x0 + 11 * c, y0 + 2 * c);
   st.line(x0 + 9 * c, y0 + 2 * c, x0 + 12 * c, y0 + 2 * c);
   st.dot(x0 + 11 * c, y0 + 2 * c);
 
@@ -216,101 +230,110 @@ int DrawThreeAmpStage(int x, int y, int c, Actcir& a, int i, bool draw, int& inY
   st.line(x0 + 17 * c, y0 + 2 * c, x0 + 20 * c, y0 + 2 * c);
 
   // The loop resistor R9 along the top row.
-  const int loopRight = t10 ? x0 + 41 * c : x0 + 41 * c;
   st.placeR(9, x0 + 20 * c, loopY, true);
   st.resistor(9, x0 + 20 * c, loopY, true);
   st.line(x0 + 4 * c, loopY, x0 + 20 * c, loopY);
-  st.line(x0 + 25 * c, loopY, loopRight, loopY);
+  st.line(x0 + 25 * c, loopY, x0 + 41 * c, loopY);
+}
 
-  int out2Top = y0 + 3 * c;  // the highest point of the second op-amp's output column
-  if (!t10) {
-    // Second integrator.
-    const int r5y = st.C(5) ? y0 - 3 * c : y0;
-    st.capacitor(5, x0 + 20 * c, y0, true);
-    st.resistor(5, x0 + 20 * c, r5y, true);
-    const int top2 = st.pairLeads(5, x0 + 19 * c, x0 + 26 * c, y0, r5y, y0 + 2 * c);
-    if (top2 < y0 + 2 * c) {
-      st.line(x0 + 19 * c, top2, x0 + 19 * c, y0 + 2 * c);
-      st.dot(x0 + 19 * c, y0 + 2 * c);
-      st.line(x0 + 26 * c, top2, x0 + 26 * c, y0 + 3 * c);
-    }
-    out2Top = std::min(top2, y0 + 3 * c);
-    st.line(x0 + 24 * c, y0 + 3 * c, x0 + 27 * c, y0 + 3 * c);
-    st.dot(x0 + 26 * c, y0 + 3 * c);
-    // Inverter.
-    st.placeR(8, x0 + 27 * c, y0 + 3 * c, true);
-    st.resistor(8, x0 + 27 * c, y0 + 3 * c, true);
-    st.line(x0 + 32 * c, y0 + 3 * c, x0 + 35 * c, y0 + 3 * c);
-    const int r6y = st.C(6) ? y0 - 2 * c : y0 + c;
-    st.capacitor(6, x0 + 35 * c, y0 + c, true);
-    st.resistor(6, x0 + 35 * c, r6y, true);
-    const int top3 = st.pairLeads(6, x0 + 34 * c, x0 + 41 * c, y0 + c, r6y, y0 + 3 * c);
-    if (top3 < y0 + 3 * c) {
-      st.line(x0 + 34 * c, top3, x0 + 34 * c, y0 + 3 * c);
-      st.dot(x0 + 34 * c, y0 + 3 * c);
-    }
-    st.line(x0 + 39 * c, y0 + 4 * c, x0 + 41 * c, y0 + 4 * c);
-    st.line(x0 + 41 * c, loopY, x0 + 41 * c, y0 + 4 * c);
-  } else {
-    // Parallel biquad: R5/C5 from the second op-amp's upper input to the third op-amp's
-    // output, R6/C6 around the left-pointing third op-amp, R8 from the second op-amp's
-    // output to the third op-amp's inverting input; R9 from the second output to the loop.
-    const int r5y = y0 - 3 * c;
-    const int out3x = x0 + 26 * c;
-    int top2 = y0 + 2 * c;
-    st.capacitor(5, x0 + 20 * c, y0, true);
-    st.resistor(5, x0 + 20 * c, r5y, true);
-    for (int k : {0, 1}) {
-      const bool present = k == 0 ? st.C(5) : st.R(5);
-      if (!present) continue;
-      const int ry = k == 0 ? y0 : r5y;
-      st.line(x0 + 19 * c, ry, x0 + 20 * c, ry);
-      st.line(x0 + 25 * c, ry, out3x, ry);
-      st.dot(x0 + 19 * c, ry);
-      top2 = std::min(top2, ry);
-    }
-    if (top2 < y0 + 2 * c) {
-      st.line(x0 + 19 * c, top2, x0 + 19 * c, y0 + 2 * c);
-      st.dot(x0 + 19 * c, y0 + 2 * c);
-    }
-    const int r6y = st.C(6) ? y0 - 6 * c : y0 - 3 * c;
-    const int c6y = y0 - 3 * c;
-    // The third output: from its pin (x0+27c, y0) to the column out3x.
-    st.line(x0 + 27 * c, y0, out3x, y0);
-    int colTop = y0;
-    if (st.RC(5)) colTop = std::min(colTop, st.R(5) ? r5y : y0);
-    st.capacitor(6, out3x, c6y, true);
-    st.resistor(6, out3x, r6y, true);
-    for (int k : {0, 1}) {
-      const bool present = k == 0 ? st.C(6) : st.R(6);
-      if (!present) continue;
-      const int ry = k == 0 ? c6y : r6y;
-      colTop = std::min(colTop, ry);
-      st.line(out3x + 5 * c, ry, x0 + 32 * c, ry);
-      st.dot(out3x, ry);
-    }
-    st.line(out3x, colTop, out3x, y0);
-    st.dot(out3x, y0);
-    if (st.RC(6)) {
-      const int top6 = st.R(6) ? r6y : c6y;
-      st.line(x0 + 32 * c, top6, x0 + 32 * c, y0 - c);
-      if (st.R(6) && st.C(6)) st.dot(x0 + 32 * c, c6y);
-    }
-    st.line(x0 + 31 * c, y0 - c, x0 + 34 * c, y0 - c);
-    st.dot(x0 + 32 * c, y0 - c);
-    st.placeR(8, x0 + 34 * c, y0 - c, true);
-    st.resistor(8, x0 + 34 * c, y0 - c, true);
-    st.line(x0 + 39 * c, y0 - c, x0 + 41 * c, y0 - c);
-    st.dot(x0 + 41 * c, y0 - c);
-    st.line(x0 + 24 * c, y0 + 3 * c, x0 + 41 * c, y0 + 3 * c);
-    st.line(x0 + 41 * c, loopY, x0 + 41 * c, y0 + 3 * c);
-    out2Top = loopY;
+// Thomas: the second integrator R5/C5, the inverter R8 into the third op-amp with R6/C6
+// around it, and the loop column x0+41c from the third output up to the top row.
+void DrawThomasSecondHalf(const Stage& st, ThreeAmpPlace& P) {
+  const int c = st.c, x0 = P.x0, y0 = P.y0;
+  const int r5y = st.C(5) ? y0 - 3 * c : y0;
+  st.capacitor(5, x0 + 20 * c, y0, true);
+  st.resistor(5, x0 + 20 * c, r5y, true);
+  const int top2 = st.pairLeads(5, x0 + 19 * c, x0 + 26 * c, y0, r5y, y0 + 2 * c);
+  if (top2 < y0 + 2 * c) {
+    st.line(x0 + 19 * c, top2, x0 + 19 * c, y0 + 2 * c);
+    st.dot(x0 + 19 * c, y0 + 2 * c);
+    st.line(x0 + 26 * c, top2, x0 + 26 * c, y0 + 3 * c);
   }
+  P.out2Top = std::min(top2, y0 + 3 * c);
+  st.line(x0 + 24 * c, y0 + 3 * c, x0 + 27 * c, y0 + 3 * c);
+  st.dot(x0 + 26 * c, y0 + 3 * c);
+  // Inverter.
+  st.placeR(8, x0 + 27 * c, y0 + 3 * c, true);
+  st.resistor(8, x0 + 27 * c, y0 + 3 * c, true);
+  st.line(x0 + 32 * c, y0 + 3 * c, x0 + 35 * c, y0 + 3 * c);
+  const int r6y = st.C(6) ? y0 - 2 * c : y0 + c;
+  st.capacitor(6, x0 + 35 * c, y0 + c, true);
+  st.resistor(6, x0 + 35 * c, r6y, true);
+  const int top3 = st.pairLeads(6, x0 + 34 * c, x0 + 41 * c, y0 + c, r6y, y0 + 3 * c);
+  if (top3 < y0 + 3 * c) {
+    st.line(x0 + 34 * c, top3, x0 + 34 * c, y0 + 3 * c);
+    st.dot(x0 + 34 * c, y0 + 3 * c);
+  }
+  st.line(x0 + 39 * c, y0 + 4 * c, x0 + 41 * c, y0 + 4 * c);
+  st.line(x0 + 41 * c, P.loopY, x0 + 41 * c, y0 + 4 * c);
+}
 
-  // Front section.
+// Parallel biquad: R5/C5 from the second op-amp's upper input to the third op-amp's output,
+// R6/C6 around the left-pointing third op-amp, R8 from the second op-amp's output to the
+// third op-amp's inverting input; R9 from the second output to the loop.
+void DrawParallelBiquadSecondHalf(const Stage& st, ThreeAmpPlace& P) {
+  const int c = st.c, x0 = P.x0, y0 = P.y0;
+  const int r5y = y0 - 3 * c;
+  const int out3x = x0 + 26 * c;
+  int top2 = y0 + 2 * c;
+  st.capacitor(5, x0 + 20 * c, y0, true);
+  st.resistor(5, x0 + 20 * c, r5y, true);
+  for (int k : {0, 1}) {
+    const bool present = k == 0 ? st.C(5) : st.R(5);
+    if (!present) continue;
+    const int ry = k == 0 ? y0 : r5y;
+    st.line(x0 + 19 * c, ry, x0 + 20 * c, ry);
+    st.line(x0 + 25 * c, ry, out3x, ry);
+    st.dot(x0 + 19 * c, ry);
+    top2 = std::min(top2, ry);
+  }
+  if (top2 < y0 + 2 * c) {
+    st.line(x0 + 19 * c, top2, x0 + 19 * c, y0 + 2 * c);
+    st.dot(x0 + 19 * c, y0 + 2 * c);
+  }
+  const int r6y = st.C(6) ? y0 - 6 * c : y0 - 3 * c;
+  const int c6y = y0 - 3 * c;
+  // The third output: from its pin (x0+27c, y0) to the column out3x.
+  st.line(x0 + 27 * c, y0, out3x, y0);
+  int colTop = y0;
+  if (st.RC(5)) colTop = std::min(colTop, st.R(5) ? r5y : y0);
+  st.capacitor(6, out3x, c6y, true);
+  st.resistor(6, out3x, r6y, true);
+  for (int k : {0, 1}) {
+    const bool present = k == 0 ? st.C(6) : st.R(6);
+    if (!present) continue;
+    const int ry = k == 0 ? c6y : r6y;
+    colTop = std::min(colTop, ry);
+    st.line(out3x + 5 * c, ry, x0 + 32 * c, ry);
+    st.dot(out3x, ry);
+  }
+  st.line(out3x, colTop, out3x, y0);
+  st.dot(out3x, y0);
+  if (st.RC(6)) {
+    const int top6 = st.R(6) ? r6y : c6y;
+    st.line(x0 + 32 * c, top6, x0 + 32 * c, y0 - c);
+    if (st.R(6) && st.C(6)) st.dot(x0 + 32 * c, c6y);
+  }
+  st.line(x0 + 31 * c, y0 - c, x0 + 34 * c, y0 - c);
+  st.dot(x0 + 32 * c, y0 - c);
+  st.placeR(8, x0 + 34 * c, y0 - c, true);
+  st.resistor(8, x0 + 34 * c, y0 - c, true);
+  st.line(x0 + 39 * c, y0 - c, x0 + 41 * c, y0 - c);
+  st.dot(x0 + 41 * c, y0 - c);
+  st.line(x0 + 24 * c, y0 + 3 * c, x0 + 41 * c, y0 + 3 * c);
+  st.line(x0 + 41 * c, P.loopY, x0 + 41 * c, y0 + 3 * c);
+  P.out2Top = P.loopY;
+}
+
+// The front section (R22/C22 in series, R23/C23 to ground) and the input branches R1/C1,
+// R2/C2, R3 from the input row; with a summing stage they end on the painter's input bus
+// one unit below (yBase + 9c), each with its dot. Returns the input row.
+int DrawThreeAmpInputs(const Stage& st, const ThreeAmpPlace& P) {
+  const int c = st.c, i = st.i, x = P.x, xa = P.xa, x0 = P.x0, y0 = P.y0;
+  const bool A = P.A, B = P.B;
   const int inRow = B ? y0 + 7 * c : y0 + 8 * c;
   int rowStart = x;
-  if (p) {
+  if (P.p) {
     st.either(22, xa - 8 * c, y0 + 8 * c, true);
     if (!st.RC(22)) st.line(x, y0 + 8 * c, xa - 2 * c, y0 + 8 * c);
     st.either(23, xa - 2 * c, y0 + 3 * c, false);
@@ -322,8 +345,6 @@ int DrawThreeAmpStage(int x, int y, int c, Actcir& a, int i, bool draw, int& inY
     rowStart = xa;
   }
 
-  // Input branches to the input row; with a summing stage they end on the painter's input
-  // bus one unit below (yBase + 9c), each with its dot.
   const int footY = st.summing() ? y0 + 9 * c : inRow;
   int rowEnd = rowStart;
   const auto branchFoot = [&](int bx, int bottom) {
@@ -350,13 +371,10 @@ int DrawThreeAmpStage(int x, int y, int c, Actcir& a, int i, bool draw, int& inY
       if (ry == y0 + c) st.line(x0 + 3 * c, y0 + c, x0 + 4 * c, y0 + c);
     }
   }
-  if (st.draw) {
-    st.s.Ry[1] = r1Vertical ? y0 + c : st.s.Ry[1];
-  }
+  if (st.draw && r1Vertical) st.s.Ry[1] = y0 + c;
   if (st.C(1) || (st.R(1) && st.s.Ry[1] == y0 + c)) st.dot(x0 + 4 * c, y0 + c);
   if (r1Vertical && st.C(1)) st.dot(x0 + 3 * c, y0 + c);
-  const bool r2Vertical = !st.R(12);
-  const bool r2Branch = st.R(2) && r2Vertical && !linkA && !ladderB;
+  const bool r2Branch = st.R(2) && !st.R(12) && !P.linkA && !P.ladderB;
   if (r2Branch) {
     st.resistor(2, x0 + 18 * c, y0 + 2 * c, false);
     branchFoot(x0 + 18 * c, y0 + 7 * c);
@@ -366,7 +384,7 @@ int DrawThreeAmpStage(int x, int y, int c, Actcir& a, int i, bool draw, int& inY
     branchFoot(x0 + 18 * c, y0 + 7 * c);
   }
   if (r2Branch || st.C(2)) st.dot(x0 + 18 * c, y0 + 2 * c);
-  if (st.R(3) && !B && !t10) {
+  if (st.R(3) && !B && !P.t10) {
     // R3's top lands on the row from R8 into the third op-amp.
     st.resistor(3, x0 + 33 * c, y0 + 3 * c, false);
     st.line(x0 + 33 * c, y0 + 3 * c, x0 + 34 * c, y0 + 3 * c);
@@ -389,86 +407,125 @@ int DrawThreeAmpStage(int x, int y, int c, Actcir& a, int i, bool draw, int& inY
   } else if (!st.summing() && !A && !(B && st.R(1))) {
     st.line(rowStart, footY, rowStart, footY);
   }
+  return inRow;
+}
 
-  // Output row (to the branch R0 in the summing forms).
-  const bool branch0 = st.summing() && i <= a.count && st.RC(0);
-  const int rowEndX = branch0 ? std::min(x0 + 43 * c, x + (width - 8) * c) : x0 + 43 * c;
+// The output row: from the output the stage gives (the first, second or third op-amp's) to
+// the stage's end, or to its branch R0 in the summing forms. Returns the row it runs on.
+int DrawThreeAmpOutputRow(const Stage& st, const ThreeAmpPlace& P, int rowEndX) {
+  const int c = st.c, x0 = P.x0, y0 = P.y0;
+  const actstage& s = st.s;
   int yo = y0 - 4 * c;
-  if (t10 && ownOutputRow) {
-    yo = r4y - 3 * c / 2;
+  if (P.t10 && P.ownOutputRow) {
+    yo = P.r4y - 3 * c / 2;
     int tapX = x0 + 41 * c;
-    int tapFrom = out2Top;
+    int tapFrom = P.out2Top;
     if (s.polarity == 1) {
       tapX = x0 + 11 * c;
-      tapFrom = top1;
+      tapFrom = P.top1;
     } else if (s.polarity == 2) {
       tapX = x0 + 26 * c;
       tapFrom = y0 - 3 * c;
     }
-    st.line(tapX, tapFrom, tapX, yo);
+    // The third op-amp's output is on the loop column, which passes the row already: a tap
+    // drawn down it from the loop row would make that corner a junction.
+    if (s.polarity == 1 || s.polarity == 2) st.line(tapX, tapFrom, tapX, yo);
     st.line(tapX, yo, rowEndX, yo);
     st.dot(tapX, yo);
-  } else if (!t10) {
+  } else if (!P.t10) {
     if (st.R(5) && st.C(5))
       yo = y0 - 6 * c;
     else if (st.R(6) && st.C(6))
       yo = y0 - 5 * c;
     const bool first = s.polarity == 1 || (s.type == 2 && s.lowpassT2 == 0);
     if (first) {
-      st.line(x0 + 11 * c, top1, x0 + 11 * c, yo);
+      st.line(x0 + 11 * c, P.top1, x0 + 11 * c, yo);
       st.dot(x0 + 11 * c, yo);
     } else {
-      st.line(x0 + 26 * c, out2Top, x0 + 26 * c, yo);
+      st.line(x0 + 26 * c, P.out2Top, x0 + 26 * c, yo);
     }
     st.line(first ? x0 + 11 * c : x0 + 26 * c, yo, rowEndX, yo);
   }
-  if (A && t10) {
+  return yo;
+}
+
+// The low-pass ladder's links: the stage output on R1's row to the next stage's input, and
+// R2 on the lower link row to the next stage's first op-amp output. Returns the output row.
+int DrawLowPassLadderLinks(const Stage& st, const ThreeAmpPlace& P, int yo) {
+  const int c = st.c, i = st.i, x = P.x, x0 = P.x0, y0 = P.y0;
+  const Actcir& a = st.a;
+  if (P.A && P.t10) {
     // The stage output runs on R1's row to the next stage's input: R1's left end when the
     // next stage is a ladder biquad too (it starts a unit inside this stage), else its edge.
     yo = y0 + c;
     int end = x0 + 43 * c;
-    if (i < nGic && i + 1 < Actcir::stageSlots) {
+    if (i < P.nGic && i + 1 < Actcir::stageSlots) {
       const actstage& n = a.stage[i + 1];
-      if (n.type == t10Code && n.hasR[1]) end = std::min(end, NextLadderX0(a, i + 1, x + width * c, c) - 2 * c);
+      if (n.type == t10Code && n.hasR[1]) end = std::min(end, NextLadderX0(a, i + 1, x + P.width * c, c) - 2 * c);
     }
     // Drawn towards the column so that the end meeting the next stage is inked.
     st.line(end, y0 + c, x0 + 41 * c, y0 + c);
     st.dot(x0 + 41 * c, y0 + c);
   }
-  if (linkA) {
+  if (P.linkA) {
     // R2 on the lower link row, from the second op-amp's upper input to the next stage's
     // first op-amp output (the output of a closing first-order stage).
     const int lower = y0 + 7 * c;
     const actstage& n = a.stage[i + 1];
-    const int xn = x + width * c;
+    const int xn = x + P.width * c;
     const int target = n.type == 4 ? xn + 14 * c : NextLadderX0(a, i + 1, xn, c) + 11 * c;
     st.path({{x0 + 18 * c, y0 + 2 * c}, {x0 + 18 * c, lower}, {x0 + 34 * c, lower}});
     st.dot(x0 + 18 * c, y0 + 2 * c);
     st.resistor(2, x0 + 34 * c, lower, true);
     st.path({{x0 + 39 * c, lower}, {target, lower}, {target, y0 + 2 * c}});
   }
-  if (ladderB) {
-    LadderBandPassLinks(st, x0, xa, y0, nGic, yo);
-    if (!ownOutputRow) yo = y0 + 7 * c;
+  return yo;
+}
+
+// Summing forms: the stage's branch R0 (or C0) at the end of its output row, up to the
+// output bus that the summing stage picks up.
+void DrawThreeAmpBranch(const Stage& st, const ThreeAmpPlace& P, int rowEndX, int yo) {
+  const int c = st.c, i = st.i, x = P.x, y = P.y, width = P.width;
+  const int bus = y - 19 * c / 2;
+  const int r0x = x + (width - 8) * c;
+  if (r0x > rowEndX) st.line(rowEndX, yo, r0x, yo);
+  if (st.R(0))
+    st.resistor(0, r0x, yo, true);
+  else
+    st.capacitor(0, r0x, yo, true);
+  st.path({{r0x + 5 * c, yo}, {x + (width - 2) * c, yo}, {x + (width - 2) * c, bus}});
+  if (i > 1) {
+    st.line(x - 2 * c, bus, x + (width - 2) * c, bus);
+    if (i > 2) st.dot(x - 2 * c, bus);
+    // The summing stage takes the bus on from here.
+    if (i == st.a.count) st.dot(x + (width - 2) * c, bus);
   }
-  // Summing forms: the stage's branch R0 (or C0) at the end of its output row, up to the
-  // output bus that the summing stage picks up.
-  if (branch0) {
-    const int bus = y - 19 * c / 2;
-    const int r0x = x + (width - 8) * c;
-    if (r0x > rowEndX) st.line(rowEndX, yo, r0x, yo);
-    if (st.R(0))
-      st.resistor(0, r0x, yo, true);
-    else
-      st.capacitor(0, r0x, yo, true);
-    st.path({{r0x + 5 * c, yo}, {x + (width - 2) * c, yo}, {x + (width - 2) * c, bus}});
-    if (i > 1) {
-      st.line(x - 2 * c, bus, x + (width - 2) * c, bus);
-      if (i > 2) st.dot(x - 2 * c, bus);
-      // The summing stage takes the bus on from here.
-      if (i == a.count) st.dot(x + (width - 2) * c, bus);
-    }
+}
+
+}  // namespace
+
+int DrawThreeAmpStage(int x, int y, int c, Actcir& a, int i, bool draw, int& inY, int& outY) {
+  inY = outY = 0;
+  Stage st(a, i, c, draw);
+  const int nGic = a.count - a.ladderExtra;
+  const int width = ThreeAmpWidth(st, a.ladderLowPass && i <= nGic, a.ladderBandPass && i <= nGic);
+  if (!st.draw) return width;
+  ThreeAmpPlace P = PlaceThreeAmpStage(st, x, y, width);
+  DrawThreeAmpCore(st, P);
+  if (!P.t10)
+    DrawThomasSecondHalf(st, P);
+  else
+    DrawParallelBiquadSecondHalf(st, P);
+  const int inRow = DrawThreeAmpInputs(st, P);
+  const bool branch0 = st.summing() && i <= a.count && st.RC(0);
+  const int rowEndX = branch0 ? std::min(P.x0 + 43 * c, x + (width - 8) * c) : P.x0 + 43 * c;
+  int yo = DrawThreeAmpOutputRow(st, P, rowEndX);
+  yo = DrawLowPassLadderLinks(st, P, yo);
+  if (P.ladderB) {
+    LadderBandPassLinks(st, P.x0, P.xa, P.y0, nGic, yo);
+    if (!P.ownOutputRow) yo = P.y0 + 7 * c;
   }
+  if (branch0) DrawThreeAmpBranch(st, P, rowEndX, yo);
   outY = yo;
   inY = inRow;
   return width;

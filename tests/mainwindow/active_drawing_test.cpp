@@ -4,12 +4,15 @@
 // back into its circuit (element symbols, wires joined where their ends meet, junction dots,
 // op-amp pins, terminals) and compared, element by element and name by name, with the deck
 // the window saves; every junction carries its dot, and no text stands on another text, a
-// symbol or an op-amp.
+// symbol or an op-amp. A second test runs the non-switched families over a grid of types,
+// classes, orders and panel states, with an explicit list of the builds known still to differ.
 // The circuit record comes before the main window's headers, as in the painter's tests.
 #include "tests/schematic/active_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
@@ -34,6 +37,7 @@ struct Row {
   const char* cls;
   int order;
   bool finalGain, absorbFirst, absorbSecond;
+  const char* gain = "1";  // "Gain" of the active panel
 };
 
 // The factory panel has "Final Gain Stage" and both "Absorb" boxes checked on the active
@@ -83,6 +87,10 @@ class ActiveDrawing : public CommandFixture {
     clickItem(m->HiLoPass, r.cls);
     if (m->Order->Text() != std::to_string(r.order)) type(m->Order, std::to_string(r.order));
     TRadioGroup* group = r.switched ? m->SwitchType : m->ActType;
+    if (group->Items()->IndexOf(r.implementation) < 0) {
+      why = "not offered for the design";
+      return nullptr;
+    }
     clickItem(group, r.implementation);
     if (r.switched) {
       setChecked(m->Sfingain, r.finalGain);
@@ -91,6 +99,7 @@ class ActiveDrawing : public CommandFixture {
       setChecked(m->Afingain, r.finalGain);
       setChecked(m->Anofirst, r.absorbFirst);
       setChecked(m->Anosecond, r.absorbSecond);
+      if (m->Again->Text() != r.gain) type(m->Again, r.gain);
     }
     morvane::ClearErrorBoxReports();
     if (r.switched) m->DrawSwitchClick->userClick();
@@ -105,21 +114,12 @@ class ActiveDrawing : public CommandFixture {
     }
     return w;
   }
-};
 
-TEST_F(ActiveDrawing, EveryWindowDrawsTheCircuitItsDeckDescribes) {
-  constexpr int kUnit = 12;
-  std::set<int> types;
-  for (const Row& r : kRows) {
-    const std::string name = std::string(r.implementation) + (r.switched ? " (switched) / " : " / ") + r.type +
-                             " / " + r.cls + " / n " + std::to_string(r.order) + (r.finalGain ? " / final gain" : "") +
-                             (r.absorbFirst ? " / absorb 1st" : "") + (r.absorbSecond ? " / absorb 2nd" : "");
-    SCOPED_TRACE(name);
-    std::string why;
-    TCirAct* w = run(r, why);
-    ASSERT_NE(w, nullptr) << why;
+  // Where the window's drawing differs from the circuit its deck describes: elements on other
+  // nodes, junctions without a dot, texts over texts or symbols. Empty when they agree.
+  static std::vector<std::string> Findings(TCirAct* w) {
+    constexpr int kUnit = 12;
     Actcir& c = w->shownCircuit;
-    for (int i = 1; i <= c.count + (c.noFinalStage ? 0 : 1); ++i) types.insert(c.stage[i].type);
     // A wide surface, so that the whole drawing is recorded at the window's own unit.
     const int width = w->ClientWidth(), height = w->ClientHeight();
     w->setClientWidth(6000);
@@ -128,22 +128,113 @@ TEST_F(ActiveDrawing, EveryWindowDrawsTheCircuitItsDeckDescribes) {
     DrawActiveCircuit(c, w, w->ScrollBar, false, false);
     const TRecordingDevice& d = *w->recording();
     const Graph g = ReadDrawing(d, c, kUnit);
-    for (const std::string& p : g.problems) ADD_FAILURE() << p;
+    std::vector<std::string> found = g.problems;
     NetlistLines deck;
     WriteActiveNetlist(c, deck, true);
     std::string differs;
-    EXPECT_TRUE(SameCircuit(g, DeckCircuit(deck.lines, DeckNumbering(c)), differs))
-        << differs << "\n" << Describe(g) << "\n" << deck.text();
-    for (const std::string& p : Unreadable(d, c, kUnit)) ADD_FAILURE() << p;
+    if (!SameCircuit(g, DeckCircuit(deck.lines, DeckNumbering(c)), differs))
+      found.push_back(differs + "\n" + Describe(g) + "\n" + deck.text());
+    for (const std::string& p : Unreadable(d, c, kUnit)) found.push_back(p);
+    // No section of a design has its pole at zero frequency: a label that reads so names
+    // another frequency than the stage's.
+    for (const auto& r : d.records())
+      if (r.op == Op::Text && (r.text.rfind("Wo = ", 0) == 0 || r.text.rfind("Fo = ", 0) == 0) &&
+          !(std::strtod(r.text.c_str() + 5, nullptr) > 0.0))
+        found.push_back("a stage frequency of zero: \"" + r.text + "\"");
     w->setClientWidth(width);
     w->setClientHeight(height);
     w->Hide();
+    return found;
+  }
+};
+
+std::string RowName(const Row& r) {
+  return std::string(r.implementation) + (r.switched ? " (switched) / " : " / ") + r.type + " / " + r.cls + " / n " +
+         std::to_string(r.order) + (r.finalGain ? " / final gain" : "") + (r.absorbFirst ? " / absorb 1st" : "") +
+         (r.absorbSecond ? " / absorb 2nd" : "") + (std::string(r.gain) != "1" ? " / gain " + std::string(r.gain) : "");
+}
+
+TEST_F(ActiveDrawing, EveryWindowDrawsTheCircuitItsDeckDescribes) {
+  std::set<int> types;
+  for (const Row& r : kRows) {
+    SCOPED_TRACE(RowName(r));
+    std::string why;
+    TCirAct* w = run(r, why);
+    ASSERT_NE(w, nullptr) << why;
+    const Actcir& c = w->shownCircuit;
+    for (int i = 1; i <= c.count + (c.noFinalStage ? 0 : 1); ++i) types.insert(c.stage[i].type);
+    for (const std::string& f : Findings(w)) ADD_FAILURE() << f;
   }
   // Every stage type the build makes but 5 (a zero and a pole of opposite sign, which no
   // classical design gives) and 6 (the passive section an odd switched cascade keeps with
   // "Absorb 1st Orders", which the command refuses today as missing its design): the
   // painter's own tests draw those two.
   EXPECT_EQ(types, (std::set<int>{1, 2, 3, 4, 7, 8, 9, 10, 12, 13}));
+}
+
+// The non-switched active families over a grid: every implementation × all-pole and
+// zero-carrying types × the four classes × orders that give even and odd cascades,
+// first-order stages (absorbed or standing alone) and a long chain, each with the factory
+// panel and with each of the panel states that change the stages: "Absorb 1st Orders",
+// "Absorb 2nd Orders" or "Final Gain Stage" cleared, or an inverting "Gain" of -1.
+const char* const kGridImplementations[] = {"Thomas 1", "Thomas 2", "Akerberg", "Leap Frog",
+                                            "Parallel", "Pos SAB",  "Neg SAB",  "GIC"};
+const char* const kGridTypes[] = {"Butterworth", "Chebyshev I", "Chebyshev II", "Elliptic"};
+const char* const kGridClasses[] = {"Low Pass", "High Pass", "Band Pass", "Band Stop"};
+const int kGridOrders[] = {2, 3, 4, 5, 9};
+struct GridPanel {
+  bool finalGain, absorbFirst, absorbSecond;
+  const char* gain;
+};
+const GridPanel kGridPanels[] = {
+    {true, true, true, "1"}, {true, false, true, "1"}, {true, true, false, "1"}, {false, true, true, "1"},
+    {true, true, true, "-1"}};
+
+// Builds of the grid whose drawing is known still to differ from its deck, and why. Each
+// one listed must still differ: a mended one fails the test until it is taken off the list.
+const char* KnownDisagreement(const Row& r, const Actcir& c) {
+  if (std::string(r.implementation) == "Parallel" && c.count == 1 && c.design.lowPass)
+    return "the one-stage parallel form: the deck writes R0 (R100) into a follower that the "
+           "record and the drawing leave out";
+  return nullptr;
+}
+
+TEST_F(ActiveDrawing, EveryActiveFamilyOverTheGridDrawsItsDeck) {
+  int drawn = 0, known = 0;
+  std::vector<std::string> refused;
+  for (const char* implementation : kGridImplementations)
+    for (const char* type : kGridTypes)
+      for (const char* cls : kGridClasses)
+        for (int order : kGridOrders)
+          for (const GridPanel& p : kGridPanels) {
+            const Row r{implementation, false, type, cls, order, p.finalGain, p.absorbFirst, p.absorbSecond, p.gain};
+            SCOPED_TRACE(RowName(r));
+            std::string why;
+            TCirAct* w = run(r, why);
+            // Leap Frog is offered for all-pole low and band passes only.
+            if (w == nullptr && why == "not offered for the design") continue;
+            if (w == nullptr) {
+              // The command refused the design with a box (the realisation sweep holds
+              // those); a build that neither draws nor says why is a fault.
+              EXPECT_NE(why, "no window: ");
+              refused.push_back(RowName(r) + ": " + why);
+              continue;
+            }
+            ++drawn;
+            const char* reason = KnownDisagreement(r, w->shownCircuit);
+            const std::vector<std::string> found = Findings(w);
+            if (reason != nullptr) {
+              ++known;
+              EXPECT_FALSE(found.empty()) << "drawn as its deck describes now: take it off the known list (" << reason
+                                          << ")";
+              continue;
+            }
+            for (const std::string& f : found) ADD_FAILURE() << f;
+          }
+  // A grid the command mostly refuses would pass without showing anything.
+  EXPECT_LT(refused.size() * 20, std::size_t(drawn)) << (refused.empty() ? "" : refused.front());
+  std::printf("%d builds drawn, %d of them known to differ from their decks; %zu refused\n", drawn, known,
+              refused.size());
 }
 
 }  // namespace
