@@ -10,6 +10,7 @@ using morvane::schematic::StageNotchText;
 using morvane::schematic::StageQText;
 using morvane::schematic::stagedrawing::Stage;
 using morvane::schematic::stagedrawing::OutputBusLinks;
+using morvane::schematic::stagedrawing::SwitchedSummingBranch;
 
 namespace {
 
@@ -32,6 +33,23 @@ int OutputOnlySummingStage(const Stage& st, int x, int y) {
   }
   if (t38 && r0) st.dot(x, y + c);
   return 2;
+}
+
+// The switched summing stage takes the output bus (from the last stage's branch) and the
+// direct branch at the end of the input bus down its first column into its input row.
+void SwitchedSummingInput(const Stage& st, int x, int y, int inRow) {
+  const Actcir& a = st.a;
+  const int c = st.c;
+  const actstage& last = a.stage[a.count];
+  const bool branch = last.hasR[0] || last.hasC[0];
+  const bool direct = a.stage[0].hasR[0] || a.stage[0].hasC[0];
+  if (branch) {
+    const int px = last.hasR[0] ? last.Rx[0] : last.Cx[0];
+    st.path({{px, y - 10 * c}, {x, y - 10 * c}, {x, inRow}});
+    if (a.count > 1) st.dot(px, y - 10 * c);
+  }
+  if (direct) st.line(x, y + 8 * c, x, inRow);
+  if (direct && branch) st.dot(x, inRow);
 }
 
 int FirstOrderWidth(const Stage& st) {
@@ -196,35 +214,12 @@ int DrawFirstOrderStage(int x, int y, int c, Actcir& a, int i, bool draw) {
   if (summingStage && !a.switched && i != 2) {
     st.path({{x - 2 * c, y - 19 * c / 2}, {x, y - 19 * c / 2}, {x, inRow}});
   }
-  // The switched summing stage takes the output bus (from the last stage's branch) and the
-  // direct branch at the end of the input bus into its input.
-  if (summingStage && a.switched) {
-    const actstage& last = a.stage[a.count];
-    const int px = last.hasR[0] ? last.Rx[0] : last.Cx[0];
-    const bool direct = a.stage[0].hasR[0] || a.stage[0].hasC[0];
-    if (last.hasR[0] || last.hasC[0]) {
-      st.path({{px, y - 10 * c}, {x, y - 10 * c}, {x, inRow}});
-      if (a.count > 1) st.dot(px, y - 10 * c);
-    }
-    if (direct) st.line(x, y + 8 * c, x, inRow);
-    if (direct && (last.hasR[0] || last.hasC[0])) st.dot(x, inRow);
-  }
+  if (summingStage && a.switched) SwitchedSummingInput(st, x, y, inRow);
   // The summing stage's output runs on to the end of its width, where "Vout" stands.
   if (summingStage && !a.switched && x + W * c > x0 + (u + w + 16) * c)
     st.line(x0 + (u + w + 16) * c, out, x + W * c, out);
-  if (a.switched && st.summing() && st.RC(0) && i <= a.count) {
-    const int bx = ax + 8 * c;
-    const int by = h - 5 * c;
-    if (st.R(0)) st.resistor(0, bx, by, false);
-    else st.capacitor(0, bx, by, false);
-    st.path({{x0 + (u + w + 16) * c, out}, {bx, out}, {bx, by + 5 * c}});
-    st.line(bx, by, bx, by - 3 * c);
-    if (i > 1) {
-      const int px = a.stage[i - 1].hasR[0] ? a.stage[i - 1].Rx[0] : a.stage[i - 1].Cx[0];
-      st.line(px, by - 3 * c, bx, by - 3 * c);
-      if (i < a.count) st.dot(bx, by - 3 * c);
-    }
-  }
+  // The branch leaves the output lead's end, eight units past the op-amp.
+  if (a.switched && st.summing() && st.RC(0) && i <= a.count) SwitchedSummingBranch(st, ax + 8 * c, out, h - 5 * c);
   return W;
 }
 
@@ -239,8 +234,12 @@ int DrawInvertingFirstOrderStage(int x, int y, int c, Actcir& a, int i, bool dra
   const actstage& s = st.s;
   st.opAmp(0, x + 8 * c, y, 0);
   st.dot(x + 7 * c, y + c);
-  st.capacitor(1, x + c, st.R(1) ? y - 2 * c : y + c, true);
-  st.capacitor(2, x + 8 * c, st.R(2) ? y - 5 * c : y - 2 * c, true);
+  // C1 stands above R1, C2 above R2; a switched resistor's value stands higher than a plain
+  // one's, clear of its switches, so its capacitor goes two units further up.
+  const int c1y = st.R(1) ? (s.swR[1] != 0 ? y - 4 * c : y - 2 * c) : y + c;
+  const int c2y = st.R(2) ? (s.swR[2] != 0 ? y - 7 * c : y - 5 * c) : y - 2 * c;
+  st.capacitor(1, x + c, c1y, true);
+  st.capacitor(2, x + 8 * c, c2y, true);
   st.resistor(7, x + c, y + 6 * c, true);
   st.resistor(8, x + 8 * c, y + 6 * c, true);
   st.resistor(1, x + c, y + c, true);
@@ -249,21 +248,20 @@ int DrawInvertingFirstOrderStage(int x, int y, int c, Actcir& a, int i, bool dra
   st.line(x + 6 * c, y + c, x + 8 * c, y + c);
   if (!st.RC(1)) st.line(x + c, y + c, x + 6 * c, y + c);
   if (st.R(1) && st.C(1)) {
-    st.line(x + c, y - 2 * c, x + c, y + c);
-    st.line(x + 6 * c, y - 2 * c, x + 6 * c, y + c);
-    st.line(x + 6 * c, y - 2 * c, x + 7 * c, y - 2 * c);
+    st.line(x + c, c1y, x + c, y + c);
+    st.line(x + 6 * c, c1y, x + 6 * c, y + c);
     st.dot(x + c, y + c);
     st.dot(x + 6 * c, y + c);
   }
   // Feedback R2 (C2 above) from the inverting column x+7c to the output column x+14c.
-  const int top = st.R(2) ? (st.C(2) ? y - 5 * c : y - 2 * c) : y - 2 * c;
+  const int top = st.C(2) ? c2y : y - 2 * c;
   st.line(x + 7 * c, top, x + 7 * c, y + c);
   st.line(x + 14 * c, top, x + 14 * c, y + 2 * c);
   if (!st.RC(2)) st.line(x + 7 * c, y - 2 * c, x + 14 * c, y - 2 * c);
   for (int k2 : {0, 1}) {
     const bool present = k2 == 0 ? st.R(2) : st.C(2);
     if (!present) continue;
-    const int ry = k2 == 0 ? y - 2 * c : (st.R(2) ? y - 5 * c : y - 2 * c);
+    const int ry = k2 == 0 ? y - 2 * c : c2y;
     st.line(x + 7 * c, ry, x + 8 * c, ry);
     st.line(x + 13 * c, ry, x + 14 * c, ry);
   }
@@ -288,7 +286,7 @@ int DrawInvertingFirstOrderStage(int x, int y, int c, Actcir& a, int i, bool dra
   // With R0 drawn, the output row stops at R0's near end rather than running over its lead.
   const bool r0Drawn = st.summing() && i <= a.count && !a.switched && st.R(0);
   st.line(x + 12 * c, y + 2 * c, r0Drawn ? x + 15 * c : x + 16 * c, y + 2 * c);
-  if (!(a.switched && summingStage)) st.line(x + c, y + c, x, y + c);
+  st.line(x + c, y + c, x, y + c);
   const int nGic = a.count - a.ladderExtra;
   const bool A = a.ladderLowPass && i <= nGic;
   if (!A) {
@@ -314,19 +312,8 @@ int DrawInvertingFirstOrderStage(int x, int y, int c, Actcir& a, int i, bool dra
     else if (last == 4 || last == 9)
       st.line(x, y + 2 * c, x, y + c);
   }
-  if (a.switched && st.summing() && st.RC(0) && i <= a.count) {
-    const int bx = x + 16 * c;
-    const int by = y - 7 * c;
-    if (st.R(0)) st.resistor(0, bx, by, false);
-    else st.capacitor(0, bx, by, false);
-    st.path({{x + 16 * c, out}, {bx, by + 5 * c}});
-    st.line(bx, by, bx, by - 3 * c);
-    if (i > 1) {
-      const int px = a.stage[i - 1].hasR[0] ? a.stage[i - 1].Rx[0] : a.stage[i - 1].Cx[0];
-      st.line(px, by - 3 * c, bx, by - 3 * c);
-      if (i < a.count) st.dot(bx, by - 3 * c);
-    }
-  }
+  if (summingStage && a.switched) SwitchedSummingInput(st, x, y, y + c);
+  if (a.switched && st.summing() && st.RC(0) && i <= a.count) SwitchedSummingBranch(st, x + 16 * c, out, y - 7 * c);
   return W;
 }
 

@@ -156,4 +156,9 @@ struct Stage {
 // (non-switched form).
 void OutputBusLinks(const Stage& st, int x, int y, int W, int out);
 
+// A switched summing form's branch: from the stage's output at (bx, from) up through its
+// summing element R0 or C0 (standing at (bx, by)) to the bus row three units above it, and
+// along that row back to the branch of the stage before.
+void SwitchedSummingBranch(const Stage& st, int bx, int from, int by);
+
 }  // namespace morvane::schematic::stagedrawing

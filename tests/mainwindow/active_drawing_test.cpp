@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -34,6 +35,7 @@ struct Row {
   const char* cls;
   int order;
   bool finalGain, absorbFirst, absorbSecond;
+  const char* transform = "Bilinear";  // the switched panel's "Digital Transformation"
 };
 
 // The factory panel has "Final Gain Stage" and both "Absorb" boxes checked on the active
@@ -74,6 +76,43 @@ const Row kRows[] = {
     {"Parallel", true, "Butterworth", "Low Pass", 4, true, false, false},
 };
 
+// The switched-capacitor forms (both the switched panel offers) and the active parallel
+// form: every class at one stage (order 1 of a band design is one biquad), an odd, an even
+// and a higher order, each with the factory panel and with one other state. Of the other
+// states the switched ones take the transformations that give first-order sections of both
+// signs ("Imp Invar": a switched R1 beside C1, a negated set with an inverting summer and
+// no direct branch), "Absorb 1st Orders" and no final stage; the classes take the types
+// whose stages differ most (an elliptic high pass: a biquad fed through a switched R1 alone).
+std::vector<Row> SwitchedAndParallelRows() {
+  struct ClassType {
+    const char* cls;
+    const char* type;
+  };
+  const ClassType classes[] = {
+      {"Low Pass", "Butterworth"}, {"High Pass", "Elliptic"}, {"Band Pass", "Chebyshev I"}, {"Band Stop", "Chebyshev II"}};
+  struct Other {
+    int order;
+    bool finalGain, absorbFirst;
+    const char* transform;  // switched forms
+    bool activeFinalGain, activeAbsorb;  // active parallel form
+  };
+  const Other others[] = {{1, false, false, "Bilinear", false, true},
+                          {3, true, true, "Bilinear", true, false},
+                          {4, true, false, "Matched Z", false, true},
+                          {6, true, false, "Imp Invar", true, false}};
+  std::vector<Row> rows;
+  for (const ClassType& k : classes)
+    for (const Other& o : others) {
+      for (const char* form : {"Cascade", "Parallel"}) {
+        rows.push_back({form, true, k.type, k.cls, o.order, true, false, false});
+        rows.push_back({form, true, k.type, k.cls, o.order, o.finalGain, o.absorbFirst, false, o.transform});
+      }
+      rows.push_back({"Parallel", false, k.type, k.cls, o.order, true, true, true});
+      rows.push_back({"Parallel", false, k.type, k.cls, o.order, o.activeFinalGain, o.activeAbsorb, o.activeAbsorb});
+    }
+  return rows;
+}
+
 class ActiveDrawing : public CommandFixture {
  protected:
   // The window the Circuits command opened for the row, or null with the reason.
@@ -85,6 +124,7 @@ class ActiveDrawing : public CommandFixture {
     TRadioGroup* group = r.switched ? m->SwitchType : m->ActType;
     clickItem(group, r.implementation);
     if (r.switched) {
+      clickItem(m->SwDigital, r.transform);
       setChecked(m->Sfingain, r.finalGain);
       setChecked(m->Snofirst, r.absorbFirst);
     } else {
@@ -110,10 +150,13 @@ class ActiveDrawing : public CommandFixture {
 TEST_F(ActiveDrawing, EveryWindowDrawsTheCircuitItsDeckDescribes) {
   constexpr int kUnit = 12;
   std::set<int> types;
-  for (const Row& r : kRows) {
+  std::vector<Row> rows(std::begin(kRows), std::end(kRows));
+  for (const Row& r : SwitchedAndParallelRows()) rows.push_back(r);
+  for (const Row& r : rows) {
     const std::string name = std::string(r.implementation) + (r.switched ? " (switched) / " : " / ") + r.type +
                              " / " + r.cls + " / n " + std::to_string(r.order) + (r.finalGain ? " / final gain" : "") +
-                             (r.absorbFirst ? " / absorb 1st" : "") + (r.absorbSecond ? " / absorb 2nd" : "");
+                             (r.absorbFirst ? " / absorb 1st" : "") + (r.absorbSecond ? " / absorb 2nd" : "") +
+                             (r.switched ? std::string(" / ") + r.transform : "");
     SCOPED_TRACE(name);
     std::string why;
     TCirAct* w = run(r, why);
@@ -140,9 +183,9 @@ TEST_F(ActiveDrawing, EveryWindowDrawsTheCircuitItsDeckDescribes) {
     w->Hide();
   }
   // Every stage type the build makes but 5 (a zero and a pole of opposite sign, which no
-  // classical design gives) and 6 (the passive section an odd switched cascade keeps with
-  // "Absorb 1st Orders", which the command refuses today as missing its design): the
-  // painter's own tests draw those two.
+  // classical design gives) and 6 (a passive first-order section, which none of these builds
+  // gives: an odd switched cascade with "Absorb 1st Orders" keeps its first-order section as
+  // a switched stage): the painter's own tests draw those two.
   EXPECT_EQ(types, (std::set<int>{1, 2, 3, 4, 7, 8, 9, 10, 12, 13}));
 }
 
