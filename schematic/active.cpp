@@ -267,6 +267,10 @@ activelayout DrawActiveCircuit(Actcir& a, TForm* window, TScrollBar* scrollBar, 
           // The non-inverting summing stage's input row leaves the column part way up.
           if (summingType == 3 && upTo != yBase + 2 * c) DrawJunctionDot(x, yBase + 2 * c, c / 4, c / 4);
           if ((t == 3 || t == 8) && summingType == 4) DrawJunctionDot(x, yBase + c, c / 4, c / 4);
+          // An inverting last stage's output row meets the column below the inverting
+          // summer's input row, where the direct branch passes on up.
+          if ((t == 4 || t == 9) && summingType == 4 && upTo != yBase + 2 * c)
+            DrawJunctionDot(x, yBase + 2 * c, c / 4, c / 4);
         }
       } else if (!a.noFinalStage && i == a.count && t == 9 &&
                  (a.stage[a.count + 1].type == 3 || !a.finalGain)) {

@@ -89,7 +89,10 @@ int DrawFirstOrderStage(int x, int y, int c, Actcir& a, int i, bool draw) {
   const int h = (a.switched && st.summing() && i <= a.count) ? y - 2 * c : y - c;
   const int u = (st.R(2) && st.C(2)) ? 7 : 0;
   const int w = (st.R(1) && st.C(1)) ? 1 : 0;
-  const int v = (w == 1 && u == 0) ? 2 : 0;
+  // C1 stands above R1, a unit and a half higher beside a switched R1, whose value stands
+  // higher than a plain one's; R3 above them moves up with it.
+  const bool switched1 = w == 1 && s.swR[1] != 0;
+  const int v = (w == 1 && u == 0) ? (switched1 ? 4 : 2) : 0;
   const int kk = (st.R(4) && s.R[4] == 0.0L) ? -1 : 0;
   const int g = a.switched ? c : 0;
   const int ax = x0 + (u + w + 8) * c;  // op-amp
@@ -104,7 +107,8 @@ int DrawFirstOrderStage(int x, int y, int c, Actcir& a, int i, bool draw) {
 
   // Input row through R1 (C1 above it) to the non-inverting input.
   const int inRow = h + 3 * c;
-  st.capacitor(1, x0 + c, st.R(1) ? h : inRow, true);
+  const int c1y = st.R(1) ? (switched1 ? h - 2 * c : h) : inRow;
+  st.capacitor(1, x0 + c, c1y, true);
   if (st.C(2)) st.capacitor(2, x0 + (u + w + 7) * c, inRow, false);
   const int r3y = h - (v + 2) * c;
   const int c3y = st.R(3) ? r3y - 3 * c : r3y;
@@ -121,8 +125,8 @@ int DrawFirstOrderStage(int x, int y, int c, Actcir& a, int i, bool draw) {
                  s.swR[4], st.digits(), 1);
   }
   if (st.R(1) && st.C(1)) {
-    st.line(x0 + c, h, x0 + c, inRow);
-    st.line(x0 + 6 * c, h, x0 + 6 * c, inRow);
+    st.line(x0 + c, c1y, x0 + c, inRow);
+    st.line(x0 + 6 * c, c1y, x0 + 6 * c, inRow);
     st.dot(x0 + c, inRow);
     st.dot(x0 + 6 * c, inRow);
   }
@@ -177,14 +181,13 @@ int DrawFirstOrderStage(int x, int y, int c, Actcir& a, int i, bool draw) {
     if (!st.RC(4)) st.line(invCol, top, invCol, h + c);
     if (t5) {
       st.line(left, r3y, left, inRow);
-      if (st.R(1) && st.C(1) && left == x0 + c) st.dot(left, h);
+      if (st.R(1) && st.C(1) && left == x0 + c) st.dot(left, c1y);
       st.dot(left, inRow);
     } else {
       st.groundLeft(left, r3y);
     }
   }
   if (x0 + c > x && !(summingStage && r4Value)) st.line(x, inRow, x0 + c, inRow);
-  if (st.R(1) && s.swR[1] != 0) st.line(x, inRow, x + c, inRow);
   if (summingStage && r4Value) st.line(x0 - c, inRow, x0 + c, inRow);
 
   const bool pair = (st.R(1) && st.C(1)) || (st.R(2) && st.C(2)) || (st.R(3) && st.C(3)) ||
@@ -232,6 +235,9 @@ int DrawInvertingFirstOrderStage(int x, int y, int c, Actcir& a, int i, bool dra
   if (a.switched && !a.noFinalStage) W = summingStage ? 16 : 22;
   if (!st.draw) return W;
   const actstage& s = st.s;
+  // The summing stage's input is the summing node itself, which every branch's R0 (or C0)
+  // reaches: an R1 its values leave in the record is no part of it, as in the deck.
+  if (summingStage) st.wired[1] = true;
   st.opAmp(0, x + 8 * c, y, 0);
   st.dot(x + 7 * c, y + c);
   // C1 stands above R1, C2 above R2; a switched resistor's value stands higher than a plain
@@ -311,6 +317,9 @@ int DrawInvertingFirstOrderStage(int x, int y, int c, Actcir& a, int i, bool dra
       st.path({{x - 2 * c, y - 19 * c / 2}, {x, y - 19 * c / 2}, {x, row}});
     else if (last == 4 || last == 9)
       st.line(x, y + 2 * c, x, y + c);
+    // The bus meets the input row there, with the last stage's output row (or on its way
+    // down to an inverting last stage's).
+    if (i != 2) st.dot(x, y + c);
   }
   if (summingStage && a.switched) SwitchedSummingInput(st, x, y, y + c);
   if (a.switched && st.summing() && st.RC(0) && i <= a.count) SwitchedSummingBranch(st, x + 16 * c, out, y - 7 * c);

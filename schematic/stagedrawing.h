@@ -36,8 +36,8 @@ struct Stage {
   bool R(int k) const { return s.hasR[k] && !wired[k]; }
   bool C(int k) const { return s.hasC[k]; }
   bool RC(int k) const { return R(k) || C(k); }
-  // Resistors of no resistance that the circuit (and its deck) takes as a plain wire: the
-  // drawer leaves them out and draws the wire.
+  // Resistors of no resistance that the circuit (and its deck) takes as a plain wire, or that
+  // are no part of it (a summing stage's R1): the drawer leaves them out and draws the wire.
   bool wired[actstage::slots] = {};
   int digits() const { return std::clamp(a.design.digits, 1, 20); }
   bool summing() const { return !a.noFinalStage; }

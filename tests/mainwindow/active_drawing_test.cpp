@@ -36,6 +36,7 @@ struct Row {
   int order;
   bool finalGain, absorbFirst, absorbSecond;
   const char* transform = "Bilinear";  // the switched panel's "Digital Transformation"
+  const char* gain = "1";              // the panel's "Gain"
 };
 
 // The factory panel has "Final Gain Stage" and both "Absorb" boxes checked on the active
@@ -110,6 +111,18 @@ std::vector<Row> SwitchedAndParallelRows() {
       rows.push_back({"Parallel", false, k.type, k.cls, o.order, true, true, true});
       rows.push_back({"Parallel", false, k.type, k.cls, o.order, o.activeFinalGain, o.activeAbsorb, o.activeAbsorb});
     }
+  // A negative gain: the active summer inverts (the last stage's output row meets its column
+  // at or below its input, with or without the direct branch); a switched cascade ending in a
+  // non-inverting first-order stage whose R1 is switched beside C1.
+  const Row negative[] = {
+      {"Parallel", false, "Butterworth", "Low Pass", 3, true, true, true, "Bilinear", "-1"},
+      {"Parallel", false, "Butterworth", "Low Pass", 7, true, true, true, "Bilinear", "-1"},
+      {"Parallel", false, "Chebyshev I", "Band Stop", 2, true, true, true, "Bilinear", "-1"},
+      {"Parallel", false, "Elliptic", "High Pass", 5, true, true, true, "Bilinear", "-1"},
+      {"Cascade", true, "Chebyshev II", "Band Pass", 3, false, false, false, "Imp Invar", "-2"},
+      {"Cascade", true, "Chebyshev II", "Band Pass", 7, true, false, false, "Step Invar"},
+  };
+  rows.insert(rows.end(), std::begin(negative), std::end(negative));
   return rows;
 }
 
@@ -123,6 +136,8 @@ class ActiveDrawing : public CommandFixture {
     if (m->Order->Text() != std::to_string(r.order)) type(m->Order, std::to_string(r.order));
     TRadioGroup* group = r.switched ? m->SwitchType : m->ActType;
     clickItem(group, r.implementation);
+    TEdit* gain = r.switched ? m->Sgain : m->Again;
+    if (gain->Text() != r.gain) type(gain, r.gain);
     if (r.switched) {
       clickItem(m->SwDigital, r.transform);
       setChecked(m->Sfingain, r.finalGain);
@@ -156,7 +171,8 @@ TEST_F(ActiveDrawing, EveryWindowDrawsTheCircuitItsDeckDescribes) {
     const std::string name = std::string(r.implementation) + (r.switched ? " (switched) / " : " / ") + r.type +
                              " / " + r.cls + " / n " + std::to_string(r.order) + (r.finalGain ? " / final gain" : "") +
                              (r.absorbFirst ? " / absorb 1st" : "") + (r.absorbSecond ? " / absorb 2nd" : "") +
-                             (r.switched ? std::string(" / ") + r.transform : "");
+                             (r.switched ? std::string(" / ") + r.transform : "") +
+                             (std::string(r.gain) != "1" ? std::string(" / gain ") + r.gain : "");
     SCOPED_TRACE(name);
     std::string why;
     TCirAct* w = run(r, why);
