@@ -89,7 +89,7 @@ int DrawFirstOrderStage(int x, int y, int c, Actcir& a, int i, bool draw) {
   const int h = (a.switched && st.summing() && i <= a.count) ? y - 2 * c : y - c;
   const int u = (st.R(2) && st.C(2)) ? 7 : 0;
   const int w = (st.R(1) && st.C(1)) ? 1 : 0;
-  // C1 stands above R1, a unit and a half higher beside a switched R1, whose value stands
+  // C1 stands above R1, two units higher beside a switched R1, whose value stands
   // higher than a plain one's; R3 above them moves up with it.
   const bool switched1 = w == 1 && s.swR[1] != 0;
   const int v = (w == 1 && u == 0) ? (switched1 ? 4 : 2) : 0;
