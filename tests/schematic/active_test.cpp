@@ -214,9 +214,10 @@ TEST_F(ActivePainter, SummingFormJoinsEveryStageToTheSummingStage) {
   paint(w, *a);
   const Graph g = ReadDrawing(w.device(), *a, kUnit);
   for (const std::string& p : g.problems) ADD_FAILURE() << p;
-  // Each section from the input to its R0, the direct branch R0 of slot 0, all summed into
-  // the inverting stage through its R1.
-  std::vector<Edge> expected = {{"R0.0", 1, 2}, {"R1.3", 2, 15}, {"R2.3", 15, 16}, {"U0.3-", 15, -1},
+  // Each section from the input to its R0, the direct branch R0 of slot 0, all summed at the
+  // inverting stage's input: the summing node is its inverting input, and the R1 its values
+  // leave in the record is no part of it (the deck writes none, the analysis uses none).
+  std::vector<Edge> expected = {{"R0.0", 1, 2}, {"R2.3", 2, 16}, {"U0.3-", 2, -1},
                                 {"U0.3+", 0, -1}, {"U0.3o", 16, -1}, {"Vin", 1, -1}, {"Vout", 16, -1}};
   for (int i = 1; i <= 2; ++i) {
     const int b = 20 * i;  // the section's nodes
