@@ -1248,7 +1248,10 @@ complexl FinalCombination(Evaluation& e) {
     e.totalInputAdmittance += Div(1.0L - Div(e.response, e.summingConductance), s0.R[0]);
   if (s0.hasC[0])
     e.totalInputAdmittance += (1.0L - Div(e.response, e.summingConductance)) * s0.C[0] * e.s;
-  if (!e.cascade && !c.finalGain)
+  // Without a summer (a single section with no constant term, the stage the whole circuit)
+  // the output is the stage's own, which nothing loads: the summing node's open value, not
+  // the stage's output loaded by its summing resistor.
+  if (!e.cascade && (!c.finalGain || c.noFinalStage))
     return e.impedance ? Inverse(e.totalInputAdmittance) : Div(e.response, e.summingConductance);
   const int last = c.count + 1;
   if (!e.cascade && !e.nonIdealParallel && last < Actcir::stageSlots) {

@@ -45,10 +45,11 @@ ModelValues ModelValuesOf(const actstage& s, int digits) {
 }
 
 // The last stage slot a deck writes: the summing stage of the parallel form follows the
-// stages.
+// stages, except where the record has none (a single section with no constant term: the
+// stage is the whole circuit and carries the gain, its summing element weighs nothing).
 // A count past the record's slots is reported and the deck holds the slots there are.
 int LastWrittenStage(const Actcir& c) {
-  const int last = IsParallelForm(c) ? c.count + 1 : c.count;
+  const int last = IsParallelForm(c) && !c.noFinalStage ? c.count + 1 : c.count;
   return static_cast<int>(morvane::clampToCapacity(last, Actcir::stageSlots - 1, "active netlist stages"));
 }
 

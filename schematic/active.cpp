@@ -223,8 +223,10 @@ activelayout DrawActiveCircuit(Actcir& a, TForm* window, TScrollBar* scrollBar, 
       }
     }
     if (i >= a.count) {
+      // A single stage and its summer: the summer's own terminal below, where it is the
+      // output, stands for both.
       if ((a.noFinalStage && a.count == a.outputStage) ||
-          (!a.noFinalStage && a.count == 1 && i == 2)) {
+          (!a.noFinalStage && a.count == 1 && i == 2 && a.outputStage != 2)) {
         terminal(x + c / 4, outRow);
         cv->TextOut(x - c / 2 - cv->TextWidth("Vout") / 2, outRow + c / 2, "Vout");
       } else if (!a.noFinalStage && i == a.count && (a.stage[0].hasR[0] || a.stage[0].hasC[0])) {

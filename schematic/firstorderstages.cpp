@@ -10,6 +10,7 @@ using morvane::schematic::StageNotchText;
 using morvane::schematic::StageQText;
 using morvane::schematic::stagedrawing::Stage;
 using morvane::schematic::stagedrawing::OutputBusLinks;
+using morvane::schematic::stagedrawing::SwitchedSummingBranch;
 
 namespace {
 
@@ -32,6 +33,23 @@ int OutputOnlySummingStage(const Stage& st, int x, int y) {
   }
   if (t38 && r0) st.dot(x, y + c);
   return 2;
+}
+
+// The switched summing stage takes the output bus (from the last stage's branch) and the
+// direct branch at the end of the input bus down its first column into its input row.
+void SwitchedSummingInput(const Stage& st, int x, int y, int inRow) {
+  const Actcir& a = st.a;
+  const int c = st.c;
+  const actstage& last = a.stage[a.count];
+  const bool branch = last.hasR[0] || last.hasC[0];
+  const bool direct = a.stage[0].hasR[0] || a.stage[0].hasC[0];
+  if (branch) {
+    const int px = last.hasR[0] ? last.Rx[0] : last.Cx[0];
+    st.path({{px, y - 10 * c}, {x, y - 10 * c}, {x, inRow}});
+    if (a.count > 1) st.dot(px, y - 10 * c);
+  }
+  if (direct) st.line(x, y + 8 * c, x, inRow);
+  if (direct && branch) st.dot(x, inRow);
 }
 
 int FirstOrderWidth(const Stage& st) {
@@ -71,7 +89,10 @@ int DrawFirstOrderStage(int x, int y, int c, Actcir& a, int i, bool draw) {
   const int h = (a.switched && st.summing() && i <= a.count) ? y - 2 * c : y - c;
   const int u = (st.R(2) && st.C(2)) ? 7 : 0;
   const int w = (st.R(1) && st.C(1)) ? 1 : 0;
-  const int v = (w == 1 && u == 0) ? 2 : 0;
+  // C1 stands above R1, two units higher beside a switched R1, whose value stands
+  // higher than a plain one's; R3 above them moves up with it.
+  const bool switched1 = w == 1 && s.swR[1] != 0;
+  const int v = (w == 1 && u == 0) ? (switched1 ? 4 : 2) : 0;
   const int kk = (st.R(4) && s.R[4] == 0.0L) ? -1 : 0;
   const int g = a.switched ? c : 0;
   const int ax = x0 + (u + w + 8) * c;  // op-amp
@@ -86,7 +107,8 @@ int DrawFirstOrderStage(int x, int y, int c, Actcir& a, int i, bool draw) {
 
   // Input row through R1 (C1 above it) to the non-inverting input.
   const int inRow = h + 3 * c;
-  st.capacitor(1, x0 + c, st.R(1) ? h : inRow, true);
+  const int c1y = st.R(1) ? (switched1 ? h - 2 * c : h) : inRow;
+  st.capacitor(1, x0 + c, c1y, true);
   if (st.C(2)) st.capacitor(2, x0 + (u + w + 7) * c, inRow, false);
   const int r3y = h - (v + 2) * c;
   const int c3y = st.R(3) ? r3y - 3 * c : r3y;
@@ -111,8 +133,8 @@ int DrawFirstOrderStage(int x, int y, int c, Actcir& a, int i, bool draw) {
                  s.swR[4], st.digits(), 1);
   }
   if (st.R(1) && st.C(1)) {
-    st.line(x0 + c, h, x0 + c, inRow);
-    st.line(x0 + 6 * c, h, x0 + 6 * c, inRow);
+    st.line(x0 + c, c1y, x0 + c, inRow);
+    st.line(x0 + 6 * c, c1y, x0 + 6 * c, inRow);
     st.dot(x0 + c, inRow);
     st.dot(x0 + 6 * c, inRow);
   }
@@ -167,7 +189,7 @@ int DrawFirstOrderStage(int x, int y, int c, Actcir& a, int i, bool draw) {
     if (!st.RC(4)) st.line(invCol, top, invCol, h + c);
     if (t5) {
       st.line(left, r3y, left, inRow);
-      if (st.R(1) && st.C(1) && left == x0 + c) st.dot(left, h);
+      if (st.R(1) && st.C(1) && left == x0 + c) st.dot(left, c1y);
       st.dot(left, inRow);
     } else if (r3Inset) {
       st.ground(left, r3y);
@@ -176,7 +198,6 @@ int DrawFirstOrderStage(int x, int y, int c, Actcir& a, int i, bool draw) {
     }
   }
   if (x0 + c > x && !(summingStage && r4Value)) st.line(x, inRow, x0 + c, inRow);
-  if (st.R(1) && s.swR[1] != 0) st.line(x, inRow, x + c, inRow);
   if (summingStage && r4Value) st.line(x0 - c, inRow, x0 + c, inRow);
 
   const bool pair = (st.R(1) && st.C(1)) || (st.R(2) && st.C(2)) || (st.R(3) && st.C(3)) ||
@@ -206,35 +227,12 @@ int DrawFirstOrderStage(int x, int y, int c, Actcir& a, int i, bool draw) {
   if (summingStage && !a.switched && i != 2) {
     st.path({{x - 2 * c, y - 19 * c / 2}, {x, y - 19 * c / 2}, {x, inRow}});
   }
-  // The switched summing stage takes the output bus (from the last stage's branch) and the
-  // direct branch at the end of the input bus into its input.
-  if (summingStage && a.switched) {
-    const actstage& last = a.stage[a.count];
-    const int px = last.hasR[0] ? last.Rx[0] : last.Cx[0];
-    const bool direct = a.stage[0].hasR[0] || a.stage[0].hasC[0];
-    if (last.hasR[0] || last.hasC[0]) {
-      st.path({{px, y - 10 * c}, {x, y - 10 * c}, {x, inRow}});
-      if (a.count > 1) st.dot(px, y - 10 * c);
-    }
-    if (direct) st.line(x, y + 8 * c, x, inRow);
-    if (direct && (last.hasR[0] || last.hasC[0])) st.dot(x, inRow);
-  }
+  if (summingStage && a.switched) SwitchedSummingInput(st, x, y, inRow);
   // The summing stage's output runs on to the end of its width, where "Vout" stands.
   if (summingStage && !a.switched && x + W * c > x0 + (u + w + 16) * c)
     st.line(x0 + (u + w + 16) * c, out, x + W * c, out);
-  if (a.switched && st.summing() && st.RC(0) && i <= a.count) {
-    const int bx = ax + 8 * c;
-    const int by = h - 5 * c;
-    if (st.R(0)) st.resistor(0, bx, by, false);
-    else st.capacitor(0, bx, by, false);
-    st.path({{x0 + (u + w + 16) * c, out}, {bx, out}, {bx, by + 5 * c}});
-    st.line(bx, by, bx, by - 3 * c);
-    if (i > 1) {
-      const int px = a.stage[i - 1].hasR[0] ? a.stage[i - 1].Rx[0] : a.stage[i - 1].Cx[0];
-      st.line(px, by - 3 * c, bx, by - 3 * c);
-      if (i < a.count) st.dot(bx, by - 3 * c);
-    }
-  }
+  // The branch leaves the output lead's end, eight units past the op-amp.
+  if (a.switched && st.summing() && st.RC(0) && i <= a.count) SwitchedSummingBranch(st, ax + 8 * c, out, h - 5 * c);
   return W;
 }
 
@@ -247,14 +245,18 @@ int DrawInvertingFirstOrderStage(int x, int y, int c, Actcir& a, int i, bool dra
   if (a.switched && !a.noFinalStage) W = summingStage ? 16 : 22;
   if (!st.draw) return W;
   const actstage& s = st.s;
-  // The summer of the parallel form takes the branches' R0s straight into its inverting
-  // input: its R1 stands for their summed conductance in the analysis and is no part (the
-  // deck writes none), so the input bus runs on as a wire.
-  if (summingStage && !a.switched) st.wired[1] = st.R(1);
+  // The summing stage's input is the summing node itself, which every branch's R0 (or C0)
+  // reaches: the R1 its values leave in the record stands for the branches' summed
+  // conductance in the analysis and is no part (the deck writes none), so the bus runs on.
+  if (summingStage) st.wired[1] = true;
   st.opAmp(0, x + 8 * c, y, 0);
   st.dot(x + 7 * c, y + c);
-  st.capacitor(1, x + c, st.R(1) ? y - 2 * c : y + c, true);
-  st.capacitor(2, x + 8 * c, st.R(2) ? y - 5 * c : y - 2 * c, true);
+  // C1 stands above R1, C2 above R2; a switched resistor's value stands higher than a plain
+  // one's, clear of its switches, so its capacitor goes two units further up.
+  const int c1y = st.R(1) ? (s.swR[1] != 0 ? y - 4 * c : y - 2 * c) : y + c;
+  const int c2y = st.R(2) ? (s.swR[2] != 0 ? y - 7 * c : y - 5 * c) : y - 2 * c;
+  st.capacitor(1, x + c, c1y, true);
+  st.capacitor(2, x + 8 * c, c2y, true);
   st.resistor(7, x + c, y + 6 * c, true);
   st.resistor(8, x + 8 * c, y + 6 * c, true);
   st.resistor(1, x + c, y + c, true);
@@ -263,21 +265,20 @@ int DrawInvertingFirstOrderStage(int x, int y, int c, Actcir& a, int i, bool dra
   st.line(x + 6 * c, y + c, x + 8 * c, y + c);
   if (!st.RC(1)) st.line(x + c, y + c, x + 6 * c, y + c);
   if (st.R(1) && st.C(1)) {
-    st.line(x + c, y - 2 * c, x + c, y + c);
-    st.line(x + 6 * c, y - 2 * c, x + 6 * c, y + c);
-    st.line(x + 6 * c, y - 2 * c, x + 7 * c, y - 2 * c);
+    st.line(x + c, c1y, x + c, y + c);
+    st.line(x + 6 * c, c1y, x + 6 * c, y + c);
     st.dot(x + c, y + c);
     st.dot(x + 6 * c, y + c);
   }
   // Feedback R2 (C2 above) from the inverting column x+7c to the output column x+14c.
-  const int top = st.R(2) ? (st.C(2) ? y - 5 * c : y - 2 * c) : y - 2 * c;
+  const int top = st.C(2) ? c2y : y - 2 * c;
   st.line(x + 7 * c, top, x + 7 * c, y + c);
   st.line(x + 14 * c, top, x + 14 * c, y + 2 * c);
   if (!st.RC(2)) st.line(x + 7 * c, y - 2 * c, x + 14 * c, y - 2 * c);
   for (int k2 : {0, 1}) {
     const bool present = k2 == 0 ? st.R(2) : st.C(2);
     if (!present) continue;
-    const int ry = k2 == 0 ? y - 2 * c : (st.R(2) ? y - 5 * c : y - 2 * c);
+    const int ry = k2 == 0 ? y - 2 * c : c2y;
     st.line(x + 7 * c, ry, x + 8 * c, ry);
     st.line(x + 13 * c, ry, x + 14 * c, ry);
   }
@@ -302,7 +303,7 @@ int DrawInvertingFirstOrderStage(int x, int y, int c, Actcir& a, int i, bool dra
   // With R0 drawn, the output row stops at R0's near end rather than running over its lead.
   const bool r0Drawn = st.summing() && i <= a.count && !a.switched && st.R(0);
   st.line(x + 12 * c, y + 2 * c, r0Drawn ? x + 15 * c : x + 16 * c, y + 2 * c);
-  if (!(a.switched && summingStage)) st.line(x + c, y + c, x, y + c);
+  st.line(x + c, y + c, x, y + c);
   const int nGic = a.count - a.ladderExtra;
   const bool A = a.ladderLowPass && i <= nGic;
   if (!A) {
@@ -331,19 +332,8 @@ int DrawInvertingFirstOrderStage(int x, int y, int c, Actcir& a, int i, bool dra
     } else if (last == 4 || last == 9)
       st.line(x, y + 2 * c, x, y + c);
   }
-  if (a.switched && st.summing() && st.RC(0) && i <= a.count) {
-    const int bx = x + 16 * c;
-    const int by = y - 7 * c;
-    if (st.R(0)) st.resistor(0, bx, by, false);
-    else st.capacitor(0, bx, by, false);
-    st.path({{x + 16 * c, out}, {bx, by + 5 * c}});
-    st.line(bx, by, bx, by - 3 * c);
-    if (i > 1) {
-      const int px = a.stage[i - 1].hasR[0] ? a.stage[i - 1].Rx[0] : a.stage[i - 1].Cx[0];
-      st.line(px, by - 3 * c, bx, by - 3 * c);
-      if (i < a.count) st.dot(bx, by - 3 * c);
-    }
-  }
+  if (summingStage && a.switched) SwitchedSummingInput(st, x, y, y + c);
+  if (a.switched && st.summing() && st.RC(0) && i <= a.count) SwitchedSummingBranch(st, x + 16 * c, out, y - 7 * c);
   return W;
 }
 

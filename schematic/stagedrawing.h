@@ -36,8 +36,8 @@ struct Stage {
   bool R(int k) const { return s.hasR[k] && !wired[k]; }
   bool C(int k) const { return s.hasC[k]; }
   bool RC(int k) const { return R(k) || C(k); }
-  // Resistors of no resistance that the circuit (and its deck) takes as a plain wire: the
-  // drawer leaves them out and draws the wire.
+  // Resistors of no resistance that the circuit (and its deck) takes as a plain wire, or that
+  // are no part of it (a summing stage's R1): the drawer leaves them out and draws the wire.
   bool wired[actstage::slots] = {};
   int digits() const { return std::clamp(a.design.digits, 1, 20); }
   bool summing() const { return !a.noFinalStage; }
@@ -155,5 +155,10 @@ struct Stage {
 // The summing-form connections of a stage whose output row is `out` and width W
 // (non-switched form).
 void OutputBusLinks(const Stage& st, int x, int y, int W, int out);
+
+// A switched summing form's branch: from the stage's output at (bx, from) up through its
+// summing element R0 or C0 (standing at (bx, by)) to the bus row three units above it, and
+// along that row back to the branch of the stage before.
+void SwitchedSummingBranch(const Stage& st, int bx, int from, int by);
 
 }  // namespace morvane::schematic::stagedrawing

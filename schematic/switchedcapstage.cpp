@@ -9,14 +9,17 @@
 using morvane::schematic::StageNotchText;
 using morvane::schematic::StageQText;
 using morvane::schematic::stagedrawing::Stage;
+using morvane::schematic::stagedrawing::SwitchedSummingBranch;
 
 int DrawSwitchedCapStage(int x, int y, int c, Actcir& a, int i, bool draw, int& inY, int& outY) {
   inY = outY = 0;
   Stage st(a, i, c, draw);
   const bool both1 = st.R(1) && st.C(1);
   // C1 beside R1 takes five units in front, eight beside a switched R1, whose value stands
-  // on its left between the two.
-  const int sUnits = both1 ? (st.s.swR[1] != 0 ? 8 : 5) : 0;
+  // on its left between the two; a switched R1 alone takes three for its value, which would
+  // otherwise lie on the texts at the end of the stage before.
+  const bool switched1 = st.R(1) && st.s.swR[1] != 0;
+  const int sUnits = both1 ? (switched1 ? 8 : 5) : switched1 ? 3 : 0;
   const bool p = st.RC(22) || st.RC(23);
   const bool q = st.R(23) && st.C(23);
   const bool v = st.R(2) && st.C(2);
@@ -160,7 +163,7 @@ int DrawSwitchedCapStage(int x, int y, int c, Actcir& a, int i, bool draw, int& 
       st.line(x0, y + 8 * c, x0 + 18 * c, y + 8 * c);
     else if (st.RC(1))
       st.line(x0, y + 8 * c, (st.R(1) && s.swR[1] != 0 && !st.C(1)) ? x0 + 2 * c : x0 + 3 * c, y + 8 * c);
-    if (both1) st.line(x0 - sc, y + 8 * c, x0, y + 8 * c);
+    if (sc > 0) st.line(x0 - sc, y + 8 * c, x0, y + 8 * c);
   }
 
   // Front section.
@@ -180,24 +183,7 @@ int DrawSwitchedCapStage(int x, int y, int c, Actcir& a, int i, bool draw, int& 
 
   // The stage's branch to the summing stage, from the second output up to the row that joins
   // every stage's branch.
-  if (st.RC(0) && st.summing() && i <= a.count) {
-    const int bx = (st.C(5) ? x0 + k : x0 + k) + 8 * c;
-    const int by = y - 7 * c;
-    if (st.R(0))
-      st.resistor(0, bx, by, false);
-    else
-      st.capacitor(0, bx, by, false);
-    st.line(bx, by + 5 * c, bx, y + 3 * c);
-    st.line(x0 + k + 8 * c, y + 3 * c, bx, y + 3 * c);
-    st.line(bx, by, bx, y - 10 * c);
-    if (i > 1 && a.stage[i - 1].hasR[0]) {
-      st.line(a.stage[i - 1].Rx[0], y - 10 * c, bx, y - 10 * c);
-      if (i < a.count) st.dot(bx, y - 10 * c);
-    } else if (i > 1 && a.stage[i - 1].hasC[0]) {
-      st.line(a.stage[i - 1].Cx[0], y - 10 * c, bx, y - 10 * c);
-      if (i < a.count) st.dot(bx, y - 10 * c);
-    }
-  }
+  if (st.RC(0) && st.summing() && i <= a.count) SwitchedSummingBranch(st, x0 + k + 8 * c, y + 3 * c, y - 7 * c);
 
   outY = y + 3 * c;
   inY = y + 8 * c;

@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -37,7 +38,8 @@ struct Row {
   const char* cls;
   int order;
   bool finalGain, absorbFirst, absorbSecond;
-  const char* gain = "1";  // "Gain" of the active panel
+  const char* transform = "Bilinear";  // the switched panel's "Digital Transformation"
+  const char* gain = "1";              // the panel's "Gain"
 };
 
 // The factory panel has "Final Gain Stage" and both "Absorb" boxes checked on the active
@@ -78,6 +80,55 @@ const Row kRows[] = {
     {"Parallel", true, "Butterworth", "Low Pass", 4, true, false, false},
 };
 
+// The switched-capacitor forms (both the switched panel offers) and the active parallel
+// form: every class at one stage (order 1 of a band design is one biquad), an odd, an even
+// and a higher order, each with the factory panel and with one other state. Of the other
+// states the switched ones take the transformations that give first-order sections of both
+// signs ("Imp Invar": a switched R1 beside C1, a negated set with an inverting summer and
+// no direct branch), "Absorb 1st Orders" and no final stage; the classes take the types
+// whose stages differ most (an elliptic high pass: a biquad fed through a switched R1 alone).
+std::vector<Row> SwitchedAndParallelRows() {
+  struct ClassType {
+    const char* cls;
+    const char* type;
+  };
+  const ClassType classes[] = {
+      {"Low Pass", "Butterworth"}, {"High Pass", "Elliptic"}, {"Band Pass", "Chebyshev I"}, {"Band Stop", "Chebyshev II"}};
+  struct Other {
+    int order;
+    bool finalGain, absorbFirst;
+    const char* transform;  // switched forms
+    bool activeFinalGain, activeAbsorb;  // active parallel form
+  };
+  const Other others[] = {{1, false, false, "Bilinear", false, true},
+                          {3, true, true, "Bilinear", true, false},
+                          {4, true, false, "Matched Z", false, true},
+                          {6, true, false, "Imp Invar", true, false}};
+  std::vector<Row> rows;
+  for (const ClassType& k : classes)
+    for (const Other& o : others) {
+      for (const char* form : {"Cascade", "Parallel"}) {
+        rows.push_back({form, true, k.type, k.cls, o.order, true, false, false});
+        rows.push_back({form, true, k.type, k.cls, o.order, o.finalGain, o.absorbFirst, false, o.transform});
+      }
+      rows.push_back({"Parallel", false, k.type, k.cls, o.order, true, true, true});
+      rows.push_back({"Parallel", false, k.type, k.cls, o.order, o.activeFinalGain, o.activeAbsorb, o.activeAbsorb});
+    }
+  // A negative gain: the active summer inverts (the last stage's output row meets its column
+  // at or below its input, with or without the direct branch); a switched cascade ending in a
+  // non-inverting first-order stage whose R1 is switched beside C1.
+  const Row negative[] = {
+      {"Parallel", false, "Butterworth", "Low Pass", 3, true, true, true, "Bilinear", "-1"},
+      {"Parallel", false, "Butterworth", "Low Pass", 7, true, true, true, "Bilinear", "-1"},
+      {"Parallel", false, "Chebyshev I", "Band Stop", 2, true, true, true, "Bilinear", "-1"},
+      {"Parallel", false, "Elliptic", "High Pass", 5, true, true, true, "Bilinear", "-1"},
+      {"Cascade", true, "Chebyshev II", "Band Pass", 3, false, false, false, "Imp Invar", "-2"},
+      {"Cascade", true, "Chebyshev II", "Band Pass", 7, true, false, false, "Step Invar"},
+  };
+  rows.insert(rows.end(), std::begin(negative), std::end(negative));
+  return rows;
+}
+
 class ActiveDrawing : public CommandFixture {
  protected:
   // The window the Circuits command opened for the row, or null with the reason.
@@ -92,14 +143,16 @@ class ActiveDrawing : public CommandFixture {
       return nullptr;
     }
     clickItem(group, r.implementation);
+    TEdit* gain = r.switched ? m->Sgain : m->Again;
+    if (gain->Text() != r.gain) type(gain, r.gain);
     if (r.switched) {
+      clickItem(m->SwDigital, r.transform);
       setChecked(m->Sfingain, r.finalGain);
       setChecked(m->Snofirst, r.absorbFirst);
     } else {
       setChecked(m->Afingain, r.finalGain);
       setChecked(m->Anofirst, r.absorbFirst);
       setChecked(m->Anosecond, r.absorbSecond);
-      if (m->Again->Text() != r.gain) type(m->Again, r.gain);
     }
     morvane::ClearErrorBoxReports();
     if (r.switched) m->DrawSwitchClick->userClick();
@@ -151,12 +204,15 @@ class ActiveDrawing : public CommandFixture {
 std::string RowName(const Row& r) {
   return std::string(r.implementation) + (r.switched ? " (switched) / " : " / ") + r.type + " / " + r.cls + " / n " +
          std::to_string(r.order) + (r.finalGain ? " / final gain" : "") + (r.absorbFirst ? " / absorb 1st" : "") +
-         (r.absorbSecond ? " / absorb 2nd" : "") + (std::string(r.gain) != "1" ? " / gain " + std::string(r.gain) : "");
+         (r.absorbSecond ? " / absorb 2nd" : "") + (r.switched ? std::string(" / ") + r.transform : "") +
+         (std::string(r.gain) != "1" ? " / gain " + std::string(r.gain) : "");
 }
 
 TEST_F(ActiveDrawing, EveryWindowDrawsTheCircuitItsDeckDescribes) {
   std::set<int> types;
-  for (const Row& r : kRows) {
+  std::vector<Row> rows(std::begin(kRows), std::end(kRows));
+  for (const Row& r : SwitchedAndParallelRows()) rows.push_back(r);
+  for (const Row& r : rows) {
     SCOPED_TRACE(RowName(r));
     std::string why;
     TCirAct* w = run(r, why);
@@ -166,9 +222,9 @@ TEST_F(ActiveDrawing, EveryWindowDrawsTheCircuitItsDeckDescribes) {
     for (const std::string& f : Findings(w)) ADD_FAILURE() << f;
   }
   // Every stage type the build makes but 5 (a zero and a pole of opposite sign, which no
-  // classical design gives) and 6 (the passive section an odd switched cascade keeps with
-  // "Absorb 1st Orders", which the command refuses today as missing its design): the
-  // painter's own tests draw those two.
+  // classical design gives) and 6 (a passive first-order section, which none of these builds
+  // gives: an odd switched cascade with "Absorb 1st Orders" keeps its first-order section as
+  // a switched stage): the painter's own tests draw those two.
   EXPECT_EQ(types, (std::set<int>{1, 2, 3, 4, 7, 8, 9, 10, 12, 13}));
 }
 
@@ -192,12 +248,8 @@ const GridPanel kGridPanels[] = {
 
 // Builds of the grid whose drawing is known still to differ from its deck, and why. Each
 // one listed must still differ: a mended one fails the test until it is taken off the list.
-const char* KnownDisagreement(const Row& r, const Actcir& c) {
-  if (std::string(r.implementation) == "Parallel" && c.count == 1 && c.design.lowPass)
-    return "the one-stage parallel form: the deck writes R0 (R100) into a follower that the "
-           "record and the drawing leave out";
-  return nullptr;
-}
+// None is known today.
+const char* KnownDisagreement(const Row&, const Actcir&) { return nullptr; }
 
 TEST_F(ActiveDrawing, EveryActiveFamilyOverTheGridDrawsItsDeck) {
   int drawn = 0, known = 0;
@@ -207,7 +259,7 @@ TEST_F(ActiveDrawing, EveryActiveFamilyOverTheGridDrawsItsDeck) {
       for (const char* cls : kGridClasses)
         for (int order : kGridOrders)
           for (const GridPanel& p : kGridPanels) {
-            const Row r{implementation, false, type, cls, order, p.finalGain, p.absorbFirst, p.absorbSecond, p.gain};
+            const Row r{implementation, false, type, cls, order, p.finalGain, p.absorbFirst, p.absorbSecond, "Bilinear", p.gain};
             SCOPED_TRACE(RowName(r));
             std::string why;
             TCirAct* w = run(r, why);

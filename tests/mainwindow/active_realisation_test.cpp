@@ -676,6 +676,11 @@ TEST_F(ActiveRealisation, ShownCircuitsRunInNgspiceAsTheProgramComputesThem) {
       // its stages' outputs drive the summing resistors through R Out: the record once 1e-4 off
       {&Named("Parallel"), "Elliptic", "Band Stop", 4, Panel::RealOpAmpsRout},
       {&Named("Parallel"), "Chebyshev I", "High Pass", 4, Panel::GainMinus1},
+      // a single section with no constant term: no summer, the stage is the circuit and its
+      // output drives nothing (the record once took it loaded by its summing resistor, 1e-8 off)
+      {&Named("Parallel"), "Butterworth", "Low Pass", 2, Panel::RealOpAmpsRout},
+      {&Named("Parallel"), "Chebyshev I", "Low Pass", 1, Panel::RealOpAmps},
+      {&Named("Parallel"), "Butterworth", "Band Pass", 1, Panel::Gain5},
       {&Named("GIC"), "Elliptic", "Band Pass", 3, real},
       {&Named("GIC"), "Chebyshev I", "Low Pass", 5, ideal},
       {&Named("GIC"), "Butterworth", "Band Stop", 2, ideal},

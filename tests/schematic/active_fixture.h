@@ -486,6 +486,7 @@ inline std::vector<Edge> DeckCircuit(const std::vector<std::string>& lines,
     std::string key = name;
     const auto r = renamed.find(key);
     if (r != renamed.end()) {
+      if (r->second.empty()) continue;  // the simulator's path to ground, not drawn
       key = r->second;
     } else {
       const int number = std::atoi(name + 1);
@@ -498,7 +499,8 @@ inline std::vector<Edge> DeckCircuit(const std::vector<std::string>& lines,
   return edges;
 }
 
-// The deck's names that are not "R<100 i + slot>" of the element's own slot: the front section
+// The deck's names that are not "R<100 i + slot>" of the element's own slot (an empty name:
+// a line the drawing does not show): the front section
 // of a three-amplifier stage (slots 22 and 23 numbered 16 and 17), the divider of an inverting
 // first-order stage (7 and 8 numbered 3 and 4), the GIC's return (21 as 11, 8 as 7 without a
 // 7), the positive SAB's input blocks (18, 19, 22 as 11, 12, 13 without the second block; 13,
@@ -525,6 +527,9 @@ inline std::map<std::string, std::string> DeckNumbering(const Actcir& c) {
       case 4:
         as(i, 3, 7);
         as(i, 4, 8);
+        // A capacitor input with no resistor on either side of the inverting input: the
+        // deck's 1e15 ohm R1 is the simulator's path to the node, no element of the stage.
+        if (i <= c.count && s.hasC[1] && !s.hasR[1] && !s.hasR[2]) names["R" + std::to_string(100 * i + 1)] = "";
         break;
       case 7:
         as(i, 11, 21);

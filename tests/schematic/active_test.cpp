@@ -246,7 +246,11 @@ class ActiveLadders : public active::Fixture {
     active::Fixture::SetUp();
     SetUpSurface();
   }
-  void TearDown() override { TearDownSurface(); }
+  // The base's tear-down takes back the control reader that points into this fixture.
+  void TearDown() override {
+    TearDownSurface();
+    active::Fixture::TearDown();
+  }
 };
 
 TEST_F(ActiveLadders, EachLinkJoinsTheStagesTheDeckCouples) {
