@@ -228,9 +228,28 @@ StageOutcome firstOrderNonInverting(Actcir& c, Work& w) {
   // scaling's products, it is a follower, not a part of 1e-15 Rc.
   const long double g = AbsL(K - 1.0L) <= 1e-15L ? 1.0L : K;
   if (AbsL(K - 1.0L) < 1e-5L) K = 1.0L;
+  // A gain within a thousandth of 1 (not a follower) would need a feedback resistor or an
+  // input divider's series arm below a thousandth of Rc, which the negligible-element rule
+  // below drops (the stage became a follower, up to 1e-3 off) or which no one would build:
+  // it is the amplifier of 2 (R4 = R3 = Rc) behind a divider of g / 2, every part near Rc.
+  const bool nearUnity = g != 1.0L && AbsL(g - 1.0L) < 1e-3L;
   switch (shape) {
     case GainShape:
-      if (g >= 1.0L) {
+      if (nearUnity) {
+        const long double half = g / 2.0L;
+        s.R[4] = Rc;
+        if (w.k <= c.count) {
+          s.R[1] = (1.0L - half) * Rc / half;
+        } else {
+          // the summer's divider: the branches' summing resistors in parallel over R2
+          long double X = 0.0L;
+          int n = 0;
+          branchSum(c, X, n, true);
+          s.R[2] = half / ((1.0L - half) * X);
+          s.R[1] = 0.0L;
+        }
+        s.hasR[1] = s.hasR[2] = true;
+      } else if (g >= 1.0L) {
         s.R[4] = (g - 1.0L) * Rc;
         s.R[1] = 0.0L;
       } else {
