@@ -232,6 +232,8 @@ StageOutcome firstOrderNonInverting(Actcir& c, Work& w) {
   // input divider's series arm below a thousandth of Rc, which the negligible-element rule
   // below drops (the stage became a follower, up to 1e-3 off) or which no one would build:
   // it is the amplifier of 2 (R4 = R3 = Rc) behind a divider of g / 2, every part near Rc.
+  // The low pass's K rounded to 1 above would be a follower up to 1e-5 off, so it takes the
+  // same amplifier behind its divider of K / 2.
   const bool nearUnity = g != 1.0L && AbsL(g - 1.0L) < 1e-3L;
   switch (shape) {
     case GainShape:
@@ -269,7 +271,7 @@ StageOutcome firstOrderNonInverting(Actcir& c, Work& w) {
       if (g < 1.0L) s.hasR[2] = true;
       break;
     case LowPass:
-      if (K >= 1.0L) {
+      if (K >= 1.0L && !nearUnity) {
         s.C[2] = 1.0L / (Rc * a0);
         s.R[4] = (K - 1.0L) * Rc;
         s.R[1] = Rc;
@@ -278,16 +280,16 @@ StageOutcome firstOrderNonInverting(Actcir& c, Work& w) {
         const long double cc = b0 / (2.0L * a0);
         s.R[1] = MaxDL(1e-10, (1.0L - cc) * Rc / cc);
         s.C[2] = 2.0L / (s.R[1] * b0);
-        s.hasR[3] = true;
+        s.hasR[2] = s.hasR[3] = true;
       } else {
         s.R[2] = Rc;
         s.R[4] = 0.0L;
         const long double cc = b0 / a0;
         s.R[1] = MaxDL(1e-10, (1.0L - cc) * Rc / cc);
         s.C[2] = 1.0L / (s.R[1] * b0);
+        s.hasR[2] = true;
       }
       s.hasC[2] = s.hasR[1] = true;
-      if (K < 0.999999L) s.hasR[2] = true;
       break;
     case HighPass: {
       const long double t = 1.0L / (Rc * a0);
