@@ -95,10 +95,18 @@ vectorcl SolveCopy(const matrixcl& M, const vectorcl& b) {
 }
 
 // The solution of M x = b, M left as it is; a singular system reads as zeros (one whose
-// pivot is NaN as NaNs). Elimination
-// with partial pivoting on the larger |re| + |im|, skipping the rows whose entry is already
-// zero (the stage systems are sparse), with one reciprocal per pivot.
-StageVector SolveStage(const StageMatrix& M, const StageVector& b) {
+// pivot is NaN as NaNs). Elimination with partial pivoting on the larger |re| + |im|
+// (with `weighRows`, relative to the row's largest entry), skipping the rows whose entry is
+// already zero (the stage systems are sparse), with one reciprocal per pivot.
+//
+// A switched-capacitor stage's systems weigh their rows: an op-amp's output row holds its
+// output conductance K (1e22 on the picofarad scale of the charges) beside admittances 1e-33
+// of it, and near z = 1, where the capacitors' C (z - 1) vanish, the largest entry of a
+// column taken as it is chose rows whose K then swamped the rows that carry the solution (a
+// modelled switched biquad at 20 times its clock rate came out 1e-9 where an 80-digit solve
+// of the same equations gives 0.029). The continuous stages keep the plain choice, which
+// serves their follower's short (K beside 0.01 siemens) better.
+StageVector SolveStage(const StageMatrix& M, const StageVector& b, bool weighRows = false) {
   // Plain real arithmetic on the parts: for finite values it gives the products and sums
   // of complexl's operators, without their special-case tests in the inner loop.
   const int n = M.n;
@@ -112,14 +120,22 @@ StageVector SolveStage(const StageMatrix& M, const StageVector& b) {
     wr[i][n] = b.v[i + 1].re;
     wi[i][n] = b.v[i + 1].im;
   }
+  long double rowScale[StageMatrix::capacity];
+  for (int i = 0; i < n; ++i) {
+    long double largest = 0.0L;
+    for (int j = 0; j < n; ++j) largest = std::max(largest, AbsL(wr[i][j]) + AbsL(wi[i][j]));
+    rowScale[i] = weighRows && largest > 0.0L && std::isfinite(largest) ? largest : 1.0L;
+  }
   StageVector x(n);
   for (int col = 0; col < n; ++col) {
     int pivot = col;
     long double best = AbsL(wr[col][col]) + AbsL(wi[col][col]);
+    long double bestWeighed = best / rowScale[col];
     for (int r = col + 1; r < n; ++r) {
       const long double m = AbsL(wr[r][col]) + AbsL(wi[r][col]);
-      if (m > best) {
+      if (m / rowScale[r] > bestWeighed) {
         best = m;
+        bestWeighed = m / rowScale[r];
         pivot = r;
       }
     }
@@ -129,11 +145,13 @@ StageVector SolveStage(const StageMatrix& M, const StageVector& b) {
       return x;
     }
     if (!(best > 0.0L)) return x;
-    if (pivot != col)
+    if (pivot != col) {
       for (int k = col; k <= n; ++k) {
         std::swap(wr[col][k], wr[pivot][k]);
         std::swap(wi[col][k], wi[pivot][k]);
       }
+      std::swap(rowScale[col], rowScale[pivot]);
+    }
     const complexl inverse = complexOne / complexl(wr[col][col], wi[col][col]);
     const long double ir = inverse.re, ii = inverse.im;
     for (int r = col + 1; r < n; ++r) {
@@ -690,7 +708,7 @@ void NonInvertingStage(Evaluation& e) {
     M.a[4][2] = Y[4];
     M.a[4][3] = Y[12];
     M.a[4][4] = -(Y[4] + Y[12] + e.L);
-    const StageVector x = SolveStage(M, b);
+    const StageVector x = SolveStage(M, b, e.c.switched);
     FirstOrderInputRule(e, F, x.v[1]);
     if (e.finished) return;
     e.stageResult = x.v[4];
@@ -742,7 +760,7 @@ void InvertingStage(Evaluation& e) {
       M.a[4][3] = Y[8];
       M.a[4][4] = -(Y[7] + Y[8] + Y[11]);
     }
-    const StageVector x = SolveStage(M, b);
+    const StageVector x = SolveStage(M, b, e.c.switched);
     FirstOrderInputRule(e, F, x.v[1]);
     if (e.finished) return;
     e.stageResult = x.v[3];
@@ -785,7 +803,7 @@ void OppositeZeroStage(Evaluation& e) {
     M.a[4][2] = Y[4];
     M.a[4][3] = Y[12];
     M.a[4][4] = -Y[4] - Y[12] - e.L;
-    const StageVector x = SolveStage(M, b);
+    const StageVector x = SolveStage(M, b, e.c.switched);
     e.inputAdmittance = (1.0L - x.v[1]) * Y[1] + (1.0L - x.v[2]) * Y[3];
     if (Negligible(e.inputAdmittance, 1e-10L * (Abs(Y[3]) + Abs(Y[1]))))
       e.inputAdmittance = complexZero;
@@ -866,7 +884,7 @@ void SwitchedBiquadStage(Evaluation& e) {
     StageMatrix M(6);
     StageVector b(6);
     activeresponse::BuildSwitchedSystem(Y, complexl(e.G, 0.0L), e.P, M, b);
-    const StageVector x = SolveStage(M, b);
+    const StageVector x = SolveStage(M, b, e.c.switched);
     const complexl U = (1.0L - x.v[1]) * Y[1] + (1.0L - x.v[4]) * Y[2];
     // written in both modes, so that the stage before it in a cascade sees this load
     e.inputAdmittance = U;

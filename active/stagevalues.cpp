@@ -228,9 +228,30 @@ StageOutcome firstOrderNonInverting(Actcir& c, Work& w) {
   // scaling's products, it is a follower, not a part of 1e-15 Rc.
   const long double g = AbsL(K - 1.0L) <= 1e-15L ? 1.0L : K;
   if (AbsL(K - 1.0L) < 1e-5L) K = 1.0L;
+  // A gain within a thousandth of 1 (not a follower) would need a feedback resistor or an
+  // input divider's series arm below a thousandth of Rc, which the negligible-element rule
+  // below drops (the stage became a follower, up to 1e-3 off) or which no one would build:
+  // it is the amplifier of 2 (R4 = R3 = Rc) behind a divider of g / 2, every part near Rc.
+  // The low pass's K rounded to 1 above would be a follower up to 1e-5 off, so it takes the
+  // same amplifier behind its divider of K / 2.
+  const bool nearUnity = g != 1.0L && AbsL(g - 1.0L) < 1e-3L;
   switch (shape) {
     case GainShape:
-      if (g >= 1.0L) {
+      if (nearUnity) {
+        const long double half = g / 2.0L;
+        s.R[4] = Rc;
+        if (w.k <= c.count) {
+          s.R[1] = (1.0L - half) * Rc / half;
+        } else {
+          // the summer's divider: the branches' summing resistors in parallel over R2
+          long double X = 0.0L;
+          int n = 0;
+          branchSum(c, X, n, true);
+          s.R[2] = half / ((1.0L - half) * X);
+          s.R[1] = 0.0L;
+        }
+        s.hasR[1] = s.hasR[2] = true;
+      } else if (g >= 1.0L) {
         s.R[4] = (g - 1.0L) * Rc;
         s.R[1] = 0.0L;
       } else {
@@ -250,7 +271,7 @@ StageOutcome firstOrderNonInverting(Actcir& c, Work& w) {
       if (g < 1.0L) s.hasR[2] = true;
       break;
     case LowPass:
-      if (K >= 1.0L) {
+      if (K >= 1.0L && !nearUnity) {
         s.C[2] = 1.0L / (Rc * a0);
         s.R[4] = (K - 1.0L) * Rc;
         s.R[1] = Rc;
@@ -259,16 +280,16 @@ StageOutcome firstOrderNonInverting(Actcir& c, Work& w) {
         const long double cc = b0 / (2.0L * a0);
         s.R[1] = MaxDL(1e-10, (1.0L - cc) * Rc / cc);
         s.C[2] = 2.0L / (s.R[1] * b0);
-        s.hasR[3] = true;
+        s.hasR[2] = s.hasR[3] = true;
       } else {
         s.R[2] = Rc;
         s.R[4] = 0.0L;
         const long double cc = b0 / a0;
         s.R[1] = MaxDL(1e-10, (1.0L - cc) * Rc / cc);
         s.C[2] = 1.0L / (s.R[1] * b0);
+        s.hasR[2] = true;
       }
       s.hasC[2] = s.hasR[1] = true;
-      if (K < 0.999999L) s.hasR[2] = true;
       break;
     case HighPass: {
       const long double t = 1.0L / (Rc * a0);

@@ -74,15 +74,16 @@ std::string ApproximationNote(const RealisationCheck& check) {
          " Placed At The Pole Frequency";
 }
 
-// Copies of the section sets a build starts from, for the comparison after it.
+// Copies of the design's section sets as a build starts from them, for the comparison
+// after it. A switched-capacitor circuit, the parallel form too, is held against the
+// discrete cascade, the design's own function: the parallel set it is built from is a
+// derived one (for the impulse- and step-invariant images the primary one, the cascade
+// factored from its sum), and a circuit that realises a wrong parallel set exactly would
+// pass a comparison with that set.
 struct DesignSets {
   std::unique_ptr<polyml> continuous = std::make_unique<polyml>(workingCascade);
   std::unique_ptr<polyml> cascade = std::make_unique<polyml>(discreteCascade);
-  std::unique_ptr<polyml> parallel = std::make_unique<polyml>(discreteParallel);
-  const polyml& of(const Actcir& c, int code) const {
-    if (!c.switched) return *continuous;
-    return code == 11 ? *parallel : *cascade;
-  }
+  const polyml& of(const Actcir& c) const { return c.switched ? *cascade : *continuous; }
 };
 
 const char kFailureHeading[] = "ERROR!";
@@ -236,7 +237,7 @@ void RunActiveCircuits(TMain& m) {
   std::optional<RealisationCheck> missed;
   std::string approximations;
   if (result == 1 && !searched) {
-    const RealisationCheck check = CheckRealisation(w->shownCircuit, design.of(w->shownCircuit, code), gain,
+    const RealisationCheck check = CheckRealisation(w->shownCircuit, design.of(w->shownCircuit), gain,
                                                     outcome.sections.get());
     if (!check.realised) missed = check, result = 0;
     else approximations = ApproximationNote(check);

@@ -213,12 +213,16 @@ class Fixture : public discrete::Fixture {
   }
   // The design made a switched-capacitor one sampled at 50 kHz (transform 0 bilinear, 1
   // matched z), its continuous and discrete functions rebuilt.
-  static void SwitchedDesign(int transform) {
+  void SwitchedDesign(int transform) {
     switchedCapMode = 1;
     digitalMode = 0;
     activeMode = 0;
     digitalTransform = transform;
     samplePeriod = 1.0 / 50000.0;
+    // The circuit's record takes its period from the clock edit, as the window's build
+    // does: without one it is 1e50, and its analyses evaluate z = exp(j w 1e50), a point
+    // that rounding places anywhere on the unit circle.
+    controls.clockRateText = "50K";
     workingFunction.valid = 0;
     RecomputeTransferFunction();
     discreteFunction.valid = 0;

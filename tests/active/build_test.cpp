@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "active/build.h"
+#include "active/responseat.h"
 #include "active/synthesize.h"
 #include "app/designchange.h"
 #include "synthesis/discrete.h"
@@ -127,6 +128,35 @@ TEST_F(BuildTest, ParallelRealisation) {
     if (!row.noFinalStage) {
       EXPECT_EQ(c->stage[0].R[0], 1e4L) << "R0 = Rc / |K|";
       EXPECT_TRUE(c->stage[0].hasR[0]);
+    }
+  }
+}
+
+TEST_F(BuildTest, ASummerGainNearOneIsRealised) {
+  // 1 - 2/(s + 1) in parallel form: the summer's gain is 3 times the panel's (its inputs
+  // R0 = Rc and Rc / 2 against the Rc of each of its two sections), so a panel gain of (1 + d) / 3 gives it
+  // 1 + d. Within a thousandth of 1 its feedback resistor (d Rc) fell to the negligible-
+  // element rule and the circuit came out 1 / (1 + d) of its design; the whole circuit is
+  // held to its closed form.
+  for (long double d : {1e-9L, 1e-6L, 1e-4L, -1e-6L, 1e-2L}) {
+    SCOPED_TRACE(static_cast<double>(d));
+    SetUp();
+    WorkingFunction({-1.0L, 1.0L}, {1.0L, 1.0L});
+    const long double gain = (1.0L + d) / 3.0L;
+    ActiveBuildOptions o = PlainOptions(gain);
+    o.finalGainActive = true;
+    auto c = std::make_unique<Actcir>();
+    ASSERT_TRUE(SynthesizeActiveStages(*c, 1e4L, gain, 4, o).built());
+    const actstage& f = c->stage[c->count + 1];
+    ASSERT_EQ(f.type, 3);
+    const long double sum = 1.0L / c->stage[0].R[0] + 1.0L / c->stage[1].R[0];
+    const long double summer = (f.hasR[2] ? sum / (sum + 1.0L / f.R[2]) : 1.0L) *
+                               (f.hasR[3] && f.hasR[4] ? 1.0L + f.R[4] / f.R[3] : 1.0L);
+    EXPECT_LT(Rel(summer, 1.0L + d), 1e-17L) << "the summer's divider and amplifier";
+    for (long double w : {0.1L, 1.0L, 10.0L}) {
+      const complexl s(0.0L, w);
+      const complexl want = (s - complexl(1.0L, 0.0L)) / (s + complexl(1.0L, 0.0L)) * complexl(gain, 0.0L);
+      EXPECT_LT(Abs(ActiveResponseAt(*c, w, false) - want), 1e-17L) << w;
     }
   }
 }

@@ -146,6 +146,69 @@ TEST_F(ResponseDouble, ModelledParallelBranchesDriveTheirSummingResistors) {
   }
 }
 
+TEST_F(ResponseDouble, SwitchedFormsAgreeAboveTheSampleRate) {
+  // A response's frequency range may reach past the switch rate (50 kHz here): from 100 Hz
+  // to 1 MHz the kernel and the extended analysis of every switched form, ideal and
+  // modelled, within 1e-12 in magnitude and 1e-9 rad in phase above -200 dB. At 1 MHz
+  // (z within 1e-14 of 1) the modelled parallel band pass was 0.00554 in the extended
+  // analysis and 0.0035599 in the kernel, which an 80-digit solve of its equations confirms
+  // (the next test); the record's period was 1e50 in these fixtures before, and the two
+  // disagreed at a point z = exp(j w 1e50) that rounding placed anywhere.
+  const std::vector<long double> w = RecordPairs(400, 1e4L);
+  for (int code : {10, 11, 12}) {
+    for (bool bandStop : {false, true}) {
+      for (bool modelled : {false, true}) {
+        const std::string label = std::to_string(code) + (bandStop ? " band stop" : " band pass") +
+                                  (modelled ? " modelled" : " ideal");
+        SCOPED_TRACE(label);
+        const auto c = Built(code, bandStop, modelled);
+        ASSERT_TRUE(c);
+        std::vector<complexl> swept(w.size()), extended(w.size());
+        ActiveResponseSweepDouble(*c, w, swept, false, true);
+        ActiveResponseSweep(*c, w, extended, false);
+        for (std::size_t i = 0; i < w.size(); ++i) {
+          if (!(Abs(extended[i]) > 1e-10L)) continue;
+          EXPECT_LT(AbsL(Abs(swept[i]) / Abs(extended[i]) - 1.0L), 1e-12L) << static_cast<double>(w[i] / twoPi);
+          EXPECT_LT(AbsL(Arg(swept[i] / extended[i])), 1e-9L) << static_cast<double>(w[i] / twoPi);
+        }
+      }
+    }
+  }
+}
+
+TEST_F(ResponseDouble, ModelledSwitchedParallelFormIsItsZDomainEquations) {
+  // The modelled switched parallel band pass below and above the switch rate, at 20 times
+  // it (z = 1 but for the period's rounding) and beside it, against its branches' and
+  // summer's node equations solved by mpmath at 80 digits (switched_parallel_exact.py, on
+  // the element values of this build): the kernel and the extended analysis within 1e-12.
+  // Near z = 1 the extended elimination, pivoting on the largest entry, gave a branch as
+  // 1e-9 where it is 0.029.
+  struct Row {
+    long double hz;
+    complexl exact;
+  };
+  const Row rows[] = {
+      {1000L, {1.074575346811875597586256L, -0.1091998393818411043554545L}},
+      {10000L, {0.00006460176211701416846593611L, -0.00007114803880193138946251373L}},
+      {1000000L, {0.003558407357444215811391991L, 0.0001029436387622836550228379L}},
+      {1000000.001L, {0.003558406667664997780739328L, 0.0001029473783204975152630861L}},
+      {1000100L, {0.003487287144662665737292769L, 0.0005143839308636146797238017L}},
+      {1000190L, {0.003402893110067357523822255L, 0.0009430549138510867094922875L}},
+      {1730000L, {0.00008672766948669187024870943L, 0.00007814270258811773503154814L}},
+  };
+  const auto c = Built(11, false, true);
+  ASSERT_TRUE(c);
+  std::vector<long double> w;
+  for (const Row& row : rows) w.push_back(twoPi * row.hz);
+  std::vector<complexl> swept(w.size());
+  ActiveResponseSweepDouble(*c, w, swept, false, false);
+  for (std::size_t i = 0; i < w.size(); ++i) {
+    const complexl exact = rows[i].exact;
+    EXPECT_LT(Abs(swept[i] - exact), 1e-12L * Abs(exact)) << static_cast<double>(rows[i].hz);
+    EXPECT_LT(Abs(ActiveResponseAt(*c, w[i], false) - exact), 1e-12L * Abs(exact)) << static_cast<double>(rows[i].hz);
+  }
+}
+
 TEST_F(ResponseDouble, NonFiniteElementGivesTheExtendedNonFiniteValueAtEveryPoint) {
   // one element of the middle stage NaN or infinite: a NaN gives a non-finite value at
   // every point, the extended sweep's to the bit; an infinite resistor is an open one, and

@@ -222,7 +222,13 @@ TEST_F(StageValues, FirstOrderEdgeSections) {
     bool networkHoldsSection;
   };
   const Row rows[] = {
-      {"type 3 low pass, K = 1.000004", 3, {1000.004L}, {1.0L, 1000.0L}, false},
+      // A low pass with K just above 1 once had K rounded to 1 (within 1e-5) or lost its
+      // feedback resistor to the negligible-element rule (within 1e-3): a follower, off by
+      // K - 1. It is the amplifier of 2 behind a divider of K / 2, exact.
+      {"type 3 low pass, K = 1.000004", 3, {1000.004L}, {1.0L, 1000.0L}, true},
+      {"type 3 low pass, K = 1 + 1e-9", 3, {1000.0L + 1e-6L}, {1.0L, 1000.0L}, true},
+      {"type 3 low pass, K = 1 + 1e-6", 3, {1000.0L + 1e-3L}, {1.0L, 1000.0L}, true},
+      {"type 3 low pass, K = 1 + 1e-4", 3, {1000.1L}, {1.0L, 1000.0L}, true},
       // A gain just below 1 once got the follower's branch and a negative feedback resistor;
       // one rounding below 1 (the gain scaling's products) is a follower, with no part of
       // 1e-15 Rc.
@@ -251,9 +257,17 @@ TEST_F(StageValues, FirstOrderEdgeSections) {
     ASSERT_TRUE(r.built()) << row.label << " " << r.reason;
     const actstage& s = c->stage[1];
     const std::string label = row.label;
-    if (label == "type 3 low pass, K = 1.000004") {
-      EXPECT_EQ(s.R[4], 0.0L);
-      EXPECT_FALSE(s.hasR[3]);
+    if (label.starts_with("type 3 low pass, K = 1")) {
+      // DC gain R2 / (R1 + R2) (1 + R4 / R3), pole 1 / (C2 R1 || R2), every part near Rc
+      const long double k = *row.num.begin() / 1000.0L;
+      ASSERT_TRUE(s.hasR[1] && s.hasR[2] && s.hasR[3] && s.hasR[4] && s.hasC[2]) << label;
+      EXPECT_EQ(s.R[3], 1e4L) << label;
+      EXPECT_EQ(s.R[4], 1e4L) << label;
+      EXPECT_EQ(s.R[2], 1e4L) << label;
+      EXPECT_LT(Rel(s.R[2] / (s.R[1] + s.R[2]) * (1.0L + s.R[4] / s.R[3]), k), 1e-17L) << label;
+      EXPECT_LT(Rel(s.C[2] * s.R[1] * s.R[2] / (s.R[1] + s.R[2]), 1.0L / 1000.0L), 1e-17L) << label;
+      EXPECT_GT(s.R[1], 0.99e4L) << label;
+      EXPECT_LT(s.R[1], 1.01e4L) << label;
     }
     if (label.starts_with("type 3 gain")) {
       for (int i = 0; i < actstage::slots; ++i) EXPECT_TRUE(!s.hasR[i] || s.R[i] >= 0.0L) << label << " R" << i;
@@ -296,6 +310,40 @@ TEST_F(StageValues, FirstOrderEdgeSections) {
   EXPECT_EQ(morvane::ErrorBoxReports()[0].heading, "Error!");
   EXPECT_EQ(morvane::ErrorBoxReports()[0].line1, "Use Positive or Negative SAB's");
   EXPECT_EQ(*morvane::ErrorBoxReports()[0].line2, "To Implement Integration");
+}
+
+TEST_F(StageValues, GainsNearOneAreRealisedExactly) {
+  // A type-3 gain stage's gain is R2 / (R1 + R2) (1 + R4 / R3). Gains within a thousandth
+  // of 1 once lost their feedback resistor to the negligible-element rule and became
+  // followers (1e-4 off at 1 + 1e-4); just below 1 the divider's arm was a milliohm. Each
+  // gain is held to the closed form, no part below a thousandth of Rc; only a gain within
+  // 1e-15 of 1 is a follower (no part), within that of its gain.
+  const long double gains[] = {1.0L - 1e-7L, 1.0L + 1e-15L, 1.0L + 1e-9L, 1.0L + 1e-6L,
+                               1.0L + 1e-4L, 1.0L - 1e-4L,  1.0L + 1e-3L, 1.01L};
+  const long double rc = 1e4L;
+  for (long double g : gains) {
+    SCOPED_TRACE(static_cast<double>(g - 1.0L));
+    auto c = OneStage(3, rc);
+    auto m = OneSection({g}, {1.0L}, 1000.0L, 0.5L);
+    ASSERT_TRUE(ComputeStageComponents(*c, *m, -1).built());
+    const actstage& s = c->stage[1];
+    const bool follower = AbsL(g - 1.0L) <= 1e-15L;
+    const long double divider = s.hasR[2] ? s.R[2] / (s.R[1] + s.R[2]) : 1.0L;
+    const long double feedback = s.hasR[3] && s.hasR[4] ? 1.0L + s.R[4] / s.R[3] : 1.0L;
+    const long double tolerance = follower ? 1e-15L : 1e-17L;
+    EXPECT_LT(Rel(divider * feedback, g), tolerance);
+    const complexl h = active::StageOf(s).at(complexl(0.0L, 1000.0L));
+    EXPECT_LT(Abs(h - complexl(g, 0.0L)) / g, tolerance) << active::StageOf(s).network;
+    for (int i = 1; i <= 4; ++i) {
+      if (s.hasR[i] && s.R[i] != 0.0L) {
+        EXPECT_GE(s.R[i], 1e-3L * rc) << "R" << i;
+      }
+    }
+    if (follower) {
+      EXPECT_EQ(s.R[4], 0.0L);
+      EXPECT_FALSE(s.hasR[2]);
+    }
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "gui/buttons.h"
 #include "gui/lists.h"
 #include "mainwindow/activecircuits.h"
+#include "mainwindow/scsections.h"
 #include "synthesis/discrete.h"
 #include "tests/mainwindow/command_fixture.h"
 
@@ -154,6 +156,58 @@ TEST_F(CircuitsRealise, SwitchedCascadesAreTheDiscreteFunctionTimesTheGain) {
       ExpectSameValue(ActiveResponseAt(c, x, false), discreteFunction.valueAt(z) * row.k, "at " + std::to_string(x));
     }
   }
+}
+
+TEST_F(CircuitsRealise, SwitchedParallelFormsAreTheDesignsFunctionOnEveryTransform) {
+  // The parallel form is held against the design's discrete cascade on every transform the
+  // switched panel offers, and a circuit built from a wrong parallel set is refused, not
+  // shown: compared with the set it was built from, it realised it exactly. The impulse-
+  // and step-invariant images build their parallel set first and factor the cascade from
+  // its sum, which keeps the set's sections to about 2e-7 a decade below a band pass (the
+  // circuit realises the set within 2e-13): those two are held within the comparison's
+  // 1e-6, the others within 1e-12.
+  m->FilImp->userClickItem(m->FilImp->Items()->IndexOf("Sw Cap"));
+  type(m->Srate, "10");
+  m->SwitchType->userClickItem(m->SwitchType->Items()->IndexOf("Parallel"));
+  type(m->Sgain, "2");
+  const char* transforms[] = {"Bilinear", "Matched Z", "Imp Invar", "Step Invar", "Imp Mod", "Step Mod"};
+  for (const char* transform : transforms) {
+    const bool invariantSet = std::string(transform).ends_with("Invar");
+    for (const char* filterClass : {"Low Pass", "Band Pass"}) {
+      SCOPED_TRACE(std::string(transform) + " " + filterClass);
+      m->SwDigital->userClickItem(m->SwDigital->Items()->IndexOf(transform));
+      design("Chebyshev I", filterClass, "4");
+      const TCirAct* w = run(m->DrawSwitchClick);
+      if (w == nullptr || !w->Visible()) {
+        ADD_FAILURE() << "not shown";
+        continue;
+      }
+      const Actcir& c = w->shownCircuit;
+      ASSERT_TRUE(PrepareSwitchedCapSections(*m, 2.0L, 11));
+      const long double T = c.design.samplePeriod, W = c.design.referenceFrequency;
+      for (double x : kPoints) {
+        const long double at = W * x;
+        if (at * T > 0.9L * std::numbers::pi_v<long double>) continue;
+        const complexl want = discreteCascade.valueAt(complexl(cosl(at * T), sinl(at * T))) * 2.0L;
+        EXPECT_LT(Abs(ActiveResponseAt(c, at, false) - want), (invariantSet ? 1e-6L : 1e-12L) * Abs(want)) << x;
+      }
+      FinishSwitchedCapSections();
+    }
+  }
+  // The impulse-invariant band pass again, its parallel set made wrong after the
+  // preparation (the command keeps a discrete function that is still valid, and its sets).
+  m->SwDigital->userClickItem(m->SwDigital->Items()->IndexOf("Imp Invar"));
+  design("Chebyshev I", "Band Pass", "4");
+  ASSERT_TRUE(PrepareSwitchedCapSections(*m, 2.0L, 11));
+  ASSERT_GE(discreteParallel.count, 2);
+  discreteParallel.section[2].numerator *= 1.05L;
+  morvane::ClearErrorBoxReports();
+  m->DrawSwitchClick->userClick();
+  const auto reports = morvane::ErrorBoxReports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].line1, "Parallel Switched Capacitor Circuit Misses Its Design");
+  const TCirAct* w = *ActiveWindowHolder(*m, activeImplementation);
+  EXPECT_TRUE(w == nullptr || !w->Visible());
 }
 
 // The failure box's third line follows the kind of refusal: a section shape the GIC stage
