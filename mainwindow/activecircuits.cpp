@@ -75,15 +75,21 @@ std::string ApproximationNote(const RealisationCheck& check) {
 }
 
 // Copies of the design's section sets as a build starts from them, for the comparison
-// after it. A switched-capacitor circuit, the parallel form too, is held against the
-// discrete cascade, the design's own function: the parallel set it is built from is a
-// derived one (for the impulse- and step-invariant images the primary one, the cascade
-// factored from its sum), and a circuit that realises a wrong parallel set exactly would
-// pass a comparison with that set.
+// after it. A switched-capacitor circuit is held against the set that is the design's own
+// function: the discrete cascade, from which the bilinear, matched and modified images
+// derive their parallel sets (a circuit that realised a wrong derived set exactly would
+// pass a comparison with that set), except the impulse- and step-invariant images, which
+// are their parallel set: their cascade is factored from its sum and keeps it only to
+// about 1e-7, so their parallel form is held to the set itself.
 struct DesignSets {
   std::unique_ptr<polyml> continuous = std::make_unique<polyml>(workingCascade);
   std::unique_ptr<polyml> cascade = std::make_unique<polyml>(discreteCascade);
-  const polyml& of(const Actcir& c) const { return c.switched ? *cascade : *continuous; }
+  std::unique_ptr<polyml> parallel = std::make_unique<polyml>(discreteParallel);
+  bool parallelIsTheDesign = digitalTransform == 2 || digitalTransform == 3;  // "Imp Invar", "Step Invar"
+  const polyml& of(const Actcir& c, int code) const {
+    if (!c.switched) return *continuous;
+    return code == 11 && parallelIsTheDesign ? *parallel : *cascade;
+  }
 };
 
 const char kFailureHeading[] = "ERROR!";
@@ -237,7 +243,7 @@ void RunActiveCircuits(TMain& m) {
   std::optional<RealisationCheck> missed;
   std::string approximations;
   if (result == 1 && !searched) {
-    const RealisationCheck check = CheckRealisation(w->shownCircuit, design.of(w->shownCircuit), gain,
+    const RealisationCheck check = CheckRealisation(w->shownCircuit, design.of(w->shownCircuit, code), gain,
                                                     outcome.sections.get());
     if (!check.realised) missed = check, result = 0;
     else approximations = ApproximationNote(check);

@@ -159,13 +159,13 @@ TEST_F(CircuitsRealise, SwitchedCascadesAreTheDiscreteFunctionTimesTheGain) {
 }
 
 TEST_F(CircuitsRealise, SwitchedParallelFormsAreTheDesignsFunctionOnEveryTransform) {
-  // The parallel form is held against the design's discrete cascade on every transform the
-  // switched panel offers, and a circuit built from a wrong parallel set is refused, not
-  // shown: compared with the set it was built from, it realised it exactly. The impulse-
+  // The parallel form realises the design's discrete cascade on every transform the
+  // switched panel offers, and a circuit built from a wrong derived parallel set is refused,
+  // not shown: compared with the set it was built from, it realised it exactly. The impulse-
   // and step-invariant images build their parallel set first and factor the cascade from
   // its sum, which keeps the set's sections to about 2e-7 a decade below a band pass (the
-  // circuit realises the set within 2e-13): those two are held within the comparison's
-  // 1e-6, the others within 1e-12.
+  // circuit realises the set within 2e-13): those two are held within 1e-6 of the cascade
+  // here (the command holds them to the set), the others within 1e-12.
   m->FilImp->userClickItem(m->FilImp->Items()->IndexOf("Sw Cap"));
   type(m->Srate, "10");
   m->SwitchType->userClickItem(m->SwitchType->Items()->IndexOf("Parallel"));
@@ -194,9 +194,10 @@ TEST_F(CircuitsRealise, SwitchedParallelFormsAreTheDesignsFunctionOnEveryTransfo
       FinishSwitchedCapSections();
     }
   }
-  // The impulse-invariant band pass again, its parallel set made wrong after the
-  // preparation (the command keeps a discrete function that is still valid, and its sets).
-  m->SwDigital->userClickItem(m->SwDigital->Items()->IndexOf("Imp Invar"));
+  // The bilinear band pass again, its parallel set (derived from the cascade by partial
+  // fractions) made wrong after the preparation (the command keeps a discrete function that
+  // is still valid, and its sets).
+  m->SwDigital->userClickItem(m->SwDigital->Items()->IndexOf("Bilinear"));
   design("Chebyshev I", "Band Pass", "4");
   ASSERT_TRUE(PrepareSwitchedCapSections(*m, 2.0L, 11));
   ASSERT_GE(discreteParallel.count, 2);
