@@ -196,6 +196,22 @@ void moveGainOut(Actcir& c, Work& w, bool magnitude) {
   w.b[0] = w.a[0];
 }
 
+// A zero-pole stage K (s + z) / (s + p) with K near 1 and DC gain D > 0: the amplifier of
+// A = 2 max(1, D) behind the divider (G1 + s C1) / (G1 + G2 + s (C1 + C2)), whose conductance
+// ratio D / A (at most 1/2, so R1 >= R2 = Rc) sets the DC gain, capacitance ratio K / A the
+// high-frequency gain and the two sums the pole p.
+void zeroPoleNearUnity(actstage& s, long double K, long double D, long double p, long double Rc) {
+  const long double A = 2.0L * MaxLL(1.0L, D);
+  const long double r = D / A;
+  s.R[4] = (A - 1.0L) * Rc;
+  s.R[2] = Rc;
+  s.R[1] = (1.0L - r) * Rc / r;
+  const long double total = 1.0L / ((1.0L - r) * Rc * p);
+  s.C[1] = K / A * total;
+  s.C[2] = total - s.C[1];
+  s.hasR[1] = s.hasR[2] = s.hasR[3] = s.hasC[1] = s.hasC[2] = true;
+}
+
 StageOutcome firstOrderNonInverting(Actcir& c, Work& w) {
   actstage& s = c.stage[w.k];
   moveGainOut(c, w, false);
@@ -227,13 +243,12 @@ StageOutcome firstOrderNonInverting(Actcir& c, Work& w) {
   // would get a negative feedback resistor); within 1e-15 of 1, the rounding of the gain
   // scaling's products, it is a follower, not a part of 1e-15 Rc.
   const long double g = AbsL(K - 1.0L) <= 1e-15L ? 1.0L : K;
-  if (AbsL(K - 1.0L) < 1e-5L) K = 1.0L;
+  K = g;
   // A gain within a thousandth of 1 (not a follower) would need a feedback resistor or an
   // input divider's series arm below a thousandth of Rc, which the negligible-element rule
   // below drops (the stage became a follower, up to 1e-3 off) or which no one would build:
-  // it is the amplifier of 2 (R4 = R3 = Rc) behind a divider of g / 2, every part near Rc.
-  // The low pass's K rounded to 1 above would be a follower up to 1e-5 off, so it takes the
-  // same amplifier behind its divider of K / 2.
+  // every shape is then the amplifier of 2 (R4 = R3 = Rc) behind a divider of K / 2, every
+  // part near Rc.
   const bool nearUnity = g != 1.0L && AbsL(g - 1.0L) < 1e-3L;
   switch (shape) {
     case GainShape:
@@ -293,7 +308,7 @@ StageOutcome firstOrderNonInverting(Actcir& c, Work& w) {
       break;
     case HighPass: {
       const long double t = 1.0L / (Rc * a0);
-      if (K <= 0.75L || K >= 1.0L) {
+      if (!nearUnity && (K <= 0.75L || K >= 1.0L)) {
         s.C[1] = MinLL(b1, 1.0L) * t;
         s.C[2] = t - s.C[1];
         s.R[4] = MaxLL(0.0L, (b1 - 1.0L) * Rc);
@@ -301,13 +316,17 @@ StageOutcome firstOrderNonInverting(Actcir& c, Work& w) {
         if (b1 < 0.999999L) s.hasC[2] = true;
       } else {
         s.R[4] = Rc;
-        s.C[1] = MinLL(b1 / 2.0L, 1.0L) * t;
+        s.C[1] = MinLL(K / 2.0L, 1.0L) * t;
         s.C[2] = t - s.C[1];
         s.hasC[1] = s.hasC[2] = s.hasR[2] = s.hasR[3] = true;
       }
       break;
     }
     case ZeroPole: {
+      if (nearUnity && b0 / a0 > 0.0L) {
+        zeroPoleNearUnity(s, K, b0 / a0, a0 / a1, Rc);
+        break;
+      }
       long double nb1 = b1, nb0 = b0;
       s.R[2] = Rc;
       s.R[4] = MaxLL(0.0L, (K - 1.0L) * Rc);

@@ -241,6 +241,18 @@ TEST_F(StageValues, FirstOrderEdgeSections) {
       {"type 3 high pass, K = 2", 3, {2.0L, 0.0L}, {1.0L, 1000.0L}, true},
       {"type 3 zero-pole, halving", 3, {3.0L, 2900.0L}, {1.0L, 1000.0L}, true},
       {"type 3 zero-pole, K < 1", 3, {0.5L, 200.0L}, {1.0L, 1000.0L}, true},
+      // The high pass and the zero-pole stage near K = 1 once rounded K to 1 (within 1e-5)
+      // or lost R4 to the negligible-element rule (within 1e-3): followers, off by K - 1.
+      {"type 3 high pass, K = 1 + 1e-9", 3, {1.0L + 1e-9L, 0.0L}, {1.0L, 1000.0L}, true},
+      {"type 3 high pass, K = 1 + 1e-6", 3, {1.0L + 1e-6L, 0.0L}, {1.0L, 1000.0L}, true},
+      {"type 3 high pass, K = 1 + 1e-4", 3, {1.0L + 1e-4L, 0.0L}, {1.0L, 1000.0L}, true},
+      {"type 3 high pass, K = 1 - 1e-4", 3, {1.0L - 1e-4L, 0.0L}, {1.0L, 1000.0L}, true},
+      {"type 3 zero-pole, K = 1 + 1e-9", 3, {1.0L + 1e-9L, 500.0L}, {1.0L, 1000.0L}, true},
+      {"type 3 zero-pole, K = 1 + 1e-6", 3, {1.0L + 1e-6L, 500.0L}, {1.0L, 1000.0L}, true},
+      {"type 3 zero-pole, K = 1 + 1e-4", 3, {1.0L + 1e-4L, 500.0L}, {1.0L, 1000.0L}, true},
+      {"type 3 zero-pole, K = 1 - 1e-4", 3, {1.0L - 1e-4L, 500.0L}, {1.0L, 1000.0L}, true},
+      // a DC gain above 2 needs an amplifier above 2
+      {"type 3 zero-pole, K = 1 + 1e-6, DC gain 2.9", 3, {1.0L + 1e-6L, 2900.0L}, {1.0L, 1000.0L}, true},
       {"type 4 low pass", 4, {2000.0L}, {1.0L, 1000.0L}, true},
       {"type 4 low pass, b0 < 0", 4, {-2000.0L}, {1.0L, 1000.0L}, true},
       {"type 4 integrator", 4, {2000.0L}, {3.0L, 0.0L}, true},
@@ -268,6 +280,21 @@ TEST_F(StageValues, FirstOrderEdgeSections) {
       EXPECT_LT(Rel(s.C[2] * s.R[1] * s.R[2] / (s.R[1] + s.R[2]), 1.0L / 1000.0L), 1e-17L) << label;
       EXPECT_GT(s.R[1], 0.99e4L) << label;
       EXPECT_LT(s.R[1], 1.01e4L) << label;
+    }
+    if (label.starts_with("type 3 high pass, K = 1") || label.starts_with("type 3 zero-pole, K = 1")) {
+      // an amplifier (R3 and R4 kept), no resistor below 1e-3 Rc and no capacitor whose
+      // impedance at the pole is below 1e-3 Rc
+      EXPECT_TRUE(s.hasR[3] && s.hasR[4]) << label;
+      EXPECT_GE(s.R[4], 1e4L) << label;
+      for (int i = 1; i <= 4; ++i) {
+        if (s.hasR[i]) {
+          EXPECT_GE(s.R[i], 1e-3L * 1e4L) << label << " R" << i;
+        }
+        if (s.hasC[i]) {
+          EXPECT_GT(s.C[i], 0.0L) << label << " C" << i;
+          EXPECT_LE(s.C[i], 1.0L / (1000.0L * 1e-3L * 1e4L)) << label << " C" << i;
+        }
+      }
     }
     if (label.starts_with("type 3 gain")) {
       for (int i = 0; i < actstage::slots; ++i) EXPECT_TRUE(!s.hasR[i] || s.R[i] >= 0.0L) << label << " R" << i;
