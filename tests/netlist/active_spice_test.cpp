@@ -235,10 +235,10 @@ TEST_F(ActiveSpice, EveryStageCodeAndFormGivesTheProgramsResponse) {
 // text, its op-amp subcircuits expanded) against the analysis of the same record, within
 // 1e-12 of the value (of the peak below -60 dB) from 100 Hz to 10 kHz. A truth that owes
 // nothing to ngspice: the ladders met it only once the ladder was solved as one system
-// (1e-5 off before, at R Out 100 ohms). The positive SAB band pass with the panel's model
-// misses it by 1.5e-8: the output conductance of 1e10 / Rc that stands for no R Out (1e6 S
-// beside 1e-3 S) costs the analysis's long-double solve its digits (at an R Out of 1 mohm
-// it meets the deck within 2.7e-12, at 1 ohm 1.5e-13): held where it stands.
+// (1e-5 off before, at R Out 100 ohms), and the positive SAB band pass with the panel's
+// model only once the stage solve weighed its pivots by their rows (1.5e-8 off before: the
+// output conductance of 1e10 / Rc that stands for no R Out, 1e6 S beside 1e-3 S, took
+// every pivot).
 TEST_F(ActiveSpice, ModelledDecksSolveExactlyAsTheAnalysis) {
   // the panel's own model: a gain-bandwidth of 1 MHz, a 1 Hz pole, no R In, C In or R Out
   const auto factoryModel = [](Actcir& c) {
@@ -251,7 +251,7 @@ TEST_F(ActiveSpice, ModelledDecksSolveExactlyAsTheAnalysis) {
     long double bound = 1e-12L;
   };
   const std::vector<Case> cases = {
-      {"positive sab", [&] { auto c = EllipticIn(2); factoryModel(*c); return c; }, 3e-8L},
+      {"positive sab", [&] { auto c = EllipticIn(2); factoryModel(*c); return c; }},
       {"positive sab, R Out 1 ohm",
        [&] {
          auto c = EllipticIn(2);
