@@ -446,6 +446,9 @@ void refreshOpenWindowsBody(TMain& m, bool fromDigitalRefresh, bool fromSPlane) 
     runCircuit(rerunCommands().lineCircuit, &TMain::DrawTransClick, "DrawTransClick",
                "transmission line");
     for (int n = 1; n <= 8; ++n) circuitSlots[0][n].lineFlag = 0;
+    // The line command clears it only when it gets as far as its build: one that refuses
+    // an entry or a substrate left it set, and the next passive Circuits ran as the line's.
+    lineRequest = 0;
   }
 
   // Clean up: no refresh mark stays set, the modes are as they were.

@@ -835,6 +835,9 @@ TEST_F(Reruns, TheCircuitCommandsSeeWhichFilterNumbersTheyRebuild) {
   ASSERT_EQ(flags.size(), 2u);
   EXPECT_EQ(flags[0], (std::vector<int>{0, 1, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(flags[1], (std::vector<int>{0, 1, 0, 0, 1, 0, 0, 0, 1, 1, 1}));
+  // The line command ran in line mode and the refresh ends out of it, whether or not the
+  // command got as far as its build (this one, like a refused one, never clears it).
+  EXPECT_EQ(lineRequest, 0);
 }
 
 TEST_F(Reruns, ADigitalRefreshRunsTheSPlaneFirstAndLeavesTheDiscreteWindowsAlone) {
