@@ -250,36 +250,32 @@ StageOutcome firstOrderNonInverting(Actcir& c, Work& w) {
   // every shape is then the amplifier of 2 (R4 = R3 = Rc) behind a divider of K / 2, every
   // part near Rc.
   const bool nearUnity = g != 1.0L && AbsL(g - 1.0L) < 1e-3L;
+  // The gain stage's divider in front of its amplifier: a series arm R1 in a cascade; in the
+  // summer, R2 below the branches' summing resistors in parallel (their conductance, returned).
+  auto divideGainBy = [&](long double ratio) {
+    if (w.k <= c.count) {
+      s.R[1] = (1.0L - ratio) * Rc / ratio;
+      return 0.0L;
+    }
+    long double X = 0.0L;
+    int n = 0;
+    branchSum(c, X, n, true);
+    s.R[2] = ratio / ((1.0L - ratio) * X);
+    s.R[1] = 0.0L;
+    return X;
+  };
   switch (shape) {
     case GainShape:
       if (nearUnity) {
-        const long double half = g / 2.0L;
         s.R[4] = Rc;
-        if (w.k <= c.count) {
-          s.R[1] = (1.0L - half) * Rc / half;
-        } else {
-          // the summer's divider: the branches' summing resistors in parallel over R2
-          long double X = 0.0L;
-          int n = 0;
-          branchSum(c, X, n, true);
-          s.R[2] = half / ((1.0L - half) * X);
-          s.R[1] = 0.0L;
-        }
+        divideGainBy(g / 2.0L);
         s.hasR[1] = s.hasR[2] = true;
       } else if (g >= 1.0L) {
         s.R[4] = (g - 1.0L) * Rc;
         s.R[1] = 0.0L;
       } else {
-        if (w.k <= c.count) {
-          s.R[1] = (1.0L - b0) * Rc / b0;
-        } else {
-          long double X = 0.0L;
-          int n = 0;
-          branchSum(c, X, n, true);
-          Rc = X;
-          s.R[2] = g / ((1.0L - g) * X);
-          s.R[1] = 0.0L;
-        }
+        const long double X = divideGainBy(w.k <= c.count ? b0 : g);
+        if (w.k > c.count) Rc = X;
         s.R[4] = 0.0L;
       }
       s.hasR[1] = true;
