@@ -1135,10 +1135,8 @@ void EvaluateStage(Evaluation& e, int k) {
 
 // The modelled ladder: every stage stamped into one nodal system, the last loaded by the
 // stage after it; the output as the ladders below read it.
-complexl ModelledLadderResponse(Evaluation& e, int outputAt) {
-  const Actcir& c = e.c;
-  const int m = c.count - c.ladderExtra;
-  activeresponse::ModelledLadder ladder(c.ladderLowPass);
+bool StampModelledLadder(Evaluation& e, activeresponse::ModelledLadder& ladder) {
+  const int m = e.c.count - e.c.ladderExtra;
   for (int k = 1; k <= m; ++k) {
     PrepareStage(e, k);
     activeresponse::LadderStageAtFrequency f;
@@ -1148,11 +1146,28 @@ complexl ModelledLadderResponse(Evaluation& e, int outputAt) {
     f.G = e.G;
     f.P = e.P;
     f.K = e.K;
-    if (!ladder.add(k, k == m, f)) return notFinite;
+    if (!ladder.add(k, k == m, f)) return false;
   }
   ladder.loadLastOutput(e.ladderLoad);
+  return true;
+}
+
+complexl ModelledLadderResponse(Evaluation& e, int outputAt) {
+  const Actcir& c = e.c;
+  const int m = c.count - c.ladderExtra;
+  activeresponse::ModelledLadder ladder(c.ladderLowPass);
+  if (!StampModelledLadder(e, ladder)) return notFinite;
   ladder.solve();
   return outputAt >= 1 ? ladder.output(outputAt) : e.response * ladder.output(m);
+}
+
+// The modelled ladder's input impedance: the inverse of the current its whole system draws
+// from the source, so the later stages' loading and every R Out reach it as they reach the
+// response (stage 1 alone, its coupling at rest, missed them).
+complexl ModelledLadderInputImpedance(Evaluation& e) {
+  activeresponse::ModelledLadder ladder(e.c.ladderLowPass);
+  if (!StampModelledLadder(e, ladder) || !ladder.solve()) return notFinite;
+  return Inverse(ladder.sourceCurrent());
 }
 
 // The modelled ladder's response read where the ideal ladders read theirs: a ladder
@@ -1283,7 +1298,11 @@ complexl FinalCombination(Evaluation& e) {
 
 complexl activeresponse::ResponseAt(const Actcir& c, long double w, bool inputImpedance,
                                     const StageConstants* constants) {
-  Evaluation e(c, w, inputImpedance);
+  // A modelled ladder's input impedance comes from the system its response is solved in:
+  // the stages are evaluated as for the response, and the current drawn read at the end.
+  const bool ladder = c.ladderLowPass || c.ladderBandPass;
+  const bool ladderImpedance = inputImpedance && ladder && c.realOpAmps && !c.switched;
+  Evaluation e(c, w, inputImpedance && !ladderImpedance);
   e.constants = constants;
   e.T = static_cast<long double>(c.design.samplePeriod);
   e.s = complexl(0.0L, w);
@@ -1300,7 +1319,6 @@ complexl activeresponse::ResponseAt(const Actcir& c, long double w, bool inputIm
   e.nonIdealParallel = c.realOpAmps && !e.cascade;
 
   // the stage range, inside the record
-  const bool ladder = c.ladderLowPass || c.ladderBandPass;
   const int ladderLength = c.count - c.ladderExtra;
   if (c.count < 0 || c.count > Actcir::stageSlots - 2 || c.outputStage < 0 ||
       c.outputStage > Actcir::stageSlots - 1 || c.ladderExtra < 0) {
@@ -1313,7 +1331,7 @@ complexl activeresponse::ResponseAt(const Actcir& c, long double w, bool inputIm
   }
   const int H = ladder && ladderLength > c.outputStage ? ladderLength : c.outputStage;
   if (e.cascade) {
-    const int from = inputImpedance ? 1 : H;
+    const int from = e.impedance ? 1 : H;
     for (int k = from; k >= 1 && !e.finished; --k) EvaluateStage(e, k);
   } else {
     const int first = c.count < H ? 1 : H;
@@ -1323,6 +1341,7 @@ complexl activeresponse::ResponseAt(const Actcir& c, long double w, bool inputIm
     for (int k = first; k <= lastStage && k >= 1 && !e.finished; ++k) EvaluateStage(e, k);
   }
   if (e.finished) return e.result;
+  if (ladderImpedance) return ModelledLadderInputImpedance(e);
   if (c.ladderLowPass && !inputImpedance) return LowPassLadder(e);
   if (c.ladderBandPass && !inputImpedance) return BandPassLadder(e);
   return FinalCombination(e);
