@@ -679,13 +679,19 @@ complexl FirstOrderSource(Evaluation& e) {
   return F;
 }
 
-void FirstOrderInputRule(Evaluation& e, const complexl& F, const complexl& x1) {
-  e.inputAdmittance = (e.cascade || e.k <= e.c.count) ? (-F - x1) * e.Y[1] : complexZero;
+// The stage's input admittance `drawn` into the record, and in an impedance analysis its end.
+void FirstOrderInputAdmittance(Evaluation& e, const complexl& drawn) {
+  e.inputAdmittance = (e.cascade || e.k <= e.c.count) ? drawn : complexZero;
   if (!e.impedance) return;
   if (e.cascade)
     e.finish(Inverse(e.inputAdmittance));
   else
     e.totalInputAdmittance += e.inputAdmittance;
+}
+
+// The current through element 1 from the source F (-1: the unit input) to node 1 at x1.
+void FirstOrderInputRule(Evaluation& e, const complexl& F, const complexl& x1) {
+  FirstOrderInputAdmittance(e, (-F - x1) * e.Y[1]);
 }
 
 void NonInvertingStage(Evaluation& e) {
@@ -694,11 +700,17 @@ void NonInvertingStage(Evaluation& e) {
   const complexl G(e.G, 0.0L);
   if (e.c.realOpAmps) {
     const complexl F = FirstOrderSource(e);
+    // A zero R1 is a short, as the deck writes it: the input drives the amplifier itself.
+    // Through the conductance K of a short, the current (1 - v1) K cancels to the last
+    // digits of v1 (a follower draws 1e-11 S through 1e6 S); with v1 the input, it is the
+    // current its elements draw.
+    const actstage& st = *e.st;
+    const bool shorted = e.k <= e.c.count && st.hasR[1] && st.R[1] == 0.0L && !st.hasC[1];
     StageMatrix M(4);
     StageVector b(4);
-    b.v[1] = F * Y[1];
-    M.a[1][1] = -(Y[1] + Y[2] + Y[11]);
-    M.a[1][2] = Y[11];
+    b.v[1] = shorted ? F : F * Y[1];
+    M.a[1][1] = shorted ? complexMinusOne : -(Y[1] + Y[2] + Y[11]);
+    M.a[1][2] = shorted ? complexZero : Y[11];
     M.a[2][1] = Y[11];
     M.a[2][2] = -(Y[3] + Y[4] + Y[11]);
     M.a[2][4] = Y[4];
@@ -709,7 +721,10 @@ void NonInvertingStage(Evaluation& e) {
     M.a[4][3] = Y[12];
     M.a[4][4] = -(Y[4] + Y[12] + e.L);
     const StageVector x = SolveStage(M, b, e.c.switched);
-    FirstOrderInputRule(e, F, x.v[1]);
+    if (shorted)
+      FirstOrderInputAdmittance(e, (Y[2] + Y[11]) * x.v[1] - Y[11] * x.v[2]);
+    else
+      FirstOrderInputRule(e, F, x.v[1]);
     if (e.finished) return;
     e.stageResult = x.v[4];
     return;
