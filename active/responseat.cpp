@@ -551,23 +551,6 @@ namespace {
 
 using activeresponse::AkerbergOutputFull;
 
-// The input impedance of a modelled low-pass ladder, from its first stage with the coupling
-// from the next stage (slot 2) at rest. Only the impedance comes here: the ladder's response
-// is solved whole (ModelledLadderResponse).
-void LowPassLadderInputImpedance(Evaluation& e, StageMatrix& M, StageVector b, const BiquadSystem& sys) {
-  const complexl* Y = e.Y;
-  if (sys.full) {
-    // slot 2 leaves the input node
-    M.a[1][1] += Y[2];
-    M.a[1][5] = complexZero;
-    M.a[5][1] = complexZero;
-  } else {
-    b.v[sys.node(5)] = complexZero;
-  }
-  const StageVector x = SolveStage(M, b);
-  e.finish(Inverse((1.0L - x.v[1]) * Y[1]));
-}
-
 // The modelled Akerberg-Mossberg loop in closed form (AkerbergLoopOf), as ThomasModelled.
 bool AkerbergModelled(const Evaluation& e, int outputFull, complexl& out, complexl& drawn) {
   const Cx P = e.P;
@@ -589,7 +572,8 @@ void AkerbergStage(Evaluation& e) {
   const int outputFull = AkerbergOutputFull(st.polarity);
   if (e.c.realOpAmps) {
     complexl out, drawn;
-    if (!e.inLowPassLadder && !e.inBandPassLadder && AkerbergModelled(e, outputFull, out, drawn)) {
+    // (a modelled ladder's stages are stamped into the ladder's system, its Z in included)
+    if (AkerbergModelled(e, outputFull, out, drawn)) {
       e.inputAdmittance = drawn;
       if (e.impedance) {
         e.finish(Inverse(drawn));
@@ -601,16 +585,7 @@ void AkerbergStage(Evaluation& e) {
     const bool full = e.present(22);
     StageMatrix M(full ? 10 : 9);
     StageVector b(full ? 10 : 9);
-    // A modelled ladder's stages come here for the input impedance only.
-    if (e.inBandPassLadder) {
-      e.finish(Inverse(Y[1]));
-      return;
-    }
     const BiquadSystem sys = BuildBiquad(e, true, M, b, outputFull);
-    if (e.inLowPassLadder) {
-      LowPassLadderInputImpedance(e, M, b, sys);
-      return;
-    }
     const StageVector x = SolveStage(M, b);
     e.inputAdmittance = BiquadInputAdmittance(e, sys, x);
     if (e.impedance) {
