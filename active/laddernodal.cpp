@@ -39,6 +39,8 @@ void ModelledLadder::entry(int row, int column, const complexl& value) {
 
 void ModelledLadder::admittance(int a, int b, const complexl& y) {
   if (y.re == 0.0L && y.im == 0.0L) return;
+  if (a == source && b != source) onSource_.emplace_back(b, y);
+  if (b == source && a != source) onSource_.emplace_back(a, y);
   entry(a, a, y);
   entry(b, b, y);
   entry(a, b, -y);
@@ -242,6 +244,17 @@ complexl ModelledLadder::output(int k) const {
   const int at = output_[static_cast<size_t>(k)];
   if (at == source) return complexOne;
   return static_cast<size_t>(at) < x_.size() ? x_[static_cast<size_t>(at)] : notFinite;
+}
+
+complexl ModelledLadder::sourceCurrent() const {
+  complexl drawn = complexZero;
+  for (const auto& [other, y] : onSource_) {
+    const complexl v = other == 0 ? complexZero
+                       : static_cast<size_t>(other) < x_.size() ? x_[static_cast<size_t>(other)]
+                                                                 : notFinite;
+    drawn += (complexOne - v) * y;
+  }
+  return drawn;
 }
 
 }  // namespace activeresponse

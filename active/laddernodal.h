@@ -6,6 +6,7 @@
 // up to 5.9e-4 dB off its deck at an R Out of 100 ohms; here every node of every ladder
 // stage is an unknown of a single system, stamped element by element as the deck joins them.
 
+#include <utility>
 #include <vector>
 
 #include "active/actcir.h"
@@ -39,6 +40,9 @@ class ModelledLadder {
   // (the outputs are then zero) or holds a value that is not finite (the outputs NaN).
   bool solve();
   complexl output(int k) const;
+  // The current the solved ladder draws from its unit source: the input impedance is its
+  // inverse.
+  complexl sourceCurrent() const;
 
  private:
   static constexpr int source = -1;  // the unit source; 0 is ground
@@ -62,6 +66,8 @@ class ModelledLadder {
   std::vector<complexl> x_;
   std::vector<int> output_{0};     // by stage
   std::vector<int> coupling_{0};   // a stage's first output, numbered before the stage is added
+  // The elements on the source: the node at their other end and their admittance.
+  std::vector<std::pair<int, complexl>> onSource_;
   // The previous stage's nodes and admittances that the band-pass coupling joins to this
   // stage's output.
   int previousMinus_ = 0, previousPlus_ = 0;

@@ -551,23 +551,6 @@ namespace {
 
 using activeresponse::AkerbergOutputFull;
 
-// The input impedance of a modelled low-pass ladder, from its first stage with the coupling
-// from the next stage (slot 2) at rest. Only the impedance comes here: the ladder's response
-// is solved whole (ModelledLadderResponse).
-void LowPassLadderInputImpedance(Evaluation& e, StageMatrix& M, StageVector b, const BiquadSystem& sys) {
-  const complexl* Y = e.Y;
-  if (sys.full) {
-    // slot 2 leaves the input node
-    M.a[1][1] += Y[2];
-    M.a[1][5] = complexZero;
-    M.a[5][1] = complexZero;
-  } else {
-    b.v[sys.node(5)] = complexZero;
-  }
-  const StageVector x = SolveStage(M, b);
-  e.finish(Inverse((1.0L - x.v[1]) * Y[1]));
-}
-
 // The modelled Akerberg-Mossberg loop in closed form (AkerbergLoopOf), as ThomasModelled.
 bool AkerbergModelled(const Evaluation& e, int outputFull, complexl& out, complexl& drawn) {
   const Cx P = e.P;
@@ -589,7 +572,8 @@ void AkerbergStage(Evaluation& e) {
   const int outputFull = AkerbergOutputFull(st.polarity);
   if (e.c.realOpAmps) {
     complexl out, drawn;
-    if (!e.inLowPassLadder && !e.inBandPassLadder && AkerbergModelled(e, outputFull, out, drawn)) {
+    // (a modelled ladder's stages are stamped into the ladder's system, its Z in included)
+    if (AkerbergModelled(e, outputFull, out, drawn)) {
       e.inputAdmittance = drawn;
       if (e.impedance) {
         e.finish(Inverse(drawn));
@@ -601,16 +585,7 @@ void AkerbergStage(Evaluation& e) {
     const bool full = e.present(22);
     StageMatrix M(full ? 10 : 9);
     StageVector b(full ? 10 : 9);
-    // A modelled ladder's stages come here for the input impedance only.
-    if (e.inBandPassLadder) {
-      e.finish(Inverse(Y[1]));
-      return;
-    }
     const BiquadSystem sys = BuildBiquad(e, true, M, b, outputFull);
-    if (e.inLowPassLadder) {
-      LowPassLadderInputImpedance(e, M, b, sys);
-      return;
-    }
     const StageVector x = SolveStage(M, b);
     e.inputAdmittance = BiquadInputAdmittance(e, sys, x);
     if (e.impedance) {
@@ -679,13 +654,19 @@ complexl FirstOrderSource(Evaluation& e) {
   return F;
 }
 
-void FirstOrderInputRule(Evaluation& e, const complexl& F, const complexl& x1) {
-  e.inputAdmittance = (e.cascade || e.k <= e.c.count) ? (-F - x1) * e.Y[1] : complexZero;
+// The stage's input admittance `drawn` into the record, and in an impedance analysis its end.
+void FirstOrderInputAdmittance(Evaluation& e, const complexl& drawn) {
+  e.inputAdmittance = (e.cascade || e.k <= e.c.count) ? drawn : complexZero;
   if (!e.impedance) return;
   if (e.cascade)
     e.finish(Inverse(e.inputAdmittance));
   else
     e.totalInputAdmittance += e.inputAdmittance;
+}
+
+// The current through element 1 from the source F (-1: the unit input) to node 1 at x1.
+void FirstOrderInputRule(Evaluation& e, const complexl& F, const complexl& x1) {
+  FirstOrderInputAdmittance(e, (-F - x1) * e.Y[1]);
 }
 
 void NonInvertingStage(Evaluation& e) {
@@ -694,11 +675,17 @@ void NonInvertingStage(Evaluation& e) {
   const complexl G(e.G, 0.0L);
   if (e.c.realOpAmps) {
     const complexl F = FirstOrderSource(e);
+    // A zero R1 is a short, as the deck writes it: the input drives the amplifier itself.
+    // Through the conductance K of a short, the current (1 - v1) K cancels to the last
+    // digits of v1 (a follower draws 1e-11 S through 1e6 S); with v1 the input, it is the
+    // current its elements draw.
+    const actstage& st = *e.st;
+    const bool shorted = e.k <= e.c.count && st.hasR[1] && st.R[1] == 0.0L && !st.hasC[1];
     StageMatrix M(4);
     StageVector b(4);
-    b.v[1] = F * Y[1];
-    M.a[1][1] = -(Y[1] + Y[2] + Y[11]);
-    M.a[1][2] = Y[11];
+    b.v[1] = shorted ? F : F * Y[1];
+    M.a[1][1] = shorted ? complexMinusOne : -(Y[1] + Y[2] + Y[11]);
+    M.a[1][2] = shorted ? complexZero : Y[11];
     M.a[2][1] = Y[11];
     M.a[2][2] = -(Y[3] + Y[4] + Y[11]);
     M.a[2][4] = Y[4];
@@ -709,7 +696,10 @@ void NonInvertingStage(Evaluation& e) {
     M.a[4][3] = Y[12];
     M.a[4][4] = -(Y[4] + Y[12] + e.L);
     const StageVector x = SolveStage(M, b, e.c.switched);
-    FirstOrderInputRule(e, F, x.v[1]);
+    if (shorted)
+      FirstOrderInputAdmittance(e, (Y[2] + Y[11]) * x.v[1] - Y[11] * x.v[2]);
+    else
+      FirstOrderInputRule(e, F, x.v[1]);
     if (e.finished) return;
     e.stageResult = x.v[4];
     return;
@@ -1135,10 +1125,8 @@ void EvaluateStage(Evaluation& e, int k) {
 
 // The modelled ladder: every stage stamped into one nodal system, the last loaded by the
 // stage after it; the output as the ladders below read it.
-complexl ModelledLadderResponse(Evaluation& e, int outputAt) {
-  const Actcir& c = e.c;
-  const int m = c.count - c.ladderExtra;
-  activeresponse::ModelledLadder ladder(c.ladderLowPass);
+bool StampModelledLadder(Evaluation& e, activeresponse::ModelledLadder& ladder) {
+  const int m = e.c.count - e.c.ladderExtra;
   for (int k = 1; k <= m; ++k) {
     PrepareStage(e, k);
     activeresponse::LadderStageAtFrequency f;
@@ -1148,11 +1136,28 @@ complexl ModelledLadderResponse(Evaluation& e, int outputAt) {
     f.G = e.G;
     f.P = e.P;
     f.K = e.K;
-    if (!ladder.add(k, k == m, f)) return notFinite;
+    if (!ladder.add(k, k == m, f)) return false;
   }
   ladder.loadLastOutput(e.ladderLoad);
+  return true;
+}
+
+complexl ModelledLadderResponse(Evaluation& e, int outputAt) {
+  const Actcir& c = e.c;
+  const int m = c.count - c.ladderExtra;
+  activeresponse::ModelledLadder ladder(c.ladderLowPass);
+  if (!StampModelledLadder(e, ladder)) return notFinite;
   ladder.solve();
   return outputAt >= 1 ? ladder.output(outputAt) : e.response * ladder.output(m);
+}
+
+// The modelled ladder's input impedance: the inverse of the current its whole system draws
+// from the source, so the later stages' loading and every R Out reach it as they reach the
+// response (stage 1 alone, its coupling at rest, missed them).
+complexl ModelledLadderInputImpedance(Evaluation& e) {
+  activeresponse::ModelledLadder ladder(e.c.ladderLowPass);
+  if (!StampModelledLadder(e, ladder) || !ladder.solve()) return notFinite;
+  return Inverse(ladder.sourceCurrent());
 }
 
 // The modelled ladder's response read where the ideal ladders read theirs: a ladder
@@ -1283,7 +1288,11 @@ complexl FinalCombination(Evaluation& e) {
 
 complexl activeresponse::ResponseAt(const Actcir& c, long double w, bool inputImpedance,
                                     const StageConstants* constants) {
-  Evaluation e(c, w, inputImpedance);
+  // A modelled ladder's input impedance comes from the system its response is solved in:
+  // the stages are evaluated as for the response, and the current drawn read at the end.
+  const bool ladder = c.ladderLowPass || c.ladderBandPass;
+  const bool ladderImpedance = inputImpedance && ladder && c.realOpAmps && !c.switched;
+  Evaluation e(c, w, inputImpedance && !ladderImpedance);
   e.constants = constants;
   e.T = static_cast<long double>(c.design.samplePeriod);
   e.s = complexl(0.0L, w);
@@ -1300,7 +1309,6 @@ complexl activeresponse::ResponseAt(const Actcir& c, long double w, bool inputIm
   e.nonIdealParallel = c.realOpAmps && !e.cascade;
 
   // the stage range, inside the record
-  const bool ladder = c.ladderLowPass || c.ladderBandPass;
   const int ladderLength = c.count - c.ladderExtra;
   if (c.count < 0 || c.count > Actcir::stageSlots - 2 || c.outputStage < 0 ||
       c.outputStage > Actcir::stageSlots - 1 || c.ladderExtra < 0) {
@@ -1313,7 +1321,7 @@ complexl activeresponse::ResponseAt(const Actcir& c, long double w, bool inputIm
   }
   const int H = ladder && ladderLength > c.outputStage ? ladderLength : c.outputStage;
   if (e.cascade) {
-    const int from = inputImpedance ? 1 : H;
+    const int from = e.impedance ? 1 : H;
     for (int k = from; k >= 1 && !e.finished; --k) EvaluateStage(e, k);
   } else {
     const int first = c.count < H ? 1 : H;
@@ -1323,6 +1331,7 @@ complexl activeresponse::ResponseAt(const Actcir& c, long double w, bool inputIm
     for (int k = first; k <= lastStage && k >= 1 && !e.finished; ++k) EvaluateStage(e, k);
   }
   if (e.finished) return e.result;
+  if (ladderImpedance) return ModelledLadderInputImpedance(e);
   if (c.ladderLowPass && !inputImpedance) return LowPassLadder(e);
   if (c.ladderBandPass && !inputImpedance) return BandPassLadder(e);
   return FinalCombination(e);

@@ -319,7 +319,11 @@ StageOutcome firstOrderNonInverting(Actcir& c, Work& w) {
       break;
     }
     case ZeroPole: {
-      if (nearUnity && b0 / a0 > 0.0L) {
+      // The divider's zero -G1 / C1 lies left of the origin with every part positive: a DC
+      // gain at or below 0 (a zero at or right of the origin) took a negative R1, or halved
+      // the coefficients until the pass bound gave up.
+      if (!(b0 / a0 > 0.0L)) return StageOutcome::Failure(w.k, "zero-pole DC gain not positive");
+      if (nearUnity) {
         zeroPoleNearUnity(s, K, b0 / a0, a0 / a1, Rc);
         break;
       }

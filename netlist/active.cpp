@@ -488,7 +488,11 @@ void ActiveWriter::firstOrderNonInverting(const actstage& s) {
   if (s.hasC[3] && !s.hasR[3]) dummy(n_ + 3, B + 2, 0, 1e15L);
   if (PresentNonZeroR(s, 4)) resistor(s, 4, n_ + 4, B + 2, T, true);
   capacitor(s, 4, n_ + 4, B + 2, T);
-  if (T == B + 2 && stage_ == c_.count) dummy(n_ + 1, T, 0, s.rcon * s.rcon);
+  // The closing follower's DC path to ground is a load the analysis leaves out: 1e15 ohm,
+  // as the other DC paths, weighs nothing beside the output (Rc squared, 1e8 ohm at Rc =
+  // 10k, was 2.5e-9 dB off the analysis with modelled op-amps, and a switched stage's Rc of
+  // a picofarad made it 1e-24 ohm).
+  if (T == B + 2 && stage_ == c_.count) dummy(n_ + 1, T, 0, 1e15L);
   amplifier(1, np, B + 2, T);
   finish(T, T);
 }

@@ -3,6 +3,7 @@
 // the extended analysis on the built 20th-order elliptic band passes and band stops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -142,6 +143,59 @@ TEST_F(ResponseDouble, ModelledParallelBranchesDriveTheirSummingResistors) {
       if (!(Abs(extended[i]) > 1e-10L)) continue;
       EXPECT_LT(AbsL(Abs(swept[i]) / Abs(extended[i]) - 1.0L), 1e-12L) << static_cast<double>(w[i]);
       EXPECT_LT(AbsL(Arg(swept[i] / extended[i])), 1e-9L) << static_cast<double>(w[i]);
+    }
+  }
+}
+
+TEST_F(ResponseDouble, ModelledPositiveSabWithoutOutputResistance) {
+  // The positive SAB stages of 6th-order elliptic low, band and high passes and a band stop
+  // at 1 kHz, with the panel's model (1 MHz, a 1 Hz pole, no R In, C In or R Out) and with
+  // the benchmarks' model less its R Out: each output is the conductance 1e10 / Rc (1e6 S
+  // beside elements of 1e-4 S), from 100 Hz to 1 MHz the kernel within 1e-12 in magnitude
+  // and 1e-9 rad in phase of the extended analysis above -200 dB.
+  struct Shape {
+    const char* name;
+    designflag low, high, pass, stop;
+  };
+  const Shape shapes[] = {{"low pass", 1, 0, 0, 0}, {"band pass", 0, 0, 1, 0}, {"high pass", 0, 1, 0, 0},
+                          {"band stop", 0, 0, 0, 1}};
+  const std::vector<long double> w = RecordPairs(300, 1e4L);
+  for (const Shape& shape : shapes) {
+    for (bool panelModel : {true, false}) {
+      const std::string label = std::string(shape.name) + (panelModel ? ", the panel's model" : ", R In and C In");
+      SCOPED_TRACE(label);
+      SetUp();
+      working::Type(6, shape.pass || shape.stop ? 3 : 6, 0.5L, 1.5L);
+      working::Class(shape.low, shape.high, shape.pass, shape.stop);
+      const long double w0 = twoPi * 1000.0L, half = 0.1L;
+      if (shape.pass || shape.stop)
+        working::Band(w0 * (sqrtl(1.0L + half * half) - half), w0 * (sqrtl(1.0L + half * half) + half));
+      else
+        passBandFrequency = userPassBandFrequency = static_cast<double>(w0);
+      auto c = std::make_unique<Actcir>();
+      const StageOutcome r = Build(*c, 2, active::PlainOptions());
+      ASSERT_TRUE(r.built()) << r.stage << " " << r.reason;
+      c->realOpAmps = true;
+      for (actstage& st : c->stage) {
+        ModelOpAmp(st, false);
+        if (panelModel) st.bw = 1.0L, st.rinSet = st.cinSet = false;
+      }
+      std::vector<complexl> swept(w.size()), extended(w.size());
+      const int inExtended = ActiveResponseSweepDouble(*c, w, swept, false, true);
+      ActiveResponseSweep(*c, w, extended, false);
+      long double worstMagnitude = 0.0L, worstPhase = 0.0L;
+      for (std::size_t i = 0; i < w.size(); ++i) {
+        if (!(Abs(extended[i]) > 1e-10L)) continue;
+        const long double magnitude = AbsL(Abs(swept[i]) / Abs(extended[i]) - 1.0L);
+        const long double phase = AbsL(Arg(swept[i] / extended[i]));
+        worstMagnitude = std::max(worstMagnitude, magnitude);
+        worstPhase = std::max(worstPhase, phase);
+        EXPECT_LT(magnitude, 1e-12L) << static_cast<double>(w[i] / twoPi);
+        EXPECT_LT(phase, 1e-9L) << static_cast<double>(w[i] / twoPi);
+      }
+      if (std::getenv("MORVANE_PRINT_EXTENDED"))
+        std::printf("%s: %.3Lg, %.3Lg rad, %d of %zu in extended\n", label.c_str(), worstMagnitude, worstPhase,
+                    inExtended, w.size());
     }
   }
 }

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
+#include <string>
 
 #include "active/actcir.h"
 #include "active/stagevalues.h"
@@ -212,6 +214,39 @@ TEST_F(StageValues, ThomasEdgeSections) {
   EXPECT_TRUE(c->stage[1].hasR[1]);
   EXPECT_FALSE(c->stage[1].hasR[2]);
   ExpectNetworkIsSection(*c, *m, "thomas 2 all-pole");
+}
+
+TEST_F(StageValues, ZeroPoleStageNearUnityEndsExactOrRefused) {
+  // K (s + z) / (s + p), p = 1000, K near 1 on either side: the build ends with a stage
+  // whose network is its section, every part positive, or refuses it. A DC gain K z / p at
+  // or below 0 (a zero right of the origin, or at it but for a rounding) cannot be the
+  // divider's: it took a negative R1 for K >= 1 and 4000 halving passes for K < 1.
+  const long double offsets[] = {0.0L, 1e-15L, 1e-12L, 1e-9L, 1e-6L, 1e-3L, 2e-3L};
+  const long double zeros[] = {500.0L, 2900.0L, -500.0L, -1e-30L};
+  for (long double offset : offsets) {
+    for (int side : {1, -1}) {
+      if (offset == 0.0L && side < 0) continue;
+      for (long double zero : zeros) {
+        const long double K = 1.0L + side * offset;
+        char label[64];
+        std::snprintf(label, sizeof label, "K = 1 %c %g, z = %g", side > 0 ? '+' : '-', static_cast<double>(offset),
+                      static_cast<double>(zero));
+        auto c = OneStage(3);
+        auto m = OneSection({K, K * zero}, {1.0L, 1000.0L}, 1000.0L, 0.5L);
+        const StageOutcome r = ComputeStageComponents(*c, *m, -1);
+        const actstage& s = c->stage[1];
+        if (zero > 0.0L) {
+          EXPECT_TRUE(r.built()) << label << " " << r.reason;
+        }
+        if (!r.built()) continue;
+        for (int i = 1; i <= 4; ++i) {
+          EXPECT_TRUE(!s.hasR[i] || s.R[i] >= 0.0L) << label << " R" << i;
+          EXPECT_TRUE(!s.hasC[i] || s.C[i] >= 0.0L) << label << " C" << i;
+        }
+        ExpectNetworkIsSection(*c, *m, label);
+      }
+    }
+  }
 }
 
 TEST_F(StageValues, FirstOrderEdgeSections) {

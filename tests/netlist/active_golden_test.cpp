@@ -400,7 +400,10 @@ TEST(ActiveDeckText, EdgeCasesOfSourcesStagesAndModels) {
         "X201 9 11 12 OPAMP", "X202 13 11 10 OPAMP"},
        {"R208"},
        "12"},
-      {"first-order follower at the end: the rcon squared dummy",
+      // The closing follower's DC path weighs nothing beside its output, whatever the
+      // resistive constant: Rc squared was 1e8 ohm at 10k (a load the analysis leaves out)
+      // and 1e-24 ohm at a switched stage's picofarad, a short across the output.
+      {"first-order follower at the end: a 1e15 ohm DC path",
        [] {
          auto c = Empty(1);
          actstage& s = Stage(*c, 1, 3);
@@ -408,9 +411,20 @@ TEST(ActiveDeckText, EdgeCasesOfSourcesStagesAndModels) {
          C(s, 2, 1e-8L);
          return c;
        },
-       {"R101 1 2 1E+04", "C102 2 0 1E-08", "Rdum101 3 0 1E+08", "X101 2 3 3 OPAMP"},
+       {"R101 1 2 1E+04", "C102 2 0 1E-08", "Rdum101 3 0 1E+15", "X101 2 3 3 OPAMP"},
        {},
        "3"},
+      {"switched follower at the end: the same DC path",
+       [] {
+         auto c = Empty(1, true);
+         actstage& s = Stage(*c, 1, 3);
+         s.rcon = 1e-12L;
+         R(s, 1, 0.0L);
+         return c;
+       },
+       {"Rdum101 5 0 1E+15", "X101 3 5 5 OPAMP"},
+       {},
+       "5"},
       {"parallel sum with final gain", [] { return ParallelSum(true, true); },
        {"R0 1 4 2E+04", "R100 3 4 3E+04", "R202 4 5 5E+04", "X201 0 4 5 OPAMP"},
        {"Rdum0"},

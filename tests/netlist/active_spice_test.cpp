@@ -213,8 +213,9 @@ TEST_F(ActiveSpice, EveryStageCodeAndFormGivesTheProgramsResponse) {
       {"parallel, inverting summer", [](Designs&) { return ParallelForm(true, 4); }},
       {"parallel, non-inverting summer", [](Designs&) { return ParallelForm(true, 3); }},
       {"parallel without final gain", [](Designs&) { return ParallelForm(false, 4); }},
-      // (2.5e-9 dB modelled)
-      {"first-order stages 3 to 6", [](Designs&) { return FirstOrderChain(); }, 1e-6, 1e-8},
+      // The closing follower's DC path to ground was Rc^2 (1e8 ohm), a load the analysis
+      // leaves out: 2.5e-9 dB modelled.
+      {"first-order stages 3 to 6", [](Designs&) { return FirstOrderChain(); }},
   };
   for (const Row& row : rows) {
     for (const bool modelled : {false, true}) {
@@ -238,7 +239,9 @@ TEST_F(ActiveSpice, EveryStageCodeAndFormGivesTheProgramsResponse) {
 // (1e-5 off before, at R Out 100 ohms), and the positive SAB band pass with the panel's
 // model only once the stage solve weighed its pivots by their rows (1.5e-8 off before: the
 // output conductance of 1e10 / Rc that stands for no R Out, 1e6 S beside 1e-3 S, took
-// every pivot).
+// every pivot). The first-order chain met it once a follower's zero R1 was the short the
+// deck writes (its input current through the 1e6 S of a short cancelled: 2.6e-10 off),
+// and a ladder's Z in once it came from the whole ladder (stage 1 alone: 9.6e-4 and 2.1e-3).
 TEST_F(ActiveSpice, ModelledDecksSolveExactlyAsTheAnalysis) {
   // the panel's own model: a gain-bandwidth of 1 MHz, a 1 Hz pole, no R In, C In or R Out
   const auto factoryModel = [](Actcir& c) {
@@ -249,6 +252,8 @@ TEST_F(ActiveSpice, ModelledDecksSolveExactlyAsTheAnalysis) {
     const char* label;
     std::function<std::unique_ptr<Actcir>()> record;
     long double bound = 1e-12L;
+    // the input impedance ("Z in") against the deck's source current too
+    bool impedance = false;
   };
   const std::vector<Case> cases = {
       {"positive sab", [&] { auto c = EllipticIn(2); factoryModel(*c); return c; }},
@@ -260,8 +265,13 @@ TEST_F(ActiveSpice, ModelledDecksSolveExactlyAsTheAnalysis) {
          return c;
        }},
       {"gic", [&] { auto c = EllipticIn(5); factoryModel(*c); return c; }},
-      {"leap frog low pass 5, R Out 100", [&] { auto c = LeapFrogLowPass(); ModelOpAmps(*c); return c; }},
-      {"leap frog band pass 4, R Out 100", [&] { auto c = LeapFrogBandPass(); ModelOpAmps(*c); return c; }},
+      {"leap frog low pass 5, R Out 100", [&] { auto c = LeapFrogLowPass(); ModelOpAmps(*c); return c; }, 1e-12L,
+       true},
+      {"leap frog low pass 5, the panel's model", [&] { auto c = LeapFrogLowPass(); factoryModel(*c); return c; },
+       1e-12L, true},
+      {"leap frog band pass 4, R Out 100", [&] { auto c = LeapFrogBandPass(); ModelOpAmps(*c); return c; }, 1e-12L,
+       true},
+      {"first-order stages 3 to 6, R Out 100", [&] { auto c = FirstOrderChain(); ModelOpAmps(*c); return c; }},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.label);
@@ -289,6 +299,20 @@ TEST_F(ActiveSpice, ModelledDecksSolveExactlyAsTheAnalysis) {
       EXPECT_LE(off, k.bound) << static_cast<double>(hertz[i]) << " Hz";
     }
     std::printf("%-34s the exact deck within %.2Lg of the analysis\n", k.label, worst);
+    if (!k.impedance) continue;
+    // Z in is the source's voltage over the current it drives into the circuit, the
+    // opposite of the branch current into its + node
+    long double worstImpedance = 0.0L;
+    for (const long double f : hertz) {
+      const std::complex<long double> i = nodal.sourceCurrent("V1", f);
+      const complexl want = complexl(-1.0L, 0.0L) / complexl(i.real(), i.imag());
+      const complexl got = ActiveResponseAt(*c, turn * f, true);
+      const long double off = Abs(got - want) / Abs(want);
+      worstImpedance = std::max(worstImpedance, off);
+      EXPECT_LE(off, k.bound) << "Z in at " << static_cast<double>(f) << " Hz: " << static_cast<double>(Abs(got))
+                              << " ohm, the deck's " << static_cast<double>(Abs(want));
+    }
+    std::printf("%-34s Z in within %.2Lg of the exact deck's\n", k.label, worstImpedance);
   }
 }
 

@@ -220,9 +220,21 @@ struct NodalDeck {
   // The phasor of a node's voltage at f hertz; NaN when the node is not in the deck or the
   // system is singular.
   std::complex<long double> voltage(const std::string& name, long double hertz) const {
-    using cl = std::complex<long double>;
     const auto found = nodes.find(name);
-    if (found == nodes.end() || !readable) return cl(NAN, NAN);
+    if (found == nodes.end() || !readable) return {NAN, NAN};
+    return Solve(hertz, "", found->second);
+  }
+  // The phasor of the current that flows from the circuit into the + node of voltage
+  // source `name` (SPICE's branch current, i(name)); NaN as for a voltage.
+  std::complex<long double> sourceCurrent(const std::string& name, long double hertz) const {
+    if (!readable) return {NAN, NAN};
+    return Solve(hertz, Upper(name), -1);
+  }
+
+ private:
+  // Unknown `node` of the solution, or the branch current of source `source`.
+  std::complex<long double> Solve(long double hertz, const std::string& source, int node) const {
+    using cl = std::complex<long double>;
     const long double w = 2.0L * 3.141592653589793238462643383279502884L * hertz;
     const cl s(0.0L, w);
     const int n = static_cast<int>(nodes.size());
@@ -305,7 +317,10 @@ struct NodalDeck {
       for (int k = r + 1; k < size; ++k) sum -= a[r][k] * x[k];
       x[r] = sum / a[r][r];
     }
-    return x[found->second];
+    if (source.empty()) return x[node];
+    for (const auto& [name, k] : branch)
+      if (Upper(name) == source) return x[k];
+    return cl(NAN, NAN);
   }
 };
 
