@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "active/responseat.h"
+#include "active/transferpolys.h"
 #include "app/designobjects.h"
 #include "app/designvalues.h"
 #include "app/notice.h"
@@ -21,6 +23,7 @@
 #include "mainwindow/scsections.h"
 #include "synthesis/discrete.h"
 #include "tests/mainwindow/command_fixture.h"
+#include "tests/netlist/active_netlist_fixture.h"
 
 namespace {
 
@@ -246,10 +249,24 @@ TEST_F(CircuitsRealise, SwitchedParallelFormsRealiseInvariantImagesAtEitherSign)
       const long double T = c.design.samplePeriod, W = c.design.referenceFrequency;
       ASSERT_NEAR(double(W * T), 0.1, 1e-15);
       EXPECT_EQ(c.noFinalStage, row.order <= 2);
+      // The analysis, and the circuit's own set from its node equations, which the deck's
+      // transient meets in ngspice (sampled at the end of each positive phase, 60 periods).
+      bool complete = false;
+      const polyml own = ActiveTransferPolys(c, &complete);
+      ASSERT_TRUE(complete);
       for (int i = 0; i < 6; ++i) {
         const complexl want = row.at[i] * std::stold(gain);
-        ExpectSameValue(ActiveResponseAt(c, kInvariantPoints[i] * W, false), want,
-                        "at " + std::to_string(double(kInvariantPoints[i])));
+        const long double x = kInvariantPoints[i];
+        ExpectSameValue(ActiveResponseAt(c, x * W, false), want, "analysis at " + std::to_string(double(x)));
+        ExpectSameValue(own.valueAt(complexl(cosl(x * W * T), sinl(x * W * T))), want,
+                        "own set at " + std::to_string(double(x)));
+      }
+      if (row.order <= 3) {
+        auto copy = std::make_unique<Actcir>(c);
+        copy->design.digits = 15;
+        double worst = 0.0;
+        EXPECT_TRUE(actnet::StepAgreesWithSpice(*copy, worst, 2e-3, 60,
+                                                GraphRanges{double(W / 10.0L), double(W * 10.0L), 0.0, 0.0}));
       }
     }
 }
