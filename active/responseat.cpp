@@ -1273,9 +1273,13 @@ complexl FinalCombination(Evaluation& e) {
     e.totalInputAdmittance += (1.0L - Div(e.response, e.summingConductance)) * s0.C[0] * e.s;
   // Without a summer (a single section with no constant term, the stage the whole circuit)
   // the output is the stage's own, which nothing loads: the summing node's open value, not
-  // the stage's output loaded by its summing resistor.
-  if (!e.cascade && (!c.finalGain || c.noFinalStage))
-    return e.impedance ? Inverse(e.totalInputAdmittance) : Div(e.response, e.summingConductance);
+  // the stage's output loaded by its summing resistor. A switched stage has no summing
+  // capacitor there to weigh it (the deck writes none): its output is read as it is.
+  if (!e.cascade && (!c.finalGain || c.noFinalStage)) {
+    if (e.impedance) return Inverse(e.totalInputAdmittance);
+    if (c.switched && IsZero(e.summingConductance)) return e.stageResult;
+    return Div(e.response, e.summingConductance);
+  }
   const int last = c.count + 1;
   if (!e.cascade && !e.nonIdealParallel && last < Actcir::stageSlots) {
     e.response = activeresponse::IdealSummer(c, e.response);

@@ -15,11 +15,16 @@ long double coef(const polysl& p, int i) { return i >= 0 && i <= p.degree ? p.c[
 
 StageOutcome fail(const Work& w, const char* why) { return StageOutcome::Failure(w.k, why); }
 
-// An element whose magnitude is not above 1e-6 is taken as none.
+// An input element whose magnitude is not above 1e-12 of the unit integrating capacitors
+// is rounding residue and taken as none. A larger one is the section's: a parallel term's
+// numerator may hold a coefficient 1e-4 of the other's, and at a pole near z = 1 the
+// element it gives (1.4e-7) carries the stage's response near its band (a band stop of
+// order 18 came out 0.29 off its design in its stop band without it; cascades of the
+// modified and step-invariant images missed theirs the same way).
 void dropSmallInputs(actstage& s) {
   for (int i : {1, 2}) {
-    if (AbsL(s.R[i]) <= 1e-6L) s.hasR[i] = false;
-    if (AbsL(s.C[i]) <= 1e-6L) s.hasC[i] = false;
+    if (AbsL(s.R[i]) <= 1e-12L) s.hasR[i] = false;
+    if (AbsL(s.C[i]) <= 1e-12L) s.hasC[i] = false;
   }
 }
 

@@ -299,6 +299,19 @@ StageOutcome parallelActive(Actcir& c, long double rcon, long double gain, const
   return ComputeStageComponents(c, *L, -1);
 }
 
+// A parallel form's stage must give its own section, sign and all, to the summer. The
+// non-inverting first-order stage gives it only for a numerator whose top coefficient is
+// not positive and whose constant is not negative; for any other it turns the numerator or
+// falls back to the inverting stage, and the stage gives the section of the other sign.
+// The biquad, which realises either sign, takes those.
+void biquadsWhereNonInvertingCannot(Actcir& c, const polyml& D, int last) {
+  for (int i = 1; i <= last; ++i) {
+    int& type = c.stage[i].type;
+    const polysl& n = D.section[i].numerator;
+    if (type == 3 && ((n.degree == 1 && n.c[1] > 0.0L) || n.c[0] < 0.0L)) type = 12;
+  }
+}
+
 StageOutcome parallelSwitched(Actcir& c, long double rcon, long double gain) {
   auto D = std::make_unique<polyml>(discreteParallel);
   if (c.switched && zeroAtTestPoint(c, discreteParallel)) {
@@ -346,11 +359,7 @@ StageOutcome parallelSwitched(Actcir& c, long double rcon, long double gain) {
   // The summer's section is the constant 1 before the stages are sorted: the slot held what
   // the set kept past its count (an odd band pass, a biquad's), which made the summer one.
   D->section[c.count + 1] = 1.0L;
-  for (int i = 1; i <= c.count + 1; ++i) {
-    actstage& s = c.stage[i];
-    const polysl& n = D->section[i].numerator;
-    if (s.type == 3 && ((n.degree == 1 && n.c[1] > 0.0L) || n.c[0] < 0.0L)) s.type = 12;
-  }
+  biquadsWhereNonInvertingCannot(c, *D, c.count + 1);
   actstage& f = c.stage[c.count + 1];
   f.rcon = c.stage[c.count].rcon;
   f.sgain = f.gain = 1.0L;
@@ -369,14 +378,18 @@ StageOutcome parallelSwitched(Actcir& c, long double rcon, long double gain) {
   if (a1)
     for (int k = 1; k <= c.count; ++k)
       if (CompareComponentSpread(c, *A1, k, results) == 2) c.stage[k] = A1->stage[k];
-  if (D->overallConstant == 0.0L) {
+  // The set negated with the first-order types exchanged keeps the circuit's sign only
+  // through the summer's: a single stage with no summer would give the negated function.
+  if (D->overallConstant == 0.0L && !c.noFinalStage) {
     *D *= -1.0L;
     auto A2 = std::make_unique<Actcir>(c);
     exchangeFirstOrderTypes(*A2, *D, last, false, false);
+    biquadsWhereNonInvertingCannot(*A2, *D, c.count);
     if (ComputeStageComponents(*A2, *D, -1).built() && CompareComponentSpread(c, *A2, -1, results) == 2) c = *A2;
     if (a1) {
       auto A3 = std::make_unique<Actcir>(*A1);
       exchangeFirstOrderTypes(*A3, *D, last, false, false);
+      biquadsWhereNonInvertingCannot(*A3, *D, c.count);
       if (ComputeStageComponents(*A3, *D, -1).built() && CompareComponentSpread(c, *A3, -1, results) == 2) c = *A3;
     }
   }

@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "active/responseat.h"
+#include "active/transferpolys.h"
 #include "app/designobjects.h"
 #include "app/designvalues.h"
 #include "app/notice.h"
@@ -21,6 +23,7 @@
 #include "mainwindow/scsections.h"
 #include "synthesis/discrete.h"
 #include "tests/mainwindow/command_fixture.h"
+#include "tests/netlist/active_netlist_fixture.h"
 
 namespace {
 
@@ -209,6 +212,112 @@ TEST_F(CircuitsRealise, SwitchedParallelFormsAreTheDesignsFunctionOnEveryTransfo
   EXPECT_EQ(reports[0].line1, "Parallel Switched Capacitor Circuit Misses Its Design");
   const TCirAct* w = *ActiveWindowHolder(*m, activeImplementation);
   EXPECT_TRUE(w == nullptr || !w->Visible());
+}
+
+// The values of the impulse- and step-invariant images of Butterworth low passes and of their
+// modified forms, from gen_switched_invariant_reference.py (mpmath from the poles): the
+// transform, the order, H(z) at z = e^(j x W T) for x in kInvariantPoints.
+struct InvariantImage {
+  const char* transform;
+  int order;
+  complexl at[6];
+};
+const InvariantImage kInvariantImages[] = {
+#include "tests/mainwindow/data/switched_invariant_reference.inc"
+};
+const long double kInvariantPoints[] = {0.1L, 0.5L, 0.9L, 1.0L, 1.2L, 2.0L};
+
+// The parallel form of an invariant or modified image, at either sign of the gain: a single
+// section with no constant term has no summer, and its stage (whose output is the circuit's)
+// must give the section with the gain's sign itself; an odd order's first-order term and
+// its biquads must reach the summer each with its own sign.
+TEST_F(CircuitsRealise, SwitchedParallelFormsRealiseInvariantImagesAtEitherSign) {
+  m->FilImp->userClickItem(m->FilImp->Items()->IndexOf("Sw Cap"));
+  m->SwitchType->userClickItem(m->SwitchType->Items()->IndexOf("Parallel"));
+  for (const InvariantImage& row : kInvariantImages)
+    for (const char* gain : {"1", "-1"}) {
+      SCOPED_TRACE(std::string(row.transform) + " n " + std::to_string(row.order) + " gain " + gain);
+      m->SwDigital->userClickItem(m->SwDigital->Items()->IndexOf(row.transform));
+      design("Butterworth", "Low Pass", std::to_string(row.order).c_str());
+      type(m->Sgain, gain);
+      const TCirAct* w = run(m->DrawSwitchClick);
+      if (w == nullptr || !w->Visible()) {
+        ADD_FAILURE() << "not shown";
+        continue;
+      }
+      const Actcir& c = w->shownCircuit;
+      const long double T = c.design.samplePeriod, W = c.design.referenceFrequency;
+      ASSERT_NEAR(double(W * T), 0.1, 1e-15);
+      EXPECT_EQ(c.noFinalStage, row.order <= 2);
+      // The analysis, and the circuit's own set from its node equations, which the deck's
+      // transient meets in ngspice (sampled at the end of each positive phase, 60 periods).
+      bool complete = false;
+      const polyml own = ActiveTransferPolys(c, &complete);
+      ASSERT_TRUE(complete);
+      for (int i = 0; i < 6; ++i) {
+        const complexl want = row.at[i] * std::stold(gain);
+        const long double x = kInvariantPoints[i];
+        ExpectSameValue(ActiveResponseAt(c, x * W, false), want, "analysis at " + std::to_string(double(x)));
+        ExpectSameValue(own.valueAt(complexl(cosl(x * W * T), sinl(x * W * T))), want,
+                        "own set at " + std::to_string(double(x)));
+      }
+      if (row.order <= 3) {
+        auto copy = std::make_unique<Actcir>(c);
+        copy->design.digits = 15;
+        double worst = 0.0;
+        EXPECT_TRUE(actnet::StepAgreesWithSpice(*copy, worst, 2e-3, 60,
+                                                GraphRanges{double(W / 10.0L), double(W * 10.0L), 0.0, 0.0}));
+      }
+    }
+}
+
+// Designs of the other types and classes whose parallel sets hold what those rows show (a
+// single band-pass section with no summer, a first-order term beside biquads) or a term
+// whose numerator holds a coefficient 1e-4 of the other (the band stop's term at its pole
+// nearest z = 1): shown with no box, and each the design's discrete cascade times the gain
+// (the invariant images' cascades, factored from their sums, within 1e-6, the others within
+// 1e-9).
+TEST_F(CircuitsRealise, SwitchedParallelFormsOfOtherClassesMeetTheirCascades) {
+  m->FilImp->userClickItem(m->FilImp->Items()->IndexOf("Sw Cap"));
+  m->SwitchType->userClickItem(m->SwitchType->Items()->IndexOf("Parallel"));
+  struct Row {
+    const char* filterType;
+    const char* filterClass;
+    const char* order;
+    const char* transform;
+  };
+  const Row rows[] = {
+      {"Butterworth", "Band Pass", "1", "Step Invar"}, {"Elliptic", "Band Pass", "1", "Step Mod"},
+      {"Chebyshev I", "Low Pass", "2", "Imp Mod"},     {"Bessel", "Low Pass", "3", "Imp Invar"},
+      {"Chebyshev II", "Low Pass", "7", "Step Mod"},   {"Elliptic", "Low Pass", "5", "Step Invar"},
+      {"Butterworth", "Band Stop", "9", "Bilinear"},
+  };
+  for (const Row& row : rows)
+    for (const char* gain : {"1", "-1"}) {
+      SCOPED_TRACE(std::string(row.filterType) + " " + row.filterClass + " " + row.order + " " + row.transform +
+                   " gain " + gain);
+      m->SwDigital->userClickItem(m->SwDigital->Items()->IndexOf(row.transform));
+      design(row.filterType, row.filterClass, row.order);
+      type(m->Sgain, gain);
+      const TCirAct* w = run(m->DrawSwitchClick);
+      if (w == nullptr || !w->Visible()) {
+        ADD_FAILURE() << "not shown";
+        continue;
+      }
+      const Actcir& c = w->shownCircuit;
+      const long double k = std::stold(gain);
+      ASSERT_TRUE(PrepareSwitchedCapSections(*m, k, 11));
+      const bool invariantSet = std::string(row.transform).ends_with("Invar");
+      const long double T = c.design.samplePeriod, W = c.design.referenceFrequency;
+      for (double x : kPoints) {
+        const long double at = W * x;
+        if (at * T > 0.9L * std::numbers::pi_v<long double>) continue;
+        const complexl want = discreteCascade.valueAt(complexl(cosl(at * T), sinl(at * T))) * k;
+        const long double size = std::max(Abs(want), 1e-5L);
+        EXPECT_LT(Abs(ActiveResponseAt(c, at, false) - want), (invariantSet ? 1e-6L : 1e-9L) * size) << x;
+      }
+      FinishSwitchedCapSections();
+    }
 }
 
 // The failure box's third line follows the kind of refusal: a section shape the GIC stage
