@@ -102,8 +102,8 @@ polyl Shifted(const polysl& p, long double centre, long double scale) {
 
 // The numerator of an invariant image's parallel set over its common denominator: each
 // term's numerator times the other denominators, summed, in the variable of z = centre +
-// scale w. A top term is dropped only while it is within rounding of the products it sums
-// (an initial sample of the image that vanishes).
+// scale w. A term within rounding of the products it sums is none (the top ones are the
+// image's vanishing initial samples); a small one that is not stays.
 polyl ParallelNumerator(const polyml& m, long double centre, long double scale) {
   polyl numerator(0.0L), bound(0.0L);
   for (int k = 0; k <= m.count; ++k) {
@@ -118,9 +118,9 @@ polyl ParallelNumerator(const polyml& m, long double centre, long double scale) 
     bound += size;
   }
   const long double rounding = 64.0L * (m.count + 1) * LDBL_EPSILON;
-  while (numerator.degree > 0 && fabsl(numerator.c[numerator.degree]) <=
-                                     rounding * (numerator.degree <= bound.degree ? bound.c[numerator.degree] : 0.0L))
-    --numerator.degree;
+  for (int i = 0; i <= numerator.degree; ++i)
+    if (fabsl(numerator.c[i]) <= rounding * (i <= bound.degree ? bound.c[i] : 0.0L)) numerator.c[i] = 0.0L;
+  while (numerator.degree > 0 && numerator.c[numerator.degree] == 0.0L) --numerator.degree;
   return numerator;
 }
 
