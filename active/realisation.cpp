@@ -35,10 +35,15 @@ bool peakScaled(const Actcir& c, const polyml& stages) {
   return sections >= 2;
 }
 
-// The first stage whose own function is not its gain times its section, at the frequencies.
+// Whether each stage of the circuit stands for a section of its own (not so in a parallel
+// form or a simulated ladder).
+bool stagesHeldOneByOne(const Actcir& c) { return !(IsParallelForm(c) || c.ladderLowPass || c.ladderBandPass); }
+
+// The first stage whose own function is not its gain times its section, at the frequencies;
+// 0 when every stage realises its own or the stages are not held one by one.
 int firstMissingStage(const Actcir& c, const polyml& circuitStages, const polyml& stages,
                       const std::vector<long double>& w, long double tolerance) {
-  if (IsParallelForm(c) || c.ladderLowPass || c.ladderBandPass) return 1;
+  if (!stagesHeldOneByOne(c)) return 0;
   const int n = circuitStages.count < stages.count ? circuitStages.count : stages.count;
   for (int k = 1; k <= n; ++k) {
     const long double g = AbsL(c.stage[k].gain);
@@ -50,20 +55,45 @@ int firstMissingStage(const Actcir& c, const polyml& circuitStages, const polyml
       if (!std::isfinite(got) || AbsL(got - want) > tolerance * (want > 1e-300L ? want : 1.0L)) return k;
     }
   }
-  return 1;
+  return 0;
 }
 
-// The first stage with a present element below zero or not finite; 0 when none.
-int stageWithBadElement(const Actcir& c) {
+// The first stage with a present element below zero or not finite (`infinite` says which);
+// 0 when none.
+int stageWithBadElement(const Actcir& c, bool* infinite = nullptr) {
   const int last = c.count + (c.noFinalStage ? 0 : 1);
   for (int k = 0; k <= last && k < Actcir::stageSlots; ++k) {
     const actstage& s = c.stage[k];
-    for (int i = 0; i < actstage::slots; ++i)
-      if ((s.hasR[i] && !(std::isfinite(s.R[i]) && s.R[i] >= 0.0L)) ||
-          (s.hasC[i] && !(std::isfinite(s.C[i]) && s.C[i] > 0.0L)))
-        return k;
+    for (int i = 0; i < actstage::slots; ++i) {
+      const bool badR = s.hasR[i] && !(std::isfinite(s.R[i]) && s.R[i] >= 0.0L);
+      const bool badC = s.hasC[i] && !(std::isfinite(s.C[i]) && s.C[i] > 0.0L);
+      if (!badR && !badC) continue;
+      if (infinite) *infinite = badR ? !std::isfinite(s.R[i]) : !std::isfinite(s.C[i]);
+      return k;
+    }
   }
   return 0;
+}
+
+// The constant the circuit is of the design where it is one real constant at every
+// frequency the design does not nearly vanish at (within `tolerance` of the first); 0 when
+// it is not.
+long double constantRatio(const Actcir& circuit, const polyml& design, const std::vector<long double>& w,
+                          long double level, long double floor, long double tolerance) {
+  long double ratio = 0.0L;
+  for (long double x : w) {
+    const complexl want = designAt(circuit, design, x) * complexl(level, 0.0L);
+    if (!(Abs(want) > floor)) continue;
+    const complexl r = ActiveResponseAt(circuit, x, false) / want;
+    if (!std::isfinite(r.re) || !std::isfinite(r.im)) return 0.0L;
+    if (ratio == 0.0L) {
+      if (AbsL(r.im) > tolerance * Abs(r)) return 0.0L;
+      ratio = r.re;
+    } else if (Abs(r - complexl(ratio, 0.0L)) > tolerance * AbsL(ratio)) {
+      return 0.0L;
+    }
+  }
+  return ratio;
 }
 
 }  // namespace
@@ -233,13 +263,35 @@ RealisationCheck CheckRealisation(const Actcir& c, const polyml& design, long do
   const bool peakKnown = M > 0.0L && std::isfinite(M);
   r.realised = std::isfinite(r.worst) && r.worst <= tolerance && peakKnown;
   if (!r.realised && peakKnown) allowForApproximations(*circuit, design, stages, level, floor, w, tolerance, r);
-  if (const int bad = stageWithBadElement(c); r.realised && bad > 0) {
-    r.realised = false;
+  // What a miss is, for the refusal to say: an element first (a circuit that meets its
+  // design with a negative or infinite element misses it too), then the whole response,
+  // then a stage that misses its section, and last the stages' product.
+  bool infinite = false;
+  const int bad = stageWithBadElement(c, &infinite);
+  if (r.realised && bad == 0) return r;
+  r.realised = false;
+  if (bad > 0) {
     r.badElement = true;
     r.stage = bad;
+    r.miss = infinite ? RealisationMiss::InfiniteElement : RealisationMiss::NegativeElement;
     return r;
   }
-  if (!r.realised)
-    r.stage = stages != nullptr && complete ? firstMissingStage(*circuit, circuitStages, *stages, w, tolerance) : 1;
+  const int missing = stages != nullptr && complete ? firstMissingStage(*circuit, circuitStages, *stages, w, tolerance) : 0;
+  r.stage = missing > 0 ? missing : 1;
+  if (!std::isfinite(r.worst)) {
+    r.miss = RealisationMiss::NotFinite;
+    return r;
+  }
+  const long double ratio = peakKnown ? constantRatio(*circuit, design, w, level, floor, 1e-6L) : 0.0L;
+  if (ratio != 0.0L && AbsL(ratio + 1.0L) <= 1e-6L) {
+    r.miss = RealisationMiss::Inverted;
+  } else if (ratio != 0.0L) {
+    r.miss = RealisationMiss::Level;
+    r.levelRatio = ratio;
+  } else {
+    const bool heldOneByOne = stages != nullptr && complete && stagesHeldOneByOne(*circuit);
+    r.miss = missing > 0 ? RealisationMiss::StageSection
+                         : heldOneByOne ? RealisationMiss::Combined : RealisationMiss::Response;
+  }
   return r;
 }

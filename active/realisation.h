@@ -19,11 +19,26 @@
 #include "active/actcir.h"
 #include "poly/polyml.h"
 
+// What a circuit that misses its design does wrong, as far as the comparison tells.
+enum class RealisationMiss {
+  None,
+  StageSection,     // `stage` does not realise its section
+  Inverted,         // the circuit is the design's function with the other sign
+  Level,            // the circuit is the design's function times `levelRatio`
+  NotFinite,        // the circuit's response is infinite or not a number
+  NegativeElement,  // `stage` holds a negative element
+  InfiniteElement,  // `stage` holds an element that is infinite or not a number
+  Combined,         // every stage realises its section, their product misses the design
+  Response,         // the response misses the design, no stage can be held on its own
+};
+
 struct RealisationCheck {
   bool realised = true;
   long double worst = 0.0L;  // the largest relative miss over the frequencies
   int stage = 0;             // the first stage that does not realise its section (1 when none is found)
   bool badElement = false;   // that stage holds a negative or infinite element
+  RealisationMiss miss = RealisationMiss::None;
+  long double levelRatio = 1.0L;  // the circuit over the design, for a miss of the level
   // A positive-SAB circuit accepted with what its stages do on purpose (both empty when it
   // meets the design outright): the stages whose zero, within 1 % of the pole frequency, was
   // put on it (the window says so), and the stages whose left-out elements are not

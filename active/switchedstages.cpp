@@ -15,16 +15,18 @@ long double coef(const polysl& p, int i) { return i >= 0 && i <= p.degree ? p.c[
 
 StageOutcome fail(const Work& w, const char* why) { return StageOutcome::Failure(w.k, why); }
 
-// An input element whose magnitude is not above 1e-12 of the unit integrating capacitors
-// is rounding residue and taken as none. A larger one is the section's: a parallel term's
-// numerator may hold a coefficient 1e-4 of the other's, and at a pole near z = 1 the
-// element it gives (1.4e-7) carries the stage's response near its band (a band stop of
-// order 18 came out 0.29 off its design in its stop band without it; cascades of the
-// modified and step-invariant images missed theirs the same way).
+// An input element within rounding of the stage's largest input is taken as none. An
+// input of a small value is kept: the input that carries a numerator's value at z = 1 is
+// 5e-8 of the others for a zero pair within 5e-4 of z = 1 (a step-invariant band pass), and
+// taking it as none (below 1e-6, as once) moved the stage's response there by 5e-4, and a
+// parallel band stop's term at a pole near z = 1 (an element of 1.4e-7) put its stop band
+// 0.29 off its design.
 void dropSmallInputs(actstage& s) {
+  long double largest = 0.0L;
+  for (int i : {1, 2}) largest = std::fmax(largest, std::fmax(AbsL(s.R[i]), AbsL(s.C[i])));
   for (int i : {1, 2}) {
-    if (AbsL(s.R[i]) <= 1e-12L) s.hasR[i] = false;
-    if (AbsL(s.C[i]) <= 1e-12L) s.hasC[i] = false;
+    if (AbsL(s.R[i]) <= 1e-12L * largest) s.hasR[i] = false;
+    if (AbsL(s.C[i]) <= 1e-12L * largest) s.hasC[i] = false;
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "active/build.h"
 #include "active/gainbook.h"
+#include "active/transferpolys.h"
 #include "app/designobjects.h"
 #include "app/designparam.h"
 #include "app/designvalues.h"
@@ -162,15 +163,35 @@ void alternativeSecondOrderForm(Actcir& a, const polyml& m, int last) {
   }
 }
 
-bool changesPolarity(const Actcir& a, const polyml& m, int k) {
-  return m.section[k].numerator.degree < m.section[k].denominator.degree || a.stage[k].type == 3 ||
-         a.stage[k].type == 4;
+// The stages' own functions, in z, as the circuit's elements give them.
+polyml stageFunctions(const Actcir& a) {
+  auto copy = std::make_unique<Actcir>(a);
+  copy->outputStage = copy->count;
+  return ActiveTransferPolys(*copy);
+}
+
+// Whether two forms of one stage realise its section with opposite signs: their ratio, a
+// real constant, read where the two are largest of three points on the unit circle. A form
+// normalises its section's sign itself (a first-order stage and a biquad with a numerator of
+// second degree realise one sign whichever they are given), so only the functions tell.
+bool oppositeSigns(const polys2l& a, const polys2l& b) {
+  complexl ratio(0.0L, 0.0L);
+  long double largest = -1.0L;
+  for (long double theta : {0.3L, 1.2L, 2.4L}) {
+    const complexl z(cosl(theta), sinl(theta));
+    const complexl x = a.valueAt(z), y = b.valueAt(z);
+    const long double size = Abs(x) * Abs(y);
+    if (size > largest && Abs(y) > 0.0L) largest = size, ratio = x / y;
+  }
+  return ratio.re < 0.0L;
 }
 
 // The switched-capacitor cascade's alternative stage forms, kept stage by stage where their
-// capacitor spread is smaller, then the sign made whole.
+// capacitor spread is smaller, then the sign made whole: a stage kept in another form
+// counts by what its function does against the form it replaces.
 StageOutcome switchedAlternatives(Actcir& c, polyml& L, const ActiveBuildOptions& opt) {
   std::vector<int> results;
+  const polyml before = stageFunctions(c);
   auto A1 = std::make_unique<Actcir>(c);
   alternativeSecondOrderForm(*A1, L, c.count);
   const bool a1 = ComputeStageComponents(*A1, L, -1).built();
@@ -183,23 +204,14 @@ StageOutcome switchedAlternatives(Actcir& c, polyml& L, const ActiveBuildOptions
     auto A3 = std::make_unique<Actcir>(*A1);
     exchangeFirstOrderTypes(*A3, L, c.count, true, true);
     if (ComputeStageComponents(*A3, L, -1).built()) {
-      std::vector<bool> flagC(static_cast<size_t>(c.count) + 2, false), flagA1(flagC);
       for (int k = 1; k <= c.count; ++k)
-        if (CompareComponentSpread(c, *A2, k, results) == 2) {
-          c.stage[k] = A2->stage[k];
-          flagC[static_cast<size_t>(k)] = changesPolarity(*A2, L, k);
-        }
+        if (CompareComponentSpread(c, *A2, k, results) == 2) c.stage[k] = A2->stage[k];
       for (int k = 1; k <= c.count; ++k)
-        if (CompareComponentSpread(*A1, *A3, k, results) == 2) {
-          A1->stage[k] = A3->stage[k];
-          flagA1[static_cast<size_t>(k)] = changesPolarity(*A3, L, k);
-        }
+        if (CompareComponentSpread(*A1, *A3, k, results) == 2) A1->stage[k] = A3->stage[k];
       for (int k = 1; k <= c.count; ++k)
-        if (CompareComponentSpread(c, *A1, k, results) == 2) {
-          c.stage[k] = A1->stage[k];
-          flagC[static_cast<size_t>(k)] = flagA1[static_cast<size_t>(k)];
-        }
-      for (int k = 1; k <= c.count; ++k) parity = parity != flagC[static_cast<size_t>(k)];
+        if (CompareComponentSpread(c, *A1, k, results) == 2) c.stage[k] = A1->stage[k];
+      const polyml after = stageFunctions(c);
+      for (int k = 1; k <= c.count; ++k) parity = parity != oppositeSigns(after.section[k], before.section[k]);
     }
   }
   if (parity) {
@@ -208,7 +220,8 @@ StageOutcome switchedAlternatives(Actcir& c, polyml& L, const ActiveBuildOptions
       if (t != 3 && t != 4) continue;
       auto trial = std::make_unique<Actcir>(c);
       trial->stage[k].type = t == 3 ? 4 : 3;
-      if (ComputeStageComponents(*trial, L, k).built() && CompareComponentSpread(c, *trial, k, results) == 0) {
+      if (ComputeStageComponents(*trial, L, k).built() && CompareComponentSpread(c, *trial, k, results) == 0 &&
+          oppositeSigns(stageFunctions(*trial).section[k], stageFunctions(c).section[k])) {
         c.stage[k] = trial->stage[k];
         parity = false;
       }
@@ -233,6 +246,57 @@ StageOutcome switchedAlternatives(Actcir& c, polyml& L, const ActiveBuildOptions
       if (!r.built()) return r;
     }
   }
+  return {};
+}
+
+// The product of a set's sections 1..count (their functions, as built) against the one
+// wanted, at the point of three on the unit circle where both are largest: whether the two
+// have opposite signs.
+bool oppositeProducts(const polyml& got, int gotCount, const polyml& want, long double sign) {
+  complexl ratio(0.0L, 0.0L);
+  long double largest = -1.0L;
+  for (long double theta : {0.3L, 1.2L, 2.4L}) {
+    const complexl z(cosl(theta), sinl(theta));
+    complexl x(1.0L, 0.0L), y(sign, 0.0L);
+    for (int k = 1; k <= gotCount; ++k) x = x * got.section[k].valueAt(z);
+    for (int k = 1; k <= want.count; ++k) y = y * want.section[k].valueAt(z);
+    const long double size = Abs(x) * Abs(y);
+    if (size > largest && Abs(y) > 0.0L && std::isfinite(size)) largest = size, ratio = x / y;
+  }
+  return ratio.re < 0.0L;
+}
+
+// The switched cascade's sign made whole against the sections it was built from, with the
+// sign of the gain: the bookkeeping of the stage forms' polarities (a form may normalise
+// the sign of the section it is given) once left a negative gain's circuit giving +H. With
+// "Final Gain Stage" an inverting constant stage is added, or the one added taken away;
+// without it either sign is the design's.
+StageOutcome makeSwitchedSignWhole(Actcir& c, polyml& L, const polyml& wanted, long double sign,
+                                   const ActiveBuildOptions& opt) {
+  if (!opt.finalGainSwitched || !oppositeProducts(stageFunctions(c), c.count, wanted, sign)) return {};
+  const actstage& last = c.stage[c.count];
+  const polys2l& lastSection = L.section[c.count];
+  const bool addedInverter = c.count > wanted.count && last.type == 4 && lastSection.numerator.degree == 0 &&
+                             lastSection.denominator.degree == 0;
+  if (addedInverter) {
+    --c.count;
+    L.count = c.count;
+  } else {
+    if (c.count + 2 >= Actcir::stageSlots || c.count + 1 > polyml::capacity)
+      return StageOutcome::Failure(c.count + 1, "too many stages");
+    ++c.count;
+    L.count = c.count;
+    L.section[c.count] = 1.0L;
+    actstage& s = c.stage[c.count];
+    s = actstage{};
+    s.type = 4;
+    s.sgain = s.gain = 1.0L;
+    s.rcon = opt.miniCapValue;
+    const StageOutcome r = ComputeStageComponents(c, L, c.count);
+    if (!r.built()) return r;
+  }
+  if (oppositeProducts(stageFunctions(c), c.count, wanted, sign))
+    return StageOutcome::Failure(c.count, "the circuit's sign");
   return {};
 }
 
@@ -433,7 +497,10 @@ StageOutcome cascade(Actcir& c, long double rcon, long double gain, int code, co
       ++k;
     }
   }
-  // Switched-capacitor scaling, on a copy of the discrete cascade.
+  // Switched-capacitor scaling, on a copy of the discrete cascade; the sections as scaled,
+  // with the sign the circuit is to give them, are what the circuit is held to at the end.
+  std::unique_ptr<polyml> wanted;
+  long double wantedSign = 1.0L;
   if (c.switched) {
     auto D = std::make_unique<polyml>(discreteCascade);
     if (zeroAtTestPoint(c, *D) && gain != 0.0L) {
@@ -455,6 +522,8 @@ StageOutcome cascade(Actcir& c, long double rcon, long double gain, int code, co
       c.stage[k].Q = D->poleQ[k];
     }
     L = *D;
+    wanted = std::make_unique<polyml>(*D);
+    wantedSign = gain;
   }
   const bool ladder = c.ladderLowPass || c.ladderBandPass;
   if (ladder) {
@@ -882,6 +951,10 @@ StageOutcome cascade(Actcir& c, long double rcon, long double gain, int code, co
   }
   if (c.switched && c.count < 101) {
     r = switchedAlternatives(c, L, opt);
+    if (!r.built()) return r;
+  }
+  if (c.switched && wanted) {
+    r = makeSwitchedSignWhole(c, L, *wanted, wantedSign, opt);
     if (!r.built()) return r;
   }
   if (!c.switched) {

@@ -79,16 +79,17 @@ std::string ApproximationNote(const RealisationCheck& check) {
 // function: the discrete cascade, from which the bilinear, matched and modified images
 // derive their parallel sets (a circuit that realised a wrong derived set exactly would
 // pass a comparison with that set), except the impulse- and step-invariant images, which
-// are their parallel set: their cascade is factored from its sum and keeps it only to
-// about 1e-7, so their parallel form is held to the set itself.
+// are their parallel set: both forms are held to the set itself, the cascade form too,
+// whose sections are factored from the set's sum (a cascade that lost the sum's digits
+// would pass a comparison with itself).
 struct DesignSets {
   std::unique_ptr<polyml> continuous = std::make_unique<polyml>(workingCascade);
   std::unique_ptr<polyml> cascade = std::make_unique<polyml>(discreteCascade);
   std::unique_ptr<polyml> parallel = std::make_unique<polyml>(discreteParallel);
   bool parallelIsTheDesign = digitalTransform == 2 || digitalTransform == 3;  // "Imp Invar", "Step Invar"
-  const polyml& of(const Actcir& c, int code) const {
+  const polyml& of(const Actcir& c) const {
     if (!c.switched) return *continuous;
-    return code == 11 && parallelIsTheDesign ? *parallel : *cascade;
+    return parallelIsTheDesign && parallel->count > 0 ? *parallel : *cascade;
   }
 };
 
@@ -96,6 +97,34 @@ const char kFailureHeading[] = "ERROR!";
 const char kFailureLine[] = "Unable to Synthesis Desired Filter";
 
 }  // namespace
+
+std::string RealisationMissLine(const RealisationCheck& check) {
+  char line[128];
+  const int stage = check.stage;
+  switch (check.miss) {
+    case RealisationMiss::Inverted: return "Its Output Has The Sign Opposite To The Design's";
+    case RealisationMiss::Level:
+      std::snprintf(line, sizeof line, "Its Level Is %.6Lg Times The Design's", check.levelRatio);
+      return line;
+    case RealisationMiss::NotFinite: return "Its Response Is Not Finite";
+    case RealisationMiss::NegativeElement:
+      std::snprintf(line, sizeof line, "Stage %d Has A Negative Element", stage);
+      return line;
+    case RealisationMiss::InfiniteElement:
+      std::snprintf(line, sizeof line, "Stage %d Has An Infinite Element", stage);
+      return line;
+    case RealisationMiss::Combined:
+      std::snprintf(line, sizeof line, "Each Stage Realises Its Section, Their Product Misses By %.2Lg", check.worst);
+      return line;
+    case RealisationMiss::Response:
+      std::snprintf(line, sizeof line, "Its Response Misses The Design By %.2Lg", check.worst);
+      return line;
+    case RealisationMiss::StageSection:
+    case RealisationMiss::None: break;
+  }
+  std::snprintf(line, sizeof line, "Stage %d Does Not Realise Its Section", stage);
+  return line;
+}
 
 int ActiveBuildResultCode(const StageOutcome& o) {
   switch (o.result) {
@@ -243,7 +272,7 @@ void RunActiveCircuits(TMain& m) {
   std::optional<RealisationCheck> missed;
   std::string approximations;
   if (result == 1 && !searched) {
-    const RealisationCheck check = CheckRealisation(w->shownCircuit, design.of(w->shownCircuit, code), gain,
+    const RealisationCheck check = CheckRealisation(w->shownCircuit, design.of(w->shownCircuit), gain,
                                                     outcome.sections.get());
     if (!check.realised) missed = check, result = 0;
     else approximations = ApproximationNote(check);
@@ -272,11 +301,7 @@ void RunActiveCircuits(TMain& m) {
   }
   focusResultWindows = 0;
   if (missed) {
-    char stage[64];
-    std::snprintf(stage, sizeof stage,
-                  missed->badElement ? "Stage %d Has A Negative Or Infinite Element" : "Stage %d Does Not Realise Its Section",
-                  missed->stage);
-    ShowErrorBox(kFailureHeading, ImplementationName(code) + " Circuit Misses Its Design", stage);
+    ShowErrorBox(kFailureHeading, ImplementationName(code) + " Circuit Misses Its Design", RealisationMissLine(*missed));
     return;
   }
   if (result != 1) {

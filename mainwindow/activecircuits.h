@@ -7,6 +7,7 @@
 #include <string>
 
 #include "active/buildoptions.h"
+#include "active/realisation.h"
 #include "active/stagevalues.h"
 #include "mainwindow/main.h"
 
@@ -22,6 +23,11 @@ int ActiveBuildResultCode(const StageOutcome& outcome);
 // The third line of the failure box for a build that ended with `result`; none when no
 // known cause applies. `code` is the implementation code.
 std::optional<std::string> ActiveFailureHint(TMain& m, int code, int result);
+
+// The failure box's last line for a shown circuit that misses its design: what the
+// comparison found (a stage that misses its section, the whole output inverted or at another
+// level, a response that is not finite, a negative or an infinite element).
+std::string RealisationMissLine(const RealisationCheck& check);
 
 // The command behind every Circuits button of the two panels.
 void RunActiveCircuits(TMain& m);

@@ -405,7 +405,11 @@ polyml FactorLikeCascade(const poly2l& h, const polyml& c) {
     }
     return m;
   }
-  rootl z(h.numerator);
+  return FactorLikeCascade(rootl(h.numerator), h, c);
+}
+
+polyml FactorLikeCascade(rootl z, const poly2l& h, const polyml& c) {
+  if (HasClosedForm(h)) return FactorLikeCascade(h, c);
   rootl p(0);
   for (int k = 1; k <= c.count; ++k) {
     const polysl& den = c.section[k].denominator;

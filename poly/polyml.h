@@ -123,6 +123,9 @@ void PairIntoClearedSet(rootl& z, rootl& p, const poly2l& h, polyml& m);
 // The cascade of h whose poles are those of the reference set c and whose sections
 // follow c's section order.
 polyml FactorLikeCascade(const poly2l& h, const polyml& c);
+// The same with h's zeros given (found where they are better conditioned than among h's
+// own coefficients).
+polyml FactorLikeCascade(rootl zeros, const poly2l& h, const polyml& c);
 // A set of one section holding h (the whole of h in the standard and factored functions).
 polyml MakeSingleSectionSet(poly2l h);
 

@@ -1,8 +1,10 @@
 #include "synthesis/discrete.h"
 
+#include <cfloat>
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "app/designobjects.h"
 #include "app/designparam.h"
@@ -14,6 +16,7 @@
 #include "poly/evaluate.h"
 #include "poly/partialfractions.h"
 #include "poly/polyml.h"
+#include "poly/rootl.h"
 #include "prototype/objects.h"
 #include "synthesis/bilinear.h"
 #include "synthesis/customroads.h"
@@ -77,10 +80,98 @@ poly2l ProductOf(const polyml& m) {
   return h;
 }
 
-poly2l SumOf(const polyml& m) {
-  poly2l h(0.0L);
-  for (int i = 0; i <= m.count; ++i) h += poly2l(m.section[i]);
-  return h;
+polyl Magnitudes(polyl p) {
+  for (int i = 0; i <= p.degree; ++i) p.c[i] = fabsl(p.c[i]);
+  return p;
+}
+
+// A section polynomial in the variable w of z = centre + scale w.
+polyl Shifted(const polysl& p, long double centre, long double scale) {
+  const polyl q = ToPolyl(p);
+  polyl r(0.0L);
+  polyl power(1.0L);  // (centre + scale w)^i
+  const polyl step = polyl::fromAscending({centre, scale});
+  for (int i = 0; i <= q.degree; ++i) {
+    polyl term = power;
+    term *= q.c[i];
+    r += term;
+    power *= step;
+  }
+  return r;
+}
+
+// The numerator of an invariant image's parallel set over its common denominator: each
+// term's numerator times the other denominators, summed, in the variable of z = centre +
+// scale w. A term within rounding of the products it sums is none (the top ones are the
+// image's vanishing initial samples); a small one that is not stays.
+polyl ParallelNumerator(const polyml& m, long double centre, long double scale) {
+  polyl numerator(0.0L), bound(0.0L);
+  for (int k = 0; k <= m.count; ++k) {
+    polyl term = Shifted(m.section[k].numerator, centre, scale), size = Magnitudes(term);
+    for (int j = 0; j <= m.count; ++j) {
+      if (j == k) continue;
+      const polyl d = Shifted(m.section[j].denominator, centre, scale);
+      term *= d;
+      size *= Magnitudes(d);
+    }
+    numerator += term;
+    bound += size;
+  }
+  const long double rounding = 64.0L * (m.count + 1) * LDBL_EPSILON;
+  for (int i = 0; i <= numerator.degree; ++i)
+    if (fabsl(numerator.c[i]) <= rounding * (i <= bound.degree ? bound.c[i] : 0.0L)) numerator.c[i] = 0.0L;
+  while (numerator.degree > 0 && numerator.c[numerator.degree] == 0.0L) --numerator.degree;
+  return numerator;
+}
+
+// The function of an invariant image's parallel set as one ratio. The sum of rational
+// functions drops a numerator top below 1e-10 of its operands' tops, and the cleaning of
+// the other transforms drops terms below 1e-12 of the coefficient sum: the first samples of
+// a high-order band pass are powers of the period small and real, and dropping them took
+// the whole numerator (the cascade of order 20 factored from it was 1e14 times the design
+// a decade below its band).
+poly2l ParallelSumOf(const polyml& m) {
+  polyl denominator(1.0L);
+  for (int k = 0; k <= m.count; ++k) denominator *= ToPolyl(m.section[k].denominator);
+  return MakePoly2l(ParallelNumerator(m, 0.0L, 1.0L), denominator);
+}
+
+// The zeros of an invariant image's parallel set. Its poles crowd near z = 1 at a high
+// switch rate, where the expanded numerator is the difference of products up to 1e5 and
+// keeps 1e-5 of itself: taken about the poles' centre, in units of their spread, the
+// products are of the size of the sum and its zeros keep their digits.
+rootl ParallelZeros(const polyml& m) {
+  long double centre = 0.0L, scale = 0.0L;
+  int n = 0;
+  std::vector<complexl> poles;
+  for (int k = 1; k <= m.count; ++k) {
+    const rootl r(m.section[k].denominator);
+    for (int i = 1; i <= r.count; ++i) poles.push_back(r.root[i]), centre += r.root[i].re, ++n;
+  }
+  if (n > 0) centre /= n;
+  for (const complexl& p : poles) scale = fmaxl(scale, Abs(p - complexl(centre, 0.0L)));
+  if (!(scale > 0.0L) || !std::isfinite(scale)) scale = 1.0L;
+  rootl zeros(ParallelNumerator(m, centre, scale));
+  for (int i = 1; i <= zeros.count; ++i)
+    zeros.root[i] = complexl(centre, 0.0L) + complexl(scale, 0.0L) * zeros.root[i];
+  return zeros;
+}
+
+// The cascade's constant matched to the parallel set's own sum at a real point where
+// neither vanishes nor has a pole: the expanded function there is the difference of large
+// terms.
+void MatchConstantToSum(polyml& cascade, const polyml& parallel) {
+  for (long double x : {1.5L, 2.5L, -1.5L, 0.5L, 4.0L}) {
+    long double sum = 0.0L;
+    for (int k = 0; k <= parallel.count; ++k) sum += parallel.section[k].valueAt(x);
+    const long double product = cascade.valueAt(x);
+    if (!(std::isfinite(sum) && std::isfinite(product)) || sum == 0.0L || product == 0.0L) continue;
+    const long double g = cascade.overallConstant * (sum / product);
+    cascade.overallConstant = g;
+    cascade.section[0].numerator = polysl();
+    cascade.section[0].numerator.c[0] = g;
+    return;
+  }
 }
 
 void Refuse(const std::string& heading, const std::string& line1, const char* line2 = nullptr) {
@@ -130,15 +221,14 @@ void InvariantOnParallel(bool step, double t, const poly2l* c) {
     DiscretizeStepInvariantInto(workingParallel, discreteParallel, t);
   else
     DiscretizeImpulseInvariantInto(workingParallel, discreteParallel, t);
-  discreteFunction = SumOf(discreteParallel);
+  discreteFunction = ParallelSumOf(discreteParallel);
   if (c) discreteFunction *= *c;
-  CleanNumerator(discreteFunction.numerator);
-  TrimTop(discreteFunction.numerator);
   if (c) {
     discreteCascade.factor(discreteFunction);
     discreteParallel = ToParallelForm(discreteCascade);
   } else {
-    discreteCascade = FactorLikeCascade(discreteFunction, discreteParallel);
+    discreteCascade = FactorLikeCascade(ParallelZeros(discreteParallel), discreteFunction, discreteParallel);
+    MatchConstantToSum(discreteCascade, discreteParallel);
   }
 }
 

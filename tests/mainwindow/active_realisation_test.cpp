@@ -1,7 +1,8 @@
 // Every active and switched-capacitor circuit the Circuits command shows realises its design,
 // or the command refuses it with a box: a sweep over every implementation of the two panels,
 // the five classical types, the four classes, orders 2 to 8 and one high order, each with
-// the factory panel and with two of the panel states that change the build.
+// the factory panel and with two of the panel states that change the build; and the two
+// switched forms over every item of "Digital Transformation" at a gain of 1 and -1.
 //
 // Each shown circuit is held, independently of the build, against the design's own section
 // set: the circuit's ideal response at about ten frequencies from a decade below the pass
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "active/actcir.h"
+#include "mainwindow/activecircuits.h"
 #include "active/responseat.h"
 #include "active/transferpolys.h"
 #include "app/designobjects.h"
@@ -107,21 +109,30 @@ struct Design {
   const char* cls;
   int order;
   Panel panel;
+  const char* transform = nullptr;  // the item of "Digital Transformation" (a switched design), else "Bilinear"
   std::string label() const {
     return std::string(impl->name) + " / " + type + " / " + cls + " / n " + std::to_string(order) + " / " +
-           PanelName(panel);
+           PanelName(panel) + (transform != nullptr ? std::string(" / ") + transform : std::string());
   }
 };
 
 // Designs the build does not realise yet, which the command's comparison refuses with a box
-// naming the stage (none at present: every build of the grid realises its design). Any
-// other refusal by the comparison fails.
+// saying what misses. Any other refusal by the comparison fails.
 bool Is(const Design& d, const char* impl) { return std::string(d.impl->name) == impl; }
 bool Zeros(const Design& d) { return std::string(d.type) == "Chebyshev II" || std::string(d.type) == "Elliptic"; }
 bool Class(const Design& d, const char* cls) { return std::string(d.cls) == cls; }
 bool Type(const Design& d, const char* type) { return std::string(d.type) == type; }
 
-bool KnownMiss(const Design&) { return false; }
+bool Transform(const Design& d, const char* t) { return d.transform != nullptr && std::string(d.transform) == t; }
+bool KnownMiss(const Design& d) {
+  const bool invariant = Transform(d, "Imp Invar") || Transform(d, "Step Invar");
+  // The cascade factored from an invariant image's sum keeps too few digits for these
+  // (the comparison holds the circuit to the parallel set itself, and refuses it).
+  if (Is(d, "Sw Cascade"))
+    return invariant && Type(d, "Chebyshev I") &&
+           ((Class(d, "Band Stop") && d.order >= 9) || (Class(d, "Low Pass") && d.order == 9));
+  return false;
+}
 
 bool ExpectedRefusal(const Design& d) { return KnownMiss(d); }
 
@@ -285,7 +296,7 @@ std::string Miss(const Actcir& shown, const polyml& design, long double gain, bo
 class ActiveRealisation : public CommandFixture {
  protected:
   // The panels as the factory leaves them, then the state of this run.
-  void setPanel(const Implementation& impl, Panel p) {
+  void setPanel(const Implementation& impl, Panel p, const char* transform) {
     const long double gain = PanelGain(p);
     const std::string gainText = gain == 5.0L ? "5" : gain == -1.0L ? "-1" : gain == -2.0L ? "-2" : "1";
     if (!impl.switched) {
@@ -300,6 +311,7 @@ class ActiveRealisation : public CommandFixture {
       if (m->Orout->Text() != rout) type(m->Orout, rout);
       if (m->Again->Text() != gainText) type(m->Again, gainText);
     } else {
+      clickItem(m->SwDigital, transform);
       setChecked(m->Sfingain, p != Panel::FinalGainOff);
       setChecked(m->Snofirst, p == Panel::AbsorbFirstOnly);
       if (m->Sgain->Text() != gainText) type(m->Sgain, gainText);
@@ -315,7 +327,7 @@ class ActiveRealisation : public CommandFixture {
     TRadioGroup* group = impl.switched ? m->SwitchType : m->ActType;
     if (group->Items()->IndexOf(impl.item) < 0) return false;
     clickItem(group, impl.item);
-    setPanel(impl, d.panel);
+    setPanel(impl, d.panel, d.transform != nullptr ? d.transform : "Bilinear");
     return true;
   }
   // The design's cascade as the command's build starts from it. The parallel forms are
@@ -329,11 +341,15 @@ class ActiveRealisation : public CommandFixture {
       return std::make_unique<polyml>(workingCascade);
     }
     if (!PrepareSwitchedCapSections(*m, gain, impl.code)) return nullptr;
-    auto set = std::make_unique<polyml>(discreteCascade);
+    // The impulse- and step-invariant images are their parallel set; the cascade is
+    // factored from its sum.
+    const bool invariant = digitalTransform == 2 || digitalTransform == 3;
+    auto set = std::make_unique<polyml>(invariant && discreteParallel.count > 0 ? discreteParallel : discreteCascade);
     FinishSwitchedCapSections();
     return set;
   }
   TCirAct* window(int code) { return *ActiveWindowHolder(*m, code); }
+  std::string sweep(const std::vector<Design>& grid);
 
   struct Outcome {
     bool offered = true;
@@ -404,10 +420,13 @@ std::vector<Design> Grid() {
   return grid;
 }
 
-TEST_F(ActiveRealisation, EveryShownCircuitMeetsItsDesignOrIsRefusedWithABox) {
+// The grid run through the command: every shown circuit meets its design, and the
+// comparison refuses none but the known misses. Empty when so; else a summary per
+// implementation and the faults.
+std::string ActiveRealisation::sweep(const std::vector<Design>& grid) {
   std::map<std::string, int> failed, refused, built, refusedNegative, refusedByComparison;
   std::vector<std::string> details;
-  for (const Design& d : Grid()) {
+  for (const Design& d : grid) {
     const Outcome o = run(d);
     if (!o.offered) continue;
     if (std::getenv("MORVANE_SWEEP_TRACE")) std::printf("%s: %s %s\n", d.label().c_str(), o.box.c_str(), o.miss.c_str());
@@ -426,16 +445,44 @@ TEST_F(ActiveRealisation, EveryShownCircuitMeetsItsDesignOrIsRefusedWithABox) {
   }
   std::string summary;
   for (const Implementation& impl : kImplementations)
-    summary += std::string(impl.name) + " built " + std::to_string(built[impl.name]) + ", refused " +
-               std::to_string(refused[impl.name]) + " (" + std::to_string(refusedByComparison[impl.name]) +
-               " by the comparison, " + std::to_string(refusedNegative[impl.name]) + " of a negative gain), failed " +
-               std::to_string(failed[impl.name]) + "\n";
+    if (built[impl.name] + refused[impl.name] > 0)
+      summary += std::string(impl.name) + " built " + std::to_string(built[impl.name]) + ", refused " +
+                 std::to_string(refused[impl.name]) + " (" + std::to_string(refusedByComparison[impl.name]) +
+                 " by the comparison, " + std::to_string(refusedNegative[impl.name]) + " of a negative gain), failed " +
+                 std::to_string(failed[impl.name]) + "\n";
+  if (std::getenv("MORVANE_SWEEP_SUMMARY")) std::printf("%s", summary.c_str());
+  if (details.empty()) return {};
   std::string shown;
   for (size_t i = 0; i < details.size() && i < 400; ++i) shown += details[i] + "\n";
-  EXPECT_TRUE(details.empty()) << summary << shown;
-  if (std::getenv("MORVANE_SWEEP_SUMMARY")) std::printf("%s", summary.c_str());
+  return summary + shown;
 }
 
+TEST_F(ActiveRealisation, EveryShownCircuitMeetsItsDesignOrIsRefusedWithABox) {
+  EXPECT_EQ(sweep(Grid()), "");
+}
+
+// The switched forms on every item of "Digital Transformation", each at a gain of 1 and -1
+// (the invariant and modified images carry their own overall constant, whose sign the
+// build must keep with the gain's), over the orders where the images differ: one section,
+// one biquad, an odd and an even cascade, and the highest orders, where the invariant
+// sets are summed and factored again.
+std::vector<Design> TransformGrid() {
+  const char* const transforms[] = {"Bilinear", "Matched Z", "Imp Invar", "Step Invar", "Imp Mod", "Step Mod"};
+  std::vector<Design> grid;
+  for (const Implementation& impl : kImplementations) {
+    if (!impl.switched) continue;
+    for (const char* transform : transforms)
+      for (const char* t : kTypes)
+        for (const char* cls : kClasses)
+          for (int order : {1, 2, 5, 6, 9, 10})
+            for (Panel p : {Panel::Factory, Panel::GainMinus1}) grid.push_back({&impl, t, cls, order, p, transform});
+  }
+  return grid;
+}
+
+TEST_F(ActiveRealisation, SwitchedFormsMeetTheirDesignsOnEveryTransform) {
+  EXPECT_EQ(sweep(TransformGrid()), "");
+}
 
 // Whole builds from the main window that each show one fault of the build: the circuit
 // they show must meet its design at the level of its implementation.
@@ -513,6 +560,42 @@ TEST_F(ActiveRealisation, WholeBuildsMeetTheirDesigns) {
     }
   }
   quietly([&] { m->Ripple->setText("1"); });
+}
+
+// The refusal's last line says what the circuit misses. A shown switched cascade held to its
+// design at the other sign, at half its gain and with an element made infinite or negative:
+// the box once named stage 1 as missing its section for each, though every stage realised
+// its own.
+TEST_F(ActiveRealisation, RefusalsSayWhatTheCircuitMisses) {
+  const Design d{&kImplementations[8], "Chebyshev I", "Low Pass", 4, Panel::Factory};
+  const Outcome o = run(d);
+  ASSERT_TRUE(o.built) << o.box;
+  const Actcir& c = window(10)->shownCircuit;
+  const auto design = designSet(*d.impl, 1.0L);
+  ASSERT_TRUE(design);
+  EXPECT_TRUE(CheckRealisation(c, *design, 1.0L, nullptr).realised);
+  const RealisationCheck inverted = CheckRealisation(c, *design, -1.0L, nullptr);
+  EXPECT_FALSE(inverted.realised);
+  EXPECT_EQ(RealisationMissLine(inverted), "Its Output Has The Sign Opposite To The Design's");
+  const RealisationCheck loud = CheckRealisation(c, *design, 0.5L, nullptr);
+  EXPECT_FALSE(loud.realised);
+  EXPECT_EQ(RealisationMissLine(loud), "Its Level Is 2 Times The Design's");
+  int slot = 0;
+  while (slot < actstage::slots && !c.stage[2].hasC[slot]) ++slot;
+  ASSERT_LT(slot, actstage::slots);
+  for (const long double value : {HUGE_VALL, -1.0L}) {
+    auto broken = std::make_unique<Actcir>(c);
+    broken->stage[2].C[slot] = value;
+    const RealisationCheck bad = CheckRealisation(*broken, *design, 1.0L, nullptr);
+    EXPECT_FALSE(bad.realised);
+    EXPECT_EQ(RealisationMissLine(bad), value > 0.0L ? "Stage 2 Has An Infinite Element" : "Stage 2 Has A Negative Element");
+  }
+  // A stage that misses its section is named as before.
+  RealisationCheck stage;
+  stage.realised = false;
+  stage.miss = RealisationMiss::StageSection;
+  stage.stage = 3;
+  EXPECT_EQ(RealisationMissLine(stage), "Stage 3 Does Not Realise Its Section");
 }
 
 // Butterworth n 5 at 1 kHz as a Leap Frog ladder with the factory panel: the stages simulate
