@@ -154,6 +154,14 @@ long double DifferenceDelay::next(long double w, long double arg1, long double a
   return tau;
 }
 
+double DifferenceDelay::nextDouble(double w, double tau) {
+  const double reference = static_cast<double>(reference_);
+  if (started_ && std::fabs(reference - std::fabs(tau)) > 50.0 * reference) tau = reference;
+  reference_ = std::max(std::fabs(tau), w == 0.0 ? 1.0 : 1.0 / w);
+  started_ = true;
+  return tau;
+}
+
 void SweepWithDifferenceDelay(data& record, long double stepFactor, const ResponseBatch& values) {
   // Point i's two frequencies at 2i and 2i + 1.
   static long double w[2 * graphCurveSlots];

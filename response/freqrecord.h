@@ -73,6 +73,10 @@ class DifferenceDelay {
   long double second(long double w) const { return factor_ * first(w); }
   // The delay from the two responses' arguments (radians); call once per point in order.
   long double next(long double w, long double arg1, long double arg2);
+  // The same for a point whose delay the caller formed in double (the pair's turn over the
+  // step between its own two frequencies): the spike filter alone, in double. A sweep may
+  // take its points through either, in order.
+  double nextDouble(double w, double tau);
 
  private:
   long double factor_;
