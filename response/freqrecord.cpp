@@ -137,6 +137,10 @@ DifferenceDelay::DifferenceDelay(long double stepFactor, const data& record)
     : factor_(stepFactor), step_(stepFactor - 1.0L), low_(1e-4L * SweepFrequency(record, record.pointCount)) {}
 
 long double DifferenceDelay::next(long double w, long double arg1, long double arg2) {
+  if (referenceInDouble_) {
+    reference_ = referenceDouble_;
+    referenceInDouble_ = false;
+  }
   long double d = arg1 - arg2;
   if (d >= 1.5L * pi) {
     d -= twoPi;
@@ -155,9 +159,10 @@ long double DifferenceDelay::next(long double w, long double arg1, long double a
 }
 
 double DifferenceDelay::nextDouble(double w, double tau) {
-  const double reference = static_cast<double>(reference_);
+  const double reference = referenceInDouble_ ? referenceDouble_ : static_cast<double>(reference_);
   if (started_ && std::fabs(reference - std::fabs(tau)) > 50.0 * reference) tau = reference;
-  reference_ = std::max(std::fabs(tau), w == 0.0 ? 1.0 : 1.0 / w);
+  referenceDouble_ = std::max(std::fabs(tau), w == 0.0 ? 1.0 : 1.0 / w);
+  referenceInDouble_ = true;
   started_ = true;
   return tau;
 }

@@ -83,6 +83,10 @@ class DifferenceDelay {
   long double step_;  // factor_ - 1
   long double low_;  // the stand-in frequency for w = 0
   long double reference_ = 0.0L;
+  // The reference as the double steps left it: a run of them keeps it in double (no
+  // extended round trip a point); the extended steps take it up when one follows.
+  double referenceDouble_ = 0.0;
+  bool referenceInDouble_ = false;
   bool started_ = false;
 };
 
