@@ -10,12 +10,13 @@ analysis in ngspice at the same points (batch mode, a raw file, started from an 
 vector) and prints both times and their ratio. ngspice's time includes its start and the
 deck's reading, as a user's run does.
 """
-import json
 import os
 import subprocess
 import sys
 import tempfile
 import time
+
+import peer
 
 
 def ngspice_ms(deck, folder, runs=20):
@@ -26,7 +27,7 @@ def ngspice_ms(deck, folder, runs=20):
         out.write("\n".join(lines) + "\n")
     raw = os.path.join(folder, "out.raw")
     best = float("inf")
-    for _ in range(runs):
+    for _ in range(1 if peer.QUICK else runs):
         start = time.perf_counter()
         subprocess.run(["ngspice", "-b", "-o", os.path.join(folder, "log"), "-r", raw, ac_only], check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -38,16 +39,16 @@ def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     with tempfile.TemporaryDirectory() as folder:
-        env = dict(os.environ, MORVANE_BENCH_DECKS=folder)
-        out = subprocess.run([sys.argv[1], "--benchmark_filter=BM_CircuitResponse", "--benchmark_format=json"],
-                             check=True, capture_output=True, text=True, env=env).stdout
-        ours = {b["name"]: b["real_time"] for b in json.loads(out)["benchmarks"]}
+        os.environ["MORVANE_BENCH_DECKS"] = folder
+        ours = peer.run(sys.argv[1], 0.5, "--benchmark_filter=BM_CircuitResponse")
         version = subprocess.run(["ngspice", "-v"], capture_output=True, text=True).stdout.split("\n")
         print(next((l.strip("* ") for l in version if "ngspice-" in l), "ngspice"))
         for name, deck in (("BM_CircuitResponseChebyshev5", "chebyshev5.cir"),
                            ("BM_CircuitResponseLadder40", "ladder40.cir")):
             theirs = ngspice_ms(os.path.join(folder, deck), folder)
             print(f"{deck}: ngspice {theirs:.2f} ms a run, ours {ours[name]:.3f} ms, {theirs / ours[name]:.0f} x faster")
+            peer.row(f"passive circuit response point by point, {deck[:-4]}, 401 points (ngspice AC)", ours[name],
+                     theirs, 0.1)
 
 
 if __name__ == "__main__":

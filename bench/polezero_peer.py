@@ -5,14 +5,11 @@
 
 Runs the benchmark, then times numpy.roots on the taps of its FIR case (the same
 Hamming-windowed sinc of 204 taps, degree 203) in the same run, and prints both times with
-their ratio, and the continuous pole-zero record's time.
+their ratio, and the continuous pole-zero record's time; one row for scripts/bench.
 """
-import json
-import subprocess
-import sys
-import timeit
-
 import numpy as np
+
+import peer
 
 
 def taps204():
@@ -24,16 +21,15 @@ def taps204():
 
 
 def main():
-    binary = sys.argv[1]
-    out = subprocess.run([binary, "--benchmark_format=json"], capture_output=True, text=True, check=True).stdout
-    ours = {b["name"]: b["real_time"] for b in json.loads(out)["benchmarks"]}
+    ours = peer.ours(__doc__, 1.0)
     t = taps204()
-    runs = 20
-    numpy_ms = min(timeit.repeat(lambda: np.roots(t[::-1]), number=1, repeat=runs)) * 1e3
+    numpy_ms = peer.best(lambda: np.roots(t[::-1]), 4)
     fir = ours["BM_FirPoleZero204"]
     print("continuous pole-zero record, order 40: %.3f ms" % ours["BM_ContinuousPoleZero"])
     print("FIR pole-zero record, 204 taps: %.2f ms; numpy.roots degree 203: %.2f ms; ratio %.2f"
           % (fir, numpy_ms, fir / numpy_ms))
+    # the record finds the 203 zeros and lays them out: the roots rows' aim beyond degree 40
+    peer.row("FIR pole-zero record, 204 taps (numpy.roots of degree 203)", fir, numpy_ms, 1.5)
 
 
 if __name__ == "__main__":

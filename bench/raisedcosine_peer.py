@@ -6,15 +6,14 @@ run over 5142 samples by scipy.signal.sosfilt, with the symbol-spaced sum. Outsi
 Given the bench program, it runs that program's two measures (the block run and the one
 sample a call run) right after its own, so the three figures come from one run.
 """
-import json
 import os
 import re
-import subprocess
 import sys
-import timeit
 
 import numpy as np
 from scipy import signal
+
+import peer
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CPP = os.path.join(HERE, "..", "prototype", "raisedcosinetables.cpp")
@@ -50,14 +49,12 @@ def measure(sos):
 
 def main():
     sos = sections(entry(5, 20))
-    n = 200
-    t = timeit.timeit(lambda: measure(sos), number=n) / n
-    print("peer sosfilt: sections %d, measure %.3e, %.3f ms a call" % (len(sos), measure(sos), t * 1e3))
+    t = peer.best(lambda: measure(sos), 200)
+    print("peer sosfilt: sections %d, measure %.3e, %.3f ms a call" % (len(sos), measure(sos), t))
     if len(sys.argv) > 1:
-        out = subprocess.run([sys.argv[1], "--benchmark_filter=MeasureTenSections", "--benchmark_format=json"],
-                             check=True, capture_output=True, text=True).stdout
-        for b in json.loads(out)["benchmarks"]:
-            print("%s: %.3f %s a call" % (b["name"], b["real_time"], b["time_unit"]))
+        ours = peer.run(sys.argv[1], 0.5, "--benchmark_filter=MeasureTenSections")
+        for name, ms in ours.items():
+            print("%s: %.3f ms a call" % (name, ms))
 
 
 if __name__ == "__main__":

@@ -7,7 +7,6 @@ Reads the benchmark's polynomials and roots (roots_bench --dump), times the benc
 and numpy.roots on the same coefficients in the same run, and prints time and worst
 error (distance to the nearest mpmath root over max(1, |r|)) for both.
 """
-import json
 import subprocess
 import sys
 import timeit
@@ -57,22 +56,21 @@ def main():
             # quick: the high-precision reference roots of the long polynomials take minutes
             if not peer.QUICK or len(current["coeffs"]) <= 21:
                 cases.append(current)
-    quick = ["--benchmark_min_time=0.001"] if peer.QUICK else []
-    timing = json.loads(subprocess.run([binary, "--benchmark_format=json", *quick], capture_output=True, text=True,
-                                       check=True).stdout)
-    ours = {b["label"]: b["real_time"] for b in timing["benchmarks"]}
+    # both the best of five repeats, each a mean over the calls that fill about 0.2 s
+    ours = peer.run(binary, 1.0, key="label")
     print("%-16s %6s %12s %12s %12s %12s" % ("case", "degree", "ours us", "numpy us", "ours err", "numpy err"))
     for c in cases:
         high_first = [float(x) for x in reversed(c["coeffs"])]
-        loops, total = timeit.Timer(lambda: np.roots(high_first)).autorange()
+        loops, _ = timeit.Timer(lambda: np.roots(high_first)).autorange()
+        theirs = peer.best(lambda: np.roots(high_first), loops)
         numpy_roots = np.roots(high_first)
         reference = mp.polyroots(list(reversed(c["coeffs"])), maxsteps=2000, extraprec=2000)
         ours_error = worst_error(c["roots"], reference)
         numpy_error = worst_error([complex(z) for z in numpy_roots], reference)
         print("%-16s %6d %12.1f %12.1f %12.3g %12.3g" % (
-            c["name"], len(c["coeffs"]) - 1, ours[c["name"]], total / loops * 1e6, ours_error, numpy_error))
-        peer.row(f"roots, degree {len(c['coeffs']) - 1}, {c['name']} (numpy.roots)", ours[c["name"]] / 1e3,
-                 total / loops * 1e3, 1.0 if len(c["coeffs"]) - 1 == 40 else 1.5, ours_error, numpy_error)
+            c["name"], len(c["coeffs"]) - 1, ours[c["name"]] * 1e3, theirs * 1e3, ours_error, numpy_error))
+        peer.row(f"roots, degree {len(c['coeffs']) - 1}, {c['name']} (numpy.roots)", ours[c["name"]], theirs,
+                 1.0 if len(c["coeffs"]) - 1 == 40 else 1.5, ours_error, numpy_error)
 
 
 if __name__ == "__main__":

@@ -66,6 +66,130 @@ void SetChannelTitles(data& record, const char* word) {
   }
 }
 
+// The delay's step factor of every circuit record.
+constexpr long double delayStep = 1.0001L;
+
+// A sweep's long-double values: point i's two frequencies at 2i and 2i + 1 (or, for the
+// points a double sweep leaves, the k-th such point's at 2k and 2k + 1), and the points'
+// own frequencies.
+struct LongDoubleSweep {
+  long double w[2 * graphCurveSlots];
+  complexl h[2 * graphCurveSlots];
+  long double sweep[graphCurveSlots];
+};
+
+// Point i through the long-double frame from its value h1 and its partner's h2.
+void StoreLongDoublePoint(data& record, const CircuitFrequencyView& view, DifferenceDelay& delay, int i,
+                          long double wi, const complexl& h1, const complexl& h2) {
+  long double arg2 = Arg(h2);
+  if (view.nearZeroRetry && NearZero(wi, h2)) {
+    // The delay's divisor is 0.0001 w: hand it the difference over 0.005 w, folded
+    // as the delay folds it, scaled to that step.
+    const long double arg1 = Arg(h1);
+    long double d = arg1 - Arg(view.nearZeroRetry(1.005L * wi));
+    if (d >= 1.5L * pi) {
+      d -= twoPi;
+    } else if (d <= -1.5L * pi) {
+      d += twoPi;
+    } else if (d >= halfPi) {
+      d -= pi;
+    } else if (d <= -halfPi) {
+      d += pi;
+    }
+    arg2 = arg1 - d * (0.0001L / 0.005L);
+  }
+  const long double tau = delay.next(wi, Arg(h1), arg2);
+  StoreFrequencyPoint(record, i, h1, tau, view.dbOffset, view.magnitudeScale);
+}
+
+// Every point's two values from the supplier in long double; with curvesInDouble the
+// curves of the points whose values a double holds are taken in double.
+void SweepLongDoubleValues(data& record, const CircuitFrequencyView& view, const ResponseBatch& supplier,
+                           DifferenceDelay& delay, LongDoubleSweep& s) {
+  const int n = record.pointCount;
+  if (view.curvesInDouble) {
+    static double x[graphCurveSlots];
+    SweepFrequenciesDouble(record, x);
+    for (int i = 0; i <= n; ++i) s.sweep[i] = x[i];
+  } else {
+    for (int i = 0; i <= n; ++i) s.sweep[i] = SweepFrequency(record, i);
+  }
+  for (int i = 0; i <= n; ++i) {
+    s.w[2 * i] = delay.first(s.sweep[i]);
+    s.w[2 * i + 1] = delay.second(s.sweep[i]);
+  }
+  const std::size_t points = 2 * static_cast<std::size_t>(n + 1);
+  supplier(std::span<const long double>(s.w, points), std::span<complexl>(s.h, points));
+  static DoubleCurves fast;
+  if (view.curvesInDouble) fast.take(s.h, n + 1);
+  for (int i = 0; i <= n; ++i) {
+    const long double wi = s.sweep[i];
+    if (view.curvesInDouble && fast.sure[i] && !(view.nearZeroRetry && NearZero(wi, s.h[2 * i + 1]))) {
+      const long double tau = delay.next(wi, fast.turn[i], 0.0L);
+      const double values[5] = {fast.db[i] + static_cast<double>(view.dbOffset), fast.degrees[i],
+                                static_cast<double>(tau), fast.magnitude[i] * static_cast<double>(view.magnitudeScale),
+                                fast.radians[i]};
+      StoreFrequencyCurves(record, i, values);
+      continue;
+    }
+    StoreLongDoublePoint(record, view, delay, i, wi, s.h[2 * i], s.h[2 * i + 1]);
+  }
+}
+
+// A double sweep: the points' frequencies at 0..N and their partners' at N + 1 + i, their
+// values, the points' curves and delays, and the points it leaves to the long-double frame.
+struct DoubleSweep {
+  double w[2 * graphCurveSlots], re[2 * graphCurveSlots], im[2 * graphCurveSlots];
+  unsigned char sure[2 * graphCurveSlots];
+  double db[graphCurveSlots], degrees[graphCurveSlots], magnitude[graphCurveSlots], radians[graphCurveSlots],
+      turn[graphCurveSlots], delay[graphCurveSlots];
+  unsigned char curvesHold[graphCurveSlots];
+  int left[graphCurveSlots];
+};
+
+// The sweep in double from the family's double values: a point whose two values are sure
+// and whose curves a double holds stays in double to its delay (the pair's turn over the
+// step between the pair's own frequencies); every other point takes both its values from
+// the supplier and the long-double frame. False, with the record untouched, when the
+// family has no double values of its circuit.
+bool SweepDoubleValues(data& record, const CircuitFrequencyView& view, const ResponseBatch& supplier,
+                       DifferenceDelay& delay, LongDoubleSweep& scratch) {
+  static DoubleSweep s;
+  const int points = record.pointCount + 1;
+  SweepFrequenciesDouble(record, s.w);
+  const double factor = static_cast<double>(delayStep);
+  for (int i = 0; i < points; ++i) s.w[points + i] = factor * s.w[i];
+  if (!view.doubleValues(s.w, 2 * points, s.re, s.im, s.sure)) return false;
+  framekernel::PairCurvesDouble(s.re, s.im, s.re + points, s.im + points, points,
+                                {s.db, s.degrees, s.magnitude, s.radians, s.turn, s.curvesHold});
+  for (int i = 0; i < points; ++i) s.delay[i] = s.turn[i] / (s.w[points + i] - s.w[i]);
+  int left = 0;
+  for (int i = 0; i < points; ++i) {
+    const double re2 = s.re[points + i], im2 = s.im[points + i];
+    const bool held = s.sure[i] && s.sure[points + i] && s.curvesHold[i] && s.w[i] != 0.0 &&
+                      !(view.nearZeroRetry && re2 * re2 + im2 * im2 < 1e-20);
+    if (held) continue;
+    s.left[left] = i;
+    scratch.w[2 * left] = delay.first(s.w[i]);
+    scratch.w[2 * left + 1] = delay.second(s.w[i]);
+    ++left;
+  }
+  const std::size_t taken = 2 * static_cast<std::size_t>(left);
+  if (left > 0) supplier(std::span<const long double>(scratch.w, taken), std::span<complexl>(scratch.h, taken));
+  const double dbOffset = static_cast<double>(view.dbOffset), scale = static_cast<double>(view.magnitudeScale);
+  for (int i = 0, k = 0; i < points; ++i) {
+    if (k < left && s.left[k] == i) {
+      StoreLongDoublePoint(record, view, delay, i, s.w[i], scratch.h[2 * k], scratch.h[2 * k + 1]);
+      ++k;
+      continue;
+    }
+    const double values[5] = {s.db[i] + dbOffset, s.degrees[i], delay.nextDouble(s.w[i], s.delay[i]),
+                              s.magnitude[i] * scale, s.radians[i]};
+    StoreFrequencyCurves(record, i, values);
+  }
+  return true;
+}
+
 }  // namespace
 
 void ComputeCircuitFreqResponse(data& record, const CircuitFrequencyView& view,
@@ -75,57 +199,10 @@ void ComputeCircuitFreqResponse(data& record, const CircuitFrequencyView& view,
   SetUpFrequencyRecord(record, view.graphKind, view.graphTitle);
   {
     const morvane::BusyCursor hourglass(view.busy);
-    // Point i's two frequencies at 2i and 2i + 1, taken in one batch.
-    static long double w[2 * graphCurveSlots];
-    static complexl h[2 * graphCurveSlots];
-    static long double sweep[graphCurveSlots];
-    const int n = record.pointCount;
-    DifferenceDelay delay(1.0001L, record);
-    if (view.curvesInDouble) {
-      static double x[graphCurveSlots];
-      SweepFrequenciesDouble(record, x);
-      for (int i = 0; i <= n; ++i) sweep[i] = x[i];
-    } else {
-      for (int i = 0; i <= n; ++i) sweep[i] = SweepFrequency(record, i);
-    }
-    for (int i = 0; i <= n; ++i) {
-      w[2 * i] = delay.first(sweep[i]);
-      w[2 * i + 1] = delay.second(sweep[i]);
-    }
-    const std::size_t points = 2 * static_cast<std::size_t>(n + 1);
-    supplier(std::span<const long double>(w, points), std::span<complexl>(h, points));
-    static DoubleCurves fast;
-    if (view.curvesInDouble) fast.take(h, n + 1);
-    for (int i = 0; i <= n; ++i) {
-      const long double wi = sweep[i];
-      if (view.curvesInDouble && fast.sure[i] && !(view.nearZeroRetry && NearZero(wi, h[2 * i + 1]))) {
-        const long double tau = delay.next(wi, fast.turn[i], 0.0L);
-        const double values[5] = {fast.db[i] + static_cast<double>(view.dbOffset), fast.degrees[i],
-                                  static_cast<double>(tau), fast.magnitude[i] * static_cast<double>(view.magnitudeScale),
-                                  fast.radians[i]};
-        StoreFrequencyCurves(record, i, values);
-        continue;
-      }
-      long double arg2 = Arg(h[2 * i + 1]);
-      if (view.nearZeroRetry && NearZero(wi, h[2 * i + 1])) {
-        // The delay's divisor is 0.0001 w: hand it the difference over 0.005 w, folded
-        // as the delay folds it, scaled to that step.
-        const long double arg1 = Arg(h[2 * i]);
-        long double d = arg1 - Arg(view.nearZeroRetry(1.005L * wi));
-        if (d >= 1.5L * pi) {
-          d -= twoPi;
-        } else if (d <= -1.5L * pi) {
-          d += twoPi;
-        } else if (d >= halfPi) {
-          d -= pi;
-        } else if (d <= -halfPi) {
-          d += pi;
-        }
-        arg2 = arg1 - d * (0.0001L / 0.005L);
-      }
-      const long double tau = delay.next(wi, Arg(h[2 * i]), arg2);
-      StoreFrequencyPoint(record, i, h[2 * i], tau, view.dbOffset, view.magnitudeScale);
-    }
+    static LongDoubleSweep scratch;
+    DifferenceDelay delay(delayStep, record);
+    if (!(view.curvesInDouble && view.doubleValues && SweepDoubleValues(record, view, supplier, delay, scratch)))
+      SweepLongDoubleValues(record, view, supplier, delay, scratch);
   }
   if (view.channelWord) SetChannelTitles(record, view.channelWord);
   if (view.design) record.snapshot = *view.design;
@@ -165,7 +242,10 @@ void ComputePassiveFreqResponse(const circuit& c, const circuit& companion1,
   view.graphTitle = "Passive Circuit Frequency Response";
   view.curvesInDouble = true;
   PassiveSourceBias(c, includeBias, view.dbOffset, view.magnitudeScale);
+  view.doubleValues = [&](const double* w, int n, double* re, double* im, unsigned char* sure) {
+    return CircuitResponseDoubleKernel(c, w, n, re, im, sure);
+  };
   ComputeCircuitFreqResponse(record, view, [&](std::span<const long double> w, std::span<complexl> out) {
-    CircuitResponseSweepDouble(c, companion1, companion2, w, out, true);
+    CircuitResponseSweep(c, companion1, companion2, w, out);
   });
 }

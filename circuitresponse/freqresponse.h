@@ -24,6 +24,11 @@
 #include "response/freqrecord.h"
 
 using FrequencyResponse = std::function<complexl(long double w)>;
+// A family's values in double at n frequencies w: H into re, im and a sure mark each (0 where
+// the value does not hold to a double's precision). False, with nothing written, when the
+// family has no double form of its circuit.
+using DoubleResponseBatch =
+    std::function<bool(const double* w, int n, double* re, double* im, unsigned char* sure)>;
 
 // What a family's record shows besides the curves.
 struct CircuitFrequencyView {
@@ -43,6 +48,11 @@ struct CircuitFrequencyView {
   // doubles, and the sweep's frequencies from the vector exponential; any other point
   // through the long-double frame as before. For a family whose values are doubles anyway.
   bool curvesInDouble = false;
+  // With curvesInDouble: the family's values in double. A point whose two values are sure
+  // and whose curves a double holds then never leaves double precision (its delay is the
+  // pair's turn over the step between the pair's own two frequencies); every other point
+  // takes both its values from the long-double supplier, which sees those points alone.
+  DoubleResponseBatch doubleValues;
   // When set: a point whose second response is below 1e-10 in magnitude takes its delay
   // from the response at 1.005 times the first frequency instead (divisor 0.005 w), since
   // the phase of a near-zero value says little. The curves keep the first response.

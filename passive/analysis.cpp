@@ -409,6 +409,16 @@ complexl ChannelImpedanceAt(const circuit& c, const circuit& second, const circu
   return z;
 }
 
+bool CircuitResponseDoubleKernel(const circuit& c, const double* w, int n, double* re, double* im,
+                                 unsigned char* sure) {
+  Walk walk;
+  FindWalk(c, walk);
+  analysiskernel::Ladder ladder;
+  if (!PackLadder(c, walk, ladder)) return false;
+  analysiskernel::LadderResponseDouble(ladder, w, n, re, im, sure);
+  return true;
+}
+
 int CircuitResponseSweepDouble(const circuit& c, const circuit& second, const circuit& /*third*/,
                                std::span<const long double> w, std::span<complexl> out, bool delayPairs) {
   Walk walk;

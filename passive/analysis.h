@@ -42,6 +42,12 @@ void CircuitResponseSweep(const circuit& c, const circuit& second, const circuit
 int CircuitResponseSweepDouble(const circuit& c, const circuit& second, const circuit& third,
                                std::span<const long double> w, std::span<complexl> out,
                                bool delayPairs = false);
+// The double kernel's values alone, for a caller that stays in double: where the ladder is
+// plain (as above), H at w[i] for i < n into re[i], im[i], and sure[i] 1 where the value
+// holds (0: the caller takes that point from the long-double walk; its values mean
+// nothing). False, with nothing written, for a circuit the kernel does not hold.
+bool CircuitResponseDoubleKernel(const circuit& c, const double* w, int n, double* re, double* im,
+                                 unsigned char* sure);
 complexl ChannelImpedanceAt(const circuit& c, const circuit& second, const circuit& third,
                             long double w, bool join);
 

@@ -4,7 +4,9 @@
 // rootl_sweeps.cpp and rootl_refinement.cpp; the list operations rootl_lists.cpp.
 #include "poly/rootl.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <utility>
 
@@ -61,12 +63,40 @@ void Refuse(rootl& r) {
   r.residual = kInfinity;
 }
 
+// Beyond 2^+-4096 the square of a coefficient, or of the polynomial's value near its roots,
+// leaves the range of an extended real: the sweeps' residuals and quotients would overflow.
+constexpr int kWideExponent = 4096;
+
+bool ReachesBeyondSquares(const polyl& p) {
+  for (int i = 0; i <= p.degree; ++i)
+    if (p.c[i] != 0.0L && std::abs(std::ilogb(p.c[i])) > kWideExponent) return true;
+  return false;
+}
+
+// 2^-e p(2^k t), its largest coefficient within 1..2 in magnitude: exact (every coefficient
+// is scaled by a power of two once), so that its roots are p's times 2^-k to the bit.
+polyl ScaledByPowersOfTwo(const polyl& p, int k) {
+  int top = std::numeric_limits<int>::min();
+  for (int i = 0; i <= p.degree; ++i)
+    if (p.c[i] != 0.0L) top = std::max(top, std::ilogb(p.c[i]) + k * i);
+  polyl q = p;
+  for (int i = 0; i <= p.degree; ++i) q.c[i] = std::ldexp(p.c[i], k * i - top);
+  return q;
+}
+
+void ScaleRootsByPowerOfTwo(complexl* z, int n, int k) {
+  for (int i = 1; i <= n; ++i) z[i] = complexl(std::ldexp(z[i].re, k), std::ldexp(z[i].im, k));
+}
+
 // The largest relative residual of the roots in r against p; +inf as soon as a root or
 // its residual is not finite (a NaN would otherwise pass every comparison unseen).
-long double RelativeResidual(const polyl& p, const rootl& r) {
+// With `shift` the residuals are taken on p scaled by powers of two (ScaledByPowersOfTwo),
+// whose relative residuals are p's, where p's own values would overflow.
+long double RelativeResidual(const polyl& given, const rootl& r, int shift = 0) {
+  const polyl p = shift != 0 ? ScaledByPowersOfTwo(given, shift) : given;
   long double worst = 0.0L;
   for (int k = 1; k <= r.count; ++k) {
-    const complexl x = r.root[k];
+    const complexl x(std::ldexp(r.root[k].re, -shift), std::ldexp(r.root[k].im, -shift));
     if (!Finite(x)) return kInfinity;
     const long double ax = Abs(x);
     long double scale = 0.0L, power = 1.0L;
@@ -291,15 +321,22 @@ void rootl::find(polyl p) {
     // First the eigenvalues of the companion matrix, refined together against p; the
     // root-by-root iteration only where that does not give roots as good as the
     // coefficients allow.
+    // Coefficients beyond the squares' range: the roots are refined against the copy whose
+    // roots lie near 1, scaled by powers of two (the relative residual is the same), and
+    // scaled back.
+    const int shift = ReachesBeyondSquares(p) ? std::ilogb(f) : 0;
+    const polyl refined = shift != 0 ? ScaledByPowersOfTwo(p, shift) : p;
     long double swept = kInfinity;
     rootl start;
     if (rootfinding::CompanionRoots(w, start)) {
       undoHalvingsAndScale(start);
       complexl zs[rootl::capacity + 1];
       for (int k = 1; k <= n; ++k) zs[k] = start.root[k];
+      ScaleRootsByPowerOfTwo(zs, n, -shift);
       bool settled = false;
-      swept = rootfinding::SettleRoots(p, zs, n, settled);
+      swept = rootfinding::SettleRoots(refined, zs, n, settled);
       if (settled && rootfinding::CleanRefined(zs, n) && swept <= rootfinding::AcceptableResidual(n)) {
+        ScaleRootsByPowerOfTwo(zs, n, shift);
         for (int k = 1; k <= n; ++k) root[k] = zs[k];
         count = n;
       } else {
@@ -310,7 +347,9 @@ void rootl::find(polyl p) {
       rootl found;
       IterateRoots(w, found);
       undoHalvingsAndScale(found);
-      RefineRoots(p, found);
+      ScaleRootsByPowerOfTwo(found.root, found.count, -shift);
+      RefineRoots(refined, found);
+      ScaleRootsByPowerOfTwo(found.root, found.count, shift);
       for (int k = 1; k <= found.count; ++k) root[k] = found.root[k];
       count = found.count;
     }
@@ -322,7 +361,7 @@ void rootl::find(polyl p) {
     // took nothing but the roots at the origin (which satisfy it exactly)
     bool untouched = swept != kInfinity && p.degree + z == given.degree;
     for (int i = 0; untouched && i <= p.degree; ++i) untouched = p.c[i] == given.c[i + z];
-    residual = untouched ? swept : RelativeResidual(given, *this);
+    residual = untouched ? swept : RelativeResidual(given, *this, shift);
     return;
   }
   residual = RelativeResidual(given, *this);

@@ -137,6 +137,10 @@ DifferenceDelay::DifferenceDelay(long double stepFactor, const data& record)
     : factor_(stepFactor), step_(stepFactor - 1.0L), low_(1e-4L * SweepFrequency(record, record.pointCount)) {}
 
 long double DifferenceDelay::next(long double w, long double arg1, long double arg2) {
+  if (referenceInDouble_) {
+    reference_ = referenceDouble_;
+    referenceInDouble_ = false;
+  }
   long double d = arg1 - arg2;
   if (d >= 1.5L * pi) {
     d -= twoPi;
@@ -150,6 +154,15 @@ long double DifferenceDelay::next(long double w, long double arg1, long double a
   long double tau = d / (step_ * first(w));
   if (started_ && fabsl(reference_ - fabsl(tau)) > 50.0L * reference_) tau = reference_;
   reference_ = std::max(fabsl(tau), w == 0.0L ? 1.0L : 1.0L / w);
+  started_ = true;
+  return tau;
+}
+
+double DifferenceDelay::nextDouble(double w, double tau) {
+  const double reference = referenceInDouble_ ? referenceDouble_ : static_cast<double>(reference_);
+  if (started_ && std::fabs(reference - std::fabs(tau)) > 50.0 * reference) tau = reference;
+  referenceDouble_ = std::max(std::fabs(tau), w == 0.0 ? 1.0 : 1.0 / w);
+  referenceInDouble_ = true;
   started_ = true;
   return tau;
 }

@@ -73,12 +73,20 @@ class DifferenceDelay {
   long double second(long double w) const { return factor_ * first(w); }
   // The delay from the two responses' arguments (radians); call once per point in order.
   long double next(long double w, long double arg1, long double arg2);
+  // The same for a point whose delay the caller formed in double (the pair's turn over the
+  // step between its own two frequencies): the spike filter alone, in double. A sweep may
+  // take its points through either, in order.
+  double nextDouble(double w, double tau);
 
  private:
   long double factor_;
   long double step_;  // factor_ - 1
   long double low_;  // the stand-in frequency for w = 0
   long double reference_ = 0.0L;
+  // The reference as the double steps left it: a run of them keeps it in double (no
+  // extended round trip a point); the extended steps take it up when one follows.
+  double referenceDouble_ = 0.0;
+  bool referenceInDouble_ = false;
   bool started_ = false;
 };
 

@@ -362,16 +362,37 @@ TEST_F(PassiveFrequency, DoubleCurvesKeepToTheLongDoubleFrameOnEveryTarget) {
   record.valid = 0;
   ComputePassiveFreqResponse(moved, moved, moved, record, true);
   EXPECT_GT(DistanceOf(record, want).magnitude, 1e-12L);
-  // A NaN element gives NaN at every point, as the long-double frame does.
-  circuit nan = ladder;
-  nan.value[2] = std::numeric_limits<long double>::quiet_NaN();
-  LongDoubleRecord(nan, want);
-  record.valid = 0;
-  ComputePassiveFreqResponse(nan, nan, nan, record, true);
-  ASSERT_EQ(record.valid, want.valid);
-  for (int i = 0; i <= record.pointCount; ++i) {
-    EXPECT_TRUE(std::isnan(record.curve[3][i])) << i;
-    for (int k = 0; k < 5; ++k) EXPECT_EQ(std::isnan(record.curve[k][i]), std::isnan(want.curve[k][i])) << k << " " << i;
+  // A non-finite element gives what the long-double frame gives at every point: NaN for a
+  // NaN value (never a value of the neighbouring points or of the kernel's padding).
+  constexpr long double inf = std::numeric_limits<long double>::infinity();
+  const struct {
+    const char* what;
+    int element;
+    long double value;
+  } bad[] = {{"NaN coil", 1, std::numeric_limits<long double>::quiet_NaN()},
+             {"NaN capacitor", 2, std::numeric_limits<long double>::quiet_NaN()},
+             {"infinite capacitor", 2, inf},
+             {"negative infinite coil", 5, -inf}};
+  for (const auto& b : bad) {
+    SCOPED_TRACE(b.what);
+    circuit odd = ladder;
+    odd.value[b.element] = b.value;
+    LongDoubleRecord(odd, want);
+    record.valid = 0;
+    ComputePassiveFreqResponse(odd, odd, odd, record, true);
+    ASSERT_EQ(record.valid, want.valid);
+    for (int i = 0; i <= record.pointCount; ++i) {
+      if (std::isnan(b.value)) {
+        EXPECT_TRUE(std::isnan(record.curve[3][i])) << i;
+      }
+      for (int k = 0; k < 5; ++k) {
+        const double got = record.curve[k][i], expected = want.curve[k][i];
+        EXPECT_EQ(std::fpclassify(got), std::fpclassify(expected)) << k << " " << i;
+        if (std::isfinite(expected)) {
+          EXPECT_NEAR(got, expected, 1e-9 * (1 + std::fabs(expected))) << k << " " << i;
+        }
+      }
+    }
   }
 }
 

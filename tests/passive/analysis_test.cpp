@@ -735,6 +735,19 @@ TEST(CircuitSweep, DoubleKernelKeepsToTheLongDoubleWalkOnEveryTarget) {
       EXPECT_LE(e.degrees, 1e-9L);
       EXPECT_LE(e.delay, 1e-10L);
       EXPECT_LT(e.longDouble, e.points / 4);
+      // the kernel's values as a caller that stays in double takes them: the same walk
+      const std::vector<double> w = {1e-3 * static_cast<double>(w0), 0.37 * static_cast<double>(w0),
+                                     static_cast<double>(w0), 2.9 * static_cast<double>(w0)};
+      std::vector<double> re(w.size()), im(w.size());
+      std::vector<unsigned char> sure(w.size());
+      ASSERT_TRUE(CircuitResponseDoubleKernel(c, w.data(), static_cast<int>(w.size()), re.data(), im.data(),
+                                              sure.data()));
+      for (std::size_t i = 0; i < w.size(); ++i) {
+        if (!sure[i]) continue;
+        const complexl want = H(c, w[i]), got(re[i], im[i]);
+        EXPECT_LE(fabsl(Abs(got) - Abs(want)) / Abs(want), 1e-12L) << w[i];
+        EXPECT_LE(fabsl(Arg(got / want)), 1e-9L) << w[i];
+      }
     }
   }
   ChooseFrequencyKernelTarget(0);
@@ -771,7 +784,14 @@ TEST(CircuitSweep, WhatTheKernelCannotHoldComesFromTheWalk) {
   cases.push_back({"zero load", open});
   const std::vector<long double> w = {0.5L, 1.0L, 2.0L};
   std::vector<complexl> h(w.size());
+  const double x[3] = {0.5, 1.0, 2.0};
   for (const auto& [name, c] : cases) {
+    // nor does the kernel alone hand out a value of these as sure
+    double re[3], im[3];
+    unsigned char sure[3] = {1, 1, 1};
+    if (CircuitResponseDoubleKernel(c, x, 3, re, im, sure)) {
+      for (unsigned char s : sure) EXPECT_EQ(s, 0) << name;
+    }
     EXPECT_EQ(CircuitResponseSweepDouble(c, c, c, w, h), 3) << name;
     for (std::size_t i = 0; i < w.size(); ++i) {
       const complexl want = H(c, w[i]);

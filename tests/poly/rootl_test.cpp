@@ -533,14 +533,15 @@ TEST(RootFinderHardCases, BandPassImageOfButterworthTwentyMatchesMpmathToTheLast
   RecordProperty("worst_error", std::to_string(static_cast<double>(worst)));
 }
 
-// The same cluster with every root scaled by 2^30 and by 2^100 (the coefficients scaled
-// exactly, up to 2^1200 and 2^4000, beyond a double's range): the quotients about the
-// cluster's centre cannot be taken in double there, and the roots come out as well as at
-// unit scale.
+// The same cluster with every root scaled by 2^30, 2^100, 2^300 and 2^400 (the coefficients
+// scaled exactly, up to 2^1200, 2^4000, 2^12000 and 2^16000, beyond a double's range and,
+// the last two, beyond the range in which their squares and those of the polynomial's
+// values stay extended reals): the quotients about the cluster's centre cannot be taken in
+// double there, and the roots come out as well as at unit scale.
 TEST(RootFinderHardCases, BandPassImageScaledBeyondADoublesRangeMatchesMpmath) {
   const HardCase c = ReadHardCase("butterworth20bp");
   ASSERT_EQ(c.den.size(), 41u);
-  for (const int power : {30, 100}) {
+  for (const int power : {30, 100, 300, 400}) {
     std::vector<long double> den = c.den;
     for (std::size_t k = 0; k < den.size(); ++k) den[k] = std::ldexp(den[k], power * (40 - static_cast<int>(k)));
     rootl r(polyref::ToPoly(den));
