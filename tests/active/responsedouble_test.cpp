@@ -112,12 +112,11 @@ TEST_F(ResponseDouble, BuiltCircuitsAgreeWithTheExtendedAnalysis) {
           EXPECT_LT(AbsL(Abs(swept[i]) / Abs(extended[i]) - 1.0L), 1e-12L) << static_cast<double>(w[i]);
           EXPECT_LT(AbsL(Arg(swept[i] / extended[i])), 1e-9L) << static_cast<double>(w[i]);
         }
-        // The modelled GIC band stop is closed by a gain stage after its last notch stage,
-        // a load of another kind that the kernel bounds by 2^-40 of its terms; at an output
-        // resistance of 100 ohm the notch stage is sensitive enough to that load that about
-        // half its points go to the extended analysis (their values are checked above).
-        const bool coarselyLoaded = cs.code == 5 && bandStop && modelled;
-        if (cs.code != 11 && (modelled || cs.code != 4) && !coarselyLoaded) {
+        // The modelled GIC band stop is closed by a gain stage after its last notch stage:
+        // the current that stage draws carries its own running bound, where a bound of
+        // 2^-40 of its input terms sent about half the points to the extended analysis (the
+        // notch stage is that sensitive to its load at an output resistance of 100 ohm).
+        if (cs.code != 11 && (modelled || cs.code != 4)) {
           EXPECT_LE(inExtended, static_cast<int>(w.size()) / 50);
         }
         if (std::getenv("MORVANE_PRINT_EXTENDED")) std::printf("%s: %d of %zu\n", label.c_str(), inExtended, w.size());
