@@ -240,12 +240,27 @@ HWY_INLINE CV IdealFirstOrder(const Stage& st, const CV (&Y)[Stage::slots], M& b
   }
 }
 
+// The unit roundoff of double, for the running error bounds of the closed forms.
+constexpr double unitRoundoff = 1.1102230246251565e-16;  // 2^-53
+
+// The sum a + b's share of the error its terms carry (each within `error` of its size,
+// relative) and of its own rounding, relative to the sum: a running bound, first order in u.
+HWY_INLINE V SumError(const CV& sum, V aSize, V bSize, V error) {
+  const D d;
+  const V size = Size(sum);
+  return hn::MulAdd(hn::Div(hn::Add(aSize, bSize), size), error, hn::Set(d, 2.0 * unitRoundoff));
+}
+
 // A first-order stage with the modelled op-amp: its three or four node equations with the
 // internal node folded in (E = g a for the inverting stage, E = -g (v1 - v2) for the
 // non-inverting ones, g = G / P), written through the op-amp's differential input d so that
-// no term of the size of the loop gain cancels. `drawn` is the current from the source.
+// no term of the size of the loop gain cancels. `drawn` is the current from the source;
+// `drawnError` its error relative to it where the stage bounds it (the unloaded
+// non-inverting stage: a closing gain stage that loads a nodal stage before it), else
+// negative.
 HWY_INLINE CV ModelledFirstOrder(const Stage& st, const CV (&Y)[Stage::slots], const CV& g,
-                                 const CV& load, const CV& one, CV& drawn, M& bad, V& ratio) {
+                                 const CV& load, const CV& one, CV& drawn, V& drawnError, M& bad, V& ratio) {
+  drawnError = hn::Set(D(), -1.0);
   if (st.type == 6) {
     const CV shunt = Y[2] + load;
     const CV den = Y[1] + shunt;
@@ -282,7 +297,25 @@ HWY_INLINE CV ModelledFirstOrder(const Stage& st, const CV (&Y)[Stage::slots], c
   if (st.type == 3) {
     v1 = Y[1] * iden;
     dd = u * v1 * iq;
-    drawn = (one - v1) * Y[1];
+    // 1 - v1 as (den - Y1) / den: a divider near 1 (R2 large or absent) leaves 1 - v1 small
+    const CV through = Y[11] * u * iq, rest = Y[2] + through;
+    drawn = Y[1] * rest * iden;
+    if (!st.loaded) {
+      // each admittance within 4 u, each product or reciprocal adding 4 u, each sum
+      // weighing its terms' errors by its cancellation (the sums of T, u, q, den, rest)
+      const D d;
+      const V eY = hn::Set(d, 4.0 * unitRoundoff), op = hn::Set(d, 4.0 * unitRoundoff);
+      const V eT = SumError(T, Size(Y[4]), Size(Y[12]), eY);
+      const CV fold = Y[4] * Y[12] * iT;
+      const V eFold = hn::Add(hn::Add(eY, eY), hn::MulAdd(op, hn::Set(d, 3.0), eT));
+      const V eU = SumError(u, Size(Y[3]), Size(fold), hn::Max(eY, eFold));
+      const V eGain = hn::Add(eFold, hn::Mul(op, hn::Set(d, 4.0)));
+      const V eQ = SumError(q, hn::Add(Size(u), Size(Y[11])), Size(fold * g), hn::Max(hn::Max(eU, eY), eGain));
+      const V eThrough = hn::Add(hn::Add(eY, eU), hn::MulAdd(op, hn::Set(d, 2.0), eQ));
+      const V eDen = SumError(den, hn::Add(Size(Y[1]), Size(Y[2])), Size(through), hn::Max(eY, eThrough));
+      const V eRest = SumError(rest, Size(Y[2]), Size(through), hn::Max(eY, eThrough));
+      drawnError = hn::Add(hn::Add(eY, eRest), hn::MulAdd(op, hn::Set(d, 3.0), eDen));
+    }
   } else {
     v1 = (Y[1] + Y[11] * Y[3] * iq) * iden;
     const CV uv = u * v1;
@@ -376,8 +409,45 @@ struct StageValue {
   V error;
 };
 
+// A nodal stage with a load entry at its output, loaded by a further admittance `load`
+// (known within `loadError`) after its open solve: A + L e e^T gives the output
+// open / (1 + L z_out) (z = A^-1 e_out), and its relative change -L z_out / (1 + L z_out)
+// without the difference of two solves.
+struct LoadedOutput {
+  StageValue value;
+  CV change;       // (loaded - open) / open
+  V changeError;   // its error (absolute)
+};
+
+HWY_INLINE LoadedOutput LoadAfterSolve(const StageValue& open, const LoadSensitivity& s, const CV& load,
+                                       V loadError) {
+  const D d;
+  const CV lz = load * s.zOut;
+  const CV factor{hn::Add(hn::Set(d, 1.0), lz.re), lz.im};
+  LoadedOutput r;
+  r.change = -(lz * Reciprocal(factor));
+  // the change's error, relative: z's estimate, L's, the factor's and the products' rounding
+  const V lzSize = Size(lz);
+  const V loadShare = hn::Div(hn::Mul(loadError, Size(s.zOut)), hn::Max(lzSize, hn::Set(d, 1e-300)));
+  const V factorError = hn::Div(hn::Mul(lzSize, hn::Add(hn::Add(s.error, loadShare), hn::Set(d, 8.0 * unit))),
+                                Size(factor));
+  const V changeRelative = hn::Add(hn::Add(s.error, loadShare), hn::Add(factorError, hn::Set(d, 12.0 * unit)));
+  r.changeError = hn::Mul(Size(r.change), changeRelative);
+  // the loaded value open (1 + change) in double-double: the small product's rounding is
+  // a u of the change, the open value's digits kept
+  const CV added = open.h * r.change;
+  const DD re = TwoSum(open.h.re, added.re), im = TwoSum(open.h.im, added.im);
+  r.value.h = CV{re.hi, im.hi};
+  r.value.low = CV{hn::Add(re.lo, open.low.re), hn::Add(im.lo, open.low.im)};
+  const V loadedSize = Size(r.value.h);
+  r.value.error = hn::Add(hn::Div(hn::Mul(open.error, Size(open.h)), loadedSize),
+                          hn::Div(hn::Mul(Size(added), hn::Add(changeRelative, hn::Set(d, 4.0 * unit))), loadedSize));
+  return r;
+}
+
 HWY_INLINE StageValue EvaluateStage(const Cascade& cascade, const Stage& st, const PivotOrder& order, V x, V xLow,
-                                    const SampledDD& u, bool drawnRead, Walk& walk, const CV* element1 = nullptr) {
+                                    const SampledDD& u, bool drawnRead, Walk& walk, const CV* element1 = nullptr,
+                                    LoadSensitivity* sensitivity = nullptr) {
   const D d;
   const V zero = hn::Zero(d), one = hn::Set(d, 1.0);
   const CV czero{zero, zero}, cone{one, zero};
@@ -390,7 +460,7 @@ HWY_INLINE StageValue EvaluateStage(const Cascade& cascade, const Stage& st, con
     CV drawn;
     V outError, drawnError;
     SolveNodal(cascade.nodal[st.nodal], order, DD{x, xLow}, u, walk.load, walk.loadError, drawnRead, value.h,
-               value.low, outError, drawn, drawnError, walk.bad);
+               value.low, outError, drawn, drawnError, walk.bad, sensitivity);
     value.error = hn::Div(outError, Size(value.h));
     walk.load = drawn;
     walk.loadError = drawnError;
@@ -421,8 +491,18 @@ HWY_INLINE StageValue EvaluateStage(const Cascade& cascade, const Stage& st, con
   const CV L = st.loaded ? walk.load : czero;
   CV drawn;
   if (firstOrder) {
-    value.h = ModelledFirstOrder(st, Y, g, L, cone, drawn, walk.bad, ratio);
+    V drawnError;
+    value.h = ModelledFirstOrder(st, Y, g, L, cone, drawn, drawnError, walk.bad, ratio);
     value.error = hn::Mul(hn::Set(d, 16.0 * unit), ratio);
+    if (st.type == 3 && !st.loaded) {
+      // its own bound, twice over; where that is not finite (a sum of no terms: no input
+      // resistance, no R2) the bound of the other closed forms
+      walk.load = drawn;
+      walk.loadError = hn::IfThenElse(
+          hn::IsFinite(drawnError), hn::Mul(hn::Add(drawnError, drawnError), Size(drawn)),
+          hn::Mul(hn::Set(d, foreignLoadBound), hn::Add(Size(drawn), InputTerms(st, x, Size(uv)))));
+      return value;
+    }
   } else {
     CV det;
     const M failed = st.akerberg
@@ -460,9 +540,26 @@ HWY_INLINE CV ParallelSum(const Cascade& cascade, const PivotOrder* orders, V x,
   for (int k = 0; k < cascade.count; ++k) {
     const Stage& st = cascade.stage[k];
     Walk walk{CV{zero, zero}, zero, false, bad};
-    StageValue v = EvaluateStage(cascade, st, orders[k], x, xLow, u, false, walk);
+    // a nodal branch loaded at its output takes its loaded value from its open solve
+    const bool byRankOne = st.drivesSummingResistor && st.nodal >= 0 &&
+                           cascade.nodal[st.nodal].loadEntry == cascade.nodal[st.nodal].output;
+    LoadSensitivity sensitivity;
+    StageValue v = EvaluateStage(cascade, st, orders[k], x, xLow, u, false, walk, nullptr,
+                                 byRankOne ? &sensitivity : nullptr);
     bad = walk.bad;
-    if (st.drivesSummingResistor) {
+    if (byRankOne) {
+      const V weight = hn::Set(d, st.weight);
+      const LoadedOutput loaded = LoadAfterSolve(v, sensitivity, CV{weight, zero},
+                                                 hn::Set(d, 4.0 * unit * std::fabs(st.weight)));
+      // weight (L - O) / O, none where the open value is zero (as the extended analysis)
+      const M some = hn::Gt(Size(v.h), zero);
+      const V w = hn::Set(d, st.weight * cascade.scale);
+      shift = CV{hn::Add(shift.re, hn::IfThenElseZero(some, hn::Mul(w, loaded.change.re))),
+                 hn::Add(shift.im, hn::IfThenElseZero(some, hn::Mul(w, loaded.change.im)))};
+      shiftError = hn::MulAdd(hn::Abs(w), hn::IfThenElseZero(some, loaded.changeError), shiftError);
+      shifted = true;
+      v = loaded.value;
+    } else if (st.drivesSummingResistor) {
       const StageValue open = v;
       Walk loadedWalk{CV{hn::Set(d, st.weight), zero}, hn::Set(d, 4.0 * unit * std::fabs(st.weight)), false, bad};
       v = EvaluateStage(cascade, st, orders[k], x, xLow, u, false, loadedWalk);

@@ -21,7 +21,8 @@
 // The parallel form sums its branches through their weights into the summer:
 // H = scale (offset + sum of weight_k H_k) H_summer. A modelled branch that drives its
 // summing resistor R0 through its output impedance gives its value loaded by R0 (L_k) and
-// its share of the summing conductance weight_k L_k / O_k (O_k the open value): H_summer
+// its share of the summing conductance weight_k L_k / O_k (O_k the open value; a nodal
+// branch's L_k / O_k = 1 / (1 + R0^-1 z_out) from its open solve, z = A^-1 e_out): H_summer
 // then takes the summed complex conductance, or without a summer H is the current over it. Where the branches' error
 // estimates, weighed by their terms, pass 2^-45 of the sum, the point is unsure: the sum
 // bears a cancellation as far as its branches' digits carry it. A nodal branch's value
@@ -36,7 +37,9 @@
 // corrections do not shrink 256 times (or reach the solution's rounding), or whose error
 // estimate on the cascade's response passes 2^-45 of its size, is unsure. The loads between
 // these stages carry their estimates, entering through the stage's sensitivity to its
-// load; a load from another kind of stage is given 2^-40 of its terms.
+// load; a load from another kind of stage is given 2^-40 of its terms, but the unloaded
+// non-inverting first-order stage's (a cascade's closing gain stage), which carries a
+// running bound of its own sums.
 
 #include <vector>
 

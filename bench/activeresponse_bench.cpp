@@ -291,6 +291,14 @@ void ImplementationRecord(benchmark::State& state) {
     benchmark::DoNotOptimize(frequencyRecord.curve[0][100]);
   }
   state.counters["stages"] = c.count;
+  // how many of the record's points the double sweep hands to the extended analysis
+  std::vector<long double> pairs;
+  for (long double x : SweepPoints(true)) {
+    pairs.push_back(x);
+    pairs.push_back(1.0001L * x);
+  }
+  std::vector<complexl> h(pairs.size());
+  state.counters["extended"] = ActiveResponseSweepDouble(c, pairs, h, false, true);
 }
 BENCHMARK(ImplementationRecord)->ArgNames({"code", "bandstop"})
     ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 10, 11, 12}, {0, 1}})->Unit(benchmark::kMillisecond);

@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "active/actcir.h"
@@ -113,12 +114,11 @@ TEST_F(ResponseDouble, BuiltCircuitsAgreeWithTheExtendedAnalysis) {
           EXPECT_LT(AbsL(Abs(swept[i]) / Abs(extended[i]) - 1.0L), 1e-12L) << static_cast<double>(w[i]);
           EXPECT_LT(AbsL(Arg(swept[i] / extended[i])), 1e-9L) << static_cast<double>(w[i]);
         }
-        // The modelled GIC band stop is closed by a gain stage after its last notch stage,
-        // a load of another kind that the kernel bounds by 2^-40 of its terms; at an output
-        // resistance of 100 ohm the notch stage is sensitive enough to that load that about
-        // half its points go to the extended analysis (their values are checked above).
-        const bool coarselyLoaded = cs.code == 5 && bandStop && modelled;
-        if (cs.code != 11 && (modelled || cs.code != 4) && !coarselyLoaded) {
+        // The modelled GIC band stop is closed by a gain stage after its last notch stage:
+        // the current that stage draws carries its own running bound, where a bound of
+        // 2^-40 of its input terms sent about half the points to the extended analysis (the
+        // notch stage is that sensitive to its load at an output resistance of 100 ohm).
+        if (cs.code != 11 && (modelled || cs.code != 4)) {
           EXPECT_LE(inExtended, static_cast<int>(w.size()) / 50);
         }
         if (std::getenv("MORVANE_PRINT_EXTENDED")) std::printf("%s: %d of %zu\n", label.c_str(), inExtended, w.size());
@@ -264,9 +264,10 @@ TEST_F(ResponseDouble, ModelledSwitchedParallelFormIsItsZDomainEquations) {
 }
 
 TEST_F(ResponseDouble, NonFiniteElementGivesTheExtendedNonFiniteValueAtEveryPoint) {
-  // one element of the middle stage NaN or infinite: a NaN gives a non-finite value at
-  // every point, the extended sweep's to the bit; an infinite resistor is an open one, and
-  // its values keep to the extended ones
+  // one element of the middle stage or of the last (a closing gain stage or the summer,
+  // whose drawn current and its bound load the stage before) NaN or infinite: a NaN gives a
+  // non-finite value at every point, the extended sweep's to the bit; an infinite resistor
+  // is an open one, and its values keep to the extended ones
   morvane::CapacityTrapOff quiet;
   const long double bad[] = {std::numeric_limits<long double>::quiet_NaN(),
                              std::numeric_limits<long double>::infinity()};
@@ -275,14 +276,21 @@ TEST_F(ResponseDouble, NonFiniteElementGivesTheExtendedNonFiniteValueAtEveryPoin
     for (bool modelled : {false, true}) {
       const auto built = Built(cs.code, false, modelled);
       if (!built) continue;
-      for (long double value : bad) {
-        for (bool capacitor : {false, true}) {
-          SCOPED_TRACE(std::string(cs.name) + (modelled ? " modelled" : " ideal") + (capacitor ? " C " : " R ") +
-                       std::to_string(static_cast<double>(value)));
+      const int last = built->count + (built->finalGain && built->outputStage > built->count ? 1 : 0);
+      for (const auto& [at, value, capacitor] : {std::tuple{built->count / 2 + 1, bad[0], false},
+                                                 {built->count / 2 + 1, bad[0], true},
+                                                 {built->count / 2 + 1, bad[1], false},
+                                                 {built->count / 2 + 1, bad[1], true},
+                                                 {last, bad[0], false},
+                                                 {last, bad[1], false}}) {
+        {
+          SCOPED_TRACE(std::string(cs.name) + (modelled ? " modelled" : " ideal") + " stage " + std::to_string(at) +
+                       (capacitor ? " C " : " R ") + std::to_string(static_cast<double>(value)));
           auto copy = std::make_unique<Actcir>(*built);
-          actstage& st = copy->stage[copy->count / 2 + 1];
+          actstage& st = copy->stage[at];
           int slot = 1;
           while (slot < actstage::slots && !(capacitor ? st.hasC[slot] : st.hasR[slot])) ++slot;
+          if (at == last && slot == actstage::slots) continue;  // a last stage with no resistor (a biquad's R0 alone)
           ASSERT_LT(slot, actstage::slots);
           (capacitor ? st.C[slot] : st.R[slot]) = value;
           std::vector<complexl> swept(w.size()), extended(w.size());
@@ -295,7 +303,8 @@ TEST_F(ResponseDouble, NonFiniteElementGivesTheExtendedNonFiniteValueAtEveryPoin
               EXPECT_TRUE(SameBits(swept[i].re, extended[i].re) && SameBits(swept[i].im, extended[i].im))
                   << static_cast<double>(w[i]);
             }
-            if (std::isnan(value)) {
+            // (the ideal summer's own elements do not all enter its factor)
+            if (std::isnan(value) && at != last) {
               EXPECT_FALSE(Finite(extended[i])) << static_cast<double>(w[i]);
             }
           }
