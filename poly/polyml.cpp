@@ -1,5 +1,7 @@
 #include "poly/polyml.h"
 
+#include <cstring>
+
 #include "numeric/mathl.h"
 #include "poly/evaluate.h"
 
@@ -138,9 +140,17 @@ long double GainMatchPoint(const poly2l& h) {
 
 // ---- construction -------------------------------------------------------------------
 
-polyml::polyml() { clear(); }
+namespace {
+// A set as its constructor leaves it, to recognise one that clear() need not write.
+constexpr polyml kClearedSet{};
+}  // namespace
 
 void polyml::clear() {
+  // The process-wide sets start out cleared in the program image, where pages nobody writes
+  // cost nothing; clearing them again on start-up copied every page of each into memory.
+  // Equal bytes mean equal fields, so a set that compares equal is already cleared (one
+  // cleared at run time may differ in its padding and is simply written again).
+  if (std::memcmp(static_cast<const void*>(this), &kClearedSet, sizeof *this) == 0) return;
   count = 0;
   for (auto& s : section) s.clear();
   section[0] = 1.0L;

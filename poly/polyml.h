@@ -38,7 +38,13 @@ struct polyml {
   poly2l standard;                       // the whole function, for one-section sets
   poly2l factored;                       // the function the set was factored from
 
-  polyml();
+  // The empty set: section 0 the constant 1, every other entry cleared. A constant
+  // expression, so that the process-wide sets are laid out in the program image and not
+  // written page by page before the main window can show.
+  constexpr polyml() {
+    section[0].numerator.c[0] = 1.0L;
+    section[0].denominator.c[0] = 1.0L;
+  }
   // The cascade of h: one section in closed form for a denominator of degree 0 or 1, or
   // of degree 2 without real roots, under a numerator of degree at most 5; else by roots
   // (no term of a longer numerator is lost).

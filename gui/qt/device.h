@@ -9,6 +9,7 @@ class QPrinter;
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "gui/canvas.h"
 #include "gui/qt/painter.h"
@@ -82,6 +83,13 @@ class QImageDevice : public QtDevice {
   }
   // True once the pixels exist.
   bool hasPixels() const { return made_; }
+  // The one colour of every pixel while none has been drawn (white, or that of the erase
+  // that waits), so that a window can show the surface without its pixels being made;
+  // nothing once they are, or for an empty surface.
+  std::optional<QColor> plainColour() const {
+    if (made_ || width_ <= 0 || height_ <= 0) return std::nullopt;
+    return erase_.pending ? erase_.color : QColor(Qt::white);
+  }
   // Fills the whole surface.
   void erase(const QColor& color);
   // Replaces the pixels (e.g. a picture taken from the clipboard).

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cstdint>
+#include <optional>
 #include <emmintrin.h>
 #include <vector>
 
@@ -40,6 +41,15 @@ const QImage* FormWindow::surfaceImage() const {
   TForm* f = form();
   auto* surface = f ? dynamic_cast<QImageDevice*>(f->surface()) : nullptr;
   return surface && !surface->image().isNull() ? &surface->image() : nullptr;
+}
+
+std::optional<FormWindow::PlainSurface> FormWindow::plainSurface() const {
+  TForm* f = form();
+  auto* surface = f ? dynamic_cast<QImageDevice*>(f->surface()) : nullptr;
+  if (surface == nullptr) return std::nullopt;
+  const std::optional<QColor> colour = surface->plainColour();
+  if (!colour) return std::nullopt;
+  return PlainSurface{QRect(0, 0, surface->width(), surface->height()), *colour};
 }
 
 namespace {
@@ -117,8 +127,15 @@ bool copySurfaceInto(QPainter& p, const QImage& surface, const QRegion& region) 
 void FormWindow::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   TForm* f = form();
-  const QImage* image = surfaceImage();
-  if (image != nullptr) {
+  // A surface of one colour is filled, not copied: making its pixels only to copy them out
+  // again cost the main window a fifth of its start-up paint.
+  const std::optional<PlainSurface> plain = plainSurface();
+  const QImage* image = plain ? nullptr : surfaceImage();
+  if (plain) {
+    p.fillRect(e->rect() & plain->box, plain->colour);
+    const QRegion rest = QRegion(e->rect()) - QRegion(plain->box);
+    for (const QRect& r : rest) p.fillRect(r, resolveColor(f->Color()));
+  } else if (image != nullptr) {
     if (!copySurfaceInto(p, *image, e->region())) p.drawImage(e->rect(), *image, e->rect());
     // Beyond the image (a resize not yet painted) shows the form colour.
     const QRegion rest = QRegion(e->rect()) - QRegion(image->rect());
@@ -132,7 +149,8 @@ void FormWindow::paintEvent(QPaintEvent* e) {
     if (child == nullptr || child->isWindow() || !child->isVisible() || paintsWholeBox(child)) continue;
     const QRect box = child->geometry();
     if (!e->region().intersects(box)) continue;
-    if (image == nullptr || !image->rect().contains(box) || !(QRegion(box) - e->region()).isEmpty()) {
+    const QRect surfaceBox = image != nullptr ? image->rect() : plain ? plain->box : QRect();
+    if (surfaceBox.isNull() || !surfaceBox.contains(box) || !(QRegion(box) - e->region()).isEmpty()) {
       underlays_.remove(child);  // partly painted over: not known
       continue;
     }
@@ -140,6 +158,10 @@ void FormWindow::paintEvent(QPaintEvent* e) {
     u.child = child;
     u.box = box;
     u.pixels.resize(std::size_t(box.width()) * std::size_t(box.height()));
+    if (image == nullptr) {
+      std::fill(u.pixels.begin(), u.pixels.end(), plain->colour.rgb());
+      continue;
+    }
     for (int y = 0; y < box.height(); ++y)
       std::memcpy(copyRow(u.pixels, box, y), surfaceRow(*image, box, y), std::size_t(box.width()) * 4);
   }
@@ -147,7 +169,8 @@ void FormWindow::paintEvent(QPaintEvent* e) {
 
 QRegion FormWindow::surfaceRegion() const {
   QRegion region(rect());
-  const QImage* image = surfaceImage();
+  const std::optional<PlainSurface> plain = plainSurface();
+  const QImage* image = plain ? nullptr : surfaceImage();
   for (const QObject* o : children()) {
     const auto* child = qobject_cast<const QWidget*>(o);
     if (child == nullptr || child->isWindow() || !child->isVisible()) continue;
@@ -157,8 +180,11 @@ QRegion FormWindow::surfaceRegion() const {
       continue;
     }
     const auto it = underlays_.constFind(child);
-    if (image != nullptr && it != underlays_.constEnd() && it->child == child && it->box == box &&
-        image->rect().contains(box) && samePixels(*image, box, it->pixels))
+    if (it == underlays_.constEnd() || it->child != child || it->box != box) continue;
+    if (image != nullptr ? image->rect().contains(box) && samePixels(*image, box, it->pixels)
+                         : plain && plain->box.contains(box) &&
+                               std::all_of(it->pixels.begin(), it->pixels.end(),
+                                           [&](QRgb c) { return c == plain->colour.rgb(); }))
       region -= box;
   }
   return region;

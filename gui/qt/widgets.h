@@ -18,6 +18,7 @@
 #include <QStyledItemDelegate>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 #include "gui/qt/mirror.h"
@@ -58,6 +59,13 @@ class FormWindow : public QWidget {
 
  private:
   const QImage* surfaceImage() const;
+  // The surface's box when all of it is one colour with no pixels made yet (a form that has
+  // only erased, as the main window): painted as a fill, it needs no pixels at all.
+  struct PlainSurface {
+    QRect box;
+    QColor colour;
+  };
+  std::optional<PlainSurface> plainSurface() const;
   TForm* form_;
   // The surface's pixels under each child that lets them show through, as the window was
   // last painted under it.

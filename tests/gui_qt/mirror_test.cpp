@@ -25,6 +25,7 @@
 #include <typeinfo>
 
 #include "gui/formbuilder.h"
+#include "gui/qt/device.h"
 #include "gui/qt/painter.h"
 #include "gui/qt/widgets.h"
 #include "qt_fixture.h"
@@ -580,6 +581,52 @@ TEST_F(MirrorTest, TheWindowShowsItsDrawingPixelForPixel) {
   EXPECT_TRUE(sameRgb(now.pixel(250, 22), qRgb(255, 0, 0)));
   EXPECT_FALSE(sameRgb(now.pixel(251, 22), qRgb(255, 0, 0)));
   EXPECT_TRUE(now == w->grab().toImage().convertToFormat(QImage::Format_RGB32));
+}
+
+// A form that only erases shows its colour without its surface's pixels being made, under
+// its transparent controls too, in a new colour once it changes; its first drawing makes
+// them and shows, as does the erase that follows.
+TEST_F(MirrorTest, AFormThatOnlyErasesShowsItsColourWithoutMakingPixels) {
+  TForm* f = newForm(300, 200);
+  bool draw = false;
+  f->OnPaint = [&](TObject*) {
+    if (!draw) return;
+    f->Canvas()->Brush()->setColor(clBlue);
+    f->Canvas()->FillRect(TRect(20, 100, 60, 140));
+  };
+  auto* label = add<TLabel>(f, 120, 20, 60, 16);
+  label->setTransparent(true);
+  add<TCheckBox>(f, 120, 60, 80, 20)->setCaption("check");
+  f->Show();
+  for (int k = 0; k < 3; ++k) pumpQt();
+  QWidget* w = widget(f);
+  auto* surface = dynamic_cast<morvane::qt::QImageDevice*>(f->surface());
+  ASSERT_NE(surface, nullptr);
+  const auto shown = [&] {
+    return w->screen()->grabWindow(w->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  const QRect outside(0, 90, f->ClientWidth(), f->ClientHeight() - 90);  // below the controls
+  const QRect underLabel(120, 20, 60, 16);
+  EXPECT_EQ(countColor(shown(), kFormRgb, outside), outside.width() * outside.height());
+  EXPECT_EQ(countColor(shown(), kFormRgb, underLabel), underLabel.width() * underLabel.height());
+  EXPECT_FALSE(surface->hasPixels());
+  f->setColor(RGB(0, 128, 0));
+  f->Repaint();
+  pumpQt();
+  EXPECT_EQ(countColor(shown(), qRgb(0, 128, 0), outside), outside.width() * outside.height());
+  EXPECT_EQ(countColor(shown(), qRgb(0, 128, 0), underLabel), underLabel.width() * underLabel.height());
+  EXPECT_FALSE(surface->hasPixels());
+  draw = true;
+  f->Repaint();
+  pumpQt();
+  EXPECT_TRUE(surface->hasPixels());
+  EXPECT_TRUE(sameRgb(shown().pixel(40, 120), qRgb(0, 0, 255)));
+  EXPECT_TRUE(sameRgb(shown().pixel(100, 120), qRgb(0, 128, 0)));
+  draw = false;
+  f->Repaint();
+  pumpQt();
+  EXPECT_EQ(countColor(shown(), qRgb(0, 128, 0), outside), outside.width() * outside.height());
+  EXPECT_TRUE(shown() == w->grab().toImage().convertToFormat(QImage::Format_RGB32));
 }
 
 TEST_F(MirrorTest, ShowModalRunsANestedLoopUntilAButtonAnswers) {

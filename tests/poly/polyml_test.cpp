@@ -278,6 +278,56 @@ TEST(CascadeFactoring, FactoringInPlaceMakesTheSameSetAsAFreshOne) {
   }
 }
 
+// clear() leaves a set that is already cleared as it is: a set written anywhere, with its
+// count still 0 or not, must come back whole, and a fresh set is the constant 1.
+TEST(SectionSet, ClearingResetsWhateverEntryWasWritten) {
+  struct Case {
+    const char* what;
+    void (*write)(polyml&);
+    bool (*isReset)(const polyml&);
+  };
+  const Case cases[] = {
+      {"last section's denominator", [](polyml& m) { m.section[polyml::capacity].denominator.c[2] = 3.0L; },
+       [](const polyml& m) { return m.section[polyml::capacity].denominator.c[2] == 0.0L; }},
+      {"section degree", [](polyml& m) { m.section[7].numerator.degree = 2; },
+       [](const polyml& m) { return m.section[7].numerator.degree == 0; }},
+      {"section trailer", [](polyml& m) { m.section[100].digits = 9; },
+       [](const polyml& m) { return m.section[100].digits == 4; }},
+      {"section design", [](polyml& m) { m.section[3].design.filterOrder = 12; },
+       [](const polyml& m) { return m.section[3].design.filterOrder == 0; }},
+      {"section 0", [](polyml& m) { m.section[0].numerator.c[0] = 5.0L; },
+       [](const polyml& m) { return m.section[0].numerator.c[0] == 1.0L && m.section[0].denominator.c[0] == 1.0L; }},
+      {"last reserved entry", [](polyml& m) { m.reserved[polyml::capacity] = 1.0L; },
+       [](const polyml& m) { return m.reserved[polyml::capacity] == 0.0L; }},
+      {"pole Q", [](polyml& m) { m.poleQ[1] = 0.7L; }, [](const polyml& m) { return m.poleQ[1] == 0.0L; }},
+      {"negative zero", [](polyml& m) { m.secondPoleQ[4] = -0.0L; },
+       [](const polyml& m) { return !std::signbit(m.secondPoleQ[4]); }},
+      {"factored function", [](polyml& m) { m.factored.denominator.c[polyl::capacity] = 1.0L; },
+       [](const polyml& m) { return m.factored.denominator.c[polyl::capacity] == 0.0L; }},
+      {"standard function", [](polyml& m) { m.standard.valid = 1; },
+       [](const polyml& m) { return m.standard.valid == 0; }},
+      {"marks and constant",
+       [](polyml& m) {
+         m.valid = m.parallel = 1;
+         m.overallConstant = 2.0L;
+       },
+       [](const polyml& m) { return m.valid == 0 && m.parallel == 0 && m.overallConstant == 1.0L; }},
+  };
+  const auto fresh = std::make_unique<polyml>();
+  EXPECT_EQ(fresh->count, 0);
+  EXPECT_EQ(fresh->valueAt(complexl(0.3L, 2.0L)), complexl(1.0L, 0.0L));
+  EXPECT_EQ(fresh->section[polyml::capacity].digits, 4);
+  for (const Case& c : cases)
+    for (int count : {0, 3}) {
+      auto m = std::make_unique<polyml>();
+      c.write(*m);
+      m->count = count;
+      m->clear();
+      EXPECT_TRUE(c.isReset(*m)) << c.what << ", count " << count;
+      EXPECT_EQ(m->count, 0) << c.what;
+    }
+}
+
 TEST(SectionSet, SingleSectionSetKeepsTheWholeFunction) {
   poly2l h(P({1, 2, 3, 4, 5, 6, 7}), P({1, 1, 1, 1, 1, 1, 1, 1}));
   h.valid = 1;
