@@ -9,7 +9,6 @@
 #include "active/negsab.h"
 #include "active/stagework.h"
 #include "app/designobjects.h"
-#include "app/designparam.h"
 #include "app/designvalues.h"
 #include "app/notice.h"
 #include "numeric/capacity.h"
@@ -724,8 +723,13 @@ void ladderPrototype(Actcir& c) {
     r.a = &records[0];
     r.b = &records[1];
     for (int j = 0; j < 8; ++j) r.resonators[j] = &records[2 + j];
-    SynthesizeLadder(ladderFunction, r, LadderInputs{});
-    if (HoldsTerminationBelowDcLoss(CurrentDesignControls())) sourceRatio = NetworkSourceRatio(1.0L, passBandRipple);
+    LadderInputs inputs;
+    inputs.zigZagShown = c.ladderControls.zigZagShown;
+    inputs.evenPassModification = c.ladderControls.evenPassModification;
+    inputs.sPlanePrototypeShown = c.ladderControls.sPlanePrototypeShown;
+    inputs.typedActualFunction = c.ladderControls.typedActualFunction;
+    SynthesizeLadder(ladderFunction, r, inputs);
+    if (HoldsTerminationBelowDcLoss(c.ladderControls.evenPassModification)) sourceRatio = NetworkSourceRatio(1.0L, passBandRipple);
     // The sections matched after the ladder leave the prototype three elements each; the
     // final stage the polarity fix adds simulates none, and takes none away.
     records[0].elementCount -= 3 * (c.ladderExtra - c.ladderAddedStages);

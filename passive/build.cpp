@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "app/designobjects.h"
-#include "app/designparam.h"
 #include "app/designvalues.h"
 #include "passive/variants.h"
 
@@ -107,7 +106,7 @@ void BuildPassiveCircuits(const LadderInputs& inputs) {
     const long double load = lineRequest ? lineLoadResistance : static_cast<long double>(loadResistance);
     const bool reversals = ((filterType < 2 || filterOrderHi != 0) && source == load) ||
                            (filterType == 3 && filterOrder % 2 == 0 && !evenOrderModification) ||
-                           (filterType == 6 && filterOrder % 2 == 0 && !CurrentDesignControls().evenPass.on());
+                           (filterType == 6 && filterOrder % 2 == 0 && !inputs.evenPassModification);
     if (reversals) {
       for (int j = 1; j <= 4; ++j) {
         ReverseCircuit(slot(0, j), slot(0, 4 + j));

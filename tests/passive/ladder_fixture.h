@@ -59,8 +59,19 @@ class Fixture : public NetworkTest {
     equalizerZeros = rootl{};
     ladderExtraRoots = rootl{};
   }
+  // The inputs the passive command gathers from the controls the fixture holds.
+  LadderInputs InputsOfControls() const {
+    LadderInputs in;
+    in.zigZagShown = controls.zigZag.on();
+    in.evenPassModification = controls.evenPass.on();
+    in.lineSegments = controls.lineSegments.on();
+    in.sPlanePrototypeShown = controls.sPlaneWindowExists && controls.sPlaneProto.checked;
+    in.typedActualFunction = controls.customDefinitionItem == 1;
+    return in;
+  }
   // The ladder of the built network functions into slots 1 and 2 of array 0.
-  void Synthesize(const LadderInputs& inputs = {}) {
+  void Synthesize() { Synthesize(InputsOfControls()); }
+  void Synthesize(const LadderInputs& inputs) {
     LadderRecords r;
     r.a = &circuitSlots[0][1];
     r.b = &circuitSlots[0][2];
