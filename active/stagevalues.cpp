@@ -688,22 +688,22 @@ StageOutcome computeStage(Actcir& c, polyml& sections, int k, int argument) {
 }
 
 // The Leap Frog ladder prototype: a doubly terminated lossless ladder between 1-ohm
-// terminations, with the design values the passive synthesis reads restored on every path.
-class PassiveSettingsHeld {
+// terminations. The working function and the network functions take the terminations and
+// the line flag from the design values (and the even-order terminations write the source
+// back), so those are held here and restored on every path; the lossless elements are
+// the ladder's inputs.
+class PassiveTerminationsHeld {
  public:
-  PassiveSettingsHeld()
-      : rs_(sourceResistance), rl_(loadResistance), ql_(defaultInductorQ), qc_(defaultCapacitorQ),
-        line_(lineRequest) {}
-  ~PassiveSettingsHeld() {
+  PassiveTerminationsHeld() : rs_(sourceResistance), rl_(loadResistance), line_(lineRequest) {}
+  ~PassiveTerminationsHeld() {
     sourceResistance = rs_, loadResistance = rl_;
-    defaultInductorQ = ql_, defaultCapacitorQ = qc_;
     lineRequest = line_;
   }
-  PassiveSettingsHeld(const PassiveSettingsHeld&) = delete;
-  PassiveSettingsHeld& operator=(const PassiveSettingsHeld&) = delete;
+  PassiveTerminationsHeld(const PassiveTerminationsHeld&) = delete;
+  PassiveTerminationsHeld& operator=(const PassiveTerminationsHeld&) = delete;
 
  private:
-  double rs_, rl_, ql_, qc_;
+  double rs_, rl_;
   designflag line_;
 };
 
@@ -711,9 +711,8 @@ void ladderPrototype(Actcir& c) {
   auto records = std::make_unique<circuit[]>(10);
   long double sourceRatio = 1.0L;
   {
-    PassiveSettingsHeld held;
+    PassiveTerminationsHeld held;
     sourceResistance = loadResistance = 1.0;
-    defaultInductorQ = defaultCapacitorQ = 0.0;
     lineRequest = 0;
     workingFunction.valid = 0;
     RecomputeTransferFunction();
@@ -723,7 +722,7 @@ void ladderPrototype(Actcir& c) {
     r.a = &records[0];
     r.b = &records[1];
     for (int j = 0; j < 8; ++j) r.resonators[j] = &records[2 + j];
-    LadderInputs inputs;
+    LadderInputs inputs;  // lossless: no element Q
     inputs.zigZagShown = c.ladderControls.zigZagShown;
     inputs.evenPassModification = c.ladderControls.evenPassModification;
     inputs.sPlanePrototypeShown = c.ladderControls.sPlanePrototypeShown;

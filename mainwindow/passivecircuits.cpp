@@ -198,6 +198,8 @@ LadderInputs ReadLadderInputs(TMain& m) {
   in.lineSegments = controls.lineSegments.on();
   in.sPlanePrototypeShown = controls.sPlaneWindowExists && controls.sPlaneProto.checked;
   in.typedActualFunction = controls.customDefinitionItem == 1;
+  in.capacitorQ = defaultCapacitorQ;
+  in.inductorQ = defaultInductorQ;
   return in;
 }
 

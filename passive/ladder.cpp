@@ -301,7 +301,7 @@ void SynthesizeLadder(poly2l& function, const LadderRecords& records, const Ladd
       A.sourceJXDefinition = inputs.sourceJXDefinition;
       A.loadJXDefinition = inputs.loadJXDefinition;
     }
-    A.finiteQ = B.finiteQ = A.finiteQCopy = (defaultCapacitorQ != 0.0 || defaultInductorQ != 0.0);
+    A.finiteQ = B.finiteQ = A.finiteQCopy = (inputs.capacitorQ != 0.0 || inputs.inductorQ != 0.0);
     A.resistiveAnalysis = 0;
     A.loadOhms = rl;
     A.sourceOhms = rs;
@@ -719,7 +719,7 @@ void SynthesizeLadder(poly2l& function, const LadderRecords& records, const Ladd
   n = A.elementCount;
 
   // Losses.
-  const long double cq = defaultCapacitorQ, lq = defaultInductorQ;
+  const long double cq = inputs.capacitorQ, lq = inputs.inductorQ;
   for (circuit* r : {&A, &B}) {
     r->resistiveAnalysis = 0;
     for (int k = 1; k <= r->elementCount; ++k) {

@@ -29,6 +29,9 @@ struct LadderInputs {
   // diplexer's band classes are built from its prototype.
   bool sPlanePrototypeShown = false;
   bool typedActualFunction = false;  // "CusDef" reads "Act S"
+  // The default element Q values the elements' losses are stated with (0: "Inf").
+  double capacitorQ = 0.0;
+  double inductorQ = 0.0;
   bool complexTerminations = false;  // "ComplexCir" (lines: "ComplexTrn") checked and enabled
   terminationtable sourceTable;      // the grids as ReadTerminationGrid left them
   terminationtable loadTable;
