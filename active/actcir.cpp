@@ -59,6 +59,7 @@ void Actcir::clear() {
   noFinalStage = valid = ladderLowPass = ladderBandPass = switched = realOpAmps = false;
   finalGain = ladderPending = minSpread = flipAlt3 = alternateNotchDropped = false;
   tCaps = true;
+  ladderControls = LadderPrototypeControls{};
   date.clear();
   annotation1.clear();
   annotation2.clear();

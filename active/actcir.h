@@ -143,6 +143,15 @@ struct actstage {
   void reset();
 };
 
+// The main window's controls that the Leap Frog ladder's passive prototype is synthesised
+// with, as the active command read them once (the defaults are their start states).
+struct LadderPrototypeControls {
+  bool zigZagShown = false;           // "ZigZag" checked and shown
+  bool evenPassModification = false;  // "EvenPass" checked and shown
+  bool sPlanePrototypeShown = false;  // the s-plane window's "Display Prototype Poles and Zeros"
+  bool typedActualFunction = false;   // "CusDef" reads "Act S"
+};
+
 struct Actcir {
   static constexpr int stageSlots = 104;  // slot 0 unused as a stage; at most 103 stages
   static constexpr int dateLength = 24;
@@ -182,6 +191,7 @@ struct Actcir {
   bool alternateNotchDropped = false;
   bool tCaps = true;
   double ladderValues[ladderValueCount] = {};
+  LadderPrototypeControls ladderControls;
   double ladderScale = 1.0;
   int ladderIndex = 0;
   int ladderElements = 0;

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "active/actcir.h"
+
 struct ActiveBuildOptions {
   // "Final Gain Stage" of the active and of the switched-capacitor panel.
   bool finalGainActive = false;
@@ -41,6 +43,8 @@ struct ActiveBuildOptions {
   // transformation code is set and the digital and switched-capacitor results are marked
   // stale (SelectTransformationInDesignValues).
   std::function<void(int item)> selectTransformation;
+  // The controls the Leap Frog ladder's prototype synthesis reads.
+  LadderPrototypeControls ladderControls;
 
   bool finalGainFor(int code) const { return code < 10 ? finalGainActive : finalGainSwitched; }
   bool absorbFirstFor(int code) const { return code < 10 ? absorbFirstActive : absorbFirstSwitched; }

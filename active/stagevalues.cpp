@@ -9,7 +9,6 @@
 #include "active/negsab.h"
 #include "active/stagework.h"
 #include "app/designobjects.h"
-#include "app/designparam.h"
 #include "app/designvalues.h"
 #include "app/notice.h"
 #include "numeric/capacity.h"
@@ -693,22 +692,22 @@ StageOutcome computeStage(Actcir& c, polyml& sections, int k, int argument) {
 }
 
 // The Leap Frog ladder prototype: a doubly terminated lossless ladder between 1-ohm
-// terminations, with the design values the passive synthesis reads restored on every path.
-class PassiveSettingsHeld {
+// terminations. The working function and the network functions take the terminations and
+// the line flag from the design values (and the even-order terminations write the source
+// back), so those are held here and restored on every path; the lossless elements are
+// the ladder's inputs.
+class PassiveTerminationsHeld {
  public:
-  PassiveSettingsHeld()
-      : rs_(sourceResistance), rl_(loadResistance), ql_(defaultInductorQ), qc_(defaultCapacitorQ),
-        line_(lineRequest) {}
-  ~PassiveSettingsHeld() {
+  PassiveTerminationsHeld() : rs_(sourceResistance), rl_(loadResistance), line_(lineRequest) {}
+  ~PassiveTerminationsHeld() {
     sourceResistance = rs_, loadResistance = rl_;
-    defaultInductorQ = ql_, defaultCapacitorQ = qc_;
     lineRequest = line_;
   }
-  PassiveSettingsHeld(const PassiveSettingsHeld&) = delete;
-  PassiveSettingsHeld& operator=(const PassiveSettingsHeld&) = delete;
+  PassiveTerminationsHeld(const PassiveTerminationsHeld&) = delete;
+  PassiveTerminationsHeld& operator=(const PassiveTerminationsHeld&) = delete;
 
  private:
-  double rs_, rl_, ql_, qc_;
+  double rs_, rl_;
   designflag line_;
 };
 
@@ -716,9 +715,8 @@ void ladderPrototype(Actcir& c) {
   auto records = std::make_unique<circuit[]>(10);
   long double sourceRatio = 1.0L;
   {
-    PassiveSettingsHeld held;
+    PassiveTerminationsHeld held;
     sourceResistance = loadResistance = 1.0;
-    defaultInductorQ = defaultCapacitorQ = 0.0;
     lineRequest = 0;
     workingFunction.valid = 0;
     RecomputeTransferFunction();
@@ -728,8 +726,13 @@ void ladderPrototype(Actcir& c) {
     r.a = &records[0];
     r.b = &records[1];
     for (int j = 0; j < 8; ++j) r.resonators[j] = &records[2 + j];
-    SynthesizeLadder(ladderFunction, r, LadderInputs{});
-    if (HoldsTerminationBelowDcLoss(CurrentDesignControls())) sourceRatio = NetworkSourceRatio(1.0L, passBandRipple);
+    LadderInputs inputs;  // lossless: no element Q
+    inputs.zigZagShown = c.ladderControls.zigZagShown;
+    inputs.evenPassModification = c.ladderControls.evenPassModification;
+    inputs.sPlanePrototypeShown = c.ladderControls.sPlanePrototypeShown;
+    inputs.typedActualFunction = c.ladderControls.typedActualFunction;
+    SynthesizeLadder(ladderFunction, r, inputs);
+    if (HoldsTerminationBelowDcLoss(c.ladderControls.evenPassModification)) sourceRatio = NetworkSourceRatio(1.0L, passBandRipple);
     // The sections matched after the ladder leave the prototype three elements each; the
     // final stage the polarity fix adds simulates none, and takes none away.
     records[0].elementCount -= 3 * (c.ladderExtra - c.ladderAddedStages);

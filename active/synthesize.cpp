@@ -1340,6 +1340,7 @@ StageOutcome SynthesizeActiveStages(Actcir& c, long double rcon, long double gai
   c.minSpread = minSpread;
   c.ladderPending = true;
   c.tCaps = opt.tCaps;
+  c.ladderControls = opt.ladderControls;
   // "Ideal Op Amps": the op-amp set flags go; the values written below set them again.
   if (opt.idealOpAmps) {
     for (actstage& s : c.stage) s.ampSet = s.routSet = s.rinSet = s.cinSet = false;

@@ -16,6 +16,7 @@
 
 #include "app/designvalues.h"
 #include "circuitresponse/activeresponse.h"
+#include "circuitresponse/timeresponse.h"
 #include "netlist/active.h"
 #include "records/data.h"
 
@@ -64,7 +65,7 @@ void DeckText100Stages(benchmark::State& state) {
   const auto c = Cascade(100, true);
   for (auto _ : state) {
     NetlistLines lines;
-    WriteActiveNetlist(*c, lines, false);
+    WriteActiveNetlist(*c, lines, false, linearUserDataInterpolation);
     benchmark::DoNotOptimize(lines.lines.data());
   }
 }
@@ -76,7 +77,7 @@ void WholeDeckOrder20(benchmark::State& state) {
   const auto c = Cascade(10, true);
   for (auto _ : state) {
     NetlistLines lines;
-    WriteActiveNetlist(*c, lines, true);
+    WriteActiveNetlist(*c, lines, true, linearUserDataInterpolation);
     benchmark::DoNotOptimize(lines.lines.data());
   }
 }
@@ -88,7 +89,7 @@ void FreqResponseOrder20At2500(benchmark::State& state) {
   if (const char* folder = std::getenv("MORVANE_BENCH_DECKS")) {
     // the AC analysis alone, over the points of the response below
     NetlistLines lines;
-    WriteActiveNetlist(*c, lines, true);
+    WriteActiveNetlist(*c, lines, true, linearUserDataInterpolation);
     std::ofstream out(std::string(folder) + "/active20.cir");
     for (const std::string& line : lines.lines) {
       if (line.rfind(".TRAN", 0) == 0 || line.rfind(".PLOT", 0) == 0) continue;

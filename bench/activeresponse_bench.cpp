@@ -26,6 +26,7 @@
 #include "bench/bandpass_design.h"
 #include "circuitresponse/activeresponse.h"
 #include "circuitresponse/activetime.h"
+#include "circuitresponse/timeresponse.h"
 #include "netlist/active.h"
 #include "records/data.h"
 #include "synthesis/recompute.h"
@@ -150,7 +151,7 @@ std::vector<long double> SweepPoints(bool bandPass) {
 // switches' operating point, not the sampled response: ngspice's time for it is the peer's.
 void WriteDeck(const Actcir& c, const std::string& file, bool bandPass = false) {
   NetlistLines lines;
-  WriteActiveNetlist(c, lines, true);
+  WriteActiveNetlist(c, lines, true, linearUserDataInterpolation);
   std::ofstream out(file);
   // a switched deck has a transient analysis only: it is given the AC analysis before its end
   bool analysed = false;
@@ -330,7 +331,7 @@ void TimeResponse(benchmark::State& state) {
   const auto c = Cascade(1, 10, false);
   for (auto _ : state) {
     timeRecord.valid = 0;
-    ComputeActiveTimeResponse(*c, timeRecord);
+    ComputeActiveTimeResponse(*c, timeRecord, linearUserDataInterpolation);
     benchmark::DoNotOptimize(timeRecord.curve[0][100]);
   }
 }

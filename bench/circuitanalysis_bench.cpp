@@ -212,7 +212,7 @@ void TimeResponse(benchmark::State& state) {
   timePointCount = 200;
   for (auto _ : state) {
     record.valid = 0;
-    ComputePassiveTimeResponse(c, c, c, record, true);
+    ComputePassiveTimeResponse(c, c, c, record, true, linearUserDataInterpolation);
     benchmark::DoNotOptimize(record.curve[0][50]);
   }
 }

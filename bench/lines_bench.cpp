@@ -25,6 +25,7 @@
 #include "app/designvalues.h"
 #include "app/startup.h"
 #include "circuitresponse/lineresponse.h"
+#include "circuitresponse/timeresponse.h"
 #include "lines/lineanalysis.h"
 #include "lines/linedouble.h"
 #include "lines/realise.h"
@@ -143,7 +144,7 @@ void WriteDecksForThePeer() {
       {"lossy60.cir", &Lossy60()}, {"stubs20.cir", &Stubs20()}, {"netlist60.cir", &LossyPositions60()}};
   for (const auto& [name, t] : decks) {
     NetlistLines lines;
-    WriteLineNetlist(*t, lines, true);
+    WriteLineNetlist(*t, lines, true, linearUserDataInterpolation);
     std::ofstream(std::string(folder) + "/" + name) << lines.text();
   }
 }
@@ -230,7 +231,7 @@ void TimeResponse20(benchmark::State& state) {
   timePointCount = 200;
   for (auto _ : state) {
     record.valid = 0;
-    ComputeLineTimeResponse(Stubs20(), Stubs20(), Stubs20(), record, true);
+    ComputeLineTimeResponse(Stubs20(), Stubs20(), Stubs20(), record, true, linearUserDataInterpolation);
     benchmark::DoNotOptimize(record.curve[0][100]);
   }
 }
@@ -244,7 +245,7 @@ void Netlist60(benchmark::State& state) {
   std::size_t size = 0;
   for (auto _ : state) {
     NetlistLines lines;
-    WriteLineNetlist(t, lines, true);
+    WriteLineNetlist(t, lines, true, linearUserDataInterpolation);
     size = lines.lines.size();
     benchmark::DoNotOptimize(lines);
   }

@@ -104,12 +104,11 @@ const char* ActiveTimeTitle(int topology) {
   return nullptr;
 }
 
-void ComputeActiveTimeResponse(const Actcir& c, data& record) {
+void ComputeActiveTimeResponse(const Actcir& c, data& record, int interpolation) {
   if (CheckTimeRange(record)) return;
   SetText(record.dateText, graphDateCapacity, morvane::os::dateStampNow().c_str());
   if (record.valid) return;
   const bool withUserData = userDataLast >= 0;
-  const int interpolation = UserDataInterpolationOfMainWindow();
   if (c.switched) {
     SwitchedRoute(record, c, interpolation);
     if (record.valid)

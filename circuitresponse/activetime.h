@@ -22,4 +22,4 @@ std::unique_ptr<Actcir> ScaleActiveCircuit(const Actcir& c);
 
 const char* ActiveTimeTitle(int topology);
 
-void ComputeActiveTimeResponse(const Actcir& c, data& record);
+void ComputeActiveTimeResponse(const Actcir& c, data& record, int interpolation);

@@ -64,7 +64,7 @@ void ComputeLineFreqResponse(const transline& t, const transline& companion1, co
 }
 
 void ComputeLineTimeResponse(const transline& t1, const transline& t2, const transline& t3, data& record,
-                             bool includeBias) {
+                             bool includeBias, int interpolation) {
   if (CheckTimeRange(record)) return;
   SetText(record.dateText, graphDateCapacity, morvane::os::dateStampNow().c_str());
   if (record.valid) return;
@@ -99,7 +99,7 @@ void ComputeLineTimeResponse(const transline& t1, const transline& t2, const tra
   setup.bias = b;
   setup.complexSource = t1.source.last >= 0;
   setup.end = end;
-  setup.interpolation = UserDataInterpolationOfMainWindow();
+  setup.interpolation = interpolation;
   setup.lineAlone = [&](long double w) { return LineCircuitResponseAt(t1, t1, t1, w); };
   const transline* c = copies.get();
   // The spectrum's samples (about a thousand) feed double curves: a plain walk in double,

@@ -17,4 +17,4 @@ void ComputeLineFreqResponse(const transline& t, const transline& companion1, co
                              data& record, bool includeBias = includeSourceBias != 0);
 
 void ComputeLineTimeResponse(const transline& t1, const transline& t2, const transline& t3, data& record,
-                             bool includeBias = includeSourceBias != 0);
+                             bool includeBias, int interpolation);

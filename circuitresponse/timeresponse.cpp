@@ -6,7 +6,6 @@
 #include <string>
 #include <type_traits>
 
-#include "app/designparam.h"
 #include "app/engnumbers.h"
 #include "app/notice.h"
 #include "numeric/capacity.h"
@@ -393,7 +392,7 @@ const char* Suffix(const circuit& c) {
 }  // namespace
 
 void ComputePassiveTimeResponse(const circuit& c1, const circuit& c2, const circuit& c3, data& record,
-                                bool includeBias) {
+                                bool includeBias, int interpolation) {
   record.overlayMode = c1.overlayMode;
   if (CheckTimeRange(record)) return;
   SetText(record.dateText, graphDateCapacity, morvane::os::dateStampNow().c_str());
@@ -418,7 +417,6 @@ void ComputePassiveTimeResponse(const circuit& c1, const circuit& c2, const circ
   const bool b = includeBias && zs != 0.0L;
 
   const bool withUserData = UserDataPresent();
-  const int interpolation = UserDataInterpolationOfMainWindow();
   if (PassiveNeedsFrequencyDomain(c1) || !TransferRoute(record, c1, end, g, b, interpolation)) {
     static circuit copy1, copy2, copy3;
     copy1 = NormalizeCircuit(c1);
@@ -444,8 +442,6 @@ void ComputePassiveTimeResponse(const circuit& c1, const circuit& c2, const circ
   FinishCircuitTimeRecord(record, d, "Passive Circuit Time Response", Suffix(c1), withUserData, c1.annotation1,
                           c1.annotation2, c1.filterNumber);
 }
-
-int UserDataInterpolationOfMainWindow() { return CurrentDesignControls().interpolationItem; }
 
 bool SetCircuitTimeSpan(data& record, long double limit, long double& end) {
   end = std::min(static_cast<long double>(maxTime), limit);

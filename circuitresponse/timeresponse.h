@@ -60,11 +60,10 @@ void SimulateNormalisedSet(data& record, const polyml& cascade, const polyml& pa
                            bool stepFromBilinear, long double h, long long v, long double w0c,
                            long double g, bool b, int interpolation);
 
-// The main window's "Interpolation" item, which joins the user's samples in the circuits'
-// time responses. Read here, once by each response at its start, because the deck writer
-// asks for these responses through the signatures below, which carry no such item; the read
-// goes once that caller passes it.
-int UserDataInterpolationOfMainWindow();
+// The main window's "Interp" item, which joins the user's samples in the circuits' time
+// responses: 0 "Cubic", 1 "Linear" (its start state). The window or deck asking for a
+// response passes it.
+inline constexpr int linearUserDataInterpolation = 1;
 
 // The passive choice of method: true when the circuit goes through the frequency domain
 // whatever its transfer function.
@@ -84,4 +83,4 @@ void FinishCircuitTimeRecord(data& record, const param& design, const char* circ
 bool PassiveNeedsFrequencyDomain(const circuit& c);
 
 void ComputePassiveTimeResponse(const circuit& c1, const circuit& c2, const circuit& c3,
-                                data& record, bool includeBias = includeSourceBias != 0);
+                                data& record, bool includeBias, int interpolation);

@@ -7,6 +7,7 @@
 #include "active/transferpolys.h"
 #include "app/designchange.h"
 #include "app/designobjects.h"
+#include "app/designparam.h"
 #include "app/designvalues.h"
 #include "app/engnumbers.h"
 #include "app/errorbox.h"
@@ -293,7 +294,7 @@ void TCirAct::TimeClick(TObject*) {
   }
   addMarks();
   RunActiveAnalysis(*this, timeWindow, &timeGraphDefaults, " Time Response",
-                    [](const Actcir& c, data& record) { ComputeActiveTimeResponse(c, record); });
+                    [](const Actcir& c, data& record) { ComputeActiveTimeResponse(c, record, CurrentDesignControls().interpolationItem); });
 }
 
 void TCirAct::GSClick(TObject*) {
@@ -428,7 +429,7 @@ void TCirAct::drawCircuit(bool toPrinter, bool toClipboard) {
 
 bool TCirAct::writeNetlist(NetlistSink& out) {
   shownCircuit.design.digits = digits();
-  WriteActiveNetlist(shownCircuit, out, true);
+  WriteActiveNetlist(shownCircuit, out, true, CurrentDesignControls().interpolationItem);
   return true;
 }
 

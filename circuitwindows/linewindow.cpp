@@ -6,6 +6,7 @@
 
 #include "app/designchange.h"
 #include "app/designobjects.h"
+#include "app/designparam.h"
 #include "app/designvalues.h"
 #include "app/engnumbers.h"
 #include "app/errorbox.h"
@@ -370,7 +371,7 @@ void TCirTline::TimeClick(TObject*) {
     });
   const transline& t = shown();
   ShowCircuitResponse(this, timeWindow, timeGraphDefaults, " Time Response",
-                      [&](data& record) { ComputeLineTimeResponse(t, t, t, record, includeSourceBias != 0); });
+                      [&](data& record) { ComputeLineTimeResponse(t, t, t, record, includeSourceBias != 0, CurrentDesignControls().interpolationItem); });
 }
 
 void TCirTline::refreshResponseWindows() {
@@ -382,7 +383,7 @@ bool TCirTline::writeNetlist(NetlistSink& out) {
   transline& t = shown();
   t.design.digits = digits();
   t.qDisplayOption = Dispr->Checked() ? 1 : 0;
-  WriteLineNetlist(t, out, true);
+  WriteLineNetlist(t, out, true, CurrentDesignControls().interpolationItem);
   return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/designchange.h"
 #include "app/designobjects.h"
+#include "app/designparam.h"
 #include "app/designvalues.h"
 #include "app/errorbox.h"
 #include "app/startup.h"
@@ -137,7 +138,7 @@ void TCirDraw::TimeClick(TObject*) {
     });
   const circuit& shown = records[shownIndex()];
   ShowCircuitResponse(this, timeWindow, timeGraphDefaults, " Time Response",
-               [&](data& record) { ComputePassiveTimeResponse(shown, shown, shown, record); });
+               [&](data& record) { ComputePassiveTimeResponse(shown, shown, shown, record, includeSourceBias != 0, CurrentDesignControls().interpolationItem); });
 }
 
 TCirDraw::TCirDraw(TComponent* Owner, int number, SlotReading reading) : TCircuitWindow(Owner) {
@@ -320,7 +321,7 @@ bool TCirDraw::writeNetlist(NetlistSink& out) {
   circuit& shown = records[shownIndex()];
   shown.design.digits = records[1].design.digits;
   shown.lossAsResistor = Dispr->Checked() ? 1 : 0;
-  WritePassiveNetlist(shown, out, true);
+  WritePassiveNetlist(shown, out, true, CurrentDesignControls().interpolationItem);
   return true;
 }
 

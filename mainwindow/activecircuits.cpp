@@ -9,6 +9,7 @@
 #include "active/build.h"
 #include "active/realisation.h"
 #include "app/designobjects.h"
+#include "app/designparam.h"
 #include "app/designvalues.h"
 #include "app/engnumbers.h"
 #include "app/errorbox.h"
@@ -171,6 +172,11 @@ ActiveBuildOptions ReadActiveBuildOptions(TMain& m) {
     TRadioGroup* group = m.SwDigital;
     o.selectTransformation = [group](int item) { group->setItemIndex(item); };
   }
+  const DesignControlState controls = CurrentDesignControls();
+  o.ladderControls.zigZagShown = controls.zigZag.on();
+  o.ladderControls.evenPassModification = controls.evenPass.on();
+  o.ladderControls.sPlanePrototypeShown = controls.sPlaneWindowExists && controls.sPlaneProto.checked;
+  o.ladderControls.typedActualFunction = controls.customDefinitionItem == 1;
   return o;
 }
 

@@ -637,7 +637,7 @@ void WriteActiveDeck(const Actcir& c, NetlistSink& out, bool withAnalyses, const
                    ranges.maxTime);
 }
 
-void WriteActiveNetlist(const Actcir& c, NetlistSink& out, bool withAnalyses) {
+void WriteActiveNetlist(const Actcir& c, NetlistSink& out, bool withAnalyses, int interpolation) {
   const GraphRanges ranges{minFrequency, maxFrequency, minTime, maxTime};
   if (!withAnalyses) {
     WriteActiveDeck(c, out, false, ranges, nullptr, nullptr);
@@ -649,6 +649,6 @@ void WriteActiveNetlist(const Actcir& c, NetlistSink& out, bool withAnalyses) {
   ideal->realOpAmps = false;
   const Actcir& model = *ideal;
   WriteActiveDeck(
-      c, out, true, ranges, [&model](data& record) { ComputeActiveTimeResponse(model, record); },
+      c, out, true, ranges, [&model, interpolation](data& record) { ComputeActiveTimeResponse(model, record, interpolation); },
       [&model](data& record) { ComputeActiveFreqResponse(model, record); });
 }

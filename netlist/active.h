@@ -56,7 +56,7 @@ void WriteOpAmpModels(const Actcir& c, NetlistSink& out, int digits);
 // ranges, its plot ranges from the ideal-amplifier responses of the circuit (a copy with
 // the modelled op-amps switched off; the record is only read). Without analyses: 20
 // digits, the sweep and the models, no plots, no transient and no ".END".
-void WriteActiveNetlist(const Actcir& c, NetlistSink& out, bool withAnalyses);
+void WriteActiveNetlist(const Actcir& c, NetlistSink& out, bool withAnalyses, int interpolation);
 
 // The whole deck of `c`, with the given responses filling the records the plot ranges are
 // scaled from (null: the record stays empty).

@@ -459,7 +459,7 @@ std::string LineDeck::Write() {
 
 }  // namespace
 
-void WriteLineNetlist(transline& t, NetlistSink& out, bool useRecordDigits) {
+void WriteLineNetlist(transline& t, NetlistSink& out, bool useRecordDigits, int interpolation) {
   if (t.positionCount > transline::maxPositions) {
     // The node tables hold 60 positions; a longer line is refused rather than overrun.
     out.clear();
@@ -476,6 +476,6 @@ void WriteLineNetlist(transline& t, NetlistSink& out, bool useRecordDigits) {
     return deck.Write();
   };
   family.frequencyResponse = [&t](data& record) { ComputeLineFreqResponse(t, t, t, record, true); };
-  family.timeResponse = [&t](data& record) { ComputeLineTimeResponse(t, t, t, record, true); };
+  family.timeResponse = [&t, interpolation](data& record) { ComputeLineTimeResponse(t, t, t, record, true, interpolation); };
   WriteNetlistDeck(out, family, true, minFrequency, maxFrequency, minTime, maxTime);
 }

@@ -49,4 +49,4 @@
 // two responses of the plot ranges read too. `useRecordDigits` writes the record's digit
 // count (1..20), otherwise 20 digits. The user's "Incl Source Bias" is neither read nor
 // changed: the responses get the option as a parameter.
-void WriteLineNetlist(transline& t, NetlistSink& out, bool useRecordDigits);
+void WriteLineNetlist(transline& t, NetlistSink& out, bool useRecordDigits, int interpolation);

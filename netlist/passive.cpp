@@ -572,9 +572,9 @@ void WritePassiveDeck(const circuit& c, NetlistSink& out, bool withAnalyses, con
                    ranges.maxTime);
 }
 
-void WritePassiveNetlist(const circuit& c, NetlistSink& out, bool withAnalyses) {
+void WritePassiveNetlist(const circuit& c, NetlistSink& out, bool withAnalyses, int interpolation) {
   const GraphRanges ranges{minFrequency, maxFrequency, minTime, maxTime};
   WritePassiveDeck(
-      c, out, withAnalyses, ranges, [&c](data& record) { ComputePassiveTimeResponse(c, c, c, record, true); },
+      c, out, withAnalyses, ranges, [&c, interpolation](data& record) { ComputePassiveTimeResponse(c, c, c, record, true, interpolation); },
       [&c](data& record) { ComputePassiveFreqResponse(c, c, c, record, true); });
 }

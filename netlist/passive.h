@@ -61,7 +61,7 @@ struct GraphRanges {
 // (passed to the responses as their option; the user's "Incl Source Bias" is neither read
 // nor changed, so a handler that runs while a response's box is up sees the user's value).
 // A response that refuses the graph's range shows its box; the deck is still completed.
-void WritePassiveNetlist(const circuit& c, NetlistSink& out, bool withAnalyses);
+void WritePassiveNetlist(const circuit& c, NetlistSink& out, bool withAnalyses, int interpolation);
 
 // The whole deck of `c`, with the given responses filling the records the plot ranges are
 // scaled from (the circuit's time and frequency responses, source bias included).

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "app/designobjects.h"
-#include "app/designparam.h"
 #include "app/designvalues.h"
 #include "passive/variants.h"
 
@@ -107,7 +106,7 @@ void BuildPassiveCircuits(const LadderInputs& inputs) {
     const long double load = lineRequest ? lineLoadResistance : static_cast<long double>(loadResistance);
     const bool reversals = ((filterType < 2 || filterOrderHi != 0) && source == load) ||
                            (filterType == 3 && filterOrder % 2 == 0 && !evenOrderModification) ||
-                           (filterType == 6 && filterOrder % 2 == 0 && !CurrentDesignControls().evenPass.on());
+                           (filterType == 6 && filterOrder % 2 == 0 && !inputs.evenPassModification);
     if (reversals) {
       for (int j = 1; j <= 4; ++j) {
         ReverseCircuit(slot(0, j), slot(0, 4 + j));
@@ -154,14 +153,14 @@ void BuildPassiveCircuits(const LadderInputs& inputs) {
 
   // Element Q values, or the equaliser band. Stage value m is value[m - 1].
   const bool delayDesign = slot(0, 1).design.filterType == 9;
-  if ((defaultInductorQ != 0.0 || defaultCapacitorQ != 0.0) && !lineRequest && !delayDesign) {
+  if ((inputs.inductorQ != 0.0 || inputs.capacitorQ != 0.0) && !lineRequest && !delayDesign) {
     const int last = dip ? 2 : 8;
     for (int j = 1; j <= last; ++j) {
       for (int array : {0, 7, 13, 19, 25})
         for (int st = 0; st < 2; ++st) {
           equalizerstage& e = slot(array, j).equalizerStages[st];
-          e.value[8] = e.value[9] = defaultInductorQ;
-          e.value[10] = e.value[11] = defaultCapacitorQ;
+          e.value[8] = e.value[9] = inputs.inductorQ;
+          e.value[10] = e.value[11] = inputs.capacitorQ;
         }
       if (slot(0, j).valid)
         for (int array : {0, 7, 13, 19, 25}) {

@@ -247,8 +247,7 @@ void SynthesizeLadder(poly2l& function, const LadderRecords& records, const Ladd
     window.low = 1e-50;
     window.high = std::numeric_limits<double>::infinity();
   }
-  const DesignControlState controls = CurrentDesignControls();
-  const bool zigZag = controls.zigZag.on();
+  const bool zigZag = inputs.zigZagShown;
   long double rs = 0.0L, rl = 0.0L;
   int n = 0;
   bool sourceFixed = false;
@@ -273,12 +272,12 @@ void SynthesizeLadder(poly2l& function, const LadderRecords& records, const Ladd
     // Refusals.
     if (workingFunction.denominator.degree >= 61) return refuseTooLarge();
     if ((bandPassClass || bandStopClass) && (!zigZag || filterOrderHi == 0) &&
-        !(controls.sPlaneWindowExists && controls.sPlaneProto.checked) &&
+        !inputs.sPlanePrototypeShown &&
         (sPlaneGraph.snapshot.diplexer1 || sPlaneGraph.snapshot.diplexer2) && sPlaneGraph.snapshot.diplexerLegFlags[0])
       return refuse("Use Pole/Zero Prototypes to Build", "Band Pass or Band Stop Filters.");
     const polyl& wn = workingFunction.numerator;
     const polyl& wd = workingFunction.denominator;
-    if (filterType == 7 && controls.customDefinitionItem == 1 && !workingFunction.design.delayType &&
+    if (filterType == 7 && inputs.typedActualFunction && !workingFunction.design.delayType &&
         ((wn.degree < wd.degree && wn.c[0] == 0.0L) ||
          (wn.degree == wd.degree && wd.c[0] != 0.0L && wd.c[wd.degree] != 0.0L &&
           wn.c[0] / wd.c[0] == wn.c[wn.degree] / wd.c[wd.degree])))
@@ -302,7 +301,7 @@ void SynthesizeLadder(poly2l& function, const LadderRecords& records, const Ladd
       A.sourceJXDefinition = inputs.sourceJXDefinition;
       A.loadJXDefinition = inputs.loadJXDefinition;
     }
-    A.finiteQ = B.finiteQ = A.finiteQCopy = (defaultCapacitorQ != 0.0 || defaultInductorQ != 0.0);
+    A.finiteQ = B.finiteQ = A.finiteQCopy = (inputs.capacitorQ != 0.0 || inputs.inductorQ != 0.0);
     A.resistiveAnalysis = 0;
     A.loadOhms = rl;
     A.sourceOhms = rs;
@@ -450,7 +449,7 @@ void SynthesizeLadder(poly2l& function, const LadderRecords& records, const Ladd
   const long double f0 = passBandFrequency;
   long double bw = passBandWidth, w0 = passBandFrequency;
   if (inputs.transmissionLine && !inputs.combineStubs && filterOrderHi == 0 && (bandPassClass || bandStopClass) &&
-      !controls.lineSegments.on()) {
+      !inputs.lineSegments) {
     const long double wa = A.design.lineAliasFrequency;
     const long double wl = A.design.lowerEdge, wu = A.design.upperEdge;
     const long double tu = tanl(1.5707963267948966192L * wu / wa), tl = tanl(1.5707963267948966192L * wl / wa);
@@ -709,7 +708,7 @@ void SynthesizeLadder(poly2l& function, const LadderRecords& records, const Ladd
   if (rs != 0.0L && rl != 0.0L && function.design.filterOrderHi == 0 && !diplexer(A.design)) {
     const long double z0 = function.numerator.c[0] / function.denominator.c[0];
     if (std::isfinite(static_cast<double>(z0)) && z0 > 0.0L && z0 != 1.0L) {
-      const bool sourceAbove = rs > rl && !HoldsTerminationBelowDcLoss(controls);
+      const bool sourceAbove = rs > rl && !HoldsTerminationBelowDcLoss(inputs.evenPassModification);
       const bool keepA = (z0 > 1.0L) == sourceAbove;
       reverseAndScale(keepA ? B : A, ladderEnd, keepA ? z0 : 1.0L / z0);
       A.sourceOhms = B.sourceOhms = keepA ? rl * z0 : rl / z0;
@@ -720,7 +719,7 @@ void SynthesizeLadder(poly2l& function, const LadderRecords& records, const Ladd
   n = A.elementCount;
 
   // Losses.
-  const long double cq = defaultCapacitorQ, lq = defaultInductorQ;
+  const long double cq = inputs.capacitorQ, lq = inputs.inductorQ;
   for (circuit* r : {&A, &B}) {
     r->resistiveAnalysis = 0;
     for (int k = 1; k <= r->elementCount; ++k) {

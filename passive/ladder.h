@@ -18,10 +18,20 @@
 #include "records/circuit.h"
 #include "records/termination.h"
 
-// The controls of the circuit panels the synthesis reads, as the passive command gathers
-// them (the other callers pass plain terminations: the defaults).
+// The controls the synthesis reads, as the passive command gathers them once from the
+// main window (the other callers fill what they need; the defaults are the start states).
 struct LadderInputs {
   bool zigZagResonators = false;     // "ZigRes" checked and enabled
+  bool zigZagShown = false;          // "ZigZag" checked and shown: the zeros keep their first order
+  bool evenPassModification = false; // "EvenPass" checked and shown (the even-order Elliptic)
+  bool lineSegments = false;         // "ETsegs" checked and shown: the line's band is not warped
+  // The s-plane window exists with "Display Prototype Poles and Zeros" checked: an edited
+  // diplexer's band classes are built from its prototype.
+  bool sPlanePrototypeShown = false;
+  bool typedActualFunction = false;  // "CusDef" reads "Act S"
+  // The default element Q values the elements' losses are stated with (0: "Inf").
+  double capacitorQ = 0.0;
+  double inductorQ = 0.0;
   bool complexTerminations = false;  // "ComplexCir" (lines: "ComplexTrn") checked and enabled
   terminationtable sourceTable;      // the grids as ReadTerminationGrid left them
   terminationtable loadTable;

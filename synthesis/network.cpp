@@ -44,8 +44,12 @@ bool PassiveGainAllowed(const polyl& p, const polyl& dd) {
 }  // namespace
 
 bool HoldsTerminationBelowDcLoss(const DesignControlState& controls) {
+  return HoldsTerminationBelowDcLoss(controls.evenPass.on());
+}
+
+bool HoldsTerminationBelowDcLoss(bool evenPassModification) {
   return filterOrder % 2 == 0 && filterOrderHi == 0 &&
-         ((filterType == 3 && !evenOrderModification) || (filterType == 6 && !controls.evenPass.on()));
+         ((filterType == 3 && !evenOrderModification) || (filterType == 6 && !evenPassModification));
 }
 
 long double NetworkSourceRatio(long double r, long double rippleDb) {

@@ -19,6 +19,8 @@ void BuildNetworkFunctions();
 // is taken from the other end, as 1/r) and the pass-band ripple in dB.
 struct DesignControlState;
 bool HoldsTerminationBelowDcLoss(const DesignControlState& controls);
+// The same with the state of "EvenPass" given (checked and shown).
+bool HoldsTerminationBelowDcLoss(bool evenPassModification);
 long double NetworkSourceRatio(long double r, long double rippleDb);
 
 // The even/odd split of a polynomial of degree n: the coefficients of n's parity over

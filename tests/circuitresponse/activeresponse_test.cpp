@@ -14,6 +14,7 @@
 #include "active/responseat.h"
 #include "app/designvalues.h"
 #include "app/notice.h"
+#include "circuitresponse/timeresponse.h"
 #include "records/viewstates.h"
 #include "tests/support/notices.h"
 
@@ -267,7 +268,7 @@ TEST_F(ActiveTime, ButterworthStepBySectionSetAndByTheFrequencyDomain) {
       c->stage[k].bw = 1.0L;
     }
     record = data{};
-    ComputeActiveTimeResponse(*c, record);
+    ComputeActiveTimeResponse(*c, record, linearUserDataInterpolation);
     ASSERT_EQ(record.valid, 1);
     ASSERT_EQ(record.pointCount, 200);
     EXPECT_STREQ(record.title[7], "Thomas 1 Circuit Time Response");
@@ -378,7 +379,7 @@ TEST_F(ActiveTime, SwitchedCapacitorCircuitsRunTheirOwnSetSampleBySample) {
     const auto want = SwitchedReference(cs.name);
     ASSERT_EQ(want.size(), 201u);
     record = data{};
-    ComputeActiveTimeResponse(*cs.circuit, record);
+    ComputeActiveTimeResponse(*cs.circuit, record, linearUserDataInterpolation);
     ASSERT_EQ(record.valid, 1);
     EXPECT_EQ(record.sampledCurve, 1);
     EXPECT_EQ(record.samplesPerPoint, 1);

@@ -10,6 +10,7 @@
 #include "app/designvalues.h"
 #include "app/notice.h"
 #include "circuitresponse/lineresponse.h"
+#include "circuitresponse/timeresponse.h"
 #include "lines/realise.h"
 #include "records/viewstates.h"
 #include "tests/passive/analysis_fixture.h"
@@ -94,13 +95,13 @@ TEST_F(LineRecords, DiplexerChannelTitlesAndTheCache) {
   timePointCount = 50;
   static data time;
   time = data{};
-  ComputeLineTimeResponse(*matched, *matched, *matched, time, true);
+  ComputeLineTimeResponse(*matched, *matched, *matched, time, true, linearUserDataInterpolation);
   ASSERT_EQ(time.valid, 1);
   EXPECT_STREQ(time.title[1], "Step Response Hi");
   EXPECT_STREQ(time.title[7], "Transmission Line Time Response");
   time.curve[0][3] = 77.0;
   std::strcpy(time.dateText, "old");
-  ComputeLineTimeResponse(*matched, *matched, *matched, time, true);
+  ComputeLineTimeResponse(*matched, *matched, *matched, time, true, linearUserDataInterpolation);
   EXPECT_EQ(time.curve[0][3], 77.0);
   EXPECT_STRNE(time.dateText, "old");
 }
@@ -125,7 +126,7 @@ TEST_F(LineRecords, ButterworthStubFilterStepsLikeItsLadder) {
   static data time;
   time = data{};
   morvane::test::BusyRecorder busy;
-  ComputeLineTimeResponse(*t, *t, *t, time, true);
+  ComputeLineTimeResponse(*t, *t, *t, time, true, linearUserDataInterpolation);
   ASSERT_EQ(time.valid, 1);
   EXPECT_EQ(busy.states, (std::vector<bool>{true, false}));
   ASSERT_EQ(time.pointCount, 200);
@@ -138,7 +139,7 @@ TEST_F(LineRecords, ButterworthStubFilterStepsLikeItsLadder) {
   // Settles at the divider level.
   maxTime = 0.02;
   time.valid = 0;
-  ComputeLineTimeResponse(*t, *t, *t, time, true);
+  ComputeLineTimeResponse(*t, *t, *t, time, true, linearUserDataInterpolation);
   EXPECT_NEAR(time.curve[0][time.pointCount], 0.5, 0.01);
   EXPECT_EQ(time.channel, 0);
   EXPECT_STREQ(time.title[1], "Step Response");

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <vector>
 
+#include "app/designparam.h"
 #include "app/designvalues.h"
 #include "app/notice.h"
 #include "circuitresponse/timeresponse.h"
@@ -48,7 +50,7 @@ class PassiveTime : public ::testing::Test {
   }
   void Run(const circuit& c, bool bias) {
     record.valid = 0;
-    ComputePassiveTimeResponse(c, c, c, record, bias);
+    ComputePassiveTimeResponse(c, c, c, record, bias, linearUserDataInterpolation);
   }
   circuit ladder;
 };
@@ -202,18 +204,18 @@ TEST_F(PassiveTime, DiplexerTitlesAndRefusals) {
   static data before;
   before = record;
   c.overlayMode = 1;
-  ComputePassiveTimeResponse(c, c, c, record, true);
+  ComputePassiveTimeResponse(c, c, c, record, true, linearUserDataInterpolation);
   before.overlayMode = 1;
   std::memcpy(before.dateText, record.dateText, sizeof before.dateText);
   EXPECT_EQ(std::memcmp(&before, &record, sizeof record), 0);
   // Refusals leave the record invalid.
   record = data{};
   minTime = maxTime;
-  ComputePassiveTimeResponse(ladder, ladder, ladder, record, true);
+  ComputePassiveTimeResponse(ladder, ladder, ladder, record, true, linearUserDataInterpolation);
   EXPECT_EQ(record.valid, 0);
   minTime = 0.5;
   maxTime = 1.0;  // beyond 500/w0 = 80 ms
-  ComputePassiveTimeResponse(ladder, ladder, ladder, record, true);
+  ComputePassiveTimeResponse(ladder, ladder, ladder, record, true, linearUserDataInterpolation);
   EXPECT_EQ(record.valid, 0);
   ASSERT_EQ(morvane::ErrorBoxReports().size(), 2u);
   EXPECT_EQ(morvane::ErrorBoxReports()[1].line1, "Minimum Time is Too Large");
@@ -281,6 +283,38 @@ TEST_F(PassiveTime, TheFrequencyRouteSamplesInOneSweepAsItDidPointByPoint) {
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The user's samples are joined as the caller says: a cubic and a linear join of the same
+// samples give other responses, and the main window's item (here a control reader holding
+// the other one) changes nothing.
+TEST_F(PassiveTime, TheUserSamplesAreJoinedAsTheCallerSays) {
+  userDataLast = 8;
+  userDataInterval = 0.00025;
+  for (int i = 0; i <= userDataLast; ++i) userData[i] = i % 2 == 0 ? 0.0L : 1.0L;
+  std::vector<std::vector<double>> joined[2];
+  for (int item : {0, 1}) {
+    for (const bool contrary : {false, true}) {
+      if (contrary) {
+        DesignControlState s;
+        s.interpolationItem = 1 - item;
+        SetDesignControlReader([s] { return s; });
+      }
+      record.valid = 0;
+      ComputePassiveTimeResponse(ladder, ladder, ladder, record, true, item);
+      ResetDesignReaders();
+      ASSERT_EQ(record.valid, 1) << item;
+      std::vector<double> curve(record.curve[0], record.curve[0] + record.pointCount + 1);
+      if (!contrary) joined[item].push_back(curve);
+      else EXPECT_EQ(curve, joined[item][0]) << "item " << item << " read from the window";
+    }
+  }
+  EXPECT_NE(joined[0][0], joined[1][0]) << "the cubic and the linear join give one response";
+  userDataLast = -1;
 }
 
 }  // namespace

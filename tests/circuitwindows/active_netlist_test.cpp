@@ -11,6 +11,7 @@
 #include "app/graphicsform.h"
 #include "app/mainlinks.h"
 #include "app/startup.h"
+#include "circuitresponse/timeresponse.h"
 #include "circuitwindows/activewindow.h"
 #include "gui/gui.h"
 #include "netlist/active.h"
@@ -26,7 +27,7 @@ std::string MemoText(TMemo* m) {
 std::string DeckOf(Actcir c, int digits) {
   c.design.digits = digits;
   NetlistLines lines;
-  WriteActiveNetlist(c, lines, true);
+  WriteActiveNetlist(c, lines, true, linearUserDataInterpolation);
   return lines.text();
 }
 

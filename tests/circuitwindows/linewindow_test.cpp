@@ -3,6 +3,7 @@
 // Resonator box of low and band passes, Balance, Restore on the window and on a frozen copy,
 // the view state that reaches the next window, Freq and Time with their windows, and the
 // boxes of the dead buttons and of a refused resonator inductance.
+#include "circuitresponse/timeresponse.h"
 #include "circuitwindows/linewindow.h"
 
 #include <gtest/gtest.h>
@@ -272,7 +273,7 @@ TEST_F(LineWindow, FreqAndTimeShowTheShownVariantsResponses) {
   EXPECT_EQ(t->Caption(), "Transmission Line Filter 1 Time Response");
   ASSERT_EQ(t->graph.valid, 1);
   expectedRecord = data{};
-  ComputeLineTimeResponse(w->shown(), w->shown(), w->shown(), expectedRecord, true);
+  ComputeLineTimeResponse(w->shown(), w->shown(), w->shown(), expectedRecord, true, linearUserDataInterpolation);
   ASSERT_EQ(expectedRecord.pointCount, t->graph.pointCount);
   for (int i = 0; i <= expectedRecord.pointCount; ++i) EXPECT_EQ(t->graph.curve[0][i], expectedRecord.curve[0][i]) << i;
 

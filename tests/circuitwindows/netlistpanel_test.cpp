@@ -13,6 +13,7 @@
 #include "app/errorbox.h"
 #include "app/graphicsform.h"
 #include "app/startup.h"
+#include "circuitresponse/timeresponse.h"
 #include "circuitwindows/passivewindow.h"
 #include "gui/gui.h"
 #include "netlist/passive.h"
@@ -31,7 +32,7 @@ std::string DeckOf(circuit c, int digits, bool lossAsResistor) {
   c.design.digits = digits;
   c.lossAsResistor = lossAsResistor;
   NetlistLines lines;
-  WritePassiveNetlist(c, lines, true);
+  WritePassiveNetlist(c, lines, true, linearUserDataInterpolation);
   return lines.text();
 }
 

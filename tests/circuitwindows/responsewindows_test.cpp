@@ -116,7 +116,7 @@ TEST_F(ResponseWindows, TimeShowsTheStepAndARefusedRangeShowsNoWindow) {
   EXPECT_TRUE(t->Visible());
   const circuit& shown = window->records[window->shownIndex()];
   expected = data{};
-  ComputePassiveTimeResponse(shown, shown, shown, expected);
+  ComputePassiveTimeResponse(shown, shown, shown, expected, includeSourceBias != 0, linearUserDataInterpolation);
   ASSERT_EQ(expected.pointCount, t->graph.pointCount);
   for (int i = 0; i <= expected.pointCount; ++i) EXPECT_EQ(t->graph.curve[0][i], expected.curve[0][i]) << i;
   EXPECT_NEAR(double(t->graph.curve[0][100]), 0.5638557800, 1e-8);

@@ -7,6 +7,7 @@
 // symbol or an op-amp. A second test runs the non-switched families over a grid of types,
 // classes, orders and panel states, with an explicit list of the builds known still to differ.
 // The circuit record comes before the main window's headers, as in the painter's tests.
+#include "circuitresponse/timeresponse.h"
 #include "tests/schematic/active_fixture.h"
 
 #include <gtest/gtest.h>
@@ -183,7 +184,7 @@ class ActiveDrawing : public CommandFixture {
     const Graph g = ReadDrawing(d, c, kUnit);
     std::vector<std::string> found = g.problems;
     NetlistLines deck;
-    WriteActiveNetlist(c, deck, true);
+    WriteActiveNetlist(c, deck, true, linearUserDataInterpolation);
     std::string differs;
     if (!SameCircuit(g, DeckCircuit(deck.lines, DeckNumbering(c)), differs))
       found.push_back(differs + "\n" + Describe(g) + "\n" + deck.text());

@@ -13,6 +13,7 @@
 #include "app/designobjects.h"
 #include "app/designvalues.h"
 #include "app/notice.h"
+#include "circuitresponse/timeresponse.h"
 #include "circuitwindows/linewindow.h"
 #include "gui/buttons.h"
 #include "gui/lists.h"
@@ -85,7 +86,7 @@ std::string PlotNode(const std::string& deck) {
 // to |H| where |H| is at least 1e-3 of its peak; empty when they agree within `tolerance`.
 std::string DeckMisses(transline& t, double tolerance) {
   NetlistLines lines;
-  WriteLineNetlist(t, lines, false);
+  WriteLineNetlist(t, lines, false, linearUserDataInterpolation);
   const std::string deck = lines.text();
   morvane::test::TempFolder scratch("line-realisation");
   const morvane::test::SpiceRun run = morvane::test::RunSpice(deck, scratch.path(), std::chrono::seconds(60));

@@ -14,6 +14,7 @@
 
 #include "app/designvalues.h"
 #include "app/notice.h"
+#include "circuitresponse/timeresponse.h"
 #include "tests/netlist/active_netlist_fixture.h"
 
 using namespace actnet;
@@ -53,15 +54,15 @@ TEST_F(ActiveRanges, PlotLimitsBracketTheSimulatorsCurveAndIgnoreTheOpAmpModel) 
   std::unique_ptr<Actcir> c = Built(0);
   c->design.digits = 15;
   NetlistLines ideal;
-  WriteActiveNetlist(*c, ideal, true);
+  WriteActiveNetlist(*c, ideal, true, linearUserDataInterpolation);
   EXPECT_TRUE(morvane::ErrorBoxReports().empty());
 
   ModelOpAmps(*c);
   const std::vector<unsigned char> before = Bytes(*c);
   NetlistLines modelled, again;
-  WriteActiveNetlist(*c, modelled, true);
+  WriteActiveNetlist(*c, modelled, true, linearUserDataInterpolation);
   EXPECT_EQ(Bytes(*c), before) << "the write changed the record";
-  WriteActiveNetlist(*c, again, true);
+  WriteActiveNetlist(*c, again, true, linearUserDataInterpolation);
   EXPECT_EQ(again.lines, modelled.lines);
 
   ASSERT_EQ(PlotLines(ideal).size(), 4u);
@@ -119,7 +120,7 @@ TEST_F(ActiveRanges, SwitchedDeckHasTheTransientPlotOnly) {
   s.swR[2] = 1;
   const std::vector<unsigned char> before = Bytes(*c);
   NetlistLines deck;
-  WriteActiveNetlist(*c, deck, true);
+  WriteActiveNetlist(*c, deck, true, linearUserDataInterpolation);
   EXPECT_EQ(Bytes(*c), before);
   const std::vector<std::string> plots = PlotLines(deck);
   ASSERT_EQ(plots.size(), 1u);

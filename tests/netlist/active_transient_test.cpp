@@ -20,6 +20,7 @@
 #include "app/designparam.h"
 #include "app/designvalues.h"
 #include "circuitresponse/activetime.h"
+#include "circuitresponse/timeresponse.h"
 #include "synthesis/discrete.h"
 #include "synthesis/recompute.h"
 #include "tests/netlist/active_netlist_fixture.h"
@@ -171,10 +172,10 @@ TEST_F(SwitchedTransient, TheWindowsDeckSpansTheTimeWindow) {
   minTime = 0.0;
   maxTime = 10.0;
   NetlistLines deck;
-  WriteActiveNetlist(*c, deck, true);
+  WriteActiveNetlist(*c, deck, true, linearUserDataInterpolation);
   auto record = std::make_unique<data>();
   record->valid = 0;
-  ComputeActiveTimeResponse(*c, *record);
+  ComputeActiveTimeResponse(*c, *record, linearUserDataInterpolation);
   designValues = saved;
   ASSERT_TRUE(record->valid);
   ASSERT_LT(record->xStop, 1.0);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/designvalues.h"
+#include "circuitresponse/timeresponse.h"
 #include "lines/lineanalysis.h"
 #include "netlist/line.h"
 #include "tests/netlist/netlist_fixture.h"
@@ -452,7 +453,7 @@ TEST_F(LineGolden, LinesAsWrittenAndEveryDeckRunsInNgspice) {
     SCOPED_TRACE(c.name);
     const auto t = c.make();
     NetlistLines deck;
-    WriteLineNetlist(*t, deck, c.recordDigits);
+    WriteLineNetlist(*t, deck, c.recordDigits, linearUserDataInterpolation);
     EXPECT_EQ(WithoutPlots(deck), c.want) << deck.text();
     const morvane::test::SpiceRun run = morvane::test::RunSpice(deck.text(), scratch.path(), std::chrono::seconds(60));
     EXPECT_TRUE(run.clean()) << run.summary() << "\n" << deck.text();
@@ -460,7 +461,7 @@ TEST_F(LineGolden, LinesAsWrittenAndEveryDeckRunsInNgspice) {
     // The same line at 15 digits, where rounding no longer shows, against the response.
     t->design.digits = 15;
     NetlistLines exact;
-    WriteLineNetlist(*t, exact, true);
+    WriteLineNetlist(*t, exact, true, linearUserDataInterpolation);
     const morvane::test::SpiceRun exactRun = morvane::test::RunSpice(exact.text(), scratch.path(), std::chrono::seconds(60));
     ASSERT_TRUE(exactRun.clean()) << exactRun.summary() << "\n" << exact.text();
     EXPECT_LT(WorstAgainstTheResponse(*t, exact, exactRun), 1e-6) << exact.text();

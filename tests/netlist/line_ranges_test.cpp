@@ -17,6 +17,7 @@
 #include "app/designvalues.h"
 #include "circuitresponse/lineresponse.h"
 #include "app/notice.h"
+#include "circuitresponse/timeresponse.h"
 #include "netlist/line.h"
 #include "passive/analysis.h"
 #include "tests/lines/line_fixture.h"
@@ -78,7 +79,7 @@ TEST_F(LinePlotRanges, TheDbLimitsBracketNgspicesCurveOfTheDeck) {
     SCOPED_TRACE(user ? "Incl Source Bias on" : "Incl Source Bias off");
     includeSourceBias = user;
     NetlistLines deck;
-    WriteLineNetlist(*t, deck, true);
+    WriteLineNetlist(*t, deck, true, linearUserDataInterpolation);
     EXPECT_EQ(includeSourceBias, user);
     const PlotLine vdb = PlotOf(deck, ".PLOT AC VDB");
     ASSERT_TRUE(vdb.found) << deck.text();
@@ -131,7 +132,7 @@ TEST_F(LinePlotRanges, TheUsersSourceBiasSurvivesEveryPath) {
       morvane::SetNoticeSink([&](const morvane::Notice&) { seen.push_back(includeSourceBias); });
       morvane::ClearErrorBoxReports();
       NetlistLines deck;
-      WriteLineNetlist(*t, deck, true);
+      WriteLineNetlist(*t, deck, true, linearUserDataInterpolation);
       EXPECT_FALSE(morvane::ErrorBoxReports().empty());
       EXPECT_FALSE(seen.empty());
       EXPECT_EQ(seen, std::vector<int>(seen.size(), user));
@@ -150,7 +151,7 @@ TEST_F(LinePlotRanges, TheUsersSourceBiasSurvivesEveryPath) {
   longer->positionCount = transline::maxPositions + 1;
   includeSourceBias = 1;
   NetlistLines refused;
-  WriteLineNetlist(*longer, refused, true);
+  WriteLineNetlist(*longer, refused, true, linearUserDataInterpolation);
   EXPECT_EQ(refused.lines.size(), 2u);
   EXPECT_EQ(includeSourceBias, 1);
 }
@@ -162,10 +163,10 @@ TEST_F(LinePlotRanges, TheTransientSpansTheTimeWindow) {
   const auto t = Butterworth();
   maxTime = 10.0;
   NetlistLines deck;
-  WriteLineNetlist(*t, deck, true);
+  WriteLineNetlist(*t, deck, true, linearUserDataInterpolation);
   auto record = std::make_unique<data>();
   record->valid = 0;
-  ComputeLineTimeResponse(*t, *t, *t, *record, true);
+  ComputeLineTimeResponse(*t, *t, *t, *record, true, linearUserDataInterpolation);
   ASSERT_TRUE(record->valid);
   ASSERT_LT(record->xStop, 1e-6);
   const std::string want = TransientLine(record->xStart, record->xStop, 0.0);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/designvalues.h"
+#include "circuitresponse/timeresponse.h"
 #include "lines/lineanalysis.h"
 #include "netlist/line.h"
 #include "passive/analysis.h"
@@ -69,7 +70,7 @@ struct LoadVoltages {
 LoadVoltages RunDeck(transline& t, const char* name) {
   LoadVoltages out;
   NetlistLines lines;
-  WriteLineNetlist(t, lines, true);
+  WriteLineNetlist(t, lines, true, linearUserDataInterpolation);
   const std::string deck = lines.text();
   morvane::test::TempFolder scratch("line-deck");
   // A transient that does not end is killed at the limit and fails the run.
@@ -259,10 +260,10 @@ TEST_F(LineDeckTest, ALineOfMoreThanSixtyPositionsIsRefusedWithTwoCommentLines) 
   ASSERT_EQ(t->positionCount, 60);
   NetlistLines lines;
   lines.lines = {"the memo's previous text"};
-  WriteLineNetlist(*t, lines, true);
+  WriteLineNetlist(*t, lines, true, linearUserDataInterpolation);
   EXPECT_EQ(lines.lines.back(), ".END") << "60 positions fit";
   t->positionCount = 61;
-  WriteLineNetlist(*t, lines, true);
+  WriteLineNetlist(*t, lines, true, linearUserDataInterpolation);
   EXPECT_EQ(lines.lines, (std::vector<std::string>{"* Netlist not written:", "* the line has more than 60 positions"}));
   EXPECT_EQ(lines.brackets, 2);
   EXPECT_EQ(lines.depth, 0);

@@ -11,6 +11,7 @@
 
 #include "app/designvalues.h"
 #include "app/notice.h"
+#include "circuitresponse/timeresponse.h"
 #include "netlist/passive.h"
 #include "tests/netlist/netlist_fixture.h"
 
@@ -41,7 +42,7 @@ TEST_F(PlotRangesTest, TheDbLimitsBracketNgspicesCurveOfTheDeck) {
   for (unsigned char user : {0, 1}) {
     includeSourceBias = user;
     NetlistLines deck;
-    WritePassiveNetlist(*c, deck, true);
+    WritePassiveNetlist(*c, deck, true, linearUserDataInterpolation);
     EXPECT_EQ(includeSourceBias, user);
     const PlotLine vdb = PlotOf(deck, ".PLOT AC VDB");
     ASSERT_TRUE(vdb.found) << deck.text();
@@ -85,7 +86,7 @@ TEST_F(PlotRangesTest, TheUsersSourceBiasSurvivesEveryPath) {
   channel->design.diplexer2 = true;
   includeSourceBias = 1;
   NetlistLines diplexer;
-  WritePassiveNetlist(*channel, diplexer, true);
+  WritePassiveNetlist(*channel, diplexer, true, linearUserDataInterpolation);
   EXPECT_EQ(includeSourceBias, 1);
   EXPECT_FALSE(PlotOf(diplexer, ".PLOT").found);
   EXPECT_EQ(diplexer.lines.back(), ".END");
@@ -99,7 +100,7 @@ TEST_F(PlotRangesTest, TheUsersSourceBiasSurvivesEveryPath) {
     morvane::SetNoticeSink([&](const morvane::Notice&) { seen.push_back(includeSourceBias); });
     morvane::ClearErrorBoxReports();
     NetlistLines deck;
-    WritePassiveNetlist(*c, deck, true);
+    WritePassiveNetlist(*c, deck, true, linearUserDataInterpolation);
     ASSERT_FALSE(morvane::ErrorBoxReports().empty());
     EXPECT_EQ(morvane::ErrorBoxReports().front().heading, "ERROR!");
     EXPECT_EQ(seen, std::vector<int>(seen.size(), user));

@@ -50,7 +50,7 @@ bool LimitsOf(const NetlistLines& deck, const std::string& head, std::string& no
 TEST_F(StepResponseTest, NgspicesTransientFollowsTheProgramsStepResponse) {
   const auto c = Chebyshev5Ladder(2000);
   NetlistLines deck;
-  WritePassiveNetlist(*c, deck, true);
+  WritePassiveNetlist(*c, deck, true, linearUserDataInterpolation);
   EXPECT_EQ(includeSourceBias, 0);
   morvane::test::TempFolder scratch("netlist-step");
   const morvane::test::SpiceRun run = morvane::test::RunSpice(deck.text(), scratch.path());
@@ -66,7 +66,7 @@ TEST_F(StepResponseTest, NgspicesTransientFollowsTheProgramsStepResponse) {
 
   // The program's step response of the same circuit, source bias included.
   auto step = std::make_unique<data>();
-  ComputePassiveTimeResponse(*c, *c, *c, *step, true);
+  ComputePassiveTimeResponse(*c, *c, *c, *step, true, linearUserDataInterpolation);
   ASSERT_TRUE(step->valid);
   const int n = step->pointCount;
   const auto programAt = [&](double time) {
@@ -109,9 +109,9 @@ TEST_F(StepResponseTest, TheTransientSpansTheTimeWindow) {
   const auto c = Chebyshev5Ladder(1000);
   maxTime = 10.0;
   NetlistLines deck;
-  WritePassiveNetlist(*c, deck, true);
+  WritePassiveNetlist(*c, deck, true, linearUserDataInterpolation);
   auto record = std::make_unique<data>();
-  ComputePassiveTimeResponse(*c, *c, *c, *record, true);
+  ComputePassiveTimeResponse(*c, *c, *c, *record, true, linearUserDataInterpolation);
   ASSERT_TRUE(record->valid);
   ASSERT_LT(record->xStop, 1.0);
   const std::string want = TransientLine(record->xStart, record->xStop, 0.0);
@@ -130,7 +130,7 @@ TEST_F(StepResponseTest, ARefusedTimeRangeLeavesTheUsersSourceBias) {
     morvane::SetNoticeSink([&](const morvane::Notice&) { seen.push_back(includeSourceBias); });
     morvane::ClearErrorBoxReports();
     NetlistLines deck;
-    WritePassiveNetlist(*c, deck, true);
+    WritePassiveNetlist(*c, deck, true, linearUserDataInterpolation);
     EXPECT_FALSE(morvane::ErrorBoxReports().empty());
     EXPECT_FALSE(seen.empty());
     EXPECT_EQ(seen, std::vector<int>(seen.size(), user));

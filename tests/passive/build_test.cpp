@@ -245,9 +245,10 @@ TEST_F(BuildFixture, TheSecondSynthesisRunsBelowATwentiethOfTheLoad) {
   }
 }
 
-// A second synthesis that refuses (here the s-plane window's Proto box reads unchecked once
-// the first ladders are written, so that the s-plane diplexer case refuses the second run
-// alone) leaves the first ladders standing: the success mark is restored, filters 1 to 4
+// A second synthesis that refuses (here the s-plane's snapshot turns into a diplexer leg
+// once the first ladders are written, the controls' reader being consulted as each run
+// captures the design, so that the s-plane diplexer case refuses the second run alone)
+// leaves the first ladders standing: the success mark is restored, filters 1 to 4
 // are those of a run whose second synthesis succeeds, and 5 to 8, valid from an earlier
 // run, are not offered.
 TEST_F(BuildFixture, AFailedSecondSynthesisKeepsTheFirstFilters) {
@@ -259,12 +260,10 @@ TEST_F(BuildFixture, AFailedSecondSynthesisKeepsTheFirstFilters) {
     for (const int array : {0, 1, 2})
       for (int j = 5; j <= 8; ++j) circuitSlots[array][j].valid = 1;
     Build(butterworth, 3, 0.0L, 10.0, 1000.0, 'p', 0.3);
-    sPlaneGraph.snapshot.diplexer1 = true;
-    sPlaneGraph.snapshot.diplexerLegFlags[0] = true;
     SetDesignControlReader([this, fails] {
-      DesignControlState s = controls;
-      s.sPlaneWindowExists = s.sPlaneProto.checked = !fails || circuitSlots[0][1].valid == 0;
-      return s;
+      if (fails && circuitSlots[0][1].valid != 0)
+        sPlaneGraph.snapshot.diplexer1 = sPlaneGraph.snapshot.diplexerLegFlags[0] = true;
+      return controls;
     });
     morvane::ClearErrorBoxReports();
     BuildPassiveCircuits({});

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "app/designobjects.h"
+#include "app/designparam.h"
 #include "app/designvalues.h"
 #include "tests/passive/ladder_fixture.h"
 #include "tests/support/near_l.h"
@@ -155,6 +158,73 @@ TEST_F(ClassFixture, EllipticArmsSplitAtTheMappedZeros) {
       f2 = f2 || RelL(f, c.f2, 1e-9L);
     }
     EXPECT_TRUE(f1 && f2) << c.cls;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The ladder's element values and terminations, compared bit for bit.
+bool SameLadder(const circuit& a, const circuit& b) {
+  if (a.elementCount != b.elementCount || a.sourceOhms != b.sourceOhms || a.loadOhms != b.loadOhms) return false;
+  for (int k = 1; k <= a.elementCount; ++k)
+    if (a.kind[k] != b.kind[k] || a.position[k] != b.position[k] || a.value[k] != b.value[k] ||
+        a.resonatorL[k] != b.resonatorL[k] || a.resonatorC[k] != b.resonatorC[k])
+      return false;
+  return true;
+}
+
+// The synthesis takes its panel options from its inputs alone: each option given the other
+// way changes the ladders of its case, and a control reader that holds the opposite of every
+// option (installed once the network functions are built, which read the controls
+// themselves) leaves them bit for bit as they were.
+TEST_F(ClassFixture, TheLadderTakesItsPanelOptionsFromItsInputsAlone) {
+  struct Case {
+    const char* name;
+    std::function<void()> design;
+    bool line;
+    void (*flip)(LadderInputs&);
+  };
+  const Case cases[] = {
+      {"line band pass: the band warped unless the line is segmented",
+       [this] {
+         Design(butterworth, 0.0L, 2.0L, 'p');
+         lineAliasFrequency = 2 * pi * 8000.0L;
+       },
+       true, [](LadderInputs& in) { in.lineSegments = true; }},
+      {"even-order elliptic from a source above its load: the ladder ends at the source its DC loss allows",
+       [this] { Build(elliptic, 6, 0.5L, 100.0, 50.0, 'l', 0.3, 1.5L); },
+       false, [](LadderInputs& in) { in.evenPassModification = true; }},
+  };
+  DesignControlState contrary;
+  for (const Case& c : cases) {
+    c.design();
+    ASSERT_TRUE(reflectionFunction.valid) << c.name;
+    LadderInputs inputs;
+    inputs.transmissionLine = c.line;
+    Synthesize(inputs);
+    ASSERT_EQ(ladderSynthesisOk, 1) << c.name;
+    const auto a = std::make_unique<circuit>(A());
+    const auto b = std::make_unique<circuit>(B());
+
+    LadderInputs flipped = inputs;
+    c.flip(flipped);
+    Synthesize(flipped);
+    EXPECT_FALSE(SameLadder(A(), *a) && SameLadder(B(), *b)) << c.name << ": the option changes nothing";
+
+    contrary = controls;
+    contrary.zigZag = {true, true};
+    contrary.evenPass = {true, true};
+    contrary.lineSegments = {true, true};
+    contrary.sPlaneWindowExists = contrary.sPlaneProto.checked = true;
+    SetDesignControlReader([&contrary] { return contrary; });
+    Synthesize(inputs);
+    SetDesignControlReader([this] { return controls; });
+    ASSERT_EQ(ladderSynthesisOk, 1) << c.name;
+    EXPECT_TRUE(SameLadder(A(), *a)) << c.name;
+    EXPECT_TRUE(SameLadder(B(), *b)) << c.name;
+    lineAliasFrequency = 0.0L;
   }
 }
 

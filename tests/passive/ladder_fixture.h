@@ -59,8 +59,22 @@ class Fixture : public NetworkTest {
     equalizerZeros = rootl{};
     ladderExtraRoots = rootl{};
   }
+  // The inputs the passive command gathers: the controls the fixture holds and the
+  // design's element Q values.
+  LadderInputs CommandInputs() const {
+    LadderInputs in;
+    in.zigZagShown = controls.zigZag.on();
+    in.evenPassModification = controls.evenPass.on();
+    in.lineSegments = controls.lineSegments.on();
+    in.sPlanePrototypeShown = controls.sPlaneWindowExists && controls.sPlaneProto.checked;
+    in.typedActualFunction = controls.customDefinitionItem == 1;
+    in.capacitorQ = defaultCapacitorQ;
+    in.inductorQ = defaultInductorQ;
+    return in;
+  }
   // The ladder of the built network functions into slots 1 and 2 of array 0.
-  void Synthesize(const LadderInputs& inputs = {}) {
+  void Synthesize() { Synthesize(CommandInputs()); }
+  void Synthesize(const LadderInputs& inputs) {
     LadderRecords r;
     r.a = &circuitSlots[0][1];
     r.b = &circuitSlots[0][2];

@@ -3,6 +3,7 @@
 // against the circuit the stage is (elements as edges between nodes, compared up to a
 // renaming of the nodes), the painter's layout (cascade, summing form, terminals, the
 // analysis-output line, the negative warning, Fit) and the readability of the texts.
+#include "circuitresponse/timeresponse.h"
 #include "schematic/active.h"
 
 #include <gtest/gtest.h>
@@ -283,7 +284,7 @@ TEST_F(ActiveLadders, EachLinkJoinsTheStagesTheDeckCouples) {
       for (int k : {11, 12})
         renamed["R" + std::to_string(100 * i + k)] = "R" + std::to_string(k) + "." + std::to_string(i - 1);
     NetlistLines deck;
-    WriteActiveNetlist(*c, deck, true);
+    WriteActiveNetlist(*c, deck, true, linearUserDataInterpolation);
     const std::vector<Edge> expected = DeckCircuit(deck.lines, renamed);
     std::string why;
     EXPECT_TRUE(SameCircuit(g, expected, why)) << why << "\n" << Describe(g) << "\n" << deck.text();
@@ -344,7 +345,7 @@ TEST_F(ActiveLadders, BuiltCircuitsDrawTheCircuitTheirDeckDescribes) {
     const Graph g = ReadDrawing(w.device(), *c, kUnit);
     for (const std::string& p : g.problems) ADD_FAILURE() << p;
     NetlistLines deck;
-    WriteActiveNetlist(*c, deck, true);
+    WriteActiveNetlist(*c, deck, true, linearUserDataInterpolation);
     std::string why;
     EXPECT_TRUE(SameCircuit(g, DeckCircuit(deck.lines, DeckNumbering(*c)), why))
         << why << "\n" << Describe(g) << "\n" << deck.text();

@@ -4,6 +4,7 @@
 // positions, more digits, a current source without resistance, Fit, a negative impedance,
 // feet), the drawn stub lengths, the width labels and the text rectangles of a microstrip
 // band pass, which overlap neither each other nor the conductors.
+#include "circuitresponse/timeresponse.h"
 #include "schematic/line.h"
 
 #include <gtest/gtest.h>
@@ -223,7 +224,7 @@ TEST_F(LinePainter, StubTerminalsShareNetsExactlyWhereTheNetlistSharesNodes) {
     minFrequency = double(kWr / 10);
     maxFrequency = double(3 * kWr);
     maxTime = 1e-8;
-    WriteLineNetlist(t, deck, true);
+    WriteLineNetlist(t, deck, true, linearUserDataInterpolation);
     minFrequency = saved[0];
     maxFrequency = saved[1];
     maxTime = saved[2];
