@@ -220,6 +220,127 @@ void markers(const data& rec, TCanvas* c, const Layout& g, bool print, TColor te
   }
 }
 
+// The texts above and below the plot: the delay's deviation, the x grid, the design line,
+// the notes, the titles and the date; the frame the pole-zero painters draw in back.
+PlotFrame DrawPlotTexts(data& rec, TCanvas* c, const Layout& g, TForm* window, bool print, bool fresh,
+                        TColor textColour) {
+  if (window->Name() == "GSfreq" && rec.showDelayStdDev) {
+    SetGraphFontSize(8, print);
+    c->Font()->setColor(TColor(rec.curveColour[2]));
+    c->TextOut(HorizontalLength(3, print), HorizontalLength(20, print), "Group Delay");
+    char line[80];
+    std::snprintf(line, sizeof line, "Pass Band Std Dev = %.4g", rec.delayStdDev);
+    c->TextOut(HorizontalLength(3, print), VerticalLength(32, print), line);
+    c->Font()->setColor(textColour);
+  }
+  if (!(isPoleZeroKind(rec) && fresh)) DrawXAxisGrid(rec, fresh, print);
+  c->Font()->setColor(textColour);
+  designLine(rec, c, g.top, g.height, print);
+  SetGraphFontSize(9, print);
+  const std::string note1 = text(rec.annotation1), note2 = text(rec.annotation2);
+  if (!note1.empty()) c->TextOut(HorizontalLength(5, print), g.top - VerticalLength(32, print), note1);
+  if (!note2.empty()) c->TextOut(HorizontalLength(5, print), g.top - VerticalLength(20, print), note2);
+  const int annotationWidth =
+      std::max(c->TextWidth(note1), c->TextWidth(note2)) + HorizontalLength(10, print);
+  SetGraphFontSize(15, print);
+  const std::string graphTitle = text(rec.title[7]);
+  const int titleX =
+      std::max(g.left + g.width / 2 - c->TextWidth(graphTitle) / 2, annotationWidth);
+  c->TextOut(titleX, g.top - VerticalLength(32, print), graphTitle);
+  PlotFrame frame;
+  frame.print = print;
+  frame.fresh = fresh;
+  frame.titleEnd = titleX + c->TextWidth(graphTitle);
+  frame.textColour = textColour;
+  SetGraphFontSize(12, print);
+  const std::string xTitle = rec.polarGrid ? std::string() : text(rec.title[0]);
+  c->TextOut(g.left + g.width / 2 - c->TextWidth(xTitle) / 2,
+             g.top + g.height + VerticalLength(35, print), xTitle);
+  SetGraphFontSize(designLineFontSize(print), print);
+  const std::string date = text(rec.dateText);
+  c->TextOut(g.W - c->TextWidth(date) - HorizontalLength(8, print),
+             g.top + g.height + VerticalLength(40, print), date);
+
+  return frame;
+}
+
+// The vertical axes with their grids and the plot's frame.
+void DrawAxesAndFrame(data& rec, TCanvas* c, const Layout& g, const PlotFrame& frame, bool print, bool fresh,
+                      TColor background) {
+  c->Pen()->setColor(GraphGridColour(print));
+  c->Pen()->setStyle(psDot);
+  SetGraphFontSize(8, print);
+  if (isPoleZeroKind(rec) && fresh) {
+    if (poleZeroPainters().axesAndGrid) poleZeroPainters().axesAndGrid(rec, frame);
+  } else if (fresh) {
+    verticalAxes(rec, c, g, print);
+  }
+  if (fresh) {
+    c->Pen()->setColor(GraphGridColour(print));
+    c->Pen()->setStyle(psSolid);
+    c->Pen()->setWidth(HorizontalLength(3, print));
+    c->Brush()->setStyle(bsClear);
+    c->Rectangle(g.left, g.top, g.left + g.width, g.top + g.height);
+    c->Brush()->setStyle(bsSolid);
+    c->Brush()->setColor(background);
+    if (isPoleZeroKind(rec) && poleZeroPainters().legends) poleZeroPainters().legends(rec, frame);
+  }
+}
+
+// Curves (the base curves under them), roots, curve labels and markers.
+void DrawPlotCurves(data& rec, data& base, TCanvas* c, const Layout& g, const PlotFrame& frame, bool print,
+                    TColor background, TColor textColour) {
+  c->Pen()->setStyle(psSolid);
+  c->Pen()->setWidth(HorizontalLength(2, print));
+  SetGraphFontSize(8, print);
+  if (rec.hasRoots) {
+    if (poleZeroPainters().rootMarkers) poleZeroPainters().rootMarkers(rec, base, frame);
+  } else {
+    if (rec.showBase && rec.baseAvailable) {
+      for (int a = 0; a < graphAxes; ++a) {
+        base.curveAxis[a] = rec.curveAxis[a];
+        if (rec.curveAxis[a] != 0) {
+          base.limitMin[a] = rec.limitMin[a];
+          base.limitMax[a] = rec.limitMax[a];
+          base.divs[a] = rec.divs[a];
+        }
+      }
+      base.plotOrigin = rec.plotOrigin;
+      base.plotSize = rec.plotSize;
+      DrawGraphCurves(base, print);
+    }
+    DrawGraphCurves(rec, print);
+    curveLabels(rec, c, g, print);
+  }
+  c->Brush()->setColor(background);
+  c->Brush()->setStyle(bsSolid);
+  markers(rec, c, g, print, textColour);
+}
+
+// The clipboard's copy of the picture, and an overlay's picture back on the window.
+void HandOver(data& rec, TCanvas* c, TForm* window, TImage* monClip, TImage* overlay, int W, int H, bool print,
+              bool clip, bool toClip) {
+  if (toClip || clip) {
+    c->setHandle(window->Canvas()->Handle());
+    if (rec.overlayMode && overlay != nullptr) {
+      clearPicture(monClip);
+      monClip->setBounds(0, 0, overlay->Width(), std::max(1, overlay->Height() - toolbarHeight));
+      monClip->Canvas()->CopyRect(TRect(0, 0, W, H - toolbarHeight), overlay->Canvas(),
+                                  TRect(0, toolbarHeight, W, H));
+    }
+    Clipboard()->Assign(monClip->Picture());
+    clearPicture(monClip);
+  }
+  paintingBusy = false;
+  if (rec.overlayMode && overlay != nullptr && !print) {
+    TCanvas* wc = window->Canvas();
+    wc->Brush()->setColor(TColor(colourScheme.backgrcolor));
+    wc->Brush()->setStyle(bsSolid);
+    wc->FillRect(TRect(0, toolbarHeight, window->Width(), window->Height()));
+    wc->CopyRect(TRect(0, toolbarHeight, W, H), overlay->Canvas(), TRect(0, toolbarHeight, W, H));
+  }
+}
+
 }  // namespace
 
 void SetPoleZeroPainters(PoleZeroPainters painters) { poleZeroPainters() = std::move(painters); }
@@ -297,111 +418,10 @@ void PlotGraph(data& rec, data& base, TForm* window, bool print, bool clip) {
     return;
   }
 
-  // Texts above and below the plot.
-  if (window->Name() == "GSfreq" && rec.showDelayStdDev) {
-    SetGraphFontSize(8, print);
-    c->Font()->setColor(TColor(rec.curveColour[2]));
-    c->TextOut(HorizontalLength(3, print), HorizontalLength(20, print), "Group Delay");
-    char line[80];
-    std::snprintf(line, sizeof line, "Pass Band Std Dev = %.4g", rec.delayStdDev);
-    c->TextOut(HorizontalLength(3, print), VerticalLength(32, print), line);
-    c->Font()->setColor(textColour);
-  }
-  if (!(isPoleZeroKind(rec) && fresh)) DrawXAxisGrid(rec, fresh, print);
-  c->Font()->setColor(textColour);
-  designLine(rec, c, g.top, g.height, print);
-  SetGraphFontSize(9, print);
-  const std::string note1 = text(rec.annotation1), note2 = text(rec.annotation2);
-  if (!note1.empty()) c->TextOut(HorizontalLength(5, print), g.top - VerticalLength(32, print), note1);
-  if (!note2.empty()) c->TextOut(HorizontalLength(5, print), g.top - VerticalLength(20, print), note2);
-  const int annotationWidth =
-      std::max(c->TextWidth(note1), c->TextWidth(note2)) + HorizontalLength(10, print);
-  SetGraphFontSize(15, print);
-  const std::string graphTitle = text(rec.title[7]);
-  const int titleX =
-      std::max(g.left + g.width / 2 - c->TextWidth(graphTitle) / 2, annotationWidth);
-  c->TextOut(titleX, g.top - VerticalLength(32, print), graphTitle);
-  PlotFrame frame;
-  frame.print = print;
-  frame.fresh = fresh;
-  frame.titleEnd = titleX + c->TextWidth(graphTitle);
-  frame.textColour = textColour;
-  SetGraphFontSize(12, print);
-  const std::string xTitle = rec.polarGrid ? std::string() : text(rec.title[0]);
-  c->TextOut(g.left + g.width / 2 - c->TextWidth(xTitle) / 2,
-             g.top + g.height + VerticalLength(35, print), xTitle);
-  SetGraphFontSize(designLineFontSize(print), print);
-  const std::string date = text(rec.dateText);
-  c->TextOut(g.W - c->TextWidth(date) - HorizontalLength(8, print),
-             g.top + g.height + VerticalLength(40, print), date);
-
-  // Vertical axes.
-  c->Pen()->setColor(GraphGridColour(print));
-  c->Pen()->setStyle(psDot);
-  SetGraphFontSize(8, print);
-  if (isPoleZeroKind(rec) && fresh) {
-    if (poleZeroPainters().axesAndGrid) poleZeroPainters().axesAndGrid(rec, frame);
-  } else if (fresh) {
-    verticalAxes(rec, c, g, print);
-  }
-  if (fresh) {
-    c->Pen()->setColor(GraphGridColour(print));
-    c->Pen()->setStyle(psSolid);
-    c->Pen()->setWidth(HorizontalLength(3, print));
-    c->Brush()->setStyle(bsClear);
-    c->Rectangle(g.left, g.top, g.left + g.width, g.top + g.height);
-    c->Brush()->setStyle(bsSolid);
-    c->Brush()->setColor(background);
-    if (isPoleZeroKind(rec) && poleZeroPainters().legends) poleZeroPainters().legends(rec, frame);
-  }
-
-  // Curves, roots and curve labels.
-  c->Pen()->setStyle(psSolid);
-  c->Pen()->setWidth(HorizontalLength(2, print));
-  SetGraphFontSize(8, print);
-  if (rec.hasRoots) {
-    if (poleZeroPainters().rootMarkers) poleZeroPainters().rootMarkers(rec, base, frame);
-  } else {
-    if (rec.showBase && rec.baseAvailable) {
-      for (int a = 0; a < graphAxes; ++a) {
-        base.curveAxis[a] = rec.curveAxis[a];
-        if (rec.curveAxis[a] != 0) {
-          base.limitMin[a] = rec.limitMin[a];
-          base.limitMax[a] = rec.limitMax[a];
-          base.divs[a] = rec.divs[a];
-        }
-      }
-      base.plotOrigin = rec.plotOrigin;
-      base.plotSize = rec.plotSize;
-      DrawGraphCurves(base, print);
-    }
-    DrawGraphCurves(rec, print);
-    curveLabels(rec, c, g, print);
-  }
-  c->Brush()->setColor(background);
-  c->Brush()->setStyle(bsSolid);
-  markers(rec, c, g, print, textColour);
-
-  // Hand-over.
-  if (toClip || clip) {
-    c->setHandle(window->Canvas()->Handle());
-    if (rec.overlayMode && overlay != nullptr) {
-      clearPicture(monClip);
-      monClip->setBounds(0, 0, overlay->Width(), std::max(1, overlay->Height() - toolbarHeight));
-      monClip->Canvas()->CopyRect(TRect(0, 0, W, H - toolbarHeight), overlay->Canvas(),
-                                  TRect(0, toolbarHeight, W, H));
-    }
-    Clipboard()->Assign(monClip->Picture());
-    clearPicture(monClip);
-  }
-  paintingBusy = false;
-  if (rec.overlayMode && overlay != nullptr && !print) {
-    TCanvas* wc = window->Canvas();
-    wc->Brush()->setColor(TColor(colourScheme.backgrcolor));
-    wc->Brush()->setStyle(bsSolid);
-    wc->FillRect(TRect(0, toolbarHeight, window->Width(), window->Height()));
-    wc->CopyRect(TRect(0, toolbarHeight, W, H), overlay->Canvas(), TRect(0, toolbarHeight, W, H));
-  }
+  const PlotFrame frame = DrawPlotTexts(rec, c, g, window, print, fresh, textColour);
+  DrawAxesAndFrame(rec, c, g, frame, print, fresh, background);
+  DrawPlotCurves(rec, base, c, g, frame, print, background, textColour);
+  HandOver(rec, c, window, monClip, overlay, W, H, print, clip, toClip);
   rec.overlayStarted = rec.overlayMode;
   c->setHandle(nullptr);
 }

@@ -143,40 +143,86 @@ std::string Labelled(const char* label, long double v, int digits) {
   return std::string(label) + FormatSignificant(v, digits);
 }
 
-}  // namespace
+// The parts of one transfer-function picture: the target, the columns (or factors) and
+// their measures, the drawn lines with their annotations, and the caption area; with what
+// they pass on to each other.
+class TransferPainter {
+ public:
+  TransferPainter(const polyml& functions, TForm* drawnOn, TScrollBar* bar, bool printing, bool copying)
+      : set(functions), window(drawnOn), scrollBar(bar), toPrinter(printing), toClipboard(copying),
+        snap(functions.factored.design), discrete(snap.discrete), letter(discrete ? "Z" : "S"),
+        form(discrete ? snap.discreteForm : snap.continuousForm), cascade(form == 2),
+        parallelForm(form != 1 && form != 2), fit(snap.fit || toPrinter), onScreen(!toPrinter && !toClipboard),
+        g(TerminationGain()) {}
 
-void DrawTransferFunction(const polyml& set, TForm* window, TScrollBar* scrollBar, bool toPrinter,
-                          bool toClipboard) {
-  if (paintingBusy) return;
-  TCanvas* c = surface();
-  if (c == nullptr || window == nullptr) return;
-  const param& snap = set.factored.design;
-  const bool discrete = snap.discrete;
-  const char* letter = discrete ? "Z" : "S";
-  const int form = discrete ? snap.discreteForm : snap.continuousForm;
-  const bool cascade = form == 2;
-  const bool parallelForm = form != 1 && form != 2;
-  const bool fit = snap.fit || toPrinter;
-  const bool onScreen = !toPrinter && !toClipboard;
+  // The window's chrome, the clipboard picture and the surface canvas pointed at the target.
+  void PrepareTarget(TCanvas* surfaceCanvas);
+  // Too many coefficients to show: a message in place of the picture.
+  void DrawTooLargeMessage();
+  void DrawPicture();
+  // The notes, the title, the transform line, the design caption, the date and the hints.
+  void DrawCaptionArea(bool drawn);
+  void Finish();
 
-  // Termination gain of the drawn numerators.
-  double g = 1.0;
+ private:
+  double TerminationGain() const;
+  void clearBackground() const;
+  void buildColumns();
+  // One measuring pass at a scale: widths into the columns, the content width back.
+  int measure(double scale, bool scaledFonts);
+  void place();
+  int line(Column& col, bool numerator, int x, int y, double drawScale) const;
+  void annotateDenominator(const Column& col, int left, int hPrime, int annotationSize) const;
+  void drawCascade(double drawScale);
+  void drawColumns(double drawScale);
+
+  const polyml& set;
+  TForm* window;
+  TScrollBar* scrollBar;
+  const bool toPrinter;
+  const bool toClipboard;
+  const param& snap;
+  const bool discrete;
+  const char* letter;
+  const int form;
+  const bool cascade;
+  const bool parallelForm;
+  const bool fit;
+  const bool onScreen;
+  const double g;  // the termination gain of the drawn numerators
+  TCanvas* c = nullptr;
+  TCanvas* target = nullptr;
+  TImage* monClip = nullptr;
+  TColor ink = clBlack;
+  int W = 0, H = 0;
+  std::vector<Column> columns;
+  int contentWidth = 0;  // C
+  int columnsWidth = 0;  // A
+  int gap = 0;
+  int h = 0;
+  int numeratorRow = 0, denominatorRow = 0;
+  int x0 = 0, xn = 0, xd = 0, ym = 0;
+};
+
+double TransferPainter::TerminationGain() const {
+  double gain = 1.0;
   double source = 0.0;
   if (snap.displayKind == 2 && snap.loadResistance != 0.0) {
-    g = snap.loadResistance / (snap.sourceResistance + snap.loadResistance);
+    gain = snap.loadResistance / (snap.sourceResistance + snap.loadResistance);
     source = snap.sourceResistance;
   } else if (snap.displayKind == 3 && snap.lineLoadResistance != 0.0) {
-    g = snap.lineLoadResistance / (snap.lineSourceResistance + snap.lineLoadResistance);
+    gain = snap.lineLoadResistance / (snap.lineSourceResistance + snap.lineLoadResistance);
     source = snap.lineSourceResistance;
   }
   const bool gainApplies = includeSourceBias && !discrete && !snap.prototype && source != 0.0;
-  if (!gainApplies) g = 1.0;
+  return gainApplies ? gain : 1.0;
+}
 
-  int W = 0, H = 0;
+void TransferPainter::PrepareTarget(TCanvas* surfaceCanvas) {
+  c = surfaceCanvas;
   TargetSize(window, toPrinter, W, H);
   if (transferContentWidth == 0) transferContentWidth = W;
 
-  // Window chrome.
   window->HorzScrollBar()->setVisible(false);
   window->VertScrollBar()->setVisible(false);
   if (onScreen && scrollBar != nullptr) {
@@ -188,258 +234,268 @@ void DrawTransferFunction(const polyml& set, TForm* window, TScrollBar* scrollBa
     scrollBar->setBounds(0, H - scrollBar->Height(), W, scrollBar->Height());
     scrollBar->setPageSize(std::clamp(scrollBar->PageSize(), 1, 499));
   }
-  TImage* monClip = graphics->MonClip;
+  monClip = graphics->MonClip;
   if (toClipboard) {
     monClip->Picture()->Assign(static_cast<const TPicture*>(nullptr));
     monClip->setBounds(0, 0, std::max(transferContentWidth, window->ClientWidth()),
                        std::max(1, window->ClientHeight() - toolbarHeight));
   }
 
-  // Surface canvas.
   c->setHandle(nullptr);
-  TCanvas* target = toPrinter ? Printer()->Canvas() : toClipboard ? monClip->Canvas() : window->Canvas();
+  target = toPrinter ? Printer()->Canvas() : toClipboard ? monClip->Canvas() : window->Canvas();
   c->setHandle(target->Handle());
   c->Font()->setName("Arial");
-  const TColor ink = toPrinter ? clBlack : clWindowText;
+  ink = toPrinter ? clBlack : clWindowText;
   c->Font()->setColor(ink);
   c->Pen()->setColor(ink);
   c->Pen()->setWidth(toPrinter ? std::max(1, Printer()->PageWidth() / 1024) : 1);
   c->Pen()->setStyle(psSolid);
   c->Brush()->setColor(toPrinter ? clWhite : clWindow);
   c->Brush()->setStyle(bsSolid);
-  const auto clearBackground = [&] {
-    if (onScreen) c->FillRect(TRect(0, toolbarHeight, W, H));
-    else if (toClipboard) c->FillRect(TRect(0, 0, monClip->Width(), monClip->Height()));
-  };
-  bool drawn = false;
-  int contentWidth = 0;   // C
-  int columnsWidth = 0;   // A
-  if (snap.fir && snap.firDegree >= 200) {
-    clearBackground();
-    c->Font()->setSize(HorizontalLength(16, toPrinter));
-    const std::string message = "Use VEC Button to View Transfer Function";
-    c->TextOut((W - c->TextWidth(message)) / 2, H / 2, message);
-  } else {
-    drawn = true;
-    // ---- the items ----
-    const param denSnap = [&] {
-      param d = snap;
-      if (snap.fir) d.digitalFormat = 0;
-      return d;
-    }();
-    std::vector<Column> columns;
-    const int n = std::min(set.count, polyml::capacity);
-    const long double k = set.overallConstant;
-    if (parallelForm && k != 0.0L) {
-      Column col;
-      col.hasNumerator = true;
-      col.numerator = polyl(k * static_cast<long double>(g));
-      col.numeratorSnapshot = snap;
-      columns.push_back(col);
-    }
-    int numeratorsOfDegree = 0;
-    for (int i = 1; i <= n; ++i)
-      if (set.section[i].numerator.degree >= 1) ++numeratorsOfDegree;
-    const bool writeK = std::fabs(k - 1.0L) > 1e-12L || numeratorsOfDegree == 0;
-    for (int i = cascade ? 0 : 1; i <= (form == 1 ? 1 : n); ++i) {
-      Column col;
-      col.section = i;
-      col.numeratorSnapshot = snap;
-      col.denominatorSnapshot = denSnap;
-      if (form == 1) {
-        col.numerator = set.factored.numerator;
-        col.denominator = set.factored.denominator;
-        col.numerator *= static_cast<long double>(g);
-      } else {
-        col.numerator = ToPolyl(set.section[i].numerator);
-        col.denominator = ToPolyl(set.section[i].denominator);
-        if (parallelForm || i == 0) col.numerator *= static_cast<long double>(g);
-      }
-      col.hasDenominator = i >= 1;
-      col.denominatorParentheses = cascade && n > 1;
-      if (cascade) {
-        col.numeratorLeading = i == 0;
-        col.hasNumerator = i == 0 ? writeK : set.section[i].numerator.degree >= 1;
-        col.numeratorParentheses =
-            i > 0 && (numeratorsOfDegree > 1 || (numeratorsOfDegree == 1 && writeK));
-      } else {
-        col.hasNumerator = true;
-      }
-      columns.push_back(col);
-    }
+}
 
-    int gap = HorizontalLength(cascade ? 10 : 40, toPrinter);
-    int h = 0;
-    int numeratorRow = 0, denominatorRow = 0;
-    // One measuring pass at a scale: widths into the columns, the content width back.
-    const auto measure = [&](double scale, bool scaledFonts) {
-      for (Column& col : columns) {
-        double s = scale;
-        int x = 0, y = 0;
-        col.numeratorWidth = col.denominatorWidth = 0;
-        if (col.hasNumerator) {
-          DrawPolynomialLine(x, y, col.numerator, window, col.numeratorSnapshot, scaledFonts, s, letter,
-                             false, col.numeratorParentheses, toPrinter, toClipboard, col.numeratorLeading);
-          col.numeratorWidth = x;
-          h = y;
-        }
-        if (col.hasDenominator) {
-          x = 0;
-          s = scale;
-          DrawPolynomialLine(x, y, col.denominator, window, col.denominatorSnapshot, scaledFonts, s,
-                             letter, false, col.denominatorParentheses, toPrinter, toClipboard, false);
-          col.denominatorWidth = IsZero(col.denominator) && !col.denominatorParentheses ? 0 : x;
-          col.denominatorHeight = y;
-          h = y;
-        }
-      }
-      if (cascade) {
-        numeratorRow = denominatorRow = 0;
-        int nums = 0, dens = 0;
-        for (const Column& col : columns) {
-          if (col.hasNumerator) {
-            numeratorRow += col.numeratorWidth;
-            ++nums;
-          }
-          if (col.hasDenominator) {
-            denominatorRow += col.denominatorWidth;
-            ++dens;
-          }
-        }
-        numeratorRow += std::max(nums - 1, 0) * gap;
-        denominatorRow += std::max(dens - 1, 0) * gap;
-        return std::max(numeratorRow, denominatorRow);
-      }
-      int total = 0;
-      for (const Column& col : columns) total += col.width();
-      return total + std::max(int(columns.size()) - 1, 0) * gap;
-    };
+void TransferPainter::clearBackground() const {
+  if (onScreen) c->FillRect(TRect(0, toolbarHeight, W, H));
+  else if (toClipboard) c->FillRect(TRect(0, 0, monClip->Width(), monClip->Height()));
+}
 
-    const int firstWidth = measure(1.0, false);
-    clearBackground();
-    double scale = 1.0;
-    transferContentWidth = fit ? W : 100 + firstWidth;
-    if (onScreen && scrollBar != nullptr) {
-      scrollBar->setVisible(W < transferContentWidth);
-      scrollBar->setPageSize(std::clamp(W * 500 / std::max(1, transferContentWidth), 1, 499));
-    }
-    contentWidth = firstWidth;
-    if (fit) {
-      c->Font()->setSize(HorizontalLength(14, toPrinter));
-      const int tenLines = 10 * c->TextHeight("H");
-      scale = std::min(double(W / 2) / std::max(1, tenLines), double(W - 100) / std::max(1, firstWidth));
-      // Paper draws the lines at most twice their size; every item keeps to that scale so
-      // that signs and labels stay with their terms.
-      if (toPrinter) scale = std::min(scale, 2.0);
-      gap = static_cast<int>(std::trunc(gap * scale));
-      contentWidth = measure(scale, true);
-    }
-    const double drawScale = fit ? scale : 1.0;
-    columnsWidth = contentWidth;
+void TransferPainter::DrawTooLargeMessage() {
+  clearBackground();
+  c->Font()->setSize(HorizontalLength(16, toPrinter));
+  const std::string message = "Use VEC Button to View Transfer Function";
+  c->TextOut((W - c->TextWidth(message)) / 2, H / 2, message);
+}
 
-    // ---- positions ----
-    const bool scrolled = onScreen && scrollBar != nullptr && scrollBar->Visible();
-    const int offset = scrolled ? W * scrollBar->Position() / std::max(1, scrollBar->PageSize()) : 0;
-    int x0 = (W - contentWidth) / 2;
-    int xn = (W - numeratorRow) / 2;
-    int xd = (W - denominatorRow) / 2;
-    const int ym = H / 2 - VerticalLength(25, toPrinter) -
-                   (onScreen ? 10 : VerticalLength(controlHeight + 10, toPrinter)) +
-                   (discrete ? VerticalLength(20, toPrinter) : 0);
-    if (!fit) {
-      const int shift = std::max(0, 50 - x0);
-      x0 += shift;
-      xn += shift;
-      xd += shift;
-    }
-    x0 -= offset;
-    xn -= offset;
-    xd -= offset;
-
-    const auto line = [&](Column& col, bool numerator, int x, int y) {
-      double s = drawScale;
-      int yy = y;
-      DrawPolynomialLine(x, yy, numerator ? col.numerator : col.denominator, window,
-                         numerator ? col.numeratorSnapshot : col.denominatorSnapshot, snap.fit, s,
-                         letter, true, numerator ? col.numeratorParentheses : col.denominatorParentheses,
-                         toPrinter, toClipboard, numerator ? col.numeratorLeading : false);
-      c->setHandle(target->Handle());
-      return yy;
-    };
-    const int annotationSize = FontSize(10, drawScale, true, toPrinter);
-    const int digits = std::clamp(snap.digits, 1, 20);
-    const auto annotateDenominator = [&](const Column& col, int left, int hPrime) {
-      if (discrete || form == 1 || col.section < 1) return;
-      const int degree = col.denominator.degree;
-      if (degree < 2) return;
-      c->Font()->setSize(annotationSize);
-      const int rowTop = ym + h / 2 + (toPrinter ? 3 : 2) * hPrime;
-      const auto centred = [&](const std::string& s, int cx, int top) {
-        c->TextOut(cx - c->TextWidth(s) / 2, top, s);
-      };
-      const int i = col.section;
-      const int cx = left + (degree >= 3 ? 3 * col.denominatorWidth / 4 : col.denominatorWidth / 2);
-      centred(Labelled("Wo = ", set.poleFrequency[i], digits), cx, rowTop);
-      if (set.poleQ[i] != 0.0L) centred(Labelled("Q = ", set.poleQ[i], digits), cx, rowTop + hPrime);
-      if (degree >= 3) {
-        const int cx2 = left + col.denominatorWidth / 4;
-        centred(Labelled("Wo = ", set.secondPoleFrequency[i], digits), cx2, rowTop);
-        if (set.secondPoleQ[i] > 0.0L)
-          centred(Labelled("Q = ", set.secondPoleQ[i], digits), cx2, rowTop + hPrime);
-      }
-    };
-
-    c->Pen()->setColor(ink);
-    if (cascade) {
-      int x = xn;
-      for (Column& col : columns) {
-        if (!col.hasNumerator) continue;
-        const int hPrime = line(col, true, x, ym - 3 * h / 2);
-        if (!discrete && col.section > 0 && col.numerator.degree == 2) {
-          const long double wn = col.numerator.c[0] == 0.0L ? 0.0L : std::sqrt(std::fabs(col.numerator.c[0]));
-          if (wn != 0.0L) {
-            c->Font()->setSize(annotationSize);
-            const std::string s = Labelled("Wn = ", wn, digits);
-            c->TextOut(x + col.numeratorWidth / 2 - c->TextWidth(s) / 2,
-                       ym + h / 2 - (toPrinter ? 5 : 4) * hPrime, s);
-          }
-        }
-        x += col.numeratorWidth + gap;
-      }
-      x = xd;
-      for (Column& col : columns) {
-        if (!col.hasDenominator) continue;
-        const int hPrime = line(col, false, x, ym + h / 2);
-        annotateDenominator(col, x, hPrime);
-        x += col.denominatorWidth + gap;
-      }
-      c->MoveTo(x0, ym);
-      c->LineTo(x0 + contentWidth, ym);
+void TransferPainter::buildColumns() {
+  const param denSnap = [&] {
+    param d = snap;
+    if (snap.fir) d.digitalFormat = 0;
+    return d;
+  }();
+  const int n = std::min(set.count, polyml::capacity);
+  const long double k = set.overallConstant;
+  if (parallelForm && k != 0.0L) {
+    Column col;
+    col.hasNumerator = true;
+    col.numerator = polyl(k * static_cast<long double>(g));
+    col.numeratorSnapshot = snap;
+    columns.push_back(col);
+  }
+  int numeratorsOfDegree = 0;
+  for (int i = 1; i <= n; ++i)
+    if (set.section[i].numerator.degree >= 1) ++numeratorsOfDegree;
+  const bool writeK = std::fabs(k - 1.0L) > 1e-12L || numeratorsOfDegree == 0;
+  for (int i = cascade ? 0 : 1; i <= (form == 1 ? 1 : n); ++i) {
+    Column col;
+    col.section = i;
+    col.numeratorSnapshot = snap;
+    col.denominatorSnapshot = denSnap;
+    if (form == 1) {
+      col.numerator = set.factored.numerator;
+      col.denominator = set.factored.denominator;
+      col.numerator *= static_cast<long double>(g);
     } else {
-      int x = x0;
-      for (std::size_t j = 0; j < columns.size(); ++j) {
-        Column& col = columns[j];
-        const int w = col.width();
-        if (!col.hasDenominator) {
-          line(col, true, x + (w - col.numeratorWidth) / 2, ym - h / 2);
-        } else {
-          line(col, true, x + (w - col.numeratorWidth) / 2, ym - 3 * h / 2);
-          const int hPrime = line(col, false, x + (w - col.denominatorWidth) / 2, ym + h / 2);
-          c->MoveTo(x, ym);
-          c->LineTo(x + w, ym);
-          annotateDenominator(col, x + (w - col.denominatorWidth) / 2, hPrime);
-        }
-        if (parallelForm && j + 1 < columns.size()) {
-          c->Font()->setSize(FontSize(14, drawScale, true, toPrinter));
-          const int pw = c->TextWidth("+"), ph = c->TextHeight("+");
-          c->TextOut(x + w + gap / 2 - pw / 2, ym - ph / 2, "+");
-        }
-        x += w + gap;
-      }
+      col.numerator = ToPolyl(set.section[i].numerator);
+      col.denominator = ToPolyl(set.section[i].denominator);
+      if (parallelForm || i == 0) col.numerator *= static_cast<long double>(g);
+    }
+    col.hasDenominator = i >= 1;
+    col.denominatorParentheses = cascade && n > 1;
+    if (cascade) {
+      col.numeratorLeading = i == 0;
+      col.hasNumerator = i == 0 ? writeK : set.section[i].numerator.degree >= 1;
+      col.numeratorParentheses =
+          i > 0 && (numeratorsOfDegree > 1 || (numeratorsOfDegree == 1 && writeK));
+    } else {
+      col.hasNumerator = true;
+    }
+    columns.push_back(col);
+  }
+}
+
+int TransferPainter::measure(double scale, bool scaledFonts) {
+  for (Column& col : columns) {
+    double s = scale;
+    int x = 0, y = 0;
+    col.numeratorWidth = col.denominatorWidth = 0;
+    if (col.hasNumerator) {
+      DrawPolynomialLine(x, y, col.numerator, window, col.numeratorSnapshot, scaledFonts, s, letter,
+                         false, col.numeratorParentheses, toPrinter, toClipboard, col.numeratorLeading);
+      col.numeratorWidth = x;
+      h = y;
+    }
+    if (col.hasDenominator) {
+      x = 0;
+      s = scale;
+      DrawPolynomialLine(x, y, col.denominator, window, col.denominatorSnapshot, scaledFonts, s,
+                         letter, false, col.denominatorParentheses, toPrinter, toClipboard, false);
+      col.denominatorWidth = IsZero(col.denominator) && !col.denominatorParentheses ? 0 : x;
+      col.denominatorHeight = y;
+      h = y;
     }
   }
+  if (cascade) {
+    numeratorRow = denominatorRow = 0;
+    int nums = 0, dens = 0;
+    for (const Column& col : columns) {
+      if (col.hasNumerator) {
+        numeratorRow += col.numeratorWidth;
+        ++nums;
+      }
+      if (col.hasDenominator) {
+        denominatorRow += col.denominatorWidth;
+        ++dens;
+      }
+    }
+    numeratorRow += std::max(nums - 1, 0) * gap;
+    denominatorRow += std::max(dens - 1, 0) * gap;
+    return std::max(numeratorRow, denominatorRow);
+  }
+  int total = 0;
+  for (const Column& col : columns) total += col.width();
+  return total + std::max(int(columns.size()) - 1, 0) * gap;
+}
 
-  // ---- caption area ----
+// The content's left edge, the numerator and denominator rows' (cascade) and the fraction
+// line's height.
+void TransferPainter::place() {
+  const bool scrolled = onScreen && scrollBar != nullptr && scrollBar->Visible();
+  const int offset = scrolled ? W * scrollBar->Position() / std::max(1, scrollBar->PageSize()) : 0;
+  x0 = (W - contentWidth) / 2;
+  xn = (W - numeratorRow) / 2;
+  xd = (W - denominatorRow) / 2;
+  ym = H / 2 - VerticalLength(25, toPrinter) - (onScreen ? 10 : VerticalLength(controlHeight + 10, toPrinter)) +
+       (discrete ? VerticalLength(20, toPrinter) : 0);
+  if (!fit) {
+    const int shift = std::max(0, 50 - x0);
+    x0 += shift;
+    xn += shift;
+    xd += shift;
+  }
+  x0 -= offset;
+  xn -= offset;
+  xd -= offset;
+}
+
+int TransferPainter::line(Column& col, bool numerator, int x, int y, double drawScale) const {
+  double s = drawScale;
+  int yy = y;
+  DrawPolynomialLine(x, yy, numerator ? col.numerator : col.denominator, window,
+                     numerator ? col.numeratorSnapshot : col.denominatorSnapshot, snap.fit, s, letter, true,
+                     numerator ? col.numeratorParentheses : col.denominatorParentheses, toPrinter, toClipboard,
+                     numerator ? col.numeratorLeading : false);
+  c->setHandle(target->Handle());
+  return yy;
+}
+
+void TransferPainter::annotateDenominator(const Column& col, int left, int hPrime, int annotationSize) const {
+  if (discrete || form == 1 || col.section < 1) return;
+  const int degree = col.denominator.degree;
+  if (degree < 2) return;
+  const int digits = std::clamp(snap.digits, 1, 20);
+  c->Font()->setSize(annotationSize);
+  const int rowTop = ym + h / 2 + (toPrinter ? 3 : 2) * hPrime;
+  const auto centred = [&](const std::string& s, int cx, int top) {
+    c->TextOut(cx - c->TextWidth(s) / 2, top, s);
+  };
+  const int i = col.section;
+  const int cx = left + (degree >= 3 ? 3 * col.denominatorWidth / 4 : col.denominatorWidth / 2);
+  centred(Labelled("Wo = ", set.poleFrequency[i], digits), cx, rowTop);
+  if (set.poleQ[i] != 0.0L) centred(Labelled("Q = ", set.poleQ[i], digits), cx, rowTop + hPrime);
+  if (degree >= 3) {
+    const int cx2 = left + col.denominatorWidth / 4;
+    centred(Labelled("Wo = ", set.secondPoleFrequency[i], digits), cx2, rowTop);
+    if (set.secondPoleQ[i] > 0.0L) centred(Labelled("Q = ", set.secondPoleQ[i], digits), cx2, rowTop + hPrime);
+  }
+}
+
+// The factors' numerators in one row above one fraction line, their denominators below.
+void TransferPainter::drawCascade(double drawScale) {
+  const int annotationSize = FontSize(10, drawScale, true, toPrinter);
+  const int digits = std::clamp(snap.digits, 1, 20);
+  int x = xn;
+  for (Column& col : columns) {
+    if (!col.hasNumerator) continue;
+    const int hPrime = line(col, true, x, ym - 3 * h / 2, drawScale);
+    if (!discrete && col.section > 0 && col.numerator.degree == 2) {
+      const long double wn = col.numerator.c[0] == 0.0L ? 0.0L : std::sqrt(std::fabs(col.numerator.c[0]));
+      if (wn != 0.0L) {
+        c->Font()->setSize(annotationSize);
+        const std::string s = Labelled("Wn = ", wn, digits);
+        c->TextOut(x + col.numeratorWidth / 2 - c->TextWidth(s) / 2, ym + h / 2 - (toPrinter ? 5 : 4) * hPrime, s);
+      }
+    }
+    x += col.numeratorWidth + gap;
+  }
+  x = xd;
+  for (Column& col : columns) {
+    if (!col.hasDenominator) continue;
+    const int hPrime = line(col, false, x, ym + h / 2, drawScale);
+    annotateDenominator(col, x, hPrime, annotationSize);
+    x += col.denominatorWidth + gap;
+  }
+  c->MoveTo(x0, ym);
+  c->LineTo(x0 + contentWidth, ym);
+}
+
+// One fraction per column, joined by "+" in the parallel form.
+void TransferPainter::drawColumns(double drawScale) {
+  const int annotationSize = FontSize(10, drawScale, true, toPrinter);
+  int x = x0;
+  for (std::size_t j = 0; j < columns.size(); ++j) {
+    Column& col = columns[j];
+    const int w = col.width();
+    if (!col.hasDenominator) {
+      line(col, true, x + (w - col.numeratorWidth) / 2, ym - h / 2, drawScale);
+    } else {
+      line(col, true, x + (w - col.numeratorWidth) / 2, ym - 3 * h / 2, drawScale);
+      const int hPrime = line(col, false, x + (w - col.denominatorWidth) / 2, ym + h / 2, drawScale);
+      c->MoveTo(x, ym);
+      c->LineTo(x + w, ym);
+      annotateDenominator(col, x + (w - col.denominatorWidth) / 2, hPrime, annotationSize);
+    }
+    if (parallelForm && j + 1 < columns.size()) {
+      c->Font()->setSize(FontSize(14, drawScale, true, toPrinter));
+      const int pw = c->TextWidth("+"), ph = c->TextHeight("+");
+      c->TextOut(x + w + gap / 2 - pw / 2, ym - ph / 2, "+");
+    }
+    x += w + gap;
+  }
+}
+
+void TransferPainter::DrawPicture() {
+  buildColumns();
+  gap = HorizontalLength(cascade ? 10 : 40, toPrinter);
+  const int firstWidth = measure(1.0, false);
+  clearBackground();
+  double scale = 1.0;
+  transferContentWidth = fit ? W : 100 + firstWidth;
+  if (onScreen && scrollBar != nullptr) {
+    scrollBar->setVisible(W < transferContentWidth);
+    scrollBar->setPageSize(std::clamp(W * 500 / std::max(1, transferContentWidth), 1, 499));
+  }
+  contentWidth = firstWidth;
+  if (fit) {
+    c->Font()->setSize(HorizontalLength(14, toPrinter));
+    const int tenLines = 10 * c->TextHeight("H");
+    scale = std::min(double(W / 2) / std::max(1, tenLines), double(W - 100) / std::max(1, firstWidth));
+    // Paper draws the lines at most twice their size; every item keeps to that scale so
+    // that signs and labels stay with their terms.
+    if (toPrinter) scale = std::min(scale, 2.0);
+    gap = static_cast<int>(std::trunc(gap * scale));
+    contentWidth = measure(scale, true);
+  }
+  const double drawScale = fit ? scale : 1.0;
+  columnsWidth = contentWidth;
+  place();
+  c->Pen()->setColor(ink);
+  if (cascade)
+    drawCascade(drawScale);
+  else
+    drawColumns(drawScale);
+}
+
+void TransferPainter::DrawCaptionArea(bool drawn) {
   // The scroll bar as this paint has left it: a drawing that has just grown wider than the
   // window keeps its notes, date and hints above the bar already on this paint.
   const bool scrollVisible = onScreen && scrollBar != nullptr && scrollBar->Visible();
@@ -482,6 +538,9 @@ void DrawTransferFunction(const polyml& set, TForm* window, TScrollBar* scrollBa
     c->TextOut(10, y0 + 15, "Hint: Filter Accuracy and Stability are Affected by");
     c->TextOut(10, y0 + 30, "Significant Digits and Form Selection");
   }
+}
+
+void TransferPainter::Finish() {
   if (toClipboard) {
     c->setHandle(window->Canvas()->Handle());
     Clipboard()->Assign(monClip->Picture());
@@ -489,5 +548,24 @@ void DrawTransferFunction(const polyml& set, TForm* window, TScrollBar* scrollBa
   // Let go of the target: the shared canvas left on this window's surface would flush it
   // when the next painter points it elsewhere, and Qt would paint the whole window again.
   c->setHandle(nullptr);
+}
+
+}  // namespace
+
+void DrawTransferFunction(const polyml& set, TForm* window, TScrollBar* scrollBar, bool toPrinter,
+                          bool toClipboard) {
+  if (paintingBusy) return;
+  TCanvas* c = surface();
+  if (c == nullptr || window == nullptr) return;
+  TransferPainter painter(set, window, scrollBar, toPrinter, toClipboard);
+  painter.PrepareTarget(c);
+  const param& snap = set.factored.design;
+  const bool drawn = !(snap.fir && snap.firDegree >= 200);
+  if (drawn)
+    painter.DrawPicture();
+  else
+    painter.DrawTooLargeMessage();
+  painter.DrawCaptionArea(drawn);
+  painter.Finish();
   paintingBusy = false;
 }

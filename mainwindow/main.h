@@ -16,6 +16,9 @@
 #include "gui/gui.h"
 
 class TCirAct;
+namespace morvane::mainwindow {
+struct RefreshRun;
+}
 class TCirDraw;
 class TCirTline;
 class TFreqGraf;
@@ -750,6 +753,12 @@ class TMain : public TForm {
 
   // The mode and layout refresh's own steps and what it keeps between runs: the place of
   // the switched-capacitor gain edit as the first run found it.
+  void refreshImplementationAndClasses();
+  void refreshDiscreteEntries(morvane::mainwindow::RefreshRun& run);
+  void refreshOrderEntry();
+  void refreshFrontPanelAndClasses();
+  void refreshOptionFlags(const morvane::mainwindow::RefreshRun& run);
+  void refreshSourceAndLineEntries();
   void refreshStopBandEntry(bool asymmetricOn);
   void refreshLineGeometry();
   bool sgainPlaced_ = false;

@@ -150,6 +150,56 @@ void TMain::RefreshMainForm() {
   realTimeUpdates = 0;
   RefreshRun run;
 
+  refreshImplementationAndClasses();
+  // 6. Panels: all shown, stacked in one place; step 19 brings the current one to the front.
+  for (TGroupBox* panel : {DigBox, Active, Passive, Switch, Trans}) panel->setVisible(true);
+
+  refreshDiscreteEntries(run);
+  refreshOrderEntry();
+
+  // 13. Asymmetric order.
+  run.asymmetricOn = on(Asymmetric);
+  filterOrderHi = run.asymmetricOn ? orderOf(OrderHi) : 0;
+  ApplyOrderRules(*this, run);
+  if (filterOrder == filterOrderHi && stopBandZeroCount == 0) filterOrderHi = 0;
+
+  // 14.
+  ApplyAttributeRules(*this);
+
+  // 15. The leap-frog entry applies to all-pole low-pass and symmetric band-pass designs.
+  const bool allPole = filterType == 0 || filterType == 1 || filterType == 10 ||
+                       ((filterType == 2 || filterType == 3) && stopBandZeroCount == 0);
+  const bool leapFrogClass = lowPassClass || (bandPassClass && !on(Asymmetric));
+  SetEntry(ActType, 5, leapFrogClass && allPole ? "Leap Frog" : kNoTopology);
+
+  // 16, 17.
+  ApplyActivePanelRules(*this);
+  ApplySwitchedCapRules(*this, run);
+  ApplyZeroSequenceAndLineRules(*this);
+  ApplyPartsListRules(*this);
+
+  // 18. Sample period: an empty or zero rate gives 1e50 s.
+  const long double rate = ParseEngValue(digitalMode ? Frequency->Text() : Srate->Text());
+  samplePeriod = double(1.0L / std::max(1e-50L, rate));
+
+  refreshFrontPanelAndClasses();
+
+  // 22.
+  ApplyBandAndStopBandRules(*this, run);
+  ApplyResponseAndDiplexerRules(*this);
+
+  refreshOptionFlags(run);
+  refreshSourceAndLineEntries();
+
+  // 33.
+  standardCutOff = StandardCut->Checked() || !StandardCut->Visible();
+
+  // 34.
+  ApplyHeightRules(*this);
+}
+
+// The implementation, FIR design and class list of the mode.
+void TMain::refreshImplementationAndClasses() {
   // 2. Implementation mode, matched by the entry's text.
   FilImp->setVisible(true);
   TSY_Height->setVisible(false);
@@ -182,10 +232,10 @@ void TMain::RefreshMainForm() {
     HeldFlag changes(suppressDesignChanged, 1);
     HiLoPassClick(this);
   }
+}
 
-  // 6. Panels: all shown, stacked in one place; step 19 brings the current one to the front.
-  for (TGroupBox* panel : {DigBox, Active, Passive, Switch, Trans}) panel->setVisible(true);
-
+// The response type and the discrete entries: the transformation and the FIR codes.
+void TMain::refreshDiscreteEntries(RefreshRun& run) {
   // 7. Response type.
   if (std::optional<int> type =
           ResponseTypeCode(FilType->ItemIndex(), CusDef->ItemIndex(), Custom->ItemIndex()))
@@ -221,7 +271,9 @@ void TMain::RefreshMainForm() {
   Srate->setEnabled(!(switchedCapMode && firDesign && firType >= 13));
   Digital->setVisible(!firDesign && !run.customZDesign);
   FIRType->setVisible(firDesign && !run.customZDesign);
+}
 
+void TMain::refreshOrderEntry() {
   // 12. Order entry and the order.
   if (!sgainPlaced_) {
     sgainPlaced_ = true;
@@ -268,32 +320,10 @@ void TMain::RefreshMainForm() {
     filterOrder = orderOf(Order);
   }
   if (firDesign && filterOrder > std::numeric_limits<int>::min()) filterOrder -= 1;
+}
 
-  // 13. Asymmetric order.
-  run.asymmetricOn = on(Asymmetric);
-  filterOrderHi = run.asymmetricOn ? orderOf(OrderHi) : 0;
-  ApplyOrderRules(*this, run);
-  if (filterOrder == filterOrderHi && stopBandZeroCount == 0) filterOrderHi = 0;
-
-  // 14.
-  ApplyAttributeRules(*this);
-
-  // 15. The leap-frog entry applies to all-pole low-pass and symmetric band-pass designs.
-  const bool allPole = filterType == 0 || filterType == 1 || filterType == 10 ||
-                       ((filterType == 2 || filterType == 3) && stopBandZeroCount == 0);
-  const bool leapFrogClass = lowPassClass || (bandPassClass && !on(Asymmetric));
-  SetEntry(ActType, 5, leapFrogClass && allPole ? "Leap Frog" : kNoTopology);
-
-  // 16, 17.
-  ApplyActivePanelRules(*this);
-  ApplySwitchedCapRules(*this, run);
-  ApplyZeroSequenceAndLineRules(*this);
-  ApplyPartsListRules(*this);
-
-  // 18. Sample period: an empty or zero rate gives 1e50 s.
-  const long double rate = ParseEngValue(digitalMode ? Frequency->Text() : Srate->Text());
-  samplePeriod = double(1.0L / std::max(1e-50L, rate));
-
+// The front panel, the type and class groups and the classes' flags.
+void TMain::refreshFrontPanelAndClasses() {
   // 19. The panel of the mode in front.
   TControl* front = digitalMode       ? static_cast<TControl*>(DigBox)
                     : passiveMode     ? Passive
@@ -325,11 +355,10 @@ void TMain::RefreshMainForm() {
   } else {
     HiLoPass->setEnabled(true);
   }
+}
 
-  // 22.
-  ApplyBandAndStopBandRules(*this, run);
-  ApplyResponseAndDiplexerRules(*this);
-
+// The option flags, the stop-band entry, the circuit options and the time entry.
+void TMain::refreshOptionFlags(const RefreshRun& run) {
   // 23. Option flags.
   evenOrderModification = on(EvenOrder) || (filterOrder % 2 == 0 && on(ZigZag));
   if (evenOrderModification && EvenPass->Visible() && EvenStop->Visible())
@@ -361,7 +390,10 @@ void TMain::RefreshMainForm() {
       F1->setText(fourDigits(hertzUnits ? passBandFrequency * kInverseTwoPi : passBandFrequency));
     timeSpecPrevious = timeSpecActive;
   }
+}
 
+// The design box, the line geometry, the source kinds and the physical line's limits.
+void TMain::refreshSourceAndLineEntries() {
   // 29.
   ApplyDesignBoxRules(*this);
   if ((digitalMode || switchedCapMode) && CusDef->Items()->Count() == 2) {
@@ -401,12 +433,6 @@ void TMain::RefreshMainForm() {
     SetEntry(FilType, 8, "Raised Cos");
     SetEntry(FilType, 10, "Delay");
   }
-
-  // 33.
-  standardCutOff = StandardCut->Checked() || !StandardCut->Visible();
-
-  // 34.
-  ApplyHeightRules(*this);
 }
 
 // Step 25: the stop-band list for the class, then the stop-band values of its entry.

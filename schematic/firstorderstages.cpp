@@ -65,6 +65,108 @@ int FirstOrderWidth(const Stage& st) {
   return W;
 }
 
+// Where a first-order stage's parts go: its left edge x and base row y, the unit c, the
+// first element's column x0, the op-amp's top h and column ax, the output and inverting-input
+// columns, the input row, the rows of C1, R3, C3, R4 and C4, R3's column and the end of the
+// output lead past the op-amp.
+struct Place {
+  int x, y, c, x0, h, ax, outCol, invCol, inRow, c1y, r3x, r3y, c3y, r4y, c4y, leadBase;
+  bool t5;       // the non-inverting type 5, whose R3 goes to the input
+  bool r3Inset;  // R3 a unit further in, clear of the join from the stage before
+};
+
+void DrawFeedback(Stage& st, const Place& p) {
+  const int c = p.c, h = p.h, ax = p.ax, outCol = p.outCol, invCol = p.invCol, r4y = p.r4y, c4y = p.c4y;
+  // Feedback: R4 (C4 above it) from the output column to the inverting-input column.
+  if (st.RC(4)) {
+    const int top = st.C(4) ? c4y : r4y;
+    st.line(invCol, top, invCol, h + c);
+    st.line(invCol, h + c, ax, h + c);
+    st.line(outCol, top, outCol, h + 2 * c);
+    for (int k2 : {0, 1}) {
+      const bool present = k2 == 0 ? st.R(4) : st.C(4);
+      if (!present) continue;
+      const int ry = k2 == 0 ? r4y : c4y;
+      st.line(invCol, ry, ax, ry);
+      st.line(ax + 5 * c, ry, outCol, ry);
+      if (st.R(4) && st.C(4)) {
+        st.dot(invCol, ry == top ? ry + 3 * c : ry);
+        st.dot(outCol, ry == top ? ry + 3 * c : ry);
+      }
+    }
+  } else {
+    // A follower: the output straight back to the inverting input.
+    st.path({{ax, h + c}, {invCol, h + c}, {invCol, h - c}, {outCol, h - c}, {outCol, h + 2 * c}});
+  }
+}
+
+void DrawInvertingInputShunt(Stage& st, const Place& p) {
+  const int x0 = p.x0, c = p.c, h = p.h, invCol = p.invCol, inRow = p.inRow, c1y = p.c1y;
+  const int r3x = p.r3x, r3y = p.r3y, c3y = p.c3y;
+  const bool t5 = p.t5, r3Inset = p.r3Inset;
+  // R3 (C3 above it) from the inverting-input column to ground (type 3) or the input (type 5).
+  if (st.RC(3)) {
+    const int left = r3x;
+    const int top = st.C(3) ? c3y : r3y;
+    for (int k2 : {0, 1}) {
+      const bool present = k2 == 0 ? st.R(3) : st.C(3);
+      if (!present) continue;
+      const int ry = k2 == 0 ? r3y : c3y;
+      st.line(left + 5 * c, ry, invCol, ry);
+      st.dot(invCol, ry);
+    }
+    if (st.R(3) && st.C(3)) {
+      st.line(left, top, left, r3y);
+      st.dot(left, r3y);
+    }
+    if (!st.RC(4)) st.line(invCol, top, invCol, h + c);
+    if (t5) {
+      st.line(left, r3y, left, inRow);
+      if (st.R(1) && st.C(1) && left == x0 + c) st.dot(left, c1y);
+      st.dot(left, inRow);
+    } else if (r3Inset) {
+      st.ground(left, r3y);
+    } else {
+      st.groundLeft(left, r3y);
+    }
+  }
+}
+
+// The taps of the summing forms and the summing stage's own input and output.
+void DrawSummingLinks(Stage& st, const Place& p, int W, int leadEnd, bool summingStage) {
+  const int x = p.x, y = p.y, c = p.c, x0 = p.x0, h = p.h, ax = p.ax, inRow = p.inRow;
+  const Actcir& a = st.a;
+  const int i = st.i;
+  // Taps of the summing forms.
+  if (st.summing() && i <= a.count) {
+    st.line(x0 + c, h + 10 * c, x0 + c, inRow);
+    if (a.switched && i > 1 &&
+        (i < a.count || a.stage[0].hasR[0] || a.stage[0].hasC[0]))
+      st.dot(x0 + c, h + 10 * c);
+  }
+  const int out = h + 2 * c;
+  if (st.summing() && i <= a.count && !a.switched) {
+    if (st.RC(0)) {
+      const int r0x = x + (W - 8) * c;
+      st.line(leadEnd, out, r0x, out);
+      if (st.R(0))
+        st.resistor(0, r0x, out, true);
+      else
+        st.capacitor(0, r0x, out, true);
+    }
+    OutputBusLinks(st, x, y, W, out);
+  }
+  if (summingStage && !a.switched && i != 2) {
+    st.path({{x - 2 * c, y - 19 * c / 2}, {x, y - 19 * c / 2}, {x, inRow}});
+  }
+  if (summingStage && a.switched) SwitchedSummingInput(st, x, y, inRow);
+  // The summing stage's output runs on to the end of its width, where "Vout" stands.
+  if (summingStage && !a.switched && x + W * c > p.leadBase)
+    st.line(p.leadBase, out, x + W * c, out);
+  // The branch leaves the output lead's end, eight units past the op-amp.
+  if (a.switched && st.summing() && st.RC(0) && i <= a.count) SwitchedSummingBranch(st, ax + 8 * c, out, h - 5 * c);
+}
+
 }  // namespace
 
 int DrawFirstOrderStage(int x, int y, int c, Actcir& a, int i, bool draw) {
@@ -124,6 +226,8 @@ int DrawFirstOrderStage(int x, int y, int c, Actcir& a, int i, bool draw) {
   const int r4y = h - (v + kk + 2) * c;
   const int c4y = st.R(4) ? r4y - 3 * c : r4y;
   st.capacitor(4, ax, c4y, true);
+  const Place place{x, y, c, x0, h, ax, outCol, invCol, inRow, c1y, r3x, r3y, c3y, r4y, c4y,
+                    x0 + (u + w + 16) * c, t5, r3Inset};
   st.resistor(1, x0 + c, inRow, true);
   if (st.R(2)) st.resistor(2, x0 + (w + 7) * c, inRow, false);
   st.resistor(3, r3x, r3y, true);
@@ -150,53 +254,8 @@ int DrawFirstOrderStage(int x, int y, int c, Actcir& a, int i, bool draw) {
     if (g > 0) st.line(gx, inRow + 5 * c, gx, inRow + 5 * c + g);
     st.ground(gx, inRow + 5 * c + g);
   }
-  // Feedback: R4 (C4 above it) from the output column to the inverting-input column.
-  if (st.RC(4)) {
-    const int top = st.C(4) ? c4y : r4y;
-    st.line(invCol, top, invCol, h + c);
-    st.line(invCol, h + c, ax, h + c);
-    st.line(outCol, top, outCol, h + 2 * c);
-    for (int k2 : {0, 1}) {
-      const bool present = k2 == 0 ? st.R(4) : st.C(4);
-      if (!present) continue;
-      const int ry = k2 == 0 ? r4y : c4y;
-      st.line(invCol, ry, ax, ry);
-      st.line(ax + 5 * c, ry, outCol, ry);
-      if (st.R(4) && st.C(4)) {
-        st.dot(invCol, ry == top ? ry + 3 * c : ry);
-        st.dot(outCol, ry == top ? ry + 3 * c : ry);
-      }
-    }
-  } else {
-    // A follower: the output straight back to the inverting input.
-    st.path({{ax, h + c}, {invCol, h + c}, {invCol, h - c}, {outCol, h - c}, {outCol, h + 2 * c}});
-  }
-  // R3 (C3 above it) from the inverting-input column to ground (type 3) or the input (type 5).
-  if (st.RC(3)) {
-    const int left = r3x;
-    const int top = st.C(3) ? c3y : r3y;
-    for (int k2 : {0, 1}) {
-      const bool present = k2 == 0 ? st.R(3) : st.C(3);
-      if (!present) continue;
-      const int ry = k2 == 0 ? r3y : c3y;
-      st.line(left + 5 * c, ry, invCol, ry);
-      st.dot(invCol, ry);
-    }
-    if (st.R(3) && st.C(3)) {
-      st.line(left, top, left, r3y);
-      st.dot(left, r3y);
-    }
-    if (!st.RC(4)) st.line(invCol, top, invCol, h + c);
-    if (t5) {
-      st.line(left, r3y, left, inRow);
-      if (st.R(1) && st.C(1) && left == x0 + c) st.dot(left, c1y);
-      st.dot(left, inRow);
-    } else if (r3Inset) {
-      st.ground(left, r3y);
-    } else {
-      st.groundLeft(left, r3y);
-    }
-  }
+  DrawFeedback(st, place);
+  DrawInvertingInputShunt(st, place);
   if (x0 + c > x && !(summingStage && r4Value)) st.line(x, inRow, x0 + c, inRow);
   if (summingStage && r4Value) st.line(x0 - c, inRow, x0 + c, inRow);
 
@@ -205,34 +264,7 @@ int DrawFirstOrderStage(int x, int y, int c, Actcir& a, int i, bool draw) {
   if (pair && s.wo > 0.0L) st.text(x0 + (u + w + 9) * c, h + 5 * c, st.freq(s.wo), s.hiCaption);
   st.unstable(x0 + (u + w + 5) * c, h + 19 * c / 2);
 
-  // Taps of the summing forms.
-  if (st.summing() && i <= a.count) {
-    st.line(x0 + c, h + 10 * c, x0 + c, inRow);
-    if (a.switched && i > 1 &&
-        (i < a.count || a.stage[0].hasR[0] || a.stage[0].hasC[0]))
-      st.dot(x0 + c, h + 10 * c);
-  }
-  const int out = h + 2 * c;
-  if (st.summing() && i <= a.count && !a.switched) {
-    if (st.RC(0)) {
-      const int r0x = x + (W - 8) * c;
-      st.line(leadEnd, out, r0x, out);
-      if (st.R(0))
-        st.resistor(0, r0x, out, true);
-      else
-        st.capacitor(0, r0x, out, true);
-    }
-    OutputBusLinks(st, x, y, W, out);
-  }
-  if (summingStage && !a.switched && i != 2) {
-    st.path({{x - 2 * c, y - 19 * c / 2}, {x, y - 19 * c / 2}, {x, inRow}});
-  }
-  if (summingStage && a.switched) SwitchedSummingInput(st, x, y, inRow);
-  // The summing stage's output runs on to the end of its width, where "Vout" stands.
-  if (summingStage && !a.switched && x + W * c > x0 + (u + w + 16) * c)
-    st.line(x0 + (u + w + 16) * c, out, x + W * c, out);
-  // The branch leaves the output lead's end, eight units past the op-amp.
-  if (a.switched && st.summing() && st.RC(0) && i <= a.count) SwitchedSummingBranch(st, ax + 8 * c, out, h - 5 * c);
+  DrawSummingLinks(st, place, W, leadEnd, summingStage);
   return W;
 }
 

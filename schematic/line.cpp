@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -18,7 +17,6 @@
 namespace {
 
 using morvane::schematic::SchematicFrame;
-constexpr long double kFeetPerMetre = 3.2808398950131231941L;
 constexpr long double kLineTwoPi = 6.28318530717958647692L;
 
 int Digits(const transline& t) { return std::clamp(t.design.digits, 1, 20); }
@@ -178,48 +176,6 @@ void BridgeCapacitor(TCanvas* c, const transline& t, const tseg& s, int start, i
 }
 
 }  // namespace
-
-std::string LineUnitName(int unitCode) {
-  switch (unitCode) {
-    case 1: return "Ft";
-    case 2: return "In";
-    default: return "Mr";
-  }
-}
-
-long double LengthInLineUnits(long double metres, int unitCode) {
-  switch (unitCode) {
-    case 1: return metres * kFeetPerMetre;
-    case 2: return metres * kFeetPerMetre * 12.0L;
-    default: return metres;
-  }
-}
-
-long double PerLineUnit(long double perMetre, int unitCode) {
-  switch (unitCode) {
-    case 1: return perMetre * 0.3048L;
-    case 2: return perMetre * 0.3048L / 12.0L;
-    default: return perMetre;
-  }
-}
-
-int StubDrawnLength(long double length, long double meanLength, bool lumped, bool hasLength, double rMax, int u) {
-  double r = 0.0;
-  if (lumped) {
-    r = 0.2;
-  } else if (hasLength) {
-    // The ratio in millionths, capped at 2^31 (it no longer fits a 32-bit int there).
-    constexpr std::int64_t cap = 2147483648LL;
-    const long double q = meanLength != 0.0L ? length / meanLength * 1e6L : static_cast<long double>(cap);
-    std::int64_t millionths = cap;
-    if (std::isfinite(static_cast<double>(q)) && std::fabs(q) < static_cast<long double>(cap))
-      millionths = static_cast<std::int64_t>(q);
-    else if (q < 0)
-      millionths = -cap;
-    r = std::clamp(static_cast<double>(millionths) / 1e6, 0.25, rMax);
-  }
-  return static_cast<int>(u * r);
-}
 
 void DrawLineSegmentLabel(int x, int y, int index, bool junction, bool forceAll, const transline& t) {
   TCanvas* c = LineCanvas();
@@ -384,31 +340,76 @@ void DrawLineStub(tstub& stub, const transline& t, bool toPrinter) {
   }
 }
 
-linelayout DrawTransLineCircuit(transline& t, TForm* window, TScrollBar* scrollBar, bool toPrinter,
-                                bool toClipboard) {
-  linelayout out;
-  SchematicFrame frame(window, scrollBar, toPrinter, toClipboard);
-  if (!frame.active()) return out;
-  const int n = t.positionCount;
-  if (n < 0 || n > transline::maxPositions) return out;
-  const int sd = Digits(t);
-  const bool fit = t.design.zoom;
-  const int W = frame.width();
-  int H = frame.height();
+namespace {
 
-  // 1. Columns and extra label rows.
-  int N = n + 2;
-  int E = 0;
+// The parts of one line drawing, in the order they are drawn, and what they pass on to each
+// other: the frame's metrics, the unit and rails, and each column's x.
+class LinePainter {
+ public:
+  LinePainter(transline& shown, SchematicFrame& target)
+      : t(shown), frame(target), n(shown.positionCount), sd(Digits(shown)), fit(shown.design.zoom),
+        W(target.width()), H(target.height()) {}
+
+  // Columns, extra label rows, the unit and the left edge; opens the frame's target.
+  linelayout Layout();
+  void SetLabelFont();
+  // The vertical placement and the scale of the stub drawings.
+  void PlaceRails();
+  void DrawSource();
+  void DrawEndColumns();
+  // Every position's column first, so that the label of a parallel arm can be centred on
+  // the real x of the next column.
+  void PlaceColumns();
+  void DrawPosition(int k);
+  void DrawLoad();
+  void DrawCaptionAndBanner();
+  void DrawBottomTexts();
+  int TopOfSource() const { return y0; }
+
+ private:
+  void complexText(int xc, int y) const;
+  void frequencyAt(long double w, int xc, int y, bool rightAligned) const;
+  void drawSubstrateTexts() const;
+  // The stubs of a position whose two columns are connected, and of an ordinary one with
+  // its resonance labels; each returns where the position's conductors end.
+  int drawConnectedStubs(int k) const;
+  int drawStubs(int k) const;
+  void drawConductors(int k, int conductorEnd) const;
+
+  transline& t;
+  SchematicFrame& frame;
+  const int n;
+  const int sd;
+  const bool fit;
+  const int W;
+  int H;
+  int N = 0, E = 0, A = 70, S = 70, V = 0, u = 70;
+  bool currentSource = false;
+  bool largeFont = false;
+  bool lowerParts = false;
+  int x0 = 0, y0 = 0;
+  int Hy = 0, Ly = 0;  // the upper and lower conductors
+  int x = 0;           // the source's right edge
+  TCanvas* c = nullptr;
+  TColor ink = clBlack;
+  int X[transline::slotCount] = {};
+  int labelShift[transline::slotCount] = {};
+  int secondX[transline::slotCount] = {};
+};
+
+linelayout LinePainter::Layout() {
+  // Columns and extra label rows.
+  N = n + 2;
+  E = 0;
   for (int k = 1; k <= n; ++k) {
     if (Used(t, 2, k) && t.stubs[2][k].drawMark2) N += 1;
     if (Used(t, 3, k)) N += 3;
     if (t.otherInfo && (Used(t, 5, k) || Used(t, 7, k))) E += std::max(0, ConstantsDiffering(t, k) - 2);
   }
-  const bool currentSource = t.sourceKind == 'I';
+  currentSource = t.sourceKind == 'I';
   if (currentSource && t.sourceOhms != 0.0) N += 1;
 
-  // 2. Base step, pitch, drawing width and unit.
-  int A = 70, S = 70, V = 0, u = 70;
+  // Base step, pitch, drawing width and unit.
   const int fitDivisor = std::max(1, E / 5 + N + 2);
   if (frame.onPaper()) {
     A = std::max(1, std::min(W / 6, (W / fitDivisor) / 10 * 10));
@@ -425,7 +426,7 @@ linelayout DrawTransLineCircuit(transline& t, TForm* window, TScrollBar* scrollB
     V = N * S * 7 / 5 + E * S / 5 + A / 2;
     u = A;
   }
-  const bool largeFont = !frame.onPaper() && LargeFontLayout();
+  largeFont = !frame.onPaper() && LargeFontLayout();
   if (largeFont) u = u * 9 / 8;
   u = std::max(u, 1);
   t.gridUnit = u;
@@ -437,33 +438,32 @@ linelayout DrawTransLineCircuit(transline& t, TForm* window, TScrollBar* scrollB
     H = frame.height();
   }
 
-  // 3. Scroll bar and left edge.
+  // Scroll bar and left edge.
   const int fullWidth = fit && !frame.onPaper() ? W : 2 * A + V;
   frame.begin(1, V, fullWidth);
-  int x0 = 0;
   if (frame.onPaper())
     x0 = W / 2 - V / 2;
   else
     x0 = std::max(A, W / 2 - V / 2) - frame.shift();
-  TCanvas* c = frame.canvas();
-  const TColor ink = frame.ink();
-  out = {N, E, A, S, V, u, x0, 0, true};
+  c = frame.canvas();
+  ink = frame.ink();
+  return {N, E, A, S, V, u, x0, 0, true};
+}
 
-  // 4. Label font.
+void LinePainter::SetLabelFont() {
   int fontSize = frame.onPaper() ? W * 10 / 1024 : u / 8;
   if (largeFont) fontSize = fontSize * 6 / 7;
   c->Font()->setSize(200);
   c->Font()->setSize(std::max(1, std::min(fontSize, u / 7)));
   t.labelFontSize = c->Font()->Size();
+}
 
-  // 5. Vertical placement.
-  bool lowerParts = t.balanced != 0;
+void LinePainter::PlaceRails() {
+  lowerParts = t.balanced != 0;
   for (int k = 0; k <= n; ++k) lowerParts = lowerParts || t.balancedPresent[k] || t.pairMerged[k];
-  int y0 = lowerParts ? H / 2 : H / 2 + 3 * H / 20;
+  y0 = lowerParts ? H / 2 : H / 2 + 3 * H / 20;
   if (frame.onClipboard()) y0 -= frame.topBand();
-  out.y0 = y0;
 
-  // 6. The scale of the stub drawings.
   long double total = 0.0L;
   int used = 0;
   for (int k = 1; k <= n; ++k)
@@ -474,22 +474,46 @@ linelayout DrawTransLineCircuit(transline& t, TForm* window, TScrollBar* scrollB
       }
   t.lengthScale = used > 0 ? static_cast<double>(total / used) : 0.0;
   if (t.lengthScale == 0.0) t.lengthScale = static_cast<double>(t.junctionStubs[0][0].length);
+}
 
-  // 7. Source.
-  const int Hy = y0 + u / 2;
-  const int Ly = y0 + u / 2 + u / 10;
+void LinePainter::complexText(int xc, int y) const {
+  const std::string text = "Complex";
+  c->TextOut(xc - c->TextWidth(text) / 2, y, text);
+}
+
+void LinePainter::frequencyAt(long double w, int xc, int y, bool rightAligned) const {
+  const std::string f = FrequencyText(w, t);
+  c->TextOut(rightAligned ? xc - c->TextWidth(f) : xc - c->TextWidth(f) / 2, y, f);
+}
+
+// A stripline or microstrip filter names its substrate above the source.
+void LinePainter::drawSubstrateTexts() const {
+  const int kind = t.medium.lineKind;
+  if (kind != lineKindStripline && kind != lineKindMicrostrip) return;
+  const int digits = sd;
+  const long double vp = t.segments[0].velocityPercent;
+  const std::string unit = LineUnitName(t.design.lineUnits);
+  const std::string lines[4] = {
+      kind == lineKindStripline ? "Stripline Filter" : "Microstrip Filter",
+      "Er = " + FormatEngValue(vp != 0.0L ? 10000.0L / (vp * vp) : 0.0L, digits, true, ""),
+      "Dialectric Height = " +
+          FormatEngValue(LengthInLineUnits(t.medium.height, t.design.lineUnits), digits, true, unit),
+      "Conductor Thickness = " +
+          FormatEngValue(LengthInLineUnits(t.medium.thickness, t.design.lineUnits), digits, true, unit)};
+  for (int i = 0; i < 4; ++i) c->TextOut(x0, y0 - 3 * u / 2 + i * u / 5, lines[i]);
+}
+
+void LinePainter::DrawSource() {
+  Hy = y0 + u / 2;
+  Ly = y0 + u / 2 + u / 10;
   t.upperRailY = Hy;
   t.lowerRailY = Ly;
   if (currentSource)
     DrawCurrentSource(x0, y0, u, 1);
   else
     DrawVoltageSource(x0, y0, u, 1);
-  int x = x0;
+  x = x0;
   const int digits = sd;
-  const auto complexText = [&](int xc, int y) {
-    const std::string text = "Complex";
-    c->TextOut(xc - c->TextWidth(text) / 2, y, text);
-  };
   if (t.sourceOhms == 0.0) {
     Wire(c, x, y0, x + u, y0);
     Wire(c, x + u, y0, x + u, Hy);
@@ -497,49 +521,39 @@ linelayout DrawTransLineCircuit(transline& t, TForm* window, TScrollBar* scrollB
     Wire(c, x, y0 + u, x + u, y0 + u);
     Wire(c, x + u, y0 + u, x + u, Ly);
     Wire(c, x + u, Ly, x + 11 * u / 10, Ly);
-  } else {
-    if (currentSource) {
-      Wire(c, x, y0, x + 2 * u, y0);
-      Wire(c, x, y0 + u, x + u, y0 + u);
-      x += u;
-      DrawJunctionDot(x, y0, u / 20, u / 20);
-      DrawJunctionDot(x, y0 + u, u / 20, u / 20);
-      DrawResistor(x, y0, u, 0, t.sourceOhms, false, 0, digits, 1);
-      if (t.source.last >= 0) complexText(x, y0 + 21 * u / 20);
-    } else {
-      DrawResistor(x, y0, u, 1, t.sourceOhms, false, 0, digits, 1);
-      if (t.source.last >= 0) complexText(x + u / 2, y0 + u / 10);
-    }
-    Wire(c, x + u, y0, x + u, Hy);
-    Wire(c, x + u, Hy, x + 11 * u / 10, Hy);
-    if (!currentSource && lowerParts) {
-      const int yr = y0 + 11 * u / 10;
-      DrawResistor(x, yr, u, 1, t.balancedSourceOhms, false, 0, digits, 1);
-      if (t.source.last >= 0) complexText(x + u / 2, yr + u / 10);
-      Wire(c, x + u, yr, x + u, Ly);
-      Wire(c, x + u, Ly, x + 11 * u / 10, Ly);
-      Wire(c, x, y0 + u, x, yr);
-    } else {
-      Wire(c, x, y0 + u, x + u, y0 + u);
-      Wire(c, x + u, y0 + u, x + u, Ly);
-      Wire(c, x + u, Ly, x + 11 * u / 10, Ly);
-    }
-    const int kind = t.medium.lineKind;
-    if (kind == lineKindStripline || kind == lineKindMicrostrip) {
-      const long double vp = t.segments[0].velocityPercent;
-      const std::string unit = LineUnitName(t.design.lineUnits);
-      const std::string lines[4] = {
-          kind == lineKindStripline ? "Stripline Filter" : "Microstrip Filter",
-          "Er = " + FormatEngValue(vp != 0.0L ? 10000.0L / (vp * vp) : 0.0L, digits, true, ""),
-          "Dialectric Height = " +
-              FormatEngValue(LengthInLineUnits(t.medium.height, t.design.lineUnits), digits, true, unit),
-          "Conductor Thickness = " +
-              FormatEngValue(LengthInLineUnits(t.medium.thickness, t.design.lineUnits), digits, true, unit)};
-      for (int i = 0; i < 4; ++i) c->TextOut(x0, y0 - 3 * u / 2 + i * u / 5, lines[i]);
-    }
+    return;
   }
+  if (currentSource) {
+    Wire(c, x, y0, x + 2 * u, y0);
+    Wire(c, x, y0 + u, x + u, y0 + u);
+    x += u;
+    DrawJunctionDot(x, y0, u / 20, u / 20);
+    DrawJunctionDot(x, y0 + u, u / 20, u / 20);
+    DrawResistor(x, y0, u, 0, t.sourceOhms, false, 0, digits, 1);
+    if (t.source.last >= 0) complexText(x, y0 + 21 * u / 20);
+  } else {
+    DrawResistor(x, y0, u, 1, t.sourceOhms, false, 0, digits, 1);
+    if (t.source.last >= 0) complexText(x + u / 2, y0 + u / 10);
+  }
+  Wire(c, x + u, y0, x + u, Hy);
+  Wire(c, x + u, Hy, x + 11 * u / 10, Hy);
+  if (!currentSource && lowerParts) {
+    const int yr = y0 + 11 * u / 10;
+    DrawResistor(x, yr, u, 1, t.balancedSourceOhms, false, 0, digits, 1);
+    if (t.source.last >= 0) complexText(x + u / 2, yr + u / 10);
+    Wire(c, x + u, yr, x + u, Ly);
+    Wire(c, x + u, Ly, x + 11 * u / 10, Ly);
+    Wire(c, x, y0 + u, x, yr);
+  } else {
+    Wire(c, x, y0 + u, x + u, y0 + u);
+    Wire(c, x + u, y0 + u, x + u, Ly);
+    Wire(c, x + u, Ly, x + 11 * u / 10, Ly);
+  }
+  drawSubstrateTexts();
+}
 
-  // 8. Input segment and the two end columns.
+// The input segment and the two end columns.
+void LinePainter::DrawEndColumns() {
   DrawLineSegmentLabel(x + 13 * u / 10, Hy, 0, false, true, t);
   t.positionX[0] = x + u;
   t.stubs[1][0].drawX = x + u;
@@ -551,12 +565,9 @@ linelayout DrawTransLineCircuit(transline& t, TForm* window, TScrollBar* scrollB
     t.stubs[1][n + 1].position = 1;
     t.balancedPresent[n + 1] = 0;
   }
+}
 
-  // 9. Positions. The columns are placed first, so that the label of a parallel arm can be
-  // centred on the real x of the next column.
-  int X[transline::slotCount] = {};
-  int labelShift[transline::slotCount] = {};
-  int secondX[transline::slotCount] = {};
+void LinePainter::PlaceColumns() {
   X[0] = t.positionX[0];
   for (int k = 1; k <= n; ++k) {
     int P = 14 * u / 10 + (sd > 4 ? (sd - 4) * u / 8 : 0);
@@ -575,87 +586,96 @@ linelayout DrawTransLineCircuit(transline& t, TForm* window, TScrollBar* scrollB
       X[k] = secondX[k] = X[k - 1] + P + Lp;
     }
   }
-  const auto frequencyAt = [&](long double w, int xc, int y, bool rightAligned) {
-    const std::string f = FrequencyText(w, t);
-    c->TextOut(rightAligned ? xc - c->TextWidth(f) : xc - c->TextWidth(f) / 2, y, f);
-  };
-  for (int k = 1; k <= n; ++k) {
-    const int Xp = X[k - 1];
-    const int Xk = X[k];
-    const int Qu = u / 10;
-    const int Ql = k > 1 && Twin(t, k - 1) && SeriesArm(t, k - 1) ? u / 10 : 0;
-    for (int j = 1; j <= 8; ++j) {
-      tstub& s = t.stubs[j][k];
-      s.drawY = j <= 4 ? Hy : Ly;
-      s.positionIndex = k;
-    }
-    const bool twin = Twin(t, k);
-    int conductorEnd = Xk;
-    if (Used(t, 3, k)) {
-      for (int j = 1; j <= 8; ++j) t.stubs[j][k].drawX = j % 2 == 1 ? Xk : secondX[k];
-      for (int j = 1; j <= 8; ++j) DrawLineStub(t.stubs[j][k], t, frame.onPaper());
-      const int x2 = secondX[k];
-      DottedLead(c, x2, Hy, Xk + u / 10, Hy, frame.onPaper(), u);
-      DottedLead(c, x2, Ly, Xk + u / 10, Ly, frame.onPaper(), u);
-      c->TextOut(t.stubs[4][k].drawX + 3 * u / 10, t.stubs[8][k].drawY + u / 20, "Connected");
-      for (int j : {1, 4})
-        frequencyAt(t.stubs[j][k].qFrequency, t.stubs[j][k].drawX - u / 3, t.stubs[j][k].drawY - u / 5, true);
-      for (int j : {5, 8})
-        frequencyAt(t.stubs[j][k].qFrequency, t.stubs[j][k].drawX - u / 3, t.stubs[j][k].drawY + u / 20, true);
-      conductorEnd = x2;
-    } else {
-      for (int j : {1, 2, 5, 6}) t.stubs[j][k].drawX = Xk;
-      DrawLineStub(t.stubs[1][k], t, frame.onPaper());
-      if (twin && SeriesArm(t, k)) DrawLineStub(t.stubs[5][k], t, frame.onPaper());
-      if (Used(t, 2, k)) {
-        DrawLineStub(t.stubs[2][k], t, frame.onPaper());
-        if (twin && t.stubs[6][k].position == 1) DrawLineStub(t.stubs[6][k], t, frame.onPaper());
-      }
-      // The resonance of the position's stubs: one label per parallel arm, centred over the
-      // arm; otherwise beside the column when its two stubs resonate together.
-      const long double w1 = t.stubs[1][k].qFrequency;
-      const bool armEnds = k > 1 && Group(t, k) < 0 && Group(t, k - 1) > 0;
-      const bool armStarts = Group(t, k) > 0 && !(k < n && Group(t, k + 1) < 0);
-      if (armEnds) {
-        const int xm = (Xp + Xk) / 2;
-        if (twin) {
-          frequencyAt(w1, xm, Hy - 4 * u / 20, false);
-          frequencyAt(t.stubs[5][k].qFrequency, xm, Ly + u / 20, false);
-        } else {
-          frequencyAt(w1, xm, Hy + 3 * u / 20, false);
-        }
-      } else if (armStarts) {
-        const int xn = k < n ? X[k + 1] : Xk + 7 * u / 10;
-        frequencyAt(w1, (Xk + xn) / 2, Hy + 3 * u / 20, false);
-      } else if (Used(t, 1, k) && Used(t, 2, k) && !t.pairMerged[k]) {
-        if (twin) {
-          frequencyAt(w1, Xk - u / 3, Hy - u / 5, true);
-          frequencyAt(t.stubs[5][k].qFrequency, Xk - u / 3, Ly + u / 20, true);
-        } else {
-          frequencyAt(w1, Xk, Hy + 3 * u / 20, false);
-        }
-      }
-    }
-    // The conductors of the segment before the column.
-    Wire(c, Xp + Qu, Hy, conductorEnd, Hy);
-    Wire(c, Xp + Ql, Ly, conductorEnd, Ly);
-    const int mark = t.coupling[k - 1];
-    const int yMid = (Hy + Ly) / 2;
-    if (mark > 0) {
-      Wire(c, Xp + Qu + 2 * u / 5, yMid, Xk + u / 5, yMid);
-      DrawJunctionDot(Xp + Qu + u / 2, yMid, u / 30, u / 30);
-    } else if (mark < 0) {
-      Wire(c, Xp + Qu - u / 5, yMid, Xk - 2 * u / 5, yMid);
-      DrawJunctionDot(Xp + Qu + u / 10, yMid, u / 30, u / 30);
-    }
-    const tseg& before = t.segments[k - 1];
-    if (!Used(t, 3, k) && BridgedSegment(before))
-      BridgeCapacitor(c, t, before, Xp, Xk, (Xp + Xk) / 2, Hy, twin || t.balanced, k == 1, u);
-    t.positionX[k] = Xk;
-    DrawLineSegmentLabel(Xk + 2 * u / 5 + labelShift[k], Hy, k, false, false, t);
-  }
+}
 
-  // 10. Load.
+int LinePainter::drawConnectedStubs(int k) const {
+  const int Xk = X[k];
+  for (int j = 1; j <= 8; ++j) t.stubs[j][k].drawX = j % 2 == 1 ? Xk : secondX[k];
+  for (int j = 1; j <= 8; ++j) DrawLineStub(t.stubs[j][k], t, frame.onPaper());
+  const int x2 = secondX[k];
+  DottedLead(c, x2, Hy, Xk + u / 10, Hy, frame.onPaper(), u);
+  DottedLead(c, x2, Ly, Xk + u / 10, Ly, frame.onPaper(), u);
+  c->TextOut(t.stubs[4][k].drawX + 3 * u / 10, t.stubs[8][k].drawY + u / 20, "Connected");
+  for (int j : {1, 4})
+    frequencyAt(t.stubs[j][k].qFrequency, t.stubs[j][k].drawX - u / 3, t.stubs[j][k].drawY - u / 5, true);
+  for (int j : {5, 8})
+    frequencyAt(t.stubs[j][k].qFrequency, t.stubs[j][k].drawX - u / 3, t.stubs[j][k].drawY + u / 20, true);
+  return x2;
+}
+
+int LinePainter::drawStubs(int k) const {
+  const int Xp = X[k - 1];
+  const int Xk = X[k];
+  const bool twin = Twin(t, k);
+  for (int j : {1, 2, 5, 6}) t.stubs[j][k].drawX = Xk;
+  DrawLineStub(t.stubs[1][k], t, frame.onPaper());
+  if (twin && SeriesArm(t, k)) DrawLineStub(t.stubs[5][k], t, frame.onPaper());
+  if (Used(t, 2, k)) {
+    DrawLineStub(t.stubs[2][k], t, frame.onPaper());
+    if (twin && t.stubs[6][k].position == 1) DrawLineStub(t.stubs[6][k], t, frame.onPaper());
+  }
+  // The resonance of the position's stubs: one label per parallel arm, centred over the
+  // arm; otherwise beside the column when its two stubs resonate together.
+  const long double w1 = t.stubs[1][k].qFrequency;
+  const bool armEnds = k > 1 && Group(t, k) < 0 && Group(t, k - 1) > 0;
+  const bool armStarts = Group(t, k) > 0 && !(k < n && Group(t, k + 1) < 0);
+  if (armEnds) {
+    const int xm = (Xp + Xk) / 2;
+    if (twin) {
+      frequencyAt(w1, xm, Hy - 4 * u / 20, false);
+      frequencyAt(t.stubs[5][k].qFrequency, xm, Ly + u / 20, false);
+    } else {
+      frequencyAt(w1, xm, Hy + 3 * u / 20, false);
+    }
+  } else if (armStarts) {
+    const int xn = k < n ? X[k + 1] : Xk + 7 * u / 10;
+    frequencyAt(w1, (Xk + xn) / 2, Hy + 3 * u / 20, false);
+  } else if (Used(t, 1, k) && Used(t, 2, k) && !t.pairMerged[k]) {
+    if (twin) {
+      frequencyAt(w1, Xk - u / 3, Hy - u / 5, true);
+      frequencyAt(t.stubs[5][k].qFrequency, Xk - u / 3, Ly + u / 20, true);
+    } else {
+      frequencyAt(w1, Xk, Hy + 3 * u / 20, false);
+    }
+  }
+  return Xk;
+}
+
+// The conductors of the segment before the column, its coupling mark and bridging capacitor.
+void LinePainter::drawConductors(int k, int conductorEnd) const {
+  const int Xp = X[k - 1];
+  const int Xk = X[k];
+  const int Qu = u / 10;
+  const int Ql = k > 1 && Twin(t, k - 1) && SeriesArm(t, k - 1) ? u / 10 : 0;
+  Wire(c, Xp + Qu, Hy, conductorEnd, Hy);
+  Wire(c, Xp + Ql, Ly, conductorEnd, Ly);
+  const int mark = t.coupling[k - 1];
+  const int yMid = (Hy + Ly) / 2;
+  if (mark > 0) {
+    Wire(c, Xp + Qu + 2 * u / 5, yMid, Xk + u / 5, yMid);
+    DrawJunctionDot(Xp + Qu + u / 2, yMid, u / 30, u / 30);
+  } else if (mark < 0) {
+    Wire(c, Xp + Qu - u / 5, yMid, Xk - 2 * u / 5, yMid);
+    DrawJunctionDot(Xp + Qu + u / 10, yMid, u / 30, u / 30);
+  }
+  const tseg& before = t.segments[k - 1];
+  if (!Used(t, 3, k) && BridgedSegment(before))
+    BridgeCapacitor(c, t, before, Xp, Xk, (Xp + Xk) / 2, Hy, Twin(t, k) || t.balanced, k == 1, u);
+}
+
+void LinePainter::DrawPosition(int k) {
+  for (int j = 1; j <= 8; ++j) {
+    tstub& s = t.stubs[j][k];
+    s.drawY = j <= 4 ? Hy : Ly;
+    s.positionIndex = k;
+  }
+  const int conductorEnd = Used(t, 3, k) ? drawConnectedStubs(k) : drawStubs(k);
+  drawConductors(k, conductorEnd);
+  t.positionX[k] = X[k];
+  DrawLineSegmentLabel(X[k] + 2 * u / 5 + labelShift[k], Hy, k, false, false, t);
+}
+
+void LinePainter::DrawLoad() {
   const int xL = t.positionX[n];
   const tseg& output = t.segments[n];
   if (BridgedSegment(output))
@@ -675,11 +695,12 @@ linelayout DrawTransLineCircuit(transline& t, TForm* window, TScrollBar* scrollB
   Wire(c, xL + QlL, Ly, turn, Ly);
   Wire(c, turn, Ly, turn, cy + u);
   Wire(c, turn, cy + u, cx, cy + u);
-  DrawResistor(cx, cy, u, 0, t.loadOhms, false, 0, digits, 1);
+  DrawResistor(cx, cy, u, 0, t.loadOhms, false, 0, sd, 1);
   if (t.load.last >= 0) c->TextOut(cx + u / 10, cy + 19 * u / 20, "Complex");
   if (n + 1 < transline::slotCount) t.positionX[n + 1] = cx - u / 2;
+}
 
-  // 11. Caption.
+void LinePainter::DrawCaptionAndBanner() {
   {
     const std::string name = c->Font()->Name();
     const int size = c->Font()->Size();
@@ -691,7 +712,6 @@ linelayout DrawTransLineCircuit(transline& t, TForm* window, TScrollBar* scrollB
     c->Pen()->setColor(ink);
   }
 
-  // 12. Error banner.
   const int Hb = frame.onClipboard() ? H - frame.topBand() : H;
   if (t.errorMark) {
     const int size = c->Font()->Size();
@@ -700,8 +720,11 @@ linelayout DrawTransLineCircuit(transline& t, TForm* window, TScrollBar* scrollB
     c->TextOut((W - c->TextWidth(text)) / 2, (Hb - c->TextHeight(text)) / 2, text);
     c->Font()->setSize(size);
   }
+}
 
-  // 13. Date, warning and annotations.
+// The date, the negative-impedance warning and the annotations.
+void LinePainter::DrawBottomTexts() {
+  const int Hb = frame.onClipboard() ? H - frame.topBand() : H;
   c->Font()->setSize(frame.onPaper() ? std::max(1, W * 8 / 1024) : 8);
   const int bottom = frame.onScreen() && frame.scrollBarShown() ? H - frame.scrollBarHeight() : Hb;
   const int y1 = bottom - frame.down(20);
@@ -717,5 +740,28 @@ linelayout DrawTransLineCircuit(transline& t, TForm* window, TScrollBar* scrollB
   if (!note2.empty()) c->TextOut(frame.across(10), bottom - frame.down(b), note2);
   c->Font()->setColor(ink);
   c->Pen()->setColor(ink);
+}
+
+}  // namespace
+
+linelayout DrawTransLineCircuit(transline& t, TForm* window, TScrollBar* scrollBar, bool toPrinter,
+                                bool toClipboard) {
+  linelayout out;
+  SchematicFrame frame(window, scrollBar, toPrinter, toClipboard);
+  if (!frame.active()) return out;
+  const int n = t.positionCount;
+  if (n < 0 || n > transline::maxPositions) return out;
+  LinePainter painter(t, frame);
+  out = painter.Layout();
+  painter.SetLabelFont();
+  painter.PlaceRails();
+  out.y0 = painter.TopOfSource();
+  painter.DrawSource();
+  painter.DrawEndColumns();
+  painter.PlaceColumns();
+  for (int k = 1; k <= n; ++k) painter.DrawPosition(k);
+  painter.DrawLoad();
+  painter.DrawCaptionAndBanner();
+  painter.DrawBottomTexts();
   return out;
 }

@@ -12,6 +12,7 @@
 #include "app/startup.h"
 #include "gui/gui.h"
 #include "schematic/frame.h"
+#include "schematic/passivepainter.h"
 #include "schematic/symbols.h"
 
 int& LabelFontSize(circuit& c) { return c.tailValue1; }
@@ -25,53 +26,10 @@ int& ElementY(circuit& c, int i) {
 
 namespace {
 
-using morvane::schematic::IsThreePartBranch;
 using morvane::schematic::SchematicFrame;
-constexpr double kTwoPi = 6.28318530717958647692;
-
-// Reads of the ladder positions; positions outside 1..n read as absent.
-struct Ladder {
-  const circuit& c;
-  int n;
-  bool in(int i) const { return i >= 1 && i <= n; }
-  bool series(int i) const { return in(i) && c.position[i] == 1; }
-  bool shunt(int i) const { return in(i) && c.position[i] == 0; }
-  bool pair(int i) const { return in(i) && c.kind[i] == 3; }
-  bool twin(int i) const { return in(i) && c.balancedPresent[i] != 0; }
-  bool three(int i) const { return IsThreePartBranch(c, i); }
-  bool voltageSource() const { return c.sourceKind != 'I'; }
-  bool equalisers() const {
-    return c.equalizerShown != 0 && (c.ampEquShunt != 0 || c.ampEquSeries != 0);
-  }
-  bool shuntEqualiser() const { return c.equalizerShown != 0 && c.ampEquShunt != 0; }
-  bool seriesEqualiser() const { return c.equalizerShown != 0 && c.ampEquSeries != 0; }
-  bool bothEqualisers() const { return shuntEqualiser() && seriesEqualiser(); }
-  // The shunt network's second branch, asked of the shunt-alone record whichever is drawn.
-  bool secondBranch() const { return c.equalizerStages[0].value[13] != 0.0L; }
-  // The second branch of the shunt network of the bridged-T form (both types present).
-  bool bridgedSecondBranch() const { return c.equalizerStages[3].value[13] != 0.0L; }
-  bool balanced() const { return c.balanced != 0; }
-  // The shunt arm at i closes a lattice over the balanced series arm at i - 1 (the analysis
-  // reads the group so), its partner standing at i - 2.
-  bool latticeEnd(int i) const {
-    return i > 2 && shunt(i) && series(i - 1) && twin(i - 1) && c.coupling[i] < 0 && shunt(i - 2) &&
-           c.coupling[i - 2] > 0 && c.kind[i] == c.kind[i - 2] && !(pair(i) && (three(i) || three(i - 2)));
-  }
-  // One extra column before a series element after a shunt LC pair.
-  bool extraBeforeSeries(int i) const {
-    return i > 1 && series(i) && pair(i - 1) && shunt(i - 1) && (twin(i) || three(i - 1));
-  }
-  // One extra column before a shunt LC pair after a series LC pair with a twin.
-  bool extraBeforeShuntPair(int i) const {
-    return i > 1 && pair(i) && shunt(i) && pair(i - 1) && series(i - 1) && twin(i - 1);
-  }
-  // One extra column before a three-part shunt branch that follows a series arm or the
-  // voltage source's resistance.
-  bool extraBeforeThree(int i) const {
-    return pair(i) && shunt(i) && three(i) &&
-           ((i == 1 && voltageSource() && c.sourceOhms != 0.0L) || (i > 1 && series(i - 1)));
-  }
-};
+using morvane::schematic::passivedrawing::kTwoPi;
+using morvane::schematic::passivedrawing::Ladder;
+using morvane::schematic::passivedrawing::Segment;
 
 int CountColumns(const Ladder& l) {
   const circuit& c = l.c;
@@ -118,11 +76,6 @@ bool HasNegative(const Ladder& l) {
     if (c.equalizerMember[i] != 0 && c.pairValueA[i] < 0.0L) return true;
   }
   return false;
-}
-
-void Segment(TCanvas* c, int x1, int y1, int x2, int y2) {
-  c->MoveTo(x1, y1);
-  c->LineTo(x2, y2);
 }
 
 // The coefficient of the second coil of a coupled pair at (x, y), unless it is 1.
@@ -175,23 +128,23 @@ void Caption(TCanvas* c, int x, int y, const param& design, bool toPrinter) {
 
 }  // namespace
 
-passivelayout DrawPassiveCircuit(circuit& shown, const circuit& reference, TForm* window,
-                                 TScrollBar* scrollBar, bool toPrinter, bool toClipboard) {
-  passivelayout out;
-  SchematicFrame frame(window, scrollBar, toPrinter, toClipboard);
-  if (!frame.active()) return out;
-  const int n = shown.elementCount;
-  if (n < 0 || n > circuit::maxElements) return out;
-  const Ladder l{shown, n};
-  const int digits = std::clamp(shown.design.digits, 1, 20);
-  const bool qAsResistance = shown.lossAsResistor != 0;
-  const int W = frame.width();
-  const int H = frame.height();
+namespace morvane::schematic::passivedrawing {
 
-  // Size the drawing before anything is drawn.
-  const int N = CountColumns(l);
-  const int rows = CountRows(l);
-  int unit = 70;
+Painter::Painter(circuit& shown_, const circuit& reference_, SchematicFrame& frame_)
+    : shown(shown_),
+      reference(reference_),
+      frame(frame_),
+      n(shown_.elementCount),
+      l{shown_, shown_.elementCount},
+      digits(std::clamp(shown_.design.digits, 1, 20)),
+      qAsResistance(shown_.lossAsResistor != 0),
+      W(frame_.width()),
+      H(frame_.height()) {}
+
+void Painter::Layout() {
+  N = CountColumns(l);
+  rows = CountRows(l);
+  unit = 70;
   int drawingWidth = 0;
   if (frame.onPaper()) {
     unit = std::min(W / 6, (W / std::max(1, N + 2)) / 10 * 10);
@@ -214,10 +167,10 @@ passivelayout DrawPassiveCircuit(circuit& shown, const circuit& reference, TForm
   unit = std::max(unit, 1);
   shown.drawScale = unit;
   schematicUnit = unit;
-  const int x0 = frame.begin(unit, N, drawingWidth);
-  TCanvas* c = frame.canvas();
-  const TColor ink = frame.ink();
-  const int band = frame.onClipboard() ? frame.topBand() : 0;
+  x0 = frame.begin(unit, N, drawingWidth);
+  c = frame.canvas();
+  ink = frame.ink();
+  band = frame.onClipboard() ? frame.topBand() : 0;
   int top = H / 2 + frame.down(55) - rows * unit / 2;
   if (l.bothEqualisers()) {
     const bool v = l.bridgedSecondBranch();
@@ -225,29 +178,125 @@ passivelayout DrawPassiveCircuit(circuit& shown, const circuit& reference, TForm
     const int k = 3 * W / 4 < (N - 3) * unit + x0 + frame.shift() ? 4 : 8;
     top = std::max(top, k * unit / 5 + (v ? 6 * unit / 5 : 0) + 3 * unit0 / 2);
   }
-  const int y0 = top - band;
-  const int yB = y0 + rows * unit;
-  out = {N, unit, rows, x0, y0, yB, true};
+  y0 = top - band;
+  yB = y0 + rows * unit;
+  shuntTop = y0;
+  shuntBottom = yB;
+}
 
-  // Label font.
+void Painter::SetLabelFont() {
   int fontSize = frame.onPaper() ? 10 * W / 1024 : unit / 8;
   if (graphics->fontScaleCode == 6) fontSize = fontSize * 9 / 10;
   fontSize = std::min(fontSize, frame.onPaper() ? unit / 9 : unit / 7);
   LabelFontSize(shown) = fontSize;
   c->Font()->setSize(std::max(1, fontSize));
-  const int dotR = unit / 20;
-  const auto dot = [&](int x, int y) { DrawJunctionDot(x, y, dotR, dotR); };
-  const auto complexText = [&](int xc, int y) {
-    const std::string t = "Complex";
-    c->TextOut(xc - c->TextWidth(t) / 2, y, t);
-  };
+  dotR = unit / 20;
+}
 
-  // Source and its resistance.
+void Painter::complexText(int xc, int y) const {
+  const std::string t = "Complex";
+  c->TextOut(xc - c->TextWidth(t) / 2, y, t);
+}
+
+// Both rails across one column from x; lifted half a unit outward when a neighbouring
+// shunt LC pair hangs from the outer lines.
+void Painter::railsAcross(int x, bool lifted, bool upper, bool lower) const {
+  const int lift = lifted ? unit / 2 : 0;
+  if (upper) Segment(c, x, y0 - lift, x + unit, y0 - lift);
+  if (lower) Segment(c, x, yB + lift, x + unit, yB + lift);
+}
+
+void Painter::tankText(long double a, long double b, int xFrom, int xTo, int y) const {
+  long double w = 0.0L;
+  std::string unitName = shown.design.hertzUnits ? "Hz" : "R/S";
+  if (a * b != 0.0L) {
+    w = 1.0L / std::sqrt(std::fabs(a * b));
+    if (shown.design.hertzUnits) w /= kTwoPi;
+  } else {
+    w = shown.design.referenceFrequency;
+  }
+  const std::string t = FormatEngValue(w, digits, true, unitName);
+  c->TextOut((xFrom + xTo) / 2 - c->TextWidth(t) / 2, y, t);
+}
+
+// The stage Q and natural frequency of the resonator section a capacitive or inductive
+// bridge at position i belongs to, from the reference ladder.
+void Painter::stageTexts(int i, int x, int span) const {
+  const circuit& R = reference;
+  const Ladder r{R, std::clamp(R.elementCount, 0, circuit::maxElements)};
+  const bool gate = R.balancedAux[i] != 0;
+  long double q = 0.0L, wo = 0.0L;
+  if (shown.sectionPart[i] == 1) {
+    const long double lc = R.pairValueA[i] * (gate ? 2 : 1);
+    const long double lr = R.resonatorL[i + 1];
+    q = 2.0L * std::sqrt(lr / lc);
+    const long double xv = R.value[i] * (gate ? 1 : 2);
+    wo = q / std::sqrt(std::fabs(xv * lr));
+  } else {
+    const long double cc = R.pairValueA[i] * (gate ? 0.5L : 1.0L);
+    long double lr = 0.0L, cr = R.value[i + 1];
+    if (r.pair(i + 1)) {
+      lr = R.resonatorL[i + 1];
+      cr = R.resonatorC[i + 1];
+    }
+    if (R.coupling[i] == 0) lr += R.value[i] * (gate ? 1.0L : 0.5L);
+    q = 2.0L * std::sqrt(cc / cr);
+    wo = 1.0L / std::sqrt(std::fabs(lr * cr));
+  }
+  if (R.design.hertzUnits) wo /= kTwoPi;
+  const int row = shown.kind[i] == 1 && shown.coupling[i] == 0 && shown.kind[i + 1] == 0 ? 1 : 5;
+  char qText[48];
+  std::snprintf(qText, sizeof qText, "%2.4f", double(q));
+  const int xq = x + unit / 8;
+  c->TextOut(xq, y0 + row * unit / 20, "Stage Q =");
+  c->TextOut(xq, y0 + (row + 4) * unit / 20, qText);
+  const std::string woText =
+      FormatEngValueDouble(double(wo), 4, false, shown.design.hertzUnits ? "Hz" : "R/S");
+  if (span == 1) {
+    c->TextOut(xq + unit, y0 + row * unit / 20, "Stage Wo =");
+    c->TextOut(xq + unit, y0 + (row + 4) * unit / 20, woText);
+  } else {
+    c->TextOut(xq, y0 + (row + 9) * unit / 20, "Stage Wo =");
+    c->TextOut(xq, y0 + (row + 13) * unit / 20, woText);
+  }
+}
+
+// The stage texts of a section of coupled coils (position i + 2 the second coil of a pair
+// whose first is at i), from the reference ladder.
+void Painter::coupledStageTexts(int i, int x) const {
+  const circuit& R = reference;
+  const Ladder r{R, std::clamp(R.elementCount, 0, circuit::maxElements)};
+  const auto woOf = [&](long double a, long double b) {
+    long double w = 1.0L / std::sqrt(std::fabs(a * b));
+    if (R.design.hertzUnits) w /= kTwoPi;
+    return FormatEngValueDouble(double(w), 4, false, shown.design.hertzUnits ? "Hz" : "R/S");
+  };
+  const long double xv = R.value[i] * (R.balancedPresent[i] != 0 ? 2 : 1);
+  const int xt = x + unit / 8;
+  if (R.kind[i] == 1 && r.series(i) && R.kind[i + 1] == 0 && r.shunt(i + 1)) {
+    c->TextOut(xt, y0 + 5 * unit / 20, "Stage Wo =");
+    c->TextOut(xt, y0 + 9 * unit / 20, woOf(xv, R.value[i + 1]));
+  } else if (r.pair(i) && r.shunt(i) && r.pair(i + 1) && r.series(i + 1)) {
+    const long double q = std::sqrt(std::fabs(R.resonatorL[i] / R.resonatorL[i + 1]));
+    char qText[48];
+    std::snprintf(qText, sizeof qText, "%2.4f", double(q));
+    const int xq = x + 2 * unit + 8 * unit / 10;
+    c->TextOut(xq, y0 + unit / 20, "Stage Q =");
+    c->TextOut(xq, y0 + 5 * unit / 20, qText);
+    c->TextOut(xq, y0 + 10 * unit / 20, "Stage Wo =");
+    c->TextOut(xq, y0 + 14 * unit / 20, woOf(R.resonatorL[i], R.resonatorC[i]));
+  } else if (R.kind[i] == 0 && r.shunt(i) && R.kind[i + 1] == 1 && r.series(i + 1)) {
+    c->TextOut(xt, y0 + unit / 2, "Stage Wo =");
+    c->TextOut(xt, y0 + 14 * unit / 20, woOf(xv, R.value[i + 1]));
+  }
+}
+
+void Painter::DrawSource() {
   if (l.voltageSource())
     DrawVoltageSource(x0, y0, unit, rows);
   else
     DrawCurrentSource(x0, y0, unit, rows);
-  int f = 0;
+  f = 0;
   if (shown.sourceOhms != 0.0L) {
     f = 1;
     if (!l.voltageSource()) {
@@ -277,419 +326,168 @@ passivelayout DrawPassiveCircuit(circuit& shown, const circuit& reference, TForm
     Segment(c, x0, y0, x0 + unit, y0);
     Segment(c, x0, yB, x0 + unit, yB);
   }
+}
 
-  // Both rails across one column from x; lifted half a unit outward when a neighbouring
-  // shunt LC pair hangs from the outer lines.
-  const auto railsAcross = [&](int x, bool lifted, bool upper = true, bool lower = true) {
-    const int lift = lifted ? unit / 2 : 0;
-    if (upper) Segment(c, x, y0 - lift, x + unit, y0 - lift);
-    if (lower) Segment(c, x, yB + lift, x + unit, yB + lift);
+bool Painter::drawElement(int i, int x, int y, int orientation, int span, bool parallelPartner) const {
+  const bool series = orientation == 1;
+  const long double qi = qAsResistance ? shown.lossResistance[i] : shown.q[i];
+  const long double qt = qAsResistance ? shown.twin.lossResistance[i] : shown.twin.q[i];
+  const int kind = shown.kind[i];
+  if (kind == 1) {
+    DrawInductor(x, y, shown.coupling[i], unit, orientation, shown.value[i], false, qi,
+                 qAsResistance, 0, 0, digits, span);
+    if (shown.coupling[i] < 0) CouplingText(c, shown.couplingCoefficient[i], x, y, unit, ink);
+    if (shown.balancedPresent[i] != 0) {
+      DrawInductor(x, y + 2 * unit, shown.coupling[i], unit, orientation, shown.twin.value[i],
+                   false, qt, qAsResistance, 0, 0, digits, span);
+      if (shown.coupling[i] < 0) CouplingText(c, shown.balancedCouplingCoefficient[i], x, y + 2 * unit, unit, ink);
+    }
+    // The coupled coils of a bridged tee whose second leg shares the coupling: two bars
+    // from the shunt arm's column to the second coil's winding.
+    if (i >= 3 && series && shown.coupling[i] < 0 && shown.balancedAux[i] != 0 &&
+        shown.equalizerMember[i - 2] != 0) {
+      Segment(c, x + unit / 10, y + 3 * unit / 40, x - unit, y + 3 * unit / 40);
+      Segment(c, x + unit / 10, y + unit / 10, x - unit, y + unit / 10);
+    }
+  } else if (kind == 0) {
+    DrawCapacitor(x, y, unit, orientation, shown.value[i], false, qi, qAsResistance, 0, 0,
+                  digits, parallelPartner ? 1 : span);
+    if (shown.balancedPresent[i] != 0)
+      DrawCapacitor(x, y + 2 * unit, unit, orientation, shown.twin.value[i], false, qt,
+                    qAsResistance, 0, 0, digits, parallelPartner ? 1 : span);
+  } else if (kind == 2) {
+    DrawResistor(x, y, unit, orientation, shown.value[i], false, 0, digits, span);
+    if (shown.balancedPresent[i] != 0)
+      DrawResistor(x, y + 2 * unit, unit, orientation, shown.twin.value[i], false, 0, digits, span);
+  } else if (kind == 3) {
+    DrawResonator(x, y, unit, shown, false, i);
+    if (shown.balancedPresent[i] != 0) DrawResonator(x, y + 2 * unit, unit, shown, true, i);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Tank frequency of an element in parallel with the one before.
+void Painter::drawTankTexts(int i, int x, int y, bool series, int span) const {
+  const int kind = shown.kind[i];
+  // The partner's value in the product, from either leg's arrays.
+  const auto partner = [&](const long double* value, const long double* pairL, const long double* pairC) {
+    if (!l.pair(i - 1)) return value[i - 1];
+    // With the pair's capacitance, the combination's parallel resonance.
+    const long double Lp = pairL[i - 1], Cp = pairC[i - 1];
+    if (kind == 0 && Cp != 0.0L && value[i] + Cp != 0.0L) return Lp * Cp / (value[i] + Cp);
+    return kind == 0 ? Lp : Cp;
   };
+  const long double other = partner(shown.value, shown.resonatorL, shown.resonatorC);
+  const int xp = ElementX(shown, i - 1);
+  if (series)
+    tankText(shown.value[i], other, xp, x + unit, y + 3 * unit / 20);
+  else
+    tankText(shown.value[i], other, xp, x, y + 21 * unit / 20 + (std::abs(span) - 1) * unit);
+  // The second leg's pair, when both members have their twins.
+  if (shown.balancedPresent[i] != 0 && shown.balancedPresent[i - 1] != 0) {
+    const long double otherTwin = partner(shown.twin.value, shown.twin.resonatorL, shown.twin.resonatorC);
+    tankText(shown.twin.value[i], otherTwin, xp, series ? x + unit : x, y + 43 * unit / 20);
+  }
+}
 
-  const auto tankText = [&](int i, long double a, long double b, int xFrom, int xTo, int y) {
-    long double w = 0.0L;
-    std::string unitName = shown.design.hertzUnits ? "Hz" : "R/S";
-    if (a * b != 0.0L) {
-      w = 1.0L / std::sqrt(std::fabs(a * b));
-      if (shown.design.hertzUnits) w /= kTwoPi;
-    } else {
-      w = shown.design.referenceFrequency;
-    }
-    (void)i;
-    const std::string t = FormatEngValue(w, digits, true, unitName);
-    c->TextOut((xFrom + xTo) / 2 - c->TextWidth(t) / 2, y, t);
-  };
-
-  // The stage Q and natural frequency of the resonator section a capacitive or inductive
-  // bridge at position i belongs to, from the reference ladder.
-  const auto stageTexts = [&](int i, int x, int span) {
-    const circuit& R = reference;
-    const Ladder r{R, std::clamp(R.elementCount, 0, circuit::maxElements)};
-    const bool gate = R.balancedAux[i] != 0;
-    long double q = 0.0L, wo = 0.0L;
-    if (shown.sectionPart[i] == 1) {
-      const long double lc = R.pairValueA[i] * (gate ? 2 : 1);
-      const long double lr = R.resonatorL[i + 1];
-      q = 2.0L * std::sqrt(lr / lc);
-      const long double xv = R.value[i] * (gate ? 1 : 2);
-      wo = q / std::sqrt(std::fabs(xv * lr));
-    } else {
-      const long double cc = R.pairValueA[i] * (gate ? 0.5L : 1.0L);
-      long double lr = 0.0L, cr = R.value[i + 1];
-      if (r.pair(i + 1)) {
-        lr = R.resonatorL[i + 1];
-        cr = R.resonatorC[i + 1];
-      }
-      if (R.coupling[i] == 0) lr += R.value[i] * (gate ? 1.0L : 0.5L);
-      q = 2.0L * std::sqrt(cc / cr);
-      wo = 1.0L / std::sqrt(std::fabs(lr * cr));
-    }
-    if (R.design.hertzUnits) wo /= kTwoPi;
-    const int row = shown.kind[i] == 1 && shown.coupling[i] == 0 && shown.kind[i + 1] == 0 ? 1 : 5;
-    char qText[48];
-    std::snprintf(qText, sizeof qText, "%2.4f", double(q));
-    const int xq = x + unit / 8;
-    c->TextOut(xq, y0 + row * unit / 20, "Stage Q =");
-    c->TextOut(xq, y0 + (row + 4) * unit / 20, qText);
-    const std::string woText =
-        FormatEngValueDouble(double(wo), 4, false, shown.design.hertzUnits ? "Hz" : "R/S");
-    if (span == 1) {
-      c->TextOut(xq + unit, y0 + row * unit / 20, "Stage Wo =");
-      c->TextOut(xq + unit, y0 + (row + 4) * unit / 20, woText);
-    } else {
-      c->TextOut(xq, y0 + (row + 9) * unit / 20, "Stage Wo =");
-      c->TextOut(xq, y0 + (row + 13) * unit / 20, woText);
-    }
-  };
-
-  // The stage texts of a section of coupled coils (position i + 2 the second coil of a pair
-  // whose first is at i), from the reference ladder.
-  const auto coupledStageTexts = [&](int i, int x) {
-    const circuit& R = reference;
-    const Ladder r{R, std::clamp(R.elementCount, 0, circuit::maxElements)};
-    const auto woOf = [&](long double a, long double b) {
-      long double w = 1.0L / std::sqrt(std::fabs(a * b));
-      if (R.design.hertzUnits) w /= kTwoPi;
-      return FormatEngValueDouble(double(w), 4, false, shown.design.hertzUnits ? "Hz" : "R/S");
-    };
-    const long double xv = R.value[i] * (R.balancedPresent[i] != 0 ? 2 : 1);
-    const int xt = x + unit / 8;
-    if (R.kind[i] == 1 && r.series(i) && R.kind[i + 1] == 0 && r.shunt(i + 1)) {
-      c->TextOut(xt, y0 + 5 * unit / 20, "Stage Wo =");
-      c->TextOut(xt, y0 + 9 * unit / 20, woOf(xv, R.value[i + 1]));
-    } else if (r.pair(i) && r.shunt(i) && r.pair(i + 1) && r.series(i + 1)) {
-      const long double q = std::sqrt(std::fabs(R.resonatorL[i] / R.resonatorL[i + 1]));
-      char qText[48];
-      std::snprintf(qText, sizeof qText, "%2.4f", double(q));
-      const int xq = x + 2 * unit + 8 * unit / 10;
-      c->TextOut(xq, y0 + unit / 20, "Stage Q =");
-      c->TextOut(xq, y0 + 5 * unit / 20, qText);
-      c->TextOut(xq, y0 + 10 * unit / 20, "Stage Wo =");
-      c->TextOut(xq, y0 + 14 * unit / 20, woOf(R.resonatorL[i], R.resonatorC[i]));
-    } else if (R.kind[i] == 0 && r.shunt(i) && R.kind[i + 1] == 1 && r.series(i + 1)) {
-      c->TextOut(xt, y0 + unit / 2, "Stage Wo =");
-      c->TextOut(xt, y0 + 14 * unit / 20, woOf(xv, R.value[i + 1]));
-    }
-  };
-
-  for (int i = 1; i <= n; ++i) {
-    if (l.extraBeforeSeries(i) || l.extraBeforeShuntPair(i) || l.extraBeforeThree(i)) {
-      const bool neighbourThree = l.three(i - 1) || l.three(i);
-      if (!neighbourThree) railsAcross(x0 + f * unit, false);
-      f += 1;
-    }
-    const int x = x0 + f * unit;
-    const int y = y0;
-    ElementX(shown, i) = x;
-    ElementY(shown, i) = y;
-    const bool series = l.series(i);
-    const int orientation = series ? 1 : 0;
-    int span = series ? 1 : rows;
-    if (span == 2 && l.pair(i + 1) && l.series(i + 1) && l.twin(i + 1)) span = -span;
-    const int kind = shown.kind[i];
-    const long double qi = qAsResistance ? shown.lossResistance[i] : shown.q[i];
-    const long double qt = qAsResistance ? shown.twin.lossResistance[i] : shown.twin.q[i];
-    const bool parallelPartner = shown.group[i] < 0 && i > 1 && l.pair(i - 1);
-    if (kind == 1) {
-      DrawInductor(x, y, shown.coupling[i], unit, orientation, shown.value[i], false, qi,
-                   qAsResistance, 0, 0, digits, span);
-      if (shown.coupling[i] < 0) CouplingText(c, shown.couplingCoefficient[i], x, y, unit, ink);
-      if (shown.balancedPresent[i] != 0) {
-        DrawInductor(x, y + 2 * unit, shown.coupling[i], unit, orientation, shown.twin.value[i],
-                     false, qt, qAsResistance, 0, 0, digits, span);
-        if (shown.coupling[i] < 0) CouplingText(c, shown.balancedCouplingCoefficient[i], x, y + 2 * unit, unit, ink);
-      }
-      // The coupled coils of a bridged tee whose second leg shares the coupling: two bars
-      // from the shunt arm's column to the second coil's winding.
-      if (i >= 3 && series && shown.coupling[i] < 0 && shown.balancedAux[i] != 0 &&
-          shown.equalizerMember[i - 2] != 0) {
-        Segment(c, x + unit / 10, y + 3 * unit / 40, x - unit, y + 3 * unit / 40);
-        Segment(c, x + unit / 10, y + unit / 10, x - unit, y + unit / 10);
-      }
-    } else if (kind == 0) {
-      DrawCapacitor(x, y, unit, orientation, shown.value[i], false, qi, qAsResistance, 0, 0,
-                    digits, parallelPartner ? 1 : span);
-      if (shown.balancedPresent[i] != 0)
-        DrawCapacitor(x, y + 2 * unit, unit, orientation, shown.twin.value[i], false, qt,
-                      qAsResistance, 0, 0, digits, parallelPartner ? 1 : span);
-    } else if (kind == 2) {
-      DrawResistor(x, y, unit, orientation, shown.value[i], false, 0, digits, span);
-      if (shown.balancedPresent[i] != 0)
-        DrawResistor(x, y + 2 * unit, unit, orientation, shown.twin.value[i], false, 0, digits, span);
-    } else if (kind == 3) {
-      DrawResonator(x, y, unit, shown, false, i);
-      if (shown.balancedPresent[i] != 0) DrawResonator(x, y + 2 * unit, unit, shown, true, i);
-    } else {
-      continue;  // no element of a known kind: nothing drawn, no column taken
-    }
-    // The return rail under a series element without a twin.
-    if (series && shown.balancedPresent[i] == 0)
-      Segment(c, x, yB, x + (kind == 3 ? 2 * unit : unit), yB);
-    if (l.latticeEnd(i)) LatticeCross(c, shown, i, unit);
-    // Tank frequency of an element in parallel with the one before.
-    if ((kind == 0 || kind == 1) && shown.group[i] < 0 && i > 1) {
-      // The partner's value in the product, from either leg's arrays.
-      const auto partner = [&](const long double* value, const long double* pairL, const long double* pairC) {
-        if (!l.pair(i - 1)) return value[i - 1];
-        // With the pair's capacitance, the combination's parallel resonance.
-        const long double Lp = pairL[i - 1], Cp = pairC[i - 1];
-        if (kind == 0 && Cp != 0.0L && value[i] + Cp != 0.0L) return Lp * Cp / (value[i] + Cp);
-        return kind == 0 ? Lp : Cp;
-      };
-      const long double other = partner(shown.value, shown.resonatorL, shown.resonatorC);
-      const int xp = ElementX(shown, i - 1);
-      if (series)
-        tankText(i, shown.value[i], other, xp, x + unit, y + 3 * unit / 20);
+// A bridging element from this position's column to two columns on.
+void Painter::drawBridge(int i, int x, int span) const {
+  const int part = shown.sectionPart[i];
+  const int s = shown.balancedAux[i] != 0 && l.pair(i + 1) ? unit / 2 : 0;
+  const int yc = y0 - 26 * unit / 50;
+  const int xs = x + s + unit / 2;
+  const int xe = x + 2 * s + 2 * unit;
+  if (part <= 2) {
+    Segment(c, x, y0, x, yc);
+    Segment(c, x, yc, xs, yc);
+    Segment(c, xs + unit, yc, xe, yc);
+    Segment(c, xe, yc, xe, y0);
+    const long double q = qAsResistance ? shown.pairValueB[i] : shown.pairValueC[i];
+    if (part == 0)
+      DrawCapacitor(xs, yc, unit, 1, shown.pairValueA[i], false, q, qAsResistance, 0, 0, digits, span);
+    else if (part == 1)
+      DrawInductor(xs, yc, 0, unit, 1, shown.pairValueA[i], false, q, qAsResistance, 0, 0, digits, span);
+    else
+      DrawResistor(xs, y0 - unit / 2 - frame.down(1), unit, 1, shown.pairValueA[i], false, 0, digits, span);
+    dot(x, l.three(i - 1) ? y0 - unit / 2 : y0);
+    dot(xe, l.three(i + 2) ? y0 - unit / 2 : y0);
+    if (i >= 4 && (shown.equalizerMember[i - 3] != 0 || shown.equalizerMember[i - 2] != 0))
+      dot(x, y0 - unit / 2);
+    // The second leg's bridge, mirrored below the return rail with its texts outward.
+    if (shown.balancedPresent[i] != 0) {
+      const int ycB = yB + unit / 2;
+      Segment(c, x, yB, x, ycB);
+      Segment(c, x, ycB, xs, ycB);
+      Segment(c, xs + unit, ycB, xe, ycB);
+      Segment(c, xe, ycB, xe, yB);
+      const long double qB = qAsResistance ? shown.twin.pairValueB[i] : shown.twin.pairValueC[i];
+      const int spanB = -std::abs(span);
+      if (part == 0)
+        DrawCapacitor(xs, ycB, unit, 1, shown.twin.pairValueA[i], false, qB, qAsResistance, 0, 0, digits, spanB);
+      else if (part == 1)
+        DrawInductor(xs, ycB, 0, unit, 1, shown.twin.pairValueA[i], false, qB, qAsResistance, 0, 0, digits, spanB);
       else
-        tankText(i, shown.value[i], other, xp, x,
-                 y + 21 * unit / 20 + (std::abs(span) - 1) * unit);
-      // The second leg's pair, when both members have their twins.
-      if (shown.balancedPresent[i] != 0 && shown.balancedPresent[i - 1] != 0) {
-        const long double otherTwin = partner(shown.twin.value, shown.twin.resonatorL, shown.twin.resonatorC);
-        tankText(i, shown.twin.value[i], otherTwin, xp, series ? x + unit : x, y + 43 * unit / 20);
-      }
-    }
-    // Junction dots of shunt elements.
-    if (!series) {
-      const bool three = kind == 3 && l.three(i);
-      if (!three) {
-        dot(x, y);
-        const bool noBottom = (kind == 3 && shown.group[i] != 0) || (kind == 0 && parallelPartner);
-        if (!noBottom) dot(x, y + std::abs(span) * unit);
-      }
-    }
-    // A bridging element from this position's column to two columns on.
-    if (shown.equalizerMember[i] != 0 && i + 2 < circuit::slotCount) {
-      const int part = shown.sectionPart[i];
-      const int s = shown.balancedAux[i] != 0 && l.pair(i + 1) ? unit / 2 : 0;
-      const int yc = y0 - 26 * unit / 50;
-      const int xs = x + s + unit / 2;
-      const int xe = x + 2 * s + 2 * unit;
-      if (part <= 2) {
-        Segment(c, x, y0, x, yc);
-        Segment(c, x, yc, xs, yc);
-        Segment(c, xs + unit, yc, xe, yc);
-        Segment(c, xe, yc, xe, y0);
-        const long double q = qAsResistance ? shown.pairValueB[i] : shown.pairValueC[i];
-        if (part == 0)
-          DrawCapacitor(xs, yc, unit, 1, shown.pairValueA[i], false, q, qAsResistance, 0, 0, digits, span);
-        else if (part == 1)
-          DrawInductor(xs, yc, 0, unit, 1, shown.pairValueA[i], false, q, qAsResistance, 0, 0, digits, span);
-        else
-          DrawResistor(xs, y0 - unit / 2 - frame.down(1), unit, 1, shown.pairValueA[i], false, 0, digits, span);
-        dot(x, l.three(i - 1) ? y0 - unit / 2 : y0);
-        dot(xe, l.three(i + 2) ? y0 - unit / 2 : y0);
-        if (i >= 4 && (shown.equalizerMember[i - 3] != 0 || shown.equalizerMember[i - 2] != 0))
-          dot(x, y0 - unit / 2);
-        // The second leg's bridge, mirrored below the return rail with its texts outward.
-        if (shown.balancedPresent[i] != 0) {
-          const int ycB = yB + unit / 2;
-          Segment(c, x, yB, x, ycB);
-          Segment(c, x, ycB, xs, ycB);
-          Segment(c, xs + unit, ycB, xe, ycB);
-          Segment(c, xe, ycB, xe, yB);
-          const long double qB = qAsResistance ? shown.twin.pairValueB[i] : shown.twin.pairValueC[i];
-          const int spanB = -std::abs(span);
-          if (part == 0)
-            DrawCapacitor(xs, ycB, unit, 1, shown.twin.pairValueA[i], false, qB, qAsResistance, 0, 0, digits, spanB);
-          else if (part == 1)
-            DrawInductor(xs, ycB, 0, unit, 1, shown.twin.pairValueA[i], false, qB, qAsResistance, 0, 0, digits, spanB);
-          else
-            DrawResistor(xs, ycB, unit, 1, shown.twin.pairValueA[i], false, 0, digits, spanB);
-          dot(x, l.three(i - 1) ? yB + unit / 2 : yB);
-          dot(xe, l.three(i + 2) ? yB + unit / 2 : yB);
-          if (i >= 4 && (shown.equalizerMember[i - 3] != 0 || shown.equalizerMember[i - 2] != 0))
-            dot(x, yB + unit / 2);
-        }
-      }
-      if (part == 0 || part == 1) stageTexts(i, x, std::abs(span));
-    } else if (i + 2 <= n && shown.coupling[i] > 0 && shown.coupling[i + 2] < 0) {
-      coupledStageTexts(i, x);
-    }
-    // Column advance.
-    if (series) {
-      f += kind == 3 ? 2 : 1;
-    } else if (l.shunt(i + 1) || i == n) {
-      const bool lifted = l.three(i) || l.three(i + 1);
-      // The series equaliser (or the first arm resistors of the bridged-T form) takes the
-      // rails' place across the last column.
-      const bool replaced = i == n && l.seriesEqualiser();
-      railsAcross(x0 + f * unit, lifted, !replaced, !(replaced && l.balanced()));
-      f += 1;
+        DrawResistor(xs, ycB, unit, 1, shown.twin.pairValueA[i], false, 0, digits, spanB);
+      dot(x, l.three(i - 1) ? yB + unit / 2 : yB);
+      dot(xe, l.three(i + 2) ? yB + unit / 2 : yB);
+      if (i >= 4 && (shown.equalizerMember[i - 3] != 0 || shown.equalizerMember[i - 2] != 0))
+        dot(x, yB + unit / 2);
     }
   }
+  if (part == 0 || part == 1) stageTexts(i, x, std::abs(span));
+}
 
-  // The load equalisers after the last position. The shunt type: one or two branches, each
-  // an L in parallel with a C, in series with R down to the return rail. The series type: a
-  // C in series with an L (two such branches at most) bridged by R, in the top rail (and in
-  // the return rail of a balanced circuit). Both together form a bridged T: two arm
-  // resistors in each rail around the shunt network, the series network bridging them.
-  int equaliserLoadX = 0;
-  const auto qOf = [&](const equalizerstage& st, int slot) {
-    return qAsResistance ? st.value[4 + slot] : st.value[8 + slot];
-  };
-  const auto frequencyText = [&](long double w, int xc, int y) {
-    if (shown.design.hertzUnits) w /= kTwoPi;
-    const std::string t = FormatEngValue(w, digits, true, shown.design.hertzUnits ? "Hz" : "R/S");
-    c->TextOut(xc - c->TextWidth(t) / 2, y, t);
-  };
-  const bool both = l.bothEqualisers();
-  int shuntLeft = 0, shuntRight = 0, shuntTop = y0, shuntBottom = yB;  // the bridged T's ends
-  if (l.shuntEqualiser() && n >= 1) {
-    equalizerstage& P = shown.equalizerStages[both ? 3 : 0];
-    const bool two = l.secondBranch();
-    const int y1 = two ? y0 - unit / 2 : y0;
-    const int yLow = two ? yB + unit / 2 : yB;
-    if ((!both && l.series(n) && !l.pair(n) && two) || (both && l.series(n))) {
-      if (!both) railsAcross(x0 + f * unit, false);
-      f += 1;
-    }
-    const int xL = x0 + f * unit;
-    const int xC = xL + unit;
-    const int xR = xC - unit / 2;
-    if (y1 != y0) Segment(c, xL - unit, y0, xL - unit, y1);
-    if (both) {
-      // The arm resistors: the first ends at L1's column, the second starts at C1's.
-      DrawResistor(xL - unit, y1, unit, 1, shown.sourceSideResistance, false, 0, digits, 1);
-      DrawResistor(xC, y1, unit, 1, shown.loadSideResistance, false, 0, digits, 1);
-      dot(xL - unit, y1);
-      shown.sideValues[0] = xL - unit;
-      shown.sideValues[1] = y1;
-      shown.sideValues[2] = xC;
-      shown.sideValues[3] = y1;
-      Segment(c, xL, y1, xC, y1);
-      if (l.balanced()) {
-        if (yLow != yB) Segment(c, xL - unit, yB, xL - unit, yLow);
-        DrawResistor(xL - unit, yLow, unit, 1, shown.balancedSourceSideResistance, false, 0, digits, -1);
-        DrawResistor(xC, yLow, unit, 1, shown.balancedLoadSideResistance, false, 0, digits, -1);
-        dot(xL - unit, yLow);
-        shown.sideValues[4] = xL - unit;
-        shown.sideValues[5] = yLow;
-        shown.sideValues[6] = xC;
-        shown.sideValues[7] = yLow;
-        Segment(c, xL, yLow, xC, yLow);
-        if (yLow != yB) Segment(c, xC + unit, yLow, xC + unit, yB);
-      }
-      shuntLeft = xL - unit;
-      shuntRight = xC + unit;
-      shuntTop = y1;
-      shuntBottom = yLow;
-    } else {
-      Segment(c, xL - unit, y1, xC, y1);
-    }
-    DrawInductor(xL, y1, 0, unit, 0, P.value[0], false, qOf(P, 0), qAsResistance, 0, 0, digits, 1);
-    DrawCapacitor(xC, y1, unit, 0, P.value[2], false, qOf(P, 2), qAsResistance, 0, 0, digits, 1);
-    dot(xL, y1);
-    dot(xC, y1);
-    Segment(c, xL, y1 + unit, xC, y1 + unit);
-    int yJoin = y1 + unit;
-    if (two) {
-      const int y2 = y0 + unit / 2;
-      DrawInductor(xL, y2, 0, unit, 0, P.value[1], false, qOf(P, 1), qAsResistance, 0, 0, digits, 1);
-      DrawCapacitor(xC, y2, unit, 0, P.value[3], false, qOf(P, 3), qAsResistance, 0, 0, digits, 1);
-      dot(xL, y2);
-      dot(xC, y2);
-      Segment(c, xL, y2 + unit, xC, y2 + unit);
-      yJoin = y2 + unit;
-    }
-    // R from the join down to the return rail.
-    const int yR = y0 + unit + (two ? unit / 2 : 0);
-    Segment(c, xR, yJoin, xR, yR);
-    DrawResistor(xR, yR, unit, 0, P.value[14], false, 0, digits, 1);
-    DrawJunctionDot(xR, yJoin, dotR, dotR);
-    const int yRail = both && l.balanced() ? yLow : yB;
-    dot(xR, yR + unit);
-    if (yR + unit != yRail) Segment(c, xR, yR + unit, xR, yRail);
-    if (!(both && l.balanced())) Segment(c, xL - unit, yB, xC + unit, yB);
-    for (int slot = 12; slot <= 13; ++slot) {
-      if (P.value[slot] == 0.0L) continue;
-      frequencyText(P.value[slot], xL + unit / 2, (slot == 12 ? y1 : y0 + unit / 2) + unit / 20);
-    }
-    const int xs[5] = {xL, xL, xC, xC, xR};
-    const int ys[5] = {y1, y0 + unit / 2, y1, y0 + unit / 2, yR};
-    for (int k = 0; k < 5; ++k) {
-      P.counts[k] = xs[k];
-      P.counts[5 + k] = ys[k];
-    }
-    // The rail on to the load, one unit right of C1.
-    if (!both) Segment(c, xC, y1, xC + unit, y1);
-    if (y1 != y0) Segment(c, xC + unit, y1, xC + unit, y0);
-    f += 2;
-    equaliserLoadX = xC + unit;
+void Painter::DrawPosition(int i) {
+  if (l.extraBeforeSeries(i) || l.extraBeforeShuntPair(i) || l.extraBeforeThree(i)) {
+    const bool neighbourThree = l.three(i - 1) || l.three(i);
+    if (!neighbourThree) railsAcross(x0 + f * unit, false);
+    f += 1;
   }
-
-  if (l.seriesEqualiser() && n >= 1) {
-    const bool shuntToo = l.shuntEqualiser();
-    const int fPrime = !shuntToo && l.series(n) ? f : f - 1;
-    const int base = x0 + fPrime * unit - (shuntToo ? 3 * unit / 2 : 0);
-    const bool lifted = shuntToo || (l.pair(n) && l.shunt(n) && l.three(n) && !l.balanced());
-    const int lift = (shuntToo && l.secondBranch() ? unit / 2 : 0) + (lifted ? 26 * unit / 50 : 0);
-    // The two ends the network joins: the bridged T's outer nodes, else the rail under it.
-    const int left = shuntToo ? shuntLeft : base;
-    const int right = shuntToo ? shuntRight : base + 2 * unit;
-    // One network; mirror -1 draws it below the return rail, its texts outward.
-    const auto network = [&](equalizerstage& S, int rail, int mirror) {
-      const int yq = rail - mirror * lift;
-      const bool second = S.value[13] != 0.0L;
-      const int branchStep = 4 * unit / 5;
-      const int yR = yq - mirror * (5 * unit / 8 + (second ? branchStep : 0));
-      const int span = mirror;
-      // Branch 1, and branch 2 beside it further out, each C then L.
-      for (int b = 0; b < (second ? 2 : 1); ++b) {
-        const int y = yq - mirror * b * branchStep;
-        DrawCapacitor(base, y, unit, 1, S.value[2 + b], false, qOf(S, 2 + b), qAsResistance, 0, 0, digits, span);
-        DrawInductor(base + unit, y, 0, unit, 1, S.value[b], false, qOf(S, b), qAsResistance, 0, 0, digits, span);
-        const int textY = mirror > 0 ? y + 3 * unit / 20 : y - 3 * unit / 20 - c->TextHeight("0");
-        if (S.value[12 + b] != 0.0L) frequencyText(S.value[12 + b], base + unit, textY);
-        S.counts[2 + b] = base;
-        S.counts[7 + b] = y;
-        S.counts[b] = base + unit;
-        S.counts[5 + b] = y;
-      }
-      const int yOuter = yq - mirror * (second ? branchStep : 0);
-      if (second) {
-        Segment(c, base, yq, base, yOuter);
-        Segment(c, base + 2 * unit, yq, base + 2 * unit, yOuter);
-      }
-      // R across the pair, joined to its two ends.
-      DrawResistor(base + unit / 2, yR, unit, 1, S.value[14], false, 0, digits, span);
-      Segment(c, base, yOuter, base, yR);
-      Segment(c, base, yR, base + unit / 2, yR);
-      Segment(c, base + 3 * unit / 2, yR, base + 2 * unit, yR);
-      Segment(c, base + 2 * unit, yR, base + 2 * unit, yOuter);
-      S.counts[4] = base + unit / 2;
-      S.counts[9] = yR;
-      // The network's ends down (or up) to the nodes it bridges.
-      const int node = shuntToo ? (mirror > 0 ? shuntTop : shuntBottom) : rail;
-      if (left != base) Segment(c, left, yq, base, yq);
-      if (right != base + 2 * unit) Segment(c, base + 2 * unit, yq, right, yq);
-      if (yq != node) {
-        Segment(c, left, yq, left, node);
-        Segment(c, right, yq, right, node);
-      }
-      if (shuntToo) {
-        dot(left, node);
-        dot(right, node);
-      }
-    };
-    const bool lowerLeg = l.balanced();
-    network(shown.equalizerStages[shuntToo ? 4 : 1], y0, 1);
-    if (lowerLeg) network(shown.equalizerStages[shuntToo ? 5 : 2], yB, -1);
-    if (!shuntToo) {
-      // The return rail under the network, unless the lower network stands in it; then the
-      // rails on to the load.
-      if (!lowerLeg) Segment(c, l.series(n) ? base : base + unit, yB, base + 2 * unit, yB);
-      int xl = base + 2 * unit;
-      if (l.pair(n) && l.shunt(n) && lowerLeg) {
-        railsAcross(xl, false);
-        xl += unit;
-      }
-      equaliserLoadX = xl;
-      f = (xl - x0) / std::max(unit, 1);
+  const int x = x0 + f * unit;
+  const int y = y0;
+  ElementX(shown, i) = x;
+  ElementY(shown, i) = y;
+  const bool series = l.series(i);
+  int span = series ? 1 : rows;
+  if (span == 2 && l.pair(i + 1) && l.series(i + 1) && l.twin(i + 1)) span = -span;
+  const int kind = shown.kind[i];
+  const bool parallelPartner = shown.group[i] < 0 && i > 1 && l.pair(i - 1);
+  // No element of a known kind: nothing drawn, no column taken.
+  if (!drawElement(i, x, y, series ? 1 : 0, span, parallelPartner)) return;
+  // The return rail under a series element without a twin.
+  if (series && shown.balancedPresent[i] == 0)
+    Segment(c, x, yB, x + (kind == 3 ? 2 * unit : unit), yB);
+  if (l.latticeEnd(i)) LatticeCross(c, shown, i, unit);
+  if ((kind == 0 || kind == 1) && shown.group[i] < 0 && i > 1) drawTankTexts(i, x, y, series, span);
+  // Junction dots of shunt elements.
+  if (!series) {
+    const bool three = kind == 3 && l.three(i);
+    if (!three) {
+      dot(x, y);
+      const bool noBottom = (kind == 3 && shown.group[i] != 0) || (kind == 0 && parallelPartner);
+      if (!noBottom) dot(x, y + std::abs(span) * unit);
     }
   }
+  if (shown.equalizerMember[i] != 0 && i + 2 < circuit::slotCount)
+    drawBridge(i, x, span);
+  else if (i + 2 <= n && shown.coupling[i] > 0 && shown.coupling[i + 2] < 0)
+    coupledStageTexts(i, x);
+  // Column advance.
+  if (series) {
+    f += kind == 3 ? 2 : 1;
+  } else if (l.shunt(i + 1) || i == n) {
+    const bool lifted = l.three(i) || l.three(i + 1);
+    // The series equaliser (or the first arm resistors of the bridged-T form) takes the
+    // rails' place across the last column.
+    const bool replaced = i == n && l.seriesEqualiser();
+    railsAcross(x0 + f * unit, lifted, !replaced, !(replaced && l.balanced()));
+    f += 1;
+  }
+}
 
-  // Load.
+void Painter::DrawLoad() {
   const int xl = equaliserLoadX != 0 ? equaliserLoadX
                  : n >= 1        ? ElementX(shown, n) + (l.series(n) && l.pair(n) ? 2 * unit : unit)
                                  : x0 + f * unit;
@@ -702,8 +500,9 @@ passivelayout DrawPassiveCircuit(circuit& shown, const circuit& reference, TForm
   DrawResistor(xl, y0, unit, 0, shown.loadOhms, false, 0, digits, rows);
   if (shown.load.last >= 0)
     c->TextOut(xl + unit / 10, y0 + (rows == 1 ? 19 : 29) * unit / 20, "Complex");
+}
 
-  // Caption.
+void Painter::DrawCaptionAndBanner() {
   const int captionY = frame.onPaper() ? frame.down(50)
                        : frame.onClipboard() ? 26 - controlHeight
                                              : frame.topBand() + 2;
@@ -711,7 +510,6 @@ passivelayout DrawPassiveCircuit(circuit& shown, const circuit& reference, TForm
   c->Font()->setColor(ink);
   c->Pen()->setColor(ink);
 
-  // Error banner.
   if (shown.responseCheckFailed != 0) {
     const int size = c->Font()->Size();
     c->Font()->setSize(frame.onPaper() ? 50 * W / 1024 : 50);
@@ -720,8 +518,11 @@ passivelayout DrawPassiveCircuit(circuit& shown, const circuit& reference, TForm
     c->TextOut(W / 2 - c->TextWidth(t) / 2, hc / 2 - c->TextHeight(t) / 2, t);
     c->Font()->setSize(size);
   }
+}
 
-  // Bottom texts.
+// The date, the negative-element warning and the two annotations; the line above them is
+// written back for the window's own texts.
+void Painter::DrawBottomTexts() {
   c->Font()->setSize(frame.onPaper() ? std::max(1, 8 * W / 1024) : 8);
   const int scrollHeight = frame.scrollBarHeight();
   const int Hb = frame.onClipboard() ? H - band : H;
@@ -753,5 +554,29 @@ passivelayout DrawPassiveCircuit(circuit& shown, const circuit& reference, TForm
   else if (!note2.empty())
     bottom = yb - frame.down(15);
   BottomTextY(shown) = bottom;
+}
+
+}  // namespace morvane::schematic::passivedrawing
+
+passivelayout DrawPassiveCircuit(circuit& shown, const circuit& reference, TForm* window,
+                                 TScrollBar* scrollBar, bool toPrinter, bool toClipboard) {
+  passivelayout out;
+  SchematicFrame frame(window, scrollBar, toPrinter, toClipboard);
+  if (!frame.active()) return out;
+  const int n = shown.elementCount;
+  if (n < 0 || n > circuit::maxElements) return out;
+  morvane::schematic::passivedrawing::Painter painter(shown, reference, frame);
+  painter.Layout();
+  out = {painter.columns(), painter.gridUnit(), painter.rowCount(), painter.originX(),
+         painter.topRail(),  painter.returnRail(), true};
+  painter.SetLabelFont();
+  painter.DrawSource();
+  for (int i = 1; i <= n; ++i) painter.DrawPosition(i);
+  // The load equalisers after the last position.
+  painter.DrawShuntEqualiser();
+  painter.DrawSeriesEqualiser();
+  painter.DrawLoad();
+  painter.DrawCaptionAndBanner();
+  painter.DrawBottomTexts();
   return out;
 }

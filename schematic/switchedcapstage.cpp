@@ -11,45 +11,20 @@ using morvane::schematic::StageQText;
 using morvane::schematic::stagedrawing::Stage;
 using morvane::schematic::stagedrawing::SwitchedSummingBranch;
 
-int DrawSwitchedCapStage(int x, int y, int c, Actcir& a, int i, bool draw, int& inY, int& outY) {
-  inY = outY = 0;
-  Stage st(a, i, c, draw);
-  const bool both1 = st.R(1) && st.C(1);
-  // C1 beside R1 takes five units in front, eight beside a switched R1, whose value stands
-  // on its left between the two; a switched R1 alone takes three for its value, which would
-  // otherwise lie on the texts at the end of the stage before.
-  const bool switched1 = st.R(1) && st.s.swR[1] != 0;
-  const int sUnits = both1 ? (switched1 ? 8 : 5) : switched1 ? 3 : 0;
-  const bool p = st.RC(22) || st.RC(23);
-  const bool q = st.R(23) && st.C(23);
+namespace {
+
+// Where the stage's parts go: its left edge x and base row y, the unit c, the first op-amp's
+// column x0 (after the front section and C1 beside R1), the second op-amp's offset k from it
+// and the units sc the front of R1 and C1 takes.
+struct Place {
+  int x, y, c, x0, k, sc;
+};
+
+// The two integrators, R7 and R8 between them, and the loop R9/C9 back to the first.
+void DrawIntegrators(Stage& st, const Place& p) {
+  const int y = p.y, c = p.c, x0 = p.x0, k = p.k;
   const bool v = st.R(2) && st.C(2);
-  int width = 39 + sUnits;
-  if (st.RC(22)) width += 10;
-  if (!p) width += 2;
-  if (st.summing()) width += 2;
-  if (!v) width -= 7;
-  if (!q) width -= 6;
-  if (a.switched && i == a.count && st.summing()) width += 4;
-  if (!st.draw) return width;
-
   const actstage& s = st.s;
-  const int sc = sUnits * c;
-  const int x0 = x + sc + 8 * c * (p ? 1 : 0) + 6 * c * (q ? 1 : 0);
-  const int k = v ? 27 * c : 20 * c;
-
-  // Texts.
-  const bool skipTexts = (s.hiCaption || s.hiQ) && a.switched && a.design.bilinear &&
-                         a.design.prewarped && (a.design.bandPass || a.design.bandStop);
-  if (!skipTexts) {
-    st.centredLine(x0 + (v ? 18 : 14) * c, y + 9 * c, false);
-    st.unstable(x0 + 19 * c, y + 10 * c);
-  }
-
-  st.opAmp(0, x0 + 5 * c, y, 0);
-  st.opAmp(1, x0 + k, y + c, 0);
-  st.groundLeft(x0 + 5 * c, y + 3 * c);
-  st.groundLeft(x0 + k, y + 4 * c);
-
   // First integrator.
   const int loopY = y - 7 * c;
   st.line(x0 + 4 * c, y + c, x0 + 5 * c, y + c);
@@ -117,8 +92,17 @@ int DrawSwitchedCapStage(int x, int y, int c, Actcir& a, int i, bool draw, int& 
     st.dot(x0 + 4 * c, loopY + 3 * c);
     st.dot(x0 + k + 6 * c, loopY + 3 * c);
   }
+}
 
-  // Input branches.
+// The input branches R1/C1 into the first inverting input and R2/C2 into the second, with
+// their feet on the input row.
+void DrawInputBranches(Stage& st, const Place& p) {
+  const int y = p.y, c = p.c, x0 = p.x0, sc = p.sc;
+  const Actcir& a = st.a;
+  const int i = st.i;
+  const actstage& s = st.s;
+  const bool both1 = st.R(1) && st.C(1);
+  const bool v = st.R(2) && st.C(2);
   const bool onBus = st.summing() &&
                      !(i == a.count && !a.stage[0].hasR[0] && !a.stage[0].hasC[0]);
   const int branches = (st.RC(1) ? 1 : 0) + (st.C(1) && st.R(1) ? 1 : 0) + (st.RC(2) ? 1 : 0);
@@ -165,21 +149,70 @@ int DrawSwitchedCapStage(int x, int y, int c, Actcir& a, int i, bool draw, int& 
       st.line(x0, y + 8 * c, (st.R(1) && s.swR[1] != 0 && !st.C(1)) ? x0 + 2 * c : x0 + 3 * c, y + 8 * c);
     if (sc > 0) st.line(x0 - sc, y + 8 * c, x0, y + 8 * c);
   }
+}
 
-  // Front section.
-  if (p) {
-    const int sx = x0 - 8 * c - sc - (q ? 6 * c : 0);
-    st.either(22, sx, y + 8 * c, true);
-    st.line(sx + 5 * c, y + 8 * c, x0 - sc, y + 8 * c);
-    if (!st.RC(22)) st.line(x, y + 8 * c, x0 - sc, y + 8 * c);
-    st.resistor(23, x0 - 2 * c - sc, y + 3 * c, false);
-    const int c23x = x0 - 2 * c - sc - (q ? 6 * c : 0);
-    st.capacitor(23, c23x, y + 3 * c, false);
-    if (st.R(23)) st.groundLeft(x0 - 2 * c - sc, y + 3 * c);
-    if (st.C(23)) st.groundLeft(c23x, y + 3 * c);
-    if (st.RC(22) && st.R(23)) st.dot(x0 - 2 * c - sc, y + 8 * c);
-    if (st.RC(22) && st.C(23)) st.dot(c23x, y + 8 * c);
+// The front section: R22/C22 in the input row, R23 and C23 to ground.
+void DrawFrontSection(Stage& st, const Place& p) {
+  const int x = p.x, y = p.y, c = p.c, x0 = p.x0, sc = p.sc;
+  const bool q = st.R(23) && st.C(23);
+  const int sx = x0 - 8 * c - sc - (q ? 6 * c : 0);
+  st.either(22, sx, y + 8 * c, true);
+  st.line(sx + 5 * c, y + 8 * c, x0 - sc, y + 8 * c);
+  if (!st.RC(22)) st.line(x, y + 8 * c, x0 - sc, y + 8 * c);
+  st.resistor(23, x0 - 2 * c - sc, y + 3 * c, false);
+  const int c23x = x0 - 2 * c - sc - (q ? 6 * c : 0);
+  st.capacitor(23, c23x, y + 3 * c, false);
+  if (st.R(23)) st.groundLeft(x0 - 2 * c - sc, y + 3 * c);
+  if (st.C(23)) st.groundLeft(c23x, y + 3 * c);
+  if (st.RC(22) && st.R(23)) st.dot(x0 - 2 * c - sc, y + 8 * c);
+  if (st.RC(22) && st.C(23)) st.dot(c23x, y + 8 * c);
+}
+
+}  // namespace
+
+int DrawSwitchedCapStage(int x, int y, int c, Actcir& a, int i, bool draw, int& inY, int& outY) {
+  inY = outY = 0;
+  Stage st(a, i, c, draw);
+  const bool both1 = st.R(1) && st.C(1);
+  // C1 beside R1 takes five units in front, eight beside a switched R1, whose value stands
+  // on its left between the two; a switched R1 alone takes three for its value, which would
+  // otherwise lie on the texts at the end of the stage before.
+  const bool switched1 = st.R(1) && st.s.swR[1] != 0;
+  const int sUnits = both1 ? (switched1 ? 8 : 5) : switched1 ? 3 : 0;
+  const bool p = st.RC(22) || st.RC(23);
+  const bool q = st.R(23) && st.C(23);
+  const bool v = st.R(2) && st.C(2);
+  int width = 39 + sUnits;
+  if (st.RC(22)) width += 10;
+  if (!p) width += 2;
+  if (st.summing()) width += 2;
+  if (!v) width -= 7;
+  if (!q) width -= 6;
+  if (a.switched && i == a.count && st.summing()) width += 4;
+  if (!st.draw) return width;
+
+  const actstage& s = st.s;
+  const int sc = sUnits * c;
+  const int x0 = x + sc + 8 * c * (p ? 1 : 0) + 6 * c * (q ? 1 : 0);
+  const int k = v ? 27 * c : 20 * c;
+
+  // Texts.
+  const bool skipTexts = (s.hiCaption || s.hiQ) && a.switched && a.design.bilinear &&
+                         a.design.prewarped && (a.design.bandPass || a.design.bandStop);
+  if (!skipTexts) {
+    st.centredLine(x0 + (v ? 18 : 14) * c, y + 9 * c, false);
+    st.unstable(x0 + 19 * c, y + 10 * c);
   }
+
+  st.opAmp(0, x0 + 5 * c, y, 0);
+  st.opAmp(1, x0 + k, y + c, 0);
+  st.groundLeft(x0 + 5 * c, y + 3 * c);
+  st.groundLeft(x0 + k, y + 4 * c);
+
+  const Place place{x, y, c, x0, k, sc};
+  DrawIntegrators(st, place);
+  DrawInputBranches(st, place);
+  if (p) DrawFrontSection(st, place);
 
   // The stage's branch to the summing stage, from the second output up to the row that joins
   // every stage's branch.
