@@ -132,10 +132,10 @@ void fillList(TRadioGroup* g, const char* const (&items)[N]) {
 }  // namespace
 
 void TMain::RefreshMainForm() {
-  // 1. Guard.
+  // Guard.
   if (suppressLayoutRefresh || layoutRefreshBusy) return;
-  // 35. End, also when a handler it runs throws: the control-event guard and real-time
-  //     updates back as they were, the refresh no longer busy.
+  // End, also when a handler it runs throws: the control-event guard and real-time
+  // updates back as they were, the refresh no longer busy.
   struct EndOfRun {
     designflag events = suppressControlEvents;
     designflag realTime = realTimeUpdates;
@@ -151,22 +151,21 @@ void TMain::RefreshMainForm() {
   RefreshRun run;
 
   refreshImplementationAndClasses();
-  // 6. Panels: all shown, stacked in one place; step 19 brings the current one to the front.
+  // Panels: all shown, stacked in one place; a later rule brings the current one to the front.
   for (TGroupBox* panel : {DigBox, Active, Passive, Switch, Trans}) panel->setVisible(true);
 
   refreshDiscreteEntries(run);
   refreshOrderEntry();
 
-  // 13. Asymmetric order.
+  // Asymmetric order.
   run.asymmetricOn = on(Asymmetric);
   filterOrderHi = run.asymmetricOn ? orderOf(OrderHi) : 0;
   ApplyOrderRules(*this, run);
   if (filterOrder == filterOrderHi && stopBandZeroCount == 0) filterOrderHi = 0;
 
-  // 14.
   ApplyAttributeRules(*this);
 
-  // 15. The leap-frog entry applies to all-pole low-pass and symmetric band-pass designs.
+  // The leap-frog entry applies to all-pole low-pass and symmetric band-pass designs.
   const bool allPole = filterType == 0 || filterType == 1 || filterType == 10 ||
                        ((filterType == 2 || filterType == 3) && stopBandZeroCount == 0);
   const bool leapFrogClass = lowPassClass || (bandPassClass && !on(Asymmetric));
@@ -178,45 +177,42 @@ void TMain::RefreshMainForm() {
   ApplyZeroSequenceAndLineRules(*this);
   ApplyPartsListRules(*this);
 
-  // 18. Sample period: an empty or zero rate gives 1e50 s.
+  // Sample period: an empty or zero rate gives 1e50 s.
   const long double rate = ParseEngValue(digitalMode ? Frequency->Text() : Srate->Text());
   samplePeriod = double(1.0L / std::max(1e-50L, rate));
 
   refreshFrontPanelAndClasses();
 
-  // 22.
   ApplyBandAndStopBandRules(*this, run);
   ApplyResponseAndDiplexerRules(*this);
 
   refreshOptionFlags(run);
   refreshSourceAndLineEntries();
 
-  // 33.
   standardCutOff = StandardCut->Checked() || !StandardCut->Visible();
 
-  // 34.
   ApplyHeightRules(*this);
 }
 
 // The implementation, FIR design and class list of the mode.
 void TMain::refreshImplementationAndClasses() {
-  // 2. Implementation mode, matched by the entry's text.
+  // Implementation mode, matched by the entry's text.
   FilImp->setVisible(true);
   TSY_Height->setVisible(false);
   TSY_Thick->setVisible(false);
   SetImplementationMode(selectedText(FilImp));
 
-  // 3. FIR design, from the visibilities of the previous run.
+  // FIR design, from the visibilities of the previous run.
   firDesign = (digitalMode && IIRFIR->ItemIndex() == 1 && IIRFIR->Visible()) ||
               (switchedCapMode && on(SwFir));
 
-  // 4. Active implementation.
+  // Active implementation.
   std::optional<int> impl;
   if (activeMode) impl = ActiveImplementationCode(ActType->ItemIndex());
   if (switchedCapMode) impl = SwitchedCapImplementationCode(firDesign, SwitchType->ItemIndex());
   if (impl) activeImplementation = *impl;
 
-  // 5. The diplexer classes are offered only with a source resistance in the passive and line
+  // The diplexer classes are offered only with a source resistance in the passive and line
   //    modes.
   const bool diplexersOffered =
       (passiveMode && sourceResistance != 0) || (txLineMode && lineSourceResistance != 0);
@@ -236,17 +232,17 @@ void TMain::refreshImplementationAndClasses() {
 
 // The response type and the discrete entries: the transformation and the FIR codes.
 void TMain::refreshDiscreteEntries(RefreshRun& run) {
-  // 7. Response type.
+  // Response type.
   if (std::optional<int> type =
           ResponseTypeCode(FilType->ItemIndex(), CusDef->ItemIndex(), Custom->ItemIndex()))
     filterType = *type;
 
-  // 8. A custom z-domain function.
+  // A custom z-domain function.
   run.customZDesign =
       (digitalMode || switchedCapMode) && filterType == 7 && CusDef->ItemIndex() == 2;
   IIRFIR->setVisible(!((digitalMode && filterType == 7) || run.customZDesign));
 
-  // 9. Discrete transformation.
+  // Discrete transformation.
   if (digitalMode) {
     const std::optional<int> plain = DigitalTransformCode(Digital->ItemIndex(), false);
     Invarmod->setVisible(!firDesign && plain && (*plain == 2 || *plain == 3));
@@ -257,7 +253,7 @@ void TMain::refreshDiscreteEntries(RefreshRun& run) {
       digitalTransform = *code;
   }
 
-  // 10. FIR codes.
+  // FIR codes.
   if (firDesign) {
     firType = digitalMode ? FIRType->ItemIndex() : SwFIRType->ItemIndex();
     firOption = digitalMode ? FIRopt->ItemIndex() : SwFIRopt->ItemIndex();
@@ -266,7 +262,7 @@ void TMain::refreshDiscreteEntries(RefreshRun& run) {
     firOption = -1;
   }
 
-  // 11. Rate edits and transformation groups.
+  // Rate edits and transformation groups.
   Frequency->setEnabled(!(digitalMode && firDesign && firType >= 13));
   Srate->setEnabled(!(switchedCapMode && firDesign && firType >= 13));
   Digital->setVisible(!firDesign && !run.customZDesign);
@@ -274,7 +270,7 @@ void TMain::refreshDiscreteEntries(RefreshRun& run) {
 }
 
 void TMain::refreshOrderEntry() {
-  // 12. Order entry and the order.
+  // Order entry and the order.
   if (!sgainPlaced_) {
     sgainPlaced_ = true;
     sgainLeft_ = Sgain->Left();
@@ -324,7 +320,7 @@ void TMain::refreshOrderEntry() {
 
 // The front panel, the type and class groups and the classes' flags.
 void TMain::refreshFrontPanelAndClasses() {
-  // 19. The panel of the mode in front.
+  // The panel of the mode in front.
   TControl* front = digitalMode       ? static_cast<TControl*>(DigBox)
                     : passiveMode     ? Passive
                     : activeMode      ? Active
@@ -333,7 +329,7 @@ void TMain::refreshFrontPanelAndClasses() {
                                       : Ideal;
   ToFront(front);
 
-  // 20. Type and class groups; the class flags again when the class group reappears.
+  // Type and class groups; the class flags again when the class group reappears.
   const bool classWasHidden = !HiLoPass->Visible();
   ApplyTypeAndClassRules(*this);
   if (classWasHidden && HiLoPass->Visible()) {
@@ -346,7 +342,7 @@ void TMain::refreshFrontPanelAndClasses() {
     diplexer2Class = c == "Diplexer 2";
   }
 
-  // 21. The cosine, sine, matched and delay FIR windows and the matched, delay and
+  // The cosine, sine, matched and delay FIR windows and the matched, delay and
   //     raised-cosine responses are low pass only.
   if ((firDesign && firType >= 11) || (!firDesign && filterType >= 8 && filterType <= 10)) {
     HeldFlag events(suppressControlEvents, 0);
@@ -359,26 +355,23 @@ void TMain::refreshFrontPanelAndClasses() {
 
 // The option flags, the stop-band entry, the circuit options and the time entry.
 void TMain::refreshOptionFlags(const RefreshRun& run) {
-  // 23. Option flags.
+  // Option flags.
   evenOrderModification = on(EvenOrder) || (filterOrder % 2 == 0 && on(ZigZag));
   if (evenOrderModification && EvenPass->Visible() && EvenStop->Visible())
     evenOrderModification = EvenPass->Checked() || EvenStop->Checked();
   includeSourceBias = on(GenBias);
 
-  // 24.
   ApplyCaptionRules(*this);
 
-  // 25. Stop-band entry and values.
+  // Stop-band entry and values.
   refreshStopBandEntry(run.asymmetricOn);
 
-  // 26.
   ApplyCircuitOptionRules(*this, run);
   qCompensation = Qcomp->Visible() && Qcomp->Checked();
 
-  // 27.
   if (Zbox->Visible()) ApplyTerminationBoxRules(*this);
 
-  // 28. F1 holds a rise or delay time for the matched and delay responses; the custom
+  // F1 holds a rise or delay time for the matched and delay responses; the custom
   //     design keeps what it had. The stored frequency does not change.
   if (filterType != 7) {
     timeSpecActive = (!firDesign && (filterType == 8 || filterType == 9)) ||
@@ -394,7 +387,6 @@ void TMain::refreshOptionFlags(const RefreshRun& run) {
 
 // The design box, the line geometry, the source kinds and the physical line's limits.
 void TMain::refreshSourceAndLineEntries() {
-  // 29.
   ApplyDesignBoxRules(*this);
   if ((digitalMode || switchedCapMode) && CusDef->Items()->Count() == 2) {
     CusDef->setColumns(3);
@@ -404,10 +396,8 @@ void TMain::refreshSourceAndLineEntries() {
     CusDef->setColumns(2);
   }
 
-  // 30.
   refreshLineGeometry();
 
-  // 31.
   prewarpOn = (digitalMode && on(Alias)) || (switchedCapMode && on(SwAlias));
   if (passiveMode) {
     currentSourceFilters = Current->Checked();
@@ -417,7 +407,7 @@ void TMain::refreshSourceAndLineEntries() {
     voltageSourceFilters = ETvolt->Checked();
   }
 
-  // 32. Stripline and microstrip take no delay equaliser, always use segments and have no
+  // Stripline and microstrip take no delay equaliser, always use segments and have no
   //     raised-cosine or delay response.
   const int physical = PhysType->ItemIndex();
   if (txLineMode && (physical == 1 || physical == 2)) {
