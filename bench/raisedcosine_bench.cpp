@@ -33,7 +33,7 @@ void Design(int alphaItem, int order, bool mode3) {
 void TableBuild(benchmark::State& state) {
   Design(1, 20, false);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(BuildRaisedCosinePrototype());
+    benchmark::DoNotOptimize(BuildRaisedCosinePrototype(CurrentDesignControls()));
     benchmark::DoNotOptimize(protoFunction);
   }
 }

@@ -187,16 +187,14 @@ CutOffPlacement designCutOff(bool suppressed) {
 
 }  // namespace
 
-void BuildBesselPrototype() {
-  const DesignControlState controls = CurrentDesignControls();
+void BuildBesselPrototype(const DesignControlState& controls) {
   const poly2l h = BesselPrototypeFunction(filterOrder, designCutOff(controls.linearStopBand.checked));
   protoFunction.numerator = h.numerator;
   protoFunction.denominator = h.denominator;
   protoFunction.design.frequencyScale = 1.0;
 }
 
-void BuildGaussianPrototype() {
-  const DesignControlState controls = CurrentDesignControls();
+void BuildGaussianPrototype(const DesignControlState& controls) {
   const int level = controls.gaussianTransitionShown ? controls.gaussianTransitionItem : 0;
   const poly2l h = GaussianPrototypeFunction(filterOrder, level, designCutOff(false));
   protoFunction.numerator = h.numerator;

@@ -40,6 +40,7 @@ poly2l GaussianPrototypeFunction(int n, int level, const CutOffPlacement& cut);
 // The n poles of a table row of ceil(n/2) entries (the real pole first for odd n), each
 // complex entry followed by its conjugate.
 struct PoleEntry;
+struct DesignControlState;
 rootl PolesOfTableRow(const PoleEntry* entries, int n);
 // The denominator of a transitional row (monic, roots from the table); false where the
 // table has no row for level and n.
@@ -55,5 +56,5 @@ void FinishAllPole(poly2l& h);
 
 // The builders as the driver runs them: the design values and the controls in,
 // protoFunction out.
-void BuildBesselPrototype();
-void BuildGaussianPrototype();
+void BuildBesselPrototype(const DesignControlState& controls);
+void BuildGaussianPrototype(const DesignControlState& controls);

@@ -9,8 +9,7 @@
 #include "prototype/matched.h"
 #include "prototype/objects.h"
 
-void FinishBesselPrototype() {
-  const DesignControlState controls = CurrentDesignControls();
+void FinishBesselPrototype(const DesignControlState& controls) {
   if (controls.linearStopBand.checked) {
     const long double target = standardCutOff ? 0.70710678118654752440L
                                               : Pow10L(0.05L * static_cast<long double>(enteredCutOffAtten));
@@ -21,24 +20,23 @@ void FinishBesselPrototype() {
   protoFunction.design.frequencyScale = classicalProto.design.frequencyScale;
 }
 
-bool BuildDelayFamilyPrototype(int type, bool& proceed) {
+bool BuildDelayFamilyPrototype(int type, bool& proceed, const DesignControlState& controls) {
   proceed = true;
-  const DesignControlState controls = CurrentDesignControls();
   switch (type) {
     case 11:
       FitCustomMagnitude();
       proceed = protoFunction.valid != 0;
       return true;
     case 0:
-      BuildGaussianPrototype();
+      BuildGaussianPrototype(controls);
       return true;
     case 1:
       if (controls.besselEquiripple.checked) {
-        BuildBesselEquirippleDelay();
+        BuildBesselEquirippleDelay(controls);
       } else {
-        BuildBesselPrototype();
+        BuildBesselPrototype(controls);
       }
-      FinishBesselPrototype();
+      FinishBesselPrototype(controls);
       return true;
     case 8:
       BuildMatchedPrototype();
@@ -47,7 +45,7 @@ bool BuildDelayFamilyPrototype(int type, bool& proceed) {
       if (controls.optimizeTime.checked) {
         BuildDelayTimeResponse();
       } else {
-        BuildDelayAllPass();
+        BuildDelayAllPass(controls);
       }
       return true;
     default:

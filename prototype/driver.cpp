@@ -46,10 +46,9 @@ void extractZeros(const DesignControlState& controls) {
   }
 }
 
-[[gnu::noinline]] void finish() {
-  const DesignControlState controls = CurrentDesignControls();
+[[gnu::noinline]] void finish(const DesignControlState& controls) {
   extractZeros(controls);
-  SequenceProtoZeros();
+  SequenceProtoZeros(controls);
   if (filterType != 10) protoCompanion = Normalized(protoFunction);
   if (filterOrderHi != 0 && classicalProtoBuilt) {
     displaceNarrowBand(protoFunction);
@@ -86,10 +85,10 @@ void extractZeros(const DesignControlState& controls) {
 
 // The raised cosine from its tables, then the common tail and final steps. Out of line, so
 // that the rest of the driver, which the prototype searches nest, keeps its frame.
-[[gnu::noinline]] void synthesizeRaisedCosine() {
-  if (!BuildRaisedCosinePrototype()) return;
+[[gnu::noinline]] void synthesizeRaisedCosine(const DesignControlState& controls) {
+  if (!BuildRaisedCosinePrototype(controls)) return;
   if (RunPrototypeTail() == TailEnd::returnNow) return;
-  finish();
+  finish(controls);
 }
 
 }  // namespace
@@ -142,8 +141,7 @@ void TagZeroPositions(rootl& zeros, bool exchanged) {
   }
 }
 
-void SequenceProtoZeros() {
-  const DesignControlState controls = CurrentDesignControls();
+void SequenceProtoZeros(const DesignControlState& controls) {
   int mode = 0;
   if (controls.linearStopBand.on()) {
     mode = 1;
@@ -167,7 +165,7 @@ void SequenceProtoZeros() {
   }
 }
 
-void SynthesizePrototype() {
+void SynthesizePrototype(const DesignControlState& controls) {
   if (protoFunction.valid) {
     protoCompanion.valid = 1;
     return;
@@ -178,12 +176,12 @@ void SynthesizePrototype() {
     return;
   }
   if (filterType == 10) {
-    synthesizeRaisedCosine();
+    synthesizeRaisedCosine(controls);
     return;
   }
   bool proceed = true;
-  if (!BuildDelayFamilyPrototype(filterType, proceed)) ConvertClassicalPrototype();
+  if (!BuildDelayFamilyPrototype(filterType, proceed, controls)) ConvertClassicalPrototype();
   if (!proceed) return;
   if (RunPrototypeTail() == TailEnd::returnNow) return;
-  finish();
+  finish(controls);
 }

@@ -13,6 +13,8 @@
 
 #include "poly/rootl.h"
 
+struct DesignControlState;
+
 // The tolerance of the stop-band searches, in dB, from the prototype's denominator degree.
 long double StopBandSearchTolerance(int denominatorDegree);
 
@@ -28,6 +30,6 @@ void TagZeroPositions(rootl& zeros, bool exchanged);
 
 // Sorts protoZeros by modulus for the "Zeros Sequencing" item in force, each tag moving
 // with its zero.
-void SequenceProtoZeros();
+void SequenceProtoZeros(const DesignControlState& controls);
 
-void SynthesizePrototype();
+void SynthesizePrototype(const DesignControlState& controls);

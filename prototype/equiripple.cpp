@@ -186,8 +186,7 @@ void store(const EquirippleDelayResult& r, bool withZeros) {
 
 }  // namespace
 
-void BuildBesselEquirippleDelay() {
-  const DesignControlState controls = CurrentDesignControls();
+void BuildBesselEquirippleDelay(const DesignControlState& controls) {
   EquirippleDelayChoice choice;
   choice.order = filterOrder;
   choice.ripple = controls.delayRippleItem;
@@ -200,8 +199,7 @@ void BuildBesselEquirippleDelay() {
   store(EquirippleDelayAllPole(choice, cut), false);
 }
 
-void BuildDelayAllPass() {
-  const DesignControlState controls = CurrentDesignControls();
+void BuildDelayAllPass(const DesignControlState& controls) {
   EquirippleDelayChoice choice;
   choice.order = filterOrder;
   if (controls.delayEquiripple2Checked) {

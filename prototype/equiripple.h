@@ -53,5 +53,5 @@ EquirippleDelayResult EquirippleDelayAllPole(const EquirippleDelayChoice& choice
 
 // The builders as the driver runs them (controls, design values in; protoFunction,
 // equalizerZeros and groupDelayRollOff out; the hourglass while the refinement runs).
-void BuildBesselEquirippleDelay();
-void BuildDelayAllPass();
+void BuildBesselEquirippleDelay(const DesignControlState& controls);
+void BuildDelayAllPass(const DesignControlState& controls);

@@ -82,8 +82,7 @@ RaisedCosineAssembly AssembleRaisedCosine(const RaisedCosineLists& lists, int mo
 
 // Kept out of line: its lists and products must not widen the driver's frame, which the
 // prototype searches nest.
-[[gnu::noinline]] bool BuildRaisedCosinePrototype() {
-  const DesignControlState controls = CurrentDesignControls();
+[[gnu::noinline]] bool BuildRaisedCosinePrototype(const DesignControlState& controls) {
   const RaisedCosineLists lists = LookUpRaisedCosine(controls.rootRaised.checked, controls.cosineAlphaItem, filterOrder);
   if (!lists.found) {
     // A configuration file can leave "Alpha(%)" without an item; the design validation

@@ -20,6 +20,8 @@
 #include "poly/polyl.h"
 #include "poly/rootl.h"
 
+struct DesignControlState;
+
 struct RaisedCosineValue {
   double re;
   double im;  // 0 for a real root; > 0 for the upper member of a pair
@@ -72,4 +74,4 @@ RaisedCosineAssembly AssembleRaisedCosine(const RaisedCosineLists& lists, int mo
 // and writes protoCompanion (with its valid mark), equalizerZeros and protoFunction's
 // numerator and denominator; true then. Without an entry it refuses with the "Error" box,
 // leaves protoFunction invalid and gives false.
-bool BuildRaisedCosinePrototype();
+bool BuildRaisedCosinePrototype(const DesignControlState& controls);

@@ -355,7 +355,7 @@ void EnsurePrototype() {
       protoFunction.valid = 0;
       return;
     }
-    SynthesizePrototype();
+    SynthesizePrototype(CurrentDesignControls());
     // The data-transmission forms of the raised cosine move the tabulated poles.
     if (filterType == 10 && protoFunction.valid) OptimizeRaisedCosinePrototype();
     return;

@@ -157,7 +157,7 @@ void setPrototypePair(const poly2l& h) {
   protoFunction.design.frequencyScale = 1.0;
   protoCompanion = Normalized(protoFunction);
   protoZeros = TransmissionZerosOf(protoFunction.numerator);
-  SequenceProtoZeros();
+  SequenceProtoZeros(CurrentDesignControls());
   equalizerZeros = rootl{};
   protoFunction.valid = protoCompanion.valid = 1;
 }

@@ -117,7 +117,7 @@ TEST_F(PrototypeFixture, BesselAndGaussianBuildersFollowTheCutOffSettings) {
     standardCutOff = 0;
     enteredCutOffAtten = -1.0;
     controls.linearStopBand.checked = c.stopBandChecked;
-    if (c.type == 1) BuildBesselPrototype(); else BuildGaussianPrototype();
+    if (c.type == 1) BuildBesselPrototype(controls); else BuildGaussianPrototype(controls);
     const long double m = MagnitudeAt(protoFunction, 1.0L);
     if (c.expectScaled) {
       EXPECT_NEAR(m, oneDb, 1e-10L) << c.type;
@@ -137,7 +137,7 @@ TEST_F(PrototypeFixture, BesselStopBandFormHasItsZerosAndTarget) {
     controls.linearStopBand = {true, true};
     // Cut-off settings off: the builder must not scale when the stop-band form follows.
     standardCutOff = 1;
-    SynthesizePrototype();
+    SynthesizePrototype(controls);
     ASSERT_TRUE(protoFunction.valid);
     const Values& want = Row("stopband " + std::to_string(n));
     EXPECT_NEAR(MagnitudeAt(protoFunction, 1.0L), halfPower, 1e-10L);
@@ -268,7 +268,7 @@ TEST_F(PrototypeFixture, DelayAllPassFromTheTable) {
   filterOrder = 3;
   controls.delayEquiripple2Checked = true;
   controls.delayRipple2Item = 2;  // 1 %
-  SynthesizePrototype();
+  SynthesizePrototype(controls);
   ASSERT_TRUE(protoFunction.valid);
   const std::vector<complexl> poles = {complexl(-0.50691543341958L, 0.63139306672870L),
                                        complexl(-0.50691543341958L, -0.63139306672870L),
@@ -296,7 +296,7 @@ TEST_F(PrototypeFixture, DelayAllPassMaximallyFlatAndOrderOne) {
     ResetPrototypeObjects();
     filterOrder = n;
     controls.delayEquiripple2Checked = false;
-    SynthesizePrototype();
+    SynthesizePrototype(controls);
     EXPECT_FALSE(busy.Busy());
     EXPECT_EQ(groupDelayRollOff, 0.0);
     const std::vector<complexl> want = n == 1 ? std::vector<complexl>{complexl(-1.0L / pi, 0.0L)}
@@ -308,7 +308,7 @@ TEST_F(PrototypeFixture, DelayAllPassMaximallyFlatAndOrderOne) {
   filterOrder = 1;
   controls.delayEquiripple2Checked = true;
   controls.delayRipple2Item = 4;
-  SynthesizePrototype();
+  SynthesizePrototype(controls);
   EXPECT_NEAR(protoFunction.numerator.c[0], 1.0L / pi, 1e-18L);
   EXPECT_NEAR(protoFunction.numerator.c[1], -1.0L, 1e-18L);
   ASSERT_EQ(equalizerZeros.count, 1);
@@ -408,7 +408,7 @@ TEST_F(PrototypeFixture, BesselEquirippleDelayAllPole) {
   filterOrder = 5;
   controls.besselEquiripple.checked = true;
   controls.delayRippleItem = 2;
-  SynthesizePrototype();
+  SynthesizePrototype(controls);
   EXPECT_NEAR(protoFunction.denominator.c[0], 1.0L, 1e-15L);
   EXPECT_EQ(protoFunction.denominator.c[5], 1.0L);
   EXPECT_EQ(equalizerZeros.count, 0);
@@ -424,7 +424,7 @@ TEST_F(PrototypeFixture, BesselEquirippleDelayAllPole) {
   ResetPrototypeObjects();
   standardCutOff = 0;
   enteredCutOffAtten = -6.0;
-  SynthesizePrototype();
+  SynthesizePrototype(controls);
   EXPECT_NEAR(MagnitudeAt(protoFunction, 1.0L), powl(10.0L, -0.3L), 1e-10L);
   EXPECT_LT(groupDelayRollOff, standardRollOff);
 }
@@ -436,7 +436,7 @@ TEST_F(PrototypeFixture, RipplePeriodIsReadAsTheValidationReadsIt) {
   controls.delayEquiripple2Checked = true;
   controls.delayRipple2Item = 0;
   controls.ripplePeriod2Text = "1,5";
-  SynthesizePrototype();
+  SynthesizePrototype(controls);
   EXPECT_NEAR(groupDelayRollOff, 3.0 / static_cast<double>(twoPi), 1e-15);
 }
 
@@ -468,7 +468,7 @@ TEST_F(PrototypeFixture, DelayTimeResponseZeroOfOrderOne) {
   filterType = 9;
   filterOrder = 1;
   controls.optimizeTime.checked = true;
-  SynthesizePrototype();
+  SynthesizePrototype(controls);
   const long double a = 0.22081028331220634L;
   EXPECT_NEAR(protoFunction.numerator.c[1], 1.0L - twoPi * a, 1e-15L);
   EXPECT_NEAR(protoFunction.numerator.c[0], a, 1e-16L);
@@ -595,7 +595,7 @@ TEST_F(PrototypeFixture, CustomFitRefusalsChangeNothing) {
     controls.zeroMinText = c.zeroMin;
     controls.zeroMaxText = c.zeroMax;
     controls.gaussianTransitionItem = 2;
-    SynthesizePrototype();
+    SynthesizePrototype(controls);
     EXPECT_FALSE(protoFunction.valid) << c.line;
     EXPECT_EQ(bandPassClass, 1);
     EXPECT_EQ(passBandFrequency, 123.0);
@@ -610,7 +610,7 @@ TEST_F(PrototypeFixture, CustomFitRefusalsChangeNothing) {
   controls.maxQText = "2";
   controls.minQText = "0.25";
   controls.transmissionZeros.checked = false;
-  SynthesizePrototype();
+  SynthesizePrototype(controls);
   EXPECT_TRUE(protoFunction.valid);
   EXPECT_EQ(lowPassClass, 1);
   EXPECT_EQ(bandPassClass, 0);

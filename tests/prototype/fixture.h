@@ -24,7 +24,7 @@ class PrototypeFixture : public ::testing::Test {
     ResetPrototypeObjects();
     morvane::ClearErrorBoxReports();
     SetDesignControlReader([this] { return controls; });
-    SetPrototypeAssembly({[] { SynthesizePrototype(); },
+    SetPrototypeAssembly({[this] { SynthesizePrototype(controls); },
                           [] {
                             if (filterType == 2) BuildButterworthPrototype();
                             if (filterType == 3) BuildChebyshevIPrototype();
@@ -76,7 +76,7 @@ class PrototypeFixture : public ::testing::Test {
   static void Synthesize(const ClassicalInputs& in, const ClassicalResult& r) {
     UseInputs(in);
     WriteClassicalResult(r);
-    SynthesizePrototype();
+    SynthesizePrototype(CurrentDesignControls());
   }
 
   DesignControlState controls;

@@ -250,7 +250,7 @@ TEST_F(RaisedCosineFixture, PrototypeIsThePolePartTimesAnAllPass) {
     SCOPED_TRACE(std::to_string(c.root) + " " + std::to_string(percents[c.rolloff]) + " " + std::to_string(c.order));
     ResetPrototypeObjects();
     Design(c.root, c.rolloff, c.order);
-    ASSERT_TRUE(BuildRaisedCosinePrototype());
+    ASSERT_TRUE(BuildRaisedCosinePrototype(controls));
     const RaisedCosineEntry& e = raisedCosineTables[c.root][c.rolloff][c.order - 1];
     // The equaliser zeros as stored.
     ASSERT_EQ(equalizerZeros.count, e.zeroCount);
@@ -296,7 +296,7 @@ TEST_F(RaisedCosineFixture, DataTransmissionBoxesDropTheEqualiser) {
     EXPECT_EQ(DataTransmissionMode(c.box1, c.box2, c.box3), c.mode);
     ResetPrototypeObjects();
     Design(false, 5, 9, c.box1, c.box2, c.box3);
-    ASSERT_TRUE(BuildRaisedCosinePrototype());
+    ASSERT_TRUE(BuildRaisedCosinePrototype(controls));
     if (c.mode == 0) {
       EXPECT_EQ(equalizerZeros.count, 5);
       EXPECT_EQ(protoFunction.denominator.degree, 18);
@@ -312,7 +312,7 @@ TEST_F(RaisedCosineFixture, DataTransmissionBoxesDropTheEqualiser) {
 // Order 1 has no zeros: the function is its companion whatever the boxes say.
 TEST_F(RaisedCosineFixture, OrderOneIsOneRealPole) {
   Design(true, 4, 1);
-  ASSERT_TRUE(BuildRaisedCosinePrototype());
+  ASSERT_TRUE(BuildRaisedCosinePrototype(controls));
   EXPECT_EQ(equalizerZeros.count, 0);
   EXPECT_EQ(protoFunction.denominator.degree, 1);
   EXPECT_EQ(protoFunction.numerator.degree, 0);
@@ -324,7 +324,7 @@ TEST_F(RaisedCosineFixture, DriverBuildsFromTheTables) {
   for (bool root : {false, true}) {
     ResetPrototypeObjects();
     Design(root, 5, 14);
-    SynthesizePrototype();
+    SynthesizePrototype(controls);
     ASSERT_EQ(protoFunction.valid, 1);
     ASSERT_EQ(protoCompanion.valid, 1);
     const long double db = 20.0L * log10l(Abs(protoFunction.valueAt(complexl(0.0L, 1.0L))));
@@ -337,7 +337,7 @@ TEST_F(RaisedCosineFixture, NoAlphaItemIsRefused) {
   Design(false, 5, 6);
   controls.cosineAlphaItem = -1;
   protoFunction.valid = 0;
-  SynthesizePrototype();
+  SynthesizePrototype(controls);
   EXPECT_EQ(protoFunction.valid, 0);
   ASSERT_EQ(morvane::ErrorBoxReports().size(), 1u);
   const morvane::Notice& n = morvane::ErrorBoxReports()[0];

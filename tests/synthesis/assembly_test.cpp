@@ -123,7 +123,7 @@ TEST_F(AssemblyTest, ChebyshevICutOffAttenuationScalesTheCutOff) {
     EXPECT_TRUE(RelL(cutOffScale, c.w, 1e-14L)) << c.n << " " << c.atten;
     EXPECT_TRUE(RelL(Abs(classicalProto.valueAt(complexJ)), 1.0L, 1e-15L));
     // The driver then runs with this scale (EnsurePrototype sets it to 1 before a rebuild).
-    SynthesizePrototype();
+    SynthesizePrototype(controls);
     ASSERT_TRUE(protoFunction.valid);
     std::vector<complexl> scaled = protoref::Roots(protoref::One(Ref(), "cheb1 " + std::to_string(c.n) + "_1"));
     for (complexl& p : scaled) p = p / c.w;

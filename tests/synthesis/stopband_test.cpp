@@ -491,7 +491,7 @@ TEST_F(StopBandTest, AsymmetricDesignsAreEquirippleInEveryBand) {
     for (long double w = lo; w <= hi; w += (hi - lo) / 4096.0L) ASSERT_LE(K(w), MaxLL(K(lo), K(hi)) * (1.0L + 1e-9L)) << type;
     EXPECT_TRUE(AllEqual(LocalMinima(0.05L, lo * 0.999L), 1e-6L)) << type << " lower stop band";
     EXPECT_TRUE(AllEqual(LocalMinima(hi * 1.001L, 20.0L), 1e-6L)) << type << " upper stop band";
-    SynthesizePrototype();
+    SynthesizePrototype(controls);
     ASSERT_TRUE(protoFunction.valid) << type;
     long double largest = 0.0L;
     for (long double w = lo; w <= hi; w += (hi - lo) / 4096.0L) {
