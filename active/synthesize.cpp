@@ -186,6 +186,22 @@ bool oppositeSigns(const polys2l& a, const polys2l& b) {
   return ratio.re < 0.0L;
 }
 
+// A switched inverting constant stage of unit gain after the last: it turns the
+// cascade's sign where the final gain stage is the stage that may.
+StageOutcome appendSwitchedInverter(Actcir& c, polyml& L, const ActiveBuildOptions& opt) {
+  if (c.count + 2 >= Actcir::stageSlots || c.count + 1 > polyml::capacity)
+    return StageOutcome::Failure(c.count + 1, "too many stages");
+  ++c.count;
+  L.count = c.count;
+  L.section[c.count] = 1.0L;
+  actstage& s = c.stage[c.count];
+  s = actstage{};
+  s.type = 4;
+  s.sgain = s.gain = 1.0L;
+  s.rcon = opt.miniCapValue;
+  return ComputeStageComponents(c, L, c.count);
+}
+
 // The switched-capacitor cascade's alternative stage forms, kept stage by stage where their
 // capacitor spread is smaller, then the sign made whole: a stage kept in another form
 // counts by what its function does against the form it replaces.
@@ -233,16 +249,7 @@ StageOutcome switchedAlternatives(Actcir& c, polyml& L, const ActiveBuildOptions
       --c.count;
       L.count = c.count;
     } else {
-      if (c.count + 2 >= Actcir::stageSlots || c.count + 1 > polyml::capacity)
-        return StageOutcome::Failure(c.count + 1, "too many stages");
-      ++c.count;
-      L.count = c.count;
-      L.section[c.count] = 1.0L;
-      actstage& s = c.stage[c.count];
-      s.type = 4;
-      s.sgain = s.gain = 1.0L;
-      s.rcon = opt.miniCapValue;
-      const StageOutcome r = ComputeStageComponents(c, L, c.count);
+      const StageOutcome r = appendSwitchedInverter(c, L, opt);
       if (!r.built()) return r;
     }
   }
@@ -282,17 +289,7 @@ StageOutcome makeSwitchedSignWhole(Actcir& c, polyml& L, const polyml& wanted, l
     --c.count;
     L.count = c.count;
   } else {
-    if (c.count + 2 >= Actcir::stageSlots || c.count + 1 > polyml::capacity)
-      return StageOutcome::Failure(c.count + 1, "too many stages");
-    ++c.count;
-    L.count = c.count;
-    L.section[c.count] = 1.0L;
-    actstage& s = c.stage[c.count];
-    s = actstage{};
-    s.type = 4;
-    s.sgain = s.gain = 1.0L;
-    s.rcon = opt.miniCapValue;
-    const StageOutcome r = ComputeStageComponents(c, L, c.count);
+    const StageOutcome r = appendSwitchedInverter(c, L, opt);
     if (!r.built()) return r;
   }
   if (oppositeProducts(stageFunctions(c), c.count, wanted, sign))

@@ -10,6 +10,7 @@
 #include "numeric/constants.h"
 #include "os/host.h"
 #include "passive/analysis.h"
+#include "response/freqrecord.h"
 #include "response/freqkernel.h"
 #include "response/recordtext.h"
 
@@ -86,16 +87,7 @@ void StoreLongDoublePoint(data& record, const CircuitFrequencyView& view, Differ
     // The delay's divisor is 0.0001 w: hand it the difference over 0.005 w, folded
     // as the delay folds it, scaled to that step.
     const long double arg1 = Arg(h1);
-    long double d = arg1 - Arg(view.nearZeroRetry(1.005L * wi));
-    if (d >= 1.5L * pi) {
-      d -= twoPi;
-    } else if (d <= -1.5L * pi) {
-      d += twoPi;
-    } else if (d >= halfPi) {
-      d -= pi;
-    } else if (d <= -halfPi) {
-      d += pi;
-    }
+    const long double d = FoldedPhaseStep(arg1 - Arg(view.nearZeroRetry(1.005L * wi)));
     arg2 = arg1 - d * (0.0001L / 0.005L);
   }
   const long double tau = delay.next(wi, Arg(h1), arg2);

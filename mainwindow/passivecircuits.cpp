@@ -192,14 +192,7 @@ LadderInputs ReadLadderInputs(TMain& m) {
   in.sourceCompensation = checkedAndShown(m.SourceCmp);
   in.combineStubs = m.ETcomb != nullptr && m.ETcomb->Checked();
   in.transmissionLine = morvane::handlers::selectedText(m.FilImp) == "Tx Line";
-  const DesignControlState controls = CurrentDesignControls();
-  in.zigZagShown = controls.zigZag.on();
-  in.evenPassModification = controls.evenPass.on();
-  in.lineSegments = controls.lineSegments.on();
-  in.sPlanePrototypeShown = controls.sPlaneWindowExists && controls.sPlaneProto.checked;
-  in.typedActualFunction = controls.customDefinitionItem == 1;
-  in.capacitorQ = defaultCapacitorQ;
-  in.inductorQ = defaultInductorQ;
+  SetLadderPanelOptions(in, CurrentDesignControls());
   return in;
 }
 

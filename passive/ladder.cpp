@@ -213,6 +213,16 @@ bool FormCoupledCoilTees(circuit& A) {
   return true;
 }
 
+void SetLadderPanelOptions(LadderInputs& in, const DesignControlState& controls) {
+  in.zigZagShown = controls.zigZag.on();
+  in.evenPassModification = controls.evenPass.on();
+  in.lineSegments = controls.lineSegments.on();
+  in.sPlanePrototypeShown = controls.sPlaneWindowExists && controls.sPlaneProto.checked;
+  in.typedActualFunction = controls.customDefinitionItem == 1;
+  in.capacitorQ = defaultCapacitorQ;
+  in.inductorQ = defaultInductorQ;
+}
+
 void SynthesizeLadder(poly2l& function, const LadderRecords& records, const LadderInputs& inputs) {
   circuit& A = *records.a;
   circuit& B = *records.b;

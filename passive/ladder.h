@@ -45,6 +45,13 @@ struct LadderInputs {
   bool withoutSource = false;
 };
 
+struct DesignControlState;
+
+// The panel's options of a ladder as a control snapshot holds them, and the design's element
+// Q values, into the inputs: the passive command and the tests that stand for it fill them
+// alike.
+void SetLadderPanelOptions(LadderInputs& inputs, const DesignControlState& controls);
+
 // The ten records: the two ladders, then the coupled-resonator records (capacitive pair,
 // inductive pair, the end-coupled pairs of both).
 struct LadderRecords {

@@ -133,6 +133,14 @@ void FinishFrequencyCurves(data& record, double dbOffset, double magnitudeScale)
   record.curveMax[0] = std::max(record.curveMax[0], -190.0);
 }
 
+long double FoldedPhaseStep(long double d) {
+  if (d >= 1.5L * pi) return d - twoPi;
+  if (d <= -1.5L * pi) return d + twoPi;
+  if (d >= halfPi) return d - pi;
+  if (d <= -halfPi) return d + pi;
+  return d;
+}
+
 DifferenceDelay::DifferenceDelay(long double stepFactor, const data& record)
     : factor_(stepFactor), step_(stepFactor - 1.0L), low_(1e-4L * SweepFrequency(record, record.pointCount)) {}
 
@@ -141,16 +149,7 @@ long double DifferenceDelay::next(long double w, long double arg1, long double a
     reference_ = referenceDouble_;
     referenceInDouble_ = false;
   }
-  long double d = arg1 - arg2;
-  if (d >= 1.5L * pi) {
-    d -= twoPi;
-  } else if (d <= -1.5L * pi) {
-    d += twoPi;
-  } else if (d >= halfPi) {
-    d -= pi;
-  } else if (d <= -halfPi) {
-    d += pi;
-  }
+  const long double d = FoldedPhaseStep(arg1 - arg2);
   long double tau = d / (step_ * first(w));
   if (started_ && fabsl(reference_ - fabsl(tau)) > 50.0L * reference_) tau = reference_;
   reference_ = std::max(fabsl(tau), w == 0.0L ? 1.0L : 1.0L / w);

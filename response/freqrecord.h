@@ -60,6 +60,11 @@ void FinishFrequencyCurves(data& record, double dbOffset = 0.0, double magnitude
 // 20 log10 max(|h|, 1e-300): a zero of the response shows as -6000 dB.
 long double MagnitudeDb(long double magnitude);
 
+// A phase step folded as the difference delay folds it: a whole turn taken off beyond
+// 1.5 pi, a half turn beyond pi / 2, so a pole or zero crossed between two points does not
+// read as a spike of delay.
+long double FoldedPhaseStep(long double d);
+
 // The finite-difference delay of a sweep: the response is taken at w1 = w and w2 = f w
 // (at w = 0, w1 is 1e-4 of the sweep's last frequency in rad/s, whatever unit the
 // record's x range is kept in); the phase step is unwrapped by half and whole turns, and

@@ -63,13 +63,7 @@ class Fixture : public NetworkTest {
   // design's element Q values.
   LadderInputs CommandInputs() const {
     LadderInputs in;
-    in.zigZagShown = controls.zigZag.on();
-    in.evenPassModification = controls.evenPass.on();
-    in.lineSegments = controls.lineSegments.on();
-    in.sPlanePrototypeShown = controls.sPlaneWindowExists && controls.sPlaneProto.checked;
-    in.typedActualFunction = controls.customDefinitionItem == 1;
-    in.capacitorQ = defaultCapacitorQ;
-    in.inductorQ = defaultInductorQ;
+    SetLadderPanelOptions(in, controls);
     return in;
   }
   // The ladder of the built network functions into slots 1 and 2 of array 0.
