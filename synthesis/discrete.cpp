@@ -12,6 +12,8 @@
 #include "app/engnumbers.h"
 #include "app/notice.h"
 #include "numeric/complexl.h"
+#include "numeric/complexp.h"
+#include "numeric/precise.h"
 #include "os/host.h"
 #include "poly/evaluate.h"
 #include "poly/partialfractions.h"
@@ -136,6 +138,67 @@ poly2l ParallelSumOf(const polyml& m) {
   return MakePoly2l(ParallelNumerator(m, 0.0L, 1.0L), denominator);
 }
 
+// A section polynomial's value and slope at z in multi-precision.
+void PreciseValueAndSlope(const polysl& p, const complexp& z, complexp& value, complexp& slope) {
+  value = complexp(precise(p.c[p.degree]));
+  slope = complexp(precise(0.0L));
+  for (int i = p.degree - 1; i >= 0; --i) {
+    slope = slope * z + value;
+    value = value * z + complexp(precise(p.c[i]));
+  }
+}
+
+// The parallel set's numerator over its common denominator (each term's numerator times the
+// other denominators, summed) and its slope at z, term by term in multi-precision: the
+// expanded sum of a high order nearly cancels, and its zeros from extended coefficients
+// keep too few digits for the cascade to be the set it is factored from.
+void PreciseParallelNumeratorAt(const polyml& m, const complexp& z, complexp& value, complexp& slope) {
+  const int n = m.count + 1;
+  std::vector<complexp> num(n), numSlope(n), den(n), denSlope(n);
+  for (int k = 0; k < n; ++k) {
+    PreciseValueAndSlope(m.section[k].numerator, z, num[k], numSlope[k]);
+    PreciseValueAndSlope(m.section[k].denominator, z, den[k], denSlope[k]);
+  }
+  value = complexp(precise(0.0L));
+  slope = complexp(precise(0.0L));
+  for (int k = 0; k < n; ++k) {
+    complexp v = num[k], dv = numSlope[k];
+    for (int j = 0; j < n; ++j) {
+      if (j == k) continue;
+      dv = dv * den[j] + v * denSlope[j];
+      v = v * den[j];
+    }
+    value += v;
+    slope += dv;
+  }
+}
+
+// Newton steps on each zero against the sum itself; a step that does not shrink the sum's
+// value there, or that goes a third of the way to another zero (where it would take that
+// zero's place and lose its own), is not taken, so a zero the steps cannot improve stays as
+// found.
+void PolishAgainstSum(rootl& zeros, const polyml& m) {
+  const rootl found = zeros;
+  for (int i = 1; i <= zeros.count; ++i) {
+    long double reach = LDBL_MAX;
+    for (int j = 1; j <= found.count; ++j)
+      if (j != i) reach = fminl(reach, Abs(found.root[j] - found.root[i]) / 3.0L);
+    complexp z(zeros.root[i]), value, slope;
+    PreciseParallelNumeratorAt(m, z, value, slope);
+    precise size = Abs(value);
+    for (int step = 0; step < 12 && !size.isZero() && !Abs(slope).isZero(); ++step) {
+      const complexp next = z - value / slope;
+      if (!(Abs(ToComplexl(next) - found.root[i]) < reach)) break;
+      complexp nextValue, nextSlope;
+      PreciseParallelNumeratorAt(m, next, nextValue, nextSlope);
+      const precise nextSize = Abs(nextValue);
+      if (!(nextSize < size)) break;
+      z = next, value = nextValue, slope = nextSlope, size = nextSize;
+    }
+    zeros.root[i] = ToComplexl(z);
+  }
+}
+
 // The zeros of an invariant image's parallel set. Its poles crowd near z = 1 at a high
 // switch rate, where the expanded numerator is the difference of products up to 1e5 and
 // keeps 1e-5 of itself: taken about the poles' centre, in units of their spread, the
@@ -172,6 +235,42 @@ void MatchConstantToSum(polyml& cascade, const polyml& parallel) {
     cascade.section[0].numerator.c[0] = g;
     return;
   }
+}
+
+// The worst miss of a cascade against the parallel set's own sum on the unit circle,
+// relative to the sum there (floored at 1e-9 of the sum's peak).
+long double MissAgainstSum(const polyml& cascade, const polyml& parallel) {
+  constexpr int points = 96;
+  std::vector<complexl> sums(points), products(points);
+  long double peak = 0.0L;
+  for (int i = 0; i < points; ++i) {
+    const long double theta = std::numbers::pi_v<long double> * (i + 0.5L) / points;
+    const complexl z(cosl(theta), sinl(theta));
+    complexl sum(0.0L, 0.0L);
+    for (int k = 0; k <= parallel.count; ++k) sum += parallel.section[k].valueAt(z);
+    sums[i] = sum, products[i] = cascade.valueAt(z);
+    peak = fmaxl(peak, Abs(sum));
+  }
+  long double worst = 0.0L;
+  for (int i = 0; i < points; ++i) {
+    const long double e = Abs(products[i] - sums[i]) / fmaxl(Abs(sums[i]), 1e-9L * peak);
+    worst = std::isfinite(e) ? fmaxl(worst, e) : LDBL_MAX;
+  }
+  return worst;
+}
+
+// The cascade of an invariant image's parallel set, from its zeros as found and as
+// polished against the sum itself: the polished ones are kept where they make the cascade
+// nearer the sum (near a cluster of zeros the steps can move one onto another's place).
+polyml CascadeOfParallel(const poly2l& function, const polyml& parallel) {
+  const rootl found = ParallelZeros(parallel);
+  polyml cascade = FactorLikeCascade(found, function, parallel);
+  MatchConstantToSum(cascade, parallel);
+  rootl polished = found;
+  PolishAgainstSum(polished, parallel);
+  polyml refined = FactorLikeCascade(polished, function, parallel);
+  MatchConstantToSum(refined, parallel);
+  return MissAgainstSum(refined, parallel) < MissAgainstSum(cascade, parallel) ? refined : cascade;
 }
 
 void Refuse(const std::string& heading, const std::string& line1, const char* line2 = nullptr) {
@@ -227,8 +326,7 @@ void InvariantOnParallel(bool step, double t, const poly2l* c) {
     discreteCascade.factor(discreteFunction);
     discreteParallel = ToParallelForm(discreteCascade);
   } else {
-    discreteCascade = FactorLikeCascade(ParallelZeros(discreteParallel), discreteFunction, discreteParallel);
-    MatchConstantToSum(discreteCascade, discreteParallel);
+    discreteCascade = CascadeOfParallel(discreteFunction, discreteParallel);
   }
 }
 

@@ -130,7 +130,7 @@ bool KnownMiss(const Design& d) {
   // (the comparison holds the circuit to the parallel set itself, and refuses it).
   if (Is(d, "Sw Cascade"))
     return invariant && Type(d, "Chebyshev I") &&
-           ((Class(d, "Band Stop") && d.order >= 9) || (Class(d, "Low Pass") && d.order == 9));
+           Class(d, "Band Stop") && d.order >= 9;
   return false;
 }
 
