@@ -11,16 +11,12 @@
 #include "app/designobjects.h"
 #include "app/designvalues.h"
 #include "app/notice.h"
-#include "numeric/capacity.h"
 #include "numeric/mathl.h"
-#include "passive/ladder.h"
 #include "poly/evaluate.h"
 #include "poly/rootl.h"
-#include "records/circuit.h"
-#include "synthesis/network.h"
-#include "synthesis/recompute.h"
 
 using stagework::Work;
+using stagework::ladderPrototype;
 
 namespace stagework {
 
@@ -689,67 +685,6 @@ StageOutcome computeStage(Actcir& c, polyml& sections, int k, int argument) {
   }
   if (!o.built()) return o;
   return commonEnd(c, sections, w);
-}
-
-// The Leap Frog ladder prototype: a doubly terminated lossless ladder between 1-ohm
-// terminations. The working function and the network functions take the terminations and
-// the line flag from the design values (and the even-order terminations write the source
-// back), so those are held here and restored on every path; the lossless elements are
-// the ladder's inputs.
-class PassiveTerminationsHeld {
- public:
-  PassiveTerminationsHeld() : rs_(sourceResistance), rl_(loadResistance), line_(lineRequest) {}
-  ~PassiveTerminationsHeld() {
-    sourceResistance = rs_, loadResistance = rl_;
-    lineRequest = line_;
-  }
-  PassiveTerminationsHeld(const PassiveTerminationsHeld&) = delete;
-  PassiveTerminationsHeld& operator=(const PassiveTerminationsHeld&) = delete;
-
- private:
-  double rs_, rl_;
-  designflag line_;
-};
-
-void ladderPrototype(Actcir& c) {
-  auto records = std::make_unique<circuit[]>(10);
-  long double sourceRatio = 1.0L;
-  {
-    PassiveTerminationsHeld held;
-    sourceResistance = loadResistance = 1.0;
-    lineRequest = 0;
-    workingFunction.valid = 0;
-    RecomputeTransferFunction();
-    reflectionFunction.valid = 0;
-    BuildNetworkFunctions();
-    LadderRecords r;
-    r.a = &records[0];
-    r.b = &records[1];
-    for (int j = 0; j < 8; ++j) r.resonators[j] = &records[2 + j];
-    LadderInputs inputs;  // lossless: no element Q
-    inputs.zigZagShown = c.ladderControls.zigZagShown;
-    inputs.evenPassModification = c.ladderControls.evenPassModification;
-    inputs.sPlanePrototypeShown = c.ladderControls.sPlanePrototypeShown;
-    inputs.typedActualFunction = c.ladderControls.typedActualFunction;
-    SynthesizeLadder(ladderFunction, r, inputs);
-    if (HoldsTerminationBelowDcLoss(c.ladderControls.evenPassModification)) sourceRatio = NetworkSourceRatio(1.0L, passBandRipple);
-    // The sections matched after the ladder leave the prototype three elements each; the
-    // final stage the polarity fix adds simulates none, and takes none away.
-    records[0].elementCount -= 3 * (c.ladderExtra - c.ladderAddedStages);
-  }
-  // The next consumer rebuilds the functions with the real terminations.
-  workingFunction.valid = 0;
-  reflectionFunction.valid = 0;
-  const circuit& a = records[0];
-  c.ladderIndex = a.prototypeCount;
-  const int last = morvane::clampToCapacity(a.prototypeCount, Actcir::ladderValueCount - 1, "ladder prototype values");
-  for (int i = 0; i <= last && i < circuit::slotCount; ++i) c.ladderValues[i] = a.prototypeValue[i];
-  c.ladderElements = a.elementCount;
-  // Stage 1 carries the source's termination. The ladder was asked for between 1-ohm ends,
-  // but an even-order equal-ripple design is realised with the lower source that its DC
-  // loss allows: the stages must simulate that source, not the one asked for.
-  c.ladderScale = static_cast<double>(a.loadOhms);
-  if (sourceRatio != 1.0L) c.ladderScale /= static_cast<double>(sourceRatio);
 }
 
 StageOutcome endOfRun(Actcir& c) {

@@ -46,5 +46,7 @@ StageOutcome GicStage(Actcir& c, Work& w);
 // Positive single-amplifier stages; a search that ends without values computes the stage
 // again with the other network variant (finished).
 Step PositiveSabStage(Actcir& c, polyml& sections, Work& w);
+// The Leap Frog ladder's prototype values, from a lossless ladder between 1-ohm ends.
+void ladderPrototype(Actcir& c);
 
 }  // namespace stagework

@@ -1,33 +1,37 @@
 #include "active/synthesize.h"
 
+
 #include <cmath>
 #include <memory>
-#include <numbers>
 #include <vector>
 
 #include "active/build.h"
 #include "active/gainbook.h"
-#include "active/transferpolys.h"
+#include "active/synthesize_internal.h"
 #include "app/designobjects.h"
 #include "app/designparam.h"
 #include "app/designvalues.h"
 #include "app/notice.h"
 #include "numeric/mathl.h"
 #include "os/host.h"
-#include "poly/evaluate.h"
 #include "poly/rootl.h"
 #include "synthesis/discrete.h"
 #include "synthesis/pairing.h"
 #include "synthesis/recompute.h"
 
-namespace {
+using activesynthesis::coefficient;
+using activesynthesis::lead;
+using activesynthesis::referenceFrequency;
+using activesynthesis::stampDate;
+using activesynthesis::copySectionValues;
+using activesynthesis::zeroAtTestPoint;
+using activesynthesis::zeroResponse;
+using activesynthesis::switchedAlternatives;
+using activesynthesis::makeSwitchedSignWhole;
+using activesynthesis::parallelActive;
+using activesynthesis::parallelSwitched;
 
-long double coefficient(const polysl& p, int i) { return i >= 0 && i <= p.degree ? p.c[i] : 0.0L; }
-long double lead(const polysl& p) { return p.c[p.degree]; }
-
-long double referenceFrequency(const Actcir& c) {
-  return c.design.referenceFrequency > 0.0 ? static_cast<long double>(c.design.referenceFrequency) : 1.0L;
-}
+namespace activesynthesis {
 
 void stampDate(Actcir& c) { c.date = morvane::os::dateStampWithSecondsNow().substr(0, Actcir::dateLength); }
 
@@ -40,6 +44,29 @@ void copySectionValues(polyml& to, int t, const polyml& from, int f) {
   to.secondPoleQ[t] = from.secondPoleQ[f];
   to.secondPoleFrequency[t] = from.secondPoleFrequency[f];
 }
+
+// The test point of a low-pass or band-pass switched-capacitor design.
+bool zeroAtTestPoint(const Actcir& c, const polyml& set) {
+  if (!c.design.lowPass && !c.design.bandPass) return false;
+  complexl z(1.0L, 0.0L);
+  if (c.design.bandPass) {
+    const long double T = samplePeriod;
+    long double w = referenceFrequency(c);
+    if (digitalTransform == 0 && !prewarpOn) w = (2.0L / T) * atanl(w * T / 2.0L);
+    z = complexl(cosl(w * T), sinl(w * T));
+  }
+  return Abs(set.valueAt(z)) == 0.0L;
+}
+
+StageOutcome zeroResponse() {
+  StageOutcome o = StageOutcome::Failure(0, "zero response");
+  o.zeroResponse = true;
+  return o;
+}
+
+}  // namespace activesynthesis
+
+namespace {
 
 // Section k (with its stage and flags) removed; later ones move down.
 void removeSection(polyml& L, Actcir& c, CascadeFlags& flags, int k) {
@@ -110,355 +137,6 @@ int secondOrderType(int code) {
     default: return 12;
   }
 }
-
-bool awkwardFirstOrder(const polys2l& s) {
-  const long double p1 = coefficient(s.numerator, 1), p0 = coefficient(s.numerator, 0);
-  const long double q1 = coefficient(s.denominator, 1), q0 = coefficient(s.denominator, 0);
-  return !(s.numerator.degree > 0 && -p0 <= p1 && -q0 <= q1 && p1 + p0 - q0 <= q1);
-}
-
-// The test point of a low-pass or band-pass switched-capacitor design.
-bool zeroAtTestPoint(const Actcir& c, const polyml& set) {
-  if (!c.design.lowPass && !c.design.bandPass) return false;
-  complexl z(1.0L, 0.0L);
-  if (c.design.bandPass) {
-    const long double T = samplePeriod;
-    long double w = referenceFrequency(c);
-    if (digitalTransform == 0 && !prewarpOn) w = (2.0L / T) * atanl(w * T / 2.0L);
-    z = complexl(cosl(w * T), sinl(w * T));
-  }
-  return Abs(set.valueAt(z)) == 0.0L;
-}
-
-StageOutcome zeroResponse() {
-  StageOutcome o = StageOutcome::Failure(0, "zero response");
-  o.zeroResponse = true;
-  return o;
-}
-
-// The circuit's types 3 and 4 exchanged on stages first..last; with `keepAwkward` a type-4
-// stage stays when its first-order section (numerator times the stage gain when `scaled`)
-// suits the inverting form.
-void exchangeFirstOrderTypes(Actcir& a, const polyml& m, int last, bool keepAwkward, bool scaled) {
-  for (int k = 1; k <= last; ++k) {
-    int& t = a.stage[k].type;
-    if (t == 3) {
-      t = 4;
-    } else if (t == 4) {
-      if (keepAwkward) {
-        polys2l s = m.section[k];
-        if (scaled) s.numerator *= a.stage[k].gain;
-        const bool stays = s.denominator.degree == 1 && s.numerator.degree > 0 && !awkwardFirstOrder(s);
-        if (stays) continue;
-      }
-      t = 3;
-    }
-  }
-}
-
-void alternativeSecondOrderForm(Actcir& a, const polyml& m, int last) {
-  for (int k = 1; k <= last; ++k) {
-    const polysl& d = m.section[k].denominator;
-    if (a.stage[k].type == 12 && d.degree == 2 && d.c[0] > 0.0L && d.c[0] < 1.0L) a.stage[k].type = 13;
-  }
-}
-
-// The stages' own functions, in z, as the circuit's elements give them.
-polyml stageFunctions(const Actcir& a) {
-  auto copy = std::make_unique<Actcir>(a);
-  copy->outputStage = copy->count;
-  return ActiveTransferPolys(*copy);
-}
-
-// Whether two forms of one stage realise its section with opposite signs: their ratio, a
-// real constant, read where the two are largest of three points on the unit circle. A form
-// normalises its section's sign itself (a first-order stage and a biquad with a numerator of
-// second degree realise one sign whichever they are given), so only the functions tell.
-bool oppositeSigns(const polys2l& a, const polys2l& b) {
-  complexl ratio(0.0L, 0.0L);
-  long double largest = -1.0L;
-  for (long double theta : {0.3L, 1.2L, 2.4L}) {
-    const complexl z(cosl(theta), sinl(theta));
-    const complexl x = a.valueAt(z), y = b.valueAt(z);
-    const long double size = Abs(x) * Abs(y);
-    if (size > largest && Abs(y) > 0.0L) largest = size, ratio = x / y;
-  }
-  return ratio.re < 0.0L;
-}
-
-// A switched inverting constant stage of unit gain after the last: it turns the
-// cascade's sign where the final gain stage is the stage that may.
-StageOutcome appendSwitchedInverter(Actcir& c, polyml& L, const ActiveBuildOptions& opt) {
-  if (c.count + 2 >= Actcir::stageSlots || c.count + 1 > polyml::capacity)
-    return StageOutcome::Failure(c.count + 1, "too many stages");
-  ++c.count;
-  L.count = c.count;
-  L.section[c.count] = 1.0L;
-  actstage& s = c.stage[c.count];
-  s = actstage{};
-  s.type = 4;
-  s.sgain = s.gain = 1.0L;
-  s.rcon = opt.miniCapValue;
-  return ComputeStageComponents(c, L, c.count);
-}
-
-// The switched-capacitor cascade's alternative stage forms, kept stage by stage where their
-// capacitor spread is smaller, then the sign made whole: a stage kept in another form
-// counts by what its function does against the form it replaces.
-StageOutcome switchedAlternatives(Actcir& c, polyml& L, const ActiveBuildOptions& opt) {
-  std::vector<int> results;
-  const polyml before = stageFunctions(c);
-  auto A1 = std::make_unique<Actcir>(c);
-  alternativeSecondOrderForm(*A1, L, c.count);
-  const bool a1 = ComputeStageComponents(*A1, L, -1).built();
-  for (int k = 1; k <= L.count; ++k) L.section[k].numerator.negate();
-  auto A2 = std::make_unique<Actcir>(c);
-  exchangeFirstOrderTypes(*A2, L, c.count, true, false);
-  const bool a2 = ComputeStageComponents(*A2, L, -1).built();
-  bool parity = false;
-  if (a1 && a2) {
-    auto A3 = std::make_unique<Actcir>(*A1);
-    exchangeFirstOrderTypes(*A3, L, c.count, true, true);
-    if (ComputeStageComponents(*A3, L, -1).built()) {
-      for (int k = 1; k <= c.count; ++k)
-        if (CompareComponentSpread(c, *A2, k, results) == 2) c.stage[k] = A2->stage[k];
-      for (int k = 1; k <= c.count; ++k)
-        if (CompareComponentSpread(*A1, *A3, k, results) == 2) A1->stage[k] = A3->stage[k];
-      for (int k = 1; k <= c.count; ++k)
-        if (CompareComponentSpread(c, *A1, k, results) == 2) c.stage[k] = A1->stage[k];
-      const polyml after = stageFunctions(c);
-      for (int k = 1; k <= c.count; ++k) parity = parity != oppositeSigns(after.section[k], before.section[k]);
-    }
-  }
-  if (parity) {
-    for (int k = 1; k <= c.count && parity; ++k) {
-      const int t = c.stage[k].type;
-      if (t != 3 && t != 4) continue;
-      auto trial = std::make_unique<Actcir>(c);
-      trial->stage[k].type = t == 3 ? 4 : 3;
-      if (ComputeStageComponents(*trial, L, k).built() && CompareComponentSpread(c, *trial, k, results) == 0 &&
-          oppositeSigns(stageFunctions(*trial).section[k], stageFunctions(c).section[k])) {
-        c.stage[k] = trial->stage[k];
-        parity = false;
-      }
-    }
-  }
-  if (parity && opt.finalGainSwitched) {
-    const actstage& last = c.stage[c.count];
-    if (last.type == 4 && !last.hasR[1] && !last.hasR[2]) {
-      --c.count;
-      L.count = c.count;
-    } else {
-      const StageOutcome r = appendSwitchedInverter(c, L, opt);
-      if (!r.built()) return r;
-    }
-  }
-  return {};
-}
-
-// The product of a set's sections 1..count (their functions, as built) against the one
-// wanted, at the point of three on the unit circle where both are largest: whether the two
-// have opposite signs.
-bool oppositeProducts(const polyml& got, int gotCount, const polyml& want, long double sign) {
-  complexl ratio(0.0L, 0.0L);
-  long double largest = -1.0L;
-  for (long double theta : {0.3L, 1.2L, 2.4L}) {
-    const complexl z(cosl(theta), sinl(theta));
-    complexl x(1.0L, 0.0L), y(sign, 0.0L);
-    for (int k = 1; k <= gotCount; ++k) x = x * got.section[k].valueAt(z);
-    for (int k = 1; k <= want.count; ++k) y = y * want.section[k].valueAt(z);
-    const long double size = Abs(x) * Abs(y);
-    if (size > largest && Abs(y) > 0.0L && std::isfinite(size)) largest = size, ratio = x / y;
-  }
-  return ratio.re < 0.0L;
-}
-
-// The switched cascade's sign made whole against the sections it was built from, with the
-// sign of the gain: the bookkeeping of the stage forms' polarities (a form may normalise
-// the sign of the section it is given) once left a negative gain's circuit giving +H. With
-// "Final Gain Stage" an inverting constant stage is added, or the one added taken away;
-// without it either sign is the design's.
-StageOutcome makeSwitchedSignWhole(Actcir& c, polyml& L, const polyml& wanted, long double sign,
-                                   const ActiveBuildOptions& opt) {
-  if (!opt.finalGainSwitched || !oppositeProducts(stageFunctions(c), c.count, wanted, sign)) return {};
-  const actstage& last = c.stage[c.count];
-  const polys2l& lastSection = L.section[c.count];
-  const bool addedInverter = c.count > wanted.count && last.type == 4 && lastSection.numerator.degree == 0 &&
-                             lastSection.denominator.degree == 0;
-  if (addedInverter) {
-    --c.count;
-    L.count = c.count;
-  } else {
-    const StageOutcome r = appendSwitchedInverter(c, L, opt);
-    if (!r.built()) return r;
-  }
-  if (oppositeProducts(stageFunctions(c), c.count, wanted, sign))
-    return StageOutcome::Failure(c.count, "the circuit's sign");
-  return {};
-}
-
-// ---- parallel realisations ----
-
-StageOutcome parallelActive(Actcir& c, long double rcon, long double gain, const ActiveBuildOptions& opt) {
-  auto P = std::make_unique<polyml>(workingParallel);
-  auto L = std::make_unique<polyml>();
-  c.noFinalStage = P->count == 1 && P->overallConstant == 0.0L;
-  const bool positive = P->overallConstant >= 0.0L;
-  // A single stage with no summer carries the panel's gain itself: a negative gain takes
-  // the stage of the other polarity, at the gain's magnitude.
-  const bool inverted = c.noFinalStage && opt.panelGain < 0.0L;
-  const long double enh = opt.enhancement();
-  c.stage[0].rcon = rcon;
-  int i = 1;
-  for (int k = 1; k <= P->count; ++k, ++i) {
-    if (i + 2 >= Actcir::stageSlots || i + 1 > polyml::capacity) return StageOutcome::Failure(i, "too many stages");
-    actstage& s = c.stage[i];
-    s.rcon = rcon;
-    s.gain = c.noFinalStage ? AbsL(opt.panelGain) : 1.0L;
-    s.comp = enh;
-    copySectionValues(*L, i, *P, k);
-    polys2l& sec = L->section[i];
-    long double& a = sec.numerator.c[sec.numerator.degree];
-    const bool negative = (a < 0.0L) != inverted;
-    int type = (negative && positive) || (!negative && a != 0.0L && !positive) ? 9 : 8;
-    if (sec.denominator.degree == 1) type = type == 8 ? 3 : 4;
-    s.type = type;
-    a = AbsL(a);
-    if (sec.numerator.degree == 1 && sec.numerator.c[0] != 0.0L) {
-      const long double cc = sec.numerator.c[0];
-      sec.numerator.c[0] = 0.0L;
-      copySectionValues(*L, i + 1, *L, i);
-      polys2l& next = L->section[i + 1];
-      next.numerator.clear();
-      next.numerator.c[0] = AbsL(cc);
-      actstage& t = c.stage[i + 1];
-      t.type = (cc < 0.0L && positive) || (cc > 0.0L && !positive) ? 9 : 8;
-      t.rcon = rcon;
-      t.gain = 1.0L;
-      t.comp = enh;
-      ++i;
-    }
-  }
-  c.count = i - 1;
-  L->count = c.count;
-  L->overallConstant = P->overallConstant;
-  L->parallel = P->parallel;
-  L->repeatedPoles = P->repeatedPoles;
-  L->section[0] = P->overallConstant;
-  actstage& f = c.stage[c.count + 1];
-  f.rcon = rcon;
-  f.comp = enh;
-  L->section[c.count + 1] = 1.0L;
-  // With no summer the single stage has taken the gain's sign itself.
-  const bool summingPositive = c.noFinalStage || (gain < 0.0L ? !positive : positive);
-  f.type = summingPositive ? 3 : 4;
-  f.gain = AbsL((P->overallConstant != 0.0L ? c.count + 1 : c.count) * gain);
-  // Requirement: the analysis takes the summing stage's output when there are two stages
-  // or more, or when the overall constant is not 0 and the set is a parallel one.
-  c.outputStage = c.count + (c.count >= 2 || (P->overallConstant != 0.0L && P->parallel) ? 1 : 0);
-  stampDate(c);
-  return ComputeStageComponents(c, *L, -1);
-}
-
-// A parallel form's stage must give its own section, sign and all, to the summer. The
-// non-inverting first-order stage gives it only for a numerator whose top coefficient is
-// not positive and whose constant is not negative; for any other it turns the numerator or
-// falls back to the inverting stage, and the stage gives the section of the other sign.
-// The biquad, which realises either sign, takes those.
-void biquadsWhereNonInvertingCannot(Actcir& c, const polyml& D, int last) {
-  for (int i = 1; i <= last; ++i) {
-    int& type = c.stage[i].type;
-    const polysl& n = D.section[i].numerator;
-    if (type == 3 && ((n.degree == 1 && n.c[1] > 0.0L) || n.c[0] < 0.0L)) type = 12;
-  }
-}
-
-StageOutcome parallelSwitched(Actcir& c, long double rcon, long double gain) {
-  auto D = std::make_unique<polyml>(discreteParallel);
-  if (c.switched && zeroAtTestPoint(c, discreteParallel)) {
-    c.valid = false;
-    return zeroResponse();
-  }
-  c.noFinalStage = D->count == 1 && D->overallConstant == 0.0L;
-  if (c.noFinalStage) c.finalGain = false;
-  *D *= gain;
-  c.count = D->count;
-  if (c.count + 1 >= Actcir::stageSlots) return StageOutcome::Failure(c.count, "too many stages");
-  if (D->overallConstant >= 0.0L) {
-    c.stage[c.count + 1].type = 3;
-  } else {
-    *D *= -1.0L;
-    c.stage[c.count + 1].type = 4;
-  }
-  bool awkward3 = false, awkward4 = false;
-  for (int i = 1; i <= c.count; ++i) {
-    actstage& s = c.stage[i];
-    polys2l& sec = D->section[i];
-    if (sec.denominator.degree == 2) s.type = 12;
-    else if (sec.numerator.degree == 0) s.type = sec.numerator.c[0] >= 0.0L ? 4 : 3;
-    else s.type = coefficient(sec.numerator, 1) >= 0.0L ? 3 : 4;
-    sec.reservedValue *= gain;
-    s.sgain = sec.reservedValue;
-    s.Q = D->poleQ[i];
-    s.wo = D->poleFrequency[i];
-    s.wn = -1.0L;
-    s.gain = 1.0L;
-    s.rcon = rcon != 0.0L ? rcon : 1e-12L;
-    if (sec.denominator.degree == 1 && awkwardFirstOrder(sec)) {
-      awkward3 = awkward3 || s.type == 3;
-      awkward4 = awkward4 || s.type == 4;
-    }
-  }
-  if (awkward3 && !awkward4 && D->overallConstant == 0.0L && c.finalGain) {
-    *D *= -1.0L;
-    for (int i = 1; i <= c.count + 1; ++i) {
-      int& t = c.stage[i].type;
-      if (t == 3) t = 4;
-      else if (t == 4) t = 3;
-    }
-  }
-  // The summer's section is the constant 1 before the stages are sorted: the slot held what
-  // the set kept past its count (an odd band pass, a biquad's), which made the summer one.
-  D->section[c.count + 1] = 1.0L;
-  biquadsWhereNonInvertingCannot(c, *D, c.count + 1);
-  actstage& f = c.stage[c.count + 1];
-  f.rcon = c.stage[c.count].rcon;
-  f.sgain = f.gain = 1.0L;
-  c.outputStage = c.count + (c.count >= 2 || D->overallConstant != 0.0L ? 1 : 0);
-  c.stage[0].rcon = rcon;
-  stampDate(c);
-  StageOutcome r = ComputeStageComponents(c, *D, -1);
-  if (!c.switched && r.built()) r = StageOutcome::Failure(1, "analog parallel switched form");
-  if (!r.built()) return r;
-  // The alternative forms, kept where their capacitor spread is smaller.
-  std::vector<int> results;
-  const int last = c.count + 1;
-  auto A1 = std::make_unique<Actcir>(c);
-  alternativeSecondOrderForm(*A1, *D, c.count);
-  const bool a1 = ComputeStageComponents(*A1, *D, -1).built();
-  if (a1)
-    for (int k = 1; k <= c.count; ++k)
-      if (CompareComponentSpread(c, *A1, k, results) == 2) c.stage[k] = A1->stage[k];
-  // The set negated with the first-order types exchanged keeps the circuit's sign only
-  // through the summer's: a single stage with no summer would give the negated function.
-  if (D->overallConstant == 0.0L && !c.noFinalStage) {
-    *D *= -1.0L;
-    auto A2 = std::make_unique<Actcir>(c);
-    exchangeFirstOrderTypes(*A2, *D, last, false, false);
-    biquadsWhereNonInvertingCannot(*A2, *D, c.count);
-    if (ComputeStageComponents(*A2, *D, -1).built() && CompareComponentSpread(c, *A2, -1, results) == 2) c = *A2;
-    if (a1) {
-      auto A3 = std::make_unique<Actcir>(*A1);
-      exchangeFirstOrderTypes(*A3, *D, last, false, false);
-      biquadsWhereNonInvertingCannot(*A3, *D, c.count);
-      if (ComputeStageComponents(*A3, *D, -1).built() && CompareComponentSpread(c, *A3, -1, results) == 2) c = *A3;
-    }
-  }
-  c.stage[c.count + 1].sgain = 1.0L;
-  return r;
-}
-
-// ---- the cascade ----
 
 StageOutcome cascade(Actcir& c, long double rcon, long double gain, int code, const ActiveBuildOptions& opt) {
   auto Lp = std::make_unique<polyml>(workingCascade);
@@ -978,355 +656,7 @@ StageOutcome cascade(Actcir& c, long double rcon, long double gain, int code, co
   return r;
 }
 
-bool isFree(const Actcir& c, int k, const CascadeFlags& flags) {
-  const actstage& s = c.stage[k];
-  const SectionFlags& f = flags.section[k];
-  if (s.type == 5 || s.type == 6 || s.type == 11) return false;
-  if (s.type == 8 && (s.twinT || f.equalPartsPositive)) return false;
-  if (s.type == 7 && f.gicNotch) return false;
-  if (s.type == 9 && ((f.standardNotch && !(f.equalNotch && !f.notchGainFixed)) || f.equalPartsNegative))
-    return false;
-  return true;
-}
-
-// The points of the gain scaling's sweep and the running product of the sections there.
-struct GainSweep {
-  static constexpr int points = 1000;
-  static constexpr int size = points + 2;  // s = 0 (z = -1) and a point far above (z = 1) first
-  long double w[size];                     // the axis: s = j w
-  complexl z[size];                        // switched capacitor: the points of the circle
-  complexl product[size];
-};
-
-// The cumulative outputs of the free stages made to peak at one level over the band.
-void scaleGains(Actcir& c, polyml& L, const CascadeFlags& flags, const ActiveBuildOptions& opt) {
-  int sections = L.count;
-  if (sections >= 1 && L.section[sections].denominator.degree == 0 && L.section[sections].numerator.degree == 0)
-    --sections;
-  if (sections < 2) return;
-  const param& d = c.design;
-  const long double W = referenceFrequency(c);
-  long double lo = 0.05L * W, hi = 20.0L * W;
-  if (d.lowPass) lo = 0.025L * W, hi = 2.0L * W;
-  else if (d.bandPass) lo = 0.5L * d.lowerEdge, hi = 2.0L * d.upperEdge;
-  constexpr int points = GainSweep::points;
-  // Allocated on a thread's first call: a fresh block each build cost its page faults.
-  static thread_local std::unique_ptr<GainSweep> kept;
-  if (!kept) kept = std::make_unique<GainSweep>();
-  GainSweep& sweep = *kept;
-  const long double logLo = logl(lo);
-  const long double step = (logl(hi) - logLo) / points;
-  if (c.switched) {
-    const long double T = samplePeriod;
-    sweep.z[0] = complexl(-1.0L, 0.0L);
-    sweep.z[1] = complexl(1.0L, 0.0L);
-    for (int k = 0; k < points; ++k) {
-      const long double x = expl(logLo + k * step);
-      sweep.z[k + 2] = complexl(cosl(x * T), sinl(x * T));
-    }
-  } else {
-    sweep.w[0] = 0.0L;
-    sweep.w[1] = 1e20L * W;
-    for (int k = 0; k < points; ++k) sweep.w[k + 2] = expl(logLo + k * step);
-  }
-  const std::span<complexl> product(sweep.product);
-  for (complexl& v : product) v = complexl(1.0L, 0.0L);
-  // Each section's values multiply into the product exactly as product * valueAt would.
-  auto multiply = [&](int j) {
-    if (c.switched) L.multiplySectionAt(j, sweep.z, product);
-    else L.multiplySectionOnAxis(j, sweep.w, product);
-  };
-  // The largest magnitude, taken as MaxLL takes it (a NaN replaces the running largest and
-  // gives way to the next point).
-  auto peak = [&]() {
-    long double m = 0.0L;
-    for (const complexl& v : product) {
-      const long double a = Abs(v);
-      m = m > a ? m : a;
-    }
-    return m;
-  };
-  long double nonFree = 1.0L;
-  for (int j = 1; j <= c.count; ++j)
-    if (!isFree(c, j, flags)) nonFree *= c.stage[j].gain;
-  long double F = AbsL(opt.panelGain) / nonFree, G = 1.0L;
-  int first = 0;
-  // the last stage's peak, where it is free, is that of the whole product
-  bool wholePeakKept = false;
-  long double wholePeak = 0.0L;
-  for (int j = 1; j <= c.count; ++j) {
-    multiply(j);
-    if (!isFree(c, j, flags)) {
-      F *= c.stage[j].gain;
-      continue;
-    }
-    G *= c.stage[j].gain;
-    const long double P = peak();
-    if (j == c.count) wholePeakKept = true, wholePeak = P;
-    const long double M = G * P;
-    if (M == 0.0L || !std::isfinite(M)) continue;
-    c.stage[j].gain *= F / M;
-    G *= F / M;
-    if (c.switched) L.section[j].reservedValue = j == 1 ? F / M : 1.0L;
-    if (first == 0) first = j;
-  }
-  if (first == 0) return;
-  long double all = 1.0L;
-  for (int j = 1; j <= c.count; ++j) all *= c.stage[j].gain;
-  const long double M = (wholePeakKept ? wholePeak : peak()) * all;
-  if (M != 0.0L && std::isfinite(M)) c.stage[first].gain *= AbsL(opt.panelGain) / M;
-}
-
 }  // namespace
-
-void FixStagePolarity(Actcir& c, polyml& L, long double& ac, int code, CascadeFlags& flags,
-                      const ActiveBuildOptions& opt) {
-  auto nd = [&](int k) { return L.section[k].numerator.degree; };
-  auto dd = [&](int k) { return L.section[k].denominator.degree; };
-  auto a0 = [&](int k) { return coefficient(L.section[k].numerator, 0); };
-  auto a1 = [&](int k) { return coefficient(L.section[k].numerator, 1); };
-  auto b0 = [&](int k) { return coefficient(L.section[k].denominator, 0); };
-  auto appendConstant = [&]() {
-    if (c.count + 2 >= Actcir::stageSlots || c.count + 1 > polyml::capacity) return false;
-    ++c.count;
-    L.count = c.count;
-    L.section[c.count] = 1.0L;
-    return true;
-  };
-  if (c.switched) {
-    for (int k = 1; k <= c.count; ++k) c.stage[k].gain = 1.0L;
-    bool odd = ac < 0.0L;
-    for (int k = 1; k <= c.count; ++k) {
-      const int t = c.stage[k].type;
-      const long double ld = lead(L.section[k].numerator);
-      if (((t == 12 || t == 13) && nd(k) == dd(k) && ld > 0.0L) || (t == 4 && nd(k) == 1 && a1(k) > 0.0L) ||
-          (t == 3 && nd(k) == 1 && a1(k) < 0.0L) || (t == 4 && nd(k) == 0 && a0(k) < 0.0L))
-        odd = !odd;
-    }
-    for (int k = 1; k <= c.count; ++k) {
-      if (c.stage[k].type == 3 && (nd(k) == 0 || awkwardFirstOrder(L.section[k]))) {
-        c.stage[k].type = 4;
-        L.section[k].numerator.negate();
-        odd = !odd;
-        break;
-      }
-    }
-    for (int k = 1; k <= c.count && odd; ++k) {
-      int& t = c.stage[k].type;
-      if (t == 3) {
-        t = 4;
-        L.section[k].numerator.negate();
-        odd = false;
-      } else if ((t == 12 || t == 13) && nd(k) < dd(k)) {
-        L.section[k].numerator.negate();
-        odd = false;
-      } else if (t == 4 && nd(k) == 1 && a1(k) > 0.0L) {
-        polys2l negated = L.section[k];
-        negated.numerator.negate();
-        if (!awkwardFirstOrder(negated)) {
-          t = 3;
-          L.section[k] = negated;
-          odd = false;
-        }
-      }
-    }
-    if (odd && opt.finalGainSwitched && appendConstant()) {
-      actstage& s = c.stage[c.count];
-      s.type = 4;
-      s.gain = 1.0L;
-      s.comp = 0.0L;
-      s.rcon = opt.miniCapValue;
-    }
-    // The gain scaling evaluates a switched-capacitor cascade on the unit circle.
-    scaleGains(c, L, flags, opt);
-    return;
-  }
-  const bool thomasLike = code == 0 || code == 1 || code == 6 || code == 10;
-  if (ac < 0.0L && thomasLike) {
-    for (int k = 1; k <= c.count; ++k) {
-      int& t = c.stage[k].type;
-      if (t == 3) {
-        t = 4;
-        ac = -ac;
-        break;
-      }
-      if (t == 4 && b0(k) != 0.0L && dd(k) != 0) {
-        t = 3;
-        ac = -ac;
-        break;
-      }
-    }
-  }
-  if (ac < 0.0L && code >= 10) {
-    for (int k = 1; k <= c.count; ++k)
-      if (c.stage[k].type == 4 && nd(k) == 0) {
-        L.section[k].numerator.c[0] = -L.section[k].numerator.c[0];
-        ac = -ac;
-        break;
-      }
-  }
-  if (ac < 0.0L) {
-    for (int k = 1; k <= c.count; ++k)
-      if (c.stage[k].type == 5 && AbsL(a0(k) + b0(k)) < 1e-5L * AbsL(b0(k))) {
-        c.stage[k].gain = -ac;
-        ac = -ac;
-        break;
-      }
-  }
-  if (ac < 0.0L) {
-    for (int k = 1; k <= c.count; ++k) {
-      actstage& s = c.stage[k];
-      if (s.canInvert) {
-        s.polarity = s.polarity == 0 ? 1 : 0;
-      } else if (s.type == 2 && s.polarity == 1) {
-        s.polarity = 0;
-      } else if (s.type == 2 && s.polarity == 0 && dd(k) > 1 && nd(k) == 1) {
-        s.polarity = 1;
-      } else {
-        continue;
-      }
-      ac = -ac;
-      break;
-    }
-  }
-  if (ac < 0.0L) {
-    for (int k = 1; k <= c.count; ++k)
-      if (c.stage[k].type == 10 && dd(k) > 1 && nd(k) == 0) {
-        c.stage[k].polarity = c.stage[k].polarity == 0 ? 2 : 0;
-        ac = -ac;
-        break;
-      }
-  }
-  int n = 0;
-  for (int k = 1; k <= c.count; ++k) n += isFree(c, k, flags);
-  const long double base = powl(AbsL(ac), 1.0L / std::max(1, n));
-  if (ac < 0.0L && AbsL(ac + 1.0L) > 1e-15L && n > 0) {
-    for (int k = 1; k <= c.count; ++k)
-      if (isFree(c, k, flags)) c.stage[k].gain *= base;
-    ac = -1.0L;
-  }
-  if (AbsL(ac - 1.0L) > 1e-4L) {
-    for (int k = 1; k <= c.count; ++k) {
-      SectionFlags& f = flags.section[k];
-      if (f.standardNotch && f.equalNotch && !f.notchGainFixed) {
-        actstage& s = c.stage[k];
-        s.gain *= base;
-        bool found = true;
-        const polys2l& sec = L.section[k];
-        const bool symmetric = AbsL(coefficient(sec.numerator, 2) / coefficient(sec.denominator, 2) -
-                                    coefficient(sec.numerator, 0) / coefficient(sec.denominator, 0)) < 1e-4L;
-        const long double g = NegativeSabNotchGain(s.gain, s.comp, sec, f.notchGainFixed, symmetric, found);
-        if (found) s.gain = g;
-        ac /= base;
-      }
-    }
-  }
-  if (AbsL(ac - 1.0L) > 1e-4L && n > 0) {
-    const long double r = powl(AbsL(ac), 1.0L / n);
-    for (int k = 1; k <= c.count; ++k)
-      if (isFree(c, k, flags)) c.stage[k].gain *= r;
-    ac = ac < 0.0L ? -1.0L : 1.0L;
-  }
-  const int N = c.design.filterOrder;
-  if (c.design.filterType == 9 && N > 1 && N % 2 == 1 && ((N - 1) / 2) % 2 == 1 &&
-      (code == 0 || code == 1 || code == 2 || code == 6)) {
-    int sn = 0, sd = 0;
-    for (int k = 1; k <= c.count; ++k) sn += nd(k), sd += dd(k);
-    if (sn == sd) ac = -ac;
-  }
-  c.flipAlt3 = false;
-  const bool ladder = c.ladderLowPass || c.ladderBandPass;
-  const bool finalGainBox = opt.finalGainFor(code);
-  if (ladder) {
-    bool parity = false;
-    if (c.ladderLowPass) {
-      bool lastHaveType5 = false;
-      for (int k = std::max(1, c.count - c.ladderExtra); k <= c.count; ++k) lastHaveType5 |= c.stage[k].type == 5;
-      parity = lastHaveType5 ? c.count % 2 == 0 : c.count % 2 == 1;
-    } else {
-      const int h = (c.count - c.ladderExtra + 1) / 2;
-      parity = h % 2 == 1;
-      if (c.ladderExtra % 2 == 1) parity = !parity;
-    }
-    // A negative gain asks for the other polarity at the output.
-    if (opt.panelGain < 0.0L) parity = !parity;
-    const bool allowed = c.ladderLowPass ? c.count > 1 : true;
-    if (parity && allowed && finalGainBox && appendConstant()) {
-      ++c.ladderExtra;
-      ++c.ladderAddedStages;
-      c.flipAlt3 = true;
-      actstage& s = c.stage[c.count];
-      const long double previous = c.stage[c.count - 1].rcon;
-      s.type = 4;
-      s.gain = 1.0L;
-      s.comp = 0.0L;
-      s.rcon = s.R[1] = s.R[4] = previous;
-      s.hasR[1] = s.hasR[4] = true;
-      flags.section[c.count] = SectionFlags{};
-    }
-  }
-  // With no stage whose gain is free (every stage a notch of fixed gain, say), the gain
-  // left over has no other place than a final gain stage, box or not.
-  const bool gainHasNoPlace = n == 0 && AbsL(AbsL(ac) - 1.0L) > 1e-4L;
-  if (!ladder && AbsL(ac - 1.0L) > 1e-4L && (finalGainBox || gainHasNoPlace) && c.stage[c.count].type != 6 &&
-      appendConstant()) {
-    actstage& s = c.stage[c.count];
-    s.type = ac >= 0.0L ? 3 : 4;
-    s.gain = AbsL(ac);
-    s.comp = 0.0L;
-    s.rcon = code >= 10 ? opt.miniCapValue : opt.resistiveConstant;
-    s.polarity = 0;
-    s.canInvert = false;
-    flags.section[c.count] = SectionFlags{};
-  }
-  if (!ladder) scaleGains(c, L, flags, opt);
-}
-
-long double NegativeSabNotchGain(long double g, long double c, const polys2l& section, int& fixed, bool symmetric,
-                                 bool& found) {
-  found = true;
-  const long double b2 = coefficient(section.denominator, 2);
-  const long double f = coefficient(section.numerator, 1) / b2, q = coefficient(section.numerator, 0) / b2,
-                    h = coefficient(section.denominator, 1) / b2;
-  if (g >= 0.9L) fixed = 1;
-  const long double m = MinLL(0.9L, g);
-  if (h == f && !symmetric) return m;
-  if (symmetric) {
-    const long double o = (1.0L - m) / m, t = o + 1.0L;
-    const long double u = (c - t * (o + c)) / (t * (f - h));
-    const long double v = o + u * (f - u * q) + c;
-    if (v > 0.0L) return m;
-  }
-  polys2l n = section;
-  if (AbsL(coefficient(n.numerator, 0) / coefficient(n.denominator, 0)) < 1.0L) n = n.highPass();
-  n.normalize();
-  normalize(n.numerator);
-  long double w = 1.0L;
-  normalizeFrequency(n.denominator, w);
-  scaleFrequency(n.numerator, w);
-  normalize(n.numerator);
-  const long double a0 = coefficient(n.numerator, 0), a1 = coefficient(n.numerator, 1);
-  const long double b0 = coefficient(n.denominator, 0), b1 = coefficient(n.denominator, 1);
-  if (c == 0.0L) return (b0 + a0) / ((b1 - a1) * b1 + (b0 + a0));
-  const long double k = 1.0L / c;
-  const polyl P1(1.0L, 1.0L), P2(1.0L + k, 0.0L), P3(k, 0.0L);
-  const poly2l R1(P3 - P1 * P2, (a1 - b1) * P1);
-  const poly2l R2(b0 * P1 + a0 * P3, (a0 - b0) * P1);
-  const poly2l Qf = (1.0L / R2 + 1.0L) / (a0 * R1);
-  const poly2l D = (2.0L + 1.0L / R2) / Qf - P2 / R1;
-  const polyl F = D.numerator - a1 * D.denominator;
-  const rootl roots = FindRootsScaled(F);
-  long double r = -1e100L;
-  bool any = false;
-  for (int i = 1; i <= roots.count; ++i)
-    if (roots.root[i].im == 0.0L) r = MaxLL(r, roots.root[i].re), any = true;
-  // Requirement: with no real root the stage cannot be realised (no gain near 0 is made up).
-  if (!any) {
-    found = false;
-    return 0.0L;
-  }
-  return 1.0L / (1.0L + r);
-}
 
 StageOutcome SynthesizeActiveStages(Actcir& c, long double rcon, long double gain, int code,
                                     const ActiveBuildOptions& opt) {

@@ -1,0 +1,49 @@
+#pragma once
+// What the pieces of the stage synthesis share: the cascade with its build entry
+// (active/synthesize.cpp), the parallel realisations (active/synthesize_parallel.cpp), the
+// switched cascade's alternative forms and sign (active/synthesize_switched.cpp) and the
+// polarity fix with the gain scaling (active/synthesize_polarity.cpp).
+
+#include "active/synthesize.h"
+
+namespace activesynthesis {
+
+inline long double coefficient(const polysl& p, int i) { return i >= 0 && i <= p.degree ? p.c[i] : 0.0L; }
+inline long double lead(const polysl& p) { return p.c[p.degree]; }
+
+inline long double referenceFrequency(const Actcir& c) {
+  return c.design.referenceFrequency > 0.0 ? static_cast<long double>(c.design.referenceFrequency) : 1.0L;
+}
+
+void stampDate(Actcir& c);
+
+// Copies the per-section values of section `from` of one set into section `to` of another.
+void copySectionValues(polyml& to, int t, const polyml& from, int f);
+
+bool awkwardFirstOrder(const polys2l& s);
+
+// The test point of a low-pass or band-pass switched-capacitor design.
+bool zeroAtTestPoint(const Actcir& c, const polyml& set);
+
+StageOutcome zeroResponse();
+
+// The circuit's types 3 and 4 exchanged on stages first..last; with `keepAwkward` a type-4
+// stage stays when its first-order section (numerator times the stage gain when `scaled`)
+// suits the inverting form.
+void exchangeFirstOrderTypes(Actcir& a, const polyml& m, int last, bool keepAwkward, bool scaled);
+
+void alternativeSecondOrderForm(Actcir& a, const polyml& m, int last);
+
+// The switched-capacitor cascade's alternative stage forms, kept stage by stage where their
+// capacitor spread is smaller, then the sign made whole.
+StageOutcome switchedAlternatives(Actcir& c, polyml& L, const ActiveBuildOptions& opt);
+
+// The switched cascade's sign made whole against the sections it was built from, with the
+// sign of the gain.
+StageOutcome makeSwitchedSignWhole(Actcir& c, polyml& L, const polyml& wanted, long double sign,
+                                   const ActiveBuildOptions& opt);
+
+StageOutcome parallelActive(Actcir& c, long double rcon, long double gain, const ActiveBuildOptions& opt);
+StageOutcome parallelSwitched(Actcir& c, long double rcon, long double gain);
+
+}  // namespace activesynthesis

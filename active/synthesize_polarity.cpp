@@ -1,0 +1,369 @@
+#include "active/synthesize.h"
+
+
+#include <cmath>
+#include <memory>
+#include <span>
+
+#include "active/synthesize_internal.h"
+#include "app/designvalues.h"
+#include "numeric/mathl.h"
+#include "poly/evaluate.h"
+#include "poly/rootl.h"
+
+using activesynthesis::coefficient;
+using activesynthesis::lead;
+using activesynthesis::referenceFrequency;
+using activesynthesis::awkwardFirstOrder;
+
+namespace {
+
+bool isFree(const Actcir& c, int k, const CascadeFlags& flags) {
+  const actstage& s = c.stage[k];
+  const SectionFlags& f = flags.section[k];
+  if (s.type == 5 || s.type == 6 || s.type == 11) return false;
+  if (s.type == 8 && (s.twinT || f.equalPartsPositive)) return false;
+  if (s.type == 7 && f.gicNotch) return false;
+  if (s.type == 9 && ((f.standardNotch && !(f.equalNotch && !f.notchGainFixed)) || f.equalPartsNegative))
+    return false;
+  return true;
+}
+
+// The points of the gain scaling's sweep and the running product of the sections there.
+struct GainSweep {
+  static constexpr int points = 1000;
+  static constexpr int size = points + 2;  // s = 0 (z = -1) and a point far above (z = 1) first
+  long double w[size];                     // the axis: s = j w
+  complexl z[size];                        // switched capacitor: the points of the circle
+  complexl product[size];
+};
+
+// The cumulative outputs of the free stages made to peak at one level over the band.
+void scaleGains(Actcir& c, polyml& L, const CascadeFlags& flags, const ActiveBuildOptions& opt) {
+  int sections = L.count;
+  if (sections >= 1 && L.section[sections].denominator.degree == 0 && L.section[sections].numerator.degree == 0)
+    --sections;
+  if (sections < 2) return;
+  const param& d = c.design;
+  const long double W = referenceFrequency(c);
+  long double lo = 0.05L * W, hi = 20.0L * W;
+  if (d.lowPass) lo = 0.025L * W, hi = 2.0L * W;
+  else if (d.bandPass) lo = 0.5L * d.lowerEdge, hi = 2.0L * d.upperEdge;
+  constexpr int points = GainSweep::points;
+  // Allocated on a thread's first call: a fresh block each build cost its page faults.
+  static thread_local std::unique_ptr<GainSweep> kept;
+  if (!kept) kept = std::make_unique<GainSweep>();
+  GainSweep& sweep = *kept;
+  const long double logLo = logl(lo);
+  const long double step = (logl(hi) - logLo) / points;
+  if (c.switched) {
+    const long double T = samplePeriod;
+    sweep.z[0] = complexl(-1.0L, 0.0L);
+    sweep.z[1] = complexl(1.0L, 0.0L);
+    for (int k = 0; k < points; ++k) {
+      const long double x = expl(logLo + k * step);
+      sweep.z[k + 2] = complexl(cosl(x * T), sinl(x * T));
+    }
+  } else {
+    sweep.w[0] = 0.0L;
+    sweep.w[1] = 1e20L * W;
+    for (int k = 0; k < points; ++k) sweep.w[k + 2] = expl(logLo + k * step);
+  }
+  const std::span<complexl> product(sweep.product);
+  for (complexl& v : product) v = complexl(1.0L, 0.0L);
+  // Each section's values multiply into the product exactly as product * valueAt would.
+  auto multiply = [&](int j) {
+    if (c.switched) L.multiplySectionAt(j, sweep.z, product);
+    else L.multiplySectionOnAxis(j, sweep.w, product);
+  };
+  // The largest magnitude, taken as MaxLL takes it (a NaN replaces the running largest and
+  // gives way to the next point).
+  auto peak = [&]() {
+    long double m = 0.0L;
+    for (const complexl& v : product) {
+      const long double a = Abs(v);
+      m = m > a ? m : a;
+    }
+    return m;
+  };
+  long double nonFree = 1.0L;
+  for (int j = 1; j <= c.count; ++j)
+    if (!isFree(c, j, flags)) nonFree *= c.stage[j].gain;
+  long double F = AbsL(opt.panelGain) / nonFree, G = 1.0L;
+  int first = 0;
+  // the last stage's peak, where it is free, is that of the whole product
+  bool wholePeakKept = false;
+  long double wholePeak = 0.0L;
+  for (int j = 1; j <= c.count; ++j) {
+    multiply(j);
+    if (!isFree(c, j, flags)) {
+      F *= c.stage[j].gain;
+      continue;
+    }
+    G *= c.stage[j].gain;
+    const long double P = peak();
+    if (j == c.count) wholePeakKept = true, wholePeak = P;
+    const long double M = G * P;
+    if (M == 0.0L || !std::isfinite(M)) continue;
+    c.stage[j].gain *= F / M;
+    G *= F / M;
+    if (c.switched) L.section[j].reservedValue = j == 1 ? F / M : 1.0L;
+    if (first == 0) first = j;
+  }
+  if (first == 0) return;
+  long double all = 1.0L;
+  for (int j = 1; j <= c.count; ++j) all *= c.stage[j].gain;
+  const long double M = (wholePeakKept ? wholePeak : peak()) * all;
+  if (M != 0.0L && std::isfinite(M)) c.stage[first].gain *= AbsL(opt.panelGain) / M;
+}
+
+}  // namespace
+
+void FixStagePolarity(Actcir& c, polyml& L, long double& ac, int code, CascadeFlags& flags,
+                      const ActiveBuildOptions& opt) {
+  auto nd = [&](int k) { return L.section[k].numerator.degree; };
+  auto dd = [&](int k) { return L.section[k].denominator.degree; };
+  auto a0 = [&](int k) { return coefficient(L.section[k].numerator, 0); };
+  auto a1 = [&](int k) { return coefficient(L.section[k].numerator, 1); };
+  auto b0 = [&](int k) { return coefficient(L.section[k].denominator, 0); };
+  auto appendConstant = [&]() {
+    if (c.count + 2 >= Actcir::stageSlots || c.count + 1 > polyml::capacity) return false;
+    ++c.count;
+    L.count = c.count;
+    L.section[c.count] = 1.0L;
+    return true;
+  };
+  if (c.switched) {
+    for (int k = 1; k <= c.count; ++k) c.stage[k].gain = 1.0L;
+    bool odd = ac < 0.0L;
+    for (int k = 1; k <= c.count; ++k) {
+      const int t = c.stage[k].type;
+      const long double ld = lead(L.section[k].numerator);
+      if (((t == 12 || t == 13) && nd(k) == dd(k) && ld > 0.0L) || (t == 4 && nd(k) == 1 && a1(k) > 0.0L) ||
+          (t == 3 && nd(k) == 1 && a1(k) < 0.0L) || (t == 4 && nd(k) == 0 && a0(k) < 0.0L))
+        odd = !odd;
+    }
+    for (int k = 1; k <= c.count; ++k) {
+      if (c.stage[k].type == 3 && (nd(k) == 0 || awkwardFirstOrder(L.section[k]))) {
+        c.stage[k].type = 4;
+        L.section[k].numerator.negate();
+        odd = !odd;
+        break;
+      }
+    }
+    for (int k = 1; k <= c.count && odd; ++k) {
+      int& t = c.stage[k].type;
+      if (t == 3) {
+        t = 4;
+        L.section[k].numerator.negate();
+        odd = false;
+      } else if ((t == 12 || t == 13) && nd(k) < dd(k)) {
+        L.section[k].numerator.negate();
+        odd = false;
+      } else if (t == 4 && nd(k) == 1 && a1(k) > 0.0L) {
+        polys2l negated = L.section[k];
+        negated.numerator.negate();
+        if (!awkwardFirstOrder(negated)) {
+          t = 3;
+          L.section[k] = negated;
+          odd = false;
+        }
+      }
+    }
+    if (odd && opt.finalGainSwitched && appendConstant()) {
+      actstage& s = c.stage[c.count];
+      s.type = 4;
+      s.gain = 1.0L;
+      s.comp = 0.0L;
+      s.rcon = opt.miniCapValue;
+    }
+    // The gain scaling evaluates a switched-capacitor cascade on the unit circle.
+    scaleGains(c, L, flags, opt);
+    return;
+  }
+  const bool thomasLike = code == 0 || code == 1 || code == 6 || code == 10;
+  if (ac < 0.0L && thomasLike) {
+    for (int k = 1; k <= c.count; ++k) {
+      int& t = c.stage[k].type;
+      if (t == 3) {
+        t = 4;
+        ac = -ac;
+        break;
+      }
+      if (t == 4 && b0(k) != 0.0L && dd(k) != 0) {
+        t = 3;
+        ac = -ac;
+        break;
+      }
+    }
+  }
+  if (ac < 0.0L && code >= 10) {
+    for (int k = 1; k <= c.count; ++k)
+      if (c.stage[k].type == 4 && nd(k) == 0) {
+        L.section[k].numerator.c[0] = -L.section[k].numerator.c[0];
+        ac = -ac;
+        break;
+      }
+  }
+  if (ac < 0.0L) {
+    for (int k = 1; k <= c.count; ++k)
+      if (c.stage[k].type == 5 && AbsL(a0(k) + b0(k)) < 1e-5L * AbsL(b0(k))) {
+        c.stage[k].gain = -ac;
+        ac = -ac;
+        break;
+      }
+  }
+  if (ac < 0.0L) {
+    for (int k = 1; k <= c.count; ++k) {
+      actstage& s = c.stage[k];
+      if (s.canInvert) {
+        s.polarity = s.polarity == 0 ? 1 : 0;
+      } else if (s.type == 2 && s.polarity == 1) {
+        s.polarity = 0;
+      } else if (s.type == 2 && s.polarity == 0 && dd(k) > 1 && nd(k) == 1) {
+        s.polarity = 1;
+      } else {
+        continue;
+      }
+      ac = -ac;
+      break;
+    }
+  }
+  if (ac < 0.0L) {
+    for (int k = 1; k <= c.count; ++k)
+      if (c.stage[k].type == 10 && dd(k) > 1 && nd(k) == 0) {
+        c.stage[k].polarity = c.stage[k].polarity == 0 ? 2 : 0;
+        ac = -ac;
+        break;
+      }
+  }
+  int n = 0;
+  for (int k = 1; k <= c.count; ++k) n += isFree(c, k, flags);
+  const long double base = powl(AbsL(ac), 1.0L / std::max(1, n));
+  if (ac < 0.0L && AbsL(ac + 1.0L) > 1e-15L && n > 0) {
+    for (int k = 1; k <= c.count; ++k)
+      if (isFree(c, k, flags)) c.stage[k].gain *= base;
+    ac = -1.0L;
+  }
+  if (AbsL(ac - 1.0L) > 1e-4L) {
+    for (int k = 1; k <= c.count; ++k) {
+      SectionFlags& f = flags.section[k];
+      if (f.standardNotch && f.equalNotch && !f.notchGainFixed) {
+        actstage& s = c.stage[k];
+        s.gain *= base;
+        bool found = true;
+        const polys2l& sec = L.section[k];
+        const bool symmetric = AbsL(coefficient(sec.numerator, 2) / coefficient(sec.denominator, 2) -
+                                    coefficient(sec.numerator, 0) / coefficient(sec.denominator, 0)) < 1e-4L;
+        const long double g = NegativeSabNotchGain(s.gain, s.comp, sec, f.notchGainFixed, symmetric, found);
+        if (found) s.gain = g;
+        ac /= base;
+      }
+    }
+  }
+  if (AbsL(ac - 1.0L) > 1e-4L && n > 0) {
+    const long double r = powl(AbsL(ac), 1.0L / n);
+    for (int k = 1; k <= c.count; ++k)
+      if (isFree(c, k, flags)) c.stage[k].gain *= r;
+    ac = ac < 0.0L ? -1.0L : 1.0L;
+  }
+  const int N = c.design.filterOrder;
+  if (c.design.filterType == 9 && N > 1 && N % 2 == 1 && ((N - 1) / 2) % 2 == 1 &&
+      (code == 0 || code == 1 || code == 2 || code == 6)) {
+    int sn = 0, sd = 0;
+    for (int k = 1; k <= c.count; ++k) sn += nd(k), sd += dd(k);
+    if (sn == sd) ac = -ac;
+  }
+  c.flipAlt3 = false;
+  const bool ladder = c.ladderLowPass || c.ladderBandPass;
+  const bool finalGainBox = opt.finalGainFor(code);
+  if (ladder) {
+    bool parity = false;
+    if (c.ladderLowPass) {
+      bool lastHaveType5 = false;
+      for (int k = std::max(1, c.count - c.ladderExtra); k <= c.count; ++k) lastHaveType5 |= c.stage[k].type == 5;
+      parity = lastHaveType5 ? c.count % 2 == 0 : c.count % 2 == 1;
+    } else {
+      const int h = (c.count - c.ladderExtra + 1) / 2;
+      parity = h % 2 == 1;
+      if (c.ladderExtra % 2 == 1) parity = !parity;
+    }
+    // A negative gain asks for the other polarity at the output.
+    if (opt.panelGain < 0.0L) parity = !parity;
+    const bool allowed = c.ladderLowPass ? c.count > 1 : true;
+    if (parity && allowed && finalGainBox && appendConstant()) {
+      ++c.ladderExtra;
+      ++c.ladderAddedStages;
+      c.flipAlt3 = true;
+      actstage& s = c.stage[c.count];
+      const long double previous = c.stage[c.count - 1].rcon;
+      s.type = 4;
+      s.gain = 1.0L;
+      s.comp = 0.0L;
+      s.rcon = s.R[1] = s.R[4] = previous;
+      s.hasR[1] = s.hasR[4] = true;
+      flags.section[c.count] = SectionFlags{};
+    }
+  }
+  // With no stage whose gain is free (every stage a notch of fixed gain, say), the gain
+  // left over has no other place than a final gain stage, box or not.
+  const bool gainHasNoPlace = n == 0 && AbsL(AbsL(ac) - 1.0L) > 1e-4L;
+  if (!ladder && AbsL(ac - 1.0L) > 1e-4L && (finalGainBox || gainHasNoPlace) && c.stage[c.count].type != 6 &&
+      appendConstant()) {
+    actstage& s = c.stage[c.count];
+    s.type = ac >= 0.0L ? 3 : 4;
+    s.gain = AbsL(ac);
+    s.comp = 0.0L;
+    s.rcon = code >= 10 ? opt.miniCapValue : opt.resistiveConstant;
+    s.polarity = 0;
+    s.canInvert = false;
+    flags.section[c.count] = SectionFlags{};
+  }
+  if (!ladder) scaleGains(c, L, flags, opt);
+}
+
+long double NegativeSabNotchGain(long double g, long double c, const polys2l& section, int& fixed, bool symmetric,
+                                 bool& found) {
+  found = true;
+  const long double b2 = coefficient(section.denominator, 2);
+  const long double f = coefficient(section.numerator, 1) / b2, q = coefficient(section.numerator, 0) / b2,
+                    h = coefficient(section.denominator, 1) / b2;
+  if (g >= 0.9L) fixed = 1;
+  const long double m = MinLL(0.9L, g);
+  if (h == f && !symmetric) return m;
+  if (symmetric) {
+    const long double o = (1.0L - m) / m, t = o + 1.0L;
+    const long double u = (c - t * (o + c)) / (t * (f - h));
+    const long double v = o + u * (f - u * q) + c;
+    if (v > 0.0L) return m;
+  }
+  polys2l n = section;
+  if (AbsL(coefficient(n.numerator, 0) / coefficient(n.denominator, 0)) < 1.0L) n = n.highPass();
+  n.normalize();
+  normalize(n.numerator);
+  long double w = 1.0L;
+  normalizeFrequency(n.denominator, w);
+  scaleFrequency(n.numerator, w);
+  normalize(n.numerator);
+  const long double a0 = coefficient(n.numerator, 0), a1 = coefficient(n.numerator, 1);
+  const long double b0 = coefficient(n.denominator, 0), b1 = coefficient(n.denominator, 1);
+  if (c == 0.0L) return (b0 + a0) / ((b1 - a1) * b1 + (b0 + a0));
+  const long double k = 1.0L / c;
+  const polyl P1(1.0L, 1.0L), P2(1.0L + k, 0.0L), P3(k, 0.0L);
+  const poly2l R1(P3 - P1 * P2, (a1 - b1) * P1);
+  const poly2l R2(b0 * P1 + a0 * P3, (a0 - b0) * P1);
+  const poly2l Qf = (1.0L / R2 + 1.0L) / (a0 * R1);
+  const poly2l D = (2.0L + 1.0L / R2) / Qf - P2 / R1;
+  const polyl F = D.numerator - a1 * D.denominator;
+  const rootl roots = FindRootsScaled(F);
+  long double r = -1e100L;
+  bool any = false;
+  for (int i = 1; i <= roots.count; ++i)
+    if (roots.root[i].im == 0.0L) r = MaxLL(r, roots.root[i].re), any = true;
+  // Requirement: with no real root the stage cannot be realised (no gain near 0 is made up).
+  if (!any) {
+    found = false;
+    return 0.0L;
+  }
+  return 1.0L / (1.0L + r);
+}
