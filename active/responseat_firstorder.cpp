@@ -39,6 +39,22 @@ void FirstOrderInputAdmittance(Evaluation& e, const complexl& drawn) {
     e.totalInputAdmittance += e.inputAdmittance;
 }
 
+// Rows 2 to 4 of a first-order stage with a modelled op-amp, which both forms share: the
+// inverting node (coupled to node 1 by Y11, fed back by Y4), the amplifier's gain stage and
+// the output node with its output conductance Y12 and load.
+void StampModelledLoop(StageMatrix& M, const Evaluation& e, const complexl& G) {
+  const complexl* Y = e.Y;
+  M.a[2][1] = Y[11];
+  M.a[2][2] = -(Y[3] + Y[4] + Y[11]);
+  M.a[2][4] = Y[4];
+  M.a[3][1] = G;
+  M.a[3][2] = -G;
+  M.a[3][3] = e.P;
+  M.a[4][2] = Y[4];
+  M.a[4][3] = Y[12];
+  M.a[4][4] = -(Y[4] + Y[12] + e.L);
+}
+
 // The current through element 1 from the source F (-1: the unit input) to node 1 at x1.
 void FirstOrderInputRule(Evaluation& e, const complexl& F, const complexl& x1) {
   FirstOrderInputAdmittance(e, (-F - x1) * e.Y[1]);
@@ -65,15 +81,7 @@ void NonInvertingStage(Evaluation& e) {
     b.v[1] = shorted ? F : F * Y[1];
     M.a[1][1] = shorted ? complexMinusOne : -(Y[1] + Y[2] + Y[11]);
     M.a[1][2] = shorted ? complexZero : Y[11];
-    M.a[2][1] = Y[11];
-    M.a[2][2] = -(Y[3] + Y[4] + Y[11]);
-    M.a[2][4] = Y[4];
-    M.a[3][1] = G;
-    M.a[3][2] = -G;
-    M.a[3][3] = e.P;
-    M.a[4][2] = Y[4];
-    M.a[4][3] = Y[12];
-    M.a[4][4] = -(Y[4] + Y[12] + e.L);
+    StampModelledLoop(M, e, G);
     const StageVector x = SolveStage(M, b, e.c.switched);
     if (shorted)
       FirstOrderInputAdmittance(e, (Y[2] + Y[11]) * x.v[1] - Y[11] * x.v[2]);
@@ -171,15 +179,7 @@ void OppositeZeroStage(Evaluation& e) {
     b.v[2] = -Y[3];
     M.a[1][1] = -Y[1] - Y[2] - Y[11];
     M.a[1][2] = Y[11];
-    M.a[2][1] = Y[11];
-    M.a[2][2] = -Y[3] - Y[4] - Y[11];
-    M.a[2][4] = Y[4];
-    M.a[3][1] = G;
-    M.a[3][2] = -G;
-    M.a[3][3] = e.P;
-    M.a[4][2] = Y[4];
-    M.a[4][3] = Y[12];
-    M.a[4][4] = -Y[4] - Y[12] - e.L;
+    StampModelledLoop(M, e, G);
     const StageVector x = SolveStage(M, b, e.c.switched);
     e.inputAdmittance = (1.0L - x.v[1]) * Y[1] + (1.0L - x.v[2]) * Y[3];
     if (Negligible(e.inputAdmittance, 1e-10L * (Abs(Y[3]) + Abs(Y[1]))))
