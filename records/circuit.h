@@ -234,10 +234,12 @@ struct circuit {
   unsigned char lossAsResistor;
   unsigned char lossFormFlag;
   int coupling[slotCount];                   // +partner on the first coil, - on the second
-  int indexArrayA[slotCount];
-  int indexValueA;
-  int indexArrayB[slotCount];
-  int indexValueB;
+  // Where the schematic drew each element (its slot's x and y); an index outside the slots
+  // lands in the entry after each array, which no drawing reads back.
+  int elementX[slotCount];
+  int elementXOutside;
+  int elementY[slotCount];
+  int elementYOutside;
   unsigned char marks3[slotCount];
   unsigned char pairMarkA[slotCount];        // pair-indexed
   unsigned char pairMarkB[slotCount];        // pair-indexed
@@ -248,8 +250,8 @@ struct circuit {
   unsigned char tailFlags[5];            // [2], [3]: tunable marks of branch 1
   char annotation1[annotationLength];
   char annotation2[annotationLength];
-  int tailValue1;
-  int tailValue2;
+  int labelFontSize;                     // the schematic's element-label font size
+  int bottomTextY;                       // where the painter put the bottom texts (y)
   double tailReal;
   unsigned char bandSplit;
   unsigned char responseCheckFailed;     // failed the command's check: drawn "ERROR"

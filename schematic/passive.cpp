@@ -15,13 +15,11 @@
 #include "schematic/passivepainter.h"
 #include "schematic/symbols.h"
 
-int& LabelFontSize(circuit& c) { return c.tailValue1; }
-int& BottomTextY(circuit& c) { return c.tailValue2; }
 int& ElementX(circuit& c, int i) {
-  return i >= 0 && i < circuit::slotCount ? c.indexArrayA[i] : c.indexValueA;
+  return i >= 0 && i < circuit::slotCount ? c.elementX[i] : c.elementXOutside;
 }
 int& ElementY(circuit& c, int i) {
-  return i >= 0 && i < circuit::slotCount ? c.indexArrayB[i] : c.indexValueB;
+  return i >= 0 && i < circuit::slotCount ? c.elementY[i] : c.elementYOutside;
 }
 
 namespace {
@@ -188,7 +186,7 @@ void Painter::SetLabelFont() {
   int fontSize = frame.onPaper() ? 10 * W / 1024 : unit / 8;
   if (graphics->fontScaleCode == 6) fontSize = fontSize * 9 / 10;
   fontSize = std::min(fontSize, frame.onPaper() ? unit / 9 : unit / 7);
-  LabelFontSize(shown) = fontSize;
+  shown.labelFontSize = fontSize;
   c->Font()->setSize(std::max(1, fontSize));
   dotR = unit / 20;
 }
@@ -553,7 +551,7 @@ void Painter::DrawBottomTexts() {
     bottom = ya - frame.down(15);
   else if (!note2.empty())
     bottom = yb - frame.down(15);
-  BottomTextY(shown) = bottom;
+  shown.bottomTextY = bottom;
 }
 
 }  // namespace morvane::schematic::passivedrawing

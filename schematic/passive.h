@@ -25,10 +25,8 @@ struct passivelayout {
   bool drawn = false;
 };
 
-// The record's own slots for what the painter writes back (the record keeps them among
-// its tail and element arrays).
-int& LabelFontSize(circuit& c);
-int& BottomTextY(circuit& c);
+// Where the painter drew element i (the record's elementX/elementY); an index outside the
+// slots reaches the record's one spare entry.
 int& ElementX(circuit& c, int i);
 int& ElementY(circuit& c, int i);
 inline constexpr int loadSlot = 62;

@@ -295,10 +295,10 @@ TEST_F(PassivePainter, FrameRules) {
 
   // Large fonts shrink the labels to 9/10.
   paint(w, *rec);
-  const int normal = LabelFontSize(*rec);
+  const int normal = rec->labelFontSize;
   graphics->fontScaleCode = 6;
   paint(w, *rec);
-  EXPECT_EQ(LabelFontSize(*rec), normal * 9 / 10);
+  EXPECT_EQ(rec->labelFontSize, normal * 9 / 10);
   graphics->fontScaleCode = 7;
 
   // The clipboard picture: as wide as the larger of client and drawing, cut below the band.
