@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "app/notice.h"
@@ -97,10 +98,10 @@ void StoreLongDoublePoint(data& record, const CircuitFrequencyView& view, Differ
 // Every point's two values from the supplier in long double; with curvesInDouble the
 // curves of the points whose values a double holds are taken in double.
 void SweepLongDoubleValues(data& record, const CircuitFrequencyView& view, const ResponseBatch& supplier,
-                           DifferenceDelay& delay, LongDoubleSweep& s) {
+                           DifferenceDelay& delay, LongDoubleSweep& s, DoubleCurves& fast) {
   const int n = record.pointCount;
   if (view.curvesInDouble) {
-    static double x[graphCurveSlots];
+    double* const x = fast.db;  // the frequencies in double, read out before take() writes the curves
     SweepFrequenciesDouble(record, x);
     for (int i = 0; i <= n; ++i) s.sweep[i] = x[i];
   } else {
@@ -112,7 +113,6 @@ void SweepLongDoubleValues(data& record, const CircuitFrequencyView& view, const
   }
   const std::size_t points = 2 * static_cast<std::size_t>(n + 1);
   supplier(std::span<const long double>(s.w, points), std::span<complexl>(s.h, points));
-  static DoubleCurves fast;
   if (view.curvesInDouble) fast.take(s.h, n + 1);
   for (int i = 0; i <= n; ++i) {
     const long double wi = s.sweep[i];
@@ -139,14 +139,19 @@ struct DoubleSweep {
   int left[graphCurveSlots];
 };
 
+struct SweepBuffers {
+  LongDoubleSweep longDouble;
+  DoubleSweep inDouble;
+  DoubleCurves curves;
+};
+
 // The sweep in double from the family's double values: a point whose two values are sure
 // and whose curves a double holds stays in double to its delay (the pair's turn over the
 // step between the pair's own frequencies); every other point takes both its values from
 // the supplier and the long-double frame. False, with the record untouched, when the
 // family has no double values of its circuit.
 bool SweepDoubleValues(data& record, const CircuitFrequencyView& view, const ResponseBatch& supplier,
-                       DifferenceDelay& delay, LongDoubleSweep& scratch) {
-  static DoubleSweep s;
+                       DifferenceDelay& delay, DoubleSweep& s, LongDoubleSweep& scratch) {
   const int points = record.pointCount + 1;
   SweepFrequenciesDouble(record, s.w);
   const double factor = static_cast<double>(delayStep);
@@ -191,10 +196,13 @@ void ComputeCircuitFreqResponse(data& record, const CircuitFrequencyView& view,
   SetUpFrequencyRecord(record, view.graphKind, view.graphTitle);
   {
     const morvane::BusyCursor hourglass(view.busy);
-    static LongDoubleSweep scratch;
+    // The sweep's buffers, some 700 kB: too much for a stack, and written before they are
+    // read, so nothing of one sweep reaches the next.
+    const auto buffers = std::make_unique_for_overwrite<SweepBuffers>();
     DifferenceDelay delay(delayStep, record);
-    if (!(view.curvesInDouble && view.doubleValues && SweepDoubleValues(record, view, supplier, delay, scratch)))
-      SweepLongDoubleValues(record, view, supplier, delay, scratch);
+    if (!(view.curvesInDouble && view.doubleValues &&
+          SweepDoubleValues(record, view, supplier, delay, buffers->inDouble, buffers->longDouble)))
+      SweepLongDoubleValues(record, view, supplier, delay, buffers->longDouble, buffers->curves);
   }
   if (view.channelWord) SetChannelTitles(record, view.channelWord);
   if (view.design) record.snapshot = *view.design;

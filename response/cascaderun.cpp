@@ -1,6 +1,8 @@
 #include "response/cascaderun.h"
 
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 #include "poly/rootl.h"
 
@@ -63,7 +65,7 @@ bool CascadeTimeResponsesDouble(const polyml& set, long long count, long double 
                                 double* impulse) {
   if (set.parallel || set.count < 0 || set.count > polyml::capacity || count <= 0 || !(t > 0.0L)) return false;
   if (!(fabsl(set.overallConstant) <= 1e300L)) return false;
-  static Section sections[polyml::capacity + 1];
+  std::vector<Section> sections(static_cast<std::size_t>(set.count));
   for (int k = 1; k <= set.count; ++k) {
     const polys2l& s = set.section[k];
     const int top = s.denominator.degree;
@@ -85,7 +87,7 @@ bool CascadeTimeResponsesDouble(const polyml& set, long long count, long double 
   impulse[0] = static_cast<double>(set.overallConstant);
   constexpr int group = 4;
   for (int k = 0; k < set.count; k += group)
-    RunGroup(sections + k, set.count - k < group ? set.count - k : group, count, impulse);
+    RunGroup(sections.data() + k, set.count - k < group ? set.count - k : group, count, impulse);
   for (int k = 0; k < set.count; ++k)
     if (!(sections[k].largest <= 1e300)) return false;
   // step_k = sum of h_j for j <= k; ramp_k = t times the sum of step_j for j < k; both
