@@ -9,6 +9,7 @@
 #include "app/notice.h"
 #include "circuitresponse/framekernel.h"
 #include "numeric/constants.h"
+#include "numeric/doubletrust.h"
 #include "os/host.h"
 #include "passive/analysis.h"
 #include "response/freqrecord.h"
@@ -28,7 +29,7 @@ const char* ChannelWord(int channel) {
 }
 
 // A second value the near-zero retry takes the delay around.
-bool NearZero(long double w, const complexl& h) { return w != 0.0L && Abs(h) < 1e-10L; }
+bool NearZero(long double w, const complexl& h) { return w != 0.0L && Abs(h) < doubletrust::nearZeroPartner; }
 
 // The double curves of a sweep's points from their pairs of values.
 struct DoubleCurves {
@@ -164,7 +165,7 @@ bool SweepDoubleValues(data& record, const CircuitFrequencyView& view, const Res
   for (int i = 0; i < points; ++i) {
     const double re2 = s.re[points + i], im2 = s.im[points + i];
     const bool held = s.sure[i] && s.sure[points + i] && s.curvesHold[i] && s.w[i] != 0.0 &&
-                      !(view.nearZeroRetry && re2 * re2 + im2 * im2 < 1e-20);
+                      !(view.nearZeroRetry && re2 * re2 + im2 * im2 < doubletrust::nearZeroPartnerSquare);
     if (held) continue;
     s.left[left] = i;
     scratch.w[2 * left] = delay.first(s.w[i]);

@@ -11,6 +11,7 @@
 #include <span>
 
 #include "numeric/constants.h"
+#include "numeric/doubletrust.h"
 #include "response/freqkernelsets.h"
 #include "response/freqrecord.h"
 
@@ -20,7 +21,7 @@ namespace {
 
 bool Representable(long double c) {
   const long double a = fabsl(c);
-  return a == 0.0L || (a >= 1e-290L && a <= 1e290L);
+  return a == 0.0L || (a >= doubletrust::packedValueFloor && a <= doubletrust::packedValueCeiling);
 }
 
 // The gain times a constant, the exponent kept apart.
@@ -103,8 +104,8 @@ bool PackRoots(const polyml& m, CircleSet& t) {
   long double mantissa = 1.0L;
   long long exponent = 0;
   auto add = [&](bool zero, long double re, long double im, bool pair) {
-    if (fabsl(re) > 1e75L || fabsl(im) > 1e75L) return false;
-    const bool onCircle = fabsl(re * re + im * im - 1.0L) <= 4e-16L;
+    if (fabsl(re) > doubletrust::rootPartCeiling || fabsl(im) > doubletrust::rootPartCeiling) return false;
+    const bool onCircle = fabsl(re * re + im * im - 1.0L) <= doubletrust::onCircleTolerance;
     if (onCircle) t.circleTurns += (zero ? 1 : -1) * (pair ? 2 : 1);
     Root& r = zero ? t.zero[t.zeros++] : t.pole[t.poles++];
     r = Root{static_cast<double>(re), static_cast<double>(im), pair, onCircle};

@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "numeric/doubletrust.h"
 #include "synthesis/firtransform.h"
 
 namespace {
@@ -59,12 +60,12 @@ bool BlockTapFilterDouble(const long double* taps, int degree, const double* x, 
   if (degree < 0 || count <= 0) return false;
   double tapSquares = 0.0, largestInput = 0.0;
   for (int j = 0; j <= degree; ++j) {
-    if (!(fabsl(taps[j]) <= 1e150L)) return false;
+    if (!(fabsl(taps[j]) <= doubletrust::blockInputCeilingExtended)) return false;
     const double t = static_cast<double>(taps[j]);
     tapSquares += t * t;
   }
   for (long long k = 0; k < count; ++k) {
-    if (!(std::fabs(x[k]) <= 1e150)) return false;
+    if (!(std::fabs(x[k]) <= doubletrust::blockInputCeiling)) return false;
     largestInput = std::max(largestInput, std::fabs(x[k]));
   }
   const int length = BlockLength(degree, count);
@@ -110,5 +111,5 @@ bool BlockTapFilterDouble(const long double* taps, int degree, const double* x, 
     if (!std::isfinite(y[k])) return false;
     largestOutput = std::max(largestOutput, std::fabs(y[k]));
   }
-  return rounding <= 1e-12 * largestOutput;
+  return rounding <= doubletrust::blockOutputShare * largestOutput;
 }
