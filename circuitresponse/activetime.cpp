@@ -47,16 +47,18 @@ bool NeedsFrequencyDomain(const Actcir& c) {
 // The circuit's own set at normalised frequency; false when it cannot be formed.
 bool SectionSetRoute(data& record, const Actcir& c, long double tEnd, int interpolation) {
   bool complete = false;
-  static polyml a, p;
-  a = ActiveTransferPolys(c, &complete);
+  // each some 300 kB: kept off the stack
+  const auto cascade = std::make_unique<polyml>(ActiveTransferPolys(c, &complete));
   if (!complete) return false;
+  polyml& a = *cascade;
   const long double w0a = c.freqScale();
   a.scaleFrequency(w0a);
   const int n = std::clamp(timePointCount, 1, graphPointCapacity);
   const long double h = tEnd / n * w0a;
   long long v = 1;
   if (minTime != 0.0) v = std::max(1LL, v / std::max(1LL, std::llround(tEnd / (tEnd - minTime))));
-  p = a.parallel ? a : ToParallelForm(a);
+  const auto parallel = std::make_unique<polyml>(a.parallel ? a : ToParallelForm(a));
+  const polyml& p = *parallel;
   bool poleAtZero = false;
   for (int i = 1; i <= p.count; ++i) poleAtZero = poleAtZero || p.section[i].denominator.c[0] == 0.0L;
   SimulateNormalisedSet(record, a, p, poleAtZero, h, v, w0a, 1.0L, false, interpolation);
@@ -68,8 +70,8 @@ bool SectionSetRoute(data& record, const Actcir& c, long double tEnd, int interp
 // were. A set that cannot be formed leaves the record invalid.
 void SwitchedRoute(data& record, const Actcir& c, int interpolation) {
   bool complete = false;
-  static polyml set;  // some 300 kB: kept off the stack
-  set = ActiveTransferPolys(c, &complete);
+  const auto own = std::make_unique<polyml>(ActiveTransferPolys(c, &complete));  // some 300 kB: off the stack
+  const polyml& set = *own;
   if (!complete) {
     record.valid = 0;
     return;

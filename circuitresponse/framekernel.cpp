@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+#include "numeric/doubletrust.h"
+
 namespace framekernel {
 
 // The points of one call of the block kernel: a multiple of every vector length.
@@ -33,10 +35,9 @@ using D = hn::ScalableTag<double>;
 using V = hn::Vec<D>;
 using M = hn::Mask<D>;
 
-// The values' range: their squares and the products of two stay normal doubles.
-constexpr double partCeiling = 1e140, partFloor = 1e-140;
-// The least turn of a pair taken here: the turn's rounding stays near 1e-11 of itself.
-constexpr double turnLimit = 1e-5;
+// What the kernel trusts, and why: numeric/doubletrust.h.
+constexpr double partCeiling = doubletrust::networkPartCeiling, partFloor = doubletrust::networkPartFloor;
+using doubletrust::pairTurnLimit;
 
 // atan2(y, x) from the vector arc tangent of a ratio at most 1, with the quadrant fixed.
 HWY_INLINE V Angle(V y, V x) {
@@ -76,7 +77,7 @@ void PairBlock(const double* HWY_RESTRICT re1, const double* HWY_RESTRICT im1, c
     const V dot = hn::Add(hn::Mul(ar, br), hn::Mul(ai, bi));
     const V cross = hn::Sub(hn::Mul(ai, br), hn::Mul(ar, bi));
     const V sizes = hn::Mul(hn::Add(hn::Abs(ar), hn::Abs(ai)), hn::Add(hn::Abs(br), hn::Abs(bi)));
-    ok = hn::And(ok, hn::And(hn::Gt(dot, zero), hn::Ge(hn::Abs(cross), hn::Mul(hn::Set(d, turnLimit), sizes))));
+    ok = hn::And(ok, hn::And(hn::Gt(dot, zero), hn::Ge(hn::Abs(cross), hn::Mul(hn::Set(d, pairTurnLimit), sizes))));
     hn::StoreU(level, d, db + i);
     hn::StoreU(hn::Mul(angle, hn::Set(d, 57.29577951308232)), d, degrees + i);
     hn::StoreU(hn::Sqrt(square), d, magnitude + i);

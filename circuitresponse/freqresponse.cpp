@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "app/notice.h"
 #include "circuitresponse/framekernel.h"
 #include "numeric/constants.h"
+#include "numeric/doubletrust.h"
 #include "os/host.h"
 #include "passive/analysis.h"
 #include "response/freqrecord.h"
@@ -27,7 +29,7 @@ const char* ChannelWord(int channel) {
 }
 
 // A second value the near-zero retry takes the delay around.
-bool NearZero(long double w, const complexl& h) { return w != 0.0L && Abs(h) < 1e-10L; }
+bool NearZero(long double w, const complexl& h) { return w != 0.0L && Abs(h) < doubletrust::nearZeroPartner; }
 
 // The double curves of a sweep's points from their pairs of values.
 struct DoubleCurves {
@@ -97,10 +99,10 @@ void StoreLongDoublePoint(data& record, const CircuitFrequencyView& view, Differ
 // Every point's two values from the supplier in long double; with curvesInDouble the
 // curves of the points whose values a double holds are taken in double.
 void SweepLongDoubleValues(data& record, const CircuitFrequencyView& view, const ResponseBatch& supplier,
-                           DifferenceDelay& delay, LongDoubleSweep& s) {
+                           DifferenceDelay& delay, LongDoubleSweep& s, DoubleCurves& fast) {
   const int n = record.pointCount;
   if (view.curvesInDouble) {
-    static double x[graphCurveSlots];
+    double* const x = fast.db;  // the frequencies in double, read out before take() writes the curves
     SweepFrequenciesDouble(record, x);
     for (int i = 0; i <= n; ++i) s.sweep[i] = x[i];
   } else {
@@ -112,7 +114,6 @@ void SweepLongDoubleValues(data& record, const CircuitFrequencyView& view, const
   }
   const std::size_t points = 2 * static_cast<std::size_t>(n + 1);
   supplier(std::span<const long double>(s.w, points), std::span<complexl>(s.h, points));
-  static DoubleCurves fast;
   if (view.curvesInDouble) fast.take(s.h, n + 1);
   for (int i = 0; i <= n; ++i) {
     const long double wi = s.sweep[i];
@@ -139,14 +140,19 @@ struct DoubleSweep {
   int left[graphCurveSlots];
 };
 
+struct SweepBuffers {
+  LongDoubleSweep longDouble;
+  DoubleSweep inDouble;
+  DoubleCurves curves;
+};
+
 // The sweep in double from the family's double values: a point whose two values are sure
 // and whose curves a double holds stays in double to its delay (the pair's turn over the
 // step between the pair's own frequencies); every other point takes both its values from
 // the supplier and the long-double frame. False, with the record untouched, when the
 // family has no double values of its circuit.
 bool SweepDoubleValues(data& record, const CircuitFrequencyView& view, const ResponseBatch& supplier,
-                       DifferenceDelay& delay, LongDoubleSweep& scratch) {
-  static DoubleSweep s;
+                       DifferenceDelay& delay, DoubleSweep& s, LongDoubleSweep& scratch) {
   const int points = record.pointCount + 1;
   SweepFrequenciesDouble(record, s.w);
   const double factor = static_cast<double>(delayStep);
@@ -159,7 +165,7 @@ bool SweepDoubleValues(data& record, const CircuitFrequencyView& view, const Res
   for (int i = 0; i < points; ++i) {
     const double re2 = s.re[points + i], im2 = s.im[points + i];
     const bool held = s.sure[i] && s.sure[points + i] && s.curvesHold[i] && s.w[i] != 0.0 &&
-                      !(view.nearZeroRetry && re2 * re2 + im2 * im2 < 1e-20);
+                      !(view.nearZeroRetry && re2 * re2 + im2 * im2 < doubletrust::nearZeroPartnerSquare);
     if (held) continue;
     s.left[left] = i;
     scratch.w[2 * left] = delay.first(s.w[i]);
@@ -191,10 +197,13 @@ void ComputeCircuitFreqResponse(data& record, const CircuitFrequencyView& view,
   SetUpFrequencyRecord(record, view.graphKind, view.graphTitle);
   {
     const morvane::BusyCursor hourglass(view.busy);
-    static LongDoubleSweep scratch;
+    // The sweep's buffers, some 700 kB: too much for a stack, and written before they are
+    // read, so nothing of one sweep reaches the next.
+    const auto buffers = std::make_unique_for_overwrite<SweepBuffers>();
     DifferenceDelay delay(delayStep, record);
-    if (!(view.curvesInDouble && view.doubleValues && SweepDoubleValues(record, view, supplier, delay, scratch)))
-      SweepLongDoubleValues(record, view, supplier, delay, scratch);
+    if (!(view.curvesInDouble && view.doubleValues &&
+          SweepDoubleValues(record, view, supplier, delay, buffers->inDouble, buffers->longDouble)))
+      SweepLongDoubleValues(record, view, supplier, delay, buffers->longDouble, buffers->curves);
   }
   if (view.channelWord) SetChannelTitles(record, view.channelWord);
   if (view.design) record.snapshot = *view.design;

@@ -59,8 +59,7 @@ struct CircuitFrequencyView {
   FrequencyResponse nearZeroRetry;
 };
 
-// Fills `record` from the responses `supplier` gives; failure leaves it invalid. Not
-// re-entrant (the sweep's frequencies live in static storage).
+// Fills `record` from the responses `supplier` gives; failure leaves it invalid.
 void ComputeCircuitFreqResponse(data& record, const CircuitFrequencyView& view,
                                 const ResponseBatch& supplier);
 

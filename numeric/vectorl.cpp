@@ -81,3 +81,10 @@ vectorl SolveLinearSystem(matrixl& A, vectorl b) {
 vectorcl SolveLinearSystem(matrixcl& A, vectorcl b) {
   return solve<matrixcl, vectorcl, complexl>(A, b);
 }
+
+matrixcl4::matrixcl4(int dim)
+    : n(static_cast<int>(morvane::clampToCapacity(dim, capacity, "matrixcl4"))), flag(0), a{} {}
+
+vectorcl SolveLinearSystem(matrixcl4& A, vectorcl b) {
+  return solve<matrixcl4, vectorcl, complexl>(A, b);
+}

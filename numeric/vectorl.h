@@ -68,7 +68,18 @@ struct matrixcl {
   explicit matrixcl(int n);
 };
 
+// A system of at most four unknowns, small enough for a stack (a matrixcl is some 120 kB),
+// eliminated step for step as a matrixcl is.
+struct matrixcl4 {
+  static constexpr int capacity = 4;
+  int n;
+  unsigned char flag;
+  complexl a[capacity + 1][capacity + 1];
+  explicit matrixcl4(int n);
+};
+
 // Solve A x = b for x(1..n), n taken from A. A is eliminated in place; b is a copy.
 // Returns the empty vector when the system is singular or n is below 1.
 vectorl SolveLinearSystem(matrixl& A, vectorl b);
 vectorcl SolveLinearSystem(matrixcl& A, vectorcl b);
+vectorcl SolveLinearSystem(matrixcl4& A, vectorcl b);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "numeric/doubletrust.h"
 #include "passive/analysiskernel.h"
 
 #include "passive/elementmodels.h"
@@ -279,7 +280,7 @@ complexl ResponseOnWalk(const circuit& c, const circuit& second, const Walk& wal
   return h;
 }
 
-bool Positive(long double x) { return x >= 1e-290L && x <= 1e290L; }
+bool Positive(long double x) { return x >= doubletrust::packedValueFloor && x <= doubletrust::packedValueCeiling; }
 bool Ordinary(long double x) { return x == 0.0L || Positive(x); }
 
 // A coil's impedance over w, wL/Q + j wL, and a capacitor's times w, its Q across.
@@ -436,7 +437,7 @@ int CircuitResponseSweepDouble(const circuit& c, const circuit& second, const ci
   if (delayPairs) {
     // The difference delay divides the turn between a pair's two values by their small
     // step: a turn below this is taken from long-double values.
-    constexpr long double turnLimit = 1e-5L;
+    constexpr long double turnLimit = doubletrust::pairTurnLimitExtended;
     for (std::size_t i = 0; i + 1 < n; i += 2) {
       const long double ar = re[i], ai = im[i], br = re[i + 1], bi = im[i + 1];
       const long double cross = ar * bi - ai * br, size = (fabsl(ar) + fabsl(ai)) * (fabsl(br) + fabsl(bi));

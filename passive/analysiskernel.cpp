@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "numeric/blocksweep.h"
+#include "numeric/doubletrust.h"
 
 namespace analysiskernel {
 
@@ -35,13 +36,10 @@ using D = hn::ScalableTag<double>;
 using V = hn::Vec<D>;
 using M = hn::Mask<D>;
 
-// A sum may cancel down to this fraction of its terms' size: the double rounding then
-// stays near 1e-13 of the sum.
-constexpr double cancellationLimit = 1024.0;
-// The range of every impedance and sum: their squares stay normal doubles.
-constexpr double partCeiling = 1e140, partFloor = 1e-140;
-// The range of the response itself.
-constexpr double responseCeiling = 1e280, responseFloor = 1e-280;
+// What the kernel trusts, and why: numeric/doubletrust.h.
+using doubletrust::cancellationLimit;
+constexpr double partCeiling = doubletrust::networkPartCeiling, partFloor = doubletrust::networkPartFloor;
+constexpr double responseCeiling = doubletrust::ladderResponseCeiling, responseFloor = doubletrust::ladderResponseFloor;
 
 HWY_INLINE V Size(V re, V im) { return hn::Add(hn::Abs(re), hn::Abs(im)); }
 
@@ -146,7 +144,7 @@ void LadderBlock(const Ladder& ladder, const double* HWY_RESTRICT w, int n, doub
     s.hi = zero;
     s.low = hn::Set(d, partCeiling);
     s.high = zero;
-    s.ok = hn::And(hn::Gt(x, zero), hn::Lt(x, hn::Set(d, 1e300)));
+    s.ok = hn::And(hn::Gt(x, zero), hn::Lt(x, hn::Set(d, doubletrust::ladderFrequencyCeiling)));
     int depth = 0;
     for (int k = 0; k < ladder.count; ++k) {
       const Step& step = ladder.steps[k];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "app/notice.h"
@@ -188,7 +189,7 @@ void residualsD(const FitNetwork& net, const FitGrid& g, double* r) {
 }
 
 double fastError(const circuit& c, const FitGrid& g) {
-  static FitNetwork net;
+  FitNetwork net;
   networkOf(c, net);
   double r[2 * FitGrid::points];
   residualsD(net, g, r);
@@ -247,7 +248,7 @@ bool solve(std::vector<T>& a, std::vector<T>& b, int n) {
 void refine(circuit& c, const FitGrid& g) {
   constexpr int m = 2 * FitGrid::points;
   const int n = c.elementCount;
-  static FitNetwork net;
+  FitNetwork net;
   networkOf(c, net);
   double r[m], trial[m];
   std::vector<double> jac(static_cast<size_t>(m) * n);  // column j - 1 holds d r / d v_j
@@ -331,7 +332,7 @@ complexl CompensatedImpedanceAt(const circuit& c, bool load, long double w) {
 long double TerminationFitError(const circuit& c, bool load, int last) {
   const int first = firstPositiveRow(tableOf(c, load), last);
   if (first < 0 || first == last) return 0.0L;
-  static FitGrid g;
+  FitGrid g;
   makeGrid(c, load, last, g);
   return fitError(c, g);
 }
@@ -347,7 +348,7 @@ void CompensateTermination(circuit& c, bool load, int order) {
   if (last < 0 || first < 0 || first == last) return;  // no span to fit over
   const long double R = resistanceOf(c, load);
   const long double h = 1e-6L;
-  static FitGrid grid;
+  FitGrid grid;
   makeGrid(c, load, last, grid);
 
   candidate = c;
@@ -414,7 +415,8 @@ void CompensateTermination(circuit& c, bool load, int order) {
   // in a local minimum often enough); kept only when it beats no network.
   refine(best, grid);
   double bestRefined = fastError(best, grid);
-  static circuit start;
+  const auto startCopy = std::make_unique<circuit>();  // some 40 kB: off the stack
+  circuit& start = *startCopy;
   const long double magnitudes[4] = {-R, -R / 4.0L, R / 4.0L, R};
   int starts = 1;
   for (int j = 0; j < std::min(order, 3); ++j) starts *= 4;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "app/designobjects.h"
 #include "app/designvalues.h"
@@ -63,9 +64,9 @@ bool ExtractPass(circuit& A, const poly2l& function, int n, const Window& window
     A.kind[i] = static_cast<unsigned char>(kind);
     A.position[i] = static_cast<unsigned char>(1 - A.position[i + 1]);
     if (zerosLeft > 0 && !dualStart && i >= 2) {
-      // A working copy of the function (process-wide: a poly2l is about 7 KB); only its
-      // two polynomials and the design are read.
-      static poly2l f;
+      // A working copy of the function (a poly2l is about 7 KB); only its two polynomials
+      // and the design are read.
+      poly2l f;
       copyCoefficients(f.numerator, P);
       copyCoefficients(f.denominator, Q);
       f.design = fp;
@@ -207,12 +208,14 @@ void PlaceOrder(const rootl& base, int rotation, int a, int b) {
   std::swap(ladderRoots.tag[i], ladderRoots.tag[j]);
 }
 
-// A copy of A for each order: a circuit is about 40 KB.
+// A copy of A for each order: a circuit is about 40 KB, so the two are kept off the stack.
 bool TakeBestWholeOrder(circuit& A, const poly2l& function, int n, const Window& window, const rootl& base) {
   const int m = base.count;
   int order[kWholeOrderZeros];
   for (int k = 0; k < m; ++k) order[k] = k + 1;
-  static circuit trial, best;
+  const auto copies = std::make_unique<circuit[]>(2);
+  circuit& trial = copies[0];
+  circuit& best = copies[1];
   long double bestSpread = 2e9L;
   do {
     ladderRoots = base;

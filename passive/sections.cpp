@@ -13,15 +13,8 @@ complexl GuardedDivide(const complexl& a, const complexl& b) {
 
 namespace {
 
-// The 4 x 4 systems share one matrix made once (a matrixcl is 123 KB).
-matrixcl& SectionMatrix() {
-  static matrixcl m(4);
-  return m;
-}
-
 vectorcl Solve4(const complexl (&rows)[4][4], const complexl (&rhs)[4]) {
-  matrixcl& m = SectionMatrix();
-  m.n = 4;
+  matrixcl4 m(4);
   vectorcl b(4);
   for (int r = 0; r < 4; ++r) {
     for (int k = 0; k < 4; ++k) m.a[r + 1][k + 1] = rows[r][k];

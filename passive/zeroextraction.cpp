@@ -128,7 +128,7 @@ void divideByQuadratic(const polyl& p, long double b, long double c, polyl& q) {
 bool splitPolePair(polyl& n, polyl& d, complexl r1, complexl r2, long double& K, long double& w2) {
   if (n.degree >= d.degree || d.degree < 2) return false;
   const long double b = -(r1 + r2).re, c = (r1 * r2).re;
-  static polyl d2;
+  polyl d2;
   divideByQuadratic(d, b, c, d2);
   const complexl c1 = valueAt(n, r1) / valueAt(d2, r1);
   const complexl c2 = valueAt(n, r2) / valueAt(d2, r2);

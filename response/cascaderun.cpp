@@ -1,7 +1,10 @@
 #include "response/cascaderun.h"
 
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
+#include "numeric/doubletrust.h"
 #include "poly/rootl.h"
 
 namespace {
@@ -29,7 +32,7 @@ bool Place(const polysl& p, int top, double (&c)[3]) {
   c[0] = c[1] = c[2] = 0.0;
   for (int r = 0; r <= p.degree; ++r) {
     const long double v = p.c[r];
-    if (!(fabsl(v) <= 1e300L)) return false;
+    if (!(fabsl(v) <= doubletrust::timeRunCeilingExtended)) return false;
     c[2 - top + r] = static_cast<double>(v);
   }
   return true;
@@ -41,7 +44,9 @@ bool PolesWellPlaced(const polysl& d) {
   const rootl r(d);
   for (int i = 1; i <= r.count; ++i) {
     const complexl p = r.root[i];
-    if (Abs(complexl(1.0L, 0.0L) - p) < 0.02L || fabsl(Abs(p) - 1.0L) < 1e-6L) return false;
+    if (Abs(complexl(1.0L, 0.0L) - p) < doubletrust::poleDistanceFromOne ||
+        fabsl(Abs(p) - 1.0L) < doubletrust::poleDistanceFromCircle)
+      return false;
   }
   return true;
 }
@@ -62,8 +67,8 @@ void RunGroup(Section* s, int n, long long count, double* x) {
 bool CascadeTimeResponsesDouble(const polyml& set, long long count, long double t, double* step, double* ramp,
                                 double* impulse) {
   if (set.parallel || set.count < 0 || set.count > polyml::capacity || count <= 0 || !(t > 0.0L)) return false;
-  if (!(fabsl(set.overallConstant) <= 1e300L)) return false;
-  static Section sections[polyml::capacity + 1];
+  if (!(fabsl(set.overallConstant) <= doubletrust::timeRunCeilingExtended)) return false;
+  std::vector<Section> sections(static_cast<std::size_t>(set.count));
   for (int k = 1; k <= set.count; ++k) {
     const polys2l& s = set.section[k];
     const int top = s.denominator.degree;
@@ -85,9 +90,9 @@ bool CascadeTimeResponsesDouble(const polyml& set, long long count, long double 
   impulse[0] = static_cast<double>(set.overallConstant);
   constexpr int group = 4;
   for (int k = 0; k < set.count; k += group)
-    RunGroup(sections + k, set.count - k < group ? set.count - k : group, count, impulse);
+    RunGroup(sections.data() + k, set.count - k < group ? set.count - k : group, count, impulse);
   for (int k = 0; k < set.count; ++k)
-    if (!(sections[k].largest <= 1e300)) return false;
+    if (!(sections[k].largest <= doubletrust::timeRunCeiling)) return false;
   // step_k = sum of h_j for j <= k; ramp_k = t times the sum of step_j for j < k; both
   // with the running compensation of their rounding (Neumaier)
   const double period = static_cast<double>(t), inverse = static_cast<double>(1.0L / t);

@@ -40,7 +40,7 @@ void ComputeContinuousFreqResponse(data& record, const ContinuousFrequencyInputs
   const long double offset = scale != 1.0L ? 20.0L * log10l(scale) : 0.0L;
 
   const int n = record.pointCount;
-  static double w[graphCurveSlots];
+  double w[graphCurveSlots];  // 20 kB
   SweepFrequenciesDouble(record, w);
   const FrequencyCurves curves{record.curve[curveMagnitudeDb], record.curve[curvePhaseDeg],
                                record.curve[curveGroupDelay], record.curve[curveMagnitude],

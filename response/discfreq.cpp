@@ -1,5 +1,7 @@
 #include "response/discfreq.h"
 
+#include <vector>
+
 #include "app/designobjects.h"
 #include "app/designparam.h"
 #include "app/designvalues.h"
@@ -53,9 +55,9 @@ void ComputeDiscreteFreqResponse(data& record) {
     SweepCascadeOnCircle(record, 1.001L, discreteCascade, t);
   } else {
     SweepWithDifferenceDelay(record, 1.001L, [&](std::span<const long double> w, std::span<complexl> out) {
-      static long double theta[2 * graphCurveSlots];
+      std::vector<long double> theta(w.size());
       for (std::size_t i = 0; i < w.size(); ++i) theta[i] = w[i] * t;
-      const std::span<const long double> angles(theta, w.size());
+      const std::span<const long double> angles(theta);
       switch (form) {
         case Drawn::taps:
           for (std::size_t i = 0; i < w.size(); ++i) out[i] = valueAt(firTaps, Exp(complexl(0.0L, theta[i])));

@@ -7,9 +7,11 @@
 
 #include <cmath>
 #include <cstddef>
+#include <memory>
 #include <span>
 
 #include "numeric/constants.h"
+#include "numeric/doubletrust.h"
 #include "response/freqkernelsets.h"
 #include "response/freqrecord.h"
 
@@ -19,7 +21,7 @@ namespace {
 
 bool Representable(long double c) {
   const long double a = fabsl(c);
-  return a == 0.0L || (a >= 1e-290L && a <= 1e290L);
+  return a == 0.0L || (a >= doubletrust::packedValueFloor && a <= doubletrust::packedValueCeiling);
 }
 
 // The gain times a constant, the exponent kept apart.
@@ -102,8 +104,8 @@ bool PackRoots(const polyml& m, CircleSet& t) {
   long double mantissa = 1.0L;
   long long exponent = 0;
   auto add = [&](bool zero, long double re, long double im, bool pair) {
-    if (fabsl(re) > 1e75L || fabsl(im) > 1e75L) return false;
-    const bool onCircle = fabsl(re * re + im * im - 1.0L) <= 4e-16L;
+    if (fabsl(re) > doubletrust::rootPartCeiling || fabsl(im) > doubletrust::rootPartCeiling) return false;
+    const bool onCircle = fabsl(re * re + im * im - 1.0L) <= doubletrust::onCircleTolerance;
     if (onCircle) t.circleTurns += (zero ? 1 : -1) * (pair ? 2 : 1);
     Root& r = zero ? t.zero[t.zeros++] : t.pole[t.poles++];
     r = Root{static_cast<double>(re), static_cast<double>(im), pair, onCircle};
@@ -199,7 +201,7 @@ void AxisCurvesLongDouble(const polyml& set, const double* w, int n, const Frequ
 }
 
 int AxisCurvesDouble(const polyml& set, const double* w, int n, const FrequencyCurves& out, const ExactPoints& exact) {
-  static freqkernel::AxisSet packed;  // 10 kB: static scratch, as the sweeps are not re-entrant
+  freqkernel::AxisSet packed;  // 10 kB, on the stack: PackSections fills what the kernel reads
   if (!freqkernel::PackSections(set, packed)) {
     constexpr int chunk = freqkernel::blockPoints;
     int index[chunk];
@@ -243,7 +245,7 @@ void CircleCurvesLongDouble(const polyml& set, const double* theta, int n, const
 
 int CircleCurvesDouble(const polyml& set, const double* theta, int n, const FrequencyCurves& out,
                        const ExactPoints& exact) {
-  static freqkernel::CircleSet packed;
+  freqkernel::CircleSet packed;
   constexpr int chunk = freqkernel::blockPoints;
   int index[chunk];
   if (!freqkernel::PackRoots(set, packed)) {
@@ -274,24 +276,25 @@ int CircleCurvesDouble(const polyml& set, const double* theta, int n, const Freq
 int SweepCascadeOnCircle(data& record, long double stepFactor, const polyml& set, long double samplePeriod) {
   const int n = record.pointCount;
   DifferenceDelay delay(stepFactor, record);
-  // each point's two angles in extended precision, as the long-double sweep forms them
-  static long double first[graphCurveSlots], second[graphCurveSlots];
-  for (int i = 0; i <= n; ++i) {
-    const long double wi = SweepFrequency(record, i);
-    first[i] = delay.first(wi) * samplePeriod;
-    second[i] = delay.second(wi) * samplePeriod;
-  }
-  static freqkernel::CircleSet packed;
+  freqkernel::CircleSet packed;
   const bool fast = freqkernel::PackRoots(set, packed);
   constexpr int chunk = freqkernel::blockPoints;
   alignas(64) double x[chunk], u[chunk], h[chunk], c[4][chunk], turn[chunk], sure[chunk];
+  // each point's two angles in extended precision, as the long-double sweep forms them,
+  // for the points of one block
+  long double first[chunk], second[chunk];
   int fallBacks = 0;
   for (int start = 0; start <= n; start += chunk) {
     const int points = n + 1 - start < chunk ? n + 1 - start : chunk;
+    for (int i = 0; i < points; ++i) {
+      const long double wi = SweepFrequency(record, start + i);
+      first[i] = delay.first(wi) * samplePeriod;
+      second[i] = delay.second(wi) * samplePeriod;
+    }
     for (int i = 0; i < chunk; ++i) {
-      x[i] = i < points ? static_cast<double>(first[start + i]) : 1.0;
-      u[i] = i < points ? static_cast<double>(first[start + i] - x[i]) : 0.0;
-      h[i] = i < points ? static_cast<double>(second[start + i] - first[start + i]) : 0.0;
+      x[i] = i < points ? static_cast<double>(first[i]) : 1.0;
+      u[i] = i < points ? static_cast<double>(first[i] - x[i]) : 0.0;
+      h[i] = i < points ? static_cast<double>(second[i] - first[i]) : 0.0;
       sure[i] = 0.0;
     }
     if (fast)
@@ -308,7 +311,7 @@ int SweepCascadeOnCircle(data& record, long double stepFactor, const polyml& set
         record.curve[curveMagnitude][j] = c[2][i];
         record.curve[curvePhaseRad][j] = c[3][i];
       } else {
-        const long double angles[2] = {first[j], second[j]};
+        const long double angles[2] = {first[i], second[i]};
         complexl v[2];
         set.valuesOnCircle(std::span<const long double>(angles, 2), std::span<complexl>(v, 2));
         tau = delay.next(wi, Arg(v[0]), Arg(v[1]));
@@ -327,25 +330,31 @@ int SweepCascadeOnCircle(data& record, long double stepFactor, const polyml& set
 }
 
 int SweepCascadeOnAxis(data& record, long double stepFactor, const polyml& set) {
+  const auto work = std::make_unique_for_overwrite<AxisPairWorkspace>();
+  return SweepCascadeOnAxis(record, stepFactor, set, *work);
+}
+
+int SweepCascadeOnAxis(data& record, long double stepFactor, const polyml& set, AxisPairWorkspace& work) {
   const int n = record.pointCount;
   DifferenceDelay delay(stepFactor, record);
-  static long double frequency[graphCurveSlots], first[graphCurveSlots], second[graphCurveSlots];
+  long double* const frequency = work.frequency;
+  long double* const first = work.first;
+  long double* const second = work.second;
   SweepFrequencies(record, frequency);
   for (int i = 0; i <= n; ++i) {
     first[i] = delay.first(frequency[i]);
     second[i] = delay.second(frequency[i]);
   }
-  static freqkernel::QuarticSet packed;
+  freqkernel::QuarticSet packed;
   const bool fast = freqkernel::PackQuartics(set, packed);
   constexpr int chunk = freqkernel::blockPoints;
   alignas(64) double x[chunk], h[chunk], c[4][chunk], turn[chunk], sure[chunk];
   // The points the kernel cannot vouch for go to the long-double path in one call (its set
   // is packed once, not once a point), each as its pair of frequencies; the delay, which
   // runs through the points in order, is taken afterwards.
-  static double turns[graphCurveSlots];
-  static bool vouched[graphCurveSlots];
-  static long double pairs[2 * graphCurveSlots];
-  static complexl pairValues[2 * graphCurveSlots];
+  double* const turns = work.turns;
+  bool* const vouched = work.vouched;
+  std::vector<long double> pairs;
   int fallBacks = 0;
   for (int start = 0; start <= n; start += chunk) {
     const int points = n + 1 - start < chunk ? n + 1 - start : chunk;
@@ -365,16 +374,14 @@ int SweepCascadeOnAxis(data& record, long double stepFactor, const polyml& set) 
         record.curve[curveMagnitude][j] = c[2][i];
         record.curve[curvePhaseRad][j] = c[3][i];
       } else {
-        pairs[2 * fallBacks] = first[j];
-        pairs[2 * fallBacks + 1] = second[j];
+        pairs.push_back(first[j]);
+        pairs.push_back(second[j]);
         ++fallBacks;
       }
     }
   }
-  if (fallBacks > 0) {
-    const std::size_t count = 2 * static_cast<std::size_t>(fallBacks);
-    set.valuesOnAxis(std::span<const long double>(pairs, count), std::span<complexl>(pairValues, count));
-  }
+  std::vector<complexl> pairValues(pairs.size());
+  if (fallBacks > 0) set.valuesOnAxis(std::span<const long double>(pairs), std::span<complexl>(pairValues));
   int next = 0;
   for (int j = 0; j <= n; ++j) {
     long double tau;

@@ -63,14 +63,22 @@ void CircleCurvesLongDouble(const polyml& set, const double* theta, int n, const
 // a point's two frequencies comes from each root's own turn between them, never as the
 // difference of two angles, so that it keeps its digits however small it is. A point the
 // kernel is not sure of takes its two values from the long-double path. Returns the
-// number of such points. Not re-entrant (static scratch).
+// number of such points.
 int SweepCascadeOnCircle(data& record, long double stepFactor, const polyml& set, long double samplePeriod);
 
 // The same on the imaginary axis, s = j w, for sections of degree 4 at most (a band pass's
 // reflection cascade): each section's turn between a point's two frequencies from its
 // imaginary part in closed form, h times a sum of the coefficients' products (for degree 2
 // c1 (c0 + c2 w (w + h))) for the step h. Returns the number of points the long-double path
-// gave. Not re-entrant.
+// gave. The delay runs through the points in order after every block is done, so the
+// points' frequencies and turns are kept for the whole sweep in work (some 130 kB, too much
+// for a stack); the form without it takes one of its own.
+struct AxisPairWorkspace {
+  long double frequency[graphCurveSlots], first[graphCurveSlots], second[graphCurveSlots];
+  double turns[graphCurveSlots];
+  bool vouched[graphCurveSlots];
+};
+int SweepCascadeOnAxis(data& record, long double stepFactor, const polyml& set, AxisPairWorkspace& work);
 int SweepCascadeOnAxis(data& record, long double stepFactor, const polyml& set);
 
 // The angular frequencies of points 0..N of a set-up record: SweepFrequency's, to a few

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "numeric/doubletrust.h"
 #include "response/freqkernel.h"
 #include "response/freqkernelsets.h"
 
@@ -34,17 +35,11 @@ using VU = hn::Vec<DU>;
 using VI = hn::Vec<DI>;
 using M = hn::Mask<D>;
 
-// A term may cancel against the others of its polynomial down to this fraction of their
-// size: the double rounding then stays below 1e-13 of the section's value.
-constexpr double cancellationLimit = 1024.0;
-// The parts' range: four sections multiply without leaving the normal doubles, and the
-// delay's products of two sizes stay finite.
-constexpr double partCeiling = 1e75, partFloor = 1e-75;
+// What the kernel trusts, and why: numeric/doubletrust.h.
+using doubletrust::cancellationLimit;
+using doubletrust::circleCancellationLimit;
+constexpr double partCeiling = doubletrust::sectionPartCeiling, partFloor = doubletrust::sectionPartFloor;
 constexpr int sectionsPerRescale = 4;
-// On the circle the point itself is rounded (the angle to double, its cosine and sine to a
-// few units in the last place), which moves a factor next to its root by more: half the
-// axis's limit.
-constexpr double circleCancellationLimit = 512.0;
 
 // re + j im scaled by the power of two that brings max(|re|, |im|) into [1, 2), its
 // exponent added to e. (A lane outside the normal range gives garbage, never a trap; such
@@ -121,8 +116,9 @@ HWY_INLINE void Store(V nr, V ni, VI ne, V dr, V dj, VI de, M ok, int i, double*
   const VI half = hn::ShiftRight<1>(exponent);
   const V size = hn::Mul(hn::Mul(hn::Sqrt(ratio), PowerOfTwo(half)), PowerOfTwo(hn::Sub(exponent, half)));
   const V angle = Angle(hi, hr);
-  // an angle within 1e-11 of +-pi may lie on the other side of the cut in long double
-  const M nearCut = hn::And(hn::Lt(hr, hn::Zero(d)), hn::Le(hn::Abs(hi), hn::Mul(hn::Set(d, 1e-11), hn::Abs(hr))));
+  // an angle next to +-pi may lie on the other side of the cut in long double
+  const M nearCut = hn::And(hn::Lt(hr, hn::Zero(d)),
+                            hn::Le(hn::Abs(hi), hn::Mul(hn::Set(d, doubletrust::cutMargin), hn::Abs(hr))));
   ok = hn::AndNot(nearCut, ok);
   hn::StoreU(level, d, db + i);
   hn::StoreU(hn::Mul(angle, hn::Set(d, 57.29577951308232)), d, degrees + i);
@@ -272,7 +268,7 @@ HWY_INLINE void Circle(const CircleSet& s, const double* HWY_RESTRICT theta, con
     V tnr = hn::Set(d, 1.0), tni = hn::Zero(d), tdr = hn::Set(d, 1.0), tdi = hn::Zero(d);
     VI ne = hn::Set(di, s.gainExponent), de = hn::Zero(di);
     VI tne = hn::Zero(di), tde = hn::Zero(di);
-    M ok = hn::Lt(hn::Abs(t), hn::Set(d, 3.0e4));  // the range of the vector sine and cosine
+    M ok = hn::Lt(hn::Abs(t), hn::Set(d, doubletrust::vectorSineRange));
     for (int k = 0; k < entries; ++k) {
       if (k < s.poles) ok = hn::And(ok, MultiplyEntry<Turn>(s.pole[k], x, y, dzr, dzi, dr, dj, tdr, tdi));
       if (k < s.zeros) ok = hn::And(ok, MultiplyEntry<Turn>(s.zero[k], x, y, dzr, dzi, nr, ni, tnr, tni));
@@ -291,8 +287,8 @@ HWY_INLINE void Circle(const CircleSet& s, const double* HWY_RESTRICT theta, con
       const V zeroTurn = Angle(tni, tnr), poleTurn = Angle(tdi, tdr);
       const V total = hn::Add(hn::Sub(zeroTurn, poleTurn), circle);
       const M forward = hn::And(hn::Gt(tnr, hn::Zero(d)), hn::Gt(tdr, hn::Zero(d)));
-      const M kept = hn::Ge(hn::Abs(total), hn::Mul(hn::Set(d, 1e-3), hn::Add(hn::Add(hn::Abs(zeroTurn), hn::Abs(poleTurn)),
-                                                                           hn::Abs(circle))));
+      const M kept = hn::Ge(hn::Abs(total), hn::Mul(hn::Set(d, doubletrust::keptTurnShare),
+                                                    hn::Add(hn::Add(hn::Abs(zeroTurn), hn::Abs(poleTurn)), hn::Abs(circle))));
       ok = hn::And(ok, hn::And(forward, kept));
       hn::StoreU(total, d, turn + i);
     }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 #include "app/designvalues.h"
 #include "app/notice.h"
@@ -168,17 +170,17 @@ double DifferenceDelay::nextDouble(double w, double tau) {
 
 void SweepWithDifferenceDelay(data& record, long double stepFactor, const ResponseBatch& values) {
   // Point i's two frequencies at 2i and 2i + 1.
-  static long double w[2 * graphCurveSlots];
-  static complexl h[2 * graphCurveSlots];
   const int n = record.pointCount;
+  const std::size_t points = 2 * static_cast<std::size_t>(n + 1);
+  std::vector<long double> w(points);
+  std::vector<complexl> h(points);
   DifferenceDelay delay(stepFactor, record);
   for (int i = 0; i <= n; ++i) {
     const long double wi = SweepFrequency(record, i);
     w[2 * i] = delay.first(wi);
     w[2 * i + 1] = delay.second(wi);
   }
-  const std::size_t points = 2 * static_cast<std::size_t>(n + 1);
-  values(std::span<const long double>(w, points), std::span<complexl>(h, points));
+  values(std::span<const long double>(w), std::span<complexl>(h));
   for (int i = 0; i <= n; ++i) {
     const long double wi = SweepFrequency(record, i);
     const long double tau = delay.next(wi, Arg(h[2 * i]), Arg(h[2 * i + 1]));

@@ -6,18 +6,10 @@
 #include <limits>
 #include <vector>
 
+#include "numeric/doubletrust.h"
 #include "synthesis/firtransform.h"
 
 namespace {
-
-// The transform of the taps (the impulse response g_j = taps[degree - j], zero-padded)
-// divided by the length, kept with the taps and length it was made from: a redrawn time
-// window runs the same taps again.
-struct TapSpectrum {
-  std::vector<long double> taps;
-  int length = 0;
-  std::vector<double> values;
-};
 
 // The block length: the power of two (holding at least degree + 1 points) with the
 // fewest transform points in all, counting the taps' transform once and two blocks per
@@ -40,38 +32,46 @@ int BlockLength(int degree, long long count) {
   return best;
 }
 
-const std::vector<double>& SpectrumOf(const long double* taps, int degree, int length) {
-  static TapSpectrum kept;
+// The transform of the taps (the impulse response g_j = taps[degree - j], zero-padded)
+// divided by the length, made anew only for other taps or another length.
+const std::vector<double>& SpectrumOf(const long double* taps, int degree, int length, TapFilterWorkspace& kept) {
   const std::size_t n = static_cast<std::size_t>(degree) + 1;
-  if (kept.length == length && kept.taps.size() == n && std::equal(taps, taps + n, kept.taps.begin())) return kept.values;
+  if (kept.length == length && kept.taps.size() == n && std::equal(taps, taps + n, kept.taps.begin()))
+    return kept.spectrum;
   kept.taps.assign(taps, taps + n);
   kept.length = length;
-  kept.values.assign(2 * static_cast<std::size_t>(length), 0.0);
+  kept.spectrum.assign(2 * static_cast<std::size_t>(length), 0.0);
   const double scale = 1.0 / length;
-  for (int j = 0; j <= degree; ++j) kept.values[2 * static_cast<std::size_t>(j)] = static_cast<double>(taps[degree - j]);
-  FftDouble(length, kept.values.data());
-  for (double& v : kept.values) v *= scale;
-  return kept.values;
+  for (int j = 0; j <= degree; ++j) kept.spectrum[2 * static_cast<std::size_t>(j)] = static_cast<double>(taps[degree - j]);
+  FftDouble(length, kept.spectrum.data());
+  for (double& v : kept.spectrum) v *= scale;
+  return kept.spectrum;
 }
 
 }  // namespace
 
 bool BlockTapFilterDouble(const long double* taps, int degree, const double* x, long long count, double* y) {
+  TapFilterWorkspace work;
+  return BlockTapFilterDouble(taps, degree, x, count, y, work);
+}
+
+bool BlockTapFilterDouble(const long double* taps, int degree, const double* x, long long count, double* y,
+                          TapFilterWorkspace& kept) {
   if (degree < 0 || count <= 0) return false;
   double tapSquares = 0.0, largestInput = 0.0;
   for (int j = 0; j <= degree; ++j) {
-    if (!(fabsl(taps[j]) <= 1e150L)) return false;
+    if (!(fabsl(taps[j]) <= doubletrust::blockInputCeilingExtended)) return false;
     const double t = static_cast<double>(taps[j]);
     tapSquares += t * t;
   }
   for (long long k = 0; k < count; ++k) {
-    if (!(std::fabs(x[k]) <= 1e150)) return false;
+    if (!(std::fabs(x[k]) <= doubletrust::blockInputCeiling)) return false;
     largestInput = std::max(largestInput, std::fabs(x[k]));
   }
   const int length = BlockLength(degree, count);
   const long long block = length - degree;
-  const std::vector<double>& g = SpectrumOf(taps, degree, length);
-  static std::vector<double> work;
+  const std::vector<double>& g = SpectrumOf(taps, degree, length, kept);
+  std::vector<double>& work = kept.blocks;
   work.resize(2 * static_cast<std::size_t>(length));
   // Blocks two at a time: block b's segment x[b B - degree .. b B + B - 1] in the real
   // parts, block b + 1's in the imaginary parts; the circular convolution with the taps
@@ -111,5 +111,5 @@ bool BlockTapFilterDouble(const long double* taps, int degree, const double* x, 
     if (!std::isfinite(y[k])) return false;
     largestOutput = std::max(largestOutput, std::fabs(y[k]));
   }
-  return rounding <= 1e-12 * largestOutput;
+  return rounding <= doubletrust::blockOutputShare * largestOutput;
 }

@@ -5,6 +5,8 @@
 // every sample. The extended-precision direct form of the time response stays the reference
 // and serves the shortest filters.
 
+#include <vector>
+
 // The tap count from which the block convolution is taken: at 10,000 samples it takes
 // about 0.1 ms from 2 taps up to a few hundred, where the direct form takes 0.2 ms at 2
 // taps and 0.02 ms more for every tap; below 8 taps the direct form's extended precision is
@@ -17,6 +19,18 @@ constexpr int blockConvolutionTaps = 8;
 // largest value: a tap or an input that is not finite or beyond 1e150, or an output so far
 // below the taps and inputs that the transforms' rounding (a bound of 16 eps log2 L times
 // the largest input times the taps' root-sum-square) could reach that share of it. The
-// caller then takes the direct form. Keeps its plans and scratch between calls; not
-// re-entrant.
+// caller then takes the direct form.
+//
+// work holds the transform of the taps last filtered with it, with those taps and the
+// block length it was made for (a redrawn time window runs the same taps again, and the
+// transform is then not made anew), and the blocks' own transform buffer. The form without
+// it takes a workspace of its own for the call.
+struct TapFilterWorkspace {
+  std::vector<long double> taps;
+  int length = 0;
+  std::vector<double> spectrum;  // divided by the length
+  std::vector<double> blocks;
+};
+bool BlockTapFilterDouble(const long double* taps, int degree, const double* x, long long count, double* y,
+                          TapFilterWorkspace& work);
 bool BlockTapFilterDouble(const long double* taps, int degree, const double* x, long long count, double* y);

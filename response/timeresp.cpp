@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <memory>
 #include <span>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "app/designobjects.h"
 #include "app/designparam.h"
@@ -115,19 +118,6 @@ bool TimeResponseUpToDate(data& record) {
   return record.valid != 0;
 }
 
-// The working sets of the continuous response and their discrete images, kept out of the
-// stack (each is some 300 kB) and alive only for one run.
-struct ContinuousScratch {
-  polyml parallel, cascade, impulse, bilinear, step;
-  // The three runs' inputs and outputs, samples 0..n.
-  long double input[3][graphPointCapacity + 1];
-  long double output[3][graphPointCapacity + 1];
-};
-ContinuousScratch& continuousScratch() {
-  static ContinuousScratch s;
-  return s;
-}
-
 bool HasPoleAtOrigin(const polyml& set) {
   for (int k = 1; k <= set.count; ++k)
     if (set.section[k].denominator.c[0] == 0.0L) return true;
@@ -182,7 +172,7 @@ class TapRun {
     head_ = 0;
     received_ = 0;
     start_ = -block;
-    std::fill(line_, line_ + 2 * size_, 0.0L);
+    line_.assign(2 * static_cast<std::size_t>(size_), 0.0L);
   }
   // The output at sample k (k = 0, 1, 2 ... in turn) and its input x.
   template <class Input>
@@ -205,7 +195,7 @@ class TapRun {
       if (received_ < size_) ++received_;
     }
     // Output k + q is the sum of t_r w[q + r] over the window w, oldest first.
-    const long double* w = line_ + head_ + 1;
+    const long double* w = line_.data() + head_ + 1;
     const long double* t = taps.c;
     long double s0 = 0.0L, s1 = 0.0L, s2 = 0.0L, s3 = 0.0L;
     for (int r = std::max(0, size_ - received_ - (block - 1)); r < length_; ++r) {
@@ -221,7 +211,7 @@ class TapRun {
     outputs_[3] = s3;
   }
 
-  static inline long double line_[2 * (polyL::capacity + block)] = {};
+  std::vector<long double> line_;
   int length_ = 1;
   int size_ = block;
   int head_ = 0;
@@ -248,6 +238,11 @@ bool CheckTimeRange(data& record) {
 }
 
 bool ComputeContinuousTimeResponse(data& record, const TimeResponseInputs& inputs) {
+  const auto work = std::make_unique_for_overwrite<ContinuousTimeWorkspace>();
+  return ComputeContinuousTimeResponse(record, inputs, *work);
+}
+
+bool ComputeContinuousTimeResponse(data& record, const TimeResponseInputs& inputs, ContinuousTimeWorkspace& s) {
   if (TimeResponseUpToDate(record)) return false;
   if (!RebuildWorkingFunctionFor(record)) return false;
   const int n = std::clamp(timePointCount, 1, graphPointCapacity);
@@ -264,7 +259,6 @@ bool ComputeContinuousTimeResponse(data& record, const TimeResponseInputs& input
 
   // The run is in normalised time w0 t, at the step h.
   const long double h = end * w0 / n;
-  ContinuousScratch& s = continuousScratch();
   const bool withUserData = UserDataPresent();
   // Coincident poles leave the parallel form unmaintained: no invariant image then.
   const bool coincident = workingParallel.repeatedPoles != 0;
@@ -375,21 +369,31 @@ bool RunDiscreteResponse(data& record, const DiscreteRun& run, long double w0, l
   const long long last = samples * v + 1;
   // A cascade's three responses in double over the whole run (the curves are doubles);
   // the extended-precision run per sample where the double run declines the set.
-  static double runStep[longestDiscreteRun + 2], runRamp[longestDiscreteRun + 2], runImpulse[longestDiscreteRun + 2];
-  const bool doubleRun = road == DiscreteRoad::cascade && !withUserData && last + 1 <= longestDiscreteRun + 2 &&
-                         CascadeTimeResponsesDouble(*run.set, last + 1, t, runStep, runRamp, runImpulse);
+  std::vector<double> runStep, runRamp, runImpulse;
+  const bool cascadeInDouble = road == DiscreteRoad::cascade && !withUserData && last + 1 <= longestDiscreteRun + 2;
+  if (cascadeInDouble) {
+    const auto length = static_cast<std::size_t>(last + 1);
+    runStep.resize(length);
+    runRamp.resize(length);
+    runImpulse.resize(length);
+  }
+  const bool doubleRun = cascadeInDouble && CascadeTimeResponsesDouble(*run.set, last + 1, t, runStep.data(),
+                                                                       runRamp.data(), runImpulse.data());
   // User data through the taps: the inputs taken first, in time order (as the direct form
   // takes them, up to the last block it fills); then, from a tap count where it wins, the
   // block convolution over the whole run in double (the filtered curve is a double), the
   // direct form where it is shorter or where the block run declines the data.
-  static long double tapInput[longestDiscreteRun + 8];
+  std::vector<long double> tapInput;
   const bool tapsWithData = road == DiscreteRoad::taps && withUserData && last + 4 <= longestDiscreteRun + 8;
   bool blockRun = false;
   if (tapsWithData) {
+    tapInput.resize(static_cast<std::size_t>(last + 4));
     for (long long k = 0; k < last + 4; ++k) tapInput[k] = input.at(k * t);
     if (tapDegree + 1 >= blockConvolutionTaps) {
+      runRamp.resize(static_cast<std::size_t>(last + 1));
+      runStep.resize(static_cast<std::size_t>(last + 1));
       for (long long k = 0; k <= last; ++k) runRamp[k] = static_cast<double>(tapInput[k]);
-      blockRun = BlockTapFilterDouble(firTaps.c, tapDegree, runRamp, last + 1, runStep);
+      blockRun = BlockTapFilterDouble(firTaps.c, tapDegree, runRamp.data(), last + 1, runStep.data());
     }
   }
   for (long long k = 0; k <= last; ++k) {

@@ -12,8 +12,7 @@
 // sections or its FIR taps at the design's own sample period.
 //
 // Both are caches like every response: the range check and the date stamp come first, and
-// a record that is still valid is left as it is. They keep their working section sets in
-// process-wide scratch and are not re-entrant.
+// a record that is still valid is left as it is.
 
 #include "poly/polyml.h"
 #include "records/data.h"
@@ -37,6 +36,16 @@ struct TimeResponseInputs {
 // Impulse hidden where record.userDataInput is set) and takes record.showImpulse from them.
 // The response itself clears showImpulse with user data and writes to no window.
 bool ComputeContinuousTimeResponse(data& record, const TimeResponseInputs& inputs);
+// The working sets of the continuous response and their discrete images (each some 300 kB,
+// too much for a stack) and its three runs' inputs and outputs, samples 0..n: what one run
+// writes before it reads, so a caller that runs often keeps one and passes it; the form
+// without it takes one of its own for the run.
+struct ContinuousTimeWorkspace {
+  polyml parallel, cascade, impulse, bilinear, step;
+  long double input[3][graphPointCapacity + 1];
+  long double output[3][graphPointCapacity + 1];
+};
+bool ComputeContinuousTimeResponse(data& record, const TimeResponseInputs& inputs, ContinuousTimeWorkspace& work);
 // With record.useRecordParam set the record's own snapshot gives the pass-band frequency
 // and the sample period, the discrete function is not rebuilt, the taps and the custom
 // whole-function road are not taken and the window's boxes are left alone.

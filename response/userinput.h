@@ -4,6 +4,7 @@
 // responses drive their filters with when user data is loaded.
 #include <algorithm>
 #include <type_traits>
+#include <vector>
 
 #include "app/designvalues.h"
 #include "numeric/capacity.h"
@@ -14,12 +15,13 @@ class UserInput {
   explicit UserInput(int interpolation) : mode_(interpolation) {
     count_ = std::min(userDataLast + 1, static_cast<int>(std::extent_v<decltype(designValues.userData)>));
     if (userDataLast + 1 > count_) morvane::capacityOverflow("user time data", userDataLast + 1, count_);
+    times_.resize(static_cast<std::size_t>(std::max(count_, 1)));
     for (int i = 0; i < count_; ++i) times_[i] = i * static_cast<long double>(userDataInterval);
   }
-  long double at(long double t) { return InterpolateTable(t, count_, times_, userData, first_, mode_); }
+  long double at(long double t) { return InterpolateTable(t, count_, times_.data(), userData, first_, mode_); }
 
  private:
-  static inline long double times_[std::extent_v<decltype(designValues.userData)>] = {};
+  std::vector<long double> times_;  // the samples' instants, 0..count - 1
   int count_ = 0;
   int mode_ = 0;
   bool first_ = true;

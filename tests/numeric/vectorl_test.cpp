@@ -151,6 +151,64 @@ TEST(LinearSolve, ExactlySingularSystemsGiveTheEmptyVector) {
   EXPECT_EQ(SolveLinearSystem(zc, bz).count, 0);
 }
 
+// The small matrix must give what the full one gives, digit for digit: the passive
+// sections' 4 x 4 systems moved to it from a shared full matrix.
+TEST(LinearSolve, SmallComplexMatrixEliminatesAsTheFullOne) {
+  struct Case {
+    int n;
+    complexl a[4][4];
+    complexl b[4];
+  } cases[] = {
+      {4,
+       {{complexl(3, 1), complexl(-1, 0.5L), complexl(0.25L, 0), complexl(0, -2)},
+        {complexl(1, -1), complexl(5, 0), complexl(-2, 1), complexl(0.5L, 0.5L)},
+        {complexl(0, 2), complexl(1, 1), complexl(-4, 0.1L), complexl(1, 0)},
+        {complexl(0.1L, 0), complexl(0, -1), complexl(2, 2), complexl(6, -3)}},
+       {complexl(1, 0), complexl(0, 1), complexl(-1, 2), complexl(3, -0.5L)}},
+      // a zero first pivot and a tie of sizes: the permutation decides the digits
+      {4,
+       {{complexl(0, 0), complexl(1, 0), complexl(2, 0), complexl(0, 1)},
+        {complexl(0, 2), complexl(1, 3), complexl(0, 0), complexl(1, 0)},
+        {complexl(2, 0), complexl(0, 0), complexl(1, -1), complexl(0, 0)},
+        {complexl(1, 1), complexl(0, 1), complexl(0, 0), complexl(4, 0)}},
+       {complexl(1, 1), complexl(0, 0), complexl(2, 0), complexl(0, -1)}},
+      {3,
+       {{complexl(1e-9L, 0), complexl(1, 0), complexl(0, 1)},
+        {complexl(1, 0), complexl(1e9L, 1), complexl(0, 0)},
+        {complexl(0, -1), complexl(0, 0), complexl(7, 7)}},
+       {complexl(1, 0), complexl(2, 0), complexl(3, 0)}},
+      // two equal rows: singular, the empty vector from both
+      {4,
+       {{complexl(1, 0), complexl(2, 0), complexl(0, 1), complexl(1, 1)},
+        {complexl(1, 0), complexl(2, 0), complexl(0, 1), complexl(1, 1)},
+        {complexl(0, 0), complexl(1, 0), complexl(3, 0), complexl(0, 0)},
+        {complexl(2, 0), complexl(0, 0), complexl(0, 0), complexl(1, 0)}},
+       {complexl(1, 0), complexl(1, 0), complexl(0, 0), complexl(0, 0)}},
+  };
+  for (const Case& c : cases) {
+    auto full = std::make_unique<matrixcl>(c.n);
+    matrixcl4 small(c.n);
+    vectorcl b(c.n);
+    for (int i = 1; i <= c.n; ++i) {
+      for (int j = 1; j <= c.n; ++j) full->a[i][j] = small.a[i][j] = c.a[i - 1][j - 1];
+      b.v[i] = c.b[i - 1];
+    }
+    const vectorcl expected = SolveLinearSystem(*full, b);
+    const vectorcl x = SolveLinearSystem(small, b);
+    ASSERT_EQ(x.count, expected.count) << "n=" << c.n;
+    EXPECT_EQ(x.flag, expected.flag);
+    for (int i = 1; i <= expected.count; ++i) {
+      EXPECT_EQ(x.v[i].re, expected.v[i].re) << "n=" << c.n << " i=" << i;
+      EXPECT_EQ(x.v[i].im, expected.v[i].im) << "n=" << c.n << " i=" << i;
+    }
+  }
+  morvane::CapacityTrapOff off;
+  EXPECT_EQ(matrixcl4(5).n, 4);
+  matrixcl4 past(4);
+  past.n = 5;  // set past the capacity by hand: refused, never overrun
+  EXPECT_EQ(SolveLinearSystem(past, vectorcl(5)).count, 0);
+}
+
 TEST(Vectors, Construction) {
   EXPECT_EQ(vectorl(static_cast<char>(5)).flag, 5);
   EXPECT_EQ(vectorl(4).count, 4);
