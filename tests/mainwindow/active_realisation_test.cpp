@@ -12,12 +12,13 @@
 // ideal one as the gain-bandwidth grows; every element present must be finite and positive.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <set>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -349,7 +350,7 @@ class ActiveRealisation : public CommandFixture {
     return set;
   }
   TCirAct* window(int code) { return *ActiveWindowHolder(*m, code); }
-  std::string sweep(const std::vector<Design>& grid);
+  std::string sweep(const std::vector<Design>& grid, const std::string& heading);
 
   struct Outcome {
     bool offered = true;
@@ -397,34 +398,32 @@ class ActiveRealisation : public CommandFixture {
   }
 };
 
-// Every design with the factory panel and two of the other states, turned with the type,
-// the class and the order so that every order meets every state.
-std::vector<Design> Grid() {
+// The designs of one implementation with the factory panel and two of the other states,
+// turned with the implementation, the type, the class and the order so that every order
+// meets every state.
+std::vector<Design> Grid(const Implementation& impl) {
   std::vector<Design> grid;
   constexpr int states = static_cast<int>(std::size(kVariedPanels));
-  int implIndex = 0;
-  for (const Implementation& impl : kImplementations) {
-    for (int t = 0; t < static_cast<int>(std::size(kTypes)); ++t)
-      for (int c = 0; c < static_cast<int>(std::size(kClasses)); ++c) {
-        const bool band = c >= 2;
-        const int orders[] = {2, 3, 4, 5, 6, 7, 8, band ? 12 : 20};
-        for (int o = 0; o < static_cast<int>(std::size(orders)); ++o) {
-          const int turn = implIndex + 3 * t + 5 * c + o;
-          grid.push_back({&impl, kTypes[t], kClasses[c], orders[o], Panel::Factory});
-          grid.push_back({&impl, kTypes[t], kClasses[c], orders[o], kVariedPanels[turn % states]});
-          grid.push_back({&impl, kTypes[t], kClasses[c], orders[o], kVariedPanels[(turn + states / 2) % states]});
-        }
+  const int implIndex = static_cast<int>(&impl - kImplementations);
+  for (int t = 0; t < static_cast<int>(std::size(kTypes)); ++t)
+    for (int c = 0; c < static_cast<int>(std::size(kClasses)); ++c) {
+      const bool band = c >= 2;
+      const int orders[] = {2, 3, 4, 5, 6, 7, 8, band ? 12 : 20};
+      for (int o = 0; o < static_cast<int>(std::size(orders)); ++o) {
+        const int turn = implIndex + 3 * t + 5 * c + o;
+        grid.push_back({&impl, kTypes[t], kClasses[c], orders[o], Panel::Factory});
+        grid.push_back({&impl, kTypes[t], kClasses[c], orders[o], kVariedPanels[turn % states]});
+        grid.push_back({&impl, kTypes[t], kClasses[c], orders[o], kVariedPanels[(turn + states / 2) % states]});
       }
-    ++implIndex;
-  }
+    }
   return grid;
 }
 
 // The grid run through the command: every shown circuit meets its design, and the
-// comparison refuses none but the known misses. Empty when so; else a summary per
-// implementation and the faults.
-std::string ActiveRealisation::sweep(const std::vector<Design>& grid) {
-  std::map<std::string, int> failed, refused, built, refusedNegative, refusedByComparison;
+// comparison refuses none but the known misses. Empty when so; else the summary of the
+// grid and the faults. `heading` names the grid in the summary.
+std::string ActiveRealisation::sweep(const std::vector<Design>& grid, const std::string& heading) {
+  int failed = 0, refused = 0, built = 0, refusedNegative = 0, refusedByComparison = 0;
   std::vector<std::string> details;
   for (const Design& d : grid) {
     const Outcome o = run(d);
@@ -434,22 +433,19 @@ std::string ActiveRealisation::sweep(const std::vector<Design>& grid) {
     std::string fault;
     if (!o.miss.empty()) fault = o.miss;
     else if (o.refusedByComparison && !expected) fault = "refused by the comparison: " + o.box;
-    if (o.built) ++built[d.impl->name];
-    else ++refused[d.impl->name];
-    if (!o.built && PanelGain(d.panel) < 0.0L) ++refusedNegative[d.impl->name];
-    if (o.refusedByComparison) ++refusedByComparison[d.impl->name];
+    if (o.built) ++built;
+    else ++refused;
+    if (!o.built && PanelGain(d.panel) < 0.0L) ++refusedNegative;
+    if (o.refusedByComparison) ++refusedByComparison;
     if (!fault.empty()) {
-      ++failed[d.impl->name];
+      ++failed;
       details.push_back(d.label() + ": " + fault);
     }
   }
-  std::string summary;
-  for (const Implementation& impl : kImplementations)
-    if (built[impl.name] + refused[impl.name] > 0)
-      summary += std::string(impl.name) + " built " + std::to_string(built[impl.name]) + ", refused " +
-                 std::to_string(refused[impl.name]) + " (" + std::to_string(refusedByComparison[impl.name]) +
-                 " by the comparison, " + std::to_string(refusedNegative[impl.name]) + " of a negative gain), failed " +
-                 std::to_string(failed[impl.name]) + "\n";
+  const std::string summary = heading + " built " + std::to_string(built) + ", refused " + std::to_string(refused) +
+                              " (" + std::to_string(refusedByComparison) + " by the comparison, " +
+                              std::to_string(refusedNegative) + " of a negative gain), failed " +
+                              std::to_string(failed) + "\n";
   if (std::getenv("MORVANE_SWEEP_SUMMARY")) std::printf("%s", summary.c_str());
   if (details.empty()) return {};
   std::string shown;
@@ -457,32 +453,76 @@ std::string ActiveRealisation::sweep(const std::vector<Design>& grid) {
   return summary + shown;
 }
 
-TEST_F(ActiveRealisation, EveryShownCircuitMeetsItsDesignOrIsRefusedWithABox) {
-  EXPECT_EQ(sweep(Grid()), "");
+// A name of letters and digits for a test case, from an item of the panels.
+std::string CaseName(const char* item) {
+  std::string name;
+  for (const char* p = item; *p != '\0'; ++p)
+    if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+  return name;
 }
+
+// One case per implementation, so that the runs that take shares of the cases spread the
+// sweep over all of them.
+void PrintTo(const Implementation* impl, std::ostream* os) { *os << impl->name; }
+
+class ActiveRealisationSweep : public ActiveRealisation, public ::testing::WithParamInterface<const Implementation*> {};
+
+TEST_P(ActiveRealisationSweep, EveryShownCircuitMeetsItsDesignOrIsRefusedWithABox) {
+  EXPECT_EQ(sweep(Grid(*GetParam()), GetParam()->name), "");
+}
+
+std::vector<const Implementation*> AllImplementations() {
+  std::vector<const Implementation*> all;
+  for (const Implementation& impl : kImplementations) all.push_back(&impl);
+  return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(, ActiveRealisationSweep, ::testing::ValuesIn(AllImplementations()),
+                         [](const ::testing::TestParamInfo<const Implementation*>& row) {
+                           return CaseName(row.param->name);
+                         });
 
 // The switched forms on every item of "Digital Transformation", each at a gain of 1 and -1
 // (the invariant and modified images carry their own overall constant, whose sign the
 // build must keep with the gain's), over the orders where the images differ: one section,
 // one biquad, an odd and an even cascade, and the highest orders, where the invariant
-// sets are summed and factored again.
-std::vector<Design> TransformGrid() {
-  const char* const transforms[] = {"Bilinear", "Matched Z", "Imp Invar", "Step Invar", "Imp Mod", "Step Mod"};
+// sets are summed and factored again. One case per switched implementation and item.
+const char* const kTransforms[] = {"Bilinear", "Matched Z", "Imp Invar", "Step Invar", "Imp Mod", "Step Mod"};
+
+struct SwitchedTransform {
+  const Implementation* impl;
+  const char* transform;
+};
+
+std::vector<Design> TransformGrid(const SwitchedTransform& row) {
   std::vector<Design> grid;
-  for (const Implementation& impl : kImplementations) {
-    if (!impl.switched) continue;
-    for (const char* transform : transforms)
-      for (const char* t : kTypes)
-        for (const char* cls : kClasses)
-          for (int order : {1, 2, 5, 6, 9, 10})
-            for (Panel p : {Panel::Factory, Panel::GainMinus1}) grid.push_back({&impl, t, cls, order, p, transform});
-  }
+  for (const char* t : kTypes)
+    for (const char* cls : kClasses)
+      for (int order : {1, 2, 5, 6, 9, 10})
+        for (Panel p : {Panel::Factory, Panel::GainMinus1}) grid.push_back({row.impl, t, cls, order, p, row.transform});
   return grid;
 }
 
-TEST_F(ActiveRealisation, SwitchedFormsMeetTheirDesignsOnEveryTransform) {
-  EXPECT_EQ(sweep(TransformGrid()), "");
+std::vector<SwitchedTransform> SwitchedTransforms() {
+  std::vector<SwitchedTransform> rows;
+  for (const Implementation& impl : kImplementations)
+    if (impl.switched)
+      for (const char* transform : kTransforms) rows.push_back({&impl, transform});
+  return rows;
 }
+
+void PrintTo(const SwitchedTransform& row, std::ostream* os) { *os << row.impl->name << " / " << row.transform; }
+
+class SwitchedRealisationSweep : public ActiveRealisation, public ::testing::WithParamInterface<SwitchedTransform> {};
+
+TEST_P(SwitchedRealisationSweep, SwitchedFormsMeetTheirDesignsOnEveryTransform) {
+  EXPECT_EQ(sweep(TransformGrid(GetParam()), std::string(GetParam().impl->name) + " / " + GetParam().transform), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(, SwitchedRealisationSweep, ::testing::ValuesIn(SwitchedTransforms()),
+                         [](const ::testing::TestParamInfo<SwitchedTransform>& row) {
+                           return CaseName(row.param.impl->name) + "_" + CaseName(row.param.transform);
+                         });
 
 // Whole builds from the main window that each show one fault of the build: the circuit
 // they show must meet its design at the level of its implementation.
