@@ -30,7 +30,7 @@ void Fresh(int type, int order, long double ripple) {
 void Rebuild(benchmark::State& state) {
   for (auto _ : state) {
     protoFunction.valid = protoCompanion.valid = classicalProto.valid = 0;
-    EnsurePrototype();
+    EnsurePrototype(CurrentDesignControls());
     benchmark::DoNotOptimize(protoFunction);
   }
   if (!protoFunction.valid) state.SkipWithError("prototype not valid");

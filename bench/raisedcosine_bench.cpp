@@ -71,7 +71,7 @@ void OptimiserCold(benchmark::State& state) {
     InstallPrototypeAssembly();
     ClearRaisedCosineOptimiserCache();
     state.ResumeTiming();
-    EnsurePrototype();
+    EnsurePrototype(CurrentDesignControls());
   }
   if (!protoFunction.valid) state.SkipWithError("prototype not valid");
 }
@@ -84,10 +84,10 @@ void OptimiserKept(benchmark::State& state) {
   Design(0, 20, true);
   InstallPrototypeAssembly();
   ClearRaisedCosineOptimiserCache();
-  EnsurePrototype();
+  EnsurePrototype(CurrentDesignControls());
   for (auto _ : state) {
     protoFunction.valid = protoCompanion.valid = 0;
-    EnsurePrototype();
+    EnsurePrototype(CurrentDesignControls());
   }
   if (!protoFunction.valid) state.SkipWithError("prototype not valid");
 }

@@ -102,7 +102,7 @@ void ChebyshevBandPass(int n) {
   filterOrder = n;
   passBandRipple = -0.5L;
   passBandFrequency = 1.0;
-  EnsurePrototype();
+  EnsurePrototype(CurrentDesignControls());
   lowPassClass = 0;
   bandPassClass = 1;
   passBandWidth = 0.3;

@@ -37,14 +37,14 @@ void CutOff(double a) {
 
 void Rebuild(benchmark::State& state) {
   int builds = 0;
-  SetPrototypeAssembly({[&builds] {
+  SetPrototypeAssembly({[&builds](const DesignControlState& shown) {
                           ++builds;
-                          EnsurePrototype();
+                          EnsurePrototype(shown);
                         },
                         BuildClassicalPrototype});
   for (auto _ : state) {
     protoFunction.valid = protoCompanion.valid = classicalProto.valid = 0;
-    EnsurePrototype();
+    EnsurePrototype(CurrentDesignControls());
     benchmark::DoNotOptimize(protoFunction);
   }
   if (!protoFunction.valid) state.SkipWithError("prototype not valid");

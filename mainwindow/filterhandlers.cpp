@@ -15,6 +15,7 @@
 #include "app/bandvalues.h"
 #include "app/designchange.h"
 #include "app/designobjects.h"
+#include "app/designparam.h"
 #include "app/designvalues.h"
 #include "app/engnumbers.h"
 #include "app/startup.h"
@@ -158,11 +159,12 @@ void storeDiplexerBand(TEdit* centre, TEdit* width, bool firstBand) {
 // leaves it as it is. The windows are re-run again once every edit reads.
 void RefreshOpenWindows(bool fromDigitalRefresh) {
   static std::string lastRefused;
-  const std::string unreadable = UnreadableEntryText();
+  const DesignControlState controls = CurrentDesignControls();
+  const std::string unreadable = UnreadableEntryText(controls);
   if (!unreadable.empty()) {
     if (unreadable != lastRefused) {
       lastRefused = unreadable;
-      ValidateDesign();  // shows the refusal
+      ValidateDesign(controls);  // shows the refusal
     }
     return;
   }

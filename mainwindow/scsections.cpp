@@ -57,7 +57,7 @@ void SetFrequencyScale() {
 
 bool PrepareFir(long double gain) {
   CaptureDesignParam(discreteFunction.design);
-  DesignFirFilter(firTaps);
+  DesignFirFilter(firTaps, CurrentDesignControls());
 
   if (!firTaps.flag) return false;
   const int n = firTaps.degree;

@@ -166,4 +166,4 @@ ClassicalResult ButterworthPrototypeFunction(const ClassicalInputs& in) {
   return r;
 }
 
-void BuildButterworthPrototype() { WriteClassicalResult(ButterworthPrototypeFunction(CurrentClassicalInputs(false))); }
+void BuildButterworthPrototype() { WriteClassicalResult(ButterworthPrototypeFunction(CurrentClassicalInputs())); }

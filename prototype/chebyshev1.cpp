@@ -208,4 +208,4 @@ ClassicalResult ChebyshevIPrototypeFunction(const ClassicalInputs& in) {
   return r;
 }
 
-void BuildChebyshevIPrototype() { WriteClassicalResult(ChebyshevIPrototypeFunction(CurrentClassicalInputs(false))); }
+void BuildChebyshevIPrototype() { WriteClassicalResult(ChebyshevIPrototypeFunction(CurrentClassicalInputs())); }

@@ -122,4 +122,6 @@ ClassicalResult ChebyshevIIPrototypeFunction(const ClassicalInputs& in) {
   return r;
 }
 
-void BuildChebyshevIIPrototype() { WriteClassicalResult(ChebyshevIIPrototypeFunction(CurrentClassicalInputs())); }
+void BuildChebyshevIIPrototype(const DesignControlState& controls) {
+  WriteClassicalResult(ChebyshevIIPrototypeFunction(CurrentClassicalInputs(controls)));
+}

@@ -18,4 +18,4 @@
 
 ClassicalResult ChebyshevIIPrototypeFunction(const ClassicalInputs& in);
 // The function of the design values into classicalProto.
-void BuildChebyshevIIPrototype();
+void BuildChebyshevIIPrototype(const DesignControlState& controls);

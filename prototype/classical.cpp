@@ -40,7 +40,7 @@ ClassicalResult StartClassicalResult(const ClassicalInputs& in) {
   return in.start != nullptr ? ClassicalResult(*in.start) : ClassicalResult();
 }
 
-ClassicalInputs CurrentClassicalInputs(bool withControls) {
+ClassicalInputs CurrentClassicalInputs() {
   ClassicalInputs in;
   in.filterType = filterType;
   in.filterOrder = filterOrder;
@@ -65,16 +65,18 @@ ClassicalInputs CurrentClassicalInputs(bool withControls) {
   in.stopBandZeroCount = stopBandZeroCount;
   in.stopBandZeroRatios = stopBandZeroRatios;
   in.evenOrderModification = evenOrderModification;
-  if (withControls) {
-    const DesignControlState controls = CurrentDesignControls();
-    in.zigZag = controls.zigZag.on();
-    in.evenPass = controls.evenPass.on();
-    in.evenStop = controls.evenStop.on();
-  }
   in.zigZagRetry = zigZagRetry;
   in.cutOffScale = cutOffScale;
   in.evenOrderShift = evenOrderShift;
   in.start = &classicalProto;
+  return in;
+}
+
+ClassicalInputs CurrentClassicalInputs(const DesignControlState& controls) {
+  ClassicalInputs in = CurrentClassicalInputs();
+  in.zigZag = controls.zigZag.on();
+  in.evenPass = controls.evenPass.on();
+  in.evenStop = controls.evenStop.on();
   return in;
 }
 

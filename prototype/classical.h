@@ -4,7 +4,7 @@
 //
 // Each family is one function from ClassicalInputs to a ClassicalResult; it reads no
 // process-wide value and writes none. Its Build…Prototype() wrapper takes the inputs from
-// the design values, the controls and classicalProto (CurrentClassicalInputs), calls it,
+// the design values, the caller's controls and classicalProto (CurrentClassicalInputs), calls it,
 // and writes the result back (WriteClassicalResult): classicalProto, the values the build
 // leaves behind for the tail and the conversion, and its refusals through the notices.
 
@@ -16,6 +16,8 @@
 #include "poly/poly2l.h"
 #include "poly/polyl.h"
 #include "poly/polyp.h"
+
+struct DesignControlState;
 
 struct ClassicalInputs {
   int filterType = 2;      // the response-type code (the Chebyshev I start of the stop-band
@@ -95,10 +97,11 @@ struct ClassicalResult {
 // The result a build starts from: its function the inputs' start, nothing written yet.
 ClassicalResult StartClassicalResult(const ClassicalInputs& in);
 
-// The inputs as the design values, the controls and classicalProto give them.
-// The families that read no control (Butterworth, Chebyshev I and the conversion) pass false:
-// reading the controls costs more than their whole build.
-ClassicalInputs CurrentClassicalInputs(bool withControls = true);
+// The inputs as the design values, the controls and classicalProto give them. The
+// families that read no control (Butterworth, Chebyshev I and the conversion) take the
+// form without controls: their zig-zag and even-order boxes stay off.
+ClassicalInputs CurrentClassicalInputs();
+ClassicalInputs CurrentClassicalInputs(const DesignControlState& controls);
 // Writes classicalProto and the values left behind, then shows the refusals.
 void WriteClassicalResult(const ClassicalResult& r);
 

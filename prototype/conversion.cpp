@@ -172,7 +172,7 @@ ConversionResult ClassicalConversionFunction(const poly2l& k, const ClassicalInp
 }
 
 void ConvertClassicalPrototype() {
-  const ConversionResult r = ClassicalConversionFunction(classicalProto, CurrentClassicalInputs(false));
+  const ConversionResult r = ClassicalConversionFunction(classicalProto, CurrentClassicalInputs());
   classicalProto = r.function;
   protoFunction.numerator = r.prototype.numerator;
   protoFunction.denominator = r.prototype.denominator;

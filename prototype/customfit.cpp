@@ -319,8 +319,7 @@ CustomFitResult FitCustomMagnitudeTable(const CustomFitInput& input) {
   return result;
 }
 
-void FitCustomMagnitude() {
-  const DesignControlState controls = CurrentDesignControls();
+void FitCustomMagnitude(const DesignControlState& controls) {
   std::optional<morvane::BusyCursor> busy(std::in_place);
   CustomFitInput input;
   input.order = filterOrder;

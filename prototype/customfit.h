@@ -15,6 +15,8 @@
 #include "poly/poly2l.h"
 #include "prototype/bessel.h"
 
+struct DesignControlState;
+
 struct CustomFitInput {
   int order = 1;
   std::vector<std::array<std::string, 2>> rows;  // frequency, dB; ends at a frequency of 0
@@ -66,4 +68,4 @@ void NormalizeFitGain(FitCascade& g, long double x, bool highPass);
 // The fit as the driver runs it: controls and design values in; protoFunction, the
 // class flags and passBandFrequency out, or one error box and nothing changed. The
 // hourglass cursor is shown while it runs.
-void FitCustomMagnitude();
+void FitCustomMagnitude(const DesignControlState& controls);

@@ -24,7 +24,7 @@ bool BuildDelayFamilyPrototype(int type, bool& proceed, const DesignControlState
   proceed = true;
   switch (type) {
     case 11:
-      FitCustomMagnitude();
+      FitCustomMagnitude(controls);
       proceed = protoFunction.valid != 0;
       return true;
     case 0:

@@ -87,7 +87,7 @@ void extractZeros(const DesignControlState& controls) {
 // that the rest of the driver, which the prototype searches nest, keeps its frame.
 [[gnu::noinline]] void synthesizeRaisedCosine(const DesignControlState& controls) {
   if (!BuildRaisedCosinePrototype(controls)) return;
-  if (RunPrototypeTail() == TailEnd::returnNow) return;
+  if (RunPrototypeTail(controls) == TailEnd::returnNow) return;
   finish(controls);
 }
 
@@ -182,6 +182,6 @@ void SynthesizePrototype(const DesignControlState& controls) {
   bool proceed = true;
   if (!BuildDelayFamilyPrototype(filterType, proceed, controls)) ConvertClassicalPrototype();
   if (!proceed) return;
-  if (RunPrototypeTail() == TailEnd::returnNow) return;
+  if (RunPrototypeTail(controls) == TailEnd::returnNow) return;
   finish(controls);
 }

@@ -247,11 +247,11 @@ ClassicalResult EllipticPrototypeFunction(const ClassicalInputs& in, const param
   return r;
 }
 
-void BuildEllipticPrototype() {
+void BuildEllipticPrototype(const DesignControlState& controls) {
   // The design record is taken with the ratio already brought into range, as the function
   // brings it.
   if (stopBandRatio <= 1.0L) stopBandRatio = 1.2L;
   param design = classicalProto.design;
   CaptureDesignParam(design);
-  WriteClassicalResult(EllipticPrototypeFunction(CurrentClassicalInputs(), design));
+  WriteClassicalResult(EllipticPrototypeFunction(CurrentClassicalInputs(controls), design));
 }

@@ -23,7 +23,7 @@
 
 ClassicalResult EllipticPrototypeFunction(const ClassicalInputs& in, const param& design);
 // The function of the design values into classicalProto, its refusal shown.
-void BuildEllipticPrototype();
+void BuildEllipticPrototype(const DesignControlState& controls);
 
 // The closed-form stop-band ratio for order n, pass-band ripple rp and attenuation a (dB,
 // magnitudes). Newton's method on the series from 1 first; when it fails (forceRoots

@@ -186,4 +186,6 @@ ClassicalResult HourglassPrototypeFunction(const ClassicalInputs& in) {
   return r;
 }
 
-void BuildHourglassPrototype() { WriteClassicalResult(HourglassPrototypeFunction(CurrentClassicalInputs())); }
+void BuildHourglassPrototype(const DesignControlState& controls) {
+  WriteClassicalResult(HourglassPrototypeFunction(CurrentClassicalInputs(controls)));
+}

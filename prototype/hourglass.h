@@ -17,4 +17,4 @@
 
 ClassicalResult HourglassPrototypeFunction(const ClassicalInputs& in);
 // The function of the design values into classicalProto.
-void BuildHourglassPrototype();
+void BuildHourglassPrototype(const DesignControlState& controls);

@@ -22,12 +22,12 @@ void ResetPrototypeObjects() {
 
 void SetPrototypeAssembly(PrototypeAssembly installed) { assembly() = std::move(installed); }
 
-void EnsurePrototypeThroughAssembly() {
-  if (assembly().ensurePrototype) assembly().ensurePrototype();
+void EnsurePrototypeThroughAssembly(const DesignControlState& controls) {
+  if (assembly().ensurePrototype) assembly().ensurePrototype(controls);
 }
 
-void BuildClassicalPrototypeThroughAssembly() {
-  if (assembly().buildClassicalPrototype) assembly().buildClassicalPrototype();
+void BuildClassicalPrototypeThroughAssembly(const DesignControlState& controls) {
+  if (assembly().buildClassicalPrototype) assembly().buildClassicalPrototype(controls);
 }
 
 poly2l MakeUnityRational() {

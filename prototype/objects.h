@@ -22,19 +22,22 @@
 
 #include "app/designobjects.h"
 
+struct DesignControlState;
+
 // Every prototype object back to its constructed state (tests, a fresh design state).
 void ResetPrototypeObjects();
 
 // The assembly (synthesis/) lies above this folder, yet the searches of the driver rebuild
 // the prototype through it. It installs its two entry points here at start-up; until then
-// the calls do nothing.
+// the calls do nothing. A nested rebuild gets the controls of the build that started the
+// search: one build reads the main window once, however deep its searches nest.
 struct PrototypeAssembly {
-  std::function<void()> ensurePrototype;
-  std::function<void()> buildClassicalPrototype;
+  std::function<void(const DesignControlState&)> ensurePrototype;
+  std::function<void(const DesignControlState&)> buildClassicalPrototype;
 };
 void SetPrototypeAssembly(PrototypeAssembly assembly);
-void EnsurePrototypeThroughAssembly();
-void BuildClassicalPrototypeThroughAssembly();
+void EnsurePrototypeThroughAssembly(const DesignControlState& controls);
+void BuildClassicalPrototypeThroughAssembly(const DesignControlState& controls);
 
 // The neutral rational function 1/1: display digits 4, a default param, not valid.
 poly2l MakeUnityRational();

@@ -67,10 +67,10 @@ void restAfterFailure() {
 
 // Rebuilds the prototype for the trial values now in force; false when it came back
 // invalid (the search is then at rest and the caller returns at once).
-bool rebuildNested() {
+bool rebuildNested(const DesignControlState& controls) {
   ++state.depth;
   state.deepest = MaxInt(state.deepest, state.depth);
-  EnsurePrototypeThroughAssembly();
+  EnsurePrototypeThroughAssembly(controls);
   --state.depth;
   if (protoFunction.valid) return true;
   restAfterFailure();
@@ -124,7 +124,7 @@ bool attenuationSearchApplies() {
   return magnitudeDb(factorTrial, 1.0L);
 }
 
-[[gnu::noinline]] void finishFactorSearch() {
+[[gnu::noinline]] void finishFactorSearch(const DesignControlState& controls) {
   morvane::ShowBusy(false);
   state.stopBandFactorSet = false;
   state.cutOffLevel = 0.0;
@@ -134,7 +134,7 @@ bool attenuationSearchApplies() {
   restoreStopBand();
   cutOffScale = state.stopBandFactor;
   state.searchStage = 0;
-  BuildClassicalPrototypeThroughAssembly();
+  BuildClassicalPrototypeThroughAssembly(controls);
   classicalProto.scaleFrequency(cutOffScale);
   protoFunction = Normalized(factorTrial);
 }
@@ -152,7 +152,7 @@ void giveUpFactorSearch() {
 enum class StepEnd { measure, finalSteps, returnNow };
 
 // One call's share of the secant iteration on F for 20 log10 |H_F(jF)| = A.
-StepEnd factorSearch(long double tol) {
+StepEnd factorSearch(long double tol, const DesignControlState& controls) {
   if (filterType == 5 || filterType == 6) morvane::ShowBusy(true);
   if (!state.stopBandFactorSet) {
     // A search that finishes at its first test takes this design's own prototype.
@@ -163,7 +163,7 @@ StepEnd factorSearch(long double tol) {
   const long double a = enteredCutOffAtten;
   for (;;) {
     if (AbsL(a - state.cutOffLevel) <= tol) {
-      finishFactorSearch();
+      finishFactorSearch(controls);
       return StepEnd::measure;
     }
     ++state.factorSearchCount;
@@ -179,13 +179,13 @@ StepEnd factorSearch(long double tol) {
         state.searchStage = 1;
         protoFunction.valid = 0;
         classicalProto.valid = 0;
-        return rebuildNested() ? StepEnd::finalSteps : StepEnd::returnNow;
+        return rebuildNested(controls) ? StepEnd::finalSteps : StepEnd::returnNow;
       case 1:
         state.cutOffLevel = static_cast<double>(trialLevel(f));
         stretchStopBand(f + searchStep);
         state.searchStage = 2;
         classicalProto.valid = 0;
-        return rebuildNested() ? StepEnd::finalSteps : StepEnd::returnNow;
+        return rebuildNested(controls) ? StepEnd::finalSteps : StepEnd::returnNow;
       default: {
         state.cutOffLevelStepped = static_cast<double>(trialLevel(f + searchStep));
         const long double g =
@@ -211,7 +211,7 @@ void resetRatioSearch() {
 }
 
 // One call's share of the secant iteration on x = log10(R - 1) for attenuation(R) = A.
-TailEnd attenuationSearch(long double tol, bool standardCutChecked) {
+TailEnd attenuationSearch(long double tol, const DesignControlState& controls) {
   if (filterType == 5 && !standardCutOff) standardCutOff = 1;
   stopBandSearchActive = 1;
   morvane::ShowBusy(true);
@@ -225,7 +225,7 @@ TailEnd attenuationSearch(long double tol, bool standardCutChecked) {
       stopBandSearchActive = 0;
       state.searchStage = 0;
       protoFunction.normalize();
-      if (filterType == 5 && standardCutOff && !standardCutChecked) {
+      if (filterType == 5 && standardCutOff && !controls.standardCutChecked) {
         standardCutOff = 0;
         if (!placeCutOff(true)) return TailEnd::returnNow;
       }
@@ -252,7 +252,7 @@ TailEnd attenuationSearch(long double tol, bool standardCutChecked) {
         stopBandRatio = stopBandRatioFound;
         protoFunction.valid = 0;
         classicalProto.valid = 0;
-        if (!rebuildNested()) return TailEnd::returnNow;
+        if (!rebuildNested(controls)) return TailEnd::returnNow;
         morvane::ShowBusy(false);
         stopBandRatio = stopBandRatioEntered;
         resetRatioSearch();
@@ -263,7 +263,7 @@ TailEnd attenuationSearch(long double tol, bool standardCutChecked) {
         stopBandRatio = Pow10L(state.ratioExponentStepped) + 1.0L;
         classicalProto.valid = 0;
         protoFunction.valid = 0;
-        return rebuildNested() ? TailEnd::finalSteps : TailEnd::returnNow;
+        return rebuildNested(controls) ? TailEnd::finalSteps : TailEnd::returnNow;
       default: {
         measureTrialAt(state.stopLevelStepped, Pow10L(state.ratioExponentStepped) + 1.0L);
         long double step = -searchStep * (a - static_cast<long double>(stopBandAttenReached)) /
@@ -277,9 +277,6 @@ TailEnd attenuationSearch(long double tol, bool standardCutChecked) {
   }
 }
 
-// Read in a helper so that the controls' record is not kept open across the nested calls.
-[[gnu::noinline]] bool standardCutChecked() { return CurrentDesignControls().standardCutChecked; }
-
 }  // namespace
 
 void MeasureStopBandAttenuation() {
@@ -288,16 +285,16 @@ void MeasureStopBandAttenuation() {
   stopBandAttenReached = static_cast<double>(AbsL(20.0L * Log10L(m)));
 }
 
-TailEnd RunPrototypeTail() {
+TailEnd RunPrototypeTail(const DesignControlState& controls) {
   const long double tol = StopBandSearchTolerance(protoFunction.denominator.degree);
   if (placementApplies() && !placeCutOff(false)) return TailEnd::returnNow;
   if (factorSearchApplies()) {
-    const StepEnd end = factorSearch(tol);
+    const StepEnd end = factorSearch(tol, controls);
     if (end == StepEnd::returnNow) return TailEnd::returnNow;
     if (end == StepEnd::finalSteps) return TailEnd::finalSteps;
   }
   MeasureStopBandAttenuation();
-  if (attenuationSearchApplies()) return attenuationSearch(tol, standardCutChecked());
+  if (attenuationSearchApplies()) return attenuationSearch(tol, controls);
   return TailEnd::finalSteps;
 }
 

@@ -17,13 +17,15 @@
 
 #include "poly/poly2l.h"
 
+struct DesignControlState;
+
 // How the tail ends for the running call of the driver.
 enum class TailEnd {
   finalSteps,  // run the final steps of the driver
   returnNow,   // return from the driver at once (failure, or nested calls finished)
 };
 
-TailEnd RunPrototypeTail();
+TailEnd RunPrototypeTail(const DesignControlState& controls);
 
 // The stop-band attenuation reached, from |H| at the stop-band edge.
 void MeasureStopBandAttenuation();

@@ -58,10 +58,9 @@ bool enteredOnPassBandSide(long double v) {
 }
 
 // True when the user's stop-band zeros are acceptable; shows the box otherwise.
-bool stopBandZerosAccepted() {
+bool stopBandZerosAccepted(const DesignControlState& controls) {
   if (filterType != 2 && filterType != 3) return true;
   if (filterOrderHi != 0) return true;
-  const DesignControlState controls = CurrentDesignControls();
   const bool byFrequency = controls.zeroFormatItem == 1;
   const int count = static_cast<int>(morvane::clampToCapacity(stopBandZeroCount, polyl::capacity, "stop-band zeros"));
   bool wrong = false;
@@ -83,7 +82,7 @@ bool stopBandZerosAccepted() {
   return false;
 }
 
-void buildOfType() {
+void buildOfType(const DesignControlState& controls) {
   switch (filterType) {
     case 2:
       BuildButterworthPrototype();
@@ -92,13 +91,13 @@ void buildOfType() {
       BuildChebyshevIPrototype();
       return;
     case 4:
-      BuildChebyshevIIPrototype();
+      BuildChebyshevIIPrototype(controls);
       return;
     case 5:
-      BuildHourglassPrototype();
+      BuildHourglassPrototype(controls);
       return;
     default:
-      BuildEllipticPrototype();
+      BuildEllipticPrototype(controls);
   }
 }
 
@@ -162,7 +161,7 @@ void remapEvenOrderBand(const BandValues& second) {
 
 // Wide asymmetric even-order designs of the stop-band families: build and map until the
 // mapped ratio meets the band, at most 30 passes.
-void wideEvenOrderIteration() {
+void wideEvenOrderIteration(const DesignControlState& controls) {
   const BandValues kept = keepBand();
   const long double centre = passBandFrequency;
   const long double r0 = static_cast<long double>(passBandWidth) / centre;
@@ -182,7 +181,7 @@ void wideEvenOrderIteration() {
   bool built = true;
   for (int pass = 0; pass < 30 && x > 1.0001L * r0; ++pass) {
     classicalProto.valid = 0;
-    buildOfType();
+    buildOfType(controls);
     if (!classicalProto.valid) {
       built = false;
       break;
@@ -233,7 +232,7 @@ void unitDcGain(poly2l& h) {
 
 // The prototype from the edited plot of its poles and zeros.
 // Out of line: its lists must not widen EnsurePrototype, which the prototype searches nest.
-[[gnu::noinline]] void RebuildPrototypeFromPlot() {
+[[gnu::noinline]] void RebuildPrototypeFromPlot(const DesignControlState& controls) {
   rootl poles, companionPoles, zeros, companionZeros;
   if (protoPlaneGraph.polesEdited) {
     readPlottedSet(0, poles, companionPoles);
@@ -252,7 +251,7 @@ void unitDcGain(poly2l& h) {
     unitDcGain(protoCompanion);
   }
   // An odd-order zig-zag ladder needs a pass band that peaks at exactly 1.
-  if (CurrentDesignControls().zigZag.on() && filterOrder % 2 != 0) {
+  if (controls.zigZag.on() && filterOrder % 2 != 0) {
     long double peak = 0.0L;
     for (int k = 0; k <= 1000; ++k) peak = MaxLL(peak, Abs(protoFunction.valueAt(complexl(0.0L, k * 0.001L))));
     if (peak != 0.0L) {
@@ -267,14 +266,14 @@ void unitDcGain(poly2l& h) {
 
 }  // namespace
 
-void BuildClassicalPrototype() {
+void BuildClassicalPrototype(const DesignControlState& controls) {
   classicalProtoBuilt = 0;
-  if (ValidateDesign()) {
+  if (ValidateDesign(controls)) {
     protoFunction.valid = 0;
     classicalProto.valid = 0;
     return;
   }
-  if (!stopBandZerosAccepted()) {
+  if (!stopBandZerosAccepted(controls)) {
     protoFunction.valid = 0;
     classicalProto.valid = 0;
     return;
@@ -309,7 +308,7 @@ void BuildClassicalPrototype() {
   const bool wide = passBandWidth / passBandFrequency >= threshold && filterOrderHi != 0 && bothOrdersEven() &&
                     stopBandFamily() && evenOrderModification;
   if (wide) {
-    wideEvenOrderIteration();
+    wideEvenOrderIteration(controls);
   } else {
     const BandValues first = keepBand();
     const int total = filterOrder + filterOrderHi;
@@ -331,7 +330,7 @@ void BuildClassicalPrototype() {
       lowerBandEdge = 1.0 / upperBandEdge;
       passBandFrequency = 1.0;
     }
-    buildOfType();
+    buildOfType(controls);
     if (remap && classicalProto.valid) remapEvenOrderBand(second);
     restoreBand(classicalProtoBuilt ? first : second);
   }
@@ -343,24 +342,24 @@ void BuildClassicalPrototype() {
   if (!classicalProto.valid) protoFunction.valid = 0;
 }
 
-void EnsurePrototype() {
+void EnsurePrototype(const DesignControlState& controls) {
   cutOffScale = 1.0L;
   if (protoFunction.valid && protoCompanion.valid) return;
   protoFunction.design.frequencyScale = 1.0;
   equalizerZeros = rootl{};
   if (protoPlaneGraph.zerosEdited) protoZeros = rootl{};
   if (!protoPlaneGraph.polesEdited && !protoPlaneGraph.zerosEdited) {
-    BuildClassicalPrototype();
+    BuildClassicalPrototype(controls);
     if (!classicalProto.valid) {
       protoFunction.valid = 0;
       return;
     }
-    SynthesizePrototype(CurrentDesignControls());
+    SynthesizePrototype(controls);
     // The data-transmission forms of the raised cosine move the tabulated poles.
-    if (filterType == 10 && protoFunction.valid) OptimizeRaisedCosinePrototype();
+    if (filterType == 10 && protoFunction.valid) OptimizeRaisedCosinePrototype(controls);
     return;
   }
-  RebuildPrototypeFromPlot();
+  RebuildPrototypeFromPlot(controls);
 }
 
 void InstallPrototypeAssembly() { SetPrototypeAssembly({EnsurePrototype, BuildClassicalPrototype}); }

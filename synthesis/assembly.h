@@ -8,10 +8,14 @@
 // band values and the orders are those at entry afterwards, whatever path ran (only
 // highPassClass stays set after an exchange of the orders, as the driver reads it).
 
+struct DesignControlState;
+
 // cutOffScale back to 1; nothing more while the prototype and its companion are valid;
-// otherwise the classical builder and, when it succeeded, the driver.
-void EnsurePrototype();
-void BuildClassicalPrototype();
+// otherwise the classical builder and, when it succeeded, the driver. Both read the main
+// window's controls from `controls` alone, the snapshot their caller took when its
+// computation began.
+void EnsurePrototype(const DesignControlState& controls);
+void BuildClassicalPrototype(const DesignControlState& controls);
 
 // Installs the two entry points above for the prototype code that re-enters them.
 void InstallPrototypeAssembly();

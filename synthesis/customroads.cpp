@@ -34,17 +34,17 @@ State& state() {
 
 CustomMemoTexts memoTexts() { return state().reader ? state().reader() : CustomMemoTexts{}; }
 
-CustomLayout layoutInForce() {
-  const int item = CurrentDesignControls().customTypeItem;
+CustomLayout layoutInForce(const DesignControlState& controls) {
+  const int item = controls.customTypeItem;
   if (item == 1) return CustomLayout::Biquad;
   if (item == 2) return CustomLayout::Root;
   return CustomLayout::Poly;
 }
 
 // The memos read and checked for the domain; false after the box.
-bool readFor(CustomDomain domain, CustomFunction& f) {
+bool readFor(CustomDomain domain, CustomFunction& f, const DesignControlState& controls) {
   const CustomMemoTexts texts = memoTexts();
-  const CustomReading reading = ReadCustomDefinition(texts.numerator, texts.denominator, layoutInForce());
+  const CustomReading reading = ReadCustomDefinition(texts.numerator, texts.denominator, layoutInForce(controls));
   if (!reading.read) {
     ReportCustomOnce("ERROR!", reading.refusal);
     return false;
@@ -152,12 +152,12 @@ void normalisePrototype(poly2l& h) {
   }
 }
 
-void setPrototypePair(const poly2l& h) {
+void setPrototypePair(const poly2l& h, const DesignControlState& controls) {
   protoFunction = h;
   protoFunction.design.frequencyScale = 1.0;
   protoCompanion = Normalized(protoFunction);
   protoZeros = TransmissionZerosOf(protoFunction.numerator);
-  SequenceProtoZeros(CurrentDesignControls());
+  SequenceProtoZeros(controls);
   equalizerZeros = rootl{};
   protoFunction.valid = protoCompanion.valid = 1;
 }
@@ -188,9 +188,9 @@ void ResetCustomReports() {
   state().toldText.clear();
 }
 
-bool DefineCustomPrototype() {
+bool DefineCustomPrototype(const DesignControlState& controls) {
   CustomFunction f;
-  if (!readFor(CustomDomain::PrototypeS, f)) {
+  if (!readFor(CustomDomain::PrototypeS, f, controls)) {
     protoFunction.valid = 0;
     return false;
   }
@@ -201,14 +201,14 @@ bool DefineCustomPrototype() {
     cascadeOf(f, h, 1.0L, customCascade);
     customCascade.factored = h;
   }
-  setPrototypePair(h);
+  setPrototypePair(h, controls);
   return true;
 }
 
-void BuildCustomActualS() {
+void BuildCustomActualS(const DesignControlState& controls) {
   workingFunction.valid = 0;
   CustomFunction f;
-  if (!readFor(CustomDomain::ActualS, f)) return;
+  if (!readFor(CustomDomain::ActualS, f, controls)) return;
   const poly2l h = monicFunction(f, workingFunction);
 
   // Factored at a unit frequency scale, where the root finder and the partial fractions
@@ -241,12 +241,12 @@ void BuildCustomActualS() {
   poly2l proto = MakeUnityRational();
   proto.numerator = h.numerator;
   proto.denominator = h.denominator;
-  setPrototypePair(Normalized(proto.scaledFrequency(passBandFrequency)));
+  setPrototypePair(Normalized(proto.scaledFrequency(passBandFrequency)), controls);
 }
 
-bool BuildCustomActualZ() {
+bool BuildCustomActualZ(const DesignControlState& controls) {
   CustomFunction f;
-  if (!readFor(CustomDomain::ActualZ, f)) {
+  if (!readFor(CustomDomain::ActualZ, f, controls)) {
     discreteFunction.valid = 0;
     return false;
   }

@@ -27,12 +27,15 @@ struct CustomMemoTexts {
 // Installed by the main window; without one both memos read as empty.
 void SetCustomMemoReader(std::function<CustomMemoTexts()> reader);
 
+// Each definition reads the layout (CusType) and the zeros' sequencing from `controls`,
+// the snapshot of the build that asks.
+struct DesignControlState;
 // True with protoFunction and protoCompanion valid.
-bool DefineCustomPrototype();
+bool DefineCustomPrototype(const DesignControlState& controls);
 // Leaves workingFunction valid when built.
-void BuildCustomActualS();
+void BuildCustomActualS(const DesignControlState& controls);
 // True with discreteFunction and its sets built (the caller finishes them).
-bool BuildCustomActualZ();
+bool BuildCustomActualZ(const DesignControlState& controls);
 
 // A box once for one design and memo text: (heading, line, optional second line).
 void ReportCustomOnce(const std::string& heading, const std::string& line1, const std::string& line2 = {});

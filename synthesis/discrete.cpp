@@ -406,7 +406,9 @@ bool BuildIir(const param& snapshot) {
 }
 
 // The truncated, gain-matched impulse response of the continuous function as taps.
-bool ApproximateByTaps() {
+// The tap count is read from the build's snapshot: the continuous rebuild before it runs in
+// the digital mode, where it changes no control.
+bool ApproximateByTaps(const DesignControlState& controls) {
   sfuncRefreshRequested = 0;
   RecomputeTransferFunction();
   if (!workingFunction.valid) return false;
@@ -418,7 +420,7 @@ bool ApproximateByTaps() {
   scaled = workingParallel;
   const long double wp = passBandFrequency;
   scaled.scaleFrequency(wp);
-  const std::string text = CurrentDesignControls().firTapsText;
+  const std::string& text = controls.firTapsText;
   int n = static_cast<int>(ParseEngValue(text)) - 1;
   if (n < 0) n = 0;
   if (n > polyL::capacity) {
@@ -443,12 +445,12 @@ bool ApproximateByTaps() {
   return true;
 }
 
-bool BuildFir() {
+bool BuildFir(const DesignControlState& controls) {
   discreteFunction.design.discrete = true;
   CaptureDesignParam(discreteFunction.design);
   const param& snapshot = discreteFunction.design;
   if (snapshot.firApproximation) {
-    if (!ApproximateByTaps()) {
+    if (!ApproximateByTaps(controls)) {
       discreteFunction.valid = 0;
       return false;
     }
@@ -457,7 +459,7 @@ bool BuildFir() {
     // copy, so taps that are still valid at a rebuild are not corrected a second time.
     static polyL designed;
     if (!firTaps.flag) designed.flag = 0;
-    DesignFirFilter(designed);
+    DesignFirFilter(designed, controls);
     firTaps = designed;
   }
   if (!firTaps.flag) {
@@ -553,20 +555,22 @@ void BuildDiscreteTransferFunction() {
     if (zfuncRefreshRequested && !zfuncFunction.valid) FillDisplayCopies(true);
     return;
   }
+  // The one read of the main window's controls for this build.
+  const DesignControlState controls = CurrentDesignControls();
   if (samplePeriod <= 0.0) {
     // A rate typed beyond every bound leaves a period of 0: the validation names the rate's
     // range then, and shows its box instead.
-    if (!ValidateDesign()) Refuse("ERROR!", "Sample Rate Cannot be Zero");
+    if (!ValidateDesign(controls)) Refuse("ERROR!", "Sample Rate Cannot be Zero");
     return;
   }
-  if (filterType == 7 && CurrentDesignControls().customDefinitionItem == 2 && !firDesign) {
+  if (filterType == 7 && controls.customDefinitionItem == 2 && !firDesign) {
     // H(z) as the memos define it; a refusal leaves the function as it was, not valid.
-    if (BuildCustomActualZ()) Finish(kept);
+    if (BuildCustomActualZ(controls)) Finish(kept);
     return;
   }
   param snapshot;
   snapshot.discrete = true;
   CaptureDesignParam(snapshot);
-  const bool built = (firDesign || digitalTransform == 4) ? BuildFir() : BuildIir(snapshot);
+  const bool built = (firDesign || digitalTransform == 4) ? BuildFir(controls) : BuildIir(snapshot);
   if (built) Finish(kept);
 }

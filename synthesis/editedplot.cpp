@@ -59,8 +59,7 @@ void SetEditedReflectionRebuild(EditedReflectionRebuild rebuild) { hooks().refle
 void SetZPlaneRealTimeUncheck(std::function<void()> uncheck) { hooks().uncheckZPlane = std::move(uncheck); }
 void ResetEditedPlotReports() { hooks().reported.clear(); }
 
-void BuildFromEditedPlot() {
-  const DesignControlState controls = CurrentDesignControls();
+void BuildFromEditedPlot(const DesignControlState& controls) {
   if (controls.zPlaneWindowExists && hooks().uncheckZPlane) hooks().uncheckZPlane();
 
   // The terminations the edited function is matched to.

@@ -29,8 +29,10 @@ void SetEditedReflectionRebuild(EditedReflectionRebuild rebuild);
 // Unchecks the z-plane window's RTU box; installed by that window's owner.
 void SetZPlaneRealTimeUncheck(std::function<void()> uncheck);
 
-// The road itself (called by the continuous build, which finalises what it leaves valid).
-void BuildFromEditedPlot();
+// The road itself (called by the continuous build, which finalises what it leaves valid),
+// reading the z-plane window, the active type and the zig-zag box from the build's snapshot.
+struct DesignControlState;
+void BuildFromEditedPlot(const DesignControlState& controls);
 
 // Forgets which edit was already reported (a fresh design state, tests).
 void ResetEditedPlotReports();

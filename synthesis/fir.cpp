@@ -528,9 +528,9 @@ std::vector<long double> DolphChebyshevWindow(int count, long double attenuation
   return w;
 }
 
-void DesignFirFilter(polyL& taps) {
+void DesignFirFilter(polyL& taps, const DesignControlState& controls) {
   if (taps.flag) return;
-  if (ValidateDesign()) {
+  if (ValidateDesign(controls)) {
     taps.flag = 0;
     return;
   }

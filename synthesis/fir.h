@@ -16,8 +16,10 @@
 // Computes the taps by firType into `taps` and sets its valid mark; returns at once while
 // the mark is set. A design the validation or one of the FIR refusals rejects (each shows
 // its box) leaves the mark clear. The equiripple type turns an even tap count odd by
-// dropping one tap and writes the new count back through the tap-count writer.
-void DesignFirFilter(polyL& taps);
+// dropping one tap and writes the new count back through the tap-count writer. The
+// validation reads `controls`, the snapshot of the computation that asks.
+struct DesignControlState;
+void DesignFirFilter(polyL& taps, const DesignControlState& controls);
 
 // The main window installs the writer of the taps edit of the current mode (Ntaps in
 // digital mode, Nataps in switched-capacitor mode); it is called with control events

@@ -177,8 +177,7 @@ long double ComputeIntersymbolError(const polyml& sections, int mode) {
 
 // Kept out of line: the assembly re-enters itself through the prototype searches, and the
 // optimiser's two section sets must not widen every level of that nesting.
-[[gnu::noinline]] void OptimizeRaisedCosinePrototype() {
-  const DesignControlState controls = CurrentDesignControls();
+[[gnu::noinline]] void OptimizeRaisedCosinePrototype(const DesignControlState& controls) {
   const int mode = DataTransmissionMode(controls.dataTransmission1.checked, controls.dataTransmission2.checked,
                                         controls.dataTransmission3.checked);
   if (mode == 0 || filterOrder <= 1) return;

@@ -16,6 +16,8 @@
 #include "poly/poly2l.h"
 #include "poly/polyml.h"
 
+struct DesignControlState;
+
 // Samples of the simulated response, sample period and symbol spacing.
 inline constexpr double intersymbolSamplePeriod = 0.01;
 inline constexpr int intersymbolLastSample = 5141;  // (10 pi + 20)/T truncated
@@ -43,11 +45,12 @@ using IntersymbolPassObserver = std::function<void(int objective, int pass)>;
 // hourglass while it runs.
 poly2l OptimizeIntersymbolPoles(poly2l start, int mode, const IntersymbolPassObserver& observer = {});
 
-// Reads the data-transmission boxes, the roll-off item and the order; in a
+// Reads the data-transmission boxes and the roll-off item of `controls` (the snapshot of
+// the build that asks) and the order; in a
 // data-transmission mode and from order 2, replaces protoFunction by its optimised form
 // and protoCompanion by a whole copy of it. Results are kept for the run by (roll-off
 // item, order, mode, incoming frequency scale), so a rebuild of the same design costs a
 // lookup and gives the same bits.
-void OptimizeRaisedCosinePrototype();
+void OptimizeRaisedCosinePrototype(const DesignControlState& controls);
 // Forgets the kept results.
 void ClearRaisedCosineOptimiserCache();

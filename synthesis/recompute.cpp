@@ -182,7 +182,7 @@ bool editedPlotRoad(const DesignControlState& controls) {
   return (sPlaneGraph.polesEdited || sPlaneGraph.zerosEdited) && !protoShown;
 }
 
-void buildFromPrototype();
+void buildFromPrototype(const DesignControlState& controls);
 std::unique_ptr<WorkingFunctionHandOn::Inputs> roadInputs(const DesignControlState& c);
 
 // Whether the road is a function of the inputs a hand-on compares: not for a custom design
@@ -196,7 +196,7 @@ bool roadMayBeHandedOn() {
 void prototypeRoad(const DesignControlState& controls) {
   const int definition = controls.customDefinitionItem;
   if (filterType == 7 && definition == 0 && !(protoFunction.valid && protoCompanion.valid) &&
-      !DefineCustomPrototype()) {
+      !DefineCustomPrototype(controls)) {
     workingFunction.valid = 0;
     return;
   }
@@ -206,12 +206,12 @@ void prototypeRoad(const DesignControlState& controls) {
     before = roadInputs(controls);
     if (handOn->handOn(*before)) return;
   }
-  buildFromPrototype();
+  buildFromPrototype(controls);
   if (before && workingFunction.valid) handOn->keep(std::move(before));
 }
 
-void buildFromPrototype() {
-  EnsurePrototype();
+void buildFromPrototype(const DesignControlState& controls) {
+  EnsurePrototype(controls);
   if (!protoFunction.valid) {
     workingFunction.valid = 0;
     // A z-domain definition has no continuous function: say so instead of nothing.
@@ -344,10 +344,10 @@ void ResetContinuousBuildReports() {
 namespace {
 
 // One build from the controls as they stood when it began: the band values, the road and
-// its hand-on, and the window copies all read this one state.
+// its hand-on, the prototype with its searches, and the window copies all read this one state.
 void buildContinuousFrom(const DesignControlState& controls) {
   deriveBandValues(controls);
-  if (ValidateDesign() || bandWidthRefused()) {
+  if (ValidateDesign(controls) || bandWidthRefused()) {
     workingFunction.valid = 0;
     return;
   }
@@ -357,7 +357,7 @@ void buildContinuousFrom(const DesignControlState& controls) {
     if (!sfuncFunction.valid) refreshRequestedCopies(controls);
     return;
   }
-  if (ValidateDesign()) {
+  if (ValidateDesign(controls)) {
     workingFunction.valid = 0;
     return;
   }
@@ -367,9 +367,9 @@ void buildContinuousFrom(const DesignControlState& controls) {
     workingParallel.poleQ[i] = workingParallel.poleFrequency[i] = 1.0L;
   }
   if (editedPlotRoad(controls)) {
-    BuildFromEditedPlot();
+    BuildFromEditedPlot(controls);
   } else if (customDefinitionRoad(controls)) {
-    BuildCustomActualS();
+    BuildCustomActualS(controls);
   } else {
     prototypeRoad(controls);
   }
@@ -378,10 +378,12 @@ void buildContinuousFrom(const DesignControlState& controls) {
 
 }  // namespace
 
-void BuildContinuousTransferFunction() { buildContinuousFrom(CurrentDesignControls()); }
+void BuildContinuousTransferFunction(const DesignControlState& controls) { buildContinuousFrom(controls); }
 
-void RecomputeTransferFunction() {
-  const DesignControlState before = CurrentDesignControls();
+void RecomputeTransferFunction() { RecomputeTransferFunction(CurrentDesignControls); }
+
+void RecomputeTransferFunction(const std::function<DesignControlState()>& readControls) {
+  const DesignControlState before = readControls();
   buildContinuousFrom(before);
   if (!firstRecomputePending || digitalMode) return;
   // A refused design would be refused again by the rebuild, in a second box: the first
@@ -394,7 +396,9 @@ void RecomputeTransferFunction() {
     keptPlaneRecords.sPlaneBase = sPlaneBaseGraph;
     keptPlaneRecords.protoPlaneBase = protoPlaneBaseGraph;
     DesignChanged();
-    const DesignControlState after = CurrentDesignControls();
+    // Read again: DesignChanged re-applies the window's edits and may have closed the
+    // s-plane window, whose records go back only while it still stands.
+    const DesignControlState after = readControls();
     if (after.sPlaneWindowExists && after.sPlaneWindowVisible) {
       sPlaneGraph = keptPlaneRecords.sPlane;
       protoPlaneGraph = keptPlaneRecords.protoPlane;
@@ -406,5 +410,6 @@ void RecomputeTransferFunction() {
   }
   firstRecomputePending = 0;
   skipFrequencyReapply = 0;
-  BuildContinuousTransferFunction();
+  // The clean rebuild sees the controls as DesignChanged left them, not as they were.
+  BuildContinuousTransferFunction(readControls());
 }

@@ -12,11 +12,20 @@
 // "Proto S" definition joins), a custom "Act S" definition (synthesis/customroads.h), and
 // the edited s-plane plot (synthesis/editedplot.h).
 
+#include <functional>
 #include <memory>
 #include <vector>
 
+struct DesignControlState;
+
+// The build reads the main window's controls through `readControls`: once as it begins,
+// and, in the rebuild after start-up, again after DesignChanged, which may change them (it
+// re-applies the window's edits, and the s-plane window may close). Without a reader it
+// reads them as the installed reader gives them.
 void RecomputeTransferFunction();
-void BuildContinuousTransferFunction();
+void RecomputeTransferFunction(const std::function<DesignControlState()>& readControls);
+// One build from `controls` alone, without the rebuild after start-up.
+void BuildContinuousTransferFunction(const DesignControlState& controls);
 
 // Forgets which design and which plot edit were told of a refusal.
 void ResetContinuousBuildReports();

@@ -130,10 +130,10 @@ std::string shownFrequency(double w) {
   return FormatEngValueDouble(hertzUnits ? w / twoPi : w, 4, false, hertzUnits ? "Hz" : "R/S");
 }
 
-std::optional<Refusal> lineRefusal() {
+std::optional<Refusal> lineRefusal(const DesignControlState& controls) {
   const std::string heading = "Tx Alias Frequency Must Be Greater Than";
   const long double alias = lineAliasFrequency;
-  if (diplexer2Class || (diplexer1Class && CurrentDesignControls().dipTypeItem >= 1)) {
+  if (diplexer2Class || (diplexer1Class && controls.dipTypeItem >= 1)) {
     if (alias <= secondUpperEdge) return Refusal{heading, "The Upper Band Edge Frequency of " + shownFrequency(secondUpperEdge)};
     return std::nullopt;
   }
@@ -193,7 +193,7 @@ std::optional<Refusal> panelRefusal(const DesignControlState& controls) {
     return Refusal{"Alpha Must Be Greater then 0", std::string("and Less than or Equal to 1.")};
   }
   if (txLineMode) {
-    if (std::optional<Refusal> line = lineRefusal()) return line;
+    if (std::optional<Refusal> line = lineRefusal(controls)) return line;
   }
   if (sampled() && passBandFrequency * samplePeriod / twoPi >= 1.0) {
     return Refusal{switchedCapMode ? "Switch Rate Must Be" : "Sample Rate Must Be",
@@ -306,14 +306,14 @@ std::optional<Refusal> firstRefusal(const DesignControlState& controls) {
 
 }  // namespace
 
-bool ValidateDesign() {
-  const std::optional<Refusal> refusal = firstRefusal(CurrentDesignControls());
+bool ValidateDesign(const DesignControlState& controls) {
+  const std::optional<Refusal> refusal = firstRefusal(controls);
   if (!refusal) return false;
   morvane::ShowNotice(refusal->heading, refusal->line1, refusal->line2);
   return true;
 }
 
-std::string UnreadableEntryText() {
-  const std::optional<Refusal> refusal = unreadableEntry(CurrentDesignControls());
+std::string UnreadableEntryText(const DesignControlState& controls) {
+  const std::optional<Refusal> refusal = unreadableEntry(controls);
   return refusal ? refusal->line2.value_or("") : std::string();
 }

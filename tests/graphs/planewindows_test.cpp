@@ -72,7 +72,7 @@ class PlaneEditing : public working::Fixture {
     MainWindowLinks links;
     links.refreshOpenWindowsFromSPlane = [this] {
       ++reruns_;
-      BuildContinuousTransferFunction();
+      BuildContinuousTransferFunction(CurrentDesignControls());
     };
     SetMainWindowLinks(links);
     w_ = OpenPlane<TGSplane>([] { ComputeContinuousPoleZero({}); });
@@ -89,7 +89,7 @@ class PlaneEditing : public working::Fixture {
   }
   // The working function as the next command builds it.
   static void rebuild() {
-    if (!workingFunction.valid) BuildContinuousTransferFunction();
+    if (!workingFunction.valid) BuildContinuousTransferFunction(CurrentDesignControls());
   }
 
   TGSplane* w_ = nullptr;
@@ -155,7 +155,7 @@ void ExpectDragMovesTheDesign(TGSplane* w, const Road& road, int& reruns, const 
                    std::abs(r->points[1].x - r->points[0].x) == 8;
   EXPECT_EQ(baseStrokes, 2 * w->shownBase().rootCount[0]);
   EXPECT_EQ(reruns - before, road.realTime ? 1 : 0) << "one move step, one re-run";
-  if (!road.realTime) BuildContinuousTransferFunction();
+  if (!road.realTime) BuildContinuousTransferFunction(CurrentDesignControls());
   ASSERT_TRUE(workingFunction.valid);
   EXPECT_TRUE(morvane::ErrorBoxReports().empty()) << morvane::ErrorBoxReports().front().line1;
   // The prototype's poles come back at the pass-band frequency; the s-plane's as plotted

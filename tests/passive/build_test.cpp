@@ -138,7 +138,7 @@ TEST_F(BuildFixture, AsymmetricBandPassesRealiseTheirDesign) {
     lowerBandEdge = (std::sqrt(4.25) - 0.5) / 2.0;
     upperBandEdge = lowerBandEdge + 0.5;
     protoFunction.valid = protoCompanion.valid = classicalProto.valid = 0;
-    EnsurePrototype();
+    EnsurePrototype(CurrentDesignControls());
     ASSERT_TRUE(protoFunction.valid);
     workingFunction.valid = 1;
     Capture(c.rs);
@@ -368,7 +368,7 @@ TEST_F(BuildFixture, TheLargerUpperOrderIsExchangedIntoTheFunctionsSnapshot) {
     lowerBandEdge = (std::sqrt(4.25) - 0.5) / 2.0;
     upperBandEdge = lowerBandEdge + 0.5;
     protoFunction.valid = protoCompanion.valid = classicalProto.valid = 0;
-    EnsurePrototype();
+    EnsurePrototype(CurrentDesignControls());
     ASSERT_TRUE(protoFunction.valid);
     workingFunction.valid = 1;
     Capture(50.0);

@@ -243,12 +243,14 @@ TEST_F(ClassicalTest, RefusalsComeBackInTheResultAndTheWrappersShowThem) {
        ChebyshevIPrototypeFunction, BuildChebyshevIPrototype, "Number of Zeros Greater Than Center Frequency",
        "Cannot Exceed Half the Low Order.", false},
       {"elliptic ripple 0", [] { return StopBandInputs(6, 4, 1.5L, 0.0L); },
-       [](const ClassicalInputs& in) { return EllipticPrototypeFunction(in, param{}); }, BuildEllipticPrototype,
+       [](const ClassicalInputs& in) { return EllipticPrototypeFunction(in, param{}); },
+       [this] { BuildEllipticPrototype(controls); },
        "Passband Ripple Cannot be Zero", nullptr, false},
       // The asymmetric Chebyshev II starts from a Chebyshev I function: its refusal of a
       // ripple of 0 is handed on, and the Chebyshev II design goes on to a valid function.
       {"asymmetric Chebyshev II ripple 0", [&] { return asymmetric(StopBandInputs(4, 4, 1.5L, 0.0L), {}); },
-       ChebyshevIIPrototypeFunction, BuildChebyshevIIPrototype, "Passband Ripple Cannot be Zero", nullptr, true},
+       ChebyshevIIPrototypeFunction, [this] { BuildChebyshevIIPrototype(controls); }, "Passband Ripple Cannot be Zero",
+       nullptr, true},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -294,7 +296,8 @@ TEST_F(ClassicalTest, WrappersWriteBackWhatTheFunctionsReturn) {
          stopBandByAtten = stopBandSearchActive = 1;
          stopBandAtten = 50.0;
        },
-       [] { return ChebyshevIIPrototypeFunction(CurrentClassicalInputs()); }, BuildChebyshevIIPrototype},
+       [this] { return ChebyshevIIPrototypeFunction(CurrentClassicalInputs(controls)); },
+       [this] { BuildChebyshevIIPrototype(controls); }},
       {"elliptic by its attenuation, ratio 0.8",
        [](DesignControlState&) {
          UseInputs(StopBandInputs(6, 4, 0.8L, 1.0L));
@@ -302,8 +305,8 @@ TEST_F(ClassicalTest, WrappersWriteBackWhatTheFunctionsReturn) {
          stopBandByAtten = 1;
          stopBandAtten = 40.0;
        },
-       [] { return EllipticPrototypeFunction(CurrentClassicalInputs(), classicalProto.design); },
-       BuildEllipticPrototype},
+       [this] { return EllipticPrototypeFunction(CurrentClassicalInputs(controls), classicalProto.design); },
+       [this] { BuildEllipticPrototype(controls); }},
       {"Hourglass zig-zag in multi-precision",
        [](DesignControlState& shown) {
          shown.zigZag = {true, true};
@@ -313,7 +316,8 @@ TEST_F(ClassicalTest, WrappersWriteBackWhatTheFunctionsReturn) {
          lowPassClass = 0;
          passBandWidth = 0.1;
        },
-       [] { return HourglassPrototypeFunction(CurrentClassicalInputs()); }, BuildHourglassPrototype},
+       [this] { return HourglassPrototypeFunction(CurrentClassicalInputs(controls)); },
+       [this] { BuildHourglassPrototype(controls); }},
   };
   for (const Case& c : cases) {
     SetUp();

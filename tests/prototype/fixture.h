@@ -24,8 +24,8 @@ class PrototypeFixture : public ::testing::Test {
     ResetPrototypeObjects();
     morvane::ClearErrorBoxReports();
     SetDesignControlReader([this] { return controls; });
-    SetPrototypeAssembly({[this] { SynthesizePrototype(controls); },
-                          [] {
+    SetPrototypeAssembly({[](const DesignControlState& shown) { SynthesizePrototype(shown); },
+                          [](const DesignControlState&) {
                             if (filterType == 2) BuildButterworthPrototype();
                             if (filterType == 3) BuildChebyshevIPrototype();
                           }});

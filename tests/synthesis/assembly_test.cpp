@@ -54,7 +54,7 @@ class AssemblyTest : public ::testing::Test {
   }
   static void Rebuild() {
     protoFunction.valid = protoCompanion.valid = classicalProto.valid = 0;
-    EnsurePrototype();
+    EnsurePrototype(CurrentDesignControls());
   }
   DesignControlState controls;
 };
@@ -119,7 +119,7 @@ TEST_F(AssemblyTest, ChebyshevICutOffAttenuationScalesTheCutOff) {
     passBandAtten = c.atten;
     enteredCutOffAtten = c.atten;
     protoFunction.valid = protoCompanion.valid = classicalProto.valid = 0;
-    BuildClassicalPrototype();
+    BuildClassicalPrototype(CurrentDesignControls());
     EXPECT_TRUE(RelL(cutOffScale, c.w, 1e-14L)) << c.n << " " << c.atten;
     EXPECT_TRUE(RelL(Abs(classicalProto.valueAt(complexJ)), 1.0L, 1e-15L));
     // The driver then runs with this scale (EnsurePrototype sets it to 1 before a rebuild).
@@ -176,7 +176,7 @@ TEST_F(AssemblyTest, DriverEndStateCarriesEachZerosOwnPosition) {
       EXPECT_EQ(protoCompanion.denominator.c[protoCompanion.denominator.degree], 1.0L);
       const rootl zerosBefore = protoZeros;
       const poly2l before = protoFunction;
-      EnsurePrototype();
+      EnsurePrototype(CurrentDesignControls());
       EXPECT_EQ(protoFunction.numerator, before.numerator);
       EXPECT_EQ(protoZeros.count, zerosBefore.count);
       EXPECT_TRUE(protoFunction.valid);
@@ -192,7 +192,7 @@ TEST_F(AssemblyTest, CustomDesignsAreNeverConvertedFromAnEarlierCharacteristicFu
     filterType = 7;
     controls.customDefinitionItem = definition;
     protoFunction.valid = protoCompanion.valid = 0;
-    EnsurePrototype();
+    EnsurePrototype(CurrentDesignControls());
     EXPECT_FALSE(protoFunction.valid) << definition;
     EXPECT_EQ(protoFunction.numerator.degree, 0);
     EXPECT_EQ(protoFunction.denominator.degree, 0);
@@ -280,7 +280,7 @@ TEST_F(AssemblyTest, EveryRefusalShowsOneBoxAndChangesNoDesignValue) {
     const DesignValues entry = designValues;
     protoFunction.valid = protoCompanion.valid = 1;
     protoFunction.valid = 0;
-    EnsurePrototype();
+    EnsurePrototype(CurrentDesignControls());
     EXPECT_FALSE(protoFunction.valid) << r.what;
     EXPECT_FALSE(classicalProto.valid) << r.what;
     const auto& reports = morvane::ErrorBoxReports();
@@ -326,7 +326,7 @@ TEST_F(AssemblyTest, RipplePeriodAtItsLimitBuilds) {
   c.ripplePeriodShown = true;
   c.ripplePeriodText = "2.8";
   SetDesignControlReader([&] { return c; });
-  EnsurePrototype();
+  EnsurePrototype(CurrentDesignControls());
   EXPECT_TRUE(protoFunction.valid);
   EXPECT_TRUE(morvane::ErrorBoxReports().empty());
   EXPECT_EQ(busy.states, (std::vector<bool>{true, false}));
@@ -458,7 +458,7 @@ TEST_F(AssemblyTest, PrototypeFromTheEditedPlot) {
   controls.zigZag = {true, true};
   passBandRipple = 0.0L;
   protoFunction.valid = protoCompanion.valid = 0;
-  EnsurePrototype();
+  EnsurePrototype(CurrentDesignControls());
   ASSERT_TRUE(protoFunction.valid);
   // Only the zero of positive imaginary part is a transmission zero.
   ASSERT_EQ(protoZeros.count, 1);

@@ -67,7 +67,7 @@ class FirTest : public ::testing::Test {
     firType = type;
     filterOrder = count - 1;
     firTaps.flag = 0;
-    DesignFirFilter(firTaps);
+    DesignFirFilter(firTaps, CurrentDesignControls());
     return firTaps;
   }
   static void Band(double lowHz, double highHz) {
@@ -579,7 +579,7 @@ TEST_F(FirTest, SimpleTypesSmallTapsAndTheCache) {
   const polyL before = firTaps;
   firType = 3;
   filterOrder = 40;
-  DesignFirFilter(firTaps);
+  DesignFirFilter(firTaps, CurrentDesignControls());
   EXPECT_EQ(firTaps.degree, before.degree);
   for (int i = 0; i <= before.degree; ++i) EXPECT_EQ(firTaps.c[i], before.c[i]);
 }

@@ -43,7 +43,7 @@ class NetworkTest : public stopband::Fixture {
     highPassClass = bandPassClass = bandStopClass = 0;
     passBandWidth = 0.0;
     protoFunction.valid = protoCompanion.valid = classicalProto.valid = 0;
-    EnsurePrototype();
+    EnsurePrototype(CurrentDesignControls());
     ASSERT_TRUE(protoFunction.valid && protoCompanion.valid) << type << " " << order;
     ASSERT_TRUE(morvane::ErrorBoxReports().empty());
     lowPassClass = cls == 'l';

@@ -140,7 +140,7 @@ TEST_F(NetworkTest, LadderFunctionGivesThePublishedElementValues) {
     passBandRipple = -c.ripple;
     sourceResistance = c.rs;
     protoFunction.valid = protoCompanion.valid = classicalProto.valid = 0;
-    EnsurePrototype();
+    EnsurePrototype(CurrentDesignControls());
     ASSERT_TRUE(protoFunction.valid) << c.what;
     ASSERT_TRUE(morvane::ErrorBoxReports().empty()) << morvane::ErrorBoxReports()[0].line1;
     workingFunction.valid = 1;
@@ -289,7 +289,7 @@ TEST_F(NetworkTest, AsymmetricBandPassesKeepRho0) {
     lowerBandEdge = (std::sqrt(4.25) - 0.5) / 2.0;
     upperBandEdge = lowerBandEdge + 0.5;
     protoFunction.valid = protoCompanion.valid = classicalProto.valid = 0;
-    EnsurePrototype();
+    EnsurePrototype(CurrentDesignControls());
     ASSERT_TRUE(protoFunction.valid) << c.type;
     workingFunction.valid = 1;
     Capture(25);
@@ -306,7 +306,7 @@ TEST_F(NetworkTest, AsymmetricBandPassesKeepRho0) {
 TEST_F(NetworkTest, ANonMonicPrototypeDenominatorIsNormalised) {
   filterType = butterworth;
   filterOrder = 3;
-  EnsurePrototype();
+  EnsurePrototype(CurrentDesignControls());
   ASSERT_TRUE(protoCompanion.valid);
   protoCompanion.numerator *= 3.0L;
   protoCompanion.denominator *= 3.0L;

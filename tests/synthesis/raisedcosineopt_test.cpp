@@ -225,7 +225,7 @@ TEST_F(RaisedCosineOptimiser, AssemblyRunsItOnceAndKeepsTheResult) {
   filterOrder = 6;
   controls.cosineAlphaItem = 1;
   controls.dataTransmission2.checked = true;
-  EnsurePrototype();
+  EnsurePrototype(CurrentDesignControls());
   ASSERT_EQ(protoFunction.valid, 1);
   ASSERT_EQ(protoCompanion.valid, 1);
   EXPECT_EQ(busy.states, (std::vector<bool>{true, false}));
@@ -240,7 +240,7 @@ TEST_F(RaisedCosineOptimiser, AssemblyRunsItOnceAndKeepsTheResult) {
 
   protoFunction.valid = 0;
   busy.states.clear();
-  EnsurePrototype();
+  EnsurePrototype(CurrentDesignControls());
   EXPECT_TRUE(busy.states.empty());  // kept: no optimiser run
   EXPECT_TRUE(sameCoefficients(protoFunction.numerator, fresh.numerator));
   EXPECT_TRUE(sameCoefficients(protoFunction.denominator, fresh.denominator));
@@ -249,7 +249,7 @@ TEST_F(RaisedCosineOptimiser, AssemblyRunsItOnceAndKeepsTheResult) {
   protoFunction.valid = 0;
   filterOrder = 1;
   busy.states.clear();
-  EnsurePrototype();
+  EnsurePrototype(CurrentDesignControls());
   EXPECT_TRUE(busy.states.empty());
   EXPECT_EQ(protoFunction.denominator.degree, 1);
   SetPrototypeAssembly({});

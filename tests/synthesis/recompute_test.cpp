@@ -223,6 +223,30 @@ TEST_F(RecomputeTest, FirstRecomputeRebuildsOnceMoreFromACleanState) {
       EXPECT_EQ(g->rootCount[0], shown ? 5 : (g == &sPlaneGraph ? 0 : 5)) << shown;
     }
   }
+
+  // The controls are read again after the change: a window that the change closed gets
+  // no records back, and the clean rebuild starts from the controls the change left.
+  SetUp();
+  firstRecomputePending = 1;
+  controls.sPlaneWindowExists = controls.sPlaneWindowVisible = true;
+  sPlaneGraph.valid = 1;
+  sPlaneGraph.rootCount[0] = 5;
+  int reads = 0;
+  SetDesignChangedObserver([this] {
+    events.push_back("changed");
+    workingFunction.valid = 0;
+    sPlaneGraph = EmptyRecord();
+    controls.sPlaneWindowExists = controls.sPlaneWindowVisible = false;
+  });
+  RecomputeTransferFunction([&] {
+    ++reads;
+    return controls;
+  });
+  EXPECT_EQ(events, std::vector<std::string>{"changed"});
+  EXPECT_EQ(sPlaneGraph.valid, 0) << "closed by the change";
+  EXPECT_EQ(sPlaneGraph.rootCount[0], 0);
+  EXPECT_EQ(reads, 3) << "before, after the change, for the clean rebuild";
+  EXPECT_TRUE(workingFunction.valid);
 }
 
 TEST_F(RecomputeTest, SecondCallRestampsAndRefreshesStaleCopiesOnce) {
@@ -468,14 +492,14 @@ TEST_F(RecomputeTest, AHandOnGivesEachRebuildTheBitsOfItsOwnBuildOncePerState) {
     for (int mode : modes) {
       ForceMode(mode);
       workingFunction.valid = 0;
-      BuildContinuousTransferFunction();
+      BuildContinuousTransferFunction(CurrentDesignControls());
       own.push_back(BuildBits());
     }
     const WorkingFunctionHandOn handOn;
     for (std::size_t i = 0; i < std::size(modes); ++i) {
       ForceMode(modes[i]);
       workingFunction.valid = 0;
-      BuildContinuousTransferFunction();
+      BuildContinuousTransferFunction(CurrentDesignControls());
       EXPECT_EQ(BuildBits(), own[i]) << c.name << ", re-run " << i;
     }
     EXPECT_EQ(handOn.built(), 3) << c.name;
@@ -484,17 +508,17 @@ TEST_F(RecomputeTest, AHandOnGivesEachRebuildTheBitsOfItsOwnBuildOncePerState) {
     filterOrder += 1;
     protoFunction.valid = 0;
     workingFunction.valid = 0;
-    BuildContinuousTransferFunction();
+    BuildContinuousTransferFunction(CurrentDesignControls());
     ASSERT_TRUE(workingFunction.valid) << c.name;
     EXPECT_EQ(workingFunction.denominator.degree, (c.band == &bandPassClass || c.band == &bandStopClass ? 2 : 1) * (c.order + 1))
         << c.name;
     EXPECT_EQ(handOn.handedOn(), 4) << c.name;
     workingFunction.valid = 0;
-    BuildContinuousTransferFunction();
+    BuildContinuousTransferFunction(CurrentDesignControls());
     EXPECT_EQ(handOn.built(), 4) << c.name;
     EXPECT_EQ(handOn.handedOn(), 4) << c.name;
     workingFunction.valid = 0;
-    BuildContinuousTransferFunction();
+    BuildContinuousTransferFunction(CurrentDesignControls());
     EXPECT_EQ(handOn.handedOn(), 5) << c.name;
   }
 }

@@ -274,7 +274,7 @@ TEST_F(ReflectionZerosTest, EditedDesignsReflectionSatisfiesFeldtkeller) {
   sPlaneGraph.polesEdited = 1;  // the road runs for an edited plot
   reflectionFunction.valid = 1;
   reflectionCascade = polyml();
-  BuildFromEditedPlot();
+  BuildFromEditedPlot(CurrentDesignControls());
   EXPECT_EQ(reflectionFunction.valid, 0);
   ASSERT_GT(reflectionCascade.count, 0);
   for (int i = 0; i < 200; ++i) {

@@ -141,9 +141,9 @@ TEST_F(SearchTest, AttenuationSearchFindsTheHourglassRatio) {
     Design(5, n, 1.5L);
     ByAttenuation(a);
     long double firstTrial = 0.0L;
-    SetPrototypeAssembly({[&firstTrial] {
+    SetPrototypeAssembly({[&firstTrial](const DesignControlState& shown) {
                             if (firstTrial == 0.0L) firstTrial = stopBandRatio;
-                            EnsurePrototype();
+                            EnsurePrototype(shown);
                           },
                           BuildClassicalPrototype});
     Rebuild();
@@ -264,9 +264,9 @@ TEST_F(SearchTest, FailedNestedRebuildLeavesTheResultInvalid) {
   Design(6, 5, 1.5L, 1.0L);
   CutOff(-3.0);
   int calls = 0;
-  SetPrototypeAssembly({[&calls] {
+  SetPrototypeAssembly({[&calls](const DesignControlState& shown) {
                           const int call = ++calls;
-                          EnsurePrototype();
+                          EnsurePrototype(shown);
                           if (call == 3) {
                             morvane::ShowNotice(failedLines[0], failedLines[1], std::string(failedLines[2]));
                             protoFunction.valid = 0;
@@ -332,10 +332,10 @@ TEST_F(SearchTest, DeepestSearchesNeedLittleStack) {
     CutOff(-1.0);
     volatile char top = 0;
     std::uintptr_t lowest = reinterpret_cast<std::uintptr_t>(&top);
-    SetPrototypeAssembly({[&lowest] {
+    SetPrototypeAssembly({[&lowest](const DesignControlState& shown) {
                             volatile char here = 0;
                             lowest = std::min(lowest, reinterpret_cast<std::uintptr_t>(&here));
-                            EnsurePrototype();
+                            EnsurePrototype(shown);
                           },
                           BuildClassicalPrototype});
     Rebuild();

@@ -89,7 +89,7 @@ class Fixture : public ::testing::Test {
   }
   static void Rebuild() {
     protoFunction.valid = protoCompanion.valid = classicalProto.valid = 0;
-    EnsurePrototype();
+    EnsurePrototype(CurrentDesignControls());
   }
   DesignControlState controls;
 };

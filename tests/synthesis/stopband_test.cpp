@@ -475,7 +475,7 @@ TEST_F(StopBandTest, AsymmetricDesignsAreEquirippleInEveryBand) {
     SetUp();
     Design(type, 4, 1.5L, 1.0L);
     AsymmetricBand(4, 2, 0.5);
-    BuildClassicalPrototype();
+    BuildClassicalPrototype(CurrentDesignControls());
     ASSERT_TRUE(classicalProto.valid) << type;
     const long double lo = lowerBandEdge;
     const long double hi = upperBandEdge;

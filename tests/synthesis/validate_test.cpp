@@ -42,7 +42,7 @@ class ValidateTest : public ::testing::Test {
     // The validation writes nothing: the design values are the same bytes afterwards.
     auto before = std::make_unique<DesignValues>();
     std::memcpy(static_cast<void*>(before.get()), &designValues, sizeof(DesignValues));
-    const bool refused = ValidateDesign();
+    const bool refused = ValidateDesign(CurrentDesignControls());
     unchanged = std::memcmp(before.get(), &designValues, sizeof(DesignValues)) == 0;
     const auto& reports = morvane::ErrorBoxReports();
     EXPECT_EQ(refused, !reports.empty());
@@ -336,9 +336,9 @@ TEST_F(ValidateTest, EntriesAreReadAsTheyStand) {
   // What a re-run while typing asks: the first unreadable entry, by its label.
   controls.numberEntries = {{"Order", "x", EntryKind::Order}, {"Pass Band Freq", "1e", EntryKind::Frequency},
                             {"Stop Band Ratio", "1..5", EntryKind::Value}};
-  EXPECT_EQ(UnreadableEntryText(), "Stop Band Ratio \"1..5\"");
+  EXPECT_EQ(UnreadableEntryText(CurrentDesignControls()), "Stop Band Ratio \"1..5\"");
   controls.numberEntries.pop_back();
-  EXPECT_EQ(UnreadableEntryText(), "");
+  EXPECT_EQ(UnreadableEntryText(CurrentDesignControls()), "");
 }
 
 }  // namespace

@@ -166,7 +166,7 @@ class Fixture : public stopband::Fixture {
   void Build(const working::Design& d, int order) {
     SetUp();
     d.set(order, controls);
-    EnsurePrototype();
+    EnsurePrototype(CurrentDesignControls());
     ASSERT_TRUE(protoFunction.valid) << d.label << " " << order;
     BuildWorkingFunction();
     ASSERT_TRUE(workingFunction.valid) << d.label << " " << order;

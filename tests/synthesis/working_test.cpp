@@ -193,7 +193,7 @@ TEST_F(WorkingTest, HighSideOrderBringsThePassBandPeakToOne) {
     filterOrderHi = c.high;
     working::Class(0, 0, 1, 0);
     working::Band(1.0L, 2.0L);
-    EnsurePrototype();
+    EnsurePrototype(CurrentDesignControls());
     ASSERT_TRUE(protoFunction.valid) << c.low << "/" << c.high;
     BuildWorkingFunction();
     ASSERT_TRUE(workingFunction.valid);

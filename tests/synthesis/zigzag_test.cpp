@@ -109,7 +109,7 @@ TEST_F(ZigZagTest, TheCharacteristicNumeratorUsesThePairAtMinusOne) {
   passBandWidth = 0.04;
   lowerBandEdge = 0.98019;
   upperBandEdge = 1.02019;
-  EnsurePrototype();
+  EnsurePrototype(CurrentDesignControls());
   ASSERT_TRUE(protoFunction.valid) << (morvane::ErrorBoxReports().empty() ? "" : morvane::ErrorBoxReports()[0].line1);
   workingFunction.valid = 1;
   Capture(50);
