@@ -12,10 +12,13 @@
 namespace {
 
 // The Leap Frog ladder prototype: a doubly terminated lossless ladder between 1-ohm
-// terminations. The working function and the network functions take the terminations and
-// the line flag from the design values (and the even-order terminations write the source
-// back), so those are held here and restored on every path; the lossless elements are
-// the ladder's inputs.
+// terminations, whatever the generator edit holds. The stages simulate the source the
+// network is built for (below 1 ohm for an even-order equal-ripple design), so the
+// reflection zeros are those of that source, never the characteristic function's of equal
+// ends. The network functions and the ladder take the terminations as given; the rebuild
+// of the working function and the reflection zeros' test of equal ends still read the
+// design values (and the even-order terminations write the source back), so those are
+// held here and restored on every path. The lossless elements are the ladder's inputs.
 class PassiveTerminationsHeld {
  public:
   PassiveTerminationsHeld() : rs_(sourceResistance), rl_(loadResistance), line_(lineRequest) {}
@@ -44,8 +47,13 @@ void ladderPrototype(Actcir& c) {
     lineRequest = 0;
     workingFunction.valid = 0;
     RecomputeTransferFunction();
+    // The 1-ohm ends as the working build leaves them: the even-order rule has lowered the
+    // source. They are stated so, not as the generator edit reads.
+    NetworkTerminations ends = DesignTerminations();
+    ends.statedSource = 1.0L;
+    ends.statedEqual = false;
     reflectionFunction.valid = 0;
-    BuildNetworkFunctions();
+    BuildNetworkFunctions(ends);
     LadderRecords r;
     r.a = &records[0];
     r.b = &records[1];
@@ -55,7 +63,7 @@ void ladderPrototype(Actcir& c) {
     inputs.evenPassModification = c.ladderControls.evenPassModification;
     inputs.sPlanePrototypeShown = c.ladderControls.sPlanePrototypeShown;
     inputs.typedActualFunction = c.ladderControls.typedActualFunction;
-    SynthesizeLadder(ladderFunction, r, inputs);
+    SynthesizeLadder(ladderFunction, r, inputs, &ends);
     if (HoldsTerminationBelowDcLoss(c.ladderControls.evenPassModification)) sourceRatio = NetworkSourceRatio(1.0L, passBandRipple);
     // The sections matched after the ladder leave the prototype three elements each; the
     // final stage the polarity fix adds simulates none, and takes none away.

@@ -388,8 +388,10 @@ bool RunSourceResistanceSearch(TMain& m) {
     slot(6, j) = slot(5, j);
   }
   restoreClasses();
+  // Filters 3 and 4 are the searched ladders with a current source; their reference copies
+  // (array 2) are what the checks analyse, so neither keeps a trial's ladder.
   for (int a : {0, 1, 2}) slot(a, 3) = slot(0, 1);
-  for (int a : {0, 1}) slot(a, 4) = slot(0, 2);
+  for (int a : {0, 1, 2}) slot(a, 4) = slot(0, 2);
   for (int a : {3, 4}) {
     slot(a, 3) = slot(3, 1);
     slot(a, 4) = slot(3, 2);
@@ -405,6 +407,12 @@ bool RunSourceResistanceSearch(TMain& m) {
       if (filterOrderHi != 0) ScaleCircuitImpedance(slot(0, 4 + j), slot(0, j).loadOhms);
       slot(2, 4 + j) = slot(1, 4 + j) = slot(0, 4 + j);
     }
+  } else {
+    // The singly terminated ladders (their design states no source) come from a trial's
+    // build, which gave them the first trial's source: they are offered at the user's.
+    for (int j = 5; j <= 8; ++j)
+      if (slot(0, j).valid && slot(0, j).design.sourceResistance == 0.0)
+        for (int a : {0, 1, 2}) slot(a, j).sourceOhms = userSource;
   }
   if (!ladderSynthesisOk) {
     ladderSynthesisOk = 1;

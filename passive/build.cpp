@@ -5,6 +5,7 @@
 #include "app/designobjects.h"
 #include "app/designvalues.h"
 #include "passive/variants.h"
+#include "synthesis/network.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ void exchangeInEveryArray(int a, int b) {
   for (int array : arraysOfANumber) exchange(array, a, b);
 }
 
-void synthesize(poly2l& function, int first, const LadderInputs& inputs) {
+void synthesize(poly2l& function, int first, const LadderInputs& inputs, const NetworkTerminations* terminations) {
   LadderRecords r;
   r.a = &slot(0, first);
   r.b = &slot(0, first + 1);
@@ -32,7 +33,7 @@ void synthesize(poly2l& function, int first, const LadderInputs& inputs) {
     r.resonators[2 * j] = &slot(resonatorArrays[j], first);
     r.resonators[2 * j + 1] = &slot(resonatorArrays[j], first + 1);
   }
-  SynthesizeLadder(function, r, inputs);
+  SynthesizeLadder(function, r, inputs, terminations);
 }
 
 bool diplexer(const param& p) { return p.diplexer1 || p.diplexer2; }
@@ -51,14 +52,15 @@ void countReactances(const circuit& c, int n, int& inductors, bool& negative) {
 
 void ElementQHook(circuit&) {}
 
-void BuildPassiveCircuits(const LadderInputs& inputs) {
+void BuildPassiveCircuits(const LadderInputs& inputs, const NetworkTerminations* given) {
   for (int k = 0; k <= 8; ++k) slot(0, k).design.optimizeTime = false;
   const bool previouslyValid = slot(0, 1).valid && slot(0, 2).valid;
-  synthesize(ladderFunction, 1, inputs);
+  synthesize(ladderFunction, 1, inputs, given);
   if (!ladderSynthesisOk) return;
+  const NetworkTerminations terminations = given != nullptr ? *given : DesignTerminations();
 
   const bool dip = diplexer(slot(0, 1).design);
-  const long double source = lineRequest ? lineSourceResistance : static_cast<long double>(sourceResistance);
+  const long double source = terminations.source;
   if (slot(0, 1).design.filterType == 9) {
     // A Delay design: 1 with a voltage source, 2 with a current source, both analysed
     // with plain resistances in their reference copies.
@@ -103,7 +105,7 @@ void BuildPassiveCircuits(const LadderInputs& inputs) {
         slot(array, 3).sourceKind = slot(array, 4).sourceKind = 'I';
       }
     }
-    const long double load = lineRequest ? lineLoadResistance : static_cast<long double>(loadResistance);
+    const long double load = terminations.load;
     const bool reversals = ((filterType < 2 || filterOrderHi != 0) && source == load) ||
                            (filterType == 3 && filterOrder % 2 == 0 && !evenOrderModification) ||
                            (filterType == 6 && filterOrder % 2 == 0 && !inputs.evenPassModification);
@@ -125,7 +127,7 @@ void BuildPassiveCircuits(const LadderInputs& inputs) {
       const bool fiveSixValid = slot(0, 5).valid && slot(0, 6).valid;
       LadderInputs single = inputs;
       single.withoutSource = true;
-      synthesize(ladderFunction2, 5, single);
+      synthesize(ladderFunction2, 5, single, &terminations);
       if (!ladderSynthesisOk) {
         // The first ladders stand; the failed second ones are not offered.
         ladderSynthesisOk = 1;
@@ -153,7 +155,7 @@ void BuildPassiveCircuits(const LadderInputs& inputs) {
 
   // Element Q values, or the equaliser band. Stage value m is value[m - 1].
   const bool delayDesign = slot(0, 1).design.filterType == 9;
-  if ((inputs.inductorQ != 0.0 || inputs.capacitorQ != 0.0) && !lineRequest && !delayDesign) {
+  if ((inputs.inductorQ != 0.0 || inputs.capacitorQ != 0.0) && !terminations.line && !delayDesign) {
     const int last = dip ? 2 : 8;
     for (int j = 1; j <= last; ++j) {
       for (int array : {0, 7, 13, 19, 25})

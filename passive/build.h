@@ -18,7 +18,9 @@
 
 #include "passive/ladder.h"
 
-void BuildPassiveCircuits(const LadderInputs& inputs);
+// For `terminations` when given, else for the design's (read once the working function is
+// built).
+void BuildPassiveCircuits(const LadderInputs& inputs, const NetworkTerminations* terminations = nullptr);
 
 // Called for each valid record that received default Q values; does nothing.
 void ElementQHook(circuit& c);

@@ -223,7 +223,25 @@ void SetLadderPanelOptions(LadderInputs& in, const DesignControlState& controls)
   in.inductorQ = defaultInductorQ;
 }
 
-void SynthesizeLadder(poly2l& function, const LadderRecords& records, const LadderInputs& inputs) {
+namespace {
+
+// The design's snapshot into a record, with the terminations of the synthesis in place of
+// the design's: the line pair (unless the asymmetric extraction has fixed the source), or
+// the stated source and the load in force.
+void captureWithTerminations(circuit& A, const NetworkTerminations& t, const LadderInputs& inputs, bool sourceFixed) {
+  CaptureDesignParam(A.design);
+  for (int j = 0; j < 3; ++j) A.design.diplexerLegFlags[j] = diplexerLegFlags[j] != 0;
+  if (!t.line || !sourceFixed) {
+    A.design.sourceResistance = static_cast<double>(t.statedSource);
+    A.design.loadResistance = static_cast<double>(t.load);
+  }
+  if (inputs.withoutSource) A.design.sourceResistance = 0.0;
+}
+
+}  // namespace
+
+void SynthesizeLadder(poly2l& function, const LadderRecords& records, const LadderInputs& inputs,
+                      const NetworkTerminations* given) {
   circuit& A = *records.a;
   circuit& B = *records.b;
   ladderSynthesisOk = 1;
@@ -243,11 +261,15 @@ void SynthesizeLadder(poly2l& function, const LadderRecords& records, const Ladd
   long double bestSpread = 0.0L;
   searchCounts = LadderSearchCounts{};
   privateA = A;
-  BuildNetworkFunctions();
+  if (given != nullptr)
+    BuildNetworkFunctions(*given);
+  else
+    BuildNetworkFunctions();
   if (!reflectionFunction.valid) {
     ladderSynthesisOk = 0;
     return;
   }
+  const NetworkTerminations terminations = given != nullptr ? *given : DesignTerminations();
   const int m = protoZeros.count;
   if (m < 2) {
     window.low = 0.0;
@@ -264,13 +286,7 @@ void SynthesizeLadder(poly2l& function, const LadderRecords& records, const Ladd
 
   for (;;) {
     A.clear();
-    CaptureDesignParam(A.design);
-    for (int j = 0; j < 3; ++j) A.design.diplexerLegFlags[j] = diplexerLegFlags[j] != 0;
-    if (lineRequest) {
-      A.design.sourceResistance = static_cast<double>(lineSourceResistance);
-      A.design.loadResistance = static_cast<double>(lineLoadResistance);
-    }
-    if (inputs.withoutSource) A.design.sourceResistance = 0.0;
+    captureWithTerminations(A, terminations, inputs, false);
     rs = A.design.sourceResistance;
     rl = A.design.loadResistance;
     morvane::os::copyBounded(A.date, circuit::dateLength, morvane::os::dateStampWithSecondsNow().c_str());
@@ -300,7 +316,7 @@ void SynthesizeLadder(poly2l& function, const LadderRecords& records, const Ladd
           return refuse("Passive Circuits Require all All Pass Poles", "To Be Left of The Imaginary Axis.");
     if (workingFunction.design.optimizeTime)
       return refuse("Delay Filters Optimized for Time Response",
-                    lineRequest ? "May not be Synthesised With Tx Line Filters"
+                    terminations.line ? "May not be Synthesised With Tx Line Filters"
                                 : "May not be Synthesised With Passive Filters");
 
     if (inputs.complexTerminations) {
@@ -434,13 +450,7 @@ void SynthesizeLadder(poly2l& function, const LadderRecords& records, const Ladd
   for (int k = 0; k <= n; ++k)
     A.prototypeValue[k] = (A.kind[k] == kindC || A.kind[k] == kindL) ? static_cast<double>(A.value[k]) : -1.0;
   const long double savedSource = A.sourceOhms;
-  CaptureDesignParam(A.design);
-  for (int j = 0; j < 3; ++j) A.design.diplexerLegFlags[j] = diplexerLegFlags[j] != 0;
-  if (lineRequest && !sourceFixed) {
-    A.design.sourceResistance = static_cast<double>(lineSourceResistance);
-    A.design.loadResistance = static_cast<double>(lineLoadResistance);
-  }
-  if (inputs.withoutSource) A.design.sourceResistance = 0.0;
+  captureWithTerminations(A, terminations, inputs, sourceFixed);
   if (sourceFixed) A.sourceOhms = savedSource;
   A.firstPosition = A.position[n + 1];
 

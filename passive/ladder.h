@@ -61,8 +61,12 @@ struct LadderRecords {
 };
 
 // A finished band-pass synthesis whose second order is the larger leaves the function's
-// snapshot with the two orders exchanged.
-void SynthesizeLadder(poly2l& function, const LadderRecords& records, const LadderInputs& inputs);
+// snapshot with the two orders exchanged. The network functions and the records are for
+// `terminations` when given, else for the design's (read once the working function is
+// built).
+struct NetworkTerminations;
+void SynthesizeLadder(poly2l& function, const LadderRecords& records, const LadderInputs& inputs,
+                      const NetworkTerminations* terminations = nullptr);
 
 // The step of the synthesis that turns every shunt arm of negative coil (kind 3, resonatorL
 // below 0) between two series coils larger than its magnitude into a tee of coupled coils

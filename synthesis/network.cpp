@@ -6,6 +6,7 @@
 #include "app/designobjects.h"
 #include "app/designparam.h"
 #include "app/designvalues.h"
+#include "app/engnumbers.h"
 #include "app/notice.h"
 #include "numeric/mathl.h"
 #include "poly/evaluate.h"
@@ -76,7 +77,25 @@ poly2l EvenOddSplit(const polyl& d) {
   return split;
 }
 
+NetworkTerminations DesignTerminations() {
+  NetworkTerminations t;
+  t.line = lineRequest != 0;
+  t.source = t.line ? lineSourceResistance : static_cast<long double>(sourceResistance);
+  t.load = t.line ? lineLoadResistance : static_cast<long double>(loadResistance);
+  t.statedSource = t.line ? lineSourceResistance : ParseEngValue(CurrentDesignControls().sourceResistorText);
+  return t;
+}
+
 void BuildNetworkFunctions() {
+  if (reflectionFunction.valid) return;
+  if (!workingFunction.valid) {
+    RecomputeTransferFunction();
+    if (!workingFunction.valid) return;
+  }
+  BuildNetworkFunctions(DesignTerminations());
+}
+
+void BuildNetworkFunctions(const NetworkTerminations& terminations) {
   if (reflectionFunction.valid) return;
   if (!workingFunction.valid) {
     RecomputeTransferFunction();
@@ -91,8 +110,8 @@ void BuildNetworkFunctions() {
   const bool prototypeEdit = planeShown && controls.sPlaneProto.checked && Edited(protoPlaneGraph);
   const bool customActual = filterType == 7 && controls.customDefinitionItem == 1 && !prototypeEdit &&
                             !(planeShown && !controls.sPlaneProto.checked && Edited(sPlaneGraph));
-  long double rs = lineRequest ? lineSourceResistance : static_cast<long double>(sourceResistance);
-  const long double rl = lineRequest ? lineLoadResistance : static_cast<long double>(loadResistance);
+  long double rs = terminations.source;
+  const long double rl = terminations.load;
   const bool classical = filterType >= 2 && filterType <= 6;
   const bool classicalEqual = classical && rs == rl && !sPlaneGraph.setsChanged && !protoPlaneGraph.setsChanged;
   const bool zigZagShown = controls.zigZag.on();
@@ -169,8 +188,9 @@ void BuildNetworkFunctions() {
       polyl f;
       if (classical && !transferEdit && !prototypeEdit) {
         const param& snap = workingFunction.design;
-        const bool snapEqual = lineRequest ? snap.lineSourceResistance == snap.lineLoadResistance
-                                           : snap.sourceResistance == snap.loadResistance;
+        const bool snapEqual = terminations.statedEqual.value_or(
+            terminations.line ? snap.lineSourceResistance == snap.lineLoadResistance
+                              : snap.sourceResistance == snap.loadResistance);
         if (!terminationSearchActive &&
             (r == 1.0L || ((filterType == 3 || filterType == 5 || filterType == 6) && snapEqual))) {
           f = Normalized(classicalProto.numerator);

@@ -11,7 +11,34 @@
 // refused with a box, and then the continuous design is marked stale too. A ladder
 // function that was not formed is marked not valid.
 
+#include <optional>
+
+// The terminations a network-function build and the ladder realising it are made for, as
+// one value the caller fills: a synthesis for other terminations than the design's (a
+// prototype between 1-ohm ends, a trial of a source search) reads and rewrites no design
+// value for them.
+struct NetworkTerminations {
+  // In force: the network functions are built for them.
+  long double source = 0.0L;
+  long double load = 0.0L;
+  // The source the design states, which the ladder's record keeps; the one in force is
+  // another after the even-order rule has lowered it.
+  long double statedSource = 0.0L;
+  // The line pair of a transmission-line design.
+  bool line = false;
+  // The stated terminations are equal: a classical design then takes its reflection zeros
+  // from its characteristic function. Unset: as the working function's snapshot holds them.
+  std::optional<bool> statedEqual;
+};
+
+// The design's terminations: the line pair while a line command works, the generator edit's
+// source as stated.
+NetworkTerminations DesignTerminations();
+
+// For the design's terminations, which are read once the working function is built.
 void BuildNetworkFunctions();
+// For the terminations given; the working function must be built (or buildable) already.
+void BuildNetworkFunctions(const NetworkTerminations& terminations);
 
 // The even-order equal-ripple designs cannot match equal terminations: their DC loss holds
 // the source-to-load ratio of the realisation inside a bound. Whether the design is one of

@@ -488,9 +488,15 @@ TEST_F(StageFamiliesBuild, LeapFrogLaddersRealiseTheDesignTimesTheGain) {
     void (*design)();
     long double gain;
     bool bandPass;
+    // The passive panel's generator edit, which the active design does not use.
+    const char* generatorText = "";
   };
   const Row rows[] = {
       {"butterworth 5 lp", [] { LowPass(2, 5); }, 1.0L, false},
+      {"chebyshev 4 lp, 0.5 dB, generator 1", [] { LowPass(3, 4, 0.5L); }, 1.0L, false, "1"},
+      {"chebyshev 6 lp, 1 dB, generator 1, gain 2", [] { LowPass(3, 6, 1.0L); }, 2.0L, false, "1"},
+      {"chebyshev 4 lp, 0.5 dB, generator 50", [] { LowPass(3, 4, 0.5L); }, 1.0L, false, "50"},
+      {"chebyshev 5 bp, 0.5 dB, generator 1", [] { BandPass(3, 5, 0.5L); }, 1.0L, true, "1"},
       {"butterworth 5 lp, gain 3", [] { LowPass(2, 5); }, 3.0L, false},
       {"chebyshev 4 lp, 0.5 dB", [] { LowPass(3, 4, 0.5L); }, 1.0L, false},
       {"chebyshev 6 lp, 1 dB, gain 2", [] { LowPass(3, 6, 1.0L); }, 2.0L, false},
@@ -502,6 +508,7 @@ TEST_F(StageFamiliesBuild, LeapFrogLaddersRealiseTheDesignTimesTheGain) {
   };
   for (const Row& row : rows) {
     row.design();
+    controls.sourceResistorText = row.generatorText;
     auto c = std::make_unique<Actcir>();
     ASSERT_TRUE(Build(*c, 7, active::PlainOptions(row.gain)).built()) << row.label;
     ASSERT_EQ(c->ladderBandPass, row.bandPass) << row.label;

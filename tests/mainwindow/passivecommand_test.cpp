@@ -66,6 +66,24 @@ class PassiveCommand : public CommandFixture {
     type(m->GenResistor, "50");
     type(m->LoadResistor, "50");
   }
+  // A Butterworth band pass of orders `low` and `high` at 1000 and 500 rad/s between
+  // `source` and `load`, with "Set Src Res" as `search` asks, on fresh slots and reports.
+  void asymmetricBandPass(const char* low, const char* high, const char* source, const char* load, bool search) {
+    for (auto& array : circuitSlots)
+      for (circuit& c : array) c.clear();
+    morvane::ClearErrorBoxReports();
+    m->FilType->userClickItem(2);
+    m->HiLoPass->userClickItem(m->HiLoPass->Items()->IndexOf("Band Pass"));
+    if (!m->Asymmetric->Checked()) m->Asymmetric->userClick();
+    type(m->Order, low);
+    type(m->OrderHi, high);
+    type(m->F1, "1000");
+    type(m->F2, "500");
+    type(m->GenResistor, source);
+    type(m->LoadResistor, load);
+    ASSERT_TRUE(m->SetSource->Showing());
+    if (m->SetSource->Checked() != search) m->SetSource->userClick();
+  }
   std::vector<TCirDraw*> openWindows() const {
     std::vector<TCirDraw*> out;
     for (TCirDraw* w : m->passiveWindows)
@@ -253,22 +271,7 @@ TEST_F(PassiveCommand, SourceSearchGivesTheAskedSourceResistance) {
     bool reversed;
   };
   const Case cases[] = {{"50", "100", false}, {"1000", "20000", false}, {"50", "50", true}, {"50", "50.0001", false}};
-  auto design = [this](const Case& k, bool search) {
-    for (auto& array : circuitSlots)
-      for (circuit& c : array) c.clear();
-    morvane::ClearErrorBoxReports();
-    m->FilType->userClickItem(2);
-    m->HiLoPass->userClickItem(m->HiLoPass->Items()->IndexOf("Band Pass"));
-    if (!m->Asymmetric->Checked()) m->Asymmetric->userClick();
-    type(m->Order, "3");
-    type(m->OrderHi, "2");
-    type(m->F1, "1000");
-    type(m->F2, "500");
-    type(m->GenResistor, k.source);
-    type(m->LoadResistor, k.load);
-    ASSERT_TRUE(m->SetSource->Showing());
-    if (m->SetSource->Checked() != search) m->SetSource->userClick();
-  };
+  auto design = [this](const Case& k, bool search) { asymmetricBandPass("3", "2", k.source, k.load, search); };
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.source) + " into " + k.load);
     const long double rs = std::stold(k.source), rl = std::stold(k.load);
@@ -304,6 +307,30 @@ TEST_F(PassiveCommand, SourceSearchGivesTheAskedSourceResistance) {
       ASSERT_EQ(back.elementCount, n);
       for (int i = 1; i <= n; ++i) EXPECT_EQ(back.position[i], plain.position[n + 1 - i]) << i;
     }
+  }
+}
+
+// A source below a twentieth of the load adds the singly terminated ladders (filters 5 to
+// 8, synthesised without source) to a search's: they state the source asked for, as
+// without the search, not the one a trial of the search stepped to.
+TEST_F(PassiveCommand, SourceSearchLeavesTheAskedSourceOnTheSinglyTerminatedLadders) {
+  struct Case {
+    const char* low;
+    const char* high;
+    const char* source;
+    const char* load;
+  };
+  for (const Case& k : {Case{"3", "2", "50", "5000"}, Case{"2", "3", "10", "300"}, Case{"4", "2", "50", "2000"}}) {
+    SCOPED_TRACE(std::string(k.low) + "/" + k.high + " " + k.source + " into " + k.load);
+    asymmetricBandPass(k.low, k.high, k.source, k.load, true);
+    m->DrawCircuit->userClick();
+    const long double rs = std::stold(k.source);
+    ASSERT_TRUE(circuitSlots[0][5].valid);
+    for (int n = 1; n <= 8; ++n)
+      for (int a : {0, 1, 2})
+        if (circuitSlots[a][n].valid) {
+          EXPECT_NEAR(double(circuitSlots[a][n].sourceOhms / rs), 1.0, 1e-6) << a << " " << n;
+        }
   }
 }
 

@@ -68,7 +68,7 @@ class Fixture : public NetworkTest {
   }
   // The ladder of the built network functions into slots 1 and 2 of array 0.
   void Synthesize() { Synthesize(CommandInputs()); }
-  void Synthesize(const LadderInputs& inputs) {
+  void Synthesize(const LadderInputs& inputs, const NetworkTerminations* terminations = nullptr) {
     LadderRecords r;
     r.a = &circuitSlots[0][1];
     r.b = &circuitSlots[0][2];
@@ -77,7 +77,7 @@ class Fixture : public NetworkTest {
       r.resonators[2 * j] = &circuitSlots[arrays[j]][1];
       r.resonators[2 * j + 1] = &circuitSlots[arrays[j]][2];
     }
-    SynthesizeLadder(ladderFunction, r, inputs);
+    SynthesizeLadder(ladderFunction, r, inputs, terminations);
   }
   circuit& A() { return circuitSlots[0][1]; }
   circuit& B() { return circuitSlots[0][2]; }

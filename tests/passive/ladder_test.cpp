@@ -14,6 +14,7 @@
 #include "app/designvalues.h"
 #include "app/notice.h"
 #include "passive/ladder.h"
+#include "synthesis/network.h"
 #include "tests/passive/ladder_fixture.h"
 #include "tests/support/near_l.h"
 #include "tests/support/notices.h"
@@ -152,6 +153,48 @@ std::vector<long double> FromTheLoadEnd(const circuit& c) {
     }
   }
   return v;
+}
+
+// Terminations given to the synthesis are the ones its network and records are made for:
+// the design's (and the generator edit's) are neither read nor changed. The design itself
+// (type, order, class, band, prototype and working function) is still the process-wide one.
+TEST_F(Fixture, GivenTerminationsTakeThePlaceOfTheDesigns) {
+  struct Case {
+    int type, order;
+    long double ripple;
+    long double rs, rl;
+    std::vector<long double> g;  // elements 1..n from the source
+  };
+  const Case cases[] = {
+      {butterworth, 3, 0.0L, 25.0L, 50.0L, {1.181083L, 0.778875L, 3.261167L}},
+      {chebyshev1, 5, 0.5L, 25.0L, 50.0L, {2.319655L, 0.711576L, 4.122844L, 0.764514L, 3.222752L}},
+  };
+  for (const Case& c : cases) {
+    Build(c.type, c.order, c.ripple, 1.0, 1.0);
+    sourceResistance = 7.0;
+    loadResistance = 3.0;
+    controls.sourceResistorText = "99";
+    reflectionFunction.valid = 0;
+    NetworkTerminations given;
+    given.source = given.statedSource = c.rs;
+    given.load = c.rl;
+    // Stated unequal: left unset, the working function's snapshot of the 1-ohm design
+    // would say equal.
+    given.statedEqual = false;
+    Synthesize(CommandInputs(), &given);
+    ASSERT_EQ(ladderSynthesisOk, 1);
+    for (int k = 1; k <= c.order; ++k)
+      EXPECT_PRED3(RelL, A().prototypeValue[k], c.g[k - 1], 2e-6L) << c.type << " g" << k;
+    for (const circuit* r : {&A(), &B()}) {
+      EXPECT_PRED3(RelL, r->sourceOhms, c.rs, 1e-12L);
+      EXPECT_EQ(r->loadOhms, c.rl);
+      EXPECT_TRUE(RealisesTheDesign(*r, 1e-9L)) << c.type;
+    }
+    EXPECT_EQ(A().design.sourceResistance, double(c.rs));
+    EXPECT_EQ(A().design.loadResistance, double(c.rl));
+    EXPECT_EQ(sourceResistance, 7.0);
+    EXPECT_EQ(loadResistance, 3.0);
+  }
 }
 
 TEST_F(Fixture, EllipticLaddersMatchTheIndependentSynthesis) {
