@@ -7,6 +7,7 @@
 #include "active/responseat_evaluation.h"
 #include "active/responseat_internal.h"
 #include "active/stagenetwork.h"
+#include "active/threeampnetwork.h"
 #include "numeric/mathl.h"
 
 namespace {
@@ -21,107 +22,6 @@ using activeresponse::stages::Loaded;
 using activeresponse::stages::SolveStage;
 
 // ---- three-op-amp biquads (Thomas and Akerberg-Mossberg) ----------------------------------
-
-// The nodal system of a three-op-amp biquad. Nodes of the full form: 1 the input node
-// behind element 22; 2, 3, 4 op-amp 1 (input, internal node, output); 5, 6, 7 op-amp 2;
-// 8, 9, 10 op-amp 3. The reduced form (no element 22) drops node 1. `akerberg` selects the
-// loop of the Akerberg-Mossberg stage (op-amp 2 in the middle, non-inverting).
-struct BiquadSystem {
-  bool full;
-  int n;
-  int node(int fullNumber) const { return fullNumber - (full ? 0 : 1); }
-};
-
-BiquadSystem BuildBiquad(Evaluation& e, bool akerberg, StageMatrix& M, StageVector& b, int outputFull) {
-  complexl* Y = e.Y;
-  BiquadSystem sys;
-  sys.full = e.st->hasR[22] || e.st->hasC[22];
-  if (!sys.full) Y[22] = e.K;  // element 23 stays out of the reduced network's matrix
-  sys.n = sys.full ? 10 : 9;
-  const complexl G(e.G, 0.0L);
-  auto at = [&](int r, int col) -> complexl& { return M.a[sys.node(r)][sys.node(col)]; };
-  // the input node (full form), or the source terms (reduced)
-  if (sys.full) {
-    at(1, 1) = -(Y[1] + Y[2] + Y[3] + Y[22] + Y[23]);
-    at(1, 2) = Y[1];
-    at(1, 5) = Y[2];
-    at(1, 8) = Y[3];
-    at(2, 1) = Y[1];
-    at(5, 1) = Y[2];
-    at(8, 1) = Y[3];
-    b.v[sys.node(1)] = -Y[22];
-  } else {
-    b.v[sys.node(2)] = -Y[1];
-    b.v[sys.node(5)] = -Y[2];
-    b.v[sys.node(8)] = -Y[3];
-  }
-  if (!akerberg) {
-    at(2, 2) = -(Y[1] + Y[4] + Y[9] + Y[16]);
-    at(2, 4) = Y[4];
-    at(2, 10) = Y[9];
-    at(3, 2) = -G;
-    at(3, 3) = e.P;
-    at(4, 2) = Y[4];
-    at(4, 3) = Y[17];
-    at(4, 4) = -(Y[4] + Y[7] + Y[17]);
-    at(4, 5) = Y[7];
-    at(5, 4) = Y[7];
-    at(5, 5) = -(Y[2] + Y[5] + Y[7] + Y[18]);
-    at(5, 7) = Y[5];
-    at(6, 5) = -G;
-    at(6, 6) = e.P;
-    at(7, 5) = Y[5];
-    at(7, 6) = Y[19];
-    at(7, 7) = -(Y[5] + Y[8] + Y[19]);
-    at(7, 8) = Y[8];
-    at(8, 7) = Y[8];
-    at(8, 8) = -(Y[3] + Y[6] + Y[8] + Y[20]);
-    at(8, 10) = Y[6];
-    at(9, 8) = -G;
-    at(9, 9) = e.P;
-    at(10, 2) = Y[9];
-    at(10, 8) = Y[6];
-    at(10, 9) = Y[21];
-    at(10, 10) = -(Y[6] + Y[9] + Y[21]);
-  } else {
-    at(2, 2) = -(Y[1] + Y[4] + Y[9] + Y[16]);
-    at(2, 4) = Y[4];
-    at(2, 7) = Y[9];
-    at(3, 2) = -G;
-    at(3, 3) = e.P;
-    at(4, 2) = Y[4];
-    at(4, 3) = Y[17];
-    at(4, 4) = -(Y[4] + Y[7] + Y[17]);
-    at(4, 5) = Y[7];
-    at(5, 4) = Y[7];
-    at(5, 5) = -(Y[2] + Y[5] + Y[7] + Y[18]);
-    at(5, 10) = Y[5];
-    at(6, 5) = G;
-    at(6, 6) = e.P;
-    at(7, 2) = Y[9];
-    at(7, 6) = Y[19];
-    at(7, 7) = -(Y[9] + Y[8] + Y[19]);
-    at(7, 8) = Y[8];
-    at(8, 7) = Y[8];
-    at(8, 8) = -(Y[3] + Y[6] + Y[8] + Y[20]);
-    at(8, 10) = Y[6];
-    at(9, 8) = -G;
-    at(9, 9) = e.P;
-    at(10, 5) = Y[5];
-    at(10, 8) = Y[6];
-    at(10, 9) = Y[21];
-    at(10, 10) = -(Y[5] + Y[6] + Y[21]);
-  }
-  if (Loaded(e)) at(outputFull, outputFull) -= e.L;
-  return sys;
-}
-
-complexl BiquadInputAdmittance(const Evaluation& e, const BiquadSystem& sys, const StageVector& x) {
-  const complexl* Y = e.Y;
-  if (sys.full) return (1.0L - x.v[1]) * Y[22];
-  // element 23, when marked, lies across the source (it takes no part in the transfer)
-  return (1.0L - x.v[1]) * Y[1] + (1.0L - x.v[4]) * Y[2] + (1.0L - x.v[7]) * Y[3] + Y[23];
-}
 
 // The ideal input admittance of a three-op-amp biquad: the divider of element 22 into the
 // virtual grounds and element 23.
@@ -176,8 +76,9 @@ struct StageAdmittances {
 };
 
 // The modelled loop of a Thomas stage in closed form (ThomasLoopOf): the same equations as
-// the matrix solve of BuildBiquad, in some forty complex operations instead of a 10 x 10
-// elimination. False, leaving the matrix solve to answer, where a divisor is zero.
+// the nodal solve of the stage's network (SolveThreeAmpModelled), in some forty complex
+// operations instead of a 10 x 10 elimination. False, leaving the nodal solve to answer,
+// where a divisor is zero.
 bool ThomasModelled(const Evaluation& e, bool outputAtOne, complexl& out, complexl& drawn) {
   const Cx P = e.P;
   if (P.zero()) return false;
@@ -211,18 +112,13 @@ void ThomasStage(Evaluation& e) {
       e.stageResult = out;
       return;
     }
-    const bool full = e.present(22);
-    const int outputFull = outputAtOne ? 4 : 7;
-    StageMatrix M(full ? 10 : 9);
-    StageVector b(full ? 10 : 9);
-    const BiquadSystem sys = BuildBiquad(e, false, M, b, outputFull);
-    const StageVector x = SolveStage(M, b);
-    e.inputAdmittance = BiquadInputAdmittance(e, sys, x);
+    const ThreeAmpSolution x = SolveThreeAmpModelled(ThreeAmpNetworkOf(st), Y, e.G, e.P, Loaded(e) ? e.L : complexZero);
+    e.inputAdmittance = x.inputAdmittance;
     if (e.impedance) {
       e.finish(IsZero(e.inputAdmittance) ? e.K : Inverse(e.inputAdmittance));
       return;
     }
-    e.stageResult = x.v[sys.node(outputFull)];
+    e.stageResult = x.output;
     return;
   }
   if (e.impedance) {
@@ -304,17 +200,13 @@ void AkerbergStage(Evaluation& e) {
       e.stageResult = out;
       return;
     }
-    const bool full = e.present(22);
-    StageMatrix M(full ? 10 : 9);
-    StageVector b(full ? 10 : 9);
-    const BiquadSystem sys = BuildBiquad(e, true, M, b, outputFull);
-    const StageVector x = SolveStage(M, b);
-    e.inputAdmittance = BiquadInputAdmittance(e, sys, x);
+    const ThreeAmpSolution x = SolveThreeAmpModelled(ThreeAmpNetworkOf(st), Y, e.G, e.P, Loaded(e) ? e.L : complexZero);
+    e.inputAdmittance = x.inputAdmittance;
     if (e.impedance) {
       e.finish(Inverse(e.inputAdmittance));
       return;
     }
-    e.stageResult = x.v[sys.node(outputFull)];
+    e.stageResult = x.output;
     return;
   }
   // ideal op-amps

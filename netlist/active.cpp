@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "active/threeampnetwork.h"
 #include "app/designvalues.h"
 #include "app/engnumbers.h"
 #include "circuitresponse/activeresponse.h"
@@ -76,6 +77,15 @@ ModelTable ModelsOf(const Actcir& c, int digits) {
   return t;
 }
 
+// The deck's nodes of a three-amplifier stage: its input, ground, and the network's nodes
+// counted on from the running counter as the stage began.
+struct ThreeAmpNodes {
+  int input, base;
+  int operator()(int node) const {
+    return node == ThreeAmpNetwork::input ? input : node == ThreeAmpNetwork::ground ? 0 : base + node;
+  }
+};
+
 std::string ModelName(int index) { return index == 0 ? "OPAMP" : "OPAMP" + std::to_string(index + 1); }
 
 class ActiveWriter {
@@ -145,7 +155,8 @@ class ActiveWriter {
   void sources();
   void stage(int i);
   void summingInputs();
-  void threeAmpInputBlock(const actstage& s);
+  void threeAmpElements(const actstage& s, const ThreeAmpNetwork& net, const ThreeAmpNodes& at, int r2From);
+  void threeAmpAmplifiers(const actstage& s, const ThreeAmpNetwork& net, const ThreeAmpNodes& at);
   void thomas(const actstage& s);
   void akerberg(const actstage& s);
   void switchedBiquad(const actstage& s);
@@ -257,83 +268,69 @@ void ActiveWriter::summingInputs() {
   if (!anyResistor) dummy(0, 0, B_ + 1, 1e15L);
 }
 
-void ActiveWriter::threeAmpInputBlock(const actstage& s) {
-  if (!Present(s, 22)) return;
-  pair(s, 22, 16, I_, B_ + 1);
-  B_ += 1;
-  I_ = B_;
+// The element lines of a three-amplifier stage from its network: the input section (22
+// behind the stage's input, 23 to ground) first, then the loop's positions in turn. `r2From`
+// (when not negative) is the node R2 leaves instead of the entry node.
+void ActiveWriter::threeAmpElements(const actstage& s, const ThreeAmpNetwork& net, const ThreeAmpNodes& at,
+                                    int r2From) {
+  auto write = [&](const ThreeAmpNetwork::Element& el) {
+    const int a = at(el.a), b = at(el.b);
+    resistor(s, el.slot, n_ + el.position, el.slot == 2 && r2From >= 0 ? r2From : a, b);
+    capacitor(s, el.slot, n_ + el.position, a, b);
+  };
+  for (int k = 0; k < net.elements; ++k)
+    if (net.element[k].slot >= 22) write(net.element[k]);
+  for (int k = 0; k < net.elements; ++k)
+    if (net.element[k].slot < 22) write(net.element[k]);
+}
+
+// The op-amp lines, each after the divider resistors of its non-inverting input: the one to
+// ground only where it has a node to end on (without it a feedback resistor ends at the
+// grounded input).
+void ActiveWriter::threeAmpAmplifiers(const actstage& s, const ThreeAmpNetwork& net, const ThreeAmpNodes& at) {
+  for (const ThreeAmpNetwork::Amplifier& a : net.amplifier) {
+    if (a.groundSlot > 0) {
+      if (a.plus != ThreeAmpNetwork::ground) resistor(s, a.groundSlot, n_ + a.groundSlot, 0, at(a.plus));
+      resistor(s, a.feedbackSlot, n_ + a.feedbackSlot, at(a.output), at(a.plus));
+    }
+    amplifier(a.position, at(a.plus), at(a.minus), at(a.output));
+  }
 }
 
 // Tow-Thomas (codes 1 and 2): amplifier 1 (inverting input B+6, output B+1), amplifier 2
-// (B+2, B+3) and amplifier 3 (B+4, B+5); an optional divider on each non-inverting input.
+// (B+2, B+3) and amplifier 3 (B+4, B+5), B the counter after the input section; an
+// optional divider on each non-inverting input.
 void ActiveWriter::thomas(const actstage& s) {
-  threeAmpInputBlock(s);
-  pair(s, 23, 17, I_, 0);
-  const int B = B_, I = I_;
-  pair(s, 1, I, B + 6);
-  pair(s, 2, I, B + 2);
-  pair(s, 3, I, B + 4);
-  pair(s, 4, B + 6, B + 1);
-  pair(s, 5, B + 2, B + 3);
-  pair(s, 6, B + 4, B + 5);
-  pair(s, 7, B + 1, B + 2);
-  pair(s, 8, B + 3, B + 4);
-  pair(s, 9, B + 5, B + 6);
-  const int d1 = PresentNonZeroR(s, 10) ? 1 : 0, d2 = PresentNonZeroR(s, 12) ? 1 : 0,
-            d3 = PresentNonZeroR(s, 14) ? 1 : 0;
-  // Without its divider a feedback resistor ends at the grounded non-inverting input.
-  const int plus1 = d1 ? B + 7 : 0, plus2 = d2 ? B + 7 + d1 : 0, plus3 = d3 ? B + 7 + d1 + d2 : 0;
-  if (d1) resistor(s, 10, n_ + 10, 0, plus1);
-  resistor(s, 11, n_ + 11, B + 1, plus1);
-  amplifier(1, plus1, B + 6, B + 1);
-  if (d2) resistor(s, 12, n_ + 12, 0, plus2);
-  resistor(s, 13, n_ + 13, B + 3, plus2);
-  amplifier(2, plus2, B + 2, B + 3);
-  if (d3) resistor(s, 14, n_ + 14, 0, plus3);
-  resistor(s, 15, n_ + 15, B + 5, plus3);
-  amplifier(3, plus3, B + 4, B + 5);
-  const bool outputAtOne = s.polarity == 1 || (s.type == 2 && s.lowpassT2 == 0);
-  finish(B + (outputAtOne ? 1 : 3), B + 6 + d1 + d2 + d3);
+  const ThreeAmpNetwork net = ThreeAmpNetworkOf(s);
+  const ThreeAmpNodes at{I_, B_};
+  threeAmpElements(s, net, at, -1);
+  threeAmpAmplifiers(s, net, at);
+  finish(at(net.output), B_ + net.nodes);
 }
-
-// The output of an Akerberg-Mossberg stage by its polarity: 0 amplifier 2, 1 amplifier 1,
-// otherwise amplifier 3.
-int AkerbergOutputOffset(int polarity) { return polarity == 0 ? 3 : polarity == 1 ? 1 : 5; }
 
 // Akerberg-Mossberg and Leap Frog (code 10): amplifier 1 (inverting input B+6, output
 // B+1), amplifier 2 non-inverting (B+2, output B+3), amplifier 3 (B+4, B+5).
 void ActiveWriter::akerberg(const actstage& s) {
-  threeAmpInputBlock(s);
-  pair(s, 23, 17, I_, 0);
-  const int B = B_, I = I_, i = stage_;
+  const ThreeAmpNetwork net = ThreeAmpNetworkOf(s);
+  const ThreeAmpNodes at{I_, B_};
+  const int B = B_ + net.loop, i = stage_;
   const int ladderEnd = c_.count - c_.ladderExtra;
   // In a low-pass ladder R2 takes the next stage's first amplifier output: B+7, or the
   // output B+8 of a closing first-order stage.
-  int d = I;
+  int r2From = -1;
   if (coupling_.next && i < ladderEnd && i + 1 < Actcir::stageSlots)
-    d = c_.stage[i + 1].type == 4 ? B + 8 : B + 7;
-  pair(s, 1, I, B + 6);
-  resistor(s, 2, n_ + 2, d, B + 2);
-  capacitor(s, 2, n_ + 2, I, B + 2);
-  pair(s, 3, I, B + 4);
-  pair(s, 4, B + 6, B + 1);
-  pair(s, 5, B + 2, B + 5);
-  pair(s, 6, B + 4, B + 5);
-  pair(s, 7, B + 1, B + 2);
-  pair(s, 8, B + 3, B + 4);
-  pair(s, 9, B + 3, B + 6);
-  const int out = B + AkerbergOutputOffset(s.polarity);
+    r2From = c_.stage[i + 1].type == 4 ? B + 8 : B + 7;
+  threeAmpElements(s, net, at, r2From);
+  const int out = at(net.output);
   // In a band-pass ladder this stage's output feeds back into the previous stage.
   if (coupling_.previous && i <= ladderEnd && i > 1) {
     const actstage& before = c_.stage[i - 1];
     resistor(before, 11, n_ + 11, P_ + 6, out);
     resistor(before, 12, n_ + 12, P_ + 2, out);
   }
-  amplifier(1, 0, B + 6, B + 1);
-  amplifier(2, B + 2, 0, B + 3);
-  amplifier(3, 0, B + 4, B + 5);
+  threeAmpAmplifiers(s, net, at);
   P_ = B;
-  finish(out, B + 6);
+  finish(out, B_ + net.nodes);
 }
 
 // The switched-capacitor biquad (codes 12 and 13): two inverting integrators; slots 7 and
