@@ -122,6 +122,162 @@ long double derivativeOf(const istring& e, const vectorl& x, int element) {
   return sum;
 }
 
+// The section as the search takes it: s scaled by F, the denominator monic, then the
+// leading numerator coefficient 1; G its gain at the end the variants scale.
+struct NormalisedSection {
+  long double b[4], a[4];
+  long double G;
+};
+
+NormalisedSection normaliseSection(const NegSabSearchInput& in) {
+  const bool B = in.degreeThree;
+  NormalisedSection n;
+  long double* b = n.b;
+  long double* a = n.a;
+  for (int k = 0; k < 4; ++k) b[k] = in.b[k], a[k] = in.a[k];
+  const long double a3 = a[3];
+  for (int k = 0; k <= 2; ++k) {
+    const long double P = powl(in.F, 3 - k);
+    b[k] /= P * a3;
+    a[k] /= P * a3;
+  }
+  if (B) b[3] /= a3;
+  a[3] = 1.0L;
+  const long double lead = B ? b[3] : b[2];
+  for (int k = 0; k < 4; ++k) b[k] /= lead, a[k] /= lead;
+  n.G = B ? b[3] / a[3] : b[0] / a[0];
+  return n;
+}
+
+// The capacitors of the stage's network, whose powers of s order its terms.
+iterm searchCapacitors(const NegSabSearchInput& in) {
+  const bool B = in.degreeThree;
+  if (in.alternate) return B ? list({1, 3, 4, 9}) : list({2, 5, 13, 10, 23});
+  if (in.alt3) return B ? list({2, 1, 5, 9}) : list({10, 23, 2, 3, 4});
+  return B ? list({2, 3, 4, 9}) : list({10, 23, 13, 1, 5});
+}
+
+// The targets of gain variant `variant` (0 keeps the last ones): the stage's gain and level
+// and the coefficients, from the normalised section.
+void applyGainVariant(int variant, const NormalisedSection& start, long double b[4], long double a[4],
+                      long double& sgain, long double& level) {
+  const long double G = start.G;
+  switch (variant) {
+    case 1:
+      sgain = 1.0L, level = 1.0L / G;
+      for (int k = 0; k < 4; ++k) b[k] = start.b[k], a[k] = start.a[k] * G;
+      break;
+    case 2:
+      sgain = 1.1L, level = 1.1L / G;
+      for (int k = 0; k < 4; ++k) b[k] = 1.1L * start.b[k], a[k] = start.a[k] * G;
+      break;
+    case 3:
+      sgain = 1.1L, level = 1.1L / G;
+      for (int k = 0; k < 4; ++k) b[k] = 1.1L * start.b[k] / G, a[k] = start.a[k];
+      break;
+    default: break;
+  }
+}
+
+// The equations of one attempt, E[1..] = T[1..]: the denominator's coefficients of
+// s^0..s^3 and three of the numerator's. Returns how many are checked at a candidate:
+// network B leaves the middle numerator coefficient out of its equations, but the section
+// needs it as well.
+int fillEquations(istring* E, long double* T, const istring& numerator, const istring& denominator,
+                  const iterm& caps, const long double b[4], const long double a[4], bool B, bool alt, int n) {
+  for (int k = 0; k <= 3; ++k) {
+    E[k + 1] = denominator;
+    E[k + 1].keepTermsOfOrder(caps, k);
+    T[k + 1] = a[k];
+  }
+  for (int j = 0; j < 3; ++j) {
+    const int power = B ? j + 1 : j;
+    E[5 + j] = numerator;
+    E[5 + j].keepTermsOfOrder(caps, power);
+    T[5 + j] = b[power];
+  }
+  if (!alt) return n;
+  for (int i = 1; i <= 4; ++i) T[i] = -T[i];
+  std::swap(E[6], E[7]);
+  std::swap(T[6], T[7]);
+  return 7;
+}
+
+// The equations of an attempt with what a candidate is checked against.
+struct Equations {
+  const istring* E;
+  const long double* T;
+  int n;        // the unknowns solved for
+  int checked;  // the equations a candidate must meet
+};
+
+// The Newton passes on one unknown set from the start values in x; a candidate better
+// than the best so far is kept in result (its values in bestX). Returns the smallest
+// residual of this set's candidates.
+long double newtonPasses(const NegSabSearchInput& in, const NegSabSearchHooks& hooks, const Equations& eq,
+                         const iterm& unknowns, vectorl& x, int number, int index, long double sgain,
+                         long double level, NegSabSearchResult& result, vectorl& bestX) {
+  const int n = eq.n;
+  const bool B = in.degreeThree, enhanced = in.Ke != 0.0L;
+  vectorl s(n), bestS(n);
+  for (int i = 1; i <= n; ++i) s.v[i] = x.v[unknowns.factor[i]];
+  long double residual = 1e5L;
+  bool lastFailed = false;
+  long double bestHere = 1e300L;
+  for (int pass = 1; pass <= 99 && (residual > 1e-10L || lastFailed); ++pass) {
+    for (int i = 1; i <= n; ++i) x.v[unknowns.factor[i]] = s.v[i];
+    if (enhanced) x.v[8] = x.v[7] / in.Ke;
+    matrixl J(n);
+    vectorl F(n);
+    for (int i = 1; i <= n; ++i) {
+      F.v[i] = valueOf(eq.E[i], x) - eq.T[i];
+      for (int j = 1; j <= n; ++j) J.a[i][j] = derivativeOf(eq.E[i], x, unknowns.factor[j]);
+    }
+    const vectorl dx = SolveLinearSystem(J, F);
+    s -= dx;
+    bool usable = dx.count > 0;
+    for (int i = 1; i <= n; ++i)
+      if (!(s.v[i] > 0.0L)) s.v[i] = 1.0L, usable = false;
+    lastFailed = !usable;
+    if (usable) {
+      residual = 0.0L;
+      for (int i = 1; i <= n; ++i) residual += AbsL(dx.v[i]);
+      for (int i = 1; i <= n; ++i) x.v[unknowns.factor[i]] = s.v[i];
+      if (enhanced) x.v[8] = x.v[7] / in.Ke;
+      const long double low = B ? 0.19L : 0.04L;
+      bool window = x.v[23] > 15.0L || (low < x.v[9] && x.v[9] < 26.0L);
+      // every matched equation holds at the candidate (a target of 0 against the size
+      // of its terms)
+      for (int i = 1; i <= eq.checked && window; ++i) {
+        long double size = 0.0L;
+        const long double e = valueOf(eq.E[i], x, &size);
+        if (!(AbsL(e - eq.T[i]) <= 1e-9L * MaxLL(AbsL(eq.T[i]), size))) window = false;
+      }
+      if (residual < result.residual && window) {
+        result.residual = residual;
+        result.found = true;
+        result.sgain = sgain;
+        result.level = level;
+        bestX = x;
+        bestHere = residual;
+        bestS = s;
+      }
+    }
+    if (hooks.pass) hooks.pass(number, index, pass, residual);
+    if ((pass == 25 && residual > 500.0L) || (pass == 8 && residual > 9999.0L)) break;
+  }
+  return bestHere;
+}
+
+// The start values of an attempt's unknown set.
+void startValues(vectorl& x, const Attempt& at, bool alt, long double x7) {
+  for (int k = 0; k <= 23; ++k) x.v[k] = k <= 10 ? 1.0L : 0.0L;
+  x.v[23] = at.x23;
+  if (alt) x.v[13] = 1.0L, x.v[10] = at.x10;
+  for (int k = 1; k <= at.removed.count; ++k) x.v[at.removed.factor[k]] = 0.0L;
+  if (!alt) x.v[7] = x7;
+}
+
 }  // namespace
 
 void NegativeSabStandardNetwork(istring& N, istring& D, const iterm& removed) {
@@ -136,27 +292,11 @@ void NegativeSabStandardNetwork(istring& N, istring& D, const iterm& removed) {
 NegSabSearchResult NegativeSabSearch(const NegSabSearchInput& in, const NegSabSearchHooks& hooks) {
   NegSabSearchResult result;
   const bool B = in.degreeThree, alt = in.alternate;
-  // Normalisation: s scaled by F, the denominator monic, then the leading numerator
-  // coefficient 1.
+  const NormalisedSection start = normaliseSection(in);
   long double b[4], a[4];
-  for (int k = 0; k < 4; ++k) b[k] = in.b[k], a[k] = in.a[k];
-  const long double a3 = a[3];
-  for (int k = 0; k <= 2; ++k) {
-    const long double P = powl(in.F, 3 - k);
-    b[k] /= P * a3;
-    a[k] /= P * a3;
-  }
-  if (B) b[3] /= a3;
-  a[3] = 1.0L;
-  const long double lead = B ? b[3] : b[2];
-  for (int k = 0; k < 4; ++k) b[k] /= lead, a[k] /= lead;
-  const long double G = B ? b[3] / a[3] : b[0] / a[0];
-  long double Bs[4], As[4];
-  for (int k = 0; k < 4; ++k) Bs[k] = b[k], As[k] = a[k];
-
-  if (alt) result.capacitors = B ? list({1, 3, 4, 9}) : list({2, 5, 13, 10, 23});
-  else if (in.alt3) result.capacitors = B ? list({2, 1, 5, 9}) : list({10, 23, 2, 3, 4});
-  else result.capacitors = B ? list({2, 3, 4, 9}) : list({10, 23, 13, 1, 5});
+  for (int k = 0; k < 4; ++k) b[k] = start.b[k], a[k] = start.a[k];
+  const long double G = start.G;
+  result.capacitors = searchCapacitors(in);
   const iterm& caps = result.capacitors;
 
   auto network = hooks.network ? hooks.network : [alt](istring& N, istring& D, const iterm& removed) {
@@ -176,44 +316,10 @@ NegSabSearchResult NegativeSabSearch(const NegSabSearchInput& in, const NegSabSe
     if (number == 7 && G == 1.0L) number = 13;
     if (alt && number == 1) number = 100;
     const Attempt at = alt ? alternateAttempt(number) : standardAttempt(number, B, enhanced);
-    switch (at.gain) {
-      case 1:
-        sgain = 1.0L, level = 1.0L / G;
-        for (int k = 0; k < 4; ++k) b[k] = Bs[k], a[k] = As[k] * G;
-        break;
-      case 2:
-        sgain = 1.1L, level = 1.1L / G;
-        for (int k = 0; k < 4; ++k) b[k] = 1.1L * Bs[k], a[k] = As[k] * G;
-        break;
-      case 3:
-        sgain = 1.1L, level = 1.1L / G;
-        for (int k = 0; k < 4; ++k) b[k] = 1.1L * Bs[k] / G, a[k] = As[k];
-        break;
-      default: break;
-    }
+    applyGainVariant(at.gain, start, b, a, sgain, level);
     if (hooks.attempt) hooks.attempt(number, sgain);
-    // The equations: the denominator's coefficients of s^0..s^3 and three of the numerator's.
     network(whole[0], whole[1], at.removed);
-    for (int k = 0; k <= 3; ++k) {
-      E[k + 1] = whole[1];
-      E[k + 1].keepTermsOfOrder(caps, k);
-      T[k + 1] = a[k];
-    }
-    for (int j = 0; j < 3; ++j) {
-      const int power = B ? j + 1 : j;
-      E[5 + j] = whole[0];
-      E[5 + j].keepTermsOfOrder(caps, power);
-      T[5 + j] = b[power];
-    }
-    // Network B leaves the middle numerator coefficient out of its equations; it is still
-    // checked at a candidate, since the section needs it as well.
-    int checked = n;
-    if (alt) {
-      for (int i = 1; i <= 4; ++i) T[i] = -T[i];
-      std::swap(E[6], E[7]);
-      std::swap(T[6], T[7]);
-      checked = 7;
-    }
+    const Equations eq{E.get(), T, n, fillEquations(E.get(), T, whole[0], whole[1], caps, b, a, B, alt, n)};
     const int lastIndex = alt ? (B ? 6 : 7) : 25;
     for (int index = 1; index <= lastIndex && !done; ++index) {
       iterm unknowns = list({1, 2, 3, 5, 6, 9, 10});
@@ -223,59 +329,8 @@ NegSabSearchResult NegativeSabSearch(const NegSabSearchInput& in, const NegSabSe
       } else if (!standardIndex(index, unknowns, x7)) {
         continue;
       }
-      for (int k = 0; k <= 23; ++k) x.v[k] = k <= 10 ? 1.0L : 0.0L;
-      x.v[23] = at.x23;
-      if (alt) x.v[13] = 1.0L, x.v[10] = at.x10;
-      for (int k = 1; k <= at.removed.count; ++k) x.v[at.removed.factor[k]] = 0.0L;
-      if (!alt) x.v[7] = x7;
-      vectorl s(n), bestS(n);
-      for (int i = 1; i <= n; ++i) s.v[i] = x.v[unknowns.factor[i]];
-      long double residual = 1e5L;
-      bool lastFailed = false;
-      long double bestHere = 1e300L;
-      for (int pass = 1; pass <= 99 && (residual > 1e-10L || lastFailed); ++pass) {
-        for (int i = 1; i <= n; ++i) x.v[unknowns.factor[i]] = s.v[i];
-        if (enhanced) x.v[8] = x.v[7] / in.Ke;
-        matrixl J(n);
-        vectorl F(n);
-        for (int i = 1; i <= n; ++i) {
-          F.v[i] = valueOf(E[i], x) - T[i];
-          for (int j = 1; j <= n; ++j) J.a[i][j] = derivativeOf(E[i], x, unknowns.factor[j]);
-        }
-        const vectorl dx = SolveLinearSystem(J, F);
-        s -= dx;
-        bool usable = dx.count > 0;
-        for (int i = 1; i <= n; ++i)
-          if (!(s.v[i] > 0.0L)) s.v[i] = 1.0L, usable = false;
-        lastFailed = !usable;
-        if (usable) {
-          residual = 0.0L;
-          for (int i = 1; i <= n; ++i) residual += AbsL(dx.v[i]);
-          for (int i = 1; i <= n; ++i) x.v[unknowns.factor[i]] = s.v[i];
-          if (enhanced) x.v[8] = x.v[7] / in.Ke;
-          const long double low = B ? 0.19L : 0.04L;
-          bool window = x.v[23] > 15.0L || (low < x.v[9] && x.v[9] < 26.0L);
-          // every matched equation holds at the candidate (a target of 0 against the size
-          // of its terms)
-          for (int i = 1; i <= checked && window; ++i) {
-            long double size = 0.0L;
-            const long double e = valueOf(E[i], x, &size);
-            if (!(AbsL(e - T[i]) <= 1e-9L * MaxLL(AbsL(T[i]), size))) window = false;
-          }
-          if (residual < result.residual && window) {
-            result.residual = residual;
-            result.found = true;
-            result.sgain = sgain;
-            result.level = level;
-            bestX = x;
-            bestHere = residual;
-            bestS = s;
-          }
-        }
-        if (hooks.pass) hooks.pass(number, index, pass, residual);
-        if ((pass == 25 && residual > 500.0L) || (pass == 8 && residual > 9999.0L)) break;
-      }
-      if (bestHere < 1e-10L) done = true;
+      startValues(x, at, alt, x7);
+      if (newtonPasses(in, hooks, eq, unknowns, x, number, index, sgain, level, result, bestX) < 1e-10L) done = true;
     }
     if (at.last) break;
     if (!alt && number == 6 && in.argument > 0) break;

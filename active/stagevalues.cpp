@@ -207,6 +207,130 @@ void zeroPoleNearUnity(actstage& s, long double K, long double D, long double p,
   s.hasR[1] = s.hasR[2] = s.hasR[3] = s.hasC[1] = s.hasC[2] = true;
 }
 
+// The gain stage's divider in front of its amplifier: a series arm R1 in a cascade; in the
+// summer, R2 below the branches' summing resistors in parallel (their conductance, returned).
+long double divideGainBy(const Actcir& c, const Work& w, actstage& s, long double Rc, long double ratio) {
+  if (w.k <= c.count) {
+    s.R[1] = (1.0L - ratio) * Rc / ratio;
+    return 0.0L;
+  }
+  long double X = 0.0L;
+  int n = 0;
+  branchSum(c, X, n, true);
+  s.R[2] = ratio / ((1.0L - ratio) * X);
+  s.R[1] = 0.0L;
+  return X;
+}
+
+// The non-inverting stage of constant gain g; in the summer, below 1, Rc becomes the
+// branches' conductance.
+void nonInvertingGain(const Actcir& c, const Work& w, actstage& s, long double g, bool nearUnity, long double& Rc) {
+  if (nearUnity) {
+    s.R[4] = Rc;
+    divideGainBy(c, w, s, Rc, g / 2.0L);
+    s.hasR[1] = s.hasR[2] = true;
+  } else if (g >= 1.0L) {
+    s.R[4] = (g - 1.0L) * Rc;
+    s.R[1] = 0.0L;
+  } else {
+    const long double X = divideGainBy(c, w, s, Rc, w.k <= c.count ? w.b[0] : g);
+    if (w.k > c.count) Rc = X;
+    s.R[4] = 0.0L;
+  }
+  s.hasR[1] = true;
+  if (g < 1.0L) s.hasR[2] = true;
+}
+
+// The non-inverting low pass K a0 / (s + a0) for a numerator b0 = K a0.
+void nonInvertingLowPass(actstage& s, long double K, bool nearUnity, long double a0, long double b0, long double Rc) {
+  if (K >= 1.0L && !nearUnity) {
+    s.C[2] = 1.0L / (Rc * a0);
+    s.R[4] = (K - 1.0L) * Rc;
+    s.R[1] = Rc;
+  } else if (K > 0.75L) {
+    s.R[2] = s.R[4] = Rc;
+    const long double cc = b0 / (2.0L * a0);
+    s.R[1] = MaxDL(1e-10, (1.0L - cc) * Rc / cc);
+    s.C[2] = 2.0L / (s.R[1] * b0);
+    s.hasR[2] = s.hasR[3] = true;
+  } else {
+    s.R[2] = Rc;
+    s.R[4] = 0.0L;
+    const long double cc = b0 / a0;
+    s.R[1] = MaxDL(1e-10, (1.0L - cc) * Rc / cc);
+    s.C[2] = 1.0L / (s.R[1] * b0);
+    s.hasR[2] = true;
+  }
+  s.hasC[2] = s.hasR[1] = true;
+}
+
+// The non-inverting high pass K s / (s + a0), b1 = K.
+void nonInvertingHighPass(actstage& s, long double K, bool nearUnity, long double a0, long double b1, long double Rc) {
+  const long double t = 1.0L / (Rc * a0);
+  if (!nearUnity && (K <= 0.75L || K >= 1.0L)) {
+    s.C[1] = MinLL(b1, 1.0L) * t;
+    s.C[2] = t - s.C[1];
+    s.R[4] = MaxLL(0.0L, (b1 - 1.0L) * Rc);
+    s.hasR[2] = s.hasC[1] = true;
+    if (b1 < 0.999999L) s.hasC[2] = true;
+  } else {
+    s.R[4] = Rc;
+    s.C[1] = MinLL(K / 2.0L, 1.0L) * t;
+    s.C[2] = t - s.C[1];
+    s.hasC[1] = s.hasC[2] = s.hasR[2] = s.hasR[3] = true;
+  }
+}
+
+// The non-inverting zero-pole stage (b1 s + b0) / (a1 s + a0) of high-frequency gain K.
+StageOutcome nonInvertingZeroPole(actstage& s, int k, long double K, bool nearUnity, const Work& w, long double Rc) {
+  const long double b0 = w.b[0], b1 = w.b[1], a0 = w.a[0], a1 = w.a[1];
+  // The divider's zero -G1 / C1 lies left of the origin with every part positive: a DC
+  // gain at or below 0 (a zero at or right of the origin) took a negative R1, or halved
+  // the coefficients until the pass bound gave up.
+  if (!(b0 / a0 > 0.0L)) return StageOutcome::Failure(k, "zero-pole DC gain not positive");
+  if (nearUnity) {
+    zeroPoleNearUnity(s, K, b0 / a0, a0 / a1, Rc);
+    return {};
+  }
+  long double nb1 = b1, nb0 = b0;
+  s.R[2] = Rc;
+  s.R[4] = MaxLL(0.0L, (K - 1.0L) * Rc);
+  bool first = true;
+  // Each pass halves the coefficients or doubles K; a bound keeps a section that never
+  // settles from looping for ever.
+  for (int pass = 0; pass < 4000; ++pass) {
+    if (nb1 / a1 >= 1.0L) {
+      const long double d = nb0 / K;
+      if (d < 0.9L * a0) {
+        s.C[1] = 1.0L / ((a0 - d) * Rc);
+        s.R[1] = 1.0L / (s.C[1] * d);
+        break;
+      }
+      nb1 /= 2.0L * K, nb0 /= 2.0L * K;
+      K *= 2.0L;
+      s.R[4] = (K - 1.0L) * Rc;
+    } else {
+      if (first) s.R[4] = 0.0L;
+      const long double d = nb0 / a0;
+      s.R[1] = (1.0L - d) * Rc / d;
+      if (s.R[1] > 0.1L * Rc) {
+        const long double f = 1.0L / (nb0 * s.R[1]);
+        s.C[1] = f * nb1;
+        s.C[2] = f - s.C[1];
+        s.hasC[2] = true;
+        break;
+      }
+      nb1 /= 2.0L, nb0 /= 2.0L;
+      K *= 2.0L;
+      s.R[4] = 2.0L * (s.R[4] + Rc) - Rc;
+    }
+    first = false;
+    if (pass == 3999) return StageOutcome::Failure(k, "no zero-pole split");
+  }
+  s.hasR[1] = s.hasR[2] = s.hasC[1] = true;
+  return {};
+}
+
 StageOutcome firstOrderNonInverting(Actcir& c, Work& w) {
   actstage& s = c.stage[w.k];
   moveGainOut(c, w, false);
@@ -245,119 +369,13 @@ StageOutcome firstOrderNonInverting(Actcir& c, Work& w) {
   // every shape is then the amplifier of 2 (R4 = R3 = Rc) behind a divider of K / 2, every
   // part near Rc.
   const bool nearUnity = g != 1.0L && AbsL(g - 1.0L) < 1e-3L;
-  // The gain stage's divider in front of its amplifier: a series arm R1 in a cascade; in the
-  // summer, R2 below the branches' summing resistors in parallel (their conductance, returned).
-  auto divideGainBy = [&](long double ratio) {
-    if (w.k <= c.count) {
-      s.R[1] = (1.0L - ratio) * Rc / ratio;
-      return 0.0L;
-    }
-    long double X = 0.0L;
-    int n = 0;
-    branchSum(c, X, n, true);
-    s.R[2] = ratio / ((1.0L - ratio) * X);
-    s.R[1] = 0.0L;
-    return X;
-  };
   switch (shape) {
-    case GainShape:
-      if (nearUnity) {
-        s.R[4] = Rc;
-        divideGainBy(g / 2.0L);
-        s.hasR[1] = s.hasR[2] = true;
-      } else if (g >= 1.0L) {
-        s.R[4] = (g - 1.0L) * Rc;
-        s.R[1] = 0.0L;
-      } else {
-        const long double X = divideGainBy(w.k <= c.count ? b0 : g);
-        if (w.k > c.count) Rc = X;
-        s.R[4] = 0.0L;
-      }
-      s.hasR[1] = true;
-      if (g < 1.0L) s.hasR[2] = true;
-      break;
-    case LowPass:
-      if (K >= 1.0L && !nearUnity) {
-        s.C[2] = 1.0L / (Rc * a0);
-        s.R[4] = (K - 1.0L) * Rc;
-        s.R[1] = Rc;
-      } else if (K > 0.75L) {
-        s.R[2] = s.R[4] = Rc;
-        const long double cc = b0 / (2.0L * a0);
-        s.R[1] = MaxDL(1e-10, (1.0L - cc) * Rc / cc);
-        s.C[2] = 2.0L / (s.R[1] * b0);
-        s.hasR[2] = s.hasR[3] = true;
-      } else {
-        s.R[2] = Rc;
-        s.R[4] = 0.0L;
-        const long double cc = b0 / a0;
-        s.R[1] = MaxDL(1e-10, (1.0L - cc) * Rc / cc);
-        s.C[2] = 1.0L / (s.R[1] * b0);
-        s.hasR[2] = true;
-      }
-      s.hasC[2] = s.hasR[1] = true;
-      break;
-    case HighPass: {
-      const long double t = 1.0L / (Rc * a0);
-      if (!nearUnity && (K <= 0.75L || K >= 1.0L)) {
-        s.C[1] = MinLL(b1, 1.0L) * t;
-        s.C[2] = t - s.C[1];
-        s.R[4] = MaxLL(0.0L, (b1 - 1.0L) * Rc);
-        s.hasR[2] = s.hasC[1] = true;
-        if (b1 < 0.999999L) s.hasC[2] = true;
-      } else {
-        s.R[4] = Rc;
-        s.C[1] = MinLL(K / 2.0L, 1.0L) * t;
-        s.C[2] = t - s.C[1];
-        s.hasC[1] = s.hasC[2] = s.hasR[2] = s.hasR[3] = true;
-      }
-      break;
-    }
+    case GainShape: nonInvertingGain(c, w, s, g, nearUnity, Rc); break;
+    case LowPass: nonInvertingLowPass(s, K, nearUnity, a0, b0, Rc); break;
+    case HighPass: nonInvertingHighPass(s, K, nearUnity, a0, b1, Rc); break;
     case ZeroPole: {
-      // The divider's zero -G1 / C1 lies left of the origin with every part positive: a DC
-      // gain at or below 0 (a zero at or right of the origin) took a negative R1, or halved
-      // the coefficients until the pass bound gave up.
-      if (!(b0 / a0 > 0.0L)) return StageOutcome::Failure(w.k, "zero-pole DC gain not positive");
-      if (nearUnity) {
-        zeroPoleNearUnity(s, K, b0 / a0, a0 / a1, Rc);
-        break;
-      }
-      long double nb1 = b1, nb0 = b0;
-      s.R[2] = Rc;
-      s.R[4] = MaxLL(0.0L, (K - 1.0L) * Rc);
-      bool first = true;
-      // Each pass halves the coefficients or doubles K; a bound keeps a section that never
-      // settles from looping for ever.
-      for (int pass = 0; pass < 4000; ++pass) {
-        if (nb1 / a1 >= 1.0L) {
-          const long double d = nb0 / K;
-          if (d < 0.9L * a0) {
-            s.C[1] = 1.0L / ((a0 - d) * Rc);
-            s.R[1] = 1.0L / (s.C[1] * d);
-            break;
-          }
-          nb1 /= 2.0L * K, nb0 /= 2.0L * K;
-          K *= 2.0L;
-          s.R[4] = (K - 1.0L) * Rc;
-        } else {
-          if (first) s.R[4] = 0.0L;
-          const long double d = nb0 / a0;
-          s.R[1] = (1.0L - d) * Rc / d;
-          if (s.R[1] > 0.1L * Rc) {
-            const long double f = 1.0L / (nb0 * s.R[1]);
-            s.C[1] = f * nb1;
-            s.C[2] = f - s.C[1];
-            s.hasC[2] = true;
-            break;
-          }
-          nb1 /= 2.0L, nb0 /= 2.0L;
-          K *= 2.0L;
-          s.R[4] = 2.0L * (s.R[4] + Rc) - Rc;
-        }
-        first = false;
-        if (pass == 3999) return StageOutcome::Failure(w.k, "no zero-pole split");
-      }
-      s.hasR[1] = s.hasR[2] = s.hasC[1] = true;
+      const StageOutcome o = nonInvertingZeroPole(s, w.k, K, nearUnity, w, Rc);
+      if (!o.built()) return o;
       break;
     }
   }

@@ -1,6 +1,6 @@
 #pragma once
 // What the pieces of the stage synthesis share: the cascade with its build entry
-// (active/synthesize.cpp), the parallel realisations (active/synthesize_parallel.cpp), the
+// (active/synthesize.cpp), its absorbing passes (active/synthesize_absorb.cpp), the parallel realisations (active/synthesize_parallel.cpp), the
 // switched cascade's alternative forms and sign (active/synthesize_switched.cpp) and the
 // polarity fix with the gain scaling (active/synthesize_polarity.cpp).
 
@@ -21,6 +21,16 @@ void stampDate(Actcir& c);
 void copySectionValues(polyml& to, int t, const polyml& from, int f);
 
 bool awkwardFirstOrder(const polys2l& s);
+
+// Section k (with its stage and flags) removed; later ones move down.
+void removeSection(polyml& L, Actcir& c, CascadeFlags& flags, int k);
+
+// The cascade's sections absorbed into fewer stages as the implementation and the panel
+// allow: pairs of first-order sections, first-order sections into biquads (with
+// `absorbFirst`), neighbouring second-order sections (with `absorbSecond`); `ac` is the
+// filter gain still to be realised, its sign turned with every absorbed inversion.
+void absorbSections(Actcir& c, polyml& L, CascadeFlags& flags, int code, bool split, bool absorbFirst, bool hiLo,
+                    bool absorbSecond, long double& ac);
 
 // The test point of a low-pass or band-pass switched-capacitor design.
 bool zeroAtTestPoint(const Actcir& c, const polyml& set);

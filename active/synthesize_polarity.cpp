@@ -117,70 +117,74 @@ void scaleGains(Actcir& c, polyml& L, const CascadeFlags& flags, const ActiveBui
   if (M != 0.0L && std::isfinite(M)) c.stage[first].gain *= AbsL(opt.panelGain) / M;
 }
 
-}  // namespace
+int numeratorDegree(const polyml& L, int k) { return L.section[k].numerator.degree; }
+int denominatorDegree(const polyml& L, int k) { return L.section[k].denominator.degree; }
+long double numeratorCoefficient(const polyml& L, int k, int i) { return coefficient(L.section[k].numerator, i); }
+long double denominatorCoefficient(const polyml& L, int k, int i) { return coefficient(L.section[k].denominator, i); }
 
-void FixStagePolarity(Actcir& c, polyml& L, long double& ac, int code, CascadeFlags& flags,
-                      const ActiveBuildOptions& opt) {
-  auto nd = [&](int k) { return L.section[k].numerator.degree; };
-  auto dd = [&](int k) { return L.section[k].denominator.degree; };
-  auto a0 = [&](int k) { return coefficient(L.section[k].numerator, 0); };
-  auto a1 = [&](int k) { return coefficient(L.section[k].numerator, 1); };
-  auto b0 = [&](int k) { return coefficient(L.section[k].denominator, 0); };
-  auto appendConstant = [&]() {
-    if (c.count + 2 >= Actcir::stageSlots || c.count + 1 > polyml::capacity) return false;
-    ++c.count;
-    L.count = c.count;
-    L.section[c.count] = 1.0L;
-    return true;
-  };
-  if (c.switched) {
-    for (int k = 1; k <= c.count; ++k) c.stage[k].gain = 1.0L;
-    bool odd = ac < 0.0L;
-    for (int k = 1; k <= c.count; ++k) {
-      const int t = c.stage[k].type;
-      const long double ld = lead(L.section[k].numerator);
-      if (((t == 12 || t == 13) && nd(k) == dd(k) && ld > 0.0L) || (t == 4 && nd(k) == 1 && a1(k) > 0.0L) ||
-          (t == 3 && nd(k) == 1 && a1(k) < 0.0L) || (t == 4 && nd(k) == 0 && a0(k) < 0.0L))
-        odd = !odd;
-    }
-    for (int k = 1; k <= c.count; ++k) {
-      if (c.stage[k].type == 3 && (nd(k) == 0 || awkwardFirstOrder(L.section[k]))) {
-        c.stage[k].type = 4;
-        L.section[k].numerator.negate();
-        odd = !odd;
-        break;
-      }
-    }
-    for (int k = 1; k <= c.count && odd; ++k) {
-      int& t = c.stage[k].type;
-      if (t == 3) {
-        t = 4;
-        L.section[k].numerator.negate();
-        odd = false;
-      } else if ((t == 12 || t == 13) && nd(k) < dd(k)) {
-        L.section[k].numerator.negate();
-        odd = false;
-      } else if (t == 4 && nd(k) == 1 && a1(k) > 0.0L) {
-        polys2l negated = L.section[k];
-        negated.numerator.negate();
-        if (!awkwardFirstOrder(negated)) {
-          t = 3;
-          L.section[k] = negated;
-          odd = false;
-        }
-      }
-    }
-    if (odd && opt.finalGainSwitched && appendConstant()) {
-      actstage& s = c.stage[c.count];
-      s.type = 4;
-      s.gain = 1.0L;
-      s.comp = 0.0L;
-      s.rcon = opt.miniCapValue;
-    }
-    // The gain scaling evaluates a switched-capacitor cascade on the unit circle.
-    scaleGains(c, L, flags, opt);
-    return;
+// A stage of constant section appended to the cascade; false when there is no room.
+bool appendConstantStage(Actcir& c, polyml& L) {
+  if (c.count + 2 >= Actcir::stageSlots || c.count + 1 > polyml::capacity) return false;
+  ++c.count;
+  L.count = c.count;
+  L.section[c.count] = 1.0L;
+  return true;
+}
+
+// A switched cascade's sign: the stages that invert counted with the sign of ac, and an odd
+// count turned by a first-order stage's form, a section's numerator or a final stage.
+void fixSwitchedPolarity(Actcir& c, polyml& L, long double ac, const ActiveBuildOptions& opt) {
+  for (int k = 1; k <= c.count; ++k) c.stage[k].gain = 1.0L;
+  bool odd = ac < 0.0L;
+  for (int k = 1; k <= c.count; ++k) {
+    const int t = c.stage[k].type;
+    const int nd = numeratorDegree(L, k), dd = denominatorDegree(L, k);
+    const long double ld = lead(L.section[k].numerator);
+    const long double a0 = numeratorCoefficient(L, k, 0), a1 = numeratorCoefficient(L, k, 1);
+    if (((t == 12 || t == 13) && nd == dd && ld > 0.0L) || (t == 4 && nd == 1 && a1 > 0.0L) ||
+        (t == 3 && nd == 1 && a1 < 0.0L) || (t == 4 && nd == 0 && a0 < 0.0L))
+      odd = !odd;
   }
+  for (int k = 1; k <= c.count; ++k) {
+    if (c.stage[k].type == 3 && (numeratorDegree(L, k) == 0 || awkwardFirstOrder(L.section[k]))) {
+      c.stage[k].type = 4;
+      L.section[k].numerator.negate();
+      odd = !odd;
+      break;
+    }
+  }
+  for (int k = 1; k <= c.count && odd; ++k) {
+    int& t = c.stage[k].type;
+    if (t == 3) {
+      t = 4;
+      L.section[k].numerator.negate();
+      odd = false;
+    } else if ((t == 12 || t == 13) && numeratorDegree(L, k) < denominatorDegree(L, k)) {
+      L.section[k].numerator.negate();
+      odd = false;
+    } else if (t == 4 && numeratorDegree(L, k) == 1 && numeratorCoefficient(L, k, 1) > 0.0L) {
+      polys2l negated = L.section[k];
+      negated.numerator.negate();
+      if (!awkwardFirstOrder(negated)) {
+        t = 3;
+        L.section[k] = negated;
+        odd = false;
+      }
+    }
+  }
+  if (odd && opt.finalGainSwitched && appendConstantStage(c, L)) {
+    actstage& s = c.stage[c.count];
+    s.type = 4;
+    s.gain = 1.0L;
+    s.comp = 0.0L;
+    s.rcon = opt.miniCapValue;
+  }
+}
+
+// An active cascade's negative ac turned by the first stage that can turn it, in the order
+// the implementations prefer: a first-order stage's form, a constant numerator (switched
+// forms), a first-order all-pass stage, a biquad's polarity, an Akerberg low pass's output.
+void turnActiveSign(Actcir& c, polyml& L, long double& ac, int code) {
   const bool thomasLike = code == 0 || code == 1 || code == 6 || code == 10;
   if (ac < 0.0L && thomasLike) {
     for (int k = 1; k <= c.count; ++k) {
@@ -190,7 +194,7 @@ void FixStagePolarity(Actcir& c, polyml& L, long double& ac, int code, CascadeFl
         ac = -ac;
         break;
       }
-      if (t == 4 && b0(k) != 0.0L && dd(k) != 0) {
+      if (t == 4 && denominatorCoefficient(L, k, 0) != 0.0L && denominatorDegree(L, k) != 0) {
         t = 3;
         ac = -ac;
         break;
@@ -199,19 +203,21 @@ void FixStagePolarity(Actcir& c, polyml& L, long double& ac, int code, CascadeFl
   }
   if (ac < 0.0L && code >= 10) {
     for (int k = 1; k <= c.count; ++k)
-      if (c.stage[k].type == 4 && nd(k) == 0) {
+      if (c.stage[k].type == 4 && numeratorDegree(L, k) == 0) {
         L.section[k].numerator.c[0] = -L.section[k].numerator.c[0];
         ac = -ac;
         break;
       }
   }
   if (ac < 0.0L) {
-    for (int k = 1; k <= c.count; ++k)
-      if (c.stage[k].type == 5 && AbsL(a0(k) + b0(k)) < 1e-5L * AbsL(b0(k))) {
+    for (int k = 1; k <= c.count; ++k) {
+      const long double b0 = denominatorCoefficient(L, k, 0);
+      if (c.stage[k].type == 5 && AbsL(numeratorCoefficient(L, k, 0) + b0) < 1e-5L * AbsL(b0)) {
         c.stage[k].gain = -ac;
         ac = -ac;
         break;
       }
+    }
   }
   if (ac < 0.0L) {
     for (int k = 1; k <= c.count; ++k) {
@@ -220,7 +226,7 @@ void FixStagePolarity(Actcir& c, polyml& L, long double& ac, int code, CascadeFl
         s.polarity = s.polarity == 0 ? 1 : 0;
       } else if (s.type == 2 && s.polarity == 1) {
         s.polarity = 0;
-      } else if (s.type == 2 && s.polarity == 0 && dd(k) > 1 && nd(k) == 1) {
+      } else if (s.type == 2 && s.polarity == 0 && denominatorDegree(L, k) > 1 && numeratorDegree(L, k) == 1) {
         s.polarity = 1;
       } else {
         continue;
@@ -231,12 +237,17 @@ void FixStagePolarity(Actcir& c, polyml& L, long double& ac, int code, CascadeFl
   }
   if (ac < 0.0L) {
     for (int k = 1; k <= c.count; ++k)
-      if (c.stage[k].type == 10 && dd(k) > 1 && nd(k) == 0) {
+      if (c.stage[k].type == 10 && denominatorDegree(L, k) > 1 && numeratorDegree(L, k) == 0) {
         c.stage[k].polarity = c.stage[k].polarity == 0 ? 2 : 0;
         ac = -ac;
         break;
       }
   }
+}
+
+// The gain still to be realised spread over the free stages and the equal negative-SAB
+// notches of free gain, leaving ac its sign; returns the number of free stages.
+int spreadRemainingGain(Actcir& c, const polyml& L, long double& ac, CascadeFlags& flags) {
   int n = 0;
   for (int k = 1; k <= c.count; ++k) n += isFree(c, k, flags);
   const long double base = powl(AbsL(ac), 1.0L / std::max(1, n));
@@ -267,49 +278,69 @@ void FixStagePolarity(Actcir& c, polyml& L, long double& ac, int code, CascadeFl
       if (isFree(c, k, flags)) c.stage[k].gain *= r;
     ac = ac < 0.0L ? -1.0L : 1.0L;
   }
+  return n;
+}
+
+// A Leap Frog ladder whose stages leave its output of the wrong polarity takes an
+// inverting stage at its end, where the box asks for a final stage.
+void appendLadderInverter(Actcir& c, polyml& L, CascadeFlags& flags, const ActiveBuildOptions& opt,
+                          bool finalGainBox) {
+  bool parity = false;
+  if (c.ladderLowPass) {
+    bool lastHaveType5 = false;
+    for (int k = std::max(1, c.count - c.ladderExtra); k <= c.count; ++k) lastHaveType5 |= c.stage[k].type == 5;
+    parity = lastHaveType5 ? c.count % 2 == 0 : c.count % 2 == 1;
+  } else {
+    const int h = (c.count - c.ladderExtra + 1) / 2;
+    parity = h % 2 == 1;
+    if (c.ladderExtra % 2 == 1) parity = !parity;
+  }
+  // A negative gain asks for the other polarity at the output.
+  if (opt.panelGain < 0.0L) parity = !parity;
+  const bool allowed = c.ladderLowPass ? c.count > 1 : true;
+  if (parity && allowed && finalGainBox && appendConstantStage(c, L)) {
+    ++c.ladderExtra;
+    ++c.ladderAddedStages;
+    c.flipAlt3 = true;
+    actstage& s = c.stage[c.count];
+    const long double previous = c.stage[c.count - 1].rcon;
+    s.type = 4;
+    s.gain = 1.0L;
+    s.comp = 0.0L;
+    s.rcon = s.R[1] = s.R[4] = previous;
+    s.hasR[1] = s.hasR[4] = true;
+    flags.section[c.count] = SectionFlags{};
+  }
+}
+
+}  // namespace
+
+void FixStagePolarity(Actcir& c, polyml& L, long double& ac, int code, CascadeFlags& flags,
+                      const ActiveBuildOptions& opt) {
+  if (c.switched) {
+    fixSwitchedPolarity(c, L, ac, opt);
+    // The gain scaling evaluates a switched-capacitor cascade on the unit circle.
+    scaleGains(c, L, flags, opt);
+    return;
+  }
+  turnActiveSign(c, L, ac, code);
+  const int n = spreadRemainingGain(c, L, ac, flags);
   const int N = c.design.filterOrder;
   if (c.design.filterType == 9 && N > 1 && N % 2 == 1 && ((N - 1) / 2) % 2 == 1 &&
       (code == 0 || code == 1 || code == 2 || code == 6)) {
     int sn = 0, sd = 0;
-    for (int k = 1; k <= c.count; ++k) sn += nd(k), sd += dd(k);
+    for (int k = 1; k <= c.count; ++k) sn += numeratorDegree(L, k), sd += denominatorDegree(L, k);
     if (sn == sd) ac = -ac;
   }
   c.flipAlt3 = false;
   const bool ladder = c.ladderLowPass || c.ladderBandPass;
   const bool finalGainBox = opt.finalGainFor(code);
-  if (ladder) {
-    bool parity = false;
-    if (c.ladderLowPass) {
-      bool lastHaveType5 = false;
-      for (int k = std::max(1, c.count - c.ladderExtra); k <= c.count; ++k) lastHaveType5 |= c.stage[k].type == 5;
-      parity = lastHaveType5 ? c.count % 2 == 0 : c.count % 2 == 1;
-    } else {
-      const int h = (c.count - c.ladderExtra + 1) / 2;
-      parity = h % 2 == 1;
-      if (c.ladderExtra % 2 == 1) parity = !parity;
-    }
-    // A negative gain asks for the other polarity at the output.
-    if (opt.panelGain < 0.0L) parity = !parity;
-    const bool allowed = c.ladderLowPass ? c.count > 1 : true;
-    if (parity && allowed && finalGainBox && appendConstant()) {
-      ++c.ladderExtra;
-      ++c.ladderAddedStages;
-      c.flipAlt3 = true;
-      actstage& s = c.stage[c.count];
-      const long double previous = c.stage[c.count - 1].rcon;
-      s.type = 4;
-      s.gain = 1.0L;
-      s.comp = 0.0L;
-      s.rcon = s.R[1] = s.R[4] = previous;
-      s.hasR[1] = s.hasR[4] = true;
-      flags.section[c.count] = SectionFlags{};
-    }
-  }
+  if (ladder) appendLadderInverter(c, L, flags, opt, finalGainBox);
   // With no stage whose gain is free (every stage a notch of fixed gain, say), the gain
   // left over has no other place than a final gain stage, box or not.
   const bool gainHasNoPlace = n == 0 && AbsL(AbsL(ac) - 1.0L) > 1e-4L;
   if (!ladder && AbsL(ac - 1.0L) > 1e-4L && (finalGainBox || gainHasNoPlace) && c.stage[c.count].type != 6 &&
-      appendConstant()) {
+      appendConstantStage(c, L)) {
     actstage& s = c.stage[c.count];
     s.type = ac >= 0.0L ? 3 : 4;
     s.gain = AbsL(ac);

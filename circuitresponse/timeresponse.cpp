@@ -53,58 +53,63 @@ void Widen(data& record, int i) {
   }
 }
 
-}  // namespace
+constexpr int gridSampled = 53;  // grid points 3..53 are sampled, the rest interpolated
 
-void FrequencyDomainTimeResponse(data& record, const CircuitTimeSetup& setup,
-                                 const FrequencyResponse& normalised, const FrequencyResponse& original) {
-  const morvane::BusyCursor hourglass;
-  static long double tableF[tablePoints];
-  static complexl tableS[tablePoints];
-  static complexl buffer[gridPoints + 1];
-  static long double times[sampleCapacity + 1];
-  static long double step[sampleCapacity + 1], ramp[sampleCapacity + 1], impulse[sampleCapacity + 1];
+// The working tables of a response, kept from call to call: a fresh block each response
+// would cost its page faults.
+struct TimeWork {
+  long double tableF[tablePoints];
+  complexl tableS[tablePoints];
+  complexl buffer[gridPoints + 1];
+  long double times[sampleCapacity + 1];
+  long double step[sampleCapacity + 1], ramp[sampleCapacity + 1], impulse[sampleCapacity + 1];
+  long double batchW[tablePoints + gridSampled];
+  complexl batchH[tablePoints + gridSampled];
+};
 
-  const param& d = *setup.design;
-  const int channel = setup.channel;
-  const ChannelClass kind = ClassOf(d, channel);
-  const long double w0c = d.referenceFrequency;
-  const long double w0n = 1.0L;  // the copy's pass-band frequency
-  const bool band = d.bandPass || d.bandStop;
-  const long double r = band && w0c != 0.0L ? fabsl(d.bandWidth / w0c) : 1.0L;
-  // The copy's band edges; a band without a second lower edge brackets its upper edge.
-  const long double e2 = d.lowerEdge / w0c;
-  const long double e1 = d.diplexer1 || d.diplexer2 ? d.secondLowerEdge / w0c : d.upperEdge / w0c;
+// The step's spectrum at f, taken at f / 1.06 with the integrator's 1 / s.
+complexl stepSampleAt(const FrequencyResponse& normalised, long double f) {
+  const long double x = f / 1.06L;
+  return normalised(x) / complexl(0.0L, x) / 1.045L;
+}
 
-  const auto stepSample = [&](long double f) {
-    const long double x = f / 1.06L;
-    return normalised(x) / complexl(0.0L, x) / 1.045L;
-  };
-  const auto refined = [&](long double f) {
-    switch (kind) {
-      case ChannelClass::lowPass: return Inside(f, w0n / 2, 1.1L * w0n);
-      case ChannelClass::highPass: return Inside(f, w0n / 1.1L, 2 * w0n);
-      case ChannelClass::bandPass: return Inside(f, e1 / 1.1L, 2 * e1) || Inside(f, e2 / 2, 1.1L * e2);
-      case ChannelClass::bandStop: return Inside(f, e1 / 2, 1.1L * e1) || Inside(f, e2 / 1.1L, 2 * e2);
-    }
-    return false;
-  };
+complexl batchStepSample(const TimeWork& w, int j) { return w.batchH[j] / complexl(0.0L, w.batchW[j]) / 1.045L; }
 
-  // The frequency table: fine steps near the band edges, coarse elsewhere. Its frequencies
-  // do not depend on its samples: with a batch at hand they are found first and sampled in
-  // one batch with the grid's first points.
-  const long double fMax = 200.0L * w0n, df = fMax / gridPoints;
-  constexpr int gridSampled = 53;  // grid points 3..53 are sampled, the rest interpolated
+// The copy's band edges e1, e2 and relative width r, where its frequency table is refined.
+struct TableShape {
+  ChannelClass kind;
+  long double e1, e2, r;
+  bool wideBand;  // a band or second diplexer whose width can take wide steps
+};
+
+// Near the copy's band edges (its pass-band frequency 1).
+bool refinedAt(const TableShape& shape, long double f) {
+  const long double w0n = 1.0L, e1 = shape.e1, e2 = shape.e2;
+  switch (shape.kind) {
+    case ChannelClass::lowPass: return Inside(f, w0n / 2, 1.1L * w0n);
+    case ChannelClass::highPass: return Inside(f, w0n / 1.1L, 2 * w0n);
+    case ChannelClass::bandPass: return Inside(f, e1 / 1.1L, 2 * e1) || Inside(f, e2 / 2, 1.1L * e2);
+    case ChannelClass::bandStop: return Inside(f, e1 / 2, 1.1L * e1) || Inside(f, e2 / 1.1L, 2 * e2);
+  }
+  return false;
+}
+
+// The frequency table: fine steps near the band edges, coarse elsewhere. Its frequencies
+// do not depend on its samples: with a batch at hand they are found first and sampled in
+// one batch with the grid's first points. Returns the table's point count.
+int frequencyTable(TimeWork& w, const CircuitTimeSetup& setup, const FrequencyResponse& normalised,
+                   const TableShape& shape, long double fMax, long double df) {
+  const long double w0n = 1.0L;
   const bool batch = static_cast<bool>(setup.normalisedSweep);
-  static long double batchW[tablePoints + gridSampled];
-  static complexl batchH[tablePoints + gridSampled];
-  const auto batchSample = [&](int j) { return batchH[j] / complexl(0.0L, batchW[j]) / 1.045L; };
+  long double* tableF = w.tableF;
+  complexl* tableS = w.tableS;
   int count = 3;
   tableF[0] = 0.0L;
   tableF[1] = df;
   tableF[2] = 2 * df;
   if (!batch) {
-    tableS[1] = stepSample(df);
-    tableS[2] = stepSample(2 * df);
+    tableS[1] = stepSampleAt(normalised, df);
+    tableS[2] = stepSampleAt(normalised, 2 * df);
   }
   bool wide = false;
   while (tableF[count - 1] < fMax && count < tablePoints) {
@@ -112,39 +117,61 @@ void FrequencyDomainTimeResponse(data& record, const CircuitTimeSetup& setup,
     long double stepSize;
     if (count < 11) {
       stepSize = df;
-    } else if (refined(last)) {
-      stepSize = wide ? df * r : df;
+    } else if (refinedAt(shape, last)) {
+      stepSize = wide ? df * shape.r : df;
     } else {
       stepSize = last < 10 * w0n ? 4 * df : 50 * df;
-      wide = (band || d.diplexer2) && r > 5;
+      wide = shape.wideBand && shape.r > 5;
     }
     tableF[count] = last + stepSize;
-    if (!batch) tableS[count] = stepSample(tableF[count]);
+    if (!batch) tableS[count] = stepSampleAt(normalised, tableF[count]);
     ++count;
   }
   --count;  // the last point added is dropped
   if (batch) {
-    // table points 1..count - 1, then grid points 3..53, each at f / 1.06 as stepSample takes it
+    // table points 1..count - 1, then grid points 3..53, each at f / 1.06 as stepSampleAt takes it
     int k = 0;
-    for (int i = 1; i < count; ++i) batchW[k++] = tableF[i] / 1.06L;
-    for (int u = 3; u <= gridSampled; ++u) batchW[k++] = (u * df) / 1.06L;
-    setup.normalisedSweep(std::span<const long double>(batchW, k), std::span<complexl>(batchH, k));
-    for (int i = 1; i < count; ++i) tableS[i] = batchSample(i - 1);
+    for (int i = 1; i < count; ++i) w.batchW[k++] = tableF[i] / 1.06L;
+    for (int u = 3; u <= gridSampled; ++u) w.batchW[k++] = (u * df) / 1.06L;
+    setup.normalisedSweep(std::span<const long double>(w.batchW, k), std::span<complexl>(w.batchH, k));
+    for (int i = 1; i < count; ++i) tableS[i] = batchStepSample(w, i - 1);
   }
   tableS[0] = 3.0L * tableS[1] - 2.0L * tableS[2];
+  return count;
+}
 
-  // The uniform grid and its transform.
+// The uniform grid of the step's spectrum from the table, and its transform.
+void transformGrid(TimeWork& w, const CircuitTimeSetup& setup, const FrequencyResponse& normalised, int count,
+                   long double df) {
+  const bool batch = static_cast<bool>(setup.normalisedSweep);
   bool first = true;
   for (int u = 0; u < gridPoints; ++u) {
     const long double f = u * df;
-    if (u <= 2) buffer[u] = tableS[u];
-    else if (u <= gridSampled) buffer[u] = batch ? batchSample(count - 1 + u - 3) : stepSample(f);
-    else buffer[u] = InterpolateComplexSpline(f, count, tableF, tableS, first);
+    if (u <= 2) w.buffer[u] = w.tableS[u];
+    else if (u <= gridSampled)
+      w.buffer[u] = batch ? batchStepSample(w, count - 1 + u - 3) : stepSampleAt(normalised, f);
+    else w.buffer[u] = InterpolateComplexSpline(f, count, w.tableF, w.tableS, first);
   }
-  buffer[gridPoints] = complexZero;
-  Fft(gridPoints, buffer);
+  w.buffer[gridPoints] = complexZero;
+  Fft(gridPoints, w.buffer);
+}
 
-  // Level and length.
+// The step's samples as buffer[i].re s + c, wrapped by `wrap`, over the first m points of
+// the transform; p + 1 samples are taken.
+struct StepScale {
+  long double s, c, wrap;
+  int m, p;
+};
+
+// The level and length of the step from the transform: its samples thinned to the sample
+// capacity, its level s and offset c from the design and the response at zero and at the
+// alias frequency.
+StepScale stepScale(TimeWork& w, const CircuitTimeSetup& setup, const FrequencyResponse& original, ChannelClass kind,
+                    long double fMax) {
+  const param& d = *setup.design;
+  const int channel = setup.channel;
+  complexl* buffer = w.buffer;
+  const long double w0n = 1.0L;
   const bool lowPassChannel = kind == ChannelClass::lowPass && !d.diplexer2;
   long double wrap = 1.0L;
   if (lowPassChannel) {
@@ -154,8 +181,7 @@ void FrequencyDomainTimeResponse(data& record, const CircuitTimeSetup& setup,
         break;
       }
   }
-  const long double tEnd = setup.end;
-  long long pl = static_cast<long long>(0.15L * tEnd * fMax * w0c);
+  long long pl = static_cast<long long>(0.15L * setup.end * fMax * d.referenceFrequency);
   int m = gridPoints;
   while (pl >= sampleCapacity) {
     m /= 2;
@@ -206,52 +232,52 @@ void FrequencyDomainTimeResponse(data& record, const CircuitTimeSetup& setup,
       if (v != 0.0L) s /= v;
     }
   }
+  return {s, c, wrap, m, p};
+}
 
-  // The step samples, then the curves.
+// The step, ramp and impulse curves from the p + 1 step samples (the first at `start`),
+// at the graph's n + 1 points.
+void curvesFromStep(data& record, TimeWork& w, int p, int n, long double tEnd, long double delta, long double start) {
+  long double sum = 0.0L, previous = start;
   for (int i = 0; i <= p; ++i) {
-    step[i] = (buffer[i % m].re * s + c) * wrap / (1.0L - wrap * (i % m) / m);
-    times[i] = i * tEnd / std::max(p, 1);
+    sum += w.step[i];
+    w.ramp[i] = delta * sum;
+    w.impulse[i] = (w.step[i] - previous) / delta;
+    previous = w.step[i];
   }
-  const long double delta = tEnd / std::max(p, 1);
-  const int n = std::clamp(timePointCount, 1, graphPointCapacity);
+  const long double* tables[3] = {w.step, w.ramp, w.impulse};
   for (int c2 = 0; c2 < 3; ++c2) {
-    record.curveMin[c2] = 1e300;
-    record.curveMax[c2] = -1e300;
-  }
-  if (!UserDataPresent()) {
-    long double sum = 0.0L, previous = buffer[0].re * s + c;
-    for (int i = 0; i <= p; ++i) {
-      sum += step[i];
-      ramp[i] = delta * sum;
-      impulse[i] = (step[i] - previous) / delta;
-      previous = step[i];
+    bool fresh = true;
+    for (int k = 0; k <= n; ++k) {
+      const long double t = minTime + k * (tEnd - minTime) / n;
+      record.curve[c2][k] = static_cast<double>(InterpolateTable(t, p + 1, w.times, tables[c2], fresh, 1));
     }
-    const long double* tables[3] = {step, ramp, impulse};
-    for (int c2 = 0; c2 < 3; ++c2) {
-      bool fresh = true;
-      for (int k = 0; k <= n; ++k) {
-        const long double t = minTime + k * (tEnd - minTime) / n;
-        record.curve[c2][k] = static_cast<double>(InterpolateTable(t, p + 1, times, tables[c2], fresh, 1));
-      }
-    }
-    record.pointCount = n;
-    for (int k = 0; k <= n; ++k) Widen(record, k);
-    return;
   }
-  // The user's data through the impulse response.
-  long double previous = buffer[0].re * s + c;
+  record.pointCount = n;
+  for (int k = 0; k <= n; ++k) Widen(record, k);
+}
+
+// The user's data through the impulse response of the p + 1 step samples (the first at
+// `start`): the output in curve 0, the input in curve 1, from the first time shown.
+void userDataThroughImpulse(data& record, TimeWork& w, const CircuitTimeSetup& setup, int p, long double tEnd,
+                            long double delta, long double start) {
+  const param& d = *setup.design;
+  const long double g = setup.gain;
+  const bool b = setup.bias;
+  const bool highChannel = (d.diplexer1 || d.diplexer2) ? setup.channel == 2 : (d.highPass || d.bandStop);
+  long double previous = start;
   for (int i = 0; i <= p; ++i) {
-    impulse[i] = (step[i] - previous) / delta;
-    previous = step[i];
+    w.impulse[i] = (w.step[i] - previous) / delta;
+    previous = w.step[i];
   }
-  if (p >= 2) impulse[0] = impulse[1] = impulse[2];
+  if (p >= 2) w.impulse[0] = w.impulse[1] = w.impulse[2];
   UserInput input(setup.interpolation);
   const int kept = std::min(p, graphMaxPointIndex);
   for (int i = 0; i <= kept; ++i) record.curve[1][i] = static_cast<double>(input.at(i * delta));
   const bool addInput = highChannel || d.delayEqualize;
   for (int k = 0; k <= kept; ++k) {
     long double y = 0.0L;
-    for (int i = 0; i <= k; ++i) y += record.curve[1][i] * impulse[k - i];
+    for (int i = 0; i <= k; ++i) y += record.curve[1][i] * w.impulse[k - i];
     y *= delta;
     if (addInput) y = b ? (y / g + record.curve[1][k]) * g : y + record.curve[1][k];
     record.curve[0][k] = static_cast<double>(y);
@@ -263,6 +289,46 @@ void FrequencyDomainTimeResponse(data& record, const CircuitTimeSetup& setup,
   for (int c2 = 0; c2 < 3; ++c2)
     for (int k = k0; k <= kept; ++k) record.curve[c2][k - k0] = record.curve[c2][k];
   record.pointCount = kept - k0;
+}
+
+}  // namespace
+
+void FrequencyDomainTimeResponse(data& record, const CircuitTimeSetup& setup,
+                                 const FrequencyResponse& normalised, const FrequencyResponse& original) {
+  const morvane::BusyCursor hourglass;
+  static TimeWork work;
+  const param& d = *setup.design;
+  const ChannelClass kind = ClassOf(d, setup.channel);
+  const long double w0c = d.referenceFrequency;
+  const long double w0n = 1.0L;  // the copy's pass-band frequency
+  const bool band = d.bandPass || d.bandStop;
+  const long double r = band && w0c != 0.0L ? fabsl(d.bandWidth / w0c) : 1.0L;
+  // The copy's band edges; a band without a second lower edge brackets its upper edge.
+  const long double e2 = d.lowerEdge / w0c;
+  const long double e1 = d.diplexer1 || d.diplexer2 ? d.secondLowerEdge / w0c : d.upperEdge / w0c;
+  const TableShape shape{kind, e1, e2, r, band || d.diplexer2};
+  const long double fMax = 200.0L * w0n, df = fMax / gridPoints;
+  const int count = frequencyTable(work, setup, normalised, shape, fMax, df);
+  transformGrid(work, setup, normalised, count, df);
+  const StepScale scale = stepScale(work, setup, original, kind, fMax);
+  const long double s = scale.s, c = scale.c, wrap = scale.wrap;
+  const int m = scale.m, p = scale.p;
+  const long double tEnd = setup.end;
+
+  // The step samples, then the curves.
+  for (int i = 0; i <= p; ++i) {
+    work.step[i] = (work.buffer[i % m].re * s + c) * wrap / (1.0L - wrap * (i % m) / m);
+    work.times[i] = i * tEnd / std::max(p, 1);
+  }
+  const long double delta = tEnd / std::max(p, 1);
+  const int n = std::clamp(timePointCount, 1, graphPointCapacity);
+  for (int c2 = 0; c2 < 3; ++c2) {
+    record.curveMin[c2] = 1e300;
+    record.curveMax[c2] = -1e300;
+  }
+  const long double start = work.buffer[0].re * s + c;
+  if (!UserDataPresent()) curvesFromStep(record, work, p, n, tEnd, delta, start);
+  else userDataThroughImpulse(record, work, setup, p, tEnd, delta, start);
 }
 
 bool PassiveNeedsFrequencyDomain(const circuit& c) {

@@ -93,19 +93,13 @@ bool isEven(double x) {
   return std::fabs(half - double(RoundNearestD(half))) < 1e-6;
 }
 
-}  // namespace
-
-void ScaleGraphAxis(data& rec, int n, double* maxOut, double* minOut, int* divsOut, bool apply) {
-  if (n < 0 || n >= graphAxes) return;
-  const int kind = rec.graphKind;
-  const bool poleZero = isPoleZeroKind(kind);
-  applyHeldLimits(rec, n);
-  finiteExtremes(rec, n);
-
-  // Range.
+// The range the axis is scaled to: the curve's extremes, or about the origin when they
+// are both 0 (a pole-zero graph takes its horizontal axis's extremes), widened to 0 when
+// they lie within a tenth of each other.
+void axisRange(data& rec, int n, bool poleZero, double& lo, double& hi) {
   if (rec.curveMin[n] > -1e-300 && rec.curveMin[n] < 1e-300) rec.curveMin[n] = 0.0;
-  double lo = rec.curveMin[n];
-  double hi = rec.curveMax[n];
+  lo = rec.curveMin[n];
+  hi = rec.curveMax[n];
   if (lo == 0.0 && hi == 0.0) {
     if (poleZero) {
       finiteExtremes(rec, graphHorizontalAxis);
@@ -119,19 +113,17 @@ void ScaleGraphAxis(data& rec, int n, double* maxOut, double* minOut, int* divsO
     if (lo > 0.0) lo = 0.0;
     if (hi < 0.0) hi = 0.0;
   }
-  const double hi4 = 10000.0 * hi;
-  const double lo4 = 10000.0 * lo;
+}
 
-  // Powers of ten.
-  double P = 0.0, Q = 0.0;
+// The ends P above hi4 and Q below lo4 (working units): powers of ten, then tenths of them.
+void roundedEnds(double hi4, double lo4, double& P, double& Q) {
+  P = 0.0, Q = 0.0;
   if (hi4 > 0.0) P = pow10(std::ceil(std::log10(hi4)));
   if (hi4 < 0.0) P = -pow10(std::floor(std::log10(-hi4)));
   if (lo4 > 0.0) Q = pow10(std::floor(std::log10(lo4)));
   if (lo4 < 0.0) Q = -pow10(std::ceil(std::log10(-lo4)));
   if (Q != 0.0 && std::fabs(P / Q) > 50.0) Q = 0.0;
   if (P != 0.0 && std::fabs(Q / P) > 50.0) P = 0.0;
-
-  // Ends to tenths of their power of ten.
   if (P > 0.0) {
     for (int k = 1; k <= 10; ++k)
       if (k * P / 10.0 > hi4) {
@@ -152,9 +144,11 @@ void ScaleGraphAxis(data& rec, int n, double* maxOut, double* minOut, int* divsO
         break;
       }
   }
+}
 
-  // First division count.
-  int D = divsOut[n];
+// The first division count between the ends (D when they are equal); ends of both signs
+// take a common step.
+int firstDivisionCount(double& P, double& Q, int D) {
   if (P * Q < 0.0) {
     const double aQ0 = std::fabs(Q);
     int np = int(std::trunc(10.0 * P / pow10(std::ceil(std::log10(P)))));
@@ -167,17 +161,18 @@ void ScaleGraphAxis(data& rec, int n, double* maxOut, double* minOut, int* divsO
       if (std::fabs(Q) > P) P = sQ;
     }
     const double aQ = std::fabs(Q);
-    if (aQ < P)
-      D = int(std::trunc(np + aQ / sP));
-    else if (aQ > P)
-      D = int(std::trunc(nq + P / sQ));
-    else
-      D = np + nq;
-  } else if (P != Q) {
-    D = int(std::trunc(10.0 * (P - Q) / pow10(std::ceil(std::log10(P - Q)))));
+    if (aQ < P) return int(std::trunc(np + aQ / sP));
+    if (aQ > P) return int(std::trunc(nq + P / sQ));
+    return np + nq;
   }
+  if (P != Q) return int(std::trunc(10.0 * (P - Q) / pow10(std::ceil(std::log10(P - Q)))));
+  return D;
+}
 
-  // Adjust.
+// The ends moved by whole steps until they just hold lo4..hi4 with more than four
+// divisions, then halved in count when more than ten, an end moving out a step where the
+// count or the parity of the ends asks for it.
+void fitDivisions(double& P, double& Q, int& D, double hi4, double lo4) {
   if (D <= 2) D = 10;
   if (D <= 4) D = 2 * D;
   double step = (P - Q) / D;
@@ -202,39 +197,37 @@ void ScaleGraphAxis(data& rec, int n, double* maxOut, double* minOut, int* divsO
     if (D > 4) break;
     D = 2 * D;
   }
-
-  // Halve when too fine.
-  if (D > 10) {
-    if (Q >= 0.0) {
-      if (D % 2 != 0) {
-        P += step;
-        ++D;
-      }
-    } else if (P <= 0.0) {
-      if (D % 2 != 0) {
-        Q -= step;
-        ++D;
-      }
-    } else {
-      const bool evenP = isEven(P / step), evenQ = isEven(Q / step);
-      if (evenP && !evenQ) {
-        Q -= step;
-        ++D;
-      } else if (!evenP && evenQ) {
-        P += step;
-        ++D;
-      } else if (!evenP && !evenQ) {
-        P += step;
-        Q -= step;
-        D += 2;
-      }
+  if (D <= 10) return;
+  if (Q >= 0.0) {
+    if (D % 2 != 0) {
+      P += step;
+      ++D;
     }
-    D /= 2;
+  } else if (P <= 0.0) {
+    if (D % 2 != 0) {
+      Q -= step;
+      ++D;
+    }
+  } else {
+    const bool evenP = isEven(P / step), evenQ = isEven(Q / step);
+    if (evenP && !evenQ) {
+      Q -= step;
+      ++D;
+    } else if (!evenP && evenQ) {
+      P += step;
+      ++D;
+    } else if (!evenP && !evenQ) {
+      P += step;
+      Q -= step;
+      D += 2;
+    }
   }
-  P /= 10000.0;
-  Q /= 10000.0;
+  D /= 2;
+}
 
-  // The automatic limits.
+// The automatic limits Q..P of axis n kept in the record; the horizontal axis of square
+// axes takes the vertical axis's fixed ends.
+void keepAutomaticLimits(data& rec, int n, double& P, double& Q, const double* maxOut, const double* minOut) {
   const bool square = rec.squareAxes != 0;
   if (n == graphHorizontalAxis && square) {
     if (rec.minFixed[0]) Q = minOut[0];
@@ -246,70 +239,97 @@ void ScaleGraphAxis(data& rec, int n, double* maxOut, double* minOut, int* divsO
     lastAutoVerticalMin = Q;
     lastAutoVerticalMax = P;
   }
-  if (kind == graphSPlane && square && (rec.minFixed[0] || rec.maxFixed[0]))
+  if (rec.graphKind == graphSPlane && square && (rec.minFixed[0] || rec.maxFixed[0]))
     rec.minFixed[0] = rec.maxFixed[0] = 1;
+}
 
-  // The user's ends and divisions.
-  if (apply) {
-    if (n == graphHorizontalAxis && square) {
-      if (rec.minFixed[n] || rec.maxFixed[n]) {
-        const double c = (rec.userMax[n] + rec.userMin[n]) / 2.0;
-        const double h = (P - Q) / 2.0;
-        P = c + h;
-        Q = c - h;
-      } else {
-        rec.userMin[n] = Q;
-        rec.userMax[n] = P;
-      }
+// The user's ends and divisions: fixed ones replace the automatic ones, free ones take
+// them; the horizontal axis of square axes keeps the automatic span about the user's centre.
+void applyUserLimits(data& rec, int n, double& P, double& Q, int& D) {
+  const int kind = rec.graphKind;
+  const bool poleZero = isPoleZeroKind(kind);
+  const bool square = rec.squareAxes != 0;
+  if (n == graphHorizontalAxis && square) {
+    if (rec.minFixed[n] || rec.maxFixed[n]) {
+      const double c = (rec.userMax[n] + rec.userMin[n]) / 2.0;
+      const double h = (P - Q) / 2.0;
+      P = c + h;
+      Q = c - h;
     } else {
-      applyUserEnds(rec, n, Q, P);
+      rec.userMin[n] = Q;
+      rec.userMax[n] = P;
     }
-    auto divisions = [&](int d) {
-      rec.autoDivs[d] = D;
-      if (rec.divsFixed[d])
-        D = rec.userDivs[d];
-      else
-        rec.userDivs[d] = D;
-    };
-    if (poleZero && n == graphHorizontalAxis && !square)
-      divisions(1);
-    else if (rec.curveAxis[n] == 1 || (kind == graphSPlane && n != graphHorizontalAxis))
-      divisions(0);
+  } else {
+    applyUserEnds(rec, n, Q, P);
   }
+  auto divisions = [&](int d) {
+    rec.autoDivs[d] = D;
+    if (rec.divsFixed[d])
+      D = rec.userDivs[d];
+    else
+      rec.userDivs[d] = D;
+  };
+  if (poleZero && n == graphHorizontalAxis && !square)
+    divisions(1);
+  else if (rec.curveAxis[n] == 1 || (kind == graphSPlane && n != graphHorizontalAxis))
+    divisions(0);
+}
 
-  // Equal scales on both axes of a pole-zero graph.
-  if (poleZero && square && n == graphHorizontalAxis) {
-    rec.aspectFactor = 1.0;
-    const double r = rec.plotSize.y != 0 ? double(rec.plotSize.x) / rec.plotSize.y : 1.0;
-    const double sV = maxOut[0] - minOut[0];
-    const double sH = P - Q;
-    if (sV < sH && sH != 0.0) {
-      P *= sV / sH;
-      Q *= sV / sH;
-    }
-    P *= r;
-    Q *= r;
-    const bool axis0Fixed = rec.minFixed[0] || rec.maxFixed[0];
-    if (rec.curveMin[5] < Q && rec.curveMax[5] > P && !axis0Fixed && P != Q) {
-      const double f = double(RoundNearestD(2.0 * (rec.curveMax[5] - rec.curveMin[5]) / (P - Q))) / 2.0;
-      rec.aspectFactor = f;
-      P *= f;
-      Q *= f;
-      maxOut[0] *= f;
-      minOut[0] *= f;
-      rec.drawnMin[0] = rec.userMin[0] = rec.autoMin[0] = lastAutoVerticalMin = minOut[0];
-      rec.drawnMax[0] = rec.userMax[0] = rec.autoMax[0] = lastAutoVerticalMax = maxOut[0];
-    } else if (axis0Fixed) {
-      rec.autoMin[0] = lastAutoVerticalMin;
-      rec.autoMax[0] = lastAutoVerticalMax;
-    }
-    const double span = rec.curveMax[5] - rec.curveMin[5];
-    if (rec.curveMin[5] < Q && span < sH) {
-      P -= sH - span;
-      Q -= sH - span;
-    }
+// Equal scales on both axes of a pole-zero graph: the horizontal ends Q..P fitted to the
+// plot's shape and the vertical axis's span, the vertical axis widened by a whole or half
+// factor where the curve would not fit.
+void equalPoleZeroScales(data& rec, double& P, double& Q, double* maxOut, double* minOut) {
+  rec.aspectFactor = 1.0;
+  const double r = rec.plotSize.y != 0 ? double(rec.plotSize.x) / rec.plotSize.y : 1.0;
+  const double sV = maxOut[0] - minOut[0];
+  const double sH = P - Q;
+  if (sV < sH && sH != 0.0) {
+    P *= sV / sH;
+    Q *= sV / sH;
   }
+  P *= r;
+  Q *= r;
+  const bool axis0Fixed = rec.minFixed[0] || rec.maxFixed[0];
+  if (rec.curveMin[5] < Q && rec.curveMax[5] > P && !axis0Fixed && P != Q) {
+    const double f = double(RoundNearestD(2.0 * (rec.curveMax[5] - rec.curveMin[5]) / (P - Q))) / 2.0;
+    rec.aspectFactor = f;
+    P *= f;
+    Q *= f;
+    maxOut[0] *= f;
+    minOut[0] *= f;
+    rec.drawnMin[0] = rec.userMin[0] = rec.autoMin[0] = lastAutoVerticalMin = minOut[0];
+    rec.drawnMax[0] = rec.userMax[0] = rec.autoMax[0] = lastAutoVerticalMax = maxOut[0];
+  } else if (axis0Fixed) {
+    rec.autoMin[0] = lastAutoVerticalMin;
+    rec.autoMax[0] = lastAutoVerticalMax;
+  }
+  const double span = rec.curveMax[5] - rec.curveMin[5];
+  if (rec.curveMin[5] < Q && span < sH) {
+    P -= sH - span;
+    Q -= sH - span;
+  }
+}
 
+}  // namespace
+
+void ScaleGraphAxis(data& rec, int n, double* maxOut, double* minOut, int* divsOut, bool apply) {
+  if (n < 0 || n >= graphAxes) return;
+  const bool poleZero = isPoleZeroKind(rec.graphKind);
+  applyHeldLimits(rec, n);
+  finiteExtremes(rec, n);
+  double lo = 0.0, hi = 0.0;
+  axisRange(rec, n, poleZero, lo, hi);
+  const double hi4 = 10000.0 * hi;
+  const double lo4 = 10000.0 * lo;
+  double P = 0.0, Q = 0.0;
+  roundedEnds(hi4, lo4, P, Q);
+  int D = firstDivisionCount(P, Q, divsOut[n]);
+  fitDivisions(P, Q, D, hi4, lo4);
+  P /= 10000.0;
+  Q /= 10000.0;
+  keepAutomaticLimits(rec, n, P, Q, maxOut, minOut);
+  if (apply) applyUserLimits(rec, n, P, Q, D);
+  if (poleZero && rec.squareAxes != 0 && n == graphHorizontalAxis) equalPoleZeroScales(rec, P, Q, maxOut, minOut);
   minOut[n] = Q;
   maxOut[n] = P;
   rec.drawnMin[n] = Q;
