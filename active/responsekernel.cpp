@@ -398,6 +398,7 @@ struct Walk {
   V loadError;
   bool loadFromNodal = false;
   M bad;
+  CV loadLow = CV{hn::Zero(D()), hn::Zero(D())};  // a nodal stage's current: what it has beyond load
 };
 
 // One stage's value at one vector of frequencies, `low` what a nodal stage's value has
@@ -462,17 +463,19 @@ HWY_INLINE StageValue EvaluateStage(const Cascade& cascade, const Stage& st, con
       walk.bad = hn::Not(hn::Eq(zero, zero));
       return value;
     }
-    CV drawn;
+    CV drawn, drawnLow;
     V outError, eliminated, drawnError;
-    SolveNodal(cascade.nodal[st.nodal], order, DD{x, xLow}, u, walk.load, walk.loadError, drawnRead, value.h,
-               value.low, outError, eliminated, drawn, drawnError, walk.bad, sensitivity);
+    SolveNodal(cascade.nodal[st.nodal], order, DD{x, xLow}, u, walk.load, walk.loadLow, walk.loadError, drawnRead,
+               value.h, value.low, outError, eliminated, drawn, drawnLow, drawnError, walk.bad, sensitivity);
     value.error = hn::Div(outError, Size(value.h));
     value.extendedError = hn::Div(hn::Mul(hn::Set(d, extendedShare), eliminated), Size(value.h));
     walk.load = drawn;
+    walk.loadLow = drawnLow;
     walk.loadError = drawnError;
     walk.loadFromNodal = true;
     return value;
   }
+  walk.loadLow = czero;  // the closed forms' currents are doubles
   // a load from a single-amplifier stage, handed to a stage that keeps no bound
   if (walk.loadFromNodal && st.modelled)
     walk.bad = hn::Or(walk.bad, hn::Not(hn::Le(walk.loadError, hn::Mul(hn::Set(d, foreignLoadBound), Size(walk.load)))));

@@ -41,7 +41,9 @@
 // corrections do not shrink 256 times (or reach the solution's rounding), or whose error
 // estimate on the cascade's response passes 2^-45 of its size, is unsure. The loads between
 // these stages carry their estimates, entering through the stage's sensitivity to its
-// load; a load from another kind of stage is given 2^-40 of its terms, but the unloaded
+// load, and are handed on in double-double (the input admittances as hi + lo of their
+// extended values), so that no stage's rounding grows through the sensitivities of the
+// stages before it; a load from another kind of stage is given 2^-40 of its terms, but the unloaded
 // non-inverting first-order stage's (a cascade's closing gain stage), which carries a
 // running bound of its own sums.
 
@@ -72,6 +74,7 @@ struct NodalStage {
   struct Input {
     int unknown;
     double g, c, z;
+    double gLow = 0.0, cLow = 0.0, zLow = 0.0;  // what the extended parts have beyond their doubles
   };
   Input input[maxInputs] = {};
   int inputs = 0;

@@ -1,6 +1,7 @@
 // The double sweep of the circuits the double kernel takes as nodal stages, closed forms in
-// z and parallel sums (the GIC, switched-capacitor and parallel implementations), held to
-// the extended analysis on the built 20th-order elliptic band passes and band stops.
+// z and parallel sums (the single-amplifier, GIC, switched-capacitor and parallel
+// implementations), held to the extended analysis on the built 20th-order elliptic band
+// passes and band stops.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -87,7 +88,8 @@ struct Case {
   int code;
   const char* name;
 };
-constexpr Case cases[] = {{4, "parallel"}, {5, "GIC"}, {10, "switched cascade"}, {11, "switched parallel"},
+constexpr Case cases[] = {{2, "positive SAB"}, {3, "negative SAB"},      {4, "parallel"},
+                          {5, "GIC"},          {10, "switched cascade"}, {11, "switched parallel"},
                           {12, "switched ladder"}};
 
 TEST_F(ResponseDouble, BuiltCircuitsAgreeWithTheExtendedAnalysis) {
