@@ -25,6 +25,16 @@ bool Usable(long double v) {
   return std::isfinite(v) && (a == 0.0L || (a >= 1e-30L && a <= 1e30L));
 }
 
+// An admittance at a nodal stage's input for the kernel, each part as hi + lo of its
+// extended value.
+activekernel::NodalStage::Input InputOf(int unknown, long double g, long double c, long double z) {
+  activekernel::NodalStage::Input in{unknown, static_cast<double>(g), static_cast<double>(c), static_cast<double>(z)};
+  in.gLow = static_cast<double>(g - in.g);
+  in.cLow = static_cast<double>(c - in.c);
+  in.zLow = static_cast<double>(z - in.z);
+  return in;
+}
+
 // A single-amplifier stage's nodal system for the double kernel, entry by entry as
 // SolveStageIdeal and SolveStageModelled write it, each admittance g + j w c split into its
 // two parts (the sums formed here in extended precision); false where the network has no
@@ -77,8 +87,7 @@ bool FormNodalStage(const actstage& st, const StageConstants& k, bool modelled, 
     for (const auto& [here, there] : {std::pair{el.a, el.b}, std::pair{el.b, el.a}}) {
       if (here != StageNetwork::input || there == StageNetwork::input) continue;
       if (ns.inputs >= activekernel::NodalStage::maxInputs) return false;
-      ns.input[ns.inputs++] = {there > 0 ? there - 1 : -1, static_cast<double>(g[el.slot]),
-                               static_cast<double>(cap[el.slot]), 0.0};
+      ns.input[ns.inputs++] = InputOf(there > 0 ? there - 1 : -1, g[el.slot], cap[el.slot], 0.0L);
     }
   }
   if (!modelled) {
@@ -244,8 +253,7 @@ bool NodalFromSystem(int n, int output, const std::vector<std::pair<int, int>>& 
     if (ns.inputs >= activekernel::NodalStage::maxInputs) return false;
     for (long double v : {p.g[slot], p.cap[slot], p.z[slot]})
       if (!Usable(v)) return false;
-    ns.input[ns.inputs++] = {unknown, static_cast<double>(p.g[slot]), static_cast<double>(p.cap[slot]),
-                             static_cast<double>(p.z[slot])};
+    ns.input[ns.inputs++] = InputOf(unknown, p.g[slot], p.cap[slot], p.z[slot]);
   }
   ns.output = output;
   return true;

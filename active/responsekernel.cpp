@@ -398,6 +398,7 @@ struct Walk {
   V loadError;
   bool loadFromNodal = false;
   M bad;
+  CV loadLow = CV{hn::Zero(D()), hn::Zero(D())};  // a nodal stage's current: what it has beyond load
 };
 
 // One stage's value at one vector of frequencies, `low` what a nodal stage's value has
@@ -407,6 +408,10 @@ struct Walk {
 struct StageValue {
   CV h, low;
   V error;
+  // a nodal stage: the error the extended analysis leaves in its elimination of the same
+  // system, relative, taken as the double elimination's error at the output times the
+  // share of the extended unit roundoff in double's (2^-64 / 2^-53); zero otherwise
+  V extendedError;
 };
 
 // A nodal stage with a load entry at its output, loaded by a further admittance `load`
@@ -440,6 +445,7 @@ HWY_INLINE LoadedOutput LoadAfterSolve(const StageValue& open, const LoadSensiti
   r.value.h = CV{re.hi, im.hi};
   r.value.low = CV{hn::Add(re.lo, open.low.re), hn::Add(im.lo, open.low.im)};
   const V loadedSize = Size(r.value.h);
+  r.value.extendedError = hn::Div(hn::Mul(open.extendedError, Size(open.h)), loadedSize);
   r.value.error = hn::Add(hn::Div(hn::Mul(open.error, Size(open.h)), loadedSize),
                           hn::Div(hn::Mul(Size(added), hn::Add(changeRelative, hn::Set(d, 4.0 * unit))), loadedSize));
   return r;
@@ -451,22 +457,25 @@ HWY_INLINE StageValue EvaluateStage(const Cascade& cascade, const Stage& st, con
   const D d;
   const V zero = hn::Zero(d), one = hn::Set(d, 1.0);
   const CV czero{zero, zero}, cone{one, zero};
-  StageValue value{czero, czero, zero};
+  StageValue value{czero, czero, zero, zero};
   if (st.nodal >= 0) {
     if (!order.valid) {
       walk.bad = hn::Not(hn::Eq(zero, zero));
       return value;
     }
-    CV drawn;
-    V outError, drawnError;
-    SolveNodal(cascade.nodal[st.nodal], order, DD{x, xLow}, u, walk.load, walk.loadError, drawnRead, value.h,
-               value.low, outError, drawn, drawnError, walk.bad, sensitivity);
+    CV drawn, drawnLow;
+    V outError, eliminated, drawnError;
+    SolveNodal(cascade.nodal[st.nodal], order, DD{x, xLow}, u, walk.load, walk.loadLow, walk.loadError, drawnRead,
+               value.h, value.low, outError, eliminated, drawn, drawnLow, drawnError, walk.bad, sensitivity);
     value.error = hn::Div(outError, Size(value.h));
+    value.extendedError = hn::Div(hn::Mul(hn::Set(d, extendedShare), eliminated), Size(value.h));
     walk.load = drawn;
+    walk.loadLow = drawnLow;
     walk.loadError = drawnError;
     walk.loadFromNodal = true;
     return value;
   }
+  walk.loadLow = czero;  // the closed forms' currents are doubles
   // a load from a single-amplifier stage, handed to a stage that keeps no bound
   if (walk.loadFromNodal && st.modelled)
     walk.bad = hn::Or(walk.bad, hn::Not(hn::Le(walk.loadError, hn::Mul(hn::Set(d, foreignLoadBound), Size(walk.load)))));
@@ -585,8 +594,10 @@ HWY_INLINE CV ParallelSum(const Cascade& cascade, const PivotOrder* orders, V x,
     sum = CDD{Add(sum.re, re), Add(sum.im, im)};
     const V term = hn::Mul(hn::Set(d, std::fabs(st.weight)), Size(v.h));
     terms = hn::Add(terms, term);
-    // a branch whose value is zero adds no error (its relative estimate is not finite)
-    errors = hn::MulAdd(term, hn::IfThenElseZero(hn::Gt(term, zero), v.error), errors);
+    // a branch whose value is zero adds no error (its relative estimate is not finite); a
+    // nodal branch is held no closer than the extended analysis holds it, so that a sum
+    // cancelling past what the extended digits bear is taken there
+    errors = hn::MulAdd(term, hn::IfThenElseZero(hn::Gt(term, zero), hn::Max(v.error, v.extendedError)), errors);
   }
   const CV S{hn::Add(sum.re.hi, sum.re.lo), hn::Add(sum.im.hi, sum.im.lo)};
   // the double-double sum's own rounding: a few u^2 of its terms

@@ -33,11 +33,17 @@
 // A nodal stage's system is eliminated in double with one pivot order for each
 // block of frequencies (partial pivoting at the block's middle point) and its solution
 // refined twice against residuals in double-double (the entries kept as hi + lo of the
-// extended values); the second correction estimates the error left. A point whose
+// extended values, the once-corrected solution as hi + lo too, so that the rounding of an
+// op-amp's large unknowns does not stand in the output's error); the second correction
+// estimates the error left. In the parallel form's sum a nodal branch counts at least the
+// error the extended analysis leaves in it (2^-11 of the double elimination's at its
+// output): a sum that cancels past that is taken in extended precision. A point whose
 // corrections do not shrink 256 times (or reach the solution's rounding), or whose error
 // estimate on the cascade's response passes 2^-45 of its size, is unsure. The loads between
 // these stages carry their estimates, entering through the stage's sensitivity to its
-// load; a load from another kind of stage is given 2^-40 of its terms, but the unloaded
+// load, and are handed on in double-double (the input admittances as hi + lo of their
+// extended values), so that no stage's rounding grows through the sensitivities of the
+// stages before it; a load from another kind of stage is given 2^-40 of its terms, but the unloaded
 // non-inverting first-order stage's (a cascade's closing gain stage), which carries a
 // running bound of its own sums.
 
@@ -68,6 +74,7 @@ struct NodalStage {
   struct Input {
     int unknown;
     double g, c, z;
+    double gLow = 0.0, cLow = 0.0, zLow = 0.0;  // what the extended parts have beyond their doubles
   };
   Input input[maxInputs] = {};
   int inputs = 0;

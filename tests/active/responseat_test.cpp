@@ -1099,14 +1099,15 @@ TEST(ActiveResponseSweepDouble, TakesSingleAmplifierCascadesAndTheirImpedanceInD
   // that the double kernel answers for them rather than handing every point on: the
   // positive band pass's response and impedance and the variants' responses at every point
   // but w = 0 and the few the residual check refuses. The modelled negative band pass (its
-  // resistors of a few ohms beside R Out 100 ohms, R4 equal to R3 within 1e-16) is refused
-  // at about a third of its points: its bound passes 2^-45 there.
+  // resistors of a few ohms beside R Out 100 ohms, R4 equal to R3 within 1e-16) was refused
+  // at about a third of its points while each stage's drawn current, rounded to double,
+  // entered the next stage's load error and grew through the cascade past 2^-45.
   for (const SweepCircuit& sc : SingleAmplifierCascades()) {
     SCOPED_TRACE(sc.name);
     const std::vector<long double> w = SweepFrequencies(sc.w0);
     std::vector<complexl> swept(w.size());
     const int extended = ActiveResponseSweepDouble(*sc.c, w, swept, false);
-    EXPECT_LE(extended, sc.name == "elliptic 20 type 9 modelled" ? 13 : 3);
+    EXPECT_LE(extended, 3);
     if (sc.name.rfind("elliptic 20 type 8", 0) == 0) {
       EXPECT_LE(ActiveResponseSweepDouble(*sc.c, w, swept, true), 1);
     }

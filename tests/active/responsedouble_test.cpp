@@ -1,6 +1,7 @@
 // The double sweep of the circuits the double kernel takes as nodal stages, closed forms in
-// z and parallel sums (the GIC, switched-capacitor and parallel implementations), held to
-// the extended analysis on the built 20th-order elliptic band passes and band stops.
+// z and parallel sums (the single-amplifier, GIC, switched-capacitor and parallel
+// implementations), held to the extended analysis on the built 20th-order elliptic band
+// passes and band stops.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -87,16 +88,19 @@ struct Case {
   int code;
   const char* name;
 };
-constexpr Case cases[] = {{4, "parallel"}, {5, "GIC"}, {10, "switched cascade"}, {11, "switched parallel"},
+constexpr Case cases[] = {{2, "positive SAB"}, {3, "negative SAB"},      {4, "parallel"},
+                          {5, "GIC"},          {10, "switched cascade"}, {11, "switched parallel"},
                           {12, "switched ladder"}};
 
 TEST_F(ResponseDouble, BuiltCircuitsAgreeWithTheExtendedAnalysis) {
   // At a record's pairs, against the extended sweep: above -200 dB each value within 1e-12
-  // in magnitude and 1e-9 rad in phase. The cascades and the modelled parallel form take
-  // all but a fiftieth of the points in double; the switched parallel form's sum cancels its
-  // branches a thousand- to a hundred-thousandfold (and the ideal parallel band pass's
-  // more), and where their estimates, weighed by that, pass the kernel's bound the points
-  // go to the extended analysis.
+  // in magnitude and 1e-9 rad in phase. The cascades and the modelled parallel forms take
+  // all but a fiftieth of the points in double: the modelled switched parallel form's sum
+  // cancels its branches a thousand- to a hundred-thousandfold, which its branches' errors
+  // (their solutions refined in double-double) bear, where a bound set by the op-amps'
+  // unknowns sent a fifth of its points on. The ideal switched parallel form and the ideal
+  // parallel band pass cancel past what the extended analysis holds of its branches, and
+  // those points go to the extended analysis.
   const std::vector<long double> w = RecordPairs(300);
   for (const Case& cs : cases) {
     for (bool bandStop : {false, true}) {
@@ -118,7 +122,7 @@ TEST_F(ResponseDouble, BuiltCircuitsAgreeWithTheExtendedAnalysis) {
         // the current that stage draws carries its own running bound, where a bound of
         // 2^-40 of its input terms sent about half the points to the extended analysis (the
         // notch stage is that sensitive to its load at an output resistance of 100 ohm).
-        if (cs.code != 11 && (modelled || cs.code != 4)) {
+        if (modelled || (cs.code != 4 && cs.code != 11)) {
           EXPECT_LE(inExtended, static_cast<int>(w.size()) / 50);
         }
         if (std::getenv("MORVANE_PRINT_EXTENDED")) std::printf("%s: %d of %zu\n", label.c_str(), inExtended, w.size());
