@@ -178,4 +178,19 @@ void BM_BlockTapFilter(benchmark::State& state) {
 }
 BENCHMARK(BM_BlockTapFilter)->Arg(2)->Arg(4)->Arg(8)->Arg(16)->Arg(32)->Arg(48)->Arg(64)->Arg(128)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// The same with the workspace kept between calls, as a caller that redraws the same taps
+// keeps it: the taps' transform is made once.
+void BM_BlockTapFilterKept(benchmark::State& state) {
+  SincTaps(static_cast<int>(state.range(0)));
+  static double x[10001], y[10001];
+  for (int k = 0; k <= 10000; ++k) x[k] = std::sin(twoPi * 7 * 1e-4 * k);
+  TapFilterWorkspace work;
+  for (auto _ : state) {
+    if (!BlockTapFilterDouble(firTaps.c, firTaps.degree, x, 10001, y, work)) state.SkipWithError("declined");
+    benchmark::DoNotOptimize(y[5000]);
+  }
+  state.SetLabel("10,001 samples, workspace kept");
+}
+BENCHMARK(BM_BlockTapFilterKept)->Arg(8)->Arg(128)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -71,7 +71,7 @@ int SweepCascadeOnCircle(data& record, long double stepFactor, const polyml& set
 // imaginary part in closed form, h times a sum of the coefficients' products (for degree 2
 // c1 (c0 + c2 w (w + h))) for the step h. Returns the number of points the long-double path
 // gave. The delay runs through the points in order after every block is done, so the
-// points' frequencies and turns are kept for the whole sweep in work (some 130 kB, too much
+// points' frequencies and turns are kept for the whole sweep in work (some 140 kB, too much
 // for a stack); the form without it takes one of its own.
 struct AxisPairWorkspace {
   long double frequency[graphCurveSlots], first[graphCurveSlots], second[graphCurveSlots];
