@@ -19,6 +19,7 @@
 
 #include "numeric/capacity.h"
 #include "numeric/constants.h"
+#include "tests/support/opamp_model.h"
 
 namespace {
 
@@ -63,15 +64,7 @@ std::unique_ptr<Actcir> SingleStage(int type, bool real) {
   actstage& st = c->stage[1];
   st.type = type;
   st.rcon = 1000.0L;
-  st.ampSet = true;
-  st.gbw = 1e6L;
-  st.bw = 10.0L;
-  st.rin = 1e6L;
-  st.rinSet = true;
-  st.cin = 1e-12L;
-  st.cinSet = true;
-  st.rout = 100.0L;
-  st.routSet = true;
+  ModelOpAmp(st);
   return c;
 }
 

@@ -19,6 +19,7 @@
 #include "numeric/capacity.h"
 #include "numeric/constants.h"
 #include "tests/active/active_fixture.h"
+#include "tests/support/opamp_model.h"
 
 namespace {
 
@@ -28,19 +29,6 @@ bool SameBits(long double a, long double b) {
 
 bool Finite(const complexl& h) { return std::isfinite(h.re) && std::isfinite(h.im); }
 
-// The single-pole op-amp of the benchmarks and the circuit windows' default model; without
-// R Out its output is the stage's conductance K.
-void ModelOpAmp(actstage& st, bool withRout = true) {
-  st.ampSet = true;
-  st.gbw = 1e6L;
-  st.bw = 10.0L;
-  st.rout = withRout ? 100.0L : 0.0L;
-  st.routSet = withRout;
-  st.rin = 1e6L;
-  st.rinSet = true;
-  st.cin = 1e-12L;
-  st.cinSet = true;
-}
 
 // A frequency record's pairs (each point and its delay's partner at 1.0001 times it), from
 // 100 Hz to `span` times that (10 kHz).

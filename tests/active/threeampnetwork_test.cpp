@@ -15,6 +15,7 @@
 #include "active/responseat.h"
 #include "active/threeampnetwork.h"
 #include "tests/active/active_fixture.h"
+#include "tests/support/opamp_model.h"
 
 namespace {
 
@@ -37,19 +38,6 @@ void AdmittancesAt(const actstage& st, long double w, bool modelled, bool withRo
     Y[16 + 2 * j] = in;
     Y[17 + 2 * j] = out;
   }
-}
-
-// The single-pole op-amp: A0 = 1e5 with a 10 Hz pole, R In 1 Mohm, C In 1 pF, R Out 100
-// ohm (or none: the short of the analysis).
-void ModelOpAmp(actstage& st, bool withRout) {
-  st.ampSet = true;
-  st.gbw = 1e6L;
-  st.bw = 10.0L;
-  st.rin = 1e6L;
-  st.cin = 1e-12L;
-  st.rout = withRout ? 100.0L : 0.0L;
-  st.rinSet = st.cinSet = true;
-  st.routSet = withRout;
 }
 
 struct Solved {

@@ -19,6 +19,7 @@
 #include "active/transferpolys.h"
 #include "netlist/active.h"
 #include "tests/active/active_fixture.h"
+#include "tests/support/opamp_model.h"
 #include "tests/support/scratch.h"
 #include "tests/support/spice.h"
 
@@ -58,17 +59,7 @@ inline ::testing::AssertionResult NamesAreUnique(const NetlistLines& deck) {
 // R Out 100 ohm, in every stage (`withRout` false: no output resistance).
 inline void ModelOpAmps(Actcir& c, bool withRout = true) {
   c.realOpAmps = true;
-  for (int k = 0; k < Actcir::stageSlots; ++k) {
-    actstage& s = c.stage[k];
-    s.ampSet = true;
-    s.gbw = 1e6L;
-    s.bw = 10.0L;
-    s.rin = 1e6L;
-    s.cin = 1e-12L;
-    s.rout = withRout ? 100.0L : 0.0L;
-    s.rinSet = s.cinSet = true;
-    s.routSet = withRout;
-  }
+  for (int k = 0; k < Actcir::stageSlots; ++k) ModelOpAmp(c.stage[k], withRout);
 }
 
 struct Agreement {
