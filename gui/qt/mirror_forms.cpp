@@ -190,6 +190,15 @@ QRegion FormWindow::surfaceRegion() const {
   return region;
 }
 
+QRegion FormWindow::changedSurfaceRegion() {
+  TForm* f = form();
+  auto* surface = f ? dynamic_cast<QImageDevice*>(f->surface()) : nullptr;
+  const QRegion shown = surfaceRegion();
+  if (surface == nullptr) return shown;
+  // Beyond the surface (a size not drawn yet) shows the form's colour, painted with it.
+  return shown & (surface->takeChanged() + (QRegion(rect()) - QRect(0, 0, surface->width(), surface->height())));
+}
+
 void FormWindow::queueSurfaceUpdate() {
   if (updateQueued) return;
   updateQueued = true;
@@ -200,7 +209,7 @@ void FormWindow::queueSurfaceUpdate() {
       [this] {
         if (!updateQueued) return;
         updateQueued = false;
-        update(surfaceRegion());
+        update(changedSurfaceRegion());
       },
       Qt::QueuedConnection);
 }
@@ -408,9 +417,10 @@ void QtBackendImpl::schedulePaint(TForm* form) {
     w->paintPending = false;
     TForm* f = w->form();
     if (!f || f->Destroying()) return;
-    guarded([f] { f->paintNow(); });
+    // A Repaint since the request has drawn it already.
+    if (f->PaintPending()) guarded([f] { f->paintNow(); });
     w->updateQueued = false;  // the update below shows the whole drawing
-    w->update(w->surfaceRegion());
+    w->update(w->changedSurfaceRegion());
   });
 }
 
