@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -605,7 +606,13 @@ void QImageDevice::settle() {
     drawWhole(now_);
     changed_ = QRegion(whole);
   } else if (const QRegion region = ChangedRegion(kept_, now_) & whole; !region.isEmpty()) {
-    drawInside(now_, region);
+    // Most of the surface changed: drawing it all costs less than keeping what stays.
+    std::int64_t area = 0;
+    for (const QRect& r : region) area += std::int64_t(r.width()) * r.height();
+    if (2 * area > std::int64_t(width_) * height_)
+      drawWhole(now_);
+    else
+      drawInside(now_, region);
     changed_ += region;
     if (changed_.rectCount() > kMaxChangedBoxes) changed_ = QRegion(changed_.boundingRect());
   }

@@ -55,7 +55,7 @@ bool sameCall(const DrawingRecord& xr, const DrawCall& x, const DrawingRecord& y
 }
 
 // Segments per run of a polyline compared on their own.
-constexpr std::size_t kRun = 16;
+constexpr std::size_t kRun = 4;
 
 // A solid pen draws each segment's pixels whatever the others are (a pattern runs on from
 // one segment to the next): the runs of segments whose points are the same draw the same.

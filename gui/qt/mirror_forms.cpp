@@ -195,8 +195,9 @@ QRegion FormWindow::changedSurfaceRegion() {
   auto* surface = f ? dynamic_cast<QImageDevice*>(f->surface()) : nullptr;
   const QRegion shown = surfaceRegion();
   if (surface == nullptr) return shown;
-  // Beyond the surface (a size not drawn yet) shows the form's colour, painted with it.
-  return shown & (surface->takeChanged() + (QRegion(rect()) - QRect(0, 0, surface->width(), surface->height())));
+  // Beyond the surface the window shows the form's colour, which a drawing leaves alone (a
+  // surface that shrinks counts its old box as changed).
+  return shown & surface->takeChanged();
 }
 
 void FormWindow::queueSurfaceUpdate() {

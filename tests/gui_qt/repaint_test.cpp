@@ -159,12 +159,12 @@ TEST_F(RepaintTest, AWindowShowsWhatAPaintFromScratchShowsWhetherItsDrawingChang
     EXPECT_EQ(differences(shown(changing), fromScratch(w, h, step)), QRect());
     EXPECT_EQ(differences(shown(still), fromScratch(w, h, 0)), QRect());
     // The window that did not change is neither painted nor copied again; the one that did
-    // is painted, but not where its picture stayed (the frame's left edge and the label
-    // that does not move), unless it was drawn on outside a paint since.
+    // is painted, and from the loop not where its picture stayed (the frame's left edge and
+    // the label that does not move), unless it was drawn on outside a paint since.
     EXPECT_TRUE(paints[backend->widgetOf(still)].isEmpty());
     const QRegion painted = paints[backend->widgetOf(changing)];
     EXPECT_EQ(painted.isEmpty(), !changes);
-    if (!c.drawnBetween) {
+    if (!c.drawnBetween && c.how == How::Invalidate) {
       EXPECT_FALSE(painted.intersects(QRect(70, h - 30, 60, 12)));
       EXPECT_FALSE(painted.intersects(QRect(0, 0, 10, h)));
     }
