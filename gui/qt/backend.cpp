@@ -103,10 +103,7 @@ void QtBackend::repaintNow(TForm* form) {
   if (auto* w = static_cast<FormWindow*>(impl_->widgetOf(form)))
     if (w->isVisible()) {
       w->updateQueued = false;  // this repaint shows the drawing so far
-      // A changed drawing repaints all the window shows of it: the run that drew it may
-      // have moved or shown controls too, and the window under them then goes in the same
-      // paint instead of one more after it.
-      if (!w->changedSurfaceRegion().isEmpty()) w->repaint(w->surfaceRegion());
+      w->repaint(w->surfaceRegion());
     }
 }
 

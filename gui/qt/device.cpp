@@ -4,9 +4,7 @@
 #include <QPainter>
 #include <QPrinter>
 
-#include <cstdint>
 #include <cstring>
-#include <utility>
 #include <vector>
 
 namespace morvane::qt {
@@ -142,15 +140,6 @@ int QtDevice::textHeight(const TFontState& font) {
 
 namespace {
 
-// The pixels of a fill or a box (rectangles exclude their right column and bottom row).
-QRect fillBox(TRect r) {
-  return QRect(QPoint(std::min(r.Left, r.Right), std::min(r.Top, r.Bottom)),
-               QPoint(std::max(r.Left, r.Right) - 1, std::max(r.Top, r.Bottom) - 1));
-}
-
-// Pixels an outline may reach beyond its points or box.
-int penMargin(const TPenState& pen) { return std::max(1, pen.width) + 2; }
-
 // Pixel buffers of released surfaces, kept for the next ones: a fresh buffer costs a page
 // fault per 4 KiB on first touch, which dominates opening and resizing windows.
 class BufferPool {
@@ -251,8 +240,6 @@ void QImageDevice::resize(int w, int h) {
   h = std::max(0, h);
   const int ow = width_, oh = height_;
   if (w == ow && h == oh) return;
-  settle();
-  drawnAtOnce(QRect(0, 0, std::max(w, ow), std::max(h, oh)));
   if (erase_.pending) applyPendingErase();
   width_ = w;
   height_ = h;
@@ -297,7 +284,7 @@ void QImageDevice::strokeWide(const TPenState& pen, const TPoint* points, int n)
                      pen.width, resolveColor(pen.color).rgb());
 }
 
-void QImageDevice::drawLine(const TPenState& pen, TPoint a, TPoint b) {
+void QImageDevice::line(const TPenState& pen, TPoint a, TPoint b) {
   if (pen.width <= 1 || pen.style == psClear) {
     QtDevice::line(pen, a, b);
     return;
@@ -306,14 +293,16 @@ void QImageDevice::drawLine(const TPenState& pen, TPoint a, TPoint b) {
   strokeWide(pen, points, 2);
 }
 
-void QImageDevice::drawFill(const TBrushState& brush, TRect r) {
+void QImageDevice::fillRect(const TBrushState& brush, TRect r) {
   const QColor color = resolveColor(brush.color);
   if (brush.style != bsSolid || color.alpha() != 255 || width_ <= 0 || height_ <= 0) {
     QtDevice::fillRect(brush, r);
     return;
   }
   const QRect whole(0, 0, width_, height_);
-  const QRect box = fillBox(r) & whole;
+  const QRect box = QRect(QPoint(std::min(r.Left, r.Right), std::min(r.Top, r.Bottom)),
+                          QPoint(std::max(r.Left, r.Right) - 1, std::max(r.Top, r.Bottom) - 1)) &
+                    whole;
   if (box == whole) {
     // Everything drawn so far is covered: the fill waits.
     erase_.pending = true;
@@ -343,7 +332,7 @@ void QImageDevice::applyPendingErase() {
   for (const QRect& box : left) p->fillRect(box, erase_.color);
 }
 
-void QImageDevice::drawPolyline(const TPenState& pen, const TPoint* points, int n) {
+void QImageDevice::polyline(const TPenState& pen, const TPoint* points, int n) {
   if (n < 2 || pen.width <= 1 || pen.style == psClear) {
     QtDevice::polyline(pen, points, n);
     return;
@@ -352,15 +341,11 @@ void QImageDevice::drawPolyline(const TPenState& pen, const TPoint* points, int 
 }
 
 void QImageDevice::erase(const QColor& color) {
-  settle();
   if (QPainter* p = painter_.begin()) p->fillRect(image_.rect(), color);
-  drawnAtOnce(QRect(0, 0, width_, height_));
 }
 
 void QImageDevice::setImage(const QImage& image) {
-  recording_ = false;  // every pixel is replaced
-  drawnAtOnce(QRect(0, 0, std::max(width_, image.width()), std::max(height_, image.height())));
-  erase_ = PendingErase{};
+  erase_ = PendingErase{};  // every pixel is replaced
   painter_.suspend();
   const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
   makePixels();
@@ -369,260 +354,6 @@ void QImageDevice::setImage(const QImage& image) {
   resize(rgb.width(), rgb.height());
   for (int y = 0; y < rgb.height(); ++y)
     std::memcpy(image_.scanLine(y), rgb.constScanLine(y), std::size_t(rgb.width()) * 4);
-}
-
-// ---- the paint's record ------------------------------------------------------------------
-
-namespace {
-
-// More calls than any window's paint: a surface drawn on for ever without an erase or a
-// read draws what it has instead of keeping more.
-constexpr std::size_t kMaxRecordedCalls = std::size_t(1) << 18;
-
-// Beyond this many boxes, the changes are taken as the whole surface.
-constexpr int kMaxChangedBoxes = 256;
-
-}  // namespace
-
-DrawCall* QImageDevice::recordCall(DrawCall::Kind kind) {
-  if (!recording_) return nullptr;
-  if (now_.size() >= kMaxRecordedCalls) {
-    settle();
-    return nullptr;
-  }
-  return &now_.add(kind);
-}
-
-void QImageDevice::drawnAtOnce(const QRect& bounds) {
-  keptValid_ = false;
-  changed_ += bounds & QRect(0, 0, width_, height_);
-  if (changed_.rectCount() > kMaxChangedBoxes) changed_ = QRegion(changed_.boundingRect());
-}
-
-void QImageDevice::line(const TPenState& pen, TPoint a, TPoint b) {
-  const TPoint ends[] = {a, b};
-  const QRect bounds = PointsBounds(ends, 2, penMargin(pen));
-  if (DrawCall* call = recordCall(DrawCall::Kind::Line)) {
-    call->pen = pen;
-    call->a = a;
-    call->b = b;
-    call->bounds = bounds;
-    return;
-  }
-  drawLine(pen, a, b);
-  drawnAtOnce(bounds);
-}
-
-void QImageDevice::polyline(const TPenState& pen, const TPoint* points, int n) {
-  if (n < 1) return;
-  const QRect bounds = PointsBounds(points, std::size_t(n), penMargin(pen));
-  if (DrawCall* call = recordCall(DrawCall::Kind::Polyline)) {
-    call->pen = pen;
-    now_.addPoints(*call, points, n);
-    call->bounds = bounds;
-    return;
-  }
-  drawPolyline(pen, points, n);
-  drawnAtOnce(bounds);
-}
-
-void QImageDevice::arc(const TPenState& pen, TRect box, TPoint start, TPoint end) {
-  const int m = penMargin(pen);
-  const QRect bounds = fillBox(box).adjusted(-m, -m, m, m);
-  if (DrawCall* call = recordCall(DrawCall::Kind::Arc)) {
-    call->pen = pen;
-    call->rect = box;
-    call->a = start;
-    call->b = end;
-    call->bounds = bounds;
-    return;
-  }
-  QtDevice::arc(pen, box, start, end);
-  drawnAtOnce(bounds);
-}
-
-void QImageDevice::pie(const TPenState& pen, const TBrushState& brush, TRect box, TPoint start,
-                       TPoint end) {
-  const int m = penMargin(pen);
-  const QRect bounds = fillBox(box).adjusted(-m, -m, m, m);
-  if (DrawCall* call = recordCall(DrawCall::Kind::Pie)) {
-    call->pen = pen;
-    call->brush = brush;
-    call->rect = box;
-    call->a = start;
-    call->b = end;
-    call->bounds = bounds;
-    return;
-  }
-  QtDevice::pie(pen, brush, box, start, end);
-  drawnAtOnce(bounds);
-}
-
-void QImageDevice::polygon(const TPenState& pen, const TBrushState& brush, const TPoint* points, int n) {
-  if (n < 1) return;
-  const QRect bounds = PointsBounds(points, std::size_t(n), penMargin(pen));
-  if (DrawCall* call = recordCall(DrawCall::Kind::Polygon)) {
-    call->pen = pen;
-    call->brush = brush;
-    now_.addPoints(*call, points, n);
-    call->bounds = bounds;
-    return;
-  }
-  QtDevice::polygon(pen, brush, points, n);
-  drawnAtOnce(bounds);
-}
-
-void QImageDevice::rectangle(const TPenState& pen, const TBrushState& brush, TRect r) {
-  const int m = penMargin(pen);
-  const QRect bounds = fillBox(r).adjusted(-m, -m, m, m);
-  if (DrawCall* call = recordCall(DrawCall::Kind::Rectangle)) {
-    call->pen = pen;
-    call->brush = brush;
-    call->rect = r;
-    call->bounds = bounds;
-    return;
-  }
-  QtDevice::rectangle(pen, brush, r);
-  drawnAtOnce(bounds);
-}
-
-void QImageDevice::fillRect(const TBrushState& brush, TRect r) {
-  const QRect whole(0, 0, width_, height_);
-  const QColor color = resolveColor(brush.color);
-  if (brush.style == bsSolid && color.alpha() == 255 && !whole.isEmpty() && (fillBox(r) & whole) == whole) {
-    // The erase of a paint: what was recorded before it is covered.
-    recording_ = true;
-    now_.restart(color);
-    return;
-  }
-  const QRect bounds = fillBox(r).adjusted(-1, -1, 1, 1);
-  if (DrawCall* call = recordCall(DrawCall::Kind::FillRect)) {
-    call->brush = brush;
-    call->rect = r;
-    call->bounds = bounds;
-    return;
-  }
-  drawFill(brush, r);
-  drawnAtOnce(bounds);
-}
-
-void QImageDevice::text(const TFontState& font, TPoint p, const std::string& s, bool opaque,
-                        TColor background) {
-  // The cell, and as much again around it for glyphs that reach out of it.
-  const int h = textHeight(font);
-  const QRect bounds = QRect(p.x, p.y, textWidth(font, s), h).adjusted(-h - 2, -h - 2, h + 2, h + 2);
-  if (DrawCall* call = recordCall(DrawCall::Kind::Text)) {
-    call->font = font;
-    call->a = p;
-    call->text = s;
-    call->opaque = opaque;
-    call->background = background;
-    call->bounds = bounds;
-    return;
-  }
-  QtDevice::text(font, p, s, opaque, background);
-  drawnAtOnce(bounds);
-}
-
-void QImageDevice::copyRect(TRect dest, TCanvasDevice* src, TRect srcRect) {
-  // The source's pixels are read now, as the call is made: the paint so far is drawn first.
-  settle();
-  QtDevice::copyRect(dest, src, srcRect);
-  drawnAtOnce(fillBox(dest));
-}
-
-void QImageDevice::draw(const DrawingRecord& record, const DrawCall& call) {
-  switch (call.kind) {
-    case DrawCall::Kind::Line: drawLine(call.pen, call.a, call.b); break;
-    case DrawCall::Kind::Polyline:
-      drawPolyline(call.pen, record.points(call), int(call.count));
-      break;
-    case DrawCall::Kind::Arc: QtDevice::arc(call.pen, call.rect, call.a, call.b); break;
-    case DrawCall::Kind::Pie: QtDevice::pie(call.pen, call.brush, call.rect, call.a, call.b); break;
-    case DrawCall::Kind::Polygon:
-      QtDevice::polygon(call.pen, call.brush, record.points(call), int(call.count));
-      break;
-    case DrawCall::Kind::Rectangle: QtDevice::rectangle(call.pen, call.brush, call.rect); break;
-    case DrawCall::Kind::FillRect: drawFill(call.brush, call.rect); break;
-    case DrawCall::Kind::Text:
-      QtDevice::text(call.font, call.a, call.text, call.opaque, call.background);
-      break;
-  }
-}
-
-void QImageDevice::drawWhole(const DrawingRecord& record) {
-  erase_.pending = true;
-  erase_.color = record.erase();
-  erase_.left = QRegion(QRect(0, 0, width_, height_));
-  for (std::size_t i = 0; i < record.size(); ++i) draw(record, record[i]);
-}
-
-void QImageDevice::drawInside(const DrawingRecord& record, const QRegion& region) {
-  QPainter* p = painter_.begin();
-  if (p == nullptr) return;
-  // A fill is drawn where it meets the region only. The other calls that may reach into it
-  // are drawn whole, as a paint from scratch draws them, and the pixels they may reach
-  // outside it are put back after: clipping could place a clipped line's pixels otherwise.
-  const QRect whole = image_.rect();
-  std::vector<std::size_t> reaching;
-  std::vector<QRect> reach;
-  for (std::size_t i = 0; i < record.size(); ++i)
-    if (region.intersects(record[i].bounds)) {
-      reaching.push_back(i);
-      AddReach(record, record[i], reach);
-    }
-  const QRegion outside = (RegionOf(reach) & whole) - region;
-  uchar* bits = const_cast<uchar*>(image_.constBits());
-  const std::size_t stride = std::size_t(image_.bytesPerLine());
-  std::size_t kept = 0;
-  for (const QRect& r : outside) kept += std::size_t(r.width()) * std::size_t(r.height());
-  outside_.resize(kept);
-  QRgb* to = outside_.data();
-  for (const QRect& r : outside)
-    for (int y = r.top(); y <= r.bottom(); ++y, to += r.width())
-      std::memcpy(to, bits + std::size_t(y) * stride + std::size_t(r.left()) * 4, std::size_t(r.width()) * 4);
-  for (const QRect& r : region) p->fillRect(r, record.erase());
-  for (std::size_t i : reaching) {
-    const DrawCall& call = record[i];
-    if (call.kind != DrawCall::Kind::FillRect) {
-      draw(record, call);
-      continue;
-    }
-    for (const QRect& r : region)
-      if (const QRect box = fillBox(call.rect) & r; !box.isEmpty())
-        QtDevice::fillRect(call.brush, TRect(box.left(), box.top(), box.right() + 1, box.bottom() + 1));
-  }
-  const QRgb* from = outside_.data();
-  for (const QRect& r : outside)
-    for (int y = r.top(); y <= r.bottom(); ++y, from += r.width())
-      std::memcpy(bits + std::size_t(y) * stride + std::size_t(r.left()) * 4, from, std::size_t(r.width()) * 4);
-}
-
-void QImageDevice::settle() {
-  if (!recording_) return;
-  recording_ = false;
-  const QRect whole(0, 0, width_, height_);
-  if (!keptValid_ || kept_.erase() != now_.erase()) {
-    drawWhole(now_);
-    changed_ = QRegion(whole);
-  } else if (const QRegion region = ChangedRegion(kept_, now_) & whole; !region.isEmpty()) {
-    // Most of the surface changed: drawing it all costs less than keeping what stays.
-    std::int64_t area = 0;
-    for (const QRect& r : region) area += std::int64_t(r.width()) * r.height();
-    if (2 * area > std::int64_t(width_) * height_)
-      drawWhole(now_);
-    else
-      drawInside(now_, region);
-    changed_ += region;
-    if (changed_.rectCount() > kMaxChangedBoxes) changed_ = QRegion(changed_.boundingRect());
-  }
-  std::swap(kept_, now_);
-  keptValid_ = true;
-}
-
-QRegion QImageDevice::takeChanged() {
-  settle();
-  return std::exchange(changed_, QRegion());
 }
 
 // ---------------------------------------------------------------------------------------

@@ -12,7 +12,6 @@ class QPrinter;
 #include <optional>
 
 #include "gui/canvas.h"
-#include "gui/qt/drawrecord.h"
 #include "gui/qt/painter.h"
 
 namespace morvane::qt {
@@ -66,35 +65,22 @@ class QImageDevice : public QtDevice {
   int width() const override { return width_; }
   int height() const override { return height_; }
   void resize(int w, int h) override;
-  // A solid fill of the whole surface (each paint's erase) starts a paint: the calls that
-  // follow are recorded, and drawn when the pixels are next read (settle) only where they
-  // differ from those of the paint before.
+  // Wide pens are drawn straight into the pixels (widestroke.h), thin ones by Qt.
   void line(const TPenState& pen, TPoint a, TPoint b) override;
   void polyline(const TPenState& pen, const TPoint* points, int n) override;
-  void arc(const TPenState& pen, TRect box, TPoint start, TPoint end) override;
-  void pie(const TPenState& pen, const TBrushState& brush, TRect box, TPoint start,
-           TPoint end) override;
-  void polygon(const TPenState& pen, const TBrushState& brush, const TPoint* points, int n) override;
-  void rectangle(const TPenState& pen, const TBrushState& brush, TRect r) override;
+  // A solid fill of the whole surface (each paint's erase) waits for the next drawing
+  // call; the solid fills that come first take their boxes out of it.
   void fillRect(const TBrushState& brush, TRect r) override;
-  void text(const TFontState& font, TPoint p, const std::string& s, bool opaque,
-            TColor background) override;
-  void copyRect(TRect dest, TCanvasDevice* src, TRect srcRect) override;
   void flush() override {
     if (onFlush) onFlush();
   }
   const QImage* pixels() const override { return &image(); }
   // The image as it stands (the painter keeps writing into it in place).
   const QImage& image() const {
-    if (recording_) const_cast<QImageDevice*>(this)->settle();
     makePixels();
     if (erase_.pending) const_cast<QImageDevice*>(this)->applyPendingErase();
     return image_;
   }
-  // Draws the paint under way into the pixels, where it differs from the one before.
-  void settle();
-  // The pixels that may have changed since the last call (after settle), and forgets them.
-  QRegion takeChanged();
   // True once the pixels exist.
   bool hasPixels() const { return made_; }
   // The one colour of every pixel while none has been drawn (white, or that of the erase
@@ -102,7 +88,6 @@ class QImageDevice : public QtDevice {
   // nothing once they are, or for an empty surface.
   std::optional<QColor> plainColour() const {
     if (made_ || width_ <= 0 || height_ <= 0) return std::nullopt;
-    if (recording_) return now_.size() == 0 ? std::optional<QColor>(now_.erase()) : std::nullopt;
     return erase_.pending ? erase_.color : QColor(Qt::white);
   }
   // Fills the whole surface.
@@ -142,25 +127,6 @@ class QImageDevice : public QtDevice {
   // Draws a wide pen's polyline into the pixels (none when the surface is empty).
   void strokeWide(const TPenState& pen, const TPoint* points, int n);
   std::vector<QPoint> thickPoints_;
-
-  // The drawing paths proper, which the calls above record or take.
-  void drawLine(const TPenState& pen, TPoint a, TPoint b);
-  void drawPolyline(const TPenState& pen, const TPoint* points, int n);
-  void drawFill(const TBrushState& brush, TRect r);
-  void draw(const DrawingRecord& record, const DrawCall& call);
-  // Drawn at once (no paint under way): the kept paint no longer matches the pixels.
-  void drawnAtOnce(const QRect& bounds);
-  // The call to record, or null when it is to be drawn at once.
-  DrawCall* recordCall(DrawCall::Kind kind);
-  // The whole paint over its erase, and the part of it inside `region` over pixels that
-  // already show the paint before outside it.
-  void drawWhole(const DrawingRecord& record);
-  void drawInside(const DrawingRecord& record, const QRegion& region);
-  bool recording_ = false;
-  bool keptValid_ = false;  // the pixels are kept_ drawn over its erase
-  DrawingRecord kept_, now_;
-  QRegion changed_;
-  std::vector<QRgb> outside_;  // pixels put back after a part is drawn
 };
 
 // A printer page: the printable area in device pixels; one QPainter from begin to end.

@@ -190,16 +190,6 @@ QRegion FormWindow::surfaceRegion() const {
   return region;
 }
 
-QRegion FormWindow::changedSurfaceRegion() {
-  TForm* f = form();
-  auto* surface = f ? dynamic_cast<QImageDevice*>(f->surface()) : nullptr;
-  const QRegion shown = surfaceRegion();
-  if (surface == nullptr) return shown;
-  // Beyond the surface the window shows the form's colour, which a drawing leaves alone (a
-  // surface that shrinks counts its old box as changed).
-  return shown & surface->takeChanged();
-}
-
 void FormWindow::queueSurfaceUpdate() {
   if (updateQueued) return;
   updateQueued = true;
@@ -210,7 +200,7 @@ void FormWindow::queueSurfaceUpdate() {
       [this] {
         if (!updateQueued) return;
         updateQueued = false;
-        update(changedSurfaceRegion());
+        update(surfaceRegion());
       },
       Qt::QueuedConnection);
 }
@@ -418,10 +408,9 @@ void QtBackendImpl::schedulePaint(TForm* form) {
     w->paintPending = false;
     TForm* f = w->form();
     if (!f || f->Destroying()) return;
-    // A Repaint since the request has drawn it already.
-    if (f->PaintPending()) guarded([f] { f->paintNow(); });
+    guarded([f] { f->paintNow(); });
     w->updateQueued = false;  // the update below shows the whole drawing
-    w->update(w->changedSurfaceRegion());
+    w->update(w->surfaceRegion());
   });
 }
 

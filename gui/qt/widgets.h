@@ -46,9 +46,6 @@ class FormWindow : public QWidget {
   QRegion surfaceRegion() const;
   // Updates surfaceRegion() once the drawing under way is done (from the event loop).
   void queueSurfaceUpdate();
-  // What of surfaceRegion() the drawings since the last call changed: the rest of the
-  // window already shows them.
-  QRegion changedSurfaceRegion();
 
  protected:
   void paintEvent(QPaintEvent* e) override;
