@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "active/transferpolys.h"
 #include "app/designchange.h"
@@ -439,11 +440,19 @@ void TCirAct::storeAnnotation(const std::string& line1, const std::string& line2
   // The analysis windows carry the same two lines.
   for (TGraphWindow* g : std::initializer_list<TGraphWindow*>{zinWindow, frequencyWindow, timeWindow}) {
     if (g == nullptr) continue;
+    // Only a change is painted: a refill stores the lines it already has, while the
+    // window's paint waits for its new curves, and a paint then would show it empty.
+    bool changed = false;
     for (data* r : {&g->graph, &g->baseGraph}) {
+      char before1[sizeof r->annotation1], before2[sizeof r->annotation2];
+      std::memcpy(before1, r->annotation1, sizeof before1);
+      std::memcpy(before2, r->annotation2, sizeof before2);
       CopyRecordText(r->annotation1, line1);
       CopyRecordText(r->annotation2, line2);
+      changed = changed || std::memcmp(before1, r->annotation1, sizeof before1) != 0 ||
+                std::memcmp(before2, r->annotation2, sizeof before2) != 0;
     }
-    if (g->Visible()) g->Repaint();
+    if (changed && g->Visible()) g->Repaint();
   }
 }
 
