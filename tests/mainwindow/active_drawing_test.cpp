@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -252,42 +253,61 @@ const GridPanel kGridPanels[] = {
 // None is known today.
 const char* KnownDisagreement(const Row&, const Actcir&) { return nullptr; }
 
-TEST_F(ActiveDrawing, EveryActiveFamilyOverTheGridDrawsItsDeck) {
+// One case per implementation, so that the runs that take shares of the cases spread the
+// grid over all of them (under the sanitizers the whole grid takes minutes).
+class ActiveDrawingGrid : public ActiveDrawing, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ActiveDrawingGrid, EveryActiveFamilyOverTheGridDrawsItsDeck) {
   int drawn = 0, known = 0;
   std::vector<std::string> refused;
-  for (const char* implementation : kGridImplementations)
-    for (const char* type : kGridTypes)
-      for (const char* cls : kGridClasses)
-        for (int order : kGridOrders)
-          for (const GridPanel& p : kGridPanels) {
-            const Row r{implementation, false, type, cls, order, p.finalGain, p.absorbFirst, p.absorbSecond, "Bilinear", p.gain};
-            SCOPED_TRACE(RowName(r));
-            std::string why;
-            TCirAct* w = run(r, why);
-            // Leap Frog is offered for all-pole low and band passes only.
-            if (w == nullptr && why == "not offered for the design") continue;
-            if (w == nullptr) {
-              // The command refused the design with a box (the realisation sweep holds
-              // those); a build that neither draws nor says why is a fault.
-              EXPECT_NE(why, "no window: ");
-              refused.push_back(RowName(r) + ": " + why);
-              continue;
-            }
-            ++drawn;
-            const char* reason = KnownDisagreement(r, w->shownCircuit);
-            const std::vector<std::string> found = Findings(w);
-            if (reason != nullptr) {
-              ++known;
-              EXPECT_FALSE(found.empty()) << "drawn as its deck describes now: take it off the known list (" << reason
-                                          << ")";
-              continue;
-            }
-            for (const std::string& f : found) ADD_FAILURE() << f;
+  const char* const implementation = GetParam();
+  for (const char* type : kGridTypes)
+    for (const char* cls : kGridClasses)
+      for (int order : kGridOrders)
+        for (const GridPanel& p : kGridPanels) {
+          const Row r{implementation, false, type, cls, order, p.finalGain, p.absorbFirst, p.absorbSecond, "Bilinear", p.gain};
+          SCOPED_TRACE(RowName(r));
+          std::string why;
+          TCirAct* w = run(r, why);
+          // Leap Frog is offered for all-pole low and band passes only.
+          if (w == nullptr && why == "not offered for the design") continue;
+          if (w == nullptr) {
+            // The command refused the design with a box (the realisation sweep holds
+            // those); a build that neither draws nor says why is a fault.
+            EXPECT_NE(why, "no window: ");
+            refused.push_back(RowName(r) + ": " + why);
+            continue;
           }
-  // A grid the command mostly refuses would pass without showing anything.
-  EXPECT_LT(refused.size() * 20, std::size_t(drawn)) << (refused.empty() ? "" : refused.front());
-  std::printf("%d builds drawn, %d of them known to differ from their decks; %zu refused\n", drawn, known,
-              refused.size());
+          ++drawn;
+          const char* reason = KnownDisagreement(r, w->shownCircuit);
+          const std::vector<std::string> found = Findings(w);
+          if (reason != nullptr) {
+            ++known;
+            EXPECT_FALSE(found.empty()) << "drawn as its deck describes now: take it off the known list (" << reason
+                                        << ")";
+            continue;
+          }
+          for (const std::string& f : found) ADD_FAILURE() << f;
+        }
+  // A grid the command mostly refuses would pass without showing anything: no more than one
+  // build in twenty refused, but for Neg SAB, whose builder refuses 36 of these designs with
+  // its own box (the realisation sweep holds each); one more is a fault to look at.
+  if (std::string(implementation) == "Neg SAB")
+    EXPECT_LE(refused.size(), std::size_t(36)) << refused.back();
+  else
+    EXPECT_LT(refused.size() * 20, std::size_t(drawn)) << (refused.empty() ? "" : refused.front());
+  std::printf("%s: %d builds drawn, %d of them known to differ from their decks; %zu refused\n", implementation,
+              drawn, known, refused.size());
 }
+
+// A name of letters and digits for a case, from the implementation's item.
+std::string GridCaseName(const ::testing::TestParamInfo<const char*>& info) {
+  std::string name;
+  for (const char* p = info.param; *p != '\0'; ++p)
+    if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(, ActiveDrawingGrid, ::testing::ValuesIn(kGridImplementations), GridCaseName);
 
 }  // namespace

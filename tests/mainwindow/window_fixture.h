@@ -23,7 +23,9 @@ class MainWindowFixture : public Toolkit {
     savedFolder_ = settingsFolder;
     settingsFolder.clear();
     morvane::ClearErrorBoxReports();
-    // The design's caches as a new process has them: an earlier test's design is not this one's.
+    // The design's values and caches as a new process has them: an earlier test's design is
+    // not this one's (the visibility rules that run as the window is made read the values).
+    ResetDesignValues();
     ResetDesignCaches();
     Application->CreateForm(Main);
     ASSERT_NE(Main, nullptr);
@@ -33,6 +35,7 @@ class MainWindowFixture : public Toolkit {
     Main = nullptr;
     Initialize = nullptr;
     settingsFolder = savedFolder_;
+    ResetDesignValues();
   }
 
  public:
