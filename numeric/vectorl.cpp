@@ -72,7 +72,13 @@ vectorcl::vectorcl(int n) : count(clampedCount(n, "vectorcl")), flag(1), v{} {}
 
 matrixl::matrixl(int dim) : n(clampedCount(dim, "matrixl")), flag(0), a{} {}
 
-matrixcl::matrixcl(int dim) : n(clampedCount(dim, "matrixcl")), flag(0), a{} {}
+template <int Capacity>
+complexMatrix<Capacity>::complexMatrix(int dim)
+    : n(static_cast<int>(morvane::clampToCapacity(dim, Capacity, Capacity == 4 ? "matrixcl4" : "matrixcl"))),
+      flag(0),
+      a{} {}
+template struct complexMatrix<61>;
+template struct complexMatrix<4>;
 
 vectorl SolveLinearSystem(matrixl& A, vectorl b) {
   return solve<matrixl, vectorl, long double>(A, b);
@@ -81,9 +87,6 @@ vectorl SolveLinearSystem(matrixl& A, vectorl b) {
 vectorcl SolveLinearSystem(matrixcl& A, vectorcl b) {
   return solve<matrixcl, vectorcl, complexl>(A, b);
 }
-
-matrixcl4::matrixcl4(int dim)
-    : n(static_cast<int>(morvane::clampToCapacity(dim, capacity, "matrixcl4"))), flag(0), a{} {}
 
 vectorcl SolveLinearSystem(matrixcl4& A, vectorcl b) {
   return solve<matrixcl4, vectorcl, complexl>(A, b);

@@ -58,25 +58,20 @@ struct matrixl {
   explicit matrixl(int n);
 };
 
-struct matrixcl {
-  static constexpr int capacity = 61;
+// A complex system of at most Capacity unknowns; the large one is some 120 kB, the small one
+// fits a stack. Both are eliminated step for step alike.
+template <int Capacity>
+struct complexMatrix {
+  static constexpr int capacity = Capacity;
 
   int n;
   unsigned char flag;
   complexl a[capacity + 1][capacity + 1];
 
-  explicit matrixcl(int n);
+  explicit complexMatrix(int n);
 };
-
-// A system of at most four unknowns, small enough for a stack (a matrixcl is some 120 kB),
-// eliminated step for step as a matrixcl is.
-struct matrixcl4 {
-  static constexpr int capacity = 4;
-  int n;
-  unsigned char flag;
-  complexl a[capacity + 1][capacity + 1];
-  explicit matrixcl4(int n);
-};
+using matrixcl = complexMatrix<61>;
+using matrixcl4 = complexMatrix<4>;  // a system of at most four unknowns
 
 // Solve A x = b for x(1..n), n taken from A. A is eliminated in place; b is a copy.
 // Returns the empty vector when the system is singular or n is below 1.
