@@ -2,6 +2,8 @@
 // a valid one at order 20, with the stop band by ratio (no search), with the closed-form
 // ratio and the cut-off placement, with the attenuation search, with the factor search,
 // and the zig-zag multi-precision completion. The searches report the builds they nested.
+#include <cmath>
+
 #include <benchmark/benchmark.h>
 
 #include "app/designparam.h"
@@ -99,6 +101,9 @@ void HourglassZigZagPrecise(benchmark::State& state) {
   lowPassClass = 0;
   passBandFrequency = 1.0;
   passBandWidth = 0.5;
+  // A band pass needs its edges as well as its width: centre 1, so the edges are reciprocal.
+  lowerBandEdge = (std::sqrt(0.5 * 0.5 + 4.0) - 0.5) / 2.0;
+  upperBandEdge = 1.0 / lowerBandEdge;
   controls.zigZag = {true, true};
   Rebuild(state);
 }
