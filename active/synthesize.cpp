@@ -10,7 +10,6 @@
 #include "active/synthesize_internal.h"
 #include "app/designobjects.h"
 #include "app/designparam.h"
-#include "app/designvalues.h"
 #include "app/notice.h"
 #include "numeric/mathl.h"
 #include "os/host.h"
@@ -48,13 +47,13 @@ void copySectionValues(polyml& to, int t, const polyml& from, int f) {
 }
 
 // The test point of a low-pass or band-pass switched-capacitor design.
-bool zeroAtTestPoint(const Actcir& c, const polyml& set) {
+bool zeroAtTestPoint(const Actcir& c, const polyml& set, const DiscreteTransformation& transformation) {
   if (!c.design.lowPass && !c.design.bandPass) return false;
   complexl z(1.0L, 0.0L);
   if (c.design.bandPass) {
-    const long double T = samplePeriod;
+    const long double T = transformation.samplePeriodSeconds;
     long double w = referenceFrequency(c);
-    if (digitalTransform == 0 && !prewarpOn) w = (2.0L / T) * atanl(w * T / 2.0L);
+    if (transformation.code == 0 && !transformation.prewarp) w = (2.0L / T) * atanl(w * T / 2.0L);
     z = complexl(cosl(w * T), sinl(w * T));
   }
   return Abs(set.valueAt(z)) == 0.0L;
@@ -120,9 +119,10 @@ StageOutcome splitRealPoleBandPassSections(polyml& L, Actcir& c, CascadeFlags& f
 // Switched-capacitor scaling, on a copy of the discrete cascade: the gain spread over the
 // sections, leaving `gain` its sign alone. The sections as scaled, with that sign, are
 // what the circuit is held to at the end (`wanted`).
-StageOutcome scaleSwitchedSections(Actcir& c, polyml& L, long double& gain, std::unique_ptr<polyml>& wanted) {
+StageOutcome scaleSwitchedSections(Actcir& c, polyml& L, long double& gain, std::unique_ptr<polyml>& wanted,
+                                   const DiscreteTransformation& transformation) {
   auto D = std::make_unique<polyml>(discreteCascade);
-  if (zeroAtTestPoint(c, *D) && gain != 0.0L) {
+  if (zeroAtTestPoint(c, *D, transformation) && gain != 0.0L) {
     c.valid = false;
     return zeroResponse();
   }
@@ -296,7 +296,8 @@ void assignStageTypes(Actcir& c, const polyml& L, CascadeFlags& flags, int code,
     st.gain = gain;
     if (t == 12 || t == 13) {
       const int items[7] = {1, 2, 3, 4, 0, 5, 6};
-      st.xform = digitalTransform >= 0 && digitalTransform <= 6 ? items[digitalTransform] : 0;
+      const int code = opt.transformation.code;
+      st.xform = code >= 0 && code <= 6 ? items[code] : 0;
     }
   }
 }
@@ -487,7 +488,7 @@ StageOutcome cascade(Actcir& c, long double rcon, long double gain, int code, co
   std::unique_ptr<polyml> wanted;
   long double wantedSign = 1.0L;
   if (c.switched) {
-    const StageOutcome r = scaleSwitchedSections(c, L, gain, wanted);
+    const StageOutcome r = scaleSwitchedSections(c, L, gain, wanted, opt.transformation);
     if (!r.built()) return r;
     wantedSign = gain;
   }
@@ -564,12 +565,12 @@ StageOutcome SynthesizeActiveStages(Actcir& c, long double rcon, long double gai
   // A parallel form sums its stages in the final stage whatever the box says: without it the
   // sum would have no summer.
   c.finalGain = opt.finalGainFor(code) || code == 4 || code == 11;
-  c.switched = switchedCapMode && !opt.analogEquivalent;
+  c.switched = opt.switchedDesign && !opt.analogEquivalent;
   // The builders say why they fail; a failure they did not tell is told with the build's box.
   const size_t reports = morvane::ErrorBoxReports().size();
   // An FIR design has no continuous function: its switched-capacitor stages come from the
   // discrete sections of its taps alone.
-  const bool fir = c.switched && firDesign;
+  const bool fir = c.switched && opt.firTapDesign;
   if (!fir) {
     RecomputeTransferFunction();
     if (!workingFunction.valid)
@@ -600,7 +601,7 @@ StageOutcome SynthesizeActiveStages(Actcir& c, long double rcon, long double gai
   c.design.frequencyScale = wd.frequencyScale;
   StageOutcome r;
   if (code == 4) r = parallelActive(c, rcon, gain, opt);
-  else if (code == 11) r = parallelSwitched(c, rcon, gain);
+  else if (code == 11) r = parallelSwitched(c, rcon, gain, opt);
   else r = cascade(c, rcon, gain, code, opt);
   if (r.built()) c.valid = true;
   return r;

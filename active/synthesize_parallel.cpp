@@ -97,9 +97,9 @@ StageOutcome parallelActive(Actcir& c, long double rcon, long double gain, const
   return ComputeStageComponents(c, *L, -1);
 }
 
-StageOutcome parallelSwitched(Actcir& c, long double rcon, long double gain) {
+StageOutcome parallelSwitched(Actcir& c, long double rcon, long double gain, const ActiveBuildOptions& opt) {
   auto D = std::make_unique<polyml>(discreteParallel);
-  if (c.switched && zeroAtTestPoint(c, discreteParallel)) {
+  if (c.switched && zeroAtTestPoint(c, discreteParallel, opt.transformation)) {
     c.valid = false;
     return zeroResponse();
   }
