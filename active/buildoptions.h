@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "active/actcir.h"
+#include "poly/polyml.h"
 
 // The discrete transformation a switched-capacitor circuit is built for, as the design has
 // it: the transformation code (0 bilinear, 1 matched Z, 2/3 impulse/step invariant, 5/6
@@ -17,7 +18,23 @@ struct DiscreteTransformation {
   double samplePeriodSeconds = 0.0;
 };
 
+// The section sets a build realises, with the design snapshot they were made for (class,
+// orders, band, reference frequency, sample period, frequency scale). A set the build does
+// not use may be left out: an active cascade reads the continuous cascade, the parallel
+// form the continuous parallel set, a switched cascade or parallel form its discrete set.
+struct ActiveSections {
+  const polyml* continuousCascade = nullptr;
+  const polyml* continuousParallel = nullptr;
+  const polyml* discreteCascade = nullptr;
+  const polyml* discreteParallel = nullptr;
+  param design;
+};
+
 struct ActiveBuildOptions {
+  // The sets to realise. Empty: the design's, with its transfer functions rebuilt first
+  // as they stand (a Leap Frog ladder's prototype is always the design's).
+  const ActiveSections* sections = nullptr;
+
   // The design's mode: a switched-capacitor design (built as one unless "Analog
   // Equivalent"), and of it an FIR design, whose stages come from its taps alone.
   bool switchedDesign = false;

@@ -119,9 +119,9 @@ StageOutcome splitRealPoleBandPassSections(polyml& L, Actcir& c, CascadeFlags& f
 // Switched-capacitor scaling, on a copy of the discrete cascade: the gain spread over the
 // sections, leaving `gain` its sign alone. The sections as scaled, with that sign, are
 // what the circuit is held to at the end (`wanted`).
-StageOutcome scaleSwitchedSections(Actcir& c, polyml& L, long double& gain, std::unique_ptr<polyml>& wanted,
-                                   const DiscreteTransformation& transformation) {
-  auto D = std::make_unique<polyml>(discreteCascade);
+StageOutcome scaleSwitchedSections(Actcir& c, const polyml& discrete, polyml& L, long double& gain,
+                                   std::unique_ptr<polyml>& wanted, const DiscreteTransformation& transformation) {
+  auto D = std::make_unique<polyml>(discrete);
   if (zeroAtTestPoint(c, *D, transformation) && gain != 0.0L) {
     c.valid = false;
     return zeroResponse();
@@ -147,13 +147,13 @@ StageOutcome scaleSwitchedSections(Actcir& c, polyml& L, long double& gain, std:
 
 // Placeholder sections for the simulated ladder, then the all-pass sections of the
 // design, each numerator matched with the denominator it mirrors.
-StageOutcome placeLadderSections(Actcir& c, polyml& L, int order, long double W) {
+StageOutcome placeLadderSections(Actcir& c, const polyml& design, polyml& L, int order, long double W) {
   c.ladderExtra = 0;
   const int sections = c.ladderLowPass ? (order + 1) / 2 : order;
-  if (sections + workingCascade.count + 2 >= Actcir::stageSlots) return StageOutcome::Failure(1, "too many stages");
+  if (sections + design.count + 2 >= Actcir::stageSlots) return StageOutcome::Failure(1, "too many stages");
   // The analysis holds 24 ladder coefficients.
   if (sections > 23) return StageOutcome::Failure(24, "ladder too long");
-  auto all = std::make_unique<polyml>(workingCascade);
+  auto all = std::make_unique<polyml>(design);
   L.count = sections;
   for (int k = 1; k <= sections; ++k) {
     const bool firstOrder = k == sections && order % 2 == 1;
@@ -471,7 +471,10 @@ void pairPositivePolarities(Actcir& c) {
 }
 
 StageOutcome cascade(Actcir& c, long double rcon, long double gain, int code, const ActiveBuildOptions& opt) {
-  auto Lp = std::make_unique<polyml>(workingCascade);
+  const ActiveSections& sets = *opt.sections;
+  // A switched cascade's sections are replaced by its scaled discrete ones below.
+  auto Lp = std::make_unique<polyml>(sets.continuousCascade != nullptr ? *sets.continuousCascade
+                                                                        : *sets.discreteCascade);
   polyml& L = *Lp;
   auto flagsp = std::make_unique<CascadeFlags>();
   CascadeFlags& flags = *flagsp;
@@ -488,13 +491,13 @@ StageOutcome cascade(Actcir& c, long double rcon, long double gain, int code, co
   std::unique_ptr<polyml> wanted;
   long double wantedSign = 1.0L;
   if (c.switched) {
-    const StageOutcome r = scaleSwitchedSections(c, L, gain, wanted, opt.transformation);
+    const StageOutcome r = scaleSwitchedSections(c, *sets.discreteCascade, L, gain, wanted, opt.transformation);
     if (!r.built()) return r;
     wantedSign = gain;
   }
   const bool ladder = c.ladderLowPass || c.ladderBandPass;
   if (ladder) {
-    const StageOutcome r = placeLadderSections(c, L, order, W);
+    const StageOutcome r = placeLadderSections(c, *sets.continuousCascade, L, order, W);
     if (!r.built()) return r;
   }
   if (!ladder && !c.switched) pairSections(L, false);
@@ -571,17 +574,34 @@ StageOutcome SynthesizeActiveStages(Actcir& c, long double rcon, long double gai
   // An FIR design has no continuous function: its switched-capacitor stages come from the
   // discrete sections of its taps alone.
   const bool fir = c.switched && opt.firTapDesign;
-  if (!fir) {
-    RecomputeTransferFunction();
-    if (!workingFunction.valid)
-      return StageOutcome::Failure(1, "no transfer function", morvane::ErrorBoxReports().size() > reports);
+  ActiveBuildOptions given = opt;
+  ActiveSections designSets;
+  if (opt.sections == nullptr) {
+    if (!fir) {
+      RecomputeTransferFunction();
+      if (!workingFunction.valid)
+        return StageOutcome::Failure(1, "no transfer function", morvane::ErrorBoxReports().size() > reports);
+    }
+    if (c.switched || code == 11) {
+      BuildDiscreteTransferFunction();
+      if (!discreteFunction.valid)
+        return StageOutcome::Failure(1, "no discrete transfer function", morvane::ErrorBoxReports().size() > reports);
+    }
+    designSets.continuousCascade = &workingCascade;
+    designSets.continuousParallel = &workingParallel;
+    designSets.discreteCascade = &discreteCascade;
+    designSets.discreteParallel = &discreteParallel;
+    given.sections = &designSets;
   }
-  if (c.switched || code == 11) {
-    BuildDiscreteTransferFunction();
-    if (!discreteFunction.valid)
-      return StageOutcome::Failure(1, "no discrete transfer function", morvane::ErrorBoxReports().size() > reports);
-  }
-  const param& wd = fir ? discreteFunction.design : workingFunction.design;
+  const ActiveSections& sets = *given.sections;
+  // The set the realisation reads: of the parallel forms their parallel set, of a
+  // cascade the continuous one, or the discrete one when switched.
+  const polyml* needed = code == 4    ? sets.continuousParallel
+                         : code == 11 ? sets.discreteParallel
+                         : c.switched ? sets.discreteCascade
+                                      : sets.continuousCascade;
+  if (needed == nullptr) return StageOutcome::Failure(1, "no section set");
+  const param& wd = opt.sections != nullptr ? sets.design : fir ? discreteFunction.design : workingFunction.design;
   c.ladderLowPass = code == 7 && wd.filterOrder > 2 && wd.lowPass;
   c.ladderBandPass = code == 7 && wd.filterOrder > 1 && wd.bandPass;
   if (opt.gainBandwidth == 0.0L) {
@@ -597,12 +617,16 @@ StageOutcome SynthesizeActiveStages(Actcir& c, long double rcon, long double gai
     c.realOpAmps = !opt.idealOpAmps;
   }
   c.noFinalStage = true;
-  CaptureDesignParam(c.design);
-  c.design.frequencyScale = wd.frequencyScale;
+  if (opt.sections != nullptr) {
+    c.design = sets.design;
+  } else {
+    CaptureDesignParam(c.design);
+    c.design.frequencyScale = wd.frequencyScale;
+  }
   StageOutcome r;
-  if (code == 4) r = parallelActive(c, rcon, gain, opt);
-  else if (code == 11) r = parallelSwitched(c, rcon, gain, opt);
-  else r = cascade(c, rcon, gain, code, opt);
+  if (code == 4) r = parallelActive(c, rcon, gain, given);
+  else if (code == 11) r = parallelSwitched(c, rcon, gain, given);
+  else r = cascade(c, rcon, gain, code, given);
   if (r.built()) c.valid = true;
   return r;
 }
