@@ -24,11 +24,6 @@ void tellFailure(const StageOutcome& o, int code) {
   morvane::ShowNotice("Error", line, ImplementationName(code));
 }
 
-void select(const ActiveBuildOptions& options, int item) {
-  if (options.selectTransformation) options.selectTransformation(item);
-  else SelectTransformationInDesignValues(item);
-}
-
 // The pole frequency, pole Q and zero frequency of the continuous sections carried over to
 // the discrete ones, for the sections both sets hold.
 void carryAnnotations(const polyml& continuous, polyml& discrete) {
@@ -96,7 +91,7 @@ int CompareComponentSpread(const Actcir& a, const Actcir& b, int stage, std::vec
 StageOutcome BuildActiveCircuit(Actcir& circuit, long double resistiveConstant, long double gain, int code,
                                 const ActiveBuildOptions& options) {
   auto work = std::make_unique<Actcir>(circuit);
-  if (!circuit.minSpread) {
+  if (!circuit.minSpread || !options.selectTransformation) {
     StageOutcome o = SynthesizeActiveStages(*work, resistiveConstant, gain, code, options);
     if (o.built()) circuit = *work;
     tellFailure(o, code);
@@ -111,8 +106,10 @@ StageOutcome BuildActiveCircuit(Actcir& circuit, long double resistiveConstant, 
   bool any = false;
   StageOutcome last = StageOutcome::Failure(0, "no transformation");
   std::vector<int> results;
+  // Each build is for the transformation its selection put in force.
+  ActiveBuildOptions selected = options;
   for (int i = 0; i < options.transformationItems; ++i) {
-    select(options, i);
+    selected.transformation = options.selectTransformation(i);
     if (i == 1) workingFunction.valid = 0;
     {
       HeldFlag request(splitBandPassRequested, options.highLowStagesSwitched ? 1 : 0);
@@ -124,7 +121,7 @@ StageOutcome BuildActiveCircuit(Actcir& circuit, long double resistiveConstant, 
     // Requirement: the continuous function counts as valid again only when the discrete
     // rebuild succeeded.
     if (discreteFunction.valid) workingFunction.valid = 1;
-    StageOutcome o = SynthesizeActiveStages(*work, resistiveConstant, gain, code, options);
+    StageOutcome o = SynthesizeActiveStages(*work, resistiveConstant, gain, code, selected);
     if (!o.built()) {
       last = o;
       continue;
@@ -135,7 +132,7 @@ StageOutcome BuildActiveCircuit(Actcir& circuit, long double resistiveConstant, 
     }
     any = true;
   }
-  select(options, best);
+  options.selectTransformation(best);
   if (!any) {
     tellFailure(last, code);
     return last;

@@ -4,7 +4,9 @@
 // that keeps the better of two circuits.
 //
 // With "Min Cap Spread" the circuit is built once for every item of "Digital
-// Transformation" and the build with the smallest capacitor spread is kept. A build works
+// Transformation", each selected through the options' selection, which gives the
+// transformation it puts in force, and the build with the smallest capacitor spread is
+// kept; the item kept is selected last. Without a selection the circuit is built once. A build works
 // on a copy: the caller's record changes only when a build succeeds, so a failed build
 // leaves the circuit the window shows as it was. A stage that cannot be realised and that
 // has not told the user why gets one box at the end.

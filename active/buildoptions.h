@@ -7,8 +7,40 @@
 #include <functional>
 
 #include "active/actcir.h"
+#include "poly/polyml.h"
+
+// The discrete transformation a switched-capacitor circuit is built for, as the design has
+// it: the transformation code (0 bilinear, 1 matched Z, 2/3 impulse/step invariant, 5/6
+// their modified forms), whether "Prewarp" is in force, and the sample period in seconds.
+struct DiscreteTransformation {
+  int code = 0;
+  bool prewarp = false;
+  double samplePeriodSeconds = 0.0;
+};
+
+// The section sets a build realises, with the design snapshot they were made for (class,
+// orders, band, reference frequency, sample period, frequency scale). A set the build does
+// not use may be left out: an active cascade reads the continuous cascade, the parallel
+// form the continuous parallel set, a switched cascade or parallel form its discrete set.
+struct ActiveSections {
+  const polyml* continuousCascade = nullptr;
+  const polyml* continuousParallel = nullptr;
+  const polyml* discreteCascade = nullptr;
+  const polyml* discreteParallel = nullptr;
+  param design;
+};
 
 struct ActiveBuildOptions {
+  // The sets to realise. Empty: the design's, with its transfer functions rebuilt first
+  // as they stand (a Leap Frog ladder's prototype is always the design's).
+  const ActiveSections* sections = nullptr;
+
+  // The design's mode: a switched-capacitor design (built as one unless "Analog
+  // Equivalent"), and of it an FIR design, whose stages come from its taps alone.
+  bool switchedDesign = false;
+  bool firTapDesign = false;
+  DiscreteTransformation transformation;
+
   // "Final Gain Stage" of the active and of the switched-capacitor panel.
   bool finalGainActive = false;
   bool finalGainSwitched = false;
@@ -39,10 +71,11 @@ struct ActiveBuildOptions {
   bool minCapSpread = false;       // "Min Cap Spread"
   int transformationItems = 6;     // items of "Digital Transformation"
   int transformationSelected = 0;  // its selected item
-  // Selects item i of "Digital Transformation" as a click would. Empty: the design values'
-  // transformation code is set and the digital and switched-capacitor results are marked
-  // stale (SelectTransformationInDesignValues).
-  std::function<void(int item)> selectTransformation;
+  // Selects item i of "Digital Transformation" as a click would, and gives the
+  // transformation then in force, which the discrete sections are rebuilt for. The
+  // "Min Cap Spread" search needs it: without one the circuit is built once, for
+  // `transformation`.
+  std::function<DiscreteTransformation(int item)> selectTransformation;
   // The controls the Leap Frog ladder's prototype synthesis reads.
   LadderPrototypeControls ladderControls;
 
@@ -51,8 +84,3 @@ struct ActiveBuildOptions {
   bool highLowStagesFor(int code) const { return code < 10 ? highLowStagesActive : highLowStagesSwitched; }
   long double enhancement() const { return posEnhance ? enhanceRatio : 0.0L; }
 };
-
-// The transformation code of item i of "Digital Transformation" ("Bilinear", "Matched Z",
-// "Imp Invar", "Step Invar", "Imp Mod", "Step Mod") set in the design values, and the
-// digital and switched-capacitor results marked stale.
-void SelectTransformationInDesignValues(int item);

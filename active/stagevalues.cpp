@@ -9,7 +9,6 @@
 #include "active/negsab.h"
 #include "active/stagework.h"
 #include "app/designobjects.h"
-#include "app/designvalues.h"
 #include "app/notice.h"
 #include "numeric/mathl.h"
 #include "poly/evaluate.h"

@@ -10,7 +10,6 @@
 #include "active/synthesize_internal.h"
 #include "app/designobjects.h"
 #include "app/designparam.h"
-#include "app/designvalues.h"
 #include "app/notice.h"
 #include "numeric/mathl.h"
 #include "os/host.h"
@@ -48,13 +47,13 @@ void copySectionValues(polyml& to, int t, const polyml& from, int f) {
 }
 
 // The test point of a low-pass or band-pass switched-capacitor design.
-bool zeroAtTestPoint(const Actcir& c, const polyml& set) {
+bool zeroAtTestPoint(const Actcir& c, const polyml& set, const DiscreteTransformation& transformation) {
   if (!c.design.lowPass && !c.design.bandPass) return false;
   complexl z(1.0L, 0.0L);
   if (c.design.bandPass) {
-    const long double T = samplePeriod;
+    const long double T = transformation.samplePeriodSeconds;
     long double w = referenceFrequency(c);
-    if (digitalTransform == 0 && !prewarpOn) w = (2.0L / T) * atanl(w * T / 2.0L);
+    if (transformation.code == 0 && !transformation.prewarp) w = (2.0L / T) * atanl(w * T / 2.0L);
     z = complexl(cosl(w * T), sinl(w * T));
   }
   return Abs(set.valueAt(z)) == 0.0L;
@@ -120,9 +119,10 @@ StageOutcome splitRealPoleBandPassSections(polyml& L, Actcir& c, CascadeFlags& f
 // Switched-capacitor scaling, on a copy of the discrete cascade: the gain spread over the
 // sections, leaving `gain` its sign alone. The sections as scaled, with that sign, are
 // what the circuit is held to at the end (`wanted`).
-StageOutcome scaleSwitchedSections(Actcir& c, polyml& L, long double& gain, std::unique_ptr<polyml>& wanted) {
-  auto D = std::make_unique<polyml>(discreteCascade);
-  if (zeroAtTestPoint(c, *D) && gain != 0.0L) {
+StageOutcome scaleSwitchedSections(Actcir& c, const polyml& discrete, polyml& L, long double& gain,
+                                   std::unique_ptr<polyml>& wanted, const DiscreteTransformation& transformation) {
+  auto D = std::make_unique<polyml>(discrete);
+  if (zeroAtTestPoint(c, *D, transformation) && gain != 0.0L) {
     c.valid = false;
     return zeroResponse();
   }
@@ -147,13 +147,13 @@ StageOutcome scaleSwitchedSections(Actcir& c, polyml& L, long double& gain, std:
 
 // Placeholder sections for the simulated ladder, then the all-pass sections of the
 // design, each numerator matched with the denominator it mirrors.
-StageOutcome placeLadderSections(Actcir& c, polyml& L, int order, long double W) {
+StageOutcome placeLadderSections(Actcir& c, const polyml& design, polyml& L, int order, long double W) {
   c.ladderExtra = 0;
   const int sections = c.ladderLowPass ? (order + 1) / 2 : order;
-  if (sections + workingCascade.count + 2 >= Actcir::stageSlots) return StageOutcome::Failure(1, "too many stages");
+  if (sections + design.count + 2 >= Actcir::stageSlots) return StageOutcome::Failure(1, "too many stages");
   // The analysis holds 24 ladder coefficients.
   if (sections > 23) return StageOutcome::Failure(24, "ladder too long");
-  auto all = std::make_unique<polyml>(workingCascade);
+  auto all = std::make_unique<polyml>(design);
   L.count = sections;
   for (int k = 1; k <= sections; ++k) {
     const bool firstOrder = k == sections && order % 2 == 1;
@@ -296,7 +296,8 @@ void assignStageTypes(Actcir& c, const polyml& L, CascadeFlags& flags, int code,
     st.gain = gain;
     if (t == 12 || t == 13) {
       const int items[7] = {1, 2, 3, 4, 0, 5, 6};
-      st.xform = digitalTransform >= 0 && digitalTransform <= 6 ? items[digitalTransform] : 0;
+      const int code = opt.transformation.code;
+      st.xform = code >= 0 && code <= 6 ? items[code] : 0;
     }
   }
 }
@@ -470,7 +471,10 @@ void pairPositivePolarities(Actcir& c) {
 }
 
 StageOutcome cascade(Actcir& c, long double rcon, long double gain, int code, const ActiveBuildOptions& opt) {
-  auto Lp = std::make_unique<polyml>(workingCascade);
+  const ActiveSections& sets = *opt.sections;
+  // A switched cascade's sections are replaced by its scaled discrete ones below.
+  auto Lp = std::make_unique<polyml>(sets.continuousCascade != nullptr ? *sets.continuousCascade
+                                                                        : *sets.discreteCascade);
   polyml& L = *Lp;
   auto flagsp = std::make_unique<CascadeFlags>();
   CascadeFlags& flags = *flagsp;
@@ -487,13 +491,13 @@ StageOutcome cascade(Actcir& c, long double rcon, long double gain, int code, co
   std::unique_ptr<polyml> wanted;
   long double wantedSign = 1.0L;
   if (c.switched) {
-    const StageOutcome r = scaleSwitchedSections(c, L, gain, wanted);
+    const StageOutcome r = scaleSwitchedSections(c, *sets.discreteCascade, L, gain, wanted, opt.transformation);
     if (!r.built()) return r;
     wantedSign = gain;
   }
   const bool ladder = c.ladderLowPass || c.ladderBandPass;
   if (ladder) {
-    const StageOutcome r = placeLadderSections(c, L, order, W);
+    const StageOutcome r = placeLadderSections(c, *sets.continuousCascade, L, order, W);
     if (!r.built()) return r;
   }
   if (!ladder && !c.switched) pairSections(L, false);
@@ -564,23 +568,40 @@ StageOutcome SynthesizeActiveStages(Actcir& c, long double rcon, long double gai
   // A parallel form sums its stages in the final stage whatever the box says: without it the
   // sum would have no summer.
   c.finalGain = opt.finalGainFor(code) || code == 4 || code == 11;
-  c.switched = switchedCapMode && !opt.analogEquivalent;
+  c.switched = opt.switchedDesign && !opt.analogEquivalent;
   // The builders say why they fail; a failure they did not tell is told with the build's box.
   const size_t reports = morvane::ErrorBoxReports().size();
   // An FIR design has no continuous function: its switched-capacitor stages come from the
   // discrete sections of its taps alone.
-  const bool fir = c.switched && firDesign;
-  if (!fir) {
-    RecomputeTransferFunction();
-    if (!workingFunction.valid)
-      return StageOutcome::Failure(1, "no transfer function", morvane::ErrorBoxReports().size() > reports);
+  const bool fir = c.switched && opt.firTapDesign;
+  ActiveBuildOptions given = opt;
+  ActiveSections designSets;
+  if (opt.sections == nullptr) {
+    if (!fir) {
+      RecomputeTransferFunction();
+      if (!workingFunction.valid)
+        return StageOutcome::Failure(1, "no transfer function", morvane::ErrorBoxReports().size() > reports);
+    }
+    if (c.switched || code == 11) {
+      BuildDiscreteTransferFunction();
+      if (!discreteFunction.valid)
+        return StageOutcome::Failure(1, "no discrete transfer function", morvane::ErrorBoxReports().size() > reports);
+    }
+    designSets.continuousCascade = &workingCascade;
+    designSets.continuousParallel = &workingParallel;
+    designSets.discreteCascade = &discreteCascade;
+    designSets.discreteParallel = &discreteParallel;
+    given.sections = &designSets;
   }
-  if (c.switched || code == 11) {
-    BuildDiscreteTransferFunction();
-    if (!discreteFunction.valid)
-      return StageOutcome::Failure(1, "no discrete transfer function", morvane::ErrorBoxReports().size() > reports);
-  }
-  const param& wd = fir ? discreteFunction.design : workingFunction.design;
+  const ActiveSections& sets = *given.sections;
+  // The set the realisation reads: of the parallel forms their parallel set, of a
+  // cascade the continuous one, or the discrete one when switched.
+  const polyml* needed = code == 4    ? sets.continuousParallel
+                         : code == 11 ? sets.discreteParallel
+                         : c.switched ? sets.discreteCascade
+                                      : sets.continuousCascade;
+  if (needed == nullptr) return StageOutcome::Failure(1, "no section set");
+  const param& wd = opt.sections != nullptr ? sets.design : fir ? discreteFunction.design : workingFunction.design;
   c.ladderLowPass = code == 7 && wd.filterOrder > 2 && wd.lowPass;
   c.ladderBandPass = code == 7 && wd.filterOrder > 1 && wd.bandPass;
   if (opt.gainBandwidth == 0.0L) {
@@ -596,12 +617,16 @@ StageOutcome SynthesizeActiveStages(Actcir& c, long double rcon, long double gai
     c.realOpAmps = !opt.idealOpAmps;
   }
   c.noFinalStage = true;
-  CaptureDesignParam(c.design);
-  c.design.frequencyScale = wd.frequencyScale;
+  if (opt.sections != nullptr) {
+    c.design = sets.design;
+  } else {
+    CaptureDesignParam(c.design);
+    c.design.frequencyScale = wd.frequencyScale;
+  }
   StageOutcome r;
-  if (code == 4) r = parallelActive(c, rcon, gain, opt);
-  else if (code == 11) r = parallelSwitched(c, rcon, gain);
-  else r = cascade(c, rcon, gain, code, opt);
+  if (code == 4) r = parallelActive(c, rcon, gain, given);
+  else if (code == 11) r = parallelSwitched(c, rcon, gain, given);
+  else r = cascade(c, rcon, gain, code, given);
   if (r.built()) c.valid = true;
   return r;
 }

@@ -5,7 +5,9 @@
 // switched-capacitor circuit and the cascade of every other implementation, with the
 // polarity fix, the final stage, the gain scaling and the negative-SAB notch gain.
 //
-// The build reads the process-wide section sets and never writes one: it works on copies.
+// The build realises the section sets its options give (ActiveSections), or else the
+// design's process-wide sets, rebuilt first as they stand; it never writes one: it works
+// on copies. The design's mode and transformation are fields of the options too.
 
 #include "active/actcir.h"
 #include "active/buildoptions.h"

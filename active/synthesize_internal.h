@@ -33,7 +33,7 @@ void absorbSections(Actcir& c, polyml& L, CascadeFlags& flags, int code, bool sp
                     bool absorbSecond, long double& ac);
 
 // The test point of a low-pass or band-pass switched-capacitor design.
-bool zeroAtTestPoint(const Actcir& c, const polyml& set);
+bool zeroAtTestPoint(const Actcir& c, const polyml& set, const DiscreteTransformation& transformation);
 
 StageOutcome zeroResponse();
 
@@ -54,6 +54,6 @@ StageOutcome makeSwitchedSignWhole(Actcir& c, polyml& L, const polyml& wanted, l
                                    const ActiveBuildOptions& opt);
 
 StageOutcome parallelActive(Actcir& c, long double rcon, long double gain, const ActiveBuildOptions& opt);
-StageOutcome parallelSwitched(Actcir& c, long double rcon, long double gain);
+StageOutcome parallelSwitched(Actcir& c, long double rcon, long double gain, const ActiveBuildOptions& opt);
 
 }  // namespace activesynthesis

@@ -37,7 +37,7 @@ void biquadsWhereNonInvertingCannot(Actcir& c, const polyml& D, int last) {
 namespace activesynthesis {
 
 StageOutcome parallelActive(Actcir& c, long double rcon, long double gain, const ActiveBuildOptions& opt) {
-  auto P = std::make_unique<polyml>(workingParallel);
+  auto P = std::make_unique<polyml>(*opt.sections->continuousParallel);
   auto L = std::make_unique<polyml>();
   c.noFinalStage = P->count == 1 && P->overallConstant == 0.0L;
   const bool positive = P->overallConstant >= 0.0L;
@@ -97,9 +97,10 @@ StageOutcome parallelActive(Actcir& c, long double rcon, long double gain, const
   return ComputeStageComponents(c, *L, -1);
 }
 
-StageOutcome parallelSwitched(Actcir& c, long double rcon, long double gain) {
-  auto D = std::make_unique<polyml>(discreteParallel);
-  if (c.switched && zeroAtTestPoint(c, discreteParallel)) {
+StageOutcome parallelSwitched(Actcir& c, long double rcon, long double gain, const ActiveBuildOptions& opt) {
+  const polyml& discrete = *opt.sections->discreteParallel;
+  auto D = std::make_unique<polyml>(discrete);
+  if (c.switched && zeroAtTestPoint(c, discrete, opt.transformation)) {
     c.valid = false;
     return zeroResponse();
   }

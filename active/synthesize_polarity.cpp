@@ -6,7 +6,6 @@
 #include <span>
 
 #include "active/synthesize_internal.h"
-#include "app/designvalues.h"
 #include "numeric/mathl.h"
 #include "poly/evaluate.h"
 #include "poly/rootl.h"
@@ -57,7 +56,7 @@ void scaleGains(Actcir& c, polyml& L, const CascadeFlags& flags, const ActiveBui
   const long double logLo = logl(lo);
   const long double step = (logl(hi) - logLo) / points;
   if (c.switched) {
-    const long double T = samplePeriod;
+    const long double T = opt.transformation.samplePeriodSeconds;
     sweep.z[0] = complexl(-1.0L, 0.0L);
     sweep.z[1] = complexl(1.0L, 0.0L);
     for (int k = 0; k < points; ++k) {

@@ -12,6 +12,8 @@
 
 #include "active/build.h"
 #include "active/buildoptions.h"
+#include "app/designchange.h"
+#include "app/designvalues.h"
 #include "bench/bandpass_design.h"
 #include "synthesis/recompute.h"
 
@@ -84,21 +86,36 @@ void SwitchedSpreadSearch(benchmark::State& state) {
   samplePeriod = 1.0 / 50000.0;
   workingFunction.valid = 0;
   RecomputeTransferFunction();
+  // The transformation the design values hold, as the Circuits command reads it.
+  const auto inForce = [] {
+    DiscreteTransformation t;
+    t.code = digitalTransform;
+    t.prewarp = prewarpOn != 0;
+    t.samplePeriodSeconds = samplePeriod;
+    return t;
+  };
   ActiveBuildOptions o;
   o.miniCapValue = 1e-12L;
+  o.switchedDesign = true;
+  o.transformation = inForce();
   // how many of the six transformations give a circuit, and which item is kept
   int built = 0, kept = -1;
   o.selectTransformation = [&](int item) {
-    SelectTransformationInDesignValues(item);
+    // "Bilinear", "Matched Z", "Imp Invar", "Step Invar", "Imp Mod", "Step Mod".
+    static constexpr int codes[6] = {0, 1, 2, 3, 5, 6};
+    if (item >= 0 && item < 6) digitalTransform = codes[item];
+    InvalidateDigitalResults();
+    InvalidateSwitchedCapResults();
     kept = item;
+    return inForce();
   };
   auto c = std::make_unique<Actcir>();
   for (int item = 0; item < o.transformationItems; ++item) {
-    o.selectTransformation(item);
+    o.transformation = o.selectTransformation(item);
     workingFunction.valid = 0;
     if (BuildActiveCircuit(*c, 1e-12L, 1.0L, 10, o).built()) ++built;
   }
-  o.selectTransformation(0);
+  o.transformation = o.selectTransformation(0);
   for (auto _ : state) {
     c->minSpread = true;
     const StageOutcome r = BuildActiveCircuit(*c, 1e-12L, 1.0L, 10, o);

@@ -129,6 +129,10 @@ const Actcir& ImplementationCircuit(int code, bool bandStop) {
   const bool designed = workingFunction.valid;
   ActiveBuildOptions options;
   options.switchedParallelForm = code == 11;
+  options.switchedDesign = switchedCapMode != 0;
+  options.transformation.code = digitalTransform;
+  options.transformation.prewarp = prewarpOn != 0;
+  options.transformation.samplePeriodSeconds = samplePeriod;
   const StageOutcome r =
       BuildActiveCircuit(*c, code >= 10 ? options.miniCapValue : 1e4L, 1.0L, code, options);
   if (!designed || !r.built()) c->count = 0;

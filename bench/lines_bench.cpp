@@ -28,6 +28,7 @@
 #include "circuitresponse/timeresponse.h"
 #include "lines/lineanalysis.h"
 #include "lines/linedouble.h"
+#include "lines/medium.h"
 #include "lines/realise.h"
 #include "netlist/deck.h"
 #include "netlist/line.h"
@@ -215,7 +216,7 @@ void Realise21Variants(benchmark::State& state) {
   const bool cold = state.range(1) != 0;
   for (auto _ : state) {
     for (transline& t : variants) {
-      if (cold) lineTableValid = 0;
+      if (cold) InvalidateWidthTable();
       RealiseTransline(t, c, o);
     }
     benchmark::DoNotOptimize(variants[20].stubs[1][1].width);

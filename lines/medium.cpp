@@ -2,25 +2,31 @@
 
 #include <cmath>
 
-#include "app/designvalues.h"
 #include "app/notice.h"
 #include "numeric/constants.h"
 #include "response/interpolation.h"
 
 namespace {
 
-long double widthTableImpedances[widthTableSize];
-long double widthTableLogWidths[widthTableSize];
-// The table's own spline, built with the table: a look-up neither rebuilds it nor shares
-// the process-wide interpolator's state with any other table.
-FixedTableSpline widthTableSpline;
-substrate tableMedium;
-int tableKind = -1;
+// The strip-width table with what it was made for: its validity is its own, so that no
+// other part of the program keeps a mark of it.
+struct WidthTable {
+  long double impedances[widthTableSize];
+  long double logWidths[widthTableSize];
+  // The table's own spline, built with the table: a look-up neither rebuilds it nor shares
+  // the process-wide interpolator's state with any other table.
+  FixedTableSpline spline;
+  substrate medium;
+  int kind = -1;
+  bool valid = false;
 
-bool SameMedium(const substrate& a, const substrate& b, int kind) {
-  return a.relPermittivity == b.relPermittivity && a.height == b.height && a.thickness == b.thickness &&
-         kind == tableKind;
-}
+  bool fits(const substrate& m, int lineKind) const {
+    return valid && m.relPermittivity == medium.relPermittivity && m.height == medium.height &&
+           m.thickness == medium.thickness && lineKind == kind;
+  }
+};
+
+WidthTable widthTable;
 
 // Stripline, strip centred between planes b apart, thickness t: the closed form with the
 // thickness carried as a width correction.
@@ -94,26 +100,27 @@ long double LineOnMedium(long double z0, long double idealLength, long double& l
                          long double velocityPercent, long double& lPerMetre, long double& cPerMetre,
                          const substrate& medium) {
   const int kind = medium.lineKind;
-  if (kind > 0 && (!lineTableValid || !SameMedium(medium, tableMedium, kind))) {
-    if (!PrepareWidthTable(widthTableLogWidths, widthTableImpedances, widthTableSize, medium, kind) ||
-        !widthTableSpline.build(widthTableSize, widthTableImpedances, widthTableLogWidths)) {
-      lineTableValid = 0;
-      tableKind = -1;
+  WidthTable& table = widthTable;
+  if (kind > 0 && !table.fits(medium, kind)) {
+    if (!PrepareWidthTable(table.logWidths, table.impedances, widthTableSize, medium, kind) ||
+        !table.spline.build(widthTableSize, table.impedances, table.logWidths)) {
+      table.valid = false;
+      table.kind = -1;
       return -1.0L;
     }
-    tableMedium = medium;
-    tableKind = kind;
-    lineTableValid = 1;
+    table.medium = medium;
+    table.kind = kind;
+    table.valid = true;
   }
   long double width = 0.0L;
   long double logWidth = 0.0L;
   if (kind > 0) {
-    const long double low = widthTableImpedances[0], high = widthTableImpedances[widthTableSize - 1];
+    const long double low = table.impedances[0], high = table.impedances[widthTableSize - 1];
     if (z0 >= low && z0 <= high) {
-      logWidth = widthTableSpline.at(z0, widthTableImpedances, widthTableLogWidths);
+      logWidth = table.spline.at(z0, table.impedances, table.logWidths);
       width = expl(logWidth);
     } else {
-      logWidth = z0 > high ? widthTableLogWidths[widthTableSize - 1] : widthTableLogWidths[0];
+      logWidth = z0 > high ? table.logWidths[widthTableSize - 1] : table.logWidths[0];
       width = -1.0L;
     }
   }
@@ -181,4 +188,6 @@ bool CheckSubstrate(const substrate& m) {
   return true;
 }
 
-void InvalidateWidthTable() { lineTableValid = 0; }
+void InvalidateWidthTable() { widthTable.valid = false; }
+
+bool WidthTableValid() { return widthTable.valid; }

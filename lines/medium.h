@@ -9,8 +9,9 @@
 // 1e-3 to 1e3. Microstrip impedances come from the quasi-static closed forms with the
 // effective permittivity below and the conductor thickness as an effective width; stripline
 // (the strip centred between ground planes `height` apart) from the thick-strip closed form
-// that is continuous in the thickness. The table is made on the first look-up after
-// lineTableValid (app/designvalues.h) was cleared, or for another substrate than its own.
+// that is continuous in the thickness. The table keeps the substrate and line kind it was
+// made for and is made anew on the first look-up after it was forgotten
+// (InvalidateWidthTable), or for another substrate than its own.
 
 #include "lines/transline.h"
 
@@ -49,3 +50,6 @@ bool CheckSubstrate(const substrate& medium);
 
 // Forgets the width table (the medium inputs changed).
 void InvalidateWidthTable();
+
+// Whether the width table holds a table made for some substrate and not forgotten since.
+bool WidthTableValid();

@@ -117,13 +117,13 @@ long double PairResonance(const tstub& a, const tseg& segment, const tstub& b) {
   return std::isfinite(w) ? w : 1.0L;
 }
 
-void MergeBalancedPairs(transline& t, bool combineStubs) {
+void MergeBalancedPairs(transline& t, bool combine) {
   if (!t.balanced) return;
   for (int k = 1; k <= UsedCount(t); ++k) {
     if (t.coupling[k] <= 0 || k + 2 > t.positionCount) continue;
     auto& st = t.stubs;
     t.pairMerged[k] = 1;
-    if (!combineStubs && st[2][k].present) {
+    if (!combine && st[2][k].present) {
       st[4][k] = st[2][k];
       st[2][k] = st[1][k];
       st[6][k] = st[1][k + 2];

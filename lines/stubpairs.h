@@ -8,8 +8,8 @@
 
 // Folds each coupled pair of a balanced realisation (positions k, k+1, k+2) into position
 // k; the positions after it move down by two. A pair whose three positions do not all
-// exist is left as it is.
-void MergeBalancedPairs(transline& t, bool combineStubs);
+// exist is left as it is. `combine` is the realisation's "Combine Stubs" option.
+void MergeBalancedPairs(transline& t, bool combine);
 
 // The angular frequency at which stubs a and b (or a stub and a lumped element, or two
 // lumped elements) resonate; `segment` is the position's segment. 1.0 when no rule applies

@@ -137,8 +137,24 @@ int ActiveBuildResultCode(const StageOutcome& o) {
   return 0;
 }
 
+namespace {
+
+// The discrete transformation the design values hold now.
+DiscreteTransformation TransformationInDesignValues() {
+  DiscreteTransformation t;
+  t.code = digitalTransform;
+  t.prewarp = prewarpOn != 0;
+  t.samplePeriodSeconds = samplePeriod;
+  return t;
+}
+
+}  // namespace
+
 ActiveBuildOptions ReadActiveBuildOptions(TMain& m) {
   ActiveBuildOptions o;
+  o.switchedDesign = switchedCapMode != 0;
+  o.firTapDesign = firDesign != 0;
+  o.transformation = TransformationInDesignValues();
   o.finalGainActive = checkedAndShown(m.Afingain);
   o.finalGainSwitched = checkedAndShown(m.Sfingain);
   o.tCaps = checkedAndShown(m.Tcaps);
@@ -170,7 +186,11 @@ ActiveBuildOptions ReadActiveBuildOptions(TMain& m) {
     o.transformationItems = m.SwDigital->Items()->Count();
     o.transformationSelected = m.SwDigital->ItemIndex();
     TRadioGroup* group = m.SwDigital;
-    o.selectTransformation = [group](int item) { group->setItemIndex(item); };
+    // The click's handlers put the item's transformation into the design values.
+    o.selectTransformation = [group](int item) {
+      group->setItemIndex(item);
+      return TransformationInDesignValues();
+    };
   }
   const DesignControlState controls = CurrentDesignControls();
   o.ladderControls.zigZagShown = controls.zigZag.on();

@@ -14,6 +14,7 @@
 #include "active/actcir.h"
 #include "active/build.h"
 #include "active/buildoptions.h"
+#include "app/designchange.h"
 #include "app/designobjects.h"
 #include "app/designvalues.h"
 #include "app/notice.h"
@@ -179,11 +180,35 @@ inline long double Rel(long double got, long double want) {
   return want == 0.0L ? std::fabs(got) : std::fabs(got - want) / std::fabs(want);
 }
 
-// The panel of a plain build: R Constant 10k, gain 1, every option off.
+// The transformation the design values hold now, as the Circuits command reads it.
+inline DiscreteTransformation TransformationInDesignValues() {
+  DiscreteTransformation t;
+  t.code = digitalTransform;
+  t.prewarp = prewarpOn != 0;
+  t.samplePeriodSeconds = samplePeriod;
+  return t;
+}
+
+// Item i of "Digital Transformation" ("Bilinear", "Matched Z", "Imp Invar", "Step Invar",
+// "Imp Mod", "Step Mod") selected in the design values as the window's click would: its
+// code set and the digital and switched-capacitor results marked stale.
+inline DiscreteTransformation SelectTransformationInDesignValues(int item) {
+  static constexpr int codes[6] = {0, 1, 2, 3, 5, 6};
+  if (item >= 0 && item < 6) digitalTransform = codes[item];
+  InvalidateDigitalResults();
+  InvalidateSwitchedCapResults();
+  return TransformationInDesignValues();
+}
+
+// The panel of a plain build: R Constant 10k, gain 1, every option off; the mode and the
+// transformation as the design values hold them when it is made.
 inline ActiveBuildOptions PlainOptions(long double gain = 1.0L) {
   ActiveBuildOptions o;
   o.panelGain = gain;
   o.resistiveConstant = 1e4L;
+  o.switchedDesign = switchedCapMode != 0;
+  o.firTapDesign = firDesign != 0;
+  o.transformation = TransformationInDesignValues();
   return o;
 }
 

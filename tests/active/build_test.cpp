@@ -222,7 +222,10 @@ TEST_F(BuildTest, SmallestSpreadSearch) {
   // With it on, every item is selected in turn and the best one last; equal spreads keep
   // the earliest.
   std::vector<int> selected;
-  o.selectTransformation = [&](int item) { selected.push_back(item); };
+  o.selectTransformation = [&](int item) {
+    selected.push_back(item);
+    return TransformationInDesignValues();
+  };
   o.transformationSelected = 3;
   a->minSpread = true;
   ASSERT_TRUE(BuildActiveCircuit(*a, 1e4L, 1.0L, 0, o).built());
@@ -449,7 +452,10 @@ TEST_F(SwitchedSpreadSearch, KeepsTheSmallestSpreadOfTheTransformations) {
         digitalTransform = row.codes[static_cast<size_t>(item)];
         InvalidateDigitalResults();
         InvalidateSwitchedCapResults();
+        return TransformationInDesignValues();
       };
+    else
+      o.selectTransformation = SelectTransformationInDesignValues;
     auto c = std::make_unique<Actcir>();
     c->minSpread = true;
     morvane::ClearErrorBoxReports();

@@ -58,6 +58,7 @@ class ResponseDouble : public active::Fixture {
     StageOutcome r;
     if (code >= 10) {
       SwitchedDesign(0);
+      o = active::PlainOptions();  // the mode and the transformation of the switched design
       o.miniCapValue = 1e-12L;
       o.switchedParallelForm = code == 11;
       r = BuildActiveCircuit(*c, 1e-12L, 1.0L, code, o);

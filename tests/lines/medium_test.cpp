@@ -86,7 +86,7 @@ TEST(LineMedium, StriplineAgainstCohnsExactForm) {
 TEST(LineMedium, WidthLookUpInvertsTheImpedance) {
   for (const substrate& m : {Medium(lineKindMicrostrip, 9.8, 0.00127, 2.54e-6), Medium(lineKindMicrostrip, 2.2, 0.8e-3, 0.0),
                              Medium(lineKindStripline, 2.2, 1.6e-3, 35e-6), Medium(lineKindStripline, 4.4, 1e-3, 0.0)}) {
-    lineTableValid = 0;
+    InvalidateWidthTable();
     for (long double z = 20.0L; z <= 150.0L; z += 6.5L) {
       const Placed p = Place(z, m);
       ASSERT_GT(p.width, 0.0L) << z;
@@ -108,7 +108,7 @@ TEST(LineMedium, WidthLookUpInvertsTheImpedance) {
         EXPECT_LT(fabsl(p.length * n / 0.1L - 1), 1e-15L);
       }
     }
-    EXPECT_EQ(lineTableValid, 1);
+    EXPECT_TRUE(WidthTableValid());
   }
 }
 
@@ -116,7 +116,7 @@ TEST(LineMedium, TheLookUpIsNotMisledByAnotherTablesSpline) {
   // The interpolator keeps one spline for every table; a user-data spline in between must
   // not bend the widths of a table that is still valid.
   const substrate m = Medium(lineKindMicrostrip, 9.8, 0.00127, 2.54e-6);
-  lineTableValid = 0;
+  InvalidateWidthTable();
   const long double before = Place(50.0L, m).width;
   static long double xs[1000], ys[1000];
   for (int i = 0; i < 1000; ++i) {
@@ -125,8 +125,33 @@ TEST(LineMedium, TheLookUpIsNotMisledByAnotherTablesSpline) {
   }
   bool first = true;
   (void)InterpolateTable(1.5L, 1000, xs, ys, first, 0);
-  ASSERT_EQ(lineTableValid, 1);
+  ASSERT_TRUE(WidthTableValid());
   EXPECT_EQ(Place(50.0L, m).width, before);
+}
+
+TEST(LineMedium, TheTableFollowsTheSubstrateWithoutBeingForgotten) {
+  // The table knows what it was made for: a look-up on another substrate or line kind makes
+  // it anew, and going back gives the widths a fresh table gives, with no one forgetting it.
+  const substrate a = Medium(lineKindMicrostrip, 9.8, 0.00127, 2.54e-6);
+  const substrate others[] = {Medium(lineKindMicrostrip, 2.2, 0.00127, 2.54e-6),
+                              Medium(lineKindMicrostrip, 9.8, 0.0008, 2.54e-6),
+                              Medium(lineKindMicrostrip, 9.8, 0.00127, 0.0),
+                              Medium(lineKindStripline, 9.8, 0.00127, 2.54e-6)};
+  InvalidateWidthTable();
+  const long double fresh = Place(50.0L, a).width;
+  for (const substrate& b : others) {
+    InvalidateWidthTable();
+    const long double freshB = Place(50.0L, b).width;
+    ASSERT_EQ(Place(50.0L, a).width, fresh);
+    EXPECT_EQ(Place(50.0L, b).width, freshB) << b.lineKind << " " << b.relPermittivity << " " << b.height;
+    EXPECT_NE(freshB, fresh);
+    EXPECT_EQ(Place(50.0L, a).width, fresh);
+    EXPECT_TRUE(WidthTableValid());
+  }
+  // A substrate that admits no table leaves none behind.
+  EXPECT_EQ(Place(50.0L, Medium(lineKindMicrostrip, 9.8, 0.0, 0.0)).width, -1.0L);
+  EXPECT_FALSE(WidthTableValid());
+  EXPECT_EQ(Place(50.0L, a).width, fresh);
 }
 
 TEST(LineMedium, IdealLinesAndImpedancesOutsideTheTable) {
@@ -161,12 +186,12 @@ TEST(LineMedium, SubstratesThatAdmitNoTable) {
       {Medium(lineKindStripline, NAN, 1e-3, 0.0), "Er not a number"},
   };
   for (const Case& c : cases) {
-    lineTableValid = 0;
+    InvalidateWidthTable();
     const Placed p = Place(50.0L, c.medium);
     EXPECT_EQ(p.width, -1.0L) << c.what;
     EXPECT_EQ(p.length, -7.0L) << c.what;  // outputs untouched
     EXPECT_EQ(p.n, -7.0L) << c.what;
-    EXPECT_EQ(lineTableValid, 0) << c.what;
+    EXPECT_FALSE(WidthTableValid()) << c.what;
   }
 }
 
@@ -186,7 +211,7 @@ TEST(LineMedium, MediumPassOfARealisation) {
   t->segments[1].length = 0.02L;
   t->stubs[1][2].merged = 1;
   t->coupling[2] = 4;
-  lineTableValid = 0;
+  InvalidateWidthTable();
   PlaceOnMedium(*t);
   EXPECT_FALSE(t->stubs[2][1].present);
   for (int k = 1; k <= 2; ++k) {

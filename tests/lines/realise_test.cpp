@@ -6,10 +6,12 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "app/designparam.h"
 #include "app/designvalues.h"
 #include "lines/lineanalysis.h"
+#include "lines/medium.h"
 #include "lines/realise.h"
 #include "lines/stubpairs.h"
 #include "tests/lines/line_fixture.h"
@@ -275,6 +277,45 @@ TEST(Realisation, ComesFromItsInputsAloneWhateverTheMainWindowSays) {
   EXPECT_EQ(std::memcmp(static_cast<const void*>(read.get()), static_cast<const void*>(alone.get()), sizeof(transline)),
             0);
   EXPECT_EQ(read->segments[1].lineKind, lineKindStripline);
+}
+
+TEST(Realisation, ReadsAndWritesNoDesignValue) {
+  // From the start values of a new process, a microstrip realisation with segments; then
+  // the same inputs with every line value of the design set to say otherwise (impedance,
+  // speed, losses, alias frequency, segment length, "Combine Stubs", the line mode and
+  // request): the realisation is the same to the byte, and no design value has moved.
+  circuit c = lines::LowPassLadder({1.0L, 1.0L, 1.0L}, false, 50.0L, wr);
+  c.value[2] = 80e-9L;
+  c.design.lineSegments = true;
+  LineRealisation o = lines::Ideal(4 * wr);
+  o.medium.lineKind = lineKindMicrostrip;
+  o.segmentsBox = true;
+  ResetDesignValues();
+  auto fresh = ZeroedRecord();
+  RealiseTransline(*fresh, c, o);
+  ASSERT_EQ(fresh->valid, 1);
+  lineLoadResistance = lineLoadResistanceCopy = 75.0L;
+  lineVelocity = 1e8L;
+  lineVelocityPercent = 33.0L;
+  lineResistancePerLength = 2.0L;
+  lineConductancePerLength = 3.0L;
+  lineAliasFrequency = 1e3L;
+  segmentLength = segmentLengthNormalised = 9.0L;
+  combineStubs = 1;
+  txLineMode = lineRequest = 1;
+  passiveMode = 0;
+  InvalidateWidthTable();  // the table is made during the realisation below
+  std::vector<unsigned char> before(sizeof(DesignValues));
+  std::memcpy(before.data(), static_cast<const void*>(&designValues), sizeof(DesignValues));
+  auto contrary = ZeroedRecord();
+  RealiseTransline(*contrary, c, o);
+  EXPECT_EQ(std::memcmp(before.data(), static_cast<const void*>(&designValues), sizeof(DesignValues)), 0);
+  ResetDesignValues();
+  std::memcpy(contrary->date, fresh->date, sizeof contrary->date);  // the clock may have moved on
+  EXPECT_EQ(std::memcmp(static_cast<const void*>(contrary.get()), static_cast<const void*>(fresh.get()),
+                        sizeof(transline)),
+            0);
+  EXPECT_GT(contrary->segments[1].width, 0.0L);
 }
 
 TEST(StubCombination, APairAtTheEndOfTheRecordIsLeftAsItIs) {

@@ -12,6 +12,7 @@
 #include "app/designobjects.h"
 #include "app/designvalues.h"
 #include "app/errorbox.h"
+#include "lines/medium.h"
 #include "tests/mainwindow/handler_counts.h"
 
 namespace {
@@ -123,8 +124,8 @@ TEST_F(PassivePanel, EveryLineHandlerMarksStaleAndReRunsWhatItsRowSays) {
       // Rewriting the two dimensions' unit names runs their handlers too.
       {"ETunits", choosing(m->ETunits), {"TxLine", "TxLine", "TxLine"}, redraw, [this] { return lineUnits == m->ETunits->ItemIndex(); }},
       {"Tquen", choosing(m->Tquen), {"Passive", "TxLine"}, {"RedrawPassiveCircuits"}, nullptr},
-      {"PhysType", choosing(m->PhysType), line, redraw, [] { return lineTableValid == 0; }},
-      {"Strip_Thick", editing(m->Strip_Thick, "3 uM"), line, redraw, [] { return lineTableValid == 0; }},
+      {"PhysType", choosing(m->PhysType), line, redraw, [] { return !WidthTableValid(); }},
+      {"Strip_Thick", editing(m->Strip_Thick, "3 uM"), line, redraw, [] { return !WidthTableValid(); }},
       {"Diel_Height", editing(m->Diel_Height, "2 mM"), line, redraw, nullptr},
   });
 }
@@ -176,11 +177,18 @@ TEST_F(PassivePanel, PermittivityGivesTheVelocityAndAZeroChangesNothing) {
   type(m->ETVo, "4");
   EXPECT_EQ(lineVelocity, 299792458.0L / 2.0L);
   EXPECT_EQ(lineVelocityPercent, 50.0L);
-  lineTableValid = 1;
+  {
+    // A table made for the substrate, so that a forgetting would show.
+    long double length = 0.0L, ratio = 0.0L, l = 0.0L, c = 0.0L;
+    substrate medium;
+    medium.lineKind = lineKindMicrostrip;
+    ASSERT_GT(LineOnMedium(50.0L, 0.1L, length, ratio, 100.0L, l, c, medium), 0.0L);
+  }
+  ASSERT_TRUE(WidthTableValid());
   calls.clear();
   type(m->ETVo, "0");
   EXPECT_EQ(lineVelocity, 149896229.0L);
-  EXPECT_EQ(lineTableValid, 1);
+  EXPECT_TRUE(WidthTableValid());
   EXPECT_TRUE(effects().empty());
 }
 
