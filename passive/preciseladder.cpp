@@ -148,8 +148,7 @@ bool valuesOfDenominator(const poly2l& function, const polyp& D, long double ter
     const rootp roots(product);
     if (roots.count != 2 * n || !(roots.residual <= 1e-40L)) return false;
     // One of each mirror pair: the left half plane, half of the roots at the origin.
-    static rootp chosen;
-    chosen = rootp();
+    rootp chosen;
     int origin = 0;
     for (int j = 1; j <= roots.count; ++j) {
       const complexp& z = roots.root[j];
@@ -182,7 +181,11 @@ bool valuesOfDenominator(const poly2l& function, const polyp& D, long double ter
 
 namespace {
 
-bool allPoleValues(const poly2l& function, int filterType, long double terminationRatio, long double* values, int n);
+// The families with a closed-form or given D, by the response type of their design.
+enum class AllPoleFamily { gaussian = 0, bessel = 1, butterworth = 2, chebyshev = 3 };
+
+bool allPoleValues(const poly2l& function, AllPoleFamily family, long double terminationRatio, long double* values,
+                   int n);
 
 // What one call found: its answer and, when it found them, the values of slots 1..n.
 struct AllPoleValuesFound {
@@ -196,11 +199,13 @@ struct AllPoleLaddersFound;
 // The prototype's ladder does not move with the design's frequencies: each keystroke in a
 // band edit, and the passive and line windows alike, ask for the same values again, and
 // the multi-precision work takes a millisecond.
-bool PreciseAllPoleValues(const poly2l& function, int filterType, long double terminationRatio, long double* values,
+bool PreciseAllPoleValues(const poly2l& function, int responseType, long double terminationRatio, long double* values,
                           int n) {
-  if (n < 0 || n > polyp::capacity) return allPoleValues(function, filterType, terminationRatio, values, n);
+  if (responseType < 0 || responseType > 3) return false;
+  const auto family = static_cast<AllPoleFamily>(responseType);
+  if (n < 0 || n > polyp::capacity) return allPoleValues(function, family, terminationRatio, values, n);
   ValueKey key;
-  key.add(filterType);
+  key.add(responseType);
   key.add(terminationRatio);
   key.add(n);
   key.addPolynomial(function.numerator);
@@ -210,7 +215,7 @@ bool PreciseAllPoleValues(const poly2l& function, int filterType, long double te
   if (found == nullptr) {
     AllPoleValuesFound now;
     now.values.assign(std::size_t(n) + 1, 0.0L);
-    now.found = allPoleValues(function, filterType, terminationRatio, now.values.data(), n);
+    now.found = allPoleValues(function, family, terminationRatio, now.values.data(), n);
     found = &kept.keep(std::move(key), std::move(now));
   }
   if (found->found) std::copy(found->values.begin() + 1, found->values.end(), values + 1);
@@ -219,8 +224,188 @@ bool PreciseAllPoleValues(const poly2l& function, int filterType, long double te
 
 namespace {
 
-bool allPoleValues(const poly2l& function, int filterType, long double terminationRatio, long double* values, int n) {
-  if (filterType < 0 || filterType > 3) return false;
+constexpr long double halfTurn = 3.14159265358979323846264338327950288L;
+
+// t_k = (2k - 1) pi / 2n in extended reals.
+long double angleOf(int k, int n) { return (2 * k - 1) * halfTurn / (2 * n); }
+
+// The parameters of the closed form as the extended function gives them.
+struct ClosedFormParameters {
+  long double a = 0.0L, b = 0.0L;  // D's roots -a sin t_k + j b cos t_k
+  long double aF = 0.0L;           // F's roots -/+ aF sin t_k + j bF cos t_k
+  // The side of F's root pair k (1 .. n/2), and of its real root (0) for odd orders: true
+  // for the left half plane.
+  bool leftHalf[polyp::capacity + 1] = {};
+};
+
+// a and b of D's roots: the roots only place the poles; the coefficients fix the
+// parameters to the last digit (D's second coefficient is a sum sin t_k, its constant
+// term the product of |p_k|). False when D is not of the closed form's shape.
+bool poleParameters(const polyl& d, AllPoleFamily family, int n, long double sumSin, long double sumCos,
+                    ClosedFormParameters& form) {
+  const rootl poles(d);
+  if (poles.count != n) return false;
+  long double re = 0.0L, im = 0.0L;
+  for (int k = 1; k <= n; ++k) {
+    if (!(poles.root[k].re < 0.0L)) return false;
+    re -= poles.root[k].re;
+    im += AbsL(poles.root[k].im);
+  }
+  long double a = re / sumSin, b = sumCos > 0.0L ? im / sumCos : a;
+  a = d.c[n - 1] / sumSin;
+  if (!(d.c[0] > 0.0L)) return false;
+  const long double logD0 = logl(d.c[0]);
+  if (family == AllPoleFamily::butterworth) {
+    a = b = expl(logD0 / n);
+  } else {
+    for (int pass = 0; pass < 30 && b > 0.0L; ++pass) {
+      long double g = n % 2 == 1 ? logl(a) : 0.0L, dg = 0.0L;
+      for (int k = 1; k <= n / 2; ++k) {
+        const long double t = angleOf(k, n);
+        const long double s2 = sinl(t) * sinl(t), c2 = cosl(t) * cosl(t);
+        const long double q = a * a * s2 + b * b * c2;
+        g += logl(q);
+        dg += 2.0L * b * c2 / q;
+      }
+      const long double step = (g - logD0) / dg;
+      b -= step;
+      if (AbsL(step) <= 1e-19L * b) break;
+    }
+  }
+  if (!(a > 0.0L && b >= a)) return false;
+  form.a = a;
+  form.b = b;
+  return true;
+}
+
+// The side of each of F's root pairs from the extended roots, and aF from F's second
+// coefficient (the signed sum of the real parts), or from the roots where it cancels.
+bool reflectionSides(const polyl& f, AllPoleFamily family, int n, long double sumSin, ClosedFormParameters& form) {
+  const rootl zeros(f);
+  if (zeros.count != n) return false;
+  long double absRe = 0.0L;
+  for (int k = 1; k <= n; ++k) absRe += AbsL(zeros.root[k].re);
+  long double aF = absRe / sumSin;
+  const long double a = form.a, b = form.b;
+  const long double bF0 = family == AllPoleFamily::butterworth ? aF : sqrtl(std::max(0.0L, b * b - a * a + aF * aF));
+  long double signedSin = 0.0L;
+  for (int k = 1; k <= n / 2; ++k) {
+    const long double t = angleOf(k, n);
+    const long double want = bF0 * cosl(t);
+    int nearest = 1;
+    for (int j = 2; j <= n; ++j)
+      if (AbsL(AbsL(zeros.root[j].im) - want) < AbsL(AbsL(zeros.root[nearest].im) - want)) nearest = j;
+    form.leftHalf[k] = zeros.root[nearest].re <= 0.0L;
+    signedSin += (form.leftHalf[k] ? 2.0L : -2.0L) * sinl(t);
+  }
+  if (n % 2 == 1) {
+    int nearest = 1;
+    for (int j = 2; j <= n; ++j)
+      if (AbsL(zeros.root[j].im) < AbsL(zeros.root[nearest].im)) nearest = j;
+    form.leftHalf[0] = zeros.root[nearest].re <= 0.0L;
+    signedSin += form.leftHalf[0] ? 1.0L : -1.0L;
+  }
+  if (AbsL(signedSin) > 0.5L) aF = std::max(0.0L, f.c[n - 1] / signedSin);
+  form.aF = aF;
+  return true;
+}
+
+// The reflection at s = 0 by the terminations' definition where the extended one is
+// that value to within its own rounding: 0 for equal terminations, 1 for the singly
+// terminated split, |1 - r|/(1 + r) otherwise (the all-pole designs whose gain peaks at
+// DC). |F(0)| = rho0 D(0) then fixes aF to the last digit.
+void reflectionAtZero(const polyl& d, const polyl& f, AllPoleFamily family, long double terminationRatio, int n,
+                      ClosedFormParameters& form) {
+  const long double a = form.a, b = form.b;
+  long double aF = form.aF;
+  const long double rho0 = AbsL(f.c[0] / d.c[0]);
+  long double target = -1.0L;
+  for (long double candidate : {0.0L, 1.0L, AbsL(1.0L - terminationRatio) / (1.0L + terminationRatio)})
+    if (AbsL(rho0 - candidate) <= 1e-6L) target = candidate;
+  if (target == 0.0L) {
+    aF = 0.0L;
+  } else if (target > 0.0L && family == AllPoleFamily::butterworth) {
+    aF = b * powl(target, 1.0L / n);
+  } else if (target > 0.0L && n % 2 == 1) {
+    const long double r2 = b * b - a * a, goal = logl(target * d.c[0]);
+    for (int pass = 0; pass < 40 && aF > 0.0L; ++pass) {
+      long double h = logl(aF), dh = 1.0L / aF;
+      for (int k = 1; k <= n / 2; ++k) {
+        const long double t = angleOf(k, n);
+        const long double s2 = sinl(t) * sinl(t), c2 = cosl(t) * cosl(t);
+        const long double q = aF * aF * s2 + (r2 + aF * aF) * c2;
+        h += logl(q);
+        dh += 2.0L * aF / q;
+      }
+      const long double step = (h - goal) / dh;
+      aF -= step;
+      if (AbsL(step) <= 1e-19L * aF) break;
+    }
+  }
+  // What rounding leaves of roots on the axis or at the origin.
+  if (aF < 1e-9L * b) aF = 0.0L;
+  form.aF = aF;
+}
+
+// sin t_k and cos t_k in `precise` for k = 1 .. n/2.
+struct PreciseAngles {
+  precise sine[polyp::capacity + 1];
+  precise cosine[polyp::capacity + 1];
+};
+struct PreciseAnglesKept;
+
+// The angles depend on the order alone, and their series in `precise` cost more than the
+// rest of the synthesis: a design change that keeps the order (each keystroke in a band
+// edit) takes them from the last call. The reference holds until the next call.
+const PreciseAngles& preciseAngles(int n) {
+  ValueKey key;
+  key.add(n);
+  auto& kept = RecentResults<PreciseAnglesKept, PreciseAngles, 1>::Of();
+  if (const PreciseAngles* found = kept.find(key)) return *found;
+  PreciseAngles angles;
+  const precise piP = PiP();
+  for (int k = 1; k <= n / 2; ++k) {
+    const precise t = piP * precise(2 * k - 1) / precise(2 * n);
+    angles.sine[k] = SinP(t);
+    angles.cosine[k] = CosP(t);
+  }
+  return kept.keep(std::move(key), std::move(angles));
+}
+
+// The ladder function (D + F)/(D - F) of the closed form in `precise`, its top term
+// cancelled, against the given one, and its continued fraction.
+bool closedFormValues(const poly2l& function, AllPoleFamily family, const ClosedFormParameters& form,
+                      long double* values, int n) {
+  const PreciseAngles& angles = preciseAngles(n);
+  const precise A(form.a), B(form.b), AF(form.aF);
+  const bool butterworth = family == AllPoleFamily::butterworth;
+  const precise BF = butterworth ? AF : SqrtP(B * B - A * A + AF * AF);
+  bool left[polyp::capacity + 1];
+  std::fill(left, left + polyp::capacity + 1, true);
+  const polyp D = closedFormPolynomial(n, A, B, left, angles.sine, angles.cosine);
+  polyp F = closedFormPolynomial(n, AF, BF, form.leftHalf, angles.sine, angles.cosine);
+  if (form.aF == 0.0L && butterworth) {  // F = s^n
+    F = polypOne;
+    F <<= n;
+  }
+
+  polyp P = D + F;
+  polyp minusF = F;
+  minusF.negate();
+  polyp Q = D + minusF;
+  Q.degree = n - 1;
+  if (P.c[0].isZero()) return false;
+  const precise c0 = P.c[0];
+  polyp Pn = P, Qn = Q;
+  Pn /= c0;
+  Qn /= c0;
+  if (!agrees(function.numerator, Pn) || !agrees(function.denominator, Qn)) return false;
+
+  return continuedFraction(P, Q, values, n);
+}
+
+bool allPoleValues(const poly2l& function, AllPoleFamily family, long double terminationRatio, long double* values,
+                   int n) {
   const polyl& num = function.numerator;
   const polyl& den = function.denominator;
   if (n < 2 || n > polyp::capacity || num.degree != n || den.degree != n - 1 || num.c[n] == 0.0L) return false;
@@ -234,146 +419,22 @@ bool allPoleValues(const poly2l& function, int filterType, long double terminati
     d.c[i] = (a + b) / num.c[n];
     f.c[i] = (a - b) / num.c[n];
   }
-  if (filterType == 1) return 2 * n <= rootp::capacity && preciseBesselValues(function, d, terminationRatio, values, n);
-  if (filterType == 0) return 2 * n <= rootp::capacity && preciseGivenValues(function, d, terminationRatio, values, n);
+  if (family == AllPoleFamily::bessel)
+    return 2 * n <= rootp::capacity && preciseBesselValues(function, d, terminationRatio, values, n);
+  if (family == AllPoleFamily::gaussian)
+    return 2 * n <= rootp::capacity && preciseGivenValues(function, d, terminationRatio, values, n);
 
-  // The parameters of the poles from D's roots, of F from its second coefficient.
-  const long double halfTurn = 3.14159265358979323846264338327950288L;
   long double sumSin = 0.0L, sumCos = 0.0L;
   for (int k = 1; k <= n; ++k) {
-    const long double t = (2 * k - 1) * halfTurn / (2 * n);
+    const long double t = angleOf(k, n);
     sumSin += sinl(t);
     sumCos += AbsL(cosl(t));
   }
-  const rootl poles(d);
-  if (poles.count != n) return false;
-  long double re = 0.0L, im = 0.0L;
-  for (int k = 1; k <= n; ++k) {
-    if (!(poles.root[k].re < 0.0L)) return false;
-    re -= poles.root[k].re;
-    im += AbsL(poles.root[k].im);
-  }
-  long double a = re / sumSin, b = sumCos > 0.0L ? im / sumCos : a;
-  // The roots only place the poles; the coefficients fix the parameters to the last digit:
-  // D's second coefficient is A sum sin t_k, its constant term the product of |p_k|.
-  a = d.c[n - 1] / sumSin;
-  if (!(d.c[0] > 0.0L)) return false;
-  const long double logD0 = logl(d.c[0]);
-  if (filterType == 2) {
-    a = b = expl(logD0 / n);
-  } else {
-    for (int pass = 0; pass < 30 && b > 0.0L; ++pass) {
-      long double g = n % 2 == 1 ? logl(a) : 0.0L, dg = 0.0L;
-      for (int k = 1; k <= n / 2; ++k) {
-        const long double t = (2 * k - 1) * halfTurn / (2 * n);
-        const long double s2 = sinl(t) * sinl(t), c2 = cosl(t) * cosl(t);
-        const long double q = a * a * s2 + b * b * c2;
-        g += logl(q);
-        dg += 2.0L * b * c2 / q;
-      }
-      const long double step = (g - logD0) / dg;
-      b -= step;
-      if (AbsL(step) <= 1e-19L * b) break;
-    }
-  }
-  if (!(a > 0.0L && b >= a)) return false;
-  // F's roots: the side of each pair from the extended roots, A' from F's second
-  // coefficient (the signed sum of the real parts), or from the roots where it cancels.
-  const rootl zeros(f);
-  if (zeros.count != n) return false;
-  long double absRe = 0.0L;
-  for (int k = 1; k <= n; ++k) absRe += AbsL(zeros.root[k].re);
-  long double aF = absRe / sumSin;
-  const long double bF0 = filterType == 2 ? aF : sqrtl(std::max(0.0L, b * b - a * a + aF * aF));
-  static bool leftHalf[polyp::capacity + 1];
-  long double signedSin = 0.0L;
-  for (int k = 1; k <= n / 2; ++k) {
-    const long double t = (2 * k - 1) * halfTurn / (2 * n);
-    const long double want = bF0 * cosl(t);
-    int nearest = 1;
-    for (int j = 2; j <= n; ++j)
-      if (AbsL(AbsL(zeros.root[j].im) - want) < AbsL(AbsL(zeros.root[nearest].im) - want)) nearest = j;
-    leftHalf[k] = zeros.root[nearest].re <= 0.0L;
-    signedSin += (leftHalf[k] ? 2.0L : -2.0L) * sinl(t);
-  }
-  if (n % 2 == 1) {
-    int nearest = 1;
-    for (int j = 2; j <= n; ++j)
-      if (AbsL(zeros.root[j].im) < AbsL(zeros.root[nearest].im)) nearest = j;
-    leftHalf[0] = zeros.root[nearest].re <= 0.0L;
-    signedSin += leftHalf[0] ? 1.0L : -1.0L;
-  }
-  if (AbsL(signedSin) > 0.5L) aF = std::max(0.0L, f.c[n - 1] / signedSin);
-  // The reflection at s = 0 by the terminations' definition where the extended one is
-  // that value to within its own rounding: 0 for equal terminations, 1 for the singly
-  // terminated split, |1 - r|/(1 + r) otherwise (the all-pole designs whose gain peaks at
-  // DC). |F(0)| = rho0 D(0) then fixes A' to the last digit.
-  const long double rho0 = AbsL(f.c[0] / d.c[0]);
-  long double target = -1.0L;
-  for (long double candidate : {0.0L, 1.0L, AbsL(1.0L - terminationRatio) / (1.0L + terminationRatio)})
-    if (AbsL(rho0 - candidate) <= 1e-6L) target = candidate;
-  if (target == 0.0L) {
-    aF = 0.0L;
-  } else if (target > 0.0L && filterType == 2) {
-    aF = b * powl(target, 1.0L / n);
-  } else if (target > 0.0L && n % 2 == 1) {
-    const long double r2 = b * b - a * a, goal = logl(target * d.c[0]);
-    for (int pass = 0; pass < 40 && aF > 0.0L; ++pass) {
-      long double h = logl(aF), dh = 1.0L / aF;
-      for (int k = 1; k <= n / 2; ++k) {
-        const long double t = (2 * k - 1) * halfTurn / (2 * n);
-        const long double s2 = sinl(t) * sinl(t), c2 = cosl(t) * cosl(t);
-        const long double q = aF * aF * s2 + (r2 + aF * aF) * c2;
-        h += logl(q);
-        dh += 2.0L * aF / q;
-      }
-      const long double step = (h - goal) / dh;
-      aF -= step;
-      if (AbsL(step) <= 1e-19L * aF) break;
-    }
-  }
-  // What rounding leaves of roots on the axis or at the origin.
-  if (aF < 1e-9L * b) aF = 0.0L;
-
-  // The angles depend on the order alone, and their series in `precise` cost more than the
-  // rest of the synthesis: a design change that keeps the order (each keystroke in a band
-  // edit) takes them from the last call.
-  static precise sines[polyp::capacity + 1], cosines[polyp::capacity + 1];
-  static int anglesOrder = 0;
-  if (anglesOrder != n || !ResultKeepingOn()) {
-    const precise piP = PiP();
-    for (int k = 1; k <= n / 2; ++k) {
-      const precise t = piP * precise(2 * k - 1) / precise(2 * n);
-      sines[k] = SinP(t);
-      cosines[k] = CosP(t);
-    }
-    anglesOrder = n;
-  }
-  const precise A(a), B(b), AF(aF);
-  const precise BF = filterType == 2 ? AF : SqrtP(B * B - A * A + AF * AF);
-  static bool left[polyp::capacity + 1];
-  std::fill(left, left + polyp::capacity + 1, true);
-  const polyp D = closedFormPolynomial(n, A, B, left, sines, cosines);
-  polyp F = closedFormPolynomial(n, AF, BF, leftHalf, sines, cosines);
-  if (aF == 0.0L && filterType == 2) {  // F = s^n
-    F = polypOne;
-    F <<= n;
-  }
-
-  // The ladder function (D + F)/(D - F), its top term cancelled, against the given one.
-  polyp P = D + F;
-  polyp minusF = F;
-  minusF.negate();
-  polyp Q = D + minusF;
-  Q.degree = n - 1;
-  if (P.c[0].isZero()) return false;
-  const precise c0 = P.c[0];
-  polyp Pn = P, Qn = Q;
-  Pn /= c0;
-  Qn /= c0;
-  if (!agrees(num, Pn) || !agrees(den, Qn)) return false;
-
-  return continuedFraction(P, Q, values, n);
+  ClosedFormParameters form;
+  if (!poleParameters(d, family, n, sumSin, sumCos, form)) return false;
+  if (!reflectionSides(f, family, n, sumSin, form)) return false;
+  reflectionAtZero(d, f, family, terminationRatio, n, form);
+  return closedFormValues(function, family, form, values, n);
 }
 
 }  // namespace
@@ -444,6 +505,14 @@ bool evenOddSplit(const polyl& num, const polyl& den, int n) {
     if ((n - i) % 2 == 0 && den.c[i] != 0.0L) return false;
   return true;
 }
+
+// The rebuilt values of elements 1..n: `value` for a plain element, the arm's coil and
+// capacitor for a kind-3 one.
+struct RebuiltLadder {
+  explicit RebuiltLadder(int n) : value(std::size_t(n) + 1), armL(std::size_t(n) + 1), armC(std::size_t(n) + 1) {}
+  std::vector<long double> value, armL, armC;
+  bool negative = false;  // a value is not positive
+};
 
 // P/Q = (D + F)/(D - F) of a doubly terminated zero ladder in `precise`: D the
 // left-half-plane factor of F(s)F(-s) + c N(s)N(-s), its roots the extended ones refined
@@ -529,8 +598,12 @@ bool doublyTerminatedFunction(const poly2l& function, const polyp& N, const poly
 // is a shunt series-resonant pair, coil 1/K; after a shunt capacitor a series tank,
 // capacitor 1/K. False where a step leaves a remainder; `negative` tells a value that is
 // not positive (the rebuild goes on, so the values say what this order needs).
-bool rebuildSteps(const circuit& A, const rootl& zeros, const long double* zeroValue, int n, polyp P, polyp Q,
-                  long double* value, long double* armL, long double* armC, bool& negative) {
+bool rebuildSteps(const circuit& A, const std::vector<long double>& zeroValue, int n, polyp P, polyp Q,
+                  RebuiltLadder& rebuilt) {
+  long double* value = rebuilt.value.data();
+  long double* armL = rebuilt.armL.data();
+  long double* armC = rebuilt.armC.data();
+  bool& negative = rebuilt.negative;
   negative = false;
   constexpr unsigned char kindL = 1, kindArm = 3;
   int i = n;
@@ -540,7 +613,7 @@ bool rebuildSteps(const circuit& A, const rootl& zeros, const long double* zeroV
       if (!(lw > 0.0L)) return false;
       const long double wArm = 1.0L / sqrtl(lw);
       int nearest = 1;
-      for (int k = 2; k <= zeros.count; ++k)
+      for (int k = 2; k < int(zeroValue.size()); ++k)
         if (AbsL(zeroValue[k] - wArm) < AbsL(zeroValue[nearest] - wArm)) nearest = k;
       if (!closeTo(zeroValue[nearest], wArm, 1e-6L)) return false;
       const precise w(zeroValue[nearest]);
@@ -590,7 +663,7 @@ ZeroLadderRebuild RefineZeroLadder(const poly2l& function, const rootl& zeros, c
     return failed;
   // N from the zeros.
   polyp N = polypOne;
-  static long double zeroValue[rootl::capacity + 1];
+  std::vector<long double> zeroValue(std::size_t(zeros.count) + 1);
   for (int k = 1; k <= zeros.count; ++k) {
     const long double w = AbsL(zeros.root[k].im);
     if (zeros.root[k].re != 0.0L || w == 0.0L) return failed;
@@ -612,9 +685,12 @@ ZeroLadderRebuild RefineZeroLadder(const poly2l& function, const rootl& zeros, c
   // The last divisions of a long extended extraction carry the rounding of all before
   // them: at order 20 the extended values can be several times the exact ones, so the
   // rebuild is taken on its own exactness, not on its nearness to them.
-  static long double value[circuit::slotCount], armL[circuit::slotCount], armC[circuit::slotCount];
-  bool negative = false;
-  if (!rebuildSteps(A, zeros, zeroValue, n, P, Q, value, armL, armC, negative)) return failed;
+  RebuiltLadder rebuilt(n);
+  if (!rebuildSteps(A, zeroValue, n, P, Q, rebuilt)) return failed;
+  const bool negative = rebuilt.negative;
+  const std::vector<long double>& value = rebuilt.value;
+  const std::vector<long double>& armL = rebuilt.armL;
+  const std::vector<long double>& armC = rebuilt.armC;
   for (int k = 1; k <= n; ++k) {
     const bool finite = A.kind[k] == 3 ? std::isfinite(static_cast<double>(armL[k])) && std::isfinite(static_cast<double>(armC[k]))
                                        : std::isfinite(static_cast<double>(value[k]));

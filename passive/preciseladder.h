@@ -33,8 +33,10 @@
 // values[i] for elements i = n .. 1 (the extraction's order: element n first), taken as
 // the leading coefficients of the successive quotients. False when the design is not one
 // of these closed forms or the function does not match them (values then as they were).
-// terminationRatio is Rs/RL of the design (0 for an ideal source).
-bool PreciseAllPoleValues(const poly2l& function, int filterType, long double terminationRatio, long double* values,
+// responseType is the design's response type (0 Gaussian, 1 Bessel, 2 Butterworth,
+// 3 Chebyshev I; any other has no such form), terminationRatio its Rs/RL (0 for an ideal
+// source).
+bool PreciseAllPoleValues(const poly2l& function, int responseType, long double terminationRatio, long double* values,
                           int n);
 
 struct circuit;

@@ -1,6 +1,8 @@
 #include "passive/transfer.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 #include "numeric/mathl.h"
 #include "passive/analysis.h"
@@ -105,51 +107,111 @@ bool AgreesWithTheNumericAnalysis(const poly2l& p, const circuit& c, const Scale
   return true;
 }
 
-}  // namespace
+// One divider stage of the reduction from the load end: the impedance looking into the
+// stage from its source side (set when the next stage starts), and the series impedance
+// it adds; a coupled section reduced as a whole (`reduced`) holds its voltage ratio in
+// `series` instead.
+struct DividerStage {
+  poly2l impedance;
+  poly2l series = poly2l(0.0L);
+  bool reduced = false;
+};
 
-poly2l CircuitTransferPolys(const circuit& c) {
-  static poly2l stageImpedance[circuit::slotCount];
-  static poly2l stageSeries[circuit::slotCount];
-  static bool stageReduced[circuit::slotCount];
-
-  const LadderSlots slots(c);
-  const int n = slots.count();
-  const Scale s{c.loadOhms, c.design.referenceFrequency, !slots.lossless()};
-  poly2l h(1.0L);
-  poly2l zl(0.0L);
-  bool seriesEqualizer = false;
-
-  // Equalisers at the load.
-  if (c.equalizerShown) {
-    const long double* shunt = c.equalizerStages[0].value;
-    if (c.ampEquShunt && !EmptyNetwork(shunt)) {
-      const poly2l x = shunt[13] != 0.0L ? Parallel(C(s, shunt[3], shunt[7]), L(s, shunt[1], shunt[5])) : poly2l(0.0L);
-      const poly2l y = shunt[12] != 0.0L ? Parallel(C(s, shunt[2], shunt[6]), L(s, shunt[0], shunt[4])) : poly2l(0.0L);
-      h.parallel(x + (shunt[14] / s.r + y));
-    }
-    const long double* series = c.equalizerStages[1].value;
-    if (c.ampEquSeries && !EmptyNetwork(series)) {
-      seriesEqualizer = true;
-      zl = SeriesEqualizer(s, series);
-      if (c.balanced) {
-        const long double* m = c.equalizerStages[2].value;
-        const bool same = m[14] == series[14] && m[0] == series[0] && m[2] == series[2] &&
-                          ((series[13] == 0.0L && m[13] == 0.0L) || (m[1] == series[1] && m[3] == series[3]));
-        if (same) zl *= 2.0L;
-        else zl += SeriesEqualizer(s, m);
-      }
-      h += zl;
-    }
+// The amplitude equalisers at the load, in h; the series equaliser's impedance (both legs)
+// in series, true when there is one.
+bool AddLoadEqualizers(const circuit& c, const Scale& s, poly2l& h, poly2l& series) {
+  if (!c.equalizerShown) return false;
+  const long double* shunt = c.equalizerStages[0].value;
+  if (c.ampEquShunt && !EmptyNetwork(shunt)) {
+    const poly2l x = shunt[13] != 0.0L ? Parallel(C(s, shunt[3], shunt[7]), L(s, shunt[1], shunt[5])) : poly2l(0.0L);
+    const poly2l y = shunt[12] != 0.0L ? Parallel(C(s, shunt[2], shunt[6]), L(s, shunt[0], shunt[4])) : poly2l(0.0L);
+    h.parallel(x + (shunt[14] / s.r + y));
   }
+  const long double* stage = c.equalizerStages[1].value;
+  if (!c.ampEquSeries || EmptyNetwork(stage)) return false;
+  series = SeriesEqualizer(s, stage);
+  if (c.balanced) {
+    const long double* m = c.equalizerStages[2].value;
+    const bool same = m[14] == stage[14] && m[0] == stage[0] && m[2] == stage[2] &&
+                      ((stage[13] == 0.0L && m[13] == 0.0L) || (m[1] == stage[1] && m[3] == stage[3]));
+    if (same) series *= 2.0L;
+    else series += SeriesEqualizer(s, m);
+  }
+  h += series;
+  return true;
+}
 
-  int k = 0;
-  stageSeries[0] = poly2l(0.0L);
-  stageReduced[0] = false;
+// The series impedance of position i (both legs where it has a twin). A resistor-bridged
+// pair takes position i - 1 with it, and i moves there.
+poly2l SeriesArm(const Scale& s, const LadderSlots& slots, int& i) {
+  const circuit& c = slots.record();
+  const bool lower = slots.twin(i) && slots.series(i);
+  poly2l q(0.0L);
+  switch (slots.kind(i)) {
+    case 2: q = poly2l((c.value[i] + (lower ? c.twin.value[i] : 0.0L)) / s.r); break;
+    case 0:
+      q = C(s, c.value[i], c.lossResistance[i]);
+      if (lower) q += C(s, c.twin.value[i], c.twin.lossResistance[i]);
+      break;
+    case 3:
+      q = Pair(s, c, i, false, 1);
+      if (lower) q += Pair(s, c, i, true, 1);
+      break;
+    case 1:
+      if (i > 1 && slots.bridged(i - 1) && slots.link(i) < 0 && s.useLoss) {
+        // The series C and L of a resistor-bridged pair, shunted by the resistor.
+        --i;
+        q = Parallel(C(s, c.value[i], c.lossResistance[i]) + L(s, c.value[i + 1], c.lossResistance[i + 1]),
+                     poly2l(c.pairValueA[i] / s.r));
+        if (lower)
+          q += Parallel(C(s, c.twin.value[i], c.twin.lossResistance[i]) +
+                            L(s, c.twin.value[i + 1], c.twin.lossResistance[i + 1]),
+                        poly2l(c.twin.pairValueA[i] / s.r));
+      } else {
+        q = SeriesCoil(s, slots, i, lower);
+      }
+      break;
+    default: break;
+  }
+  return q;
+}
+
+// The shunt arm of position i put in parallel with h: between coupled coils it carries
+// the -M of their T equivalent.
+void AddShuntArm(const Scale& s, const LadderSlots& slots, int i, poly2l& h) {
+  const circuit& c = slots.record();
+  bool mutual = false;
+  poly2l mt;
+  if (i > 1 && slots.coupling(i - 1) > 0 && slots.coupling(i + 1) < 0) {
+    const long double kk = slots.couplingK(i - 1);
+    long double lm = -kk * G(c.value[i - 1], c.value[i + 1]);
+    long double rm = -kk * G(c.lossResistance[i - 1], c.lossResistance[i + 1]);
+    if (slots.twinCoupled(i - 1)) {
+      const long double kl = slots.twinCouplingK(i - 1);
+      lm -= kl * G(c.twin.value[i - 1], c.twin.value[i + 1]);
+      rm -= kl * G(c.twin.lossResistance[i - 1], c.twin.lossResistance[i + 1]);
+    }
+    mt = L(s, lm, rm);
+    mutual = true;
+  }
+  const int kind = slots.kind(i);
+  if (kind == 2) {
+    h.parallel(c.value[i] / s.r);
+  } else if (kind == 0 || kind == 1 || kind == 3) {
+    poly2l y = ShuntElement(s, slots, i);
+    if (mutual && !(kind == 3 && slots.link(i) != 0)) y += mt;
+    h.parallel(y);
+  }
+}
+
+// The positions from the load end to the source, h the impedance looking into what is
+// reduced so far, each series run a divider stage. False (h invalid) where a coupled
+// section does not reduce.
+bool ReducePositions(const Scale& s, const LadderSlots& slots, poly2l& h, std::vector<DividerStage>& stages) {
+  const int n = slots.count();
   const auto startStage = [&] {
-    stageImpedance[k] = h;
-    ++k;
-    stageSeries[k] = poly2l(0.0L);
-    stageReduced[k] = false;
+    stages.back().impedance = h;
+    stages.emplace_back();
   };
   for (int i = n; i >= 1; --i) {
     if (i > 1 && slots.link(i) < 0 && slots.kind(i - 1) == 3 && slots.arm(i - 1) == 0) --i;
@@ -157,108 +219,66 @@ poly2l CircuitTransferPolys(const circuit& c) {
     const bool bridgedT = i > 2 && slots.bridged(i - 2) && slots.link(i - 2) == 0;
     if (slots.series(i) || lattice) {
       if (slots.arm(i + 1) == 0 || (slots.bridged(i + 1) && slots.link(i + 1) == 0) || lattice || bridgedT) startStage();
-      const bool lower = slots.twin(i) && slots.series(i);
       if (lattice || bridgedT) {
         poly2l ratio;
-        h = ReduceCoupledSection(c, i - 2, h, ratio);
-        if (!h.valid) return h;
-        stageReduced[k] = true;
-        stageSeries[k] += ratio;
+        h = ReduceCoupledSection(slots.record(), i - 2, h, ratio);
+        if (!h.valid) return false;
+        stages.back().reduced = true;
+        stages.back().series += ratio;
         i -= 2;
         continue;
       }
-      poly2l q(0.0L);
-      switch (slots.kind(i)) {
-        case 2: q = poly2l((c.value[i] + (lower ? c.twin.value[i] : 0.0L)) / s.r); break;
-        case 0:
-          q = C(s, c.value[i], c.lossResistance[i]);
-          if (lower) q += C(s, c.twin.value[i], c.twin.lossResistance[i]);
-          break;
-        case 3:
-          q = Pair(s, c, i, false, 1);
-          if (lower) q += Pair(s, c, i, true, 1);
-          break;
-        case 1:
-          if (i > 1 && slots.bridged(i - 1) && slots.link(i) < 0 && s.useLoss) {
-            // The series C and L of a resistor-bridged pair, shunted by the resistor.
-            --i;
-            q = Parallel(C(s, c.value[i], c.lossResistance[i]) + L(s, c.value[i + 1], c.lossResistance[i + 1]),
-                         poly2l(c.pairValueA[i] / s.r));
-            if (lower)
-              q += Parallel(C(s, c.twin.value[i], c.twin.lossResistance[i]) +
-                                L(s, c.twin.value[i + 1], c.twin.lossResistance[i + 1]),
-                            poly2l(c.twin.pairValueA[i] / s.r));
-          } else {
-            q = SeriesCoil(s, slots, i, lower);
-          }
-          break;
-        default: break;
-      }
+      const poly2l q = SeriesArm(s, slots, i);
       h += q;
-      stageSeries[k] += q;
+      stages.back().series += q;
       continue;
     }
-    // A shunt arm: between coupled coils it carries the -M of their T equivalent.
-    bool mutual = false;
-    poly2l mt;
-    if (i > 1 && slots.coupling(i - 1) > 0 && slots.coupling(i + 1) < 0) {
-      const long double kk = slots.couplingK(i - 1);
-      long double lm = -kk * G(c.value[i - 1], c.value[i + 1]);
-      long double rm = -kk * G(c.lossResistance[i - 1], c.lossResistance[i + 1]);
-      if (slots.twinCoupled(i - 1)) {
-        const long double kl = slots.twinCouplingK(i - 1);
-        lm -= kl * G(c.twin.value[i - 1], c.twin.value[i + 1]);
-        rm -= kl * G(c.twin.lossResistance[i - 1], c.twin.lossResistance[i + 1]);
-      }
-      mt = L(s, lm, rm);
-      mutual = true;
-    }
-    const int kind = slots.kind(i);
-    if (kind == 2) {
-      h.parallel(c.value[i] / s.r);
-    } else if (kind == 0 || kind == 1 || kind == 3) {
-      poly2l y = ShuntElement(s, slots, i);
-      if (mutual && !(kind == 3 && slots.link(i) != 0)) y += mt;
-      h.parallel(y);
-    }
+    AddShuntArm(s, slots, i, h);
   }
+  return true;
+}
 
-  // The source.
-  const bool voltage = c.sourceKind == 'V';
+// The source's resistance (both legs): in series with the last stage when that ends in a
+// series arm, else a stage of its own; across h for a current source.
+void AddSource(const circuit& c, const Scale& s, const LadderSlots& slots, poly2l& h,
+               std::vector<DividerStage>& stages) {
   const long double rt = c.sourceOhms + (c.balanced ? c.balancedSourceResistance : 0.0L);
-  if (voltage) {
-    if (slots.series(1) && !stageReduced[k]) {
-      stageSeries[k] += rt / s.r;
+  if (c.sourceKind == 'V') {
+    if (slots.series(1) && !stages.back().reduced) {
+      stages.back().series += rt / s.r;
       h += rt / s.r;
-      stageImpedance[k] = h;
+      stages.back().impedance = h;
     } else {
-      stageImpedance[k] = h;
+      stages.back().impedance = h;
       if (rt != 0.0L) {
-        ++k;
-        stageSeries[k] = poly2l(rt / s.r);
-        h += stageSeries[k];
-        stageImpedance[k] = h;
-        stageReduced[k] = false;
+        stages.emplace_back();
+        stages.back().series = poly2l(rt / s.r);
+        h += stages.back().series;
+        stages.back().impedance = h;
       }
     }
   } else if (rt != 0.0L) {
     h.parallel(rt / s.r);
   }
+}
 
-  // The product of the stage ratios.
-  poly2l p(1.0L);
+// The product p of the stage ratios from the source end, h the impedance the source sees
+// (the current source's response starts from it). False (p invalid) when both degrees
+// outgrow maxRationalDegree.
+bool StageProduct(const std::vector<DividerStage>& stages, const poly2l& h, bool voltage, poly2l& p) {
   bool seen = false;
-  const int top = k;
+  const int top = int(stages.size()) - 1;
+  int k = top;
   for (int j = top; j >= MinInt(1, top); --j) {
-    seen = seen || stageReduced[j];
+    seen = seen || stages[j].reduced;
     polyl wn(1.0L), wd(1.0L);
     if (top > 0) {
-      if (stageReduced[j]) {
-        wn = stageSeries[j].numerator;
-        wd = stageSeries[j].denominator;
+      if (stages[j].reduced) {
+        wn = stages[j].series.numerator;
+        wd = stages[j].series.denominator;
       } else {
-        const poly2l& a = stageImpedance[j - 1];
-        const poly2l& b = stageSeries[j];
+        const poly2l& a = stages[j - 1].impedance;
+        const poly2l& b = stages[j].series;
         wn = a.numerator * b.denominator;
         wd = wn + a.denominator * b.numerator;
       }
@@ -269,7 +289,7 @@ poly2l CircuitTransferPolys(const circuit& c) {
     }
     p.numerator *= wn;
     p.denominator *= wd;
-    if (!stageReduced[j] && !seen && j > 0 && j != k && wd.degree < p.numerator.degree &&
+    if (!stages[j].reduced && !seen && j > 0 && j != k && wd.degree < p.numerator.degree &&
         wd.degree < p.denominator.degree) {
       // The stage's divider denominator is the next stage's known factor.
       p.numerator = DividePolynomials(p.numerator, wd).numerator;
@@ -283,11 +303,33 @@ poly2l CircuitTransferPolys(const circuit& c) {
     }
     if (p.numerator.degree > maxRationalDegree && p.denominator.degree > maxRationalDegree) {
       p.valid = 0;
-      return p;
+      return false;
     }
     if (j < k - 3 && p.numerator.degree <= maxRationalDegree && p.denominator.degree <= maxRationalDegree)
       p.cancelCommonRoots(1e-7L);
   }
+  return true;
+}
+
+}  // namespace
+
+poly2l CircuitTransferPolys(const circuit& c) {
+  const LadderSlots slots(c);
+  const int n = slots.count();
+  const Scale s{c.loadOhms, c.design.referenceFrequency, !slots.lossless()};
+  poly2l h(1.0L);
+  poly2l zl(0.0L);
+  const bool seriesEqualizer = AddLoadEqualizers(c, s, h, zl);
+
+  // At most one stage a position, and the source's.
+  std::vector<DividerStage> stages;
+  stages.reserve(std::size_t(std::max(n, 0)) + 2);
+  stages.emplace_back();
+  if (!ReducePositions(s, slots, h, stages)) return h;
+  AddSource(c, s, slots, h, stages);
+
+  poly2l p(1.0L);
+  if (!StageProduct(stages, h, c.sourceKind == 'V', p)) return p;
 
   p.normalize();
   for (int i = 0; i <= p.numerator.degree; ++i)

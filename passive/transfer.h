@@ -11,7 +11,7 @@
 // mark is clear and the caller samples the circuit's response instead. Equaliser networks
 // without inductance and capacitance stand for none, as in the numeric analysis.
 //
-// The record is only read. The stage lists live in static storage: not re-entrant.
+// The record is only read; the stage lists are locals of each call.
 
 #include "poly/poly2l.h"
 #include "records/circuit.h"

@@ -16,7 +16,6 @@ long double resonance(long double l, long double c) {
   return p == 0.0L ? 1.0L : 1.0L / sqrtl(AbsL(p));
 }
 
-
 // Arm losses of element k of one leg by the rules.
 void armLosses(circuit& c, int k) {
   c.resonatorLLoss[k] = inductorLoss(c.qFrequency[k], c.resonatorL[k], c.resonatorLQ[k]);
@@ -25,6 +24,149 @@ void armLosses(circuit& c, int k) {
 void twinArmLosses(circuit& c, int k) {
   c.twin.resonatorLLoss[k] = inductorLoss(c.balancedQFrequency[k], c.twin.resonatorL[k], c.twin.resonatorLQ[k]);
   c.twin.resonatorCLoss[k] = capacitorLoss(c.balancedQFrequency[k], c.twin.resonatorC[k], c.twin.resonatorCQ[k]);
+}
+
+// The marks of a section split over i .. i + 2: the middle one a series arm with its twin,
+// all three LC arms, none an equaliser member.
+void markSplitSection(circuit& out, int i) {
+  out.equalizerMember[i] = 0;
+  out.balancedPresent[i] = 0;
+  out.balancedPresent[i + 1] = 1;
+  out.balancedPresent[i + 2] = 0;
+  out.kind[i] = out.kind[i + 1] = out.kind[i + 2] = 3;
+  out.position[i] = 0;
+  out.position[i + 1] = 1;
+  out.position[i + 2] = 0;
+}
+
+// A coupled series inductor at i before a capacitor: the capacitor halved at both ends,
+// the inductor doubled in both legs between them.
+void splitCoupledInductorBeforeCapacitor(const circuit& in, circuit& out, int i) {
+  markSplitSection(out, i);
+  out.kind[i] = 0;
+  out.kind[i + 1] = 1;
+  out.kind[i + 2] = 0;
+  out.qFrequency[i] = out.qFrequency[i + 1] = out.qFrequency[i + 2] = out.balancedQFrequency[i + 1] = in.qFrequency[i];
+  out.value[i] = out.value[i + 2] = in.value[i + 1] / 2.0L;
+  out.value[i + 1] = out.twin.value[i + 1] = 2.0L * in.value[i];
+  out.q[i] = out.q[i + 2] = in.q[i + 1];
+  out.q[i + 1] = out.twin.q[i + 1] = in.q[i];
+  out.lossResistance[i] = capacitorLoss(out.qFrequency[i], out.value[i], out.q[i]);
+  out.lossResistance[i + 2] = capacitorLoss(out.qFrequency[i + 2], out.value[i + 2], out.q[i + 2]);
+  out.lossResistance[i + 1] = out.twin.lossResistance[i + 1] =
+      inductorLoss(out.qFrequency[i + 1], out.value[i + 1], out.q[i + 1]);
+}
+
+// Another coupled series inductor at i: the middle arm a tank in both legs, the outer ones
+// the doubled shunt element (an LC arm or an inductor).
+void splitCoupledInductor(const circuit& in, circuit& out, int i) {
+  markSplitSection(out, i);
+  for (long double* l : {&out.resonatorL[i + 1], &out.twin.resonatorL[i + 1]}) *l = 2.0L * in.value[i];
+  for (long double* c : {&out.resonatorC[i + 1], &out.twin.resonatorC[i + 1]}) *c = 2.0L * in.pairValueA[i];
+  out.resonatorLQ[i + 1] = out.twin.resonatorLQ[i + 1] = in.q[i];
+  out.resonatorCQ[i + 1] = out.twin.resonatorCQ[i + 1] = in.pairValueC[i];
+  out.qFrequency[i + 1] = out.balancedQFrequency[i + 1] = resonance(out.resonatorL[i + 1], out.resonatorC[i + 1]);
+  armLosses(out, i + 1);
+  twinArmLosses(out, i + 1);
+  for (int j : {i, i + 2}) {
+    if (in.kind[i + 1] == 3) {
+      out.resonatorL[j] = 2.0L * in.resonatorL[i + 1];
+      out.resonatorC[j] = in.resonatorC[i + 1] / 2.0L;
+      out.qFrequency[j] = resonance(out.resonatorL[j], out.resonatorC[j]);
+      out.resonatorLQ[j] = in.q[i];
+      out.resonatorCQ[j] = in.resonatorCQ[i + 1];
+      armLosses(out, j);
+    } else {
+      out.kind[j] = 1;
+      out.value[j] = 2.0L * in.value[i + 1];
+      out.qFrequency[j] = in.pairValueD[i];
+      out.q[j] = in.q[i];
+      out.lossResistance[j] = inductorLoss(out.qFrequency[j], out.value[j], out.q[j]);
+    }
+  }
+}
+
+// An equaliser section whose sectionPart is 1 or 0, split into a coupled section.
+void splitEqualizerSection(const circuit& in, circuit& out, int i) {
+  const bool partOne = in.sectionPart[i] == 1;
+  markSplitSection(out, i);
+  if (partOne) {
+    out.resonatorL[i + 1] = out.twin.resonatorL[i + 1] = in.pairValueA[i] / 2.0L;
+    out.resonatorC[i + 1] = out.twin.resonatorC[i + 1] = in.value[i];
+    for (int j : {i, i + 2}) {
+      out.resonatorL[j] = 2.0L * in.resonatorL[i + 1];
+      out.resonatorC[j] = out.resonatorL[i + 1] / (in.loadOhms * in.loadOhms);
+    }
+  } else {
+    out.resonatorL[i + 1] = out.twin.resonatorL[i + 1] = in.value[i];
+    out.resonatorC[i + 1] = out.twin.resonatorC[i + 1] = 2.0L * in.pairValueA[i];
+    for (int j : {i, i + 2}) {
+      out.resonatorL[j] = in.value[i] + 2.0L * in.resonatorL[i + 1];
+      out.resonatorC[j] = in.kind[i + 1] == 3 ? in.resonatorC[i + 1] / 2.0L : in.value[i + 1] / 2.0L;
+    }
+  }
+  const long double lq = in.resonatorLQ[i + 1];
+  const long double cq = (partOne || in.kind[i + 1] == 3) ? in.resonatorCQ[i + 1] : in.q[i + 1];
+  for (int j = i; j <= i + 2; ++j) {
+    out.qFrequency[j] = resonance(out.resonatorL[j], out.resonatorC[j]);
+    out.resonatorLQ[j] = lq;
+    out.resonatorCQ[j] = cq;
+    armLosses(out, j);
+  }
+  out.balancedQFrequency[i + 1] = out.qFrequency[i + 1];
+  out.twin.resonatorLQ[i + 1] = lq;
+  out.twin.resonatorCQ[i + 1] = cq;
+  twinArmLosses(out, i + 1);
+  out.coupling[i] = 1;
+  out.coupling[i + 2] = -1;
+}
+
+// A plain series arm gets its twin: each leg half the impedance.
+void twinSeriesArm(const circuit& in, circuit& out, int i) {
+  out.balancedPresent[i] = 1;
+  out.balancedQFrequency[i] = in.qFrequency[i];
+  if (in.kind[i] == 0 || in.kind[i] == 1) {
+    const long double v = in.kind[i] == 0 ? 2.0L * in.value[i] : in.value[i] / 2.0L;
+    out.value[i] = out.twin.value[i] = v;
+    out.lossResistance[i] = out.twin.lossResistance[i] = in.lossResistance[i] / 2.0L;
+    out.twin.q[i] = in.q[i];
+  } else if (in.kind[i] == 3) {
+    out.resonatorL[i] = out.twin.resonatorL[i] = in.resonatorL[i] / 2.0L;
+    out.resonatorC[i] = out.twin.resonatorC[i] = 2.0L * in.resonatorC[i];
+    out.resonatorLLoss[i] = out.twin.resonatorLLoss[i] = in.resonatorLLoss[i] / 2.0L;
+    out.resonatorCLoss[i] = out.twin.resonatorCLoss[i] = in.resonatorCLoss[i] / 2.0L;
+    out.twin.resonatorLQ[i] = in.resonatorLQ[i];
+    out.twin.resonatorCQ[i] = in.resonatorCQ[i];
+  }
+}
+
+// The amplitude-equaliser stages shared between the legs (stage value m is value[m - 1]),
+// and the side resistances halved with them.
+void balanceEqualizerStages(circuit& out) {
+  equalizerstage* st = out.equalizerStages;
+  if (st[0].value[12] == 0.0L) return;
+  for (int s : {1, 4}) {
+    for (int m : {1, 5, 7, 15}) st[s].value[m - 1] /= 2.0L;
+    st[s].value[2] *= 2.0L;
+  }
+  for (int m : {1, 3, 5, 7, 9, 11, 13, 15}) {
+    st[2].value[m - 1] = st[1].value[m - 1];
+    st[5].value[m - 1] = st[4].value[m - 1];
+  }
+  out.sourceSideResistance /= 2.0L;
+  out.loadSideResistance /= 2.0L;
+  out.balancedSourceSideResistance = out.sourceSideResistance;
+  out.balancedLoadSideResistance = out.loadSideResistance;
+  if (st[0].value[13] != 0.0L) {
+    for (int s : {1, 4}) {
+      for (int m : {2, 6, 8}) st[s].value[m - 1] /= 2.0L;
+      st[s].value[3] *= 2.0L;
+    }
+    for (int m : {2, 4, 6, 8, 10, 12, 14}) {
+      st[2].value[m - 1] = st[1].value[m - 1];
+      st[5].value[m - 1] = st[4].value[m - 1];
+    }
+  }
 }
 
 }  // namespace
@@ -38,115 +180,20 @@ void BuildBalancedCircuit(const circuit& in, circuit& out) {
   for (int i = 1; i <= n; ++i) {
     out.marks2[i] = 0;
     const bool roomForSection = i + 2 < circuit::slotCount;
-    auto sectionMarks = [&] {
-      out.equalizerMember[i] = 0;
-      out.balancedPresent[i] = 0;
-      out.balancedPresent[i + 1] = 1;
-      out.balancedPresent[i + 2] = 0;
-      out.kind[i] = out.kind[i + 1] = out.kind[i + 2] = 3;
-      out.position[i] = 0;
-      out.position[i + 1] = 1;
-      out.position[i + 2] = 0;
-    };
-    if (roomForSection && in.coupling[i] > 0 && in.position[i] == 1 && in.kind[i] == 1 && in.kind[i + 1] == 0 &&
-        in.equalizerMember[i] == 0) {
-      // Case A: a coupled inductor before a capacitor.
-      sectionMarks();
-      out.kind[i] = 0;
-      out.kind[i + 1] = 1;
-      out.kind[i + 2] = 0;
-      out.qFrequency[i] = out.qFrequency[i + 1] = out.qFrequency[i + 2] = out.balancedQFrequency[i + 1] = in.qFrequency[i];
-      out.value[i] = out.value[i + 2] = in.value[i + 1] / 2.0L;
-      out.value[i + 1] = out.twin.value[i + 1] = 2.0L * in.value[i];
-      out.q[i] = out.q[i + 2] = in.q[i + 1];
-      out.q[i + 1] = out.twin.q[i + 1] = in.q[i];
-      out.lossResistance[i] = capacitorLoss(out.qFrequency[i], out.value[i], out.q[i]);
-      out.lossResistance[i + 2] = capacitorLoss(out.qFrequency[i + 2], out.value[i + 2], out.q[i + 2]);
-      out.lossResistance[i + 1] = out.twin.lossResistance[i + 1] =
-          inductorLoss(out.qFrequency[i + 1], out.value[i + 1], out.q[i + 1]);
+    const bool coupledSeriesInductor = in.coupling[i] > 0 && in.position[i] == 1 && in.kind[i] == 1;
+    if (roomForSection && coupledSeriesInductor && in.kind[i + 1] == 0 && in.equalizerMember[i] == 0) {
+      splitCoupledInductorBeforeCapacitor(in, out, i);
       i += 2;
-    } else if (roomForSection && in.coupling[i] > 0 && in.position[i] == 1 && in.kind[i] == 1 &&
-               (in.equalizerMember[i] || in.kind[i + 1] != 0)) {
-      // Case B: another coupled inductor.
-      sectionMarks();
-      for (long double* l : {&out.resonatorL[i + 1], &out.twin.resonatorL[i + 1]}) *l = 2.0L * in.value[i];
-      for (long double* c : {&out.resonatorC[i + 1], &out.twin.resonatorC[i + 1]}) *c = 2.0L * in.pairValueA[i];
-      out.resonatorLQ[i + 1] = out.twin.resonatorLQ[i + 1] = in.q[i];
-      out.resonatorCQ[i + 1] = out.twin.resonatorCQ[i + 1] = in.pairValueC[i];
-      out.qFrequency[i + 1] = out.balancedQFrequency[i + 1] = resonance(out.resonatorL[i + 1], out.resonatorC[i + 1]);
-      armLosses(out, i + 1);
-      twinArmLosses(out, i + 1);
-      for (int j : {i, i + 2}) {
-        if (in.kind[i + 1] == 3) {
-          out.resonatorL[j] = 2.0L * in.resonatorL[i + 1];
-          out.resonatorC[j] = in.resonatorC[i + 1] / 2.0L;
-          out.qFrequency[j] = resonance(out.resonatorL[j], out.resonatorC[j]);
-          out.resonatorLQ[j] = in.q[i];
-          out.resonatorCQ[j] = in.resonatorCQ[i + 1];
-          armLosses(out, j);
-        } else {
-          out.kind[j] = 1;
-          out.value[j] = 2.0L * in.value[i + 1];
-          out.qFrequency[j] = in.pairValueD[i];
-          out.q[j] = in.q[i];
-          out.lossResistance[j] = inductorLoss(out.qFrequency[j], out.value[j], out.q[j]);
-        }
-      }
+    } else if (roomForSection && coupledSeriesInductor && (in.equalizerMember[i] || in.kind[i + 1] != 0)) {
+      splitCoupledInductor(in, out, i);
       i += 2;
     } else if (roomForSection && in.equalizerMember[i] && (in.sectionPart[i] == 1 || in.sectionPart[i] == 0)) {
-      // Cases C and D: an equaliser section whose sectionPart is 1 or 0.
-      const bool partOne = in.sectionPart[i] == 1;
-      sectionMarks();
-      if (partOne) {
-        out.resonatorL[i + 1] = out.twin.resonatorL[i + 1] = in.pairValueA[i] / 2.0L;
-        out.resonatorC[i + 1] = out.twin.resonatorC[i + 1] = in.value[i];
-        for (int j : {i, i + 2}) {
-          out.resonatorL[j] = 2.0L * in.resonatorL[i + 1];
-          out.resonatorC[j] = out.resonatorL[i + 1] / (in.loadOhms * in.loadOhms);
-        }
-      } else {
-        out.resonatorL[i + 1] = out.twin.resonatorL[i + 1] = in.value[i];
-        out.resonatorC[i + 1] = out.twin.resonatorC[i + 1] = 2.0L * in.pairValueA[i];
-        for (int j : {i, i + 2}) {
-          out.resonatorL[j] = in.value[i] + 2.0L * in.resonatorL[i + 1];
-          out.resonatorC[j] = in.kind[i + 1] == 3 ? in.resonatorC[i + 1] / 2.0L : in.value[i + 1] / 2.0L;
-        }
-      }
-      const long double lq = in.resonatorLQ[i + 1];
-      const long double cq = (partOne || in.kind[i + 1] == 3) ? in.resonatorCQ[i + 1] : in.q[i + 1];
-      for (int j = i; j <= i + 2; ++j) {
-        out.qFrequency[j] = resonance(out.resonatorL[j], out.resonatorC[j]);
-        out.resonatorLQ[j] = lq;
-        out.resonatorCQ[j] = cq;
-        armLosses(out, j);
-      }
-      out.balancedQFrequency[i + 1] = out.qFrequency[i + 1];
-      out.twin.resonatorLQ[i + 1] = lq;
-      out.twin.resonatorCQ[i + 1] = cq;
-      twinArmLosses(out, i + 1);
-      out.coupling[i] = 1;
-      out.coupling[i + 2] = -1;
+      splitEqualizerSection(in, out, i);
       i += 2;
     } else if (in.equalizerMember[i] && in.sectionPart[i] == 2) {
-      // Case E.
       out.pairValueA[i] = out.twin.pairValueA[i] = in.pairValueA[i] / 2.0L;
     } else if (in.position[i] == 1) {
-      // Case F: a series arm gets its twin.
-      out.balancedPresent[i] = 1;
-      out.balancedQFrequency[i] = in.qFrequency[i];
-      if (in.kind[i] == 0 || in.kind[i] == 1) {
-        const long double v = in.kind[i] == 0 ? 2.0L * in.value[i] : in.value[i] / 2.0L;
-        out.value[i] = out.twin.value[i] = v;
-        out.lossResistance[i] = out.twin.lossResistance[i] = in.lossResistance[i] / 2.0L;
-        out.twin.q[i] = in.q[i];
-      } else if (in.kind[i] == 3) {
-        out.resonatorL[i] = out.twin.resonatorL[i] = in.resonatorL[i] / 2.0L;
-        out.resonatorC[i] = out.twin.resonatorC[i] = 2.0L * in.resonatorC[i];
-        out.resonatorLLoss[i] = out.twin.resonatorLLoss[i] = in.resonatorLLoss[i] / 2.0L;
-        out.resonatorCLoss[i] = out.twin.resonatorCLoss[i] = in.resonatorCLoss[i] / 2.0L;
-        out.twin.resonatorLQ[i] = in.resonatorLQ[i];
-        out.twin.resonatorCQ[i] = in.resonatorCQ[i];
-      }
+      twinSeriesArm(in, out, i);
     }
   }
   for (int k = 0; k <= n && k < circuit::slotCount; ++k) out.equalizerMember[k] = 0;
@@ -154,32 +201,7 @@ void BuildBalancedCircuit(const circuit& in, circuit& out) {
   for (int k = 1; k < n; ++k)
     if (out.coupling[k] > 0 && out.balancedPresent[k + 1]) ++sections;
   out.sectionCount = sections;
-  // The amplitude-equaliser stages: stage value m is value[m - 1].
-  equalizerstage* st = out.equalizerStages;
-  if (st[0].value[12] != 0.0L) {
-    for (int s : {1, 4}) {
-      for (int m : {1, 5, 7, 15}) st[s].value[m - 1] /= 2.0L;
-      st[s].value[2] *= 2.0L;
-    }
-    for (int m : {1, 3, 5, 7, 9, 11, 13, 15}) {
-      st[2].value[m - 1] = st[1].value[m - 1];
-      st[5].value[m - 1] = st[4].value[m - 1];
-    }
-    out.sourceSideResistance /= 2.0L;
-    out.loadSideResistance /= 2.0L;
-    out.balancedSourceSideResistance = out.sourceSideResistance;
-    out.balancedLoadSideResistance = out.loadSideResistance;
-    if (st[0].value[13] != 0.0L) {
-      for (int s : {1, 4}) {
-        for (int m : {2, 6, 8}) st[s].value[m - 1] /= 2.0L;
-        st[s].value[3] *= 2.0L;
-      }
-      for (int m : {2, 4, 6, 8, 10, 12, 14}) {
-        st[2].value[m - 1] = st[1].value[m - 1];
-        st[5].value[m - 1] = st[4].value[m - 1];
-      }
-    }
-  }
+  balanceEqualizerStages(out);
 }
 
 void BuildBalance2Circuit(const circuit& p, const circuit& balanced, circuit& out) {

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "passive/analysis.h"
 #include "passive/elements.h"
@@ -230,6 +233,38 @@ TEST(TransferPolys, AFunctionThatIsNotTheCircuitsIsRefused) {
   const poly2l plain = CircuitTransferPolys(Ladder(Butterworth(3), true));
   ASSERT_TRUE(pe.valid);
   EXPECT_TRUE(pe == plain);
+}
+
+// Each call reduces in lists of its own: threads reducing other circuits at the same
+// time leave every call its function, to the bit.
+TEST(TransferPolys, ConcurrentCallsKeepTheirOwnStages) {
+  const std::vector<circuit> circuits = {Elliptic5(), BandPass3(), Ladder(Butterworth(7), true)};
+  std::vector<poly2l> alone;
+  for (const circuit& c : circuits) {
+    alone.push_back(CircuitTransferPolys(c));
+    ASSERT_TRUE(alone.back().valid);
+  }
+  const auto same = [](const poly2l& a, const poly2l& b) {
+    if (a.valid != b.valid || a.numerator.degree != b.numerator.degree || a.denominator.degree != b.denominator.degree)
+      return false;
+    for (int i = 0; i <= a.numerator.degree; ++i)
+      if (a.numerator.c[i] != b.numerator.c[i]) return false;
+    for (int i = 0; i <= a.denominator.degree; ++i)
+      if (a.denominator.c[i] != b.denominator.c[i]) return false;
+    return true;
+  };
+  constexpr int threadCount = 4, calls = 40;
+  std::vector<int> misses(threadCount, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < threadCount; ++t)
+    threads.emplace_back([&, t] {
+      for (int k = 0; k < calls; ++k) {
+        const std::size_t which = std::size_t(t + k) % circuits.size();
+        if (!same(CircuitTransferPolys(circuits[which]), alone[which])) ++misses[t];
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  for (int t = 0; t < threadCount; ++t) EXPECT_EQ(misses[t], 0) << "thread " << t;
 }
 
 // ---- the section reduction ----
