@@ -22,8 +22,7 @@
 
 namespace {
 
-// Working records of the synthesis, process-wide: a circuit is about 40 KB.
-circuit privateA;
+// The working record of the restarts, process-wide: a circuit is about 40 KB.
 circuit bestA;
 LadderSearchCounts searchCounts;
 
@@ -380,7 +379,6 @@ void LadderRun::refineZeroOrder() {
 LadderResult LadderRun::run() {
   LadderResult result;
   searchCounts = LadderSearchCounts{};
-  privateA = A;
   // The network functions' build has said why it did not make them.
   if (!reflectionFunction.valid) return result;
   if (!extract()) return result;

@@ -12,7 +12,7 @@
 //
 // Everything the synthesis reads comes with its LadderSpec; it reads and writes no design
 // value. A refusal has shown its notice and gives `ok` false. Not re-entrant: the working
-// zero list and the private and best copies of A are process-wide.
+// zero list and the best copy of A are process-wide.
 
 #include "poly/poly2l.h"
 #include "records/circuit.h"
