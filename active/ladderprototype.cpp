@@ -1,7 +1,9 @@
 #include <memory>
+#include <utility>
 
 #include "active/stagework.h"
 #include "app/designobjects.h"
+#include "app/designparam.h"
 #include "app/designvalues.h"
 #include "numeric/capacity.h"
 #include "passive/ladder.h"
@@ -15,24 +17,44 @@ namespace {
 // terminations, whatever the generator edit holds. The stages simulate the source the
 // network is built for (below 1 ohm for an even-order equal-ripple design), so the
 // reflection zeros are those of that source, never the characteristic function's of equal
-// ends. The network functions and the ladder take the terminations as given; the rebuild
-// of the working function and the reflection zeros' test of equal ends still read the
-// design values (and the even-order terminations write the source back), so those are
-// held here and restored on every path. The lossless elements are the ladder's inputs.
-class PassiveTerminationsHeld {
+// ends.
+//
+// The working function's rebuild and the reflection zeros' test of equal ends read the
+// terminations from the design values, and the even-order rule writes the source back:
+// for those builds alone the design's terminations are held at 1 ohm and restored on every
+// path. The ladder itself is synthesised from its spec, which states the 1-ohm ends.
+class OneOhmFunctionBuild {
  public:
-  PassiveTerminationsHeld() : rs_(sourceResistance), rl_(loadResistance), line_(lineRequest) {}
-  ~PassiveTerminationsHeld() {
+  OneOhmFunctionBuild() : rs_(sourceResistance), rl_(loadResistance), line_(lineRequest) {
+    sourceResistance = loadResistance = 1.0;
+    lineRequest = 0;
+  }
+  ~OneOhmFunctionBuild() {
     sourceResistance = rs_, loadResistance = rl_;
     lineRequest = line_;
   }
-  PassiveTerminationsHeld(const PassiveTerminationsHeld&) = delete;
-  PassiveTerminationsHeld& operator=(const PassiveTerminationsHeld&) = delete;
+  OneOhmFunctionBuild(const OneOhmFunctionBuild&) = delete;
+  OneOhmFunctionBuild& operator=(const OneOhmFunctionBuild&) = delete;
 
  private:
   double rs_, rl_;
   designflag line_;
 };
+
+// The working and network functions between 1-ohm ends, and those ends as the working build
+// leaves them: the even-order rule has lowered the source. They are stated so, not as the
+// generator edit reads.
+NetworkTerminations BuildOneOhmFunctions() {
+  const OneOhmFunctionBuild held;
+  workingFunction.valid = 0;
+  RecomputeTransferFunction();
+  NetworkTerminations ends = DesignTerminations();
+  ends.statedSource = 1.0L;
+  ends.statedEqual = false;
+  reflectionFunction.valid = 0;
+  BuildNetworkFunctions(ends);
+  return ends;
+}
 
 }  // namespace
 
@@ -42,29 +64,33 @@ void ladderPrototype(Actcir& c) {
   auto records = std::make_unique<circuit[]>(10);
   long double sourceRatio = 1.0L;
   {
-    PassiveTerminationsHeld held;
-    sourceResistance = loadResistance = 1.0;
-    lineRequest = 0;
-    workingFunction.valid = 0;
-    RecomputeTransferFunction();
-    // The 1-ohm ends as the working build leaves them: the even-order rule has lowered the
-    // source. They are stated so, not as the generator edit reads.
-    NetworkTerminations ends = DesignTerminations();
-    ends.statedSource = 1.0L;
-    ends.statedEqual = false;
-    reflectionFunction.valid = 0;
-    BuildNetworkFunctions(ends);
-    LadderRecords r;
-    r.a = &records[0];
-    r.b = &records[1];
-    for (int j = 0; j < 8; ++j) r.resonators[j] = &records[2 + j];
-    LadderInputs inputs;  // lossless: no element Q
-    inputs.zigZagShown = c.ladderControls.zigZagShown;
-    inputs.evenPassModification = c.ladderControls.evenPassModification;
-    inputs.sPlanePrototypeShown = c.ladderControls.sPlanePrototypeShown;
-    inputs.typedActualFunction = c.ladderControls.typedActualFunction;
-    SynthesizeLadder(ladderFunction, r, inputs, &ends);
-    if (HoldsTerminationBelowDcLoss(c.ladderControls.evenPassModification)) sourceRatio = NetworkSourceRatio(1.0L, passBandRipple);
+    LadderSpec spec;
+    spec.terminations = BuildOneOhmFunctions();
+    spec.function = &ladderFunction;
+    spec.records.a = &records[0];
+    spec.records.b = &records[1];
+    for (int j = 0; j < 8; ++j) spec.records.resonators[j] = &records[2 + j];
+    // Lossless: no element Q.
+    spec.inputs.zigZagShown = c.ladderControls.zigZagShown;
+    spec.inputs.evenPassModification = c.ladderControls.evenPassModification;
+    spec.inputs.sPlanePrototypeShown = c.ladderControls.sPlanePrototypeShown;
+    spec.inputs.typedActualFunction = c.ladderControls.typedActualFunction;
+    param snapshot;
+    CaptureDesignParam(snapshot);
+    spec.design = LadderDesignOf(designValues, snapshot, CurrentDesignControls().classChoiceShown);
+    spec.design.sourceBelowDcLoss = HoldsTerminationBelowDcLoss(c.ladderControls.evenPassModification);
+    // As every ladder build leaves them.
+    ladderSynthesisMark = 1;
+    sfuncRefreshRequested = 0;
+    const LadderResult result = SynthesizeLadder(spec);
+    // A band pass that ran as a high pass: the function's snapshot takes the orders
+    // exchanged, and the design its class back (the prototype's build leaves the high-pass
+    // flag set).
+    if (result.ok && result.ordersExchanged) {
+      std::swap(ladderFunction.design.filterOrder, ladderFunction.design.filterOrderHi);
+      highPassClass = 0;
+    }
+    if (spec.design.sourceBelowDcLoss) sourceRatio = NetworkSourceRatio(1.0L, passBandRipple);
     // The sections matched after the ladder leave the prototype three elements each; the
     // final stage the polarity fix adds simulates none, and takes none away.
     records[0].elementCount -= 3 * (c.ladderExtra - c.ladderAddedStages);

@@ -8,6 +8,7 @@
 #include "bench/bandpass_design.h"
 
 #include "app/designobjects.h"
+#include "app/designparam.h"
 #include "app/designvalues.h"
 #include "numeric/constants.h"
 #include "passive/build.h"
@@ -34,16 +35,29 @@ bool Design(int type, int order, long double ripple, double ratio, double rs, do
   return reflectionFunction.valid;
 }
 
+// The spec the passive command reads once the network functions are built.
+LadderSpec DesignSpec() {
+  LadderSpec spec;
+  spec.terminations = DesignTerminations();
+  param snapshot;
+  CaptureDesignParam(snapshot);
+  spec.design = LadderDesignOf(designValues, snapshot, CurrentDesignControls().classChoiceShown);
+  spec.design.sourceBelowDcLoss = HoldsTerminationBelowDcLoss(false);
+  return spec;
+}
+
 void Synthesis(benchmark::State& state) {
-  LadderRecords r;
-  r.a = &circuitSlots[0][1];
-  r.b = &circuitSlots[0][2];
-  for (int j = 0; j < 8; ++j) r.resonators[j] = &circuitSlots[7 + j][1];
+  LadderSpec spec = DesignSpec();
+  spec.function = &ladderFunction;
+  spec.records.a = &circuitSlots[0][1];
+  spec.records.b = &circuitSlots[0][2];
+  for (int j = 0; j < 8; ++j) spec.records.resonators[j] = &circuitSlots[7 + j][1];
+  bool ok = true;
   for (auto _ : state) {
-    SynthesizeLadder(ladderFunction, r, {});
+    ok = SynthesizeLadder(spec).ok;
     benchmark::DoNotOptimize(circuitSlots[0][1]);
   }
-  if (!ladderSynthesisOk) state.SkipWithError("refused");
+  if (!ok) state.SkipWithError("refused");
   state.counters["elements"] = circuitSlots[0][1].elementCount;
   state.counters["passes"] = LastLadderSearchCounts().passes;
   state.counters["windows"] = LastLadderSearchCounts().windows;
@@ -89,8 +103,9 @@ void EllipticOrder9(benchmark::State& state) {
 void BuildButterworthOrder20WithSecondSynthesis(benchmark::State& state) {
   if (!Design(2, 20, 0.0L, 2.0, 10.0, 1000.0)) return state.SkipWithError("no network functions");
   voltageSourceFilters = currentSourceFilters = 1;
+  const LadderSpec spec = DesignSpec();
   for (auto _ : state) {
-    BuildPassiveCircuits({});
+    BuildPassiveCircuits(spec);
     benchmark::DoNotOptimize(circuitSlots[0][5]);
   }
   if (!circuitSlots[0][5].valid) state.SkipWithError("no second synthesis");

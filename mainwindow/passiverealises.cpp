@@ -125,15 +125,34 @@ bool NeedsHourglassZigZagRetry(bool zigZagShown) {
   return zigZagShown && filterOrder % 2 == 1 && filterType == 5 && negativeEnd;
 }
 
+LadderSpec ReadLadderSpec(const LadderInputs& inputs) {
+  ladderSynthesisMark = 1;
+  sfuncRefreshRequested = 0;
+  // The terminations are read once the working function is built: its even-order rule may
+  // lower the source.
+  BuildNetworkFunctions();
+  LadderSpec spec;
+  spec.inputs = inputs;
+  spec.terminations = DesignTerminations();
+  param snapshot;
+  CaptureDesignParam(snapshot);
+  spec.design = LadderDesignOf(designValues, snapshot, CurrentDesignControls().classChoiceShown);
+  spec.design.sourceBelowDcLoss = HoldsTerminationBelowDcLoss(inputs.evenPassModification);
+  return spec;
+}
+
+LadderResult BuildDesignCircuits(const LadderInputs& inputs) {
+  const LadderResult result = BuildPassiveCircuits(ReadLadderSpec(inputs));
+  if (result.ok && result.ordersExchanged) highPassClass = 0;
+  return result;
+}
+
 bool RetryHourglassZigZag(const LadderInputs& inputs) {
   zigZagRetry = 1;
   protoFunction.valid = classicalProto.valid = workingFunction.valid = reflectionFunction.valid = 0;
   circuitSlots[0][1].valid = circuitSlots[0][2].valid = 0;
   RecomputeTransferFunction();
-  if (workingFunction.valid) BuildPassiveCircuits(inputs);
+  const bool built = workingFunction.valid && BuildDesignCircuits(inputs).ok;
   zigZagRetry = 0;
-  if (!workingFunction.valid) return false;
-  if (ladderSynthesisOk) return true;
-  ladderSynthesisOk = 1;
-  return false;
+  return workingFunction.valid && built;
 }

@@ -31,9 +31,20 @@ const char* RealisationMissText(RealisationMiss miss, bool zigZag);
 // class.
 bool RealisationCheckApplies();
 
+// The spec of the design's ladders with the panel's `inputs`: the network functions built
+// (and the working function, when it is not) for the design's terminations, then the
+// terminations and design values read once. The command's ladder-synthesis mark is set and
+// the transfer-function window's request cleared first, as every ladder build leaves them.
+LadderSpec ReadLadderSpec(const LadderInputs& inputs);
+
+// The passive build of the design with the panel's `inputs`. A band pass that ran as a
+// high pass gives the design its class back (the prototype's build of such a band pass
+// leaves the high-pass flag set).
+LadderResult BuildDesignCircuits(const LadderInputs& inputs);
+
 // The odd-order Hourglass zigzag retry: with "Zig Zag" shown and ticked, an odd order and
 // a first ladder whose first, last or last-but-one element is negative, the prototype's
 // own retry construction is built and the ladders synthesised again from it. False when
-// that synthesis refused (it has shown its notice; the success mark is re-armed).
+// that synthesis refused (it has shown its notice).
 bool NeedsHourglassZigZagRetry(bool zigZagShown);
 bool RetryHourglassZigZag(const LadderInputs& inputs);

@@ -1,9 +1,9 @@
 #include "passive/build.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/designobjects.h"
-#include "app/designvalues.h"
 #include "passive/variants.h"
 #include "synthesis/network.h"
 
@@ -25,15 +25,20 @@ void exchangeInEveryArray(int a, int b) {
   for (int array : arraysOfANumber) exchange(array, a, b);
 }
 
-void synthesize(poly2l& function, int first, const LadderInputs& inputs, const NetworkTerminations* terminations) {
-  LadderRecords r;
-  r.a = &slot(0, first);
-  r.b = &slot(0, first + 1);
+// The ladders of `function` into filter numbers first and first + 1; a band pass that ran
+// as a high pass leaves the function's snapshot with its orders exchanged.
+LadderResult synthesize(poly2l& function, int first, const LadderSpec& base) {
+  LadderSpec spec = base;
+  spec.function = &function;
+  spec.records.a = &slot(0, first);
+  spec.records.b = &slot(0, first + 1);
   for (int j = 0; j < 4; ++j) {
-    r.resonators[2 * j] = &slot(resonatorArrays[j], first);
-    r.resonators[2 * j + 1] = &slot(resonatorArrays[j], first + 1);
+    spec.records.resonators[2 * j] = &slot(resonatorArrays[j], first);
+    spec.records.resonators[2 * j + 1] = &slot(resonatorArrays[j], first + 1);
   }
-  SynthesizeLadder(function, r, inputs, terminations);
+  const LadderResult result = SynthesizeLadder(spec);
+  if (result.ok && result.ordersExchanged) std::swap(function.design.filterOrder, function.design.filterOrderHi);
+  return result;
 }
 
 bool diplexer(const param& p) { return p.diplexer1 || p.diplexer2; }
@@ -52,110 +57,125 @@ void countReactances(const circuit& c, int n, int& inductors, bool& negative) {
 
 void ElementQHook(circuit&) {}
 
-void BuildPassiveCircuits(const LadderInputs& inputs, const NetworkTerminations* given) {
-  for (int k = 0; k <= 8; ++k) slot(0, k).design.optimizeTime = false;
-  const bool previouslyValid = slot(0, 1).valid && slot(0, 2).valid;
-  synthesize(ladderFunction, 1, inputs, given);
-  if (!ladderSynthesisOk) return;
-  const NetworkTerminations terminations = given != nullptr ? *given : DesignTerminations();
+namespace {
 
-  const bool dip = diplexer(slot(0, 1).design);
-  const long double source = terminations.source;
-  if (slot(0, 1).design.filterType == 9) {
-    // A Delay design: 1 with a voltage source, 2 with a current source, both analysed
-    // with plain resistances in their reference copies.
-    slot(0, 1).sourceKind = 'V';
-    slot(0, 2).sourceKind = 'I';
-    slot(0, 1).design.optimizeTime = slot(0, 2).design.optimizeTime = true;
+// A Delay design: 1 with a voltage source, 2 with a current source, both analysed with
+// plain resistances in their reference copies.
+void delaySources() {
+  slot(0, 1).sourceKind = 'V';
+  slot(0, 2).sourceKind = 'I';
+  slot(0, 1).design.optimizeTime = slot(0, 2).design.optimizeTime = true;
+  slot(2, 1) = slot(0, 1);
+  slot(2, 2) = slot(0, 2);
+  slot(2, 1).resistiveAnalysis = slot(2, 2).resistiveAnalysis = 1;
+}
+
+// A zero source: each ladder takes the source its first element needs, the user's choice
+// of source first.
+void idealSources(const LadderDesign& design, bool dip, bool previouslyValid) {
+  for (int j = 1; j <= 2; ++j) {
+    const char kind = dip ? 'V' : (slot(0, j).position[1] == 0 ? 'I' : 'V');
+    for (int array : {0, 7, 13}) slot(array, j).sourceKind = kind;
+    slot(2, j).sourceKind = kind;
+  }
+  if (!previouslyValid) {
     slot(2, 1) = slot(0, 1);
     slot(2, 2) = slot(0, 2);
-    slot(2, 1).resistiveAnalysis = slot(2, 2).resistiveAnalysis = 1;
-  } else if (source == 0.0L) {
-    for (int j = 1; j <= 2; ++j) {
-      const char kind = dip ? 'V' : (slot(0, j).position[1] == 0 ? 'I' : 'V');
-      for (int array : {0, 7, 13}) slot(array, j).sourceKind = kind;
-      slot(2, j).sourceKind = kind;
-    }
-    if (!previouslyValid) {
-      slot(2, 1) = slot(0, 1);
-      slot(2, 2) = slot(0, 2);
-    }
-    if (!workingFunction.valid)
-      for (int array : {0, 2})
-        for (int j = 1; j <= 2; ++j) slot(array, j).valid = 0;
-    const char first = slot(0, 1).sourceKind;
-    if ((first == 'V' && !voltageSourceFilters) || (first == 'I' && !currentSourceFilters)) exchangeInEveryArray(1, 2);
-  } else {
-    for (int array : {0, 7, 13, 19, 25})
-      for (int j = 1; j <= 2; ++j) slot(array, j).sourceKind = 'V';
-    if (!previouslyValid) {
-      slot(2, 1) = slot(0, 1);
-      slot(2, 2) = slot(0, 2);
-    }
-    const int n = slot(0, 1).elementCount;
-    int inductors1, inductors2;
-    bool negative1, negative2;
-    countReactances(slot(0, 1), n, inductors1, negative1);
-    countReactances(slot(0, 2), n, inductors2, negative2);
-    if (!dip && !negative2 && (negative1 || inductors1 > inductors2)) exchangeInEveryArray(1, 2);
-    if (!dip) {
-      for (int array : arraysOfANumber) {
-        slot(array, 3) = slot(array, 1);
-        slot(array, 4) = slot(array, 2);
-        slot(array, 3).sourceKind = slot(array, 4).sourceKind = 'I';
-      }
-    }
-    const long double load = terminations.load;
-    const bool reversals = ((filterType < 2 || filterOrderHi != 0) && source == load) ||
-                           (filterType == 3 && filterOrder % 2 == 0 && !evenOrderModification) ||
-                           (filterType == 6 && filterOrder % 2 == 0 && !inputs.evenPassModification);
-    if (reversals) {
-      for (int j = 1; j <= 4; ++j) {
-        ReverseCircuit(slot(0, j), slot(0, 4 + j));
-        if (slot(0, j).sourceOhms != slot(0, 1).loadOhms) ScaleCircuitImpedance(slot(0, 4 + j), slot(0, j).loadOhms);
-        slot(2, 4 + j) = slot(0, 4 + j);
-        slot(1, 4 + j) = slot(0, 4 + j);
-      }
-    }
-    if (0.05 * slot(0, 1).design.loadResistance > slot(0, 1).design.sourceResistance) {
-      // The second synthesis, singly terminated: it runs without source inside; the kept
-      // source resistances are written back afterwards.
-      long double kept[4];
-      for (int j = 5; j <= 8; ++j) kept[j - 5] = slot(0, j).valid ? slot(0, j).sourceOhms : source;
-      slot(0, 5).sourceOhms = slot(2, 5).sourceOhms = 0.0L;
-      std::copy(std::begin(slot(0, 1).date), std::end(slot(0, 1).date), slot(0, 5).date);
-      const bool fiveSixValid = slot(0, 5).valid && slot(0, 6).valid;
-      LadderInputs single = inputs;
-      single.withoutSource = true;
-      synthesize(ladderFunction2, 5, single, &terminations);
-      if (!ladderSynthesisOk) {
-        // The first ladders stand; the failed second ones are not offered.
-        ladderSynthesisOk = 1;
-        for (int array : arraysOfANumber)
-          for (int j = 5; j <= 8; ++j) slot(array, j).valid = 0;
-      }
-      for (int array : arraysOfANumber)
-        for (int j = 5; j <= 6; ++j) slot(array, j).sourceKind = 'V';
-      if (!fiveSixValid) {
-        slot(2, 5) = slot(0, 5);
-        slot(2, 6) = slot(0, 6);
-      }
-      for (int array : arraysOfANumber) {
-        slot(array, 7) = slot(array, 5);
-        slot(array, 8) = slot(array, 6);
-        slot(array, 7).sourceKind = slot(array, 8).sourceKind = 'I';
-      }
-      for (int j = 5; j <= 8; ++j) slot(0, j).sourceOhms = slot(2, j).sourceOhms = kept[j - 5];
-    }
-    if (!dip && slot(0, 1).sourceKind == 'V' && !voltageSourceFilters) {
-      exchangeInEveryArray(1, 3);
-      exchangeInEveryArray(2, 4);
+  }
+  if (!workingFunction.valid)
+    for (int array : {0, 2})
+      for (int j = 1; j <= 2; ++j) slot(array, j).valid = 0;
+  const char first = slot(0, 1).sourceKind;
+  if ((first == 'V' && !design.voltageSourceFilters) || (first == 'I' && !design.currentSourceFilters))
+    exchangeInEveryArray(1, 2);
+}
+
+// 5..8 as the reversed ladders of 1..4, for the designs whose ladders read alike from
+// both ends.
+void reversedLadders(const LadderSpec& spec, long double source) {
+  const LadderDesign& d = spec.design;
+  const long double load = spec.terminations.load;
+  const bool reversals = ((d.filterType < 2 || d.filterOrderHi != 0) && source == load) ||
+                         (d.filterType == 3 && d.filterOrder % 2 == 0 && !d.evenOrderModification) ||
+                         (d.filterType == 6 && d.filterOrder % 2 == 0 && !spec.inputs.evenPassModification);
+  if (!reversals) return;
+  for (int j = 1; j <= 4; ++j) {
+    ReverseCircuit(slot(0, j), slot(0, 4 + j));
+    if (slot(0, j).sourceOhms != slot(0, 1).loadOhms) ScaleCircuitImpedance(slot(0, 4 + j), slot(0, j).loadOhms);
+    slot(2, 4 + j) = slot(0, 4 + j);
+    slot(1, 4 + j) = slot(0, 4 + j);
+  }
+}
+
+// The second synthesis, singly terminated, into 5..8: it runs without source inside; the
+// kept source resistances are written back afterwards. `first` is what the first
+// synthesis gave.
+void singlyTerminatedLadders(const LadderSpec& spec, const LadderResult& first, long double source) {
+  long double kept[4];
+  for (int j = 5; j <= 8; ++j) kept[j - 5] = slot(0, j).valid ? slot(0, j).sourceOhms : source;
+  slot(0, 5).sourceOhms = slot(2, 5).sourceOhms = 0.0L;
+  std::copy(std::begin(slot(0, 1).date), std::end(slot(0, 1).date), slot(0, 5).date);
+  const bool fiveSixValid = slot(0, 5).valid && slot(0, 6).valid;
+  LadderSpec single = spec;
+  single.inputs.withoutSource = true;
+  // A band pass that ran as a high pass has given its class back.
+  if (first.ordersExchanged) single.design.highPass = false;
+  if (!synthesize(ladderFunction2, 5, single).ok) {
+    // The first ladders stand; the failed second ones are not offered.
+    for (int array : arraysOfANumber)
+      for (int j = 5; j <= 8; ++j) slot(array, j).valid = 0;
+  }
+  for (int array : arraysOfANumber)
+    for (int j = 5; j <= 6; ++j) slot(array, j).sourceKind = 'V';
+  if (!fiveSixValid) {
+    slot(2, 5) = slot(0, 5);
+    slot(2, 6) = slot(0, 6);
+  }
+  for (int array : arraysOfANumber) {
+    slot(array, 7) = slot(array, 5);
+    slot(array, 8) = slot(array, 6);
+    slot(array, 7).sourceKind = slot(array, 8).sourceKind = 'I';
+  }
+  for (int j = 5; j <= 8; ++j) slot(0, j).sourceOhms = slot(2, j).sourceOhms = kept[j - 5];
+}
+
+// A source resistance: 1 and 2 by fewer inductors, 3 and 4 the same with a current source,
+// 5..8 reversed or singly terminated, and the user's choice of source first.
+void resistiveSources(const LadderSpec& spec, const LadderResult& first, bool dip, bool previouslyValid) {
+  const long double source = spec.terminations.source;
+  for (int array : {0, 7, 13, 19, 25})
+    for (int j = 1; j <= 2; ++j) slot(array, j).sourceKind = 'V';
+  if (!previouslyValid) {
+    slot(2, 1) = slot(0, 1);
+    slot(2, 2) = slot(0, 2);
+  }
+  const int n = slot(0, 1).elementCount;
+  int inductors1, inductors2;
+  bool negative1, negative2;
+  countReactances(slot(0, 1), n, inductors1, negative1);
+  countReactances(slot(0, 2), n, inductors2, negative2);
+  if (!dip && !negative2 && (negative1 || inductors1 > inductors2)) exchangeInEveryArray(1, 2);
+  if (!dip) {
+    for (int array : arraysOfANumber) {
+      slot(array, 3) = slot(array, 1);
+      slot(array, 4) = slot(array, 2);
+      slot(array, 3).sourceKind = slot(array, 4).sourceKind = 'I';
     }
   }
+  reversedLadders(spec, source);
+  if (0.05 * slot(0, 1).design.loadResistance > slot(0, 1).design.sourceResistance)
+    singlyTerminatedLadders(spec, first, source);
+  if (!dip && slot(0, 1).sourceKind == 'V' && !spec.design.voltageSourceFilters) {
+    exchangeInEveryArray(1, 3);
+    exchangeInEveryArray(2, 4);
+  }
+}
 
-  // Element Q values, or the equaliser band. Stage value m is value[m - 1].
+// Element Q values, or the equaliser band. Stage value m is value[m - 1].
+void elementQOrEqualizerBand(const LadderSpec& spec, bool dip) {
+  const LadderInputs& inputs = spec.inputs;
   const bool delayDesign = slot(0, 1).design.filterType == 9;
-  if ((inputs.inductorQ != 0.0 || inputs.capacitorQ != 0.0) && !terminations.line && !delayDesign) {
+  if ((inputs.inductorQ != 0.0 || inputs.capacitorQ != 0.0) && !spec.terminations.line && !delayDesign) {
     const int last = dip ? 2 : 8;
     for (int j = 1; j <= last; ++j) {
       for (int array : {0, 7, 13, 19, 25})
@@ -172,31 +192,36 @@ void BuildPassiveCircuits(const LadderInputs& inputs, const NetworkTerminations*
       slot(2, j).equalizerShown = 0;
       slot(2, j).equalizerStages[0].lastFlag = 0;
     }
-  } else {
-    for (int j = 0; j <= 8; ++j) {
-      for (int array : {0, 2}) {
-        slot(array, j).equalizerShown = 0;
-        slot(array, j).equalizerStages[0].lastFlag = 0;
-      }
-      circuit& c = slot(0, j);
-      const param& p = c.design;
-      long double low, high;
-      if (p.lowPass || p.highPass || p.diplexer1) {
-        low = p.referenceFrequency;
-        high = 0.0L;
-      } else if (p.bandPass || (p.diplexer2 && c.filterNumber == 1) || (p.bandStop && !p.diplexer2)) {
-        low = std::min(p.lowerEdge, p.upperEdge);
-        high = std::max(p.lowerEdge, p.upperEdge);
-      } else {
-        low = std::min(p.secondLowerEdge, p.secondUpperEdge);
-        high = std::max(p.secondLowerEdge, p.secondUpperEdge);
-      }
-      for (equalizerstage& e : c.equalizerStages) {
-        e.value[12] = low;
-        e.value[13] = high;
-      }
+    return;
+  }
+  for (int j = 0; j <= 8; ++j) {
+    for (int array : {0, 2}) {
+      slot(array, j).equalizerShown = 0;
+      slot(array, j).equalizerStages[0].lastFlag = 0;
+    }
+    circuit& c = slot(0, j);
+    const param& p = c.design;
+    long double low, high;
+    if (p.lowPass || p.highPass || p.diplexer1) {
+      low = p.referenceFrequency;
+      high = 0.0L;
+    } else if (p.bandPass || (p.diplexer2 && c.filterNumber == 1) || (p.bandStop && !p.diplexer2)) {
+      low = std::min(p.lowerEdge, p.upperEdge);
+      high = std::max(p.lowerEdge, p.upperEdge);
+    } else {
+      low = std::min(p.secondLowerEdge, p.secondUpperEdge);
+      high = std::max(p.secondLowerEdge, p.secondUpperEdge);
+    }
+    for (equalizerstage& e : c.equalizerStages) {
+      e.value[12] = low;
+      e.value[13] = high;
     }
   }
+}
+
+// The end marks, the restore copies (array 1), and the resonator records in the order of
+// the base ladders' first elements.
+void finishSlots() {
   for (int j = 0; j <= 8; ++j) {
     const int end = slot(0, j).elementCount + 1;
     for (int array : {0, 2}) {
@@ -211,4 +236,24 @@ void BuildPassiveCircuits(const LadderInputs& inputs, const NetworkTerminations*
     for (int j : {1, 3, 5, 7})
       if (slotRead(array, j).position[1] != slotRead(0, j).position[1] && slotRead(array, j).valid)
         exchange(array, j, j + 1);
+}
+
+}  // namespace
+
+LadderResult BuildPassiveCircuits(const LadderSpec& spec) {
+  for (int k = 0; k <= 8; ++k) slot(0, k).design.optimizeTime = false;
+  const bool previouslyValid = slot(0, 1).valid && slot(0, 2).valid;
+  const LadderResult first = synthesize(ladderFunction, 1, spec);
+  if (!first.ok) return first;
+
+  const bool dip = diplexer(slot(0, 1).design);
+  if (slot(0, 1).design.filterType == 9)
+    delaySources();
+  else if (spec.terminations.source == 0.0L)
+    idealSources(spec.design, dip, previouslyValid);
+  else
+    resistiveSources(spec, first, dip, previouslyValid);
+  elementQOrEqualizerBand(spec, dip);
+  finishSlots();
+  return first;
 }

@@ -13,14 +13,16 @@
 // A Delay design gives 1 ('V') and 2 ('I') only; a zero source gives 1 and 2 with the
 // source each first element needs.
 //
-// Records the build does not write keep what they held. Stops at once, changing nothing,
-// when the first synthesis refuses (`ladderSynthesisOk` 0).
+// Records the build does not write keep what they held. Stops at once, changing nothing
+// more, when the first synthesis refuses.
 
 #include "passive/ladder.h"
 
-// For `terminations` when given, else for the design's (read once the working function is
-// built).
-void BuildPassiveCircuits(const LadderInputs& inputs, const NetworkTerminations* terminations = nullptr);
+// For the spec's terminations, inputs and design (its function and records are the
+// build's: ladderFunction into 1 and 2, ladderFunction2 into 5 and 6). The result is the
+// first synthesis': whether it built its ladders, and whether the band pass ran as a high
+// pass.
+LadderResult BuildPassiveCircuits(const LadderSpec& spec);
 
 // Called for each valid record that received default Q values; does nothing.
 void ElementQHook(circuit& c);

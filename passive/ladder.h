@@ -10,13 +10,15 @@
 // not its source is turned end for end and rescaled, so that each record realises the
 // terminations it states (sourceOhms, loadOhms).
 //
-// Success is `ladderSynthesisOk` (app/designvalues.h): 1 on entry, 0 after a refusal,
-// which has shown its notice. Not re-entrant: the working zero list and the private and
-// best copies of A are process-wide.
+// Everything the synthesis reads comes with its LadderSpec; it reads and writes no design
+// value. A refusal has shown its notice and gives `ok` false. Not re-entrant: the working
+// zero list and the best copy of A are process-wide.
 
 #include "poly/poly2l.h"
 #include "records/circuit.h"
+#include "records/param.h"
 #include "records/termination.h"
+#include "synthesis/network.h"
 
 // The controls the synthesis reads, as the passive command gathers them once from the
 // main window (the other callers fill what they need; the defaults are the start states).
@@ -50,7 +52,8 @@ struct DesignControlState;
 // The panel's options of a ladder as a control snapshot holds them, and the design's element
 // Q values, into the inputs: the passive command and the tests that stand for it fill them
 // alike.
-void SetLadderPanelOptions(LadderInputs& inputs, const DesignControlState& controls);
+struct DesignValues;
+void SetLadderPanelOptions(LadderInputs& inputs, const DesignControlState& controls, const DesignValues& values);
 
 // The ten records: the two ladders, then the coupled-resonator records (capacitive pair,
 // inductive pair, the end-coupled pairs of both).
@@ -60,21 +63,63 @@ struct LadderRecords {
   circuit* resonators[8] = {};
 };
 
-// A finished band-pass synthesis whose second order is the larger leaves the function's
-// snapshot with the two orders exchanged. The network functions and the records are for
-// `terminations` when given, else for the design's (read once the working function is
-// built).
-struct NetworkTerminations;
-void SynthesizeLadder(poly2l& function, const LadderRecords& records, const LadderInputs& inputs,
-                      const NetworkTerminations* terminations = nullptr);
+// The design values the synthesis works with, as the command reads them once the working
+// function and the network functions are built (LadderDesignOf).
+struct LadderDesign {
+  int filterType = 0;
+  int filterOrder = 0;
+  int filterOrderHi = 0;      // the high-side order of an asymmetric design, else 0
+  // The class in force (the source search forces the low or high pass of an asymmetric
+  // design around its builds).
+  bool lowPass = true, highPass = false, bandPass = false, bandStop = false;
+  bool diplexer1 = false, diplexer2 = false;
+  double passBandFrequency = 1.0;  // rad/s
+  double passBandWidth = 0.0;
+  int stopBandZeroCount = 0;
+  bool diplexerLegFlags[3] = {};
+  bool evenOrderModification = false;
+  bool voltageSourceFilters = false, currentSourceFilters = false;
+  // An even-order equal-ripple design whose network holds the source below the load
+  // (HoldsTerminationBelowDcLoss of synthesis/network.h with the panel's "EvenPass").
+  bool sourceBelowDcLoss = false;
+  // The design's snapshot every record carries, and whether its class follows the class in
+  // force (the class choice is shown) or the working function's shape.
+  param snapshot;
+  bool classChoiceShown = true;
+};
+
+// The design values and snapshot into a LadderDesign; reads only its arguments.
+LadderDesign LadderDesignOf(const DesignValues& values, const param& snapshot, bool classChoiceShown);
+
+// One synthesis: the ladder function, the records it writes, the panel's options, the
+// terminations the network functions were built for and the design.
+struct LadderSpec {
+  const poly2l* function = nullptr;
+  LadderRecords records;
+  LadderInputs inputs;
+  NetworkTerminations terminations;
+  LadderDesign design;
+};
+
+// ok: the records hold the ladders (else the refusal's notice was shown). ordersExchanged:
+// a band pass whose high-pass order is the larger ran as a high pass; the function's
+// snapshot is to take its two orders exchanged.
+struct LadderResult {
+  bool ok = false;
+  bool ordersExchanged = false;
+};
+
+// The network functions must be built for spec.terminations (a synthesis without them is
+// refused, as their build has said why).
+LadderResult SynthesizeLadder(const LadderSpec& spec);
 
 // The step of the synthesis that turns every shunt arm of negative coil (kind 3, resonatorL
 // below 0) between two series coils larger than its magnitude into a tee of coupled coils
 // (k 1): the arm's coil becomes two coupled series coils of its magnitude around a shunt
 // capacitor holding the arm's capacitance, and each neighbour gives up twice the magnitude,
 // so that the ladder's response stays as it was. A tee that would take the ladder past 60
-// elements is refused ("Is Too Large to Synthesize", `ladderSynthesisOk` 0): false, the
-// record as the tees before it left it.
+// elements is refused ("Is Too Large to Synthesize"): false, the record as the tees before
+// it left it.
 bool FormCoupledCoilTees(circuit& ladder);
 
 // What the last run's search over the zero orders did: the extraction passes over all its

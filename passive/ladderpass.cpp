@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "app/designobjects.h"
-#include "app/designvalues.h"
 #include "app/notice.h"
 #include "numeric/mathl.h"
 #include "passive/zeroextraction.h"
@@ -41,13 +40,13 @@ void copyCoefficients(polyl& to, const polyl& from) {
 
 namespace ladderpass {
 
-bool ExtractPass(circuit& A, const poly2l& function, int n, const Window& window, bool& outOfWindow,
-                 const long double* exact, bool probe) {
+bool ExtractPass(circuit& A, const poly2l& function, int n, const PassDesign& design, const Window& window,
+                 bool& outOfWindow, const long double* exact, bool probe) {
   outOfWindow = false;
   const param& fp = function.design;
   int zerosLeft = protoZeros.count;
   int asymmetricLeft = std::min(fp.filterOrder, fp.filterOrderHi);
-  const bool dualStart = (A.design.diplexer1 || A.design.diplexer2) && highPassClass && n % 2 == 0;
+  const bool dualStart = (A.design.diplexer1 || A.design.diplexer2) && design.highPass && n % 2 == 0;
   A.kind[n + 1] = A.position[n + 1] = dualStart ? 1 : 0;
   if (n + 2 < circuit::slotCount) A.kind[n + 2] = 24;
   polyl P = function.numerator, Q = function.denominator;
@@ -133,7 +132,7 @@ bool ExtractPass(circuit& A, const poly2l& function, int n, const Window& window
       if (fp.filterType == 3 && asymmetricLeft != 0 && P.degree > 1) quotient.c[0] = 0.0L;
       A.value[i] = exact != nullptr && !dualStart ? exact[i] : quotient.c[quotient.degree];
     }
-    const long double rl = lineRequest ? lineLoadResistance : static_cast<long double>(loadResistance);
+    const long double rl = design.load;
     if (fp.filterOrderHi != 0 && (i == 1 || (i == 2 && asymmetricLeft > 0))) {
       const long double q0 = quotient.c[0];
       if (A.kind[i] == kindL) A.sourceOhms = AbsL(rl * q0);
@@ -156,7 +155,6 @@ bool ExtractPass(circuit& A, const poly2l& function, int n, const Window& window
       const long double K = remainder.c[0] / q1.c[0];
       if (!(AbsL(static_cast<double>(K)) >= 1e-10) || !std::isfinite(static_cast<double>(K))) {
         morvane::ShowNotice("Error!", "Circuit is not implementable");
-        ladderSynthesisOk = 0;
         return false;
       }
       A.value[k] = 1.0L / K;
@@ -209,7 +207,8 @@ void PlaceOrder(const rootl& base, int rotation, int a, int b) {
 }
 
 // A copy of A for each order: a circuit is about 40 KB, so the two are kept off the stack.
-bool TakeBestWholeOrder(circuit& A, const poly2l& function, int n, const Window& window, const rootl& base) {
+bool TakeBestWholeOrder(circuit& A, const poly2l& function, int n, const PassDesign& design, const Window& window,
+                        const rootl& base) {
   const int m = base.count;
   int order[kWholeOrderZeros];
   for (int k = 0; k < m; ++k) order[k] = k + 1;
@@ -225,7 +224,7 @@ bool TakeBestWholeOrder(circuit& A, const poly2l& function, int n, const Window&
     }
     trial = A;
     bool outOfWindow = false, outside = false;
-    if (!ExtractPass(trial, function, n, window, outOfWindow, nullptr, false)) return false;
+    if (!ExtractPass(trial, function, n, design, window, outOfWindow, nullptr, false)) return false;
     const long double spread = SpreadOf(trial, window, outside);
     if (spread < bestSpread) {
       bestSpread = spread;

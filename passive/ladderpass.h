@@ -21,14 +21,22 @@ struct Window {
   double high = 1.0 / 0.2;
 };
 
+// What a pass takes from the design: whether it runs as a high pass (a diplexer's even
+// high-pass leg starts with its dual element), and the load the asymmetric designs' source
+// is found against.
+struct PassDesign {
+  bool highPass = false;
+  long double load = 0.0L;
+};
+
 // One pass on a fresh copy of the ladder function into A. False after a refusal (shown).
 // `exact`, when given, holds the all-pole values of the multi-precision path: they replace
 // the quotients' leading coefficients, whose extended digits the expansion has lost.
 // `probe`: the search goes on to another order whenever this pass leaves the window, so
 // the pass stops at its first value outside it (A then holds only the elements down to
 // there; the search writes every element again).
-bool ExtractPass(circuit& A, const poly2l& function, int n, const Window& window, bool& outOfWindow,
-                 const long double* exact, bool probe);
+bool ExtractPass(circuit& A, const poly2l& function, int n, const PassDesign& design, const Window& window,
+                 bool& outOfWindow, const long double* exact, bool probe);
 
 // The log spread of the reactances (1e9 when one is negative) and whether one lies
 // outside [low, high).
@@ -43,6 +51,7 @@ inline constexpr int kWholeOrderZeros = 6;
 
 // Every order of the zeros of `base` as a whole pass; A becomes the ladder of the smallest
 // spread (a negative element counts as the widest). False after a refusal.
-bool TakeBestWholeOrder(circuit& A, const poly2l& function, int n, const Window& window, const rootl& base);
+bool TakeBestWholeOrder(circuit& A, const poly2l& function, int n, const PassDesign& design, const Window& window,
+                        const rootl& base);
 
 }  // namespace ladderpass

@@ -94,7 +94,7 @@ TEST_F(BuildFixture, EveryRecordRealisesItsOwnTerminations) {
       for (circuit& r : array) r.clear();
     Build(c.type, c.order, c.ripple, c.rs, c.rl);
     ASSERT_TRUE(reflectionFunction.valid);
-    BuildPassiveCircuits({});
+    ladder::BuildCircuits();
     ASSERT_EQ(ladderSynthesisOk, 1) << c.type;
     for (int array : {0, 1, 2})
       for (int j = 1; j <= 8; ++j) {
@@ -145,7 +145,7 @@ TEST_F(BuildFixture, AsymmetricBandPassesRealiseTheirDesign) {
     reflectionFunction.valid = 0;
     BuildNetworkFunctions();
     ASSERT_TRUE(reflectionFunction.valid);
-    BuildPassiveCircuits({});
+    ladder::BuildCircuits();
     ASSERT_EQ(ladderSynthesisOk, 1) << c.type << " " << c.order << "/" << c.orderHi;
     EXPECT_TRUE(morvane::ErrorBoxReports().empty());
     int valid = 0;
@@ -168,7 +168,7 @@ TEST_F(BuildFixture, ButterworthAtOneKilohertzFillsTheNumbers) {
   Build(butterworth, 3, 0.0L, 50.0, 50.0);
   passBandFrequency = static_cast<double>(2 * pi * 1000);
   CaptureDesignParam(workingFunction.design);
-  BuildPassiveCircuits({});
+  ladder::BuildCircuits();
   ASSERT_EQ(ladderSynthesisOk, 1);
   struct Want {
     int number;
@@ -205,7 +205,7 @@ TEST_F(BuildFixture, ZeroSourceGivesEachLadderTheSourceItsFirstElementNeeds) {
   for (bool voltage : {true, false}) {
     Build(butterworth, 3, 0.0L, 0.0, 1.0);
     voltageSourceFilters = voltage;
-    BuildPassiveCircuits({});
+    ladder::BuildCircuits();
     ASSERT_EQ(ladderSynthesisOk, 1);
     for (int j = 1; j <= 2; ++j) {
       const circuit& r = circuitSlots[0][j];
@@ -225,7 +225,7 @@ TEST_F(BuildFixture, TheSecondSynthesisRunsBelowATwentiethOfTheLoad) {
     for (auto& array : circuitSlots)
       for (circuit& r : array) r.clear();
     Build(butterworth, 3, 0.0L, c.rs, 1000.0);
-    BuildPassiveCircuits({});
+    ladder::BuildCircuits();
     ASSERT_EQ(ladderSynthesisOk, 1);
     EXPECT_EQ(circuitSlots[0][5].valid == 1, c.runs) << c.rs;
     if (!c.runs) continue;
@@ -245,12 +245,10 @@ TEST_F(BuildFixture, TheSecondSynthesisRunsBelowATwentiethOfTheLoad) {
   }
 }
 
-// A second synthesis that refuses (here the s-plane's snapshot turns into a diplexer leg
-// once the first ladders are written, the controls' reader being consulted as each run
-// captures the design, so that the s-plane diplexer case refuses the second run alone)
-// leaves the first ladders standing: the success mark is restored, filters 1 to 4
-// are those of a run whose second synthesis succeeds, and 5 to 8, valid from an earlier
-// run, are not offered.
+// A second synthesis that refuses (here its singly terminated function is made longer
+// than a ladder may be, so that it alone is refused as too large) leaves the first ladders
+// standing: the build succeeds, filters 1 to 4 are those of a run whose second synthesis
+// succeeds, and 5 to 8, valid from an earlier run, are not offered.
 TEST_F(BuildFixture, AFailedSecondSynthesisKeepsTheFirstFilters) {
   static circuit reference[5];
   for (const bool fails : {false, true}) {
@@ -260,15 +258,9 @@ TEST_F(BuildFixture, AFailedSecondSynthesisKeepsTheFirstFilters) {
     for (const int array : {0, 1, 2})
       for (int j = 5; j <= 8; ++j) circuitSlots[array][j].valid = 1;
     Build(butterworth, 3, 0.0L, 10.0, 1000.0, 'p', 0.3);
-    SetDesignControlReader([this, fails] {
-      if (fails && circuitSlots[0][1].valid != 0)
-        sPlaneGraph.snapshot.diplexer1 = sPlaneGraph.snapshot.diplexerLegFlags[0] = true;
-      return controls;
-    });
+    if (fails) ladderFunction2.numerator.degree = circuit::maxElements + 1;
     morvane::ClearErrorBoxReports();
-    BuildPassiveCircuits({});
-    SetDesignControlReader([this] { return controls; });
-    sPlaneGraph = data{};
+    ladder::BuildCircuits();
     EXPECT_EQ(ladderSynthesisOk, 1) << fails;
     if (!fails) {
       ASSERT_TRUE(morvane::ErrorBoxReports().empty());
@@ -277,7 +269,7 @@ TEST_F(BuildFixture, AFailedSecondSynthesisKeepsTheFirstFilters) {
       continue;
     }
     ASSERT_EQ(morvane::ErrorBoxReports().size(), 1u);
-    EXPECT_EQ(morvane::ErrorBoxReports()[0].line1, "Use Pole/Zero Prototypes to Build");
+    EXPECT_EQ(morvane::ErrorBoxReports()[0].line2.value_or(""), "Is Too Large to Synthesize");
     for (int j = 1; j <= 4; ++j) {
       ASSERT_EQ(circuitSlots[0][j].valid, 1) << j;
       ASSERT_EQ(circuitSlots[0][j].elementCount, reference[j].elementCount) << j;
@@ -302,7 +294,7 @@ TEST_F(BuildFixture, TheEqualiserBandOfABandPassIsItsTwoEdges) {
   Build(butterworth, 3, 0.0L, 50.0, 50.0, 'p');
   lowerBandEdge = 1.16;  // as the design holds them: the upper first
   upperBandEdge = 0.86;
-  BuildPassiveCircuits({});
+  ladder::BuildCircuits();
   ASSERT_EQ(ladderSynthesisOk, 1);
   for (int j = 1; j <= 4; ++j)
     for (const equalizerstage& e : circuitSlots[0][j].equalizerStages) {
@@ -319,7 +311,7 @@ TEST_F(BuildFixture, ADiplexerFillsOneAndTwo) {
   CaptureDesignParam(workingFunction.design);
   reflectionFunction.valid = 0;
   BuildNetworkFunctions();
-  BuildPassiveCircuits({});
+  ladder::BuildCircuits();
   diplexer1Class = 0;
   ASSERT_EQ(ladderSynthesisOk, 1);
   for (int array : {0, 1, 2})
@@ -330,7 +322,7 @@ TEST_F(BuildFixture, ADelayDesignFillsOneAndTwo) {
   Build(delay, 3, 0.0L, 50.0, 50.0);
   ASSERT_TRUE(reflectionFunction.valid);
   circuitSlots[0][3].elementCount = 77;  // kept from an earlier build
-  BuildPassiveCircuits({});
+  ladder::BuildCircuits();
   ASSERT_EQ(ladderSynthesisOk, 1);
   EXPECT_EQ(circuitSlots[0][1].sourceKind, 'V');
   EXPECT_EQ(circuitSlots[0][2].sourceKind, 'I');
@@ -346,8 +338,8 @@ namespace {
 
 // A band pass whose upper order is the larger runs as a high pass for the synthesis; when
 // it has finished, the ladder function's snapshot holds the two orders exchanged and the
-// high-pass flag is clear again. The other way round nothing is exchanged. A second run
-// on the same functions gives the same ladder.
+// result says so, the design's high-pass flag as the synthesis found it. The other way
+// round nothing is exchanged. A second run on the same functions gives the same ladder.
 TEST_F(BuildFixture, TheLargerUpperOrderIsExchangedIntoTheFunctionsSnapshot) {
   struct Case {
     int order, orderHi;
@@ -376,9 +368,11 @@ TEST_F(BuildFixture, TheLargerUpperOrderIsExchangedIntoTheFunctionsSnapshot) {
     BuildNetworkFunctions();
     ASSERT_EQ(ladderFunction.design.filterOrder, c.order);
     ASSERT_EQ(ladderFunction.design.filterOrderHi, c.orderHi);
+    const designflag classFound = highPassClass;
     Synthesize();
     ASSERT_EQ(ladderSynthesisOk, 1) << c.order << "/" << c.orderHi;
-    EXPECT_EQ(highPassClass, 0) << c.order << "/" << c.orderHi;
+    EXPECT_EQ(lastResult.ordersExchanged, c.exchanged) << c.order << "/" << c.orderHi;
+    EXPECT_EQ(highPassClass, classFound) << c.order << "/" << c.orderHi;
     EXPECT_EQ(ladderFunction.design.filterOrder, c.exchanged ? c.orderHi : c.order) << c.order << "/" << c.orderHi;
     EXPECT_EQ(ladderFunction.design.filterOrderHi, c.exchanged ? c.order : c.orderHi) << c.order << "/" << c.orderHi;
     static circuit first;

@@ -102,7 +102,7 @@ TEST(CoupledCoilTee, ATeePastSixtyElementsIsRefused) {
       continue;
     }
     EXPECT_FALSE(ok) << count;
-    EXPECT_EQ(ladderSynthesisOk, 0) << count;
+    EXPECT_EQ(ladderSynthesisOk, 1) << count << ": the refusal is the result, no design value";
     EXPECT_EQ(c.elementCount, count);
     for (int k = 1; k <= count; ++k) EXPECT_EQ(c.value[k], before.value[k]) << k;
     EXPECT_EQ(c.kind[2], 3);

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "app/designobjects.h"
+#include "app/designparam.h"
 #include "app/designvalues.h"
+#include "passive/build.h"
 #include "passive/ladder.h"
 #include "records/circuit.h"
 #include "tests/synthesis/network_fixture.h"
@@ -48,6 +51,31 @@ inline long double TransducerGain(const circuit& c, long double w) {
   return rs == 0.0L ? h * h : 4.0L * rs / rl * h * h;
 }
 
+// The spec the passive command reads for a synthesis with `inputs`: the network functions
+// built first (for `terminations` when given, else for the design's), then the
+// terminations and the design values read once.
+inline LadderSpec CommandSpec(const LadderInputs& inputs, const NetworkTerminations* terminations = nullptr) {
+  ladderSynthesisMark = 1;
+  sfuncRefreshRequested = 0;
+  if (terminations != nullptr)
+    BuildNetworkFunctions(*terminations);
+  else
+    BuildNetworkFunctions();
+  LadderSpec spec;
+  spec.inputs = inputs;
+  spec.terminations = terminations != nullptr ? *terminations : DesignTerminations();
+  param snapshot;
+  CaptureDesignParam(snapshot);
+  spec.design = LadderDesignOf(designValues, snapshot, CurrentDesignControls().classChoiceShown);
+  spec.design.sourceBelowDcLoss = HoldsTerminationBelowDcLoss(inputs.evenPassModification);
+  return spec;
+}
+
+// The passive build as the command runs it, its success in the mark the command keeps.
+inline void BuildCircuits(const LadderInputs& inputs = {}) {
+  ladderSynthesisOk = BuildPassiveCircuits(CommandSpec(inputs)).ok ? 1 : 0;
+}
+
 class Fixture : public NetworkTest {
  protected:
   void SetUp() override {
@@ -63,12 +91,24 @@ class Fixture : public NetworkTest {
   // design's element Q values.
   LadderInputs CommandInputs() const {
     LadderInputs in;
-    SetLadderPanelOptions(in, controls);
+    SetLadderPanelOptions(in, controls, designValues);
     return in;
   }
   // The ladder of the built network functions into slots 1 and 2 of array 0.
   void Synthesize() { Synthesize(CommandInputs()); }
+  // Its success goes to the mark the command keeps.
   void Synthesize(const LadderInputs& inputs, const NetworkTerminations* terminations = nullptr) {
+    LadderSpec spec = CommandSpec(inputs, terminations);
+    spec.function = &ladderFunction;
+    spec.records = SlotRecords();
+    lastResult = SynthesizeLadder(spec);
+    if (lastResult.ok && lastResult.ordersExchanged)
+      std::swap(ladderFunction.design.filterOrder, ladderFunction.design.filterOrderHi);
+    ladderSynthesisOk = lastResult.ok ? 1 : 0;
+  }
+  LadderResult lastResult;
+  // Slots 1 and 2 of array 0 and of the resonator arrays.
+  static LadderRecords SlotRecords() {
     LadderRecords r;
     r.a = &circuitSlots[0][1];
     r.b = &circuitSlots[0][2];
@@ -77,7 +117,7 @@ class Fixture : public NetworkTest {
       r.resonators[2 * j] = &circuitSlots[arrays[j]][1];
       r.resonators[2 * j + 1] = &circuitSlots[arrays[j]][2];
     }
-    SynthesizeLadder(ladderFunction, r, inputs, terminations);
+    return r;
   }
   circuit& A() { return circuitSlots[0][1]; }
   circuit& B() { return circuitSlots[0][2]; }

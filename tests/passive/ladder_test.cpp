@@ -197,6 +197,100 @@ TEST_F(Fixture, GivenTerminationsTakeThePlaceOfTheDesigns) {
   }
 }
 
+// A ladder is made from its spec alone. The spec of a Butterworth low pass between 25 and
+// 50 ohms is read once; the design values then move (another type, order, class, band,
+// terminations and element Q, and the marks of the command) and the same spec gives the
+// same ladder again, to the last bit, with the closed-form values; the synthesis leaves
+// every design value as it found it.
+TEST_F(Fixture, TheSpecAloneDecidesTheLadder) {
+  Build(butterworth, 3, 0.0L, 25.0, 50.0);
+  LadderSpec spec = ladder::CommandSpec(CommandInputs());
+  spec.function = &ladderFunction;
+  spec.records = SlotRecords();
+  ASSERT_TRUE(SynthesizeLadder(spec).ok);
+  static circuit reference;
+  reference = A();
+  const long double g[] = {1.181083L, 0.778875L, 3.261167L};  // Rs/RL = 1/2, from the source
+  for (int k = 1; k <= 3; ++k) EXPECT_PRED3(RelL, reference.prototypeValue[k], g[k - 1], 2e-6L) << "g" << k;
+  EXPECT_TRUE(RealisesTheDesign(reference, 1e-9L));
+
+  filterType = chebyshev1;
+  filterOrder = 5;
+  filterOrderHi = 4;
+  lowPassClass = 0;
+  highPassClass = 1;
+  bandStopClass = 1;
+  diplexer2Class = 1;
+  diplexerLegFlags[0] = 1;
+  passBandFrequency = 7.0;
+  passBandWidth = 3.0;
+  stopBandZeroCount = 2;
+  evenOrderModification = 1;
+  sourceResistance = 7.0;
+  loadResistance = 3.0;
+  lineRequest = 1;
+  defaultInductorQ = defaultCapacitorQ = 40.0;
+  ladderSynthesisOk = 0;
+  ladderSynthesisMark = 0;
+  sfuncRefreshRequested = 1;
+  static DesignValues moved;
+  moved = designValues;
+  for (circuit* r : {&A(), &B()}) r->clear();
+
+  const LadderResult again = SynthesizeLadder(spec);
+  ASSERT_TRUE(again.ok);
+  EXPECT_FALSE(again.ordersExchanged);
+  const circuit& a = A();
+  ASSERT_EQ(a.elementCount, reference.elementCount);
+  for (int k = 1; k <= reference.elementCount; ++k) {
+    EXPECT_EQ(a.kind[k], reference.kind[k]) << k;
+    EXPECT_EQ(a.position[k], reference.position[k]) << k;
+    EXPECT_EQ(a.value[k], reference.value[k]) << k;
+    EXPECT_EQ(a.lossResistance[k], 0.0L) << k;
+  }
+  EXPECT_EQ(a.sourceOhms, reference.sourceOhms);
+  EXPECT_PRED3(RelL, a.sourceOhms, 25.0L, 1e-12L);
+  EXPECT_EQ(a.loadOhms, 50.0L);
+  EXPECT_EQ(a.finiteQ, 0);
+  EXPECT_EQ(a.design.filterType, butterworth);
+  EXPECT_EQ(a.design.filterOrder, 3);
+  EXPECT_TRUE(a.design.lowPass && !a.design.highPass && !a.design.bandStop && !a.design.diplexer2);
+  EXPECT_FALSE(a.design.diplexerLegFlags[0]);
+  EXPECT_EQ(a.design.sourceResistance, 25.0);
+  EXPECT_EQ(a.design.loadResistance, 50.0);
+
+  // Every value the synthesis read or set before it took a spec.
+  struct Held {
+    const char* name;
+    bool same;
+  };
+  const Held held[] = {
+      {"filterType", filterType == moved.filterType},
+      {"filterOrder", filterOrder == moved.filterOrder},
+      {"filterOrderHi", filterOrderHi == moved.filterOrderHi},
+      {"lowPassClass", lowPassClass == moved.lowPassClass},
+      {"highPassClass", highPassClass == moved.highPassClass},
+      {"bandPassClass", bandPassClass == moved.bandPassClass},
+      {"bandStopClass", bandStopClass == moved.bandStopClass},
+      {"diplexer1Class", diplexer1Class == moved.diplexer1Class},
+      {"diplexer2Class", diplexer2Class == moved.diplexer2Class},
+      {"diplexerLegFlags", diplexerLegFlags[0] == moved.diplexerLegFlags[0]},
+      {"passBandFrequency", passBandFrequency == moved.passBandFrequency},
+      {"passBandWidth", passBandWidth == moved.passBandWidth},
+      {"stopBandZeroCount", stopBandZeroCount == moved.stopBandZeroCount},
+      {"evenOrderModification", evenOrderModification == moved.evenOrderModification},
+      {"sourceResistance", sourceResistance == moved.sourceResistance},
+      {"loadResistance", loadResistance == moved.loadResistance},
+      {"lineRequest", lineRequest == moved.lineRequest},
+      {"defaultInductorQ", defaultInductorQ == moved.defaultInductorQ},
+      {"defaultCapacitorQ", defaultCapacitorQ == moved.defaultCapacitorQ},
+      {"ladderSynthesisOk", ladderSynthesisOk == moved.ladderSynthesisOk},
+      {"ladderSynthesisMark", ladderSynthesisMark == moved.ladderSynthesisMark},
+      {"sfuncRefreshRequested", sfuncRefreshRequested == moved.sfuncRefreshRequested},
+  };
+  for (const Held& h : held) EXPECT_TRUE(h.same) << h.name;
+}
+
 TEST_F(Fixture, EllipticLaddersMatchTheIndependentSynthesis) {
   struct Case {
     const char* name;
