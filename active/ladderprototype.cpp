@@ -49,11 +49,11 @@ void ladderPrototype(Actcir& c) {
     RecomputeTransferFunction();
     // The 1-ohm ends as the working build leaves them: the even-order rule has lowered the
     // source. They are stated so, not as the generator edit reads.
-    NetworkTerminations ends = DesignTerminations();
+    NetworkTerminations ends = DesignTerminations(c.ladderControls.network);
     ends.statedSource = 1.0L;
     ends.statedEqual = false;
     reflectionFunction.valid = 0;
-    BuildNetworkFunctions(ends);
+    BuildNetworkFunctions(ends, c.ladderControls.network);
     LadderRecords r;
     r.a = &records[0];
     r.b = &records[1];
@@ -63,6 +63,7 @@ void ladderPrototype(Actcir& c) {
     inputs.evenPassModification = c.ladderControls.evenPassModification;
     inputs.sPlanePrototypeShown = c.ladderControls.sPlanePrototypeShown;
     inputs.typedActualFunction = c.ladderControls.typedActualFunction;
+    inputs.network = c.ladderControls.network;
     SynthesizeLadder(ladderFunction, r, inputs, &ends);
     if (HoldsTerminationBelowDcLoss(c.ladderControls.evenPassModification)) sourceRatio = NetworkSourceRatio(1.0L, passBandRipple);
     // The sections matched after the ladder leave the prototype three elements each; the

@@ -30,7 +30,7 @@ bool Design(int type, int order, long double ripple, double ratio, double rs, do
   workingFunction.valid = 0;
   RecomputeTransferFunction();
   reflectionFunction.valid = 0;
-  BuildNetworkFunctions();
+  BuildNetworkFunctions(NetworkControlsOf(CurrentDesignControls()));
   return reflectionFunction.valid;
 }
 

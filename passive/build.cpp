@@ -57,7 +57,7 @@ void BuildPassiveCircuits(const LadderInputs& inputs, const NetworkTerminations*
   const bool previouslyValid = slot(0, 1).valid && slot(0, 2).valid;
   synthesize(ladderFunction, 1, inputs, given);
   if (!ladderSynthesisOk) return;
-  const NetworkTerminations terminations = given != nullptr ? *given : DesignTerminations();
+  const NetworkTerminations terminations = given != nullptr ? *given : DesignTerminations(inputs.network);
 
   const bool dip = diplexer(slot(0, 1).design);
   const long double source = terminations.source;

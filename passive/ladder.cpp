@@ -219,6 +219,7 @@ void SetLadderPanelOptions(LadderInputs& in, const DesignControlState& controls)
   in.lineSegments = controls.lineSegments.on();
   in.sPlanePrototypeShown = controls.sPlaneWindowExists && controls.sPlaneProto.checked;
   in.typedActualFunction = controls.customDefinitionItem == 1;
+  in.network = NetworkControlsOf(controls);
   in.capacitorQ = defaultCapacitorQ;
   in.inductorQ = defaultInductorQ;
 }
@@ -262,14 +263,14 @@ void SynthesizeLadder(poly2l& function, const LadderRecords& records, const Ladd
   searchCounts = LadderSearchCounts{};
   privateA = A;
   if (given != nullptr)
-    BuildNetworkFunctions(*given);
+    BuildNetworkFunctions(*given, inputs.network);
   else
-    BuildNetworkFunctions();
+    BuildNetworkFunctions(inputs.network);
   if (!reflectionFunction.valid) {
     ladderSynthesisOk = 0;
     return;
   }
-  const NetworkTerminations terminations = given != nullptr ? *given : DesignTerminations();
+  const NetworkTerminations terminations = given != nullptr ? *given : DesignTerminations(inputs.network);
   const int m = protoZeros.count;
   if (m < 2) {
     window.low = 0.0;

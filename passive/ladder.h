@@ -17,6 +17,7 @@
 #include "poly/poly2l.h"
 #include "records/circuit.h"
 #include "records/termination.h"
+#include "synthesis/network.h"
 
 // The controls the synthesis reads, as the passive command gathers them once from the
 // main window (the other callers fill what they need; the defaults are the start states).
@@ -43,6 +44,8 @@ struct LadderInputs {
   // The source resistance is taken as 0 whatever the design's: the second synthesis of the
   // circuit build realises the singly terminated function.
   bool withoutSource = false;
+  // What the network functions are built for, when the synthesis builds them.
+  NetworkControls network;
 };
 
 struct DesignControlState;

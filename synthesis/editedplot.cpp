@@ -10,6 +10,7 @@
 #include "poly/evaluate.h"
 #include "poly/partialfractions.h"
 #include "poly/polyml.h"
+#include "synthesis/reflection.h"
 #include "synthesis/working.h"
 
 namespace {
@@ -105,11 +106,12 @@ void BuildFromEditedPlot(const DesignControlState& controls) {
   if (!coincident) workingParallel = MakeParallelForm(workingCascade, scaled);
   workingCascade.scaleFrequency(1.0L / f);
   if (!coincident) workingParallel.scaleFrequency(1.0L / f);
-  if (!firDesign) BuildWorkingFunction();
+  if (!firDesign) BuildWorkingFunction(controls);
 
   const param& design = sPlaneGraph.snapshot;
   if (rs != 0.0L && !design.diplexer1 && !design.diplexer2 && !controls.zigZag.on()) {
-    if (hooks().reflection) hooks().reflection(f, rho, rl / (rs + rl));
+    const bool editing = PoleZeroEditing(controls.sPlaneWindowExists, controls.sPlaneProto.checked);
+    if (hooks().reflection) hooks().reflection(f, rho, rl / (rs + rl), editing);
     reflectionFunction.valid = 0;
   }
 }

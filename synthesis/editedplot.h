@@ -22,8 +22,10 @@ void SetEditedRootsHook(EditedRootsHook hook);
 // The reflection coefficient rebuilt from the edited function (passive or line designs
 // with a source resistance, no diplexer, no zig-zag). Arguments: the frequency scale f of
 // the factoring (the roots were divided by f), the termination ratio rho = Rs / RL and
-// the gain RL / (Rs + RL). Empty: nothing is rebuilt.
-using EditedReflectionRebuild = std::function<void(long double f, long double rho, long double gain)>;
+// the gain RL / (Rs + RL), and whether pole-zero editing is in force (PoleZeroEditing of
+// the road's controls). Empty: nothing is rebuilt.
+using EditedReflectionRebuild =
+    std::function<void(long double f, long double rho, long double gain, bool poleZeroEditing)>;
 void SetEditedReflectionRebuild(EditedReflectionRebuild rebuild);
 
 // Unchecks the z-plane window's RTU box; installed by that window's owner.

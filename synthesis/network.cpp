@@ -77,25 +77,35 @@ poly2l EvenOddSplit(const polyl& d) {
   return split;
 }
 
-NetworkTerminations DesignTerminations() {
+NetworkControls NetworkControlsOf(const DesignControlState& controls) {
+  return {.sPlaneWindowExists = controls.sPlaneWindowExists,
+          .sPlaneWindowVisible = controls.sPlaneWindowVisible,
+          .sPlanePrototype = controls.sPlaneProto.checked,
+          .typedActualFunction = controls.customDefinitionItem == 1,
+          .zigZagShown = controls.zigZag.on(),
+          .evenPassModification = controls.evenPass.on(),
+          .sourceResistorText = controls.sourceResistorText};
+}
+
+NetworkTerminations DesignTerminations(const NetworkControls& controls) {
   NetworkTerminations t;
   t.line = lineRequest != 0;
   t.source = t.line ? lineSourceResistance : static_cast<long double>(sourceResistance);
   t.load = t.line ? lineLoadResistance : static_cast<long double>(loadResistance);
-  t.statedSource = t.line ? lineSourceResistance : ParseEngValue(CurrentDesignControls().sourceResistorText);
+  t.statedSource = t.line ? lineSourceResistance : ParseEngValue(controls.sourceResistorText);
   return t;
 }
 
-void BuildNetworkFunctions() {
+void BuildNetworkFunctions(const NetworkControls& controls) {
   if (reflectionFunction.valid) return;
   if (!workingFunction.valid) {
     RecomputeTransferFunction();
     if (!workingFunction.valid) return;
   }
-  BuildNetworkFunctions(DesignTerminations());
+  BuildNetworkFunctions(DesignTerminations(controls), controls);
 }
 
-void BuildNetworkFunctions(const NetworkTerminations& terminations) {
+void BuildNetworkFunctions(const NetworkTerminations& terminations, const NetworkControls& controls) {
   if (reflectionFunction.valid) return;
   if (!workingFunction.valid) {
     RecomputeTransferFunction();
@@ -103,24 +113,23 @@ void BuildNetworkFunctions(const NetworkTerminations& terminations) {
   }
 
   // ---- the conditions of this design ----
-  const DesignControlState controls = CurrentDesignControls();
   const bool planeShown = controls.sPlaneWindowExists && controls.sPlaneWindowVisible;
-  const bool transferEdit = (filterType == 7 && controls.customDefinitionItem == 1) ||
-                            (planeShown && !controls.sPlaneProto.checked && Edited(sPlaneGraph));
-  const bool prototypeEdit = planeShown && controls.sPlaneProto.checked && Edited(protoPlaneGraph);
-  const bool customActual = filterType == 7 && controls.customDefinitionItem == 1 && !prototypeEdit &&
-                            !(planeShown && !controls.sPlaneProto.checked && Edited(sPlaneGraph));
+  const bool transferEdit = (filterType == 7 && controls.typedActualFunction) ||
+                            (planeShown && !controls.sPlanePrototype && Edited(sPlaneGraph));
+  const bool prototypeEdit = planeShown && controls.sPlanePrototype && Edited(protoPlaneGraph);
+  const bool customActual = filterType == 7 && controls.typedActualFunction && !prototypeEdit &&
+                            !(planeShown && !controls.sPlanePrototype && Edited(sPlaneGraph));
   long double rs = terminations.source;
   const long double rl = terminations.load;
   const bool classical = filterType >= 2 && filterType <= 6;
   const bool classicalEqual = classical && rs == rl && !sPlaneGraph.setsChanged && !protoPlaneGraph.setsChanged;
-  const bool zigZagShown = controls.zigZag.on();
+  const bool zigZagShown = controls.zigZagShown;
   const bool diplexer = diplexer1Class || diplexer2Class;
   const bool delayType = filterType == 9;
 
   reflectionWork = 1.0L;
   long double r = diplexer || rl == 0.0L ? 0.0L : rs / rl;
-  if (!diplexer && HoldsTerminationBelowDcLoss(controls)) {
+  if (!diplexer && HoldsTerminationBelowDcLoss(controls.evenPassModification)) {
     r = NetworkSourceRatio(r, passBandRipple);
     rs = r * rl;
   }
@@ -183,6 +192,7 @@ void BuildNetworkFunctions(const NetworkTerminations& terminations) {
     } else {
       const bool classicalArg = classicalEqual && filterOrderHi == 0;
       const bool zigZagOdd = zigZagShown && filterOrder % 2 == 1;
+      const bool editing = PoleZeroEditing(controls.sPlaneWindowExists, controls.sPlanePrototype);
       const long double zeroFrequency =
           classicalEqual && filterOrderHi != 0 && !zigZagShown ? protoFunction.design.frequencyScale : 0.0L;
       polyl f;
@@ -213,8 +223,8 @@ void BuildNetworkFunctions(const NetworkTerminations& terminations) {
             const polyp exact =
                 MirrorProductPrecise(classicalProto.numerator) + MirrorProductPrecise(classicalProto.denominator) * precise(rho2);
             rootl found;
-            return SelectReflectionZeros(c.numerator + c.denominator * rho2, classicalArg, zigZagOdd, zeroFrequency, found,
-                                         &exact);
+            return SelectReflectionZeros(c.numerator + c.denominator * rho2, classicalArg, zigZagOdd, editing,
+                                         zeroFrequency, found, &exact);
           };
           f = numeratorFor(filterOrderHi == 0 ? effective : rho0 * rho0);
         }
@@ -231,7 +241,7 @@ void BuildNetworkFunctions(const NetworkTerminations& terminations) {
         const bool cleaned = filterType == 2 && filterOrderHi == 0 && !sPlaneGraph.setsChanged && !protoPlaneGraph.setsChanged;
         const polyp exact = MirrorProductPrecise(t.denominator) + MirrorProductPrecise(t.numerator) * precise(-4.0L * r);
         rootl found;
-        f = SelectReflectionZeros(p, classicalArg, zigZagOdd, zeroFrequency, found, cleaned ? nullptr : &exact);
+        f = SelectReflectionZeros(p, classicalArg, zigZagOdd, editing, zeroFrequency, found, cleaned ? nullptr : &exact);
       }
       // F comes monic, which is its scale only while T vanishes at infinity. Where N and
       // D share their degree, |rho(inf)|^2 = 1 - 4 r |T(inf)|^2 sets F's top coefficient.

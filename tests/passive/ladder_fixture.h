@@ -66,6 +66,13 @@ class Fixture : public NetworkTest {
     SetLadderPanelOptions(in, controls);
     return in;
   }
+  // The start-state panel options, with what the network build reads of the fixture's
+  // controls (the generator's source, the s-plane window, the type's boxes).
+  LadderInputs NetworkInputs() const {
+    LadderInputs in;
+    in.network = NetworkControlsOf(controls);
+    return in;
+  }
   // The ladder of the built network functions into slots 1 and 2 of array 0.
   void Synthesize() { Synthesize(CommandInputs()); }
   void Synthesize(const LadderInputs& inputs, const NetworkTerminations* terminations = nullptr) {

@@ -54,7 +54,7 @@ class NetworkTest : public stopband::Fixture {
     workingFunction.valid = 1;
     Capture(rs);
     reflectionFunction.valid = 0;
-    BuildNetworkFunctions();
+    BuildNetworkFunctions(NetworkControlsOf(CurrentDesignControls()));
   }
   // The working function's snapshot, its source resistance as the edit holds it.
   void Capture(double enteredRs) {

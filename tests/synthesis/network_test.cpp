@@ -146,7 +146,7 @@ TEST_F(NetworkTest, LadderFunctionGivesThePublishedElementValues) {
     workingFunction.valid = 1;
     Capture(c.snapshotRs);
     reflectionFunction.valid = 0;
-    BuildNetworkFunctions();
+    BuildNetworkFunctions(NetworkControlsOf(CurrentDesignControls()));
     ASSERT_EQ(reflectionFunction.valid, 1) << c.what;
     ASSERT_EQ(ladderFunction.valid, 1) << c.what;
     const std::vector<long double> g = Cauer(ladderFunction);
@@ -217,10 +217,10 @@ TEST_F(NetworkTest, ALaterCallReturnsAtOnce) {
   Build(butterworth, 3, 0, 25, 50);
   const poly2l before = reflectionWork;
   protoCompanion.denominator.c[0] *= 2;
-  BuildNetworkFunctions();
+  BuildNetworkFunctions(NetworkControlsOf(CurrentDesignControls()));
   EXPECT_TRUE(reflectionWork == before);
   reflectionFunction.valid = 0;
-  BuildNetworkFunctions();
+  BuildNetworkFunctions(NetworkControlsOf(CurrentDesignControls()));
   EXPECT_FALSE(reflectionWork == before);
 }
 
@@ -246,7 +246,7 @@ TEST_F(NetworkTest, ClassTransformsKeepFunctionAndCascadeAlike) {
   passBandFrequency = 1000.0;
   passBandWidth = 400.0;
   reflectionFunction.valid = 0;
-  BuildNetworkFunctions();
+  BuildNetworkFunctions(NetworkControlsOf(CurrentDesignControls()));
   for (long double w : {0.3L, 0.9L, 1.1L, 4.0L}) {
     const complexl a = unit.valueAt(complexl(0, w)), b = reflectionCascade.valueAt(complexl(0, 1000.0L * w));
     EXPECT_LE(Abs(a - b), 1e-12L) << double(w);
@@ -294,7 +294,7 @@ TEST_F(NetworkTest, AsymmetricBandPassesKeepRho0) {
     workingFunction.valid = 1;
     Capture(25);
     reflectionFunction.valid = 0;
-    BuildNetworkFunctions();
+    BuildNetworkFunctions(NetworkControlsOf(CurrentDesignControls()));
     ASSERT_EQ(reflectionFunction.valid, 1) << c.type;
     const bool bothEven = c.type == chebyshev1 && c.order % 2 == 0 && c.orderHi % 2 == 0;
     poly2l t = protoCompanion;
@@ -314,7 +314,7 @@ TEST_F(NetworkTest, ANonMonicPrototypeDenominatorIsNormalised) {
   loadResistance = 50;
   workingFunction.valid = 1;
   Capture(25);
-  BuildNetworkFunctions();
+  BuildNetworkFunctions(NetworkControlsOf(CurrentDesignControls()));
   ASSERT_EQ(reflectionFunction.valid, 1);
   EXPECT_TRUE(Feldtkeller(reflectionWork, Transfer(25, 50), 0.5L, 1e-9L));
 }
@@ -331,7 +331,7 @@ TEST_F(NetworkTest, NoLadderFunctionWhenTheMirroredDenominatorVanishesAtDc) {
   workingFunction.valid = 1;
   Capture(25);
   ladderFunction.valid = ladderFunction2.valid = 1;
-  BuildNetworkFunctions();
+  BuildNetworkFunctions(NetworkControlsOf(CurrentDesignControls()));
   EXPECT_EQ(reflectionFunction.valid, 1);
   EXPECT_EQ(ladderFunction.valid, 0);
   EXPECT_EQ(ladderFunction2.valid, 0);

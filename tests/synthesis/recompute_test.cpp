@@ -352,12 +352,14 @@ TEST_F(EditedPlotTest, SuppliedRootsReachTheReflectionRebuildAndTheZPlaneWindow)
   const long double w0 = twoPi * 1000.0L;
   int unchecks = 0;
   long double scale = 0.0L, ratio = 0.0L, gain = 0.0L;
+  bool editing = false;
   controls.zPlaneWindowExists = true;
   SetZPlaneRealTimeUncheck([&] { ++unchecks; });
-  SetEditedReflectionRebuild([&](long double f, long double rho, long double g) {
+  SetEditedReflectionRebuild([&](long double f, long double rho, long double g, bool poleZeroEditing) {
     scale = f;
     ratio = rho;
     gain = g;
+    editing = poleZeroEditing;
   });
   SetEditedRootsHook([](rootl&, rootl& p) {
     workingFunction = Butterworth5();
@@ -371,6 +373,9 @@ TEST_F(EditedPlotTest, SuppliedRootsReachTheReflectionRebuildAndTheZPlaneWindow)
   EXPECT_TRUE(RelL(scale, w0, 1e-15L)) << scale;
   EXPECT_TRUE(RelL(ratio, 0.25L, 1e-18L));
   EXPECT_TRUE(RelL(gain, 0.8L, 1e-18L));
+  // The s-plane window stands with an edit its Proto box does not hide: the rebuild is told
+  // that pole-zero editing is in force (its reflection zeros' pairs are repaired).
+  EXPECT_TRUE(editing);
   EXPECT_FALSE(reflectionFunction.valid);
   EXPECT_TRUE(Lines().empty());
 }
