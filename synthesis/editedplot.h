@@ -15,7 +15,10 @@
 
 #include "poly/rootl.h"
 
-// zeros, poles: empty on entry.
+// zeros, poles: empty on entry. A hook, not a parameter: the roots are the s-plane window's
+// edit, read by that window's code (graphs/, above this folder), which installs the hook
+// when the window is first made; the road runs inside the continuous build that every
+// consumer of the design calls, and none of them holds the window.
 using EditedRootsHook = std::function<void(rootl& zeros, rootl& poles)>;
 void SetEditedRootsHook(EditedRootsHook hook);
 
