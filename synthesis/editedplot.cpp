@@ -17,7 +17,6 @@ namespace {
 
 struct Hooks {
   EditedRootsHook roots;
-  EditedReflectionRebuild reflection;
   std::function<void()> uncheckZPlane;
   // The edit last reported as not available: its marks and roots.
   std::vector<double> reported;
@@ -56,7 +55,6 @@ void divideRoots(rootl& r, long double f) {
 }  // namespace
 
 void SetEditedRootsHook(EditedRootsHook hook) { hooks().roots = std::move(hook); }
-void SetEditedReflectionRebuild(EditedReflectionRebuild rebuild) { hooks().reflection = std::move(rebuild); }
 void SetZPlaneRealTimeUncheck(std::function<void()> uncheck) { hooks().uncheckZPlane = std::move(uncheck); }
 void ResetEditedPlotReports() { hooks().reported.clear(); }
 
@@ -111,7 +109,7 @@ void BuildFromEditedPlot(const DesignControlState& controls) {
   const param& design = sPlaneGraph.snapshot;
   if (rs != 0.0L && !design.diplexer1 && !design.diplexer2 && !controls.zigZag.on()) {
     const bool editing = PoleZeroEditing(controls.sPlaneWindowExists, controls.sPlaneProto.checked);
-    if (hooks().reflection) hooks().reflection(f, rho, rl / (rs + rl), editing);
+    RebuildEditedReflection(f, rho, rl / (rs + rl), editing);
     reflectionFunction.valid = 0;
   }
 }

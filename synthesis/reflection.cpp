@@ -14,7 +14,6 @@
 #include "prototype/chebyshev.h"
 #include "poly/rootops.h"
 #include "prototype/halfplane.h"
-#include "synthesis/editedplot.h"
 
 namespace {
 
@@ -281,5 +280,3 @@ void RebuildEditedReflection(long double f, long double rho, long double gain, b
   reflectionCascade.scaleFrequency(1.0L / f);
   reflectionFunction.valid = 0;
 }
-
-void InstallEditedReflectionRebuild() { SetEditedReflectionRebuild(RebuildEditedReflection); }

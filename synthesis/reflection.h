@@ -53,7 +53,5 @@ bool PoleZeroEditing(bool sPlaneWindowExists, bool sPlanePrototype);
 // with the working cascade's poles into reflectionCascade, scaled back to rad/s;
 // reflectionFunction's valid mark is cleared, as the network functions complete the set.
 // The road checks its conditions (a source resistance, no diplexer, no zig-zag) and says
-// whether pole-zero editing is in force (the s-plane window still exists).
+// whether pole-zero editing is in force (PoleZeroEditing of the road's controls).
 void RebuildEditedReflection(long double f, long double rho, long double gain, bool poleZeroEditing);
-// Installs it as the edited road's reflection rebuild.
-void InstallEditedReflectionRebuild();

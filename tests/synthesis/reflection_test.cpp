@@ -41,7 +41,6 @@ class ReflectionZerosTest : public ::testing::Test {
   }
   void TearDown() override {
     SetEditedRootsHook({});
-    SetEditedReflectionRebuild({});
     ResetDesignReaders();
   }
   DesignControlState controls;
@@ -274,7 +273,6 @@ TEST_F(ReflectionZerosTest, EditedDesignsReflectionSatisfiesFeldtkeller) {
     workingFunction = h;
     workingFunction.valid = 1;
   });
-  InstallEditedReflectionRebuild();
   sPlaneGraph.polesEdited = 1;  // the road runs for an edited plot
   reflectionFunction.valid = 1;
   reflectionCascade = polyml();
