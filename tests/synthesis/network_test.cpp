@@ -405,4 +405,46 @@ TEST_F(NetworkTest, HighOrderReflectionZerosKeepTheTransducerGain) {
   }
 }
 
+// The network takes the controls its caller hands down: a control reader that holds the
+// opposite of each option leaves the functions bit for bit as they were, and the options
+// handed down the other way change them (the even-order elliptic's "EvenPass" keeps the
+// terminations equal).
+TEST_F(NetworkTest, TheNetworkTakesItsControlsFromItsCallerAlone) {
+  Prepare(elliptic, 4, 0.5L, 50, 50);
+  const poly2l prototype = classicalProto;
+  const NetworkControls asRead = NetworkControlsOf(controls);
+  DesignControlState contrary = controls;
+  contrary.evenPass = {true, true};
+  contrary.zigZag = {true, true};
+  contrary.sPlaneWindowExists = contrary.sPlaneWindowVisible = true;
+  contrary.sourceResistorText = "75";
+  struct Built {
+    poly2l reflection, ladder;
+  };
+  auto build = [&](const NetworkControls& given) {
+    classicalProto = prototype;
+    reflectionFunction.valid = 0;
+    workingFunction.valid = 1;
+    BuildNetworkFunctions(given);
+    EXPECT_EQ(reflectionFunction.valid, 1);
+    return Built{reflectionWork, ladderFunction};
+  };
+  auto same = [](const Built& a, const Built& b) {
+    for (const auto& [x, y] : {std::pair{&a.reflection, &b.reflection}, std::pair{&a.ladder, &b.ladder}}) {
+      if (x->numerator.degree != y->numerator.degree || x->denominator.degree != y->denominator.degree) return false;
+      for (int i = 0; i <= x->numerator.degree; ++i)
+        if (x->numerator.c[i] != y->numerator.c[i]) return false;
+      for (int i = 0; i <= x->denominator.degree; ++i)
+        if (x->denominator.c[i] != y->denominator.c[i]) return false;
+    }
+    return true;
+  };
+  const Built first = build(asRead);
+  controls = contrary;
+  EXPECT_TRUE(same(first, build(asRead))) << "the network read the main window's controls";
+  EXPECT_EQ(DesignTerminations(asRead).statedSource, 50.0L);
+  EXPECT_FALSE(same(first, build(NetworkControlsOf(contrary)))) << "the options change nothing";
+  EXPECT_EQ(DesignTerminations(NetworkControlsOf(contrary)).statedSource, 75.0L);
+}
+
 }  // namespace
