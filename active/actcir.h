@@ -42,6 +42,7 @@
 #include "records/data.h"
 #include "records/param.h"
 #include "records/plot.h"
+#include "synthesis/network.h"
 
 // The topology of one stage.
 enum class ActiveStageType : int {
@@ -150,6 +151,7 @@ struct LadderPrototypeControls {
   bool evenPassModification = false;  // "EvenPass" checked and shown
   bool sPlanePrototypeShown = false;  // the s-plane window's "Display Prototype Poles and Zeros"
   bool typedActualFunction = false;   // "CusDef" reads "Act S"
+  NetworkControls network;            // what the prototype's network functions are built for
 };
 
 struct Actcir {

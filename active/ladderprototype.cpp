@@ -44,15 +44,15 @@ class OneOhmFunctionBuild {
 // The working and network functions between 1-ohm ends, and those ends as the working build
 // leaves them: the even-order rule has lowered the source. They are stated so, not as the
 // generator edit reads.
-NetworkTerminations BuildOneOhmFunctions() {
+NetworkTerminations BuildOneOhmFunctions(const NetworkControls& controls) {
   const OneOhmFunctionBuild held;
   workingFunction.valid = 0;
   RecomputeTransferFunction();
-  NetworkTerminations ends = DesignTerminations();
+  NetworkTerminations ends = DesignTerminations(controls);
   ends.statedSource = 1.0L;
   ends.statedEqual = false;
   reflectionFunction.valid = 0;
-  BuildNetworkFunctions(ends);
+  BuildNetworkFunctions(ends, controls);
   return ends;
 }
 
@@ -65,7 +65,7 @@ void ladderPrototype(Actcir& c) {
   long double sourceRatio = 1.0L;
   {
     LadderSpec spec;
-    spec.terminations = BuildOneOhmFunctions();
+    spec.terminations = BuildOneOhmFunctions(c.ladderControls.network);
     spec.function = &ladderFunction;
     spec.records.a = &records[0];
     spec.records.b = &records[1];
@@ -75,6 +75,7 @@ void ladderPrototype(Actcir& c) {
     spec.inputs.evenPassModification = c.ladderControls.evenPassModification;
     spec.inputs.sPlanePrototypeShown = c.ladderControls.sPlanePrototypeShown;
     spec.inputs.typedActualFunction = c.ladderControls.typedActualFunction;
+    spec.inputs.network = c.ladderControls.network;
     param snapshot;
     CaptureDesignParam(snapshot);
     spec.design = LadderDesignOf(designValues, snapshot, CurrentDesignControls().classChoiceShown);

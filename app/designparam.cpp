@@ -66,21 +66,11 @@ void ResetDesignReaders() {
   resultReader() = nullptr;
 }
 
-void CaptureDesignParam(param& p) {
-  const DesignControlState controls = readControls();
-  const DesignResultShape results = readResults();
+namespace {
 
-  // While the Circuits command holds band edges mapped for a transmission-line design,
-  // the pass-band frequency the user entered is the reference.
-  const double f0 = lineEdgesMapped ? userCentre : passBandFrequency;
-  const double scale = p.normalised ? f0 : 1.0;
-
-  p.filterOrder = filterOrder;
-  p.filterOrderHi = filterOrderHi;
-  p.filterType = filterType;
-  p.firType = firType;
-  p.diplexerType = (diplexer1Class || diplexer2Class) ? controls.dipTypeItem : 0;
-
+// The class flags: as chosen while the class choice is shown, else read off the working
+// function's shape.
+void captureClass(param& p, const DesignControlState& controls, const DesignResultShape& results) {
   if (controls.classChoiceShown) {
     p.lowPass = lowPassClass;
     p.highPass = highPassClass;
@@ -105,17 +95,11 @@ void CaptureDesignParam(param& p) {
       p.lowPass = true;
     }
   }
+}
 
-  p.transmissionLine = txLineMode;
-  p.hertzUnits = hertzUnits;
-  p.stopBandByAtten = stopBandByAtten;
-  p.standardCutOff = standardCutOff;
-  p.centreDefined = p.normalised || bandByCentre;
-  p.referenceFrequency = p.normalised ? 1.0 : f0;
-  p.passBandAtten = passBandAtten;
-  p.passBandRipple = static_cast<double>(passBandRipple);
-  p.rippleRatio = rippleRatio;
-
+// The pass and stop bands, divided by `scale` (the reference frequency of a normalised
+// record, else 1).
+void captureBand(param& p, double scale) {
   if (diplexer1Class && p.diplexerType == 2 && bandPassClass) {
     // One band-pass leg of a "BP 2" diplexer: the leg's own band.
     const bool firstLeg = diplexerLegFlags[0];
@@ -144,6 +128,112 @@ void CaptureDesignParam(param& p) {
   p.stopBandRatioFound = static_cast<double>(stopBandRatioFound);
   p.stopBandAttenReached = stopBandAttenReached;
   p.cutOffScale = static_cast<double>(cutOffScale);
+}
+
+void captureTransformation(param& p, const DesignControlState& controls) {
+  // The discrete transformation: codes 0, 1, 2, 3, 5, 6 in digital mode, items 0..5 of
+  // the switched-capacitor choice. The analog modes leave the flags as they were.
+  if (digitalMode) {
+    const bool applies = !p.fir && p.discrete;
+    p.bilinear = applies && digitalTransform == 0;
+    p.matchedZ = applies && digitalTransform == 1;
+    p.impulseInvariant = applies && digitalTransform == 2;
+    p.stepInvariant = applies && digitalTransform == 3;
+    p.impulseModified = applies && digitalTransform == 5;
+    p.stepModified = applies && digitalTransform == 6;
+    p.prewarped = p.bilinear && prewarpOn;
+  } else if (switchedCapMode) {
+    const bool applies = !p.fir && !controls.analogEquivalentChecked;
+    const int item = controls.switchedDigitalItem;
+    p.bilinear = applies && item == 0;
+    p.matchedZ = applies && item == 1;
+    p.impulseInvariant = applies && item == 2;
+    p.stepInvariant = applies && item == 3;
+    p.impulseModified = applies && item == 4;
+    p.stepModified = applies && item == 5;
+    p.prewarped = p.bilinear && controls.switchedPrewarpChecked;
+  }
+  p.firApproximation = digitalMode && p.fir && digitalTransform == 4 && p.discrete &&
+                       controls.iirFirItem == 0;
+}
+
+// The transmission line's terminations, medium and element losses.
+void captureLine(param& p, const DesignControlState& controls) {
+  p.lineSourceResistance = static_cast<double>(ParseEngValue(controls.lineSourceResistorText));
+  p.lineLoadResistance = static_cast<double>(lineLoadResistance);
+  p.lineResistancePerLength = static_cast<double>(lineResistancePerLength);
+  p.lineVelocity = static_cast<double>(lineVelocity);
+  p.lineVelocityPercent = static_cast<double>(lineVelocityPercent);
+  p.lineLoadResistanceCopy = static_cast<double>(lineLoadResistanceCopy);
+  p.lineConductancePerLength = static_cast<double>(lineConductancePerLength);
+  p.segmentLength = static_cast<double>(segmentLength);
+  p.segmentLengthNormalised = static_cast<double>(segmentLengthNormalised);
+  p.lineAliasFrequency = static_cast<double>(lineAliasFrequency);
+  p.lineAliasRatio = static_cast<double>(lineAliasRatio);
+  p.lineInductorQ = static_cast<double>(ParseEngValue(controls.lineInductorQText));
+  p.lineCapacitorQ = static_cast<double>(ParseEngValue(controls.lineCapacitorQText));
+  p.lineInductorRs = static_cast<double>(ParseEngValue(controls.lineInductorRsText));
+  p.lineCapacitorRs = static_cast<double>(ParseEngValue(controls.lineCapacitorRsText));
+  p.lineInductorRp = static_cast<double>(ParseEngValue(controls.lineInductorRpText));
+  p.lineCapacitorRp = static_cast<double>(ParseEngValue(controls.lineCapacitorRpText));
+  p.combineStubs = combineStubs;
+  p.ratioGeometry = ratioGeometry;
+  p.lineUnits = lineUnits;
+}
+
+// The delay and equal-ripple options of the Bessel, Gaussian and raised-cosine types.
+void captureDelayOptions(param& p, const DesignControlState& controls) {
+  p.linearStopBand = controls.linearStopBand.on();
+  p.besselEquiripple = controls.besselEquiripple.on();
+  p.delayEqualize = controls.delayEqualize.on();
+  p.equalizerOrder = ReadPlainInteger(controls.equalizerOrderText);
+  p.ripplePeriod = ReadPlainReal(controls.ripplePeriodText);
+  p.ripplePeriod2 = controls.delayEquiripple2Checked ? ReadPlainReal(controls.ripplePeriod2Text) : 0.0;
+
+  static constexpr double rippleByItem[] = {0.0, 0.5, 1.0, 2.0, 5.0, 10.0};
+  static constexpr double alphaByItem[] = {0.15, 0.40, 0.20, 0.45, 0.25, 0.50, 0.30, 0.75, 0.35, 1.00};
+  if (controls.delayRippleItem >= 0 && controls.delayRippleItem < 6) {
+    p.delayRipple = rippleByItem[controls.delayRippleItem];
+  }
+  if (controls.delayRipple2Item >= 0 && controls.delayRipple2Item < 6) {
+    p.delayRipple2 = rippleByItem[controls.delayRipple2Item];
+  }
+  if (controls.cosineAlphaItem >= 0 && controls.cosineAlphaItem < 10) {
+    p.cosineAlpha = alphaByItem[controls.cosineAlphaItem];
+  }
+  p.groupDelayRollOff = groupDelayRollOff;
+}
+
+}  // namespace
+
+void CaptureDesignParam(param& p) {
+  const DesignControlState controls = readControls();
+  const DesignResultShape results = readResults();
+
+  // While the Circuits command holds band edges mapped for a transmission-line design,
+  // the pass-band frequency the user entered is the reference.
+  const double f0 = lineEdgesMapped ? userCentre : passBandFrequency;
+  const double scale = p.normalised ? f0 : 1.0;
+
+  p.filterOrder = filterOrder;
+  p.filterOrderHi = filterOrderHi;
+  p.filterType = filterType;
+  p.firType = firType;
+  p.diplexerType = (diplexer1Class || diplexer2Class) ? controls.dipTypeItem : 0;
+
+  captureClass(p, controls, results);
+
+  p.transmissionLine = txLineMode;
+  p.hertzUnits = hertzUnits;
+  p.stopBandByAtten = stopBandByAtten;
+  p.standardCutOff = standardCutOff;
+  p.centreDefined = p.normalised || bandByCentre;
+  p.referenceFrequency = p.normalised ? 1.0 : f0;
+  p.passBandAtten = passBandAtten;
+  p.passBandRipple = static_cast<double>(passBandRipple);
+  p.rippleRatio = rippleRatio;
+
+  captureBand(p, scale);
 
   if (switchedCapMode) {
     // An empty or zero clock edit must not give an infinite period.
@@ -169,74 +259,14 @@ void CaptureDesignParam(param& p) {
   p.sincCorrection = controls.sincDroop.on();
   p.sincCorrectionOrder = controls.sincOrderItem + 1;
 
-  // The discrete transformation: codes 0, 1, 2, 3, 5, 6 in digital mode, items 0..5 of
-  // the switched-capacitor choice. The analog modes leave the flags as they were.
-  if (digitalMode) {
-    const bool applies = !p.fir && p.discrete;
-    p.bilinear = applies && digitalTransform == 0;
-    p.matchedZ = applies && digitalTransform == 1;
-    p.impulseInvariant = applies && digitalTransform == 2;
-    p.stepInvariant = applies && digitalTransform == 3;
-    p.impulseModified = applies && digitalTransform == 5;
-    p.stepModified = applies && digitalTransform == 6;
-    p.prewarped = p.bilinear && prewarpOn;
-  } else if (switchedCapMode) {
-    const bool applies = !p.fir && !controls.analogEquivalentChecked;
-    const int item = controls.switchedDigitalItem;
-    p.bilinear = applies && item == 0;
-    p.matchedZ = applies && item == 1;
-    p.impulseInvariant = applies && item == 2;
-    p.stepInvariant = applies && item == 3;
-    p.impulseModified = applies && item == 4;
-    p.stepModified = applies && item == 5;
-    p.prewarped = p.bilinear && controls.switchedPrewarpChecked;
-  }
-  p.firApproximation = digitalMode && p.fir && digitalTransform == 4 && p.discrete &&
-                       controls.iirFirItem == 0;
+  captureTransformation(p, controls);
 
   p.capacitorQ = defaultCapacitorQ;
   p.inductorQ = defaultInductorQ;
-  p.lineSourceResistance = static_cast<double>(ParseEngValue(controls.lineSourceResistorText));
-  p.lineLoadResistance = static_cast<double>(lineLoadResistance);
-  p.lineResistancePerLength = static_cast<double>(lineResistancePerLength);
-  p.lineVelocity = static_cast<double>(lineVelocity);
-  p.lineVelocityPercent = static_cast<double>(lineVelocityPercent);
-  p.lineLoadResistanceCopy = static_cast<double>(lineLoadResistanceCopy);
-  p.lineConductancePerLength = static_cast<double>(lineConductancePerLength);
-  p.segmentLength = static_cast<double>(segmentLength);
-  p.segmentLengthNormalised = static_cast<double>(segmentLengthNormalised);
-  p.lineAliasFrequency = static_cast<double>(lineAliasFrequency);
-  p.lineAliasRatio = static_cast<double>(lineAliasRatio);
-  p.lineInductorQ = static_cast<double>(ParseEngValue(controls.lineInductorQText));
-  p.lineCapacitorQ = static_cast<double>(ParseEngValue(controls.lineCapacitorQText));
-  p.lineInductorRs = static_cast<double>(ParseEngValue(controls.lineInductorRsText));
-  p.lineCapacitorRs = static_cast<double>(ParseEngValue(controls.lineCapacitorRsText));
-  p.lineInductorRp = static_cast<double>(ParseEngValue(controls.lineInductorRpText));
-  p.lineCapacitorRp = static_cast<double>(ParseEngValue(controls.lineCapacitorRpText));
-  p.combineStubs = combineStubs;
-  p.ratioGeometry = ratioGeometry;
-  p.lineUnits = lineUnits;
+  captureLine(p, controls);
   p.gaussianTransition = controls.gaussianTransitionItem;
 
-  p.linearStopBand = controls.linearStopBand.on();
-  p.besselEquiripple = controls.besselEquiripple.on();
-  p.delayEqualize = controls.delayEqualize.on();
-  p.equalizerOrder = ReadPlainInteger(controls.equalizerOrderText);
-  p.ripplePeriod = ReadPlainReal(controls.ripplePeriodText);
-  p.ripplePeriod2 = controls.delayEquiripple2Checked ? ReadPlainReal(controls.ripplePeriod2Text) : 0.0;
-
-  static constexpr double rippleByItem[] = {0.0, 0.5, 1.0, 2.0, 5.0, 10.0};
-  static constexpr double alphaByItem[] = {0.15, 0.40, 0.20, 0.45, 0.25, 0.50, 0.30, 0.75, 0.35, 1.00};
-  if (controls.delayRippleItem >= 0 && controls.delayRippleItem < 6) {
-    p.delayRipple = rippleByItem[controls.delayRippleItem];
-  }
-  if (controls.delayRipple2Item >= 0 && controls.delayRipple2Item < 6) {
-    p.delayRipple2 = rippleByItem[controls.delayRipple2Item];
-  }
-  if (controls.cosineAlphaItem >= 0 && controls.cosineAlphaItem < 10) {
-    p.cosineAlpha = alphaByItem[controls.cosineAlphaItem];
-  }
-  p.groupDelayRollOff = groupDelayRollOff;
+  captureDelayOptions(p, controls);
 
   p.rootRaised = controls.rootRaised.on();
   p.dataTransmission1 = controls.dataTransmission1.on();

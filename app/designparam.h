@@ -130,6 +130,10 @@ struct DesignResultShape {
   int firTapDegree = 0;
 };
 
+// The capture below reads the controls and the results through these readers, which the
+// main window installs: every computation folder captures its records' snapshots, and the
+// switched-capacitor circuit build changes the transformation choice between its captures,
+// so the capture reads them as they stand rather than from a value its caller took.
 void SetDesignControlReader(std::function<DesignControlState()> reader);
 void SetDesignResultReader(std::function<DesignResultShape()> reader);
 // Both readers back to their start-state forms.

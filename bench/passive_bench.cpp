@@ -31,14 +31,15 @@ bool Design(int type, int order, long double ripple, double ratio, double rs, do
   workingFunction.valid = 0;
   RecomputeTransferFunction();
   reflectionFunction.valid = 0;
-  BuildNetworkFunctions();
+  BuildNetworkFunctions(NetworkControlsOf(CurrentDesignControls()));
   return reflectionFunction.valid;
 }
 
 // The spec the passive command reads once the network functions are built.
 LadderSpec DesignSpec() {
   LadderSpec spec;
-  spec.terminations = DesignTerminations();
+  spec.inputs.network = NetworkControlsOf(CurrentDesignControls());
+  spec.terminations = DesignTerminations(spec.inputs.network);
   param snapshot;
   CaptureDesignParam(snapshot);
   spec.design = LadderDesignOf(designValues, snapshot, CurrentDesignControls().classChoiceShown);

@@ -118,7 +118,7 @@ void BM_BuildNetworkFunctions(benchmark::State& state) {
   ChebyshevBandPass(20);
   for (auto _ : state) {
     reflectionFunction.valid = 0;
-    BuildNetworkFunctions();
+    BuildNetworkFunctions(NetworkControlsOf(CurrentDesignControls()));
   }
   if (!reflectionFunction.valid) state.SkipWithError("network functions not built");
   state.SetLabel("Chebyshev I n 20 band pass, Rs 25, RL 50");
@@ -130,7 +130,7 @@ BENCHMARK(BM_BuildNetworkFunctions)->Unit(benchmark::kMillisecond);
 // is the points the double kernel left to the long-double path.
 void BM_ReflectionRecord(benchmark::State& state) {
   ChebyshevBandPass(20);
-  BuildNetworkFunctions();
+  BuildNetworkFunctions(NetworkControlsOf(CurrentDesignControls()));
   logFrequencyAxis = 1;
   hertzUnits = 0;
   minFrequency = 0.1;
@@ -138,7 +138,7 @@ void BM_ReflectionRecord(benchmark::State& state) {
   frequencyPointCount = 2500;
   for (auto _ : state) {
     record.valid = 0;
-    ComputeReflectionFreqResponse(record);
+    ComputeReflectionFreqResponse(record, NetworkControlsOf(CurrentDesignControls()));
     benchmark::DoNotOptimize(record.curve[0][1250]);
   }
   if (!record.valid) state.SkipWithError("record not filled");
@@ -152,7 +152,7 @@ BENCHMARK(BM_ReflectionRecord)->Unit(benchmark::kMillisecond);
 void BM_ZigZagMultiPrecision(benchmark::State& state) {
   ChebyshevBandPass(19);
   controls.zigZag = {true, true};
-  BuildNetworkFunctions();
+  BuildNetworkFunctions(NetworkControlsOf(CurrentDesignControls()));
   const poly2l function = reflectionFunction, work = reflectionWork;
   static polyml cascade;
   cascade = reflectionCascade;

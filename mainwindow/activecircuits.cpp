@@ -23,6 +23,7 @@
 #include "mainwindow/panelentries.h"
 #include "mainwindow/scsections.h"
 #include "mainwindow/windows.h"
+#include "synthesis/network.h"
 #include "synthesis/recompute.h"
 
 namespace {
@@ -197,6 +198,7 @@ ActiveBuildOptions ReadActiveBuildOptions(TMain& m) {
   o.ladderControls.evenPassModification = controls.evenPass.on();
   o.ladderControls.sPlanePrototypeShown = controls.sPlaneWindowExists && controls.sPlaneProto.checked;
   o.ladderControls.typedActualFunction = controls.customDefinitionItem == 1;
+  o.ladderControls.network = NetworkControlsOf(controls);
   return o;
 }
 

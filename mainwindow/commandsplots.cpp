@@ -85,7 +85,7 @@ void TMain::ReflSClick(TObject*) {
     w->frozen = 1;
     w->Proto->setVisible(false);
     const bool wasValid = w->graph.valid;
-    ComputeReflectionPoleZero(w->graph);
+    ComputeReflectionPoleZero(w->graph, NetworkControlsOfMainWindow());
     if (!w->graph.valid) {
       w->Close();
       lineRequest = 0;
@@ -105,7 +105,7 @@ void TMain::ReflSClick(TObject*) {
     }
     TFreqGraf* w = reflectionFreqWindow;
     const bool unchanged = w->graph.valid && w->graph.markerCount == 0;
-    ComputeReflectionFreqResponse(w->graph);
+    ComputeReflectionFreqResponse(w->graph, NetworkControlsOfMainWindow());
     ReevaluateMarkers(w->graph);
     if (!w->graph.valid) {
       paintingBusy = 0;

@@ -97,10 +97,9 @@ TMain::TMain(TComponent* Owner) : TForm(Owner) {
   InstallFilterHandlerHooks();
   InstallTerminationReader();
   // The computations below the window read its controls, and re-enter the prototype
-  // assembly and the reflection rebuild, through what is installed here.
+  // assembly, through what is installed here.
   InstallMainWindowReaders(this);
   InstallPrototypeAssembly();
-  InstallEditedReflectionRebuild();
   InstallWindowCommands();
   // What the computations below write back into the windows: the FIR design's new tap count
   // into the taps edit of its mode, and the z-plane window's real-time box taken off when

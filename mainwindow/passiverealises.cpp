@@ -130,10 +130,10 @@ LadderSpec ReadLadderSpec(const LadderInputs& inputs) {
   sfuncRefreshRequested = 0;
   // The terminations are read once the working function is built: its even-order rule may
   // lower the source.
-  BuildNetworkFunctions();
+  BuildNetworkFunctions(inputs.network);
   LadderSpec spec;
   spec.inputs = inputs;
-  spec.terminations = DesignTerminations();
+  spec.terminations = DesignTerminations(inputs.network);
   param snapshot;
   CaptureDesignParam(snapshot);
   spec.design = LadderDesignOf(designValues, snapshot, CurrentDesignControls().classChoiceShown);

@@ -6,10 +6,13 @@
 #include "response/contfreq.h"
 #include "response/polezero.h"
 #include "response/timeresp.h"
+#include "synthesis/network.h"
 
 inline ContinuousFrequencyInputs ContinuousFrequencyInputsOfMainWindow() {
   return {.delaySpreadShown = CurrentDesignControls().delayEqualize.on()};
 }
+
+inline NetworkControls NetworkControlsOfMainWindow() { return NetworkControlsOf(CurrentDesignControls()); }
 
 inline PoleZeroInputs PoleZeroInputsOfMainWindow() {
   const DesignControlState controls = CurrentDesignControls();

@@ -92,6 +92,7 @@ void SetLadderPanelOptions(LadderInputs& in, const DesignControlState& controls,
   in.lineSegments = controls.lineSegments.on();
   in.sPlanePrototypeShown = controls.sPlaneWindowExists && controls.sPlaneProto.checked;
   in.typedActualFunction = controls.customDefinitionItem == 1;
+  in.network = NetworkControlsOf(controls);
   in.capacitorQ = values.defaultCapacitorQ;
   in.inductorQ = values.defaultInductorQ;
 }

@@ -45,6 +45,8 @@ struct LadderInputs {
   // The source resistance is taken as 0 whatever the design's: the second synthesis of the
   // circuit build realises the singly terminated function.
   bool withoutSource = false;
+  // What the network functions are built for, when the synthesis builds them.
+  NetworkControls network;
 };
 
 struct DesignControlState;

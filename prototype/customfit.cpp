@@ -162,53 +162,36 @@ void NormalizeFitGain(FitCascade& g, long double x, bool highPass) {
   g.gain = k != 0.0L ? x / k : k;
 }
 
-CustomFitResult FitCustomMagnitudeTable(const CustomFitInput& input) {
-  CustomFitResult result;
-  const int n = MaxInt(1, MinInt(input.order, 20));
-  const long double unit = input.hertz ? twoPi : 1.0L;
-  std::vector<long double> w, m;
+namespace {
+
+// The table's points up to the first row of frequency 0: w in rad/s (Hz rows times 2 pi),
+// m in dB.
+void readTable(const CustomFitInput& input, long double unit, std::vector<long double>& w,
+               std::vector<long double>& m) {
   for (const auto& row : input.rows) {
     const long double f = ParseEngValue(row[0]) * unit;
     if (f == 0.0L) break;
     w.push_back(f);
     m.push_back(ParseEngValue(row[1]));
   }
-  if (w.empty()) {
-    result.refusal = CustomFitRefusal::emptyTable;
-    return result;
-  }
-  const long double maxQ = ParseEngValue(input.maxQText);
-  const long double minQ = ParseEngValue(input.minQText);
-  if (!(maxQ > 0.0L) || !(minQ > 0.0L) || minQ > maxQ) {
-    result.refusal = CustomFitRefusal::qLimits;
-    return result;
-  }
-  const int nz = input.transmissionZeros ? MaxInt(0, MinInt(ReadPlainInteger(input.zeroCountText), n / 2)) : 0;
-  const long double zMinRaw = ParseEngValue(input.zeroMinText) * unit;
-  const long double zMaxRaw = ParseEngValue(input.zeroMaxText) * unit;
-  if (nz > 0 && (!(zMinRaw > 0.0L) || !(zMaxRaw > zMinRaw))) {
-    result.refusal = CustomFitRefusal::zeroLimits;
-    return result;
-  }
-  // The first row of the smallest and of the largest frequency.
-  size_t lo = 0, hi = 0;
-  for (size_t i = 1; i < w.size(); ++i) {
-    if (w[i] < w[lo]) lo = i;
-    if (w[i] > w[hi]) hi = i;
-  }
-  const long double f0 = SqrtL(AbsL(w[lo] * w[hi]));
-  for (long double& x : w) x /= f0;
-  result.referenceFrequency = f0;
-  result.highPass = m[hi] > m[lo];
+}
 
+// The limits the iteration holds each section in: its Q, and the squared transmission
+// zeros at the normalised frequencies (both 0 without zeros).
+struct FitLimits {
+  long double maxQ = 0.0L, minQ = 0.0L;
+  long double z2min = 0.0L, z2max = 0.0L;
+};
+
+// The Gaussian prototype of order n in the fitted class, the first nz of its second-order
+// sections given transmission zeros spread geometrically between the limits.
+FitCascade startingCascade(int n, const CustomFitInput& input, bool highPass, int nz, const FitLimits& limits) {
   const poly2l start = GaussianPrototypeFunction(n, 0, input.gaussianCutOff);
   FitCascade g = cascadeOf(start.denominator, 1.0L);
-  if (result.highPass) toHighPass(g);
+  if (highPass) toHighPass(g);
   if (nz > 0) {
-    const long double z2min = (zMinRaw / f0) * (zMinRaw / f0);
-    const long double z2max = (zMaxRaw / f0) * (zMaxRaw / f0);
-    const long double ratio = ExpL((LnL(z2max) - LnL(z2min)) / static_cast<long double>(nz + 1));
-    long double z = z2min;
+    const long double ratio = ExpL((LnL(limits.z2max) - LnL(limits.z2min)) / static_cast<long double>(nz + 1));
+    long double z = limits.z2min;
     int placed = 0;
     for (int k = 1; k <= g.count && placed < nz; ++k) {
       if (g.section[k].order != 2) continue;
@@ -217,14 +200,25 @@ CustomFitResult FitCustomMagnitudeTable(const CustomFitInput& input) {
       FitSection& s = g.section[k];
       s.numeratorDegree = 2;
       s.num[2] = 1.0L;
-      s.num[0] = result.highPass ? 1.0L / z : z;
+      s.num[0] = highPass ? 1.0L / z : z;
     }
   }
-  const long double z2min = nz > 0 ? (zMinRaw / f0) * (zMinRaw / f0) : 0.0L;
-  const long double z2max = nz > 0 ? (zMaxRaw / f0) * (zMaxRaw / f0) : 0.0L;
-  NormalizeFitGain(g, 1.0L, result.highPass);
-  result.start = g;
+  NormalizeFitGain(g, 1.0L, highPass);
+  return g;
+}
 
+struct FitRun {
+  FitCascade best;
+  long double error = 0.0L;
+  int iterations = 0;
+};
+
+// The finite-difference Newton iteration from g: coefficient by coefficient, towards zero
+// error while the iteration is below l1, then towards the minimum, until the error is
+// below stopError or the iteration passes l2; 30 passes without a better set move l1 (to
+// restart from the best set) or then l2 (to stop).
+FitRun iterateFit(FitCascade g, const std::vector<long double>& w, const std::vector<long double>& m, bool highPass,
+                  const FitLimits& limits) {
   long double err = MagnitudeFitError(g, w, m);
   long double best = 1e300L;
   FitCascade b = g;
@@ -232,11 +226,11 @@ CustomFitResult FitCustomMagnitudeTable(const CustomFitInput& input) {
   bool improved = false;
   SectionProbe probe(w, m);
   auto evaluate = [&](FitCascade& c) {
-    NormalizeFitGain(c, 1.0L, result.highPass);
+    NormalizeFitGain(c, 1.0L, highPass);
     return MagnitudeFitError(c, w, m);
   };
   auto evaluateSection = [&](FitCascade& c) {
-    NormalizeFitGain(c, 1.0L, result.highPass);
+    NormalizeFitGain(c, 1.0L, highPass);
     return probe.error(c);
   };
   while (err > stopError && iteration <= l2) {
@@ -282,11 +276,11 @@ CustomFitResult FitCustomMagnitudeTable(const CustomFitInput& input) {
         *p -= step;
         if (which == 0) {
           s.den[0] = AbsL(s.den[0]);
-          holdQ(s, maxQ, minQ);
+          holdQ(s, limits.maxQ, limits.minQ);
         } else if (which == 1) {
-          holdQ(s, maxQ, minQ);
+          holdQ(s, limits.maxQ, limits.minQ);
         } else {
-          s.num[0] = MaxLL(z2min, MinLL(z2max, s.num[0]));
+          s.num[0] = MaxLL(limits.z2min, MinLL(limits.z2max, s.num[0]));
         }
         err = evaluateSection(g);
         if (err < best) {
@@ -297,17 +291,19 @@ CustomFitResult FitCustomMagnitudeTable(const CustomFitInput& input) {
       }
     }
   }
-  result.iterations = iteration;
   if (best == 1e300L) {
     best = err;
     b = g;
   }
-  NormalizeFitGain(b, 1.0L, result.highPass);
-  result.best = b;
-  result.error = best;
+  NormalizeFitGain(b, 1.0L, highPass);
+  return {b, best, iteration};
+}
+
+// The low-pass prototype of the fitted cascade, gain 1 at DC.
+poly2l fittedFunction(const FitCascade& b, bool highPass) {
   poly2l h(b.gain);
   for (int j = 1; j <= b.count; ++j) h *= MakePoly2l(numeratorOf(b.section[j]), denominatorOf(b.section[j]));
-  if (result.highPass) {
+  if (highPass) {
     h = h.highPass();
     h.normalize();
     if (h.numerator.c[0] != 0.0L && h.denominator.c[0] != 0.0L) {
@@ -315,7 +311,55 @@ CustomFitResult FitCustomMagnitudeTable(const CustomFitInput& input) {
     }
   }
   h.design.frequencyScale = 1.0;
-  result.function = h;
+  return h;
+}
+
+}  // namespace
+
+CustomFitResult FitCustomMagnitudeTable(const CustomFitInput& input) {
+  CustomFitResult result;
+  const int n = MaxInt(1, MinInt(input.order, 20));
+  const long double unit = input.hertz ? twoPi : 1.0L;
+  std::vector<long double> w, m;
+  readTable(input, unit, w, m);
+  if (w.empty()) {
+    result.refusal = CustomFitRefusal::emptyTable;
+    return result;
+  }
+  FitLimits limits;
+  limits.maxQ = ParseEngValue(input.maxQText);
+  limits.minQ = ParseEngValue(input.minQText);
+  if (!(limits.maxQ > 0.0L) || !(limits.minQ > 0.0L) || limits.minQ > limits.maxQ) {
+    result.refusal = CustomFitRefusal::qLimits;
+    return result;
+  }
+  const int nz = input.transmissionZeros ? MaxInt(0, MinInt(ReadPlainInteger(input.zeroCountText), n / 2)) : 0;
+  const long double zMinRaw = ParseEngValue(input.zeroMinText) * unit;
+  const long double zMaxRaw = ParseEngValue(input.zeroMaxText) * unit;
+  if (nz > 0 && (!(zMinRaw > 0.0L) || !(zMaxRaw > zMinRaw))) {
+    result.refusal = CustomFitRefusal::zeroLimits;
+    return result;
+  }
+  // The first row of the smallest and of the largest frequency.
+  size_t lo = 0, hi = 0;
+  for (size_t i = 1; i < w.size(); ++i) {
+    if (w[i] < w[lo]) lo = i;
+    if (w[i] > w[hi]) hi = i;
+  }
+  const long double f0 = SqrtL(AbsL(w[lo] * w[hi]));
+  for (long double& x : w) x /= f0;
+  result.referenceFrequency = f0;
+  result.highPass = m[hi] > m[lo];
+
+  limits.z2min = nz > 0 ? (zMinRaw / f0) * (zMinRaw / f0) : 0.0L;
+  limits.z2max = nz > 0 ? (zMaxRaw / f0) * (zMaxRaw / f0) : 0.0L;
+  result.start = startingCascade(n, input, result.highPass, nz, limits);
+
+  const FitRun run = iterateFit(result.start, w, m, result.highPass, limits);
+  result.iterations = run.iterations;
+  result.best = run.best;
+  result.error = run.error;
+  result.function = fittedFunction(run.best, result.highPass);
   return result;
 }
 

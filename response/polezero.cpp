@@ -247,10 +247,10 @@ void ComputeContinuousPoleZero(const PoleZeroInputs& inputs) {
   if (!protoPlaneGraph.valid) FillPrototype(inputs);
 }
 
-void ComputeReflectionPoleZero(data& record) {
+void ComputeReflectionPoleZero(data& record, const NetworkControls& controls) {
   StampDate(record);
   if (record.valid) return;
-  if (!RebuildNetworkFunctionsFor(record)) return;
+  if (!RebuildNetworkFunctionsFor(record, controls)) return;
   zeroList = filterOrderHi != 0 && classicalProtoBuilt ? reflectionZeros : CascadeZeros(reflectionCascade);
   poleList = CascadePoles(reflectionCascade);
   StoreRoots(record, poleList, zeroList, HertzScale(), Flags::none);

@@ -25,8 +25,10 @@ struct PoleZeroInputs {
 void ComputeContinuousPoleZero(const PoleZeroInputs& inputs);
 
 // The reflection coefficient's poles and zeros into the reflection pole-zero window's
-// record (divided by 2 pi in Hz mode).
-void ComputeReflectionPoleZero(data& record);
+// record (divided by 2 pi in Hz mode); the network functions are built for the controls
+// the command read.
+struct NetworkControls;
+void ComputeReflectionPoleZero(data& record, const NetworkControls& controls);
 
 // zPlaneGraph from the discrete transfer function, copied into zPlaneBaseGraph. An FIR
 // design has its poles at the origin and its zeros from the factored taps; the factoring is

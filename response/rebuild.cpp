@@ -13,9 +13,9 @@ bool RebuildWorkingFunctionFor(data& record) {
   return false;
 }
 
-bool RebuildNetworkFunctionsFor(data& record) {
+bool RebuildNetworkFunctionsFor(data& record, const NetworkControls& controls) {
   sfuncRefreshRequested = 0;
-  BuildNetworkFunctions();
+  BuildNetworkFunctions(controls);
   if (reflectionFunction.valid) return true;
   record.valid = 0;
   return false;

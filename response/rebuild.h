@@ -7,8 +7,9 @@
 
 // The working function and its cascade.
 bool RebuildWorkingFunctionFor(data& record);
-// The reflection function and its cascade.
-bool RebuildNetworkFunctionsFor(data& record);
+// The reflection function and its cascade, for the controls the command read.
+struct NetworkControls;
+bool RebuildNetworkFunctionsFor(data& record, const NetworkControls& controls);
 
 // The share of the source voltage that a response with the source bias shows at the load:
 // R_L / (R_S + R_L) of the passive or transmission-line terminations while

@@ -7,9 +7,9 @@
 #include "response/freqrecord.h"
 #include "response/rebuild.h"
 
-void ComputeReflectionFreqResponse(data& record) {
+void ComputeReflectionFreqResponse(data& record, const NetworkControls& controls) {
   if (FrequencyResponseUpToDate(record)) return;
-  if (!RebuildNetworkFunctionsFor(record)) return;
+  if (!RebuildNetworkFunctionsFor(record, controls)) return;
   SetUpFrequencyRecord(record, graphReflection, "Reflection Coefficient Frequency Response");
   SweepCascadeOnAxis(record, 1.0001L, reflectionCascade);
   record.snapshot.discrete = false;

@@ -13,4 +13,9 @@
 //
 // The display copies of the discrete transfer-function window (zfunc...) are filled only
 // while zfuncRefreshRequested is set.
+//
+// It reads the main window's controls itself, once, after the cache check, and its capture
+// of the design (CaptureDesignParam) reads them again: the switched-capacitor circuit build
+// selects each transformation of the main window's list in turn and rebuilds after each
+// selection, so a snapshot taken by its command would hold the first selection only.
 void BuildDiscreteTransferFunction();

@@ -10,13 +10,13 @@
 #include "poly/evaluate.h"
 #include "poly/partialfractions.h"
 #include "poly/polyml.h"
+#include "synthesis/reflection.h"
 #include "synthesis/working.h"
 
 namespace {
 
 struct Hooks {
   EditedRootsHook roots;
-  EditedReflectionRebuild reflection;
   std::function<void()> uncheckZPlane;
   // The edit last reported as not available: its marks and roots.
   std::vector<double> reported;
@@ -55,7 +55,6 @@ void divideRoots(rootl& r, long double f) {
 }  // namespace
 
 void SetEditedRootsHook(EditedRootsHook hook) { hooks().roots = std::move(hook); }
-void SetEditedReflectionRebuild(EditedReflectionRebuild rebuild) { hooks().reflection = std::move(rebuild); }
 void SetZPlaneRealTimeUncheck(std::function<void()> uncheck) { hooks().uncheckZPlane = std::move(uncheck); }
 void ResetEditedPlotReports() { hooks().reported.clear(); }
 
@@ -105,11 +104,12 @@ void BuildFromEditedPlot(const DesignControlState& controls) {
   if (!coincident) workingParallel = MakeParallelForm(workingCascade, scaled);
   workingCascade.scaleFrequency(1.0L / f);
   if (!coincident) workingParallel.scaleFrequency(1.0L / f);
-  if (!firDesign) BuildWorkingFunction();
+  if (!firDesign) BuildWorkingFunction(controls);
 
   const param& design = sPlaneGraph.snapshot;
   if (rs != 0.0L && !design.diplexer1 && !design.diplexer2 && !controls.zigZag.on()) {
-    if (hooks().reflection) hooks().reflection(f, rho, rl / (rs + rl));
+    const bool editing = PoleZeroEditing(controls.sPlaneWindowExists, controls.sPlaneProto.checked);
+    RebuildEditedReflection(f, rho, rl / (rs + rl), editing);
     reflectionFunction.valid = 0;
   }
 }

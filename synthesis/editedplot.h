@@ -8,23 +8,20 @@
 // lists them) and leaves workingFunction valid with those roots and its constant. Without
 // a hook the road tells the user once per edit that it is not available and ends with no
 // function. With roots, it factors them into the working sets at a unit frequency scale,
-// scales the sets back, runs the working-function step and hands the reflection rebuild
-// to its owner.
+// scales the sets back, runs the working-function step and rebuilds the reflection
+// coefficient (RebuildEditedReflection, synthesis/reflection.h) for a passive or line
+// design with a source resistance, no diplexer and no zig-zag.
 
 #include <functional>
 
 #include "poly/rootl.h"
 
-// zeros, poles: empty on entry.
+// zeros, poles: empty on entry. A hook, not a parameter: the roots are the s-plane window's
+// edit, read by that window's code (graphs/, above this folder), which installs the hook
+// when the window is first made; the road runs inside the continuous build that every
+// consumer of the design calls, and none of them holds the window.
 using EditedRootsHook = std::function<void(rootl& zeros, rootl& poles)>;
 void SetEditedRootsHook(EditedRootsHook hook);
-
-// The reflection coefficient rebuilt from the edited function (passive or line designs
-// with a source resistance, no diplexer, no zig-zag). Arguments: the frequency scale f of
-// the factoring (the roots were divided by f), the termination ratio rho = Rs / RL and
-// the gain RL / (Rs + RL). Empty: nothing is rebuilt.
-using EditedReflectionRebuild = std::function<void(long double f, long double rho, long double gain)>;
-void SetEditedReflectionRebuild(EditedReflectionRebuild rebuild);
 
 // Unchecks the z-plane window's RTU box; installed by that window's owner.
 void SetZPlaneRealTimeUncheck(std::function<void()> uncheck);

@@ -12,6 +12,7 @@
 // function that was not formed is marked not valid.
 
 #include <optional>
+#include <string>
 
 // The terminations a network-function build and the ladder realising it are made for, as
 // one value the caller fills: a synthesis for other terminations than the design's (a
@@ -31,20 +32,34 @@ struct NetworkTerminations {
   std::optional<bool> statedEqual;
 };
 
+// What the network build reads of the main window's controls. The command that asks for the
+// network functions reads them once (NetworkControlsOf) and hands them down, so that the
+// build reads no control of its own.
+struct DesignControlState;
+struct NetworkControls {
+  bool sPlaneWindowExists = false;
+  bool sPlaneWindowVisible = false;
+  bool sPlanePrototype = false;       // the s-plane window's "Proto" box checked
+  bool typedActualFunction = false;   // "CusDef" reads "Act S"
+  bool zigZagShown = false;           // "ZigZag" checked and shown
+  bool evenPassModification = false;  // "EvenPass" checked and shown
+  std::string sourceResistorText;     // the generator edit's source, as typed
+};
+NetworkControls NetworkControlsOf(const DesignControlState& controls);
+
 // The design's terminations: the line pair while a line command works, the generator edit's
 // source as stated.
-NetworkTerminations DesignTerminations();
+NetworkTerminations DesignTerminations(const NetworkControls& controls);
 
 // For the design's terminations, which are read once the working function is built.
-void BuildNetworkFunctions();
+void BuildNetworkFunctions(const NetworkControls& controls);
 // For the terminations given; the working function must be built (or buildable) already.
-void BuildNetworkFunctions(const NetworkTerminations& terminations);
+void BuildNetworkFunctions(const NetworkTerminations& terminations, const NetworkControls& controls);
 
 // The even-order equal-ripple designs cannot match equal terminations: their DC loss holds
 // the source-to-load ratio of the realisation inside a bound. Whether the design is one of
 // them, and the ratio its network is built for from the ratio r asked for (a ratio above 1
 // is taken from the other end, as 1/r) and the pass-band ripple in dB.
-struct DesignControlState;
 bool HoldsTerminationBelowDcLoss(const DesignControlState& controls);
 // The same with the state of "EvenPass" given (checked and shown).
 bool HoldsTerminationBelowDcLoss(bool evenPassModification);

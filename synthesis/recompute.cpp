@@ -218,7 +218,7 @@ void buildFromPrototype(const DesignControlState& controls) {
     if (filterType == 7) ReportCustomOnce("Error!", "A Custom \"Act Z\" Design", "Has No Continuous Transfer Function");
     return;
   }
-  if (!firDesign) BuildWorkingFunction();
+  if (!firDesign) BuildWorkingFunction(controls);
 }
 
 // ---- the hand-on of one keystroke's builds ----

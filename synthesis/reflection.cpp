@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "app/designobjects.h"
-#include "app/designparam.h"
 #include "app/designvalues.h"
 #include "numeric/complexp.h"
 #include "numeric/constants.h"
@@ -15,7 +14,6 @@
 #include "prototype/chebyshev.h"
 #include "poly/rootops.h"
 #include "prototype/halfplane.h"
-#include "synthesis/editedplot.h"
 
 namespace {
 
@@ -147,10 +145,9 @@ rootl ExactRoots(const polyl& pw, const polyp& q) {
 
 }  // namespace
 
-bool PoleZeroEditing() {
-  const DesignControlState controls = CurrentDesignControls();
-  if (!controls.sPlaneWindowExists) return false;
-  return controls.sPlaneProto.checked ? Edited(protoPlaneGraph) : Edited(sPlaneGraph);
+bool PoleZeroEditing(bool sPlaneWindowExists, bool sPlanePrototype) {
+  if (!sPlaneWindowExists) return false;
+  return sPlanePrototype ? Edited(protoPlaneGraph) : Edited(sPlaneGraph);
 }
 
 polyp EvenPartInW(const polyp& p) {
@@ -170,13 +167,13 @@ polyp MirrorProductPrecise(const polyl& a) {
   return x * y;
 }
 
-polyl SelectReflectionZeros(polyl p, bool classicalEqual, bool zigZagOdd, long double zeroFrequency,
-                            rootl& roots) {
-  return SelectReflectionZeros(p, classicalEqual, zigZagOdd, zeroFrequency, roots, nullptr);
+polyl SelectReflectionZeros(polyl p, bool classicalEqual, bool zigZagOdd, bool poleZeroEditing,
+                            long double zeroFrequency, rootl& roots) {
+  return SelectReflectionZeros(p, classicalEqual, zigZagOdd, poleZeroEditing, zeroFrequency, roots, nullptr);
 }
 
-polyl SelectReflectionZeros(polyl p, bool classicalEqual, bool zigZagOdd, long double zeroFrequency, rootl& roots,
-                            const polyp* exact) {
+polyl SelectReflectionZeros(polyl p, bool classicalEqual, bool zigZagOdd, bool poleZeroEditing,
+                            long double zeroFrequency, rootl& roots, const polyp* exact) {
   bool allZero = true;
   for (int i = 0; i <= p.degree; ++i) allZero = allZero && p.c[i] == 0.0L;
   if (allZero) {
@@ -238,7 +235,7 @@ polyl SelectReflectionZeros(polyl p, bool classicalEqual, bool zigZagOdd, long d
     // Both square roots of a double root on the negative w axis land on +jw: every later
     // partner becomes the conjugate.
     const bool repair = filterType == 7 || filterType == 10 || filterType == 11 || shifted || zigZagOdd ||
-                        PoleZeroEditing();
+                        poleZeroEditing;
     if (repair) {
       auto onAxis = [&](int i) { return AbsL(r.root[i].re) < 1e-5L * AbsL(r.root[i].im); };
       for (int i = 1; i < n; ++i) {
@@ -263,24 +260,23 @@ polyl SelectReflectionZeros(polyl p, bool classicalEqual, bool zigZagOdd, long d
   return PolylOfRoots(reflectionZeros);
 }
 
-polyl SelectReflectionZeros(polyl p, bool classicalEqual, bool zigZagOdd, long double zeroFrequency) {
+polyl SelectReflectionZeros(polyl p, bool classicalEqual, bool zigZagOdd, bool poleZeroEditing,
+                            long double zeroFrequency) {
   rootl discarded;
-  return SelectReflectionZeros(p, classicalEqual, zigZagOdd, zeroFrequency, discarded);
+  return SelectReflectionZeros(p, classicalEqual, zigZagOdd, poleZeroEditing, zeroFrequency, discarded);
 }
 
-void RebuildEditedReflection(long double f, long double rho, long double gain) {
+void RebuildEditedReflection(long double f, long double rho, long double gain, bool poleZeroEditing) {
   const poly2l h = workingFunction.scaledFrequency(f);
   polyl n = h.numerator * gain;
   polyl d = h.denominator;
   mirrorProduct(n);
   mirrorProduct(d);
   rootl zeros;
-  const polyl numerator = SelectReflectionZeros(d - 4.0L * rho * n, false, false, 0.0L, zeros);
+  const polyl numerator = SelectReflectionZeros(d - 4.0L * rho * n, false, false, poleZeroEditing, 0.0L, zeros);
   rootl poles = CascadePoles(workingCascade);
   ScaleFrequency(poles, f);
   reflectionCascade = PairIntoSections(zeros, poles, poly2l(numerator, h.denominator));
   reflectionCascade.scaleFrequency(1.0L / f);
   reflectionFunction.valid = 0;
 }
-
-void InstallEditedReflectionRebuild() { SetEditedReflectionRebuild(RebuildEditedReflection); }

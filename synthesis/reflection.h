@@ -18,14 +18,16 @@
 
 // p even in s (its odd coefficients are not read), degree 2n for n zeros. classicalEqual:
 // a classical type with equal terminations and no pole-zero editing. zigZagOdd: the
-// zig-zag option at an odd order. zeroFrequency: 0, or the frequency scale of an
+// zig-zag option at an odd order. poleZeroEditing: pole-zero editing in force
+// (PoleZeroEditing below). zeroFrequency: 0, or the frequency scale of an
 // asymmetric classical prototype with equal terminations (1 counts as not shifted).
 // Fills `roots` and reflectionZeros with the chosen zeros (displaced for asymmetric
 // narrow bands) and returns their monic polynomial. An all-zero p comes back with degree
 // 0, and neither list is touched.
-polyl SelectReflectionZeros(polyl p, bool classicalEqual, bool zigZagOdd, long double zeroFrequency,
-                            rootl& roots);
-polyl SelectReflectionZeros(polyl p, bool classicalEqual, bool zigZagOdd, long double zeroFrequency);
+polyl SelectReflectionZeros(polyl p, bool classicalEqual, bool zigZagOdd, bool poleZeroEditing,
+                            long double zeroFrequency, rootl& roots);
+polyl SelectReflectionZeros(polyl p, bool classicalEqual, bool zigZagOdd, bool poleZeroEditing,
+                            long double zeroFrequency);
 
 // The same, with p also given in multi-precision arithmetic (exact, of p's degree; null:
 // p itself): the roots found in extended reals are refined on it, and found again
@@ -35,14 +37,14 @@ polyl SelectReflectionZeros(polyl p, bool classicalEqual, bool zigZagOdd, long d
 // equal-ripple functions' products cancel by many orders near the axis), so the callers
 // that form p from factors pass those products carried out exactly.
 struct polyp;
-polyl SelectReflectionZeros(polyl p, bool classicalEqual, bool zigZagOdd, long double zeroFrequency, rootl& roots,
-                            const polyp* exact);
+polyl SelectReflectionZeros(polyl p, bool classicalEqual, bool zigZagOdd, bool poleZeroEditing,
+                            long double zeroFrequency, rootl& roots, const polyp* exact);
 // c(s) c(-s) of an extended polynomial, exact in multi-precision arithmetic.
 polyp MirrorProductPrecise(const polyl& c);
 
-// Pole-zero editing in force: the window exists with an edit mark set on the record its
-// Proto box selects (the prototype's, or the continuous function's).
-bool PoleZeroEditing();
+// Pole-zero editing in force: the s-plane window exists with an edit mark set on the
+// record its Proto box selects (checked: the prototype's, else the continuous function's).
+bool PoleZeroEditing(bool sPlaneWindowExists, bool sPlanePrototype);
 
 // The reflection coefficient of an edited design, rebuilt by the edited road of the
 // continuous build once it has factored the edited roots at the unit frequency scale f:
@@ -50,7 +52,6 @@ bool PoleZeroEditing();
 // d, both at that scale, the zeros of d(s) d(-s) - 4 rho n(s) n(-s) are chosen and paired
 // with the working cascade's poles into reflectionCascade, scaled back to rad/s;
 // reflectionFunction's valid mark is cleared, as the network functions complete the set.
-// The road checks its conditions (a source resistance, no diplexer, no zig-zag).
-void RebuildEditedReflection(long double f, long double rho, long double gain);
-// Installs it as the edited road's reflection rebuild.
-void InstallEditedReflectionRebuild();
+// The road checks its conditions (a source resistance, no diplexer, no zig-zag) and says
+// whether pole-zero editing is in force (PoleZeroEditing of the road's controls).
+void RebuildEditedReflection(long double f, long double rho, long double gain, bool poleZeroEditing);

@@ -128,11 +128,10 @@ void NormalisePassBandPeak() {
 
 }  // namespace
 
-void BuildWorkingFunction() {
+void BuildWorkingFunction(const DesignControlState& controls) {
   if (firDesign) return;
   OrderExchange exchange;
   exchange.Make();
-  const DesignControlState controls = CurrentDesignControls();
   // A zero load is refused below; the termination rule needs a load to divide by.
   if (EvenOrderTerminationApplies(controls) && LoadResistance() != 0.0L) ApplyEvenOrderTermination();
   if (LoadResistance() == 0.0L) {

@@ -13,7 +13,8 @@
 // workingParallel's repeatedPoles byte set means that no parallel form exists; then no
 // other field of it is kept up to date.
 //
-// Reads the design values and, through the design-control reader, the ZigZag, EvenPass
-// and HiLoApprox boxes, CusDef, CusType and the s-plane window's Proto box. Not
-// re-entrant: it works on the process-wide objects.
-void BuildWorkingFunction();
+// Reads the design values and, of the controls the continuous build read as it began, the
+// ZigZag, EvenPass and HiLoApprox boxes, CusDef, CusType and the s-plane window's Proto
+// box. Not re-entrant: it works on the process-wide objects.
+struct DesignControlState;
+void BuildWorkingFunction(const DesignControlState& controls);

@@ -67,7 +67,7 @@ TEST_F(AnalysisBuild, EveryRecordRealisesTheDesignsGain) {
       for (circuit& r : array) r.clear();
     Build(c.type, c.order, c.ripple, c.rs, c.rl, c.cls, 0.3, 1.5L);
     ASSERT_TRUE(reflectionFunction.valid);
-    ladder::BuildCircuits();
+    ladder::BuildCircuits(NetworkInputs());
     ASSERT_EQ(ladderSynthesisOk, 1);
     int checked = 0;
     for (int j = 1; j <= 8; ++j) {

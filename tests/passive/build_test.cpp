@@ -94,7 +94,7 @@ TEST_F(BuildFixture, EveryRecordRealisesItsOwnTerminations) {
       for (circuit& r : array) r.clear();
     Build(c.type, c.order, c.ripple, c.rs, c.rl);
     ASSERT_TRUE(reflectionFunction.valid);
-    ladder::BuildCircuits();
+    ladder::BuildCircuits(NetworkInputs());
     ASSERT_EQ(ladderSynthesisOk, 1) << c.type;
     for (int array : {0, 1, 2})
       for (int j = 1; j <= 8; ++j) {
@@ -143,9 +143,9 @@ TEST_F(BuildFixture, AsymmetricBandPassesRealiseTheirDesign) {
     workingFunction.valid = 1;
     Capture(c.rs);
     reflectionFunction.valid = 0;
-    BuildNetworkFunctions();
+    BuildNetworkFunctions(NetworkControlsOf(CurrentDesignControls()));
     ASSERT_TRUE(reflectionFunction.valid);
-    ladder::BuildCircuits();
+    ladder::BuildCircuits(NetworkInputs());
     ASSERT_EQ(ladderSynthesisOk, 1) << c.type << " " << c.order << "/" << c.orderHi;
     EXPECT_TRUE(morvane::ErrorBoxReports().empty());
     int valid = 0;
@@ -168,7 +168,7 @@ TEST_F(BuildFixture, ButterworthAtOneKilohertzFillsTheNumbers) {
   Build(butterworth, 3, 0.0L, 50.0, 50.0);
   passBandFrequency = static_cast<double>(2 * pi * 1000);
   CaptureDesignParam(workingFunction.design);
-  ladder::BuildCircuits();
+  ladder::BuildCircuits(NetworkInputs());
   ASSERT_EQ(ladderSynthesisOk, 1);
   struct Want {
     int number;
@@ -205,7 +205,7 @@ TEST_F(BuildFixture, ZeroSourceGivesEachLadderTheSourceItsFirstElementNeeds) {
   for (bool voltage : {true, false}) {
     Build(butterworth, 3, 0.0L, 0.0, 1.0);
     voltageSourceFilters = voltage;
-    ladder::BuildCircuits();
+    ladder::BuildCircuits(NetworkInputs());
     ASSERT_EQ(ladderSynthesisOk, 1);
     for (int j = 1; j <= 2; ++j) {
       const circuit& r = circuitSlots[0][j];
@@ -225,7 +225,7 @@ TEST_F(BuildFixture, TheSecondSynthesisRunsBelowATwentiethOfTheLoad) {
     for (auto& array : circuitSlots)
       for (circuit& r : array) r.clear();
     Build(butterworth, 3, 0.0L, c.rs, 1000.0);
-    ladder::BuildCircuits();
+    ladder::BuildCircuits(NetworkInputs());
     ASSERT_EQ(ladderSynthesisOk, 1);
     EXPECT_EQ(circuitSlots[0][5].valid == 1, c.runs) << c.rs;
     if (!c.runs) continue;
@@ -260,7 +260,9 @@ TEST_F(BuildFixture, AFailedSecondSynthesisKeepsTheFirstFilters) {
     Build(butterworth, 3, 0.0L, 10.0, 1000.0, 'p', 0.3);
     if (fails) ladderFunction2.numerator.degree = circuit::maxElements + 1;
     morvane::ClearErrorBoxReports();
-    ladder::BuildCircuits();
+    ladder::BuildCircuits(NetworkInputs());
+    SetDesignControlReader([this] { return controls; });
+    sPlaneGraph = data{};
     EXPECT_EQ(ladderSynthesisOk, 1) << fails;
     if (!fails) {
       ASSERT_TRUE(morvane::ErrorBoxReports().empty());
@@ -294,7 +296,7 @@ TEST_F(BuildFixture, TheEqualiserBandOfABandPassIsItsTwoEdges) {
   Build(butterworth, 3, 0.0L, 50.0, 50.0, 'p');
   lowerBandEdge = 1.16;  // as the design holds them: the upper first
   upperBandEdge = 0.86;
-  ladder::BuildCircuits();
+  ladder::BuildCircuits(NetworkInputs());
   ASSERT_EQ(ladderSynthesisOk, 1);
   for (int j = 1; j <= 4; ++j)
     for (const equalizerstage& e : circuitSlots[0][j].equalizerStages) {
@@ -310,8 +312,8 @@ TEST_F(BuildFixture, ADiplexerFillsOneAndTwo) {
   diplexer1Class = 1;
   CaptureDesignParam(workingFunction.design);
   reflectionFunction.valid = 0;
-  BuildNetworkFunctions();
-  ladder::BuildCircuits();
+  BuildNetworkFunctions(NetworkControlsOf(CurrentDesignControls()));
+  ladder::BuildCircuits(NetworkInputs());
   diplexer1Class = 0;
   ASSERT_EQ(ladderSynthesisOk, 1);
   for (int array : {0, 1, 2})
@@ -322,7 +324,7 @@ TEST_F(BuildFixture, ADelayDesignFillsOneAndTwo) {
   Build(delay, 3, 0.0L, 50.0, 50.0);
   ASSERT_TRUE(reflectionFunction.valid);
   circuitSlots[0][3].elementCount = 77;  // kept from an earlier build
-  ladder::BuildCircuits();
+  ladder::BuildCircuits(NetworkInputs());
   ASSERT_EQ(ladderSynthesisOk, 1);
   EXPECT_EQ(circuitSlots[0][1].sourceKind, 'V');
   EXPECT_EQ(circuitSlots[0][2].sourceKind, 'I');
@@ -365,7 +367,7 @@ TEST_F(BuildFixture, TheLargerUpperOrderIsExchangedIntoTheFunctionsSnapshot) {
     workingFunction.valid = 1;
     Capture(50.0);
     reflectionFunction.valid = 0;
-    BuildNetworkFunctions();
+    BuildNetworkFunctions(NetworkControlsOf(CurrentDesignControls()));
     ASSERT_EQ(ladderFunction.design.filterOrder, c.order);
     ASSERT_EQ(ladderFunction.design.filterOrderHi, c.orderHi);
     const designflag classFound = highPassClass;

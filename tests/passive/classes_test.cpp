@@ -117,7 +117,7 @@ TEST_F(ClassFixture, LineBandPassTakesTheWarpedBand) {
   passBandFrequency = static_cast<double>(sqrtl(w1 * w2));
   passBandWidth = static_cast<double>(w2 - w1);
   lineAliasFrequency = 2 * pi * 4e9L;
-  LadderInputs inputs;
+  LadderInputs inputs = NetworkInputs();
   inputs.transmissionLine = true;
   Synthesize(inputs);
   lineAliasFrequency = 0.0L;
@@ -177,8 +177,8 @@ bool SameLadder(const circuit& a, const circuit& b) {
 
 // The synthesis takes its panel options from its inputs alone: each option given the other
 // way changes the ladders of its case, and a control reader that holds the opposite of every
-// option (installed once the network functions are built, which read the controls
-// themselves) leaves them bit for bit as they were.
+// option (installed once the network functions are built) leaves them bit for bit as they
+// were.
 TEST_F(ClassFixture, TheLadderTakesItsPanelOptionsFromItsInputsAlone) {
   struct Case {
     const char* name;
@@ -201,7 +201,7 @@ TEST_F(ClassFixture, TheLadderTakesItsPanelOptionsFromItsInputsAlone) {
   for (const Case& c : cases) {
     c.design();
     ASSERT_TRUE(reflectionFunction.valid) << c.name;
-    LadderInputs inputs;
+    LadderInputs inputs = NetworkInputs();
     inputs.transmissionLine = c.line;
     Synthesize(inputs);
     ASSERT_EQ(ladderSynthesisOk, 1) << c.name;

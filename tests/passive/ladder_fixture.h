@@ -58,12 +58,12 @@ inline LadderSpec CommandSpec(const LadderInputs& inputs, const NetworkTerminati
   ladderSynthesisMark = 1;
   sfuncRefreshRequested = 0;
   if (terminations != nullptr)
-    BuildNetworkFunctions(*terminations);
+    BuildNetworkFunctions(*terminations, inputs.network);
   else
-    BuildNetworkFunctions();
+    BuildNetworkFunctions(inputs.network);
   LadderSpec spec;
   spec.inputs = inputs;
-  spec.terminations = terminations != nullptr ? *terminations : DesignTerminations();
+  spec.terminations = terminations != nullptr ? *terminations : DesignTerminations(inputs.network);
   param snapshot;
   CaptureDesignParam(snapshot);
   spec.design = LadderDesignOf(designValues, snapshot, CurrentDesignControls().classChoiceShown);
@@ -92,6 +92,13 @@ class Fixture : public NetworkTest {
   LadderInputs CommandInputs() const {
     LadderInputs in;
     SetLadderPanelOptions(in, controls, designValues);
+    return in;
+  }
+  // The start-state panel options, with what the network build reads of the fixture's
+  // controls (the generator's source, the s-plane window, the type's boxes).
+  LadderInputs NetworkInputs() const {
+    LadderInputs in;
+    in.network = NetworkControlsOf(controls);
     return in;
   }
   // The ladder of the built network functions into slots 1 and 2 of array 0.

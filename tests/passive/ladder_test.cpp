@@ -406,7 +406,7 @@ TEST_F(Fixture, TheDiplexersEvenHighPassChannelStartsWithTheDualKind) {
     diplexer1Class = 1;
     CaptureDesignParam(workingFunction.design);
     reflectionFunction.valid = 0;
-    BuildNetworkFunctions();
+    BuildNetworkFunctions(NetworkControlsOf(CurrentDesignControls()));
     Synthesize();
     diplexer1Class = 0;
     ASSERT_EQ(ladderSynthesisOk, 1) << n;

@@ -307,7 +307,7 @@ TEST_F(PoleZero, CountsAreTheRootsFoundNotTheDegrees) {
   reflectionFunction.valid = 1;
   reflectionCascade = polyml(poly2l(polyl::fromAscending({0, 1}), polyl::fromAscending({1, 3, 2})));
   holdLimits[graphSPlane] = 1;
-  ComputeReflectionPoleZero(record);
+  ComputeReflectionPoleZero(record, NetworkControlsOf(CurrentDesignControls()));
   EXPECT_EQ(record.valid, 1);
   EXPECT_EQ(record.rootCount[0], 2);
   EXPECT_EQ(record.rootCount[1], 1);
@@ -325,7 +325,7 @@ TEST_F(PoleZero, ReflectionRootsOfAButterworthLadder) {
     hertzUnits = hz;
     record = data{};
     reflectionFunction.valid = 0;
-    ComputeReflectionPoleZero(record);
+    ComputeReflectionPoleZero(record, NetworkControlsOf(CurrentDesignControls()));
     ASSERT_EQ(record.valid, 1) << int(hz);
     ExpectLayout(record, "Reflection Coeficient Pole Zero Plot", graphSPlane);
     const long double unit = hz ? working::twoPi : 1.0L;

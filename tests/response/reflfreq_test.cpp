@@ -51,7 +51,7 @@ class ReflectionResponse : public NetworkTest {
   }
   static void Run() {
     record.valid = 0;
-    ComputeReflectionFreqResponse(record);
+    ComputeReflectionFreqResponse(record, NetworkControlsOf(CurrentDesignControls()));
   }
 };
 
@@ -146,7 +146,7 @@ TEST_F(ReflectionResponse, RefusalsLeaveTheRecordInvalidAndAValidOneOnlyTakesADa
   const double before = record.curve[curveMagnitude][100];
   record.dateText[0] = '\0';
   reflectionFunction.valid = 0;
-  ComputeReflectionFreqResponse(record);
+  ComputeReflectionFreqResponse(record, NetworkControlsOf(CurrentDesignControls()));
   EXPECT_EQ(record.curve[curveMagnitude][100], before);
   EXPECT_NE(record.dateText[0], '\0');
   EXPECT_FALSE(reflectionFunction.valid);

@@ -31,6 +31,12 @@ class NetworkTest : public stopband::Fixture {
   // the network functions. Band classes at centre 1 with relative width b.
   void Build(int type, int order, long double rippleDb, double rs, double rl, char cls = 'l', double b = 0.3,
              long double ratio = 2.0L) {
+    Prepare(type, order, rippleDb, rs, rl, cls, b, ratio);
+    BuildNetworkFunctions(NetworkControlsOf(CurrentDesignControls()));
+  }
+  // All of Build but the network functions.
+  void Prepare(int type, int order, long double rippleDb, double rs, double rl, char cls = 'l', double b = 0.3,
+               long double ratio = 2.0L) {
     filterType = type;
     filterOrder = order;
     passBandRipple = -rippleDb;
@@ -54,7 +60,6 @@ class NetworkTest : public stopband::Fixture {
     workingFunction.valid = 1;
     Capture(rs);
     reflectionFunction.valid = 0;
-    BuildNetworkFunctions();
   }
   // The working function's snapshot, its source resistance as the edit holds it.
   void Capture(double enteredRs) {

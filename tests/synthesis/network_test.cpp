@@ -146,7 +146,7 @@ TEST_F(NetworkTest, LadderFunctionGivesThePublishedElementValues) {
     workingFunction.valid = 1;
     Capture(c.snapshotRs);
     reflectionFunction.valid = 0;
-    BuildNetworkFunctions();
+    BuildNetworkFunctions(NetworkControlsOf(CurrentDesignControls()));
     ASSERT_EQ(reflectionFunction.valid, 1) << c.what;
     ASSERT_EQ(ladderFunction.valid, 1) << c.what;
     const std::vector<long double> g = Cauer(ladderFunction);
@@ -217,10 +217,10 @@ TEST_F(NetworkTest, ALaterCallReturnsAtOnce) {
   Build(butterworth, 3, 0, 25, 50);
   const poly2l before = reflectionWork;
   protoCompanion.denominator.c[0] *= 2;
-  BuildNetworkFunctions();
+  BuildNetworkFunctions(NetworkControlsOf(CurrentDesignControls()));
   EXPECT_TRUE(reflectionWork == before);
   reflectionFunction.valid = 0;
-  BuildNetworkFunctions();
+  BuildNetworkFunctions(NetworkControlsOf(CurrentDesignControls()));
   EXPECT_FALSE(reflectionWork == before);
 }
 
@@ -246,7 +246,7 @@ TEST_F(NetworkTest, ClassTransformsKeepFunctionAndCascadeAlike) {
   passBandFrequency = 1000.0;
   passBandWidth = 400.0;
   reflectionFunction.valid = 0;
-  BuildNetworkFunctions();
+  BuildNetworkFunctions(NetworkControlsOf(CurrentDesignControls()));
   for (long double w : {0.3L, 0.9L, 1.1L, 4.0L}) {
     const complexl a = unit.valueAt(complexl(0, w)), b = reflectionCascade.valueAt(complexl(0, 1000.0L * w));
     EXPECT_LE(Abs(a - b), 1e-12L) << double(w);
@@ -294,7 +294,7 @@ TEST_F(NetworkTest, AsymmetricBandPassesKeepRho0) {
     workingFunction.valid = 1;
     Capture(25);
     reflectionFunction.valid = 0;
-    BuildNetworkFunctions();
+    BuildNetworkFunctions(NetworkControlsOf(CurrentDesignControls()));
     ASSERT_EQ(reflectionFunction.valid, 1) << c.type;
     const bool bothEven = c.type == chebyshev1 && c.order % 2 == 0 && c.orderHi % 2 == 0;
     poly2l t = protoCompanion;
@@ -314,7 +314,7 @@ TEST_F(NetworkTest, ANonMonicPrototypeDenominatorIsNormalised) {
   loadResistance = 50;
   workingFunction.valid = 1;
   Capture(25);
-  BuildNetworkFunctions();
+  BuildNetworkFunctions(NetworkControlsOf(CurrentDesignControls()));
   ASSERT_EQ(reflectionFunction.valid, 1);
   EXPECT_TRUE(Feldtkeller(reflectionWork, Transfer(25, 50), 0.5L, 1e-9L));
 }
@@ -331,7 +331,7 @@ TEST_F(NetworkTest, NoLadderFunctionWhenTheMirroredDenominatorVanishesAtDc) {
   workingFunction.valid = 1;
   Capture(25);
   ladderFunction.valid = ladderFunction2.valid = 1;
-  BuildNetworkFunctions();
+  BuildNetworkFunctions(NetworkControlsOf(CurrentDesignControls()));
   EXPECT_EQ(reflectionFunction.valid, 1);
   EXPECT_EQ(ladderFunction.valid, 0);
   EXPECT_EQ(ladderFunction2.valid, 0);
@@ -403,6 +403,48 @@ TEST_F(NetworkTest, HighOrderReflectionZerosKeepTheTransducerGain) {
     }
     EXPECT_LE(worst, c.tolerance);
   }
+}
+
+// The network takes the controls its caller hands down: a control reader that holds the
+// opposite of each option leaves the functions bit for bit as they were, and the options
+// handed down the other way change them (the even-order elliptic's "EvenPass" keeps the
+// terminations equal).
+TEST_F(NetworkTest, TheNetworkTakesItsControlsFromItsCallerAlone) {
+  Prepare(elliptic, 4, 0.5L, 50, 50);
+  const poly2l prototype = classicalProto;
+  const NetworkControls asRead = NetworkControlsOf(controls);
+  DesignControlState contrary = controls;
+  contrary.evenPass = {true, true};
+  contrary.zigZag = {true, true};
+  contrary.sPlaneWindowExists = contrary.sPlaneWindowVisible = true;
+  contrary.sourceResistorText = "75";
+  struct Built {
+    poly2l reflection, ladder;
+  };
+  auto build = [&](const NetworkControls& given) {
+    classicalProto = prototype;
+    reflectionFunction.valid = 0;
+    workingFunction.valid = 1;
+    BuildNetworkFunctions(given);
+    EXPECT_EQ(reflectionFunction.valid, 1);
+    return Built{reflectionWork, ladderFunction};
+  };
+  auto same = [](const Built& a, const Built& b) {
+    for (const auto& [x, y] : {std::pair{&a.reflection, &b.reflection}, std::pair{&a.ladder, &b.ladder}}) {
+      if (x->numerator.degree != y->numerator.degree || x->denominator.degree != y->denominator.degree) return false;
+      for (int i = 0; i <= x->numerator.degree; ++i)
+        if (x->numerator.c[i] != y->numerator.c[i]) return false;
+      for (int i = 0; i <= x->denominator.degree; ++i)
+        if (x->denominator.c[i] != y->denominator.c[i]) return false;
+    }
+    return true;
+  };
+  const Built first = build(asRead);
+  controls = contrary;
+  EXPECT_TRUE(same(first, build(asRead))) << "the network read the main window's controls";
+  EXPECT_EQ(DesignTerminations(asRead).statedSource, 50.0L);
+  EXPECT_FALSE(same(first, build(NetworkControlsOf(contrary)))) << "the options change nothing";
+  EXPECT_EQ(DesignTerminations(NetworkControlsOf(contrary)).statedSource, 75.0L);
 }
 
 }  // namespace

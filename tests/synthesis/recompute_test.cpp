@@ -23,6 +23,7 @@
 #include "tests/support/near_l.h"
 #include "tests/synthesis/stopband_fixture.h"
 
+using morvane::test::NearL;
 using morvane::test::RelL;
 
 namespace {
@@ -90,7 +91,6 @@ class RecomputeTest : public stopband::Fixture {
   void TearDown() override {
     SetDesignChangedObserver(nullptr);
     SetEditedRootsHook(nullptr);
-    SetEditedReflectionRebuild(nullptr);
     SetZPlaneRealTimeUncheck(nullptr);
     stopband::Fixture::TearDown();
   }
@@ -351,26 +351,27 @@ TEST_F(EditedPlotTest, WithoutTheRootsTheRoadSaysSoOncePerEdit) {
 TEST_F(EditedPlotTest, SuppliedRootsReachTheReflectionRebuildAndTheZPlaneWindow) {
   const long double w0 = twoPi * 1000.0L;
   int unchecks = 0;
-  long double scale = 0.0L, ratio = 0.0L, gain = 0.0L;
   controls.zPlaneWindowExists = true;
   SetZPlaneRealTimeUncheck([&] { ++unchecks; });
-  SetEditedReflectionRebuild([&](long double f, long double rho, long double g) {
-    scale = f;
-    ratio = rho;
-    gain = g;
-  });
   SetEditedRootsHook([](rootl&, rootl& p) {
     workingFunction = Butterworth5();
     p = rootl(workingFunction.denominator);
   });
   sourceResistance = 50.0;
   loadResistance = 200.0;
+  reflectionCascade = polyml();
   RecomputeTransferFunction();
   ASSERT_TRUE(workingFunction.valid);
   EXPECT_EQ(unchecks, 1);
-  EXPECT_TRUE(RelL(scale, w0, 1e-15L)) << scale;
-  EXPECT_TRUE(RelL(ratio, 0.25L, 1e-18L));
-  EXPECT_TRUE(RelL(gain, 0.8L, 1e-18L));
+  // The reflection rebuilt for Rs/RL = 1/4 matches the edited function scaled by
+  // RL/(Rs + RL) = 0.8 around its 1 kHz edge: 1 - |rho|^2 = 4 (Rs/RL) |T|^2.
+  ASSERT_GT(reflectionCascade.count, 0);
+  for (int i = 0; i < 100; ++i) {
+    const long double w = w0 * powl(10.0L, -1.0L + 2.0L * i / 99.0L);
+    const long double rho = Abs(reflectionCascade.valueAt(complexl(0, w)));
+    const long double t = Abs(workingFunction.valueAt(complexl(0, w))) * 0.8L;
+    EXPECT_TRUE(NearL(1.0L - rho * rho, 4.0L * 0.25L * t * t, 1e-9L)) << w;
+  }
   EXPECT_FALSE(reflectionFunction.valid);
   EXPECT_TRUE(Lines().empty());
 }

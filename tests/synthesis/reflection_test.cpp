@@ -41,7 +41,6 @@ class ReflectionZerosTest : public ::testing::Test {
   }
   void TearDown() override {
     SetEditedRootsHook({});
-    SetEditedReflectionRebuild({});
     ResetDesignReaders();
   }
   DesignControlState controls;
@@ -78,7 +77,7 @@ TEST_F(ReflectionZerosTest, ClassicalEqualTerminations) {
   filterType = 2;
   for (int n : {1, 3, 4}) {
     polyl p = polyl::monomial(n % 2 ? -1.0L : 1.0L, 2 * n) + 1e-30L;
-    const polyl f = SelectReflectionZeros(p, true, false, 0.0L);
+    const polyl f = SelectReflectionZeros(p, true, false, false, 0.0L);
     ASSERT_EQ(f.degree, n);
     for (int i = 0; i < n; ++i) EXPECT_EQ(f.c[i], 0.0L) << n;
     EXPECT_EQ(f.c[n], 1.0L);
@@ -90,9 +89,9 @@ TEST_F(ReflectionZerosTest, ClassicalEqualTerminations) {
   filterType = 3;
   const long double c30 = cosl(pi / 6), c50 = cosl(pi / 10), c51 = cosl(3 * pi / 10);
   EXPECT_TRUE(NearL(c30, 0.8660254L, 5e-8L) && NearL(c50, 0.9510565L, 5e-8L) && NearL(c51, 0.5877853L, 5e-8L));
-  SelectReflectionZeros(ChebyshevSquare(3, 1.0L), true, false, 0.0L);
+  SelectReflectionZeros(ChebyshevSquare(3, 1.0L), true, false, false, 0.0L);
   EXPECT_TRUE(ZerosAre(reflectionZeros, {complexZero, {0, c30}, {0, -c30}}, 1e-9L));
-  const polyl f5 = SelectReflectionZeros(ChebyshevSquare(5, 0.5L), true, false, 0.0L);
+  const polyl f5 = SelectReflectionZeros(ChebyshevSquare(5, 0.5L), true, false, false, 0.0L);
   EXPECT_TRUE(ZerosAre(reflectionZeros, {complexZero, {0, c50}, {0, -c50}, {0, c51}, {0, -c51}}, 1e-9L));
   // F is then T_5's polynomial made monic: s (s^2 + c50^2)(s^2 + c51^2).
   EXPECT_TRUE(NearL(f5.c[1], c50 * c50 * c51 * c51, 1e-15L));
@@ -100,7 +99,7 @@ TEST_F(ReflectionZerosTest, ClassicalEqualTerminations) {
 
   // Even order: C_4 C_4(-s) with its constant cleared is 16 w (w + 1)(2 w + 1)^2 in w; the
   // two largest roots, 0 and -1/2, stay as they are, the next two become +-j sqrt(3/4).
-  SelectReflectionZeros(ChebyshevSquare(4, 1.0L), true, false, 0.0L);
+  SelectReflectionZeros(ChebyshevSquare(4, 1.0L), true, false, false, 0.0L);
   EXPECT_TRUE(ZerosAre(reflectionZeros, {complexZero, {-0.5L, 0}, {0, sqrtl(0.75L)}, {0, -sqrtl(0.75L)}}, 1e-9L));
 }
 
@@ -109,7 +108,7 @@ TEST_F(ReflectionZerosTest, UnequalTerminationsPutTheZerosOnTheRho0Circle) {
   filterType = 2;
   sourceResistance = 25.0;
   const polyl p = polyl::monomial(-1.0L, 6) + 1.0L / 9.0L;
-  const polyl f = SelectReflectionZeros(p, false, false, 0.0L);
+  const polyl f = SelectReflectionZeros(p, false, false, false, 0.0L);
   const long double radius = cbrtl(1.0L / 3.0L);
   EXPECT_TRUE(NearL(radius, 0.6933613L, 5e-8L));
   ASSERT_EQ(reflectionZeros.count, 3);
@@ -162,7 +161,7 @@ TEST_F(ReflectionZerosTest, ASmallConstantThatCountsPlacesTheLowestZeros) {
     SCOPED_TRACE(testing::Message() << "order " << c.n << " at " << double(c.ratio) << ":1");
     sourceResistance = loadResistance * static_cast<double>(c.ratio);
     ASSERT_EQ(int(c.zeros.size()), c.n);
-    SelectReflectionZeros(c.p, false, false, 0.0L);
+    SelectReflectionZeros(c.p, false, false, false, 0.0L);
     EXPECT_TRUE(ZerosAre(reflectionZeros, c.zeros, 1e-16L));
   }
 
@@ -172,7 +171,7 @@ TEST_F(ReflectionZerosTest, ASmallConstantThatCountsPlacesTheLowestZeros) {
   p *= polyl(1.0L, 0.0L, 4.0L);
   p.c[0] = 1e-30L;
   sourceResistance = 2.0 * loadResistance;
-  SelectReflectionZeros(p, false, false, 0.0L);
+  SelectReflectionZeros(p, false, false, false, 0.0L);
   EXPECT_TRUE(ZerosAre(reflectionZeros, {complexZero, {0, 1}, {0, 2}}, 1e-12L));
 }
 
@@ -206,22 +205,26 @@ TEST_F(ReflectionZerosTest, ConjugateRepairAndShiftRules) {
     sPlaneGraph.polesEdited = c.editing;
     controls.sPlaneWindowExists = true;
     controls.sPlaneWindowVisible = true;
-    SelectReflectionZeros(p, false, c.zigZagOdd, c.zeroFrequency);
+    const bool editing = PoleZeroEditing(controls.sPlaneWindowExists, controls.sPlaneProto.checked);
+    SelectReflectionZeros(p, false, c.zigZagOdd, editing, c.zeroFrequency);
     if (c.conjugated) {
       EXPECT_TRUE(ZerosAre(reflectionZeros, {{0, 2}, {0, -2}, {0, 1}}, 1e-9L)) << c.what;
     } else {
       EXPECT_TRUE(ZerosAre(reflectionZeros, {{0, 2}, {0, 2}, {0, 1}}, 1e-9L)) << c.what;
     }
   }
-  // The window must exist for its marks to count.
+  // The window must exist for its marks to count, and its Proto box selects the record
+  // whose marks count (the prototype's carries none here).
   filterType = 3;
+  EXPECT_FALSE(PoleZeroEditing(true, true));
   controls.sPlaneWindowExists = false;
-  SelectReflectionZeros(p, false, false, 0.0L);
+  EXPECT_FALSE(PoleZeroEditing(controls.sPlaneWindowExists, controls.sPlaneProto.checked));
+  SelectReflectionZeros(p, false, false, false, 0.0L);
   EXPECT_TRUE(ZerosAre(reflectionZeros, {{0, 2}, {0, 2}, {0, 1}}, 1e-9L));
 
   // A shifted asymmetric design: the pair is repaired, every zero moved onto the axis, and
   // with an odd count the last one to the real axis at -|y|.
-  SelectReflectionZeros(p, false, false, 1.5L);
+  SelectReflectionZeros(p, false, false, false, 1.5L);
   ASSERT_EQ(reflectionZeros.count, 3);
   const std::vector<complexl> z = Sorted(reflectionZeros);
   int real = 0;
@@ -235,7 +238,7 @@ TEST_F(ReflectionZerosTest, ConjugateRepairAndShiftRules) {
   // moved to -zeroFrequency.
   filterType = 2;
   sourceResistance = loadResistance;
-  SelectReflectionZeros(p, false, false, 1.5L);
+  SelectReflectionZeros(p, false, false, false, 1.5L);
   EXPECT_TRUE(ZerosAre(reflectionZeros, {{0, 1.5L}, {0, -1.5L}, {-1.5L, 0}}, 1e-15L));
 }
 
@@ -245,7 +248,7 @@ TEST_F(ReflectionZerosTest, AnAllZeroPolynomialLeavesTheZerosAlone) {
   polyl p;
   p.degree = 6;
   for (int i = 0; i <= 6; ++i) p.c[i] = 0.0L;
-  const polyl f = SelectReflectionZeros(p, true, false, 0.0L, mine);
+  const polyl f = SelectReflectionZeros(p, true, false, false, 0.0L, mine);
   EXPECT_EQ(f.degree, 0);
   EXPECT_EQ(f.c[0], 0.0L);
   EXPECT_EQ(reflectionZeros.count, 2);
@@ -270,7 +273,6 @@ TEST_F(ReflectionZerosTest, EditedDesignsReflectionSatisfiesFeldtkeller) {
     workingFunction = h;
     workingFunction.valid = 1;
   });
-  InstallEditedReflectionRebuild();
   sPlaneGraph.polesEdited = 1;  // the road runs for an edited plot
   reflectionFunction.valid = 1;
   reflectionCascade = polyml();

@@ -168,7 +168,7 @@ class Fixture : public stopband::Fixture {
     d.set(order, controls);
     EnsurePrototype(CurrentDesignControls());
     ASSERT_TRUE(protoFunction.valid) << d.label << " " << order;
-    BuildWorkingFunction();
+    BuildWorkingFunction(CurrentDesignControls());
     ASSERT_TRUE(workingFunction.valid) << d.label << " " << order;
   }
   // A prototype given directly (valid, its own companion), then the working function.
@@ -178,7 +178,7 @@ class Fixture : public stopband::Fixture {
     protoFunction.denominator = d;
     protoFunction.valid = 1;
     protoCompanion = protoFunction;
-    BuildWorkingFunction();
+    BuildWorkingFunction(CurrentDesignControls());
   }
 };
 

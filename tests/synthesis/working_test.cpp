@@ -153,9 +153,9 @@ TEST_F(WorkingTest, TwoHighPassBuildsGiveBackThePrototypesScale) {
   const working::Design& hp = Designs()[4];
   Build(hp, 5);
   const double scale = protoFunction.design.frequencyScale;
-  BuildWorkingFunction();
+  BuildWorkingFunction(CurrentDesignControls());
   const double once = protoFunction.design.frequencyScale;
-  BuildWorkingFunction();
+  BuildWorkingFunction(CurrentDesignControls());
   EXPECT_EQ(once, 1.0 / scale);
   EXPECT_EQ(protoFunction.design.frequencyScale, scale);
 }
@@ -195,7 +195,7 @@ TEST_F(WorkingTest, HighSideOrderBringsThePassBandPeakToOne) {
     working::Band(1.0L, 2.0L);
     EnsurePrototype(CurrentDesignControls());
     ASSERT_TRUE(protoFunction.valid) << c.low << "/" << c.high;
-    BuildWorkingFunction();
+    BuildWorkingFunction(CurrentDesignControls());
     ASSERT_TRUE(workingFunction.valid);
     EXPECT_EQ(filterOrder, c.low);
     EXPECT_EQ(filterOrderHi, c.high);

@@ -113,7 +113,7 @@ TEST_F(ZigZagTest, TheCharacteristicNumeratorUsesThePairAtMinusOne) {
   ASSERT_TRUE(protoFunction.valid) << (morvane::ErrorBoxReports().empty() ? "" : morvane::ErrorBoxReports()[0].line1);
   workingFunction.valid = 1;
   Capture(50);
-  BuildNetworkFunctions();
+  BuildNetworkFunctions(NetworkControlsOf(CurrentDesignControls()));
   ASSERT_EQ(reflectionFunction.valid, 1);
   const polyl& n = reflectionFunction.numerator;
   ASSERT_GE(n.degree, 2);
