@@ -32,6 +32,7 @@
 #include "netlist/deck.h"
 #include "netlist/line.h"
 #include "records/circuit.h"
+#include "tests/support/netlistinputs.h"
 
 namespace {
 
@@ -144,7 +145,7 @@ void WriteDecksForThePeer() {
       {"lossy60.cir", &Lossy60()}, {"stubs20.cir", &Stubs20()}, {"netlist60.cir", &LossyPositions60()}};
   for (const auto& [name, t] : decks) {
     NetlistLines lines;
-    WriteLineNetlist(*t, lines, true, linearUserDataInterpolation);
+    WriteLineNetlist(*t, lines, true, morvane::test::NetlistInputsOfDesignValues());
     std::ofstream(std::string(folder) + "/" + name) << lines.text();
   }
 }
@@ -231,7 +232,7 @@ void TimeResponse20(benchmark::State& state) {
   timePointCount = 200;
   for (auto _ : state) {
     record.valid = 0;
-    ComputeLineTimeResponse(Stubs20(), Stubs20(), Stubs20(), record, true, linearUserDataInterpolation);
+    ComputeLineTimeResponse(Stubs20(), Stubs20(), Stubs20(), record, true, morvane::test::TimeInputsOfDesignValues());
     benchmark::DoNotOptimize(record.curve[0][100]);
   }
 }
@@ -245,7 +246,7 @@ void Netlist60(benchmark::State& state) {
   std::size_t size = 0;
   for (auto _ : state) {
     NetlistLines lines;
-    WriteLineNetlist(t, lines, true, linearUserDataInterpolation);
+    WriteLineNetlist(t, lines, true, morvane::test::NetlistInputsOfDesignValues());
     size = lines.lines.size();
     benchmark::DoNotOptimize(lines);
   }
@@ -261,7 +262,7 @@ void FreqRecord60(benchmark::State& state) {
   static data record;
   for (auto _ : state) {
     record.valid = 0;
-    ComputeLineFreqResponse(t, t, t, record, true);
+    ComputeLineFreqResponse(t, t, t, record, true, morvane::test::AxisOfDesignValues());
     benchmark::DoNotOptimize(record.curve[0][100]);
   }
 }

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "active/actcir.h"
+#include "circuitresponse/timeresponse.h"
 #include "records/data.h"
 
 // The copy at the normalised frequency: capacitors times w0a (not in a switched-capacitor
@@ -22,4 +23,4 @@ std::unique_ptr<Actcir> ScaleActiveCircuit(const Actcir& c);
 
 const char* ActiveTimeTitle(int topology);
 
-void ComputeActiveTimeResponse(const Actcir& c, data& record, int interpolation);
+void ComputeActiveTimeResponse(const Actcir& c, data& record, const CircuitTimeInputs& inputs);

@@ -31,8 +31,6 @@ constexpr int gridPoints = 16384;
 constexpr int tablePoints = 1001;
 constexpr int sampleCapacity = 2504;
 
-bool UserDataPresent() { return userDataLast >= 0; }
-
 enum class ChannelClass { lowPass, highPass, bandPass, bandStop };
 
 ChannelClass ClassOf(const param& d, int channel) {
@@ -236,8 +234,9 @@ StepScale stepScale(TimeWork& w, const CircuitTimeSetup& setup, const FrequencyR
 }
 
 // The step, ramp and impulse curves from the p + 1 step samples (the first at `start`),
-// at the graph's n + 1 points.
-void curvesFromStep(data& record, TimeWork& w, int p, int n, long double tEnd, long double delta, long double start) {
+// at the graph's n + 1 points from `firstTime` to tEnd.
+void curvesFromStep(data& record, TimeWork& w, int p, int n, long double tEnd, long double delta, long double start,
+                    double firstTime) {
   long double sum = 0.0L, previous = start;
   for (int i = 0; i <= p; ++i) {
     sum += w.step[i];
@@ -249,7 +248,7 @@ void curvesFromStep(data& record, TimeWork& w, int p, int n, long double tEnd, l
   for (int c2 = 0; c2 < 3; ++c2) {
     bool fresh = true;
     for (int k = 0; k <= n; ++k) {
-      const long double t = minTime + k * (tEnd - minTime) / n;
+      const long double t = firstTime + k * (tEnd - firstTime) / n;
       record.curve[c2][k] = static_cast<double>(InterpolateTable(t, p + 1, w.times, tables[c2], fresh, 1));
     }
   }
@@ -271,7 +270,7 @@ void userDataThroughImpulse(data& record, TimeWork& w, const CircuitTimeSetup& s
     previous = w.step[i];
   }
   if (p >= 2) w.impulse[0] = w.impulse[1] = w.impulse[2];
-  UserInput input(setup.interpolation);
+  UserInput input(setup.time.interpolation);
   const int kept = std::min(p, graphMaxPointIndex);
   for (int i = 0; i <= kept; ++i) record.curve[1][i] = static_cast<double>(input.at(i * delta));
   const bool addInput = highChannel || d.delayEqualize;
@@ -283,7 +282,8 @@ void userDataThroughImpulse(data& record, TimeWork& w, const CircuitTimeSetup& s
     record.curve[0][k] = static_cast<double>(y);
     record.curve[2][k] = 0.0;
   }
-  int k0 = minTime > 0.0 ? static_cast<int>(lroundl(minTime / tEnd * p)) : 0;
+  const double firstTime = setup.time.minTime;
+  int k0 = firstTime > 0.0 ? static_cast<int>(lroundl(firstTime / tEnd * p)) : 0;
   k0 = std::clamp(k0, 0, kept);
   for (int k = k0; k <= kept; ++k) Widen(record, k);
   for (int c2 = 0; c2 < 3; ++c2)
@@ -321,13 +321,13 @@ void FrequencyDomainTimeResponse(data& record, const CircuitTimeSetup& setup,
     work.times[i] = i * tEnd / std::max(p, 1);
   }
   const long double delta = tEnd / std::max(p, 1);
-  const int n = std::clamp(timePointCount, 1, graphPointCapacity);
+  const int n = std::clamp(setup.time.pointCount, 1, graphPointCapacity);
   for (int c2 = 0; c2 < 3; ++c2) {
     record.curveMin[c2] = 1e300;
     record.curveMax[c2] = -1e300;
   }
   const long double start = work.buffer[0].re * s + c;
-  if (!UserDataPresent()) curvesFromStep(record, work, p, n, tEnd, delta, start);
+  if (!setup.time.withUserData()) curvesFromStep(record, work, p, n, tEnd, delta, start, setup.time.minTime);
   else userDataThroughImpulse(record, work, setup, p, tEnd, delta, start);
 }
 
@@ -367,9 +367,9 @@ TransferScratch& transferScratch() {
 
 void SimulateNormalisedSet(data& record, const polyml& cascade, const polyml& parallel,
                            bool stepFromBilinear, long double h, long long v, long double w0c,
-                           long double g, bool b, int interpolation) {
+                           long double g, bool b, const CircuitTimeInputs& inputs) {
   TransferScratch& s = transferScratch();
-  const int n = std::clamp(timePointCount, 1, graphPointCapacity);
+  const int n = std::clamp(inputs.pointCount, 1, graphPointCapacity);
   if (&s.cascade != &cascade) s.cascade = cascade;
   DiscretizeImpulseInvariantInto(parallel, s.impulse, static_cast<double>(h));
   DiscretizeBilinearInto(s.cascade, s.bilinear, static_cast<double>(h), false);
@@ -378,8 +378,8 @@ void SimulateNormalisedSet(data& record, const polyml& cascade, const polyml& pa
   else
     DiscretizeStepInvariantInto(parallel, s.step, static_cast<double>(h));
 
-  const bool withUserData = UserDataPresent();
-  UserInput input(interpolation);
+  const bool withUserData = inputs.withUserData();
+  UserInput input(inputs.interpolation);
   const long double divide = !withUserData && !b ? g : 1.0L;
   for (int c2 = 0; c2 < 3; ++c2) {
     record.curveMin[c2] = 1e300;
@@ -395,7 +395,7 @@ void SimulateNormalisedSet(data& record, const polyml& cascade, const polyml& pa
     const long double u = (withUserData ? input.at(time) : 1.0L) / divide;
     const long double rampIn = time / divide;
     const long double impulseIn = (k == 0 ? w0c / h : 0.0L) / divide;
-    const bool before = w0c * minTime > k * h;
+    const bool before = w0c * inputs.minTime > k * h;
     if (before) f = k / v;
     const long long index = k / v - f;
     const double y0 = static_cast<double>(s.step.processSample(u, 0, reset));
@@ -419,10 +419,11 @@ namespace {
 
 // Runs the circuit's own function through its discrete images; false when the function is
 // not usable.
-bool TransferRoute(data& record, const circuit& c, long double tEnd, long double g, bool b, int interpolation) {
+bool TransferRoute(data& record, const circuit& c, long double tEnd, long double g, bool b,
+                   const CircuitTimeInputs& inputs) {
   const param& d = c.design;
   const long double w0c = d.referenceFrequency;
-  const int n = std::clamp(timePointCount, 1, graphPointCapacity);
+  const int n = std::clamp(inputs.pointCount, 1, graphPointCapacity);
   long double h = tEnd * w0c / n;
   long long v = 1;
   // A band's step follows its lower edge; a record that names no band edge (no class at all)
@@ -433,7 +434,8 @@ bool TransferRoute(data& record, const circuit& c, long double tEnd, long double
     h /= 2;
     v *= 2;
   }
-  if (minTime != 0.0) v = std::max(1LL, v / std::max(1LL, std::llround(tEnd / (tEnd - minTime))));
+  const double firstTime = inputs.minTime;
+  if (firstTime != 0.0) v = std::max(1LL, v / std::max(1LL, std::llround(tEnd / (tEnd - firstTime))));
   const poly2l t = CircuitTransferPolys(NormalizeCircuit(c));
   if (!t.valid) return false;
   const long double d0 = fabsl(t.denominator.c[0]);
@@ -441,7 +443,7 @@ bool TransferRoute(data& record, const circuit& c, long double tEnd, long double
   TransferScratch& s = transferScratch();
   s.cascade.factor(t);
   s.parallel = MakeParallelForm(s.cascade, t);
-  SimulateNormalisedSet(record, s.cascade, s.parallel, false, h, v, w0c, g, b, interpolation);
+  SimulateNormalisedSet(record, s.cascade, s.parallel, false, h, v, w0c, g, b, inputs);
   return true;
 }
 
@@ -458,7 +460,7 @@ const char* Suffix(const circuit& c) {
 }  // namespace
 
 void ComputePassiveTimeResponse(const circuit& c1, const circuit& c2, const circuit& c3, data& record,
-                                bool includeBias, int interpolation) {
+                                bool includeBias, const CircuitTimeInputs& inputs) {
   record.overlayMode = c1.overlayMode;
   if (CheckTimeRange(record)) return;
   SetText(record.dateText, graphDateCapacity, morvane::os::dateStampNow().c_str());
@@ -470,7 +472,7 @@ void ComputePassiveTimeResponse(const circuit& c1, const circuit& c2, const circ
     return;
   }
   long double end = 0.0L;
-  if (!SetCircuitTimeSpan(record, 500.0L / w0c, end)) return;
+  if (!SetCircuitTimeSpan(record, inputs, 500.0L / w0c, end)) return;
 
   // The terminations at the pass-band frequency: the divider gain and the bias flag.
   const bool tables = !c1.resistiveAnalysis;
@@ -482,8 +484,8 @@ void ComputePassiveTimeResponse(const circuit& c1, const circuit& c2, const circ
   if (g == 0.0L || !std::isfinite(g)) g = 1.0L;
   const bool b = includeBias && zs != 0.0L;
 
-  const bool withUserData = UserDataPresent();
-  if (PassiveNeedsFrequencyDomain(c1) || !TransferRoute(record, c1, end, g, b, interpolation)) {
+  const bool withUserData = inputs.withUserData();
+  if (PassiveNeedsFrequencyDomain(c1) || !TransferRoute(record, c1, end, g, b, inputs)) {
     static circuit copy1, copy2, copy3;
     copy1 = NormalizeCircuit(c1);
     copy2 = NormalizeCircuit(c2);
@@ -495,7 +497,7 @@ void ComputePassiveTimeResponse(const circuit& c1, const circuit& c2, const circ
     setup.bias = b;
     setup.complexSource = tables && c1.source.last >= 0;
     setup.end = end;
-    setup.interpolation = interpolation;
+    setup.time = inputs;
     // The curves are doubles: the samples may come from the double sweep.
     setup.normalisedSweep = [](std::span<const long double> w, std::span<complexl> out) {
       CircuitResponseSweepDouble(copy1, copy2, copy3, w, out);
@@ -509,17 +511,18 @@ void ComputePassiveTimeResponse(const circuit& c1, const circuit& c2, const circ
                           c1.annotation2, c1.filterNumber);
 }
 
-bool SetCircuitTimeSpan(data& record, long double limit, long double& end) {
-  end = std::min(static_cast<long double>(maxTime), limit);
-  if (UserDataPresent()) end = std::min(end, userDataLast * static_cast<long double>(userDataInterval));
-  if (minTime >= end) {
+bool SetCircuitTimeSpan(data& record, const CircuitTimeInputs& inputs, long double limit, long double& end) {
+  end = std::min(static_cast<long double>(inputs.maxTime), limit);
+  if (inputs.withUserData())
+    end = std::min(end, inputs.userDataLast * static_cast<long double>(inputs.userDataInterval));
+  if (inputs.minTime >= end) {
     morvane::ShowNotice("ERROR!", "Minimum Time is Too Large",
                         "Set Minimum Time to Below " + FormatEngValueDouble(static_cast<double>(end), 3, false, "Sec"));
     record.valid = 0;
     return false;
   }
   record.curveCount = 3;
-  record.xStart = minTime;
+  record.xStart = inputs.minTime;
   record.xStop = static_cast<double>(end);
   record.logX = 0;
   record.lnXStart = record.lnXStop = 0.0;
