@@ -45,7 +45,8 @@ bool NeedsFrequencyDomain(const Actcir& c) {
 }
 
 // The circuit's own set at normalised frequency; false when it cannot be formed.
-bool SectionSetRoute(data& record, const Actcir& c, long double tEnd, const CircuitTimeInputs& inputs) {
+bool SectionSetRoute(data& record, const Actcir& c, long double tEnd, const CircuitTimeInputs& inputs,
+                     CircuitTimeWorkspace& work) {
   bool complete = false;
   // each some 300 kB: kept off the stack
   const auto cascade = std::make_unique<polyml>(ActiveTransferPolys(c, &complete));
@@ -62,7 +63,7 @@ bool SectionSetRoute(data& record, const Actcir& c, long double tEnd, const Circ
   const polyml& p = *parallel;
   bool poleAtZero = false;
   for (int i = 1; i <= p.count; ++i) poleAtZero = poleAtZero || p.section[i].denominator.c[0] == 0.0L;
-  SimulateNormalisedSet(record, a, p, poleAtZero, h, v, w0a, 1.0L, false, inputs);
+  SimulateNormalisedSet(record, a, p, poleAtZero, h, v, w0a, 1.0L, false, inputs, work);
   return true;
 }
 
@@ -108,6 +109,12 @@ const char* ActiveTimeTitle(int topology) {
 }
 
 void ComputeActiveTimeResponse(const Actcir& c, data& record, const CircuitTimeInputs& inputs) {
+  CircuitTimeWorkspace work;
+  ComputeActiveTimeResponse(c, record, inputs, work);
+}
+
+void ComputeActiveTimeResponse(const Actcir& c, data& record, const CircuitTimeInputs& inputs,
+                               CircuitTimeWorkspace& work) {
   if (CheckTimeRange(record)) return;
   SetText(record.dateText, graphDateCapacity, morvane::os::dateStampNow().c_str());
   if (record.valid) return;
@@ -122,7 +129,7 @@ void ComputeActiveTimeResponse(const Actcir& c, data& record, const CircuitTimeI
   const long double w0a = c.freqScale();
   long double end = 0.0L;
   if (!SetCircuitTimeSpan(record, inputs, 500.0L / w0a, end)) return;
-  if (NeedsFrequencyDomain(c) || !SectionSetRoute(record, c, end, inputs)) {
+  if (NeedsFrequencyDomain(c) || !SectionSetRoute(record, c, end, inputs, work)) {
     const morvane::BusyCursor hourglass(true);
     const std::unique_ptr<Actcir> copy = ScaleActiveCircuit(c);
     CircuitTimeSetup setup;
@@ -134,7 +141,7 @@ void ComputeActiveTimeResponse(const Actcir& c, data& record, const CircuitTimeI
     const Actcir& normalised = *copy;
     FrequencyDomainTimeResponse(
         record, setup, [&normalised](long double w) { return ActiveResponseAt(normalised, w, false); },
-        [&c](long double w) { return ActiveResponseAt(c, w, false); });
+        [&c](long double w) { return ActiveResponseAt(c, w, false); }, work);
   }
   FinishCircuitTimeRecord(record, c.design, ActiveTimeTitle(c.topology), "", withUserData, c.annotation1.c_str(),
                           c.annotation2.c_str(), -1);

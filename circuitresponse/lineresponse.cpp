@@ -66,6 +66,12 @@ void ComputeLineFreqResponse(const transline& t, const transline& companion1, co
 
 void ComputeLineTimeResponse(const transline& t1, const transline& t2, const transline& t3, data& record,
                              bool includeBias, const CircuitTimeInputs& inputs) {
+  CircuitTimeWorkspace work;
+  ComputeLineTimeResponse(t1, t2, t3, record, includeBias, inputs, work);
+}
+
+void ComputeLineTimeResponse(const transline& t1, const transline& t2, const transline& t3, data& record,
+                             bool includeBias, const CircuitTimeInputs& inputs, CircuitTimeWorkspace& work) {
   if (CheckTimeRange(record)) return;
   SetText(record.dateText, graphDateCapacity, morvane::os::dateStampNow().c_str());
   if (record.valid) return;
@@ -118,7 +124,7 @@ void ComputeLineTimeResponse(const transline& t1, const transline& t2, const tra
           return h;
         return LineCircuitResponseAt(c[0], c[1], c[2], w);
       },
-      [&](long double w) { return LineCircuitResponseAt(t1, t2, t3, w); });
+      [&](long double w) { return LineCircuitResponseAt(t1, t2, t3, w); }, work);
 
   std::string suffix;
   if (IsDiplexerLine(t1) && ChannelWord(t1.filterNumber)) suffix = std::string(" ") + ChannelWord(t1.filterNumber);

@@ -4,7 +4,8 @@
 // where the walk is plain, lines/linedouble.h: the curves are doubles), and the
 // frequency-domain time response on copies scaled to the design's reference frequency. The
 // caller passes the source-bias option (the window the user's "Incl Source Bias", the line
-// netlist writer its own choice) with the axis or time inputs.
+// netlist writer its own choice) with the axis or time inputs; a time record's tables are
+// the caller's workspace where it passes one (circuitresponse/timeresponse.h).
 
 #include "circuitresponse/freqresponse.h"
 #include "circuitresponse/timeresponse.h"
@@ -19,3 +20,5 @@ void ComputeLineFreqResponse(const transline& t, const transline& companion1, co
 
 void ComputeLineTimeResponse(const transline& t1, const transline& t2, const transline& t3, data& record,
                              bool includeBias, const CircuitTimeInputs& inputs);
+void ComputeLineTimeResponse(const transline& t1, const transline& t2, const transline& t3, data& record,
+                             bool includeBias, const CircuitTimeInputs& inputs, CircuitTimeWorkspace& work);

@@ -53,17 +53,40 @@ void Widen(data& record, int i) {
 
 constexpr int gridSampled = 53;  // grid points 3..53 are sampled, the rest interpolated
 
-// The working tables of a response, kept from call to call: a fresh block each response
-// would cost its page faults.
-struct TimeWork {
-  long double tableF[tablePoints];
-  complexl tableS[tablePoints];
-  complexl buffer[gridPoints + 1];
-  long double times[sampleCapacity + 1];
-  long double step[sampleCapacity + 1], ramp[sampleCapacity + 1], impulse[sampleCapacity + 1];
-  long double batchW[tablePoints + gridSampled];
-  complexl batchH[tablePoints + gridSampled];
+}  // namespace
+
+struct CircuitTimeWorkspace::Tables {
+  // The frequency-domain method's tables.
+  struct Spectrum {
+    long double tableF[tablePoints];
+    complexl tableS[tablePoints];
+    complexl buffer[gridPoints + 1];
+    long double times[sampleCapacity + 1];
+    long double step[sampleCapacity + 1], ramp[sampleCapacity + 1], impulse[sampleCapacity + 1];
+    long double batchW[tablePoints + gridSampled];
+    complexl batchH[tablePoints + gridSampled];
+  };
+  // The section sets of the transfer route (each some 300 kB).
+  struct Transfer {
+    polyml cascade, parallel, impulse, step, bilinear;
+  };
+  Spectrum spectrum;
+  Transfer transfer;
+  circuit normalised[3];  // the passive circuits' normalised copies
 };
+
+CircuitTimeWorkspace::CircuitTimeWorkspace() = default;
+CircuitTimeWorkspace::~CircuitTimeWorkspace() = default;
+
+CircuitTimeWorkspace::Tables& CircuitTimeWorkspace::tables() {
+  if (!tables_) tables_ = std::make_unique<Tables>();
+  return *tables_;
+}
+
+namespace {
+
+using TimeWork = CircuitTimeWorkspace::Tables::Spectrum;
+using TransferScratch = CircuitTimeWorkspace::Tables::Transfer;
 
 // The step's spectrum at f, taken at f / 1.06 with the integrator's 1 / s.
 complexl stepSampleAt(const FrequencyResponse& normalised, long double f) {
@@ -295,8 +318,15 @@ void userDataThroughImpulse(data& record, TimeWork& w, const CircuitTimeSetup& s
 
 void FrequencyDomainTimeResponse(data& record, const CircuitTimeSetup& setup,
                                  const FrequencyResponse& normalised, const FrequencyResponse& original) {
+  CircuitTimeWorkspace work;
+  FrequencyDomainTimeResponse(record, setup, normalised, original, work);
+}
+
+void FrequencyDomainTimeResponse(data& record, const CircuitTimeSetup& setup,
+                                 const FrequencyResponse& normalised, const FrequencyResponse& original,
+                                 CircuitTimeWorkspace& workspace) {
   const morvane::BusyCursor hourglass;
-  static TimeWork work;
+  TimeWork& work = workspace.tables().spectrum;
   const param& d = *setup.design;
   const ChannelClass kind = ClassOf(d, setup.channel);
   const long double w0c = d.referenceFrequency;
@@ -352,23 +382,11 @@ bool PassiveNeedsFrequencyDomain(const circuit& c) {
   return false;
 }
 
-namespace {
-
-// The section sets of the transfer route, out of the stack (each some 300 kB).
-struct TransferScratch {
-  polyml cascade, parallel, impulse, step, bilinear;
-};
-TransferScratch& transferScratch() {
-  static TransferScratch s;
-  return s;
-}
-
-}  // namespace
-
 void SimulateNormalisedSet(data& record, const polyml& cascade, const polyml& parallel,
                            bool stepFromBilinear, long double h, long long v, long double w0c,
-                           long double g, bool b, const CircuitTimeInputs& inputs) {
-  TransferScratch& s = transferScratch();
+                           long double g, bool b, const CircuitTimeInputs& inputs,
+                           CircuitTimeWorkspace& work) {
+  TransferScratch& s = work.tables().transfer;
   const int n = std::clamp(inputs.pointCount, 1, graphPointCapacity);
   if (&s.cascade != &cascade) s.cascade = cascade;
   DiscretizeImpulseInvariantInto(parallel, s.impulse, static_cast<double>(h));
@@ -420,7 +438,7 @@ namespace {
 // Runs the circuit's own function through its discrete images; false when the function is
 // not usable.
 bool TransferRoute(data& record, const circuit& c, long double tEnd, long double g, bool b,
-                   const CircuitTimeInputs& inputs) {
+                   const CircuitTimeInputs& inputs, CircuitTimeWorkspace& work) {
   const param& d = c.design;
   const long double w0c = d.referenceFrequency;
   const int n = std::clamp(inputs.pointCount, 1, graphPointCapacity);
@@ -440,10 +458,10 @@ bool TransferRoute(data& record, const circuit& c, long double tEnd, long double
   if (!t.valid) return false;
   const long double d0 = fabsl(t.denominator.c[0]);
   if (d0 > 1e4L || d0 < 1e-4L) return false;
-  TransferScratch& s = transferScratch();
+  TransferScratch& s = work.tables().transfer;
   s.cascade.factor(t);
   s.parallel = MakeParallelForm(s.cascade, t);
-  SimulateNormalisedSet(record, s.cascade, s.parallel, false, h, v, w0c, g, b, inputs);
+  SimulateNormalisedSet(record, s.cascade, s.parallel, false, h, v, w0c, g, b, inputs, work);
   return true;
 }
 
@@ -461,6 +479,12 @@ const char* Suffix(const circuit& c) {
 
 void ComputePassiveTimeResponse(const circuit& c1, const circuit& c2, const circuit& c3, data& record,
                                 bool includeBias, const CircuitTimeInputs& inputs) {
+  CircuitTimeWorkspace work;
+  ComputePassiveTimeResponse(c1, c2, c3, record, includeBias, inputs, work);
+}
+
+void ComputePassiveTimeResponse(const circuit& c1, const circuit& c2, const circuit& c3, data& record,
+                                bool includeBias, const CircuitTimeInputs& inputs, CircuitTimeWorkspace& work) {
   record.overlayMode = c1.overlayMode;
   if (CheckTimeRange(record)) return;
   SetText(record.dateText, graphDateCapacity, morvane::os::dateStampNow().c_str());
@@ -485,11 +509,11 @@ void ComputePassiveTimeResponse(const circuit& c1, const circuit& c2, const circ
   const bool b = includeBias && zs != 0.0L;
 
   const bool withUserData = inputs.withUserData();
-  if (PassiveNeedsFrequencyDomain(c1) || !TransferRoute(record, c1, end, g, b, inputs)) {
-    static circuit copy1, copy2, copy3;
-    copy1 = NormalizeCircuit(c1);
-    copy2 = NormalizeCircuit(c2);
-    copy3 = NormalizeCircuit(c3);
+  if (PassiveNeedsFrequencyDomain(c1) || !TransferRoute(record, c1, end, g, b, inputs, work)) {
+    circuit* const copies = work.tables().normalised;
+    copies[0] = NormalizeCircuit(c1);
+    copies[1] = NormalizeCircuit(c2);
+    copies[2] = NormalizeCircuit(c3);
     CircuitTimeSetup setup;
     setup.design = &d;
     setup.channel = c1.filterNumber;
@@ -499,12 +523,12 @@ void ComputePassiveTimeResponse(const circuit& c1, const circuit& c2, const circ
     setup.end = end;
     setup.time = inputs;
     // The curves are doubles: the samples may come from the double sweep.
-    setup.normalisedSweep = [](std::span<const long double> w, std::span<complexl> out) {
-      CircuitResponseSweepDouble(copy1, copy2, copy3, w, out);
+    setup.normalisedSweep = [copies](std::span<const long double> w, std::span<complexl> out) {
+      CircuitResponseSweepDouble(copies[0], copies[1], copies[2], w, out);
     };
     FrequencyDomainTimeResponse(
-        record, setup, [](long double w) { return CircuitResponseAt(copy1, copy2, copy3, w); },
-        [&](long double w) { return CircuitResponseAt(c1, c2, c3, w); });
+        record, setup, [copies](long double w) { return CircuitResponseAt(copies[0], copies[1], copies[2], w); },
+        [&](long double w) { return CircuitResponseAt(c1, c2, c3, w); }, work);
   }
 
   FinishCircuitTimeRecord(record, d, "Passive Circuit Time Response", Suffix(c1), withUserData, c1.annotation1,

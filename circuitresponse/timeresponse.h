@@ -18,6 +18,7 @@
 // time range and point count, and how the user's samples are joined (CircuitTimeInputs).
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "circuitresponse/freqresponse.h"
@@ -44,6 +45,26 @@ struct CircuitTimeInputs {
   bool withUserData() const { return userDataLast >= 0; }
 };
 
+// The working tables of the circuits' time records, some 3 MB: the frequency-domain
+// method's table, grid and samples, the transfer route's section sets and their discrete
+// images, and the passive circuit's normalised copies, taken (zeroed) when a record first
+// needs them. A record writes each table before it reads it, so nothing of one record
+// reaches the next: a caller that asks for records often keeps one and passes it; the
+// forms without it take one of their own for the run.
+class CircuitTimeWorkspace {
+ public:
+  CircuitTimeWorkspace();
+  ~CircuitTimeWorkspace();
+  CircuitTimeWorkspace(const CircuitTimeWorkspace&) = delete;
+  CircuitTimeWorkspace& operator=(const CircuitTimeWorkspace&) = delete;
+
+  struct Tables;  // circuitresponse/timeresponse.cpp
+  Tables& tables();
+
+ private:
+  std::unique_ptr<Tables> tables_;
+};
+
 // What the frequency-domain method reads of the circuit and its run.
 struct CircuitTimeSetup {
   const param* design = nullptr;   // the circuit's snapshot (class, order, band, delay)
@@ -67,6 +88,9 @@ struct CircuitTimeSetup {
 void FrequencyDomainTimeResponse(data& record, const CircuitTimeSetup& setup,
                                  const FrequencyResponse& normalised,
                                  const FrequencyResponse& original);
+void FrequencyDomainTimeResponse(data& record, const CircuitTimeSetup& setup,
+                                 const FrequencyResponse& normalised,
+                                 const FrequencyResponse& original, CircuitTimeWorkspace& work);
 
 // The transfer-function route every family can take: a section set at normalised
 // frequency (w0c rad/s taken as 1), its cascade (or the set itself) and its parallel form,
@@ -77,7 +101,8 @@ void FrequencyDomainTimeResponse(data& record, const CircuitTimeSetup& setup,
 struct polyml;
 void SimulateNormalisedSet(data& record, const polyml& cascade, const polyml& parallel,
                            bool stepFromBilinear, long double h, long long v, long double w0c,
-                           long double g, bool b, const CircuitTimeInputs& inputs);
+                           long double g, bool b, const CircuitTimeInputs& inputs,
+                           CircuitTimeWorkspace& work);
 
 // The time span of a circuit time record: from the user's minimum time to the smallest of
 // the maximum time, `limit` and the end of the user's data. Shows the box and marks the
@@ -98,3 +123,6 @@ bool PassiveNeedsFrequencyDomain(const circuit& c);
 
 void ComputePassiveTimeResponse(const circuit& c1, const circuit& c2, const circuit& c3,
                                 data& record, bool includeBias, const CircuitTimeInputs& inputs);
+void ComputePassiveTimeResponse(const circuit& c1, const circuit& c2, const circuit& c3,
+                                data& record, bool includeBias, const CircuitTimeInputs& inputs,
+                                CircuitTimeWorkspace& work);

@@ -81,6 +81,46 @@ TEST_F(PassiveTime, ThePointCountIsTheCallers) {
     for (int k = 0; k <= 100; ++k) EXPECT_EQ(record.curve[c][k], full.curve[c][2 * k]) << c << " " << k;
 }
 
+// One workspace kept over records of other circuits and routes gives each record what a
+// workspace of its own gives, to the bit: nothing of one record reaches the next. The
+// sequence runs the frequency route after a longer ladder and after the transfer route, and
+// the transfer route after another circuit's.
+TEST_F(PassiveTime, AKeptWorkspaceCarriesNothingFromOneRecordToTheNext) {
+  circuit lossy = ladder;
+  lossy.finiteQ = 1;
+  for (int k = 1; k <= 5; k += 2) lossy.q[k] = 50;
+  circuit big = analysis::Ladder(analysis::Butterworth(30), true, 0, 50, w0);
+  big.design = ladder.design;
+  big.design.filterOrder = 30;
+  circuit narrow = lossy;
+  narrow.design.lowPass = false;
+  narrow.design.bandPass = true;
+  narrow.design.bandWidth = 0.05 * narrow.design.referenceFrequency;
+  narrow.design.lowerEdge = 0.975 * narrow.design.referenceFrequency;
+  narrow.design.upperEdge = 1.025 * narrow.design.referenceFrequency;
+  circuit third = analysis::Ladder(analysis::Butterworth(3), true, 0, 50, w0);
+  third.design = ladder.design;
+  third.design.filterOrder = 3;
+  ASSERT_FALSE(PassiveNeedsFrequencyDomain(third));
+  const circuit* sequence[] = {&big, &lossy, &ladder, &narrow, &third, &lossy, &big, &ladder};
+  const CircuitTimeInputs inputs = morvane::test::TimeInputsOfDesignValues();
+  CircuitTimeWorkspace kept;
+  static data own;
+  for (const circuit* c : sequence) {
+    record.valid = 0;
+    ComputePassiveTimeResponse(*c, *c, *c, record, true, inputs, kept);
+    own = data{};
+    ComputePassiveTimeResponse(*c, *c, *c, own, true, inputs);
+    ASSERT_EQ(record.valid, 1);
+    ASSERT_EQ(own.pointCount, record.pointCount);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(std::memcmp(record.curve[k], own.curve[k], sizeof(double) * (record.pointCount + 1)), 0) << k;
+      EXPECT_EQ(record.curveMin[k], own.curveMin[k]);
+      EXPECT_EQ(record.curveMax[k], own.curveMax[k]);
+    }
+  }
+}
+
 TEST_F(PassiveTime, TransferRouteIsExactAtTheSamples) {
   ASSERT_FALSE(PassiveNeedsFrequencyDomain(ladder));
   for (bool bias : {true, false}) {
