@@ -118,11 +118,10 @@ void ComputeActiveTimeResponse(const Actcir& c, data& record, const CircuitTimeI
   if (CheckTimeRange(record)) return;
   SetText(record.dateText, graphDateCapacity, morvane::os::dateStampNow().c_str());
   if (record.valid) return;
-  const bool withUserData = inputs.withUserData();
   if (c.switched) {
     SwitchedRoute(record, c, inputs.interpolation);
     if (record.valid)
-      FinishCircuitTimeRecord(record, c.design, ActiveTimeTitle(c.topology), "", withUserData,
+      FinishCircuitTimeRecord(record, c.design, ActiveTimeTitle(c.topology), "", inputs,
                               c.annotation1.c_str(), c.annotation2.c_str(), -1);
     return;
   }
@@ -143,6 +142,6 @@ void ComputeActiveTimeResponse(const Actcir& c, data& record, const CircuitTimeI
         record, setup, [&normalised](long double w) { return ActiveResponseAt(normalised, w, false); },
         [&c](long double w) { return ActiveResponseAt(c, w, false); }, work);
   }
-  FinishCircuitTimeRecord(record, c.design, ActiveTimeTitle(c.topology), "", withUserData, c.annotation1.c_str(),
+  FinishCircuitTimeRecord(record, c.design, ActiveTimeTitle(c.topology), "", inputs, c.annotation1.c_str(),
                           c.annotation2.c_str(), -1);
 }

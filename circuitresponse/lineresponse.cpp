@@ -81,7 +81,6 @@ void ComputeLineTimeResponse(const transline& t1, const transline& t2, const tra
     record.valid = 0;
     return;
   }
-  const bool withUserData = inputs.withUserData();
   long double end = 0.0L;
   if (!SetCircuitTimeSpan(record, inputs, 250.0L / w0c, end)) return;
 
@@ -128,6 +127,6 @@ void ComputeLineTimeResponse(const transline& t1, const transline& t2, const tra
 
   std::string suffix;
   if (IsDiplexerLine(t1) && ChannelWord(t1.filterNumber)) suffix = std::string(" ") + ChannelWord(t1.filterNumber);
-  FinishCircuitTimeRecord(record, d, "Transmission Line Time Response", suffix, withUserData, t1.annotation1,
+  FinishCircuitTimeRecord(record, d, "Transmission Line Time Response", suffix, inputs, t1.annotation1,
                           t1.annotation2, t1.filterNumber);
 }

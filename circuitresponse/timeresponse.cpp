@@ -16,7 +16,6 @@
 #include "passive/transfer.h"
 #include "poly/partialfractions.h"
 #include "poly/polyml.h"
-#include "records/viewstates.h"
 #include "response/fft.h"
 #include "response/interpolation.h"
 #include "response/recordtext.h"
@@ -508,7 +507,6 @@ void ComputePassiveTimeResponse(const circuit& c1, const circuit& c2, const circ
   if (g == 0.0L || !std::isfinite(g)) g = 1.0L;
   const bool b = includeBias && zs != 0.0L;
 
-  const bool withUserData = inputs.withUserData();
   if (PassiveNeedsFrequencyDomain(c1) || !TransferRoute(record, c1, end, g, b, inputs, work)) {
     circuit* const copies = work.tables().normalised;
     copies[0] = NormalizeCircuit(c1);
@@ -531,7 +529,7 @@ void ComputePassiveTimeResponse(const circuit& c1, const circuit& c2, const circ
         [&](long double w) { return CircuitResponseAt(c1, c2, c3, w); }, work);
   }
 
-  FinishCircuitTimeRecord(record, d, "Passive Circuit Time Response", Suffix(c1), withUserData, c1.annotation1,
+  FinishCircuitTimeRecord(record, d, "Passive Circuit Time Response", Suffix(c1), inputs, c1.annotation1,
                           c1.annotation2, c1.filterNumber);
 }
 
@@ -555,7 +553,9 @@ bool SetCircuitTimeSpan(data& record, const CircuitTimeInputs& inputs, long doub
 }
 
 void FinishCircuitTimeRecord(data& record, const param& design, const char* circuitTitle, const std::string& suffix,
-                             bool withUserData, const char* annotation1, const char* annotation2, int channel) {
+                             const CircuitTimeInputs& inputs, const char* annotation1, const char* annotation2,
+                             int channel) {
+  const bool withUserData = inputs.withUserData();
   SetText(record.title[0], graphTitleCapacity, "Time (Sec)");
   SetText(record.title[1], graphTitleCapacity, ((withUserData ? "Filtered Data" : "Step Response") + suffix).c_str());
   SetText(record.title[2], graphTitleCapacity, withUserData ? "Input Data" : ("Ramp Response" + suffix).c_str());
@@ -564,7 +564,7 @@ void FinishCircuitTimeRecord(data& record, const param& design, const char* circ
   SetAnnotation(record.annotation1, annotation1);
   SetAnnotation(record.annotation2, annotation2);
   record.userDataInput = withUserData ? 1 : 0;
-  const unsigned char held = holdLimits[graphTime];
+  const unsigned char held = inputs.limitsHeld;
   for (int k = 0; k < 3; ++k) record.minFixed[k] = record.maxFixed[k] = held;
   record.divsFixed[0] = record.divsFixed[1] = held;
   record.snapshot = design;

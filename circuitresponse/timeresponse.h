@@ -41,6 +41,7 @@ struct CircuitTimeInputs {
   int userDataLast = -1;          // the user's samples run from index 0 to this; -1: none
   double userDataInterval = 0.0;  // s between the user's samples
   int interpolation = linearUserDataInterpolation;  // how the samples are joined
+  unsigned char limitsHeld = 0;   // the time graphs' held limits: the record's marks
 
   bool withUserData() const { return userDataLast >= 0; }
 };
@@ -111,11 +112,13 @@ void SimulateNormalisedSet(data& record, const polyml& cascade, const polyml& pa
 bool SetCircuitTimeSpan(data& record, const CircuitTimeInputs& inputs, long double limit, long double& end);
 
 // The texts, held limits and marks every circuit time record ends with: the axis and
-// curve titles (each curve title followed by suffix), the circuit's own title in slot 7
-// (null leaves the slot as it is), the annotations, the design and the diplexer channel
-// (below 0 leaves the record's channel).
+// curve titles (each curve title followed by suffix; those of the user's data with it),
+// the circuit's own title in slot 7 (null leaves the slot as it is), the annotations, the
+// held limits of the inputs, the design and the diplexer channel (below 0 leaves the
+// record's channel).
 void FinishCircuitTimeRecord(data& record, const param& design, const char* circuitTitle, const std::string& suffix,
-                             bool withUserData, const char* annotation1, const char* annotation2, int channel);
+                             const CircuitTimeInputs& inputs, const char* annotation1, const char* annotation2,
+                             int channel);
 
 // The passive choice of method: true when the circuit goes through the frequency domain
 // whatever its transfer function.

@@ -8,6 +8,7 @@
 #include "circuitresponse/freqresponse.h"
 #include "circuitresponse/timeresponse.h"
 #include "netlist/passive.h"
+#include "records/viewstates.h"
 
 inline CircuitFrequencyAxis CircuitFrequencyAxisOfMainWindow() {
   return {.hertzUnits = hertzUnits != 0, .logFrequencyAxis = logFrequencyAxis != 0};
@@ -19,7 +20,8 @@ inline CircuitTimeInputs CircuitTimeInputsOfMainWindow() {
           .pointCount = timePointCount,
           .userDataLast = userDataLast,
           .userDataInterval = userDataInterval,
-          .interpolation = CurrentDesignControls().interpolationItem};
+          .interpolation = CurrentDesignControls().interpolationItem,
+          .limitsHeld = holdLimits[graphTime]};
 }
 
 inline NetlistInputs NetlistInputsOfMainWindow() {

@@ -121,6 +121,25 @@ TEST_F(PassiveTime, AKeptWorkspaceCarriesNothingFromOneRecordToTheNext) {
   }
 }
 
+// The record's held-limit marks are its inputs' (the time graphs' "hold limits"), whatever
+// the process-wide marks hold.
+TEST_F(PassiveTime, TheHeldLimitsAreTheInputs) {
+  for (const unsigned char held : {0, 1}) {
+    holdLimits[graphTime] = 1 - held;
+    CircuitTimeInputs inputs = morvane::test::TimeInputsOfDesignValues();
+    inputs.limitsHeld = held;
+    record.valid = 0;
+    ComputePassiveTimeResponse(ladder, ladder, ladder, record, true, inputs);
+    ASSERT_EQ(record.valid, 1);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(record.minFixed[k], held) << k;
+      EXPECT_EQ(record.maxFixed[k], held) << k;
+    }
+    EXPECT_EQ(record.divsFixed[0], held);
+    EXPECT_EQ(record.divsFixed[1], held);
+  }
+}
+
 TEST_F(PassiveTime, TransferRouteIsExactAtTheSamples) {
   ASSERT_FALSE(PassiveNeedsFrequencyDomain(ladder));
   for (bool bias : {true, false}) {

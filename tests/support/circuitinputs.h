@@ -5,6 +5,7 @@
 #include "app/designvalues.h"
 #include "circuitresponse/freqresponse.h"
 #include "circuitresponse/timeresponse.h"
+#include "records/viewstates.h"
 
 namespace morvane::test {
 
@@ -18,7 +19,8 @@ inline CircuitTimeInputs TimeInputsOfDesignValues(int interpolation = linearUser
           .pointCount = timePointCount,
           .userDataLast = userDataLast,
           .userDataInterval = userDataInterval,
-          .interpolation = interpolation};
+          .interpolation = interpolation,
+          .limitsHeld = holdLimits[graphTime]};
 }
 
 }  // namespace morvane::test
