@@ -19,6 +19,7 @@
 #include "circuitresponse/timeresponse.h"
 #include "netlist/active.h"
 #include "records/data.h"
+#include "tests/support/netlistinputs.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ void DeckText100Stages(benchmark::State& state) {
   const auto c = Cascade(100, true);
   for (auto _ : state) {
     NetlistLines lines;
-    WriteActiveNetlist(*c, lines, false, linearUserDataInterpolation);
+    WriteActiveNetlist(*c, lines, false, morvane::test::NetlistInputsOfDesignValues());
     benchmark::DoNotOptimize(lines.lines.data());
   }
 }
@@ -77,7 +78,7 @@ void WholeDeckOrder20(benchmark::State& state) {
   const auto c = Cascade(10, true);
   for (auto _ : state) {
     NetlistLines lines;
-    WriteActiveNetlist(*c, lines, true, linearUserDataInterpolation);
+    WriteActiveNetlist(*c, lines, true, morvane::test::NetlistInputsOfDesignValues());
     benchmark::DoNotOptimize(lines.lines.data());
   }
 }
@@ -89,7 +90,7 @@ void FreqResponseOrder20At2500(benchmark::State& state) {
   if (const char* folder = std::getenv("MORVANE_BENCH_DECKS")) {
     // the AC analysis alone, over the points of the response below
     NetlistLines lines;
-    WriteActiveNetlist(*c, lines, true, linearUserDataInterpolation);
+    WriteActiveNetlist(*c, lines, true, morvane::test::NetlistInputsOfDesignValues());
     std::ofstream out(std::string(folder) + "/active20.cir");
     for (const std::string& line : lines.lines) {
       if (line.rfind(".TRAN", 0) == 0 || line.rfind(".PLOT", 0) == 0) continue;
@@ -99,7 +100,7 @@ void FreqResponseOrder20At2500(benchmark::State& state) {
   auto record = std::make_unique<data>();
   for (auto _ : state) {
     record->valid = 0;
-    ComputeActiveFreqResponse(*c, *record);
+    ComputeActiveFreqResponse(*c, *record, morvane::test::AxisOfDesignValues());
     benchmark::DoNotOptimize(record->valid);
   }
 }

@@ -30,6 +30,7 @@
 #include "netlist/active.h"
 #include "records/data.h"
 #include "synthesis/recompute.h"
+#include "tests/support/netlistinputs.h"
 
 namespace {
 
@@ -155,7 +156,7 @@ std::vector<long double> SweepPoints(bool bandPass) {
 // switches' operating point, not the sampled response: ngspice's time for it is the peer's.
 void WriteDeck(const Actcir& c, const std::string& file, bool bandPass = false) {
   NetlistLines lines;
-  WriteActiveNetlist(c, lines, true, linearUserDataInterpolation);
+  WriteActiveNetlist(c, lines, true, morvane::test::NetlistInputsOfDesignValues());
   std::ofstream out(file);
   // a switched deck has a transient analysis only: it is given the AC analysis before its end
   bool analysed = false;
@@ -266,9 +267,9 @@ void FrequencyRecord(benchmark::State& state) {
   for (auto _ : state) {
     frequencyRecord.valid = 0;
     if (impedance)
-      ComputeActiveImpedance(c, frequencyRecord);
+      ComputeActiveImpedance(c, frequencyRecord, morvane::test::AxisOfDesignValues());
     else
-      ComputeActiveFreqResponse(c, frequencyRecord);
+      ComputeActiveFreqResponse(c, frequencyRecord, morvane::test::AxisOfDesignValues());
     benchmark::DoNotOptimize(frequencyRecord.curve[0][100]);
   }
 }
@@ -292,7 +293,7 @@ void ImplementationRecord(benchmark::State& state) {
   SetRecordRange(true);
   for (auto _ : state) {
     frequencyRecord.valid = 0;
-    ComputeActiveFreqResponse(c, frequencyRecord);
+    ComputeActiveFreqResponse(c, frequencyRecord, morvane::test::AxisOfDesignValues());
     benchmark::DoNotOptimize(frequencyRecord.curve[0][100]);
   }
   state.counters["stages"] = c.count;
@@ -333,9 +334,11 @@ void TimeResponse(benchmark::State& state) {
   maxTime = 0.01;
   timePointCount = 2500;
   const auto c = Cascade(1, 10, false);
+  const CircuitTimeInputs inputs = morvane::test::TimeInputsOfDesignValues();
+  CircuitTimeWorkspace work;  // kept across the runs: they time the response, not its tables' first touch
   for (auto _ : state) {
     timeRecord.valid = 0;
-    ComputeActiveTimeResponse(*c, timeRecord, linearUserDataInterpolation);
+    ComputeActiveTimeResponse(*c, timeRecord, inputs, work);
     benchmark::DoNotOptimize(timeRecord.curve[0][100]);
   }
 }

@@ -21,6 +21,7 @@
 #include "numeric/constants.h"
 #include "passive/analysis.h"
 #include "records/circuit.h"
+#include "tests/support/circuitinputs.h"
 
 namespace {
 
@@ -140,7 +141,7 @@ void BM_FreqResponse60Balanced(benchmark::State& state) {
   auto record = std::make_unique<data>();
   for (auto _ : state) {
     record->valid = 0;
-    ComputePassiveFreqResponse(*c, *c, *c, *record, true);
+    ComputePassiveFreqResponse(*c, *c, *c, *record, true, morvane::test::AxisOfDesignValues());
     benchmark::DoNotOptimize(*record);
   }
   if (!record->valid) state.SkipWithError("no record");

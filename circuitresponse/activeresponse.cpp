@@ -36,7 +36,7 @@ complexl Drawable(const complexl& h) {
   return std::isfinite(h.re) && std::isfinite(h.im) ? h : complexZero;
 }
 
-void ComputeActiveRecord(const Actcir& c, data& record, bool impedance) {
+void ComputeActiveRecord(const Actcir& c, data& record, bool impedance, const CircuitFrequencyAxis& axis) {
   const char* title = impedance ? ActiveImpedanceTitle(c.topology) : ActiveFrequencyTitle(c.topology);
   // without a title of its own the record keeps the one it held
   const std::string kept(record.title[7]);
@@ -49,6 +49,7 @@ void ComputeActiveRecord(const Actcir& c, data& record, bool impedance) {
   view.graphKind = impedance ? graphInputImpedance : graphFrequency;
   view.graphTitle = title ? title : kept.c_str();
   view.busy = ActiveSweepIsSlow(c);
+  view.axis = axis;
   // The near-zero points' retries at 1.005 w, found with the sweep: the frame asks for them
   // one by one, after the batch.
   std::map<long double, complexl> retries;
@@ -87,6 +88,10 @@ const char* ActiveImpedanceTitle(int topology) {
 
 bool ActiveSweepIsSlow(const Actcir& c) { return c.realOpAmps ? c.count >= 3 : c.count > 10; }
 
-void ComputeActiveFreqResponse(const Actcir& c, data& record) { ComputeActiveRecord(c, record, false); }
+void ComputeActiveFreqResponse(const Actcir& c, data& record, const CircuitFrequencyAxis& axis) {
+  ComputeActiveRecord(c, record, false, axis);
+}
 
-void ComputeActiveImpedance(const Actcir& c, data& record) { ComputeActiveRecord(c, record, true); }
+void ComputeActiveImpedance(const Actcir& c, data& record, const CircuitFrequencyAxis& axis) {
+  ComputeActiveRecord(c, record, true, axis);
+}

@@ -11,6 +11,7 @@
 // byte is its own (the circuit record carries none).
 
 #include "active/actcir.h"
+#include "circuitresponse/freqresponse.h"
 #include "records/data.h"
 
 // The graph titles by implementation code; nullptr for a code without one.
@@ -20,5 +21,5 @@ const char* ActiveImpedanceTitle(int topology);
 // Whether a sweep of this circuit shows the hourglass.
 bool ActiveSweepIsSlow(const Actcir& c);
 
-void ComputeActiveFreqResponse(const Actcir& c, data& record);
-void ComputeActiveImpedance(const Actcir& c, data& record);
+void ComputeActiveFreqResponse(const Actcir& c, data& record, const CircuitFrequencyAxis& axis);
+void ComputeActiveImpedance(const Actcir& c, data& record, const CircuitFrequencyAxis& axis);

@@ -45,7 +45,8 @@ bool NeedsFrequencyDomain(const Actcir& c) {
 }
 
 // The circuit's own set at normalised frequency; false when it cannot be formed.
-bool SectionSetRoute(data& record, const Actcir& c, long double tEnd, int interpolation) {
+bool SectionSetRoute(data& record, const Actcir& c, long double tEnd, const CircuitTimeInputs& inputs,
+                     CircuitTimeWorkspace& work) {
   bool complete = false;
   // each some 300 kB: kept off the stack
   const auto cascade = std::make_unique<polyml>(ActiveTransferPolys(c, &complete));
@@ -53,15 +54,16 @@ bool SectionSetRoute(data& record, const Actcir& c, long double tEnd, int interp
   polyml& a = *cascade;
   const long double w0a = c.freqScale();
   a.scaleFrequency(w0a);
-  const int n = std::clamp(timePointCount, 1, graphPointCapacity);
+  const int n = std::clamp(inputs.pointCount, 1, graphPointCapacity);
   const long double h = tEnd / n * w0a;
   long long v = 1;
-  if (minTime != 0.0) v = std::max(1LL, v / std::max(1LL, std::llround(tEnd / (tEnd - minTime))));
+  const double firstTime = inputs.minTime;
+  if (firstTime != 0.0) v = std::max(1LL, v / std::max(1LL, std::llround(tEnd / (tEnd - firstTime))));
   const auto parallel = std::make_unique<polyml>(a.parallel ? a : ToParallelForm(a));
   const polyml& p = *parallel;
   bool poleAtZero = false;
   for (int i = 1; i <= p.count; ++i) poleAtZero = poleAtZero || p.section[i].denominator.c[0] == 0.0L;
-  SimulateNormalisedSet(record, a, p, poleAtZero, h, v, w0a, 1.0L, false, interpolation);
+  SimulateNormalisedSet(record, a, p, poleAtZero, h, v, w0a, 1.0L, false, inputs, work);
   return true;
 }
 
@@ -106,22 +108,27 @@ const char* ActiveTimeTitle(int topology) {
   return nullptr;
 }
 
-void ComputeActiveTimeResponse(const Actcir& c, data& record, int interpolation) {
+void ComputeActiveTimeResponse(const Actcir& c, data& record, const CircuitTimeInputs& inputs) {
+  CircuitTimeWorkspace work;
+  ComputeActiveTimeResponse(c, record, inputs, work);
+}
+
+void ComputeActiveTimeResponse(const Actcir& c, data& record, const CircuitTimeInputs& inputs,
+                               CircuitTimeWorkspace& work) {
   if (CheckTimeRange(record)) return;
   SetText(record.dateText, graphDateCapacity, morvane::os::dateStampNow().c_str());
   if (record.valid) return;
-  const bool withUserData = userDataLast >= 0;
   if (c.switched) {
-    SwitchedRoute(record, c, interpolation);
+    SwitchedRoute(record, c, inputs.interpolation);
     if (record.valid)
-      FinishCircuitTimeRecord(record, c.design, ActiveTimeTitle(c.topology), "", withUserData,
+      FinishCircuitTimeRecord(record, c.design, ActiveTimeTitle(c.topology), "", inputs,
                               c.annotation1.c_str(), c.annotation2.c_str(), -1);
     return;
   }
   const long double w0a = c.freqScale();
   long double end = 0.0L;
-  if (!SetCircuitTimeSpan(record, 500.0L / w0a, end)) return;
-  if (NeedsFrequencyDomain(c) || !SectionSetRoute(record, c, end, interpolation)) {
+  if (!SetCircuitTimeSpan(record, inputs, 500.0L / w0a, end)) return;
+  if (NeedsFrequencyDomain(c) || !SectionSetRoute(record, c, end, inputs, work)) {
     const morvane::BusyCursor hourglass(true);
     const std::unique_ptr<Actcir> copy = ScaleActiveCircuit(c);
     CircuitTimeSetup setup;
@@ -129,12 +136,12 @@ void ComputeActiveTimeResponse(const Actcir& c, data& record, int interpolation)
     setup.gain = 1.0L;
     setup.bias = false;
     setup.end = end;
-    setup.interpolation = interpolation;
+    setup.time = inputs;
     const Actcir& normalised = *copy;
     FrequencyDomainTimeResponse(
         record, setup, [&normalised](long double w) { return ActiveResponseAt(normalised, w, false); },
-        [&c](long double w) { return ActiveResponseAt(c, w, false); });
+        [&c](long double w) { return ActiveResponseAt(c, w, false); }, work);
   }
-  FinishCircuitTimeRecord(record, c.design, ActiveTimeTitle(c.topology), "", withUserData, c.annotation1.c_str(),
+  FinishCircuitTimeRecord(record, c.design, ActiveTimeTitle(c.topology), "", inputs, c.annotation1.c_str(),
                           c.annotation2.c_str(), -1);
 }

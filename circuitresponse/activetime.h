@@ -8,11 +8,13 @@
 // (ActiveTransferPolys), and falls back to the frequency domain when that set cannot be
 // formed. A switched-capacitor circuit runs its set in z sample by sample at its own
 // sample period (a discrete record); when its set cannot be formed the record is left
-// invalid.
+// invalid. The tables of the frequency domain and of the section-set route are the
+// caller's workspace where it passes one (circuitresponse/timeresponse.h).
 
 #include <memory>
 
 #include "active/actcir.h"
+#include "circuitresponse/timeresponse.h"
 #include "records/data.h"
 
 // The copy at the normalised frequency: capacitors times w0a (not in a switched-capacitor
@@ -22,4 +24,6 @@ std::unique_ptr<Actcir> ScaleActiveCircuit(const Actcir& c);
 
 const char* ActiveTimeTitle(int topology);
 
-void ComputeActiveTimeResponse(const Actcir& c, data& record, int interpolation);
+void ComputeActiveTimeResponse(const Actcir& c, data& record, const CircuitTimeInputs& inputs);
+void ComputeActiveTimeResponse(const Actcir& c, data& record, const CircuitTimeInputs& inputs,
+                               CircuitTimeWorkspace& work);

@@ -207,8 +207,8 @@ void ComputeCircuitFreqResponse(data& record, const CircuitFrequencyView& view,
   }
   if (view.channelWord) SetChannelTitles(record, view.channelWord);
   if (view.design) record.snapshot = *view.design;
-  record.snapshot.hertzUnits = hertzUnits;
-  record.snapshot.logFrequencyAxis = logFrequencyAxis;
+  record.snapshot.hertzUnits = view.axis.hertzUnits;
+  record.snapshot.logFrequencyAxis = view.axis.logFrequencyAxis;
   SetAnnotation(record.annotation1, view.annotation1);
   SetAnnotation(record.annotation2, view.annotation2);
   record.channel = view.channel;
@@ -231,7 +231,8 @@ void PassiveSourceBias(const circuit& c, bool includeBias, long double& dbOffset
 }
 
 void ComputePassiveFreqResponse(const circuit& c, const circuit& companion1,
-                                const circuit& companion2, data& record, bool includeBias) {
+                                const circuit& companion2, data& record, bool includeBias,
+                                const CircuitFrequencyAxis& axis) {
   CircuitFrequencyView view;
   view.overlayMode = c.overlayMode;
   view.design = &c.design;
@@ -241,6 +242,7 @@ void ComputePassiveFreqResponse(const circuit& c, const circuit& companion1,
   view.channelWord = IsDiplexerChannel(c) ? ChannelWord(c.filterNumber) : nullptr;
   view.graphKind = graphFrequency;
   view.graphTitle = "Passive Circuit Frequency Response";
+  view.axis = axis;
   view.curvesInDouble = true;
   PassiveSourceBias(c, includeBias, view.dbOffset, view.magnitudeScale);
   view.doubleValues = [&](const double* w, int n, double* re, double* im, unsigned char* sure) {

@@ -16,7 +16,6 @@
 
 #include <functional>
 
-#include "app/designvalues.h"
 #include "numeric/complexl.h"
 #include "records/circuit.h"
 #include "records/data.h"
@@ -30,6 +29,13 @@ using FrequencyResponse = std::function<complexl(long double w)>;
 using DoubleResponseBatch =
     std::function<bool(const double* w, int n, double* re, double* im, unsigned char* sure)>;
 
+// The frequency axis of the main window a record is drawn on, copied into the record's
+// snapshot: its units and its scale.
+struct CircuitFrequencyAxis {
+  bool hertzUnits = false;        // Hz, else rad/s
+  bool logFrequencyAxis = false;  // a logarithmic axis, else a linear one
+};
+
 // What a family's record shows besides the curves.
 struct CircuitFrequencyView {
   unsigned char overlayMode = 0;
@@ -40,6 +46,7 @@ struct CircuitFrequencyView {
   const char* channelWord = nullptr;   // "Lo", "Hi", "Mid" into the curve titles; or none
   unsigned char graphKind = graphFrequency;
   const char* graphTitle = "";
+  CircuitFrequencyAxis axis;           // into the record's snapshot
   long double dbOffset = 0.0L;         // added to curve 0 at every point
   long double magnitudeScale = 1.0L;   // multiplies curve 3 at every point
   bool busy = false;                   // show the hourglass for the sweep
@@ -70,8 +77,8 @@ void PassiveSourceBias(const circuit& c, bool includeBias, long double& dbOffset
 
 // The passive circuit's record: CircuitResponseAt(c, companion1, companion2, w) at every
 // point, the passive titles, the circuit's diplexer channel (its filter number). The
-// source-bias option defaults to the user's "Incl Source Bias"; a caller with its own
-// choice passes it without touching the user's.
+// caller passes the source-bias option: a window the user's "Incl Source Bias", the deck
+// writer its own choice.
 void ComputePassiveFreqResponse(const circuit& c, const circuit& companion1,
-                                const circuit& companion2, data& record,
-                                bool includeBias = includeSourceBias != 0);
+                                const circuit& companion2, data& record, bool includeBias,
+                                const CircuitFrequencyAxis& axis);

@@ -44,7 +44,7 @@ void LineSourceBias(const transline& t, bool includeBias, long double& dbOffset,
 }
 
 void ComputeLineFreqResponse(const transline& t, const transline& companion1, const transline& companion2,
-                             data& record, bool includeBias) {
+                             data& record, bool includeBias, const CircuitFrequencyAxis& axis) {
   CircuitFrequencyView view;
   view.overlayMode = record.overlayMode;  // a line record carries no overlay byte
   view.design = &t.design;
@@ -54,6 +54,7 @@ void ComputeLineFreqResponse(const transline& t, const transline& companion1, co
   view.channelWord = IsDiplexerLine(t) ? ChannelWord(t.filterNumber) : nullptr;
   view.graphKind = graphFrequency;
   view.graphTitle = "Transmission Line Frequency Response";
+  view.axis = axis;
   LineSourceBias(t, includeBias, view.dbOffset, view.magnitudeScale);
   ComputeCircuitFreqResponse(record, view, [&](std::span<const long double> w, std::span<complexl> out) {
     // The curves are doubles: a plain walk is evaluated in double precision, each point it
@@ -64,7 +65,13 @@ void ComputeLineFreqResponse(const transline& t, const transline& companion1, co
 }
 
 void ComputeLineTimeResponse(const transline& t1, const transline& t2, const transline& t3, data& record,
-                             bool includeBias, int interpolation) {
+                             bool includeBias, const CircuitTimeInputs& inputs) {
+  CircuitTimeWorkspace work;
+  ComputeLineTimeResponse(t1, t2, t3, record, includeBias, inputs, work);
+}
+
+void ComputeLineTimeResponse(const transline& t1, const transline& t2, const transline& t3, data& record,
+                             bool includeBias, const CircuitTimeInputs& inputs, CircuitTimeWorkspace& work) {
   if (CheckTimeRange(record)) return;
   SetText(record.dateText, graphDateCapacity, morvane::os::dateStampNow().c_str());
   if (record.valid) return;
@@ -74,9 +81,8 @@ void ComputeLineTimeResponse(const transline& t1, const transline& t2, const tra
     record.valid = 0;
     return;
   }
-  const bool withUserData = userDataLast >= 0;
   long double end = 0.0L;
-  if (!SetCircuitTimeSpan(record, 250.0L / w0c, end)) return;
+  if (!SetCircuitTimeSpan(record, inputs, 250.0L / w0c, end)) return;
 
   // The terminations at the pass-band frequency: the divider gain and the bias flag.
   const complexl zs = t1.source.last >= 0
@@ -99,7 +105,7 @@ void ComputeLineTimeResponse(const transline& t1, const transline& t2, const tra
   setup.bias = b;
   setup.complexSource = t1.source.last >= 0;
   setup.end = end;
-  setup.interpolation = interpolation;
+  setup.time = inputs;
   setup.lineAlone = [&](long double w) { return LineCircuitResponseAt(t1, t1, t1, w); };
   const transline* c = copies.get();
   // The spectrum's samples (about a thousand) feed double curves: a plain walk in double,
@@ -117,10 +123,10 @@ void ComputeLineTimeResponse(const transline& t1, const transline& t2, const tra
           return h;
         return LineCircuitResponseAt(c[0], c[1], c[2], w);
       },
-      [&](long double w) { return LineCircuitResponseAt(t1, t2, t3, w); });
+      [&](long double w) { return LineCircuitResponseAt(t1, t2, t3, w); }, work);
 
   std::string suffix;
   if (IsDiplexerLine(t1) && ChannelWord(t1.filterNumber)) suffix = std::string(" ") + ChannelWord(t1.filterNumber);
-  FinishCircuitTimeRecord(record, d, "Transmission Line Time Response", suffix, withUserData, t1.annotation1,
+  FinishCircuitTimeRecord(record, d, "Transmission Line Time Response", suffix, inputs, t1.annotation1,
                           t1.annotation2, t1.filterNumber);
 }

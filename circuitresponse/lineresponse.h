@@ -2,11 +2,13 @@
 // The frequency and time records of a transmission-line realisation, in the frames the
 // passive records use: LineCircuitResponseAt at every sweep point (in double precision
 // where the walk is plain, lines/linedouble.h: the curves are doubles), and the
-// frequency-domain time response on copies scaled to the design's reference frequency. The source-bias
-// option defaults to the user's "Incl Source Bias"; a caller with its own choice (the line
-// netlist writer) passes it without touching the user's.
+// frequency-domain time response on copies scaled to the design's reference frequency. The
+// caller passes the source-bias option (the window the user's "Incl Source Bias", the line
+// netlist writer its own choice) with the axis or time inputs; a time record's tables are
+// the caller's workspace where it passes one (circuitresponse/timeresponse.h).
 
-#include "app/designvalues.h"
+#include "circuitresponse/freqresponse.h"
+#include "circuitresponse/timeresponse.h"
 #include "lines/transline.h"
 #include "records/data.h"
 
@@ -14,7 +16,9 @@
 void LineSourceBias(const transline& t, bool includeBias, long double& dbOffset, long double& magnitudeScale);
 
 void ComputeLineFreqResponse(const transline& t, const transline& companion1, const transline& companion2,
-                             data& record, bool includeBias = includeSourceBias != 0);
+                             data& record, bool includeBias, const CircuitFrequencyAxis& axis);
 
 void ComputeLineTimeResponse(const transline& t1, const transline& t2, const transline& t3, data& record,
-                             bool includeBias, int interpolation);
+                             bool includeBias, const CircuitTimeInputs& inputs);
+void ComputeLineTimeResponse(const transline& t1, const transline& t2, const transline& t3, data& record,
+                             bool includeBias, const CircuitTimeInputs& inputs, CircuitTimeWorkspace& work);

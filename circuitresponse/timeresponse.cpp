@@ -16,7 +16,6 @@
 #include "passive/transfer.h"
 #include "poly/partialfractions.h"
 #include "poly/polyml.h"
-#include "records/viewstates.h"
 #include "response/fft.h"
 #include "response/interpolation.h"
 #include "response/recordtext.h"
@@ -30,8 +29,6 @@ namespace {
 constexpr int gridPoints = 16384;
 constexpr int tablePoints = 1001;
 constexpr int sampleCapacity = 2504;
-
-bool UserDataPresent() { return userDataLast >= 0; }
 
 enum class ChannelClass { lowPass, highPass, bandPass, bandStop };
 
@@ -55,17 +52,40 @@ void Widen(data& record, int i) {
 
 constexpr int gridSampled = 53;  // grid points 3..53 are sampled, the rest interpolated
 
-// The working tables of a response, kept from call to call: a fresh block each response
-// would cost its page faults.
-struct TimeWork {
-  long double tableF[tablePoints];
-  complexl tableS[tablePoints];
-  complexl buffer[gridPoints + 1];
-  long double times[sampleCapacity + 1];
-  long double step[sampleCapacity + 1], ramp[sampleCapacity + 1], impulse[sampleCapacity + 1];
-  long double batchW[tablePoints + gridSampled];
-  complexl batchH[tablePoints + gridSampled];
+}  // namespace
+
+struct CircuitTimeWorkspace::Tables {
+  // The frequency-domain method's tables.
+  struct Spectrum {
+    long double tableF[tablePoints];
+    complexl tableS[tablePoints];
+    complexl buffer[gridPoints + 1];
+    long double times[sampleCapacity + 1];
+    long double step[sampleCapacity + 1], ramp[sampleCapacity + 1], impulse[sampleCapacity + 1];
+    long double batchW[tablePoints + gridSampled];
+    complexl batchH[tablePoints + gridSampled];
+  };
+  // The section sets of the transfer route (each some 300 kB).
+  struct Transfer {
+    polyml cascade, parallel, impulse, step, bilinear;
+  };
+  Spectrum spectrum;
+  Transfer transfer;
+  circuit normalised[3];  // the passive circuits' normalised copies
 };
+
+CircuitTimeWorkspace::CircuitTimeWorkspace() = default;
+CircuitTimeWorkspace::~CircuitTimeWorkspace() = default;
+
+CircuitTimeWorkspace::Tables& CircuitTimeWorkspace::tables() {
+  if (!tables_) tables_ = std::make_unique<Tables>();
+  return *tables_;
+}
+
+namespace {
+
+using TimeWork = CircuitTimeWorkspace::Tables::Spectrum;
+using TransferScratch = CircuitTimeWorkspace::Tables::Transfer;
 
 // The step's spectrum at f, taken at f / 1.06 with the integrator's 1 / s.
 complexl stepSampleAt(const FrequencyResponse& normalised, long double f) {
@@ -236,8 +256,9 @@ StepScale stepScale(TimeWork& w, const CircuitTimeSetup& setup, const FrequencyR
 }
 
 // The step, ramp and impulse curves from the p + 1 step samples (the first at `start`),
-// at the graph's n + 1 points.
-void curvesFromStep(data& record, TimeWork& w, int p, int n, long double tEnd, long double delta, long double start) {
+// at the graph's n + 1 points from `firstTime` to tEnd.
+void curvesFromStep(data& record, TimeWork& w, int p, int n, long double tEnd, long double delta, long double start,
+                    double firstTime) {
   long double sum = 0.0L, previous = start;
   for (int i = 0; i <= p; ++i) {
     sum += w.step[i];
@@ -249,7 +270,7 @@ void curvesFromStep(data& record, TimeWork& w, int p, int n, long double tEnd, l
   for (int c2 = 0; c2 < 3; ++c2) {
     bool fresh = true;
     for (int k = 0; k <= n; ++k) {
-      const long double t = minTime + k * (tEnd - minTime) / n;
+      const long double t = firstTime + k * (tEnd - firstTime) / n;
       record.curve[c2][k] = static_cast<double>(InterpolateTable(t, p + 1, w.times, tables[c2], fresh, 1));
     }
   }
@@ -271,7 +292,7 @@ void userDataThroughImpulse(data& record, TimeWork& w, const CircuitTimeSetup& s
     previous = w.step[i];
   }
   if (p >= 2) w.impulse[0] = w.impulse[1] = w.impulse[2];
-  UserInput input(setup.interpolation);
+  UserInput input(setup.time.interpolation);
   const int kept = std::min(p, graphMaxPointIndex);
   for (int i = 0; i <= kept; ++i) record.curve[1][i] = static_cast<double>(input.at(i * delta));
   const bool addInput = highChannel || d.delayEqualize;
@@ -283,7 +304,8 @@ void userDataThroughImpulse(data& record, TimeWork& w, const CircuitTimeSetup& s
     record.curve[0][k] = static_cast<double>(y);
     record.curve[2][k] = 0.0;
   }
-  int k0 = minTime > 0.0 ? static_cast<int>(lroundl(minTime / tEnd * p)) : 0;
+  const double firstTime = setup.time.minTime;
+  int k0 = firstTime > 0.0 ? static_cast<int>(lroundl(firstTime / tEnd * p)) : 0;
   k0 = std::clamp(k0, 0, kept);
   for (int k = k0; k <= kept; ++k) Widen(record, k);
   for (int c2 = 0; c2 < 3; ++c2)
@@ -295,8 +317,15 @@ void userDataThroughImpulse(data& record, TimeWork& w, const CircuitTimeSetup& s
 
 void FrequencyDomainTimeResponse(data& record, const CircuitTimeSetup& setup,
                                  const FrequencyResponse& normalised, const FrequencyResponse& original) {
+  CircuitTimeWorkspace work;
+  FrequencyDomainTimeResponse(record, setup, normalised, original, work);
+}
+
+void FrequencyDomainTimeResponse(data& record, const CircuitTimeSetup& setup,
+                                 const FrequencyResponse& normalised, const FrequencyResponse& original,
+                                 CircuitTimeWorkspace& workspace) {
   const morvane::BusyCursor hourglass;
-  static TimeWork work;
+  TimeWork& work = workspace.tables().spectrum;
   const param& d = *setup.design;
   const ChannelClass kind = ClassOf(d, setup.channel);
   const long double w0c = d.referenceFrequency;
@@ -321,13 +350,13 @@ void FrequencyDomainTimeResponse(data& record, const CircuitTimeSetup& setup,
     work.times[i] = i * tEnd / std::max(p, 1);
   }
   const long double delta = tEnd / std::max(p, 1);
-  const int n = std::clamp(timePointCount, 1, graphPointCapacity);
+  const int n = std::clamp(setup.time.pointCount, 1, graphPointCapacity);
   for (int c2 = 0; c2 < 3; ++c2) {
     record.curveMin[c2] = 1e300;
     record.curveMax[c2] = -1e300;
   }
   const long double start = work.buffer[0].re * s + c;
-  if (!UserDataPresent()) curvesFromStep(record, work, p, n, tEnd, delta, start);
+  if (!setup.time.withUserData()) curvesFromStep(record, work, p, n, tEnd, delta, start, setup.time.minTime);
   else userDataThroughImpulse(record, work, setup, p, tEnd, delta, start);
 }
 
@@ -352,24 +381,12 @@ bool PassiveNeedsFrequencyDomain(const circuit& c) {
   return false;
 }
 
-namespace {
-
-// The section sets of the transfer route, out of the stack (each some 300 kB).
-struct TransferScratch {
-  polyml cascade, parallel, impulse, step, bilinear;
-};
-TransferScratch& transferScratch() {
-  static TransferScratch s;
-  return s;
-}
-
-}  // namespace
-
 void SimulateNormalisedSet(data& record, const polyml& cascade, const polyml& parallel,
                            bool stepFromBilinear, long double h, long long v, long double w0c,
-                           long double g, bool b, int interpolation) {
-  TransferScratch& s = transferScratch();
-  const int n = std::clamp(timePointCount, 1, graphPointCapacity);
+                           long double g, bool b, const CircuitTimeInputs& inputs,
+                           CircuitTimeWorkspace& work) {
+  TransferScratch& s = work.tables().transfer;
+  const int n = std::clamp(inputs.pointCount, 1, graphPointCapacity);
   if (&s.cascade != &cascade) s.cascade = cascade;
   DiscretizeImpulseInvariantInto(parallel, s.impulse, static_cast<double>(h));
   DiscretizeBilinearInto(s.cascade, s.bilinear, static_cast<double>(h), false);
@@ -378,8 +395,8 @@ void SimulateNormalisedSet(data& record, const polyml& cascade, const polyml& pa
   else
     DiscretizeStepInvariantInto(parallel, s.step, static_cast<double>(h));
 
-  const bool withUserData = UserDataPresent();
-  UserInput input(interpolation);
+  const bool withUserData = inputs.withUserData();
+  UserInput input(inputs.interpolation);
   const long double divide = !withUserData && !b ? g : 1.0L;
   for (int c2 = 0; c2 < 3; ++c2) {
     record.curveMin[c2] = 1e300;
@@ -395,7 +412,7 @@ void SimulateNormalisedSet(data& record, const polyml& cascade, const polyml& pa
     const long double u = (withUserData ? input.at(time) : 1.0L) / divide;
     const long double rampIn = time / divide;
     const long double impulseIn = (k == 0 ? w0c / h : 0.0L) / divide;
-    const bool before = w0c * minTime > k * h;
+    const bool before = w0c * inputs.minTime > k * h;
     if (before) f = k / v;
     const long long index = k / v - f;
     const double y0 = static_cast<double>(s.step.processSample(u, 0, reset));
@@ -419,10 +436,11 @@ namespace {
 
 // Runs the circuit's own function through its discrete images; false when the function is
 // not usable.
-bool TransferRoute(data& record, const circuit& c, long double tEnd, long double g, bool b, int interpolation) {
+bool TransferRoute(data& record, const circuit& c, long double tEnd, long double g, bool b,
+                   const CircuitTimeInputs& inputs, CircuitTimeWorkspace& work) {
   const param& d = c.design;
   const long double w0c = d.referenceFrequency;
-  const int n = std::clamp(timePointCount, 1, graphPointCapacity);
+  const int n = std::clamp(inputs.pointCount, 1, graphPointCapacity);
   long double h = tEnd * w0c / n;
   long long v = 1;
   // A band's step follows its lower edge; a record that names no band edge (no class at all)
@@ -433,15 +451,16 @@ bool TransferRoute(data& record, const circuit& c, long double tEnd, long double
     h /= 2;
     v *= 2;
   }
-  if (minTime != 0.0) v = std::max(1LL, v / std::max(1LL, std::llround(tEnd / (tEnd - minTime))));
+  const double firstTime = inputs.minTime;
+  if (firstTime != 0.0) v = std::max(1LL, v / std::max(1LL, std::llround(tEnd / (tEnd - firstTime))));
   const poly2l t = CircuitTransferPolys(NormalizeCircuit(c));
   if (!t.valid) return false;
   const long double d0 = fabsl(t.denominator.c[0]);
   if (d0 > 1e4L || d0 < 1e-4L) return false;
-  TransferScratch& s = transferScratch();
+  TransferScratch& s = work.tables().transfer;
   s.cascade.factor(t);
   s.parallel = MakeParallelForm(s.cascade, t);
-  SimulateNormalisedSet(record, s.cascade, s.parallel, false, h, v, w0c, g, b, interpolation);
+  SimulateNormalisedSet(record, s.cascade, s.parallel, false, h, v, w0c, g, b, inputs, work);
   return true;
 }
 
@@ -458,7 +477,13 @@ const char* Suffix(const circuit& c) {
 }  // namespace
 
 void ComputePassiveTimeResponse(const circuit& c1, const circuit& c2, const circuit& c3, data& record,
-                                bool includeBias, int interpolation) {
+                                bool includeBias, const CircuitTimeInputs& inputs) {
+  CircuitTimeWorkspace work;
+  ComputePassiveTimeResponse(c1, c2, c3, record, includeBias, inputs, work);
+}
+
+void ComputePassiveTimeResponse(const circuit& c1, const circuit& c2, const circuit& c3, data& record,
+                                bool includeBias, const CircuitTimeInputs& inputs, CircuitTimeWorkspace& work) {
   record.overlayMode = c1.overlayMode;
   if (CheckTimeRange(record)) return;
   SetText(record.dateText, graphDateCapacity, morvane::os::dateStampNow().c_str());
@@ -470,7 +495,7 @@ void ComputePassiveTimeResponse(const circuit& c1, const circuit& c2, const circ
     return;
   }
   long double end = 0.0L;
-  if (!SetCircuitTimeSpan(record, 500.0L / w0c, end)) return;
+  if (!SetCircuitTimeSpan(record, inputs, 500.0L / w0c, end)) return;
 
   // The terminations at the pass-band frequency: the divider gain and the bias flag.
   const bool tables = !c1.resistiveAnalysis;
@@ -482,12 +507,11 @@ void ComputePassiveTimeResponse(const circuit& c1, const circuit& c2, const circ
   if (g == 0.0L || !std::isfinite(g)) g = 1.0L;
   const bool b = includeBias && zs != 0.0L;
 
-  const bool withUserData = UserDataPresent();
-  if (PassiveNeedsFrequencyDomain(c1) || !TransferRoute(record, c1, end, g, b, interpolation)) {
-    static circuit copy1, copy2, copy3;
-    copy1 = NormalizeCircuit(c1);
-    copy2 = NormalizeCircuit(c2);
-    copy3 = NormalizeCircuit(c3);
+  if (PassiveNeedsFrequencyDomain(c1) || !TransferRoute(record, c1, end, g, b, inputs, work)) {
+    circuit* const copies = work.tables().normalised;
+    copies[0] = NormalizeCircuit(c1);
+    copies[1] = NormalizeCircuit(c2);
+    copies[2] = NormalizeCircuit(c3);
     CircuitTimeSetup setup;
     setup.design = &d;
     setup.channel = c1.filterNumber;
@@ -495,31 +519,32 @@ void ComputePassiveTimeResponse(const circuit& c1, const circuit& c2, const circ
     setup.bias = b;
     setup.complexSource = tables && c1.source.last >= 0;
     setup.end = end;
-    setup.interpolation = interpolation;
+    setup.time = inputs;
     // The curves are doubles: the samples may come from the double sweep.
-    setup.normalisedSweep = [](std::span<const long double> w, std::span<complexl> out) {
-      CircuitResponseSweepDouble(copy1, copy2, copy3, w, out);
+    setup.normalisedSweep = [copies](std::span<const long double> w, std::span<complexl> out) {
+      CircuitResponseSweepDouble(copies[0], copies[1], copies[2], w, out);
     };
     FrequencyDomainTimeResponse(
-        record, setup, [](long double w) { return CircuitResponseAt(copy1, copy2, copy3, w); },
-        [&](long double w) { return CircuitResponseAt(c1, c2, c3, w); });
+        record, setup, [copies](long double w) { return CircuitResponseAt(copies[0], copies[1], copies[2], w); },
+        [&](long double w) { return CircuitResponseAt(c1, c2, c3, w); }, work);
   }
 
-  FinishCircuitTimeRecord(record, d, "Passive Circuit Time Response", Suffix(c1), withUserData, c1.annotation1,
+  FinishCircuitTimeRecord(record, d, "Passive Circuit Time Response", Suffix(c1), inputs, c1.annotation1,
                           c1.annotation2, c1.filterNumber);
 }
 
-bool SetCircuitTimeSpan(data& record, long double limit, long double& end) {
-  end = std::min(static_cast<long double>(maxTime), limit);
-  if (UserDataPresent()) end = std::min(end, userDataLast * static_cast<long double>(userDataInterval));
-  if (minTime >= end) {
+bool SetCircuitTimeSpan(data& record, const CircuitTimeInputs& inputs, long double limit, long double& end) {
+  end = std::min(static_cast<long double>(inputs.maxTime), limit);
+  if (inputs.withUserData())
+    end = std::min(end, inputs.userDataLast * static_cast<long double>(inputs.userDataInterval));
+  if (inputs.minTime >= end) {
     morvane::ShowNotice("ERROR!", "Minimum Time is Too Large",
                         "Set Minimum Time to Below " + FormatEngValueDouble(static_cast<double>(end), 3, false, "Sec"));
     record.valid = 0;
     return false;
   }
   record.curveCount = 3;
-  record.xStart = minTime;
+  record.xStart = inputs.minTime;
   record.xStop = static_cast<double>(end);
   record.logX = 0;
   record.lnXStart = record.lnXStop = 0.0;
@@ -528,7 +553,9 @@ bool SetCircuitTimeSpan(data& record, long double limit, long double& end) {
 }
 
 void FinishCircuitTimeRecord(data& record, const param& design, const char* circuitTitle, const std::string& suffix,
-                             bool withUserData, const char* annotation1, const char* annotation2, int channel) {
+                             const CircuitTimeInputs& inputs, const char* annotation1, const char* annotation2,
+                             int channel) {
+  const bool withUserData = inputs.withUserData();
   SetText(record.title[0], graphTitleCapacity, "Time (Sec)");
   SetText(record.title[1], graphTitleCapacity, ((withUserData ? "Filtered Data" : "Step Response") + suffix).c_str());
   SetText(record.title[2], graphTitleCapacity, withUserData ? "Input Data" : ("Ramp Response" + suffix).c_str());
@@ -537,7 +564,7 @@ void FinishCircuitTimeRecord(data& record, const param& design, const char* circ
   SetAnnotation(record.annotation1, annotation1);
   SetAnnotation(record.annotation2, annotation2);
   record.userDataInput = withUserData ? 1 : 0;
-  const unsigned char held = holdLimits[graphTime];
+  const unsigned char held = inputs.limitsHeld;
   for (int k = 0; k < 3; ++k) record.minFixed[k] = record.maxFixed[k] = held;
   record.divsFixed[0] = record.divsFixed[1] = held;
   record.snapshot = design;

@@ -12,18 +12,59 @@
 // ComputePassiveTimeResponse simulates a well-behaved passive circuit through its own
 // transfer function (exact at the samples for the step); a circuit with losses,
 // equalisers, tables, loose couplings, a diplexer, a narrow or high-order band, or whose
-// function is not usable goes through the frequency domain. The source-bias option
-// defaults to the user's "Incl Source Bias".
+// function is not usable goes through the frequency domain.
+//
+// Every record is a function of its circuit and the inputs its caller passes: the graph's
+// time range and point count, and how the user's samples are joined (CircuitTimeInputs).
 
 #include <functional>
+#include <memory>
 #include <string>
 
-#include "app/designvalues.h"
 #include "circuitresponse/freqresponse.h"
 #include "numeric/complexl.h"
 #include "records/circuit.h"
 #include "records/data.h"
 #include "records/param.h"
+
+// The main window's "Interp" item, which joins the user's samples in the circuits' time
+// responses: 0 "Cubic", 1 "Linear" (its start state). The window or deck asking for a
+// response passes it.
+inline constexpr int linearUserDataInterpolation = 1;
+
+// The time axis of a circuit's time record and the user's samples it is driven with, as
+// the window or command that asks for the record reads them.
+struct CircuitTimeInputs {
+  double minTime = 0.0;           // s: the graph's first time
+  double maxTime = 0.0;           // s: its last, unless the circuit or the samples end first
+  int pointCount = 500;           // the graph's intervals, taken within 1..2500
+  int userDataLast = -1;          // the user's samples run from index 0 to this; -1: none
+  double userDataInterval = 0.0;  // s between the user's samples
+  int interpolation = linearUserDataInterpolation;  // how the samples are joined
+  unsigned char limitsHeld = 0;   // the time graphs' held limits: the record's marks
+
+  bool withUserData() const { return userDataLast >= 0; }
+};
+
+// The working tables of the circuits' time records, some 3 MB: the frequency-domain
+// method's table, grid and samples, the transfer route's section sets and their discrete
+// images, and the passive circuit's normalised copies, taken (zeroed) when a record first
+// needs them. A record writes each table before it reads it, so nothing of one record
+// reaches the next: a caller that asks for records often keeps one and passes it; the
+// forms without it take one of their own for the run.
+class CircuitTimeWorkspace {
+ public:
+  CircuitTimeWorkspace();
+  ~CircuitTimeWorkspace();
+  CircuitTimeWorkspace(const CircuitTimeWorkspace&) = delete;
+  CircuitTimeWorkspace& operator=(const CircuitTimeWorkspace&) = delete;
+
+  struct Tables;  // circuitresponse/timeresponse.cpp
+  Tables& tables();
+
+ private:
+  std::unique_ptr<Tables> tables_;
+};
 
 // What the frequency-domain method reads of the circuit and its run.
 struct CircuitTimeSetup {
@@ -40,7 +81,7 @@ struct CircuitTimeSetup {
   // `normalised`, or the double sweep's where the family has one): the samples of the
   // frequency table and of the grid's first points are then taken in one batch.
   ResponseBatch normalisedSweep;
-  int interpolation = 1;  // how the user's samples are joined (TimeResponseInputs)
+  CircuitTimeInputs time;  // the record's time axis and the user's samples
 };
 
 // Fills curves 0..2 and the point count of `record` (the frame around it is the
@@ -48,6 +89,9 @@ struct CircuitTimeSetup {
 void FrequencyDomainTimeResponse(data& record, const CircuitTimeSetup& setup,
                                  const FrequencyResponse& normalised,
                                  const FrequencyResponse& original);
+void FrequencyDomainTimeResponse(data& record, const CircuitTimeSetup& setup,
+                                 const FrequencyResponse& normalised,
+                                 const FrequencyResponse& original, CircuitTimeWorkspace& work);
 
 // The transfer-function route every family can take: a section set at normalised
 // frequency (w0c rad/s taken as 1), its cascade (or the set itself) and its parallel form,
@@ -58,29 +102,30 @@ void FrequencyDomainTimeResponse(data& record, const CircuitTimeSetup& setup,
 struct polyml;
 void SimulateNormalisedSet(data& record, const polyml& cascade, const polyml& parallel,
                            bool stepFromBilinear, long double h, long long v, long double w0c,
-                           long double g, bool b, int interpolation);
+                           long double g, bool b, const CircuitTimeInputs& inputs,
+                           CircuitTimeWorkspace& work);
 
-// The main window's "Interp" item, which joins the user's samples in the circuits' time
-// responses: 0 "Cubic", 1 "Linear" (its start state). The window or deck asking for a
-// response passes it.
-inline constexpr int linearUserDataInterpolation = 1;
-
-// The passive choice of method: true when the circuit goes through the frequency domain
-// whatever its transfer function.
 // The time span of a circuit time record: from the user's minimum time to the smallest of
 // the maximum time, `limit` and the end of the user's data. Shows the box and marks the
 // record invalid when the minimum is not below that end; otherwise sets the record's
 // three curves over the span and gives its end.
-bool SetCircuitTimeSpan(data& record, long double limit, long double& end);
+bool SetCircuitTimeSpan(data& record, const CircuitTimeInputs& inputs, long double limit, long double& end);
 
 // The texts, held limits and marks every circuit time record ends with: the axis and
-// curve titles (each curve title followed by suffix), the circuit's own title in slot 7
-// (null leaves the slot as it is), the annotations, the design and the diplexer channel
-// (below 0 leaves the record's channel).
+// curve titles (each curve title followed by suffix; those of the user's data with it),
+// the circuit's own title in slot 7 (null leaves the slot as it is), the annotations, the
+// held limits of the inputs, the design and the diplexer channel (below 0 leaves the
+// record's channel).
 void FinishCircuitTimeRecord(data& record, const param& design, const char* circuitTitle, const std::string& suffix,
-                             bool withUserData, const char* annotation1, const char* annotation2, int channel);
+                             const CircuitTimeInputs& inputs, const char* annotation1, const char* annotation2,
+                             int channel);
 
+// The passive choice of method: true when the circuit goes through the frequency domain
+// whatever its transfer function.
 bool PassiveNeedsFrequencyDomain(const circuit& c);
 
 void ComputePassiveTimeResponse(const circuit& c1, const circuit& c2, const circuit& c3,
-                                data& record, bool includeBias, int interpolation);
+                                data& record, bool includeBias, const CircuitTimeInputs& inputs);
+void ComputePassiveTimeResponse(const circuit& c1, const circuit& c2, const circuit& c3,
+                                data& record, bool includeBias, const CircuitTimeInputs& inputs,
+                                CircuitTimeWorkspace& work);

@@ -17,6 +17,7 @@
 #include "app/startup.h"
 #include "circuitresponse/activeresponse.h"
 #include "circuitresponse/activetime.h"
+#include "circuitwindows/circuitinputs.h"
 #include "circuitwindows/responsewindows.h"
 #include "graphs/freqgraf.h"
 #include "graphs/readout.h"
@@ -257,7 +258,9 @@ void TCirAct::ZinClick(TObject*) {
   data_init* defaults = nullptr;
   if (const int k = ActiveViewIndex(shownCircuit.topology); k >= 0) defaults = &zinGraphDefaults[k];
   RunActiveAnalysis(*this, zinWindow, defaults, " Input Impedance",
-                    [](const Actcir& c, data& record) { ComputeActiveImpedance(c, record); });
+                    [axis = CircuitFrequencyAxisOfMainWindow()](const Actcir& c, data& record) {
+                      ComputeActiveImpedance(c, record, axis);
+                    });
 }
 
 void TCirAct::addMarks() {
@@ -284,7 +287,9 @@ void TCirAct::FrequencyClick(TObject*) {
   addMarks();
   RunActiveAnalysis(*this, frequencyWindow, kind >= 10 ? &digFreqGraphDefaults : &freqGraphDefaults,
                     " Frequency Response",
-                    [](const Actcir& c, data& record) { ComputeActiveFreqResponse(c, record); });
+                    [axis = CircuitFrequencyAxisOfMainWindow()](const Actcir& c, data& record) {
+                      ComputeActiveFreqResponse(c, record, axis);
+                    });
 }
 
 void TCirAct::TimeClick(TObject*) {
@@ -295,7 +300,9 @@ void TCirAct::TimeClick(TObject*) {
   }
   addMarks();
   RunActiveAnalysis(*this, timeWindow, &timeGraphDefaults, " Time Response",
-                    [](const Actcir& c, data& record) { ComputeActiveTimeResponse(c, record, CurrentDesignControls().interpolationItem); });
+                    [inputs = CircuitTimeInputsOfMainWindow()](const Actcir& c, data& record) {
+                      ComputeActiveTimeResponse(c, record, inputs);
+                    });
 }
 
 void TCirAct::GSClick(TObject*) {
@@ -430,7 +437,7 @@ void TCirAct::drawCircuit(bool toPrinter, bool toClipboard) {
 
 bool TCirAct::writeNetlist(NetlistSink& out) {
   shownCircuit.design.digits = digits();
-  WriteActiveNetlist(shownCircuit, out, true, CurrentDesignControls().interpolationItem);
+  WriteActiveNetlist(shownCircuit, out, true, NetlistInputsOfMainWindow());
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include "app/errorbox.h"
 #include "app/startup.h"
 #include "circuitresponse/lineresponse.h"
+#include "circuitwindows/circuitinputs.h"
 #include "circuitwindows/linecontrols.h"
 #include "circuitwindows/responsewindows.h"
 #include "circuitwindows/tsypage.h"
@@ -354,8 +355,10 @@ void TCirTline::FrequencyClick(TObject*) {
       if (frequencyWindow != nullptr) frequencyWindow->graph.valid = 0;
     });
   const transline& t = shown();
+  const bool bias = includeSourceBias != 0;
+  const CircuitFrequencyAxis axis = CircuitFrequencyAxisOfMainWindow();
   ShowCircuitResponse(this, frequencyWindow, freqGraphDefaults, " Frequency Response",
-                      [&](data& record) { ComputeLineFreqResponse(t, t, t, record, includeSourceBias != 0); });
+                      [&](data& record) { ComputeLineFreqResponse(t, t, t, record, bias, axis); });
 }
 
 // The host-simulator page, pointed at the shown variant and its discrete-part settings.
@@ -370,8 +373,10 @@ void TCirTline::TimeClick(TObject*) {
       if (timeWindow != nullptr) timeWindow->graph.valid = 0;
     });
   const transline& t = shown();
+  const bool bias = includeSourceBias != 0;
+  const CircuitTimeInputs inputs = CircuitTimeInputsOfMainWindow();
   ShowCircuitResponse(this, timeWindow, timeGraphDefaults, " Time Response",
-                      [&](data& record) { ComputeLineTimeResponse(t, t, t, record, includeSourceBias != 0, CurrentDesignControls().interpolationItem); });
+                      [&](data& record) { ComputeLineTimeResponse(t, t, t, record, bias, inputs); });
 }
 
 void TCirTline::refreshResponseWindows() {
@@ -383,7 +388,7 @@ bool TCirTline::writeNetlist(NetlistSink& out) {
   transline& t = shown();
   t.design.digits = digits();
   t.qDisplayOption = Dispr->Checked() ? 1 : 0;
-  WriteLineNetlist(t, out, true, CurrentDesignControls().interpolationItem);
+  WriteLineNetlist(t, out, true, NetlistInputsOfMainWindow());
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include "app/startup.h"
 #include "circuitresponse/freqresponse.h"
 #include "circuitresponse/timeresponse.h"
+#include "circuitwindows/circuitinputs.h"
 #include "circuitwindows/responsewindows.h"
 #include "graphs/freqgraf.h"
 #include "graphs/timegraf.h"
@@ -127,8 +128,10 @@ void TCirDraw::FrequencyClick(TObject*) {
       if (frequencyWindow != nullptr) frequencyWindow->graph.valid = 0;
     });
   const circuit& shown = records[shownIndex()];
+  const bool bias = includeSourceBias != 0;
+  const CircuitFrequencyAxis axis = CircuitFrequencyAxisOfMainWindow();
   ShowCircuitResponse(this, frequencyWindow, freqGraphDefaults, " Frequency Response",
-               [&](data& record) { ComputePassiveFreqResponse(shown, shown, shown, record); });
+               [&](data& record) { ComputePassiveFreqResponse(shown, shown, shown, record, bias, axis); });
 }
 
 void TCirDraw::TimeClick(TObject*) {
@@ -137,8 +140,10 @@ void TCirDraw::TimeClick(TObject*) {
       if (timeWindow != nullptr) timeWindow->graph.valid = 0;
     });
   const circuit& shown = records[shownIndex()];
+  const bool bias = includeSourceBias != 0;
+  const CircuitTimeInputs inputs = CircuitTimeInputsOfMainWindow();
   ShowCircuitResponse(this, timeWindow, timeGraphDefaults, " Time Response",
-               [&](data& record) { ComputePassiveTimeResponse(shown, shown, shown, record, includeSourceBias != 0, CurrentDesignControls().interpolationItem); });
+               [&](data& record) { ComputePassiveTimeResponse(shown, shown, shown, record, bias, inputs); });
 }
 
 TCirDraw::TCirDraw(TComponent* Owner, int number, SlotReading reading) : TCircuitWindow(Owner) {
@@ -321,7 +326,7 @@ bool TCirDraw::writeNetlist(NetlistSink& out) {
   circuit& shown = records[shownIndex()];
   shown.design.digits = records[1].design.digits;
   shown.lossAsResistor = Dispr->Checked() ? 1 : 0;
-  WritePassiveNetlist(shown, out, true, CurrentDesignControls().interpolationItem);
+  WritePassiveNetlist(shown, out, true, NetlistInputsOfMainWindow());
   return true;
 }
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "active/threeampnetwork.h"
-#include "app/designvalues.h"
 #include "app/engnumbers.h"
 #include "circuitresponse/activeresponse.h"
 #include "circuitresponse/activetime.h"
@@ -634,8 +633,8 @@ void WriteActiveDeck(const Actcir& c, NetlistSink& out, bool withAnalyses, const
                    ranges.maxTime);
 }
 
-void WriteActiveNetlist(const Actcir& c, NetlistSink& out, bool withAnalyses, int interpolation) {
-  const GraphRanges ranges{minFrequency, maxFrequency, minTime, maxTime};
+void WriteActiveNetlist(const Actcir& c, NetlistSink& out, bool withAnalyses, const NetlistInputs& inputs) {
+  const GraphRanges ranges = inputs.ranges();
   if (!withAnalyses) {
     WriteActiveDeck(c, out, false, ranges, nullptr, nullptr);
     return;
@@ -646,6 +645,6 @@ void WriteActiveNetlist(const Actcir& c, NetlistSink& out, bool withAnalyses, in
   ideal->realOpAmps = false;
   const Actcir& model = *ideal;
   WriteActiveDeck(
-      c, out, true, ranges, [&model, interpolation](data& record) { ComputeActiveTimeResponse(model, record, interpolation); },
-      [&model](data& record) { ComputeActiveFreqResponse(model, record); });
+      c, out, true, ranges, [&model, &inputs](data& record) { ComputeActiveTimeResponse(model, record, inputs.time); },
+      [&model, &inputs](data& record) { ComputeActiveFreqResponse(model, record, inputs.axis); });
 }

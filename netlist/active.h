@@ -52,11 +52,10 @@ LadderCoupling LadderCouplingOf(const Actcir& c);
 // subcircuits and their switch model, after two empty lines.
 void WriteOpAmpModels(const Actcir& c, NetlistSink& out, int digits);
 
-// The netlist of the active circuit window: the deck of `c` over the main window's graph
-// ranges, its plot ranges from the ideal-amplifier responses of the circuit (a copy with
+// The netlist of the active circuit window: the deck of `c` over the caller's graph ranges, its plot ranges from the ideal-amplifier responses of the circuit (a copy with
 // the modelled op-amps switched off; the record is only read). Without analyses: 20
 // digits, the sweep and the models, no plots, no transient and no ".END".
-void WriteActiveNetlist(const Actcir& c, NetlistSink& out, bool withAnalyses, int interpolation);
+void WriteActiveNetlist(const Actcir& c, NetlistSink& out, bool withAnalyses, const NetlistInputs& inputs);
 
 // The whole deck of `c`, with the given responses filling the records the plot ranges are
 // scaled from (null: the record stays empty).

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/designvalues.h"
 #include "circuitresponse/lineresponse.h"
 #include "netlist/termination.h"
 
@@ -459,7 +458,7 @@ std::string LineDeck::Write() {
 
 }  // namespace
 
-void WriteLineNetlist(transline& t, NetlistSink& out, bool useRecordDigits, int interpolation) {
+void WriteLineNetlist(transline& t, NetlistSink& out, bool useRecordDigits, const NetlistInputs& inputs) {
   if (t.positionCount > transline::maxPositions) {
     // The node tables hold 60 positions; a longer line is refused rather than overrun.
     out.clear();
@@ -471,11 +470,12 @@ void WriteLineNetlist(transline& t, NetlistSink& out, bool useRecordDigits, int 
   }
   NetlistFamily family;
   family.digits = useRecordDigits ? std::clamp(t.design.digits, 1, 20) : 20;
-  family.writeCircuit = [&t, &out, &family](NetlistSink&) {
-    LineDeck deck(t, out, family.digits, maxFrequency / radiansPerTurn);
+  family.writeCircuit = [&t, &out, &family, &inputs](NetlistSink&) {
+    LineDeck deck(t, out, family.digits, inputs.maxFrequency / radiansPerTurn);
     return deck.Write();
   };
-  family.frequencyResponse = [&t](data& record) { ComputeLineFreqResponse(t, t, t, record, true); };
-  family.timeResponse = [&t, interpolation](data& record) { ComputeLineTimeResponse(t, t, t, record, true, interpolation); };
-  WriteNetlistDeck(out, family, true, minFrequency, maxFrequency, minTime, maxTime);
+  family.frequencyResponse = [&t, &inputs](data& record) { ComputeLineFreqResponse(t, t, t, record, true, inputs.axis); };
+  family.timeResponse = [&t, &inputs](data& record) { ComputeLineTimeResponse(t, t, t, record, true, inputs.time); };
+  const GraphRanges ranges = inputs.ranges();
+  WriteNetlistDeck(out, family, true, ranges.minFrequency, ranges.maxFrequency, ranges.minTime, ranges.maxTime);
 }

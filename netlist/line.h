@@ -45,8 +45,8 @@
 #include "netlist/deck.h"
 #include "netlist/passive.h"
 
-// The deck of `t` over the main window's graph ranges (minFrequency ... maxTime), which the
-// two responses of the plot ranges read too. `useRecordDigits` writes the record's digit
+// The deck of `t` over the caller's graph ranges, which the two responses of the plot
+// ranges take too, with the axis and time inputs. `useRecordDigits` writes the record's digit
 // count (1..20), otherwise 20 digits. The user's "Incl Source Bias" is neither read nor
 // changed: the responses get the option as a parameter.
-void WriteLineNetlist(transline& t, NetlistSink& out, bool useRecordDigits, int interpolation);
+void WriteLineNetlist(transline& t, NetlistSink& out, bool useRecordDigits, const NetlistInputs& inputs);

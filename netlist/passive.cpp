@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/designvalues.h"
 #include "circuitresponse/freqresponse.h"
 #include "circuitresponse/timeresponse.h"
 #include "netlist/termination.h"
@@ -572,9 +571,9 @@ void WritePassiveDeck(const circuit& c, NetlistSink& out, bool withAnalyses, con
                    ranges.maxTime);
 }
 
-void WritePassiveNetlist(const circuit& c, NetlistSink& out, bool withAnalyses, int interpolation) {
-  const GraphRanges ranges{minFrequency, maxFrequency, minTime, maxTime};
+void WritePassiveNetlist(const circuit& c, NetlistSink& out, bool withAnalyses, const NetlistInputs& inputs) {
   WritePassiveDeck(
-      c, out, withAnalyses, ranges, [&c, interpolation](data& record) { ComputePassiveTimeResponse(c, c, c, record, true, interpolation); },
-      [&c](data& record) { ComputePassiveFreqResponse(c, c, c, record, true); });
+      c, out, withAnalyses, inputs.ranges(),
+      [&c, &inputs](data& record) { ComputePassiveTimeResponse(c, c, c, record, true, inputs.time); },
+      [&c, &inputs](data& record) { ComputePassiveFreqResponse(c, c, c, record, true, inputs.axis); });
 }

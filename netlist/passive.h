@@ -25,6 +25,8 @@
 #include <functional>
 #include <string>
 
+#include "circuitresponse/freqresponse.h"
+#include "circuitresponse/timeresponse.h"
 #include "netlist/deck.h"
 #include "records/circuit.h"
 #include "records/data.h"
@@ -56,12 +58,23 @@ struct GraphRanges {
   double minTime = 0.0, maxTime = 0.0;            // s
 };
 
-// The netlist of a passive circuit window: the deck of `c` over the main window's graph
-// ranges, its plot ranges from the circuit's own responses with the source bias included
-// (passed to the responses as their option; the user's "Incl Source Bias" is neither read
-// nor changed, so a handler that runs while a response's box is up sees the user's value).
+// What a circuit window's deck takes of the main window: the frequency range it is swept
+// over, and the axis and time inputs of the circuit's responses that give its plot ranges
+// (their time range is the transient's, unless the time record finds another).
+struct NetlistInputs {
+  double minFrequency = 0.0, maxFrequency = 0.0;  // rad/s
+  CircuitFrequencyAxis axis;
+  CircuitTimeInputs time;
+
+  GraphRanges ranges() const { return {minFrequency, maxFrequency, time.minTime, time.maxTime}; }
+};
+
+// The netlist of a passive circuit window: the deck of `c` over the caller's graph ranges,
+// its plot ranges from the circuit's own responses with the source bias included (passed
+// to the responses as their option; the user's "Incl Source Bias" is neither read nor
+// changed, so a handler that runs while a response's box is up sees the user's value).
 // A response that refuses the graph's range shows its box; the deck is still completed.
-void WritePassiveNetlist(const circuit& c, NetlistSink& out, bool withAnalyses, int interpolation);
+void WritePassiveNetlist(const circuit& c, NetlistSink& out, bool withAnalyses, const NetlistInputs& inputs);
 
 // The whole deck of `c`, with the given responses filling the records the plot ranges are
 // scaled from (the circuit's time and frequency responses, source bias included).

@@ -16,6 +16,7 @@
 #include "app/notice.h"
 #include "circuitresponse/timeresponse.h"
 #include "records/viewstates.h"
+#include "tests/support/circuitinputs.h"
 #include "tests/support/notices.h"
 
 namespace {
@@ -76,7 +77,7 @@ class ActiveFrequency : public ::testing::Test {
 
 TEST_F(ActiveFrequency, ButterworthCascadeAgainstItsClosedForm) {
   auto c = Butterworth4(false);
-  ComputeActiveFreqResponse(*c, record);
+  ComputeActiveFreqResponse(*c, record, morvane::test::AxisOfDesignValues());
   ASSERT_EQ(record.valid, 1);
   ASSERT_EQ(record.pointCount, 200);
   EXPECT_EQ(record.graphKind, graphFrequency);
@@ -96,7 +97,7 @@ TEST_F(ActiveFrequency, ButterworthCascadeAgainstItsClosedForm) {
 TEST_F(ActiveFrequency, ImpedanceRecordInDecibelsReOneOhm) {
   // ideal op-amps: the input of the first stage is its element 1 into a virtual ground
   auto c = Butterworth4(false);
-  ComputeActiveImpedance(*c, record);
+  ComputeActiveImpedance(*c, record, morvane::test::AxisOfDesignValues());
   ASSERT_EQ(record.valid, 1);
   EXPECT_EQ(record.graphKind, graphInputImpedance);
   for (int i = 0; i <= 200; i += 50) {
@@ -136,9 +137,9 @@ TEST_F(ActiveFrequency, GraphTitlesFollowTheImplementation) {
       record.valid = 0;
       std::snprintf(record.title[7], graphTitleCapacity, "kept");
       if (impedance)
-        ComputeActiveImpedance(*c, record);
+        ComputeActiveImpedance(*c, record, morvane::test::AxisOfDesignValues());
       else
-        ComputeActiveFreqResponse(*c, record);
+        ComputeActiveFreqResponse(*c, record, morvane::test::AxisOfDesignValues());
       EXPECT_STREQ(record.title[7], impedance ? cs.impedance : cs.frequency);
     }
   }
@@ -160,7 +161,7 @@ TEST_F(ActiveFrequency, HourglassForLongOrModelledCircuits) {
     for (int k = 1; k <= cs.stages; ++k) TowThomas(c->stage[k], 1e3L, 1e-6L, 1e3L);
     morvane::test::BusyRecorder busy;
     record.valid = 0;
-    ComputeActiveFreqResponse(*c, record);
+    ComputeActiveFreqResponse(*c, record, morvane::test::AxisOfDesignValues());
     ASSERT_EQ(record.valid, 1);
     EXPECT_EQ(!busy.states.empty() && busy.states.front(), cs.busy);
     EXPECT_FALSE(busy.Busy());  // the default cursor after the sweep
@@ -171,7 +172,7 @@ TEST_F(ActiveFrequency, NonFinitePointsAtTheFloorAndLimitsStayFinite) {
   auto c = Butterworth4(false);
   c->stage[2].hasR[8] = c->stage[2].hasR[9] = false;  // its loop broken: D = Y4 Y5 Y6, finite
   c->stage[2].hasC[4] = c->stage[2].hasR[4] = false;  // and now D = 0 at every frequency
-  ComputeActiveFreqResponse(*c, record);
+  ComputeActiveFreqResponse(*c, record, morvane::test::AxisOfDesignValues());
   ASSERT_EQ(record.valid, 1);
   EXPECT_EQ(record.curve[0][100], -6000.0);
   for (int k = 0; k < 5; ++k) {
@@ -198,7 +199,7 @@ TEST_F(ActiveFrequency, NearZeroSecondPointTakesTheDelayFurtherOut) {
   st.R[2] = 1e3L;
   st.R[3] = -1.0L / (w2 * w2 * 1e-12L * 1e3L);
   ASSERT_LT(Abs(ActiveResponseAt(*c, w2, false)), 1e-10L);
-  ComputeActiveFreqResponse(*c, record);
+  ComputeActiveFreqResponse(*c, record, morvane::test::AxisOfDesignValues());
   ASSERT_EQ(record.valid, 1);
   const long double x = 1.0025L * w0 * 1e-3L;
   EXPECT_NEAR(record.curve[2][100] / (1e-3L / (1.0L + x * x)), 1.0, 2e-5);
@@ -207,7 +208,7 @@ TEST_F(ActiveFrequency, NearZeroSecondPointTakesTheDelayFurtherOut) {
 TEST_F(ActiveFrequency, RefusedRangeShowsItsBoxAndLeavesTheRecordInvalid) {
   minFrequency = 0.0;
   auto c = Butterworth4(false);
-  ComputeActiveFreqResponse(*c, record);
+  ComputeActiveFreqResponse(*c, record, morvane::test::AxisOfDesignValues());
   EXPECT_EQ(record.valid, 0);
   ASSERT_EQ(morvane::ErrorBoxReports().size(), 1u);
   EXPECT_EQ(morvane::ErrorBoxReports()[0].line1, "Initial Frequency Is 0.");
@@ -268,7 +269,7 @@ TEST_F(ActiveTime, ButterworthStepBySectionSetAndByTheFrequencyDomain) {
       c->stage[k].bw = 1.0L;
     }
     record = data{};
-    ComputeActiveTimeResponse(*c, record, linearUserDataInterpolation);
+    ComputeActiveTimeResponse(*c, record, morvane::test::TimeInputsOfDesignValues());
     ASSERT_EQ(record.valid, 1);
     ASSERT_EQ(record.pointCount, 200);
     EXPECT_STREQ(record.title[7], "Thomas 1 Circuit Time Response");
@@ -379,7 +380,7 @@ TEST_F(ActiveTime, SwitchedCapacitorCircuitsRunTheirOwnSetSampleBySample) {
     const auto want = SwitchedReference(cs.name);
     ASSERT_EQ(want.size(), 201u);
     record = data{};
-    ComputeActiveTimeResponse(*cs.circuit, record, linearUserDataInterpolation);
+    ComputeActiveTimeResponse(*cs.circuit, record, morvane::test::TimeInputsOfDesignValues());
     ASSERT_EQ(record.valid, 1);
     EXPECT_EQ(record.sampledCurve, 1);
     EXPECT_EQ(record.samplesPerPoint, 1);

@@ -18,6 +18,7 @@
 #include "records/viewstates.h"
 #include "response/freqkernel.h"
 #include "tests/passive/analysis_fixture.h"
+#include "tests/support/circuitinputs.h"
 #include "tests/support/near_l.h"
 #include "tests/support/notices.h"
 
@@ -69,7 +70,7 @@ class PassiveFrequency : public ::testing::Test {
   }
   void Run(bool bias) {
     record.valid = 0;
-    ComputePassiveFreqResponse(ladder, ladder, ladder, record, bias);
+    ComputePassiveFreqResponse(ladder, ladder, ladder, record, bias, morvane::test::AxisOfDesignValues());
   }
   circuit ladder;
 };
@@ -119,10 +120,10 @@ TEST_F(PassiveFrequency, SourceBiasLeftOut) {
   }
   EXPECT_TRUE(NearL(record.curve[0][100], -3.010299957L, 1e-9L));
   EXPECT_TRUE(NearL(record.curve[0][0], 0.0L, 1e-6L));
-  // The default is the user's box.
-  includeSourceBias = 0;
+  // The option passed decides, not the user's box.
+  includeSourceBias = 1;
   record.valid = 0;
-  ComputePassiveFreqResponse(ladder, ladder, ladder, record);
+  ComputePassiveFreqResponse(ladder, ladder, ladder, record, false, morvane::test::AxisOfDesignValues());
   EXPECT_TRUE(NearL(record.curve[0][100], -3.010299957L, 1e-9L));
 }
 
@@ -191,7 +192,7 @@ TEST_F(PassiveFrequency, ASecondCallChangesOnlyTheOverlayByteAndTheDate) {
   before = record;
   ladder.overlayMode = 1;
   ladder.value[1] *= 2;  // a changed circuit: a valid record does not see it
-  ComputePassiveFreqResponse(ladder, ladder, ladder, record);
+  ComputePassiveFreqResponse(ladder, ladder, ladder, record, true, morvane::test::AxisOfDesignValues());
   EXPECT_EQ(record.overlayMode, 1);
   before.overlayMode = 1;
   std::memcpy(before.dateText, record.dateText, sizeof before.dateText);
@@ -208,13 +209,13 @@ TEST_F(PassiveFrequency, HeldLimitsAndRefusals) {
   ladder.overlayMode = 1;
   record = data{};
   minFrequency = 0;
-  ComputePassiveFreqResponse(ladder, ladder, ladder, record);
+  ComputePassiveFreqResponse(ladder, ladder, ladder, record, true, morvane::test::AxisOfDesignValues());
   EXPECT_EQ(record.valid, 0);
   EXPECT_EQ(record.overlayMode, 1);
   ASSERT_EQ(morvane::ErrorBoxReports().size(), 1u);
   EXPECT_EQ(morvane::ErrorBoxReports()[0].line1, "Initial Frequency Is 0.");
   minFrequency = maxFrequency;
-  ComputePassiveFreqResponse(ladder, ladder, ladder, record);
+  ComputePassiveFreqResponse(ladder, ladder, ladder, record, true, morvane::test::AxisOfDesignValues());
   EXPECT_EQ(record.valid, 0);
   EXPECT_EQ(morvane::ErrorBoxReports().size(), 2u);
 }
@@ -228,12 +229,13 @@ TEST_F(PassiveFrequency, TheCommonFrameWithAStandInSupplier) {
   flat.filterNumber = 3;
   std::strcpy(flat.annotation2, "second");
   record.valid = 0;
-  ComputePassiveFreqResponse(flat, flat, flat, record, false);
+  ComputePassiveFreqResponse(flat, flat, flat, record, false, morvane::test::AxisOfDesignValues());
   CircuitFrequencyView view;
   view.design = &flat.design;
   view.annotation2 = flat.annotation2;
   view.channel = 3;
   view.graphTitle = "Passive Circuit Frequency Response";
+  view.axis = morvane::test::AxisOfDesignValues();
   PassiveSourceBias(flat, false, view.dbOffset, view.magnitudeScale);
   other = data{};
   ComputeCircuitFreqResponse(other, view, [](std::span<const long double> w, std::span<complexl> out) {
@@ -265,6 +267,7 @@ void LongDoubleRecord(const circuit& c, data& into) {
   CircuitFrequencyView view;
   view.design = &c.design;
   view.graphTitle = "Passive Circuit Frequency Response";
+  view.axis = morvane::test::AxisOfDesignValues();
   into.valid = 0;
   ComputeCircuitFreqResponse(into, view, [&](std::span<const long double> w, std::span<complexl> out) {
     CircuitResponseSweep(c, c, c, w, out);
@@ -336,7 +339,7 @@ TEST_F(PassiveFrequency, DoubleCurvesKeepToTheLongDoubleFrameOnEveryTarget) {
       maxFrequency = static_cast<double>(k.hi);
       LongDoubleRecord(k.c, want);
       record.valid = 0;
-      ComputePassiveFreqResponse(k.c, k.c, k.c, record, true);
+      ComputePassiveFreqResponse(k.c, k.c, k.c, record, true, morvane::test::AxisOfDesignValues());
       ASSERT_EQ(record.valid, 1);
       const CurveDistance e = DistanceOf(record, want);
       EXPECT_LE(e.magnitude, 1e-12L);
@@ -360,7 +363,7 @@ TEST_F(PassiveFrequency, DoubleCurvesKeepToTheLongDoubleFrameOnEveryTarget) {
   moved.value[6] *= 1 + 1e-10L;
   LongDoubleRecord(c, want);
   record.valid = 0;
-  ComputePassiveFreqResponse(moved, moved, moved, record, true);
+  ComputePassiveFreqResponse(moved, moved, moved, record, true, morvane::test::AxisOfDesignValues());
   EXPECT_GT(DistanceOf(record, want).magnitude, 1e-12L);
   // A non-finite element gives what the long-double frame gives at every point: NaN for a
   // NaN value (never a value of the neighbouring points or of the kernel's padding).
@@ -379,7 +382,7 @@ TEST_F(PassiveFrequency, DoubleCurvesKeepToTheLongDoubleFrameOnEveryTarget) {
     odd.value[b.element] = b.value;
     LongDoubleRecord(odd, want);
     record.valid = 0;
-    ComputePassiveFreqResponse(odd, odd, odd, record, true);
+    ComputePassiveFreqResponse(odd, odd, odd, record, true, morvane::test::AxisOfDesignValues());
     ASSERT_EQ(record.valid, want.valid);
     for (int i = 0; i <= record.pointCount; ++i) {
       if (std::isnan(b.value)) {

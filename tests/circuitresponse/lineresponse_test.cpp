@@ -14,6 +14,7 @@
 #include "lines/realise.h"
 #include "records/viewstates.h"
 #include "tests/passive/analysis_fixture.h"
+#include "tests/support/circuitinputs.h"
 #include "tests/support/notices.h"
 #include "tests/support/reference_table.h"
 
@@ -49,7 +50,7 @@ class LineRecords : public ::testing::Test {
 }  // namespace
 
 TEST_F(LineRecords, MatchedLineAndTheSourceBias) {
-  ComputeLineFreqResponse(*matched, *matched, *matched, record, true);
+  ComputeLineFreqResponse(*matched, *matched, *matched, record, true, morvane::test::AxisOfDesignValues());
   ASSERT_EQ(record.valid, 1);
   ASSERT_EQ(record.pointCount, 100);
   for (int i = 0; i <= 100; ++i) {
@@ -63,22 +64,22 @@ TEST_F(LineRecords, MatchedLineAndTheSourceBias) {
   EXPECT_EQ(record.graphKind, graphFrequency);
   // Without the bias: relative to the divider, 0 dB and 1.
   record.valid = 0;
-  ComputeLineFreqResponse(*matched, *matched, *matched, record, false);
+  ComputeLineFreqResponse(*matched, *matched, *matched, record, false, morvane::test::AxisOfDesignValues());
   for (int i = 0; i <= 100; ++i) {
     EXPECT_NEAR(record.curve[0][i], 0.0, 1e-12) << i;
     EXPECT_NEAR(record.curve[3][i], 1.0, 1e-15) << i;
   }
-  // The default is the user's "Incl Source Bias".
-  includeSourceBias = 1;
+  // The option passed decides, not the user's "Incl Source Bias".
+  includeSourceBias = 0;
   record.valid = 0;
-  ComputeLineFreqResponse(*matched, *matched, *matched, record);
+  ComputeLineFreqResponse(*matched, *matched, *matched, record, true, morvane::test::AxisOfDesignValues());
   EXPECT_NEAR(record.curve[3][50], 0.5, 1e-15);
 }
 
 TEST_F(LineRecords, DiplexerChannelTitlesAndTheCache) {
   matched->design.diplexer1 = true;
   matched->filterNumber = 2;
-  ComputeLineFreqResponse(*matched, *matched, *matched, record, true);
+  ComputeLineFreqResponse(*matched, *matched, *matched, record, true, morvane::test::AxisOfDesignValues());
   ASSERT_EQ(record.valid, 1);
   EXPECT_STREQ(record.title[1], "Magnitude Hi (dB)");
   EXPECT_STREQ(record.title[3], "Group Delay Hi (Sec)");
@@ -86,7 +87,7 @@ TEST_F(LineRecords, DiplexerChannelTitlesAndTheCache) {
   // A valid record: only the date is refreshed.
   record.curve[0][3] = 123.0;
   std::strcpy(record.dateText, "old");
-  ComputeLineFreqResponse(*matched, *matched, *matched, record, true);
+  ComputeLineFreqResponse(*matched, *matched, *matched, record, true, morvane::test::AxisOfDesignValues());
   EXPECT_EQ(record.curve[0][3], 123.0);
   EXPECT_STRNE(record.dateText, "old");
   // The same for the time record.
@@ -95,13 +96,13 @@ TEST_F(LineRecords, DiplexerChannelTitlesAndTheCache) {
   timePointCount = 50;
   static data time;
   time = data{};
-  ComputeLineTimeResponse(*matched, *matched, *matched, time, true, linearUserDataInterpolation);
+  ComputeLineTimeResponse(*matched, *matched, *matched, time, true, morvane::test::TimeInputsOfDesignValues());
   ASSERT_EQ(time.valid, 1);
   EXPECT_STREQ(time.title[1], "Step Response Hi");
   EXPECT_STREQ(time.title[7], "Transmission Line Time Response");
   time.curve[0][3] = 77.0;
   std::strcpy(time.dateText, "old");
-  ComputeLineTimeResponse(*matched, *matched, *matched, time, true, linearUserDataInterpolation);
+  ComputeLineTimeResponse(*matched, *matched, *matched, time, true, morvane::test::TimeInputsOfDesignValues());
   EXPECT_EQ(time.curve[0][3], 77.0);
   EXPECT_STRNE(time.dateText, "old");
 }
@@ -126,7 +127,7 @@ TEST_F(LineRecords, ButterworthStubFilterStepsLikeItsLadder) {
   static data time;
   time = data{};
   morvane::test::BusyRecorder busy;
-  ComputeLineTimeResponse(*t, *t, *t, time, true, linearUserDataInterpolation);
+  ComputeLineTimeResponse(*t, *t, *t, time, true, morvane::test::TimeInputsOfDesignValues());
   ASSERT_EQ(time.valid, 1);
   EXPECT_EQ(busy.states, (std::vector<bool>{true, false}));
   ASSERT_EQ(time.pointCount, 200);
@@ -139,7 +140,7 @@ TEST_F(LineRecords, ButterworthStubFilterStepsLikeItsLadder) {
   // Settles at the divider level.
   maxTime = 0.02;
   time.valid = 0;
-  ComputeLineTimeResponse(*t, *t, *t, time, true, linearUserDataInterpolation);
+  ComputeLineTimeResponse(*t, *t, *t, time, true, morvane::test::TimeInputsOfDesignValues());
   EXPECT_NEAR(time.curve[0][time.pointCount], 0.5, 0.01);
   EXPECT_EQ(time.channel, 0);
   EXPECT_STREQ(time.title[1], "Step Response");

@@ -17,6 +17,7 @@
 #include "passive/normalize.h"
 #include "records/viewstates.h"
 #include "tests/passive/analysis_fixture.h"
+#include "tests/support/circuitinputs.h"
 #include "tests/support/near_l.h"
 #include "tests/support/notices.h"
 #include "tests/support/reference_table.h"
@@ -50,10 +51,94 @@ class PassiveTime : public ::testing::Test {
   }
   void Run(const circuit& c, bool bias) {
     record.valid = 0;
-    ComputePassiveTimeResponse(c, c, c, record, bias, linearUserDataInterpolation);
+    ComputePassiveTimeResponse(c, c, c, record, bias, morvane::test::TimeInputsOfDesignValues());
   }
   circuit ladder;
 };
+
+// The record takes its point count from its inputs, not from the design values: with the
+// values' count left at 200, a record asked for 100 points has them, each the value of every
+// second point of the 200-point record (the frequency route reads one step table at the
+// same instants).
+TEST_F(PassiveTime, ThePointCountIsTheCallers) {
+  circuit lossy = ladder;
+  lossy.finiteQ = 1;
+  for (int k = 1; k <= 5; k += 2) lossy.q[k] = 50;
+  ASSERT_TRUE(PassiveNeedsFrequencyDomain(lossy));
+  Run(lossy, true);
+  ASSERT_EQ(record.valid, 1);
+  ASSERT_EQ(record.pointCount, 200);
+  static data full;
+  full = record;
+  CircuitTimeInputs half = morvane::test::TimeInputsOfDesignValues();
+  half.pointCount = 100;
+  record.valid = 0;
+  ComputePassiveTimeResponse(lossy, lossy, lossy, record, true, half);
+  ASSERT_EQ(record.valid, 1);
+  ASSERT_EQ(record.pointCount, 100);
+  EXPECT_EQ(timePointCount, 200);
+  for (int c = 0; c < 3; ++c)
+    for (int k = 0; k <= 100; ++k) EXPECT_EQ(record.curve[c][k], full.curve[c][2 * k]) << c << " " << k;
+}
+
+// One workspace kept over records of other circuits and routes gives each record what a
+// workspace of its own gives, to the bit: nothing of one record reaches the next. The
+// sequence runs the frequency route after a longer ladder and after the transfer route, and
+// the transfer route after another circuit's.
+TEST_F(PassiveTime, AKeptWorkspaceCarriesNothingFromOneRecordToTheNext) {
+  circuit lossy = ladder;
+  lossy.finiteQ = 1;
+  for (int k = 1; k <= 5; k += 2) lossy.q[k] = 50;
+  circuit big = analysis::Ladder(analysis::Butterworth(30), true, 0, 50, w0);
+  big.design = ladder.design;
+  big.design.filterOrder = 30;
+  circuit narrow = lossy;
+  narrow.design.lowPass = false;
+  narrow.design.bandPass = true;
+  narrow.design.bandWidth = 0.05 * narrow.design.referenceFrequency;
+  narrow.design.lowerEdge = 0.975 * narrow.design.referenceFrequency;
+  narrow.design.upperEdge = 1.025 * narrow.design.referenceFrequency;
+  circuit third = analysis::Ladder(analysis::Butterworth(3), true, 0, 50, w0);
+  third.design = ladder.design;
+  third.design.filterOrder = 3;
+  ASSERT_FALSE(PassiveNeedsFrequencyDomain(third));
+  const circuit* sequence[] = {&big, &lossy, &ladder, &narrow, &third, &lossy, &big, &ladder};
+  const CircuitTimeInputs inputs = morvane::test::TimeInputsOfDesignValues();
+  CircuitTimeWorkspace kept;
+  static data own;
+  for (const circuit* c : sequence) {
+    record.valid = 0;
+    ComputePassiveTimeResponse(*c, *c, *c, record, true, inputs, kept);
+    own = data{};
+    ComputePassiveTimeResponse(*c, *c, *c, own, true, inputs);
+    ASSERT_EQ(record.valid, 1);
+    ASSERT_EQ(own.pointCount, record.pointCount);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(std::memcmp(record.curve[k], own.curve[k], sizeof(double) * (record.pointCount + 1)), 0) << k;
+      EXPECT_EQ(record.curveMin[k], own.curveMin[k]);
+      EXPECT_EQ(record.curveMax[k], own.curveMax[k]);
+    }
+  }
+}
+
+// The record's held-limit marks are its inputs' (the time graphs' "hold limits"), whatever
+// the process-wide marks hold.
+TEST_F(PassiveTime, TheHeldLimitsAreTheInputs) {
+  for (const unsigned char held : {0, 1}) {
+    holdLimits[graphTime] = 1 - held;
+    CircuitTimeInputs inputs = morvane::test::TimeInputsOfDesignValues();
+    inputs.limitsHeld = held;
+    record.valid = 0;
+    ComputePassiveTimeResponse(ladder, ladder, ladder, record, true, inputs);
+    ASSERT_EQ(record.valid, 1);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(record.minFixed[k], held) << k;
+      EXPECT_EQ(record.maxFixed[k], held) << k;
+    }
+    EXPECT_EQ(record.divsFixed[0], held);
+    EXPECT_EQ(record.divsFixed[1], held);
+  }
+}
 
 TEST_F(PassiveTime, TransferRouteIsExactAtTheSamples) {
   ASSERT_FALSE(PassiveNeedsFrequencyDomain(ladder));
@@ -204,18 +289,18 @@ TEST_F(PassiveTime, DiplexerTitlesAndRefusals) {
   static data before;
   before = record;
   c.overlayMode = 1;
-  ComputePassiveTimeResponse(c, c, c, record, true, linearUserDataInterpolation);
+  ComputePassiveTimeResponse(c, c, c, record, true, morvane::test::TimeInputsOfDesignValues());
   before.overlayMode = 1;
   std::memcpy(before.dateText, record.dateText, sizeof before.dateText);
   EXPECT_EQ(std::memcmp(&before, &record, sizeof record), 0);
   // Refusals leave the record invalid.
   record = data{};
   minTime = maxTime;
-  ComputePassiveTimeResponse(ladder, ladder, ladder, record, true, linearUserDataInterpolation);
+  ComputePassiveTimeResponse(ladder, ladder, ladder, record, true, morvane::test::TimeInputsOfDesignValues());
   EXPECT_EQ(record.valid, 0);
   minTime = 0.5;
   maxTime = 1.0;  // beyond 500/w0 = 80 ms
-  ComputePassiveTimeResponse(ladder, ladder, ladder, record, true, linearUserDataInterpolation);
+  ComputePassiveTimeResponse(ladder, ladder, ladder, record, true, morvane::test::TimeInputsOfDesignValues());
   EXPECT_EQ(record.valid, 0);
   ASSERT_EQ(morvane::ErrorBoxReports().size(), 2u);
   EXPECT_EQ(morvane::ErrorBoxReports()[1].line1, "Minimum Time is Too Large");
@@ -233,6 +318,7 @@ TEST_F(PassiveTime, TheFrequencyRouteSamplesInOneSweepAsItDidPointByPoint) {
     setup.bias = true;
     setup.end = std::min(static_cast<long double>(maxTime), 500.0L / c.design.referenceFrequency);
     setup.normalisedSweep = sweep;
+    setup.time = morvane::test::TimeInputsOfDesignValues();
     FrequencyDomainTimeResponse(
         into, setup, [](long double w) { return CircuitResponseAt(copy, copy, copy, w); },
         [&](long double w) { return CircuitResponseAt(c, c, c, w); });
@@ -305,7 +391,7 @@ TEST_F(PassiveTime, TheUserSamplesAreJoinedAsTheCallerSays) {
         SetDesignControlReader([s] { return s; });
       }
       record.valid = 0;
-      ComputePassiveTimeResponse(ladder, ladder, ladder, record, true, item);
+      ComputePassiveTimeResponse(ladder, ladder, ladder, record, true, morvane::test::TimeInputsOfDesignValues(item));
       ResetDesignReaders();
       ASSERT_EQ(record.valid, 1) << item;
       std::vector<double> curve(record.curve[0], record.curve[0] + record.pointCount + 1);

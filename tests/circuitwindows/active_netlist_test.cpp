@@ -15,6 +15,7 @@
 #include "circuitwindows/activewindow.h"
 #include "gui/gui.h"
 #include "netlist/active.h"
+#include "tests/support/netlistinputs.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ std::string MemoText(TMemo* m) {
 std::string DeckOf(Actcir c, int digits) {
   c.design.digits = digits;
   NetlistLines lines;
-  WriteActiveNetlist(c, lines, true, linearUserDataInterpolation);
+  WriteActiveNetlist(c, lines, true, morvane::test::NetlistInputsOfDesignValues());
   return lines.text();
 }
 

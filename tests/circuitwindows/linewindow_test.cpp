@@ -31,6 +31,7 @@
 #include "gui/gui.h"
 #include "records/recordtext.h"
 #include "tests/lines/line_fixture.h"
+#include "tests/support/circuitinputs.h"
 
 namespace {
 
@@ -261,7 +262,7 @@ TEST_F(LineWindow, FreqAndTimeShowTheShownVariantsResponses) {
   EXPECT_EQ(f->Caption(), "Transmission Line Filter 1 Frequency Response");
   ASSERT_EQ(f->graph.valid, 1);
   expectedRecord = data{};
-  ComputeLineFreqResponse(w->shown(), w->shown(), w->shown(), expectedRecord, true);
+  ComputeLineFreqResponse(w->shown(), w->shown(), w->shown(), expectedRecord, true, morvane::test::AxisOfDesignValues());
   ASSERT_EQ(expectedRecord.pointCount, f->graph.pointCount);
   for (int i = 0; i <= expectedRecord.pointCount; ++i) EXPECT_EQ(f->graph.curve[0][i], expectedRecord.curve[0][i]) << i;
   w->Frequency->Click();
@@ -273,7 +274,7 @@ TEST_F(LineWindow, FreqAndTimeShowTheShownVariantsResponses) {
   EXPECT_EQ(t->Caption(), "Transmission Line Filter 1 Time Response");
   ASSERT_EQ(t->graph.valid, 1);
   expectedRecord = data{};
-  ComputeLineTimeResponse(w->shown(), w->shown(), w->shown(), expectedRecord, true, linearUserDataInterpolation);
+  ComputeLineTimeResponse(w->shown(), w->shown(), w->shown(), expectedRecord, true, morvane::test::TimeInputsOfDesignValues());
   ASSERT_EQ(expectedRecord.pointCount, t->graph.pointCount);
   for (int i = 0; i <= expectedRecord.pointCount; ++i) EXPECT_EQ(t->graph.curve[0][i], expectedRecord.curve[0][i]) << i;
 

@@ -17,6 +17,7 @@
 #include "circuitwindows/passivewindow.h"
 #include "gui/gui.h"
 #include "netlist/passive.h"
+#include "tests/support/netlistinputs.h"
 #include "tests/support/scratch.h"
 
 namespace {
@@ -32,7 +33,7 @@ std::string DeckOf(circuit c, int digits, bool lossAsResistor) {
   c.design.digits = digits;
   c.lossAsResistor = lossAsResistor;
   NetlistLines lines;
-  WritePassiveNetlist(c, lines, true, linearUserDataInterpolation);
+  WritePassiveNetlist(c, lines, true, morvane::test::NetlistInputsOfDesignValues());
   return lines.text();
 }
 

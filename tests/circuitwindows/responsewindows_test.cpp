@@ -18,6 +18,7 @@
 #include "graphs/freqgraf.h"
 #include "graphs/timegraf.h"
 #include "gui/gui.h"
+#include "tests/support/circuitinputs.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ TEST_F(ResponseWindows, FreqShowsTheShownCircuitsResponseInItsOwnWindow) {
   EXPECT_NEAR(double(f->graph.curve[0][100]), -9.030899870, 1e-9);
   const circuit& shown = window->records[window->shownIndex()];
   expected = data{};
-  ComputePassiveFreqResponse(shown, shown, shown, expected);
+  ComputePassiveFreqResponse(shown, shown, shown, expected, includeSourceBias != 0, morvane::test::AxisOfDesignValues());
   ASSERT_EQ(expected.pointCount, f->graph.pointCount);
   for (int i = 0; i <= expected.pointCount; ++i) EXPECT_EQ(f->graph.curve[0][i], expected.curve[0][i]) << i;
 
@@ -116,7 +117,7 @@ TEST_F(ResponseWindows, TimeShowsTheStepAndARefusedRangeShowsNoWindow) {
   EXPECT_TRUE(t->Visible());
   const circuit& shown = window->records[window->shownIndex()];
   expected = data{};
-  ComputePassiveTimeResponse(shown, shown, shown, expected, includeSourceBias != 0, linearUserDataInterpolation);
+  ComputePassiveTimeResponse(shown, shown, shown, expected, includeSourceBias != 0, morvane::test::TimeInputsOfDesignValues());
   ASSERT_EQ(expected.pointCount, t->graph.pointCount);
   for (int i = 0; i <= expected.pointCount; ++i) EXPECT_EQ(t->graph.curve[0][i], expected.curve[0][i]) << i;
   EXPECT_NEAR(double(t->graph.curve[0][100]), 0.5638557800, 1e-8);

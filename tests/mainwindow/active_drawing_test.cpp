@@ -28,6 +28,7 @@
 #include "netlist/deck.h"
 #include "schematic/active.h"
 #include "tests/mainwindow/command_fixture.h"
+#include "tests/support/netlistinputs.h"
 
 namespace {
 
@@ -185,7 +186,7 @@ class ActiveDrawing : public CommandFixture {
     const Graph g = ReadDrawing(d, c, kUnit);
     std::vector<std::string> found = g.problems;
     NetlistLines deck;
-    WriteActiveNetlist(c, deck, true, linearUserDataInterpolation);
+    WriteActiveNetlist(c, deck, true, morvane::test::NetlistInputsOfDesignValues());
     std::string differs;
     if (!SameCircuit(g, DeckCircuit(deck.lines, DeckNumbering(c)), differs))
       found.push_back(differs + "\n" + Describe(g) + "\n" + deck.text());

@@ -20,6 +20,7 @@
 #include "lines/lineanalysis.h"
 #include "netlist/line.h"
 #include "tests/mainwindow/command_fixture.h"
+#include "tests/support/netlistinputs.h"
 #include "tests/support/scratch.h"
 #include "tests/support/spice.h"
 
@@ -86,7 +87,7 @@ std::string PlotNode(const std::string& deck) {
 // to |H| where |H| is at least 1e-3 of its peak; empty when they agree within `tolerance`.
 std::string DeckMisses(transline& t, double tolerance) {
   NetlistLines lines;
-  WriteLineNetlist(t, lines, false, linearUserDataInterpolation);
+  WriteLineNetlist(t, lines, false, morvane::test::NetlistInputsOfDesignValues());
   const std::string deck = lines.text();
   morvane::test::TempFolder scratch("line-realisation");
   const morvane::test::SpiceRun run = morvane::test::RunSpice(deck, scratch.path(), std::chrono::seconds(60));

@@ -16,6 +16,7 @@
 #include "app/notice.h"
 #include "circuitresponse/timeresponse.h"
 #include "tests/netlist/active_netlist_fixture.h"
+#include "tests/support/netlistinputs.h"
 
 using namespace actnet;
 
@@ -54,15 +55,15 @@ TEST_F(ActiveRanges, PlotLimitsBracketTheSimulatorsCurveAndIgnoreTheOpAmpModel) 
   std::unique_ptr<Actcir> c = Built(0);
   c->design.digits = 15;
   NetlistLines ideal;
-  WriteActiveNetlist(*c, ideal, true, linearUserDataInterpolation);
+  WriteActiveNetlist(*c, ideal, true, morvane::test::NetlistInputsOfDesignValues());
   EXPECT_TRUE(morvane::ErrorBoxReports().empty());
 
   ModelOpAmps(*c);
   const std::vector<unsigned char> before = Bytes(*c);
   NetlistLines modelled, again;
-  WriteActiveNetlist(*c, modelled, true, linearUserDataInterpolation);
+  WriteActiveNetlist(*c, modelled, true, morvane::test::NetlistInputsOfDesignValues());
   EXPECT_EQ(Bytes(*c), before) << "the write changed the record";
-  WriteActiveNetlist(*c, again, true, linearUserDataInterpolation);
+  WriteActiveNetlist(*c, again, true, morvane::test::NetlistInputsOfDesignValues());
   EXPECT_EQ(again.lines, modelled.lines);
 
   ASSERT_EQ(PlotLines(ideal).size(), 4u);
@@ -120,7 +121,7 @@ TEST_F(ActiveRanges, SwitchedDeckHasTheTransientPlotOnly) {
   s.swR[2] = 1;
   const std::vector<unsigned char> before = Bytes(*c);
   NetlistLines deck;
-  WriteActiveNetlist(*c, deck, true, linearUserDataInterpolation);
+  WriteActiveNetlist(*c, deck, true, morvane::test::NetlistInputsOfDesignValues());
   EXPECT_EQ(Bytes(*c), before);
   const std::vector<std::string> plots = PlotLines(deck);
   ASSERT_EQ(plots.size(), 1u);

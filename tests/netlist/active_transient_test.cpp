@@ -24,6 +24,7 @@
 #include "synthesis/discrete.h"
 #include "synthesis/recompute.h"
 #include "tests/netlist/active_netlist_fixture.h"
+#include "tests/support/netlistinputs.h"
 
 using namespace actnet;
 
@@ -172,10 +173,10 @@ TEST_F(SwitchedTransient, TheWindowsDeckSpansTheTimeWindow) {
   minTime = 0.0;
   maxTime = 10.0;
   NetlistLines deck;
-  WriteActiveNetlist(*c, deck, true, linearUserDataInterpolation);
+  WriteActiveNetlist(*c, deck, true, morvane::test::NetlistInputsOfDesignValues());
   auto record = std::make_unique<data>();
   record->valid = 0;
-  ComputeActiveTimeResponse(*c, *record, linearUserDataInterpolation);
+  ComputeActiveTimeResponse(*c, *record, morvane::test::TimeInputsOfDesignValues());
   designValues = saved;
   ASSERT_TRUE(record->valid);
   ASSERT_LT(record->xStop, 1.0);

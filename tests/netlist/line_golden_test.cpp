@@ -26,6 +26,7 @@
 #include "lines/lineanalysis.h"
 #include "netlist/line.h"
 #include "tests/netlist/netlist_fixture.h"
+#include "tests/support/netlistinputs.h"
 #include "tests/support/scratch.h"
 #include "tests/support/spice.h"
 
@@ -453,7 +454,7 @@ TEST_F(LineGolden, LinesAsWrittenAndEveryDeckRunsInNgspice) {
     SCOPED_TRACE(c.name);
     const auto t = c.make();
     NetlistLines deck;
-    WriteLineNetlist(*t, deck, c.recordDigits, linearUserDataInterpolation);
+    WriteLineNetlist(*t, deck, c.recordDigits, morvane::test::NetlistInputsOfDesignValues());
     EXPECT_EQ(WithoutPlots(deck), c.want) << deck.text();
     const morvane::test::SpiceRun run = morvane::test::RunSpice(deck.text(), scratch.path(), std::chrono::seconds(60));
     EXPECT_TRUE(run.clean()) << run.summary() << "\n" << deck.text();
@@ -461,7 +462,7 @@ TEST_F(LineGolden, LinesAsWrittenAndEveryDeckRunsInNgspice) {
     // The same line at 15 digits, where rounding no longer shows, against the response.
     t->design.digits = 15;
     NetlistLines exact;
-    WriteLineNetlist(*t, exact, true, linearUserDataInterpolation);
+    WriteLineNetlist(*t, exact, true, morvane::test::NetlistInputsOfDesignValues());
     const morvane::test::SpiceRun exactRun = morvane::test::RunSpice(exact.text(), scratch.path(), std::chrono::seconds(60));
     ASSERT_TRUE(exactRun.clean()) << exactRun.summary() << "\n" << exact.text();
     EXPECT_LT(WorstAgainstTheResponse(*t, exact, exactRun), 1e-6) << exact.text();

@@ -22,6 +22,7 @@
 #include "passive/analysis.h"
 #include "tests/lines/line_fixture.h"
 #include "tests/netlist/netlist_fixture.h"
+#include "tests/support/netlistinputs.h"
 #include "tests/support/scratch.h"
 #include "tests/support/spice.h"
 
@@ -79,7 +80,7 @@ TEST_F(LinePlotRanges, TheDbLimitsBracketNgspicesCurveOfTheDeck) {
     SCOPED_TRACE(user ? "Incl Source Bias on" : "Incl Source Bias off");
     includeSourceBias = user;
     NetlistLines deck;
-    WriteLineNetlist(*t, deck, true, linearUserDataInterpolation);
+    WriteLineNetlist(*t, deck, true, morvane::test::NetlistInputsOfDesignValues());
     EXPECT_EQ(includeSourceBias, user);
     const PlotLine vdb = PlotOf(deck, ".PLOT AC VDB");
     ASSERT_TRUE(vdb.found) << deck.text();
@@ -132,7 +133,7 @@ TEST_F(LinePlotRanges, TheUsersSourceBiasSurvivesEveryPath) {
       morvane::SetNoticeSink([&](const morvane::Notice&) { seen.push_back(includeSourceBias); });
       morvane::ClearErrorBoxReports();
       NetlistLines deck;
-      WriteLineNetlist(*t, deck, true, linearUserDataInterpolation);
+      WriteLineNetlist(*t, deck, true, morvane::test::NetlistInputsOfDesignValues());
       EXPECT_FALSE(morvane::ErrorBoxReports().empty());
       EXPECT_FALSE(seen.empty());
       EXPECT_EQ(seen, std::vector<int>(seen.size(), user));
@@ -151,7 +152,7 @@ TEST_F(LinePlotRanges, TheUsersSourceBiasSurvivesEveryPath) {
   longer->positionCount = transline::maxPositions + 1;
   includeSourceBias = 1;
   NetlistLines refused;
-  WriteLineNetlist(*longer, refused, true, linearUserDataInterpolation);
+  WriteLineNetlist(*longer, refused, true, morvane::test::NetlistInputsOfDesignValues());
   EXPECT_EQ(refused.lines.size(), 2u);
   EXPECT_EQ(includeSourceBias, 1);
 }
@@ -163,10 +164,10 @@ TEST_F(LinePlotRanges, TheTransientSpansTheTimeWindow) {
   const auto t = Butterworth();
   maxTime = 10.0;
   NetlistLines deck;
-  WriteLineNetlist(*t, deck, true, linearUserDataInterpolation);
+  WriteLineNetlist(*t, deck, true, morvane::test::NetlistInputsOfDesignValues());
   auto record = std::make_unique<data>();
   record->valid = 0;
-  ComputeLineTimeResponse(*t, *t, *t, *record, true, linearUserDataInterpolation);
+  ComputeLineTimeResponse(*t, *t, *t, *record, true, morvane::test::TimeInputsOfDesignValues());
   ASSERT_TRUE(record->valid);
   ASSERT_LT(record->xStop, 1e-6);
   const std::string want = TransientLine(record->xStart, record->xStop, 0.0);

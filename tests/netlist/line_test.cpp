@@ -27,6 +27,7 @@
 #include "passive/analysis.h"
 #include "passive/variants.h"
 #include "tests/lines/line_fixture.h"
+#include "tests/support/netlistinputs.h"
 #include "tests/support/scratch.h"
 #include "tests/support/spice.h"
 
@@ -70,7 +71,7 @@ struct LoadVoltages {
 LoadVoltages RunDeck(transline& t, const char* name) {
   LoadVoltages out;
   NetlistLines lines;
-  WriteLineNetlist(t, lines, true, linearUserDataInterpolation);
+  WriteLineNetlist(t, lines, true, morvane::test::NetlistInputsOfDesignValues());
   const std::string deck = lines.text();
   morvane::test::TempFolder scratch("line-deck");
   // A transient that does not end is killed at the limit and fails the run.
@@ -260,10 +261,10 @@ TEST_F(LineDeckTest, ALineOfMoreThanSixtyPositionsIsRefusedWithTwoCommentLines) 
   ASSERT_EQ(t->positionCount, 60);
   NetlistLines lines;
   lines.lines = {"the memo's previous text"};
-  WriteLineNetlist(*t, lines, true, linearUserDataInterpolation);
+  WriteLineNetlist(*t, lines, true, morvane::test::NetlistInputsOfDesignValues());
   EXPECT_EQ(lines.lines.back(), ".END") << "60 positions fit";
   t->positionCount = 61;
-  WriteLineNetlist(*t, lines, true, linearUserDataInterpolation);
+  WriteLineNetlist(*t, lines, true, morvane::test::NetlistInputsOfDesignValues());
   EXPECT_EQ(lines.lines, (std::vector<std::string>{"* Netlist not written:", "* the line has more than 60 positions"}));
   EXPECT_EQ(lines.brackets, 2);
   EXPECT_EQ(lines.depth, 0);

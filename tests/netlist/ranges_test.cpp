@@ -14,6 +14,7 @@
 #include "circuitresponse/timeresponse.h"
 #include "netlist/passive.h"
 #include "tests/netlist/netlist_fixture.h"
+#include "tests/support/netlistinputs.h"
 
 using namespace netlisttest;
 
@@ -42,7 +43,7 @@ TEST_F(PlotRangesTest, TheDbLimitsBracketNgspicesCurveOfTheDeck) {
   for (unsigned char user : {0, 1}) {
     includeSourceBias = user;
     NetlistLines deck;
-    WritePassiveNetlist(*c, deck, true, linearUserDataInterpolation);
+    WritePassiveNetlist(*c, deck, true, morvane::test::NetlistInputsOfDesignValues());
     EXPECT_EQ(includeSourceBias, user);
     const PlotLine vdb = PlotOf(deck, ".PLOT AC VDB");
     ASSERT_TRUE(vdb.found) << deck.text();
@@ -86,7 +87,7 @@ TEST_F(PlotRangesTest, TheUsersSourceBiasSurvivesEveryPath) {
   channel->design.diplexer2 = true;
   includeSourceBias = 1;
   NetlistLines diplexer;
-  WritePassiveNetlist(*channel, diplexer, true, linearUserDataInterpolation);
+  WritePassiveNetlist(*channel, diplexer, true, morvane::test::NetlistInputsOfDesignValues());
   EXPECT_EQ(includeSourceBias, 1);
   EXPECT_FALSE(PlotOf(diplexer, ".PLOT").found);
   EXPECT_EQ(diplexer.lines.back(), ".END");
@@ -100,7 +101,7 @@ TEST_F(PlotRangesTest, TheUsersSourceBiasSurvivesEveryPath) {
     morvane::SetNoticeSink([&](const morvane::Notice&) { seen.push_back(includeSourceBias); });
     morvane::ClearErrorBoxReports();
     NetlistLines deck;
-    WritePassiveNetlist(*c, deck, true, linearUserDataInterpolation);
+    WritePassiveNetlist(*c, deck, true, morvane::test::NetlistInputsOfDesignValues());
     ASSERT_FALSE(morvane::ErrorBoxReports().empty());
     EXPECT_EQ(morvane::ErrorBoxReports().front().heading, "ERROR!");
     EXPECT_EQ(seen, std::vector<int>(seen.size(), user));

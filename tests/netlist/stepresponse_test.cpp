@@ -14,6 +14,7 @@
 #include "netlist/passive.h"
 #include "passive/analysis.h"
 #include "tests/netlist/netlist_fixture.h"
+#include "tests/support/netlistinputs.h"
 
 using namespace netlisttest;
 
@@ -50,7 +51,7 @@ bool LimitsOf(const NetlistLines& deck, const std::string& head, std::string& no
 TEST_F(StepResponseTest, NgspicesTransientFollowsTheProgramsStepResponse) {
   const auto c = Chebyshev5Ladder(2000);
   NetlistLines deck;
-  WritePassiveNetlist(*c, deck, true, linearUserDataInterpolation);
+  WritePassiveNetlist(*c, deck, true, morvane::test::NetlistInputsOfDesignValues());
   EXPECT_EQ(includeSourceBias, 0);
   morvane::test::TempFolder scratch("netlist-step");
   const morvane::test::SpiceRun run = morvane::test::RunSpice(deck.text(), scratch.path());
@@ -66,7 +67,7 @@ TEST_F(StepResponseTest, NgspicesTransientFollowsTheProgramsStepResponse) {
 
   // The program's step response of the same circuit, source bias included.
   auto step = std::make_unique<data>();
-  ComputePassiveTimeResponse(*c, *c, *c, *step, true, linearUserDataInterpolation);
+  ComputePassiveTimeResponse(*c, *c, *c, *step, true, morvane::test::TimeInputsOfDesignValues());
   ASSERT_TRUE(step->valid);
   const int n = step->pointCount;
   const auto programAt = [&](double time) {
@@ -109,9 +110,9 @@ TEST_F(StepResponseTest, TheTransientSpansTheTimeWindow) {
   const auto c = Chebyshev5Ladder(1000);
   maxTime = 10.0;
   NetlistLines deck;
-  WritePassiveNetlist(*c, deck, true, linearUserDataInterpolation);
+  WritePassiveNetlist(*c, deck, true, morvane::test::NetlistInputsOfDesignValues());
   auto record = std::make_unique<data>();
-  ComputePassiveTimeResponse(*c, *c, *c, *record, true, linearUserDataInterpolation);
+  ComputePassiveTimeResponse(*c, *c, *c, *record, true, morvane::test::TimeInputsOfDesignValues());
   ASSERT_TRUE(record->valid);
   ASSERT_LT(record->xStop, 1.0);
   const std::string want = TransientLine(record->xStart, record->xStop, 0.0);
@@ -130,7 +131,7 @@ TEST_F(StepResponseTest, ARefusedTimeRangeLeavesTheUsersSourceBias) {
     morvane::SetNoticeSink([&](const morvane::Notice&) { seen.push_back(includeSourceBias); });
     morvane::ClearErrorBoxReports();
     NetlistLines deck;
-    WritePassiveNetlist(*c, deck, true, linearUserDataInterpolation);
+    WritePassiveNetlist(*c, deck, true, morvane::test::NetlistInputsOfDesignValues());
     EXPECT_FALSE(morvane::ErrorBoxReports().empty());
     EXPECT_FALSE(seen.empty());
     EXPECT_EQ(seen, std::vector<int>(seen.size(), user));

@@ -19,6 +19,7 @@
 #include "netlist/deck.h"
 #include "schematic/activestages.h"
 #include "tests/active/active_fixture.h"
+#include "tests/support/netlistinputs.h"
 
 namespace {
 
@@ -284,7 +285,7 @@ TEST_F(ActiveLadders, EachLinkJoinsTheStagesTheDeckCouples) {
       for (int k : {11, 12})
         renamed["R" + std::to_string(100 * i + k)] = "R" + std::to_string(k) + "." + std::to_string(i - 1);
     NetlistLines deck;
-    WriteActiveNetlist(*c, deck, true, linearUserDataInterpolation);
+    WriteActiveNetlist(*c, deck, true, morvane::test::NetlistInputsOfDesignValues());
     const std::vector<Edge> expected = DeckCircuit(deck.lines, renamed);
     std::string why;
     EXPECT_TRUE(SameCircuit(g, expected, why)) << why << "\n" << Describe(g) << "\n" << deck.text();
@@ -345,7 +346,7 @@ TEST_F(ActiveLadders, BuiltCircuitsDrawTheCircuitTheirDeckDescribes) {
     const Graph g = ReadDrawing(w.device(), *c, kUnit);
     for (const std::string& p : g.problems) ADD_FAILURE() << p;
     NetlistLines deck;
-    WriteActiveNetlist(*c, deck, true, linearUserDataInterpolation);
+    WriteActiveNetlist(*c, deck, true, morvane::test::NetlistInputsOfDesignValues());
     std::string why;
     EXPECT_TRUE(SameCircuit(g, DeckCircuit(deck.lines, DeckNumbering(*c)), why))
         << why << "\n" << Describe(g) << "\n" << deck.text();

@@ -25,6 +25,7 @@
 #include "schematic/frame.h"
 #include "schematic_fixture.h"
 #include "tests/lines/line_fixture.h"
+#include "tests/support/netlistinputs.h"
 
 namespace {
 
@@ -224,7 +225,7 @@ TEST_F(LinePainter, StubTerminalsShareNetsExactlyWhereTheNetlistSharesNodes) {
     minFrequency = double(kWr / 10);
     maxFrequency = double(3 * kWr);
     maxTime = 1e-8;
-    WriteLineNetlist(t, deck, true, linearUserDataInterpolation);
+    WriteLineNetlist(t, deck, true, morvane::test::NetlistInputsOfDesignValues());
     minFrequency = saved[0];
     maxFrequency = saved[1];
     maxTime = saved[2];

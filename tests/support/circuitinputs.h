@@ -1,0 +1,26 @@
+#pragma once
+// The inputs of the circuit records as the design values hold them, for tests that set
+// the values as the main window's handlers do and pass them on as a window would.
+
+#include "app/designvalues.h"
+#include "circuitresponse/freqresponse.h"
+#include "circuitresponse/timeresponse.h"
+#include "records/viewstates.h"
+
+namespace morvane::test {
+
+inline CircuitFrequencyAxis AxisOfDesignValues() {
+  return {.hertzUnits = hertzUnits != 0, .logFrequencyAxis = logFrequencyAxis != 0};
+}
+
+inline CircuitTimeInputs TimeInputsOfDesignValues(int interpolation = linearUserDataInterpolation) {
+  return {.minTime = minTime,
+          .maxTime = maxTime,
+          .pointCount = timePointCount,
+          .userDataLast = userDataLast,
+          .userDataInterval = userDataInterval,
+          .interpolation = interpolation,
+          .limitsHeld = holdLimits[graphTime]};
+}
+
+}  // namespace morvane::test
