@@ -49,7 +49,7 @@
 //   userDataPeriod                          -> userDataInterval
 //   userStopBandRatio                       -> stopBandRatioEntered
 //   userTimeData (the sample record)        -> userDataLast (its last index), userData
-//   widthTableReady                         -> lineTableValid
+//   widthTableReady                         -> WidthTableValid() (lines/medium.h: the table's own)
 //   zfuncForm                               -> discreteDisplayForm
 
 #include <cstdint>
@@ -195,7 +195,6 @@ struct DesignValues {
   designflag currentSourceFilters = 0;  // include the current-source circuit variants
   designflag qCompensation = 0;
   designflag lineRequest = 0;         // a line-panel command is running
-  designflag lineTableValid = 0;      // the line impedance table fits the substrate
   designflag passiveCircuitsStale = 1;
 
   // The entries as typed (F1, F2 in rad/s; F3, F4 unscaled) and the sample period's copy.
@@ -387,7 +386,6 @@ inline designflag& voltageSourceFilters = designValues.voltageSourceFilters;
 inline designflag& currentSourceFilters = designValues.currentSourceFilters;
 inline designflag& qCompensation = designValues.qCompensation;
 inline designflag& lineRequest = designValues.lineRequest;
-inline designflag& lineTableValid = designValues.lineTableValid;
 inline designflag& passiveCircuitsStale = designValues.passiveCircuitsStale;
 inline double& enteredF1 = designValues.enteredF1;
 inline double& enteredF2 = designValues.enteredF2;

@@ -9,8 +9,6 @@
 // Also the reflection coefficient of a transfer function edited in the s-plane window,
 // which the edited road of the continuous build runs once it has a working function.
 
-#include <functional>
-
 #include "poly/poly2l.h"
 #include "poly/polyl.h"
 #include "poly/polyml.h"
