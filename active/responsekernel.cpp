@@ -22,11 +22,17 @@ constexpr int blockPoints = 256;
 // load left out), and the entries that are or become non-zero on the way.
 // Left unset but by FindPivotOrder (a block holds one for every stage of the cascade,
 // and only its nodal stages' are read), which writes the rows and columns of its system.
+// The pattern is kept as lists too, so that the elimination and the solves walk only the
+// entries that are there (testing every place of the square cost the records a fifth of
+// their time): below[k] the rows unknown k's pivot eliminates, in rising order, and
+// right[k] the columns past k of its pivot row, the right-hand side left out.
 struct PivotOrder {
   static constexpr int rows = NodalStage::maxUnknowns, columns = NodalStage::maxUnknowns + 1;
   int pivot[rows];
   bool entry[rows][columns];
   bool initial[rows][columns];  // the entries of the system itself
+  unsigned char below[rows][rows], belowCount[rows];  // bytes: a block keeps an order per stage
+  unsigned char right[rows][rows], rightCount[rows];
   bool valid;
 };
 
@@ -57,6 +63,11 @@ inline PivotOrder FindPivotOrder(const NodalStage& ns, double w, double ur, doub
     if (p < 0) return o;  // no row left for unknown k: singular in structure
     o.pivot[k] = p;
     used[p] = true;
+    o.belowCount[k] = o.rightCount[k] = 0;
+    for (int r = 0; r < n; ++r)
+      if (!used[r] && o.entry[r][k]) o.below[k][o.belowCount[k]++] = static_cast<unsigned char>(r);
+    for (int col = k + 1; col < n; ++col)
+      if (o.entry[p][col]) o.right[k][o.rightCount[k]++] = static_cast<unsigned char>(col);
     const double m = re[p][k] * re[p][k] + im[p][k] * im[p][k];
     const double ir = m > 0.0 ? re[p][k] / m : 0.0, ii = m > 0.0 ? -im[p][k] / m : 0.0;
     for (int r = 0; r < n; ++r) {
