@@ -33,8 +33,32 @@ struct PivotOrder {
   bool initial[rows][columns];  // the entries of the system itself
   unsigned char below[rows][rows], belowCount[rows];  // bytes: a block keeps an order per stage
   unsigned char right[rows][rows], rightCount[rows];
+  // the residuals' terms of each row of the system itself (its right-hand side aside), in
+  // rising columns, each with the parts its product takes (see Residual)
+  static constexpr unsigned char unitPlus = 1, unitMinus = 2, realPart = 4, imaginaryPart = 8;
+  struct Term {
+    unsigned char col, kind;
+  };
+  Term term[rows][rows];
+  unsigned char termCount[rows];
   bool valid;
 };
+
+// The parts of the residual's product at entry (row, col) of the system: an op-amp's
+// constraint or output current (+-1, exact), the real part a (+ z u, + the load) and the
+// imaginary part w b (+ z u, + the load) where present.
+inline unsigned char TermKind(const NodalStage& ns, int row, int col) {
+  const bool loaded = row == ns.loadEntry && col == row;
+  const double a = ns.a[row][col], aLow = ns.aLow[row][col];
+  const bool inZ = ns.z[row][col] != 0.0 || ns.zLow[row][col] != 0.0;
+  unsigned char kind = 0;
+  if (!loaded && !inZ && aLow == 0.0 && (a == 1.0 || a == -1.0))
+    kind = a == 1.0 ? PivotOrder::unitPlus : PivotOrder::unitMinus;
+  else if (loaded || inZ || a != 0.0 || aLow != 0.0)
+    kind = PivotOrder::realPart;
+  if (loaded || inZ || ns.b[row][col] != 0.0 || ns.bLow[row][col] != 0.0) kind |= PivotOrder::imaginaryPart;
+  return kind;
+}
 
 inline PivotOrder FindPivotOrder(const NodalStage& ns, double w, double ur, double ui) {
   PivotOrder o;
@@ -48,6 +72,12 @@ inline PivotOrder FindPivotOrder(const NodalStage& ns, double w, double ur, doub
       o.entry[r][col] = ns.sizeA[r][col] + ns.sizeB[r][col] + ns.sizeZ[r][col] > 0.0 || (r == ns.loadEntry && col == r);
       o.initial[r][col] = o.entry[r][col];
     }
+  for (int r = 0; r < n; ++r) {
+    o.termCount[r] = 0;
+    for (int col = 0; col < n; ++col)
+      if (o.initial[r][col])
+        o.term[r][o.termCount[r]++] = PivotOrder::Term{static_cast<unsigned char>(col), TermKind(ns, r, col)};
+  }
   bool used[PivotOrder::rows] = {};
   for (int k = 0; k < n; ++k) {
     int p = -1;
