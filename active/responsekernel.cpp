@@ -10,69 +10,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "active/responsekernel_pivot.h"
 #include "numeric/blocksweep.h"
 
 namespace activekernel {
 
 // The points of one call of the block kernel: a multiple of every vector length.
 constexpr int blockPoints = 256;
-
-// The elimination order of a single-amplifier stage's system for one block: pivot[k] the
-// row that eliminates unknown k (partial pivoting on |re| + |im| at one frequency, the
-// load left out), and the entries that are or become non-zero on the way.
-// Left unset but by FindPivotOrder (a block holds one for every stage of the cascade,
-// and only its nodal stages' are read), which writes the rows and columns of its system.
-struct PivotOrder {
-  static constexpr int rows = NodalStage::maxUnknowns, columns = NodalStage::maxUnknowns + 1;
-  int pivot[rows];
-  bool entry[rows][columns];
-  bool initial[rows][columns];  // the entries of the system itself
-  bool valid;
-};
-
-inline PivotOrder FindPivotOrder(const NodalStage& ns, double w, double ur, double ui) {
-  PivotOrder o;
-  o.valid = false;
-  const int n = ns.n;
-  double re[PivotOrder::rows][PivotOrder::columns], im[PivotOrder::rows][PivotOrder::columns];
-  for (int r = 0; r < n; ++r)
-    for (int col = 0; col <= n; ++col) {
-      re[r][col] = ns.a[r][col] + ns.z[r][col] * ur;
-      im[r][col] = w * ns.b[r][col] + ns.z[r][col] * ui;
-      o.entry[r][col] = ns.sizeA[r][col] + ns.sizeB[r][col] + ns.sizeZ[r][col] > 0.0 || (r == ns.loadEntry && col == r);
-      o.initial[r][col] = o.entry[r][col];
-    }
-  bool used[PivotOrder::rows] = {};
-  for (int k = 0; k < n; ++k) {
-    int p = -1;
-    double best = -1.0;
-    for (int r = 0; r < n; ++r) {
-      if (used[r] || !o.entry[r][k]) continue;
-      const double size = std::fabs(re[r][k]) + std::fabs(im[r][k]);
-      if (size > best) {
-        best = size;
-        p = r;
-      }
-    }
-    if (p < 0) return o;  // no row left for unknown k: singular in structure
-    o.pivot[k] = p;
-    used[p] = true;
-    const double m = re[p][k] * re[p][k] + im[p][k] * im[p][k];
-    const double ir = m > 0.0 ? re[p][k] / m : 0.0, ii = m > 0.0 ? -im[p][k] / m : 0.0;
-    for (int r = 0; r < n; ++r) {
-      if (used[r] || !o.entry[r][k]) continue;
-      const double lr = re[r][k] * ir - im[r][k] * ii, li = re[r][k] * ii + im[r][k] * ir;
-      for (int col = k + 1; col <= n; ++col) {
-        if (!o.entry[p][col]) continue;
-        re[r][col] -= lr * re[p][col] - li * im[p][col];
-        im[r][col] -= lr * im[p][col] + li * re[p][col];
-        o.entry[r][col] = true;
-      }
-    }
-  }
-  o.valid = true;
-  return o;
-}
 
 }  // namespace activekernel
 
@@ -451,9 +395,10 @@ HWY_INLINE LoadedOutput LoadAfterSolve(const StageValue& open, const LoadSensiti
   return r;
 }
 
+// `keepLow`: a nodal stage keeps its once-corrected solution in double-double (see SolveNodal).
 HWY_INLINE StageValue EvaluateStage(const Cascade& cascade, const Stage& st, const PivotOrder& order, V x, V xLow,
-                                    const SampledDD& u, bool drawnRead, Walk& walk, const CV* element1 = nullptr,
-                                    LoadSensitivity* sensitivity = nullptr) {
+                                    const SampledDD& u, bool drawnRead, bool keepLow, Walk& walk,
+                                    const CV* element1 = nullptr, LoadSensitivity* sensitivity = nullptr) {
   const D d;
   const V zero = hn::Zero(d), one = hn::Set(d, 1.0);
   const CV czero{zero, zero}, cone{one, zero};
@@ -466,7 +411,7 @@ HWY_INLINE StageValue EvaluateStage(const Cascade& cascade, const Stage& st, con
     CV drawn, drawnLow;
     V outError, eliminated, drawnError;
     SolveNodal(cascade.nodal[st.nodal], order, DD{x, xLow}, u, walk.load, walk.loadLow, walk.loadError, drawnRead,
-               value.h, value.low, outError, eliminated, drawn, drawnLow, drawnError, walk.bad, sensitivity);
+               keepLow, value.h, value.low, outError, eliminated, drawn, drawnLow, drawnError, walk.bad, sensitivity);
     value.error = hn::Div(outError, Size(value.h));
     value.extendedError = hn::Div(hn::Mul(hn::Set(d, extendedShare), eliminated), Size(value.h));
     walk.load = drawn;
@@ -537,7 +482,7 @@ struct CDD {
 // summer; the sum is unsure where its branches' errors, weighed by their terms, pass the
 // bound: a cancellation of the sum is borne as far as the branches' digits carry it.
 HWY_INLINE CV ParallelSum(const Cascade& cascade, const PivotOrder* orders, V x, V xLow, const SampledDD& u,
-                          M& bad) {
+                          bool keepLow, M& bad) {
   const D d;
   const V zero = hn::Zero(d);
   CDD sum{DD{hn::Set(d, cascade.offset), hn::Set(d, cascade.offsetLow)}, DD{zero, zero}};
@@ -553,7 +498,7 @@ HWY_INLINE CV ParallelSum(const Cascade& cascade, const PivotOrder* orders, V x,
     const bool byRankOne = st.drivesSummingResistor && st.nodal >= 0 &&
                            cascade.nodal[st.nodal].loadEntry == cascade.nodal[st.nodal].output;
     LoadSensitivity sensitivity;
-    StageValue v = EvaluateStage(cascade, st, orders[k], x, xLow, u, false, walk, nullptr,
+    StageValue v = EvaluateStage(cascade, st, orders[k], x, xLow, u, false, keepLow, walk, nullptr,
                                  byRankOne ? &sensitivity : nullptr);
     bad = walk.bad;
     if (byRankOne) {
@@ -571,7 +516,7 @@ HWY_INLINE CV ParallelSum(const Cascade& cascade, const PivotOrder* orders, V x,
     } else if (st.drivesSummingResistor) {
       const StageValue open = v;
       Walk loadedWalk{CV{hn::Set(d, st.weight), zero}, hn::Set(d, 4.0 * unit * std::fabs(st.weight)), false, bad};
-      v = EvaluateStage(cascade, st, orders[k], x, xLow, u, false, loadedWalk);
+      v = EvaluateStage(cascade, st, orders[k], x, xLow, u, false, keepLow, loadedWalk);
       bad = loadedWalk.bad;
       // weight (L - O) / O, none where the open value is zero (as the extended analysis)
       const V openSize = Size(open.h);
@@ -614,7 +559,7 @@ HWY_INLINE CV ParallelSum(const Cascade& cascade, const PivotOrder* orders, V x,
       const CV element1{hn::Mul(g, ratio.re), hn::Mul(g, ratio.im)};
       Walk walk{CV{zero, zero}, zero, false, bad};
       const StageValue v = EvaluateStage(cascade, cascade.stage[cascade.count], orders[cascade.count], x, xLow, u,
-                                         false, walk, &element1);
+                                         false, keepLow, walk, &element1);
       bad = walk.bad;
       h = h * v.h;
     }
@@ -623,11 +568,50 @@ HWY_INLINE CV ParallelSum(const Cascade& cascade, const PivotOrder* orders, V x,
   if (cascade.summer) {
     Walk walk{CV{zero, zero}, zero, false, bad};
     const StageValue v = EvaluateStage(cascade, cascade.stage[cascade.count], orders[cascade.count], x, xLow, u,
-                                       false, walk);
+                                       false, keepLow, walk);
     bad = walk.bad;
     h = h * v.h;
   }
   return h;
+}
+
+// The vectors that start in double-double after one that its refinement mended.
+constexpr int keptVectorsAfterMend = 7;
+
+// The cascade's response at one vector of frequencies into h, and the lanes where it holds.
+HWY_INLINE M PointValue(const Cascade& cascade, const PivotOrder* orders, const bool* drawnRead, bool nodal, V x,
+                        V xLow, const SampledDD& u, bool keepLow, CV& h) {
+  const D d;
+  const V zero = hn::Zero(d), one = hn::Set(d, 1.0);
+  const CV czero{zero, zero}, cone{one, zero};
+  M bad = hn::Not(hn::IsFinite(x));
+  h = cone;
+  V bound = zero;
+  if (cascade.parallel) {
+    h = ParallelSum(cascade, orders, x, xLow, u, keepLow, bad);
+  } else {
+    Walk walk{czero, zero, false, bad};
+    for (int k = 0; k < cascade.count; ++k) {
+      const Stage& st = cascade.stage[k];
+      const bool wasNodal = st.nodal >= 0;
+      const StageValue v = EvaluateStage(cascade, st, orders[k], x, xLow, u, drawnRead[k], keepLow, walk);
+      if (wasNodal && cascade.impedance) {
+        // the impedance: 1 / the current the first stage draws
+        h = Reciprocal(walk.load);
+        bound = hn::MulAdd(hn::Set(d, 1.5), hn::Div(walk.loadError, Size(walk.load)), hn::Set(d, 8.0 * unit));
+        break;
+      }
+      h = h * v.h;
+      // the value's rounding to double and the product's own: at most sqrt(5) u of its modulus
+      if (wasNodal) bound = hn::Add(bound, hn::MulAdd(hn::Set(d, 1.5), v.error, hn::Set(d, 4.5 * unit)));
+    }
+    bad = walk.bad;
+  }
+  const V size = Size(h);
+  M ok = hn::AndNot(bad, hn::And(hn::Ge(size, hn::Set(d, responseFloor)),
+                                 hn::Le(size, hn::Set(d, responseCeiling))));
+  if (nodal && !cascade.parallel) ok = hn::And(ok, hn::Le(bound, hn::Set(d, responseBound)));
+  return ok;
 }
 
 void CascadeBlock(const Cascade& cascade, const double* HWY_RESTRICT w, const double* HWY_RESTRICT wLow,
@@ -637,7 +621,6 @@ void CascadeBlock(const Cascade& cascade, const double* HWY_RESTRICT w, const do
   const D d;
   const int lanes = static_cast<int>(hn::Lanes(d));
   const V zero = hn::Zero(d), one = hn::Set(d, 1.0);
-  const CV czero{zero, zero}, cone{one, zero};
   // the nodal stages' pivot orders for this block, at its middle point
   PivotOrder orders[Cascade::capacity];
   bool nodal = false;
@@ -660,39 +643,33 @@ void CascadeBlock(const Cascade& cascade, const double* HWY_RESTRICT w, const do
                                cascade.sampled ? uIm[middle] : 0.0);
     nodal = true;
   }
+  int keptVectorsLeft = 0;
   for (int i = 0; i < points; i += lanes) {
     const V x = hn::LoadU(d, w + i), xLow = hn::LoadU(d, wLow + i);
     SampledDD u{cascade.sampled, DD{zero, zero}, DD{zero, zero}};
     if (cascade.sampled)
       u = SampledDD{true, DD{hn::LoadU(d, uRe + i), hn::LoadU(d, uReLow + i)},
                     DD{hn::LoadU(d, uIm + i), hn::LoadU(d, uImLow + i)}};
-    M bad = hn::Not(hn::IsFinite(x));
-    CV h = cone;
-    V bound = zero;
-    if (cascade.parallel) {
-      h = ParallelSum(cascade, orders, x, xLow, u, bad);
+    // first with the nodal stages' plain refinement; the lanes it leaves unsure are taken
+    // again with their once-corrected solutions in double-double. Where a vector needed
+    // that, its neighbours likely do too (a sum that cancels past the plain estimates does
+    // so over a band): the next few start in double-double, then the plain one is tried again.
+    CV h;
+    M ok;
+    if (keptVectorsLeft > 0) {
+      --keptVectorsLeft;
+      ok = PointValue(cascade, orders, drawnRead, nodal, x, xLow, u, true, h);
     } else {
-      Walk walk{czero, zero, false, bad};
-      for (int k = 0; k < cascade.count; ++k) {
-        const Stage& st = cascade.stage[k];
-        const bool wasNodal = st.nodal >= 0;
-        const StageValue v = EvaluateStage(cascade, st, orders[k], x, xLow, u, drawnRead[k], walk);
-        if (wasNodal && cascade.impedance) {
-          // the impedance: 1 / the current the first stage draws
-          h = Reciprocal(walk.load);
-          bound = hn::MulAdd(hn::Set(d, 1.5), hn::Div(walk.loadError, Size(walk.load)), hn::Set(d, 8.0 * unit));
-          break;
-        }
-        h = h * v.h;
-        // the value's rounding to double and the product's own: at most sqrt(5) u of its modulus
-        if (wasNodal) bound = hn::Add(bound, hn::MulAdd(hn::Set(d, 1.5), v.error, hn::Set(d, 4.5 * unit)));
+      ok = PointValue(cascade, orders, drawnRead, nodal, x, xLow, u, false, h);
+      if (nodal && !hn::AllTrue(d, ok)) {
+        CV kept;
+        const M again = PointValue(cascade, orders, drawnRead, nodal, x, xLow, u, true, kept);
+        h = CV{hn::IfThenElse(ok, h.re, kept.re), hn::IfThenElse(ok, h.im, kept.im)};
+        // only a vector the double-double refinement mended says its neighbours need it
+        if (!hn::AllFalse(d, hn::AndNot(ok, again))) keptVectorsLeft = keptVectorsAfterMend;
+        ok = hn::Or(ok, again);
       }
-      bad = walk.bad;
     }
-    const V size = Size(h);
-    M ok = hn::AndNot(bad, hn::And(hn::Ge(size, hn::Set(d, responseFloor)),
-                                   hn::Le(size, hn::Set(d, responseCeiling))));
-    if (nodal && !cascade.parallel) ok = hn::And(ok, hn::Le(bound, hn::Set(d, responseBound)));
     hn::StoreU(h.re, d, re + i);
     hn::StoreU(h.im, d, im + i);
     hn::StoreU(hn::IfThenElseZero(ok, one), d, sure + i);
