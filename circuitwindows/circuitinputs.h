@@ -13,7 +13,13 @@
 #include "records/viewstates.h"
 
 inline CircuitFrequencyAxis CircuitFrequencyAxisOfMainWindow() {
-  return {.hertzUnits = hertzUnits != 0, .logFrequencyAxis = logFrequencyAxis != 0};
+  return {.hertzUnits = hertzUnits != 0,
+          .logFrequencyAxis = logFrequencyAxis != 0,
+          .minFrequency = minFrequency,
+          .maxFrequency = maxFrequency,
+          .pointCount = frequencyPointCount,
+          .frequencyLimitsHeld = holdLimits[graphFrequency],
+          .impedanceLimitsHeld = holdLimits[graphInputImpedance]};
 }
 
 inline CircuitTimeInputs CircuitTimeInputsOfMainWindow() {
