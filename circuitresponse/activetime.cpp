@@ -70,7 +70,7 @@ bool SectionSetRoute(data& record, const Actcir& c, long double tEnd, const Circ
 // A switched-capacitor circuit runs its own section set in z at its sample period: the
 // design's discrete objects are not borrowed, so a later discrete window sees them as they
 // were. A set that cannot be formed leaves the record invalid.
-void SwitchedRoute(data& record, const Actcir& c, int interpolation) {
+void SwitchedRoute(data& record, const Actcir& c, const CircuitTimeInputs& inputs) {
   bool complete = false;
   const auto own = std::make_unique<polyml>(ActiveTransferPolys(c, &complete));  // some 300 kB: off the stack
   const polyml& set = *own;
@@ -78,7 +78,7 @@ void SwitchedRoute(data& record, const Actcir& c, int interpolation) {
     record.valid = 0;
     return;
   }
-  ComputeDiscreteTimeResponseOfSet(record, set, c.design, interpolation);
+  ComputeDiscreteTimeResponseOfSet(record, set, c.design, inputs.interpolation, TimeRecordRangeOf(inputs));
 }
 
 }  // namespace
@@ -115,11 +115,11 @@ void ComputeActiveTimeResponse(const Actcir& c, data& record, const CircuitTimeI
 
 void ComputeActiveTimeResponse(const Actcir& c, data& record, const CircuitTimeInputs& inputs,
                                CircuitTimeWorkspace& work) {
-  if (CheckTimeRange(record)) return;
+  if (CheckTimeRange(record, inputs.minTime, inputs.maxTime)) return;
   SetText(record.dateText, graphDateCapacity, morvane::os::dateStampNow().c_str());
   if (record.valid) return;
   if (c.switched) {
-    SwitchedRoute(record, c, inputs.interpolation);
+    SwitchedRoute(record, c, inputs);
     if (record.valid)
       FinishCircuitTimeRecord(record, c.design, ActiveTimeTitle(c.topology), "", inputs,
                               c.annotation1.c_str(), c.annotation2.c_str(), -1);

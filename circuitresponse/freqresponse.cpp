@@ -103,10 +103,10 @@ void SweepLongDoubleValues(data& record, const CircuitFrequencyView& view, const
   const int n = record.pointCount;
   if (view.curvesInDouble) {
     double* const x = fast.db;  // the frequencies in double, read out before take() writes the curves
-    SweepFrequenciesDouble(record, x);
+    SweepFrequenciesDouble(record, x, view.axis.hertzUnits);
     for (int i = 0; i <= n; ++i) s.sweep[i] = x[i];
   } else {
-    for (int i = 0; i <= n; ++i) s.sweep[i] = SweepFrequency(record, i);
+    for (int i = 0; i <= n; ++i) s.sweep[i] = SweepFrequency(record, i, view.axis.hertzUnits);
   }
   for (int i = 0; i <= n; ++i) {
     s.w[2 * i] = delay.first(s.sweep[i]);
@@ -154,7 +154,7 @@ struct SweepBuffers {
 bool SweepDoubleValues(data& record, const CircuitFrequencyView& view, const ResponseBatch& supplier,
                        DifferenceDelay& delay, DoubleSweep& s, LongDoubleSweep& scratch) {
   const int points = record.pointCount + 1;
-  SweepFrequenciesDouble(record, s.w);
+  SweepFrequenciesDouble(record, s.w, view.axis.hertzUnits);
   const double factor = static_cast<double>(delayStep);
   for (int i = 0; i < points; ++i) s.w[points + i] = factor * s.w[i];
   if (!view.doubleValues(s.w, 2 * points, s.re, s.im, s.sure)) return false;
@@ -190,17 +190,27 @@ bool SweepDoubleValues(data& record, const CircuitFrequencyView& view, const Res
 
 }  // namespace
 
+FrequencyRecordAxis RecordAxisOf(const CircuitFrequencyAxis& axis, unsigned char graphKind) {
+  return {.minFrequency = axis.minFrequency,
+          .maxFrequency = axis.maxFrequency,
+          .pointCount = axis.pointCount,
+          .logAxis = axis.logFrequencyAxis,
+          .hertzUnits = axis.hertzUnits,
+          .limitsHeld = graphKind == graphInputImpedance ? axis.impedanceLimitsHeld : axis.frequencyLimitsHeld};
+}
+
 void ComputeCircuitFreqResponse(data& record, const CircuitFrequencyView& view,
                                 const ResponseBatch& supplier) {
   record.overlayMode = view.overlayMode;
-  if (FrequencyResponseUpToDate(record)) return;
-  SetUpFrequencyRecord(record, view.graphKind, view.graphTitle);
+  const FrequencyRecordAxis axis = RecordAxisOf(view.axis, view.graphKind);
+  if (FrequencyResponseUpToDate(record, axis)) return;
+  SetUpFrequencyRecord(record, axis, view.graphKind, view.graphTitle);
   {
     const morvane::BusyCursor hourglass(view.busy);
     // The sweep's buffers, some 700 kB: too much for a stack, and written before they are
     // read, so nothing of one sweep reaches the next.
     const auto buffers = std::make_unique_for_overwrite<SweepBuffers>();
-    DifferenceDelay delay(delayStep, record);
+    DifferenceDelay delay(delayStep, record, axis.hertzUnits);
     if (!(view.curvesInDouble && view.doubleValues &&
           SweepDoubleValues(record, view, supplier, delay, buffers->inDouble, buffers->longDouble)))
       SweepLongDoubleValues(record, view, supplier, delay, buffers->longDouble, buffers->curves);

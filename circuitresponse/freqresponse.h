@@ -29,12 +29,21 @@ using FrequencyResponse = std::function<complexl(long double w)>;
 using DoubleResponseBatch =
     std::function<bool(const double* w, int n, double* re, double* im, unsigned char* sure)>;
 
-// The frequency axis of the main window a record is drawn on, copied into the record's
-// snapshot: its units and its scale.
+// The frequency axis of the main window a record is drawn on: its range and point count,
+// its units and its scale (these two copied into the record's snapshot), and the held-limit
+// marks of the frequency and impedance graphs.
 struct CircuitFrequencyAxis {
   bool hertzUnits = false;        // Hz, else rad/s
   bool logFrequencyAxis = false;  // a logarithmic axis, else a linear one
+  double minFrequency = 0.0;      // rad/s: the sweep's first frequency
+  double maxFrequency = 0.0;      // rad/s: its last
+  int pointCount = 500;           // the sweep's intervals, taken within 1..2500
+  unsigned char frequencyLimitsHeld = 0;  // the frequency graphs' held limits
+  unsigned char impedanceLimitsHeld = 0;  // the input-impedance graphs' held limits
 };
+
+// The axis as a record of `graphKind` (graphFrequency or graphInputImpedance) is swept over.
+FrequencyRecordAxis RecordAxisOf(const CircuitFrequencyAxis& axis, unsigned char graphKind);
 
 // What a family's record shows besides the curves.
 struct CircuitFrequencyView {

@@ -72,7 +72,7 @@ void ComputeLineTimeResponse(const transline& t1, const transline& t2, const tra
 
 void ComputeLineTimeResponse(const transline& t1, const transline& t2, const transline& t3, data& record,
                              bool includeBias, const CircuitTimeInputs& inputs, CircuitTimeWorkspace& work) {
-  if (CheckTimeRange(record)) return;
+  if (CheckTimeRange(record, inputs.minTime, inputs.maxTime)) return;
   SetText(record.dateText, graphDateCapacity, morvane::os::dateStampNow().c_str());
   if (record.valid) return;
   const param& d = t1.design;

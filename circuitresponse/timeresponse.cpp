@@ -26,6 +26,11 @@
 
 namespace {
 
+// The user's samples of the inputs, joined as they say.
+UserInput UserInputOf(const CircuitTimeInputs& inputs) {
+  return UserInput(inputs.interpolation, inputs.userData, inputs.userDataLast, inputs.userDataInterval);
+}
+
 constexpr int gridPoints = 16384;
 constexpr int tablePoints = 1001;
 constexpr int sampleCapacity = 2504;
@@ -292,7 +297,7 @@ void userDataThroughImpulse(data& record, TimeWork& w, const CircuitTimeSetup& s
     previous = w.step[i];
   }
   if (p >= 2) w.impulse[0] = w.impulse[1] = w.impulse[2];
-  UserInput input(setup.time.interpolation);
+  UserInput input = UserInputOf(setup.time);
   const int kept = std::min(p, graphMaxPointIndex);
   for (int i = 0; i <= kept; ++i) record.curve[1][i] = static_cast<double>(input.at(i * delta));
   const bool addInput = highChannel || d.delayEqualize;
@@ -396,7 +401,7 @@ void SimulateNormalisedSet(data& record, const polyml& cascade, const polyml& pa
     DiscretizeStepInvariantInto(parallel, s.step, static_cast<double>(h));
 
   const bool withUserData = inputs.withUserData();
-  UserInput input(inputs.interpolation);
+  UserInput input = UserInputOf(inputs);
   const long double divide = !withUserData && !b ? g : 1.0L;
   for (int c2 = 0; c2 < 3; ++c2) {
     record.curveMin[c2] = 1e300;
@@ -485,7 +490,7 @@ void ComputePassiveTimeResponse(const circuit& c1, const circuit& c2, const circ
 void ComputePassiveTimeResponse(const circuit& c1, const circuit& c2, const circuit& c3, data& record,
                                 bool includeBias, const CircuitTimeInputs& inputs, CircuitTimeWorkspace& work) {
   record.overlayMode = c1.overlayMode;
-  if (CheckTimeRange(record)) return;
+  if (CheckTimeRange(record, inputs.minTime, inputs.maxTime)) return;
   SetText(record.dateText, graphDateCapacity, morvane::os::dateStampNow().c_str());
   if (record.valid) return;
   const param& d = c1.design;
@@ -531,6 +536,15 @@ void ComputePassiveTimeResponse(const circuit& c1, const circuit& c2, const circ
 
   FinishCircuitTimeRecord(record, d, "Passive Circuit Time Response", Suffix(c1), inputs, c1.annotation1,
                           c1.annotation2, c1.filterNumber);
+}
+
+TimeRecordRange TimeRecordRangeOf(const CircuitTimeInputs& inputs) {
+  return {.minTime = inputs.minTime,
+          .maxTime = inputs.maxTime,
+          .userDataLast = inputs.userDataLast,
+          .userDataInterval = inputs.userDataInterval,
+          .userData = inputs.userData,
+          .limitsHeld = inputs.limitsHeld};
 }
 
 bool SetCircuitTimeSpan(data& record, const CircuitTimeInputs& inputs, long double limit, long double& end) {

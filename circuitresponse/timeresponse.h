@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "circuitresponse/freqresponse.h"
@@ -26,6 +27,7 @@
 #include "records/circuit.h"
 #include "records/data.h"
 #include "records/param.h"
+#include "response/timeresp.h"
 
 // The main window's "Interp" item, which joins the user's samples in the circuits' time
 // responses: 0 "Cubic", 1 "Linear" (its start state). The window or deck asking for a
@@ -40,11 +42,18 @@ struct CircuitTimeInputs {
   int pointCount = 500;           // the graph's intervals, taken within 1..2500
   int userDataLast = -1;          // the user's samples run from index 0 to this; -1: none
   double userDataInterval = 0.0;  // s between the user's samples
+  // The samples themselves (at least userDataLast + 1 of them; those beyond what the span
+  // holds are left out), viewed, not owned: the caller keeps them for the call.
+  std::span<const long double> userData;
   int interpolation = linearUserDataInterpolation;  // how the samples are joined
   unsigned char limitsHeld = 0;   // the time graphs' held limits: the record's marks
 
   bool withUserData() const { return userDataLast >= 0; }
 };
+
+// The time axis, the user's samples and the held limits of `inputs` as the time responses
+// of response/ take them.
+TimeRecordRange TimeRecordRangeOf(const CircuitTimeInputs& inputs);
 
 // The working tables of the circuits' time records, some 3 MB: the frequency-domain
 // method's table, grid and samples, the transfer route's section sets and their discrete

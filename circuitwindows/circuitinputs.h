@@ -3,6 +3,8 @@
 // window reads them here, once for each record or deck it asks for, and passes them on;
 // circuitresponse/ and netlist/ read no design value of their own.
 
+#include <span>
+
 #include "app/designparam.h"
 #include "app/designvalues.h"
 #include "circuitresponse/freqresponse.h"
@@ -11,7 +13,13 @@
 #include "records/viewstates.h"
 
 inline CircuitFrequencyAxis CircuitFrequencyAxisOfMainWindow() {
-  return {.hertzUnits = hertzUnits != 0, .logFrequencyAxis = logFrequencyAxis != 0};
+  return {.hertzUnits = hertzUnits != 0,
+          .logFrequencyAxis = logFrequencyAxis != 0,
+          .minFrequency = minFrequency,
+          .maxFrequency = maxFrequency,
+          .pointCount = frequencyPointCount,
+          .frequencyLimitsHeld = holdLimits[graphFrequency],
+          .impedanceLimitsHeld = holdLimits[graphInputImpedance]};
 }
 
 inline CircuitTimeInputs CircuitTimeInputsOfMainWindow() {
@@ -20,6 +28,7 @@ inline CircuitTimeInputs CircuitTimeInputsOfMainWindow() {
           .pointCount = timePointCount,
           .userDataLast = userDataLast,
           .userDataInterval = userDataInterval,
+          .userData = std::span<const long double>(userData),
           .interpolation = CurrentDesignControls().interpolationItem,
           .limitsHeld = holdLimits[graphTime]};
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 
+#include "app/designvalues.h"
 #include "numeric/constants.h"
 #include "numeric/doubletrust.h"
 #include "response/freqkernelsets.h"
@@ -404,10 +405,12 @@ int SweepCascadeOnAxis(data& record, long double stepFactor, const polyml& set, 
   return fallBacks;
 }
 
-void SweepFrequenciesDouble(const data& record, double* w) {
+void SweepFrequenciesDouble(const data& record, double* w) { SweepFrequenciesDouble(record, w, hertzUnits != 0); }
+
+void SweepFrequenciesDouble(const data& record, double* w, bool inHertz) {
   const int n = record.pointCount;
   if (!record.logX) {
-    for (int i = 0; i <= n; ++i) w[i] = static_cast<double>(SweepFrequency(record, i));
+    for (int i = 0; i <= n; ++i) w[i] = static_cast<double>(SweepFrequency(record, i, inHertz));
     return;
   }
   // the exponent in extended precision, rounded once; the power in double

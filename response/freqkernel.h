@@ -82,7 +82,9 @@ int SweepCascadeOnAxis(data& record, long double stepFactor, const polyml& set, 
 int SweepCascadeOnAxis(data& record, long double stepFactor, const polyml& set);
 
 // The angular frequencies of points 0..N of a set-up record: SweepFrequency's, to a few
-// units in the last place of a double (a log axis takes its powers in double).
+// units in the last place of a double (a log axis takes its powers in double); `hertzUnits`
+// as SweepFrequency's (the form without it takes the design value).
+void SweepFrequenciesDouble(const data& record, double* w, bool hertzUnits);
 void SweepFrequenciesDouble(const data& record, double* w);
 
 // The name of the vector instruction set the kernels run on (as the dispatch chose it).

@@ -18,13 +18,25 @@ namespace {
 
 int FrequencyIntervals() { return std::clamp(frequencyPointCount, 1, graphPointCapacity); }
 
-bool CheckFrequencyRange(data& record) {
-  if (logFrequencyAxis && minFrequency <= 0.0) {
+FrequencyRecordAxis FrequencyRecordAxisOfDesignValues(unsigned char graphKind) {
+  return {.minFrequency = minFrequency,
+          .maxFrequency = maxFrequency,
+          .pointCount = frequencyPointCount,
+          .logAxis = logFrequencyAxis != 0,
+          .hertzUnits = hertzUnits != 0,
+          .limitsHeld = holdLimits[graphKind]};
+}
+
+bool CheckFrequencyRange(data& record) { return CheckFrequencyRange(record, FrequencyRecordAxisOfDesignValues(0)); }
+
+bool CheckFrequencyRange(data& record, const FrequencyRecordAxis& axis) {
+  const double first = axis.minFrequency, last = axis.maxFrequency;
+  if (axis.logAxis && first <= 0.0) {
     morvane::ShowNotice("ERROR!",
-                 minFrequency == 0.0 ? "Initial Frequency Is 0." : "Initial Frequency Is Less Than 0.",
+                 first == 0.0 ? "Initial Frequency Is 0." : "Initial Frequency Is Less Than 0.",
                  "Initial Frequency Must be Greater Than Zero for Log Plots.");
-  } else if (minFrequency >= maxFrequency) {
-    morvane::ShowNotice("ERROR!", minFrequency > maxFrequency
+  } else if (first >= last) {
+    morvane::ShowNotice("ERROR!", first > last
                                ? "Initial Frequency Is Greater Than Final Frequency"
                                : "Initial Frequency Is The Same As Final Frequency");
   } else {
@@ -35,20 +47,29 @@ bool CheckFrequencyRange(data& record) {
 }
 
 bool FrequencyResponseUpToDate(data& record) {
-  if (CheckFrequencyRange(record)) return true;
+  return FrequencyResponseUpToDate(record, FrequencyRecordAxisOfDesignValues(0));
+}
+
+bool FrequencyResponseUpToDate(data& record, const FrequencyRecordAxis& axis) {
+  if (CheckFrequencyRange(record, axis)) return true;
   SetText(record.dateText, graphDateCapacity, morvane::os::dateStampNow().c_str());
   return record.valid != 0;
 }
 
 void SetUpFrequencyRecord(data& record, unsigned char graphKind, const char* graphTitle) {
-  record.pointCount = FrequencyIntervals();
+  SetUpFrequencyRecord(record, FrequencyRecordAxisOfDesignValues(graphKind), graphKind, graphTitle);
+}
+
+void SetUpFrequencyRecord(data& record, const FrequencyRecordAxis& axis, unsigned char graphKind,
+                          const char* graphTitle) {
+  record.pointCount = std::clamp(axis.pointCount, 1, graphPointCapacity);
   record.curveCount = 5;
-  const bool inHertz = !logFrequencyAxis && hertzUnits;
-  record.xStart = inHertz ? minFrequency / static_cast<double>(twoPi) : minFrequency;
-  record.xStop = inHertz ? maxFrequency / static_cast<double>(twoPi) : maxFrequency;
-  record.logX = logFrequencyAxis;
-  record.lnXStart = logFrequencyAxis ? std::log(record.xStart) : 0.0;
-  record.lnXStop = logFrequencyAxis ? std::log(record.xStop) : 0.0;
+  const bool inHertz = !axis.logAxis && axis.hertzUnits;
+  record.xStart = inHertz ? axis.minFrequency / static_cast<double>(twoPi) : axis.minFrequency;
+  record.xStop = inHertz ? axis.maxFrequency / static_cast<double>(twoPi) : axis.maxFrequency;
+  record.logX = axis.logAxis ? 1 : 0;
+  record.lnXStart = axis.logAxis ? std::log(record.xStart) : 0.0;
+  record.lnXStop = axis.logAxis ? std::log(record.xStop) : 0.0;
   record.isFreqGraph = 1;
   record.isTimeGraph = 0;
   record.isPoleZeroGraph = 0;
@@ -56,7 +77,7 @@ void SetUpFrequencyRecord(data& record, unsigned char graphKind, const char* gra
   record.sampledCurve = 0;
   record.graphKind = graphKind;
   record.isBaseCopy = 0;
-  const unsigned char held = holdLimits[graphKind];
+  const unsigned char held = axis.limitsHeld;
   for (int c = 0; c < 5; ++c) {
     record.curveMin[c] = 1e300;
     record.curveMax[c] = -1e300;
@@ -65,14 +86,16 @@ void SetUpFrequencyRecord(data& record, unsigned char graphKind, const char* gra
     record.curveEngLabels[c] = c == curveGroupDelay ? 1 : 0;
   }
   record.divsFixed[0] = record.divsFixed[1] = held;
-  SetText(record.title[0], graphTitleCapacity, hertzUnits ? "Frequency (Hz)" : "Frequency (Rad/Sec)");
+  SetText(record.title[0], graphTitleCapacity, axis.hertzUnits ? "Frequency (Hz)" : "Frequency (Rad/Sec)");
   static const char* const curveTitles[5] = {"Magnitude (dB)", "Phase (Deg)", "Group Delay (Sec)",
                                              "Magnitude", "Phase (Rad)"};
   for (int c = 0; c < 5; ++c) SetText(record.title[1 + c], graphTitleCapacity, curveTitles[c]);
   SetText(record.title[7], graphTitleCapacity, graphTitle);
 }
 
-long double SweepFrequency(const data& record, int i) {
+long double SweepFrequency(const data& record, int i) { return SweepFrequency(record, i, hertzUnits != 0); }
+
+long double SweepFrequency(const data& record, int i, bool inHertz) {
   const long double n = record.pointCount;
   if (record.logX) {
     const long double a = record.lnXStart, b = record.lnXStop;
@@ -80,7 +103,7 @@ long double SweepFrequency(const data& record, int i) {
   }
   const long double a = record.xStart, b = record.xStop;
   const long double x = a + i * (b - a) / n;
-  return hertzUnits ? x * twoPi : x;
+  return inHertz ? x * twoPi : x;
 }
 
 void SweepFrequencies(const data& record, long double* w) {
@@ -144,7 +167,10 @@ long double FoldedPhaseStep(long double d) {
 }
 
 DifferenceDelay::DifferenceDelay(long double stepFactor, const data& record)
-    : factor_(stepFactor), step_(stepFactor - 1.0L), low_(1e-4L * SweepFrequency(record, record.pointCount)) {}
+    : DifferenceDelay(stepFactor, record, hertzUnits != 0) {}
+
+DifferenceDelay::DifferenceDelay(long double stepFactor, const data& record, bool inHertz)
+    : factor_(stepFactor), step_(stepFactor - 1.0L), low_(1e-4L * SweepFrequency(record, record.pointCount, inHertz)) {}
 
 long double DifferenceDelay::next(long double w, long double arg1, long double arg2) {
   if (referenceInDouble_) {

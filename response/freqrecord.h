@@ -25,21 +25,41 @@ enum : int {
 // points 0..N always fit the record's curves whatever the settings held.
 int FrequencyIntervals();
 
+// The axis a frequency record is swept over: the design values for the designed functions'
+// records; a circuit's record takes its caller's.
+struct FrequencyRecordAxis {
+  double minFrequency = 0.0;  // rad/s
+  double maxFrequency = 0.0;  // rad/s
+  int pointCount = 500;       // x intervals, taken within 1..graphPointCapacity
+  bool logAxis = false;       // a logarithmic axis, else a linear one
+  bool hertzUnits = false;    // Hz, else rad/s
+  unsigned char limitsHeld = 0;  // the "Freeze Limits" mark of the record's graph kind
+};
+// The design values' axis, with the held-limit mark of `graphKind`.
+FrequencyRecordAxis FrequencyRecordAxisOfDesignValues(unsigned char graphKind);
+
 // True when minFrequency..maxFrequency cannot be swept on the chosen axis: the error box
 // has been shown and the record's valid mark cleared. False for a usable range (a negative
-// start on a linear axis is usable).
+// start on a linear axis is usable). The form without the axis checks the design values'.
+bool CheckFrequencyRange(data& record, const FrequencyRecordAxis& axis);
 bool CheckFrequencyRange(data& record);
 
 // The opening of every frequency response: the range check, then the date stamp. True
 // when the caller stops here: the range failed, or the record is still current.
+bool FrequencyResponseUpToDate(data& record, const FrequencyRecordAxis& axis);
 bool FrequencyResponseUpToDate(data& record);
 
 // Fills the fields that do not depend on the curves: point count, curve count, x range
 // and its logarithms, axis kind, record kind flags, bound start values, held limits of
-// `graphKind`'s "Freeze Limits", label styles and titles (graph title `graphTitle`).
+// the axis (the form without it: of `graphKind`'s "Freeze Limits"), label styles and
+// titles (graph title `graphTitle`).
+void SetUpFrequencyRecord(data& record, const FrequencyRecordAxis& axis, unsigned char graphKind,
+                          const char* graphTitle);
 void SetUpFrequencyRecord(data& record, unsigned char graphKind, const char* graphTitle);
 
-// Angular frequency of point i of a set-up record.
+// Angular frequency of point i of a set-up record; `hertzUnits` says whether a linear
+// record's x range is kept in Hz (the form without it takes the design value).
+long double SweepFrequency(const data& record, int i, bool hertzUnits);
 long double SweepFrequency(const data& record, int i);
 // The angular frequencies of points 0..N of a set-up record into w (N + 1 values):
 // SweepFrequency's, on a log axis to within a few extended roundings (every eighth point
@@ -71,7 +91,8 @@ long double FoldedPhaseStep(long double d);
 // a value far off the previous point's reference is replaced by it.
 class DifferenceDelay {
  public:
-  // For the sweep of a set-up record.
+  // For the sweep of a set-up record (with the units of SweepFrequency).
+  DifferenceDelay(long double stepFactor, const data& record, bool hertzUnits);
   DifferenceDelay(long double stepFactor, const data& record);
   // The two frequencies at which the caller takes the response for the point at w.
   long double first(long double w) const { return w == 0.0L ? low_ : w; }

@@ -38,20 +38,21 @@ constexpr int timeCurves = 3;
 // (a second at 48 kHz fits; a run this long takes some tens of milliseconds).
 constexpr long long longestDiscreteRun = (graphPointCapacity + 1) * 32LL;
 
-bool UserDataPresent() { return userDataLast >= 0; }
+bool UserDataPresent(const TimeRecordRange& range) { return range.userDataLast >= 0; }
 
 // The end of the response: maxTime, at most 500 time constants of the pass band, and with
 // user data no later than their last sample.
-long double EndOfRange(long double w0) {
-  long double end = maxTime;
+long double EndOfRange(const TimeRecordRange& range, long double w0) {
+  long double end = range.maxTime;
   if (w0 > 0.0L) end = std::min(end, 500.0L / w0);
-  if (UserDataPresent()) end = std::min(end, userDataLast * static_cast<long double>(userDataInterval));
+  if (UserDataPresent(range))
+    end = std::min(end, range.userDataLast * static_cast<long double>(range.userDataInterval));
   return end;
 }
 
 // True (after the box) when nothing of the range is left after minTime.
-bool MinimumTimeTooLarge(data& record, long double end) {
-  if (minTime < end) return false;
+bool MinimumTimeTooLarge(data& record, double firstTime, long double end) {
+  if (firstTime < end) return false;
   morvane::ShowNotice("ERROR!", "Minimum Time is Too Large",
                "Set Minimum Time to Below " + FormatEngValueDouble(static_cast<double>(end), 3, false, "Sec"));
   record.valid = 0;
@@ -81,7 +82,7 @@ void Widen(data& record, int i) {
 
 // The fields both responses share once their curves are in place; returns setBoxes (the
 // window is to label its boxes for the record).
-bool FinishTimeRecord(data& record, bool discrete, bool withUserData, bool setBoxes) {
+bool FinishTimeRecord(data& record, bool discrete, bool withUserData, bool setBoxes, unsigned char held) {
   record.curveCount = timeCurves;
   record.logX = 0;
   record.lnXStart = record.lnXStop = 0.0;
@@ -93,7 +94,6 @@ bool FinishTimeRecord(data& record, bool discrete, bool withUserData, bool setBo
   SetText(record.title[7], graphTitleCapacity, discrete ? "Discrete Time Response" : "Continuous Time Response");
   if (setBoxes && withUserData) record.showImpulse = 0;
   record.userDataInput = withUserData ? 1 : 0;
-  const unsigned char held = holdLimits[graphTime];
   for (int c = 0; c < timeCurves; ++c) record.minFixed[c] = record.maxFixed[c] = held;
   record.divsFixed[0] = record.divsFixed[1] = held;
   // A record that carries its own design keeps it.
@@ -112,8 +112,8 @@ bool FinishTimeRecord(data& record, bool discrete, bool withUserData, bool setBo
 }
 
 // The range check and the date stamp; true when the caller stops (bad range or still valid).
-bool TimeResponseUpToDate(data& record) {
-  if (CheckTimeRange(record)) return true;
+bool TimeResponseUpToDate(data& record, const TimeRecordRange& range) {
+  if (CheckTimeRange(record, range.minTime, range.maxTime)) return true;
   SetText(record.dateText, graphDateCapacity, morvane::os::dateStampNow().c_str());
   return record.valid != 0;
 }
@@ -223,12 +223,23 @@ class TapRun {
 
 }  // namespace
 
-bool CheckTimeRange(data& record) {
-  if (minTime < 0.0) {
+TimeRecordRange TimeRecordRangeOfDesignValues() {
+  return {.minTime = minTime,
+          .maxTime = maxTime,
+          .userDataLast = userDataLast,
+          .userDataInterval = userDataInterval,
+          .userData = std::span<const long double>(userData),
+          .limitsHeld = holdLimits[graphTime]};
+}
+
+bool CheckTimeRange(data& record) { return CheckTimeRange(record, minTime, maxTime); }
+
+bool CheckTimeRange(data& record, double firstTime, double lastTime) {
+  if (firstTime < 0.0) {
     morvane::ShowNotice("ERROR!", "Initial Time Is Less Than 0.");
-  } else if (minTime > maxTime) {
+  } else if (firstTime > lastTime) {
     morvane::ShowNotice("ERROR!", "Initial Time Is Greater Than Final Time");
-  } else if (minTime == maxTime) {
+  } else if (firstTime == lastTime) {
     morvane::ShowNotice("ERROR!", "Initial Time Is The Same As Final Time");
   } else {
     return false;
@@ -243,7 +254,8 @@ bool ComputeContinuousTimeResponse(data& record, const TimeResponseInputs& input
 }
 
 bool ComputeContinuousTimeResponse(data& record, const TimeResponseInputs& inputs, ContinuousTimeWorkspace& s) {
-  if (TimeResponseUpToDate(record)) return false;
+  const TimeRecordRange range = TimeRecordRangeOfDesignValues();
+  if (TimeResponseUpToDate(record, range)) return false;
   if (!RebuildWorkingFunctionFor(record)) return false;
   const int n = std::clamp(timePointCount, 1, graphPointCapacity);
   const long double w0 = passBandFrequency;
@@ -252,14 +264,14 @@ bool ComputeContinuousTimeResponse(data& record, const TimeResponseInputs& input
     record.valid = 0;
     return false;
   }
-  const long double end = EndOfRange(w0);
-  if (MinimumTimeTooLarge(record, end)) return false;
-  record.xStart = minTime;
+  const long double end = EndOfRange(range, w0);
+  if (MinimumTimeTooLarge(record, range.minTime, end)) return false;
+  record.xStart = range.minTime;
   record.xStop = static_cast<double>(end);
 
   // The run is in normalised time w0 t, at the step h.
   const long double h = end * w0 / n;
-  const bool withUserData = UserDataPresent();
+  const bool withUserData = UserDataPresent(range);
   // Coincident poles leave the parallel form unmaintained: no invariant image then.
   const bool coincident = workingParallel.repeatedPoles != 0;
   s.cascade = workingCascade;
@@ -280,8 +292,8 @@ bool ComputeContinuousTimeResponse(data& record, const TimeResponseInputs& input
 
   StartBounds(record);
   const long double bias = SourceBiasRatio();
-  const long double start = w0 * minTime;
-  UserInput input(inputs.interpolation);
+  const long double start = w0 * range.minTime;
+  UserInput input(inputs.interpolation, range.userData, range.userDataLast, range.userDataInterval);
   // The inputs of the three runs first, then each run over the whole block (the block run
   // gives what sample-by-sample runs give, bit for bit, at a fraction of the cost).
   long double* const u = s.input[stepChannel];
@@ -317,7 +329,7 @@ bool ComputeContinuousTimeResponse(data& record, const TimeResponseInputs& input
     }
   }
   record.pointCount = kept;
-  return FinishTimeRecord(record, false, withUserData, true);
+  return FinishTimeRecord(record, false, withUserData, true, range.limitsHeld);
 }
 
 namespace {
@@ -326,9 +338,9 @@ namespace {
 // fields for the filter of `run` at sample period t, w0 setting the range's end; returns
 // FinishTimeRecord's answer, false where the run stops first.
 bool RunDiscreteResponse(data& record, const DiscreteRun& run, long double w0, long double t, bool setBoxes,
-                         int interpolation) {
-  long double end = EndOfRange(w0);
-  if (MinimumTimeTooLarge(record, end)) return false;
+                         int interpolation, const TimeRecordRange& range) {
+  long double end = EndOfRange(range, w0);
+  if (MinimumTimeTooLarge(record, range.minTime, end)) return false;
   long long samples = static_cast<long long>(std::min(floorl(end / t + 1e-5L), 1e18L));
   if (samples > longestDiscreteRun) {
     // Every sample must be run, since each one's state feeds the next: a range that
@@ -337,9 +349,9 @@ bool RunDiscreteResponse(data& record, const DiscreteRun& run, long double w0, l
     end = samples * t;
     morvane::ShowNotice("Warning!", "Time Range Limited to " + std::to_string(longestDiscreteRun) + " Samples",
                         "Response Ends at " + FormatEngValueDouble(static_cast<double>(end), 4, false, "Sec"));
-    if (MinimumTimeTooLarge(record, end)) return false;
+    if (MinimumTimeTooLarge(record, range.minTime, end)) return false;
   }
-  record.xStart = minTime;
+  record.xStart = range.minTime;
   record.xStop = static_cast<double>(end);
   long long v = 1;
   while (samples > 2501) {
@@ -348,8 +360,8 @@ bool RunDiscreteResponse(data& record, const DiscreteRun& run, long double w0, l
   }
 
   const DiscreteRoad road = run.road;
-  const bool withUserData = UserDataPresent();
-  UserInput input(interpolation);
+  const bool withUserData = UserDataPresent(range);
+  UserInput input(interpolation, range.userData, range.userDataLast, range.userDataInterval);
   // The taps' step, ramp and impulse responses are their running sum, running double sum
   // times T and the taps over T: no delay line is needed for them.
   const bool tapSums = road == DiscreteRoad::taps && !withUserData;
@@ -361,7 +373,7 @@ bool RunDiscreteResponse(data& record, const DiscreteRun& run, long double w0, l
 
   // Samples within a billionth of a period of an end count as on it.
   const long double slack = 1e-9L * t;
-  const long double low = minTime, high = maxTime + t;
+  const long double low = range.minTime, high = range.maxTime + t;
   StartBounds(record);
   long long first = 0, previousPoint = 0;
   int kept = 0;
@@ -452,13 +464,14 @@ bool RunDiscreteResponse(data& record, const DiscreteRun& run, long double w0, l
   }
   record.pointCount = kept;
   record.samplesPerPoint = static_cast<int>(v);
-  return FinishTimeRecord(record, true, withUserData, setBoxes);
+  return FinishTimeRecord(record, true, withUserData, setBoxes, range.limitsHeld);
 }
 
 }  // namespace
 
 bool ComputeDiscreteTimeResponse(data& record, const TimeResponseInputs& inputs) {
-  if (TimeResponseUpToDate(record)) return false;
+  const TimeRecordRange range = TimeRecordRangeOfDesignValues();
+  if (TimeResponseUpToDate(record, range)) return false;
   const bool ownParam = record.useRecordParam != 0;
   if (!ownParam) BuildDiscreteTransferFunction();
   if (!discreteFunction.valid) {
@@ -473,11 +486,12 @@ bool ComputeDiscreteTimeResponse(data& record, const TimeResponseInputs& inputs)
   }
   const DiscreteRoad road = ChooseRoad(ownParam, inputs.customLayout);
   return RunDiscreteResponse(record, {road, road == DiscreteRoad::parallel ? &discreteParallel : &discreteCascade}, w0, t,
-                      !ownParam, inputs.interpolation);
+                      !ownParam, inputs.interpolation, range);
 }
 
-void ComputeDiscreteTimeResponseOfSet(data& record, const polyml& set, const param& snapshot, int interpolation) {
-  if (TimeResponseUpToDate(record)) return;
+void ComputeDiscreteTimeResponseOfSet(data& record, const polyml& set, const param& snapshot, int interpolation,
+                                      const TimeRecordRange& range) {
+  if (TimeResponseUpToDate(record, range)) return;
   record.snapshot = snapshot;
   record.useRecordParam = 1;
   const long double t = snapshot.samplePeriod;
@@ -486,5 +500,5 @@ void ComputeDiscreteTimeResponseOfSet(data& record, const polyml& set, const par
     return;
   }
   (void)RunDiscreteResponse(record, {set.parallel ? DiscreteRoad::parallel : DiscreteRoad::cascade, &set},
-                      snapshot.referenceFrequency, t, false, interpolation);
+                      snapshot.referenceFrequency, t, false, interpolation, range);
 }

@@ -14,12 +14,28 @@
 // Both are caches like every response: the range check and the date stamp come first, and
 // a record that is still valid is left as it is.
 
+#include <span>
+
 #include "poly/polyml.h"
 #include "records/data.h"
 
-// True when minTime..maxTime cannot be used (the error box has been shown and the record's
-// valid mark cleared).
+// True when firstTime..lastTime cannot be used (the error box has been shown and the record's
+// valid mark cleared). The form without the range checks the design's minTime..maxTime.
+bool CheckTimeRange(data& record, double firstTime, double lastTime);
 bool CheckTimeRange(data& record);
+
+// The time axis and the user's samples a time record is computed over, with the time
+// graphs' held-limit mark its curves take: the design values for the designed functions'
+// records; a circuit's record takes its caller's.
+struct TimeRecordRange {
+  double minTime = 0.0;           // s: the record's first time
+  double maxTime = 0.0;           // s: its last, unless the response or the samples end first
+  int userDataLast = -1;          // the samples run from index 0 to this; -1: none
+  double userDataInterval = 0.0;  // s between the samples
+  std::span<const long double> userData;  // the samples themselves
+  unsigned char limitsHeld = 0;
+};
+TimeRecordRange TimeRecordRangeOfDesignValues();
 
 // What the time responses read of the main window, filled once by the command that asks for
 // a record: how the user's samples are joined between their instants ("Interpolation": 0
@@ -54,6 +70,8 @@ bool ComputeDiscreteTimeResponse(data& record, const TimeResponseInputs& inputs)
 // form by its mark) with that set's snapshot, which becomes the record's: its pass-band
 // frequency sets the range's end, its sample period the step. The design's discrete
 // objects are neither read nor changed; the window's boxes are left alone. User data are
-// joined by `interpolation` (as TimeResponseInputs).
-void ComputeDiscreteTimeResponseOfSet(data& record, const polyml& set, const param& snapshot, int interpolation);
+// joined by `interpolation` (as TimeResponseInputs); the time axis, the samples and the held
+// limits are `range`'s, not the design's.
+void ComputeDiscreteTimeResponseOfSet(data& record, const polyml& set, const param& snapshot, int interpolation,
+                                      const TimeRecordRange& range);
 

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -402,6 +404,45 @@ TEST_F(ActiveTime, SwitchedCapacitorCircuitsRunTheirOwnSetSampleBySample) {
   EXPECT_EQ(std::memcmp(cascadeBefore.get(), &discreteCascade, sizeof(polyml)), 0);
   EXPECT_EQ(std::memcmp(parallelBefore.get(), &discreteParallel, sizeof(polyml)), 0);
   EXPECT_EQ(std::memcmp(functionBefore.get(), &discreteFunction, sizeof(poly2l)), 0);
+}
+
+// A switched-capacitor record's time range, user samples and held limits are its inputs',
+// whatever the design values hold: with the values' range turned round, their samples gone
+// and their held limits set, a record asked for with the inputs the values held before is
+// the record those values gave, to the bit (the date aside).
+TEST_F(ActiveTime, TheSwitchedRouteTakesTheRangeAndTheUserDataOfItsInputs) {
+  constexpr long double p = 1e-12L;
+  const auto c = SwitchedStage(4, {{1, 'R', 0.1L * p, 1}, {2, 'C', p, 0}, {2, 'R', 0.2L * p, 1}});
+  std::vector<long double> samples(181);  // 10 us apart: they end at 1.8 ms
+  for (std::size_t k = 0; k < samples.size(); ++k) samples[k] = std::sin(1e-6L * k * k);
+  minTime = 2e-4;
+  maxTime = 2e-3;
+  std::copy(samples.begin(), samples.end(), userData);
+  userDataLast = static_cast<int>(samples.size()) - 1;
+  userDataInterval = 1e-5;
+  static data want;
+  want = data{};
+  ComputeActiveTimeResponse(*c, want, morvane::test::TimeInputsOfDesignValues());
+  ASSERT_EQ(want.valid, 1);
+  ASSERT_EQ(want.userDataInput, 1);
+  CircuitTimeInputs inputs = morvane::test::TimeInputsOfDesignValues();
+  inputs.userData = samples;
+  minTime = 3e-3;
+  maxTime = 1e-3;
+  userDataLast = -1;
+  userDataInterval = 0.0;
+  std::fill(std::begin(userData), std::end(userData), 0.0L);
+  holdLimits[graphTime] = 1;
+  morvane::ClearErrorBoxReports();
+  record = data{};
+  ComputeActiveTimeResponse(*c, record, inputs);
+  EXPECT_TRUE(morvane::ErrorBoxReports().empty());
+  ASSERT_EQ(record.valid, 1);
+  EXPECT_EQ(record.minFixed[0], 0);
+  EXPECT_EQ(record.xStart, want.xStart);
+  ASSERT_EQ(record.pointCount, want.pointCount);
+  std::memcpy(record.dateText, want.dateText, sizeof record.dateText);
+  EXPECT_EQ(std::memcmp(&record, &want, sizeof record), 0);
 }
 
 }  // namespace

@@ -220,6 +220,53 @@ TEST_F(PassiveFrequency, HeldLimitsAndRefusals) {
   EXPECT_EQ(morvane::ErrorBoxReports().size(), 2u);
 }
 
+// The record's range, point count, units, scale and held limits are its inputs', whatever
+// the design values hold: on each axis, with the values' range turned round (a range the
+// check refuses), another point count and the other units, scale and held limits, a record
+// asked for with the inputs the values held before is the record those values gave, to
+// the bit (the date aside).
+TEST_F(PassiveFrequency, TheAxisIsTheInputs) {
+  struct Axis {
+    bool log, hertz;
+    double from, to;  // rad/s
+  };
+  const Axis axes[] = {{true, true, 2 * pi * 100, 2 * pi * 10000},
+                       {false, true, 2 * pi * 300, 2 * pi * 3000},
+                       {false, false, -2 * pi * 500, 2 * pi * 2000}};
+  static data want;
+  for (const Axis& a : axes) {
+    SCOPED_TRACE(testing::Message() << "log " << a.log << " hertz " << a.hertz);
+    logFrequencyAxis = a.log;
+    hertzUnits = a.hertz;
+    minFrequency = a.from;
+    maxFrequency = a.to;
+    frequencyPointCount = 200;
+    holdLimits[graphFrequency] = 0;
+    want = data{};
+    ComputePassiveFreqResponse(ladder, ladder, ladder, want, true, morvane::test::AxisOfDesignValues());
+    ASSERT_EQ(want.valid, 1);
+    const CircuitFrequencyAxis inputs = morvane::test::AxisOfDesignValues();
+    logFrequencyAxis = !a.log;
+    hertzUnits = !a.hertz;
+    minFrequency = 2 * pi * 5000;
+    maxFrequency = 2 * pi * 50;
+    frequencyPointCount = 37;
+    holdLimits[graphFrequency] = 1;
+    morvane::ClearErrorBoxReports();
+    record = data{};
+    ComputePassiveFreqResponse(ladder, ladder, ladder, record, true, inputs);
+    EXPECT_TRUE(morvane::ErrorBoxReports().empty());
+    ASSERT_EQ(record.valid, 1);
+    ASSERT_EQ(record.pointCount, 200);
+    std::memcpy(record.dateText, want.dateText, sizeof record.dateText);
+    EXPECT_EQ(std::memcmp(&record, &want, sizeof record), 0);
+    EXPECT_EQ(record.xStart, want.xStart);
+    EXPECT_EQ(record.curve[0][200], want.curve[0][200]);
+    EXPECT_EQ(record.curve[2][7], want.curve[2][7]);
+    EXPECT_EQ(record.minFixed[0], 0);
+  }
+}
+
 TEST_F(PassiveFrequency, TheCommonFrameWithAStandInSupplier) {
   // A constant 0.5 through the frame with the passive branch's view gives the passive
   // record of a circuit whose response is 0.5: a branch adds only its supplier and titles.
@@ -254,6 +301,7 @@ TEST_F(PassiveFrequency, HourglassOnlyWhenAsked) {
   EXPECT_TRUE(busy.states.empty());
   CircuitFrequencyView view;
   view.busy = true;
+  view.axis = morvane::test::AxisOfDesignValues();
   other = data{};
   ComputeCircuitFreqResponse(other, view, [](std::span<const long double> w, std::span<complexl> out) {
     for (std::size_t i = 0; i < w.size(); ++i) out[i] = complexOne;

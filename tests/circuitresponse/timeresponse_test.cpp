@@ -4,7 +4,9 @@
 // refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstring>
 #include <numbers>
 #include <vector>
@@ -137,6 +139,62 @@ TEST_F(PassiveTime, TheHeldLimitsAreTheInputs) {
     }
     EXPECT_EQ(record.divsFixed[0], held);
     EXPECT_EQ(record.divsFixed[1], held);
+  }
+}
+
+// The record's time range and the user's samples are its inputs', whatever the design
+// values hold: with the values' range turned round (a range the check refuses) and their
+// samples gone, a record asked for with the inputs the values held before is the record
+// those values gave, to the bit, on both routes; and the samples do reach it.
+TEST_F(PassiveTime, TheRangeAndTheUserDataAreTheInputs) {
+  circuit lossy = ladder;
+  lossy.finiteQ = 1;
+  for (int k = 1; k <= 5; k += 2) lossy.q[k] = 50;
+  ASSERT_TRUE(PassiveNeedsFrequencyDomain(lossy));
+  ASSERT_FALSE(PassiveNeedsFrequencyDomain(ladder));
+  // a swept tone of 181 samples 10 us apart: the data end at 1.8 ms, before maxTime
+  std::vector<long double> samples(181);
+  for (std::size_t k = 0; k < samples.size(); ++k) samples[k] = std::sin(1e-6L * k * k);
+  static data want, plain;
+  for (const circuit* c : {&ladder, &lossy}) {
+    SCOPED_TRACE(c == &ladder ? "transfer" : "frequency domain");
+    ResetDesignValues();
+    minTime = 2e-4;
+    maxTime = 1.9e-3;
+    timePointCount = 200;
+    plain = data{};
+    ComputePassiveTimeResponse(*c, *c, *c, plain, true, morvane::test::TimeInputsOfDesignValues());
+    std::copy(samples.begin(), samples.end(), userData);
+    userDataLast = static_cast<int>(samples.size()) - 1;
+    userDataInterval = 1e-5;
+    want = data{};
+    ComputePassiveTimeResponse(*c, *c, *c, want, true, morvane::test::TimeInputsOfDesignValues());
+    ASSERT_EQ(want.valid, 1);
+    ASSERT_EQ(want.userDataInput, 1);
+    ASSERT_NE(std::memcmp(want.curve[0], plain.curve[0], sizeof(double) * (want.pointCount + 1)), 0);
+
+    CircuitTimeInputs inputs = morvane::test::TimeInputsOfDesignValues();
+    inputs.userData = samples;
+    minTime = 3e-3;
+    maxTime = 1e-3;
+    userDataLast = -1;
+    userDataInterval = 0.0;
+    std::fill(std::begin(userData), std::end(userData), 0.0L);
+    morvane::ClearErrorBoxReports();
+    record = data{};
+    ComputePassiveTimeResponse(*c, *c, *c, record, true, inputs);
+    EXPECT_TRUE(morvane::ErrorBoxReports().empty());
+    ASSERT_EQ(record.valid, 1);
+    EXPECT_EQ(record.userDataInput, 1);
+    EXPECT_STREQ(record.title[1], want.title[1]);
+    EXPECT_EQ(record.xStart, want.xStart);
+    EXPECT_EQ(record.xStop, want.xStop);
+    ASSERT_EQ(record.pointCount, want.pointCount);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(std::memcmp(record.curve[k], want.curve[k], sizeof(double) * (want.pointCount + 1)), 0) << k;
+      EXPECT_EQ(record.curveMin[k], want.curveMin[k]) << k;
+      EXPECT_EQ(record.curveMax[k], want.curveMax[k]) << k;
+    }
   }
 }
 

@@ -2,6 +2,8 @@
 // The inputs of the circuit records as the design values hold them, for tests that set
 // the values as the main window's handlers do and pass them on as a window would.
 
+#include <span>
+
 #include "app/designvalues.h"
 #include "circuitresponse/freqresponse.h"
 #include "circuitresponse/timeresponse.h"
@@ -10,7 +12,13 @@
 namespace morvane::test {
 
 inline CircuitFrequencyAxis AxisOfDesignValues() {
-  return {.hertzUnits = hertzUnits != 0, .logFrequencyAxis = logFrequencyAxis != 0};
+  return {.hertzUnits = hertzUnits != 0,
+          .logFrequencyAxis = logFrequencyAxis != 0,
+          .minFrequency = minFrequency,
+          .maxFrequency = maxFrequency,
+          .pointCount = frequencyPointCount,
+          .frequencyLimitsHeld = holdLimits[graphFrequency],
+          .impedanceLimitsHeld = holdLimits[graphInputImpedance]};
 }
 
 inline CircuitTimeInputs TimeInputsOfDesignValues(int interpolation = linearUserDataInterpolation) {
@@ -19,6 +27,7 @@ inline CircuitTimeInputs TimeInputsOfDesignValues(int interpolation = linearUser
           .pointCount = timePointCount,
           .userDataLast = userDataLast,
           .userDataInterval = userDataInterval,
+          .userData = std::span<const long double>(userData),
           .interpolation = interpolation,
           .limitsHeld = holdLimits[graphTime]};
 }
