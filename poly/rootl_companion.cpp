@@ -11,6 +11,14 @@
 namespace rootfinding {
 namespace {
 
+// A subdiagonal entry this small against its diagonal neighbours splits the matrix. The
+// eigenvalues are starting points only: the joint refinement in extended precision places
+// every root, and a set it does not settle goes to the root-by-root iteration. Splitting
+// at 1e-6 instead of at a double's rounding moves the starts by about that much (the
+// refinement's first steps square it away) and saves the last QR step or two of every
+// split. (At 1e-3 the starts of Butterworth 20 no longer settle in the sweeps.)
+constexpr double kSplitBelow = 1e-6;
+
 // Balances a (n x n, row-major) by powers of two so that each row and column have
 // similar norms; the eigenvalues do not change and come out far more accurate.
 void Balance(double* a, int n) {
@@ -53,7 +61,7 @@ bool HessenbergEigenvalues(double* a, int n, double* re, double* im) {
     for (; l >= 1; --l) {  // a negligible subdiagonal entry splits the matrix
       double t = std::fabs(A(l - 1, l - 1)) + std::fabs(A(l, l));
       if (t == 0.0) t = norm;
-      if (std::fabs(A(l, l - 1)) + t == t) {
+      if (std::fabs(A(l, l - 1)) <= kSplitBelow * t) {
         A(l, l - 1) = 0.0;
         break;
       }

@@ -101,19 +101,27 @@ int PartnerOf(const complexl* z, int n, int k) {
 // the rounding, while their mean is as well determined as a simple root. Each cluster of
 // estimates (within 1e-3 of each other, relative) is tried as one root of its
 // multiplicity at the cluster's mean: all clusters together, then one at a time, each
-// kept only when the roots then reproduce p's coefficients better and satisfy p no worse.
+// kept only when the roots then reproduce p's coefficients better (a lone close pair: no
+// worse) and satisfy p no worse.
 void CollapseClusters(const polyl& p, complexl* z, int n, long double& worst) {
   if (n < 2) return;
   int clusterOf[rootl::capacity + 1] = {};
+  // whether a cluster is one close pair and nothing else
+  bool lonePair[rootl::capacity + 1] = {};
   int clusters = 0;
   for (int seed = 1; seed <= n; ++seed) {
     if (clusterOf[seed] != 0 || z[seed].im < 0.0L) continue;
     const long double radius = 1e-3L * MaxLL(Abs(z[seed]), 1e-300L);
-    int members = 0;
+    int members = 0, entries = 0;
     for (int j = seed; j <= n; ++j) {
       if (clusterOf[j] == 0 && z[j].im >= 0.0L && Abs(z[j] - z[seed]) <= radius) {
         clusterOf[j] = clusters + 1;
-        ++members;
+        // a pair within the radius of its own partner holds two estimates of a real
+        // multiple root: the sweeps keep a pair a pair, so a double real root the starting
+        // points gave as a pair stays one unless it is collapsed here
+        const bool closePair = z[j].im > 0.0L && 2.0L * z[j].im <= radius && PartnerOf(z, n, j) != 0;
+        members += closePair ? 2 : 1;
+        ++entries;
       }
     }
     if (members < 2) {
@@ -123,6 +131,7 @@ void CollapseClusters(const polyl& p, complexl* z, int n, long double& worst) {
       continue;
     }
     ++clusters;
+    lonePair[clusters] = entries == 1;
   }
   if (clusters == 0) return;
   const long double before = CoefficientMismatch(p, z, n);
@@ -169,8 +178,14 @@ void CollapseClusters(const polyl& p, complexl* z, int n, long double& worst) {
         if (partner != 0) trial[partner] = Conj(mean);
       }
     }
+    // A lone pair whose collapse reproduces the coefficients as well as the pair does
+    // (both to the last bit, as a double root's pair split by rounding alone does) is
+    // taken as the real double root: the coefficients cannot tell the two apart, and the
+    // double root is what a real polynomial with such a pair of roots most likely has.
+    bool onlyLonePairs = true;
+    for (int c = from; c <= to; ++c) onlyLonePairs = onlyLonePairs && lonePair[c];
     const long double m = CoefficientMismatch(p, trial, n);
-    if (!(m < before)) return false;
+    if (!(m < before || (onlyLonePairs && m <= before))) return false;
     const long double e = SetResidual(p, trial, n);
     if (!(e <= MaxLL(worst, AcceptableResidual(n)))) return false;
     for (int k = 1; k <= n; ++k) z[k] = trial[k];

@@ -197,6 +197,9 @@ TEST(CascadeFactoring, ByRootsPairsZerosWithTheirPoles) {
   // a double real pole in a third-order function is marked
   const polyml twice(poly2l(polylOne, P({1, 4, 5, 2})));
   EXPECT_EQ(twice.repeatedPoles, 1);
+  // ... also where the companion matrix starts it as a pair just off the axis
+  const polyml twiceFromAPair(poly2l(polylOne, P({1, 3, 2.25L, 0.5L})));
+  EXPECT_EQ(twiceFromAPair.repeatedPoles, 1);
 
   // a fourth-order band-pass section splits into two
   polys2l bp(S({1, 0, 0}), polysl());

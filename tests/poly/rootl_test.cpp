@@ -663,3 +663,32 @@ TEST(RootRefinement, MultipleRootsKeepTheCoefficients) {
     EXPECT_LE(off / size, 1e-17L) << c.what;
   }
 }
+
+TEST(RootRefinement, DoubleRealRootsStartedAsAPairComeOutAsOneRealRoot) {
+  // The companion matrix's eigenvalues can give a double real root as a pair a rounding
+  // off the axis, and the sweeps keep a pair a pair. When the pair and the double root
+  // reproduce the (exact) coefficients equally well, the root found is the double root:
+  // a repeated pole is recognised by two equal roots.
+  const struct {
+    const char* what;
+    polyl p;
+    long double twice;
+  } cases[] = {
+      {"(s + 0.5)^2 (s + 2)", P({1, 3, 2.25L, 0.5L}), -0.5L},
+      {"(s + 1)^2 (s + 4)", P({1, 6, 9, 4}), -1.0L},
+      {"(s + 2)^2 (s + 10)", P({1, 14, 44, 40}), -2.0L},
+      {"(s + 1.5)^2 (s + 0.5)", P({1, 3.5L, 3.75L, 1.125L}), -1.5L},
+      {"(s + 7)^2 (s + 0.5)", P({1, 14.5L, 56, 24.5L}), -7.0L},
+  };
+  for (const auto& c : cases) {
+    const rootl r(c.p);
+    ASSERT_EQ(r.count, 3) << c.what;
+    int atTwice = 0;
+    for (int k = 1; k <= r.count; ++k) {
+      EXPECT_EQ(r.root[k].im, 0.0L) << c.what << " root " << k;
+      if (fabsl(r.root[k].re - c.twice) <= 1e-18L * fabsl(c.twice)) ++atTwice;
+    }
+    EXPECT_EQ(atTwice, 2) << c.what;
+    EXPECT_LE(r.residual, 1e-18L) << c.what;
+  }
+}
