@@ -206,28 +206,17 @@ void ChirpTransform(int m, const complexl* in, complexl* out, int outputs) {
   // outputs - 1; a circular convolution of length L >= m + outputs - 1 holds every
   // needed q without overlap.
   const int length = PowerOfTwoAtLeast(m + outputs - 1);
-  // Scratch kept between calls: fresh pages for every transform would cost more than the
-  // transform itself. The chirp and the transformed kernel depend on m and the output
-  // count alone, so a repeat of the last shape (a window redrawn at another attenuation)
-  // reuses them.
-  static std::vector<complexl> a, c, chirp;
-  static int chirpM = 0, chirpOutputs = 0;
-  if (chirpM != m || chirpOutputs != outputs) {
-    c.assign(static_cast<std::size_t>(length), complexZero);
-    const int reach = m > outputs ? m : outputs;
-    chirp.resize(static_cast<std::size_t>(reach));
-    for (int q = 0; q < reach; ++q) chirp[static_cast<std::size_t>(q)] = Chirp(q, m);
-    for (int q = 0; q < outputs; ++q) c[static_cast<std::size_t>(q)] = chirp[static_cast<std::size_t>(q)];
-    for (int q = 1; q < m; ++q) c[static_cast<std::size_t>(length - q)] = chirp[static_cast<std::size_t>(q)];
-    Radix2Transform(length, c.data());
-    chirpM = m;
-    chirpOutputs = outputs;
-  }
-  a.resize(static_cast<std::size_t>(length));
+  std::vector<complexl> c(static_cast<std::size_t>(length), complexZero);
+  const int reach = m > outputs ? m : outputs;
+  std::vector<complexl> chirp(static_cast<std::size_t>(reach));
+  for (int q = 0; q < reach; ++q) chirp[static_cast<std::size_t>(q)] = Chirp(q, m);
+  for (int q = 0; q < outputs; ++q) c[static_cast<std::size_t>(q)] = chirp[static_cast<std::size_t>(q)];
+  for (int q = 1; q < m; ++q) c[static_cast<std::size_t>(length - q)] = chirp[static_cast<std::size_t>(q)];
+  Radix2Transform(length, c.data());
+  std::vector<complexl> a(static_cast<std::size_t>(length), complexZero);
   for (int k = 0; k < m; ++k) {
     a[static_cast<std::size_t>(k)] = in[k] * Conj(chirp[static_cast<std::size_t>(k)]);
   }
-  for (int k = m; k < length; ++k) a[static_cast<std::size_t>(k)] = complexZero;
   ConvolveWithTransformed(length, a.data(), c.data());
   for (int i = 0; i < outputs; ++i) out[i] = a[static_cast<std::size_t>(i)] * Conj(chirp[static_cast<std::size_t>(i)]);
 }
