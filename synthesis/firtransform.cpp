@@ -3,10 +3,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "numeric/constants.h"
 #include "poly/polyl.h"
+#include "poly/recentresults.h"
 
 namespace {
 
@@ -60,24 +62,25 @@ long double CosOfAngle(long double angle) {
 
 namespace {
 
-// e^(j 2 pi q / n) for q = 0..n - 1, kept for every length asked: a run of transforms
-// of one length (a time response, a design's passes) computes it once. Each entry is
-// taken from the library's sine and cosine of its own angle, so no error accumulates
-// along the table.
+// e^(j 2 pi q / n) for q = 0..n - 1, a kept result of the length: a run of transforms of
+// one length (a time response, a design's passes) computes it once, and a design that
+// alternates between the transforms of its two bands finds both. Each entry is taken from
+// the library's sine and cosine of its own angle, so no error accumulates along the table.
+struct TwiddleTablesKept {};
+using KeptTwiddleTables = RecentResults<TwiddleTablesKept, std::vector<complexl>, 8>;
+
+// The table stays valid until the next call asks for a length not kept.
 const std::vector<complexl>& Twiddles(int n) {
-  // One table per length: a design alternates between the transforms of its two bands.
-  static std::vector<complexl> tables[32];
-  int level = 0;
-  while ((1 << level) < n) ++level;
-  std::vector<complexl>& table = tables[level];
-  if (table.size() != static_cast<std::size_t>(n)) {
-    table.assign(static_cast<std::size_t>(n), complexZero);
-    for (int q = 0; q < n; ++q) {
-      const long double angle = twoPi * static_cast<long double>(q) / static_cast<long double>(n);
-      table[static_cast<std::size_t>(q)] = UnitTurn(angle);
-    }
+  ValueKey key;
+  key.add(n);
+  KeptTwiddleTables& kept = KeptTwiddleTables::Of();
+  if (const std::vector<complexl>* table = kept.find(key)) return *table;
+  std::vector<complexl> table(static_cast<std::size_t>(n));
+  for (int q = 0; q < n; ++q) {
+    const long double angle = twoPi * static_cast<long double>(q) / static_cast<long double>(n);
+    table[static_cast<std::size_t>(q)] = UnitTurn(angle);
   }
-  return table;
+  return kept.keep(std::move(key), std::move(table));
 }
 
 // e^(-j pi q^2 / m), the square reduced modulo 2m in integers so that the angle keeps
