@@ -478,7 +478,8 @@ std::vector<long double> DolphChebyshevWindow(int count, long double attenuation
   const long double sh = SinhL(a / 2.0L);
   const double x0Less1 = static_cast<double>(2.0L * sh * sh);
   const double n = static_cast<double>(order);
-  std::vector<double> data(2 * static_cast<std::size_t>(m));
+  // Every entry is written below: no zeros to fill in first.
+  const auto data = std::make_unique_for_overwrite<double[]>(2 * static_cast<std::size_t>(m));
   const double step = static_cast<double>(pi / static_cast<long double>(m));
   for (int k = 0; k <= m / 2; ++k) {
     const double theta = step * k;
@@ -505,7 +506,7 @@ std::vector<long double> DolphChebyshevWindow(int count, long double attenuation
     data[2 * static_cast<std::size_t>(k)] = data[2 * static_cast<std::size_t>(m - k)];
     data[2 * static_cast<std::size_t>(k) + 1] = -data[2 * static_cast<std::size_t>(m - k) + 1];
   }
-  FftDouble(m, data.data());
+  FftDouble(m, data.get());
   const int halfCount = (m + 1) / 2;
   double largest = 0.0;
   for (int i = 0; i < halfCount; ++i) largest = std::max(largest, std::fabs(data[2 * static_cast<std::size_t>(i)]));
