@@ -1,12 +1,17 @@
 // FIR design and transform timings, with scipy's peers timed by bench/fir_peer.py in the
 // same run: equiripple designs of 1001 and 4001 taps, a 10,000-tap response at 8192
 // points of the unit circle, the Dolph-Chebyshev window of 10,000 points and a
-// 16384-point transform.
+// 16384-point transform. The whole design commands of the tap designer (what a keystroke
+// in the tap count redraws) are timed on their own: the equiripple low pass and band pass,
+// and the window and raised-cosine band passes, each of which builds a second band.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <vector>
 
+#include "app/designobjects.h"
+#include "app/designvalues.h"
+#include "bench/bandpass_design.h"
 #include "numeric/complexl.h"
 #include "poly/evaluate.h"
 #include "poly/polyl.h"
@@ -31,6 +36,52 @@ void BM_EquirippleLowpass(benchmark::State& state) {
   state.counters["fallbacks"] = d.fallbacks;
 }
 BENCHMARK(BM_EquirippleLowpass)->Arg(1001)->Arg(4001)->Unit(benchmark::kMillisecond);
+
+// The tap designer at fs = 1 with the equiripple edges above (pass 0.1, stop 0.104 or
+// 0.101 cycles, ratio 15); the band pass takes 0.1 to 0.2 cycles.
+void FirDesignValues(int type, int taps, bool bandPass) {
+  benchdesign::Fresh();
+  digitalMode = 1;
+  passiveMode = 0;
+  firDesign = 1;
+  firOption = 1;
+  samplePeriod = 1.0;
+  lowPassClass = bandPass ? 0 : 1;
+  bandPassClass = bandPass ? 1 : 0;
+  const long double stopRatio = taps == 1001 ? 1.04L : 1.01L;
+  lowerBandEdge = twoPi * 0.1;
+  upperBandEdge = twoPi * 0.2;
+  passBandWidth = upperBandEdge - lowerBandEdge;
+  passBandFrequency = bandPass ? std::sqrt(lowerBandEdge * upperBandEdge) : twoPi * 0.1;
+  stopBandRatio = discreteFunction.design.stopBandRatio = stopRatio;
+  discreteFunction.design.rippleRatio = 15.0;
+  rolloffAlpha = 0.3;
+  firType = type;
+  filterOrder = taps - 1;
+}
+
+void DesignTaps(benchmark::State& state, int type, bool bandPass) {
+  FirDesignValues(type, static_cast<int>(state.range(0)), bandPass);
+  const DesignControlState controls = CurrentDesignControls();
+  for (auto _ : state) {
+    firTaps.flag = 0;
+    DesignFirFilter(firTaps, controls);
+    benchmark::DoNotOptimize(firTaps.c);
+  }
+  if (!firTaps.flag) state.SkipWithError("no taps designed");
+}
+
+void BM_FirDesignEquiripple(benchmark::State& state) { DesignTaps(state, 8, false); }
+BENCHMARK(BM_FirDesignEquiripple)->Arg(1001)->Arg(4001)->Unit(benchmark::kMillisecond);
+
+void BM_FirDesignEquirippleBandPass(benchmark::State& state) { DesignTaps(state, 8, true); }
+BENCHMARK(BM_FirDesignEquirippleBandPass)->Arg(1001)->Unit(benchmark::kMillisecond);
+
+void BM_FirDesignHammingBandPass(benchmark::State& state) { DesignTaps(state, 3, true); }
+BENCHMARK(BM_FirDesignHammingBandPass)->Arg(1001)->Arg(4001)->Unit(benchmark::kMicrosecond);
+
+void BM_FirDesignRaisedCosineBandPass(benchmark::State& state) { DesignTaps(state, 9, true); }
+BENCHMARK(BM_FirDesignRaisedCosineBandPass)->Arg(1001)->Arg(4001)->Unit(benchmark::kMicrosecond);
 
 polyL TenThousandTaps() {
   polyL taps(9999);

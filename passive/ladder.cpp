@@ -322,7 +322,7 @@ bool LadderRun::extract() {
     base_ = protoZeros;
     ladderRoots = base_;
     // All-pole designs of closed form take their values from the multi-precision path.
-    static long double exactValues[circuit::slotCount];
+    long double exactValues[circuit::slotCount] = {};
     const bool exact = m_ == 0 && function_.design.filterOrderHi == 0 &&
                        PreciseAllPoleValues(function_, function_.design.filterType, rl_ != 0.0L ? rs_ / rl_ : 0.0L, exactValues, n_);
     if (!searchOrders(window, exact ? exactValues : nullptr)) return false;

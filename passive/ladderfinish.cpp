@@ -72,21 +72,25 @@ void splitArm(circuit& A, int k, int upper, int lower, bool bandPass, long doubl
 }
 
 // Reverses elements 1..n of a ladder and scales its impedance level by `factor`
-// (capacitors divided, inductors multiplied).
+// (capacitors divided, inductors multiplied). The reversal swaps the mirrored pairs in
+// place: a copy of the whole record would move 42 kB to reverse a few elements.
 void reverseAndScale(circuit& c, int n, long double factor) {
-  static circuit in;
-  in = c;
+  for (int k = 1, p = n; k < p; ++k, --p) {
+    std::swap(c.position[k], c.position[p]);
+    std::swap(c.kind[k], c.kind[p]);
+    std::swap(c.value[k], c.value[p]);
+    std::swap(c.resonatorL[k], c.resonatorL[p]);
+    std::swap(c.resonatorC[k], c.resonatorC[p]);
+    std::swap(c.resonatorR[k], c.resonatorR[p]);
+    std::swap(c.qFrequency[k], c.qFrequency[p]);
+    std::swap(c.group[k], c.group[p]);
+    std::swap(c.coupling[k], c.coupling[p]);
+  }
+  // A pair's first member becomes its second: the marks change sign.
+  const auto mirrored = [](auto mark) { return mark > 0 ? -1 : (mark < 0 ? 1 : 0); };
   for (int k = 1; k <= n; ++k) {
-    const int p = n + 1 - k;
-    c.position[k] = in.position[p];
-    c.kind[k] = in.kind[p];
-    c.value[k] = in.value[p];
-    c.resonatorL[k] = in.resonatorL[p];
-    c.resonatorC[k] = in.resonatorC[p];
-    c.resonatorR[k] = in.resonatorR[p];
-    c.qFrequency[k] = in.qFrequency[p];
-    c.group[k] = in.group[p] > 0 ? -1 : (in.group[p] < 0 ? 1 : 0);
-    c.coupling[k] = in.coupling[p] > 0 ? -1 : (in.coupling[p] < 0 ? 1 : 0);
+    c.group[k] = mirrored(c.group[k]);
+    c.coupling[k] = mirrored(c.coupling[k]);
     if (c.kind[k] == kindC) c.value[k] /= factor;
     if (c.kind[k] == kindL) c.value[k] *= factor;
     if (c.kind[k] == kindArm) {

@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -416,10 +417,10 @@ bool ApproximateByTaps(const DesignControlState& controls) {
     morvane::ShowNotice("Error", "FIR Approximation", std::string("Does Not Support This Tranfser Function"));
     return false;
   }
-  static polyml scaled;
-  scaled = workingParallel;
+  // Section sets of 250 kB each, too large for the stack.
+  const auto scaled = std::make_unique<polyml>(workingParallel);
   const long double wp = passBandFrequency;
-  scaled.scaleFrequency(wp);
+  scaled->scaleFrequency(wp);
   const std::string& text = controls.firTapsText;
   int n = static_cast<int>(ParseEngValue(text)) - 1;
   if (n < 0) n = 0;
@@ -427,10 +428,10 @@ bool ApproximateByTaps(const DesignControlState& controls) {
     morvane::capacityOverflow("FIR approximation taps", n, polyL::capacity);
     n = polyL::capacity;
   }
-  static polyml d;
-  d = DiscretizeImpulseInvariant(scaled, static_cast<double>(wp * samplePeriod));
+  const auto d = std::make_unique<polyml>();
+  DiscretizeImpulseInvariantInto(*scaled, *d, static_cast<double>(wp * samplePeriod));
   firTaps.degree = n;
-  for (int i = 0; i <= n; ++i) firTaps.c[n - i] = d.processSample(i == 0 ? 1.0L : 0.0L, 2, i == 0);
+  for (int i = 0; i <= n; ++i) firTaps.c[n - i] = d->processSample(i == 0 ? 1.0L : 0.0L, 2, i == 0);
   long double g = 1.0L;
   const auto at = [&](long double w) { return valueAt(firTaps, complexl(cosl(w), sinl(w))); };
   if (lowPassClass || bandStopClass)

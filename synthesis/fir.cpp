@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/designobjects.h"
 #include "app/designvalues.h"
@@ -117,18 +119,13 @@ std::vector<EquirippleCall> EquirippleCalls(long double x, double T) {
   return {{fu / sigma, fu}, {fl, sigma * fl}};
 }
 
-// The scratch tap sets and the design context below are static: a polyL holds 10004 taps
-// (160 kB), too much for the stack, and the designs are not re-entrant anyway.
-bool EquirippleInto(const EquirippleCall& call, int taps, long double ratio, polyL& g) {
-  static EquirippleLowpassDesign context;
+// The taps of one low-pass design of the call into g (taps values); false when the design
+// could not run.
+bool EquirippleInto(const EquirippleCall& call, int taps, long double ratio, std::vector<long double>& g) {
+  EquirippleLowpassDesign context;
   std::vector<long double> extremal(static_cast<std::size_t>(taps + 1) / 2 + 1);
-  std::vector<long double> out(static_cast<std::size_t>(taps));
-  if (!DesignEquirippleLowpass(context, taps, 20, ratio, call.pass, call.stop, extremal.data(), out.data())) {
-    return false;
-  }
-  g.degree = taps - 1;
-  for (int i = 0; i < taps; ++i) g.c[i] = out[static_cast<std::size_t>(i)];
-  return true;
+  g.resize(static_cast<std::size_t>(taps));
+  return DesignEquirippleLowpass(context, taps, 20, ratio, call.pass, call.stop, extremal.data(), g.data());
 }
 
 // The equiripple taps of the class; false when a design could not run.
@@ -137,15 +134,15 @@ bool EquirippleTaps(polyL& h, int n) {
   const long double x = discreteFunction.design.stopBandRatio;
   const std::vector<EquirippleCall> calls = EquirippleCalls(x, samplePeriod);
   h.degree = n;
-  static polyL g, g2;
+  std::vector<long double> g, g2;
   if (!EquirippleInto(calls[0], n + 1, ratio, g)) return false;
   if (calls.size() == 1) {
-    for (int i = 0; i <= n; ++i) h.c[i] = g.c[i];
+    for (int i = 0; i <= n; ++i) h.c[i] = g[static_cast<std::size_t>(i)];
     if (highPassClass) NegateAddCentre(h);
     return true;
   }
   if (!EquirippleInto(calls[1], n + 1, ratio, g2)) return false;
-  for (int i = 0; i <= n; ++i) h.c[i] = g2.c[i] - g.c[i];
+  for (int i = 0; i <= n; ++i) h.c[i] = g2[static_cast<std::size_t>(i)] - g[static_cast<std::size_t>(i)];
   if (bandStopClass) h.c[n / 2] += 1.0L;
   return true;
 }
@@ -176,16 +173,16 @@ void PulseTaps(polyL& h, int n, int type) {
   PulseBandEdges(wl, wu);
   const long double alphaUpper = alpha * (wu - passBandFrequency) / wu;
   const long double alphaLower = alphaUpper * wu / wl;
-  static polyL lower;
-  lower.degree = n;
+  // A tap set is too large for the stack.
+  const auto lower = std::make_unique<polyL>(n);
   if (type == raisedCosine) {
     RaisedCosineTaps(wu, T, alphaUpper, h);
-    RaisedCosineTaps(wl, T, alphaLower, lower);
+    RaisedCosineTaps(wl, T, alphaLower, *lower);
   } else {
     RootRaisedCosineTaps(wu, T, alphaUpper, h);
-    RootRaisedCosineLowerTaps(wl, T, alphaLower, lower);
+    RootRaisedCosineLowerTaps(wl, T, alphaLower, *lower);
   }
-  Difference(h, lower, false);
+  Difference(h, *lower, false);
   if (bandStopClass) NegateAddCentre(h);
 }
 
@@ -197,11 +194,10 @@ void CosineTaps(polyL& h, int n) {
     if (highPassClass) NegateAddCentre(h);
     return;
   }
-  static polyL upper;
-  upper.degree = n;
+  const auto upper = std::make_unique<polyL>(n);
   CosinePulseTaps(lowerBandEdge, T, h);
-  CosinePulseTaps(upperBandEdge, T, upper);
-  Difference(h, upper, bandPassClass != 0);
+  CosinePulseTaps(upperBandEdge, T, *upper);
+  Difference(h, *upper, bandPassClass != 0);
   if (bandStopClass) h.c[n / 2] += 1.0L;
 }
 
@@ -347,11 +343,10 @@ void IdealFilterTaps(polyL& h) {
       h.c[i] = centre(i) ? middleTap : -SinL(m * dp) / (m * pi);
     }
   } else if ((bandPassClass || bandStopClass) && !second) {
-    static polyL upper;
-    upper.degree = n;
+    const auto upper = std::make_unique<polyL>(n);
     IdealLowPassTaps(lowerBandEdge, T, h);
-    IdealLowPassTaps(upperBandEdge, T, upper);
-    Difference(h, upper, bandPassClass != 0);
+    IdealLowPassTaps(upperBandEdge, T, *upper);
+    Difference(h, *upper, bandPassClass != 0);
     if (bandStopClass) AddCentreImpulse(h);
   } else if (bandPassClass) {
     for (int i = 0; i <= n; ++i) {
@@ -439,10 +434,7 @@ std::vector<long double> DolphChebyshevWindowExtended(int count, long double att
   // every sidelobe at 1/R of the main lobe; the factor e^(-j pi k order / m) centres it.
   const long double ratio = Pow10L(attenuation / 20.0L);
   const long double x0 = CoshL(AcoshL(ratio) / static_cast<long double>(order));
-  // Scratch kept between calls: a design redrawn at another attenuation would otherwise
-  // fault in fresh pages for every array.
-  static std::vector<complexl> samples, values;
-  samples.resize(static_cast<std::size_t>(m));
+  std::vector<complexl> samples(static_cast<std::size_t>(m));
   // With order = m - 1 the centring factor e^(-j pi k order / m) is (-1)^k e^(j pi k / m),
   // whose real part is also the cosine the amplitude needs.
   for (int k = 0; k <= m / 2; ++k) {
@@ -458,7 +450,7 @@ std::vector<long double> DolphChebyshevWindowExtended(int count, long double att
   for (int k = m / 2 + 1; k < m; ++k) samples[static_cast<std::size_t>(k)] = Conj(samples[static_cast<std::size_t>(m - k)]);
   // The window is symmetric: its first half is enough.
   const int halfCount = (m + 1) / 2;
-  values.resize(static_cast<std::size_t>(halfCount));
+  std::vector<complexl> values(static_cast<std::size_t>(halfCount));
   ChirpTransform(m, samples.data(), values.data(), halfCount);
   std::vector<long double> w(static_cast<std::size_t>(m));
   long double largest = 0.0L;
@@ -486,8 +478,8 @@ std::vector<long double> DolphChebyshevWindow(int count, long double attenuation
   const long double sh = SinhL(a / 2.0L);
   const double x0Less1 = static_cast<double>(2.0L * sh * sh);
   const double n = static_cast<double>(order);
-  static std::vector<double> data;
-  data.resize(2 * static_cast<std::size_t>(m));
+  // Every entry is written below: no zeros to fill in first.
+  const auto data = std::make_unique_for_overwrite<double[]>(2 * static_cast<std::size_t>(m));
   const double step = static_cast<double>(pi / static_cast<long double>(m));
   for (int k = 0; k <= m / 2; ++k) {
     const double theta = step * k;
@@ -514,7 +506,7 @@ std::vector<long double> DolphChebyshevWindow(int count, long double attenuation
     data[2 * static_cast<std::size_t>(k)] = data[2 * static_cast<std::size_t>(m - k)];
     data[2 * static_cast<std::size_t>(k) + 1] = -data[2 * static_cast<std::size_t>(m - k) + 1];
   }
-  FftDouble(m, data.data());
+  FftDouble(m, data.get());
   const int halfCount = (m + 1) / 2;
   double largest = 0.0;
   for (int i = 0; i < halfCount; ++i) largest = std::max(largest, std::fabs(data[2 * static_cast<std::size_t>(i)]));

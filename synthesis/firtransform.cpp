@@ -3,10 +3,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "numeric/constants.h"
 #include "poly/polyl.h"
+#include "poly/recentresults.h"
 
 namespace {
 
@@ -60,24 +62,25 @@ long double CosOfAngle(long double angle) {
 
 namespace {
 
-// e^(j 2 pi q / n) for q = 0..n - 1, kept for every length asked: a run of transforms
-// of one length (a time response, a design's passes) computes it once. Each entry is
-// taken from the library's sine and cosine of its own angle, so no error accumulates
-// along the table.
+// e^(j 2 pi q / n) for q = 0..n - 1, a kept result of the length: a run of transforms of
+// one length (a time response, a design's passes) computes it once, and a design that
+// alternates between the transforms of its two bands finds both. Each entry is taken from
+// the library's sine and cosine of its own angle, so no error accumulates along the table.
+struct TwiddleTablesKept {};
+using KeptTwiddleTables = RecentResults<TwiddleTablesKept, std::vector<complexl>, 8>;
+
+// The table stays valid until the next call asks for a length not kept.
 const std::vector<complexl>& Twiddles(int n) {
-  // One table per length: a design alternates between the transforms of its two bands.
-  static std::vector<complexl> tables[32];
-  int level = 0;
-  while ((1 << level) < n) ++level;
-  std::vector<complexl>& table = tables[level];
-  if (table.size() != static_cast<std::size_t>(n)) {
-    table.assign(static_cast<std::size_t>(n), complexZero);
-    for (int q = 0; q < n; ++q) {
-      const long double angle = twoPi * static_cast<long double>(q) / static_cast<long double>(n);
-      table[static_cast<std::size_t>(q)] = UnitTurn(angle);
-    }
+  ValueKey key;
+  key.add(n);
+  KeptTwiddleTables& kept = KeptTwiddleTables::Of();
+  if (const std::vector<complexl>* table = kept.find(key)) return *table;
+  std::vector<complexl> table(static_cast<std::size_t>(n));
+  for (int q = 0; q < n; ++q) {
+    const long double angle = twoPi * static_cast<long double>(q) / static_cast<long double>(n);
+    table[static_cast<std::size_t>(q)] = UnitTurn(angle);
   }
-  return table;
+  return kept.keep(std::move(key), std::move(table));
 }
 
 // e^(-j pi q^2 / m), the square reduced modulo 2m in integers so that the angle keeps
@@ -206,28 +209,17 @@ void ChirpTransform(int m, const complexl* in, complexl* out, int outputs) {
   // outputs - 1; a circular convolution of length L >= m + outputs - 1 holds every
   // needed q without overlap.
   const int length = PowerOfTwoAtLeast(m + outputs - 1);
-  // Scratch kept between calls: fresh pages for every transform would cost more than the
-  // transform itself. The chirp and the transformed kernel depend on m and the output
-  // count alone, so a repeat of the last shape (a window redrawn at another attenuation)
-  // reuses them.
-  static std::vector<complexl> a, c, chirp;
-  static int chirpM = 0, chirpOutputs = 0;
-  if (chirpM != m || chirpOutputs != outputs) {
-    c.assign(static_cast<std::size_t>(length), complexZero);
-    const int reach = m > outputs ? m : outputs;
-    chirp.resize(static_cast<std::size_t>(reach));
-    for (int q = 0; q < reach; ++q) chirp[static_cast<std::size_t>(q)] = Chirp(q, m);
-    for (int q = 0; q < outputs; ++q) c[static_cast<std::size_t>(q)] = chirp[static_cast<std::size_t>(q)];
-    for (int q = 1; q < m; ++q) c[static_cast<std::size_t>(length - q)] = chirp[static_cast<std::size_t>(q)];
-    Radix2Transform(length, c.data());
-    chirpM = m;
-    chirpOutputs = outputs;
-  }
-  a.resize(static_cast<std::size_t>(length));
+  std::vector<complexl> c(static_cast<std::size_t>(length), complexZero);
+  const int reach = m > outputs ? m : outputs;
+  std::vector<complexl> chirp(static_cast<std::size_t>(reach));
+  for (int q = 0; q < reach; ++q) chirp[static_cast<std::size_t>(q)] = Chirp(q, m);
+  for (int q = 0; q < outputs; ++q) c[static_cast<std::size_t>(q)] = chirp[static_cast<std::size_t>(q)];
+  for (int q = 1; q < m; ++q) c[static_cast<std::size_t>(length - q)] = chirp[static_cast<std::size_t>(q)];
+  Radix2Transform(length, c.data());
+  std::vector<complexl> a(static_cast<std::size_t>(length), complexZero);
   for (int k = 0; k < m; ++k) {
     a[static_cast<std::size_t>(k)] = in[k] * Conj(chirp[static_cast<std::size_t>(k)]);
   }
-  for (int k = m; k < length; ++k) a[static_cast<std::size_t>(k)] = complexZero;
   ConvolveWithTransformed(length, a.data(), c.data());
   for (int i = 0; i < outputs; ++i) out[i] = a[static_cast<std::size_t>(i)] * Conj(chirp[static_cast<std::size_t>(i)]);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/designobjects.h"
 #include "app/designvalues.h"
@@ -46,8 +47,9 @@ complexp SlopeAt(const polyp& q, const complexp& w) {
 void PolishRoots(const polyp& q, rootl& r) {
   const int n = r.count;
   if (n < 2 || n != q.degree) return;
-  static complexp z[polyl::capacity + 1];
-  static precise before[polyl::capacity + 1];
+  // Indexed 1..n as the root list is.
+  std::vector<complexp> z(static_cast<std::size_t>(n) + 1);
+  std::vector<precise> before(static_cast<std::size_t>(n) + 1);
   for (int i = 1; i <= n; ++i) {
     z[i] = complexp(r.root[i]);
     before[i] = Abs(ValueAt(q, z[i]));
@@ -72,7 +74,7 @@ void PolishRoots(const polyp& q, rootl& r) {
     }
     if (!(largest > 1e-30L)) break;
   }
-  static complexl refined[polyl::capacity + 1];
+  std::vector<complexl> refined(static_cast<std::size_t>(n) + 1);
   for (int i = 1; i <= n; ++i) {
     complexl w = static_cast<complexl>(z[i]);
     if (!(std::isfinite(w.re) && std::isfinite(w.im))) return;

@@ -14,6 +14,7 @@
 #include "tests/support/notices.h"
 #include "numeric/constants.h"
 #include "poly/evaluate.h"
+#include "poly/recentresults.h"
 #include "synthesis/fir.h"
 #include "synthesis/firequiripple.h"
 #include "synthesis/firsampling.h"
@@ -607,6 +608,49 @@ TEST(TapValues, HalfCircleEqualsThePointByPointSum) {
       EXPECT_TRUE(NearL(out[static_cast<std::size_t>(k)].im, want.im, 1e-16L * size)) << degree << " " << k;
     }
   }
+}
+
+// The radix-2 transform keeps the twiddle tables of the last few lengths: lengths from 2 to
+// 4096 asked in turn, twice around (more lengths than it keeps, so each round finds its
+// tables replaced), against the direct sum; with keeping off it computes the same bits.
+TEST(Radix2, EqualsTheDirectSumAtMoreLengthsThanItKeeps) {
+  const auto signal = [](int n) {
+    std::vector<complexl> x(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) x[static_cast<std::size_t>(i)] = complexl(std::sin(1.3 * i * i + 0.2), std::cos(0.7 * i) - 0.1);
+    return x;
+  };
+  std::vector<std::vector<complexl>> kept;
+  for (int round = 0; round < 2; ++round) {
+    for (int n = 2; n <= 4096; n *= 2) {
+      std::vector<complexl> x = signal(n);
+      Radix2Transform(n, x.data());
+      if (round == 0) kept.push_back(x);
+      long double size = 0.0L;
+      for (const complexl& v : signal(n)) size += Abs(v);
+      const std::vector<complexl> in = signal(n);
+      // The direct sum at a few bins: X_k = sum x_i e^(j 2 pi i k / n), the angle reduced in integers.
+      for (int k : {0, 1, n / 2 - 1, n / 2, n - 1}) {
+        complexl want = complexZero;
+        for (int i = 0; i < n; ++i)
+          want += in[static_cast<std::size_t>(i)] * UnitTurn(twoPi * static_cast<long double>(static_cast<long long>(i) * k % n) / n);
+        const complexl got = x[static_cast<std::size_t>(k)];
+        EXPECT_TRUE(NearL(got.re, want.re, 1e-17L * size) && NearL(got.im, want.im, 1e-17L * size)) << n << " bin " << k;
+      }
+    }
+  }
+  SetResultKeeping(false);
+  for (int n = 2, index = 0; n <= 4096; n *= 2, ++index) {
+    std::vector<complexl> x = signal(n);
+    Radix2Transform(n, x.data());
+    const std::vector<complexl>& before = kept[static_cast<std::size_t>(index)];
+    int differing = 0;
+    for (int k = 0; k < n; ++k) {
+      const complexl a = x[static_cast<std::size_t>(k)], b = before[static_cast<std::size_t>(k)];
+      if (!(a.re == b.re && a.im == b.im)) ++differing;
+    }
+    EXPECT_EQ(differing, 0) << n;
+  }
+  SetResultKeeping(true);
 }
 
 }  // namespace
