@@ -296,8 +296,8 @@ void assignStageTypes(Actcir& c, const polyml& L, CascadeFlags& flags, int code,
     st.gain = gain;
     if (t == 12 || t == 13) {
       const int items[7] = {1, 2, 3, 4, 0, 5, 6};
-      const int code = opt.transformation.code;
-      st.xform = code >= 0 && code <= 6 ? items[code] : 0;
+      const int transformation = opt.transformation.code;
+      st.xform = transformation >= 0 && transformation <= 6 ? items[transformation] : 0;
     }
   }
 }

@@ -274,7 +274,7 @@ int CircleCurvesDouble(const polyml& set, const double* theta, int n, const Freq
   return fallBacks;
 }
 
-int SweepCascadeOnCircle(data& record, long double stepFactor, const polyml& set, long double samplePeriod) {
+int SweepCascadeOnCircle(data& record, long double stepFactor, const polyml& set, long double period) {
   const int n = record.pointCount;
   DifferenceDelay delay(stepFactor, record);
   freqkernel::CircleSet packed;
@@ -289,8 +289,8 @@ int SweepCascadeOnCircle(data& record, long double stepFactor, const polyml& set
     const int points = n + 1 - start < chunk ? n + 1 - start : chunk;
     for (int i = 0; i < points; ++i) {
       const long double wi = SweepFrequency(record, start + i);
-      first[i] = delay.first(wi) * samplePeriod;
-      second[i] = delay.second(wi) * samplePeriod;
+      first[i] = delay.first(wi) * period;
+      second[i] = delay.second(wi) * period;
     }
     for (int i = 0; i < chunk; ++i) {
       x[i] = i < points ? static_cast<double>(first[i]) : 1.0;
