@@ -22,7 +22,7 @@ namespace {
 // The working function's rebuild and the reflection zeros' test of equal ends read the
 // terminations from the design values, and the even-order rule writes the source back:
 // for those builds alone the design's terminations are held at 1 ohm and restored on every
-// path. The ladder itself is synthesised from its spec, which states the 1-ohm ends.
+// path. The ladder itself is synthesised from its request, which states the 1-ohm ends.
 class OneOhmFunctionBuild {
  public:
   OneOhmFunctionBuild() : rs_(sourceResistance), rl_(loadResistance), line_(lineRequest) {
@@ -64,26 +64,26 @@ void ladderPrototype(Actcir& c) {
   auto records = std::make_unique<circuit[]>(10);
   long double sourceRatio = 1.0L;
   {
-    LadderSpec spec;
-    spec.terminations = BuildOneOhmFunctions(c.ladderControls.network);
-    spec.function = &ladderFunction;
-    spec.records.a = &records[0];
-    spec.records.b = &records[1];
-    for (int j = 0; j < 8; ++j) spec.records.resonators[j] = &records[2 + j];
+    LadderSpec request;
+    request.terminations = BuildOneOhmFunctions(c.ladderControls.network);
+    request.function = &ladderFunction;
+    request.records.a = &records[0];
+    request.records.b = &records[1];
+    for (int j = 0; j < 8; ++j) request.records.resonators[j] = &records[2 + j];
     // Lossless: no element Q.
-    spec.inputs.zigZagShown = c.ladderControls.zigZagShown;
-    spec.inputs.evenPassModification = c.ladderControls.evenPassModification;
-    spec.inputs.sPlanePrototypeShown = c.ladderControls.sPlanePrototypeShown;
-    spec.inputs.typedActualFunction = c.ladderControls.typedActualFunction;
-    spec.inputs.network = c.ladderControls.network;
+    request.inputs.zigZagShown = c.ladderControls.zigZagShown;
+    request.inputs.evenPassModification = c.ladderControls.evenPassModification;
+    request.inputs.sPlanePrototypeShown = c.ladderControls.sPlanePrototypeShown;
+    request.inputs.typedActualFunction = c.ladderControls.typedActualFunction;
+    request.inputs.network = c.ladderControls.network;
     param snapshot;
     CaptureDesignParam(snapshot);
-    spec.design = LadderDesignOf(designValues, snapshot, CurrentDesignControls().classChoiceShown);
-    spec.design.sourceBelowDcLoss = HoldsTerminationBelowDcLoss(c.ladderControls.evenPassModification);
+    request.design = LadderDesignOf(designValues, snapshot, CurrentDesignControls().classChoiceShown);
+    request.design.sourceBelowDcLoss = HoldsTerminationBelowDcLoss(c.ladderControls.evenPassModification);
     // As every ladder build leaves them.
     ladderSynthesisMark = 1;
     sfuncRefreshRequested = 0;
-    const LadderResult result = SynthesizeLadder(spec);
+    const LadderResult result = SynthesizeLadder(request);
     // A band pass that ran as a high pass: the function's snapshot takes the orders
     // exchanged, and the design its class back (the prototype's build leaves the high-pass
     // flag set).
@@ -91,7 +91,7 @@ void ladderPrototype(Actcir& c) {
       std::swap(ladderFunction.design.filterOrder, ladderFunction.design.filterOrderHi);
       highPassClass = 0;
     }
-    if (spec.design.sourceBelowDcLoss) sourceRatio = NetworkSourceRatio(1.0L, passBandRipple);
+    if (request.design.sourceBelowDcLoss) sourceRatio = NetworkSourceRatio(1.0L, passBandRipple);
     // The sections matched after the ladder leave the prototype three elements each; the
     // final stage the polarity fix adds simulates none, and takes none away.
     records[0].elementCount -= 3 * (c.ladderExtra - c.ladderAddedStages);

@@ -35,27 +35,27 @@ bool Design(int type, int order, long double ripple, double ratio, double rs, do
   return reflectionFunction.valid;
 }
 
-// The spec the passive command reads once the network functions are built.
+// The request the passive command reads once the network functions are built.
 LadderSpec DesignSpec() {
-  LadderSpec spec;
-  spec.inputs.network = NetworkControlsOf(CurrentDesignControls());
-  spec.terminations = DesignTerminations(spec.inputs.network);
+  LadderSpec request;
+  request.inputs.network = NetworkControlsOf(CurrentDesignControls());
+  request.terminations = DesignTerminations(request.inputs.network);
   param snapshot;
   CaptureDesignParam(snapshot);
-  spec.design = LadderDesignOf(designValues, snapshot, CurrentDesignControls().classChoiceShown);
-  spec.design.sourceBelowDcLoss = HoldsTerminationBelowDcLoss(false);
-  return spec;
+  request.design = LadderDesignOf(designValues, snapshot, CurrentDesignControls().classChoiceShown);
+  request.design.sourceBelowDcLoss = HoldsTerminationBelowDcLoss(false);
+  return request;
 }
 
 void Synthesis(benchmark::State& state) {
-  LadderSpec spec = DesignSpec();
-  spec.function = &ladderFunction;
-  spec.records.a = &circuitSlots[0][1];
-  spec.records.b = &circuitSlots[0][2];
-  for (int j = 0; j < 8; ++j) spec.records.resonators[j] = &circuitSlots[7 + j][1];
+  LadderSpec request = DesignSpec();
+  request.function = &ladderFunction;
+  request.records.a = &circuitSlots[0][1];
+  request.records.b = &circuitSlots[0][2];
+  for (int j = 0; j < 8; ++j) request.records.resonators[j] = &circuitSlots[7 + j][1];
   bool ok = true;
   for (auto _ : state) {
-    ok = SynthesizeLadder(spec).ok;
+    ok = SynthesizeLadder(request).ok;
     benchmark::DoNotOptimize(circuitSlots[0][1]);
   }
   if (!ok) state.SkipWithError("refused");
@@ -104,9 +104,9 @@ void EllipticOrder9(benchmark::State& state) {
 void BuildButterworthOrder20WithSecondSynthesis(benchmark::State& state) {
   if (!Design(2, 20, 0.0L, 2.0, 10.0, 1000.0)) return state.SkipWithError("no network functions");
   voltageSourceFilters = currentSourceFilters = 1;
-  const LadderSpec spec = DesignSpec();
+  const LadderSpec request = DesignSpec();
   for (auto _ : state) {
-    BuildPassiveCircuits(spec);
+    BuildPassiveCircuits(request);
     benchmark::DoNotOptimize(circuitSlots[0][5]);
   }
   if (!circuitSlots[0][5].valid) state.SkipWithError("no second synthesis");

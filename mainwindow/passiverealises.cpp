@@ -131,14 +131,14 @@ LadderSpec ReadLadderSpec(const LadderInputs& inputs) {
   // The terminations are read once the working function is built: its even-order rule may
   // lower the source.
   BuildNetworkFunctions(inputs.network);
-  LadderSpec spec;
-  spec.inputs = inputs;
-  spec.terminations = DesignTerminations(inputs.network);
+  LadderSpec request;
+  request.inputs = inputs;
+  request.terminations = DesignTerminations(inputs.network);
   param snapshot;
   CaptureDesignParam(snapshot);
-  spec.design = LadderDesignOf(designValues, snapshot, CurrentDesignControls().classChoiceShown);
-  spec.design.sourceBelowDcLoss = HoldsTerminationBelowDcLoss(inputs.evenPassModification);
-  return spec;
+  request.design = LadderDesignOf(designValues, snapshot, CurrentDesignControls().classChoiceShown);
+  request.design.sourceBelowDcLoss = HoldsTerminationBelowDcLoss(inputs.evenPassModification);
+  return request;
 }
 
 LadderResult BuildDesignCircuits(const LadderInputs& inputs) {

@@ -31,7 +31,7 @@ const char* RealisationMissText(RealisationMiss miss, bool zigZag);
 // class.
 bool RealisationCheckApplies();
 
-// The spec of the design's ladders with the panel's `inputs`: the network functions built
+// The request of the design's ladders with the panel's `inputs`: the network functions built
 // (and the working function, when it is not) for the design's terminations, then the
 // terminations and design values read once. The command's ladder-synthesis mark is set and
 // the transfer-function window's request cleared first, as every ladder build leaves them.

@@ -28,15 +28,15 @@ void exchangeInEveryArray(int a, int b) {
 // The ladders of `function` into filter numbers first and first + 1; a band pass that ran
 // as a high pass leaves the function's snapshot with its orders exchanged.
 LadderResult synthesize(poly2l& function, int first, const LadderSpec& base) {
-  LadderSpec spec = base;
-  spec.function = &function;
-  spec.records.a = &slot(0, first);
-  spec.records.b = &slot(0, first + 1);
+  LadderSpec request = base;
+  request.function = &function;
+  request.records.a = &slot(0, first);
+  request.records.b = &slot(0, first + 1);
   for (int j = 0; j < 4; ++j) {
-    spec.records.resonators[2 * j] = &slot(resonatorArrays[j], first);
-    spec.records.resonators[2 * j + 1] = &slot(resonatorArrays[j], first + 1);
+    request.records.resonators[2 * j] = &slot(resonatorArrays[j], first);
+    request.records.resonators[2 * j + 1] = &slot(resonatorArrays[j], first + 1);
   }
-  const LadderResult result = SynthesizeLadder(spec);
+  const LadderResult result = SynthesizeLadder(request);
   if (result.ok && result.ordersExchanged) std::swap(function.design.filterOrder, function.design.filterOrderHi);
   return result;
 }
@@ -92,12 +92,12 @@ void idealSources(const LadderDesign& design, bool dip, bool previouslyValid) {
 
 // 5..8 as the reversed ladders of 1..4, for the designs whose ladders read alike from
 // both ends.
-void reversedLadders(const LadderSpec& spec, long double source) {
-  const LadderDesign& d = spec.design;
-  const long double load = spec.terminations.load;
+void reversedLadders(const LadderSpec& request, long double source) {
+  const LadderDesign& d = request.design;
+  const long double load = request.terminations.load;
   const bool reversals = ((d.filterType < 2 || d.filterOrderHi != 0) && source == load) ||
                          (d.filterType == 3 && d.filterOrder % 2 == 0 && !d.evenOrderModification) ||
-                         (d.filterType == 6 && d.filterOrder % 2 == 0 && !spec.inputs.evenPassModification);
+                         (d.filterType == 6 && d.filterOrder % 2 == 0 && !request.inputs.evenPassModification);
   if (!reversals) return;
   for (int j = 1; j <= 4; ++j) {
     ReverseCircuit(slot(0, j), slot(0, 4 + j));
@@ -110,13 +110,13 @@ void reversedLadders(const LadderSpec& spec, long double source) {
 // The second synthesis, singly terminated, into 5..8: it runs without source inside; the
 // kept source resistances are written back afterwards. `first` is what the first
 // synthesis gave.
-void singlyTerminatedLadders(const LadderSpec& spec, const LadderResult& first, long double source) {
+void singlyTerminatedLadders(const LadderSpec& request, const LadderResult& first, long double source) {
   long double kept[4];
   for (int j = 5; j <= 8; ++j) kept[j - 5] = slot(0, j).valid ? slot(0, j).sourceOhms : source;
   slot(0, 5).sourceOhms = slot(2, 5).sourceOhms = 0.0L;
   std::copy(std::begin(slot(0, 1).date), std::end(slot(0, 1).date), slot(0, 5).date);
   const bool fiveSixValid = slot(0, 5).valid && slot(0, 6).valid;
-  LadderSpec single = spec;
+  LadderSpec single = request;
   single.inputs.withoutSource = true;
   // A band pass that ran as a high pass has given its class back.
   if (first.ordersExchanged) single.design.highPass = false;
@@ -141,8 +141,8 @@ void singlyTerminatedLadders(const LadderSpec& spec, const LadderResult& first, 
 
 // A source resistance: 1 and 2 by fewer inductors, 3 and 4 the same with a current source,
 // 5..8 reversed or singly terminated, and the user's choice of source first.
-void resistiveSources(const LadderSpec& spec, const LadderResult& first, bool dip, bool previouslyValid) {
-  const long double source = spec.terminations.source;
+void resistiveSources(const LadderSpec& request, const LadderResult& first, bool dip, bool previouslyValid) {
+  const long double source = request.terminations.source;
   for (int array : {0, 7, 13, 19, 25})
     for (int j = 1; j <= 2; ++j) slot(array, j).sourceKind = 'V';
   if (!previouslyValid) {
@@ -162,20 +162,20 @@ void resistiveSources(const LadderSpec& spec, const LadderResult& first, bool di
       slot(array, 3).sourceKind = slot(array, 4).sourceKind = 'I';
     }
   }
-  reversedLadders(spec, source);
+  reversedLadders(request, source);
   if (0.05 * slot(0, 1).design.loadResistance > slot(0, 1).design.sourceResistance)
-    singlyTerminatedLadders(spec, first, source);
-  if (!dip && slot(0, 1).sourceKind == 'V' && !spec.design.voltageSourceFilters) {
+    singlyTerminatedLadders(request, first, source);
+  if (!dip && slot(0, 1).sourceKind == 'V' && !request.design.voltageSourceFilters) {
     exchangeInEveryArray(1, 3);
     exchangeInEveryArray(2, 4);
   }
 }
 
 // Element Q values, or the equaliser band. Stage value m is value[m - 1].
-void elementQOrEqualizerBand(const LadderSpec& spec, bool dip) {
-  const LadderInputs& inputs = spec.inputs;
+void elementQOrEqualizerBand(const LadderSpec& request, bool dip) {
+  const LadderInputs& inputs = request.inputs;
   const bool delayDesign = slot(0, 1).design.filterType == 9;
-  if ((inputs.inductorQ != 0.0 || inputs.capacitorQ != 0.0) && !spec.terminations.line && !delayDesign) {
+  if ((inputs.inductorQ != 0.0 || inputs.capacitorQ != 0.0) && !request.terminations.line && !delayDesign) {
     const int last = dip ? 2 : 8;
     for (int j = 1; j <= last; ++j) {
       for (int array : {0, 7, 13, 19, 25})
@@ -240,20 +240,20 @@ void finishSlots() {
 
 }  // namespace
 
-LadderResult BuildPassiveCircuits(const LadderSpec& spec) {
+LadderResult BuildPassiveCircuits(const LadderSpec& request) {
   for (int k = 0; k <= 8; ++k) slot(0, k).design.optimizeTime = false;
   const bool previouslyValid = slot(0, 1).valid && slot(0, 2).valid;
-  const LadderResult first = synthesize(ladderFunction, 1, spec);
+  const LadderResult first = synthesize(ladderFunction, 1, request);
   if (!first.ok) return first;
 
   const bool dip = diplexer(slot(0, 1).design);
   if (slot(0, 1).design.filterType == 9)
     delaySources();
-  else if (spec.terminations.source == 0.0L)
-    idealSources(spec.design, dip, previouslyValid);
+  else if (request.terminations.source == 0.0L)
+    idealSources(request.design, dip, previouslyValid);
   else
-    resistiveSources(spec, first, dip, previouslyValid);
-  elementQOrEqualizerBand(spec, dip);
+    resistiveSources(request, first, dip, previouslyValid);
+  elementQOrEqualizerBand(request, dip);
   finishSlots();
   return first;
 }

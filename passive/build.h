@@ -18,11 +18,11 @@
 
 #include "passive/ladder.h"
 
-// For the spec's terminations, inputs and design (its function and records are the
+// For the request's terminations, inputs and design (its function and records are the
 // build's: ladderFunction into 1 and 2, ladderFunction2 into 5 and 6). The result is the
 // first synthesis': whether it built its ladders, and whether the band pass ran as a high
 // pass.
-LadderResult BuildPassiveCircuits(const LadderSpec& spec);
+LadderResult BuildPassiveCircuits(const LadderSpec& request);
 
 // Called for each valid record that received default Q values; does nothing.
 void ElementQHook(circuit& c);

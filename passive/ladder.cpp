@@ -122,15 +122,15 @@ LadderDesign LadderDesignOf(const DesignValues& v, const param& snapshot, bool c
 
 namespace {
 
-// One run of the synthesis: its spec, the two ladders and what the extraction finds.
+// One run of the synthesis: its request, the two ladders and what the extraction finds.
 class LadderRun {
  public:
-  explicit LadderRun(const LadderSpec& spec)
-      : spec_(spec),
-        design_(spec.design),
-        function_(*spec.function),
-        A(*spec.records.a),
-        B(*spec.records.b),
+  explicit LadderRun(const LadderSpec& request)
+      : spec_(request),
+        design_(request.design),
+        function_(*request.function),
+        A(*request.records.a),
+        B(*request.records.b),
         // A band pass whose high-pass order is the larger runs as a high pass.
         highPass_(design_.highPass || design_.filterOrderHi > design_.filterOrder),
         m_(protoZeros.count) {}
@@ -403,4 +403,4 @@ LadderResult LadderRun::run() {
 
 }  // namespace
 
-LadderResult SynthesizeLadder(const LadderSpec& spec) { return LadderRun(spec).run(); }
+LadderResult SynthesizeLadder(const LadderSpec& request) { return LadderRun(request).run(); }

@@ -111,9 +111,9 @@ struct LadderResult {
   bool ordersExchanged = false;
 };
 
-// The network functions must be built for spec.terminations (a synthesis without them is
+// The network functions must be built for request.terminations (a synthesis without them is
 // refused, as their build has said why).
-LadderResult SynthesizeLadder(const LadderSpec& spec);
+LadderResult SynthesizeLadder(const LadderSpec& request);
 
 // The step of the synthesis that turns every shunt arm of negative coil (kind 3, resonatorL
 // below 0) between two series coils larger than its magnitude into a tee of coupled coils

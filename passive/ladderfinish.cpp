@@ -173,14 +173,14 @@ struct Band {
   long double f0 = 1.0L, bw = 0.0L, w0 = 1.0L;
 };
 
-Band bandOf(const LadderSpec& spec, const circuit& A) {
-  const LadderDesign& d = spec.design;
+Band bandOf(const LadderSpec& request, const circuit& A) {
+  const LadderDesign& d = request.design;
   Band band;
   band.f0 = d.passBandFrequency;
   band.bw = d.passBandWidth;
   band.w0 = d.passBandFrequency;
-  if (spec.inputs.transmissionLine && !spec.inputs.combineStubs && d.filterOrderHi == 0 && (d.bandPass || d.bandStop) &&
-      !spec.inputs.lineSegments) {
+  if (request.inputs.transmissionLine && !request.inputs.combineStubs && d.filterOrderHi == 0 && (d.bandPass || d.bandStop) &&
+      !request.inputs.lineSegments) {
     const long double wa = A.design.lineAliasFrequency;
     const long double wl = A.design.lowerEdge, wu = A.design.upperEdge;
     const long double tu = tanl(1.5707963267948966192L * wu / wa), tl = tanl(1.5707963267948966192L * wl / wa);
@@ -321,9 +321,9 @@ void transformElement(circuit& A, int k, const ClassForm& c, const Band& band, c
 
 // The class transformation and frequency scaling of the ladder of n elements and its
 // sections; A.elementCount becomes the transformed count.
-bool transformClass(circuit& A, int n, const LadderSpec& spec, bool highPass, const Band& band, Sections& sec) {
-  const LadderDesign& d = spec.design;
-  const int type = spec.function->design.filterType;
+bool transformClass(circuit& A, int n, const LadderSpec& request, bool highPass, const Band& band, Sections& sec) {
+  const LadderDesign& d = request.design;
+  const int type = request.function->design.filterType;
   const int z = type >= 4 ? protoZeros.count : (type == 2 || type == 3 ? d.stopBandZeroCount : 0);
   const ClassForm c{d.lowPass, highPass, d.bandPass && d.filterOrderHi == 0, d.bandStop && d.filterOrderHi == 0,
                     d.bandPass || d.bandStop, diplexer(A.design)};
@@ -464,14 +464,14 @@ void formDual(const circuit& A, circuit& B, int ladderEnd, long double rl) {
 // (B), which brings its far end to RL and its source end to the same source. The
 // even-order equal-ripple designs whose network holds the source below RL end at that
 // working source, below RL whichever side the user's source is on.
-void placeTerminations(const LadderSpec& spec, circuit& A, circuit& B, int ladderEnd, long double rs, long double rl) {
-  const poly2l& function = *spec.function;
+void placeTerminations(const LadderSpec& request, circuit& A, circuit& B, int ladderEnd, long double rs, long double rl) {
+  const poly2l& function = *request.function;
   // An asymmetric ladder ends at the source its extraction found; the dual ends at its dual.
   if (function.design.filterOrderHi != 0 && A.sourceOhms != 0.0L) B.sourceOhms = rl * rl / A.sourceOhms;
   if (rs == 0.0L || rl == 0.0L || function.design.filterOrderHi != 0 || diplexer(A.design)) return;
   const long double z0 = function.numerator.c[0] / function.denominator.c[0];
   if (!std::isfinite(static_cast<double>(z0)) || !(z0 > 0.0L) || z0 == 1.0L) return;
-  const bool sourceAbove = rs > rl && !spec.design.sourceBelowDcLoss;
+  const bool sourceAbove = rs > rl && !request.design.sourceBelowDcLoss;
   const bool keepA = (z0 > 1.0L) == sourceAbove;
   reverseAndScale(keepA ? B : A, ladderEnd, keepA ? z0 : 1.0L / z0);
   A.sourceOhms = B.sourceOhms = keepA ? rl * z0 : rl / z0;
@@ -508,9 +508,9 @@ void stateLosses(circuit& r, long double cq, long double lq) {
 
 }  // namespace
 
-bool FinishLadder(const LadderSpec& spec, circuit& A, circuit& B, int n, long double rs, long double rl, bool highPass,
+bool FinishLadder(const LadderSpec& request, circuit& A, circuit& B, int n, long double rs, long double rl, bool highPass,
                   bool sourceFixed) {
-  const LadderRecords& records = spec.records;
+  const LadderRecords& records = request.records;
   if (!BuildResonatorVariants(A, *records.resonators[0], *records.resonators[1], *records.resonators[2],
                               *records.resonators[3], -1.0, 0) ||
       !BuildResonatorVariants(A, *records.resonators[4], *records.resonators[5], *records.resonators[6],
@@ -519,12 +519,12 @@ bool FinishLadder(const LadderSpec& spec, circuit& A, circuit& B, int n, long do
       if (r != nullptr) r->valid = 0;
   A.bandSplit = 0;
 
-  const Band band = bandOf(spec, A);
+  const Band band = bandOf(request, A);
   // sec.start marks every slot of a section with its first slot.
   Sections sec;
-  const bool dip = spec.design.diplexer1 || spec.design.diplexer2;
-  if (!dip && !addEqualizerSections(A, n, spec.design, highPass, band, sec)) return false;
-  if (!transformClass(A, n, spec, highPass, band, sec)) return false;
+  const bool dip = request.design.diplexer1 || request.design.diplexer2;
+  if (!dip && !addEqualizerSections(A, n, request.design, highPass, band, sec)) return false;
+  if (!transformClass(A, n, request, highPass, band, sec)) return false;
   if (!addExtraSections(A, sec)) return false;
   n = A.elementCount;
   scaleImpedance(A, rl, band, sec);
@@ -539,11 +539,11 @@ bool FinishLadder(const LadderSpec& spec, circuit& A, circuit& B, int n, long do
   while (leading < n && !A.equalizerMember[leading + 1] && A.coupling[leading + 1] == 0) ++leading;
   const int ladderEnd = n - 3 * sec.count;
   formDual(A, B, ladderEnd, rl);
-  placeTerminations(spec, A, B, ladderEnd, rs, rl);
+  placeTerminations(request, A, B, ladderEnd, rs, rl);
 
   if (!FormCoupledCoilTees(A)) return false;
 
-  const long double cq = spec.inputs.capacitorQ, lq = spec.inputs.inductorQ;
+  const long double cq = request.inputs.capacitorQ, lq = request.inputs.inductorQ;
   stateLosses(A, cq, lq);
   stateLosses(B, cq, lq);
   int sections = 0;

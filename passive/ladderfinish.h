@@ -12,7 +12,7 @@ namespace ladderfinish {
 // synthesis runs as a high pass (the class in force, or a band pass whose high-pass order
 // is the larger). `sourceFixed`: the asymmetric extraction has found A's source. False
 // after a refusal (shown).
-bool FinishLadder(const LadderSpec& spec, circuit& A, circuit& B, int n, long double rs, long double rl, bool highPass,
+bool FinishLadder(const LadderSpec& request, circuit& A, circuit& B, int n, long double rs, long double rl, bool highPass,
                   bool sourceFixed);
 
 }  // namespace ladderfinish

@@ -51,7 +51,7 @@ inline long double TransducerGain(const circuit& c, long double w) {
   return rs == 0.0L ? h * h : 4.0L * rs / rl * h * h;
 }
 
-// The spec the passive command reads for a synthesis with `inputs`: the network functions
+// The request the passive command reads for a synthesis with `inputs`: the network functions
 // built first (for `terminations` when given, else for the design's), then the
 // terminations and the design values read once.
 inline LadderSpec CommandSpec(const LadderInputs& inputs, const NetworkTerminations* terminations = nullptr) {
@@ -61,14 +61,14 @@ inline LadderSpec CommandSpec(const LadderInputs& inputs, const NetworkTerminati
     BuildNetworkFunctions(*terminations, inputs.network);
   else
     BuildNetworkFunctions(inputs.network);
-  LadderSpec spec;
-  spec.inputs = inputs;
-  spec.terminations = terminations != nullptr ? *terminations : DesignTerminations(inputs.network);
+  LadderSpec request;
+  request.inputs = inputs;
+  request.terminations = terminations != nullptr ? *terminations : DesignTerminations(inputs.network);
   param snapshot;
   CaptureDesignParam(snapshot);
-  spec.design = LadderDesignOf(designValues, snapshot, CurrentDesignControls().classChoiceShown);
-  spec.design.sourceBelowDcLoss = HoldsTerminationBelowDcLoss(inputs.evenPassModification);
-  return spec;
+  request.design = LadderDesignOf(designValues, snapshot, CurrentDesignControls().classChoiceShown);
+  request.design.sourceBelowDcLoss = HoldsTerminationBelowDcLoss(inputs.evenPassModification);
+  return request;
 }
 
 // The passive build as the command runs it, its success in the mark the command keeps.
@@ -105,10 +105,10 @@ class Fixture : public NetworkTest {
   void Synthesize() { Synthesize(CommandInputs()); }
   // Its success goes to the mark the command keeps.
   void Synthesize(const LadderInputs& inputs, const NetworkTerminations* terminations = nullptr) {
-    LadderSpec spec = CommandSpec(inputs, terminations);
-    spec.function = &ladderFunction;
-    spec.records = SlotRecords();
-    lastResult = SynthesizeLadder(spec);
+    LadderSpec request = CommandSpec(inputs, terminations);
+    request.function = &ladderFunction;
+    request.records = SlotRecords();
+    lastResult = SynthesizeLadder(request);
     if (lastResult.ok && lastResult.ordersExchanged)
       std::swap(ladderFunction.design.filterOrder, ladderFunction.design.filterOrderHi);
     ladderSynthesisOk = lastResult.ok ? 1 : 0;

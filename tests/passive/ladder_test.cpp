@@ -197,17 +197,17 @@ TEST_F(Fixture, GivenTerminationsTakeThePlaceOfTheDesigns) {
   }
 }
 
-// A ladder is made from its spec alone. The spec of a Butterworth low pass between 25 and
+// A ladder is made from its request alone. The request of a Butterworth low pass between 25 and
 // 50 ohms is read once; the design values then move (another type, order, class, band,
-// terminations and element Q, and the marks of the command) and the same spec gives the
+// terminations and element Q, and the marks of the command) and the same request gives the
 // same ladder again, to the last bit, with the closed-form values; the synthesis leaves
 // every design value as it found it.
 TEST_F(Fixture, TheSpecAloneDecidesTheLadder) {
   Build(butterworth, 3, 0.0L, 25.0, 50.0);
-  LadderSpec spec = ladder::CommandSpec(CommandInputs());
-  spec.function = &ladderFunction;
-  spec.records = SlotRecords();
-  ASSERT_TRUE(SynthesizeLadder(spec).ok);
+  LadderSpec request = ladder::CommandSpec(CommandInputs());
+  request.function = &ladderFunction;
+  request.records = SlotRecords();
+  ASSERT_TRUE(SynthesizeLadder(request).ok);
   static circuit reference;
   reference = A();
   const long double g[] = {1.181083L, 0.778875L, 3.261167L};  // Rs/RL = 1/2, from the source
@@ -237,7 +237,7 @@ TEST_F(Fixture, TheSpecAloneDecidesTheLadder) {
   moved = designValues;
   for (circuit* r : {&A(), &B()}) r->clear();
 
-  const LadderResult again = SynthesizeLadder(spec);
+  const LadderResult again = SynthesizeLadder(request);
   ASSERT_TRUE(again.ok);
   EXPECT_FALSE(again.ordersExchanged);
   const circuit& a = A();
@@ -259,7 +259,7 @@ TEST_F(Fixture, TheSpecAloneDecidesTheLadder) {
   EXPECT_EQ(a.design.sourceResistance, 25.0);
   EXPECT_EQ(a.design.loadResistance, 50.0);
 
-  // Every value the synthesis read or set before it took a spec.
+  // Every value the synthesis read or set before it took a request.
   struct Held {
     const char* name;
     bool same;
