@@ -4,17 +4,17 @@
 
 std::string ImplementationName(int code) {
   switch (code) {
-    case 0: return "Thomas 1";
-    case 1: return "Thomas 2";
-    case 2: return "Positive SAB";
-    case 3: return "Negative SAB";
-    case 4: return "Parallel Biquads";
-    case 5: return "GIC Biquad";
-    case 6: return "Akerberg-Mossberg";
-    case 7: return "Leap Frog";
-    case 10: return "Cascade Switched Capacitor";
-    case 11: return "Parallel Switched Capacitor";
-    case 12: return "Ladder Switched Capacitor";
+    case implementationCode(ImplementationCode::Thomas1): return "Thomas 1";
+    case implementationCode(ImplementationCode::Thomas2): return "Thomas 2";
+    case implementationCode(ImplementationCode::PositiveSab): return "Positive SAB";
+    case implementationCode(ImplementationCode::NegativeSab): return "Negative SAB";
+    case implementationCode(ImplementationCode::Parallel): return "Parallel Biquads";
+    case implementationCode(ImplementationCode::Gic): return "GIC Biquad";
+    case implementationCode(ImplementationCode::AkerbergMossberg): return "Akerberg-Mossberg";
+    case implementationCode(ImplementationCode::LeapFrog): return "Leap Frog";
+    case implementationCode(ImplementationCode::SwitchedCascade): return "Cascade Switched Capacitor";
+    case implementationCode(ImplementationCode::SwitchedParallel): return "Parallel Switched Capacitor";
+    case implementationCode(ImplementationCode::SwitchedLadder): return "Ladder Switched Capacitor";
     default: return "";
   }
 }

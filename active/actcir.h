@@ -86,6 +86,7 @@ inline constexpr int activeImplementationOfItem[8] = {0, 1, 6, 2, 3, 7, 4, 5};
 std::string ImplementationName(int code);
 
 inline constexpr int stageType(ActiveStageType t) { return static_cast<int>(t); }
+inline constexpr int implementationCode(ImplementationCode c) { return static_cast<int>(c); }
 
 struct actstage {
   static constexpr int slots = 26;  // element slots 0..25

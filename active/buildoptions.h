@@ -79,8 +79,14 @@ struct ActiveBuildOptions {
   // The controls the Leap Frog ladder's prototype synthesis reads.
   LadderPrototypeControls ladderControls;
 
-  bool finalGainFor(int code) const { return code < 10 ? finalGainActive : finalGainSwitched; }
-  bool absorbFirstFor(int code) const { return code < 10 ? absorbFirstActive : absorbFirstSwitched; }
-  bool highLowStagesFor(int code) const { return code < 10 ? highLowStagesActive : highLowStagesSwitched; }
+  bool finalGainFor(int code) const {
+    return code < implementationCode(ImplementationCode::SwitchedCascade) ? finalGainActive : finalGainSwitched;
+  }
+  bool absorbFirstFor(int code) const {
+    return code < implementationCode(ImplementationCode::SwitchedCascade) ? absorbFirstActive : absorbFirstSwitched;
+  }
+  bool highLowStagesFor(int code) const {
+    return code < implementationCode(ImplementationCode::SwitchedCascade) ? highLowStagesActive : highLowStagesSwitched;
+  }
   long double enhancement() const { return posEnhance ? enhanceRatio : 0.0L; }
 };

@@ -45,8 +45,9 @@ StageOutcome CloseStageLevels(Actcir& c, polyml& L, const ActiveBuildOptions& op
   if (!(missed != 0.0L) || !std::isfinite(missed))
     return StageOutcome::Failure(1, "stage level not finite");
   int k = c.count;
-  const bool hasFinalStage =
-      k >= 1 && constantSection(L.section[k]) && (c.stage[k].type == 3 || c.stage[k].type == 4);
+  const bool hasFinalStage = k >= 1 && constantSection(L.section[k]) &&
+                             (c.stage[k].type == stageType(ActiveStageType::FirstOrderNonInverting) ||
+                              c.stage[k].type == stageType(ActiveStageType::FirstOrderInverting));
   if (!hasFinalStage) {
     if (c.count + 2 >= Actcir::stageSlots || c.count + 1 > polyml::capacity)
       return StageOutcome::Failure(c.count, "too many stages");
@@ -64,7 +65,7 @@ StageOutcome CloseStageLevels(Actcir& c, polyml& L, const ActiveBuildOptions& op
     s.canInvert = false;
   }
   actstage& f = c.stage[k];
-  const long double wanted = (f.type == 4 ? -f.gain : f.gain) / missed;
+  const long double wanted = (f.type == stageType(ActiveStageType::FirstOrderInverting) ? -f.gain : f.gain) / missed;
   f.type = wanted >= 0.0L ? 3 : 4;
   f.gain = AbsL(wanted);
   f.levelFactor = 1.0L;

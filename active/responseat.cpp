@@ -230,7 +230,10 @@ namespace {
 void FormOpAmpSlots(Evaluation& e) {
   const actstage& st = *e.st;
   const int type = st.type;
-  const bool threeAmp = type == 1 || type == 2 || type == 10 || type == 12 || type == 13;
+  const bool threeAmp = type == stageType(ActiveStageType::Thomas1) || type == stageType(ActiveStageType::Thomas2) ||
+                        type == stageType(ActiveStageType::AkerbergMossberg) ||
+                        type == stageType(ActiveStageType::SwitchedCap) ||
+                        type == stageType(ActiveStageType::SwitchedCapAlternative);
   const int a = threeAmp ? 16 : 11;
   e.Y[a] = complexZero;
   if (st.ampSet && st.gbw != 0.0L) {
@@ -258,7 +261,7 @@ void FormOpAmpSlots(Evaluation& e) {
     e.Y[18] = e.Y[20] = e.Y[16];
     e.Y[19] = e.Y[21] = e.Y[17];
     if (!st.hasR[22] && !st.hasC[22]) e.Y[22] = e.K;
-  } else if (type == 7) {
+  } else if (type == stageType(ActiveStageType::Gic)) {
     e.Y[13] = e.Y[11];
     e.Y[14] = e.Y[12];
   }
@@ -266,34 +269,34 @@ void FormOpAmpSlots(Evaluation& e) {
 
 void RunHandler(Evaluation& e) {
   switch (e.st->type) {
-    case 1:
-    case 2:
+    case stageType(ActiveStageType::Thomas1):
+    case stageType(ActiveStageType::Thomas2):
       ThomasStage(e);
       break;
-    case 3:
+    case stageType(ActiveStageType::FirstOrderNonInverting):
       NonInvertingStage(e);
       break;
-    case 4:
+    case stageType(ActiveStageType::FirstOrderInverting):
       InvertingStage(e);
       break;
-    case 5:
+    case stageType(ActiveStageType::FirstOrderOppositeZero):
       OppositeZeroStage(e);
       break;
-    case 6:
+    case stageType(ActiveStageType::FirstOrderLast):
       DividerStage(e);
       break;
-    case 7:
+    case stageType(ActiveStageType::Gic):
       GicStage(e);
       break;
-    case 10:
+    case stageType(ActiveStageType::AkerbergMossberg):
       AkerbergStage(e);
       break;
-    case 12:
-    case 13:
+    case stageType(ActiveStageType::SwitchedCap):
+    case stageType(ActiveStageType::SwitchedCapAlternative):
       SwitchedBiquadStage(e);
       break;
-    case 8:
-    case 9:
+    case stageType(ActiveStageType::PositiveSab):
+    case stageType(ActiveStageType::NegativeSab):
       SingleAmplifierStage(e);
       break;
     default:  // no handler: the stage result stays as it was
@@ -409,7 +412,7 @@ complexl LowPassLadder(Evaluation& e) {
   if (SolvedWhole(e)) return ModelledLadderOutput(e);
   const Actcir& c = e.c;
   const int m = c.count - c.ladderExtra;
-  const int n = 2 * m - (c.stage[m].type == 4 ? 1 : 0);
+  const int n = 2 * m - (c.stage[m].type == stageType(ActiveStageType::FirstOrderInverting) ? 1 : 0);
   if (n < 1) return notFinite;
   matrixcl& M = Scratch::Matrix(0, n);
   vectorcl b(n);
@@ -426,7 +429,7 @@ complexl LowPassLadder(Evaluation& e) {
     const int r = 2 * k - 1;
     if (r > n) break;
     M.a[r][r - 1] = e.ladder3.get(k);
-    if (c.stage[k].type == 4) break;
+    if (c.stage[k].type == stageType(ActiveStageType::FirstOrderInverting)) break;
     if (r + 2 <= n) M.a[r][r + 2] = e.ladder4.get(k);
     if (r + 1 <= n) {
       M.a[r + 1][r - 1] = e.ladder1.get(k);
@@ -469,7 +472,7 @@ complexl BandPassLadder(Evaluation& e) {
 complexl activeresponse::IdealSummer(const Actcir& c, complexl response) {
   const actstage& F = c.stage[c.count + 1];
   if (!c.switched) {
-    if (F.type == 3) {
+    if (F.type == stageType(ActiveStageType::FirstOrderNonInverting)) {
       long double g = F.hasR[2] ? 1.0L / F.R[2] : 0.0L;
       for (int i = 0; i <= c.count; ++i)
         if (c.stage[i].hasR[0]) g += 1.0L / c.stage[i].R[0];
@@ -483,7 +486,7 @@ complexl activeresponse::IdealSummer(const Actcir& c, complexl response) {
       response = Div(response, d);
     }
   } else {
-    if (F.type == 3) {
+    if (F.type == stageType(ActiveStageType::FirstOrderNonInverting)) {
       long double g = F.hasC[2] ? F.C[2] : 0.0L;
       for (int i = 0; i <= c.count; ++i)
         if (c.stage[i].hasC[0]) g += c.stage[i].C[0];

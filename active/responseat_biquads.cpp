@@ -100,7 +100,7 @@ namespace activeresponse::stages {
 void ThomasStage(Evaluation& e) {
   const actstage& st = *e.st;
   const complexl* Y = e.Y;
-  const bool outputAtOne = st.polarity == 1 || (st.type == 2 && st.lowpassT2 == 0);
+  const bool outputAtOne = st.polarity == 1 || (st.type == stageType(ActiveStageType::Thomas2) && st.lowpassT2 == 0);
   if (e.c.realOpAmps) {
     complexl out, drawn;
     if (ThomasModelled(e, outputAtOne, out, drawn)) {

@@ -154,7 +154,10 @@ void FormSlotParts(const Actcir& c, const actstage& st, const StageConstants& k,
       p.z[slot] += 1.0L / R;
     }
   }
-  const bool threeAmp = st.type == 1 || st.type == 2 || st.type == 10 || st.type == 12 || st.type == 13;
+  const bool threeAmp =
+      st.type == stageType(ActiveStageType::Thomas1) || st.type == stageType(ActiveStageType::Thomas2) ||
+      st.type == stageType(ActiveStageType::AkerbergMossberg) || st.type == stageType(ActiveStageType::SwitchedCap) ||
+      st.type == stageType(ActiveStageType::SwitchedCapAlternative);
   const int a = threeAmp ? 16 : 11;
   p.g[a] = p.cap[a] = p.z[a] = 0.0L;
   if (st.ampSet && st.gbw != 0.0L) {
@@ -181,7 +184,7 @@ void FormSlotParts(const Actcir& c, const actstage& st, const StageConstants& k,
       p.g[22] = K;
       p.cap[22] = p.z[22] = 0.0L;
     }
-  } else if (st.type == 7) {
+  } else if (st.type == stageType(ActiveStageType::Gic)) {
     copy(13, 11);
     copy(14, 12);
   }
@@ -266,13 +269,19 @@ bool NodalFromSystem(int n, int output, const std::vector<std::pair<int, int>>& 
 // double range.
 bool FormKernelStage(const Actcir& c, const actstage& st, bool loaded, activekernel::Cascade& kc) {
   if (kc.count >= activekernel::Cascade::capacity) return false;
-  const bool threeAmp = st.type == 1 || st.type == 2 || st.type == 10;
-  const bool firstOrder = st.type >= 3 && st.type <= 6;
-  const bool gic = st.type == 7, switchedBiquad = st.type == 12 || st.type == 13;
-  const bool singleAmplifier = st.type == 8 || st.type == 9;
+  const bool threeAmp = st.type == stageType(ActiveStageType::Thomas1) ||
+                        st.type == stageType(ActiveStageType::Thomas2) ||
+                        st.type == stageType(ActiveStageType::AkerbergMossberg);
+  const bool firstOrder = st.type >= stageType(ActiveStageType::FirstOrderNonInverting) &&
+                          st.type <= stageType(ActiveStageType::FirstOrderLast);
+  const bool gic = st.type == stageType(ActiveStageType::Gic),
+             switchedBiquad = st.type == stageType(ActiveStageType::SwitchedCap) ||
+                              st.type == stageType(ActiveStageType::SwitchedCapAlternative);
+  const bool singleAmplifier =
+      st.type == stageType(ActiveStageType::PositiveSab) || st.type == stageType(ActiveStageType::NegativeSab);
   if (c.switched ? threeAmp || singleAmplifier || gic : switchedBiquad) return false;
   if (!threeAmp && !firstOrder && !gic && !switchedBiquad && !singleAmplifier) return false;
-  if (st.type == 4 && st.hasR[7]) return false;
+  if (st.type == stageType(ActiveStageType::FirstOrderInverting) && st.hasR[7]) return false;
   StageConstants constants;
   FormConstants(st, constants);
   const long double K = constants.K.re;
@@ -323,15 +332,16 @@ bool FormKernelStage(const Actcir& c, const actstage& st, bool loaded, activeker
   ks.full = st.hasR[22] || st.hasC[22];
   // the first-order stages' shorts: no feedback element 4 makes type 3 a follower
   const bool feedback4 = (st.hasR[4] && st.R[4] != 0.0L) || st.hasC[4];
-  if (st.type == 3 && !feedback4) {
+  if (st.type == stageType(ActiveStageType::FirstOrderNonInverting) && !feedback4) {
     p.g[4] = K;
     p.cap[4] = p.z[4] = 0.0L;
   }
   // the ideal type 3 takes its two-term form where |Re Y4| < K: decided here for every
   // frequency, or refused where the z part could carry Re Y4 across K
   const long double swing = 2.0L * AbsL(p.z[4]);
-  ks.twoTerm = st.type == 3 && AbsL(p.g[4]) + swing < AbsL(K);
-  if (st.type == 3 && !ks.twoTerm && AbsL(p.g[4]) - swing < AbsL(K)) return false;
+  ks.twoTerm = st.type == stageType(ActiveStageType::FirstOrderNonInverting) && AbsL(p.g[4]) + swing < AbsL(K);
+  if (st.type == stageType(ActiveStageType::FirstOrderNonInverting) && !ks.twoTerm && AbsL(p.g[4]) - swing < AbsL(K))
+    return false;
   for (int slot = 1; slot < activekernel::Stage::slots; ++slot) {
     if (!Usable(p.g[slot]) || !Usable(p.cap[slot]) || !Usable(p.z[slot])) return false;
     ks.g[slot] = static_cast<double>(p.g[slot]);
@@ -339,8 +349,8 @@ bool FormKernelStage(const Actcir& c, const actstage& st, bool loaded, activeker
     ks.z[slot] = static_cast<double>(p.z[slot]);
   }
   ks.attenuator = st.hasR[9] || st.hasC[9];
-  ks.akerberg = st.type == 10;
-  ks.outputAtOne = st.polarity == 1 || (st.type == 2 && st.lowpassT2 == 0);
+  ks.akerberg = st.type == stageType(ActiveStageType::AkerbergMossberg);
+  ks.outputAtOne = st.polarity == 1 || (st.type == stageType(ActiveStageType::Thomas2) && st.lowpassT2 == 0);
   ks.outputFull = activeresponse::AkerbergOutputFull(st.polarity);
   ks.polarity = st.polarity == 0 ? 0 : st.polarity == 1 ? 1 : 2;
   ks.gain = static_cast<double>(st.gbw);
@@ -408,7 +418,10 @@ bool FormKernelParallel(const Actcir& c, activekernel::Cascade& kc) {
   if (modelled && c.finalGain) {
     const actstage& F = c.stage[c.count + 1];
     const int branches = kc.count;
-    if ((F.type != 3 && F.type != 4) || !FormKernelStage(c, F, false, kc)) return false;
+    if ((F.type != stageType(ActiveStageType::FirstOrderNonInverting) &&
+         F.type != stageType(ActiveStageType::FirstOrderInverting)) ||
+        !FormKernelStage(c, F, false, kc))
+      return false;
     activekernel::Stage& summer = kc.stage[branches];
     summer.g[1] = static_cast<double>(summing);
     summer.c[1] = summer.z[1] = 0.0L;
@@ -438,7 +451,9 @@ bool FormKernelCascade(const Actcir& c, activekernel::Cascade& kc, bool impedanc
     return false;
   if (impedance) {
     const actstage& st = c.stage[1];
-    if (c.switched || (st.type != 8 && st.type != 9)) return false;
+    if (c.switched ||
+        (st.type != stageType(ActiveStageType::PositiveSab) && st.type != stageType(ActiveStageType::NegativeSab)))
+      return false;
     if (!Usable(st.gbw) || !Usable(st.bw)) return false;
     StageConstants constants;
     FormConstants(st, constants);

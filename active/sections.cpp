@@ -8,7 +8,10 @@
 
 bool CheckImplementable(const polyml& sections, int code) {
   // "Neg SAB", "Leap Frog", "Parallel" and "GIC" need damped poles off the origin.
-  const bool needsDamping = code == 3 || code == 7 || code == 4 || code == 5;
+  const bool needsDamping = code == implementationCode(ImplementationCode::NegativeSab) ||
+                            code == implementationCode(ImplementationCode::LeapFrog) ||
+                            code == implementationCode(ImplementationCode::Parallel) ||
+                            code == implementationCode(ImplementationCode::Gic);
   for (int k = 1; k <= sections.count; ++k) {
     const polysl& den = sections.section[k].denominator;
     const polysl& num = sections.section[k].numerator;

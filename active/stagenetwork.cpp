@@ -341,8 +341,8 @@ bool ToSection(const WidePoly& p, long double scale, polysl& out) {
 }  // namespace
 
 StageNetwork SingleAmplifierNetwork(const actstage& st) {
-  if (st.type == 8) return PositiveSab(st);
-  if (st.type == 9) return NegativeSab(st);
+  if (st.type == stageType(ActiveStageType::PositiveSab)) return PositiveSab(st);
+  if (st.type == stageType(ActiveStageType::NegativeSab)) return NegativeSab(st);
   return StageNetwork();
 }
 

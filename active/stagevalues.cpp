@@ -385,7 +385,7 @@ StageOutcome firstOrderNonInverting(Actcir& c, Work& w) {
     s.R[4] = 0.0L;
   }
   w.Rc = Rc;
-  if (c.topology == 10) capacitorScaling(c, w, {4, 3, 2, 1});
+  if (c.topology == implementationCode(ImplementationCode::SwitchedCascade)) capacitorScaling(c, w, {4, 3, 2, 1});
   return {};
 }
 
@@ -433,7 +433,7 @@ StageOutcome firstOrderInverting(Actcir& c, Work& w) {
       s.C[2] = (a1 / a0) / Rc;
     }
     s.hasC[1] = s.hasC[2] = true;
-  } else if (w.dd != 0 || c.topology < 10) {
+  } else if (w.dd != 0 || c.topology < implementationCode(ImplementationCode::SwitchedCascade)) {
     s.C[2] = 1.0L / (a0 * Rc);
     s.R[1] = a0 * Rc / b0;
     s.hasR[1] = s.hasR[2] = true;
@@ -454,14 +454,15 @@ StageOutcome firstOrderInverting(Actcir& c, Work& w) {
     s.hasR[1] = s.hasR[2] = s.hasC[2] = true;
   }
   if (negative) s.R[1] = -s.R[1];
-  if (c.topology == 10) capacitorScaling(c, w, s.hasC[2] ? std::initializer_list<int>{2} : std::initializer_list<int>{1});
+  if (c.topology == implementationCode(ImplementationCode::SwitchedCascade))
+    capacitorScaling(c, w, s.hasC[2] ? std::initializer_list<int>{2} : std::initializer_list<int>{1});
   return {};
 }
 
 StageOutcome firstOrderOppositeZero(Actcir& c, Work& w) {
   actstage& s = c.stage[w.k];
   const long double Rc = w.Rc, b0 = w.b[0], b1 = w.b[1], a0 = w.a[0];
-  if (c.topology >= 10) {
+  if (c.topology >= implementationCode(ImplementationCode::SwitchedCascade)) {
     s.R[1] = Rc;
     s.C[2] = 1.0L / (Rc * a0);
     s.C[4] = 1.0L / Rc;
@@ -484,7 +485,8 @@ StageOutcome firstOrderOppositeZero(Actcir& c, Work& w) {
     s.hasR[3] = s.hasR[4] = true;
   }
   s.sgain = 1.0L;
-  if (c.topology == 10 && !c.switched) capacitorScaling(c, w, {4, 3, 2, 1});
+  if (c.topology == implementationCode(ImplementationCode::SwitchedCascade) && !c.switched)
+    capacitorScaling(c, w, {4, 3, 2, 1});
   return {};
 }
 
@@ -584,7 +586,9 @@ StageOutcome prepare(Actcir& c, polyml& sections, int k, Work& w) {
   s.R[0] = w.Rc;
   s.levelFactor = 1.0L;
   const int t = s.type;
-  if (w.dd == 3 && (t == 1 || t == 2 || t == 10 || t == 12 || t == 13)) {
+  if (w.dd == 3 && (t == stageType(ActiveStageType::Thomas1) || t == stageType(ActiveStageType::Thomas2) ||
+                    t == stageType(ActiveStageType::AkerbergMossberg) || t == stageType(ActiveStageType::SwitchedCap) ||
+                    t == stageType(ActiveStageType::SwitchedCapAlternative))) {
     auto set = std::make_unique<polyml>(sec);
     if (set->count == 3) {
       set->section[1] *= set->section[3];
@@ -600,7 +604,7 @@ StageOutcome prepare(Actcir& c, polyml& sections, int k, Work& w) {
     const polys2l& first = set->section[3 - second];
     if (set->count == 2 && quad.denominator.degree == 2 && first.denominator.degree == 1) {
       w.thirdOrder = true;
-      if (!(t == 1 && w.nd == 3)) w.G *= 2.0L;
+      if (!(t == stageType(ActiveStageType::Thomas1) && w.nd == 3)) w.G *= 2.0L;
       for (int i = 0; i <= 5; ++i) {
         w.b[i] = i <= 2 ? w.G * set->overallConstant * coefficient(quad.numerator, i) : 0.0L;
         w.a[i] = i <= 2 ? coefficient(quad.denominator, i) : 0.0L;
@@ -650,7 +654,7 @@ StageOutcome commonEnd(Actcir& c, const polyml& sections, Work& w) {
       if (s.hasR[i] && s.R[i] != 0.0L) s.R[i] *= m;
       if (s.hasC[i] && s.C[i] != 0.0L) s.C[i] *= m;
     }
-    if (s.type == 3 && s.hasC[3]) {
+    if (s.type == stageType(ActiveStageType::FirstOrderNonInverting) && s.hasC[3]) {
       const long double r = s.C[3] / s.C[4];
       if (r < 1.0L) s.C[3] = w.Rc, s.C[4] = w.Rc / r;
       else s.C[4] = w.Rc, s.C[3] = w.Rc * r;
@@ -671,32 +675,33 @@ StageOutcome computeStage(Actcir& c, polyml& sections, int k, int argument) {
   if (!o.built()) return o;
   const int t = c.stage[k].type;
   switch (t) {
-    case 1: thomas1(c, w); break;
-    case 2: thomas2(c, sections, w); break;
-    case 3:
-    case 4:
-    case 12:
-    case 13:
-      if (c.switched || t >= 12) {
+    case stageType(ActiveStageType::Thomas1): thomas1(c, w); break;
+    case stageType(ActiveStageType::Thomas2): thomas2(c, sections, w); break;
+    case stageType(ActiveStageType::FirstOrderNonInverting):
+    case stageType(ActiveStageType::FirstOrderInverting):
+    case stageType(ActiveStageType::SwitchedCap):
+    case stageType(ActiveStageType::SwitchedCapAlternative):
+      if (c.switched || t >= stageType(ActiveStageType::SwitchedCap)) {
         const stagework::Step step = stagework::SwitchedCapacitorStage(c, sections, w);
         if (step.finished || !step.outcome.built()) return step.outcome;
         break;
       }
-      o = t == 3 ? firstOrderNonInverting(c, w) : firstOrderInverting(c, w);
+      o = t == stageType(ActiveStageType::FirstOrderNonInverting) ? firstOrderNonInverting(c, w)
+                                                                  : firstOrderInverting(c, w);
       break;
-    case 7: o = stagework::GicStage(c, w); break;
-    case 8: {
+    case stageType(ActiveStageType::Gic): o = stagework::GicStage(c, w); break;
+    case stageType(ActiveStageType::PositiveSab): {
       const stagework::Step step = stagework::PositiveSabStage(c, sections, w);
       if (step.finished || !step.outcome.built()) return step.outcome;
       break;
     }
-    case 10: o = stagework::AkerbergMossbergStage(c, w); break;
-    case 9: o = stagework::NegativeSabStage(c, w, argument); break;
-    case 5: o = firstOrderOppositeZero(c, w); break;
-    case 6: o = firstOrderLast(c, w); break;
-    case 0: break;
+    case stageType(ActiveStageType::AkerbergMossberg): o = stagework::AkerbergMossbergStage(c, w); break;
+    case stageType(ActiveStageType::NegativeSab): o = stagework::NegativeSabStage(c, w, argument); break;
+    case stageType(ActiveStageType::FirstOrderOppositeZero): o = firstOrderOppositeZero(c, w); break;
+    case stageType(ActiveStageType::FirstOrderLast): o = firstOrderLast(c, w); break;
+    case stageType(ActiveStageType::Unset): break;
     default:
-      if (t > 13) break;
+      if (t > stageType(ActiveStageType::SwitchedCapAlternative)) break;
       // The stage types whose values come later all fail here, with the build's box.
       return StageOutcome::Failure(k, "stage type not realised");
   }
@@ -715,7 +720,7 @@ StageOutcome endOfRun(Actcir& c) {
     for (int i = 0; i < Actcir::stageSlots; ++i)
       if (c.stage[i].hasC[0] && c.stage[i].C[0] != 0.0L) c.stage[i].C[0] *= m;
     if (f.hasC[2] && f.C[2] != 0.0L) f.C[2] *= m;
-    if (f.type == 3 && c.finalGain && T > 1.0L) {
+    if (f.type == stageType(ActiveStageType::FirstOrderNonInverting) && c.finalGain && T > 1.0L) {
       f.C[3] = T - 1.0L, f.C[4] = 1.0L;
       f.hasC[3] = f.hasC[4] = true;
       f.hasR[3] = f.hasR[4] = false;
@@ -742,9 +747,9 @@ StageOutcome endOfRun(Actcir& c) {
   };
   if (c.ladderLowPass && !correctLadderGain(1e-6L)) return StageOutcome::Failure(1, "ladder gain not corrected");
   if (c.ladderBandPass && !correctLadderGain(1.000001L)) return StageOutcome::Failure(1, "ladder gain not corrected");
-  if (c.topology == 10 && !c.switched)
+  if (c.topology == implementationCode(ImplementationCode::SwitchedCascade) && !c.switched)
     for (int k = 1; k <= c.count; ++k)
-      if (c.stage[k].type != 12)
+      if (c.stage[k].type != stageType(ActiveStageType::SwitchedCap))
         for (int i = 0; i < actstage::slots; ++i)
           if (c.stage[k].hasR[i]) c.stage[k].swR[i] = 0;
   return {};

@@ -223,10 +223,10 @@ StageOutcome firstOrderInverting(Actcir& c, Work& w) {
 
 Step SwitchedCapacitorStage(Actcir& c, polyml& sections, Work& w) {
   switch (c.stage[w.k].type) {
-    case 12: return {biquad(c, w), false};
-    case 13: return {alternativeBiquad(c, w), false};
-    case 3: return firstOrderNonInverting(c, sections, w);
-    case 4: return {firstOrderInverting(c, w), false};
+    case stageType(ActiveStageType::SwitchedCap): return {biquad(c, w), false};
+    case stageType(ActiveStageType::SwitchedCapAlternative): return {alternativeBiquad(c, w), false};
+    case stageType(ActiveStageType::FirstOrderNonInverting): return firstOrderNonInverting(c, sections, w);
+    case stageType(ActiveStageType::FirstOrderInverting): return {firstOrderInverting(c, w), false};
     default: return {StageOutcome::Failure(w.k, "not a switched-capacitor stage"), false};
   }
 }

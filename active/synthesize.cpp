@@ -246,23 +246,43 @@ int cascadeStageType(const SectionCoefficients& s, int code, bool switched) {
   const int nd = s.nd, dd = s.dd;
   const long double a0 = s.a0, a1 = s.a1, b0 = s.b0;
   int t = 0;
-  if (dd == 2 && code == 0) t = 1;
-  if (dd == 2 && code == 1) t = 2;
-  if (dd == 1 && (code == 2 || code == 5)) t = 3;
-  if (dd == 1 && code == 3) t = 4;
-  if (dd == 1 && (code == 0 || code == 1 || code == 6 || code == 7)) t = 4;
-  if (nd == 1 && dd == 1 && a0 != 0.0L && b0 != 0.0L && a1 * a0 < 0.0L) t = 5;
-  if (dd == 2 && code == 5) t = 7;
-  if (dd == 2 && code == 2) t = 8;
-  if (dd == 2 && code == 3) t = 9;
-  if (dd == 2 && code == 6) t = 10;
-  if (dd == 2 && code == 7) t = 11;
-  if (switched && dd == 1 && code >= 10 && ((nd > 0 && a1 * a0 >= 0.0L) || b0 > 0.0L)) t = 12;
-  if (dd == 2 && code >= 10) t = 12;
-  if (dd == 1 && nd == 0 && b0 == 0.0L) t = 4;
-  if (dd == 0 && nd == 1 && a0 == 0.0L) t = 4;
-  if (dd == 1 && code == 10 && t != 12) t = nd > 0 ? (a1 >= 0.0L ? 3 : 4) : (a0 > 0.0L ? 4 : 3);
-  if (t == 5 && switched) t = 4;
+  if (dd == 2 && code == implementationCode(ImplementationCode::Thomas1)) t = stageType(ActiveStageType::Thomas1);
+  if (dd == 2 && code == implementationCode(ImplementationCode::Thomas2)) t = stageType(ActiveStageType::Thomas2);
+  if (dd == 1 && (code == implementationCode(ImplementationCode::PositiveSab) ||
+                  code == implementationCode(ImplementationCode::Gic)))
+    t = stageType(ActiveStageType::FirstOrderNonInverting);
+  if (dd == 1 && code == implementationCode(ImplementationCode::NegativeSab))
+    t = stageType(ActiveStageType::FirstOrderInverting);
+  if (dd == 1 && (code == implementationCode(ImplementationCode::Thomas1) ||
+                  code == implementationCode(ImplementationCode::Thomas2) ||
+                  code == implementationCode(ImplementationCode::AkerbergMossberg) ||
+                  code == implementationCode(ImplementationCode::LeapFrog)))
+    t = stageType(ActiveStageType::FirstOrderInverting);
+  if (nd == 1 && dd == 1 && a0 != 0.0L && b0 != 0.0L && a1 * a0 < 0.0L)
+    t = stageType(ActiveStageType::FirstOrderOppositeZero);
+  if (dd == 2 && code == implementationCode(ImplementationCode::Gic)) t = stageType(ActiveStageType::Gic);
+  if (dd == 2 && code == implementationCode(ImplementationCode::PositiveSab))
+    t = stageType(ActiveStageType::PositiveSab);
+  if (dd == 2 && code == implementationCode(ImplementationCode::NegativeSab))
+    t = stageType(ActiveStageType::NegativeSab);
+  if (dd == 2 && code == implementationCode(ImplementationCode::AkerbergMossberg))
+    t = stageType(ActiveStageType::AkerbergMossberg);
+  if (dd == 2 && code == implementationCode(ImplementationCode::LeapFrog)) t = stageType(ActiveStageType::LeapFrog);
+  if (switched && dd == 1 && code >= implementationCode(ImplementationCode::SwitchedCascade) &&
+      ((nd > 0 && a1 * a0 >= 0.0L) || b0 > 0.0L))
+    t = stageType(ActiveStageType::SwitchedCap);
+  if (dd == 2 && code >= implementationCode(ImplementationCode::SwitchedCascade))
+    t = stageType(ActiveStageType::SwitchedCap);
+  if (dd == 1 && nd == 0 && b0 == 0.0L) t = stageType(ActiveStageType::FirstOrderInverting);
+  if (dd == 0 && nd == 1 && a0 == 0.0L) t = stageType(ActiveStageType::FirstOrderInverting);
+  if (dd == 1 && code == implementationCode(ImplementationCode::SwitchedCascade) &&
+      t != stageType(ActiveStageType::SwitchedCap))
+    t = nd > 0 ? (a1 >= 0.0L ? stageType(ActiveStageType::FirstOrderNonInverting)
+                             : stageType(ActiveStageType::FirstOrderInverting))
+               : (a0 > 0.0L ? stageType(ActiveStageType::FirstOrderInverting)
+                            : stageType(ActiveStageType::FirstOrderNonInverting));
+  if (t == stageType(ActiveStageType::FirstOrderOppositeZero) && switched)
+    t = stageType(ActiveStageType::FirstOrderInverting);
   return t;
 }
 
@@ -278,23 +298,29 @@ void assignStageTypes(Actcir& c, const polyml& L, CascadeFlags& flags, int code,
     const int t = cascadeStageType(s, code, c.switched);
     st.type = t;
     SectionFlags& f = flags.section[k];
-    if (opt.alternateNotch && t == 9 && nd == 2 && a0 != 0.0L) c.alternateNotchDropped = true;
+    if (opt.alternateNotch && t == stageType(ActiveStageType::NegativeSab) && nd == 2 && a0 != 0.0L)
+      c.alternateNotchDropped = true;
     const bool altWide = kAlternateNotchTaken && AbsL(a2 / btop - a0 / b0) >= 0.01L;
     const bool afterAbsorbedFirst = absorbFirst && k == 2 && dd == 2 && L.count >= 1 &&
                                     L.section[1].denominator.degree == 1;
-    f.standardNotch = t == 9 && nd == 2 && a0 != 0.0L && !altWide && !afterAbsorbedFirst;
+    f.standardNotch =
+        t == stageType(ActiveStageType::NegativeSab) && nd == 2 && a0 != 0.0L && !altWide && !afterAbsorbedFirst;
     f.equalNotch = f.standardNotch && AbsL(a2 / btop - a0 / b0) <= 0.01L && !opt.equalPartsGain;
-    f.gicNotch = t == 7 && nd == 2 && a0 != 0.0L;
-    st.twinT = t == 8 && nd == 2 && opt.twinTNotch;
-    f.symmetricNotch = t == 8 && nd == 2 && a0 != 0.0L && b2 != 0.0L && !st.twinT &&
-                       AbsL(1.0L - (a0 / b0) / (a2 / b2)) < 0.01L;
-    st.canInvert = (nd < 2 && dd == 2 && t == 1) || (nd == 1 && dd == 2 && a0 == 0.0L && t == 2);
-    st.polarity = t == 3 || (t == 8 && !f.symmetricNotch) || f.standardNotch || t == 7 ? 1 : 0;
-    st.lowpassT2 = t == 2 && dd >= 2 && nd == 0 ? 1 : 0;
-    f.equalPartsPositive = opt.equalPartsGain && t == 8 && (nd == 0 || (nd == 2 && a1 == 0.0L && a0 == 0.0L));
-    f.equalPartsNegative = opt.equalPartsGain && t == 9 && nd == 1 && dd == 2;
+    f.gicNotch = t == stageType(ActiveStageType::Gic) && nd == 2 && a0 != 0.0L;
+    st.twinT = t == stageType(ActiveStageType::PositiveSab) && nd == 2 && opt.twinTNotch;
+    f.symmetricNotch = t == stageType(ActiveStageType::PositiveSab) && nd == 2 && a0 != 0.0L && b2 != 0.0L &&
+                       !st.twinT && AbsL(1.0L - (a0 / b0) / (a2 / b2)) < 0.01L;
+    st.canInvert = (nd < 2 && dd == 2 && t == stageType(ActiveStageType::Thomas1)) ||
+                   (nd == 1 && dd == 2 && a0 == 0.0L && t == stageType(ActiveStageType::Thomas2));
+    st.polarity = (t == stageType(ActiveStageType::FirstOrderNonInverting) ||
+                   (t == stageType(ActiveStageType::PositiveSab) && !f.symmetricNotch) || f.standardNotch ||
+                   t == stageType(ActiveStageType::Gic)) ? 1 : 0;
+    st.lowpassT2 = t == stageType(ActiveStageType::Thomas2) && dd >= 2 && nd == 0 ? 1 : 0;
+    f.equalPartsPositive = opt.equalPartsGain && t == stageType(ActiveStageType::PositiveSab) &&
+                           (nd == 0 || (nd == 2 && a1 == 0.0L && a0 == 0.0L));
+    f.equalPartsNegative = opt.equalPartsGain && t == stageType(ActiveStageType::NegativeSab) && nd == 1 && dd == 2;
     st.gain = gain;
-    if (t == 12 || t == 13) {
+    if (t == stageType(ActiveStageType::SwitchedCap) || t == stageType(ActiveStageType::SwitchedCapAlternative)) {
       const int items[7] = {1, 2, 3, 4, 0, 5, 6};
       const int transformation = opt.transformation.code;
       st.xform = transformation >= 0 && transformation <= 6 ? items[transformation] : 0;
@@ -326,7 +352,7 @@ void setSectionGain(actstage& st, const SectionFlags& f, const SectionCoefficien
   const int nd = s.nd, dd = s.dd;
   const long double a0 = s.a0, a1 = s.a1, a2 = s.a2, b0 = s.b0, b1 = s.b1, btop = s.btop;
   const bool bandPassSection = nd == 1 && dd == 2;
-  if (st.type == 5) {
+  if (st.type == stageType(ActiveStageType::FirstOrderOppositeZero)) {
     st.gain = -1.0L;
     ac *= AbsL(a0 / b0);
   } else if (!f.standardNotch && !st.twinT && !f.gicNotch && nd == 2 && a0 != 0.0L) {
@@ -334,8 +360,9 @@ void setSectionGain(actstage& st, const SectionFlags& f, const SectionCoefficien
   } else if (f.standardNotch || f.gicNotch) {
     st.gain = 1.0L;
   } else if (nd == 0 && b0 != 0.0L) {
-    if (f.equalPartsPositive && code != 7) st.gain = b0 * (3.0L - b1 / std::sqrt(b0));
-    else if (code != 7) st.gain = share * b0;
+    if (f.equalPartsPositive && code != implementationCode(ImplementationCode::LeapFrog))
+      st.gain = b0 * (3.0L - b1 / std::sqrt(b0));
+    else if (code != implementationCode(ImplementationCode::LeapFrog)) st.gain = share * b0;
   } else if (!bandPassSection) {
     if (st.twinT) st.gain = 1.0L;
     else if (nd == 2 && a1 == 0.0L && a0 == 0.0L && f.equalPartsPositive) st.gain = 3.0L - b1 / std::sqrt(b0);
@@ -351,10 +378,14 @@ bool stageInverts(const Actcir& c, const actstage& st, const SectionFlags& f, in
   const int t = st.type;
   // A Leap Frog biquad outside a ladder is computed as an Akerberg-Mossberg stage, with
   // that stage's outputs: it inverts as one does.
-  const bool ladderStage = t == 11 && (c.ladderLowPass || c.ladderBandPass);
-  const bool akerbergStage = t == 10 || (t == 11 && !ladderStage);
-  return (t <= 2 && !st.lowpassT2) || (akerbergStage && !(nd == 0 && !st.lowpassT2)) || t == 4 || ladderStage ||
-         t == 12 || t == 13 || (t == 9 && !f.standardNotch) || f.symmetricNotch;
+  const bool ladderStage = t == stageType(ActiveStageType::LeapFrog) && (c.ladderLowPass || c.ladderBandPass);
+  const bool akerbergStage =
+      t == stageType(ActiveStageType::AkerbergMossberg) || (t == stageType(ActiveStageType::LeapFrog) && !ladderStage);
+  return (t <= stageType(ActiveStageType::Thomas2) && !st.lowpassT2) ||
+         (akerbergStage && !(nd == 0 && !st.lowpassT2)) || t == stageType(ActiveStageType::FirstOrderInverting) ||
+         ladderStage || t == stageType(ActiveStageType::SwitchedCap) ||
+         t == stageType(ActiveStageType::SwitchedCapAlternative) ||
+         (t == stageType(ActiveStageType::NegativeSab) && !f.standardNotch) || f.symmetricNotch;
 }
 
 // The twin-T notch stage's gain, raised until its network has positive elements.
@@ -398,10 +429,10 @@ StageOutcome shareActiveStageGain(Actcir& c, const polyml& L, CascadeFlags& flag
   const int nd = s.nd;
   const long double a0 = s.a0, a2 = s.a2, b0 = s.b0, b2 = s.b2;
   st.comp = opt.enhancement();
-  if (code != 7) st.gain = share;
+  if (code != implementationCode(ImplementationCode::LeapFrog)) st.gain = share;
   // The stage realises the gain's magnitude; its sign stays with the rest of the cascade.
   else if (i == 1) st.gain = AbsL(gain);
-  const bool typeNineNotch = st.type == 9 && nd == 2;
+  const bool typeNineNotch = st.type == stageType(ActiveStageType::NegativeSab) && nd == 2;
   if (typeNineNotch && i == 2 && absorbFirst && L.section[1].denominator.degree == 1)
     st.alt = kAlternateNotchTaken;
   else if (typeNineNotch)
@@ -410,7 +441,7 @@ StageOutcome shareActiveStageGain(Actcir& c, const polyml& L, CascadeFlags& flag
   if (stageInverts(c, st, f, nd)) st.gain = -st.gain;
   ac = ac / st.gain;
   st.gain = AbsL(st.gain);
-  if (st.type == 9 && nd == 2 && a0 != 0.0L && b0 != 0.0L && !st.alt) {
+  if (st.type == stageType(ActiveStageType::NegativeSab) && nd == 2 && a0 != 0.0L && b0 != 0.0L && !st.alt) {
     bool found = true;
     const bool symmetric = f.equalNotch && AbsL(a2 / b2 - a0 / b0) < 1e-4L;
     long double x = NegativeSabNotchGain(share, st.comp, sec, f.notchGainFixed, symmetric, found);
@@ -457,11 +488,12 @@ void pairPositivePolarities(Actcir& c) {
     for (int k = j + 1; k <= c.count; ++k) {
       actstage& a = c.stage[j];
       actstage& b = c.stage[k];
-      if (a.type < 3 && a.polarity == 1 && b.polarity == 1) {
+      if (a.type < stageType(ActiveStageType::FirstOrderNonInverting) && a.polarity == 1 && b.polarity == 1) {
         a.polarity = b.polarity = 0;
         break;
       }
-      if (a.type == 10 && a.polarity == 0 && b.type != 10 && b.polarity == 1) {
+      if (a.type == stageType(ActiveStageType::AkerbergMossberg) && a.polarity == 0 &&
+          b.type != stageType(ActiveStageType::AkerbergMossberg) && b.polarity == 1) {
         a.polarity = 2;
         b.polarity = 0;
         break;
@@ -484,7 +516,7 @@ StageOutcome cascade(Actcir& c, long double rcon, long double gain, int code, co
   const bool absorbFirst = opt.absorbFirstFor(code);
   const long double W = referenceFrequency(c);
   const int order = d.filterOrder;
-  if (d.bandPass && absorbFirst && order % 2 == 1 && code < 10) {
+  if (d.bandPass && absorbFirst && order % 2 == 1 && code < implementationCode(ImplementationCode::SwitchedCascade)) {
     const StageOutcome r = splitRealPoleBandPassSections(L, c, flags);
     if (!r.built()) return r;
   }
@@ -512,7 +544,9 @@ StageOutcome cascade(Actcir& c, long double rcon, long double gain, int code, co
   int excluded = 0;
   for (int k = 1; k <= L.count; ++k) {
     const SectionFlags& f = flags.section[k];
-    if (c.stage[k].type == 5 || (f.standardNotch && !f.equalNotch) || c.stage[k].twinT || f.gicNotch) ++excluded;
+    if (c.stage[k].type == stageType(ActiveStageType::FirstOrderOppositeZero) || (f.standardNotch && !f.equalNotch) ||
+        c.stage[k].twinT || f.gicNotch)
+      ++excluded;
   }
   const int n = std::max(1, L.count - excluded);
   const long double share = powl(AbsL(gain), 1.0L / n);
@@ -567,7 +601,8 @@ StageOutcome SynthesizeActiveStages(Actcir& c, long double rcon, long double gai
   c.topology = code;
   // A parallel form sums its stages in the final stage whatever the box says: without it the
   // sum would have no summer.
-  c.finalGain = opt.finalGainFor(code) || code == 4 || code == 11;
+  c.finalGain = opt.finalGainFor(code) || code == implementationCode(ImplementationCode::Parallel) ||
+                code == implementationCode(ImplementationCode::SwitchedParallel);
   c.switched = opt.switchedDesign && !opt.analogEquivalent;
   // The builders say why they fail; a failure they did not tell is told with the build's box.
   const size_t reports = morvane::ErrorBoxReports().size();
@@ -582,7 +617,7 @@ StageOutcome SynthesizeActiveStages(Actcir& c, long double rcon, long double gai
       if (!workingFunction.valid)
         return StageOutcome::Failure(1, "no transfer function", morvane::ErrorBoxReports().size() > reports);
     }
-    if (c.switched || code == 11) {
+    if (c.switched || code == implementationCode(ImplementationCode::SwitchedParallel)) {
       BuildDiscreteTransferFunction();
       if (!discreteFunction.valid)
         return StageOutcome::Failure(1, "no discrete transfer function", morvane::ErrorBoxReports().size() > reports);
@@ -596,14 +631,14 @@ StageOutcome SynthesizeActiveStages(Actcir& c, long double rcon, long double gai
   const ActiveSections& sets = *given.sections;
   // The set the realisation reads: of the parallel forms their parallel set, of a
   // cascade the continuous one, or the discrete one when switched.
-  const polyml* needed = code == 4    ? sets.continuousParallel
-                         : code == 11 ? sets.discreteParallel
-                         : c.switched ? sets.discreteCascade
-                                      : sets.continuousCascade;
+  const polyml* needed = code == implementationCode(ImplementationCode::Parallel)           ? sets.continuousParallel
+                         : code == implementationCode(ImplementationCode::SwitchedParallel) ? sets.discreteParallel
+                         : c.switched                                                       ? sets.discreteCascade
+                                                                                            : sets.continuousCascade;
   if (needed == nullptr) return StageOutcome::Failure(1, "no section set");
   const param& wd = opt.sections != nullptr ? sets.design : fir ? discreteFunction.design : workingFunction.design;
-  c.ladderLowPass = code == 7 && wd.filterOrder > 2 && wd.lowPass;
-  c.ladderBandPass = code == 7 && wd.filterOrder > 1 && wd.bandPass;
+  c.ladderLowPass = code == implementationCode(ImplementationCode::LeapFrog) && wd.filterOrder > 2 && wd.lowPass;
+  c.ladderBandPass = code == implementationCode(ImplementationCode::LeapFrog) && wd.filterOrder > 1 && wd.bandPass;
   if (opt.gainBandwidth == 0.0L) {
     for (actstage& s : c.stage) {
       s.rout = s.rin = s.cin = 0.0L;
@@ -624,8 +659,8 @@ StageOutcome SynthesizeActiveStages(Actcir& c, long double rcon, long double gai
     c.design.frequencyScale = wd.frequencyScale;
   }
   StageOutcome r;
-  if (code == 4) r = parallelActive(c, rcon, gain, given);
-  else if (code == 11) r = parallelSwitched(c, rcon, gain, given);
+  if (code == implementationCode(ImplementationCode::Parallel)) r = parallelActive(c, rcon, gain, given);
+  else if (code == implementationCode(ImplementationCode::SwitchedParallel)) r = parallelSwitched(c, rcon, gain, given);
   else r = cascade(c, rcon, gain, code, given);
   if (r.built()) c.valid = true;
   return r;

@@ -53,14 +53,14 @@ void recomputeSectionValues(polyml& L, int k) {
 // The type a second-order section gets in each implementation.
 int secondOrderType(int code) {
   switch (code) {
-    case 0: return 1;
-    case 1: return 2;
-    case 2: return 8;
-    case 3: return 9;
-    case 5: return 7;
-    case 6: return 10;
-    case 7: return 11;
-    default: return 12;
+    case implementationCode(ImplementationCode::Thomas1): return stageType(ActiveStageType::Thomas1);
+    case implementationCode(ImplementationCode::Thomas2): return stageType(ActiveStageType::Thomas2);
+    case implementationCode(ImplementationCode::PositiveSab): return stageType(ActiveStageType::PositiveSab);
+    case implementationCode(ImplementationCode::NegativeSab): return stageType(ActiveStageType::NegativeSab);
+    case implementationCode(ImplementationCode::Gic): return stageType(ActiveStageType::Gic);
+    case implementationCode(ImplementationCode::AkerbergMossberg): return stageType(ActiveStageType::AkerbergMossberg);
+    case implementationCode(ImplementationCode::LeapFrog): return stageType(ActiveStageType::LeapFrog);
+    default: return stageType(ActiveStageType::SwitchedCap);
   }
 }
 
@@ -69,7 +69,11 @@ void absorbFirstOrderPairs(Actcir& c, polyml& L, CascadeFlags& flags, int code, 
   auto pairable = [&](int k) {
     const polys2l& s = L.section[k];
     if (s.denominator.degree != 1) return false;
-    if (code == 0 || code == 1 || code == 6 || code == 10) return true;
+    if (code == implementationCode(ImplementationCode::Thomas1) ||
+        code == implementationCode(ImplementationCode::Thomas2) ||
+        code == implementationCode(ImplementationCode::AkerbergMossberg) ||
+        code == implementationCode(ImplementationCode::SwitchedCascade))
+      return true;
     return s.numerator.degree == 0 || (s.numerator.degree == 1 && s.numerator.c[0] == 0.0L);
   };
   bool changed = true;
@@ -83,9 +87,10 @@ void absorbFirstOrderPairs(Actcir& c, polyml& L, CascadeFlags& flags, int code, 
         if (c.stage[j].type != c.stage[k].type) ac = -ac;
         L.section[j] *= L.section[k];
         c.stage[j].gain *= c.stage[k].gain;
-        int t = c.switched ? 12 : secondOrderType(code);
+        int t = c.switched ? stageType(ActiveStageType::SwitchedCap) : secondOrderType(code);
         c.stage[j].type = t;
-        if ((t == 2 || t == 10) && c.stage[j].gain > 0.0L && nk != nj) {
+        if ((t == stageType(ActiveStageType::Thomas2) || t == stageType(ActiveStageType::AkerbergMossberg)) &&
+            c.stage[j].gain > 0.0L && nk != nj) {
           c.stage[j].gain = -c.stage[j].gain;
           ac = -ac;
         }
@@ -104,11 +109,20 @@ bool stageCanChangeSign(const Actcir& c, const polyml& L, int code, int i, int n
   const int t = s.type;
   const polys2l& sec = L.section[i];
   const long double b0 = coefficient(sec.denominator, 0);
-  if ((code == 0 || code == 1 || code == 6 || code == 10) && (t == 3 || (t == 4 && b0 != 0.0L && dd != 0)))
+  if ((code == implementationCode(ImplementationCode::Thomas1) ||
+       code == implementationCode(ImplementationCode::Thomas2) ||
+       code == implementationCode(ImplementationCode::AkerbergMossberg) ||
+       code == implementationCode(ImplementationCode::SwitchedCascade)) &&
+      (t == stageType(ActiveStageType::FirstOrderNonInverting) ||
+       (t == stageType(ActiveStageType::FirstOrderInverting) && b0 != 0.0L && dd != 0)))
     return true;
-  if (t == 5 && AbsL(coefficient(sec.numerator, 0) + b0) < 1e-5L * AbsL(b0)) return true;
-  if (s.canInvert || (t == 2 && s.polarity == 1) || (t == 2 && s.polarity == 0 && dd > 1 && nd == 1)) return true;
-  return t == 10 && dd > 1 && nd == 0;
+  if (t == stageType(ActiveStageType::FirstOrderOppositeZero) &&
+      AbsL(coefficient(sec.numerator, 0) + b0) < 1e-5L * AbsL(b0))
+    return true;
+  if (s.canInvert || (t == stageType(ActiveStageType::Thomas2) && s.polarity == 1) ||
+      (t == stageType(ActiveStageType::Thomas2) && s.polarity == 0 && dd > 1 && nd == 1))
+    return true;
+  return t == stageType(ActiveStageType::AkerbergMossberg) && dd > 1 && nd == 0;
 }
 
 // Whether some stage can still change the cascade's sign once section k is absorbed into j.
@@ -126,12 +140,14 @@ bool signStaysFixable(const Actcir& c, const polyml& L, int code, int j, int k) 
 // Whether biquad section j can take first-order section k.
 bool biquadAbsorbs(const Actcir& c, const polys2l& sj, const polys2l& sk, int j) {
   const int tj = c.stage[j].type;
-  const bool notchCapable = tj == 7 || tj == 9 || (tj == 8 && !c.stage[j].twinT);
+  const bool notchCapable = tj == stageType(ActiveStageType::Gic) || tj == stageType(ActiveStageType::NegativeSab) ||
+                            (tj == stageType(ActiveStageType::PositiveSab) && !c.stage[j].twinT);
   const bool kConstOrS = sk.numerator.degree == 0 || (sk.numerator.degree == 1 && sk.numerator.c[0] == 0.0L);
   const bool kS = sk.numerator.degree == 1 && sk.numerator.c[0] == 0.0L;
   const bool jDd2 = sj.denominator.degree == 2;
   const bool jHigh = sj.numerator.degree == 2 && sj.numerator.c[1] == 0.0L && sj.numerator.c[0] == 0.0L;
-  return (jDd2 && (tj < 3 || tj == 10)) ||
+  return (jDd2 && (tj < stageType(ActiveStageType::FirstOrderNonInverting) ||
+                   tj == stageType(ActiveStageType::AkerbergMossberg))) ||
          (notchCapable && jDd2 && sj.numerator.degree == 2 && sj.numerator.c[0] != 0.0L && kConstOrS) ||
          (notchCapable && jDd2 && sj.numerator.degree == 0 && sk.numerator.degree == 0) ||
          (notchCapable && jDd2 && jHigh && kS);
@@ -155,15 +171,15 @@ std::vector<char> absorbFirstOrderIntoBiquads(Actcir& c, polyml& L, CascadeFlags
         const polys2l& sk = L.section[k];
         const int tj = c.stage[j].type;
         if (!biquadAbsorbs(c, sj, sk, j)) continue;
-        const bool jNotchNegSab = tj == 9 && !c.stage[j].alt && sj.numerator.degree == 2 &&
-                                  sj.numerator.c[0] != 0.0L;
-        const bool flips = c.stage[k].type == 4 && !jNotchNegSab;
+        const bool jNotchNegSab = tj == stageType(ActiveStageType::NegativeSab) && !c.stage[j].alt &&
+                                  sj.numerator.degree == 2 && sj.numerator.c[0] != 0.0L;
+        const bool flips = c.stage[k].type == stageType(ActiveStageType::FirstOrderInverting) && !jNotchNegSab;
         if (flips && ac > 0.0L && !c.switched && !signStaysFixable(c, L, code, j, k)) {
           ownStage[k] = 1;
           break;
         }
         if (flips) ac = -ac;
-        if (tj == 7) {
+        if (tj == stageType(ActiveStageType::Gic)) {
           const long double kb0 = coefficient(sk.denominator, 0);
           c.stage[j].gain *= kb0;
           c.stage[j].sgain *= kb0;
@@ -211,9 +227,11 @@ void moveLeftoverFirstOrderLast(Actcir& c, polyml& L, CascadeFlags& flags, const
     c.stage[last].gain = 1.0L;
     c.stage[last].polarity = 1;
     int pos = 0;
-    for (int i = 1; i <= L.count; ++i) pos += c.stage[i].type == 8 && !c.stage[i].twinT;
+    for (int i = 1; i <= L.count; ++i)
+      pos += c.stage[i].type == stageType(ActiveStageType::PositiveSab) && !c.stage[i].twinT;
     for (int i = 1; i <= L.count && pos > 0; ++i)
-      if (c.stage[i].type == 8 && !c.stage[i].twinT) c.stage[i].gain *= powl(AbsL(carried), 1.0L / pos);
+      if (c.stage[i].type == stageType(ActiveStageType::PositiveSab) && !c.stage[i].twinT)
+        c.stage[i].gain *= powl(AbsL(carried), 1.0L / pos);
     break;
   }
 }
@@ -236,7 +254,7 @@ void absorbSecondOrderPairs(Actcir& c, polyml& L, CascadeFlags& flags, bool abso
     c.stage[k].gain *= c.stage[k + 1].gain;
     c.stage[k].sgain *= c.stage[k + 1].sgain;
     c.stage[k].kgain *= c.stage[k + 1].kgain;
-    if (c.stage[k].type == 9) ac = -ac;
+    if (c.stage[k].type == stageType(ActiveStageType::NegativeSab)) ac = -ac;
     recomputeSectionValues(L, k);
     removeSection(L, c, flags, k + 1);
   }

@@ -28,7 +28,9 @@ void biquadsWhereNonInvertingCannot(Actcir& c, const polyml& D, int last) {
   for (int i = 1; i <= last; ++i) {
     int& type = c.stage[i].type;
     const polysl& n = D.section[i].numerator;
-    if (type == 3 && ((n.degree == 1 && n.c[1] > 0.0L) || n.c[0] < 0.0L)) type = 12;
+    if (type == stageType(ActiveStageType::FirstOrderNonInverting) &&
+        ((n.degree == 1 && n.c[1] > 0.0L) || n.c[0] < 0.0L))
+      type = stageType(ActiveStageType::SwitchedCap);
   }
 }
 
@@ -57,8 +59,12 @@ StageOutcome parallelActive(Actcir& c, long double rcon, long double gain, const
     polys2l& sec = L->section[i];
     long double& a = sec.numerator.c[sec.numerator.degree];
     const bool negative = (a < 0.0L) != inverted;
-    int type = (negative && positive) || (!negative && a != 0.0L && !positive) ? 9 : 8;
-    if (sec.denominator.degree == 1) type = type == 8 ? 3 : 4;
+    int type = (negative && positive) || (!negative && a != 0.0L && !positive)
+                   ? stageType(ActiveStageType::NegativeSab)
+                   : stageType(ActiveStageType::PositiveSab);
+    if (sec.denominator.degree == 1)
+      type = type == stageType(ActiveStageType::PositiveSab) ? stageType(ActiveStageType::FirstOrderNonInverting)
+                                                             : stageType(ActiveStageType::FirstOrderInverting);
     s.type = type;
     a = AbsL(a);
     if (sec.numerator.degree == 1 && sec.numerator.c[0] != 0.0L) {
@@ -130,16 +136,17 @@ StageOutcome parallelSwitched(Actcir& c, long double rcon, long double gain, con
     s.gain = 1.0L;
     s.rcon = rcon != 0.0L ? rcon : 1e-12L;
     if (sec.denominator.degree == 1 && awkwardFirstOrder(sec)) {
-      awkward3 = awkward3 || s.type == 3;
-      awkward4 = awkward4 || s.type == 4;
+      awkward3 = awkward3 || s.type == stageType(ActiveStageType::FirstOrderNonInverting);
+      awkward4 = awkward4 || s.type == stageType(ActiveStageType::FirstOrderInverting);
     }
   }
   if (awkward3 && !awkward4 && D->overallConstant == 0.0L && c.finalGain) {
     *D *= -1.0L;
     for (int i = 1; i <= c.count + 1; ++i) {
       int& t = c.stage[i].type;
-      if (t == 3) t = 4;
-      else if (t == 4) t = 3;
+      if (t == stageType(ActiveStageType::FirstOrderNonInverting)) t = stageType(ActiveStageType::FirstOrderInverting);
+      else if (t == stageType(ActiveStageType::FirstOrderInverting))
+        t = stageType(ActiveStageType::FirstOrderNonInverting);
     }
   }
   // The summer's section is the constant 1 before the stages are sorted: the slot held what

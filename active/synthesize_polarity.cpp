@@ -20,10 +20,13 @@ namespace {
 bool isFree(const Actcir& c, int k, const CascadeFlags& flags) {
   const actstage& s = c.stage[k];
   const SectionFlags& f = flags.section[k];
-  if (s.type == 5 || s.type == 6 || s.type == 11) return false;
-  if (s.type == 8 && (s.twinT || f.equalPartsPositive)) return false;
-  if (s.type == 7 && f.gicNotch) return false;
-  if (s.type == 9 && ((f.standardNotch && !(f.equalNotch && !f.notchGainFixed)) || f.equalPartsNegative))
+  if (s.type == stageType(ActiveStageType::FirstOrderOppositeZero) ||
+      s.type == stageType(ActiveStageType::FirstOrderLast) || s.type == stageType(ActiveStageType::LeapFrog))
+    return false;
+  if (s.type == stageType(ActiveStageType::PositiveSab) && (s.twinT || f.equalPartsPositive)) return false;
+  if (s.type == stageType(ActiveStageType::Gic) && f.gicNotch) return false;
+  if (s.type == stageType(ActiveStageType::NegativeSab) &&
+      ((f.standardNotch && !(f.equalNotch && !f.notchGainFixed)) || f.equalPartsNegative))
     return false;
   return true;
 }
@@ -140,12 +143,16 @@ void fixSwitchedPolarity(Actcir& c, polyml& L, long double ac, const ActiveBuild
     const int nd = numeratorDegree(L, k), dd = denominatorDegree(L, k);
     const long double ld = lead(L.section[k].numerator);
     const long double a0 = numeratorCoefficient(L, k, 0), a1 = numeratorCoefficient(L, k, 1);
-    if (((t == 12 || t == 13) && nd == dd && ld > 0.0L) || (t == 4 && nd == 1 && a1 > 0.0L) ||
-        (t == 3 && nd == 1 && a1 < 0.0L) || (t == 4 && nd == 0 && a0 < 0.0L))
+    if (((t == stageType(ActiveStageType::SwitchedCap) || t == stageType(ActiveStageType::SwitchedCapAlternative)) &&
+         nd == dd && ld > 0.0L) ||
+        (t == stageType(ActiveStageType::FirstOrderInverting) && nd == 1 && a1 > 0.0L) ||
+        (t == stageType(ActiveStageType::FirstOrderNonInverting) && nd == 1 && a1 < 0.0L) ||
+        (t == stageType(ActiveStageType::FirstOrderInverting) && nd == 0 && a0 < 0.0L))
       odd = !odd;
   }
   for (int k = 1; k <= c.count; ++k) {
-    if (c.stage[k].type == 3 && (numeratorDegree(L, k) == 0 || awkwardFirstOrder(L.section[k]))) {
+    if (c.stage[k].type == stageType(ActiveStageType::FirstOrderNonInverting) &&
+        (numeratorDegree(L, k) == 0 || awkwardFirstOrder(L.section[k]))) {
       c.stage[k].type = 4;
       L.section[k].numerator.negate();
       odd = !odd;
@@ -154,14 +161,17 @@ void fixSwitchedPolarity(Actcir& c, polyml& L, long double ac, const ActiveBuild
   }
   for (int k = 1; k <= c.count && odd; ++k) {
     int& t = c.stage[k].type;
-    if (t == 3) {
+    if (t == stageType(ActiveStageType::FirstOrderNonInverting)) {
       t = 4;
       L.section[k].numerator.negate();
       odd = false;
-    } else if ((t == 12 || t == 13) && numeratorDegree(L, k) < denominatorDegree(L, k)) {
+    } else if ((t == stageType(ActiveStageType::SwitchedCap) ||
+                t == stageType(ActiveStageType::SwitchedCapAlternative)) &&
+               numeratorDegree(L, k) < denominatorDegree(L, k)) {
       L.section[k].numerator.negate();
       odd = false;
-    } else if (t == 4 && numeratorDegree(L, k) == 1 && numeratorCoefficient(L, k, 1) > 0.0L) {
+    } else if (t == stageType(ActiveStageType::FirstOrderInverting) && numeratorDegree(L, k) == 1 &&
+               numeratorCoefficient(L, k, 1) > 0.0L) {
       polys2l negated = L.section[k];
       negated.numerator.negate();
       if (!awkwardFirstOrder(negated)) {
@@ -184,25 +194,29 @@ void fixSwitchedPolarity(Actcir& c, polyml& L, long double ac, const ActiveBuild
 // the implementations prefer: a first-order stage's form, a constant numerator (switched
 // forms), a first-order all-pass stage, a biquad's polarity, an Akerberg low pass's output.
 void turnActiveSign(Actcir& c, polyml& L, long double& ac, int code) {
-  const bool thomasLike = code == 0 || code == 1 || code == 6 || code == 10;
+  const bool thomasLike = code == implementationCode(ImplementationCode::Thomas1) ||
+                          code == implementationCode(ImplementationCode::Thomas2) ||
+                          code == implementationCode(ImplementationCode::AkerbergMossberg) ||
+                          code == implementationCode(ImplementationCode::SwitchedCascade);
   if (ac < 0.0L && thomasLike) {
     for (int k = 1; k <= c.count; ++k) {
       int& t = c.stage[k].type;
-      if (t == 3) {
+      if (t == stageType(ActiveStageType::FirstOrderNonInverting)) {
         t = 4;
         ac = -ac;
         break;
       }
-      if (t == 4 && denominatorCoefficient(L, k, 0) != 0.0L && denominatorDegree(L, k) != 0) {
+      if (t == stageType(ActiveStageType::FirstOrderInverting) && denominatorCoefficient(L, k, 0) != 0.0L &&
+          denominatorDegree(L, k) != 0) {
         t = 3;
         ac = -ac;
         break;
       }
     }
   }
-  if (ac < 0.0L && code >= 10) {
+  if (ac < 0.0L && code >= implementationCode(ImplementationCode::SwitchedCascade)) {
     for (int k = 1; k <= c.count; ++k)
-      if (c.stage[k].type == 4 && numeratorDegree(L, k) == 0) {
+      if (c.stage[k].type == stageType(ActiveStageType::FirstOrderInverting) && numeratorDegree(L, k) == 0) {
         L.section[k].numerator.c[0] = -L.section[k].numerator.c[0];
         ac = -ac;
         break;
@@ -211,7 +225,8 @@ void turnActiveSign(Actcir& c, polyml& L, long double& ac, int code) {
   if (ac < 0.0L) {
     for (int k = 1; k <= c.count; ++k) {
       const long double b0 = denominatorCoefficient(L, k, 0);
-      if (c.stage[k].type == 5 && AbsL(numeratorCoefficient(L, k, 0) + b0) < 1e-5L * AbsL(b0)) {
+      if (c.stage[k].type == stageType(ActiveStageType::FirstOrderOppositeZero) &&
+          AbsL(numeratorCoefficient(L, k, 0) + b0) < 1e-5L * AbsL(b0)) {
         c.stage[k].gain = -ac;
         ac = -ac;
         break;
@@ -223,9 +238,10 @@ void turnActiveSign(Actcir& c, polyml& L, long double& ac, int code) {
       actstage& s = c.stage[k];
       if (s.canInvert) {
         s.polarity = s.polarity == 0 ? 1 : 0;
-      } else if (s.type == 2 && s.polarity == 1) {
+      } else if (s.type == stageType(ActiveStageType::Thomas2) && s.polarity == 1) {
         s.polarity = 0;
-      } else if (s.type == 2 && s.polarity == 0 && denominatorDegree(L, k) > 1 && numeratorDegree(L, k) == 1) {
+      } else if (s.type == stageType(ActiveStageType::Thomas2) && s.polarity == 0 && denominatorDegree(L, k) > 1 &&
+                 numeratorDegree(L, k) == 1) {
         s.polarity = 1;
       } else {
         continue;
@@ -236,7 +252,8 @@ void turnActiveSign(Actcir& c, polyml& L, long double& ac, int code) {
   }
   if (ac < 0.0L) {
     for (int k = 1; k <= c.count; ++k)
-      if (c.stage[k].type == 10 && denominatorDegree(L, k) > 1 && numeratorDegree(L, k) == 0) {
+      if (c.stage[k].type == stageType(ActiveStageType::AkerbergMossberg) && denominatorDegree(L, k) > 1 &&
+          numeratorDegree(L, k) == 0) {
         c.stage[k].polarity = c.stage[k].polarity == 0 ? 2 : 0;
         ac = -ac;
         break;
@@ -287,7 +304,8 @@ void appendLadderInverter(Actcir& c, polyml& L, CascadeFlags& flags, const Activ
   bool parity = false;
   if (c.ladderLowPass) {
     bool lastHaveType5 = false;
-    for (int k = std::max(1, c.count - c.ladderExtra); k <= c.count; ++k) lastHaveType5 |= c.stage[k].type == 5;
+    for (int k = std::max(1, c.count - c.ladderExtra); k <= c.count; ++k)
+      lastHaveType5 |= c.stage[k].type == stageType(ActiveStageType::FirstOrderOppositeZero);
     parity = lastHaveType5 ? c.count % 2 == 0 : c.count % 2 == 1;
   } else {
     const int h = (c.count - c.ladderExtra + 1) / 2;
@@ -326,7 +344,10 @@ void FixStagePolarity(Actcir& c, polyml& L, long double& ac, int code, CascadeFl
   const int n = spreadRemainingGain(c, L, ac, flags);
   const int N = c.design.filterOrder;
   if (c.design.filterType == 9 && N > 1 && N % 2 == 1 && ((N - 1) / 2) % 2 == 1 &&
-      (code == 0 || code == 1 || code == 2 || code == 6)) {
+      (code == implementationCode(ImplementationCode::Thomas1) ||
+       code == implementationCode(ImplementationCode::Thomas2) ||
+       code == implementationCode(ImplementationCode::PositiveSab) ||
+       code == implementationCode(ImplementationCode::AkerbergMossberg))) {
     int sn = 0, sd = 0;
     for (int k = 1; k <= c.count; ++k) sn += numeratorDegree(L, k), sd += denominatorDegree(L, k);
     if (sn == sd) ac = -ac;
@@ -338,13 +359,13 @@ void FixStagePolarity(Actcir& c, polyml& L, long double& ac, int code, CascadeFl
   // With no stage whose gain is free (every stage a notch of fixed gain, say), the gain
   // left over has no other place than a final gain stage, box or not.
   const bool gainHasNoPlace = n == 0 && AbsL(AbsL(ac) - 1.0L) > 1e-4L;
-  if (!ladder && AbsL(ac - 1.0L) > 1e-4L && (finalGainBox || gainHasNoPlace) && c.stage[c.count].type != 6 &&
-      appendConstantStage(c, L)) {
+  if (!ladder && AbsL(ac - 1.0L) > 1e-4L && (finalGainBox || gainHasNoPlace) &&
+      c.stage[c.count].type != stageType(ActiveStageType::FirstOrderLast) && appendConstantStage(c, L)) {
     actstage& s = c.stage[c.count];
     s.type = ac >= 0.0L ? 3 : 4;
     s.gain = AbsL(ac);
     s.comp = 0.0L;
-    s.rcon = code >= 10 ? opt.miniCapValue : opt.resistiveConstant;
+    s.rcon = code >= implementationCode(ImplementationCode::SwitchedCascade) ? opt.miniCapValue : opt.resistiveConstant;
     s.polarity = 0;
     s.canInvert = false;
     flags.section[c.count] = SectionFlags{};

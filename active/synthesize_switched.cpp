@@ -84,9 +84,9 @@ bool awkwardFirstOrder(const polys2l& s) {
 void exchangeFirstOrderTypes(Actcir& a, const polyml& m, int last, bool keepAwkward, bool scaled) {
   for (int k = 1; k <= last; ++k) {
     int& t = a.stage[k].type;
-    if (t == 3) {
+    if (t == stageType(ActiveStageType::FirstOrderNonInverting)) {
       t = 4;
-    } else if (t == 4) {
+    } else if (t == stageType(ActiveStageType::FirstOrderInverting)) {
       if (keepAwkward) {
         polys2l s = m.section[k];
         if (scaled) s.numerator *= a.stage[k].gain;
@@ -101,7 +101,8 @@ void exchangeFirstOrderTypes(Actcir& a, const polyml& m, int last, bool keepAwkw
 void alternativeSecondOrderForm(Actcir& a, const polyml& m, int last) {
   for (int k = 1; k <= last; ++k) {
     const polysl& d = m.section[k].denominator;
-    if (a.stage[k].type == 12 && d.degree == 2 && d.c[0] > 0.0L && d.c[0] < 1.0L) a.stage[k].type = 13;
+    if (a.stage[k].type == stageType(ActiveStageType::SwitchedCap) && d.degree == 2 && d.c[0] > 0.0L && d.c[0] < 1.0L)
+      a.stage[k].type = stageType(ActiveStageType::SwitchedCapAlternative);
   }
 }
 
@@ -136,9 +137,13 @@ StageOutcome switchedAlternatives(Actcir& c, polyml& L, const ActiveBuildOptions
   if (parity) {
     for (int k = 1; k <= c.count && parity; ++k) {
       const int t = c.stage[k].type;
-      if (t != 3 && t != 4) continue;
+      if (t != stageType(ActiveStageType::FirstOrderNonInverting) &&
+          t != stageType(ActiveStageType::FirstOrderInverting))
+        continue;
       auto trial = std::make_unique<Actcir>(c);
-      trial->stage[k].type = t == 3 ? 4 : 3;
+      trial->stage[k].type = t == stageType(ActiveStageType::FirstOrderNonInverting)
+                                 ? stageType(ActiveStageType::FirstOrderInverting)
+                                 : stageType(ActiveStageType::FirstOrderNonInverting);
       if (ComputeStageComponents(*trial, L, k).built() && CompareComponentSpread(c, *trial, k, results) == 0 &&
           oppositeSigns(stageFunctions(*trial).section[k], stageFunctions(c).section[k])) {
         c.stage[k] = trial->stage[k];
@@ -148,7 +153,7 @@ StageOutcome switchedAlternatives(Actcir& c, polyml& L, const ActiveBuildOptions
   }
   if (parity && opt.finalGainSwitched) {
     const actstage& last = c.stage[c.count];
-    if (last.type == 4 && !last.hasR[1] && !last.hasR[2]) {
+    if (last.type == stageType(ActiveStageType::FirstOrderInverting) && !last.hasR[1] && !last.hasR[2]) {
       --c.count;
       L.count = c.count;
     } else {
@@ -169,8 +174,8 @@ StageOutcome makeSwitchedSignWhole(Actcir& c, polyml& L, const polyml& wanted, l
   if (!opt.finalGainSwitched || !oppositeProducts(stageFunctions(c), c.count, wanted, sign)) return {};
   const actstage& last = c.stage[c.count];
   const polys2l& lastSection = L.section[c.count];
-  const bool addedInverter = c.count > wanted.count && last.type == 4 && lastSection.numerator.degree == 0 &&
-                             lastSection.denominator.degree == 0;
+  const bool addedInverter = c.count > wanted.count && last.type == stageType(ActiveStageType::FirstOrderInverting) &&
+                             lastSection.numerator.degree == 0 && lastSection.denominator.degree == 0;
   if (addedInverter) {
     --c.count;
     L.count = c.count;

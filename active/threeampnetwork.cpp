@@ -116,8 +116,9 @@ ThreeAmpSolution Finish(const ThreeAmpNetwork& net, const Unknowns& u, const com
 
 ThreeAmpNetwork ThreeAmpNetworkOf(const actstage& st) {
   ThreeAmpNetwork net;
-  const bool akerberg = st.type == 10;
-  if (st.type != 1 && st.type != 2 && !akerberg) return net;
+  const bool akerberg = st.type == stageType(ActiveStageType::AkerbergMossberg);
+  if (st.type != stageType(ActiveStageType::Thomas1) && st.type != stageType(ActiveStageType::Thomas2) && !akerberg)
+    return net;
   net.full = Present(st, 22);
   net.loop = net.full ? 1 : 0;
   const Loop n(net.loop);
@@ -160,7 +161,7 @@ ThreeAmpNetwork ThreeAmpNetworkOf(const actstage& st) {
   if (akerberg) {
     net.output = st.polarity == 0 ? n.out2 : st.polarity == 1 ? n.out1 : n.out3;
   } else {
-    const bool outputAtOne = st.polarity == 1 || (st.type == 2 && st.lowpassT2 == 0);
+    const bool outputAtOne = st.polarity == 1 || (st.type == stageType(ActiveStageType::Thomas2) && st.lowpassT2 == 0);
     net.output = outputAtOne ? n.out1 : n.out2;
   }
   return net;

@@ -58,7 +58,7 @@ void CancelUnitRoot(polys2l& h, const polysl& a, const polysl& b) {
 polys2l Section(const polysl& n, const polysl& d) { return polys2l(n, d); }
 
 polys2l ThomasSection(const actstage& st, const polysl* Y, Builder& b) {
-  const bool outputAtOne = st.polarity == 1 || (st.type == 2 && st.lowpassT2 == 0);
+  const bool outputAtOne = st.polarity == 1 || (st.type == stageType(ActiveStageType::Thomas2) && st.lowpassT2 == 0);
   const polysl D = b.mul(Y[4], Y[5], Y[6]) + b.mul(Y[7], Y[8], Y[9]);
   const polysl N = outputAtOne ? b.mul(Y[3], Y[5], Y[9]) - b.mul(Y[1], Y[5], Y[6]) - b.mul(Y[2], Y[8], Y[9])
                                : b.mul(Y[1], Y[6], Y[7]) - b.mul(Y[2], Y[4], Y[6]) - b.mul(Y[3], Y[7], Y[9]);
@@ -98,7 +98,7 @@ polys2l GicSection(const actstage& st, const polysl* Y, Builder& b) {
 
 polys2l FirstOrderSection(const Actcir& c, const actstage& st, polysl* Y, long double K, Builder& b) {
   switch (st.type) {
-    case 3: {
+    case stageType(ActiveStageType::FirstOrderNonInverting): {
       if (!PresentNonZero(st, 4)) Y[4] = Constant(K);  // no feedback element: a follower
       if (c.switched && Y[4].c[0] == 0.0L) Y[4].c[0] = K;
       if (Y[4].c[0] >= K) return Section(Y[1], Y[1] + Y[2]);
@@ -107,7 +107,7 @@ polys2l FirstOrderSection(const Actcir& c, const actstage& st, polysl* Y, long d
       CancelUnitRoot(h, Y[1], Y[2]);
       return h;
     }
-    case 4: {
+    case stageType(ActiveStageType::FirstOrderInverting): {
       if (st.hasR[7]) {
         polys2l h = Section(b.mul(Y[1], Y[7] + Y[8]), b.mul(Y[1], Y[8]) - b.mul(Y[2], Y[7]));
         CancelUnitRoot(h, Y[7], Y[8]);
@@ -118,7 +118,7 @@ polys2l FirstOrderSection(const Actcir& c, const actstage& st, polysl* Y, long d
       CancelUnitRoot(h, Y[1], Y[2]);
       return h;
     }
-    case 5: {
+    case stageType(ActiveStageType::FirstOrderOppositeZero): {
       polys2l h = Section(b.mul(Y[1], Y[4]) - b.mul(Y[2], Y[3]), b.mul(Y[1], Y[4]) + b.mul(Y[2], Y[4]));
       CancelUnitRoot(h, Y[3], Y[4]);
       CancelUnitRoot(h, Y[1], Y[2]);
@@ -314,28 +314,28 @@ polys2l StageTransferPolys(const Actcir& c, const polysl (&elements)[actstage::s
   for (int i = 0; i < actstage::slots; ++i) Y[i] = elements[i];
   Builder b;
   switch (st.type) {
-    case 1:
-    case 2:
+    case stageType(ActiveStageType::Thomas1):
+    case stageType(ActiveStageType::Thomas2):
       h = ThomasSection(st, Y, b);
       break;
-    case 3:
-    case 4:
-    case 5:
-    case 6:
+    case stageType(ActiveStageType::FirstOrderNonInverting):
+    case stageType(ActiveStageType::FirstOrderInverting):
+    case stageType(ActiveStageType::FirstOrderOppositeZero):
+    case stageType(ActiveStageType::FirstOrderLast):
       h = FirstOrderSection(c, st, Y, K, b);
       break;
-    case 7:
+    case stageType(ActiveStageType::Gic):
       h = GicSection(st, Y, b);
       break;
-    case 10:
+    case stageType(ActiveStageType::AkerbergMossberg):
       h = AkerbergSection(st, Y, b);
       break;
-    case 12:
-    case 13:
+    case stageType(ActiveStageType::SwitchedCap):
+    case stageType(ActiveStageType::SwitchedCapAlternative):
       h = SwitchedBiquadSection(Y, b);
       break;
-    case 8:
-    case 9: {
+    case stageType(ActiveStageType::PositiveSab):
+    case stageType(ActiveStageType::NegativeSab): {
       polysl N, D;
       if (StageNetworkPolys(SingleAmplifierNetwork(st), Y, N, D))
         h = Section(N, D);
@@ -420,7 +420,7 @@ polyml ActiveTransferPolys(const Actcir& c, bool* complete) {
     long double sumG = 0.0L;
     for (int i = 0; i <= count; ++i)
       if (c.stage[i].hasR[0]) sumG += 1.0L / c.stage[i].R[0];
-    if (c.finalGain && F.type == 3) {
+    if (c.finalGain && F.type == stageType(ActiveStageType::FirstOrderNonInverting)) {
       const long double g = (F.hasR[2] ? 1.0L / F.R[2] : 0.0L) + sumG;
       if (g != 0.0L) ScaleSet(set, 1.0L / g);
       if (F.hasR[4] && F.R[4] != 0.0L) ScaleSet(set, F.R[4] / F.R[3] + 1.0L);
@@ -444,9 +444,9 @@ polyml ActiveTransferPolys(const Actcir& c, bool* complete) {
       if (st.hasC[0]) sumC += st.C[0];
     }
     const actstage& F = c.stage[count + 1];
-    if (c.finalGain && F.type == 4) {
+    if (c.finalGain && F.type == stageType(ActiveStageType::FirstOrderInverting)) {
       ScaleSet(set, -1.0L / F.C[2]);
-    } else if (c.finalGain && F.type == 3) {
+    } else if (c.finalGain && F.type == stageType(ActiveStageType::FirstOrderNonInverting)) {
       if (F.hasC[2]) sumC += F.C[2];
       if (sumC != 0.0L) ScaleSet(set, 1.0L / sumC);
       if (F.hasC[4]) ScaleSet(set, (F.C[3] + F.C[4]) / F.C[4]);
