@@ -99,8 +99,13 @@ class ActivePainter {
   bool untapped(int i) const {
     return ladderLowPassStage(i) || (ladderBandPassStage(i) && a.stage[i].hasR[1]);
   }
-  static bool threeAmp(int t) { return t == 0 || t == 1 || t == 2 || t == 10; }
-  static bool switchedCap(int t) { return t == 12 || t == 13; }
+  static bool threeAmp(int t) {
+    return t == stageType(ActiveStageType::Unset) || t == stageType(ActiveStageType::Thomas1) ||
+           t == stageType(ActiveStageType::Thomas2) || t == stageType(ActiveStageType::AkerbergMossberg);
+  }
+  static bool switchedCap(int t) {
+    return t == stageType(ActiveStageType::SwitchedCap) || t == stageType(ActiveStageType::SwitchedCapAlternative);
+  }
 
   Actcir& a;
   SchematicFrame& frame;
@@ -170,35 +175,40 @@ void ActivePainter::vinLabel(int xc, int yc) const {
 void ActivePainter::updateLift(int i) {
   const actstage& st = a.stage[i];
   const int t = st.type;
-  if (t == 6) return;
+  if (t == stageType(ActiveStageType::FirstOrderLast)) return;
   lift = 0;
-  if (t == 3 || t == 5 || t == 8) lift = 6 * c;
-  if (t == 4) lift = 7 * c;
-  if (t == 7) lift = 8 * c;
-  if (t == 9) lift = 9 * c;
-  if (t == 10 && untapped(i)) lift = 5 * c;
-  if (t == 9 && (st.hasR[18] || st.hasC[18])) lift -= 2 * c;
-  if (i == 1 && t == 3 && a.switched && !a.noFinalStage) lift += c;
+  if (t == stageType(ActiveStageType::FirstOrderNonInverting) ||
+      t == stageType(ActiveStageType::FirstOrderOppositeZero) || t == stageType(ActiveStageType::PositiveSab))
+    lift = 6 * c;
+  if (t == stageType(ActiveStageType::FirstOrderInverting)) lift = 7 * c;
+  if (t == stageType(ActiveStageType::Gic)) lift = 8 * c;
+  if (t == stageType(ActiveStageType::NegativeSab)) lift = 9 * c;
+  if (t == stageType(ActiveStageType::AkerbergMossberg) && untapped(i)) lift = 5 * c;
+  if (t == stageType(ActiveStageType::NegativeSab) && (st.hasR[18] || st.hasC[18])) lift -= 2 * c;
+  if (i == 1 && t == stageType(ActiveStageType::FirstOrderNonInverting) && a.switched && !a.noFinalStage) lift += c;
 }
 
 void ActivePainter::drawInputLead(int i, int inRow) const {
   const int t = a.stage[i].type;
   const bool sc = switchedCap(t);
   if (i == 1 && !threeAmp(t) && !sc) {
-    const int row = t == 6 ? yBase : inRow;
+    const int row = t == stageType(ActiveStageType::FirstOrderLast) ? yBase : inRow;
     terminal(x - 3 * c / 4, row);
     vinLabel(x - c, row - 3 * c / 2);
     segment(x - c / 2, row, x, row);
-  } else if (i > 1 && a.noFinalStage && t != 6 && !untapped(i) && !threeAmp(t) && !sc) {
+  } else if (i > 1 && a.noFinalStage && t != stageType(ActiveStageType::FirstOrderLast) && !untapped(i) &&
+             !threeAmp(t) && !sc) {
     cv->LineTo(x, inRow);
-  } else if (i > 1 && a.noFinalStage && t != 6 && !untapped(i)) {
+  } else if (i > 1 && a.noFinalStage && t != stageType(ActiveStageType::FirstOrderLast) && !untapped(i)) {
     // Three-amplifier and switched-capacitor stages join at their own input row, below.
     cv->LineTo(x, cv->PenPos().y);
     cv->LineTo(x, inRow);
   }
   // The non-inverting summing stage's bus comes down to its input row past the last
   // stage's output row, which joins it there.
-  if (i == a.count + 1 && a.count > 1 && !a.switched && a.finalGain && (t == 3 || t == 5) &&
+  if (i == a.count + 1 && a.count > 1 && !a.switched && a.finalGain &&
+      (t == stageType(ActiveStageType::FirstOrderNonInverting) ||
+       t == stageType(ActiveStageType::FirstOrderOppositeZero)) &&
       prevOut > yBase - 19 * c / 2 && prevOut < yBase + 2 * c)
     DrawJunctionDot(x, prevOut, c / 4, c / 4);
 }
@@ -207,16 +217,21 @@ void ActivePainter::setOutputRow(int i, int outY) {
   const int t = a.stage[i].type;
   if (threeAmp(t) || switchedCap(t)) {
     outRow = outY;
-  } else if (t == 3 || t == 5 || t == 8) {
+  } else if (t == stageType(ActiveStageType::FirstOrderNonInverting) ||
+             t == stageType(ActiveStageType::FirstOrderOppositeZero) || t == stageType(ActiveStageType::PositiveSab)) {
     outRow = yBase + c;
-  } else if (t == 4 || t == 9) {
+  } else if (t == stageType(ActiveStageType::FirstOrderInverting) || t == stageType(ActiveStageType::NegativeSab)) {
     outRow = yBase + 2 * c;
-  } else if (t == 7) {
+  } else if (t == stageType(ActiveStageType::Gic)) {
     outRow = yBase;
-  } else if (t == 6) {
+  } else if (t == stageType(ActiveStageType::FirstOrderLast)) {
     outRow = i == 1 ? yBase : prevOut;
   }
-  if ((t == 3 || t == 5 || t == 4) && i == a.count + 1 && !a.finalGain) outRow = prevOut;
+  if ((t == stageType(ActiveStageType::FirstOrderNonInverting) ||
+       t == stageType(ActiveStageType::FirstOrderOppositeZero) ||
+       t == stageType(ActiveStageType::FirstOrderInverting)) &&
+      i == a.count + 1 && !a.finalGain)
+    outRow = prevOut;
 }
 
 void ActivePainter::drawThreeAmpOrSwitchedInput(int i, int inY) const {
@@ -258,12 +273,12 @@ void ActivePainter::drawIntermediateOutput(int i) const {
     if (i % 2 == 1) xV -= 20 * c;
     else yV -= 6 * c;
   }
-  if (t == 10 && st.polarity == 0) yV += 2 * c;
-  if (t == 9 && st.hasR[8]) xV += c / 2;
+  if (t == stageType(ActiveStageType::AkerbergMossberg) && st.polarity == 0) yV += 2 * c;
+  if (t == stageType(ActiveStageType::NegativeSab) && st.hasR[8]) xV += c / 2;
   if (a.switched && !a.noFinalStage) {
     if (switchedCap(t)) xV += 5 * c;
-    if (t == 4) xV += c;
-    if (t == 3) {
+    if (t == stageType(ActiveStageType::FirstOrderInverting)) xV += c;
+    if (t == stageType(ActiveStageType::FirstOrderNonInverting)) {
       xV += c;
       yV -= c;
     }
@@ -309,7 +324,7 @@ void ActivePainter::drawSummingElement(int i) {
     return;
   }
   int xL = (x + s) / 2 - 2 * c;
-  if (t == 9 && a.stage[i].hasR[8]) xL += 5 * c;
+  if (t == stageType(ActiveStageType::NegativeSab) && a.stage[i].hasR[8]) xL += 5 * c;
   const int yL = yBase + 9 * c;
   if (r0) {
     s0.Rx[0] = xL, s0.Ry[0] = yL, s0.Rdir[0] = 1;
@@ -319,16 +334,22 @@ void ActivePainter::drawSummingElement(int i) {
     DrawCapacitor(xL, yL, 5 * c, 1, s0.C[0], s0.hiC[0], 0, false, 0, 0, digits, 1);
   }
   segment(s, yL, xL, yL);
-  const int upTo = (t == 3 || !a.finalGain) ? yBase + 2 * c : yBase + c;
+  const int upTo =
+      (t == stageType(ActiveStageType::FirstOrderNonInverting) || !a.finalGain) ? yBase + 2 * c : yBase + c;
   segment(xL + 5 * c, yL, x, yL);
   segment(x, yL, x, upTo);
   DrawJunctionDot(x, upTo, c / 4, c / 4);  // where it meets the summing stage's input
   if (i > 1) DrawJunctionDot(s, yL, c / 4, c / 4);
   // The non-inverting summing stage's input row leaves the column part way up.
-  if (summingType == 3 && upTo != yBase + 2 * c) DrawJunctionDot(x, yBase + 2 * c, c / 4, c / 4);
+  if (summingType == stageType(ActiveStageType::FirstOrderNonInverting) && upTo != yBase + 2 * c)
+    DrawJunctionDot(x, yBase + 2 * c, c / 4, c / 4);
   // So does the last stage's output row, where it comes in below the input row.
-  else if ((t == 4 || t == 9) && upTo != yBase + 2 * c) DrawJunctionDot(x, yBase + 2 * c, c / 4, c / 4);
-  if ((t == 3 || t == 8) && summingType == 4) DrawJunctionDot(x, yBase + c, c / 4, c / 4);
+  else if ((t == stageType(ActiveStageType::FirstOrderInverting) || t == stageType(ActiveStageType::NegativeSab)) &&
+           upTo != yBase + 2 * c)
+    DrawJunctionDot(x, yBase + 2 * c, c / 4, c / 4);
+  if ((t == stageType(ActiveStageType::FirstOrderNonInverting) || t == stageType(ActiveStageType::PositiveSab)) &&
+      summingType == stageType(ActiveStageType::FirstOrderInverting))
+    DrawJunctionDot(x, yBase + c, c / 4, c / 4);
 }
 
 void ActivePainter::drawLastOutput(int i, int inRow) {
@@ -343,8 +364,8 @@ void ActivePainter::drawLastOutput(int i, int inRow) {
       cv->TextOut(x - c / 2 - cv->TextWidth("Vout") / 2, outRow + c / 2, "Vout");
     } else if (!a.noFinalStage && i == a.count && (a.stage[0].hasR[0] || a.stage[0].hasC[0])) {
       drawSummingElement(i);
-    } else if (!a.noFinalStage && i == a.count && t == 9 &&
-               (a.stage[a.count + 1].type == 3 || !a.finalGain)) {
+    } else if (!a.noFinalStage && i == a.count && t == stageType(ActiveStageType::NegativeSab) &&
+               (a.stage[a.count + 1].type == stageType(ActiveStageType::FirstOrderNonInverting) || !a.finalGain)) {
       DrawJunctionDot(x, outRow, c / 4, c / 4);
     }
   }
@@ -353,7 +374,10 @@ void ActivePainter::drawLastOutput(int i, int inRow) {
   if (i == a.count + 1 && i == a.outputStage) {
     int yv = a.finalGain ? outRow : prevOut;
     const int lastType = a.stage[a.count].type;
-    if ((lastType == 12 || lastType == 13) && !a.finalGain) yv -= c;
+    if ((lastType == stageType(ActiveStageType::SwitchedCap) ||
+         lastType == stageType(ActiveStageType::SwitchedCapAlternative)) &&
+        !a.finalGain)
+      yv -= c;
     terminal(x + c / 4, yv);
     cv->TextOut(x - c / 2 - cv->TextWidth("Vout") / 2, yv + c / 2, "Vout");
   }
@@ -365,7 +389,7 @@ void ActivePainter::DrawStage(int i) {
   const int inRow = yBase + 8 * c - lift;
   drawInputLead(i, inRow);
   int inY = 0, outY = 0;
-  const int y = t == 6 ? (i == 1 ? yBase : prevOut) : yBase;
+  const int y = t == stageType(ActiveStageType::FirstOrderLast) ? (i == 1 ? yBase : prevOut) : yBase;
   const int w = DrawActiveStage(x, y, c, a, i, true, inY, outY);
   x += c * w;
   setOutputRow(i, outY);

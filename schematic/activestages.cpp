@@ -43,21 +43,26 @@ int DrawActiveStage(int x, int y, int c, Actcir& a, int i, bool draw, int& inY, 
   inY = outY = 0;
   if (i < 0 || i >= Actcir::stageSlots) return 0;
   switch (a.stage[i].type) {
-    case 0: case 1: case 2: case 10:
+    case stageType(ActiveStageType::Unset):
+    case stageType(ActiveStageType::Thomas1):
+    case stageType(ActiveStageType::Thomas2):
+    case stageType(ActiveStageType::AkerbergMossberg):
       return DrawThreeAmpStage(x, y, c, a, i, draw, inY, outY);
-    case 12: case 13:
+    case stageType(ActiveStageType::SwitchedCap):
+    case stageType(ActiveStageType::SwitchedCapAlternative):
       return DrawSwitchedCapStage(x, y, c, a, i, draw, inY, outY);
-    case 3: case 5:
+    case stageType(ActiveStageType::FirstOrderNonInverting):
+    case stageType(ActiveStageType::FirstOrderOppositeZero):
       return DrawFirstOrderStage(x, y, c, a, i, draw);
-    case 4:
+    case stageType(ActiveStageType::FirstOrderInverting):
       return DrawInvertingFirstOrderStage(x, y, c, a, i, draw);
-    case 6:
+    case stageType(ActiveStageType::FirstOrderLast):
       return DrawPassiveRCStage(x, y, c, a, i, draw);
-    case 7:
+    case stageType(ActiveStageType::Gic):
       return DrawGicStage(x, y, c, a, i, draw);
-    case 8:
+    case stageType(ActiveStageType::PositiveSab):
       return DrawPositiveSabStage(x, y, c, a, i, draw);
-    case 9:
+    case stageType(ActiveStageType::NegativeSab):
       return DrawNegativeSabStage(x, y, c, a, i, draw);
     default:
       return 0;

@@ -19,7 +19,8 @@ int OutputOnlySummingStage(const Stage& st, int x, int y) {
   if (!st.draw) return 2;
   const int c = st.c;
   const int last = st.a.stage[st.count()].type;
-  const bool t38 = last == 3 || last == 8;
+  const bool t38 =
+      last == stageType(ActiveStageType::FirstOrderNonInverting) || last == stageType(ActiveStageType::PositiveSab);
   const int row = t38 ? y + c : y + 2 * c;
   st.line(x, row, x + 2 * c, row);
   const bool r0 = st.a.stage[0].hasR[0];
@@ -57,7 +58,7 @@ int FirstOrderWidth(const Stage& st) {
   const bool w = st.R(1) && st.C(1);
   const bool summingStage = st.i == st.count() + 1;
   int W = (st.a.noFinalStage ? 15 : 22) + (u ? 7 : 0) + (w ? 2 : 0);
-  if (st.s.type == 5) W += 1;
+  if (st.s.type == stageType(ActiveStageType::FirstOrderOppositeZero)) W += 1;
   if (summingStage && (st.s.R[4] != 0.0L || st.s.C[4] != 0.0L) && st.RC(4)) W += 2;
   if (!st.a.noFinalStage && !st.a.switched && !summingStage && !st.RC(0)) W -= 7;
   if (st.a.switched && !st.a.noFinalStage) W -= summingStage ? 7 : 1;
@@ -176,7 +177,7 @@ int DrawFirstOrderStage(int x, int y, int c, Actcir& a, int i, bool draw) {
   const int W = FirstOrderWidth(st);
   if (!st.draw) return W;
   const actstage& s = st.s;
-  const bool t5 = s.type == 5;
+  const bool t5 = s.type == stageType(ActiveStageType::FirstOrderOppositeZero);
   // The non-inverting stage takes a zero R4 as a follower's wire and a zero R1 (without C1)
   // as the input's wire, as its analysis and its deck do.
   if (!t5) {
@@ -355,13 +356,17 @@ int DrawInvertingFirstOrderStage(int x, int y, int c, Actcir& a, int i, bool dra
   }
   if (summingStage && !a.switched) {
     const int last = a.stage[a.count].type;
-    const int row = (last == 4 || last == 9) ? y + 2 * c : y + c;
+    const int row = (last == stageType(ActiveStageType::FirstOrderInverting) ||
+                     last == stageType(ActiveStageType::NegativeSab)) ? y + 2 * c : y + c;
     if (i != 2) {
       st.path({{x - 2 * c, y - 19 * c / 2}, {x, y - 19 * c / 2}, {x, row}});
       // The input row leaves the bus where the bus passes it on its way down to the last
       // stage's row, or where that row comes in too.
-      if (row != y + c || last == 3 || last == 5 || last == 8) st.dot(x, y + c);
-    } else if (last == 4 || last == 9)
+      if (row != y + c || last == stageType(ActiveStageType::FirstOrderNonInverting) ||
+          last == stageType(ActiveStageType::FirstOrderOppositeZero) || last == stageType(ActiveStageType::PositiveSab))
+        st.dot(x, y + c);
+    } else if (last == stageType(ActiveStageType::FirstOrderInverting) ||
+               last == stageType(ActiveStageType::NegativeSab))
       st.line(x, y + 2 * c, x, y + c);
   }
   if (summingStage && a.switched) SwitchedSummingInput(st, x, y, y + c);

@@ -437,7 +437,7 @@ int DrawThreeAmpOutputRow(const Stage& st, const ThreeAmpPlace& P, int rowEndX) 
       yo = y0 - 6 * c;
     else if (st.R(6) && st.C(6))
       yo = y0 - 5 * c;
-    const bool first = s.polarity == 1 || (s.type == 2 && s.lowpassT2 == 0);
+    const bool first = s.polarity == 1 || (s.type == stageType(ActiveStageType::Thomas2) && s.lowpassT2 == 0);
     if (first) {
       st.line(x0 + 11 * c, P.top1, x0 + 11 * c, yo);
       st.dot(x0 + 11 * c, yo);
@@ -473,7 +473,9 @@ int DrawLowPassLadderLinks(const Stage& st, const ThreeAmpPlace& P, int yo) {
     const int lower = y0 + 7 * c;
     const actstage& n = a.stage[i + 1];
     const int xn = x + P.width * c;
-    const int target = n.type == 4 ? xn + 14 * c : NextLadderX0(a, i + 1, xn, c) + 11 * c;
+    const int target = n.type == stageType(ActiveStageType::FirstOrderInverting)
+                           ? xn + 14 * c
+                           : NextLadderX0(a, i + 1, xn, c) + 11 * c;
     st.path({{x0 + 18 * c, y0 + 2 * c}, {x0 + 18 * c, lower}, {x0 + 34 * c, lower}});
     st.dot(x0 + 18 * c, y0 + 2 * c);
     st.resistor(2, x0 + 34 * c, lower, true);
