@@ -232,18 +232,18 @@ void ActiveWriter::stage(int i) {
   n_ = 100 * i;
   const actstage& s = c_.stage[i];
   switch (s.type) {
-    case 1:
-    case 2: thomas(s); break;
-    case 3: firstOrderNonInverting(s); break;
-    case 4: firstOrderInverting(s); break;
-    case 5: firstOrderOppositeZero(s); break;
-    case 6: firstOrderPassive(s); break;
-    case 7: gic(s); break;
-    case 8: positiveSab(s); break;
-    case 9: negativeSab(s); break;
-    case 10: akerberg(s); break;
-    case 12:
-    case 13: switchedBiquad(s); break;
+    case stageType(ActiveStageType::Thomas1):
+    case stageType(ActiveStageType::Thomas2): thomas(s); break;
+    case stageType(ActiveStageType::FirstOrderNonInverting): firstOrderNonInverting(s); break;
+    case stageType(ActiveStageType::FirstOrderInverting): firstOrderInverting(s); break;
+    case stageType(ActiveStageType::FirstOrderOppositeZero): firstOrderOppositeZero(s); break;
+    case stageType(ActiveStageType::FirstOrderLast): firstOrderPassive(s); break;
+    case stageType(ActiveStageType::Gic): gic(s); break;
+    case stageType(ActiveStageType::PositiveSab): positiveSab(s); break;
+    case stageType(ActiveStageType::NegativeSab): negativeSab(s); break;
+    case stageType(ActiveStageType::AkerbergMossberg): akerberg(s); break;
+    case stageType(ActiveStageType::SwitchedCap):
+    case stageType(ActiveStageType::SwitchedCapAlternative): switchedBiquad(s); break;
     default: break;  // no element of its own: the counters stay
   }
 }
@@ -318,7 +318,7 @@ void ActiveWriter::akerberg(const actstage& s) {
   // output B+8 of a closing first-order stage.
   int r2From = -1;
   if (coupling_.next && i < ladderEnd && i + 1 < Actcir::stageSlots)
-    r2From = c_.stage[i + 1].type == 4 ? B + 8 : B + 7;
+    r2From = c_.stage[i + 1].type == stageType(ActiveStageType::FirstOrderInverting) ? B + 8 : B + 7;
   threeAmpElements(s, net, at, r2From);
   const int out = at(net.output);
   // In a band-pass ladder this stage's output feeds back into the previous stage.
