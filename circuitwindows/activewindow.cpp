@@ -30,24 +30,28 @@
 
 std::string ActiveWindowCaption(int code) {
   switch (code) {
-    case 0: return "Thomas 1 Active Filter";
-    case 1: return "Thomas 2 Active Filter";
-    case 2: return "Positive SAB Active Filter";
-    case 3: return "Negative SAB Active Filter";
-    case 4: return "Parallel Biquads Active Filter";
-    case 5: return "GIC Biquad Active Filter";
-    case 6: return "Akerberg-Mossberg Active Filter";
-    case 7: return "Leap Frog Active Filter";
-    case 10: return "Cascade Switched Capacitor Filter";
-    case 11: return "Parallel Switched Capacitor Filter";
-    case 12: return "Ladder Switched Capacitor Filter";
+    case implementationCode(ImplementationCode::Thomas1): return "Thomas 1 Active Filter";
+    case implementationCode(ImplementationCode::Thomas2): return "Thomas 2 Active Filter";
+    case implementationCode(ImplementationCode::PositiveSab): return "Positive SAB Active Filter";
+    case implementationCode(ImplementationCode::NegativeSab): return "Negative SAB Active Filter";
+    case implementationCode(ImplementationCode::Parallel): return "Parallel Biquads Active Filter";
+    case implementationCode(ImplementationCode::Gic): return "GIC Biquad Active Filter";
+    case implementationCode(ImplementationCode::AkerbergMossberg): return "Akerberg-Mossberg Active Filter";
+    case implementationCode(ImplementationCode::LeapFrog): return "Leap Frog Active Filter";
+    case implementationCode(ImplementationCode::SwitchedCascade): return "Cascade Switched Capacitor Filter";
+    case implementationCode(ImplementationCode::SwitchedParallel): return "Parallel Switched Capacitor Filter";
+    case implementationCode(ImplementationCode::SwitchedLadder): return "Ladder Switched Capacitor Filter";
     default: return "";
   }
 }
 
 int ActiveViewIndex(int code) {
-  if (code >= 0 && code <= 7) return code;
-  if (code >= 10 && code <= 12) return code - 2;
+  if (code >= implementationCode(ImplementationCode::Thomas1) &&
+      code <= implementationCode(ImplementationCode::LeapFrog))
+    return code;
+  if (code >= implementationCode(ImplementationCode::SwitchedCascade) &&
+      code <= implementationCode(ImplementationCode::SwitchedLadder))
+    return code - 2;
   return -1;
 }
 
@@ -217,7 +221,7 @@ void TCirAct::FormCreate(TObject*) {
 
 void TCirAct::fill(int code) {
   kind = code;
-  GS->setVisible(kind != 7);
+  GS->setVisible(kind != implementationCode(ImplementationCode::LeapFrog));
   const act_init* view = ViewOf(kind);
   const int sigDigits = view != nullptr && view->sigDigits > 0 ? view->sigDigits : 4;
   const bool fit = view != nullptr && view->fit != 0;
@@ -265,7 +269,7 @@ void TCirAct::ZinClick(TObject*) {
 
 void TCirAct::addMarks() {
   if (frozen) return;
-  const bool switched = kind >= 10;
+  const bool switched = kind >= implementationCode(ImplementationCode::SwitchedCascade);
   if (frequencyMarks_ < 0)
     frequencyMarks_ = AddWindowMarks(switched ? MarkFamily::SwitchedCapFreqGraphs : MarkFamily::ActiveFreqGraphs, [this] {
       if (frequencyWindow != nullptr) frequencyWindow->graph.valid = 0;
@@ -285,7 +289,9 @@ void TCirAct::addMarks() {
 
 void TCirAct::FrequencyClick(TObject*) {
   addMarks();
-  RunActiveAnalysis(*this, frequencyWindow, kind >= 10 ? &digFreqGraphDefaults : &freqGraphDefaults,
+  RunActiveAnalysis(*this, frequencyWindow,
+                    kind >= implementationCode(ImplementationCode::SwitchedCascade) ? &digFreqGraphDefaults
+                                                                                    : &freqGraphDefaults,
                     " Frequency Response",
                     [axis = CircuitFrequencyAxisOfMainWindow()](const Actcir& c, data& record) {
                       ComputeActiveFreqResponse(c, record, axis);
