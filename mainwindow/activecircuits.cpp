@@ -169,7 +169,8 @@ ActiveBuildOptions ReadActiveBuildOptions(TMain& m) {
   o.idealOpAmps = ideal == nullptr || ideal->Checked();
   o.posEnhance = checkedAndShown(m.Acompyes);
   o.enhanceRatio = parsed(m.Acomp);
-  o.panelGain = parsed(activeImplementation < 10 ? m.Again : m.Sgain);
+  o.panelGain =
+      parsed(activeImplementation < implementationCode(ImplementationCode::SwitchedCascade) ? m.Again : m.Sgain);
   o.absorbFirstActive = checkedAndShown(m.Anofirst);
   o.absorbFirstSwitched = checkedAndShown(m.Snofirst);
   o.absorbSecond = checkedAndShown(m.Anosecond);
@@ -205,9 +206,12 @@ ActiveBuildOptions ReadActiveBuildOptions(TMain& m) {
 std::optional<std::string> ActiveFailureHint(TMain& m, int code, int result) {
   const bool absorbFirst = checkedAndShown(m.Anofirst);
   const bool absorbSecond = checkedAndShown(m.Anosecond);
-  if (code >= 10 && m.Lanalog != nullptr && !m.Lanalog->Checked() && switchedCapMode)
+  if (code >= implementationCode(ImplementationCode::SwitchedCascade) && m.Lanalog != nullptr &&
+      !m.Lanalog->Checked() && switchedCapMode)
     return "Check Your Switch Rate and Try Again";
-  if ((code == 2 || code == 3) && filterOrder % 2 == 1 && absorbFirst)
+  if ((code == implementationCode(ImplementationCode::PositiveSab) ||
+       code == implementationCode(ImplementationCode::NegativeSab)) &&
+      filterOrder % 2 == 1 && absorbFirst)
     return "Uncheck \"Absorb 1st Orders\" and Try Again";
   if (absorbSecond) return "Uncheck \"Absorb 2nd Orders\" and Try Again";
   if (result == 3 && filterType == 7) return "GIC Filters May Not Realize Nonideal Notches";
@@ -225,7 +229,7 @@ void RunActiveCircuits(TMain& m) {
   }
   if (RefuseUnreadablePanelEntry(m, switchedCapMode ? CircuitPanel::Switched : CircuitPanel::Active)) return;
   const int code = activeImplementation;
-  const bool switched = code >= 10;
+  const bool switched = code >= implementationCode(ImplementationCode::SwitchedCascade);
   const long double scale = parsed(switched ? m.Sccon : m.Arcon);
   const long double gain = parsed(switched ? m.Sgain : m.Again);
 
@@ -247,7 +251,7 @@ void RunActiveCircuits(TMain& m) {
     RecomputeTransferFunction();
     if (!workingFunction.valid) return;
   }
-  if (!switchedCapMode && workingFunction.design.optimizeTime && code == 5) {
+  if (!switchedCapMode && workingFunction.design.optimizeTime && code == implementationCode(ImplementationCode::Gic)) {
     ShowErrorBox("ERROR!", "GIC Active Filters will Not Implement", "Delay Filters Optimized for Time Response");
     return;
   }

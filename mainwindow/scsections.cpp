@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "active/actcir.h"
 #include "app/designobjects.h"
 #include "app/designparam.h"
 #include "app/designvalues.h"
@@ -162,7 +163,7 @@ void SetSectionGainsFromContinuous(const polyml& continuous, polyml& discrete, i
       g = std::fabs(num.c[nd] / d.c[nd]);
     else
       g = std::fabs(num.c[nd] / d.c[dd]);
-    if (code != 11) g *= PowIntD(reference, dd - nd);
+    if (code != implementationCode(ImplementationCode::SwitchedParallel)) g *= PowIntD(reference, dd - nd);
     discrete.section[k].reservedValue = g;
   }
 }
@@ -171,7 +172,8 @@ bool PrepareSwitchedCapSections(TMain& m, long double gain, int code) {
   if (firDesign) return PrepareFir(gain);
   RecomputeTransferFunction();
   const bool inZ = GivenInZ(m);
-  const bool split = morvane::handlers::checkedAndShown(code >= 10 ? m.SHiLoStages : m.HiLoStages);
+  const bool split = morvane::handlers::checkedAndShown(
+      code >= implementationCode(ImplementationCode::SwitchedCascade) ? m.SHiLoStages : m.HiLoStages);
   splitBandPassRequested = 0;
   // A design the validation refused has had its box: the discrete build would show it again.
   if (!inZ && !workingFunction.valid) return false;

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "active/actcir.h"
 #include "app/designvalues.h"
 #include "app/plainnumbers.h"
 #include "app/startup.h"
@@ -129,36 +130,38 @@ void ApplyActivePanelRules(TMain& m) {
   const int classItem = item(m.HiLoPass);
   const bool evenOrderModOn = shown(m.EvenOrder) && m.EvenOrder->Checked();
   const bool customActS = d.type == 7 && item(m.CusDef) == 1;
-  show(m.NTeven, d.impl == 2 && (hasZeros || d.typeIn(4, 8) || d.BS));
+  show(m.NTeven, d.impl == implementationCode(ImplementationCode::PositiveSab) && (hasZeros || d.typeIn(4, 8) || d.BS));
   show({m.Orout, m.Orouttxt, m.Orin, m.Orintxt, m.Ocin, m.Ocintxt, m.Ogain, m.Ogaintxt, m.Obw,
         m.Obwtxt, m.Oslew, m.Oclip, m.Oslewtxt, m.Ocliptxt},
        !m.Oideal->Checked());
-  show(m.BTalt, d.impl == 3 && (d.typeIn(4, 8) || hasZeros) && !on(m.Acompyes));
-  show(m.Acompyes, (d.impl == 3 || d.impl == 4) && !on(m.BTalt));
+  show(m.BTalt, d.impl == implementationCode(ImplementationCode::NegativeSab) && (d.typeIn(4, 8) || hasZeros) &&
+                    !on(m.Acompyes));
+  show(m.Acompyes, (d.impl == implementationCode(ImplementationCode::NegativeSab) ||
+                    d.impl == implementationCode(ImplementationCode::Parallel)) && !on(m.BTalt));
   show({m.Acomp, m.Acomptxt}, on(m.Acompyes));
-  show(m.HiLoStages, d.impl != 4 && classItem == 2 &&
+  show(m.HiLoStages, d.impl != implementationCode(ImplementationCode::Parallel) && classItem == 2 &&
                          (item(m.FilType) <= 3 || evenOrderModOn) &&
                          !(item(m.FilType) == 7 && item(m.CusDef) == 1));
   show(m.HiLoApprox, false);
   show(m.SHiLoStages, !d.fir && shown(m.HiLoStages) && item(m.SwDigital) != 2 &&
                           item(m.SwDigital) != 3);
-  show(m.Tcaps, d.impl == 3 && (d.type == 9 || d.BP || (d.BS && odd(d.order)) ||
-                                on(m.Equal) || sPlaneWindowShown()));
+  show(m.Tcaps, d.impl == implementationCode(ImplementationCode::NegativeSab) &&
+                    (d.type == 9 || d.BP || (d.BS && odd(d.order)) || on(m.Equal) || sPlaneWindowShown()));
   // The class group's visibility is the previous run's here: its rule runs later.
   const bool A = item(m.FilType) <= 3 || evenOrderModOn || customActS;
   const bool classShown = shown(m.HiLoPass);
   show(m.PosPart,
-       (d.impl == 2 && classItem <= 1 && classShown && A) ||
-           (d.impl == 3 && classItem == 2 && classShown && (A || odd(d.order)) &&
-            !on(m.HiLoStages)) ||
-           (d.impl == 2 && classItem == 2 && on(m.HiLoStages)) ||
-           (d.impl == 3 && classItem == 2 && odd(d.order) &&
+       (d.impl == implementationCode(ImplementationCode::PositiveSab) && classItem <= 1 && classShown && A) ||
+           (d.impl == implementationCode(ImplementationCode::NegativeSab) && classItem == 2 && classShown &&
+            (A || odd(d.order)) && !on(m.HiLoStages)) ||
+           (d.impl == implementationCode(ImplementationCode::PositiveSab) && classItem == 2 && on(m.HiLoStages)) ||
+           (d.impl == implementationCode(ImplementationCode::NegativeSab) && classItem == 2 && odd(d.order) &&
             (on(m.HiLoStages) || on(m.HiLoApprox))) ||
            shown(m.Tcaps));
   if (shown(m.PosPart)) {
     if (shown(m.Tcaps))
       caption(m.PosPart, m.Tcaps->Checked() ? "Equal Caps Gain" : "Equal Resis Gain");
-    else if (classItem == 2 && d.impl == 2)
+    else if (classItem == 2 && d.impl == implementationCode(ImplementationCode::PositiveSab))
       caption(m.PosPart, "Equal Parts Gain");
     else if (classItem == 1)
       caption(m.PosPart, "Equal Resis Gain");
@@ -231,9 +234,11 @@ void ApplyBandAndStopBandRules(TMain& m, const RefreshRun& run) {
   show(m.DataTrans3, false);
   const long long n = d.BP && d.orderHi == 0 ? 2 * d.order : d.order;
   show(m.Anosecond, n + d.orderHi >= 4 && (d.LP || d.HP || d.BP) &&
-                        (d.impl == 2 || d.impl == 3) &&
+                        (d.impl == implementationCode(ImplementationCode::PositiveSab) ||
+                         d.impl == implementationCode(ImplementationCode::NegativeSab)) &&
                         (d.type <= 3 || d.type == 7 || d.type == 10));
-  show(m.Anofirst, !on(m.Anosecond) && d.impl != 4 && d.impl != 7 && d.type != 9 &&
+  show(m.Anofirst, !on(m.Anosecond) && d.impl != implementationCode(ImplementationCode::Parallel) &&
+                       d.impl != implementationCode(ImplementationCode::LeapFrog) && d.type != 9 &&
                        (((d.LP || d.HP) && odd(d.order)) ||
                         (d.BP && ((odd(d.order) && d.orderHi == 0) || odd(d.order + d.orderHi))) ||
                         d.type == 7));

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "active/actcir.h"
 #include "app/aboutpage.h"
 #include "app/designchange.h"
 #include "app/errorbox.h"
@@ -54,7 +55,9 @@ bool IsOpen(const TForm* w) { return w != nullptr && w->Visible(); }
 
 TCirAct** ActiveWindowHolder(TMain& main, int code) {
   if (code >= 0 && code < 8) return &main.activeWindows[kActiveHolderOfCode[code]];
-  if (code >= 10 && code <= 12) return &main.switchedCapWindows[code - 10];
+  if (code >= implementationCode(ImplementationCode::SwitchedCascade) &&
+      code <= implementationCode(ImplementationCode::SwitchedLadder))
+    return &main.switchedCapWindows[code - 10];
   return nullptr;
 }
 
