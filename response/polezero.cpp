@@ -15,6 +15,7 @@
 #include "records/viewstates.h"
 #include "response/rebuild.h"
 #include "response/recordtext.h"
+#include "synthesis/customdefinition.h"
 #include "synthesis/discrete.h"
 
 namespace {
@@ -200,8 +201,8 @@ void FillPrototype(const PoleZeroInputs& inputs) {
   // A custom prototype given as biquads or roots ("Proto S") has its sections in
   // customCascade, whose roots are the typed ones (repeated roots kept exactly); every
   // other prototype, a custom one in actual frequencies included, is its polynomial.
-  const bool typedPrototype = filterType == 7 && inputs.customLayout != 0 && inputs.customDefinition == 0 &&
-                              customCascade.valid;
+  const bool typedPrototype = filterType == 7 && inputs.customLayout != static_cast<int>(CustomLayout::Poly) &&
+                              inputs.customDefinition == 0 && customCascade.valid;
   poleList = typedPrototype ? CascadePoles(customCascade) : rootl(protoFunction.denominator);
   zeroList = typedPrototype ? CascadeZeros(customCascade) : rootl(protoFunction.numerator);
   FillContinuous(protoPlaneGraph, poleList, zeroList, 1.0L, "Prototype Pole Zero Plot");
@@ -277,7 +278,7 @@ void ComputeDiscretePoleZero(const PoleZeroInputs& inputs) {
     morvane::ShowNotice("Error!", "Pole Zero Plots of FIR Filters", std::string("Are Limited to 204 Taps"));
     return;
   }
-  const bool customPoly = design.filterType == 7 && inputs.customLayout == 0;
+  const bool customPoly = design.filterType == 7 && inputs.customLayout == static_cast<int>(CustomLayout::Poly);
   if (design.fir) {
     poleList = rootl(std::clamp(discreteFunction.denominator.degree, 0, rootl::capacity));
   } else if (customPoly) {

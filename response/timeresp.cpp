@@ -25,6 +25,7 @@
 #include "response/tapfilter.h"
 #include "response/userinput.h"
 #include "synthesis/bilinear.h"
+#include "synthesis/customdefinition.h"
 #include "synthesis/discrete.h"
 #include "synthesis/invariance.h"
 
@@ -130,7 +131,7 @@ enum class DiscreteRoad { taps, wholeFunction, cascade, parallel };
 DiscreteRoad ChooseRoad(bool ownParam, int customLayout) {
   const param& d = discreteFunction.design;
   if (d.fir && !ownParam) return DiscreteRoad::taps;
-  if (d.filterType == 7 && !ownParam && customLayout == 0)
+  if (d.filterType == 7 && !ownParam && customLayout == static_cast<int>(CustomLayout::Poly))
     return DiscreteRoad::wholeFunction;
   if (d.bilinear || d.matchedZ || d.impulseModified || d.stepModified || d.filterType == 7)
     return DiscreteRoad::cascade;
