@@ -101,7 +101,7 @@ long double LineOnMedium(long double z0, long double idealLength, long double& l
                          const substrate& medium) {
   const int kind = medium.lineKind;
   WidthTable& table = widthTable;
-  if (kind > 0 && !table.fits(medium, kind)) {
+  if (kind > lineKindRglc && !table.fits(medium, kind)) {
     if (!PrepareWidthTable(table.logWidths, table.impedances, widthTableSize, medium, kind) ||
         !table.spline.build(widthTableSize, table.impedances, table.logWidths)) {
       table.valid = false;
@@ -114,7 +114,7 @@ long double LineOnMedium(long double z0, long double idealLength, long double& l
   }
   long double width = 0.0L;
   long double logWidth = 0.0L;
-  if (kind > 0) {
+  if (kind > lineKindRglc) {
     const long double low = table.impedances[0], high = table.impedances[widthTableSize - 1];
     if (z0 >= low && z0 <= high) {
       logWidth = table.spline.at(z0, table.impedances, table.logWidths);
