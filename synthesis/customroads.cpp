@@ -36,8 +36,8 @@ CustomMemoTexts memoTexts() { return state().reader ? state().reader() : CustomM
 
 CustomLayout layoutInForce(const DesignControlState& controls) {
   const int item = controls.customTypeItem;
-  if (item == 1) return CustomLayout::Biquad;
-  if (item == 2) return CustomLayout::Root;
+  if (item == static_cast<int>(CustomLayout::Biquad)) return CustomLayout::Biquad;
+  if (item == static_cast<int>(CustomLayout::Root)) return CustomLayout::Root;
   return CustomLayout::Poly;
 }
 
