@@ -20,7 +20,7 @@
 #include "mainwindow/commandsteps.h"
 #include "mainwindow/handlerkit.h"
 #include "mainwindow/panelentries.h"
-#include "mainwindow/passivechecks.h"
+#include "mainwindow/passivecheckreaders.h"
 #include "mainwindow/passiverealises.h"
 #include "mainwindow/terminations.h"
 #include "mainwindow/windows.h"
