@@ -21,7 +21,7 @@
 #include "mainwindow/handlerkit.h"
 #include "mainwindow/panelentries.h"
 #include "mainwindow/passivecheckreaders.h"
-#include "mainwindow/passiverealises.h"
+#include "circuitcommands/passiverealises.h"
 #include "mainwindow/terminations.h"
 #include "mainwindow/windows.h"
 #include "lines/medium.h"
