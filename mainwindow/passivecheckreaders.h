@@ -2,7 +2,7 @@
 // The records the passive and line commands' tests read (mainwindow/passivechecks.h), filled
 // from the main window's design values and boxes.
 
-#include "mainwindow/passivechecks.h"
+#include "circuitcommands/passivechecks.h"
 
 class TMain;
 

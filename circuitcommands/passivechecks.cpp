@@ -1,4 +1,4 @@
-#include "mainwindow/passivechecks.h"
+#include "circuitcommands/passivechecks.h"
 
 #include <numbers>
 
