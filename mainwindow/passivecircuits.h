@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/designvalues.h"
-#include "circuitwindows/linewindow.h"
+#include "circuitcommands/passiveshow.h"
 #include "mainwindow/main.h"
 #include "passive/build.h"
 
@@ -57,25 +57,6 @@ CircuitCheckPoints PassiveCheckPoints(TMain& m);
 // terminations) meets the points; `plain` gives the terminations of the level corrections.
 // A non-finite response fails.
 bool PassiveCircuitPasses(circuit& reference, const circuit& plain, const CircuitCheckPoints& p);
-
-// Fills, places, captions and shows one passive circuit window for filter number n.
-// The slots are read unless the main window is setting its controls from code.
-inline SlotReading SlotReadingInForce() {
-  return suppressControlEvents ? SlotReading::keepRecords : SlotReading::fromSlots;
-}
-
-void ShowPassiveCircuitWindow(TCirDraw* w, bool previousValid, int position, int n);
-// The same for a transmission-line window: realised again from the circuit slots, its own
-// refresh mark kept across that, Balance hidden and unticked on stripline and microstrip.
-void ShowTxLineCircuitWindow(TCirTline* w, bool previousValid, int position, int n);
-
-// The first line of a realised filter whose impedance the medium cannot give a strip width
-// for ("Wid = Invalid" on the schematic): which filter (its caption number), which segment
-// or stub, its impedance, and why. The line command says so once per build.
-struct LineWidthBox {
-  std::string heading, line1, line2;
-};
-std::optional<LineWidthBox> InvalidLineWidth(const transline& t, int position);
 
 // The band edges the ladder of a line band pass or band stop is synthesised for, so that
 // the line's band edges fall where the user put them: with k = pi/2,
