@@ -2,7 +2,7 @@
 // The switched-capacitor preparation of the Circuits command (mainwindow/scsections.h) with
 // the choices of the panel as the main window holds them.
 
-#include "mainwindow/scsections.h"
+#include "circuitcommands/scsections.h"
 
 class TMain;
 

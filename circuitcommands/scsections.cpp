@@ -1,4 +1,4 @@
-#include "mainwindow/scsections.h"
+#include "circuitcommands/scsections.h"
 
 #include <algorithm>
 #include <cmath>
