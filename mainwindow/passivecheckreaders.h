@@ -1,6 +1,6 @@
 #pragma once
-// The records the passive and line commands' tests read (mainwindow/passivechecks.h), filled
-// from the main window's design values and boxes.
+// The records the passive and line commands' tests read (circuitcommands/passivechecks.h),
+// filled from the main window's design values and boxes.
 
 #include "circuitcommands/passivechecks.h"
 

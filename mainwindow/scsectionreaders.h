@@ -1,6 +1,6 @@
 #pragma once
-// The switched-capacitor preparation of the Circuits command (mainwindow/scsections.h) with
-// the choices of the panel as the main window holds them.
+// The switched-capacitor preparation of the Circuits command (circuitcommands/scsections.h)
+// with the choices of the panel as the main window holds them.
 
 #include "circuitcommands/scsections.h"
 
