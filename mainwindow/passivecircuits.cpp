@@ -21,6 +21,7 @@
 #include "mainwindow/handlerkit.h"
 #include "mainwindow/panelentries.h"
 #include "mainwindow/passivecheckreaders.h"
+#include "circuitcommands/passivekeep.h"
 #include "circuitcommands/passiverealises.h"
 #include "mainwindow/terminations.h"
 #include "mainwindow/windows.h"
@@ -48,26 +49,6 @@ long double dividerDb(long double a, long double b) { return a + b == 0.0L ? 0.0
 bool diplexerDesign(const param& p) { return p.diplexer1 || p.diplexer2; }
 
 void showBox(const CommandBox& box) { ShowErrorBox(box.heading, box.line1, box.line2); }
-
-// Inductors of a ladder as "Min Inductors" counts them: inductors, LC arms and the
-// inductive parts of equaliser sections.
-int inductorCount(const circuit& c) {
-  int count = 0;
-  for (int i = 1; i <= std::min(c.elementCount, circuit::maxElements); ++i)
-    if (c.kind[i] == 3 || c.kind[i] == 1 || (c.equalizerMember[i] != 0 && c.sectionPart[i] == 1)) ++count;
-  return count;
-}
-
-// One side's compensation of a record, when the side has a table, is not yet compensated
-// and its box is ticked. `tables` is the record whose tables decide.
-void compensateSide(circuit& c, const circuit& tables, bool load, TCheckBox* box, TEdit* orderEdit) {
-  const int last = load ? tables.load.last : tables.source.last;
-  unsigned char& done = load ? c.loadCompensated : c.sourceCompensated;
-  if (last < 0 || done || !ticked(box)) return;
-  const int order = orderEdit != nullptr ? std::max(0, ReadPlainInteger(orderEdit->Text())) : 0;
-  CompensateTermination(c, load, order);
-  done = 1;
-}
 
 // The band edges of a line band pass or band stop held mapped for the synthesis (the user's
 // edges kept aside); every way out of the command puts the user's edges back.
@@ -120,12 +101,6 @@ void releaseFamilyWindow(TMain& m, bool line, int n) {
     ReleaseUnlessPermanent(m.passiveWindows[n - 1]);
 }
 
-// The balanced and "Balance 1" forms of a base record into the four arrays after it.
-void deriveBalanced(const circuit& plain, circuit& balanced, circuit& balance1) {
-  BuildBalancedCircuit(plain, balanced);
-  BuildBalance2Circuit(plain, balanced, balance1);
-}
-
 // Each ladder against the designed function at the check points, and over the whole band
 // against the working function, so that no ladder built for another source, or a few per
 // cent off, or with a negative element, is shown. Marks the variants of a failing filter;
@@ -147,31 +122,26 @@ RealisationMiss CheckLadders(const CircuitCheckPoints& points, int checked, bool
   return realisationMiss;
 }
 
-// The filters shown: those that pass and suit the source and first-element boxes (and the
-// source side of an asymmetric design), or those a re-run marked; with "Min Inductors" only
-// those with the fewest inductors.
-void KeptFilters(TMain& m, bool line, const bool* pass, const bool* refresh, bool anyRefresh, bool* show) {
-  TCheckBox* shuntBox = line ? m.Tshunt : m.Fshunt;
-  TCheckBox* seriesBox = line ? m.Tseries : m.Fseries;
-  for (int n = 1; n <= 8; ++n) {
-    const circuit& c = slot(0, n);
-    bool keep = pass[n] && ((c.sourceKind == 'V' && voltageSourceFilters) || (c.sourceKind == 'I' && currentSourceFilters));
-    keep = keep && (filterType == 9 || (c.position[1] == 0 && ticked(shuntBox)) || (c.position[1] == 1 && ticked(seriesBox)));
-    if (slot(2, n).design.filterOrderHi != 0) {
-      const long double rs = line ? c.design.lineSourceResistance : c.design.sourceResistance;
-      const long double rl = line ? c.design.lineLoadResistance : c.design.loadResistance;
-      if (rs < rl) keep = keep && c.sourceOhms < c.loadOhms;
-      if (rs > rl) keep = keep && c.sourceOhms > c.loadOhms;
-    }
-    show[n] = (keep && !anyRefresh) || refresh[n];
-  }
-  if (checkedAndShown(m.MinInd)) {
-    int fewest = -1;
-    for (int n = 1; n <= 8; ++n)
-      if (show[n]) fewest = fewest < 0 ? inductorCount(slot(0, n)) : std::min(fewest, inductorCount(slot(0, n)));
-    for (int n = 1; n <= 8; ++n)
-      if (show[n] && inductorCount(slot(0, n)) != fewest) show[n] = false;
-  }
+// The boxes the keep and compensation steps read, of the panel in use.
+KeptFilterChoices ReadKeptFilterChoices(TMain& m, bool line) {
+  KeptFilterChoices c;
+  c.shuntFirst = ticked(line ? m.Tshunt : m.Fshunt);
+  c.seriesFirst = ticked(line ? m.Tseries : m.Fseries);
+  c.minInductors = checkedAndShown(m.MinInd);
+  return c;
+}
+
+CompensationChoices ReadCompensationChoices(TMain& m, bool line) {
+  const auto order = [](const TEdit* edit) {
+    return edit != nullptr ? std::max(0, ReadPlainInteger(edit->Text())) : 0;
+  };
+  CompensationChoices c;
+  c.source = ticked(line ? m.ZTrnRScomp : m.ZCirRScomp);
+  c.load = ticked(line ? m.ZTrnRLcomp : m.ZCirRLcomp);
+  c.sourceOrder = order(line ? m.ZorTrnRS : m.ZorCirRS);
+  c.loadOrder = order(line ? m.ZorTrnRL : m.ZorCirRL);
+  c.tune = ticked(line ? m.ZtuneTrn : m.ZtuneCir);
+  return c;
 }
 
 }  // namespace
@@ -424,15 +394,11 @@ void RunPassiveCircuitCommand(TMain& m) {
 
   // The filters kept.
   bool show[9] = {};
-  if (!diplexer) KeptFilters(m, line, pass, refresh, anyRefresh, show);
+  if (!diplexer) KeptFilters(ReadKeptFilterChoices(m, line), line, pass, refresh, anyRefresh, show);
   else releaseFamilyWindow(m, line, 1);
 
   // Compensation and variants of the kept filters; the others' windows go.
-  TCheckBox* sourceComp = line ? m.ZTrnRScomp : m.ZCirRScomp;
-  TCheckBox* loadComp = line ? m.ZTrnRLcomp : m.ZCirRLcomp;
-  TEdit* sourceOrder = line ? m.ZorTrnRS : m.ZorCirRS;
-  TEdit* loadOrder = line ? m.ZorTrnRL : m.ZorCirRL;
-  TCheckBox* tuneBox = line ? m.ZtuneTrn : m.ZtuneCir;
+  const CompensationChoices compensation = ReadCompensationChoices(m, line);
   bool tuneRefused = false;
   int list[8];
   int t = 0;
@@ -441,37 +407,7 @@ void RunPassiveCircuitCommand(TMain& m) {
       releaseFamilyWindow(m, line, n);
       continue;
     }
-    circuit& compensated = slot(1, n);
-    const bool tables = compensated.source.last >= 0 || compensated.load.last >= 0;
-    if (compensated.source.last >= 0 && !compensated.sourceCompensated && ticked(sourceComp)) {
-      compensateSide(compensated, compensated, false, sourceComp, sourceOrder);
-      slot(0, n) = compensated;
-    }
-    if (compensated.load.last >= 0 && !compensated.loadCompensated && ticked(loadComp)) {
-      compensateSide(compensated, compensated, true, loadComp, loadOrder);
-      slot(0, n) = compensated;
-    }
-    // Element tuning is not offered: say so once, and mark nothing as compensated.
-    if (tables && ticked(tuneBox) && !tuneRefused) {
-      tuneRefused = true;
-      ShowErrorBox("Warning!", "This command is not available", "\"Element Tune\"");
-    }
-    if (slot(0, n).valid) {
-      deriveBalanced(slot(0, n), slot(3, n), slot(5, n));
-      deriveBalanced(slot(1, n), slot(4, n), slot(6, n));
-    }
-    for (int g : {7, 13, 19, 25}) {
-      circuit& base = slot(g, n);
-      if (!base.valid) continue;
-      base.sourceKind = slot(0, n).sourceKind;
-      compensateSide(base, compensated, false, sourceComp, sourceOrder);
-      compensateSide(base, compensated, true, loadComp, loadOrder);
-      slot(g + 1, n) = base;
-      deriveBalanced(base, slot(g + 2, n), slot(g + 4, n));
-      slot(g + 3, n) = slot(g + 2, n);
-      slot(g + 5, n) = slot(g + 4, n);
-      for (int a = g; a <= g + 5; ++a) slot(a, n).filterNumber = n;
-    }
+    CompensateKeptFilter(n, compensation, tuneRefused);
     list[t++] = n;
   }
   if (previousDiplexer != diplexerDesign(slot(0, 1).design)) cascadeIndex = 0;
