@@ -1,8 +1,17 @@
 #pragma once
-// The passive and line commands' steps after the check of the ladders: which filters are
-// kept, and each kept filter's termination compensation and variants (the balanced forms
-// and the variant families) in the circuit slots. The panel's boxes come in plain records
-// the main window's readers fill.
+// The passive and line commands' steps after the synthesis: the check of each ladder, which
+// filters are kept, and each kept filter's termination compensation and variants (the
+// balanced forms and the variant families) in the circuit slots. The panel's boxes come in
+// plain records the main window's readers fill.
+
+#include "circuitcommands/passiverealises.h"
+#include "circuitcommands/passiveverify.h"
+
+// Each ladder against the designed function at the check points, and over the whole band
+// against the working function, so that no ladder built for another source, or a few per
+// cent off, or with a negative element, is shown. Marks the variants of a failing filter;
+// gives what the last ladder dropped by the comparison alone missed.
+RealisationMiss CheckLadders(const CircuitCheckPoints& points, int checked, bool* pass);
 
 struct KeptFilterChoices {
   bool shuntFirst = false, seriesFirst = false;  // the first-element boxes ticked

@@ -3,16 +3,149 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/designobjects.h"
+#include "app/designvalues.h"
 #include "passive/analysis.h"
 
 namespace {
+
+circuit& slot(int array, int n) { return circuitSlots[array][n]; }
 
 long double db(long double magnitude) { return 20.0L * std::log10(std::max(1e-300L, magnitude)); }
 
 // The level of a plain divider a/(a + b) in dB; 0 when the sum is 0.
 long double dividerDb(long double a, long double b) { return a + b == 0.0L ? 0.0L : 20.0L * std::log10(a / (a + b)); }
 
+// Whether the design record is of a diplexer class.
+bool diplexerDesign(const param& p) { return p.diplexer1 || p.diplexer2; }
+
 }  // namespace
+
+CircuitCheckPoints PassiveCheckPoints(const CheckPointChoices& choices) {
+  CircuitCheckPoints p;
+  const bool line = lineRequest != 0;
+  const long double rs = line ? lineSourceResistance : static_cast<long double>(sourceResistance);
+  const long double rl = line ? lineLoadResistance : static_cast<long double>(loadResistance);
+  p.g0 = dividerDb(rl, rs);
+  p.g1 = rs == 0.0L ? p.g0 : dividerDb(rs, rl);
+
+  long double r = 2.0L;
+  if (filterType >= 4) {
+    r = stopBandRatio;
+  } else if (stopBandZeroCount > 0) {
+    long double smallest = 2.0L;
+    for (int k = 1; k <= std::min(stopBandZeroCount, designValues.stopBandZeroRatios.degree); ++k)
+      if (designValues.stopBandZeroRatios.c[k] > 0.0L) smallest = std::min(smallest, designValues.stopBandZeroRatios.c[k]);
+    r = 0.5L * smallest;
+  }
+
+  const long double s = protoFunction.design.frequencyScale;
+  const long double c = passBandFrequency, b = passBandWidth;
+  const auto bandEdge = [c](long double width) {
+    return (width + std::sqrt(width * width + 4.0L * c * c)) / 2.0L;
+  };
+  if (lowPassClass) {
+    p.edge = c / s;
+    p.high = p.edge * r;
+    p.low = p.edge * 0.5L;
+  } else if (highPassClass) {
+    p.edge = c * s;
+    p.high = p.edge * 2.0L;
+    p.low = p.edge / r;
+  } else if (bandPassClass) {
+    p.edge = bandEdge(b / s);
+    p.high = c + (p.edge - c) * r;
+    p.low = c + (p.edge - c) * 0.5L;
+  } else if (bandStopClass) {
+    p.edge = bandEdge(b * s);
+    p.high = c + 2.0L * (p.edge - c);
+    p.low = c + (p.edge - c) / r;
+  } else {
+    p.edge = c;
+    p.high = 2.0L * c;
+    p.low = c / 2.0L;
+  }
+
+  // The designed magnitudes with the plain divider of the terminations.
+  const long double k = rl + rs == 0.0L ? 1.0L : rl / (rl + rs);
+  const auto e = [&](long double f) {
+    return std::max(1e-300L, Abs(workingCascade.valueAt(complexl(0.0L, f)))) * k;
+  };
+  long double eE = e(p.edge);
+  long double eH = e(p.high);
+  long double eL = e(p.low);
+  if (filterType == 7 && choices.customTyped) {
+    // The class in force, not the function's snapshot: a typed function is built only as a
+    // low pass, and its snapshot may still carry the class of the design before it.
+    const long double g = lowPassClass || workingFunction.design.lowPass
+                              ? Abs(workingFunction.valueAt(complexl(0.0L, 0.0L)))
+                              : Abs(workingFunction.valueAt(complexl(1000.0L * passBandFrequency, 0.0L)));
+    if (g != 0.0L) {
+      eE /= g;
+      eH /= g;
+      eL /= g;
+    }
+  }
+  p.expectedHigh = db(eH);
+  p.expectedLow = db(eL);
+  const bool edited = sPlaneGraph.polesEdited || sPlaneGraph.zerosEdited || protoPlaneGraph.polesEdited ||
+                      protoPlaneGraph.zerosEdited;
+  const long double measuredEdge = db(eE) - p.g0;
+  const bool even = filterOrder % 2 == 0;
+  long double edge = 0.0L;
+  if (filterType >= 7 || edited) edge = measuredEdge;
+  else switch (filterType) {
+      case 0:
+        edge = choices.gaussianTransitional ? -3.01L : !standardCutOff ? passBandAtten : measuredEdge;
+        break;
+      case 1: edge = !standardCutOff ? passBandAtten : measuredEdge; break;
+      case 2:
+      case 4: edge = passBandAtten; break;
+      case 3: edge = (!evenOrderModification && even && filterOrderHi == 0) ? 0.0L : passBandRipple; break;
+      case 5: edge = 20.0L * std::log10(1.0L / std::sqrt(2.0L)); break;
+      default:
+        edge = (evenOrderModification || !even) ? passBandRipple : 0.0L;
+        if (choices.evenOrderShown && !choices.evenPassShown && even && filterOrderHi == 0)
+          edge -= passBandRipple;
+        break;
+    }
+  p.expectedEdge = edge + p.g0;
+
+  // Tolerances.
+  long double factor = 1.0L;
+  if (filterType >= 4 && filterType <= 7) factor *= std::max(1, (filterOrder - 10) / 2);
+  if (filterType == 7 || edited) factor *= 3.0L;
+  if ((bandPassClass || bandStopClass) && filterOrder > 10 && passBandWidth != 0.0) {
+    const long double q = passBandFrequency / (2.0L * passBandWidth);
+    factor *= std::min(std::max(q * q * q, 1.0L), 5.0L);
+  }
+  if (diplexerDesign(slot(0, 1).design)) factor *= 10.0L;
+  p.edgeTolerance *= factor;
+  p.outerTolerance *= factor;
+  if (filterType == 6 && filterOrder + filterOrderHi > 10 &&
+      slot(0, 1).design.stopBandRatio < (filterOrder + filterOrderHi >= 15 ? 1.04 : 1.02)) {
+    p.edgeTolerance += 20.0L;
+    p.outerTolerance += 10.0L;
+  }
+  if (filterType == 6 && filterOrderHi != 0) {
+    p.edgeTolerance += 5.0L;
+    p.outerTolerance += 20.0L;
+  }
+  p.edgeOnly = line || diplexer1Class || diplexer2Class;
+  // The ladder of a line band design whose band the synthesis warped (the mapped edges of an
+  // asymmetric design, or the band warped inside the synthesis of a symmetric one without
+  // segments) has its edges where the warp put them, not at the user's.
+  const bool bandClass = bandPassClass || bandStopClass;
+  const bool warped = line && bandClass && !choices.combineStubs && !diplexer1Class && !diplexer2Class &&
+                      (filterOrderHi != 0 || !choices.segments);
+  if (warped && lineAliasFrequency != 0.0L && lowerBandEdge > 0.0) {
+    p.warpLowerEdge = lowerBandEdge;
+    p.warpAlias = lineAliasFrequency;
+  }
+  p.evenOrderWithoutModPass = choices.evenOrderShown && !choices.evenPassShown;
+  p.evenOrderModification = evenOrderModification != 0;
+  return p;
+}
 
 bool PassiveCircuitPasses(circuit& reference, const circuit& plain, const CircuitCheckPoints& p) {
   reference.resistiveAnalysis = 1;

@@ -24,6 +24,18 @@ struct CircuitCheckPoints {
   bool evenOrderWithoutModPass = false;
   bool evenOrderModification = false;
 };
+// What the check points read of the panels: the Custom definition typed as a function
+// ("CusDef" item 1), a transitional Gaussian ("GausTrans" past its first item), "Even Order
+// Mod" and "Mod Pass" ticked and shown, and the line panel's "Combine" stubs ticked and
+// segments ("ETsegs") ticked and shown.
+struct CheckPointChoices {
+  bool customTyped = false;
+  bool gaussianTransitional = false;
+  bool evenOrderShown = false, evenPassShown = false;
+  bool combineStubs = false, segments = false;
+};
+CircuitCheckPoints PassiveCheckPoints(const CheckPointChoices& choices);
+
 // Whether the ladder of `reference` (evaluated with ideal elements and plain resistive
 // terminations) meets the points; `plain` gives the terminations of the level corrections.
 // A non-finite response fails.

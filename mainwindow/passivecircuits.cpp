@@ -41,11 +41,6 @@ int itemOf(const TRadioGroup* group) { return group != nullptr ? group->ItemInde
 
 circuit& slot(int array, int n) { return circuitSlots[array][n]; }
 
-long double db(long double magnitude) { return 20.0L * std::log10(std::max(1e-300L, magnitude)); }
-
-// The level of a plain divider a/(a + b) in dB; 0 when the sum is 0.
-long double dividerDb(long double a, long double b) { return a + b == 0.0L ? 0.0L : 20.0L * std::log10(a / (a + b)); }
-
 bool diplexerDesign(const param& p) { return p.diplexer1 || p.diplexer2; }
 
 void showBox(const CommandBox& box) { ShowErrorBox(box.heading, box.line1, box.line2); }
@@ -99,27 +94,6 @@ void releaseFamilyWindow(TMain& m, bool line, int n) {
     ReleaseUnlessPermanent(m.txLineWindows[n - 1]);
   else
     ReleaseUnlessPermanent(m.passiveWindows[n - 1]);
-}
-
-// Each ladder against the designed function at the check points, and over the whole band
-// against the working function, so that no ladder built for another source, or a few per
-// cent off, or with a negative element, is shown. Marks the variants of a failing filter;
-// gives what the last ladder dropped by the comparison alone missed.
-RealisationMiss CheckLadders(const CircuitCheckPoints& points, int checked, bool* pass) {
-  const bool realisation = RealisationCheckApplies();
-  const long double agreement = RealisationTolerance(filterType, filterOrder);
-  RealisationMiss realisationMiss = RealisationMiss::none;
-  for (int n = checked; n >= 1; --n) {
-    pass[n] = slot(0, n).valid && PassiveCircuitPasses(slot(2, n), slot(0, n), points);
-    if (pass[n] && realisation) {
-      const RealisationMiss miss = RealisesWorkingFunction(slot(2, n), agreement);
-      if (miss != RealisationMiss::none) realisationMiss = miss;
-      pass[n] = miss == RealisationMiss::none;
-    }
-    slot(0, n).resistiveAnalysis = 0;
-    for (int a : {0, 1, 3, 4, 5, 6}) slot(a, n).responseCheckFailed = pass[n] ? 0 : 1;
-  }
-  return realisationMiss;
 }
 
 // The boxes the keep and compensation steps read, of the panel in use.
@@ -177,130 +151,24 @@ bool RunPassiveSynthesis(TMain& m) {
   return true;
 }
 
-CircuitCheckPoints PassiveCheckPoints(TMain& m) {
-  CircuitCheckPoints p;
-  const bool line = lineRequest != 0;
-  const long double rs = line ? lineSourceResistance : static_cast<long double>(sourceResistance);
-  const long double rl = line ? lineLoadResistance : static_cast<long double>(loadResistance);
-  p.g0 = dividerDb(rl, rs);
-  p.g1 = rs == 0.0L ? p.g0 : dividerDb(rs, rl);
+namespace {
 
-  long double r = 2.0L;
-  if (filterType >= 4) {
-    r = stopBandRatio;
-  } else if (stopBandZeroCount > 0) {
-    long double smallest = 2.0L;
-    for (int k = 1; k <= std::min(stopBandZeroCount, designValues.stopBandZeroRatios.degree); ++k)
-      if (designValues.stopBandZeroRatios.c[k] > 0.0L) smallest = std::min(smallest, designValues.stopBandZeroRatios.c[k]);
-    r = 0.5L * smallest;
-  }
-
-  const long double s = protoFunction.design.frequencyScale;
-  const long double c = passBandFrequency, b = passBandWidth;
-  const auto bandEdge = [c](long double width) {
-    return (width + std::sqrt(width * width + 4.0L * c * c)) / 2.0L;
-  };
-  if (lowPassClass) {
-    p.edge = c / s;
-    p.high = p.edge * r;
-    p.low = p.edge * 0.5L;
-  } else if (highPassClass) {
-    p.edge = c * s;
-    p.high = p.edge * 2.0L;
-    p.low = p.edge / r;
-  } else if (bandPassClass) {
-    p.edge = bandEdge(b / s);
-    p.high = c + (p.edge - c) * r;
-    p.low = c + (p.edge - c) * 0.5L;
-  } else if (bandStopClass) {
-    p.edge = bandEdge(b * s);
-    p.high = c + 2.0L * (p.edge - c);
-    p.low = c + (p.edge - c) / r;
-  } else {
-    p.edge = c;
-    p.high = 2.0L * c;
-    p.low = c / 2.0L;
-  }
-
-  // The designed magnitudes with the plain divider of the terminations.
-  const long double k = rl + rs == 0.0L ? 1.0L : rl / (rl + rs);
-  const auto e = [&](long double f) {
-    return std::max(1e-300L, Abs(workingCascade.valueAt(complexl(0.0L, f)))) * k;
-  };
-  long double eE = e(p.edge);
-  long double eH = e(p.high);
-  long double eL = e(p.low);
-  if (filterType == 7 && itemOf(m.CusDef) == 1) {
-    // The class in force, not the function's snapshot: a typed function is built only as a
-    // low pass, and its snapshot may still carry the class of the design before it.
-    const long double g = lowPassClass || workingFunction.design.lowPass
-                              ? Abs(workingFunction.valueAt(complexl(0.0L, 0.0L)))
-                              : Abs(workingFunction.valueAt(complexl(1000.0L * passBandFrequency, 0.0L)));
-    if (g != 0.0L) {
-      eE /= g;
-      eH /= g;
-      eL /= g;
-    }
-  }
-  p.expectedHigh = db(eH);
-  p.expectedLow = db(eL);
-  const bool edited = commandsteps::HasEdits(sPlaneGraph) || commandsteps::HasEdits(protoPlaneGraph);
-  const long double measuredEdge = db(eE) - p.g0;
-  const bool even = filterOrder % 2 == 0;
-  long double edge = 0.0L;
-  if (filterType >= 7 || edited) edge = measuredEdge;
-  else switch (filterType) {
-      case 0:
-        edge = itemOf(m.GausTrans) > 0 ? -3.01L : !standardCutOff ? passBandAtten : measuredEdge;
-        break;
-      case 1: edge = !standardCutOff ? passBandAtten : measuredEdge; break;
-      case 2:
-      case 4: edge = passBandAtten; break;
-      case 3: edge = (!evenOrderModification && even && filterOrderHi == 0) ? 0.0L : passBandRipple; break;
-      case 5: edge = 20.0L * std::log10(1.0L / std::sqrt(2.0L)); break;
-      default:
-        edge = (evenOrderModification || !even) ? passBandRipple : 0.0L;
-        if (checkedAndShown(m.EvenOrder) && !checkedAndShown(m.EvenPass) && even && filterOrderHi == 0)
-          edge -= passBandRipple;
-        break;
-    }
-  p.expectedEdge = edge + p.g0;
-
-  // Tolerances.
-  long double factor = 1.0L;
-  if (filterType >= 4 && filterType <= 7) factor *= std::max(1, (filterOrder - 10) / 2);
-  if (filterType == 7 || edited) factor *= 3.0L;
-  if ((bandPassClass || bandStopClass) && filterOrder > 10 && passBandWidth != 0.0) {
-    const long double q = passBandFrequency / (2.0L * passBandWidth);
-    factor *= std::min(std::max(q * q * q, 1.0L), 5.0L);
-  }
-  if (diplexerDesign(slot(0, 1).design)) factor *= 10.0L;
-  p.edgeTolerance *= factor;
-  p.outerTolerance *= factor;
-  if (filterType == 6 && filterOrder + filterOrderHi > 10 &&
-      slot(0, 1).design.stopBandRatio < (filterOrder + filterOrderHi >= 15 ? 1.04 : 1.02)) {
-    p.edgeTolerance += 20.0L;
-    p.outerTolerance += 10.0L;
-  }
-  if (filterType == 6 && filterOrderHi != 0) {
-    p.edgeTolerance += 5.0L;
-    p.outerTolerance += 20.0L;
-  }
-  p.edgeOnly = line || diplexer1Class || diplexer2Class;
-  // The ladder of a line band design whose band the synthesis warped (the mapped edges of an
-  // asymmetric design, or the band warped inside the synthesis of a symmetric one without
-  // segments) has its edges where the warp put them, not at the user's.
-  const bool bandClass = bandPassClass || bandStopClass;
-  const bool warped = line && bandClass && !ticked(m.ETcomb) && !diplexer1Class && !diplexer2Class &&
-                      (filterOrderHi != 0 || !checkedAndShown(m.ETsegs));
-  if (warped && lineAliasFrequency != 0.0L && lowerBandEdge > 0.0) {
-    p.warpLowerEdge = lowerBandEdge;
-    p.warpAlias = lineAliasFrequency;
-  }
-  p.evenOrderWithoutModPass = checkedAndShown(m.EvenOrder) && !checkedAndShown(m.EvenPass);
-  p.evenOrderModification = evenOrderModification != 0;
-  return p;
+// The panels' boxes the check points read.
+CheckPointChoices ReadCheckPointChoices(TMain& m) {
+  const auto shown = [](const TCheckBox* box) { return box != nullptr && checkedAndShown(box); };
+  CheckPointChoices c;
+  c.customTyped = itemOf(m.CusDef) == 1;
+  c.gaussianTransitional = itemOf(m.GausTrans) > 0;
+  c.evenOrderShown = shown(m.EvenOrder);
+  c.evenPassShown = shown(m.EvenPass);
+  c.combineStubs = ticked(m.ETcomb);
+  c.segments = shown(m.ETsegs);
+  return c;
 }
+
+}  // namespace
+
+CircuitCheckPoints PassiveCheckPoints(TMain& m) { return PassiveCheckPoints(ReadCheckPointChoices(m)); }
 
 namespace {
 
