@@ -196,3 +196,31 @@ MappedBandEdges MapLineBandEdges(long double lower, long double upper, long doub
   e.centre = std::sqrt(lower * e.upper);
   return e;
 }
+
+MappedEdges::MappedEdges() {
+  userWidth_ = passBandWidth;
+  userUpper_ = upperBandEdge;
+  userCentre = passBandFrequency;
+  savedUpperBandEdge = upperBandEdge;
+  lineEdgesMapped = 0;
+}
+
+void MappedEdges::map(long double alias) {
+  const MappedBandEdges e = MapLineBandEdges(lowerBandEdge, upperBandEdge, alias);
+  upperBandEdge = static_cast<double>(e.upper);
+  passBandWidth = static_cast<double>(e.bandWidth);
+  passBandFrequency = static_cast<double>(e.centre);
+  classicalProto.valid = workingFunction.valid = protoFunction.valid = 0;
+  lineEdgesMapped = 1;
+  mapped_ = true;
+}
+
+void MappedEdges::restore() {
+  if (!mapped_) return;
+  mapped_ = false;
+  passBandWidth = userWidth_;
+  upperBandEdge = userUpper_;
+  passBandFrequency = userCentre;
+  lineEdgesMapped = 0;
+  classicalProto.valid = workingFunction.valid = protoFunction.valid = 0;
+}

@@ -1,7 +1,8 @@
 #pragma once
 // The check of every ladder the passive and line commands synthesise against the designed
-// function at three frequencies of the design in force (the whole-band comparison is
-// passiverealises.h), and the band edges a line band design's ladder is synthesised for.
+// function at three frequencies of the design in force, and the points, levels and
+// tolerances of that check (the whole-band comparison is passiverealises.h); the band edges
+// a line band design's ladder is synthesised for, and their holder for a run.
 
 #include "records/circuit.h"
 
@@ -48,3 +49,22 @@ struct MappedBandEdges {
   long double upper = 0, bandWidth = 0, centre = 0;
 };
 MappedBandEdges MapLineBandEdges(long double lower, long double upper, long double alias);
+
+// The band edges of a line band pass or band stop held mapped for the synthesis (the user's
+// edges kept aside); every way out of the command puts the user's edges back.
+class MappedEdges {
+ public:
+  MappedEdges();
+  ~MappedEdges() { restore(); }
+  MappedEdges(const MappedEdges&) = delete;
+  MappedEdges& operator=(const MappedEdges&) = delete;
+  // The mapped edges for alias frequency `alias` in force, the functions built on the
+  // user's edges marked stale.
+  void map(long double alias);
+  // The user's edges back (nothing when none are mapped), the functions marked stale again.
+  void restore();
+
+ private:
+  double userWidth_ = 0, userUpper_ = 0;
+  bool mapped_ = false;
+};

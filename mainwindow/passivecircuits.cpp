@@ -45,44 +45,6 @@ bool diplexerDesign(const param& p) { return p.diplexer1 || p.diplexer2; }
 
 void showBox(const CommandBox& box) { ShowErrorBox(box.heading, box.line1, box.line2); }
 
-// The band edges of a line band pass or band stop held mapped for the synthesis (the user's
-// edges kept aside); every way out of the command puts the user's edges back.
-class MappedEdges {
- public:
-  MappedEdges() {
-    userWidth_ = passBandWidth;
-    userUpper_ = upperBandEdge;
-    userCentre = passBandFrequency;
-    savedUpperBandEdge = upperBandEdge;
-    lineEdgesMapped = 0;
-  }
-  ~MappedEdges() { restore(); }
-  MappedEdges(const MappedEdges&) = delete;
-  MappedEdges& operator=(const MappedEdges&) = delete;
-  void map(long double alias) {
-    const MappedBandEdges e = MapLineBandEdges(lowerBandEdge, upperBandEdge, alias);
-    upperBandEdge = static_cast<double>(e.upper);
-    passBandWidth = static_cast<double>(e.bandWidth);
-    passBandFrequency = static_cast<double>(e.centre);
-    classicalProto.valid = workingFunction.valid = protoFunction.valid = 0;
-    lineEdgesMapped = 1;
-    mapped_ = true;
-  }
-  void restore() {
-    if (!mapped_) return;
-    mapped_ = false;
-    passBandWidth = userWidth_;
-    upperBandEdge = userUpper_;
-    passBandFrequency = userCentre;
-    lineEdgesMapped = 0;
-    classicalProto.valid = workingFunction.valid = protoFunction.valid = 0;
-  }
-
- private:
-  double userWidth_ = 0, userUpper_ = 0;
-  bool mapped_ = false;
-};
-
 // The circuit window of filter number n in the family of the mode in force.
 TForm* familyWindow(TMain& m, bool line, int n) {
   return line ? static_cast<TForm*>(m.txLineWindows[n - 1]) : static_cast<TForm*>(m.passiveWindows[n - 1]);
