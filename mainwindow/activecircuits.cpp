@@ -21,7 +21,7 @@
 #include "gui/lists.h"
 #include "mainwindow/handlerkit.h"
 #include "mainwindow/panelentries.h"
-#include "mainwindow/scsections.h"
+#include "mainwindow/scsectionreaders.h"
 #include "mainwindow/windows.h"
 #include "synthesis/network.h"
 #include "synthesis/recompute.h"

@@ -121,17 +121,6 @@ void ReevaluateMarkers(data& record) {
   if (record.markerCount > 0 && Main != nullptr) ReevaluateGraphMarkers(record, Main->Note, Main->Line);
 }
 
-void BringForward(TForm* w, bool repaint) {
-  if (w->Visible()) {
-    if (focusResultWindows) w->SetFocus();
-    if (repaint) w->Repaint();
-    if (w->WindowState() == wsMinimized && focusResultWindows) w->setWindowState(wsNormal);
-  } else {
-    w->Show();
-  }
-  Screen->setCursor(crDefault);
-}
-
 void LogRun(const char* command, const std::string& window) {
   commandLog().push_back({command, window, modeName()});
 }

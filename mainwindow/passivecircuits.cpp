@@ -20,8 +20,9 @@
 #include "mainwindow/commandsteps.h"
 #include "mainwindow/handlerkit.h"
 #include "mainwindow/panelentries.h"
-#include "mainwindow/passivechecks.h"
-#include "mainwindow/passiverealises.h"
+#include "mainwindow/passivecheckreaders.h"
+#include "circuitcommands/passivekeep.h"
+#include "circuitcommands/passiverealises.h"
 #include "mainwindow/terminations.h"
 #include "mainwindow/windows.h"
 #include "lines/medium.h"
@@ -40,72 +41,9 @@ int itemOf(const TRadioGroup* group) { return group != nullptr ? group->ItemInde
 
 circuit& slot(int array, int n) { return circuitSlots[array][n]; }
 
-long double db(long double magnitude) { return 20.0L * std::log10(std::max(1e-300L, magnitude)); }
-
-// The level of a plain divider a/(a + b) in dB; 0 when the sum is 0.
-long double dividerDb(long double a, long double b) { return a + b == 0.0L ? 0.0L : 20.0L * std::log10(a / (a + b)); }
-
 bool diplexerDesign(const param& p) { return p.diplexer1 || p.diplexer2; }
 
 void showBox(const CommandBox& box) { ShowErrorBox(box.heading, box.line1, box.line2); }
-
-// Inductors of a ladder as "Min Inductors" counts them: inductors, LC arms and the
-// inductive parts of equaliser sections.
-int inductorCount(const circuit& c) {
-  int count = 0;
-  for (int i = 1; i <= std::min(c.elementCount, circuit::maxElements); ++i)
-    if (c.kind[i] == 3 || c.kind[i] == 1 || (c.equalizerMember[i] != 0 && c.sectionPart[i] == 1)) ++count;
-  return count;
-}
-
-// One side's compensation of a record, when the side has a table, is not yet compensated
-// and its box is ticked. `tables` is the record whose tables decide.
-void compensateSide(circuit& c, const circuit& tables, bool load, TCheckBox* box, TEdit* orderEdit) {
-  const int last = load ? tables.load.last : tables.source.last;
-  unsigned char& done = load ? c.loadCompensated : c.sourceCompensated;
-  if (last < 0 || done || !ticked(box)) return;
-  const int order = orderEdit != nullptr ? std::max(0, ReadPlainInteger(orderEdit->Text())) : 0;
-  CompensateTermination(c, load, order);
-  done = 1;
-}
-
-// The band edges of a line band pass or band stop held mapped for the synthesis (the user's
-// edges kept aside); every way out of the command puts the user's edges back.
-class MappedEdges {
- public:
-  MappedEdges() {
-    userWidth_ = passBandWidth;
-    userUpper_ = upperBandEdge;
-    userCentre = passBandFrequency;
-    savedUpperBandEdge = upperBandEdge;
-    lineEdgesMapped = 0;
-  }
-  ~MappedEdges() { restore(); }
-  MappedEdges(const MappedEdges&) = delete;
-  MappedEdges& operator=(const MappedEdges&) = delete;
-  void map(long double alias) {
-    const MappedBandEdges e = MapLineBandEdges(lowerBandEdge, upperBandEdge, alias);
-    upperBandEdge = static_cast<double>(e.upper);
-    passBandWidth = static_cast<double>(e.bandWidth);
-    passBandFrequency = static_cast<double>(e.centre);
-    classicalProto.valid = workingFunction.valid = protoFunction.valid = 0;
-    lineEdgesMapped = 1;
-    mapped_ = true;
-  }
-  void restore() {
-    if (!mapped_) return;
-    mapped_ = false;
-    passBandWidth = userWidth_;
-    upperBandEdge = userUpper_;
-    passBandFrequency = userCentre;
-    lineEdgesMapped = 0;
-    classicalProto.valid = workingFunction.valid = protoFunction.valid = 0;
-  }
-
- private:
-  double userWidth_ = 0, userUpper_ = 0;
-  bool mapped_ = false;
-};
 
 // The circuit window of filter number n in the family of the mode in force.
 TForm* familyWindow(TMain& m, bool line, int n) {
@@ -120,58 +58,26 @@ void releaseFamilyWindow(TMain& m, bool line, int n) {
     ReleaseUnlessPermanent(m.passiveWindows[n - 1]);
 }
 
-// The balanced and "Balance 1" forms of a base record into the four arrays after it.
-void deriveBalanced(const circuit& plain, circuit& balanced, circuit& balance1) {
-  BuildBalancedCircuit(plain, balanced);
-  BuildBalance2Circuit(plain, balanced, balance1);
+// The boxes the keep and compensation steps read, of the panel in use.
+KeptFilterChoices ReadKeptFilterChoices(TMain& m, bool line) {
+  KeptFilterChoices c;
+  c.shuntFirst = ticked(line ? m.Tshunt : m.Fshunt);
+  c.seriesFirst = ticked(line ? m.Tseries : m.Fseries);
+  c.minInductors = checkedAndShown(m.MinInd);
+  return c;
 }
 
-// Each ladder against the designed function at the check points, and over the whole band
-// against the working function, so that no ladder built for another source, or a few per
-// cent off, or with a negative element, is shown. Marks the variants of a failing filter;
-// gives what the last ladder dropped by the comparison alone missed.
-RealisationMiss CheckLadders(const CircuitCheckPoints& points, int checked, bool* pass) {
-  const bool realisation = RealisationCheckApplies();
-  const long double agreement = RealisationTolerance(filterType, filterOrder);
-  RealisationMiss realisationMiss = RealisationMiss::none;
-  for (int n = checked; n >= 1; --n) {
-    pass[n] = slot(0, n).valid && PassiveCircuitPasses(slot(2, n), slot(0, n), points);
-    if (pass[n] && realisation) {
-      const RealisationMiss miss = RealisesWorkingFunction(slot(2, n), agreement);
-      if (miss != RealisationMiss::none) realisationMiss = miss;
-      pass[n] = miss == RealisationMiss::none;
-    }
-    slot(0, n).resistiveAnalysis = 0;
-    for (int a : {0, 1, 3, 4, 5, 6}) slot(a, n).responseCheckFailed = pass[n] ? 0 : 1;
-  }
-  return realisationMiss;
-}
-
-// The filters shown: those that pass and suit the source and first-element boxes (and the
-// source side of an asymmetric design), or those a re-run marked; with "Min Inductors" only
-// those with the fewest inductors.
-void KeptFilters(TMain& m, bool line, const bool* pass, const bool* refresh, bool anyRefresh, bool* show) {
-  TCheckBox* shuntBox = line ? m.Tshunt : m.Fshunt;
-  TCheckBox* seriesBox = line ? m.Tseries : m.Fseries;
-  for (int n = 1; n <= 8; ++n) {
-    const circuit& c = slot(0, n);
-    bool keep = pass[n] && ((c.sourceKind == 'V' && voltageSourceFilters) || (c.sourceKind == 'I' && currentSourceFilters));
-    keep = keep && (filterType == 9 || (c.position[1] == 0 && ticked(shuntBox)) || (c.position[1] == 1 && ticked(seriesBox)));
-    if (slot(2, n).design.filterOrderHi != 0) {
-      const long double rs = line ? c.design.lineSourceResistance : c.design.sourceResistance;
-      const long double rl = line ? c.design.lineLoadResistance : c.design.loadResistance;
-      if (rs < rl) keep = keep && c.sourceOhms < c.loadOhms;
-      if (rs > rl) keep = keep && c.sourceOhms > c.loadOhms;
-    }
-    show[n] = (keep && !anyRefresh) || refresh[n];
-  }
-  if (checkedAndShown(m.MinInd)) {
-    int fewest = -1;
-    for (int n = 1; n <= 8; ++n)
-      if (show[n]) fewest = fewest < 0 ? inductorCount(slot(0, n)) : std::min(fewest, inductorCount(slot(0, n)));
-    for (int n = 1; n <= 8; ++n)
-      if (show[n] && inductorCount(slot(0, n)) != fewest) show[n] = false;
-  }
+CompensationChoices ReadCompensationChoices(TMain& m, bool line) {
+  const auto order = [](const TEdit* edit) {
+    return edit != nullptr ? std::max(0, ReadPlainInteger(edit->Text())) : 0;
+  };
+  CompensationChoices c;
+  c.source = ticked(line ? m.ZTrnRScomp : m.ZCirRScomp);
+  c.load = ticked(line ? m.ZTrnRLcomp : m.ZCirRLcomp);
+  c.sourceOrder = order(line ? m.ZorTrnRS : m.ZorCirRS);
+  c.loadOrder = order(line ? m.ZorTrnRL : m.ZorCirRL);
+  c.tune = ticked(line ? m.ZtuneTrn : m.ZtuneCir);
+  return c;
 }
 
 }  // namespace
@@ -207,171 +113,24 @@ bool RunPassiveSynthesis(TMain& m) {
   return true;
 }
 
-CircuitCheckPoints PassiveCheckPoints(TMain& m) {
-  CircuitCheckPoints p;
-  const bool line = lineRequest != 0;
-  const long double rs = line ? lineSourceResistance : static_cast<long double>(sourceResistance);
-  const long double rl = line ? lineLoadResistance : static_cast<long double>(loadResistance);
-  p.g0 = dividerDb(rl, rs);
-  p.g1 = rs == 0.0L ? p.g0 : dividerDb(rs, rl);
+namespace {
 
-  long double r = 2.0L;
-  if (filterType >= 4) {
-    r = stopBandRatio;
-  } else if (stopBandZeroCount > 0) {
-    long double smallest = 2.0L;
-    for (int k = 1; k <= std::min(stopBandZeroCount, designValues.stopBandZeroRatios.degree); ++k)
-      if (designValues.stopBandZeroRatios.c[k] > 0.0L) smallest = std::min(smallest, designValues.stopBandZeroRatios.c[k]);
-    r = 0.5L * smallest;
-  }
-
-  const long double s = protoFunction.design.frequencyScale;
-  const long double c = passBandFrequency, b = passBandWidth;
-  const auto bandEdge = [c](long double width) {
-    return (width + std::sqrt(width * width + 4.0L * c * c)) / 2.0L;
-  };
-  if (lowPassClass) {
-    p.edge = c / s;
-    p.high = p.edge * r;
-    p.low = p.edge * 0.5L;
-  } else if (highPassClass) {
-    p.edge = c * s;
-    p.high = p.edge * 2.0L;
-    p.low = p.edge / r;
-  } else if (bandPassClass) {
-    p.edge = bandEdge(b / s);
-    p.high = c + (p.edge - c) * r;
-    p.low = c + (p.edge - c) * 0.5L;
-  } else if (bandStopClass) {
-    p.edge = bandEdge(b * s);
-    p.high = c + 2.0L * (p.edge - c);
-    p.low = c + (p.edge - c) / r;
-  } else {
-    p.edge = c;
-    p.high = 2.0L * c;
-    p.low = c / 2.0L;
-  }
-
-  // The designed magnitudes with the plain divider of the terminations.
-  const long double k = rl + rs == 0.0L ? 1.0L : rl / (rl + rs);
-  const auto e = [&](long double f) {
-    return std::max(1e-300L, Abs(workingCascade.valueAt(complexl(0.0L, f)))) * k;
-  };
-  long double eE = e(p.edge);
-  long double eH = e(p.high);
-  long double eL = e(p.low);
-  if (filterType == 7 && itemOf(m.CusDef) == 1) {
-    // The class in force, not the function's snapshot: a typed function is built only as a
-    // low pass, and its snapshot may still carry the class of the design before it.
-    const long double g = lowPassClass || workingFunction.design.lowPass
-                              ? Abs(workingFunction.valueAt(complexl(0.0L, 0.0L)))
-                              : Abs(workingFunction.valueAt(complexl(1000.0L * passBandFrequency, 0.0L)));
-    if (g != 0.0L) {
-      eE /= g;
-      eH /= g;
-      eL /= g;
-    }
-  }
-  p.expectedHigh = db(eH);
-  p.expectedLow = db(eL);
-  const bool edited = commandsteps::HasEdits(sPlaneGraph) || commandsteps::HasEdits(protoPlaneGraph);
-  const long double measuredEdge = db(eE) - p.g0;
-  const bool even = filterOrder % 2 == 0;
-  long double edge = 0.0L;
-  if (filterType >= 7 || edited) edge = measuredEdge;
-  else switch (filterType) {
-      case 0:
-        edge = itemOf(m.GausTrans) > 0 ? -3.01L : !standardCutOff ? passBandAtten : measuredEdge;
-        break;
-      case 1: edge = !standardCutOff ? passBandAtten : measuredEdge; break;
-      case 2:
-      case 4: edge = passBandAtten; break;
-      case 3: edge = (!evenOrderModification && even && filterOrderHi == 0) ? 0.0L : passBandRipple; break;
-      case 5: edge = 20.0L * std::log10(1.0L / std::sqrt(2.0L)); break;
-      default:
-        edge = (evenOrderModification || !even) ? passBandRipple : 0.0L;
-        if (checkedAndShown(m.EvenOrder) && !checkedAndShown(m.EvenPass) && even && filterOrderHi == 0)
-          edge -= passBandRipple;
-        break;
-    }
-  p.expectedEdge = edge + p.g0;
-
-  // Tolerances.
-  long double factor = 1.0L;
-  if (filterType >= 4 && filterType <= 7) factor *= std::max(1, (filterOrder - 10) / 2);
-  if (filterType == 7 || edited) factor *= 3.0L;
-  if ((bandPassClass || bandStopClass) && filterOrder > 10 && passBandWidth != 0.0) {
-    const long double q = passBandFrequency / (2.0L * passBandWidth);
-    factor *= std::min(std::max(q * q * q, 1.0L), 5.0L);
-  }
-  if (diplexerDesign(slot(0, 1).design)) factor *= 10.0L;
-  p.edgeTolerance *= factor;
-  p.outerTolerance *= factor;
-  if (filterType == 6 && filterOrder + filterOrderHi > 10 &&
-      slot(0, 1).design.stopBandRatio < (filterOrder + filterOrderHi >= 15 ? 1.04 : 1.02)) {
-    p.edgeTolerance += 20.0L;
-    p.outerTolerance += 10.0L;
-  }
-  if (filterType == 6 && filterOrderHi != 0) {
-    p.edgeTolerance += 5.0L;
-    p.outerTolerance += 20.0L;
-  }
-  p.edgeOnly = line || diplexer1Class || diplexer2Class;
-  // The ladder of a line band design whose band the synthesis warped (the mapped edges of an
-  // asymmetric design, or the band warped inside the synthesis of a symmetric one without
-  // segments) has its edges where the warp put them, not at the user's.
-  const bool bandClass = bandPassClass || bandStopClass;
-  const bool warped = line && bandClass && !ticked(m.ETcomb) && !diplexer1Class && !diplexer2Class &&
-                      (filterOrderHi != 0 || !checkedAndShown(m.ETsegs));
-  if (warped && lineAliasFrequency != 0.0L && lowerBandEdge > 0.0) {
-    p.warpLowerEdge = lowerBandEdge;
-    p.warpAlias = lineAliasFrequency;
-  }
-  p.evenOrderWithoutModPass = checkedAndShown(m.EvenOrder) && !checkedAndShown(m.EvenPass);
-  p.evenOrderModification = evenOrderModification != 0;
-  return p;
+// The panels' boxes the check points read.
+CheckPointChoices ReadCheckPointChoices(TMain& m) {
+  const auto shown = [](const TCheckBox* box) { return box != nullptr && checkedAndShown(box); };
+  CheckPointChoices c;
+  c.customTyped = itemOf(m.CusDef) == 1;
+  c.gaussianTransitional = itemOf(m.GausTrans) > 0;
+  c.evenOrderShown = shown(m.EvenOrder);
+  c.evenPassShown = shown(m.EvenPass);
+  c.combineStubs = ticked(m.ETcomb);
+  c.segments = shown(m.ETsegs);
+  return c;
 }
 
-bool PassiveCircuitPasses(circuit& reference, const circuit& plain, const CircuitCheckPoints& p) {
-  reference.resistiveAnalysis = 1;
-  long double measured[3];
-  long double at[3] = {p.edge, p.high, p.low};
-  if (p.warpAlias != 0.0L) {
-    constexpr long double k = 1.57079632679489661923132169163975144L;
-    for (long double& f : at) f = p.warpLowerEdge * std::tan(k * f / p.warpAlias) / std::tan(k * p.warpLowerEdge / p.warpAlias);
-  }
-  bool finite = true;
-  for (int i = 0; i < 3; ++i) {
-    const long double magnitude = Abs(CircuitResponseAt(reference, reference, reference, at[i]));
-    finite = finite && std::isfinite(magnitude);
-    measured[i] = db(magnitude);
-  }
-  if (reference.design.filterOrderHi != 0) {
-    const long double p0 = db(Abs(CircuitResponseAt(reference, reference, reference,
-                                                        reference.design.referenceFrequency)));
-    const long double rs = plain.design.sourceResistance, rl = plain.design.loadResistance;
-    const long double k = rl + rs == 0.0L ? 1.0L : rl / (rl + rs);
-    for (long double& v : measured) v += 20.0L * std::log10(k) - p0;
-  }
-  reference.resistiveAnalysis = 0;
-  long double expected[3] = {p.expectedEdge, p.expectedHigh, p.expectedLow};
-  const param& d = reference.design;
-  const bool even = d.filterOrder % 2 == 0;
-  if (reference.sourceKind != 'V' && d.filterOrderHi == 0)
-    for (long double& x : expected) x = x - p.g0 + p.g1;
-  if (d.filterOrderHi == 0 && ((d.filterType == 6 && even && p.evenOrderWithoutModPass) ||
-                               (d.filterType == 3 && !p.evenOrderModification))) {
-    const long double rs = plain.sourceOhms, rl = plain.loadOhms;
-    for (long double& x : expected) {
-      if (reference.sourceKind != 'V') x = (rs == 0.0L ? 0.0L : dividerDb(rs, rl)) + x - p.g1;
-      else x = dividerDb(rl, rs) + x - p.g0;
-    }
-  }
-  const bool edgeOk = std::fabs(measured[0] - expected[0]) <= p.edgeTolerance;
-  const bool outerOk = std::fabs(measured[1] - expected[1]) <= p.outerTolerance &&
-                       std::fabs(measured[2] - expected[2]) <= p.outerTolerance;
-  return finite && edgeOk && (p.edgeOnly || outerOk);
-}
+}  // namespace
+
+CircuitCheckPoints PassiveCheckPoints(TMain& m) { return PassiveCheckPoints(ReadCheckPointChoices(m)); }
 
 namespace {
 
@@ -465,15 +224,11 @@ void RunPassiveCircuitCommand(TMain& m) {
 
   // The filters kept.
   bool show[9] = {};
-  if (!diplexer) KeptFilters(m, line, pass, refresh, anyRefresh, show);
+  if (!diplexer) KeptFilters(ReadKeptFilterChoices(m, line), line, pass, refresh, anyRefresh, show);
   else releaseFamilyWindow(m, line, 1);
 
   // Compensation and variants of the kept filters; the others' windows go.
-  TCheckBox* sourceComp = line ? m.ZTrnRScomp : m.ZCirRScomp;
-  TCheckBox* loadComp = line ? m.ZTrnRLcomp : m.ZCirRLcomp;
-  TEdit* sourceOrder = line ? m.ZorTrnRS : m.ZorCirRS;
-  TEdit* loadOrder = line ? m.ZorTrnRL : m.ZorCirRL;
-  TCheckBox* tuneBox = line ? m.ZtuneTrn : m.ZtuneCir;
+  const CompensationChoices compensation = ReadCompensationChoices(m, line);
   bool tuneRefused = false;
   int list[8];
   int t = 0;
@@ -482,37 +237,7 @@ void RunPassiveCircuitCommand(TMain& m) {
       releaseFamilyWindow(m, line, n);
       continue;
     }
-    circuit& compensated = slot(1, n);
-    const bool tables = compensated.source.last >= 0 || compensated.load.last >= 0;
-    if (compensated.source.last >= 0 && !compensated.sourceCompensated && ticked(sourceComp)) {
-      compensateSide(compensated, compensated, false, sourceComp, sourceOrder);
-      slot(0, n) = compensated;
-    }
-    if (compensated.load.last >= 0 && !compensated.loadCompensated && ticked(loadComp)) {
-      compensateSide(compensated, compensated, true, loadComp, loadOrder);
-      slot(0, n) = compensated;
-    }
-    // Element tuning is not offered: say so once, and mark nothing as compensated.
-    if (tables && ticked(tuneBox) && !tuneRefused) {
-      tuneRefused = true;
-      ShowErrorBox("Warning!", "This command is not available", "\"Element Tune\"");
-    }
-    if (slot(0, n).valid) {
-      deriveBalanced(slot(0, n), slot(3, n), slot(5, n));
-      deriveBalanced(slot(1, n), slot(4, n), slot(6, n));
-    }
-    for (int g : {7, 13, 19, 25}) {
-      circuit& base = slot(g, n);
-      if (!base.valid) continue;
-      base.sourceKind = slot(0, n).sourceKind;
-      compensateSide(base, compensated, false, sourceComp, sourceOrder);
-      compensateSide(base, compensated, true, loadComp, loadOrder);
-      slot(g + 1, n) = base;
-      deriveBalanced(base, slot(g + 2, n), slot(g + 4, n));
-      slot(g + 3, n) = slot(g + 2, n);
-      slot(g + 5, n) = slot(g + 4, n);
-      for (int a = g; a <= g + 5; ++a) slot(a, n).filterNumber = n;
-    }
+    CompensateKeptFilter(n, compensation, tuneRefused);
     list[t++] = n;
   }
   if (previousDiplexer != diplexerDesign(slot(0, 1).design)) cascadeIndex = 0;
@@ -535,15 +260,6 @@ void RunPassiveCircuitCommand(TMain& m) {
     ShowErrorBox(line ? "No Transmission Lines Found" : "No Circuits Found", "that meet your design requirements",
                  hint.empty() ? std::nullopt : std::optional<std::string>(hint));
   }
-}
-
-MappedBandEdges MapLineBandEdges(long double lower, long double upper, long double alias) {
-  constexpr long double k = 1.57079632679489661923132169163975144L;
-  MappedBandEdges e;
-  e.upper = lower * std::tan(k * upper / alias) / std::tan(k * lower / alias);
-  e.bandWidth = e.upper - lower;
-  e.centre = std::sqrt(lower * e.upper);
-  return e;
 }
 
 void RunLineCircuitCommand(TMain& m) {

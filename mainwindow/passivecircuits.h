@@ -9,7 +9,8 @@
 #include <string>
 
 #include "app/designvalues.h"
-#include "circuitwindows/linewindow.h"
+#include "circuitcommands/passiveshow.h"
+#include "circuitcommands/passiveverify.h"
 #include "mainwindow/main.h"
 #include "passive/build.h"
 
@@ -32,58 +33,7 @@ bool RunSourceResistanceSearch(TMain& m);
 // The whole command: checks, synthesis, verification, variants and windows.
 void RunPassiveCircuitCommand(TMain& m);
 
-// The three frequencies (rad/s) a ladder is checked at, and the levels (dB) and tolerances
-// it must meet there, for the design in force; G0 and G1 are the plain divider levels of a
-// voltage and a current source.
-struct CircuitCheckPoints {
-  long double edge = 0, high = 0, low = 0;
-  long double expectedEdge = 0, expectedHigh = 0, expectedLow = 0;
-  long double edgeTolerance = 1.5L, outerTolerance = 4.0L;
-  long double g0 = 0, g1 = 0;
-  bool edgeOnly = false;  // line mode: only the edge decides
-  // A line band pass or band stop whose ladder was designed on a band warped for its stubs
-  // (the upper edge fu' = fl tan(k fu/fa) / tan(k fl/fa), k = pi/2): the ladder is looked
-  // at where that warp puts each point, f' = fl tan(k f/fa) / tan(k fl/fa). 0: no warp.
-  long double warpLowerEdge = 0, warpAlias = 0;
-  // The level corrections of even orders whose pass band keeps its unmodified level at
-  // zero frequency: "Even Order Mod" on without "Mod Pass" (Elliptic), and whether the
-  // modification is in force at all (Chebyshev I).
-  bool evenOrderWithoutModPass = false;
-  bool evenOrderModification = false;
-};
 CircuitCheckPoints PassiveCheckPoints(TMain& m);
-
-// Whether the ladder of `reference` (evaluated with ideal elements and plain resistive
-// terminations) meets the points; `plain` gives the terminations of the level corrections.
-// A non-finite response fails.
-bool PassiveCircuitPasses(circuit& reference, const circuit& plain, const CircuitCheckPoints& p);
-
-// Fills, places, captions and shows one passive circuit window for filter number n.
-// The slots are read unless the main window is setting its controls from code.
-inline SlotReading SlotReadingInForce() {
-  return suppressControlEvents ? SlotReading::keepRecords : SlotReading::fromSlots;
-}
-
-void ShowPassiveCircuitWindow(TCirDraw* w, bool previousValid, int position, int n);
-// The same for a transmission-line window: realised again from the circuit slots, its own
-// refresh mark kept across that, Balance hidden and unticked on stripline and microstrip.
-void ShowTxLineCircuitWindow(TCirTline* w, bool previousValid, int position, int n);
-
-// The first line of a realised filter whose impedance the medium cannot give a strip width
-// for ("Wid = Invalid" on the schematic): which filter (its caption number), which segment
-// or stub, its impedance, and why. The line command says so once per build.
-struct LineWidthBox {
-  std::string heading, line1, line2;
-};
-std::optional<LineWidthBox> InvalidLineWidth(const transline& t, int position);
-
-// The band edges the ladder of a line band pass or band stop is synthesised for, so that
-// the line's band edges fall where the user put them: with k = pi/2,
-// fu' = fl tan(k fu / fa) / tan(k fl / fa), bandwidth fu' - fl and centre sqrt(fl fu').
-struct MappedBandEdges {
-  long double upper = 0, bandWidth = 0, centre = 0;
-};
-MappedBandEdges MapLineBandEdges(long double lower, long double upper, long double alias);
 
 // The line "Circuits" command: its three tests, then the passive command in line mode, with
 // the passive windows' circuits put back afterwards.

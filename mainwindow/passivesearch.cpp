@@ -7,7 +7,7 @@
 #include "app/designobjects.h"
 #include "app/designvalues.h"
 #include "app/errorbox.h"
-#include "mainwindow/passiverealises.h"
+#include "circuitcommands/passiverealises.h"
 #include "passive/variants.h"
 #include "synthesis/recompute.h"
 

@@ -33,7 +33,7 @@
 #include "graphs/tfwindow.h"
 #include "gui/buttons.h"
 #include "gui/lists.h"
-#include "mainwindow/scsections.h"
+#include "mainwindow/scsectionreaders.h"
 #include "netlist/active.h"
 #include "poly/polyml.h"
 #include "synthesis/recompute.h"

@@ -20,7 +20,7 @@
 #include "gui/buttons.h"
 #include "gui/lists.h"
 #include "mainwindow/activecircuits.h"
-#include "mainwindow/scsections.h"
+#include "mainwindow/scsectionreaders.h"
 #include "synthesis/discrete.h"
 #include "tests/mainwindow/command_fixture.h"
 #include "tests/netlist/active_netlist_fixture.h"

@@ -16,7 +16,7 @@
 #include "circuitwindows/passivewindow.h"
 #include "gui/buttons.h"
 #include "gui/lists.h"
-#include "mainwindow/passivechecks.h"
+#include "circuitcommands/passivechecks.h"
 #include "mainwindow/passivecircuits.h"
 #include "passive/analysis.h"
 #include "tests/mainwindow/command_fixture.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/passiverealises.h"
+#include "circuitcommands/passiverealises.h"
 #include "netlist/deck.h"
 #include "netlist/passive.h"
 #include "tests/support/nodal.h"

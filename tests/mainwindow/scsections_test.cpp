@@ -1,7 +1,7 @@
 // The discrete sections a switched-capacitor build starts from: the merging of first-order
 // FIR sections, the section gains, the values read back from sections given in z, and the
 // whole preparation on the real main window against scipy's Chebyshev poles.
-#include "mainwindow/scsections.h"
+#include "circuitcommands/scsections.h"
 
 #include <gtest/gtest.h>
 

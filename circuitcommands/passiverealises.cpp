@@ -1,4 +1,4 @@
-#include "mainwindow/passiverealises.h"
+#include "circuitcommands/passiverealises.h"
 
 #include <algorithm>
 #include <cmath>

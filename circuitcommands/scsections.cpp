@@ -1,4 +1,4 @@
-#include "mainwindow/scsections.h"
+#include "circuitcommands/scsections.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +8,6 @@
 #include "app/designobjects.h"
 #include "app/designparam.h"
 #include "app/designvalues.h"
-#include "mainwindow/commandsteps.h"
-#include "mainwindow/handlerkit.h"
 #include "numeric/capacity.h"
 #include "numeric/mathl.h"
 #include "synthesis/bilinear.h"
@@ -42,10 +40,11 @@ std::unique_ptr<polyml>& UnsplitCascade() {
   return kept;
 }
 
-// The z-direct condition: the discrete function was given in z, not mapped from sections.
-bool GivenInZ(TMain& m) {
-  if (commandsteps::HasEdits(zPlaneGraph)) return true;
-  return filterType == 7 && m.CusDef != nullptr && morvane::handlers::selectedText(m.CusDef) == "Act Z";
+// The z-direct condition: the discrete function was given in z (an edited z-plane, or a
+// Custom design defined in z), not mapped from sections.
+bool GivenInZ(const SwitchedCapPanelChoices& panel) {
+  if (zPlaneGraph.polesEdited || zPlaneGraph.zerosEdited) return true;
+  return filterType == 7 && panel.customDefinedInZ;
 }
 
 // The frequency scale of the prototype at the pass-band frequency, in the discrete snapshots.
@@ -168,12 +167,11 @@ void SetSectionGainsFromContinuous(const polyml& continuous, polyml& discrete, i
   }
 }
 
-bool PrepareSwitchedCapSections(TMain& m, long double gain, int code) {
+bool PrepareSwitchedCapSections(const SwitchedCapPanelChoices& panel, long double gain, int code) {
   if (firDesign) return PrepareFir(gain);
   RecomputeTransferFunction();
-  const bool inZ = GivenInZ(m);
-  const bool split = morvane::handlers::checkedAndShown(
-      code >= implementationCode(ImplementationCode::SwitchedCascade) ? m.SHiLoStages : m.HiLoStages);
+  const bool inZ = GivenInZ(panel);
+  const bool split = panel.splitStages;
   splitBandPassRequested = 0;
   // A design the validation refused has had its box: the discrete build would show it again.
   if (!inZ && !workingFunction.valid) return false;
@@ -187,7 +185,7 @@ bool PrepareSwitchedCapSections(TMain& m, long double gain, int code) {
   BuildDiscreteTransferFunction();
   splitBandPassRequested = 0;
   if (!discreteFunction.valid) return false;
-  const bool cascadeForm = m.SwitchType == nullptr || m.SwitchType->ItemIndex() == 0;
+  const bool cascadeForm = panel.cascadeForm;
   polyml& D = cascadeForm ? discreteCascade : discreteParallel;
   polyml& other = cascadeForm ? discreteParallel : discreteCascade;
   const polyml& W = cascadeForm ? workingCascade : workingParallel;

@@ -13,7 +13,6 @@
 // discrete function and cascade stale afterwards, so that the discrete analysis windows
 // rebuild them from the design rather than show the annotated copies.
 
-#include "mainwindow/main.h"
 #include "poly/polyml.h"
 
 // The most sections an FIR cascade keeps before its first-order sections are merged.
@@ -44,11 +43,21 @@ void SectionValuesFromContinuous(const polyml& continuous, polyml& cascade, poly
 // the section's denominator degree less its numerator degree.
 void SetSectionGainsFromContinuous(const polyml& continuous, polyml& discrete, int code, double reference);
 
+// What the preparation reads of the switched-capacitor panel (mainwindow/scsectionreaders.h
+// fills it from the main window): the Custom definition "Act Z", the "High/Low Stages" box
+// of the panel of the implementation code (checked and shown), and the cascade form of
+// "Switch Type" (its first item, or no such group).
+struct SwitchedCapPanelChoices {
+  bool customDefinedInZ = false;
+  bool splitStages = false;
+  bool cascadeForm = true;
+};
+
 // The whole preparation for a run of the Circuits command in switched-capacitor mode with
 // the panel's gain; false when no taps or no discrete function could be built (their
 // builders have said why). A "High/Low Stages" split is made on the working cascade for
 // the discrete build and stays until FinishSwitchedCapSections.
-bool PrepareSwitchedCapSections(TMain& m, long double gain, int code);
+bool PrepareSwitchedCapSections(const SwitchedCapPanelChoices& panel, long double gain, int code);
 // After the build: the working cascade as the design has it again, and the discrete
 // function and cascade marked stale.
 void FinishSwitchedCapSections();

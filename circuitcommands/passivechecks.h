@@ -2,12 +2,10 @@
 // The tests the passive and line "Circuits" commands run before anything is synthesised,
 // and the hint of the box that says no circuit was found. Each test reads a plain record of
 // the design and panel state, so the whole series can be run without a window; the readers
-// fill that record from the main window.
+// of mainwindow/passivecheckreaders.h fill that record from the main window.
 
 #include <optional>
 #include <string>
-
-class TMain;
 
 // The lines of one error box: heading, first line and an optional second line.
 struct CommandBox {
@@ -64,7 +62,3 @@ struct NoCircuitsState {
   bool evenOrderShownUnticked = false;  // "Even Order Mod"
 };
 std::string NoCircuitsHint(const NoCircuitsState& s);
-
-// The states as the main window holds them now (line panel while `lineRequest` is set).
-PassiveCheckState ReadPassiveCheckState(TMain& m);
-NoCircuitsState ReadNoCircuitsState(TMain& m);

@@ -13,9 +13,8 @@
 #include "app/errorbox.h"
 #include "app/plainnumbers.h"
 #include "lines/medium.h"
-#include "mainwindow/commandsteps.h"
-#include "mainwindow/passivecircuits.h"
-#include "mainwindow/windows.h"
+#include "circuitcommands/passiveshow.h"
+#include "circuitcommands/windowfront.h"
 
 namespace {
 

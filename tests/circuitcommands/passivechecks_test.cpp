@@ -1,6 +1,6 @@
 // The tests the passive and line Circuits commands run before synthesising, as one table of
 // design states against the box each one must show (or none).
-#include "mainwindow/passivechecks.h"
+#include "circuitcommands/passivechecks.h"
 
 #include <gtest/gtest.h>
 
