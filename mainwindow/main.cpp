@@ -95,7 +95,6 @@ TMain::TMain(TComponent* Owner) : TForm(Owner) {
 
   morvane::InstallErrorBoxNotices();
   InstallFilterHandlerHooks();
-  InstallTerminationReader();
   // The computations below the window read its controls, and re-enter the prototype
   // assembly, through what is installed here.
   InstallMainWindowReaders(this);
@@ -228,7 +227,7 @@ void TMain::FormCreate(TObject*) {
   ResetUserTimeData();
   SetSnapshotStartValues();
   SetCascadeGeometry(*this);
-  DeriveStartupValues(*this);
+  DeriveStartupValues(*this, TerminationGridMagnitude);
   replaceItems(FilType, {"Gaussian", "Bessel", "Butterworth", "Chebyshev I", "Chebyshev II",
                          "Hourglass", "Elliptic", "Custom", "Raised Cos", "Matched", "Delay"});
   SetDesignStartValues();
