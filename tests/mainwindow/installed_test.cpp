@@ -98,6 +98,9 @@ TEST_F(Installed, AnEquirippleDesignWritesItsTapCountBack) {
     m->FreqIClick(m);
     EXPECT_TRUE(morvane::ErrorBoxReports().empty()) << morvane::ErrorBoxReports()[0].line1;
     EXPECT_EQ(c.taps->Text(), c.written);
+    // The count shown is the one designed.
+    EXPECT_EQ(std::to_string(filterOrder + 1), c.written);
+    EXPECT_EQ(std::to_string(firTaps.degree + 1), c.written);
   }
 }
 
