@@ -197,6 +197,11 @@ TEST_F(Installed, ADesignFromTheEditedSPlaneTakesTheZPlaneOffRealTime) {
   sPlaneGraph.polesEdited = sPlaneGraph.zerosEdited = 1;
   m->FreqIClick(m);
   EXPECT_FALSE(GZplane->RTU->Checked());
+  // The box's click changed the design before the function was built from the plot: the
+  // function and the curve drawn from it stand.
+  EXPECT_TRUE(workingFunction.valid);
+  ASSERT_TRUE(IsOpen(m->continuousFreqWindow));
+  EXPECT_TRUE(m->continuousFreqWindow->graph.valid);
 }
 
 }  // namespace
