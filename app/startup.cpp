@@ -413,19 +413,13 @@ std::string itemText(const TForm& form, const char* name) {
 const std::string& text(const TForm& form, const char* name) { return NamedControl<TEdit>(form, name).Text(); }
 long double value(const TForm& form, const char* name) { return ParseEngValue(text(form, name)); }
 
-TerminationMagnitude& terminationMagnitude() {
-  static TerminationMagnitude installed;
-  return installed;
-}
-
 // A termination: the complex one's magnitude at the pass band while its box is checked and a
 // tabulated form is chosen, else the plain resistance.
-double termination(const TForm& form, const char* complexBox, const char* zdef, const char* grid,
-                   const char* xdef, const char* resistor) {
+double termination(const TForm& form, const TerminationMagnitude& magnitude, const char* complexBox,
+                   const char* zdef, const char* grid, const char* xdef, const char* resistor) {
   const int kindItem = item(form, zdef);
-  if (checked(form, complexBox) && kindItem < 3 && terminationMagnitude())
-    return terminationMagnitude()(NamedControl<TStringGrid>(form, grid), kindItem, item(form, xdef),
-                                  passBandFrequency);
+  if (checked(form, complexBox) && kindItem < 3 && magnitude)
+    return magnitude(NamedControl<TStringGrid>(form, grid), kindItem, item(form, xdef), passBandFrequency);
   return double(value(form, resistor));
 }
 
@@ -504,13 +498,9 @@ void deriveStopBand() {
 
 }  // namespace
 
-void SetTerminationMagnitude(TerminationMagnitude magnitude) {
-  terminationMagnitude() = std::move(magnitude);
-}
-
-double ReadTermination(const TForm& form, const char* complexBox, const char* zdef,
-                       const char* grid, const char* xdef, const char* resistor) {
-  return termination(form, complexBox, zdef, grid, xdef, resistor);
+double ReadTermination(const TForm& form, const TerminationMagnitude& magnitude, const char* complexBox,
+                       const char* zdef, const char* grid, const char* xdef, const char* resistor) {
+  return termination(form, magnitude, complexBox, zdef, grid, xdef, resistor);
 }
 
 BandCorners CornersFromCentre(double centre, double width) {
@@ -521,7 +511,7 @@ BandCorners CornersFromCentre(double centre, double width) {
   return {lower, upper};
 }
 
-void DeriveStartupValues(TForm& form) {
+void DeriveStartupValues(TForm& form, const TerminationMagnitude& magnitude) {
   const int klass = item(form, "HiLoPass");
   designflag* classes[] = {&lowPassClass,  &highPassClass, &diplexer1Class,
                            &bandPassClass, &bandStopClass, &diplexer2Class};
@@ -540,8 +530,10 @@ void DeriveStartupValues(TForm& form) {
   hertzUnits = item(form, "RadHz") == 1;
   NamedControl<TCheckBox>(form, "Logdef").setChecked(logFrequencyAxis != 0);
 
-  sourceResistance = termination(form, "ComplexCir", "ZdefCirRS", "ZgridCirRS", "XdefCirRS", "GenResistor");
-  loadResistance = termination(form, "ComplexCir", "ZdefCirRL", "ZgridCirRL", "XdefCirRL", "LoadResistor");
+  sourceResistance =
+      termination(form, magnitude, "ComplexCir", "ZdefCirRS", "ZgridCirRS", "XdefCirRS", "GenResistor");
+  loadResistance =
+      termination(form, magnitude, "ComplexCir", "ZdefCirRL", "ZgridCirRL", "XdefCirRL", "LoadResistor");
   // The Q of the passive circuits' inductors and capacitors ("Inf", a lossless part, reads 0).
   defaultInductorQ = double(value(form, "Lqdef"));
   defaultCapacitorQ = double(value(form, "Cqdef"));
@@ -555,8 +547,8 @@ void DeriveStartupValues(TForm& form) {
   lineAliasFrequency = value(form, "ETnull");
   lineAliasRatio = value(form, "DTnull");
   segmentLength = value(form, "ETSo");
-  lineSourceResistance = termination(form, "ComplexTrn", "ZdefTrnRS", "ZgridTrnRS", "XdefTrnRS", "ETRg");
-  lineLoadResistance = termination(form, "ComplexTrn", "ZdefTrnRL", "ZgridTrnRL", "XdefTrnRL", "ETRl");
+  lineSourceResistance = termination(form, magnitude, "ComplexTrn", "ZdefTrnRS", "ZgridTrnRS", "XdefTrnRS", "ETRg");
+  lineLoadResistance = termination(form, magnitude, "ComplexTrn", "ZdefTrnRL", "ZgridTrnRL", "XdefTrnRL", "ETRl");
   lineLoadResistanceCopy = lineLoadResistance;
   combineStubs = checked(form, "ETcomb");
   ratioGeometry = checked(form, "ETtheta");

@@ -12,7 +12,7 @@
 //   AdoptConfiguredWindowSize();
 //   SetSnapshotStartValues();
 //   SetCascadeGeometry(*this);            // after "pos.ini" has placed the window
-//   DeriveStartupValues(*this);
+//   DeriveStartupValues(*this, magnitude);
 //   SetDesignStartValues();               // display forms, InitCircuitSlots, view states
 //
 // The functions find the controls by their names on the form given (FindComponent) and
@@ -148,23 +148,24 @@ void ApplyFactoryDefaults(TForm& mainForm);
 // values are reported on `errors` (standard error at start-up), one line each.
 void ApplyConfigurationText(TForm& mainForm, std::string_view text, std::string& errors);
 
-// The design values of app/designvalues.h derived once from the controls.
-void DeriveStartupValues(TForm& mainForm);
 
 // The graph view state (the "Freeze Limits" marks, the held limits, the last automatic range
 // and the painting guard) is records/viewstates.h's.
 
 // The magnitude of a complex termination at a frequency, from its grid, its form item and its
-// reactance item. The passive circuit code installs it; until then a checked complex
-// termination reads as its plain resistance edit.
+// reactance item. The grids are read by the main window's code (mainwindow/, above this
+// folder), which hands its reader to the two calls below; an empty one reads a checked
+// complex termination as its plain resistance edit.
 using TerminationMagnitude =
     std::function<double(TStringGrid& grid, int form, int reactanceForm, double frequency)>;
-void SetTerminationMagnitude(TerminationMagnitude magnitude);
-// A termination resistance from the controls named: the installed magnitude at
-// passBandFrequency while the complex box is checked and the Z definition is not "Real"
-// (item 3), else the parsed resistance edit.
-double ReadTermination(const TForm& form, const char* complexBox, const char* zdef,
-                       const char* grid, const char* xdef, const char* resistor);
+// The design values of app/designvalues.h derived once from the controls, the complex
+// terminations through `magnitude`.
+void DeriveStartupValues(TForm& mainForm, const TerminationMagnitude& magnitude);
+// A termination resistance from the controls named: `magnitude` at passBandFrequency while
+// the complex box is checked and the Z definition is not "Real" (item 3), else the parsed
+// resistance edit.
+double ReadTermination(const TForm& form, const TerminationMagnitude& magnitude, const char* complexBox,
+                       const char* zdef, const char* grid, const char* xdef, const char* resistor);
 
 // The first group of snapshot start values (digits, forms, scales of the function records).
 void SetSnapshotStartValues();

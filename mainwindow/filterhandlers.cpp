@@ -22,6 +22,7 @@
 #include "mainwindow/main.h"
 #include "mainwindow/filterhandlers.h"
 #include "mainwindow/handlerkit.h"
+#include "mainwindow/terminations.h"
 #include "synthesis/validate.h"
 
 using namespace morvane::handlers;
@@ -92,10 +93,11 @@ void followMatchedFirRate(TMain& m, int order) {
 
 // Complex terminations depend on the pass-band frequency.
 void rereadTerminations(TMain& m) {
-  sourceResistance = ReadTermination(m, "ComplexCir", "ZdefCirRS", "ZgridCirRS", "XdefCirRS", "GenResistor");
-  loadResistance = ReadTermination(m, "ComplexCir", "ZdefCirRL", "ZgridCirRL", "XdefCirRL", "LoadResistor");
-  lineSourceResistance = ReadTermination(m, "ComplexTrn", "ZdefTrnRS", "ZgridTrnRS", "XdefTrnRS", "ETRg");
-  lineLoadResistance = ReadTermination(m, "ComplexTrn", "ZdefTrnRL", "ZgridTrnRL", "XdefTrnRL", "ETRl");
+  const TerminationMagnitude magnitude = TerminationGridMagnitude;
+  sourceResistance = ReadTermination(m, magnitude, "ComplexCir", "ZdefCirRS", "ZgridCirRS", "XdefCirRS", "GenResistor");
+  loadResistance = ReadTermination(m, magnitude, "ComplexCir", "ZdefCirRL", "ZgridCirRL", "XdefCirRL", "LoadResistor");
+  lineSourceResistance = ReadTermination(m, magnitude, "ComplexTrn", "ZdefTrnRS", "ZgridTrnRS", "XdefTrnRS", "ETRg");
+  lineLoadResistance = ReadTermination(m, magnitude, "ComplexTrn", "ZdefTrnRL", "ZgridTrnRL", "XdefTrnRL", "ETRl");
 }
 
 // The stop band after a new pass band: a stop band given as a frequency changes the

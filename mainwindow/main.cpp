@@ -95,7 +95,6 @@ TMain::TMain(TComponent* Owner) : TForm(Owner) {
 
   morvane::InstallErrorBoxNotices();
   InstallFilterHandlerHooks();
-  InstallTerminationReader();
   // The computations below the window read its controls, and re-enter the prototype
   // assembly, through what is installed here.
   InstallMainWindowReaders(this);
@@ -103,7 +102,9 @@ TMain::TMain(TComponent* Owner) : TForm(Owner) {
   InstallWindowCommands();
   // What the computations below write back into the windows: the FIR design's new tap count
   // into the taps edit of its mode, and the z-plane window's real-time box taken off when
-  // the continuous design is built from an edited s-plane plot.
+  // the continuous design is built from an edited s-plane plot. Both at the moment they
+  // happen inside the computation, not after it: synthesis/fir.h and synthesis/editedplot.h
+  // say why.
   SetTapCountWriter([](bool switchedCap, const std::string& text) {
     if (Main != nullptr) (switchedCap ? Main->Nataps : Main->Ntaps)->setText(text);
   });
@@ -228,7 +229,7 @@ void TMain::FormCreate(TObject*) {
   ResetUserTimeData();
   SetSnapshotStartValues();
   SetCascadeGeometry(*this);
-  DeriveStartupValues(*this);
+  DeriveStartupValues(*this, TerminationGridMagnitude);
   replaceItems(FilType, {"Gaussian", "Bessel", "Butterworth", "Chebyshev I", "Chebyshev II",
                          "Hourglass", "Elliptic", "Custom", "Raised Cos", "Matched", "Delay"});
   SetDesignStartValues();

@@ -228,12 +228,10 @@ long double TerminationMagnitudeAt(const TStringGrid& grid, const TRadioGroup& z
   return Abs(TerminationImpedanceAt(scratch, w));
 }
 
-void InstallTerminationReader() {
-  SetTerminationMagnitude([](TStringGrid& grid, int form, int reactanceForm, double w) {
-    terminationtable scratch;
-    ReadTerminationGrid(grid, form, reactanceForm, scratch);
-    return scratch.last < 0 ? 0.0 : double(Abs(TerminationImpedanceAt(scratch, w)));
-  });
+double TerminationGridMagnitude(TStringGrid& grid, int zDefinition, int jxDefinition, double w) {
+  terminationtable scratch;
+  ReadTerminationGrid(grid, zDefinition, jxDefinition, scratch);
+  return scratch.last < 0 ? 0.0 : double(Abs(TerminationImpedanceAt(scratch, w)));
 }
 
 // ---- the two complex-termination boxes and the four buttons ----

@@ -1,7 +1,7 @@
 #pragma once
 // Complex source and load terminations on the main window: reading a termination grid into
 // a table, its magnitude at a frequency (what the design uses as the termination's
-// resistance), and the link that lets the start-up derivation read the grids the same way.
+// resistance), and the reader the start-up derivation reads the grids with.
 
 #include "gui/gui.h"
 #include "records/termination.h"
@@ -18,6 +18,6 @@ bool ReadTerminationGrid(const TStringGrid& grid, int zDefinition, int jxDefinit
 long double TerminationMagnitudeAt(const TStringGrid& grid, const TRadioGroup& zDefinition,
                                    const TRadioGroup& jxDefinition, double w);
 
-// Installs the magnitude as the one the start-up derivation reads the grids with (the main
-// window does this when it is built).
-void InstallTerminationReader();
+// The same magnitude in double, from the grid and the two items: the reader the start-up
+// derivation and the pass-band change take the complex terminations' resistances with.
+double TerminationGridMagnitude(TStringGrid& grid, int zDefinition, int jxDefinition, double w);

@@ -59,6 +59,8 @@ void SetZPlaneRealTimeUncheck(std::function<void()> uncheck) { hooks().uncheckZP
 void ResetEditedPlotReports() { hooks().reported.clear(); }
 
 void BuildFromEditedPlot(const DesignControlState& controls) {
+  // First: taking the box off changes the design (editedplot.h), which must not clear what
+  // this road builds.
   if (controls.zPlaneWindowExists && hooks().uncheckZPlane) hooks().uncheckZPlane();
 
   // The terminations the edited function is matched to.

@@ -24,6 +24,15 @@ using EditedRootsHook = std::function<void(rootl& zeros, rootl& poles)>;
 void SetEditedRootsHook(EditedRootsHook hook);
 
 // Unchecks the z-plane window's RTU box; installed by that window's owner.
+//
+// A hook, not a fact handed back in the build's result nor a step the window takes before
+// the call: taking the box off runs its click handler, a design change (DesignChanged) that
+// clears every result and re-reads the band edits. Here it comes before the edited roots are
+// read and the function is built, so the function the road builds is the one that stands.
+// Taken off after the computation returned, the box's design change would clear that function
+// and what the caller drew from it; taken off by the caller beforehand, it would also clear
+// designs this road never rebuilds: only the build knows, after its cache check and its
+// validation, that it takes this road.
 void SetZPlaneRealTimeUncheck(std::function<void()> uncheck);
 
 // The road itself (called by the continuous build, which finalises what it leaves valid),

@@ -24,6 +24,12 @@ void DesignFirFilter(polyL& taps, const DesignControlState& controls);
 // The main window installs the writer of the taps edit of the current mode (Ntaps in
 // digital mode, Nataps in switched-capacitor mode); it is called with control events
 // suppressed. Without one nothing is written.
+//
+// A hook, not a count handed back in the design's result: the count is written when the tap
+// is dropped, before the equiripple passes run, and those passes can show the "Did Not
+// Converge" warning, a box that is up while the design is still running; the edit behind it
+// already shows the count being designed. A count the window took from a result after the
+// computation returned would come after that box.
 void SetTapCountWriter(std::function<void(bool switchedCap, const std::string& text)> writer);
 
 // sinc(m w T) for i = 0..degree of h, normalised to unit sum.

@@ -13,6 +13,8 @@
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/configfile.h"
 #include "app/designobjects.h"
@@ -434,12 +436,53 @@ class Derivation : public Startup, public ::testing::WithParamInterface<Derivati
 TEST_P(Derivation, GivesTheDesignValues) {
   load();
   GetParam().set(*form_);
-  DeriveStartupValues(*form_);
+  DeriveStartupValues(*form_, {});
   GetParam().check();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Derivation, ::testing::ValuesIn(kDerivations),
                          CaseName<DerivationCase>);
+
+// A ticked complex termination whose Z definition is not "Real" takes the magnitude the
+// caller hands in, asked with its own grid and items at the pass-band frequency; every other
+// termination, and every one when no magnitude is handed in, takes its resistance edit.
+TEST_F(Startup, ComplexTerminationsTakeTheMagnitudeHandedIn) {
+  load();
+  const char* edits[] = {"GenResistor", "LoadResistor", "ETRg", "ETRl"};
+  for (int i = 0; i < 4; ++i) form_->edit(edits[i]).setText(std::to_string(i + 2));
+  const std::pair<const char*, int> zdefs[] = {{"ZdefCirRS", 0}, {"ZdefCirRL", 2}, {"ZdefTrnRS", 1}, {"ZdefTrnRL", 3}};
+  for (const auto& [name, index] : zdefs) form_->radio(name).setItemIndex(index);
+  form_->radio("XdefCirRL").setItemIndex(1);
+  std::vector<std::string> asked;
+  const TerminationMagnitude magnitude = [&](TStringGrid& grid, int form, int reactanceForm, double w) {
+    asked.push_back(grid.Name() + " " + std::to_string(form) + " " + std::to_string(reactanceForm) + " " +
+                    std::to_string(w));
+    return 100.0 + static_cast<double>(asked.size());
+  };
+  auto resistances = [] {
+    return std::vector<long double>{sourceResistance, loadResistance, lineSourceResistance, lineLoadResistance};
+  };
+  const std::vector<long double> plain = {2.0L, 3.0L, 4.0L, 5.0L};
+
+  passBandFrequency = 7.0;
+  DeriveStartupValues(*form_, magnitude);
+  EXPECT_TRUE(asked.empty()) << "no complex box is ticked";
+  EXPECT_EQ(resistances(), plain);
+
+  form_->check("ComplexCir").setChecked(true);
+  form_->check("ComplexTrn").setChecked(true);
+  passBandFrequency = 7.0;
+  DeriveStartupValues(*form_, magnitude);
+  const int xCirRS = form_->radio("XdefCirRS").ItemIndex(), xTrnRS = form_->radio("XdefTrnRS").ItemIndex();
+  EXPECT_EQ(asked, (std::vector<std::string>{"ZgridCirRS 0 " + std::to_string(xCirRS) + " 7.000000",
+                                             "ZgridCirRL 2 1 7.000000",
+                                             "ZgridTrnRS 1 " + std::to_string(xTrnRS) + " 7.000000"}));
+  EXPECT_EQ(resistances(), (std::vector<long double>{101.0L, 102.0L, 103.0L, 5.0L}));
+  EXPECT_EQ(lineLoadResistanceCopy, 5.0L);
+
+  DeriveStartupValues(*form_, {});
+  EXPECT_EQ(resistances(), plain);
+}
 
 TEST(Corners, ProductAndDifferenceHoldAcrossScales) {
   for (double f0 : {1e-6, 1.0, 10.0, 1e6})
@@ -520,7 +563,7 @@ TEST_F(Startup, ViewStatesTakeTheConfigurationDefaults) {
   writeConfig("sigdigdef=6\nzoomdef=1\nbal2def=1\ncompdef=0\nCasc=1\nStand=0\ndelayzdef=1\nstepdef=0\n");
   load();
   SetSnapshotStartValues();
-  DeriveStartupValues(*form_);
+  DeriveStartupValues(*form_, {});
   SetDesignStartValues();
   EXPECT_EQ(cirViewStates[8].sigDigits, 6);
   EXPECT_EQ(cirViewStates[8].balance1, 1);

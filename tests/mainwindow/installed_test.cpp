@@ -98,6 +98,9 @@ TEST_F(Installed, AnEquirippleDesignWritesItsTapCountBack) {
     m->FreqIClick(m);
     EXPECT_TRUE(morvane::ErrorBoxReports().empty()) << morvane::ErrorBoxReports()[0].line1;
     EXPECT_EQ(c.taps->Text(), c.written);
+    // The count shown is the one designed.
+    EXPECT_EQ(std::to_string(filterOrder + 1), c.written);
+    EXPECT_EQ(std::to_string(firTaps.degree + 1), c.written);
   }
 }
 
@@ -194,6 +197,11 @@ TEST_F(Installed, ADesignFromTheEditedSPlaneTakesTheZPlaneOffRealTime) {
   sPlaneGraph.polesEdited = sPlaneGraph.zerosEdited = 1;
   m->FreqIClick(m);
   EXPECT_FALSE(GZplane->RTU->Checked());
+  // The box's click changed the design before the function was built from the plot: the
+  // function and the curve drawn from it stand.
+  EXPECT_TRUE(workingFunction.valid);
+  ASSERT_TRUE(IsOpen(m->continuousFreqWindow));
+  EXPECT_TRUE(m->continuousFreqWindow->graph.valid);
 }
 
 }  // namespace

@@ -193,6 +193,18 @@ TEST_F(SavedSettingsAtStart, TheDesignFollowsTheSavedStopBandAndClass) {
   EXPECT_DOUBLE_EQ(stopBandAtten, 45.0);
 }
 
+// Saved complex terminations: the start takes each ticked one as its grid's magnitude at the
+// pass band (1 rad/s, the second row of each grid), read by the window's own grid reader.
+TEST_F(SavedSettingsAtStart, SavedComplexTerminationsStartAsTheirGridsMagnitudes) {
+  ASSERT_EQ(freshStart(savedFile({{"ComplexCir", "1"}, {"ComplexTrn", "1"}, {"ZgridCirRS[200001]", "6"},
+                                  {"ZgridCirRS[200002]", "8"}, {"ZgridTrnRL[200001]", "5"},
+                                  {"ZgridTrnRL[200002]", "12"}})),
+            "");
+  ASSERT_EQ(passBandFrequency, 1.0);
+  EXPECT_EQ(sourceResistance, 10.0);
+  EXPECT_EQ(lineLoadResistance, 13.0L);
+}
+
 // The rules of the main window that change a saved key at the start, each by its name: the
 // key's value after the start as the rule makes it, or nothing when no rule applies.
 using State = std::map<std::string, std::string>;

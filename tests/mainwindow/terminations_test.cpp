@@ -150,6 +150,45 @@ TEST_F(Terminations, AKeyReleaseTakesTheTableAndAClickThePlainResistance) {
 }
 
 
+// A new pass band takes each ticked complex termination's magnitude at the new frequency,
+// read from its own grid with its own items; the line terminations keep the double value
+// the start-up derivation stores too.
+TEST_F(Terminations, ANewPassBandReadsEveryTickedGridAtTheNewFrequency) {
+  struct Side {
+    TStringGrid* grid;
+    TRadioGroup* zdef;
+    TRadioGroup* xdef;
+    double rowScale;
+    std::function<long double()> value;
+  };
+  const Side sides[] = {
+      {m->ZgridCirRS, m->ZdefCirRS, m->XdefCirRS, 1.0, [] { return static_cast<long double>(sourceResistance); }},
+      {m->ZgridCirRL, m->ZdefCirRL, m->XdefCirRL, 2.0, [] { return static_cast<long double>(loadResistance); }},
+      {m->ZgridTrnRS, m->ZdefTrnRS, m->XdefTrnRS, 3.0, [] { return lineSourceResistance; }},
+      {m->ZgridTrnRL, m->ZdefTrnRL, m->XdefTrnRL, 0.5, [] { return lineLoadResistance; }},
+  };
+  for (const Side& side : sides) {
+    const std::string r1 = std::to_string(3.0 * side.rowScale), x1 = std::to_string(4.0 * side.rowScale);
+    const std::string r2 = std::to_string(6.0 * side.rowScale), x2 = std::to_string(8.0 * side.rowScale);
+    fill(side.grid, {{{"1", r1.c_str(), x1.c_str()}}, {{"3", r2.c_str(), x2.c_str()}}});
+    quietly([&] {
+      side.zdef->setItemIndex(zDefinitionCartesian);
+      side.xdef->setItemIndex(jxDefinitionReactance);
+    });
+  }
+  m->ComplexCir->userClick();
+  m->ComplexTrn->userClick();
+  type(m->F1, "2");
+  ASSERT_EQ(passBandFrequency, 2.0);
+  for (const Side& side : sides) {
+    SCOPED_TRACE(side.grid->Name());
+    // |3 + 4j| = 5 at 1 rad/s and 10 at 3 rad/s: 7.5 halfway, times the side's scale.
+    const long double expected = double(TerminationMagnitudeAt(*side.grid, *side.zdef, *side.xdef, 2.0));
+    EXPECT_EQ(side.value(), expected);
+    EXPECT_NEAR(double(side.value()), 7.5 * side.rowScale, 1e-12);
+  }
+}
+
 // The "JX Def" choice says how the second column reads; a click on it evaluates the table
 // again at once, for the termination whose group was clicked. At 2 rad/s a row R 3 and 2
 // in the second column is 3 + 2j as a reactance, 3 + 4j as 2 H and 3 - 0.25j as 2 F.

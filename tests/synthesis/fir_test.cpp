@@ -441,6 +441,26 @@ TEST_F(FirTest, EquirippleEvenTapCountDropsOneTap) {
   EXPECT_EQ(suppressControlEvents, 0);
 }
 
+// The count is in the edit before the equiripple passes run: a design that does not converge
+// shows its warning box over an edit that already holds the count being designed (why the
+// writer is called from inside the design and not handed the count when it returns).
+TEST_F(FirTest, EquirippleTapCountIsWrittenBeforeTheWarningBox) {
+  samplePeriod = 1.0;
+  passBandFrequency = 2.0 * 3.14159265358979323846 * 0.45;
+  discreteFunction.design.stopBandRatio = 0.451L / 0.45L;
+  discreteFunction.design.rippleRatio = 15.0;
+  std::vector<std::string> events;
+  SetTapCountWriter([&](bool switchedCap, const std::string& text) {
+    events.push_back(std::string(switchedCap ? "Nataps " : "Ntaps ") + text);
+  });
+  morvane::SetNoticeSink([&](const morvane::Notice& n) { events.push_back(n.line1); });
+  const polyL& h = Design(8, 12);
+  morvane::SetNoticeSink({});
+  EXPECT_EQ(h.flag, 1);
+  EXPECT_EQ(h.degree, 10);
+  EXPECT_EQ(events, (std::vector<std::string>{"Ntaps 11", "Equiripple Design Did Not Converge"}));
+}
+
 // The stop edge X f_p past half the sample rate once ran the grid past its arrays.
 TEST_F(FirTest, RefusesEquirippleEdgesBeyondHalfTheSampleRate) {
   samplePeriod = 1.0;

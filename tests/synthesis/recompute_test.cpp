@@ -376,6 +376,31 @@ TEST_F(EditedPlotTest, SuppliedRootsReachTheReflectionRebuildAndTheZPlaneWindow)
   EXPECT_TRUE(Lines().empty());
 }
 
+// Taking the z-plane window's box off runs its click handler, a design change. The road does
+// it before it reads the roots, so the function it builds is the one left standing (why the
+// box is taken off from inside the build, not by its caller before or after it).
+TEST_F(EditedPlotTest, TheZPlaneBoxComesOffBeforeTheRootsAreRead) {
+  controls.zPlaneWindowExists = true;
+  SetZPlaneRealTimeUncheck([&] {
+    events.push_back("box off");
+    DesignChanged();
+  });
+  SetEditedRootsHook([&](rootl&, rootl& p) {
+    events.push_back("roots");
+    workingFunction = Butterworth5();
+    p = rootl(workingFunction.denominator);
+  });
+  RecomputeTransferFunction();
+  EXPECT_EQ(events, (std::vector<std::string>{"box off", "changed", "roots"}));
+  ASSERT_TRUE(workingFunction.valid);
+  const poly2l expected = Butterworth5();
+  for (long double w : {0.5L, 1.0L, 3.0L}) {
+    const long double at = w * static_cast<long double>(passBandFrequency);
+    EXPECT_TRUE(RelL(Abs(workingFunction.valueAt(complexl(0.0L, at))), Abs(expected.valueAt(complexl(0.0L, at))), 1e-12L))
+        << w;
+  }
+}
+
 TEST_F(EditedPlotTest, SetsOfTheRoadEqualThoseOfThePrototypeAndTheClosedForm) {
   // The same design by the prototype road (Proto checked), kept aside.
   static polyml cascade, parallel;
