@@ -172,18 +172,16 @@ bool PrepareSwitchedCapSections(TMain& m, long double gain, int code) {
   RecomputeTransferFunction();
   const bool inZ = GivenInZ(m);
   const bool split = morvane::handlers::checkedAndShown(code >= 10 ? m.SHiLoStages : m.HiLoStages);
-  splitBandPassRequested = 0;
   // A design the validation refused has had its box: the discrete build would show it again.
   if (!inZ && !workingFunction.valid) return false;
-  if (!inZ && split && workingFunction.valid) {
+  const bool splitZeros = !inZ && split && workingFunction.valid;
+  if (splitZeros) {
     // The split serves this build only; the continuous windows keep the design's sections.
     UnsplitCascade() = std::make_unique<polyml>(workingCascade);
-    splitBandPassRequested = 1;
     splitBandPassZeros(workingCascade);
     discreteFunction.valid = 0;  // built anew on the split sections
   }
-  BuildDiscreteTransferFunction();
-  splitBandPassRequested = 0;
+  BuildDiscreteTransferFunction({.splitBandPassZeros = splitZeros});
   if (!discreteFunction.valid) return false;
   const bool cascadeForm = m.SwitchType == nullptr || m.SwitchType->ItemIndex() == 0;
   polyml& D = cascadeForm ? discreteCascade : discreteParallel;
