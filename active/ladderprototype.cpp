@@ -91,7 +91,7 @@ void ladderPrototype(Actcir& c) {
       std::swap(ladderFunction.design.filterOrder, ladderFunction.design.filterOrderHi);
       highPassClass = 0;
     }
-    if (request.design.sourceBelowDcLoss) sourceRatio = NetworkSourceRatio(1.0L, passBandRipple);
+    if (request.design.sourceBelowDcLoss) sourceRatio = NetworkSourceRatio(1.0L, c.ladderControls.passBandRippleDb);
     // The sections matched after the ladder leave the prototype three elements each; the
     // final stage the polarity fix adds simulates none, and takes none away.
     records[0].elementCount -= 3 * (c.ladderExtra - c.ladderAddedStages);
