@@ -9,6 +9,7 @@
 #include "app/designvalues.h"
 #include "app/notice.h"
 #include "synthesis/discrete.h"
+#include "synthesis/recompute.h"
 
 namespace {
 
@@ -111,11 +112,8 @@ StageOutcome BuildActiveCircuit(Actcir& circuit, long double resistiveConstant, 
   for (int i = 0; i < options.transformationItems; ++i) {
     selected.transformation = options.selectTransformation(i);
     if (i == 1) workingFunction.valid = 0;
-    {
-      HeldFlag request(splitBandPassRequested, options.highLowStagesSwitched ? 1 : 0);
-      discreteFunction.valid = 0;
-      BuildDiscreteTransferFunction();
-    }
+    discreteFunction.valid = 0;
+    BuildDiscreteTransferFunction({.splitBandPassZeros = options.highLowStagesSwitched});
     const bool cascadeForm = !options.switchedParallelForm;
     carryAnnotations(cascadeForm ? workingCascade : workingParallel, cascadeForm ? discreteCascade : discreteParallel);
     // Requirement: the continuous function counts as valid again only when the discrete

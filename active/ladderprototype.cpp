@@ -19,10 +19,10 @@ namespace {
 // reflection zeros are those of that source, never the characteristic function's of equal
 // ends.
 //
-// The working function's rebuild and the reflection zeros' test of equal ends read the
-// terminations from the design values, and the even-order rule writes the source back:
-// for those builds alone the design's terminations are held at 1 ohm and restored on every
-// path. The ladder itself is synthesised from its request, which states the 1-ohm ends.
+// The working function's rebuild (the edited plot's too) reads the terminations from the
+// design values, and its even-order rule writes the source back: for that build alone the
+// design's terminations are held at 1 ohm and restored on every path. The network build
+// and the ladder are made for the ends they are given, which state the 1-ohm ones.
 class OneOhmFunctionBuild {
  public:
   OneOhmFunctionBuild() : rs_(sourceResistance), rl_(loadResistance), line_(lineRequest) {
@@ -91,7 +91,7 @@ void ladderPrototype(Actcir& c) {
       std::swap(ladderFunction.design.filterOrder, ladderFunction.design.filterOrderHi);
       highPassClass = 0;
     }
-    if (request.design.sourceBelowDcLoss) sourceRatio = NetworkSourceRatio(1.0L, passBandRipple);
+    if (request.design.sourceBelowDcLoss) sourceRatio = NetworkSourceRatio(1.0L, c.ladderControls.passBandRippleDb);
     // The sections matched after the ladder leave the prototype three elements each; the
     // final stage the polarity fix adds simulates none, and takes none away.
     records[0].elementCount -= 3 * (c.ladderExtra - c.ladderAddedStages);

@@ -27,7 +27,6 @@
 //   equirippleDelayConstant                 -> groupDelayRollOff
 //   evenOrderModified, evenOrderModActive   -> evenOrderModification
 //   firOptimizeOption                       -> firOption
-//   highLowStagesRequest                    -> splitBandPassRequested
 //   implIndex                               -> activeImplementation
 //   includeCurrentSource                    -> currentSourceFilters
 //   includeVoltageSource                    -> voltageSourceFilters
@@ -254,7 +253,6 @@ struct DesignValues {
   designflag firstRecomputePending = 1;  // until the first recompute outside digital mode
   designflag sfuncRefreshRequested = 0;  // the transfer-function window wants its copies
   designflag prewarpInProgress = 0;      // the band edges are being replaced by prewarped ones
-  designflag splitBandPassRequested = 0; // switched-capacitor "High/Low Stages"
   designflag bandPassZerosSplit = 0;     // the working cascade carries split band-pass zeros
   long double savedUpperBandEdge = 0.0L;
 
@@ -421,7 +419,6 @@ inline designflag& transferFunctionRebuildPending = designValues.transferFunctio
 inline designflag& firstRecomputePending = designValues.firstRecomputePending;
 inline designflag& sfuncRefreshRequested = designValues.sfuncRefreshRequested;
 inline designflag& prewarpInProgress = designValues.prewarpInProgress;
-inline designflag& splitBandPassRequested = designValues.splitBandPassRequested;
 inline designflag& bandPassZerosSplit = designValues.bandPassZerosSplit;
 inline long double& savedUpperBandEdge = designValues.savedUpperBandEdge;
 

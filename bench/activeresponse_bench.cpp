@@ -134,6 +134,7 @@ const Actcir& ImplementationCircuit(int code, bool bandStop) {
   options.transformation.code = digitalTransform;
   options.transformation.prewarp = prewarpOn != 0;
   options.transformation.samplePeriodSeconds = samplePeriod;
+  options.ladderControls.passBandRippleDb = passBandRipple;
   const StageOutcome r =
       BuildActiveCircuit(*c, code >= 10 ? options.miniCapValue : 1e4L, 1.0L, code, options);
   if (!designed || !r.built()) c->count = 0;

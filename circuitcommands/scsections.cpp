@@ -172,18 +172,16 @@ bool PrepareSwitchedCapSections(const SwitchedCapPanelChoices& panel, long doubl
   RecomputeTransferFunction();
   const bool inZ = GivenInZ(panel);
   const bool split = panel.splitStages;
-  splitBandPassRequested = 0;
   // A design the validation refused has had its box: the discrete build would show it again.
   if (!inZ && !workingFunction.valid) return false;
-  if (!inZ && split && workingFunction.valid) {
+  const bool splitZeros = !inZ && split && workingFunction.valid;
+  if (splitZeros) {
     // The split serves this build only; the continuous windows keep the design's sections.
     UnsplitCascade() = std::make_unique<polyml>(workingCascade);
-    splitBandPassRequested = 1;
     splitBandPassZeros(workingCascade);
     discreteFunction.valid = 0;  // built anew on the split sections
   }
-  BuildDiscreteTransferFunction();
-  splitBandPassRequested = 0;
+  BuildDiscreteTransferFunction({.splitBandPassZeros = splitZeros});
   if (!discreteFunction.valid) return false;
   const bool cascadeForm = panel.cascadeForm;
   polyml& D = cascadeForm ? discreteCascade : discreteParallel;

@@ -350,9 +350,9 @@ void OnCascade(const poly2l* c, bool coincident) {
   CleanNumerator(discreteFunction.numerator);
 }
 
-bool BuildIir(const param& snapshot) {
+bool BuildIir(const param& snapshot, const ContinuousBuildRequest& continuous) {
   sfuncRefreshRequested = 0;
-  RecomputeTransferFunction();
+  RecomputeTransferFunction(continuous);
   if (!workingFunction.valid) {
     discreteFunction.valid = 0;
     return false;
@@ -409,9 +409,9 @@ bool BuildIir(const param& snapshot) {
 // The truncated, gain-matched impulse response of the continuous function as taps.
 // The tap count is read from the build's snapshot: the continuous rebuild before it runs in
 // the digital mode, where it changes no control.
-bool ApproximateByTaps(const DesignControlState& controls) {
+bool ApproximateByTaps(const DesignControlState& controls, const ContinuousBuildRequest& continuous) {
   sfuncRefreshRequested = 0;
-  RecomputeTransferFunction();
+  RecomputeTransferFunction(continuous);
   if (!workingFunction.valid) return false;
   if (workingFunction.denominator.c[0] == 0.0L) {
     morvane::ShowNotice("Error", "FIR Approximation", std::string("Does Not Support This Tranfser Function"));
@@ -446,12 +446,12 @@ bool ApproximateByTaps(const DesignControlState& controls) {
   return true;
 }
 
-bool BuildFir(const DesignControlState& controls) {
+bool BuildFir(const DesignControlState& controls, const ContinuousBuildRequest& continuous) {
   discreteFunction.design.discrete = true;
   CaptureDesignParam(discreteFunction.design);
   const param& snapshot = discreteFunction.design;
   if (snapshot.firApproximation) {
-    if (!ApproximateByTaps(controls)) {
+    if (!ApproximateByTaps(controls, continuous)) {
       discreteFunction.valid = 0;
       return false;
     }
@@ -544,7 +544,9 @@ void Finish(const DisplayFields& kept) {
 
 }  // namespace
 
-void BuildDiscreteTransferFunction() {
+void BuildDiscreteTransferFunction() { BuildDiscreteTransferFunction(ContinuousBuildRequest{}); }
+
+void BuildDiscreteTransferFunction(const ContinuousBuildRequest& continuous) {
   const DisplayFields kept{discreteFunction.digits, discreteFunction.fit, discreteFunction.reservedByte};
   discreteFunction.note1[0] = discreteFunction.note2[0] = '\0';
   zfuncFunction.note1[0] = '\0';
@@ -572,6 +574,6 @@ void BuildDiscreteTransferFunction() {
   param snapshot;
   snapshot.discrete = true;
   CaptureDesignParam(snapshot);
-  const bool built = (firDesign || digitalTransform == 4) ? BuildFir(controls) : BuildIir(snapshot);
+  const bool built = (firDesign || digitalTransform == 4) ? BuildFir(controls, continuous) : BuildIir(snapshot, continuous);
   if (built) Finish(kept);
 }

@@ -19,3 +19,7 @@
 // selects each transformation of the main window's list in turn and rebuilds after each
 // selection, so a snapshot taken by its command would hold the first selection only.
 void BuildDiscreteTransferFunction();
+// The same, with the continuous function that it transforms built as `continuous` asks
+// (the switched-capacitor build's split band-pass zeros).
+struct ContinuousBuildRequest;
+void BuildDiscreteTransferFunction(const ContinuousBuildRequest& continuous);

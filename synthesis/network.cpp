@@ -169,6 +169,7 @@ bool butterworthCleaned() {
 }
 
 struct ZeroChoice {
+  bool equalTerminations = false;  // the terminations the network is built for, as given
   bool classicalArg = false;
   bool zigZagOdd = false;
   bool editing = false;
@@ -207,7 +208,7 @@ polyl classicalReflectionNumerator(const NetworkConditions& c, const NetworkTerm
         MirrorProductPrecise(classicalProto.numerator) + MirrorProductPrecise(classicalProto.denominator) * precise(rho2);
     rootl found;
     return SelectReflectionZeros(cc.numerator + cc.denominator * rho2, choice.classicalArg, choice.zigZagOdd,
-                                 choice.editing, choice.zeroFrequency, found, &exact);
+                                 choice.editing, choice.zeroFrequency, found, &exact, choice.equalTerminations);
   };
   return numeratorFor(filterOrderHi == 0 ? effective : rho0 * rho0);
 }
@@ -229,7 +230,7 @@ bool generalReflectionNumerator(const NetworkConditions& c, const poly2l& t, con
   const polyp exact = MirrorProductPrecise(t.denominator) + MirrorProductPrecise(t.numerator) * precise(-4.0L * c.r);
   rootl found;
   f = SelectReflectionZeros(p, choice.classicalArg, choice.zigZagOdd, choice.editing, choice.zeroFrequency, found,
-                            cleaned ? nullptr : &exact);
+                            cleaned ? nullptr : &exact, choice.equalTerminations);
   return true;
 }
 
@@ -283,6 +284,7 @@ bool formDoublyTerminated(const NetworkConditions& c, const NetworkTerminations&
     return true;
   }
   ZeroChoice choice;
+  choice.equalTerminations = terminations.source == terminations.load;
   choice.classicalArg = c.classicalEqual && filterOrderHi == 0;
   choice.zigZagOdd = c.zigZagShown && filterOrder % 2 == 1;
   choice.editing = PoleZeroEditing(controls.sPlaneWindowExists, controls.sPlanePrototype);

@@ -153,7 +153,7 @@ struct DisplayFields {
   unsigned char fit, reservedByte;
 };
 
-void finalise(const DisplayFields& kept, const DesignControlState& controls) {
+void finalise(const DisplayFields& kept, const DesignControlState& controls, const ContinuousBuildRequest& request) {
   if (!workingFunction.valid) return;
   if (controls.sPlaneWindowExists && controls.sPlaneProto.shown && protoPlaneGraph.polesEdited) {
     const unsigned char coincident = workingCascade.repeatedPoles || protoPlaneGraph.repeatedPoles ? 1 : 0;
@@ -172,8 +172,8 @@ void finalise(const DisplayFields& kept, const DesignControlState& controls) {
   workingCascade.factored.design = workingFunction.design;
   workingParallel.factored.design = workingFunction.design;
   refreshRequestedCopies(controls);
-  // A rebuild while the active command holds split band-pass zeros splits them again.
-  if (splitBandPassRequested || bandPassZerosSplit) splitBandPassZeros(workingCascade);
+  // A rebuild for the switched-capacitor build of split band-pass zeros splits them again.
+  if (request.splitBandPassZeros || bandPassZerosSplit) splitBandPassZeros(workingCascade);
   PairGlobalSections(false);
 }
 
@@ -345,7 +345,7 @@ namespace {
 
 // One build from the controls as they stood when it began: the band values, the road and
 // its hand-on, the prototype with its searches, and the window copies all read this one state.
-void buildContinuousFrom(const DesignControlState& controls) {
+void buildContinuousFrom(const DesignControlState& controls, const ContinuousBuildRequest& request) {
   deriveBandValues(controls);
   if (ValidateDesign(controls) || bandWidthRefused()) {
     workingFunction.valid = 0;
@@ -373,18 +373,25 @@ void buildContinuousFrom(const DesignControlState& controls) {
   } else {
     prototypeRoad(controls);
   }
-  finalise(kept, controls);
+  finalise(kept, controls, request);
 }
 
 }  // namespace
 
-void BuildContinuousTransferFunction(const DesignControlState& controls) { buildContinuousFrom(controls); }
+void BuildContinuousTransferFunction(const DesignControlState& controls, const ContinuousBuildRequest& request) {
+  buildContinuousFrom(controls, request);
+}
 
 void RecomputeTransferFunction() { RecomputeTransferFunction(CurrentDesignControls); }
 
-void RecomputeTransferFunction(const std::function<DesignControlState()>& readControls) {
+void RecomputeTransferFunction(const ContinuousBuildRequest& request) {
+  RecomputeTransferFunction(CurrentDesignControls, request);
+}
+
+void RecomputeTransferFunction(const std::function<DesignControlState()>& readControls,
+                               const ContinuousBuildRequest& request) {
   const DesignControlState before = readControls();
-  buildContinuousFrom(before);
+  buildContinuousFrom(before, request);
   if (!firstRecomputePending || digitalMode) return;
   // A refused design would be refused again by the rebuild, in a second box: the first
   // rebuild waits for a design that builds.
@@ -411,5 +418,5 @@ void RecomputeTransferFunction(const std::function<DesignControlState()>& readCo
   firstRecomputePending = 0;
   skipFrequencyReapply = 0;
   // The clean rebuild sees the controls as DesignChanged left them, not as they were.
-  BuildContinuousTransferFunction(readControls());
+  BuildContinuousTransferFunction(readControls(), request);
 }

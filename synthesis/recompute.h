@@ -18,14 +18,24 @@
 
 struct DesignControlState;
 
+// What one build is asked for beyond the design, stated by its caller so that the build
+// reads no design value for it.
+struct ContinuousBuildRequest {
+  // The band-pass zeros of the cascade split (the switched-capacitor "High/Low Stages"),
+  // for the discrete build that follows; a function still valid is left as it is.
+  bool splitBandPassZeros = false;
+};
+
 // The build reads the main window's controls through `readControls`: once as it begins,
 // and, in the rebuild after start-up, again after DesignChanged, which may change them (it
 // re-applies the window's edits, and the s-plane window may close). Without a reader it
 // reads them as the installed reader gives them.
 void RecomputeTransferFunction();
-void RecomputeTransferFunction(const std::function<DesignControlState()>& readControls);
+void RecomputeTransferFunction(const ContinuousBuildRequest& request);
+void RecomputeTransferFunction(const std::function<DesignControlState()>& readControls,
+                               const ContinuousBuildRequest& request = {});
 // One build from `controls` alone, without the rebuild after start-up.
-void BuildContinuousTransferFunction(const DesignControlState& controls);
+void BuildContinuousTransferFunction(const DesignControlState& controls, const ContinuousBuildRequest& request = {});
 
 // Forgets which design and which plot edit were told of a refusal.
 void ResetContinuousBuildReports();

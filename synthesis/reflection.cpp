@@ -175,7 +175,8 @@ polyl SelectReflectionZeros(polyl p, bool classicalEqual, bool zigZagOdd, bool p
 }
 
 polyl SelectReflectionZeros(polyl p, bool classicalEqual, bool zigZagOdd, bool poleZeroEditing,
-                            long double zeroFrequency, rootl& roots, const polyp* exact) {
+                            long double zeroFrequency, rootl& roots, const polyp* exact,
+                            std::optional<bool> equalTerminations) {
   bool allZero = true;
   for (int i = 0; i <= p.degree; ++i) allZero = allZero && p.c[i] == 0.0L;
   if (allZero) {
@@ -187,7 +188,7 @@ polyl SelectReflectionZeros(polyl p, bool classicalEqual, bool zigZagOdd, bool p
   polyl q;
   q.degree = p.degree / 2;
   for (int k = 0; k <= q.degree; ++k) q.c[k] = p.c[2 * k];
-  const bool equal = EqualTerminations();
+  const bool equal = equalTerminations ? *equalTerminations : EqualTerminations();
   if (classicalEqual && equal) q.c[0] = 0.0L;
 
   rootl& r = roots;

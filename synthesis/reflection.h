@@ -9,6 +9,8 @@
 // Also the reflection coefficient of a transfer function edited in the s-plane window,
 // which the edited road of the continuous build runs once it has a working function.
 
+#include <optional>
+
 #include "poly/poly2l.h"
 #include "poly/polyl.h"
 #include "poly/polyml.h"
@@ -34,9 +36,14 @@ polyl SelectReflectionZeros(polyl p, bool classicalEqual, bool zigZagOdd, bool p
 // products in extended reals can lose far more than a root finder's rounding (the
 // equal-ripple functions' products cancel by many orders near the axis), so the callers
 // that form p from factors pass those products carried out exactly.
+// equalTerminations: whether the terminations the network is built for are equal (a
+// classical design's zeros then come as its characteristic function places them); unset,
+// the design's terminations in force are compared (the line pair while a line command
+// works).
 struct polyp;
 polyl SelectReflectionZeros(polyl p, bool classicalEqual, bool zigZagOdd, bool poleZeroEditing,
-                            long double zeroFrequency, rootl& roots, const polyp* exact);
+                            long double zeroFrequency, rootl& roots, const polyp* exact,
+                            std::optional<bool> equalTerminations = std::nullopt);
 // c(s) c(-s) of an extended polynomial, exact in multi-precision arithmetic.
 polyp MirrorProductPrecise(const polyl& c);
 

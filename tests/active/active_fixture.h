@@ -209,6 +209,7 @@ inline ActiveBuildOptions PlainOptions(long double gain = 1.0L) {
   o.switchedDesign = switchedCapMode != 0;
   o.firTapDesign = firDesign != 0;
   o.transformation = TransformationInDesignValues();
+  o.ladderControls.passBandRippleDb = passBandRipple;
   return o;
 }
 

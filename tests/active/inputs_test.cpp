@@ -61,6 +61,13 @@ void ForgetTheDesign() {
   for (polyml* set : {&workingCascade, &workingParallel, &discreteCascade, &discreteParallel}) *set = polyml();
 }
 
+// The prototype and every function built from it forgotten, so that a build starts from the
+// design alone: the network build scales the classical prototype it keeps.
+void ForgetTheFunctions() {
+  protoFunction.valid = protoCompanion.valid = classicalProto.valid = 0;
+  workingFunction.valid = reflectionFunction.valid = discreteFunction.valid = 0;
+}
+
 }  // namespace
 
 // The sets and snapshot of a design, taken after the design's own build, give the very
@@ -117,6 +124,63 @@ TEST_F(Fixture, TheSetsAndSnapshotOfADesignBuildItsCircuitWithTheDesignGone) {
     EXPECT_FALSE(workingFunction.valid) << k.label << ": the design's function was rebuilt";
     EXPECT_FALSE(discreteFunction.valid) << k.label;
     EXPECT_EQ(workingCascade.count, 0) << k.label;
+  }
+}
+
+// The Leap Frog ladder is simulated from a prototype between 1-ohm ends, whatever the
+// design's terminations: its controls (among them the ripple that the lower source of an
+// even-order equal-ripple ladder comes from) and the design's function alone decide it. A
+// Chebyshev I of even order (the Leap Frog's realised with a lowered source), a band pass
+// and the switched ladder are each built from the design alone (no prototype kept); the
+// design's terminations, the line pair and its request, and the marks of the commands then
+// move, and the same options give the very circuit again, its prototype values, scale and
+// stages to the last bit.
+TEST_F(Fixture, TheLeapFrogPrototypeIsItsControlsAndTheFunctionAlone) {
+  struct Case {
+    const char* label;
+    bool bandPass;
+    int code;
+  };
+  const Case cases[] = {{"Leap Frog Chebyshev I order 4", false, 7},
+                        {"Leap Frog band pass", true, 7},
+                        {"switched ladder Chebyshev I order 4", false, 12}};
+  for (const Case& k : cases) {
+    SetUp();
+    if (k.bandPass) BandPass(2, 4);
+    else LowPass(3, 4, 0.5L);
+    if (k.code >= 10) SwitchedDesign(0);
+    sourceResistance = 50.0;
+    loadResistance = 50.0;
+    const ActiveBuildOptions o = PlainOptions();
+    const long double scale = k.code >= 10 ? 1e-12L : 1e4L;
+    auto byDesign = std::make_unique<Actcir>();
+    ForgetTheFunctions();
+    ASSERT_TRUE(BuildActiveCircuit(*byDesign, scale, 1.0L, k.code, o).built()) << k.label;
+    if (k.code == 7 && !k.bandPass) {
+      EXPECT_NE(byDesign->ladderScale, 1.0) << k.label << ": the source is not lowered";
+    }
+
+    sourceResistance = 7.0;
+    loadResistance = 3.0;
+    lineRequest = 1;
+    lineSourceResistance = 11.0L;
+    lineLoadResistance = 13.0L;
+    ladderSynthesisMark = 0;
+    ladderSynthesisOk = 0;
+    ForgetTheFunctions();
+    auto moved = std::make_unique<Actcir>();
+    morvane::ClearErrorBoxReports();
+    ASSERT_TRUE(BuildActiveCircuit(*moved, scale, 1.0L, k.code, o).built()) << k.label;
+    EXPECT_TRUE(morvane::ErrorBoxReports().empty()) << k.label;
+    ExpectSameStages(*moved, *byDesign, k.label);
+    EXPECT_EQ(moved->ladderScale, byDesign->ladderScale) << k.label;
+    EXPECT_EQ(moved->ladderIndex, byDesign->ladderIndex) << k.label;
+    EXPECT_EQ(moved->ladderElements, byDesign->ladderElements) << k.label;
+    for (int i = 0; i < Actcir::ladderValueCount; ++i)
+      EXPECT_EQ(moved->ladderValues[i], byDesign->ladderValues[i]) << k.label << " value " << i;
+    EXPECT_EQ(loadResistance, 3.0) << k.label;
+    EXPECT_EQ(lineRequest, 1) << k.label;
+    EXPECT_EQ(lineLoadResistance, 13.0L) << k.label;
   }
 }
 

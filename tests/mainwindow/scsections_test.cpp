@@ -242,7 +242,6 @@ TEST_F(SwitchedSectionsOnTheWindow, AHighLowSplitServesTheBuildAlone) {
     for (int i = 0; i <= before->section[k].numerator.degree; ++i)
       EXPECT_EQ(workingCascade.section[k].numerator.c[i], before->section[k].numerator.c[i]) << k << " " << i;
   }
-  EXPECT_EQ(splitBandPassRequested, 0);
 }
 
 TEST_F(SwitchedSectionsOnTheWindow, AnFirDesignsSectionsShareTheGain) {
