@@ -8,8 +8,6 @@
 
 namespace {
 
-polyml invarianceScratch;
-
 
 // Section 0 from the constant, the set normalised, a parallel constant that is rounding
 // residue removed, the snapshot taken from the source and the whole function rebuilt.
@@ -110,12 +108,16 @@ void DiscretizeStepInvariantInto(const polyml& source, polyml& destination, doub
   FinishInvariantSet(source, destination);
 }
 
+// The set is built where the caller receives it (the named return), not in a set of this
+// file's kept between calls and copied out.
 polyml DiscretizeImpulseInvariant(const polyml& source, double t) {
-  DiscretizeImpulseInvariantInto(source, invarianceScratch, t);
-  return invarianceScratch;
+  polyml discrete;
+  DiscretizeImpulseInvariantInto(source, discrete, t);
+  return discrete;
 }
 
 polyml DiscretizeStepInvariant(const polyml& source, double t) {
-  DiscretizeStepInvariantInto(source, invarianceScratch, t);
-  return invarianceScratch;
+  polyml discrete;
+  DiscretizeStepInvariantInto(source, discrete, t);
+  return discrete;
 }
