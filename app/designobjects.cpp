@@ -51,6 +51,7 @@ polyl stopBandZeroSaved;
 polyl stopBandZeroInputs;
 std::string stopBandZeroTexts[stopBandZeroTextCount];
 polyL firTaps;
+constinit polyL firTapsAsDesigned;
 unsigned char classicalProtoBuilt = 0;
 constinit polyml wideBandHighPass;
 
@@ -165,6 +166,7 @@ void forEachCacheMark(F&& f) {
                   &protoPlaneBaseGraph})
     f(g->valid);
   f(firTaps.flag);
+  f(firTapsAsDesigned.flag);
   f(preciseProto.valid);
   auto each = [&f](auto&... objects) { (f(objects.valid), ...); };
   each(classicalProto, protoFunction, protoCompanion, workingFunction, reflectionFunction, ladderFunction,

@@ -217,6 +217,10 @@ extern polyl stopBandZeroSaved;
 extern polyl stopBandZeroInputs;
 extern std::string stopBandZeroTexts[stopBandZeroTextCount];
 extern polyL firTaps;
+// The taps as the FIR design made them, before the sin(x)/x correction the discrete build
+// applies to its copy in firTaps: a rebuild while they are still valid takes them again
+// instead of correcting the corrected taps a second time.
+extern polyL firTapsAsDesigned;
 
 // Set when an asymmetric narrow band was built on a wider reference band.
 extern unsigned char classicalProtoBuilt;

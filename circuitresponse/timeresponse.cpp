@@ -169,13 +169,13 @@ int frequencyTable(TimeWork& w, const CircuitTimeSetup& setup, const FrequencyRe
 void transformGrid(TimeWork& w, const CircuitTimeSetup& setup, const FrequencyResponse& normalised, int count,
                    long double df) {
   const bool batch = static_cast<bool>(setup.normalisedSweep);
-  bool first = true;
+  TableInterpolation<complexl> spline;
   for (int u = 0; u < gridPoints; ++u) {
     const long double f = u * df;
     if (u <= 2) w.buffer[u] = w.tableS[u];
     else if (u <= gridSampled)
       w.buffer[u] = batch ? batchStepSample(w, count - 1 + u - 3) : stepSampleAt(normalised, f);
-    else w.buffer[u] = InterpolateComplexSpline(f, count, w.tableF, w.tableS, first);
+    else w.buffer[u] = InterpolateComplexSpline(f, count, w.tableF, w.tableS, spline);
   }
   w.buffer[gridPoints] = complexZero;
   Fft(gridPoints, w.buffer);
@@ -273,10 +273,10 @@ void curvesFromStep(data& record, TimeWork& w, int p, int n, long double tEnd, l
   }
   const long double* tables[3] = {w.step, w.ramp, w.impulse};
   for (int c2 = 0; c2 < 3; ++c2) {
-    bool fresh = true;
+    TableInterpolation<long double> linear;
     for (int k = 0; k <= n; ++k) {
       const long double t = firstTime + k * (tEnd - firstTime) / n;
-      record.curve[c2][k] = static_cast<double>(InterpolateTable(t, p + 1, w.times, tables[c2], fresh, 1));
+      record.curve[c2][k] = static_cast<double>(InterpolateTable(t, p + 1, w.times, tables[c2], linear, 1));
     }
   }
   record.pointCount = n;

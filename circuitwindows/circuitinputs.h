@@ -34,8 +34,6 @@ inline CircuitTimeInputs CircuitTimeInputsOfMainWindow() {
 }
 
 inline NetlistInputs NetlistInputsOfMainWindow() {
-  return {.minFrequency = minFrequency,
-          .maxFrequency = maxFrequency,
-          .axis = CircuitFrequencyAxisOfMainWindow(),
+  return {.axis = CircuitFrequencyAxisOfMainWindow(),
           .time = CircuitTimeInputsOfMainWindow()};
 }

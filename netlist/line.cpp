@@ -471,7 +471,7 @@ void WriteLineNetlist(transline& t, NetlistSink& out, bool useRecordDigits, cons
   NetlistFamily family;
   family.digits = useRecordDigits ? std::clamp(t.design.digits, 1, 20) : 20;
   family.writeCircuit = [&t, &out, &family, &inputs](NetlistSink&) {
-    LineDeck deck(t, out, family.digits, inputs.maxFrequency / radiansPerTurn);
+    LineDeck deck(t, out, family.digits, inputs.axis.maxFrequency / radiansPerTurn);
     return deck.Write();
   };
   family.frequencyResponse = [&t, &inputs](data& record) { ComputeLineFreqResponse(t, t, t, record, true, inputs.axis); };

@@ -58,15 +58,14 @@ struct GraphRanges {
   double minTime = 0.0, maxTime = 0.0;            // s
 };
 
-// What a circuit window's deck takes of the main window: the frequency range it is swept
-// over, and the axis and time inputs of the circuit's responses that give its plot ranges
-// (their time range is the transient's, unless the time record finds another).
+// What a circuit window's deck takes of the main window: the axis and time inputs of the
+// circuit's responses, which give its plot ranges (their time range is the transient's,
+// unless the time record finds another); the deck is swept over the axis's frequency range.
 struct NetlistInputs {
-  double minFrequency = 0.0, maxFrequency = 0.0;  // rad/s
   CircuitFrequencyAxis axis;
   CircuitTimeInputs time;
 
-  GraphRanges ranges() const { return {minFrequency, maxFrequency, time.minTime, time.maxTime}; }
+  GraphRanges ranges() const { return {axis.minFrequency, axis.maxFrequency, time.minTime, time.maxTime}; }
 };
 
 // The netlist of a passive circuit window: the deck of `c` over the caller's graph ranges,

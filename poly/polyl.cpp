@@ -324,8 +324,6 @@ polysl operator+(polysl p, long double x) {
 
 // ---- polyL -----------------------------------------------------------------------------
 
-polyL::polyL() : degree(0), flag(0), c{}, design() {}
-
 polyL::polyL(int n) : polyL() {
   degree = static_cast<int>(morvane::clampToCapacity(n, capacity, "polyL"));
 }

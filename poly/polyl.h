@@ -119,7 +119,9 @@ struct polyL {
   long double c[capacity + 1];
   param design;        // the design the taps belong to
 
-  polyL();
+  // No taps, not valid. A constant expression, so that a process-wide tap set is laid
+  // out in the program image instead of cleared at start.
+  constexpr polyL() : degree(0), flag(0), c{}, design() {}
   explicit polyL(int n);  // n clamped to the capacity
 
   // ---- poly/processsample.cpp ----

@@ -4,7 +4,8 @@
 // eigenvalues come from a balanced companion matrix (already in Hessenberg form) by the
 // Francis double-shift QR iteration in double, the values only.
 #include <cmath>
-#include <memory>
+#include <cstddef>
+#include <vector>
 
 #include "poly/rootl_internal.h"
 
@@ -170,13 +171,12 @@ bool HessenbergEigenvalues(double* a, int n, double* re, double* im) {
 // does not fit a double or the iteration does not settle.
 bool CompanionRoots(const polyl& w, rootl& r) {
   const int n = w.degree;
-  // Allocated on a thread's first call: as a thread_local array it was cleared in every
-  // thread the program starts, the painting threads included, that never finds a root.
-  static thread_local std::unique_ptr<double[]> matrix;
-  if (!matrix) matrix = std::make_unique<double[]>((rootl::capacity + 1) * (rootl::capacity + 1));
-  double* const a = matrix.get();
+  // The matrix of this call, n by n and cleared: a few kilobytes for the usual degrees,
+  // where a matrix of the full capacity kept per thread held 330 kB in every thread that
+  // ever found a root.
+  std::vector<double> matrix(static_cast<std::size_t>(n) * static_cast<std::size_t>(n), 0.0);
+  double* const a = matrix.data();
   double re[rootl::capacity + 1], im[rootl::capacity + 1];
-  for (int i = 0; i < n * n; ++i) a[i] = 0.0;
   for (int j = 0; j < n; ++j) {
     const double c = static_cast<double>(-w.c[n - 1 - j] / w.c[n]);
     if (!std::isfinite(c)) return false;

@@ -1,6 +1,8 @@
 #include "response/interpolation.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <vector>
 
 #include "numeric/capacity.h"
 
@@ -30,28 +32,25 @@ void BuildNaturalSpline(int count, const long double* xs, const V* ys, V* b, V* 
   }
 }
 
-// The natural cubic spline of one table: on interval i, with u = x - x_i,
-// y = ((d_i u + c_i) u + b_i) u + y_i; the second derivative is 0 at both ends.
-template <typename V, int Capacity>
-struct Spline {
-  V b[Capacity] = {};
-  V c[Capacity] = {};
-  V d[Capacity] = {};
-  long double mu[Capacity] = {};
-  V z[Capacity] = {};
-  int position = 0;
+// The spline of the state's table, built into the state: its coefficients sized to the
+// table, the working storage of the build its own.
+template <typename V>
+void BuildSpline(TableInterpolation<V>& state, int count, const long double* xs, const V* ys) {
+  const auto size = static_cast<std::size_t>(count);
+  state.b.assign(size, V{});
+  state.c.assign(size, V{});
+  state.d.assign(size, V{});
+  std::vector<long double> mu(size);
+  std::vector<V> z(size);
+  BuildNaturalSpline(count, xs, ys, state.b.data(), state.c.data(), state.d.data(), mu.data(), z.data());
+}
 
-  void build(int count, const long double* xs, const V* ys) { BuildNaturalSpline(count, xs, ys, b, c, d, mu, z); }
-
-  V value(long double x, const long double* xs, const V* ys) const {
-    const int p = position;
-    const long double u = x - xs[p];
-    return ((d[p] * u + c[p]) * u + b[p]) * u + ys[p];
-  }
-};
-
-Spline<long double, interpolationTableCapacity> realSpline;
-Spline<complexl, complexSplineCapacity> complexSpline;
+template <typename V>
+V SplineValue(const TableInterpolation<V>& state, long double x, const long double* xs, const V* ys) {
+  const auto p = static_cast<std::size_t>(state.position);
+  const long double u = x - xs[p];
+  return ((state.d[p] * u + state.c[p]) * u + state.b[p]) * u + ys[p];
+}
 
 // Moves the cached position to the interval of x. False when x lies outside the table;
 // `end` is then the index of the end value to return.
@@ -82,37 +81,37 @@ int UsableCount(int count, int capacity, const char* what) {
 }  // namespace
 
 long double InterpolateTable(long double x, int count, const long double* xs, const long double* ys,
-                             bool& first, int mode) {
+                             TableInterpolation<long double>& state, int mode) {
   count = UsableCount(count, interpolationTableCapacity, "InterpolateTable points");
   if (count < 2) return count == 1 ? ys[0] : 0.0L;
-  int& p = realSpline.position;
-  if (first) p = 0;
+  int& p = state.position;
+  if (state.fresh) p = 0;
   int end = 0;
   if (!Locate(x, count, xs, p, end)) return ys[end];
   if (mode == 1) {
-    first = false;
+    state.fresh = false;
     return ys[p] + (x - xs[p]) * (ys[p + 1] - ys[p]) / (xs[p + 1] - xs[p]);
   }
-  if (first) {
-    realSpline.build(count, xs, ys);
-    first = false;
+  if (state.fresh) {
+    BuildSpline(state, count, xs, ys);
+    state.fresh = false;
   }
-  return realSpline.value(x, xs, ys);
+  return SplineValue(state, x, xs, ys);
 }
 
 complexl InterpolateComplexSpline(long double x, int count, const long double* xs, const complexl* ys,
-                                  bool& first) {
+                                  TableInterpolation<complexl>& state) {
   count = UsableCount(count, complexSplineCapacity, "InterpolateComplexSpline points");
   if (count < 2) return count == 1 ? ys[0] : complexZero;
-  int& p = complexSpline.position;
-  if (first) {
-    complexSpline.build(count, xs, ys);
-    first = false;
+  int& p = state.position;
+  if (state.fresh) {
+    BuildSpline(state, count, xs, ys);
+    state.fresh = false;
     if (p > count - 2) p = count - 2;
   }
   int end = 0;
   if (!Locate(x, count, xs, p, end)) return ys[end];
-  return complexSpline.value(x, xs, ys);
+  return SplineValue(state, x, xs, ys);
 }
 
 bool FixedTableSpline::build(int count, const long double* xs, const long double* ys) {

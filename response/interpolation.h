@@ -4,11 +4,11 @@
 // transform grid.
 //
 // A table is count abscissae, strictly increasing or strictly decreasing, with their
-// ordinates. Each interpolator keeps its search position and the spline of the last table
-// it prepared in process-wide storage; the caller's `first` flag asks for a fresh table
-// (the position back to the start, the spline rebuilt) and is cleared once the table is
-// prepared. Outside the table the end value is returned and nothing is prepared. Not
-// re-entrant.
+// ordinates. What an interpolation keeps between its calls on one table (its search
+// position and the spline it prepared) is the caller's TableInterpolation; its `fresh`
+// flag asks for a fresh table (the position back to the start, the spline rebuilt) and is
+// cleared once the table is prepared. Outside the table the end value is returned and
+// nothing is prepared. Callers with states of their own never disturb each other.
 
 #include <vector>
 
@@ -17,20 +17,30 @@
 inline constexpr int interpolationTableCapacity = 10004;
 inline constexpr int complexSplineCapacity = 1001;
 
+// The state of an interpolation on one table: on interval i of the spline, with
+// u = x - x_i, y = ((d_i u + c_i) u + b_i) u + y_i (the linear mode keeps no spline).
+template <typename V>
+struct TableInterpolation {
+  bool fresh = true;  // the next call prepares its table afresh
+  int position = 0;   // the interval the last call found
+  std::vector<V> b, c, d;
+};
+
 // Linear (mode 1) or natural cubic spline (any other mode) interpolation at x. A table
 // longer than the capacity is cut to it (and reported); one of fewer than two points gives
 // its only value, or 0 when empty.
 long double InterpolateTable(long double x, int count, const long double* xs, const long double* ys,
-                             bool& first, int mode);
+                             TableInterpolation<long double>& state, int mode);
 
-// The natural cubic spline of complex ordinates at real abscissae.
+// The natural cubic spline of complex ordinates at real abscissae. A fresh table keeps the
+// state's position (within the table) as the search's start.
 complexl InterpolateComplexSpline(long double x, int count, const long double* xs, const complexl* ys,
-                                  bool& first);
+                                  TableInterpolation<complexl>& state);
 
 // The natural cubic spline of one fixed table with strictly increasing abscissae, kept by
 // the table's owner and built once per table: its values are those of InterpolateTable's
 // spline mode on the same table (the same coefficients, the same interval, the end values
-// outside), without that interpolator's shared state, so no other table can disturb it.
+// outside) at any point in any order, without a search position.
 // The table itself stays with its owner and is passed to `at`.
 class FixedTableSpline {
  public:

@@ -193,9 +193,6 @@ void FillContinuous(data& r, const rootl& poles, const rootl& zeros, long double
 
 long double HertzScale() { return hertzUnits ? 1.0L / twoPi : 1.0L; }
 
-// Scratch root lists: the finder is not re-entrant, and these are 6 kB each.
-rootl poleList, zeroList;
-
 void FillPrototype(const PoleZeroInputs& inputs) {
   StampDate(protoPlaneGraph);
   // A custom prototype given as biquads or roots ("Proto S") has its sections in
@@ -203,9 +200,9 @@ void FillPrototype(const PoleZeroInputs& inputs) {
   // other prototype, a custom one in actual frequencies included, is its polynomial.
   const bool typedPrototype = filterType == 7 && inputs.customLayout != static_cast<int>(CustomLayout::Poly) &&
                               inputs.customDefinition == 0 && customCascade.valid;
-  poleList = typedPrototype ? CascadePoles(customCascade) : rootl(protoFunction.denominator);
-  zeroList = typedPrototype ? CascadeZeros(customCascade) : rootl(protoFunction.numerator);
-  FillContinuous(protoPlaneGraph, poleList, zeroList, 1.0L, "Prototype Pole Zero Plot");
+  const rootl poles = typedPrototype ? CascadePoles(customCascade) : rootl(protoFunction.denominator);
+  const rootl zeros = typedPrototype ? CascadeZeros(customCascade) : rootl(protoFunction.numerator);
+  FillContinuous(protoPlaneGraph, poles, zeros, 1.0L, "Prototype Pole Zero Plot");
   protoPlaneBaseGraph = protoPlaneGraph;
   protoPlaneGraph.isBaseCopy = 0;
   protoPlaneBaseGraph.isBaseCopy = 1;
@@ -239,9 +236,9 @@ void ComputeContinuousPoleZero(const PoleZeroInputs& inputs) {
   if (sPlaneGraph.valid) return;
   StampDate(sPlaneGraph);
   if (!RebuildWorkingFunctionFor(sPlaneGraph)) return;
-  poleList = CascadePoles(workingCascade);
-  zeroList = CascadeZeros(workingCascade);
-  FillContinuous(sPlaneGraph, poleList, zeroList, HertzScale(), "Continuous Pole Zero Plot");
+  const rootl poles = CascadePoles(workingCascade);
+  const rootl zeros = CascadeZeros(workingCascade);
+  FillContinuous(sPlaneGraph, poles, zeros, HertzScale(), "Continuous Pole Zero Plot");
   const long double d = Leading(workingFunction.denominator);
   sPlaneGraph.rootGain = d != 0.0L ? static_cast<double>(Leading(workingFunction.numerator) / d) : 0.0;
   sPlaneBaseGraph = sPlaneGraph;
@@ -252,9 +249,9 @@ void ComputeReflectionPoleZero(data& record, const NetworkControls& controls) {
   StampDate(record);
   if (record.valid) return;
   if (!RebuildNetworkFunctionsFor(record, controls)) return;
-  zeroList = filterOrderHi != 0 && classicalProtoBuilt ? reflectionZeros : CascadeZeros(reflectionCascade);
-  poleList = CascadePoles(reflectionCascade);
-  StoreRoots(record, poleList, zeroList, HertzScale(), Flags::none);
+  const rootl zeros = filterOrderHi != 0 && classicalProtoBuilt ? reflectionZeros : CascadeZeros(reflectionCascade);
+  const rootl poles = CascadePoles(reflectionCascade);
+  StoreRoots(record, poles, zeros, HertzScale(), Flags::none);
   SPlaneRanges(record);
   FinishRecord(record, "Reflection Coeficient Pole Zero Plot", graphSPlane, 2);
   record.baseCaptured = 0;
@@ -279,23 +276,25 @@ void ComputeDiscretePoleZero(const PoleZeroInputs& inputs) {
     return;
   }
   const bool customPoly = design.filterType == 7 && inputs.customLayout == static_cast<int>(CustomLayout::Poly);
+  // The root lists of this build, 6 kB each: small enough for the stack.
+  rootl poles, zeros;
   if (design.fir) {
-    poleList = rootl(std::clamp(discreteFunction.denominator.degree, 0, rootl::capacity));
+    poles = rootl(std::clamp(discreteFunction.denominator.degree, 0, rootl::capacity));
   } else if (customPoly) {
-    poleList = rootl(discreteFunction.denominator);
+    poles = rootl(discreteFunction.denominator);
   } else {
     // The set the design was made in: the partial fractions for the plain invariants, the
     // cascade for every other transformation (a modified invariant may have no parallel set)
     // and for a custom design.
     const bool onParallel = (design.impulseInvariant || design.stepInvariant) && design.filterType != 7;
-    poleList = CascadePoles(onParallel ? discreteParallel : discreteCascade);
+    poles = CascadePoles(onParallel ? discreteParallel : discreteCascade);
   }
   if (design.fir && !zfuncCascade2.valid) FactorTaps();
   if ((design.impulseInvariant || design.stepInvariant || customPoly) && !design.fir)
-    zeroList = rootl(discreteFunction.numerator);
+    zeros = rootl(discreteFunction.numerator);
   else
-    zeroList = CascadeZeros(discreteCascade);
-  StoreRoots(r, poleList, zeroList, 1.0L, Flags::discrete);
+    zeros = CascadeZeros(discreteCascade);
+  StoreRoots(r, poles, zeros, 1.0L, Flags::discrete);
   LinkInversePartners(r);
   LinkConjugates(r);
   ZPlaneRanges(r);

@@ -26,12 +26,12 @@ class UserInput {
   // The design's own samples (the designed functions' responses).
   explicit UserInput(int interpolation)
       : UserInput(interpolation, std::span<const long double>(userData), userDataLast, userDataInterval) {}
-  long double at(long double t) { return InterpolateTable(t, count_, times_.data(), samples_.data(), first_, mode_); }
+  long double at(long double t) { return InterpolateTable(t, count_, times_.data(), samples_.data(), interpolation_, mode_); }
 
  private:
   std::vector<long double> times_;  // the samples' instants, 0..count - 1
   std::span<const long double> samples_;
   int count_ = 0;
   int mode_ = 0;
-  bool first_ = true;
+  TableInterpolation<long double> interpolation_;
 };

@@ -84,13 +84,6 @@ void StripNumerator(polysl& p) {
   while (p.degree > 0 && p.c[p.degree] == 0.0L) --p.degree;
 }
 
-// Scratch of the by-value form: sets are too large for deep frames.
-polyml bilinearScratch;
-
-}  // namespace
-
-namespace {
-
 // d = the discrete section of a continuous one at sample period t, built in d itself: a set's
 // sections are 1 kB each, and the copies of a by-value result cost more than the algebra.
 // d must not be the source section.
@@ -155,12 +148,6 @@ void DiscretizeBilinearInto(polyml& source, polyml& destination, double t, bool 
   }
   destination.factored = 1.0L;
   for (int i = 0; i <= destination.count; ++i) destination.factored.multiplyBySection(destination.section[i]);
-}
-
-polyml DiscretizeBilinear(polyml& source, double t, bool prewarp) {
-  bilinearScratch = source;
-  DiscretizeBilinearInto(source, bilinearScratch, t, prewarp);
-  return bilinearScratch;
 }
 
 void PrewarpBandEdges(const polyml& set) {

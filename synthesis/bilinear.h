@@ -16,8 +16,6 @@ polys2l DiscretizeSectionBilinearAtPeriod(const polys2l& section, double t, bool
 // snapshot. With prewarp, a band-pass or band-stop source is rebuilt first for the
 // prewarped band edges: the source must then be workingCascade itself.
 void DiscretizeBilinearInto(polyml& source, polyml& destination, double t, bool prewarp);
-// The same into a process-wide scratch set, returned by value.
-polyml DiscretizeBilinear(polyml& source, double t, bool prewarp);
 // Rebuilds the continuous function (workingCascade and its companions) for the band
 // edges of the set's snapshot mapped by w -> (2/T) tan(w T/2). The user's band values are
 // put back afterwards and workingFunction is left stale, so that its next consumer builds

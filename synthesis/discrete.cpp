@@ -456,12 +456,11 @@ bool BuildFir(const DesignControlState& controls, const ContinuousBuildRequest& 
       return false;
     }
   } else {
-    // The taps as designed stay in their own cache: the correction below multiplies a
+    // The taps as designed stay in their own record: the correction below multiplies a
     // copy, so taps that are still valid at a rebuild are not corrected a second time.
-    static polyL designed;
-    if (!firTaps.flag) designed.flag = 0;
-    DesignFirFilter(designed, controls);
-    firTaps = designed;
+    if (!firTaps.flag) firTapsAsDesigned.flag = 0;
+    DesignFirFilter(firTapsAsDesigned, controls);
+    firTaps = firTapsAsDesigned;
   }
   if (!firTaps.flag) {
     discreteFunction.valid = 0;

@@ -8,8 +8,6 @@
 
 namespace {
 
-polyml invarianceScratch;
-
 
 // Section 0 from the constant, the set normalised, a parallel constant that is rounding
 // residue removed, the snapshot taken from the source and the whole function rebuilt.
@@ -82,15 +80,16 @@ polys2l DiscretizeSectionInvariant(const polys2l& section, double x) {
   return d;
 }
 
-void DiscretizeImpulseInvariantInto(const polyml& source, polyml& destination, double t) {
-  ScaledCopy(source, destination, t);
+namespace {
+
+// The images of the sections of destination, the scaled copy of source.
+void ImpulseInvariantOfScaledCopy(const polyml& source, polyml& destination) {
   for (int i = 1; i <= destination.count; ++i)
     destination.section[i] = DiscretizeSectionInvariant(destination.section[i], 1.0);
   FinishInvariantSet(source, destination);
 }
 
-void DiscretizeStepInvariantInto(const polyml& source, polyml& destination, double t) {
-  ScaledCopy(source, destination, t);
+void StepInvariantOfScaledCopy(const polyml& source, polyml& destination) {
   static const polysl zMinusOne(1.0L, -1.0L);
   for (int i = 1; i <= destination.count; ++i) {
     polys2l& s = destination.section[i];
@@ -110,12 +109,30 @@ void DiscretizeStepInvariantInto(const polyml& source, polyml& destination, doub
   FinishInvariantSet(source, destination);
 }
 
+}  // namespace
+
+void DiscretizeImpulseInvariantInto(const polyml& source, polyml& destination, double t) {
+  ScaledCopy(source, destination, t);
+  ImpulseInvariantOfScaledCopy(source, destination);
+}
+
+void DiscretizeStepInvariantInto(const polyml& source, polyml& destination, double t) {
+  ScaledCopy(source, destination, t);
+  StepInvariantOfScaledCopy(source, destination);
+}
+
+// The set is built where the caller receives it (the named return), copied once from the
+// source, not in a set of this file's kept between calls and copied out.
 polyml DiscretizeImpulseInvariant(const polyml& source, double t) {
-  DiscretizeImpulseInvariantInto(source, invarianceScratch, t);
-  return invarianceScratch;
+  polyml discrete(source);
+  discrete.scaleFrequency(1.0L / t);
+  ImpulseInvariantOfScaledCopy(source, discrete);
+  return discrete;
 }
 
 polyml DiscretizeStepInvariant(const polyml& source, double t) {
-  DiscretizeStepInvariantInto(source, invarianceScratch, t);
-  return invarianceScratch;
+  polyml discrete(source);
+  discrete.scaleFrequency(1.0L / t);
+  StepInvariantOfScaledCopy(source, discrete);
+  return discrete;
 }

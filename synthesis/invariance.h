@@ -19,7 +19,7 @@ void DiscretizeImpulseInvariantInto(const polyml& source, polyml& destination, d
 // A section of second order or more with a pole at s = 0 has no step-invariant image
 // here: the destination is left with no sections (count 0).
 void DiscretizeStepInvariantInto(const polyml& source, polyml& destination, double t);
-// The same into a process-wide scratch set, returned by value.
+// The same, returned by value.
 polyml DiscretizeImpulseInvariant(const polyml& source, double t);
 polyml DiscretizeStepInvariant(const polyml& source, double t);
 

@@ -113,8 +113,8 @@ TEST(LineMedium, WidthLookUpInvertsTheImpedance) {
 }
 
 TEST(LineMedium, TheLookUpIsNotMisledByAnotherTablesSpline) {
-  // The interpolator keeps one spline for every table; a user-data spline in between must
-  // not bend the widths of a table that is still valid.
+  // A user-data spline built in between must not bend the widths of a table that is still
+  // valid.
   const substrate m = Medium(lineKindMicrostrip, 9.8, 0.00127, 2.54e-6);
   InvalidateWidthTable();
   const long double before = Place(50.0L, m).width;
@@ -123,8 +123,8 @@ TEST(LineMedium, TheLookUpIsNotMisledByAnotherTablesSpline) {
     xs[i] = i;
     ys[i] = (i % 7) - 3.0L;
   }
-  bool first = true;
-  (void)InterpolateTable(1.5L, 1000, xs, ys, first, 0);
+  TableInterpolation<long double> other;
+  (void)InterpolateTable(1.5L, 1000, xs, ys, other, 0);
   ASSERT_TRUE(WidthTableValid());
   EXPECT_EQ(Place(50.0L, m).width, before);
 }

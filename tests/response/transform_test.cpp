@@ -84,12 +84,12 @@ TEST(Interpolation, NaturalSplineAndLinearEqualScipy) {
   const std::vector<long double>& cubic = Ref().row("spline", "cubic");
   const std::vector<long double>& linear = Ref().row("spline", "linear");
   ASSERT_EQ(cubic.size(), t.points.size());
-  bool first = true;
+  TableInterpolation<long double> first;
   for (std::size_t i = 0; i < t.points.size(); ++i) {
     EXPECT_TRUE(NearL(InterpolateTable(t.points[i], 6, t.knots.data(), t.sines.data(), first, 0), cubic[i], 1e-14L)) << i;
-    EXPECT_FALSE(first);
+    EXPECT_FALSE(first.fresh);
   }
-  first = true;
+  first.fresh = true;
   for (std::size_t i = 0; i < t.points.size(); ++i) {
     EXPECT_TRUE(NearL(InterpolateTable(t.points[i], 6, t.knots.data(), t.sines.data(), first, 1), linear[i], 1e-14L)) << i;
   }
@@ -99,24 +99,26 @@ TEST(Interpolation, NaturalSplineAndLinearEqualScipy) {
 
 TEST(Interpolation, EndsTwoPointsAndDecreasingTables) {
   const SplineTable t;
-  bool first = true;
+  TableInterpolation<long double> first;
   EXPECT_EQ(InterpolateTable(-1.0L, 6, t.knots.data(), t.sines.data(), first, 0), t.sines[0]);
   EXPECT_EQ(InterpolateTable(9.0L, 6, t.knots.data(), t.sines.data(), first, 0), t.sines[5]);
-  EXPECT_TRUE(first);  // outside the table nothing was prepared
+  EXPECT_TRUE(first.fresh);  // outside the table nothing was prepared
 
   const long double xs[] = {1.0L, 3.0L}, ys[] = {2.0L, -4.0L};
-  first = true;
+  first.fresh = true;
   for (long double x : {1.0L, 1.5L, 2.25L, 3.0L}) {
     EXPECT_TRUE(NearL(InterpolateTable(x, 2, xs, ys, first, 0), 2.0L - 3.0L * (x - 1.0L), 1e-18L));
   }
 
   std::vector<long double> rx(t.knots.rbegin(), t.knots.rend()), ry(t.sines.rbegin(), t.sines.rend());
-  // One table at a time: the spline storage is shared, and a caller that moves to another
-  // table asks for it afresh.
-  bool up = true, down = true;
+  // Two tables interpolated in turn, each with its state: the decreasing table gives the
+  // increasing one's values, and each gives the bits it gives alone (a spline or position
+  // shared between the states fails it).
+  TableInterpolation<long double> up, down, alone;
   std::vector<long double> want;
-  for (long double x : t.points) want.push_back(InterpolateTable(x, 6, t.knots.data(), t.sines.data(), up, 0));
+  for (long double x : t.points) want.push_back(InterpolateTable(x, 6, t.knots.data(), t.sines.data(), alone, 0));
   for (std::size_t i = 0; i < t.points.size(); ++i) {
+    EXPECT_EQ(InterpolateTable(t.points[i], 6, t.knots.data(), t.sines.data(), up, 0), want[i]) << i;
     EXPECT_TRUE(NearL(InterpolateTable(t.points[i], 6, rx.data(), ry.data(), down, 0), want[i], 1e-15L)) << i;
   }
 }
@@ -127,13 +129,13 @@ TEST(Interpolation, ComplexSplineIsTheSplineOfEachPart) {
   for (std::size_t i = 0; i < 6; ++i) values.push_back(complexl(t.sines[i], t.cosines[i]));
   const std::vector<long double>& cubic = Ref().row("spline", "cubic");
   const std::vector<long double>& cosine = Ref().row("spline", "cosines");
-  bool first = true;
+  TableInterpolation<complexl> first;
   for (std::size_t i = 0; i < t.points.size(); ++i) {
     const complexl v = InterpolateComplexSpline(t.points[i], 6, t.knots.data(), values.data(), first);
     EXPECT_TRUE(NearL(v.re, cubic[i], 1e-14L)) << i;
     EXPECT_TRUE(NearL(v.im, cosine[i], 1e-14L)) << i;
   }
-  EXPECT_FALSE(first);
+  EXPECT_FALSE(first.fresh);
 }
 
 // A spline kept by its table's owner: scipy's values, and InterpolateTable's to the bit at
@@ -151,9 +153,8 @@ TEST(Interpolation, FixedTableSplineEqualsScipyAndTheSharedSpline) {
     EXPECT_TRUE(NearL(spline.at(t.points[i], t.knots.data(), t.sines.data()), cubic[i], 1e-14L)) << i;
   const long double otherXs[] = {0.0L, 1.0L, 5.0L}, otherYs[] = {3.0L, -2.0L, 7.0L};
   for (std::size_t i = xs.size(); i-- > 0;) {
-    bool first = true;
+    TableInterpolation<long double> first, other;
     const long double shared = InterpolateTable(xs[i], 6, t.knots.data(), t.sines.data(), first, 0);
-    bool other = true;
     (void)InterpolateTable(0.5L, 3, otherXs, otherYs, other, 0);
     EXPECT_EQ(spline.at(xs[i], t.knots.data(), t.sines.data()), shared) << xs[i];
   }
@@ -173,7 +174,7 @@ TEST(Interpolation, FullTableAtCapacity) {
     xs[static_cast<std::size_t>(i)] = 0.001L * i;
     ys[static_cast<std::size_t>(i)] = 2.0L * xs[static_cast<std::size_t>(i)] - 1.0L;
   }
-  bool first = true;
+  TableInterpolation<long double> first;
   for (int i = 0; i < 2 * n; ++i) {
     const long double x = 0.0005L * i;
     EXPECT_TRUE(NearL(InterpolateTable(x, n, xs.data(), ys.data(), first, 0), i < 2 * n - 1 ? 2.0L * x - 1.0L : ys.back(), 1e-12L)) << i;

@@ -8,9 +8,7 @@
 namespace morvane::test {
 
 inline NetlistInputs NetlistInputsOfDesignValues(int interpolation = linearUserDataInterpolation) {
-  return {.minFrequency = minFrequency,
-          .maxFrequency = maxFrequency,
-          .axis = AxisOfDesignValues(),
+  return {.axis = AxisOfDesignValues(),
           .time = TimeInputsOfDesignValues(interpolation)};
 }
 

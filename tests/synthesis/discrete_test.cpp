@@ -162,6 +162,28 @@ TEST_F(DiscreteBuild, SincCorrection) {
   }
 }
 
+// An FIR design with the sin(x)/x correction, rebuilt while its taps are still valid (only
+// the discrete function invalidated): the taps come back as the first build made them, the
+// correction applied to the taps as designed, not a second time to the corrected ones.
+TEST_F(DiscreteBuild, FirRebuildCorrectsTheTapsAsDesignedOnce) {
+  firDesign = 1;
+  Build(0);
+  ASSERT_TRUE(discreteFunction.valid);
+  const std::vector<long double> plain(firTaps.c, firTaps.c + firTaps.degree + 1);
+  controls.sincDroop = {true, true};
+  firTaps.flag = 0;
+  Build(0);
+  ASSERT_TRUE(discreteFunction.valid);
+  const std::vector<long double> corrected(firTaps.c, firTaps.c + firTaps.degree + 1);
+  EXPECT_GT(corrected.size(), plain.size());
+  for (int rebuild = 0; rebuild < 2; ++rebuild) {
+    Build(0);
+    ASSERT_TRUE(discreteFunction.valid);
+    EXPECT_EQ(std::vector<long double>(firTaps.c, firTaps.c + firTaps.degree + 1), corrected) << rebuild;
+  }
+  firDesign = 0;
+}
+
 TEST_F(DiscreteBuild, SecondCallOnlyRenewsSnapshotAndDate) {
   Build(0);
   discreteFunction.numerator.c[0] = 42.0L;
