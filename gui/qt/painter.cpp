@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -117,8 +118,8 @@ FontMetricsCache::Entry& FontMetricsCache::entry(const FontSpec& style) {
   auto it = entries_.find(key);
   if (it == entries_.end()) {
     QFont font = makeFont(style);
-    auto e = device_ ? std::make_unique<Entry>(Entry{font, QFontMetrics(font, device_), {}, {}})
-                     : std::make_unique<Entry>(Entry{font, QFontMetrics(font), {}, {}});
+    auto e = device_ ? std::make_unique<Entry>(Entry{font, QFontMetrics(font, device_), {}, {}, {}, {}})
+                     : std::make_unique<Entry>(Entry{font, QFontMetrics(font), {}, {}, {}, {}});
     it = entries_.emplace(key, std::move(e)).first;
   }
   lastSpec_ = style;
@@ -159,6 +160,54 @@ const QList<QGlyphRun>& FontMetricsCache::glyphRuns(const FontSpec& style, const
     }
   }
   return *e.runs.insert(text, runs);
+}
+
+QRect FontMetricsCache::textBox(const FontSpec& style, const QString& text) {
+  Entry& e = entry(style);
+  if (auto it = e.boxes.constFind(text); it != e.boxes.constEnd()) return *it;
+  if (e.boxes.size() >= 4096) e.boxes.clear();
+  QRectF ink(0, 0, textWidth(style, text), textHeight(style));
+  const qreal baseline = e.metrics.ascent();
+  for (const QGlyphRun& run : glyphRuns(style, text)) ink |= run.boundingRect().translated(0, baseline);
+  return *e.boxes.insert(text, ink.toAlignedRect().adjusted(-2, -2, 2, 2));
+}
+
+const FontMetricsCache::TextPatch* FontMetricsCache::textPatch(const FontSpec& style, const QString& text,
+                                                               QRgb color, QRgb background) {
+  Entry& e = entry(style);
+  const PatchKey key{text, color, background};
+  auto it = e.patches.constFind(key);
+  if (it == e.patches.constEnd()) {
+    // Bounded: some 1,000 labels of a few hundred pixels each.
+    if (e.patches.size() >= 1024) e.patches.clear();
+    TextPatch patch{textBox(style, text), QImage()};
+    QImage pixels(patch.box.size(), QImage::Format_RGB32);
+    pixels.fill(background);
+    {
+      QPainter p(&pixels);
+      p.setRenderHint(QPainter::Antialiasing, false);
+      p.setRenderHint(QPainter::TextAntialiasing, true);
+      p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+      p.setFont(e.font);
+      p.setPen(QColor::fromRgba(color));
+      p.setBackgroundMode(Qt::TransparentMode);
+      const QPoint baseline(-patch.box.left(), e.metrics.ascent() - patch.box.top());
+      for (const QGlyphRun& run : glyphRuns(style, text)) p.drawGlyphRun(baseline, run);
+    }
+    // Ink on the outermost ring may have gone past it: such a text is not kept.
+    bool clearRing = true;
+    const int w = pixels.width(), h = pixels.height();
+    for (int y = 0; y < h && clearRing; ++y) {
+      const auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+      if (y == 0 || y == h - 1)
+        clearRing = std::all_of(row, row + w, [&](QRgb c) { return c == background; });
+      else
+        clearRing = row[0] == background && row[w - 1] == background;
+    }
+    if (clearRing) patch.pixels = std::move(pixels);
+    it = e.patches.insert(key, std::move(patch));
+  }
+  return it->pixels.isNull() ? nullptr : &*it;
 }
 
 int FontMetricsCache::textHeight(const FontSpec& style) {
@@ -426,6 +475,10 @@ int GdiPainter::textOut(int x, int y, const QString& text) {
   p.setPen(fontColor_);
   p.setBackgroundMode(Qt::TransparentMode);  // the cell was filled above, or stays clear
   penDirty_ = true;
+  if (!deviceFonts_ && drawTextPatch(x, y, text, cache)) {
+    done();
+    return width;
+  }
   const QPoint baseline(x, y + cache.ascent(font_));
   if (deviceFonts_) {
     p.drawText(baseline, text);  // a page keeps its text as text, in the page's metrics
@@ -434,6 +487,31 @@ int GdiPainter::textOut(int x, int y, const QString& text) {
   }
   done();
   return width;
+}
+
+bool GdiPainter::drawTextPatch(int x, int y, const QString& text, FontMetricsCache& cache) {
+  if (device_ == nullptr || device_->devType() != QInternal::Image || fontColor_.alpha() != 255) return false;
+  auto* image = static_cast<QImage*>(device_);
+  if (image->format() != QImage::Format_RGB32 || image->devicePixelRatio() != 1.0 || painter_.hasClipping() ||
+      !painter_.deviceTransform().isIdentity() || painter_.opacity() != 1.0 ||
+      painter_.compositionMode() != QPainter::CompositionMode_SourceOver)
+    return false;
+  const QRect box = cache.textBox(font_, text).translated(x, y);
+  if (!image->rect().contains(box)) return false;
+  // The pixels are read and written in place, as the painter writes them (no detach).
+  auto* pixels = reinterpret_cast<QRgb*>(const_cast<uchar*>(image->constBits()));
+  const qsizetype stride = image->bytesPerLine() / 4;
+  QRgb* corner = pixels + box.top() * stride + box.left();
+  const QRgb background = *corner;
+  for (int row = 0; row < box.height(); ++row) {
+    const QRgb* line = corner + row * stride;
+    if (!std::all_of(line, line + box.width(), [&](QRgb c) { return c == background; })) return false;
+  }
+  const FontMetricsCache::TextPatch* patch = cache.textPatch(font_, text, fontColor_.rgba(), background);
+  if (patch == nullptr) return false;
+  for (int row = 0; row < box.height(); ++row)
+    std::memcpy(corner + row * stride, patch->pixels.constScanLine(row), std::size_t(box.width()) * 4);
+  return true;
 }
 
 void GdiPainter::copyRect(const QRect& dest, const QImage& source, const QRect& src) {
