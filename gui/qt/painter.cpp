@@ -162,49 +162,102 @@ const QList<QGlyphRun>& FontMetricsCache::glyphRuns(const FontSpec& style, const
   return *e.runs.insert(text, runs);
 }
 
-QRect FontMetricsCache::textBox(const FontSpec& style, const QString& text) {
+namespace {
+
+// Draws a text's glyph runs on `pixels` with the cell's top-left corner at `corner`, as the
+// painter of a surface draws them.
+void drawRuns(QImage& pixels, const QFont& font, QRgb color, QPoint corner, int ascent,
+              const QList<QGlyphRun>& runs) {
+  QPainter p(&pixels);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setRenderHint(QPainter::TextAntialiasing, true);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  p.setFont(font);
+  p.setPen(QColor::fromRgba(color));
+  p.setBackgroundMode(Qt::TransparentMode);
+  for (const QGlyphRun& run : runs) p.drawGlyphRun(corner + QPoint(0, ascent), run);
+}
+
+// Whether every pixel of the outermost ring of `pixels` is `colour`.
+bool ringIs(const QImage& pixels, QRgb colour) {
+  const int w = pixels.width(), h = pixels.height();
+  for (int y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+    if (y == 0 || y == h - 1) {
+      if (!std::all_of(row, row + w, [&](QRgb c) { return c == colour; })) return false;
+    } else if (row[0] != colour || row[w - 1] != colour) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+FontMetricsCache::TextBox FontMetricsCache::textBox(const FontSpec& style, const QString& text) {
   Entry& e = entry(style);
-  if (auto it = e.boxes.constFind(text); it != e.boxes.constEnd()) return *it;
-  if (e.boxes.size() >= 4096) e.boxes.clear();
-  QRectF ink(0, 0, textWidth(style, text), textHeight(style));
-  const qreal baseline = e.metrics.ascent();
-  for (const QGlyphRun& run : glyphRuns(style, text)) ink |= run.boundingRect().translated(0, baseline);
-  return *e.boxes.insert(text, ink.toAlignedRect().adjusted(-2, -2, 2, 2));
+  auto it = e.boxes.find(text);
+  if (it != e.boxes.end() && (it->known || !it->box.isNull())) return *it;
+  if (it == e.boxes.end()) {
+    if (e.boxes.size() >= 4096) e.boxes.clear();
+    e.boxes.insert(text, TextBox{QRect(), false});  // seen once
+    return TextBox{};
+  }
+  // Asked for again: black on white in generous room, where the pixels that are not white are
+  // the ink.
+  QRectF reach(0, 0, textWidth(style, text), textHeight(style));
+  const int ascent = e.metrics.ascent();
+  for (const QGlyphRun& run : glyphRuns(style, text)) reach |= run.boundingRect().translated(0, ascent);
+  const QRect room = reach.toAlignedRect().adjusted(-8, -8, 8, 8);
+  QImage pixels(room.size(), QImage::Format_RGB32);
+  const QRgb white = qRgb(255, 255, 255);
+  pixels.fill(white);
+  drawRuns(pixels, e.font, qRgb(0, 0, 0), -room.topLeft(), ascent, glyphRuns(style, text));
+  TextBox found{QRect(), ringIs(pixels, white)};
+  if (found.known) {
+    int left = room.width(), right = -1, top = room.height(), bottom = -1;
+    for (int y = 0; y < pixels.height(); ++y) {
+      const auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+      for (int x = 0; x < pixels.width(); ++x)
+        if (row[x] != white) {
+          left = std::min(left, x), right = std::max(right, x);
+          top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    }
+    if (right >= 0) {
+      const QRect ink(QPoint(left, top), QPoint(right, bottom));
+      found.box = ink.translated(room.topLeft()).adjusted(-1, -1, 1, 1);
+    }
+  }
+  // A text without ink is known with an empty box: there is nothing to draw.
+  // Not known (ink past the room): a null box asked for again would look for it again; a
+  // one-pixel box it never fits keeps the answer.
+  if (!found.known) found.box = QRect(0, 0, 1, 1);
+  *it = found;
+  return found;
 }
 
 const FontMetricsCache::TextPatch* FontMetricsCache::textPatch(const FontSpec& style, const QString& text,
                                                                QRgb color, QRgb background) {
+  const TextBox where = textBox(style, text);
+  if (!where.known) return nullptr;
   Entry& e = entry(style);
   const PatchKey key{text, color, background};
   auto it = e.patches.constFind(key);
   if (it == e.patches.constEnd()) {
     // Bounded: some 1,000 labels of a few hundred pixels each.
     if (e.patches.size() >= 1024) e.patches.clear();
-    TextPatch patch{textBox(style, text), QImage()};
-    QImage pixels(patch.box.size(), QImage::Format_RGB32);
+    e.patches.insert(key, TextPatch{where.box, QImage()});  // seen once
+    return nullptr;
+  }
+  if (it->pixels.isNull() && !it->box.isNull()) {
+    // Asked for again: drawn on the background in its box, and kept unless the ink reaches
+    // the margin.
+    QImage pixels(where.box.size(), QImage::Format_RGB32);
     pixels.fill(background);
-    {
-      QPainter p(&pixels);
-      p.setRenderHint(QPainter::Antialiasing, false);
-      p.setRenderHint(QPainter::TextAntialiasing, true);
-      p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-      p.setFont(e.font);
-      p.setPen(QColor::fromRgba(color));
-      p.setBackgroundMode(Qt::TransparentMode);
-      const QPoint baseline(-patch.box.left(), e.metrics.ascent() - patch.box.top());
-      for (const QGlyphRun& run : glyphRuns(style, text)) p.drawGlyphRun(baseline, run);
-    }
-    // Ink on the outermost ring may have gone past it: such a text is not kept.
-    bool clearRing = true;
-    const int w = pixels.width(), h = pixels.height();
-    for (int y = 0; y < h && clearRing; ++y) {
-      const auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
-      if (y == 0 || y == h - 1)
-        clearRing = std::all_of(row, row + w, [&](QRgb c) { return c == background; });
-      else
-        clearRing = row[0] == background && row[w - 1] == background;
-    }
-    if (clearRing) patch.pixels = std::move(pixels);
+    drawRuns(pixels, e.font, color, -where.box.topLeft(), e.metrics.ascent(), glyphRuns(style, text));
+    TextPatch patch{where.box, ringIs(pixels, background) ? std::move(pixels) : QImage()};
+    if (patch.pixels.isNull()) patch.box = QRect();  // not kept: asked for again, no drawing
     it = e.patches.insert(key, std::move(patch));
   }
   return it->pixels.isNull() ? nullptr : &*it;
@@ -496,7 +549,11 @@ bool GdiPainter::drawTextPatch(int x, int y, const QString& text, FontMetricsCac
       !painter_.deviceTransform().isIdentity() || painter_.opacity() != 1.0 ||
       painter_.compositionMode() != QPainter::CompositionMode_SourceOver)
     return false;
-  const QRect box = cache.textBox(font_, text).translated(x, y);
+  const FontMetricsCache::TextBox where = cache.textBox(font_, text);
+  if (!where.known) return false;
+  const QRect box = where.box.translated(x, y);
+  // No ink, or all of it off the surface: Qt would draw nothing.
+  if (box.isEmpty() || !image->rect().intersects(box)) return true;
   if (!image->rect().contains(box)) return false;
   // The pixels are read and written in place, as the painter writes them (no detach).
   auto* pixels = reinterpret_cast<QRgb*>(const_cast<uchar*>(image->constBits()));

@@ -79,16 +79,23 @@ class FontMetricsCache {
 
   // A text drawn over a box of one colour, as drawGlyphRun draws it with the cell's top-left
   // corner at the origin: `box` (about the cell's top-left corner) holds all of its ink with
-  // a margin of that colour, and `pixels` are the box's pixels. Antialiased glyphs blend into
-  // what lies under them, so the pixels stand for the text on that colour only.
+  // a margin of one pixel of that colour, and `pixels` are the box's pixels. Antialiased
+  // glyphs blend into what lies under them, so the pixels stand for the text on that colour.
   struct TextPatch {
     QRect box;
     QImage pixels;
   };
-  // The box a text's patches take, the same for every colour.
-  QRect textBox(const FontSpec& style, const QString& text);
-  // The patch of a text in an opaque colour over an opaque background; null when the ink
-  // reaches the margin (it is then drawn by Qt every time).
+  // Where a text's ink lies about the cell's top-left corner, with a margin of one pixel:
+  // `known` is false the first time a text is asked for (a text drawn once, as a value being
+  // typed, is not worth finding it) and for ink that reaches past the room it is drawn in;
+  // the box is empty for a text without ink.
+  struct TextBox {
+    QRect box;
+    bool known = false;
+  };
+  TextBox textBox(const FontSpec& style, const QString& text);
+  // The patch of a text in an opaque colour over an opaque background whose box is known;
+  // null the first time it is asked for, and when the ink reaches the margin.
   const TextPatch* textPatch(const FontSpec& style, const QString& text, QRgb color, QRgb background);
 
  private:
@@ -111,8 +118,9 @@ class FontMetricsCache {
     QHash<QString, QList<QGlyphRun>> runs;
     // The boxes of texts drawn, and their pixels over the backgrounds they were drawn on:
     // a graph draws the same labels on the same background at every paint, and the glyphs'
-    // blending is most of a text's cost (an empty image: the ink reaches the margin).
-    QHash<QString, QRect> boxes;
+    // blending is most of a text's cost (an empty image: asked for once, or the ink reaches
+    // the margin).
+    QHash<QString, TextBox> boxes;
     QHash<PatchKey, TextPatch> patches;
   };
   Entry& entry(const FontSpec& style);

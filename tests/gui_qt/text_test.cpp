@@ -51,7 +51,7 @@ class TextTest : public QtTest {
 // The same label again and again over backgrounds and in colours that change from one
 // drawing to the next (a pixel of the text's colour on another background must not come
 // back), opaque and clear, on a surface of one colour, by a line drawn under it, half off
-// the surface, and over pixels that all differ.
+// the surface or all of it, and over pixels that all differ.
 TEST_F(TextTest, AKeptTextIsWhatQtDrawsOnWhateverLiesUnderIt) {
   QImage varied(240, 120, QImage::Format_RGB32);
   for (int y = 0; y < 120; ++y)
@@ -72,7 +72,7 @@ TEST_F(TextTest, AKeptTextIsWhatQtDrawsOnWhateverLiesUnderIt) {
   unders.push_back({"every pixel differs", varied});
   const struct {
     int x, y;
-  } places[] = {{10, 40}, {0, 0}, {200, 100}, {-8, 60}, {220, 110}};
+  } places[] = {{10, 40}, {0, 0}, {200, 100}, {-8, 60}, {220, 110}, {237, 50}, {300, 40}, {10, -40}};
   const TColor colours[] = {clBlack, clRed, clWhite};
   const std::string texts[] = {"-3.0103 dB", "10.00 K\xCE\xA9", "Wo = 1.5    Q = 1", ""};
   for (const char* face : {"Arial", "Times New Roman"})
