@@ -9,6 +9,25 @@
 
 namespace morvane::qt {
 
+namespace {
+
+// The on and off lengths in pixels of a one-pixel pen's pattern; none for a solid pen.
+struct ThinDashes {
+  int lengths[6] = {};
+  int count = 0;
+};
+ThinDashes thinDashes(TPenStyle style) {
+  switch (style) {
+    case psDot: return {{3, 3}, 2};
+    case psDash: return {{18, 6}, 2};
+    case psDashDot: return {{9, 6, 3, 6}, 4};
+    case psDashDotDot: return {{9, 3, 3, 3, 3, 3}, 6};
+    default: return {};
+  }
+}
+
+}  // namespace
+
 PenSpec penSpec(const TPenState& pen) {
   PenSpec style;
   style.color = resolveColor(pen.color);
@@ -16,13 +35,8 @@ PenSpec penSpec(const TPenState& pen) {
   style.clear = pen.style == psClear;
   // Styled pens are cosmetic patterns; wider pens always draw solid.
   if (pen.width <= 1) {
-    switch (pen.style) {
-      case psDot: style.dashes = {3, 3}; break;
-      case psDash: style.dashes = {18, 6}; break;
-      case psDashDot: style.dashes = {9, 6, 3, 6}; break;
-      case psDashDotDot: style.dashes = {9, 3, 3, 3, 3, 3}; break;
-      default: break;
-    }
+    const ThinDashes dashes = thinDashes(pen.style);
+    for (int i = 0; i < dashes.count; ++i) style.dashes.append(dashes.lengths[i]);
     style.gapsFilled = pen.gapsFilled && !style.dashes.isEmpty();
     style.gapColor = resolveColor(pen.gapColor);
   }
@@ -284,9 +298,33 @@ void QImageDevice::strokeWide(const TPenState& pen, const TPoint* points, int n)
                      pen.width, resolveColor(pen.color).rgb());
 }
 
+bool QImageDevice::lineAlongAxis(const TPenState& pen, TPoint a, TPoint b) {
+  if ((a.x != b.x && a.y != b.y) || (a.x == b.x && a.y == b.y)) return false;
+  const QPoint from(a.x, a.y);
+  const QPoint to = GdiPainter::lastPixel(from, QPoint(b.x, b.y));
+  // A line that leaves the surface is Qt's to clip (its pattern then starts where it enters).
+  const QRect inside(0, 0, width_, height_);
+  if (to == from || !inside.contains(from) || !inside.contains(to)) return false;
+  const QColor color = resolveColor(pen.color);
+  const ThinDashes dashes = thinDashes(pen.style);
+  const bool gapsFilled = pen.gapsFilled && dashes.count > 0;
+  const QColor gap = gapsFilled ? resolveColor(pen.gapColor) : QColor(Qt::white);
+  if (color.alpha() != 255 || gap.alpha() != 255) return false;
+  // Begun, the painter has made the pixels and put the waiting erase into them.
+  if (painter_.begin() == nullptr) return false;
+  auto* pixels = reinterpret_cast<QRgb*>(const_cast<uchar*>(image_.constBits()));
+  DrawThinAxisLine(pixels, int(image_.bytesPerLine() / 4), from, to, dashes.lengths, dashes.count,
+                   color.rgb(), gapsFilled, gap.rgb());
+  return true;
+}
+
 void QImageDevice::line(const TPenState& pen, TPoint a, TPoint b) {
-  if (pen.width <= 1 || pen.style == psClear) {
+  if (pen.style == psClear) {
     QtDevice::line(pen, a, b);
+    return;
+  }
+  if (pen.width <= 1) {
+    if (!lineAlongAxis(pen, a, b)) QtDevice::line(pen, a, b);
     return;
   }
   const TPoint points[] = {a, b};

@@ -65,7 +65,8 @@ class QImageDevice : public QtDevice {
   int width() const override { return width_; }
   int height() const override { return height_; }
   void resize(int w, int h) override;
-  // Wide pens are drawn straight into the pixels (widestroke.h), thin ones by Qt.
+  // Wide pens are drawn straight into the pixels (widestroke.h), and so are thin lines
+  // along a row or a column that stay on the surface; other thin ones by Qt.
   void line(const TPenState& pen, TPoint a, TPoint b) override;
   void polyline(const TPenState& pen, const TPoint* points, int n) override;
   // A solid fill of the whole surface (each paint's erase) waits for the next drawing
@@ -126,6 +127,9 @@ class QImageDevice : public QtDevice {
   mutable QImage image_;
   // Draws a wide pen's polyline into the pixels (none when the surface is empty).
   void strokeWide(const TPenState& pen, const TPoint* points, int n);
+  // Draws a thin line along a row or a column into the pixels as Qt would; false (nothing
+  // drawn) for any other line, one that leaves the surface or a colour that is not opaque.
+  bool lineAlongAxis(const TPenState& pen, TPoint a, TPoint b);
   std::vector<QPoint> thickPoints_;
 };
 

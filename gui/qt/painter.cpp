@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -117,8 +118,8 @@ FontMetricsCache::Entry& FontMetricsCache::entry(const FontSpec& style) {
   auto it = entries_.find(key);
   if (it == entries_.end()) {
     QFont font = makeFont(style);
-    auto e = device_ ? std::make_unique<Entry>(Entry{font, QFontMetrics(font, device_), {}, {}})
-                     : std::make_unique<Entry>(Entry{font, QFontMetrics(font), {}, {}});
+    auto e = device_ ? std::make_unique<Entry>(Entry{font, QFontMetrics(font, device_), {}, {}, {}, {}})
+                     : std::make_unique<Entry>(Entry{font, QFontMetrics(font), {}, {}, {}, {}});
     it = entries_.emplace(key, std::move(e)).first;
   }
   lastSpec_ = style;
@@ -159,6 +160,107 @@ const QList<QGlyphRun>& FontMetricsCache::glyphRuns(const FontSpec& style, const
     }
   }
   return *e.runs.insert(text, runs);
+}
+
+namespace {
+
+// Draws a text's glyph runs on `pixels` with the cell's top-left corner at `corner`, as the
+// painter of a surface draws them.
+void drawRuns(QImage& pixels, const QFont& font, QRgb color, QPoint corner, int ascent,
+              const QList<QGlyphRun>& runs) {
+  QPainter p(&pixels);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setRenderHint(QPainter::TextAntialiasing, true);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  p.setFont(font);
+  p.setPen(QColor::fromRgba(color));
+  p.setBackgroundMode(Qt::TransparentMode);
+  for (const QGlyphRun& run : runs) p.drawGlyphRun(corner + QPoint(0, ascent), run);
+}
+
+// Whether every pixel of the outermost ring of `pixels` is `colour`.
+bool ringIs(const QImage& pixels, QRgb colour) {
+  const int w = pixels.width(), h = pixels.height();
+  for (int y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+    if (y == 0 || y == h - 1) {
+      if (!std::all_of(row, row + w, [&](QRgb c) { return c == colour; })) return false;
+    } else if (row[0] != colour || row[w - 1] != colour) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+FontMetricsCache::TextBox FontMetricsCache::textBox(const FontSpec& style, const QString& text) {
+  Entry& e = entry(style);
+  auto it = e.boxes.find(text);
+  if (it != e.boxes.end() && (it->known || !it->box.isNull())) return *it;
+  if (it == e.boxes.end()) {
+    if (e.boxes.size() >= 4096) e.boxes.clear();
+    e.boxes.insert(text, TextBox{QRect(), false});  // seen once
+    return TextBox{};
+  }
+  // Asked for again: black on white in generous room, where the pixels that are not white are
+  // the ink.
+  QRectF reach(0, 0, textWidth(style, text), textHeight(style));
+  const int ascent = e.metrics.ascent();
+  for (const QGlyphRun& run : glyphRuns(style, text)) reach |= run.boundingRect().translated(0, ascent);
+  const QRect room = reach.toAlignedRect().adjusted(-8, -8, 8, 8);
+  QImage pixels(room.size(), QImage::Format_RGB32);
+  const QRgb white = qRgb(255, 255, 255);
+  pixels.fill(white);
+  drawRuns(pixels, e.font, qRgb(0, 0, 0), -room.topLeft(), ascent, glyphRuns(style, text));
+  TextBox found{QRect(), ringIs(pixels, white)};
+  if (found.known) {
+    int left = room.width(), right = -1, top = room.height(), bottom = -1;
+    for (int y = 0; y < pixels.height(); ++y) {
+      const auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+      for (int x = 0; x < pixels.width(); ++x)
+        if (row[x] != white) {
+          left = std::min(left, x), right = std::max(right, x);
+          top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    }
+    if (right >= 0) {
+      const QRect ink(QPoint(left, top), QPoint(right, bottom));
+      found.box = ink.translated(room.topLeft()).adjusted(-1, -1, 1, 1);
+    }
+  }
+  // A text without ink is known with an empty box: there is nothing to draw.
+  // Not known (ink past the room): a null box asked for again would look for it again; a
+  // one-pixel box it never fits keeps the answer.
+  if (!found.known) found.box = QRect(0, 0, 1, 1);
+  *it = found;
+  return found;
+}
+
+const FontMetricsCache::TextPatch* FontMetricsCache::textPatch(const FontSpec& style, const QString& text,
+                                                               QRgb color, QRgb background) {
+  const TextBox where = textBox(style, text);
+  if (!where.known) return nullptr;
+  Entry& e = entry(style);
+  const PatchKey key{text, color, background};
+  auto it = e.patches.constFind(key);
+  if (it == e.patches.constEnd()) {
+    // Bounded: some 1,000 labels of a few hundred pixels each.
+    if (e.patches.size() >= 1024) e.patches.clear();
+    e.patches.insert(key, TextPatch{where.box, QImage()});  // seen once
+    return nullptr;
+  }
+  if (it->pixels.isNull() && !it->box.isNull()) {
+    // Asked for again: drawn on the background in its box, and kept unless the ink reaches
+    // the margin.
+    QImage pixels(where.box.size(), QImage::Format_RGB32);
+    pixels.fill(background);
+    drawRuns(pixels, e.font, color, -where.box.topLeft(), e.metrics.ascent(), glyphRuns(style, text));
+    TextPatch patch{where.box, ringIs(pixels, background) ? std::move(pixels) : QImage()};
+    if (patch.pixels.isNull()) patch.box = QRect();  // not kept: asked for again, no drawing
+    it = e.patches.insert(key, std::move(patch));
+  }
+  return it->pixels.isNull() ? nullptr : &*it;
 }
 
 int FontMetricsCache::textHeight(const FontSpec& style) {
@@ -426,6 +528,10 @@ int GdiPainter::textOut(int x, int y, const QString& text) {
   p.setPen(fontColor_);
   p.setBackgroundMode(Qt::TransparentMode);  // the cell was filled above, or stays clear
   penDirty_ = true;
+  if (!deviceFonts_ && drawTextPatch(x, y, text, cache)) {
+    done();
+    return width;
+  }
   const QPoint baseline(x, y + cache.ascent(font_));
   if (deviceFonts_) {
     p.drawText(baseline, text);  // a page keeps its text as text, in the page's metrics
@@ -434,6 +540,35 @@ int GdiPainter::textOut(int x, int y, const QString& text) {
   }
   done();
   return width;
+}
+
+bool GdiPainter::drawTextPatch(int x, int y, const QString& text, FontMetricsCache& cache) {
+  if (device_ == nullptr || device_->devType() != QInternal::Image || fontColor_.alpha() != 255) return false;
+  auto* image = static_cast<QImage*>(device_);
+  if (image->format() != QImage::Format_RGB32 || image->devicePixelRatio() != 1.0 || painter_.hasClipping() ||
+      !painter_.deviceTransform().isIdentity() || painter_.opacity() != 1.0 ||
+      painter_.compositionMode() != QPainter::CompositionMode_SourceOver)
+    return false;
+  const FontMetricsCache::TextBox where = cache.textBox(font_, text);
+  if (!where.known) return false;
+  const QRect box = where.box.translated(x, y);
+  // No ink, or all of it off the surface: Qt would draw nothing.
+  if (box.isEmpty() || !image->rect().intersects(box)) return true;
+  if (!image->rect().contains(box)) return false;
+  // The pixels are read and written in place, as the painter writes them (no detach).
+  auto* pixels = reinterpret_cast<QRgb*>(const_cast<uchar*>(image->constBits()));
+  const qsizetype stride = image->bytesPerLine() / 4;
+  QRgb* corner = pixels + box.top() * stride + box.left();
+  const QRgb background = *corner;
+  for (int row = 0; row < box.height(); ++row) {
+    const QRgb* line = corner + row * stride;
+    if (!std::all_of(line, line + box.width(), [&](QRgb c) { return c == background; })) return false;
+  }
+  const FontMetricsCache::TextPatch* patch = cache.textPatch(font_, text, fontColor_.rgba(), background);
+  if (patch == nullptr) return false;
+  for (int row = 0; row < box.height(); ++row)
+    std::memcpy(corner + row * stride, patch->pixels.constScanLine(row), std::size_t(box.width()) * 4);
+  return true;
 }
 
 void GdiPainter::copyRect(const QRect& dest, const QImage& source, const QRect& src) {

@@ -77,7 +77,37 @@ class FontMetricsCache {
   // drawn again, a label costs no shaping.
   const QList<QGlyphRun>& glyphRuns(const FontSpec& style, const QString& text);
 
+  // A text drawn over a box of one colour, as drawGlyphRun draws it with the cell's top-left
+  // corner at the origin: `box` (about the cell's top-left corner) holds all of its ink with
+  // a margin of one pixel of that colour, and `pixels` are the box's pixels. Antialiased
+  // glyphs blend into what lies under them, so the pixels stand for the text on that colour.
+  struct TextPatch {
+    QRect box;
+    QImage pixels;
+  };
+  // Where a text's ink lies about the cell's top-left corner, with a margin of one pixel:
+  // `known` is false the first time a text is asked for (a text drawn once, as a value being
+  // typed, is not worth finding it) and for ink that reaches past the room it is drawn in;
+  // the box is empty for a text without ink.
+  struct TextBox {
+    QRect box;
+    bool known = false;
+  };
+  TextBox textBox(const FontSpec& style, const QString& text);
+  // The patch of a text in an opaque colour over an opaque background whose box is known;
+  // null the first time it is asked for, and when the ink reaches the margin.
+  const TextPatch* textPatch(const FontSpec& style, const QString& text, QRgb color, QRgb background);
+
  private:
+  struct PatchKey {
+    QString text;
+    QRgb color;
+    QRgb background;
+    bool operator==(const PatchKey&) const = default;
+  };
+  friend std::size_t qHash(const PatchKey& key, std::size_t seed) {
+    return qHashMulti(seed, key.text, key.color, key.background);
+  }
   struct Entry {
     QFont font;
     QFontMetrics metrics;
@@ -86,6 +116,12 @@ class FontMetricsCache {
     QHash<QString, int> widths;
     // The shaped glyphs of texts drawn, placed about the baseline at the origin.
     QHash<QString, QList<QGlyphRun>> runs;
+    // The boxes of texts drawn, and their pixels over the backgrounds they were drawn on:
+    // a graph draws the same labels on the same background at every paint, and the glyphs'
+    // blending is most of a text's cost (an empty image: asked for once, or the ink reaches
+    // the margin).
+    QHash<QString, TextBox> boxes;
+    QHash<PatchKey, TextPatch> patches;
   };
   Entry& entry(const FontSpec& style);
   QPaintDevice* device_;
@@ -151,6 +187,10 @@ class GdiPainter {
                         int& start16, int& span16);
 
  private:
+  // Puts a text's kept patch (FontMetricsCache::textPatch) into an image of 32-bit pixels
+  // where the box at the cell's corner (x, y) is of one colour; false (nothing drawn) when
+  // it is not, or the image, the painter's state or the text does not allow it.
+  bool drawTextPatch(int x, int y, const QString& text, FontMetricsCache& cache);
   void applyPen(QPainter& p);
   void applyBrush(QPainter& p);
   void done() {

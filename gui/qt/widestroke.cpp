@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdlib>
 
 namespace morvane::qt {
 
@@ -110,6 +112,31 @@ void StrokeWidePolyline(QRgb* pixels, int stride, int width, int height, const Q
   }
   for (int i = 0; i + 1 < n; ++i)
     strokeSegment(pixels, stride, width, height, points[i], points[i + 1], r, color, i + 2 == n);
+}
+
+void DrawThinAxisLine(QRgb* pixels, int stride, QPoint from, QPoint to, const int* dashes,
+                      int dashCount, QRgb color, bool gapsFilled, QRgb gapColor) {
+  const bool alongRow = from.y() == to.y();
+  const int count = (alongRow ? std::abs(to.x() - from.x()) : std::abs(to.y() - from.y())) + 1;
+  const bool forward = alongRow ? to.x() > from.x() : to.y() > from.y();
+  const std::ptrdiff_t step = (alongRow ? 1 : std::ptrdiff_t(stride)) * (forward ? 1 : -1);
+  QRgb* pixel = pixels + std::ptrdiff_t(from.y()) * stride + from.x();
+  if (dashCount == 0) {
+    for (int i = 0; i < count; ++i, pixel += step) *pixel = color;
+    return;
+  }
+  // Through the pattern dash by dash: even entries are on, odd ones gaps.
+  int dash = 0, left = dashes[0];
+  for (int i = 0; i < count; ++i, pixel += step) {
+    if ((dash & 1) == 0)
+      *pixel = color;
+    else if (gapsFilled)
+      *pixel = gapColor;
+    if (--left == 0) {
+      dash = dash + 1 == dashCount ? 0 : dash + 1;
+      left = dashes[dash];
+    }
+  }
 }
 
 }  // namespace morvane::qt

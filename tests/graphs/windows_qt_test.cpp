@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -127,6 +128,43 @@ TEST_F(GraphsQtTest, TheFrameSitsInTheRealWindowAndTogglesChangeTheAxes) {
   EXPECT_NEAR(boundsOf(bare.copy(0, toolbarHeight, bare.width(), bare.height() - toolbarHeight), grid)
                   .top() + toolbarHeight + 1,
               f.top, 1);
+}
+
+// A window drawn again on new curves holds what a window opened on them holds, pixel for
+// pixel, and so on going back and forth: the texts put down from kept pixels (their axis
+// values change with the curves) and the grid lines written into the pixels leave nothing of
+// the drawing before. (That each is what Qt draws, the canvas and text tests hold.)
+TEST_F(GraphsQtTest, AWindowDrawnAgainHoldsWhatAWindowOpenedOnTheSameCurvesHolds) {
+  const auto order2 = [](data& r) { FillButterworth2(r); };
+  const auto order3 = [](data& r) {
+    FillButterworth2(r);
+    FillButterworth3(r);
+  };
+  const auto opened = [&](auto fill) {
+    TFreqGraf* w = shown(NewGraphWindow<TFreqGraf>(freqGraphDefaults, "Continuous Frequency Response"), fill);
+    return std::make_pair(w, windowImage(w).copy());
+  };
+  const auto [fresh2, image2] = opened(order2);
+  const auto [fresh3, image3] = opened(order3);
+  ASSERT_NE(image2, image3);
+  TFreqGraf* w = opened(order2).first;
+  for (int k = 0; k < 5; ++k) {
+    SCOPED_TRACE("drawing " + std::to_string(k));
+    const bool third = k % 2 == 0;
+    Refill(w->graph, [&](data& r) { third ? order3(r) : order2(r); });
+    w->Repaint();
+    pumpQt();
+    const QImage& now = windowImage(w);
+    const QImage& want = third ? image3 : image2;
+    ASSERT_EQ(now.size(), want.size());
+    int differingRows = 0;
+    for (int y = 0; y < now.height(); ++y)
+      differingRows +=
+          std::memcmp(now.constScanLine(y), want.constScanLine(y), std::size_t(now.width()) * 4) != 0;
+    EXPECT_EQ(differingRows, 0);
+  }
+  (void)fresh2;
+  (void)fresh3;
 }
 
 // The frequency and time windows as a user sees them: the button band in one row, Freeze's

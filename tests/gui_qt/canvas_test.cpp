@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -323,6 +324,79 @@ TEST_F(CanvasTest, WidePolylinesCoverWhatQtsRoundPenCovers) {
     for (int y = 30; y <= 70; ++y) rows += sameRgb(img().pixel(100, y), kBlue) ? 1 : 0;
     EXPECT_EQ(rows, width);
   }
+}
+
+// Thin lines along a row or a column are written into the surface's pixels directly; Qt's
+// cosmetic pen, set as the painter sets it, is the truth they are held to bit for bit: every
+// pen style, both widths that draw one pixel, both directions, from two pixels long to the
+// whole surface and along its edges, gaps filled or left showing a background in which every
+// pixel differs. Lines that leave the surface, diagonals and single pixels stay Qt's and are
+// in the table too.
+TEST_F(CanvasTest, ThinLinesAlongARowOrAColumnAreQtsPixelForPixel) {
+  QImage background(200, 120, QImage::Format_RGB32);
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 200; ++x)
+      background.setPixel(x, y, qRgb((x * 5) % 256, (y * 7) % 256, (x + y) % 256));
+  const std::vector<std::pair<QPoint, QPoint>> lines = {
+      {{20, 50}, {180, 50}}, {{180, 51}, {20, 51}}, {{100, 5}, {100, 110}}, {{101, 110}, {101, 5}},
+      {{30, 30}, {32, 30}},  {{30, 31}, {28, 31}},  {{40, 60}, {40, 62}},   {{0, 0}, {200, 0}},
+      {{199, 119}, {199, -1}}, {{0, 119}, {199, 119}}, {{-30, 70}, {150, 70}}, {{60, 100}, {60, 140}},
+      {{10, 10}, {11, 10}},  {{10, 10}, {10, 10}},  {{10, 20}, {150, 90}},
+  };
+  const TPenStyle styles[] = {psSolid, psDot, psDash, psDashDot, psDashDotDot};
+  for (const TPenStyle style : styles)
+    for (const int width : {0, 1})
+      for (const bool gapsFilled : {false, true}) {
+        TPenState pen;
+        pen.color = clBlue;
+        pen.width = width;
+        pen.style = style;
+        pen.gapsFilled = gapsFilled;
+        pen.gapColor = clYellow;
+        const morvane::qt::PenSpec spec = morvane::qt::penSpec(pen);
+        QImage qt = background.copy();
+        {
+          QPainter p(&qt);
+          QPen qpen(spec.color, 0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+          if (!spec.dashes.isEmpty()) qpen.setDashPattern(spec.dashes);
+          p.setPen(qpen);
+          p.setBackgroundMode(spec.gapsFilled ? Qt::OpaqueMode : Qt::TransparentMode);
+          p.setBackground(QBrush(spec.gapColor));
+          for (const auto& [a, b] : lines) {
+            if (a == b) continue;
+            const QPoint end = morvane::qt::GdiPainter::lastPixel(a, b);
+            if (end == a)
+              p.drawPoint(a);
+            else
+              p.drawLine(a, end);
+          }
+        }
+        device->setImage(background);
+        for (const auto& [a, b] : lines) device->line(pen, TPoint(a.x(), a.y()), TPoint(b.x(), b.y()));
+        int differing = 0;
+        for (int y = 0; y < 120; ++y)
+          differing += std::memcmp(img().constScanLine(y), qt.constScanLine(y), 200 * 4) != 0;
+        EXPECT_EQ(differing, 0) << "style " << int(style) << ", width " << width
+                                << ", gaps filled " << gapsFilled;
+      }
+  // A line after the erase that waits at the start of a paint lands on the erased pixels,
+  // and what Qt draws after it lands on the line.
+  device->setImage(background);
+  canvas->Brush()->setColor(clWhite);
+  canvas->FillRect(TRect(0, 0, 200, 120));
+  canvas->Pen()->setColor(clBlue);
+  canvas->Pen()->setWidth(1);
+  canvas->Pen()->setStyle(psSolid);
+  canvas->MoveTo(10, 40);
+  canvas->LineTo(190, 40);
+  canvas->Pen()->setColor(clRed);
+  canvas->MoveTo(100, 20);
+  canvas->LineTo(101, 60);
+  EXPECT_EQ(countColor(img(), kWhite), 200 * 120 - 180 - 40 + 1);
+  EXPECT_TRUE(sameRgb(img().pixel(10, 40), kBlue));
+  EXPECT_TRUE(sameRgb(img().pixel(189, 40), kBlue));
+  EXPECT_TRUE(sameRgb(img().pixel(190, 40), kWhite));
+  EXPECT_EQ(countColor(img(), kRed), 40);
 }
 
 // ---- polygons and rectangles ----
