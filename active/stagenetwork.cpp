@@ -177,6 +177,10 @@ StageNetwork NegativeSab(const actstage& st) {
   return b.done();
 }
 
+bool PresentNonZero(const actstage& st, int k) {
+  return (st.hasR[k] && st.R[k] != 0.0L) || (st.hasC[k] && st.C[k] != 0.0L);
+}
+
 const complexl notFinite{std::numeric_limits<long double>::quiet_NaN(),
                          std::numeric_limits<long double>::quiet_NaN()};
 
@@ -346,11 +350,69 @@ StageNetwork SingleAmplifierNetwork(const actstage& st) {
   return StageNetwork();
 }
 
+// Types 3 to 6, the nodes numbered by hand (the deck's numbers), the elements in the order
+// the deck writes them.
+StageNetwork FirstOrderNetwork(const actstage& st, bool summing) {
+  StageNetwork net;
+  constexpr int in = StageNetwork::input, g = StageNetwork::ground;
+  auto add = [&](int slot, int a, int b, int position, bool switchable, bool nonZeroOnly) {
+    if (!Present(st, slot)) return;
+    net.element[net.elements++] = {slot, a, b, position, switchable, nonZeroOnly};
+  };
+  auto amplifier = [&](int plus, int minus, int output) {
+    net.plus = plus;
+    net.minus = minus;
+    net.output = output;
+  };
+  switch (st.type) {
+    case 3: {  // 1 to the non-inverting input 1, 2 from it to ground, 3 and 4 the gain network
+      const int out = PresentNonZero(st, 4) ? 3 : 2;  // without 4 a follower
+      const bool shorted = !summing && st.hasR[1] && st.R[1] == 0.0L && !st.hasC[1];
+      if (!summing && !shorted) add(1, in, 1, 0, true, false);
+      add(2, 1, g, 0, true, false);
+      add(3, 2, g, 0, true, false);
+      add(4, 2, out, 0, true, true);
+      amplifier(shorted ? in : 1, 2, out);
+      net.nodes = out;
+      break;
+    }
+    case 4: {  // 1 to the inverting input 1, 2 its feedback; 7 and 8 the divider on node 3
+      const int divider = PresentNonZero(st, 7) ? 3 : g;
+      if (!summing) add(1, in, 1, 0, true, false);
+      add(2, 1, 2, 0, true, false);
+      add(7, divider, g, 3, false, true);
+      add(8, divider, 2, 4, false, false);
+      amplifier(divider, 1, 2);
+      net.nodes = divider == g ? 2 : 3;
+      break;
+    }
+    case 5:  // the divider 1, 2 on the non-inverting input, 3 and 4 the inverting side
+      add(1, in, 1, 0, false, false);
+      add(2, 1, g, 0, false, false);
+      add(3, in, 2, 0, false, false);
+      add(4, 2, 3, 0, false, false);
+      amplifier(1, 2, 3);
+      net.nodes = 3;
+      break;
+    case 6:
+      add(1, in, 1, 0, false, false);
+      add(2, 1, g, 0, false, false);
+      net.output = 1;
+      net.nodes = 1;
+      net.amplified = false;
+      break;
+    default:
+      break;
+  }
+  return net;
+}
+
 StageSolution SolveStageIdeal(const StageNetwork& net, const complexl* Y) {
   // unknowns: the node voltages, then the op-amp's output current
   SmallSystem m;
-  m.n = net.nodes + 1;
+  m.n = net.nodes + (net.amplified ? 1 : 0);
   StampElements(net, Y, m);
+  if (!net.amplified) return Finish(net, Y, m);
   const int current = net.nodes;  // its index
   if (net.output > 0) m.a[net.output - 1][current] -= complexOne;
   if (net.plus > 0) m.a[current][net.plus - 1] += complexOne;
@@ -362,8 +424,12 @@ StageSolution SolveStageModelled(const StageNetwork& net, const complexl* Y, lon
                                  const complexl& pole, const complexl& load) {
   // unknowns: the node voltages, the internal source node E, the source's current
   SmallSystem m;
-  m.n = net.nodes + 2;
+  m.n = net.nodes + (net.amplified ? 2 : 0);
   StampElements(net, Y, m);
+  if (!net.amplified) {
+    if (net.output > 0) m.stamp(net.output, 0, load);
+    return Finish(net, Y, m);
+  }
   const int e = net.nodes + 1;  // node number of E
   const int current = net.nodes + 1;  // index of the source current
   m.stamp(net.plus > 0 ? net.plus : 0, net.minus > 0 ? net.minus : 0, Y[11]);

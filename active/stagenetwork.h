@@ -1,9 +1,11 @@
 #pragma once
-// The network of a single-amplifier stage (types 8 and 9), written as a node table: which
-// element position lies between which two nodes, and the op-amp's non-inverting input,
-// inverting input and output. The presence flags of the stage choose the variant; the same
-// table serves the ideal and the modelled evaluation at a frequency and the transfer
-// polynomials, so the three always describe one circuit.
+// The network of a single-amplifier stage (types 8 and 9) or a first-order stage (types 3
+// to 6), written as a node table: which element position lies between which two nodes, and
+// the op-amp's non-inverting input, inverting input and output. The presence flags of the
+// stage choose the variant. A single-amplifier stage's table serves the ideal and the
+// modelled evaluation at a frequency and the transfer polynomials, so the three always
+// describe one circuit; a first-order stage's table gives the deck its element lines, and
+// its solve is what the tests hold the analysis's closed forms and small systems against.
 //
 // Node numbers run from 1; 0 is ground and `input` the stage input (a unit source). A
 // follower has its inverting input on the output node.
@@ -18,18 +20,33 @@ struct StageNetwork {
   static constexpr int maxNodes = 9;
   static constexpr int maxElements = 20;
 
+  // The deck's fields: the element's number in stage k is 100 k + position (0: its slot),
+  // a switched-capacitor circuit writes a switchable resistor as a switched capacitor, and
+  // a resistor marked nonZeroOnly writes no line for a zero value (a short the nodes
+  // already join).
   struct Element {
     int slot, a, b;
+    int position = 0;
+    bool switchable = false;
+    bool nonZeroOnly = false;
   };
   Element element[maxElements] = {};
   int elements = 0;
   int nodes = 0;
   int plus = 0, minus = 0, output = 0;
+  bool amplified = true;  // false: no op-amp (the passive divider); plus and minus unused
 };
 
 // The network of a stage of type 8 (positive single-amplifier biquad) or 9 (negative
 // single-amplifier biquad); any other type gives an empty network (no output node).
 StageNetwork SingleAmplifierNetwork(const actstage& st);
+
+// The network of a first-order stage (types 3 to 6), its nodes numbered as the deck numbers
+// the stage's new nodes after its counter; another type gives an empty network. The
+// summing stage of the parallel form (`summing`) has no element 1: the branches' summing
+// elements take its place. A zero resistor 1 of a non-inverting stage without a capacitor
+// is a short: the input drives the non-inverting input, and node 1 keeps only element 2.
+StageNetwork FirstOrderNetwork(const actstage& st, bool summing);
 
 struct StageSolution {
   complexl output;          // the output node's voltage for a unit input
