@@ -368,31 +368,15 @@ void ActiveWriter::switchedBiquad(const actstage& s) {
   finish(B + 3, B + 6);
 }
 
-// The two-amplifier GIC biquad, with its optional input attenuator (R/C9, R/C10).
+// The two-amplifier GIC biquad, with its optional input attenuator (R/C9, R/C10). The
+// counter passes one number more than the stage's nodes, as it always has.
 void ActiveWriter::gic(const actstage& s) {
-  const int I = I_;
-  int far = I;  // where R/C8 and R/C21 leave the input side
-  if (Present(s, 9)) {
-    pair(s, 9, I, B_ + 1);
-    pair(s, 10, B_ + 1, 0);
-    B_ += 1;
-    far = B_;
-    pair(s, 21, 11, B_, B_ + 4);
-    pair(s, 1, B_, B_ + 1);
-  } else {
-    pair(s, 1, I, B_ + 1);
-  }
-  const int B = B_;
-  pair(s, 2, B + 1, 0);
-  pair(s, 3, B + 1, B + 2);
-  pair(s, 4, B + 2, B + 3);
-  pair(s, 5, B + 3, B + 4);
-  pair(s, 6, B + 4, B + 5);
-  pair(s, 7, B + 5, 0);
-  pair(s, 8, Present(s, 7) ? 8 : 7, B + 5, far);
-  amplifier(1, B + 1, B + 3, B + 4);
-  amplifier(2, B + 5, B + 3, B + 2);
-  finish(B + 4, B + 6);
+  const StageNetwork net = GicNetwork(s);
+  const StageNodes at{I_, B_};
+  stageElements(s, net, at, [](int) {});
+  amplifier(1, at(net.plus), at(net.minus), at(net.output));
+  amplifier(2, at(net.second.plus), at(net.second.minus), at(net.second.output));
+  finish(at(net.output), B_ + net.nodes + 1);
 }
 
 // The positive single-amplifier biquad (code 8), with its two optional input blocks.

@@ -1,7 +1,8 @@
-// The first-order stages (non-inverting, inverting, opposite zero, passive divider) solved
-// from the network table the deck writes them from, against the independent nodal solve of
-// their circuits (stage_nodal.py) and against the analysis's closed forms and small systems:
-// the ideal and the modelled op-amp, the transfer and the input impedance.
+// The first-order stages (non-inverting, inverting, opposite zero, passive divider) and the
+// GIC stage solved from the network table the deck writes them from, against the
+// independent nodal solve of their circuits (stage_nodal.py) and against the analysis's
+// closed forms and small systems: ideal and modelled op-amps, the transfer and the input
+// impedance.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -70,7 +71,8 @@ std::unique_ptr<Actcir> SingleStage(const NodalCase& nc, bool real) {
 
 // The table of the stage solved at w: its slots' admittances formed here from the record
 // (a zero resistor the short of 1e10 / Rc), the op-amp's R In and C In across its inputs and
-// R Out at its output (the impedance, as the analysis takes it, without R Out).
+// R Out at its output (the impedance, as the analysis takes it, without R Out); the GIC's
+// second op-amp the same.
 StageSolution SolveTable(const actstage& st, long double w, bool modelled, bool withRout) {
   const long double K = 1e10L / st.rcon;
   complexl Y[actstage::slots];
@@ -79,21 +81,22 @@ StageSolution SolveTable(const actstage& st, long double w, bool modelled, bool 
     if (st.hasR[k]) Y[k] += complexl(st.R[k] != 0.0L ? 1.0L / st.R[k] : K, 0.0L);
     if (st.hasC[k]) Y[k] += complexl(0.0L, w * st.C[k]);
   }
-  Y[11] = complexl(1.0L / st.rin, w * st.cin);
-  Y[12] = complexl(withRout ? 1.0L / st.rout : K, 0.0L);
-  const StageNetwork net = FirstOrderNetwork(st, false);
+  Y[11] = Y[13] = complexl(1.0L / st.rin, w * st.cin);
+  Y[12] = Y[14] = complexl(withRout ? 1.0L / st.rout : K, 0.0L);
+  const StageNetwork net = st.type == 7 ? GicNetwork(st) : FirstOrderNetwork(st, false);
   return modelled ? SolveStageModelled(net, Y, st.gbw, complexl(-st.bw, -w / turn), complexZero)
                   : SolveStageIdeal(net, Y);
 }
 
-// Every first-order case of the independent solve (the follower, the capacitor gain network,
-// the inverting divider and integrator, both opposite-zero forms, the divider), three
+// Every first-order and GIC case of the independent solve (the follower, the capacitor gain
+// network, the inverting divider and integrator, both opposite-zero forms, the divider; the
+// plain GIC, with its feed 8, with the attenuator, with the attenuator's return 21), three
 // frequencies each: the table meets it within 1e-12 ideal and 1e-10 modelled, and the
 // analysis meets the table within the same.
-TEST(FirstOrderNetwork, TheTableIsTheCircuitTheAnalysisSolves) {
+TEST(StageTables, FirstOrderAndGicTablesAreTheCircuitsTheAnalysisSolves) {
   int cases = 0;
   for (const NodalCase& nc : NodalCases()) {
-    if (nc.type < 3 || nc.type > 6) continue;
+    if (nc.type < 3 || nc.type > 7) continue;
     ++cases;
     SCOPED_TRACE(testing::Message() << nc.name << " at w = " << static_cast<double>(nc.w));
     for (bool real : {false, true}) {
@@ -112,7 +115,7 @@ TEST(FirstOrderNetwork, TheTableIsTheCircuitTheAnalysisSolves) {
           << "analysis impedance";
     }
   }
-  EXPECT_GE(cases, 24);
+  EXPECT_GE(cases, 36);
 }
 
 }  // namespace
