@@ -423,8 +423,8 @@ StageNetwork GicNetwork(const actstage& st) {
   if (attenuator) {
     add(9, StageNetwork::input, entry, 0);
     add(10, entry, g, 0);
-    add(21, entry, out, 11);
   }
+  add(21, entry, out, 11);  // the return from the attenuator's node, or the input, to the output
   add(1, entry, outerPlus, 0);
   add(2, outerPlus, g, 0);
   add(3, outerPlus, innerOut, 0);

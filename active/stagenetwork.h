@@ -55,8 +55,9 @@ StageNetwork SingleAmplifierNetwork(const actstage& st);
 StageNetwork FirstOrderNetwork(const actstage& st, bool summing);
 
 // The network of the GIC stage (type 7), numbered as the deck numbers it: with the input
-// attenuator (9 in series, 10 to ground, 21 from its node to the output) its node is node 1
-// and the others follow. Another type gives an empty network.
+// attenuator (9 in series, 10 to ground) its node is node 1 and the others follow; the return
+// 21 joins that node, or without the attenuator the input, to the output. Another type gives
+// an empty network.
 StageNetwork GicNetwork(const actstage& st);
 
 struct StageSolution {

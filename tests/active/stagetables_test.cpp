@@ -118,4 +118,38 @@ TEST(StageTables, FirstOrderAndGicTablesAreTheCircuitsTheAnalysisSolves) {
   EXPECT_GE(cases, 36);
 }
 
+// A GIC stage with the return 21 and no attenuator (no build makes one, the record can hold
+// it): the drawing and the analysis's ideal input impedance have 21 from the stage's input to
+// its output, where the table, and so the deck, left it out, and the modelled system too,
+// which took the current through it at the outer op-amp's internal node. The table's solve
+// meets the analysis in every mode, the double sweep's too, and 21 changes the input impedance by some tenth.
+TEST(StageTables, GicReturnWithoutTheAttenuatorJoinsTheInputToTheOutput) {
+  NodalCase nc{"gic return", 7, 0, 0,
+               {{1, 'R', 18995.7L}, {2, 'R', 37589.7L}, {3, 'R', 33575.9L}, {4, 'R', 10637.0L},
+                {5, 'R', 1817.38L}, {6, 'R', 45039.0L}, {7, 'R', 20552.5L}, {3, 'C', 4.16059e-08L},
+                {6, 'C', 3.20069e-09L}, {21, 'R', 150000.0L}},
+               0.0L, {}, {}, {}, {}};
+  for (long double w : {1000.0L, 10000.0L, 100000.0L}) {
+    for (bool real : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (real ? "modelled" : "ideal") << " at w = " << static_cast<double>(w));
+      auto c = SingleStage(nc, real);
+      const actstage& st = c->stage[1];
+      const long double tolerance = real ? 1e-10L : 1e-12L;
+      const StageSolution transfer = SolveTable(st, w, real, true);
+      const complexl impedance = complexOne / SolveTable(st, w, real, false).inputAdmittance;
+      EXPECT_LT(Off(ActiveResponseAt(*c, w, false), transfer.output), tolerance) << "transfer";
+      EXPECT_LT(Off(ActiveResponseAt(*c, w, true), impedance), tolerance) << "impedance";
+      for (bool inputImpedance : {false, true}) {
+        const std::vector<long double> at = {w};
+        std::vector<complexl> swept(1);
+        ActiveResponseSweepDouble(*c, at, swept, inputImpedance, false);
+        EXPECT_LT(Off(swept[0], inputImpedance ? impedance : transfer.output), 1e-10L) << "the double sweep";
+      }
+      auto without = SingleStage(nc, real);
+      without->stage[1].hasR[21] = false;
+      EXPECT_GT(Off(ActiveResponseAt(*without, w, true), impedance), 1e-2L) << "21 weighs in the impedance";
+    }
+  }
+}
+
 }  // namespace

@@ -187,6 +187,40 @@ TEST_F(ActivePainter, EachDrawingShowsTheStagesCircuit) {
   }
 }
 
+// Stages filled by hand, the GIC's return 21 without its attenuator among them (no build
+// makes one; the deck left it out, where the drawing joins the input to the output through
+// it): the drawing is the circuit the deck writes from the stage's network table.
+TEST_F(ActivePainter, HandFilledStagesDrawTheCircuitTheirDeckDescribes) {
+  struct Row {
+    const char* name;
+    int type;
+    std::vector<std::string> elements;
+  };
+  const Row rows[] = {
+      {"gic", 7, {"R1", "C2", "R3", "C4", "R5", "R6", "R7"}},
+      {"gic with its return", 7, {"R1", "C2", "R3", "C4", "R5", "R6", "R7", "R21"}},
+      {"gic with front and return", 7, {"R9", "C10", "R1", "C2", "R3", "C4", "R5", "R6", "R7", "C8", "R21"}},
+      {"first order", 3, {"R1", "C2", "R3", "R4"}},
+      {"first order with its zero", 5, {"R1", "C1", "C2", "R3", "R4"}},
+      {"inverting first order with its divider", 4, {"R1", "R2", "C2", "R7", "R8"}},
+      {"passive rc", 6, {"R1", "C2"}},
+  };
+  Window w(1600, 800);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    BaseCircuit(*a, 1, true);
+    FillStage(*a, 1, row.type, row.elements);
+    paint(w, *a);
+    const Graph g = ReadDrawing(w.device(), *a, kUnit);
+    for (const std::string& p : g.problems) ADD_FAILURE() << p;
+    NetlistLines deck;
+    WriteActiveNetlist(*a, deck, true, morvane::test::NetlistInputsOfDesignValues());
+    std::string why;
+    EXPECT_TRUE(SameCircuit(g, DeckCircuit(deck.lines, DeckNumbering(*a)), why))
+        << why << "\n" << Describe(g) << "\n" << deck.text();
+  }
+}
+
 TEST_F(ActivePainter, ACascadeJoinsEachOutputToTheNextInput) {
   Window w(1600, 800);
   BaseCircuit(*a, 2, true);
