@@ -377,11 +377,15 @@ StageNetwork FirstOrderNetwork(const actstage& st, bool summing) {
       break;
     }
     case 4: {  // 1 to the inverting input 1, 2 its feedback; 7 and 8 the divider on node 3
-      const int divider = PresentNonZero(st, 7) ? 3 : g;
+      // The divider is there when resistor 7 is, as the analysis and the drawing have it; a
+      // zero 7 without a capacitor is a short that grounds the non-inverting input.
+      const int divider = st.hasR[7] && PresentNonZero(st, 7) ? 3 : g;
       if (!summing) add(1, in, 1, 0, true, false);
       add(2, 1, 2, 0, true, false);
-      add(7, divider, g, 3, false, true);
-      add(8, divider, 2, 4, false, false);
+      if (st.hasR[7]) {
+        add(7, divider, g, 3, false, true);
+        add(8, divider, 2, 4, false, false);
+      }
       amplifier(divider, 1, 2);
       net.nodes = divider == g ? 2 : 3;
       break;

@@ -152,4 +152,21 @@ TEST(StageTables, GicReturnWithoutTheAttenuatorJoinsTheInputToTheOutput) {
   }
 }
 
+// An inverting first-order stage with capacitors 7 and 8 and no resistor 7: the analysis,
+// the drawing and the ladder take no divider without resistor 7, where the table, and so the
+// deck, wrote one of the capacitors; the table's solve meets the analysis.
+TEST(StageTables, InvertingDividerIsThereWithItsResistor) {
+  NodalCase nc{"inverting, capacitors 7 and 8", 4, 0, 0,
+               {{1, 'R', 4254.39L}, {2, 'R', 22000.0L}, {2, 'C', 1.8046e-09L}, {7, 'C', 1e-08L}, {8, 'C', 2.2e-08L}},
+               0.0L, {}, {}, {}, {}};
+  for (long double w : {1000.0L, 10000.0L, 100000.0L}) {
+    for (bool real : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (real ? "modelled" : "ideal") << " at w = " << static_cast<double>(w));
+      auto c = SingleStage(nc, real);
+      const long double tolerance = real ? 1e-10L : 1e-12L;
+      EXPECT_LT(Off(ActiveResponseAt(*c, w, false), SolveTable(c->stage[1], w, real, true).output), tolerance);
+    }
+  }
+}
+
 }  // namespace

@@ -189,7 +189,9 @@ TEST_F(ActivePainter, EachDrawingShowsTheStagesCircuit) {
 
 // Stages filled by hand, the GIC's return 21 without its attenuator among them (no build
 // makes one; the deck left it out, where the drawing joins the input to the output through
-// it): the drawing is the circuit the deck writes from the stage's network table.
+// it) and an inverting first-order stage with capacitors 7 and 8 but no resistor 7 (the
+// deck wrote a divider the drawing and the analysis have not): the drawing is the circuit the
+// deck writes from the stage's network table.
 TEST_F(ActivePainter, HandFilledStagesDrawTheCircuitTheirDeckDescribes) {
   struct Row {
     const char* name;
@@ -203,6 +205,7 @@ TEST_F(ActivePainter, HandFilledStagesDrawTheCircuitTheirDeckDescribes) {
       {"first order", 3, {"R1", "C2", "R3", "R4"}},
       {"first order with its zero", 5, {"R1", "C1", "C2", "R3", "R4"}},
       {"inverting first order with its divider", 4, {"R1", "R2", "C2", "R7", "R8"}},
+      {"inverting first order with a divider of capacitors", 4, {"R1", "R2", "C7", "C8"}},
       {"passive rc", 6, {"R1", "C2"}},
   };
   Window w(1600, 800);
