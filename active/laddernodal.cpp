@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "active/threeampnetwork.h"
 #include "numeric/mathl.h"
 
 namespace activeresponse {
@@ -13,12 +14,6 @@ namespace {
 
 const complexl notFinite{std::numeric_limits<long double>::quiet_NaN(),
                          std::numeric_limits<long double>::quiet_NaN()};
-
-bool Present(const actstage& s, int slot) { return s.hasR[slot] || s.hasC[slot]; }
-
-// The output of a three-op-amp stage by its polarity (full node numbers): 0 op-amp 2, 1 op-amp
-// 1, otherwise op-amp 3.
-int OutputOf(int polarity) { return polarity == 0 ? 7 : polarity == 1 ? 4 : 10; }
 
 }  // namespace
 
@@ -71,55 +66,58 @@ int ModelledLadder::reserved(int k) {
 
 bool ModelledLadder::add(int k, bool last, const LadderStageAtFrequency& f) {
   if (k != static_cast<int>(output_.size())) return false;  // stages in turn from 1
-  if (f.st->type == 4 && lowPass_ && last) return addInverting(k, f);
-  if (f.st->type != 10) return false;
+  if (f.st->type == stageType(ActiveStageType::FirstOrderInverting) && lowPass_ && last) return addInverting(k, f);
+  if (f.st->type != stageType(ActiveStageType::AkerbergMossberg)) return false;
   return addThreeAmplifier(k, last, f);
 }
 
-// An Akerberg-Mossberg stage, its nodes as the deck numbers them: the input (the previous
-// stage's output, or the source), the entry node behind element 22, op-amp 1 (inverting
-// input 2, output 4), op-amp 2 (non-inverting input 5, output 7), op-amp 3 (inverting input
-// 8, output 10).
+// An Akerberg-Mossberg stage from its network table (active/threeampnetwork.h), whose deck
+// lines are made from the same table. Its nodes become unknowns in the order the ladder has
+// always numbered them: the entry node behind element 22, then each op-amp's input and
+// output in turn, op-amp 1's output numbered by the stage before where that stage's R2
+// leaves it; its elements are stamped in the ladder's order too, 22, 23, 1, 3, 2 and 4 to 9,
+// so that every sum of the system adds its terms as it did.
 bool ModelledLadder::addThreeAmplifier(int k, bool last, const LadderStageAtFrequency& f) {
   const actstage& st = *f.st;
   const complexl* Y = f.Y;
+  const ThreeAmpNetwork net = ThreeAmpNetworkOf(st);
   const int in = k == 1 ? source : output_[static_cast<size_t>(k - 1)];
-  const bool full = Present(st, 22);
-  const int n1 = full ? node() : in;
-  const int n2 = node(), n4 = reserved(k), n5 = node(), n7 = node(), n8 = node(), n10 = node();
-  if (full) admittance(in, n1, Y[22]);
-  admittance(n1, 0, Y[23]);
-  admittance(n1, n2, Y[1]);
-  admittance(n1, n8, Y[3]);
-  // In a low-pass ladder R2 comes from the next stage's first output; C2 stays on the input.
-  if (lowPass_ && !last && st.hasR[2]) {
-    const int next = node();
-    if (coupling_.size() <= static_cast<size_t>(k + 1)) coupling_.resize(static_cast<size_t>(k + 2), 0);
-    coupling_[static_cast<size_t>(k + 1)] = next;
-    admittance(next, n5, st.R[2] != 0.0L ? complexl(1.0L / st.R[2], 0.0L) : f.K);
-    if (st.hasC[2]) admittance(n1, n5, complexl(f.s.re * st.C[2], f.s.im * st.C[2]));
-  } else {
-    admittance(n1, n5, Y[2]);
+  int unknown[16] = {};  // by table node
+  if (net.nodes >= 16) return false;
+  if (net.full) unknown[1] = node();
+  for (int j = 0; j < 3; ++j) {
+    const ThreeAmpNetwork::Amplifier& a = net.amplifier[j];
+    unknown[a.minus > 0 ? a.minus : a.plus] = node();
+    unknown[a.output] = j == 0 ? reserved(k) : node();
   }
-  admittance(n2, n4, Y[4]);
-  admittance(n5, n10, Y[5]);
-  admittance(n8, n10, Y[6]);
-  admittance(n4, n5, Y[7]);
-  admittance(n7, n8, Y[8]);
-  admittance(n7, n2, Y[9]);
-  amplifier(0, n2, n4, Y[16], Y[17], f.G, f.P);
-  amplifier(n5, 0, n7, Y[18], Y[19], f.G, f.P);
-  amplifier(0, n8, n10, Y[20], Y[21], f.G, f.P);
-  const int full7 = OutputOf(st.polarity);
-  const int out = full7 == 7 ? n7 : full7 == 4 ? n4 : n10;
+  auto at = [&](int n) { return n == ThreeAmpNetwork::input ? in : n > 0 ? unknown[n] : 0; };
+  for (int slot : {22, 23, 1, 3, 2, 4, 5, 6, 7, 8, 9}) {
+    const ThreeAmpNetwork::Element* el = nullptr;
+    for (int e = 0; e < net.elements; ++e)
+      if (net.element[e].slot == slot) el = &net.element[e];
+    if (el == nullptr) continue;
+    // In a low-pass ladder R2 comes from the next stage's first output; C2 stays on the input.
+    if (slot == 2 && lowPass_ && !last && st.hasR[2]) {
+      const int next = node();
+      if (coupling_.size() <= static_cast<size_t>(k + 1)) coupling_.resize(static_cast<size_t>(k + 2), 0);
+      coupling_[static_cast<size_t>(k + 1)] = next;
+      admittance(next, at(el->b), st.R[2] != 0.0L ? complexl(1.0L / st.R[2], 0.0L) : f.K);
+      if (st.hasC[2]) admittance(at(el->a), at(el->b), complexl(f.s.re * st.C[2], f.s.im * st.C[2]));
+      continue;
+    }
+    admittance(at(el->a), at(el->b), Y[slot]);
+  }
+  for (const ThreeAmpNetwork::Amplifier& a : net.amplifier)
+    amplifier(at(a.plus), at(a.minus), at(a.output), Y[a.inputSlot], Y[a.outputSlot], f.G, f.P);
+  const int out = at(net.output);
   // A band-pass stage's output feeds the previous stage back through that stage's R11 (onto
   // its op-amp 1's inverting input) and R12 (onto op-amp 2's non-inverting input).
   if (!lowPass_ && k > 1) {
     admittance(previousMinus_, out, previousY11);
     admittance(previousPlus_, out, previousY12);
   }
-  previousMinus_ = n2;
-  previousPlus_ = n5;
+  previousMinus_ = at(net.amplifier[0].minus);
+  previousPlus_ = at(net.amplifier[1].plus);
   previousY11 = Y[11];
   previousY12 = Y[12];
   output_.push_back(out);

@@ -341,6 +341,8 @@ void activeresponse::BuildGicSystem(const complexl* Y, const complexl& G, const 
   } else {
     b.v[id(2)] = -Y[1];
     b.v[id(7)] = -Y[8];
+    // the return 21 from the input to the output, as the drawing and the deck have it
+    if (Y[21].re != 0.0L || Y[21].im != 0.0L) b.v[id(6)] = -Y[21];
   }
   at(2, 2) = -(Y[1] + Y[2] + Y[3] + Y[11]);
   at(2, 3) = Y[3];
@@ -359,7 +361,7 @@ void activeresponse::BuildGicSystem(const complexl* Y, const complexl& G, const 
   at(5, 5) = P;
   at(6, 4) = Y[5];
   at(6, 5) = Y[12];
-  at(6, 6) = -(Y[5] + Y[6] + Y[12] + L + (attenuator ? Y[21] : complexZero));
+  at(6, 6) = -(Y[5] + Y[6] + Y[12] + L + Y[21]);
   at(6, 7) = Y[6];
   at(7, 4) = Y[11];
   at(7, 6) = Y[6];
@@ -385,7 +387,7 @@ void GicStage(Evaluation& e) {
     if (attenuator)
       e.inputAdmittance = Y[9] * (1.0L - x.v[1]);
     else
-      e.inputAdmittance = Y[1] * (1.0L - x.v[id(2)]) + Y[21] * (1.0L - x.v[id(5)]) +
+      e.inputAdmittance = Y[1] * (1.0L - x.v[id(2)]) + Y[21] * (1.0L - x.v[id(6)]) +
                           Y[8] * (1.0L - x.v[id(7)]);
   } else {
     const complexl S = Y[6] + Y[7] + Y[8];

@@ -306,7 +306,7 @@ bool FormKernelStage(const Actcir& c, const actstage& st, bool loaded, activeker
         if (attenuator)
           inputs = {{id(1), 9}};
         else
-          inputs = {{id(2), 1}, {id(5), 21}, {id(7), 8}};
+          inputs = {{id(2), 1}, {id(6), 21}, {id(7), 8}};
         made = NodalFromSystem(attenuator ? 8 : 7, id(6), inputs, p, st,
                                [attenuator](const complexl* Y, const complexl& G, const complexl& P,
                                             const complexl& L, StageMatrix& M, StageVector& b) {

@@ -177,6 +177,10 @@ StageNetwork NegativeSab(const actstage& st) {
   return b.done();
 }
 
+bool PresentNonZero(const actstage& st, int k) {
+  return (st.hasR[k] && st.R[k] != 0.0L) || (st.hasC[k] && st.C[k] != 0.0L);
+}
+
 const complexl notFinite{std::numeric_limits<long double>::quiet_NaN(),
                          std::numeric_limits<long double>::quiet_NaN()};
 
@@ -346,39 +350,154 @@ StageNetwork SingleAmplifierNetwork(const actstage& st) {
   return StageNetwork();
 }
 
+// Types 3 to 6, the nodes numbered by hand (the deck's numbers), the elements in the order
+// the deck writes them.
+StageNetwork FirstOrderNetwork(const actstage& st, bool summing) {
+  StageNetwork net;
+  constexpr int in = StageNetwork::input, g = StageNetwork::ground;
+  auto add = [&](int slot, int a, int b, int position, bool switchable, bool nonZeroOnly) {
+    if (!Present(st, slot)) return;
+    net.element[net.elements++] = {slot, a, b, position, switchable, nonZeroOnly};
+  };
+  auto amplifier = [&](int plus, int minus, int output) {
+    net.plus = plus;
+    net.minus = minus;
+    net.output = output;
+  };
+  switch (st.type) {
+    // 1 to the non-inverting input 1, 2 from it to ground, 3 and 4 the gain network
+    case stageType(ActiveStageType::FirstOrderNonInverting): {
+      const int out = PresentNonZero(st, 4) ? 3 : 2;  // without 4 a follower
+      const bool shorted = !summing && st.hasR[1] && st.R[1] == 0.0L && !st.hasC[1];
+      if (!summing && !shorted) add(1, in, 1, 0, true, false);
+      add(2, 1, g, 0, true, false);
+      add(3, 2, g, 0, true, false);
+      add(4, 2, out, 0, true, true);
+      amplifier(shorted ? in : 1, 2, out);
+      net.nodes = out;
+      break;
+    }
+    // 1 to the inverting input 1, 2 its feedback; 7 and 8 the divider on node 3
+    case stageType(ActiveStageType::FirstOrderInverting): {
+      // The divider is there when resistor 7 is, as the analysis and the drawing have it; a
+      // zero 7 without a capacitor is a short that grounds the non-inverting input.
+      const int divider = st.hasR[7] && PresentNonZero(st, 7) ? 3 : g;
+      if (!summing) add(1, in, 1, 0, true, false);
+      add(2, 1, 2, 0, true, false);
+      if (st.hasR[7]) {
+        add(7, divider, g, 3, false, true);
+        add(8, divider, 2, 4, false, false);
+      }
+      amplifier(divider, 1, 2);
+      net.nodes = divider == g ? 2 : 3;
+      break;
+    }
+    // the divider 1, 2 on the non-inverting input, 3 and 4 the inverting side
+    case stageType(ActiveStageType::FirstOrderOppositeZero):
+      add(1, in, 1, 0, false, false);
+      add(2, 1, g, 0, false, false);
+      add(3, in, 2, 0, false, false);
+      add(4, 2, 3, 0, false, false);
+      amplifier(1, 2, 3);
+      net.nodes = 3;
+      break;
+    case stageType(ActiveStageType::FirstOrderLast):
+      add(1, in, 1, 0, false, false);
+      add(2, 1, g, 0, false, false);
+      net.output = 1;
+      net.nodes = 1;
+      net.amplified = false;
+      break;
+    default:
+      break;
+  }
+  return net;
+}
+
+StageNetwork GicNetwork(const actstage& st) {
+  StageNetwork net;
+  if (st.type != stageType(ActiveStageType::Gic)) return net;
+  constexpr int g = StageNetwork::ground;
+  auto add = [&](int slot, int a, int b, int position) {
+    if (Present(st, slot)) net.element[net.elements++] = {slot, a, b, position};
+  };
+  const bool attenuator = Present(st, 9);
+  const int entry = attenuator ? 1 : StageNetwork::input, before = attenuator ? 1 : 0;
+  // the outer op-amp's non-inverting input, the inner one's output, the shared inverting
+  // input, the stage output (the outer op-amp's), the inner op-amp's non-inverting input
+  const int outerPlus = before + 1, innerOut = before + 2, minus = before + 3, out = before + 4,
+            innerPlus = before + 5;
+  if (attenuator) {
+    add(9, StageNetwork::input, entry, 0);
+    add(10, entry, g, 0);
+  }
+  add(21, entry, out, 11);  // the return from the attenuator's node, or the input, to the output
+  add(1, entry, outerPlus, 0);
+  add(2, outerPlus, g, 0);
+  add(3, outerPlus, innerOut, 0);
+  add(4, innerOut, minus, 0);
+  add(5, minus, out, 0);
+  add(6, out, innerPlus, 0);
+  add(7, innerPlus, g, 0);
+  add(8, innerPlus, entry, Present(st, 7) ? 0 : 7);  // the deck numbers it 7 without a 7
+  net.plus = outerPlus;
+  net.minus = minus;
+  net.output = out;
+  net.second = {innerPlus, minus, innerOut};
+  net.nodes = innerPlus;
+  return net;
+}
+
 StageSolution SolveStageIdeal(const StageNetwork& net, const complexl* Y) {
-  // unknowns: the node voltages, then the op-amp's output current
+  // unknowns: the node voltages, then each op-amp's output current
+  const bool two = net.second.output > 0;
   SmallSystem m;
-  m.n = net.nodes + 1;
+  m.n = net.amplified ? net.nodes + (two ? 2 : 1) : net.nodes;
   StampElements(net, Y, m);
-  const int current = net.nodes;  // its index
-  if (net.output > 0) m.a[net.output - 1][current] -= complexOne;
-  if (net.plus > 0) m.a[current][net.plus - 1] += complexOne;
-  if (net.minus > 0) m.a[current][net.minus - 1] -= complexOne;
+  if (!net.amplified) return Finish(net, Y, m);
+  auto source = [&](const StageNetwork::Amplifier& a, int current) {  // current: its index
+    if (a.output > 0) m.a[a.output - 1][current] -= complexOne;
+    if (a.plus > 0) m.a[current][a.plus - 1] += complexOne;
+    if (a.minus > 0) m.a[current][a.minus - 1] -= complexOne;
+  };
+  source({net.plus, net.minus, net.output}, net.nodes);
+  if (two) source(net.second, net.nodes + 1);
   return Finish(net, Y, m);
 }
 
 StageSolution SolveStageModelled(const StageNetwork& net, const complexl* Y, long double g,
                                  const complexl& pole, const complexl& load) {
-  // unknowns: the node voltages, the internal source node E, the source's current
+  // unknowns: the node voltages, then for each op-amp its internal source node E and the
+  // source's current
+  const bool two = net.second.output > 0;
   SmallSystem m;
-  m.n = net.nodes + 2;
+  m.n = net.amplified ? net.nodes + (two ? 4 : 2) : net.nodes;
   StampElements(net, Y, m);
-  const int e = net.nodes + 1;  // node number of E
-  const int current = net.nodes + 1;  // index of the source current
-  m.stamp(net.plus > 0 ? net.plus : 0, net.minus > 0 ? net.minus : 0, Y[11]);
-  m.stamp(e, net.output > 0 ? net.output : 0, Y[12]);
-  if (net.output > 0) m.stamp(net.output, 0, load);
-  m.a[e - 1][current] -= complexOne;
+  if (!net.amplified) {
+    if (net.output > 0) m.stamp(net.output, 0, load);
+    return Finish(net, Y, m);
+  }
   const complexl G(g, 0.0L);
-  if (net.plus > 0) m.a[current][net.plus - 1] += G;
-  if (net.minus > 0) m.a[current][net.minus - 1] -= G;
-  m.a[current][e - 1] += pole;
+  // op-amp j: E is node nodes + 1 + 2 j, the unknown after it (index nodes + 1 + 2 j) its
+  // current; its slots are 11 + 2 j between the inputs and 12 + 2 j at the output
+  auto amplifier = [&](const StageNetwork::Amplifier& a, int j) {
+    const int e = net.nodes + 1 + 2 * j;  // node number of E
+    const int current = e;                // index of the source current
+    m.stamp(a.plus > 0 ? a.plus : 0, a.minus > 0 ? a.minus : 0, Y[11 + 2 * j]);
+    m.stamp(e, a.output > 0 ? a.output : 0, Y[12 + 2 * j]);
+    if (a.output > 0 && a.output == net.output) m.stamp(a.output, 0, load);
+    m.a[e - 1][current] -= complexOne;
+    if (a.plus > 0) m.a[current][a.plus - 1] += G;
+    if (a.minus > 0) m.a[current][a.minus - 1] -= G;
+    m.a[current][e - 1] += pole;
+  };
+  amplifier({net.plus, net.minus, net.output}, 0);
+  if (two) amplifier(net.second, 1);
   return Finish(net, Y, m);
 }
 
 bool StageNetworkPolys(const StageNetwork& net, const polysl* Y, polysl& N, polysl& D) {
-  if (net.output <= 0 || net.minus <= 0) return false;
+  if (net.output <= 0 || net.minus <= 0 || net.second.output > 0) return false;
   // Ideal op-amp: the output row goes (its current is whatever the network needs) and the
   // inverting input's column joins the non-inverting one's (equal voltages).
   int column[StageNetwork::maxNodes + 1];

@@ -2,8 +2,9 @@
 // The network of a three-amplifier stage (Thomas 1 and 2, types 1 and 2; Akerberg-Mossberg,
 // type 10) as one element list: which slot lies between which two nodes, the number the
 // deck gives its element, and the three op-amps with the slots of their model. The
-// modelled nodal solve of the analysis and the deck's element lines are both made from it,
-// so that the two describe one circuit; the closed forms of the analysis (ideal and
+// modelled nodal solve of the analysis, the modelled Leap Frog ladder's system
+// (active/laddernodal.cpp) and the deck's element lines are all made from it, so that they
+// describe one circuit; the closed forms of the analysis (ideal and
 // modelled, extended and double) are held against its solve by the tests.
 //
 // Nodes are numbered as the deck numbers a stage's new nodes after its running counter.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "active/stagenetwork.h"
 #include "active/threeampnetwork.h"
 #include "app/engnumbers.h"
 #include "circuitresponse/activeresponse.h"
@@ -85,6 +86,14 @@ struct ThreeAmpNodes {
   }
 };
 
+// Likewise for a stage of a StageNetwork table.
+struct StageNodes {
+  int input, base;
+  int operator()(int node) const {
+    return node == StageNetwork::input ? input : node == StageNetwork::ground ? 0 : base + node;
+  }
+};
+
 std::string ModelName(int index) { return index == 0 ? "OPAMP" : "OPAMP" + std::to_string(index + 1); }
 
 class ActiveWriter {
@@ -154,6 +163,18 @@ class ActiveWriter {
   void sources();
   void stage(int i);
   void summingInputs();
+  // The element lines of a stage's network table, R then C of each element; `after(slot)`
+  // writes what the deck adds behind an element's lines.
+  template <class After>
+  void stageElements(const actstage& s, const StageNetwork& net, const StageNodes& at, const After& after) {
+    for (int k = 0; k < net.elements; ++k) {
+      const StageNetwork::Element& el = net.element[k];
+      const int a = at(el.a), b = at(el.b), number = n_ + (el.position > 0 ? el.position : el.slot);
+      if (!el.nonZeroOnly || PresentNonZeroR(s, el.slot)) resistor(s, el.slot, number, a, b, el.switchable);
+      capacitor(s, el.slot, number, a, b);
+      after(el.slot);
+    }
+  }
   void threeAmpElements(const actstage& s, const ThreeAmpNetwork& net, const ThreeAmpNodes& at, int r2From);
   void threeAmpAmplifiers(const actstage& s, const ThreeAmpNetwork& net, const ThreeAmpNodes& at);
   void thomas(const actstage& s);
@@ -164,8 +185,7 @@ class ActiveWriter {
   void negativeSab(const actstage& s);
   void firstOrderNonInverting(const actstage& s);
   void firstOrderInverting(const actstage& s);
-  void firstOrderOppositeZero(const actstage& s);
-  void firstOrderPassive(const actstage& s);
+  void firstOrderPlain(const actstage& s);
   void finish(int output, int counter) {
     I_ = output;
     stageOutput_[static_cast<size_t>(stage_)] = output;
@@ -236,8 +256,8 @@ void ActiveWriter::stage(int i) {
     case stageType(ActiveStageType::Thomas2): thomas(s); break;
     case stageType(ActiveStageType::FirstOrderNonInverting): firstOrderNonInverting(s); break;
     case stageType(ActiveStageType::FirstOrderInverting): firstOrderInverting(s); break;
-    case stageType(ActiveStageType::FirstOrderOppositeZero): firstOrderOppositeZero(s); break;
-    case stageType(ActiveStageType::FirstOrderLast): firstOrderPassive(s); break;
+    case stageType(ActiveStageType::FirstOrderOppositeZero):
+    case stageType(ActiveStageType::FirstOrderLast): firstOrderPlain(s); break;
     case stageType(ActiveStageType::Gic): gic(s); break;
     case stageType(ActiveStageType::PositiveSab): positiveSab(s); break;
     case stageType(ActiveStageType::NegativeSab): negativeSab(s); break;
@@ -348,31 +368,15 @@ void ActiveWriter::switchedBiquad(const actstage& s) {
   finish(B + 3, B + 6);
 }
 
-// The two-amplifier GIC biquad, with its optional input attenuator (R/C9, R/C10).
+// The two-amplifier GIC biquad, with its optional input attenuator (R/C9, R/C10). The
+// counter passes one number more than the stage's nodes, as it always has.
 void ActiveWriter::gic(const actstage& s) {
-  const int I = I_;
-  int far = I;  // where R/C8 and R/C21 leave the input side
-  if (Present(s, 9)) {
-    pair(s, 9, I, B_ + 1);
-    pair(s, 10, B_ + 1, 0);
-    B_ += 1;
-    far = B_;
-    pair(s, 21, 11, B_, B_ + 4);
-    pair(s, 1, B_, B_ + 1);
-  } else {
-    pair(s, 1, I, B_ + 1);
-  }
-  const int B = B_;
-  pair(s, 2, B + 1, 0);
-  pair(s, 3, B + 1, B + 2);
-  pair(s, 4, B + 2, B + 3);
-  pair(s, 5, B + 3, B + 4);
-  pair(s, 6, B + 4, B + 5);
-  pair(s, 7, B + 5, 0);
-  pair(s, 8, Present(s, 7) ? 8 : 7, B + 5, far);
-  amplifier(1, B + 1, B + 3, B + 4);
-  amplifier(2, B + 5, B + 3, B + 2);
-  finish(B + 4, B + 6);
+  const StageNetwork net = GicNetwork(s);
+  const StageNodes at{I_, B_};
+  stageElements(s, net, at, [](int) {});
+  amplifier(1, at(net.plus), at(net.minus), at(net.output));
+  amplifier(2, at(net.second.plus), at(net.second.minus), at(net.second.output));
+  finish(at(net.output), B_ + net.nodes + 1);
 }
 
 // The positive single-amplifier biquad (code 8), with its two optional input blocks.
@@ -461,82 +465,62 @@ void ActiveWriter::negativeSab(const actstage& s) {
 // First-order stage with a non-inverting amplifier (code 3), also the summer of the
 // parallel form.
 void ActiveWriter::firstOrderNonInverting(const actstage& s) {
-  const int B = B_;
-  const int T = PresentNonZeroR(s, 4) || PresentNonZeroC(s, 4) ? B + 3 : B + 2;
-  int np = B + 1;
-  if (stage_ > c_.count) {
+  const bool summing = stage_ > c_.count;
+  if (summing) {
     summingInputs();
     if (!c_.finalGain) {
-      finish(B + 1, B);
+      finish(B_ + 1, B_);
       return;
     }
-  } else if (s.hasR[1] && s.R[1] == 0.0L && !s.hasC[1]) {
-    np = I_;  // a zero R1 is a short: the input drives the amplifier directly
-  } else {
-    resistor(s, 1, n_ + 1, I_, B + 1, true);
-    capacitor(s, 1, n_ + 1, I_, B + 1);
   }
-  resistor(s, 2, n_ + 2, B + 1, 0, true);
-  capacitor(s, 2, n_ + 2, B + 1, 0);
-  if (s.hasC[1] && s.hasC[2] && !s.hasR[2] && !s.hasR[1]) dummy(n_ + 2, B + 1, 0, 1e15L);
-  resistor(s, 3, n_ + 3, B + 2, 0, true);
-  capacitor(s, 3, n_ + 3, B + 2, 0);
-  if (s.hasC[3] && !s.hasR[3]) dummy(n_ + 3, B + 2, 0, 1e15L);
-  if (PresentNonZeroR(s, 4)) resistor(s, 4, n_ + 4, B + 2, T, true);
-  capacitor(s, 4, n_ + 4, B + 2, T);
+  const StageNetwork net = FirstOrderNetwork(s, summing);
+  const StageNodes at{I_, B_};
+  // A node that only capacitors reach has no DC path; 1e15 ohm gives the simulator one.
+  stageElements(s, net, at, [&](int slot) {
+    if (slot == 2 && s.hasC[1] && s.hasC[2] && !s.hasR[2] && !s.hasR[1]) dummy(n_ + 2, at(1), 0, 1e15L);
+    if (slot == 3 && s.hasC[3] && !s.hasR[3]) dummy(n_ + 3, at(2), 0, 1e15L);
+  });
+  const int out = at(net.output);
   // The closing follower's DC path to ground is a load the analysis leaves out: 1e15 ohm,
   // as the other DC paths, weighs nothing beside the output (Rc squared, 1e8 ohm at Rc =
   // 10k, was 2.5e-9 dB off the analysis with modelled op-amps, and a switched stage's Rc of
   // a picofarad made it 1e-24 ohm).
-  if (T == B + 2 && stage_ == c_.count) dummy(n_ + 1, T, 0, 1e15L);
-  amplifier(1, np, B + 2, T);
-  finish(T, T);
+  if (net.output == net.minus && stage_ == c_.count) dummy(n_ + 1, out, 0, 1e15L);
+  amplifier(1, at(net.plus), at(net.minus), out);
+  finish(out, out);
 }
 
 // First-order stage with an inverting amplifier (code 4), also the summer of the parallel
 // form; R/C7 and R/C8 divide the output onto the non-inverting input.
 void ActiveWriter::firstOrderInverting(const actstage& s) {
-  const int B = B_;
-  const int q = PresentNonZeroR(s, 7) || PresentNonZeroC(s, 7) ? B + 3 : 0;
-  if (stage_ > c_.count) {
+  const bool summing = stage_ > c_.count;
+  if (summing) {
     summingInputs();
     if (!c_.finalGain) {
-      finish(B + 1, B);
+      finish(B_ + 1, B_);
       return;
     }
-  } else {
-    resistor(s, 1, n_ + 1, I_, B + 1, true);
-    capacitor(s, 1, n_ + 1, I_, B + 1);
-    if (s.hasC[1] && !s.hasR[1] && !s.hasR[2])
-      line(FormatText("R%d %d %d %s", n_ + 1, I_, B + 1, num(1e15L).c_str()), 1e15L);
   }
-  resistor(s, 2, n_ + 2, B + 1, B + 2, true);
-  capacitor(s, 2, n_ + 2, B + 1, B + 2);
-  if (PresentNonZeroR(s, 7)) resistor(s, 7, n_ + 3, q, 0);
-  capacitor(s, 7, n_ + 3, q, 0);
-  resistor(s, 8, n_ + 4, q, B + 2);
-  capacitor(s, 8, n_ + 4, q, B + 2);
-  amplifier(1, q, B + 1, B + 2);
-  finish(B + 2, B + 2 + (q != 0 ? 1 : 0));
+  const StageNetwork net = FirstOrderNetwork(s, summing);
+  const StageNodes at{I_, B_};
+  // A capacitor input with no resistor on either side of the inverting input: 1e15 ohm
+  // beside it for the simulator's DC path.
+  stageElements(s, net, at, [&](int slot) {
+    if (slot == 1 && s.hasC[1] && !s.hasR[1] && !s.hasR[2])
+      line(FormatText("R%d %d %d %s", n_ + 1, I_, at(1), num(1e15L).c_str()), 1e15L);
+  });
+  amplifier(1, at(net.plus), at(net.minus), at(net.output));
+  finish(at(net.output), B_ + net.nodes);
 }
 
-// The first-order stage of a zero and a pole of opposite sign (code 5).
-void ActiveWriter::firstOrderOppositeZero(const actstage& s) {
-  const int B = B_, I = I_;
-  pair(s, 1, I, B + 1);
-  pair(s, 2, B + 1, 0);
-  pair(s, 3, I, B + 2);
-  pair(s, 4, B + 2, B + 3);
-  amplifier(1, B + 1, B + 2, B + 3);
-  finish(B + 3, B + 3);
-}
-
-// The passive first-order section (code 6): a divider, no amplifier.
-void ActiveWriter::firstOrderPassive(const actstage& s) {
-  const int B = B_, I = I_;
-  pair(s, 1, I, B + 1);
-  pair(s, 2, B + 1, 0);
-  finish(B + 1, B + 1);
+// The first-order stage of a zero and a pole of opposite sign (code 5), and the passive
+// first-order section (code 6): a divider, no amplifier.
+void ActiveWriter::firstOrderPlain(const actstage& s) {
+  const StageNetwork net = FirstOrderNetwork(s, false);
+  const StageNodes at{I_, B_};
+  stageElements(s, net, at, [](int) {});
+  if (net.amplified) amplifier(1, at(net.plus), at(net.minus), at(net.output));
+  finish(at(net.output), B_ + net.nodes);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "active/build.h"
+#include "active/stagenetwork.h"
 #include "active_fixture.h"
 #include "netlist/active.h"
 #include "netlist/deck.h"
@@ -187,6 +188,43 @@ TEST_F(ActivePainter, EachDrawingShowsTheStagesCircuit) {
   }
 }
 
+// Stages filled by hand, the GIC's return 21 without its attenuator among them (no build
+// makes one; the deck left it out, where the drawing joins the input to the output through
+// it) and an inverting first-order stage with capacitors 7 and 8 but no resistor 7 (the
+// deck wrote a divider the drawing and the analysis have not): the drawing is the circuit the
+// deck writes from the stage's network table.
+TEST_F(ActivePainter, HandFilledStagesDrawTheCircuitTheirDeckDescribes) {
+  struct Row {
+    const char* name;
+    int type;
+    std::vector<std::string> elements;
+  };
+  const Row rows[] = {
+      {"gic", 7, {"R1", "C2", "R3", "C4", "R5", "R6", "R7"}},
+      {"gic with its return", 7, {"R1", "C2", "R3", "C4", "R5", "R6", "R7", "R21"}},
+      {"gic with front and return", 7, {"R9", "C10", "R1", "C2", "R3", "C4", "R5", "R6", "R7", "C8", "R21"}},
+      {"first order", 3, {"R1", "C2", "R3", "R4"}},
+      {"first order with its zero", 5, {"R1", "C1", "C2", "R3", "R4"}},
+      {"inverting first order with its divider", 4, {"R1", "R2", "C2", "R7", "R8"}},
+      {"inverting first order with a divider of capacitors", 4, {"R1", "R2", "C7", "C8"}},
+      {"passive rc", 6, {"R1", "C2"}},
+  };
+  Window w(1600, 800);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    BaseCircuit(*a, 1, true);
+    FillStage(*a, 1, row.type, row.elements);
+    paint(w, *a);
+    const Graph g = ReadDrawing(w.device(), *a, kUnit);
+    for (const std::string& p : g.problems) ADD_FAILURE() << p;
+    NetlistLines deck;
+    WriteActiveNetlist(*a, deck, true, morvane::test::NetlistInputsOfDesignValues());
+    std::string why;
+    EXPECT_TRUE(SameCircuit(g, DeckCircuit(deck.lines, DeckNumbering(*a)), why))
+        << why << "\n" << Describe(g) << "\n" << deck.text();
+  }
+}
+
 TEST_F(ActivePainter, ACascadeJoinsEachOutputToTheNextInput) {
   Window w(1600, 800);
   BaseCircuit(*a, 2, true);
@@ -352,6 +390,107 @@ TEST_F(ActiveLadders, BuiltCircuitsDrawTheCircuitTheirDeckDescribes) {
         << why << "\n" << Describe(g) << "\n" << deck.text();
     ExpectReadable(w.device(), *c, kUnit);
   }
+}
+
+// The circuit of a cascade from its stages' node tables (the single-amplifier, first-order
+// and GIC stages), named as the deck names its elements: stage k's input is the output of
+// stage k - 1, a zero resistor's two nodes are one. Empty when a stage has no table.
+std::vector<Edge> TableCircuit(const Actcir& c) {
+  UnionFind joined;
+  int allocated = 0;
+  for (int n = 0; n < 2; ++n) allocated = joined.add() + 1;  // ground and the source
+  std::vector<Edge> edges;
+  int input = 1, output = 1;
+  for (int k = 1; k <= c.count; ++k) {
+    const actstage& st = c.stage[k];
+    const StageNetwork net = st.type == 8 || st.type == 9 ? SingleAmplifierNetwork(st)
+                             : st.type == 7             ? GicNetwork(st)
+                                                        : FirstOrderNetwork(st, false);
+    if (net.output <= 0) return {};
+    const int base = allocated;  // the stage's nodes from 1 are base, base + 1, ...
+    for (int node = 1; node <= net.nodes; ++node) allocated = joined.add() + 1;
+    auto at = [&](int node) { return node == StageNetwork::input ? input : node == 0 ? 0 : base + node - 1; };
+    const std::string n = "." + std::to_string(k);
+    for (int e = 0; e < net.elements; ++e) {
+      const StageNetwork::Element& el = net.element[e];
+      if (st.hasR[el.slot] && st.R[el.slot] == 0.0L && !st.hasC[el.slot]) {
+        joined.join(at(el.a), at(el.b));
+        continue;
+      }
+      if (st.hasR[el.slot] && st.R[el.slot] != 0.0L) edges.push_back({"R" + std::to_string(el.slot) + n, at(el.a), at(el.b)});
+      if (st.hasC[el.slot]) edges.push_back({"C" + std::to_string(el.slot) + n, at(el.a), at(el.b)});
+    }
+    if (net.amplified) {
+      edges.push_back({"U0" + n + "+", at(net.plus), -1});
+      edges.push_back({"U0" + n + "-", at(net.minus), -1});
+      edges.push_back({"U0" + n + "o", at(net.output), -1});
+    }
+    if (net.second.output > 0) {
+      edges.push_back({"U1" + n + "+", at(net.second.plus), -1});
+      edges.push_back({"U1" + n + "-", at(net.second.minus), -1});
+      edges.push_back({"U1" + n + "o", at(net.second.output), -1});
+    }
+    output = input = at(net.output);
+  }
+  edges.push_back({"Vin", 1, -1});
+  edges.push_back({"Vout", output, -1});
+  auto root = [&](int node) {
+    if (node < 0) return node;
+    const int r = joined.find(node);
+    return r == joined.find(0) ? 0 : r == joined.find(1) ? 1 : 100 + r;
+  };
+  for (Edge& e : edges) {
+    e.a = root(e.a);
+    e.b = e.b < 0 ? e.b : root(e.b);
+  }
+  return edges;
+}
+
+// Built single-amplifier cascades, whose decks are written by hand while their analysis
+// solves their node tables: each deck is the circuit of its stages' tables (the closing
+// first-order and gain stages' tables with them).
+TEST_F(ActiveLadders, SingleAmplifierDecksAreTheirNodeTables) {
+  struct Row {
+    const char* name;
+    void (*design)();
+    bool absorbFirst;
+    bool absorbSecond;
+  };
+  const Row rows[] = {
+      {"butterworth 4 hp", [] { HighPass(2, 4); }, false, false},
+      {"butterworth 4 bp", [] { BandPass(2, 4); }, false, false},
+      {"elliptic 4 lp", [] { LowPass(6, 4, 0.5L, 1.5L); }, false, false},
+      {"elliptic 5 lp", [] { LowPass(6, 5, 0.5L, 1.5L); }, true, false},
+      {"butterworth 5 lp", [] { LowPass(2, 5); }, true, false},
+      {"butterworth 5 lp merged", [] { LowPass(2, 5); }, true, true},
+      {"chebyshev 6 bp", [] { BandPass(3, 6, 0.5L); }, false, false},
+      {"butterworth 3 hp", [] { HighPass(2, 3); }, false, false},
+  };
+  int compared = 0;
+  for (const Row& row : rows) {
+    for (int code : {2, 3}) {
+      SCOPED_TRACE(std::string(row.name) + (code == 2 ? ", Pos SAB" : ", Neg SAB"));
+      active::Fixture::SetUp();
+      row.design();
+      ActiveBuildOptions o = active::PlainOptions();
+      o.absorbFirstActive = row.absorbFirst;
+      o.absorbSecond = row.absorbSecond && code == 2;
+      auto c = std::make_unique<Actcir>();
+      if (!Build(*c, code, o).built()) continue;
+      if (c->outputStage > c->count) continue;  // a final gain stage after the cascade
+      c->design.digits = 4;
+      const std::vector<Edge> table = TableCircuit(*c);
+      ASSERT_FALSE(table.empty());
+      NetlistLines deck;
+      WriteActiveNetlist(*c, deck, true, morvane::test::NetlistInputsOfDesignValues());
+      Graph written;
+      written.edges = DeckCircuit(deck.lines, DeckNumbering(*c));
+      std::string why;
+      EXPECT_TRUE(SameCircuit(written, table, why)) << why << "\n" << Describe(written) << "\n" << deck.text();
+      ++compared;
+    }
+  }
+  EXPECT_GE(compared, 12);
 }
 
 // Switched-capacitor circuits built from discrete designs, cascade and parallel: no value is
