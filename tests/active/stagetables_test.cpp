@@ -12,60 +12,24 @@
 #include "active/responseat.h"
 #include "active/stagenetwork.h"
 #include "numeric/constants.h"
+#include "tests/active/stage_nodal_cases.h"
 #include "tests/support/opamp_model.h"
 
 namespace {
 
-struct Part {
-  int slot;
-  char kind;
-  long double value;
-};
-
-struct NodalCase {
-  const char* name;
-  int type;
-  int polarity;
-  int lowpassT2;
-  std::vector<Part> parts;
-  long double w;
-  complexl ideal;
-  complexl modelled;
-  complexl idealImpedance;
-  complexl modelledImpedance;
-};
-
-const std::vector<NodalCase>& NodalCases() {
-  static const std::vector<NodalCase> cases = {
-#include "tests/active/data/stage_nodal.inc"
-  };
-  return cases;
-}
+using stagenodal::Fill;
+using stagenodal::NodalCase;
+using stagenodal::NodalCases;
+using stagenodal::Part;
 
 constexpr long double turn = 6.28318530717958647692528676655900577L;
 
 long double Off(const complexl& got, const complexl& want) { return Abs(got - want) / Abs(want); }
 
-// A one-stage cascade with the op-amp values of the modelled reference.
+// A one-stage cascade with the op-amp values of the modelled reference, holding the case's parts.
 std::unique_ptr<Actcir> SingleStage(const NodalCase& nc, bool real) {
-  auto c = std::make_unique<Actcir>();
-  c->count = 1;
-  c->outputStage = 1;
-  c->topology = static_cast<int>(ImplementationCode::Thomas1);
-  c->realOpAmps = real;
-  actstage& st = c->stage[1];
-  st.type = nc.type;
-  st.rcon = 1000.0L;
-  ModelOpAmp(st);
-  for (const Part& p : nc.parts) {
-    if (p.kind == 'R') {
-      st.hasR[p.slot] = true;
-      st.R[p.slot] = p.value;
-    } else {
-      st.hasC[p.slot] = true;
-      st.C[p.slot] = p.value;
-    }
-  }
+  auto c = stagenodal::SingleStage(nc.type, real);
+  Fill(c->stage[1], nc.parts);
   return c;
 }
 
