@@ -75,19 +75,23 @@ struct StageAdmittances {
   Cx operator[](int k) const { return y[k]; }
 };
 
-// The modelled loop of a Thomas stage in closed form (ThomasLoopOf): the same equations as
-// the nodal solve of the stage's network (SolveThreeAmpModelled), in some forty complex
-// operations instead of a 10 x 10 elimination. False, leaving the nodal solve to answer,
-// where a divisor is zero.
-bool ThomasModelled(const Evaluation& e, bool outputAtOne, complexl& out, complexl& drawn) {
+// The modelled loop of a three-op-amp stage in closed form (ThomasLoopOf, or AkerbergLoopOf
+// where `akerberg`): the same equations as the nodal solve of the stage's network
+// (SolveThreeAmpModelled), in some forty complex operations instead of a 10 x 10
+// elimination. `output` says where the output is: a Thomas stage's output at op-amp 1 (1) or
+// not (0), an Akerberg-Mossberg stage's node of the full network (AkerbergOutputFull).
+// False, leaving the nodal solve to answer, where a divisor is zero.
+bool LoopModelled(const Evaluation& e, bool akerberg, int output, complexl& out, complexl& drawn) {
   const Cx P = e.P;
   if (P.zero()) return false;
   const Cx g = Cx(e.G, 0.0L) / P;
   const Cx load = Loaded(e) ? Cx(e.L) : Cx();
+  const StageAdmittances Y{e.Y};
   Cx o, d, det;
-  if (ThomasLoopOf<ExtendedOps>(StageAdmittances{e.Y}, g, load, e.present(22), outputAtOne, Cx(),
-                                Cx(1.0L, 0.0L), o, d, det))
-    return false;
+  const bool failed =
+      akerberg ? AkerbergLoopOf<ExtendedOps>(Y, g, load, e.present(22), output, Cx(), Cx(1.0L, 0.0L), o, d, det)
+               : ThomasLoopOf<ExtendedOps>(Y, g, load, e.present(22), output != 0, Cx(), Cx(1.0L, 0.0L), o, d, det);
+  if (failed) return false;
   out = o.value();
   drawn = d.value();
   return true;
@@ -103,7 +107,7 @@ void ThomasStage(Evaluation& e) {
   const bool outputAtOne = st.polarity == 1 || (st.type == stageType(ActiveStageType::Thomas2) && st.lowpassT2 == 0);
   if (e.c.realOpAmps) {
     complexl out, drawn;
-    if (ThomasModelled(e, outputAtOne, out, drawn)) {
+    if (LoopModelled(e, false, outputAtOne ? 1 : 0, out, drawn)) {
       e.inputAdmittance = drawn;
       if (e.impedance) {
         e.finish(IsZero(drawn) ? e.K : Inverse(drawn));
@@ -161,27 +165,6 @@ void AkerbergTerms(const Evaluation& e, int polarity, complexl terms[3]) {
 
 int activeresponse::AkerbergOutputFull(int polarity) { return polarity == 0 ? 7 : polarity == 1 ? 4 : 10; }
 
-namespace {
-
-using activeresponse::AkerbergOutputFull;
-
-// The modelled Akerberg-Mossberg loop in closed form (AkerbergLoopOf), as ThomasModelled.
-bool AkerbergModelled(const Evaluation& e, int outputFull, complexl& out, complexl& drawn) {
-  const Cx P = e.P;
-  if (P.zero()) return false;
-  const Cx g = Cx(e.G, 0.0L) / P;
-  const Cx load = Loaded(e) ? Cx(e.L) : Cx();
-  Cx o, d, det;
-  if (AkerbergLoopOf<ExtendedOps>(StageAdmittances{e.Y}, g, load, e.present(22), outputFull, Cx(),
-                                  Cx(1.0L, 0.0L), o, d, det))
-    return false;
-  out = o.value();
-  drawn = d.value();
-  return true;
-}
-
-}  // namespace
-
 namespace activeresponse::stages {
 
 void AkerbergStage(Evaluation& e) {
@@ -191,7 +174,7 @@ void AkerbergStage(Evaluation& e) {
   if (e.c.realOpAmps) {
     complexl out, drawn;
     // (a modelled ladder's stages are stamped into the ladder's system, its Z in included)
-    if (AkerbergModelled(e, outputFull, out, drawn)) {
+    if (LoopModelled(e, true, outputFull, out, drawn)) {
       e.inputAdmittance = drawn;
       if (e.impedance) {
         e.finish(Inverse(drawn));

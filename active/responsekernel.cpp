@@ -481,8 +481,11 @@ struct CDD {
 // summing resistor loaded by it) summed through their weights in double-double, then the
 // summer; the sum is unsure where its branches' errors, weighed by their terms, pass the
 // bound: a cancellation of the sum is borne as far as the branches' digits carry it.
-HWY_INLINE CV ParallelSum(const Cascade& cascade, const PivotOrder* orders, V x, V xLow, const SampledDD& u,
-                          bool keepLow, M& bad) {
+// A call of its own, as SolveNodal: its four stage evaluations, inlined at each of the block
+// function's three point evaluations, were most of what is left of the file's compile time;
+// a series cascade's walk stays inlined, and one call per vector is nothing beside the branches.
+HWY_NOINLINE CV ParallelSum(const Cascade& cascade, const PivotOrder* orders, V x, V xLow, const SampledDD& u,
+                            bool keepLow, M& bad) {
   const D d;
   const V zero = hn::Zero(d);
   CDD sum{DD{hn::Set(d, cascade.offset), hn::Set(d, cascade.offsetLow)}, DD{zero, zero}};
