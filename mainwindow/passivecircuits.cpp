@@ -220,7 +220,7 @@ void RunPassiveCircuitCommand(TMain& m) {
   edges.restore();
   const CircuitCheckPoints points = PassiveCheckPoints(m);
   bool pass[9] = {};
-  const RealisationMiss realisationMiss = CheckLadders(points, diplexer ? 1 : 8, pass);
+  const LadderMiss ladderMiss = CheckLadders(points, diplexer ? 1 : 8, pass);
 
   // The filters kept.
   bool show[9] = {};
@@ -256,7 +256,7 @@ void RunPassiveCircuitCommand(TMain& m) {
   }
   if (!anyShown) {
     std::string hint = NoCircuitsHint(ReadNoCircuitsState(m));
-    if (hint.empty()) hint = RealisationMissText(realisationMiss, checkedAndShown(m.ZigZag));
+    if (hint.empty()) hint = LadderMissText(ladderMiss, checkedAndShown(m.ZigZag));
     ShowErrorBox(line ? "No Transmission Lines Found" : "No Circuits Found", "that meet your design requirements",
                  hint.empty() ? std::nullopt : std::optional<std::string>(hint));
   }
