@@ -196,7 +196,7 @@ void RunPassiveCircuitCommand(TMain& m) {
   const long double source = line ? lineSourceResistance : static_cast<long double>(sourceResistance);
   if (!diplexer) {
     const bool search = checkedAndShown(m.SetSource) && filterOrderHi != 0 && source != 0.0L;
-    if (!(search ? RunSourceResistanceSearch(m) : RunPassiveSynthesis(m))) return;
+    if (!(search ? RunSourceResistanceSearch(ReadLadderInputs(m)) : RunPassiveSynthesis(m))) return;
   }
   if ((filterType == 2 || filterType == 3) && protoZeros.count >= (filterOrder + filterOrderHi + 1) / 2 &&
       source != 0.0L) {
