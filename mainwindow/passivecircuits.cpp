@@ -23,6 +23,7 @@
 #include "mainwindow/passivecheckreaders.h"
 #include "circuitcommands/passivekeep.h"
 #include "circuitcommands/passiverealises.h"
+#include "circuitcommands/passivesearch.h"
 #include "mainwindow/terminations.h"
 #include "mainwindow/windows.h"
 #include "lines/medium.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/passivecircuits.h"
+#include "circuitcommands/passivesearch.h"
 
 #include <algorithm>
 #include <cmath>
