@@ -39,21 +39,21 @@ void deriveBalanced(const circuit& plain, circuit& balanced, circuit& balance1) 
 
 }  // namespace
 
-RealisationMiss CheckLadders(const CircuitCheckPoints& points, int checked, bool* pass) {
+LadderMiss CheckLadders(const CircuitCheckPoints& points, int checked, bool* pass) {
   const bool realisation = RealisationCheckApplies();
   const long double agreement = RealisationTolerance(filterType, filterOrder);
-  RealisationMiss realisationMiss = RealisationMiss::none;
+  LadderMiss ladderMiss = LadderMiss::none;
   for (int n = checked; n >= 1; --n) {
     pass[n] = slot(0, n).valid && PassiveCircuitPasses(slot(2, n), slot(0, n), points);
     if (pass[n] && realisation) {
-      const RealisationMiss miss = RealisesWorkingFunction(slot(2, n), agreement);
-      if (miss != RealisationMiss::none) realisationMiss = miss;
-      pass[n] = miss == RealisationMiss::none;
+      const LadderMiss miss = RealisesWorkingFunction(slot(2, n), agreement);
+      if (miss != LadderMiss::none) ladderMiss = miss;
+      pass[n] = miss == LadderMiss::none;
     }
     slot(0, n).resistiveAnalysis = 0;
     for (int a : {0, 1, 3, 4, 5, 6}) slot(a, n).responseCheckFailed = pass[n] ? 0 : 1;
   }
-  return realisationMiss;
+  return ladderMiss;
 }
 
 void KeptFilters(const KeptFilterChoices& choices, bool line, const bool* pass, const bool* refresh, bool anyRefresh,

@@ -11,7 +11,7 @@
 // against the working function, so that no ladder built for another source, or a few per
 // cent off, or with a negative element, is shown. Marks the variants of a failing filter;
 // gives what the last ladder dropped by the comparison alone missed.
-RealisationMiss CheckLadders(const CircuitCheckPoints& points, int checked, bool* pass);
+LadderMiss CheckLadders(const CircuitCheckPoints& points, int checked, bool* pass);
 
 struct KeptFilterChoices {
   bool shuntFirst = false, seriesFirst = false;  // the first-element boxes ticked

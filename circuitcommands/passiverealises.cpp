@@ -65,14 +65,14 @@ bool RealisationCheckApplies() {
          !diplexer2Class && filterOrderHi == 0;
 }
 
-RealisationMiss RealisesWorkingFunction(const circuit& c, long double tolerance) {
-  if (!ElementsRealisable(c)) return RealisationMiss::element;
-  if (!EndsAtDesignTerminations(c)) return RealisationMiss::source;
+LadderMiss RealisesWorkingFunction(const circuit& c, long double tolerance) {
+  if (!ElementsRealisable(c)) return LadderMiss::element;
+  if (!EndsAtDesignTerminations(c)) return LadderMiss::source;
   // The designed magnitude is the working function times the divider of the ladder's own
   // terminations, which the frequency record's source-bias correction takes out.
   long double dbOffset = 0.0L, biasScale = 1.0L;
   PassiveSourceBias(c, false, dbOffset, biasScale);
-  if (!(biasScale > 0.0L) || !std::isfinite(biasScale)) return RealisationMiss::response;
+  if (!(biasScale > 0.0L) || !std::isfinite(biasScale)) return LadderMiss::response;
   // From a decade below the pass band to the stop band: the edges, the band and beyond.
   const long double centre = passBandFrequency;
   long double at[9];
@@ -91,7 +91,7 @@ RealisationMiss RealisesWorkingFunction(const circuit& c, long double tolerance)
   long double typedGain = 1.0L;
   if (filterType == 7) {
     typedGain = Abs(workingCascade.valueAt(complexl(0.0L, 0.0L)));
-    if (!(typedGain > 0.0L) || !std::isfinite(typedGain)) return RealisationMiss::response;
+    if (!(typedGain > 0.0L) || !std::isfinite(typedGain)) return LadderMiss::response;
   }
   const auto ideal = std::make_unique<circuit>(c);
   ideal->resistiveAnalysis = 1;  // lossless, between the resistive terminations it was built for
@@ -99,20 +99,20 @@ RealisationMiss RealisesWorkingFunction(const circuit& c, long double tolerance)
     const long double got = Abs(CircuitResponseAt(*ideal, *ideal, *ideal, at[i])) * biasScale;
     const long double want = Abs(workingCascade.valueAt(complexl(0.0L, at[i]))) / typedGain;
     const bool ok = want > 1e-5L ? std::fabs(got - want) <= tolerance * want : std::fabs(got - want) <= 1e-12L;
-    if (!ok || !std::isfinite(got) || !std::isfinite(want)) return RealisationMiss::response;
+    if (!ok || !std::isfinite(got) || !std::isfinite(want)) return LadderMiss::response;
   }
-  return RealisationMiss::none;
+  return LadderMiss::none;
 }
 
-const char* RealisationMissText(RealisationMiss miss, bool zigZag) {
+const char* LadderMissText(LadderMiss miss, bool zigZag) {
   switch (miss) {
-    case RealisationMiss::element:
+    case LadderMiss::element:
       // A zig-zag ladder keeps its first zero order, whatever the terminations.
       return zigZag ? "its zig-zag ladders need a negative element in their zero order"
                     : "its ladders need a negative element at these terminations";
-    case RealisationMiss::source: return "its ladders end at another source than the design's";
-    case RealisationMiss::response: return "its ladders miss the design beyond their numeric precision";
-    case RealisationMiss::none: break;
+    case LadderMiss::source: return "its ladders end at another source than the design's";
+    case LadderMiss::response: return "its ladders miss the design beyond their numeric precision";
+    case LadderMiss::none: break;
   }
   return "";
 }

@@ -19,12 +19,12 @@ long double RealisationTolerance(int filterType, int order);
 // an even-order equal-ripple design held below its DC loss, or that source's mirror); or a
 // response off by more than `tolerance` relative where the designed magnitude is above
 // 1e-5, 1e-12 absolute below. `none` when it realises it.
-enum class RealisationMiss { none, element, source, response };
-RealisationMiss RealisesWorkingFunction(const circuit& c, long double tolerance);
+enum class LadderMiss { none, element, source, response };
+LadderMiss RealisesWorkingFunction(const circuit& c, long double tolerance);
 
 // The second line of "No Circuits Found" when the ladders were dropped by that comparison
 // alone; `zigZag`: "Zig Zag" was ticked and shown.
-const char* RealisationMissText(RealisationMiss miss, bool zigZag);
+const char* LadderMissText(LadderMiss miss, bool zigZag);
 
 // Whether the comparison applies to the design in force: the passive (not the line) panel,
 // the classical and the Gaussian and Bessel types and a Custom "Act S" function, no diplexer

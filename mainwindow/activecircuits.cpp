@@ -1,10 +1,7 @@
 #include "mainwindow/activecircuits.h"
 
 #include <cmath>
-#include <cstdio>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "active/build.h"
 #include "active/realisation.h"
@@ -57,86 +54,10 @@ class RunFlags {
   bool painting_;
 };
 
-// The caption's note when "Alternate Notch" was asked for: the alternate negative-SAB
-// network realises no notch, so the notch stages have the standard one.
-const char kStandardNotchNote[] = " - Standard Notch Stages (Alternate Notch Realises No Notch)";
-
-// "Stage 2" or "Stages 1, 3".
-std::string StageList(const std::vector<int>& stages) {
-  std::string text = stages.size() == 1 ? "Stage " : "Stages ";
-  for (size_t i = 0; i < stages.size(); ++i) text += (i ? ", " : "") + std::to_string(stages[i]);
-  return text;
-}
-
-// What the caption adds for a positive-SAB circuit whose near-notch zeros were put on their
-// pole frequencies.
-std::string ApproximationNote(const RealisationCheck& check) {
-  if (check.notchAtPole.empty()) return {};
-  return " - " + StageList(check.notchAtPole) + (check.notchAtPole.size() == 1 ? ": Notch" : ": Notches") +
-         " Placed At The Pole Frequency";
-}
-
-// Copies of the design's section sets as a build starts from them, for the comparison
-// after it. A switched-capacitor circuit is held against the set that is the design's own
-// function: the discrete cascade, from which the bilinear, matched and modified images
-// derive their parallel sets (a circuit that realised a wrong derived set exactly would
-// pass a comparison with that set), except the impulse- and step-invariant images, which
-// are their parallel set: both forms are held to the set itself, the cascade form too,
-// whose sections are factored from the set's sum (a cascade that lost the sum's digits
-// would pass a comparison with itself).
-struct DesignSets {
-  std::unique_ptr<polyml> continuous = std::make_unique<polyml>(workingCascade);
-  std::unique_ptr<polyml> cascade = std::make_unique<polyml>(discreteCascade);
-  std::unique_ptr<polyml> parallel = std::make_unique<polyml>(discreteParallel);
-  bool parallelIsTheDesign = digitalTransform == 2 || digitalTransform == 3;  // "Imp Invar", "Step Invar"
-  const polyml& of(const Actcir& c) const {
-    if (!c.switched) return *continuous;
-    return parallelIsTheDesign && parallel->count > 0 ? *parallel : *cascade;
-  }
-};
-
 const char kFailureHeading[] = "ERROR!";
 const char kFailureLine[] = "Unable to Synthesis Desired Filter";
 
 }  // namespace
-
-std::string RealisationMissLine(const RealisationCheck& check) {
-  char line[128];
-  const int stage = check.stage;
-  switch (check.miss) {
-    case RealisationMiss::Inverted: return "Its Output Has The Sign Opposite To The Design's";
-    case RealisationMiss::Level:
-      std::snprintf(line, sizeof line, "Its Level Is %.6Lg Times The Design's", check.levelRatio);
-      return line;
-    case RealisationMiss::NotFinite: return "Its Response Is Not Finite";
-    case RealisationMiss::NegativeElement:
-      std::snprintf(line, sizeof line, "Stage %d Has A Negative Element", stage);
-      return line;
-    case RealisationMiss::InfiniteElement:
-      std::snprintf(line, sizeof line, "Stage %d Has An Infinite Element", stage);
-      return line;
-    case RealisationMiss::Combined:
-      std::snprintf(line, sizeof line, "Each Stage Realises Its Section, Their Product Misses By %.2Lg", check.worst);
-      return line;
-    case RealisationMiss::Response:
-      std::snprintf(line, sizeof line, "Its Response Misses The Design By %.2Lg", check.worst);
-      return line;
-    case RealisationMiss::StageSection:
-    case RealisationMiss::None: break;
-  }
-  std::snprintf(line, sizeof line, "Stage %d Does Not Realise Its Section", stage);
-  return line;
-}
-
-int ActiveBuildResultCode(const StageOutcome& o) {
-  switch (o.result) {
-    case StageResult::Built: return 1;
-    case StageResult::GicShapeRefused: return 3;
-    case StageResult::GicThirdOrderRefused: return 6;
-    case StageResult::Failed: break;
-  }
-  return 0;
-}
 
 namespace {
 
@@ -292,47 +213,11 @@ void RunActiveCircuits(TMain& m) {
   }
   if (!w->Visible()) PlaceResultWindow(w, anyVisible, false);
   w->setCaption(ActiveWindowCaption(code));
-  w->shownCircuit.minSpread = switchedCapMode && checkedAndShown(m.MinCap) && !firDesign;
   const bool refreshing = w->shownCircuit.refreshing;
-
-  // The design as the build starts from it: a switched-capacitor cascade build rescales the
-  // discrete cascade in place.
-  const bool searched = w->shownCircuit.minSpread;
-  const DesignSets design;
-  const StageOutcome outcome = BuildActiveCircuit(w->shownCircuit, scale, gain, code, ReadActiveBuildOptions(m));
-  paintingBusy = false;
-  int result = ActiveBuildResultCode(outcome);
-  std::optional<RealisationCheck> missed;
-  std::string approximations;
-  if (result == 1 && !searched) {
-    const RealisationCheck check = CheckRealisation(w->shownCircuit, design.of(w->shownCircuit), gain,
-                                                    outcome.sections.get());
-    if (!check.realised) missed = check, result = 0;
-    else approximations = ApproximationNote(check);
-    if (check.realised && !check.putBack.empty()) PutBackLeftOutElements(w->shownCircuit);
-  }
-  if (result == 1) {
-    if (w->shownCircuit.alternateNotchDropped) w->setCaption(ActiveWindowCaption(code) + kStandardNotchNote);
-    if (!approximations.empty()) w->setCaption(ActiveWindowCaption(code) + approximations);
-    w->analysisCircuit = w->shownCircuit;
-    w->analysisCircuit.realOpAmps = false;
-    // The ideal-op-amp base curves belong to the copy just replaced.
-    w->analysisReplaced();
-    // An open netlist panel is refilled with the new circuit's deck (the request is set).
-    if (w->NetBox != nullptr && w->NetBox->Visible()) w->NetListClick(w);
-    focusResultWindows = refreshing ? 0 : 1;
-    if (w->Visible()) {
-      if (focusResultWindows) w->SetFocus();
-      w->Invalidate();
-      if (focusResultWindows && w->WindowState() == wsMinimized) w->setWindowState(wsNormal);
-    } else {
-      w->fitToDrawing();
-      w->Show();
-    }
-  } else {
-    ReleaseUnlessPermanent(w);
-  }
-  focusResultWindows = 0;
+  const ActiveBuildOptions options = ReadActiveBuildOptions(m);
+  const ActiveWindowBuild built = BuildIntoActiveWindow(w, code, scale, gain, options);
+  const int result = built.result;
+  const std::optional<RealisationCheck>& missed = built.missed;
   if (missed) {
     ShowErrorBox(kFailureHeading, ImplementationName(code) + " Circuit Misses Its Design", RealisationMissLine(*missed));
     return;

@@ -23,6 +23,7 @@
 #include "mainwindow/passivecheckreaders.h"
 #include "circuitcommands/passivekeep.h"
 #include "circuitcommands/passiverealises.h"
+#include "circuitcommands/passivesearch.h"
 #include "mainwindow/terminations.h"
 #include "mainwindow/windows.h"
 #include "lines/medium.h"
@@ -196,7 +197,7 @@ void RunPassiveCircuitCommand(TMain& m) {
   const long double source = line ? lineSourceResistance : static_cast<long double>(sourceResistance);
   if (!diplexer) {
     const bool search = checkedAndShown(m.SetSource) && filterOrderHi != 0 && source != 0.0L;
-    if (!(search ? RunSourceResistanceSearch(m) : RunPassiveSynthesis(m))) return;
+    if (!(search ? RunSourceResistanceSearch(ReadLadderInputs(m)) : RunPassiveSynthesis(m))) return;
   }
   if ((filterType == 2 || filterType == 3) && protoZeros.count >= (filterOrder + filterOrderHi + 1) / 2 &&
       source != 0.0L) {
@@ -220,7 +221,7 @@ void RunPassiveCircuitCommand(TMain& m) {
   edges.restore();
   const CircuitCheckPoints points = PassiveCheckPoints(m);
   bool pass[9] = {};
-  const RealisationMiss realisationMiss = CheckLadders(points, diplexer ? 1 : 8, pass);
+  const LadderMiss ladderMiss = CheckLadders(points, diplexer ? 1 : 8, pass);
 
   // The filters kept.
   bool show[9] = {};
@@ -256,7 +257,7 @@ void RunPassiveCircuitCommand(TMain& m) {
   }
   if (!anyShown) {
     std::string hint = NoCircuitsHint(ReadNoCircuitsState(m));
-    if (hint.empty()) hint = RealisationMissText(realisationMiss, checkedAndShown(m.ZigZag));
+    if (hint.empty()) hint = LadderMissText(ladderMiss, checkedAndShown(m.ZigZag));
     ShowErrorBox(line ? "No Transmission Lines Found" : "No Circuits Found", "that meet your design requirements",
                  hint.empty() ? std::nullopt : std::optional<std::string>(hint));
   }

@@ -23,13 +23,6 @@ LadderInputs ReadLadderInputs(TMain& m);
 // is re-armed for the next run.
 bool RunPassiveSynthesis(TMain& m);
 
-// The synthesis of an asymmetric design with "Set Src Res": the generator resistance is
-// stepped until the ladder's own source resistance is the one asked for (a secant search,
-// then the same from the load's side for the second ladder); the user's resistance and
-// class flags are back afterwards. A search that does not get there says so and keeps the
-// plain build. False when the synthesis refused.
-bool RunSourceResistanceSearch(TMain& m);
-
 // The whole command: checks, synthesis, verification, variants and windows.
 void RunPassiveCircuitCommand(TMain& m);
 

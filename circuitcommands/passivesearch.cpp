@@ -1,4 +1,4 @@
-#include "mainwindow/passivecircuits.h"
+#include "circuitcommands/passivesearch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,8 +81,8 @@ namespace {
 // keeps.
 class SourceSearch {
  public:
-  explicit SourceSearch(TMain& m)
-      : inputs_(ReadLadderInputs(m)),
+  explicit SourceSearch(const LadderInputs& inputs)
+      : inputs_(inputs),
         userSource_(commandSource()),
         userLow_(lowPassClass),
         userHigh_(highPassClass),
@@ -268,4 +268,4 @@ void SourceSearch::settle(int pass, int f) {
 
 }  // namespace
 
-bool RunSourceResistanceSearch(TMain& m) { return SourceSearch(m).run(); }
+bool RunSourceResistanceSearch(const LadderInputs& inputs) { return SourceSearch(inputs).run(); }
