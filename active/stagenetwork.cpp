@@ -376,13 +376,13 @@ StageNetwork SingleAmplifierDeckNetwork(const actstage& st) {
   for (int k = 0; k < net.elements; ++k) {
     const StageNetwork::Element& el = net.element[k];
     if (!isShort(el)) continue;
-    const int a = root(el.a), b2 = root(el.b);
-    if (a == b2 || (a <= 0 && b2 <= 0)) continue;
+    const int one = root(el.a), other = root(el.b);
+    if (one == other || (one <= 0 && other <= 0)) continue;
     // an end at the input or ground keeps its meaning; else the node the deck numbers first
-    if (b2 <= 0 || (a > 0 && std::strchr(nodeOrder, b.name(b2)) < std::strchr(nodeOrder, b.name(a))))
-      joined[a] = b2;
+    if (other <= 0 || (one > 0 && std::strchr(nodeOrder, b.name(other)) < std::strchr(nodeOrder, b.name(one))))
+      joined[one] = other;
     else
-      joined[b2] = a;
+      joined[other] = one;
   }
   int number[StageNetwork::maxNodes + 1] = {};
   StageNetwork deck;
@@ -401,16 +401,22 @@ StageNetwork SingleAmplifierDeckNetwork(const actstage& st) {
     if (positive && (slot == 13 || slot == 14)) return slot - 2;
     return 0;
   };
+  bool written[StageNetwork::maxElements] = {};
+  auto write = [&](int k) {
+    const StageNetwork::Element& el = net.element[k];
+    written[k] = true;
+    if (!isShort(el)) deck.element[deck.elements++] = {el.slot, renumbered(el.a), renumbered(el.b), position(el.slot)};
+  };
   auto writeLines = [&](const auto& slots) {
     for (int slot : slots)
-      for (int k = 0; k < net.elements; ++k) {
-        const StageNetwork::Element& el = net.element[k];
-        if (el.slot != slot || isShort(el) || deck.elements >= StageNetwork::maxElements) continue;
-        deck.element[deck.elements++] = {slot, renumbered(el.a), renumbered(el.b), position(slot)};
-      }
+      for (int k = 0; k < net.elements; ++k)
+        if (net.element[k].slot == slot && !written[k]) write(k);
   };
   if (positive) writeLines(positiveLines);
   else writeLines(negativeLines);
+  // an element of no slot in the deck's order still has its line, after the others
+  for (int k = 0; k < net.elements; ++k)
+    if (!written[k]) write(k);
   deck.plus = renumbered(net.plus);
   deck.minus = renumbered(net.minus);
   deck.output = renumbered(net.output);
