@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -29,6 +30,8 @@ class Builder {
     net_.output = node(output);
   }
   StageNetwork done() const { return net_; }
+  // The name of node k (from 1).
+  char name(int node) const { return names_[node - 1]; }
 
  private:
   int node(char name) {
@@ -53,8 +56,7 @@ class Builder {
 // T network's junction, X the attenuator node, W the pre-section node. Variants are tried
 // in this order: the attenuator (slot 18), the T network (resistor 14), the full core with
 // the feed 5 (resistor 5), the core without feed 23.
-StageNetwork PositiveSab(const actstage& st) {
-  Builder b(st);
+void PositiveSab(const actstage& st, Builder& b) {
   const bool gainByR6 = st.hasR[6];
   auto core = [&](char s, bool gain) {
     b.add(1, s, 'A');
@@ -82,7 +84,8 @@ StageNetwork PositiveSab(const actstage& st) {
     b.add(22, 'X', 'g');
     b.add(9, 'X', 'P');
     b.add(10, 'P', 'g');
-    core('P', gainByR6 && st.R[6] != 0.0L);
+    // without the divider the core is fed from the attenuator node
+    core(Present(st, 9) ? 'P' : 'X', gainByR6 && st.R[6] != 0.0L);
   } else if (st.hasR[14]) {
     b.add(13, 'i', 'Q');
     b.add(9, 'i', 'P');
@@ -115,14 +118,12 @@ StageNetwork PositiveSab(const actstage& st) {
     b.add(5, s, gain ? 'M' : 'O');
     core(s, gain);
   }
-  return b.done();
 }
 
 // Type 9. Nodes: F the first entry node (behind 18), E the second entry node (behind 9, or
 // the input), J the junction of 1 to 4, N the inverting input, P the non-inverting input,
 // O the output. The variant takes only the elements it names.
-StageNetwork NegativeSab(const actstage& st) {
-  Builder b(st);
+void NegativeSab(const actstage& st, Builder& b) {
   const bool first = Effective(st, 18);
   const bool second = !first && Effective(st, 9);
   const char e = first || second ? 'E' : 'i';
@@ -174,7 +175,6 @@ StageNetwork NegativeSab(const actstage& st) {
   } else {
     b.amplifier('g', 'N', 'O');
   }
-  return b.done();
 }
 
 bool PresentNonZero(const actstage& st, int k) {
@@ -345,9 +345,82 @@ bool ToSection(const WidePoly& p, long double scale, polysl& out) {
 }  // namespace
 
 StageNetwork SingleAmplifierNetwork(const actstage& st) {
-  if (st.type == stageType(ActiveStageType::PositiveSab)) return PositiveSab(st);
-  if (st.type == stageType(ActiveStageType::NegativeSab)) return NegativeSab(st);
-  return StageNetwork();
+  Builder b(st);
+  if (st.type == stageType(ActiveStageType::PositiveSab)) PositiveSab(st, b);
+  else if (st.type == stageType(ActiveStageType::NegativeSab)) NegativeSab(st, b);
+  return b.done();
+}
+
+StageNetwork SingleAmplifierDeckNetwork(const actstage& st) {
+  Builder b(st);
+  const bool positive = st.type == stageType(ActiveStageType::PositiveSab);
+  if (positive) PositiveSab(st, b);
+  else if (st.type == stageType(ActiveStageType::NegativeSab)) NegativeSab(st, b);
+  const StageNetwork net = b.done();
+  // The deck's order of nodes and lines (by name and by slot), the one its hand-written
+  // decks had.
+  const char* const nodeOrder = positive ? "WXPQABMO" : "FEJNOP";
+  static constexpr int positiveLines[] = {20, 21, 18, 19, 22, 9, 10, 13, 14, 1, 2, 23, 3, 4, 5, 6, 7, 8};
+  static constexpr int negativeLines[] = {18, 20, 19, 9, 10, 21, 1, 2, 3, 4, 5, 6, 13, 7, 8, 23};
+
+  // A zero resistor is a short: its two nodes are one (the analysis's 1e10 / Rc), and the deck
+  // writes neither it nor a capacitor beside it.
+  auto isShort = [&](const StageNetwork::Element& el) { return st.hasR[el.slot] && st.R[el.slot] == 0.0L; };
+  // joined[k]: the node that node k (from 1) is one with, input and ground as themselves
+  int joined[StageNetwork::maxNodes + 1];
+  for (int k = 0; k <= net.nodes; ++k) joined[k] = k;
+  auto root = [&](int node) {
+    while (node > 0 && joined[node] != node) node = joined[node];
+    return node;
+  };
+  for (int k = 0; k < net.elements; ++k) {
+    const StageNetwork::Element& el = net.element[k];
+    if (!isShort(el)) continue;
+    const int one = root(el.a), other = root(el.b);
+    if (one == other || (one <= 0 && other <= 0)) continue;
+    // an end at the input or ground keeps its meaning; else the node the deck numbers first
+    if (other <= 0 || (one > 0 && std::strchr(nodeOrder, b.name(other)) < std::strchr(nodeOrder, b.name(one))))
+      joined[one] = other;
+    else
+      joined[other] = one;
+  }
+  int number[StageNetwork::maxNodes + 1] = {};
+  StageNetwork deck;
+  for (const char* n = nodeOrder; *n; ++n)
+    for (int k = 1; k <= net.nodes; ++k)
+      if (b.name(k) == *n && root(k) == k) number[k] = ++deck.nodes;
+  auto renumbered = [&](int node) {
+    const int r = root(node);
+    return r > 0 ? number[r] : r;
+  };
+  // Alone, the attenuator 18, 19, 22 takes positions 11 to 13, as the T network's 13 and 14
+  // take 11 and 12.
+  auto position = [&](int slot) {
+    if (positive && !Present(st, 9) && (slot == 18 || slot == 19 || slot == 22))
+      return slot == 18 ? 11 : slot == 19 ? 12 : 13;
+    if (positive && (slot == 13 || slot == 14)) return slot - 2;
+    return 0;
+  };
+  bool written[StageNetwork::maxElements] = {};
+  auto write = [&](int k) {
+    const StageNetwork::Element& el = net.element[k];
+    written[k] = true;
+    if (!isShort(el)) deck.element[deck.elements++] = {el.slot, renumbered(el.a), renumbered(el.b), position(el.slot)};
+  };
+  auto writeLines = [&](const auto& slots) {
+    for (int slot : slots)
+      for (int k = 0; k < net.elements; ++k)
+        if (net.element[k].slot == slot && !written[k]) write(k);
+  };
+  if (positive) writeLines(positiveLines);
+  else writeLines(negativeLines);
+  // an element of no slot in the deck's order still has its line, after the others
+  for (int k = 0; k < net.elements; ++k)
+    if (!written[k]) write(k);
+  deck.plus = renumbered(net.plus);
+  deck.minus = renumbered(net.minus);
+  deck.output = renumbered(net.output);
+  return deck;
 }
 
 // Types 3 to 6, the nodes numbered by hand (the deck's numbers), the elements in the order

@@ -4,8 +4,9 @@
 // the op-amp's non-inverting input, inverting input and output. The presence flags of the
 // stage choose the variant. A single-amplifier stage's table serves the ideal and the
 // modelled evaluation at a frequency and the transfer polynomials, so the three always
-// describe one circuit; a first-order or GIC stage's table gives the deck its element lines,
-// and its solve is what the tests hold the analysis's closed forms and small systems against.
+// describe one circuit, and, renumbered, the deck's element lines; a first-order or GIC
+// stage's table gives the deck its element lines, and its solve is what the tests hold the
+// analysis's closed forms and small systems against.
 //
 // Node numbers run from 1; 0 is ground and `input` the stage input (a unit source). A
 // follower has its inverting input on the output node.
@@ -46,6 +47,12 @@ struct StageNetwork {
 // The network of a stage of type 8 (positive single-amplifier biquad) or 9 (negative
 // single-amplifier biquad); any other type gives an empty network (no output node).
 StageNetwork SingleAmplifierNetwork(const actstage& st);
+
+// The same network as the deck writes it: its nodes numbered in the deck's order, a zero
+// resistor (a short) left out with the two nodes it joins under one number (the input's or
+// ground's where it reaches one), the elements in the deck's order with their deck positions.
+// Only the numbering differs from SingleAmplifierNetwork, whose order the analysis keeps.
+StageNetwork SingleAmplifierDeckNetwork(const actstage& st);
 
 // The network of a first-order stage (types 3 to 6), its nodes numbered as the deck numbers
 // the stage's new nodes after its counter; another type gives an empty network. The

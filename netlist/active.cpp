@@ -22,9 +22,7 @@ LadderCoupling LadderCouplingOf(const Actcir& c) {
 
 namespace {
 
-bool Present(const actstage& s, int slot) { return s.hasR[slot] || s.hasC[slot]; }
 bool PresentNonZeroR(const actstage& s, int slot) { return s.hasR[slot] && s.R[slot] != 0.0L; }
-bool PresentNonZeroC(const actstage& s, int slot) { return s.hasC[slot] && s.C[slot] != 0.0L; }
 
 // The text of a model's R In, C In and R Out lines (empty: no line); stages with the same
 // texts share a model.
@@ -142,7 +140,6 @@ class ActiveWriter {
     resistor(s, slot, n_ + position, a, b, switchedForm);
     capacitor(s, slot, n_ + position, a, b);
   }
-  void pair(const actstage& s, int slot, int a, int b) { pair(s, slot, slot, a, b, false); }
   void dummy(int number, int a, int b, long double value) {
     line(FormatText("Rdum%d %d %d %s", number, a, b, num(value).c_str()), value);
   }
@@ -181,8 +178,7 @@ class ActiveWriter {
   void akerberg(const actstage& s);
   void switchedBiquad(const actstage& s);
   void gic(const actstage& s);
-  void positiveSab(const actstage& s);
-  void negativeSab(const actstage& s);
+  void singleAmplifier(const actstage& s);
   void firstOrderNonInverting(const actstage& s);
   void firstOrderInverting(const actstage& s);
   void firstOrderPlain(const actstage& s);
@@ -259,8 +255,8 @@ void ActiveWriter::stage(int i) {
     case stageType(ActiveStageType::FirstOrderOppositeZero):
     case stageType(ActiveStageType::FirstOrderLast): firstOrderPlain(s); break;
     case stageType(ActiveStageType::Gic): gic(s); break;
-    case stageType(ActiveStageType::PositiveSab): positiveSab(s); break;
-    case stageType(ActiveStageType::NegativeSab): negativeSab(s); break;
+    case stageType(ActiveStageType::PositiveSab):
+    case stageType(ActiveStageType::NegativeSab): singleAmplifier(s); break;
     case stageType(ActiveStageType::AkerbergMossberg): akerberg(s); break;
     case stageType(ActiveStageType::SwitchedCap):
     case stageType(ActiveStageType::SwitchedCapAlternative): switchedBiquad(s); break;
@@ -379,87 +375,14 @@ void ActiveWriter::gic(const actstage& s) {
   finish(at(net.output), B_ + net.nodes + 1);
 }
 
-// The positive single-amplifier biquad (code 8), with its two optional input blocks.
-void ActiveWriter::positiveSab(const actstage& s) {
-  const bool block1 = Present(s, 18), block2 = Present(s, 9);
-  const bool r7 = PresentNonZeroR(s, 7) || PresentNonZeroC(s, 7);
-  const int z = s.hasR[2] && s.R[2] == 0.0L ? 1 : 0;
-  // The output: counted from the node the blocks leave, less one for a zero R2.
-  const int p = B_ + (block1 ? 1 : 0) + (block2 ? 1 + (Present(s, 14) ? 1 : 0) : 0) - z + (r7 ? 4 : 3);
-  if (block1) {
-    // With block 2 present its own R/C13 and R/C14 take positions 11 and 12. R/C19 feeds
-    // the attenuator node back from the output.
-    pair(s, 18, block2 ? 18 : 11, I_, B_ + 1);
-    pair(s, 19, block2 ? 19 : 12, B_ + 1, p);
-    pair(s, 22, block2 ? 22 : 13, B_ + 1, 0);
-    B_ += 1;
-    I_ = B_;
-  }
-  if (block2) {
-    const int from = I_;  // the T network's R/C13 leaves from here too
-    pair(s, 9, from, B_ + 1);
-    pair(s, 10, B_ + 1, 0);
-    B_ += 1;
-    I_ = B_;
-    if (Present(s, 14)) {
-      pair(s, 13, 11, from, B_ + 1);
-      pair(s, 14, 12, B_ + 1, B_ + 2);
-      B_ += 1;
-    }
-  }
-  const int I = I_;
-  const int B = B_ - z;  // a zero R2 joins its two nodes
-  pair(s, 1, I, B_ + 1);
-  if (PresentNonZeroR(s, 2)) resistor(s, 2, n_ + 2, B_ + 1, B_ + 2);
-  if (PresentNonZeroC(s, 2)) capacitor(s, 2, n_ + 2, B_ + 1, B_ + 2);
-  if (PresentNonZeroR(s, 23)) resistor(s, 23, n_ + 23, I, B_ + 2);
-  if (PresentNonZeroC(s, 23)) capacitor(s, 23, n_ + 23, I, B_ + 2);
-  pair(s, 3, B + 2, 0);
-  pair(s, 4, Present(s, 14) && z == 0 ? B : B + 1, p);
-  pair(s, 5, I, B + 3);
-  pair(s, 6, B + 3, 0);
-  if (PresentNonZeroR(s, 7)) resistor(s, 7, n_ + 7, B + 3, p);
-  capacitor(s, 7, n_ + 7, B + 3, p);
-  pair(s, 8, B + 1 + z, 0);
-  amplifier(1, B + 2, B + 3, p);
-  finish(p, p);
-}
-
-// The negative single-amplifier biquad (code 9), with its two optional input blocks.
-void ActiveWriter::negativeSab(const actstage& s) {
-  // R/C19 feeds the first entry node back from the output, B+3 of the counter the blocks
-  // leave.
-  const int output = B_ + (Present(s, 18) ? 1 : 0) + (Present(s, 9) ? 1 : 0) + 3;
-  if (Present(s, 18)) {
-    pair(s, 18, I_, B_ + 1);
-    pair(s, 20, B_ + 1, 0);
-    pair(s, 19, B_ + 1, output);
-    B_ += 1;
-    I_ = B_;
-  }
-  if (Present(s, 9)) {
-    pair(s, 9, I_, B_ + 1);
-    pair(s, 10, B_ + 1, 0);
-    pair(s, 21, B_ + 1, B_ + 4);
-    B_ += 1;
-    I_ = B_;
-  }
-  const int B = B_, I = I_;
-  const int q = PresentNonZeroR(s, 7) || PresentNonZeroC(s, 7) ? B + 4 : 0;
-  pair(s, 1, I, B + 1);
-  pair(s, 2, B + 1, 0);
-  pair(s, 3, B + 1, B + 2);
-  pair(s, 4, B + 1, B + 3);
-  pair(s, 5, B + 2, B + 3);
-  pair(s, 6, I, q);
-  // slot 13 keeps its own number: slot 7 is written next with number 7
-  pair(s, 13, I, B + 2);
-  if (PresentNonZeroR(s, 7)) resistor(s, 7, n_ + 7, q, 0);
-  capacitor(s, 7, n_ + 7, q, 0);
-  pair(s, 8, B + 3, q);
-  pair(s, 23, I, B + 3);
-  amplifier(1, q, B + 2, B + 3);
-  finish(B + 3, B + 3 + (q != 0 ? 1 : 0));
+// The single-amplifier biquads (codes 8 and 9), positive and negative, with their optional
+// input sections: the lines of the table the analysis solves.
+void ActiveWriter::singleAmplifier(const actstage& s) {
+  const StageNetwork net = SingleAmplifierDeckNetwork(s);
+  const StageNodes at{I_, B_};
+  stageElements(s, net, at, [](int) {});
+  amplifier(1, at(net.plus), at(net.minus), at(net.output));
+  finish(at(net.output), B_ + net.nodes);
 }
 
 // First-order stage with a non-inverting amplifier (code 3), also the summer of the

@@ -332,9 +332,11 @@ TEST(ActiveDeckText, EdgeCasesOfSourcesStagesAndModels) {
        {},
        "5"},
       {"positive SAB with a zero R2: the nodes above it one lower", [] { return PositiveSab(true); },
-       {"R103 2 0 3E+04", "C104 1 4 1E-08", "C105 1 3 1E-08", "R107 3 4 6E+04", "R108 2 0 7E+04", "X101 2 3 4 OPAMP"},
+       {"R103 2 0 3E+04", "C104 2 4 1E-08", "C105 1 3 1E-08", "R107 3 4 6E+04", "R108 2 0 7E+04", "X101 2 3 4 OPAMP"},
        {"R102"},
        "4"},
+      // 13, 14 (the T network's) and the feed 5 are no part of the attenuator's variant: the
+      // analysis leaves them out, and so does the deck.
       {"positive SAB with both input blocks: block 1 keeps its slot numbers",
        [] {
          auto c = PositiveSab(false);
@@ -348,8 +350,9 @@ TEST(ActiveDeckText, EdgeCasesOfSourcesStagesAndModels) {
          R(s, 14, 7e3L);
          return c;
        },
-       {"R118 1 2 1000", "R119 2 8 2000", "R122 2 0 3000", "R109 2 3 4000", "R110 3 0 5000", "R111 2 4 6000",
-        "R112 4 5 7000"}},
+       {"R118 1 2 1000", "R119 2 7 2000", "R122 2 0 3000", "R109 2 3 4000", "R110 3 0 5000", "R101 3 4 1E+04"},
+       {"R111", "R112", "C105"},
+       "7"},
       {"positive SAB with block 1 alone: R19 to the output",
        [] {
          auto c = PositiveSab(false);
@@ -357,8 +360,8 @@ TEST(ActiveDeckText, EdgeCasesOfSourcesStagesAndModels) {
          R(c->stage[1], 19, 2e3L);
          return c;
        },
-       {"R111 1 2 1000", "R112 2 6 2000", "X101 4 5 6 OPAMP"},
-       {},
+       {"R111 1 2 1000", "R112 2 6 2000", "R101 2 3 1E+04", "X101 4 5 6 OPAMP"},
+       {"C105"},
        "6"},
       {"negative SAB without R7 and C7: counter + 3, the non-inverting side at ground",
        [] {
@@ -371,7 +374,8 @@ TEST(ActiveDeckText, EdgeCasesOfSourcesStagesAndModels) {
          R(d, 1, 1e3L);
          return c;
        },
-       {"R106 1 0 1E+04", "R108 4 0 1E+04", "X101 0 3 4 OPAMP", "R201 4 5 1000"}},
+       {"X101 0 3 4 OPAMP", "R201 4 5 1000"},
+       {"R106", "R108"}},
       {"negative SAB with slots 13 and 7: both written, 13 under its own number",
        [] {
          auto c = Empty(1);
@@ -381,8 +385,8 @@ TEST(ActiveDeckText, EdgeCasesOfSourcesStagesAndModels) {
          C(s, 5, 1e-8L);
          return c;
        },
-       {"R113 1 3 1E+04", "R107 5 0 1E+04", "R106 1 5 1E+04", "R108 4 5 1E+04", "X101 5 3 4 OPAMP"},
-       {},
+       {"R113 1 3 1E+04", "R107 5 0 1E+04", "R108 4 5 1E+04", "X101 5 3 4 OPAMP"},
+       {"R106"},
        "4"},
       {"gic with attenuator: R8 ends at the attenuator node",
        [] {

@@ -1,9 +1,8 @@
 // The single-amplifier biquad decks (stage codes 8 and 9) in ngspice against a nodal solve
 // of each stage's circuit as the analysis defines it (which element lies between which
-// named nodes, the op-amp ideal), built here from that node list alone: the program has no
-// response of these stages yet to compare with. Hand-filled stages exercise the core, the
-// input divider, the attenuator with its feedback to the output, the T network fed from
-// the stage input, and the negative stage's variants.
+// named nodes, the op-amp ideal), built here from that node list alone. Hand-filled stages
+// exercise the core, the input divider, the attenuator with its feedback to the output, the
+// T network fed from the stage input, and the negative stage's variants.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -259,6 +258,75 @@ TEST(SabDecks, SimulatorFollowsTheStagesNodeLists) {
     EXPECT_LE(worstDb, 0.001) << row.label << "\n" << deck.text();
     EXPECT_LE(worstDegrees, 0.01) << row.label;
   }
+}
+
+// The single-amplifier records of the independent stage solve (stage_nodal.py), several of
+// which hold elements their variant leaves out (the positive T network with its gain on R6
+// holds R2 and R23; negative variants hold R6, C7, C8, R13, R21 or R23 they do not use), and
+// two hand-made positive records: a zero R2 without the T network, and the attenuator without
+// the divider. Ideal and modelled, each deck in ngspice meets the program's response: the
+// deck writes the variant's elements alone, as the analysis takes them. The hand-written
+// decks wrote the left-out elements, left out the positive stage's pre-section 20, 21, and
+// wrote R4 of the zero-R2 record from the stage's input; the attenuator record's analysis
+// fed its core from a node nothing reached.
+struct NodalPart {
+  int slot;
+  char kind;
+  long double value;
+};
+struct NodalRecord {
+  const char* name;
+  int type, polarity, lowpassT2;
+  std::vector<NodalPart> parts;
+  long double w;
+  complexl ideal, modelled, idealImpedance, modelledImpedance;
+};
+
+TEST(SabDecks, DecksOfRecordsWithElementsTheirVariantLeavesOutAreTheAnalysedCircuit) {
+  const std::vector<NodalRecord> records = {
+#include "tests/active/data/stage_nodal.inc"
+  };
+  std::vector<NodalRecord> rows;
+  for (const NodalRecord& r : records)
+    if ((r.type == 8 || r.type == 9) && (rows.empty() || std::string(rows.back().name) != r.name)) rows.push_back(r);
+  // the records' Sallen-Key core with its gain network (stage_nodal.py's SK and GAIN)
+  const std::vector<NodalPart> core = {{1, 'R', 10000.0L}, {3, 'C', 4.7e-9L}, {4, 'C', 2.2e-8L}, {8, 'R', 68000.0L},
+                                       {6, 'R', 15000.0L}, {7, 'R', 8200.0L}};
+  NodalRecord zeroR2{"positive, zero R2", 8, 0, 0, core, 0.0L, {}, {}, {}, {}};
+  zeroR2.parts.push_back({2, 'R', 0.0L});
+  NodalRecord attenuator{"positive, attenuator without divider", 8, 0, 0, core, 0.0L, {}, {}, {}, {}};
+  attenuator.parts.insert(attenuator.parts.end(),
+                          {{2, 'R', 12000.0L}, {18, 'R', 4700.0L}, {19, 'R', 100000.0L}, {22, 'R', 10000.0L}});
+  rows.push_back(zeroR2);
+  rows.push_back(attenuator);
+  int negative = 0;
+  for (const NodalRecord& row : rows) {
+    negative += row.type == 9;
+    for (bool modelled : {false, true}) {
+      // With the op-amp's pole the zero-R2 record oscillates: its deck's transient runs away.
+      if (modelled && &row == &rows.back() - 1) continue;
+      SCOPED_TRACE(std::string(row.name) + (modelled ? ", modelled" : ", ideal"));
+      auto c = std::make_unique<Actcir>();
+      c->clear();
+      c->count = c->outputStage = 1;
+      c->topology = static_cast<int>(row.type == 8 ? ImplementationCode::PositiveSab : ImplementationCode::NegativeSab);
+      c->design.digits = 15;
+      c->design.referenceFrequency = 6283.0;
+      actstage& s = c->stage[1];
+      s.reset();
+      s.type = row.type;
+      s.rcon = 1000.0L;
+      for (const NodalPart& p : row.parts) {
+        if (p.kind == 'R') s.hasR[p.slot] = true, s.R[p.slot] = p.value;
+        else s.hasC[p.slot] = true, s.C[p.slot] = p.value;
+      }
+      if (modelled) ModelOpAmps(*c);
+      Agreement found;
+      EXPECT_TRUE(AgreesWithSpice(*c, KiloHertzRanges(), found));
+    }
+  }
+  EXPECT_EQ(rows.size(), 22u);
+  EXPECT_EQ(negative, 10);
 }
 
 }  // namespace

@@ -446,9 +446,9 @@ std::vector<Edge> TableCircuit(const Actcir& c) {
   return edges;
 }
 
-// Built single-amplifier cascades, whose decks are written by hand while their analysis
-// solves their node tables: each deck is the circuit of its stages' tables (the closing
-// first-order and gain stages' tables with them).
+// Built single-amplifier cascades, whose analysis solves their node tables and whose decks
+// are written from those tables renumbered: each deck is the circuit of its stages' tables
+// (the closing first-order and gain stages' tables with them).
 TEST_F(ActiveLadders, SingleAmplifierDecksAreTheirNodeTables) {
   struct Row {
     const char* name;
