@@ -63,9 +63,11 @@ void FirDesignValues(int type, int taps, bool bandPass) {
 void DesignTaps(benchmark::State& state, int type, bool bandPass) {
   FirDesignValues(type, static_cast<int>(state.range(0)), bandPass);
   const DesignControlState controls = CurrentDesignControls();
+  // held across the designs, as a caller that designs again keeps them
+  FftDoublePlans plans;
   for (auto _ : state) {
     firTaps.flag = 0;
-    DesignFirFilter(firTaps, controls);
+    DesignFirFilter(firTaps, controls, plans);
     benchmark::DoNotOptimize(firTaps.c);
   }
   if (!firTaps.flag) state.SkipWithError("no taps designed");
@@ -110,10 +112,18 @@ void BM_TapsOnCirclePointByPoint(benchmark::State& state) {
 }
 BENCHMARK(BM_TapsOnCirclePointByPoint)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// The window's transform on plans the caller holds across designs (argument 1), as a
+// caller that designs again at the same length keeps them, or built for each design (0).
 void BM_DolphChebyshevWindow(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(DolphChebyshevWindow(10000, 60.0L));
+  const bool held = state.range(0) != 0;
+  FftDoublePlans plans;
+  for (auto _ : state) {
+    if (!held) plans = FftDoublePlans{};
+    benchmark::DoNotOptimize(DolphChebyshevWindow(10000, 60.0L, plans));
+  }
+  state.SetLabel(held ? "FFT plans held by the caller" : "FFT plans built per design");
 }
-BENCHMARK(BM_DolphChebyshevWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DolphChebyshevWindow)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_Fft16384(benchmark::State& state) {
   std::vector<complexl> data(16384);
@@ -134,10 +144,12 @@ void BM_FftDouble(benchmark::State& state) {
     data[2 * static_cast<std::size_t>(i)] = std::sin(0.1 * i);
     data[2 * static_cast<std::size_t>(i) + 1] = std::cos(0.37 * i);
   }
+  FftDoublePlans plans;
   for (auto _ : state) {
-    FftDouble(n, data.data());
+    FftDouble(n, data.data(), plans);
     benchmark::DoNotOptimize(data.data());
   }
+  state.SetLabel("FFT plans held by the caller");
 }
 BENCHMARK(BM_FftDouble)->Arg(16384)->Arg(10000)->Arg(10007)->Unit(benchmark::kMicrosecond);
 

@@ -133,9 +133,27 @@ void BM_FirUserData(benchmark::State& state) {
     benchmark::DoNotOptimize(record.curve[0][1250]);
   }
   if (!record.valid || !record.userDataInput) state.SkipWithError("record not filled");
-  state.SetLabel("10,000 taps, 10,000 samples of user data");
+  state.SetLabel("10,000 taps, 10,000 samples of user data, workspace (FFT plans) per run");
 }
 BENCHMARK(BM_FirUserData)->Unit(benchmark::kMillisecond);
+
+// The same with the response's workspace held between runs, as a caller that redraws the
+// same taps keeps it: the taps' transform and the FFT plans are made once.
+void BM_FirUserDataKept(benchmark::State& state) {
+  Taps10000();
+  userDataLast = 2500;
+  userDataInterval = 4e-4;
+  for (int i = 0; i <= userDataLast; ++i) userData[i] = sinl(twoPi * 7 * 4e-4L * i);
+  DiscreteTimeWorkspace work;
+  for (auto _ : state) {
+    record.valid = 0;
+    ComputeDiscreteTimeResponse(record, {}, work);
+    benchmark::DoNotOptimize(record.curve[0][1250]);
+  }
+  if (!record.valid || !record.userDataInput) state.SkipWithError("record not filled");
+  state.SetLabel("10,000 taps, 10,000 samples of user data, workspace held");
+}
+BENCHMARK(BM_FirUserDataKept)->Unit(benchmark::kMillisecond);
 
 // The same data through the first N of a windowed sinc's taps, on either side of the tap
 // count where the block convolution takes over from the direct form; and the block
@@ -174,7 +192,7 @@ void BM_BlockTapFilter(benchmark::State& state) {
     if (!BlockTapFilterDouble(firTaps.c, firTaps.degree, x, 10001, y)) state.SkipWithError("declined");
     benchmark::DoNotOptimize(y[5000]);
   }
-  state.SetLabel("10,001 samples");
+  state.SetLabel("10,001 samples, workspace (FFT plans) per call");
 }
 BENCHMARK(BM_BlockTapFilter)->Arg(2)->Arg(4)->Arg(8)->Arg(16)->Arg(32)->Arg(48)->Arg(64)->Arg(128)->Arg(10000)->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,7 @@
 #include "mainwindow/commands.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 #include <utility>
 
@@ -601,7 +602,13 @@ void ComputeContinuousTimeResponseOfMainWindow(data& record) {
 }
 
 void ComputeDiscreteTimeResponseOfMainWindow(data& record) {
-  if (ComputeDiscreteTimeResponse(record, TimeResponseInputsOfMainWindow())) LabelTimeWindowFor(record, true);
+  const TimeResponseInputs inputs = TimeResponseInputsOfMainWindow();
+  if (Main == nullptr) {
+    if (ComputeDiscreteTimeResponse(record, inputs)) LabelTimeWindowFor(record, true);
+    return;
+  }
+  if (!Main->discreteTimeWork) Main->discreteTimeWork = std::make_unique<DiscreteTimeWorkspace>();
+  if (ComputeDiscreteTimeResponse(record, inputs, *Main->discreteTimeWork)) LabelTimeWindowFor(record, true);
 }
 
 void InstallWindowCommands() {

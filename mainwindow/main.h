@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ class TCirTline;
 class TFreqGraf;
 class TGSplane;
 class TTimeGraf;
+
+struct DiscreteTimeWorkspace;
 
 class TMain : public TForm {
  public:
@@ -741,6 +744,9 @@ class TMain : public TForm {
   TGSplane* reflectionPlaneWindow = nullptr;  // the reflection pole-zero window, when it exists
   // Set once a resize has restyled the secondary windows (a form made later follows them).
   bool secondaryWindowsRestyled = false;
+  // What the discrete time response keeps between its runs for the window (the taps'
+  // transform and the FFT plans of the user data's block convolution): made at its first run.
+  std::unique_ptr<DiscreteTimeWorkspace> discreteTimeWork;
 
  private:
   void createDialogs();

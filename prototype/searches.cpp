@@ -15,7 +15,6 @@ constexpr long double searchStep = 1e-4L;
 constexpr long double warningThreshold = 0.1L;
 
 PrototypeSearchState state;
-poly2l factorTrial;
 SearchLimits limits;
 
 void warnFailed() {
@@ -117,11 +116,11 @@ bool attenuationSearchApplies() {
   return filterType >= 5 && stopBandByAtten && filterType <= (stopBandRatioSolved ? 5 : 6);
 }
 
-[[gnu::noinline]] void copyTrial() { factorTrial = protoFunction; }
+[[gnu::noinline]] void copyTrial() { state.factorTrial = protoFunction; }
 
 [[gnu::noinline]] long double trialLevel(long double f) {
-  scaleToUnitDc(factorTrial, f);
-  return magnitudeDb(factorTrial, 1.0L);
+  scaleToUnitDc(state.factorTrial, f);
+  return magnitudeDb(state.factorTrial, 1.0L);
 }
 
 [[gnu::noinline]] void finishFactorSearch(const DesignControlState& controls) {
@@ -136,7 +135,7 @@ bool attenuationSearchApplies() {
   state.searchStage = 0;
   BuildClassicalPrototypeThroughAssembly(controls);
   classicalProto.scaleFrequency(cutOffScale);
-  protoFunction = Normalized(factorTrial);
+  protoFunction = Normalized(state.factorTrial);
 }
 
 void giveUpFactorSearch() {
@@ -299,9 +298,5 @@ TailEnd RunPrototypeTail(const DesignControlState& controls) {
 }
 
 const PrototypeSearchState& SearchState() { return state; }
-poly2l& FactorTrial() { return factorTrial; }
-void ResetSearchState() {
-  state = PrototypeSearchState{};
-  factorTrial = poly2l{};
-}
+void ResetSearchState() { state = PrototypeSearchState{}; }
 SearchLimits& SearchPassLimits() { return limits; }

@@ -46,10 +46,12 @@ struct PrototypeSearchState {
   // The deepest nesting of the driver inside one search, and the running depth.
   int depth = 0;
   int deepest = 0;
+  // The factor search's copy of its latest trial prototype, taken at each pass (and at the
+  // search's start, so that a search that finishes at once takes this design's own);
+  // left as the last search had it between designs.
+  poly2l factorTrial;
 };
 const PrototypeSearchState& SearchState();
-// The copy of the latest trial of the factor search (kept between designs).
-poly2l& FactorTrial();
 // Everything back to the program-start state (tests).
 void ResetSearchState();
 

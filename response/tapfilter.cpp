@@ -43,7 +43,7 @@ const std::vector<double>& SpectrumOf(const long double* taps, int degree, int l
   kept.spectrum.assign(2 * static_cast<std::size_t>(length), 0.0);
   const double scale = 1.0 / length;
   for (int j = 0; j <= degree; ++j) kept.spectrum[2 * static_cast<std::size_t>(j)] = static_cast<double>(taps[degree - j]);
-  FftDouble(length, kept.spectrum.data());
+  FftDouble(length, kept.spectrum.data(), kept.plans);
   for (double& v : kept.spectrum) v *= scale;
   return kept.spectrum;
 }
@@ -84,7 +84,7 @@ bool BlockTapFilterDouble(const long double* taps, int degree, const double* x, 
         work[2 * static_cast<std::size_t>(t) + static_cast<std::size_t>(part)] = k >= 0 && k < count ? x[k] : 0.0;
       }
     }
-    FftDouble(length, work.data());
+    FftDouble(length, work.data(), kept.plans);
     // the product with the taps' transform, conjugated: the transform of the conjugate
     // is the conjugate of the inverse transform
     for (int q = 0; q < length; ++q) {
@@ -93,7 +93,7 @@ bool BlockTapFilterDouble(const long double* taps, int degree, const double* x, 
       work[i] = ar * br - ai * bi;
       work[i + 1] = -(ar * bi + ai * br);
     }
-    FftDouble(length, work.data());
+    FftDouble(length, work.data(), kept.plans);
     for (int part = 0; part < 2; ++part) {
       const long long start = (first + part) * block;
       const double sign = part == 0 ? 1.0 : -1.0;

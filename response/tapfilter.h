@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include "synthesis/firtransform.h"
+
 // The tap count from which the block convolution is taken: at 10,000 samples it takes
 // about 0.1 ms from 2 taps up to a few hundred, where the direct form takes 0.2 ms at 2
 // taps and 0.02 ms more for every tap; below 8 taps the direct form's extended precision is
@@ -23,13 +25,15 @@ constexpr int blockConvolutionTaps = 8;
 //
 // work holds the transform of the taps last filtered with it, with those taps and the
 // block length it was made for (a redrawn time window runs the same taps again, and the
-// transform is then not made anew), and the blocks' own transform buffer. The form without
-// it takes a workspace of its own for the call.
+// transform is then not made anew), the blocks' own transform buffer and the transform's
+// plans of the block length. The form without it takes a workspace of its own for the call,
+// whose plans are then built for it.
 struct TapFilterWorkspace {
   std::vector<long double> taps;
   int length = 0;
   std::vector<double> spectrum;  // divided by the length
   std::vector<double> blocks;
+  FftDoublePlans plans;
 };
 bool BlockTapFilterDouble(const long double* taps, int degree, const double* x, long long count, double* y,
                           TapFilterWorkspace& work);

@@ -339,7 +339,7 @@ namespace {
 // fields for the filter of `run` at sample period t, w0 setting the range's end; returns
 // FinishTimeRecord's answer, false where the run stops first.
 bool RunDiscreteResponse(data& record, const DiscreteRun& run, long double w0, long double t, bool setBoxes,
-                         int interpolation, const TimeRecordRange& range) {
+                         int interpolation, const TimeRecordRange& range, TapFilterWorkspace& tapWork) {
   long double end = EndOfRange(range, w0);
   if (MinimumTimeTooLarge(record, range.minTime, end)) return false;
   long long samples = static_cast<long long>(std::min(floorl(end / t + 1e-5L), 1e18L));
@@ -406,7 +406,7 @@ bool RunDiscreteResponse(data& record, const DiscreteRun& run, long double w0, l
       runRamp.resize(static_cast<std::size_t>(last + 1));
       runStep.resize(static_cast<std::size_t>(last + 1));
       for (long long k = 0; k <= last; ++k) runRamp[k] = static_cast<double>(tapInput[k]);
-      blockRun = BlockTapFilterDouble(firTaps.c, tapDegree, runRamp.data(), last + 1, runStep.data());
+      blockRun = BlockTapFilterDouble(firTaps.c, tapDegree, runRamp.data(), last + 1, runStep.data(), tapWork);
     }
   }
   for (long long k = 0; k <= last; ++k) {
@@ -471,6 +471,11 @@ bool RunDiscreteResponse(data& record, const DiscreteRun& run, long double w0, l
 }  // namespace
 
 bool ComputeDiscreteTimeResponse(data& record, const TimeResponseInputs& inputs) {
+  DiscreteTimeWorkspace work;
+  return ComputeDiscreteTimeResponse(record, inputs, work);
+}
+
+bool ComputeDiscreteTimeResponse(data& record, const TimeResponseInputs& inputs, DiscreteTimeWorkspace& work) {
   const TimeRecordRange range = TimeRecordRangeOfDesignValues();
   if (TimeResponseUpToDate(record, range)) return false;
   const bool ownParam = record.useRecordParam != 0;
@@ -487,7 +492,7 @@ bool ComputeDiscreteTimeResponse(data& record, const TimeResponseInputs& inputs)
   }
   const DiscreteRoad road = ChooseRoad(ownParam, inputs.customLayout);
   return RunDiscreteResponse(record, {road, road == DiscreteRoad::parallel ? &discreteParallel : &discreteCascade}, w0, t,
-                      !ownParam, inputs.interpolation, range);
+                      !ownParam, inputs.interpolation, range, work.taps);
 }
 
 void ComputeDiscreteTimeResponseOfSet(data& record, const polyml& set, const param& snapshot, int interpolation,
@@ -500,6 +505,8 @@ void ComputeDiscreteTimeResponseOfSet(data& record, const polyml& set, const par
     record.valid = 0;
     return;
   }
+  // a section set never takes the taps' road: the workspace stays unused
+  TapFilterWorkspace unused;
   (void)RunDiscreteResponse(record, {set.parallel ? DiscreteRoad::parallel : DiscreteRoad::cascade, &set},
-                      snapshot.referenceFrequency, t, false, interpolation, range);
+                      snapshot.referenceFrequency, t, false, interpolation, range, unused);
 }

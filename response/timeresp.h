@@ -18,6 +18,7 @@
 
 #include "poly/polyml.h"
 #include "records/data.h"
+#include "response/tapfilter.h"
 
 // True when firstTime..lastTime cannot be used (the error box has been shown and the record's
 // valid mark cleared). The form without the range checks the design's minTime..maxTime.
@@ -66,6 +67,14 @@ bool ComputeContinuousTimeResponse(data& record, const TimeResponseInputs& input
 // and the sample period, the discrete function is not rebuilt, the taps and the custom
 // whole-function road are not taken and the window's boxes are left alone.
 bool ComputeDiscreteTimeResponse(data& record, const TimeResponseInputs& inputs);
+// What the response with user data through the taps keeps between runs: the block
+// convolution's workspace (the taps' transform and the transform's plans), so that a
+// redrawn window runs the same taps without making them anew. A caller that runs often
+// keeps one and passes it; the form without it takes one of its own for the run.
+struct DiscreteTimeWorkspace {
+  TapFilterWorkspace taps;
+};
+bool ComputeDiscreteTimeResponse(data& record, const TimeResponseInputs& inputs, DiscreteTimeWorkspace& work);
 // The same response of a discrete section set of the caller's own (a cascade or a parallel
 // form by its mark) with that set's snapshot, which becomes the record's: its pass-band
 // frequency sets the range's end, its sample period the step. The design's discrete

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <algorithm>
 #include <cstddef>
-#include <memory>
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -21,13 +21,7 @@ void Twiddle(long long k, long long n, double& re, double& im) {
 
 // A power-of-two transform: per radix-4 stage of sub-length l, the twiddles w^p, w^2p,
 // w^3p (w = e^(j 2 pi / l)) for p < l/4, in split parts.
-struct PowerPlan {
-  int n = 0;
-  bool radix2First = false;
-  std::vector<double> wr, wi;  // the radix-4 stages' twiddles one after the other
-  std::vector<double> hr, hi;  // the radix-2 stage's, w^p for w = e^(j 2 pi / n)
-  std::vector<double> ar, ai, br, bi;  // the two buffers, split
-};
+using PowerPlan = FftDoublePowerPlan;
 
 void BuildPowerPlan(int n, PowerPlan& p) {
   p.n = n;
@@ -158,28 +152,33 @@ void PowerTransform(PowerPlan& p, double*& outR, double*& outI) {
   outI = xi;
 }
 
-PowerPlan& PowerPlanOf(int n) {
-  // the last few lengths: a window and a response at two lengths alternate without rebuilding
-  static std::unique_ptr<PowerPlan> plans[4];
-  static int next = 0;
-  for (auto& plan : plans)
-    if (plan && plan->n == n) return *plan;
-  std::unique_ptr<PowerPlan>& slot = plans[next];
-  next = (next + 1) % 4;
-  slot = std::make_unique<PowerPlan>();
-  BuildPowerPlan(n, *slot);
-  return *slot;
+// The plan of length n among the held ones, built in the next slot in turn where none is.
+template <typename Plan>
+Plan* HeldPlan(std::array<Plan, FftDoublePlans::lengthsHeld>& held, int Plan::*length, int n) {
+  for (Plan& plan : held)
+    if (plan.*length == n) return &plan;
+  return nullptr;
+}
+
+template <typename Plan>
+Plan& NextSlot(std::array<Plan, FftDoublePlans::lengthsHeld>& held, int& next) {
+  Plan& slot = held[static_cast<std::size_t>(next)];
+  next = (next + 1) % FftDoublePlans::lengthsHeld;
+  slot = Plan{};
+  return slot;
+}
+
+PowerPlan& PowerPlanOf(int n, FftDoublePlans& plans) {
+  if (PowerPlan* held = HeldPlan(plans.power, &PowerPlan::n, n)) return *held;
+  PowerPlan& slot = NextSlot(plans.power, plans.nextPower);
+  BuildPowerPlan(n, slot);
+  return slot;
 }
 
 // A transform of a length with no prime factor above 5: self-sorting stages of radix 4
 // (while 4 divides what is left), 2, 3 and 5, each stage's twiddles w^(j p) for j < r,
 // p < l/r (w = e^(j 2 pi / l)) one after the other, in split parts.
-struct MixedPlan {
-  int n = 0;
-  std::vector<int> radices;
-  std::vector<double> wr, wi;
-  std::vector<double> ar, ai, br, bi;
-};
+using MixedPlan = FftDoubleMixedPlan;
 
 bool SmallFactors(int n) {
   for (int f : {2, 3, 5})
@@ -244,27 +243,18 @@ void MixedTransform(MixedPlan& p, double*& outR, double*& outI) {
   outI = xi;
 }
 
-MixedPlan& MixedPlanOf(int n) {
-  static std::unique_ptr<MixedPlan> plans[4];
-  static int next = 0;
-  for (auto& plan : plans)
-    if (plan && plan->n == n) return *plan;
-  std::unique_ptr<MixedPlan>& slot = plans[next];
-  next = (next + 1) % 4;
-  slot = std::make_unique<MixedPlan>();
-  BuildMixedPlan(n, *slot);
-  return *slot;
+MixedPlan& MixedPlanOf(int n, FftDoublePlans& plans) {
+  if (MixedPlan* held = HeldPlan(plans.mixed, &MixedPlan::n, n)) return *held;
+  MixedPlan& slot = NextSlot(plans.mixed, plans.nextMixed);
+  BuildMixedPlan(n, slot);
+  return slot;
 }
 
 // A chirp transform of length m on a power-of-two plan: the chirp e^(j pi k^2 / m) (k^2
 // reduced modulo 2m in integers) and the transformed kernel of e^(-j pi q^2 / m).
-struct ChirpPlan {
-  int m = 0, length = 0;
-  std::vector<double> cr, ci;  // the chirp, k < m
-  std::vector<double> kr, ki;  // the kernel's transform over length, divided by length
-};
+using ChirpPlan = FftDoubleChirpPlan;
 
-void BuildChirpPlan(int m, ChirpPlan& c) {
+void BuildChirpPlan(int m, ChirpPlan& c, FftDoublePlans& plans) {
   c.m = m;
   c.length = PowerOfTwoAtLeast(2 * m - 1);
   const std::size_t size = static_cast<std::size_t>(m);
@@ -274,7 +264,7 @@ void BuildChirpPlan(int m, ChirpPlan& c) {
     const long long k2 = static_cast<long long>(k) * k % (2LL * m);
     Twiddle(k2, 2LL * m, c.cr[static_cast<std::size_t>(k)], c.ci[static_cast<std::size_t>(k)]);
   }
-  PowerPlan& p = PowerPlanOf(c.length);
+  PowerPlan& p = PowerPlanOf(c.length, plans);
   std::fill(p.ar.begin(), p.ar.end(), 0.0);
   std::fill(p.ai.begin(), p.ai.end(), 0.0);
   for (int q = 0; q < m; ++q) {
@@ -296,24 +286,19 @@ void BuildChirpPlan(int m, ChirpPlan& c) {
   }
 }
 
-ChirpPlan& ChirpPlanOf(int m) {
-  static std::unique_ptr<ChirpPlan> plans[4];
-  static int next = 0;
-  for (auto& plan : plans)
-    if (plan && plan->m == m) return *plan;
-  std::unique_ptr<ChirpPlan>& slot = plans[next];
-  next = (next + 1) % 4;
-  slot = std::make_unique<ChirpPlan>();
-  BuildChirpPlan(m, *slot);
-  return *slot;
+ChirpPlan& ChirpPlanOf(int m, FftDoublePlans& plans) {
+  if (ChirpPlan* held = HeldPlan(plans.chirp, &ChirpPlan::m, m)) return *held;
+  ChirpPlan& slot = NextSlot(plans.chirp, plans.nextChirp);
+  BuildChirpPlan(m, slot, plans);
+  return slot;
 }
 
 }  // namespace
 
-void FftDouble(int n, double* data) {
+void FftDouble(int n, double* data, FftDoublePlans& plans) {
   if (n <= 1) return;
   if (IsPowerOfTwo(n)) {
-    PowerPlan& p = PowerPlanOf(n);
+    PowerPlan& p = PowerPlanOf(n, plans);
     for (int i = 0; i < n; ++i) {
       p.ar[static_cast<std::size_t>(i)] = data[2 * i];
       p.ai[static_cast<std::size_t>(i)] = data[2 * i + 1];
@@ -327,7 +312,7 @@ void FftDouble(int n, double* data) {
     return;
   }
   if (SmallFactors(n)) {
-    MixedPlan& p = MixedPlanOf(n);
+    MixedPlan& p = MixedPlanOf(n, plans);
     for (int i = 0; i < n; ++i) {
       p.ar[static_cast<std::size_t>(i)] = data[2 * i];
       p.ai[static_cast<std::size_t>(i)] = data[2 * i + 1];
@@ -342,8 +327,8 @@ void FftDouble(int n, double* data) {
   }
   // i k = (i^2 + k^2 - (i - k)^2) / 2: X_i = c_i sum_k (x_k c_k) conj(c_(i-k)) with the
   // chirp c_k = e^(j pi k^2 / n), a circular convolution on the plan's length.
-  ChirpPlan& c = ChirpPlanOf(n);
-  PowerPlan& p = PowerPlanOf(c.length);
+  ChirpPlan& c = ChirpPlanOf(n, plans);
+  PowerPlan& p = PowerPlanOf(c.length, plans);
   std::fill(p.ar.begin(), p.ar.end(), 0.0);
   std::fill(p.ai.begin(), p.ai.end(), 0.0);
   for (int k = 0; k < n; ++k) {

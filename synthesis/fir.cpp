@@ -270,7 +270,7 @@ void WriteTapCount(int count) {
 }
 
 // The taps of the type into h; false when the design could not run.
-bool ComputeTaps(polyL& h, int type, int n) {
+bool ComputeTaps(polyL& h, int type, int n, FftDoublePlans& plans) {
   switch (type) {
     case rectangular:
     case bartlett:
@@ -286,7 +286,7 @@ bool ComputeTaps(polyL& h, int type, int n) {
       if (n >= 300) morvane::ShowBusy(true);
       stopBandAttenReached = stopBandAtten;
       IdealFilterTaps(h);
-      const std::vector<long double> w = DolphChebyshevWindow(n + 1, stopBandAtten);
+      const std::vector<long double> w = DolphChebyshevWindow(n + 1, stopBandAtten, plans);
       for (int i = 0; i <= n; ++i) h.c[i] *= w[static_cast<std::size_t>(i)];
       return true;
     }
@@ -466,7 +466,7 @@ std::vector<long double> DolphChebyshevWindowExtended(int count, long double att
   return w;
 }
 
-std::vector<long double> DolphChebyshevWindow(int count, long double attenuation) {
+std::vector<long double> DolphChebyshevWindow(int count, long double attenuation, FftDoublePlans& plans) {
   if (count <= 1) return std::vector<long double>(static_cast<std::size_t>(count < 1 ? 0 : 1), 1.0L);
   const long double ratio = Pow10L(attenuation / 20.0L);
   if (!(ratio >= 1.0L && ratio <= 1e300L)) return DolphChebyshevWindowExtended(count, attenuation);
@@ -506,7 +506,7 @@ std::vector<long double> DolphChebyshevWindow(int count, long double attenuation
     data[2 * static_cast<std::size_t>(k)] = data[2 * static_cast<std::size_t>(m - k)];
     data[2 * static_cast<std::size_t>(k) + 1] = -data[2 * static_cast<std::size_t>(m - k) + 1];
   }
-  FftDouble(m, data.get());
+  FftDouble(m, data.get(), plans);
   const int halfCount = (m + 1) / 2;
   double largest = 0.0;
   for (int i = 0; i < halfCount; ++i) largest = std::max(largest, std::fabs(data[2 * static_cast<std::size_t>(i)]));
@@ -520,7 +520,7 @@ std::vector<long double> DolphChebyshevWindow(int count, long double attenuation
   return w;
 }
 
-void DesignFirFilter(polyL& taps, const DesignControlState& controls) {
+void DesignFirFilter(polyL& taps, const DesignControlState& controls, FftDoublePlans& plans) {
   if (taps.flag) return;
   if (ValidateDesign(controls)) {
     taps.flag = 0;
@@ -541,11 +541,16 @@ void DesignFirFilter(polyL& taps, const DesignControlState& controls) {
     WriteTapCount(filterOrder + 1);
   }
   const int n = filterOrder;
-  const bool made = ComputeTaps(taps, type, n);
+  const bool made = ComputeTaps(taps, type, n, plans);
   if (made) {
     ClearSmallTaps(taps);
     NormaliseGain(taps, type);
     taps.flag = 1;
   }
   morvane::ShowBusy(false);
+}
+
+void DesignFirFilter(polyL& taps, const DesignControlState& controls) {
+  FftDoublePlans plans;
+  DesignFirFilter(taps, controls, plans);
 }

@@ -17,8 +17,12 @@
 // the mark is set. A design the validation or one of the FIR refusals rejects (each shows
 // its box) leaves the mark clear. The equiripple type turns an even tap count odd by
 // dropping one tap and writes the new count back through the tap-count writer. The
-// validation reads `controls`, the snapshot of the computation that asks.
+// validation reads `controls`, the snapshot of the computation that asks. The
+// Dolph-Chebyshev window transforms on `plans` (a caller that designs again keeps them: their
+// twiddles cost about 0.5 ms at 10,000 taps); the form without them builds plans for the design.
 struct DesignControlState;
+struct FftDoublePlans;
+void DesignFirFilter(polyL& taps, const DesignControlState& controls, FftDoublePlans& plans);
 void DesignFirFilter(polyL& taps, const DesignControlState& controls);
 
 // The main window installs the writer of the taps edit of the current mode (Ntaps in
@@ -49,7 +53,7 @@ void SinePulseTaps(double w, double T, polyL& h);
 // it to about 1e-15 of the largest): its transform runs in double precision (FftDouble),
 // its samples from an arc cosine of 1 - x that keeps the digits next to x = 1 where the
 // Chebyshev polynomial turns from cosine to hyperbolic cosine. A sidelobe ratio beyond
-// 1e300 takes the extended-precision window.
-std::vector<long double> DolphChebyshevWindow(int count, long double attenuation);
+// 1e300 takes the extended-precision window. The transform runs on the caller's plans.
+std::vector<long double> DolphChebyshevWindow(int count, long double attenuation, FftDoublePlans& plans);
 // The same window in extended precision throughout: the reference of the double one.
 std::vector<long double> DolphChebyshevWindowExtended(int count, long double attenuation);

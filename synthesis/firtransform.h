@@ -5,6 +5,9 @@
 // Every transform here uses the positive exponent, X_k = sum of x_i e^(+j 2 pi i k / N),
 // without a 1/N factor.
 
+#include <array>
+#include <vector>
+
 #include "numeric/complexl.h"
 
 // e^(j angle). Below 2^24 radians the quarter turns are taken off here in extended
@@ -34,8 +37,43 @@ void ChirpTransform(int m, const complexl* in, complexl* out, int outputs);
 // radix-2 stage where the power is odd; a length with no prime factor above 5 by
 // self-sorting stages of radix 4, 2, 3 and 5; any other length by the chirp convolution on
 // the next power of two that holds 2n - 1 points. The twiddles and chirps of a length are kept
-// between calls (one plan per length, the last few lengths held). Not re-entrant.
-void FftDouble(int n, double* data);
+// in `plans` between calls (one plan per length, the last four lengths of each kind held);
+// one plans object serves one call at a time.
+struct FftDoublePlans;
+void FftDouble(int n, double* data, FftDoublePlans& plans);
+
+// The plans of FftDouble, owned by its caller: the extended-precision twiddles of a length
+// cost about as much as fifty transforms of it (0.5 ms at 10,000 points), so a caller that
+// transforms the same lengths again keeps one and passes it. A window and a response at
+// two lengths alternate without rebuilding.
+struct FftDoublePowerPlan {
+  int n = 0;  // 0 for a slot not yet built
+  bool radix2First = false;
+  // per radix-4 stage of sub-length l, w^p, w^2p, w^3p (w = e^(j 2 pi / l)) for p < l/4,
+  // the stages one after the other, in split parts
+  std::vector<double> wr, wi;
+  std::vector<double> hr, hi;  // the radix-2 stage's, w^p for w = e^(j 2 pi / n)
+  std::vector<double> ar, ai, br, bi;  // the two buffers, split
+};
+struct FftDoubleMixedPlan {
+  int n = 0;
+  std::vector<int> radices;
+  std::vector<double> wr, wi;  // per stage, w^(j p) for j < r, p < l/r
+  std::vector<double> ar, ai, br, bi;
+};
+struct FftDoubleChirpPlan {
+  int m = 0, length = 0;
+  std::vector<double> cr, ci;  // the chirp, k < m
+  std::vector<double> kr, ki;  // the kernel's transform over length, divided by length
+};
+struct FftDoublePlans {
+  static constexpr int lengthsHeld = 4;
+  std::array<FftDoublePowerPlan, lengthsHeld> power;
+  std::array<FftDoubleMixedPlan, lengthsHeld> mixed;
+  std::array<FftDoubleChirpPlan, lengthsHeld> chirp;
+  // the slot each kind rebuilds next, in turn
+  int nextPower = 0, nextMixed = 0, nextChirp = 0;
+};
 
 struct polyL;
 

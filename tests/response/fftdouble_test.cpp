@@ -29,6 +29,7 @@ double WorstRelative(const std::vector<double>& got, const std::vector<complexl>
 }
 
 TEST(FftDouble, EqualsTheExtendedTransformAtEveryKindOfLength) {
+  FftDoublePlans plans;
   // 1 and 2, even and odd powers of four, lengths of the radix 2, 3, 4 and 5 stages, small
   // and large lengths of the chirp path; some lengths twice, so that a kept plan is used again
   for (int n : {1, 2, 4, 8, 32, 1024, 2048, 16384, 3, 5, 6, 9, 12, 15, 25, 30, 100, 1000, 2187, 3125, 6000, 10000,
@@ -48,7 +49,7 @@ TEST(FftDouble, EqualsTheExtendedTransformAtEveryKindOfLength) {
     } else {
       ChirpTransform(n, x.data(), want.data(), n);
     }
-    FftDouble(n, d.data());
+    FftDouble(n, d.data(), plans);
     EXPECT_LE(WorstRelative(d, want), 1e-13) << n;
   }
 }
@@ -57,6 +58,7 @@ TEST(FftDouble, EqualsTheExtendedTransformAtEveryKindOfLength) {
 // compiled in (down to the one of a processor without AVX2) gives the same bits, at the
 // radix-4, radix-2-first, mixed and chirp lengths.
 TEST(FftDouble, EveryInstructionSetGivesTheSameBits) {
+  FftDoublePlans plans;
   const int lengths[] = {16384, 2048, 64, 10000, 6000, 30, 10007};
   std::vector<std::vector<double>> first;
   for (std::int64_t target : FrequencyKernelTargets()) {
@@ -66,7 +68,7 @@ TEST(FftDouble, EveryInstructionSetGivesTheSameBits) {
       const int n = lengths[c];
       std::vector<double> d(2 * static_cast<std::size_t>(n));
       for (int i = 0; i < 2 * n; ++i) d[static_cast<std::size_t>(i)] = std::sin(0.37 * i * i + 0.1) - 0.25;
-      FftDouble(n, d.data());
+      FftDouble(n, d.data(), plans);
       if (first.size() <= c) {
         first.push_back(d);
       } else {
@@ -79,6 +81,7 @@ TEST(FftDouble, EveryInstructionSetGivesTheSameBits) {
 }
 
 TEST(FftDouble, EqualsNumpy) {
+  FftDoublePlans plans;
   struct Case {
     const char* file;
     const char* kind;
@@ -93,9 +96,26 @@ TEST(FftDouble, EqualsNumpy) {
     std::vector<double> d(in.begin(), in.end());
     std::vector<complexl> want;
     for (std::size_t i = 0; i + 1 < out.size(); i += 2) want.push_back(complexl(out[i], out[i + 1]));
-    FftDouble(static_cast<int>(want.size()), d.data());
+    FftDouble(static_cast<int>(want.size()), d.data(), plans);
     EXPECT_LE(WorstRelative(d, want), 1e-13) << c.kind;
   }
 }
 
 }  // namespace
+
+// A plan found among the held ones, one rebuilt in a slot another length held, and the
+// plans of a fresh object give the same bits: more lengths of each kind than are held,
+// in turn, the chirp lengths' power plans among the power lengths'.
+TEST(FftDouble, HeldPlansGiveTheBitsOfFreshOnes) {
+  const int lengths[] = {64, 2048, 10007, 30, 6000, 16384, 77, 9973, 1024, 128, 100, 10000, 7, 64, 30, 10007, 2048, 77};
+  FftDoublePlans held;
+  for (int n : lengths) {
+    std::vector<double> a(2 * static_cast<std::size_t>(n));
+    for (int i = 0; i < 2 * n; ++i) a[static_cast<std::size_t>(i)] = std::cos(0.21 * i * i - 0.4) + 0.1;
+    std::vector<double> b = a;
+    FftDoublePlans fresh;
+    FftDouble(n, a.data(), held);
+    FftDouble(n, b.data(), fresh);
+    EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(double)), 0) << n;
+  }
+}

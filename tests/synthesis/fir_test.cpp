@@ -206,6 +206,7 @@ double HighestSidelobeDb(const std::vector<long double>& w) {
 }
 
 TEST_F(FirTest, DolphChebyshevWindowIsChebwinWithItsSidelobeLevel) {
+  FftDoublePlans plans;
   struct Case {
     int count;
     double attenuation;
@@ -213,7 +214,7 @@ TEST_F(FirTest, DolphChebyshevWindowIsChebwinWithItsSidelobeLevel) {
   };
   for (const Case c : {Case{21, 60.0, "21_60"}, Case{51, 60.0, "51_60"}, Case{101, 80.0, "101_80"}, Case{64, 50.0, "64_50"}}) {
     SCOPED_TRACE(c.name);
-    const std::vector<long double> w = DolphChebyshevWindow(c.count, c.attenuation);
+    const std::vector<long double> w = DolphChebyshevWindow(c.count, c.attenuation, plans);
     const std::vector<long double>& want = Ref().row("chebwin", c.name);
     ASSERT_EQ(w.size(), want.size());
     for (std::size_t i = 0; i < w.size(); ++i) EXPECT_TRUE(NearL(w[i], want[i], 1e-10L)) << i;
@@ -222,6 +223,7 @@ TEST_F(FirTest, DolphChebyshevWindowIsChebwinWithItsSidelobeLevel) {
 }
 
 TEST_F(FirTest, DolphChebyshevDesignReportsItsAttenuation) {
+  FftDoublePlans plans;
   const morvane::test::BusyRecorder busy;
   stopBandAtten = 60.0;
   stopBandAttenReached = 0.0;
@@ -232,7 +234,7 @@ TEST_F(FirTest, DolphChebyshevDesignReportsItsAttenuation) {
   // The design is the window on the ideal taps: its ratio to the rectangular design.
   std::vector<long double> dolph(h.c, h.c + 51);
   const polyL& plain = Design(0, 51);
-  const std::vector<long double> w = DolphChebyshevWindow(51, 60.0);
+  const std::vector<long double> w = DolphChebyshevWindow(51, 60.0, plans);
   const long double scale = dolph[25] / plain.c[25];
   for (int i = 0; i < 51; ++i) EXPECT_TRUE(NearL(dolph[static_cast<std::size_t>(i)], scale * plain.c[i] * w[static_cast<std::size_t>(i)], 1e-17L));
   EXPECT_FALSE(busy.Busy());

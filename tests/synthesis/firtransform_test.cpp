@@ -33,6 +33,7 @@ TEST(FirTransformTest, UnitTurnMatchesTheLibraryAtEveryMagnitude) {
 // library's trigonometry, for both parities of a length whose order times the arc cosine
 // runs to thousands of radians.
 TEST(FirTransformTest, LongDolphChebyshevWindowIsItsDirectCosineSum) {
+  FftDoublePlans plans;
   for (const int m : {1500, 1501}) {
     SCOPED_TRACE(m);
     const int order = m - 1;
@@ -51,7 +52,7 @@ TEST(FirTransformTest, LongDolphChebyshevWindowIsItsDirectCosineSum) {
       direct[static_cast<std::size_t>(i)] = sum;
       largest = std::max(largest, fabsl(sum));
     }
-    const std::vector<long double> w = DolphChebyshevWindow(m, 80.0L);
+    const std::vector<long double> w = DolphChebyshevWindow(m, 80.0L, plans);
     ASSERT_EQ(w.size(), static_cast<std::size_t>(m));
     for (int i = 0; i < m; ++i) EXPECT_NEAR(static_cast<double>(w[static_cast<std::size_t>(i)]), static_cast<double>(direct[static_cast<std::size_t>(i)] / largest), 1e-13) << i;
   }
@@ -61,6 +62,7 @@ TEST(FirTransformTest, LongDolphChebyshevWindowIsItsDirectCosineSum) {
 // long filters (both parities), at sidelobe levels from 40 to 300 dB; and the double
 // window of 10,000 points against scipy's.
 TEST(FirTransformTest, DoubleDolphChebyshevWindowIsTheExtendedOne) {
+  FftDoublePlans plans;
   struct Case {
     int count;
     long double attenuation;
@@ -69,7 +71,7 @@ TEST(FirTransformTest, DoubleDolphChebyshevWindowIsTheExtendedOne) {
                        Case{101, 80.0L}, Case{50, 300.0L}, Case{1500, 80.0L}, Case{1501, 80.0L}, Case{4000, 150.0L},
                        Case{10000, 60.0L}, Case{10001, 100.0L}}) {
     SCOPED_TRACE(testing::Message() << c.count << " points, " << static_cast<double>(c.attenuation) << " dB");
-    const std::vector<long double> w = DolphChebyshevWindow(c.count, c.attenuation);
+    const std::vector<long double> w = DolphChebyshevWindow(c.count, c.attenuation, plans);
     const std::vector<long double> want = DolphChebyshevWindowExtended(c.count, c.attenuation);
     ASSERT_EQ(w.size(), want.size());
     long double worst = 0.0L, largest = 0.0L;
@@ -88,6 +90,7 @@ TEST(FirTransformTest, DoubleDolphChebyshevWindowIsTheExtendedOne) {
 // the long window at 60 dB, where the sidelobe samples weigh most against the main lobe,
 // and a long odd one.
 TEST(FirTransformTest, DolphChebyshevWindowsAgainstTheirHighPrecisionSums) {
+  FftDoublePlans plans;
   struct Case {
     int count;
     long double attenuation;
@@ -99,7 +102,7 @@ TEST(FirTransformTest, DolphChebyshevWindowsAgainstTheirHighPrecisionSums) {
     const std::vector<long double>& want =
         morvane::test::ReferenceTableAt(MORVANE_TEST_DATA "/dolph_reference.txt").row("dolph", c.name);
     ASSERT_EQ(want.size(), static_cast<std::size_t>(c.count + 1) / 2);
-    const std::vector<long double> w = DolphChebyshevWindow(c.count, c.attenuation);
+    const std::vector<long double> w = DolphChebyshevWindow(c.count, c.attenuation, plans);
     const std::vector<long double> extended = DolphChebyshevWindowExtended(c.count, c.attenuation);
     long double worst = 0.0L, worstExtended = 0.0L;
     for (std::size_t i = 0; i < want.size(); ++i) {

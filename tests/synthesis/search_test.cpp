@@ -290,7 +290,7 @@ TEST_F(SearchTest, FactorSearchAtOnceTakesThisDesignsPrototype) {
   Design(6, 7, 1.2L, 0.1L);
   CutOff(-1.0);
   Rebuild();
-  ASSERT_EQ(FactorTrial().denominator.degree, 7);
+  ASSERT_EQ(SearchState().factorTrial.denominator.degree, 7);
   SetUp();
   ResetDesignValues();
   Design(6, 5, 1.5L, 1.0L);
