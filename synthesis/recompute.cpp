@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -182,8 +183,9 @@ bool editedPlotRoad(const DesignControlState& controls) {
   return (sPlaneGraph.polesEdited || sPlaneGraph.zerosEdited) && !protoShown;
 }
 
-void buildFromPrototype(const DesignControlState& controls);
-std::unique_ptr<WorkingFunctionHandOn::Inputs> roadInputs(const DesignControlState& c);
+void buildFromPrototype(const DesignControlState& controls, WorkingTerminations* terminations);
+std::unique_ptr<WorkingFunctionHandOn::Inputs> roadInputs(const DesignControlState& c,
+                                                          const WorkingTerminations* terminations);
 
 // Whether the road is a function of the inputs a hand-on compares: not for a custom design
 // (its definition memos), a termination search (which stamps its own snapshot), an FIR
@@ -193,7 +195,7 @@ bool roadMayBeHandedOn() {
   return filterType != 7 && !terminationSearchActive && !firDesign && protoFunction.valid && protoCompanion.valid;
 }
 
-void prototypeRoad(const DesignControlState& controls) {
+void prototypeRoad(const DesignControlState& controls, WorkingTerminations* terminations) {
   const int definition = controls.customDefinitionItem;
   if (filterType == 7 && definition == 0 && !(protoFunction.valid && protoCompanion.valid) &&
       !DefineCustomPrototype(controls)) {
@@ -203,14 +205,14 @@ void prototypeRoad(const DesignControlState& controls) {
   WorkingFunctionHandOn* handOn = WorkingFunctionHandOn::InForce();
   std::unique_ptr<WorkingFunctionHandOn::Inputs> before;
   if (handOn != nullptr && roadMayBeHandedOn()) {
-    before = roadInputs(controls);
-    if (handOn->handOn(*before)) return;
+    before = roadInputs(controls, terminations);
+    if (handOn->handOn(*before, terminations)) return;
   }
-  buildFromPrototype(controls);
-  if (before && workingFunction.valid) handOn->keep(std::move(before));
+  buildFromPrototype(controls, terminations);
+  if (before && workingFunction.valid) handOn->keep(std::move(before), terminations);
 }
 
-void buildFromPrototype(const DesignControlState& controls) {
+void buildFromPrototype(const DesignControlState& controls, WorkingTerminations* terminations) {
   EnsurePrototype(controls);
   if (!protoFunction.valid) {
     workingFunction.valid = 0;
@@ -218,7 +220,11 @@ void buildFromPrototype(const DesignControlState& controls) {
     if (filterType == 7) ReportCustomOnce("Error!", "A Custom \"Act Z\" Design", "Has No Continuous Transfer Function");
     return;
   }
-  if (!firDesign) BuildWorkingFunction(controls);
+  if (firDesign) return;
+  if (terminations != nullptr)
+    BuildWorkingFunction(controls, *terminations);
+  else
+    BuildWorkingFunction(controls);
 }
 
 // ---- the hand-on of one keystroke's builds ----
@@ -248,15 +254,29 @@ struct WorkingFunctionHandOn::RoadControls {
   bool operator==(const RoadControls&) const = default;
 };
 
+namespace {
+
+// Given terminations, equal to the bit: the same values with the same signs (a NaN equals
+// nothing, and builds again).
+bool SameTerminations(const std::optional<WorkingTerminations>& a, const std::optional<WorkingTerminations>& b) {
+  if (!a || !b) return !a && !b;
+  const auto same = [](long double x, long double y) { return x == y && std::signbit(x) == std::signbit(y); };
+  return a->line == b->line && same(a->source, b->source) && same(a->load, b->load);
+}
+
+}  // namespace
+
 struct WorkingFunctionHandOn::Inputs {
   DesignValues values;
   RoadControls controls;
   poly2l prototype, companion;
+  std::optional<WorkingTerminations> terminations;  // unset: the design's
 
   // Equal to the bit: a value that differs in any byte (a padding byte too) is another
   // input, which at worst builds once more.
   bool operator==(const Inputs& o) const {
-    return controls == o.controls && std::memcmp(&values, &o.values, sizeof values) == 0 &&
+    return controls == o.controls && SameTerminations(terminations, o.terminations) &&
+           std::memcmp(&values, &o.values, sizeof values) == 0 &&
            std::memcmp(&prototype, &o.prototype, sizeof prototype) == 0 &&
            std::memcmp(&companion, &o.companion, sizeof companion) == 0;
   }
@@ -272,6 +292,7 @@ struct WorkingFunctionHandOn::Kept {
   std::vector<std::pair<std::size_t, unsigned char>> valuesChanged;
   poly2l function;
   polyml cascade, parallel, wideBandHigh;
+  std::optional<WorkingTerminations> terminationsLeft;  // the given ones, as the road left them
 };
 
 namespace {
@@ -279,8 +300,10 @@ namespace {
 // The most roads one hand-on keeps: one keystroke's re-runs run in a handful of states.
 constexpr std::size_t kKeptRoads = 16;
 
-std::unique_ptr<WorkingFunctionHandOn::Inputs> roadInputs(const DesignControlState& c) {
+std::unique_ptr<WorkingFunctionHandOn::Inputs> roadInputs(const DesignControlState& c,
+                                                          const WorkingTerminations* terminations) {
   auto inputs = std::make_unique<WorkingFunctionHandOn::Inputs>();
+  if (terminations != nullptr) inputs->terminations = *terminations;
   inputs->values = roadValues();
   inputs->controls = {c.zigZag,           c.evenPass,       c.hiLoApprox, c.sPlaneProto,
                       c.customDefinitionItem, c.customTypeItem, c.sPlaneWindowExists};
@@ -303,7 +326,7 @@ WorkingFunctionHandOn::~WorkingFunctionHandOn() {
   if (outer_) inForce_ = nullptr;
 }
 
-bool WorkingFunctionHandOn::handOn(const Inputs& now) {
+bool WorkingFunctionHandOn::handOn(const Inputs& now, WorkingTerminations* terminations) {
   for (const std::unique_ptr<Kept>& k : kept_) {
     if (!(*k->before == now)) continue;
     for (const auto& [at, byte] : k->valuesChanged) valueBytes()[at] = byte;
@@ -313,13 +336,14 @@ bool WorkingFunctionHandOn::handOn(const Inputs& now) {
     workingCascade = k->cascade;
     workingParallel = k->parallel;
     wideBandHighPass = k->wideBandHigh;
+    if (terminations != nullptr && k->terminationsLeft) *terminations = *k->terminationsLeft;
     ++handedOn_;
     return true;
   }
   return false;
 }
 
-void WorkingFunctionHandOn::keep(std::unique_ptr<Inputs> before) {
+void WorkingFunctionHandOn::keep(std::unique_ptr<Inputs> before, const WorkingTerminations* terminations) {
   ++built_;
   if (kept_.size() >= kKeptRoads) kept_.erase(kept_.begin());
   auto k = std::make_unique<Kept>();
@@ -333,6 +357,7 @@ void WorkingFunctionHandOn::keep(std::unique_ptr<Inputs> before) {
   k->cascade = workingCascade;
   k->parallel = workingParallel;
   k->wideBandHigh = wideBandHighPass;
+  if (terminations != nullptr) k->terminationsLeft = *terminations;
   kept_.push_back(std::move(k));
 }
 
@@ -371,7 +396,7 @@ void buildContinuousFrom(const DesignControlState& controls, const ContinuousBui
   } else if (customDefinitionRoad(controls)) {
     BuildCustomActualS(controls);
   } else {
-    prototypeRoad(controls);
+    prototypeRoad(controls, request.terminations);
   }
   finalise(kept, controls, request);
 }

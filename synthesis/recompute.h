@@ -17,6 +17,7 @@
 #include <vector>
 
 struct DesignControlState;
+struct WorkingTerminations;
 
 // What one build is asked for beyond the design, stated by its caller so that the build
 // reads no design value for it.
@@ -24,6 +25,13 @@ struct ContinuousBuildRequest {
   // The band-pass zeros of the cascade split (the switched-capacitor "High/Low Stages"),
   // for the discrete build that follows; a function still valid is left as it is.
   bool splitBandPassZeros = false;
+  // The terminations the prototype road builds the working function for (synthesis/
+  // working.h), which take the source its even-order rule lowers: the rebuild after
+  // start-up starts from that source again, as it would from the design's. Null: the
+  // design's pair in force, the lowered source written back to it. Given ones serve that
+  // road's rule, refusal and hand-on alone: the snapshots still capture the design's load,
+  // and the edited road builds for the design's pair.
+  WorkingTerminations* terminations = nullptr;
 };
 
 // The build reads the main window's controls through `readControls`: once as it begins,
@@ -47,10 +55,12 @@ void ResetContinuousBuildReports();
 // from: the design values it may read, the controls it reads (synthesis/working.h), the
 // prototype and its companion. A later road from inputs equal to the bit takes the kept
 // result (the design values the road changed, the function, its cascade and parallel
-// sets) instead of building again; the rest of the build runs as always. So the windows
-// of one keystroke share one build for each state that tells the road something, and each
-// still gets what its own rebuild would have made. A failed road, a custom definition, an
-// edited plot, a termination search and a prototype still to build always build.
+// sets, and the terminations it was asked for as the road left them) instead of building
+// again; a road for given terminations and one for the design's are different inputs. The
+// rest of the build runs as always. So the windows of one keystroke share one build for
+// each state that tells the road something, and each still gets what its own rebuild
+// would have made. A failed road, a custom definition, an edited plot, a termination
+// search and a prototype still to build always build.
 // A hand-on made while another lives leaves the outer one in force.
 class WorkingFunctionHandOn {
  public:
@@ -70,10 +80,11 @@ class WorkingFunctionHandOn {
   struct RoadControls;
   struct Inputs;
   struct Kept;
-  // Makes the road kept from inputs equal to `now` current; false when none is kept.
-  bool handOn(const Inputs& now);
-  // Keeps the road just built from `before`.
-  void keep(std::unique_ptr<Inputs> before);
+  // Makes the road kept from inputs equal to `now` current, the given terminations (null:
+  // the design's) as it left them; false when none is kept.
+  bool handOn(const Inputs& now, WorkingTerminations* terminations);
+  // Keeps the road just built from `before`, with the given terminations as it left them.
+  void keep(std::unique_ptr<Inputs> before, const WorkingTerminations* terminations);
 
  private:
   static inline WorkingFunctionHandOn* inForce_ = nullptr;

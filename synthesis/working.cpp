@@ -13,33 +13,28 @@
 
 namespace {
 
-// The termination pair in force: the line pair while a line command works.
-long double SourceResistance() { return lineRequest ? lineSourceResistance : static_cast<long double>(sourceResistance); }
-long double LoadResistance() { return lineRequest ? lineLoadResistance : static_cast<long double>(loadResistance); }
-void SetSourceResistance(long double r) {
-  if (lineRequest)
-    lineSourceResistance = r;
-  else
-    sourceResistance = static_cast<double>(r);
+// The source the rule leaves, kept as the design value of its pair keeps it: a double for the
+// generator's, extended for the line's.
+void SetSource(WorkingTerminations& t, long double r) {
+  t.source = t.line ? r : static_cast<long double>(static_cast<double>(r));
 }
 
 // An even-order Chebyshev I or elliptic ladder cannot have equal terminations: the source
 // is brought to the ratio 1/h of the load (or below), mirrored first when it was the larger.
-// The change stays with the design.
-void ApplyEvenOrderTermination() {
+void ApplyEvenOrderTermination(WorkingTerminations& t) {
   const long double ripple = AbsL(passBandRipple);
   const long double e2 = Pow10L(ripple / 10.0L) - 1.0L;
   const long double h = (1.0L + 2.0L * e2 + 2.0L * SqrtL(e2 + e2 * e2)) * 1.000001L;
-  const long double rl = LoadResistance();
-  long double rs = SourceResistance();
+  const long double rl = t.load;
+  long double rs = t.source;
   long double r = rs / rl;
   if (r > 1.0L) {
     r = 1.0L / r;
     rs = rl * rl / rs;
-    SetSourceResistance(rs);
+    SetSource(t, rs);
   }
   r = MinLL(r, 1.0L / h);
-  SetSourceResistance(r * rl);
+  SetSource(t, r * rl);
 }
 
 bool EvenOrderTerminationApplies(const DesignControlState& controls) {
@@ -128,13 +123,34 @@ void NormalisePassBandPeak() {
 
 }  // namespace
 
+WorkingTerminations DesignWorkingTerminations() {
+  WorkingTerminations t;
+  t.line = lineRequest != 0;
+  t.source = t.line ? lineSourceResistance : static_cast<long double>(sourceResistance);
+  t.load = t.line ? lineLoadResistance : static_cast<long double>(loadResistance);
+  return t;
+}
+
+void KeepWorkingSource(const WorkingTerminations& t) {
+  if (t.line)
+    lineSourceResistance = t.source;
+  else
+    sourceResistance = static_cast<double>(t.source);
+}
+
 void BuildWorkingFunction(const DesignControlState& controls) {
+  WorkingTerminations terminations = DesignWorkingTerminations();
+  BuildWorkingFunction(controls, terminations);
+  KeepWorkingSource(terminations);
+}
+
+void BuildWorkingFunction(const DesignControlState& controls, WorkingTerminations& terminations) {
   if (firDesign) return;
   OrderExchange exchange;
   exchange.Make();
   // A zero load is refused below; the termination rule needs a load to divide by.
-  if (EvenOrderTerminationApplies(controls) && LoadResistance() != 0.0L) ApplyEvenOrderTermination();
-  if (LoadResistance() == 0.0L) {
+  if (EvenOrderTerminationApplies(controls) && terminations.load != 0.0L) ApplyEvenOrderTermination(terminations);
+  if (terminations.load == 0.0L) {
     morvane::ShowNotice("ERROR!", "Load Resistance Is zero", "Load Resistance Must be non-zero");
     workingFunction.valid = 0;
     exchange.Restore();

@@ -20,6 +20,7 @@
 #include "synthesis/assembly.h"
 #include "synthesis/editedplot.h"
 #include "synthesis/recompute.h"
+#include "synthesis/working.h"
 #include "tests/support/near_l.h"
 #include "tests/synthesis/stopband_fixture.h"
 
@@ -549,4 +550,61 @@ TEST_F(RecomputeTest, AHandOnGivesEachRebuildTheBitsOfItsOwnBuildOncePerState) {
   }
 }
 
+
+// Terminations given to the prototype road are the build's, not the design's: the function
+// is the one the design's pair gives, the given pair is lowered by the even-order rule and
+// the design's left alone. Under a hand-on a road for given terminations and a road for the
+// design's are different inputs, each built once and handed on to its own kind, with the
+// terminations as it left them.
+TEST_F(RecomputeTest, GivenTerminationsAreInputsOfTheirOwn) {
+  filterType = 3;
+  filterOrder = 4;
+  passBandRipple = 1.0L;
+  sourceResistance = loadResistance = 50.0;
+  const auto byDesign = [](double source) {
+    sourceResistance = source;
+    workingFunction.valid = 0;
+    BuildContinuousTransferFunction(CurrentDesignControls());
+  };
+  const auto oneOhm = [] {
+    WorkingTerminations t{1.0L, 1.0L, false};
+    ContinuousBuildRequest request;
+    request.terminations = &t;
+    workingFunction.valid = 0;
+    BuildContinuousTransferFunction(CurrentDesignControls(), request);
+    return t;
+  };
+  byDesign(50.0);
+  ASSERT_TRUE(workingFunction.valid);
+  const std::vector<unsigned char> designBits = BuildBits();
+  const double lowered = sourceResistance;
+  ASSERT_LT(lowered, 50.0);
+  const WorkingTerminations own = oneOhm();
+  ASSERT_TRUE(workingFunction.valid);
+  EXPECT_EQ(BuildBits(), designBits);
+  EXPECT_EQ(sourceResistance, lowered);
+  EXPECT_EQ(loadResistance, 50.0);
+  EXPECT_LT(own.source, 1.0L);
+  EXPECT_EQ(own.source, static_cast<long double>(static_cast<double>(own.source)));
+  EXPECT_EQ(own.load, 1.0L);
+
+  // The design's source already lowered: the design values a road for given terminations
+  // sees are those the design's road was built from.
+  const WorkingFunctionHandOn handOn;
+  byDesign(lowered);
+  ASSERT_EQ(sourceResistance, lowered);
+  const WorkingTerminations first = oneOhm();
+  EXPECT_EQ(handOn.built(), 2);
+  EXPECT_EQ(handOn.handedOn(), 0);
+  EXPECT_EQ(first.source, own.source);
+  EXPECT_EQ(sourceResistance, lowered);
+  const WorkingTerminations again = oneOhm();
+  EXPECT_EQ(handOn.handedOn(), 1);
+  EXPECT_EQ(again.source, own.source);
+  EXPECT_EQ(BuildBits(), designBits);
+  byDesign(lowered);
+  EXPECT_EQ(handOn.built(), 2);
+  EXPECT_EQ(handOn.handedOn(), 2);
+  EXPECT_EQ(sourceResistance, lowered);
+}
 }  // namespace

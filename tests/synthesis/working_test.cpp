@@ -2,6 +2,8 @@
 // function, the high-pass and asymmetric forms, the termination rule and the guards.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "synthesis/classforms.h"
 #include "poly/rootops.h"
 #include "synthesis/pairing.h"
@@ -248,6 +250,75 @@ TEST_F(WorkingTest, EvenOrderTerminationRule) {
   EXPECT_EQ(morvane::ErrorBoxReports()[0].line2, "Load Resistance Must be non-zero");
   EXPECT_EQ(filterOrder, 4);
   EXPECT_EQ(filterOrderHi, 6);
+}
+
+// Terminations handed to the build: the rule lowers them as it lowers the design's (the
+// generator's pair rounded to a double, the line pair not), the design's pairs stay as they
+// were, and a zero load given is refused whatever the design's load.
+TEST_F(WorkingTest, GivenTerminationsTakeTheRuleInPlaceOfTheDesign) {
+  struct Case {
+    long double rs, rl;
+    bool line;
+  };
+  const Case cases[] = {{50.0L, 50.0L, false}, {200.0L, 50.0L, false}, {1.0L, 1.0L, false},
+                        {50.0L, 50.0L, true},  {0.3L, 0.7L, true}};
+  for (const Case& c : cases) {
+    SetUp();
+    Type(3, 4, 1.0L, 2.0L);
+    lineRequest = c.line ? 1 : 0;
+    if (c.line) {
+      lineSourceResistance = c.rs;
+      lineLoadResistance = c.rl;
+    } else {
+      sourceResistance = static_cast<double>(c.rs);
+      loadResistance = static_cast<double>(c.rl);
+    }
+    BuildFrom(polyl(1.0L), polyl(1.0L, 1.0L));
+    const long double byDesign = c.line ? lineSourceResistance : static_cast<long double>(sourceResistance);
+    const poly2l designFunction = workingFunction;
+
+    // Other terminations in the design, the same ones given.
+    SetUp();
+    Type(3, 4, 1.0L, 2.0L);
+    lineRequest = c.line ? 0 : 1;
+    sourceResistance = 7.0, loadResistance = 3.0;
+    lineSourceResistance = 11.0L, lineLoadResistance = 5.0L;
+    WorkingTerminations given{c.rs, c.rl, c.line};
+    protoFunction = poly2l{};
+    protoFunction.numerator = polyl(1.0L);
+    protoFunction.denominator = polyl(1.0L, 1.0L);
+    protoFunction.valid = 1;
+    protoCompanion = protoFunction;
+    BuildWorkingFunction(CurrentDesignControls(), given);
+    ASSERT_TRUE(workingFunction.valid);
+    EXPECT_EQ(given.source, byDesign) << static_cast<double>(c.rs) << " " << c.line;
+    EXPECT_LT(given.source, c.rs);
+    EXPECT_EQ(given.load, c.rl);
+    for (const auto& [built, byDesignValues] : {std::pair{&workingFunction.numerator, &designFunction.numerator},
+                                                std::pair{&workingFunction.denominator, &designFunction.denominator}}) {
+      ASSERT_EQ(built->degree, byDesignValues->degree);
+      for (int i = 0; i <= built->degree; ++i) EXPECT_EQ(built->c[i], byDesignValues->c[i]);
+    }
+    EXPECT_EQ(sourceResistance, 7.0);
+    EXPECT_EQ(loadResistance, 3.0);
+    EXPECT_EQ(lineSourceResistance, 11.0L);
+    EXPECT_EQ(lineLoadResistance, 5.0L);
+  }
+  // The line pair's source is not rounded: 0.3/0.7 lowered is no double.
+  WorkingTerminations line{0.3L, 0.7L, true};
+  BuildWorkingFunction(CurrentDesignControls(), line);
+  EXPECT_NE(line.source, static_cast<long double>(static_cast<double>(line.source)));
+
+  SetUp();
+  Type(3, 4, 1.0L);
+  loadResistance = 50.0;
+  WorkingTerminations zeroLoad{50.0L, 0.0L, false};
+  BuildFrom(polyl(1.0L), polyl(1.0L, 1.0L));
+  ASSERT_TRUE(workingFunction.valid);
+  BuildWorkingFunction(CurrentDesignControls(), zeroLoad);
+  EXPECT_FALSE(workingFunction.valid);
+  ASSERT_EQ(morvane::ErrorBoxReports().size(), 1u);
+  EXPECT_EQ(morvane::ErrorBoxReports()[0].line1, "Load Resistance Is zero");
 }
 
 // Poles that coincide in two sections cannot be split into partial fractions: both sets
