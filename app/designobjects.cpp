@@ -53,6 +53,7 @@ std::string stopBandZeroTexts[stopBandZeroTextCount];
 polyL firTaps;
 constinit polyL firTapsAsDesigned;
 unsigned char classicalProtoBuilt = 0;
+ClassicalBuildKept classicalProtoAsBuilt;
 constinit polyml wideBandHighPass;
 
 static_assert(std::is_trivially_destructible_v<circuit>, "the circuit slots never destroy their records");

@@ -224,6 +224,19 @@ extern polyL firTapsAsDesigned;
 
 // Set when an asymmetric narrow band was built on a wider reference band.
 extern unsigned char classicalProtoBuilt;
+// classicalProto as its build left it, and the values the conversion reads that the
+// build left beside it. The conversion rewrites classicalProto (its numerator monic, an
+// asymmetric band's reference frequency searched again from the one in force), so a
+// rebuild of the prototype from the kept classicalProto starts from these instead, as the
+// build's own conversion did. Valid whenever classicalProto is.
+struct ClassicalBuildKept {
+  poly2l function;
+  long double cutOffScale = 1.0L;
+  long double rippleFactor = 1.0L;
+  long double evenOrderShift = 0.0L;
+  unsigned char builtOnReference = 0;  // classicalProtoBuilt
+};
+extern ClassicalBuildKept classicalProtoAsBuilt;
 
 // Scratch set of the working-function build (not a cache: no valid mark is kept): the
 // high-pass half of a wide-band design.

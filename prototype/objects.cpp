@@ -16,6 +16,7 @@ void ResetPrototypeObjects() {
   protoZeros = rootl{};
   equalizerZeros = rootl{};
   classicalProtoBuilt = 0;
+  classicalProtoAsBuilt = ClassicalBuildKept{};
   preciseProto = poly2p{};
   preciseProtoGain = precise{};
 }

@@ -14,6 +14,10 @@
 //   equalizerZeros      the all-pass zeros of an equalised prototype
 //   classicalProtoBuilt set when an asymmetric narrow band was built on a wider reference
 //                       band and must be displaced back
+//   classicalProtoAsBuilt
+//                       classicalProto as its build left it, with the cut-off scale, ripple
+//                       factor, even-order shift and reference mark: the conversion rewrites
+//                       classicalProto, and a rebuild from the kept one starts from these
 //   preciseProto, preciseProtoGain
 //                       multi-precision copies of the characteristic function and of the
 //                       relative bandwidth, for the network functions

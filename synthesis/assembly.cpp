@@ -283,7 +283,11 @@ void BuildClassicalPrototype(const DesignControlState& controls) {
     classicalProto.design.frequencyScale = 1.0;
     return;
   }
-  if (classicalProto.valid) return;
+  if (classicalProto.valid) {
+    // Kept: so is the mark of the band it was built on.
+    classicalProtoBuilt = classicalProtoAsBuilt.builtOnReference;
+    return;
+  }
   classicalProto.design.frequencyScale = 1.0;
   const bool rippleTypes = filterType == 3 || filterType == 6;
   if (standardCutOff) {
@@ -339,20 +343,34 @@ void BuildClassicalPrototype(const DesignControlState& controls) {
     filterOrder = filterOrderHi;
     filterOrderHi = t;
   }
+  classicalProtoAsBuilt = {classicalProto, cutOffScale, rippleFactor, evenOrderShift, classicalProtoBuilt};
   if (!classicalProto.valid) protoFunction.valid = 0;
 }
 
 void EnsurePrototype(const DesignControlState& controls) {
   cutOffScale = 1.0L;
   if (protoFunction.valid && protoCompanion.valid) return;
-  protoFunction.design.frequencyScale = 1.0;
+  // A kept prototype keeps its reference frequency while its companion is taken again.
+  if (!protoFunction.valid) protoFunction.design.frequencyScale = 1.0;
   equalizerZeros = rootl{};
   if (protoPlaneGraph.zerosEdited) protoZeros = rootl{};
   if (!protoPlaneGraph.polesEdited && !protoPlaneGraph.zerosEdited) {
+    // The driver converts the kept classical prototype again only for a stale prototype.
+    const bool classicalKept = classicalProto.valid && !protoFunction.valid && filterType >= 2 && filterType <= 6;
     BuildClassicalPrototype(controls);
     if (!classicalProto.valid) {
       protoFunction.valid = 0;
       return;
+    }
+    // The kept prototype's build did not run: the conversion starts from what it left, not
+    // from the function an earlier conversion rewrote and the cut-off scale of 1 set above.
+    if (classicalKept) {
+      const auto kept = classicalProto.valid;
+      classicalProto = classicalProtoAsBuilt.function;
+      classicalProto.valid = kept;
+      cutOffScale = classicalProtoAsBuilt.cutOffScale;
+      rippleFactor = classicalProtoAsBuilt.rippleFactor;
+      evenOrderShift = classicalProtoAsBuilt.evenOrderShift;
     }
     SynthesizePrototype(controls);
     // The data-transmission forms of the raised cosine move the tabulated poles.

@@ -190,22 +190,25 @@ polyl classicalReflectionNumerator(const NetworkConditions& c, const NetworkTerm
     fromCharacteristic = true;
     return Normalized(classicalProto.numerator);
   }
+  // K scaled to the ripple at the pass-band edge, in a copy: the kept prototype is the next
+  // build's input, and scaling it again would round it again.
   const long double w = filterOrderHi != 0 ? upperBandEdge / passBandFrequency : 1.0L;
-  const long double level = Abs(classicalProto.valueAt(complexl(0.0L, w)));
-  classicalProto.numerator /= level;
-  classicalProto.numerator *= rippleFactor;
-  poly2l cc = classicalProto;
+  poly2l characteristic = classicalProto;
+  const long double level = Abs(characteristic.valueAt(complexl(0.0L, w)));
+  characteristic.numerator /= level;
+  characteristic.numerator *= rippleFactor;
+  poly2l cc = characteristic;
   mirrorProduct(cc);
   const long double rho0 = (1.0L - r) / (1.0L + r);
   // At the zeros of K the reflection is rho0 only where |T| peaks at its DC value;
   // with T normalised to DC and |K(0)| > 0 the level there is lower. An asymmetric
   // band pass is not normalised to DC (its DC lies in a stop band): rho0 holds.
-  const polyl& kd = classicalProto.denominator;
-  const long double k0 = kd.c[0] != 0.0L ? AbsL(classicalProto.numerator.c[0] / kd.c[0]) : 0.0L;
+  const polyl& kd = characteristic.denominator;
+  const long double k0 = kd.c[0] != 0.0L ? AbsL(characteristic.numerator.c[0] / kd.c[0]) : 0.0L;
   const long double effective = std::max(0.0L, rho0 * rho0 - (1.0L - rho0 * rho0) * k0 * k0);
   auto numeratorFor = [&](long double rho2) {
-    const polyp exact =
-        MirrorProductPrecise(classicalProto.numerator) + MirrorProductPrecise(classicalProto.denominator) * precise(rho2);
+    const polyp exact = MirrorProductPrecise(characteristic.numerator) +
+                        MirrorProductPrecise(characteristic.denominator) * precise(rho2);
     rootl found;
     return SelectReflectionZeros(cc.numerator + cc.denominator * rho2, choice.classicalArg, choice.zigZagOdd,
                                  choice.editing, choice.zeroFrequency, found, &exact, choice.equalTerminations);

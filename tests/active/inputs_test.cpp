@@ -13,6 +13,7 @@
 
 #include "active/build.h"
 #include "active/realisation.h"
+#include "poly/recentresults.h"
 #include "tests/active/active_fixture.h"
 
 namespace active {
@@ -133,8 +134,8 @@ TEST_F(Fixture, TheSetsAndSnapshotOfADesignBuildItsCircuitWithTheDesignGone) {
 // Chebyshev I of even order (the Leap Frog's realised with a lowered source), a band pass
 // and the switched ladder are each built from the design alone (no prototype kept); the
 // design's terminations, the line pair and its request, and the marks of the commands then
-// move, and the same options give the very circuit again, its prototype values, scale and
-// stages to the last bit.
+// move, and the same options give the very circuit again from the prototype the first
+// build kept, its prototype values, scale and stages to the last bit.
 TEST_F(Fixture, TheLeapFrogPrototypeIsItsControlsAndTheFunctionAlone) {
   struct Case {
     const char* label;
@@ -167,7 +168,6 @@ TEST_F(Fixture, TheLeapFrogPrototypeIsItsControlsAndTheFunctionAlone) {
     lineLoadResistance = 13.0L;
     ladderSynthesisMark = 0;
     ladderSynthesisOk = 0;
-    ForgetTheFunctions();
     auto moved = std::make_unique<Actcir>();
     morvane::ClearErrorBoxReports();
     ASSERT_TRUE(BuildActiveCircuit(*moved, scale, 1.0L, k.code, o).built()) << k.label;
@@ -181,6 +181,59 @@ TEST_F(Fixture, TheLeapFrogPrototypeIsItsControlsAndTheFunctionAlone) {
     EXPECT_EQ(loadResistance, 3.0) << k.label;
     EXPECT_EQ(lineRequest, 1) << k.label;
     EXPECT_EQ(lineLoadResistance, 13.0L) << k.label;
+  }
+}
+
+// A Leap Frog build twice in a row, nothing changed between, then again after the kept
+// prototype and functions are forgotten, gives the circuit of a cold build with no result
+// kept at all: its prototype values, scale and stages to the last bit. The even orders of
+// an equal-ripple design take their reflection zeros at the lowered source, from the
+// characteristic function scaled to its pass-band edge; the odd Butterworth and the
+// band pass take them as the characteristic function gives them.
+TEST_F(Fixture, ALeapFrogBuildIsTheSameWithItsPrototypeKeptOrNot) {
+  struct Case {
+    const char* label;
+    bool bandPass;
+    int type, order;
+    long double rippleDb;
+    int code;
+  };
+  const Case cases[] = {{"Leap Frog Chebyshev I order 4", false, 3, 4, 0.5L, 7},
+                        {"Leap Frog Chebyshev I order 6", false, 3, 6, 1.0L, 7},
+                        {"Leap Frog Butterworth order 5", false, 2, 5, 0.0L, 7},
+                        {"Leap Frog band pass", true, 3, 4, 0.5L, 7},
+                        {"switched ladder Chebyshev I order 4", false, 3, 4, 0.5L, 12}};
+  for (const Case& k : cases) {
+    SetUp();
+    if (k.bandPass) BandPass(k.type, k.order, k.rippleDb);
+    else LowPass(k.type, k.order, k.rippleDb);
+    if (k.code >= 10) SwitchedDesign(0);
+    const ActiveBuildOptions o = PlainOptions();
+    const long double scale = k.code >= 10 ? 1e-12L : 1e4L;
+    auto cold = std::make_unique<Actcir>();
+    SetResultKeeping(false);
+    ForgetTheFunctions();
+    const bool coldBuilt = BuildActiveCircuit(*cold, scale, 1.0L, k.code, o).built();
+    SetResultKeeping(true);
+    ASSERT_TRUE(coldBuilt) << k.label;
+    const auto expectSameLadder = [&](const Actcir& got, const std::string& label) {
+      ExpectSameStages(got, *cold, label);
+      EXPECT_EQ(got.ladderScale, cold->ladderScale) << label;
+      EXPECT_EQ(got.ladderIndex, cold->ladderIndex) << label;
+      EXPECT_EQ(got.ladderElements, cold->ladderElements) << label;
+      for (int i = 0; i < Actcir::ladderValueCount; ++i)
+        EXPECT_EQ(got.ladderValues[i], cold->ladderValues[i]) << label << " value " << i;
+    };
+    ForgetTheFunctions();
+    for (const char* pass : {"first", "second", "third"}) {
+      auto again = std::make_unique<Actcir>();
+      ASSERT_TRUE(BuildActiveCircuit(*again, scale, 1.0L, k.code, o).built()) << k.label << " " << pass;
+      expectSameLadder(*again, std::string(k.label) + ", " + pass + " build in a row");
+    }
+    ForgetTheFunctions();
+    auto forgotten = std::make_unique<Actcir>();
+    ASSERT_TRUE(BuildActiveCircuit(*forgotten, scale, 1.0L, k.code, o).built()) << k.label;
+    expectSameLadder(*forgotten, std::string(k.label) + ", the prototype forgotten");
   }
 }
 
