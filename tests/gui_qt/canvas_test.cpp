@@ -353,15 +353,15 @@ TEST_F(CanvasTest, ThinLinesAlongARowOrAColumnAreQtsPixelForPixel) {
         pen.style = style;
         pen.gapsFilled = gapsFilled;
         pen.gapColor = clYellow;
-        const morvane::qt::PenSpec spec = morvane::qt::penSpec(pen);
+        const morvane::qt::PenSpec qtPen = morvane::qt::penSpec(pen);
         QImage qt = background.copy();
         {
           QPainter p(&qt);
-          QPen qpen(spec.color, 0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
-          if (!spec.dashes.isEmpty()) qpen.setDashPattern(spec.dashes);
+          QPen qpen(qtPen.color, 0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+          if (!qtPen.dashes.isEmpty()) qpen.setDashPattern(qtPen.dashes);
           p.setPen(qpen);
-          p.setBackgroundMode(spec.gapsFilled ? Qt::OpaqueMode : Qt::TransparentMode);
-          p.setBackground(QBrush(spec.gapColor));
+          p.setBackgroundMode(qtPen.gapsFilled ? Qt::OpaqueMode : Qt::TransparentMode);
+          p.setBackground(QBrush(qtPen.gapColor));
           for (const auto& [a, b] : lines) {
             if (a == b) continue;
             const QPoint end = morvane::qt::GdiPainter::lastPixel(a, b);
