@@ -155,6 +155,25 @@ void BM_FirUserDataKept(benchmark::State& state) {
 }
 BENCHMARK(BM_FirUserDataKept)->Unit(benchmark::kMillisecond);
 
+// The same as the program meets it after a design change: the window's workspace keeps the
+// transform's plans from run to run, and the new taps' transform is made anew.
+void BM_FirUserDataPlansHeld(benchmark::State& state) {
+  Taps10000();
+  userDataLast = 2500;
+  userDataInterval = 4e-4;
+  for (int i = 0; i <= userDataLast; ++i) userData[i] = sinl(twoPi * 7 * 4e-4L * i);
+  DiscreteTimeWorkspace work;
+  for (auto _ : state) {
+    work.taps.taps.clear();  // other taps: the taps' transform is made again
+    record.valid = 0;
+    ComputeDiscreteTimeResponse(record, {}, work);
+    benchmark::DoNotOptimize(record.curve[0][1250]);
+  }
+  if (!record.valid || !record.userDataInput) state.SkipWithError("record not filled");
+  state.SetLabel("10,000 taps, 10,000 samples of user data, plans held, taps' transform per run");
+}
+BENCHMARK(BM_FirUserDataPlansHeld)->Unit(benchmark::kMillisecond);
+
 // The same data through the first N of a windowed sinc's taps, on either side of the tap
 // count where the block convolution takes over from the direct form; and the block
 // convolution alone on those taps, which the direct form's times are to be set against.

@@ -44,6 +44,7 @@ def main():
         "BM_DiscreteTimeResponse": ("scipy sosfilt, one curve", sos_time),
         "BM_FirTimeResponse": ("scipy lfilter of the step", fir_step),
         "BM_FirUserData": ("scipy lfilter of the sine", fir_user),
+        "BM_FirUserDataPlansHeld": ("scipy lfilter of the sine", fir_user),
     }
     for name, t_ours in ours.items():
         if name not in peers:  # the tap-count sweeps around the block convolution's threshold
@@ -54,7 +55,8 @@ def main():
     # the program's three curves against the peer's one: per curve
     peer.row("discrete time response, 10,000 samples, order 20, per curve (sosfilt)",
              ours["BM_DiscreteTimeResponse"] / 3, sos_time, 1.0)
-    peer.row("user data through 10,000 taps (lfilter)", ours["BM_FirUserData"], fir_user, 1.0)
+    peer.row("user data through 10,000 taps, plans held as the window holds them (lfilter)",
+             ours["BM_FirUserDataPlansHeld"], fir_user, 1.0)
 
 
 if __name__ == "__main__":
