@@ -121,56 +121,51 @@ void BM_FirTimeResponse(benchmark::State& state) {
 }
 BENCHMARK(BM_FirTimeResponse)->Unit(benchmark::kMillisecond);
 
-void BM_FirUserData(benchmark::State& state) {
-  Taps10000();
-  // 2501 samples of a 7 Hz sine at 2.5 kHz, interpolated to the 10 kHz samples
+// 2501 samples of a 7 Hz sine at 2.5 kHz, interpolated to the 10 kHz samples
+void SineUserData() {
   userDataLast = 2500;
   userDataInterval = 4e-4;
   for (int i = 0; i <= userDataLast; ++i) userData[i] = sinl(twoPi * 7 * 4e-4L * i);
+}
+
+// The user data through the 10,000 taps: with a workspace of the run's own (work null), or
+// with the caller's, held between runs, whose taps' transform is made again at each run
+// where newTaps says the taps are other ones.
+void RunFirUserData(benchmark::State& state, DiscreteTimeWorkspace* work, bool newTaps, const char* label) {
+  Taps10000();
+  SineUserData();
   for (auto _ : state) {
+    if (work != nullptr && newTaps) work->taps.taps.clear();
     record.valid = 0;
-    ComputeDiscreteTimeResponse(record, {});
+    if (work != nullptr) {
+      ComputeDiscreteTimeResponse(record, {}, *work);
+    } else {
+      ComputeDiscreteTimeResponse(record, {});
+    }
     benchmark::DoNotOptimize(record.curve[0][1250]);
   }
   if (!record.valid || !record.userDataInput) state.SkipWithError("record not filled");
-  state.SetLabel("10,000 taps, 10,000 samples of user data, workspace (FFT plans) per run");
+  state.SetLabel(label);
+}
+
+void BM_FirUserData(benchmark::State& state) {
+  RunFirUserData(state, nullptr, false, "10,000 taps, 10,000 samples of user data, workspace (FFT plans) per run");
 }
 BENCHMARK(BM_FirUserData)->Unit(benchmark::kMillisecond);
 
 // The same with the response's workspace held between runs, as a caller that redraws the
 // same taps keeps it: the taps' transform and the FFT plans are made once.
 void BM_FirUserDataKept(benchmark::State& state) {
-  Taps10000();
-  userDataLast = 2500;
-  userDataInterval = 4e-4;
-  for (int i = 0; i <= userDataLast; ++i) userData[i] = sinl(twoPi * 7 * 4e-4L * i);
   DiscreteTimeWorkspace work;
-  for (auto _ : state) {
-    record.valid = 0;
-    ComputeDiscreteTimeResponse(record, {}, work);
-    benchmark::DoNotOptimize(record.curve[0][1250]);
-  }
-  if (!record.valid || !record.userDataInput) state.SkipWithError("record not filled");
-  state.SetLabel("10,000 taps, 10,000 samples of user data, workspace held");
+  RunFirUserData(state, &work, false, "10,000 taps, 10,000 samples of user data, workspace held");
 }
 BENCHMARK(BM_FirUserDataKept)->Unit(benchmark::kMillisecond);
 
 // The same as the program meets it after a design change: the window's workspace keeps the
 // transform's plans from run to run, and the new taps' transform is made anew.
 void BM_FirUserDataPlansHeld(benchmark::State& state) {
-  Taps10000();
-  userDataLast = 2500;
-  userDataInterval = 4e-4;
-  for (int i = 0; i <= userDataLast; ++i) userData[i] = sinl(twoPi * 7 * 4e-4L * i);
   DiscreteTimeWorkspace work;
-  for (auto _ : state) {
-    work.taps.taps.clear();  // other taps: the taps' transform is made again
-    record.valid = 0;
-    ComputeDiscreteTimeResponse(record, {}, work);
-    benchmark::DoNotOptimize(record.curve[0][1250]);
-  }
-  if (!record.valid || !record.userDataInput) state.SkipWithError("record not filled");
-  state.SetLabel("10,000 taps, 10,000 samples of user data, plans held, taps' transform per run");
+  RunFirUserData(state, &work, true, "10,000 taps, 10,000 samples of user data, plans held, taps' transform per run");
 }
 BENCHMARK(BM_FirUserDataPlansHeld)->Unit(benchmark::kMillisecond);
 
@@ -186,9 +181,7 @@ void SincTaps(int count) {
     firTaps.c[i] = (x == 0.0L ? 1.0L : sinl(x) / x) * (0.54L - 0.46L * cosl(twoPi * i / std::max(n, 1)));
   }
   CaptureDesignParam(discreteFunction.design);
-  userDataLast = 2500;
-  userDataInterval = 4e-4;
-  for (int i = 0; i <= userDataLast; ++i) userData[i] = sinl(twoPi * 7 * 4e-4L * i);
+  SineUserData();
 }
 
 void BM_FirUserDataTaps(benchmark::State& state) {
