@@ -78,7 +78,7 @@ void ladderPrototype(Actcir& c) {
     request.inputs.network = c.ladderControls.network;
     param snapshot;
     CaptureDesignParam(snapshot);
-    request.design = LadderDesignOf(designValues, snapshot, CurrentDesignControls().classChoiceShown);
+    request.design = LadderDesignOf(designValues, snapshot, c.ladderControls.classChoiceShown);
     request.design.sourceBelowDcLoss = HoldsTerminationBelowDcLoss(c.ladderControls.evenPassModification);
     // As every ladder build leaves them.
     ladderSynthesisMark = 1;

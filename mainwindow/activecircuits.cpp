@@ -121,6 +121,7 @@ ActiveBuildOptions ReadActiveBuildOptions(TMain& m) {
   o.ladderControls.sPlanePrototypeShown = controls.sPlaneWindowExists && controls.sPlaneProto.checked;
   o.ladderControls.typedActualFunction = controls.customDefinitionItem == 1;
   o.ladderControls.network = NetworkControlsOf(controls);
+  o.ladderControls.classChoiceShown = controls.classChoiceShown;
   o.ladderControls.passBandRippleDb = passBandRipple;
   return o;
 }
