@@ -14,6 +14,7 @@
 #include "active/transferpolys.h"
 #include "app/designchange.h"
 #include "app/designobjects.h"
+#include "app/designparam.h"
 #include "app/designvalues.h"
 #include "app/notice.h"
 #include "app/startup.h"
@@ -475,7 +476,7 @@ TEST_F(ActiveCircuits, ASwitchedCapacitorWindowShowsItsFunctionInZ) {
   ASSERT_GT(T, 0.0L);
   // The build leaves the discrete function stale, to be built anew from the design.
   EXPECT_FALSE(discreteFunction.valid);
-  BuildDiscreteTransferFunction();
+  BuildDiscreteTransferFunction(CurrentDesignControls());
   ASSERT_TRUE(discreteFunction.valid);
 
   w->Repaint();
@@ -559,7 +560,7 @@ TEST_F(ActiveCircuits, SwitchedCapacitorCircuitsRealiseTheDiscreteFunctionTimesT
     ASSERT_TRUE(shown.switched);
     const long double T = shown.design.samplePeriod;
     ASSERT_NEAR(double(T), 0.1, 1e-12);
-    BuildDiscreteTransferFunction();
+    BuildDiscreteTransferFunction(CurrentDesignControls());
     ASSERT_TRUE(discreteFunction.valid);
     for (long double x : {0.05L, 0.5L, 1.0L, 2.0L, 5.0L, 20.0L}) {
       const complexl z(std::cos(x * T), std::sin(x * T));
