@@ -26,6 +26,7 @@
 #include "graphs/timegraf.h"
 #include "gui/buttons.h"
 #include "gui/lists.h"
+#include "mainwindow/activecircuits.h"
 #include "synthesis/discrete.h"
 #include "tests/mainwindow/command_fixture.h"
 
@@ -113,6 +114,27 @@ TEST_F(ActiveCircuits, EachBuiltImplementationOpensItsWindowWithTheDesignsStages
       }
   }
   EXPECT_EQ(openCircuitWindows(), 4);
+}
+
+// The command's reader takes what the build reads of the window with the rest of its
+// options, as the window shows it then: whether the class choice is shown, for the Leap Frog
+// prototype, and the controls the discrete build reads. A field the reader leaves at its
+// start state fails the hidden choice and the typed tap count.
+TEST_F(ActiveCircuits, TheBuildOptionsCarryTheControlsTheBuildReads) {
+  for (const bool shown : {true, false}) {
+    // The edit first: its change shows the class choice again.
+    m->FIRtaps->setText(shown ? "300" : "41");
+    m->HiLoPass->setVisible(shown);
+    const ActiveBuildOptions o = ReadActiveBuildOptions(*m);
+    const DesignControlState now = CurrentDesignControls();
+    ASSERT_EQ(now.classChoiceShown, shown);
+    EXPECT_EQ(o.ladderControls.classChoiceShown, shown);
+    EXPECT_EQ(o.discreteControls.classChoiceShown, shown);
+    EXPECT_EQ(o.discreteControls.firTapsText, now.firTapsText);
+    EXPECT_EQ(o.discreteControls.clockRateText, now.clockRateText);
+    EXPECT_EQ(o.discreteControls.customDefinitionItem, now.customDefinitionItem);
+    EXPECT_EQ(o.discreteControls.sincDroop, now.sincDroop);
+  }
 }
 
 TEST_F(ActiveCircuits, ASecondRunReusesTheWindowAndScalesItsImpedances) {
