@@ -129,6 +129,7 @@ const Actcir& ImplementationCircuit(int code, bool bandStop) {
   c = std::make_unique<Actcir>();
   const bool designed = workingFunction.valid;
   ActiveBuildOptions options;
+  options.discreteControls = CurrentDesignControls();
   options.switchedParallelForm = code == 11;
   options.switchedDesign = switchedCapMode != 0;
   options.transformation.code = digitalTransform;
