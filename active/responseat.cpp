@@ -184,7 +184,10 @@ namespace {
 void FormAdmittances(Evaluation& e) {
   const actstage& st = *e.st;
   const bool zDomain = e.c.switched && !e.impedance;
+  // the empty slots as one block: a stage fills a handful of its 25
+  std::fill(e.Y + 1, e.Y + actstage::slots, complexZero);
   for (int k = 1; k < actstage::slots; ++k) {
+    if (!st.hasC[k] && !st.hasR[k]) continue;
     complexl y = complexZero;
     if (!e.c.switched) {
       // s = j w: the capacitor's admittance written out (the same values as s * C)

@@ -61,19 +61,84 @@ inline Cx Reciprocal(Cx b) {
 }
 inline Cx operator/(Cx a, Cx b) { return a * Reciprocal(b); }
 
+struct StageAdmittances {
+  const complexl* y;
+  Cx operator[](int k) const { return y[k]; }
+};
+
+template <class C>
+struct FoldedInputsOf;
+
 // The closed forms of the modelled two-integrator loops, in extended arithmetic.
 struct ExtendedOps {
   using Flag = bool;
   static bool Zero(const Cx& z) { return z.zero(); }
   static bool NotFinite(const Cx& z) { return !z.finite(); }
   static bool Or(bool a, bool b) { return a || b; }
+  static bool SolveFolded(const Cx (&m)[3][3], const StageAdmittances& Y, bool full, const Cx& one,
+                          FoldedInputsOf<Cx>& f, Cx& det);
 };
 #include "active/biquadloops.inc"
 
-struct StageAdmittances {
-  const complexl* y;
-  Cx operator[](int k) const { return y[k]; }
-};
+// Both parts not zero: adding a zero of either sign leaves the value as it is.
+inline bool NoZeroPart(const Cx& z) { return z.re != 0.0L && z.im != 0.0L; }
+
+// The folded system of a stage driven through one of elements 1 to 3, the other two absent
+// (exactly zero): the inputs from the one row of the adjugate that source weighs, instead of
+// all nine cofactors and their products with the zero sources. A left-out term is a zero times
+// a finite value (det is finite where the values are used), a zero of some sign, which the
+// term kept absorbs unchanged when neither of its parts is zero; where one is (at w = 0 every
+// imaginary part is) the whole solve is taken, so the values are SolveFoldedInputsOf's to the
+// last bit, the signs of the zeros included.
+bool ExtendedOps::SolveFolded(const Cx (&m)[3][3], const StageAdmittances& Y, bool full, const Cx& one,
+                              FoldedInputsOf<Cx>& f, Cx& det) {
+  const Cx r1 = Y[1], r2 = Y[2], r3 = Y[3];
+  const int driven = (r1.zero() ? 0 : 1) + (r2.zero() ? 0 : 2) + (r3.zero() ? 0 : 4);
+  if (driven != 1 && driven != 2 && driven != 4) return SolveFoldedInputsOf<ExtendedOps>(m, Y, full, one, f, det);
+  const Cx k11 = m[1][1] * m[2][2] - m[1][2] * m[2][1], k12 = m[1][2] * m[2][0] - m[1][0] * m[2][2],
+           k13 = m[1][0] * m[2][1] - m[1][1] * m[2][0];
+  det = m[0][0] * k11 + m[0][1] * k12 + m[0][2] * k13;
+  bool bad = Zero(det) || NotFinite(det);
+  const Cx inverse = Reciprocal(det);
+  // the driving source's products with its row of the adjugate, as SolveFoldedInputsOf forms them
+  Cx t1, t2, t3;
+  if (driven == 1) {
+    t1 = r1 * k11;
+    t2 = r1 * k12;
+    t3 = r1 * k13;
+  } else if (driven == 2) {
+    t1 = r2 * (m[0][2] * m[2][1] - m[0][1] * m[2][2]);
+    t2 = r2 * (m[0][0] * m[2][2] - m[0][2] * m[2][0]);
+    t3 = r2 * (m[0][1] * m[2][0] - m[0][0] * m[2][1]);
+  } else {
+    t1 = r3 * (m[0][1] * m[1][2] - m[0][2] * m[1][1]);
+    t2 = r3 * (m[0][2] * m[1][0] - m[0][0] * m[1][2]);
+    t3 = r3 * (m[0][0] * m[1][1] - m[0][1] * m[1][0]);
+  }
+  if (!NoZeroPart(t1) || !NoZeroPart(t2) || !NoZeroPart(t3))
+    return SolveFoldedInputsOf<ExtendedOps>(m, Y, full, one, f, det);
+  f.a1 = t1 * inverse;
+  f.a2 = t2 * inverse;
+  f.a3 = t3 * inverse;
+  // (1 - a) y and y a of a zero y are zeros only while a is finite
+  if (!f.a1.finite() || !f.a2.finite() || !f.a3.finite()) return SolveFoldedInputsOf<ExtendedOps>(m, Y, full, one, f, det);
+  const Cx& a = driven == 1 ? f.a1 : driven == 2 ? f.a2 : f.a3;
+  const Cx& y = driven == 1 ? r1 : driven == 2 ? r2 : r3;
+  f.source = one;
+  if (full) {
+    const Cx drawnIn = y * a;
+    if (!NoZeroPart(drawnIn)) return SolveFoldedInputsOf<ExtendedOps>(m, Y, full, one, f, det);
+    const Cx rest = Y[1] + Y[2] + Y[3] + Y[22] + Y[23] - drawnIn;
+    bad = bad || Zero(rest);
+    f.source = Y[22] / rest;
+    f.drawn = (one - f.source) * Y[22];
+  } else {
+    const Cx drawnIn = (one - a) * y;
+    if (!NoZeroPart(drawnIn)) return SolveFoldedInputsOf<ExtendedOps>(m, Y, full, one, f, det);
+    f.drawn = drawnIn + Y[23];
+  }
+  return bad;
+}
 
 // The modelled loop of a three-op-amp stage in closed form (ThomasLoopOf, or AkerbergLoopOf
 // where `akerberg`): the same equations as the nodal solve of the stage's network

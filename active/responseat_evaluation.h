@@ -78,7 +78,9 @@ struct Evaluation {
 
   Evaluation(const Actcir& circuit, long double frequency, bool inputImpedanceMode)
       : c(circuit), w(frequency), impedance(inputImpedanceMode), cascade(!IsParallelForm(circuit)) {
-    for (complexl& x : bandRowWeight.v) x = complexOne;
+    // read by the band-pass ladder's system alone
+    if (circuit.ladderBandPass)
+      for (complexl& x : bandRowWeight.v) x = complexOne;
   }
 
   void finish(const complexl& value) {

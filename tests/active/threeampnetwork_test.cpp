@@ -89,8 +89,9 @@ class ThreeAmpNetworkTest : public active::Fixture {
 };
 
 // Every stage of the built cascades in every output it offers, with and without the input
-// section (element 22 behind the input, 23 to ground), ideal and modelled op-amps (with and
-// without R Out), from 10 Hz to 100 kHz: the extended closed forms within 1e-15 of the
+// section (element 22 behind the input, 23 to ground), driven through element 1, 2 or 3
+// alone or through two of them, ideal and modelled op-amps (with and without R Out), at
+// w = 0 and from 10 Hz to 100 kHz: the extended closed forms within 1e-15 of the
 // tables' nodal solves, the double sweep within 1e-12 (of the value, or of a thousandth of
 // the peak where the response is below that: the notches of the band stop), the input
 // impedance within 1e-15.
@@ -105,12 +106,12 @@ TEST_F(ThreeAmpNetworkTest, ClosedFormsMeetTheTableSolves) {
       {"akerberg elliptic low pass", 6, 0, 4},  {"akerberg chebyshev band pass", 6, 1, 2},
       {"akerberg butterworth band stop", 6, 2, 2},
   };
-  std::vector<long double> w;
+  std::vector<long double> w = {0.0L};
   for (int i = 0; i <= 40; ++i) w.push_back(turn * 10.0L * std::pow(10.0L, i / 10.0L));
   long double worstExtended = 0.0L, worstDouble = 0.0L, worstImpedance = 0.0L;
   int circuits = 0;
   for (const Case& cs : cases) {
-    for (int variant = 0; variant < 4; ++variant) {
+    for (int variant = 0; variant < 6; ++variant) {
       for (int model = 0; model < 3; ++model) {
         std::unique_ptr<Actcir> c = Built(cs.code, cs.shape, cs.order);
         ASSERT_GE(c->count, 2) << cs.label;
@@ -127,6 +128,19 @@ TEST_F(ThreeAmpNetworkTest, ClosedFormsMeetTheTableSolves) {
             st.R[22] = 4.7e3L;
             st.R[23] = 22e3L;
             st.C[23] = 1e-9L;
+          } else {
+            // the input through element 2 (variant 4) or 3 (5) in place of its own, and
+            // through element 1 beside it
+            const int from = st.hasR[1] ? 1 : st.hasR[2] ? 2 : 3, to = variant == 4 ? 2 : 3;
+            ASSERT_TRUE(st.hasR[from]) << cs.label << " stage " << k;
+            const long double r = st.R[from];
+            st.hasR[from] = false;
+            st.hasR[to] = true;
+            st.R[to] = r;
+            if (k == 1) {
+              st.hasR[1] = true;
+              st.R[1] = 2.0L * r;
+            }
           }
           if (model > 0) ModelOpAmp(st, model == 1);
         }
