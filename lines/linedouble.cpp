@@ -157,6 +157,7 @@ bool LineCircuitResponsesDouble(const transline& t, std::span<const long double>
                                 int* redone) {
   LinePlan plan;
   if (out.size() < w.size() || !PlanOf(t, &plan)) return false;
+  linekernel::ShareLineTerms(plan);
   const int n = static_cast<int>(w.size());
   std::vector<double> x(w.size()), re(w.size()), im(w.size());
   std::vector<unsigned char> sure(w.size());

@@ -7,6 +7,14 @@
 
 #include "lines/linekernel.h"
 
+#include <hwy/aligned_allocator.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
 #include "numeric/blocksweep.h"
 
 namespace linekernel {
@@ -40,6 +48,8 @@ constexpr double squareFloor = 1e-290, squareCeiling = 1e290;
 constexpr double responseFloor = 1e-250, responseCeiling = 1e250;
 // The vector sine and cosine hold their few units in the last place up to 39000 radians.
 constexpr double phaseLimit = 1e4;
+// The vectors of one shared slot: a lossy line's zc and three exponentials.
+constexpr std::size_t keptVectors = 8;
 
 struct CV {
   V re, im;
@@ -60,6 +70,7 @@ HWY_INLINE CV Constant(double re, double im) {
 struct Lanes {
   V w;
   M bad;
+  double* HWY_RESTRICT kept = nullptr;  // the plan's shared slots, keptVectors vectors each
 
   // Marks the lanes whose divisor's square `square` is not a normal double.
   HWY_INLINE void CheckSquare(V square) {
@@ -135,13 +146,61 @@ struct Lanes {
     sb = Root({hn::Set(d, x.g), hn::Mul(w, hn::Set(d, x.c))});
   }
 
+  // The terms of a line at these frequencies: computed, or read from the slot where the
+  // first line of equal constants in the walk kept them (the same operations on the same
+  // values: the same bits and the same marks).
+  HWY_INLINE double* Slot(const Element& x) const {
+    const D d;
+    return kept + static_cast<std::size_t>(x.shared) * keptVectors * hn::Lanes(d);
+  }
+  // sin and cos of w k for a lossless line.
+  HWY_INLINE void LosslessTerms(const Element& x, V& s, V& c) {
+    const D d;
+    const std::size_t n = hn::Lanes(d);
+    if (x.shared >= 0 && !x.keepsShared) {
+      const double* slot = Slot(x);
+      s = hn::Load(d, slot);
+      c = hn::Load(d, slot + n);
+      return;
+    }
+    SinCos(hn::Mul(w, hn::Set(d, x.k)), s, c);
+    if (x.shared < 0) return;
+    double* slot = Slot(x);
+    hn::Store(s, d, slot);
+    hn::Store(c, d, slot + n);
+  }
+  // zc and the exponentials of gl for a lossy line.
+  HWY_INLINE void LossyTerms(const Element& x, CV& zc, Hyper& h) {
+    const D d;
+    const std::size_t n = hn::Lanes(d);
+    CV* parts[4] = {&zc, &h.oneMinus, &h.onePlus, &h.e};
+    if (x.shared >= 0 && !x.keepsShared) {
+      const double* slot = Slot(x);
+      for (std::size_t k = 0; k < 4; ++k) {
+        parts[k]->re = hn::Load(d, slot + 2 * k * n);
+        parts[k]->im = hn::Load(d, slot + (2 * k + 1) * n);
+      }
+      return;
+    }
+    CV sa, sb;
+    Roots(x, sa, sb);
+    zc = Div(sa, sb);
+    h = HyperOf(Scaled(sa * sb, hn::Set(d, x.length)));
+    if (x.shared < 0) return;
+    double* slot = Slot(x);
+    for (std::size_t k = 0; k < 4; ++k) {
+      hn::Store(parts[k]->re, d, slot + 2 * k * n);
+      hn::Store(parts[k]->im, d, slot + (2 * k + 1) * n);
+    }
+  }
+
   // A line's input impedance into zl, and its voltage transfer zl / (zl cosh + zc sinh)
   // when `transfer` is given.
   HWY_INLINE CV LineInto(const Element& x, CV zl, CV* transfer) {
     const D d;
     if (x.kind == Element::lossless) {
       V s, c;
-      SinCos(hn::Mul(w, hn::Set(d, x.k)), s, c);
+      LosslessTerms(x, s, c);
       const V z0 = hn::Set(d, x.z0);
       // (zl + j z0 tan) and (z0 + j zl tan), both times cos
       const CV num = Add(Scaled(zl, c), CV{hn::Zero(d), hn::Mul(z0, s)});
@@ -149,11 +208,9 @@ struct Lanes {
       if (transfer != nullptr) *transfer = Div(zl, num);
       return Scaled(Div(num, den), z0);
     }
-    CV sa, sb;
-    Roots(x, sa, sb);
-    const CV zc = Div(sa, sb);
-    const CV gl = Scaled(sa * sb, hn::Set(d, x.length));
-    const Hyper h = HyperOf(gl);
+    CV zc;
+    Hyper h;
+    LossyTerms(x, zc, h);
     // the tanh form times 1 + e^(-2gl)
     const CV num = Add(zl * h.onePlus, zc * h.oneMinus);
     const CV den = Add(zc * h.onePlus, zl * h.oneMinus);
@@ -198,17 +255,16 @@ struct Lanes {
       case Element::inductor: return Inductor(x.value, x.q, x.seriesLoss, x.parallelLoss, x.ideal);
       case Element::lossless: {
         V s, c;
-        SinCos(hn::Mul(w, hn::Set(d, x.k)), s, c);
+        LosslessTerms(x, s, c);
         const V z0 = hn::Set(d, x.z0);
         // -j z0 / tan, or j z0 tan
         if (x.open) return {hn::Zero(d), hn::Neg(hn::Mul(z0, hn::Mul(c, RealReciprocal(s))))};
         return {hn::Zero(d), hn::Mul(z0, hn::Mul(s, RealReciprocal(c)))};
       }
       default: {
-        CV sa, sb;
-        Roots(x, sa, sb);
-        const CV zc = Div(sa, sb);
-        const Hyper h = HyperOf(Scaled(sa * sb, hn::Set(d, x.length)));
+        CV zc;
+        Hyper h;
+        LossyTerms(x, zc, h);
         // zc / tanh, or zc tanh
         return x.open ? zc * Div(h.onePlus, h.oneMinus) : zc * Div(h.oneMinus, h.onePlus);
       }
@@ -283,8 +339,12 @@ void LineBlock(const LinePlan& plan, const double* HWY_RESTRICT w, int points, d
   const D d;
   const int lanes = static_cast<int>(hn::Lanes(d));
   const V zero = hn::Zero(d), one = hn::Set(d, 1.0);
+  // (at least one slot: the allocator refuses an empty block)
+  const auto kept = hwy::AllocateAligned<double>(static_cast<std::size_t>(std::max(plan.sharedSlots, 1)) *
+                                                 keptVectors * static_cast<std::size_t>(lanes));
   for (int i = 0; i < points; i += lanes) {
     Lanes e;
+    e.kept = kept.get();
     e.w = hn::LoadU(d, w + i);
     e.bad = hn::Not(hn::And(hn::IsFinite(e.w), hn::Gt(e.w, zero)));
     CV z = Constant(plan.loadOhms, 0.0);
@@ -333,6 +393,54 @@ HWY_AFTER_NAMESPACE();
 namespace linekernel {
 
 HWY_EXPORT(LineBlock);
+
+namespace {
+
+// What a line's terms depend on: lossless, w k; lossy, R, L, G, C and the length.
+std::array<double, 6> TermsKey(const Element& x) {
+  if (x.kind == Element::lossless) return {0.0, x.k, 0.0, 0.0, 0.0, 0.0};
+  return {1.0, x.r, x.l, x.g, x.c, x.length};
+}
+
+}  // namespace
+
+void ShareLineTerms(LinePlan& plan) {
+  // The lines in the kernel's order: the last segment, then each position's stubs and the
+  // segment before it.
+  std::vector<Element*> lines;
+  const auto take = [&](Element& x) {
+    x.shared = -1;
+    x.keepsShared = false;
+    if (x.kind == Element::lossless || x.kind == Element::lossy) lines.push_back(&x);
+  };
+  if (plan.last.kind == Segment::plainLine) take(plan.last.line);
+  for (Position& p : plan.positions) {
+    if (p.branch) {
+      take(p.stub1);
+      if (p.second != Position::alone) take(p.stub2);
+      if (p.has5) {
+        take(p.stub5);
+        if (p.has6) take(p.stub6);
+      }
+    }
+    if (p.before.kind == Segment::plainLine) take(p.before.line);
+  }
+  plan.sharedSlots = 0;
+  std::vector<std::array<double, 6>> keys(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) keys[i] = TermsKey(*lines[i]);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i]->shared >= 0) continue;
+    for (std::size_t j = i + 1; j < lines.size(); ++j) {
+      // equal bits, so that the terms computed once are those each would compute
+      if (lines[j]->shared >= 0 || std::memcmp(keys[j].data(), keys[i].data(), sizeof keys[i]) != 0) continue;
+      if (lines[i]->shared < 0) {
+        lines[i]->shared = plan.sharedSlots++;
+        lines[i]->keepsShared = true;
+      }
+      lines[j]->shared = lines[i]->shared;
+    }
+  }
+}
 
 int LineResponseDouble(const LinePlan& plan, const double* w, int n, double* re, double* im, unsigned char* sure) {
   const auto block = [&](const double* x, int points, double* r, double* j, double* s) {

@@ -15,6 +15,10 @@
 // the bridged two-port's determinant y11^2 - y21^2 as yc (yc + 2 yb tanh(gl / 2)), whose
 // difference of two large squares would cancel on a short segment.
 //
+// Lines of equal constants (a commensurate filter's stubs, equal segments of the main line)
+// have equal terms at a frequency: the first of them in the walk computes its sine and
+// cosine, or its characteristic impedance and exponentials, and the others read them back.
+//
 // A frequency where a divisor is zero or leaves the range in which its square stays a
 // normal double, a sum cancels to below a thousandth of its terms, a phase beyond 1e4
 // radians, or a response outside 1e-250 .. 1e250 is marked unsure: the caller computes it
@@ -39,6 +43,13 @@ struct Element {
   double r = 0.0, l = 0.0, g = 0.0, c = 0.0, length = 0.0;
   double value = 0.0, q = 0.0, seriesLoss = 0.0, parallelLoss = 0.0;
   bool ideal = false;
+  // A line whose constants another line of the walk shares (a commensurate filter's stubs,
+  // a main line of equal segments): its terms at each frequency (sine and cosine, or the
+  // characteristic impedance and the exponentials) are kept in slot `shared` by the first
+  // of them in the walk (`keepsShared`) and read back by the others; -1 for a line of its
+  // own.
+  int shared = -1;
+  bool keepsShared = false;
 };
 
 // A capacitor across a segment (the extended CapacitorImpedance's terms).
@@ -78,7 +89,12 @@ struct LinePlan {
   bool currentSource = false;
   Segment last;                      // segment n, into the load
   std::vector<Position> positions;   // n down to 1
+  int sharedSlots = 0;               // the slots of the lines' shared terms
 };
+
+// Gives the lines of the plan that share their constants (equal R, L, G, C and length, or
+// equal phase constant for lossless ones) their slots, in the order the kernel walks them.
+void ShareLineTerms(LinePlan& plan);
 
 // H at w[i] for i < n into re[i], im[i]; sure[i] is 1 where the value holds, 0 where the
 // caller has to compute it again. Returns the number of unsure points.
