@@ -37,6 +37,11 @@ bool LineOf(long double z0, long double n, long double c, long double l_, long d
   e.l = static_cast<double>(l_);
   e.g = static_cast<double>(g);
   e.c = static_cast<double>(c);
+  e.reactiveShunt = e.g == 0.0 && e.c > 0.0 && std::isnormal(e.c);
+  if (e.reactiveShunt) {
+    e.rootHalfC = std::sqrt(e.c / 2.0);
+    e.inverseRootTwoC = 1.0 / std::sqrt(2.0 * e.c);
+  }
   return true;
 }
 

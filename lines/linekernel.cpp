@@ -69,6 +69,7 @@ HWY_INLINE CV Constant(double re, double im) {
 // One vector's evaluation: `bad` marks the lanes the double arithmetic cannot vouch for.
 struct Lanes {
   V w;
+  V rootW, inverseRootW;  // sqrt(w) and 1/sqrt(w)
   M bad;
   double* HWY_RESTRICT kept = nullptr;  // the plan's shared slots, keptVectors vectors each
 
@@ -183,9 +184,20 @@ struct Lanes {
       return;
     }
     CV sa, sb;
-    Roots(x, sa, sb);
-    zc = Div(sa, sb);
-    h = HyperOf(Scaled(sa * sb, hn::Set(d, x.length)));
+    if (x.reactiveShunt) {
+      // sb = k sqrt(w) (1 + j), k = sqrt(C/2): zc = sa (1 - j) / (2 k sqrt(w)) and
+      // gamma = k sqrt(w) sa (1 + j), without a root or a quotient of their own
+      sa = Root({hn::Set(d, x.r), hn::Mul(w, hn::Set(d, x.l))});
+      const V toZc = hn::Mul(inverseRootW, hn::Set(d, x.inverseRootTwoC));
+      zc = {hn::Mul(hn::Add(sa.re, sa.im), toZc), hn::Mul(hn::Sub(sa.im, sa.re), toZc)};
+      const V toGamma = hn::Mul(rootW, hn::Set(d, x.rootHalfC));
+      const CV gamma = {hn::Mul(hn::Sub(sa.re, sa.im), toGamma), hn::Mul(hn::Add(sa.re, sa.im), toGamma)};
+      h = HyperOf(Scaled(gamma, hn::Set(d, x.length)));
+    } else {
+      Roots(x, sa, sb);
+      zc = Div(sa, sb);
+      h = HyperOf(Scaled(sa * sb, hn::Set(d, x.length)));
+    }
     if (x.shared < 0) return;
     double* slot = Slot(x);
     for (std::size_t k = 0; k < 4; ++k) {
@@ -347,6 +359,8 @@ void LineBlock(const LinePlan& plan, const double* HWY_RESTRICT w, int points, d
     e.kept = kept.get();
     e.w = hn::LoadU(d, w + i);
     e.bad = hn::Not(hn::And(hn::IsFinite(e.w), hn::Gt(e.w, zero)));
+    e.rootW = hn::Sqrt(e.w);
+    e.inverseRootW = hn::Div(one, e.rootW);
     CV z = Constant(plan.loadOhms, 0.0);
     CV h = Constant(1.0, 0.0);
     e.SegmentStep(plan.last, z, h);

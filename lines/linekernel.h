@@ -41,6 +41,10 @@ struct Element {
   bool open = false;  // a line stub's far end is open (else shorted)
   double z0 = 0.0, k = 0.0;
   double r = 0.0, l = 0.0, g = 0.0, c = 0.0, length = 0.0;
+  // A lossy line without shunt conductance (G = 0, C > 0): sqrt(jwC) = sqrt(w) sqrt(C/2)
+  // (1 + j), from the frequency's root that every such line shares.
+  bool reactiveShunt = false;
+  double rootHalfC = 0.0, inverseRootTwoC = 0.0;  // sqrt(C/2), 1/sqrt(2C)
   double value = 0.0, q = 0.0, seriesLoss = 0.0, parallelLoss = 0.0;
   bool ideal = false;
   // A line whose constants another line of the walk shares (a commensurate filter's stubs,
