@@ -87,6 +87,19 @@ struct Lanes {
     return {hn::Mul(b.re, m), hn::Neg(hn::Mul(b.im, m))};
   }
   HWY_INLINE CV Div(CV a, CV b) { return a * Reciprocal(b); }
+  // 1/a and 1/b from one division: conj(a) |b|^2 and conj(b) |a|^2 over |a|^2 |b|^2,
+  // marked where that product is not a normal double.
+  HWY_INLINE void Reciprocals(CV a, CV b, CV& inverseA, CV& inverseB) {
+    const D d;
+    const V squareA = hn::MulAdd(a.re, a.re, hn::Mul(a.im, a.im));
+    const V squareB = hn::MulAdd(b.re, b.re, hn::Mul(b.im, b.im));
+    const V product = hn::Mul(squareA, squareB);
+    CheckSquare(product);
+    const V m = hn::Div(hn::Set(d, 1.0), product);
+    const V ma = hn::Mul(squareB, m), mb = hn::Mul(squareA, m);
+    inverseA = {hn::Mul(a.re, ma), hn::Neg(hn::Mul(a.im, ma))};
+    inverseB = {hn::Mul(b.re, mb), hn::Neg(hn::Mul(b.im, mb))};
+  }
   HWY_INLINE V RealReciprocal(V x) {
     const D d;
     CheckSquare(hn::Mul(x, x));
@@ -217,8 +230,11 @@ struct Lanes {
       // (zl + j z0 tan) and (z0 + j zl tan), both times cos
       const CV num = Add(Scaled(zl, c), CV{hn::Zero(d), hn::Mul(z0, s)});
       const CV den = Add(CV{hn::Mul(z0, c), hn::Zero(d)}, CV{hn::Neg(hn::Mul(zl.im, s)), hn::Mul(zl.re, s)});
-      if (transfer != nullptr) *transfer = Div(zl, num);
-      return Scaled(Div(num, den), z0);
+      if (transfer == nullptr) return Scaled(Div(num, den), z0);
+      CV inverseNum, inverseDen;
+      Reciprocals(num, den, inverseNum, inverseDen);
+      *transfer = zl * inverseNum;
+      return Scaled(num * inverseDen, z0);
     }
     CV zc;
     Hyper h;
@@ -226,8 +242,38 @@ struct Lanes {
     // the tanh form times 1 + e^(-2gl)
     const CV num = Add(zl * h.onePlus, zc * h.oneMinus);
     const CV den = Add(zc * h.onePlus, zl * h.oneMinus);
-    if (transfer != nullptr) *transfer = Div(Scaled(zl * h.e, hn::Set(d, 2.0)), num);
-    return zc * Div(num, den);
+    if (transfer == nullptr) return zc * Div(num, den);
+    CV inverseNum, inverseDen;
+    Reciprocals(num, den, inverseNum, inverseDen);
+    *transfer = Scaled(zl * h.e, hn::Set(d, 2.0)) * inverseNum;
+    return zc * (num * inverseDen);
+  }
+
+  // A line stub's impedance as a fraction n / d (false for a lumped element or an open end):
+  // -j z0 cos / sin or j z0 sin / cos, zc (1 + e^(-2gl)) / (1 - e^(-2gl)) or its inverse
+  // ratio, so that the branch it joins takes one division for both.
+  HWY_INLINE bool StubFraction(const Element& x, CV& n, CV& den) {
+    const D d;
+    if (x.kind == Element::lossless) {
+      V s, c;
+      LosslessTerms(x, s, c);
+      const V z0 = hn::Set(d, x.z0);
+      if (x.open) {
+        n = {hn::Zero(d), hn::Neg(hn::Mul(z0, c))};
+        den = {s, hn::Zero(d)};
+      } else {
+        n = {hn::Zero(d), hn::Mul(z0, s)};
+        den = {c, hn::Zero(d)};
+      }
+      return true;
+    }
+    if (x.kind != Element::lossy) return false;
+    CV zc;
+    Hyper h;
+    LossyTerms(x, zc, h);
+    n = zc * (x.open ? h.onePlus : h.oneMinus);
+    den = x.open ? h.oneMinus : h.onePlus;
+    return true;
   }
 
   // ((1/(jwC) parallel Q/(wC)) + rs) parallel rp, as CapacitorImpedance.
@@ -365,7 +411,20 @@ void LineBlock(const LinePlan& plan, const double* HWY_RESTRICT w, int points, d
     CV h = Constant(1.0, 0.0);
     e.SegmentStep(plan.last, z, h);
     for (const Position& p : plan.positions) {
-      if (p.branch) {
+      CV n, den;
+      if (p.branch && p.second == Position::alone && !p.has5 && e.StubFraction(p.stub1, n, den)) {
+        // One line stub: z + n / den = (z den + n) / den in series (the ratio z / that is
+        // z den / (z den + n)), z n / (z den + n) in shunt.
+        const CV sum = e.Add(z * den, n);
+        if (p.seriesArm) {
+          CV inverseDen, inverseSum;
+          e.Reciprocals(den, sum, inverseDen, inverseSum);
+          h = h * ((z * den) * inverseSum);
+          z = sum * inverseDen;
+        } else {
+          z = (z * n) * e.Reciprocal(sum);
+        }
+      } else if (p.branch) {
         const CV branch = e.Branch(p);
         if (p.seriesArm) {
           const CV without = z;
