@@ -56,6 +56,12 @@ void ComputeLineFreqResponse(const transline& t, const transline& companion1, co
   view.graphTitle = "Transmission Line Frequency Response";
   view.axis = axis;
   LineSourceBias(t, includeBias, view.dbOffset, view.magnitudeScale);
+  // A plain walk's values are doubles: their curves are taken in double where the values and
+  // the curves hold, as the passive records take theirs.
+  view.curvesInDouble = true;
+  view.doubleValues = [&t](const double* w, int n, double* re, double* im, unsigned char* sure) {
+    return LineResponsesInDouble(t, w, n, re, im, sure);
+  };
   ComputeCircuitFreqResponse(record, view, [&](std::span<const long double> w, std::span<complexl> out) {
     // The curves are doubles: a plain walk is evaluated in double precision, each point it
     // cannot vouch for in extended precision.

@@ -158,6 +158,14 @@ bool PlanOf(const transline& t, LinePlan* plan) {
 
 bool LineWalkIsPlain(const transline& t) { return PlanOf(t, nullptr); }
 
+bool LineResponsesInDouble(const transline& t, const double* w, int n, double* re, double* im, unsigned char* sure) {
+  LinePlan plan;
+  if (n < 0 || !PlanOf(t, &plan)) return false;
+  linekernel::ShareLineTerms(plan);
+  linekernel::LineResponseDouble(plan, w, n, re, im, sure);
+  return true;
+}
+
 bool LineCircuitResponsesDouble(const transline& t, std::span<const long double> w, std::span<complexl> out,
                                 int* redone) {
   LinePlan plan;
