@@ -218,6 +218,21 @@ struct TanMemo {
   long double w = 0.0L, l = 0.0L, n = 0.0L, t = 0.0L;
   bool held = false;
 };
+
+// The terms of the last lossy segment in one walk, for the next of the same frequency,
+// constants and length (a main line of equal segments): its characteristic impedance,
+// e^(-gl), its square and tanh gl.
+struct SegmentTermsMemo {
+  long double w = 0.0L, r = 0.0L, g = 0.0L, lPerMetre = 0.0L, cPerMetre = 0.0L, length = 0.0L;
+  complexl zc, e, e2, th;
+  bool held = false;
+};
+
+// What one walk keeps for its next lines.
+struct WalkMemo {
+  TanMemo tan;
+  SegmentTermsMemo segment;
+};
 // Equal bits of the value (the ten bytes that carry it), compared as integers: the x87's own
 // comparison and sign test stall on its status word.
 bool Same(const long double& a, const long double& b) {
@@ -370,7 +385,7 @@ complexl LineSegmentTransfer(const tseg& s, complexl zl, long double w) {
 namespace {
 
 void SegmentImpedanceAndTransfer(const tseg& s, complexl zl, long double w, complexl& zin, complexl& transfer,
-                                 TanMemo* memo) {
+                                 WalkMemo* memo) {
   const long double r = s.rPerMetre, g = s.gPerMetre, l = s.length;
   if (l == 0.0L) {
     // what SegmentImpedance and LineSegmentTransfer give for no length
@@ -394,27 +409,33 @@ void SegmentImpedanceAndTransfer(const tseg& s, complexl zl, long double w, comp
     return;
   }
   if (l == 0.0L || (r == 0.0L && g == 0.0L) || (w == 0.0L && g == 0.0L)) {
-    zin = SegmentImpedance(s, zl, w, memo);
+    zin = SegmentImpedance(s, zl, w, memo != nullptr ? &memo->tan : nullptr);
     transfer = LineSegmentTransfer(s, zl, w);
     return;
   }
-  // A lossy line: its characteristic impedance and propagation once for both.
-  const complexl a(r, w * s.lPerMetre), b(g, w * s.cPerMetre);
-  const LineConstants k = ConstantsOf(a, b);
-  const complexl zc = k.zc;
-  const complexl gl = k.gamma * l;
-  const complexl e = LineExp(-gl);
-  // tanh from the same exponential where it is the general case of LineTanh.
-  complexl th;
-  if (gl.re > 0.0L && gl.re <= 50.0L && gl.im != 0.0L) {
-    const complexl e2 = Mul(e, e);
-    th = Div(1.0L - e2, 1.0L + e2);
-  } else {
-    th = LineTanh(gl);
+  // A lossy line: its characteristic impedance and propagation once for both, or those the
+  // walk's last segment of equal frequency, constants and length found (the same bits).
+  SegmentTermsMemo local;
+  SegmentTermsMemo& k = memo != nullptr ? memo->segment : local;
+  if (!(k.held && Same(w, k.w) && Same(r, k.r) && Same(g, k.g) && Same(s.lPerMetre, k.lPerMetre) &&
+        Same(s.cPerMetre, k.cPerMetre) && Same(l, k.length))) {
+    const complexl a(r, w * s.lPerMetre), b(g, w * s.cPerMetre);
+    const LineConstants constants = ConstantsOf(a, b);
+    const complexl gl = constants.gamma * l;
+    k.zc = constants.zc;
+    k.e = LineExp(-gl);
+    k.e2 = Mul(k.e, k.e);
+    // tanh from the same exponential where it is the general case of LineTanh.
+    if (gl.re > 0.0L && gl.re <= 50.0L && gl.im != 0.0L) k.th = Div(1.0L - k.e2, 1.0L + k.e2);
+    else k.th = LineTanh(gl);
+    k.w = w, k.r = r, k.g = g, k.lPerMetre = s.lPerMetre, k.cPerMetre = s.cPerMetre, k.length = l;
+    k.held = true;
   }
+  const complexl& zc = k.zc;
+  const complexl& th = k.th;
   zin = Quotient(Mul(zc, zl + Mul(zc, th)), zc + Mul(zl, th));
   const complexl gammaL = Ratio(zl - zc, zl + zc);
-  transfer = Ratio(Mul(1.0L + gammaL, e), 1.0L + Mul(gammaL, Mul(e, e)));
+  transfer = Ratio(Mul(1.0L + gammaL, k.e), 1.0L + Mul(gammaL, k.e2));
 }
 
 complexl StubImpedance(const tstub& t, long double w, TanMemo* memo) {
@@ -497,7 +518,7 @@ complexl LineBridgeSection(const transline& t, int i, long double w, complexl zl
 }
 
 void LineImpedanceWalk(const transline& t, complexl zl, long double w, LineWalk& walk) {
-  TanMemo memo;
+  WalkMemo memo;
   const int n = PositionsOf(t);
   // Only the slots a walk of n positions and its readers reach (up to n + 2).
   const int used = std::min(n + 3, transline::slotCount);
@@ -526,7 +547,7 @@ void LineImpedanceWalk(const transline& t, complexl zl, long double w, LineWalk&
         i -= 2;
       }
     } else {
-      AddBranch(t, i, w, walk.z[i], &memo);
+      AddBranch(t, i, w, walk.z[i], &memo.tan);
     }
     if (i > 0) {
       if ((i >= 2 && Bridged(t, i - 2)) || Bridged(t, i - 1) || CouplingMark(t, i - 1) != 0)
@@ -571,7 +592,7 @@ bool Unmarked(const transline& t) {
 // no length) left out, as the product leaves it unchanged.
 complexl UnmarkedResponse(const transline& t, complexl zl, complexl zs, long double w) {
   const int n = PositionsOf(t);
-  TanMemo memo;
+  WalkMemo memo;
   complexl transfer[transline::slotCount];
   complexl seriesRatio[transline::slotCount];
   complexl z;
@@ -580,7 +601,7 @@ complexl UnmarkedResponse(const transline& t, complexl zl, complexl zs, long dou
     const tstub& s1 = t.stubs[1][i];
     if (s1.present) {
       const complexl without = z;
-      AddBranch(t, i, w, z, &memo);
+      AddBranch(t, i, w, z, &memo.tan);
       if (s1.position == 1) seriesRatio[i] = Ratio(without, z);
     }
     SegmentImpedanceAndTransfer(t.segments[i - 1], z, w, z, transfer[i - 1], &memo);

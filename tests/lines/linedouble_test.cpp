@@ -222,10 +222,11 @@ TEST(LineDouble, LineSectionsAndMixedArms) {
     EXPECT_LT(lines::Rel(out[i], LineCircuitResponseAt(*t, *t, *t, w[i])), 1e-12L) << i;
 }
 
-// Lines of equal constants share their terms at each frequency: a line that differs from
-// the others of the walk in one constant alone (its length, one of R, L, G and C per metre,
-// or its velocity) has terms of its own. Every other stub and segment of a filter whose
-// lines are otherwise alike is changed so.
+// Lines of equal constants share their terms at each frequency, in the double walk and in
+// the extended one: a line that differs from the others of the walk in one constant alone
+// (its length, one of R, L, G and C per metre, or its velocity) has terms of its own. Every
+// other stub and every third segment of a filter whose lines are otherwise alike is
+// changed so.
 TEST(LineDouble, LinesThatDifferInOneConstantKeepTermsOfTheirOwn) {
   struct Change {
     const char* what;
