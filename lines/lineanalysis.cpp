@@ -580,9 +580,11 @@ namespace {
 // A line without the marks that make bridge sections or join positions: no equaliser,
 // coupling or merged-pair mark in any slot.
 bool Unmarked(const transline& t) {
+  // every slot's marks or-ed together: one test, no branch a slot
+  unsigned any = 0;
   for (int k = 0; k < transline::slotCount; ++k)
-    if (t.equalizerMember[k] != 0 || t.coupling[k] != 0 || t.pairMerged[k] != 0) return false;
-  return true;
+    any |= static_cast<unsigned>(t.equalizerMember[k]) | static_cast<unsigned>(t.coupling[k]) | t.pairMerged[k];
+  return any == 0;
 }
 
 // The response of an unmarked line that is no diplexer channel: LineImpedanceWalk and the
@@ -604,7 +606,8 @@ complexl UnmarkedResponse(const transline& t, complexl zl, complexl zs, long dou
       AddBranch(t, i, w, z, &memo.tan);
       if (s1.position == 1) seriesRatio[i] = Ratio(without, z);
     }
-    SegmentImpedanceAndTransfer(t.segments[i - 1], z, w, z, transfer[i - 1], &memo);
+    if (t.segments[i - 1].length == 0.0L) transfer[i - 1] = complexOne;  // z passes through
+    else SegmentImpedanceAndTransfer(t.segments[i - 1], z, w, z, transfer[i - 1], &memo);
   }
   complexl h = complexOne;
   if (t.sourceKind == 'I') {
