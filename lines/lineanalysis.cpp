@@ -16,13 +16,15 @@ bool IsZero(const complexl& z) { return z.re == 0.0L && z.im == 0.0L; }
 
 // Products and quotients as complexl's operators form them, with their general case (every
 // part of both operands non-zero) inline: the same operations in the same order, so the
-// same bits, without the operators' chain of special-operand tests and their call.
+// same bits, without the operators' chain of special-operand tests and their call. Both are
+// inlined into every caller (the walk takes them a few hundred times a point; x87 values
+// keep their 64 bits in registers or memory alike, so the bits stay).
 bool General(const complexl& z) { return z.re != 0.0L && z.im != 0.0L; }
-complexl Mul(const complexl& x, const complexl& y) {
+[[gnu::always_inline]] inline complexl Mul(const complexl& x, const complexl& y) {
   if (General(x) && General(y)) return complexl(x.re * y.re - x.im * y.im, x.re * y.im + x.im * y.re);
   return x * y;
 }
-complexl Div(const complexl& x, const complexl& y) {
+[[gnu::always_inline]] inline complexl Div(const complexl& x, const complexl& y) {
   if (General(x) && General(y) && !(x.re == y.re && x.im == y.im)) {
     const long double den = y.re * y.re + y.im * y.im;
     complexl q(x.re * y.re - x.im * -y.im, x.re * -y.im + x.im * y.re);
