@@ -246,7 +246,7 @@ bool Same(const long double& a, const long double& b) {
   std::memcpy(&eb, reinterpret_cast<const unsigned char*>(&b) + sizeof mb, sizeof eb);
   return ma == mb && ea == eb;
 }
-long double TanOf(long double w, long double l, long double n, TanMemo* memo) {
+[[gnu::always_inline]] inline long double TanOf(long double w, long double l, long double n, TanMemo* memo) {
   if (memo == nullptr) return Tan(w * l / (speedOfLight / n));
   if (!(memo->held && Same(w, memo->w) && Same(l, memo->l) && Same(n, memo->n))) {
     *memo = {w, l, n, Tan(w * l / (speedOfLight / n)), true};
@@ -254,7 +254,7 @@ long double TanOf(long double w, long double l, long double n, TanMemo* memo) {
   return memo->t;
 }
 
-complexl LosslessInput(long double z0, long double n, long double l, complexl zl, bool open, long double w,
+[[gnu::always_inline]] inline complexl LosslessInput(long double z0, long double n, long double l, complexl zl, bool open, long double w,
                        TanMemo* memo) {
   if (open && (w == 0.0L || l == 0.0L)) return openEnd;
   if (l == 0.0L) return zl;
@@ -445,6 +445,10 @@ complexl StubImpedance(const tstub& t, long double w, TanMemo* memo) {
     if (t.shorted) return InductorImpedance(t.value, t.q, t.seriesLoss, t.parallelLoss, w, 0);
     return CapacitorImpedance(t.value, t.q, t.seriesLoss, t.parallelLoss, w, 0);
   }
+  // a lossless stub straight to the lossless form, which LossyInput would hand it to after
+  // the same two tests of an open end and no length
+  if (t.rPerMetre == 0.0L && t.gPerMetre == 0.0L)
+    return LosslessInput(t.z0, t.velocityRatio, t.length, complexZero, !t.shorted, w, memo);
   return LossyInput(t.z0, t.velocityRatio, t.cPerMetre, t.lPerMetre, t.rPerMetre, t.gPerMetre, t.length, complexZero,
                     !t.shorted, w, memo);
 }
