@@ -13,7 +13,10 @@
 // would lose: tanh, coth and csch from expm1 (no 1 - e^-x for a short or low-loss line),
 // a line's transfer zl / (zl cosh + zc sinh) from the numerator of its input impedance, and
 // the bridged two-port's determinant y11^2 - y21^2 as yc (yc + 2 yb tanh(gl / 2)), whose
-// difference of two large squares would cancel on a short segment.
+// difference of two large squares would cancel on a short segment. Divisions are shared
+// where two quotients come from one step: a segment's impedance and transfer take both
+// reciprocals from one division, and a branch of one line stub joins the walk as the
+// fraction of its impedance (z n / (z d + n) in shunt).
 //
 // Lines of equal constants (a commensurate filter's stubs, equal segments of the main line)
 // have equal terms at a frequency: the first of them in the walk computes its sine and
