@@ -56,6 +56,12 @@ void ComputeLineFreqResponse(const transline& t, const transline& companion1, co
   view.graphTitle = "Transmission Line Frequency Response";
   view.axis = axis;
   LineSourceBias(t, includeBias, view.dbOffset, view.magnitudeScale);
+  // A plain walk's values are doubles: their curves are taken in double where the values and
+  // the curves hold, as the passive records take theirs.
+  view.curvesInDouble = true;
+  view.doubleValues = [&t](const double* w, int n, double* re, double* im, unsigned char* sure) {
+    return LineResponsesInDouble(t, w, n, re, im, sure);
+  };
   ComputeCircuitFreqResponse(record, view, [&](std::span<const long double> w, std::span<complexl> out) {
     // The curves are doubles: a plain walk is evaluated in double precision, each point it
     // cannot vouch for in extended precision.
@@ -93,11 +99,16 @@ void ComputeLineTimeResponse(const transline& t1, const transline& t2, const tra
   if (g == 0.0L || !std::isfinite(g)) g = 1.0L;
   const bool b = includeBias && zs != 0.0L;
 
-  // The scaled copies live on the heap: each is some 600 kB.
-  const auto copies = std::make_unique<transline[]>(3);
+  // The scaled copies live on the heap: each is some 600 kB. The companions enter the
+  // response of a diplexer channel alone (LineCircuitResponseAt reads the second channel
+  // there and never the third): a single line needs its own copy only.
+  const bool diplexer = IsDiplexerLine(t1);
+  const auto copies = std::make_unique<transline[]>(diplexer ? 3 : 1);
   ScaleTransline(copies[0], t1);
-  ScaleTransline(copies[1], t2);
-  ScaleTransline(copies[2], t3);
+  if (diplexer) {
+    ScaleTransline(copies[1], t2);
+    ScaleTransline(copies[2], t3);
+  }
   CircuitTimeSetup setup;
   setup.design = &d;
   setup.channel = t1.filterNumber;
@@ -108,20 +119,22 @@ void ComputeLineTimeResponse(const transline& t1, const transline& t2, const tra
   setup.time = inputs;
   setup.lineAlone = [&](long double w) { return LineCircuitResponseAt(t1, t1, t1, w); };
   const transline* c = copies.get();
+  const transline& c1 = diplexer ? c[1] : c[0];
+  const transline& c2 = diplexer ? c[2] : c[0];
   // The spectrum's samples (about a thousand) feed double curves: a plain walk in double,
   // the samples in one batch.
   const bool plain = LineWalkIsPlain(c[0]);
-  setup.normalisedSweep = [c](std::span<const long double> w, std::span<complexl> out) {
+  setup.normalisedSweep = [c, &c1, &c2](std::span<const long double> w, std::span<complexl> out) {
     if (LineCircuitResponsesDouble(c[0], w, out)) return;
-    for (std::size_t i = 0; i < w.size(); ++i) out[i] = LineCircuitResponseAt(c[0], c[1], c[2], w[i]);
+    for (std::size_t i = 0; i < w.size(); ++i) out[i] = LineCircuitResponseAt(c[0], c1, c2, w[i]);
   };
   FrequencyDomainTimeResponse(
       record, setup,
-      [c, plain](long double w) {
+      [c, &c1, &c2, plain](long double w) {
         complexl h;
         if (plain && LineCircuitResponsesDouble(c[0], std::span<const long double>(&w, 1), std::span<complexl>(&h, 1)))
           return h;
-        return LineCircuitResponseAt(c[0], c[1], c[2], w);
+        return LineCircuitResponseAt(c[0], c1, c2, w);
       },
       [&](long double w) { return LineCircuitResponseAt(t1, t2, t3, w); }, work);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "numeric/mathl.h"
 #include "passive/elementmodels.h"
@@ -14,13 +16,15 @@ bool IsZero(const complexl& z) { return z.re == 0.0L && z.im == 0.0L; }
 
 // Products and quotients as complexl's operators form them, with their general case (every
 // part of both operands non-zero) inline: the same operations in the same order, so the
-// same bits, without the operators' chain of special-operand tests and their call.
+// same bits, without the operators' chain of special-operand tests and their call. Both are
+// inlined into every caller (the walk takes them a few hundred times a point; x87 values
+// keep their 64 bits in registers or memory alike, so the bits stay).
 bool General(const complexl& z) { return z.re != 0.0L && z.im != 0.0L; }
-complexl Mul(const complexl& x, const complexl& y) {
+[[gnu::always_inline]] inline complexl Mul(const complexl& x, const complexl& y) {
   if (General(x) && General(y)) return complexl(x.re * y.re - x.im * y.im, x.re * y.im + x.im * y.re);
   return x * y;
 }
-complexl Div(const complexl& x, const complexl& y) {
+[[gnu::always_inline]] inline complexl Div(const complexl& x, const complexl& y) {
   if (General(x) && General(y) && !(x.re == y.re && x.im == y.im)) {
     const long double den = y.re * y.re + y.im * y.im;
     complexl q(x.re * y.re - x.im * -y.im, x.re * -y.im + x.im * y.re);
@@ -71,6 +75,31 @@ constexpr long double halfPiMiddle = 0xd18469898cp-80L;
 constexpr long double halfPiLow = 0xc51701b839a25204p-144L;
 constexpr long double reducedLimit = 1e6L;  // |x| / (pi/2) stays far below 2^24
 
+// The number of quarter turns nearest x (halves away from zero) for |x| <= reducedLimit, as
+// a whole long double and modulo 4. The truncation of x 2/pi +- 1/2 is taken without
+// converting to an integer, which on the x87 switches the rounding mode twice: adding
+// 1.5 2^63 rounds to the nearest integer and leaves it in the low bits of the mantissa
+// (the offset is a multiple of 4, so the low bits give it modulo 4 for either sign); a
+// step of one toward zero where that rounded away from it makes the truncation.
+struct Quadrant {
+  long double k;
+  unsigned bits;
+};
+Quadrant QuadrantOf(long double x) {
+  constexpr long double shifter = 0x1.8p63L;
+  const long double y = x * 0.63661977236758134308L + (x < 0.0L ? -0.5L : 0.5L);
+  const long double shifted = y + shifter;
+  std::uint64_t mantissa = 0;
+  std::memcpy(&mantissa, &shifted, sizeof mantissa);
+  Quadrant q{shifted - shifter, static_cast<unsigned>(mantissa & 3u)};
+  if (y >= 0.0L ? q.k > y : q.k < y) {
+    const bool positive = y >= 0.0L;
+    q.k += positive ? -1.0L : 1.0L;
+    q.bits += positive ? 3u : 1u;
+  }
+  return q;
+}
+
 // sin x and cos x; arguments up to 1e6 reduced to within pi/4 here.
 void SinCos(long double x, long double& s, long double& c) {
   const long double ax = fabsl(x);
@@ -79,8 +108,9 @@ void SinCos(long double x, long double& s, long double& c) {
     c = cosl(x);
     return;
   }
-  const long long quadrant = static_cast<long long>(x * 0.63661977236758134308L + (x < 0.0L ? -0.5L : 0.5L));
-  const long double k = static_cast<long double>(quadrant);
+  const Quadrant q = QuadrantOf(x);
+  const unsigned quadrant = q.bits;
+  const long double k = q.k;
   const long double r = ((x - k * halfPiHigh) - k * halfPiMiddle) - k * halfPiLow;
   const long double sr = sinl(r), cr = cosl(r);
   switch (quadrant & 3) {
@@ -95,8 +125,9 @@ void SinCos(long double x, long double& s, long double& c) {
 long double Tan(long double x) {
   const long double ax = fabsl(x);
   if (!(ax > 0.78539816339744830962L) || ax > reducedLimit) return tanl(x);
-  const long long quadrant = static_cast<long long>(x * 0.63661977236758134308L + (x < 0.0L ? -0.5L : 0.5L));
-  const long double k = static_cast<long double>(quadrant);
+  const Quadrant q = QuadrantOf(x);
+  const unsigned quadrant = q.bits;
+  const long double k = q.k;
   const long double r = ((x - k * halfPiHigh) - k * halfPiMiddle) - k * halfPiLow;
   const long double t = tanl(r);
   return (quadrant & 1) == 0 ? t : -1.0L / t;
@@ -182,22 +213,78 @@ void LineCothCsch(const complexl& z, complexl& coth, complexl& csch) {
   }
 }
 
-}  // namespace
+// The tangent of the last lossless line's phase w l / (c / n) in one walk: the stubs of a
+// commensurate filter share it. Equal frequency, length and velocity ratio (to the bit) give
+// the equal phase without its two divisions.
+struct TanMemo {
+  long double w = 0.0L, l = 0.0L, n = 0.0L, t = 0.0L;
+  bool held = false;
+};
 
-complexl LosslessLineInputImpedance(long double z0, long double n, long double l, complexl zl, bool open,
-                                    long double w) {
+// The terms of the last lossy segment in one walk, for the next of the same frequency,
+// constants and length (a main line of equal segments): its characteristic impedance,
+// e^(-gl), its square and tanh gl.
+struct SegmentTermsMemo {
+  long double w = 0.0L, r = 0.0L, g = 0.0L, lPerMetre = 0.0L, cPerMetre = 0.0L, length = 0.0L;
+  complexl zc, e, e2, th;
+  bool held = false;
+};
+
+// What one walk keeps for its next lines.
+struct WalkMemo {
+  TanMemo tan;
+  SegmentTermsMemo segment;
+};
+// Equal bits of the value (the ten bytes that carry it), compared as integers: the x87's own
+// comparison and sign test stall on its status word.
+bool Same(const long double& a, const long double& b) {
+  std::uint64_t ma = 0, mb = 0;
+  std::uint16_t ea = 0, eb = 0;
+  std::memcpy(&ma, &a, sizeof ma);
+  std::memcpy(&mb, &b, sizeof mb);
+  std::memcpy(&ea, reinterpret_cast<const unsigned char*>(&a) + sizeof ma, sizeof ea);
+  std::memcpy(&eb, reinterpret_cast<const unsigned char*>(&b) + sizeof mb, sizeof eb);
+  return ma == mb && ea == eb;
+}
+[[gnu::always_inline]] inline long double TanOf(long double w, long double l, long double n, TanMemo* memo) {
+  if (memo == nullptr) return Tan(w * l / (speedOfLight / n));
+  if (!(memo->held && Same(w, memo->w) && Same(l, memo->l) && Same(n, memo->n))) {
+    *memo = {w, l, n, Tan(w * l / (speedOfLight / n)), true};
+  }
+  return memo->t;
+}
+
+[[gnu::always_inline]] inline complexl LosslessInput(long double z0, long double n, long double l, complexl zl, bool open, long double w,
+                       TanMemo* memo) {
   if (open && (w == 0.0L || l == 0.0L)) return openEnd;
   if (l == 0.0L) return zl;
-  const long double t = Tan(w * l / (speedOfLight / n));
+  const long double t = TanOf(w, l, n, memo);
   if (open) return Quotient(complexl(z0, 0.0L), complexl(0.0L, t));
   return Quotient(z0 * (zl + complexl(0.0L, z0 * t)), complexl(z0, 0.0L) + complexJ * zl * t);
 }
 
+complexl LossyInput(long double z0, long double n, long double c, long double l_, long double r, long double g,
+                    long double l, complexl zl, bool open, long double w, TanMemo* memo);
+
+}  // namespace
+
+complexl LosslessLineInputImpedance(long double z0, long double n, long double l, complexl zl, bool open,
+                                    long double w) {
+  return LosslessInput(z0, n, l, zl, open, w, nullptr);
+}
+
 complexl LossyLineInputImpedance(long double z0, long double n, long double c, long double l_, long double r,
                                  long double g, long double l, complexl zl, bool open, long double w) {
+  return LossyInput(z0, n, c, l_, r, g, l, zl, open, w, nullptr);
+}
+
+namespace {
+
+complexl LossyInput(long double z0, long double n, long double c, long double l_, long double r, long double g,
+                    long double l, complexl zl, bool open, long double w, TanMemo* memo) {
   if (open && ((w == 0.0L && g == 0.0L) || l == 0.0L)) return openEnd;
   if (l == 0.0L) return zl;
-  if (r == 0.0L && g == 0.0L) return LosslessLineInputImpedance(z0, n, l, zl, open, w);
+  if (r == 0.0L && g == 0.0L) return LosslessInput(z0, n, l, zl, open, w, memo);
   if (w == 0.0L && g == 0.0L) return zl + r * l;
   const complexl a(r, w * l_), b(g, w * c);
   const LineConstants k = ConstantsOf(a, b);
@@ -206,6 +293,8 @@ complexl LossyLineInputImpedance(long double z0, long double n, long double c, l
   if (open) return Quotient(zc, th);
   return Quotient(Mul(zc, zl + Mul(zc, th)), zc + Mul(zl, th));
 }
+
+}  // namespace
 
 complexl LineReflection(long double z0, complexl z) { return Ratio(z - z0, z + z0); }
 
@@ -259,7 +348,9 @@ bool Bridging(const tseg& s, long double w) { return s.value != 0.0L && w != 0.0
 
 }  // namespace
 
-complexl LineSegmentImpedance(const tseg& s, complexl zl, long double w) {
+namespace {
+
+complexl SegmentImpedance(const tseg& s, complexl zl, long double w, TanMemo* memo) {
   if (s.length == 0.0L) return zl;
   if (Bridging(s, w)) {
     complexl y11, y21;
@@ -270,10 +361,14 @@ complexl LineSegmentImpedance(const tseg& s, complexl zl, long double w) {
     return Quotient(q, q * y11 + y21);
   }
   if (s.rPerMetre == 0.0L && s.gPerMetre == 0.0L)
-    return LosslessLineInputImpedance(s.z0, s.velocityRatio, s.length, zl, false, w);
-  return LossyLineInputImpedance(s.z0, s.velocityRatio, s.cPerMetre, s.lPerMetre, s.rPerMetre, s.gPerMetre,
-                                 s.length, zl, false, w);
+    return LosslessInput(s.z0, s.velocityRatio, s.length, zl, false, w, memo);
+  return LossyInput(s.z0, s.velocityRatio, s.cPerMetre, s.lPerMetre, s.rPerMetre, s.gPerMetre, s.length, zl, false,
+                    w, memo);
 }
+
+}  // namespace
+
+complexl LineSegmentImpedance(const tseg& s, complexl zl, long double w) { return SegmentImpedance(s, zl, w, nullptr); }
 
 complexl LineSegmentTransfer(const tseg& s, complexl zl, long double w) {
   if (s.length == 0.0L) return complexOne;
@@ -289,8 +384,17 @@ complexl LineSegmentTransfer(const tseg& s, complexl zl, long double w) {
                                   s.length, zl, w);
 }
 
-void LineSegmentImpedanceAndTransfer(const tseg& s, complexl zl, long double w, complexl& zin, complexl& transfer) {
+namespace {
+
+void SegmentImpedanceAndTransfer(const tseg& s, complexl zl, long double w, complexl& zin, complexl& transfer,
+                                 WalkMemo* memo) {
   const long double r = s.rPerMetre, g = s.gPerMetre, l = s.length;
+  if (l == 0.0L) {
+    // what SegmentImpedance and LineSegmentTransfer give for no length
+    zin = zl;
+    transfer = complexOne;
+    return;
+  }
   if (l != 0.0L && Bridging(s, w)) {
     // The two-port once for both.
     complexl y11, y21;
@@ -307,65 +411,85 @@ void LineSegmentImpedanceAndTransfer(const tseg& s, complexl zl, long double w, 
     return;
   }
   if (l == 0.0L || (r == 0.0L && g == 0.0L) || (w == 0.0L && g == 0.0L)) {
-    zin = LineSegmentImpedance(s, zl, w);
+    zin = SegmentImpedance(s, zl, w, memo != nullptr ? &memo->tan : nullptr);
     transfer = LineSegmentTransfer(s, zl, w);
     return;
   }
-  // A lossy line: its characteristic impedance and propagation once for both.
-  const complexl a(r, w * s.lPerMetre), b(g, w * s.cPerMetre);
-  const LineConstants k = ConstantsOf(a, b);
-  const complexl zc = k.zc;
-  const complexl gl = k.gamma * l;
-  const complexl e = LineExp(-gl);
-  // tanh from the same exponential where it is the general case of LineTanh.
-  complexl th;
-  if (gl.re > 0.0L && gl.re <= 50.0L && gl.im != 0.0L) {
-    const complexl e2 = Mul(e, e);
-    th = Div(1.0L - e2, 1.0L + e2);
-  } else {
-    th = LineTanh(gl);
+  // A lossy line: its characteristic impedance and propagation once for both, or those the
+  // walk's last segment of equal frequency, constants and length found (the same bits).
+  SegmentTermsMemo local;
+  SegmentTermsMemo& k = memo != nullptr ? memo->segment : local;
+  if (!(k.held && Same(w, k.w) && Same(r, k.r) && Same(g, k.g) && Same(s.lPerMetre, k.lPerMetre) &&
+        Same(s.cPerMetre, k.cPerMetre) && Same(l, k.length))) {
+    const complexl a(r, w * s.lPerMetre), b(g, w * s.cPerMetre);
+    const LineConstants constants = ConstantsOf(a, b);
+    const complexl gl = constants.gamma * l;
+    k.zc = constants.zc;
+    k.e = LineExp(-gl);
+    k.e2 = Mul(k.e, k.e);
+    // tanh from the same exponential where it is the general case of LineTanh.
+    if (gl.re > 0.0L && gl.re <= 50.0L && gl.im != 0.0L) k.th = Div(1.0L - k.e2, 1.0L + k.e2);
+    else k.th = LineTanh(gl);
+    k.w = w, k.r = r, k.g = g, k.lPerMetre = s.lPerMetre, k.cPerMetre = s.cPerMetre, k.length = l;
+    k.held = true;
   }
+  const complexl& zc = k.zc;
+  const complexl& th = k.th;
   zin = Quotient(Mul(zc, zl + Mul(zc, th)), zc + Mul(zl, th));
   const complexl gammaL = Ratio(zl - zc, zl + zc);
-  transfer = Ratio(Mul(1.0L + gammaL, e), 1.0L + Mul(gammaL, Mul(e, e)));
+  transfer = Ratio(Mul(1.0L + gammaL, k.e), 1.0L + Mul(gammaL, k.e2));
 }
 
-complexl LineStubImpedance(const tstub& t, long double w) {
+complexl StubImpedance(const tstub& t, long double w, TanMemo* memo) {
   if (t.lumped) {
     if (t.shorted) return InductorImpedance(t.value, t.q, t.seriesLoss, t.parallelLoss, w, 0);
     return CapacitorImpedance(t.value, t.q, t.seriesLoss, t.parallelLoss, w, 0);
   }
-  return LossyLineInputImpedance(t.z0, t.velocityRatio, t.cPerMetre, t.lPerMetre, t.rPerMetre, t.gPerMetre,
-                                 t.length, complexZero, !t.shorted, w);
+  // a lossless stub straight to the lossless form, which LossyInput would hand it to after
+  // the same two tests of an open end and no length
+  if (t.rPerMetre == 0.0L && t.gPerMetre == 0.0L)
+    return LosslessInput(t.z0, t.velocityRatio, t.length, complexZero, !t.shorted, w, memo);
+  return LossyInput(t.z0, t.velocityRatio, t.cPerMetre, t.lPerMetre, t.rPerMetre, t.gPerMetre, t.length, complexZero,
+                    !t.shorted, w, memo);
 }
 
-complexl LinePositionImpedance(const transline& t, int i, long double w) {
+complexl PositionImpedance(const transline& t, int i, long double w, TanMemo* memo) {
   if (i < 0 || i >= transline::slotCount) return complexZero;
   const tstub& s1 = t.stubs[1][i];
   const tstub& s2 = t.stubs[2][i];
-  complexl z = LineStubImpedance(s1, w);
+  complexl z = StubImpedance(s1, w, memo);
   if (s2.present) {
     if (s2.lineSection && !s2.lumped)
-      z = LossyLineInputImpedance(s2.z0, s2.velocityRatio, s2.cPerMetre, s2.lPerMetre, s2.rPerMetre, s2.gPerMetre,
-                                  s2.length, z, false, w);
+      z = LossyInput(s2.z0, s2.velocityRatio, s2.cPerMetre, s2.lPerMetre, s2.rPerMetre, s2.gPerMetre, s2.length, z,
+                     false, w, memo);
     else if (s1.position == s2.position)
-      z = Par(z, LineStubImpedance(s2, w));
+      z = Par(z, StubImpedance(s2, w, memo));
     else
-      z += LineStubImpedance(s2, w);
+      z += StubImpedance(s2, w, memo);
   }
   if (t.stubs[5][i].present) {
-    complexl v = LineStubImpedance(t.stubs[5][i], w);
-    if (t.stubs[6][i].present) v = Par(v, LineStubImpedance(t.stubs[6][i], w));
+    complexl v = StubImpedance(t.stubs[5][i], w, memo);
+    if (t.stubs[6][i].present) v = Par(v, StubImpedance(t.stubs[6][i], w, memo));
     z += v;
   }
   return z;
 }
 
+}  // namespace
+
+void LineSegmentImpedanceAndTransfer(const tseg& s, complexl zl, long double w, complexl& zin, complexl& transfer) {
+  SegmentImpedanceAndTransfer(s, zl, w, zin, transfer, nullptr);
+}
+
+complexl LineStubImpedance(const tstub& t, long double w) { return StubImpedance(t, w, nullptr); }
+
+complexl LinePositionImpedance(const transline& t, int i, long double w) { return PositionImpedance(t, i, w, nullptr); }
+
 namespace {
 
-void AddBranch(const transline& t, int i, long double w, complexl& z) {
+void AddBranch(const transline& t, int i, long double w, complexl& z, TanMemo* memo) {
   if (!t.stubs[1][i].present) return;
-  const complexl p = LinePositionImpedance(t, i, w);
+  const complexl p = PositionImpedance(t, i, w, memo);
   if (t.stubs[1][i].position == 1) z += p;
   else z = Par(z, p);
 }
@@ -380,7 +504,7 @@ complexl LineBridgeSection(const transline& t, int i, long double w, complexl zl
   if (i < 1 || i >= transline::slotCount) return zl;
   if (!t.pairMerged[i]) {
     complexl z = zl;
-    AddBranch(t, i, w, z);
+    AddBranch(t, i, w, z, nullptr);
     return z;
   }
   if (w == 0.0L) w = 1e-100L;
@@ -400,6 +524,7 @@ complexl LineBridgeSection(const transline& t, int i, long double w, complexl zl
 }
 
 void LineImpedanceWalk(const transline& t, complexl zl, long double w, LineWalk& walk) {
+  WalkMemo memo;
   const int n = PositionsOf(t);
   // Only the slots a walk of n positions and its readers reach (up to n + 2).
   const int used = std::min(n + 3, transline::slotCount);
@@ -410,7 +535,7 @@ void LineImpedanceWalk(const transline& t, complexl zl, long double w, LineWalk&
   if (n >= 1 && StartsGroup(t, n - 1)) {
     walk.z[n] = zl;
   } else {
-    LineSegmentImpedanceAndTransfer(t.segments[n], zl, w, walk.z[n], walk.transfer[n]);
+    SegmentImpedanceAndTransfer(t.segments[n], zl, w, walk.z[n], walk.transfer[n], &memo);
     walk.known[n] = true;
   }
   const int f = t.design.diplexer1 && t.stubs[1][1].position == 0 && !BridgePair(t, 0) ? 2 : 1;
@@ -428,13 +553,13 @@ void LineImpedanceWalk(const transline& t, complexl zl, long double w, LineWalk&
         i -= 2;
       }
     } else {
-      AddBranch(t, i, w, walk.z[i]);
+      AddBranch(t, i, w, walk.z[i], &memo.tan);
     }
     if (i > 0) {
       if ((i >= 2 && Bridged(t, i - 2)) || Bridged(t, i - 1) || CouplingMark(t, i - 1) != 0)
         walk.z[i - 1] = walk.z[i];
       else {
-        LineSegmentImpedanceAndTransfer(t.segments[i - 1], walk.z[i], w, walk.z[i - 1], walk.transfer[i - 1]);
+        SegmentImpedanceAndTransfer(t.segments[i - 1], walk.z[i], w, walk.z[i - 1], walk.transfer[i - 1], &memo);
         walk.known[i - 1] = true;
       }
     }
@@ -456,15 +581,70 @@ complexl LineChannelInputImpedance(const transline& t, long double w) {
   return walk.z[0];
 }
 
+namespace {
+
+// A line without the marks that make bridge sections or join positions: no equaliser,
+// coupling or merged-pair mark in any slot.
+bool Unmarked(const transline& t) {
+  // every slot's marks or-ed together: one test, no branch a slot
+  unsigned any = 0;
+  for (int k = 0; k < transline::slotCount; ++k)
+    any |= static_cast<unsigned>(t.equalizerMember[k]) | static_cast<unsigned>(t.coupling[k]) | t.pairMerged[k];
+  return any == 0;
+}
+
+// The response of an unmarked line that is no diplexer channel: LineImpedanceWalk and the
+// product of LineCircuitResponseAt for it, which every mark test passes by (each segment's
+// transfer into what follows it, each series branch's ratio), in one pass from the load.
+// The transfers are multiplied from the source end as there, a transfer of 1 (a segment of
+// no length) left out, as the product leaves it unchanged.
+complexl UnmarkedResponse(const transline& t, complexl zl, complexl zs, long double w) {
+  const int n = PositionsOf(t);
+  WalkMemo memo;
+  complexl transfer[transline::slotCount];
+  complexl seriesRatio[transline::slotCount];
+  complexl z;
+  SegmentImpedanceAndTransfer(t.segments[n], zl, w, z, transfer[n], &memo);
+  for (int i = n; i >= 1; --i) {
+    const tstub& s1 = t.stubs[1][i];
+    if (s1.present) {
+      const complexl without = z;
+      AddBranch(t, i, w, z, &memo.tan);
+      if (s1.position == 1) seriesRatio[i] = Ratio(without, z);
+    }
+    if (t.segments[i - 1].length == 0.0L) transfer[i - 1] = complexOne;  // z passes through
+    else SegmentImpedanceAndTransfer(t.segments[i - 1], z, w, z, transfer[i - 1], &memo);
+  }
+  complexl h = complexOne;
+  if (t.sourceKind == 'I') {
+    if (!IsZero(zs)) z = z.parallel(zs);
+    h = Ratio(z, zl);
+  } else if (!IsZero(zs)) {
+    h = Ratio(z, z + zs);
+  }
+  const auto times = [&h](const complexl& x) {
+    if (!(x.re == 1.0L && x.im == 0.0L)) h = Mul(h, x);
+  };
+  for (int i = 1; i <= n; ++i) {
+    times(transfer[i - 1]);
+    if (t.stubs[1][i].present && t.stubs[1][i].position == 1) h = Mul(h, seriesRatio[i]);
+  }
+  times(transfer[n]);
+  return h;
+}
+
+}  // namespace
+
 complexl LineCircuitResponseAt(const transline& t, const transline& t2, const transline&, long double w) {
   const complexl zl = LoadOf(t, w);
   const complexl zs = t.source.last >= 0
                           ? LineSourceImpedanceAt(t, w)
                           : complexl(t.sourceOhms + (t.balanced ? t.balancedSourceOhms : 0.0), 0.0L);
+  const bool diplexer = t.design.diplexer1 || t.design.diplexer2;
+  if (!diplexer && Unmarked(t)) return UnmarkedResponse(t, zl, zs, w);
   LineWalk walk;
   LineImpedanceWalk(t, zl, w, walk);
   complexl h = complexOne;
-  const bool diplexer = t.design.diplexer1 || t.design.diplexer2;
   if (diplexer) {
     const complexl j0 = walk.z[0].parallel(LineChannelInputImpedance(t2, w));
     walk.z[0] = j0;

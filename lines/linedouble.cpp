@@ -37,6 +37,11 @@ bool LineOf(long double z0, long double n, long double c, long double l_, long d
   e.l = static_cast<double>(l_);
   e.g = static_cast<double>(g);
   e.c = static_cast<double>(c);
+  e.reactiveShunt = e.g == 0.0 && e.c > 0.0 && std::isnormal(e.c);
+  if (e.reactiveShunt) {
+    e.rootHalfC = std::sqrt(e.c / 2.0);
+    e.inverseRootTwoC = 1.0 / std::sqrt(2.0 * e.c);
+  }
   return true;
 }
 
@@ -153,10 +158,19 @@ bool PlanOf(const transline& t, LinePlan* plan) {
 
 bool LineWalkIsPlain(const transline& t) { return PlanOf(t, nullptr); }
 
+bool LineResponsesInDouble(const transline& t, const double* w, int n, double* re, double* im, unsigned char* sure) {
+  LinePlan plan;
+  if (n < 0 || !PlanOf(t, &plan)) return false;
+  linekernel::ShareLineTerms(plan);
+  linekernel::LineResponseDouble(plan, w, n, re, im, sure);
+  return true;
+}
+
 bool LineCircuitResponsesDouble(const transline& t, std::span<const long double> w, std::span<complexl> out,
                                 int* redone) {
   LinePlan plan;
   if (out.size() < w.size() || !PlanOf(t, &plan)) return false;
+  linekernel::ShareLineTerms(plan);
   const int n = static_cast<int>(w.size());
   std::vector<double> x(w.size()), re(w.size()), im(w.size());
   std::vector<unsigned char> sure(w.size());

@@ -32,3 +32,8 @@ bool LineWalkIsPlain(const transline& t);
 // when it is given.
 bool LineCircuitResponsesDouble(const transline& t, std::span<const long double> w, std::span<complexl> out,
                                 int* redone = nullptr);
+
+// The double values alone at n frequencies w (rad/s): H into re, im and a sure mark each (0
+// where the caller has to take the point in extended precision); false, with nothing
+// written, when the walk is not plain.
+bool LineResponsesInDouble(const transline& t, const double* w, int n, double* re, double* im, unsigned char* sure);

@@ -7,6 +7,14 @@
 
 #include "lines/linekernel.h"
 
+#include <hwy/aligned_allocator.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
 #include "numeric/blocksweep.h"
 
 namespace linekernel {
@@ -40,6 +48,8 @@ constexpr double squareFloor = 1e-290, squareCeiling = 1e290;
 constexpr double responseFloor = 1e-250, responseCeiling = 1e250;
 // The vector sine and cosine hold their few units in the last place up to 39000 radians.
 constexpr double phaseLimit = 1e4;
+// The vectors of one shared slot: a lossy line's zc and three exponentials.
+constexpr std::size_t keptVectors = 8;
 
 struct CV {
   V re, im;
@@ -59,7 +69,9 @@ HWY_INLINE CV Constant(double re, double im) {
 // One vector's evaluation: `bad` marks the lanes the double arithmetic cannot vouch for.
 struct Lanes {
   V w;
+  V rootW, inverseRootW;  // sqrt(w) and 1/sqrt(w)
   M bad;
+  double* HWY_RESTRICT kept = nullptr;  // the plan's shared slots, keptVectors vectors each
 
   // Marks the lanes whose divisor's square `square` is not a normal double.
   HWY_INLINE void CheckSquare(V square) {
@@ -75,6 +87,19 @@ struct Lanes {
     return {hn::Mul(b.re, m), hn::Neg(hn::Mul(b.im, m))};
   }
   HWY_INLINE CV Div(CV a, CV b) { return a * Reciprocal(b); }
+  // 1/a and 1/b from one division: conj(a) |b|^2 and conj(b) |a|^2 over |a|^2 |b|^2,
+  // marked where that product is not a normal double.
+  HWY_INLINE void Reciprocals(CV a, CV b, CV& inverseA, CV& inverseB) {
+    const D d;
+    const V squareA = hn::MulAdd(a.re, a.re, hn::Mul(a.im, a.im));
+    const V squareB = hn::MulAdd(b.re, b.re, hn::Mul(b.im, b.im));
+    const V product = hn::Mul(squareA, squareB);
+    CheckSquare(product);
+    const V m = hn::Div(hn::Set(d, 1.0), product);
+    const V ma = hn::Mul(squareB, m), mb = hn::Mul(squareA, m);
+    inverseA = {hn::Mul(a.re, ma), hn::Neg(hn::Mul(a.im, ma))};
+    inverseB = {hn::Mul(b.re, mb), hn::Neg(hn::Mul(b.im, mb))};
+  }
   HWY_INLINE V RealReciprocal(V x) {
     const D d;
     CheckSquare(hn::Mul(x, x));
@@ -135,30 +160,120 @@ struct Lanes {
     sb = Root({hn::Set(d, x.g), hn::Mul(w, hn::Set(d, x.c))});
   }
 
+  // The terms of a line at these frequencies: computed, or read from the slot where the
+  // first line of equal constants in the walk kept them (the same operations on the same
+  // values: the same bits and the same marks).
+  HWY_INLINE double* Slot(const Element& x) const {
+    const D d;
+    return kept + static_cast<std::size_t>(x.shared) * keptVectors * hn::Lanes(d);
+  }
+  // sin and cos of w k for a lossless line.
+  HWY_INLINE void LosslessTerms(const Element& x, V& s, V& c) {
+    const D d;
+    const std::size_t n = hn::Lanes(d);
+    if (x.shared >= 0 && !x.keepsShared) {
+      const double* slot = Slot(x);
+      s = hn::Load(d, slot);
+      c = hn::Load(d, slot + n);
+      return;
+    }
+    SinCos(hn::Mul(w, hn::Set(d, x.k)), s, c);
+    if (x.shared < 0) return;
+    double* slot = Slot(x);
+    hn::Store(s, d, slot);
+    hn::Store(c, d, slot + n);
+  }
+  // zc and the exponentials of gl for a lossy line.
+  HWY_INLINE void LossyTerms(const Element& x, CV& zc, Hyper& h) {
+    const D d;
+    const std::size_t n = hn::Lanes(d);
+    CV* parts[4] = {&zc, &h.oneMinus, &h.onePlus, &h.e};
+    if (x.shared >= 0 && !x.keepsShared) {
+      const double* slot = Slot(x);
+      for (std::size_t k = 0; k < 4; ++k) {
+        parts[k]->re = hn::Load(d, slot + 2 * k * n);
+        parts[k]->im = hn::Load(d, slot + (2 * k + 1) * n);
+      }
+      return;
+    }
+    CV sa, sb;
+    if (x.reactiveShunt) {
+      // sb = k sqrt(w) (1 + j), k = sqrt(C/2): zc = sa (1 - j) / (2 k sqrt(w)) and
+      // gamma = k sqrt(w) sa (1 + j), without a root or a quotient of their own
+      sa = Root({hn::Set(d, x.r), hn::Mul(w, hn::Set(d, x.l))});
+      const V toZc = hn::Mul(inverseRootW, hn::Set(d, x.inverseRootTwoC));
+      zc = {hn::Mul(hn::Add(sa.re, sa.im), toZc), hn::Mul(hn::Sub(sa.im, sa.re), toZc)};
+      const V toGamma = hn::Mul(rootW, hn::Set(d, x.rootHalfC));
+      const CV gamma = {hn::Mul(hn::Sub(sa.re, sa.im), toGamma), hn::Mul(hn::Add(sa.re, sa.im), toGamma)};
+      h = HyperOf(Scaled(gamma, hn::Set(d, x.length)));
+    } else {
+      Roots(x, sa, sb);
+      zc = Div(sa, sb);
+      h = HyperOf(Scaled(sa * sb, hn::Set(d, x.length)));
+    }
+    if (x.shared < 0) return;
+    double* slot = Slot(x);
+    for (std::size_t k = 0; k < 4; ++k) {
+      hn::Store(parts[k]->re, d, slot + 2 * k * n);
+      hn::Store(parts[k]->im, d, slot + (2 * k + 1) * n);
+    }
+  }
+
   // A line's input impedance into zl, and its voltage transfer zl / (zl cosh + zc sinh)
   // when `transfer` is given.
   HWY_INLINE CV LineInto(const Element& x, CV zl, CV* transfer) {
     const D d;
     if (x.kind == Element::lossless) {
       V s, c;
-      SinCos(hn::Mul(w, hn::Set(d, x.k)), s, c);
+      LosslessTerms(x, s, c);
       const V z0 = hn::Set(d, x.z0);
       // (zl + j z0 tan) and (z0 + j zl tan), both times cos
       const CV num = Add(Scaled(zl, c), CV{hn::Zero(d), hn::Mul(z0, s)});
       const CV den = Add(CV{hn::Mul(z0, c), hn::Zero(d)}, CV{hn::Neg(hn::Mul(zl.im, s)), hn::Mul(zl.re, s)});
-      if (transfer != nullptr) *transfer = Div(zl, num);
-      return Scaled(Div(num, den), z0);
+      if (transfer == nullptr) return Scaled(Div(num, den), z0);
+      CV inverseNum, inverseDen;
+      Reciprocals(num, den, inverseNum, inverseDen);
+      *transfer = zl * inverseNum;
+      return Scaled(num * inverseDen, z0);
     }
-    CV sa, sb;
-    Roots(x, sa, sb);
-    const CV zc = Div(sa, sb);
-    const CV gl = Scaled(sa * sb, hn::Set(d, x.length));
-    const Hyper h = HyperOf(gl);
+    CV zc;
+    Hyper h;
+    LossyTerms(x, zc, h);
     // the tanh form times 1 + e^(-2gl)
     const CV num = Add(zl * h.onePlus, zc * h.oneMinus);
     const CV den = Add(zc * h.onePlus, zl * h.oneMinus);
-    if (transfer != nullptr) *transfer = Div(Scaled(zl * h.e, hn::Set(d, 2.0)), num);
-    return zc * Div(num, den);
+    if (transfer == nullptr) return zc * Div(num, den);
+    CV inverseNum, inverseDen;
+    Reciprocals(num, den, inverseNum, inverseDen);
+    *transfer = Scaled(zl * h.e, hn::Set(d, 2.0)) * inverseNum;
+    return zc * (num * inverseDen);
+  }
+
+  // A line stub's impedance as a fraction n / d (false for a lumped element or an open end):
+  // -j z0 cos / sin or j z0 sin / cos, zc (1 + e^(-2gl)) / (1 - e^(-2gl)) or its inverse
+  // ratio, so that the branch it joins takes one division for both.
+  HWY_INLINE bool StubFraction(const Element& x, CV& n, CV& den) {
+    const D d;
+    if (x.kind == Element::lossless) {
+      V s, c;
+      LosslessTerms(x, s, c);
+      const V z0 = hn::Set(d, x.z0);
+      if (x.open) {
+        n = {hn::Zero(d), hn::Neg(hn::Mul(z0, c))};
+        den = {s, hn::Zero(d)};
+      } else {
+        n = {hn::Zero(d), hn::Mul(z0, s)};
+        den = {c, hn::Zero(d)};
+      }
+      return true;
+    }
+    if (x.kind != Element::lossy) return false;
+    CV zc;
+    Hyper h;
+    LossyTerms(x, zc, h);
+    n = zc * (x.open ? h.onePlus : h.oneMinus);
+    den = x.open ? h.oneMinus : h.onePlus;
+    return true;
   }
 
   // ((1/(jwC) parallel Q/(wC)) + rs) parallel rp, as CapacitorImpedance.
@@ -198,17 +313,16 @@ struct Lanes {
       case Element::inductor: return Inductor(x.value, x.q, x.seriesLoss, x.parallelLoss, x.ideal);
       case Element::lossless: {
         V s, c;
-        SinCos(hn::Mul(w, hn::Set(d, x.k)), s, c);
+        LosslessTerms(x, s, c);
         const V z0 = hn::Set(d, x.z0);
         // -j z0 / tan, or j z0 tan
         if (x.open) return {hn::Zero(d), hn::Neg(hn::Mul(z0, hn::Mul(c, RealReciprocal(s))))};
         return {hn::Zero(d), hn::Mul(z0, hn::Mul(s, RealReciprocal(c)))};
       }
       default: {
-        CV sa, sb;
-        Roots(x, sa, sb);
-        const CV zc = Div(sa, sb);
-        const Hyper h = HyperOf(Scaled(sa * sb, hn::Set(d, x.length)));
+        CV zc;
+        Hyper h;
+        LossyTerms(x, zc, h);
         // zc / tanh, or zc tanh
         return x.open ? zc * Div(h.onePlus, h.oneMinus) : zc * Div(h.oneMinus, h.onePlus);
       }
@@ -283,15 +397,34 @@ void LineBlock(const LinePlan& plan, const double* HWY_RESTRICT w, int points, d
   const D d;
   const int lanes = static_cast<int>(hn::Lanes(d));
   const V zero = hn::Zero(d), one = hn::Set(d, 1.0);
+  // (at least one slot: the allocator refuses an empty block)
+  const auto kept = hwy::AllocateAligned<double>(static_cast<std::size_t>(std::max(plan.sharedSlots, 1)) *
+                                                 keptVectors * static_cast<std::size_t>(lanes));
   for (int i = 0; i < points; i += lanes) {
     Lanes e;
+    e.kept = kept.get();
     e.w = hn::LoadU(d, w + i);
     e.bad = hn::Not(hn::And(hn::IsFinite(e.w), hn::Gt(e.w, zero)));
+    e.rootW = hn::Sqrt(e.w);
+    e.inverseRootW = hn::Div(one, e.rootW);
     CV z = Constant(plan.loadOhms, 0.0);
     CV h = Constant(1.0, 0.0);
     e.SegmentStep(plan.last, z, h);
     for (const Position& p : plan.positions) {
-      if (p.branch) {
+      CV n, den;
+      if (p.branch && p.second == Position::alone && !p.has5 && e.StubFraction(p.stub1, n, den)) {
+        // One line stub: z + n / den = (z den + n) / den in series (the ratio z / that is
+        // z den / (z den + n)), z n / (z den + n) in shunt.
+        const CV sum = e.Add(z * den, n);
+        if (p.seriesArm) {
+          CV inverseDen, inverseSum;
+          e.Reciprocals(den, sum, inverseDen, inverseSum);
+          h = h * ((z * den) * inverseSum);
+          z = sum * inverseDen;
+        } else {
+          z = (z * n) * e.Reciprocal(sum);
+        }
+      } else if (p.branch) {
         const CV branch = e.Branch(p);
         if (p.seriesArm) {
           const CV without = z;
@@ -333,6 +466,54 @@ HWY_AFTER_NAMESPACE();
 namespace linekernel {
 
 HWY_EXPORT(LineBlock);
+
+namespace {
+
+// What a line's terms depend on: lossless, w k; lossy, R, L, G, C and the length.
+std::array<double, 6> TermsKey(const Element& x) {
+  if (x.kind == Element::lossless) return {0.0, x.k, 0.0, 0.0, 0.0, 0.0};
+  return {1.0, x.r, x.l, x.g, x.c, x.length};
+}
+
+}  // namespace
+
+void ShareLineTerms(LinePlan& plan) {
+  // The lines in the kernel's order: the last segment, then each position's stubs and the
+  // segment before it.
+  std::vector<Element*> lines;
+  const auto take = [&](Element& x) {
+    x.shared = -1;
+    x.keepsShared = false;
+    if (x.kind == Element::lossless || x.kind == Element::lossy) lines.push_back(&x);
+  };
+  if (plan.last.kind == Segment::plainLine) take(plan.last.line);
+  for (Position& p : plan.positions) {
+    if (p.branch) {
+      take(p.stub1);
+      if (p.second != Position::alone) take(p.stub2);
+      if (p.has5) {
+        take(p.stub5);
+        if (p.has6) take(p.stub6);
+      }
+    }
+    if (p.before.kind == Segment::plainLine) take(p.before.line);
+  }
+  plan.sharedSlots = 0;
+  std::vector<std::array<double, 6>> keys(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) keys[i] = TermsKey(*lines[i]);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i]->shared >= 0) continue;
+    for (std::size_t j = i + 1; j < lines.size(); ++j) {
+      // equal bits, so that the terms computed once are those each would compute
+      if (lines[j]->shared >= 0 || std::memcmp(keys[j].data(), keys[i].data(), sizeof keys[i]) != 0) continue;
+      if (lines[i]->shared < 0) {
+        lines[i]->shared = plan.sharedSlots++;
+        lines[i]->keepsShared = true;
+      }
+      lines[j]->shared = lines[i]->shared;
+    }
+  }
+}
 
 int LineResponseDouble(const LinePlan& plan, const double* w, int n, double* re, double* im, unsigned char* sure) {
   const auto block = [&](const double* x, int points, double* r, double* j, double* s) {

@@ -13,7 +13,14 @@
 // would lose: tanh, coth and csch from expm1 (no 1 - e^-x for a short or low-loss line),
 // a line's transfer zl / (zl cosh + zc sinh) from the numerator of its input impedance, and
 // the bridged two-port's determinant y11^2 - y21^2 as yc (yc + 2 yb tanh(gl / 2)), whose
-// difference of two large squares would cancel on a short segment.
+// difference of two large squares would cancel on a short segment. Divisions are shared
+// where two quotients come from one step: a segment's impedance and transfer take both
+// reciprocals from one division, and a branch of one line stub joins the walk as the
+// fraction of its impedance (z n / (z d + n) in shunt).
+//
+// Lines of equal constants (a commensurate filter's stubs, equal segments of the main line)
+// have equal terms at a frequency: the first of them in the walk computes its sine and
+// cosine, or its characteristic impedance and exponentials, and the others read them back.
 //
 // A frequency where a divisor is zero or leaves the range in which its square stays a
 // normal double, a sum cancels to below a thousandth of its terms, a phase beyond 1e4
@@ -37,8 +44,19 @@ struct Element {
   bool open = false;  // a line stub's far end is open (else shorted)
   double z0 = 0.0, k = 0.0;
   double r = 0.0, l = 0.0, g = 0.0, c = 0.0, length = 0.0;
+  // A lossy line without shunt conductance (G = 0, C > 0): sqrt(jwC) = sqrt(w) sqrt(C/2)
+  // (1 + j), from the frequency's root that every such line shares.
+  bool reactiveShunt = false;
+  double rootHalfC = 0.0, inverseRootTwoC = 0.0;  // sqrt(C/2), 1/sqrt(2C)
   double value = 0.0, q = 0.0, seriesLoss = 0.0, parallelLoss = 0.0;
   bool ideal = false;
+  // A line whose constants another line of the walk shares (a commensurate filter's stubs,
+  // a main line of equal segments): its terms at each frequency (sine and cosine, or the
+  // characteristic impedance and the exponentials) are kept in slot `shared` by the first
+  // of them in the walk (`keepsShared`) and read back by the others; -1 for a line of its
+  // own.
+  int shared = -1;
+  bool keepsShared = false;
 };
 
 // A capacitor across a segment (the extended CapacitorImpedance's terms).
@@ -78,7 +96,12 @@ struct LinePlan {
   bool currentSource = false;
   Segment last;                      // segment n, into the load
   std::vector<Position> positions;   // n down to 1
+  int sharedSlots = 0;               // the slots of the lines' shared terms
 };
+
+// Gives the lines of the plan that share their constants (equal R, L, G, C and length, or
+// equal phase constant for lossless ones) their slots, in the order the kernel walks them.
+void ShareLineTerms(LinePlan& plan);
 
 // H at w[i] for i < n into re[i], im[i]; sure[i] is 1 where the value holds, 0 where the
 // caller has to compute it again. Returns the number of unsure points.

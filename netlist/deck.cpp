@@ -23,14 +23,19 @@ std::string NetlistLines::text() const {
 }
 
 std::string FormatText(const char* format, ...) {
+  // One formatting pass into a buffer that holds every usual line; a longer text is
+  // formatted again at its size.
+  char line[256];
   va_list args;
   va_start(args, format);
   va_list again;
   va_copy(again, args);
-  const int size = std::vsnprintf(nullptr, 0, format, args);
+  const int size = std::vsnprintf(line, sizeof line, format, args);
   va_end(args);
   std::string text;
-  if (size > 0) {
+  if (size > 0 && static_cast<size_t>(size) < sizeof line) {
+    text.assign(line, static_cast<size_t>(size));
+  } else if (size > 0) {
     text.resize(static_cast<size_t>(size) + 1);
     std::vsnprintf(text.data(), text.size(), format, again);
     text.resize(static_cast<size_t>(size));

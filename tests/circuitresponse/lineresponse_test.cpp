@@ -1,6 +1,7 @@
 // Frequency and time records of transmission-line realisations: a matched line, the source
-// bias, titles and the diplexer channel, the cache, and the step of a Butterworth stub
-// filter against scipy's exact step of its lumped ladder (gen_time_reference.py).
+// bias, titles and the diplexer channel, the cache, a realised filter's curves against its
+// extended response, and the step of a Butterworth stub filter against scipy's exact step
+// of its lumped ladder (gen_time_reference.py).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "app/notice.h"
 #include "circuitresponse/lineresponse.h"
 #include "circuitresponse/timeresponse.h"
+#include "lines/lineanalysis.h"
 #include "lines/realise.h"
 #include "records/viewstates.h"
 #include "tests/passive/analysis_fixture.h"
@@ -105,6 +107,58 @@ TEST_F(LineRecords, DiplexerChannelTitlesAndTheCache) {
   ComputeLineTimeResponse(*matched, *matched, *matched, time, true, morvane::test::TimeInputsOfDesignValues());
   EXPECT_EQ(time.curve[0][3], 77.0);
   EXPECT_STRNE(time.dateText, "old");
+}
+
+// A realised filter's record takes the double walk's values and their curves in double:
+// each point's magnitude (to 1e-9 of it) and phase (to 1e-9 rad, above -200 dB) are those
+// of the extended response at its frequency, lossless and lossy, voltage and current
+// source, and a stub whose impedance is not finite sends the record to the extended path.
+TEST_F(LineRecords, CurvesOfARealisedFilterAreItsExtendedResponse) {
+  const long double w0 = 2 * pi * 1e8;
+  struct Case {
+    const char* what;
+    long double r, segmentLength;
+    char source;
+    bool nonFiniteStub;
+  } cases[] = {
+      {"lossless stubs", 0, 0, 'V', false},
+      {"lossy stubs and segments", 3, 0.02L, 'V', false},
+      {"lossy, current source", 2, 0.01L, 'I', false},
+      {"a stub of infinite z0", 3, 0.02L, 'V', true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    circuit c = analysis::Ladder(analysis::Butterworth(9), false, 0, 50, w0);
+    c.valid = 1;
+    c.design.lowPass = true;
+    c.design.filterOrder = 9;
+    c.sourceKind = k.source;
+    auto t = std::make_unique<transline>();
+    LineRealisation o;
+    o.segmentZ0 = 50;
+    o.aliasFrequency = 8 * w0;
+    o.defaultSegmentLength = k.segmentLength;
+    o.rPerMetre = k.r;
+    RealiseTransline(*t, c, o);
+    ASSERT_EQ(t->valid, 1);
+    if (k.nonFiniteStub) t->stubs[1][3].z0 = INFINITY;
+    record = data{};
+    ComputeLineFreqResponse(*t, *t, *t, record, true, morvane::test::AxisOfDesignValues());
+    ASSERT_EQ(record.valid, 1);
+    for (int i = 0; i <= record.pointCount; ++i) {
+      const long double w = SweepFrequency(record, i, true);
+      const complexl h = LineCircuitResponseAt(*t, *t, *t, w);
+      const long double magnitude = Abs(h);
+      if (!std::isfinite(magnitude)) {
+        EXPECT_FALSE(std::isfinite(record.curve[3][i])) << i;
+        continue;
+      }
+      EXPECT_NEAR(record.curve[3][i], magnitude, 1e-9L * magnitude) << i;
+      if (20 * log10l(magnitude) < -200) continue;
+      // radians, whatever whole turns the curve's phase differs by
+      EXPECT_NEAR(remainderl(record.curve[1][i] * pi / 180 - Arg(h), 2 * pi), 0.0L, 1e-9L) << i;
+    }
+  }
 }
 
 TEST_F(LineRecords, ButterworthStubFilterStepsLikeItsLadder) {

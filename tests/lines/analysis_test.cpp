@@ -1,7 +1,8 @@
 // The line analysis: the element models against the telegrapher closed forms (mpmath, 30
 // digits) and a numpy ABCD model of a line with a capacitor across it, the whole response of
 // a matched line, Richards' equivalence of a stub filter with its lumped ladder at the
-// mapped frequency, and the degenerate values that must stay finite.
+// mapped frequency, the degenerate values that must stay finite, and the walk of a line
+// without marks against the general walk.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -253,4 +254,51 @@ TEST(LineResponse, DiplexerJunctionJoinsTheSecondChannel) {
   LineWalk walk;
   LineImpedanceWalk(*a, 50, w, walk);
   EXPECT_EQ(walk.z[0], walk.z[1]);
+}
+
+// A line without marks takes a walk of its own; a mark in the last slot, which no walk of a
+// short line reads, sends the same line through the general walk: the two agree to the bit
+// on lossless and lossy stubs and segments, bridged segments, series and shunt arms, stubs
+// 5 and 6, zero-length stubs, both sources and at zero frequency and a zero load.
+TEST(LineResponse, UnmarkedLinesGiveTheGeneralWalksBits) {
+  const long double wr = 2 * pi * 1e9L;
+  struct Record {
+    const char* what;
+    void (*change)(transline&);
+    bool seriesFirst;
+    long double segmentLength, r, g;
+  } records[] = {
+      {"lossless stubs", [](transline&) {}, false, 0, 0, 0},
+      {"lossless stubs and segments, series first", [](transline&) {}, true, 0.01L, 0, 0},
+      {"lossy, current source", [](transline& t) { t.sourceKind = 'I'; }, false, 0.01L, 3, 1e-4L},
+      {"lossy, balanced source, zero load", [](transline& t) { t.balanced = 1, t.balancedSourceOhms = 25, t.loadOhms = 0; },
+       true, 0.02L, 5, 0},
+      {"bridged segments, stubs 5 and 6, a zero-length open stub",
+       [](transline& t) {
+         for (int k = 0; k <= t.positionCount; ++k) t.segments[k].value = 1e-13L * (k + 1);
+         t.stubs[5][2] = t.stubs[1][2];
+         t.stubs[6][2] = t.stubs[1][2];
+         t.stubs[6][2].shorted = !t.stubs[1][2].shorted;
+         t.stubs[1][3].length = 0;
+         t.stubs[1][3].shorted = 0;
+       },
+       false, 0.01L, 1, 0},
+  };
+  for (const Record& r : records) {
+    SCOPED_TRACE(r.what);
+    LineRealisation o = lines::Ideal(4 * wr, 50, r.segmentLength);
+    o.rPerMetre = r.r;
+    o.gPerMetre = r.g;
+    const auto t = lines::Realised(lines::LowPassLadder(analysis::Butterworth(7), r.seriesFirst, 50.0L, wr), o);
+    r.change(*t);
+    auto marked = std::make_unique<transline>(*t);
+    marked->coupling[transline::slotCount - 1] = -1;
+    for (long double w : {0.0L, 0.3L * wr, wr, 1.0001L * wr, 2.5L * wr, 3.99L * wr}) {
+      const complexl a = LineCircuitResponseAt(*t, *t, *t, w), b = LineCircuitResponseAt(*marked, *marked, *marked, w);
+      const auto same = [](long double x, long double y) {
+        return (x == y && std::signbit(x) == std::signbit(y)) || (std::isnan(x) && std::isnan(y));
+      };
+      EXPECT_TRUE(same(a.re, b.re) && same(a.im, b.im)) << w << ": " << a.re << " " << a.im << " / " << b.re << " " << b.im;
+    }
+  }
 }

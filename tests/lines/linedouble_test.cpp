@@ -222,6 +222,56 @@ TEST(LineDouble, LineSectionsAndMixedArms) {
     EXPECT_LT(lines::Rel(out[i], LineCircuitResponseAt(*t, *t, *t, w[i])), 1e-12L) << i;
 }
 
+// Lines of equal constants share their terms at each frequency, in the double walk and in
+// the extended one: a line that differs from the others of the walk in one constant alone
+// (its length, one of R, L, G and C per metre, or its velocity) has terms of its own. Every
+// other stub and every third segment of a filter whose lines are otherwise alike is
+// changed so.
+TEST(LineDouble, LinesThatDifferInOneConstantKeepTermsOfTheirOwn) {
+  struct Change {
+    const char* what;
+    long double r, g;
+    void (*apply)(long double& length, long double& rPerMetre, long double& lPerMetre, long double& gPerMetre,
+                  long double& cPerMetre, long double& velocityRatio);
+  } changes[] = {
+      {"length", 3, 1e-4L, [](long double& l, long double&, long double&, long double&, long double&, long double&) { l *= 0.9L; }},
+      {"R", 3, 1e-4L, [](long double&, long double& r, long double&, long double&, long double&, long double&) { r *= 2; }},
+      {"L", 3, 1e-4L, [](long double&, long double&, long double& l, long double&, long double&, long double&) { l *= 1.1L; }},
+      {"G", 3, 1e-4L, [](long double&, long double&, long double&, long double& g, long double&, long double&) { g *= 3; }},
+      {"C", 3, 1e-4L, [](long double&, long double&, long double&, long double&, long double& c, long double&) { c *= 1.1L; }},
+      {"velocity of a lossless line", 0, 0,
+       [](long double&, long double&, long double&, long double&, long double&, long double& n) { n *= 1.2L; }},
+  };
+  const std::vector<long double> w = Sweep();
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    LineRealisation o = lines::Ideal(4 * kW0, 50, 0.01L);
+    o.rPerMetre = c.r;
+    o.gPerMetre = c.g;
+    auto t = lines::Realised(lines::LowPassLadder(std::vector<long double>(12, 1.0L), false, 50, kW0), o);
+    // every stub and segment alike, then every other one changed
+    for (int i = 0; i <= t->positionCount; ++i) {
+      tseg& seg = t->segments[i];
+      tstub& stub = t->stubs[1][i];
+      if (i >= 1) {
+        stub.z0 = seg.z0, stub.length = seg.length, stub.velocityRatio = seg.velocityRatio;
+        stub.rPerMetre = seg.rPerMetre, stub.lPerMetre = seg.lPerMetre;
+        stub.gPerMetre = seg.gPerMetre, stub.cPerMetre = seg.cPerMetre;
+        if (i % 2 == 0)
+          c.apply(stub.length, stub.rPerMetre, stub.lPerMetre, stub.gPerMetre, stub.cPerMetre, stub.velocityRatio);
+      }
+      if (i % 3 == 1) c.apply(seg.length, seg.rPerMetre, seg.lPerMetre, seg.gPerMetre, seg.cPerMetre, seg.velocityRatio);
+    }
+    ASSERT_TRUE(LineWalkIsPlain(*t));
+    std::vector<complexl> out(w.size());
+    ASSERT_TRUE(LineCircuitResponsesDouble(*t, w, out));
+    long double worst = 0;
+    for (std::size_t i = 0; i < w.size(); ++i)
+      worst = std::max(worst, lines::Rel(out[i], LineCircuitResponseAt(*t, *t, *t, w[i])));
+    EXPECT_LT(worst, 2e-12L);
+  }
+}
+
 // Zero frequency, and every point of a current source into a zero load (a zero divisor), go
 // back to the extended path and give its values exactly.
 TEST(LineDouble, PointsItCannotVouchForAreTheExtendedOnes) {
