@@ -215,7 +215,6 @@ QImageDevice::QImageDevice(int w, int h, const QColor& fill) {
     makePixels();
     if (!image_.isNull()) image_.fill(fill);
   }
-  resetTiles(fill == QColor(Qt::white) ? qRgb(255, 255, 255) : fill.alpha() == 255 ? fill.rgb() : kMixedTile);
 }
 
 QImageDevice::~QImageDevice() {
@@ -258,11 +257,7 @@ void QImageDevice::resize(int w, int h) {
   if (erase_.pending) applyPendingErase();
   width_ = w;
   height_ = h;
-  if (!made_) {
-    resetTiles(qRgb(255, 255, 255));
-    return;  // still all white: the new size is white too
-  }
-  resetTiles(kMixedTile);
+  if (!made_) return;  // still all white: the new size is white too
   painter_.suspend();
   adoptDetached();
   if (w <= stride_ && std::size_t(h) * std::size_t(stride_) <= capacity_ && w > 0) {
@@ -323,122 +318,7 @@ bool QImageDevice::lineAlongAxis(const TPenState& pen, TPoint a, TPoint b) {
   return true;
 }
 
-namespace {
-
-// The box a drawing call may write in: that of its points grown by `grow` on every side.
-QRect grown(TPoint a, TPoint b, int grow) {
-  return QRect(QPoint(std::min(a.x, b.x), std::min(a.y, b.y)), QPoint(std::max(a.x, b.x), std::max(a.y, b.y)))
-      .adjusted(-grow, -grow, grow, grow);
-}
-
-// A shape Qt strokes: its pen's joins and caps may reach a whole width past the points
-// (a mitre at a sharp corner), and a pixel more of rasterising.
-QRect reach(TPoint a, TPoint b, int penWidth) { return grown(a, b, std::max(penWidth, 1) + 2); }
-
-// A line or polyline segment drawn thin, or wide with round ends (strokeWide): half the
-// width past the points, and a pixel.
-QRect strokeReach(TPoint a, TPoint b, int penWidth) { return grown(a, b, (std::max(penWidth, 1) + 1) / 2 + 1); }
-
-QRect reach(const TPoint* points, int n, int penWidth) {
-  if (n <= 0) return QRect();
-  TPoint low = points[0], high = points[0];
-  for (int i = 1; i < n; ++i) {
-    low = TPoint(std::min(low.x, points[i].x), std::min(low.y, points[i].y));
-    high = TPoint(std::max(high.x, points[i].x), std::max(high.y, points[i].y));
-  }
-  return reach(low, high, penWidth);
-}
-
-}  // namespace
-
-void QImageDevice::resetTiles(QRgb colour) {
-  tiles_.columns = (width_ + kTileColumns - 1) / kTileColumns;
-  tiles_.rows = (height_ + kTileRows - 1) / kTileRows;
-  const std::size_t count = std::size_t(tiles_.columns) * std::size_t(tiles_.rows);
-  tiles_.drawn.assign(count, colour);
-  tiles_.shown.assign(count, kMixedTile);
-}
-
-void QImageDevice::tilesFilled(const QRect& box, QRgb colour) {
-  // In whole numbers: the box's pixel columns [left, right] and rows [top, bottom] on the
-  // surface; a tile wholly inside takes the colour, one in part becomes mixed.
-  const int left = std::max(box.left(), 0), right = std::min(box.right(), width_ - 1);
-  const int top = std::max(box.top(), 0), bottom = std::min(box.bottom(), height_ - 1);
-  if (left > right || top > bottom) return;
-  for (int row = top / kTileRows; row <= bottom / kTileRows; ++row) {
-    const int y0 = row * kTileRows, y1 = std::min(y0 + kTileRows, height_) - 1;
-    const bool rowsInside = top <= y0 && y1 <= bottom;
-    QRgb* tile = tiles_.drawn.data() + std::size_t(row) * std::size_t(tiles_.columns);
-    for (int column = left / kTileColumns; column <= right / kTileColumns; ++column) {
-      const int x0 = column * kTileColumns, x1 = std::min(x0 + kTileColumns, width_) - 1;
-      tile[column] = rowsInside && left <= x0 && x1 <= right ? colour : kMixedTile;
-    }
-  }
-}
-
-void QImageDevice::tilesTouched(const QRect& box) {
-  const int left = std::max(box.left(), 0), right = std::min(box.right(), width_ - 1);
-  const int top = std::max(box.top(), 0), bottom = std::min(box.bottom(), height_ - 1);
-  if (left > right || top > bottom) return;
-  for (int row = top / kTileRows; row <= bottom / kTileRows; ++row) {
-    QRgb* tile = tiles_.drawn.data() + std::size_t(row) * std::size_t(tiles_.columns);
-    std::fill(tile + left / kTileColumns, tile + right / kTileColumns + 1, kMixedTile);
-  }
-}
-
-QRegion QImageDevice::unshownRegion() const {
-  std::vector<QRect> rects;
-  for (int row = 0; row < tiles_.rows; ++row) {
-    const std::size_t first = std::size_t(row) * std::size_t(tiles_.columns);
-    const auto unshown = [&](int column) {
-      const QRgb drawn = tiles_.drawn[first + std::size_t(column)];
-      return drawn == kMixedTile || drawn != tiles_.shown[first + std::size_t(column)];
-    };
-    for (int column = 0; column < tiles_.columns;) {
-      if (!unshown(column)) {
-        ++column;
-        continue;
-      }
-      const int from = column;
-      while (column < tiles_.columns && unshown(column)) ++column;
-      rects.push_back(QRect(QPoint(from * kTileColumns, row * kTileRows),
-                            QPoint(std::min(column * kTileColumns, width_) - 1,
-                                   std::min((row + 1) * kTileRows, height_) - 1)));
-    }
-  }
-  QRegion region;
-  region.setRects(rects.data(), int(rects.size()));
-  return region;
-}
-
-void QImageDevice::markShown(const QRegion& region) {
-  // A tile copied in part shows its new colour only if its old one was the same; one copied
-  // whole shows what it is drawn as.
-  const auto eachTile = [&](const QRect& box, auto&& f) {
-    const int left = std::max(box.left(), 0), right = std::min(box.right(), width_ - 1);
-    const int top = std::max(box.top(), 0), bottom = std::min(box.bottom(), height_ - 1);
-    if (left > right || top > bottom) return;
-    for (int row = top / kTileRows; row <= bottom / kTileRows; ++row) {
-      const int y0 = row * kTileRows, y1 = std::min(y0 + kTileRows, height_) - 1;
-      const bool rowsInside = top <= y0 && y1 <= bottom;
-      for (int column = left / kTileColumns; column <= right / kTileColumns; ++column) {
-        const int x0 = column * kTileColumns, x1 = std::min(x0 + kTileColumns, width_) - 1;
-        f(std::size_t(row) * std::size_t(tiles_.columns) + std::size_t(column), rowsInside && left <= x0 && x1 <= right);
-      }
-    }
-  };
-  for (const QRect& box : region)
-    eachTile(box, [&](std::size_t t, bool) {
-      if (tiles_.shown[t] != tiles_.drawn[t]) tiles_.shown[t] = kMixedTile;
-    });
-  for (const QRect& box : region)
-    eachTile(box, [&](std::size_t t, bool wholly) {
-      if (wholly) tiles_.shown[t] = tiles_.drawn[t];
-    });
-}
-
 void QImageDevice::line(const TPenState& pen, TPoint a, TPoint b) {
-  tilesTouched(strokeReach(a, b, pen.width));
   if (pen.style == psClear) {
     QtDevice::line(pen, a, b);
     return;
@@ -453,16 +333,14 @@ void QImageDevice::line(const TPenState& pen, TPoint a, TPoint b) {
 
 void QImageDevice::fillRect(const TBrushState& brush, TRect r) {
   const QColor color = resolveColor(brush.color);
+  if (brush.style != bsSolid || color.alpha() != 255 || width_ <= 0 || height_ <= 0) {
+    QtDevice::fillRect(brush, r);
+    return;
+  }
   const QRect whole(0, 0, width_, height_);
   const QRect box = QRect(QPoint(std::min(r.Left, r.Right), std::min(r.Top, r.Bottom)),
                           QPoint(std::max(r.Left, r.Right) - 1, std::max(r.Top, r.Bottom) - 1)) &
                     whole;
-  if (brush.style != bsSolid || color.alpha() != 255 || width_ <= 0 || height_ <= 0) {
-    tilesTouched(box.adjusted(-1, -1, 1, 1));
-    QtDevice::fillRect(brush, r);
-    return;
-  }
-  tilesFilled(box, color.rgb());
   if (box == whole) {
     // Everything drawn so far is covered: the fill waits.
     erase_.pending = true;
@@ -493,9 +371,6 @@ void QImageDevice::applyPendingErase() {
 }
 
 void QImageDevice::polyline(const TPenState& pen, const TPoint* points, int n) {
-  // Segment by segment: a curve's box would be most of its window.
-  if (n == 1) tilesTouched(reach(points[0], points[0], pen.width));
-  for (int i = 0; i + 1 < n; ++i) tilesTouched(strokeReach(points[i], points[i + 1], pen.width));
   if (n < 2 || pen.width <= 1 || pen.style == psClear) {
     QtDevice::polyline(pen, points, n);
     return;
@@ -504,43 +379,7 @@ void QImageDevice::polyline(const TPenState& pen, const TPoint* points, int n) {
 }
 
 void QImageDevice::erase(const QColor& color) {
-  if (QPainter* p = painter_.begin()) {
-    p->fillRect(image_.rect(), color);
-    tilesFilled(QRect(0, 0, width_, height_), color.alpha() == 255 ? color.rgb() : kMixedTile);
-  }
-}
-
-void QImageDevice::arc(const TPenState& pen, TRect box, TPoint start, TPoint end) {
-  tilesTouched(reach(TPoint(box.Left, box.Top), TPoint(box.Right, box.Bottom), pen.width));
-  QtDevice::arc(pen, box, start, end);
-}
-
-void QImageDevice::pie(const TPenState& pen, const TBrushState& brush, TRect box, TPoint start, TPoint end) {
-  tilesTouched(reach(TPoint(box.Left, box.Top), TPoint(box.Right, box.Bottom), pen.width));
-  QtDevice::pie(pen, brush, box, start, end);
-}
-
-void QImageDevice::polygon(const TPenState& pen, const TBrushState& brush, const TPoint* points, int n) {
-  tilesTouched(reach(points, n, pen.width));
-  QtDevice::polygon(pen, brush, points, n);
-}
-
-void QImageDevice::rectangle(const TPenState& pen, const TBrushState& brush, TRect r) {
-  tilesTouched(reach(TPoint(r.Left, r.Top), TPoint(r.Right, r.Bottom), pen.width));
-  QtDevice::rectangle(pen, brush, r);
-}
-
-void QImageDevice::text(const TFontState& font, TPoint p, const std::string& s, bool opaque, TColor background) {
-  // The cell of the text and, around it, room for any glyph's ink past its advance and
-  // line height (an italic's overhang, accents): the text's height on every side.
-  const int w = textWidth(font, s), h = textHeight(font);
-  tilesTouched(QRect(p.x, p.y, std::max(w, 0), std::max(h, 0)).adjusted(-h - 2, -h - 2, h + 2, h + 2));
-  QtDevice::text(font, p, s, opaque, background);
-}
-
-void QImageDevice::copyRect(TRect dest, TCanvasDevice* src, TRect srcRect) {
-  tilesTouched(reach(TPoint(dest.Left, dest.Top), TPoint(dest.Right, dest.Bottom), 1));
-  QtDevice::copyRect(dest, src, srcRect);
+  if (QPainter* p = painter_.begin()) p->fillRect(image_.rect(), color);
 }
 
 void QImageDevice::setImage(const QImage& image) {
@@ -553,7 +392,6 @@ void QImageDevice::setImage(const QImage& image) {
   resize(rgb.width(), rgb.height());
   for (int y = 0; y < rgb.height(); ++y)
     std::memcpy(image_.scanLine(y), rgb.constScanLine(y), std::size_t(rgb.width()) * 4);
-  resetTiles(kMixedTile);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -10,7 +10,6 @@ class QPrinter;
 #include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 
 #include "gui/canvas.h"
 #include "gui/qt/painter.h"
@@ -73,13 +72,6 @@ class QImageDevice : public QtDevice {
   // A solid fill of the whole surface (each paint's erase) waits for the next drawing
   // call; the solid fills that come first take their boxes out of it.
   void fillRect(const TBrushState& brush, TRect r) override;
-  // The other drawing calls only say where they may have drawn (see unshownRegion).
-  void arc(const TPenState& pen, TRect box, TPoint start, TPoint end) override;
-  void pie(const TPenState& pen, const TBrushState& brush, TRect box, TPoint start, TPoint end) override;
-  void polygon(const TPenState& pen, const TBrushState& brush, const TPoint* points, int n) override;
-  void rectangle(const TPenState& pen, const TBrushState& brush, TRect r) override;
-  void text(const TFontState& font, TPoint p, const std::string& s, bool opaque, TColor background) override;
-  void copyRect(TRect dest, TCanvasDevice* src, TRect srcRect) override;
   void flush() override {
     if (onFlush) onFlush();
   }
@@ -107,32 +99,7 @@ class QImageDevice : public QtDevice {
   // Runs when a run of drawing calls ends: the widget showing the surface updates.
   std::function<void()> onFlush;
 
-  // What a window showing the surface has to copy again of it: the tiles whose pixels may
-  // differ from those it copied last. A paint erases and redraws a whole window, and most
-  // of a graph's or a schematic's tiles come out as the same one colour as before: those
-  // need neither the copy into the backing store nor the trip to the screen. A tile is
-  // known to be of one colour when a solid fill covered it and nothing drawn since touched
-  // it (each drawing call marks the box it may have drawn in, pens and glyphs included);
-  // it is shown again unless it was copied last as that same colour.
-  QRegion unshownRegion() const;
-  // The window has copied the surface's pixels in `region` (surface coordinates).
-  void markShown(const QRegion& region);
-
  private:
-  // Per tile of kTileRows by kTileColumns pixels, the colour of all its pixels, or
-  // kMixedTile when they are not known to be of one colour: as drawn, and as last shown.
-  static constexpr int kTileRows = 16;
-  static constexpr int kTileColumns = 32;
-  static constexpr QRgb kMixedTile = 0;  // the solid colours are opaque, their alpha 255
-  struct Tiles {
-    int columns = 0, rows = 0;
-    std::vector<QRgb> drawn, shown;
-  } tiles_;
-  // All tiles drawn as `colour` (kMixedTile: not known), none known as shown.
-  void resetTiles(QRgb colour);
-  // Drawing calls: a solid fill of `box` in an opaque colour, or anything drawn in `box`.
-  void tilesFilled(const QRect& box, QRgb colour);
-  void tilesTouched(const QRect& box);
   void wrap(int w, int h);
   // The waiting fill, on what no later solid fill has covered.
   void applyPendingErase();

@@ -1,6 +1,5 @@
 // Forms as top-level windows: the window that shows a form's surface, its geometry, frame,
 // border and stay-on-top style, showing and activation, and the deferred paint.
-#include <QBackingStore>
 #include <QCloseEvent>
 #include <QMoveEvent>
 #include <QPaintEngine>
@@ -38,13 +37,9 @@ TForm* FormWindow::form() const {
   return impl && impl->modelOf(this) ? form_ : nullptr;
 }
 
-QImageDevice* FormWindow::surfaceDevice() const {
-  TForm* f = form();
-  return f ? dynamic_cast<QImageDevice*>(f->surface()) : nullptr;
-}
-
 const QImage* FormWindow::surfaceImage() const {
-  QImageDevice* surface = surfaceDevice();
+  TForm* f = form();
+  auto* surface = f ? dynamic_cast<QImageDevice*>(f->surface()) : nullptr;
   return surface && !surface->image().isNull() ? &surface->image() : nullptr;
 }
 
@@ -142,10 +137,6 @@ void FormWindow::paintEvent(QPaintEvent* e) {
     for (const QRect& r : rest) p.fillRect(r, resolveColor(f->Color()));
   } else if (image != nullptr) {
     if (!copySurfaceInto(p, *image, e->region())) p.drawImage(e->rect(), *image, e->rect());
-    // Only a paint into the backing store shows the pixels: not one into a grab's pixmap.
-    QBackingStore* store = backingStore();
-    if (store != nullptr && p.paintEngine() != nullptr && p.paintEngine()->paintDevice() == store->paintDevice())
-      surfaceDevice()->markShown(e->region() & image->rect());
     // Beyond the image (a resize not yet painted) shows the form colour.
     const QRegion rest = QRegion(e->rect()) - QRegion(image->rect());
     for (const QRect& r : rest) p.fillRect(r, resolveColor(f->Color()));
@@ -199,20 +190,6 @@ QRegion FormWindow::surfaceRegion() const {
   return region;
 }
 
-QRegion FormWindow::changedSurfaceRegion() const {
-  const QRegion region = surfaceRegion();
-  QImageDevice* surface = surfaceDevice();
-  if (surface == nullptr || plainSurface() || surfaceImage() == nullptr) return region;
-  QRegion children;
-  for (const QObject* o : this->children()) {
-    const auto* child = qobject_cast<const QWidget*>(o);
-    if (child != nullptr && !child->isWindow() && child->isVisible()) children += child->geometry();
-  }
-  // Beyond the surface the form's colour shows: kept whole, as what lies under children.
-  const QRegion beyond = region - QRect(0, 0, surface->width(), surface->height());
-  return (region & children) + beyond + (region & surface->unshownRegion());
-}
-
 void FormWindow::queueSurfaceUpdate() {
   if (updateQueued) return;
   updateQueued = true;
@@ -223,7 +200,7 @@ void FormWindow::queueSurfaceUpdate() {
       [this] {
         if (!updateQueued) return;
         updateQueued = false;
-        update(changedSurfaceRegion());
+        update(surfaceRegion());
       },
       Qt::QueuedConnection);
 }
@@ -433,7 +410,7 @@ void QtBackendImpl::schedulePaint(TForm* form) {
     if (!f || f->Destroying()) return;
     guarded([f] { f->paintNow(); });
     w->updateQueued = false;  // the update below shows the whole drawing
-    w->update(w->changedSurfaceRegion());
+    w->update(w->surfaceRegion());
   });
 }
 

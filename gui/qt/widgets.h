@@ -44,13 +44,7 @@ class FormWindow : public QWidget {
   // only this, so that Qt does not paint the window's buttons and scroll bars again when
   // only the drawing changed.
   QRegion surfaceRegion() const;
-  // The part of surfaceRegion() a new drawing changed: under the child widgets all of it,
-  // elsewhere only the tiles the surface has not shown as they are drawn now
-  // (QImageDevice::unshownRegion), so that a redrawing copies into the backing store, and
-  // sends to the screen, only what may have changed; nothing for a window whose drawing
-  // came out as it was shown.
-  QRegion changedSurfaceRegion() const;
-  // Updates changedSurfaceRegion() once the drawing under way is done (from the event loop).
+  // Updates surfaceRegion() once the drawing under way is done (from the event loop).
   void queueSurfaceUpdate();
 
  protected:
@@ -65,7 +59,6 @@ class FormWindow : public QWidget {
 
  private:
   const QImage* surfaceImage() const;
-  QImageDevice* surfaceDevice() const;
   // The surface's box when all of it is one colour with no pixels made yet (a form that has
   // only erased, as the main window): painted as a fill, it needs no pixels at all.
   struct PlainSurface {
