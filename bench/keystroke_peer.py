@@ -12,8 +12,8 @@ the same windows and xdotool types into the edit through the X server: the last 
 order being 20); each key's time is the program's own, from the key to its last paint taken
 in by the server (MORVANE_KEY_PAINT_LOG), the median of seven keys after two unmeasured.
 The row's peer is the offscreen figure and its aim a ratio of 1.5: the platform's way to the
-screen should add at most half of it. Without xvfb-run or xdotool the xcb figure is "not
-measured".
+screen should add at most half of it. Without xvfb-run or xdotool, or when the run under
+the virtual server fails, the xcb figure is "not measured" and the offscreen one printed.
 """
 import json
 import os
@@ -118,14 +118,20 @@ def main():
     if not os.access(program, os.X_OK):
         missing.append(program)
     typed = {}
+    why = ", ".join(missing) + " missing"
     if not missing:
-        out = subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 1600x1200x24", sys.executable, os.path.abspath(__file__),
-                              "--under-x", program], check=True, capture_output=True, text=True).stdout
-        typed = json.loads(out.splitlines()[-1])
+        # The virtual server, the program or the typing may fail on this machine: the xcb
+        # figure is then not measured, and the offscreen one still printed.
+        run = subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 1600x1200x24", sys.executable,
+                              os.path.abspath(__file__), "--under-x", program], capture_output=True, text=True)
+        lines = run.stdout.splitlines()
+        if run.returncode == 0 and lines:
+            typed = json.loads(lines[-1])
+        else:
+            why = "the run under xvfb-run failed: " + (run.stderr.strip().splitlines() or ["no message"])[-1]
     for edit, (name, _) in EDITS.items():
         if edit not in typed:
-            print(f"keystroke in {name}: offscreen {ours[edit]:.1f} ms; xcb under Xvfb not measured "
-                  f"({', '.join(missing)} missing)")
+            print(f"keystroke in {name}: offscreen {ours[edit]:.1f} ms; xcb under Xvfb not measured ({why})")
             continue
         xcb = statistics.median(typed[edit])
         print(f"keystroke in {name}: offscreen {ours[edit]:.1f} ms; typed on xcb under Xvfb, key to last paint "
