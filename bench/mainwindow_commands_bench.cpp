@@ -10,10 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "app/designchange.h"
+#include "bench/every_window.h"
 #include "bench/main_window.h"
 #include "bench/results_kept.h"
 #include "app/designobjects.h"
@@ -51,45 +51,25 @@ void pump() {
 TMain* makeWindow() { return benchmain::MakeMainWindow(); }
 void dropWindow(TMain* m) { benchmain::DropMainWindow(m, pump); }
 
-// A low pass of order 20: Butterworth (type 2) or elliptic (type 6).
-void lowPass20(TMain& m, int type) {
-  suppressControlEvents = 1;
-  m.FilType->setItemIndex(type);
-  m.Order->setText("20");
-  suppressControlEvents = 0;
-  m.RefreshMainForm();
-  DesignChanged();
-}
-
-template <class W>
-W* opened(W*& holder, TMain& m) {
-  if constexpr (std::is_constructible_v<W, TComponent*, int, SlotReading>)
-    holder = new W(&m, 1, SlotReading::fromSlots);
-  else
-    holder = new W(&m);
-  holder->Show();
-  return holder;
-}
-
 // Every kind of window the re-runs and the invalidators visit.
 void openEverything(TMain& m) {
   m.FreqIClick(&m);
   nextGraphDefaults = &timeGraphDefaults;
-  opened(m.continuousTimeWindow, m);
+  benchmain::Opened(m.continuousTimeWindow, m);
   nextGraphDefaults = &digFreqGraphDefaults;
-  opened(m.discreteFreqWindow, m);
+  benchmain::Opened(m.discreteFreqWindow, m);
   nextGraphDefaults = &digTimeGraphDefaults;
-  opened(m.discreteTimeWindow, m);
+  benchmain::Opened(m.discreteTimeWindow, m);
   nextGraphDefaults = &reflGraphDefaults;
-  opened(m.reflectionFreqWindow, m);
-  for (auto& w : m.activeWindows) opened(w, m);
+  benchmain::Opened(m.reflectionFreqWindow, m);
+  for (auto& w : m.activeWindows) benchmain::Opened(w, m);
   for (auto& w : m.switchedCapWindows) {
-    opened(w, m);
+    benchmain::Opened(w, m);
     nextGraphDefaults = &zinGraphDefaults[0];
     w->zinWindow = new TFreqGraf(w);
   }
-  for (auto& w : m.passiveWindows) opened(w, m);
-  for (auto& w : m.txLineWindows) opened(w, m);
+  for (auto& w : m.passiveWindows) benchmain::Opened(w, m);
+  for (auto& w : m.txLineWindows) benchmain::Opened(w, m);
 }
 
 // One keystroke in F1 re-runs the open windows; two texts alternate so that each changes
@@ -116,7 +96,7 @@ void keystrokeBench(benchmark::State& state, Open&& open, Current&& current) {
   morvane::SetBackend(morvane::qt::backend());
 #endif
   TMain* m = makeWindow();
-  lowPass20(*m, int(state.range(0)));
+  benchmain::LowPass20(*m, int(state.range(0)));
   frequencyPointCount = 500;
   timePointCount = 500;
   open(*m);
@@ -162,30 +142,6 @@ void BM_F1KeystrokeReRunsFrequencyTimeAndFunction(benchmark::State& state) {
 }
 BENCHMARK(BM_F1KeystrokeReRunsFrequencyTimeAndFunction)->ArgsProduct({{2, 6}, {1, 0}})->Unit(benchmark::kMillisecond);
 
-// Every kind of result window, each opened by its command on the order-20 design: the
-// continuous frequency, time, s-plane and transfer-function windows and the reflection
-// window; the discrete ones of the design's digital implementation; a passive, an active
-// and a line circuit window. Aim: one frame (16 ms).
-void openEveryResultWindow(TMain& m) {
-  m.FreqIClick(&m);
-  m.TimeIClick(&m);
-  m.IplaneClick(&m);
-  m.idomainClick(&m);
-  m.ReflSClick(&m);
-  m.FilImp->userClickItem(4);  // Digital
-  m.FreqIClick(&m);
-  m.TimeIClick(&m);
-  m.IplaneClick(&m);
-  m.idomainClick(&m);
-  m.FilImp->userClickItem(0);  // Passive
-  m.DrawCircuitClick(&m);
-  m.FilImp->userClickItem(2);  // Active
-  m.DrawActiveClick(&m);
-  m.FilImp->userClickItem(1);  // Tx Line
-  m.DrawTransClick(&m);
-  m.FilImp->userClickItem(0);
-}
-
 // The commands one keystroke re-ran, in order, as one text.
 std::string reRuns() {
   std::string s;
@@ -193,9 +149,10 @@ std::string reRuns() {
   return s;
 }
 
+// Every result window open (bench/every_window.h). Aim: one frame (16 ms).
 void BM_F1KeystrokeWithEveryResultWindowOpen(benchmark::State& state) {
   std::string ran;
-  keystrokeBench(state, openEveryResultWindow, [&ran](TMain& m) {
+  keystrokeBench(state, benchmain::OpenEveryResultWindow, [&ran](TMain& m) {
     ClearCommandLog();
     m.F1->userTextEdited("1.03");
     pump();
@@ -205,34 +162,6 @@ void BM_F1KeystrokeWithEveryResultWindowOpen(benchmark::State& state) {
   if (std::getenv("MORVANE_BENCH_SHOW_RERUNS") != nullptr) std::fprintf(stderr, "%s\n", ran.c_str());
 }
 BENCHMARK(BM_F1KeystrokeWithEveryResultWindowOpen)->Args({2, 1})->Args({2, 0})->Unit(benchmark::kMillisecond);
-
-// Every window a user can have open at once for the order-20 design: every result window as
-// above, and the circuit windows' own response windows: the Freq and Time windows of the
-// passive circuits of filters 1 and 2, the Freq, F(S) and Z in windows of the active circuit
-// and the Freq window of the line circuit.
-bool openEveryWindowAUserCanHave(TMain& m) {
-  openEveryResultWindow(m);
-  int passive = 0;
-  for (int n : {0, 1}) {
-    TCirDraw* w = m.passiveWindows[n];
-    if (w == nullptr) continue;
-    w->FrequencyClick(w);
-    w->TimeClick(w);
-    passive += w->frequencyWindow != nullptr && w->timeWindow != nullptr;
-  }
-  TCirAct* active = nullptr;
-  for (TCirAct* w : m.activeWindows)
-    if (w != nullptr && active == nullptr) active = w;
-  if (active != nullptr) {
-    active->FrequencyClick(active);
-    active->GSClick(active);
-    active->ZinClick(active);
-  }
-  TCirTline* line = m.txLineWindows[0];
-  if (line != nullptr) line->FrequencyClick(line);
-  return passive == 2 && active != nullptr && active->frequencyWindow != nullptr && active->zinWindow != nullptr &&
-         line != nullptr && line->frequencyWindow != nullptr;
-}
 
 // With MORVANE_KEY_PAINT_LOG set, a keystroke is a key event at the edit's widget, typing c
 // over its character at `at` (from the end when negative), and the loop then waits once, so
@@ -275,10 +204,10 @@ void BM_KeystrokeWithEveryWindowAUserCanHave(benchmark::State& state) {
   morvane::SetBackend(morvane::qt::backend());
 #endif
   TMain* m = makeWindow();
-  lowPass20(*m, 2);
+  benchmain::LowPass20(*m, 2);
   frequencyPointCount = 500;
   timePointCount = 500;
-  const bool opened = openEveryWindowAUserCanHave(*m);
+  const bool opened = benchmain::OpenEveryWindowAUserCanHave(*m);
   pump();
   realTimeUpdates = 1;
   const char* texts[2][2] = {{"1.01", "1.02"}, {"19", "20"}};
