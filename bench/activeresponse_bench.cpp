@@ -268,9 +268,9 @@ void FrequencyRecord(benchmark::State& state) {
   for (auto _ : state) {
     frequencyRecord.valid = 0;
     if (impedance)
-      ComputeActiveImpedance(c, frequencyRecord, morvane::test::AxisOfDesignValues());
+      ComputeActiveImpedance(c, frequencyRecord, CircuitFrequencyAxisOfDesignValues());
     else
-      ComputeActiveFreqResponse(c, frequencyRecord, morvane::test::AxisOfDesignValues());
+      ComputeActiveFreqResponse(c, frequencyRecord, CircuitFrequencyAxisOfDesignValues());
     benchmark::DoNotOptimize(frequencyRecord.curve[0][100]);
   }
 }
@@ -294,7 +294,7 @@ void ImplementationRecord(benchmark::State& state) {
   SetRecordRange(true);
   for (auto _ : state) {
     frequencyRecord.valid = 0;
-    ComputeActiveFreqResponse(c, frequencyRecord, morvane::test::AxisOfDesignValues());
+    ComputeActiveFreqResponse(c, frequencyRecord, CircuitFrequencyAxisOfDesignValues());
     benchmark::DoNotOptimize(frequencyRecord.curve[0][100]);
   }
   state.counters["stages"] = c.count;

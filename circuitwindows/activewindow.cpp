@@ -262,7 +262,7 @@ void TCirAct::ZinClick(TObject*) {
   data_init* defaults = nullptr;
   if (const int k = ActiveViewIndex(shownCircuit.topology); k >= 0) defaults = &zinGraphDefaults[k];
   RunActiveAnalysis(*this, zinWindow, defaults, " Input Impedance",
-                    [axis = CircuitFrequencyAxisOfMainWindow()](const Actcir& c, data& record) {
+                    [axis = CircuitFrequencyAxisOfDesignValues()](const Actcir& c, data& record) {
                       ComputeActiveImpedance(c, record, axis);
                     });
 }
@@ -293,7 +293,7 @@ void TCirAct::FrequencyClick(TObject*) {
                     kind >= implementationCode(ImplementationCode::SwitchedCascade) ? &digFreqGraphDefaults
                                                                                     : &freqGraphDefaults,
                     " Frequency Response",
-                    [axis = CircuitFrequencyAxisOfMainWindow()](const Actcir& c, data& record) {
+                    [axis = CircuitFrequencyAxisOfDesignValues()](const Actcir& c, data& record) {
                       ComputeActiveFreqResponse(c, record, axis);
                     });
 }

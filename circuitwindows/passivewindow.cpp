@@ -129,7 +129,7 @@ void TCirDraw::FrequencyClick(TObject*) {
     });
   const circuit& shown = records[shownIndex()];
   const bool bias = includeSourceBias != 0;
-  const CircuitFrequencyAxis axis = CircuitFrequencyAxisOfMainWindow();
+  const CircuitFrequencyAxis axis = CircuitFrequencyAxisOfDesignValues();
   ShowCircuitResponse(this, frequencyWindow, freqGraphDefaults, " Frequency Response",
                [&](data& record) { ComputePassiveFreqResponse(shown, shown, shown, record, bias, axis); });
 }
