@@ -4,8 +4,8 @@
 // polynomials of 50 mixed stages, and the time response of the Tow-Thomas cascade at 2500
 // points; the same sweeps and records of a built 20th-order elliptic band pass of ten
 // single-amplifier stages (positive, code 8, or negative, code 9), and the input impedance
-// of the modelled cascades; and a leap-frog band pass point by point, each point one nodal
-// solve of its whole modelled ladder.
+// of the modelled cascades, and their transfer polynomials; and a leap-frog band pass point
+// by point, each point one nodal solve of its whole modelled ladder.
 //
 // With MORVANE_BENCH_DECKS=<folder> set, the decks of the modelled cascades are written
 // there as "thomas20.cir", "akerberg20.cir", "possab20.cir" and "negsab20.cir", each with
@@ -354,6 +354,21 @@ void TransferPolys50(benchmark::State& state) {
   }
 }
 BENCHMARK(TransferPolys50)->Unit(benchmark::kMillisecond);
+
+// The transfer polynomials of the built single-amplifier band passes (SabCascade: ten
+// stages of type 8 or 9), each stage's N / D from the determinants of its network.
+void SabTransferPolys(benchmark::State& state) {
+  const Actcir& c = SabCascade(static_cast<int>(state.range(0)), false);
+  if (c.count < 10) {
+    state.SkipWithError("the band pass was not built");
+    return;
+  }
+  for (auto _ : state) {
+    bool complete = false;
+    benchmark::DoNotOptimize(ActiveTransferPolys(c, &complete));
+  }
+}
+BENCHMARK(SabTransferPolys)->ArgNames({"type"})->Arg(8)->Arg(9)->Unit(benchmark::kMicrosecond);
 
 data timeRecord;
 
