@@ -306,8 +306,8 @@ void TCirAct::TimeClick(TObject*) {
   }
   addMarks();
   RunActiveAnalysis(*this, timeWindow, &timeGraphDefaults, " Time Response",
-                    [inputs = CircuitTimeInputsOfMainWindow()](const Actcir& c, data& record) {
-                      ComputeActiveTimeResponse(c, record, inputs);
+                    [this, inputs = CircuitTimeInputsOfMainWindow()](const Actcir& c, data& record) {
+                      ComputeActiveTimeResponse(c, record, inputs, timeWork);
                     });
 }
 

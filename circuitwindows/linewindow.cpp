@@ -376,7 +376,7 @@ void TCirTline::TimeClick(TObject*) {
   const bool bias = includeSourceBias != 0;
   const CircuitTimeInputs inputs = CircuitTimeInputsOfMainWindow();
   ShowCircuitResponse(this, timeWindow, timeGraphDefaults, " Time Response",
-                      [&](data& record) { ComputeLineTimeResponse(t, t, t, record, bias, inputs); });
+                      [&](data& record) { ComputeLineTimeResponse(t, t, t, record, bias, inputs, timeWork); });
 }
 
 void TCirTline::refreshResponseWindows() {

@@ -143,7 +143,7 @@ void TCirDraw::TimeClick(TObject*) {
   const bool bias = includeSourceBias != 0;
   const CircuitTimeInputs inputs = CircuitTimeInputsOfMainWindow();
   ShowCircuitResponse(this, timeWindow, timeGraphDefaults, " Time Response",
-               [&](data& record) { ComputePassiveTimeResponse(shown, shown, shown, record, bias, inputs); });
+               [&](data& record) { ComputePassiveTimeResponse(shown, shown, shown, record, bias, inputs, timeWork); });
 }
 
 TCirDraw::TCirDraw(TComponent* Owner, int number, SlotReading reading) : TCircuitWindow(Owner) {
