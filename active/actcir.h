@@ -153,6 +153,9 @@ struct LadderPrototypeControls {
   bool sPlanePrototypeShown = false;  // the s-plane window's "Display Prototype Poles and Zeros"
   bool typedActualFunction = false;   // "CusDef" reads "Act S"
   NetworkControls network;            // what the prototype's network functions are built for
+  // The class choice ("HiLoPass") is shown: the prototype's class follows the class in force,
+  // else the working function's shape.
+  bool classChoiceShown = true;
   // The design's pass-band ripple (dB, entered negative): the lower source an even-order
   // equal-ripple ladder is realised with.
   long double passBandRippleDb = 0.0L;

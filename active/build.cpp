@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "active/synthesize.h"
 #include "app/designobjects.h"
@@ -110,10 +111,12 @@ StageOutcome BuildActiveCircuit(Actcir& circuit, long double resistiveConstant, 
   // Each build is for the transformation its selection put in force.
   ActiveBuildOptions selected = options;
   for (int i = 0; i < options.transformationItems; ++i) {
-    selected.transformation = options.selectTransformation(i);
+    SelectedTransformation selection = options.selectTransformation(i);
+    selected.transformation = selection.transformation;
+    selected.discreteControls = std::move(selection.controls);
     if (i == 1) workingFunction.valid = 0;
     discreteFunction.valid = 0;
-    BuildDiscreteTransferFunction({.splitBandPassZeros = options.highLowStagesSwitched});
+    BuildDiscreteTransferFunction(selected.discreteControls, {.splitBandPassZeros = options.highLowStagesSwitched});
     const bool cascadeForm = !options.switchedParallelForm;
     carryAnnotations(cascadeForm ? workingCascade : workingParallel, cascadeForm ? discreteCascade : discreteParallel);
     // Requirement: the continuous function counts as valid again only when the discrete

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "active/actcir.h"
+#include "app/designparam.h"
 #include "poly/polyml.h"
 
 // The discrete transformation a switched-capacitor circuit is built for, as the design has
@@ -16,6 +17,13 @@ struct DiscreteTransformation {
   int code = 0;
   bool prewarp = false;
   double samplePeriodSeconds = 0.0;
+};
+
+// A selection of "Digital Transformation": the transformation then in force and the main
+// window's controls as the selection leaves them, which the discrete rebuild after it reads.
+struct SelectedTransformation {
+  DiscreteTransformation transformation;
+  DesignControlState controls;
 };
 
 // The section sets a build realises, with the design snapshot they were made for (class,
@@ -72,10 +80,13 @@ struct ActiveBuildOptions {
   int transformationItems = 6;     // items of "Digital Transformation"
   int transformationSelected = 0;  // its selected item
   // Selects item i of "Digital Transformation" as a click would, and gives the
-  // transformation then in force, which the discrete sections are rebuilt for. The
-  // "Min Cap Spread" search needs it: without one the circuit is built once, for
-  // `transformation`.
-  std::function<DiscreteTransformation(int item)> selectTransformation;
+  // transformation then in force, which the discrete sections are rebuilt for, with the
+  // controls that rebuild reads. The "Min Cap Spread" search needs it: without one the
+  // circuit is built once, for `transformation`.
+  std::function<SelectedTransformation(int item)> selectTransformation;
+  // The main window's controls the discrete build reads where this build makes the design's
+  // discrete function itself (no sections given), as the command read them.
+  DesignControlState discreteControls;
   // The controls the Leap Frog ladder's prototype synthesis reads.
   LadderPrototypeControls ladderControls;
 

@@ -10,6 +10,7 @@
 #include "records/circuit.h"
 #include "synthesis/network.h"
 #include "synthesis/recompute.h"
+#include "synthesis/working.h"
 
 namespace {
 
@@ -19,10 +20,11 @@ namespace {
 // reflection zeros are those of that source, never the characteristic function's of equal
 // ends.
 //
-// The working function's rebuild (the edited plot's too) reads the terminations from the
-// design values, and its even-order rule writes the source back: for that build alone the
-// design's terminations are held at 1 ohm and restored on every path. The network build
-// and the ladder are made for the ends they are given, which state the 1-ohm ones.
+// The prototype road of the working build is given the 1-ohm pair, and takes the lowered
+// source back in it; the network build and the ladder are made for the ends they are given,
+// which state the 1-ohm ones. What still reads the design's terminations sees them held at
+// 1 ohm, restored on every path: the snapshots the builds capture (their load), the edited
+// plot's road (its ends), and the validation and zig-zag rule of a passive design.
 class OneOhmFunctionBuild {
  public:
   OneOhmFunctionBuild() : rs_(sourceResistance), rl_(loadResistance), line_(lineRequest) {
@@ -43,12 +45,18 @@ class OneOhmFunctionBuild {
 
 // The working and network functions between 1-ohm ends, and those ends as the working build
 // leaves them: the even-order rule has lowered the source. They are stated so, not as the
-// generator edit reads.
+// generator edit reads. The working build is asked for the 1-ohm pair itself; the source it
+// gives back is taken as the design's source field would hold it (a double), as the
+// network build has always been given it.
 NetworkTerminations BuildOneOhmFunctions(const NetworkControls& controls) {
   const OneOhmFunctionBuild held;
+  WorkingTerminations oneOhm{.source = 1.0L, .load = 1.0L, .line = false};
   workingFunction.valid = 0;
-  RecomputeTransferFunction();
-  NetworkTerminations ends = DesignTerminations(controls);
+  RecomputeTransferFunction({.terminations = &oneOhm});
+  NetworkTerminations ends;
+  ends.source = static_cast<double>(oneOhm.source);
+  ends.load = 1.0L;
+  ends.line = false;
   ends.statedSource = 1.0L;
   ends.statedEqual = false;
   reflectionFunction.valid = 0;
@@ -78,7 +86,7 @@ void ladderPrototype(Actcir& c) {
     request.inputs.network = c.ladderControls.network;
     param snapshot;
     CaptureDesignParam(snapshot);
-    request.design = LadderDesignOf(designValues, snapshot, CurrentDesignControls().classChoiceShown);
+    request.design = LadderDesignOf(designValues, snapshot, c.ladderControls.classChoiceShown);
     request.design.sourceBelowDcLoss = HoldsTerminationBelowDcLoss(c.ladderControls.evenPassModification);
     // As every ladder build leaves them.
     ladderSynthesisMark = 1;

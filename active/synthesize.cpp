@@ -618,7 +618,7 @@ StageOutcome SynthesizeActiveStages(Actcir& c, long double rcon, long double gai
         return StageOutcome::Failure(1, "no transfer function", morvane::ErrorBoxReports().size() > reports);
     }
     if (c.switched || code == implementationCode(ImplementationCode::SwitchedParallel)) {
-      BuildDiscreteTransferFunction();
+      BuildDiscreteTransferFunction(opt.discreteControls);
       if (!discreteFunction.valid)
         return StageOutcome::Failure(1, "no discrete transfer function", morvane::ErrorBoxReports().size() > reports);
     }

@@ -52,6 +52,7 @@ void Build(benchmark::State& state) {
     return;
   }
   ActiveBuildOptions o;
+  o.discreteControls = CurrentDesignControls();
   auto c = std::make_unique<Actcir>();
   for (auto _ : state) {
     const StageOutcome r = BuildActiveCircuit(*c, 1e4L, 1.0L, code, o);
@@ -95,6 +96,7 @@ void SwitchedSpreadSearch(benchmark::State& state) {
     return t;
   };
   ActiveBuildOptions o;
+  o.discreteControls = CurrentDesignControls();
   o.miniCapValue = 1e-12L;
   o.switchedDesign = true;
   o.transformation = inForce();
@@ -107,15 +109,15 @@ void SwitchedSpreadSearch(benchmark::State& state) {
     InvalidateDigitalResults();
     InvalidateSwitchedCapResults();
     kept = item;
-    return inForce();
+    return SelectedTransformation{inForce(), CurrentDesignControls()};
   };
   auto c = std::make_unique<Actcir>();
   for (int item = 0; item < o.transformationItems; ++item) {
-    o.transformation = o.selectTransformation(item);
+    o.transformation = o.selectTransformation(item).transformation;
     workingFunction.valid = 0;
     if (BuildActiveCircuit(*c, 1e-12L, 1.0L, 10, o).built()) ++built;
   }
-  o.transformation = o.selectTransformation(0);
+  o.transformation = o.selectTransformation(0).transformation;
   for (auto _ : state) {
     c->minSpread = true;
     const StageOutcome r = BuildActiveCircuit(*c, 1e-12L, 1.0L, 10, o);

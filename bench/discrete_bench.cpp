@@ -98,11 +98,11 @@ BENCHMARK(BM_MatchedZOrder20)->Unit(benchmark::kMillisecond);
 void BM_DiscreteRecord(benchmark::State& state) {
   if (!Continuous()) return state.SkipWithError("no continuous design");
   discreteFunction.valid = 0;
-  ComputeDiscreteFreqResponse(record);
+  ComputeDiscreteFreqResponse(record, CurrentDesignControls());
   if (!record.valid || discreteCascade.count != 20) return state.SkipWithError("no discrete record");
   for (auto _ : state) {
     record.valid = 0;
-    ComputeDiscreteFreqResponse(record);
+    ComputeDiscreteFreqResponse(record, CurrentDesignControls());
     benchmark::DoNotOptimize(record.curve[0][1250]);
   }
   // the points the double kernel left to the long-double path
@@ -118,7 +118,7 @@ void BM_DigitalDesignCommand(benchmark::State& state) {
     workingFunction.valid = 0;
     discreteFunction.valid = 0;
     record.valid = 0;
-    ComputeDiscreteFreqResponse(record);
+    ComputeDiscreteFreqResponse(record, CurrentDesignControls());
     benchmark::DoNotOptimize(record.curve[0][1250]);
   }
   if (!record.valid) state.SkipWithError("no discrete record");

@@ -66,7 +66,7 @@ void BM_FirPoleZero204(benchmark::State& state) {
   for (auto _ : state) {
     zfuncCascade2.valid = 0;
     zPlaneGraph.valid = 0;
-    ComputeDiscretePoleZero({});
+    ComputeDiscretePoleZero({}, CurrentDesignControls());
     benchmark::DoNotOptimize(zPlaneGraph.rootReal[1][1]);
   }
   if (zPlaneGraph.rootCount[1] != 203) state.SkipWithError("not 203 zeros");

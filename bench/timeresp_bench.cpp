@@ -101,7 +101,7 @@ void BM_DiscreteTimeResponse(benchmark::State& state) {
   DiscreteButterworth20();
   for (auto _ : state) {
     record.valid = 0;
-    ComputeDiscreteTimeResponse(record, {});
+    ComputeDiscreteTimeResponse(record, {}, CurrentDesignControls());
     benchmark::DoNotOptimize(record.curve[0][1250]);
   }
   if (!record.valid || record.samplesPerPoint != 4) state.SkipWithError("record not filled");
@@ -113,7 +113,7 @@ void BM_FirTimeResponse(benchmark::State& state) {
   Taps10000();
   for (auto _ : state) {
     record.valid = 0;
-    ComputeDiscreteTimeResponse(record, {});
+    ComputeDiscreteTimeResponse(record, {}, CurrentDesignControls());
     benchmark::DoNotOptimize(record.curve[0][1250]);
   }
   if (!record.valid || record.samplesPerPoint != 4) state.SkipWithError("record not filled");
@@ -138,9 +138,9 @@ void RunFirUserData(benchmark::State& state, DiscreteTimeWorkspace* work, bool n
     if (work != nullptr && newTaps) work->taps.taps.clear();
     record.valid = 0;
     if (work != nullptr) {
-      ComputeDiscreteTimeResponse(record, {}, *work);
+      ComputeDiscreteTimeResponse(record, {}, CurrentDesignControls(), *work);
     } else {
-      ComputeDiscreteTimeResponse(record, {});
+      ComputeDiscreteTimeResponse(record, {}, CurrentDesignControls());
     }
     benchmark::DoNotOptimize(record.curve[0][1250]);
   }
@@ -188,7 +188,7 @@ void BM_FirUserDataTaps(benchmark::State& state) {
   SincTaps(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     record.valid = 0;
-    ComputeDiscreteTimeResponse(record, {});
+    ComputeDiscreteTimeResponse(record, {}, CurrentDesignControls());
     benchmark::DoNotOptimize(record.curve[0][1250]);
   }
   if (!record.valid || !record.userDataInput) state.SkipWithError("record not filled");

@@ -181,7 +181,9 @@ bool PrepareSwitchedCapSections(const SwitchedCapPanelChoices& panel, long doubl
     splitBandPassZeros(workingCascade);
     discreteFunction.valid = 0;  // built anew on the split sections
   }
-  BuildDiscreteTransferFunction({.splitBandPassZeros = splitZeros});
+  // The controls as the continuous build above leaves them (its rebuild after start-up may
+  // change them).
+  BuildDiscreteTransferFunction(CurrentDesignControls(), {.splitBandPassZeros = splitZeros});
   if (!discreteFunction.valid) return false;
   const bool cascadeForm = panel.cascadeForm;
   polyml& D = cascadeForm ? discreteCascade : discreteParallel;

@@ -112,7 +112,7 @@ ActiveBuildOptions ReadActiveBuildOptions(TMain& m) {
     // The click's handlers put the item's transformation into the design values.
     o.selectTransformation = [group](int item) {
       group->setItemIndex(item);
-      return TransformationInDesignValues();
+      return SelectedTransformation{TransformationInDesignValues(), CurrentDesignControls()};
     };
   }
   const DesignControlState controls = CurrentDesignControls();
@@ -121,7 +121,9 @@ ActiveBuildOptions ReadActiveBuildOptions(TMain& m) {
   o.ladderControls.sPlanePrototypeShown = controls.sPlaneWindowExists && controls.sPlaneProto.checked;
   o.ladderControls.typedActualFunction = controls.customDefinitionItem == 1;
   o.ladderControls.network = NetworkControlsOf(controls);
+  o.ladderControls.classChoiceShown = controls.classChoiceShown;
   o.ladderControls.passBandRippleDb = passBandRipple;
+  o.discreteControls = controls;
   return o;
 }
 

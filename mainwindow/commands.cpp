@@ -520,7 +520,7 @@ void RefreshDigitalWindows(bool includeZPlane) {
     if (GSplane == nullptr) Application->CreateForm(GSplane);
     if (GSplane != nullptr) GSplane->RTU->setChecked(false);
     discreteFunction.valid = sPlaneGraph.valid = workingFunction.valid = 0;
-    BuildDiscreteTransferFunction();
+    BuildDiscreteTransferFunction(CurrentDesignControls());
     digitalMode = 0;
     const designflag savedLayout = suppressLayoutRefresh;
     suppressLayoutRefresh = 1;
@@ -602,13 +602,18 @@ void ComputeContinuousTimeResponseOfMainWindow(data& record) {
 }
 
 void ComputeDiscreteTimeResponseOfMainWindow(data& record) {
-  const TimeResponseInputs inputs = TimeResponseInputsOfMainWindow();
+  const DesignControlState controls = CurrentDesignControls();
+  const TimeResponseInputs inputs = TimeResponseInputsOf(controls);
   if (Main == nullptr) {
-    if (ComputeDiscreteTimeResponse(record, inputs)) LabelTimeWindowFor(record, true);
+    if (ComputeDiscreteTimeResponse(record, inputs, controls)) LabelTimeWindowFor(record, true);
     return;
   }
   if (!Main->discreteTimeWork) Main->discreteTimeWork = std::make_unique<DiscreteTimeWorkspace>();
-  if (ComputeDiscreteTimeResponse(record, inputs, *Main->discreteTimeWork)) LabelTimeWindowFor(record, true);
+  if (ComputeDiscreteTimeResponse(record, inputs, controls, *Main->discreteTimeWork)) LabelTimeWindowFor(record, true);
+}
+
+void ComputeDiscreteFreqResponseOfMainWindow(data& record) {
+  ComputeDiscreteFreqResponse(record, CurrentDesignControls());
 }
 
 void InstallWindowCommands() {
@@ -617,5 +622,6 @@ void InstallWindowCommands() {
   SetOpenWindowsRerun(RefreshOpenWindowsNow);
   SetContinuousPoleZeroFill([] { ComputeContinuousPoleZero(PoleZeroInputsOfMainWindow()); });
   SetResponseRoutines(
-      {ComputeDiscreteFreqResponse, ComputeContinuousTimeResponseOfMainWindow, ComputeDiscreteTimeResponseOfMainWindow});
+      {ComputeDiscreteFreqResponseOfMainWindow, ComputeContinuousTimeResponseOfMainWindow,
+       ComputeDiscreteTimeResponseOfMainWindow});
 }

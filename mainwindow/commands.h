@@ -26,6 +26,8 @@ void SetResponseRoutines(ResponseRoutines routines);
 // anew has the time window of its kind label its boxes for it.
 void ComputeContinuousTimeResponseOfMainWindow(data& record);
 void ComputeDiscreteTimeResponseOfMainWindow(data& record);
+// The discrete frequency response's fill, likewise (its window labels no box).
+void ComputeDiscreteFreqResponseOfMainWindow(data& record);
 
 // The circuit commands a re-run calls; an empty member calls the main window's own handler
 // (tests put stand-ins here that record their calls).

@@ -98,7 +98,7 @@ void discreteRun(TMain& m, bool anyVisible) {
   param& standardDesign = zfuncStandard.factored.design;
   // The window's settings live in the copy's snapshot; the build decides only what it is.
   const param built = rebuildKeepingSettings(zfuncFunction, standardDesign, zfuncRefreshRequested, true,
-                                             BuildDiscreteTransferFunction);
+                                             [] { BuildDiscreteTransferFunction(CurrentDesignControls()); });
   zfuncFunction.design.filterType = built.filterType;
   zfuncFunction.design.fir = built.fir;
   zfuncFunction.design.discrete = built.discrete;

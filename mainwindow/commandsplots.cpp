@@ -149,6 +149,12 @@ class KeptRecords {
   std::vector<std::pair<data*, std::unique_ptr<data>>> kept_;
 };
 
+// The z-plane record for the controls as they stand: its inputs and the discrete build's.
+void ComputeDiscretePoleZeroOfMainWindow() {
+  const DesignControlState controls = CurrentDesignControls();
+  ComputeDiscretePoleZero(PoleZeroInputsOf(controls), controls);
+}
+
 // The z-plane window with the discrete design's poles and zeros.
 void zPlaneRun(bool anyVisible) {
   const bool unchanged = zPlaneGraph.valid && !HasEdits(zPlaneGraph);
@@ -163,7 +169,7 @@ void zPlaneRun(bool anyVisible) {
       IsOpen(GSplane) && HasEdits(GSplane->Proto->Checked() ? protoPlaneGraph : sPlaneGraph);
   if (sPlaneEdited) {
     // The discrete design follows the edited continuous one.
-    ComputeDiscretePoleZero(PoleZeroInputsOfMainWindow());
+    ComputeDiscretePoleZeroOfMainWindow();
   } else if (HasEdits(zPlaneGraph) && !GZplane->Visible()) {
     // Closed with edits pending: they are shown again, every other result goes stale.
     KeptRecords kept{&zPlaneGraph, &zPlaneBaseGraph};
@@ -172,7 +178,7 @@ void zPlaneRun(bool anyVisible) {
     recomputed = false;
   } else {
     DesignChanged();
-    ComputeDiscretePoleZero(PoleZeroInputsOfMainWindow());
+    ComputeDiscretePoleZeroOfMainWindow();
   }
   if (recomputed && !zPlaneGraph.valid) {
     paintingBusy = 0;

@@ -14,12 +14,12 @@ inline ContinuousFrequencyInputs ContinuousFrequencyInputsOfMainWindow() {
 
 inline NetworkControls NetworkControlsOfMainWindow() { return NetworkControlsOf(CurrentDesignControls()); }
 
-inline PoleZeroInputs PoleZeroInputsOfMainWindow() {
-  const DesignControlState controls = CurrentDesignControls();
+inline PoleZeroInputs PoleZeroInputsOf(const DesignControlState& controls) {
   return {.customLayout = controls.customTypeItem, .customDefinition = controls.customDefinitionItem};
 }
+inline PoleZeroInputs PoleZeroInputsOfMainWindow() { return PoleZeroInputsOf(CurrentDesignControls()); }
 
-inline TimeResponseInputs TimeResponseInputsOfMainWindow() {
-  const DesignControlState controls = CurrentDesignControls();
+inline TimeResponseInputs TimeResponseInputsOf(const DesignControlState& controls) {
   return {.interpolation = controls.interpolationItem, .customLayout = controls.customTypeItem};
 }
+inline TimeResponseInputs TimeResponseInputsOfMainWindow() { return TimeResponseInputsOf(CurrentDesignControls()); }

@@ -36,11 +36,11 @@ bool Present(Drawn form) {
 
 }  // namespace
 
-void ComputeDiscreteFreqResponse(data& record) {
+void ComputeDiscreteFreqResponse(data& record, const DesignControlState& controls) {
   if (FrequencyResponseUpToDate(record)) return;
   // This build is not for the transfer-function window's copies.
   zfuncRefreshRequested = 0;
-  BuildDiscreteTransferFunction();
+  BuildDiscreteTransferFunction(controls);
   const Drawn form = DrawnForm(discreteFunction.design);
   if (!discreteFunction.valid || !Present(form)) {
     record.valid = 0;

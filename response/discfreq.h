@@ -4,7 +4,8 @@
 // frequency record (graph kind 0), with the finite-difference group delay (step factor
 // 1.001). The record is a cache: a call while it is valid only refreshes its date;
 // otherwise the discrete function is built first (BuildDiscreteTransferFunction, which
-// returns at once while it is valid).
+// returns at once while it is valid), for the main window's controls as `controls` holds
+// them.
 //
 // The function drawn follows the discrete function's snapshot: the taps for an FIR design
 // (even where the function also holds sections), the whole function for a custom design
@@ -14,4 +15,5 @@
 
 #include "records/data.h"
 
-void ComputeDiscreteFreqResponse(data& record);
+struct DesignControlState;
+void ComputeDiscreteFreqResponse(data& record, const DesignControlState& controls);

@@ -257,13 +257,13 @@ void ComputeReflectionPoleZero(data& record, const NetworkControls& controls) {
   record.baseCaptured = 0;
 }
 
-void ComputeDiscretePoleZero(const PoleZeroInputs& inputs) {
+void ComputeDiscretePoleZero(const PoleZeroInputs& inputs, const DesignControlState& controls) {
   data& r = zPlaneGraph;
   StampDate(r);
   if (r.valid) return;
   sfuncRefreshRequested = 0;
   zfuncRefreshRequested = 0;
-  BuildDiscreteTransferFunction();
+  BuildDiscreteTransferFunction(controls);
   if (!discreteFunction.valid) {
     r.valid = 0;
     return;

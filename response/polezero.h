@@ -33,8 +33,10 @@ void ComputeReflectionPoleZero(data& record, const NetworkControls& controls);
 // zPlaneGraph from the discrete transfer function, copied into zPlaneBaseGraph. An FIR
 // design has its poles at the origin and its zeros from the factored taps; the factoring is
 // kept in zfuncCascade2 and discreteCascade and reused until zfuncCascade2 is invalidated.
-// An FIR filter of more than 204 taps is refused with a box.
-void ComputeDiscretePoleZero(const PoleZeroInputs& inputs);
+// An FIR filter of more than 204 taps is refused with a box. The discrete function is
+// built for the main window's controls as `controls` holds them.
+struct DesignControlState;
+void ComputeDiscretePoleZero(const PoleZeroInputs& inputs, const DesignControlState& controls);
 
 // The most FIR taps whose z-plane plot is made (the taps the discrete function holds).
 inline constexpr int poleZeroTapLimit = 204;

@@ -470,16 +470,17 @@ bool RunDiscreteResponse(data& record, const DiscreteRun& run, long double w0, l
 
 }  // namespace
 
-bool ComputeDiscreteTimeResponse(data& record, const TimeResponseInputs& inputs) {
+bool ComputeDiscreteTimeResponse(data& record, const TimeResponseInputs& inputs, const DesignControlState& controls) {
   DiscreteTimeWorkspace work;
-  return ComputeDiscreteTimeResponse(record, inputs, work);
+  return ComputeDiscreteTimeResponse(record, inputs, controls, work);
 }
 
-bool ComputeDiscreteTimeResponse(data& record, const TimeResponseInputs& inputs, DiscreteTimeWorkspace& work) {
+bool ComputeDiscreteTimeResponse(data& record, const TimeResponseInputs& inputs, const DesignControlState& controls,
+                                 DiscreteTimeWorkspace& work) {
   const TimeRecordRange range = TimeRecordRangeOfDesignValues();
   if (TimeResponseUpToDate(record, range)) return false;
   const bool ownParam = record.useRecordParam != 0;
-  if (!ownParam) BuildDiscreteTransferFunction();
+  if (!ownParam) BuildDiscreteTransferFunction(controls);
   if (!discreteFunction.valid) {
     record.valid = 0;
     return false;

@@ -65,8 +65,10 @@ struct ContinuousTimeWorkspace {
 bool ComputeContinuousTimeResponse(data& record, const TimeResponseInputs& inputs, ContinuousTimeWorkspace& work);
 // With record.useRecordParam set the record's own snapshot gives the pass-band frequency
 // and the sample period, the discrete function is not rebuilt, the taps and the custom
-// whole-function road are not taken and the window's boxes are left alone.
-bool ComputeDiscreteTimeResponse(data& record, const TimeResponseInputs& inputs);
+// whole-function road are not taken and the window's boxes are left alone; otherwise the
+// discrete function is built for the main window's controls as `controls` holds them.
+struct DesignControlState;
+bool ComputeDiscreteTimeResponse(data& record, const TimeResponseInputs& inputs, const DesignControlState& controls);
 // What the response with user data through the taps keeps between runs: the block
 // convolution's workspace (the taps' transform and the transform's plans), so that a
 // redrawn window runs the same taps without making them anew. A caller that runs often
@@ -74,7 +76,8 @@ bool ComputeDiscreteTimeResponse(data& record, const TimeResponseInputs& inputs)
 struct DiscreteTimeWorkspace {
   TapFilterWorkspace taps;
 };
-bool ComputeDiscreteTimeResponse(data& record, const TimeResponseInputs& inputs, DiscreteTimeWorkspace& work);
+bool ComputeDiscreteTimeResponse(data& record, const TimeResponseInputs& inputs, const DesignControlState& controls,
+                                 DiscreteTimeWorkspace& work);
 // The same response of a discrete section set of the caller's own (a cascade or a parallel
 // form by its mark) with that set's snapshot, which becomes the record's: its pass-band
 // frequency sets the range's end, its sample period the step. The design's discrete

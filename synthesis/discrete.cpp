@@ -543,9 +543,11 @@ void Finish(const DisplayFields& kept) {
 
 }  // namespace
 
-void BuildDiscreteTransferFunction() { BuildDiscreteTransferFunction(ContinuousBuildRequest{}); }
+void BuildDiscreteTransferFunction(const DesignControlState& controls) {
+  BuildDiscreteTransferFunction(controls, ContinuousBuildRequest{});
+}
 
-void BuildDiscreteTransferFunction(const ContinuousBuildRequest& continuous) {
+void BuildDiscreteTransferFunction(const DesignControlState& controls, const ContinuousBuildRequest& continuous) {
   const DisplayFields kept{discreteFunction.digits, discreteFunction.fit, discreteFunction.reservedByte};
   discreteFunction.note1[0] = discreteFunction.note2[0] = '\0';
   zfuncFunction.note1[0] = '\0';
@@ -557,8 +559,6 @@ void BuildDiscreteTransferFunction(const ContinuousBuildRequest& continuous) {
     if (zfuncRefreshRequested && !zfuncFunction.valid) FillDisplayCopies(true);
     return;
   }
-  // The one read of the main window's controls for this build.
-  const DesignControlState controls = CurrentDesignControls();
   if (samplePeriod <= 0.0) {
     // A rate typed beyond every bound leaves a period of 0: the validation names the rate's
     // range then, and shows its box instead.

@@ -14,12 +14,15 @@
 // The display copies of the discrete transfer-function window (zfunc...) are filled only
 // while zfuncRefreshRequested is set.
 //
-// It reads the main window's controls itself, once, after the cache check, and its capture
-// of the design (CaptureDesignParam) reads them again: the switched-capacitor circuit build
-// selects each transformation of the main window's list in turn and rebuilds after each
-// selection, so a snapshot taken by its command would hold the first selection only.
-void BuildDiscreteTransferFunction();
+// The build reads the main window's controls from `controls` (the validation, the custom
+// H(z) definition, the FIR taps), which its caller reads just before the call: the
+// switched-capacitor circuit build selects each transformation of the main window's list
+// in turn and rebuilds after each selection, so controls read once by its command would
+// hold the first selection only. Its capture of the design (CaptureDesignParam) and the
+// continuous function it transforms still read them through the installed reader.
+struct DesignControlState;
+void BuildDiscreteTransferFunction(const DesignControlState& controls);
 // The same, with the continuous function that it transforms built as `continuous` asks
 // (the switched-capacitor build's split band-pass zeros).
 struct ContinuousBuildRequest;
-void BuildDiscreteTransferFunction(const ContinuousBuildRequest& continuous);
+void BuildDiscreteTransferFunction(const DesignControlState& controls, const ContinuousBuildRequest& continuous);

@@ -191,17 +191,19 @@ inline DiscreteTransformation TransformationInDesignValues() {
 
 // Item i of "Digital Transformation" ("Bilinear", "Matched Z", "Imp Invar", "Step Invar",
 // "Imp Mod", "Step Mod") selected in the design values as the window's click would: its
-// code set and the digital and switched-capacitor results marked stale.
-inline DiscreteTransformation SelectTransformationInDesignValues(int item) {
+// code set and the digital and switched-capacitor results marked stale; the controls are
+// the fixture's, which a selection in the design values leaves alone.
+inline SelectedTransformation SelectTransformationInDesignValues(int item) {
   static constexpr int codes[6] = {0, 1, 2, 3, 5, 6};
   if (item >= 0 && item < 6) digitalTransform = codes[item];
   InvalidateDigitalResults();
   InvalidateSwitchedCapResults();
-  return TransformationInDesignValues();
+  return {TransformationInDesignValues(), CurrentDesignControls()};
 }
 
 // The panel of a plain build: R Constant 10k, gain 1, every option off; the mode and the
-// transformation as the design values hold them when it is made.
+// transformation as the design values hold them when it is made, and the controls of the
+// discrete build as the fixture's reader gives them then.
 inline ActiveBuildOptions PlainOptions(long double gain = 1.0L) {
   ActiveBuildOptions o;
   o.panelGain = gain;
@@ -210,6 +212,7 @@ inline ActiveBuildOptions PlainOptions(long double gain = 1.0L) {
   o.firTapDesign = firDesign != 0;
   o.transformation = TransformationInDesignValues();
   o.ladderControls.passBandRippleDb = passBandRipple;
+  o.discreteControls = CurrentDesignControls();
   return o;
 }
 
@@ -252,7 +255,7 @@ class Fixture : public discrete::Fixture {
     workingFunction.valid = 0;
     RecomputeTransferFunction();
     discreteFunction.valid = 0;
-    BuildDiscreteTransferFunction();
+    BuildDiscreteTransferFunction(controls);
   }
   // The design's prototype and function rebuilt, as a change of the design does, then the
   // circuit.

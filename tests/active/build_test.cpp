@@ -224,7 +224,7 @@ TEST_F(BuildTest, SmallestSpreadSearch) {
   std::vector<int> selected;
   o.selectTransformation = [&](int item) {
     selected.push_back(item);
-    return TransformationInDesignValues();
+    return SelectedTransformation{TransformationInDesignValues(), controls};
   };
   o.transformationSelected = 3;
   a->minSpread = true;
@@ -303,7 +303,7 @@ TEST_F(BuildTest, SwitchedCapacitorBuildsLeaveTheDiscreteSetAlone) {
   activeMode = 0;
   workingFunction.valid = 0;
   RecomputeTransferFunction();
-  BuildDiscreteTransferFunction();
+  BuildDiscreteTransferFunction(controls);
   ASSERT_TRUE(discreteFunction.valid);
   auto before = std::make_unique<polyml>(discreteCascade);
   ActiveBuildOptions o = PlainOptions(3.0L);
@@ -328,7 +328,7 @@ TEST_F(BuildTest, SwitchedCapacitorBuildsLeaveTheDiscreteSetAlone) {
   WorkingFunction({0.0L, 1.0L}, {1.0L, 1.0L, 1.0L});
   switchedCapMode = 1;
   discreteFunction.valid = 0;
-  BuildDiscreteTransferFunction();
+  BuildDiscreteTransferFunction(controls);
   ASSERT_TRUE(discreteFunction.valid);
   morvane::ClearErrorBoxReports();
   EXPECT_FALSE(BuildActiveCircuit(*c, 1e-12L, 1.0L, 10, o).built());
@@ -361,7 +361,7 @@ class SwitchedSpreadSearch : public BuildTest {
     workingFunction.valid = 0;
     RecomputeTransferFunction();
     discreteFunction.valid = 0;
-    BuildDiscreteTransferFunction();
+    BuildDiscreteTransferFunction(controls);
   }
   static ActiveBuildOptions Options() {
     ActiveBuildOptions o = PlainOptions();
@@ -452,7 +452,7 @@ TEST_F(SwitchedSpreadSearch, KeepsTheSmallestSpreadOfTheTransformations) {
         digitalTransform = row.codes[static_cast<size_t>(item)];
         InvalidateDigitalResults();
         InvalidateSwitchedCapResults();
-        return TransformationInDesignValues();
+        return SelectedTransformation{TransformationInDesignValues(), controls};
       };
     else
       o.selectTransformation = SelectTransformationInDesignValues;

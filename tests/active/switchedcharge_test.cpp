@@ -114,7 +114,7 @@ TEST_F(SwitchedCharge, EveryStageIsItsChargeEquations) {
     workingFunction.valid = 0;
     RecomputeTransferFunction();
     discreteFunction.valid = 0;
-    BuildDiscreteTransferFunction();
+    BuildDiscreteTransferFunction(controls);
     ASSERT_TRUE(discreteFunction.valid);
     ActiveBuildOptions o = active::PlainOptions(row.gain);
     o.miniCapValue = 1e-12L;

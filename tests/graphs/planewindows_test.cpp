@@ -337,7 +337,7 @@ TEST_F(PlaneEditing, FirFactoringShowsTheHourglassThenTheDefaultCursor) {
   zfuncCascade2.clear();
   zPlaneGraph.valid = 0;
   Screen->clearCursorLog();
-  ComputeDiscretePoleZero({});
+  ComputeDiscretePoleZero({}, controls);
   ASSERT_EQ(zPlaneGraph.valid, 1);
   ASSERT_EQ(zPlaneGraph.rootCount[1], taps - 1);
   EXPECT_EQ(std::vector<TCursor>(Screen->CursorLog().begin(), Screen->CursorLog().end()),

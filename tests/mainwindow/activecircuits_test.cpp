@@ -14,6 +14,7 @@
 #include "active/transferpolys.h"
 #include "app/designchange.h"
 #include "app/designobjects.h"
+#include "app/designparam.h"
 #include "app/designvalues.h"
 #include "app/notice.h"
 #include "app/startup.h"
@@ -25,6 +26,7 @@
 #include "graphs/timegraf.h"
 #include "gui/buttons.h"
 #include "gui/lists.h"
+#include "mainwindow/activecircuits.h"
 #include "synthesis/discrete.h"
 #include "tests/mainwindow/command_fixture.h"
 
@@ -112,6 +114,27 @@ TEST_F(ActiveCircuits, EachBuiltImplementationOpensItsWindowWithTheDesignsStages
       }
   }
   EXPECT_EQ(openCircuitWindows(), 4);
+}
+
+// The command's reader takes what the build reads of the window with the rest of its
+// options, as the window shows it then: whether the class choice is shown, for the Leap Frog
+// prototype, and the controls the discrete build reads. A field the reader leaves at its
+// start state fails the hidden choice and the typed tap count.
+TEST_F(ActiveCircuits, TheBuildOptionsCarryTheControlsTheBuildReads) {
+  for (const bool shown : {true, false}) {
+    // The edit first: its change shows the class choice again.
+    m->FIRtaps->setText(shown ? "300" : "41");
+    m->HiLoPass->setVisible(shown);
+    const ActiveBuildOptions o = ReadActiveBuildOptions(*m);
+    const DesignControlState now = CurrentDesignControls();
+    ASSERT_EQ(now.classChoiceShown, shown);
+    EXPECT_EQ(o.ladderControls.classChoiceShown, shown);
+    EXPECT_EQ(o.discreteControls.classChoiceShown, shown);
+    EXPECT_EQ(o.discreteControls.firTapsText, now.firTapsText);
+    EXPECT_EQ(o.discreteControls.clockRateText, now.clockRateText);
+    EXPECT_EQ(o.discreteControls.customDefinitionItem, now.customDefinitionItem);
+    EXPECT_EQ(o.discreteControls.sincDroop, now.sincDroop);
+  }
 }
 
 TEST_F(ActiveCircuits, ASecondRunReusesTheWindowAndScalesItsImpedances) {
@@ -475,7 +498,7 @@ TEST_F(ActiveCircuits, ASwitchedCapacitorWindowShowsItsFunctionInZ) {
   ASSERT_GT(T, 0.0L);
   // The build leaves the discrete function stale, to be built anew from the design.
   EXPECT_FALSE(discreteFunction.valid);
-  BuildDiscreteTransferFunction();
+  BuildDiscreteTransferFunction(CurrentDesignControls());
   ASSERT_TRUE(discreteFunction.valid);
 
   w->Repaint();
@@ -559,7 +582,7 @@ TEST_F(ActiveCircuits, SwitchedCapacitorCircuitsRealiseTheDiscreteFunctionTimesT
     ASSERT_TRUE(shown.switched);
     const long double T = shown.design.samplePeriod;
     ASSERT_NEAR(double(T), 0.1, 1e-12);
-    BuildDiscreteTransferFunction();
+    BuildDiscreteTransferFunction(CurrentDesignControls());
     ASSERT_TRUE(discreteFunction.valid);
     for (long double x : {0.05L, 0.5L, 1.0L, 2.0L, 5.0L, 20.0L}) {
       const complexl z(std::cos(x * T), std::sin(x * T));

@@ -14,6 +14,7 @@
 #include "active/responseat.h"
 #include "active/transferpolys.h"
 #include "app/designobjects.h"
+#include "app/designparam.h"
 #include "app/designvalues.h"
 #include "app/notice.h"
 #include "circuitwindows/activewindow.h"
@@ -151,7 +152,7 @@ TEST_F(CircuitsRealise, SwitchedCascadesAreTheDiscreteFunctionTimesTheGain) {
     bool nonInverting = false;
     for (int k = 1; k <= c.count; ++k) nonInverting |= c.stage[k].type == 3;
     EXPECT_TRUE(nonInverting);
-    BuildDiscreteTransferFunction();
+    BuildDiscreteTransferFunction(CurrentDesignControls());
     ASSERT_TRUE(discreteFunction.valid);
     const long double T = c.design.samplePeriod;
     for (double x : kPoints) {

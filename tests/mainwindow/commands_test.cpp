@@ -450,7 +450,8 @@ TEST_F(Commands, TheFactoryButterworthMatchesItsClosedForm) {
 // gain, which the last point fixes.
 TEST_F(Commands, TheTimeCommandFillsTheFactoryButterworthStepResponse) {
   SetResponseRoutines(
-      {ComputeDiscreteFreqResponse, ComputeContinuousTimeResponseOfMainWindow, ComputeDiscreteTimeResponseOfMainWindow});
+      {ComputeDiscreteFreqResponseOfMainWindow, ComputeContinuousTimeResponseOfMainWindow,
+       ComputeDiscreteTimeResponseOfMainWindow});
   m->TimeIClick(m);
   ASSERT_NE(m->continuousTimeWindow, nullptr);
   const data& r = m->continuousTimeWindow->graph;
@@ -471,7 +472,8 @@ TEST_F(Commands, TheTimeCommandFillsTheFactoryButterworthStepResponse) {
 // without them the responses' own names again.
 TEST_F(Commands, TheTimeWindowLabelsItsBoxesForTheRecordItShows) {
   SetResponseRoutines(
-      {ComputeDiscreteFreqResponse, ComputeContinuousTimeResponseOfMainWindow, ComputeDiscreteTimeResponseOfMainWindow});
+      {ComputeDiscreteFreqResponseOfMainWindow, ComputeContinuousTimeResponseOfMainWindow,
+       ComputeDiscreteTimeResponseOfMainWindow});
   for (const bool discrete : {false, true}) {
     setMode(discrete ? digitalMode : passiveMode);
     for (const bool withData : {true, false}) {
@@ -965,7 +967,8 @@ TEST_F(Reruns, ThePoleZeroRecordIsMarkedCurrentOnlyWhenItWasOrWasRefilled) {
 // refilled marked current, and each must hold what its own command makes of the design.
 TEST_F(Reruns, AKeystrokeLeavesEveryGraphItRefilledCurrent) {
   SetResponseRoutines(
-      {ComputeDiscreteFreqResponse, ComputeContinuousTimeResponseOfMainWindow, ComputeDiscreteTimeResponseOfMainWindow});
+      {ComputeDiscreteFreqResponseOfMainWindow, ComputeContinuousTimeResponseOfMainWindow,
+       ComputeDiscreteTimeResponseOfMainWindow});
   openEverything();
   realTimeUpdates = 1;
   m->F1->userTextEdited("2");

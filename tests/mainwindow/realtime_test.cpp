@@ -30,7 +30,8 @@ class RealTime : public CommandFixture {
     CommandFixture::SetUp();
     if (HasFatalFailure()) return;
     SetResponseRoutines(
-        {ComputeDiscreteFreqResponse, ComputeContinuousTimeResponseOfMainWindow, ComputeDiscreteTimeResponseOfMainWindow});
+        {ComputeDiscreteFreqResponseOfMainWindow, ComputeContinuousTimeResponseOfMainWindow,
+         ComputeDiscreteTimeResponseOfMainWindow});
     ASSERT_EQ(filterType, 2);  // the factory Butterworth
     ASSERT_EQ(filterOrder, 3);
     ASSERT_TRUE(passiveMode);

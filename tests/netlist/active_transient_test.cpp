@@ -90,7 +90,7 @@ class SwitchedTransient : public active::Fixture {
     workingFunction.valid = 0;
     RecomputeTransferFunction();
     discreteFunction.valid = 0;
-    BuildDiscreteTransferFunction();
+    BuildDiscreteTransferFunction(controls);
     EXPECT_TRUE(discreteFunction.valid);
     ActiveBuildOptions o = active::PlainOptions();
     o.miniCapValue = 1e-12L;
@@ -131,7 +131,7 @@ TEST_F(SwitchedTransient, AHighPassWithANonInvertingStageStepsAsItsDesign) {
   for (int k = 1; k <= c->count; ++k) nonInverting |= c->stage[k].type == 3;
   EXPECT_TRUE(nonInverting);
   // the design's discrete function N(z)/D(z) as its difference equation, for a unit step
-  BuildDiscreteTransferFunction();
+  BuildDiscreteTransferFunction(controls);
   const polyl& num = discreteFunction.numerator;
   const polyl& den = discreteFunction.denominator;
   const int dd = den.degree;

@@ -140,9 +140,9 @@ class DiscreteResponse : public discrete::Fixture {
     maxFrequency = pi / discrete::period;
     frequencyPointCount = n;
   }
-  static void Run() {
+  void Run() {
     record.valid = 0;
-    ComputeDiscreteFreqResponse(record);
+    ComputeDiscreteFreqResponse(record, controls);
   }
   // The Butterworth low pass through the real build, on the axis of a case.
   const Case& BuiltOn(const char* label) {
@@ -446,7 +446,7 @@ TEST_F(DiscreteResponse, AValidRecordOnlyTakesANewDate) {
   record.dateText[0] = '\0';
   discreteFunction.valid = 0;
   samplePeriod = 2 * discrete::period;
-  ComputeDiscreteFreqResponse(record);
+  ComputeDiscreteFreqResponse(record, controls);
   EXPECT_EQ(record.curve[curveMagnitudeDb][100], before);
   EXPECT_NE(record.dateText[0], '\0');
   EXPECT_FALSE(discreteFunction.valid) << "a current record builds nothing";

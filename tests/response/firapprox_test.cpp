@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/designobjects.h"
+#include "app/designparam.h"
 #include "app/designvalues.h"
 #include "app/notice.h"
 #include "numeric/complexl.h"
@@ -42,7 +43,7 @@ class FirBranch : public discrete::Fixture {
     controls.firTapsText = taps;
     discreteFunction.valid = 0;
     firTaps.flag = 0;
-    BuildDiscreteTransferFunction();
+    BuildDiscreteTransferFunction(controls);
   }
 };
 
@@ -60,6 +61,23 @@ TEST_F(FirBranch, ApproximationIsScipysImpulseInvariantResponse) {
   for (int i = 0; i < 300; ++i) worst = std::max(worst, fabsl(firTaps.c[299 - i] - want[static_cast<std::size_t>(i)]));
   EXPECT_LT(worst / largest, 1e-10L);
   EXPECT_TRUE(NearL(Abs(valueAt(firTaps, complexl(1.0L, 0.0L))), 1.0L, 1e-15L));
+}
+
+// The build reads the controls it is given, not the installed reader's: a tap count given
+// while the reader holds another comes out as given, the very taps of a build whose reader
+// holds that count.
+TEST_F(FirBranch, TheTapCountIsTheGivenControlsNotTheReaders) {
+  Build("21");
+  ASSERT_TRUE(discreteFunction.valid);
+  const polyL asked = firTaps;
+  const DesignControlState given = controls;
+  controls.firTapsText = "300";
+  discreteFunction.valid = 0;
+  firTaps.flag = 0;
+  BuildDiscreteTransferFunction(given);
+  ASSERT_TRUE(discreteFunction.valid);
+  ASSERT_EQ(firTaps.degree, 20);
+  for (int i = 0; i <= 20; ++i) EXPECT_EQ(firTaps.c[i], asked.c[i]) << "tap " << i;
 }
 
 TEST_F(FirBranch, GainReferenceOfEachClass) {
@@ -88,7 +106,7 @@ TEST_F(FirBranch, PoleAtTheOriginIsRefused) {
   Working(polylOne, polyl::fromAscending({0, 1, 1}), false);
   controls.firTapsText = "300";
   discreteFunction.valid = 0;
-  BuildDiscreteTransferFunction();
+  BuildDiscreteTransferFunction(controls);
   EXPECT_FALSE(discreteFunction.valid);
   ASSERT_EQ(morvane::ErrorBoxReports().size(), 1u);
   const auto& r = morvane::ErrorBoxReports()[0];
@@ -117,12 +135,12 @@ TEST_F(FirBranch, CorrectionAppliesToFreshTapsOnly) {
   controls.sincDroop = {true, true};
   controls.sincOrderItem = 1;
   discreteFunction.valid = 0;
-  BuildDiscreteTransferFunction();
+  BuildDiscreteTransferFunction(controls);
   ASSERT_TRUE(discreteFunction.valid);
   ASSERT_EQ(firTaps.degree, 52);
   const polyL first = firTaps;
   discreteFunction.valid = 0;  // the taps keep their mark
-  BuildDiscreteTransferFunction();
+  BuildDiscreteTransferFunction(controls);
   ASSERT_TRUE(discreteFunction.valid);
   EXPECT_EQ(firTaps.degree, 52);
   long double worst = 0.0L;

@@ -288,7 +288,7 @@ TEST_F(PoleZero, RecordsAreCachesAndAFailedSourceLeavesThemInvalid) {
   // A refused discrete build: no record, and only the build's own box.
   samplePeriod = 0.0;
   digitalMode = 1;
-  ComputeDiscretePoleZero(InputsOfControls());
+  ComputeDiscretePoleZero(InputsOfControls(), controls);
   EXPECT_EQ(zPlaneGraph.valid, 0);
   EXPECT_EQ(Reports(), std::vector<std::string>{"ERROR!|Sample Rate Cannot be Zero|"});
 }
@@ -351,7 +351,7 @@ TEST_F(PoleZero, ZPlaneRootsOfTheDigitalButterworthMatchScipy) {
       digitalTransform = c.code;
       prewarpOn = c.prewarp;
       hertzUnits = hz;
-      ComputeDiscretePoleZero(InputsOfControls());
+      ComputeDiscretePoleZero(InputsOfControls(), controls);
       const std::string what = std::string(c.label) + (hz ? " Hz" : "");
       ASSERT_EQ(zPlaneGraph.valid, 1) << what;
       ExpectLayout(zPlaneGraph, "Discrete Pole Zero Plot", graphZPlane);
@@ -394,7 +394,7 @@ TEST_F(PoleZero, ZPlaneFlagsAndInversePartners) {
   rootl zc = z, pc = p;
   discreteCascade = PairIntoSections(zc, pc, discreteFunction);
   holdLimits[graphZPlane] = 1;
-  ComputeDiscretePoleZero(InputsOfControls());
+  ComputeDiscretePoleZero(InputsOfControls(), controls);
   const data& r = zPlaneGraph;
   ASSERT_EQ(r.valid, 1);
   EXPECT_EQ(r.minFixed[graphHorizontalAxis] + r.maxFixed[0] + r.divsFixed[1], 3);
@@ -446,7 +446,7 @@ TEST_F(PoleZero, ZPlanePolesComeFromTheSetTheDesignWasMadeIn) {
       discreteParallel.count = 0;
       discreteParallel.valid = 0;
     }
-    ComputeDiscretePoleZero(InputsOfControls());
+    ComputeDiscretePoleZero(InputsOfControls(), controls);
     const std::string what = "type " + std::to_string(c.type) + " code " + std::to_string(c.code);
     ASSERT_EQ(zPlaneGraph.valid, 1) << what;
     ASSERT_EQ(zPlaneGraph.rootCount[0], 2) << what;
@@ -476,7 +476,7 @@ TEST_F(FirPoleZero, PolesAtTheOriginZerosFromTheFactoredTapsAndTheFactoringKept)
   const std::vector<long double> taps = protoref::One(Ref(), "taps fir31");
   ASSERT_EQ(taps.size(), 31u);
   Taps(taps);
-  ComputeDiscretePoleZero(InputsOfControls());
+  ComputeDiscretePoleZero(InputsOfControls(), controls);
   const data& r = zPlaneGraph;
   ASSERT_EQ(r.valid, 1);
   ASSERT_EQ(r.rootCount[0], 30);
@@ -496,13 +496,13 @@ TEST_F(FirPoleZero, PolesAtTheOriginZerosFromTheFactoredTapsAndTheFactoringKept)
   discreteCascade.section[1].numerator.c[0] *= 1.5L;
   const long double marked = discreteCascade.section[1].numerator.c[0];
   zPlaneGraph.valid = 0;
-  ComputeDiscretePoleZero(InputsOfControls());
+  ComputeDiscretePoleZero(InputsOfControls(), controls);
   ASSERT_EQ(zPlaneGraph.valid, 1);
   EXPECT_EQ(discreteCascade.section[1].numerator.c[0], marked);
   // Once the factoring is invalidated the taps are factored again.
   zfuncCascade2.valid = 0;
   zPlaneGraph.valid = 0;
-  ComputeDiscretePoleZero(InputsOfControls());
+  ComputeDiscretePoleZero(InputsOfControls(), controls);
   EXPECT_TRUE(working::RootsNear(SetOf(zPlaneGraph, 1), RefRoots("tapzeros fir31"), 1e-6L, 1.0L));
 }
 
@@ -516,7 +516,7 @@ TEST_F(FirPoleZero, MoreThan204TapsAreRefused) {
     for (int i = 31; i < count; ++i) firTaps.c[i] = 0.001L * (i % 7 + 1);
     if (count == 204) Discrete(polyl::fromAscending(std::span<const long double>(firTaps.c, 204)),
                                polyl::monomial(1.0L, 203));
-    ComputeDiscretePoleZero(InputsOfControls());
+    ComputeDiscretePoleZero(InputsOfControls(), controls);
     const bool refused = count > 204;
     EXPECT_EQ(zPlaneGraph.valid, refused ? 0 : 1) << count;
     EXPECT_EQ(zPlaneGraph.rootCount[0], refused ? 0 : 203) << count;

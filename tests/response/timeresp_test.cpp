@@ -125,7 +125,7 @@ TEST_F(TimeResponse, RangeErrorsLeaveTheRecordInvalid) {
         morvane::ClearErrorBoxReports();
         record_.valid = 1;
       }
-      discrete ? ComputeDiscreteTimeResponse(record_, inputs()) : ComputeContinuousTimeResponse(record_, inputs());
+      discrete ? ComputeDiscreteTimeResponse(record_, inputs(), controls) : ComputeContinuousTimeResponse(record_, inputs());
       EXPECT_FALSE(record_.valid) << c.report;
       EXPECT_EQ(Reports(), std::vector<std::string>{c.report}) << (discrete ? "discrete" : "continuous");
     }
@@ -201,7 +201,7 @@ TEST_F(TimeResponse, SecondCallOnlyRestampsTheDate) {
     } else {
       Butterworth5();
     }
-    auto run = [&] { discrete ? ComputeDiscreteTimeResponse(record_, inputs()) : ComputeContinuousTimeResponse(record_, inputs()); };
+    auto run = [&] { discrete ? ComputeDiscreteTimeResponse(record_, inputs(), controls) : ComputeContinuousTimeResponse(record_, inputs()); };
     run();
     ASSERT_TRUE(record_.valid);
     record_.curve[0][3] = 42.0;
@@ -290,7 +290,7 @@ TEST_F(TimeResponse, UserDataThroughTheContinuousFunction) {
 TEST_F(TimeResponse, DiscreteButterworthAgainstSosfilt) {
   DiscreteButterworth4();
   record_.showImpulse = 1;
-  const bool refilled = ComputeDiscreteTimeResponse(record_, inputs());
+  const bool refilled = ComputeDiscreteTimeResponse(record_, inputs(), controls);
   ASSERT_TRUE(record_.valid);
   EXPECT_TRUE(refilled);
   EXPECT_FALSE(record_.userDataInput);
@@ -312,7 +312,7 @@ TEST_F(TimeResponse, DiscreteButterworthAgainstSosfilt) {
   // From 5 ms: index 0 is the sample at 5 ms, 50 samples follow.
   minTime = 0.005;
   record_.valid = 0;
-  ComputeDiscreteTimeResponse(record_, inputs());
+  ComputeDiscreteTimeResponse(record_, inputs(), controls);
   ASSERT_TRUE(record_.valid);
   EXPECT_EQ(record_.pointCount, 50);
   EXPECT_NEAR(record_.firstSampleTime, 0.005, 1e-15);
@@ -324,7 +324,7 @@ TEST_F(TimeResponse, DiscreteDecimationKeepsTheLastSampleOfEachPoint) {
   DiscreteButterworth4();
   samplePeriod = 1e-6;
   passBandFrequency = userPassBandFrequency = static_cast<double>(working::twoPi * 100);
-  ComputeDiscreteTimeResponse(record_, inputs());
+  ComputeDiscreteTimeResponse(record_, inputs(), controls);
   ASSERT_TRUE(record_.valid);
   EXPECT_EQ(record_.pointCount, 2500);
   EXPECT_EQ(record_.samplesPerPoint, 4);
@@ -346,7 +346,7 @@ TEST_F(TimeResponse, DiscreteRunStopsAtWhatTheRecordCanShow) {
   samplePeriod = 1e-12;
   passBandFrequency = userPassBandFrequency = 100.0;
   maxTime = 1.0;
-  ComputeDiscreteTimeResponse(record_, inputs());
+  ComputeDiscreteTimeResponse(record_, inputs(), controls);
   ASSERT_TRUE(record_.valid);
   EXPECT_EQ(Reports(), (std::vector<std::string>{"Warning!|Time Range Limited to 80032 Samples|Response Ends at 80.03 nSec"}));
   EXPECT_EQ(record_.samplesPerPoint, 32);
@@ -357,7 +357,7 @@ TEST_F(TimeResponse, DiscreteRunStopsAtWhatTheRecordCanShow) {
   morvane::ClearErrorBoxReports();
   maxTime = 80032e-12;
   record_.valid = 0;
-  ComputeDiscreteTimeResponse(record_, inputs());
+  ComputeDiscreteTimeResponse(record_, inputs(), controls);
   ASSERT_TRUE(record_.valid);
   EXPECT_TRUE(Reports().empty());
   EXPECT_EQ(record_.samplesPerPoint, 32);
@@ -366,7 +366,7 @@ TEST_F(TimeResponse, DiscreteRunStopsAtWhatTheRecordCanShow) {
   maxTime = 1.0;
   minTime = 1e-6;
   record_.valid = 0;
-  ComputeDiscreteTimeResponse(record_, inputs());
+  ComputeDiscreteTimeResponse(record_, inputs(), controls);
   EXPECT_FALSE(record_.valid);
   EXPECT_EQ(Reports(), (std::vector<std::string>{"Warning!|Time Range Limited to 80032 Samples|Response Ends at 80.03 nSec",
                                                  "ERROR!|Minimum Time is Too Large|Set Minimum Time to Below 80 nSec"}));
@@ -379,7 +379,7 @@ TEST_F(TimeResponse, FirTapsAgainstLfilter) {
   controls.iirFirItem = 0;
   controls.firTapsText = "300";
   maxTime = 0.05;
-  ComputeDiscreteTimeResponse(record_, inputs());
+  ComputeDiscreteTimeResponse(record_, inputs(), controls);
   ASSERT_TRUE(record_.valid);
   ASSERT_EQ(firTaps.degree, 299);
   EXPECT_EQ(record_.pointCount, 500);
@@ -403,7 +403,7 @@ TEST_F(TimeResponse, FirTapsAgainstLfilter) {
   userDataInterval = 1e-4;
   for (int i = 0; i <= 999; ++i) userData[i] = 0.0005L * i;
   record_.valid = 0;
-  ComputeDiscreteTimeResponse(record_, inputs());
+  ComputeDiscreteTimeResponse(record_, inputs(), controls);
   ASSERT_TRUE(record_.valid);
   const std::vector<long double>& ramp = Row("fir", "ramp");
   long double worstUser = 0.0L;

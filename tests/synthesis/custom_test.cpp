@@ -104,7 +104,7 @@ TEST_F(CustomTest, TypedZDomainBiquadIsScipysDigitalButterworth) {
     SetUp();
     Digital();
     Define(2, t.layout, t.num, t.den);
-    BuildDiscreteTransferFunction();
+    BuildDiscreteTransferFunction(controls);
     ASSERT_TRUE(discreteFunction.valid) << t.layout << " " << (Lines().empty() ? "" : Lines()[0]);
     EXPECT_TRUE(discreteFunction.design.discrete);
     // The roots carry no constant: the product of the factors, (z + 1)^2 over the poles.
@@ -128,7 +128,7 @@ TEST_F(CustomTest, ZDomainLinesArePowersOfZHighestFirst) {
   // circle, another phase, and no zero at the origin.
   Digital();
   Define(2, 0, "1", "1\n-0.5");
-  BuildDiscreteTransferFunction();
+  BuildDiscreteTransferFunction(controls);
   ASSERT_TRUE(discreteFunction.valid);
   const complexl z(cosl(0.7L), sinl(0.7L));
   const complexl want = complexl(1.0L, 0.0L) / (z - complexl(0.5L, 0.0L));
@@ -180,7 +180,7 @@ TEST_F(CustomTest, RefusalsShowTheirBoxAndLeaveTheDesignAsItWas) {
     // A good design first: the function the refusal must leave as it was.
     Define(c.definition, 0, "1", c.definition == 2 ? "1\n0.5\n0.06" : "1\n3\n2");
     if (c.definition == 2)
-      BuildDiscreteTransferFunction();
+      BuildDiscreteTransferFunction(controls);
     else
       RecomputeTransferFunction();
     poly2l& built = c.definition == 2 ? discreteFunction : workingFunction;
@@ -190,7 +190,7 @@ TEST_F(CustomTest, RefusalsShowTheirBoxAndLeaveTheDesignAsItWas) {
 
     Define(c.definition, c.layout, c.num, c.den);
     if (c.definition == 2)
-      BuildDiscreteTransferFunction();
+      BuildDiscreteTransferFunction(controls);
     else
       RecomputeTransferFunction();
     EXPECT_EQ(Lines(), std::vector<std::string>{c.box}) << c.what;

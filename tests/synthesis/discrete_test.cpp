@@ -56,10 +56,10 @@ class DiscreteBuild : public discrete::Fixture {
     firTaps.flag = 0;
     ButterworthLowPass4();
   }
-  static void Build(int code) {
+  void Build(int code) {
     digitalTransform = code;
     discreteFunction.valid = 0;
-    BuildDiscreteTransferFunction();
+    BuildDiscreteTransferFunction(controls);
   }
 };
 
@@ -189,7 +189,7 @@ TEST_F(DiscreteBuild, SecondCallOnlyRenewsSnapshotAndDate) {
   discreteFunction.numerator.c[0] = 42.0L;
   discreteFunction.design.filterOrder = 99;
   std::memset(discreteFunction.date, 0, sizeof discreteFunction.date);
-  BuildDiscreteTransferFunction();
+  BuildDiscreteTransferFunction(controls);
   EXPECT_EQ(discreteFunction.numerator.c[0], 42.0L);
   EXPECT_EQ(discreteFunction.design.filterOrder, 4);
   EXPECT_NE(discreteFunction.date[0], '\0');
@@ -200,7 +200,7 @@ TEST_F(DiscreteBuild, DisplayCopiesOnlyOnRequest) {
   EXPECT_FALSE(zfuncFunction.valid);
   EXPECT_EQ(zfuncCascade2.count, 0);
   zfuncRefreshRequested = 1;
-  BuildDiscreteTransferFunction();  // the fast path fills them too
+  BuildDiscreteTransferFunction(controls);  // the fast path fills them too
   zfuncRefreshRequested = 0;
   EXPECT_TRUE(zfuncFunction.valid);
   EXPECT_TRUE(zfuncFunction == discreteFunction);
