@@ -110,6 +110,7 @@ StageOutcome BuildActiveCircuit(Actcir& circuit, long double resistiveConstant, 
   std::vector<int> results;
   // Each build is for the transformation its selection put in force.
   ActiveBuildOptions selected = options;
+  GainScalingWorkspace gainScaling;  // made by the first build, taken again by the others
   for (int i = 0; i < options.transformationItems; ++i) {
     SelectedTransformation selection = options.selectTransformation(i);
     selected.transformation = selection.transformation;
@@ -122,7 +123,7 @@ StageOutcome BuildActiveCircuit(Actcir& circuit, long double resistiveConstant, 
     // Requirement: the continuous function counts as valid again only when the discrete
     // rebuild succeeded.
     if (discreteFunction.valid) workingFunction.valid = 1;
-    StageOutcome o = SynthesizeActiveStages(*work, resistiveConstant, gain, code, selected);
+    StageOutcome o = SynthesizeActiveStages(*work, resistiveConstant, gain, code, selected, gainScaling);
     if (!o.built()) {
       last = o;
       continue;

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "active/threeampnetwork.h"
-#include "numeric/mathl.h"
 
 namespace activeresponse {
 
@@ -159,8 +158,9 @@ bool ModelledLadder::solve() {
   x_.assign(static_cast<size_t>(n) + 1, complexZero);
   if (n < 1) return false;
   const size_t width = static_cast<size_t>(n) + 1;
-  static thread_local std::vector<long double> wr, wi;
-  static thread_local std::vector<int> reach;
+  std::vector<long double>& wr = eliminationRe_;
+  std::vector<long double>& wi = eliminationIm_;
+  std::vector<int>& reach = reach_;
   wr.assign(static_cast<size_t>(n) * width, 0.0L);
   wi.assign(static_cast<size_t>(n) * width, 0.0L);
   reach.assign(static_cast<size_t>(n), 0);
@@ -184,11 +184,13 @@ bool ModelledLadder::solve() {
     for (int i = 1; i <= n; ++i) x_[static_cast<size_t>(i)] = notFinite;
     return false;
   }
+  // The pivot search reads every entry below the diagonal: fabs inline rather than a call
+  // of AbsL per part (the two differ only in a NaN's sign, which no comparison sees).
   for (int col = 0; col < n; ++col) {
     int pivot = col;
-    long double best = AbsL(at(wr, col, col)) + AbsL(at(wi, col, col));
+    long double best = std::fabs(at(wr, col, col)) + std::fabs(at(wi, col, col));
     for (int r = col + 1; r < n; ++r) {
-      const long double m = AbsL(at(wr, r, col)) + AbsL(at(wi, r, col));
+      const long double m = std::fabs(at(wr, r, col)) + std::fabs(at(wi, r, col));
       if (m > best) {
         best = m;
         pivot = r;

@@ -72,6 +72,11 @@ class ModelledLadder {
   // stage's output.
   int previousMinus_ = 0, previousPlus_ = 0;
   complexl previousY11, previousY12;
+  // The solve's working matrix, its real and imaginary parts row by row with the right-hand
+  // side as the last column, and each row's last non-zero column: the ladder's own, so that
+  // solving it again reuses them.
+  std::vector<long double> eliminationRe_, eliminationIm_;
+  std::vector<int> reach_;
 };
 
 }  // namespace activeresponse

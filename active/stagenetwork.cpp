@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "numeric/mathl.h"
 
@@ -269,9 +270,13 @@ StageSolution Finish(const StageNetwork& net, const complexl* Y, SmallSystem& m)
   return {voltage(net.output), drawn};
 }
 
+}  // namespace
+
 // ---- polynomials -----------------------------------------------------------------------------
 
 // A polynomial wide enough for the determinants of the largest network (one degree per row).
+// Named, not file-local, for the workspace that holds the minors.
+namespace stagenetwork {
 struct WidePoly {
   static constexpr int capacity = StageNetwork::maxNodes + 1;
   int degree = 0;
@@ -294,21 +299,37 @@ struct WidePoly {
   }
 };
 
+}  // namespace stagenetwork
+
+struct StageNetworkWorkspace::Minors {
+  std::vector<stagenetwork::WidePoly> minor;  // by the mask of the columns taken
+};
+
+StageNetworkWorkspace::StageNetworkWorkspace() = default;
+StageNetworkWorkspace::~StageNetworkWorkspace() = default;
+
+namespace {
+
+using stagenetwork::WidePoly;
+
 constexpr int maxRows = StageNetwork::maxNodes;
 
 // The determinant of an m x m matrix of polynomials, by expansion over the subsets of its
-// columns (every minor of the leading rows computed once).
-WidePoly Determinant(const WidePoly (&a)[maxRows][maxRows], int m) {
-  // Allocated on a thread's first call, not cleared with the thread-local storage of every
-  // thread the program starts.
-  static thread_local std::unique_ptr<WidePoly[]> minors;
-  if (!minors) minors = std::make_unique<WidePoly[]>(1u << maxRows);
-  WidePoly* const minor = minors.get();
+// columns (every minor of the leading rows computed once), the 2^m minors kept in work.
+WidePoly Determinant(const WidePoly (&a)[maxRows][maxRows], int m, StageNetworkWorkspace& work) {
+  if (!work.minors) work.minors = std::make_unique<StageNetworkWorkspace::Minors>();
+  std::vector<WidePoly>& minors = work.minors->minor;
+  if (minors.size() < (std::size_t{1} << m)) minors.resize(std::size_t{1} << m);
+  WidePoly* const minor = minors.data();
   minor[0] = WidePoly();
   minor[0].c[0] = 1.0L;
   for (unsigned mask = 1; mask < (1u << m); ++mask) {
     const int k = __builtin_popcount(mask);  // the minor of rows 0..k-1
-    WidePoly sum;
+    // Summed in place from the zero polynomial: addProduct clears each coefficient it raises
+    // the degree over, so what lies above the degree from an earlier call is never read.
+    WidePoly& sum = minor[mask];
+    sum.degree = 0;
+    sum.c[0] = 0.0L;
     int position = 0;
     for (int j = 0; j < m; ++j) {
       if (!(mask & (1u << j))) continue;
@@ -319,7 +340,6 @@ WidePoly Determinant(const WidePoly (&a)[maxRows][maxRows], int m) {
       }
       ++position;
     }
-    minor[mask] = sum;
   }
   return minor[(1u << m) - 1];
 }
@@ -569,7 +589,7 @@ StageSolution SolveStageModelled(const StageNetwork& net, const complexl* Y, lon
   return Finish(net, Y, m);
 }
 
-bool StageNetworkPolys(const StageNetwork& net, const polysl* Y, polysl& N, polysl& D) {
+bool StageNetworkPolys(const StageNetwork& net, const polysl* Y, polysl& N, polysl& D, StageNetworkWorkspace& work) {
   if (net.output <= 0 || net.minus <= 0 || net.second.output > 0) return false;
   // Ideal op-amp: the output row goes (its current is whatever the network needs) and the
   // inverting input's column joins the non-inverting one's (equal voltages).
@@ -622,10 +642,10 @@ bool StageNetworkPolys(const StageNetwork& net, const polysl* Y, polysl& N, poly
         accumulate(a[row[here]][column[there]], y, -1.0L);
     }
   }
-  const WidePoly den = Determinant(a, rows);
+  const WidePoly den = Determinant(a, rows, work);
   const int out = column[net.output];
   for (int r = 0; r < rows; ++r) a[r][out] = rhs[r];
-  const WidePoly num = Determinant(a, rows);
+  const WidePoly num = Determinant(a, rows, work);
   if (den.isZero()) return false;
   return ToSection(num, scale, N) && ToSection(den, scale, D);
 }

@@ -11,6 +11,8 @@
 // Node numbers run from 1; 0 is ground and `input` the stage input (a unit source). A
 // follower has its inverting input on the output node.
 
+#include <memory>
+
 #include "active/actcir.h"
 #include "numeric/complexl.h"
 #include "poly/polyl.h"
@@ -82,7 +84,22 @@ StageSolution SolveStageIdeal(const StageNetwork& net, const complexl* Y);
 StageSolution SolveStageModelled(const StageNetwork& net, const complexl* Y, long double g,
                                  const complexl& pole, const complexl& load);
 
+// The scratch of StageNetworkPolys: the minors of its determinants' expansion, one for each
+// subset of the network's columns (up to 2^8 of some 190 bytes each), made when a network
+// first needs them and kept for the networks that follow. One workspace serves one call at
+// a time.
+class StageNetworkWorkspace {
+ public:
+  StageNetworkWorkspace();
+  ~StageNetworkWorkspace();
+  StageNetworkWorkspace(const StageNetworkWorkspace&) = delete;
+  StageNetworkWorkspace& operator=(const StageNetworkWorkspace&) = delete;
+
+  struct Minors;
+  std::unique_ptr<Minors> minors;
+};
+
 // N / D of the ideal network from the element admittance polynomials (by slot). False when
 // the network has no output or a second op-amp, when its determinant is the zero polynomial or when a result
 // goes past the section polynomial's degree.
-bool StageNetworkPolys(const StageNetwork& net, const polysl* Y, polysl& N, polysl& D);
+bool StageNetworkPolys(const StageNetwork& net, const polysl* Y, polysl& N, polysl& D, StageNetworkWorkspace& work);

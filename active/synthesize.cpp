@@ -502,7 +502,8 @@ void pairPositivePolarities(Actcir& c) {
   }
 }
 
-StageOutcome cascade(Actcir& c, long double rcon, long double gain, int code, const ActiveBuildOptions& opt) {
+StageOutcome cascade(Actcir& c, long double rcon, long double gain, int code, const ActiveBuildOptions& opt,
+                     GainScalingWorkspace& work) {
   const ActiveSections& sets = *opt.sections;
   // A switched cascade's sections are replaced by its scaled discrete ones below.
   auto Lp = std::make_unique<polyml>(sets.continuousCascade != nullptr ? *sets.continuousCascade
@@ -563,7 +564,7 @@ StageOutcome cascade(Actcir& c, long double rcon, long double gain, int code, co
     for (int k = 1; k <= c.count; ++k) c.stage[k].type = 11;
   c.stage[0].rcon = rcon;
   absorbSections(c, L, flags, code, split, absorbFirst, hiLo, opt.absorbSecond, ac);
-  FixStagePolarity(c, L, ac, code, flags, opt);
+  FixStagePolarity(c, L, ac, code, flags, opt, work);
   StageOutcome r = computeCascadeElements(c, L, wanted.get(), wantedSign, opt);
   if (!r.built()) return r;
   if (!c.switched) pairPositivePolarities(c);
@@ -577,6 +578,12 @@ StageOutcome cascade(Actcir& c, long double rcon, long double gain, int code, co
 
 StageOutcome SynthesizeActiveStages(Actcir& c, long double rcon, long double gain, int code,
                                     const ActiveBuildOptions& opt) {
+  GainScalingWorkspace work;
+  return SynthesizeActiveStages(c, rcon, gain, code, opt, work);
+}
+
+StageOutcome SynthesizeActiveStages(Actcir& c, long double rcon, long double gain, int code,
+                                    const ActiveBuildOptions& opt, GainScalingWorkspace& work) {
   const std::string note1 = c.annotation1, note2 = c.annotation2;
   const bool minSpread = c.minSpread;
   c.clear();
@@ -661,7 +668,7 @@ StageOutcome SynthesizeActiveStages(Actcir& c, long double rcon, long double gai
   StageOutcome r;
   if (code == implementationCode(ImplementationCode::Parallel)) r = parallelActive(c, rcon, gain, given);
   else if (code == implementationCode(ImplementationCode::SwitchedParallel)) r = parallelSwitched(c, rcon, gain, given);
-  else r = cascade(c, rcon, gain, code, given);
+  else r = cascade(c, rcon, gain, code, given, work);
   if (r.built()) c.valid = true;
   return r;
 }

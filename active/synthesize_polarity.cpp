@@ -31,17 +31,11 @@ bool isFree(const Actcir& c, int k, const CascadeFlags& flags) {
   return true;
 }
 
-// The points of the gain scaling's sweep and the running product of the sections there.
-struct GainSweep {
-  static constexpr int points = 1000;
-  static constexpr int size = points + 2;  // s = 0 (z = -1) and a point far above (z = 1) first
-  long double w[size];                     // the axis: s = j w
-  complexl z[size];                        // switched capacitor: the points of the circle
-  complexl product[size];
-};
-
 // The cumulative outputs of the free stages made to peak at one level over the band.
-void scaleGains(Actcir& c, polyml& L, const CascadeFlags& flags, const ActiveBuildOptions& opt) {
+// Only the form of the points the circuit needs is made, each entry written once (the axis
+// is not cleared first).
+void scaleGains(Actcir& c, polyml& L, const CascadeFlags& flags, const ActiveBuildOptions& opt,
+                GainScalingWorkspace& sweep) {
   int sections = L.count;
   if (sections >= 1 && L.section[sections].denominator.degree == 0 && L.section[sections].numerator.degree == 0)
     --sections;
@@ -51,32 +45,30 @@ void scaleGains(Actcir& c, polyml& L, const CascadeFlags& flags, const ActiveBui
   long double lo = 0.05L * W, hi = 20.0L * W;
   if (d.lowPass) lo = 0.025L * W, hi = 2.0L * W;
   else if (d.bandPass) lo = 0.5L * d.lowerEdge, hi = 2.0L * d.upperEdge;
-  constexpr int points = GainSweep::points;
-  // Allocated on a thread's first call: a fresh block each build cost its page faults.
-  static thread_local std::unique_ptr<GainSweep> kept;
-  if (!kept) kept = std::make_unique<GainSweep>();
-  GainSweep& sweep = *kept;
+  constexpr int points = GainScalingWorkspace::points, size = GainScalingWorkspace::size;
   const long double logLo = logl(lo);
   const long double step = (logl(hi) - logLo) / points;
   if (c.switched) {
     const long double T = opt.transformation.samplePeriodSeconds;
-    sweep.z[0] = complexl(-1.0L, 0.0L);
-    sweep.z[1] = complexl(1.0L, 0.0L);
+    sweep.circle.resize(size);
+    sweep.circle[0] = complexl(-1.0L, 0.0L);
+    sweep.circle[1] = complexl(1.0L, 0.0L);
     for (int k = 0; k < points; ++k) {
       const long double x = expl(logLo + k * step);
-      sweep.z[k + 2] = complexl(cosl(x * T), sinl(x * T));
+      sweep.circle[k + 2] = complexl(cosl(x * T), sinl(x * T));
     }
   } else {
-    sweep.w[0] = 0.0L;
-    sweep.w[1] = 1e20L * W;
-    for (int k = 0; k < points; ++k) sweep.w[k + 2] = expl(logLo + k * step);
+    if (!sweep.axis) sweep.axis = std::make_unique_for_overwrite<long double[]>(size);
+    sweep.axis[0] = 0.0L;
+    sweep.axis[1] = 1e20L * W;
+    for (int k = 0; k < points; ++k) sweep.axis[k + 2] = expl(logLo + k * step);
   }
+  sweep.product.assign(size, complexl(1.0L, 0.0L));
   const std::span<complexl> product(sweep.product);
-  for (complexl& v : product) v = complexl(1.0L, 0.0L);
   // Each section's values multiply into the product exactly as product * valueAt would.
   auto multiply = [&](int j) {
-    if (c.switched) L.multiplySectionAt(j, sweep.z, product);
-    else L.multiplySectionOnAxis(j, sweep.w, product);
+    if (c.switched) L.multiplySectionAt(j, sweep.circle, product);
+    else L.multiplySectionOnAxis(j, std::span<const long double>(sweep.axis.get(), size), product);
   };
   // The largest magnitude, taken as MaxLL takes it (a NaN replaces the running largest and
   // gives way to the next point).
@@ -333,11 +325,11 @@ void appendLadderInverter(Actcir& c, polyml& L, CascadeFlags& flags, const Activ
 }  // namespace
 
 void FixStagePolarity(Actcir& c, polyml& L, long double& ac, int code, CascadeFlags& flags,
-                      const ActiveBuildOptions& opt) {
+                      const ActiveBuildOptions& opt, GainScalingWorkspace& work) {
   if (c.switched) {
     fixSwitchedPolarity(c, L, ac, opt);
     // The gain scaling evaluates a switched-capacitor cascade on the unit circle.
-    scaleGains(c, L, flags, opt);
+    scaleGains(c, L, flags, opt, work);
     return;
   }
   turnActiveSign(c, L, ac, code);
@@ -370,7 +362,7 @@ void FixStagePolarity(Actcir& c, polyml& L, long double& ac, int code, CascadeFl
     s.canInvert = false;
     flags.section[c.count] = SectionFlags{};
   }
-  if (!ladder) scaleGains(c, L, flags, opt);
+  if (!ladder) scaleGains(c, L, flags, opt, work);
 }
 
 long double NegativeSabNotchGain(long double g, long double c, const polys2l& section, int& fixed, bool symmetric,

@@ -302,7 +302,7 @@ polys2l ConstantSection(long double x) { return polys2l(Constant(x)); }
 }  // namespace
 
 polys2l StageTransferPolys(const Actcir& c, const polysl (&elements)[actstage::slots], int k,
-                           bool* complete) {
+                           StageNetworkWorkspace& work, bool* complete) {
   polys2l h = polys2l(Constant(1.0L));
   if (k < 0 || k >= Actcir::stageSlots) {
     if (complete) *complete = false;
@@ -337,7 +337,7 @@ polys2l StageTransferPolys(const Actcir& c, const polysl (&elements)[actstage::s
     case stageType(ActiveStageType::PositiveSab):
     case stageType(ActiveStageType::NegativeSab): {
       polysl N, D;
-      if (StageNetworkPolys(SingleAmplifierNetwork(st), Y, N, D))
+      if (StageNetworkPolys(SingleAmplifierNetwork(st), Y, N, D, work))
         h = Section(N, D);
       else
         b.ok = false;
@@ -352,6 +352,12 @@ polys2l StageTransferPolys(const Actcir& c, const polysl (&elements)[actstage::s
   }
   Clean(c, st, h);
   return h;
+}
+
+polys2l StageTransferPolys(const Actcir& c, const polysl (&elements)[actstage::slots], int k,
+                           bool* complete) {
+  StageNetworkWorkspace work;
+  return StageTransferPolys(c, elements, k, work, complete);
 }
 
 polyml ActiveTransferPolys(const Actcir& c, bool* complete) {
@@ -371,6 +377,7 @@ polyml ActiveTransferPolys(const Actcir& c, bool* complete) {
   const int from = (!parallel || last == count + 1) ? 1 : last;
   const int to = (!parallel || last <= count) ? last : count;
   const long double T = static_cast<long double>(c.design.samplePeriod);
+  StageNetworkWorkspace work;  // for every single-amplifier stage of the set
   for (int e = from; e <= to; ++e) {
     const actstage& st = c.stage[e];
     const long double K = 1e10L / st.rcon;
@@ -396,7 +403,7 @@ polyml ActiveTransferPolys(const Actcir& c, bool* complete) {
       Y[k] = y;
     }
     (void)T;
-    set.section[e] = StageTransferPolys(c, Y, e, &whole);
+    set.section[e] = StageTransferPolys(c, Y, e, work, &whole);
     Characterise(set, e);
   }
   if (parallel && last <= count) {

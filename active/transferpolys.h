@@ -16,7 +16,13 @@
 #include "poly/poly2l.h"
 #include "poly/polyml.h"
 
-// The section of stage k from the admittance polynomials of its slots (entries 1..25).
+class StageNetworkWorkspace;
+
+// The section of stage k from the admittance polynomials of its slots (entries 1..25); a
+// single-amplifier stage's network takes its scratch from work (ActiveTransferPolys holds
+// one for all its stages). The form without it takes one of its own for the call.
+polys2l StageTransferPolys(const Actcir& c, const polysl (&elements)[actstage::slots], int k,
+                           StageNetworkWorkspace& work, bool* complete = nullptr);
 polys2l StageTransferPolys(const Actcir& c, const polysl (&elements)[actstage::slots], int k,
                            bool* complete = nullptr);
 

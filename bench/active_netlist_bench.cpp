@@ -100,7 +100,7 @@ void FreqResponseOrder20At2500(benchmark::State& state) {
   auto record = std::make_unique<data>();
   for (auto _ : state) {
     record->valid = 0;
-    ComputeActiveFreqResponse(*c, *record, morvane::test::AxisOfDesignValues());
+    ComputeActiveFreqResponse(*c, *record, CircuitFrequencyAxisOfDesignValues());
     benchmark::DoNotOptimize(record->valid);
   }
 }

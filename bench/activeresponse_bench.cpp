@@ -4,7 +4,8 @@
 // polynomials of 50 mixed stages, and the time response of the Tow-Thomas cascade at 2500
 // points; the same sweeps and records of a built 20th-order elliptic band pass of ten
 // single-amplifier stages (positive, code 8, or negative, code 9), and the input impedance
-// of the modelled cascades.
+// of the modelled cascades, and their transfer polynomials; and a leap-frog band pass point
+// by point, each point one nodal solve of its whole modelled ladder.
 //
 // With MORVANE_BENCH_DECKS=<folder> set, the decks of the modelled cascades are written
 // there as "thomas20.cir", "akerberg20.cir", "possab20.cir" and "negsab20.cir", each with
@@ -100,19 +101,16 @@ const Actcir& SabCascade(int type, bool real) {
   return *c;
 }
 
-// A 20th-order elliptic band pass (as SabCascade's) or band stop (0.5 dB, stop-band ratio
-// 1.5, 900 to 1100 Hz) built in implementation `code` (ImplementationCode: active 0 to 7,
-// switched 10 to 12 at a 100 kHz clock), with the op-amps of Biquad. Built once per
-// program; a build that fails has no stages.
-const Actcir& ImplementationCircuit(int code, bool bandStop) {
-  static std::unique_ptr<Actcir> built[13][2];
-  std::unique_ptr<Actcir>& c = built[code][bandStop];
-  if (c) return *c;
+// A 20th-order band pass or band stop (900 to 1100 Hz) of the filter type `type` (6 the
+// elliptic of 0.5 dB and stop-band ratio 1.5) built in implementation `code`
+// (ImplementationCode: active 0 to 7, switched 10 to 12 at a 100 kHz clock), with the
+// op-amps of Biquad; a build that fails has no stages.
+std::unique_ptr<Actcir> BuildImplementation(int code, bool bandStop, int type) {
   benchdesign::Fresh();
   activeMode = code < 10 ? 1 : 0;
   switchedCapMode = code >= 10 ? 1 : 0;
   passiveMode = 0;
-  filterType = 6;
+  filterType = type;
   filterOrder = 10;
   passBandRipple = -0.5L;
   stopBandRatio = stopBandRatioEntered = 1.5L;
@@ -126,7 +124,7 @@ const Actcir& ImplementationCircuit(int code, bool bandStop) {
   samplePeriod = 1e-5;
   workingFunction.valid = 0;
   RecomputeTransferFunction();
-  c = std::make_unique<Actcir>();
+  auto c = std::make_unique<Actcir>();
   const bool designed = workingFunction.valid;
   ActiveBuildOptions options;
   options.discreteControls = CurrentDesignControls();
@@ -141,6 +139,15 @@ const Actcir& ImplementationCircuit(int code, bool bandStop) {
   if (!designed || !r.built()) c->count = 0;
   c->realOpAmps = true;
   for (int k = 0; k <= c->count; ++k) ModelOpAmp(c->stage[k]);
+  return c;
+}
+
+// The elliptic band pass (as SabCascade's) or band stop of BuildImplementation, built once
+// per program.
+const Actcir& ImplementationCircuit(int code, bool bandStop) {
+  static std::unique_ptr<Actcir> built[13][2];
+  std::unique_ptr<Actcir>& c = built[code][bandStop];
+  if (!c) c = BuildImplementation(code, bandStop, 6);
   return *c;
 }
 
@@ -183,6 +190,27 @@ void ResponseAt(benchmark::State& state) {
 }
 BENCHMARK(ResponseAt)->ArgNames({"type", "modelled"})->Args({1, 0})->Args({1, 1})->Args({10, 0})->Args({10, 1})
     ->Args({8, 1})->Args({9, 1})->Unit(benchmark::kMillisecond);
+
+// The Butterworth band pass of BuildImplementation as the leap-frog ladder (code 7; an
+// elliptic one has zeros the ladder does not realise) point by point in extended precision
+// at the record's 2501 frequencies, its modelled op-amps making each point one nodal solve
+// of the whole ladder.
+void LadderResponseAt(benchmark::State& state) {
+  static const std::unique_ptr<Actcir> ladder =
+      BuildImplementation(implementationCode(ImplementationCode::LeapFrog), false, 2);
+  const Actcir& c = *ladder;
+  if (c.count < 1) {
+    state.SkipWithError("the circuit was not built");
+    return;
+  }
+  const std::vector<long double> w = SweepPoints(true);
+  for (auto _ : state) {
+    complexl sum;
+    for (long double x : w) sum += ActiveResponseAt(c, x, false);
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(LadderResponseAt)->Unit(benchmark::kMillisecond);
 
 // The built single-amplifier band passes (SabCascade), transfer or input impedance, point
 // by point (sweep 0), by the extended sweep (1) or by the double sweep (2).
@@ -269,9 +297,9 @@ void FrequencyRecord(benchmark::State& state) {
   for (auto _ : state) {
     frequencyRecord.valid = 0;
     if (impedance)
-      ComputeActiveImpedance(c, frequencyRecord, morvane::test::AxisOfDesignValues());
+      ComputeActiveImpedance(c, frequencyRecord, CircuitFrequencyAxisOfDesignValues());
     else
-      ComputeActiveFreqResponse(c, frequencyRecord, morvane::test::AxisOfDesignValues());
+      ComputeActiveFreqResponse(c, frequencyRecord, CircuitFrequencyAxisOfDesignValues());
     benchmark::DoNotOptimize(frequencyRecord.curve[0][100]);
   }
 }
@@ -295,7 +323,7 @@ void ImplementationRecord(benchmark::State& state) {
   SetRecordRange(true);
   for (auto _ : state) {
     frequencyRecord.valid = 0;
-    ComputeActiveFreqResponse(c, frequencyRecord, morvane::test::AxisOfDesignValues());
+    ComputeActiveFreqResponse(c, frequencyRecord, CircuitFrequencyAxisOfDesignValues());
     benchmark::DoNotOptimize(frequencyRecord.curve[0][100]);
   }
   state.counters["stages"] = c.count;
@@ -327,6 +355,21 @@ void TransferPolys50(benchmark::State& state) {
   }
 }
 BENCHMARK(TransferPolys50)->Unit(benchmark::kMillisecond);
+
+// The transfer polynomials of the built single-amplifier band passes (SabCascade: ten
+// stages of type 8 or 9), each stage's N / D from the determinants of its network.
+void SabTransferPolys(benchmark::State& state) {
+  const Actcir& c = SabCascade(static_cast<int>(state.range(0)), false);
+  if (c.count < 10) {
+    state.SkipWithError("the band pass was not built");
+    return;
+  }
+  for (auto _ : state) {
+    bool complete = false;
+    benchmark::DoNotOptimize(ActiveTransferPolys(c, &complete));
+  }
+}
+BENCHMARK(SabTransferPolys)->ArgNames({"type"})->Arg(8)->Arg(9)->Unit(benchmark::kMicrosecond);
 
 data timeRecord;
 

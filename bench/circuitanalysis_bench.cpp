@@ -116,7 +116,7 @@ void FrequencyRecord(benchmark::State& state) {
   frequencyPointCount = 2500;
   for (auto _ : state) {
     record.valid = 0;
-    ComputePassiveFreqResponse(c, c, c, record, true, morvane::test::AxisOfDesignValues());
+    ComputePassiveFreqResponse(c, c, c, record, true, CircuitFrequencyAxisOfDesignValues());
     benchmark::DoNotOptimize(record.curve[0][100]);
   }
 }

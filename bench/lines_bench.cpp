@@ -263,7 +263,7 @@ void FreqRecord60(benchmark::State& state) {
   static data record;
   for (auto _ : state) {
     record.valid = 0;
-    ComputeLineFreqResponse(t, t, t, record, true, morvane::test::AxisOfDesignValues());
+    ComputeLineFreqResponse(t, t, t, record, true, CircuitFrequencyAxisOfDesignValues());
     benchmark::DoNotOptimize(record.curve[0][100]);
   }
 }

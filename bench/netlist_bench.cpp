@@ -141,7 +141,7 @@ void BM_FreqResponse60Balanced(benchmark::State& state) {
   auto record = std::make_unique<data>();
   for (auto _ : state) {
     record->valid = 0;
-    ComputePassiveFreqResponse(*c, *c, *c, *record, true, morvane::test::AxisOfDesignValues());
+    ComputePassiveFreqResponse(*c, *c, *c, *record, true, CircuitFrequencyAxisOfDesignValues());
     benchmark::DoNotOptimize(*record);
   }
   if (!record->valid) state.SkipWithError("no record");

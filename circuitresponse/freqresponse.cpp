@@ -6,12 +6,14 @@
 #include <memory>
 #include <string>
 
+#include "app/designvalues.h"
 #include "app/notice.h"
 #include "circuitresponse/framekernel.h"
 #include "numeric/constants.h"
 #include "numeric/doubletrust.h"
 #include "os/host.h"
 #include "passive/analysis.h"
+#include "records/viewstates.h"
 #include "response/freqrecord.h"
 #include "response/freqkernel.h"
 #include "response/recordtext.h"
@@ -197,6 +199,16 @@ FrequencyRecordAxis RecordAxisOf(const CircuitFrequencyAxis& axis, unsigned char
           .logAxis = axis.logFrequencyAxis,
           .hertzUnits = axis.hertzUnits,
           .limitsHeld = graphKind == graphInputImpedance ? axis.impedanceLimitsHeld : axis.frequencyLimitsHeld};
+}
+
+CircuitFrequencyAxis CircuitFrequencyAxisOfDesignValues() {
+  return {.hertzUnits = hertzUnits != 0,
+          .logFrequencyAxis = logFrequencyAxis != 0,
+          .minFrequency = minFrequency,
+          .maxFrequency = maxFrequency,
+          .pointCount = frequencyPointCount,
+          .frequencyLimitsHeld = holdLimits[graphFrequency],
+          .impedanceLimitsHeld = holdLimits[graphInputImpedance]};
 }
 
 void ComputeCircuitFreqResponse(data& record, const CircuitFrequencyView& view,

@@ -44,6 +44,10 @@ struct CircuitFrequencyAxis {
 
 // The axis as a record of `graphKind` (graphFrequency or graphInputImpedance) is swept over.
 FrequencyRecordAxis RecordAxisOf(const CircuitFrequencyAxis& axis, unsigned char graphKind);
+// The axis as the design values hold it (the main window's range, units and scale, and its
+// held limits). A circuit window reads it once for each record it asks for and passes it on,
+// so that the records themselves read no design value.
+CircuitFrequencyAxis CircuitFrequencyAxisOfDesignValues();
 
 // What a family's record shows besides the curves.
 struct CircuitFrequencyView {

@@ -69,6 +69,7 @@ struct CircuitTimeWorkspace::Tables {
     long double step[sampleCapacity + 1], ramp[sampleCapacity + 1], impulse[sampleCapacity + 1];
     long double batchW[tablePoints + gridSampled];
     complexl batchH[tablePoints + gridSampled];
+    Radix2Twiddles twiddles;  // of the grid's transform, kept for the runs that follow
   };
   // The section sets of the transfer route (each some 300 kB).
   struct Transfer {
@@ -178,7 +179,7 @@ void transformGrid(TimeWork& w, const CircuitTimeSetup& setup, const FrequencyRe
     else w.buffer[u] = InterpolateComplexSpline(f, count, w.tableF, w.tableS, spline);
   }
   w.buffer[gridPoints] = complexZero;
-  Fft(gridPoints, w.buffer);
+  Fft(gridPoints, w.buffer, w.twiddles);
 }
 
 // The step's samples as buffer[i].re s + c, wrapped by `wrap`, over the first m points of

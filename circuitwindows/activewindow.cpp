@@ -262,7 +262,7 @@ void TCirAct::ZinClick(TObject*) {
   data_init* defaults = nullptr;
   if (const int k = ActiveViewIndex(shownCircuit.topology); k >= 0) defaults = &zinGraphDefaults[k];
   RunActiveAnalysis(*this, zinWindow, defaults, " Input Impedance",
-                    [axis = CircuitFrequencyAxisOfMainWindow()](const Actcir& c, data& record) {
+                    [axis = CircuitFrequencyAxisOfDesignValues()](const Actcir& c, data& record) {
                       ComputeActiveImpedance(c, record, axis);
                     });
 }
@@ -293,7 +293,7 @@ void TCirAct::FrequencyClick(TObject*) {
                     kind >= implementationCode(ImplementationCode::SwitchedCascade) ? &digFreqGraphDefaults
                                                                                     : &freqGraphDefaults,
                     " Frequency Response",
-                    [axis = CircuitFrequencyAxisOfMainWindow()](const Actcir& c, data& record) {
+                    [axis = CircuitFrequencyAxisOfDesignValues()](const Actcir& c, data& record) {
                       ComputeActiveFreqResponse(c, record, axis);
                     });
 }
@@ -306,8 +306,8 @@ void TCirAct::TimeClick(TObject*) {
   }
   addMarks();
   RunActiveAnalysis(*this, timeWindow, &timeGraphDefaults, " Time Response",
-                    [inputs = CircuitTimeInputsOfMainWindow()](const Actcir& c, data& record) {
-                      ComputeActiveTimeResponse(c, record, inputs);
+                    [this, inputs = CircuitTimeInputsOfMainWindow()](const Actcir& c, data& record) {
+                      ComputeActiveTimeResponse(c, record, inputs, timeWork);
                     });
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "circuitresponse/timeresponse.h"
 #include "gui/gui.h"
 #include "records/data.h"
 #include "schematic/frame.h"
@@ -58,6 +59,9 @@ class TCircuitWindow : public TForm, public morvane::schematic::SchematicBand {
 
   copy copyRegion;  // the rubber-band selection
   bool frozen = false;
+  // The time response's tables and transform twiddles, made at the window's first time
+  // response and kept for its redraws.
+  CircuitTimeWorkspace timeWork;
 
   void FormResize(TObject* Sender);
   void FormShow(TObject* Sender);

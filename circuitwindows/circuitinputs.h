@@ -1,7 +1,8 @@
 #pragma once
 // The inputs of the circuit records and decks as the main window holds them: a circuit
-// window reads them here, once for each record or deck it asks for, and passes them on;
-// circuitresponse/ and netlist/ read no design value of their own.
+// window reads them here (and the frequency axis with CircuitFrequencyAxisOfDesignValues),
+// once for each record or deck it asks for, and passes them on; the records and decks
+// themselves read no design value.
 
 #include <span>
 
@@ -11,16 +12,6 @@
 #include "circuitresponse/timeresponse.h"
 #include "netlist/passive.h"
 #include "records/viewstates.h"
-
-inline CircuitFrequencyAxis CircuitFrequencyAxisOfMainWindow() {
-  return {.hertzUnits = hertzUnits != 0,
-          .logFrequencyAxis = logFrequencyAxis != 0,
-          .minFrequency = minFrequency,
-          .maxFrequency = maxFrequency,
-          .pointCount = frequencyPointCount,
-          .frequencyLimitsHeld = holdLimits[graphFrequency],
-          .impedanceLimitsHeld = holdLimits[graphInputImpedance]};
-}
 
 inline CircuitTimeInputs CircuitTimeInputsOfMainWindow() {
   return {.minTime = minTime,
@@ -34,6 +25,6 @@ inline CircuitTimeInputs CircuitTimeInputsOfMainWindow() {
 }
 
 inline NetlistInputs NetlistInputsOfMainWindow() {
-  return {.axis = CircuitFrequencyAxisOfMainWindow(),
+  return {.axis = CircuitFrequencyAxisOfDesignValues(),
           .time = CircuitTimeInputsOfMainWindow()};
 }

@@ -356,7 +356,7 @@ void TCirTline::FrequencyClick(TObject*) {
     });
   const transline& t = shown();
   const bool bias = includeSourceBias != 0;
-  const CircuitFrequencyAxis axis = CircuitFrequencyAxisOfMainWindow();
+  const CircuitFrequencyAxis axis = CircuitFrequencyAxisOfDesignValues();
   ShowCircuitResponse(this, frequencyWindow, freqGraphDefaults, " Frequency Response",
                       [&](data& record) { ComputeLineFreqResponse(t, t, t, record, bias, axis); });
 }
@@ -376,7 +376,7 @@ void TCirTline::TimeClick(TObject*) {
   const bool bias = includeSourceBias != 0;
   const CircuitTimeInputs inputs = CircuitTimeInputsOfMainWindow();
   ShowCircuitResponse(this, timeWindow, timeGraphDefaults, " Time Response",
-                      [&](data& record) { ComputeLineTimeResponse(t, t, t, record, bias, inputs); });
+                      [&](data& record) { ComputeLineTimeResponse(t, t, t, record, bias, inputs, timeWork); });
 }
 
 void TCirTline::refreshResponseWindows() {

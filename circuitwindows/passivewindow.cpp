@@ -129,7 +129,7 @@ void TCirDraw::FrequencyClick(TObject*) {
     });
   const circuit& shown = records[shownIndex()];
   const bool bias = includeSourceBias != 0;
-  const CircuitFrequencyAxis axis = CircuitFrequencyAxisOfMainWindow();
+  const CircuitFrequencyAxis axis = CircuitFrequencyAxisOfDesignValues();
   ShowCircuitResponse(this, frequencyWindow, freqGraphDefaults, " Frequency Response",
                [&](data& record) { ComputePassiveFreqResponse(shown, shown, shown, record, bias, axis); });
 }
@@ -143,7 +143,7 @@ void TCirDraw::TimeClick(TObject*) {
   const bool bias = includeSourceBias != 0;
   const CircuitTimeInputs inputs = CircuitTimeInputsOfMainWindow();
   ShowCircuitResponse(this, timeWindow, timeGraphDefaults, " Time Response",
-               [&](data& record) { ComputePassiveTimeResponse(shown, shown, shown, record, bias, inputs); });
+               [&](data& record) { ComputePassiveTimeResponse(shown, shown, shown, record, bias, inputs, timeWork); });
 }
 
 TCirDraw::TCirDraw(TComponent* Owner, int number, SlotReading reading) : TCircuitWindow(Owner) {

@@ -41,6 +41,7 @@
 #include "numeric/extended.h"
 #include "records/circuit.h"
 #include "records/data.h"
+#include "records/linekind.h"
 #include "records/param.h"
 #include "records/plot.h"
 #include "records/termination.h"
@@ -140,11 +141,6 @@ struct tseg {
 
   void clear();
 };
-
-// The medium.
-inline constexpr int lineKindRglc = 0;
-inline constexpr int lineKindStripline = 1;
-inline constexpr int lineKindMicrostrip = 2;
 
 struct substrate {
   double relPermittivity = 9.8;

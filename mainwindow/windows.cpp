@@ -54,10 +54,12 @@ void forEachAnalysisWindow(TMain& m, F&& f) {
 bool IsOpen(const TForm* w) { return w != nullptr && w->Visible(); }
 
 TCirAct** ActiveWindowHolder(TMain& main, int code) {
-  if (code >= 0 && code < 8) return &main.activeWindows[kActiveHolderOfCode[code]];
+  if (code >= implementationCode(ImplementationCode::Thomas1) &&
+      code <= implementationCode(ImplementationCode::LeapFrog))
+    return &main.activeWindows[kActiveHolderOfCode[code]];
   if (code >= implementationCode(ImplementationCode::SwitchedCascade) &&
       code <= implementationCode(ImplementationCode::SwitchedLadder))
-    return &main.switchedCapWindows[code - 10];
+    return &main.switchedCapWindows[code - implementationCode(ImplementationCode::SwitchedCascade)];
   return nullptr;
 }
 

@@ -7,5 +7,8 @@
 #include "synthesis/firtransform.h"
 
 // data[k] becomes the sum over i of data[i] e^(+j 2 pi i k / n), with no 1/n factor; n
-// must be a power of two (any other length leaves the data as it was). Returns n - 1.
+// must be a power of two (any other length leaves the data as it was). Returns n - 1. The
+// twiddles of the length are kept in `twiddles` (Radix2Transform's); the form without them
+// makes its own for the call.
+int Fft(int n, complexl* data, Radix2Twiddles& twiddles);
 int Fft(int n, complexl* data);

@@ -8,7 +8,6 @@
 
 #include "numeric/constants.h"
 #include "poly/polyl.h"
-#include "poly/recentresults.h"
 
 namespace {
 
@@ -62,25 +61,16 @@ long double CosOfAngle(long double angle) {
 
 namespace {
 
-// e^(j 2 pi q / n) for q = 0..n - 1, a kept result of the length: a run of transforms of
-// one length (a time response, a design's passes) computes it once, and a design that
-// alternates between the transforms of its two bands finds both. Each entry is taken from
-// the library's sine and cosine of its own angle, so no error accumulates along the table.
-struct TwiddleTablesKept {};
-using KeptTwiddleTables = RecentResults<TwiddleTablesKept, std::vector<complexl>, 8>;
-
-// The table stays valid until the next call asks for a length not kept.
-const std::vector<complexl>& Twiddles(int n) {
-  ValueKey key;
-  key.add(n);
-  KeptTwiddleTables& kept = KeptTwiddleTables::Of();
-  if (const std::vector<complexl>* table = kept.find(key)) return *table;
-  std::vector<complexl> table(static_cast<std::size_t>(n));
+// e^(j 2 pi q / n) for q = 0..n - 1, made anew only for another length.
+const std::vector<complexl>& Twiddles(int n, Radix2Twiddles& kept) {
+  std::vector<complexl>& table = kept.table;
+  if (table.size() == static_cast<std::size_t>(n)) return table;
+  table.resize(static_cast<std::size_t>(n));
   for (int q = 0; q < n; ++q) {
     const long double angle = twoPi * static_cast<long double>(q) / static_cast<long double>(n);
     table[static_cast<std::size_t>(q)] = UnitTurn(angle);
   }
-  return kept.keep(std::move(key), std::move(table));
+  return table;
 }
 
 // e^(-j pi q^2 / m), the square reduced modulo 2m in integers so that the angle keeps
@@ -159,8 +149,13 @@ void Radix4Stage(int n, complexl* data, int span, const std::vector<complexl>& w
 }  // namespace
 
 void Radix2Transform(int n, complexl* data) {
+  Radix2Twiddles twiddles;
+  Radix2Transform(n, data, twiddles);
+}
+
+void Radix2Transform(int n, complexl* data, Radix2Twiddles& twiddles) {
   if (!IsPowerOfTwo(n) || n == 1) return;
-  const std::vector<complexl>& w = Twiddles(n);
+  const std::vector<complexl>& w = Twiddles(n, twiddles);
   // The radix-2 stages of decimation in frequency, taken two at a time (one sweep of the
   // data for two stages), with a single one first for an odd number of stages.
   int span = n, stages = 0;
@@ -191,10 +186,10 @@ namespace {
 // work becomes the circular convolution of work with the sequence whose transform is
 // `kernel` (both of `length` points): forward transforms, and the inverse taken as the
 // conjugate of the forward transform of the conjugate, over length.
-void ConvolveWithTransformed(int length, complexl* work, const complexl* kernel) {
-  Radix2Transform(length, work);
+void ConvolveWithTransformed(int length, complexl* work, const complexl* kernel, Radix2Twiddles& twiddles) {
+  Radix2Transform(length, work, twiddles);
   for (int k = 0; k < length; ++k) work[k] = Conj(work[k] * kernel[k]);
-  Radix2Transform(length, work);
+  Radix2Transform(length, work, twiddles);
   const long double scale = 1.0L / static_cast<long double>(length);
   for (int k = 0; k < length; ++k) work[k] = Conj(work[k]) * scale;
 }
@@ -215,21 +210,27 @@ void ChirpTransform(int m, const complexl* in, complexl* out, int outputs) {
   for (int q = 0; q < reach; ++q) chirp[static_cast<std::size_t>(q)] = Chirp(q, m);
   for (int q = 0; q < outputs; ++q) c[static_cast<std::size_t>(q)] = chirp[static_cast<std::size_t>(q)];
   for (int q = 1; q < m; ++q) c[static_cast<std::size_t>(length - q)] = chirp[static_cast<std::size_t>(q)];
-  Radix2Transform(length, c.data());
+  Radix2Twiddles twiddles;  // the three transforms are of one length
+  Radix2Transform(length, c.data(), twiddles);
   std::vector<complexl> a(static_cast<std::size_t>(length), complexZero);
   for (int k = 0; k < m; ++k) {
     a[static_cast<std::size_t>(k)] = in[k] * Conj(chirp[static_cast<std::size_t>(k)]);
   }
-  ConvolveWithTransformed(length, a.data(), c.data());
+  ConvolveWithTransformed(length, a.data(), c.data(), twiddles);
   for (int i = 0; i < outputs; ++i) out[i] = a[static_cast<std::size_t>(i)] * Conj(chirp[static_cast<std::size_t>(i)]);
 }
 
 void TapValuesOnHalfCircle(const polyL& taps, int points, complexl* out) {
+  Radix2Twiddles twiddles;
+  TapValuesOnHalfCircle(taps, points, out, twiddles);
+}
+
+void TapValuesOnHalfCircle(const polyL& taps, int points, complexl* out, Radix2Twiddles& twiddles) {
   if (!IsPowerOfTwo(points)) return;
   const int length = 2 * points;
   std::vector<complexl> work(static_cast<std::size_t>(length), complexZero);
   for (int i = 0; i <= taps.degree; ++i) work[static_cast<std::size_t>(i % length)] += complexl(taps.c[i], 0.0L);
-  Radix2Transform(length, work.data());
+  Radix2Transform(length, work.data(), twiddles);
   // Divided by z^n: the angle pi k n / points reduced in integers.
   const std::int64_t period = length;
   for (int k = 0; k < points; ++k) {

@@ -22,8 +22,19 @@ bool IsPowerOfTwo(int n);
 // The smallest power of two not below n (1 for n <= 1).
 int PowerOfTwoAtLeast(int n);
 
+// The twiddles of Radix2Transform, e^(j 2 pi q / n) for q = 0..n - 1, owned by its caller:
+// made when a transform of a length first needs them and kept for the transforms of that
+// length that follow (a time response's runs, the chirp transform's three). Each entry is
+// taken from the library's sine and cosine of its own angle, so no error accumulates along
+// the table.
+struct Radix2Twiddles {
+  std::vector<complexl> table;  // for the length its size gives
+};
+
 // In place, n a power of two (any other n leaves the data alone): decimation in
-// frequency with the result in natural order.
+// frequency with the result in natural order. The form without twiddles makes its own for
+// the call.
+void Radix2Transform(int n, complexl* data, Radix2Twiddles& twiddles);
 void Radix2Transform(int n, complexl* data);
 
 // out_i = sum over k = 0..m-1 of in_k e^(+j 2 pi i k / m) for i = 0..outputs-1, for any
@@ -80,5 +91,7 @@ struct polyL;
 // The tap polynomial's value (sum t_i z^(i - n)) at z = e^(j pi k / points) for
 // k = 0..points-1, the upper half of the unit circle, by one radix-2 transform of
 // 2 points (points a power of two; any other count writes nothing). Taps beyond 2 points
-// fold onto the transform, since z^(2 points) = 1 at every point.
+// fold onto the transform, since z^(2 points) = 1 at every point. The form without
+// twiddles makes its own for the call.
+void TapValuesOnHalfCircle(const polyL& taps, int points, complexl* out, Radix2Twiddles& twiddles);
 void TapValuesOnHalfCircle(const polyL& taps, int points, complexl* out);

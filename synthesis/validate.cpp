@@ -11,6 +11,7 @@
 #include "app/notice.h"
 #include "app/plainnumbers.h"
 #include "numeric/constants.h"
+#include "records/linekind.h"
 
 namespace {
 
@@ -157,7 +158,8 @@ std::optional<Refusal> panelRefusal(const DesignControlState& controls) {
       return Refusal{"Outer Band Width Must Be Greater Than", std::string("The Inner Band Width")};
     }
   }
-  const bool stripMedium = controls.physTypeItem == 1 || controls.physTypeItem == 2;
+  const bool stripMedium =
+      controls.physTypeItem == lineKindStripline || controls.physTypeItem == lineKindMicrostrip;
   if (txLineMode && stripMedium) {
     // Written as "not above 0" so that two unbounded entries (inf - inf) are refused too.
     const long double room = ParseEngValue(controls.dielectricHeightText) - ParseEngValue(controls.stripThicknessText);
@@ -168,8 +170,8 @@ std::optional<Refusal> panelRefusal(const DesignControlState& controls) {
   }
   if (txLineMode && controls.filterTypeText == "*********") {
     std::optional<std::string> medium;
-    if (controls.physTypeItem == 1) medium = "Not Available in Striplines";
-    if (controls.physTypeItem == 2) medium = "Not Available in Microstrips";
+    if (controls.physTypeItem == lineKindStripline) medium = "Not Available in Striplines";
+    if (controls.physTypeItem == lineKindMicrostrip) medium = "Not Available in Microstrips";
     return Refusal{filterType == 10 ? "Raised Cosine Filters" : "Delay Filters", medium};
   }
   if (sampled() && prewarpOn && !prewarpInProgress) {

@@ -133,4 +133,44 @@ TEST(StageTables, InvertingDividerIsThereWithItsResistor) {
   }
 }
 
+// One workspace through single-amplifier networks of different sizes: the attenuator's
+// (eight nodes, the minors of the highest degrees), the follower's, the attenuator's again.
+// A minor is summed in place over what the workspace last held, so a coefficient left above
+// a minor's degree would show in N or D: each must be the bits a fresh workspace gives.
+TEST(StageTables, ANetworkWorkspaceCarriesNothingIntoTheNextNetwork) {
+  struct Network {
+    const char* name;
+    std::vector<int> resistors, capacitors;
+  };
+  const Network attenuator{"attenuator", {1, 2, 3, 4, 6, 7, 9, 10, 18, 19, 22}, {2, 3, 4, 19, 22}};
+  const Network follower{"follower", {1, 2, 3, 4, 8}, {2, 3}};
+  StageNetworkWorkspace kept;
+  for (const Network* n : {&attenuator, &follower, &attenuator}) {
+    SCOPED_TRACE(n->name);
+    auto c = stagenodal::SingleStage(8, false);
+    actstage& st = c->stage[1];
+    polysl Y[actstage::slots];
+    for (int k = 0; k < actstage::slots; ++k) st.hasR[k] = st.hasC[k] = false;
+    for (int k : n->resistors) {
+      st.hasR[k] = true;
+      Y[k] += polysl(0.0L, 1.0L / (1.0L + k / 10.0L));
+    }
+    for (int k : n->capacitors) {
+      st.hasC[k] = true;
+      Y[k] += polysl(1.0L + k / 7.0L, 0.0L);
+    }
+    const StageNetwork net = SingleAmplifierNetwork(st);
+    polysl keptN, keptD, freshN, freshD;
+    StageNetworkWorkspace fresh;
+    const bool keptFound = StageNetworkPolys(net, Y, keptN, keptD, kept);
+    ASSERT_EQ(keptFound, StageNetworkPolys(net, Y, freshN, freshD, fresh));
+    ASSERT_TRUE(keptFound);
+    EXPECT_GE(freshD.degree, 2);
+    ASSERT_EQ(keptN.degree, freshN.degree);
+    ASSERT_EQ(keptD.degree, freshD.degree);
+    for (int i = 0; i <= freshN.degree; ++i) EXPECT_EQ(keptN.c[i], freshN.c[i]) << "N " << i;
+    for (int i = 0; i <= freshD.degree; ++i) EXPECT_EQ(keptD.c[i], freshD.c[i]) << "D " << i;
+  }
+}
+
 }  // namespace

@@ -79,7 +79,7 @@ class ActiveFrequency : public ::testing::Test {
 
 TEST_F(ActiveFrequency, ButterworthCascadeAgainstItsClosedForm) {
   auto c = Butterworth4(false);
-  ComputeActiveFreqResponse(*c, record, morvane::test::AxisOfDesignValues());
+  ComputeActiveFreqResponse(*c, record, CircuitFrequencyAxisOfDesignValues());
   ASSERT_EQ(record.valid, 1);
   ASSERT_EQ(record.pointCount, 200);
   EXPECT_EQ(record.graphKind, graphFrequency);
@@ -99,7 +99,7 @@ TEST_F(ActiveFrequency, ButterworthCascadeAgainstItsClosedForm) {
 TEST_F(ActiveFrequency, ImpedanceRecordInDecibelsReOneOhm) {
   // ideal op-amps: the input of the first stage is its element 1 into a virtual ground
   auto c = Butterworth4(false);
-  ComputeActiveImpedance(*c, record, morvane::test::AxisOfDesignValues());
+  ComputeActiveImpedance(*c, record, CircuitFrequencyAxisOfDesignValues());
   ASSERT_EQ(record.valid, 1);
   EXPECT_EQ(record.graphKind, graphInputImpedance);
   for (int i = 0; i <= 200; i += 50) {
@@ -139,9 +139,9 @@ TEST_F(ActiveFrequency, GraphTitlesFollowTheImplementation) {
       record.valid = 0;
       std::snprintf(record.title[7], graphTitleCapacity, "kept");
       if (impedance)
-        ComputeActiveImpedance(*c, record, morvane::test::AxisOfDesignValues());
+        ComputeActiveImpedance(*c, record, CircuitFrequencyAxisOfDesignValues());
       else
-        ComputeActiveFreqResponse(*c, record, morvane::test::AxisOfDesignValues());
+        ComputeActiveFreqResponse(*c, record, CircuitFrequencyAxisOfDesignValues());
       EXPECT_STREQ(record.title[7], impedance ? cs.impedance : cs.frequency);
     }
   }
@@ -163,7 +163,7 @@ TEST_F(ActiveFrequency, HourglassForLongOrModelledCircuits) {
     for (int k = 1; k <= cs.stages; ++k) TowThomas(c->stage[k], 1e3L, 1e-6L, 1e3L);
     morvane::test::BusyRecorder busy;
     record.valid = 0;
-    ComputeActiveFreqResponse(*c, record, morvane::test::AxisOfDesignValues());
+    ComputeActiveFreqResponse(*c, record, CircuitFrequencyAxisOfDesignValues());
     ASSERT_EQ(record.valid, 1);
     EXPECT_EQ(!busy.states.empty() && busy.states.front(), cs.busy);
     EXPECT_FALSE(busy.Busy());  // the default cursor after the sweep
@@ -174,7 +174,7 @@ TEST_F(ActiveFrequency, NonFinitePointsAtTheFloorAndLimitsStayFinite) {
   auto c = Butterworth4(false);
   c->stage[2].hasR[8] = c->stage[2].hasR[9] = false;  // its loop broken: D = Y4 Y5 Y6, finite
   c->stage[2].hasC[4] = c->stage[2].hasR[4] = false;  // and now D = 0 at every frequency
-  ComputeActiveFreqResponse(*c, record, morvane::test::AxisOfDesignValues());
+  ComputeActiveFreqResponse(*c, record, CircuitFrequencyAxisOfDesignValues());
   ASSERT_EQ(record.valid, 1);
   EXPECT_EQ(record.curve[0][100], -6000.0);
   for (int k = 0; k < 5; ++k) {
@@ -201,7 +201,7 @@ TEST_F(ActiveFrequency, NearZeroSecondPointTakesTheDelayFurtherOut) {
   st.R[2] = 1e3L;
   st.R[3] = -1.0L / (w2 * w2 * 1e-12L * 1e3L);
   ASSERT_LT(Abs(ActiveResponseAt(*c, w2, false)), 1e-10L);
-  ComputeActiveFreqResponse(*c, record, morvane::test::AxisOfDesignValues());
+  ComputeActiveFreqResponse(*c, record, CircuitFrequencyAxisOfDesignValues());
   ASSERT_EQ(record.valid, 1);
   const long double x = 1.0025L * w0 * 1e-3L;
   EXPECT_NEAR(record.curve[2][100] / (1e-3L / (1.0L + x * x)), 1.0, 2e-5);
@@ -210,7 +210,7 @@ TEST_F(ActiveFrequency, NearZeroSecondPointTakesTheDelayFurtherOut) {
 TEST_F(ActiveFrequency, RefusedRangeShowsItsBoxAndLeavesTheRecordInvalid) {
   minFrequency = 0.0;
   auto c = Butterworth4(false);
-  ComputeActiveFreqResponse(*c, record, morvane::test::AxisOfDesignValues());
+  ComputeActiveFreqResponse(*c, record, CircuitFrequencyAxisOfDesignValues());
   EXPECT_EQ(record.valid, 0);
   ASSERT_EQ(morvane::ErrorBoxReports().size(), 1u);
   EXPECT_EQ(morvane::ErrorBoxReports()[0].line1, "Initial Frequency Is 0.");

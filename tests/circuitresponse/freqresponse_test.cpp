@@ -70,7 +70,7 @@ class PassiveFrequency : public ::testing::Test {
   }
   void Run(bool bias) {
     record.valid = 0;
-    ComputePassiveFreqResponse(ladder, ladder, ladder, record, bias, morvane::test::AxisOfDesignValues());
+    ComputePassiveFreqResponse(ladder, ladder, ladder, record, bias, CircuitFrequencyAxisOfDesignValues());
   }
   circuit ladder;
 };
@@ -123,7 +123,7 @@ TEST_F(PassiveFrequency, SourceBiasLeftOut) {
   // The option passed decides, not the user's box.
   includeSourceBias = 1;
   record.valid = 0;
-  ComputePassiveFreqResponse(ladder, ladder, ladder, record, false, morvane::test::AxisOfDesignValues());
+  ComputePassiveFreqResponse(ladder, ladder, ladder, record, false, CircuitFrequencyAxisOfDesignValues());
   EXPECT_TRUE(NearL(record.curve[0][100], -3.010299957L, 1e-9L));
 }
 
@@ -192,7 +192,7 @@ TEST_F(PassiveFrequency, ASecondCallChangesOnlyTheOverlayByteAndTheDate) {
   before = record;
   ladder.overlayMode = 1;
   ladder.value[1] *= 2;  // a changed circuit: a valid record does not see it
-  ComputePassiveFreqResponse(ladder, ladder, ladder, record, true, morvane::test::AxisOfDesignValues());
+  ComputePassiveFreqResponse(ladder, ladder, ladder, record, true, CircuitFrequencyAxisOfDesignValues());
   EXPECT_EQ(record.overlayMode, 1);
   before.overlayMode = 1;
   std::memcpy(before.dateText, record.dateText, sizeof before.dateText);
@@ -209,13 +209,13 @@ TEST_F(PassiveFrequency, HeldLimitsAndRefusals) {
   ladder.overlayMode = 1;
   record = data{};
   minFrequency = 0;
-  ComputePassiveFreqResponse(ladder, ladder, ladder, record, true, morvane::test::AxisOfDesignValues());
+  ComputePassiveFreqResponse(ladder, ladder, ladder, record, true, CircuitFrequencyAxisOfDesignValues());
   EXPECT_EQ(record.valid, 0);
   EXPECT_EQ(record.overlayMode, 1);
   ASSERT_EQ(morvane::ErrorBoxReports().size(), 1u);
   EXPECT_EQ(morvane::ErrorBoxReports()[0].line1, "Initial Frequency Is 0.");
   minFrequency = maxFrequency;
-  ComputePassiveFreqResponse(ladder, ladder, ladder, record, true, morvane::test::AxisOfDesignValues());
+  ComputePassiveFreqResponse(ladder, ladder, ladder, record, true, CircuitFrequencyAxisOfDesignValues());
   EXPECT_EQ(record.valid, 0);
   EXPECT_EQ(morvane::ErrorBoxReports().size(), 2u);
 }
@@ -243,9 +243,9 @@ TEST_F(PassiveFrequency, TheAxisIsTheInputs) {
     frequencyPointCount = 200;
     holdLimits[graphFrequency] = 0;
     want = data{};
-    ComputePassiveFreqResponse(ladder, ladder, ladder, want, true, morvane::test::AxisOfDesignValues());
+    ComputePassiveFreqResponse(ladder, ladder, ladder, want, true, CircuitFrequencyAxisOfDesignValues());
     ASSERT_EQ(want.valid, 1);
-    const CircuitFrequencyAxis inputs = morvane::test::AxisOfDesignValues();
+    const CircuitFrequencyAxis inputs = CircuitFrequencyAxisOfDesignValues();
     logFrequencyAxis = !a.log;
     hertzUnits = !a.hertz;
     minFrequency = 2 * pi * 5000;
@@ -276,13 +276,13 @@ TEST_F(PassiveFrequency, TheCommonFrameWithAStandInSupplier) {
   flat.filterNumber = 3;
   std::strcpy(flat.annotation2, "second");
   record.valid = 0;
-  ComputePassiveFreqResponse(flat, flat, flat, record, false, morvane::test::AxisOfDesignValues());
+  ComputePassiveFreqResponse(flat, flat, flat, record, false, CircuitFrequencyAxisOfDesignValues());
   CircuitFrequencyView view;
   view.design = &flat.design;
   view.annotation2 = flat.annotation2;
   view.channel = 3;
   view.graphTitle = "Passive Circuit Frequency Response";
-  view.axis = morvane::test::AxisOfDesignValues();
+  view.axis = CircuitFrequencyAxisOfDesignValues();
   PassiveSourceBias(flat, false, view.dbOffset, view.magnitudeScale);
   other = data{};
   ComputeCircuitFreqResponse(other, view, [](std::span<const long double> w, std::span<complexl> out) {
@@ -301,7 +301,7 @@ TEST_F(PassiveFrequency, HourglassOnlyWhenAsked) {
   EXPECT_TRUE(busy.states.empty());
   CircuitFrequencyView view;
   view.busy = true;
-  view.axis = morvane::test::AxisOfDesignValues();
+  view.axis = CircuitFrequencyAxisOfDesignValues();
   other = data{};
   ComputeCircuitFreqResponse(other, view, [](std::span<const long double> w, std::span<complexl> out) {
     for (std::size_t i = 0; i < w.size(); ++i) out[i] = complexOne;
@@ -315,7 +315,7 @@ void LongDoubleRecord(const circuit& c, data& into) {
   CircuitFrequencyView view;
   view.design = &c.design;
   view.graphTitle = "Passive Circuit Frequency Response";
-  view.axis = morvane::test::AxisOfDesignValues();
+  view.axis = CircuitFrequencyAxisOfDesignValues();
   into.valid = 0;
   ComputeCircuitFreqResponse(into, view, [&](std::span<const long double> w, std::span<complexl> out) {
     CircuitResponseSweep(c, c, c, w, out);
@@ -387,7 +387,7 @@ TEST_F(PassiveFrequency, DoubleCurvesKeepToTheLongDoubleFrameOnEveryTarget) {
       maxFrequency = static_cast<double>(k.hi);
       LongDoubleRecord(k.c, want);
       record.valid = 0;
-      ComputePassiveFreqResponse(k.c, k.c, k.c, record, true, morvane::test::AxisOfDesignValues());
+      ComputePassiveFreqResponse(k.c, k.c, k.c, record, true, CircuitFrequencyAxisOfDesignValues());
       ASSERT_EQ(record.valid, 1);
       const CurveDistance e = DistanceOf(record, want);
       EXPECT_LE(e.magnitude, 1e-12L);
@@ -411,7 +411,7 @@ TEST_F(PassiveFrequency, DoubleCurvesKeepToTheLongDoubleFrameOnEveryTarget) {
   moved.value[6] *= 1 + 1e-10L;
   LongDoubleRecord(c, want);
   record.valid = 0;
-  ComputePassiveFreqResponse(moved, moved, moved, record, true, morvane::test::AxisOfDesignValues());
+  ComputePassiveFreqResponse(moved, moved, moved, record, true, CircuitFrequencyAxisOfDesignValues());
   EXPECT_GT(DistanceOf(record, want).magnitude, 1e-12L);
   // A non-finite element gives what the long-double frame gives at every point: NaN for a
   // NaN value (never a value of the neighbouring points or of the kernel's padding).
@@ -430,7 +430,7 @@ TEST_F(PassiveFrequency, DoubleCurvesKeepToTheLongDoubleFrameOnEveryTarget) {
     odd.value[b.element] = b.value;
     LongDoubleRecord(odd, want);
     record.valid = 0;
-    ComputePassiveFreqResponse(odd, odd, odd, record, true, morvane::test::AxisOfDesignValues());
+    ComputePassiveFreqResponse(odd, odd, odd, record, true, CircuitFrequencyAxisOfDesignValues());
     ASSERT_EQ(record.valid, want.valid);
     for (int i = 0; i <= record.pointCount; ++i) {
       if (std::isnan(b.value)) {

@@ -52,7 +52,7 @@ class LineRecords : public ::testing::Test {
 }  // namespace
 
 TEST_F(LineRecords, MatchedLineAndTheSourceBias) {
-  ComputeLineFreqResponse(*matched, *matched, *matched, record, true, morvane::test::AxisOfDesignValues());
+  ComputeLineFreqResponse(*matched, *matched, *matched, record, true, CircuitFrequencyAxisOfDesignValues());
   ASSERT_EQ(record.valid, 1);
   ASSERT_EQ(record.pointCount, 100);
   for (int i = 0; i <= 100; ++i) {
@@ -66,7 +66,7 @@ TEST_F(LineRecords, MatchedLineAndTheSourceBias) {
   EXPECT_EQ(record.graphKind, graphFrequency);
   // Without the bias: relative to the divider, 0 dB and 1.
   record.valid = 0;
-  ComputeLineFreqResponse(*matched, *matched, *matched, record, false, morvane::test::AxisOfDesignValues());
+  ComputeLineFreqResponse(*matched, *matched, *matched, record, false, CircuitFrequencyAxisOfDesignValues());
   for (int i = 0; i <= 100; ++i) {
     EXPECT_NEAR(record.curve[0][i], 0.0, 1e-12) << i;
     EXPECT_NEAR(record.curve[3][i], 1.0, 1e-15) << i;
@@ -74,14 +74,14 @@ TEST_F(LineRecords, MatchedLineAndTheSourceBias) {
   // The option passed decides, not the user's "Incl Source Bias".
   includeSourceBias = 0;
   record.valid = 0;
-  ComputeLineFreqResponse(*matched, *matched, *matched, record, true, morvane::test::AxisOfDesignValues());
+  ComputeLineFreqResponse(*matched, *matched, *matched, record, true, CircuitFrequencyAxisOfDesignValues());
   EXPECT_NEAR(record.curve[3][50], 0.5, 1e-15);
 }
 
 TEST_F(LineRecords, DiplexerChannelTitlesAndTheCache) {
   matched->design.diplexer1 = true;
   matched->filterNumber = 2;
-  ComputeLineFreqResponse(*matched, *matched, *matched, record, true, morvane::test::AxisOfDesignValues());
+  ComputeLineFreqResponse(*matched, *matched, *matched, record, true, CircuitFrequencyAxisOfDesignValues());
   ASSERT_EQ(record.valid, 1);
   EXPECT_STREQ(record.title[1], "Magnitude Hi (dB)");
   EXPECT_STREQ(record.title[3], "Group Delay Hi (Sec)");
@@ -89,7 +89,7 @@ TEST_F(LineRecords, DiplexerChannelTitlesAndTheCache) {
   // A valid record: only the date is refreshed.
   record.curve[0][3] = 123.0;
   std::strcpy(record.dateText, "old");
-  ComputeLineFreqResponse(*matched, *matched, *matched, record, true, morvane::test::AxisOfDesignValues());
+  ComputeLineFreqResponse(*matched, *matched, *matched, record, true, CircuitFrequencyAxisOfDesignValues());
   EXPECT_EQ(record.curve[0][3], 123.0);
   EXPECT_STRNE(record.dateText, "old");
   // The same for the time record.

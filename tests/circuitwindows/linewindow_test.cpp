@@ -262,7 +262,7 @@ TEST_F(LineWindow, FreqAndTimeShowTheShownVariantsResponses) {
   EXPECT_EQ(f->Caption(), "Transmission Line Filter 1 Frequency Response");
   ASSERT_EQ(f->graph.valid, 1);
   expectedRecord = data{};
-  ComputeLineFreqResponse(w->shown(), w->shown(), w->shown(), expectedRecord, true, morvane::test::AxisOfDesignValues());
+  ComputeLineFreqResponse(w->shown(), w->shown(), w->shown(), expectedRecord, true, CircuitFrequencyAxisOfDesignValues());
   ASSERT_EQ(expectedRecord.pointCount, f->graph.pointCount);
   for (int i = 0; i <= expectedRecord.pointCount; ++i) EXPECT_EQ(f->graph.curve[0][i], expectedRecord.curve[0][i]) << i;
   w->Frequency->Click();

@@ -96,7 +96,7 @@ TEST_F(ResponseWindows, FreqShowsTheShownCircuitsResponseInItsOwnWindow) {
   EXPECT_NEAR(double(f->graph.curve[0][100]), -9.030899870, 1e-9);
   const circuit& shown = window->records[window->shownIndex()];
   expected = data{};
-  ComputePassiveFreqResponse(shown, shown, shown, expected, includeSourceBias != 0, morvane::test::AxisOfDesignValues());
+  ComputePassiveFreqResponse(shown, shown, shown, expected, includeSourceBias != 0, CircuitFrequencyAxisOfDesignValues());
   ASSERT_EQ(expected.pointCount, f->graph.pointCount);
   for (int i = 0; i <= expected.pointCount; ++i) EXPECT_EQ(f->graph.curve[0][i], expected.curve[0][i]) << i;
 

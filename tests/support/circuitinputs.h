@@ -11,16 +11,6 @@
 
 namespace morvane::test {
 
-inline CircuitFrequencyAxis AxisOfDesignValues() {
-  return {.hertzUnits = hertzUnits != 0,
-          .logFrequencyAxis = logFrequencyAxis != 0,
-          .minFrequency = minFrequency,
-          .maxFrequency = maxFrequency,
-          .pointCount = frequencyPointCount,
-          .frequencyLimitsHeld = holdLimits[graphFrequency],
-          .impedanceLimitsHeld = holdLimits[graphInputImpedance]};
-}
-
 inline CircuitTimeInputs TimeInputsOfDesignValues(int interpolation = linearUserDataInterpolation) {
   return {.minTime = minTime,
           .maxTime = maxTime,

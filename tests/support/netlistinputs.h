@@ -8,7 +8,7 @@
 namespace morvane::test {
 
 inline NetlistInputs NetlistInputsOfDesignValues(int interpolation = linearUserDataInterpolation) {
-  return {.axis = AxisOfDesignValues(),
+  return {.axis = CircuitFrequencyAxisOfDesignValues(),
           .time = TimeInputsOfDesignValues(interpolation)};
 }
 

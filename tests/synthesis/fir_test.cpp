@@ -14,7 +14,6 @@
 #include "tests/support/notices.h"
 #include "numeric/constants.h"
 #include "poly/evaluate.h"
-#include "poly/recentresults.h"
 #include "synthesis/fir.h"
 #include "synthesis/firequiripple.h"
 #include "synthesis/firsampling.h"
@@ -632,20 +631,22 @@ TEST(TapValues, HalfCircleEqualsThePointByPointSum) {
   }
 }
 
-// The radix-2 transform keeps the twiddle tables of the last few lengths: lengths from 2 to
-// 4096 asked in turn, twice around (more lengths than it keeps, so each round finds its
-// tables replaced), against the direct sum; with keeping off it computes the same bits.
-TEST(Radix2, EqualsTheDirectSumAtMoreLengthsThanItKeeps) {
+// The radix-2 transform on twiddles its caller holds: lengths from 2 to 4096 asked in turn,
+// twice around on one table (remade for each new length, so a table left from another
+// length must not leak into the next), against the direct sum; the form that makes its own
+// table computes the same bits.
+TEST(Radix2, EqualsTheDirectSumOnATableHeldAcrossLengths) {
   const auto signal = [](int n) {
     std::vector<complexl> x(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) x[static_cast<std::size_t>(i)] = complexl(std::sin(1.3 * i * i + 0.2), std::cos(0.7 * i) - 0.1);
     return x;
   };
   std::vector<std::vector<complexl>> kept;
+  Radix2Twiddles twiddles;
   for (int round = 0; round < 2; ++round) {
     for (int n = 2; n <= 4096; n *= 2) {
       std::vector<complexl> x = signal(n);
-      Radix2Transform(n, x.data());
+      Radix2Transform(n, x.data(), twiddles);
       if (round == 0) kept.push_back(x);
       long double size = 0.0L;
       for (const complexl& v : signal(n)) size += Abs(v);
@@ -660,7 +661,6 @@ TEST(Radix2, EqualsTheDirectSumAtMoreLengthsThanItKeeps) {
       }
     }
   }
-  SetResultKeeping(false);
   for (int n = 2, index = 0; n <= 4096; n *= 2, ++index) {
     std::vector<complexl> x = signal(n);
     Radix2Transform(n, x.data());
@@ -672,7 +672,6 @@ TEST(Radix2, EqualsTheDirectSumAtMoreLengthsThanItKeeps) {
     }
     EXPECT_EQ(differing, 0) << n;
   }
-  SetResultKeeping(true);
 }
 
 }  // namespace
