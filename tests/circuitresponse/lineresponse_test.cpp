@@ -143,7 +143,7 @@ TEST_F(LineRecords, CurvesOfARealisedFilterAreItsExtendedResponse) {
     ASSERT_EQ(t->valid, 1);
     if (k.nonFiniteStub) t->stubs[1][3].z0 = INFINITY;
     record = data{};
-    ComputeLineFreqResponse(*t, *t, *t, record, true, morvane::test::AxisOfDesignValues());
+    ComputeLineFreqResponse(*t, *t, *t, record, true, CircuitFrequencyAxisOfDesignValues());
     ASSERT_EQ(record.valid, 1);
     for (int i = 0; i <= record.pointCount; ++i) {
       const long double w = SweepFrequency(record, i, true);
