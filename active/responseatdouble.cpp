@@ -35,6 +35,68 @@ activekernel::NodalStage::Input InputOf(int unknown, long double g, long double 
   return in;
 }
 
+// Whether entry (r, col) of a nodal stage's system is there, as the kernel's elimination
+// pattern takes it.
+bool Present(const activekernel::NodalStage& ns, int r, int col) {
+  return ns.sizeA[r][col] + ns.sizeB[r][col] + ns.sizeZ[r][col] > 0.0 || (r == ns.loadEntry && col == r);
+}
+
+// Takes out of a nodal stage's system each unknown that only one equation holds (an op-amp's
+// output current, found from its node's equation alone) together with that equation: the
+// rest of the system does not depend on either, and the kernel reads neither (the unknown is
+// not the output, nor at an input, nor the load's), so every point then solves a system one
+// smaller. A modelled single-amplifier stage drops its op-amp's current and the equation of
+// its internal source's node.
+void DropDecoupledUnknowns(activekernel::NodalStage& ns) {
+  constexpr int maxU = activekernel::NodalStage::maxUnknowns;
+  for (bool dropped = true; dropped && ns.n > 1;) {
+    dropped = false;
+    for (int col = 0; col < ns.n && !dropped; ++col) {
+      int holder = -1, count = 0;
+      for (int r = 0; r < ns.n; ++r)
+        if (Present(ns, r, col)) {
+          holder = r;
+          ++count;
+        }
+      bool read = col == ns.output || col == ns.loadEntry || holder == ns.loadEntry;
+      for (int i = 0; i < ns.inputs; ++i) read = read || ns.input[i].unknown == col;
+      // the load's entry stays on the diagonal: the row and the unknown on one side of it
+      const bool straddles = ns.loadEntry >= 0 && (holder < ns.loadEntry) != (col < ns.loadEntry);
+      if (count != 1 || read || straddles) continue;
+      const int n = ns.n - 1;
+      auto unknownAfter = [col](int k) { return k < col ? k : k - 1; };
+      int rows[maxU], kept = 0;
+      for (int r = 0; r < ns.n; ++r)
+        if (r != holder) rows[kept++] = r;
+      activekernel::NodalStage out = ns;
+      out.n = n;
+      for (int r = 0; r < n; ++r)
+        for (int c = 0; c <= n; ++c) {
+          const int from = c == n ? ns.n : (c < col ? c : c + 1);
+          out.a[r][c] = ns.a[rows[r]][from];
+          out.b[r][c] = ns.b[rows[r]][from];
+          out.z[r][c] = ns.z[rows[r]][from];
+          out.aLow[r][c] = ns.aLow[rows[r]][from];
+          out.bLow[r][c] = ns.bLow[rows[r]][from];
+          out.zLow[r][c] = ns.zLow[rows[r]][from];
+          out.sizeA[r][c] = ns.sizeA[rows[r]][from];
+          out.sizeB[r][c] = ns.sizeB[rows[r]][from];
+          out.sizeZ[r][c] = ns.sizeZ[rows[r]][from];
+        }
+      for (int r = 0; r < maxU; ++r)
+        for (int c = r < n ? n + 1 : 0; c <= maxU; ++c)
+          out.a[r][c] = out.b[r][c] = out.z[r][c] = out.aLow[r][c] = out.bLow[r][c] = out.zLow[r][c] =
+              out.sizeA[r][c] = out.sizeB[r][c] = out.sizeZ[r][c] = 0.0;
+      out.output = unknownAfter(ns.output);
+      if (ns.loadEntry >= 0) out.loadEntry = unknownAfter(ns.loadEntry);
+      for (int i = 0; i < ns.inputs; ++i)
+        if (ns.input[i].unknown >= 0) out.input[i].unknown = unknownAfter(ns.input[i].unknown);
+      ns = out;
+      dropped = true;
+    }
+  }
+}
+
 // A single-amplifier stage's nodal system for the double kernel, entry by entry as
 // SolveStageIdeal and SolveStageModelled write it, each admittance g + j w c split into its
 // two parts (the sums formed here in extended precision); false where the network has no
@@ -120,6 +182,7 @@ bool FormNodalStage(const actstage& st, const StageConstants& k, bool modelled, 
   for (int i = 0; i < ns.inputs; ++i)
     if (!Usable(ns.input[i].g) || !Usable(ns.input[i].c)) return false;
   ns.output = net.output - 1;
+  DropDecoupledUnknowns(ns);
   return true;
 }
 
@@ -259,6 +322,7 @@ bool NodalFromSystem(int n, int output, const std::vector<std::pair<int, int>>& 
     ns.input[ns.inputs++] = InputOf(unknown, p.g[slot], p.cap[slot], p.z[slot]);
   }
   ns.output = output;
+  DropDecoupledUnknowns(ns);
   return true;
 }
 
