@@ -636,15 +636,17 @@ void CascadeBlock(const Cascade& cascade, const double* HWY_RESTRICT w, const do
   PivotOrder orders[Cascade::capacity];
   bool nodal = false;
   const int stages = cascade.count + (cascade.parallel && cascade.summer ? 1 : 0);
-  // whether a nodal stage's drawn current is read: by the impedance, or by a later stage
-  // that takes a load (a modelled one, or one whose system has a load entry); with ideal
-  // op-amps throughout, every output is a source and no load matters
+  // whether a nodal stage's drawn current is read: by the impedance, or by the stage that
+  // drives it (the next one evaluated) where that one takes a load: a modelled closed form,
+  // or a nodal system with a load entry (a modelled switched biquad's has none: the
+  // extended analysis takes its output unloaded). With ideal op-amps throughout, every
+  // output is a source and no load matters.
   bool drawnRead[Cascade::capacity] = {};
-  bool loadTaken = cascade.impedance;
-  for (int k = cascade.count - 1; k >= 0 && !cascade.parallel; --k) {
-    const Stage& st = cascade.stage[k];
-    drawnRead[k] = loadTaken;
-    if (st.modelled || (st.nodal >= 0 && cascade.nodal[st.nodal].loadEntry >= 0)) loadTaken = true;
+  for (int k = 0; k < cascade.count && !cascade.parallel; ++k) {
+    const Stage* driver = k + 1 < cascade.count ? &cascade.stage[k + 1] : nullptr;
+    const bool takesLoad =
+        driver && (driver->nodal >= 0 ? cascade.nodal[driver->nodal].loadEntry >= 0 : driver->modelled);
+    drawnRead[k] = cascade.impedance || takesLoad;
   }
   const int middle = points / 2;
   for (int k = 0; k < stages; ++k) {
