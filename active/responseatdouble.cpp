@@ -35,6 +35,195 @@ activekernel::NodalStage::Input InputOf(int unknown, long double g, long double 
   return in;
 }
 
+// Whether entry (r, col) of a nodal stage's system is there, as the kernel's elimination
+// pattern takes it.
+bool Present(const activekernel::NodalStage& ns, int r, int col) {
+  return ns.sizeA[r][col] + ns.sizeB[r][col] + ns.sizeZ[r][col] > 0.0 || (r == ns.loadEntry && col == r);
+}
+
+// The system without equation `holder` and unknown `col`, the rest renumbered in order.
+void RemoveEquationAndUnknown(activekernel::NodalStage& ns, int holder, int col) {
+  constexpr int maxU = activekernel::NodalStage::maxUnknowns;
+  const int n = ns.n - 1;
+  auto unknownAfter = [col](int k) { return k < col ? k : k - 1; };
+  int rows[maxU], kept = 0;
+  for (int r = 0; r < ns.n; ++r)
+    if (r != holder) rows[kept++] = r;
+  activekernel::NodalStage out = ns;
+  out.n = n;
+  for (int r = 0; r < n; ++r)
+    for (int c = 0; c <= n; ++c) {
+      const int from = c == n ? ns.n : (c < col ? c : c + 1);
+      out.a[r][c] = ns.a[rows[r]][from];
+      out.b[r][c] = ns.b[rows[r]][from];
+      out.z[r][c] = ns.z[rows[r]][from];
+      out.aLow[r][c] = ns.aLow[rows[r]][from];
+      out.bLow[r][c] = ns.bLow[rows[r]][from];
+      out.zLow[r][c] = ns.zLow[rows[r]][from];
+      out.sizeA[r][c] = ns.sizeA[rows[r]][from];
+      out.sizeB[r][c] = ns.sizeB[rows[r]][from];
+      out.sizeZ[r][c] = ns.sizeZ[rows[r]][from];
+    }
+  for (int r = 0; r < maxU; ++r)
+    for (int c = r < n ? n + 1 : 0; c <= maxU; ++c)
+      out.a[r][c] = out.b[r][c] = out.z[r][c] = out.aLow[r][c] = out.bLow[r][c] = out.zLow[r][c] =
+          out.sizeA[r][c] = out.sizeB[r][c] = out.sizeZ[r][c] = 0.0;
+  out.output = unknownAfter(ns.output);
+  if (ns.loadEntry >= 0) out.loadEntry = unknownAfter(ns.loadEntry);
+  for (int i = 0; i < ns.inputs; ++i)
+    if (ns.input[i].unknown >= 0) out.input[i].unknown = unknownAfter(ns.input[i].unknown);
+  ns = out;
+}
+
+// Whether the kernel reads unknown `col` (the output, the load's, at an input) or its
+// equation `holder` (the load's), or taking both out would move the load's entry off the
+// diagonal (the equation and the unknown on two sides of it).
+bool Kept(const activekernel::NodalStage& ns, int holder, int col) {
+  bool read = col == ns.output || col == ns.loadEntry || holder == ns.loadEntry;
+  for (int i = 0; i < ns.inputs; ++i) read = read || ns.input[i].unknown == col;
+  return read || (ns.loadEntry >= 0 && (holder < ns.loadEntry) != (col < ns.loadEntry));
+}
+
+// Takes out of a nodal stage's system each unknown that only one equation holds (an op-amp's
+// output current, found from its node's equation alone) together with that equation: the
+// rest of the system does not depend on either, and the kernel reads neither (the unknown is
+// not the output, nor at an input, nor the load's), so every point then solves a system one
+// smaller. A modelled single-amplifier stage drops its op-amp's current and the equation of
+// its internal source's node.
+void DropDecoupledUnknowns(activekernel::NodalStage& ns) {
+  for (bool dropped = true; dropped && ns.n > 1;) {
+    dropped = false;
+    for (int col = 0; col < ns.n && !dropped; ++col) {
+      int holder = -1, count = 0;
+      for (int r = 0; r < ns.n; ++r)
+        if (Present(ns, r, col)) {
+          holder = r;
+          ++count;
+        }
+      if (count != 1 || Kept(ns, holder, col)) continue;
+      RemoveEquationAndUnknown(ns, holder, col);
+      dropped = true;
+    }
+  }
+}
+
+long double Extended(double hi, double lo) { return static_cast<long double>(hi) + static_cast<long double>(lo); }
+
+// A value as a pair of extended reals hi + lo (|lo| within half an ulp of hi), so that
+// the folds below keep the digits of the system the kernel is given (the extended entries
+// to the last bit), where one rounding to extended would add its own error to them.
+struct Pair {
+  long double hi, lo;
+};
+
+Pair TwoSumL(long double a, long double b) {
+  const long double s = a + b, bb = s - a;
+  return {s, (a - (s - bb)) + (b - bb)};
+}
+
+// a / b to about twice the extended digits: the quotient's remainder is exact through fmal
+Pair QuotientL(long double a, long double b) {
+  const long double q = a / b;
+  return {q, std::fmal(-q, b, a) / b};
+}
+
+// e - m h with m a pair, to about twice the extended digits
+Pair FoldL(long double e, const Pair& m, long double h) {
+  const long double t = m.hi * h, tError = std::fmal(m.hi, h, -t);
+  const Pair s = TwoSumL(e, -t);
+  return {s.hi, s.lo - (tError + m.lo * h)};
+}
+
+// A pair as the kernel's hi + lo doubles.
+void SplitInto(const Pair& v, double& hi, double& lo) {
+  hi = static_cast<double>(v.hi);
+  lo = static_cast<double>((v.hi - hi) + v.lo);
+}
+
+// Takes out once per stage each unknown whose column and one equation are real constants
+// (a node of resistors alone, such as a single-amplifier stage's feedback divider) with at
+// most one other unknown in that equation: the equation gives it as beta + gamma V(other),
+// and its column is folded into the other equations in extended precision (a constant
+// multiple of that equation taken from each), so every point solves a system one smaller.
+// An input at the unknown then takes 1 - V from the constants (see the header). The
+// unknown is not the output nor the load's; the constants' products stay in the double
+// range, or the unknown stays.
+void EliminateConstantUnknowns(activekernel::NodalStage& ns) {
+  auto constant = [&ns](int r, int col) { return ns.sizeB[r][col] == 0.0 && ns.sizeZ[r][col] == 0.0; };
+  for (bool taken = true; taken && ns.n > 1;) {
+    taken = false;
+    for (int col = 0; col < ns.n && !taken; ++col) {
+      bool columnConstant = true, inputOk = true;
+      for (int r = 0; r < ns.n; ++r) columnConstant = columnConstant && constant(r, col);
+      for (int i = 0; i < ns.inputs; ++i) inputOk = inputOk && !(ns.input[i].eliminated && ns.input[i].unknown == col);
+      if (!columnConstant || !inputOk || col == ns.output || col == ns.loadEntry) continue;
+      for (int holder = 0; holder < ns.n && !taken; ++holder) {
+        if (holder == ns.loadEntry || !Present(ns, holder, col)) continue;
+        bool rowConstant = true;
+        int other = -1, others = 0;
+        for (int c = 0; c <= ns.n; ++c) {
+          rowConstant = rowConstant && constant(holder, c);
+          if (c < ns.n && c != col && Present(ns, holder, c)) {
+            other = c;
+            ++others;
+          }
+        }
+        const long double pivot = Extended(ns.a[holder][col], ns.aLow[holder][col]);
+        if (!rowConstant || others > 1 || pivot == 0.0L) continue;
+        // the straddle and read rules of the drop, inputs aside (they take the constants)
+        const int saved = ns.inputs;
+        ns.inputs = 0;
+        const bool kept = Kept(ns, holder, col);
+        ns.inputs = saved;
+        if (kept) continue;
+        const long double rhs = Extended(ns.a[holder][ns.n], ns.aLow[holder][ns.n]);
+        const long double otherEntry = other >= 0 ? Extended(ns.a[holder][other], ns.aLow[holder][other]) : 0.0L;
+        // 1 - beta and gamma of x(col) = beta + gamma x(other)
+        const Pair beta = QuotientL(rhs, pivot), gamma = QuotientL(-otherEntry, pivot);
+        const Pair oneLess = TwoSumL(1.0L, -beta.hi);
+        const Pair rest{oneLess.hi, oneLess.lo - beta.lo};
+        // the folded entries, all formed before any is written
+        Pair folded[activekernel::NodalStage::maxUnknowns][2] = {};
+        bool usable = Usable(rest.hi) && Usable(gamma.hi);
+        for (int r = 0; r < ns.n; ++r) {
+          if (r == holder || !Present(ns, r, col)) continue;
+          const Pair m = QuotientL(Extended(ns.a[r][col], ns.aLow[r][col]), pivot);
+          for (int k = 0; k < 2; ++k) {
+            const int c = k == 0 ? other : ns.n;
+            if (c < 0) continue;
+            const long double entry = Extended(ns.a[r][c], ns.aLow[r][c]);
+            const long double h = Extended(ns.a[holder][c], ns.aLow[holder][c]);
+            folded[r][k] = FoldL(entry, m, h);
+            usable = usable && Usable(m.hi) && Usable(folded[r][k].hi) &&
+                     Usable(ns.sizeA[r][c] + AbsL(m.hi) * ns.sizeA[holder][c]);
+          }
+        }
+        if (!usable) continue;
+        for (int r = 0; r < ns.n; ++r) {
+          if (r == holder || !Present(ns, r, col)) continue;
+          const long double m = AbsL(Extended(ns.a[r][col], ns.aLow[r][col]) / pivot);
+          for (int k = 0; k < 2; ++k) {
+            const int c = k == 0 ? other : ns.n;
+            if (c < 0) continue;
+            SplitInto(folded[r][k], ns.a[r][c], ns.aLow[r][c]);
+            ns.sizeA[r][c] = static_cast<double>(ns.sizeA[r][c] + m * ns.sizeA[holder][c]);
+          }
+        }
+        for (int i = 0; i < ns.inputs; ++i) {
+          activekernel::NodalStage::Input& in = ns.input[i];
+          if (in.unknown != col) continue;
+          in.eliminated = true;
+          in.unknown = other;
+          SplitInto(rest, in.rest, in.restLow);
+          SplitInto(gamma, in.gamma, in.gammaLow);
+        }
+        RemoveEquationAndUnknown(ns, holder, col);
+        taken = true;
+      }
+    }
+  }
+}
+
 // A single-amplifier stage's nodal system for the double kernel, entry by entry as
 // SolveStageIdeal and SolveStageModelled write it, each admittance g + j w c split into its
 // two parts (the sums formed here in extended precision); false where the network has no
@@ -120,6 +309,8 @@ bool FormNodalStage(const actstage& st, const StageConstants& k, bool modelled, 
   for (int i = 0; i < ns.inputs; ++i)
     if (!Usable(ns.input[i].g) || !Usable(ns.input[i].c)) return false;
   ns.output = net.output - 1;
+  DropDecoupledUnknowns(ns);
+  EliminateConstantUnknowns(ns);
   return true;
 }
 
@@ -259,6 +450,8 @@ bool NodalFromSystem(int n, int output, const std::vector<std::pair<int, int>>& 
     ns.input[ns.inputs++] = InputOf(unknown, p.g[slot], p.cap[slot], p.z[slot]);
   }
   ns.output = output;
+  DropDecoupledUnknowns(ns);
+  EliminateConstantUnknowns(ns);
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "active/actcir.h"
 #include "active/responsekernel_pivot.h"
 #include "numeric/blocksweep.h"
 
@@ -97,7 +98,9 @@ struct Admittances {
 HWY_INLINE void FormAdmittances(const Stage& st, V w, bool sampled, const CV& u, CV (&Y)[Stage::slots], M& bad,
                                 V& ratio) {
   const D d;
-  const bool threeAmp = st.type == 1 || st.type == 2 || st.type == 10;
+  const bool threeAmp = st.type == stageType(ActiveStageType::Thomas1) ||
+                        st.type == stageType(ActiveStageType::Thomas2) ||
+                        st.type == stageType(ActiveStageType::AkerbergMossberg);
   for (int k = 1; k < Stage::slots; ++k) {
     if (threeAmp ? k >= 10 && k <= 15 : k > 12 && k != 21) continue;
     Y[k] = CV{hn::Set(d, st.g[k]), hn::Mul(w, hn::Set(d, st.c[k]))};
@@ -161,22 +164,22 @@ HWY_INLINE M Either(M a, M b) { return hn::Or(a, b); }
 // A first-order stage with ideal op-amps, in transfer mode.
 HWY_INLINE CV IdealFirstOrder(const Stage& st, const CV (&Y)[Stage::slots], M& bad, V& ratio) {
   switch (st.type) {
-    case 3: {
+    case stageType(ActiveStageType::FirstOrderNonInverting): {
       const CV den = st.twoTerm ? Y[4] * (Y[1] + Y[2]) : Y[1] + Y[2];
       bad = Either(bad, VectorOps::Zero(den));
       return (st.twoTerm ? Y[1] * (Y[3] + Y[4]) : Y[1]) * Reciprocal(den);
     }
-    case 4:
+    case stageType(ActiveStageType::FirstOrderInverting):
       bad = Either(bad, VectorOps::Zero(Y[2]));
       return -(Y[1] * Reciprocal(Y[2]));
-    case 5: {
+    case stageType(ActiveStageType::FirstOrderOppositeZero): {
       const CV a = Y[1] * Y[4], b = Y[2] * Y[3];
       const CV num = a - b, den = a + Y[2] * Y[4];
       Kept(Size(num), hn::Add(Size(a), Size(b)), bad, ratio);
       bad = Either(bad, VectorOps::Zero(den));
       return num * Reciprocal(den);
     }
-    default: {  // 6: the divider
+    default: {  // FirstOrderLast: the divider
       const CV den = Y[1] + Y[2];
       bad = Either(bad, VectorOps::Zero(den));
       return Y[1] * Reciprocal(den);
@@ -205,7 +208,7 @@ HWY_INLINE V SumError(const CV& sum, V aSize, V bSize, V error) {
 HWY_INLINE CV ModelledFirstOrder(const Stage& st, const CV (&Y)[Stage::slots], const CV& g,
                                  const CV& load, const CV& one, CV& drawn, V& drawnError, M& bad, V& ratio) {
   drawnError = hn::Set(D(), -1.0);
-  if (st.type == 6) {
+  if (st.type == stageType(ActiveStageType::FirstOrderLast)) {
     const CV shunt = Y[2] + load;
     const CV den = Y[1] + shunt;
     bad = Either(bad, Either(VectorOps::Zero(den), Either(VectorOps::Zero(shunt), VectorOps::Zero(Y[1]))));
@@ -213,7 +216,7 @@ HWY_INLINE CV ModelledFirstOrder(const Stage& st, const CV (&Y)[Stage::slots], c
     drawn = Y[1] * shunt * r;
     return Y[1] * r;
   }
-  if (st.type == 4) {
+  if (st.type == stageType(ActiveStageType::FirstOrderInverting)) {
     // a the inverting input: -(Y1 + Y2 + Y11) a + Y2 o = -Y1, o = (Y2 + Y12 g) a / T
     const CV T = Y[2] + Y[12] + load;
     const CV c = (Y[2] + Y[12] * g) * Reciprocal(T);
@@ -238,7 +241,7 @@ HWY_INLINE CV ModelledFirstOrder(const Stage& st, const CV (&Y)[Stage::slots], c
   bad = Either(bad, VectorOps::Zero(den));
   const CV iden = Reciprocal(den);
   CV v1, dd;
-  if (st.type == 3) {
+  if (st.type == stageType(ActiveStageType::FirstOrderNonInverting)) {
     v1 = Y[1] * iden;
     dd = u * v1 * iq;
     // 1 - v1 as (den - Y1) / den: a divider near 1 (R2 large or absent) leaves 1 - v1 small
@@ -326,9 +329,11 @@ HWY_INLINE CV IdealSwitched(const CV (&Y)[Stage::slots], M& bad, V& ratio) {
 HWY_INLINE V InputTerms(const Stage& st, V w, V uSize) {
   const D d;
   V sum = hn::Zero(d);
-  const bool threeAmp = st.type == 1 || st.type == 2 || st.type == 10;
+  const bool threeAmp = st.type == stageType(ActiveStageType::Thomas1) ||
+                        st.type == stageType(ActiveStageType::Thomas2) ||
+                        st.type == stageType(ActiveStageType::AkerbergMossberg);
   for (int k : {1, 2, 3, 22, 23}) {
-    if (!threeAmp && k != 1 && !(k == 3 && st.type == 5)) continue;
+    if (!threeAmp && k != 1 && !(k == 3 && st.type == stageType(ActiveStageType::FirstOrderOppositeZero))) continue;
     sum = hn::Add(sum, hn::MulAdd(w, hn::Set(d, std::fabs(st.c[k])), hn::Set(d, std::fabs(st.g[k]))));
     sum = hn::MulAdd(uSize, hn::Set(d, std::fabs(st.z[k])), sum);
   }
@@ -430,12 +435,15 @@ HWY_INLINE StageValue EvaluateStage(const Cascade& cascade, const Stage& st, con
   CV Y[Stage::slots];
   FormAdmittances(st, x, u.sampled, uv, Y, walk.bad, ratio);
   if (element1) Y[1] = *element1;  // the summer: the branches' summed conductance
-  const bool firstOrder = st.type >= 3 && st.type <= 6;
+  const bool firstOrder = st.type >= stageType(ActiveStageType::FirstOrderNonInverting) &&
+                          st.type <= stageType(ActiveStageType::FirstOrderLast);
   if (!st.modelled) {
-    value.h = st.type == 7                    ? IdealGic(st, Y, walk.bad, ratio)
-              : st.type == 12 || st.type == 13 ? IdealSwitched(Y, walk.bad, ratio)
-              : firstOrder                     ? IdealFirstOrder(st, Y, walk.bad, ratio)
-                                               : IdealStage(st, Y, walk.bad, ratio);
+    value.h = st.type == stageType(ActiveStageType::Gic) ? IdealGic(st, Y, walk.bad, ratio)
+              : st.type == stageType(ActiveStageType::SwitchedCap) ||
+                      st.type == stageType(ActiveStageType::SwitchedCapAlternative)
+                  ? IdealSwitched(Y, walk.bad, ratio)
+              : firstOrder ? IdealFirstOrder(st, Y, walk.bad, ratio)
+                           : IdealStage(st, Y, walk.bad, ratio);
     value.error = hn::Mul(hn::Set(d, 16.0 * unit), ratio);
     return value;
   }
@@ -448,7 +456,7 @@ HWY_INLINE StageValue EvaluateStage(const Cascade& cascade, const Stage& st, con
     V drawnError;
     value.h = ModelledFirstOrder(st, Y, g, L, cone, drawn, drawnError, walk.bad, ratio);
     value.error = hn::Mul(hn::Set(d, 16.0 * unit), ratio);
-    if (st.type == 3 && !st.loaded) {
+    if (st.type == stageType(ActiveStageType::FirstOrderNonInverting) && !st.loaded) {
       // its own bound, twice over; where that is not finite (a sum of no terms: no input
       // resistance, no R2) the bound of the other closed forms
       walk.load = drawn;
@@ -628,15 +636,17 @@ void CascadeBlock(const Cascade& cascade, const double* HWY_RESTRICT w, const do
   PivotOrder orders[Cascade::capacity];
   bool nodal = false;
   const int stages = cascade.count + (cascade.parallel && cascade.summer ? 1 : 0);
-  // whether a nodal stage's drawn current is read: by the impedance, or by a later stage
-  // that takes a load (a modelled one, or one whose system has a load entry); with ideal
-  // op-amps throughout, every output is a source and no load matters
+  // whether a nodal stage's drawn current is read: by the impedance, or by the stage that
+  // drives it (the next one evaluated) where that one takes a load: a modelled closed form,
+  // or a nodal system with a load entry (a modelled switched biquad's has none: the
+  // extended analysis takes its output unloaded). With ideal op-amps throughout, every
+  // output is a source and no load matters.
   bool drawnRead[Cascade::capacity] = {};
-  bool loadTaken = cascade.impedance;
-  for (int k = cascade.count - 1; k >= 0 && !cascade.parallel; --k) {
-    const Stage& st = cascade.stage[k];
-    drawnRead[k] = loadTaken;
-    if (st.modelled || (st.nodal >= 0 && cascade.nodal[st.nodal].loadEntry >= 0)) loadTaken = true;
+  for (int k = 0; k < cascade.count && !cascade.parallel; ++k) {
+    const Stage* driver = k + 1 < cascade.count ? &cascade.stage[k + 1] : nullptr;
+    const bool takesLoad =
+        driver && (driver->nodal >= 0 ? cascade.nodal[driver->nodal].loadEntry >= 0 : driver->modelled);
+    drawnRead[k] = cascade.impedance || takesLoad;
   }
   const int middle = points / 2;
   for (int k = 0; k < stages; ++k) {

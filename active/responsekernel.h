@@ -60,6 +60,9 @@ namespace activekernel {
 // sizeB and sizeZ the sums of the magnitudes of their terms (non-zero where the entry is).
 // The current the stage draws from its unit input is the sum over the elements at the
 // input of (1 - V) (g + j w c + z u), V the voltage of their other end (unknown -1: ground).
+// An input whose other end was taken out of the system once per stage (an unknown whose
+// equation and column are real constants) gives 1 - V as `rest` - `gamma` V(unknown) of
+// the unknown its equation left (-1: none), the constants as hi + lo.
 struct NodalStage {
   static constexpr int maxUnknowns = 11;
   static constexpr int maxInputs = 20;
@@ -75,6 +78,8 @@ struct NodalStage {
     int unknown;
     double g, c, z;
     double gLow = 0.0, cLow = 0.0, zLow = 0.0;  // what the extended parts have beyond their doubles
+    bool eliminated = false;
+    double rest = 0.0, restLow = 0.0, gamma = 0.0, gammaLow = 0.0;
   };
   Input input[maxInputs] = {};
   int inputs = 0;
