@@ -4,6 +4,7 @@
 
 #include "app/designvalues.h"
 #include "app/engnumbers.h"
+#include "app/filtertype.h"
 
 namespace {
 
@@ -105,13 +106,13 @@ std::optional<CommandBox> CheckLineCommand(long double alias, double edge, long 
 }
 
 std::string NoCircuitsHint(const NoCircuitsState& s) {
-  if (s.filterType == 11) return "Try a Smaller Max Q Setting";
+  if (s.filterType == filterTypeCode(FilterType::CustomMagnitude)) return "Try a Smaller Max Q Setting";
   if (s.sourceZero) {
     if (s.series && !s.shunt) return "try a shunt first element";
     if (s.shunt && !s.series) return "try a series first element";
     return "";
   }
-  if (s.filterType >= 4 && s.filterType <= 6 && !s.evenOrderModification && s.filterOrder % 2 == 0 &&
+  if (stopBandZerosType(s.filterType) && !s.evenOrderModification && s.filterOrder % 2 == 0 &&
       s.evenOrderShownUnticked)
     return "try checking Even Order Mod and try again";
   return "";

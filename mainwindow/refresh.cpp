@@ -15,6 +15,7 @@
 #include "app/designchange.h"
 #include "app/designobjects.h"
 #include "app/engnumbers.h"
+#include "app/filtertype.h"
 #include "app/plainnumbers.h"
 #include "app/startup.h"
 #include "mainwindow/handlerkit.h"
@@ -166,8 +167,8 @@ void TMain::RefreshMainForm() {
   ApplyAttributeRules(*this);
 
   // The leap-frog entry applies to all-pole low-pass and symmetric band-pass designs.
-  const bool allPole = filterType == 0 || filterType == 1 || filterType == 10 ||
-                       ((filterType == 2 || filterType == 3) && stopBandZeroCount == 0);
+  const bool allPole = filterType == filterTypeCode(FilterType::Gaussian) || filterType == filterTypeCode(FilterType::Bessel) || filterType == filterTypeCode(FilterType::RaisedCosine) ||
+                       ((filterType == filterTypeCode(FilterType::Butterworth) || filterType == filterTypeCode(FilterType::ChebyshevI)) && stopBandZeroCount == 0);
   const bool leapFrogClass = lowPassClass || (bandPassClass && !on(Asymmetric));
   SetEntry(ActType, 5, leapFrogClass && allPole ? "Leap Frog" : kNoTopology);
 
@@ -239,8 +240,8 @@ void TMain::refreshDiscreteEntries(RefreshRun& run) {
 
   // A custom z-domain function.
   run.customZDesign =
-      (digitalMode || switchedCapMode) && filterType == 7 && CusDef->ItemIndex() == 2;
-  IIRFIR->setVisible(!((digitalMode && filterType == 7) || run.customZDesign));
+      (digitalMode || switchedCapMode) && filterType == filterTypeCode(FilterType::Custom) && CusDef->ItemIndex() == 2;
+  IIRFIR->setVisible(!((digitalMode && filterType == filterTypeCode(FilterType::Custom)) || run.customZDesign));
 
   // Discrete transformation.
   if (digitalMode) {
@@ -297,7 +298,7 @@ void TMain::refreshOrderEntry() {
     ToBack(SwFIRopt);
     ToFront(Sgain);
     filterOrder = orderOf(Nataps);
-  } else if (filterType == 11) {
+  } else if (filterType == filterTypeCode(FilterType::CustomMagnitude)) {
     filterOrder = orderOf(MagOrder);
     for (TControl* c : std::initializer_list<TControl*>{MagZ, MagZtxt, Zeromin, Zeromintxt,
                                                         Zeromintxt2, Zeromax, Zeromaxtxt,
@@ -344,7 +345,7 @@ void TMain::refreshFrontPanelAndClasses() {
 
   // The cosine, sine, matched and delay FIR windows and the matched, delay and
   //     raised-cosine responses are low pass only.
-  if ((firDesign && firType >= 11) || (!firDesign && filterType >= 8 && filterType <= 10)) {
+  if ((firDesign && firType >= 11) || (!firDesign && filterType >= filterTypeCode(FilterType::Matched) && filterType <= filterTypeCode(FilterType::RaisedCosine))) {
     HeldFlag events(suppressControlEvents, 0);
     HiLoPass->setItemIndex(0);
     HiLoPass->setEnabled(false);
@@ -373,8 +374,8 @@ void TMain::refreshOptionFlags(const RefreshRun& run) {
 
   // F1 holds a rise or delay time for the matched and delay responses; the custom
   //     design keeps what it had. The stored frequency does not change.
-  if (filterType != 7) {
-    timeSpecActive = (!firDesign && (filterType == 8 || filterType == 9)) ||
+  if (filterType != filterTypeCode(FilterType::Custom)) {
+    timeSpecActive = (!firDesign && (filterType == filterTypeCode(FilterType::Matched) || filterType == filterTypeCode(FilterType::Delay))) ||
                      (firDesign && firType >= 13);
     if (startupInProgress) timeSpecPrevious = timeSpecActive;
     if (timeSpecActive && !timeSpecPrevious)
