@@ -55,7 +55,7 @@ bool EndsAtDesignTerminations(const circuit& c) {
 }  // namespace
 
 long double RealisationTolerance(int type, int order) {
-  if (type == 6 && order >= 17) return order >= 19 ? 2e-6L : 1e-6L;
+  if (type == filterTypeCode(FilterType::Elliptic) && order >= 17) return order >= 19 ? 2e-6L : 1e-6L;
   return order >= 15 ? 1e-6L : 1e-9L;
 }
 
