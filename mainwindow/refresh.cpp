@@ -44,9 +44,15 @@ std::optional<int> lookUp(const int (&table)[N], int index) {
 }
 
 // "Gaussian" .. "Custom" keep their index; "Raised Cos", "Matched", "Delay" follow.
-constexpr int kResponseTypes[] = {0, 1, 2, 3, 4, 5, 6, 7, 10, 8, 9};
+constexpr int kResponseTypes[] = {
+    filterTypeCode(FilterType::Gaussian),     filterTypeCode(FilterType::Bessel),
+    filterTypeCode(FilterType::Butterworth),  filterTypeCode(FilterType::ChebyshevI),
+    filterTypeCode(FilterType::ChebyshevII),  filterTypeCode(FilterType::Hourglass),
+    filterTypeCode(FilterType::Elliptic),     filterTypeCode(FilterType::Custom),
+    filterTypeCode(FilterType::RaisedCosine), filterTypeCode(FilterType::Matched),
+    filterTypeCode(FilterType::Delay)};
 constexpr int kCustomEntry = 7;
-constexpr int kCustomMagnitude = 11;
+constexpr int kCustomMagnitude = filterTypeCode(FilterType::CustomMagnitude);
 // "Bilinear", "Matched Z", "FIR Approx", "Impulse Invariant", "Step Invariant".
 constexpr int kDigitalTransforms[] = {0, 1, 4, 2, 3};
 constexpr int kModifiedInvariantStep = 3;  // impulse 2 -> 5, step 3 -> 6
