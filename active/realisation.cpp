@@ -7,6 +7,7 @@
 
 #include "active/responseat.h"
 #include "active/transferpolys.h"
+#include "app/filtertype.h"
 #include "numeric/mathl.h"
 
 namespace {
@@ -253,7 +254,7 @@ RealisationCheck CheckRealisation(const Actcir& c, const polyml& design, long do
   // Without "Final Gain Stage" a cascade whose stages invert an odd number of times has no
   // stage to turn its output back: it gives the design's response inverted. A delay design
   // of odd order N with (N - 1)/2 odd is built inverted on purpose.
-  const bool delaySign = c.design.filterType == 9 && c.design.filterOrder % 2 == 1;
+  const bool delaySign = c.design.filterType == filterTypeCode(FilterType::Delay) && c.design.filterOrder % 2 == 1;
   if ((!c.finalGain || delaySign) && !w.empty()) {
     const complexl ratio = ActiveResponseAt(*circuit, w.front(), false) / designAt(*circuit, design, w.front());
     if (ratio.re * level < 0.0L) level = -level;

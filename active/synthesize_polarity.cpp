@@ -6,6 +6,7 @@
 #include <span>
 
 #include "active/synthesize_internal.h"
+#include "app/filtertype.h"
 #include "numeric/mathl.h"
 #include "poly/evaluate.h"
 #include "poly/rootl.h"
@@ -335,7 +336,7 @@ void FixStagePolarity(Actcir& c, polyml& L, long double& ac, int code, CascadeFl
   turnActiveSign(c, L, ac, code);
   const int n = spreadRemainingGain(c, L, ac, flags);
   const int N = c.design.filterOrder;
-  if (c.design.filterType == 9 && N > 1 && N % 2 == 1 && ((N - 1) / 2) % 2 == 1 &&
+  if (c.design.filterType == filterTypeCode(FilterType::Delay) && N > 1 && N % 2 == 1 && ((N - 1) / 2) % 2 == 1 &&
       (code == implementationCode(ImplementationCode::Thomas1) ||
        code == implementationCode(ImplementationCode::Thomas2) ||
        code == implementationCode(ImplementationCode::PositiveSab) ||

@@ -7,6 +7,7 @@
 
 #include "app/designparam.h"
 #include "app/engnumbers.h"
+#include "app/filtertype.h"
 #include "app/graphicsform.h"
 #include "gui/gui.h"
 
@@ -87,7 +88,7 @@ class Columns {
 bool BandClass(const param& d) { return d.bandPass || d.bandStop || d.diplexer1 || d.diplexer2; }
 
 std::string ZerosSuffix(const param& d) {
-  return d.stopBandZeros && (d.filterType == 2 || d.filterType == 3) ? "      Contains Stop Band Zeros" : "";
+  return d.stopBandZeros && (d.filterType == filterTypeCode(FilterType::Butterworth) || d.filterType == filterTypeCode(FilterType::ChebyshevI)) ? "      Contains Stop Band Zeros" : "";
 }
 
 void BandLine(Columns& col, const param& d) {
@@ -114,11 +115,11 @@ void FrequencyLines(Columns& col, const param& d) {
     const auto time = [&](const char* label) {
       col.Left(label + FormatEngValueDouble(kTwoPi * Reciprocal(f0), kDigits, true, "Sec"));
     };
-    if ((d.filterType == 8 && !d.fir) || (d.fir && d.firType == 13)) time("Rise Time = ");
-    if ((d.filterType == 9 && !d.fir) || (d.fir && d.firType == 14)) time("Delay = ");
+    if ((d.filterType == filterTypeCode(FilterType::Matched) && !d.fir) || (d.fir && d.firType == 13)) time("Rise Time = ");
+    if ((d.filterType == filterTypeCode(FilterType::Delay) && !d.fir) || (d.fir && d.firType == 14)) time("Delay = ");
     if (d.fir && d.firType == 14) return;
     std::string line;
-    if (d.filterType == 9 && !d.fir) {
+    if (d.filterType == filterTypeCode(FilterType::Delay) && !d.fir) {
       if (d.optimizeTime) {
         line = "Optimized for Time Response";
       } else if (d.delayRipple2 != 0.0) {
@@ -155,7 +156,7 @@ void FrequencyLines(Columns& col, const param& d) {
 }
 
 void BesselDelayLine(Columns& col, const param& d) {
-  if (d.filterType != 1 || d.fir || !d.besselEquiripple) return;
+  if (d.filterType != filterTypeCode(FilterType::Bessel) || d.fir || !d.besselEquiripple) return;
   if (d.delayRipple != 0.0 || d.ripplePeriod != 0.0) {
     col.Left("Group Delay Roll Off = " + col.Frequency(d.groupDelayRollOff * d.referenceFrequency));
   } else {
@@ -164,7 +165,7 @@ void BesselDelayLine(Columns& col, const param& d) {
 }
 
 void PassBandLines(Columns& col, const param& d) {
-  const bool rippleType = d.filterType == 3 || d.filterType == 6;
+  const bool rippleType = d.filterType == filterTypeCode(FilterType::ChebyshevI) || d.filterType == filterTypeCode(FilterType::Elliptic);
   if (d.fir) {
     if (d.firType == 8) col.Left("Ripple Ratio = " + FormatEngValueDouble(d.rippleRatio, kDigits, true, " "));
     return;
@@ -173,17 +174,17 @@ void PassBandLines(Columns& col, const param& d) {
     if (rippleType) col.Left("Pass Band Ripple = " + Decibels(d.passBandRipple));
     return;
   }
-  if (d.filterType != 9) col.Left("Pass Band Attenuation = " + Decibels(d.passBandAtten));
+  if (d.filterType != filterTypeCode(FilterType::Delay)) col.Left("Pass Band Attenuation = " + Decibels(d.passBandAtten));
   if (rippleType) col.Left("Pass Band Ripple = " + Decibels(d.passBandRipple));
 }
 
 void RightColumn(Columns& col, const param& d) {
-  const bool stopTypes = !d.fir && d.filterType >= 4 && d.filterType <= 6;
+  const bool stopTypes = !d.fir && stopBandZerosType(d.filterType);
   const bool stopBand = stopTypes || (d.fir && d.firType >= 6 && d.firType <= 14);
   const bool diplexer = d.diplexer1 || d.diplexer2;
   // With the stop band given by its attenuation the prototype found the edge; the elliptic
   // and FIR designs keep the entered values.
-  const bool found = d.stopBandByAtten && d.filterType != 6 && !d.fir;
+  const bool found = d.stopBandByAtten && d.filterType != filterTypeCode(FilterType::Elliptic) && !d.fir;
   const double scale = d.frequencyScale != 0.0 ? d.frequencyScale : 1.0;
   if (stopBand && (stopTypes || d.firType == 8)) {
     col.Right(0, PrintedDigits("Stop Band Ratio = %.*g", (found ? d.stopBandRatioFound : d.stopBandRatio) / scale));
@@ -212,13 +213,13 @@ void RightColumn(Columns& col, const param& d) {
   }
   if (d.fir && d.firType == 6) col.Right(0, PrintedDigits("Kaiser Constant = %.*g", d.kaiserParameter));
   if (d.fir && (d.firType == 9 || d.firType == 10)) col.Right(0, PrintedDigits("Alpha = %.*g", d.rolloffAlpha));
-  if (!d.fir && d.filterType == 10) col.Right(0, Printed("Alpha = %.2f", d.cosineAlpha));
-  if (!d.fir && d.filterType == 0 && d.gaussianTransition >= 1 && d.gaussianTransition <= 5) {
+  if (!d.fir && d.filterType == filterTypeCode(FilterType::RaisedCosine)) col.Right(0, Printed("Alpha = %.2f", d.cosineAlpha));
+  if (!d.fir && d.filterType == filterTypeCode(FilterType::Gaussian) && d.gaussianTransition >= 1 && d.gaussianTransition <= 5) {
     static const char* const transitions[] = {"3 dB Transitional", "6 dB Transitional", "9 dB Transitional",
                                               "12 dB Transitional", "15 dB Transitional"};
     col.Right(0, transitions[d.gaussianTransition - 1]);
   }
-  if (!d.fir && d.filterType == 1) {
+  if (!d.fir && d.filterType == filterTypeCode(FilterType::Bessel)) {
     if (d.linearStopBand) col.Right(0, "With Stop Band");
     if (d.besselEquiripple) {
       const int row = d.linearStopBand ? 1 : 0;
@@ -226,7 +227,7 @@ void RightColumn(Columns& col, const param& d) {
       else col.Right(row, Printed("Ripple Magnitude = %.1f%%", d.delayRipple));
     }
   }
-  if (!d.fir && d.filterType == 9 && !d.optimizeTime) {
+  if (!d.fir && d.filterType == filterTypeCode(FilterType::Delay) && !d.optimizeTime) {
     if (d.ripplePeriod2 != 0.0 && d.delayRipple2 == 0.0) {
       col.Right(0, PrintedDigits("Ripple Period = %.*g", d.ripplePeriod2));
     } else if (d.delayRipple2 != 0.0) {
@@ -254,11 +255,11 @@ void DrawSpecCaption(int x, int y, const param& design, bool transformLine, char
   c->TextOut(headingX, y, heading);
   // A custom function defined by a kind other than the prototype has the heading alone;
   // one given by its roots says the gain it was given, as the roots carry none.
-  const bool customKind = design.filterType == 7 && design.customDefinition > 0;
+  const bool customKind = design.filterType == filterTypeCode(FilterType::Custom) && design.customDefinition > 0;
   if (customKind && design.customType != 2) return;
 
   int x0 = headingX;
-  if (design.filterType >= 4 && design.filterType <= 6) x0 -= Across(70, print);
+  if (stopBandZerosType(design.filterType)) x0 -= Across(70, print);
   if (transformLine) x0 -= Across(30, print);
   x0 = std::max(0, x0);
   if (print) y += Down(5, print);

@@ -2,6 +2,7 @@
 
 #include "app/designvalues.h"
 #include "app/engnumbers.h"
+#include "app/filtertype.h"
 #include "app/plainnumbers.h"
 
 #include <algorithm>
@@ -78,7 +79,7 @@ void captureClass(param& p, const DesignControlState& controls, const DesignResu
     p.bandStop = bandStopClass;
     p.diplexer1 = diplexer1Class;
     p.diplexer2 = diplexer2Class;
-    p.delayType = filterType == 9;
+    p.delayType = filterType == filterTypeCode(FilterType::Delay);
   } else {
     // Without the class choice the class is read off the working function's shape.
     const int m = results.numeratorDegree;
@@ -248,7 +249,7 @@ void CaptureDesignParam(param& p) {
   p.sourceResistance = static_cast<double>(ParseEngValue(controls.sourceResistorText));
   p.continuousForm = continuousDisplayForm;
   p.discreteForm = discreteDisplayForm;
-  p.stopBandZeros = stopBandZeroCount != 0 && (filterType == 2 || filterType == 3);
+  p.stopBandZeros = stopBandZeroCount != 0 && (filterType == filterTypeCode(FilterType::Butterworth) || filterType == filterTypeCode(FilterType::ChebyshevI));
   p.kaiserParameter = kaiserParameter;
   p.rolloffAlpha = rolloffAlpha;
 
@@ -300,10 +301,10 @@ std::string DescribeDesign(const param& p) {
 
   // A custom function given in actual frequencies ("Act S", "Act Z") is the user's own,
   // made with the class choice hidden: no class was designed, whatever the flags still say.
-  const bool customActual = !p.fir && p.filterType == 7 && p.customDefinition >= 1;
+  const bool customActual = !p.fir && p.filterType == filterTypeCode(FilterType::Custom) && p.customDefinition >= 1;
   if (p.normalised) {
     text += " Prototype";
-  } else if (!customActual && ((p.fir && p.firType < 13) || (!p.fir && p.filterType < 8) || p.firApproximation)) {
+  } else if (!customActual && ((p.fir && p.firType < 13) || (!p.fir && p.filterType < filterTypeCode(FilterType::Matched)) || p.firApproximation)) {
     if (p.diplexer1) {
       text += p.diplexerType > 0 ? " BP/BP Diplexer" : " Lo/Hi Diplexer";
     } else if (p.diplexer2) {
@@ -330,17 +331,17 @@ std::string DescribeDesign(const param& p) {
     return text;
   }
   switch (p.filterType) {
-    case 0: text += " Gaussian"; break;
-    case 1: text += p.besselEquiripple ? " Linear Phase" : " Bessel"; break;
-    case 2: text += " Butterworth"; break;
-    case 3: text += " Chebyshev I"; break;
-    case 4: text += " Chebyshev II"; break;
-    case 5: text += " Hourglass"; break;
-    case 6: text += " Elliptic"; break;
-    case 7: text += " Custom"; break;
-    case 8: text += " Matched"; break;
-    case 9: text += " Delay"; break;
-    case 10:
+    case filterTypeCode(FilterType::Gaussian): text += " Gaussian"; break;
+    case filterTypeCode(FilterType::Bessel): text += p.besselEquiripple ? " Linear Phase" : " Bessel"; break;
+    case filterTypeCode(FilterType::Butterworth): text += " Butterworth"; break;
+    case filterTypeCode(FilterType::ChebyshevI): text += " Chebyshev I"; break;
+    case filterTypeCode(FilterType::ChebyshevII): text += " Chebyshev II"; break;
+    case filterTypeCode(FilterType::Hourglass): text += " Hourglass"; break;
+    case filterTypeCode(FilterType::Elliptic): text += " Elliptic"; break;
+    case filterTypeCode(FilterType::Custom): text += " Custom"; break;
+    case filterTypeCode(FilterType::Matched): text += " Matched"; break;
+    case filterTypeCode(FilterType::Delay): text += " Delay"; break;
+    case filterTypeCode(FilterType::RaisedCosine):
       if (p.rootRaised) {
         text += " Root Raised Cosine";
       } else if (p.dataTransmission1) {
@@ -353,7 +354,7 @@ std::string DescribeDesign(const param& p) {
         text += " Raised Cosine";
       }
       break;
-    case 11: text += " Custom"; break;
+    case filterTypeCode(FilterType::CustomMagnitude): text += " Custom"; break;
     default: break;
   }
   return text;

@@ -75,7 +75,7 @@ class HeldFlag {
 // assignment; the names below refer into it.
 struct DesignValues {
   // Codes and orders.
-  int filterType = 0;          // response type 0..11 (2 Butterworth, 9 Delay, ...)
+  int filterType = 0;          // response type 0..11: a FilterType code (app/filtertype.h)
   int firType = 0;             // FIR type 0..14
   int filterOrder = 0;         // the order; in a FIR design the number of taps less one
   int filterOrderHi = 0;       // high-side order of asymmetric designs, else 0

@@ -4,26 +4,27 @@
 
 #include "app/designvalues.h"
 #include "app/engnumbers.h"
+#include "app/filtertype.h"
 
 namespace {
 
 const char* typeName(int type) {
   switch (type) {
-    case 3: return "Chebyshev I";
-    case 4: return "Chebyshev II";
-    case 5: return "Hourglass";
+    case filterTypeCode(FilterType::ChebyshevI): return "Chebyshev I";
+    case filterTypeCode(FilterType::ChebyshevII): return "Chebyshev II";
+    case filterTypeCode(FilterType::Hourglass): return "Hourglass";
     default: return "Elliptic";
   }
 }
 
 std::optional<CommandBox> evenOrderAgainstSource(const PassiveCheckState& s) {
   const int t = s.filterType;
-  if (t < 4 || t > 6) return std::nullopt;
+  if (!stopBandZerosType(t)) return std::nullopt;
   const bool incomplete = !s.evenOrderModification || s.evenStopShownUnticked ||
-                          (t == 5 && s.evenPassShownUnticked);
+                          (t == filterTypeCode(FilterType::Hourglass) && s.evenPassShownUnticked);
   if (!incomplete || s.zigZagOn || s.filterOrder % 2 != 0 || s.source == 0.0L) return std::nullopt;
   std::string line;
-  if (t == 5)
+  if (t == filterTypeCode(FilterType::Hourglass))
     line = "\"Even Order Mod\", \"Mod Pass\", and \"Mod Stop\" must be checked for even order Hourglass circuits";
   else if (s.evenStopShownUnticked)
     line = std::string("\"Even Order Mod\" and \"Mod Stop\" must be checked for even order ") + typeName(t) + " circuits";
@@ -37,13 +38,13 @@ std::optional<CommandBox> evenOrderEqualTerminations(const PassiveCheckState& s)
   const int t = s.filterType;
   std::string line;
   const std::string tail = std::string(" must be checked for even order ") + typeName(t) + " circuits";
-  if (t == 3) {
+  if (t == filterTypeCode(FilterType::ChebyshevI)) {
     if (s.filterOrderHi != 0 || s.evenOrderModification || s.sourceCompOn || s.asymmetricOn) return std::nullopt;
     line = "\"Comp Src\" or \"Even Order Mod\"" + tail;
-  } else if (t == 4) {
+  } else if (t == filterTypeCode(FilterType::ChebyshevII)) {
     if (s.evenOrderModification) return std::nullopt;
     line = "\"Even Order Mod\"" + tail;
-  } else if (t == 5 || t == 6) {
+  } else if (t == filterTypeCode(FilterType::Hourglass) || t == filterTypeCode(FilterType::Elliptic)) {
     if (s.evenOrderModification && !s.sourceCompShownUnticked) return std::nullopt;
     line = (s.evenPassShownUnticked ? "\"Comp Src\" or \"Mod Pass\"" : "\"Even Order Mod\"") + tail;
   } else {
@@ -105,13 +106,13 @@ std::optional<CommandBox> CheckLineCommand(long double alias, double edge, long 
 }
 
 std::string NoCircuitsHint(const NoCircuitsState& s) {
-  if (s.filterType == 11) return "Try a Smaller Max Q Setting";
+  if (s.filterType == filterTypeCode(FilterType::CustomMagnitude)) return "Try a Smaller Max Q Setting";
   if (s.sourceZero) {
     if (s.series && !s.shunt) return "try a shunt first element";
     if (s.shunt && !s.series) return "try a series first element";
     return "";
   }
-  if (s.filterType >= 4 && s.filterType <= 6 && !s.evenOrderModification && s.filterOrder % 2 == 0 &&
+  if (stopBandZerosType(s.filterType) && !s.evenOrderModification && s.filterOrder % 2 == 0 &&
       s.evenOrderShownUnticked)
     return "try checking Even Order Mod and try again";
   return "";

@@ -5,6 +5,7 @@
 #include "app/designobjects.h"
 #include "app/designvalues.h"
 #include "app/errorbox.h"
+#include "app/filtertype.h"
 #include "passive/compensation.h"
 #include "passive/variants.h"
 
@@ -61,7 +62,7 @@ void KeptFilters(const KeptFilterChoices& choices, bool line, const bool* pass, 
   for (int n = 1; n <= 8; ++n) {
     const circuit& c = slot(0, n);
     bool keep = pass[n] && ((c.sourceKind == 'V' && voltageSourceFilters) || (c.sourceKind == 'I' && currentSourceFilters));
-    keep = keep && (filterType == 9 || (c.position[1] == 0 && choices.shuntFirst) || (c.position[1] == 1 && choices.seriesFirst));
+    keep = keep && (filterType == filterTypeCode(FilterType::Delay) || (c.position[1] == 0 && choices.shuntFirst) || (c.position[1] == 1 && choices.seriesFirst));
     if (slot(2, n).design.filterOrderHi != 0) {
       const long double rs = line ? c.design.lineSourceResistance : c.design.sourceResistance;
       const long double rl = line ? c.design.lineLoadResistance : c.design.loadResistance;

@@ -7,6 +7,7 @@
 #include "app/designobjects.h"
 #include "app/designparam.h"
 #include "app/designvalues.h"
+#include "app/filtertype.h"
 #include "circuitresponse/freqresponse.h"
 #include "passive/analysis.h"
 #include "passive/build.h"
@@ -54,14 +55,14 @@ bool EndsAtDesignTerminations(const circuit& c) {
 }  // namespace
 
 long double RealisationTolerance(int type, int order) {
-  if (type == 6 && order >= 17) return order >= 19 ? 2e-6L : 1e-6L;
+  if (type == filterTypeCode(FilterType::Elliptic) && order >= 17) return order >= 19 ? 2e-6L : 1e-6L;
   return order >= 15 ? 1e-6L : 1e-9L;
 }
 
 bool RealisationCheckApplies() {
   // A Custom "Act S" function is its own working function, which its ladder must realise.
-  const bool typedFunction = filterType == 7 && CurrentDesignControls().customDefinitionItem == 1;
-  return !lineRequest && ((filterType >= 0 && filterType <= 6) || typedFunction) && !diplexer1Class &&
+  const bool typedFunction = filterType == filterTypeCode(FilterType::Custom) && CurrentDesignControls().customDefinitionItem == 1;
+  return !lineRequest && ((filterType >= filterTypeCode(FilterType::Gaussian) && filterType <= filterTypeCode(FilterType::Elliptic)) || typedFunction) && !diplexer1Class &&
          !diplexer2Class && filterOrderHi == 0;
 }
 
@@ -89,7 +90,7 @@ LadderMiss RealisesWorkingFunction(const circuit& c, long double tolerance) {
   // A Custom "Act S" ladder realises the typed function's shape at unit gain, as the
   // command's design checks read it: the typed function over its gain at DC.
   long double typedGain = 1.0L;
-  if (filterType == 7) {
+  if (filterType == filterTypeCode(FilterType::Custom)) {
     typedGain = Abs(workingCascade.valueAt(complexl(0.0L, 0.0L)));
     if (!(typedGain > 0.0L) || !std::isfinite(typedGain)) return LadderMiss::response;
   }
@@ -122,7 +123,7 @@ bool NeedsHourglassZigZagRetry(bool zigZagShown) {
   const int last = std::min(first.elementCount, circuit::maxElements);
   const bool negativeEnd = last >= 1 && (first.value[1] < 0.0L || first.value[last] < 0.0L ||
                                          (last >= 2 && first.value[last - 1] < 0.0L));
-  return zigZagShown && filterOrder % 2 == 1 && filterType == 5 && negativeEnd;
+  return zigZagShown && filterOrder % 2 == 1 && filterType == filterTypeCode(FilterType::Hourglass) && negativeEnd;
 }
 
 LadderSpec ReadLadderSpec(const LadderInputs& inputs) {

@@ -5,6 +5,7 @@
 
 #include "app/designobjects.h"
 #include "app/designvalues.h"
+#include "app/filtertype.h"
 #include "passive/analysis.h"
 
 namespace {
@@ -30,7 +31,7 @@ CircuitCheckPoints PassiveCheckPoints(const CheckPointChoices& choices) {
   p.g1 = rs == 0.0L ? p.g0 : dividerDb(rs, rl);
 
   long double r = 2.0L;
-  if (filterType >= 4) {
+  if (!allPoleType(filterType)) {
     r = stopBandRatio;
   } else if (stopBandZeroCount > 0) {
     long double smallest = 2.0L;
@@ -74,7 +75,7 @@ CircuitCheckPoints PassiveCheckPoints(const CheckPointChoices& choices) {
   long double eE = e(p.edge);
   long double eH = e(p.high);
   long double eL = e(p.low);
-  if (filterType == 7 && choices.customTyped) {
+  if (filterType == filterTypeCode(FilterType::Custom) && choices.customTyped) {
     // The class in force, not the function's snapshot: a typed function is built only as a
     // low pass, and its snapshot may still carry the class of the design before it.
     const long double g = lowPassClass || workingFunction.design.lowPass
@@ -93,16 +94,16 @@ CircuitCheckPoints PassiveCheckPoints(const CheckPointChoices& choices) {
   const long double measuredEdge = db(eE) - p.g0;
   const bool even = filterOrder % 2 == 0;
   long double edge = 0.0L;
-  if (filterType >= 7 || edited) edge = measuredEdge;
+  if (filterType >= filterTypeCode(FilterType::Custom) || edited) edge = measuredEdge;
   else switch (filterType) {
-      case 0:
+      case filterTypeCode(FilterType::Gaussian):
         edge = choices.gaussianTransitional ? -3.01L : !standardCutOff ? passBandAtten : measuredEdge;
         break;
-      case 1: edge = !standardCutOff ? passBandAtten : measuredEdge; break;
-      case 2:
-      case 4: edge = passBandAtten; break;
-      case 3: edge = (!evenOrderModification && even && filterOrderHi == 0) ? 0.0L : passBandRipple; break;
-      case 5: edge = 20.0L * std::log10(1.0L / std::sqrt(2.0L)); break;
+      case filterTypeCode(FilterType::Bessel): edge = !standardCutOff ? passBandAtten : measuredEdge; break;
+      case filterTypeCode(FilterType::Butterworth):
+      case filterTypeCode(FilterType::ChebyshevII): edge = passBandAtten; break;
+      case filterTypeCode(FilterType::ChebyshevI): edge = (!evenOrderModification && even && filterOrderHi == 0) ? 0.0L : passBandRipple; break;
+      case filterTypeCode(FilterType::Hourglass): edge = 20.0L * std::log10(1.0L / std::sqrt(2.0L)); break;
       default:
         edge = (evenOrderModification || !even) ? passBandRipple : 0.0L;
         if (choices.evenOrderShown && !choices.evenPassShown && even && filterOrderHi == 0)
@@ -113,8 +114,8 @@ CircuitCheckPoints PassiveCheckPoints(const CheckPointChoices& choices) {
 
   // Tolerances.
   long double factor = 1.0L;
-  if (filterType >= 4 && filterType <= 7) factor *= std::max(1, (filterOrder - 10) / 2);
-  if (filterType == 7 || edited) factor *= 3.0L;
+  if (filterType >= filterTypeCode(FilterType::ChebyshevII) && filterType <= filterTypeCode(FilterType::Custom)) factor *= std::max(1, (filterOrder - 10) / 2);
+  if (filterType == filterTypeCode(FilterType::Custom) || edited) factor *= 3.0L;
   if ((bandPassClass || bandStopClass) && filterOrder > 10 && passBandWidth != 0.0) {
     const long double q = passBandFrequency / (2.0L * passBandWidth);
     factor *= std::min(std::max(q * q * q, 1.0L), 5.0L);
@@ -122,12 +123,12 @@ CircuitCheckPoints PassiveCheckPoints(const CheckPointChoices& choices) {
   if (diplexerDesign(slot(0, 1).design)) factor *= 10.0L;
   p.edgeTolerance *= factor;
   p.outerTolerance *= factor;
-  if (filterType == 6 && filterOrder + filterOrderHi > 10 &&
+  if (filterType == filterTypeCode(FilterType::Elliptic) && filterOrder + filterOrderHi > 10 &&
       slot(0, 1).design.stopBandRatio < (filterOrder + filterOrderHi >= 15 ? 1.04 : 1.02)) {
     p.edgeTolerance += 20.0L;
     p.outerTolerance += 10.0L;
   }
-  if (filterType == 6 && filterOrderHi != 0) {
+  if (filterType == filterTypeCode(FilterType::Elliptic) && filterOrderHi != 0) {
     p.edgeTolerance += 5.0L;
     p.outerTolerance += 20.0L;
   }
@@ -174,8 +175,8 @@ bool PassiveCircuitPasses(circuit& reference, const circuit& plain, const Circui
   const bool even = d.filterOrder % 2 == 0;
   if (reference.sourceKind != 'V' && d.filterOrderHi == 0)
     for (long double& x : expected) x = x - p.g0 + p.g1;
-  if (d.filterOrderHi == 0 && ((d.filterType == 6 && even && p.evenOrderWithoutModPass) ||
-                               (d.filterType == 3 && !p.evenOrderModification))) {
+  if (d.filterOrderHi == 0 && ((d.filterType == filterTypeCode(FilterType::Elliptic) && even && p.evenOrderWithoutModPass) ||
+                               (d.filterType == filterTypeCode(FilterType::ChebyshevI) && !p.evenOrderModification))) {
     const long double rs = plain.sourceOhms, rl = plain.loadOhms;
     for (long double& x : expected) {
       if (reference.sourceKind != 'V') x = (rs == 0.0L ? 0.0L : dividerDb(rs, rl)) + x - p.g1;

@@ -8,6 +8,7 @@
 #include "app/designobjects.h"
 #include "app/designparam.h"
 #include "app/designvalues.h"
+#include "app/filtertype.h"
 #include "numeric/capacity.h"
 #include "numeric/mathl.h"
 #include "synthesis/bilinear.h"
@@ -44,7 +45,7 @@ std::unique_ptr<polyml>& UnsplitCascade() {
 // Custom design defined in z), not mapped from sections.
 bool GivenInZ(const SwitchedCapPanelChoices& panel) {
   if (zPlaneGraph.polesEdited || zPlaneGraph.zerosEdited) return true;
-  return filterType == 7 && panel.customDefinedInZ;
+  return filterType == filterTypeCode(FilterType::Custom) && panel.customDefinedInZ;
 }
 
 // The frequency scale of the prototype at the pass-band frequency, in the discrete snapshots.
@@ -190,7 +191,7 @@ bool PrepareSwitchedCapSections(const SwitchedCapPanelChoices& panel, long doubl
   polyml& other = cascadeForm ? discreteParallel : discreteCascade;
   const polyml& W = cascadeForm ? workingCascade : workingParallel;
   if (inZ)
-    SectionValuesFromDiscrete(D, other, filterType == 7, samplePeriod);
+    SectionValuesFromDiscrete(D, other, filterType == filterTypeCode(FilterType::Custom), samplePeriod);
   else
     SectionValuesFromContinuous(W, discreteCascade, discreteParallel);
   SetSectionGainsFromContinuous(W, D, code, workingFunction.design.referenceFrequency);

@@ -10,6 +10,7 @@
 #include "app/designvalues.h"
 #include "app/engnumbers.h"
 #include "app/errorbox.h"
+#include "app/filtertype.h"
 #include "app/startup.h"
 #include "circuitresponse/lineresponse.h"
 #include "circuitwindows/circuitinputs.h"
@@ -212,7 +213,7 @@ void TCirTline::refill(int number, SlotReading reading) {
   AcompClick(this);
   Balance->setChecked(view.balance != 0);
   const param& d = lineVariants[1].design;
-  Reso->setVisible(d.bandPass && d.filterType <= 4);
+  Reso->setVisible(d.bandPass && d.filterType <= filterTypeCode(FilterType::ChebyshevII));
   Reso->setChecked(Reso->Visible() && view.resonator != 0);
   if (d.bandPass && (!lineVariants[7].valid || !lineVariants[15].valid)) Reso->setChecked(false);
   EndCup->setChecked(view.endCoupled != 0);
@@ -410,7 +411,7 @@ void TCirTline::layoutBand() {
 void TCirTline::drawCircuit(bool toPrinter, bool toClipboard) {
   transline& plain = lineVariants[1];
   const param& d = plain.design;
-  const bool resonators = d.filterOrderHi == 0 && d.bandPass && d.filterType < 4 && plain.sourceOhms != 0.0 &&
+  const bool resonators = d.filterOrderHi == 0 && d.bandPass && allPoleType(d.filterType) && plain.sourceOhms != 0.0 &&
                           plain.transmissionZeroCount == 0 && plain.compensateOption != 0;
   Reso->setVisible(resonators);
   if (!Reso->Visible()) Reso->setChecked(false);

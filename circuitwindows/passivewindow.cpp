@@ -8,6 +8,7 @@
 #include "app/designparam.h"
 #include "app/designvalues.h"
 #include "app/errorbox.h"
+#include "app/filtertype.h"
 #include "app/startup.h"
 #include "circuitresponse/freqresponse.h"
 #include "circuitresponse/timeresponse.h"
@@ -44,7 +45,7 @@ bool HoldsEqualiser(const circuit& c, int type) {
 // The tuning marks of the shown record: which of the two tuning commands would apply.
 void TuningMarks(const circuit& c, bool& tuneL, bool& tuneC) {
   tuneL = tuneC = false;
-  if (c.design.filterType == 9) return;
+  if (c.design.filterType == filterTypeCode(FilterType::Delay)) return;
   for (int i = 1; i <= std::clamp(c.elementCount, 0, circuit::maxElements); ++i) {
     const bool changedFirst = c.tunableL[i] != 0, changedSecond = c.tunableC[i] != 0;
     if (c.equalizerMember[i] != 0) {
@@ -369,7 +370,7 @@ void TCirDraw::drawCircuit(bool toPrinter, bool toClipboard) {
   const param& d = plain.design;
   int g = 1 + 6 * ((ResCup->ItemIndex() == 1 ? 2 : 1) + (EndCup->Checked() ? 2 : 0));
   const bool resonatorsMade = records[std::clamp(g, 1, recordCount - 1)].valid != 0;
-  Reso->setVisible(d.filterOrderHi == 0 && plain.sourceOhms != 0.0L && d.filterType < 4 && d.bandPass &&
+  Reso->setVisible(d.filterOrderHi == 0 && plain.sourceOhms != 0.0L && allPoleType(d.filterType) && d.bandPass &&
                    plain.transmissionZeroCount == 0 && resonatorsMade);
   if (!Reso->Visible()) Reso->setChecked(false);
   ResBox->setVisible(Reso->Visible() && Reso->Checked());
@@ -385,7 +386,7 @@ void TCirDraw::drawCircuit(bool toPrinter, bool toClipboard) {
   TuningMarks(shown, tuneL, tuneC);
   Ltune->setVisible(tuneL || tuneC);
   Ltune->setCaption(tuneL && tuneC ? "Tune" : tuneL ? "L tune" : "C tune");
-  const bool equalisers = lossy && shown.sourceOhms != 0.0L && shown.design.filterType != 9;
+  const bool equalisers = lossy && shown.sourceOhms != 0.0L && shown.design.filterType != filterTypeCode(FilterType::Delay);
   Acomp->setVisible(equalisers);
   Acomps->setVisible(equalisers);
   // The group names the same choice as the two boxes and has no room of its own in the

@@ -10,6 +10,7 @@
 #include "app/designvalues.h"
 #include "app/engnumbers.h"
 #include "app/errorbox.h"
+#include "app/filtertype.h"
 #include "app/startup.h"
 #include "circuitwindows/activewindow.h"
 #include "circuitwindows/circuitframe.h"
@@ -138,7 +139,7 @@ std::optional<std::string> ActiveFailureHint(TMain& m, int code, int result) {
       filterOrder % 2 == 1 && absorbFirst)
     return "Uncheck \"Absorb 1st Orders\" and Try Again";
   if (absorbSecond) return "Uncheck \"Absorb 2nd Orders\" and Try Again";
-  if (result == 3 && filterType == 7) return "GIC Filters May Not Realize Nonideal Notches";
+  if (result == 3 && filterType == filterTypeCode(FilterType::Custom)) return "GIC Filters May Not Realize Nonideal Notches";
   if (result == 5) return "Try Lowering the Gain or Use a Different Active Implementation";
   if (result == 6 && absorbFirst) return "Deselect \"Absorb 1st Orders\" and Try Again";
   if (result == 6 && absorbSecond) return "Deselect \"Absorb 2nd Orders\" and Try Again";

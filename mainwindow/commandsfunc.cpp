@@ -9,6 +9,7 @@
 #include "app/designobjects.h"
 #include "app/designparam.h"
 #include "app/designvalues.h"
+#include "app/filtertype.h"
 #include "app/plainnumbers.h"
 #include "app/startup.h"
 #include "graphs/freqgraf.h"
@@ -177,7 +178,7 @@ void continuousRun(TMain& m, bool anyVisible) {
   if (diplexer1Class || diplexer2Class) {
     w->Proto->setChecked(true);
     w->Proto->setEnabled(false);
-  } else if ((filterType == 7 && m.CusDef->ItemIndex() == 1) ||
+  } else if ((filterType == filterTypeCode(FilterType::Custom) && m.CusDef->ItemIndex() == 1) ||
              ((plotted.bandPass || plotted.bandStop) && HasEdits(sPlaneGraph))) {
     w->Proto->setChecked(false);
     w->Proto->setEnabled(false);

@@ -9,6 +9,7 @@
 #include "app/designobjects.h"
 #include "app/designvalues.h"
 #include "app/errorbox.h"
+#include "app/filtertype.h"
 #include "app/startup.h"
 #include "graphs/freqgraf.h"
 #include "gui/buttons.h"
@@ -40,18 +41,18 @@ bool refusedEvenOrder(const TMain& m) {
   const bool modPassOff = !m.EvenPass->Checked() && m.EvenPass->Visible();
   std::string line;
   switch (filterType) {
-    case 3:
+    case filterTypeCode(FilterType::ChebyshevI):
       if (modified || morvane::handlers::checkedAndShown(m.SourceCmp) || m.Asymmetric->Checked()) return false;
       line = "\"Comp Src\" or \"Even Order Mod\" must be checked for even order Chebyshev I circuits";
       break;
-    case 4:
+    case filterTypeCode(FilterType::ChebyshevII):
       if (modified) return false;
       line = "\"Even Order Mod\" must be checked for even order Chebyshev II circuits";
       break;
-    case 5:
-    case 6: {
+    case filterTypeCode(FilterType::Hourglass):
+    case filterTypeCode(FilterType::Elliptic): {
       if (modified && !compSrcOff) return false;
-      const char* name = filterType == 5 ? "Hourglass" : "Elliptic";
+      const char* name = filterType == filterTypeCode(FilterType::Hourglass) ? "Hourglass" : "Elliptic";
       line = modPassOff ? std::string("\"Comp Src\" or \"Mod Pass\" must be checked for even order ") + name + " circuits"
                         : std::string("\"Even Order Mod\" must be checked for even order ") + name + " circuits";
       break;
@@ -222,7 +223,7 @@ void sPlaneRun(TMain& m, bool anyVisible) {
   if (diplexer1Class || diplexer2Class) {
     proto->setChecked(true);
     proto->setEnabled(false);
-  } else if (filterType == 7 && m.CusDef->ItemIndex() == 1) {
+  } else if (filterType == filterTypeCode(FilterType::Custom) && m.CusDef->ItemIndex() == 1) {
     proto->setChecked(false);
     proto->setEnabled(false);
   } else {

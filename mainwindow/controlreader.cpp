@@ -4,6 +4,7 @@
 #include "app/designobjects.h"
 #include "app/designparam.h"
 #include "app/designvalues.h"
+#include "app/filtertype.h"
 #include "mainwindow/handlerkit.h"
 #include "mainwindow/main.h"
 #include "mainwindow/windows.h"
@@ -34,9 +35,9 @@ std::vector<NumberEntry> numberEntries(TMain* w) {
   auto add = [&](const TEdit* edit, const TLabel* label, EntryKind kind) {
     if (shown(edit)) entries.push_back({captionOf(label), edit->Text(), kind});
   };
-  const bool timeEntry = (!firDesign && (filterType == 8 || filterType == 9)) ||
+  const bool timeEntry = (!firDesign && (filterType == filterTypeCode(FilterType::Matched) || filterType == filterTypeCode(FilterType::Delay))) ||
                          (firDesign && (firType == 13 || firType == 14));
-  const bool customTime = filterType == 7 && w->F1txt &&
+  const bool customTime = filterType == filterTypeCode(FilterType::Custom) && w->F1txt &&
                           (w->F1txt->Caption() == "Rise Time" || w->F1txt->Caption() == "Delay Time");
   const EntryKind f = EntryKind::Frequency;
   add(w->Order, w->Ordertxt, EntryKind::Order);

@@ -18,6 +18,7 @@
 #include "app/designparam.h"
 #include "app/designvalues.h"
 #include "app/engnumbers.h"
+#include "app/filtertype.h"
 #include "app/startup.h"
 #include "mainwindow/main.h"
 #include "mainwindow/filterhandlers.h"
@@ -103,12 +104,12 @@ void rereadTerminations(TMain& m) {
 // The stop band after a new pass band: a stop band given as a frequency changes the
 // prototype (a whole design change); one given as a ratio moves its frequency along.
 void followStopBand() {
-  if (stopBandByFreq && filterType >= 4) {
+  if (stopBandByFreq && !allPoleType(filterType)) {
     StopBandRatioFromFrequency();
     DesignChanged();
     return;
   }
-  if (stopBandByRatio && filterType >= 4) {
+  if (stopBandByRatio && !allPoleType(filterType)) {
     CompleteBandCentreAndWidth();
     bandEntryMarks[0] = bandEntryMarks[1] = 1;
     StopBandFrequencyFromRatio();
@@ -214,10 +215,10 @@ void TMain::F1Change(TObject*) {
 
   // Matched and delay responses take a time in seconds; the custom type's time labels take
   // a time that is stored elsewhere.
-  const bool timeEntry = (!firDesign && (filterType == 8 || filterType == 9)) ||
+  const bool timeEntry = (!firDesign && (filterType == filterTypeCode(FilterType::Matched) || filterType == filterTypeCode(FilterType::Delay))) ||
                          (firDesign && (firType == 13 || firType == 14));
   const bool customTime =
-      filterType == 7 && (F1txt->Caption() == "Rise Time" || F1txt->Caption() == "Delay Time");
+      filterType == filterTypeCode(FilterType::Custom) && (F1txt->Caption() == "Rise Time" || F1txt->Caption() == "Delay Time");
   if (timeEntry && v != 0.0L) v = kTwoPi / v;
   else if (!customTime) v *= unitScale();
 

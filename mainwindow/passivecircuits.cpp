@@ -12,6 +12,7 @@
 #include "app/designparam.h"
 #include "app/designvalues.h"
 #include "app/errorbox.h"
+#include "app/filtertype.h"
 #include "app/plainnumbers.h"
 #include "app/startup.h"
 #include "circuitwindows/linecontrols.h"
@@ -199,7 +200,7 @@ void RunPassiveCircuitCommand(TMain& m) {
     const bool search = checkedAndShown(m.SetSource) && filterOrderHi != 0 && source != 0.0L;
     if (!(search ? RunSourceResistanceSearch(ReadLadderInputs(m)) : RunPassiveSynthesis(m))) return;
   }
-  if ((filterType == 2 || filterType == 3) && protoZeros.count >= (filterOrder + filterOrderHi + 1) / 2 &&
+  if ((filterType == filterTypeCode(FilterType::Butterworth) || filterType == filterTypeCode(FilterType::ChebyshevI)) && protoZeros.count >= (filterOrder + filterOrderHi + 1) / 2 &&
       source != 0.0L) {
     protoFunction.valid = 0;
     ShowErrorBox("ERROR!", "The Number of Stop Band Zeros Must be Less Than Half the Filter Order",

@@ -17,6 +17,7 @@
 #include "app/designvalues.h"
 #include "app/engnumbers.h"
 #include "app/errorbox.h"
+#include "app/filtertype.h"
 #include "app/startup.h"
 #include "lines/medium.h"
 #include "mainwindow/commands.h"
@@ -203,7 +204,7 @@ void TMain::FseriesClick(TObject*) { RedrawPassiveCircuits(); }
 // The minimum-inductor variants exist only for even band-pass orders from 4 with finite zeros
 // and a source resistance.
 void TMain::MinIndClick(TObject*) {
-  const bool zeros = (filterType >= 4 && filterType <= 8) || stopBandZeroCount > 0;
+  const bool zeros = (filterType >= filterTypeCode(FilterType::ChebyshevII) && filterType <= filterTypeCode(FilterType::Matched)) || stopBandZeroCount > 0;
   if (filterOrder >= 4 && filterOrder % 2 == 0 && bandPassClass && zeros && sourceResistance != 0.0)
     InvalidatePassiveResults();
   RedrawPassiveCircuits();

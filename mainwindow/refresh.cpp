@@ -15,6 +15,7 @@
 #include "app/designchange.h"
 #include "app/designobjects.h"
 #include "app/engnumbers.h"
+#include "app/filtertype.h"
 #include "app/plainnumbers.h"
 #include "app/startup.h"
 #include "mainwindow/handlerkit.h"
@@ -43,9 +44,15 @@ std::optional<int> lookUp(const int (&table)[N], int index) {
 }
 
 // "Gaussian" .. "Custom" keep their index; "Raised Cos", "Matched", "Delay" follow.
-constexpr int kResponseTypes[] = {0, 1, 2, 3, 4, 5, 6, 7, 10, 8, 9};
+constexpr int kResponseTypes[] = {
+    filterTypeCode(FilterType::Gaussian),     filterTypeCode(FilterType::Bessel),
+    filterTypeCode(FilterType::Butterworth),  filterTypeCode(FilterType::ChebyshevI),
+    filterTypeCode(FilterType::ChebyshevII),  filterTypeCode(FilterType::Hourglass),
+    filterTypeCode(FilterType::Elliptic),     filterTypeCode(FilterType::Custom),
+    filterTypeCode(FilterType::RaisedCosine), filterTypeCode(FilterType::Matched),
+    filterTypeCode(FilterType::Delay)};
 constexpr int kCustomEntry = 7;
-constexpr int kCustomMagnitude = 11;
+constexpr int kCustomMagnitude = filterTypeCode(FilterType::CustomMagnitude);
 // "Bilinear", "Matched Z", "FIR Approx", "Impulse Invariant", "Step Invariant".
 constexpr int kDigitalTransforms[] = {0, 1, 4, 2, 3};
 constexpr int kModifiedInvariantStep = 3;  // impulse 2 -> 5, step 3 -> 6
@@ -166,8 +173,8 @@ void TMain::RefreshMainForm() {
   ApplyAttributeRules(*this);
 
   // The leap-frog entry applies to all-pole low-pass and symmetric band-pass designs.
-  const bool allPole = filterType == 0 || filterType == 1 || filterType == 10 ||
-                       ((filterType == 2 || filterType == 3) && stopBandZeroCount == 0);
+  const bool allPole = filterType == filterTypeCode(FilterType::Gaussian) || filterType == filterTypeCode(FilterType::Bessel) || filterType == filterTypeCode(FilterType::RaisedCosine) ||
+                       ((filterType == filterTypeCode(FilterType::Butterworth) || filterType == filterTypeCode(FilterType::ChebyshevI)) && stopBandZeroCount == 0);
   const bool leapFrogClass = lowPassClass || (bandPassClass && !on(Asymmetric));
   SetEntry(ActType, 5, leapFrogClass && allPole ? "Leap Frog" : kNoTopology);
 
@@ -239,8 +246,8 @@ void TMain::refreshDiscreteEntries(RefreshRun& run) {
 
   // A custom z-domain function.
   run.customZDesign =
-      (digitalMode || switchedCapMode) && filterType == 7 && CusDef->ItemIndex() == 2;
-  IIRFIR->setVisible(!((digitalMode && filterType == 7) || run.customZDesign));
+      (digitalMode || switchedCapMode) && filterType == filterTypeCode(FilterType::Custom) && CusDef->ItemIndex() == 2;
+  IIRFIR->setVisible(!((digitalMode && filterType == filterTypeCode(FilterType::Custom)) || run.customZDesign));
 
   // Discrete transformation.
   if (digitalMode) {
@@ -297,7 +304,7 @@ void TMain::refreshOrderEntry() {
     ToBack(SwFIRopt);
     ToFront(Sgain);
     filterOrder = orderOf(Nataps);
-  } else if (filterType == 11) {
+  } else if (filterType == filterTypeCode(FilterType::CustomMagnitude)) {
     filterOrder = orderOf(MagOrder);
     for (TControl* c : std::initializer_list<TControl*>{MagZ, MagZtxt, Zeromin, Zeromintxt,
                                                         Zeromintxt2, Zeromax, Zeromaxtxt,
@@ -344,7 +351,7 @@ void TMain::refreshFrontPanelAndClasses() {
 
   // The cosine, sine, matched and delay FIR windows and the matched, delay and
   //     raised-cosine responses are low pass only.
-  if ((firDesign && firType >= 11) || (!firDesign && filterType >= 8 && filterType <= 10)) {
+  if ((firDesign && firType >= 11) || (!firDesign && filterType >= filterTypeCode(FilterType::Matched) && filterType <= filterTypeCode(FilterType::RaisedCosine))) {
     HeldFlag events(suppressControlEvents, 0);
     HiLoPass->setItemIndex(0);
     HiLoPass->setEnabled(false);
@@ -373,8 +380,8 @@ void TMain::refreshOptionFlags(const RefreshRun& run) {
 
   // F1 holds a rise or delay time for the matched and delay responses; the custom
   //     design keeps what it had. The stored frequency does not change.
-  if (filterType != 7) {
-    timeSpecActive = (!firDesign && (filterType == 8 || filterType == 9)) ||
+  if (filterType != filterTypeCode(FilterType::Custom)) {
+    timeSpecActive = (!firDesign && (filterType == filterTypeCode(FilterType::Matched) || filterType == filterTypeCode(FilterType::Delay))) ||
                      (firDesign && firType >= 13);
     if (startupInProgress) timeSpecPrevious = timeSpecActive;
     if (timeSpecActive && !timeSpecPrevious)

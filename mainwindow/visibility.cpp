@@ -8,6 +8,7 @@
 
 #include "active/actcir.h"
 #include "app/designvalues.h"
+#include "app/filtertype.h"
 #include "app/plainnumbers.h"
 #include "app/startup.h"
 #include "mainwindow/handlerkit.h"
@@ -81,12 +82,12 @@ void ApplyOrderRules(TMain& m, const RefreshRun& run) {
   const Design d;
   const bool lumpedOrLine = d.passive || d.line;
   const long double sourceR = d.passive ? (long double)d.Rs : d.lineRs;
-  show(m.Asymmetric, d.BP && d.typeIn(2, 6) && !d.fir);
+  show(m.Asymmetric, d.BP && d.typeIn(filterTypeCode(FilterType::Butterworth), filterTypeCode(FilterType::Elliptic)) && !d.fir);
   show(m.SetSource, run.asymmetricOn && lumpedOrLine &&
-                        (d.type == 2 || odd(d.order) || odd(d.orderHi)));
-  show(m.SourceCmp, (lumpedOrLine && even(d.order) && !run.asymmetricOn && d.type == 3 &&
+                        (d.type == filterTypeCode(FilterType::Butterworth) || odd(d.order) || odd(d.orderHi)));
+  show(m.SourceCmp, (lumpedOrLine && even(d.order) && !run.asymmetricOn && d.type == filterTypeCode(FilterType::ChebyshevI) &&
                      !evenOrderModification) ||
-                        (d.type == 6 && shown(m.EvenPass) && !m.EvenPass->Checked() &&
+                        (d.type == filterTypeCode(FilterType::Elliptic) && shown(m.EvenPass) && !m.EvenPass->Checked() &&
                          sourceR != 0));
   show(m.OrderHi, run.asymmetricOn);
   show(m.OrderHitxt, shown(m.OrderHi));
@@ -98,27 +99,27 @@ void ApplyAttributeRules(TMain& m) {
   show(m.Zplane, !(d.fir && d.order >= 200) &&
                      !(d.digital && itemText(m.Digital) == "FIR Approx" &&
                        ReadPlainInteger(m.FIRtaps->Text()) >= 201));
-  show(m.EvenOrder, (d.typeIn(4, 6) || (d.type == 3 && !on(m.Asymmetric))) && !d.fir &&
+  show(m.EvenOrder, (d.typeIn(filterTypeCode(FilterType::ChebyshevII), filterTypeCode(FilterType::Elliptic)) || (d.type == filterTypeCode(FilterType::ChebyshevI) && !on(m.Asymmetric))) && !d.fir &&
                         even(d.order) && !d.diplexer && !on(m.ZigZag));
   show({m.EvenPass, m.EvenStop},
-       shown(m.EvenOrder) && m.EvenOrder->Checked() && d.typeIn(5, 6) && d.orderHi == 0);
+       shown(m.EvenOrder) && m.EvenOrder->Checked() && d.typeIn(filterTypeCode(FilterType::Hourglass), filterTypeCode(FilterType::Elliptic)) && d.orderHi == 0);
   show({m.TBoxother, m.TBoxlossy}, shown(m.GroupBox1));
-  show(m.Equal, d.typeIn(2, 7) && (d.LP || d.BP) && !d.fir);
+  show(m.Equal, d.typeIn(filterTypeCode(FilterType::Butterworth), filterTypeCode(FilterType::Custom)) && (d.LP || d.BP) && !d.fir);
   show({m.Nequ, m.Nequtxt}, on(m.Equal));
   show(m.Equw, shown(m.Nequ));
   show(m.Equdb, shown(m.Equw) && !m.Equw->Checked());
   show(m.Equdbtxt, shown(m.Equdb));
   show(m.Equdbtxt2, shown(m.Equdbtxt));
-  show(m.LinStop, d.type == 1);
-  show(m.GausTrans, d.type == 0 && d.order >= 3 && !d.fir);
-  show(m.BesEqui, d.type == 1 && !d.fir);
+  show(m.LinStop, d.type == filterTypeCode(FilterType::Bessel));
+  show(m.GausTrans, d.type == filterTypeCode(FilterType::Gaussian) && d.order >= 3 && !d.fir);
+  show(m.BesEqui, d.type == filterTypeCode(FilterType::Bessel) && !d.fir);
   show({m.DelTime, m.Deltxt1}, false);
   m.Deltxt1->setLeft(m.DelTime->Left());
-  show(m.DelEqui, d.type == 9 && !d.fir);
+  show(m.DelEqui, d.type == filterTypeCode(FilterType::Delay) && !d.fir);
   show(m.Ndel, on(m.BesEqui) && item(m.Equirip) == 0);
-  show(m.Ndel2, d.type == 9 && !d.fir && item(m.Equirip2) == 0 && on(m.DelEqui));
-  show(m.Equirip2, d.type == 9 && on(m.DelEqui) && !d.fir);
-  show(m.Equirip, d.type == 1 && on(m.BesEqui) && !d.fir);
+  show(m.Ndel2, d.type == filterTypeCode(FilterType::Delay) && !d.fir && item(m.Equirip2) == 0 && on(m.DelEqui));
+  show(m.Equirip2, d.type == filterTypeCode(FilterType::Delay) && on(m.DelEqui) && !d.fir);
+  show(m.Equirip, d.type == filterTypeCode(FilterType::Bessel) && on(m.BesEqui) && !d.fir);
   show(m.Ndeltxt, shown(m.Ndel) || shown(m.Ndel2));
 }
 
@@ -126,15 +127,15 @@ void ApplyAttributeRules(TMain& m) {
 void ApplyActivePanelRules(TMain& m) {
   const Design d;
   ToFront(m.DrawActive);
-  const bool hasZeros = d.typeIn(2, 3) && d.zeros > 0;
+  const bool hasZeros = d.typeIn(filterTypeCode(FilterType::Butterworth), filterTypeCode(FilterType::ChebyshevI)) && d.zeros > 0;
   const int classItem = item(m.HiLoPass);
   const bool evenOrderModOn = shown(m.EvenOrder) && m.EvenOrder->Checked();
-  const bool customActS = d.type == 7 && item(m.CusDef) == 1;
-  show(m.NTeven, d.impl == implementationCode(ImplementationCode::PositiveSab) && (hasZeros || d.typeIn(4, 8) || d.BS));
+  const bool customActS = d.type == filterTypeCode(FilterType::Custom) && item(m.CusDef) == 1;
+  show(m.NTeven, d.impl == implementationCode(ImplementationCode::PositiveSab) && (hasZeros || d.typeIn(filterTypeCode(FilterType::ChebyshevII), filterTypeCode(FilterType::Matched)) || d.BS));
   show({m.Orout, m.Orouttxt, m.Orin, m.Orintxt, m.Ocin, m.Ocintxt, m.Ogain, m.Ogaintxt, m.Obw,
         m.Obwtxt, m.Oslew, m.Oclip, m.Oslewtxt, m.Ocliptxt},
        !m.Oideal->Checked());
-  show(m.BTalt, d.impl == implementationCode(ImplementationCode::NegativeSab) && (d.typeIn(4, 8) || hasZeros) &&
+  show(m.BTalt, d.impl == implementationCode(ImplementationCode::NegativeSab) && (d.typeIn(filterTypeCode(FilterType::ChebyshevII), filterTypeCode(FilterType::Matched)) || hasZeros) &&
                     !on(m.Acompyes));
   show(m.Acompyes, (d.impl == implementationCode(ImplementationCode::NegativeSab) ||
                     d.impl == implementationCode(ImplementationCode::Parallel)) && !on(m.BTalt));
@@ -146,7 +147,7 @@ void ApplyActivePanelRules(TMain& m) {
   show(m.SHiLoStages, !d.fir && shown(m.HiLoStages) && item(m.SwDigital) != 2 &&
                           item(m.SwDigital) != 3);
   show(m.Tcaps, d.impl == implementationCode(ImplementationCode::NegativeSab) &&
-                    (d.type == 9 || d.BP || (d.BS && odd(d.order)) || on(m.Equal) || sPlaneWindowShown()));
+                    (d.type == filterTypeCode(FilterType::Delay) || d.BP || (d.BS && odd(d.order)) || on(m.Equal) || sPlaneWindowShown()));
   // The class group's visibility is the previous run's here: its rule runs later.
   const bool A = item(m.FilType) <= 3 || evenOrderModOn || customActS;
   const bool classShown = shown(m.HiLoPass);
@@ -189,19 +190,19 @@ void ApplySwitchedCapRules(TMain& m, const RefreshRun& run) {
 // 5: zero sequencing and the line panel.
 void ApplyZeroSequenceAndLineRules(TMain& m) {
   const Design d;
-  const bool sequencedZeros = d.zeros >= 2 && d.typeIn(2, 3);
+  const bool sequencedZeros = d.zeros >= 2 && d.typeIn(filterTypeCode(FilterType::Butterworth), filterTypeCode(FilterType::ChebyshevI));
   const bool terminatedAlike = d.lineRs == d.lineRL;
-  show(m.Zquen, sequencedZeros || (d.typeIn(4, 8) && d.order + d.orderHi >= 5));
+  show(m.Zquen, sequencedZeros || (d.typeIn(filterTypeCode(FilterType::ChebyshevII), filterTypeCode(FilterType::Matched)) && d.order + d.orderHi >= 5));
   show({m.ETcur, m.ETvolt, m.Ttransfer, m.Ttime, m.Tfreq}, !d.diplexer);
-  show({m.Tshunt, m.Tseries}, !d.diplexer && d.type != 9);
+  show({m.Tshunt, m.Tseries}, !d.diplexer && d.type != filterTypeCode(FilterType::Delay));
   const bool asymmetricEven =
-      d.orderHi != 0 && ((d.type >= 4 && (even(d.orderHi) || even(d.order))) ||
-                         (d.type == 3 && odd(d.order + d.orderHi)));
+      d.orderHi != 0 && ((d.type >= filterTypeCode(FilterType::ChebyshevII) && (even(d.orderHi) || even(d.order))) ||
+                         (d.type == filterTypeCode(FilterType::ChebyshevI) && odd(d.order + d.orderHi)));
   show(m.Trefl, d.lineRs != 0 &&
                     (on(m.EvenOrder) || on(m.SourceCmp) ||
-                     !(d.typeIn(4, 6) && even(d.order) && terminatedAlike)) &&
-                    !d.diplexer && !(d.type == 9 && terminatedAlike) && !asymmetricEven);
-  show(m.Tquen, sequencedZeros || (d.type >= 4 && d.order >= 5));
+                     !(d.typeIn(filterTypeCode(FilterType::ChebyshevII), filterTypeCode(FilterType::Elliptic)) && even(d.order) && terminatedAlike)) &&
+                    !d.diplexer && !(d.type == filterTypeCode(FilterType::Delay) && terminatedAlike) && !asymmetricEven);
+  show(m.Tquen, sequencedZeros || (d.type >= filterTypeCode(FilterType::ChebyshevII) && d.order >= 5));
 }
 
 // 6: parts-list buttons and the width of the stop-band group beside them.
@@ -220,8 +221,8 @@ void ApplyTypeAndClassRules(TMain& m) {
   const Design d;
   show(m.FIRopt, d.digital && d.fir && (d.BP || d.HP || d.BS) && firType <= 8);
   show(m.FilType, !shown(m.FIRType));
-  show(m.HiLoPass, !(d.type == 7 && item(m.CusDef) >= 1) && d.type != 11);
-  show(m.Custom, d.type == 11 || (d.type == 7 && item(m.CusDef) == 1));
+  show(m.HiLoPass, !(d.type == filterTypeCode(FilterType::Custom) && item(m.CusDef) >= 1) && d.type != filterTypeCode(FilterType::CustomMagnitude));
+  show(m.Custom, d.type == filterTypeCode(FilterType::CustomMagnitude) || (d.type == filterTypeCode(FilterType::Custom) && item(m.CusDef) == 1));
 }
 
 // 8: raised-cosine and absorb options, band edits, ripple, zeros, stop band, cut-off.
@@ -229,35 +230,35 @@ void ApplyBandAndStopBandRules(TMain& m, const RefreshRun& run) {
   const Design d;
   const bool classShown = shown(m.HiLoPass);
   const bool typeShown = shown(m.FilType);
-  show(m.CosAlpha, d.type == 10 && !d.fir);
+  show(m.CosAlpha, d.type == filterTypeCode(FilterType::RaisedCosine) && !d.fir);
   show({m.DataTrans, m.DataTrans2, m.RootRaise}, shown(m.CosAlpha));
   show(m.DataTrans3, false);
   const long long n = d.BP && d.orderHi == 0 ? 2 * d.order : d.order;
   show(m.Anosecond, n + d.orderHi >= 4 && (d.LP || d.HP || d.BP) &&
                         (d.impl == implementationCode(ImplementationCode::PositiveSab) ||
                          d.impl == implementationCode(ImplementationCode::NegativeSab)) &&
-                        (d.type <= 3 || d.type == 7 || d.type == 10));
+                        (d.type <= filterTypeCode(FilterType::ChebyshevI) || d.type == filterTypeCode(FilterType::Custom) || d.type == filterTypeCode(FilterType::RaisedCosine)));
   show(m.Anofirst, !on(m.Anosecond) && d.impl != implementationCode(ImplementationCode::Parallel) &&
-                       d.impl != implementationCode(ImplementationCode::LeapFrog) && d.type != 9 &&
+                       d.impl != implementationCode(ImplementationCode::LeapFrog) && d.type != filterTypeCode(FilterType::Delay) &&
                        (((d.LP || d.HP) && odd(d.order)) ||
                         (d.BP && ((odd(d.order) && d.orderHi == 0) || odd(d.order + d.orderHi))) ||
-                        d.type == 7));
+                        d.type == filterTypeCode(FilterType::Custom)));
   show(m.F2, classShown && (d.BP || d.BS || d.diplexer));
   show(m.F2txt, shown(m.F2));
   show(m.F3, classShown &&
-                 ((d.typeIn(4, 6) && typeShown) || (d.fir && (firType == 7 || firType == 8))));
+                 ((d.typeIn(filterTypeCode(FilterType::ChebyshevII), filterTypeCode(FilterType::Elliptic)) && typeShown) || (d.fir && (firType == 7 || firType == 8))));
   show(m.F4, classShown && shown(m.FIRType) && firType == 6);
   show(m.F3txt, shown(m.F3) || shown(m.F4));
   show(m.BWcorners, classShown && (d.BP || d.BS || (d.D1 && item(m.DipType) == 0)));
-  show(m.Ripple, (d.type == 3 || d.type == 6) && typeShown);
+  show(m.Ripple, (d.type == filterTypeCode(FilterType::ChebyshevI) || d.type == filterTypeCode(FilterType::Elliptic)) && typeShown);
   show(m.RipRat, d.fir && firType == 8 && shown(m.FIRType));
   show(m.Rippletxt, shown(m.Ripple) || shown(m.RipRat));
   // Order 2 or more, or a high-side order of 3 or more.
-  show(m.Zeros, d.typeIn(2, 3) && typeShown && (d.order >= 2 || d.orderHi >= 3));
+  show(m.Zeros, d.typeIn(filterTypeCode(FilterType::Butterworth), filterTypeCode(FilterType::ChebyshevI)) && typeShown && (d.order >= 2 || d.orderHi >= 3));
   show(m.StopBand,
-       (d.typeIn(4, 6) && typeShown) || (d.fir && firType == 8 && shown(m.FIRType)));
-  show(m.StandardCut, !run.asymmetricOn && !d.fir && !d.typeIn(8, 10) &&
-                          !(d.type == 0 && item(m.GausTrans) > 0 && shown(m.GausTrans)));
+       (d.typeIn(filterTypeCode(FilterType::ChebyshevII), filterTypeCode(FilterType::Elliptic)) && typeShown) || (d.fir && firType == 8 && shown(m.FIRType)));
+  show(m.StandardCut, !run.asymmetricOn && !d.fir && !d.typeIn(filterTypeCode(FilterType::Matched), filterTypeCode(FilterType::RaisedCosine)) &&
+                          !(d.type == filterTypeCode(FilterType::Gaussian) && item(m.GausTrans) > 0 && shown(m.GausTrans)));
   show(m.CutOffAtten, shown(m.StandardCut) && !m.StandardCut->Checked());
   show(m.CutOffAttentxt, shown(m.CutOffAtten));
 }
@@ -268,8 +269,8 @@ void ApplyResponseAndDiplexerRules(TMain& m) {
   const bool terminatedAlike = d.Rs == d.RL;
   show(m.ReflS, d.Rs != 0 &&
                     (on(m.EvenOrder) || on(m.SourceCmp) || on(m.ZigZag) ||  // ZigZag: previous run
-                     !(d.typeIn(4, 6) && even(d.order) && terminatedAlike)) &&
-                    !d.diplexer && !(d.type == 9 && terminatedAlike));
+                     !(d.typeIn(filterTypeCode(FilterType::ChebyshevII), filterTypeCode(FilterType::Elliptic)) && even(d.order) && terminatedAlike)) &&
+                    !d.diplexer && !(d.type == filterTypeCode(FilterType::Delay) && terminatedAlike));
   show({m.sdomain, m.FreqS, m.TimeS}, !d.diplexer);
   show(m.Alias, digitalTransform == 0 && d.digital && shown(m.Digital) && !d.fir);
   show(m.FIRtaps, digitalTransform == 4 && shown(m.Digital) && !d.fir);
@@ -329,11 +330,11 @@ void ApplyCaptionRules(TMain& m) {
   const bool byCorners = item(m.BWcorners) != 0;
   const bool dipTypeShown = shown(m.DipType);
   if (d.LP || d.HP) {
-    if ((d.fir && firType == 13) || (!d.fir && d.type == 8))
+    if ((d.fir && firType == 13) || (!d.fir && d.type == filterTypeCode(FilterType::Matched)))
       caption(m.F1txt, "Rise Time");
-    else if ((d.fir && firType == 14) || (!d.fir && d.type == 9))
+    else if ((d.fir && firType == 14) || (!d.fir && d.type == filterTypeCode(FilterType::Delay)))
       caption(m.F1txt, "Delay Time");
-    else if (d.type != 7)
+    else if (d.type != filterTypeCode(FilterType::Custom))
       caption(m.F1txt, "Pass Band Freq");
   } else if (d.D1 && item(m.DipType) == 2 && dipTypeShown) {
     captions("Center Freq 1", "Center Freq 2");
@@ -362,10 +363,10 @@ void ApplyCircuitOptionRules(TMain& m, const RefreshRun& run) {
   caption(m.Ordertxt, d.fir ? "Taps" : run.asymmetricOn ? "Order Lo" : "Order");
   show(m.Syncor, m.SyncDroop->Checked());
   show(m.Qcomp, d.RL != d.Rs && (defaultCapacitorQ != 0 || defaultInductorQ != 0));
-  show({m.Fshunt, m.Fseries}, !d.diplexer && d.type != 9);
+  show({m.Fshunt, m.Fseries}, !d.diplexer && d.type != filterTypeCode(FilterType::Delay));
   show({m.Voltage, m.Current}, !d.diplexer);
-  show(m.MinInd, !d.diplexer && d.type != 9 && (d.LP || d.HP));
-  show(m.ZigZag, d.BP && d.typeIn(4, 7) && d.passive && d.Rs != 0 && !on(m.Asymmetric));
+  show(m.MinInd, !d.diplexer && d.type != filterTypeCode(FilterType::Delay) && (d.LP || d.HP));
+  show(m.ZigZag, d.BP && d.typeIn(filterTypeCode(FilterType::ChebyshevII), filterTypeCode(FilterType::Custom)) && d.passive && d.Rs != 0 && !on(m.Asymmetric));
   show(m.ZigRes, on(m.ZigZag));
   show({m.ComplexCir, m.ComplexTrn}, true);
   show(m.CirCompSrc, on(m.ComplexCir));
@@ -441,9 +442,9 @@ void ApplyTerminationBoxRules(TMain& m) {
 // 13: design boxes and the alpha edit.
 void ApplyDesignBoxRules(TMain& m) {
   const Design d;
-  show(m.CustomBox, d.type == 7);
+  show(m.CustomBox, d.type == filterTypeCode(FilterType::Custom));
   show(m.FilAttBox, !shown(m.CustomBox));
-  show(m.MagBox, d.type == 11);
+  show(m.MagBox, d.type == filterTypeCode(FilterType::CustomMagnitude));
   if (shown(m.MagBox)) ToFront(m.MagBox);
   show({m.AlpCos, m.AlpCostxt}, (d.digital || d.switchedCap) && (firType == 9 || firType == 10));
   if (shown(m.AlpCos)) {

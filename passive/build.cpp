@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/designobjects.h"
+#include "app/filtertype.h"
 #include "passive/variants.h"
 #include "synthesis/network.h"
 
@@ -95,9 +96,9 @@ void idealSources(const LadderDesign& design, bool dip, bool previouslyValid) {
 void reversedLadders(const LadderSpec& request, long double source) {
   const LadderDesign& d = request.design;
   const long double load = request.terminations.load;
-  const bool reversals = ((d.filterType < 2 || d.filterOrderHi != 0) && source == load) ||
-                         (d.filterType == 3 && d.filterOrder % 2 == 0 && !d.evenOrderModification) ||
-                         (d.filterType == 6 && d.filterOrder % 2 == 0 && !request.inputs.evenPassModification);
+  const bool reversals = ((d.filterType < filterTypeCode(FilterType::Butterworth) || d.filterOrderHi != 0) && source == load) ||
+                         (d.filterType == filterTypeCode(FilterType::ChebyshevI) && d.filterOrder % 2 == 0 && !d.evenOrderModification) ||
+                         (d.filterType == filterTypeCode(FilterType::Elliptic) && d.filterOrder % 2 == 0 && !request.inputs.evenPassModification);
   if (!reversals) return;
   for (int j = 1; j <= 4; ++j) {
     ReverseCircuit(slot(0, j), slot(0, 4 + j));
@@ -174,7 +175,7 @@ void resistiveSources(const LadderSpec& request, const LadderResult& first, bool
 // Element Q values, or the equaliser band. Stage value m is value[m - 1].
 void elementQOrEqualizerBand(const LadderSpec& request, bool dip) {
   const LadderInputs& inputs = request.inputs;
-  const bool delayDesign = slot(0, 1).design.filterType == 9;
+  const bool delayDesign = slot(0, 1).design.filterType == filterTypeCode(FilterType::Delay);
   if ((inputs.inductorQ != 0.0 || inputs.capacitorQ != 0.0) && !request.terminations.line && !delayDesign) {
     const int last = dip ? 2 : 8;
     for (int j = 1; j <= last; ++j) {
@@ -247,7 +248,7 @@ LadderResult BuildPassiveCircuits(const LadderSpec& request) {
   if (!first.ok) return first;
 
   const bool dip = diplexer(slot(0, 1).design);
-  if (slot(0, 1).design.filterType == 9)
+  if (slot(0, 1).design.filterType == filterTypeCode(FilterType::Delay))
     delaySources();
   else if (request.terminations.source == 0.0L)
     idealSources(request.design, dip, previouslyValid);

@@ -9,6 +9,7 @@
 #include "app/designobjects.h"
 #include "app/designparam.h"
 #include "app/designvalues.h"
+#include "app/filtertype.h"
 #include "app/notice.h"
 #include "numeric/mathl.h"
 #include "os/host.h"
@@ -183,12 +184,12 @@ bool LadderRun::refused() {
     return !refuse("Use Pole/Zero Prototypes to Build", "Band Pass or Band Stop Filters.");
   const polyl& wn = workingFunction.numerator;
   const polyl& wd = workingFunction.denominator;
-  if (design_.filterType == 7 && inputs.typedActualFunction && !workingFunction.design.delayType &&
+  if (design_.filterType == filterTypeCode(FilterType::Custom) && inputs.typedActualFunction && !workingFunction.design.delayType &&
       ((wn.degree < wd.degree && wn.c[0] == 0.0L) ||
        (wn.degree == wd.degree && wd.c[0] != 0.0L && wd.c[wd.degree] != 0.0L &&
         wn.c[0] / wd.c[0] == wn.c[wn.degree] / wd.c[wd.degree])))
     return !refuse("Use Custom Prototypes to Build", "Band Pass or Band Stop Filters.");
-  if (design_.filterType == 7 && wd.c[0] == 0.0L)
+  if (design_.filterType == filterTypeCode(FilterType::Custom) && wd.c[0] == 0.0L)
     return !refuse("Lowest Order Denominator Term", "Cannot be Zero to Build Passive Circuits.");
   for (const rootl* list : {&equalizerZeros, &ladderExtraRoots})
     for (int i = 1; i <= list->count; ++i)
@@ -305,7 +306,7 @@ bool LadderRun::extract() {
     window.low = 0.0;
     window.high = 1e9;
     restarts = 1000;
-  } else if (function_.design.filterType == 8) {
+  } else if (function_.design.filterType == filterTypeCode(FilterType::Matched)) {
     window.low = 1e-50;
     window.high = std::numeric_limits<double>::infinity();
   }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/designobjects.h"
+#include "app/filtertype.h"
 #include "app/notice.h"
 #include "numeric/mathl.h"
 #include "passive/zeroextraction.h"
@@ -129,7 +130,7 @@ bool ExtractPass(circuit& A, const poly2l& function, int n, const PassDesign& de
       const poly2l d = DividePolynomials(P, Q);
       quotient = d.numerator;
       remainder = d.denominator;
-      if (fp.filterType == 3 && asymmetricLeft != 0 && P.degree > 1) quotient.c[0] = 0.0L;
+      if (fp.filterType == filterTypeCode(FilterType::ChebyshevI) && asymmetricLeft != 0 && P.degree > 1) quotient.c[0] = 0.0L;
       A.value[i] = exact != nullptr && !dualStart ? exact[i] : quotient.c[quotient.degree];
     }
     const long double rl = design.load;

@@ -1,5 +1,6 @@
 #include "prototype/chebyshev1.h"
 
+#include "app/filtertype.h"
 #include "numeric/complexl.h"
 #include "numeric/mathl.h"
 #include "poly/evaluate.h"
@@ -125,7 +126,7 @@ bool asymmetricDesign(const ClassicalInputs& in, ClassicalResult& r) {
   const int n = in.filterOrder;
   const int h = in.filterOrderHi;
   const int c = in.stopBandZeroCount;
-  const bool ownZeros = in.filterType == 3;
+  const bool ownZeros = in.filterType == filterTypeCode(FilterType::ChebyshevI);
   if (c > 0 && ownZeros && !asymmetricZeroCountsFit(in, r)) return false;
   const int t = n + h;
   const long double x = static_cast<long double>(in.upperBandEdge) / static_cast<long double>(in.lowerBandEdge);

@@ -1,5 +1,6 @@
 #include "prototype/conversion.h"
 
+#include "app/filtertype.h"
 #include "numeric/complexl.h"
 #include "numeric/constants.h"
 #include "numeric/mathl.h"
@@ -111,7 +112,7 @@ void asymmetricReferenceNormalisation(const ClassicalInputs& in, long double lo,
   }
   const long double g = magnitudeAt(proto, k.design.frequencyScale);
   if (g != 0.0L) proto.numerator /= g;
-  if (in.filterType == 5) {
+  if (in.filterType == filterTypeCode(FilterType::Hourglass)) {
     const long double m = SignedPowLL(up / lo, 0.002L);
     long double point = lo;
     long double largest = 0.0L;
@@ -139,10 +140,10 @@ void generalConversion(const ClassicalInputs& in, ConversionResult& r) {
   k.numerator /= lambda0;
   proto.numerator = k.denominator / (lambda0 * in.rippleFactor);
   polyl p;
-  if (in.filterType == 5 && h != 0) {
+  if (in.filterType == filterTypeCode(FilterType::Hourglass) && h != 0) {
     const long double lambda = hourglassRippleFactor(in, nn, dd, lo, up);
     p = lambda * lambda * nn + dd;
-  } else if (in.filterType == 5) {
+  } else if (in.filterType == filterTypeCode(FilterType::Hourglass)) {
     p = nn + dd;
   } else {
     p = in.rippleFactor * in.rippleFactor * nn + dd;
@@ -150,7 +151,7 @@ void generalConversion(const ClassicalInputs& in, ConversionResult& r) {
   proto.denominator = ExtractHurwitzFactor(p);
   const long double n0 = proto.numerator.c[0];
   if (n0 != 0.0L) proto.numerator *= proto.denominator.c[0] / n0;
-  if (h != 0 && (in.filterType == 3 || in.filterType == 5 || in.filterType == 6)) {
+  if (h != 0 && (in.filterType == filterTypeCode(FilterType::ChebyshevI) || in.filterType == filterTypeCode(FilterType::Hourglass) || in.filterType == filterTypeCode(FilterType::Elliptic))) {
     asymmetricReferenceNormalisation(in, lo, up, r);
   }
   proto.design.frequencyScale = k.design.frequencyScale;
@@ -161,9 +162,9 @@ void generalConversion(const ClassicalInputs& in, ConversionResult& r) {
 ConversionResult ClassicalConversionFunction(const poly2l& k, const ClassicalInputs& in) {
   ConversionResult r(k);
   const bool symmetricPlain = in.filterOrderHi == 0 && in.stopBandZeroCount == 0;
-  if (in.filterType == 2 && symmetricPlain) {
+  if (in.filterType == filterTypeCode(FilterType::Butterworth) && symmetricPlain) {
     butterworthClosedForm(in, r);
-  } else if (in.filterType == 3 && symmetricPlain) {
+  } else if (in.filterType == filterTypeCode(FilterType::ChebyshevI) && symmetricPlain) {
     chebyshevIClosedForm(in, r);
   } else {
     generalConversion(in, r);

@@ -2,6 +2,7 @@
 
 #include "app/designparam.h"
 #include "app/designvalues.h"
+#include "app/filtertype.h"
 #include "numeric/mathl.h"
 #include "prototype/bessel.h"
 #include "prototype/customfit.h"
@@ -23,14 +24,14 @@ void FinishBesselPrototype(const DesignControlState& controls) {
 bool BuildDelayFamilyPrototype(int type, bool& proceed, const DesignControlState& controls) {
   proceed = true;
   switch (type) {
-    case 11:
+    case filterTypeCode(FilterType::CustomMagnitude):
       FitCustomMagnitude(controls);
       proceed = protoFunction.valid != 0;
       return true;
-    case 0:
+    case filterTypeCode(FilterType::Gaussian):
       BuildGaussianPrototype(controls);
       return true;
-    case 1:
+    case filterTypeCode(FilterType::Bessel):
       if (controls.besselEquiripple.checked) {
         BuildBesselEquirippleDelay(controls);
       } else {
@@ -38,10 +39,10 @@ bool BuildDelayFamilyPrototype(int type, bool& proceed, const DesignControlState
       }
       FinishBesselPrototype(controls);
       return true;
-    case 8:
+    case filterTypeCode(FilterType::Matched):
       BuildMatchedPrototype();
       return true;
-    case 9:
+    case filterTypeCode(FilterType::Delay):
       if (controls.optimizeTime.checked) {
         BuildDelayTimeResponse();
       } else {

@@ -4,6 +4,7 @@
 
 #include "app/designparam.h"
 #include "app/designvalues.h"
+#include "app/filtertype.h"
 #include "app/notice.h"
 #include "numeric/complexl.h"
 #include "numeric/mathl.h"
@@ -30,9 +31,9 @@ long double largestOnAxis(const poly2l& h, long double from, long double step) {
 }
 
 bool zerosExtracted(const DesignControlState& controls) {
-  if (filterType == 0 || filterType == 10) return false;
-  if (filterType == 1 && !controls.linearStopBand.checked) return false;
-  if ((filterType == 2 || filterType == 3) && stopBandZeroCount == 0) return false;
+  if (filterType == filterTypeCode(FilterType::Gaussian) || filterType == filterTypeCode(FilterType::RaisedCosine)) return false;
+  if (filterType == filterTypeCode(FilterType::Bessel) && !controls.linearStopBand.checked) return false;
+  if ((filterType == filterTypeCode(FilterType::Butterworth) || filterType == filterTypeCode(FilterType::ChebyshevI)) && stopBandZeroCount == 0) return false;
   return true;
 }
 
@@ -41,7 +42,7 @@ void extractZeros(const DesignControlState& controls) {
   if (!zerosExtracted(controls)) return;
   protoFunction.normalize();
   protoZeros = TransmissionZerosOf(protoFunction.numerator);
-  if (filterType < 4) {
+  if (allPoleType(filterType)) {
     TagZeroPositions(protoZeros, bandPassClass && highPassClass && filterOrderHi != 0);
   }
 }
@@ -49,7 +50,7 @@ void extractZeros(const DesignControlState& controls) {
 [[gnu::noinline]] void finish(const DesignControlState& controls) {
   extractZeros(controls);
   SequenceProtoZeros(controls);
-  if (filterType != 10) protoCompanion = Normalized(protoFunction);
+  if (filterType != filterTypeCode(FilterType::RaisedCosine)) protoCompanion = Normalized(protoFunction);
   if (filterOrderHi != 0 && classicalProtoBuilt) {
     displaceNarrowBand(protoFunction);
     const long double d = NarrowBandReference(filterOrder + filterOrderHi) *
@@ -71,7 +72,7 @@ void extractZeros(const DesignControlState& controls) {
     const long double step = (up - lo) * 0.001L;
     long double mh = largestOnAxis(protoFunction, lo, step);
     long double mc = largestOnAxis(protoCompanion, lo, step);
-    if (filterType == 3 && filterOrder % 2 == 0 && filterOrderHi % 2 == 0) {
+    if (filterType == filterTypeCode(FilterType::ChebyshevI) && filterOrder % 2 == 0 && filterOrderHi % 2 == 0) {
       const long double peak = Pow10L(passBandRipple / 20.0L);
       mh *= peak;
       mc *= peak;
@@ -170,12 +171,12 @@ void SynthesizePrototype(const DesignControlState& controls) {
     protoCompanion.valid = 1;
     return;
   }
-  if (filterType == 7) {
+  if (filterType == filterTypeCode(FilterType::Custom)) {
     // Custom designs are defined by the continuous build, never from classicalProto.
     protoFunction = MakeUnityRational();
     return;
   }
-  if (filterType == 10) {
+  if (filterType == filterTypeCode(FilterType::RaisedCosine)) {
     synthesizeRaisedCosine(controls);
     return;
   }

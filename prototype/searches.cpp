@@ -2,6 +2,7 @@
 
 #include "app/designparam.h"
 #include "app/designvalues.h"
+#include "app/filtertype.h"
 #include "app/notice.h"
 #include "numeric/complexl.h"
 #include "numeric/mathl.h"
@@ -104,16 +105,16 @@ bool rebuildNested(const DesignControlState& controls) {
 }
 
 bool placementApplies() {
-  return (filterType == 5 || filterType == 6) && stopBandByAtten && stopBandZeroCount == 0 && !standardCutOff;
+  return (filterType == filterTypeCode(FilterType::Hourglass) || filterType == filterTypeCode(FilterType::Elliptic)) && stopBandByAtten && stopBandZeroCount == 0 && !standardCutOff;
 }
 
 bool factorSearchApplies() {
-  const bool type = filterType == 5 || filterType == 6 || (filterType == 3 && stopBandZeroCount > 0);
+  const bool type = filterType == filterTypeCode(FilterType::Hourglass) || filterType == filterTypeCode(FilterType::Elliptic) || (filterType == filterTypeCode(FilterType::ChebyshevI) && stopBandZeroCount > 0);
   return type && !stopBandByAtten && !standardCutOff && filterOrderHi == 0;
 }
 
 bool attenuationSearchApplies() {
-  return filterType >= 5 && stopBandByAtten && filterType <= (stopBandRatioSolved ? 5 : 6);
+  return filterType >= filterTypeCode(FilterType::Hourglass) && stopBandByAtten && filterType <= (stopBandRatioSolved ? filterTypeCode(FilterType::Hourglass) : filterTypeCode(FilterType::Elliptic));
 }
 
 [[gnu::noinline]] void copyTrial() { state.factorTrial = protoFunction; }
@@ -152,7 +153,7 @@ enum class StepEnd { measure, finalSteps, returnNow };
 
 // One call's share of the secant iteration on F for 20 log10 |H_F(jF)| = A.
 StepEnd factorSearch(long double tol, const DesignControlState& controls) {
-  if (filterType == 5 || filterType == 6) morvane::ShowBusy(true);
+  if (filterType == filterTypeCode(FilterType::Hourglass) || filterType == filterTypeCode(FilterType::Elliptic)) morvane::ShowBusy(true);
   if (!state.stopBandFactorSet) {
     // A search that finishes at its first test takes this design's own prototype.
     state.stopBandFactor = 1.0;
@@ -188,11 +189,11 @@ StepEnd factorSearch(long double tol, const DesignControlState& controls) {
       default: {
         state.cutOffLevelStepped = static_cast<double>(trialLevel(f + searchStep));
         const long double g =
-            filterType == 6 && state.factorSearchCount < 5 && AbsL(static_cast<long double>(passBandAtten)) < 0.9L
+            filterType == filterTypeCode(FilterType::Elliptic) && state.factorSearchCount < 5 && AbsL(static_cast<long double>(passBandAtten)) < 0.9L
                 ? 0.2L
                 : 1.0L;
         long double step = g * searchStep * (a - state.cutOffLevel) / (state.cutOffLevelStepped - state.cutOffLevel);
-        if (filterType == 6 && f + step < 1.0L) step /= 2.0L;
+        if (filterType == filterTypeCode(FilterType::Elliptic) && f + step < 1.0L) step /= 2.0L;
         state.stopBandFactor = static_cast<double>(f + step);
         state.searchStage = 0;
       }
@@ -211,7 +212,7 @@ void resetRatioSearch() {
 
 // One call's share of the secant iteration on x = log10(R - 1) for attenuation(R) = A.
 TailEnd attenuationSearch(long double tol, const DesignControlState& controls) {
-  if (filterType == 5 && !standardCutOff) standardCutOff = 1;
+  if (filterType == filterTypeCode(FilterType::Hourglass) && !standardCutOff) standardCutOff = 1;
   stopBandSearchActive = 1;
   morvane::ShowBusy(true);
   const long double a = stopBandAtten;
@@ -224,7 +225,7 @@ TailEnd attenuationSearch(long double tol, const DesignControlState& controls) {
       stopBandSearchActive = 0;
       state.searchStage = 0;
       protoFunction.normalize();
-      if (filterType == 5 && standardCutOff && !controls.standardCutChecked) {
+      if (filterType == filterTypeCode(FilterType::Hourglass) && standardCutOff && !controls.standardCutChecked) {
         standardCutOff = 0;
         if (!placeCutOff(true)) return TailEnd::returnNow;
       }
@@ -279,7 +280,7 @@ TailEnd attenuationSearch(long double tol, const DesignControlState& controls) {
 }  // namespace
 
 void MeasureStopBandAttenuation() {
-  const long double ws = filterType >= 4 && filterType <= 6 ? evenOrderMapConstant / cutOffScale : stopBandRatio;
+  const long double ws = stopBandZerosType(filterType) ? evenOrderMapConstant / cutOffScale : stopBandRatio;
   const long double m = Abs(protoFunction.valueAt(complexl(0.0L, ws)));
   stopBandAttenReached = static_cast<double>(AbsL(20.0L * Log10L(m)));
 }

@@ -11,7 +11,7 @@
 struct param {
   int digits = 0;            // significant digits for display
   int digitalFormat = 0;     // number format of the discrete transfer-function window
-  int filterType = 0;        // response-type code
+  int filterType = 0;        // response-type code (FilterType of app/filtertype.h)
   int firType = 0;           // FIR type code
   int filterOrder = 0;
   int continuousForm = 0;    // 1 standard, 2 cascade, 3 parallel; 0 before any choice

@@ -5,6 +5,7 @@
 #include "app/designobjects.h"
 #include "app/designparam.h"
 #include "app/designvalues.h"
+#include "app/filtertype.h"
 #include "poly/evaluate.h"
 #include "response/freqkernel.h"
 #include "response/freqrecord.h"
@@ -17,8 +18,8 @@ enum class Drawn { taps, function, cascade, parallel };
 // Which form of the discrete function the snapshot says to draw.
 Drawn DrawnForm(const param& p) {
   if (p.fir) return Drawn::taps;
-  if (p.filterType == 7 && p.customType == 0) return Drawn::function;
-  if (p.bilinear || p.matchedZ || p.impulseModified || p.stepModified || p.filterType == 7) return Drawn::cascade;
+  if (p.filterType == filterTypeCode(FilterType::Custom) && p.customType == 0) return Drawn::function;
+  if (p.bilinear || p.matchedZ || p.impulseModified || p.stepModified || p.filterType == filterTypeCode(FilterType::Custom)) return Drawn::cascade;
   return Drawn::parallel;
 }
 

@@ -7,6 +7,7 @@
 #include "app/designobjects.h"
 #include "app/designparam.h"
 #include "app/designvalues.h"
+#include "app/filtertype.h"
 #include "app/notice.h"
 #include "numeric/complexl.h"
 #include "numeric/constants.h"
@@ -198,7 +199,7 @@ void FillPrototype(const PoleZeroInputs& inputs) {
   // A custom prototype given as biquads or roots ("Proto S") has its sections in
   // customCascade, whose roots are the typed ones (repeated roots kept exactly); every
   // other prototype, a custom one in actual frequencies included, is its polynomial.
-  const bool typedPrototype = filterType == 7 && inputs.customLayout != static_cast<int>(CustomLayout::Poly) &&
+  const bool typedPrototype = filterType == filterTypeCode(FilterType::Custom) && inputs.customLayout != static_cast<int>(CustomLayout::Poly) &&
                               inputs.customDefinition == 0 && customCascade.valid;
   const rootl poles = typedPrototype ? CascadePoles(customCascade) : rootl(protoFunction.denominator);
   const rootl zeros = typedPrototype ? CascadeZeros(customCascade) : rootl(protoFunction.numerator);
@@ -275,7 +276,7 @@ void ComputeDiscretePoleZero(const PoleZeroInputs& inputs, const DesignControlSt
     morvane::ShowNotice("Error!", "Pole Zero Plots of FIR Filters", std::string("Are Limited to 204 Taps"));
     return;
   }
-  const bool customPoly = design.filterType == 7 && inputs.customLayout == static_cast<int>(CustomLayout::Poly);
+  const bool customPoly = design.filterType == filterTypeCode(FilterType::Custom) && inputs.customLayout == static_cast<int>(CustomLayout::Poly);
   // The root lists of this build, 6 kB each: small enough for the stack.
   rootl poles, zeros;
   if (design.fir) {
@@ -286,7 +287,7 @@ void ComputeDiscretePoleZero(const PoleZeroInputs& inputs, const DesignControlSt
     // The set the design was made in: the partial fractions for the plain invariants, the
     // cascade for every other transformation (a modified invariant may have no parallel set)
     // and for a custom design.
-    const bool onParallel = (design.impulseInvariant || design.stepInvariant) && design.filterType != 7;
+    const bool onParallel = (design.impulseInvariant || design.stepInvariant) && design.filterType != filterTypeCode(FilterType::Custom);
     poles = CascadePoles(onParallel ? discreteParallel : discreteCascade);
   }
   if (design.fir && !zfuncCascade2.valid) FactorTaps();

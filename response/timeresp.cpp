@@ -13,6 +13,7 @@
 #include "app/designparam.h"
 #include "app/designvalues.h"
 #include "app/engnumbers.h"
+#include "app/filtertype.h"
 #include "app/notice.h"
 #include "numeric/capacity.h"
 #include "os/host.h"
@@ -131,9 +132,9 @@ enum class DiscreteRoad { taps, wholeFunction, cascade, parallel };
 DiscreteRoad ChooseRoad(bool ownParam, int customLayout) {
   const param& d = discreteFunction.design;
   if (d.fir && !ownParam) return DiscreteRoad::taps;
-  if (d.filterType == 7 && !ownParam && customLayout == static_cast<int>(CustomLayout::Poly))
+  if (d.filterType == filterTypeCode(FilterType::Custom) && !ownParam && customLayout == static_cast<int>(CustomLayout::Poly))
     return DiscreteRoad::wholeFunction;
-  if (d.bilinear || d.matchedZ || d.impulseModified || d.stepModified || d.filterType == 7)
+  if (d.bilinear || d.matchedZ || d.impulseModified || d.stepModified || d.filterType == filterTypeCode(FilterType::Custom))
     return DiscreteRoad::cascade;
   return DiscreteRoad::parallel;
 }

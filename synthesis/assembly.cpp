@@ -5,6 +5,7 @@
 
 #include "app/designparam.h"
 #include "app/designvalues.h"
+#include "app/filtertype.h"
 #include "app/notice.h"
 #include "numeric/capacity.h"
 #include "numeric/complexl.h"
@@ -59,7 +60,7 @@ bool enteredOnPassBandSide(long double v) {
 
 // True when the user's stop-band zeros are acceptable; shows the box otherwise.
 bool stopBandZerosAccepted(const DesignControlState& controls) {
-  if (filterType != 2 && filterType != 3) return true;
+  if (filterType != filterTypeCode(FilterType::Butterworth) && filterType != filterTypeCode(FilterType::ChebyshevI)) return true;
   if (filterOrderHi != 0) return true;
   const bool byFrequency = controls.zeroFormatItem == 1;
   const int count = static_cast<int>(morvane::clampToCapacity(stopBandZeroCount, polyl::capacity, "stop-band zeros"));
@@ -84,16 +85,16 @@ bool stopBandZerosAccepted(const DesignControlState& controls) {
 
 void buildOfType(const DesignControlState& controls) {
   switch (filterType) {
-    case 2:
+    case filterTypeCode(FilterType::Butterworth):
       BuildButterworthPrototype();
       return;
-    case 3:
+    case filterTypeCode(FilterType::ChebyshevI):
       BuildChebyshevIPrototype();
       return;
-    case 4:
+    case filterTypeCode(FilterType::ChebyshevII):
       BuildChebyshevIIPrototype(controls);
       return;
-    case 5:
+    case filterTypeCode(FilterType::Hourglass):
       BuildHourglassPrototype(controls);
       return;
     default:
@@ -102,7 +103,7 @@ void buildOfType(const DesignControlState& controls) {
 }
 
 bool bothOrdersEven() { return filterOrder % 2 == 0 && filterOrderHi % 2 == 0; }
-bool stopBandFamily() { return filterType >= 4 && filterType <= 6; }
+bool stopBandFamily() { return stopBandZerosType(filterType); }
 
 // The mapping of the remap step: a root j y on the axis moves to j m(y).
 rootl remapped(const rootl& roots, long double k) {
@@ -140,7 +141,7 @@ void remapEvenOrderBand(const BandValues& second) {
   long double u = (SqrtL(x * x + 4.0L) - x) / 2.0L;
   long double v = 1.0L / u;
   long double k = x * static_cast<long double>(second.frequency) / static_cast<long double>(second.width);
-  if (filterType == 6) {
+  if (filterType == filterTypeCode(FilterType::Elliptic)) {
     if (filterOrderHi == 2) k *= 1.0L - 0.1L * filterOrder / 6.0L;
     if (filterOrder + filterOrderHi > 8) k *= 1.0L - 0.0025L * (filterOrder + filterOrderHi);
   }
@@ -278,7 +279,7 @@ void BuildClassicalPrototype(const DesignControlState& controls) {
     classicalProto.valid = 0;
     return;
   }
-  if (filterType < 2 || filterType > 6) {
+  if (!classicalType(filterType)) {
     classicalProto.valid = 1;
     classicalProto.design.frequencyScale = 1.0;
     return;
@@ -289,7 +290,7 @@ void BuildClassicalPrototype(const DesignControlState& controls) {
     return;
   }
   classicalProto.design.frequencyScale = 1.0;
-  const bool rippleTypes = filterType == 3 || filterType == 6;
+  const bool rippleTypes = filterType == filterTypeCode(FilterType::ChebyshevI) || filterType == filterTypeCode(FilterType::Elliptic);
   if (standardCutOff) {
     rippleFactor = rippleTypes ? SqrtL(Pow10L(AbsL(passBandRipple) / 10.0L) - 1.0L) : 1.0L;
   } else {
@@ -356,7 +357,7 @@ void EnsurePrototype(const DesignControlState& controls) {
   if (protoPlaneGraph.zerosEdited) protoZeros = rootl{};
   if (!protoPlaneGraph.polesEdited && !protoPlaneGraph.zerosEdited) {
     // The driver converts the kept classical prototype again only for a stale prototype.
-    const bool classicalKept = classicalProto.valid && !protoFunction.valid && filterType >= 2 && filterType <= 6;
+    const bool classicalKept = classicalProto.valid && !protoFunction.valid && classicalType(filterType);
     BuildClassicalPrototype(controls);
     if (!classicalProto.valid) {
       protoFunction.valid = 0;
@@ -374,7 +375,7 @@ void EnsurePrototype(const DesignControlState& controls) {
     }
     SynthesizePrototype(controls);
     // The data-transmission forms of the raised cosine move the tabulated poles.
-    if (filterType == 10 && protoFunction.valid) OptimizeRaisedCosinePrototype(controls);
+    if (filterType == filterTypeCode(FilterType::RaisedCosine) && protoFunction.valid) OptimizeRaisedCosinePrototype(controls);
     return;
   }
   RebuildPrototypeFromPlot(controls);

@@ -4,6 +4,7 @@
 
 #include "app/designobjects.h"
 #include "app/designvalues.h"
+#include "app/filtertype.h"
 #include "numeric/capacity.h"
 #include "numeric/mathl.h"
 #include "poly/evaluate.h"
@@ -247,14 +248,14 @@ void HighPassForm() {
     if (parallel) workingParallel.section[i] = workingParallel.section[i].highPass();
   }
   workingCascade.sortSections(true);
-  if (filterType != 11) MakeWorkingFunctionMonic();
+  if (filterType != filterTypeCode(FilterType::CustomMagnitude)) MakeWorkingFunctionMonic();
   if (parallel) {
     workingParallel.normalize();
     FillHighPassPoleData(workingParallel);
   }
   workingCascade.normalize();
   FillHighPassPoleData(workingCascade);
-  if (filterOrderHi == 0 && filterType != 11) {
+  if (filterOrderHi == 0 && filterType != filterTypeCode(FilterType::CustomMagnitude)) {
     SetConstant(workingCascade, 1.0L);
     if (parallel) SetConstant(workingParallel, 1.0L);
   }
@@ -268,7 +269,7 @@ void HighPassForm() {
 }
 
 void LowPassNormalisation() {
-  if (filterType == 11) return;
+  if (filterType == filterTypeCode(FilterType::CustomMagnitude)) return;
   const bool parallel = ParallelExists();
   for (int i = 1; i <= workingCascade.count; ++i) NormaliseSection(i);
   MakeWorkingFunctionMonic();
@@ -323,7 +324,7 @@ void BandPassForm() {
   const long double gF = Abs(workingFunction.valueAt(centre));
   const long double gP = parallel ? Abs(workingParallel.valueAt(centre)) : 1.0L;
   const long double gC = Abs(workingCascade.valueAt(centre));
-  const bool evenWithConstant = filterType >= 4 && filterOrder % 2 == 0 && !evenOrderModification;
+  const bool evenWithConstant = !allPoleType(filterType) && filterOrder % 2 == 0 && !evenOrderModification;
   if (parallel) {
     if (!evenWithConstant) SetConstant(workingParallel, 0.0L);
     if (filterOrderHi != 0 && highPassClass && workingParallel.overallConstant != 0.0L) {

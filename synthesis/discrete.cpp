@@ -11,6 +11,7 @@
 #include "app/designparam.h"
 #include "app/designvalues.h"
 #include "app/engnumbers.h"
+#include "app/filtertype.h"
 #include "app/notice.h"
 #include "numeric/complexl.h"
 #include "numeric/complexp.h"
@@ -303,7 +304,7 @@ void MatchModifiedGain(double t) {
     g = Abs(discreteCascade.valueAt(complexl(-1.0L, 0.0L)));
   else if (p.bandPass)
     g = Abs(discreteCascade.valueAt(at(p.referenceFrequency, t)));
-  else if (p.filterType == 7)
+  else if (p.filterType == filterTypeCode(FilterType::Custom))
     g = Abs(discreteCascade.valueAt(at(p.referenceFrequency, p.samplePeriod)));
   if (g != 0.0L) discreteCascade /= g;
 }
@@ -565,7 +566,7 @@ void BuildDiscreteTransferFunction(const DesignControlState& controls, const Con
     if (!ValidateDesign(controls)) Refuse("ERROR!", "Sample Rate Cannot be Zero");
     return;
   }
-  if (filterType == 7 && controls.customDefinitionItem == 2 && !firDesign) {
+  if (filterType == filterTypeCode(FilterType::Custom) && controls.customDefinitionItem == 2 && !firDesign) {
     // H(z) as the memos define it; a refusal leaves the function as it was, not valid.
     if (BuildCustomActualZ(controls)) Finish(kept);
     return;

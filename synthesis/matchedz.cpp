@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/designvalues.h"
+#include "app/filtertype.h"
 #include "numeric/complexl.h"
 #include "poly/evaluate.h"
 #include "poly/polycl.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-bool CustomType(const param& p) { return p.filterType == 7 || p.filterType == 11; }
+bool CustomType(const param& p) { return p.filterType == filterTypeCode(FilterType::Custom) || p.filterType == filterTypeCode(FilterType::CustomMagnitude); }
 
 complexl UnitCirclePoint(long double w, long double t) { return complexl(cosl(w * t), sinl(w * t)); }
 

@@ -7,6 +7,7 @@
 #include "app/designparam.h"
 #include "app/designvalues.h"
 #include "app/engnumbers.h"
+#include "app/filtertype.h"
 #include "app/notice.h"
 #include "numeric/mathl.h"
 #include "poly/evaluate.h"
@@ -50,7 +51,7 @@ bool HoldsTerminationBelowDcLoss(const DesignControlState& controls) {
 
 bool HoldsTerminationBelowDcLoss(bool evenPassModification) {
   return filterOrder % 2 == 0 && filterOrderHi == 0 &&
-         ((filterType == 3 && !evenOrderModification) || (filterType == 6 && !evenPassModification));
+         ((filterType == filterTypeCode(FilterType::ChebyshevI) && !evenOrderModification) || (filterType == filterTypeCode(FilterType::Elliptic) && !evenPassModification));
 }
 
 long double NetworkSourceRatio(long double r, long double rippleDb) {
@@ -125,18 +126,18 @@ struct NetworkConditions {
 NetworkConditions conditionsOf(const NetworkTerminations& terminations, const NetworkControls& controls) {
   NetworkConditions c;
   const bool planeShown = controls.sPlaneWindowExists && controls.sPlaneWindowVisible;
-  c.transferEdit = (filterType == 7 && controls.typedActualFunction) ||
+  c.transferEdit = (filterType == filterTypeCode(FilterType::Custom) && controls.typedActualFunction) ||
                    (planeShown && !controls.sPlanePrototype && Edited(sPlaneGraph));
   c.prototypeEdit = planeShown && controls.sPlanePrototype && Edited(protoPlaneGraph);
-  c.customActual = filterType == 7 && controls.typedActualFunction && !c.prototypeEdit &&
+  c.customActual = filterType == filterTypeCode(FilterType::Custom) && controls.typedActualFunction && !c.prototypeEdit &&
                    !(planeShown && !controls.sPlanePrototype && Edited(sPlaneGraph));
   c.rs = terminations.source;
   c.rl = terminations.load;
-  c.classical = filterType >= 2 && filterType <= 6;
+  c.classical = classicalType(filterType);
   c.classicalEqual = c.classical && c.rs == c.rl && !sPlaneGraph.setsChanged && !protoPlaneGraph.setsChanged;
   c.zigZagShown = controls.zigZagShown;
   c.diplexer = diplexer1Class || diplexer2Class;
-  c.delayType = filterType == 9;
+  c.delayType = filterType == filterTypeCode(FilterType::Delay);
   c.r = c.diplexer || c.rl == 0.0L ? 0.0L : c.rs / c.rl;
   if (!c.diplexer && HoldsTerminationBelowDcLoss(controls.evenPassModification)) {
     c.r = NetworkSourceRatio(c.r, passBandRipple);
@@ -153,7 +154,7 @@ poly2l prototypeSideTransfer(const NetworkConditions& c) {
   long double g = 1.0L;
   if (filterOrderHi == 0) {
     g = cn.c[0] != 0.0L ? cd.c[0] / cn.c[0] : cd.c[cd.degree] / cn.c[cn.degree];
-  } else if (filterType == 3 && bandPassClass && filterOrder % 2 == 0 && filterOrderHi % 2 == 0) {
+  } else if (filterType == filterTypeCode(FilterType::ChebyshevI) && bandPassClass && filterOrder % 2 == 0 && filterOrderHi % 2 == 0) {
     g = powl(10.0L, 0.05L * passBandRipple);
   }
   const long double k = c.rl / (c.rs + c.rl);
@@ -165,7 +166,7 @@ poly2l prototypeSideTransfer(const NetworkConditions& c) {
 
 // The Butterworth clean-up gives D(s)D(-s) its exact form.
 bool butterworthCleaned() {
-  return filterType == 2 && filterOrderHi == 0 && !sPlaneGraph.setsChanged && !protoPlaneGraph.setsChanged;
+  return filterType == filterTypeCode(FilterType::Butterworth) && filterOrderHi == 0 && !sPlaneGraph.setsChanged && !protoPlaneGraph.setsChanged;
 }
 
 struct ZeroChoice {
@@ -186,7 +187,7 @@ polyl classicalReflectionNumerator(const NetworkConditions& c, const NetworkTerm
                         : snap.sourceResistance == snap.loadResistance);
   const long double r = c.r;
   if (!terminationSearchActive &&
-      (r == 1.0L || ((filterType == 3 || filterType == 5 || filterType == 6) && snapEqual))) {
+      (r == 1.0L || ((filterType == filterTypeCode(FilterType::ChebyshevI) || filterType == filterTypeCode(FilterType::Hourglass) || filterType == filterTypeCode(FilterType::Elliptic)) && snapEqual))) {
     fromCharacteristic = true;
     return Normalized(classicalProto.numerator);
   }

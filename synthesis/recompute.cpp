@@ -13,6 +13,7 @@
 #include "app/designobjects.h"
 #include "app/designparam.h"
 #include "app/designvalues.h"
+#include "app/filtertype.h"
 #include "app/notice.h"
 #include "os/host.h"
 #include "poly/evaluate.h"
@@ -45,7 +46,7 @@ void clearNotes(poly2l& h) {
 }
 
 bool customDefinitionRoad(const DesignControlState& controls) {
-  return filterType == 7 && controls.customDefinitionItem == 1;
+  return filterType == filterTypeCode(FilterType::Custom) && controls.customDefinitionItem == 1;
 }
 
 bool bandClass() { return bandPassClass || bandStopClass; }
@@ -192,12 +193,12 @@ std::unique_ptr<WorkingFunctionHandOn::Inputs> roadInputs(const DesignControlSta
 // design (no function) or a prototype still to build (its stop-band zero lists and plot
 // edits are not compared).
 bool roadMayBeHandedOn() {
-  return filterType != 7 && !terminationSearchActive && !firDesign && protoFunction.valid && protoCompanion.valid;
+  return filterType != filterTypeCode(FilterType::Custom) && !terminationSearchActive && !firDesign && protoFunction.valid && protoCompanion.valid;
 }
 
 void prototypeRoad(const DesignControlState& controls, WorkingTerminations* terminations) {
   const int definition = controls.customDefinitionItem;
-  if (filterType == 7 && definition == 0 && !(protoFunction.valid && protoCompanion.valid) &&
+  if (filterType == filterTypeCode(FilterType::Custom) && definition == 0 && !(protoFunction.valid && protoCompanion.valid) &&
       !DefineCustomPrototype(controls)) {
     workingFunction.valid = 0;
     return;
@@ -217,7 +218,7 @@ void buildFromPrototype(const DesignControlState& controls, WorkingTerminations*
   if (!protoFunction.valid) {
     workingFunction.valid = 0;
     // A z-domain definition has no continuous function: say so instead of nothing.
-    if (filterType == 7) ReportCustomOnce("Error!", "A Custom \"Act Z\" Design", "Has No Continuous Transfer Function");
+    if (filterType == filterTypeCode(FilterType::Custom)) ReportCustomOnce("Error!", "A Custom \"Act Z\" Design", "Has No Continuous Transfer Function");
     return;
   }
   if (firDesign) return;

@@ -6,6 +6,7 @@
 
 #include "app/designobjects.h"
 #include "app/designvalues.h"
+#include "app/filtertype.h"
 #include "numeric/complexp.h"
 #include "numeric/constants.h"
 #include "numeric/mathl.h"
@@ -206,8 +207,8 @@ polyl SelectReflectionZeros(polyl p, bool classicalEqual, bool zigZagOdd, bool p
   }
   const int n = r.count;
   const bool shifted = zeroFrequency != 0.0L && zeroFrequency != 1.0L;
-  const bool flat = filterType == 2 || filterType == 4;  // Butterworth, Chebyshev II
-  const bool ripple = filterType == 3 || filterType == 5 || filterType == 6;
+  const bool flat = filterType == filterTypeCode(FilterType::Butterworth) || filterType == filterTypeCode(FilterType::ChebyshevII);  // Butterworth, Chebyshev II
+  const bool ripple = filterType == filterTypeCode(FilterType::ChebyshevI) || filterType == filterTypeCode(FilterType::Hourglass) || filterType == filterTypeCode(FilterType::Elliptic);
 
   if (classicalEqual || shifted)
     for (int i = 1; i <= n; ++i) r.root[i].im = 0.0L;
@@ -237,7 +238,7 @@ polyl SelectReflectionZeros(polyl p, bool classicalEqual, bool zigZagOdd, bool p
     }
     // Both square roots of a double root on the negative w axis land on +jw: every later
     // partner becomes the conjugate.
-    const bool repair = filterType == 7 || filterType == 10 || filterType == 11 || shifted || zigZagOdd ||
+    const bool repair = filterType == filterTypeCode(FilterType::Custom) || filterType == filterTypeCode(FilterType::RaisedCosine) || filterType == filterTypeCode(FilterType::CustomMagnitude) || shifted || zigZagOdd ||
                         poleZeroEditing;
     if (repair) {
       auto onAxis = [&](int i) { return AbsL(r.root[i].re) < 1e-5L * AbsL(r.root[i].im); };
@@ -252,7 +253,7 @@ polyl SelectReflectionZeros(polyl p, bool classicalEqual, bool zigZagOdd, bool p
     }
   }
 
-  if (!(filterOrderHi != 0 && filterType == 3)) {
+  if (!(filterOrderHi != 0 && filterType == filterTypeCode(FilterType::ChebyshevI))) {
     if (zeroFrequency != 0.0L)
       for (int i = 1; i <= n; ++i) r.root[i].re = 0.0L;
     if (shifted && n % 2 == 1) r.root[n] = complexl(-r.root[n].im, 0.0L);

@@ -8,6 +8,7 @@
 #include "app/designparam.h"
 #include "app/designvalues.h"
 #include "app/engnumbers.h"
+#include "app/filtertype.h"
 #include "app/notice.h"
 #include "app/plainnumbers.h"
 #include "numeric/constants.h"
@@ -83,7 +84,7 @@ std::optional<Refusal> unboundedValue(const DesignControlState& controls) {
   return std::nullopt;
 }
 
-bool stopBandType() { return !firDesign && filterType >= 4 && filterType <= 6; }
+bool stopBandType() { return !firDesign && filterType >= filterTypeCode(FilterType::ChebyshevII) && filterType <= filterTypeCode(FilterType::Elliptic); }
 
 // The lines of a stop band that is too close (row 25) or too far (row 26).
 Refusal stopBandLines(bool tooFar) {
@@ -172,7 +173,7 @@ std::optional<Refusal> panelRefusal(const DesignControlState& controls) {
     std::optional<std::string> medium;
     if (controls.physTypeItem == lineKindStripline) medium = "Not Available in Striplines";
     if (controls.physTypeItem == lineKindMicrostrip) medium = "Not Available in Microstrips";
-    return Refusal{filterType == 10 ? "Raised Cosine Filters" : "Delay Filters", medium};
+    return Refusal{filterType == filterTypeCode(FilterType::RaisedCosine) ? "Raised Cosine Filters" : "Delay Filters", medium};
   }
   if (sampled() && prewarpOn && !prewarpInProgress) {
     const double nyquist = pi / samplePeriod;
@@ -210,11 +211,11 @@ std::optional<Refusal> orderRefusal(const DesignControlState& controls) {
   if (controls.rippleShown && std::fabs(static_cast<double>(passBandRipple)) > 100.0) {
     return Refusal{"Ripple Must Be Less Than 100 dB", std::nullopt};
   }
-  if (filterOrderHi != 0 && filterType > 3 && (filterOrder + filterOrderHi) % 2 != 0) {
+  if (filterOrderHi != 0 && filterType > filterTypeCode(FilterType::ChebyshevI) && (filterOrder + filterOrderHi) % 2 != 0) {
     std::optional<std::string> type;
-    if (filterType == 4) type = "For Chebyshev II Asymmetric Filters";
-    if (filterType == 5) type = "For Hourglass Asymmetric Filters";
-    if (filterType == 6) type = "For Elliptic Asymmetric Filters";
+    if (filterType == filterTypeCode(FilterType::ChebyshevII)) type = "For Chebyshev II Asymmetric Filters";
+    if (filterType == filterTypeCode(FilterType::Hourglass)) type = "For Hourglass Asymmetric Filters";
+    if (filterType == filterTypeCode(FilterType::Elliptic)) type = "For Elliptic Asymmetric Filters";
     return Refusal{"The Sum of High and Low Orders Must be even", type};
   }
   const Refusal period{"Ripple Period Must Be", std::string("Between 0. and 2.8 Inclusive")};

@@ -5,6 +5,7 @@
 #include "app/designobjects.h"
 #include "app/designparam.h"
 #include "app/designvalues.h"
+#include "app/filtertype.h"
 #include "app/notice.h"
 #include "numeric/mathl.h"
 #include "poly/evaluate.h"
@@ -39,9 +40,9 @@ void ApplyEvenOrderTermination(WorkingTerminations& t) {
 
 bool EvenOrderTerminationApplies(const DesignControlState& controls) {
   if (filterOrder % 2 != 0 || filterOrderHi != 0 || diplexer1Class || diplexer2Class) return false;
-  if (filterType == 3) return !evenOrderModification;
+  if (filterType == filterTypeCode(FilterType::ChebyshevI)) return !evenOrderModification;
   const bool zigZag = passiveMode && controls.zigZag.on();
-  return filterType == 6 && !zigZag && !controls.evenPass.on();
+  return filterType == filterTypeCode(FilterType::Elliptic) && !zigZag && !controls.evenPass.on();
 }
 
 // The companion's gain factor that the prototype copy takes.
@@ -53,7 +54,7 @@ long double CompanionGain() {
     if (n.c[n.degree] != 0.0L) return d.c[d.degree] / n.c[n.degree];
     return 1.0L;
   }
-  if (filterType == 3 && bandPassClass && filterOrder % 2 == 0 && filterOrderHi % 2 == 0)
+  if (filterType == filterTypeCode(FilterType::ChebyshevI) && bandPassClass && filterOrder % 2 == 0 && filterOrderHi % 2 == 0)
     return Pow10L(0.05L * passBandRipple);
   return 1.0L;
 }
@@ -114,7 +115,7 @@ void NormalisePassBandPeak() {
     const long double w = wl + k * (wu - wl) * 0.001L;
     peak = MaxLL(peak, Abs(workingCascade.valueAt(complexl(0.0L, w))));
   }
-  if (filterType == 3 && filterOrder % 2 == 0 && filterOrderHi % 2 == 0) peak *= Pow10L(passBandRipple / 20.0L);
+  if (filterType == filterTypeCode(FilterType::ChebyshevI) && filterOrder % 2 == 0 && filterOrderHi % 2 == 0) peak *= Pow10L(passBandRipple / 20.0L);
   if (peak == 0.0L) return;
   workingFunction.numerator /= peak;
   workingCascade /= peak;
@@ -158,10 +159,10 @@ void BuildWorkingFunction(const DesignControlState& controls, WorkingTermination
   }
   const param saved = workingFunction.design;
   const long double gain = CompanionGain();
-  const bool actS = filterType == 7 && controls.customDefinitionItem == 1;
+  const bool actS = filterType == filterTypeCode(FilterType::Custom) && controls.customDefinitionItem == 1;
   const bool protoShown = controls.sPlaneWindowExists && controls.sPlaneProto.checked;
   const bool planeEdited = sPlaneGraph.polesEdited || sPlaneGraph.zerosEdited;
-  if (filterType == 11) {
+  if (filterType == filterTypeCode(FilterType::CustomMagnitude)) {
     workingFunction = protoFunction;
   } else if (!actS && (protoShown || !planeEdited)) {
     workingFunction = protoFunction;
@@ -185,9 +186,9 @@ void BuildWorkingFunction(const DesignControlState& controls, WorkingTermination
   {
     polyl& n = workingFunction.numerator;
     const long double c0 = n.c[0], d0 = workingFunction.denominator.c[0];
-    if (c0 != 0.0L && d0 != 0.0L && filterType != 11) n *= d0 / c0;
+    if (c0 != 0.0L && d0 != 0.0L && filterType != filterTypeCode(FilterType::CustomMagnitude)) n *= d0 / c0;
   }
-  if (filterType == 7 && controls.customTypeItem != 0) {
+  if (filterType == filterTypeCode(FilterType::Custom) && controls.customTypeItem != 0) {
     workingCascade = customCascade;
   } else {
     workingCascade.factor(workingFunction);

@@ -1,6 +1,7 @@
 // The design snapshot and its title.
 #include "app/designparam.h"
 #include "app/designvalues.h"
+#include "app/filtertype.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,37 @@ TEST(DescribeDesign, TitlesOfDesigns) {
       {"5th Order Low Pass Butterworth", make([](param& p) { p.discrete = true; p.bilinear = true; p.firType = 3; })},
   };
   for (const Case& c : cases) EXPECT_EQ(DescribeDesign(c.record), c.title);
+}
+
+// Each name of a response type is the code the title names it by, and belongs to the families
+// its response has: a name on the wrong code, or a family range one code off, fails here.
+TEST(DescribeDesign, ResponseTypeNamesTitleTheirTypes) {
+  struct Case {
+    FilterType type;
+    const char* title;
+    bool classical, stopBandZeros, allPole;
+  };
+  const Case cases[] = {
+      {FilterType::Gaussian, "5th Order Low Pass Gaussian", false, false, true},
+      {FilterType::Bessel, "5th Order Low Pass Bessel", false, false, true},
+      {FilterType::Butterworth, "5th Order Low Pass Butterworth", true, false, true},
+      {FilterType::ChebyshevI, "5th Order Low Pass Chebyshev I", true, false, true},
+      {FilterType::ChebyshevII, "5th Order Low Pass Chebyshev II", true, true, false},
+      {FilterType::Hourglass, "5th Order Low Pass Hourglass", true, true, false},
+      {FilterType::Elliptic, "5th Order Low Pass Elliptic", true, true, false},
+      {FilterType::Custom, "5th Order Low Pass Custom", false, false, false},
+      {FilterType::Matched, "5th Order Matched", false, false, false},
+      {FilterType::Delay, "5th Order Delay", false, false, false},
+      {FilterType::RaisedCosine, "5th Order Raised Cosine", false, false, false},
+      {FilterType::CustomMagnitude, "5th Order Custom", false, false, false},
+  };
+  for (const Case& c : cases) {
+    const int code = static_cast<int>(c.type);
+    EXPECT_EQ(DescribeDesign(designRecord(code, 5)), c.title) << code;
+    EXPECT_EQ(classicalType(code), c.classical) << code;
+    EXPECT_EQ(stopBandZerosType(code), c.stopBandZeros) << code;
+    EXPECT_EQ(allPoleType(code), c.allPole) << code;
+  }
 }
 
 TEST_F(DesignParamTest, CapturedDesignReadsAsItsTitle) {
