@@ -326,9 +326,12 @@ void rootl::find(polyl p) {
     // scaled back.
     const int shift = ReachesBeyondSquares(p) ? std::ilogb(f) : 0;
     const polyl refined = shift != 0 ? ScaledByPowersOfTwo(p, shift) : p;
+    // A palindromic polynomial's starting points come from a matrix of half the size; where
+    // they do not settle, those of the whole companion matrix are tried before the iteration.
     long double swept = kInfinity;
-    rootl start;
-    if (rootfinding::CompanionRoots(w, start)) {
+    for (const bool reciprocal : {true, false}) {
+      rootl start;
+      if (!(reciprocal ? rootfinding::ReciprocalRoots(w, start) : rootfinding::CompanionRoots(w, start))) continue;
       undoHalvingsAndScale(start);
       complexl zs[rootl::capacity + 1];
       for (int k = 1; k <= n; ++k) zs[k] = start.root[k];
@@ -339,9 +342,9 @@ void rootl::find(polyl p) {
         ScaleRootsByPowerOfTwo(zs, n, shift);
         for (int k = 1; k <= n; ++k) root[k] = zs[k];
         count = n;
-      } else {
-        swept = kInfinity;
+        break;
       }
+      swept = kInfinity;
     }
     if (swept == kInfinity) {
       rootl found;

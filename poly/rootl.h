@@ -9,9 +9,10 @@
 // negligible coefficients (conditionForRoots, skipped while skipConditioning is set),
 // solves degrees 1 and 2 in closed form, and otherwise works on a monic,
 // frequency-normalised copy: it halves the degree while the polynomial is even in s,
-// takes the eigenvalues of the balanced companion matrix as starting points and refines
-// them together against the polynomial (see RefineRoots), and only where that does not
-// settle finds the roots one at a time by a safeguarded Newton iteration with deflation
+// takes the eigenvalues of the balanced companion matrix as starting points (for a
+// palindromic polynomial, whose roots pair as r and 1/r, those of a matrix of half the
+// size) and refines them together against the polynomial (see RefineRoots), and only
+// where that does not settle finds the roots one at a time by a safeguarded Newton iteration with deflation
 // (falling back to a shrinking square search when Newton fails), refined in the same
 // way. Every complex root is stored next to its exact conjugate; real roots have an
 // imaginary part of exactly 0.

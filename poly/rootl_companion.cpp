@@ -2,11 +2,13 @@
 //
 // The joint refinement converges in two or three sweeps from points this close; the
 // eigenvalues come from a balanced companion matrix (already in Hessenberg form) by the
-// Francis double-shift QR iteration in double, the values only.
+// Francis double-shift QR iteration in double, the values only; a palindromic polynomial's
+// from the colleague matrix of its half-degree image in s + 1/s.
 #include <cmath>
 #include <cstddef>
 #include <vector>
 
+#include "numeric/mathl.h"
 #include "poly/rootl_internal.h"
 
 namespace rootfinding {
@@ -19,6 +21,11 @@ namespace {
 // refinement's first steps square it away) and saves the last QR step or two of every
 // split. (At 1e-3 the starts of Butterworth 20 no longer settle in the sweeps.)
 constexpr double kSplitBelow = 1e-6;
+
+// How far apart, against the largest coefficient, the coefficients c_k and c_(n-k) of a
+// palindromic polynomial may lie: a few roundings of a double, which the companion matrix
+// makes of every coefficient anyway.
+constexpr long double kPalindromicApart = 0x1p-50L;
 
 // Balances a (n x n, row-major) by powers of two so that each row and column have
 // similar norms; the eigenvalues do not change and come out far more accurate.
@@ -164,7 +171,86 @@ bool HessenbergEigenvalues(double* a, int n, double* re, double* im) {
   return true;
 }
 
+// Whether the monic w of even degree is palindromic, c_k = c_(n-k), to within a few
+// roundings of a double against its largest coefficient: its roots then come in pairs r,
+// 1/r (a Butterworth polynomial, or a band image normalised to its centre frequency, is
+// such a polynomial with its coefficients rounded).
+bool Palindromic(const polyl& w) {
+  const int n = w.degree;
+  if (n < 4 || n % 2 != 0) return false;
+  long double largest = 0.0L, apart = 0.0L;
+  for (int k = 0; k <= n; ++k) largest = MaxLL(largest, AbsL(w.c[k]));
+  for (int k = 0; k < n / 2; ++k) apart = MaxLL(apart, AbsL(w.c[k] - w.c[n - k]));
+  return largest > 0.0L && apart <= kPalindromicApart * largest;
+}
+
+// The two roots of s^2 - x s + 1, the larger first; the smaller is its reciprocal, without
+// the cancellation of the closed form.
+void ReciprocalPair(complexl x, complexl& larger, complexl& smaller) {
+  const complexl h(x.re / 2.0L, x.im / 2.0L);
+  const complexl q = Sqrt(h * h - complexOne);
+  const complexl plus(h.re + q.re, h.im + q.im), minus(h.re - q.re, h.im - q.im);
+  larger = Modulus(plus) >= Modulus(minus) ? plus : minus;
+  smaller = complexOne / larger;
+}
+
 }  // namespace
+
+// The roots of a palindromic w of degree n = 2m, through w(s) = s^m R(s + 1/s): with
+// s^k + s^-k = 2 T_k(x/2), R(x) = c_m + sum over k of (c_(m+k) + c_(m-k)) T_k(x/2), a
+// Chebyshev series in y = x/2 whose roots are the eigenvalues of its colleague matrix, of
+// size m. Each root x gives two of w through s^2 - x s + 1 = 0. A QR step costs the square
+// of the size, and the iteration on the half-size matrix takes fewer of them.
+bool ReciprocalRoots(const polyl& w, rootl& r) {
+  if (!Palindromic(w)) return false;
+  const int n = w.degree, m = n / 2;
+  double beta[rootl::capacity + 1];
+  beta[0] = static_cast<double>(w.c[m]);
+  for (int k = 1; k <= m; ++k) beta[k] = static_cast<double>(w.c[m + k] + w.c[m - k]);
+  if (!(std::fabs(beta[m]) > 0.0)) return false;
+  // The transpose of the colleague matrix, upper Hessenberg: y T_0 = T_1, y T_k = (T_(k+1)
+  // + T_(k-1)) / 2, and T_m = -sum over k < m of beta_k T_k / beta_m at a root.
+  std::vector<double> matrix(static_cast<std::size_t>(m) * static_cast<std::size_t>(m), 0.0);
+  double* const a = matrix.data();
+  a[1 * m + 0] = 1.0;
+  for (int k = 1; k < m; ++k) a[(k - 1) * m + k] = 0.5;
+  for (int k = 2; k < m; ++k) a[k * m + k - 1] = 0.5;
+  for (int j = 0; j < m; ++j) {
+    const double c = beta[j] / (2.0 * beta[m]);
+    if (!std::isfinite(c)) return false;
+    a[j * m + m - 1] -= c;
+  }
+  double re[rootl::capacity + 1], im[rootl::capacity + 1];
+  Balance(a, m);
+  if (!HessenbergEigenvalues(a, m, re, im)) return false;
+  int slot = 0;
+  for (int k = 0; k < m; ++k) {
+    const complexl x(2.0L * re[k], 2.0L * im[k]);
+    if (im[k] == 0.0) {
+      if (AbsL(x.re) < 2.0L) {  // a pair on the unit circle
+        const long double b = SqrtL(1.0L - (x.re / 2.0L) * (x.re / 2.0L));
+        r.root[++slot] = complexl(x.re / 2.0L, -b);
+        r.root[++slot] = complexl(x.re / 2.0L, b);
+      } else {  // two real roots
+        complexl larger, smaller;
+        ReciprocalPair(complexl(x.re, 0.0L), larger, smaller);
+        r.root[++slot] = complexl(larger.re, 0.0L);
+        r.root[++slot] = complexl(smaller.re, 0.0L);
+      }
+      continue;
+    }
+    // x and its conjugate in slots k, k + 1: two conjugate pairs of w
+    complexl larger, smaller;
+    ReciprocalPair(x, larger, smaller);
+    for (const complexl z : {larger, smaller}) {
+      r.root[++slot] = complexl(z.re, -AbsL(z.im));
+      r.root[++slot] = complexl(z.re, AbsL(z.im));
+    }
+    ++k;
+  }
+  r.count = n;
+  return slot == n;
+}
 
 // The roots of the monic polynomial w as eigenvalues of its companion matrix, into
 // r.root[1..n] with every pair adjacent and exactly conjugate; false when a coefficient

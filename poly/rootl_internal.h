@@ -2,7 +2,8 @@
 // What the parts of the extended-precision root finder share: rootl.cpp (the finder, its
 // closed forms, the root-by-root iteration and the conditioning), rootl_companion.cpp (the
 // starting points), rootl_sweeps.cpp (the Aberth sweeps) and rootl_refinement.cpp (the
-// refinement with its real splits and cluster collapses). Only poly/ includes it.
+// refinement with its real splits and cluster collapses). Only poly/ and its tests include
+// it.
 
 #include <limits>
 
@@ -22,6 +23,10 @@ inline long double Modulus(complexl z) { return SqrtL(z.re * z.re + z.im * z.im)
 // r.root[1..n] with every pair adjacent and exactly conjugate; false when a coefficient
 // does not fit a double or the iteration does not settle.
 bool CompanionRoots(const polyl& w, rootl& r);
+// The same for a monic w of even degree whose coefficients are palindromic (its roots
+// come in pairs r, 1/r), from the eigenvalues of a matrix of half the size; false when w
+// is not such a polynomial or the iteration does not settle.
+bool ReciprocalRoots(const polyl& w, rootl& r);
 
 // ---- rootl_sweeps.cpp ----
 // p(z)/p'(z), p(z) in double-extended arithmetic; residual receives

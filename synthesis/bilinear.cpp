@@ -1,7 +1,11 @@
 #include "synthesis/bilinear.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <memory>
+#include <type_traits>
 
 #include "app/designobjects.h"
 #include "app/designvalues.h"
@@ -51,6 +55,27 @@ struct SubstitutionBasis {
   int termDegree(int i) const { return i * u.degree + (n - i) * v.degree; }
 };
 
+// sum += the polynomial q[0..dq] (dq within polysl's capacity), as polysl's sum adds it:
+// the same additions, and a top term that cancels to a trace of its operands dropped.
+void AddTerm(polysl& sum, const long double* q, int dq) {
+  int dp = sum.degree;
+  const int top = dp > dq ? dp : dq;
+  for (int i = 0; i <= top; ++i) {
+    if (i > dp) {
+      sum.c[i] = q[i];
+    } else if (i <= dq) {
+      sum.c[i] = sum.c[i] + q[i];
+    }
+  }
+  if (dp == dq) {
+    while (dp > 0 && dq > 0 && fabsl(sum.c[dp]) < 1e-10L * (fabsl(sum.c[dp]) + fabsl(q[dp]))) {
+      --dp;
+      --dq;
+    }
+  }
+  sum.degree = dp > dq ? dp : dq;
+}
+
 // Sum over i of a_i u^i v^(n - i): a polynomial's image under the variable change.
 polysl Substituted(const polysl& a, const SubstitutionBasis& basis) {
   polysl sum;
@@ -62,11 +87,11 @@ polysl Substituted(const polysl& a, const SubstitutionBasis& basis) {
     }
     return sum;
   }
-  polysl term;
+  long double term[polysl::capacity + 1];
   for (int i = 0; i <= a.degree; ++i) {
-    term.degree = basis.termDegree(i);
-    for (int j = 0; j <= term.degree; ++j) term.c[j] = basis.term[i][j] * a.c[i];
-    sum += term;
+    const int dq = basis.termDegree(i);
+    for (int j = 0; j <= dq; ++j) term[j] = basis.term[i][j] * a.c[i];
+    AddTerm(sum, term, dq);
   }
   return sum;
 }
@@ -118,6 +143,25 @@ void DiscretizeSectionInto(const polys2l& section, double t, bool prewarp, polys
   d.normalize();
 }
 
+// destination = source except sections 1..replaced, which the caller builds anew: every
+// other field as the whole copy leaves it. The sections past the set's count are mostly
+// those of the last image already (a set is mapped again after each change of design):
+// where a block of them already agrees it is read, not written again.
+void CopyAllButSections(const polyml& source, polyml& destination, int replaced) {
+  static_assert(std::is_trivially_copyable_v<polyml>);
+  const int last = std::clamp(replaced, 0, polyml::capacity);
+  const auto* from = reinterpret_cast<const unsigned char*>(&source);
+  auto* to = reinterpret_cast<unsigned char*>(&destination);
+  const std::size_t gapStart = offsetof(polyml, section) + sizeof(polys2l);
+  const std::size_t gapEnd = offsetof(polyml, section) + (static_cast<std::size_t>(last) + 1) * sizeof(polys2l);
+  std::memcpy(to, from, gapStart);
+  constexpr std::size_t chunk = 4096;
+  for (std::size_t at = gapEnd; at < sizeof(polyml); at += chunk) {
+    const std::size_t len = std::min(chunk, sizeof(polyml) - at);
+    if (std::memcmp(to + at, from + at, len) != 0) std::memcpy(to + at, from + at, len);
+  }
+}
+
 }  // namespace
 
 polys2l DiscretizeSectionBilinearAtPeriod(const polys2l& section, double t, bool prewarp) {
@@ -129,8 +173,10 @@ polys2l DiscretizeSectionBilinearAtPeriod(const polys2l& section, double t, bool
 void DiscretizeBilinearInto(polyml& source, polyml& destination, double t, bool prewarp) {
   const param& snapshot = source.factored.design;
   if (prewarp && (snapshot.bandPass || snapshot.bandStop)) PrewarpBandEdges(source);
-  // Copied after the rebuild, which may replace every section of the source.
-  if (&destination != &source) destination = source;
+  // Copied after the rebuild, which may replace every section of the source. Sections
+  // 1..count are built afresh below: all but those are copied (300 kB of a set's bytes,
+  // a tenth of them in the sections replaced).
+  if (&destination != &source) CopyAllButSections(source, destination, source.count);
   const bool sectionPrewarp = prewarp && (source.factored.design.lowPass || source.factored.design.highPass);
   for (int i = 1; i <= source.count; ++i) {
     source.section[i].design = source.factored.design;

@@ -16,6 +16,7 @@
 #include "poly/evaluate.h"
 #include "poly/recentresults.h"
 #include "poly/rootl.h"
+#include "poly/rootl_internal.h"
 #include "poly/rootp.h"
 #include "tests/poly/reference.h"
 
@@ -691,4 +692,55 @@ TEST(RootRefinement, DoubleRealRootsStartedAsAPairComeOutAsOneRealRoot) {
     EXPECT_EQ(atTwice, 2) << c.what;
     EXPECT_LE(r.residual, 1e-18L) << c.what;
   }
+}
+
+// A polynomial whose coefficients read the same both ways has its roots in pairs r, 1/r
+// (Butterworth polynomials and band images about their centre are such): its starting
+// points come from the half-degree polynomial in x = s + 1/s, whose real roots inside
+// (-2, 2) give pairs on the unit circle, real roots outside it real pairs r, 1/r, and
+// complex ones a quadruple. Every kind must come out as starting points of its own kind
+// close to the roots (a start of the wrong kind would leave the finder to the whole
+// companion matrix, unseen in the roots), and then as the roots.
+TEST(RootFinder, PalindromicPolynomialsGiveEachKindOfReciprocalPair) {
+  const complexl unit(-0.5L, std::sqrt(3.0L) / 2.0L), far(2.0L, 1.0L), near(0.4L, -0.2L);  // near = 1/far
+  const struct {
+    const char* what;
+    std::vector<complexl> roots;
+  } cases[] = {
+      {"real 2 and 1/2, a pair on the unit circle", {2.0L, 0.5L, unit, Conj(unit)}},
+      {"a quadruple 2 + j, its conjugate and their reciprocals", {far, Conj(far), near, Conj(near)}},
+      {"every kind, with -4 and -1/4", {-4.0L, -0.25L, far, Conj(far), near, Conj(near), unit, Conj(unit), 2.0L, 0.5L}},
+  };
+  const auto realCount = [](const rootl& r) {
+    int real = 0;
+    for (int k = 1; k <= r.count; ++k) real += r.root[k].im == 0.0L;
+    return real;
+  };
+  for (const auto& c : cases) {
+    rootl list(static_cast<int>(c.roots.size()));
+    for (size_t k = 0; k < c.roots.size(); ++k) list.root[k + 1] = c.roots[k];
+    const polyl p = PolylOfRoots(list);
+    // (palindromic to a rounding: 0.4 - 0.2j is 1/(2 + j) rounded)
+    for (int i = 0; i <= p.degree; ++i)
+      ASSERT_LE(AbsL(p.c[i] - p.c[p.degree - i]), 1e-17L * AbsL(p.c[i])) << c.what << " coefficient " << i;
+    rootl start;
+    ASSERT_TRUE(rootfinding::ReciprocalRoots(p, start)) << c.what;
+    const long double startOff = WorstMatch(start, c.roots);
+    EXPECT_GE(startOff, 0.0L) << c.what << " count " << start.count;
+    // (the QR iteration splits its matrix at 1e-6: starting points, not roots)
+    EXPECT_LE(startOff, 1e-5L) << c.what;
+    EXPECT_TRUE(PairsAdjacentAndExact(start)) << c.what;
+    EXPECT_EQ(realCount(start), realCount(list)) << c.what;
+
+    const rootl r(p);
+    const long double worst = WorstMatch(r, c.roots);
+    EXPECT_GE(worst, 0.0L) << c.what << " count " << r.count;
+    EXPECT_LE(worst, 1e-18L) << c.what;
+    EXPECT_TRUE(PairsAdjacentAndExact(r)) << c.what;
+    EXPECT_EQ(realCount(r), realCount(list)) << c.what;
+  }
+  // coefficients that do not read the same both ways, and an odd degree, have no such pairs
+  rootl start;
+  EXPECT_FALSE(rootfinding::ReciprocalRoots(P({1, 2, 3, 2, 1.001L}), start));
+  EXPECT_FALSE(rootfinding::ReciprocalRoots(P({1, 2, 2, 1}), start));
 }
