@@ -22,9 +22,10 @@ namespace {
 //
 // The prototype road of the working build is given the 1-ohm pair, and takes the lowered
 // source back in it; the network build and the ladder are made for the ends they are given,
-// which state the 1-ohm ones. What still reads the design's terminations sees them held at
-// 1 ohm, restored on every path: the snapshots the builds capture (their load), the edited
-// plot's road (its ends), and the validation and zig-zag rule of a passive design.
+// which state the 1-ohm ones, and the network functions' snapshots and zig-zag rule read the
+// 1-ohm generator pair they are given. What still reads the design's terminations sees them
+// held at 1 ohm, restored on every path: the snapshots the continuous build captures (their
+// load), the edited plot's road (its ends), and the validation of a passive design.
 class OneOhmFunctionBuild {
  public:
   OneOhmFunctionBuild() : rs_(sourceResistance), rl_(loadResistance), line_(lineRequest) {
@@ -59,6 +60,7 @@ NetworkTerminations BuildOneOhmFunctions(const NetworkControls& controls) {
   ends.line = false;
   ends.statedSource = 1.0L;
   ends.statedEqual = false;
+  ends.generatorPair = GeneratorPair{.source = 1.0, .load = 1.0};
   reflectionFunction.valid = 0;
   BuildNetworkFunctions(ends, controls);
   return ends;
