@@ -22,10 +22,13 @@ namespace {
 //
 // The prototype road of the working build is given the 1-ohm pair, and takes the lowered
 // source back in it; the network build and the ladder are made for the ends they are given,
-// which state the 1-ohm ones, and the network functions' snapshots and zig-zag rule read the
-// 1-ohm generator pair they are given. What still reads the design's terminations sees them
-// held at 1 ohm, restored on every path: the snapshots the continuous build captures (their
-// load), the edited plot's road (its ends), and the validation of a passive design.
+// which state the 1-ohm ones. The continuous and network builds are given the 1-ohm generator
+// pair for what they read beyond those ends: their snapshots' load, a passive design's
+// validation, the edited plot's ends and the zig-zag rule. What still reads the design's
+// terminations sees them held at 1 ohm, restored on every path: the prototype's assembly
+// (its validation, the elliptic prototype's snapshot), the custom road's report of a
+// refusal, the edited plot's working build and a network build's rebuild of a working
+// function that failed.
 class OneOhmFunctionBuild {
  public:
   OneOhmFunctionBuild() : rs_(sourceResistance), rl_(loadResistance), line_(lineRequest) {
@@ -53,14 +56,15 @@ NetworkTerminations BuildOneOhmFunctions(const NetworkControls& controls) {
   const OneOhmFunctionBuild held;
   WorkingTerminations oneOhm{.source = 1.0L, .load = 1.0L, .line = false};
   workingFunction.valid = 0;
-  RecomputeTransferFunction({.terminations = &oneOhm});
+  const GeneratorPair oneOhmPair{.source = 1.0, .load = 1.0};
+  RecomputeTransferFunction({.terminations = &oneOhm, .generatorPair = oneOhmPair});
   NetworkTerminations ends;
   ends.source = static_cast<double>(oneOhm.source);
   ends.load = 1.0L;
   ends.line = false;
   ends.statedSource = 1.0L;
   ends.statedEqual = false;
-  ends.generatorPair = GeneratorPair{.source = 1.0, .load = 1.0};
+  ends.generatorPair = oneOhmPair;
   reflectionFunction.valid = 0;
   BuildNetworkFunctions(ends, controls);
   return ends;

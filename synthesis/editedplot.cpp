@@ -58,7 +58,7 @@ void SetEditedRootsHook(EditedRootsHook hook) { hooks().roots = std::move(hook);
 void SetZPlaneRealTimeUncheck(std::function<void()> uncheck) { hooks().uncheckZPlane = std::move(uncheck); }
 void ResetEditedPlotReports() { hooks().reported.clear(); }
 
-void BuildFromEditedPlot(const DesignControlState& controls) {
+void BuildFromEditedPlot(const DesignControlState& controls, const std::optional<GeneratorPair>& generatorPair) {
   // First: taking the box off changes the design (editedplot.h), which must not clear what
   // this road builds.
   if (controls.zPlaneWindowExists && hooks().uncheckZPlane) hooks().uncheckZPlane();
@@ -71,12 +71,12 @@ void BuildFromEditedPlot(const DesignControlState& controls) {
     rs = lineSourceResistance;
     rl = lineLoadResistance;
   } else if (passiveMode || leapFrog) {
-    rs = sourceResistance;
-    rl = loadResistance;
+    rs = generatorPair ? generatorPair->source : sourceResistance;
+    rl = generatorPair ? generatorPair->load : loadResistance;
   }
   const long double rho = rl != 0.0L ? rs / rl : 0.0L;
   sPlaneGraph.snapshot.discrete = false;
-  CaptureDesignParam(sPlaneGraph.snapshot);
+  CaptureDesignParam(sPlaneGraph.snapshot, generatorPair ? generatorPair->load : loadResistance);
 
   rootl zeros, poles;
   if (!hooks().roots) {

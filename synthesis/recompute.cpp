@@ -84,9 +84,15 @@ bool bandWidthRefused() {
   return true;
 }
 
-void captureInto(poly2l& h) {
+// The generator pair a build reads, the design's where the request gives none; read when
+// it is used, as the build may have lowered the design's source by then.
+GeneratorPair generatorPairOf(const ContinuousBuildRequest& request) {
+  return request.generatorPair ? *request.generatorPair : GeneratorPair{sourceResistance, loadResistance};
+}
+
+void captureInto(poly2l& h, const ContinuousBuildRequest& request) {
   h.design.discrete = false;
-  CaptureDesignParam(h.design);
+  CaptureDesignParam(h.design, generatorPairOf(request).load);
 }
 
 // The copies the continuous transfer-function window shows of the working function.
@@ -115,7 +121,7 @@ void refreshWindowCopies() {
 }
 
 // The normalised prototype in the window's three forms, once per design.
-void refreshPrototypeCopies() {
+void refreshPrototypeCopies(const ContinuousBuildRequest& request) {
   const poly2l normalised = Normalized(protoFunction);
   sfuncProtoStandard.count = 1;
   sfuncProtoStandard.factored = normalised;
@@ -126,17 +132,17 @@ void refreshPrototypeCopies() {
     poly2l& h = set->factored;
     h.design.normalised = true;
     h.design.discrete = false;
-    CaptureDesignParam(h.design);
+    CaptureDesignParam(h.design, generatorPairOf(request).load);
     setName(h, functionName);
     std::memcpy(h.date, workingFunction.date, poly2l::dateLength);
   }
   sfuncProtoStandard.factored.valid = 1;
 }
 
-void refreshRequestedCopies(const DesignControlState& controls) {
+void refreshRequestedCopies(const DesignControlState& controls, const ContinuousBuildRequest& request) {
   if (!sfuncRefreshRequested) return;
   refreshWindowCopies();
-  if (!customDefinitionRoad(controls) && !sfuncProtoStandard.factored.valid) refreshPrototypeCopies();
+  if (!customDefinitionRoad(controls) && !sfuncProtoStandard.factored.valid) refreshPrototypeCopies(request);
 }
 
 // The stop-band edge that the prototype reached, in the design's frequencies.
@@ -168,11 +174,11 @@ void finalise(const DisplayFields& kept, const DesignControlState& controls, con
   workingFunction.valid = 1;
   workingFunction.design.normalised = false;
   workingFunction.design.discrete = false;
-  if (!customDefinitionRoad(controls)) CaptureDesignParam(workingFunction.design);
+  if (!customDefinitionRoad(controls)) CaptureDesignParam(workingFunction.design, generatorPairOf(request).load);
   stampDate(workingFunction);
   workingCascade.factored.design = workingFunction.design;
   workingParallel.factored.design = workingFunction.design;
-  refreshRequestedCopies(controls);
+  refreshRequestedCopies(controls, request);
   // A rebuild for the switched-capacitor build of split band-pass zeros splits them again.
   if (request.splitBandPassZeros || bandPassZerosSplit) splitBandPassZeros(workingCascade);
   PairGlobalSections(false);
@@ -372,17 +378,17 @@ namespace {
 // its hand-on, the prototype with its searches, and the window copies all read this one state.
 void buildContinuousFrom(const DesignControlState& controls, const ContinuousBuildRequest& request) {
   deriveBandValues(controls);
-  if (ValidateDesign(controls) || bandWidthRefused()) {
+  if (ValidateDesign(controls, generatorPairOf(request)) || bandWidthRefused()) {
     workingFunction.valid = 0;
     return;
   }
-  captureInto(workingFunction);
+  captureInto(workingFunction, request);
   stampDate(workingFunction);
   if (workingFunction.valid) {
-    if (!sfuncFunction.valid) refreshRequestedCopies(controls);
+    if (!sfuncFunction.valid) refreshRequestedCopies(controls, request);
     return;
   }
-  if (ValidateDesign(controls)) {
+  if (ValidateDesign(controls, generatorPairOf(request))) {
     workingFunction.valid = 0;
     return;
   }
@@ -392,7 +398,7 @@ void buildContinuousFrom(const DesignControlState& controls, const ContinuousBui
     workingParallel.poleQ[i] = workingParallel.poleFrequency[i] = 1.0L;
   }
   if (editedPlotRoad(controls)) {
-    BuildFromEditedPlot(controls);
+    BuildFromEditedPlot(controls, request.generatorPair);
   } else if (customDefinitionRoad(controls)) {
     BuildCustomActualS(controls);
   } else {
