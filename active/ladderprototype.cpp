@@ -22,13 +22,14 @@ namespace {
 //
 // The prototype road of the working build is given the 1-ohm pair, and takes the lowered
 // source back in it; the network build and the ladder are made for the ends they are given,
-// which state the 1-ohm ones. The continuous and network builds are given the 1-ohm generator
-// pair for what they read beyond those ends: their snapshots' load, a passive design's
-// validation, the edited plot's ends and the zig-zag rule. What still reads the design's
-// terminations sees them held at 1 ohm, restored on every path: the prototype's assembly
-// (its validation, the elliptic prototype's snapshot), the custom road's report of a
-// refusal, the edited plot's working build and a network build's rebuild of a working
-// function that failed.
+// which state the 1-ohm ones. The continuous build is given a 1-ohm pair to stand for the
+// design's in what it reads beyond those ends (its snapshots' load, a passive design's
+// validation, the edited plot's ends and working build), and the network build that pair as
+// the continuous build left it (its snapshots' load and the zig-zag rule). What still reads
+// the design's terminations sees them held at 1 ohm, restored on every path: the
+// prototype's assembly (its validation, the elliptic prototype's snapshot), the custom
+// road's report of a refusal, and a network build's rebuild of a working function that
+// failed.
 class OneOhmFunctionBuild {
  public:
   OneOhmFunctionBuild() : rs_(sourceResistance), rl_(loadResistance), line_(lineRequest) {
@@ -56,15 +57,17 @@ NetworkTerminations BuildOneOhmFunctions(const NetworkControls& controls) {
   const OneOhmFunctionBuild held;
   WorkingTerminations oneOhm{.source = 1.0L, .load = 1.0L, .line = false};
   workingFunction.valid = 0;
-  const GeneratorPair oneOhmPair{.source = 1.0, .load = 1.0};
-  RecomputeTransferFunction({.terminations = &oneOhm, .generatorPair = oneOhmPair});
+  // Stands for the design's pair, which the edited plot's road lowers as it would lower the
+  // design's; the network build reads it as it leaves the continuous build.
+  WorkingTerminations heldPair{.source = 1.0L, .load = 1.0L, .line = false};
+  RecomputeTransferFunction({.terminations = &oneOhm, .designPair = &heldPair});
   NetworkTerminations ends;
   ends.source = static_cast<double>(oneOhm.source);
   ends.load = 1.0L;
   ends.line = false;
   ends.statedSource = 1.0L;
   ends.statedEqual = false;
-  ends.generatorPair = oneOhmPair;
+  ends.generatorPair = GeneratorPair{static_cast<double>(heldPair.source), static_cast<double>(heldPair.load)};
   reflectionFunction.valid = 0;
   BuildNetworkFunctions(ends, controls);
   return ends;

@@ -87,7 +87,8 @@ bool bandWidthRefused() {
 // The generator pair a build reads, the design's where the request gives none; read when
 // it is used, as the build may have lowered the design's source by then.
 GeneratorPair generatorPairOf(const ContinuousBuildRequest& request) {
-  return request.generatorPair ? *request.generatorPair : GeneratorPair{sourceResistance, loadResistance};
+  if (request.designPair == nullptr) return GeneratorPair{sourceResistance, loadResistance};
+  return GeneratorPair{static_cast<double>(request.designPair->source), static_cast<double>(request.designPair->load)};
 }
 
 void captureInto(poly2l& h, const ContinuousBuildRequest& request) {
@@ -398,7 +399,7 @@ void buildContinuousFrom(const DesignControlState& controls, const ContinuousBui
     workingParallel.poleQ[i] = workingParallel.poleFrequency[i] = 1.0L;
   }
   if (editedPlotRoad(controls)) {
-    BuildFromEditedPlot(controls, request.generatorPair);
+    BuildFromEditedPlot(controls, request.designPair);
   } else if (customDefinitionRoad(controls)) {
     BuildCustomActualS(controls);
   } else {

@@ -74,7 +74,8 @@ TEST_F(GeneratorPairTest, TheContinuousBuildValidatesAndCapturesTheGivenPair) {
 
   morvane::ClearErrorBoxReports();
   WorkingTerminations given{.source = 50.0L, .load = 50.0L, .line = false};
-  RecomputeTransferFunction({.terminations = &given, .generatorPair = GeneratorPair{.source = 50, .load = 50}});
+  WorkingTerminations pair = given;
+  RecomputeTransferFunction({.terminations = &given, .designPair = &pair});
   EXPECT_EQ(workingFunction.valid, 1);
   EXPECT_TRUE(morvane::ErrorBoxReports().empty());
   EXPECT_EQ(workingFunction.design.loadResistance, 50);
