@@ -28,8 +28,7 @@ namespace {
 // the continuous build left it (its snapshots' load and the zig-zag rule). What still reads
 // the design's terminations sees them held at 1 ohm, restored on every path: the
 // prototype's assembly (its validation, the elliptic prototype's snapshot), the custom
-// road's report of a refusal, and a network build's rebuild of a working function that
-// failed.
+// road's report of a refusal.
 class OneOhmFunctionBuild {
  public:
   OneOhmFunctionBuild() : rs_(sourceResistance), rl_(loadResistance), line_(lineRequest) {
@@ -67,8 +66,14 @@ NetworkTerminations BuildOneOhmFunctions(const NetworkControls& controls) {
   ends.line = false;
   ends.statedSource = 1.0L;
   ends.statedEqual = false;
-  ends.generatorPair = GeneratorPair{static_cast<double>(heldPair.source), static_cast<double>(heldPair.load)};
   reflectionFunction.valid = 0;
+  // A function that failed is built once more, as the network build would build it again for
+  // the design's pair: for the pair standing for it, which its even-order rule lowers.
+  if (!workingFunction.valid) {
+    RecomputeTransferFunction({.terminations = &heldPair, .designPair = &heldPair});
+    if (!workingFunction.valid) return ends;
+  }
+  ends.generatorPair = GeneratorPair{static_cast<double>(heldPair.source), static_cast<double>(heldPair.load)};
   BuildNetworkFunctions(ends, controls);
   return ends;
 }
