@@ -24,11 +24,12 @@ namespace {
 // source back in it; the network build and the ladder are made for the ends they are given,
 // which state the 1-ohm ones. The continuous build is given a 1-ohm pair to stand for the
 // design's in what it reads beyond those ends (its snapshots' load, a passive design's
-// validation, the edited plot's ends and working build), and the network build that pair as
-// the continuous build left it (its snapshots' load and the zig-zag rule). What still reads
-// the design's terminations sees them held at 1 ohm, restored on every path: the
-// prototype's assembly (its validation, the elliptic prototype's snapshot), the custom
-// road's report of a refusal.
+// validation, the edited plot's ends and working build, the custom roads' reports of a
+// refusal), and the network build that pair as the continuous build left it (its snapshots'
+// load and the zig-zag rule). What still reads the design's terminations sees them held at
+// 1 ohm, restored on every path: the prototype's assembly (its validation, the elliptic
+// prototype's snapshot) and the report that a custom "Act Z" design has no continuous
+// function.
 class OneOhmFunctionBuild {
  public:
   OneOhmFunctionBuild() : rs_(sourceResistance), rl_(loadResistance), line_(lineRequest) {

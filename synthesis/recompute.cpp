@@ -190,7 +190,7 @@ bool editedPlotRoad(const DesignControlState& controls) {
   return (sPlaneGraph.polesEdited || sPlaneGraph.zerosEdited) && !protoShown;
 }
 
-void buildFromPrototype(const DesignControlState& controls, WorkingTerminations* terminations);
+void buildFromPrototype(const DesignControlState& controls, const ContinuousBuildRequest& request);
 std::unique_ptr<WorkingFunctionHandOn::Inputs> roadInputs(const DesignControlState& c,
                                                           const WorkingTerminations* terminations);
 
@@ -202,10 +202,11 @@ bool roadMayBeHandedOn() {
   return filterType != 7 && !terminationSearchActive && !firDesign && protoFunction.valid && protoCompanion.valid;
 }
 
-void prototypeRoad(const DesignControlState& controls, WorkingTerminations* terminations) {
+void prototypeRoad(const DesignControlState& controls, const ContinuousBuildRequest& request) {
+  WorkingTerminations* const terminations = request.terminations;
   const int definition = controls.customDefinitionItem;
   if (filterType == 7 && definition == 0 && !(protoFunction.valid && protoCompanion.valid) &&
-      !DefineCustomPrototype(controls)) {
+      !DefineCustomPrototype(controls, generatorPairOf(request).load)) {
     workingFunction.valid = 0;
     return;
   }
@@ -215,11 +216,12 @@ void prototypeRoad(const DesignControlState& controls, WorkingTerminations* term
     before = roadInputs(controls, terminations);
     if (handOn->handOn(*before, terminations)) return;
   }
-  buildFromPrototype(controls, terminations);
+  buildFromPrototype(controls, request);
   if (before && workingFunction.valid) handOn->keep(std::move(before), terminations);
 }
 
-void buildFromPrototype(const DesignControlState& controls, WorkingTerminations* terminations) {
+void buildFromPrototype(const DesignControlState& controls, const ContinuousBuildRequest& request) {
+  WorkingTerminations* const terminations = request.terminations;
   EnsurePrototype(controls);
   if (!protoFunction.valid) {
     workingFunction.valid = 0;
@@ -401,9 +403,9 @@ void buildContinuousFrom(const DesignControlState& controls, const ContinuousBui
   if (editedPlotRoad(controls)) {
     BuildFromEditedPlot(controls, request.designPair);
   } else if (customDefinitionRoad(controls)) {
-    BuildCustomActualS(controls);
+    BuildCustomActualS(controls, generatorPairOf(request).load);
   } else {
-    prototypeRoad(controls, request.terminations);
+    prototypeRoad(controls, request);
   }
   finalise(kept, controls, request);
 }
