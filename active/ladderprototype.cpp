@@ -22,9 +22,14 @@ namespace {
 //
 // The prototype road of the working build is given the 1-ohm pair, and takes the lowered
 // source back in it; the network build and the ladder are made for the ends they are given,
-// which state the 1-ohm ones. What still reads the design's terminations sees them held at
-// 1 ohm, restored on every path: the snapshots the builds capture (their load), the edited
-// plot's road (its ends), and the validation and zig-zag rule of a passive design.
+// which state the 1-ohm ones. The continuous build is given a 1-ohm pair to stand for the
+// design's in what it reads beyond those ends (its snapshots' load, a passive design's
+// validation, the edited plot's ends and working build, the custom roads' reports of a
+// refusal), and the network build that pair as the continuous build left it (its snapshots'
+// load and the zig-zag rule). What still reads the design's terminations sees them held at
+// 1 ohm, restored on every path: the prototype's assembly (its validation, the elliptic
+// prototype's snapshot) and the report that a custom "Act Z" design has no continuous
+// function.
 class OneOhmFunctionBuild {
  public:
   OneOhmFunctionBuild() : rs_(sourceResistance), rl_(loadResistance), line_(lineRequest) {
@@ -52,7 +57,10 @@ NetworkTerminations BuildOneOhmFunctions(const NetworkControls& controls) {
   const OneOhmFunctionBuild held;
   WorkingTerminations oneOhm{.source = 1.0L, .load = 1.0L, .line = false};
   workingFunction.valid = 0;
-  RecomputeTransferFunction({.terminations = &oneOhm});
+  // Stands for the design's pair, which the edited plot's road lowers as it would lower the
+  // design's; the network build reads it as it leaves the continuous build.
+  WorkingTerminations heldPair{.source = 1.0L, .load = 1.0L, .line = false};
+  RecomputeTransferFunction({.terminations = &oneOhm, .designPair = &heldPair});
   NetworkTerminations ends;
   ends.source = static_cast<double>(oneOhm.source);
   ends.load = 1.0L;
@@ -60,6 +68,13 @@ NetworkTerminations BuildOneOhmFunctions(const NetworkControls& controls) {
   ends.statedSource = 1.0L;
   ends.statedEqual = false;
   reflectionFunction.valid = 0;
+  // A function that failed is built once more, as the network build would build it again for
+  // the design's pair: for the pair standing for it, which its even-order rule lowers.
+  if (!workingFunction.valid) {
+    RecomputeTransferFunction({.terminations = &heldPair, .designPair = &heldPair});
+    if (!workingFunction.valid) return ends;
+  }
+  ends.generatorPair = GeneratorPair{static_cast<double>(heldPair.source), static_cast<double>(heldPair.load)};
   BuildNetworkFunctions(ends, controls);
   return ends;
 }

@@ -207,7 +207,9 @@ void captureDelayOptions(param& p, const DesignControlState& controls) {
 
 }  // namespace
 
-void CaptureDesignParam(param& p) {
+void CaptureDesignParam(param& p) { CaptureDesignParam(p, loadResistance); }
+
+void CaptureDesignParam(param& p, double load) {
   const DesignControlState controls = readControls();
   const DesignResultShape results = readResults();
 
@@ -245,7 +247,7 @@ void CaptureDesignParam(param& p) {
   }
 
   p.evenOrderModification = evenOrderModification;
-  p.loadResistance = loadResistance;
+  p.loadResistance = load;
   p.sourceResistance = static_cast<double>(ParseEngValue(controls.sourceResistorText));
   p.continuousForm = continuousDisplayForm;
   p.discreteForm = discreteDisplayForm;

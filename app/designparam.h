@@ -143,8 +143,10 @@ DesignControlState CurrentDesignControls();
 
 // Copies the current design into `record`. The caller sets `normalised` and `discrete`
 // first; the display fields, the frequency scale, the diplexer-leg flags and the
-// group-delay band are left as they are.
+// group-delay band are left as they are. The form with a load captures that load instead
+// of the design's.
 void CaptureDesignParam(param& record);
+void CaptureDesignParam(param& record, double load);
 
 // The design's title, from the record alone.
 std::string DescribeDesign(const param& record);

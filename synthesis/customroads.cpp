@@ -41,17 +41,18 @@ CustomLayout layoutInForce(const DesignControlState& controls) {
   return CustomLayout::Poly;
 }
 
-// The memos read and checked for the domain; false after the box.
-bool readFor(CustomDomain domain, CustomFunction& f, const DesignControlState& controls) {
+// The memos read and checked for the domain; false after the box, told once for a design
+// whose snapshot captures the load given.
+bool readFor(CustomDomain domain, CustomFunction& f, const DesignControlState& controls, double snapshotLoad) {
   const CustomMemoTexts texts = memoTexts();
   const CustomReading reading = ReadCustomDefinition(texts.numerator, texts.denominator, layoutInForce(controls));
   if (!reading.read) {
-    ReportCustomOnce("ERROR!", reading.refusal);
+    ReportCustomOnce(snapshotLoad, "ERROR!", reading.refusal);
     return false;
   }
   const CustomRefusal refusal = CustomFunctionRefusal(reading.function, domain);
   if (refusal.refused()) {
-    ReportCustomOnce(refusal.heading, refusal.line1, refusal.line2);
+    ReportCustomOnce(snapshotLoad, refusal.heading, refusal.line1, refusal.line2);
     return false;
   }
   f = reading.function;
@@ -167,10 +168,15 @@ void setPrototypePair(const poly2l& h, const DesignControlState& controls) {
 void SetCustomMemoReader(std::function<CustomMemoTexts()> reader) { state().reader = std::move(reader); }
 
 void ReportCustomOnce(const std::string& heading, const std::string& line1, const std::string& line2) {
+  ReportCustomOnce(loadResistance, heading, line1, line2);
+}
+
+void ReportCustomOnce(double snapshotLoad, const std::string& heading, const std::string& line1,
+                      const std::string& line2) {
   State& s = state();
   param fresh;
   std::memset(static_cast<void*>(&fresh), 0, sizeof fresh);
-  CaptureDesignParam(fresh);
+  CaptureDesignParam(fresh, snapshotLoad);
   const CustomMemoTexts texts = memoTexts();
   std::string told = heading + '\n' + line1 + '\n' + line2 + '\n' + texts.numerator + '\f' + texts.denominator;
   if (s.told && std::memcmp(&fresh, &s.toldFor, sizeof fresh) == 0 && told == s.toldText) return;
@@ -188,9 +194,11 @@ void ResetCustomReports() {
   state().toldText.clear();
 }
 
-bool DefineCustomPrototype(const DesignControlState& controls) {
+bool DefineCustomPrototype(const DesignControlState& controls) { return DefineCustomPrototype(controls, loadResistance); }
+
+bool DefineCustomPrototype(const DesignControlState& controls, double snapshotLoad) {
   CustomFunction f;
-  if (!readFor(CustomDomain::PrototypeS, f, controls)) {
+  if (!readFor(CustomDomain::PrototypeS, f, controls, snapshotLoad)) {
     protoFunction.valid = 0;
     return false;
   }
@@ -205,10 +213,12 @@ bool DefineCustomPrototype(const DesignControlState& controls) {
   return true;
 }
 
-void BuildCustomActualS(const DesignControlState& controls) {
+void BuildCustomActualS(const DesignControlState& controls) { BuildCustomActualS(controls, loadResistance); }
+
+void BuildCustomActualS(const DesignControlState& controls, double snapshotLoad) {
   workingFunction.valid = 0;
   CustomFunction f;
-  if (!readFor(CustomDomain::ActualS, f, controls)) return;
+  if (!readFor(CustomDomain::ActualS, f, controls, snapshotLoad)) return;
   const poly2l h = monicFunction(f, workingFunction);
 
   // Factored at a unit frequency scale, where the root finder and the partial fractions
@@ -246,7 +256,7 @@ void BuildCustomActualS(const DesignControlState& controls) {
 
 bool BuildCustomActualZ(const DesignControlState& controls) {
   CustomFunction f;
-  if (!readFor(CustomDomain::ActualZ, f, controls)) {
+  if (!readFor(CustomDomain::ActualZ, f, controls, loadResistance)) {
     discreteFunction.valid = 0;
     return false;
   }

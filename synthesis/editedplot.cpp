@@ -58,7 +58,7 @@ void SetEditedRootsHook(EditedRootsHook hook) { hooks().roots = std::move(hook);
 void SetZPlaneRealTimeUncheck(std::function<void()> uncheck) { hooks().uncheckZPlane = std::move(uncheck); }
 void ResetEditedPlotReports() { hooks().reported.clear(); }
 
-void BuildFromEditedPlot(const DesignControlState& controls) {
+void BuildFromEditedPlot(const DesignControlState& controls, WorkingTerminations* designPair) {
   // First: taking the box off changes the design (editedplot.h), which must not clear what
   // this road builds.
   if (controls.zPlaneWindowExists && hooks().uncheckZPlane) hooks().uncheckZPlane();
@@ -71,12 +71,13 @@ void BuildFromEditedPlot(const DesignControlState& controls) {
     rs = lineSourceResistance;
     rl = lineLoadResistance;
   } else if (passiveMode || leapFrog) {
-    rs = sourceResistance;
-    rl = loadResistance;
+    rs = designPair != nullptr ? designPair->source : sourceResistance;
+    rl = designPair != nullptr ? designPair->load : loadResistance;
   }
   const long double rho = rl != 0.0L ? rs / rl : 0.0L;
   sPlaneGraph.snapshot.discrete = false;
-  CaptureDesignParam(sPlaneGraph.snapshot);
+  CaptureDesignParam(sPlaneGraph.snapshot,
+                     designPair != nullptr ? static_cast<double>(designPair->load) : loadResistance);
 
   rootl zeros, poles;
   if (!hooks().roots) {
@@ -106,7 +107,14 @@ void BuildFromEditedPlot(const DesignControlState& controls) {
   if (!coincident) workingParallel = MakeParallelForm(workingCascade, scaled);
   workingCascade.scaleFrequency(1.0L / f);
   if (!coincident) workingParallel.scaleFrequency(1.0L / f);
-  if (!firDesign) BuildWorkingFunction(controls);
+  if (!firDesign) {
+    if (designPair == nullptr) {
+      BuildWorkingFunction(controls);
+    } else {
+      BuildWorkingFunction(controls, *designPair);
+      if (!designPair->line) designPair->source = static_cast<double>(designPair->source);
+    }
+  }
 
   const param& design = sPlaneGraph.snapshot;
   if (rs != 0.0L && !design.diplexer1 && !design.diplexer2 && !controls.zigZag.on()) {

@@ -37,8 +37,13 @@ void SetZPlaneRealTimeUncheck(std::function<void()> uncheck);
 
 // The road itself (called by the continuous build, which finalises what it leaves valid),
 // reading the z-plane window, the active type and the zig-zag box from the build's snapshot.
+// A passive or Leap Frog design's function is matched to the generator pair given (null: the
+// design's), whose load its snapshot captures and for which it builds the working function,
+// the lowered source kept in it as the design's double field would hold it; a line design's
+// function is matched to the line pair.
 struct DesignControlState;
-void BuildFromEditedPlot(const DesignControlState& controls);
+struct WorkingTerminations;
+void BuildFromEditedPlot(const DesignControlState& controls, WorkingTerminations* designPair = nullptr);
 
 // Forgets which edit was already reported (a fresh design state, tests).
 void ResetEditedPlotReports();

@@ -315,9 +315,13 @@ bool formDoublyTerminated(const NetworkConditions& c, const NetworkTerminations&
   return true;
 }
 
+GeneratorPair generatorPairOf(const NetworkTerminations& terminations) {
+  return terminations.generatorPair ? *terminations.generatorPair : GeneratorPair{sourceResistance, loadResistance};
+}
+
 // reflectionFunction from reflectionWork with the design's snapshot, carried to the class
 // (a termination search keeps it on the prototype side, and the working function with it).
-void finishReflection(const NetworkConditions& c, bool fromCharacteristic) {
+void finishReflection(const NetworkConditions& c, const NetworkTerminations& terminations, bool fromCharacteristic) {
   reflectionFunction.numerator = reflectionWork.numerator;
   reflectionFunction.denominator = reflectionWork.denominator;
   std::copy(std::begin(reflectionWork.name), std::end(reflectionWork.name), std::begin(reflectionFunction.name));
@@ -326,12 +330,12 @@ void finishReflection(const NetworkConditions& c, bool fromCharacteristic) {
   if (c.delayType) reflectionFunction.numerator *= (c.rs - c.rl) / (c.rs + c.rl);
 
   for (poly2l* h : {&ladderFunction, &reflectionFunction, &reflectionWork}) {
-    CaptureDesignParam(h->design);
+    CaptureDesignParam(h->design, generatorPairOf(terminations).load);
     h->design.frequencyScale = protoFunction.design.frequencyScale;
   }
 
   if (terminationSearchActive) {
-    CaptureDesignParam(workingFunction.design);
+    CaptureDesignParam(workingFunction.design, generatorPairOf(terminations).load);
     workingFunction.design.frequencyScale = protoFunction.design.frequencyScale;
     workingFunction = Normalized(workingFunction.scaledFrequency(1.0L / passBandFrequency));
     reflectionCascade.scaleFrequency(1.0L / passBandFrequency);
@@ -350,7 +354,10 @@ void finishReflection(const NetworkConditions& c, bool fromCharacteristic) {
       reflectionFunction.bandPass(b);
       reflectionCascade.bandPass(b);
     }
-    if (c.zigZagShown && passiveMode) ApplyZigZag(fromCharacteristic);
+    if (c.zigZagShown && passiveMode) {
+      const GeneratorPair pair = generatorPairOf(terminations);
+      ApplyZigZag(fromCharacteristic, pair.source == pair.load);
+    }
   } else if (bandStopClass && r != 0.0L && filterOrderHi == 0) {
     reflectionFunction.bandStop(b);
     reflectionCascade.bandStop(b);
@@ -423,5 +430,5 @@ void BuildNetworkFunctions(const NetworkTerminations& terminations, const Networ
     reflectionFunction.valid = 1;
     return;
   }
-  finishReflection(c, fromCharacteristic);
+  finishReflection(c, terminations, fromCharacteristic);
 }

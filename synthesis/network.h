@@ -14,6 +14,8 @@
 #include <optional>
 #include <string>
 
+#include "app/generatorpair.h"
+
 // The terminations a network-function build and the ladder realising it are made for, as
 // one value the caller fills: a synthesis for other terminations than the design's (a
 // prototype between 1-ohm ends, a trial of a source search) reads and rewrites no design
@@ -30,6 +32,11 @@ struct NetworkTerminations {
   // The stated terminations are equal: a classical design then takes its reflection zeros
   // from its characteristic function. Unset: as the working function's snapshot holds them.
   std::optional<bool> statedEqual;
+  // The generator's pair the build reads beyond the ends in force: the load the functions'
+  // snapshots capture, and whether source and load are equal (the zig-zag rule of a passive
+  // band pass then makes its numerator even). Unset: the design's pair as it then stands
+  // (its source the one the even-order rule left).
+  std::optional<GeneratorPair> generatorPair;
 };
 
 // What the network build reads of the main window's controls. The command that asks for the

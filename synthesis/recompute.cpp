@@ -85,9 +85,16 @@ bool bandWidthRefused() {
   return true;
 }
 
-void captureInto(poly2l& h) {
+// The generator pair a build reads, the design's where the request gives none; read when
+// it is used, as the build may have lowered the design's source by then.
+GeneratorPair generatorPairOf(const ContinuousBuildRequest& request) {
+  if (request.designPair == nullptr) return GeneratorPair{sourceResistance, loadResistance};
+  return GeneratorPair{static_cast<double>(request.designPair->source), static_cast<double>(request.designPair->load)};
+}
+
+void captureInto(poly2l& h, const ContinuousBuildRequest& request) {
   h.design.discrete = false;
-  CaptureDesignParam(h.design);
+  CaptureDesignParam(h.design, generatorPairOf(request).load);
 }
 
 // The copies the continuous transfer-function window shows of the working function.
@@ -116,7 +123,7 @@ void refreshWindowCopies() {
 }
 
 // The normalised prototype in the window's three forms, once per design.
-void refreshPrototypeCopies() {
+void refreshPrototypeCopies(const ContinuousBuildRequest& request) {
   const poly2l normalised = Normalized(protoFunction);
   sfuncProtoStandard.count = 1;
   sfuncProtoStandard.factored = normalised;
@@ -127,17 +134,17 @@ void refreshPrototypeCopies() {
     poly2l& h = set->factored;
     h.design.normalised = true;
     h.design.discrete = false;
-    CaptureDesignParam(h.design);
+    CaptureDesignParam(h.design, generatorPairOf(request).load);
     setName(h, functionName);
     std::memcpy(h.date, workingFunction.date, poly2l::dateLength);
   }
   sfuncProtoStandard.factored.valid = 1;
 }
 
-void refreshRequestedCopies(const DesignControlState& controls) {
+void refreshRequestedCopies(const DesignControlState& controls, const ContinuousBuildRequest& request) {
   if (!sfuncRefreshRequested) return;
   refreshWindowCopies();
-  if (!customDefinitionRoad(controls) && !sfuncProtoStandard.factored.valid) refreshPrototypeCopies();
+  if (!customDefinitionRoad(controls) && !sfuncProtoStandard.factored.valid) refreshPrototypeCopies(request);
 }
 
 // The stop-band edge that the prototype reached, in the design's frequencies.
@@ -169,11 +176,11 @@ void finalise(const DisplayFields& kept, const DesignControlState& controls, con
   workingFunction.valid = 1;
   workingFunction.design.normalised = false;
   workingFunction.design.discrete = false;
-  if (!customDefinitionRoad(controls)) CaptureDesignParam(workingFunction.design);
+  if (!customDefinitionRoad(controls)) CaptureDesignParam(workingFunction.design, generatorPairOf(request).load);
   stampDate(workingFunction);
   workingCascade.factored.design = workingFunction.design;
   workingParallel.factored.design = workingFunction.design;
-  refreshRequestedCopies(controls);
+  refreshRequestedCopies(controls, request);
   // A rebuild for the switched-capacitor build of split band-pass zeros splits them again.
   if (request.splitBandPassZeros || bandPassZerosSplit) splitBandPassZeros(workingCascade);
   PairGlobalSections(false);
@@ -184,7 +191,7 @@ bool editedPlotRoad(const DesignControlState& controls) {
   return (sPlaneGraph.polesEdited || sPlaneGraph.zerosEdited) && !protoShown;
 }
 
-void buildFromPrototype(const DesignControlState& controls, WorkingTerminations* terminations);
+void buildFromPrototype(const DesignControlState& controls, const ContinuousBuildRequest& request);
 std::unique_ptr<WorkingFunctionHandOn::Inputs> roadInputs(const DesignControlState& c,
                                                           const WorkingTerminations* terminations);
 
@@ -196,10 +203,11 @@ bool roadMayBeHandedOn() {
   return filterType != filterTypeCode(FilterType::Custom) && !terminationSearchActive && !firDesign && protoFunction.valid && protoCompanion.valid;
 }
 
-void prototypeRoad(const DesignControlState& controls, WorkingTerminations* terminations) {
+void prototypeRoad(const DesignControlState& controls, const ContinuousBuildRequest& request) {
+  WorkingTerminations* const terminations = request.terminations;
   const int definition = controls.customDefinitionItem;
   if (filterType == filterTypeCode(FilterType::Custom) && definition == 0 && !(protoFunction.valid && protoCompanion.valid) &&
-      !DefineCustomPrototype(controls)) {
+      !DefineCustomPrototype(controls, generatorPairOf(request).load)) {
     workingFunction.valid = 0;
     return;
   }
@@ -209,11 +217,12 @@ void prototypeRoad(const DesignControlState& controls, WorkingTerminations* term
     before = roadInputs(controls, terminations);
     if (handOn->handOn(*before, terminations)) return;
   }
-  buildFromPrototype(controls, terminations);
+  buildFromPrototype(controls, request);
   if (before && workingFunction.valid) handOn->keep(std::move(before), terminations);
 }
 
-void buildFromPrototype(const DesignControlState& controls, WorkingTerminations* terminations) {
+void buildFromPrototype(const DesignControlState& controls, const ContinuousBuildRequest& request) {
+  WorkingTerminations* const terminations = request.terminations;
   EnsurePrototype(controls);
   if (!protoFunction.valid) {
     workingFunction.valid = 0;
@@ -373,17 +382,17 @@ namespace {
 // its hand-on, the prototype with its searches, and the window copies all read this one state.
 void buildContinuousFrom(const DesignControlState& controls, const ContinuousBuildRequest& request) {
   deriveBandValues(controls);
-  if (ValidateDesign(controls) || bandWidthRefused()) {
+  if (ValidateDesign(controls, generatorPairOf(request)) || bandWidthRefused()) {
     workingFunction.valid = 0;
     return;
   }
-  captureInto(workingFunction);
+  captureInto(workingFunction, request);
   stampDate(workingFunction);
   if (workingFunction.valid) {
-    if (!sfuncFunction.valid) refreshRequestedCopies(controls);
+    if (!sfuncFunction.valid) refreshRequestedCopies(controls, request);
     return;
   }
-  if (ValidateDesign(controls)) {
+  if (ValidateDesign(controls, generatorPairOf(request))) {
     workingFunction.valid = 0;
     return;
   }
@@ -393,11 +402,11 @@ void buildContinuousFrom(const DesignControlState& controls, const ContinuousBui
     workingParallel.poleQ[i] = workingParallel.poleFrequency[i] = 1.0L;
   }
   if (editedPlotRoad(controls)) {
-    BuildFromEditedPlot(controls);
+    BuildFromEditedPlot(controls, request.designPair);
   } else if (customDefinitionRoad(controls)) {
-    BuildCustomActualS(controls);
+    BuildCustomActualS(controls, generatorPairOf(request).load);
   } else {
-    prototypeRoad(controls, request.terminations);
+    prototypeRoad(controls, request);
   }
   finalise(kept, controls, request);
 }

@@ -29,9 +29,16 @@ struct ContinuousBuildRequest {
   // working.h), which take the source its even-order rule lowers: the rebuild after
   // start-up starts from that source again, as it would from the design's. Null: the
   // design's pair in force, the lowered source written back to it. Given ones serve that
-  // road's rule, refusal and hand-on alone: the snapshots still capture the design's load,
-  // and the edited road builds for the design's pair.
+  // road's rule, refusal and hand-on alone: the snapshots capture the load of the generator
+  // pair below (a termination search keeps them on the design's), and the edited road's
+  // working build is made for that pair.
   WorkingTerminations* terminations = nullptr;
+  // The generator pair the rest of the build reads in place of the design's (in and out, as
+  // the design's pair would be): the load the snapshots it takes capture, the pair a passive
+  // design's validation checks, and the ends the edited plot's road is matched to and builds
+  // its working function for, whose lowered source it keeps (as the design's double field
+  // would hold it). Null: the design's pair as it then stands.
+  WorkingTerminations* designPair = nullptr;
 };
 
 // The build reads the main window's controls through `readControls`: once as it begins,

@@ -50,7 +50,7 @@ void ScanZeros(const Roots& z, Scan<T>& s) {
 // Steps 3 and 4 on the numerator: the mirrored zero or the real pair, then the sign and,
 // with equal terminations, the even numerator.
 template <typename T, typename Poly>
-void TreatNumerator(Poly& num, Scan<T>& s) {
+void TreatNumerator(Poly& num, Scan<T>& s, bool equalTerminations) {
   bool signRules = true;
   if (s.found && s.maxReal * s.minReal > T(0.0L)) {
     s.v = s.nearest();
@@ -69,7 +69,7 @@ void TreatNumerator(Poly& num, Scan<T>& s) {
   }
   if (!signRules) return;
   if (num.c[0] < T(0.0L)) num.negate();
-  if (sourceResistance == loadResistance)
+  if (equalTerminations)
     for (int i = 1; i <= num.degree; i += 2) num.c[i] = T(0.0L);
 }
 
@@ -108,14 +108,14 @@ void TreatSections(const Scan<long double>& s) {
   if (set.valueAt(complexZero).re < 0.0L) n.negate();
 }
 
-Scan<long double> Extended() {
+Scan<long double> Extended(bool equalTerminations) {
   Scan<long double> s;
   ScanZeros(rootl(reflectionFunction.numerator), s);
-  TreatNumerator(reflectionFunction.numerator, s);
+  TreatNumerator(reflectionFunction.numerator, s, equalTerminations);
   return s;
 }
 
-Scan<long double> Multi(bool fromCharacteristic) {
+Scan<long double> Multi(bool fromCharacteristic, bool equalTerminations) {
   const precise b = precise(passBandWidth) / precise(passBandFrequency);
   poly2p& work = preciseProto;
   work.design = reflectionFunction.design;
@@ -142,7 +142,7 @@ Scan<long double> Multi(bool fromCharacteristic) {
     ScanZeros(z, s);
   }
   work.bandPass(b);
-  TreatNumerator(work.numerator, s);
+  TreatNumerator(work.numerator, s, equalTerminations);
   reflectionFunction = ToPoly2l(work);
   Scan<long double> e;
   e.found = s.found;
@@ -157,9 +157,13 @@ Scan<long double> Multi(bool fromCharacteristic) {
 }  // namespace
 
 void ApplyZigZag(bool fromCharacteristic, ZigZagPrecision precision) {
+  ApplyZigZag(fromCharacteristic, sourceResistance == loadResistance, precision);
+}
+
+void ApplyZigZag(bool fromCharacteristic, bool equalTerminations, ZigZagPrecision precision) {
   const int n = filterOrder;
   if (n % 2 == 0) {
-    if (sourceResistance == loadResistance)
+    if (equalTerminations)
       for (int i = 1; i <= reflectionFunction.numerator.degree; i += 2) reflectionFunction.numerator.c[i] = 0.0L;
     reflectionWork = reflectionFunction;
     return;
@@ -167,7 +171,7 @@ void ApplyZigZag(bool fromCharacteristic, ZigZagPrecision precision) {
   const long double b = passBandWidth / passBandFrequency;
   const bool multi = precision == ZigZagPrecision::multi ||
                      (precision == ZigZagPrecision::automatic && ZigZagNeedsPrecise(n, b));
-  const Scan<long double> s = multi ? Multi(fromCharacteristic) : Extended();
+  const Scan<long double> s = multi ? Multi(fromCharacteristic, equalTerminations) : Extended(equalTerminations);
   reflectionWork = reflectionFunction;
   TreatSections(s);
 }

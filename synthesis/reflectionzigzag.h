@@ -14,4 +14,8 @@ enum class ZigZagPrecision { automatic, extended, multi };
 
 // fromCharacteristic: the reflection numerator is the characteristic numerator (the
 // classical equal-termination shortcut), whose multi-precision twin the prototype keeps.
+// equalTerminations: the generator's source and load are equal, which makes the numerator
+// even; the form without it compares the design's pair as it stands.
 void ApplyZigZag(bool fromCharacteristic, ZigZagPrecision precision = ZigZagPrecision::automatic);
+void ApplyZigZag(bool fromCharacteristic, bool equalTerminations,
+                 ZigZagPrecision precision = ZigZagPrecision::automatic);

@@ -207,7 +207,7 @@ std::optional<Refusal> panelRefusal(const DesignControlState& controls) {
 }
 
 // Rows 9 to 19: ripple, orders, delay entries, FIR widths and terminations.
-std::optional<Refusal> orderRefusal(const DesignControlState& controls) {
+std::optional<Refusal> orderRefusal(const DesignControlState& controls, const GeneratorPair& pair) {
   if (controls.rippleShown && std::fabs(static_cast<double>(passBandRipple)) > 100.0) {
     return Refusal{"Ripple Must Be Less Than 100 dB", std::nullopt};
   }
@@ -234,11 +234,11 @@ std::optional<Refusal> orderRefusal(const DesignControlState& controls) {
     return Refusal{"Stop Band Attenuation Undefined",
                    std::string("for Even Order Modified Second Order Stop Band Filters")};
   }
-  if (passiveMode && loadResistance <= 0.0) {
-    return Refusal{loadResistance == 0.0 ? "Load Resistance Cannot be 0." : "Load Resistance Cannot be Less Than 0.",
+  if (passiveMode && pair.load <= 0.0) {
+    return Refusal{pair.load == 0.0 ? "Load Resistance Cannot be 0." : "Load Resistance Cannot be Less Than 0.",
                    std::nullopt};
   }
-  if (passiveMode && sourceResistance < 0.0) return Refusal{"Source Resistance Cannot be Less Than 0.", std::nullopt};
+  if (passiveMode && pair.source < 0.0) return Refusal{"Source Resistance Cannot be Less Than 0.", std::nullopt};
   if (((!firDesign && stopBandByAtten) || (firDesign && firType == 7)) && stopBandAtten > 500.0) {
     return Refusal{"Stop Band Attenuation Cannot be < -500 dB", std::nullopt};
   }
@@ -298,11 +298,11 @@ std::optional<Refusal> limitRefusal(const DesignControlState& controls) {
   return std::nullopt;
 }
 
-std::optional<Refusal> firstRefusal(const DesignControlState& controls) {
+std::optional<Refusal> firstRefusal(const DesignControlState& controls, const GeneratorPair& pair) {
   if (std::optional<Refusal> r = unreadableEntry(controls)) return r;
   if (std::optional<Refusal> r = frequencyOutOfRange(controls)) return r;
   if (std::optional<Refusal> r = panelRefusal(controls)) return r;
-  if (std::optional<Refusal> r = orderRefusal(controls)) return r;
+  if (std::optional<Refusal> r = orderRefusal(controls, pair)) return r;
   if (std::optional<Refusal> r = limitRefusal(controls)) return r;
   return unboundedValue(controls);
 }
@@ -310,7 +310,11 @@ std::optional<Refusal> firstRefusal(const DesignControlState& controls) {
 }  // namespace
 
 bool ValidateDesign(const DesignControlState& controls) {
-  const std::optional<Refusal> refusal = firstRefusal(controls);
+  return ValidateDesign(controls, GeneratorPair{sourceResistance, loadResistance});
+}
+
+bool ValidateDesign(const DesignControlState& controls, const GeneratorPair& pair) {
+  const std::optional<Refusal> refusal = firstRefusal(controls, pair);
   if (!refusal) return false;
   morvane::ShowNotice(refusal->heading, refusal->line1, refusal->line2);
   return true;

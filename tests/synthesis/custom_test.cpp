@@ -13,6 +13,7 @@
 #include "app/designvalues.h"
 #include "app/notice.h"
 #include "synthesis/discrete.h"
+#include "synthesis/working.h"
 #include "tests/support/reference_table.h"
 #include "tests/synthesis/custom_fixture.h"
 
@@ -216,6 +217,23 @@ TEST_F(CustomTest, ARefusalIsToldOnceForOneDesignAndMemoText) {
   Define(1, 0, "1", "1\n-2");  // the same mistake again is told again
   RecomputeTransferFunction();
   EXPECT_EQ(Lines().size(), 4u);
+}
+
+TEST_F(CustomTest, ARefusalForAGivenPairIsToldOnceWhateverLoadTheDesignHolds) {
+  // A build given the pair standing for the design's tells a design by that pair's load: a
+  // change of the design's own load between two such builds is no other design.
+  for (int definition : {0, 1}) {
+    morvane::ClearErrorBoxReports();
+    ResetContinuousBuildReports();
+    Define(definition, 0, "1", "1\n-1");
+    WorkingTerminations pair{.source = 1.0L, .load = 1.0L, .line = false};
+    loadResistance = 50;
+    RecomputeTransferFunction({.designPair = &pair});
+    loadResistance = 75;
+    RecomputeTransferFunction({.designPair = &pair});
+    EXPECT_EQ(Lines().size(), 1u) << definition;
+    EXPECT_FALSE(workingFunction.valid) << definition;
+  }
 }
 
 TEST_F(CustomTest, CoincidentPolesLeaveTheActualFunctionWithoutParallelForm) {
