@@ -1,6 +1,6 @@
 // The keystroke with every window open, typed by the user through the display server:
 //   keystroke_window order|passband [keys]
-// opens every window a user can have for the order-20 low pass (bench/every_window.h) with
+// opens every window a user can have for the order-20 low pass (tests/support/every_window.h) with
 // real-time updates on and results kept, as the program runs, gives the keyboard to the
 // edit ("Order" or "Pass Band Freq"), its cursor after the character the keys retype (the
 // first of "Order", the last of "Pass Band Freq"), prints "ready <main window id>" and runs
@@ -23,7 +23,7 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "bench/every_window.h"
+#include "tests/support/every_window.h"
 #include "bench/main_window.h"
 #include "bench/qt_support.h"
 #include "poly/recentresults.h"
@@ -63,10 +63,10 @@ int main(int argc, char** argv) {
   morvane::SetBackend(morvane::qt::backend());
   SetResultKeeping(true);
   TMain* m = benchmain::MakeMainWindow();
-  benchmain::LowPass20(*m, 2);
+  morvane::test::LowPass20(*m, 2);
   frequencyPointCount = 500;
   timePointCount = 500;
-  if (!benchmain::OpenEveryWindowAUserCanHave(*m)) {
+  if (!morvane::test::OpenEveryWindowAUserCanHave(*m)) {
     std::fprintf(stderr, "keystroke_window: not every window opened\n");
     return 1;
   }

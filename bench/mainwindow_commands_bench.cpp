@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/designchange.h"
-#include "bench/every_window.h"
+#include "tests/support/every_window.h"
 #include "bench/main_window.h"
 #include "bench/results_kept.h"
 #include "app/designobjects.h"
@@ -55,21 +55,21 @@ void dropWindow(TMain* m) { benchmain::DropMainWindow(m, pump); }
 void openEverything(TMain& m) {
   m.FreqIClick(&m);
   nextGraphDefaults = &timeGraphDefaults;
-  benchmain::Opened(m.continuousTimeWindow, m);
+  morvane::test::Opened(m.continuousTimeWindow, m);
   nextGraphDefaults = &digFreqGraphDefaults;
-  benchmain::Opened(m.discreteFreqWindow, m);
+  morvane::test::Opened(m.discreteFreqWindow, m);
   nextGraphDefaults = &digTimeGraphDefaults;
-  benchmain::Opened(m.discreteTimeWindow, m);
+  morvane::test::Opened(m.discreteTimeWindow, m);
   nextGraphDefaults = &reflGraphDefaults;
-  benchmain::Opened(m.reflectionFreqWindow, m);
-  for (auto& w : m.activeWindows) benchmain::Opened(w, m);
+  morvane::test::Opened(m.reflectionFreqWindow, m);
+  for (auto& w : m.activeWindows) morvane::test::Opened(w, m);
   for (auto& w : m.switchedCapWindows) {
-    benchmain::Opened(w, m);
+    morvane::test::Opened(w, m);
     nextGraphDefaults = &zinGraphDefaults[0];
     w->zinWindow = new TFreqGraf(w);
   }
-  for (auto& w : m.passiveWindows) benchmain::Opened(w, m);
-  for (auto& w : m.txLineWindows) benchmain::Opened(w, m);
+  for (auto& w : m.passiveWindows) morvane::test::Opened(w, m);
+  for (auto& w : m.txLineWindows) morvane::test::Opened(w, m);
 }
 
 // One keystroke in F1 re-runs the open windows; two texts alternate so that each changes
@@ -96,7 +96,7 @@ void keystrokeBench(benchmark::State& state, Open&& open, Current&& current) {
   morvane::SetBackend(morvane::qt::backend());
 #endif
   TMain* m = makeWindow();
-  benchmain::LowPass20(*m, int(state.range(0)));
+  morvane::test::LowPass20(*m, int(state.range(0)));
   frequencyPointCount = 500;
   timePointCount = 500;
   open(*m);
@@ -149,10 +149,10 @@ std::string reRuns() {
   return s;
 }
 
-// Every result window open (bench/every_window.h). Aim: one frame (16 ms).
+// Every result window open (tests/support/every_window.h). Aim: one frame (16 ms).
 void BM_F1KeystrokeWithEveryResultWindowOpen(benchmark::State& state) {
   std::string ran;
-  keystrokeBench(state, benchmain::OpenEveryResultWindow, [&ran](TMain& m) {
+  keystrokeBench(state, morvane::test::OpenEveryResultWindow, [&ran](TMain& m) {
     ClearCommandLog();
     m.F1->userTextEdited("1.03");
     pump();
@@ -204,10 +204,10 @@ void BM_KeystrokeWithEveryWindowAUserCanHave(benchmark::State& state) {
   morvane::SetBackend(morvane::qt::backend());
 #endif
   TMain* m = makeWindow();
-  benchmain::LowPass20(*m, 2);
+  morvane::test::LowPass20(*m, 2);
   frequencyPointCount = 500;
   timePointCount = 500;
-  const bool opened = benchmain::OpenEveryWindowAUserCanHave(*m);
+  const bool opened = morvane::test::OpenEveryWindowAUserCanHave(*m);
   pump();
   realTimeUpdates = 1;
   const char* texts[2][2] = {{"1.01", "1.02"}, {"19", "20"}};

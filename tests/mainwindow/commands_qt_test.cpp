@@ -26,6 +26,7 @@
 #include "mainwindow/startforms.h"
 #include "mainwindow/windows.h"
 #include "tests/gui_qt/qt_fixture.h"
+#include "tests/support/every_window.h"
 
 namespace {
 
@@ -143,36 +144,13 @@ class PaintCounter : public QObject {
   std::map<std::string, int> counts_;
 };
 
-// Opens every kind of result window: continuous and discrete frequency, time, plane and
-// transfer-function windows, the reflection window and a passive, an active and a line
-// circuit window.
-void openEveryKindOfResultWindow(TMain& m) {
-  m.FreqIClick(&m);
-  m.TimeIClick(&m);
-  m.IplaneClick(&m);
-  m.idomainClick(&m);
-  m.ReflSClick(&m);
-  m.FilImp->userClickItem(4);  // Digital
-  m.FreqIClick(&m);
-  m.TimeIClick(&m);
-  m.IplaneClick(&m);
-  m.idomainClick(&m);
-  m.FilImp->userClickItem(0);  // Passive
-  m.DrawCircuitClick(&m);
-  m.FilImp->userClickItem(2);  // Active
-  m.DrawActiveClick(&m);
-  m.FilImp->userClickItem(1);  // Tx Line
-  m.DrawTransClick(&m);
-  m.FilImp->userClickItem(0);
-}
-
 // One keystroke with every kind of result window open repaints each window once: a window
 // painted twice costs a whole window of controls again (the circuit windows were, when the
 // next schematic let go of the surface the last one had drawn on, and so were the
 // transfer-function windows).
 TEST_F(CommandsQt, AKeystrokeWithEveryWindowOpenPaintsEachWindowOnce) {
   TMain& m = *Main;
-  openEveryKindOfResultWindow(m);
+  morvane::test::OpenEveryResultWindow(m);
   pumpQt();
   PaintCounter counter;
   int circuits = 0;
@@ -196,7 +174,7 @@ TEST_F(CommandsQt, AKeystrokeWithEveryWindowOpenPaintsEachWindowOnce) {
 // and nothing it leaves alone may go stale.
 TEST_F(CommandsQt, KeystrokesLeaveEveryWindowShowingWhatAWholeRepaintDraws) {
   TMain& m = *Main;
-  openEveryKindOfResultWindow(m);
+  morvane::test::OpenEveryResultWindow(m);
   pumpQt();
   realTimeUpdates = 1;
   for (const char* text : {"2", "1.5"}) {

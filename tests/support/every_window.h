@@ -1,6 +1,7 @@
 #pragma once
 // The order-20 low pass and every window a user can have open at once for it, as the
-// keystroke benchmark and the keystroke measurement on a display server open them.
+// keystroke benchmark, the keystroke measurement on a display server and the main window's
+// paint tests open them.
 
 #include <type_traits>
 
@@ -17,7 +18,7 @@
 #include "mainwindow/main.h"
 #include "mainwindow/windows.h"
 
-namespace benchmain {
+namespace morvane::test {
 
 // A low pass of order 20: Butterworth (type 2) or elliptic (type 6).
 inline void LowPass20(TMain& m, int type) {
@@ -91,4 +92,4 @@ inline bool OpenEveryWindowAUserCanHave(TMain& m) {
          line != nullptr && line->frequencyWindow != nullptr;
 }
 
-}  // namespace benchmain
+}  // namespace morvane::test
