@@ -142,8 +142,11 @@ void TCirDraw::TimeClick(TObject*) {
   const circuit& shown = records[shownIndex()];
   const bool bias = includeSourceBias != 0;
   const CircuitTimeInputs inputs = CircuitTimeInputsOfMainWindow();
-  ShowCircuitResponse(this, timeWindow, timeGraphDefaults, " Time Response",
-               [&](data& record) { ComputePassiveTimeResponse(shown, shown, shown, record, bias, inputs); });
+  if (!timeWork) timeWork = std::make_unique<CircuitTimeWorkspace>();
+  CircuitTimeWorkspace& work = *timeWork;
+  ShowCircuitResponse(this, timeWindow, timeGraphDefaults, " Time Response", [&](data& record) {
+    ComputePassiveTimeResponse(shown, shown, shown, record, bias, inputs, work);
+  });
 }
 
 TCirDraw::TCirDraw(TComponent* Owner, int number, SlotReading reading) : TCircuitWindow(Owner) {

@@ -11,6 +11,7 @@
 #include "circuitwindows/circuitframe.h"
 #include "records/circuit.h"
 
+class CircuitTimeWorkspace;
 class TFreqGraf;
 class TTimeGraf;
 
@@ -98,4 +99,8 @@ class TCirDraw : public TCircuitWindow {
  private:
   int frequencyMarks = -1;
   int timeMarks = -1;
+  // The time window's working tables, kept from one record to the next (a record writes
+  // each table before it reads it): a keystroke's refill then clears and frees none of
+  // their 3 MB. Made on the first Time click.
+  std::unique_ptr<CircuitTimeWorkspace> timeWork;
 };
