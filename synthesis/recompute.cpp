@@ -346,19 +346,18 @@ bool WorkingFunctionHandOn::handOn(const Inputs& now, WorkingTerminations* termi
 void WorkingFunctionHandOn::keep(std::unique_ptr<Inputs> before, const WorkingTerminations* terminations) {
   ++built_;
   if (kept_.size() >= kKeptRoads) kept_.erase(kept_.begin());
-  auto k = std::make_unique<Kept>();
   const DesignValues after = roadValues();
   const auto* was = reinterpret_cast<const unsigned char*>(&before->values);
   const auto* is = reinterpret_cast<const unsigned char*>(&after);
+  std::vector<std::pair<std::size_t, unsigned char>> changed;
   for (std::size_t at = 0; at < sizeof after; ++at)
-    if (was[at] != is[at]) k->valuesChanged.emplace_back(at, is[at]);
-  k->before = std::move(before);
-  k->function = workingFunction;
-  k->cascade = workingCascade;
-  k->parallel = workingParallel;
-  k->wideBandHigh = wideBandHighPass;
-  if (terminations != nullptr) k->terminationsLeft = *terminations;
-  kept_.push_back(std::move(k));
+    if (was[at] != is[at]) changed.emplace_back(at, is[at]);
+  std::optional<WorkingTerminations> left;
+  if (terminations != nullptr) left = *terminations;
+  // Each set copied straight into its place: a value-initialised record would first clear
+  // its 750 kB of sets only to overwrite them.
+  kept_.push_back(std::unique_ptr<Kept>(new Kept{std::move(before), std::move(changed), workingFunction,
+                                                 workingCascade, workingParallel, wideBandHighPass, left}));
 }
 
 void ResetContinuousBuildReports() {
