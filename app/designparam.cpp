@@ -204,12 +204,8 @@ void captureDelayOptions(param& p, const DesignControlState& controls) {
   p.groupDelayRollOff = groupDelayRollOff;
 }
 
-}  // namespace
-
-void CaptureDesignParam(param& p) {
-  const DesignControlState controls = readControls();
-  const DesignResultShape results = readResults();
-
+// The capture from the controls and results as the readers gave them.
+void captureWith(param& p, const DesignControlState& controls, const DesignResultShape& results) {
   // While the Circuits command holds band edges mapped for a transmission-line design,
   // the pass-band frequency the user entered is the reference.
   const double f0 = lineEdgesMapped ? userCentre : passBandFrequency;
@@ -278,6 +274,21 @@ void CaptureDesignParam(param& p) {
   p.equalizeTo = ReadPlainReal(controls.equalizeToText);
   p.lineSegments = controls.lineSegments.on();
   p.firDegree = results.firTapDegree;
+}
+
+}  // namespace
+
+void CaptureDesignParam(param& p) {
+  const DesignControlState controls = readControls();
+  const DesignResultShape results = readResults();
+  captureWith(p, controls, results);
+}
+
+void CaptureDesignParams(std::span<param* const> records) {
+  if (records.empty()) return;
+  const DesignControlState controls = readControls();
+  const DesignResultShape results = readResults();
+  for (param* p : records) captureWith(*p, controls, results);
 }
 
 std::string DescribeDesign(const param& p) {
