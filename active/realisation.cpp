@@ -142,7 +142,18 @@ long double DesignPeak(const Actcir& c, const polyml& design) {
     keep(design.valueAt(complexl(0.0L, 1e20L * W)));
   }
   const long double logLo = logl(lo), step = (logl(hi) - logLo) / points;
-  for (int k = 0; k < points; ++k) keep(designAt(c, design, expl(logLo + k * step)));
+  if (c.switched) {
+    for (int k = 0; k < points; ++k) keep(designAt(c, design, expl(logLo + k * step)));
+    return M;
+  }
+  // On the axis the values come in one batch, which packs the set once instead of once a
+  // point; a batch value is valueAt's at the same s = j w, bit for bit. A frequency that
+  // came to 0 is not on valueAt's axis path, and takes valueAt itself.
+  std::vector<long double> w(points);
+  std::vector<complexl> values(points);
+  for (int k = 0; k < points; ++k) w[k] = expl(logLo + k * step);
+  design.valuesOnAxis(w, values);
+  for (int k = 0; k < points; ++k) keep(w[k] != 0.0L ? values[k] : design.valueAt(complexl(0.0L, w[k])));
   return M;
 }
 

@@ -205,14 +205,9 @@ void captureDelayOptions(param& p, const DesignControlState& controls) {
   p.groupDelayRollOff = groupDelayRollOff;
 }
 
-}  // namespace
-
-void CaptureDesignParam(param& p) { CaptureDesignParam(p, loadResistance); }
-
-void CaptureDesignParam(param& p, double load) {
-  const DesignControlState controls = readControls();
-  const DesignResultShape results = readResults();
-
+// The capture from the controls and results as the readers gave them, with `load` for the
+// design's load.
+void captureWith(param& p, const DesignControlState& controls, const DesignResultShape& results, double load) {
   // While the Circuits command holds band edges mapped for a transmission-line design,
   // the pass-band frequency the user entered is the reference.
   const double f0 = lineEdgesMapped ? userCentre : passBandFrequency;
@@ -281,6 +276,23 @@ void CaptureDesignParam(param& p, double load) {
   p.equalizeTo = ReadPlainReal(controls.equalizeToText);
   p.lineSegments = controls.lineSegments.on();
   p.firDegree = results.firTapDegree;
+}
+
+}  // namespace
+
+void CaptureDesignParam(param& p) { CaptureDesignParam(p, loadResistance); }
+
+void CaptureDesignParam(param& p, double load) {
+  const DesignControlState controls = readControls();
+  const DesignResultShape results = readResults();
+  captureWith(p, controls, results, load);
+}
+
+void CaptureDesignParams(std::span<param* const> records) {
+  if (records.empty()) return;
+  const DesignControlState controls = readControls();
+  const DesignResultShape results = readResults();
+  for (param* p : records) captureWith(*p, controls, results, loadResistance);
 }
 
 std::string DescribeDesign(const param& p) {

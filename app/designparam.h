@@ -11,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,10 @@ DesignControlState CurrentDesignControls();
 // of the design's.
 void CaptureDesignParam(param& record);
 void CaptureDesignParam(param& record, double load);
+// The same capture into each of `records` in turn, the controls and results read once for
+// all of them: for snapshots taken together, with nothing between them that could change
+// what the readers give.
+void CaptureDesignParams(std::span<param* const> records);
 
 // The design's title, from the record alone.
 std::string DescribeDesign(const param& record);

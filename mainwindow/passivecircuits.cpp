@@ -214,9 +214,14 @@ void RunPassiveCircuitCommand(TMain& m) {
   }
   InvalidatePassiveFreqGraphs();
   InvalidatePassiveTimeGraphs();
-  for (int a : {0, 3, 5}) CaptureDesignParam(slot(a, 0).design);
-  for (int a : {0, 1, 3, 4, 5, 6})
-    for (int n = 1; n <= 3; ++n) CaptureDesignParam(slot(a, n).design);
+  {
+    param* snapshots[3 + 6 * 3];
+    int k = 0;
+    for (int a : {0, 3, 5}) snapshots[k++] = &slot(a, 0).design;
+    for (int a : {0, 1, 3, 4, 5, 6})
+      for (int n = 1; n <= 3; ++n) snapshots[k++] = &slot(a, n).design;
+    CaptureDesignParams(snapshots);
+  }
 
   // Each ladder against the designed function, at the user's band edges.
   edges.restore();

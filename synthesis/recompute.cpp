@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -356,19 +357,30 @@ bool WorkingFunctionHandOn::handOn(const Inputs& now, WorkingTerminations* termi
 void WorkingFunctionHandOn::keep(std::unique_ptr<Inputs> before, const WorkingTerminations* terminations) {
   ++built_;
   if (kept_.size() >= kKeptRoads) kept_.erase(kept_.begin());
-  auto k = std::make_unique<Kept>();
   const DesignValues after = roadValues();
   const auto* was = reinterpret_cast<const unsigned char*>(&before->values);
   const auto* is = reinterpret_cast<const unsigned char*>(&after);
-  for (std::size_t at = 0; at < sizeof after; ++at)
-    if (was[at] != is[at]) k->valuesChanged.emplace_back(at, is[at]);
-  k->before = std::move(before);
-  k->function = workingFunction;
-  k->cascade = workingCascade;
-  k->parallel = workingParallel;
-  k->wideBandHigh = wideBandHighPass;
-  if (terminations != nullptr) k->terminationsLeft = *terminations;
-  kept_.push_back(std::move(k));
+  std::vector<std::pair<std::size_t, unsigned char>> changed;
+  // Word by word, and byte by byte only within a word that differs: the same bytes in the
+  // same order as a walk over every byte finds, a few of some 48 kB.
+  constexpr std::size_t word = sizeof(std::uint64_t);
+  std::size_t at = 0;
+  for (; at + word <= sizeof after; at += word) {
+    std::uint64_t a, b;
+    std::memcpy(&a, was + at, word);
+    std::memcpy(&b, is + at, word);
+    if (a == b) continue;
+    for (std::size_t k = at; k < at + word; ++k)
+      if (was[k] != is[k]) changed.emplace_back(k, is[k]);
+  }
+  for (; at < sizeof after; ++at)
+    if (was[at] != is[at]) changed.emplace_back(at, is[at]);
+  std::optional<WorkingTerminations> left;
+  if (terminations != nullptr) left = *terminations;
+  // Each set copied straight into its place: a value-initialised record would first clear
+  // its 750 kB of sets only to overwrite them.
+  kept_.push_back(std::unique_ptr<Kept>(new Kept{std::move(before), std::move(changed), workingFunction,
+                                                 workingCascade, workingParallel, wideBandHighPass, left}));
 }
 
 void ResetContinuousBuildReports() {

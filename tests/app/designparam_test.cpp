@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -299,6 +300,44 @@ TEST_F(DesignParamTest, NormalisedRecordHoldsRatiosToThePassBand) {
   p.normalised = false;
   CaptureDesignParam(p);
   EXPECT_DOUBLE_EQ(p.referenceFrequency, 500.0);
+}
+
+// Snapshots taken together are each the snapshot a capture of its own gives, the two
+// readers read once for all of them: a normalised record, a plain one and a discrete one
+// from the same controls.
+TEST_F(DesignParamTest, SnapshotsTakenTogetherReadTheReadersOnce) {
+  passBandFrequency = 1000.0;
+  passBandWidth = 250.0;
+  lowerBandEdge = 500.0;
+  DesignControlState controls;
+  controls.customDefinitionItem = 2;
+  controls.sourceResistorText = "50";
+  int controlReads = 0, resultReads = 0;
+  SetDesignControlReader([&] {
+    ++controlReads;
+    return controls;
+  });
+  SetDesignResultReader([&] {
+    ++resultReads;
+    return DesignResultShape{3, 4, 2.0L, 7};
+  });
+  param start;
+  param together[3] = {start, start, start};
+  together[0].normalised = true;
+  together[2].discrete = true;
+  param alone[3] = {together[0], together[1], together[2]};
+  for (param& p : alone) CaptureDesignParam(p);
+  ASSERT_EQ(controlReads, 3);
+  ASSERT_EQ(resultReads, 3);
+  param* const records[] = {&together[0], &together[1], &together[2]};
+  CaptureDesignParams(records);
+  EXPECT_EQ(controlReads, 4);
+  EXPECT_EQ(resultReads, 4);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(std::memcmp(&together[k], &alone[k], sizeof(param)), 0) << k;
+  EXPECT_DOUBLE_EQ(together[0].referenceFrequency, 1.0);
+  EXPECT_DOUBLE_EQ(together[1].referenceFrequency, 1000.0);
+  EXPECT_DOUBLE_EQ(together[1].sourceResistance, 50.0);
+  EXPECT_EQ(together[2].firDegree, 7);
 }
 
 TEST_F(DesignParamTest, HiddenClassChoiceClassesByTheWorkingFunction) {
