@@ -283,15 +283,27 @@ poly2cl poly2cl::extractPartialFraction(const rootl& poles) {
     fraction.denominator = D1;
     return fraction;
   }
-  matrixcl A(n);
-  for (int i = 1; i <= m2; ++i)
-    for (int k = 0; k <= m1; ++k) A.a[m2 - i + 1 + k][i] = D1.c[k];
-  for (int i = m2 + 1; i <= n; ++i)
-    for (int k = 0; k <= m2; ++k) A.a[n - i + 1 + k][i] = D2.c[k];
   polycl padded = N;
   for (int i = N.degree + 1; i <= n - 1; ++i) padded.c[i] = complexZero;
   padded.degree = n - 1;
-  const vectorcl x = SolveLinearSystem(A, ToVectorcl(padded));
+  const auto solveSplit = [&](auto& A) {
+    for (int i = 1; i <= m2; ++i)
+      for (int k = 0; k <= m1; ++k) A.a[m2 - i + 1 + k][i] = D1.c[k];
+    for (int i = m2 + 1; i <= n; ++i)
+      for (int k = 0; k <= m2; ++k) A.a[n - i + 1 + k][i] = D2.c[k];
+    return SolveLinearSystem(A, ToVectorcl(padded));
+  };
+  // The usual split (a section of degree 2 out of a function of degree 4 or less) takes the
+  // small system, eliminated step for step as the large one is: the large one's
+  // constructor alone clears some 120 kB, and a keystroke makes this split about twenty times.
+  vectorcl x;
+  if (n <= matrixcl4::capacity) {
+    matrixcl4 A(n);
+    x = solveSplit(A);
+  } else {
+    matrixcl A(n);
+    x = solveSplit(A);
+  }
   polycl N1, N2;
   N1.degree = m1 - 1;
   for (int b = 0; b <= m1 - 1; ++b) N1.c[b] = x.v[n - b];
