@@ -11,11 +11,8 @@
 // the edit's selection set before it) and ends: two runs that differ only in that number,
 // under callgrind, give the instructions of one keystroke on any platform.
 #include <QApplication>
-#include <QEventLoop>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSocketNotifier>
-#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
@@ -33,20 +30,7 @@ namespace {
 // Types `keys` digits into the edit as the keys a user types do, each over the character
 // before the cursor: the first of "Order" (10 and 20), the last of "Pass Band Freq".
 void TypeKeys(QLineEdit* line, bool order, int keys) {
-  for (int n = 0; n < keys; ++n) {
-    const char digit = order ? "12"[n % 2] : "21"[n % 2];
-    line->setSelection(line->cursorPosition() - 1, 1);
-    const int key = Qt::Key_0 + (digit - '0');
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(digit)));
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(QChar(digit)));
-    QCoreApplication::sendEvent(line, &press);
-    QCoreApplication::sendEvent(line, &release);
-    drain();
-    // and the loop waits once, so that the key-to-paint log writes the key's time
-    QEventLoop wait;
-    QTimer::singleShot(1, &wait, &QEventLoop::quit);
-    wait.exec();
-  }
+  for (int n = 0; n < keys; ++n) TypeDigitOver(line, line->cursorPosition() - 1, order ? "12"[n % 2] : "21"[n % 2]);
 }
 
 }  // namespace

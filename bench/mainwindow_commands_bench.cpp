@@ -32,10 +32,7 @@
 #include "mainwindow/windows.h"
 
 #if defined(MORVANE_HAVE_QT_BACKEND)
-#include <QEventLoop>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QTimer>
 
 #include "bench/qt_support.h"
 #endif
@@ -172,15 +169,7 @@ bool TypeOver(TEdit* edit, int at, char c) {
   auto* line = qobject_cast<QLineEdit*>(morvane::qt::backend()->widgetOf(edit));
   if (line == nullptr) return false;
   line->setFocus();
-  line->setSelection(at >= 0 ? at : static_cast<int>(line->text().size()) + at, 1);
-  QKeyEvent press(QEvent::KeyPress, Qt::Key_0 + (c - '0'), Qt::NoModifier, QString(QChar(c)));
-  QKeyEvent release(QEvent::KeyRelease, Qt::Key_0 + (c - '0'), Qt::NoModifier, QString(QChar(c)));
-  QCoreApplication::sendEvent(line, &press);
-  QCoreApplication::sendEvent(line, &release);
-  pump();
-  QEventLoop wait;
-  QTimer::singleShot(1, &wait, &QEventLoop::quit);
-  wait.exec();
+  TypeDigitOver(line, at >= 0 ? at : static_cast<int>(line->text().size()) + at, c);
   return true;
 #else
   (void)edit;

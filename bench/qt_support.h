@@ -3,6 +3,10 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
 #include <cstdlib>
 
 #include "gui/qt/backend.h"
@@ -27,4 +31,20 @@ inline morvane::qt::QtBackend* ensureBackend() {
 inline void drain() {
   QCoreApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Types the digit c over the character at `at` of the edit as a user's key does: the
+// character selected, a key press and release sent to the widget, what they queued run; then
+// the loop waits once, so that the key-to-paint log writes the key's time.
+inline void TypeDigitOver(QLineEdit* line, int at, char c) {
+  line->setSelection(at, 1);
+  const int key = Qt::Key_0 + (c - '0');
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(c)));
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(QChar(c)));
+  QCoreApplication::sendEvent(line, &press);
+  QCoreApplication::sendEvent(line, &release);
+  drain();
+  QEventLoop wait;
+  QTimer::singleShot(1, &wait, &QEventLoop::quit);
+  wait.exec();
 }
