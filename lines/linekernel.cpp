@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "numeric/blocksweep.h"
+#include "numeric/doubletrust.h"
 
 namespace linekernel {
 
@@ -41,13 +42,10 @@ using D = hn::ScalableTag<double>;
 using V = hn::Vec<D>;
 using M = hn::Mask<D>;
 
-// A sum may cancel down to this fraction of its terms' size (three digits of the double).
-constexpr double cancellationLimit = 1024.0;
-// A divisor's square stays a normal double within these; the response within the others.
-constexpr double squareFloor = 1e-290, squareCeiling = 1e290;
-constexpr double responseFloor = 1e-250, responseCeiling = 1e250;
-// The vector sine and cosine hold their few units in the last place up to 39000 radians.
-constexpr double phaseLimit = 1e4;
+using doubletrust::cancellationLimit;
+constexpr double squareFloor = doubletrust::lineDivisorSquareFloor, squareCeiling = doubletrust::lineDivisorSquareCeiling;
+constexpr double responseFloor = doubletrust::lineResponseFloor, responseCeiling = doubletrust::lineResponseCeiling;
+constexpr double phaseLimit = doubletrust::linePhaseRange;
 // The vectors of one shared slot: a lossy line's zc and three exponentials.
 constexpr std::size_t keptVectors = 8;
 

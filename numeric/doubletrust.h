@@ -50,6 +50,18 @@ inline constexpr double ladderResponseCeiling = 1e280, ladderResponseFloor = 1e-
 // The highest angular frequency the ladder walk takes (it forms the inverse of the point).
 inline constexpr double ladderFrequencyCeiling = 1e300;
 
+// A divisor of the line walk: its square, which the complex division forms, stays a normal
+// double.
+inline constexpr double lineDivisorSquareCeiling = 1e290, lineDivisorSquareFloor = 1e-290;
+
+// The line walk's response itself, the product of the sections' ratios and the divider of
+// the source.
+inline constexpr double lineResponseCeiling = 1e250, lineResponseFloor = 1e-250;
+
+// An active cascade's response in the nodal and closed-form sweeps: its square, which the
+// magnitude and the delay's products form, stays a normal double.
+inline constexpr double stageResponseCeiling = 1e140, stageResponseFloor = 1e-140;
+
 // --- Angles and turns ----------------------------------------------------------------
 
 // An angle whose imaginary part lies within 1e-11 of its real part's size on the negative
@@ -64,6 +76,11 @@ inline constexpr double vectorSineRange = 3.0e4;
 // point pair: its turn is then taken in closed form.
 inline constexpr long double onCircleTolerance = 4e-16L;
 
+// The largest phase of a line's term the line walk hands the vector sine and cosine: within
+// their range (vectorSineRange), and a phase of 1e4 rad rounded to double is off by some
+// 2e-12 rad, which the walk's 1e-12 of the response still holds.
+inline constexpr double linePhaseRange = 1e4;
+
 // The turn of a point pair in the circle pair sweep, the sum of the zeros' and the poles'
 // turns (and the circle's half steps): kept where it is at least a thousandth of the sizes
 // it is summed from, so that its rounding stays near 1e-13 of itself.
@@ -75,6 +92,10 @@ inline constexpr double keptTurnShare = 1e-3;
 // the ladder's pairs states the same limit in its own precision.
 inline constexpr double pairTurnLimit = 1e-5;
 inline constexpr long double pairTurnLimitExtended = 1e-5L;
+
+// The largest turn of a pair from which an active record takes its largest delay, the
+// scale its slowly turning pairs are held to: past it the record folds the turn.
+inline constexpr double pairFoldLimit = 0.25;
 
 // A partner value of a circuit's pair below this size says little of the pair's turn: a
 // family with the near-zero retry then takes the delay from a partner farther off, in
