@@ -205,17 +205,22 @@ struct SmallSystem {
   // Rc that stands for an op-amp with no R Out (1e6 S beside 1e-3 S) otherwise wins every
   // pivot of its rows, and the solve kept only about 11 of its 19 digits (a positive SAB
   // band pass 1.5e-8 off an exact solve of its deck, now 1.5e-13).
+  // The point-by-point analysis solves one of these a stage and frequency: the zeros of the
+  // stage's sparse rows are passed over where they could change nothing, and each row's
+  // scale takes one square root instead of one an entry.
   bool solve(complexl* x) {
     long double rowScale[maxUnknowns];
     for (int r = 0; r < n; ++r) {
-      long double largest = 0.0L;
-      for (int k = 0; k < n; ++k) largest = std::max(largest, Abs(a[r][k]));
+      const long double largest = LargestMagnitude(a[r]);
       rowScale[r] = largest > 0.0L && std::isfinite(largest) ? largest : 1.0L;
     }
+    // the pivot row's non-zero entries right of the pivot, the right-hand side included
+    int nonZero[maxUnknowns + 1];
     for (int col = 0; col < n; ++col) {
       int pivot = col;
       long double best = Abs(a[col][col]) / rowScale[col];
       for (int r = col + 1; r < n; ++r) {
+        if (IsZero(a[r][col])) continue;  // a quotient of 0 never passes best
         const long double m = Abs(a[r][col]) / rowScale[r];
         if (m > best) {
           best = m;
@@ -226,19 +231,51 @@ struct SmallSystem {
       std::swap(rowScale[col], rowScale[pivot]);
       if (pivot != col)
         for (int k = col; k <= n; ++k) std::swap(a[col][k], a[pivot][k]);
+      int count = 0;
+      for (int k = col + 1; k <= n; ++k)
+        if (!IsZero(a[col][k])) nonZero[count++] = k;
       const complexl inv = complexOne / a[col][col];
       for (int r = col + 1; r < n; ++r) {
-        if (a[r][col].re == 0.0L && a[r][col].im == 0.0L) continue;
-        const complexl f = a[r][col] * inv;
-        for (int k = col + 1; k <= n; ++k) a[r][k] -= f * a[col][k];
+        if (IsZero(a[r][col])) continue;
+        const complexl f = Product(a[r][col], inv);
+        // f times a zero entry is an exact zero, and taking it away leaves the entry as it is
+        for (int i = 0; i < count; ++i) a[r][nonZero[i]] -= Product(f, a[col][nonZero[i]]);
       }
     }
     for (int r = n - 1; r >= 0; --r) {
       complexl v = a[r][n];
-      for (int k = r + 1; k < n; ++k) v -= a[r][k] * x[k];
+      for (int k = r + 1; k < n; ++k) v -= Product(a[r][k], x[k]);
       x[r] = v / a[r][r];
     }
     return true;
+  }
+
+ private:
+  static bool IsZero(const complexl& z) { return z.re == 0.0L && z.im == 0.0L; }
+
+  // z w as z * w forms it. Each of complexl's special operands has a part that is zero, so
+  // where no part of either is, its product is the full formula, reached here after four
+  // tests instead of some twenty: the elimination's products are mostly of that kind.
+  static complexl Product(const complexl& z, const complexl& w) {
+    if (z.re != 0.0L && z.im != 0.0L && w.re != 0.0L && w.im != 0.0L)
+      return complexl(z.re * w.re - z.im * w.im, z.re * w.im + z.im * w.re);
+    return z * w;
+  }
+
+  // The largest Abs of the row's n entries. The square root is monotone, so that is the
+  // root of the largest re^2 + im^2, Abs's own sum (a real or imaginary entry's |part| is
+  // the root of its square while the square is a normal number); where the largest square
+  // is not normal (under- or overflowed, or none), each entry's Abs as before.
+  long double LargestMagnitude(const complexl* row) const {
+    long double largestSquare = 0.0L;
+    for (int k = 0; k < n; ++k) {
+      if (IsZero(row[k])) continue;
+      largestSquare = std::max(largestSquare, row[k].re * row[k].re + row[k].im * row[k].im);
+    }
+    if (std::isnormal(largestSquare)) return sqrtl(largestSquare);
+    long double largest = 0.0L;
+    for (int k = 0; k < n; ++k) largest = std::max(largest, Abs(row[k]));
+    return largest;
   }
 };
 

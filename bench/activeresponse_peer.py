@@ -8,8 +8,9 @@ stages, and the built elliptic band passes of ten positive and of ten negative
 single-amplifier stages) with modelled op-amps at 2501 frequencies, lets it write their
 decks into a scratch folder, runs each deck's AC analysis in ngspice at the same points (batch mode, a raw file,
 started from an argument vector) and prints the times, one row per job: ours the double
-sweep (and the extended one, and the point-by-point analysis), the peer ngspice with its
-start and the deck's reading, as a user's run does. The aim: ten times faster than ngspice.
+sweep (and the extended one, and the point-by-point analysis, a row of its own for the
+cascades and the single-amplifier band passes), the peer ngspice with its start and the
+deck's reading, as a user's run does. The aim: ten times faster than ngspice.
 Then the frequency record (2501 points, each with its delay's second frequency) of every
 implementation, band pass and band stop, against ngspice's AC analysis of its deck at the
 record's points; the record's aim besides: 5 ms. A switched deck's AC analysis is that of
@@ -58,6 +59,9 @@ def main():
             print(f"{name} elliptic band pass order 20, modelled, 2501 points: ngspice {theirs:.2f} ms; ours double "
                   f"sweep {double:.3f} ms, extended sweep {extended:.2f} ms, point by point {at:.2f} ms")
             peer.row(f"active {name} order 20 modelled, 2501 points: double sweep vs ngspice AC", double, theirs, 0.1)
+            # each point one small nodal solve a stage in extended precision: what a user's
+            # single-point analysis and the sweeps' unsure points cost
+            peer.row(f"active {name} order 20 modelled, 2501 points: point by point vs ngspice AC", at, theirs, 0.1)
         names = {0: "Thomas 1", 1: "Thomas 2", 2: "positive SAB", 3: "negative SAB", 4: "parallel", 5: "GIC",
                  6: "Akerberg-Mossberg", 7: "leap frog", 10: "switched cascade", 11: "switched parallel",
                  12: "switched ladder"}
