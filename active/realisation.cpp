@@ -80,12 +80,13 @@ int stageWithBadElement(const Actcir& c, bool* infinite = nullptr) {
 // frequency the design does not nearly vanish at (within `tolerance` of the first); 0 when
 // it is not.
 long double constantRatio(const Actcir& circuit, const polyml& design, const std::vector<long double>& w,
-                          long double level, long double floor, long double tolerance) {
+                          long double level, long double floor, long double tolerance,
+                          ActiveResponseWorkspace& work) {
   long double ratio = 0.0L;
   for (long double x : w) {
     const complexl want = designAt(circuit, design, x) * complexl(level, 0.0L);
     if (!(Abs(want) > floor)) continue;
-    const complexl r = ActiveResponseAt(circuit, x, false) / want;
+    const complexl r = ActiveResponseAt(circuit, x, false, work) / want;
     if (!std::isfinite(r.re) || !std::isfinite(r.im)) return 0.0L;
     if (ratio == 0.0L) {
       if (AbsL(r.im) > tolerance * Abs(r)) return 0.0L;
@@ -162,12 +163,13 @@ namespace {
 // The largest miss of the circuit's ideal response against `want` over the frequencies,
 // relative to the larger of |want| and `floor`; infinite when a value is not finite.
 template <typename Want>
-long double worstMiss(const Actcir& circuit, const std::vector<long double>& w, long double floor, Want want) {
+long double worstMiss(const Actcir& circuit, const std::vector<long double>& w, long double floor, Want want,
+                      ActiveResponseWorkspace& work) {
   long double worst = 0.0L;
   for (long double x : w) {
     const complexl v = want(x);
     const long double scale = Abs(v) > floor ? Abs(v) : floor;
-    const long double miss = Abs(ActiveResponseAt(circuit, x, false) - v) / (scale > 0.0L ? scale : 1.0L);
+    const long double miss = Abs(ActiveResponseAt(circuit, x, false, work) - v) / (scale > 0.0L ? scale : 1.0L);
     if (!std::isfinite(miss)) return HUGE_VALL;
     if (miss > worst) worst = miss;
   }
@@ -197,7 +199,7 @@ bool proportional(const polysl& a, const polysl& b) {
 // says how); `r` becomes realised, with the approximations named, when that meets the design.
 void allowForApproximations(const Actcir& circuit, const polyml& design, const polyml* stages, long double level,
                             long double floor, const std::vector<long double>& w, long double tolerance,
-                            RealisationCheck& r) {
+                            RealisationCheck& r, ActiveResponseWorkspace& work) {
   auto approximated = std::make_unique<polyml>(design);
   std::vector<int> notches;
   if (stages != nullptr && !IsParallelForm(circuit))
@@ -224,9 +226,9 @@ void allowForApproximations(const Actcir& circuit, const polyml& design, const p
     if (any) leftOut.push_back(k);
   }
   if (notches.empty() && leftOut.empty()) return;
-  const long double missed = worstMiss(*restored, w, floor, [&](long double x) {
-    return designAt(circuit, *approximated, x) * complexl(level, 0.0L);
-  });
+  const long double missed = worstMiss(
+      *restored, w, floor, [&](long double x) { return designAt(circuit, *approximated, x) * complexl(level, 0.0L); },
+      work);
   if (!(missed <= tolerance)) return;
   r.realised = true;
   r.notchAtPole = notches;
@@ -262,19 +264,20 @@ RealisationCheck CheckRealisation(const Actcir& c, const polyml& design, long do
   long double level = scaled ? (M != 0.0L ? gain / M : 0.0L) : gain;
   const long double floor = 1e-5L * AbsL(level) * M;
   const std::vector<long double> w = RealisationFrequencies(*circuit);
+  ActiveResponseWorkspace work;  // the check's points, an ideal ladder's systems among them
   // Without "Final Gain Stage" a cascade whose stages invert an odd number of times has no
   // stage to turn its output back: it gives the design's response inverted. A delay design
   // of odd order N with (N - 1)/2 odd is built inverted on purpose.
   const bool delaySign = c.design.filterType == filterTypeCode(FilterType::Delay) && c.design.filterOrder % 2 == 1;
   if ((!c.finalGain || delaySign) && !w.empty()) {
-    const complexl ratio = ActiveResponseAt(*circuit, w.front(), false) / designAt(*circuit, design, w.front());
+    const complexl ratio = ActiveResponseAt(*circuit, w.front(), false, work) / designAt(*circuit, design, w.front());
     if (ratio.re * level < 0.0L) level = -level;
   }
-  r.worst = worstMiss(*circuit, w, floor,
-                      [&](long double x) { return designAt(*circuit, design, x) * complexl(level, 0.0L); });
+  r.worst = worstMiss(
+      *circuit, w, floor, [&](long double x) { return designAt(*circuit, design, x) * complexl(level, 0.0L); }, work);
   const bool peakKnown = M > 0.0L && std::isfinite(M);
   r.realised = std::isfinite(r.worst) && r.worst <= tolerance && peakKnown;
-  if (!r.realised && peakKnown) allowForApproximations(*circuit, design, stages, level, floor, w, tolerance, r);
+  if (!r.realised && peakKnown) allowForApproximations(*circuit, design, stages, level, floor, w, tolerance, r, work);
   // What a miss is, for the refusal to say: an element first (a circuit that meets its
   // design with a negative or infinite element misses it too), then the whole response,
   // then a stage that misses its section, and last the stages' product.
@@ -294,7 +297,7 @@ RealisationCheck CheckRealisation(const Actcir& c, const polyml& design, long do
     r.miss = RealisationMiss::NotFinite;
     return r;
   }
-  const long double ratio = peakKnown ? constantRatio(*circuit, design, w, level, floor, 1e-6L) : 0.0L;
+  const long double ratio = peakKnown ? constantRatio(*circuit, design, w, level, floor, 1e-6L, work) : 0.0L;
   if (ratio != 0.0L && AbsL(ratio + 1.0L) <= 1e-6L) {
     r.miss = RealisationMiss::Inverted;
   } else if (ratio != 0.0L) {

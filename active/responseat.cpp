@@ -45,28 +45,21 @@ using activeresponse::stages::SwitchedBiquadStage;
 using activeresponse::stages::GicStage;
 using activeresponse::stages::SingleAmplifierStage;
 
-// A square complex system of the size of one stage or ladder, cleared over its own rows
-// and columns only: the full matrix type is large, and a stage is solved at every point.
-class Scratch {
- public:
-  static matrixcl& Matrix(int which, int n) {
-    // Allocated on a thread's first call: as thread_local matrices they were cleared in
-    // every thread the program starts, the painting threads included.
-    static thread_local std::unique_ptr<matrixcl> m0, m1;
-    std::unique_ptr<matrixcl>& held = which == 0 ? m0 : m1;
-    if (!held) held = std::make_unique<matrixcl>(matrixcl::capacity);
-    matrixcl& m = *held;
-    m.n = n;
-    for (int i = 0; i <= n; ++i)
-      for (int j = 0; j <= n; ++j) m.a[i][j] = complexZero;
-    return m;
-  }
-};
+// A square complex system of a ladder's size from the workspace, cleared over its own rows
+// and columns only: the full matrix type is large, and a ladder is solved at every point.
+matrixcl& ClearedSystem(std::unique_ptr<matrixcl>& held, int n) {
+  if (!held) held = std::make_unique<matrixcl>(matrixcl::capacity);
+  matrixcl& m = *held;
+  m.n = n;
+  for (int i = 0; i <= n; ++i)
+    for (int j = 0; j <= n; ++j) m.a[i][j] = complexZero;
+  return m;
+}
 
 // The solution of M x = b from a copy of M (the solver eliminates its matrix in place);
 // a singular system reads as zeros, one with a non-finite entry as non-finite values.
-vectorcl SolveCopy(const matrixcl& M, const vectorcl& b) {
-  matrixcl& work = Scratch::Matrix(1, M.n);
+vectorcl SolveCopy(const matrixcl& M, const vectorcl& b, ActiveResponseWorkspace::Tables& tables) {
+  matrixcl& work = ClearedSystem(tables.eliminated, M.n);
   for (int i = 1; i <= M.n; ++i)
     for (int j = 1; j <= M.n; ++j) work.a[i][j] = M.a[i][j];
   vectorcl x = SolveLinearSystem(work, b);
@@ -411,13 +404,13 @@ complexl ModelledLadderOutput(Evaluation& e) {
   return ModelledLadderResponse(e, 0);
 }
 
-complexl LowPassLadder(Evaluation& e) {
+complexl LowPassLadder(Evaluation& e, ActiveResponseWorkspace::Tables& tables) {
   if (SolvedWhole(e)) return ModelledLadderOutput(e);
   const Actcir& c = e.c;
   const int m = c.count - c.ladderExtra;
   const int n = 2 * m - (c.stage[m].type == stageType(ActiveStageType::FirstOrderInverting) ? 1 : 0);
   if (n < 1) return notFinite;
-  matrixcl& M = Scratch::Matrix(0, n);
+  matrixcl& M = ClearedSystem(tables.ladderSystem, n);
   vectorcl b(n);
   for (int i = 1; i <= n; ++i) M.a[i][i] = complexMinusOne;
   b.v[1] = complexMinusOne;
@@ -439,7 +432,7 @@ complexl LowPassLadder(Evaluation& e) {
       if (r + 2 <= n) M.a[r + 1][r + 2] = e.ladder2.get(k);
     }
   }
-  const vectorcl x = SolveCopy(M, b);
+  const vectorcl x = SolveCopy(M, b, tables);
   const int h = (n + 1) / 2;
   if (c.outputStage < h || (c.outputStage == h && c.ladderExtra >= 1)) {
     const int at = 2 * c.outputStage < n ? 2 * c.outputStage : n;
@@ -448,12 +441,12 @@ complexl LowPassLadder(Evaluation& e) {
   return e.response * x.v[n];
 }
 
-complexl BandPassLadder(Evaluation& e) {
+complexl BandPassLadder(Evaluation& e, ActiveResponseWorkspace::Tables& tables) {
   if (SolvedWhole(e)) return ModelledLadderOutput(e);
   const Actcir& c = e.c;
   const int n = c.count - c.ladderExtra;
   if (n < 1) return notFinite;
-  matrixcl& M = Scratch::Matrix(0, n);
+  matrixcl& M = ClearedSystem(tables.ladderSystem, n);
   vectorcl b(n);
   for (int i = 1; i <= n; ++i) M.a[i][i] = -e.bandRowWeight.get(i);
   b.v[1] = -e.ladder1.get(1);
@@ -462,7 +455,7 @@ complexl BandPassLadder(Evaluation& e) {
     M.a[k][k - 1] = e.ladder1.get(k);
     if (k + 1 <= n) M.a[k][k + 1] = e.ladder2.get(k);
   }
-  const vectorcl x = SolveCopy(M, b);
+  const vectorcl x = SolveCopy(M, b, tables);
   if (c.outputStage < n || (c.outputStage == n && c.ladderExtra >= 1)) {
     const int at = c.outputStage < n ? c.outputStage : n;
     return at >= 1 ? x.v[at] : notFinite;
@@ -532,7 +525,7 @@ complexl FinalCombination(Evaluation& e) {
 }  // namespace
 
 complexl activeresponse::ResponseAt(const Actcir& c, long double w, bool inputImpedance,
-                                    const StageConstants* constants) {
+                                    const StageConstants* constants, ActiveResponseWorkspace& work) {
   // A modelled ladder's input impedance comes from the system its response is solved in:
   // the stages are evaluated as for the response, and the current drawn read at the end.
   const bool ladder = c.ladderLowPass || c.ladderBandPass;
@@ -577,19 +570,39 @@ complexl activeresponse::ResponseAt(const Actcir& c, long double w, bool inputIm
   }
   if (e.finished) return e.result;
   if (ladderImpedance) return ModelledLadderInputImpedance(e);
-  if (c.ladderLowPass && !inputImpedance) return LowPassLadder(e);
-  if (c.ladderBandPass && !inputImpedance) return BandPassLadder(e);
+  if (c.ladderLowPass && !inputImpedance) return LowPassLadder(e, work.tables());
+  if (c.ladderBandPass && !inputImpedance) return BandPassLadder(e, work.tables());
   return FinalCombination(e);
 }
 
+ActiveResponseWorkspace::ActiveResponseWorkspace() = default;
+ActiveResponseWorkspace::~ActiveResponseWorkspace() = default;
+
+ActiveResponseWorkspace::Tables& ActiveResponseWorkspace::tables() {
+  if (!tables_) tables_ = std::make_unique<Tables>();
+  return *tables_;
+}
+
 complexl ActiveResponseAt(const Actcir& c, long double w, bool inputImpedance) {
-  return activeresponse::ResponseAt(c, w, inputImpedance, nullptr);
+  ActiveResponseWorkspace work;
+  return ActiveResponseAt(c, w, inputImpedance, work);
+}
+
+complexl ActiveResponseAt(const Actcir& c, long double w, bool inputImpedance, ActiveResponseWorkspace& work) {
+  return activeresponse::ResponseAt(c, w, inputImpedance, nullptr, work);
 }
 
 void ActiveResponseSweep(const Actcir& c, std::span<const long double> w, std::span<complexl> out,
                          bool inputImpedance) {
+  ActiveResponseWorkspace work;
+  ActiveResponseSweep(c, w, out, inputImpedance, work);
+}
+
+void ActiveResponseSweep(const Actcir& c, std::span<const long double> w, std::span<complexl> out,
+                         bool inputImpedance, ActiveResponseWorkspace& work) {
   std::vector<StageConstants> constants(Actcir::stageSlots);
   for (int k = 0; k < Actcir::stageSlots; ++k) FormConstants(c.stage[k], constants[k]);
   const std::size_t n = std::min(w.size(), out.size());
-  for (std::size_t i = 0; i < n; ++i) out[i] = activeresponse::ResponseAt(c, w[i], inputImpedance, constants.data());
+  for (std::size_t i = 0; i < n; ++i)
+    out[i] = activeresponse::ResponseAt(c, w[i], inputImpedance, constants.data(), work);
 }

@@ -24,21 +24,45 @@
 // A ladder longer than the 23 stages its coefficient arrays hold, or a stage range outside
 // the record, is refused with a non-finite value (reported as a capacity overflow).
 // The single-amplifier biquads (stage types 8 and 9) are solved from their node tables
-// (active/stagenetwork.h). The record is only read; the function keeps its working values in its own call, apart
-// from the scratch matrices of the nodal solves.
+// (active/stagenetwork.h). The record is only read; the working values are the call's own,
+// or the caller's workspace.
 
+#include <memory>
 #include <span>
 
 #include "active/actcir.h"
 #include "numeric/complexl.h"
 
+// The working storage of the analysis: the ideal ladders' system and its eliminated copy
+// (some 120 kB each) and the double sweep's arrays (a record's sweep spent a tenth of its
+// time clearing fresh pages for them), each taken when a call first needs it and kept for
+// the next. Every call writes what it reads, so nothing of one call reaches the next: a
+// caller that asks often (a circuit window's responses) keeps one and passes it; the forms
+// without it take one of their own for the call.
+class ActiveResponseWorkspace {
+ public:
+  ActiveResponseWorkspace();
+  ~ActiveResponseWorkspace();
+  ActiveResponseWorkspace(const ActiveResponseWorkspace&) = delete;
+  ActiveResponseWorkspace& operator=(const ActiveResponseWorkspace&) = delete;
+
+  struct Tables;  // active/responseat_internal.h
+  Tables& tables();
+
+ private:
+  std::unique_ptr<Tables> tables_;
+};
+
 complexl ActiveResponseAt(const Actcir& c, long double w, bool inputImpedance);
+complexl ActiveResponseAt(const Actcir& c, long double w, bool inputImpedance, ActiveResponseWorkspace& work);
 
 // ActiveResponseAt's values at every frequency of w (as many as out holds), the same to the
 // last bit: each stage's conductances, K and single-amplifier network are found once for the
 // sweep.
 void ActiveResponseSweep(const Actcir& c, std::span<const long double> w, std::span<complexl> out,
                          bool inputImpedance);
+void ActiveResponseSweep(const Actcir& c, std::span<const long double> w, std::span<complexl> out,
+                         bool inputImpedance, ActiveResponseWorkspace& work);
 
 // The same sweep in double precision (see active/responsekernel.h) for a transfer response
 // of a cascade or parallel form of Thomas, Akerberg-Mossberg, first-order, GIC and
@@ -55,3 +79,5 @@ void ActiveResponseSweep(const Actcir& c, std::span<const long double> w, std::s
 // the largest). Returns the number of points taken in extended precision.
 int ActiveResponseSweepDouble(const Actcir& c, std::span<const long double> w, std::span<complexl> out,
                               bool inputImpedance, bool delayPairs = false);
+int ActiveResponseSweepDouble(const Actcir& c, std::span<const long double> w, std::span<complexl> out,
+                              bool inputImpedance, bool delayPairs, ActiveResponseWorkspace& work);

@@ -3,9 +3,25 @@
 // (active/responseatdouble.cpp): the per-sweep constants of a stage, the analysis at one
 // frequency, and the stage systems the double kernel takes over entry by entry.
 
+#include <memory>
+#include <vector>
+
 #include "active/actcir.h"
+#include "active/responseat.h"
+#include "active/responsekernel.h"
 #include "active/stagenetwork.h"
 #include "numeric/complexl.h"
+#include "numeric/vectorl.h"
+
+// The workspace's storage: the ideal ladder's system and the copy its solve eliminates, made
+// (zeroed) at the first ladder that needs them, each cleared over the rows of its use; and
+// the double sweep's cascade and point arrays, sized by each sweep.
+struct ActiveResponseWorkspace::Tables {
+  std::unique_ptr<matrixcl> ladderSystem, eliminated;
+  activekernel::Cascade cascade;
+  std::vector<double> x, low, re, im, u[4];
+  std::vector<unsigned char> sure;
+};
 
 namespace activeresponse {
 
@@ -20,7 +36,8 @@ struct StageConstants {
 void FormConstants(const actstage& st, StageConstants& k);
 
 // The response at one frequency; `constants` (by stage number, or null) as a sweep found them.
-complexl ResponseAt(const Actcir& c, long double w, bool inputImpedance, const StageConstants* constants);
+complexl ResponseAt(const Actcir& c, long double w, bool inputImpedance, const StageConstants* constants,
+                    ActiveResponseWorkspace& work);
 
 // The system of one stage (at most a dozen unknowns, used from index 1 like matrixcl),
 // held on the stack and cleared over its own rows and columns only.

@@ -696,20 +696,17 @@ void MarkPairsTooStillForDouble(std::span<const long double> w, const double* re
 
 int ActiveResponseSweepDouble(const Actcir& c, std::span<const long double> w, std::span<complexl> out,
                               bool inputImpedance, bool delayPairs) {
+  ActiveResponseWorkspace work;
+  return ActiveResponseSweepDouble(c, w, out, inputImpedance, delayPairs, work);
+}
+
+int ActiveResponseSweepDouble(const Actcir& c, std::span<const long double> w, std::span<complexl> out,
+                              bool inputImpedance, bool delayPairs, ActiveResponseWorkspace& work) {
   const std::size_t n = std::min(w.size(), out.size());
-  // The working arrays are kept by each thread from one sweep to the next: fresh ones cost
-  // the sweep of a record a tenth of its time in clearing new pages.
-  struct Working {
-    activekernel::Cascade cascade;
-    std::vector<double> x, low, re, im, u[4];
-    std::vector<unsigned char> sure;
-  };
-  static thread_local std::unique_ptr<Working> kept;
-  if (!kept) kept = std::make_unique<Working>();
-  Working& working = *kept;
+  ActiveResponseWorkspace::Tables& working = work.tables();
   activekernel::Cascade* cascade = &working.cascade;
   if (!FormKernelCascade(c, *cascade, inputImpedance)) {
-    ActiveResponseSweep(c, w, out, inputImpedance);
+    ActiveResponseSweep(c, w, out, inputImpedance, work);
     return static_cast<int>(n);
   }
   std::vector<double> &x = working.x, &low = working.low, &re = working.re, &im = working.im;
@@ -745,7 +742,7 @@ int ActiveResponseSweepDouble(const Actcir& c, std::span<const long double> w, s
       constants.resize(Actcir::stageSlots);
       for (int k = 0; k < Actcir::stageSlots; ++k) FormConstants(c.stage[k], constants[k]);
     }
-    out[i] = activeresponse::ResponseAt(c, w[i], inputImpedance, constants.data());
+    out[i] = activeresponse::ResponseAt(c, w[i], inputImpedance, constants.data(), work);
     ++extended;
   }
   return extended;

@@ -227,13 +227,14 @@ void SabResponse(benchmark::State& state) {
   const std::vector<long double> w = SweepPoints(true);
   std::vector<complexl> h(w.size());
   int extended = 0;
+  ActiveResponseWorkspace work;  // the double sweep's arrays, kept from sweep to sweep
   for (auto _ : state) {
     if (sweep == 0)
       for (std::size_t i = 0; i < w.size(); ++i) h[i] = ActiveResponseAt(c, w[i], impedance);
     else if (sweep == 1)
       ActiveResponseSweep(c, w, h, impedance);
     else
-      extended = ActiveResponseSweepDouble(c, w, h, impedance);
+      extended = ActiveResponseSweepDouble(c, w, h, impedance, false, work);
     benchmark::DoNotOptimize(h.data());
   }
   state.counters["extended"] = extended;
@@ -256,9 +257,10 @@ void ResponseSweep(benchmark::State& state) {
   const std::vector<long double> w = SweepPoints(false);
   std::vector<complexl> h(2501);
   int extended = 0;
+  ActiveResponseWorkspace work;  // the double sweep's arrays, kept from sweep to sweep
   for (auto _ : state) {
     if (inDouble)
-      extended = ActiveResponseSweepDouble(*c, w, h, impedance);
+      extended = ActiveResponseSweepDouble(*c, w, h, impedance, false, work);
     else
       ActiveResponseSweep(*c, w, h, impedance);
     benchmark::DoNotOptimize(h.data());
@@ -294,12 +296,13 @@ void FrequencyRecord(benchmark::State& state) {
   const auto own = Cascade(type, 10, true);
   const Actcir& c = sab ? *sabCircuit : *own;
   const bool impedance = state.range(1) != 0;
+  ActiveResponseWorkspace work;  // kept from record to record, as the circuit window keeps its own
   for (auto _ : state) {
     frequencyRecord.valid = 0;
     if (impedance)
-      ComputeActiveImpedance(c, frequencyRecord, CircuitFrequencyAxisOfDesignValues());
+      ComputeActiveImpedance(c, frequencyRecord, CircuitFrequencyAxisOfDesignValues(), work);
     else
-      ComputeActiveFreqResponse(c, frequencyRecord, CircuitFrequencyAxisOfDesignValues());
+      ComputeActiveFreqResponse(c, frequencyRecord, CircuitFrequencyAxisOfDesignValues(), work);
     benchmark::DoNotOptimize(frequencyRecord.curve[0][100]);
   }
 }
@@ -321,9 +324,10 @@ void ImplementationRecord(benchmark::State& state) {
   if (const char* folder = std::getenv("MORVANE_BENCH_DECKS"))
     WriteDeck(c, std::string(folder) + "/record" + std::to_string(code) + (bandStop ? "bs" : "bp") + ".cir", true);
   SetRecordRange(true);
+  ActiveResponseWorkspace work;  // kept from record to record, as the circuit window keeps its own
   for (auto _ : state) {
     frequencyRecord.valid = 0;
-    ComputeActiveFreqResponse(c, frequencyRecord, CircuitFrequencyAxisOfDesignValues());
+    ComputeActiveFreqResponse(c, frequencyRecord, CircuitFrequencyAxisOfDesignValues(), work);
     benchmark::DoNotOptimize(frequencyRecord.curve[0][100]);
   }
   state.counters["stages"] = c.count;

@@ -53,15 +53,15 @@ void Synthesis(benchmark::State& state) {
   request.records.a = &circuitSlots[0][1];
   request.records.b = &circuitSlots[0][2];
   for (int j = 0; j < 8; ++j) request.records.resonators[j] = &circuitSlots[7 + j][1];
-  bool ok = true;
+  LadderResult result;
   for (auto _ : state) {
-    ok = SynthesizeLadder(request).ok;
+    result = SynthesizeLadder(request);
     benchmark::DoNotOptimize(circuitSlots[0][1]);
   }
-  if (!ok) state.SkipWithError("refused");
+  if (!result.ok) state.SkipWithError("refused");
   state.counters["elements"] = circuitSlots[0][1].elementCount;
-  state.counters["passes"] = LastLadderSearchCounts().passes;
-  state.counters["windows"] = LastLadderSearchCounts().windows;
+  state.counters["passes"] = result.searchCounts.passes;
+  state.counters["windows"] = result.searchCounts.windows;
 }
 
 void ButterworthOrder20(benchmark::State& state) {

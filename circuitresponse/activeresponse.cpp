@@ -36,7 +36,8 @@ complexl Drawable(const complexl& h) {
   return std::isfinite(h.re) && std::isfinite(h.im) ? h : complexZero;
 }
 
-void ComputeActiveRecord(const Actcir& c, data& record, bool impedance, const CircuitFrequencyAxis& axis) {
+void ComputeActiveRecord(const Actcir& c, data& record, bool impedance, const CircuitFrequencyAxis& axis,
+                         ActiveResponseWorkspace& work) {
   const char* title = impedance ? ActiveImpedanceTitle(c.topology) : ActiveFrequencyTitle(c.topology);
   // without a title of its own the record keeps the one it held
   const std::string kept(record.title[7]);
@@ -54,20 +55,20 @@ void ComputeActiveRecord(const Actcir& c, data& record, bool impedance, const Ci
   // one by one, after the batch.
   std::map<long double, complexl> retries;
   if (!impedance)
-    view.nearZeroRetry = [&c, &retries](long double w) {
+    view.nearZeroRetry = [&c, &retries, &work](long double w) {
       const auto found = retries.find(w);
-      return found != retries.end() ? found->second : Drawable(ActiveResponseAt(c, w, false));
+      return found != retries.end() ? found->second : Drawable(ActiveResponseAt(c, w, false, work));
     };
   // the frame hands each point with its delay's second frequency: pairs
   ComputeCircuitFreqResponse(record, view, [&](std::span<const long double> w, std::span<complexl> out) {
-    ActiveResponseSweepDouble(c, w, out, impedance, true);
+    ActiveResponseSweepDouble(c, w, out, impedance, true, work);
     for (complexl& h : out) h = Drawable(h);
     if (impedance) return;
     std::vector<long double> again;
     for (std::size_t i = 0; i + 1 < w.size(); i += 2)
       if (w[i] != 0.0L && Abs(out[i + 1]) < 1e-10L) again.push_back(1.005L * w[i]);
     std::vector<complexl> values(again.size());
-    ActiveResponseSweepDouble(c, again, values, false);
+    ActiveResponseSweepDouble(c, again, values, false, false, work);
     for (std::size_t i = 0; i < again.size(); ++i) retries[again[i]] = Drawable(values[i]);
   });
 }
@@ -89,9 +90,21 @@ const char* ActiveImpedanceTitle(int topology) {
 bool ActiveSweepIsSlow(const Actcir& c) { return c.realOpAmps ? c.count >= 3 : c.count > 10; }
 
 void ComputeActiveFreqResponse(const Actcir& c, data& record, const CircuitFrequencyAxis& axis) {
-  ComputeActiveRecord(c, record, false, axis);
+  ActiveResponseWorkspace work;
+  ComputeActiveRecord(c, record, false, axis, work);
+}
+
+void ComputeActiveFreqResponse(const Actcir& c, data& record, const CircuitFrequencyAxis& axis,
+                               ActiveResponseWorkspace& work) {
+  ComputeActiveRecord(c, record, false, axis, work);
 }
 
 void ComputeActiveImpedance(const Actcir& c, data& record, const CircuitFrequencyAxis& axis) {
-  ComputeActiveRecord(c, record, true, axis);
+  ActiveResponseWorkspace work;
+  ComputeActiveRecord(c, record, true, axis, work);
+}
+
+void ComputeActiveImpedance(const Actcir& c, data& record, const CircuitFrequencyAxis& axis,
+                            ActiveResponseWorkspace& work) {
+  ComputeActiveRecord(c, record, true, axis, work);
 }

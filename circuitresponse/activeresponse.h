@@ -8,9 +8,12 @@
 // than 10 with ideal ones. The transfer response takes a point's delay from 1.005 w when
 // its second response is near zero. The graph title follows the implementation; a code
 // without a title of its own leaves the record's title as it was. The record's overlay
-// byte is its own (the circuit record carries none).
+// byte is its own (the circuit record carries none). A caller that computes records often
+// (a circuit window) keeps the analysis' workspace and passes it; the forms without it take
+// one of their own for the record.
 
 #include "active/actcir.h"
+#include "active/responseat.h"
 #include "circuitresponse/freqresponse.h"
 #include "records/data.h"
 
@@ -22,4 +25,8 @@ const char* ActiveImpedanceTitle(int topology);
 bool ActiveSweepIsSlow(const Actcir& c);
 
 void ComputeActiveFreqResponse(const Actcir& c, data& record, const CircuitFrequencyAxis& axis);
+void ComputeActiveFreqResponse(const Actcir& c, data& record, const CircuitFrequencyAxis& axis,
+                               ActiveResponseWorkspace& work);
 void ComputeActiveImpedance(const Actcir& c, data& record, const CircuitFrequencyAxis& axis);
+void ComputeActiveImpedance(const Actcir& c, data& record, const CircuitFrequencyAxis& axis,
+                            ActiveResponseWorkspace& work);

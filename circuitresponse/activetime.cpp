@@ -138,9 +138,11 @@ void ComputeActiveTimeResponse(const Actcir& c, data& record, const CircuitTimeI
     setup.end = end;
     setup.time = inputs;
     const Actcir& normalised = *copy;
+    // the run's points, one at a time through both circuits: an ideal ladder's systems
+    ActiveResponseWorkspace points;
     FrequencyDomainTimeResponse(
-        record, setup, [&normalised](long double w) { return ActiveResponseAt(normalised, w, false); },
-        [&c](long double w) { return ActiveResponseAt(c, w, false); }, work);
+        record, setup, [&normalised, &points](long double w) { return ActiveResponseAt(normalised, w, false, points); },
+        [&c, &points](long double w) { return ActiveResponseAt(c, w, false, points); }, work);
   }
   FinishCircuitTimeRecord(record, c.design, ActiveTimeTitle(c.topology), "", inputs, c.annotation1.c_str(),
                           c.annotation2.c_str(), -1);

@@ -262,8 +262,8 @@ void TCirAct::ZinClick(TObject*) {
   data_init* defaults = nullptr;
   if (const int k = ActiveViewIndex(shownCircuit.topology); k >= 0) defaults = &zinGraphDefaults[k];
   RunActiveAnalysis(*this, zinWindow, defaults, " Input Impedance",
-                    [axis = CircuitFrequencyAxisOfDesignValues()](const Actcir& c, data& record) {
-                      ComputeActiveImpedance(c, record, axis);
+                    [this, axis = CircuitFrequencyAxisOfDesignValues()](const Actcir& c, data& record) {
+                      ComputeActiveImpedance(c, record, axis, pointWork);
                     });
 }
 
@@ -293,8 +293,8 @@ void TCirAct::FrequencyClick(TObject*) {
                     kind >= implementationCode(ImplementationCode::SwitchedCascade) ? &digFreqGraphDefaults
                                                                                     : &freqGraphDefaults,
                     " Frequency Response",
-                    [axis = CircuitFrequencyAxisOfDesignValues()](const Actcir& c, data& record) {
-                      ComputeActiveFreqResponse(c, record, axis);
+                    [this, axis = CircuitFrequencyAxisOfDesignValues()](const Actcir& c, data& record) {
+                      ComputeActiveFreqResponse(c, record, axis, pointWork);
                     });
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "active/actcir.h"
+#include "active/responseat.h"
 #include "circuitwindows/circuitframe.h"
 
 class TFreqGraf;
@@ -55,6 +56,9 @@ class TCirAct : public TActiveCircuitFrame {
   TFunctionWindow* functionWindow = nullptr;  // continuous or discrete, as the circuit is
   // Whether functionWindow shows the circuit's own function (else the design's).
   bool functionOfCircuit = false;
+  // The analysis' systems and sweep arrays of the frequency and impedance records, taken at
+  // their first record and kept for their redraws, as the frame keeps the time response's.
+  ActiveResponseWorkspace pointWork;
 
   TButton* Zin = nullptr;
   TButton* GS = nullptr;

@@ -10,10 +10,6 @@
 
 namespace {
 
-// The two working networks of the fit, process-wide (a circuit is about 40 KB).
-circuit candidate;
-circuit best;
-
 const terminationtable& tableOf(const circuit& c, bool load) { return load ? c.load : c.source; }
 long double resistanceOf(const circuit& c, bool load) { return load ? c.loadOhms : c.sourceOhms; }
 
@@ -351,6 +347,13 @@ void CompensateTermination(circuit& c, bool load, int order) {
   FitGrid grid;
   makeGrid(c, load, last, grid);
 
+  // The fit's two working networks, the call's own (some 40 kB each: off the stack).
+  struct Networks {
+    circuit candidate, best;
+  };
+  const auto networks = std::make_unique<Networks>();
+  circuit& candidate = networks->candidate;
+  circuit& best = networks->best;
   candidate = c;
   candidate.elementCount = 0;
   const long double uncompensated = fitError(candidate, grid);

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 #include <limits>
+#include <memory>
 
 #include "app/designobjects.h"
 #include "app/designparam.h"
@@ -22,10 +23,6 @@
 #include "synthesis/network.h"
 
 namespace {
-
-// The working record of the restarts, process-wide: a circuit is about 40 KB.
-circuit bestA;
-LadderSearchCounts searchCounts;
 
 using ladderpass::kindArm;
 using ladderpass::kindC;
@@ -45,8 +42,6 @@ bool refuseTooLarge() { return refuse("Filter Circuit", "Is Too Large to Synthes
 bool diplexer(const param& p) { return p.diplexer1 || p.diplexer2; }
 
 }  // namespace
-
-LadderSearchCounts LastLadderSearchCounts() { return searchCounts; }
 
 bool FormCoupledCoilTees(circuit& A) {
   // The arm's own coil decides (its `value` slot is unused by a kind-3 arm).
@@ -157,6 +152,10 @@ class LadderRun {
   long double rs_ = 0.0L, rl_ = 0.0L;
   int n_ = 0;
   rootl base_;
+  LadderSearchCounts searchCounts_;
+  // The ladder of the smallest spread over the restarts, the run's own: taken (some 40 kB)
+  // at the first restart that needs it.
+  std::unique_ptr<circuit> bestA_;
 };
 
 // The design's snapshot into A, with the terminations of the synthesis in place of the
@@ -245,10 +244,10 @@ bool LadderRun::searchOrders(const Window& window, const long double* exact) {
   morvane::BusyCursor busy(m >= 2);
   int passes = 0, rotation = 0, a = 1, b = 1;
   bool sorted = false;
-  ++searchCounts.windows;
+  ++searchCounts_.windows;
   for (;;) {
     ++passes;
-    ++searchCounts.passes;
+    ++searchCounts_.passes;
     bool outOfWindow = false;
     // A pass that may be followed by another runs as a probe; the search's last pass (in
     // the window, or the last one allowed) always runs whole. The asymmetric designs run
@@ -345,7 +344,8 @@ bool LadderRun::extract() {
       const long double spread = ladderpass::SpreadOf(A, window, outside);
       if (spread < bestSpread || restarts == 0) {
         bestSpread = spread;
-        bestA = A;
+        if (!bestA_) bestA_ = std::make_unique<circuit>();
+        *bestA_ = A;
       }
       if (outside && restarts < 3) {
         ++restarts;
@@ -358,7 +358,7 @@ bool LadderRun::extract() {
         }
         continue;
       }
-      if (restarts > 0) A = bestA;
+      if (restarts > 0) A = *bestA_;
     }
     return true;
   }
@@ -380,10 +380,11 @@ void LadderRun::refineZeroOrder() {
 
 LadderResult LadderRun::run() {
   LadderResult result;
-  searchCounts = LadderSearchCounts{};
   // The network functions' build has said why it did not make them.
   if (!reflectionFunction.valid) return result;
-  if (!extract()) return result;
+  const bool extracted = extract();
+  result.searchCounts = searchCounts_;
+  if (!extracted) return result;
   refineZeroOrder();
   const bool sourceFixed = function_.design.filterOrderHi != 0;
 

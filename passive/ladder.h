@@ -103,12 +103,20 @@ struct LadderSpec {
   LadderDesign design;
 };
 
+// What the run's search over the zero orders did: the extraction passes over all its
+// windows, and the windows (1 without a restart).
+struct LadderSearchCounts {
+  int passes = 0;
+  int windows = 0;
+};
+
 // ok: the records hold the ladders (else the refusal's notice was shown). ordersExchanged:
 // a band pass whose high-pass order is the larger ran as a high pass; the function's
 // snapshot is to take its two orders exchanged.
 struct LadderResult {
   bool ok = false;
   bool ordersExchanged = false;
+  LadderSearchCounts searchCounts;
 };
 
 // The network functions must be built for request.terminations (a synthesis without them is
@@ -123,11 +131,3 @@ LadderResult SynthesizeLadder(const LadderSpec& request);
 // elements is refused ("Is Too Large to Synthesize"): false, the record as the tees before
 // it left it.
 bool FormCoupledCoilTees(circuit& ladder);
-
-// What the last run's search over the zero orders did: the extraction passes over all its
-// windows, and the windows (1 without a restart).
-struct LadderSearchCounts {
-  int passes = 0;
-  int windows = 0;
-};
-LadderSearchCounts LastLadderSearchCounts();

@@ -1012,6 +1012,35 @@ TEST(ActiveResponseSweep, GivesTheResponseAtEveryFrequencyToTheLastBit) {
   }
 }
 
+// One workspace kept over every circuit, forwards and backwards (a longer ladder before a
+// shorter one, a cascade's kernel arrays after a ladder's systems), gives each value the
+// forms with a workspace of their own give, to the last bit.
+TEST(ActiveResponseWorkspace, CarriesNothingFromOneCircuitToTheNext) {
+  morvane::CapacityTrapOff quiet;
+  const auto& circuits = SweepCircuits();
+  ActiveResponseWorkspace work;
+  for (int pass = 0; pass < 2; ++pass)
+    for (std::size_t k = 0; k < circuits.size(); ++k) {
+      const SweepCircuit& sc = circuits[pass == 0 ? k : circuits.size() - 1 - k];
+      SCOPED_TRACE(sc.name);
+      const std::vector<long double> w = SweepFrequencies(sc.w0);
+      for (bool impedance : {false, true}) {
+        std::vector<complexl> own(w.size()), kept(w.size()), ownDouble(w.size()), keptDouble(w.size());
+        ActiveResponseSweep(*sc.c, w, own, impedance);
+        ActiveResponseSweep(*sc.c, w, kept, impedance, work);
+        ActiveResponseSweepDouble(*sc.c, w, ownDouble, impedance);
+        ActiveResponseSweepDouble(*sc.c, w, keptDouble, impedance, false, work);
+        for (std::size_t i = 0; i < w.size(); ++i) {
+          const complexl at = ActiveResponseAt(*sc.c, w[i], impedance, work);
+          EXPECT_TRUE(SameBits(kept[i].re, own[i].re) && SameBits(kept[i].im, own[i].im) &&
+                      SameBits(at.re, own[i].re) && SameBits(at.im, own[i].im) &&
+                      SameBits(keptDouble[i].re, ownDouble[i].re) && SameBits(keptDouble[i].im, ownDouble[i].im))
+              << (impedance ? "impedance" : "transfer") << " at w = " << static_cast<double>(w[i]);
+        }
+      }
+    }
+}
+
 TEST(ActiveResponseSweepDouble, AgreesWithTheExtendedAnalysis) {
   morvane::CapacityTrapOff quiet;
   int inDouble = 0;
