@@ -472,7 +472,7 @@ void SegmentImpedanceAndTransfer(const tseg& s, complexl zl, long double w, comp
   transfer = Ratio(Mul(1.0L + gammaL, k.e), 1.0L + Mul(gammaL, k.e2));
 }
 
-complexl StubImpedance(const tstub& t, long double w, TanMemo* memo) {
+[[gnu::always_inline]] inline complexl StubImpedance(const tstub& t, long double w, TanMemo* memo) {
   if (t.lumped) {
     if (t.shorted) return InductorImpedance(t.value, t.q, t.seriesLoss, t.parallelLoss, w, 0);
     return CapacitorImpedance(t.value, t.q, t.seriesLoss, t.parallelLoss, w, 0);
@@ -484,7 +484,7 @@ complexl StubImpedance(const tstub& t, long double w, TanMemo* memo) {
                     !t.shorted, w, memo);
 }
 
-complexl PositionImpedance(const transline& t, int i, long double w, TanMemo* memo) {
+[[gnu::always_inline]] inline complexl PositionImpedance(const transline& t, int i, long double w, TanMemo* memo) {
   if (i < 0 || i >= transline::slotCount) return complexZero;
   const tstub& s1 = t.stubs[1][i];
   const tstub& s2 = t.stubs[2][i];
@@ -518,7 +518,7 @@ complexl LinePositionImpedance(const transline& t, int i, long double w) { retur
 
 namespace {
 
-void AddBranch(const transline& t, int i, long double w, complexl& z, TanMemo* memo) {
+[[gnu::always_inline]] inline void AddBranch(const transline& t, int i, long double w, complexl& z, TanMemo* memo) {
   if (!t.stubs[1][i].present) return;
   const complexl p = PositionImpedance(t, i, w, memo);
   if (t.stubs[1][i].position == 1) z += p;
