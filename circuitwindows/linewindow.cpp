@@ -389,7 +389,7 @@ bool TCirTline::writeNetlist(NetlistSink& out) {
   transline& t = shown();
   t.design.digits = digits();
   t.qDisplayOption = Dispr->Checked() ? 1 : 0;
-  WriteLineNetlist(t, out, true, NetlistInputsOfMainWindow());
+  WriteLineNetlist(t, out, true, NetlistInputsOfMainWindow(), timeWork);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "lines/lineanalysis.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -22,6 +23,10 @@ bool IsZero(const complexl& z) { return z.re == 0.0L && z.im == 0.0L; }
 bool General(const complexl& z) { return z.re != 0.0L && z.im != 0.0L; }
 [[gnu::always_inline]] inline complexl Mul(const complexl& x, const complexl& y) {
   if (General(x) && General(y)) return complexl(x.re * y.re - x.im * y.im, x.re * y.im + x.im * y.re);
+  // y imaginary (a lossless stub's impedance): the operator's case of a zero real part,
+  // which its tests of 1 and 0 before it pass by for a general x (j d with d = 1 gives the
+  // same bits there).
+  if (General(x) && y.re == 0.0L && y.im != 0.0L) return complexl(-x.im * y.im, x.re * y.im);
   return x * y;
 }
 [[gnu::always_inline]] inline complexl Div(const complexl& x, const complexl& y) {
@@ -37,19 +42,19 @@ bool General(const complexl& z) { return z.re != 0.0L && z.im != 0.0L; }
   return x / y;
 }
 // complexl::parallel: z w / (z + w), zero when either is zero.
-complexl Par(const complexl& z, const complexl& w) {
+[[gnu::always_inline]] inline complexl Par(const complexl& z, const complexl& w) {
   if (IsZero(z) || IsZero(w)) return complexZero;
   return Div(Mul(z, w), z + w);
 }
 
 // An impedance or admittance quotient: a zero divisor gives the open value.
-complexl Quotient(const complexl& a, const complexl& b) {
+[[gnu::always_inline]] inline complexl Quotient(const complexl& a, const complexl& b) {
   if (IsZero(b)) return IsZero(a) ? complexZero : openEnd;
   return Div(a, b);
 }
-complexl Inverse(const complexl& z) { return Quotient(complexOne, z); }
+[[gnu::always_inline]] inline complexl Inverse(const complexl& z) { return Quotient(complexOne, z); }
 // A voltage ratio: a zero divisor gives 0.
-complexl Ratio(const complexl& a, const complexl& b) { return IsZero(b) ? complexZero : Div(a, b); }
+[[gnu::always_inline]] inline complexl Ratio(const complexl& a, const complexl& b) { return IsZero(b) ? complexZero : Div(a, b); }
 
 // Bounded readers of the position marks: outside the 62 slots a mark is clear.
 bool InSlots(int k) { return k >= 0 && k < transline::slotCount; }
@@ -254,13 +259,40 @@ bool Same(const long double& a, const long double& b) {
   return memo->t;
 }
 
+// The input impedance of a lossless line of tangent t (its phase's) loaded by zl.
+complexl LosslessQuotient(long double z0, complexl zl, bool open, long double t) {
+  if (open) return Quotient(complexl(z0, 0.0L), complexl(0.0L, t));
+  return Quotient(z0 * (zl + complexl(0.0L, z0 * t)), complexl(z0, 0.0L) + complexJ * zl * t);
+}
+
 [[gnu::always_inline]] inline complexl LosslessInput(long double z0, long double n, long double l, complexl zl, bool open, long double w,
                        TanMemo* memo) {
   if (open && (w == 0.0L || l == 0.0L)) return openEnd;
   if (l == 0.0L) return zl;
+  return LosslessQuotient(z0, zl, open, TanOf(w, l, n, memo));
+}
+
+// LosslessInput of a stub (zl = 0), the general case of its quotients written out: the
+// operators' tests pass through to one division, the same bits. Open, z0 / jt is
+// (0, -z0 / t) for z0 and t not zero. Shorted, z0 (0 + j z0 t) / (z0 + j 0 t) is
+// (0, (z0 t) z0 / z0) for a finite z0 > 0 other than 1 and a finite t whose product z0 t is
+// none of 0 and +-1 and whose (z0 t) z0 is not zero (the operators' exact cases); the rest
+// take the general form.
+[[gnu::always_inline]] inline complexl LosslessStubInput(long double z0, long double n, long double l, bool open,
+                                                         long double w, TanMemo* memo) {
+  if (open && (w == 0.0L || l == 0.0L)) return openEnd;
+  if (l == 0.0L) return complexZero;
   const long double t = TanOf(w, l, n, memo);
-  if (open) return Quotient(complexl(z0, 0.0L), complexl(0.0L, t));
-  return Quotient(z0 * (zl + complexl(0.0L, z0 * t)), complexl(z0, 0.0L) + complexJ * zl * t);
+  if (open) {
+    if (t != 0.0L && z0 != 0.0L) return complexl(0.0L, -z0 / t);
+  } else if (z0 > 0.0L && z0 <= LDBL_MAX && z0 != 1.0L && t != 0.0L && fabsl(t) <= LDBL_MAX) {
+    const long double p = z0 * t;
+    if (p != 0.0L && p != 1.0L && p != -1.0L) {
+      const long double b = p * z0;
+      if (b != 0.0L) return complexl(0.0L, b / z0);
+    }
+  }
+  return LosslessQuotient(z0, complexZero, open, t);
 }
 
 complexl LossyInput(long double z0, long double n, long double c, long double l_, long double r, long double g,
@@ -440,20 +472,19 @@ void SegmentImpedanceAndTransfer(const tseg& s, complexl zl, long double w, comp
   transfer = Ratio(Mul(1.0L + gammaL, k.e), 1.0L + Mul(gammaL, k.e2));
 }
 
-complexl StubImpedance(const tstub& t, long double w, TanMemo* memo) {
+[[gnu::always_inline]] inline complexl StubImpedance(const tstub& t, long double w, TanMemo* memo) {
   if (t.lumped) {
     if (t.shorted) return InductorImpedance(t.value, t.q, t.seriesLoss, t.parallelLoss, w, 0);
     return CapacitorImpedance(t.value, t.q, t.seriesLoss, t.parallelLoss, w, 0);
   }
   // a lossless stub straight to the lossless form, which LossyInput would hand it to after
   // the same two tests of an open end and no length
-  if (t.rPerMetre == 0.0L && t.gPerMetre == 0.0L)
-    return LosslessInput(t.z0, t.velocityRatio, t.length, complexZero, !t.shorted, w, memo);
+  if (t.rPerMetre == 0.0L && t.gPerMetre == 0.0L) return LosslessStubInput(t.z0, t.velocityRatio, t.length, !t.shorted, w, memo);
   return LossyInput(t.z0, t.velocityRatio, t.cPerMetre, t.lPerMetre, t.rPerMetre, t.gPerMetre, t.length, complexZero,
                     !t.shorted, w, memo);
 }
 
-complexl PositionImpedance(const transline& t, int i, long double w, TanMemo* memo) {
+[[gnu::always_inline]] inline complexl PositionImpedance(const transline& t, int i, long double w, TanMemo* memo) {
   if (i < 0 || i >= transline::slotCount) return complexZero;
   const tstub& s1 = t.stubs[1][i];
   const tstub& s2 = t.stubs[2][i];
@@ -487,7 +518,7 @@ complexl LinePositionImpedance(const transline& t, int i, long double w) { retur
 
 namespace {
 
-void AddBranch(const transline& t, int i, long double w, complexl& z, TanMemo* memo) {
+[[gnu::always_inline]] inline void AddBranch(const transline& t, int i, long double w, complexl& z, TanMemo* memo) {
   if (!t.stubs[1][i].present) return;
   const complexl p = PositionImpedance(t, i, w, memo);
   if (t.stubs[1][i].position == 1) z += p;
@@ -596,24 +627,35 @@ bool Unmarked(const transline& t) {
 // The response of an unmarked line that is no diplexer channel: LineImpedanceWalk and the
 // product of LineCircuitResponseAt for it, which every mark test passes by (each segment's
 // transfer into what follows it, each series branch's ratio), in one pass from the load.
-// The transfers are multiplied from the source end as there, a transfer of 1 (a segment of
-// no length) left out, as the product leaves it unchanged.
+// The walk finds the factors in the reverse of the order the product takes them (from the
+// source end): they are stacked as found and multiplied as they come off, a transfer of 1
+// (a segment of no length) left out, as the product leaves it unchanged. The stack is left
+// unset beyond what the walk pushes (every call would otherwise clear some 4 kB).
 complexl UnmarkedResponse(const transline& t, complexl zl, complexl zs, long double w) {
   const int n = PositionsOf(t);
   WalkMemo memo;
-  complexl transfer[transline::slotCount];
-  complexl seriesRatio[transline::slotCount];
-  complexl z;
-  SegmentImpedanceAndTransfer(t.segments[n], zl, w, z, transfer[n], &memo);
+  struct Factor {
+    long double re, im;
+  };
+  Factor factors[2 * transline::slotCount];  // a transfer and a series ratio a position at most
+  int pushed = 0;
+  const auto push = [&factors, &pushed](const complexl& x) { factors[pushed++] = {x.re, x.im}; };
+  const auto pushTransfer = [&push](const complexl& x) {
+    if (!(x.re == 1.0L && x.im == 0.0L)) push(x);
+  };
+  complexl z, transfer;
+  SegmentImpedanceAndTransfer(t.segments[n], zl, w, z, transfer, &memo);
+  pushTransfer(transfer);
   for (int i = n; i >= 1; --i) {
     const tstub& s1 = t.stubs[1][i];
     if (s1.present) {
       const complexl without = z;
       AddBranch(t, i, w, z, &memo.tan);
-      if (s1.position == 1) seriesRatio[i] = Ratio(without, z);
+      if (s1.position == 1) push(Ratio(without, z));
     }
-    if (t.segments[i - 1].length == 0.0L) transfer[i - 1] = complexOne;  // z passes through
-    else SegmentImpedanceAndTransfer(t.segments[i - 1], z, w, z, transfer[i - 1], &memo);
+    if (t.segments[i - 1].length == 0.0L) continue;  // z passes through, a transfer of 1
+    SegmentImpedanceAndTransfer(t.segments[i - 1], z, w, z, transfer, &memo);
+    pushTransfer(transfer);
   }
   complexl h = complexOne;
   if (t.sourceKind == 'I') {
@@ -622,14 +664,10 @@ complexl UnmarkedResponse(const transline& t, complexl zl, complexl zs, long dou
   } else if (!IsZero(zs)) {
     h = Ratio(z, z + zs);
   }
-  const auto times = [&h](const complexl& x) {
-    if (!(x.re == 1.0L && x.im == 0.0L)) h = Mul(h, x);
-  };
-  for (int i = 1; i <= n; ++i) {
-    times(transfer[i - 1]);
-    if (t.stubs[1][i].present && t.stubs[1][i].position == 1) h = Mul(h, seriesRatio[i]);
+  while (pushed > 0) {
+    const Factor& x = factors[--pushed];
+    h = Mul(h, complexl(x.re, x.im));
   }
-  times(transfer[n]);
   return h;
 }
 

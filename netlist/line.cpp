@@ -459,6 +459,12 @@ std::string LineDeck::Write() {
 }  // namespace
 
 void WriteLineNetlist(transline& t, NetlistSink& out, bool useRecordDigits, const NetlistInputs& inputs) {
+  CircuitTimeWorkspace timeWork;
+  WriteLineNetlist(t, out, useRecordDigits, inputs, timeWork);
+}
+
+void WriteLineNetlist(transline& t, NetlistSink& out, bool useRecordDigits, const NetlistInputs& inputs,
+                      CircuitTimeWorkspace& timeWork) {
   if (t.positionCount > transline::maxPositions) {
     // The node tables hold 60 positions; a longer line is refused rather than overrun.
     out.clear();
@@ -475,7 +481,9 @@ void WriteLineNetlist(transline& t, NetlistSink& out, bool useRecordDigits, cons
     return deck.Write();
   };
   family.frequencyResponse = [&t, &inputs](data& record) { ComputeLineFreqResponse(t, t, t, record, true, inputs.axis); };
-  family.timeResponse = [&t, &inputs](data& record) { ComputeLineTimeResponse(t, t, t, record, true, inputs.time); };
+  family.timeResponse = [&t, &inputs, &timeWork](data& record) {
+    ComputeLineTimeResponse(t, t, t, record, true, inputs.time, timeWork);
+  };
   const GraphRanges ranges = inputs.ranges();
   WriteNetlistDeck(out, family, true, ranges.minFrequency, ranges.maxFrequency, ranges.minTime, ranges.maxTime);
 }

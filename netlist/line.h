@@ -41,6 +41,7 @@
 // A line of more than 60 positions does not fit the node tables: the deck is not written,
 // and the sink holds two comment lines that say so.
 
+#include "circuitresponse/timeresponse.h"
 #include "lines/transline.h"
 #include "netlist/deck.h"
 #include "netlist/passive.h"
@@ -48,5 +49,10 @@
 // The deck of `t` over the caller's graph ranges, which the two responses of the plot
 // ranges take too, with the axis and time inputs. `useRecordDigits` writes the record's digit
 // count (1..20), otherwise 20 digits. The user's "Incl Source Bias" is neither read nor
-// changed: the responses get the option as a parameter.
+// changed: the responses get the option as a parameter. The time response's tables (the
+// grid's transform and its twiddles among them) are `timeWork`'s, kept by a caller that
+// writes decks again (the line window passes the workspace of its time record); the form
+// without it takes a workspace for the call.
 void WriteLineNetlist(transline& t, NetlistSink& out, bool useRecordDigits, const NetlistInputs& inputs);
+void WriteLineNetlist(transline& t, NetlistSink& out, bool useRecordDigits, const NetlistInputs& inputs,
+                      CircuitTimeWorkspace& timeWork);

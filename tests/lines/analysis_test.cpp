@@ -1,11 +1,13 @@
 // The line analysis: the element models against the telegrapher closed forms (mpmath, 30
-// digits) and a numpy ABCD model of a line with a capacitor across it, the whole response of
+// digits), a lossless stub's own form against the general line's bits, and a numpy ABCD
+// model of a line with a capacitor across it, the whole response of
 // a matched line, Richards' equivalence of a stub filter with its lumped ladder at the
 // mapped frequency, the degenerate values that must stay finite, and the walk of a line
 // without marks against the general walk.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "lines/lineanalysis.h"
 #include "passive/analysis.h"
@@ -66,6 +68,39 @@ TEST(LineElements, ZeroFrequencyAndZeroLength) {
   // The lossless transfer: a short at zero frequency gives 0; no length gives 1.
   EXPECT_EQ(LosslessLineVoltageTransfer(50, 1, 0.1L, 0, 0), complexZero);
   EXPECT_EQ(LosslessLineVoltageTransfer(50, 1, 0, 20, 1e9L), complexOne);
+}
+
+// A lossless stub's impedance is written out for its short or open end: it gives the bits
+// of the line's general form with that end (the complex operators' quotient) for ordinary
+// values and for those the operators take exactly (a unit or zero z0, a zero tangent at
+// zero frequency), and j z0 tan or -j z0 cot of its phase.
+TEST(LineElements, LosslessStubsGiveTheLinesBitsAndTheirClosedForms) {
+  const auto same = [](long double x, long double y) {
+    return (x == y && std::signbit(x) == std::signbit(y)) || (std::isnan(x) && std::isnan(y));
+  };
+  const long double length = 0.0125L, ratio = 1.25L;
+  std::vector<long double> frequencies = {0.0L, -3e9L};
+  for (int k = 0; k <= 120; ++k) frequencies.push_back(1e3L * powl(10.0L, k / 16.0L));  // to 3e10 rad/s
+  for (const long double z0 : {50.0L, 1.0L, 0.5L, 1e-3L, 0.0L, 120.0L, 73.3L}) {
+    for (const bool open : {false, true}) {
+      for (const long double w : frequencies) {
+        tstub s;
+        s.present = 1;
+        s.z0 = z0;
+        s.velocityRatio = ratio;
+        s.length = length;
+        s.shorted = open ? 0 : 1;
+        s.rPerMetre = s.gPerMetre = 0;
+        const complexl z = LineStubImpedance(s, w);
+        const complexl general = LosslessLineInputImpedance(z0, ratio, length, complexZero, open, w);
+        EXPECT_TRUE(same(z.re, general.re) && same(z.im, general.im))
+            << z0 << (open ? " open " : " shorted ") << w << ": " << z.re << " " << z.im;
+        if (w == 0.0L || z0 == 0.0L) continue;
+        const long double t = tanl(w * length * ratio / speedOfLight);
+        EXPECT_LT(Rel(z, open ? complexl(0, -z0 / t) : complexl(0, z0 * t)), 1e-17L) << z0 << " " << w;
+      }
+    }
+  }
 }
 
 TEST(LineElements, SegmentWithACapacitorAcrossItAgainstAnAbcdModel) {
