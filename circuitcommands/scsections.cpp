@@ -35,12 +35,6 @@ void RemoveSection(polyml& set, int j) {
   --set.count;
 }
 
-// The working cascade as it was before a "High/Low Stages" split, while one is in force.
-std::unique_ptr<polyml>& UnsplitCascade() {
-  static std::unique_ptr<polyml> kept;
-  return kept;
-}
-
 // The z-direct condition: the discrete function was given in z (an edited z-plane, or a
 // Custom design defined in z), not mapped from sections.
 bool GivenInZ(const SwitchedCapPanelChoices& panel) {
@@ -168,17 +162,17 @@ void SetSectionGainsFromContinuous(const polyml& continuous, polyml& discrete, i
   }
 }
 
-bool PrepareSwitchedCapSections(const SwitchedCapPanelChoices& panel, long double gain, int code) {
+bool PrepareSwitchedCapSections(const SwitchedCapPanelChoices& panel, long double gain, int code,
+                                SwitchedCapSplit& split) {
   if (firDesign) return PrepareFir(gain);
   RecomputeTransferFunction();
   const bool inZ = GivenInZ(panel);
-  const bool split = panel.splitStages;
   // A design the validation refused has had its box: the discrete build would show it again.
   if (!inZ && !workingFunction.valid) return false;
-  const bool splitZeros = !inZ && split && workingFunction.valid;
+  const bool splitZeros = !inZ && panel.splitStages && workingFunction.valid;
   if (splitZeros) {
     // The split serves this build only; the continuous windows keep the design's sections.
-    UnsplitCascade() = std::make_unique<polyml>(workingCascade);
+    split.unsplitCascade = std::make_unique<polyml>(workingCascade);
     splitBandPassZeros(workingCascade);
     discreteFunction.valid = 0;  // built anew on the split sections
   }
@@ -199,10 +193,10 @@ bool PrepareSwitchedCapSections(const SwitchedCapPanelChoices& panel, long doubl
   return true;
 }
 
-void FinishSwitchedCapSections() {
-  if (std::unique_ptr<polyml>& kept = UnsplitCascade()) {
-    workingCascade = *kept;
-    kept.reset();
+void FinishSwitchedCapSections(SwitchedCapSplit& split) {
+  if (split.unsplitCascade) {
+    workingCascade = *split.unsplitCascade;
+    split.unsplitCascade.reset();
   }
   discreteCascade.valid = 0;
   discreteFunction.valid = 0;

@@ -13,6 +13,8 @@
 // discrete function and cascade stale afterwards, so that the discrete analysis windows
 // rebuild them from the design rather than show the annotated copies.
 
+#include <memory>
+
 #include "poly/polyml.h"
 
 // The most sections an FIR cascade keeps before its first-order sections are merged.
@@ -53,11 +55,20 @@ struct SwitchedCapPanelChoices {
   bool cascadeForm = true;
 };
 
+// What a preparation changed in the design for its build, which the finish undoes: the
+// working cascade as it was before a "High/Low Stages" split (empty without one). The
+// caller holds it from the preparation to the end of its build.
+struct SwitchedCapSplit {
+  std::unique_ptr<polyml> unsplitCascade;
+};
+
 // The whole preparation for a run of the Circuits command in switched-capacitor mode with
 // the panel's gain; false when no taps or no discrete function could be built (their
 // builders have said why). A "High/Low Stages" split is made on the working cascade for
-// the discrete build and stays until FinishSwitchedCapSections.
-bool PrepareSwitchedCapSections(const SwitchedCapPanelChoices& panel, long double gain, int code);
+// the discrete build, the cascade before it kept in `split`, and stays until
+// FinishSwitchedCapSections(split).
+bool PrepareSwitchedCapSections(const SwitchedCapPanelChoices& panel, long double gain, int code,
+                                SwitchedCapSplit& split);
 // After the build: the working cascade as the design has it again, and the discrete
 // function and cascade marked stale.
-void FinishSwitchedCapSections();
+void FinishSwitchedCapSections(SwitchedCapSplit& split);

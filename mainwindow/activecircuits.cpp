@@ -165,13 +165,14 @@ void RunActiveCircuits(TMain& m) {
   // left stale after it, on every way out.
   struct SectionsFinish {
     bool armed = false;
+    SwitchedCapSplit split;
     ~SectionsFinish() {
-      if (armed) FinishSwitchedCapSections();
+      if (armed) FinishSwitchedCapSections(split);
     }
   } finish;
   if (switchedCapMode) {
     finish.armed = true;
-    if (!PrepareSwitchedCapSections(m, gain, code)) return;
+    if (!PrepareSwitchedCapSections(m, gain, code, finish.split)) return;
   } else {
     RecomputeTransferFunction();
     if (!workingFunction.valid) return;

@@ -13,6 +13,6 @@ SwitchedCapPanelChoices ReadSwitchedCapPanelChoices(TMain& m, int code) {
   return panel;
 }
 
-bool PrepareSwitchedCapSections(TMain& m, long double gain, int code) {
-  return PrepareSwitchedCapSections(ReadSwitchedCapPanelChoices(m, code), gain, code);
+bool PrepareSwitchedCapSections(TMain& m, long double gain, int code, SwitchedCapSplit& split) {
+  return PrepareSwitchedCapSections(ReadSwitchedCapPanelChoices(m, code), gain, code, split);
 }

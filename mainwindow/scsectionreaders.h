@@ -11,4 +11,4 @@ class TMain;
 SwitchedCapPanelChoices ReadSwitchedCapPanelChoices(TMain& m, int code);
 
 // PrepareSwitchedCapSections with the choices read from the main window.
-bool PrepareSwitchedCapSections(TMain& m, long double gain, int code);
+bool PrepareSwitchedCapSections(TMain& m, long double gain, int code, SwitchedCapSplit& split);

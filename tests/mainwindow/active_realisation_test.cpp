@@ -341,12 +341,13 @@ class ActiveRealisation : public CommandFixture {
       RecomputeTransferFunction();
       return std::make_unique<polyml>(workingCascade);
     }
-    if (!PrepareSwitchedCapSections(*m, gain, impl.code)) return nullptr;
+    SwitchedCapSplit split;
+    if (!PrepareSwitchedCapSections(*m, gain, impl.code, split)) return nullptr;
     // The impulse- and step-invariant images are their parallel set; the cascade is
     // factored from its sum.
     const bool invariant = digitalTransform == 2 || digitalTransform == 3;
     auto set = std::make_unique<polyml>(invariant && discreteParallel.count > 0 ? discreteParallel : discreteCascade);
-    FinishSwitchedCapSections();
+    FinishSwitchedCapSections(split);
     return set;
   }
   TCirAct* window(int code) { return *ActiveWindowHolder(*m, code); }

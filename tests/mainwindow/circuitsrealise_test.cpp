@@ -187,7 +187,8 @@ TEST_F(CircuitsRealise, SwitchedParallelFormsAreTheDesignsFunctionOnEveryTransfo
         continue;
       }
       const Actcir& c = w->shownCircuit;
-      ASSERT_TRUE(PrepareSwitchedCapSections(*m, 2.0L, 11));
+      SwitchedCapSplit split;
+      ASSERT_TRUE(PrepareSwitchedCapSections(*m, 2.0L, 11, split));
       const long double T = c.design.samplePeriod, W = c.design.referenceFrequency;
       for (double x : kPoints) {
         const long double at = W * x;
@@ -195,7 +196,7 @@ TEST_F(CircuitsRealise, SwitchedParallelFormsAreTheDesignsFunctionOnEveryTransfo
         const complexl want = discreteCascade.valueAt(complexl(cosl(at * T), sinl(at * T))) * 2.0L;
         EXPECT_LT(Abs(ActiveResponseAt(c, at, false) - want), (invariantSet ? 1e-6L : 1e-12L) * Abs(want)) << x;
       }
-      FinishSwitchedCapSections();
+      FinishSwitchedCapSections(split);
     }
   }
   // The bilinear band pass again, its parallel set (derived from the cascade by partial
@@ -203,7 +204,8 @@ TEST_F(CircuitsRealise, SwitchedParallelFormsAreTheDesignsFunctionOnEveryTransfo
   // is still valid, and its sets).
   m->SwDigital->userClickItem(m->SwDigital->Items()->IndexOf("Bilinear"));
   design("Chebyshev I", "Band Pass", "4");
-  ASSERT_TRUE(PrepareSwitchedCapSections(*m, 2.0L, 11));
+  SwitchedCapSplit split;
+  ASSERT_TRUE(PrepareSwitchedCapSections(*m, 2.0L, 11, split));
   ASSERT_GE(discreteParallel.count, 2);
   discreteParallel.section[2].numerator *= 1.05L;
   morvane::ClearErrorBoxReports();
@@ -307,7 +309,8 @@ TEST_F(CircuitsRealise, SwitchedParallelFormsOfOtherClassesMeetTheirCascades) {
       }
       const Actcir& c = w->shownCircuit;
       const long double k = std::stold(gain);
-      ASSERT_TRUE(PrepareSwitchedCapSections(*m, k, 11));
+      SwitchedCapSplit split;
+      ASSERT_TRUE(PrepareSwitchedCapSections(*m, k, 11, split));
       const bool invariantSet = std::string(row.transform).ends_with("Invar");
       const long double T = c.design.samplePeriod, W = c.design.referenceFrequency;
       for (double x : kPoints) {
@@ -317,7 +320,7 @@ TEST_F(CircuitsRealise, SwitchedParallelFormsOfOtherClassesMeetTheirCascades) {
         const long double size = std::max(Abs(want), 1e-5L);
         EXPECT_LT(Abs(ActiveResponseAt(c, at, false) - want), (invariantSet ? 1e-6L : 1e-9L) * size) << x;
       }
-      FinishSwitchedCapSections();
+      FinishSwitchedCapSections(split);
     }
 }
 
