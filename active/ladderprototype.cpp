@@ -20,33 +20,17 @@ namespace {
 // reflection zeros are those of that source, never the characteristic function's of equal
 // ends.
 //
-// The prototype road of the working build is given the 1-ohm pair, and takes the lowered
-// source back in it; the network build and the ladder are made for the ends they are given,
-// which state the 1-ohm ones. The continuous build is given a 1-ohm pair to stand for the
-// design's in what it reads beyond those ends (its snapshots' load, a passive design's
-// validation, the edited plot's ends and working build, the custom roads' reports of a
-// refusal), and the network build that pair as the continuous build left it (its snapshots'
-// load and the zig-zag rule). What still reads the design's terminations sees them held at
-// 1 ohm, restored on every path: the prototype's assembly (its validation, the elliptic
-// prototype's snapshot) and the report that a custom "Act Z" design has no continuous
-// function.
-class OneOhmFunctionBuild {
- public:
-  OneOhmFunctionBuild() : rs_(sourceResistance), rl_(loadResistance), line_(lineRequest) {
-    sourceResistance = loadResistance = 1.0;
-    lineRequest = 0;
-  }
-  ~OneOhmFunctionBuild() {
-    sourceResistance = rs_, loadResistance = rl_;
-    lineRequest = line_;
-  }
-  OneOhmFunctionBuild(const OneOhmFunctionBuild&) = delete;
-  OneOhmFunctionBuild& operator=(const OneOhmFunctionBuild&) = delete;
-
- private:
-  double rs_, rl_;
-  designflag line_;
-};
+// Every build on the way is given the ends it works between and reads no termination of
+// the design, which stays as the user left it throughout (the source, the load and the
+// line request alike). The prototype road of the working build is given the 1-ohm pair,
+// and takes the lowered source back in it; the network build and the ladder are made for
+// the ends they are given, which state the 1-ohm ones. The continuous build is given a
+// 1-ohm pair to stand for the design's in what it reads beyond those ends: the
+// prototype's validation and the elliptic prototype's snapshot load (in every rebuild its
+// searches nest too), its own snapshots' load, a passive design's validation, the edited
+// plot's ends and working build, and the custom roads' reports of a refusal (a custom
+// "Act Z" design's among them). The network build is given that pair as the continuous
+// build left it (its snapshots' load and the zig-zag rule).
 
 // The working and network functions between 1-ohm ends, and those ends as the working build
 // leaves them: the even-order rule has lowered the source. They are stated so, not as the
@@ -54,7 +38,6 @@ class OneOhmFunctionBuild {
 // gives back is taken as the design's source field would hold it (a double), as the
 // network build has always been given it.
 NetworkTerminations BuildOneOhmFunctions(const NetworkControls& controls) {
-  const OneOhmFunctionBuild held;
   WorkingTerminations oneOhm{.source = 1.0L, .load = 1.0L, .line = false};
   workingFunction.valid = 0;
   // Stands for the design's pair, which the edited plot's road lowers as it would lower the
