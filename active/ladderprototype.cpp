@@ -66,7 +66,8 @@ NetworkTerminations BuildOneOhmFunctions(const NetworkControls& controls) {
 
 namespace stagework {
 
-void ladderPrototype(Actcir& c) {
+bool ladderPrototype(Actcir& c) {
+  bool ordersExchanged = false;
   auto records = std::make_unique<circuit[]>(10);
   long double sourceRatio = 1.0L;
   {
@@ -91,12 +92,9 @@ void ladderPrototype(Actcir& c) {
     sfuncRefreshRequested = 0;
     const LadderResult result = SynthesizeLadder(request);
     // A band pass that ran as a high pass: the function's snapshot takes the orders
-    // exchanged, and the design its class back (the prototype's build leaves the high-pass
-    // flag set).
-    if (result.ok && result.ordersExchanged) {
-      std::swap(ladderFunction.design.filterOrder, ladderFunction.design.filterOrderHi);
-      highPassClass = 0;
-    }
+    // exchanged (the design takes its class back from the caller).
+    ordersExchanged = result.ok && result.ordersExchanged;
+    if (ordersExchanged) std::swap(ladderFunction.design.filterOrder, ladderFunction.design.filterOrderHi);
     if (request.design.sourceBelowDcLoss) sourceRatio = NetworkSourceRatio(1.0L, c.ladderControls.passBandRippleDb);
     // The sections matched after the ladder leave the prototype three elements each; the
     // final stage the polarity fix adds simulates none, and takes none away.
@@ -115,6 +113,7 @@ void ladderPrototype(Actcir& c) {
   // loss allows: the stages must simulate that source, not the one asked for.
   c.ladderScale = static_cast<double>(a.loadOhms);
   if (sourceRatio != 1.0L) c.ladderScale /= static_cast<double>(sourceRatio);
+  return ordersExchanged;
 }
 
 }  // namespace stagework
