@@ -20,33 +20,17 @@ namespace {
 // reflection zeros are those of that source, never the characteristic function's of equal
 // ends.
 //
-// The prototype road of the working build is given the 1-ohm pair, and takes the lowered
-// source back in it; the network build and the ladder are made for the ends they are given,
-// which state the 1-ohm ones. The continuous build is given a 1-ohm pair to stand for the
-// design's in what it reads beyond those ends (its snapshots' load, a passive design's
-// validation, the edited plot's ends and working build, the custom roads' reports of a
-// refusal), and the network build that pair as the continuous build left it (its snapshots'
-// load and the zig-zag rule). What still reads the design's terminations sees them held at
-// 1 ohm, restored on every path: the prototype's assembly (its validation, the elliptic
-// prototype's snapshot) and the report that a custom "Act Z" design has no continuous
-// function.
-class OneOhmFunctionBuild {
- public:
-  OneOhmFunctionBuild() : rs_(sourceResistance), rl_(loadResistance), line_(lineRequest) {
-    sourceResistance = loadResistance = 1.0;
-    lineRequest = 0;
-  }
-  ~OneOhmFunctionBuild() {
-    sourceResistance = rs_, loadResistance = rl_;
-    lineRequest = line_;
-  }
-  OneOhmFunctionBuild(const OneOhmFunctionBuild&) = delete;
-  OneOhmFunctionBuild& operator=(const OneOhmFunctionBuild&) = delete;
-
- private:
-  double rs_, rl_;
-  designflag line_;
-};
+// Every build on the way is given the ends it works between and reads no termination of
+// the design, which stays as the user left it throughout (the source, the load and the
+// line request alike). The prototype road of the working build is given the 1-ohm pair,
+// and takes the lowered source back in it; the network build and the ladder are made for
+// the ends they are given, which state the 1-ohm ones. The continuous build is given a
+// 1-ohm pair to stand for the design's in what it reads beyond those ends: the
+// prototype's validation and the elliptic prototype's snapshot load (in every rebuild its
+// searches nest too), its own snapshots' load, a passive design's validation, the edited
+// plot's ends and working build, and the custom roads' reports of a refusal (a custom
+// "Act Z" design's among them). The network build is given that pair as the continuous
+// build left it (its snapshots' load and the zig-zag rule).
 
 // The working and network functions between 1-ohm ends, and those ends as the working build
 // leaves them: the even-order rule has lowered the source. They are stated so, not as the
@@ -54,7 +38,6 @@ class OneOhmFunctionBuild {
 // gives back is taken as the design's source field would hold it (a double), as the
 // network build has always been given it.
 NetworkTerminations BuildOneOhmFunctions(const NetworkControls& controls) {
-  const OneOhmFunctionBuild held;
   WorkingTerminations oneOhm{.source = 1.0L, .load = 1.0L, .line = false};
   workingFunction.valid = 0;
   // Stands for the design's pair, which the edited plot's road lowers as it would lower the
@@ -83,7 +66,8 @@ NetworkTerminations BuildOneOhmFunctions(const NetworkControls& controls) {
 
 namespace stagework {
 
-void ladderPrototype(Actcir& c) {
+bool ladderPrototype(Actcir& c) {
+  bool ordersExchanged = false;
   auto records = std::make_unique<circuit[]>(10);
   long double sourceRatio = 1.0L;
   {
@@ -108,12 +92,9 @@ void ladderPrototype(Actcir& c) {
     sfuncRefreshRequested = 0;
     const LadderResult result = SynthesizeLadder(request);
     // A band pass that ran as a high pass: the function's snapshot takes the orders
-    // exchanged, and the design its class back (the prototype's build leaves the high-pass
-    // flag set).
-    if (result.ok && result.ordersExchanged) {
-      std::swap(ladderFunction.design.filterOrder, ladderFunction.design.filterOrderHi);
-      highPassClass = 0;
-    }
+    // exchanged (the design takes its class back from the caller).
+    ordersExchanged = result.ok && result.ordersExchanged;
+    if (ordersExchanged) std::swap(ladderFunction.design.filterOrder, ladderFunction.design.filterOrderHi);
     if (request.design.sourceBelowDcLoss) sourceRatio = NetworkSourceRatio(1.0L, c.ladderControls.passBandRippleDb);
     // The sections matched after the ladder leave the prototype three elements each; the
     // final stage the polarity fix adds simulates none, and takes none away.
@@ -132,6 +113,7 @@ void ladderPrototype(Actcir& c) {
   // loss allows: the stages must simulate that source, not the one asked for.
   c.ladderScale = static_cast<double>(a.loadOhms);
   if (sourceRatio != 1.0L) c.ladderScale /= static_cast<double>(sourceRatio);
+  return ordersExchanged;
 }
 
 }  // namespace stagework

@@ -9,6 +9,7 @@
 #include "active/negsab.h"
 #include "active/stagework.h"
 #include "app/designobjects.h"
+#include "app/designvalues.h"
 #include "app/notice.h"
 #include "numeric/mathl.h"
 #include "poly/evaluate.h"
@@ -781,7 +782,9 @@ StageOutcome ComputeStageComponents(Actcir& c, polyml& sections, int only) {
     morvane::ShowNotice("Error", "A Leap Frog Ladder Has No Transmission Zeros", "Choose Another Active Implementation");
     return StageOutcome::Failure(1, "ladder design with transmission zeros", true);
   }
-  if ((c.ladderLowPass || c.ladderBandPass) && c.ladderPending) ladderPrototype(c);
+  // A band pass whose ladder ran as a high pass takes its class back here, as a passive
+  // build's does right after its ladder: what follows sees the design's own class.
+  if ((c.ladderLowPass || c.ladderBandPass) && c.ladderPending && ladderPrototype(c)) highPassClass = 0;
   c.ladderPending = false;
   for (int k = only >= 0 ? only : 1; k <= (only >= 0 ? only : finalEnd(c)); ++k) {
     if (k >= Actcir::stageSlots || k > polyml::capacity) return StageOutcome::Failure(k, "too many stages");

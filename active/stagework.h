@@ -46,7 +46,9 @@ StageOutcome GicStage(Actcir& c, Work& w);
 // Positive single-amplifier stages; a search that ends without values computes the stage
 // again with the other network variant (finished).
 Step PositiveSabStage(Actcir& c, polyml& sections, Work& w);
-// The Leap Frog ladder's prototype values, from a lossless ladder between 1-ohm ends.
-void ladderPrototype(Actcir& c);
+// The Leap Frog ladder's prototype values, from a lossless ladder between 1-ohm ends. True
+// when a band pass ran as a high pass: the prototype's build exchanged its orders and left
+// the design's high-pass class set, which the caller clears.
+[[nodiscard]] bool ladderPrototype(Actcir& c);
 
 }  // namespace stagework

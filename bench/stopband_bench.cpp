@@ -39,11 +39,13 @@ void CutOff(double a) {
 
 void Rebuild(benchmark::State& state) {
   int builds = 0;
-  SetPrototypeAssembly({[&builds](const DesignControlState& shown) {
+  SetPrototypeAssembly({[&builds](const DesignControlState& shown, const GeneratorPair& pair) {
                           ++builds;
-                          EnsurePrototype(shown);
+                          EnsurePrototype(shown, pair);
                         },
-                        BuildClassicalPrototype});
+                        [](const DesignControlState& shown, const GeneratorPair& pair) {
+                          BuildClassicalPrototype(shown, pair);
+                        }});
   for (auto _ : state) {
     protoFunction.valid = protoCompanion.valid = classicalProto.valid = 0;
     EnsurePrototype(CurrentDesignControls());

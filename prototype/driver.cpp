@@ -86,9 +86,9 @@ void extractZeros(const DesignControlState& controls) {
 
 // The raised cosine from its tables, then the common tail and final steps. Out of line, so
 // that the rest of the driver, which the prototype searches nest, keeps its frame.
-[[gnu::noinline]] void synthesizeRaisedCosine(const DesignControlState& controls) {
+[[gnu::noinline]] void synthesizeRaisedCosine(const DesignControlState& controls, const GeneratorPair& pair) {
   if (!BuildRaisedCosinePrototype(controls)) return;
-  if (RunPrototypeTail(controls) == TailEnd::returnNow) return;
+  if (RunPrototypeTail(controls, pair) == TailEnd::returnNow) return;
   finish(controls);
 }
 
@@ -167,6 +167,10 @@ void SequenceProtoZeros(const DesignControlState& controls) {
 }
 
 void SynthesizePrototype(const DesignControlState& controls) {
+  SynthesizePrototype(controls, GeneratorPair{sourceResistance, loadResistance});
+}
+
+void SynthesizePrototype(const DesignControlState& controls, const GeneratorPair& pair) {
   if (protoFunction.valid) {
     protoCompanion.valid = 1;
     return;
@@ -177,12 +181,12 @@ void SynthesizePrototype(const DesignControlState& controls) {
     return;
   }
   if (filterType == filterTypeCode(FilterType::RaisedCosine)) {
-    synthesizeRaisedCosine(controls);
+    synthesizeRaisedCosine(controls, pair);
     return;
   }
   bool proceed = true;
   if (!BuildDelayFamilyPrototype(filterType, proceed, controls)) ConvertClassicalPrototype();
   if (!proceed) return;
-  if (RunPrototypeTail(controls) == TailEnd::returnNow) return;
+  if (RunPrototypeTail(controls, pair) == TailEnd::returnNow) return;
   finish(controls);
 }

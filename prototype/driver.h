@@ -11,6 +11,7 @@
 // continuous build defines it. "Raised Cos" takes its prototype from the tables
 // (prototype/raisedcosine.h); its data-transmission optimiser runs in the assembly above.
 
+#include "app/generatorpair.h"
 #include "poly/rootl.h"
 
 struct DesignControlState;
@@ -32,4 +33,8 @@ void TagZeroPositions(rootl& zeros, bool exchanged);
 // with its zero.
 void SequenceProtoZeros(const DesignControlState& controls);
 
+// The prototype for `controls`; the searches of its tail rebuild every trial through the
+// assembly for `pair`, the generator pair the running build validates its design for (the
+// form without one: the design's pair as the synthesis begins).
+void SynthesizePrototype(const DesignControlState& controls, const GeneratorPair& pair);
 void SynthesizePrototype(const DesignControlState& controls);

@@ -248,10 +248,14 @@ ClassicalResult EllipticPrototypeFunction(const ClassicalInputs& in, const param
 }
 
 void BuildEllipticPrototype(const DesignControlState& controls) {
+  BuildEllipticPrototype(controls, GeneratorPair{sourceResistance, loadResistance});
+}
+
+void BuildEllipticPrototype(const DesignControlState& controls, const GeneratorPair& pair) {
   // The design record is taken with the ratio already brought into range, as the function
   // brings it.
   if (stopBandRatio <= 1.0L) stopBandRatio = 1.2L;
   param design = classicalProto.design;
-  CaptureDesignParam(design);
+  CaptureDesignParam(design, pair.load);
   WriteClassicalResult(EllipticPrototypeFunction(CurrentClassicalInputs(controls), design));
 }

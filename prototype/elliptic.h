@@ -16,13 +16,16 @@
 // refused; every other path ends valid, with the design record `design` (the design as
 // captured) on the function.
 
+#include "app/generatorpair.h"
 #include "poly/poly2l.h"
 #include "poly/polyp.h"
 #include "prototype/classical.h"
 #include "records/param.h"
 
 ClassicalResult EllipticPrototypeFunction(const ClassicalInputs& in, const param& design);
-// The function of the design values into classicalProto, its refusal shown.
+// The function of the design values into classicalProto, its refusal shown; its design
+// record captures the load of `pair` (the form without one: the design's load).
+void BuildEllipticPrototype(const DesignControlState& controls, const GeneratorPair& pair);
 void BuildEllipticPrototype(const DesignControlState& controls);
 
 // The closed-form stop-band ratio for order n, pass-band ripple rp and attenuation a (dB,

@@ -23,12 +23,12 @@ void ResetPrototypeObjects() {
 
 void SetPrototypeAssembly(PrototypeAssembly installed) { assembly() = std::move(installed); }
 
-void EnsurePrototypeThroughAssembly(const DesignControlState& controls) {
-  if (assembly().ensurePrototype) assembly().ensurePrototype(controls);
+void EnsurePrototypeThroughAssembly(const DesignControlState& controls, const GeneratorPair& pair) {
+  if (assembly().ensurePrototype) assembly().ensurePrototype(controls, pair);
 }
 
-void BuildClassicalPrototypeThroughAssembly(const DesignControlState& controls) {
-  if (assembly().buildClassicalPrototype) assembly().buildClassicalPrototype(controls);
+void BuildClassicalPrototypeThroughAssembly(const DesignControlState& controls, const GeneratorPair& pair) {
+  if (assembly().buildClassicalPrototype) assembly().buildClassicalPrototype(controls, pair);
 }
 
 poly2l MakeUnityRational() {

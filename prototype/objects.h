@@ -25,6 +25,7 @@
 #include <functional>
 
 #include "app/designobjects.h"
+#include "app/generatorpair.h"
 
 struct DesignControlState;
 
@@ -33,15 +34,16 @@ void ResetPrototypeObjects();
 
 // The assembly (synthesis/) lies above this folder, yet the searches of the driver rebuild
 // the prototype through it. It installs its two entry points here at start-up; until then
-// the calls do nothing. A nested rebuild gets the controls of the build that started the
-// search: one build reads the main window once, however deep its searches nest.
+// the calls do nothing. A nested rebuild gets the controls and the generator pair of the
+// build that started the search: one build reads the main window once, however deep its
+// searches nest, and validates every trial for the ends it was asked for.
 struct PrototypeAssembly {
-  std::function<void(const DesignControlState&)> ensurePrototype;
-  std::function<void(const DesignControlState&)> buildClassicalPrototype;
+  std::function<void(const DesignControlState&, const GeneratorPair&)> ensurePrototype;
+  std::function<void(const DesignControlState&, const GeneratorPair&)> buildClassicalPrototype;
 };
 void SetPrototypeAssembly(PrototypeAssembly assembly);
-void EnsurePrototypeThroughAssembly(const DesignControlState& controls);
-void BuildClassicalPrototypeThroughAssembly(const DesignControlState& controls);
+void EnsurePrototypeThroughAssembly(const DesignControlState& controls, const GeneratorPair& pair);
+void BuildClassicalPrototypeThroughAssembly(const DesignControlState& controls, const GeneratorPair& pair);
 
 // The neutral rational function 1/1: display digits 4, a default param, not valid.
 poly2l MakeUnityRational();

@@ -67,10 +67,10 @@ void restAfterFailure() {
 
 // Rebuilds the prototype for the trial values now in force; false when it came back
 // invalid (the search is then at rest and the caller returns at once).
-bool rebuildNested(const DesignControlState& controls) {
+bool rebuildNested(const DesignControlState& controls, const GeneratorPair& pair) {
   ++state.depth;
   state.deepest = MaxInt(state.deepest, state.depth);
-  EnsurePrototypeThroughAssembly(controls);
+  EnsurePrototypeThroughAssembly(controls, pair);
   --state.depth;
   if (protoFunction.valid) return true;
   restAfterFailure();
@@ -124,7 +124,7 @@ bool attenuationSearchApplies() {
   return magnitudeDb(state.factorTrial, 1.0L);
 }
 
-[[gnu::noinline]] void finishFactorSearch(const DesignControlState& controls) {
+[[gnu::noinline]] void finishFactorSearch(const DesignControlState& controls, const GeneratorPair& pair) {
   morvane::ShowBusy(false);
   state.stopBandFactorSet = false;
   state.cutOffLevel = 0.0;
@@ -134,7 +134,7 @@ bool attenuationSearchApplies() {
   restoreStopBand();
   cutOffScale = state.stopBandFactor;
   state.searchStage = 0;
-  BuildClassicalPrototypeThroughAssembly(controls);
+  BuildClassicalPrototypeThroughAssembly(controls, pair);
   classicalProto.scaleFrequency(cutOffScale);
   protoFunction = Normalized(state.factorTrial);
 }
@@ -152,7 +152,7 @@ void giveUpFactorSearch() {
 enum class StepEnd { measure, finalSteps, returnNow };
 
 // One call's share of the secant iteration on F for 20 log10 |H_F(jF)| = A.
-StepEnd factorSearch(long double tol, const DesignControlState& controls) {
+StepEnd factorSearch(long double tol, const DesignControlState& controls, const GeneratorPair& pair) {
   if (filterType == filterTypeCode(FilterType::Hourglass) || filterType == filterTypeCode(FilterType::Elliptic)) morvane::ShowBusy(true);
   if (!state.stopBandFactorSet) {
     // A search that finishes at its first test takes this design's own prototype.
@@ -163,7 +163,7 @@ StepEnd factorSearch(long double tol, const DesignControlState& controls) {
   const long double a = enteredCutOffAtten;
   for (;;) {
     if (AbsL(a - state.cutOffLevel) <= tol) {
-      finishFactorSearch(controls);
+      finishFactorSearch(controls, pair);
       return StepEnd::measure;
     }
     ++state.factorSearchCount;
@@ -179,13 +179,13 @@ StepEnd factorSearch(long double tol, const DesignControlState& controls) {
         state.searchStage = 1;
         protoFunction.valid = 0;
         classicalProto.valid = 0;
-        return rebuildNested(controls) ? StepEnd::finalSteps : StepEnd::returnNow;
+        return rebuildNested(controls, pair) ? StepEnd::finalSteps : StepEnd::returnNow;
       case 1:
         state.cutOffLevel = static_cast<double>(trialLevel(f));
         stretchStopBand(f + searchStep);
         state.searchStage = 2;
         classicalProto.valid = 0;
-        return rebuildNested(controls) ? StepEnd::finalSteps : StepEnd::returnNow;
+        return rebuildNested(controls, pair) ? StepEnd::finalSteps : StepEnd::returnNow;
       default: {
         state.cutOffLevelStepped = static_cast<double>(trialLevel(f + searchStep));
         const long double g =
@@ -211,7 +211,7 @@ void resetRatioSearch() {
 }
 
 // One call's share of the secant iteration on x = log10(R - 1) for attenuation(R) = A.
-TailEnd attenuationSearch(long double tol, const DesignControlState& controls) {
+TailEnd attenuationSearch(long double tol, const DesignControlState& controls, const GeneratorPair& pair) {
   if (filterType == filterTypeCode(FilterType::Hourglass) && !standardCutOff) standardCutOff = 1;
   stopBandSearchActive = 1;
   morvane::ShowBusy(true);
@@ -252,7 +252,7 @@ TailEnd attenuationSearch(long double tol, const DesignControlState& controls) {
         stopBandRatio = stopBandRatioFound;
         protoFunction.valid = 0;
         classicalProto.valid = 0;
-        if (!rebuildNested(controls)) return TailEnd::returnNow;
+        if (!rebuildNested(controls, pair)) return TailEnd::returnNow;
         morvane::ShowBusy(false);
         stopBandRatio = stopBandRatioEntered;
         resetRatioSearch();
@@ -263,7 +263,7 @@ TailEnd attenuationSearch(long double tol, const DesignControlState& controls) {
         stopBandRatio = Pow10L(state.ratioExponentStepped) + 1.0L;
         classicalProto.valid = 0;
         protoFunction.valid = 0;
-        return rebuildNested(controls) ? TailEnd::finalSteps : TailEnd::returnNow;
+        return rebuildNested(controls, pair) ? TailEnd::finalSteps : TailEnd::returnNow;
       default: {
         measureTrialAt(state.stopLevelStepped, Pow10L(state.ratioExponentStepped) + 1.0L);
         long double step = -searchStep * (a - static_cast<long double>(stopBandAttenReached)) /
@@ -285,16 +285,16 @@ void MeasureStopBandAttenuation() {
   stopBandAttenReached = static_cast<double>(AbsL(20.0L * Log10L(m)));
 }
 
-TailEnd RunPrototypeTail(const DesignControlState& controls) {
+TailEnd RunPrototypeTail(const DesignControlState& controls, const GeneratorPair& pair) {
   const long double tol = StopBandSearchTolerance(protoFunction.denominator.degree);
   if (placementApplies() && !placeCutOff(false)) return TailEnd::returnNow;
   if (factorSearchApplies()) {
-    const StepEnd end = factorSearch(tol, controls);
+    const StepEnd end = factorSearch(tol, controls, pair);
     if (end == StepEnd::returnNow) return TailEnd::returnNow;
     if (end == StepEnd::finalSteps) return TailEnd::finalSteps;
   }
   MeasureStopBandAttenuation();
-  if (attenuationSearchApplies()) return attenuationSearch(tol, controls);
+  if (attenuationSearchApplies()) return attenuationSearch(tol, controls, pair);
   return TailEnd::finalSteps;
 }
 

@@ -15,6 +15,7 @@
 // refused trial, a failed cut-off placement), it returns without the final steps and puts
 // the search back at rest: the failure has been shown once and the result stays invalid.
 
+#include "app/generatorpair.h"
 #include "poly/poly2l.h"
 
 struct DesignControlState;
@@ -25,7 +26,9 @@ enum class TailEnd {
   returnNow,   // return from the driver at once (failure, or nested calls finished)
 };
 
-TailEnd RunPrototypeTail(const DesignControlState& controls);
+// The nested rebuilds are given `controls` and `pair`, the generator pair the running build
+// validates its design for.
+TailEnd RunPrototypeTail(const DesignControlState& controls, const GeneratorPair& pair);
 
 // The stop-band attenuation reached, from |H| at the stop-band edge.
 void MeasureStopBandAttenuation();

@@ -83,7 +83,7 @@ bool stopBandZerosAccepted(const DesignControlState& controls) {
   return false;
 }
 
-void buildOfType(const DesignControlState& controls) {
+void buildOfType(const DesignControlState& controls, const GeneratorPair& pair) {
   switch (filterType) {
     case filterTypeCode(FilterType::Butterworth):
       BuildButterworthPrototype();
@@ -98,7 +98,7 @@ void buildOfType(const DesignControlState& controls) {
       BuildHourglassPrototype(controls);
       return;
     default:
-      BuildEllipticPrototype(controls);
+      BuildEllipticPrototype(controls, pair);
   }
 }
 
@@ -162,7 +162,7 @@ void remapEvenOrderBand(const BandValues& second) {
 
 // Wide asymmetric even-order designs of the stop-band families: build and map until the
 // mapped ratio meets the band, at most 30 passes.
-void wideEvenOrderIteration(const DesignControlState& controls) {
+void wideEvenOrderIteration(const DesignControlState& controls, const GeneratorPair& pair) {
   const BandValues kept = keepBand();
   const long double centre = passBandFrequency;
   const long double r0 = static_cast<long double>(passBandWidth) / centre;
@@ -182,7 +182,7 @@ void wideEvenOrderIteration(const DesignControlState& controls) {
   bool built = true;
   for (int pass = 0; pass < 30 && x > 1.0001L * r0; ++pass) {
     classicalProto.valid = 0;
-    buildOfType(controls);
+    buildOfType(controls, pair);
     if (!classicalProto.valid) {
       built = false;
       break;
@@ -268,8 +268,12 @@ void unitDcGain(poly2l& h) {
 }  // namespace
 
 void BuildClassicalPrototype(const DesignControlState& controls) {
+  BuildClassicalPrototype(controls, GeneratorPair{sourceResistance, loadResistance});
+}
+
+void BuildClassicalPrototype(const DesignControlState& controls, const GeneratorPair& pair) {
   classicalProtoBuilt = 0;
-  if (ValidateDesign(controls)) {
+  if (ValidateDesign(controls, pair)) {
     protoFunction.valid = 0;
     classicalProto.valid = 0;
     return;
@@ -313,7 +317,7 @@ void BuildClassicalPrototype(const DesignControlState& controls) {
   const bool wide = passBandWidth / passBandFrequency >= threshold && filterOrderHi != 0 && bothOrdersEven() &&
                     stopBandFamily() && evenOrderModification;
   if (wide) {
-    wideEvenOrderIteration(controls);
+    wideEvenOrderIteration(controls, pair);
   } else {
     const BandValues first = keepBand();
     const int total = filterOrder + filterOrderHi;
@@ -335,7 +339,7 @@ void BuildClassicalPrototype(const DesignControlState& controls) {
       lowerBandEdge = 1.0 / upperBandEdge;
       passBandFrequency = 1.0;
     }
-    buildOfType(controls);
+    buildOfType(controls, pair);
     if (remap && classicalProto.valid) remapEvenOrderBand(second);
     restoreBand(classicalProtoBuilt ? first : second);
   }
@@ -349,6 +353,10 @@ void BuildClassicalPrototype(const DesignControlState& controls) {
 }
 
 void EnsurePrototype(const DesignControlState& controls) {
+  EnsurePrototype(controls, GeneratorPair{sourceResistance, loadResistance});
+}
+
+void EnsurePrototype(const DesignControlState& controls, const GeneratorPair& pair) {
   cutOffScale = 1.0L;
   if (protoFunction.valid && protoCompanion.valid) return;
   // A kept prototype keeps its reference frequency while its companion is taken again.
@@ -358,7 +366,7 @@ void EnsurePrototype(const DesignControlState& controls) {
   if (!protoPlaneGraph.polesEdited && !protoPlaneGraph.zerosEdited) {
     // The driver converts the kept classical prototype again only for a stale prototype.
     const bool classicalKept = classicalProto.valid && !protoFunction.valid && classicalType(filterType);
-    BuildClassicalPrototype(controls);
+    BuildClassicalPrototype(controls, pair);
     if (!classicalProto.valid) {
       protoFunction.valid = 0;
       return;
@@ -373,7 +381,7 @@ void EnsurePrototype(const DesignControlState& controls) {
       rippleFactor = classicalProtoAsBuilt.rippleFactor;
       evenOrderShift = classicalProtoAsBuilt.evenOrderShift;
     }
-    SynthesizePrototype(controls);
+    SynthesizePrototype(controls, pair);
     // The data-transmission forms of the raised cosine move the tabulated poles.
     if (filterType == filterTypeCode(FilterType::RaisedCosine) && protoFunction.valid) OptimizeRaisedCosinePrototype(controls);
     return;
@@ -381,4 +389,9 @@ void EnsurePrototype(const DesignControlState& controls) {
   RebuildPrototypeFromPlot(controls);
 }
 
-void InstallPrototypeAssembly() { SetPrototypeAssembly({EnsurePrototype, BuildClassicalPrototype}); }
+void InstallPrototypeAssembly() {
+  SetPrototypeAssembly({[](const DesignControlState& controls, const GeneratorPair& pair) { EnsurePrototype(controls, pair); },
+                        [](const DesignControlState& controls, const GeneratorPair& pair) {
+                          BuildClassicalPrototype(controls, pair);
+                        }});
+}

@@ -8,12 +8,19 @@
 // band values and the orders are those at entry afterwards, whatever path ran (only
 // highPassClass stays set after an exchange of the orders, as the driver reads it).
 
+#include "app/generatorpair.h"
+
 struct DesignControlState;
 
 // cutOffScale back to 1; nothing more while the prototype and its companion are valid;
 // otherwise the classical builder and, when it succeeded, the driver. Both read the main
 // window's controls from `controls` alone, the snapshot their caller took when its
-// computation began.
+// computation began, and the generator pair from `pair` alone: the pair the design is
+// validated for and the elliptic function's record captures the load of, in every nested
+// rebuild of the searches too (a build between other ends than the design's states them).
+// The forms without a pair take the design's, as the build begins.
+void EnsurePrototype(const DesignControlState& controls, const GeneratorPair& pair);
+void BuildClassicalPrototype(const DesignControlState& controls, const GeneratorPair& pair);
 void EnsurePrototype(const DesignControlState& controls);
 void BuildClassicalPrototype(const DesignControlState& controls);
 

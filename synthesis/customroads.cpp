@@ -167,10 +167,6 @@ void setPrototypePair(const poly2l& h, const DesignControlState& controls) {
 
 void SetCustomMemoReader(std::function<CustomMemoTexts()> reader) { state().reader = std::move(reader); }
 
-void ReportCustomOnce(const std::string& heading, const std::string& line1, const std::string& line2) {
-  ReportCustomOnce(loadResistance, heading, line1, line2);
-}
-
 void ReportCustomOnce(double snapshotLoad, const std::string& heading, const std::string& line1,
                       const std::string& line2) {
   State& s = state();

@@ -41,9 +41,8 @@ void BuildCustomActualS(const DesignControlState& controls, double snapshotLoad)
 // True with discreteFunction and its sets built (the caller finishes them).
 bool BuildCustomActualZ(const DesignControlState& controls);
 
-// A box once for one design and memo text: (heading, line, optional second line).
-void ReportCustomOnce(const std::string& heading, const std::string& line1, const std::string& line2 = {});
-// The same, the design told apart by its snapshot with the load given.
+// A box once for one design and memo text: (heading, line, optional second line), the
+// design told apart by its snapshot with the load given.
 void ReportCustomOnce(double snapshotLoad, const std::string& heading, const std::string& line1,
                       const std::string& line2 = {});
 // Forgets what was told.

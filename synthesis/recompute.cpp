@@ -224,11 +224,12 @@ void prototypeRoad(const DesignControlState& controls, const ContinuousBuildRequ
 
 void buildFromPrototype(const DesignControlState& controls, const ContinuousBuildRequest& request) {
   WorkingTerminations* const terminations = request.terminations;
-  EnsurePrototype(controls);
+  EnsurePrototype(controls, generatorPairOf(request));
   if (!protoFunction.valid) {
     workingFunction.valid = 0;
     // A z-domain definition has no continuous function: say so instead of nothing.
-    if (filterType == filterTypeCode(FilterType::Custom)) ReportCustomOnce("Error!", "A Custom \"Act Z\" Design", "Has No Continuous Transfer Function");
+    if (filterType == filterTypeCode(FilterType::Custom))
+      ReportCustomOnce(generatorPairOf(request).load, "Error!", "A Custom \"Act Z\" Design", "Has No Continuous Transfer Function");
     return;
   }
   if (firDesign) return;

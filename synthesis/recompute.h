@@ -34,10 +34,12 @@ struct ContinuousBuildRequest {
   // working build is made for that pair.
   WorkingTerminations* terminations = nullptr;
   // The generator pair the rest of the build reads in place of the design's (in and out, as
-  // the design's pair would be): the load the snapshots it takes capture, the pair a passive
-  // design's validation checks, and the ends the edited plot's road is matched to and builds
-  // its working function for, whose lowered source it keeps (as the design's double field
-  // would hold it). Null: the design's pair as it then stands.
+  // the design's pair would be): the load the snapshots it takes capture (the elliptic
+  // prototype's record and the custom roads' reports of a refusal among them), the pair a
+  // passive design's validation checks (the prototype's too, in every rebuild its searches
+  // nest), and the ends the edited plot's road is matched to and builds its working
+  // function for, whose lowered source it keeps (as the design's double field would hold
+  // it). Null: the design's pair as it then stands.
   WorkingTerminations* designPair = nullptr;
 };
 

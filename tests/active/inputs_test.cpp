@@ -13,6 +13,7 @@
 
 #include "active/build.h"
 #include "active/realisation.h"
+#include "app/designparam.h"
 #include "poly/recentresults.h"
 #include "tests/active/active_fixture.h"
 
@@ -35,6 +36,7 @@ void ExpectSameStages(const Actcir& got, const Actcir& want, const std::string& 
   EXPECT_EQ(got.finalGain, want.finalGain) << label;
   EXPECT_EQ(got.noFinalStage, want.noFinalStage) << label;
   EXPECT_EQ(got.design.referenceFrequency, want.design.referenceFrequency) << label;
+  EXPECT_EQ(got.design.samplePeriod, want.design.samplePeriod) << label;
   for (int k = 0; k <= want.count + 1 && k < Actcir::stageSlots; ++k) {
     const actstage &g = got.stage[k], &w = want.stage[k];
     const std::string at = label + " stage " + std::to_string(k);
@@ -135,7 +137,10 @@ TEST_F(Fixture, TheSetsAndSnapshotOfADesignBuildItsCircuitWithTheDesignGone) {
 // and the switched ladder are each built from the design alone (no prototype kept); the
 // design's terminations, the line pair and its request, and the marks of the commands then
 // move, and the same options give the very circuit again from the prototype the first
-// build kept, its prototype values, scale and stages to the last bit.
+// build kept, its prototype values, scale and stages to the last bit. Nor does the build
+// move the design's source, load or line request for a moment to make its prototype's
+// functions: wherever it reads the controls or the results (each continuous build between
+// the 1-ohm ends begins with the one, each snapshot reads both), they stand as set.
 TEST_F(Fixture, TheLeapFrogPrototypeIsItsControlsAndTheFunctionAlone) {
   struct Case {
     const char* label;
@@ -170,7 +175,26 @@ TEST_F(Fixture, TheLeapFrogPrototypeIsItsControlsAndTheFunctionAlone) {
     ladderSynthesisOk = 0;
     auto moved = std::make_unique<Actcir>();
     morvane::ClearErrorBoxReports();
-    ASSERT_TRUE(BuildActiveCircuit(*moved, scale, 1.0L, k.code, o).built()) << k.label;
+    int reads = 0, readsMoved = 0;
+    const auto seeTerminations = [&reads, &readsMoved] {
+      ++reads;
+      if (sourceResistance != 7.0 || loadResistance != 3.0 || lineRequest != 1) ++readsMoved;
+    };
+    // The readers give what the fixture's give: its controls, and the start-state results.
+    SetDesignControlReader([this, &seeTerminations] {
+      seeTerminations();
+      return controls;
+    });
+    SetDesignResultReader([&seeTerminations] {
+      seeTerminations();
+      return DesignResultShape{};
+    });
+    const bool movedBuilt = BuildActiveCircuit(*moved, scale, 1.0L, k.code, o).built();
+    SetDesignControlReader([this] { return controls; });
+    SetDesignResultReader(nullptr);
+    ASSERT_TRUE(movedBuilt) << k.label;
+    EXPECT_GT(reads, 0) << k.label;
+    EXPECT_EQ(readsMoved, 0) << k.label << ": the terminations moved in " << readsMoved << " of " << reads << " reads";
     EXPECT_TRUE(morvane::ErrorBoxReports().empty()) << k.label;
     ExpectSameStages(*moved, *byDesign, k.label);
     EXPECT_EQ(moved->ladderScale, byDesign->ladderScale) << k.label;
@@ -178,6 +202,7 @@ TEST_F(Fixture, TheLeapFrogPrototypeIsItsControlsAndTheFunctionAlone) {
     EXPECT_EQ(moved->ladderElements, byDesign->ladderElements) << k.label;
     for (int i = 0; i < Actcir::ladderValueCount; ++i)
       EXPECT_EQ(moved->ladderValues[i], byDesign->ladderValues[i]) << k.label << " value " << i;
+    EXPECT_EQ(sourceResistance, 7.0) << k.label;
     EXPECT_EQ(loadResistance, 3.0) << k.label;
     EXPECT_EQ(lineRequest, 1) << k.label;
     EXPECT_EQ(lineLoadResistance, 13.0L) << k.label;

@@ -24,8 +24,8 @@ class PrototypeFixture : public ::testing::Test {
     ResetPrototypeObjects();
     morvane::ClearErrorBoxReports();
     SetDesignControlReader([this] { return controls; });
-    SetPrototypeAssembly({[](const DesignControlState& shown) { SynthesizePrototype(shown); },
-                          [](const DesignControlState&) {
+    SetPrototypeAssembly({[](const DesignControlState& shown, const GeneratorPair& pair) { SynthesizePrototype(shown, pair); },
+                          [](const DesignControlState&, const GeneratorPair&) {
                             if (filterType == 2) BuildButterworthPrototype();
                             if (filterType == 3) BuildChebyshevIPrototype();
                           }});

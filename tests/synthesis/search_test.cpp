@@ -27,6 +27,9 @@ long double Value(const std::string& name) { return protoref::One(Ref(), name)[0
 
 const long double minus3 = Pow10L(-3.0L / 20.0L);
 
+// The assembly's classical builder, for an assembly whose rebuild a test wraps.
+void BuildClassicalForPair(const DesignControlState& shown, const GeneratorPair& pair) { BuildClassicalPrototype(shown, pair); }
+
 void ExpectAtRest(const std::string& what) {
   const PrototypeSearchState& s = SearchState();
   EXPECT_EQ(s.searchStage, 0) << what;
@@ -141,11 +144,11 @@ TEST_F(SearchTest, AttenuationSearchFindsTheHourglassRatio) {
     Design(5, n, 1.5L);
     ByAttenuation(a);
     long double firstTrial = 0.0L;
-    SetPrototypeAssembly({[&firstTrial](const DesignControlState& shown) {
+    SetPrototypeAssembly({[&firstTrial](const DesignControlState& shown, const GeneratorPair& pair) {
                             if (firstTrial == 0.0L) firstTrial = stopBandRatio;
-                            EnsurePrototype(shown);
+                            EnsurePrototype(shown, pair);
                           },
-                          BuildClassicalPrototype});
+                          BuildClassicalForPair});
     Rebuild();
     ASSERT_TRUE(protoFunction.valid) << label;
     EXPECT_EQ(firstTrial, 1.3L) << label;
@@ -264,15 +267,15 @@ TEST_F(SearchTest, FailedNestedRebuildLeavesTheResultInvalid) {
   Design(6, 5, 1.5L, 1.0L);
   CutOff(-3.0);
   int calls = 0;
-  SetPrototypeAssembly({[&calls](const DesignControlState& shown) {
+  SetPrototypeAssembly({[&calls](const DesignControlState& shown, const GeneratorPair& pair) {
                           const int call = ++calls;
-                          EnsurePrototype(shown);
+                          EnsurePrototype(shown, pair);
                           if (call == 3) {
                             morvane::ShowNotice(failedLines[0], failedLines[1], std::string(failedLines[2]));
                             protoFunction.valid = 0;
                           }
                         },
-                        BuildClassicalPrototype});
+                        BuildClassicalForPair});
   Rebuild();
   EXPECT_GT(calls, 3);
   EXPECT_FALSE(protoFunction.valid);
@@ -332,12 +335,12 @@ TEST_F(SearchTest, DeepestSearchesNeedLittleStack) {
     CutOff(-1.0);
     volatile char top = 0;
     std::uintptr_t lowest = reinterpret_cast<std::uintptr_t>(&top);
-    SetPrototypeAssembly({[&lowest](const DesignControlState& shown) {
+    SetPrototypeAssembly({[&lowest](const DesignControlState& shown, const GeneratorPair& pair) {
                             volatile char here = 0;
                             lowest = std::min(lowest, reinterpret_cast<std::uintptr_t>(&here));
-                            EnsurePrototype(shown);
+                            EnsurePrototype(shown, pair);
                           },
-                          BuildClassicalPrototype});
+                          BuildClassicalForPair});
     Rebuild();
     ASSERT_TRUE(protoFunction.valid) << c.what;
     const std::uintptr_t used = reinterpret_cast<std::uintptr_t>(&top) - lowest;
