@@ -54,7 +54,9 @@ bool General(const complexl& z) { return z.re != 0.0L && z.im != 0.0L; }
 }
 [[gnu::always_inline]] inline complexl Inverse(const complexl& z) { return Quotient(complexOne, z); }
 // A voltage ratio: a zero divisor gives 0.
-[[gnu::always_inline]] inline complexl Ratio(const complexl& a, const complexl& b) { return IsZero(b) ? complexZero : Div(a, b); }
+[[gnu::always_inline]] inline complexl Ratio(const complexl& a, const complexl& b) {
+  return IsZero(b) ? complexZero : Div(a, b);
+}
 
 // Bounded readers of the position marks: outside the 62 slots a mark is clear.
 bool InSlots(int k) { return k >= 0 && k < transline::slotCount; }
@@ -479,7 +481,8 @@ void SegmentImpedanceAndTransfer(const tseg& s, complexl zl, long double w, comp
   }
   // a lossless stub straight to the lossless form, which LossyInput would hand it to after
   // the same two tests of an open end and no length
-  if (t.rPerMetre == 0.0L && t.gPerMetre == 0.0L) return LosslessStubInput(t.z0, t.velocityRatio, t.length, !t.shorted, w, memo);
+  if (t.rPerMetre == 0.0L && t.gPerMetre == 0.0L)
+    return LosslessStubInput(t.z0, t.velocityRatio, t.length, !t.shorted, w, memo);
   return LossyInput(t.z0, t.velocityRatio, t.cPerMetre, t.lPerMetre, t.rPerMetre, t.gPerMetre, t.length, complexZero,
                     !t.shorted, w, memo);
 }
@@ -518,7 +521,8 @@ complexl LinePositionImpedance(const transline& t, int i, long double w) { retur
 
 namespace {
 
-[[gnu::always_inline]] inline void AddBranch(const transline& t, int i, long double w, complexl& z, TanMemo* memo) {
+[[gnu::always_inline]] inline void AddBranch(const transline& t, int i, long double w, complexl& z,
+                                             TanMemo* memo) {
   if (!t.stubs[1][i].present) return;
   const complexl p = PositionImpedance(t, i, w, memo);
   if (t.stubs[1][i].position == 1) z += p;
