@@ -77,7 +77,8 @@ void ComputeLineTimeResponse(const transline& t1, const transline& t2, const tra
 }
 
 void ComputeLineTimeResponse(const transline& t1, const transline& t2, const transline& t3, data& record,
-                             bool includeBias, const CircuitTimeInputs& inputs, CircuitTimeWorkspace& work) {
+                             bool includeBias, const CircuitTimeInputs& inputs, CircuitTimeWorkspace& work,
+                             bool forPlotRanges) {
   if (CheckTimeRange(record, inputs.minTime, inputs.maxTime)) return;
   SetText(record.dateText, graphDateCapacity, morvane::os::dateStampNow().c_str());
   if (record.valid) return;
@@ -117,6 +118,7 @@ void ComputeLineTimeResponse(const transline& t1, const transline& t2, const tra
   setup.complexSource = t1.source.last >= 0;
   setup.end = end;
   setup.time = inputs;
+  setup.transformInDouble = forPlotRanges;
   setup.lineAlone = [&](long double w) { return LineCircuitResponseAt(t1, t1, t1, w); };
   const transline* c = copies.get();
   const transline& c1 = diplexer ? c[1] : c[0];

@@ -20,5 +20,8 @@ void ComputeLineFreqResponse(const transline& t, const transline& companion1, co
 
 void ComputeLineTimeResponse(const transline& t1, const transline& t2, const transline& t3, data& record,
                              bool includeBias, const CircuitTimeInputs& inputs);
+// `forPlotRanges`: the record feeds a deck's plot ranges alone, and its grid is transformed
+// in double precision (CircuitTimeSetup::transformInDouble).
 void ComputeLineTimeResponse(const transline& t1, const transline& t2, const transline& t3, data& record,
-                             bool includeBias, const CircuitTimeInputs& inputs, CircuitTimeWorkspace& work);
+                             bool includeBias, const CircuitTimeInputs& inputs, CircuitTimeWorkspace& work,
+                             bool forPlotRanges = false);

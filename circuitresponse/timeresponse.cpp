@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "app/engnumbers.h"
 #include "app/notice.h"
@@ -70,6 +71,9 @@ struct CircuitTimeWorkspace::Tables {
     long double batchW[tablePoints + gridSampled];
     complexl batchH[tablePoints + gridSampled];
     Radix2Twiddles twiddles;  // of the grid's transform, kept for the runs that follow
+    // The grid as re, im pairs for the transform in double, and its plans, kept likewise.
+    std::vector<double> doubleGrid;
+    FftDoublePlans doublePlans;
   };
   // The section sets of the transfer route (each some 300 kB).
   struct Transfer {
@@ -179,7 +183,18 @@ void transformGrid(TimeWork& w, const CircuitTimeSetup& setup, const FrequencyRe
     else w.buffer[u] = InterpolateComplexSpline(f, count, w.tableF, w.tableS, spline);
   }
   w.buffer[gridPoints] = complexZero;
-  Fft(gridPoints, w.buffer, w.twiddles);
+  if (!setup.transformInDouble) {
+    Fft(gridPoints, w.buffer, w.twiddles);
+    return;
+  }
+  w.doubleGrid.resize(2 * static_cast<std::size_t>(gridPoints));
+  double* grid = w.doubleGrid.data();
+  for (int u = 0; u < gridPoints; ++u) {
+    grid[2 * u] = static_cast<double>(w.buffer[u].re);
+    grid[2 * u + 1] = static_cast<double>(w.buffer[u].im);
+  }
+  FftDouble(gridPoints, grid, w.doublePlans);
+  for (int u = 0; u < gridPoints; ++u) w.buffer[u] = complexl(grid[2 * u], grid[2 * u + 1]);
 }
 
 // The step's samples as buffer[i].re s + c, wrapped by `wrap`, over the first m points of

@@ -91,6 +91,10 @@ struct CircuitTimeSetup {
   // frequency table and of the grid's first points are then taken in one batch.
   ResponseBatch normalisedSweep;
   CircuitTimeInputs time;  // the record's time axis and the user's samples
+  // The record feeds no graph, only a deck's plot ranges (the extremes of its curves, which
+  // the deck rounds to its axis steps): the grid's transform is taken in double precision,
+  // its curves held within 1e-12 of their peak to those of the extended transform.
+  bool transformInDouble = false;
 };
 
 // Fills curves 0..2 and the point count of `record` (the frame around it is the

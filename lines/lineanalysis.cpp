@@ -54,7 +54,9 @@ bool General(const complexl& z) { return z.re != 0.0L && z.im != 0.0L; }
 }
 [[gnu::always_inline]] inline complexl Inverse(const complexl& z) { return Quotient(complexOne, z); }
 // A voltage ratio: a zero divisor gives 0.
-[[gnu::always_inline]] inline complexl Ratio(const complexl& a, const complexl& b) { return IsZero(b) ? complexZero : Div(a, b); }
+[[gnu::always_inline]] inline complexl Ratio(const complexl& a, const complexl& b) {
+  return IsZero(b) ? complexZero : Div(a, b);
+}
 
 // Bounded readers of the position marks: outside the 62 slots a mark is clear.
 bool InSlots(int k) { return k >= 0 && k < transline::slotCount; }
@@ -158,24 +160,26 @@ complexl LineSqrt(const complexl& z) {
 }
 
 // The characteristic impedance sqrt(a / b) of a line with a = R + jwL and b = G + jwC, its
-// inverse, and its propagation sqrt(a b). With a and b in the closed right half-plane and
-// one of them inside it, sqrt a / sqrt b and sqrt a sqrt b are those principal roots (the
-// angles stay within (-pi, pi)): two roots and no quotient. Otherwise (lossless or
-// negative values) the roots of the quotient and the product themselves.
+// inverse (`withInverse`: the two-port of a bridged segment alone reads it; the input
+// impedances and transfers take zc and the propagation only), and its propagation
+// sqrt(a b). With a and b in the closed right half-plane and one of them inside it,
+// sqrt a / sqrt b and sqrt a sqrt b are those principal roots (the angles stay within
+// (-pi, pi)): two roots and no quotient. Otherwise (lossless or negative values) the roots
+// of the quotient and the product themselves.
 struct LineConstants {
-  complexl zc, yc, gamma;
+  complexl zc, yc, gamma;  // yc zero unless asked for
 };
-LineConstants ConstantsOf(const complexl& a, const complexl& b) {
+LineConstants ConstantsOf(const complexl& a, const complexl& b, bool withInverse = false) {
   LineConstants k;
   if (a.re >= 0.0L && b.re >= 0.0L && (a.re > 0.0L || b.re > 0.0L) && !IsZero(a) && !IsZero(b)) {
     const complexl sa = LineSqrt(a), sb = LineSqrt(b);
     k.zc = Div(sa, sb);
-    k.yc = Div(sb, sa);
+    if (withInverse) k.yc = Div(sb, sa);
     k.gamma = Mul(sa, sb);
     return k;
   }
   k.zc = LineSqrt(Quotient(a, b));
-  k.yc = Inverse(k.zc);
+  if (withInverse) k.yc = Inverse(k.zc);
   k.gamma = LineSqrt(Mul(a, b));
   return k;
 }
@@ -363,7 +367,7 @@ namespace {
 // The segment with capacitors across it as a two-port: y11 = y22 and y21 = y12.
 void SegmentTwoPort(const tseg& s, long double w, complexl& y11, complexl& y21) {
   const complexl a(s.rPerMetre, w * s.lPerMetre), b(s.gPerMetre, w * s.cPerMetre);
-  const LineConstants k = ConstantsOf(a, b);
+  const LineConstants k = ConstantsOf(a, b, true);
   const complexl gl = k.gamma * s.length;
   complexl zb = CapacitorImpedance(s.value, s.q, s.seriesLoss, s.parallelLoss, w, s.bridgeLossless);
   if (s.value2 != 0.0L) zb += CapacitorImpedance(s.value2, s.q2, s.seriesLoss2, s.parallelLoss2, w, s.bridgeLossless);
@@ -479,7 +483,8 @@ void SegmentImpedanceAndTransfer(const tseg& s, complexl zl, long double w, comp
   }
   // a lossless stub straight to the lossless form, which LossyInput would hand it to after
   // the same two tests of an open end and no length
-  if (t.rPerMetre == 0.0L && t.gPerMetre == 0.0L) return LosslessStubInput(t.z0, t.velocityRatio, t.length, !t.shorted, w, memo);
+  if (t.rPerMetre == 0.0L && t.gPerMetre == 0.0L)
+    return LosslessStubInput(t.z0, t.velocityRatio, t.length, !t.shorted, w, memo);
   return LossyInput(t.z0, t.velocityRatio, t.cPerMetre, t.lPerMetre, t.rPerMetre, t.gPerMetre, t.length, complexZero,
                     !t.shorted, w, memo);
 }
@@ -518,7 +523,8 @@ complexl LinePositionImpedance(const transline& t, int i, long double w) { retur
 
 namespace {
 
-[[gnu::always_inline]] inline void AddBranch(const transline& t, int i, long double w, complexl& z, TanMemo* memo) {
+[[gnu::always_inline]] inline void AddBranch(const transline& t, int i, long double w, complexl& z,
+                                             TanMemo* memo) {
   if (!t.stubs[1][i].present) return;
   const complexl p = PositionImpedance(t, i, w, memo);
   if (t.stubs[1][i].position == 1) z += p;

@@ -482,7 +482,8 @@ void WriteLineNetlist(transline& t, NetlistSink& out, bool useRecordDigits, cons
   };
   family.frequencyResponse = [&t, &inputs](data& record) { ComputeLineFreqResponse(t, t, t, record, true, inputs.axis); };
   family.timeResponse = [&t, &inputs, &timeWork](data& record) {
-    ComputeLineTimeResponse(t, t, t, record, true, inputs.time, timeWork);
+    // the record gives the transient's span and its plot's range, nothing else
+    ComputeLineTimeResponse(t, t, t, record, true, inputs.time, timeWork, true);
   };
   const GraphRanges ranges = inputs.ranges();
   WriteNetlistDeck(out, family, true, ranges.minFrequency, ranges.maxFrequency, ranges.minTime, ranges.maxTime);

@@ -4,6 +4,7 @@
 // of its lumped ladder (gen_time_reference.py).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -199,4 +200,63 @@ TEST_F(LineRecords, ButterworthStubFilterStepsLikeItsLadder) {
   EXPECT_EQ(time.channel, 0);
   EXPECT_STREQ(time.title[1], "Step Response");
   EXPECT_TRUE(morvane::ErrorBoxReports().empty());
+}
+
+// The record a deck takes its plot ranges from transforms its grid in double precision: its
+// span and point count are the shown record's and every curve stays within 1e-12 of the
+// shown record's peak, on a stub filter and a lossy line with segments, with the bias and
+// without, over a short span and one long enough for the step to settle.
+TEST_F(LineRecords, ADecksRecordKeepsTheShownRecordsCurves) {
+  const long double w0 = 2 * pi * 1e8;
+  struct Case {
+    const char* what;
+    long double r, segmentLength;
+    bool bias;
+    double span;
+  } cases[] = {
+      {"lossless stubs", 0, 0, true, 2e-8},
+      {"lossless stubs, no bias, settled", 0, 0, false, 2e-7},
+      {"lossy stubs and segments", 3, 0.02L, true, 5e-8},
+      {"lossy, no bias, settled", 2, 0.01L, false, 3e-7},
+  };
+  static data shown, forRanges;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    circuit c = analysis::Ladder(analysis::Butterworth(9), false, 0, 50, w0);
+    c.valid = 1;
+    c.design.lowPass = true;
+    c.design.filterOrder = 9;
+    auto t = std::make_unique<transline>();
+    LineRealisation o;
+    o.segmentZ0 = 50;
+    o.aliasFrequency = 8 * w0;
+    o.defaultSegmentLength = k.segmentLength;
+    o.rPerMetre = k.r;
+    RealiseTransline(*t, c, o);
+    ASSERT_EQ(t->valid, 1);
+    minTime = 0;
+    maxTime = k.span;
+    timePointCount = 500;
+    const CircuitTimeInputs inputs = morvane::test::TimeInputsOfDesignValues();
+    shown = data{};
+    forRanges = data{};
+    CircuitTimeWorkspace work;
+    ComputeLineTimeResponse(*t, *t, *t, shown, k.bias, inputs, work);
+    ComputeLineTimeResponse(*t, *t, *t, forRanges, k.bias, inputs, work, true);
+    ASSERT_EQ(shown.valid, 1);
+    ASSERT_EQ(forRanges.valid, 1);
+    ASSERT_EQ(forRanges.pointCount, shown.pointCount);
+    EXPECT_EQ(forRanges.xStart, shown.xStart);
+    EXPECT_EQ(forRanges.xStop, shown.xStop);
+    for (int curve = 0; curve < 3; ++curve) {
+      double peak = 0, worst = 0;
+      for (int i = 0; i <= shown.pointCount; ++i) peak = std::max(peak, std::fabs(shown.curve[curve][i]));
+      for (int i = 0; i <= shown.pointCount; ++i)
+        worst = std::max(worst, std::fabs(forRanges.curve[curve][i] - shown.curve[curve][i]));
+      EXPECT_GT(peak, 0.0) << curve;
+      EXPECT_LT(worst, 1e-12 * peak) << curve;
+      EXPECT_LT(std::fabs(forRanges.curveMax[curve] - shown.curveMax[curve]), 1e-12 * peak) << curve;
+      EXPECT_LT(std::fabs(forRanges.curveMin[curve] - shown.curveMin[curve]), 1e-12 * peak) << curve;
+    }
+  }
 }
