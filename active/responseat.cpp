@@ -58,8 +58,8 @@ matrixcl& ClearedSystem(std::unique_ptr<matrixcl>& held, int n) {
 
 // The solution of M x = b from a copy of M (the solver eliminates its matrix in place);
 // a singular system reads as zeros, one with a non-finite entry as non-finite values.
-vectorcl SolveCopy(const matrixcl& M, const vectorcl& b, ActiveResponseWorkspace::Tables& tables) {
-  matrixcl& work = ClearedSystem(tables.eliminated, M.n);
+vectorcl SolveCopy(const matrixcl& M, const vectorcl& b, ActiveResponseWorkspace::LadderSystems& systems) {
+  matrixcl& work = ClearedSystem(systems.eliminated, M.n);
   for (int i = 1; i <= M.n; ++i)
     for (int j = 1; j <= M.n; ++j) work.a[i][j] = M.a[i][j];
   vectorcl x = SolveLinearSystem(work, b);
@@ -404,13 +404,14 @@ complexl ModelledLadderOutput(Evaluation& e) {
   return ModelledLadderResponse(e, 0);
 }
 
-complexl LowPassLadder(Evaluation& e, ActiveResponseWorkspace::Tables& tables) {
+complexl LowPassLadder(Evaluation& e, ActiveResponseWorkspace& work) {
   if (SolvedWhole(e)) return ModelledLadderOutput(e);
+  ActiveResponseWorkspace::LadderSystems& systems = work.ladderSystems();
   const Actcir& c = e.c;
   const int m = c.count - c.ladderExtra;
   const int n = 2 * m - (c.stage[m].type == stageType(ActiveStageType::FirstOrderInverting) ? 1 : 0);
   if (n < 1) return notFinite;
-  matrixcl& M = ClearedSystem(tables.ladderSystem, n);
+  matrixcl& M = ClearedSystem(systems.system, n);
   vectorcl b(n);
   for (int i = 1; i <= n; ++i) M.a[i][i] = complexMinusOne;
   b.v[1] = complexMinusOne;
@@ -432,7 +433,7 @@ complexl LowPassLadder(Evaluation& e, ActiveResponseWorkspace::Tables& tables) {
       if (r + 2 <= n) M.a[r + 1][r + 2] = e.ladder2.get(k);
     }
   }
-  const vectorcl x = SolveCopy(M, b, tables);
+  const vectorcl x = SolveCopy(M, b, systems);
   const int h = (n + 1) / 2;
   if (c.outputStage < h || (c.outputStage == h && c.ladderExtra >= 1)) {
     const int at = 2 * c.outputStage < n ? 2 * c.outputStage : n;
@@ -441,12 +442,13 @@ complexl LowPassLadder(Evaluation& e, ActiveResponseWorkspace::Tables& tables) {
   return e.response * x.v[n];
 }
 
-complexl BandPassLadder(Evaluation& e, ActiveResponseWorkspace::Tables& tables) {
+complexl BandPassLadder(Evaluation& e, ActiveResponseWorkspace& work) {
   if (SolvedWhole(e)) return ModelledLadderOutput(e);
+  ActiveResponseWorkspace::LadderSystems& systems = work.ladderSystems();
   const Actcir& c = e.c;
   const int n = c.count - c.ladderExtra;
   if (n < 1) return notFinite;
-  matrixcl& M = ClearedSystem(tables.ladderSystem, n);
+  matrixcl& M = ClearedSystem(systems.system, n);
   vectorcl b(n);
   for (int i = 1; i <= n; ++i) M.a[i][i] = -e.bandRowWeight.get(i);
   b.v[1] = -e.ladder1.get(1);
@@ -455,7 +457,7 @@ complexl BandPassLadder(Evaluation& e, ActiveResponseWorkspace::Tables& tables) 
     M.a[k][k - 1] = e.ladder1.get(k);
     if (k + 1 <= n) M.a[k][k + 1] = e.ladder2.get(k);
   }
-  const vectorcl x = SolveCopy(M, b, tables);
+  const vectorcl x = SolveCopy(M, b, systems);
   if (c.outputStage < n || (c.outputStage == n && c.ladderExtra >= 1)) {
     const int at = c.outputStage < n ? c.outputStage : n;
     return at >= 1 ? x.v[at] : notFinite;
@@ -570,17 +572,22 @@ complexl activeresponse::ResponseAt(const Actcir& c, long double w, bool inputIm
   }
   if (e.finished) return e.result;
   if (ladderImpedance) return ModelledLadderInputImpedance(e);
-  if (c.ladderLowPass && !inputImpedance) return LowPassLadder(e, work.tables());
-  if (c.ladderBandPass && !inputImpedance) return BandPassLadder(e, work.tables());
+  if (c.ladderLowPass && !inputImpedance) return LowPassLadder(e, work);
+  if (c.ladderBandPass && !inputImpedance) return BandPassLadder(e, work);
   return FinalCombination(e);
 }
 
 ActiveResponseWorkspace::ActiveResponseWorkspace() = default;
 ActiveResponseWorkspace::~ActiveResponseWorkspace() = default;
 
-ActiveResponseWorkspace::Tables& ActiveResponseWorkspace::tables() {
-  if (!tables_) tables_ = std::make_unique<Tables>();
-  return *tables_;
+ActiveResponseWorkspace::LadderSystems& ActiveResponseWorkspace::ladderSystems() {
+  if (!ladderSystems_) ladderSystems_ = std::make_unique<LadderSystems>();
+  return *ladderSystems_;
+}
+
+ActiveResponseWorkspace::SweepArrays& ActiveResponseWorkspace::sweepArrays() {
+  if (!sweepArrays_) sweepArrays_ = std::make_unique<SweepArrays>();
+  return *sweepArrays_;
 }
 
 complexl ActiveResponseAt(const Actcir& c, long double w, bool inputImpedance) {

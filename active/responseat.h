@@ -46,11 +46,16 @@ class ActiveResponseWorkspace {
   ActiveResponseWorkspace(const ActiveResponseWorkspace&) = delete;
   ActiveResponseWorkspace& operator=(const ActiveResponseWorkspace&) = delete;
 
-  struct Tables;  // active/responseat_internal.h
-  Tables& tables();
+  // active/responseat_internal.h: the ideal ladder's system and the copy its solve
+  // eliminates; the double sweep's cascade and point arrays
+  struct LadderSystems;
+  struct SweepArrays;
+  LadderSystems& ladderSystems();
+  SweepArrays& sweepArrays();
 
  private:
-  std::unique_ptr<Tables> tables_;
+  std::unique_ptr<LadderSystems> ladderSystems_;
+  std::unique_ptr<SweepArrays> sweepArrays_;
 };
 
 complexl ActiveResponseAt(const Actcir& c, long double w, bool inputImpedance);

@@ -13,11 +13,13 @@
 #include "numeric/complexl.h"
 #include "numeric/vectorl.h"
 
-// The workspace's storage: the ideal ladder's system and the copy its solve eliminates, made
-// (zeroed) at the first ladder that needs them, each cleared over the rows of its use; and
-// the double sweep's cascade and point arrays, sized by each sweep.
-struct ActiveResponseWorkspace::Tables {
-  std::unique_ptr<matrixcl> ladderSystem, eliminated;
+// The workspace's storage. The ideal ladder's system and the copy its solve eliminates are
+// made (zeroed) at the first ladder that needs them and cleared over the rows of each use.
+struct ActiveResponseWorkspace::LadderSystems {
+  std::unique_ptr<matrixcl> system, eliminated;
+};
+// The double sweep's cascade (formed anew by each sweep) and point arrays (sized by each).
+struct ActiveResponseWorkspace::SweepArrays {
   activekernel::Cascade cascade;
   std::vector<double> x, low, re, im, u[4];
   std::vector<unsigned char> sure;

@@ -703,7 +703,7 @@ int ActiveResponseSweepDouble(const Actcir& c, std::span<const long double> w, s
 int ActiveResponseSweepDouble(const Actcir& c, std::span<const long double> w, std::span<complexl> out,
                               bool inputImpedance, bool delayPairs, ActiveResponseWorkspace& work) {
   const std::size_t n = std::min(w.size(), out.size());
-  ActiveResponseWorkspace::Tables& working = work.tables();
+  ActiveResponseWorkspace::SweepArrays& working = work.sweepArrays();
   activekernel::Cascade* cascade = &working.cascade;
   if (!FormKernelCascade(c, *cascade, inputImpedance)) {
     ActiveResponseSweep(c, w, out, inputImpedance, work);

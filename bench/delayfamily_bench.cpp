@@ -17,14 +17,13 @@
 namespace {
 
 void RipplePeriodRefinement(benchmark::State& state) {
-  const long before = SolveDelayMatchCount();
-  long runs = 0;
+  int solves = 0;
   for (auto _ : state) {
     const EquirippleDelayResult r = EquirippleDelayAllPole({20, 0, 2.8L}, CutOffPlacement{});
     benchmark::DoNotOptimize(r.function.denominator.c[0]);
-    ++runs;
+    solves = r.delayMatchSolves;
   }
-  state.counters["solves_per_build"] = static_cast<double>(SolveDelayMatchCount() - before) / static_cast<double>(runs);
+  state.counters["solves_per_build"] = solves;
 }
 BENCHMARK(RipplePeriodRefinement)->Unit(benchmark::kMillisecond);
 

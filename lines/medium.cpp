@@ -26,6 +26,8 @@ struct WidthTable {
   }
 };
 
+// Process-wide on purpose: one table serves every line of the substrate in force (made again
+// only for another substrate or kind), and the main window's line settings invalidate it.
 WidthTable widthTable;
 
 // Stripline, strip centred between planes b apart, thickness t: the closed form with the

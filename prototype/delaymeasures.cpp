@@ -13,8 +13,6 @@
 
 namespace {
 
-long solveCalls = 0;
-
 long double spacingThreshold(int n) {
   static constexpr long double g[21] = {0.1L,  0.1L,  0.1L,  0.1L,  0.1L,  0.1L, 0.1L,
                                         0.15L, 0.2L,  0.3L,  0.35L, 0.45L, 0.55L, 0.65L,
@@ -84,8 +82,6 @@ void orderPairsByB(DelayFactors& f, int m) {
 
 }  // namespace
 
-long SolveDelayMatchCount() { return solveCalls; }
-
 long double DelayOfFactors(const DelayFactors& f, int n, long double w) {
   const long double u = w * w;
   long double t = 0.0L;
@@ -98,7 +94,6 @@ long double DelayOfFactors(const DelayFactors& f, int n, long double w) {
 }
 
 int SolveDelayMatch(DelayFactors& f, const long double* A, long double x, int n) {
-  ++solveCalls;
   const int m = n / 2;
   const long double r = x / twoPi;
   const long double tolerance = n <= 12 ? 1e-10L : 1e-7L;
@@ -147,11 +142,11 @@ int SolveDelayMatch(DelayFactors& f, const long double* A, long double x, int n)
   return iterations;
 }
 
-void MatchDelayAtFrequencies(DelayFactors& f, long double* T, long double x, int n) {
+int MatchDelayAtFrequencies(DelayFactors& f, long double* T, long double x, int n) {
   f = DelayFactors{};
   if (n <= 1) {
     f.d = 2.0L;  // s + 2: the delay 1/2 at DC, and no spacing to match
-    return;
+    return 0;
   }
   const int m = n / 2;
   const long double E = (T[n] - T[0]) / static_cast<long double>(n - 1);
@@ -161,7 +156,7 @@ void MatchDelayAtFrequencies(DelayFactors& f, long double* T, long double x, int
     bessel = besselFactors(n);
     if (E < 0.05L) {
       f = bessel;
-      return;
+      return 0;
     }
   }
   // Start values and matching frequencies 1, 3, 5, ...
@@ -176,6 +171,7 @@ void MatchDelayAtFrequencies(DelayFactors& f, long double* T, long double x, int
   long double A[22] = {};
   for (int i = 1; i <= n; ++i) A[i] = static_cast<long double>(2 * i - 1);
   SolveDelayMatch(f, A, x, n);
+  int solves = 1;
   if (E < G) {
     for (int l = 1; l <= n; ++l) T[l] = static_cast<long double>(l - 1) * G;
   }
@@ -191,6 +187,7 @@ void MatchDelayAtFrequencies(DelayFactors& f, long double* T, long double x, int
       }
     }
     SolveDelayMatch(f, A, x, n);
+    ++solves;
     if (arrived) break;
   }
   if (E < G) {
@@ -203,6 +200,7 @@ void MatchDelayAtFrequencies(DelayFactors& f, long double* T, long double x, int
     }
     if (n % 2 == 1) f.d = bessel.d + (f.d - bessel.d) * a;
   }
+  return solves;
 }
 
 namespace {

@@ -24,8 +24,9 @@ struct DelayFactors {
 };
 
 // Targets T[0..n], T[0] = 0 (and T[1] = 0); x = 2 pi gives the delay 1/2 at every target.
-// May replace T[1..n] (spacings below the threshold). n from 1 to 20.
-void MatchDelayAtFrequencies(DelayFactors& f, long double* T, long double x, int n);
+// May replace T[1..n] (spacings below the threshold). n from 1 to 20. Returns the Newton
+// solves (SolveDelayMatch) it ran.
+int MatchDelayAtFrequencies(DelayFactors& f, long double* T, long double x, int n);
 
 // One Newton solve for 2 tau(A[i]) = x/(2 pi), i = 1..n, from the factors in f; f receives
 // the best iterate (smallest step sum). Returns the iterations run.
@@ -39,6 +40,3 @@ long double DelayExtremaSpread(const DelayFactors& f, int n, long double R);
 
 // The delay of 1/D at w.
 long double DelayOfFactors(const DelayFactors& f, int n, long double w);
-
-// Calls of SolveDelayMatch since the program started (for the benchmarks).
-long SolveDelayMatchCount();

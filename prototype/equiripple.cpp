@@ -27,11 +27,15 @@ TargetAdjustment adjustmentFor(int n) {
   return rows[MaxInt(0, MinInt(n, 20))];
 }
 
-void fit(DelayFactors& f, long double* T, int n) { MatchDelayAtFrequencies(f, T, twoPi, n); }
+// The match at the targets; `solves` (or null) raised by its Newton solves.
+void fit(DelayFactors& f, long double* T, int n, int* solves) {
+  const int ran = MatchDelayAtFrequencies(f, T, twoPi, n);
+  if (solves != nullptr) *solves += ran;
+}
 
 }  // namespace
 
-long double RefineDelayTargets(DelayFactors& f, long double* T, int n, long double P, int* passes) {
+long double RefineDelayTargets(DelayFactors& f, long double* T, int n, long double P, int* passes, int* solves) {
   long double e = DelayExtremaSpread(f, n, P);
   long double best = e;
   long double previousBest = e;
@@ -42,14 +46,14 @@ long double RefineDelayTargets(DelayFactors& f, long double* T, int n, long doub
     ++pass;
     for (int i = 2; i <= n - 1; ++i) {
       T[i] += 0.01L;
-      fit(f, T, n);
+      fit(f, T, n, solves);
       T[i] -= 0.01L;
       const long double probe = DelayExtremaSpread(f, n, P);
       const long double q = (e - probe) / 0.01L;
       if (q == 0.0L) continue;
       const long double t = MaxLL(-0.15L, MinLL(0.15L, (e + probe) / (2.0L * q)));
       T[i] += t;
-      fit(f, T, n);
+      fit(f, T, n, solves);
       e = DelayExtremaSpread(f, n, P);
       if (e < best) {
         best = e;
@@ -71,7 +75,7 @@ bool EquirippleDelayNeedsHourglass(const EquirippleDelayChoice& choice) {
   return choice.ripple == 0 && choice.order > 6 && choice.period > 2.5501L;
 }
 
-DelayFactors EquirippleDelayFactors(const EquirippleDelayChoice& choice, long double& bandEdge) {
+DelayFactors EquirippleDelayFactors(const EquirippleDelayChoice& choice, long double& bandEdge, int* solves) {
   const int n = MaxInt(1, MinInt(choice.order, 20));
   DelayFactors f;
   bandEdge = 0.0L;
@@ -96,8 +100,8 @@ DelayFactors EquirippleDelayFactors(const EquirippleDelayChoice& choice, long do
     for (int i = 2; i <= n - 1; ++i) T[i] = a.beta * T[i];
   }
   bandEdge = static_cast<long double>(n - 1) * P;
-  fit(f, T, n);
-  if (n > 2 && P > 2.0L) RefineDelayTargets(f, T, n, P);
+  fit(f, T, n, solves);
+  if (n > 2 && P > 2.0L) RefineDelayTargets(f, T, n, P, nullptr, solves);
   return f;
 }
 
@@ -137,8 +141,8 @@ poly2l allPassOf(const DelayFactors& f, int n) {
 EquirippleDelayResult EquirippleDelayAllPass(const EquirippleDelayChoice& choice) {
   const int n = MaxInt(1, MinInt(choice.order, 20));
   long double edge = 0.0L;
-  const DelayFactors f = EquirippleDelayFactors(choice, edge);
   EquirippleDelayResult r;
+  const DelayFactors f = EquirippleDelayFactors(choice, edge, &r.delayMatchSolves);
   r.rollOff = edge / twoPi;
   r.equalizerZeros = EqualizerZerosOf(f, n);
   r.function = allPassOf(f, n);
@@ -151,8 +155,8 @@ EquirippleDelayResult EquirippleDelayAllPass(const EquirippleDelayChoice& choice
 EquirippleDelayResult EquirippleDelayAllPole(const EquirippleDelayChoice& choice, const CutOffPlacement& cut) {
   const int n = MaxInt(1, MinInt(choice.order, 20));
   long double edge = 0.0L;
-  const DelayFactors f = EquirippleDelayFactors(choice, edge);
   EquirippleDelayResult r;
+  const DelayFactors f = EquirippleDelayFactors(choice, edge, &r.delayMatchSolves);
   r.rollOff = edge / twoPi;
   poly2l allPass = allPassOf(f, n);
   allPass.design.groupDelayRollOff = static_cast<double>(r.rollOff);

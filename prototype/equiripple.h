@@ -27,12 +27,15 @@ struct EquirippleDelayChoice {
 
 // The factors in table units (delay of 1/D at DC 1/2) and the roll-off F (not yet over
 // 2 pi). Period path: the fit, then for n > 2 and P > 2 the refinement of the inner
-// targets, which returns the factors of the smallest spread it met.
-DelayFactors EquirippleDelayFactors(const EquirippleDelayChoice& choice, long double& bandEdge);
+// targets, which returns the factors of the smallest spread it met. `solves` (or null) is
+// raised by the Newton solves of the delay match the path ran.
+DelayFactors EquirippleDelayFactors(const EquirippleDelayChoice& choice, long double& bandEdge, int* solves = nullptr);
 
 // The period path's refinement alone, from targets T[0..n] and the fitted factors f:
-// returns the best spread seen and leaves its factors in f; `passes` receives the passes run.
-long double RefineDelayTargets(DelayFactors& f, long double* T, int n, long double P, int* passes = nullptr);
+// returns the best spread seen and leaves its factors in f; `passes` receives the passes run,
+// `solves` is raised by the Newton solves of its fits.
+long double RefineDelayTargets(DelayFactors& f, long double* T, int n, long double P, int* passes = nullptr,
+                               int* solves = nullptr);
 
 // The ripple period path shows the hourglass for its long refinements.
 bool EquirippleDelayNeedsHourglass(const EquirippleDelayChoice& choice);
@@ -46,6 +49,7 @@ struct EquirippleDelayResult {
   poly2l function;
   rootl equalizerZeros;
   long double rollOff = 0.0L;
+  int delayMatchSolves = 0;  // the Newton solves of the delay match the build ran
 };
 
 EquirippleDelayResult EquirippleDelayAllPass(const EquirippleDelayChoice& choice);

@@ -27,6 +27,8 @@ struct State {
   bool told = false;
 };
 
+// Process-wide on purpose: the reader is installed once by the main window, and the box is
+// told once per design for the whole session, whichever road reads the memos.
 State& state() {
   static State s;
   return s;

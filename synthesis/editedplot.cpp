@@ -22,6 +22,8 @@ struct Hooks {
   std::vector<double> reported;
 };
 
+// Process-wide on purpose: the hooks are installed once at start-up, and an edit is
+// reported as not available once for the session, whichever plot reads it.
 Hooks& hooks() {
   static Hooks h;
   return h;
