@@ -352,31 +352,25 @@ struct PreciseAngles {
   precise sine[polyp::capacity + 1];
   precise cosine[polyp::capacity + 1];
 };
-struct PreciseAnglesKept;
 
-// The angles depend on the order alone, and their series in `precise` cost more than the
-// rest of the synthesis: a design change that keeps the order (each keystroke in a band
-// edit) takes them from the last call. The reference holds until the next call.
-const PreciseAngles& preciseAngles(int n) {
-  ValueKey key;
-  key.add(n);
-  auto& kept = RecentResults<PreciseAnglesKept, PreciseAngles, 1>::Of();
-  if (const PreciseAngles* found = kept.find(key)) return *found;
-  PreciseAngles angles;
+// Made afresh each call: a band edit's keystroke leaves the prototype as it was, so the
+// ladder's values come from PreciseAllPoleValues' keep before they get here, and an order
+// edit's keystroke asks for another order; the angles of the last call would serve neither.
+void preciseAngles(int n, PreciseAngles& angles) {
   const precise piP = PiP();
   for (int k = 1; k <= n / 2; ++k) {
     const precise t = piP * precise(2 * k - 1) / precise(2 * n);
     angles.sine[k] = SinP(t);
     angles.cosine[k] = CosP(t);
   }
-  return kept.keep(std::move(key), std::move(angles));
 }
 
 // The ladder function (D + F)/(D - F) of the closed form in `precise`, its top term
 // cancelled, against the given one, and its continued fraction.
 bool closedFormValues(const poly2l& function, AllPoleFamily family, const ClosedFormParameters& form,
                       long double* values, int n) {
-  const PreciseAngles& angles = preciseAngles(n);
+  PreciseAngles angles;
+  preciseAngles(n, angles);
   const precise A(form.a), B(form.b), AF(form.aF);
   const bool butterworth = family == AllPoleFamily::butterworth;
   const precise BF = butterworth ? AF : SqrtP(B * B - A * A + AF * AF);

@@ -173,7 +173,7 @@ TEST(PreciseLadder, RefusedFunctionsLeaveTheValues) {
   }
 }
 
-// The values and the angles are kept between calls: calls over other orders and designs in
+// The values are kept between calls: calls over other orders and designs in
 // between hand out the bits a call with nothing kept finds.
 TEST(PreciseLadder, AKeptResultIsTheResultOfItsOwnInputs) {
   const std::vector<Case> cases = Cases();
