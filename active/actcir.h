@@ -147,6 +147,8 @@ struct actstage {
 
 // The main window's controls that the Leap Frog ladder's passive prototype is synthesised
 // with, as the active command read them once (the defaults are their start states).
+class AllPoleLadderKeep;
+
 struct LadderPrototypeControls {
   bool zigZagShown = false;           // "ZigZag" checked and shown
   bool evenPassModification = false;  // "EvenPass" checked and shown
@@ -159,6 +161,9 @@ struct LadderPrototypeControls {
   // The design's pass-band ripple (dB, entered negative): the lower source an even-order
   // equal-ripple ladder is realised with.
   long double passBandRippleDb = 0.0L;
+  // Where the prototype ladder's multi-precision values are kept between builds (the main
+  // window's); null: computed for each build.
+  AllPoleLadderKeep* allPoleLadders = nullptr;
 };
 
 struct Actcir {

@@ -83,6 +83,7 @@ bool ladderPrototype(Actcir& c) {
     request.inputs.sPlanePrototypeShown = c.ladderControls.sPlanePrototypeShown;
     request.inputs.typedActualFunction = c.ladderControls.typedActualFunction;
     request.inputs.network = c.ladderControls.network;
+    request.inputs.allPoleLadders = c.ladderControls.allPoleLadders;
     param snapshot;
     CaptureDesignParam(snapshot);
     request.design = LadderDesignOf(designValues, snapshot, c.ladderControls.classChoiceShown);

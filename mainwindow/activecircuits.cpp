@@ -19,6 +19,7 @@
 #include "gui/lists.h"
 #include "mainwindow/handlerkit.h"
 #include "mainwindow/panelentries.h"
+#include "mainwindow/passivecircuits.h"
 #include "mainwindow/scsectionreaders.h"
 #include "mainwindow/windows.h"
 #include "synthesis/network.h"
@@ -124,6 +125,7 @@ ActiveBuildOptions ReadActiveBuildOptions(TMain& m) {
   o.ladderControls.network = NetworkControlsOf(controls);
   o.ladderControls.classChoiceShown = controls.classChoiceShown;
   o.ladderControls.passBandRippleDb = passBandRipple;
+  o.ladderControls.allPoleLadders = AllPoleLaddersOf(m);
   o.discreteControls = controls;
   return o;
 }

@@ -23,6 +23,7 @@
 #include "mainwindow/terminations.h"
 #include "mainwindow/userdata.h"
 #include "mainwindow/windows.h"
+#include "passive/preciseladder.h"
 #include "response/timeresp.h"
 #include "settings/colorpage.h"
 #include "synthesis/assembly.h"

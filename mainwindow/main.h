@@ -27,6 +27,7 @@ class TGSplane;
 class TTimeGraf;
 
 struct DiscreteTimeWorkspace;
+class AllPoleLadderKeep;
 
 class TMain : public TForm {
  public:
@@ -747,6 +748,9 @@ class TMain : public TForm {
   // What the discrete time response keeps between its runs for the window (the taps'
   // transform and the FFT plans of the user data's block convolution): made at its first run.
   std::unique_ptr<DiscreteTimeWorkspace> discreteTimeWork;
+  // The all-pole ladders the circuit commands' syntheses found (a band edit's keystroke asks
+  // them for the ladder they had): made at the first synthesis (AllPoleLaddersOf).
+  std::unique_ptr<AllPoleLadderKeep> allPoleLadders;
 
  private:
   void createDialogs();

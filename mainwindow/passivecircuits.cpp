@@ -30,6 +30,7 @@
 #include "lines/medium.h"
 #include "passive/analysis.h"
 #include "passive/compensation.h"
+#include "passive/preciseladder.h"
 #include "passive/variants.h"
 #include "synthesis/recompute.h"
 
@@ -101,7 +102,13 @@ LadderInputs ReadLadderInputs(TMain& m) {
   in.combineStubs = m.ETcomb != nullptr && m.ETcomb->Checked();
   in.transmissionLine = morvane::handlers::selectedText(m.FilImp) == "Tx Line";
   SetLadderPanelOptions(in, CurrentDesignControls(), designValues);
+  in.allPoleLadders = AllPoleLaddersOf(m);
   return in;
+}
+
+AllPoleLadderKeep* AllPoleLaddersOf(TMain& m) {
+  if (!m.allPoleLadders) m.allPoleLadders = std::make_unique<AllPoleLadderKeep>();
+  return m.allPoleLadders.get();
 }
 
 bool RunPassiveSynthesis(TMain& m) {

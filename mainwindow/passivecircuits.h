@@ -18,6 +18,10 @@
 // `lineRequest` is set, the passive panel's otherwise.
 LadderInputs ReadLadderInputs(TMain& m);
 
+// The window's keep of all-pole ladders, which its passive, line and active commands' syntheses
+// share: made at the first.
+AllPoleLadderKeep* AllPoleLaddersOf(TMain& m);
+
 // The working function, then the circuit slots of the design (none for the diplexer
 // classes). False when the synthesis refused (it has shown its notice); the success mark
 // is re-armed for the next run.

@@ -324,7 +324,8 @@ bool LadderRun::extract() {
     // All-pole designs of closed form take their values from the multi-precision path.
     long double exactValues[circuit::slotCount] = {};
     const bool exact = m_ == 0 && function_.design.filterOrderHi == 0 &&
-                       PreciseAllPoleValues(function_, function_.design.filterType, rl_ != 0.0L ? rs_ / rl_ : 0.0L, exactValues, n_);
+                       PreciseAllPoleValues(function_, function_.design.filterType, rl_ != 0.0L ? rs_ / rl_ : 0.0L, exactValues, n_,
+                                            spec_.inputs.allPoleLadders);
     if (!searchOrders(window, exact ? exactValues : nullptr)) return false;
 
     // The search keeps the order of its last pass; when that ladder needs a negative

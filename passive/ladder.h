@@ -20,6 +20,8 @@
 #include "records/termination.h"
 #include "synthesis/network.h"
 
+class AllPoleLadderKeep;
+
 // The controls the synthesis reads, as the passive command gathers them once from the
 // main window (the other callers fill what they need; the defaults are the start states).
 struct LadderInputs {
@@ -47,6 +49,9 @@ struct LadderInputs {
   bool withoutSource = false;
   // What the network functions are built for, when the synthesis builds them.
   NetworkControls network;
+  // Where the all-pole ladder's multi-precision values are kept between syntheses (the
+  // main window's, for its circuit commands); null: computed for each synthesis.
+  AllPoleLadderKeep* allPoleLadders = nullptr;
 };
 
 struct DesignControlState;

@@ -187,37 +187,33 @@ enum class AllPoleFamily { gaussian = 0, bessel = 1, butterworth = 2, chebyshev 
 bool allPoleValues(const poly2l& function, AllPoleFamily family, long double terminationRatio, long double* values,
                    int n);
 
-// What one call found: its answer and, when it found them, the values of slots 1..n.
-struct AllPoleValuesFound {
-  bool found = false;
-  std::vector<long double> values;
-};
-struct AllPoleLaddersFound;
-
 }  // namespace
 
-// The prototype's ladder does not move with the design's frequencies: each keystroke in a
-// band edit, and the passive and line windows alike, ask for the same values again, and
-// the multi-precision work takes a millisecond.
 bool PreciseAllPoleValues(const poly2l& function, int responseType, long double terminationRatio, long double* values,
-                          int n) {
+                          int n, AllPoleLadderKeep* keep) {
   if (responseType < 0 || responseType > 3) return false;
   const auto family = static_cast<AllPoleFamily>(responseType);
   if (n < 0 || n > polyp::capacity) return allPoleValues(function, family, terminationRatio, values, n);
+  // Into a list of its own, so that a refusal part way leaves the caller's values as they were.
+  const auto compute = [&] {
+    AllPoleLadderKeep::Found now;
+    now.values.assign(std::size_t(n) + 1, 0.0L);
+    now.found = allPoleValues(function, family, terminationRatio, now.values.data(), n);
+    return now;
+  };
+  if (keep == nullptr || !ResultKeepingOn()) {
+    const AllPoleLadderKeep::Found now = compute();
+    if (now.found) std::copy(now.values.begin() + 1, now.values.end(), values + 1);
+    return now.found;
+  }
   ValueKey key;
   key.add(responseType);
   key.add(terminationRatio);
   key.add(n);
   key.addPolynomial(function.numerator);
   key.addPolynomial(function.denominator);
-  auto& kept = RecentResults<AllPoleLaddersFound, AllPoleValuesFound, 4>::Of();
-  const AllPoleValuesFound* found = kept.find(key);
-  if (found == nullptr) {
-    AllPoleValuesFound now;
-    now.values.assign(std::size_t(n) + 1, 0.0L);
-    now.found = allPoleValues(function, family, terminationRatio, now.values.data(), n);
-    found = &kept.keep(std::move(key), std::move(now));
-  }
+  const AllPoleLadderKeep::Found* found = keep->find(key);
+  if (found == nullptr) found = &keep->keep(std::move(key), compute());
   if (found->found) std::copy(found->values.begin() + 1, found->values.end(), values + 1);
   return found->found;
 }
@@ -352,31 +348,25 @@ struct PreciseAngles {
   precise sine[polyp::capacity + 1];
   precise cosine[polyp::capacity + 1];
 };
-struct PreciseAnglesKept;
 
-// The angles depend on the order alone, and their series in `precise` cost more than the
-// rest of the synthesis: a design change that keeps the order (each keystroke in a band
-// edit) takes them from the last call. The reference holds until the next call.
-const PreciseAngles& preciseAngles(int n) {
-  ValueKey key;
-  key.add(n);
-  auto& kept = RecentResults<PreciseAnglesKept, PreciseAngles, 1>::Of();
-  if (const PreciseAngles* found = kept.find(key)) return *found;
-  PreciseAngles angles;
+// Made afresh each call: a band edit's keystroke leaves the prototype as it was, so the
+// ladder's values come from the caller's keep before they get here, and an order edit's
+// keystroke asks for another order; the angles of the last call would serve neither.
+void preciseAngles(int n, PreciseAngles& angles) {
   const precise piP = PiP();
   for (int k = 1; k <= n / 2; ++k) {
     const precise t = piP * precise(2 * k - 1) / precise(2 * n);
     angles.sine[k] = SinP(t);
     angles.cosine[k] = CosP(t);
   }
-  return kept.keep(std::move(key), std::move(angles));
 }
 
 // The ladder function (D + F)/(D - F) of the closed form in `precise`, its top term
 // cancelled, against the given one, and its continued fraction.
 bool closedFormValues(const poly2l& function, AllPoleFamily family, const ClosedFormParameters& form,
                       long double* values, int n) {
-  const PreciseAngles& angles = preciseAngles(n);
+  PreciseAngles angles;
+  preciseAngles(n, angles);
   const precise A(form.a), B(form.b), AF(form.aF);
   const bool butterworth = family == AllPoleFamily::butterworth;
   const precise BF = butterworth ? AF : SqrtP(B * B - A * A + AF * AF);

@@ -28,16 +28,39 @@
 // give D and F back. The values come only when the precise function agrees with the
 // given one coefficient by coefficient; otherwise the caller keeps its own path.
 
+#include <vector>
+
 #include "poly/poly2l.h"
+#include "poly/recentresults.h"
+
+// The last few answers of PreciseAllPoleValues with their inputs, held by a caller that asks
+// for the same ladder again: the prototype's ladder does not move with the design's
+// frequencies, so each keystroke in a band edit asks the passive and the line commands for
+// the values they had, and the multi-precision work takes a millisecond. The main window
+// holds the one its circuit commands share.
+class AllPoleLadderKeep {
+ public:
+  // What one call found: its answer and, when it found them, the values of slots 1..n.
+  struct Found {
+    bool found = false;
+    std::vector<long double> values;
+  };
+  const Found* find(const ValueKey& key) const { return recent_.find(key); }
+  const Found& keep(ValueKey key, Found found) { return recent_.keep(std::move(key), std::move(found)); }
+
+ private:
+  RecentResults<AllPoleLadderKeep, Found, 4> recent_;
+};
 
 // values[i] for elements i = n .. 1 (the extraction's order: element n first), taken as
 // the leading coefficients of the successive quotients. False when the design is not one
 // of these closed forms or the function does not match them (values then as they were).
 // responseType is the design's response type (0 Gaussian, 1 Bessel, 2 Butterworth,
 // 3 Chebyshev I; any other has no such form), terminationRatio its Rs/RL (0 for an ideal
-// source).
+// source). With a keep, an answer it holds for these inputs is handed out again and a new
+// one is put in it; without one (null), or with result keeping off, the values are computed.
 bool PreciseAllPoleValues(const poly2l& function, int responseType, long double terminationRatio, long double* values,
-                          int n);
+                          int n, AllPoleLadderKeep* keep = nullptr);
 
 struct circuit;
 struct rootl;

@@ -20,8 +20,9 @@
 
 // Whether kept results are handed out again. On in the program; a benchmark that times a
 // computation turns it off, so that each of its passes computes instead of looking up what
-// an earlier pass found. Every keep of a result between calls (these lists, the ladder's
-// angles, the raised-cosine optimiser's results) asks it.
+// an earlier pass found. Every keep of a result between calls (these lists, whether a
+// function's own or held by its caller as the all-pole ladders' keep is, and the
+// raised-cosine optimiser's results) asks it.
 inline std::atomic<bool> resultKeepingOn{true};
 inline bool ResultKeepingOn() { return resultKeepingOn.load(std::memory_order_relaxed); }
 inline void SetResultKeeping(bool on) { resultKeepingOn.store(on, std::memory_order_relaxed); }

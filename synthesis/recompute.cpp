@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -31,11 +32,10 @@
 namespace {
 
 // The s-plane window's four records, kept aside across the clean rebuild after start-up.
-// Whole records are large: they live here, not on the stack.
+// Whole records are large: the rebuild holds them on the heap for its call.
 struct KeptPlaneRecords {
   data sPlane, protoPlane, sPlaneBase, protoPlaneBase;
 };
-KeptPlaneRecords keptPlaneRecords;
 
 constexpr const char* functionName = "Continuous Transfer Function";
 
@@ -446,19 +446,20 @@ void RecomputeTransferFunction(const std::function<DesignControlState()>& readCo
   if (!workingFunction.valid) return;
   skipFrequencyReapply = 1;
   if (before.sPlaneWindowExists && before.sPlaneWindowVisible) {
-    keptPlaneRecords.sPlane = sPlaneGraph;
-    keptPlaneRecords.protoPlane = protoPlaneGraph;
-    keptPlaneRecords.sPlaneBase = sPlaneBaseGraph;
-    keptPlaneRecords.protoPlaneBase = protoPlaneBaseGraph;
+    const auto kept = std::make_unique<KeptPlaneRecords>();
+    kept->sPlane = sPlaneGraph;
+    kept->protoPlane = protoPlaneGraph;
+    kept->sPlaneBase = sPlaneBaseGraph;
+    kept->protoPlaneBase = protoPlaneBaseGraph;
     DesignChanged();
     // Read again: DesignChanged re-applies the window's edits and may have closed the
     // s-plane window, whose records go back only while it still stands.
     const DesignControlState after = readControls();
     if (after.sPlaneWindowExists && after.sPlaneWindowVisible) {
-      sPlaneGraph = keptPlaneRecords.sPlane;
-      protoPlaneGraph = keptPlaneRecords.protoPlane;
-      sPlaneBaseGraph = keptPlaneRecords.sPlaneBase;
-      protoPlaneBaseGraph = keptPlaneRecords.protoPlaneBase;
+      sPlaneGraph = kept->sPlane;
+      protoPlaneGraph = kept->protoPlane;
+      sPlaneBaseGraph = kept->sPlaneBase;
+      protoPlaneBaseGraph = kept->protoPlaneBase;
     }
   } else {
     DesignChanged();

@@ -173,27 +173,46 @@ TEST(PreciseLadder, RefusedFunctionsLeaveTheValues) {
   }
 }
 
-// The values and the angles are kept between calls: calls over other orders and designs in
-// between hand out the bits a call with nothing kept finds.
+// A caller's keep hands out, over calls for other orders and designs in between, the bits
+// a call without a keep finds; with result keeping off it is neither read nor filled.
 TEST(PreciseLadder, AKeptResultIsTheResultOfItsOwnInputs) {
   const std::vector<Case> cases = Cases();
   std::vector<std::vector<long double>> alone;
-  SetResultKeeping(false);
   for (const Case& c : cases) {
     const int n = c.function.numerator.degree;
     alone.emplace_back(n + 1, 0.0L);
     ASSERT_TRUE(PreciseAllPoleValues(c.function, c.responseType, c.terminationRatio, alone.back().data(), n));
   }
-  SetResultKeeping(true);
+  AllPoleLadderKeep keep;
   for (int pass = 0; pass < 2; ++pass)
     for (std::size_t j = 0; j < cases.size(); ++j) {
-      const Case& c = cases[pass == 0 ? j : cases.size() - 1 - j];
-      const std::vector<long double>& want = alone[pass == 0 ? j : cases.size() - 1 - j];
+      const std::size_t i = pass == 0 ? j : cases.size() - 1 - j;
+      const Case& c = cases[i];
       const int n = c.function.numerator.degree;
       std::vector<long double> got(n + 1, 0.0L);
-      ASSERT_TRUE(PreciseAllPoleValues(c.function, c.responseType, c.terminationRatio, got.data(), n));
-      for (int k = 1; k <= n; ++k) EXPECT_EQ(got[k], want[k]) << c.name << " pass " << pass << " element " << k;
+      ASSERT_TRUE(PreciseAllPoleValues(c.function, c.responseType, c.terminationRatio, got.data(), n, &keep));
+      for (int k = 1; k <= n; ++k) EXPECT_EQ(got[k], alone[i][k]) << c.name << " pass " << pass << " element " << k;
     }
+
+  // A keep holding a wrong answer for these inputs shows whether it is read.
+  const Case& c = cases.front();
+  const int n = c.function.numerator.degree;
+  ValueKey key;
+  key.add(c.responseType);
+  key.add(c.terminationRatio);
+  key.add(n);
+  key.addPolynomial(c.function.numerator);
+  key.addPolynomial(c.function.denominator);
+  AllPoleLadderKeep planted;
+  planted.keep(key, {true, std::vector<long double>(std::size_t(n) + 1, 5.0L)});
+  std::vector<long double> got(n + 1, 0.0L);
+  SetResultKeeping(false);
+  const bool foundWithKeepingOff = PreciseAllPoleValues(c.function, c.responseType, c.terminationRatio, got.data(), n, &planted);
+  SetResultKeeping(true);
+  ASSERT_TRUE(foundWithKeepingOff);
+  for (int k = 1; k <= n; ++k) EXPECT_EQ(got[k], alone[0][k]) << "keeping off, element " << k;
+  ASSERT_TRUE(PreciseAllPoleValues(c.function, c.responseType, c.terminationRatio, got.data(), n, &planted));
+  for (int k = 1; k <= n; ++k) EXPECT_EQ(got[k], 5.0L) << "keeping on, element " << k;
 }
 
 }  // namespace
