@@ -52,6 +52,9 @@ void BuildPowerPlan(int n, PowerPlan& p) {
   p.radix2First = stages % 2 == 1;
   p.wr.clear();
   p.wi.clear();
+  // the stages' twiddles number the sum of l - l/4 over the radix-4 lengths l: fewer than n
+  p.wr.reserve(static_cast<std::size_t>(n));
+  p.wi.reserve(static_cast<std::size_t>(n));
   const UnitCircle circle(n);
   p.hr.assign(circle.re.begin(), circle.re.begin() + (p.radix2First ? n / 2 : 0));
   p.hi.assign(circle.im.begin(), circle.im.begin() + static_cast<std::ptrdiff_t>(p.hr.size()));
@@ -213,6 +216,9 @@ void BuildMixedPlan(int n, MixedPlan& p) {
   p.radices.clear();
   p.wr.clear();
   p.wi.clear();
+  // the stages' twiddles number the sum of l - l/r over the stages: n - 1
+  p.wr.reserve(static_cast<std::size_t>(n));
+  p.wi.reserve(static_cast<std::size_t>(n));
   int rest = n;
   while (rest % 5 == 0) p.radices.push_back(5), rest /= 5;
   while (rest % 3 == 0) p.radices.push_back(3), rest /= 3;
