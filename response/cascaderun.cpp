@@ -15,8 +15,13 @@ struct Section {
   double a0 = 0.0, a1 = 0.0, inverse = 1.0, b0 = 0.0, b1 = 0.0, b2 = 1.0;
   double p = 0.0, q = 0.0;  // v one and two samples back
   double largest = 0.0;     // of |v|
-  double next(double x) {
-    const double v = (x - a1 * p - a0 * q) * inverse;
+  double next(double x) { return step<false>(x); }
+  // With unitLead (a2 = 1, inverse = 1) the product by the inverse, which leaves every
+  // value as it is, is left out of the recursion's chain.
+  template <bool unitLead>
+  double step(double x) {
+    const double sum = x - a1 * p - a0 * q;
+    const double v = unitLead ? sum : sum * inverse;
     const double y = b2 * v + b1 * p + b0 * q;
     q = p;
     p = v;
@@ -67,11 +72,11 @@ void RunGroup(Section* s, int n, long long count, double* x) {
 // to the next one in a register instead of through x, with no test of the ends; the steps
 // before and after are RunGroup's. Every section takes the same operations on the same
 // values as in RunGroup, so the samples are the same bits.
-template <int N>
+template <int N, bool unitLead>
 void RunFullGroup(Section* s, long long count, double* x) {
   if constexpr (N == 1) {
     Section f = s[0];
-    for (long long k = 0; k < count; ++k) x[k] = f.next(x[k]);
+    for (long long k = 0; k < count; ++k) x[k] = f.template step<unitLead>(x[k]);
     s[0] = f;
   } else {
     // steps 0..N - 2: the sections not yet reached wait
@@ -83,9 +88,9 @@ void RunFullGroup(Section* s, long long count, double* x) {
     double carry[N - 1];
     for (int j = 0; j + 1 < N; ++j) carry[j] = x[N - 2 - j];
     for (long long k = N - 1; k < count; ++k) {
-      const double last = f[N - 1].next(carry[N - 2]);
-      for (int j = N - 2; j > 0; --j) carry[j] = f[j].next(carry[j - 1]);
-      carry[0] = f[0].next(x[k]);
+      const double last = f[N - 1].template step<unitLead>(carry[N - 2]);
+      for (int j = N - 2; j > 0; --j) carry[j] = f[j].template step<unitLead>(carry[j - 1]);
+      carry[0] = f[0].template step<unitLead>(x[k]);
       x[k - (N - 1)] = last;
     }
     for (int j = 0; j + 1 < N; ++j) x[count - 1 - j] = carry[j];
@@ -93,6 +98,16 @@ void RunFullGroup(Section* s, long long count, double* x) {
     // steps count..count + N - 2: the sections that have run out of samples wait
     for (long long k = count; k < count + N - 1; ++k)
       for (int j = static_cast<int>(k - count) + 1; j < N; ++j) x[k - j] = s[j].next(x[k - j]);
+  }
+}
+
+template <bool unitLead>
+void RunFullGroupOf(Section* s, int n, long long count, double* x) {
+  switch (n) {
+    case 4: RunFullGroup<4, unitLead>(s, count, x); break;
+    case 3: RunFullGroup<3, unitLead>(s, count, x); break;
+    case 2: RunFullGroup<2, unitLead>(s, count, x); break;
+    default: RunFullGroup<1, unitLead>(s, count, x); break;
   }
 }
 
@@ -126,16 +141,14 @@ bool CascadeTimeResponsesDouble(const polyml& set, long long count, long double 
   for (int k = 0; k < set.count; k += group) {
     const int n = set.count - k < group ? set.count - k : group;
     Section* const g = sections.data() + k;
+    bool unitLead = true;  // a2 = 1 in every section of the group, as the bilinear sections have it
+    for (int j = 0; j < n; ++j) unitLead = unitLead && g[j].inverse == 1.0;
     if (count < n) {
       RunGroup(g, n, count, impulse);
-    } else if (n == 4) {
-      RunFullGroup<4>(g, count, impulse);
-    } else if (n == 3) {
-      RunFullGroup<3>(g, count, impulse);
-    } else if (n == 2) {
-      RunFullGroup<2>(g, count, impulse);
+    } else if (unitLead) {
+      RunFullGroupOf<true>(g, n, count, impulse);
     } else {
-      RunFullGroup<1>(g, count, impulse);
+      RunFullGroupOf<false>(g, n, count, impulse);
     }
   }
   for (int k = 0; k < set.count; ++k)
