@@ -121,10 +121,10 @@ HWY_INLINE void InSeries(Walk& s, V er, V ei) {
 }
 
 // The element's value at w (inverse = 1 / w): its sum kept its digits, its inverse (an
-// admittance's) inside the range. A lossless coil's or capacitor's (form 1 or 2: one
-// imaginary term, every other constant +0) is that term alone, the sum of the others with
-// it taken out: at a positive w they add +0, which leaves the term as it is (a -0 turned
-// +0, as the one + 0 left does), and a sum of one term keeps its digits.
+// admittance's) inside the range. A lossless coil's or capacitor's value (form 1 or 2: one
+// imaginary term, every other constant +0) is that term plus +0: at a positive w the other
+// terms are +0, adding them leaves the term as it is (a -0 becomes +0, as the one + 0 kept
+// here does), and a sum of one term keeps its digits.
 HWY_INLINE void Element(const Step& step, unsigned char form, V x, V inverse, Walk& s, V& er, V& ei) {
   const D d;
   if (form != 0) {
@@ -214,9 +214,9 @@ HWY_INLINE void FinishWalk(const Ladder& ladder, int depth, Walk& s, double* HWY
   hn::StoreU(hn::IfThenElseZero(ok, one), d, sure);
 }
 
-// Two vectors of frequencies walk the ladder side by side: each element's divisions wait on
-// the walk's last node, so one walk alone leaves the processor idle most of the time; the
-// other walk's operations fill it. Each walk takes the operations it would take alone.
+// Two vectors of frequencies walk the ladder side by side: each element's division waits on
+// the walk's last node, and the other walk's operations fill that wait. Each walk takes
+// the operations it would take alone.
 void LadderBlock(const Ladder& ladder, const double* HWY_RESTRICT w, int n, double* HWY_RESTRICT re,
                  double* HWY_RESTRICT im, double* HWY_RESTRICT sure) {
   const D d;
