@@ -15,8 +15,18 @@
 
 namespace analysiskernel {
 
-// The points of one call of the block kernel: a multiple of every vector length.
+// The points of one call of the block kernel: a multiple of two of every vector length.
 constexpr int blockPoints = 256;
+
+// 1 for an element j c1i w, 2 for j c2i / w (every other constant +0), 0 for any other.
+inline unsigned char ElementForm(const Step& step) {
+  const auto positiveZero = [](double c) { return c == 0.0 && !std::signbit(c); };
+  if (!positiveZero(step.c0r) || !positiveZero(step.c0i) || !positiveZero(step.c1r) || !positiveZero(step.c2r))
+    return 0;
+  if (positiveZero(step.c2i) && step.c1i != 0.0) return 1;
+  if (positiveZero(step.c1i) && step.c2i != 0.0) return 2;
+  return 0;
+}
 
 }  // namespace analysiskernel
 
@@ -111,86 +121,131 @@ HWY_INLINE void InSeries(Walk& s, V er, V ei) {
 }
 
 // The element's value at w (inverse = 1 / w): its sum kept its digits, its inverse (an
-// admittance's) inside the range.
-HWY_INLINE void Element(const Step& step, V x, V inverse, Walk& s, V& er, V& ei) {
+// admittance's) inside the range. A lossless coil's or capacitor's value (form 1 or 2: one
+// imaginary term, every other constant +0) is that term plus +0: at a positive w the other
+// terms are +0, adding them leaves the term as it is (a -0 becomes +0, as the one + 0 kept
+// here does), and a sum of one term keeps its digits.
+HWY_INLINE void Element(const Step& step, unsigned char form, V x, V inverse, Walk& s, V& er, V& ei) {
   const D d;
-  const V c0r = hn::Set(d, step.c0r), c0i = hn::Set(d, step.c0i);
-  const V ar = hn::Mul(hn::Set(d, step.c1r), x), ai = hn::Mul(hn::Set(d, step.c1i), x);
-  const V br = hn::Mul(hn::Set(d, step.c2r), inverse), bi = hn::Mul(hn::Set(d, step.c2i), inverse);
-  er = hn::Add(hn::Add(c0r, ar), br);
-  ei = hn::Add(hn::Add(c0i, ai), bi);
-  const V size = Size(er, ei);
-  s.ok = hn::And(s.ok, Kept(size, hn::Add(hn::Add(Size(c0r, c0i), Size(ar, ai)), Size(br, bi))));
-  Watch(s, size);
+  if (form != 0) {
+    er = hn::Zero(d);
+    ei = hn::Add(hn::Mul(hn::Set(d, form == 1 ? step.c1i : step.c2i), form == 1 ? x : inverse), er);
+    Watch(s, hn::Abs(ei));
+  } else {
+    const V c0r = hn::Set(d, step.c0r), c0i = hn::Set(d, step.c0i);
+    const V ar = hn::Mul(hn::Set(d, step.c1r), x), ai = hn::Mul(hn::Set(d, step.c1i), x);
+    const V br = hn::Mul(hn::Set(d, step.c2r), inverse), bi = hn::Mul(hn::Set(d, step.c2i), inverse);
+    er = hn::Add(hn::Add(c0r, ar), br);
+    ei = hn::Add(hn::Add(c0i, ai), bi);
+    const V size = Size(er, ei);
+    s.ok = hn::And(s.ok, Kept(size, hn::Add(hn::Add(Size(c0r, c0i), Size(ar, ai)), Size(br, bi))));
+    Watch(s, size);
+  }
   if (step.admittance) {
     Divide(hn::Set(d, 1.0), hn::Zero(d), er, ei, er, ei);
     Watch(s, Size(er, ei));
   }
 }
 
+// The walk's start at the load for the frequencies x.
+HWY_INLINE void StartWalk(const Ladder& ladder, V x, Walk& s) {
+  const D d;
+  const V zero = hn::Zero(d);
+  s.zr = hn::Set(d, ladder.loadOhms);
+  s.zi = zero;
+  s.ar = s.ai = s.br = s.bi = s.bt = zero;
+  s.hr = hn::Set(d, 1.0);
+  s.hi = zero;
+  s.low = hn::Set(d, partCeiling);
+  s.high = zero;
+  s.ok = hn::And(hn::Gt(x, zero), hn::Lt(x, hn::Set(d, doubletrust::ladderFrequencyCeiling)));
+}
+
+// A new series group opens at the node reached; the one open before closes into the product.
+HWY_INLINE void OpenGroup(Walk& s, bool closeFirst) {
+  if (closeFirst) CloseGroup(s);
+  s.ar = s.zr;
+  s.ai = s.zi;
+  s.br = s.bi = s.bt = hn::Zero(D());
+}
+
+// Element k of the ladder's steps (not a group's start).
+HWY_INLINE void TakeElement(const Step& step, unsigned char form, V x, V inverse, Walk& s) {
+  V er, ei;
+  Element(step, form, x, inverse, s, er, ei);
+  if (step.op == Op::series) InSeries(s, er, ei);
+  else Across(s, er, ei);
+}
+
+// The source's end of the walk: the response and its sure marks into re, im and sure.
+HWY_INLINE void FinishWalk(const Ladder& ladder, int depth, Walk& s, double* HWY_RESTRICT re,
+                           double* HWY_RESTRICT im, double* HWY_RESTRICT sure) {
+  const D d;
+  const V zero = hn::Zero(d), one = hn::Set(d, 1.0);
+  const V source = hn::Set(d, ladder.sourceOhms);
+  if (ladder.voltageSource) {
+    if (ladder.sourceInLastGroup) {
+      s.br = hn::Add(s.br, source);
+      s.bt = hn::Add(s.bt, hn::Abs(source));
+    }
+    if (depth > 0) CloseGroup(s);
+    if (!ladder.sourceInLastGroup && ladder.sourceOhms != 0.0) {
+      s.ar = s.zr;
+      s.ai = s.zi;
+      s.br = source;
+      s.bi = zero;
+      s.bt = hn::Abs(source);
+      CloseGroup(s);
+    }
+  } else {
+    if (depth > 0) CloseGroup(s);
+    if (ladder.sourceOhms != 0.0) Across(s, source, zero);
+    const V hr = hn::MulSub(s.hr, s.zr, hn::Mul(s.hi, s.zi));
+    const V hi = hn::MulAdd(s.hr, s.zi, hn::Mul(s.hi, s.zr));
+    const V load = hn::Set(d, 1.0 / ladder.loadOhms);
+    s.hr = hn::Mul(hr, load);
+    s.hi = hn::Mul(hi, load);
+  }
+  const V size = Size(s.hr, s.hi);
+  M ok = hn::And(s.ok, hn::And(hn::Ge(s.low, hn::Set(d, partFloor)), hn::Le(s.high, hn::Set(d, partCeiling))));
+  ok = hn::And(ok, hn::And(hn::Ge(size, hn::Set(d, responseFloor)), hn::Le(size, hn::Set(d, responseCeiling))));
+  hn::StoreU(s.hr, d, re);
+  hn::StoreU(s.hi, d, im);
+  hn::StoreU(hn::IfThenElseZero(ok, one), d, sure);
+}
+
+// Two vectors of frequencies walk the ladder side by side: each element's division waits on
+// the walk's last node, and the other walk's operations fill that wait. Each walk takes
+// the operations it would take alone.
 void LadderBlock(const Ladder& ladder, const double* HWY_RESTRICT w, int n, double* HWY_RESTRICT re,
                  double* HWY_RESTRICT im, double* HWY_RESTRICT sure) {
   const D d;
-  const V zero = hn::Zero(d), one = hn::Set(d, 1.0);
+  const V one = hn::Set(d, 1.0);
   const int lanes = static_cast<int>(hn::Lanes(d));
-  for (int i = 0; i < n; i += lanes) {
-    const V x = hn::LoadU(d, w + i);
-    const V inverse = hn::Div(one, x);
-    Walk s;
-    s.zr = hn::Set(d, ladder.loadOhms);
-    s.zi = zero;
-    s.ar = s.ai = s.br = s.bi = s.bt = zero;
-    s.hr = one;
-    s.hi = zero;
-    s.low = hn::Set(d, partCeiling);
-    s.high = zero;
-    s.ok = hn::And(hn::Gt(x, zero), hn::Lt(x, hn::Set(d, doubletrust::ladderFrequencyCeiling)));
+  unsigned char forms[Ladder::capacity];
+  for (int k = 0; k < ladder.count; ++k) forms[k] = ElementForm(ladder.steps[k]);
+  // n is at most the block's points, a multiple of two vectors: the second vector of the
+  // last pair lies inside the block (past n it is padding, written and not read)
+  for (int i = 0; i < n; i += 2 * lanes) {
+    const V x0 = hn::LoadU(d, w + i), x1 = hn::LoadU(d, w + i + lanes);
+    const V inverse0 = hn::Div(one, x0), inverse1 = hn::Div(one, x1);
+    Walk s0, s1;
+    StartWalk(ladder, x0, s0);
+    StartWalk(ladder, x1, s1);
     int depth = 0;
     for (int k = 0; k < ladder.count; ++k) {
       const Step& step = ladder.steps[k];
       if (step.op == Op::group) {
-        if (depth > 0) CloseGroup(s);
-        s.ar = s.zr;
-        s.ai = s.zi;
-        s.br = s.bi = s.bt = zero;
+        OpenGroup(s0, depth > 0);
+        OpenGroup(s1, depth > 0);
         ++depth;
         continue;
       }
-      V er, ei;
-      Element(step, x, inverse, s, er, ei);
-      if (step.op == Op::series) InSeries(s, er, ei);
-      else Across(s, er, ei);
+      TakeElement(step, forms[k], x0, inverse0, s0);
+      TakeElement(step, forms[k], x1, inverse1, s1);
     }
-    const V source = hn::Set(d, ladder.sourceOhms);
-    if (ladder.voltageSource) {
-      if (ladder.sourceInLastGroup) {
-        s.br = hn::Add(s.br, source);
-        s.bt = hn::Add(s.bt, hn::Abs(source));
-      }
-      if (depth > 0) CloseGroup(s);
-      if (!ladder.sourceInLastGroup && ladder.sourceOhms != 0.0) {
-        s.ar = s.zr;
-        s.ai = s.zi;
-        s.br = source;
-        s.bi = zero;
-        s.bt = hn::Abs(source);
-        CloseGroup(s);
-      }
-    } else {
-      if (depth > 0) CloseGroup(s);
-      if (ladder.sourceOhms != 0.0) Across(s, source, zero);
-      const V hr = hn::MulSub(s.hr, s.zr, hn::Mul(s.hi, s.zi));
-      const V hi = hn::MulAdd(s.hr, s.zi, hn::Mul(s.hi, s.zr));
-      const V load = hn::Set(d, 1.0 / ladder.loadOhms);
-      s.hr = hn::Mul(hr, load);
-      s.hi = hn::Mul(hi, load);
-    }
-    const V size = Size(s.hr, s.hi);
-    M ok = hn::And(s.ok, hn::And(hn::Ge(s.low, hn::Set(d, partFloor)), hn::Le(s.high, hn::Set(d, partCeiling))));
-    ok = hn::And(ok, hn::And(hn::Ge(size, hn::Set(d, responseFloor)), hn::Le(size, hn::Set(d, responseCeiling))));
-    hn::StoreU(s.hr, d, re + i);
-    hn::StoreU(s.hi, d, im + i);
-    hn::StoreU(hn::IfThenElseZero(ok, one), d, sure + i);
+    FinishWalk(ladder, depth, s0, re + i, im + i, sure + i);
+    FinishWalk(ladder, depth, s1, re + i + lanes, im + i + lanes, sure + i + lanes);
   }
 }
 

@@ -15,8 +15,13 @@ struct Section {
   double a0 = 0.0, a1 = 0.0, inverse = 1.0, b0 = 0.0, b1 = 0.0, b2 = 1.0;
   double p = 0.0, q = 0.0;  // v one and two samples back
   double largest = 0.0;     // of |v|
-  double next(double x) {
-    const double v = (x - a1 * p - a0 * q) * inverse;
+  double next(double x) { return step<false>(x); }
+  // With unitLead (a2 = 1, inverse = 1) the product by the inverse, which leaves every
+  // value as it is, is left out of the recursion's chain.
+  template <bool unitLead>
+  double step(double x) {
+    const double sum = x - a1 * p - a0 * q;
+    const double v = unitLead ? sum : sum * inverse;
     const double y = b2 * v + b1 * p + b0 * q;
     q = p;
     p = v;
@@ -62,6 +67,50 @@ void RunGroup(Section* s, int n, long long count, double* x) {
   }
 }
 
+// The same for a group of N sections, over a run at least as long as the group: the steps
+// where every section has a sample (k from N - 1 to count - 1) hand each section's output
+// to the next one in a register instead of through x, with no test of the ends; the steps
+// before and after are RunGroup's. Every section takes the same operations on the same
+// values as in RunGroup, so the samples are the same bits.
+template <int N, bool unitLead>
+void RunFullGroup(Section* s, long long count, double* x) {
+  if constexpr (N == 1) {
+    Section f = s[0];
+    for (long long k = 0; k < count; ++k) x[k] = f.template step<unitLead>(x[k]);
+    s[0] = f;
+  } else {
+    // steps 0..N - 2: the sections not yet reached wait
+    for (long long k = 0; k < N - 1; ++k)
+      for (int j = 0; j <= k; ++j) x[k - j] = s[j].next(x[k - j]);
+    Section f[N];
+    for (int j = 0; j < N; ++j) f[j] = s[j];
+    // carry[j]: the output of section j at the step before, the input of section j + 1
+    double carry[N - 1];
+    for (int j = 0; j + 1 < N; ++j) carry[j] = x[N - 2 - j];
+    for (long long k = N - 1; k < count; ++k) {
+      const double last = f[N - 1].template step<unitLead>(carry[N - 2]);
+      for (int j = N - 2; j > 0; --j) carry[j] = f[j].template step<unitLead>(carry[j - 1]);
+      carry[0] = f[0].template step<unitLead>(x[k]);
+      x[k - (N - 1)] = last;
+    }
+    for (int j = 0; j + 1 < N; ++j) x[count - 1 - j] = carry[j];
+    for (int j = 0; j < N; ++j) s[j] = f[j];
+    // steps count..count + N - 2: the sections that have run out of samples wait
+    for (long long k = count; k < count + N - 1; ++k)
+      for (int j = static_cast<int>(k - count) + 1; j < N; ++j) x[k - j] = s[j].next(x[k - j]);
+  }
+}
+
+template <bool unitLead>
+void RunFullGroupOf(Section* s, int n, long long count, double* x) {
+  switch (n) {
+    case 4: RunFullGroup<4, unitLead>(s, count, x); break;
+    case 3: RunFullGroup<3, unitLead>(s, count, x); break;
+    case 2: RunFullGroup<2, unitLead>(s, count, x); break;
+    default: RunFullGroup<1, unitLead>(s, count, x); break;
+  }
+}
+
 }  // namespace
 
 bool CascadeTimeResponsesDouble(const polyml& set, long long count, long double t, double* step, double* ramp,
@@ -89,8 +138,19 @@ bool CascadeTimeResponsesDouble(const polyml& set, long long count, long double 
   for (long long k = 0; k < count; ++k) impulse[k] = 0.0;
   impulse[0] = static_cast<double>(set.overallConstant);
   constexpr int group = 4;
-  for (int k = 0; k < set.count; k += group)
-    RunGroup(sections.data() + k, set.count - k < group ? set.count - k : group, count, impulse);
+  for (int k = 0; k < set.count; k += group) {
+    const int n = set.count - k < group ? set.count - k : group;
+    Section* const g = sections.data() + k;
+    bool unitLead = true;  // a2 = 1 in every section of the group, as the bilinear sections have it
+    for (int j = 0; j < n; ++j) unitLead = unitLead && g[j].inverse == 1.0;
+    if (count < n) {
+      RunGroup(g, n, count, impulse);
+    } else if (unitLead) {
+      RunFullGroupOf<true>(g, n, count, impulse);
+    } else {
+      RunFullGroupOf<false>(g, n, count, impulse);
+    }
+  }
   for (int k = 0; k < set.count; ++k)
     if (!(sections[k].largest <= doubletrust::timeRunCeiling)) return false;
   // step_k = sum of h_j for j <= k; ramp_k = t times the sum of step_j for j < k; both

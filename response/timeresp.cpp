@@ -74,6 +74,11 @@ void Store(data& record, int i, const long double (&y)[timeCurves]) {
   for (int c = 0; c < timeCurves; ++c) record.curve[c][i] = static_cast<double>(y[c]);
 }
 
+void Store(data& record, int i, const double (&y)[timeCurves]) {
+  if (!morvane::withinCapacity(i, graphMaxPointIndex, "time response point")) return;
+  for (int c = 0; c < timeCurves; ++c) record.curve[c][i] = y[c];
+}
+
 void Widen(data& record, int i) {
   if (i > graphMaxPointIndex) return;
   for (int c = 0; c < timeCurves; ++c) {
@@ -410,47 +415,55 @@ bool RunDiscreteResponse(data& record, const DiscreteRun& run, long double w0, l
       blockRun = BlockTapFilterDouble(firTaps.c, tapDegree, runRamp.data(), last + 1, runStep.data(), tapWork);
     }
   }
-  for (long long k = 0; k <= last; ++k) {
+  const long double firstEdge = low + slack, startEdge = low - slack, endEdge = high - slack;
+  // the point of sample k, k / v, counted on: sampleInPoint is k % v
+  long long point = 0, sampleInPoint = 0;
+  for (long long k = 0; k <= last; ++k, ++sampleInPoint) {
     const long double time = k * t;
     const bool reset = k == 0;
-    const long long point = k / v;
-    if (time <= low + slack) first = point;
+    if (sampleInPoint == v) {
+      sampleInPoint = 0;
+      ++point;
+    }
+    if (time <= firstEdge) first = point;
     const int i = static_cast<int>(std::max(0LL, point - first));
-    const bool beforeEnd = time < high - slack;
-    long double y[timeCurves];
+    const bool beforeEnd = time < endEdge;
+    // the curves are doubles: each value is rounded as it is made (the double run's are
+    // doubles already)
+    double y[timeCurves];
     if (tapSums) {
       const long double tap = k <= tapDegree ? firTaps.c[tapDegree - k] : 0.0L;
       doubleSum += stepSum;
       stepSum += tap;
-      y[0] = stepSum;
-      y[1] = doubleSum * t;
-      y[2] = tap * inverseT;
+      y[0] = static_cast<double>(stepSum);
+      y[1] = static_cast<double>(doubleSum * t);
+      y[2] = static_cast<double>(tap * inverseT);
     } else if (withUserData) {
       long double u = 0.0L;
       if (road == DiscreteRoad::taps && blockRun) {
         u = tapInput[k];
         y[0] = runStep[k];
       } else if (tapsWithData) {
-        y[0] = tapRun.next(firTaps, k, [&](long long j) { return tapInput[j]; }, u);
+        y[0] = static_cast<double>(tapRun.next(firTaps, k, [&](long long j) { return tapInput[j]; }, u));
       } else if (road == DiscreteRoad::taps) {
-        y[0] = tapRun.next(firTaps, k, [&](long long j) { return input.at(j * t); }, u);
+        y[0] = static_cast<double>(tapRun.next(firTaps, k, [&](long long j) { return input.at(j * t); }, u));
       } else {
         u = input.at(time);
-        y[0] = RunDiscrete(run, u, stepChannel, reset);
+        y[0] = static_cast<double>(RunDiscrete(run, u, stepChannel, reset));
       }
-      y[1] = u;
-      y[2] = 0.0L;
+      y[1] = static_cast<double>(u);
+      y[2] = 0.0;
     } else if (doubleRun) {
       y[0] = runStep[k];
       y[1] = runRamp[k];
       y[2] = runImpulse[k];
     } else {
-      y[0] = RunDiscrete(run, 1.0L, stepChannel, reset);
-      y[1] = RunDiscrete(run, time, rampChannel, reset);
-      y[2] = RunDiscrete(run, reset ? inverseT : 0.0L, impulseChannel, reset);
+      y[0] = static_cast<double>(RunDiscrete(run, 1.0L, stepChannel, reset));
+      y[1] = static_cast<double>(RunDiscrete(run, time, rampChannel, reset));
+      y[2] = static_cast<double>(RunDiscrete(run, reset ? inverseT : 0.0L, impulseChannel, reset));
     }
     if (beforeEnd) Store(record, i, y);
-    if (time >= low - slack && beforeEnd) {
+    if (time >= startEdge && beforeEnd) {
       if (!started) {
         started = true;
         record.firstSampleTime = static_cast<double>(time);

@@ -19,6 +19,28 @@ void Twiddle(long long k, long long n, double& re, double& im) {
   im = static_cast<double>(t.im);
 }
 
+// Twiddle(m, n) for every m < n, the extended sines and cosines taken only over the part
+// of the circle that the symmetries of n leave (an eighth of it where 4 divides n, a
+// quarter where 2 does, a half otherwise): taken point by point, a plan's twiddles cost
+// as much as fifty transforms. The rest follows by swapping and negating, exact in any
+// precision: e^(j(pi/2 - x)) is e^(jx) with its parts swapped, e^(j(pi - x)) its negated
+// conjugate, e^(j(2 pi - x)) its conjugate. A point may differ from Twiddle's own in its
+// last bit, where the extended value of the angle it is folded from rounds the other way.
+struct UnitCircle {
+  std::vector<double> re, im;
+  explicit UnitCircle(int n) : re(static_cast<std::size_t>(n)), im(static_cast<std::size_t>(n)) {
+    const auto at = [](int m) { return static_cast<std::size_t>(m); };
+    const int quarters = n % 4 == 0 ? 1 : n % 2 == 0 ? 2 : 4;  // the part taken, in eighths
+    int m = 0;
+    for (; 8LL * m <= static_cast<long long>(quarters) * n && m < n; ++m) Twiddle(m, n, re[at(m)], im[at(m)]);
+    if (quarters == 1)
+      for (; 4 * m <= n; ++m) re[at(m)] = im[at(n / 4 - m)], im[at(m)] = re[at(n / 4 - m)];
+    if (quarters <= 2)
+      for (; 2 * m <= n; ++m) re[at(m)] = -re[at(n / 2 - m)], im[at(m)] = im[at(n / 2 - m)];
+    for (; m < n; ++m) re[at(m)] = re[at(n - m)], im[at(m)] = -im[at(n - m)];
+  }
+};
+
 // A power-of-two transform: per radix-4 stage of sub-length l, the twiddles w^p, w^2p,
 // w^3p (w = e^(j 2 pi / l)) for p < l/4, in split parts.
 using PowerPlan = FftDoublePowerPlan;
@@ -30,17 +52,20 @@ void BuildPowerPlan(int n, PowerPlan& p) {
   p.radix2First = stages % 2 == 1;
   p.wr.clear();
   p.wi.clear();
-  p.hr.assign(p.radix2First ? static_cast<std::size_t>(n / 2) : 0, 0.0);
-  p.hi.assign(p.hr.size(), 0.0);
-  for (std::size_t q = 0; q < p.hr.size(); ++q) Twiddle(static_cast<long long>(q), n, p.hr[q], p.hi[q]);
+  // the stages' twiddles number the sum of l - l/4 over the radix-4 lengths l: fewer than n
+  p.wr.reserve(static_cast<std::size_t>(n));
+  p.wi.reserve(static_cast<std::size_t>(n));
+  const UnitCircle circle(n);
+  p.hr.assign(circle.re.begin(), circle.re.begin() + (p.radix2First ? n / 2 : 0));
+  p.hi.assign(circle.im.begin(), circle.im.begin() + static_cast<std::ptrdiff_t>(p.hr.size()));
   for (int l = p.radix2First ? n / 2 : n; l >= 4; l /= 4) {
     const int quarter = l / 4;
     for (int j = 1; j <= 3; ++j) {
       for (int q = 0; q < quarter; ++q) {
-        double re, im;
-        Twiddle(static_cast<long long>(j) * q, l, re, im);
-        p.wr.push_back(re);
-        p.wi.push_back(im);
+        // e^(j 2 pi jq / l) is the circle's point jq n / l of n
+        const auto m = static_cast<std::size_t>(j * q % l) * static_cast<std::size_t>(n / l);
+        p.wr.push_back(circle.re[m]);
+        p.wi.push_back(circle.im[m]);
       }
     }
   }
@@ -191,20 +216,23 @@ void BuildMixedPlan(int n, MixedPlan& p) {
   p.radices.clear();
   p.wr.clear();
   p.wi.clear();
+  // the stages' twiddles number the sum of l - l/r over the stages: n - 1
+  p.wr.reserve(static_cast<std::size_t>(n));
+  p.wi.reserve(static_cast<std::size_t>(n));
   int rest = n;
   while (rest % 5 == 0) p.radices.push_back(5), rest /= 5;
   while (rest % 3 == 0) p.radices.push_back(3), rest /= 3;
   while (rest % 4 == 0) p.radices.push_back(4), rest /= 4;
   while (rest % 2 == 0) p.radices.push_back(2), rest /= 2;
+  const UnitCircle circle(n);
   int l = n;
   for (int r : p.radices) {
     const int part = l / r;
     for (int j = 1; j < r; ++j) {
       for (int q = 0; q < part; ++q) {
-        double re, im;
-        Twiddle(static_cast<long long>(j) * q, l, re, im);
-        p.wr.push_back(re);
-        p.wi.push_back(im);
+        const auto m = static_cast<std::size_t>(j * q % l) * static_cast<std::size_t>(n / l);
+        p.wr.push_back(circle.re[m]);
+        p.wi.push_back(circle.im[m]);
       }
     }
     l = part;
@@ -260,9 +288,13 @@ void BuildChirpPlan(int m, ChirpPlan& c, FftDoublePlans& plans) {
   const std::size_t size = static_cast<std::size_t>(m);
   c.cr.resize(size);
   c.ci.resize(size);
-  for (int k = 0; k < m; ++k) {
-    const long long k2 = static_cast<long long>(k) * k % (2LL * m);
-    Twiddle(k2, 2LL * m, c.cr[static_cast<std::size_t>(k)], c.ci[static_cast<std::size_t>(k)]);
+  {
+    const UnitCircle circle(2 * m);
+    for (int k = 0; k < m; ++k) {
+      const auto k2 = static_cast<std::size_t>(static_cast<long long>(k) * k % (2LL * m));
+      c.cr[static_cast<std::size_t>(k)] = circle.re[k2];
+      c.ci[static_cast<std::size_t>(k)] = circle.im[k2];
+    }
   }
   PowerPlan& p = PowerPlanOf(c.length, plans);
   std::fill(p.ar.begin(), p.ar.end(), 0.0);

@@ -53,10 +53,11 @@ void ChirpTransform(int m, const complexl* in, complexl* out, int outputs);
 struct FftDoublePlans;
 void FftDouble(int n, double* data, FftDoublePlans& plans);
 
-// The plans of FftDouble, owned by its caller: the extended-precision twiddles of a length
-// cost about as much as fifty transforms of it (0.5 ms at 10,000 points), so a caller that
-// transforms the same lengths again keeps one and passes it. A window and a response at
-// two lengths alternate without rebuilding.
+// The plans of FftDouble, owned by its caller: the twiddles of a length (extended sines
+// and cosines over an eighth of the circle where the length allows it) and the plan's
+// buffers cost about as much as a transform of it, so a caller that transforms the same
+// lengths again keeps one and passes it. A window and a response at two lengths alternate
+// without rebuilding.
 struct FftDoublePowerPlan {
   int n = 0;  // 0 for a slot not yet built
   bool radix2First = false;

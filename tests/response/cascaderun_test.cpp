@@ -54,6 +54,44 @@ TEST(CascadeRun, EqualsTheExtendedRunOfEveryDesign) {
   }
 }
 
+// The sections run in groups, each a sample behind the one before it: the first sections of
+// a design, in every count a group can be left with, over runs shorter than, as long as
+// and longer than a group; with the sections' leading denominator coefficients 1 (as the
+// design has them) and with the last section's polynomials scaled by 3 (the same function,
+// its recursion divided by 3).
+TEST(CascadeRun, EqualsTheExtendedRunForEveryGroupAndShortRuns) {
+  const polyml whole = DiscreteCascade(respref::Designs("kerneldiscrete.txt").at("zcheb2lp30"));
+  for (int sections : {1, 2, 3, 4, 5, 6, 7, 9}) {
+    for (bool scaled : {false, true}) {
+      for (long long length : {1, 2, 3, 4, 5, 8, 300}) {
+        SCOPED_TRACE(std::to_string(sections) + " sections, " + std::to_string(length) + " samples" +
+                     (scaled ? ", scaled" : ""));
+        polyml m = whole;
+        m.count = sections;
+        if (scaled) {
+          polys2l& last = m.section[sections];
+          for (int r = 0; r <= last.denominator.degree; ++r) last.denominator.c[r] *= 3.0L;
+          for (int r = 0; r <= last.numerator.degree; ++r) last.numerator.c[r] *= 3.0L;
+        }
+        std::vector<double> got[3] = {std::vector<double>(length), std::vector<double>(length),
+                                      std::vector<double>(length)};
+        ASSERT_TRUE(CascadeTimeResponsesDouble(m, length, samplePeriod, got[0].data(), got[1].data(), got[2].data()));
+        for (int curve = 0; curve < 3; ++curve) {
+          long double largest = 0.0L, worst = 0.0L;
+          for (long long k = 0; k < length; ++k) {
+            const bool reset = k == 0;
+            const long double input[3] = {1.0L, k * samplePeriod, reset ? 1.0L / samplePeriod : 0.0L};
+            const long double want = m.processSample(input[curve], curve, reset);
+            largest = fmaxl(largest, fabsl(want));
+            worst = fmaxl(worst, fabsl(got[curve][k] - want));
+          }
+          EXPECT_LE(worst, 1e-12L * largest) << "curve " << curve;
+        }
+      }
+    }
+  }
+}
+
 TEST(CascadeRun, DeclinesWhatItCannotRunAsTheExtendedRunDoes) {
   const polyml good = DiscreteCascade(respref::Designs("kerneldiscrete.txt").at("zbutter4"));
   std::vector<double> a(1000), b(1000), c(1000);

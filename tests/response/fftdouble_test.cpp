@@ -31,9 +31,10 @@ double WorstRelative(const std::vector<double>& got, const std::vector<complexl>
 TEST(FftDouble, EqualsTheExtendedTransformAtEveryKindOfLength) {
   FftDoublePlans plans;
   // 1 and 2, even and odd powers of four, lengths of the radix 2, 3, 4 and 5 stages, small
-  // and large lengths of the chirp path; some lengths twice, so that a kept plan is used again
+  // and large lengths of the chirp path (its circle of 2m points a multiple of 4 or not);
+  // some lengths twice, so that a kept plan is used again
   for (int n : {1, 2, 4, 8, 32, 1024, 2048, 16384, 3, 5, 6, 9, 12, 15, 25, 30, 100, 1000, 2187, 3125, 6000, 10000,
-                7, 77, 1001, 9973, 16384, 1000, 10000}) {
+                7, 14, 77, 202, 1001, 9973, 16384, 1000, 10000}) {
     std::vector<complexl> x(static_cast<std::size_t>(n));
     std::vector<double> d(2 * static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
