@@ -21,6 +21,7 @@
 #include "poly/partialfractions.h"
 #include "poly/polyml.h"
 #include "prototype/objects.h"
+#include "records/changedbytes.h"
 #include "synthesis/assembly.h"
 #include "synthesis/customroads.h"
 #include "synthesis/editedplot.h"
@@ -342,11 +343,12 @@ bool WorkingFunctionHandOn::handOn(const Inputs& now, WorkingTerminations* termi
     if (!(*k->before == now)) continue;
     for (const auto& [at, byte] : k->valuesChanged) valueBytes()[at] = byte;
     const param design = workingFunction.design;
-    workingFunction = k->function;
+    // The re-runs of one keystroke come back to states alike: only the bytes that differ are written.
+    morvane::AssignChangedBytes(workingFunction, k->function);
     workingFunction.design = design;
-    workingCascade = k->cascade;
-    workingParallel = k->parallel;
-    wideBandHighPass = k->wideBandHigh;
+    morvane::AssignChangedBytes(workingCascade, k->cascade);
+    morvane::AssignChangedBytes(workingParallel, k->parallel);
+    morvane::AssignChangedBytes(wideBandHighPass, k->wideBandHigh);
     if (terminations != nullptr && k->terminationsLeft) *terminations = *k->terminationsLeft;
     ++handedOn_;
     return true;
