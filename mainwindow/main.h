@@ -26,6 +26,7 @@ class TFreqGraf;
 class TGSplane;
 class TTimeGraf;
 
+struct ContinuousTimeWorkspace;
 struct DiscreteTimeWorkspace;
 
 class TMain : public TForm {
@@ -747,6 +748,10 @@ class TMain : public TForm {
   // What the discrete time response keeps between its runs for the window (the taps'
   // transform and the FFT plans of the user data's block convolution): made at its first run.
   std::unique_ptr<DiscreteTimeWorkspace> discreteTimeWork;
+  // The continuous time response's five working sets of 250 kB and its runs' samples, each
+  // written whole before it is read: made at its first run for the window instead of
+  // constructed anew each run.
+  std::unique_ptr<ContinuousTimeWorkspace> continuousTimeWork;
 
  private:
   void createDialogs();
