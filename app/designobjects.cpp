@@ -6,6 +6,8 @@
 #include <memory>
 #include <type_traits>
 
+#include "records/changedbytes.h"
+
 poly2p preciseProto;
 precise preciseProtoGain;
 poly2l classicalProto;
@@ -77,7 +79,8 @@ void CircuitSlots::Row::prepare(int number) const {
 }
 
 CircuitSlots::Keep::Keep(const CircuitSlots& slots, std::initializer_list<int> variants) : slots_(slots) {
-  saved_ = spare() ? std::move(spare()) : std::make_unique<Saved[]>(circuitVariants * passiveFilterNumbers);
+  // Default-initialised: the records' pages are met only as copies go into them.
+  saved_ = spare() ? std::move(spare()) : std::unique_ptr<SavedStore>(new SavedStore);
   for (int v : variants) {
     if (kept_[v]) continue;
     kept_[v] = true;
@@ -95,8 +98,13 @@ void CircuitSlots::Keep::copyAside(const Row& row, int number) {
     return;
   }
   found_[v][number] = Found::copied;
-  std::memcpy(static_cast<void*>(&saved_[v * passiveFilterNumbers + number].record), &row.store_[number].record,
-              sizeof(circuit));
+  const int at = v * passiveFilterNumbers + number;
+  // A record that held an earlier keep's copy of the slot mostly holds these bytes already.
+  if (saved_->held[at])
+    morvane::AssignChangedBytes(saved_->records[at].record, row.store_[number].record);
+  else
+    std::memcpy(static_cast<void*>(&saved_->records[at].record), &row.store_[number].record, sizeof(circuit));
+  saved_->held[at] = true;
 }
 
 CircuitSlots::Keep::~Keep() {
@@ -107,8 +115,7 @@ CircuitSlots::Keep::~Keep() {
     row.keep_ = outer;
     for (int k = 0; k < passiveFilterNumbers; ++k) {
       if (found_[v][k] == Found::copied)
-        std::memcpy(static_cast<void*>(&row.store_[k].record), &saved_[v * passiveFilterNumbers + k].record,
-                    sizeof(circuit));
+        morvane::AssignChangedBytes(row.store_[k].record, saved_->records[v * passiveFilterNumbers + k].record);
       else if (found_[v][k] == Found::notMade)
         row.make(k);
       row.ready_[k] = row.made_[k] && (outer == nullptr || outer->found_[v][k] != Found::untouched);
@@ -124,8 +131,8 @@ int CircuitSlots::Keep::copiedCount() const {
   return copied;
 }
 
-std::unique_ptr<CircuitSlots::Keep::Saved[]>& CircuitSlots::Keep::spare() {
-  static std::unique_ptr<Saved[]> kept;
+std::unique_ptr<CircuitSlots::Keep::SavedStore>& CircuitSlots::Keep::spare() {
+  static std::unique_ptr<SavedStore> kept;
   return kept;
 }
 

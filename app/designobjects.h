@@ -133,14 +133,20 @@ class CircuitSlots {
       Saved() {}  // storage only: a page is met when a slot is first copied into it
       circuit record;
     };
+    struct SavedStore {
+      Saved records[circuitVariants * passiveFilterNumbers];
+      // Whether the record has held a copy: one that has is written again only where the
+      // slot's bytes differ from it.
+      bool held[circuitVariants * passiveFilterNumbers] = {};
+    };
     // The copies' storage is kept for the next keep, whose copies then meet pages already
     // met; a keep made inside another gets storage of its own.
-    static std::unique_ptr<Saved[]>& spare();
+    static std::unique_ptr<SavedStore>& spare();
     const CircuitSlots& slots_;
     bool kept_[circuitVariants] = {};
     Keep* outer_[circuitVariants] = {};
     Found found_[circuitVariants][passiveFilterNumbers] = {};
-    std::unique_ptr<Saved[]> saved_;
+    std::unique_ptr<SavedStore> saved_;
   };
 
   constexpr CircuitSlots() = default;

@@ -25,6 +25,7 @@
 #include "graphs/timegraf.h"
 #include "gui/formbuilder.h"
 #include "netlist/active.h"
+#include "records/changedbytes.h"
 #include "records/recordtext.h"
 #include "schematic/active.h"
 
@@ -318,7 +319,8 @@ void TCirAct::GSClick(TObject*) {
   bool complete = false;
   // (The op-amp handlers mark the shown circuit stale after every build; its stages stand.)
   if (shownCircuit.count > 0) {
-    auto set = std::make_unique<polyml>(ActiveTransferPolys(shownCircuit, &complete));
+    // Made in its place: make_unique would copy the 250 kB set out of a temporary.
+    const std::unique_ptr<polyml> set(new polyml(ActiveTransferPolys(shownCircuit, &complete)));
     if (complete) FillFunctionSets(*sets, *set, WholeFunction(*set), Caption(), shownCircuit.design);
   }
   if (!complete) {
@@ -345,10 +347,11 @@ void TCirAct::GSClick(TObject*) {
   TFunctionWindow& w = *functionWindow;
   // The window's own view choices stay across refills.
   const param kept = w.transferFunction.design;
-  w.transferFunction = sets->whole;
-  w.standardSet = sets->standard;
-  w.cascadeSet = sets->cascade;
-  w.parallelSet = sets->parallel;
+  // A refill finds the window's sets mostly as the last one left them: only what changed is written.
+  morvane::AssignChangedBytes(w.transferFunction, sets->whole);
+  morvane::AssignChangedBytes(w.standardSet, sets->standard);
+  morvane::AssignChangedBytes(w.cascadeSet, sets->cascade);
+  morvane::AssignChangedBytes(w.parallelSet, sets->parallel);
   param& view = w.transferFunction.design;
   view.digits = fresh ? digits() : kept.digits;
   view.fit = fresh ? Zoom->Checked() : kept.fit;

@@ -24,6 +24,7 @@
 #include "netlist/deck.h"
 #include "netlist/line.h"
 #include "lines/stubpairs.h"
+#include "records/changedbytes.h"
 #include "records/recordtext.h"
 #include "schematic/frame.h"
 #include "schematic/line.h"
@@ -205,7 +206,7 @@ void TCirTline::refill(int number, SlotReading reading) {
     for (int v = 1; v <= 4; ++v) lineVariants[v].compensateOption = circuitSlots[7].read(n).valid ? 1 : 0;
     for (const auto& pair : kCombineOrder) CombineStubs(lineVariants[pair[0]], lineVariants[pair[1]]);
     MakeLossless(lineVariants[0]);
-    lineVariants[21] = lineVariants[0];
+    morvane::AssignChangedBytes(lineVariants[21], lineVariants[0]);  // mostly as the last refill left it
   }
   trn_init& view = ViewOf(filterNumber);
   creating = true;

@@ -18,6 +18,7 @@
 #include "graphs/timegraf.h"
 #include "netlist/passive.h"
 #include "gui/formbuilder.h"
+#include "records/changedbytes.h"
 #include "records/recordtext.h"
 #include "schematic/frame.h"
 #include "schematic/passive.h"
@@ -239,17 +240,19 @@ void TCirDraw::refill(int number, SlotReading reading) {
   const int n = filterNumber;
   const bool fromSlots = reading == SlotReading::fromSlots;
   if (fromSlots && n > 0 && n < passiveFilterNumbers) {
-    records[0] = circuitSlots[2].read(n);
+    // A refill mostly finds the records it wrote the last time: only what changed is written.
+    const auto take = [](circuit& record, const circuit& slot) { morvane::AssignChangedBytes(record, slot); };
+    take(records[0], circuitSlots[2].read(n));
     const int plain[3] = {0, 3, 5};
     const int reference[3] = {1, 4, 6};
     for (int b = 0; b < 3; ++b) {
-      records[1 + b] = circuitSlots[plain[b]].read(n);
-      records[4 + b] = circuitSlots[reference[b]].read(n);
+      take(records[1 + b], circuitSlots[plain[b]].read(n));
+      take(records[4 + b], circuitSlots[reference[b]].read(n));
     }
     for (int g = 1; g <= 4; ++g)
       for (int b = 0; b < 3; ++b) {
-        records[1 + 6 * g + b] = circuitSlots[6 * g + 1 + 2 * b].read(n);
-        records[4 + 6 * g + b] = circuitSlots[6 * g + 2 + 2 * b].read(n);
+        take(records[1 + 6 * g + b], circuitSlots[6 * g + 1 + 2 * b].read(n));
+        take(records[4 + 6 * g + b], circuitSlots[6 * g + 2 + 2 * b].read(n));
       }
   }
   cir_init& view = cirViewStates[std::clamp(n, 0, passiveFilterNumbers - 1)];

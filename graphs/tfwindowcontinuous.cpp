@@ -22,6 +22,7 @@
 #include "graphs/tfwindowshared.h"
 #include "gui/formbuilder.h"
 #include "numeric/constants.h"
+#include "records/changedbytes.h"
 #include "records/recordtext.h"
 
 namespace {
@@ -243,7 +244,9 @@ void TGSfunc::CustClick(TObject*) {
 TFunctionWindow* TGSfunc::createSibling(TComponent* owner) const { return new TGSfunc(owner); }
 
 void TGSfunc::takeDesignRecords() {
-  ForEachContinuousRecord([this](auto member, const auto& design) { this->*member = design; });
+  // A refill finds its records mostly as the last one left them: only what changed is written.
+  ForEachContinuousRecord(
+      [this](auto member, const auto& design) { morvane::AssignChangedBytes(this->*member, design); });
 }
 
 void TGSfunc::copyInto(TFunctionWindow* other) const {

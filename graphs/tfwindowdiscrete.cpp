@@ -22,6 +22,7 @@
 #include "graphs/tfwindowshared.h"
 #include "gui/formbuilder.h"
 #include "numeric/constants.h"
+#include "records/changedbytes.h"
 #include "records/recordtext.h"
 
 namespace {
@@ -279,7 +280,9 @@ void TGZfunc::CustClick(TObject*) { SaysNotAvailable(Cust->Caption()); }
 TFunctionWindow* TGZfunc::createSibling(TComponent* owner) const { return new TGZfunc(owner); }
 
 void TGZfunc::takeDesignRecords() {
-  ForEachDiscreteRecord([this](auto member, const auto& design) { this->*member = design; });
+  // A refill finds its records mostly as the last one left them: only what changed is written.
+  ForEachDiscreteRecord(
+      [this](auto member, const auto& design) { morvane::AssignChangedBytes(this->*member, design); });
 }
 
 void TGZfunc::copyInto(TFunctionWindow* other) const {

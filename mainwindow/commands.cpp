@@ -598,7 +598,13 @@ void LabelTimeWindowFor(data& record, bool discreteWindow) {
 }  // namespace
 
 void ComputeContinuousTimeResponseOfMainWindow(data& record) {
-  if (ComputeContinuousTimeResponse(record, TimeResponseInputsOfMainWindow())) LabelTimeWindowFor(record, false);
+  const TimeResponseInputs inputs = TimeResponseInputsOfMainWindow();
+  if (Main == nullptr) {
+    if (ComputeContinuousTimeResponse(record, inputs)) LabelTimeWindowFor(record, false);
+    return;
+  }
+  if (!Main->continuousTimeWork) Main->continuousTimeWork = std::make_unique_for_overwrite<ContinuousTimeWorkspace>();
+  if (ComputeContinuousTimeResponse(record, inputs, *Main->continuousTimeWork)) LabelTimeWindowFor(record, false);
 }
 
 void ComputeDiscreteTimeResponseOfMainWindow(data& record) {

@@ -26,6 +26,7 @@ class TFreqGraf;
 class TGSplane;
 class TTimeGraf;
 
+struct ContinuousTimeWorkspace;
 struct DiscreteTimeWorkspace;
 class AllPoleLadderKeep;
 
@@ -751,6 +752,10 @@ class TMain : public TForm {
   // The all-pole ladders the circuit commands' syntheses found (a band edit's keystroke asks
   // them for the ladder they had): made at the first synthesis (AllPoleLaddersOf).
   std::unique_ptr<AllPoleLadderKeep> allPoleLadders;
+  // The continuous time response's five working sets of 250 kB and its runs' samples, each
+  // written whole before it is read: made at its first run for the window instead of
+  // constructed anew each run.
+  std::unique_ptr<ContinuousTimeWorkspace> continuousTimeWork;
 
  private:
   void createDialogs();

@@ -11,6 +11,7 @@
 #include "poly/evaluate.h"
 #include "poly/recentresults.h"
 #include "poly/rootops.h"
+#include "records/changedbytes.h"
 
 namespace {
 
@@ -310,7 +311,8 @@ void MakeParallelFormInto(const polyml& c, const poly2l& h, polyml& l) {
     computed = splitIntoTerms(c, h);
     terms = &computed;
   }
-  if (&l != &c) l = c;
+  // l is mostly a set of the same design already: only the blocks that differ are written.
+  if (&l != &c) morvane::AssignChangedBytes(l, c);
   for (int k = 1; k <= l.count; ++k) l.section[k] = terms->term[static_cast<std::size_t>(k - 1)];
   l.overallConstant = terms->constant;
   l.section[0] = terms->constant;

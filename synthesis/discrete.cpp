@@ -22,6 +22,7 @@
 #include "poly/polyml.h"
 #include "poly/rootl.h"
 #include "prototype/objects.h"
+#include "records/changedbytes.h"
 #include "synthesis/bilinear.h"
 #include "synthesis/customroads.h"
 #include "synthesis/fir.h"
@@ -309,11 +310,19 @@ void MatchModifiedGain(double t) {
   if (g != 0.0L) discreteCascade /= g;
 }
 
+// ToParallelForm(c) written straight into l (another set than c), without the set of 250 kB
+// it returns to be copied once more.
+void ParallelFormOfCascade(const polyml& c, polyml& l) {
+  poly2l h(1.0L);
+  for (int k = 0; k <= c.count; ++k) h *= poly2l(c.section[k]);
+  MakeParallelFormInto(c, h, l);
+}
+
 void ParallelOfCascadeUnless(bool coincident) {
   if (coincident)
     Empty(discreteParallel);
   else
-    discreteParallel = ToParallelForm(discreteCascade);
+    ParallelFormOfCascade(discreteCascade, discreteParallel);
 }
 
 // The invariant images on the parallel set (codes 2 and 3).
@@ -502,14 +511,17 @@ struct DisplayFields {
 };
 
 void FillDisplayCopies(bool parallelAlways) {
+  // The copies mostly hold the last build's sets of the same design: only the blocks that
+  // differ are written.
+  using morvane::AssignChangedBytes;
   zfuncStandard = MakeSingleSectionSet(discreteFunction);
-  zfuncFunction = discreteFunction;
-  zfuncFunction2 = discreteFunction;
-  zfuncCascade2 = discreteCascade;
-  zfuncCascade = zfuncCascade2;
+  AssignChangedBytes(zfuncFunction, discreteFunction);
+  AssignChangedBytes(zfuncFunction2, discreteFunction);
+  AssignChangedBytes(zfuncCascade2, discreteCascade);
+  AssignChangedBytes(zfuncCascade, zfuncCascade2);
   if (parallelAlways || !discreteParallel.repeatedPoles) {
-    zfuncParallel2 = discreteParallel;
-    zfuncParallel = zfuncParallel2;
+    AssignChangedBytes(zfuncParallel2, discreteParallel);
+    AssignChangedBytes(zfuncParallel, zfuncParallel2);
   } else {
     zfuncParallel2.repeatedPoles = zfuncParallel.repeatedPoles = 0;
   }

@@ -22,6 +22,7 @@
 #include "poly/partialfractions.h"
 #include "poly/polyml.h"
 #include "prototype/objects.h"
+#include "records/changedbytes.h"
 #include "synthesis/assembly.h"
 #include "synthesis/customroads.h"
 #include "synthesis/editedplot.h"
@@ -312,6 +313,20 @@ namespace {
 // The most roads one hand-on keeps: one keystroke's re-runs run in a handful of states.
 constexpr std::size_t kKeptRoads = 16;
 
+// The records of roads an earlier hand-on kept, for the next keystroke's to keep its roads
+// in: they hold sets of the same design, mostly the same bytes, so that only the blocks that
+// differ are written instead of some 750 kB a road. As many as one hand-on keeps at most.
+std::vector<std::unique_ptr<WorkingFunctionHandOn::Kept>>& spareKept() {
+  static std::vector<std::unique_ptr<WorkingFunctionHandOn::Kept>> spare;
+  return spare;
+}
+
+void giveBack(std::unique_ptr<WorkingFunctionHandOn::Kept> k) {
+  if (spareKept().size() >= kKeptRoads) return;
+  k->before.reset();
+  spareKept().push_back(std::move(k));
+}
+
 std::unique_ptr<WorkingFunctionHandOn::Inputs> roadInputs(const DesignControlState& c,
                                                           const WorkingTerminations* terminations) {
   auto inputs = std::make_unique<WorkingFunctionHandOn::Inputs>();
@@ -336,6 +351,7 @@ WorkingFunctionHandOn::WorkingFunctionHandOn() {
 
 WorkingFunctionHandOn::~WorkingFunctionHandOn() {
   if (outer_) inForce_ = nullptr;
+  for (std::unique_ptr<Kept>& k : kept_) giveBack(std::move(k));
 }
 
 bool WorkingFunctionHandOn::handOn(const Inputs& now, WorkingTerminations* terminations) {
@@ -343,11 +359,12 @@ bool WorkingFunctionHandOn::handOn(const Inputs& now, WorkingTerminations* termi
     if (!(*k->before == now)) continue;
     for (const auto& [at, byte] : k->valuesChanged) valueBytes()[at] = byte;
     const param design = workingFunction.design;
-    workingFunction = k->function;
+    // The re-runs of one keystroke come back to states alike: only the bytes that differ are written.
+    morvane::AssignChangedBytes(workingFunction, k->function);
     workingFunction.design = design;
-    workingCascade = k->cascade;
-    workingParallel = k->parallel;
-    wideBandHighPass = k->wideBandHigh;
+    morvane::AssignChangedBytes(workingCascade, k->cascade);
+    morvane::AssignChangedBytes(workingParallel, k->parallel);
+    morvane::AssignChangedBytes(wideBandHighPass, k->wideBandHigh);
     if (terminations != nullptr && k->terminationsLeft) *terminations = *k->terminationsLeft;
     ++handedOn_;
     return true;
@@ -357,7 +374,10 @@ bool WorkingFunctionHandOn::handOn(const Inputs& now, WorkingTerminations* termi
 
 void WorkingFunctionHandOn::keep(std::unique_ptr<Inputs> before, const WorkingTerminations* terminations) {
   ++built_;
-  if (kept_.size() >= kKeptRoads) kept_.erase(kept_.begin());
+  if (kept_.size() >= kKeptRoads) {
+    giveBack(std::move(kept_.front()));
+    kept_.erase(kept_.begin());
+  }
   const DesignValues after = roadValues();
   const auto* was = reinterpret_cast<const unsigned char*>(&before->values);
   const auto* is = reinterpret_cast<const unsigned char*>(&after);
@@ -378,6 +398,19 @@ void WorkingFunctionHandOn::keep(std::unique_ptr<Inputs> before, const WorkingTe
     if (was[at] != is[at]) changed.emplace_back(at, is[at]);
   std::optional<WorkingTerminations> left;
   if (terminations != nullptr) left = *terminations;
+  if (!spareKept().empty()) {
+    std::unique_ptr<Kept> k = std::move(spareKept().back());
+    spareKept().pop_back();
+    k->before = std::move(before);
+    k->valuesChanged = std::move(changed);
+    morvane::AssignChangedBytes(k->function, workingFunction);
+    morvane::AssignChangedBytes(k->cascade, workingCascade);
+    morvane::AssignChangedBytes(k->parallel, workingParallel);
+    morvane::AssignChangedBytes(k->wideBandHigh, wideBandHighPass);
+    k->terminationsLeft = left;
+    kept_.push_back(std::move(k));
+    return;
+  }
   // Each set copied straight into its place: a value-initialised record would first clear
   // its 750 kB of sets only to overwrite them.
   kept_.push_back(std::unique_ptr<Kept>(new Kept{std::move(before), std::move(changed), workingFunction,
