@@ -464,6 +464,11 @@ void refreshOpenWindowsBody(TMain& m, bool fromDigitalRefresh, bool fromSPlane) 
   }
 }
 
+HandOnSpares& HandOnSparesOf(TMain& m) {
+  if (!m.handOnSpares) m.handOnSpares = std::make_unique<HandOnSpares>();
+  return *m.handOnSpares;
+}
+
 void refreshOpenWindows(bool fromDigitalRefresh, bool fromSPlane) {
   if (skipNextRefresh) {
     skipNextRefresh = 0;
@@ -471,7 +476,7 @@ void refreshOpenWindows(bool fromDigitalRefresh, bool fromSPlane) {
   }
   if (dispatchDepth > 0 || Main == nullptr) return;
   DispatchScope scope;
-  const WorkingFunctionHandOn handOn;
+  const WorkingFunctionHandOn handOn(&HandOnSparesOf(*Main));
   refreshOpenWindowsBody(*Main, fromDigitalRefresh, fromSPlane);
 }
 
@@ -483,7 +488,7 @@ void RefreshOpenWindowsFromSPlane() { refreshOpenWindows(false, true); }
 void RefreshDigitalWindows(bool includeZPlane) {
   if (dispatchDepth > 0 || Main == nullptr) return;
   DispatchScope scope;
-  const WorkingFunctionHandOn handOn;
+  const WorkingFunctionHandOn handOn(&HandOnSparesOf(*Main));
   TMain& m = *Main;
   discreteFunction.valid = 0;
   focusResultWindows = 0;

@@ -25,6 +25,7 @@
 #include "mainwindow/windows.h"
 #include "passive/preciseladder.h"
 #include "response/timeresp.h"
+#include "synthesis/recompute.h"
 #include "settings/colorpage.h"
 #include "synthesis/assembly.h"
 #include "synthesis/editedplot.h"

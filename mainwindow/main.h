@@ -29,6 +29,7 @@ class TTimeGraf;
 struct ContinuousTimeWorkspace;
 struct DiscreteTimeWorkspace;
 class AllPoleLadderKeep;
+class HandOnSpares;
 
 class TMain : public TForm {
  public:
@@ -756,6 +757,9 @@ class TMain : public TForm {
   // written whole before it is read: made at its first run for the window instead of
   // constructed anew each run.
   std::unique_ptr<ContinuousTimeWorkspace> continuousTimeWork;
+  // The records the re-runs' hand-on of one keystroke leaves for the next's (made at the
+  // first re-run).
+  std::unique_ptr<HandOnSpares> handOnSpares;
 
  private:
   void createDialogs();

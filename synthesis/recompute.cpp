@@ -313,18 +313,12 @@ namespace {
 // The most roads one hand-on keeps: one keystroke's re-runs run in a handful of states.
 constexpr std::size_t kKeptRoads = 16;
 
-// The records of roads an earlier hand-on kept, for the next keystroke's to keep its roads
-// in: they hold sets of the same design, mostly the same bytes, so that only the blocks that
-// differ are written instead of some 750 kB a road. As many as one hand-on keeps at most.
-std::vector<std::unique_ptr<WorkingFunctionHandOn::Kept>>& spareKept() {
-  static std::vector<std::unique_ptr<WorkingFunctionHandOn::Kept>> spare;
-  return spare;
-}
-
-void giveBack(std::unique_ptr<WorkingFunctionHandOn::Kept> k) {
-  if (spareKept().size() >= kKeptRoads) return;
+// The spares hold as many records as one hand-on keeps at most.
+void giveBack(std::vector<std::unique_ptr<WorkingFunctionHandOn::Kept>>& spares,
+              std::unique_ptr<WorkingFunctionHandOn::Kept> k) {
+  if (spares.size() >= kKeptRoads) return;
   k->before.reset();
-  spareKept().push_back(std::move(k));
+  spares.push_back(std::move(k));
 }
 
 std::unique_ptr<WorkingFunctionHandOn::Inputs> roadInputs(const DesignControlState& c,
@@ -343,7 +337,10 @@ unsigned char* valueBytes() { return reinterpret_cast<unsigned char*>(&designVal
 
 }  // namespace
 
-WorkingFunctionHandOn::WorkingFunctionHandOn() {
+HandOnSpares::HandOnSpares() = default;
+HandOnSpares::~HandOnSpares() = default;
+
+WorkingFunctionHandOn::WorkingFunctionHandOn(HandOnSpares* spares) : spares_(spares) {
   if (inForce_ != nullptr) return;
   inForce_ = this;
   outer_ = true;
@@ -351,7 +348,8 @@ WorkingFunctionHandOn::WorkingFunctionHandOn() {
 
 WorkingFunctionHandOn::~WorkingFunctionHandOn() {
   if (outer_) inForce_ = nullptr;
-  for (std::unique_ptr<Kept>& k : kept_) giveBack(std::move(k));
+  if (spares_ != nullptr)
+    for (std::unique_ptr<Kept>& k : kept_) giveBack(spares_->records_, std::move(k));
 }
 
 bool WorkingFunctionHandOn::handOn(const Inputs& now, WorkingTerminations* terminations) {
@@ -375,7 +373,7 @@ bool WorkingFunctionHandOn::handOn(const Inputs& now, WorkingTerminations* termi
 void WorkingFunctionHandOn::keep(std::unique_ptr<Inputs> before, const WorkingTerminations* terminations) {
   ++built_;
   if (kept_.size() >= kKeptRoads) {
-    giveBack(std::move(kept_.front()));
+    if (spares_ != nullptr) giveBack(spares_->records_, std::move(kept_.front()));
     kept_.erase(kept_.begin());
   }
   const DesignValues after = roadValues();
@@ -398,9 +396,9 @@ void WorkingFunctionHandOn::keep(std::unique_ptr<Inputs> before, const WorkingTe
     if (was[at] != is[at]) changed.emplace_back(at, is[at]);
   std::optional<WorkingTerminations> left;
   if (terminations != nullptr) left = *terminations;
-  if (!spareKept().empty()) {
-    std::unique_ptr<Kept> k = std::move(spareKept().back());
-    spareKept().pop_back();
+  if (spares_ != nullptr && !spares_->records_.empty()) {
+    std::unique_ptr<Kept> k = std::move(spares_->records_.back());
+    spares_->records_.pop_back();
     k->before = std::move(before);
     k->valuesChanged = std::move(changed);
     morvane::AssignChangedBytes(k->function, workingFunction);

@@ -71,9 +71,12 @@ void ResetContinuousBuildReports();
 // would have made. A failed road, a custom definition, an edited plot, a termination
 // search and a prototype still to build always build.
 // A hand-on made while another lives leaves the outer one in force.
+class HandOnSpares;
 class WorkingFunctionHandOn {
  public:
-  WorkingFunctionHandOn();
+  // `spares`: the records an earlier hand-on left, which this one keeps its roads in and
+  // leaves its own to (null: each road kept in a record of its own, freed at the end).
+  explicit WorkingFunctionHandOn(HandOnSpares* spares = nullptr);
   ~WorkingFunctionHandOn();
   WorkingFunctionHandOn(const WorkingFunctionHandOn&) = delete;
   WorkingFunctionHandOn& operator=(const WorkingFunctionHandOn&) = delete;
@@ -99,5 +102,22 @@ class WorkingFunctionHandOn {
   static inline WorkingFunctionHandOn* inForce_ = nullptr;
   bool outer_ = false;
   int built_ = 0, handedOn_ = 0;
+  HandOnSpares* spares_ = nullptr;
   std::vector<std::unique_ptr<Kept>> kept_;
+};
+
+// The records of roads a finished hand-on kept, for the next keystroke's hand-on to keep its
+// roads in: they hold sets of the same design, mostly the same bytes, so that only the blocks
+// that differ are written instead of some 750 kB a road. Held by whoever makes one hand-on
+// after another (the main window's dispatcher of the re-runs).
+class HandOnSpares {
+ public:
+  HandOnSpares();
+  ~HandOnSpares();
+  HandOnSpares(const HandOnSpares&) = delete;
+  HandOnSpares& operator=(const HandOnSpares&) = delete;
+
+ private:
+  friend class WorkingFunctionHandOn;
+  std::vector<std::unique_ptr<WorkingFunctionHandOn::Kept>> records_;
 };

@@ -494,7 +494,9 @@ void ForceMode(int which) {
 
 // Under a hand-on, each rebuild of a keystroke's re-runs gets the bits its own build makes,
 // and the road runs once for each state (passive, digital, active) however often the
-// windows ask; a design change inside the hand-on builds again.
+// windows ask; a design change inside the hand-on builds again. The cases share the spares,
+// as the keystrokes of the program do: each case's roads are kept in the records of the
+// case before, which held another design's sets.
 TEST_F(RecomputeTest, AHandOnGivesEachRebuildTheBitsOfItsOwnBuildOncePerState) {
   const int modes[] = {0, 1, 0, 2, 0, 1, 2};
   struct Case {
@@ -504,6 +506,7 @@ TEST_F(RecomputeTest, AHandOnGivesEachRebuildTheBitsOfItsOwnBuildOncePerState) {
   };
   const Case cases[] = {{"low pass 5", &lowPassClass, 5}, {"high pass 6", &highPassClass, 6},
                         {"band pass 4", &bandPassClass, 4}, {"band stop 5", &bandStopClass, 5}};
+  HandOnSpares spares;
   for (const Case& c : cases) {
     SetUp();
     samplePeriod = 1e-5;
@@ -522,7 +525,7 @@ TEST_F(RecomputeTest, AHandOnGivesEachRebuildTheBitsOfItsOwnBuildOncePerState) {
       BuildContinuousTransferFunction(CurrentDesignControls());
       own.push_back(BuildBits());
     }
-    const WorkingFunctionHandOn handOn;
+    const WorkingFunctionHandOn handOn(&spares);
     for (std::size_t i = 0; i < std::size(modes); ++i) {
       ForceMode(modes[i]);
       workingFunction.valid = 0;
