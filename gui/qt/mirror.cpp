@@ -181,8 +181,27 @@ void QtBackendImpl::forget(TControl* c) {
 }
 
 void QtBackendImpl::restack(TWinControl* parent) {
+  std::vector<QWidget*> wanted;
   for (TControl* child : parent->paintOrder())
-    if (QWidget* w = widgetOf(child)) w->raise();
+    if (QWidget* w = widgetOf(child)) wanted.push_back(w);
+  if (stackedAsWanted(wanted)) return;
+  for (QWidget* w : wanted) w->raise();
+}
+
+// Raising each in turn leaves the other widgets of their parent below them in the order they
+// had, and these on top in the model's order: when they already are, raising them again
+// changes nothing drawn but moves every one and so repaints all of them and the window
+// under them (a window that sends a control to the back on each refresh would paint its
+// every button for each key).
+bool QtBackendImpl::stackedAsWanted(const std::vector<QWidget*>& wanted) {
+  if (wanted.empty()) return true;
+  QWidget* holder = wanted.front()->parentWidget();
+  if (holder == nullptr) return false;
+  std::vector<QWidget*> stacked;  // the holder's child widgets, bottom first
+  for (QObject* o : holder->children())
+    if (o->isWidgetType()) stacked.push_back(static_cast<QWidget*>(o));
+  return stacked.size() >= wanted.size() &&
+         std::equal(wanted.begin(), wanted.end(), stacked.end() - static_cast<std::ptrdiff_t>(wanted.size()));
 }
 
 void QtBackendImpl::applyFont(TControl* c, QWidget* w, const KindMirror& view) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "gui/backend.h"
 #include "gui/canvas.h"
@@ -145,6 +146,8 @@ class QtBackendImpl {
  private:
   void applyVisible(TControl* control, QWidget* widget);
   void restack(TWinControl* parent);
+  // Whether `wanted` (one parent's widgets, bottom first) are its topmost children in that order.
+  static bool stackedAsWanted(const std::vector<QWidget*>& wanted);
   void placeOnTop(TControl* control);
   void applyFont(TControl* c, QWidget* w, const KindMirror& view);
   void applyColor(TControl* c, QWidget* w, const KindMirror& view);
