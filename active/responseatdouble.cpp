@@ -11,6 +11,7 @@
 #include "active/responseat_internal.h"
 #include "active/responsekernel.h"
 #include "numeric/constants.h"
+#include "numeric/doubletrust.h"
 #include "numeric/mathl.h"
 
 namespace {
@@ -673,7 +674,7 @@ bool FormKernelCascade(const Actcir& c, activekernel::Cascade& kc, bool impedanc
 // between 1e-5 rad and a quarter (past that the record folds the turn).
 void MarkPairsTooStillForDouble(std::span<const long double> w, const double* re, const double* im, std::size_t n,
                                 unsigned char* sure) {
-  constexpr double turnLimit = 1e-5, foldLimit = 0.25;
+  constexpr double turnLimit = doubletrust::pairTurnLimit, foldLimit = doubletrust::pairFoldLimit;
   std::vector<double> turn(n / 2), step(n / 2);
   double largest = 0.0;
   for (std::size_t i = 0; i + 1 < n; i += 2) {

@@ -13,6 +13,7 @@
 #include "active/actcir.h"
 #include "active/responsekernel_pivot.h"
 #include "numeric/blocksweep.h"
+#include "numeric/doubletrust.h"
 
 namespace activekernel {
 
@@ -37,11 +38,8 @@ using D = hn::ScalableTag<double>;
 using V = hn::Vec<D>;
 using M = hn::Mask<D>;
 
-// A sum may cancel down to this fraction of its terms' size: the double rounding then
-// stays near 1e-13 of the sum.
-constexpr double cancellationLimit = 1024.0;
-// The range of the response itself: its square stays a normal double.
-constexpr double responseCeiling = 1e140, responseFloor = 1e-140;
+using doubletrust::cancellationLimit;
+constexpr double responseCeiling = doubletrust::stageResponseCeiling, responseFloor = doubletrust::stageResponseFloor;
 
 // A vector of complex values, one to a lane.
 struct CV {
