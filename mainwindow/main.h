@@ -747,18 +747,15 @@ class TMain : public TForm {
   TGSplane* reflectionPlaneWindow = nullptr;  // the reflection pole-zero window, when it exists
   // Set once a resize has restyled the secondary windows (a form made later follows them).
   bool secondaryWindowsRestyled = false;
-  // What the discrete time response keeps between its runs for the window (the taps'
-  // transform and the FFT plans of the user data's block convolution): made at its first run.
+  // What the main window's computations keep between their runs, each made at its first
+  // use: the discrete time response's taps' transform and the FFT plans of the user data's
+  // block convolution; the continuous time response's five 250 kB working sets and samples,
+  // each written whole before it is read; the all-pole ladders the circuit commands found (a
+  // band edit's keystroke asks them for the ladder they had: AllPoleLaddersOf); the records
+  // one keystroke's hand-on leaves for the next's.
   std::unique_ptr<DiscreteTimeWorkspace> discreteTimeWork;
-  // The all-pole ladders the circuit commands' syntheses found (a band edit's keystroke asks
-  // them for the ladder they had): made at the first synthesis (AllPoleLaddersOf).
-  std::unique_ptr<AllPoleLadderKeep> allPoleLadders;
-  // The continuous time response's five working sets of 250 kB and its runs' samples, each
-  // written whole before it is read: made at its first run for the window instead of
-  // constructed anew each run.
   std::unique_ptr<ContinuousTimeWorkspace> continuousTimeWork;
-  // The records the re-runs' hand-on of one keystroke leaves for the next's (made at the
-  // first re-run).
+  std::unique_ptr<AllPoleLadderKeep> allPoleLadders;
   std::unique_ptr<HandOnSpares> handOnSpares;
 
  private:

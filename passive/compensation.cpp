@@ -348,12 +348,9 @@ void CompensateTermination(circuit& c, bool load, int order) {
   makeGrid(c, load, last, grid);
 
   // The fit's two working networks, the call's own (some 40 kB each: off the stack).
-  struct Networks {
-    circuit candidate, best;
-  };
-  const auto networks = std::make_unique<Networks>();
-  circuit& candidate = networks->candidate;
-  circuit& best = networks->best;
+  const auto networks = std::make_unique<circuit[]>(2);
+  circuit& candidate = networks[0];
+  circuit& best = networks[1];
   candidate = c;
   candidate.elementCount = 0;
   const long double uncompensated = fitError(candidate, grid);
