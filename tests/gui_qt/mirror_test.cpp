@@ -28,6 +28,7 @@
 #include "gui/qt/device.h"
 #include "gui/qt/painter.h"
 #include "gui/qt/widgets.h"
+#include "paint_events.h"
 #include "qt_fixture.h"
 
 namespace {
@@ -434,29 +435,6 @@ TEST_F(MirrorTest, TheFormShowsItsCanvasDrawnInAndOutsidePaint) {
   shot = w->grab().toImage();
   EXPECT_TRUE(sameRgb(shot.pixel(350, 100), kFormRgb));
 }
-
-// Counts the paint events each watched widget receives.
-class PaintEvents : public QObject {
- public:
-  void watch(QWidget* w) {
-    counts_[w] = 0;
-    w->installEventFilter(this);
-  }
-  int operator[](QWidget* w) const { return counts_.at(w); }
-  void clear() {
-    for (auto& [w, n] : counts_) n = 0;
-  }
-
- protected:
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::Paint)
-      if (auto it = counts_.find(o); it != counts_.end()) ++it->second;
-    return false;
-  }
-
- private:
-  std::map<QObject*, int> counts_;
-};
 
 // A new drawing repaints the window around the controls that cover their box (a scroll bar,
 // a coloured panel), and under those that let it show through (a transparent label, a check

@@ -12,36 +12,10 @@
 #include <vector>
 
 #include "gui/qt/device.h"
+#include "paint_events.h"
 #include "qt_fixture.h"
 
 namespace {
-
-// Counts the paint events each watched widget receives.
-class PaintCounts : public QObject {
- public:
-  void watch(QWidget* w) {
-    counts_[w] = 0;
-    w->installEventFilter(this);
-  }
-  int total() const {
-    int n = 0;
-    for (const auto& [w, count] : counts_) n += count;
-    return n;
-  }
-  void clear() {
-    for (auto& [w, count] : counts_) count = 0;
-  }
-
- protected:
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::Paint)
-      if (auto it = counts_.find(o); it != counts_.end()) ++it->second;
-    return false;
-  }
-
- private:
-  std::map<QObject*, int> counts_;
-};
 
 class StackingTest : public QtTest {
  protected:
@@ -94,7 +68,7 @@ TEST_F(StackingTest, AMovedControlShowsOverOrUnderItsNeighbourAndTheOrderItHasPa
     f->Show();
     for (int k = 0; k < 3; ++k) pumpQt();
     QWidget* w = widget(f);
-    PaintCounts paints;
+    PaintEvents paints;
     for (TControl* control : std::initializer_list<TControl*>{lower, upper, button, check}) paints.watch(widget(control));
     paints.watch(w);
     const QObjectList before = w->children();
