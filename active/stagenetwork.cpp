@@ -5,8 +5,10 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 #include <vector>
 
+#include "numeric/capacity.h"
 #include "numeric/mathl.h"
 
 namespace {
@@ -190,8 +192,20 @@ const complexl notFinite{std::numeric_limits<long double>::quiet_NaN(),
 constexpr int maxUnknowns = StageNetwork::maxNodes + 2;
 
 struct SmallSystem {
-  int n = 0;
-  complexl a[maxUnknowns][maxUnknowns + 1] = {};  // the right-hand side in column n
+  int n;
+  bool overflow;  // more unknowns than the capacity: nothing is stamped or solved
+  // The right-hand side in column n. The solve reads rows 0 to n - 1 and columns 0 to n and
+  // the stamps write no other place, so that block alone is made zero: the point-by-point
+  // analysis makes one system a stage and frequency, mostly of four to six unknowns.
+  union {
+    complexl a[maxUnknowns][maxUnknowns + 1];
+  };
+
+  explicit SmallSystem(int unknowns) : n(unknowns > maxUnknowns ? 0 : unknowns), overflow(unknowns > maxUnknowns) {
+    if (overflow) morvane::capacityOverflow("stage network unknowns", unknowns, maxUnknowns);
+    for (int r = 0; r < n; ++r)
+      for (int k = 0; k <= n; ++k) new (&a[r][k]) complexl();
+  }
 
   void stamp(int p, int q, const complexl& y) {  // an admittance between two unknowns
     if (p > 0) a[p - 1][p - 1] += y;
@@ -282,6 +296,7 @@ struct SmallSystem {
 // The element stamps shared by both solves: the admittances between nodes and, for an
 // element at the input, its share of the source on the right-hand side.
 void StampElements(const StageNetwork& net, const complexl* Y, SmallSystem& m) {
+  if (m.overflow) return;
   for (int k = 0; k < net.elements; ++k) {
     const StageNetwork::Element& el = net.element[k];
     const complexl& y = Y[el.slot];
@@ -294,7 +309,7 @@ void StampElements(const StageNetwork& net, const complexl* Y, SmallSystem& m) {
 
 StageSolution Finish(const StageNetwork& net, const complexl* Y, SmallSystem& m) {
   complexl x[maxUnknowns];
-  if (net.output <= 0 || !m.solve(x)) return {notFinite, notFinite};
+  if (m.overflow || net.output <= 0 || !m.solve(x)) return {notFinite, notFinite};
   auto voltage = [&](int node) {
     return node == StageNetwork::input ? complexOne : node == StageNetwork::ground ? complexZero : x[node - 1];
   };
@@ -581,10 +596,9 @@ StageNetwork GicNetwork(const actstage& st) {
 StageSolution SolveStageIdeal(const StageNetwork& net, const complexl* Y) {
   // unknowns: the node voltages, then each op-amp's output current
   const bool two = net.second.output > 0;
-  SmallSystem m;
-  m.n = net.amplified ? net.nodes + (two ? 2 : 1) : net.nodes;
+  SmallSystem m(net.amplified ? net.nodes + (two ? 2 : 1) : net.nodes);
   StampElements(net, Y, m);
-  if (!net.amplified) return Finish(net, Y, m);
+  if (!net.amplified || m.overflow) return Finish(net, Y, m);
   auto source = [&](const StageNetwork::Amplifier& a, int current) {  // current: its index
     if (a.output > 0) m.a[a.output - 1][current] -= complexOne;
     if (a.plus > 0) m.a[current][a.plus - 1] += complexOne;
@@ -600,9 +614,9 @@ StageSolution SolveStageModelled(const StageNetwork& net, const complexl* Y, lon
   // unknowns: the node voltages, then for each op-amp its internal source node E and the
   // source's current
   const bool two = net.second.output > 0;
-  SmallSystem m;
-  m.n = net.amplified ? net.nodes + (two ? 4 : 2) : net.nodes;
+  SmallSystem m(net.amplified ? net.nodes + (two ? 4 : 2) : net.nodes);
   StampElements(net, Y, m);
+  if (m.overflow) return Finish(net, Y, m);
   if (!net.amplified) {
     if (net.output > 0) m.stamp(net.output, 0, load);
     return Finish(net, Y, m);
