@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "active/eliminationproduct.h"
 #include "numeric/capacity.h"
 #include "numeric/mathl.h"
 
@@ -267,14 +268,8 @@ struct SmallSystem {
  private:
   static bool IsZero(const complexl& z) { return z.re == 0.0L && z.im == 0.0L; }
 
-  // z w as z * w forms it. Each of complexl's special operands has a part that is zero, so
-  // where no part of either is, its product is the full formula, reached here after four
-  // tests instead of some twenty: the elimination's products are mostly of that kind.
-  static complexl Product(const complexl& z, const complexl& w) {
-    if (z.re != 0.0L && z.im != 0.0L && w.re != 0.0L && w.im != 0.0L)
-      return complexl(z.re * w.re - z.im * w.im, z.re * w.im + z.im * w.re);
-    return z * w;
-  }
+  // z w as z * w forms it, its common kinds in a few tests (active/eliminationproduct.h)
+  static complexl Product(const complexl& z, const complexl& w) { return activeresponse::EliminationProduct(z, w); }
 
   // The largest Abs of the row's n entries. The square root is monotone, so that is the
   // root of the largest re^2 + im^2, Abs's own sum (a real or imaginary entry's |part| is
