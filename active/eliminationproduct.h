@@ -1,6 +1,6 @@
 #pragma once
-// The complex product of the stage solves' eliminations, to the bit the one complexl's
-// operator forms.
+// The complex product, pivot reciprocal and quotient of the stage solves' eliminations, to
+// the bit complexl's operators form them.
 
 #include "numeric/complexl.h"
 
@@ -24,6 +24,36 @@ inline complexl EliminationProduct(const complexl& z, const complexl& w) {
     if (c == 0.0L && d != 0.0L && d != 1.0L) return complexl(-b * d, a * d);              // w imaginary
   }
   return z * w;
+}
+
+// 1 / w exactly as complexOne / w gives it. A full w takes the operator's general branch,
+// where (1, 0) (c, -d) is its unit-operand case (c, -d), divided by c^2 + d^2 unless that is
+// 1; a real w other than 0 and +-1 its real branch, which leaves the imaginary part +0.
+inline complexl EliminationReciprocal(const complexl& w) {
+  const long double c = w.re, d = w.im;
+  if (c != 0.0L && d != 0.0L) {
+    const long double den = c * c + d * d;
+    if (den != 1.0L) return complexl(c / den, -d / den);
+    return complexl(c, -d);
+  }
+  if (d == 0.0L && c != 0.0L && c != 1.0L && c != -1.0L) return complexl(1.0L / c, 0.0L);
+  return complexOne / w;
+}
+
+// z / w exactly as the operator gives it: where no part of either is zero and z is not w, its
+// general branch, the product with (c, -d) in full divided by c^2 + d^2 unless that is 1.
+inline complexl EliminationQuotient(const complexl& z, const complexl& w) {
+  const long double a = z.re, b = z.im, c = w.re, d = w.im;
+  if (a != 0.0L && b != 0.0L && c != 0.0L && d != 0.0L && !(a == c && b == d)) {
+    const long double den = c * c + d * d, minusD = -d;
+    long double re = a * c - b * minusD, im = a * minusD + b * c;
+    if (den != 1.0L) {
+      re /= den;
+      im /= den;
+    }
+    return complexl(re, im);
+  }
+  return z / w;
 }
 
 }  // namespace activeresponse

@@ -249,7 +249,7 @@ struct SmallSystem {
       int count = 0;
       for (int k = col + 1; k <= n; ++k)
         if (!IsZero(a[col][k])) nonZero[count++] = k;
-      const complexl inv = complexOne / a[col][col];
+      const complexl inv = activeresponse::EliminationReciprocal(a[col][col]);
       for (int r = col + 1; r < n; ++r) {
         if (IsZero(a[r][col])) continue;
         const complexl f = Product(a[r][col], inv);
@@ -260,7 +260,7 @@ struct SmallSystem {
     for (int r = n - 1; r >= 0; --r) {
       complexl v = a[r][n];
       for (int k = r + 1; k < n; ++k) v -= Product(a[r][k], x[k]);
-      x[r] = v / a[r][r];
+      x[r] = activeresponse::EliminationQuotient(v, a[r][r]);
     }
     return true;
   }
