@@ -483,8 +483,8 @@ void GicStage(Evaluation& e) {
 // transfer polynomials describe one circuit. The load is the next stage's input in a
 // cascade and nothing in the parallel form (e.L). The input admittance is written in every
 // mode; in the parallel form an impedance analysis adds it to the total and goes on.
-void SingleAmplifierStage(Evaluation& e) {
-  const StageNetwork net = e.constants ? e.constants[e.k].network : SingleAmplifierNetwork(*e.st);
+namespace {
+void SolveSingleAmplifier(Evaluation& e, const StageNetwork& net) {
   const StageSolution x =
       e.c.realOpAmps ? SolveStageModelled(net, e.Y, e.G, e.P, e.L) : SolveStageIdeal(net, e.Y);
   e.inputAdmittance = x.inputAdmittance;
@@ -496,6 +496,15 @@ void SingleAmplifierStage(Evaluation& e) {
     e.totalInputAdmittance += x.inputAdmittance;
   }
   e.stageResult = x.output;
+}
+}  // namespace
+
+void SingleAmplifierStage(Evaluation& e) {
+  // a sweep reads the network its constants hold instead of copying it at every point
+  if (e.constants)
+    SolveSingleAmplifier(e, e.constants[e.k].network);
+  else
+    SolveSingleAmplifier(e, SingleAmplifierNetwork(*e.st));
 }
 
 }  // namespace activeresponse::stages

@@ -5,8 +5,11 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 #include <vector>
 
+#include "active/eliminationproduct.h"
+#include "numeric/capacity.h"
 #include "numeric/mathl.h"
 
 namespace {
@@ -190,8 +193,20 @@ const complexl notFinite{std::numeric_limits<long double>::quiet_NaN(),
 constexpr int maxUnknowns = StageNetwork::maxNodes + 2;
 
 struct SmallSystem {
-  int n = 0;
-  complexl a[maxUnknowns][maxUnknowns + 1] = {};  // the right-hand side in column n
+  int n;
+  bool overflow;  // more unknowns than the capacity: nothing is stamped or solved
+  // The right-hand side in column n. The solve reads rows 0 to n - 1 and columns 0 to n and
+  // the stamps write no other place, so that block alone is made zero: the point-by-point
+  // analysis makes one system a stage and frequency, mostly of four to six unknowns.
+  union {
+    complexl a[maxUnknowns][maxUnknowns + 1];
+  };
+
+  explicit SmallSystem(int unknowns) : n(unknowns > maxUnknowns ? 0 : unknowns), overflow(unknowns > maxUnknowns) {
+    if (overflow) morvane::capacityOverflow("stage network unknowns", unknowns, maxUnknowns);
+    for (int r = 0; r < n; ++r)
+      for (int k = 0; k <= n; ++k) new (&a[r][k]) complexl();
+  }
 
   void stamp(int p, int q, const complexl& y) {  // an admittance between two unknowns
     if (p > 0) a[p - 1][p - 1] += y;
@@ -234,7 +249,7 @@ struct SmallSystem {
       int count = 0;
       for (int k = col + 1; k <= n; ++k)
         if (!IsZero(a[col][k])) nonZero[count++] = k;
-      const complexl inv = complexOne / a[col][col];
+      const complexl inv = activeresponse::EliminationReciprocal(a[col][col]);
       for (int r = col + 1; r < n; ++r) {
         if (IsZero(a[r][col])) continue;
         const complexl f = Product(a[r][col], inv);
@@ -245,7 +260,7 @@ struct SmallSystem {
     for (int r = n - 1; r >= 0; --r) {
       complexl v = a[r][n];
       for (int k = r + 1; k < n; ++k) v -= Product(a[r][k], x[k]);
-      x[r] = v / a[r][r];
+      x[r] = activeresponse::EliminationQuotient(v, a[r][r]);
     }
     return true;
   }
@@ -253,14 +268,8 @@ struct SmallSystem {
  private:
   static bool IsZero(const complexl& z) { return z.re == 0.0L && z.im == 0.0L; }
 
-  // z w as z * w forms it. Each of complexl's special operands has a part that is zero, so
-  // where no part of either is, its product is the full formula, reached here after four
-  // tests instead of some twenty: the elimination's products are mostly of that kind.
-  static complexl Product(const complexl& z, const complexl& w) {
-    if (z.re != 0.0L && z.im != 0.0L && w.re != 0.0L && w.im != 0.0L)
-      return complexl(z.re * w.re - z.im * w.im, z.re * w.im + z.im * w.re);
-    return z * w;
-  }
+  // z w as z * w forms it, its common kinds in a few tests (active/eliminationproduct.h)
+  static complexl Product(const complexl& z, const complexl& w) { return activeresponse::EliminationProduct(z, w); }
 
   // The largest Abs of the row's n entries. The square root is monotone, so that is the
   // root of the largest re^2 + im^2, Abs's own sum (a real or imaginary entry's |part| is
@@ -282,6 +291,7 @@ struct SmallSystem {
 // The element stamps shared by both solves: the admittances between nodes and, for an
 // element at the input, its share of the source on the right-hand side.
 void StampElements(const StageNetwork& net, const complexl* Y, SmallSystem& m) {
+  if (m.overflow) return;
   for (int k = 0; k < net.elements; ++k) {
     const StageNetwork::Element& el = net.element[k];
     const complexl& y = Y[el.slot];
@@ -294,7 +304,7 @@ void StampElements(const StageNetwork& net, const complexl* Y, SmallSystem& m) {
 
 StageSolution Finish(const StageNetwork& net, const complexl* Y, SmallSystem& m) {
   complexl x[maxUnknowns];
-  if (net.output <= 0 || !m.solve(x)) return {notFinite, notFinite};
+  if (m.overflow || net.output <= 0 || !m.solve(x)) return {notFinite, notFinite};
   auto voltage = [&](int node) {
     return node == StageNetwork::input ? complexOne : node == StageNetwork::ground ? complexZero : x[node - 1];
   };
@@ -581,10 +591,9 @@ StageNetwork GicNetwork(const actstage& st) {
 StageSolution SolveStageIdeal(const StageNetwork& net, const complexl* Y) {
   // unknowns: the node voltages, then each op-amp's output current
   const bool two = net.second.output > 0;
-  SmallSystem m;
-  m.n = net.amplified ? net.nodes + (two ? 2 : 1) : net.nodes;
+  SmallSystem m(net.amplified ? net.nodes + (two ? 2 : 1) : net.nodes);
   StampElements(net, Y, m);
-  if (!net.amplified) return Finish(net, Y, m);
+  if (!net.amplified || m.overflow) return Finish(net, Y, m);
   auto source = [&](const StageNetwork::Amplifier& a, int current) {  // current: its index
     if (a.output > 0) m.a[a.output - 1][current] -= complexOne;
     if (a.plus > 0) m.a[current][a.plus - 1] += complexOne;
@@ -600,9 +609,9 @@ StageSolution SolveStageModelled(const StageNetwork& net, const complexl* Y, lon
   // unknowns: the node voltages, then for each op-amp its internal source node E and the
   // source's current
   const bool two = net.second.output > 0;
-  SmallSystem m;
-  m.n = net.amplified ? net.nodes + (two ? 4 : 2) : net.nodes;
+  SmallSystem m(net.amplified ? net.nodes + (two ? 4 : 2) : net.nodes);
   StampElements(net, Y, m);
+  if (m.overflow) return Finish(net, Y, m);
   if (!net.amplified) {
     if (net.output > 0) m.stamp(net.output, 0, load);
     return Finish(net, Y, m);
