@@ -80,7 +80,7 @@ void CircuitSlots::Row::prepare(int number) const {
 
 CircuitSlots::Keep::Keep(const CircuitSlots& slots, std::initializer_list<int> variants) : slots_(slots) {
   // Default-initialised: the records' pages are met only as copies go into them.
-  saved_ = spare() ? std::move(spare()) : std::unique_ptr<SavedStore>(new SavedStore);
+  saved_ = slots_.spareStore_ ? std::move(slots_.spareStore_) : std::unique_ptr<SavedStore>(new SavedStore);
   for (int v : variants) {
     if (kept_[v]) continue;
     kept_[v] = true;
@@ -121,7 +121,7 @@ CircuitSlots::Keep::~Keep() {
       row.ready_[k] = row.made_[k] && (outer == nullptr || outer->found_[v][k] != Found::untouched);
     }
   }
-  if (!spare()) spare() = std::move(saved_);
+  if (!slots_.spareStore_) slots_.spareStore_ = std::move(saved_);
 }
 
 int CircuitSlots::Keep::copiedCount() const {
@@ -129,11 +129,6 @@ int CircuitSlots::Keep::copiedCount() const {
   for (const auto& row : found_)
     for (Found f : row) copied += f == Found::copied ? 1 : 0;
   return copied;
-}
-
-std::unique_ptr<CircuitSlots::Keep::SavedStore>& CircuitSlots::Keep::spare() {
-  static std::unique_ptr<SavedStore> kept;
-  return kept;
 }
 
 void CircuitSlots::invalidateAll() const {

@@ -139,9 +139,6 @@ class CircuitSlots {
       // slot's bytes differ from it.
       bool held[circuitVariants * passiveFilterNumbers] = {};
     };
-    // The copies' storage is kept for the next keep, whose copies then meet pages already
-    // met; a keep made inside another gets storage of its own.
-    static std::unique_ptr<SavedStore>& spare();
     const CircuitSlots& slots_;
     bool kept_[circuitVariants] = {};
     Keep* outer_[circuitVariants] = {};
@@ -173,6 +170,9 @@ class CircuitSlots {
 
  private:
   Row rows_[circuitVariants];
+  // A finished keep's storage, for the next keep over these slots, whose copies then meet
+  // pages already met; a keep made inside another gets storage of its own.
+  mutable std::unique_ptr<Keep::SavedStore> spareStore_;
 };
 
 // ---- the objects, in construction order ----
