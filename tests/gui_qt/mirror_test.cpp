@@ -44,14 +44,6 @@ class MirrorTest : public QtTest {
     f->setBounds(40, 30, w, h);
     return f;
   }
-  template <class T>
-  T* add(TWinControl* parent, int l, int t, int w, int h) {
-    auto* c = new T(parent);
-    c->setParent(parent);
-    c->setBounds(l, t, w, h);
-    return c;
-  }
-  QWidget* widget(TControl* c) { return backend->widgetOf(c); }
 };
 
 // Share of pixels inside r (of the grab) that are not the form's colour.

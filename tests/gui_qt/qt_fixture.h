@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QImage>
 #include <QString>
+#include <QWidget>
 #include <string>
 
 #include "gui/gui.h"
@@ -45,6 +46,16 @@ class QtTest : public ::testing::Test {
     img.save(outputFile(name), "PNG");
   }
   QString outputFile(const std::string& name) const { return QString::fromStdString((output / name).string()); }
+  // A control of kind T in `parent` at the given bounds.
+  template <class T>
+  T* add(TWinControl* parent, int l, int t, int w, int h) {
+    auto* c = new T(parent);
+    c->setParent(parent);
+    c->setBounds(l, t, w, h);
+    return c;
+  }
+  // The Qt widget that mirrors the control.
+  QWidget* widget(TControl* c) { return backend->widgetOf(c); }
 
   morvane::qt::QtBackend* backend = nullptr;
   morvane::test::OutputFolder output;

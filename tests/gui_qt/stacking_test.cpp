@@ -17,17 +17,7 @@
 
 namespace {
 
-class StackingTest : public QtTest {
- protected:
-  template <class T>
-  T* add(TWinControl* parent, int l, int t, int w, int h) {
-    auto* c = new T(parent);
-    c->setParent(parent);
-    c->setBounds(l, t, w, h);
-    return c;
-  }
-  QWidget* widget(TControl* c) { return backend->widgetOf(c); }
-};
+class StackingTest : public QtTest {};
 
 enum class Move { ToFront, ToBack };
 
