@@ -310,6 +310,7 @@ bool FormNodalStage(const actstage& st, const StageConstants& k, bool modelled, 
   for (int i = 0; i < ns.inputs; ++i)
     if (!Usable(ns.input[i].g) || !Usable(ns.input[i].c)) return false;
   ns.output = net.output - 1;
+  ns.secondCheckInDouble = true;
   DropDecoupledUnknowns(ns);
   EliminateConstantUnknowns(ns);
   return true;
@@ -507,6 +508,7 @@ bool FormKernelStage(const Actcir& c, const actstage& st, bool loaded, activeker
                                  activeresponse::BuildGicSystem(Y, G, P, L, attenuator, M, b);
                                },
                                ns);
+        ns.secondCheckInDouble = true;
       } else {
         made = NodalFromSystem(6, 5, {{0, 1}, {3, 2}}, p, st,
                                [](const complexl* Y, const complexl& G, const complexl& P, const complexl&,
