@@ -30,6 +30,7 @@ struct ContinuousTimeWorkspace;
 struct DiscreteTimeWorkspace;
 class AllPoleLadderKeep;
 class HandOnSpares;
+class RaisedCosineOptimiserKeep;
 
 class TMain : public TForm {
  public:
@@ -752,11 +753,14 @@ class TMain : public TForm {
   // block convolution; the continuous time response's five 250 kB working sets and samples,
   // each written whole before it is read; the all-pole ladders the circuit commands found (a
   // band edit's keystroke asks them for the ladder they had: AllPoleLaddersOf); the records
-  // one keystroke's hand-on leaves for the next's.
+  // one keystroke's hand-on leaves for the next's; the raised-cosine optimiser's results (a
+  // data-transmission design's keystroke rebuilds the prototype it optimised: the snapshot
+  // of the controls hands them to the builds).
   std::unique_ptr<DiscreteTimeWorkspace> discreteTimeWork;
   std::unique_ptr<ContinuousTimeWorkspace> continuousTimeWork;
   std::unique_ptr<AllPoleLadderKeep> allPoleLadders;
   std::unique_ptr<HandOnSpares> handOnSpares;
+  std::unique_ptr<RaisedCosineOptimiserKeep> raisedCosineResults;
 
  private:
   void createDialogs();
