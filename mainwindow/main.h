@@ -748,6 +748,9 @@ class TMain : public TForm {
   TGSplane* reflectionPlaneWindow = nullptr;  // the reflection pole-zero window, when it exists
   // Set once a resize has restyled the secondary windows (a form made later follows them).
   bool secondaryWindowsRestyled = false;
+  // The unreadable entry text the re-run of the open windows last refused (empty once every
+  // edit reads): RefreshOpenWindows refuses a text once, not at every keystroke.
+  std::string refusedEntryText;
   // What the main window's computations keep between their runs, each made at its first
   // use: the discrete time response's taps' transform and the FFT plans of the user data's
   // block convolution; the continuous time response's five 250 kB working sets and samples,
