@@ -19,6 +19,7 @@
 #include "mainwindow/controlreader.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/filterhandlers.h"
+#include "mainwindow/panels.h"
 #include "mainwindow/startforms.h"
 #include "mainwindow/terminations.h"
 #include "mainwindow/userdata.h"
