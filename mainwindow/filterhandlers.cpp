@@ -32,6 +32,8 @@ namespace {
 
 constexpr long double kTwoPi = 2.0L * std::numbers::pi_v<long double>;
 
+// Hooks the program (the window commands, the stop-band zeros dialog) or a test installs,
+// read by every handler of the one main window.
 std::function<void(bool)>& openWindowsRerun() {
   static std::function<void(bool)> f;
   return f;
