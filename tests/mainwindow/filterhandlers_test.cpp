@@ -349,6 +349,9 @@ TEST_F(FilterEntry, AWindowMadeAnewRefusesTheTextItsPredecessorRefused) {
   };
   keystrokes();
   ASSERT_EQ(morvane::ErrorBoxReports().size(), 1u);
+  // Updates off while the windows change: a re-run there reads every edit, which forgets a
+  // refusal in any case.
+  realTimeUpdates = 0;
   delete Main;
   Main = nullptr;
   Application->CreateForm(Main);
