@@ -14,6 +14,8 @@ struct WindowMarks {
   std::function<void()> clear;
 };
 
+// Process-wide on purpose, like the hooks below: the windows that hold marks register
+// their clearing once, and a design change anywhere clears them all.
 std::vector<WindowMarks>& windowMarks() {
   static std::vector<WindowMarks> marks;
   return marks;

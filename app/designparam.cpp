@@ -11,6 +11,8 @@
 
 namespace {
 
+// Installed once by the main window (or a test): every computation folder reads the
+// controls and the results through these, whoever called it.
 std::function<DesignControlState()>& controlReader() {
   static std::function<DesignControlState()> reader;
   return reader;

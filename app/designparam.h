@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+class RaisedCosineOptimiserKeep;
+
 // A check box as the capture reads it: most boxes count only while checked and shown.
 struct ControlBox {
   bool checked = false;
@@ -120,6 +122,11 @@ struct DesignControlState {
   // Read by the design validation: the shown number edits of the filter attributes and
   // the shown sample or switch rate, in the window's order.
   std::vector<NumberEntry> numberEntries;
+
+  // Not a control: the raised-cosine optimiser's results that the window keeps across
+  // keystrokes (synthesis/raisedcosineopt.h), handed to the builds with the controls they
+  // read. Null: each build that needs one optimises.
+  RaisedCosineOptimiserKeep* raisedCosineResults = nullptr;
 };
 
 // What the capture reads of the synthesis results: the shape of the working continuous

@@ -3,6 +3,7 @@
 #include <utility>
 
 namespace {
+// Installed once by the main window, which exists once: the windows below it reach it here.
 MainWindowLinks& links() {
   static MainWindowLinks l;
   return l;

@@ -13,6 +13,8 @@ struct NoticeState {
   std::vector<Notice> reports;
 };
 
+// Process-wide on purpose: one screen shows the boxes and the hourglass, whichever
+// computation asks, and the record of the boxes shown is read by whoever checks them.
 NoticeState& state() {
   static NoticeState s;
   return s;

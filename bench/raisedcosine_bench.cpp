@@ -19,7 +19,8 @@
 
 namespace {
 
-void Design(int alphaItem, int order, bool mode3) {
+// `keep`: the optimiser's results the builds share, as the main window's (null: none).
+void Design(int alphaItem, int order, bool mode3, RaisedCosineOptimiserKeep* keep = nullptr) {
   ResetDesignValues();
   ResetPrototypeObjects();
   filterType = 10;
@@ -27,6 +28,7 @@ void Design(int alphaItem, int order, bool mode3) {
   DesignControlState controls;
   controls.cosineAlphaItem = alphaItem;
   controls.dataTransmission3.checked = mode3;
+  controls.raisedCosineResults = keep;
   SetDesignControlReader([controls] { return controls; });
 }
 
@@ -69,7 +71,6 @@ void OptimiserCold(benchmark::State& state) {
     state.PauseTiming();
     Design(0, 20, true);
     InstallPrototypeAssembly();
-    ClearRaisedCosineOptimiserCache();
     state.ResumeTiming();
     EnsurePrototype(CurrentDesignControls());
   }
@@ -81,9 +82,9 @@ void OptimiserCold(benchmark::State& state) {
 void OptimiserKept(benchmark::State& state) {
   const ResultKeepingFor keeping(true);
   state.SetLabel(KeepingLabel(true));
-  Design(0, 20, true);
+  RaisedCosineOptimiserKeep keep;
+  Design(0, 20, true, &keep);
   InstallPrototypeAssembly();
-  ClearRaisedCosineOptimiserCache();
   EnsurePrototype(CurrentDesignControls());
   for (auto _ : state) {
     protoFunction.valid = protoCompanion.valid = 0;

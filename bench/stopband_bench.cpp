@@ -21,7 +21,6 @@ void Fresh(int type, int order, long double ratio, long double ripple) {
   Application->OnModalLoop = nullptr;
   ResetDesignValues();
   ResetPrototypeObjects();
-  ResetSearchState();
   controls = DesignControlState{};
   SetDesignControlReader([] { return controls; });
   InstallPrototypeAssembly();
@@ -39,21 +38,26 @@ void CutOff(double a) {
 
 void Rebuild(benchmark::State& state) {
   int builds = 0;
-  SetPrototypeAssembly({[&builds](const DesignControlState& shown, const GeneratorPair& pair) {
+  SetPrototypeAssembly({[&builds](const DesignControlState& shown, const GeneratorPair& pair,
+                                  PrototypeSearchContext* search) {
                           ++builds;
-                          EnsurePrototype(shown, pair);
+                          EnsurePrototype(shown, pair, search);
                         },
                         [](const DesignControlState& shown, const GeneratorPair& pair) {
                           BuildClassicalPrototype(shown, pair);
                         }});
+  int deepest = 0;
   for (auto _ : state) {
     protoFunction.valid = protoCompanion.valid = classicalProto.valid = 0;
-    EnsurePrototype(CurrentDesignControls());
+    // The context the build's outermost tail would make, held here to read its depth.
+    PrototypeSearchContext search;
+    EnsurePrototype(CurrentDesignControls(), GeneratorPair{sourceResistance, loadResistance}, &search);
+    deepest = search.state.deepest;
     benchmark::DoNotOptimize(protoFunction);
   }
   if (!protoFunction.valid) state.SkipWithError("prototype not valid");
   state.counters["nested builds"] = static_cast<double>(builds) / static_cast<double>(state.iterations());
-  state.counters["depth"] = SearchState().deepest;
+  state.counters["depth"] = deepest;
 }
 
 void ChebyshevII(benchmark::State& state) {

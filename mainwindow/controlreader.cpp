@@ -153,6 +153,7 @@ DesignControlState readControls(TMain* w) {
   s.sPlaneWindowVisible = IsOpen(GSplane);
   if (GSplane != nullptr) s.sPlaneProto = boxOf(GSplane->Proto);
   s.zPlaneWindowExists = GZplane != nullptr;
+  s.raisedCosineResults = w->raisedCosineResults.get();
   return s;
 }
 

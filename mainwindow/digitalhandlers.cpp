@@ -25,6 +25,7 @@ using namespace morvane::handlers;
 
 namespace {
 
+// A hook a test installs (none otherwise), read by every digital handler of the one window.
 std::function<void()>& digitalRerun() {
   static std::function<void()> f;
   return f;

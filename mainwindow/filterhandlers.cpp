@@ -32,6 +32,8 @@ namespace {
 
 constexpr long double kTwoPi = 2.0L * std::numbers::pi_v<long double>;
 
+// Hooks the program (the window commands, the stop-band zeros dialog) or a test installs,
+// read by every handler of the one main window.
 std::function<void(bool)>& openWindowsRerun() {
   static std::function<void(bool)> f;
   return f;
@@ -159,19 +161,20 @@ void storeDiplexerBand(TEdit* centre, TEdit* width, bool firstBand) {
 
 // A text that no typing can make a number is refused once, when it first stands in its
 // edit: each open window would refuse it again, and so would every later keystroke that
-// leaves it as it is. The windows are re-run again once every edit reads.
+// leaves it as it is. The windows are re-run again once every edit reads. The text last
+// refused is the main window's; without one, each call refuses.
 void RefreshOpenWindows(bool fromDigitalRefresh) {
-  static std::string lastRefused;
+  std::string* const lastRefused = Main != nullptr ? &Main->refusedEntryText : nullptr;
   const DesignControlState controls = CurrentDesignControls();
   const std::string unreadable = UnreadableEntryText(controls);
   if (!unreadable.empty()) {
-    if (unreadable != lastRefused) {
-      lastRefused = unreadable;
+    if (lastRefused == nullptr || unreadable != *lastRefused) {
+      if (lastRefused != nullptr) *lastRefused = unreadable;
       ValidateDesign(controls);  // shows the refusal
     }
     return;
   }
-  lastRefused.clear();
+  if (lastRefused != nullptr) lastRefused->clear();
   if (openWindowsRerun()) openWindowsRerun()(fromDigitalRefresh);
 }
 void SetOpenWindowsRerun(std::function<void(bool)> rerun) { openWindowsRerun() = std::move(rerun); }

@@ -19,6 +19,7 @@
 #include "mainwindow/controlreader.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/filterhandlers.h"
+#include "mainwindow/panels.h"
 #include "mainwindow/startforms.h"
 #include "mainwindow/terminations.h"
 #include "mainwindow/userdata.h"
@@ -30,6 +31,7 @@
 #include "synthesis/assembly.h"
 #include "synthesis/editedplot.h"
 #include "synthesis/fir.h"
+#include "synthesis/raisedcosineopt.h"
 #include "synthesis/reflection.h"
 
 namespace {
@@ -100,6 +102,7 @@ TMain::TMain(TComponent* Owner) : TForm(Owner) {
   InstallFilterHandlerHooks();
   // The computations below the window read its controls, and re-enter the prototype
   // assembly, through what is installed here.
+  raisedCosineResults = std::make_unique<RaisedCosineOptimiserKeep>();
   InstallMainWindowReaders(this);
   InstallPrototypeAssembly();
   InstallWindowCommands();

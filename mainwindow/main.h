@@ -30,6 +30,7 @@ struct ContinuousTimeWorkspace;
 struct DiscreteTimeWorkspace;
 class AllPoleLadderKeep;
 class HandOnSpares;
+class RaisedCosineOptimiserKeep;
 
 class TMain : public TForm {
  public:
@@ -747,16 +748,22 @@ class TMain : public TForm {
   TGSplane* reflectionPlaneWindow = nullptr;  // the reflection pole-zero window, when it exists
   // Set once a resize has restyled the secondary windows (a form made later follows them).
   bool secondaryWindowsRestyled = false;
+  // The unreadable entry text the re-run of the open windows last refused (empty once every
+  // edit reads): RefreshOpenWindows refuses a text once, not at every keystroke.
+  std::string refusedEntryText;
   // What the main window's computations keep between their runs, each made at its first
   // use: the discrete time response's taps' transform and the FFT plans of the user data's
   // block convolution; the continuous time response's five 250 kB working sets and samples,
   // each written whole before it is read; the all-pole ladders the circuit commands found (a
   // band edit's keystroke asks them for the ladder they had: AllPoleLaddersOf); the records
-  // one keystroke's hand-on leaves for the next's.
+  // one keystroke's hand-on leaves for the next's; the raised-cosine optimiser's results (a
+  // data-transmission design's keystroke rebuilds the prototype it optimised: the snapshot
+  // of the controls hands them to the builds).
   std::unique_ptr<DiscreteTimeWorkspace> discreteTimeWork;
   std::unique_ptr<ContinuousTimeWorkspace> continuousTimeWork;
   std::unique_ptr<AllPoleLadderKeep> allPoleLadders;
   std::unique_ptr<HandOnSpares> handOnSpares;
+  std::unique_ptr<RaisedCosineOptimiserKeep> raisedCosineResults;
 
  private:
   void createDialogs();
@@ -784,18 +791,3 @@ class TMain : public TForm {
 
 // The main window's form variable: set while it exists.
 inline TMain* Main = nullptr;
-
-namespace morvane::mainwindow {
-// The tables of the window, one per panel, in the order the constructor builds them.
-std::vector<ControlRow> FrameRows();
-std::vector<ControlRow> SelectionRows();
-std::vector<ControlRow> FilterAttributeRows();
-std::vector<ControlRow> DigitalRows();
-std::vector<ControlRow> ActiveRows();
-std::vector<ControlRow> SwitchedCapRows();
-std::vector<ControlRow> PassiveRows();
-std::vector<ControlRow> TransmissionLineRows();
-std::vector<ControlRow> TerminationRows();
-std::vector<ControlRow> DataBoxRows();
-std::vector<ControlRow> CustomRows();
-}  // namespace morvane::mainwindow

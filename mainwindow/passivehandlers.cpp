@@ -33,6 +33,7 @@ namespace {
 constexpr long double kPerFoot = 3.2808398950131231941L;  // 1 / 0.3048
 constexpr long double kFoot = 0.3048L;
 
+// A hook a test installs (none otherwise), read by the line handlers of the one window.
 std::function<void()>& lineCircuitsCommand() {
   static std::function<void()> f;
   return f;

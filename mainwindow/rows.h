@@ -8,6 +8,7 @@
 
 #include "gui/formbuilder.h"
 #include "mainwindow/main.h"
+#include "mainwindow/panels.h"
 
 namespace morvane::mainwindow {
 

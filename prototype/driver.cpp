@@ -86,9 +86,10 @@ void extractZeros(const DesignControlState& controls) {
 
 // The raised cosine from its tables, then the common tail and final steps. Out of line, so
 // that the rest of the driver, which the prototype searches nest, keeps its frame.
-[[gnu::noinline]] void synthesizeRaisedCosine(const DesignControlState& controls, const GeneratorPair& pair) {
+[[gnu::noinline]] void synthesizeRaisedCosine(const DesignControlState& controls, const GeneratorPair& pair,
+                                              PrototypeSearchContext* search) {
   if (!BuildRaisedCosinePrototype(controls)) return;
-  if (RunPrototypeTail(controls, pair) == TailEnd::returnNow) return;
+  if (RunPrototypeTail(controls, pair, search) == TailEnd::returnNow) return;
   finish(controls);
 }
 
@@ -170,7 +171,7 @@ void SynthesizePrototype(const DesignControlState& controls) {
   SynthesizePrototype(controls, GeneratorPair{sourceResistance, loadResistance});
 }
 
-void SynthesizePrototype(const DesignControlState& controls, const GeneratorPair& pair) {
+void SynthesizePrototype(const DesignControlState& controls, const GeneratorPair& pair, PrototypeSearchContext* search) {
   if (protoFunction.valid) {
     protoCompanion.valid = 1;
     return;
@@ -181,12 +182,12 @@ void SynthesizePrototype(const DesignControlState& controls, const GeneratorPair
     return;
   }
   if (filterType == filterTypeCode(FilterType::RaisedCosine)) {
-    synthesizeRaisedCosine(controls, pair);
+    synthesizeRaisedCosine(controls, pair, search);
     return;
   }
   bool proceed = true;
   if (!BuildDelayFamilyPrototype(filterType, proceed, controls)) ConvertClassicalPrototype();
   if (!proceed) return;
-  if (RunPrototypeTail(controls, pair) == TailEnd::returnNow) return;
+  if (RunPrototypeTail(controls, pair, search) == TailEnd::returnNow) return;
   finish(controls);
 }

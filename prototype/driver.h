@@ -35,6 +35,10 @@ void SequenceProtoZeros(const DesignControlState& controls);
 
 // The prototype for `controls`; the searches of its tail rebuild every trial through the
 // assembly for `pair`, the generator pair the running build validates its design for (the
-// form without one: the design's pair as the synthesis begins).
-void SynthesizePrototype(const DesignControlState& controls, const GeneratorPair& pair);
+// form without one: the design's pair as the synthesis begins), with `search`, the context
+// of the searches a nested rebuild goes on with (null: the tail makes one,
+// prototype/searches.h).
+struct PrototypeSearchContext;
+void SynthesizePrototype(const DesignControlState& controls, const GeneratorPair& pair,
+                         PrototypeSearchContext* search = nullptr);
 void SynthesizePrototype(const DesignControlState& controls);

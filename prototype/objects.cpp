@@ -3,6 +3,8 @@
 #include <utility>
 
 namespace {
+// Installed once by the program (or a test) at start-up: the hook by which this folder
+// reaches the assembly above it.
 PrototypeAssembly& assembly() {
   static PrototypeAssembly installed;
   return installed;
@@ -23,8 +25,9 @@ void ResetPrototypeObjects() {
 
 void SetPrototypeAssembly(PrototypeAssembly installed) { assembly() = std::move(installed); }
 
-void EnsurePrototypeThroughAssembly(const DesignControlState& controls, const GeneratorPair& pair) {
-  if (assembly().ensurePrototype) assembly().ensurePrototype(controls, pair);
+void EnsurePrototypeThroughAssembly(const DesignControlState& controls, const GeneratorPair& pair,
+                                    PrototypeSearchContext* search) {
+  if (assembly().ensurePrototype) assembly().ensurePrototype(controls, pair, search);
 }
 
 void BuildClassicalPrototypeThroughAssembly(const DesignControlState& controls, const GeneratorPair& pair) {

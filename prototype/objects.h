@@ -36,13 +36,16 @@ void ResetPrototypeObjects();
 // the prototype through it. It installs its two entry points here at start-up; until then
 // the calls do nothing. A nested rebuild gets the controls and the generator pair of the
 // build that started the search: one build reads the main window once, however deep its
-// searches nest, and validates every trial for the ends it was asked for.
+// searches nest, and validates every trial for the ends it was asked for; and it gets the
+// context of that build's searches (prototype/searches.h), to go on with them.
+struct PrototypeSearchContext;
 struct PrototypeAssembly {
-  std::function<void(const DesignControlState&, const GeneratorPair&)> ensurePrototype;
+  std::function<void(const DesignControlState&, const GeneratorPair&, PrototypeSearchContext*)> ensurePrototype;
   std::function<void(const DesignControlState&, const GeneratorPair&)> buildClassicalPrototype;
 };
 void SetPrototypeAssembly(PrototypeAssembly assembly);
-void EnsurePrototypeThroughAssembly(const DesignControlState& controls, const GeneratorPair& pair);
+void EnsurePrototypeThroughAssembly(const DesignControlState& controls, const GeneratorPair& pair,
+                                    PrototypeSearchContext* search);
 void BuildClassicalPrototypeThroughAssembly(const DesignControlState& controls, const GeneratorPair& pair);
 
 // The neutral rational function 1/1: display digits 4, a default param, not valid.

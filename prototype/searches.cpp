@@ -15,9 +15,6 @@ namespace {
 constexpr long double searchStep = 1e-4L;
 constexpr long double warningThreshold = 0.1L;
 
-PrototypeSearchState state;
-SearchLimits limits;
-
 void warnFailed() {
   morvane::ShowNotice("Warning!", "Algorithm Failed to Compute Correctly", std::string("Results May Be Inaccurate"));
 }
@@ -48,7 +45,7 @@ void restoreStopBand() {
 }
 
 // The whole search back at rest after a nested rebuild came back invalid.
-void restAfterFailure() {
+void restAfterFailure(PrototypeSearchState& state) {
   const bool factorSearch = state.stopBandFactorSet || state.factorSearchCount != 0 || state.cutOffLevel != 0.0;
   state.searchStage = 0;
   state.stopBandFactorSet = false;
@@ -67,19 +64,20 @@ void restAfterFailure() {
 
 // Rebuilds the prototype for the trial values now in force; false when it came back
 // invalid (the search is then at rest and the caller returns at once).
-bool rebuildNested(const DesignControlState& controls, const GeneratorPair& pair) {
+bool rebuildNested(const DesignControlState& controls, const GeneratorPair& pair, PrototypeSearchContext& search) {
+  PrototypeSearchState& state = search.state;
   ++state.depth;
   state.deepest = MaxInt(state.deepest, state.depth);
-  EnsurePrototypeThroughAssembly(controls, pair);
+  EnsurePrototypeThroughAssembly(controls, pair, &search);
   --state.depth;
   if (protoFunction.valid) return true;
-  restAfterFailure();
+  restAfterFailure(state);
   return false;
 }
 
 // Scales protoFunction (and classicalProto) in frequency until |H(j)| is the entered
 // cut-off attenuation. False when it failed (box shown, protoFunction invalid).
-[[gnu::noinline]] bool placeCutOff(bool limitedSteps) {
+[[gnu::noinline]] bool placeCutOff(bool limitedSteps, const SearchLimits& limits) {
   cutOffScale = 1.0L;
   const long double t = Pow10L(static_cast<long double>(enteredCutOffAtten) / 20.0L);
   long double v = Abs(protoFunction.valueAt(complexJ));
@@ -117,14 +115,15 @@ bool attenuationSearchApplies() {
   return filterType >= filterTypeCode(FilterType::Hourglass) && stopBandByAtten && filterType <= (stopBandRatioSolved ? filterTypeCode(FilterType::Hourglass) : filterTypeCode(FilterType::Elliptic));
 }
 
-[[gnu::noinline]] void copyTrial() { state.factorTrial = protoFunction; }
+[[gnu::noinline]] void copyTrial(PrototypeSearchState& state) { state.factorTrial = protoFunction; }
 
-[[gnu::noinline]] long double trialLevel(long double f) {
+[[gnu::noinline]] long double trialLevel(PrototypeSearchState& state, long double f) {
   scaleToUnitDc(state.factorTrial, f);
   return magnitudeDb(state.factorTrial, 1.0L);
 }
 
-[[gnu::noinline]] void finishFactorSearch(const DesignControlState& controls, const GeneratorPair& pair) {
+[[gnu::noinline]] void finishFactorSearch(const DesignControlState& controls, const GeneratorPair& pair,
+                                          PrototypeSearchState& state) {
   morvane::ShowBusy(false);
   state.stopBandFactorSet = false;
   state.cutOffLevel = 0.0;
@@ -139,7 +138,7 @@ bool attenuationSearchApplies() {
   protoFunction = Normalized(state.factorTrial);
 }
 
-void giveUpFactorSearch() {
+void giveUpFactorSearch(PrototypeSearchState& state) {
   morvane::ShowBusy(false);
   state.stopBandFactorSet = false;
   if (AbsL(static_cast<long double>(enteredCutOffAtten) - state.cutOffLevel) > warningThreshold) warnFailed();
@@ -152,24 +151,26 @@ void giveUpFactorSearch() {
 enum class StepEnd { measure, finalSteps, returnNow };
 
 // One call's share of the secant iteration on F for 20 log10 |H_F(jF)| = A.
-StepEnd factorSearch(long double tol, const DesignControlState& controls, const GeneratorPair& pair) {
+StepEnd factorSearch(long double tol, const DesignControlState& controls, const GeneratorPair& pair,
+                     PrototypeSearchContext& search) {
+  PrototypeSearchState& state = search.state;
   if (filterType == filterTypeCode(FilterType::Hourglass) || filterType == filterTypeCode(FilterType::Elliptic)) morvane::ShowBusy(true);
   if (!state.stopBandFactorSet) {
     // A search that finishes at its first test takes this design's own prototype.
     state.stopBandFactor = 1.0;
     state.stopBandFactorSet = true;
-    copyTrial();
+    copyTrial(state);
   }
   const long double a = enteredCutOffAtten;
   for (;;) {
     if (AbsL(a - state.cutOffLevel) <= tol) {
-      finishFactorSearch(controls, pair);
+      finishFactorSearch(controls, pair, state);
       return StepEnd::measure;
     }
     ++state.factorSearchCount;
-    copyTrial();
-    if (state.factorSearchCount > limits.searchPasses) {
-      giveUpFactorSearch();
+    copyTrial(state);
+    if (state.factorSearchCount > search.limits.searchPasses) {
+      giveUpFactorSearch(state);
       return StepEnd::finalSteps;
     }
     const long double f = state.stopBandFactor;
@@ -179,15 +180,15 @@ StepEnd factorSearch(long double tol, const DesignControlState& controls, const 
         state.searchStage = 1;
         protoFunction.valid = 0;
         classicalProto.valid = 0;
-        return rebuildNested(controls, pair) ? StepEnd::finalSteps : StepEnd::returnNow;
+        return rebuildNested(controls, pair, search) ? StepEnd::finalSteps : StepEnd::returnNow;
       case 1:
-        state.cutOffLevel = static_cast<double>(trialLevel(f));
+        state.cutOffLevel = static_cast<double>(trialLevel(state, f));
         stretchStopBand(f + searchStep);
         state.searchStage = 2;
         classicalProto.valid = 0;
-        return rebuildNested(controls, pair) ? StepEnd::finalSteps : StepEnd::returnNow;
+        return rebuildNested(controls, pair, search) ? StepEnd::finalSteps : StepEnd::returnNow;
       default: {
-        state.cutOffLevelStepped = static_cast<double>(trialLevel(f + searchStep));
+        state.cutOffLevelStepped = static_cast<double>(trialLevel(state, f + searchStep));
         const long double g =
             filterType == filterTypeCode(FilterType::Elliptic) && state.factorSearchCount < 5 && AbsL(static_cast<long double>(passBandAtten)) < 0.9L
                 ? 0.2L
@@ -205,13 +206,15 @@ StepEnd factorSearch(long double tol, const DesignControlState& controls, const 
   level = magnitudeDb(protoFunction, ratio / cutOffScale);
 }
 
-void resetRatioSearch() {
+void resetRatioSearch(PrototypeSearchState& state) {
   state.ratioExponent = state.ratioExponentStepped = state.stopLevel = 0.0L;
   state.ratioSearchCount = 0;
 }
 
 // One call's share of the secant iteration on x = log10(R - 1) for attenuation(R) = A.
-TailEnd attenuationSearch(long double tol, const DesignControlState& controls, const GeneratorPair& pair) {
+TailEnd attenuationSearch(long double tol, const DesignControlState& controls, const GeneratorPair& pair,
+                          PrototypeSearchContext& search) {
+  PrototypeSearchState& state = search.state;
   if (filterType == filterTypeCode(FilterType::Hourglass) && !standardCutOff) standardCutOff = 1;
   stopBandSearchActive = 1;
   morvane::ShowBusy(true);
@@ -220,24 +223,24 @@ TailEnd attenuationSearch(long double tol, const DesignControlState& controls, c
     if (AbsL(static_cast<long double>(stopBandAttenReached) - a) <= tol) {
       stopBandAttenReached = stopBandAtten;
       morvane::ShowBusy(false);
-      resetRatioSearch();
+      resetRatioSearch(state);
       stopBandRatio = stopBandRatioEntered;
       stopBandSearchActive = 0;
       state.searchStage = 0;
       protoFunction.normalize();
       if (filterType == filterTypeCode(FilterType::Hourglass) && standardCutOff && !controls.standardCutChecked) {
         standardCutOff = 0;
-        if (!placeCutOff(true)) return TailEnd::returnNow;
+        if (!placeCutOff(true, search.limits)) return TailEnd::returnNow;
       }
       return TailEnd::finalSteps;
     }
     ++state.ratioSearchCount;
-    if (state.ratioSearchCount > limits.searchPasses) {
+    if (state.ratioSearchCount > search.limits.searchPasses) {
       // The attenuation reached stays that of the finished prototype, as measured in
       // this call (the level of a first trial is no attenuation).
       morvane::ShowBusy(false);
       const long double reached = stopBandAttenReached;
-      resetRatioSearch();
+      resetRatioSearch(state);
       if (AbsL(reached - a) > warningThreshold) warnFailed();
       state.searchStage = 0;
       stopBandSearchActive = 0;
@@ -252,10 +255,10 @@ TailEnd attenuationSearch(long double tol, const DesignControlState& controls, c
         stopBandRatio = stopBandRatioFound;
         protoFunction.valid = 0;
         classicalProto.valid = 0;
-        if (!rebuildNested(controls, pair)) return TailEnd::returnNow;
+        if (!rebuildNested(controls, pair, search)) return TailEnd::returnNow;
         morvane::ShowBusy(false);
         stopBandRatio = stopBandRatioEntered;
-        resetRatioSearch();
+        resetRatioSearch(state);
         return TailEnd::returnNow;
       case 1:
         measureTrialAt(state.stopLevel, stopBandRatioFound);
@@ -263,7 +266,7 @@ TailEnd attenuationSearch(long double tol, const DesignControlState& controls, c
         stopBandRatio = Pow10L(state.ratioExponentStepped) + 1.0L;
         classicalProto.valid = 0;
         protoFunction.valid = 0;
-        return rebuildNested(controls, pair) ? TailEnd::finalSteps : TailEnd::returnNow;
+        return rebuildNested(controls, pair, search) ? TailEnd::finalSteps : TailEnd::returnNow;
       default: {
         measureTrialAt(state.stopLevelStepped, Pow10L(state.ratioExponentStepped) + 1.0L);
         long double step = -searchStep * (a - static_cast<long double>(stopBandAttenReached)) /
@@ -285,19 +288,30 @@ void MeasureStopBandAttenuation() {
   stopBandAttenReached = static_cast<double>(AbsL(20.0L * Log10L(m)));
 }
 
-TailEnd RunPrototypeTail(const DesignControlState& controls, const GeneratorPair& pair) {
+namespace {
+
+TailEnd runTail(const DesignControlState& controls, const GeneratorPair& pair, PrototypeSearchContext& search) {
   const long double tol = StopBandSearchTolerance(protoFunction.denominator.degree);
-  if (placementApplies() && !placeCutOff(false)) return TailEnd::returnNow;
+  if (placementApplies() && !placeCutOff(false, search.limits)) return TailEnd::returnNow;
   if (factorSearchApplies()) {
-    const StepEnd end = factorSearch(tol, controls, pair);
+    const StepEnd end = factorSearch(tol, controls, pair, search);
     if (end == StepEnd::returnNow) return TailEnd::returnNow;
     if (end == StepEnd::finalSteps) return TailEnd::finalSteps;
   }
   MeasureStopBandAttenuation();
-  if (attenuationSearchApplies()) return attenuationSearch(tol, controls, pair);
+  if (attenuationSearchApplies()) return attenuationSearch(tol, controls, pair, search);
   return TailEnd::finalSteps;
 }
 
-const PrototypeSearchState& SearchState() { return state; }
-void ResetSearchState() { state = PrototypeSearchState{}; }
-SearchLimits& SearchPassLimits() { return limits; }
+// The outermost tail of a build owns the context of its searches. Out of line, so that the
+// context (a trial prototype among it) is in this one frame, not in every nested one.
+[[gnu::noinline]] TailEnd runOutermostTail(const DesignControlState& controls, const GeneratorPair& pair) {
+  PrototypeSearchContext search;
+  return runTail(controls, pair, search);
+}
+
+}  // namespace
+
+TailEnd RunPrototypeTail(const DesignControlState& controls, const GeneratorPair& pair, PrototypeSearchContext* search) {
+  return search != nullptr ? runTail(controls, pair, *search) : runOutermostTail(controls, pair);
+}

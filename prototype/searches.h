@@ -6,7 +6,8 @@
 // The two searches need a fresh characteristic function for every trial value. They mark
 // the prototype invalid and rebuild it through the assembly's EnsurePrototype, which runs
 // the builder and this driver again, nested inside the running call; their progress lives
-// in the state below, which survives from one nested call to the next. A search of k
+// in the search context below, which the outermost call owns and hands to every nested
+// one, so that it survives from one nested call to the next. A search of k
 // secant steps nests about 2k + 1 calls; its pass limit of 62 bounds the depth at about
 // forty. No large temporary of the tail stays open across a nested call (they live in
 // helpers that have returned), so the depth needs little stack.
@@ -26,14 +27,19 @@ enum class TailEnd {
   returnNow,   // return from the driver at once (failure, or nested calls finished)
 };
 
+struct PrototypeSearchContext;
+
 // The nested rebuilds are given `controls` and `pair`, the generator pair the running build
-// validates its design for.
-TailEnd RunPrototypeTail(const DesignControlState& controls, const GeneratorPair& pair);
+// validates its design for, and the search context: `search` as given, or, when it is null
+// (the outermost call of a build), one of the call's own.
+TailEnd RunPrototypeTail(const DesignControlState& controls, const GeneratorPair& pair,
+                         PrototypeSearchContext* search);
 
 // The stop-band attenuation reached, from |H| at the stop-band edge.
 void MeasureStopBandAttenuation();
 
-// The search state; between designs it is at rest (stage 0, counts and levels 0).
+// The progress of the searches; when a build ends it is at rest (stage 0, counts and
+// levels 0).
 struct PrototypeSearchState {
   int searchStage = 0;
   double stopBandFactor = 0.0;
@@ -51,12 +57,9 @@ struct PrototypeSearchState {
   int deepest = 0;
   // The factor search's copy of its latest trial prototype, taken at each pass (and at the
   // search's start, so that a search that finishes at once takes this design's own);
-  // left as the last search had it between designs.
+  // left as the last search had it when the build ends.
   poly2l factorTrial;
 };
-const PrototypeSearchState& SearchState();
-// Everything back to the program-start state (tests).
-void ResetSearchState();
 
 // The pass limits of the searches and the cut-off placements (tests lower them to force
 // the failure paths).
@@ -65,4 +68,11 @@ struct SearchLimits {
   int placementPasses = 10000;
   int placementBound = 20000;
 };
-SearchLimits& SearchPassLimits();
+
+// What the nested calls of one build share: the searches' progress and their limits. A
+// caller that gives one to the build (a test that sets the limits or reads the progress)
+// holds it; otherwise the build's outermost tail makes one.
+struct PrototypeSearchContext {
+  PrototypeSearchState state;
+  SearchLimits limits;
+};

@@ -6,6 +6,7 @@
 
 namespace {
 
+// Installed by the main window at its creation: the one list of the program's windows.
 RepaintList& installedList() {
   static RepaintList list;
   return list;

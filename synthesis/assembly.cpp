@@ -356,7 +356,7 @@ void EnsurePrototype(const DesignControlState& controls) {
   EnsurePrototype(controls, GeneratorPair{sourceResistance, loadResistance});
 }
 
-void EnsurePrototype(const DesignControlState& controls, const GeneratorPair& pair) {
+void EnsurePrototype(const DesignControlState& controls, const GeneratorPair& pair, PrototypeSearchContext* search) {
   cutOffScale = 1.0L;
   if (protoFunction.valid && protoCompanion.valid) return;
   // A kept prototype keeps its reference frequency while its companion is taken again.
@@ -381,7 +381,7 @@ void EnsurePrototype(const DesignControlState& controls, const GeneratorPair& pa
       rippleFactor = classicalProtoAsBuilt.rippleFactor;
       evenOrderShift = classicalProtoAsBuilt.evenOrderShift;
     }
-    SynthesizePrototype(controls, pair);
+    SynthesizePrototype(controls, pair, search);
     // The data-transmission forms of the raised cosine move the tabulated poles.
     if (filterType == filterTypeCode(FilterType::RaisedCosine) && protoFunction.valid) OptimizeRaisedCosinePrototype(controls);
     return;
@@ -390,7 +390,9 @@ void EnsurePrototype(const DesignControlState& controls, const GeneratorPair& pa
 }
 
 void InstallPrototypeAssembly() {
-  SetPrototypeAssembly({[](const DesignControlState& controls, const GeneratorPair& pair) { EnsurePrototype(controls, pair); },
+  SetPrototypeAssembly({[](const DesignControlState& controls, const GeneratorPair& pair, PrototypeSearchContext* search) {
+                          EnsurePrototype(controls, pair, search);
+                        },
                         [](const DesignControlState& controls, const GeneratorPair& pair) {
                           BuildClassicalPrototype(controls, pair);
                         }});

@@ -11,6 +11,7 @@
 #include "app/generatorpair.h"
 
 struct DesignControlState;
+struct PrototypeSearchContext;
 
 // cutOffScale back to 1; nothing more while the prototype and its companion are valid;
 // otherwise the classical builder and, when it succeeded, the driver. Both read the main
@@ -18,8 +19,11 @@ struct DesignControlState;
 // computation began, and the generator pair from `pair` alone: the pair the design is
 // validated for and the elliptic function's record captures the load of, in every nested
 // rebuild of the searches too (a build between other ends than the design's states them).
-// The forms without a pair take the design's, as the build begins.
-void EnsurePrototype(const DesignControlState& controls, const GeneratorPair& pair);
+// The forms without a pair take the design's, as the build begins. `search` is the context
+// of the searches that a nested rebuild goes on with, or one a caller holds to set their
+// limits or read their progress (null: the build makes its own, prototype/searches.h).
+void EnsurePrototype(const DesignControlState& controls, const GeneratorPair& pair,
+                     PrototypeSearchContext* search = nullptr);
 void BuildClassicalPrototype(const DesignControlState& controls, const GeneratorPair& pair);
 void EnsurePrototype(const DesignControlState& controls);
 void BuildClassicalPrototype(const DesignControlState& controls);

@@ -21,6 +21,7 @@
 
 namespace {
 
+// Installed once by the main window: the one taps edit the design shows.
 std::function<void(bool, const std::string&)>& TapCountWriter() {
   static std::function<void(bool, const std::string&)> writer;
   return writer;

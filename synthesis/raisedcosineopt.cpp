@@ -2,8 +2,6 @@
 
 #include <array>
 #include <cmath>
-#include <map>
-#include <tuple>
 
 #include "app/designparam.h"
 #include "app/designvalues.h"
@@ -112,17 +110,13 @@ class Optimiser {
   long double best_ = 0.0L;
 };
 
-struct KeptResult {
-  polyl numerator, denominator;
-  double frequencyScale;
-};
-using CacheKey = std::tuple<bool, int, int, int, double>;
-std::map<CacheKey, KeptResult>& keptResults() {
-  static std::map<CacheKey, KeptResult> kept;
-  return kept;
-}
-
 }  // namespace
+
+const RaisedCosineOptimiserKeep::Found* RaisedCosineOptimiserKeep::find(const Key& key) const {
+  if (!ResultKeepingOn()) return nullptr;
+  const auto found = found_.find(key);
+  return found == found_.end() ? nullptr : &found->second;
+}
 
 long double SymbolSpacedEnergy(std::span<const long double> y, int spacing, int mode) {
   const int last = static_cast<int>(y.size()) - 1;
@@ -181,18 +175,17 @@ long double ComputeIntersymbolError(const polyml& sections, int mode) {
   const int mode = DataTransmissionMode(controls.dataTransmission1.checked, controls.dataTransmission2.checked,
                                         controls.dataTransmission3.checked);
   if (mode == 0 || filterOrder <= 1) return;
-  const CacheKey key{controls.rootRaised.checked, controls.cosineAlphaItem, filterOrder, mode,
-                     protoFunction.design.frequencyScale};
-  auto& kept = keptResults();
-  if (const auto found = kept.find(key); ResultKeepingOn() && found != kept.end()) {
-    protoFunction.numerator = found->second.numerator;
-    protoFunction.denominator = found->second.denominator;
-    protoFunction.design.frequencyScale = found->second.frequencyScale;
+  RaisedCosineOptimiserKeep* const keep = controls.raisedCosineResults;
+  const RaisedCosineOptimiserKeep::Key key{controls.rootRaised.checked, controls.cosineAlphaItem, filterOrder, mode,
+                                           protoFunction.design.frequencyScale};
+  if (const auto* found = keep != nullptr ? keep->find(key) : nullptr) {
+    protoFunction.numerator = found->numerator;
+    protoFunction.denominator = found->denominator;
+    protoFunction.design.frequencyScale = found->frequencyScale;
   } else {
     protoFunction = OptimizeIntersymbolPoles(protoFunction, mode);
-    kept[key] = {protoFunction.numerator, protoFunction.denominator, protoFunction.design.frequencyScale};
+    if (keep != nullptr)
+      keep->keep(key, {protoFunction.numerator, protoFunction.denominator, protoFunction.design.frequencyScale});
   }
   protoCompanion = protoFunction;
 }
-
-void ClearRaisedCosineOptimiserCache() { keptResults().clear(); }

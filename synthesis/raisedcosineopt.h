@@ -11,7 +11,9 @@
 // first, so equal sets give equal values; it is not re-entrant.
 
 #include <functional>
+#include <map>
 #include <span>
+#include <tuple>
 
 #include "poly/poly2l.h"
 #include "poly/polyml.h"
@@ -45,12 +47,32 @@ using IntersymbolPassObserver = std::function<void(int objective, int pass)>;
 // hourglass while it runs.
 poly2l OptimizeIntersymbolPoles(poly2l start, int mode, const IntersymbolPassObserver& observer = {});
 
+// The optimised prototypes found, by what the optimiser starts from: the root-raised box,
+// the roll-off item, the order, the mode and the incoming frequency scale. Held by a caller
+// that builds the same design again: every keystroke of a data-transmission design
+// rebuilds its prototype, and one optimisation takes hundreds of impulse responses. The
+// main window holds the one its builds share and hands it to them in the snapshot of its
+// controls.
+class RaisedCosineOptimiserKeep {
+ public:
+  using Key = std::tuple<bool, int, int, int, double>;
+  struct Found {
+    polyl numerator, denominator;
+    double frequencyScale = 1.0;
+  };
+  // Null when nothing is kept for `key`, or while result keeping is off.
+  const Found* find(const Key& key) const;
+  void keep(const Key& key, Found found) { found_[key] = std::move(found); }
+  void clear() { found_.clear(); }
+
+ private:
+  std::map<Key, Found> found_;
+};
+
 // Reads the data-transmission boxes and the roll-off item of `controls` (the snapshot of
-// the build that asks) and the order; in a
-// data-transmission mode and from order 2, replaces protoFunction by its optimised form
-// and protoCompanion by a whole copy of it. Results are kept for the run by (roll-off
-// item, order, mode, incoming frequency scale), so a rebuild of the same design costs a
-// lookup and gives the same bits.
+// the build that asks) and the order; in a data-transmission mode and from order 2,
+// replaces protoFunction by its optimised form and protoCompanion by a whole copy of it.
+// With the keep the snapshot carries, a result it holds for these inputs is taken again
+// (the same bits, at the cost of a lookup) and a new one is put in it; without one (null),
+// the optimiser runs.
 void OptimizeRaisedCosinePrototype(const DesignControlState& controls);
-// Forgets the kept results.
-void ClearRaisedCosineOptimiserCache();

@@ -68,14 +68,18 @@ TEST_F(ControlReader, ReadsWhatTheWindowShows) {
   EXPECT_EQ(s.magnitudeRows[1][1], "-40");
 }
 
+// The window's keeps go with it: its builds get its raised-cosine results, later ones none.
 TEST_F(ControlReader, AClosedWindowLeavesTheStartStates) {
   Main->OrderHi->setText("7");
   EXPECT_EQ(CurrentDesignControls().orderHiText, "7");
+  ASSERT_NE(Main->raisedCosineResults, nullptr);
+  EXPECT_EQ(CurrentDesignControls().raisedCosineResults, Main->raisedCosineResults.get());
   delete Main;
   Main = nullptr;
   const DesignControlState start;
   EXPECT_EQ(CurrentDesignControls().orderHiText, start.orderHiText);
   EXPECT_EQ(CurrentDesignControls().filterTypeText, start.filterTypeText);
+  EXPECT_EQ(CurrentDesignControls().raisedCosineResults, nullptr);
 }
 
 // The result windows reach the main window's memos and re-runs only while it exists.

@@ -338,6 +338,34 @@ TEST_F(FilterEntry, AZeroEntryIsStoredAndReRunsNoWindow) {
   EXPECT_EQ(realTimeUpdates, 1);
 }
 
+// An unreadable text is refused once for the window that shows it: a window made anew
+// refuses the text its predecessor refused, and re-runs the windows once the edit reads.
+TEST_F(FilterEntry, AWindowMadeAnewRefusesTheTextItsPredecessorRefused) {
+  const auto keystrokes = [this] {
+    setClass(0);
+    realTimeUpdates = 1;
+    type(m->F1, "3,");
+    type(m->F1, "3,");
+  };
+  keystrokes();
+  ASSERT_EQ(morvane::ErrorBoxReports().size(), 1u);
+  // Updates off while the windows change: a re-run there reads every edit, which forgets a
+  // refusal in any case.
+  realTimeUpdates = 0;
+  delete Main;
+  Main = nullptr;
+  Application->CreateForm(Main);
+  ASSERT_NE(Main, nullptr);
+  m = Main;
+  SetOpenWindowsRerun([this](bool) { ++calls["RefreshOpenWindows"]; });
+  forget();
+  keystrokes();
+  EXPECT_EQ(morvane::ErrorBoxReports().size(), 2u);
+  EXPECT_EQ(calls["RefreshOpenWindows"], 0);
+  type(m->F1, "2");
+  EXPECT_EQ(calls["RefreshOpenWindows"], 1);
+}
+
 TEST_F(FilterEntry, StopBandEntries) {
   setClass(0);
   setStopBand(2);

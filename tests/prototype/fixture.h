@@ -24,7 +24,9 @@ class PrototypeFixture : public ::testing::Test {
     ResetPrototypeObjects();
     morvane::ClearErrorBoxReports();
     SetDesignControlReader([this] { return controls; });
-    SetPrototypeAssembly({[](const DesignControlState& shown, const GeneratorPair& pair) { SynthesizePrototype(shown, pair); },
+    SetPrototypeAssembly({[](const DesignControlState& shown, const GeneratorPair& pair, PrototypeSearchContext* search) {
+                            SynthesizePrototype(shown, pair, search);
+                          },
                           [](const DesignControlState&, const GeneratorPair&) {
                             if (filterType == 2) BuildButterworthPrototype();
                             if (filterType == 3) BuildChebyshevIPrototype();

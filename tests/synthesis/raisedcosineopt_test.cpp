@@ -15,6 +15,7 @@
 #include "poly/partialfractions.h"
 #include "poly/poly2l.h"
 #include "poly/polyml.h"
+#include "poly/recentresults.h"
 #include "poly/rootl.h"
 #include "prototype/objects.h"
 #include "prototype/raisedcosine.h"
@@ -153,7 +154,6 @@ class RaisedCosineOptimiser : public ::testing::Test {
   void SetUp() override {
     ResetDesignValues();
     ResetPrototypeObjects();
-    ClearRaisedCosineOptimiserCache();
     morvane::ClearErrorBoxReports();
     SetDesignControlReader([this] { return controls; });
   }
@@ -217,14 +217,16 @@ TEST_F(RaisedCosineOptimiser, SmallMeasureComesBackUnchanged) {
   }
 }
 
-// Through the assembly: the companion is a whole copy, a kept result is the same bits,
-// and order 1 never reaches the optimiser.
+// Through the assembly: the companion is a whole copy, a result the keep holds is the same
+// bits, and order 1 never reaches the optimiser.
 TEST_F(RaisedCosineOptimiser, AssemblyRunsItOnceAndKeepsTheResult) {
   InstallPrototypeAssembly();
+  RaisedCosineOptimiserKeep keep;
   filterType = 10;
   filterOrder = 6;
   controls.cosineAlphaItem = 1;
   controls.dataTransmission2.checked = true;
+  controls.raisedCosineResults = &keep;
   EnsurePrototype(CurrentDesignControls());
   ASSERT_EQ(protoFunction.valid, 1);
   ASSERT_EQ(protoCompanion.valid, 1);
@@ -245,13 +247,60 @@ TEST_F(RaisedCosineOptimiser, AssemblyRunsItOnceAndKeepsTheResult) {
   EXPECT_TRUE(sameCoefficients(protoFunction.numerator, fresh.numerator));
   EXPECT_TRUE(sameCoefficients(protoFunction.denominator, fresh.denominator));
 
-  ClearRaisedCosineOptimiserCache();
+  keep.clear();
   protoFunction.valid = 0;
   filterOrder = 1;
   busy.states.clear();
   EnsurePrototype(CurrentDesignControls());
   EXPECT_TRUE(busy.states.empty());
   EXPECT_EQ(protoFunction.denominator.degree, 1);
+  SetPrototypeAssembly({});
+}
+
+// A keep hands out only what was put in it: a second holder, a cleared one, no holder, and
+// result keeping off each run the optimiser again, to the same bits; and what the keep
+// holds for one mode is not handed to another.
+TEST_F(RaisedCosineOptimiser, EachKeepHandsOutOnlyItsOwnResults) {
+  InstallPrototypeAssembly();
+  filterType = 10;
+  filterOrder = 5;
+  controls.cosineAlphaItem = 2;
+  controls.dataTransmission3.checked = true;
+  RaisedCosineOptimiserKeep first, second;
+  const auto build = [&](RaisedCosineOptimiserKeep* keep) {
+    controls.raisedCosineResults = keep;
+    protoFunction.valid = protoCompanion.valid = 0;
+    busy.states.clear();
+    EnsurePrototype(CurrentDesignControls());
+    EXPECT_EQ(protoFunction.valid, 1);
+    return !busy.states.empty();  // whether the optimiser ran
+  };
+  ASSERT_TRUE(build(&first));
+  const poly2l optimised = protoFunction;
+  const auto expectOptimised = [&](const char* what) {
+    EXPECT_TRUE(sameCoefficients(protoFunction.numerator, optimised.numerator)) << what;
+    EXPECT_TRUE(sameCoefficients(protoFunction.denominator, optimised.denominator)) << what;
+    EXPECT_EQ(protoFunction.design.frequencyScale, optimised.design.frequencyScale) << what;
+  };
+  EXPECT_FALSE(build(&first));
+  expectOptimised("kept");
+  EXPECT_TRUE(build(&second));
+  expectOptimised("second holder");
+  EXPECT_TRUE(build(nullptr));
+  expectOptimised("no holder");
+  first.clear();
+  EXPECT_TRUE(build(&first));
+  expectOptimised("cleared");
+  SetResultKeeping(false);
+  const bool ranWithKeepingOff = build(&first);
+  SetResultKeeping(true);
+  EXPECT_TRUE(ranWithKeepingOff);
+  expectOptimised("keeping off");
+
+  controls.dataTransmission3.checked = false;
+  controls.dataTransmission2.checked = true;
+  EXPECT_TRUE(build(&first));
+  EXPECT_FALSE(sameCoefficients(protoFunction.denominator, optimised.denominator));
   SetPrototypeAssembly({});
 }
 

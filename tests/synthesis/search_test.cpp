@@ -30,8 +30,7 @@ const long double minus3 = Pow10L(-3.0L / 20.0L);
 // The assembly's classical builder, for an assembly whose rebuild a test wraps.
 void BuildClassicalForPair(const DesignControlState& shown, const GeneratorPair& pair) { BuildClassicalPrototype(shown, pair); }
 
-void ExpectAtRest(const std::string& what) {
-  const PrototypeSearchState& s = SearchState();
+void ExpectAtRest(const PrototypeSearchState& s, const std::string& what) {
   EXPECT_EQ(s.searchStage, 0) << what;
   EXPECT_FALSE(s.stopBandFactorSet) << what;
   EXPECT_EQ(s.cutOffLevel, 0.0) << what;
@@ -71,8 +70,8 @@ TEST_F(SearchTest, CutOffPlacementScalesTheSolvedEllipticToTheCutOff) {
     EXPECT_TRUE(NearL(Abs(protoFunction.valueAt(complexJ)), minus3, 1e-10L)) << label;
     EXPECT_TRUE(RelL(Abs(protoFunction.valueAt(complexZero)), 1.0L, 1e-15L)) << label;
     EXPECT_TRUE(NearL(stopBandAttenReached, values[3], 1e-6L)) << label;
-    EXPECT_EQ(SearchState().deepest, 0) << label;
-    ExpectAtRest(label);
+    EXPECT_EQ(search.state.deepest, 0) << label;
+    ExpectAtRest(search.state, label);
     ++read;
   }
   EXPECT_EQ(read, 4);
@@ -113,8 +112,8 @@ TEST_F(SearchTest, FactorSearchFindsTheDirectlyComputedFactor) {
     EXPECT_TRUE(RelL(cutOffScale, Value(std::string("factor ") + c.label), 1e-5L)) << c.label;
     EXPECT_LE(AbsL(Db(1.0L) - c.cut), 1e-4L) << c.label;
     EXPECT_TRUE(RelL(Abs(protoFunction.valueAt(complexZero)), 1.0L, 1e-12L)) << c.label;
-    EXPECT_GT(SearchState().deepest, 2) << c.label;
-    ExpectAtRest(c.label);
+    EXPECT_GT(search.state.deepest, 2) << c.label;
+    ExpectAtRest(search.state, c.label);
     if (!c.zeros.empty()) {
       // The nulls of H lie at the entered ratios.
       const rootl nulls = FindRootsScaled(protoFunction.numerator);
@@ -144,9 +143,10 @@ TEST_F(SearchTest, AttenuationSearchFindsTheHourglassRatio) {
     Design(5, n, 1.5L);
     ByAttenuation(a);
     long double firstTrial = 0.0L;
-    SetPrototypeAssembly({[&firstTrial](const DesignControlState& shown, const GeneratorPair& pair) {
+    SetPrototypeAssembly({[&firstTrial](const DesignControlState& shown, const GeneratorPair& pair,
+                              PrototypeSearchContext* nested) {
                             if (firstTrial == 0.0L) firstTrial = stopBandRatio;
-                            EnsurePrototype(shown, pair);
+                            EnsurePrototype(shown, pair, nested);
                           },
                           BuildClassicalForPair});
     Rebuild();
@@ -161,7 +161,7 @@ TEST_F(SearchTest, AttenuationSearchFindsTheHourglassRatio) {
     EXPECT_LE(AbsL(-Db(evenOrderMapConstant) - a), tol) << label;
     EXPECT_TRUE(RelL(evenOrderMapConstant, values[0], tol / a)) << label;
     EXPECT_TRUE(RelL(stopBandRatioFound, values[0], 3e-4L)) << label;
-    ExpectAtRest(label);
+    ExpectAtRest(search.state, label);
     EXPECT_EQ(stopBandRatio, 1.5L) << label;
     ++read;
   }
@@ -181,7 +181,7 @@ TEST_F(SearchTest, HourglassAttenuationSearchWithACutOffPlacesItAfterwards) {
   // The search ran on the standard-cut-off designs: its edge is that of the table.
   EXPECT_TRUE(RelL(evenOrderMapConstant, Value("hatten 5_60"), 1e-4L / 60.0L));
   EXPECT_TRUE(NearL(-Db(evenOrderMapConstant / cutOffScale), 60.0L, 1e-4L));
-  ExpectAtRest("cut-off -1 dB");
+  ExpectAtRest(search.state, "cut-off -1 dB");
   EXPECT_TRUE(morvane::ErrorBoxReports().empty());
 }
 
@@ -207,7 +207,7 @@ TEST_F(SearchTest, UnreachableAttenuationEndsWithTheWarningAndThePrototypeReache
   ASSERT_TRUE(protoFunction.valid);
   EXPECT_GT(stopBandAttenReached, 0.0);
   EXPECT_TRUE(NearL(stopBandAttenReached, -Db(evenOrderMapConstant / cutOffScale), 1e-9L));
-  ExpectAtRest("500 dB");
+  ExpectAtRest(search.state, "500 dB");
 }
 
 TEST_F(SearchTest, FactorSearchPastItsPassesWarnsOnlyWhenItMissesByMoreThanATenth) {
@@ -217,7 +217,7 @@ TEST_F(SearchTest, FactorSearchPastItsPassesWarnsOnlyWhenItMissesByMoreThanATent
   } cases[] = {{3, true}, {9, false}};
   for (const Case& c : cases) {
     SetUp();
-    SearchPassLimits().searchPasses = c.passes;
+    search.limits.searchPasses = c.passes;
     Design(6, 5, 1.5L, 1.0L);
     CutOff(-3.0);
     Rebuild();
@@ -229,26 +229,26 @@ TEST_F(SearchTest, FactorSearchPastItsPassesWarnsOnlyWhenItMissesByMoreThanATent
       EXPECT_TRUE(morvane::ErrorBoxReports().empty()) << c.passes;
     }
     EXPECT_GT(AbsL(cutOffScale - Value("factor ellip_5_1_1.5_-3")), 1e-5L) << "the search did not finish";
-    ExpectAtRest("factor search of " + std::to_string(c.passes) + " passes");
+    ExpectAtRest(search.state, "factor search of " + std::to_string(c.passes) + " passes");
   }
 }
 
 TEST_F(SearchTest, CutOffPlacementPastItsPassesWarnsAndLeavesThePrototypeInvalid) {
-  SearchPassLimits().placementPasses = 5;
+  search.limits.placementPasses = 5;
   Design(6, 5, 1.5L, 0.5L);
   ByAttenuation(60.0);
   CutOff(-3.0);
   Rebuild();
   EXPECT_TRUE(OneFailureBox());
   EXPECT_FALSE(protoFunction.valid);
-  ExpectAtRest("placement");
+  ExpectAtRest(search.state, "placement");
 }
 
 // Passes that stay within 1e-6 of the target without reaching 1e-10 end at the bound,
 // silently, with the result kept.
 TEST_F(SearchTest, CutOffPlacementWithinAMillionthStopsAtItsBound) {
-  SearchPassLimits().placementPasses = 0;
-  SearchPassLimits().placementBound = 20;
+  search.limits.placementPasses = 0;
+  search.limits.placementBound = 20;
   Design(6, 5, 1.5L, 0.5L);
   ByAttenuation(60.0);
   CutOff(-0.5 + 1e-6);
@@ -267,9 +267,10 @@ TEST_F(SearchTest, FailedNestedRebuildLeavesTheResultInvalid) {
   Design(6, 5, 1.5L, 1.0L);
   CutOff(-3.0);
   int calls = 0;
-  SetPrototypeAssembly({[&calls](const DesignControlState& shown, const GeneratorPair& pair) {
+  SetPrototypeAssembly({[&calls](const DesignControlState& shown, const GeneratorPair& pair,
+                              PrototypeSearchContext* nested) {
                           const int call = ++calls;
-                          EnsurePrototype(shown, pair);
+                          EnsurePrototype(shown, pair, nested);
                           if (call == 3) {
                             morvane::ShowNotice(failedLines[0], failedLines[1], std::string(failedLines[2]));
                             protoFunction.valid = 0;
@@ -280,7 +281,7 @@ TEST_F(SearchTest, FailedNestedRebuildLeavesTheResultInvalid) {
   EXPECT_GT(calls, 3);
   EXPECT_FALSE(protoFunction.valid);
   EXPECT_TRUE(OneFailureBox());
-  ExpectAtRest("nested failure");
+  ExpectAtRest(search.state, "nested failure");
 }
 
 // With the cut-off within the tolerance of 0 dB the factor search finishes at once; the
@@ -293,7 +294,7 @@ TEST_F(SearchTest, FactorSearchAtOnceTakesThisDesignsPrototype) {
   Design(6, 7, 1.2L, 0.1L);
   CutOff(-1.0);
   Rebuild();
-  ASSERT_EQ(SearchState().factorTrial.denominator.degree, 7);
+  ASSERT_EQ(search.state.factorTrial.denominator.degree, 7);
   SetUp();
   ResetDesignValues();
   Design(6, 5, 1.5L, 1.0L);
@@ -303,6 +304,34 @@ TEST_F(SearchTest, FactorSearchAtOnceTakesThisDesignsPrototype) {
   EXPECT_EQ(cutOffScale, 1.0L);
   EXPECT_TRUE(protoref::CoefficientsNear(Normalized(protoFunction).denominator, Normalized(reference).denominator, 1e-15L));
   EXPECT_TRUE(protoref::CoefficientsNear(Normalized(protoFunction).numerator, Normalized(reference).numerator, 1e-15L));
+}
+
+// A build given no search context runs its searches in one of its own: the same prototype,
+// to the bit, as a build whose context its caller holds, and that caller's context is left
+// as the last build left it.
+TEST_F(SearchTest, ABuildWithoutAContextSearchesInItsOwn) {
+  Design(6, 5, 1.5L, 1.0L);
+  CutOff(-3.0);
+  Rebuild();
+  ASSERT_TRUE(protoFunction.valid);
+  ASSERT_GT(search.state.deepest, 2);
+  const poly2l held = protoFunction;
+  const long double heldScale = cutOffScale;
+  const int deepest = search.state.deepest;
+  protoFunction.valid = protoCompanion.valid = classicalProto.valid = 0;
+  EnsurePrototype(CurrentDesignControls());
+  ASSERT_TRUE(protoFunction.valid);
+  const auto same = [](const polyl& a, const polyl& b) {
+    if (a.degree != b.degree) return false;
+    for (int i = 0; i <= a.degree; ++i)
+      if (a.c[i] != b.c[i]) return false;
+    return true;
+  };
+  EXPECT_TRUE(same(protoFunction.numerator, held.numerator));
+  EXPECT_TRUE(same(protoFunction.denominator, held.denominator));
+  EXPECT_EQ(cutOffScale, heldScale);
+  EXPECT_EQ(search.state.deepest, deepest);
+  ExpectAtRest(search.state, "a build in a context of its own");
 }
 
 // The deepest searches of the program nest about forty calls of the driver; the frames
@@ -335,21 +364,22 @@ TEST_F(SearchTest, DeepestSearchesNeedLittleStack) {
     CutOff(-1.0);
     volatile char top = 0;
     std::uintptr_t lowest = reinterpret_cast<std::uintptr_t>(&top);
-    SetPrototypeAssembly({[&lowest](const DesignControlState& shown, const GeneratorPair& pair) {
+    SetPrototypeAssembly({[&lowest](const DesignControlState& shown, const GeneratorPair& pair,
+                              PrototypeSearchContext* nested) {
                             volatile char here = 0;
                             lowest = std::min(lowest, reinterpret_cast<std::uintptr_t>(&here));
-                            EnsurePrototype(shown, pair);
+                            EnsurePrototype(shown, pair, nested);
                           },
                           BuildClassicalForPair});
     Rebuild();
     ASSERT_TRUE(protoFunction.valid) << c.what;
     const std::uintptr_t used = reinterpret_cast<std::uintptr_t>(&top) - lowest;
-    std::printf("%s: nesting %d, stack %zu bytes down to the innermost rebuild\n", c.what, SearchState().deepest,
+    std::printf("%s: nesting %d, stack %zu bytes down to the innermost rebuild\n", c.what, search.state.deepest,
                 static_cast<size_t>(used));
-    EXPECT_GT(SearchState().deepest, 4) << c.what;
+    EXPECT_GT(search.state.deepest, 4) << c.what;
     EXPECT_LT(used, 1u << 20) << c.what;
     EXPECT_TRUE(morvane::ErrorBoxReports().empty()) << c.what;
-    ExpectAtRest(c.what);
+    ExpectAtRest(search.state, c.what);
   }
 }
 

@@ -36,8 +36,7 @@ class Fixture : public ::testing::Test {
   void SetUp() override {
     ResetDesignValues();
     ResetPrototypeObjects();
-    ResetSearchState();
-    SearchPassLimits() = SearchLimits{};
+    search = PrototypeSearchContext{};
     morvane::ClearErrorBoxReports();
     controls = DesignControlState{};
     SetDesignControlReader([this] { return controls; });
@@ -46,7 +45,6 @@ class Fixture : public ::testing::Test {
   void TearDown() override {
     ResetDesignReaders();
     SetPrototypeAssembly({});
-    SearchPassLimits() = SearchLimits{};
   }
   // A low-pass design of the type and order; the stop band by ratio, standard cut-off.
   static void Design(int type, int order, long double ratio, long double rippleDb = 0.0L) {
@@ -87,11 +85,14 @@ class Fixture : public ::testing::Test {
     lowerBandEdge = (std::sqrt(4.0 + width * width) - width) / 2.0;
     upperBandEdge = lowerBandEdge + width;
   }
-  static void Rebuild() {
+  // A build of the design in force, its searches' context the fixture's.
+  void Rebuild() {
     protoFunction.valid = protoCompanion.valid = classicalProto.valid = 0;
-    EnsurePrototype(CurrentDesignControls());
+    EnsurePrototype(CurrentDesignControls(), GeneratorPair{sourceResistance, loadResistance}, &search);
   }
   DesignControlState controls;
+  // The limits a test lowers and the progress it reads after a build.
+  PrototypeSearchContext search;
 };
 
 }  // namespace stopband
