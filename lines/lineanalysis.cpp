@@ -22,34 +22,30 @@ bool IsZero(const complexl& z) { return z.re == 0.0L && z.im == 0.0L; }
 // keep their 64 bits in registers or memory alike, so the bits stay).
 bool General(const complexl& z) { return z.re != 0.0L && z.im != 0.0L; }
 [[gnu::always_inline]] inline complexl Mul(const complexl& x, const complexl& y) {
-  if (General(x) && General(y)) return complexl(x.re * y.re - x.im * y.im, x.re * y.im + x.im * y.re);
-  // y imaginary (a lossless stub's impedance): the operator's case of a zero real part,
-  // which its tests of 1 and 0 before it pass by for a general x (j d with d = 1 gives the
-  // same bits there).
-  if (General(x) && y.re == 0.0L && y.im != 0.0L) return complexl(-x.im * y.im, x.re * y.im);
+  if (General(x)) {
+    if (General(y)) return complexl(x.re * y.re - x.im * y.im, x.re * y.im + x.im * y.re);
+    // y imaginary (a lossless stub's impedance): the operator's case of a zero real part,
+    // which its tests of 1 and 0 before it pass by for a general x (j d with d = 1 gives
+    // the same bits there).
+    if (y.re == 0.0L && y.im != 0.0L) return complexl(-x.im * y.im, x.re * y.im);
+  }
   return x * y;
 }
+// The operator skips its division where |y|^2 is exactly 1; a division by 1 returns the
+// dividend, so both parts are divided without that test.
 [[gnu::always_inline]] inline complexl Div(const complexl& x, const complexl& y) {
-  if (General(x) && General(y) && !(x.re == y.re && x.im == y.im)) {
-    const long double den = y.re * y.re + y.im * y.im;
-    complexl q(x.re * y.re - x.im * -y.im, x.re * -y.im + x.im * y.re);
-    if (den != 1.0L) {
-      q.re /= den;
-      q.im /= den;
+  if (General(y)) {
+    if (General(x) && !(x.re == y.re && x.im == y.im)) {
+      const long double den = y.re * y.re + y.im * y.im;
+      return complexl((x.re * y.re - x.im * -y.im) / den, (x.re * -y.im + x.im * y.re) / den);
     }
-    return q;
-  }
-  // x real (the load, or a branch's first ratio) over a general y: the operator's product
-  // x conj(y) takes its case of a real left operand, a c and a (-d) (a = 1 gives c and -d
-  // there, the same values).
-  if (x.im == 0.0L && x.re != 0.0L && General(y)) {
-    const long double den = y.re * y.re + y.im * y.im;
-    complexl q(x.re * y.re, x.re * -y.im);
-    if (den != 1.0L) {
-      q.re /= den;
-      q.im /= den;
+    // x real (the load, or a branch's first ratio): the operator's product x conj(y)
+    // takes its case of a real left operand, a c and a (-d) (a = 1 gives c and -d there,
+    // the same values).
+    if (x.im == 0.0L && x.re != 0.0L) {
+      const long double den = y.re * y.re + y.im * y.im;
+      return complexl(x.re * y.re / den, x.re * -y.im / den);
     }
-    return q;
   }
   return x / y;
 }
@@ -263,9 +259,17 @@ struct WalkMemo {
 };
 // Equal bits of the value (the ten bytes that carry it), compared as integers: the x87's own
 // comparison and sign test stall on its status word.
-// Both values zero (either sign), from their bits as Same reads them: a zero has no mantissa
-// bit and a zero exponent; any other pattern compares unequal to zero on the x87 (an
-// unnormal as unordered).
+// A value zero (either sign), and both values zero, from their bits as Same reads them (of a
+// value in the record, not of one just computed): a zero has no mantissa bit and a zero
+// exponent; any other pattern compares unequal to zero on the x87 (an unnormal as
+// unordered).
+bool IsZeroBits(const long double& a) {
+  std::uint64_t m = 0;
+  std::uint16_t e = 0;
+  std::memcpy(&m, &a, sizeof m);
+  std::memcpy(&e, reinterpret_cast<const unsigned char*>(&a) + sizeof m, sizeof e);
+  return m == 0 && (e & 0x7fffu) == 0;
+}
 bool BothZero(const long double& a, const long double& b) {
   std::uint64_t ma = 0, mb = 0;
   std::uint16_t ea = 0, eb = 0;
@@ -325,15 +329,15 @@ complexl LosslessQuotient(long double z0, complexl zl, bool open, long double t)
 // (0, (z0 t) z0 / z0) for a finite z0 > 0 other than 1 and a finite t whose product z0 t is
 // none of 0 and +-1 and whose (z0 t) z0 is not zero (the operators' exact cases); the rest
 // take the general form.
-[[gnu::always_inline]] inline complexl LosslessStubInput(long double z0, const long double& n, const long double& l,
+[[gnu::always_inline]] inline complexl LosslessStubInput(const long double& z0, const long double& n, const long double& l,
                                                          bool open, long double w, TanMemo* memo) {
-  if (l == 0.0L) return open ? openEnd : complexZero;
+  if (IsZeroBits(l)) return open ? openEnd : complexZero;
   if (open && (memo != nullptr ? memo->zeroFrequency : w == 0.0L)) return openEnd;
   TanMemo local;
   const TanMemo& k = TanOf(w, l, n, memo != nullptr ? *memo : local);
   const long double t = k.t;
   if (open) {
-    if (k.nonZero && z0 != 0.0L) return complexl(0.0L, -z0 / t);
+    if (k.nonZero && !IsZeroBits(z0)) return complexl(0.0L, -z0 / t);
   } else if (z0 > 0.0L && z0 <= LDBL_MAX && z0 != 1.0L && k.finiteNonZero) {
     const long double p = z0 * t;
     if (p != 0.0L && p != 1.0L && p != -1.0L) {
@@ -707,7 +711,7 @@ complexl UnmarkedResponse(const transline& t, complexl zl, complexl zs, long dou
       AddBranch(t, i, w, z, &memo.tan);
       if (s1.position == 1) push(Ratio(without, z));
     }
-    if (t.segments[i - 1].length == 0.0L) continue;  // z passes through, a transfer of 1
+    if (IsZeroBits(t.segments[i - 1].length)) continue;  // z passes through, a transfer of 1
     SegmentImpedanceAndTransfer(t.segments[i - 1], z, w, z, transfer, &memo);
     pushTransfer(transfer);
   }
