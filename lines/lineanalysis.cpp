@@ -49,9 +49,15 @@ bool General(const complexl& z) { return z.re != 0.0L && z.im != 0.0L; }
   }
   return x / y;
 }
-// complexl::parallel: z w / (z + w), zero when either is zero.
+// complexl::parallel: z w / (z + w), zero when either is zero. A w of zero real part (a
+// lossless stub's impedance) is tested for zero by its imaginary part alone and takes
+// Mul's imaginary case straight.
 [[gnu::always_inline]] inline complexl Par(const complexl& z, const complexl& w) {
-  if (IsZero(z) || IsZero(w)) return complexZero;
+  if (IsZero(z)) return complexZero;
+  if (w.re == 0.0L) {
+    if (w.im == 0.0L) return complexZero;
+    return Div(General(z) ? complexl(-z.im * w.im, z.re * w.im) : z * w, z + w);
+  }
   return Div(Mul(z, w), z + w);
 }
 
@@ -701,9 +707,11 @@ complexl UnmarkedResponse(const transline& t, complexl zl, complexl zs, long dou
   const auto pushTransfer = [&push](const complexl& x) {
     if (!(x.re == 1.0L && x.im == 0.0L)) push(x);
   };
-  complexl z, transfer;
-  SegmentImpedanceAndTransfer(t.segments[n], zl, w, z, transfer, &memo);
-  pushTransfer(transfer);
+  complexl z = zl, transfer;
+  if (!IsZeroBits(t.segments[n].length)) {  // (a segment of no length passes zl through)
+    SegmentImpedanceAndTransfer(t.segments[n], zl, w, z, transfer, &memo);
+    pushTransfer(transfer);
+  }
   for (int i = n; i >= 1; --i) {
     const tstub& s1 = t.stubs[1][i];
     if (s1.present) {
