@@ -22,28 +22,42 @@ bool IsZero(const complexl& z) { return z.re == 0.0L && z.im == 0.0L; }
 // keep their 64 bits in registers or memory alike, so the bits stay).
 bool General(const complexl& z) { return z.re != 0.0L && z.im != 0.0L; }
 [[gnu::always_inline]] inline complexl Mul(const complexl& x, const complexl& y) {
-  if (General(x) && General(y)) return complexl(x.re * y.re - x.im * y.im, x.re * y.im + x.im * y.re);
-  // y imaginary (a lossless stub's impedance): the operator's case of a zero real part,
-  // which its tests of 1 and 0 before it pass by for a general x (j d with d = 1 gives the
-  // same bits there).
-  if (General(x) && y.re == 0.0L && y.im != 0.0L) return complexl(-x.im * y.im, x.re * y.im);
+  if (General(x)) {
+    if (General(y)) return complexl(x.re * y.re - x.im * y.im, x.re * y.im + x.im * y.re);
+    // y imaginary (a lossless stub's impedance): the operator's case of a zero real part,
+    // which its tests of 1 and 0 before it pass by for a general x (j d with d = 1 gives
+    // the same bits there).
+    if (y.re == 0.0L && y.im != 0.0L) return complexl(-x.im * y.im, x.re * y.im);
+  }
   return x * y;
 }
+// The operator skips its division where |y|^2 is exactly 1; a division by 1 returns the
+// dividend, so both parts are divided without that test.
 [[gnu::always_inline]] inline complexl Div(const complexl& x, const complexl& y) {
-  if (General(x) && General(y) && !(x.re == y.re && x.im == y.im)) {
-    const long double den = y.re * y.re + y.im * y.im;
-    complexl q(x.re * y.re - x.im * -y.im, x.re * -y.im + x.im * y.re);
-    if (den != 1.0L) {
-      q.re /= den;
-      q.im /= den;
+  if (General(y)) {
+    if (General(x) && !(x.re == y.re && x.im == y.im)) {
+      const long double den = y.re * y.re + y.im * y.im;
+      return complexl((x.re * y.re - x.im * -y.im) / den, (x.re * -y.im + x.im * y.re) / den);
     }
-    return q;
+    // x real (the load, or a branch's first ratio): the operator's product x conj(y)
+    // takes its case of a real left operand, a c and a (-d) (a = 1 gives c and -d there,
+    // the same values).
+    if (x.im == 0.0L && x.re != 0.0L) {
+      const long double den = y.re * y.re + y.im * y.im;
+      return complexl(x.re * y.re / den, x.re * -y.im / den);
+    }
   }
   return x / y;
 }
-// complexl::parallel: z w / (z + w), zero when either is zero.
+// complexl::parallel: z w / (z + w), zero when either is zero. A w of zero real part (a
+// lossless stub's impedance) is tested for zero by its imaginary part alone and takes
+// Mul's imaginary case straight.
 [[gnu::always_inline]] inline complexl Par(const complexl& z, const complexl& w) {
-  if (IsZero(z) || IsZero(w)) return complexZero;
+  if (IsZero(z)) return complexZero;
+  if (w.re == 0.0L) {
+    if (w.im == 0.0L) return complexZero;
+    return Div(General(z) ? complexl(-z.im * w.im, z.re * w.im) : z * w, z + w);
+  }
   return Div(Mul(z, w), z + w);
 }
 
@@ -223,29 +237,54 @@ void LineCothCsch(const complexl& z, complexl& coth, complexl& csch) {
 }
 
 // The tangent of the last lossless line's phase w l / (c / n) in one walk: the stubs of a
-// commensurate filter share it. Equal frequency, length and velocity ratio (to the bit) give
-// the equal phase without its two divisions.
+// commensurate filter share it. Equal length and velocity ratio (to the bit) give the equal
+// phase without its two divisions (a walk has one frequency). With it, the tests of t the
+// stubs' quotients make: t is not zero, and t is neither zero nor infinite.
 struct TanMemo {
-  long double w = 0.0L, l = 0.0L, n = 0.0L, t = 0.0L;
+  long double l = 0.0L, n = 0.0L, t = 0.0L;
   bool held = false;
+  bool nonZero = false, finiteNonZero = false;
+  bool zeroFrequency = false;  // the walk's frequency is 0
 };
 
-// The terms of the last lossy segment in one walk, for the next of the same frequency,
-// constants and length (a main line of equal segments): its characteristic impedance,
-// e^(-gl), its square and tanh gl.
+// The terms of the last lossy segment in one walk, for the next of the same constants and
+// length (a main line of equal segments): its characteristic impedance, e^(-gl), its square
+// and tanh gl.
 struct SegmentTermsMemo {
-  long double w = 0.0L, r = 0.0L, g = 0.0L, lPerMetre = 0.0L, cPerMetre = 0.0L, length = 0.0L;
+  long double r = 0.0L, g = 0.0L, lPerMetre = 0.0L, cPerMetre = 0.0L, length = 0.0L;
   complexl zc, e, e2, th;
   bool held = false;
 };
 
-// What one walk keeps for its next lines.
+// What one walk keeps for its next lines: a walk evaluates one frequency, so the memos
+// compare the lines' constants only.
 struct WalkMemo {
+  explicit WalkMemo(long double w) { tan.zeroFrequency = w == 0.0L; }
   TanMemo tan;
   SegmentTermsMemo segment;
 };
 // Equal bits of the value (the ten bytes that carry it), compared as integers: the x87's own
 // comparison and sign test stall on its status word.
+// A value zero (either sign), and both values zero, from their bits as Same reads them (of a
+// value in the record, not of one just computed): a zero has no mantissa bit and a zero
+// exponent; any other pattern compares unequal to zero on the x87 (an unnormal as
+// unordered).
+bool IsZeroBits(const long double& a) {
+  std::uint64_t m = 0;
+  std::uint16_t e = 0;
+  std::memcpy(&m, &a, sizeof m);
+  std::memcpy(&e, reinterpret_cast<const unsigned char*>(&a) + sizeof m, sizeof e);
+  return m == 0 && (e & 0x7fffu) == 0;
+}
+bool BothZero(const long double& a, const long double& b) {
+  std::uint64_t ma = 0, mb = 0;
+  std::uint16_t ea = 0, eb = 0;
+  std::memcpy(&ma, &a, sizeof ma);
+  std::memcpy(&mb, &b, sizeof mb);
+  std::memcpy(&ea, reinterpret_cast<const unsigned char*>(&a) + sizeof ma, sizeof ea);
+  std::memcpy(&eb, reinterpret_cast<const unsigned char*>(&b) + sizeof mb, sizeof eb);
+  return (ma | mb) == 0 && ((ea | eb) & 0x7fffu) == 0;
+}
 bool Same(const long double& a, const long double& b) {
   std::uint64_t ma = 0, mb = 0;
   std::uint16_t ea = 0, eb = 0;
@@ -255,12 +294,26 @@ bool Same(const long double& a, const long double& b) {
   std::memcpy(&eb, reinterpret_cast<const unsigned char*>(&b) + sizeof mb, sizeof eb);
   return ma == mb && ea == eb;
 }
-[[gnu::always_inline]] inline long double TanOf(long double w, long double l, long double n, TanMemo* memo) {
-  if (memo == nullptr) return Tan(w * l / (speedOfLight / n));
-  if (!(memo->held && Same(w, memo->w) && Same(l, memo->l) && Same(n, memo->n))) {
-    *memo = {w, l, n, Tan(w * l / (speedOfLight / n)), true};
+// The length and velocity ratio by reference: Same reads their bytes where the record holds
+// them, not from a copy the x87 has just stored (an integer load of a fresh 80-bit store
+// waits for the store).
+[[gnu::always_inline]] inline const TanMemo& TanOf(long double w, const long double& l, const long double& n,
+                                                   TanMemo& memo) {
+  if (!(memo.held && Same(l, memo.l) && Same(n, memo.n))) {
+    const long double t = Tan(w * l / (speedOfLight / n));
+    memo.l = l;
+    memo.n = n;
+    memo.t = t;
+    memo.held = true;
+    memo.nonZero = t != 0.0L;
+    memo.finiteNonZero = t != 0.0L && fabsl(t) <= LDBL_MAX;
   }
-  return memo->t;
+  return memo;
+}
+[[gnu::always_inline]] inline long double TanOf(long double w, const long double& l, const long double& n,
+                                                TanMemo* memo) {
+  if (memo == nullptr) return Tan(w * l / (speedOfLight / n));
+  return TanOf(w, l, n, *memo).t;
 }
 
 // The input impedance of a lossless line of tangent t (its phase's) loaded by zl.
@@ -269,8 +322,8 @@ complexl LosslessQuotient(long double z0, complexl zl, bool open, long double t)
   return Quotient(z0 * (zl + complexl(0.0L, z0 * t)), complexl(z0, 0.0L) + complexJ * zl * t);
 }
 
-[[gnu::always_inline]] inline complexl LosslessInput(long double z0, long double n, long double l, complexl zl, bool open, long double w,
-                       TanMemo* memo) {
+[[gnu::always_inline]] inline complexl LosslessInput(long double z0, const long double& n, const long double& l,
+                                                     complexl zl, bool open, long double w, TanMemo* memo) {
   if (open && (w == 0.0L || l == 0.0L)) return openEnd;
   if (l == 0.0L) return zl;
   return LosslessQuotient(z0, zl, open, TanOf(w, l, n, memo));
@@ -282,14 +335,16 @@ complexl LosslessQuotient(long double z0, complexl zl, bool open, long double t)
 // (0, (z0 t) z0 / z0) for a finite z0 > 0 other than 1 and a finite t whose product z0 t is
 // none of 0 and +-1 and whose (z0 t) z0 is not zero (the operators' exact cases); the rest
 // take the general form.
-[[gnu::always_inline]] inline complexl LosslessStubInput(long double z0, long double n, long double l, bool open,
-                                                         long double w, TanMemo* memo) {
-  if (open && (w == 0.0L || l == 0.0L)) return openEnd;
-  if (l == 0.0L) return complexZero;
-  const long double t = TanOf(w, l, n, memo);
+[[gnu::always_inline]] inline complexl LosslessStubInput(const long double& z0, const long double& n, const long double& l,
+                                                         bool open, long double w, TanMemo* memo) {
+  if (IsZeroBits(l)) return open ? openEnd : complexZero;
+  if (open && (memo != nullptr ? memo->zeroFrequency : w == 0.0L)) return openEnd;
+  TanMemo local;
+  const TanMemo& k = TanOf(w, l, n, memo != nullptr ? *memo : local);
+  const long double t = k.t;
   if (open) {
-    if (t != 0.0L && z0 != 0.0L) return complexl(0.0L, -z0 / t);
-  } else if (z0 > 0.0L && z0 <= LDBL_MAX && z0 != 1.0L && t != 0.0L && fabsl(t) <= LDBL_MAX) {
+    if (k.nonZero && !IsZeroBits(z0)) return complexl(0.0L, -z0 / t);
+  } else if (z0 > 0.0L && z0 <= LDBL_MAX && z0 != 1.0L && k.finiteNonZero) {
     const long double p = z0 * t;
     if (p != 0.0L && p != 1.0L && p != -1.0L) {
       const long double b = p * z0;
@@ -455,8 +510,8 @@ void SegmentImpedanceAndTransfer(const tseg& s, complexl zl, long double w, comp
   // walk's last segment of equal frequency, constants and length found (the same bits).
   SegmentTermsMemo local;
   SegmentTermsMemo& k = memo != nullptr ? memo->segment : local;
-  if (!(k.held && Same(w, k.w) && Same(r, k.r) && Same(g, k.g) && Same(s.lPerMetre, k.lPerMetre) &&
-        Same(s.cPerMetre, k.cPerMetre) && Same(l, k.length))) {
+  if (!(k.held && Same(s.rPerMetre, k.r) && Same(s.gPerMetre, k.g) && Same(s.lPerMetre, k.lPerMetre) &&
+        Same(s.cPerMetre, k.cPerMetre) && Same(s.length, k.length))) {
     const complexl a(r, w * s.lPerMetre), b(g, w * s.cPerMetre);
     const LineConstants constants = ConstantsOf(a, b);
     const complexl gl = constants.gamma * l;
@@ -466,7 +521,7 @@ void SegmentImpedanceAndTransfer(const tseg& s, complexl zl, long double w, comp
     // tanh from the same exponential where it is the general case of LineTanh.
     if (gl.re > 0.0L && gl.re <= 50.0L && gl.im != 0.0L) k.th = Div(1.0L - k.e2, 1.0L + k.e2);
     else k.th = LineTanh(gl);
-    k.w = w, k.r = r, k.g = g, k.lPerMetre = s.lPerMetre, k.cPerMetre = s.cPerMetre, k.length = l;
+    k.r = r, k.g = g, k.lPerMetre = s.lPerMetre, k.cPerMetre = s.cPerMetre, k.length = l;
     k.held = true;
   }
   const complexl& zc = k.zc;
@@ -483,7 +538,7 @@ void SegmentImpedanceAndTransfer(const tseg& s, complexl zl, long double w, comp
   }
   // a lossless stub straight to the lossless form, which LossyInput would hand it to after
   // the same two tests of an open end and no length
-  if (t.rPerMetre == 0.0L && t.gPerMetre == 0.0L)
+  if (BothZero(t.rPerMetre, t.gPerMetre))
     return LosslessStubInput(t.z0, t.velocityRatio, t.length, !t.shorted, w, memo);
   return LossyInput(t.z0, t.velocityRatio, t.cPerMetre, t.lPerMetre, t.rPerMetre, t.gPerMetre, t.length, complexZero,
                     !t.shorted, w, memo);
@@ -561,7 +616,7 @@ complexl LineBridgeSection(const transline& t, int i, long double w, complexl zl
 }
 
 void LineImpedanceWalk(const transline& t, complexl zl, long double w, LineWalk& walk) {
-  WalkMemo memo;
+  WalkMemo memo(w);
   const int n = PositionsOf(t);
   // Only the slots a walk of n positions and its readers reach (up to n + 2).
   const int used = std::min(n + 3, transline::slotCount);
@@ -623,11 +678,14 @@ namespace {
 // A line without the marks that make bridge sections or join positions: no equaliser,
 // coupling or merged-pair mark in any slot.
 bool Unmarked(const transline& t) {
-  // every slot's marks or-ed together: one test, no branch a slot
-  unsigned any = 0;
-  for (int k = 0; k < transline::slotCount; ++k)
-    any |= static_cast<unsigned>(t.equalizerMember[k]) | static_cast<unsigned>(t.coupling[k]) | t.pairMerged[k];
-  return any == 0;
+  // every slot's marks or-ed together: one test, no branch a slot, an array at a time (so
+  // that each loop runs on vector registers)
+  int marks = 0;
+  for (int k = 0; k < transline::slotCount; ++k) marks |= t.equalizerMember[k];
+  for (int k = 0; k < transline::slotCount; ++k) marks |= t.coupling[k];
+  unsigned char merged = 0;
+  for (int k = 0; k < transline::slotCount; ++k) merged |= t.pairMerged[k];
+  return marks == 0 && merged == 0;
 }
 
 // The response of an unmarked line that is no diplexer channel: LineImpedanceWalk and the
@@ -639,7 +697,7 @@ bool Unmarked(const transline& t) {
 // unset beyond what the walk pushes (every call would otherwise clear some 4 kB).
 complexl UnmarkedResponse(const transline& t, complexl zl, complexl zs, long double w) {
   const int n = PositionsOf(t);
-  WalkMemo memo;
+  WalkMemo memo(w);
   struct Factor {
     long double re, im;
   };
@@ -649,9 +707,11 @@ complexl UnmarkedResponse(const transline& t, complexl zl, complexl zs, long dou
   const auto pushTransfer = [&push](const complexl& x) {
     if (!(x.re == 1.0L && x.im == 0.0L)) push(x);
   };
-  complexl z, transfer;
-  SegmentImpedanceAndTransfer(t.segments[n], zl, w, z, transfer, &memo);
-  pushTransfer(transfer);
+  complexl z = zl, transfer;
+  if (!IsZeroBits(t.segments[n].length)) {  // (a segment of no length passes zl through)
+    SegmentImpedanceAndTransfer(t.segments[n], zl, w, z, transfer, &memo);
+    pushTransfer(transfer);
+  }
   for (int i = n; i >= 1; --i) {
     const tstub& s1 = t.stubs[1][i];
     if (s1.present) {
@@ -659,7 +719,7 @@ complexl UnmarkedResponse(const transline& t, complexl zl, complexl zs, long dou
       AddBranch(t, i, w, z, &memo.tan);
       if (s1.position == 1) push(Ratio(without, z));
     }
-    if (t.segments[i - 1].length == 0.0L) continue;  // z passes through, a transfer of 1
+    if (IsZeroBits(t.segments[i - 1].length)) continue;  // z passes through, a transfer of 1
     SegmentImpedanceAndTransfer(t.segments[i - 1], z, w, z, transfer, &memo);
     pushTransfer(transfer);
   }
