@@ -52,9 +52,10 @@ class ValueKey {
 };
 
 // Up to N results of one function with their keys, the oldest replaced first; Function is
-// a tag type of the function's own, so that two functions never share their results. Made
-// on a thread's first use (Of), so that a thread that never calls the function clears
-// nothing.
+// a tag type of the function's own, so that two functions never share their results. The
+// room for them is taken on the first result kept, so that a keep that is never used (or
+// one made while keeping is off) costs nothing; a result handed out stays where it is until
+// a later one replaces it.
 template <class Function, class Result, int N>
 class RecentResults {
  public:
@@ -66,22 +67,29 @@ class RecentResults {
 
   const Result* find(const ValueKey& key) const {
     if (!ResultKeepingOn()) return nullptr;
-    for (int i = 0; i < used_; ++i)
-      if (keys_[i] == key) return &results_[i];
+    for (const Entry& e : entries_)
+      if (e.key == key) return &e.result;
     return nullptr;
   }
 
   const Result& keep(ValueKey key, Result result) {
-    const int slot = next_;
-    keys_[slot] = std::move(key);
-    results_[slot] = std::move(result);
+    if (entries_.size() < static_cast<std::size_t>(N)) {
+      if (entries_.empty()) entries_.reserve(N);
+      entries_.push_back(Entry{std::move(key), std::move(result)});
+      return entries_.back().result;
+    }
+    Entry& e = entries_[static_cast<std::size_t>(next_)];
+    e.key = std::move(key);
+    e.result = std::move(result);
     next_ = (next_ + 1) % N;
-    if (used_ < N) ++used_;
-    return results_[slot];
+    return e.result;
   }
 
  private:
-  ValueKey keys_[N];
-  Result results_[N];
-  int used_ = 0, next_ = 0;
+  struct Entry {
+    ValueKey key;
+    Result result;
+  };
+  std::vector<Entry> entries_;
+  int next_ = 0;
 };

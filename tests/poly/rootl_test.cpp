@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <cmath>
@@ -15,6 +16,7 @@
 #include "tests/poly/builders.h"
 #include "poly/evaluate.h"
 #include "poly/recentresults.h"
+#include "poly/resultkeeps.h"
 #include "poly/rootl.h"
 #include "poly/rootl_internal.h"
 #include "poly/rootp.h"
@@ -172,15 +174,17 @@ TEST(RootFinder, ConditioningTurnsANegligibleRootIntoTheOrigin) {
   EXPECT_NEAR(static_cast<double>(raw.root[2].re), static_cast<double>((-1.0L - q) / 2.0L), 1e-18);
 }
 
-// The finder hands out again the lists it found for the last polynomials; each must still
-// be the list of its own coefficients and conditioning switch, however many came between.
+// A caller's keep hands out again the lists the finder found for the last polynomials;
+// each must still be the list of its own coefficients and conditioning switch, however many
+// came between.
 TEST(RootFinder, APolynomialMetAgainGetsItsOwnRoots) {
+  RootListKeep keep;
   const polyl p = P({1, 3, 2, 1e-12L});  // roots -2, -1 and about -5e-13
-  const rootl conditioned(p);
+  const rootl conditioned(p, &keep);
   ASSERT_EQ(conditioned.count, 3);
   const rootl raw = [&] {
     const ConditioningOff off;
-    return rootl(p);
+    return rootl(p, &keep);
   }();
   ASSERT_EQ(raw.count, 3);
   int originConditioned = 0, originRaw = 0;
@@ -192,16 +196,16 @@ TEST(RootFinder, APolynomialMetAgainGetsItsOwnRoots) {
   EXPECT_EQ(originRaw, 0) << "the unconditioned finder keeps the tiny root";
   // Many other polynomials in between, each with roots of its own: more than the finder keeps.
   for (int m = 1; m <= 140; ++m) {
-    const rootl r(P({1, 0, 0, static_cast<long double>(m)}));  // s^3 + m
+    const rootl r(P({1, 0, 0, static_cast<long double>(m)}), &keep);  // s^3 + m
     ASSERT_EQ(r.count, 3);
     for (int k = 1; k <= 3; ++k) EXPECT_NEAR(static_cast<double>(Abs(r.root[k])), std::cbrt(double(m)), 1e-15 * m);
   }
   for (const bool off : {false, true, false}) {
     const rootl again = off ? [&] {
       const ConditioningOff guard;
-      return rootl(p);
+      return rootl(p, &keep);
     }()
-                            : rootl(p);
+                            : rootl(p, &keep);
     const rootl& want = off ? raw : conditioned;
     ASSERT_EQ(again.count, want.count);
     for (int k = 1; k <= want.count; ++k) EXPECT_EQ(again.root[k], want.root[k]) << "slot " << k;
@@ -211,9 +215,55 @@ TEST(RootFinder, APolynomialMetAgainGetsItsOwnRoots) {
   // same roots.
   polyl negativeZero = P({1, 3, 2, 0});
   negativeZero.c[0] = -0.0L;
-  const rootl a(P({1, 3, 2, 0})), b(negativeZero);
+  const rootl a(P({1, 3, 2, 0}), &keep), b(negativeZero, &keep);
   ASSERT_EQ(a.count, b.count);
   for (int k = 1; k <= a.count; ++k) EXPECT_EQ(a.root[k], b.root[k]);
+}
+
+bool SameList(const rootl& a, const rootl& b) {
+  if (a.count != b.count || std::memcmp(&a.residual, &b.residual, 10) != 0) return false;
+  for (int k = 1; k <= a.count; ++k)
+    if (std::memcmp(&a.root[k].re, &b.root[k].re, 10) != 0 || std::memcmp(&a.root[k].im, &b.root[k].im, 10) != 0)
+      return false;
+  return true;
+}
+
+// A keep holding a wrong list for p shows who reads it: only the finder handed that keep,
+// and only for p itself (not for a polynomial one bit away, nor for p without conditioning,
+// nor with result keeping off); a finder given another keep, or none, finds p's own roots.
+TEST(RootFinder, AKeptListIsReadOnlyThroughItsOwnKeepAndForItsOwnPolynomial) {
+  const polyl p = P({6, 11, 6, 1});  // (s + 1)(s + 2)(s + 3)
+  polyl nextBit = p;
+  nextBit.c[1] = std::nextafter(nextBit.c[1], 12.0L);
+  const rootl own(p), ownOfNextBit(nextBit);
+  ASSERT_EQ(own.count, 3);
+  ASSERT_FALSE(SameList(own, ownOfNextBit)) << "the two polynomials must have lists that tell them apart";
+  rootl planted(2);
+  planted.root[1] = complexl(5.0L, 0.0L);
+  planted.root[2] = complexl(7.0L, 0.0L);
+
+  RootListKeep held, other;
+  held.keep(RootListKeep::KeyOf(p), planted);
+  other.keep(RootListKeep::KeyOf(nextBit), planted);
+  EXPECT_TRUE(SameList(rootl(p, &held), planted));
+  EXPECT_TRUE(SameList(rootl(ToPolysl(p), &held), planted)) << "a section polynomial of the same coefficients";
+  EXPECT_TRUE(SameList(rootl(p, &other), own));
+  EXPECT_TRUE(SameList(rootl(p), own));
+  EXPECT_TRUE(SameList(rootl(nextBit, &held), ownOfNextBit));
+  {
+    const ConditioningOff off;
+    const rootl raw(p);
+    EXPECT_TRUE(SameList(rootl(p, &held), raw));
+  }
+  SetResultKeeping(false);
+  const rootl keepingOff(p, &held);
+  SetResultKeeping(true);
+  EXPECT_TRUE(SameList(keepingOff, own));
+  // What the finder keeps is what it found: p's list through a keep that did not hold it,
+  // handed out again.
+  RootListKeep empty;
+  EXPECT_TRUE(SameList(rootl(p, &empty), own));
+  EXPECT_TRUE(SameList(rootl(p, &empty), own));
 }
 
 // The benchmarks' switch: with keeping off nothing kept is handed out, so every call
