@@ -1,6 +1,6 @@
 #pragma once
-// The last few results of a pure function, kept per thread and handed out again for inputs
-// equal to the bit.
+// The last few results of a pure function, kept in an object its caller holds and passes
+// down, and handed out again for inputs equal to the bit.
 //
 // One design hands the root finder and the partial-fraction split the same polynomials
 // many times over (each open window's re-run rebuilds the transfer function, its cascade
@@ -12,7 +12,6 @@
 
 #include <atomic>
 #include <cstring>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -20,9 +19,9 @@
 
 // Whether kept results are handed out again. On in the program; a benchmark that times a
 // computation turns it off, so that each of its passes computes instead of looking up what
-// an earlier pass found. Every keep of a result between calls (these lists, whether a
-// function's own or held by its caller as the all-pole ladders' keep is, and the
-// raised-cosine optimiser's results) asks it.
+// an earlier pass found. Every keep of a result between calls (these lists, held by their
+// callers as the root lists', the parallel forms' and the all-pole ladders' keeps are, and
+// the raised-cosine optimiser's results) asks it.
 inline std::atomic<bool> resultKeepingOn{true};
 inline bool ResultKeepingOn() { return resultKeepingOn.load(std::memory_order_relaxed); }
 inline void SetResultKeeping(bool on) { resultKeepingOn.store(on, std::memory_order_relaxed); }
@@ -59,12 +58,6 @@ class ValueKey {
 template <class Function, class Result, int N>
 class RecentResults {
  public:
-  static RecentResults& Of() {
-    static thread_local std::unique_ptr<RecentResults> kept;
-    if (!kept) kept = std::make_unique<RecentResults>();
-    return *kept;
-  }
-
   const Result* find(const ValueKey& key) const {
     if (!ResultKeepingOn()) return nullptr;
     for (const Entry& e : entries_)

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "numeric/constants.h"
 #include "numeric/mathl.h"
@@ -270,7 +271,7 @@ TEST(RootFinder, AKeptListIsReadOnlyThroughItsOwnKeepAndForItsOwnPolynomial) {
 // computes; turned on again, what was kept before is found again.
 TEST(RecentResultsTest, KeepingOffHandsOutNothingKept) {
   struct Tag;
-  auto& kept = RecentResults<Tag, int, 2>::Of();
+  RecentResults<Tag, int, 2> kept;
   ValueKey key;
   key.add(7);
   kept.keep(key, 49);
@@ -280,6 +281,37 @@ TEST(RecentResultsTest, KeepingOffHandsOutNothingKept) {
   SetResultKeeping(true);
   ASSERT_NE(kept.find(key), nullptr);
   EXPECT_EQ(*kept.find(key), 49);
+}
+
+// A full keep replaces its oldest result first, and a result handed out stays where it is
+// while later ones are kept beside it.
+TEST(RecentResultsTest, AFullKeepReplacesItsOldestResultFirst) {
+  struct Tag;
+  RecentResults<Tag, int, 3> kept;
+  ValueKey keys[7];
+  for (int x = 1; x <= 6; ++x) keys[x].add(x);
+  const auto keyOf = [&keys](int x) -> const ValueKey& { return keys[x]; };
+  const int& first = kept.keep(keyOf(1), 10);
+  kept.keep(keyOf(2), 20);
+  EXPECT_EQ(kept.find(keyOf(1)), &first);
+  kept.keep(keyOf(3), 30);
+  EXPECT_EQ(kept.find(keyOf(1)), &first);
+  // After each further result, the keys still held.
+  const struct {
+    int kept;
+    int held[3];
+  } steps[] = {{4, {2, 3, 4}}, {5, {3, 4, 5}}, {2, {4, 5, 2}}, {6, {5, 2, 6}}};
+  for (const auto& step : steps) {
+    kept.keep(keyOf(step.kept), 10 * step.kept);
+    for (int x = 1; x <= 6; ++x) {
+      const bool held = std::count(std::begin(step.held), std::end(step.held), x) == 1;
+      const int* found = kept.find(keyOf(x));
+      EXPECT_EQ(found != nullptr, held) << "key " << x << " after keeping " << step.kept;
+      if (found != nullptr) {
+        EXPECT_EQ(*found, 10 * x);
+      }
+    }
+  }
 }
 
 // The transmission zeros of the inverse-Chebyshev numerator of order n at stop-band ratio
