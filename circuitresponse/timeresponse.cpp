@@ -17,6 +17,7 @@
 #include "passive/transfer.h"
 #include "poly/partialfractions.h"
 #include "poly/polyml.h"
+#include "poly/resultkeeps.h"
 #include "response/fft.h"
 #include "response/interpolation.h"
 #include "response/recordtext.h"
@@ -82,6 +83,10 @@ struct CircuitTimeWorkspace::Tables {
   Spectrum spectrum;
   Transfer transfer;
   circuit normalised[3];  // the passive circuits' normalised copies
+  // The transfer route's roots and parallel forms: a window's re-run finds those of the
+  // design it ran before (typing back and forth comes back to it).
+  RootListKeep roots;
+  ParallelFormKeep parallels;
 };
 
 CircuitTimeWorkspace::CircuitTimeWorkspace() = default;
@@ -433,7 +438,8 @@ void SimulateNormalisedSet(data& record, const polyml& cascade, const polyml& pa
                            bool stepFromBilinear, long double h, long long v, long double w0c,
                            long double g, bool b, const CircuitTimeInputs& inputs,
                            CircuitTimeWorkspace& work) {
-  TransferScratch& s = work.tables().transfer;
+  CircuitTimeWorkspace::Tables& tables = work.tables();
+  TransferScratch& s = tables.transfer;
   const int n = std::clamp(inputs.pointCount, 1, graphPointCapacity);
   if (&s.cascade != &cascade) s.cascade = cascade;
   DiscretizeImpulseInvariantInto(parallel, s.impulse, static_cast<double>(h));
@@ -441,7 +447,7 @@ void SimulateNormalisedSet(data& record, const polyml& cascade, const polyml& pa
   if (stepFromBilinear)
     s.step = s.bilinear;
   else
-    DiscretizeStepInvariantInto(parallel, s.step, static_cast<double>(h));
+    DiscretizeStepInvariantInto(parallel, s.step, static_cast<double>(h), &tables.roots);
 
   const bool withUserData = inputs.withUserData();
   UserInput input = UserInputOf(inputs);
@@ -501,13 +507,14 @@ bool TransferRoute(data& record, const circuit& c, long double tEnd, long double
   }
   const double firstTime = inputs.minTime;
   if (firstTime != 0.0) v = std::max(1LL, v / std::max(1LL, std::llround(tEnd / (tEnd - firstTime))));
-  const poly2l t = CircuitTransferPolys(NormalizeCircuit(c));
+  CircuitTimeWorkspace::Tables& tables = work.tables();
+  const poly2l t = CircuitTransferPolys(NormalizeCircuit(c), &tables.roots);
   if (!t.valid) return false;
   const long double d0 = fabsl(t.denominator.c[0]);
   if (d0 > 1e4L || d0 < 1e-4L) return false;
-  TransferScratch& s = work.tables().transfer;
-  s.cascade.factor(t);
-  s.parallel = MakeParallelForm(s.cascade, t);
+  TransferScratch& s = tables.transfer;
+  s.cascade.factor(t, &tables.roots);
+  s.parallel = MakeParallelForm(s.cascade, t, &tables.parallels);
   SimulateNormalisedSet(record, s.cascade, s.parallel, false, h, v, w0c, g, b, inputs, work);
   return true;
 }

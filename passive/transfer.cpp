@@ -265,7 +265,8 @@ void AddSource(const circuit& c, const Scale& s, const LadderSlots& slots, poly2
 // The product p of the stage ratios from the source end, h the impedance the source sees
 // (the current source's response starts from it). False (p invalid) when both degrees
 // outgrow maxRationalDegree.
-bool StageProduct(const std::vector<DividerStage>& stages, const poly2l& h, bool voltage, poly2l& p) {
+bool StageProduct(const std::vector<DividerStage>& stages, const poly2l& h, bool voltage, poly2l& p,
+                  RootListKeep* keep) {
   bool seen = false;
   const int top = int(stages.size()) - 1;
   int k = top;
@@ -306,14 +307,14 @@ bool StageProduct(const std::vector<DividerStage>& stages, const poly2l& h, bool
       return false;
     }
     if (j < k - 3 && p.numerator.degree <= maxRationalDegree && p.denominator.degree <= maxRationalDegree)
-      p.cancelCommonRoots(1e-7L);
+      p.cancelCommonRoots(1e-7L, keep);
   }
   return true;
 }
 
 }  // namespace
 
-poly2l CircuitTransferPolys(const circuit& c) {
+poly2l CircuitTransferPolys(const circuit& c, RootListKeep* keep) {
   const LadderSlots slots(c);
   const int n = slots.count();
   const Scale s{c.loadOhms, c.design.referenceFrequency, !slots.lossless()};
@@ -329,7 +330,7 @@ poly2l CircuitTransferPolys(const circuit& c) {
   AddSource(c, s, slots, h, stages);
 
   poly2l p(1.0L);
-  if (!StageProduct(stages, h, c.sourceKind == 'V', p)) return p;
+  if (!StageProduct(stages, h, c.sourceKind == 'V', p, keep)) return p;
 
   p.normalize();
   for (int i = 0; i <= p.numerator.degree; ++i)
@@ -340,7 +341,7 @@ poly2l CircuitTransferPolys(const circuit& c) {
     p.numerator = DividePolynomials(p.numerator, v.denominator).numerator * v.numerator;
   }
   if (p.numerator.degree <= maxRationalDegree && p.denominator.degree <= maxRationalDegree)
-    p.cancelCommonRoots(1e-4L);
+    p.cancelCommonRoots(1e-4L, keep);
   p.valid = AgreesWithTheNumericAnalysis(p, c, s) ? 1 : 0;
   return p;
 }

@@ -16,4 +16,4 @@
 #include "poly/poly2l.h"
 #include "records/circuit.h"
 
-poly2l CircuitTransferPolys(const circuit& c);
+poly2l CircuitTransferPolys(const circuit& c, RootListKeep* keep = nullptr);

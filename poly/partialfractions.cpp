@@ -9,7 +9,7 @@
 #include "numeric/precisemath.h"
 #include "numeric/vectorl.h"
 #include "poly/evaluate.h"
-#include "poly/recentresults.h"
+#include "poly/resultkeeps.h"
 #include "poly/rootops.h"
 #include "records/changedbytes.h"
 
@@ -109,18 +109,9 @@ polys2l ExtractPartialFraction(polys2l& s, rootl roots) {
   return polys2l(t);
 }
 
-namespace {
-
-// The terms of a parallel form and its constant: what MakeParallelForm computes, a function
-// of the function's coefficients and of the cascade's denominators and pole frequencies
-// alone (a term keeps nothing of the function's trailer).
-struct ParallelTerms {
-  std::vector<polys2l> term;  // sections 1..count
-  long double constant = 0.0L;
-};
-struct ParallelFormsFound;
-
-ValueKey parallelFormKey(const polyml& c, const poly2l& h) {
+// The terms are a function of h's coefficients and of c's denominators and pole frequencies
+// alone.
+ValueKey ParallelFormKeep::KeyOf(const polyml& c, const poly2l& h) {
   ValueKey key;
   key.addPolynomial(h.numerator);
   key.addPolynomial(h.denominator);
@@ -131,6 +122,8 @@ ValueKey parallelFormKey(const polyml& c, const poly2l& h) {
   }
   return key;
 }
+
+namespace {
 
 // A section polynomial's value at z in multi-precision, from its coefficients as they
 // stand.
@@ -289,24 +282,22 @@ ParallelTerms splitIntoTerms(const polyml& c, const poly2l& h) {
 
 }  // namespace
 
-polyml MakeParallelForm(const polyml& c, const poly2l& h) {
+polyml MakeParallelForm(const polyml& c, const poly2l& h, ParallelFormKeep* keep) {
   polyml l = c;
-  MakeParallelFormInto(l, h, l);
+  MakeParallelFormInto(l, h, l, keep);
   return l;
 }
 
-void MakeParallelFormInto(const polyml& c, const poly2l& h, polyml& l) {
-  // Each re-run of a window rebuilds the same parallel form: the last few are kept. A
-  // system beyond the solver's capacity is split again each time, so that its report is
+void MakeParallelFormInto(const polyml& c, const poly2l& h, polyml& l, ParallelFormKeep* keep) {
+  // A system beyond the solver's capacity is split again each time, so that its report is
   // not lost.
-  const bool remembered = c.count >= 1 && h.denominator.degree <= matrixl::capacity;
+  const bool remembered = keep != nullptr && ResultKeepingOn() && c.count >= 1 && h.denominator.degree <= matrixl::capacity;
   ParallelTerms computed;
   const ParallelTerms* terms = nullptr;
   if (remembered) {
-    auto& found = RecentResults<ParallelFormsFound, ParallelTerms, 8>::Of();
-    ValueKey key = parallelFormKey(c, h);
-    terms = found.find(key);
-    if (terms == nullptr) terms = &found.keep(std::move(key), splitIntoTerms(c, h));
+    ValueKey key = ParallelFormKeep::KeyOf(c, h);
+    terms = keep->find(key);
+    if (terms == nullptr) terms = &keep->keep(std::move(key), splitIntoTerms(c, h));
   } else {
     computed = splitIntoTerms(c, h);
     terms = &computed;

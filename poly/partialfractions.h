@@ -12,6 +12,8 @@
 #include "poly/polyml.h"
 #include "poly/rootl.h"
 
+class ParallelFormKeep;  // poly/resultkeeps.h
+
 // Returns N1/D1 (D1 monic, the product of the roots' factors); h becomes the rest.
 poly2l ExtractPartialFraction(poly2l& h, rootl roots);
 // The same on a section; both parts are sections again (degree 5 at most).
@@ -23,9 +25,11 @@ polys2l ExtractPartialFraction(polys2l& s, rootl roots);
 // cascade factored from h or multiplied into it does; h gives the level): no term carries
 // the rounding of the terms split off before it, nor the cancellation of an expanded
 // polynomial near clustered roots. A function whose degrees are not the cascade's is split
-// term by term with ExtractPartialFraction.
-polyml MakeParallelForm(const polyml& c, const poly2l& h);
+// term by term with ExtractPartialFraction. With a keep, the terms it holds for these
+// inputs are handed out again and new ones put in it; without one (null), or with result
+// keeping off, they are found.
+polyml MakeParallelForm(const polyml& c, const poly2l& h, ParallelFormKeep* keep = nullptr);
 // The same into l, which may be c itself (a set of 250 KB not built twice).
-void MakeParallelFormInto(const polyml& c, const poly2l& h, polyml& l);
+void MakeParallelFormInto(const polyml& c, const poly2l& h, polyml& l, ParallelFormKeep* keep = nullptr);
 // The parallel set of the function a cascade represents.
 polyml ToParallelForm(const polyml& c);

@@ -22,6 +22,7 @@
 #include "poly/polyl.h"
 
 struct polys2l;
+class RootListKeep;  // poly/resultkeeps.h
 
 struct poly2l {
   static constexpr int nameLength = 200;
@@ -102,9 +103,10 @@ struct poly2l {
   void bandStop(long double b);    // s -> b s/(s^2 + 1)
 
   // ---- poly/rootl.cpp ----
-  // Removes the zeros and poles that coincide within t (absolute, both parts).
-  void cancelCommonRoots(double t);
-  void cancelCommonRoots(long double t);
+  // Removes the zeros and poles that coincide within t (absolute, both parts); the roots
+  // come from `keep` where it holds them (rootl(polyl, RootListKeep*)).
+  void cancelCommonRoots(double t, RootListKeep* keep = nullptr);
+  void cancelCommonRoots(long double t, RootListKeep* keep = nullptr);
 
   // ---- poly/processsample.cpp ----
   // One sample through the whole function in direct form II, on the state addressed by

@@ -165,18 +165,18 @@ void polyml::clear() {
 
 polyml::polyml(const poly2l& h) : polyml() { factorCleared(h); }
 
-void polyml::factor(const poly2l& h) {
+void polyml::factor(const poly2l& h, RootListKeep* keep) {
   const char* at = reinterpret_cast<const char*>(&h);
   if (at >= reinterpret_cast<const char*>(this) && at < reinterpret_cast<const char*>(this + 1)) {
     const poly2l own = h;  // one of this set's own functions: cleared below
-    factor(own);
+    factor(own, keep);
     return;
   }
   clear();
-  factorCleared(h);
+  factorCleared(h, keep);
 }
 
-void polyml::factorCleared(const poly2l& h) {
+void polyml::factorCleared(const poly2l& h, RootListKeep* keep) {
   const polyl& n = h.numerator;
   const polyl& d = h.denominator;
   const int dd = d.degree;
@@ -187,7 +187,7 @@ void polyml::factorCleared(const poly2l& h) {
     section[1].numerator = MakePolysl(Normalized(n));
     section[1].denominator = MakePolysl(Normalized(d));
   } else {
-    rootl z(n), p(d);
+    rootl z(n, keep), p(d, keep);
     PairIntoClearedSet(z, p, h, *this);
     return;
   }

@@ -53,8 +53,9 @@ struct polyml {
   explicit polyml(const polys2l& s);
 
   // This set becomes the cascade of h, as polyml(h) makes it, without a second set of
-  // 250 KB to build and copy.
-  void factor(const poly2l& h);
+  // 250 KB to build and copy; h's roots come from `keep` where it holds them
+  // (rootl(polyl, RootListKeep*)).
+  void factor(const poly2l& h, RootListKeep* keep = nullptr);
   void clear();
   // Reorders numerators and denominators among the sections (pole Q and frequency move
   // with their denominator); rule adds the move of a real zero from a second-order to a
@@ -117,7 +118,7 @@ struct polyml {
   void processSamples(std::span<const long double> x, std::span<long double> y, int channel, bool reset) const;
 
  private:
-  void factorCleared(const poly2l& h);  // polyml(h) from a cleared set
+  void factorCleared(const poly2l& h, RootListKeep* keep = nullptr);  // polyml(h) from a cleared set
 };
 
 // The cascade of h from its zero list z and pole list p (complex roots as adjacent

@@ -1,6 +1,6 @@
 #pragma once
-// The last few results of a pure function, kept per thread and handed out again for inputs
-// equal to the bit.
+// The last few results of a pure function, kept in an object its caller holds and passes
+// down, and handed out again for inputs equal to the bit.
 //
 // One design hands the root finder and the partial-fraction split the same polynomials
 // many times over (each open window's re-run rebuilds the transfer function, its cascade
@@ -12,7 +12,6 @@
 
 #include <atomic>
 #include <cstring>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -20,9 +19,9 @@
 
 // Whether kept results are handed out again. On in the program; a benchmark that times a
 // computation turns it off, so that each of its passes computes instead of looking up what
-// an earlier pass found. Every keep of a result between calls (these lists, whether a
-// function's own or held by its caller as the all-pole ladders' keep is, and the
-// raised-cosine optimiser's results) asks it.
+// an earlier pass found. Every keep of a result between calls (these lists, held by their
+// callers as the root lists', the parallel forms' and the all-pole ladders' keeps are, and
+// the raised-cosine optimiser's results) asks it.
 inline std::atomic<bool> resultKeepingOn{true};
 inline bool ResultKeepingOn() { return resultKeepingOn.load(std::memory_order_relaxed); }
 inline void SetResultKeeping(bool on) { resultKeepingOn.store(on, std::memory_order_relaxed); }
@@ -52,36 +51,38 @@ class ValueKey {
 };
 
 // Up to N results of one function with their keys, the oldest replaced first; Function is
-// a tag type of the function's own, so that two functions never share their results. Made
-// on a thread's first use (Of), so that a thread that never calls the function clears
-// nothing.
+// a tag type of the function's own, so that two functions never share their results. The
+// room for them is taken on the first result kept, so that a keep that is never used (or
+// one made while keeping is off) costs nothing; a result handed out stays where it is until
+// a later one replaces it.
 template <class Function, class Result, int N>
 class RecentResults {
  public:
-  static RecentResults& Of() {
-    static thread_local std::unique_ptr<RecentResults> kept;
-    if (!kept) kept = std::make_unique<RecentResults>();
-    return *kept;
-  }
-
   const Result* find(const ValueKey& key) const {
     if (!ResultKeepingOn()) return nullptr;
-    for (int i = 0; i < used_; ++i)
-      if (keys_[i] == key) return &results_[i];
+    for (const Entry& e : entries_)
+      if (e.key == key) return &e.result;
     return nullptr;
   }
 
   const Result& keep(ValueKey key, Result result) {
-    const int slot = next_;
-    keys_[slot] = std::move(key);
-    results_[slot] = std::move(result);
+    if (entries_.size() < static_cast<std::size_t>(N)) {
+      if (entries_.empty()) entries_.reserve(N);
+      entries_.push_back(Entry{std::move(key), std::move(result)});
+      return entries_.back().result;
+    }
+    Entry& e = entries_[static_cast<std::size_t>(next_)];
+    e.key = std::move(key);
+    e.result = std::move(result);
     next_ = (next_ + 1) % N;
-    if (used_ < N) ++used_;
-    return results_[slot];
+    return e.result;
   }
 
  private:
-  ValueKey keys_[N];
-  Result results_[N];
-  int used_ = 0, next_ = 0;
+  struct Entry {
+    ValueKey key;
+    Result result;
+  };
+  std::vector<Entry> entries_;
+  int next_ = 0;
 };

@@ -15,7 +15,7 @@
 #include "numeric/mathl.h"
 #include "poly/evaluate.h"
 #include "poly/poly2l.h"
-#include "poly/recentresults.h"
+#include "poly/resultkeeps.h"
 #include "poly/rootl_internal.h"
 
 namespace {
@@ -213,39 +213,35 @@ void MonicQuadratic(const polyl& p, rootl& r) {
 
 // ---- the finder ------------------------------------------------------------------------
 
-rootl::rootl(const polysl& p) : rootl(ToPolyl(p)) {}
+rootl::rootl(const polysl& p, RootListKeep* keep) : rootl(ToPolyl(p), keep) {}
 
 namespace {
 
-// The finder reads nothing but the coefficients and the conditioning switch: the lists it
-// found for the last polynomials of degree three and above are handed out again.
-struct RootListsFound;
+// Lists of lower degrees come from closed forms, quicker to find again than to look up.
 constexpr int kRememberedFromDegree = 3;
 
-ValueKey rootListKey(const polyl& p) {
+}  // namespace
+
+// The finder reads nothing but the coefficients and the conditioning switch.
+ValueKey RootListKeep::KeyOf(const polyl& p) {
   ValueKey key;
   key.add(skipConditioning ? 1 : 0);
   key.addPolynomial(p);
   return key;
 }
 
-}  // namespace
-
-rootl::rootl(polyl p) {
-  if (p.degree < kRememberedFromDegree || p.degree > polyl::capacity) {
+rootl::rootl(polyl p, RootListKeep* keep) {
+  if (keep == nullptr || !ResultKeepingOn() || p.degree < kRememberedFromDegree || p.degree > polyl::capacity) {
     find(std::move(p));
     return;
   }
-  // A keystroke with every window open finds more than 32 lists; 128 hold those of the design
-  // before it too, so that typing back and forth finds none again.
-  auto& found = RecentResults<RootListsFound, rootl, 128>::Of();
-  ValueKey key = rootListKey(p);
-  if (const rootl* kept = found.find(key)) {
+  ValueKey key = RootListKeep::KeyOf(p);
+  if (const rootl* kept = keep->find(key)) {
     *this = *kept;
     return;
   }
   find(std::move(p));
-  found.keep(std::move(key), *this);
+  keep->keep(std::move(key), *this);
 }
 
 void rootl::find(polyl p) {

@@ -29,6 +29,8 @@
 #include "numeric/complexl.h"
 #include "poly/polyl.h"
 
+class RootListKeep;  // poly/resultkeeps.h
+
 struct rootl {
   static constexpr int capacity = 203;
 
@@ -41,8 +43,11 @@ struct rootl {
   rootl() = default;
   explicit rootl(int n);                 // n roots (0, 0)
   rootl(complexl a, complexl b);         // two roots
-  explicit rootl(polyl p);               // the roots of p
-  explicit rootl(const polysl& p);       // the roots of a section polynomial
+  // The roots of p, or of a section polynomial. With a keep, the list it holds for p (of
+  // degree three and above) is handed out again and a new one is put in it; without one
+  // (null), or with result keeping off, the roots are found.
+  explicit rootl(polyl p, RootListKeep* keep = nullptr);
+  explicit rootl(const polysl& p, RootListKeep* keep = nullptr);
 
   // The monic polynomial with these roots; imaginary parts of the coefficients are
   // dropped, so a list closed under conjugation gives the true product.
@@ -54,7 +59,7 @@ struct rootl {
   void highPass(long double x);
 
  private:
-  void find(polyl p);  // the finder itself, behind the constructor's memo
+  void find(polyl p);  // the finder itself, behind the caller's keep
 };
 
 // The monic polynomial of a root list (cleared, then multiplyOut).

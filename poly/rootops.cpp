@@ -79,12 +79,12 @@ void removeAt(rootl& r, int i) {
 rootl CascadeZeros(const polyml& c) { return cascadeRoots<true>(c); }
 rootl CascadePoles(const polyml& c) { return cascadeRoots<false>(c); }
 
-void poly2l::cancelCommonRoots(long double t) { cancelCommonRoots(static_cast<double>(t)); }
+void poly2l::cancelCommonRoots(long double t, RootListKeep* keep) { cancelCommonRoots(static_cast<double>(t), keep); }
 
-void poly2l::cancelCommonRoots(double t) {
+void poly2l::cancelCommonRoots(double t, RootListKeep* keep) {
   if (numerator.degree == 0 || denominator.degree == 0) return;
-  rootl z(numerator);
-  rootl p(denominator);
+  rootl z(numerator, keep);
+  rootl p(denominator, keep);
   rootl rz(0), rp(0);
   const long double tol = t;
   int i = 1;

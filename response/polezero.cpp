@@ -18,6 +18,7 @@
 #include "response/recordtext.h"
 #include "synthesis/customdefinition.h"
 #include "synthesis/discrete.h"
+#include "synthesis/recompute.h"
 
 namespace {
 
@@ -201,8 +202,12 @@ void FillPrototype(const PoleZeroInputs& inputs) {
   // other prototype, a custom one in actual frequencies included, is its polynomial.
   const bool typedPrototype = filterType == filterTypeCode(FilterType::Custom) && inputs.customLayout != static_cast<int>(CustomLayout::Poly) &&
                               inputs.customDefinition == 0 && customCascade.valid;
-  const rootl poles = typedPrototype ? CascadePoles(customCascade) : rootl(protoFunction.denominator);
-  const rootl zeros = typedPrototype ? CascadeZeros(customCascade) : rootl(protoFunction.numerator);
+  // A re-run finds the prototype's roots of the design before in the keep of the hand-on
+  // in force.
+  const WorkingFunctionHandOn* handOn = WorkingFunctionHandOn::InForce();
+  RootListKeep* const keep = handOn != nullptr ? handOn->rootLists() : nullptr;
+  const rootl poles = typedPrototype ? CascadePoles(customCascade) : rootl(protoFunction.denominator, keep);
+  const rootl zeros = typedPrototype ? CascadeZeros(customCascade) : rootl(protoFunction.numerator, keep);
   FillContinuous(protoPlaneGraph, poles, zeros, 1.0L, "Prototype Pole Zero Plot");
   protoPlaneBaseGraph = protoPlaneGraph;
   protoPlaneGraph.isBaseCopy = 0;

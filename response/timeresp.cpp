@@ -292,7 +292,7 @@ bool ComputeContinuousTimeResponse(data& record, const TimeResponseInputs& input
     DiscretizeImpulseInvariantInto(s.parallel, s.impulse, static_cast<double>(h));
     impulse = &s.impulse;
     if (!withUserData && !HasPoleAtOrigin(s.parallel)) {
-      DiscretizeStepInvariantInto(s.parallel, s.step, static_cast<double>(h));
+      DiscretizeStepInvariantInto(s.parallel, s.step, static_cast<double>(h), &s.roots);
       step = &s.step;
     }
   }

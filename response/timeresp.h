@@ -17,6 +17,7 @@
 #include <span>
 
 #include "poly/polyml.h"
+#include "poly/resultkeeps.h"
 #include "records/data.h"
 #include "response/tapfilter.h"
 
@@ -59,6 +60,8 @@ bool ComputeContinuousTimeResponse(data& record, const TimeResponseInputs& input
 // without it takes one of its own for the run.
 struct ContinuousTimeWorkspace {
   polyml parallel, cascade, impulse, bilinear, step;
+  // The step's poles (those of H(s)/s): a re-run finds those of the design it ran before.
+  RootListKeep roots;
   long double input[3][graphPointCapacity + 1];
   long double output[3][graphPointCapacity + 1];
 };

@@ -11,6 +11,7 @@
 #include "poly/partialfractions.h"
 #include "poly/rootl.h"
 #include "poly/transform.h"
+#include "synthesis/recompute.h"
 
 namespace {
 
@@ -233,7 +234,8 @@ bool ParallelSplitLost(const polyml& p) {
 }
 
 void FormWorkingParallel() {
-  MakeParallelFormInto(workingCascade, workingFunction, workingParallel);
+  const WorkingFunctionHandOn* handOn = WorkingFunctionHandOn::InForce();
+  MakeParallelFormInto(workingCascade, workingFunction, workingParallel, handOn != nullptr ? handOn->parallelForms() : nullptr);
   if (ParallelSplitLost(workingParallel)) workingCascade.repeatedPoles = workingParallel.repeatedPoles = 1;
 }
 

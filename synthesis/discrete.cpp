@@ -315,7 +315,8 @@ void MatchModifiedGain(double t) {
 void ParallelFormOfCascade(const polyml& c, polyml& l) {
   poly2l h(1.0L);
   for (int k = 0; k <= c.count; ++k) h *= poly2l(c.section[k]);
-  MakeParallelFormInto(c, h, l);
+  const WorkingFunctionHandOn* handOn = WorkingFunctionHandOn::InForce();
+  MakeParallelFormInto(c, h, l, handOn != nullptr ? handOn->parallelForms() : nullptr);
 }
 
 void ParallelOfCascadeUnless(bool coincident) {

@@ -45,8 +45,8 @@ polysl RealParts(const polycl& p) {
   return r;
 }
 
-polys2l DiscretizeSectionInvariant(const polys2l& section, double x) {
-  rootl p(section.denominator);
+polys2l DiscretizeSectionInvariant(const polys2l& section, double x, RootListKeep* keep) {
+  rootl p(section.denominator, keep);
   for (int i = 1; i < p.count; ++i) {
     for (int j = i + 1; j <= p.count; ++j) {
       if (p.root[j].re == p.root[i].re && p.root[j].im == p.root[i].im) {
@@ -89,13 +89,13 @@ void ImpulseInvariantOfScaledCopy(const polyml& source, polyml& destination) {
   FinishInvariantSet(source, destination);
 }
 
-void StepInvariantOfScaledCopy(const polyml& source, polyml& destination) {
+void StepInvariantOfScaledCopy(const polyml& source, polyml& destination, RootListKeep* keep = nullptr) {
   static const polysl zMinusOne(1.0L, -1.0L);
   for (int i = 1; i <= destination.count; ++i) {
     polys2l& s = destination.section[i];
     if (s.denominator.c[0] != 0.0L) {
       s.denominator <<= 1;
-      s = DiscretizeSectionInvariant(s, 1.0);
+      s = DiscretizeSectionInvariant(s, 1.0, keep);
       s.denominator = DividePolynomials(s.denominator, zMinusOne).numerator;
       s.numerator >>= 1;
     } else if (s.denominator.degree == 1) {
@@ -116,9 +116,9 @@ void DiscretizeImpulseInvariantInto(const polyml& source, polyml& destination, d
   ImpulseInvariantOfScaledCopy(source, destination);
 }
 
-void DiscretizeStepInvariantInto(const polyml& source, polyml& destination, double t) {
+void DiscretizeStepInvariantInto(const polyml& source, polyml& destination, double t, RootListKeep* keep) {
   ScaledCopy(source, destination, t);
-  StepInvariantOfScaledCopy(source, destination);
+  StepInvariantOfScaledCopy(source, destination, keep);
 }
 
 // The set is built where the caller receives it (the named return), copied once from the

@@ -13,12 +13,14 @@
 #include "poly/polycl.h"
 #include "poly/polyml.h"
 
-// The impulse-invariant image x r z/(z - e^(p x)) of one section at period x.
-polys2l DiscretizeSectionInvariant(const polys2l& section, double x);
+// The impulse-invariant image x r z/(z - e^(p x)) of one section at period x; the poles
+// come from `keep` where it holds them (rootl(polyl, RootListKeep*)).
+polys2l DiscretizeSectionInvariant(const polys2l& section, double x, RootListKeep* keep = nullptr);
 void DiscretizeImpulseInvariantInto(const polyml& source, polyml& destination, double t);
 // A section of second order or more with a pole at s = 0 has no step-invariant image
-// here: the destination is left with no sections (count 0).
-void DiscretizeStepInvariantInto(const polyml& source, polyml& destination, double t);
+// here: the destination is left with no sections (count 0). Each section's image takes the
+// poles of H(s)/s, of one degree more, from `keep` where it holds them.
+void DiscretizeStepInvariantInto(const polyml& source, polyml& destination, double t, RootListKeep* keep = nullptr);
 // The same, returned by value.
 polyml DiscretizeImpulseInvariant(const polyml& source, double t);
 polyml DiscretizeStepInvariant(const polyml& source, double t);

@@ -253,7 +253,8 @@ void formReflection(const polyl& f, const polyl& d, bool transferEdit) {
     if (!transferEdit) reflectionCascade = PairIntoSections(zeros, poles, reflectionWork);
     for (int i = 1; i <= reflectionZeros.count; ++i) reflectionZeros.root[i] = reflectionZeros.root[i] * passBandFrequency;
   } else if (!transferEdit) {
-    reflectionCascade.factor(reflectionWork);
+    const WorkingFunctionHandOn* handOn = WorkingFunctionHandOn::InForce();
+    reflectionCascade.factor(reflectionWork, handOn != nullptr ? handOn->rootLists() : nullptr);
   }
 }
 

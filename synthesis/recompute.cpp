@@ -21,6 +21,7 @@
 #include "poly/evaluate.h"
 #include "poly/partialfractions.h"
 #include "poly/polyml.h"
+#include "poly/resultkeeps.h"
 #include "prototype/objects.h"
 #include "records/changedbytes.h"
 #include "synthesis/assembly.h"
@@ -129,9 +130,11 @@ void refreshPrototypeCopies(const ContinuousBuildRequest& request) {
   const poly2l normalised = Normalized(protoFunction);
   sfuncProtoStandard.count = 1;
   sfuncProtoStandard.factored = normalised;
-  sfuncProtoCascade.factor(normalised);
+  const WorkingFunctionHandOn* handOn = WorkingFunctionHandOn::InForce();
+  sfuncProtoCascade.factor(normalised, handOn != nullptr ? handOn->rootLists() : nullptr);
   sfuncProtoCascade.normalize();
-  if (!sfuncProtoCascade.repeatedPoles) sfuncProtoParallel = MakeParallelForm(sfuncProtoCascade, normalised);
+  if (!sfuncProtoCascade.repeatedPoles)
+    sfuncProtoParallel = MakeParallelForm(sfuncProtoCascade, normalised, handOn != nullptr ? handOn->parallelForms() : nullptr);
   for (polyml* set : {&sfuncProtoStandard, &sfuncProtoCascade, &sfuncProtoParallel}) {
     poly2l& h = set->factored;
     h.design.normalised = true;
@@ -337,8 +340,14 @@ unsigned char* valueBytes() { return reinterpret_cast<unsigned char*>(&designVal
 
 }  // namespace
 
-HandOnSpares::HandOnSpares() = default;
+HandOnSpares::HandOnSpares()
+    : rootLists_(std::make_unique<RootListKeep>()), parallelForms_(std::make_unique<ParallelFormKeep>()) {}
 HandOnSpares::~HandOnSpares() = default;
+
+RootListKeep* WorkingFunctionHandOn::rootLists() const { return spares_ != nullptr ? spares_->rootLists_.get() : nullptr; }
+ParallelFormKeep* WorkingFunctionHandOn::parallelForms() const {
+  return spares_ != nullptr ? spares_->parallelForms_.get() : nullptr;
+}
 
 WorkingFunctionHandOn::WorkingFunctionHandOn(HandOnSpares* spares) : spares_(spares) {
   if (inForce_ != nullptr) return;

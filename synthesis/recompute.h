@@ -72,6 +72,8 @@ void ResetContinuousBuildReports();
 // search and a prototype still to build always build.
 // A hand-on made while another lives leaves the outer one in force.
 class HandOnSpares;
+class RootListKeep;      // poly/resultkeeps.h
+class ParallelFormKeep;  // poly/resultkeeps.h
 class WorkingFunctionHandOn {
  public:
   // `spares`: the records an earlier hand-on left, which this one keeps its roads in and
@@ -88,6 +90,12 @@ class WorkingFunctionHandOn {
 
   // The hand-on in force, if any.
   static WorkingFunctionHandOn* InForce() { return inForce_; }
+
+  // The root lists and parallel forms the builds find while this one is in force are kept
+  // in its spares' holder's keeps (null without spares), so that the next keystroke's
+  // builds find those of the design before again.
+  RootListKeep* rootLists() const;
+  ParallelFormKeep* parallelForms() const;
 
   struct RoadControls;
   struct Inputs;
@@ -108,8 +116,9 @@ class WorkingFunctionHandOn {
 
 // The records of roads a finished hand-on kept, for the next keystroke's hand-on to keep its
 // roads in: they hold sets of the same design, mostly the same bytes, so that only the blocks
-// that differ are written instead of some 750 kB a road. Held by whoever makes one hand-on
-// after another (the main window's dispatcher of the re-runs).
+// that differ are written instead of some 750 kB a road; and the keeps of the root lists and
+// parallel forms its builds found. Held by whoever makes one hand-on after another (the main
+// window's dispatcher of the re-runs).
 class HandOnSpares {
  public:
   HandOnSpares();
@@ -120,4 +129,6 @@ class HandOnSpares {
  private:
   friend class WorkingFunctionHandOn;
   std::vector<std::unique_ptr<WorkingFunctionHandOn::Kept>> records_;
+  std::unique_ptr<RootListKeep> rootLists_;
+  std::unique_ptr<ParallelFormKeep> parallelForms_;
 };

@@ -11,6 +11,7 @@
 #include "poly/evaluate.h"
 #include "poly/partialfractions.h"
 #include "synthesis/classforms.h"
+#include "synthesis/recompute.h"
 
 namespace {
 
@@ -191,7 +192,8 @@ void BuildWorkingFunction(const DesignControlState& controls, WorkingTermination
   if (filterType == filterTypeCode(FilterType::Custom) && controls.customTypeItem != 0) {
     workingCascade = customCascade;
   } else {
-    workingCascade.factor(workingFunction);
+    const WorkingFunctionHandOn* handOn = WorkingFunctionHandOn::InForce();
+    workingCascade.factor(workingFunction, handOn != nullptr ? handOn->rootLists() : nullptr);
     workingCascade.repeatedPoles = 0;
   }
   const bool wideBand = controls.hiLoApprox.on() && activeMode;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "poly/polycl.h"
+#include "poly/resultkeeps.h"
 #include "poly/evaluate.h"
 #include "poly/rootops.h"
 
@@ -229,17 +230,47 @@ TEST(ParallelForm, SectionsFollowTheCascadeAndSumToTheFunction) {
   for (const auto& p : points) expectClose(pe->valueAt(p), e.valueAt(p), "parallel with constant");
 }
 
-// The parallel forms split last are handed out again: one cascade under two numerators,
-// and the first once more, each sums to its own function.
+// A caller's keep hands out again the parallel forms split last: one cascade under two
+// numerators, and the first once more, each sums to its own function.
 TEST(ParallelForm, OneCascadeUnderOtherNumeratorsSplitsEachItsOwnWay) {
   const polyl d = polyl(1.0L, 0.4L, 1.0L) * polyl(1.0L, 1.1L, 2.5L);
   const poly2l first(polyl(1.0L), d), second(polyl(1.0L, 0.0L, 0.5L), d);
   auto cascade = std::make_unique<polyml>(first);
   const complexl points[] = {complexl(0.3L, 0.7L), complexl(2.0L, 0.0L), complexl(-0.4L, 5.0L)};
+  ParallelFormKeep keep;
   for (const poly2l* h : {&first, &second, &first}) {
-    auto parallel = std::make_unique<polyml>(MakeParallelForm(*cascade, *h));
+    auto parallel = std::make_unique<polyml>(MakeParallelForm(*cascade, *h, &keep));
     for (const auto& p : points) expectClose(parallel->valueAt(p), h->valueAt(p), "parallel sum");
   }
+}
+
+// A keep holding wrong terms for a function shows who reads it: only the split handed that
+// keep, for that function (not for a numerator one bit away) and with result keeping on.
+TEST(ParallelForm, KeptTermsAreReadOnlyThroughTheirOwnKeepAndForTheirOwnFunction) {
+  const polyl d = polyl(1.0L, 0.4L, 1.0L) * polyl(1.0L, 1.1L, 2.5L);
+  const poly2l h(polyl(1.0L, 0.0L, 0.5L), d);
+  poly2l nextBit = h;
+  nextBit.numerator.c[0] = std::nextafter(h.numerator.c[0], 2 * h.numerator.c[0]);
+  auto cascade = std::make_unique<polyml>(h);
+  ASSERT_EQ(cascade->count, 2);
+  ParallelTerms planted;
+  planted.term.assign(2, polys2l(poly2l(polyl(9.0L), polyl(1.0L, 1.0L))));
+  planted.constant = 4.0L;
+  ParallelFormKeep held, other;
+  held.keep(ParallelFormKeep::KeyOf(*cascade, h), planted);
+  other.keep(ParallelFormKeep::KeyOf(*cascade, nextBit), planted);
+  const complexl at(0.3L, 0.7L);
+  const auto sumAt = [&](const poly2l& f, ParallelFormKeep* keep) {
+    return std::make_unique<polyml>(MakeParallelForm(*cascade, f, keep))->valueAt(at);
+  };
+  expectClose(sumAt(h, &held), 4.0L + 2.0L * (9.0L / (at + 1.0L)), "the planted terms");
+  expectClose(sumAt(h, &other), h.valueAt(at), "another keep");
+  expectClose(sumAt(h, nullptr), h.valueAt(at), "no keep");
+  expectClose(sumAt(nextBit, &held), nextBit.valueAt(at), "a numerator one bit away");
+  SetResultKeeping(false);
+  const complexl keepingOff = sumAt(h, &held);
+  SetResultKeeping(true);
+  expectClose(keepingOff, h.valueAt(at), "keeping off");
 }
 
 // Roots of a monic term denominator of degree 1 or 2.

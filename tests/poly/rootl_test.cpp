@@ -9,12 +9,12 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "numeric/constants.h"
 #include "numeric/mathl.h"
 #include "tests/poly/builders.h"
 #include "poly/evaluate.h"
-#include "poly/recentresults.h"
 #include "poly/rootl.h"
 #include "poly/rootl_internal.h"
 #include "poly/rootp.h"
@@ -170,66 +170,6 @@ TEST(RootFinder, ConditioningTurnsANegligibleRootIntoTheOrigin) {
   EXPECT_NEAR(static_cast<double>(raw.root[1].re / ((q - 1.0L) / 2.0L)), 1.0, 1e-9);
   EXPECT_EQ(raw.root[1].im, 0.0L);
   EXPECT_NEAR(static_cast<double>(raw.root[2].re), static_cast<double>((-1.0L - q) / 2.0L), 1e-18);
-}
-
-// The finder hands out again the lists it found for the last polynomials; each must still
-// be the list of its own coefficients and conditioning switch, however many came between.
-TEST(RootFinder, APolynomialMetAgainGetsItsOwnRoots) {
-  const polyl p = P({1, 3, 2, 1e-12L});  // roots -2, -1 and about -5e-13
-  const rootl conditioned(p);
-  ASSERT_EQ(conditioned.count, 3);
-  const rootl raw = [&] {
-    const ConditioningOff off;
-    return rootl(p);
-  }();
-  ASSERT_EQ(raw.count, 3);
-  int originConditioned = 0, originRaw = 0;
-  for (int k = 1; k <= 3; ++k) {
-    originConditioned += conditioned.root[k] == complexZero;
-    originRaw += raw.root[k] == complexZero;
-  }
-  EXPECT_EQ(originConditioned, 1);
-  EXPECT_EQ(originRaw, 0) << "the unconditioned finder keeps the tiny root";
-  // Many other polynomials in between, each with roots of its own: more than the finder keeps.
-  for (int m = 1; m <= 140; ++m) {
-    const rootl r(P({1, 0, 0, static_cast<long double>(m)}));  // s^3 + m
-    ASSERT_EQ(r.count, 3);
-    for (int k = 1; k <= 3; ++k) EXPECT_NEAR(static_cast<double>(Abs(r.root[k])), std::cbrt(double(m)), 1e-15 * m);
-  }
-  for (const bool off : {false, true, false}) {
-    const rootl again = off ? [&] {
-      const ConditioningOff guard;
-      return rootl(p);
-    }()
-                            : rootl(p);
-    const rootl& want = off ? raw : conditioned;
-    ASSERT_EQ(again.count, want.count);
-    for (int k = 1; k <= want.count; ++k) EXPECT_EQ(again.root[k], want.root[k]) << "slot " << k;
-    EXPECT_EQ(again.residual, want.residual);
-  }
-  // Equal values, other bits: a zero of the other sign is another polynomial with the
-  // same roots.
-  polyl negativeZero = P({1, 3, 2, 0});
-  negativeZero.c[0] = -0.0L;
-  const rootl a(P({1, 3, 2, 0})), b(negativeZero);
-  ASSERT_EQ(a.count, b.count);
-  for (int k = 1; k <= a.count; ++k) EXPECT_EQ(a.root[k], b.root[k]);
-}
-
-// The benchmarks' switch: with keeping off nothing kept is handed out, so every call
-// computes; turned on again, what was kept before is found again.
-TEST(RecentResultsTest, KeepingOffHandsOutNothingKept) {
-  struct Tag;
-  auto& kept = RecentResults<Tag, int, 2>::Of();
-  ValueKey key;
-  key.add(7);
-  kept.keep(key, 49);
-  ASSERT_NE(kept.find(key), nullptr);
-  SetResultKeeping(false);
-  EXPECT_EQ(kept.find(key), nullptr);
-  SetResultKeeping(true);
-  ASSERT_NE(kept.find(key), nullptr);
-  EXPECT_EQ(*kept.find(key), 49);
 }
 
 // The transmission zeros of the inverse-Chebyshev numerator of order n at stop-band ratio
