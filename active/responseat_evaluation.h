@@ -5,6 +5,7 @@
 // active/responseat_biquads.cpp and active/responseat_firstorder.cpp.
 
 #include <limits>
+#include <new>
 
 #include "active/actcir.h"
 #include "active/responseat_internal.h"
@@ -28,9 +29,18 @@ inline complexl Div(const complexl& a, long double b) {
 }
 inline complexl Inverse(const complexl& b) { return Div(complexOne, b); }
 
-// Ladder coefficients by stage number, read and written only inside 0..23.
+// Ladder coefficients by stage number, read and written only inside 0..23. Only a ladder's
+// stages and its system touch them, so the storage is given its values (`fill`) for a ladder
+// alone: clearing five of these at every point of every other circuit cost more than a
+// first-order stage's whole evaluation.
 struct LadderArray {
-  complexl v[ladderEntries] = {};
+  union {
+    complexl v[ladderEntries];
+  };
+  LadderArray() {}
+  void fill(const complexl& x) {
+    for (complexl& entry : v) new (&entry) complexl(x);
+  }
   complexl get(int k) const {
     return morvane::withinCapacity(k, ladderEntries - 1, "active ladder") ? v[k] : notFinite;
   }
@@ -78,9 +88,11 @@ struct Evaluation {
 
   Evaluation(const Actcir& circuit, long double frequency, bool inputImpedanceMode)
       : c(circuit), w(frequency), impedance(inputImpedanceMode), cascade(!IsParallelForm(circuit)) {
-    // read by the band-pass ladder's system alone
-    if (circuit.ladderBandPass)
-      for (complexl& x : bandRowWeight.v) x = complexOne;
+    if (circuit.ladderLowPass || circuit.ladderBandPass) {
+      for (LadderArray* a : {&ladder1, &ladder2, &ladder3, &ladder4}) a->fill(complexZero);
+      // read by the band-pass ladder's system alone
+      bandRowWeight.fill(circuit.ladderBandPass ? complexOne : complexZero);
+    }
   }
 
   void finish(const complexl& value) {

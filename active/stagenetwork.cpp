@@ -606,29 +606,35 @@ StageSolution SolveStageIdeal(const StageNetwork& net, const complexl* Y) {
 
 StageSolution SolveStageModelled(const StageNetwork& net, const complexl* Y, long double g,
                                  const complexl& pole, const complexl& load) {
-  // unknowns: the node voltages, then for each op-amp its internal source node E and the
-  // source's current
-  const bool two = net.second.output > 0;
-  SmallSystem m(net.amplified ? net.nodes + (two ? 4 : 2) : net.nodes);
-  StampElements(net, Y, m);
-  if (m.overflow) return Finish(net, Y, m);
   if (!net.amplified) {
-    if (net.output > 0) m.stamp(net.output, 0, load);
+    SmallSystem m(net.nodes);
+    StampElements(net, Y, m);
+    if (!m.overflow && net.output > 0) m.stamp(net.output, 0, load);
     return Finish(net, Y, m);
   }
+  // unknowns: the node voltages, then each op-amp's internal source node E. The row of E is
+  // the op-amp's equation; the current the source sends into E would balance E's own node
+  // row alone, so neither that row nor the current is written: one unknown fewer an op-amp
+  // in the solve taken at every stage and frequency, the other rows as they were.
+  const bool two = net.second.output > 0;
+  SmallSystem m(net.nodes + (two ? 2 : 1));
+  StampElements(net, Y, m);
+  if (m.overflow) return Finish(net, Y, m);
   const complexl G(g, 0.0L);
-  // op-amp j: E is node nodes + 1 + 2 j, the unknown after it (index nodes + 1 + 2 j) its
-  // current; its slots are 11 + 2 j between the inputs and 12 + 2 j at the output
+  // op-amp j: E is node nodes + 1 + j; its slots are 11 + 2 j between the inputs and
+  // 12 + 2 j from E to its output
   auto amplifier = [&](const StageNetwork::Amplifier& a, int j) {
-    const int e = net.nodes + 1 + 2 * j;  // node number of E
-    const int current = e;                // index of the source current
+    const int e = net.nodes + 1 + j;
     m.stamp(a.plus > 0 ? a.plus : 0, a.minus > 0 ? a.minus : 0, Y[11 + 2 * j]);
-    m.stamp(e, a.output > 0 ? a.output : 0, Y[12 + 2 * j]);
-    if (a.output > 0 && a.output == net.output) m.stamp(a.output, 0, load);
-    m.a[e - 1][current] -= complexOne;
-    if (a.plus > 0) m.a[current][a.plus - 1] += G;
-    if (a.minus > 0) m.a[current][a.minus - 1] -= G;
-    m.a[current][e - 1] += pole;
+    if (a.output > 0) {
+      const complexl& y = Y[12 + 2 * j];  // E's share of the output's node row
+      m.a[a.output - 1][a.output - 1] += y;
+      m.a[a.output - 1][e - 1] -= y;
+      if (a.output == net.output) m.stamp(a.output, 0, load);
+    }
+    if (a.plus > 0) m.a[e - 1][a.plus - 1] += G;
+    if (a.minus > 0) m.a[e - 1][a.minus - 1] -= G;
+    m.a[e - 1][e - 1] += pole;
   };
   amplifier({net.plus, net.minus, net.output}, 0);
   if (two) amplifier(net.second, 1);
