@@ -226,8 +226,10 @@ void EliminateConstantUnknowns(activekernel::NodalStage& ns) {
 }
 
 // A single-amplifier stage's nodal system for the double kernel, entry by entry as
-// SolveStageIdeal and SolveStageModelled write it, each admittance g + j w c split into its
-// two parts (the sums formed here in extended precision); false where the network has no
+// SolveStageIdeal writes it, and for a modelled op-amp with its source current and the row of
+// its internal node as unknown and equation (SolveStageModelled folds both into the op-amp's
+// equation), each admittance g + j w c split into its two parts (the sums formed here in
+// extended precision); false where the network has no
 // output or a value could leave the double range. In an impedance analysis the op-amp's
 // output is a short (K), as FormOpAmpSlots makes it.
 bool FormNodalStage(const actstage& st, const StageConstants& k, bool modelled, bool impedance,
