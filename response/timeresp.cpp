@@ -379,6 +379,45 @@ struct SampleWalk {
     previousPoint = point;
     ++sampleInPoint;
   }
+
+  // The next n samples where take() would find each of them inside the range and after
+  // its first sample, and every one's point within the record (the times rising, the
+  // first and the last sample, the last at lastTime, answer for those between): each
+  // sample as take() takes it, without its times, and the bounds carried in registers.
+  // False, with nothing taken, where that does not hold.
+  bool takeInside(long long n, long double firstTime, long double lastTime, const double* step, const double* ramp,
+                  const double* impulse) {
+    if (!started || !(firstTime > firstEdge) || !(firstTime >= startEdge) || !(lastTime < endEdge)) return false;
+    const long long lastPoint = point + (sampleInPoint + n - 1) / v;
+    if (lastPoint - first > graphMaxPointIndex) return false;
+    double low[timeCurves], high[timeCurves];
+    for (int c = 0; c < timeCurves; ++c) {
+      low[c] = record.curveMin[c];
+      high[c] = record.curveMax[c];
+    }
+    for (long long j = 0; j < n; ++j) {
+      if (sampleInPoint == v) {
+        sampleInPoint = 0;
+        ++point;
+      }
+      const auto i = static_cast<int>(point - first);
+      const double y[timeCurves] = {step[j], ramp[j], impulse[j]};
+      for (int c = 0; c < timeCurves; ++c) {
+        record.curve[c][i] = y[c];
+        low[c] = std::min(low[c], y[c]);
+        high[c] = std::max(high[c], y[c]);
+      }
+      if (v == 1 || point != previousPoint) ++kept;
+      previousPoint = point;
+      ++sampleInPoint;
+    }
+    for (int c = 0; c < timeCurves; ++c) {
+      record.curveMin[c] = low[c];
+      record.curveMax[c] = high[c];
+    }
+    record.lastSampleTime = static_cast<double>(lastTime);
+    return true;
+  }
 };
 
 // A cascade's three responses in double over samples 0..last (the curves are doubles), a
@@ -392,6 +431,7 @@ bool WalkCascadeInDouble(const polyml& set, long double t, long long last, Sampl
   for (long long k0 = 0; k0 <= last; k0 += block) {
     const long long n = std::min(block, last + 1 - k0);
     if (!run.next(n, step, ramp, impulse)) return false;
+    if (walk.takeInside(n, k0 * t, (k0 + n - 1) * t, step, ramp, impulse)) continue;
     for (long long j = 0; j < n; ++j) {
       const double y[timeCurves] = {step[j], ramp[j], impulse[j]};
       walk.take((k0 + j) * t, y);
