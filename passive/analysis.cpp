@@ -363,7 +363,6 @@ bool PackLadder(const circuit& c, const Walk& walk, analysiskernel::Ladder& ladd
   ladder.sourceOhms = static_cast<double>(rs);
   ladder.loadOhms = static_cast<double>(rl);
   ladder.voltageSource = walk.voltageSource;
-  ladder.sourceInLastGroup = walk.voltageSource && walk.seriesFirst;
   return true;
 }
 

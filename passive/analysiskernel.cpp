@@ -67,185 +67,203 @@ HWY_INLINE void Divide(V xr, V xi, V yr, V yi, V& re, V& im) {
   im = hn::Mul(hn::MulSub(xi, yr, hn::Mul(xr, yi)), q);
 }
 
-// Running state of the walk over one vector of frequencies.
-struct Walk {
-  V zr, zi;        // the impedance at the node reached
-  V ar, ai;        // the node impedance at the load side of the open group
-  V br, bi, bt;    // the open group's series impedance and the size of its terms
-  V hr, hi;        // the product of the closed groups' ratios
-  V low, high;     // the smallest and largest size met
+// The chain's state over one vector of frequencies, from the load (1 A through it) to the
+// source: the voltage v across the node reached and the current i into it, with the sizes
+// of both (each sum's size is known as it is made, so no step takes it again).
+struct Chain {
+  V vr, vi, ir, ii;
+  V vsize, isize;
+  V low, high;  // the smallest and largest size met
   M ok;
 };
 
-HWY_INLINE void Watch(Walk& s, V size) {
+HWY_INLINE void Watch(Chain& s, V size) {
   s.low = hn::Min(s.low, size);
   s.high = hn::Max(s.high, size);
 }
 
-// The open group's ratio a / (a + b) into the product.
-HWY_INLINE void CloseGroup(Walk& s) {
-  const V dr = hn::Add(s.ar, s.br), di = hn::Add(s.ai, s.bi);
-  const V size = Size(dr, di);
-  s.ok = hn::And(s.ok, Kept(size, hn::Add(Size(s.ar, s.ai), s.bt)));
+// x += e y, the sum checked for cancellation and watched; xsize and ysize are the sizes of
+// x and y.
+HWY_INLINE void AddProduct(Chain& s, V er, V ei, V yr, V yi, V& xr, V& xi, V& xsize) {
+  const V pr = hn::MulSub(er, yr, hn::Mul(ei, yi)), pi = hn::MulAdd(er, yi, hn::Mul(ei, yr));
+  const V sr = hn::Add(xr, pr), si = hn::Add(xi, pi);
+  const V size = Size(sr, si);
+  s.ok = hn::And(s.ok, Kept(size, hn::Add(xsize, Size(pr, pi))));
   Watch(s, size);
-  V fr, fi;
-  Divide(s.ar, s.ai, dr, di, fr, fi);
-  const V hr = hn::MulSub(s.hr, fr, hn::Mul(s.hi, fi));
-  const V hi = hn::MulAdd(s.hr, fi, hn::Mul(s.hi, fr));
-  s.hr = hr;
-  s.hi = hi;
+  xr = sr;
+  xi = si;
+  xsize = size;
 }
 
-// z across e.
-HWY_INLINE void Across(Walk& s, V er, V ei) {
-  const V dr = hn::Add(s.zr, er), di = hn::Add(s.zi, ei);
-  const V size = Size(dr, di);
-  s.ok = hn::And(s.ok, Kept(size, hn::Add(Size(s.zr, s.zi), Size(er, ei))));
+// The same for e = j ei: each part of the sum is one fused step, x's part plus or minus
+// ei times y's other part, and the product's size is |ei| times y's.
+HWY_INLINE void AddImaginaryProduct(Chain& s, V ei, V yr, V yi, V ysize, V& xr, V& xi, V& xsize) {
+  const V sr = hn::NegMulAdd(ei, yi, xr), si = hn::MulAdd(ei, yr, xi);
+  const V size = Size(sr, si);
+  s.ok = hn::And(s.ok, Kept(size, hn::MulAdd(hn::Abs(ei), ysize, xsize)));
   Watch(s, size);
-  const V pr = hn::MulSub(s.zr, er, hn::Mul(s.zi, ei));
-  const V pi = hn::MulAdd(s.zr, ei, hn::Mul(s.zi, er));
-  Divide(pr, pi, dr, di, s.zr, s.zi);
-  Watch(s, Size(s.zr, s.zi));
+  xr = sr;
+  xi = si;
+  xsize = size;
 }
 
-HWY_INLINE void InSeries(Walk& s, V er, V ei) {
-  const V zr = hn::Add(s.zr, er), zi = hn::Add(s.zi, ei);
-  const V size = Size(zr, zi), esize = Size(er, ei);
-  s.ok = hn::And(s.ok, Kept(size, hn::Add(Size(s.zr, s.zi), esize)));
-  Watch(s, size);
-  s.zr = zr;
-  s.zi = zi;
-  s.br = hn::Add(s.br, er);
-  s.bi = hn::Add(s.bi, ei);
-  s.bt = hn::Add(s.bt, esize);
-}
-
-// The element's value at w (inverse = 1 / w): its sum kept its digits, its inverse (an
-// admittance's) inside the range. A lossless coil's or capacitor's value (form 1 or 2: one
-// imaginary term, every other constant +0) is that term plus +0: at a positive w the other
-// terms are +0, adding them leaves the term as it is (a -0 becomes +0, as the one + 0 kept
-// here does), and a sum of one term keeps its digits.
-HWY_INLINE void Element(const Step& step, unsigned char form, V x, V inverse, Walk& s, V& er, V& ei) {
+// The element's own value at w (inverse = 1 / w), an impedance or, for a tank, an
+// admittance: its sum kept its digits. A lossless coil's or capacitor's value (form 1 or
+// 2: one imaginary term, every other constant +0) is that term alone.
+HWY_INLINE void ElementValue(const Step& step, unsigned char form, V x, V inverse, Chain& s, V& er, V& ei) {
   const D d;
   if (form != 0) {
     er = hn::Zero(d);
-    ei = hn::Add(hn::Mul(hn::Set(d, form == 1 ? step.c1i : step.c2i), form == 1 ? x : inverse), er);
-    Watch(s, hn::Abs(ei));
-  } else {
-    const V c0r = hn::Set(d, step.c0r), c0i = hn::Set(d, step.c0i);
-    const V ar = hn::Mul(hn::Set(d, step.c1r), x), ai = hn::Mul(hn::Set(d, step.c1i), x);
-    const V br = hn::Mul(hn::Set(d, step.c2r), inverse), bi = hn::Mul(hn::Set(d, step.c2i), inverse);
-    er = hn::Add(hn::Add(c0r, ar), br);
-    ei = hn::Add(hn::Add(c0i, ai), bi);
-    const V size = Size(er, ei);
-    s.ok = hn::And(s.ok, Kept(size, hn::Add(hn::Add(Size(c0r, c0i), Size(ar, ai)), Size(br, bi))));
-    Watch(s, size);
+    ei = hn::Mul(hn::Set(d, form == 1 ? step.c1i : step.c2i), form == 1 ? x : inverse);
+    return;
   }
-  if (step.admittance) {
+  const V c0r = hn::Set(d, step.c0r), c0i = hn::Set(d, step.c0i);
+  const V ar = hn::Mul(hn::Set(d, step.c1r), x), ai = hn::Mul(hn::Set(d, step.c1i), x);
+  const V br = hn::Mul(hn::Set(d, step.c2r), inverse), bi = hn::Mul(hn::Set(d, step.c2i), inverse);
+  er = hn::Add(hn::Add(c0r, ar), br);
+  ei = hn::Add(hn::Add(c0i, ai), bi);
+  const V size = Size(er, ei);
+  s.ok = hn::And(s.ok, Kept(size, hn::Add(hn::Add(Size(c0r, c0i), Size(ar, ai)), Size(br, bi))));
+  Watch(s, size);
+}
+
+// Element k into the chain, where it is not a lossless coil or capacitor taken as one
+// imaginary term (LadderBlock's own steps): in series, v += Z i; across, i += Y v. An
+// element whose value is the other of the two (a tank in series, an impedance across) is
+// inverted; its square must stay a normal double.
+HWY_INLINE void TakeGeneralElement(const Step& step, unsigned char form, V x, V inverse, Chain& s) {
+  const D d;
+  const bool series = step.op == Op::series;
+  V er, ei;
+  ElementValue(step, form, x, inverse, s, er, ei);
+  if (step.admittance == series) {
+    if (form != 0) Watch(s, hn::Abs(ei));
     Divide(hn::Set(d, 1.0), hn::Zero(d), er, ei, er, ei);
     Watch(s, Size(er, ei));
   }
+  if (series) AddProduct(s, er, ei, s.ir, s.ii, s.vr, s.vi, s.vsize);
+  else AddProduct(s, er, ei, s.vr, s.vi, s.ir, s.ii, s.isize);
 }
 
-// The walk's start at the load for the frequencies x.
-HWY_INLINE void StartWalk(const Ladder& ladder, V x, Walk& s) {
+// How LadderBlock takes a step: a group's start adds nothing; a lossless coil or capacitor
+// is one imaginary term j c x or j c / x, in series (its impedance) or across (its
+// admittance: a term's reciprocal, j c w across is j (-1 / c) / w, or a tank's own); any
+// other element is TakeGeneralElement's.
+enum class Take : unsigned char { nothing, seriesTimesW, seriesOverW, acrossTimesW, acrossOverW, general };
+
+struct TakenStep {
+  Take take;
+  unsigned char form;
+  int step;  // its place in the ladder's steps
+  double c;  // the imaginary term's constant
+};
+
+inline TakenStep TakenStepOf(const Step& step) {
+  const unsigned char form = ElementForm(step);
+  if (step.op == Op::group) return {Take::nothing, form, 0, 0.0};
+  const bool series = step.op == Op::series;
+  if (form == 0 || (series && step.admittance)) return {Take::general, form, 0, 0.0};
+  const double c = form == 1 ? step.c1i : step.c2i;
+  if (series) return {form == 1 ? Take::seriesTimesW : Take::seriesOverW, form, 0, c};
+  if (step.admittance) return {form == 1 ? Take::acrossTimesW : Take::acrossOverW, form, 0, c};
+  return {form == 1 ? Take::acrossOverW : Take::acrossTimesW, form, 0, -1.0 / c};
+}
+
+// The chain's start at the load for the frequencies x: 1 A through the load.
+HWY_INLINE void StartChain(const Ladder& ladder, V x, Chain& s) {
   const D d;
   const V zero = hn::Zero(d);
-  s.zr = hn::Set(d, ladder.loadOhms);
-  s.zi = zero;
-  s.ar = s.ai = s.br = s.bi = s.bt = zero;
-  s.hr = hn::Set(d, 1.0);
-  s.hi = zero;
-  s.low = hn::Set(d, partCeiling);
-  s.high = zero;
+  s.vr = hn::Set(d, ladder.loadOhms);
+  s.vi = s.ii = zero;
+  s.ir = hn::Set(d, 1.0);
+  s.vsize = hn::Abs(s.vr);
+  s.isize = s.ir;
+  s.low = hn::Min(s.vsize, s.isize);
+  s.high = hn::Max(s.vsize, s.isize);
   s.ok = hn::And(hn::Gt(x, zero), hn::Lt(x, hn::Set(d, doubletrust::ladderFrequencyCeiling)));
 }
 
-// A new series group opens at the node reached; the one open before closes into the product.
-HWY_INLINE void OpenGroup(Walk& s, bool closeFirst) {
-  if (closeFirst) CloseGroup(s);
-  s.ar = s.zr;
-  s.ai = s.zi;
-  s.br = s.bi = s.bt = hn::Zero(D());
-}
-
-// Element k of the ladder's steps (not a group's start).
-HWY_INLINE void TakeElement(const Step& step, unsigned char form, V x, V inverse, Walk& s) {
-  V er, ei;
-  Element(step, form, x, inverse, s, er, ei);
-  if (step.op == Op::series) InSeries(s, er, ei);
-  else Across(s, er, ei);
-}
-
-// The source's end of the walk: the response and its sure marks into re, im and sure.
-HWY_INLINE void FinishWalk(const Ladder& ladder, int depth, Walk& s, double* HWY_RESTRICT re,
-                           double* HWY_RESTRICT im, double* HWY_RESTRICT sure) {
+// The source's end of the chain: the response (the load's voltage over the source's, or
+// the load's current over the source's) and its sure marks into re, im and sure.
+HWY_INLINE void FinishChain(const Ladder& ladder, Chain& s, double* HWY_RESTRICT re, double* HWY_RESTRICT im,
+                            double* HWY_RESTRICT sure) {
   const D d;
   const V zero = hn::Zero(d), one = hn::Set(d, 1.0);
-  const V source = hn::Set(d, ladder.sourceOhms);
+  V hr, hi;
   if (ladder.voltageSource) {
-    if (ladder.sourceInLastGroup) {
-      s.br = hn::Add(s.br, source);
-      s.bt = hn::Add(s.bt, hn::Abs(source));
-    }
-    if (depth > 0) CloseGroup(s);
-    if (!ladder.sourceInLastGroup && ladder.sourceOhms != 0.0) {
-      s.ar = s.zr;
-      s.ai = s.zi;
-      s.br = source;
-      s.bi = zero;
-      s.bt = hn::Abs(source);
-      CloseGroup(s);
-    }
+    // E = v + Rs i; H = R_L / E
+    if (ladder.sourceOhms != 0.0)
+      AddProduct(s, hn::Set(d, ladder.sourceOhms), zero, s.ir, s.ii, s.vr, s.vi, s.vsize);
+    Divide(hn::Set(d, ladder.loadOhms), zero, s.vr, s.vi, hr, hi);
   } else {
-    if (depth > 0) CloseGroup(s);
-    if (ladder.sourceOhms != 0.0) Across(s, source, zero);
-    const V hr = hn::MulSub(s.hr, s.zr, hn::Mul(s.hi, s.zi));
-    const V hi = hn::MulAdd(s.hr, s.zi, hn::Mul(s.hi, s.zr));
-    const V load = hn::Set(d, 1.0 / ladder.loadOhms);
-    s.hr = hn::Mul(hr, load);
-    s.hi = hn::Mul(hi, load);
+    // the source's current i + v / Rs; H = 1 / that
+    if (ladder.sourceOhms != 0.0)
+      AddProduct(s, hn::Set(d, 1.0 / ladder.sourceOhms), zero, s.vr, s.vi, s.ir, s.ii, s.isize);
+    Divide(one, zero, s.ir, s.ii, hr, hi);
   }
-  const V size = Size(s.hr, s.hi);
+  const V size = Size(hr, hi);
   M ok = hn::And(s.ok, hn::And(hn::Ge(s.low, hn::Set(d, partFloor)), hn::Le(s.high, hn::Set(d, partCeiling))));
   ok = hn::And(ok, hn::And(hn::Ge(size, hn::Set(d, responseFloor)), hn::Le(size, hn::Set(d, responseCeiling))));
-  hn::StoreU(s.hr, d, re);
-  hn::StoreU(s.hi, d, im);
+  hn::StoreU(hr, d, re);
+  hn::StoreU(hi, d, im);
   hn::StoreU(hn::IfThenElseZero(ok, one), d, sure);
 }
 
-// Two vectors of frequencies walk the ladder side by side: each element's division waits on
-// the walk's last node, and the other walk's operations fill that wait. Each walk takes
-// the operations it would take alone.
+// The lossless coils and capacitors of a plain ladder into the chain, the steps' order
+// being all the branching they take.
+HWY_INLINE void TakeImaginarySteps(const TakenStep* taken, int count, V x, V inverse, Chain& s) {
+  const D d;
+  for (int k = 0; k < count; ++k) {
+    const TakenStep& t = taken[k];
+    const bool timesW = t.take == Take::seriesTimesW || t.take == Take::acrossTimesW;
+    const V e = hn::Mul(hn::Set(d, t.c), timesW ? x : inverse);
+    if (t.take == Take::seriesTimesW || t.take == Take::seriesOverW) {
+      AddImaginaryProduct(s, e, s.ir, s.ii, s.isize, s.vr, s.vi, s.vsize);
+    } else {
+      AddImaginaryProduct(s, e, s.vr, s.vi, s.vsize, s.ir, s.ii, s.isize);
+    }
+  }
+}
+
+// One vector of frequencies at a time: its chain's state fills the vector registers. The
+// groups' starts add nothing to a chain and are left out; a ladder of lossless coils and
+// capacitors alone takes them without a test of anything but their place and frequency.
 void LadderBlock(const Ladder& ladder, const double* HWY_RESTRICT w, int n, double* HWY_RESTRICT re,
                  double* HWY_RESTRICT im, double* HWY_RESTRICT sure) {
   const D d;
   const V one = hn::Set(d, 1.0);
   const int lanes = static_cast<int>(hn::Lanes(d));
-  unsigned char forms[Ladder::capacity];
-  for (int k = 0; k < ladder.count; ++k) forms[k] = ElementForm(ladder.steps[k]);
-  // n is at most the block's points, a multiple of two vectors: the second vector of the
-  // last pair lies inside the block (past n it is padding, written and not read)
-  for (int i = 0; i < n; i += 2 * lanes) {
-    const V x0 = hn::LoadU(d, w + i), x1 = hn::LoadU(d, w + i + lanes);
-    const V inverse0 = hn::Div(one, x0), inverse1 = hn::Div(one, x1);
-    Walk s0, s1;
-    StartWalk(ladder, x0, s0);
-    StartWalk(ladder, x1, s1);
-    int depth = 0;
-    for (int k = 0; k < ladder.count; ++k) {
-      const Step& step = ladder.steps[k];
-      if (step.op == Op::group) {
-        OpenGroup(s0, depth > 0);
-        OpenGroup(s1, depth > 0);
-        ++depth;
-        continue;
+  TakenStep taken[Ladder::capacity];
+  int count = 0;
+  bool imaginaryOnly = true;
+  for (int k = 0; k < ladder.count; ++k) {
+    const TakenStep t = TakenStepOf(ladder.steps[k]);
+    if (t.take == Take::nothing) continue;
+    imaginaryOnly = imaginaryOnly && t.take != Take::general;
+    taken[count] = t;
+    taken[count].step = k;
+    ++count;
+  }
+  // n is at most the block's points, a multiple of every vector length (past n it is
+  // padding, written and not read)
+  for (int i = 0; i < n; i += lanes) {
+    const V x = hn::LoadU(d, w + i);
+    const V inverse = hn::Div(one, x);
+    Chain s;
+    StartChain(ladder, x, s);
+    if (imaginaryOnly) {
+      TakeImaginarySteps(taken, count, x, inverse, s);
+    } else {
+      for (int k = 0; k < count; ++k) {
+        const TakenStep& t = taken[k];
+        if (t.take == Take::general) {
+          TakeGeneralElement(ladder.steps[t.step], t.form, x, inverse, s);
+        } else {
+          TakeImaginarySteps(&t, 1, x, inverse, s);
+        }
       }
-      TakeElement(step, forms[k], x0, inverse0, s0);
-      TakeElement(step, forms[k], x1, inverse1, s1);
     }
-    FinishWalk(ladder, depth, s0, re + i, im + i, sure + i);
-    FinishWalk(ladder, depth, s1, re + i + lanes, im + i + lanes, sure + i + lanes);
+    FinishChain(ladder, s, re + i, im + i, sure + i);
   }
 }
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstddef>
-#include <vector>
 
 #include "numeric/doubletrust.h"
 #include "poly/rootl.h"
@@ -10,26 +9,23 @@
 namespace {
 
 // One section's direct form (processSample's): v_n = (x_n - a1 v_(n-1) - a0 v_(n-2)) / a2,
-// y_n = b2 v_n + b1 v_(n-1) + b0 v_(n-2).
-struct Section {
-  double a0 = 0.0, a1 = 0.0, inverse = 1.0, b0 = 0.0, b1 = 0.0, b2 = 1.0;
-  double p = 0.0, q = 0.0;  // v one and two samples back
-  double largest = 0.0;     // of |v|
-  double next(double x) { return step<false>(x); }
-  // With unitLead (a2 = 1, inverse = 1) the product by the inverse, which leaves every
-  // value as it is, is left out of the recursion's chain.
-  template <bool unitLead>
-  double step(double x) {
-    const double sum = x - a1 * p - a0 * q;
-    const double v = unitLead ? sum : sum * inverse;
-    const double y = b2 * v + b1 * p + b0 * q;
-    q = p;
-    p = v;
-    const double size = std::fabs(v);
-    largest = size > largest ? size : largest;  // a NaN passes: the finite check of the outputs finds it
-    return y;
-  }
-};
+// y_n = b2 v_n + b1 v_(n-1) + b0 v_(n-2). With unitLead (a2 = 1, inverse = 1) the product
+// by the inverse, which leaves every value as it is, is left out of the recursion's chain.
+using Section = CascadeTimeRun::Section;
+
+template <bool unitLead>
+double Step(Section& s, double x) {
+  const double sum = x - s.a1 * s.p - s.a0 * s.q;
+  const double v = unitLead ? sum : sum * s.inverse;
+  const double y = s.b2 * v + s.b1 * s.p + s.b0 * s.q;
+  s.q = s.p;
+  s.p = v;
+  const double size = std::fabs(v);
+  s.largest = size > s.largest ? size : s.largest;  // a NaN passes: the finite check of the outputs finds it
+  return y;
+}
+
+double Next(Section& s, double x) { return Step<false>(s, x); }
 
 // The coefficients of a polynomial of degree top <= 2 placed for the second-order form:
 // coefficient r weights the value top - r samples back, as processSample's state does.
@@ -62,7 +58,7 @@ void RunGroup(Section* s, int n, long long count, double* x) {
   for (long long k = 0; k < count + n - 1; ++k) {
     for (int j = 0; j < n; ++j) {
       const long long i = k - j;
-      if (i >= 0 && i < count) x[i] = s[j].next(x[i]);
+      if (i >= 0 && i < count) x[i] = Next(s[j], x[i]);
     }
   }
 }
@@ -76,28 +72,28 @@ template <int N, bool unitLead>
 void RunFullGroup(Section* s, long long count, double* x) {
   if constexpr (N == 1) {
     Section f = s[0];
-    for (long long k = 0; k < count; ++k) x[k] = f.template step<unitLead>(x[k]);
+    for (long long k = 0; k < count; ++k) x[k] = Step<unitLead>(f, x[k]);
     s[0] = f;
   } else {
     // steps 0..N - 2: the sections not yet reached wait
     for (long long k = 0; k < N - 1; ++k)
-      for (int j = 0; j <= k; ++j) x[k - j] = s[j].next(x[k - j]);
+      for (int j = 0; j <= k; ++j) x[k - j] = Next(s[j], x[k - j]);
     Section f[N];
     for (int j = 0; j < N; ++j) f[j] = s[j];
     // carry[j]: the output of section j at the step before, the input of section j + 1
     double carry[N - 1];
     for (int j = 0; j + 1 < N; ++j) carry[j] = x[N - 2 - j];
     for (long long k = N - 1; k < count; ++k) {
-      const double last = f[N - 1].template step<unitLead>(carry[N - 2]);
-      for (int j = N - 2; j > 0; --j) carry[j] = f[j].template step<unitLead>(carry[j - 1]);
-      carry[0] = f[0].template step<unitLead>(x[k]);
+      const double last = Step<unitLead>(f[N - 1], carry[N - 2]);
+      for (int j = N - 2; j > 0; --j) carry[j] = Step<unitLead>(f[j], carry[j - 1]);
+      carry[0] = Step<unitLead>(f[0], x[k]);
       x[k - (N - 1)] = last;
     }
     for (int j = 0; j + 1 < N; ++j) x[count - 1 - j] = carry[j];
     for (int j = 0; j < N; ++j) s[j] = f[j];
     // steps count..count + N - 2: the sections that have run out of samples wait
     for (long long k = count; k < count + N - 1; ++k)
-      for (int j = static_cast<int>(k - count) + 1; j < N; ++j) x[k - j] = s[j].next(x[k - j]);
+      for (int j = static_cast<int>(k - count) + 1; j < N; ++j) x[k - j] = Next(s[j], x[k - j]);
   }
 }
 
@@ -113,11 +109,9 @@ void RunFullGroupOf(Section* s, int n, long long count, double* x) {
 
 }  // namespace
 
-bool CascadeTimeResponsesDouble(const polyml& set, long long count, long double t, double* step, double* ramp,
-                                double* impulse) {
-  if (set.parallel || set.count < 0 || set.count > polyml::capacity || count <= 0 || !(t > 0.0L)) return false;
+bool CascadeTimeRun::start(const polyml& set, long double t) {
+  if (set.parallel || set.count < 0 || set.count > polyml::capacity || !(t > 0.0L)) return false;
   if (!(fabsl(set.overallConstant) <= doubletrust::timeRunCeilingExtended)) return false;
-  std::vector<Section> sections(static_cast<std::size_t>(set.count));
   for (int k = 1; k <= set.count; ++k) {
     const polys2l& s = set.section[k];
     const int top = s.denominator.degree;
@@ -125,7 +119,7 @@ bool CascadeTimeResponsesDouble(const polyml& set, long long count, long double 
     if (s.denominator.c[top] == 0.0L || !PolesWellPlaced(s.denominator)) return false;
     double a[3], b[3];
     if (!Place(s.denominator, top, a) || !Place(s.numerator, top, b)) return false;
-    Section& f = sections[k - 1];
+    Section& f = sections_[k - 1];
     f = Section{};
     f.a0 = a[0];
     f.a1 = a[1];
@@ -134,13 +128,26 @@ bool CascadeTimeResponsesDouble(const polyml& set, long long count, long double 
     f.b1 = b[1];
     f.b2 = b[2];
   }
+  count_ = set.count;
+  constant_ = static_cast<double>(set.overallConstant);
+  period_ = static_cast<double>(t);
+  inverse_ = static_cast<double>(1.0L / t);
+  done_ = 0;
+  s1_ = c1_ = s2_ = c2_ = 0.0;
+  return true;
+}
+
+bool CascadeTimeRun::next(long long count, double* step, double* ramp, double* impulse) {
+  if (count <= 0) return true;
   // the impulse response h of the whole cascade, the overall constant at the input
   for (long long k = 0; k < count; ++k) impulse[k] = 0.0;
-  impulse[0] = static_cast<double>(set.overallConstant);
+  if (done_ == 0) impulse[0] = constant_;
+  done_ += count;
   constexpr int group = 4;
-  for (int k = 0; k < set.count; k += group) {
-    const int n = set.count - k < group ? set.count - k : group;
-    Section* const g = sections.data() + k;
+  Section* const all = sections_;
+  for (int k = 0; k < count_; k += group) {
+    const int n = count_ - k < group ? count_ - k : group;
+    Section* const g = all + k;
     bool unitLead = true;  // a2 = 1 in every section of the group, as the bilinear sections have it
     for (int j = 0; j < n; ++j) unitLead = unitLead && g[j].inverse == 1.0;
     if (count < n) {
@@ -151,14 +158,13 @@ bool CascadeTimeResponsesDouble(const polyml& set, long long count, long double 
       RunFullGroupOf<false>(g, n, count, impulse);
     }
   }
-  for (int k = 0; k < set.count; ++k)
-    if (!(sections[k].largest <= doubletrust::timeRunCeiling)) return false;
+  for (int k = 0; k < count_; ++k)
+    if (!(all[k].largest <= doubletrust::timeRunCeiling)) return false;
   // step_k = sum of h_j for j <= k; ramp_k = t times the sum of step_j for j < k; both
   // with the running compensation of their rounding (Neumaier)
-  const double period = static_cast<double>(t), inverse = static_cast<double>(1.0L / t);
-  double s1 = 0.0, c1 = 0.0, s2 = 0.0, c2 = 0.0;
+  double s1 = s1_, c1 = c1_, s2 = s2_, c2 = c2_;
   for (long long k = 0; k < count; ++k) {
-    ramp[k] = (s2 + c2) * period;
+    ramp[k] = (s2 + c2) * period_;
     const double h = impulse[k];
     const double n1 = s1 + h;
     c1 += std::fabs(s1) >= std::fabs(h) ? (s1 - n1) + h : (h - n1) + s1;
@@ -168,8 +174,19 @@ bool CascadeTimeResponsesDouble(const polyml& set, long long count, long double 
     const double n2 = s2 + u;
     c2 += std::fabs(s2) >= std::fabs(u) ? (s2 - n2) + u : (u - n2) + s2;
     s2 = n2;
-    impulse[k] = h * inverse;
+    impulse[k] = h * inverse_;
     if (!std::isfinite(step[k]) || !std::isfinite(ramp[k]) || !std::isfinite(impulse[k])) return false;
   }
+  s1_ = s1;
+  c1_ = c1;
+  s2_ = s2;
+  c2_ = c2;
   return true;
+}
+
+bool CascadeTimeResponsesDouble(const polyml& set, long long count, long double t, double* step, double* ramp,
+                                double* impulse) {
+  if (count <= 0) return false;
+  CascadeTimeRun run;
+  return run.start(set, t) && run.next(count, step, ramp, impulse);
 }

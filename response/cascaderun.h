@@ -20,3 +20,29 @@
 // the extended-precision run.
 bool CascadeTimeResponsesDouble(const polyml& set, long long count, long double t, double* step, double* ramp,
                                 double* impulse);
+
+// The same run a block of samples at a time, each block taking up the sections' states and
+// the sums where the one before left them: the blocks' samples are the bits the whole run
+// gives. start() declines what CascadeTimeResponsesDouble declines before its first sample;
+// next() fills the next `count` samples of the three curves and returns false once a
+// state or a value has left what the double run holds (everything from then on is
+// useless: the caller takes the extended-precision run from the start).
+class CascadeTimeRun {
+ public:
+  bool start(const polyml& set, long double t);
+  bool next(long long count, double* step, double* ramp, double* impulse);
+
+  struct Section {
+    double a0 = 0.0, a1 = 0.0, inverse = 1.0, b0 = 0.0, b1 = 0.0, b2 = 1.0;
+    double p = 0.0, q = 0.0;  // v one and two samples back
+    double largest = 0.0;     // of |v|
+  };
+
+ private:
+  Section sections_[polyml::capacity];
+  int count_ = 0;
+  double constant_ = 0.0;  // the overall constant, the impulse's first sample
+  double period_ = 0.0, inverse_ = 0.0;
+  long long done_ = 0;  // samples handed out
+  double s1_ = 0.0, c1_ = 0.0, s2_ = 0.0, c2_ = 0.0;  // the step's and the ramp's sums and compensations
+};

@@ -341,6 +341,112 @@ bool ComputeContinuousTimeResponse(data& record, const TimeResponseInputs& input
 
 namespace {
 
+// What the sample loop makes of each sample in turn: the point it falls in (v samples to a
+// point, counted from the last point at the range's start), the point's values (its last
+// sample's), the curves' bounds over the samples inside the range, and the times of the
+// first and last of them.
+struct SampleWalk {
+  data& record;
+  long long v;
+  long double firstEdge, startEdge, endEdge;
+  long long first = 0, previousPoint = 0;
+  int kept = 0;
+  bool started = false;
+  long long point = 0, sampleInPoint = 0;  // k / v and k % v of the sample k taken next
+
+  // The next sample, at `time`, with its three values.
+  void take(long double time, const double (&y)[timeCurves]) {
+    if (sampleInPoint == v) {
+      sampleInPoint = 0;
+      ++point;
+    }
+    if (time <= firstEdge) first = point;
+    const int i = static_cast<int>(std::max(0LL, point - first));
+    const bool beforeEnd = time < endEdge;
+    if (beforeEnd) Store(record, i, y);
+    if (time >= startEdge && beforeEnd) {
+      if (!started) {
+        started = true;
+        record.firstSampleTime = static_cast<double>(time);
+        if (i > 0)
+          for (int c = 0; c < timeCurves; ++c) record.curveMin[c] = std::min(record.curveMin[c], record.curve[c][i - 1]);
+      } else if (v == 1 || point != previousPoint) {
+        ++kept;
+      }
+      Widen(record, i);
+      record.lastSampleTime = static_cast<double>(time);
+    }
+    previousPoint = point;
+    ++sampleInPoint;
+  }
+
+  // The next n samples where take() would find each of them inside the range and after
+  // its first sample, and every one's point within the record (the times rising, the
+  // first and the last sample, the last at lastTime, answer for those between): each
+  // sample as take() takes it, without its times, and the bounds carried in registers.
+  // False, with nothing taken, where that does not hold.
+  bool takeInside(long long n, long double firstTime, long double lastTime, const double* step, const double* ramp,
+                  const double* impulse) {
+    if (!started || !(firstTime > firstEdge) || !(firstTime >= startEdge) || !(lastTime < endEdge)) return false;
+    const long long lastPoint = point + (sampleInPoint + n - 1) / v;
+    if (lastPoint - first > graphMaxPointIndex) return false;
+    double low[timeCurves], high[timeCurves];
+    for (int c = 0; c < timeCurves; ++c) {
+      low[c] = record.curveMin[c];
+      high[c] = record.curveMax[c];
+    }
+    for (long long j = 0; j < n; ++j) {
+      if (sampleInPoint == v) {
+        sampleInPoint = 0;
+        ++point;
+      }
+      const auto i = static_cast<int>(point - first);
+      const double y[timeCurves] = {step[j], ramp[j], impulse[j]};
+      for (int c = 0; c < timeCurves; ++c) {
+        record.curve[c][i] = y[c];
+        low[c] = std::min(low[c], y[c]);
+        high[c] = std::max(high[c], y[c]);
+      }
+      if (v == 1 || point != previousPoint) ++kept;
+      previousPoint = point;
+      ++sampleInPoint;
+    }
+    for (int c = 0; c < timeCurves; ++c) {
+      record.curveMin[c] = low[c];
+      record.curveMax[c] = high[c];
+    }
+    record.lastSampleTime = static_cast<double>(lastTime);
+    return true;
+  }
+};
+
+// A cascade's three responses in double over samples 0..last (the curves are doubles), a
+// block at a time into the walk; false where the double run declines the set or stops on
+// the way (the walk is then of no use).
+bool WalkCascadeInDouble(const polyml& set, long double t, long long last, SampleWalk& walk) {
+  CascadeTimeRun run;
+  if (!run.start(set, t)) return false;
+  constexpr long long block = 512;
+  double step[block], ramp[block], impulse[block];
+  for (long long k0 = 0; k0 <= last; k0 += block) {
+    const long long n = std::min(block, last + 1 - k0);
+    if (!run.next(n, step, ramp, impulse)) return false;
+    if (walk.takeInside(n, k0 * t, (k0 + n - 1) * t, step, ramp, impulse)) continue;
+    for (long long j = 0; j < n; ++j) {
+      const double y[timeCurves] = {step[j], ramp[j], impulse[j]};
+      walk.take((k0 + j) * t, y);
+    }
+  }
+  return true;
+}
+
+// The record's closing fields once the walk has taken every sample.
+bool FinishDiscreteWalk(data& record, const SampleWalk& walk, bool setBoxes, bool withUserData, unsigned char held) {
+  record.pointCount = walk.kept;
+  record.samplesPerPoint = static_cast<int>(walk.v);
+  return FinishTimeRecord(record, true, withUserData, setBoxes, held);
+}
+
 // The run itself, from the end of the range on: the record's curves, bounds and closing
 // fields for the filter of `run` at sample period t, w0 setting the range's end; returns
 // FinishTimeRecord's answer, false where the run stops first.
@@ -381,27 +487,25 @@ bool RunDiscreteResponse(data& record, const DiscreteRun& run, long double w0, l
   // Samples within a billionth of a period of an end count as on it.
   const long double slack = 1e-9L * t;
   const long double low = range.minTime, high = range.maxTime + t;
-  StartBounds(record);
-  long long first = 0, previousPoint = 0;
-  int kept = 0;
-  bool started = false;
   const long long last = samples * v + 1;
-  // A cascade's three responses in double over the whole run (the curves are doubles);
-  // the extended-precision run per sample where the double run declines the set.
-  std::vector<double> runStep, runRamp, runImpulse;
-  const bool cascadeInDouble = road == DiscreteRoad::cascade && !withUserData && last + 1 <= longestDiscreteRun + 2;
-  if (cascadeInDouble) {
-    const auto length = static_cast<std::size_t>(last + 1);
-    runStep.resize(length);
-    runRamp.resize(length);
-    runImpulse.resize(length);
+  const auto freshWalk = [&] {
+    StartBounds(record);
+    return SampleWalk{.record = record, .v = v, .firstEdge = low + slack, .startEdge = low - slack,
+                      .endEdge = high - slack};
+  };
+  // A cascade's three responses in double over the whole run; the extended-precision run
+  // per sample, from the start, where the double run declines the set.
+  if (road == DiscreteRoad::cascade && !withUserData && last + 1 <= longestDiscreteRun + 2) {
+    SampleWalk inDouble = freshWalk();
+    if (WalkCascadeInDouble(*run.set, t, last, inDouble))
+      return FinishDiscreteWalk(record, inDouble, setBoxes, withUserData, range.limitsHeld);
   }
-  const bool doubleRun = cascadeInDouble && CascadeTimeResponsesDouble(*run.set, last + 1, t, runStep.data(),
-                                                                       runRamp.data(), runImpulse.data());
+  SampleWalk walk = freshWalk();
   // User data through the taps: the inputs taken first, in time order (as the direct form
   // takes them, up to the last block it fills); then, from a tap count where it wins, the
   // block convolution over the whole run in double (the filtered curve is a double), the
   // direct form where it is shorter or where the block run declines the data.
+  std::vector<double> runStep, runRamp;
   std::vector<long double> tapInput;
   const bool tapsWithData = road == DiscreteRoad::taps && withUserData && last + 4 <= longestDiscreteRun + 8;
   bool blockRun = false;
@@ -415,21 +519,10 @@ bool RunDiscreteResponse(data& record, const DiscreteRun& run, long double w0, l
       blockRun = BlockTapFilterDouble(firTaps.c, tapDegree, runRamp.data(), last + 1, runStep.data(), tapWork);
     }
   }
-  const long double firstEdge = low + slack, startEdge = low - slack, endEdge = high - slack;
-  // the point of sample k, k / v, counted on: sampleInPoint is k % v
-  long long point = 0, sampleInPoint = 0;
-  for (long long k = 0; k <= last; ++k, ++sampleInPoint) {
+  for (long long k = 0; k <= last; ++k) {
     const long double time = k * t;
     const bool reset = k == 0;
-    if (sampleInPoint == v) {
-      sampleInPoint = 0;
-      ++point;
-    }
-    if (time <= firstEdge) first = point;
-    const int i = static_cast<int>(std::max(0LL, point - first));
-    const bool beforeEnd = time < endEdge;
-    // the curves are doubles: each value is rounded as it is made (the double run's are
-    // doubles already)
+    // the curves are doubles: each value is rounded as it is made
     double y[timeCurves];
     if (tapSums) {
       const long double tap = k <= tapDegree ? firTaps.c[tapDegree - k] : 0.0L;
@@ -453,33 +546,14 @@ bool RunDiscreteResponse(data& record, const DiscreteRun& run, long double w0, l
       }
       y[1] = static_cast<double>(u);
       y[2] = 0.0;
-    } else if (doubleRun) {
-      y[0] = runStep[k];
-      y[1] = runRamp[k];
-      y[2] = runImpulse[k];
     } else {
       y[0] = static_cast<double>(RunDiscrete(run, 1.0L, stepChannel, reset));
       y[1] = static_cast<double>(RunDiscrete(run, time, rampChannel, reset));
       y[2] = static_cast<double>(RunDiscrete(run, reset ? inverseT : 0.0L, impulseChannel, reset));
     }
-    if (beforeEnd) Store(record, i, y);
-    if (time >= startEdge && beforeEnd) {
-      if (!started) {
-        started = true;
-        record.firstSampleTime = static_cast<double>(time);
-        if (i > 0)
-          for (int c = 0; c < timeCurves; ++c) record.curveMin[c] = std::min(record.curveMin[c], record.curve[c][i - 1]);
-      } else if (v == 1 || point != previousPoint) {
-        ++kept;
-      }
-      Widen(record, i);
-      record.lastSampleTime = static_cast<double>(time);
-    }
-    previousPoint = point;
+    walk.take(time, y);
   }
-  record.pointCount = kept;
-  record.samplesPerPoint = static_cast<int>(v);
-  return FinishTimeRecord(record, true, withUserData, setBoxes, range.limitsHeld);
+  return FinishDiscreteWalk(record, walk, setBoxes, withUserData, range.limitsHeld);
 }
 
 }  // namespace

@@ -819,6 +819,17 @@ TEST(CircuitSweep, WhatTheKernelCannotHoldComesFromTheWalk) {
   EXPECT_EQ(CircuitResponseSweepDouble(e, e, e, near, f), 1);
   EXPECT_TRUE(f[1] == H(e, zero));
   EXPECT_TRUE(CloseC(f[0], H(e, near[0]), 1e-13L, 0));
+  // No element cancels here, but the voltage across the coil and the load's capacitor
+  // does: the load's 1 V against the coil's -w^2 L C at their resonance, with an ideal
+  // source behind them (a peak of 1e6). That point comes from the walk: in double the
+  // voltage's real part would keep none of its digits.
+  circuit peak = Ladder({1e-6L, 1e6L}, true);
+  peak.sourceOhms = 0;
+  const std::vector<long double> around = {0.99L, 1.0L, 1.01L};
+  std::vector<complexl> p(around.size());
+  EXPECT_EQ(CircuitResponseSweepDouble(peak, peak, peak, around, p), 1);
+  EXPECT_TRUE(p[1] == H(peak, 1.0L));
+  EXPECT_TRUE(CloseC(p[0], H(peak, around[0]), 1e-13L, 0));
 }
 
 }  // namespace

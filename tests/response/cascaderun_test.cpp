@@ -3,6 +3,7 @@
 // to -300 dB); the sets it must decline.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -90,6 +91,40 @@ TEST(CascadeRun, EqualsTheExtendedRunForEveryGroupAndShortRuns) {
       }
     }
   }
+}
+
+// A run taken a block at a time hands out the whole run's bits, for blocks shorter than a
+// group of sections, of a group's length, between, and longer than the run; and it stops
+// on the block where a diverging section's state passes the bound, not before.
+TEST(CascadeRun, BlocksOfARunAreTheWholeRun) {
+  const polyml m = DiscreteCascade(respref::Designs("kerneldiscrete.txt").at("zellip20"));
+  constexpr long long length = 3000;
+  std::vector<double> whole[3] = {std::vector<double>(length), std::vector<double>(length),
+                                  std::vector<double>(length)};
+  ASSERT_TRUE(CascadeTimeResponsesDouble(m, length, samplePeriod, whole[0].data(), whole[1].data(), whole[2].data()));
+  for (long long block : {1, 3, 4, 5, 512, 1999, 4000}) {
+    SCOPED_TRACE(block);
+    CascadeTimeRun run;
+    ASSERT_TRUE(run.start(m, samplePeriod));
+    std::vector<double> got[3] = {std::vector<double>(length), std::vector<double>(length),
+                                  std::vector<double>(length)};
+    for (long long k = 0; k < length; k += block) {
+      const long long n = std::min(block, length - k);
+      ASSERT_TRUE(run.next(n, got[0].data() + k, got[1].data() + k, got[2].data() + k));
+    }
+    for (int curve = 0; curve < 3; ++curve) EXPECT_TRUE(got[curve] == whole[curve]) << "curve " << curve;
+  }
+  // a pole at 1.05: the state grows by 1.05 a sample and passes 1e300 near sample 14,000
+  polyml growing = DiscreteCascade(respref::Designs("kerneldiscrete.txt").at("zbutter4"));
+  growing.section[1].denominator.c[0] = 0.0L;
+  growing.section[1].denominator.c[1] = -1.05L;
+  growing.section[1].denominator.c[2] = 1.0L;
+  CascadeTimeRun run;
+  ASSERT_TRUE(run.start(growing, samplePeriod));
+  std::vector<double> a(5000), b(5000), c(5000);
+  int blocks = 0;
+  while (blocks < 10 && run.next(5000, a.data(), b.data(), c.data())) ++blocks;
+  EXPECT_EQ(blocks, 2);
 }
 
 TEST(CascadeRun, DeclinesWhatItCannotRunAsTheExtendedRunDoes) {

@@ -338,6 +338,44 @@ TEST_F(TimeResponse, DiscreteDecimationKeepsTheLastSampleOfEachPoint) {
   EXPECT_LT(worst, 1e-15L);
 }
 
+// A cascade whose first pole lies at z = 1.05 grows by 1.05 a sample: its double run
+// stops where a state passes 1e300 (near sample 14,000 of 20,001), and the record is then
+// the extended-precision run's from the first sample on, its points and its bounds, with
+// nothing of the double run left in it.
+TEST_F(TimeResponse, DiscreteRunThatOutgrowsTheDoubleRunIsTheExtendedRunThroughout) {
+  DiscreteButterworth4();
+  ComputeDiscreteTimeResponse(record_, inputs(), controls);
+  ASSERT_TRUE(record_.valid);
+  polyml growing = discreteCascade;
+  polysl& d = growing.section[1].denominator;
+  d.degree = 2;
+  d.c[0] = 0.0L;
+  d.c[1] = -1.05L;
+  d.c[2] = 1.0L;
+  param snapshot = record_.snapshot;
+  snapshot.samplePeriod = 1e-4;
+  snapshot.referenceFrequency = 1e-3;  // the range's end stays the range's own
+  TimeRecordRange range;
+  range.maxTime = 2.0;
+  data r;
+  ComputeDiscreteTimeResponseOfSet(r, growing, snapshot, 0, range);
+  ASSERT_TRUE(r.valid);
+  ASSERT_EQ(r.samplesPerPoint, 8);
+  ASSERT_EQ(r.pointCount, 2500);
+  double low = 1e300, high = -1e300;
+  int differing = 0;
+  for (int k = 0; k <= 20000; ++k) {
+    const double y = static_cast<double>(growing.processSample(1.0L, 0, k == 0));
+    low = std::min(low, y);
+    high = std::max(high, y);
+    if ((k % 8 == 7 || k == 20000) && !(r.curve[0][k / 8] == y)) ++differing;
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(high, 1e290);  // the run went past where the double run stops
+  EXPECT_EQ(r.curveMin[0], low);
+  EXPECT_EQ(r.curveMax[0], high);
+}
+
 // A period of 1 ps over 1 s asks for 1e12 samples, each of which must be run: the run
 // stops at what the record can show (2501 points of at most 32 samples) and says so. A
 // minimum time beyond that end is refused with the end that was run to.
