@@ -238,8 +238,7 @@ FontMetricsCache::TextBox FontMetricsCache::textBox(const FontSpec& style, const
 }
 
 const FontMetricsCache::TextPatch* FontMetricsCache::textPatch(const FontSpec& style, const QString& text,
-                                                               QRgb color, QRgb background) {
-  const TextBox where = textBox(style, text);
+                                                               const TextBox& where, QRgb color, QRgb background) {
   if (!where.known) return nullptr;
   Entry& e = entry(style);
   const PatchKey key{text, color, background};
@@ -564,7 +563,7 @@ bool GdiPainter::drawTextPatch(int x, int y, const QString& text, FontMetricsCac
     const QRgb* line = corner + row * stride;
     if (!std::all_of(line, line + box.width(), [&](QRgb c) { return c == background; })) return false;
   }
-  const FontMetricsCache::TextPatch* patch = cache.textPatch(font_, text, fontColor_.rgba(), background);
+  const FontMetricsCache::TextPatch* patch = cache.textPatch(font_, text, where, fontColor_.rgba(), background);
   if (patch == nullptr) return false;
   for (int row = 0; row < box.height(); ++row)
     std::memcpy(corner + row * stride, patch->pixels.constScanLine(row), std::size_t(box.width()) * 4);
