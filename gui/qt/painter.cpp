@@ -564,7 +564,8 @@ bool GdiPainter::drawTextPatch(int x, int y, const QString& text, FontMetricsCac
     // Every pixel of the row is looked at (no early way out): the loop then goes by vectors.
     const QRgb* line = corner + row * stride;
     QRgb differs = 0;
-    for (int x = 0, width = box.width(); x < width; ++x) differs |= line[x] ^ background;
+    for (int column = 0, width = box.width(); column < width; ++column)
+      differs |= line[column] ^ background;
     if (differs != 0) return false;
   }
   const FontMetricsCache::TextPatch* patch = cache.textPatch(font_, text, where, fontColor_.rgba(), background);
