@@ -175,13 +175,12 @@ void transformGrid(TimeWork& w, const CircuitTimeSetup& setup, const FrequencyRe
                    long double df) {
   const bool batch = static_cast<bool>(setup.normalisedSweep);
   TableInterpolation<complexl> spline;
-  for (int u = 0; u < gridPoints; ++u) {
+  for (int u = 0; u <= gridSampled; ++u) {
     const long double f = u * df;
     if (u <= 2) w.buffer[u] = w.tableS[u];
-    else if (u <= gridSampled)
-      w.buffer[u] = batch ? batchStepSample(w, count - 1 + u - 3) : stepSampleAt(normalised, f);
-    else w.buffer[u] = InterpolateComplexSpline(f, count, w.tableF, w.tableS, spline);
+    else w.buffer[u] = batch ? batchStepSample(w, count - 1 + u - 3) : stepSampleAt(normalised, f);
   }
+  InterpolateComplexSplineOnGrid(df, gridSampled + 1, gridPoints, count, w.tableF, w.tableS, spline, w.buffer);
   w.buffer[gridPoints] = complexZero;
   if (!setup.transformInDouble) {
     Fft(gridPoints, w.buffer, w.twiddles);
