@@ -175,45 +175,17 @@ int frequencyTable(TimeWork& w, const CircuitTimeSetup& setup, const FrequencyRe
   return count;
 }
 
-// The table's spline at the grid's frequencies u df for u = first .. last - 1 into
-// buffer[u], as InterpolateComplexSpline gives each: its first call prepares the spline and
-// finds the first interval; the frequencies only grow, so the interval moves forward from
-// there, tested as its search tests it, and each value is its spline's
-// ((d u + c) u + b) u + y. A table that does not increase, or a frequency outside the
-// table, takes the call itself.
-void splineOnGrid(TimeWork& w, int count, long double df, int first, int last) {
-  TableInterpolation<complexl> spline;
-  const long double* xs = w.tableF;
-  const complexl* ys = w.tableS;
-  const bool increasing = count >= 2 && xs[count - 1] > xs[0];
-  bool prepared = false;
-  for (int u = first; u < last; ++u) {
-    const long double f = u * df;
-    if (prepared && increasing) {
-      int& p = spline.position;
-      while (p <= count - 2 && f > xs[p + 1]) ++p;
-      if (p <= count - 2 && !(xs[p] > f)) {
-        const auto k = static_cast<std::size_t>(p);
-        const long double x = f - xs[p];
-        w.buffer[u] = ((spline.d[k] * x + spline.c[k]) * x + spline.b[k]) * x + ys[p];
-        continue;
-      }
-    }
-    w.buffer[u] = InterpolateComplexSpline(f, count, xs, ys, spline);
-    prepared = spline.d.size() == static_cast<std::size_t>(count) && spline.position >= 0 &&
-               spline.position <= count - 2;
-  }
-}
-
 // The uniform grid of the step's spectrum from the table, and its transform.
 void transformGrid(TimeWork& w, const CircuitTimeSetup& setup, const FrequencyResponse& normalised, int count,
                    long double df) {
   const bool batch = static_cast<bool>(setup.normalisedSweep);
+  TableInterpolation<complexl> spline;
   for (int u = 0; u <= gridSampled; ++u) {
+    const long double f = u * df;
     if (u <= 2) w.buffer[u] = w.tableS[u];
-    else w.buffer[u] = batch ? batchStepSample(w, count - 1 + u - 3) : stepSampleAt(normalised, u * df);
+    else w.buffer[u] = batch ? batchStepSample(w, count - 1 + u - 3) : stepSampleAt(normalised, f);
   }
-  splineOnGrid(w, count, df, gridSampled + 1, gridPoints);
+  InterpolateComplexSplineOnGrid(df, gridSampled + 1, gridPoints, count, w.tableF, w.tableS, spline, w.buffer);
   w.buffer[gridPoints] = complexZero;
   if (!setup.transformInDouble) {
     Fft(gridPoints, w.buffer, w.twiddles);

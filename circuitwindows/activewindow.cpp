@@ -74,6 +74,16 @@ void MarkActiveChanges(Actcir& shown, const Actcir& reference) {
   }
 }
 
+// The transfer-function window's four sets as the window's refill makes them, each written
+// whole by every refill.
+struct ActiveFunctionSets {
+  poly2l whole;
+  polyml standard;
+  polyml cascade;
+  polyml parallel;
+  bool parallelOffered = false;
+};
+
 namespace {
 
 // The line cut to the record's field, never inside a multi-byte character.
@@ -158,15 +168,7 @@ poly2l WholeFunction(const polyml& set) {
 // The four sets a transfer-function window shows, from a section set of either form; the
 // form the set does not have is factored from the whole function (cascade) or not offered
 // (parallel).
-struct FunctionSets {
-  poly2l whole;
-  polyml standard;
-  polyml cascade;
-  polyml parallel;
-  bool parallelOffered = false;
-};
-
-void FillFunctionSets(FunctionSets& out, const polyml& set, const poly2l& whole, const std::string& title,
+void FillFunctionSets(ActiveFunctionSets& out, const polyml& set, const poly2l& whole, const std::string& title,
                       const param& design) {
   out.whole = whole;
   out.whole.design = design;
@@ -315,7 +317,10 @@ void TCirAct::TimeClick(TObject*) {
 void TCirAct::GSClick(TObject*) {
   addMarks();
   const bool switched = shownCircuit.switched;
-  auto sets = std::make_unique<FunctionSets>();
+  // Kept from the last refill: a fresh megabyte of sets, cleared only to be written over,
+  // cost more than the writing.
+  if (!functionSets) functionSets = std::make_unique<ActiveFunctionSets>();
+  ActiveFunctionSets* const sets = functionSets.get();
   bool complete = false;
   // (The op-amp handlers mark the shown circuit stale after every build; its stages stand.)
   if (shownCircuit.count > 0) {
@@ -352,6 +357,7 @@ void TCirAct::GSClick(TObject*) {
   morvane::AssignChangedBytes(w.standardSet, sets->standard);
   morvane::AssignChangedBytes(w.cascadeSet, sets->cascade);
   morvane::AssignChangedBytes(w.parallelSet, sets->parallel);
+
   param& view = w.transferFunction.design;
   view.digits = fresh ? digits() : kept.digits;
   view.fit = fresh ? Zoom->Checked() : kept.fit;

@@ -9,6 +9,7 @@
 // "F(S)" (captioned "F(Z)" for a switched-capacitor circuit) shows the circuit's own transfer
 // function, or the design's where the circuit's cannot be formed.
 
+#include <memory>
 #include <string>
 
 #include "active/actcir.h"
@@ -38,6 +39,8 @@ class TActiveCircuitFrame : public TCircuitWindow {
   circuit* shownCircuit() override { return nullptr; }
 };
 
+struct ActiveFunctionSets;
+
 class TCirAct : public TActiveCircuitFrame {
  public:
   explicit TCirAct(TComponent* Owner);
@@ -59,6 +62,8 @@ class TCirAct : public TActiveCircuitFrame {
   // The analysis' systems and sweep arrays of the frequency and impedance records, taken at
   // their first record and kept for their redraws, as the frame keeps the time response's.
   ActiveResponseWorkspace pointWork;
+  // The sets the transfer-function window's refill writes, taken at its first refill.
+  std::unique_ptr<ActiveFunctionSets> functionSets;
 
   TButton* Zin = nullptr;
   TButton* GS = nullptr;

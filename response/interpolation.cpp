@@ -114,6 +114,28 @@ complexl InterpolateComplexSpline(long double x, int count, const long double* x
   return SplineValue(state, x, xs, ys);
 }
 
+void InterpolateComplexSplineOnGrid(long double step, int first, int last, int count, const long double* xs,
+                                    const complexl* ys, TableInterpolation<complexl>& state, complexl* out) {
+  if (first >= last) return;
+  // The first point prepares the table; a table cut to the capacity, or too short for a
+  // spline, goes point by point as the single calls take it (each reports its cut).
+  out[first] = InterpolateComplexSpline(first * step, count, xs, ys, state);
+  if (count < 2 || count > complexSplineCapacity) {
+    for (int u = first + 1; u < last; ++u) out[u] = InterpolateComplexSpline(u * step, count, xs, ys, state);
+    return;
+  }
+  int& p = state.position;
+  for (int u = first + 1; u < last; ++u) {
+    const long double x = u * step;
+    int end = 0;
+    if (!Locate(x, count, xs, p, end)) {
+      out[u] = ys[end];
+      continue;
+    }
+    out[u] = SplineValue(state, x, xs, ys);
+  }
+}
+
 bool FixedTableSpline::build(int count, const long double* xs, const long double* ys) {
   count_ = 0;
   if (count < 2) return false;

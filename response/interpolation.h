@@ -37,6 +37,13 @@ long double InterpolateTable(long double x, int count, const long double* xs, co
 complexl InterpolateComplexSpline(long double x, int count, const long double* xs, const complexl* ys,
                                   TableInterpolation<complexl>& state);
 
+// The spline's values at x = u * step for first <= u < last into out[u], each as
+// InterpolateComplexSpline gives it at that x with the same state (the same interval, the
+// same operations): a transform grid of thousands of points takes them without a call and
+// a capacity check each.
+void InterpolateComplexSplineOnGrid(long double step, int first, int last, int count, const long double* xs,
+                                    const complexl* ys, TableInterpolation<complexl>& state, complexl* out);
+
 // The natural cubic spline of one fixed table with strictly increasing abscissae, kept by
 // the table's owner and built once per table: its values are those of InterpolateTable's
 // spline mode on the same table (the same coefficients, the same interval, the end values

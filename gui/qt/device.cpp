@@ -127,7 +127,9 @@ void QtDevice::text(const TFontState& font, TPoint p, const std::string& s, bool
                     TColor background) {
   useBrush(TBrushState{background, opaque ? bsSolid : bsClear});
   painter_.setFont(fontSpec(font), resolveColor(font.color));
-  painter_.textOut(p.x, p.y, toQString(s));
+  drawnWidth_ = painter_.textOut(p.x, p.y, toQString(s));
+  drawnText_ = s;
+  drawnFont_ = font;
 }
 
 void QtDevice::copyRect(TRect dest, TCanvasDevice* src, TRect srcRect) {
@@ -141,6 +143,8 @@ void QtDevice::copyRect(TRect dest, TCanvasDevice* src, TRect srcRect) {
 }
 
 int QtDevice::textWidth(const TFontState& font, const std::string& s) {
+  // Measured by the drawing of that text in that font (each call sets the font it needs).
+  if (drawnWidth_ >= 0 && s == drawnText_ && font == drawnFont_) return drawnWidth_;
   painter_.setFont(fontSpec(font), resolveColor(font.color));
   return painter_.textWidth(toQString(s));
 }

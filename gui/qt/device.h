@@ -52,6 +52,12 @@ class QtDevice : public TCanvasDevice {
   bool penSet_ = false;
   bool brushSet_ = false;
   std::vector<QPoint> points_;
+  // The last text drawn and the width its drawing measured: the canvas asks for that width
+  // straight after (its pen moves past the text), and measuring it again took a quarter of
+  // a text's cost.
+  std::string drawnText_;
+  TFontState drawnFont_;
+  int drawnWidth_ = -1;
 };
 
 // A surface of pixels. Resizing keeps what lies inside both sizes and fills the rest white.

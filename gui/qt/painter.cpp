@@ -216,9 +216,10 @@ FontMetricsCache::TextBox FontMetricsCache::textBox(const FontSpec& style, const
   TextBox found{QRect(), ringIs(pixels, white)};
   if (found.known) {
     int left = room.width(), right = -1, top = room.height(), bottom = -1;
-    for (int y = 0; y < pixels.height(); ++y) {
+    const int width = pixels.width(), height = pixels.height();
+    for (int y = 0; y < height; ++y) {
       const auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
-      for (int x = 0; x < pixels.width(); ++x)
+      for (int x = 0; x < width; ++x)
         if (row[x] != white) {
           left = std::min(left, x), right = std::max(right, x);
           top = std::min(top, y), bottom = std::max(bottom, y);
@@ -238,8 +239,7 @@ FontMetricsCache::TextBox FontMetricsCache::textBox(const FontSpec& style, const
 }
 
 const FontMetricsCache::TextPatch* FontMetricsCache::textPatch(const FontSpec& style, const QString& text,
-                                                               QRgb color, QRgb background) {
-  const TextBox where = textBox(style, text);
+                                                               const TextBox& where, QRgb color, QRgb background) {
   if (!where.known) return nullptr;
   Entry& e = entry(style);
   const PatchKey key{text, color, background};
@@ -561,10 +561,14 @@ bool GdiPainter::drawTextPatch(int x, int y, const QString& text, FontMetricsCac
   QRgb* corner = pixels + box.top() * stride + box.left();
   const QRgb background = *corner;
   for (int row = 0; row < box.height(); ++row) {
+    // Every pixel of the row is looked at (no early way out): the loop then goes by vectors.
     const QRgb* line = corner + row * stride;
-    if (!std::all_of(line, line + box.width(), [&](QRgb c) { return c == background; })) return false;
+    QRgb differs = 0;
+    for (int column = 0, width = box.width(); column < width; ++column)
+      differs |= line[column] ^ background;
+    if (differs != 0) return false;
   }
-  const FontMetricsCache::TextPatch* patch = cache.textPatch(font_, text, fontColor_.rgba(), background);
+  const FontMetricsCache::TextPatch* patch = cache.textPatch(font_, text, where, fontColor_.rgba(), background);
   if (patch == nullptr) return false;
   for (int row = 0; row < box.height(); ++row)
     std::memcpy(corner + row * stride, patch->pixels.constScanLine(row), std::size_t(box.width()) * 4);

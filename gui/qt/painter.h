@@ -94,9 +94,10 @@ class FontMetricsCache {
     bool known = false;
   };
   TextBox textBox(const FontSpec& style, const QString& text);
-  // The patch of a text in an opaque colour over an opaque background whose box is known;
-  // null the first time it is asked for, and when the ink reaches the margin.
-  const TextPatch* textPatch(const FontSpec& style, const QString& text, QRgb color, QRgb background);
+  // The patch of a text in an opaque colour over an opaque background, `where` its known box
+  // (textBox's answer); null the first time it is asked for, and when the ink reaches the margin.
+  const TextPatch* textPatch(const FontSpec& style, const QString& text, const TextBox& where, QRgb color,
+                             QRgb background);
 
  private:
   struct PatchKey {

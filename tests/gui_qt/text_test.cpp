@@ -116,4 +116,50 @@ TEST_F(TextTest, ATextOverAnotherIsWhatQtDraws) {
   EXPECT_EQ(differingRows(device->image(), expected), 0);
 }
 
+// The width a canvas gives for a text straight after drawing one, and where its pen then
+// stands, are the metrics' own for the text and font asked about: the same text in another
+// face, size, style or colour, or another text in the same font, is measured, not taken
+// from the drawing before it.
+TEST_F(TextTest, AWidthAskedForAfterADrawingIsThatOfTheTextAndFontAskedFor) {
+  struct Face {
+    const char* name;
+    int size;
+    TFontStyles style;
+    TColor colour;
+  };
+  const Face drawn{"Arial", 11, TFontStyles(0), clBlack};
+  const struct {
+    const char* what;
+    std::string text;
+    Face face;
+  } asked[] = {
+      {"the drawn text in the drawn font", "1.000 kHz", drawn},
+      {"another text", "1.001 kHz", drawn},
+      {"a longer text", "1.000 kHz ", drawn},
+      {"another face", "1.000 kHz", {"Times New Roman", 11, TFontStyles(0), clBlack}},
+      {"another size", "1.000 kHz", {"Arial", 15, TFontStyles(0), clBlack}},
+      {"bold", "1.000 kHz", {"Arial", 11, TFontStyles(fsBold), clBlack}},
+      {"another colour", "1.000 kHz", {"Arial", 11, TFontStyles(0), clRed}},
+  };
+  const auto use = [&](const Face& face) {
+    canvas->Font()->setName(face.name);
+    canvas->Font()->setSize(face.size);
+    canvas->Font()->setStyle(face.style);
+    canvas->Font()->setColor(face.colour);
+  };
+  morvane::qt::FontMetricsCache& fonts = morvane::qt::screenFonts();
+  const auto measured = [&](const std::string& text) {
+    return fonts.textWidth(morvane::qt::fontSpec(canvas->Font()->state()), QString::fromUtf8(text.c_str()));
+  };
+  for (const auto& ask : asked) {
+    use(drawn);
+    canvas->TextOut(20, 30, "1.000 kHz");
+    EXPECT_EQ(canvas->PenPos().x, 20 + measured("1.000 kHz")) << ask.what;
+    use(ask.face);
+    EXPECT_EQ(canvas->TextWidth(ask.text), measured(ask.text)) << ask.what;
+    canvas->TextOut(5, 60, ask.text);
+    EXPECT_EQ(canvas->PenPos().x, 5 + measured(ask.text)) << ask.what;
+  }
+}
+
 }  // namespace

@@ -138,6 +138,50 @@ TEST(Interpolation, ComplexSplineIsTheSplineOfEachPart) {
   EXPECT_FALSE(first.fresh);
 }
 
+// The spline over a grid is each point's own call, bit for bit, with the state each leaves:
+// a grid that starts before an increasing or a decreasing table, crosses it and runs past
+// its end; one that starts inside a table already walked; tables of one point and none.
+TEST(Interpolation, ComplexSplineOnAGridIsEachPointsCall) {
+  const SplineTable t;
+  std::vector<complexl> values;
+  for (std::size_t i = 0; i < 6; ++i) values.push_back(complexl(t.sines[i], t.cosines[i]));
+  const std::vector<long double> downXs(t.knots.rbegin(), t.knots.rend());
+  const std::vector<complexl> downYs(values.rbegin(), values.rend());
+  const struct {
+    const char* what;
+    int count;
+    const long double* xs;
+    const complexl* ys;
+    long double before;  // a point interpolated first with the same state, or NaN for none
+    long double step;
+    int first, last;
+  } cases[] = {
+      {"increasing, from before to beyond", 6, t.knots.data(), values.data(), NAN, 0.0625L, -8, 120},
+      {"decreasing, from before to beyond", 6, downXs.data(), downYs.data(), NAN, 0.0625L, -8, 120},
+      {"inside a table already walked", 6, t.knots.data(), values.data(), t.knots[4], 0.03125L, 40, 90},
+      {"one point", 1, t.knots.data(), values.data(), NAN, 0.5L, 0, 9},
+      {"no point", 0, t.knots.data(), values.data(), NAN, 0.5L, 0, 9},
+      {"an empty grid", 6, t.knots.data(), values.data(), NAN, 0.5L, 5, 5},
+  };
+  for (const auto& c : cases) {
+    TableInterpolation<complexl> grid, single;
+    if (!std::isnan(c.before)) {
+      (void)InterpolateComplexSpline(c.before, c.count, c.xs, c.ys, grid);
+      (void)InterpolateComplexSpline(c.before, c.count, c.xs, c.ys, single);
+    }
+    std::vector<complexl> got(static_cast<std::size_t>(c.last - c.first + 1), complexl(-7.0L, -7.0L));
+    InterpolateComplexSplineOnGrid(c.step, c.first, c.last, c.count, c.xs, c.ys, grid, got.data() - c.first);
+    for (int u = c.first; u < c.last; ++u) {
+      const complexl want = InterpolateComplexSpline(u * c.step, c.count, c.xs, c.ys, single);
+      const complexl& at = got[static_cast<std::size_t>(u - c.first)];
+      EXPECT_TRUE(at.re == want.re && at.im == want.im) << c.what << ", point " << u;
+    }
+    EXPECT_EQ(got.back().re, -7.0L) << c.what << ": nothing written past the grid";
+    EXPECT_EQ(grid.position, single.position) << c.what;
+    EXPECT_EQ(grid.fresh, single.fresh) << c.what;
+  }
+}
+
 // A spline kept by its table's owner: scipy's values, and InterpolateTable's to the bit at
 // every point, knot, end and outside point, in any order and with another table prepared
 // in between; tables it cannot hold are refused.
