@@ -8,7 +8,9 @@ namespace {
 struct NoticeState {
   NoticeSink sink;
   BusyIndicator busy;
-  int busyDepth = 0;
+  int busyDepth = 0;          // scopes open now
+  bool busySpell = false;     // a ShowBusy(true) not yet taken down
+  bool spellInScope = false;  // that spell began inside a scope, whose end takes it down
   bool busyShown = false;
   std::vector<Notice> reports;
 };
@@ -35,19 +37,41 @@ void SetNoticeSink(NoticeSink sink) { state().sink = std::move(sink); }
 
 void SetBusyIndicator(BusyIndicator indicator) { state().busy = std::move(indicator); }
 
+namespace {
+
+// The hourglass is up while a scope is open or a spell stands. A search's ShowBusy(false)
+// inside a command's scope ends the spell and leaves the scope's hourglass up, and a scope
+// inside a spell leaves the spell's; the outermost scope's end also ends a spell begun
+// inside it, which a search that gave up half way may leave standing. The indicator hears
+// changes only.
+void applyBusy(NoticeState& s) {
+  const bool shown = s.busySpell || s.busyDepth > 0;
+  if (shown == s.busyShown) return;
+  s.busyShown = shown;
+  if (s.busy) s.busy(shown);
+}
+
+}  // namespace
+
 void ShowBusy(bool busy) {
-  state().busyShown = busy;
-  if (state().busy) state().busy(busy);
+  NoticeState& s = state();
+  s.busySpell = busy;
+  s.spellInScope = busy && s.busyDepth > 0;
+  applyBusy(s);
 }
 
 BusyCursor::BusyCursor(bool show) : shown_(show) {
   if (!shown_) return;
-  if (state().busyDepth++ == 0) ShowBusy(true);
+  NoticeState& s = state();
+  ++s.busyDepth;
+  applyBusy(s);
 }
 
 BusyCursor::~BusyCursor() {
   if (!shown_) return;
-  if (--state().busyDepth == 0) ShowBusy(false);
+  NoticeState& s = state();
+  if (--s.busyDepth == 0 && s.spellInScope) s.busySpell = s.spellInScope = false;
+  applyBusy(s);
 }
 
 bool IsBusy() { return state().busyShown; }

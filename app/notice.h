@@ -35,12 +35,14 @@ void SetNoticeSink(NoticeSink sink);
 using BusyIndicator = std::function<void(bool busy)>;
 void SetBusyIndicator(BusyIndicator indicator);
 
-// Shows or takes down the hourglass at once, for a computation whose busy spell spans
-// several calls (a search driven step by step from its caller). Scopes are the rule.
+// Begins or ends a busy spell, for a computation whose spell spans several calls (a search
+// driven step by step from its caller). Scopes are the rule. The hourglass is up while a
+// spell stands or a scope is open: a spell's end inside a scope leaves the scope's
+// hourglass up, and the outermost scope's end also ends a spell begun inside it.
 void ShowBusy(bool busy);
 
 // The hourglass for the life of the scope. Scopes nest: only the outermost one shows and
-// takes down the hourglass. A scope made with `show` false does nothing, so a computation
+// takes down the hourglass (unless a spell begun outside it still stands). A scope made with `show` false does nothing, so a computation
 // can choose at run time whether it is long enough to show one.
 class BusyCursor {
  public:
