@@ -66,7 +66,8 @@ namespace activeresponse::stages {
 
 void NonInvertingStage(Evaluation& e) {
   complexl* Y = e.Y;
-  if (!e.presentNonZero(4)) Y[4] = e.K;  // no feedback element: a follower
+  const bool follower = !e.presentNonZero(4);
+  if (follower) Y[4] = e.K;  // no feedback element: a follower
   const complexl G(e.G, 0.0L);
   if (e.c.realOpAmps) {
     const complexl F = FirstOrderSource(e);
@@ -82,6 +83,17 @@ void NonInvertingStage(Evaluation& e) {
     M.a[1][1] = shorted ? complexMinusOne : -(Y[1] + Y[2] + Y[11]);
     M.a[1][2] = shorted ? complexZero : Y[11];
     StampModelledLoop(M, e, G);
+    if (follower) {
+      // The output row written as the current leaving the inverting input and the output
+      // together, which the short K joins: the output's own row summed Y12 + L with K (1e6 S
+      // beside R Out's 0.01 S), and the elimination that takes K away again left Y12 + L
+      // with K's rounding, a fixed few 1e-12 of it. As the loop gain falls the output leans
+      // on Y12 ever more: a modelled cascade ending in a follower drifted smoothly to 9e-13
+      // off a 50-digit solve of its nodal equations near 10 MHz (a GIC one now within 3e-17).
+      M.a[4][1] = Y[11];
+      M.a[4][2] = -(Y[3] + Y[11]);
+      M.a[4][4] = -(Y[12] + e.L);
+    }
     const StageVector x = SolveStage(M, b, e.c.switched);
     if (shorted)
       FirstOrderInputAdmittance(e, (Y[2] + Y[11]) * x.v[1] - Y[11] * x.v[2]);

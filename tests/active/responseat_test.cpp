@@ -1057,14 +1057,11 @@ TEST(ActiveResponseSweepDouble, AgreesWithTheExtendedAnalysis) {
           EXPECT_FALSE(IsFinite(swept[i])) << static_cast<double>(w[i]);
           continue;
         }
-        // a follower's short (K = 1e7 beside 0.01 siemens) costs the extended elimination
-        // about nine of its digits (see FollowerShortKeepsItsDigitsInDouble), and so do the
-        // z-domain first-order fixtures' tiny switched capacitances beside the gain
+        // the z-domain first-order fixtures' tiny switched capacitances beside the gain cost
+        // the extended elimination about eight of its digits
         // (SwitchedFirstOrderStagesKeepTheirDigitsInDouble)
         const bool losesDigits = sc.name == "nonInverting_rc modelled z" || sc.name == "oppositeZero_rc modelled z";
-        const long double tolerance = sc.name == "nonInverting_follower modelled" ? 1e-11L
-                                      : losesDigits                             ? 1e-7L
-                                                                                : 1e-13L;
+        const long double tolerance = losesDigits ? 1e-7L : 1e-13L;
         EXPECT_LE(Abs(swept[i] - at), tolerance * Abs(at))
             << (impedance ? "impedance" : "transfer") << " at w = " << static_cast<double>(w[i]);
       }
@@ -1246,7 +1243,8 @@ TEST(ActiveResponseSweepDouble, HandsAPointItIsNotSureOfToTheExtendedAnalysis) {
 
 TEST(ActiveResponseSweepDouble, FollowerShortKeepsItsDigitsInDouble) {
   // The modelled non-inverting follower (R1 6056.83, C2 65.6077 nF, R4 a zero resistor:
-  // K = 1e7) at 1e6 rad/s, its four node equations solved by mpmath at 40 digits.
+  // K = 1e7) at 1e6 rad/s, its four node equations solved by mpmath at 40 digits. The
+  // extended analysis was 1e-11 off while the output's row summed Y12 with K.
   const NodalCase* follower = nullptr;
   for (const NodalCase& nc : NodalCases())
     if (std::string(nc.name) == "nonInverting_follower") follower = &nc;
@@ -1258,7 +1256,7 @@ TEST(ActiveResponseSweepDouble, FollowerShortKeepsItsDigitsInDouble) {
   std::vector<complexl> swept(1);
   EXPECT_EQ(ActiveResponseSweepDouble(*c, w, swept, false), 0);
   EXPECT_LT(RelativeError(swept[0], exact), 1e-14L);
-  EXPECT_LT(RelativeError(ActiveResponseAt(*c, 1e6L, false), exact), 1e-11L);
+  EXPECT_LT(RelativeError(ActiveResponseAt(*c, 1e6L, false), exact), 1e-16L);
 }
 
 }  // namespace
