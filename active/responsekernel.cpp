@@ -17,7 +17,8 @@
 
 namespace activekernel {
 
-// The points of one call of the block kernel: a multiple of every vector length.
+// The points of one call of the block kernel: a multiple of twice every vector length (the
+// kernel takes its vectors two at a time).
 constexpr int blockPoints = 256;
 
 }  // namespace activekernel
@@ -617,7 +618,7 @@ void CascadeBlock(const Cascade& cascade, const double* HWY_RESTRICT w, const do
           keptVectorsLeft = keptVectorsAfterMend - 1;
           h[1] = kept[1];
           ok[1] = again[1];
-        } else if (nodal && !hn::AllTrue(d, ok[1]) && second < points) {
+        } else if (!hn::AllTrue(d, ok[1]) && second < points) {
           if (merge(h[1], ok[1], kept[1], again[1])) keptVectorsLeft = keptVectorsAfterMend;
         }
       } else {
