@@ -17,7 +17,8 @@
 
 namespace activekernel {
 
-// The points of one call of the block kernel: a multiple of every vector length.
+// The points of one call of the block kernel: a multiple of twice every vector length (the
+// kernel takes its vectors two at a time).
 constexpr int blockPoints = 256;
 
 }  // namespace activekernel
@@ -361,68 +362,14 @@ struct StageValue {
   V extendedError;
 };
 
-// A nodal stage with a load entry at its output, loaded by a further admittance `load`
-// (known within `loadError`) after its open solve: A + L e e^T gives the output
-// open / (1 + L z_out) (z = A^-1 e_out), and its relative change -L z_out / (1 + L z_out)
-// without the difference of two solves.
-struct LoadedOutput {
-  StageValue value;
-  CV change;       // (loaded - open) / open
-  V changeError;   // its error (absolute)
-};
-
-HWY_INLINE LoadedOutput LoadAfterSolve(const StageValue& open, const LoadSensitivity& s, const CV& load,
-                                       V loadError) {
-  const D d;
-  const CV lz = load * s.zOut;
-  const CV factor{hn::Add(hn::Set(d, 1.0), lz.re), lz.im};
-  LoadedOutput r;
-  r.change = -(lz * Reciprocal(factor));
-  // the change's error, relative: z's estimate, L's, the factor's and the products' rounding
-  const V lzSize = Size(lz);
-  const V loadShare = hn::Div(hn::Mul(loadError, Size(s.zOut)), hn::Max(lzSize, hn::Set(d, 1e-300)));
-  const V factorError = hn::Div(hn::Mul(lzSize, hn::Add(hn::Add(s.error, loadShare), hn::Set(d, 8.0 * unit))),
-                                Size(factor));
-  const V changeRelative = hn::Add(hn::Add(s.error, loadShare), hn::Add(factorError, hn::Set(d, 12.0 * unit)));
-  r.changeError = hn::Mul(Size(r.change), changeRelative);
-  // the loaded value open (1 + change) in double-double: the small product's rounding is
-  // a u of the change, the open value's digits kept
-  const CV added = open.h * r.change;
-  const DD re = TwoSum(open.h.re, added.re), im = TwoSum(open.h.im, added.im);
-  r.value.h = CV{re.hi, im.hi};
-  r.value.low = CV{hn::Add(re.lo, open.low.re), hn::Add(im.lo, open.low.im)};
-  const V loadedSize = Size(r.value.h);
-  r.value.extendedError = hn::Div(hn::Mul(open.extendedError, Size(open.h)), loadedSize);
-  r.value.error = hn::Add(hn::Div(hn::Mul(open.error, Size(open.h)), loadedSize),
-                          hn::Div(hn::Mul(Size(added), hn::Add(changeRelative, hn::Set(d, 4.0 * unit))), loadedSize));
-  return r;
-}
-
-// `keepLow`: a nodal stage keeps its once-corrected solution in double-double (see SolveNodal).
-HWY_INLINE StageValue EvaluateStage(const Cascade& cascade, const Stage& st, const PivotOrder& order, V x, V xLow,
-                                    const SampledDD& u, bool drawnRead, bool keepLow, Walk& walk,
-                                    const CV* element1 = nullptr, LoadSensitivity* sensitivity = nullptr) {
+// A closed-form stage's value at one vector of frequencies (a nodal stage's is
+// EvaluateStages'), `element1` (or null) the summer's summed conductance.
+HWY_INLINE StageValue EvaluateClosedForm(const Stage& st, V x, const SampledDD& u, Walk& walk,
+                                         const CV* element1 = nullptr) {
   const D d;
   const V zero = hn::Zero(d), one = hn::Set(d, 1.0);
   const CV czero{zero, zero}, cone{one, zero};
   StageValue value{czero, czero, zero, zero};
-  if (st.nodal >= 0) {
-    if (!order.valid) {
-      walk.bad = hn::Not(hn::Eq(zero, zero));
-      return value;
-    }
-    CV drawn, drawnLow;
-    V outError, eliminated, drawnError;
-    SolveNodal(cascade.nodal[st.nodal], order, DD{x, xLow}, u, walk.load, walk.loadLow, walk.loadError, drawnRead,
-               keepLow, value.h, value.low, outError, eliminated, drawn, drawnLow, drawnError, walk.bad, sensitivity);
-    value.error = hn::Div(outError, Size(value.h));
-    value.extendedError = hn::Div(hn::Mul(hn::Set(d, extendedShare), eliminated), Size(value.h));
-    walk.load = drawn;
-    walk.loadLow = drawnLow;
-    walk.loadError = drawnError;
-    walk.loadFromNodal = true;
-    return value;
-  }
   walk.loadLow = czero;  // the closed forms' currents are doubles
   // a load from a single-amplifier stage, handed to a stage that keeps no bound
   if (walk.loadFromNodal && st.modelled)
@@ -478,149 +425,105 @@ HWY_INLINE StageValue EvaluateStage(const Cascade& cascade, const Stage& st, con
   return value;
 }
 
-// A double-double complex value.
-struct CDD {
-  DD re, im;
-};
-
-// The parallel form at one vector of frequencies: the branches (those that drive their
-// summing resistor loaded by it) summed through their weights in double-double, then the
-// summer; the sum is unsure where its branches' errors, weighed by their terms, pass the
-// bound: a cancellation of the sum is borne as far as the branches' digits carry it.
-// A call of its own, as SolveNodal: its four stage evaluations, inlined at each of the block
-// function's three point evaluations, were most of what is left of the file's compile time;
-// a series cascade's walk stays inlined, and one call per vector is nothing beside the branches.
-HWY_NOINLINE CV ParallelSum(const Cascade& cascade, const PivotOrder* orders, V x, V xLow, const SampledDD& u,
-                            bool keepLow, M& bad) {
+// One stage's values at the pair of vectors of frequencies of a nodal solve, each with its
+// walk; `keepLow[q]`: a nodal stage keeps vector q's once-corrected solution in
+// double-double (see SolveNodal). `element1` (or null) is one per vector, as `sensitivity`.
+HWY_INLINE void EvaluateStages(const Cascade& cascade, const Stage& st, const PivotOrder& order,
+                               const V (&x)[solvedVectors], const V (&xLow)[solvedVectors],
+                               const SampledDD (&u)[solvedVectors], bool drawnRead,
+                               const bool (&keepLow)[solvedVectors], Walk (&walk)[solvedVectors],
+                               StageValue (&value)[solvedVectors], const CV* element1 = nullptr,
+                               LoadSensitivity* sensitivity = nullptr) {
   const D d;
   const V zero = hn::Zero(d);
-  CDD sum{DD{hn::Set(d, cascade.offset), hn::Set(d, cascade.offsetLow)}, DD{zero, zero}};
-  V terms = hn::Set(d, std::fabs(cascade.offset)), errors = zero;
-  // the loaded branches' change of the summing conductance, over it (scale), and its error
-  CV shift{zero, zero};
-  V shiftError = zero;
-  bool shifted = false;
-  for (int k = 0; k < cascade.count; ++k) {
-    const Stage& st = cascade.stage[k];
-    Walk walk{CV{zero, zero}, zero, false, bad};
-    // a nodal branch loaded at its output takes its loaded value from its open solve
-    const bool byRankOne = st.drivesSummingResistor && st.nodal >= 0 &&
-                           cascade.nodal[st.nodal].loadEntry == cascade.nodal[st.nodal].output;
-    LoadSensitivity sensitivity;
-    StageValue v = EvaluateStage(cascade, st, orders[k], x, xLow, u, false, keepLow, walk, nullptr,
-                                 byRankOne ? &sensitivity : nullptr);
-    bad = walk.bad;
-    if (byRankOne) {
-      const V weight = hn::Set(d, st.weight);
-      const LoadedOutput loaded = LoadAfterSolve(v, sensitivity, CV{weight, zero},
-                                                 hn::Set(d, 4.0 * unit * std::fabs(st.weight)));
-      // weight (L - O) / O, none where the open value is zero (as the extended analysis)
-      const M some = hn::Gt(Size(v.h), zero);
-      const V w = hn::Set(d, st.weight * cascade.scale);
-      shift = CV{hn::Add(shift.re, hn::IfThenElseZero(some, hn::Mul(w, loaded.change.re))),
-                 hn::Add(shift.im, hn::IfThenElseZero(some, hn::Mul(w, loaded.change.im)))};
-      shiftError = hn::MulAdd(hn::Abs(w), hn::IfThenElseZero(some, loaded.changeError), shiftError);
-      shifted = true;
-      v = loaded.value;
-    } else if (st.drivesSummingResistor) {
-      const StageValue open = v;
-      Walk loadedWalk{CV{hn::Set(d, st.weight), zero}, hn::Set(d, 4.0 * unit * std::fabs(st.weight)), false, bad};
-      v = EvaluateStage(cascade, st, orders[k], x, xLow, u, false, keepLow, loadedWalk);
-      bad = loadedWalk.bad;
-      // weight (L - O) / O, none where the open value is zero (as the extended analysis)
-      const V openSize = Size(open.h);
-      const M some = hn::Gt(openSize, zero);
-      const CV safeOpen{hn::IfThenElse(some, open.h.re, hn::Set(d, 1.0)), hn::IfThenElseZero(some, open.h.im)};
-      const CV q = (v.h - open.h) / safeOpen;
-      const V w = hn::Set(d, st.weight * cascade.scale);
-      shift = CV{hn::Add(shift.re, hn::IfThenElseZero(some, hn::Mul(w, q.re))),
-                 hn::Add(shift.im, hn::IfThenElseZero(some, hn::Mul(w, q.im)))};
-      const V ratio = hn::Div(Size(v.h), hn::IfThenElse(some, openSize, hn::Set(d, 1.0)));
-      shiftError = hn::MulAdd(hn::Mul(hn::Abs(w), ratio),
-                              hn::IfThenElseZero(some, hn::Add(hn::Add(v.error, open.error), hn::Set(d, 4.0 * unit))),
-                              shiftError);
-      shifted = true;
+  if (st.nodal < 0) {
+    for (int q = 0; q < solvedVectors; ++q)
+      value[q] = EvaluateClosedForm(st, x[q], u[q], walk[q], element1 ? &element1[q] : nullptr);
+    return;
+  }
+  if (!order.valid) {
+    for (int q = 0; q < solvedVectors; ++q) {
+      walk[q].bad = hn::Not(hn::Eq(zero, zero));
+      value[q] = StageValue{CV{zero, zero}, CV{zero, zero}, zero, zero};
     }
-    // weight (h + low), the weight as hi + lo
-    const DD w{hn::Set(d, st.weight), hn::Set(d, st.weightLow)};
-    const DD re = Add(Mul(w, v.h.re), Mul(DD{hn::Set(d, st.weight), zero}, v.low.re));
-    const DD im = Add(Mul(w, v.h.im), Mul(DD{hn::Set(d, st.weight), zero}, v.low.im));
-    sum = CDD{Add(sum.re, re), Add(sum.im, im)};
-    const V term = hn::Mul(hn::Set(d, std::fabs(st.weight)), Size(v.h));
-    terms = hn::Add(terms, term);
-    // a branch whose value is zero adds no error (its relative estimate is not finite); a
-    // nodal branch is held no closer than the extended analysis holds it, so that a sum
-    // cancelling past what the extended digits bear is taken there
-    errors = hn::MulAdd(term, hn::IfThenElseZero(hn::Gt(term, zero), hn::Max(v.error, v.extendedError)), errors);
+    return;
   }
-  const CV S{hn::Add(sum.re.hi, sum.re.lo), hn::Add(sum.im.hi, sum.im.lo)};
-  // the double-double sum's own rounding: a few u^2 of its terms
-  errors = hn::MulAdd(terms, hn::Set(d, 64.0 * unit * unit), errors);
-  bad = hn::Or(bad, hn::Not(hn::Le(errors, hn::Mul(hn::Set(d, responseBound), Size(S)))));
-  CV h = CV{hn::Mul(S.re, hn::Set(d, cascade.scale)), hn::Mul(S.im, hn::Set(d, cascade.scale))};
-  if (shifted) {
-    // the summing conductance over its unloaded sum, 1 + shift: the current over it
-    const CV ratio{hn::Add(hn::Set(d, 1.0), shift.re), shift.im};
-    bad = hn::Or(bad, hn::Not(hn::Le(shiftError, hn::Mul(hn::Set(d, responseBound), Size(ratio)))));
-    h = h / ratio;
-    if (cascade.summer) {
-      const V g = hn::Set(d, cascade.stage[cascade.count].g[1]);
-      const CV element1{hn::Mul(g, ratio.re), hn::Mul(g, ratio.im)};
-      Walk walk{CV{zero, zero}, zero, false, bad};
-      const StageValue v = EvaluateStage(cascade, cascade.stage[cascade.count], orders[cascade.count], x, xLow, u,
-                                         false, keepLow, walk, &element1);
-      bad = walk.bad;
-      h = h * v.h;
-    }
-    return h;
+  NodalPoint point[solvedVectors];
+  M bad[solvedVectors];
+  for (int q = 0; q < solvedVectors; ++q) {
+    point[q] = NodalPoint{DD{x[q], xLow[q]}, u[q], walk[q].load, walk[q].loadLow, walk[q].loadError, keepLow[q]};
+    bad[q] = walk[q].bad;
   }
-  if (cascade.summer) {
-    Walk walk{CV{zero, zero}, zero, false, bad};
-    const StageValue v = EvaluateStage(cascade, cascade.stage[cascade.count], orders[cascade.count], x, xLow, u,
-                                       false, keepLow, walk);
-    bad = walk.bad;
-    h = h * v.h;
+  NodalSolution solved[solvedVectors];
+  SolveNodal(cascade.nodal[st.nodal], order, point, drawnRead, solved, bad, sensitivity);
+  for (int q = 0; q < solvedVectors; ++q) {
+    const NodalSolution& s = solved[q];
+    value[q].h = s.out;
+    value[q].low = s.outLow;
+    value[q].error = hn::Div(s.outError, Size(s.out));
+    value[q].extendedError = hn::Div(hn::Mul(hn::Set(d, extendedShare), s.eliminated), Size(s.out));
+    walk[q].bad = bad[q];
+    walk[q].load = s.drawn;
+    walk[q].loadLow = s.drawnLow;
+    walk[q].loadError = s.drawnError;
+    walk[q].loadFromNodal = true;
   }
-  return h;
 }
+
+#include "active/parallelsum.inc"
 
 // The vectors that start in double-double after one that its refinement mended.
 constexpr int keptVectorsAfterMend = 7;
 
-// The cascade's response at one vector of frequencies into h, and the lanes where it holds.
-HWY_INLINE M PointValue(const Cascade& cascade, const PivotOrder* orders, const bool* drawnRead, bool nodal, V x,
-                        V xLow, const SampledDD& u, bool keepLow, CV& h) {
+// The cascade's response at a pair of vectors of frequencies into h, and the lanes where it
+// holds into ok.
+HWY_INLINE void PointValues(const Cascade& cascade, const PivotOrder* orders, const bool* drawnRead, bool nodal,
+                            const V (&x)[solvedVectors], const V (&xLow)[solvedVectors],
+                            const SampledDD (&u)[solvedVectors], const bool (&keepLow)[solvedVectors],
+                            CV (&h)[solvedVectors], M (&ok)[solvedVectors]) {
+  constexpr int pair = solvedVectors;
   const D d;
   const V zero = hn::Zero(d), one = hn::Set(d, 1.0);
   const CV czero{zero, zero}, cone{one, zero};
-  M bad = hn::Not(hn::IsFinite(x));
-  h = cone;
-  V bound = zero;
+  M bad[pair];
+  V bound[pair];
+  for (int q = 0; q < pair; ++q) {
+    bad[q] = hn::Not(hn::IsFinite(x[q]));
+    h[q] = cone;
+    bound[q] = zero;
+  }
   if (cascade.parallel) {
-    h = ParallelSum(cascade, orders, x, xLow, u, keepLow, bad);
+    ParallelSum(cascade, orders, x, xLow, u, keepLow, bad, h);
   } else {
-    Walk walk{czero, zero, false, bad};
+    Walk walk[pair] = {Walk{czero, zero, false, bad[0]}, Walk{czero, zero, false, bad[1]}};
     for (int k = 0; k < cascade.count; ++k) {
       const Stage& st = cascade.stage[k];
       const bool wasNodal = st.nodal >= 0;
-      const StageValue v = EvaluateStage(cascade, st, orders[k], x, xLow, u, drawnRead[k], keepLow, walk);
+      StageValue v[pair];
+      EvaluateStages(cascade, st, orders[k], x, xLow, u, drawnRead[k], keepLow, walk, v);
       if (wasNodal && cascade.impedance) {
         // the impedance: 1 / the current the first stage draws
-        h = Reciprocal(walk.load);
-        bound = hn::MulAdd(hn::Set(d, 1.5), hn::Div(walk.loadError, Size(walk.load)), hn::Set(d, 8.0 * unit));
+        for (int q = 0; q < pair; ++q) {
+          h[q] = Reciprocal(walk[q].load);
+          bound[q] = hn::MulAdd(hn::Set(d, 1.5), hn::Div(walk[q].loadError, Size(walk[q].load)),
+                                hn::Set(d, 8.0 * unit));
+        }
         break;
       }
-      h = h * v.h;
-      // the value's rounding to double and the product's own: at most sqrt(5) u of its modulus
-      if (wasNodal) bound = hn::Add(bound, hn::MulAdd(hn::Set(d, 1.5), v.error, hn::Set(d, 4.5 * unit)));
+      for (int q = 0; q < pair; ++q) {
+        h[q] = h[q] * v[q].h;
+        // the value's rounding to double and the product's own: at most sqrt(5) u of its modulus
+        if (wasNodal) bound[q] = hn::Add(bound[q], hn::MulAdd(hn::Set(d, 1.5), v[q].error, hn::Set(d, 4.5 * unit)));
+      }
     }
-    bad = walk.bad;
+    for (int q = 0; q < pair; ++q) bad[q] = walk[q].bad;
   }
-  const V size = Size(h);
-  M ok = hn::AndNot(bad, hn::And(hn::Ge(size, hn::Set(d, responseFloor)),
-                                 hn::Le(size, hn::Set(d, responseCeiling))));
-  if (nodal && !cascade.parallel) ok = hn::And(ok, hn::Le(bound, hn::Set(d, responseBound)));
-  return ok;
+  for (int q = 0; q < pair; ++q) {
+    const V size = Size(h[q]);
+    ok[q] = hn::AndNot(bad[q], hn::And(hn::Ge(size, hn::Set(d, responseFloor)),
+                                       hn::Le(size, hn::Set(d, responseCeiling))));
+    if (nodal && !cascade.parallel) ok[q] = hn::And(ok[q], hn::Le(bound[q], hn::Set(d, responseBound)));
+  }
 }
 
 void CascadeBlock(const Cascade& cascade, const double* HWY_RESTRICT w, const double* HWY_RESTRICT wLow,
@@ -654,36 +557,80 @@ void CascadeBlock(const Cascade& cascade, const double* HWY_RESTRICT w, const do
                                cascade.sampled ? uIm[middle] : 0.0);
     nodal = true;
   }
+  // the vectors at `at` (two: a lone vector is taken twice), vector q's nodal stages
+  // refined in double-double where keep[q]
+  auto evaluate = [&](const int (&at)[solvedVectors], const bool (&keep)[solvedVectors], CV (&h)[solvedVectors],
+                      M (&ok)[solvedVectors]) {
+    V x[solvedVectors], xLow[solvedVectors];
+    SampledDD u[solvedVectors];
+    for (int q = 0; q < solvedVectors; ++q) {
+      x[q] = hn::LoadU(d, w + at[q]);
+      xLow[q] = hn::LoadU(d, wLow + at[q]);
+      u[q] = SampledDD{cascade.sampled, DD{zero, zero}, DD{zero, zero}};
+      if (cascade.sampled)
+        u[q] = SampledDD{true, DD{hn::LoadU(d, uRe + at[q]), hn::LoadU(d, uReLow + at[q])},
+                         DD{hn::LoadU(d, uIm + at[q]), hn::LoadU(d, uImLow + at[q])}};
+    }
+    PointValues(cascade, orders, drawnRead, nodal, x, xLow, u, keep, h, ok);
+  };
+  // A vector is first taken with the nodal stages' plain refinement; the lanes it leaves
+  // unsure are taken again with their once-corrected solutions in double-double. Where a
+  // vector needed that, its neighbours likely do too (a sum that cancels past the plain
+  // estimates does so over a band): the next few start in double-double, then the plain
+  // one is tried again. The vectors are taken two at a time, each as it would be alone
+  // in that order: the second of a pair is taken plainly beside the first, and again in
+  // double-double where the first's retry mends it or it fails on its own.
   int keptVectorsLeft = 0;
-  for (int i = 0; i < points; i += lanes) {
-    const V x = hn::LoadU(d, w + i), xLow = hn::LoadU(d, wLow + i);
-    SampledDD u{cascade.sampled, DD{zero, zero}, DD{zero, zero}};
-    if (cascade.sampled)
-      u = SampledDD{true, DD{hn::LoadU(d, uRe + i), hn::LoadU(d, uReLow + i)},
-                    DD{hn::LoadU(d, uIm + i), hn::LoadU(d, uImLow + i)}};
-    // first with the nodal stages' plain refinement; the lanes it leaves unsure are taken
-    // again with their once-corrected solutions in double-double. Where a vector needed
-    // that, its neighbours likely do too (a sum that cancels past the plain estimates does
-    // so over a band): the next few start in double-double, then the plain one is tried again.
-    CV h;
-    M ok;
+  // vector q of `h` where `ok`, else vector q of the retry `kept`; whether the retry mended any lane
+  auto merge = [&](CV& h, M& ok, const CV& kept, M again) {
+    h = CV{hn::IfThenElse(ok, h.re, kept.re), hn::IfThenElse(ok, h.im, kept.im)};
+    const bool mended = !hn::AllFalse(d, hn::AndNot(ok, again));
+    ok = hn::Or(ok, again);
+    return mended;
+  };
+  // the second vector of a pair taken alone in double-double where its plain value fails
+  auto retrySecond = [&](int at, CV& h, M& ok) {
+    if (!nodal || hn::AllTrue(d, ok) || at >= points) return;
+    CV kept[solvedVectors];
+    M again[solvedVectors];
+    evaluate({at, at}, {true, true}, kept, again);
+    if (merge(h, ok, kept[0], again[0])) keptVectorsLeft = keptVectorsAfterMend;
+  };
+  for (int i = 0; i < points; i += solvedVectors * lanes) {
+    // the second vector may lie past the points, within the block's padded arrays
+    const int second = i + lanes;
+    CV h[solvedVectors];
+    M ok[solvedVectors];
     if (keptVectorsLeft > 0) {
       --keptVectorsLeft;
-      ok = PointValue(cascade, orders, drawnRead, nodal, x, xLow, u, true, h);
+      const bool keepSecond = keptVectorsLeft > 0;
+      if (keepSecond) --keptVectorsLeft;
+      evaluate({i, second}, {true, keepSecond}, h, ok);
+      if (!keepSecond) retrySecond(second, h[1], ok[1]);
     } else {
-      ok = PointValue(cascade, orders, drawnRead, nodal, x, xLow, u, false, h);
-      if (nodal && !hn::AllTrue(d, ok)) {
-        CV kept;
-        const M again = PointValue(cascade, orders, drawnRead, nodal, x, xLow, u, true, kept);
-        h = CV{hn::IfThenElse(ok, h.re, kept.re), hn::IfThenElse(ok, h.im, kept.im)};
-        // only a vector the double-double refinement mended says its neighbours need it
-        if (!hn::AllFalse(d, hn::AndNot(ok, again))) keptVectorsLeft = keptVectorsAfterMend;
-        ok = hn::Or(ok, again);
+      evaluate({i, second}, {false, false}, h, ok);
+      if (nodal && !hn::AllTrue(d, ok[0])) {
+        CV kept[solvedVectors];
+        M again[solvedVectors];
+        evaluate({i, second}, {true, true}, kept, again);
+        if (merge(h[0], ok[0], kept[0], again[0])) {
+          // the first's mend starts the second in double-double
+          keptVectorsLeft = keptVectorsAfterMend - 1;
+          h[1] = kept[1];
+          ok[1] = again[1];
+        } else if (!hn::AllTrue(d, ok[1]) && second < points) {
+          if (merge(h[1], ok[1], kept[1], again[1])) keptVectorsLeft = keptVectorsAfterMend;
+        }
+      } else {
+        retrySecond(second, h[1], ok[1]);
       }
     }
-    hn::StoreU(h.re, d, re + i);
-    hn::StoreU(h.im, d, im + i);
-    hn::StoreU(hn::IfThenElseZero(ok, one), d, sure + i);
+    for (int q = 0; q < solvedVectors; ++q) {
+      const int at = i + q * lanes;
+      hn::StoreU(h[q].re, d, re + at);
+      hn::StoreU(h[q].im, d, im + at);
+      hn::StoreU(hn::IfThenElseZero(ok[q], one), d, sure + at);
+    }
   }
 }
 
