@@ -181,14 +181,14 @@ void Sweep(benchmark::State& state, const transline& t) {
   state.SetLabel(plain ? "double" : "extended");
 }
 
-// LineCircuitResponseAt at every point, in extended precision (the points taken beforehand:
-// the sweep's powers of ten are no part of the response).
+// The response in extended precision at every point, as one sweep (the points taken
+// beforehand: the sweep's powers of ten are no part of the response).
 void SweepExtended(benchmark::State& state, const transline& t) {
   const std::vector<long double>& w = SweepWithPartners();
+  std::vector<complexl> out(w.size());
   for (auto _ : state) {
-    complexl sum;
-    for (const long double x : w) sum += LineCircuitResponseAt(t, t, t, x);
-    benchmark::DoNotOptimize(sum);
+    LineCircuitResponsesAt(t, t, t, w, out);
+    benchmark::DoNotOptimize(out.data());
   }
 }
 

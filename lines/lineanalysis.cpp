@@ -6,71 +6,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "lines/lineoperations.h"
 #include "numeric/mathl.h"
 #include "passive/elementmodels.h"
 
+using namespace lineoperations;
+
 namespace {
-
-const complexl openEnd(lineOpenImpedance, 0.0L);
-
-bool IsZero(const complexl& z) { return z.re == 0.0L && z.im == 0.0L; }
-
-// Products and quotients as complexl's operators form them, with their general case (every
-// part of both operands non-zero) inline: the same operations in the same order, so the
-// same bits, without the operators' chain of special-operand tests and their call. Both are
-// inlined into every caller (the walk takes them a few hundred times a point; x87 values
-// keep their 64 bits in registers or memory alike, so the bits stay).
-bool General(const complexl& z) { return z.re != 0.0L && z.im != 0.0L; }
-[[gnu::always_inline]] inline complexl Mul(const complexl& x, const complexl& y) {
-  if (General(x)) {
-    if (General(y)) return complexl(x.re * y.re - x.im * y.im, x.re * y.im + x.im * y.re);
-    // y imaginary (a lossless stub's impedance): the operator's case of a zero real part,
-    // which its tests of 1 and 0 before it pass by for a general x (j d with d = 1 gives
-    // the same bits there).
-    if (y.re == 0.0L && y.im != 0.0L) return complexl(-x.im * y.im, x.re * y.im);
-  }
-  return x * y;
-}
-// The operator skips its division where |y|^2 is exactly 1; a division by 1 returns the
-// dividend, so both parts are divided without that test.
-[[gnu::always_inline]] inline complexl Div(const complexl& x, const complexl& y) {
-  if (General(y)) {
-    if (General(x) && !(x.re == y.re && x.im == y.im)) {
-      const long double den = y.re * y.re + y.im * y.im;
-      return complexl((x.re * y.re - x.im * -y.im) / den, (x.re * -y.im + x.im * y.re) / den);
-    }
-    // x real (the load, or a branch's first ratio): the operator's product x conj(y)
-    // takes its case of a real left operand, a c and a (-d) (a = 1 gives c and -d there,
-    // the same values).
-    if (x.im == 0.0L && x.re != 0.0L) {
-      const long double den = y.re * y.re + y.im * y.im;
-      return complexl(x.re * y.re / den, x.re * -y.im / den);
-    }
-  }
-  return x / y;
-}
-// complexl::parallel: z w / (z + w), zero when either is zero. A w of zero real part (a
-// lossless stub's impedance) is tested for zero by its imaginary part alone and takes
-// Mul's imaginary case straight.
-[[gnu::always_inline]] inline complexl Par(const complexl& z, const complexl& w) {
-  if (IsZero(z)) return complexZero;
-  if (w.re == 0.0L) {
-    if (w.im == 0.0L) return complexZero;
-    return Div(General(z) ? complexl(-z.im * w.im, z.re * w.im) : z * w, z + w);
-  }
-  return Div(Mul(z, w), z + w);
-}
-
-// An impedance or admittance quotient: a zero divisor gives the open value.
-[[gnu::always_inline]] inline complexl Quotient(const complexl& a, const complexl& b) {
-  if (IsZero(b)) return IsZero(a) ? complexZero : openEnd;
-  return Div(a, b);
-}
-[[gnu::always_inline]] inline complexl Inverse(const complexl& z) { return Quotient(complexOne, z); }
-// A voltage ratio: a zero divisor gives 0.
-[[gnu::always_inline]] inline complexl Ratio(const complexl& a, const complexl& b) {
-  return IsZero(b) ? complexZero : Div(a, b);
-}
 
 // Bounded readers of the position marks: outside the 62 slots a mark is clear.
 bool InSlots(int k) { return k >= 0 && k < transline::slotCount; }
@@ -82,96 +24,6 @@ bool BridgePair(const transline& t, int k) { return InSlots(k) && t.segments[k].
 complexl VAt(const LineWalk& walk, int k, int n) { return InSlots(k) && k <= n + 2 ? walk.v[k] : complexZero; }
 
 int PositionsOf(const transline& t) { return std::clamp(t.positionCount, 0, transline::slotCount - 2); }
-
-// The elementary functions of the evaluators, at a fraction of the general routines' cost
-// (a sweep calls them some hundred times a point) and to within a few units in the last
-// place of them: the library reduces every extended sine or cosine beyond pi/4 by its
-// general multi-word method, and the general complex root goes through a logarithm, an
-// angle and an exponential.
-
-// pi/2 as three parts: the first two of 40 significant bits, so that k times either is
-// exact for |k| < 2^24, and the next 64 bits.
-constexpr long double halfPiHigh = 0xc90fdaa221p-39L;
-constexpr long double halfPiMiddle = 0xd18469898cp-80L;
-constexpr long double halfPiLow = 0xc51701b839a25204p-144L;
-constexpr long double reducedLimit = 1e6L;  // |x| / (pi/2) stays far below 2^24
-
-// The number of quarter turns nearest x (halves away from zero) for |x| <= reducedLimit, as
-// a whole long double and modulo 4. The truncation of x 2/pi +- 1/2 is taken without
-// converting to an integer, which on the x87 switches the rounding mode twice: adding
-// 1.5 2^63 rounds to the nearest integer and leaves it in the low bits of the mantissa
-// (the offset is a multiple of 4, so the low bits give it modulo 4 for either sign); a
-// step of one toward zero where that rounded away from it makes the truncation.
-struct Quadrant {
-  long double k;
-  unsigned bits;
-};
-Quadrant QuadrantOf(long double x) {
-  constexpr long double shifter = 0x1.8p63L;
-  const long double y = x * 0.63661977236758134308L + (x < 0.0L ? -0.5L : 0.5L);
-  const long double shifted = y + shifter;
-  std::uint64_t mantissa = 0;
-  std::memcpy(&mantissa, &shifted, sizeof mantissa);
-  Quadrant q{shifted - shifter, static_cast<unsigned>(mantissa & 3u)};
-  if (y >= 0.0L ? q.k > y : q.k < y) {
-    const bool positive = y >= 0.0L;
-    q.k += positive ? -1.0L : 1.0L;
-    q.bits += positive ? 3u : 1u;
-  }
-  return q;
-}
-
-// sin x and cos x; arguments up to 1e6 reduced to within pi/4 here.
-void SinCos(long double x, long double& s, long double& c) {
-  const long double ax = fabsl(x);
-  if (!(ax > 0.78539816339744830962L) || ax > reducedLimit) {
-    s = sinl(x);
-    c = cosl(x);
-    return;
-  }
-  const Quadrant q = QuadrantOf(x);
-  const unsigned quadrant = q.bits;
-  const long double k = q.k;
-  const long double r = ((x - k * halfPiHigh) - k * halfPiMiddle) - k * halfPiLow;
-  const long double sr = sinl(r), cr = cosl(r);
-  switch (quadrant & 3) {
-    case 0: s = sr; c = cr; break;
-    case 1: s = cr; c = -sr; break;
-    case 2: s = -sr; c = -cr; break;
-    default: s = -cr; c = sr; break;
-  }
-}
-
-// tan x, reduced as SinCos reduces (tan has period pi: -1 / tan r in the odd quadrants).
-long double Tan(long double x) {
-  const long double ax = fabsl(x);
-  if (!(ax > 0.78539816339744830962L) || ax > reducedLimit) return tanl(x);
-  const Quadrant q = QuadrantOf(x);
-  const unsigned quadrant = q.bits;
-  const long double k = q.k;
-  const long double r = ((x - k * halfPiHigh) - k * halfPiMiddle) - k * halfPiLow;
-  const long double t = tanl(r);
-  return (quadrant & 1) == 0 ? t : -1.0L / t;
-}
-
-// e^z, with Exp's exact special cases.
-complexl LineExp(const complexl& z) {
-  if (z.im == 0.0L) return z.re == 0.0L ? complexOne : complexl(expl(z.re), 0.0L);
-  long double s, c;
-  SinCos(z.im, s, c);
-  if (z.re == 0.0L) return complexl(c, s);
-  const long double e = expl(z.re);
-  return complexl(e * c, e * s);
-}
-
-// The principal square root by the algebraic formula; Sqrt's exact special cases.
-complexl LineSqrt(const complexl& z) {
-  if (z.re == 0.0L || z.im == 0.0L) return Sqrt(z);
-  const long double m = sqrtl(z.re * z.re + z.im * z.im);
-  const long double t = sqrtl((fabsl(z.re) + m) / 2.0L);
-  if (z.re > 0.0L) return complexl(t, z.im / (2.0L * t));
-  return complexl(fabsl(z.im) / (2.0L * t), z.im < 0.0L ? -t : t);
-}
 
 // The characteristic impedance sqrt(a / b) of a line with a = R + jwL and b = G + jwC, its
 // inverse (`withInverse`: the two-port of a bridged segment alone reads it; the input
@@ -263,37 +115,6 @@ struct WalkMemo {
   TanMemo tan;
   SegmentTermsMemo segment;
 };
-// Equal bits of the value (the ten bytes that carry it), compared as integers: the x87's own
-// comparison and sign test stall on its status word.
-// A value zero (either sign), and both values zero, from their bits as Same reads them (of a
-// value in the record, not of one just computed): a zero has no mantissa bit and a zero
-// exponent; any other pattern compares unequal to zero on the x87 (an unnormal as
-// unordered).
-bool IsZeroBits(const long double& a) {
-  std::uint64_t m = 0;
-  std::uint16_t e = 0;
-  std::memcpy(&m, &a, sizeof m);
-  std::memcpy(&e, reinterpret_cast<const unsigned char*>(&a) + sizeof m, sizeof e);
-  return m == 0 && (e & 0x7fffu) == 0;
-}
-bool BothZero(const long double& a, const long double& b) {
-  std::uint64_t ma = 0, mb = 0;
-  std::uint16_t ea = 0, eb = 0;
-  std::memcpy(&ma, &a, sizeof ma);
-  std::memcpy(&mb, &b, sizeof mb);
-  std::memcpy(&ea, reinterpret_cast<const unsigned char*>(&a) + sizeof ma, sizeof ea);
-  std::memcpy(&eb, reinterpret_cast<const unsigned char*>(&b) + sizeof mb, sizeof eb);
-  return (ma | mb) == 0 && ((ea | eb) & 0x7fffu) == 0;
-}
-bool Same(const long double& a, const long double& b) {
-  std::uint64_t ma = 0, mb = 0;
-  std::uint16_t ea = 0, eb = 0;
-  std::memcpy(&ma, &a, sizeof ma);
-  std::memcpy(&mb, &b, sizeof mb);
-  std::memcpy(&ea, reinterpret_cast<const unsigned char*>(&a) + sizeof ma, sizeof ea);
-  std::memcpy(&eb, reinterpret_cast<const unsigned char*>(&b) + sizeof mb, sizeof eb);
-  return ma == mb && ea == eb;
-}
 // The length and velocity ratio by reference: Same reads their bytes where the record holds
 // them, not from a copy the x87 has just stored (an integer load of a fresh 80-bit store
 // waits for the store).
@@ -664,6 +485,10 @@ namespace {
 complexl LoadOf(const transline& t, long double w) {
   return t.load.last >= 0 ? LineLoadImpedanceAt(t, w) : complexl(t.loadOhms, 0.0L);
 }
+complexl SourceOf(const transline& t, long double w) {
+  return t.source.last >= 0 ? LineSourceImpedanceAt(t, w)
+                            : complexl(t.sourceOhms + (t.balanced ? t.balancedSourceOhms : 0.0), 0.0L);
+}
 
 }  // namespace
 
@@ -741,9 +566,7 @@ complexl UnmarkedResponse(const transline& t, complexl zl, complexl zs, long dou
 
 complexl LineCircuitResponseAt(const transline& t, const transline& t2, const transline&, long double w) {
   const complexl zl = LoadOf(t, w);
-  const complexl zs = t.source.last >= 0
-                          ? LineSourceImpedanceAt(t, w)
-                          : complexl(t.sourceOhms + (t.balanced ? t.balancedSourceOhms : 0.0), 0.0L);
+  const complexl zs = SourceOf(t, w);
   const bool diplexer = t.design.diplexer1 || t.design.diplexer2;
   if (!diplexer && Unmarked(t)) return UnmarkedResponse(t, zl, zs, w);
   LineWalk walk;
@@ -784,4 +607,123 @@ complexl LineCircuitResponseAt(const transline& t, const transline& t2, const tr
   if (!((Bridged(t, n - 1) && !BridgePair(t, n - 2)) || (StartsGroup(t, n - 1) && BridgePair(t, n - 1))))
     h = Mul(h, walk.known[n] ? walk.transfer[n] : LineSegmentTransfer(t.segments[n], zl, w));
   return h;
+}
+
+namespace {
+
+// A stub filter as a sweep takes it: an unmarked line, no diplexer channel, segments of no
+// length and every branch one lossless line stub (no second, fifth or sixth stub). The
+// tests of the line's record and the stubs' constants are taken once a sweep; a point then
+// takes UnmarkedResponse's arithmetic alone, the same operations in the same order (the
+// same bits), with one tangent for each distinct length and velocity among the stubs.
+struct SweepStub {
+  long double z0 = 0.0L;
+  int tangent = -1;  // its entry among the sweep's tangents; -1 for a stub of no length
+  bool open = false, series = false;
+  bool z0Usable = false;  // open: z0 not zero; shorted: a finite z0 > 0 other than 1
+};
+struct StubSweep {
+  SweepStub stubs[transline::slotCount];  // in the walk's order, from the load
+  int stubCount = 0;
+  // the distinct lengths and velocities c / n of the stubs (equal bits, equal tangents)
+  long double tangentLength[transline::slotCount], tangentSpeed[transline::slotCount];
+  int tangentCount = 0;
+};
+
+bool StubSweepOf(const transline& t, StubSweep& sweep) {
+  if (t.design.diplexer1 || t.design.diplexer2 || !Unmarked(t)) return false;
+  const int n = PositionsOf(t);
+  for (int i = 0; i <= n; ++i)
+    if (!IsZeroBits(t.segments[i].length)) return false;
+  for (int i = n; i >= 1; --i) {
+    const tstub& s1 = t.stubs[1][i];
+    if (!s1.present) continue;
+    if (s1.lumped || !BothZero(s1.rPerMetre, s1.gPerMetre) || t.stubs[2][i].present || t.stubs[5][i].present)
+      return false;
+    SweepStub& s = sweep.stubs[sweep.stubCount++];
+    s.z0 = s1.z0;
+    s.open = !s1.shorted;
+    s.series = s1.position == 1;
+    s.z0Usable = s.open ? !IsZeroBits(s.z0) : s.z0 > 0.0L && s.z0 <= LDBL_MAX && s.z0 != 1.0L;
+    if (IsZeroBits(s1.length)) continue;
+    const long double speed = speedOfLight / s1.velocityRatio;
+    int k = 0;
+    while (k < sweep.tangentCount &&
+           !(Same(sweep.tangentLength[k], s1.length) && Same(sweep.tangentSpeed[k], speed)))
+      ++k;
+    if (k == sweep.tangentCount) {
+      sweep.tangentLength[k] = s1.length;
+      sweep.tangentSpeed[k] = speed;
+      ++sweep.tangentCount;
+    }
+    s.tangent = k;
+  }
+  return true;
+}
+
+// LosslessStubInput of the stub at a point of frequency w with its tangent t.
+complexl SweepStubImpedance(const SweepStub& s, long double w, long double t) {
+  if (s.tangent < 0) return s.open ? openEnd : complexZero;
+  if (s.open && w == 0.0L) return openEnd;
+  if (s.open) {
+    if (t != 0.0L && s.z0Usable) return complexl(0.0L, -s.z0 / t);
+  } else if (s.z0Usable && t != 0.0L && fabsl(t) <= LDBL_MAX) {
+    const long double p = s.z0 * t;
+    if (p != 0.0L && p != 1.0L && p != -1.0L) {
+      const long double b = p * s.z0;
+      if (b != 0.0L) return complexl(0.0L, b / s.z0);
+    }
+  }
+  return LosslessQuotient(s.z0, complexZero, s.open, t);
+}
+
+// The response at one point of frequency w.
+complexl StubSweepPoint(const transline& t, const StubSweep& sweep, long double w) {
+  long double tangents[transline::slotCount];
+  for (int k = 0; k < sweep.tangentCount; ++k) tangents[k] = Tan(w * sweep.tangentLength[k] / sweep.tangentSpeed[k]);
+  const complexl zl = LoadOf(t, w);
+  complexl z = zl;
+  struct Factor {
+    long double re, im;
+  };
+  Factor ratios[transline::slotCount];  // left unset beyond what the walk stores
+  int series = 0;
+  for (int i = 0; i < sweep.stubCount; ++i) {
+    const SweepStub& s = sweep.stubs[i];
+    const complexl p = SweepStubImpedance(s, w, s.tangent < 0 ? 0.0L : tangents[s.tangent]);
+    if (s.series) {
+      const complexl without = z;
+      z += p;
+      const complexl r = Ratio(without, z);
+      ratios[series++] = {r.re, r.im};
+    } else {
+      z = Par(z, p);
+    }
+  }
+  const complexl zs = SourceOf(t, w);
+  complexl h = complexOne;
+  if (t.sourceKind == 'I') {
+    if (!IsZero(zs)) z = z.parallel(zs);
+    h = Ratio(z, zl);
+  } else if (!IsZero(zs)) {
+    h = Ratio(z, z + zs);
+  }
+  while (series > 0) {
+    const Factor& x = ratios[--series];
+    h = Mul(h, complexl(x.re, x.im));
+  }
+  return h;
+}
+
+}  // namespace
+
+void LineCircuitResponsesAt(const transline& t, const transline& t2, const transline& t3,
+                            std::span<const long double> w, std::span<complexl> out) {
+  const std::size_t count = std::min(w.size(), out.size());
+  StubSweep sweep;
+  if (!StubSweepOf(t, sweep)) {
+    for (std::size_t i = 0; i < count; ++i) out[i] = LineCircuitResponseAt(t, t2, t3, w[i]);
+    return;
+  }
+  for (std::size_t i = 0; i < count; ++i) out[i] = StubSweepPoint(t, sweep, w[i]);
 }

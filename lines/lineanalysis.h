@@ -13,6 +13,8 @@
 //
 // Pure functions on const records; each call owns its working arrays (re-entrant).
 
+#include <span>
+
 #include "lines/transline.h"
 #include "numeric/complexl.h"
 
@@ -58,3 +60,8 @@ complexl LineChannelInputImpedance(const transline& t, long double w);
 
 // The response of t with the second channel t2 of a diplexer (t3 enters nothing).
 complexl LineCircuitResponseAt(const transline& t, const transline& t2, const transline& t3, long double w);
+
+// out[i] = LineCircuitResponseAt(t, t2, t3, w[i]) for every i below the smaller size, the
+// same bits; a stub filter's record tests and stub constants are taken once for the sweep.
+void LineCircuitResponsesAt(const transline& t, const transline& t2, const transline& t3,
+                            std::span<const long double> w, std::span<complexl> out);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "lines/lineanalysis.h"
@@ -334,6 +335,56 @@ TEST(LineResponse, UnmarkedLinesGiveTheGeneralWalksBits) {
         return (x == y && std::signbit(x) == std::signbit(y)) || (std::isnan(x) && std::isnan(y));
       };
       EXPECT_TRUE(same(a.re, b.re) && same(a.im, b.im)) << w << ": " << a.re << " " << a.im << " / " << b.re << " " << b.im;
+    }
+  }
+}
+
+// A sweep over many points gives each point's own bits: the stub filters it takes by blocks
+// (shunt or series first, both sources, a zero load, stubs of no length, of other lengths
+// and velocities, of z0 1) and the lines it hands to the point's evaluation (lossy stubs,
+// segments of some length), at zero frequency, the stubs' quarter and half waves and a
+// count of points that leaves a block part full.
+TEST(LineResponse, ASweepGivesEachPointsBits) {
+  const long double wr = 2 * pi * 1e9L;
+  struct Record {
+    const char* what;
+    void (*change)(transline&);
+    bool seriesFirst;
+    long double segmentLength, r;
+  } records[] = {
+      {"shunt first", [](transline&) {}, false, 0, 0},
+      {"series first, current source", [](transline& t) { t.sourceKind = 'I'; }, true, 0, 0},
+      {"balanced source, zero load", [](transline& t) { t.balanced = 1, t.balancedSourceOhms = 25, t.loadOhms = 0; },
+       true, 0, 0},
+      {"stubs of no length, other lengths and velocities, z0 1",
+       [](transline& t) {
+         t.stubs[1][1].length = 0;
+         t.stubs[1][2].length = 0;
+         t.stubs[1][2].shorted = !t.stubs[1][2].shorted;
+         t.stubs[1][3].length *= 1.5L;
+         t.stubs[1][4].velocityRatio = 0.7L;
+         t.stubs[1][5].z0 = 1;
+         t.stubs[1][5].shorted = 1;
+         t.stubs[1][6].length = t.stubs[1][3].length;
+       },
+       false, 0, 0},
+      {"lossy stubs", [](transline&) {}, false, 0, 3},
+      {"segments of some length", [](transline&) {}, true, 0.01L, 0},
+  };
+  const std::vector<long double> w = {0.0L,    0.3L * wr, wr,   1.0001L * wr, 4 * wr, 8 * wr,
+                                      2.5L * wr, 3.99L * wr, 1e3L, 7.3L * wr,    0.0L};
+  for (const Record& r : records) {
+    SCOPED_TRACE(r.what);
+    LineRealisation o = lines::Ideal(4 * wr, 50, r.segmentLength);
+    o.rPerMetre = r.r;
+    const auto t = lines::Realised(lines::LowPassLadder(analysis::Butterworth(7), r.seriesFirst, 50.0L, wr), o);
+    r.change(*t);
+    std::vector<complexl> swept(w.size());
+    LineCircuitResponsesAt(*t, *t, *t, w, swept);
+    for (std::size_t i = 0; i < w.size(); ++i) {
+      const complexl a = LineCircuitResponseAt(*t, *t, *t, w[i]);
+      EXPECT_EQ(std::memcmp(&a.re, &swept[i].re, 10), 0) << w[i] << ": " << a.re << " / " << swept[i].re;
+      EXPECT_EQ(std::memcmp(&a.im, &swept[i].im, 10), 0) << w[i] << ": " << a.im << " / " << swept[i].im;
     }
   }
 }
