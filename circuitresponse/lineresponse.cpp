@@ -66,7 +66,7 @@ void ComputeLineFreqResponse(const transline& t, const transline& companion1, co
     // The curves are doubles: a plain walk is evaluated in double precision, each point it
     // cannot vouch for in extended precision.
     if (LineCircuitResponsesDouble(t, w, out)) return;
-    for (std::size_t i = 0; i < w.size(); ++i) out[i] = LineCircuitResponseAt(t, companion1, companion2, w[i]);
+    LineCircuitResponsesAt(t, companion1, companion2, w, out);
   });
 }
 
@@ -128,7 +128,7 @@ void ComputeLineTimeResponse(const transline& t1, const transline& t2, const tra
   const bool plain = LineWalkIsPlain(c[0]);
   setup.normalisedSweep = [c, &c1, &c2](std::span<const long double> w, std::span<complexl> out) {
     if (LineCircuitResponsesDouble(c[0], w, out)) return;
-    for (std::size_t i = 0; i < w.size(); ++i) out[i] = LineCircuitResponseAt(c[0], c1, c2, w[i]);
+    LineCircuitResponsesAt(c[0], c1, c2, w, out);
   };
   FrequencyDomainTimeResponse(
       record, setup,
