@@ -513,6 +513,30 @@ bool Unmarked(const transline& t) {
   return marks == 0 && merged == 0;
 }
 
+// A factor of the response a walk stacks as it goes from the load (a segment's transfer, a
+// series branch's ratio), multiplied in as it comes off the stack.
+struct WalkFactor {
+  long double re, im;
+};
+
+// The response from the input impedance z a walk reached: the source's divider (a current
+// source's parallel over the load), then the factors stacked, the last one first.
+complexl ResponseFromInput(const transline& t, complexl z, const complexl& zl, const complexl& zs,
+                           const WalkFactor* factors, int count) {
+  complexl h = complexOne;
+  if (t.sourceKind == 'I') {
+    if (!IsZero(zs)) z = z.parallel(zs);
+    h = Ratio(z, zl);
+  } else if (!IsZero(zs)) {
+    h = Ratio(z, z + zs);
+  }
+  while (count > 0) {
+    const WalkFactor& x = factors[--count];
+    h = Mul(h, complexl(x.re, x.im));
+  }
+  return h;
+}
+
 // The response of an unmarked line that is no diplexer channel: LineImpedanceWalk and the
 // product of LineCircuitResponseAt for it, which every mark test passes by (each segment's
 // transfer into what follows it, each series branch's ratio), in one pass from the load.
@@ -523,10 +547,7 @@ bool Unmarked(const transline& t) {
 complexl UnmarkedResponse(const transline& t, complexl zl, complexl zs, long double w) {
   const int n = PositionsOf(t);
   WalkMemo memo(w);
-  struct Factor {
-    long double re, im;
-  };
-  Factor factors[2 * transline::slotCount];  // a transfer and a series ratio a position at most
+  WalkFactor factors[2 * transline::slotCount];  // a transfer and a series ratio a position at most
   int pushed = 0;
   const auto push = [&factors, &pushed](const complexl& x) { factors[pushed++] = {x.re, x.im}; };
   const auto pushTransfer = [&push](const complexl& x) {
@@ -548,18 +569,7 @@ complexl UnmarkedResponse(const transline& t, complexl zl, complexl zs, long dou
     SegmentImpedanceAndTransfer(t.segments[i - 1], z, w, z, transfer, &memo);
     pushTransfer(transfer);
   }
-  complexl h = complexOne;
-  if (t.sourceKind == 'I') {
-    if (!IsZero(zs)) z = z.parallel(zs);
-    h = Ratio(z, zl);
-  } else if (!IsZero(zs)) {
-    h = Ratio(z, z + zs);
-  }
-  while (pushed > 0) {
-    const Factor& x = factors[--pushed];
-    h = Mul(h, complexl(x.re, x.im));
-  }
-  return h;
+  return ResponseFromInput(t, z, zl, zs, factors, pushed);
 }
 
 }  // namespace
@@ -683,10 +693,7 @@ complexl StubSweepPoint(const transline& t, const StubSweep& sweep, long double 
   for (int k = 0; k < sweep.tangentCount; ++k) tangents[k] = Tan(w * sweep.tangentLength[k] / sweep.tangentSpeed[k]);
   const complexl zl = LoadOf(t, w);
   complexl z = zl;
-  struct Factor {
-    long double re, im;
-  };
-  Factor ratios[transline::slotCount];  // left unset beyond what the walk stores
+  WalkFactor ratios[transline::slotCount];  // left unset beyond what the walk stores
   int series = 0;
   for (int i = 0; i < sweep.stubCount; ++i) {
     const SweepStub& s = sweep.stubs[i];
@@ -700,19 +707,7 @@ complexl StubSweepPoint(const transline& t, const StubSweep& sweep, long double 
       z = Par(z, p);
     }
   }
-  const complexl zs = SourceOf(t, w);
-  complexl h = complexOne;
-  if (t.sourceKind == 'I') {
-    if (!IsZero(zs)) z = z.parallel(zs);
-    h = Ratio(z, zl);
-  } else if (!IsZero(zs)) {
-    h = Ratio(z, z + zs);
-  }
-  while (series > 0) {
-    const Factor& x = ratios[--series];
-    h = Mul(h, complexl(x.re, x.im));
-  }
-  return h;
+  return ResponseFromInput(t, z, zl, SourceOf(t, w), ratios, series);
 }
 
 }  // namespace

@@ -75,36 +75,33 @@ inline bool General(const complexl& z) { return z.re != 0.0L && z.im != 0.0L; }
   return IsZero(b) ? complexZero : Div(a, b);
 }
 
-// Equal bits of the value (the ten bytes that carry it), compared as integers: the x87's own
-// comparison and sign test stall on its status word.
-// A value zero (either sign), and both values zero, from their bits as Same reads them (of a
-// value in the record, not of one just computed): a zero has no mantissa bit and a zero
-// exponent; any other pattern compares unequal to zero on the x87 (an unnormal as
-// unordered).
+// The ten bytes that carry an extended value, read as integers (of a value in the record,
+// not of one just computed): the x87's own comparison and sign test stall on its status word.
+struct ExtendedBits {
+  std::uint64_t mantissa = 0;
+  std::uint16_t exponent = 0;  // with the sign
+};
+inline ExtendedBits BitsOf(const long double& a) {
+  ExtendedBits bits;
+  std::memcpy(&bits.mantissa, &a, sizeof bits.mantissa);
+  std::memcpy(&bits.exponent, reinterpret_cast<const unsigned char*>(&a) + sizeof bits.mantissa, sizeof bits.exponent);
+  return bits;
+}
+// A value zero (either sign): no mantissa bit and a zero exponent; any other pattern compares
+// unequal to zero on the x87 (an unnormal as unordered).
 inline bool IsZeroBits(const long double& a) {
-  std::uint64_t m = 0;
-  std::uint16_t e = 0;
-  std::memcpy(&m, &a, sizeof m);
-  std::memcpy(&e, reinterpret_cast<const unsigned char*>(&a) + sizeof m, sizeof e);
-  return m == 0 && (e & 0x7fffu) == 0;
+  const ExtendedBits x = BitsOf(a);
+  return x.mantissa == 0 && (x.exponent & 0x7fffu) == 0;
 }
+// Both values zero.
 inline bool BothZero(const long double& a, const long double& b) {
-  std::uint64_t ma = 0, mb = 0;
-  std::uint16_t ea = 0, eb = 0;
-  std::memcpy(&ma, &a, sizeof ma);
-  std::memcpy(&mb, &b, sizeof mb);
-  std::memcpy(&ea, reinterpret_cast<const unsigned char*>(&a) + sizeof ma, sizeof ea);
-  std::memcpy(&eb, reinterpret_cast<const unsigned char*>(&b) + sizeof mb, sizeof eb);
-  return (ma | mb) == 0 && ((ea | eb) & 0x7fffu) == 0;
+  const ExtendedBits x = BitsOf(a), y = BitsOf(b);
+  return (x.mantissa | y.mantissa) == 0 && ((x.exponent | y.exponent) & 0x7fffu) == 0;
 }
+// Equal bits of the value.
 inline bool Same(const long double& a, const long double& b) {
-  std::uint64_t ma = 0, mb = 0;
-  std::uint16_t ea = 0, eb = 0;
-  std::memcpy(&ma, &a, sizeof ma);
-  std::memcpy(&mb, &b, sizeof mb);
-  std::memcpy(&ea, reinterpret_cast<const unsigned char*>(&a) + sizeof ma, sizeof ea);
-  std::memcpy(&eb, reinterpret_cast<const unsigned char*>(&b) + sizeof mb, sizeof eb);
-  return ma == mb && ea == eb;
+  const ExtendedBits x = BitsOf(a), y = BitsOf(b);
+  return x.mantissa == y.mantissa && x.exponent == y.exponent;
 }
 
 // The elementary functions of the evaluators, at a fraction of the general routines' cost
