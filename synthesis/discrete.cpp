@@ -382,7 +382,7 @@ bool BuildIir(const DesignControlState& controls, const param& snapshot, const C
   const param kept = discreteFunction.design;
   switch (code) {
     case 0:
-      DiscretizeBilinearInto(workingCascade, discreteCascade, t, prewarpOn != 0);
+      DiscretizeBilinearInto(workingCascade, discreteCascade, t, prewarpOn != 0, &controls);
       OnCascade(c, discreteCascade.repeatedPoles != 0);
       break;
     case 1:
