@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "app/designobjects.h"
@@ -25,7 +26,10 @@ using morvane::test::RelL;
 namespace {
 
 // The inputs as the command reads it, from the controls the fixture installs.
-ContinuousFrequencyInputs InputsOfControls() { return {.delaySpreadShown = CurrentDesignControls().delayEqualize.on()}; }
+ContinuousFrequencyInputs InputsOfControls() {
+  const DesignControlState c = CurrentDesignControls();
+  return {.delaySpreadShown = c.delayEqualize.on(), .designControls = std::make_shared<const DesignControlState>(c)};
+}
 
 data record;  // 150 kB: static storage
 
