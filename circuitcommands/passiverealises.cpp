@@ -126,6 +126,16 @@ bool NeedsHourglassZigZagRetry(bool zigZagShown) {
   return zigZagShown && filterOrder % 2 == 1 && filterType == filterTypeCode(FilterType::Hourglass) && negativeEnd;
 }
 
+namespace {
+
+// The controls the command read with its inputs; inputs filled without them (by hand) take
+// the window's as they now stand, as the command's own read would.
+DesignControlState ControlsOf(const LadderInputs& inputs) {
+  return inputs.network.designControls != nullptr ? *inputs.network.designControls : CurrentDesignControls();
+}
+
+}  // namespace
+
 LadderSpec ReadLadderSpec(const LadderInputs& inputs) {
   ladderSynthesisMark = 1;
   sfuncRefreshRequested = 0;
@@ -137,7 +147,7 @@ LadderSpec ReadLadderSpec(const LadderInputs& inputs) {
   request.terminations = DesignTerminations(inputs.network);
   param snapshot;
   CaptureDesignParam(snapshot);
-  request.design = LadderDesignOf(designValues, snapshot, CurrentDesignControls().classChoiceShown);
+  request.design = LadderDesignOf(designValues, snapshot, ControlsOf(inputs).classChoiceShown);
   request.design.sourceBelowDcLoss = HoldsTerminationBelowDcLoss(inputs.evenPassModification);
   return request;
 }
@@ -152,7 +162,7 @@ bool RetryHourglassZigZag(const LadderInputs& inputs) {
   zigZagRetry = 1;
   protoFunction.valid = classicalProto.valid = workingFunction.valid = reflectionFunction.valid = 0;
   circuitSlots[0][1].valid = circuitSlots[0][2].valid = 0;
-  RecomputeTransferFunction();
+  RecomputeTransferFunction(ControlsOf(inputs));
   const bool built = workingFunction.valid && BuildDesignCircuits(inputs).ok;
   zigZagRetry = 0;
   return workingFunction.valid && built;
