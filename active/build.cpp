@@ -114,10 +114,10 @@ StageOutcome BuildActiveCircuit(Actcir& circuit, long double resistiveConstant, 
   for (int i = 0; i < options.transformationItems; ++i) {
     SelectedTransformation selection = options.selectTransformation(i);
     selected.transformation = selection.transformation;
-    selected.discreteControls = std::move(selection.controls);
+    selected.designControls = std::move(selection.controls);
     if (i == 1) workingFunction.valid = 0;
     discreteFunction.valid = 0;
-    BuildDiscreteTransferFunction(selected.discreteControls, {.splitBandPassZeros = options.highLowStagesSwitched});
+    BuildDiscreteTransferFunction(selected.designControls, {.splitBandPassZeros = options.highLowStagesSwitched});
     const bool cascadeForm = !options.switchedParallelForm;
     carryAnnotations(cascadeForm ? workingCascade : workingParallel, cascadeForm ? discreteCascade : discreteParallel);
     // Requirement: the continuous function counts as valid again only when the discrete

@@ -84,9 +84,10 @@ struct ActiveBuildOptions {
   // controls that rebuild reads. The "Min Cap Spread" search needs it: without one the
   // circuit is built once, for `transformation`.
   std::function<SelectedTransformation(int item)> selectTransformation;
-  // The main window's controls the discrete build reads where this build makes the design's
-  // discrete function itself (no sections given), as the command read them.
-  DesignControlState discreteControls;
+  // The main window's controls as the command read them once, for the design's continuous
+  // and discrete functions where this build makes them itself (no sections given): the
+  // build reads no control of its own halfway through.
+  DesignControlState designControls;
   // The controls the Leap Frog ladder's prototype synthesis reads.
   LadderPrototypeControls ladderControls;
 

@@ -620,12 +620,12 @@ StageOutcome SynthesizeActiveStages(Actcir& c, long double rcon, long double gai
   ActiveSections designSets;
   if (opt.sections == nullptr) {
     if (!fir) {
-      RecomputeTransferFunction();
+      RecomputeTransferFunction(opt.designControls);
       if (!workingFunction.valid)
         return StageOutcome::Failure(1, "no transfer function", morvane::ErrorBoxReports().size() > reports);
     }
     if (c.switched || code == implementationCode(ImplementationCode::SwitchedParallel)) {
-      BuildDiscreteTransferFunction(opt.discreteControls);
+      BuildDiscreteTransferFunction(opt.designControls);
       if (!discreteFunction.valid)
         return StageOutcome::Failure(1, "no discrete transfer function", morvane::ErrorBoxReports().size() > reports);
     }

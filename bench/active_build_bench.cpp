@@ -52,7 +52,7 @@ void Build(benchmark::State& state) {
     return;
   }
   ActiveBuildOptions o;
-  o.discreteControls = CurrentDesignControls();
+  o.designControls = CurrentDesignControls();
   auto c = std::make_unique<Actcir>();
   for (auto _ : state) {
     const StageOutcome r = BuildActiveCircuit(*c, 1e4L, 1.0L, code, o);
@@ -96,7 +96,7 @@ void SwitchedSpreadSearch(benchmark::State& state) {
     return t;
   };
   ActiveBuildOptions o;
-  o.discreteControls = CurrentDesignControls();
+  o.designControls = CurrentDesignControls();
   o.miniCapValue = 1e-12L;
   o.switchedDesign = true;
   o.transformation = inForce();

@@ -127,7 +127,7 @@ std::unique_ptr<Actcir> BuildImplementation(int code, bool bandStop, int type) {
   auto c = std::make_unique<Actcir>();
   const bool designed = workingFunction.valid;
   ActiveBuildOptions options;
-  options.discreteControls = CurrentDesignControls();
+  options.designControls = CurrentDesignControls();
   options.switchedParallelForm = code == 11;
   options.switchedDesign = switchedCapMode != 0;
   options.transformation.code = digitalTransform;

@@ -8,6 +8,9 @@
 
 #if defined(MORVANE_HAVE_QT_BACKEND)
 
+#include <memory>
+
+#include "app/designparam.h"
 #include "bench/bandpass_design.h"
 #include "bench/qt_support.h"
 #include "graphs/tfwindow.h"
@@ -31,7 +34,7 @@ TGSplane* OpenBandPassPlane() {
   TGSplane* w = pztest::OpenPlane<TGSplane>([] {
     sPlaneGraph.valid = 0;
     protoPlaneGraph.valid = 0;
-    ComputeContinuousPoleZero({});
+    ComputeContinuousPoleZero({.designControls = std::make_shared<const DesignControlState>(CurrentDesignControls())});
     sPlaneBaseGraph = sPlaneGraph;
   });
   drain();

@@ -5,8 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
 
 #include "app/designobjects.h"
+#include "app/designparam.h"
 #include "app/designvalues.h"
 #include "app/startup.h"
 #include "bench/bandpass_design.h"
@@ -32,7 +34,7 @@ void BM_ContinuousPoleZero(benchmark::State& state) {
   for (auto _ : state) {
     sPlaneGraph.valid = 0;
     protoPlaneGraph.valid = 0;
-    ComputeContinuousPoleZero({});
+    ComputeContinuousPoleZero({.designControls = std::make_shared<const DesignControlState>(CurrentDesignControls())});
     benchmark::DoNotOptimize(sPlaneGraph.rootReal[0][40]);
   }
   if (sPlaneGraph.rootCount[0] != 40) state.SkipWithError("not 40 poles");

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "app/designobjects.h"
@@ -49,7 +50,7 @@ void BM_ContinuousRecord(benchmark::State& state) {
   controls.delayEqualize = {state.range(0) != 0, true};
   for (auto _ : state) {
     record.valid = 0;
-    ComputeContinuousFreqResponse(record, {});
+    ComputeContinuousFreqResponse(record, {.designControls = std::make_shared<const DesignControlState>(CurrentDesignControls())});
     benchmark::DoNotOptimize(record.curve[0][1250]);
   }
   if (!record.valid) state.SkipWithError("record not filled");
@@ -66,7 +67,7 @@ BENCHMARK(BM_ContinuousRecord)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // The sweep's kernels alone on the record's points: 0 the long-double path, 1 the double one.
 void BM_AxisCurves(benchmark::State& state) {
   ButterworthBandPass();
-  ComputeContinuousFreqResponse(record, {});
+  ComputeContinuousFreqResponse(record, {.designControls = std::make_shared<const DesignControlState>(CurrentDesignControls())});
   static double w[graphCurveSlots], curve[5][graphCurveSlots];
   SweepFrequenciesDouble(record, w);
   const FrequencyCurves out{curve[0], curve[1], curve[2], curve[3], curve[4]};
@@ -85,7 +86,7 @@ BENCHMARK(BM_AxisCurves)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_ListResponseText(benchmark::State& state) {
   ButterworthBandPass();
-  ComputeContinuousFreqResponse(record, {});
+  ComputeContinuousFreqResponse(record, {.designControls = std::make_shared<const DesignControlState>(CurrentDesignControls())});
   record.magInDb = record.phaseInDeg = 1;
   for (auto _ : state) {
     const std::vector<std::string> lines = ListResponseText(record, 0, 1, 2);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "app/designobjects.h"
 #include "app/designparam.h"
@@ -89,7 +90,7 @@ void BM_ContinuousTimeResponse(benchmark::State& state) {
   timePointCount = 2500;
   for (auto _ : state) {
     record.valid = 0;
-    ComputeContinuousTimeResponse(record, {});
+    ComputeContinuousTimeResponse(record, {.designControls = std::make_shared<const DesignControlState>(CurrentDesignControls())});
     benchmark::DoNotOptimize(record.curve[0][1250]);
   }
   if (!record.valid || record.pointCount != 2500) state.SkipWithError("record not filled");

@@ -40,14 +40,14 @@ void deriveBalanced(const circuit& plain, circuit& balanced, circuit& balance1) 
 
 }  // namespace
 
-LadderMiss CheckLadders(const CircuitCheckPoints& points, int checked, bool* pass) {
-  const bool realisation = RealisationCheckApplies();
+LadderMiss CheckLadders(const CircuitCheckPoints& points, int checked, bool* pass, const DesignControlState& controls) {
+  const bool realisation = RealisationCheckApplies(controls);
   const long double agreement = RealisationTolerance(filterType, filterOrder);
   LadderMiss ladderMiss = LadderMiss::none;
   for (int n = checked; n >= 1; --n) {
     pass[n] = slot(0, n).valid && PassiveCircuitPasses(slot(2, n), slot(0, n), points);
     if (pass[n] && realisation) {
-      const LadderMiss miss = RealisesWorkingFunction(slot(2, n), agreement);
+      const LadderMiss miss = RealisesWorkingFunction(slot(2, n), agreement, controls);
       if (miss != LadderMiss::none) ladderMiss = miss;
       pass[n] = miss == LadderMiss::none;
     }

@@ -10,8 +10,9 @@
 // Each ladder against the designed function at the check points, and over the whole band
 // against the working function, so that no ladder built for another source, or a few per
 // cent off, or with a negative element, is shown. Marks the variants of a failing filter;
-// gives what the last ladder dropped by the comparison alone missed.
-LadderMiss CheckLadders(const CircuitCheckPoints& points, int checked, bool* pass);
+// gives what the last ladder dropped by the comparison alone missed. `controls`: as the
+// command read them.
+LadderMiss CheckLadders(const CircuitCheckPoints& points, int checked, bool* pass, const DesignControlState& controls);
 
 struct KeptFilterChoices {
   bool shuntFirst = false, seriesFirst = false;  // the first-element boxes ticked

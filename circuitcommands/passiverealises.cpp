@@ -42,12 +42,12 @@ bool SameOhms(long double got, long double want, long double relative) {
 // without the modification, or Elliptic without "Mod Pass", holds its source inside the DC
 // loss the ripple allows: its records end at RL r, r the ratio so bounded (the bound's
 // small margin inside the tolerance), or, turned end for end, at RL / r.
-bool EndsAtDesignTerminations(const circuit& c) {
+bool EndsAtDesignTerminations(const circuit& c, const DesignControlState& controls) {
   const long double rs = sourceResistance, rl = loadResistance;
   const long double source = c.sourceOhms + c.balancedSourceResistance;
   if (!SameOhms(c.loadOhms, rl, 1e-9L)) return false;
   if (SameOhms(source, rs, 1e-9L)) return true;
-  if (rs == 0.0L || rl == 0.0L || !HoldsTerminationBelowDcLoss(CurrentDesignControls())) return false;
+  if (rs == 0.0L || rl == 0.0L || !HoldsTerminationBelowDcLoss(controls)) return false;
   const long double r = NetworkSourceRatio(rs / rl, passBandRipple);
   return SameOhms(source, rl * r, 2e-6L) || SameOhms(source, rl / r, 2e-6L);
 }
@@ -59,16 +59,16 @@ long double RealisationTolerance(int type, int order) {
   return order >= 15 ? 1e-6L : 1e-9L;
 }
 
-bool RealisationCheckApplies() {
+bool RealisationCheckApplies(const DesignControlState& controls) {
   // A Custom "Act S" function is its own working function, which its ladder must realise.
-  const bool typedFunction = filterType == filterTypeCode(FilterType::Custom) && CurrentDesignControls().customDefinitionItem == 1;
+  const bool typedFunction = filterType == filterTypeCode(FilterType::Custom) && controls.customDefinitionItem == 1;
   return !lineRequest && ((filterType >= filterTypeCode(FilterType::Gaussian) && filterType <= filterTypeCode(FilterType::Elliptic)) || typedFunction) && !diplexer1Class &&
          !diplexer2Class && filterOrderHi == 0;
 }
 
-LadderMiss RealisesWorkingFunction(const circuit& c, long double tolerance) {
+LadderMiss RealisesWorkingFunction(const circuit& c, long double tolerance, const DesignControlState& controls) {
   if (!ElementsRealisable(c)) return LadderMiss::element;
-  if (!EndsAtDesignTerminations(c)) return LadderMiss::source;
+  if (!EndsAtDesignTerminations(c, controls)) return LadderMiss::source;
   // The designed magnitude is the working function times the divider of the ladder's own
   // terminations, which the frequency record's source-bias correction takes out.
   long double dbOffset = 0.0L, biasScale = 1.0L;
@@ -126,6 +126,16 @@ bool NeedsHourglassZigZagRetry(bool zigZagShown) {
   return zigZagShown && filterOrder % 2 == 1 && filterType == filterTypeCode(FilterType::Hourglass) && negativeEnd;
 }
 
+namespace {
+
+// The controls the command read with its inputs; inputs filled without them (by hand) take
+// the window's as they now stand, as the command's own read would.
+DesignControlState ControlsOf(const LadderInputs& inputs) {
+  return inputs.network.designControls != nullptr ? *inputs.network.designControls : CurrentDesignControls();
+}
+
+}  // namespace
+
 LadderSpec ReadLadderSpec(const LadderInputs& inputs) {
   ladderSynthesisMark = 1;
   sfuncRefreshRequested = 0;
@@ -137,7 +147,7 @@ LadderSpec ReadLadderSpec(const LadderInputs& inputs) {
   request.terminations = DesignTerminations(inputs.network);
   param snapshot;
   CaptureDesignParam(snapshot);
-  request.design = LadderDesignOf(designValues, snapshot, CurrentDesignControls().classChoiceShown);
+  request.design = LadderDesignOf(designValues, snapshot, ControlsOf(inputs).classChoiceShown);
   request.design.sourceBelowDcLoss = HoldsTerminationBelowDcLoss(inputs.evenPassModification);
   return request;
 }
@@ -152,7 +162,7 @@ bool RetryHourglassZigZag(const LadderInputs& inputs) {
   zigZagRetry = 1;
   protoFunction.valid = classicalProto.valid = workingFunction.valid = reflectionFunction.valid = 0;
   circuitSlots[0][1].valid = circuitSlots[0][2].valid = 0;
-  RecomputeTransferFunction();
+  RecomputeTransferFunction(ControlsOf(inputs));
   const bool built = workingFunction.valid && BuildDesignCircuits(inputs).ok;
   zigZagRetry = 0;
   return workingFunction.valid && built;

@@ -18,9 +18,11 @@ long double RealisationTolerance(int filterType, int order);
 // one, or not finite; terminations other than the design's (or than the working source of
 // an even-order equal-ripple design held below its DC loss, or that source's mirror); or a
 // response off by more than `tolerance` relative where the designed magnitude is above
-// 1e-5, 1e-12 absolute below. `none` when it realises it.
+// 1e-5, 1e-12 absolute below. `none` when it realises it. `controls`: as the command read
+// them, which say whether the design's source is held below its DC loss.
 enum class LadderMiss { none, element, source, response };
-LadderMiss RealisesWorkingFunction(const circuit& c, long double tolerance);
+struct DesignControlState;
+LadderMiss RealisesWorkingFunction(const circuit& c, long double tolerance, const DesignControlState& controls);
 
 // The second line of "No Circuits Found" when the ladders were dropped by that comparison
 // alone; `zigZag`: "Zig Zag" was ticked and shown.
@@ -28,8 +30,8 @@ const char* LadderMissText(LadderMiss miss, bool zigZag);
 
 // Whether the comparison applies to the design in force: the passive (not the line) panel,
 // the classical and the Gaussian and Bessel types and a Custom "Act S" function, no diplexer
-// class.
-bool RealisationCheckApplies();
+// class. `controls`: as the command read them, which say what a Custom function is.
+bool RealisationCheckApplies(const DesignControlState& controls);
 
 // The request of the design's ladders with the panel's `inputs`: the network functions built
 // (and the working function, when it is not) for the design's terminations, then the

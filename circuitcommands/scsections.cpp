@@ -50,9 +50,9 @@ void SetFrequencyScale() {
   discreteFunction.design.frequencyScale = scale;
 }
 
-bool PrepareFir(long double gain) {
+bool PrepareFir(long double gain, const DesignControlState& controls) {
   CaptureDesignParam(discreteFunction.design);
-  DesignFirFilter(firTaps, CurrentDesignControls());
+  DesignFirFilter(firTaps, controls);
 
   if (!firTaps.flag) return false;
   const int n = firTaps.degree;
@@ -164,8 +164,11 @@ void SetSectionGainsFromContinuous(const polyml& continuous, polyml& discrete, i
 
 bool PrepareSwitchedCapSections(const SwitchedCapPanelChoices& panel, long double gain, int code,
                                 SwitchedCapSplit& split) {
-  if (firDesign) return PrepareFir(gain);
-  RecomputeTransferFunction();
+  // The controls are read once, as the command begins.
+  const DesignControlState controls = CurrentDesignControls();
+  if (firDesign) return PrepareFir(gain, controls);
+  const bool startUpRebuild = firstRecomputePending != 0;
+  RecomputeTransferFunction(controls);
   const bool inZ = GivenInZ(panel);
   // A design the validation refused has had its box: the discrete build would show it again.
   if (!inZ && !workingFunction.valid) return false;
@@ -176,9 +179,10 @@ bool PrepareSwitchedCapSections(const SwitchedCapPanelChoices& panel, long doubl
     splitBandPassZeros(workingCascade);
     discreteFunction.valid = 0;  // built anew on the split sections
   }
-  // The controls as the continuous build above leaves them (its rebuild after start-up may
-  // change them).
-  BuildDiscreteTransferFunction(CurrentDesignControls(), {.splitBandPassZeros = splitZeros});
+  // The controls as the continuous build above leaves them: only its rebuild after start-up
+  // changes them (its DesignChanged re-applies the window's edits), and they are read again
+  // after that one alone.
+  BuildDiscreteTransferFunction(startUpRebuild ? CurrentDesignControls() : controls, {.splitBandPassZeros = splitZeros});
   if (!discreteFunction.valid) return false;
   const bool cascadeForm = panel.cascadeForm;
   polyml& D = cascadeForm ? discreteCascade : discreteParallel;

@@ -126,7 +126,7 @@ ActiveBuildOptions ReadActiveBuildOptions(TMain& m) {
   o.ladderControls.classChoiceShown = controls.classChoiceShown;
   o.ladderControls.passBandRippleDb = passBandRipple;
   o.ladderControls.allPoleLadders = AllPoleLaddersOf(m);
-  o.discreteControls = controls;
+  o.designControls = controls;
   return o;
 }
 

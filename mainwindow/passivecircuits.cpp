@@ -234,7 +234,7 @@ void RunPassiveCircuitCommand(TMain& m) {
   edges.restore();
   const CircuitCheckPoints points = PassiveCheckPoints(m);
   bool pass[9] = {};
-  const LadderMiss ladderMiss = CheckLadders(points, diplexer ? 1 : 8, pass);
+  const LadderMiss ladderMiss = CheckLadders(points, diplexer ? 1 : 8, pass, CurrentDesignControls());
 
   // The filters kept.
   bool show[9] = {};

@@ -31,7 +31,7 @@ long double DelayVariance(const polyml& set, long double low, long double high) 
 
 void ComputeContinuousFreqResponse(data& record, const ContinuousFrequencyInputs& inputs) {
   if (FrequencyResponseUpToDate(record)) return;
-  if (!RebuildWorkingFunctionFor(record)) return;
+  if (!RebuildWorkingFunctionFor(record, inputs.designControls.get())) return;
   SetUpFrequencyRecord(record, graphFrequency, "Continuous Frequency Response");
   record.showDelayStdDev = inputs.delaySpreadShown ? 1 : 0;
 

@@ -5,13 +5,19 @@
 // while it is valid only refreshes its date; otherwise the continuous function is
 // recomputed first (RecomputeTransferFunction, which returns at once while it is valid).
 
+#include <memory>
+
 #include "poly/polyml.h"
 #include "records/data.h"
 
 // What the record reads of the main window: whether "Delay Equalize" is on, which adds the
 // pass-band delay spread. The command fills it when it asks for the record.
+struct DesignControlState;
 struct ContinuousFrequencyInputs {
   bool delaySpreadShown = false;
+  // The controls as the command read them, which a stale working function is rebuilt from.
+  // Null: a stale function is not rebuilt, and the record is left not valid.
+  std::shared_ptr<const DesignControlState> designControls;
 };
 
 void ComputeContinuousFreqResponse(data& record, const ContinuousFrequencyInputs& inputs);

@@ -241,7 +241,7 @@ void FactorTaps() {
 void ComputeContinuousPoleZero(const PoleZeroInputs& inputs) {
   if (sPlaneGraph.valid) return;
   StampDate(sPlaneGraph);
-  if (!RebuildWorkingFunctionFor(sPlaneGraph)) return;
+  if (!RebuildWorkingFunctionFor(sPlaneGraph, inputs.designControls.get())) return;
   const rootl poles = CascadePoles(workingCascade);
   const rootl zeros = CascadeZeros(workingCascade);
   FillContinuous(sPlaneGraph, poles, zeros, HertzScale(), "Continuous Pole Zero Plot");

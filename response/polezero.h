@@ -7,14 +7,20 @@
 // record's valid mark; a source that cannot be built leaves it clear, after whatever box
 // the builder showed. None of these runs the frequency-range check.
 
+#include <memory>
+
 #include "records/data.h"
 
 // What the pole-zero records read of the main window: the Custom layout (0 "Poly", 1 "Biquad",
 // 2 "Root") and definition (0 "Proto S", 1 "Act S", 2 "Act Z"), which say whether a custom
 // design's roots are its typed sections' or its polynomials'. The command fills it.
+struct DesignControlState;
 struct PoleZeroInputs {
   int customLayout = 0;
   int customDefinition = 0;
+  // The controls as the command read them, which a stale working function is rebuilt from.
+  // Null: a stale function is not rebuilt, and the record is left not valid.
+  std::shared_ptr<const DesignControlState> designControls;
 };
 
 // sPlaneGraph from the working continuous function and, in a run that rebuilds it,

@@ -1,14 +1,15 @@
 #include "response/rebuild.h"
 
 #include "app/designobjects.h"
+#include "app/designparam.h"
 #include "app/designvalues.h"
 #include "synthesis/network.h"
 #include "synthesis/recompute.h"
 
-bool RebuildWorkingFunctionFor(data& record) {
+bool RebuildWorkingFunctionFor(data& record, const DesignControlState* controls) {
   sfuncRefreshRequested = 0;
-  RecomputeTransferFunction();
-  if (workingFunction.valid) return true;
+  if (controls != nullptr) RecomputeTransferFunction(*controls);
+  if (controls != nullptr && workingFunction.valid) return true;
   record.valid = 0;
   return false;
 }

@@ -5,8 +5,10 @@
 
 #include "records/data.h"
 
-// The working function and its cascade.
-bool RebuildWorkingFunctionFor(data& record);
+// The working function and its cascade, rebuilt from the controls the command read (null:
+// a stale function is not rebuilt and the build counts as failed).
+struct DesignControlState;
+bool RebuildWorkingFunctionFor(data& record, const DesignControlState* controls);
 // The reflection function and its cascade, for the controls the command read.
 struct NetworkControls;
 bool RebuildNetworkFunctionsFor(data& record, const NetworkControls& controls);

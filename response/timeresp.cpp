@@ -263,7 +263,7 @@ bool ComputeContinuousTimeResponse(data& record, const TimeResponseInputs& input
 bool ComputeContinuousTimeResponse(data& record, const TimeResponseInputs& inputs, ContinuousTimeWorkspace& s) {
   const TimeRecordRange range = TimeRecordRangeOfDesignValues();
   if (TimeResponseUpToDate(record, range)) return false;
-  if (!RebuildWorkingFunctionFor(record)) return false;
+  if (!RebuildWorkingFunctionFor(record, inputs.designControls.get())) return false;
   const int n = std::clamp(timePointCount, 1, graphPointCapacity);
   const long double w0 = passBandFrequency;
   // The run's time scale: a design always has a positive pass-band frequency.

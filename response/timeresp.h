@@ -14,6 +14,7 @@
 // Both are caches like every response: the range check and the date stamp come first, and
 // a record that is still valid is left as it is.
 
+#include <memory>
 #include <span>
 
 #include "poly/polyml.h"
@@ -43,9 +44,13 @@ TimeRecordRange TimeRecordRangeOfDesignValues();
 // a record: how the user's samples are joined between their instants ("Interpolation": 0
 // cubic spline, 1 linear) and the Custom layout (0 "Poly", 1 "Biquad", 2 "Root"), which says
 // whether a custom design's discrete response runs its whole function or its sections.
+struct DesignControlState;
 struct TimeResponseInputs {
   int interpolation = 1;
   int customLayout = 0;
+  // The controls as the command read them, which a stale working function is rebuilt from.
+  // Null: a stale function is not rebuilt, and the record is left not valid.
+  std::shared_ptr<const DesignControlState> designControls;
 };
 
 // Success is record.valid. Each returns true when it filled the record anew for its window

@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "app/designobjects.h"
+#include "app/designparam.h"
 #include "app/designvalues.h"
 #include "numeric/complexl.h"
 #include "poly/evaluate.h"
@@ -170,9 +171,16 @@ polys2l DiscretizeSectionBilinearAtPeriod(const polys2l& section, double t, bool
   return d;
 }
 
-void DiscretizeBilinearInto(polyml& source, polyml& destination, double t, bool prewarp) {
+void DiscretizeBilinearInto(polyml& source, polyml& destination, double t, bool prewarp,
+                            const DesignControlState* controls) {
   const param& snapshot = source.factored.design;
-  if (prewarp && (snapshot.bandPass || snapshot.bandStop)) PrewarpBandEdges(source);
+  if (prewarp && (snapshot.bandPass || snapshot.bandStop)) {
+    if (controls == nullptr) {
+      destination.valid = 0;
+      return;
+    }
+    PrewarpBandEdges(source, *controls);
+  }
   // Copied after the rebuild, which may replace every section of the source. Sections
   // 1..count are built afresh below: all but those are copied (300 kB of a set's bytes,
   // a tenth of them in the sections replaced).
@@ -196,7 +204,7 @@ void DiscretizeBilinearInto(polyml& source, polyml& destination, double t, bool 
   for (int i = 0; i <= destination.count; ++i) destination.factored.multiplyBySection(destination.section[i]);
 }
 
-void PrewarpBandEdges(const polyml& set) {
+void PrewarpBandEdges(const polyml& set, const DesignControlState& controls) {
   const param snapshot = set.factored.design;
   const long double t = snapshot.samplePeriod;
   const double saved[5] = {passBandFrequency, passBandWidth, lowerBandEdge, upperBandEdge, userPassBandFrequency};
@@ -213,7 +221,7 @@ void PrewarpBandEdges(const polyml& set) {
   prewarpInProgress = 1;
   prewarpOn = 0;
   // The rebuild splits the band-pass zeros again itself when they were split.
-  RecomputeTransferFunction();
+  RecomputeTransferFunction(controls);
   passBandFrequency = saved[0];
   passBandWidth = saved[1];
   lowerBandEdge = saved[2];

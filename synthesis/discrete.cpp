@@ -361,9 +361,9 @@ void OnCascade(const poly2l* c, bool coincident) {
   CleanNumerator(discreteFunction.numerator);
 }
 
-bool BuildIir(const param& snapshot, const ContinuousBuildRequest& continuous) {
+bool BuildIir(const DesignControlState& controls, const param& snapshot, const ContinuousBuildRequest& continuous) {
   sfuncRefreshRequested = 0;
-  RecomputeTransferFunction(continuous);
+  RecomputeTransferFunction(controls, continuous);
   if (!workingFunction.valid) {
     discreteFunction.valid = 0;
     return false;
@@ -383,7 +383,7 @@ bool BuildIir(const param& snapshot, const ContinuousBuildRequest& continuous) {
   const param kept = discreteFunction.design;
   switch (code) {
     case 0:
-      DiscretizeBilinearInto(workingCascade, discreteCascade, t, prewarpOn != 0);
+      DiscretizeBilinearInto(workingCascade, discreteCascade, t, prewarpOn != 0, &controls);
       OnCascade(c, discreteCascade.repeatedPoles != 0);
       break;
     case 1:
@@ -422,7 +422,7 @@ bool BuildIir(const param& snapshot, const ContinuousBuildRequest& continuous) {
 // the digital mode, where it changes no control.
 bool ApproximateByTaps(const DesignControlState& controls, const ContinuousBuildRequest& continuous) {
   sfuncRefreshRequested = 0;
-  RecomputeTransferFunction(continuous);
+  RecomputeTransferFunction(controls, continuous);
   if (!workingFunction.valid) return false;
   if (workingFunction.denominator.c[0] == 0.0L) {
     morvane::ShowNotice("Error", "FIR Approximation", std::string("Does Not Support This Tranfser Function"));
@@ -587,6 +587,6 @@ void BuildDiscreteTransferFunction(const DesignControlState& controls, const Con
   param snapshot;
   snapshot.discrete = true;
   CaptureDesignParam(snapshot);
-  const bool built = (firDesign || digitalTransform == 4) ? BuildFir(controls, continuous) : BuildIir(snapshot, continuous);
+  const bool built = (firDesign || digitalTransform == 4) ? BuildFir(controls, continuous) : BuildIir(controls, snapshot, continuous);
   if (built) Finish(kept);
 }

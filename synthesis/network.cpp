@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "app/designobjects.h"
 #include "app/designparam.h"
@@ -85,7 +86,8 @@ NetworkControls NetworkControlsOf(const DesignControlState& controls) {
           .typedActualFunction = controls.customDefinitionItem == 1,
           .zigZagShown = controls.zigZag.on(),
           .evenPassModification = controls.evenPass.on(),
-          .sourceResistorText = controls.sourceResistorText};
+          .sourceResistorText = controls.sourceResistorText,
+          .designControls = std::make_shared<const DesignControlState>(controls)};
 }
 
 NetworkTerminations DesignTerminations(const NetworkControls& controls) {
@@ -100,7 +102,8 @@ NetworkTerminations DesignTerminations(const NetworkControls& controls) {
 void BuildNetworkFunctions(const NetworkControls& controls) {
   if (reflectionFunction.valid) return;
   if (!workingFunction.valid) {
-    RecomputeTransferFunction();
+    if (controls.designControls == nullptr) return;
+    RecomputeTransferFunction(*controls.designControls);
     if (!workingFunction.valid) return;
   }
   BuildNetworkFunctions(DesignTerminations(controls), controls);
@@ -372,7 +375,8 @@ void finishReflection(const NetworkConditions& c, const NetworkTerminations& ter
 void BuildNetworkFunctions(const NetworkTerminations& terminations, const NetworkControls& controls) {
   if (reflectionFunction.valid) return;
   if (!workingFunction.valid) {
-    RecomputeTransferFunction();
+    if (controls.designControls == nullptr) return;
+    RecomputeTransferFunction(*controls.designControls);
     if (!workingFunction.valid) return;
   }
 

@@ -11,6 +11,7 @@
 // refused with a box, and then the continuous design is marked stale too. A ladder
 // function that was not formed is marked not valid.
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -51,6 +52,10 @@ struct NetworkControls {
   bool zigZagShown = false;           // "ZigZag" checked and shown
   bool evenPassModification = false;  // "EvenPass" checked and shown
   std::string sourceResistorText;     // the generator edit's source, as typed
+  // All of the controls as the command read them, for the working function's rebuild when
+  // it is stale: the build then reads none of its own halfway through. Null (a record
+  // filled by hand): a stale working function is not rebuilt, and no network is built.
+  std::shared_ptr<const DesignControlState> designControls;
 };
 NetworkControls NetworkControlsOf(const DesignControlState& controls);
 

@@ -509,3 +509,14 @@ void RecomputeTransferFunction(const std::function<DesignControlState()>& readCo
   // The clean rebuild sees the controls as DesignChanged left them, not as they were.
   BuildContinuousTransferFunction(readControls(), request);
 }
+
+void RecomputeTransferFunction(const DesignControlState& controls, const ContinuousBuildRequest& request) {
+  bool first = true;
+  RecomputeTransferFunction(
+      [&]() -> DesignControlState {
+        if (!first) return CurrentDesignControls();
+        first = false;
+        return controls;
+      },
+      request);
+}

@@ -212,7 +212,7 @@ inline ActiveBuildOptions PlainOptions(long double gain = 1.0L) {
   o.firTapDesign = firDesign != 0;
   o.transformation = TransformationInDesignValues();
   o.ladderControls.passBandRippleDb = passBandRipple;
-  o.discreteControls = CurrentDesignControls();
+  o.designControls = CurrentDesignControls();
   return o;
 }
 

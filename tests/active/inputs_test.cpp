@@ -130,6 +130,53 @@ TEST_F(Fixture, TheSetsAndSnapshotOfADesignBuildItsCircuitWithTheDesignGone) {
   }
 }
 
+// A design's build with no sections given rebuilds its functions from the controls its
+// options hold, as the command read them: while the installed reader gives controls that
+// refuse the design (a shown high order of 0), an active cascade, a parallel form and a
+// switched cascade (whose discrete function is rebuilt too) are to the last bit those built
+// while it gave the options' own, and options that hold the refusing controls are refused.
+TEST_F(Fixture, ADesignBuildRebuildsFromTheControlsItsOptionsHold) {
+  struct Case {
+    const char* label;
+    int code;
+    bool switched;
+  };
+  const Case cases[] = {{"Thomas 1 low pass", 0, false}, {"parallel low pass", 4, false}, {"switched cascade", 10, true}};
+  for (const Case& k : cases) {
+    SetUp();
+    LowPass(3, 5, 0.5L);
+    if (k.switched) SwitchedDesign(0);
+    const ActiveBuildOptions o = PlainOptions();
+    const long double scale = k.switched ? 1e-12L : 1e4L;
+    auto asRead = std::make_unique<Actcir>();
+    ForgetTheFunctions();
+    ASSERT_TRUE(BuildActiveCircuit(*asRead, scale, 1.0L, k.code, o).built()) << k.label;
+
+    DesignControlState refusing = controls;
+    refusing.orderHiShown = true;
+    refusing.orderHiText = "0";
+    ActiveBuildOptions refusingOptions = o;
+    refusingOptions.designControls = refusing;
+    SetDesignControlReader([refusing] { return refusing; });
+    auto given = std::make_unique<Actcir>();
+    ForgetTheFunctions();
+    morvane::ClearErrorBoxReports();
+    const bool givenBuilt = BuildActiveCircuit(*given, scale, 1.0L, k.code, o).built();
+    const bool quiet = morvane::ErrorBoxReports().empty();
+    SetDesignControlReader([this] { return controls; });
+    auto refused = std::make_unique<Actcir>();
+    ForgetTheFunctions();
+    morvane::ClearErrorBoxReports();
+    EXPECT_FALSE(BuildActiveCircuit(*refused, scale, 1.0L, k.code, refusingOptions).built()) << k.label;
+    EXPECT_FALSE(workingFunction.valid) << k.label;
+    EXPECT_FALSE(morvane::ErrorBoxReports().empty()) << k.label << ": the refusal was not told";
+
+    ASSERT_TRUE(givenBuilt) << k.label << ": the build read the installed reader";
+    EXPECT_TRUE(quiet) << k.label;
+    ExpectSameStages(*given, *asRead, k.label);
+  }
+}
+
 // The Leap Frog ladder is simulated from a prototype between 1-ohm ends, whatever the
 // design's terminations: its controls (among them the ripple that the lower source of an
 // even-order equal-ripple ladder comes from) and the design's function alone decide it. A

@@ -8,11 +8,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numbers>
 #include <vector>
 
 #include "app/designchange.h"
 #include "app/designobjects.h"
+#include "app/designparam.h"
 #include "app/designvalues.h"
 #include "app/errorbox.h"
 #include "app/mainlinks.h"
@@ -75,7 +77,7 @@ class PlaneEditing : public working::Fixture {
       BuildContinuousTransferFunction(CurrentDesignControls());
     };
     SetMainWindowLinks(links);
-    w_ = OpenPlane<TGSplane>([] { ComputeContinuousPoleZero({}); });
+    w_ = OpenPlane<TGSplane>([] { ComputeContinuousPoleZero({.designControls = std::make_shared<const DesignControlState>(CurrentDesignControls())}); });
     ASSERT_TRUE(workingFunction.valid);
     ASSERT_EQ(sPlaneGraph.valid, 1);
     ASSERT_EQ(sPlaneGraph.rootCount[0], 4);

@@ -129,11 +129,11 @@ TEST_F(ActiveCircuits, TheBuildOptionsCarryTheControlsTheBuildReads) {
     const DesignControlState now = CurrentDesignControls();
     ASSERT_EQ(now.classChoiceShown, shown);
     EXPECT_EQ(o.ladderControls.classChoiceShown, shown);
-    EXPECT_EQ(o.discreteControls.classChoiceShown, shown);
-    EXPECT_EQ(o.discreteControls.firTapsText, now.firTapsText);
-    EXPECT_EQ(o.discreteControls.clockRateText, now.clockRateText);
-    EXPECT_EQ(o.discreteControls.customDefinitionItem, now.customDefinitionItem);
-    EXPECT_EQ(o.discreteControls.sincDroop, now.sincDroop);
+    EXPECT_EQ(o.designControls.classChoiceShown, shown);
+    EXPECT_EQ(o.designControls.firTapsText, now.firTapsText);
+    EXPECT_EQ(o.designControls.clockRateText, now.clockRateText);
+    EXPECT_EQ(o.designControls.customDefinitionItem, now.customDefinitionItem);
+    EXPECT_EQ(o.designControls.sincDroop, now.sincDroop);
   }
 }
 

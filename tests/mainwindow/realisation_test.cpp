@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/designparam.h"
 #include "circuitcommands/passiverealises.h"
 #include "netlist/deck.h"
 #include "netlist/passive.h"
@@ -180,20 +181,20 @@ TEST_F(PassiveRealisation, TheCommandsComparisonTellsAnOffLadder) {
     ASSERT_TRUE(circuitSlots[2][1].valid);
     const long double tolerance = RealisationTolerance(d.type, d.order);
     auto c = std::make_unique<circuit>(circuitSlots[2][1]);
-    EXPECT_EQ(RealisesWorkingFunction(*c, tolerance), LadderMiss::none);
+    EXPECT_EQ(RealisesWorkingFunction(*c, tolerance, CurrentDesignControls()), LadderMiss::none);
     c->value[2] *= 1.000001L;
-    EXPECT_EQ(RealisesWorkingFunction(*c, tolerance), LadderMiss::response);
+    EXPECT_EQ(RealisesWorkingFunction(*c, tolerance, CurrentDesignControls()), LadderMiss::response);
     *c = circuitSlots[2][1];
     c->sourceOhms = c->loadOhms * c->loadOhms / c->sourceOhms;
-    EXPECT_EQ(RealisesWorkingFunction(*c, tolerance), LadderMiss::source);
+    EXPECT_EQ(RealisesWorkingFunction(*c, tolerance, CurrentDesignControls()), LadderMiss::source);
     *c = circuitSlots[2][1];
     c->loadOhms *= 1.01L;
-    EXPECT_EQ(RealisesWorkingFunction(*c, tolerance), LadderMiss::source);
+    EXPECT_EQ(RealisesWorkingFunction(*c, tolerance, CurrentDesignControls()), LadderMiss::source);
     *c = circuitSlots[2][1];
     c->value[3] = -c->value[3];
-    EXPECT_EQ(RealisesWorkingFunction(*c, tolerance), LadderMiss::element);
+    EXPECT_EQ(RealisesWorkingFunction(*c, tolerance, CurrentDesignControls()), LadderMiss::element);
     c->value[3] = std::numeric_limits<long double>::infinity();
-    EXPECT_EQ(RealisesWorkingFunction(*c, tolerance), LadderMiss::element);
+    EXPECT_EQ(RealisesWorkingFunction(*c, tolerance, CurrentDesignControls()), LadderMiss::element);
   }
   // The typed function changed under the ladder: a Chebyshev's ladder is not the typed
   // Butterworth's (at the same terminations).
@@ -201,7 +202,7 @@ TEST_F(PassiveRealisation, TheCommandsComparisonTellsAnOffLadder) {
   ASSERT_TRUE(circuitSlots[2][1].valid);
   auto chebyshev = std::make_unique<circuit>(circuitSlots[2][1]);
   run(typed);
-  EXPECT_EQ(RealisesWorkingFunction(*chebyshev, RealisationTolerance(7, 3)), LadderMiss::response);
+  EXPECT_EQ(RealisesWorkingFunction(*chebyshev, RealisationTolerance(7, 3), CurrentDesignControls()), LadderMiss::response);
 }
 
 // A ladder that realises the design's shape exactly, but from another source: a
@@ -217,8 +218,8 @@ TEST_F(PassiveRealisation, ALadderForAnotherSourceIsRefused) {
   run(user);
   EXPECT_EQ(realisation::Misses(*other, 1e-9L, -1.0L, 50.0L), "") << "the shape alone is the design's";
   EXPECT_NE(realisation::Misses(*other, 1e-9L, 50.0L, 50.0L), "");
-  EXPECT_EQ(RealisesWorkingFunction(*other, RealisationTolerance(2, 5)), LadderMiss::source);
-  EXPECT_EQ(RealisesWorkingFunction(circuitSlots[2][1], RealisationTolerance(2, 5)), LadderMiss::none);
+  EXPECT_EQ(RealisesWorkingFunction(*other, RealisationTolerance(2, 5), CurrentDesignControls()), LadderMiss::source);
+  EXPECT_EQ(RealisesWorkingFunction(circuitSlots[2][1], RealisationTolerance(2, 5), CurrentDesignControls()), LadderMiss::none);
 }
 
 // The design a record was built for, as the sweep names designs.

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "app/designobjects.h"
@@ -25,7 +26,10 @@ using morvane::test::RelL;
 namespace {
 
 // The inputs as the command reads it, from the controls the fixture installs.
-ContinuousFrequencyInputs InputsOfControls() { return {.delaySpreadShown = CurrentDesignControls().delayEqualize.on()}; }
+ContinuousFrequencyInputs InputsOfControls() {
+  const DesignControlState c = CurrentDesignControls();
+  return {.delaySpreadShown = c.delayEqualize.on(), .designControls = std::make_shared<const DesignControlState>(c)};
+}
 
 data record;  // 150 kB: static storage
 
@@ -331,6 +335,44 @@ TEST_F(ContinuousResponseTest, AFailedRebuildLeavesTheRecordInvalid) {
   EXPECT_EQ(record.valid, 0);
   EXPECT_EQ(workingFunction.valid, 0);
   EXPECT_EQ(sfuncRefreshRequested, 0);
+}
+
+// The rebuild takes the controls its inputs carry: while the installed reader gives
+// controls that refuse the design (a shown high order of 0), the record is the one made
+// with the inputs' own, curve for curve; inputs carrying the refusing controls are
+// refused with their box, and inputs with none rebuild nothing and leave the record not
+// valid.
+TEST_F(ContinuousResponseTest, TheRebuildTakesTheControlsOfItsInputs) {
+  Run(Ref("butter5"));
+  ASSERT_EQ(record.valid, 1);
+  static data asRead;
+  asRead = record;
+  const ContinuousFrequencyInputs inputs = InputsOfControls();
+  DesignControlState refusing = controls;
+  refusing.orderHiShown = true;
+  refusing.orderHiText = "0";
+  controls = refusing;
+
+  respref::FillWorking(Ref("butter5"));
+  record.valid = 0;
+  morvane::ClearErrorBoxReports();
+  ComputeContinuousFreqResponse(record, inputs);
+  EXPECT_EQ(record.valid, 1) << "the rebuild read the installed reader";
+  EXPECT_TRUE(morvane::ErrorBoxReports().empty());
+  EXPECT_EQ(std::memcmp(record.curve, asRead.curve, sizeof record.curve), 0);
+
+  record.valid = 0;
+  ComputeContinuousFreqResponse(record, {.designControls = std::make_shared<const DesignControlState>(refusing)});
+  EXPECT_EQ(record.valid, 0);
+  EXPECT_EQ(workingFunction.valid, 0);
+  EXPECT_FALSE(morvane::ErrorBoxReports().empty());
+
+  respref::FillWorking(Ref("butter5"));
+  record.valid = 0;
+  morvane::ClearErrorBoxReports();
+  ComputeContinuousFreqResponse(record, ContinuousFrequencyInputs{});
+  EXPECT_EQ(record.valid, 0);
+  EXPECT_TRUE(morvane::ErrorBoxReports().empty());
 }
 
 TEST_F(ContinuousResponseTest, PointCountIsClampedToTheCurves) {

@@ -6,11 +6,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "app/designobjects.h"
+#include "app/designparam.h"
 #include "app/designvalues.h"
 #include "app/notice.h"
 #include "numeric/complexl.h"
@@ -30,7 +32,9 @@ namespace {
 // The inputs as the command reads it, from the controls the fixture installs.
 PoleZeroInputs InputsOfControls() {
   const DesignControlState c = CurrentDesignControls();
-  return {.customLayout = c.customTypeItem, .customDefinition = c.customDefinitionItem};
+  return {.customLayout = c.customTypeItem,
+          .customDefinition = c.customDefinitionItem,
+          .designControls = std::make_shared<const DesignControlState>(c)};
 }
 
 const protoref::Table& Ref() { return protoref::ReadFile(MORVANE_TEST_DATA, "polezero.txt"); }

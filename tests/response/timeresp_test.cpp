@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/designobjects.h"
+#include "app/designparam.h"
 #include "app/designvalues.h"
 #include "app/notice.h"
 #include "poly/partialfractions.h"
@@ -66,7 +68,9 @@ class TimeResponse : public discrete::Fixture {
   }
   // The inputs as the time command reads them, from the controls the fixture gives.
   TimeResponseInputs inputs() const {
-    return {.interpolation = controls.interpolationItem, .customLayout = controls.customTypeItem};
+    return {.interpolation = controls.interpolationItem,
+            .customLayout = controls.customTypeItem,
+            .designControls = std::make_shared<const DesignControlState>(controls)};
   }
 
   // The analog Butterworth of order 5 at 1 rad/s, 10 s in 500 steps.

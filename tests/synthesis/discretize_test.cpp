@@ -229,7 +229,7 @@ TEST_F(DiscretizeDesigns, BilinearImagesMatchScipy) {
     c.set();
     Rebuild();
     const double user[5] = {passBandFrequency, passBandWidth, lowerBandEdge, upperBandEdge, userPassBandFrequency};
-    DiscretizeBilinearInto(workingCascade, discreteCascade, discrete::period, c.prewarp);
+    DiscretizeBilinearInto(workingCascade, discreteCascade, discrete::period, c.prewarp, &controls);
     EXPECT_LT(discrete::WorstOnCircle(discreteCascade, c.label), 1e-9L) << c.label;
     const std::string label = c.label;
     EXPECT_TRUE(working::RootsNear(CascadePoles(discreteCascade), protoref::Roots(protoref::One(discrete::Ref(), "poles " + label)),
@@ -251,7 +251,7 @@ TEST_F(DiscretizeDesigns, PrewarpedBandEdgesLandAtMinusThreeDecibels) {
     SetUp();
     ButterworthBandPass3(byCentre);
     Rebuild();
-    DiscretizeBilinearInto(workingCascade, discreteCascade, discrete::period, true);
+    DiscretizeBilinearInto(workingCascade, discreteCascade, discrete::period, true, &controls);
     for (const long double f : {1000.0L, 2000.0L}) {
       const long double theta = working::twoPi * f * discrete::period;
       EXPECT_TRUE(NearL(working::Db(discreteCascade.valueAt(complexl(cosl(theta), sinl(theta)))), -3.0102999566398L, 1e-9L))
@@ -304,7 +304,7 @@ TEST_F(DiscretizeDesigns, ContinuousEquivalentOfEveryBilinearSectionIsTheSection
         ButterworthLowPass4();
       }
       Rebuild();
-      DiscretizeBilinearInto(workingCascade, discreteCascade, discrete::period, prewarp);
+      DiscretizeBilinearInto(workingCascade, discreteCascade, discrete::period, prewarp, &controls);
       for (int i = 1; i <= workingCascade.count; ++i) {
         // the sets keep their gains in section 0: a section comes back up to a constant
         const polys2l back = AnalogSectionBilinear(discreteCascade.section[i], prewarp);

@@ -447,4 +447,64 @@ TEST_F(NetworkTest, TheNetworkTakesItsControlsFromItsCallerAlone) {
   EXPECT_EQ(DesignTerminations(NetworkControlsOf(contrary)).statedSource, 75.0L);
 }
 
+// A stale working function is rebuilt from the controls its caller read, which the
+// network's own controls carry: while the installed reader gives controls that refuse the
+// design (a shown high order of 0), the functions are bit for bit those built while it gave
+// the caller's, and the refusing controls handed down are refused with their box. Controls
+// filled by hand, with none of the window's, rebuild nothing and build nothing.
+TEST_F(NetworkTest, AStaleWorkingFunctionIsRebuiltFromTheCallersControls) {
+  Prepare(chebyshev1, 5, 0.5L, 50, 50);
+  const NetworkControls asRead = NetworkControlsOf(controls);
+  ASSERT_NE(asRead.designControls, nullptr);
+  struct Built {
+    bool valid;
+    poly2l working, reflection, ladder;
+  };
+  auto build = [&](const NetworkControls& given) {
+    workingFunction.valid = reflectionFunction.valid = 0;
+    morvane::ClearErrorBoxReports();
+    BuildNetworkFunctions(given);
+    return Built{reflectionFunction.valid == 1, workingFunction, reflectionWork, ladderFunction};
+  };
+  auto same = [](const Built& a, const Built& b) {
+    for (const auto& [x, y] : {std::pair{&a.working, &b.working}, std::pair{&a.reflection, &b.reflection},
+                               std::pair{&a.ladder, &b.ladder}}) {
+      for (const auto& [p, q] : {std::pair{&x->numerator, &y->numerator}, std::pair{&x->denominator, &y->denominator}}) {
+        if (p->degree != q->degree) return false;
+        for (int i = 0; i <= p->degree; ++i)
+          if (p->c[i] != q->c[i]) return false;
+      }
+    }
+    return true;
+  };
+  const Built first = build(asRead);
+  ASSERT_TRUE(first.valid);
+  ASSERT_TRUE(first.working.valid);
+  EXPECT_TRUE(morvane::ErrorBoxReports().empty());
+
+  DesignControlState refusing = controls;
+  refusing.orderHiShown = true;
+  refusing.orderHiText = "0";
+  const DesignControlState fixtures = controls;
+  controls = refusing;
+  const Built again = build(asRead);
+  const bool quiet = morvane::ErrorBoxReports().empty();
+  const Built refused = build(NetworkControlsOf(refusing));
+  const bool refusalTold = !morvane::ErrorBoxReports().empty();
+  controls = fixtures;
+  EXPECT_TRUE(again.valid) << "the rebuild read the installed reader";
+  EXPECT_TRUE(quiet);
+  EXPECT_TRUE(same(first, again));
+  EXPECT_FALSE(refused.valid);
+  EXPECT_FALSE(refused.working.valid);
+  EXPECT_TRUE(refusalTold);
+
+  NetworkControls byHand = asRead;
+  byHand.designControls = nullptr;
+  const Built none = build(byHand);
+  EXPECT_FALSE(none.valid);
+  EXPECT_FALSE(none.working.valid);
+  EXPECT_TRUE(morvane::ErrorBoxReports().empty());
+}
+
 }  // namespace
