@@ -37,14 +37,18 @@ namespace {
 // generator edit reads. The working build is asked for the 1-ohm pair itself; the source it
 // gives back is taken as the design's source field would hold it (a double), as the
 // network build has always been given it.
+// Both builds take the command's controls the network controls carry; without them
+// nothing is built (the working function stays invalid).
 NetworkTerminations BuildOneOhmFunctions(const NetworkControls& controls) {
   WorkingTerminations oneOhm{.source = 1.0L, .load = 1.0L, .line = false};
   workingFunction.valid = 0;
+  NetworkTerminations ends;
+  if (controls.designControls == nullptr) return ends;
+  const DesignControlState& design = *controls.designControls;
   // Stands for the design's pair, which the edited plot's road lowers as it would lower the
   // design's; the network build reads it as it leaves the continuous build.
   WorkingTerminations heldPair{.source = 1.0L, .load = 1.0L, .line = false};
-  RecomputeTransferFunction({.terminations = &oneOhm, .designPair = &heldPair});
-  NetworkTerminations ends;
+  RecomputeTransferFunction(design, {.terminations = &oneOhm, .designPair = &heldPair});
   ends.source = static_cast<double>(oneOhm.source);
   ends.load = 1.0L;
   ends.line = false;
@@ -54,7 +58,7 @@ NetworkTerminations BuildOneOhmFunctions(const NetworkControls& controls) {
   // A function that failed is built once more, as the network build would build it again for
   // the design's pair: for the pair standing for it, which its even-order rule lowers.
   if (!workingFunction.valid) {
-    RecomputeTransferFunction({.terminations = &heldPair, .designPair = &heldPair});
+    RecomputeTransferFunction(design, {.terminations = &heldPair, .designPair = &heldPair});
     if (!workingFunction.valid) return ends;
   }
   ends.generatorPair = GeneratorPair{static_cast<double>(heldPair.source), static_cast<double>(heldPair.load)};

@@ -134,6 +134,7 @@ std::unique_ptr<Actcir> BuildImplementation(int code, bool bandStop, int type) {
   options.transformation.prewarp = prewarpOn != 0;
   options.transformation.samplePeriodSeconds = samplePeriod;
   options.ladderControls.passBandRippleDb = passBandRipple;
+  options.ladderControls.network.designControls = std::make_shared<const DesignControlState>(options.designControls);
   const StageOutcome r =
       BuildActiveCircuit(*c, code >= 10 ? options.miniCapValue : 1e4L, 1.0L, code, options);
   if (!designed || !r.built()) c->count = 0;

@@ -213,6 +213,7 @@ inline ActiveBuildOptions PlainOptions(long double gain = 1.0L) {
   o.transformation = TransformationInDesignValues();
   o.ladderControls.passBandRippleDb = passBandRipple;
   o.designControls = CurrentDesignControls();
+  o.ladderControls.network.designControls = std::make_shared<const DesignControlState>(o.designControls);
   return o;
 }
 
