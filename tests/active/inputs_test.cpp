@@ -141,7 +141,10 @@ TEST_F(Fixture, ADesignBuildRebuildsFromTheControlsItsOptionsHold) {
     int code;
     bool switched;
   };
-  const Case cases[] = {{"Thomas 1 low pass", 0, false}, {"parallel low pass", 4, false}, {"switched cascade", 10, true}};
+  const Case cases[] = {{"Thomas 1 low pass", 0, false},
+                        {"parallel low pass", 4, false},
+                        {"switched cascade", 10, true},
+                        {"Leap Frog low pass", 7, false}};
   for (const Case& k : cases) {
     SetUp();
     LowPass(3, 5, 0.5L);
@@ -157,6 +160,7 @@ TEST_F(Fixture, ADesignBuildRebuildsFromTheControlsItsOptionsHold) {
     refusing.orderHiText = "0";
     ActiveBuildOptions refusingOptions = o;
     refusingOptions.designControls = refusing;
+    refusingOptions.ladderControls.network.designControls = std::make_shared<const DesignControlState>(refusing);
     SetDesignControlReader([refusing] { return refusing; });
     auto given = std::make_unique<Actcir>();
     ForgetTheFunctions();
