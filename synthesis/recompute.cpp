@@ -248,7 +248,10 @@ void buildFromPrototype(const DesignControlState& controls, const ContinuousBuil
 // The design values as the road sees them: those it never reads cleared, so that the
 // re-runs of one keystroke, which differ in them, share a build. The modes it reads are
 // the passive and active ones (the zig-zag and wide-band rules) and the line request (the
-// terminations); the rest are the dispatcher's and the windows' marks.
+// terminations); the rest are the dispatcher's and the windows' marks. Results other steps
+// leave between two re-runs are cleared too: the stop-band edge the build's end places
+// after every road (the first re-run of a keystroke would see the last keystroke's), and
+// the centre and upper edge the passive circuits' check saves.
 DesignValues roadValues() {
   DesignValues v = designValues;
   for (designflag* unread : {&v.digitalMode, &v.switchedCapMode, &v.txLineMode, &v.realTimeUpdates,
@@ -257,6 +260,9 @@ DesignValues roadValues() {
                              &v.suppressLayoutRefresh, &v.suppressDesignChanged, &v.layoutRefreshBusy})
     *unread = 0;
   v.activeImplementation = 0;
+  v.stopBandFrequencyFound = 0.0;
+  v.userCentre = 0.0;
+  std::memset(&v.savedUpperBandEdge, 0, sizeof v.savedUpperBandEdge);  // its padding too
   return v;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -553,6 +554,55 @@ TEST_F(RecomputeTest, AHandOnGivesEachRebuildTheBitsOfItsOwnBuildOncePerState) {
   }
 }
 
+// A later road takes the kept one exactly when it differs from it only in values the road
+// never reads; each gets the bits its own build makes. The changes come between two re-runs
+// of one keystroke, as the steps after a road leave them.
+TEST_F(RecomputeTest, AHandOnTakesOnlyValuesTheRoadReadsForAnotherInput) {
+  struct Case {
+    const char* name;
+    void (*change)(DesignControlState& controls);
+    bool handedOn;
+  };
+  const Case cases[] = {
+      {"the stop-band edge the build before placed", [](DesignControlState&) { stopBandFrequencyFound *= 3.0; }, true},
+      {"the centre and upper edge the passive check saved",
+       [](DesignControlState&) {
+         userCentre = 7.0;
+         savedUpperBandEdge = 9.0L;
+       },
+       true},
+      {"the pass-band frequency one step up",
+       [](DesignControlState&) { passBandFrequency = std::nextafter(passBandFrequency, 1e300); }, false},
+  };
+  const auto build = [](const DesignControlState& controls) {
+    workingFunction.valid = 0;
+    BuildContinuousTransferFunction(controls);
+    return BuildBits();
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    RecomputeTransferFunction();
+    ASSERT_TRUE(workingFunction.valid) << c.name;
+    const auto start = std::make_unique<DesignValues>(designValues);
+    DesignControlState changedControls = CurrentDesignControls();
+    c.change(changedControls);
+    const std::vector<unsigned char> own = build(changedControls);
+    designValues = *start;
+    const std::vector<unsigned char> first = build(CurrentDesignControls());
+    {
+      const WorkingFunctionHandOn handOn;
+      EXPECT_EQ(build(CurrentDesignControls()), first) << c.name;
+      DesignControlState controls = CurrentDesignControls();
+      c.change(controls);
+      EXPECT_EQ(build(controls), own) << c.name;
+      EXPECT_EQ(handOn.handedOn(), c.handedOn ? 1 : 0) << c.name;
+      EXPECT_EQ(handOn.built(), c.handedOn ? 1 : 2) << c.name;
+    }
+    if (!c.handedOn) {
+      EXPECT_NE(own, first) << c.name;
+    }
+  }
+}
 
 // Terminations given to the prototype road are the build's, not the design's: the function
 // is the one the design's pair gives, the given pair is lowered by the even-order rule and
