@@ -246,15 +246,17 @@ void buildFromPrototype(const DesignControlState& controls, const ContinuousBuil
 // ---- the hand-on of one keystroke's builds ----
 
 // The design values as the road sees them: those it never reads cleared, so that the
-// re-runs of one keystroke, which differ in them, share a build. The modes it reads are
-// the passive and active ones (the zig-zag and wide-band rules) and the line request (the
-// terminations); the rest are the dispatcher's and the windows' marks. Results other steps
+// re-runs of one keystroke, which differ in them, share a build. Of the modes it reads the
+// line request (the terminations); the passive and active ones only tell the zig-zag and
+// wide-band rules whether they apply, and the road's controls hold those answers instead
+// (a passive and an active re-run of a design neither rule touches share a build); the rest
+// are the dispatcher's and the windows' marks. Results other steps
 // leave between two re-runs are cleared too: the stop-band edge the build's end places
 // after every road (the first re-run of a keystroke would see the last keystroke's), and
 // the centre and upper edge the passive circuits' check saves.
 DesignValues roadValues() {
   DesignValues v = designValues;
-  for (designflag* unread : {&v.digitalMode, &v.switchedCapMode, &v.txLineMode, &v.realTimeUpdates,
+  for (designflag* unread : {&v.digitalMode, &v.passiveMode, &v.activeMode, &v.switchedCapMode, &v.txLineMode, &v.realTimeUpdates,
                              &v.sfuncRefreshRequested, &v.zfuncRefreshRequested, &v.ladderSynthesisMark,
                              &v.focusResultWindows, &v.skipNextRefresh, &v.suppressControlEvents,
                              &v.suppressLayoutRefresh, &v.suppressDesignChanged, &v.layoutRefreshBusy})
@@ -268,11 +270,14 @@ DesignValues roadValues() {
 
 }  // namespace
 
-// The controls the road reads (synthesis/working.h).
+// The controls the road reads (synthesis/working.h), with the modes that decide whether
+// two of them apply.
 struct WorkingFunctionHandOn::RoadControls {
   ControlBox zigZag, evenPass, hiLoApprox, sPlaneProto;
   int customDefinitionItem = 0, customTypeItem = 0;
   bool sPlaneWindowExists = false;
+  bool passiveZigZag = false;   // the ZigZag box on in the passive mode
+  bool activeWideBand = false;  // the HiLoApprox box on in the active mode
   bool operator==(const RoadControls&) const = default;
 };
 
@@ -335,8 +340,15 @@ std::unique_ptr<WorkingFunctionHandOn::Inputs> roadInputs(const DesignControlSta
   auto inputs = std::make_unique<WorkingFunctionHandOn::Inputs>();
   if (terminations != nullptr) inputs->terminations = *terminations;
   inputs->values = roadValues();
-  inputs->controls = {c.zigZag,           c.evenPass,       c.hiLoApprox, c.sPlaneProto,
-                      c.customDefinitionItem, c.customTypeItem, c.sPlaneWindowExists};
+  inputs->controls = {c.zigZag,
+                      c.evenPass,
+                      c.hiLoApprox,
+                      c.sPlaneProto,
+                      c.customDefinitionItem,
+                      c.customTypeItem,
+                      c.sPlaneWindowExists,
+                      passiveMode && c.zigZag.on(),
+                      c.hiLoApprox.on() && activeMode != 0};
   inputs->prototype = protoFunction;
   inputs->companion = protoCompanion;
   return inputs;

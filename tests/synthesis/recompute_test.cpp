@@ -13,6 +13,7 @@
 #include "app/designobjects.h"
 #include "app/designparam.h"
 #include "app/designvalues.h"
+#include "app/filtertype.h"
 #include "app/notice.h"
 #include "numeric/constants.h"
 #include "poly/partialfractions.h"
@@ -494,8 +495,9 @@ void ForceMode(int which) {
 }
 
 // Under a hand-on, each rebuild of a keystroke's re-runs gets the bits its own build makes,
-// and the road runs once for each state (passive, digital, active) however often the
-// windows ask; a design change inside the hand-on builds again. The cases share the spares,
+// and the road runs once for the passive, digital and active re-runs however often the
+// windows ask, as no mode tells these designs' road anything; a design change inside the
+// hand-on builds again. The cases share the spares,
 // as the keystrokes of the program do: each case's roads are kept in the records of the
 // case before, which held another design's sets.
 TEST_F(RecomputeTest, AHandOnGivesEachRebuildTheBitsOfItsOwnBuildOncePerState) {
@@ -533,8 +535,8 @@ TEST_F(RecomputeTest, AHandOnGivesEachRebuildTheBitsOfItsOwnBuildOncePerState) {
       BuildContinuousTransferFunction(CurrentDesignControls());
       EXPECT_EQ(BuildBits(), own[i]) << c.name << ", re-run " << i;
     }
-    EXPECT_EQ(handOn.built(), 3) << c.name;
-    EXPECT_EQ(handOn.handedOn(), 4) << c.name;
+    EXPECT_EQ(handOn.built(), 1) << c.name;
+    EXPECT_EQ(handOn.handedOn(), 6) << c.name;
     // Another order is another design: built, not handed on.
     filterOrder += 1;
     protoFunction.valid = 0;
@@ -543,36 +545,63 @@ TEST_F(RecomputeTest, AHandOnGivesEachRebuildTheBitsOfItsOwnBuildOncePerState) {
     ASSERT_TRUE(workingFunction.valid) << c.name;
     EXPECT_EQ(workingFunction.denominator.degree, (c.band == &bandPassClass || c.band == &bandStopClass ? 2 : 1) * (c.order + 1))
         << c.name;
-    EXPECT_EQ(handOn.handedOn(), 4) << c.name;
+    EXPECT_EQ(handOn.handedOn(), 6) << c.name;
     workingFunction.valid = 0;
     BuildContinuousTransferFunction(CurrentDesignControls());
-    EXPECT_EQ(handOn.built(), 4) << c.name;
-    EXPECT_EQ(handOn.handedOn(), 4) << c.name;
+    EXPECT_EQ(handOn.built(), 2) << c.name;
+    EXPECT_EQ(handOn.handedOn(), 6) << c.name;
     workingFunction.valid = 0;
     BuildContinuousTransferFunction(CurrentDesignControls());
-    EXPECT_EQ(handOn.handedOn(), 5) << c.name;
+    EXPECT_EQ(handOn.handedOn(), 7) << c.name;
   }
 }
 
 // A later road takes the kept one exactly when it differs from it only in values the road
 // never reads; each gets the bits its own build makes. The changes come between two re-runs
-// of one keystroke, as the steps after a road leave them.
+// of one keystroke, as the steps after a road and the windows' modes leave them. The modes
+// matter only where they tell the zig-zag rule (an even-order elliptic's source) or the
+// wide-band form whether it applies.
+void ActiveMode(DesignControlState&) {
+  passiveMode = 0;
+  activeMode = 1;
+}
+
+void EvenElliptic(DesignControlState&) {
+  filterType = filterTypeCode(FilterType::Elliptic);
+  filterOrder = 4;
+  passBandRipple = 1.0L;
+  sourceResistance = loadResistance = 50.0;
+}
+
 TEST_F(RecomputeTest, AHandOnTakesOnlyValuesTheRoadReadsForAnotherInput) {
+  using Step = void (*)(DesignControlState& controls);
   struct Case {
     const char* name;
-    void (*change)(DesignControlState& controls);
+    Step design;  // null: the fixture's Butterworth
+    Step change;
     bool handedOn;
   };
   const Case cases[] = {
-      {"the stop-band edge the build before placed", [](DesignControlState&) { stopBandFrequencyFound *= 3.0; }, true},
-      {"the centre and upper edge the passive check saved",
+      {"the stop-band edge the build before placed", nullptr,
+       [](DesignControlState&) { stopBandFrequencyFound *= 3.0; }, true},
+      {"the centre and upper edge the passive check saved", nullptr,
        [](DesignControlState&) {
          userCentre = 7.0;
          savedUpperBandEdge = 9.0L;
        },
        true},
-      {"the pass-band frequency one step up",
+      {"the pass-band frequency one step up", nullptr,
        [](DesignControlState&) { passBandFrequency = std::nextafter(passBandFrequency, 1e300); }, false},
+      {"the active mode where no rule reads it", nullptr, ActiveMode, true},
+      {"the active mode of an elliptic the zig-zag rule leaves alone", EvenElliptic, ActiveMode, true},
+      {"the active mode with the zig-zag box on",
+       [](DesignControlState& controls) {
+         EvenElliptic(controls);
+         controls.zigZag = {true, true};
+       },
+       ActiveMode, false},
+      {"the active mode with the high/low box on",
+       [](DesignControlState& controls) { controls.hiLoApprox = {true, true}; }, ActiveMode, false},
   };
   const auto build = [](const DesignControlState& controls) {
     workingFunction.valid = 0;
@@ -581,18 +610,20 @@ TEST_F(RecomputeTest, AHandOnTakesOnlyValuesTheRoadReadsForAnotherInput) {
   };
   for (const Case& c : cases) {
     SetUp();
-    RecomputeTransferFunction();
+    DesignControlState base = CurrentDesignControls();
+    if (c.design != nullptr) c.design(base);
+    build(base);
     ASSERT_TRUE(workingFunction.valid) << c.name;
     const auto start = std::make_unique<DesignValues>(designValues);
-    DesignControlState changedControls = CurrentDesignControls();
-    c.change(changedControls);
-    const std::vector<unsigned char> own = build(changedControls);
+    DesignControlState changed = base;
+    c.change(changed);
+    const std::vector<unsigned char> own = build(changed);
     designValues = *start;
-    const std::vector<unsigned char> first = build(CurrentDesignControls());
+    const std::vector<unsigned char> first = build(base);
     {
       const WorkingFunctionHandOn handOn;
-      EXPECT_EQ(build(CurrentDesignControls()), first) << c.name;
-      DesignControlState controls = CurrentDesignControls();
+      EXPECT_EQ(build(base), first) << c.name;
+      DesignControlState controls = base;
       c.change(controls);
       EXPECT_EQ(build(controls), own) << c.name;
       EXPECT_EQ(handOn.handedOn(), c.handedOn ? 1 : 0) << c.name;
