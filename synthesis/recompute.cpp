@@ -196,14 +196,14 @@ bool editedPlotRoad(const DesignControlState& controls) {
   return (sPlaneGraph.polesEdited || sPlaneGraph.zerosEdited) && !protoShown;
 }
 
-void buildFromPrototype(const DesignControlState& controls, const ContinuousBuildRequest& request);
 std::unique_ptr<WorkingFunctionHandOn::Inputs> roadInputs(const DesignControlState& c,
                                                           const WorkingTerminations* terminations);
 
-// Whether the road is a function of the inputs a hand-on compares: not for a custom design
-// (its definition memos), a termination search (which stamps its own snapshot), an FIR
-// design (no function) or a prototype still to build (its stop-band zero lists and plot
-// edits are not compared).
+// Whether the working build is a function of the inputs a hand-on compares: not for a
+// custom design (its definition memos), a termination search (which stamps its own
+// snapshot) or an FIR design (no function). A prototype built anew (a design change, or a
+// window that asks for it again) is compared as it came out: its stop-band zero lists and
+// plot edits are read by its own build, which always runs, and not by the working build.
 bool roadMayBeHandedOn() {
   return filterType != filterTypeCode(FilterType::Custom) && !terminationSearchActive && !firDesign && protoFunction.valid && protoCompanion.valid;
 }
@@ -216,18 +216,6 @@ void prototypeRoad(const DesignControlState& controls, const ContinuousBuildRequ
     workingFunction.valid = 0;
     return;
   }
-  WorkingFunctionHandOn* handOn = WorkingFunctionHandOn::InForce();
-  std::unique_ptr<WorkingFunctionHandOn::Inputs> before;
-  if (handOn != nullptr && roadMayBeHandedOn()) {
-    before = roadInputs(controls, terminations);
-    if (handOn->handOn(*before, terminations)) return;
-  }
-  buildFromPrototype(controls, request);
-  if (before && workingFunction.valid) handOn->keep(std::move(before), terminations);
-}
-
-void buildFromPrototype(const DesignControlState& controls, const ContinuousBuildRequest& request) {
-  WorkingTerminations* const terminations = request.terminations;
   EnsurePrototype(controls, generatorPairOf(request));
   if (!protoFunction.valid) {
     workingFunction.valid = 0;
@@ -237,10 +225,17 @@ void buildFromPrototype(const DesignControlState& controls, const ContinuousBuil
     return;
   }
   if (firDesign) return;
+  WorkingFunctionHandOn* handOn = WorkingFunctionHandOn::InForce();
+  std::unique_ptr<WorkingFunctionHandOn::Inputs> before;
+  if (handOn != nullptr && roadMayBeHandedOn()) {
+    before = roadInputs(controls, terminations);
+    if (handOn->handOn(*before, terminations)) return;
+  }
   if (terminations != nullptr)
     BuildWorkingFunction(controls, *terminations);
   else
     BuildWorkingFunction(controls);
+  if (before && workingFunction.valid) handOn->keep(std::move(before), terminations);
 }
 
 // ---- the hand-on of one keystroke's builds ----

@@ -537,7 +537,7 @@ TEST_F(RecomputeTest, AHandOnGivesEachRebuildTheBitsOfItsOwnBuildOncePerState) {
     }
     EXPECT_EQ(handOn.built(), 1) << c.name;
     EXPECT_EQ(handOn.handedOn(), 6) << c.name;
-    // Another order is another design: built, not handed on.
+    // Another order is another design: built, not handed on, and handed on to the re-runs after it.
     filterOrder += 1;
     protoFunction.valid = 0;
     workingFunction.valid = 0;
@@ -545,13 +545,11 @@ TEST_F(RecomputeTest, AHandOnGivesEachRebuildTheBitsOfItsOwnBuildOncePerState) {
     ASSERT_TRUE(workingFunction.valid) << c.name;
     EXPECT_EQ(workingFunction.denominator.degree, (c.band == &bandPassClass || c.band == &bandStopClass ? 2 : 1) * (c.order + 1))
         << c.name;
-    EXPECT_EQ(handOn.handedOn(), 6) << c.name;
-    workingFunction.valid = 0;
-    BuildContinuousTransferFunction(CurrentDesignControls());
     EXPECT_EQ(handOn.built(), 2) << c.name;
     EXPECT_EQ(handOn.handedOn(), 6) << c.name;
     workingFunction.valid = 0;
     BuildContinuousTransferFunction(CurrentDesignControls());
+    EXPECT_EQ(handOn.built(), 2) << c.name;
     EXPECT_EQ(handOn.handedOn(), 7) << c.name;
   }
 }
@@ -602,6 +600,14 @@ TEST_F(RecomputeTest, AHandOnTakesOnlyValuesTheRoadReadsForAnotherInput) {
        ActiveMode, false},
       {"the active mode with the high/low box on",
        [](DesignControlState& controls) { controls.hiLoApprox = {true, true}; }, ActiveMode, false},
+      // A window that asks for the prototype again gets the same one, and the same road.
+      {"the prototype built again", nullptr, [](DesignControlState&) { protoFunction.valid = 0; }, true},
+      {"the prototype built again for another order", nullptr,
+       [](DesignControlState&) {
+         filterOrder += 1;
+         protoFunction.valid = 0;
+       },
+       false},
   };
   const auto build = [](const DesignControlState& controls) {
     workingFunction.valid = 0;
@@ -619,6 +625,7 @@ TEST_F(RecomputeTest, AHandOnTakesOnlyValuesTheRoadReadsForAnotherInput) {
     c.change(changed);
     const std::vector<unsigned char> own = build(changed);
     designValues = *start;
+    protoFunction.valid = 0;  // the design's own prototype again, where the change built another
     const std::vector<unsigned char> first = build(base);
     {
       const WorkingFunctionHandOn handOn;
