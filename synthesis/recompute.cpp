@@ -332,21 +332,21 @@ void giveBack(std::vector<std::unique_ptr<WorkingFunctionHandOn::Kept>>& spares,
 
 std::unique_ptr<WorkingFunctionHandOn::Inputs> roadInputs(const DesignControlState& c,
                                                           const WorkingTerminations* terminations) {
-  auto inputs = std::make_unique<WorkingFunctionHandOn::Inputs>();
-  if (terminations != nullptr) inputs->terminations = *terminations;
-  inputs->values = roadValues();
-  inputs->controls = {c.zigZag,
-                      c.evenPass,
-                      c.hiLoApprox,
-                      c.sPlaneProto,
-                      c.customDefinitionItem,
-                      c.customTypeItem,
-                      c.sPlaneWindowExists,
-                      passiveMode && c.zigZag.on(),
-                      c.hiLoApprox.on() && activeMode != 0};
-  inputs->prototype = protoFunction;
-  inputs->companion = protoCompanion;
-  return inputs;
+  using Inputs = WorkingFunctionHandOn::Inputs;
+  const WorkingFunctionHandOn::RoadControls controls{c.zigZag,
+                                                     c.evenPass,
+                                                     c.hiLoApprox,
+                                                     c.sPlaneProto,
+                                                     c.customDefinitionItem,
+                                                     c.customTypeItem,
+                                                     c.sPlaneWindowExists,
+                                                     passiveMode && c.zigZag.on(),
+                                                     c.hiLoApprox.on() && activeMode != 0};
+  std::optional<WorkingTerminations> given;
+  if (terminations != nullptr) given = *terminations;
+  // Every record copied straight into its place: a value-initialised one would first clear
+  // its 50 kB and build its functions' empty snapshots, for each re-run of a keystroke.
+  return std::unique_ptr<Inputs>(new Inputs{roadValues(), controls, protoFunction, protoCompanion, given});
 }
 
 unsigned char* valueBytes() { return reinterpret_cast<unsigned char*>(&designValues); }
