@@ -497,9 +497,9 @@ void ForceMode(int which) {
 // Under a hand-on, each rebuild of a keystroke's re-runs gets the bits its own build makes,
 // and the road runs once for the passive, digital and active re-runs however often the
 // windows ask, as no mode tells these designs' road anything; a design change inside the
-// hand-on builds again. The cases share the spares,
-// as the keystrokes of the program do: each case's roads are kept in the records of the
-// case before, which held another design's sets.
+// hand-on builds again. The cases share the spares, as the keystrokes of the program do:
+// each case's roads are kept in the records of the case before, which held another
+// design's sets.
 TEST_F(RecomputeTest, AHandOnGivesEachRebuildTheBitsOfItsOwnBuildOncePerState) {
   const int modes[] = {0, 1, 0, 2, 0, 1, 2};
   struct Case {
