@@ -196,14 +196,14 @@ bool editedPlotRoad(const DesignControlState& controls) {
   return (sPlaneGraph.polesEdited || sPlaneGraph.zerosEdited) && !protoShown;
 }
 
-void buildFromPrototype(const DesignControlState& controls, const ContinuousBuildRequest& request);
 std::unique_ptr<WorkingFunctionHandOn::Inputs> roadInputs(const DesignControlState& c,
                                                           const WorkingTerminations* terminations);
 
-// Whether the road is a function of the inputs a hand-on compares: not for a custom design
-// (its definition memos), a termination search (which stamps its own snapshot), an FIR
-// design (no function) or a prototype still to build (its stop-band zero lists and plot
-// edits are not compared).
+// Whether the working build is a function of the inputs a hand-on compares: not for a
+// custom design (its definition memos), a termination search (which stamps its own
+// snapshot) or an FIR design (no function). A prototype built anew (a design change, or a
+// window that asks for it again) is compared as it came out: its stop-band zero lists and
+// plot edits are read by its own build, which always runs, and not by the working build.
 bool roadMayBeHandedOn() {
   return filterType != filterTypeCode(FilterType::Custom) && !terminationSearchActive && !firDesign && protoFunction.valid && protoCompanion.valid;
 }
@@ -216,18 +216,6 @@ void prototypeRoad(const DesignControlState& controls, const ContinuousBuildRequ
     workingFunction.valid = 0;
     return;
   }
-  WorkingFunctionHandOn* handOn = WorkingFunctionHandOn::InForce();
-  std::unique_ptr<WorkingFunctionHandOn::Inputs> before;
-  if (handOn != nullptr && roadMayBeHandedOn()) {
-    before = roadInputs(controls, terminations);
-    if (handOn->handOn(*before, terminations)) return;
-  }
-  buildFromPrototype(controls, request);
-  if (before && workingFunction.valid) handOn->keep(std::move(before), terminations);
-}
-
-void buildFromPrototype(const DesignControlState& controls, const ContinuousBuildRequest& request) {
-  WorkingTerminations* const terminations = request.terminations;
   EnsurePrototype(controls, generatorPairOf(request));
   if (!protoFunction.valid) {
     workingFunction.valid = 0;
@@ -237,36 +225,54 @@ void buildFromPrototype(const DesignControlState& controls, const ContinuousBuil
     return;
   }
   if (firDesign) return;
+  WorkingFunctionHandOn* handOn = WorkingFunctionHandOn::InForce();
+  std::unique_ptr<WorkingFunctionHandOn::Inputs> before;
+  if (handOn != nullptr && roadMayBeHandedOn()) {
+    before = roadInputs(controls, terminations);
+    if (handOn->handOn(*before, terminations)) return;
+  }
   if (terminations != nullptr)
     BuildWorkingFunction(controls, *terminations);
   else
     BuildWorkingFunction(controls);
+  if (before && workingFunction.valid) handOn->keep(std::move(before), terminations);
 }
 
 // ---- the hand-on of one keystroke's builds ----
 
 // The design values as the road sees them: those it never reads cleared, so that the
-// re-runs of one keystroke, which differ in them, share a build. The modes it reads are
-// the passive and active ones (the zig-zag and wide-band rules) and the line request (the
-// terminations); the rest are the dispatcher's and the windows' marks.
+// re-runs of one keystroke, which differ in them, share a build. Of the modes it reads the
+// line request (the terminations); the passive and active ones only tell the zig-zag and
+// wide-band rules whether they apply, and the road's controls hold those answers instead
+// (a passive and an active re-run of a design neither rule touches share a build); the rest
+// are the dispatcher's and the windows' marks. Results other steps
+// leave between two re-runs are cleared too: the stop-band edge the build's end places
+// after every road (the first re-run of a keystroke would see the last keystroke's), and
+// the centre and upper edge the passive circuits' check saves.
 DesignValues roadValues() {
   DesignValues v = designValues;
-  for (designflag* unread : {&v.digitalMode, &v.switchedCapMode, &v.txLineMode, &v.realTimeUpdates,
+  for (designflag* unread : {&v.digitalMode, &v.passiveMode, &v.activeMode, &v.switchedCapMode, &v.txLineMode, &v.realTimeUpdates,
                              &v.sfuncRefreshRequested, &v.zfuncRefreshRequested, &v.ladderSynthesisMark,
                              &v.focusResultWindows, &v.skipNextRefresh, &v.suppressControlEvents,
                              &v.suppressLayoutRefresh, &v.suppressDesignChanged, &v.layoutRefreshBusy})
     *unread = 0;
   v.activeImplementation = 0;
+  v.stopBandFrequencyFound = 0.0;
+  v.userCentre = 0.0;
+  std::memset(&v.savedUpperBandEdge, 0, sizeof v.savedUpperBandEdge);  // its padding too
   return v;
 }
 
 }  // namespace
 
-// The controls the road reads (synthesis/working.h).
+// The controls the road reads (synthesis/working.h), with the modes that decide whether
+// two of them apply.
 struct WorkingFunctionHandOn::RoadControls {
   ControlBox zigZag, evenPass, hiLoApprox, sPlaneProto;
   int customDefinitionItem = 0, customTypeItem = 0;
   bool sPlaneWindowExists = false;
+  bool passiveZigZag = false;   // the ZigZag box on in the passive mode
+  bool activeWideBand = false;  // the HiLoApprox box on in the active mode
   bool operator==(const RoadControls&) const = default;
 };
 
@@ -326,14 +332,21 @@ void giveBack(std::vector<std::unique_ptr<WorkingFunctionHandOn::Kept>>& spares,
 
 std::unique_ptr<WorkingFunctionHandOn::Inputs> roadInputs(const DesignControlState& c,
                                                           const WorkingTerminations* terminations) {
-  auto inputs = std::make_unique<WorkingFunctionHandOn::Inputs>();
-  if (terminations != nullptr) inputs->terminations = *terminations;
-  inputs->values = roadValues();
-  inputs->controls = {c.zigZag,           c.evenPass,       c.hiLoApprox, c.sPlaneProto,
-                      c.customDefinitionItem, c.customTypeItem, c.sPlaneWindowExists};
-  inputs->prototype = protoFunction;
-  inputs->companion = protoCompanion;
-  return inputs;
+  using Inputs = WorkingFunctionHandOn::Inputs;
+  const WorkingFunctionHandOn::RoadControls controls{c.zigZag,
+                                                     c.evenPass,
+                                                     c.hiLoApprox,
+                                                     c.sPlaneProto,
+                                                     c.customDefinitionItem,
+                                                     c.customTypeItem,
+                                                     c.sPlaneWindowExists,
+                                                     passiveMode && c.zigZag.on(),
+                                                     c.hiLoApprox.on() && activeMode != 0};
+  std::optional<WorkingTerminations> given;
+  if (terminations != nullptr) given = *terminations;
+  // Every record copied straight into its place: a value-initialised one would first clear
+  // its 50 kB and build its functions' empty snapshots, for each re-run of a keystroke.
+  return std::unique_ptr<Inputs>(new Inputs{roadValues(), controls, protoFunction, protoCompanion, given});
 }
 
 unsigned char* valueBytes() { return reinterpret_cast<unsigned char*>(&designValues); }

@@ -72,8 +72,9 @@ void ResetContinuousBuildReports();
 // again; a road for given terminations and one for the design's are different inputs. The
 // rest of the build runs as always. So the windows of one keystroke share one build for
 // each state that tells the road something, and each still gets what its own rebuild
-// would have made. A failed road, a custom definition, an edited plot, a termination
-// search and a prototype still to build always build.
+// would have made. A failed road, a custom definition, an edited plot and a termination
+// search always build; a prototype still to build is built first, and the working function
+// from it is handed on like any other.
 // A hand-on made while another lives leaves the outer one in force.
 class HandOnSpares;
 class RootListKeep;      // poly/resultkeeps.h

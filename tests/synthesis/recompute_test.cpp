@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "app/designobjects.h"
 #include "app/designparam.h"
 #include "app/designvalues.h"
+#include "app/filtertype.h"
 #include "app/notice.h"
 #include "numeric/constants.h"
 #include "poly/partialfractions.h"
@@ -493,10 +495,11 @@ void ForceMode(int which) {
 }
 
 // Under a hand-on, each rebuild of a keystroke's re-runs gets the bits its own build makes,
-// and the road runs once for each state (passive, digital, active) however often the
-// windows ask; a design change inside the hand-on builds again. The cases share the spares,
-// as the keystrokes of the program do: each case's roads are kept in the records of the
-// case before, which held another design's sets.
+// and the road runs once for the passive, digital and active re-runs however often the
+// windows ask, as no mode tells these designs' road anything; a design change inside the
+// hand-on builds again. The cases share the spares, as the keystrokes of the program do:
+// each case's roads are kept in the records of the case before, which held another
+// design's sets.
 TEST_F(RecomputeTest, AHandOnGivesEachRebuildTheBitsOfItsOwnBuildOncePerState) {
   const int modes[] = {0, 1, 0, 2, 0, 1, 2};
   struct Case {
@@ -532,9 +535,9 @@ TEST_F(RecomputeTest, AHandOnGivesEachRebuildTheBitsOfItsOwnBuildOncePerState) {
       BuildContinuousTransferFunction(CurrentDesignControls());
       EXPECT_EQ(BuildBits(), own[i]) << c.name << ", re-run " << i;
     }
-    EXPECT_EQ(handOn.built(), 3) << c.name;
-    EXPECT_EQ(handOn.handedOn(), 4) << c.name;
-    // Another order is another design: built, not handed on.
+    EXPECT_EQ(handOn.built(), 1) << c.name;
+    EXPECT_EQ(handOn.handedOn(), 6) << c.name;
+    // Another order is another design: built, not handed on, and handed on to the re-runs after it.
     filterOrder += 1;
     protoFunction.valid = 0;
     workingFunction.valid = 0;
@@ -542,17 +545,102 @@ TEST_F(RecomputeTest, AHandOnGivesEachRebuildTheBitsOfItsOwnBuildOncePerState) {
     ASSERT_TRUE(workingFunction.valid) << c.name;
     EXPECT_EQ(workingFunction.denominator.degree, (c.band == &bandPassClass || c.band == &bandStopClass ? 2 : 1) * (c.order + 1))
         << c.name;
-    EXPECT_EQ(handOn.handedOn(), 4) << c.name;
+    EXPECT_EQ(handOn.built(), 2) << c.name;
+    EXPECT_EQ(handOn.handedOn(), 6) << c.name;
     workingFunction.valid = 0;
     BuildContinuousTransferFunction(CurrentDesignControls());
-    EXPECT_EQ(handOn.built(), 4) << c.name;
-    EXPECT_EQ(handOn.handedOn(), 4) << c.name;
-    workingFunction.valid = 0;
-    BuildContinuousTransferFunction(CurrentDesignControls());
-    EXPECT_EQ(handOn.handedOn(), 5) << c.name;
+    EXPECT_EQ(handOn.built(), 2) << c.name;
+    EXPECT_EQ(handOn.handedOn(), 7) << c.name;
   }
 }
 
+// A later road takes the kept one exactly when it differs from it only in values the road
+// never reads; each gets the bits its own build makes. The changes come between two re-runs
+// of one keystroke, as the steps after a road and the windows' modes leave them. The modes
+// matter only where they tell the zig-zag rule (an even-order elliptic's source) or the
+// wide-band form whether it applies.
+void ActiveMode(DesignControlState&) {
+  passiveMode = 0;
+  activeMode = 1;
+}
+
+void EvenElliptic(DesignControlState&) {
+  filterType = filterTypeCode(FilterType::Elliptic);
+  filterOrder = 4;
+  passBandRipple = 1.0L;
+  sourceResistance = loadResistance = 50.0;
+}
+
+TEST_F(RecomputeTest, AHandOnTakesOnlyValuesTheRoadReadsForAnotherInput) {
+  using Step = void (*)(DesignControlState& controls);
+  struct Case {
+    const char* name;
+    Step design;  // null: the fixture's Butterworth
+    Step change;
+    bool handedOn;
+  };
+  const Case cases[] = {
+      {"the stop-band edge the build before placed", nullptr,
+       [](DesignControlState&) { stopBandFrequencyFound *= 3.0; }, true},
+      {"the centre and upper edge the passive check saved", nullptr,
+       [](DesignControlState&) {
+         userCentre = 7.0;
+         savedUpperBandEdge = 9.0L;
+       },
+       true},
+      {"the pass-band frequency one step up", nullptr,
+       [](DesignControlState&) { passBandFrequency = std::nextafter(passBandFrequency, 1e300); }, false},
+      {"the active mode where no rule reads it", nullptr, ActiveMode, true},
+      {"the active mode of an elliptic the zig-zag rule leaves alone", EvenElliptic, ActiveMode, true},
+      {"the active mode with the zig-zag box on",
+       [](DesignControlState& controls) {
+         EvenElliptic(controls);
+         controls.zigZag = {true, true};
+       },
+       ActiveMode, false},
+      {"the active mode with the high/low box on",
+       [](DesignControlState& controls) { controls.hiLoApprox = {true, true}; }, ActiveMode, false},
+      // A window that asks for the prototype again gets the same one, and the same road.
+      {"the prototype built again", nullptr, [](DesignControlState&) { protoFunction.valid = 0; }, true},
+      {"the prototype built again for another order", nullptr,
+       [](DesignControlState&) {
+         filterOrder += 1;
+         protoFunction.valid = 0;
+       },
+       false},
+  };
+  const auto build = [](const DesignControlState& controls) {
+    workingFunction.valid = 0;
+    BuildContinuousTransferFunction(controls);
+    return BuildBits();
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    DesignControlState base = CurrentDesignControls();
+    if (c.design != nullptr) c.design(base);
+    build(base);
+    ASSERT_TRUE(workingFunction.valid) << c.name;
+    const auto start = std::make_unique<DesignValues>(designValues);
+    DesignControlState changed = base;
+    c.change(changed);
+    const std::vector<unsigned char> own = build(changed);
+    designValues = *start;
+    protoFunction.valid = 0;  // the design's own prototype again, where the change built another
+    const std::vector<unsigned char> first = build(base);
+    {
+      const WorkingFunctionHandOn handOn;
+      EXPECT_EQ(build(base), first) << c.name;
+      DesignControlState controls = base;
+      c.change(controls);
+      EXPECT_EQ(build(controls), own) << c.name;
+      EXPECT_EQ(handOn.handedOn(), c.handedOn ? 1 : 0) << c.name;
+      EXPECT_EQ(handOn.built(), c.handedOn ? 1 : 2) << c.name;
+    }
+    if (!c.handedOn) {
+      EXPECT_NE(own, first) << c.name;
+    }
+  }
+}
 
 // Terminations given to the prototype road are the build's, not the design's: the function
 // is the one the design's pair gives, the given pair is lowered by the even-order rule and
