@@ -25,6 +25,26 @@ namespace {
 
 data record;  // 150 kB: static storage
 
+// A ninth-order Butterworth low pass of 50 ohms at w0 realised as a line of 50-ohm stubs
+// (aliased at 8 w0) with segments of `segmentLength` and `r` ohms a metre; `source` is the
+// ladder's source kind where given. The caller checks that the line is valid.
+std::unique_ptr<transline> RealisedButterworth9(long double w0, long double segmentLength, long double r,
+                                                char source = 0) {
+  circuit c = analysis::Ladder(analysis::Butterworth(9), false, 0, 50, w0);
+  c.valid = 1;
+  c.design.lowPass = true;
+  c.design.filterOrder = 9;
+  if (source != 0) c.sourceKind = source;
+  auto t = std::make_unique<transline>();
+  LineRealisation o;
+  o.segmentZ0 = 50;
+  o.aliasFrequency = 8 * w0;
+  o.defaultSegmentLength = segmentLength;
+  o.rPerMetre = r;
+  RealiseTransline(*t, c, o);
+  return t;
+}
+
 class LineRecords : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -129,18 +149,7 @@ TEST_F(LineRecords, CurvesOfARealisedFilterAreItsExtendedResponse) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    circuit c = analysis::Ladder(analysis::Butterworth(9), false, 0, 50, w0);
-    c.valid = 1;
-    c.design.lowPass = true;
-    c.design.filterOrder = 9;
-    c.sourceKind = k.source;
-    auto t = std::make_unique<transline>();
-    LineRealisation o;
-    o.segmentZ0 = 50;
-    o.aliasFrequency = 8 * w0;
-    o.defaultSegmentLength = k.segmentLength;
-    o.rPerMetre = k.r;
-    RealiseTransline(*t, c, o);
+    const std::unique_ptr<transline> t = RealisedButterworth9(w0, k.segmentLength, k.r, k.source);
     ASSERT_EQ(t->valid, 1);
     if (k.nonFiniteStub) t->stubs[1][3].z0 = INFINITY;
     record = data{};
@@ -222,17 +231,7 @@ TEST_F(LineRecords, ADecksRecordKeepsTheShownRecordsCurves) {
   static data shown, forRanges;
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    circuit c = analysis::Ladder(analysis::Butterworth(9), false, 0, 50, w0);
-    c.valid = 1;
-    c.design.lowPass = true;
-    c.design.filterOrder = 9;
-    auto t = std::make_unique<transline>();
-    LineRealisation o;
-    o.segmentZ0 = 50;
-    o.aliasFrequency = 8 * w0;
-    o.defaultSegmentLength = k.segmentLength;
-    o.rPerMetre = k.r;
-    RealiseTransline(*t, c, o);
+    const std::unique_ptr<transline> t = RealisedButterworth9(w0, k.segmentLength, k.r);
     ASSERT_EQ(t->valid, 1);
     minTime = 0;
     maxTime = k.span;
