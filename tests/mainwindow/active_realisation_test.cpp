@@ -495,9 +495,35 @@ INSTANTIATE_TEST_SUITE_P(, ActiveRealisationSweep, ::testing::ValuesIn(AllImplem
 // of the benchmark is n 10 here) and held against its design as the sweep holds every
 // circuit. For a type with zeros, a high pass or a band stop the position reads
 // "--------------": a user's click on it, then on Circuits, meets the box "Select an Active
-// Implementation." and no window. One case per class.
-const char* const kLeapFrogTypes[] = {"Gaussian", "Bessel", "Butterworth", "Chebyshev I", "Chebyshev II", "Elliptic"};
+// Implementation." and no window. One case per class; the raised cosine, a low pass only,
+// with the low passes.
+//
+// The raised cosine's ladder realises its all-pole part, which peaks 0.2 % above its DC
+// value (the ladder is built for the lower source that allows), and the all-pass sections
+// of its delay equaliser follow as stages of their own. The command refuses three kinds of
+// them with the box that says the circuit misses its design, and must show none of them:
+// - a stage drops the middle term of a section whose s coefficient is below 1 % of the root
+//   of its constant (Q above 100), and a high-Q all-pass section becomes a notch there
+//   (orders 11 to 15; the Thomas and Akerberg-Mossberg cascades are refused alike);
+// - above order 16 the ladder misses the all-pole part (1e-4 at order 17, wholly at 20);
+// - the second order, a biquad and an all-pass biquad with no ladder, at a negative gain
+//   comes out with the other sign.
+const char* const kLeapFrogTypes[] = {"Gaussian", "Bessel", "Butterworth", "Chebyshev I", "Chebyshev II", "Elliptic",
+                                      "Raised Cos"};
 constexpr int kLeapFrogPosition = 5;  // of "Active Implementation"
+
+// A section whose s coefficient the stage values drop (the design's own cascade).
+bool DropsAMiddleTerm(const polyml& design) {
+  for (int k = 1; k <= design.count; ++k) {
+    const polysl& n = design.section[k].numerator;
+    if (n.degree == 2 && n.c[0] != 0.0L && 0.01L * sqrtl(AbsL(n.c[0])) > AbsL(n.c[1])) return true;
+  }
+  return false;
+}
+bool KnownRaisedCosineMiss(const Design& d, const polyml& design) {
+  return Type(d, "Raised Cos") &&
+         (DropsAMiddleTerm(design) || d.order >= 17 || (d.order == 2 && PanelGain(d.panel) < 0.0L));
+}
 
 class LeapFrogOrdersSweep : public ActiveRealisation, public ::testing::WithParamInterface<const char*> {};
 
@@ -510,6 +536,7 @@ TEST_P(LeapFrogOrdersSweep, LaddersMeetTheirDesignsAndEveryOtherDesignMeetsTheBo
     for (int order = 2; order <= 20; ++order)
       for (const Panel p : {Panel::Factory, kVariedPanels[(order + 3 * t) % states]}) {
         const Design d{&leapFrog, kLeapFrogTypes[t], GetParam(), order, p};
+        if (Type(d, "Raised Cos") && !Class(d, "Low Pass")) continue;
         const bool ladder = !Zeros(d) && (Class(d, "Low Pass") || Class(d, "Band Pass"));
         Outcome o;
         if (setDesign(d)) {
@@ -527,7 +554,9 @@ TEST_P(LeapFrogOrdersSweep, LaddersMeetTheirDesignsAndEveryOtherDesignMeetsTheBo
           if (o.built || o.box != "Error! / Select an Active Implementation.; ")
             fault = std::string(o.built ? "shown" : "refused") + " with the box \"" + o.box + "\"";
         } else if (!o.built) {
-          fault = "refused: " + o.box + o.miss;
+          RecomputeTransferFunction();
+          if (!(KnownRaisedCosineMiss(d, workingCascade) && o.refusedByComparison && o.miss.empty()))
+            fault = "refused: " + o.box + o.miss;
         } else if (!o.miss.empty()) {
           fault = o.miss;
         } else {
