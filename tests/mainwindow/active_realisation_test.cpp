@@ -500,14 +500,13 @@ INSTANTIATE_TEST_SUITE_P(, ActiveRealisationSweep, ::testing::ValuesIn(AllImplem
 //
 // The raised cosine's ladder realises its all-pole part, which peaks 0.2 % above its DC
 // value (the ladder is built for the lower source that allows), and the all-pass sections
-// of its delay equaliser follow as stages of their own. The command refuses three kinds of
-// them with the box that says the circuit misses its design, and must show none of them:
+// of its delay equaliser follow as stages of their own (at the second order, after a single
+// biquad with no ladder). The command refuses two kinds of them with the box that says the
+// circuit misses its design, and must show none of them:
 // - a stage drops the middle term of a section whose s coefficient is below 1 % of the root
 //   of its constant (Q above 100), and a high-Q all-pass section becomes a notch there
 //   (orders 11 to 15; the Thomas and Akerberg-Mossberg cascades are refused alike);
-// - above order 16 the ladder misses the all-pole part (1e-4 at order 17, wholly at 20);
-// - the second order, a biquad and an all-pass biquad with no ladder, at a negative gain
-//   comes out with the other sign.
+// - above order 16 the ladder misses the all-pole part (1e-4 at order 17, wholly at 20).
 const char* const kLeapFrogTypes[] = {"Gaussian", "Bessel", "Butterworth", "Chebyshev I", "Chebyshev II", "Elliptic",
                                       "Raised Cos"};
 constexpr int kLeapFrogPosition = 5;  // of "Active Implementation"
@@ -521,8 +520,7 @@ bool DropsAMiddleTerm(const polyml& design) {
   return false;
 }
 bool KnownRaisedCosineMiss(const Design& d, const polyml& design) {
-  return Type(d, "Raised Cos") &&
-         (DropsAMiddleTerm(design) || d.order >= 17 || (d.order == 2 && PanelGain(d.panel) < 0.0L));
+  return Type(d, "Raised Cos") && (DropsAMiddleTerm(design) || d.order >= 17);
 }
 
 class LeapFrogOrdersSweep : public ActiveRealisation, public ::testing::WithParamInterface<const char*> {};
