@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <utility>
 
@@ -6,6 +8,7 @@
 #include "app/designparam.h"
 #include "app/designvalues.h"
 #include "numeric/capacity.h"
+#include "numeric/mathl.h"
 #include "passive/ladder.h"
 #include "records/circuit.h"
 #include "synthesis/network.h"
@@ -32,6 +35,18 @@ namespace {
 // "Act Z" design's among them). The network build is given that pair as the continuous
 // build left it (its snapshots' load and the zig-zag rule).
 
+// How far the function's pass band rises above its value at DC: the largest |T(jw)| over
+// |T(0)| on the grid the passive gain check takes (1e-4 to 1e4 rad/s of the prototype); 1
+// for a function that peaks at DC, as the classical all-pole ones do.
+long double PeakOverDc(const poly2l& t) {
+  const long double dc = Abs(t.valueAt(complexl(0.0L, 0.0L)));
+  if (!(dc > 0.0L) || !std::isfinite(dc)) return 1.0L;
+  long double peak = dc;
+  for (int i = 0; i <= 4000; ++i)
+    peak = std::max(peak, Abs(t.valueAt(complexl(0.0L, powl(10.0L, -4.0L + i * 0.002L)))));
+  return peak / dc;
+}
+
 // The working and network functions between 1-ohm ends, and those ends as the working build
 // leaves them: the even-order rule has lowered the source. They are stated so, not as the
 // generator edit reads. The working build is asked for the 1-ohm pair itself; the source it
@@ -39,7 +54,18 @@ namespace {
 // network build has always been given it.
 // Both builds take the command's controls the network controls carry; without them
 // nothing is built (the working function stays invalid).
-NetworkTerminations BuildOneOhmFunctions(const NetworkControls& controls) {
+//
+// A low pass whose pass band rises above its DC value (the raised cosine's all-pole part
+// peaks 0.2 % above it) asks more of equal ends than they pass at DC: no lossless ladder
+// between them realises it, and the ladder the reflection zeros gave missed the function by
+// up to 6 %, or had negative elements. With `lowPass` its network is built for the source
+// that the DC loss allows, as an even-order equal-ripple network is (whose build lowers the
+// source itself), and 0.1 % lower still: at the ratio that the peak just allows, the
+// reflection's zeros meet in pairs on the axis there, and the ladder of a sixth order lost
+// digits (2.7e-6 off). `peakSource` is that source (1 otherwise), which the stages are to
+// simulate.
+NetworkTerminations BuildOneOhmFunctions(const NetworkControls& controls, bool lowPass, long double& peakSource) {
+  peakSource = 1.0L;
   WorkingTerminations oneOhm{.source = 1.0L, .load = 1.0L, .line = false};
   workingFunction.valid = 0;
   NetworkTerminations ends;
@@ -62,6 +88,10 @@ NetworkTerminations BuildOneOhmFunctions(const NetworkControls& controls) {
     if (!workingFunction.valid) return ends;
   }
   ends.generatorPair = GeneratorPair{static_cast<double>(heldPair.source), static_cast<double>(heldPair.load)};
+  if (lowPass && !HoldsTerminationBelowDcLoss(controls.evenPassModification)) {
+    const long double peak = PeakOverDc(protoCompanion);
+    if (peak > 1.0L + 1e-9L) ends.source = peakSource = NetworkSourceRatio(1.0L, 20.0L * log10l(peak * 1.001L));
+  }
   BuildNetworkFunctions(ends, controls);
   return ends;
 }
@@ -74,9 +104,10 @@ bool ladderPrototype(Actcir& c) {
   bool ordersExchanged = false;
   auto records = std::make_unique<circuit[]>(10);
   long double sourceRatio = 1.0L;
+  long double peakSource = 1.0L;
   {
     LadderSpec request;
-    request.terminations = BuildOneOhmFunctions(c.ladderControls.network);
+    request.terminations = BuildOneOhmFunctions(c.ladderControls.network, c.ladderLowPass, peakSource);
     request.function = &ladderFunction;
     request.records.a = &records[0];
     request.records.b = &records[1];
@@ -118,6 +149,12 @@ bool ladderPrototype(Actcir& c) {
   // loss allows: the stages must simulate that source, not the one asked for.
   c.ladderScale = static_cast<double>(a.loadOhms);
   if (sourceRatio != 1.0L) c.ladderScale /= static_cast<double>(sourceRatio);
+  // The stages read the ladder from a series first element. An odd ladder built for a
+  // source below its load begins with a shunt capacitor: they read its dual, whose source is
+  // the inverse of the one it was built for (an even one begins with a series inductor).
+  if (peakSource != 1.0L)
+    c.ladderScale = filterOrder % 2 == 1 ? c.ladderScale * static_cast<double>(peakSource)
+                                         : c.ladderScale / static_cast<double>(peakSource);
   return ordersExchanged;
 }
 

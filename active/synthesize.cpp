@@ -432,6 +432,10 @@ StageOutcome shareActiveStageGain(Actcir& c, const polyml& L, CascadeFlags& flag
   if (code != implementationCode(ImplementationCode::LeapFrog)) st.gain = share;
   // The stage realises the gain's magnitude; its sign stays with the rest of the cascade.
   else if (i == 1) st.gain = AbsL(gain);
+  // So do the later stages of a Leap Frog cascade, which keep the build's gain: one that
+  // took its sign turned the sign back (a second-order low pass with an all-pass section
+  // after it came out the same at a gain of -1 as at 1).
+  else if (!c.ladderLowPass && !c.ladderBandPass) st.gain = AbsL(st.gain);
   const bool typeNineNotch = st.type == stageType(ActiveStageType::NegativeSab) && nd == 2;
   if (typeNineNotch && i == 2 && absorbFirst && L.section[1].denominator.degree == 1)
     st.alt = kAlternateNotchTaken;

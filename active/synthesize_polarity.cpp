@@ -296,10 +296,10 @@ void appendLadderInverter(Actcir& c, polyml& L, CascadeFlags& flags, const Activ
                           bool finalGainBox) {
   bool parity = false;
   if (c.ladderLowPass) {
-    bool lastHaveType5 = false;
-    for (int k = std::max(1, c.count - c.ladderExtra); k <= c.count; ++k)
-      lastHaveType5 |= c.stage[k].type == stageType(ActiveStageType::FirstOrderOppositeZero);
-    parity = lastHaveType5 ? c.count % 2 == 0 : c.count % 2 == 1;
+    // Every stage inverts: the ladder's own, and each section matched after it, which takes
+    // gain 1 there. A first-order all-pass stage among them (the odd raised cosine's) does
+    // too: the -1 by which a cascade's turns its section back is not its gain in a ladder.
+    parity = c.count % 2 == 1;
   } else {
     const int h = (c.count - c.ladderExtra + 1) / 2;
     parity = h % 2 == 1;

@@ -317,6 +317,17 @@ BENCHMARK(FrequencyRecord)->ArgNames({"type", "impedance"})->ArgsProduct({{1, 10
 void ImplementationRecord(benchmark::State& state) {
   const int code = static_cast<int>(state.range(0));
   const bool bandStop = state.range(1) != 0;
+  // No user meets a Leap Frog circuit of either design: the Leap Frog simulates an all-pole
+  // ladder, offered for the all-pole low and band passes only. For these two designs (the
+  // elliptic's zeros, and any band stop) its position of "Active Implementation" reads
+  // "--------------" and the Circuits command refuses with "Select an Active
+  // Implementation." (the sweep of every order holds it so). LadderResponseAt times the
+  // ladder it builds for the Butterworth band pass.
+  if (code == implementationCode(ImplementationCode::LeapFrog)) {
+    state.SkipWithError(bandStop ? "refused by the Circuits command: no Leap Frog band stop"
+                                 : "refused by the Circuits command: no Leap Frog ladder with transmission zeros");
+    return;
+  }
   const Actcir& c = ImplementationCircuit(code, bandStop);
   if (c.count < 1) {
     state.SkipWithError("the circuit was not built");

@@ -69,6 +69,12 @@ def main():
             for band, short in (("band pass", "bp"), ("band stop", "bs")):
                 key = f"ImplementationRecord/code:{code}/bandstop:{int(band == 'band stop')}"
                 deck = os.path.join(folder, f"record{code}{short}.cir")
+                if code == 7:
+                    # the leap frog realises all-pole low and band passes only: the Circuits
+                    # command refuses both designs ("Select an Active Implementation.")
+                    print(f"{name} elliptic {band}: refused by the Circuits command (all-pole low and band "
+                          f"passes only; LadderResponseAt times the Butterworth band-pass ladder)")
+                    continue
                 if not ours.get(key) or not os.path.exists(deck):
                     print(f"{name} {band}: not built")
                     continue

@@ -361,11 +361,16 @@ class ActiveRealisation : public CommandFixture {
     std::string box;
   };
   Outcome run(const Design& d) {
-    Outcome o;
     if (!setDesign(d)) {
+      Outcome o;
       o.offered = false;
       return o;
     }
+    return press(d);
+  }
+  // The Circuits button pressed on the design and panel set, and what it shows.
+  Outcome press(const Design& d) {
+    Outcome o;
     // The last design's window put away, as a user closes it: a refused run shows none.
     if (TCirAct* before = window(d.impl->code)) before->Hide();
     morvane::ClearErrorBoxReports();
@@ -482,6 +487,92 @@ INSTANTIATE_TEST_SUITE_P(, ActiveRealisationSweep, ::testing::ValuesIn(AllImplem
                          [](const ::testing::TestParamInfo<const Implementation*>& row) {
                            return CaseName(row.param->name);
                          });
+
+// The Leap Frog at every order of the panel, 2 to 20, in each class, with the factory panel
+// first and then one other state. Its ladders simulate an all-pole prototype: for a low pass
+// or a band pass of the all-pole types the position reads "Leap Frog", and every order is
+// built as the ladder (a band pass of order n has n ladder stages; the 20th-order band pass
+// of the benchmark is n 10 here) and held against its design as the sweep holds every
+// circuit. For a type with zeros, a high pass or a band stop the position reads
+// "--------------": a user's click on it, then on Circuits, meets the box "Select an Active
+// Implementation." and no window. One case per class; the raised cosine, a low pass only,
+// with the low passes.
+//
+// The raised cosine's ladder realises its all-pole part, which peaks 0.2 % above its DC
+// value (the ladder is built for the lower source that allows), and the all-pass sections
+// of its delay equaliser follow as stages of their own (at the second order, after a single
+// biquad with no ladder). The command refuses two kinds of them with the box that says the
+// circuit misses its design, and must show none of them:
+// - a stage drops the middle term of a section whose s coefficient is below 1 % of the root
+//   of its constant (Q above 100), and a high-Q all-pass section becomes a notch there
+//   (orders 11 to 15; the Thomas and Akerberg-Mossberg cascades are refused alike);
+// - above order 16 the ladder misses the all-pole part (1e-4 at order 17, wholly at 20).
+const char* const kLeapFrogTypes[] = {"Gaussian", "Bessel", "Butterworth", "Chebyshev I", "Chebyshev II", "Elliptic",
+                                      "Raised Cos"};
+constexpr int kLeapFrogPosition = 5;  // of "Active Implementation"
+
+// A section whose s coefficient the stage values drop (the design's own cascade).
+bool DropsAMiddleTerm(const polyml& design) {
+  for (int k = 1; k <= design.count; ++k) {
+    const polysl& n = design.section[k].numerator;
+    if (n.degree == 2 && n.c[0] != 0.0L && 0.01L * sqrtl(AbsL(n.c[0])) > AbsL(n.c[1])) return true;
+  }
+  return false;
+}
+bool KnownRaisedCosineMiss(const Design& d, const polyml& design) {
+  return Type(d, "Raised Cos") && (DropsAMiddleTerm(design) || d.order >= 17);
+}
+
+class LeapFrogOrdersSweep : public ActiveRealisation, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LeapFrogOrdersSweep, LaddersMeetTheirDesignsAndEveryOtherDesignMeetsTheBox) {
+  const Implementation& leapFrog = kImplementations[5];
+  ASSERT_STREQ(leapFrog.item, "Leap Frog");
+  constexpr int states = static_cast<int>(std::size(kVariedPanels));
+  std::string faults;
+  for (int t = 0; t < static_cast<int>(std::size(kLeapFrogTypes)); ++t)
+    for (int order = 2; order <= 20; ++order)
+      for (const Panel p : {Panel::Factory, kVariedPanels[(order + 3 * t) % states]}) {
+        const Design d{&leapFrog, kLeapFrogTypes[t], GetParam(), order, p};
+        if (Type(d, "Raised Cos") && !Class(d, "Low Pass")) continue;
+        const bool ladder = !Zeros(d) && (Class(d, "Low Pass") || Class(d, "Band Pass"));
+        Outcome o;
+        if (setDesign(d)) {
+          o = press(d);
+        } else {
+          if (m->ActType->ItemIndex() != kLeapFrogPosition) m->ActType->userClickItem(kLeapFrogPosition);
+          setPanel(leapFrog, p, "Bilinear");
+          o = press(d);
+          o.offered = false;
+        }
+        std::string fault;
+        if (o.offered != ladder) {
+          fault = o.offered ? "offered" : "not offered";
+        } else if (!ladder) {
+          if (o.built || o.box != "Error! / Select an Active Implementation.; ")
+            fault = std::string(o.built ? "shown" : "refused") + " with the box \"" + o.box + "\"";
+        } else if (!o.built) {
+          RecomputeTransferFunction();
+          if (!(KnownRaisedCosineMiss(d, workingCascade) && o.refusedByComparison && o.miss.empty()))
+            fault = "refused: " + o.box + o.miss;
+        } else if (!o.miss.empty()) {
+          fault = o.miss;
+        } else {
+          const Actcir& c = window(leapFrog.code)->shownCircuit;
+          const bool bandPass = Class(d, "Band Pass");
+          const int stages = bandPass ? order : (order + 1) / 2;
+          if (bandPass || order > 2) {
+            if (!(bandPass ? c.ladderBandPass : c.ladderLowPass) || c.count - c.ladderExtra != stages)
+              fault = "not the ladder: " + std::to_string(c.count - c.ladderExtra) + " ladder stages";
+          }
+        }
+        if (!fault.empty()) faults += d.label() + ": " + fault + "\n";
+      }
+  EXPECT_EQ(faults, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(, LeapFrogOrdersSweep, ::testing::ValuesIn(kClasses),
+                         [](const ::testing::TestParamInfo<const char*>& row) { return CaseName(row.param); });
 
 // The switched forms on every item of "Digital Transformation", each at a gain of 1 and -1
 // (the invariant and modified images carry their own overall constant, whose sign the
