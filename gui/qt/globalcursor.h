@@ -23,16 +23,13 @@ class GlobalCursor {
 
   // The model's global cursor is now `cursor`.
   void request(TCursor cursor);
-  // The shape over the windows now: the default one only once the loop has run after it
-  // was asked for.
-  TCursor shown() const { return shown_; }
-  // How many times a shape went to the windows so far (one request each).
+  // How many times a shape went to the windows so far (each time one request to each).
   long changesShown() const { return changesShown_; }
 
  private:
   void show(TCursor cursor);
 
-  TCursor shown_ = crDefault;
+  TCursor shown_ = crDefault;  // over the windows now
   long changesShown_ = 0;
   QTimer takeDown_;  // single shot, interval 0: fires when the loop next runs
 };
