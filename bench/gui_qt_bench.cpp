@@ -128,6 +128,35 @@ void BM_MemoFillOfTenThousandLines(benchmark::State& state) {
 }
 BENCHMARK(BM_MemoFillOfTenThousandLines)->Unit(benchmark::kMillisecond);
 
+// A handler whose six computations each take the hourglass up and down, then the loop,
+// with range(0) windows shown (24 with every window of the main window open). On X each
+// shape that goes to the windows is one request to each of them; run it under xvfb-run
+// with QT_QPA_PLATFORM=xcb to see what they cost.
+void BM_HourglassOfSixComputationsInOneHandler(benchmark::State& state) {
+  ensureBackend();
+  std::vector<TForm*> forms;
+  for (int n = 0; n < state.range(0); ++n) {
+    auto* f = new TForm(Application);
+    f->setBounds(20 * n, 20 * n, 300, 200);
+    f->Show();
+    forms.push_back(f);
+  }
+  drain();
+  const long shapesBefore = morvane::qt::backend()->globalCursorChanges();
+  for (auto _ : state) {
+    for (int computation = 0; computation < 6; ++computation) {
+      Screen->setCursor(crHourGlass);
+      Screen->setCursor(crDefault);
+    }
+    drain();
+  }
+  state.counters["shapesPerHandler"] = benchmark::Counter(
+      double(morvane::qt::backend()->globalCursorChanges() - shapesBefore), benchmark::Counter::kAvgIterations);
+  for (TForm* f : forms) delete f;
+  drain();
+}
+BENCHMARK(BM_HourglassOfSixComputationsInOneHandler)->Arg(24)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 #else

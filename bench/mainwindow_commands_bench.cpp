@@ -216,8 +216,15 @@ void BM_KeystrokeWithEveryWindowAUserCanHave(benchmark::State& state) {
     i ^= 1;
   }
   ClearCommandLog();
+#if defined(MORVANE_HAVE_QT_BACKEND)
+  const long shapesBefore = morvane::qt::backend()->globalCursorChanges();
+#endif
   keystroke(i);
   const std::size_t reRan = CommandLog().size();
+#if defined(MORVANE_HAVE_QT_BACKEND)
+  // The hourglass put up and taken down: on X each is one request to every window.
+  state.counters["cursorShapes"] = double(morvane::qt::backend()->globalCursorChanges() - shapesBefore);
+#endif
   if (!opened || reRan < 12 || filterOrder < (asKeys ? 10 : 19))
     state.SkipWithError("not every window was open, or the keystroke did not re-run them");
   state.counters["reRuns"] = double(reRan);

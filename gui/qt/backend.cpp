@@ -23,11 +23,6 @@
 #include <clocale>
 #include <cstdio>
 
-#if defined(MORVANE_HAVE_XCB)
-#include <QtGui/qguiapplication_platform.h>
-#include <xcb/xcb.h>
-#endif
-
 #include "gui/clipbrd.h"
 #include "gui/dialogs.h"
 #include "gui/forms.h"
@@ -184,16 +179,9 @@ bool QtBackend::help(unsigned command, const std::string& helpFile) {
   return morvane::os::openPage(helpFile);
 }
 
-void QtBackend::cursorChanged(TCursor cursor) {
-  // One global shape, not a stack: empty Qt's override stack, push the one shape.
-  while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
-  if (cursor != crDefault) QGuiApplication::setOverrideCursor(qtCursor(cursor));
-  // Show it now: the handler goes on computing without returning to the loop.
-#if defined(MORVANE_HAVE_XCB)
-  if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
-    if (xcb_connection_t* connection = x11->connection()) xcb_flush(connection);
-#endif
-}
+void QtBackend::cursorChanged(TCursor cursor) { impl_->globalCursor.request(cursor); }
+
+long QtBackend::globalCursorChanges() const { return impl_->globalCursor.changesShown(); }
 
 bool QtBackend::cursorPos(TPoint& p) {
   const QPoint pos = QCursor::pos();

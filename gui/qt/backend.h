@@ -48,6 +48,9 @@ class QtBackend final : public TBackend {
   QPrinter& printer();
   // The picture on the system clipboard (null image when there is none).
   QImage clipboardImage() const;
+  // How many times the global cursor's shape has gone to the windows (put up or taken
+  // down), each time one request to the display server for each top-level window.
+  long globalCursorChanges() const;
 
   // ---- TBackend ----
   void formCreated(TForm*) override;

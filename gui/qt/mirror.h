@@ -17,6 +17,7 @@
 #include "gui/backend.h"
 #include "gui/canvas.h"
 #include "gui/control.h"
+#include "gui/qt/globalcursor.h"
 
 class QPrinter;
 class TWinControl;
@@ -98,6 +99,7 @@ class QtBackendImpl {
   bool interactive = true;
   bool quitRequested = false;
   bool inEventLoop = false;
+  GlobalCursor globalCursor;  // the model's Screen->Cursor over every window
 
   // printer
   std::string pdfOutput;

@@ -22,7 +22,9 @@
 
 #include <initializer_list>
 #include <map>
+#include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "gui/formbuilder.h"
 #include "gui/qt/device.h"
@@ -654,7 +656,59 @@ TEST_F(MirrorTest, TheGlobalCursorIsOneShapeNotAStack) {
   Screen->setCursor(crArrow);
   EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::ArrowCursor);
   Screen->setCursor(crDefault);
+  pumpQt();  // the default shape comes back once the loop runs
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);  // one pop empties it
+}
+
+// A shape costs the display server one request for each window each time it goes up or
+// down, so the hourglass stays up from a computation's end until the loop runs: one asked
+// for again before then sends nothing. Each row is one step, the shape over the windows
+// after it and how many shapes have gone to the windows since the test began.
+TEST_F(MirrorTest, TheHourglassComesDownWhenTheLoopRunsAndNotBetweenComputations) {
+  constexpr TCursor kLoopRuns = 1;  // not a cursor id: the step runs the event loop
+  struct Step {
+    TCursor step;
+    Qt::CursorShape shownAfter;  // Qt::BitmapCursor here: no override cursor
+    long changesAfter;
+  };
+  const struct {
+    const char* name;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"one computation", {{crHourGlass, Qt::WaitCursor, 1}, {crDefault, Qt::WaitCursor, 1},
+                           {kLoopRuns, Qt::BitmapCursor, 2}}},
+      {"computations one after another inside one handler",
+       {{crHourGlass, Qt::WaitCursor, 1}, {crDefault, Qt::WaitCursor, 1}, {crHourGlass, Qt::WaitCursor, 1},
+        {crDefault, Qt::WaitCursor, 1}, {crHourGlass, Qt::WaitCursor, 1}, {crDefault, Qt::WaitCursor, 1},
+        {kLoopRuns, Qt::BitmapCursor, 2}, {kLoopRuns, Qt::BitmapCursor, 2}}},
+      {"a computation still running when the loop runs keeps its hourglass",
+       {{crHourGlass, Qt::WaitCursor, 1}, {crDefault, Qt::WaitCursor, 1}, {crHourGlass, Qt::WaitCursor, 1},
+        {kLoopRuns, Qt::WaitCursor, 1}, {crDefault, Qt::WaitCursor, 1}, {kLoopRuns, Qt::BitmapCursor, 2}}},
+      {"another shape shows at once, the hourglass coming down or not",
+       {{crHourGlass, Qt::WaitCursor, 1}, {crDefault, Qt::WaitCursor, 1}, {crCross, Qt::CrossCursor, 2},
+        {kLoopRuns, Qt::CrossCursor, 2}, {crHourGlass, Qt::WaitCursor, 3}, {crDefault, Qt::WaitCursor, 3},
+        {kLoopRuns, Qt::BitmapCursor, 4}}},
+      {"the default shape asked for with none up sends nothing",
+       {{crDefault, Qt::BitmapCursor, 0}, {kLoopRuns, Qt::BitmapCursor, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    pumpQt();
+    ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    const long before = backend->globalCursorChanges();
+    for (std::size_t n = 0; n < c.steps.size(); ++n) {
+      const Step& s = c.steps[n];
+      SCOPED_TRACE("step " + std::to_string(n));
+      if (s.step == kLoopRuns) {
+        pumpQt();
+      } else {
+        Screen->setCursor(s.step);
+      }
+      const QCursor* shown = QGuiApplication::overrideCursor();
+      EXPECT_EQ(shown ? shown->shape() : Qt::BitmapCursor, s.shownAfter);
+      EXPECT_EQ(backend->globalCursorChanges() - before, s.changesAfter);
+    }
+  }
 }
 
 TEST_F(MirrorTest, UserScrollingIsClampedAndReportedThroughOnScroll) {
