@@ -59,88 +59,185 @@ inline Cx Reciprocal(Cx b) {
   const long double m = 1.0L / (b.re * b.re + b.im * b.im);
   return {b.re * m, -b.im * m};
 }
-inline Cx operator/(Cx a, Cx b) { return a * Reciprocal(b); }
 
-struct StageAdmittances {
-  const complexl* y;
-  Cx operator[](int k) const { return y[k]; }
+// An admittance of a stage's slot as a factor: at s = j w a slot holding only a resistor is
+// real and one holding only a capacitor imaginary, and a product with either takes two
+// real products instead of four (the values of the full product: the terms left out are
+// zeros times finite values).
+struct Factor {
+  enum Kind { general, real, imaginary };
+  Cx z;
+  Kind kind;
+  Factor(const complexl& y)  // NOLINT: the values of the frame
+      : z(y), kind(y.im == 0.0L ? real : y.re == 0.0L ? imaginary : general) {}
+  operator Cx() const { return z; }  // NOLINT: the value in sums
 };
-
-template <class C>
-struct FoldedInputsOf;
-
-// The closed forms of the modelled two-integrator loops, in extended arithmetic.
-struct ExtendedOps {
-  using Flag = bool;
-  static bool Zero(const Cx& z) { return z.zero(); }
-  static bool NotFinite(const Cx& z) { return !z.finite(); }
-  static bool Or(bool a, bool b) { return a || b; }
-  static bool SolveFolded(const Cx (&m)[3][3], const StageAdmittances& Y, bool full, const Cx& one,
-                          FoldedInputsOf<Cx>& f, Cx& det);
-};
-#include "active/biquadloops.inc"
-
-// Both parts not zero: adding a zero of either sign leaves the value as it is.
-inline bool NoZeroPart(const Cx& z) { return z.re != 0.0L && z.im != 0.0L; }
-
-// The folded system of a stage driven through one of elements 1 to 3, the other two absent
-// (exactly zero): the inputs from the one row of the adjugate that source weighs, instead of
-// all nine cofactors and their products with the zero sources. A left-out term is a zero times
-// a finite value (det is finite where the values are used), a zero of some sign, which the
-// term kept absorbs unchanged when neither of its parts is zero; where one is (at w = 0 every
-// imaginary part is) the whole solve is taken, so the values are SolveFoldedInputsOf's to the
-// last bit, the signs of the zeros included.
-bool ExtendedOps::SolveFolded(const Cx (&m)[3][3], const StageAdmittances& Y, bool full, const Cx& one,
-                              FoldedInputsOf<Cx>& f, Cx& det) {
-  const Cx r1 = Y[1], r2 = Y[2], r3 = Y[3];
-  const int driven = (r1.zero() ? 0 : 1) + (r2.zero() ? 0 : 2) + (r3.zero() ? 0 : 4);
-  if (driven != 1 && driven != 2 && driven != 4) return SolveFoldedInputsOf<ExtendedOps>(m, Y, full, one, f, det);
-  const Cx k11 = m[1][1] * m[2][2] - m[1][2] * m[2][1], k12 = m[1][2] * m[2][0] - m[1][0] * m[2][2],
-           k13 = m[1][0] * m[2][1] - m[1][1] * m[2][0];
-  det = m[0][0] * k11 + m[0][1] * k12 + m[0][2] * k13;
-  bool bad = Zero(det) || NotFinite(det);
-  const Cx inverse = Reciprocal(det);
-  // the driving source's products with its row of the adjugate, as SolveFoldedInputsOf forms them
-  Cx t1, t2, t3;
-  if (driven == 1) {
-    t1 = r1 * k11;
-    t2 = r1 * k12;
-    t3 = r1 * k13;
-  } else if (driven == 2) {
-    t1 = r2 * (m[0][2] * m[2][1] - m[0][1] * m[2][2]);
-    t2 = r2 * (m[0][0] * m[2][2] - m[0][2] * m[2][0]);
-    t3 = r2 * (m[0][1] * m[2][0] - m[0][0] * m[2][1]);
-  } else {
-    t1 = r3 * (m[0][1] * m[1][2] - m[0][2] * m[1][1]);
-    t2 = r3 * (m[0][2] * m[1][0] - m[0][0] * m[1][2]);
-    t3 = r3 * (m[0][0] * m[1][1] - m[0][1] * m[1][0]);
-  }
-  if (!NoZeroPart(t1) || !NoZeroPart(t2) || !NoZeroPart(t3))
-    return SolveFoldedInputsOf<ExtendedOps>(m, Y, full, one, f, det);
-  f.a1 = t1 * inverse;
-  f.a2 = t2 * inverse;
-  f.a3 = t3 * inverse;
-  // (1 - a) y and y a of a zero y are zeros only while a is finite
-  if (!f.a1.finite() || !f.a2.finite() || !f.a3.finite()) return SolveFoldedInputsOf<ExtendedOps>(m, Y, full, one, f, det);
-  const Cx& a = driven == 1 ? f.a1 : driven == 2 ? f.a2 : f.a3;
-  const Cx& y = driven == 1 ? r1 : driven == 2 ? r2 : r3;
-  f.source = one;
-  if (full) {
-    const Cx drawnIn = y * a;
-    if (!NoZeroPart(drawnIn)) return SolveFoldedInputsOf<ExtendedOps>(m, Y, full, one, f, det);
-    const Cx rest = Y[1] + Y[2] + Y[3] + Y[22] + Y[23] - drawnIn;
-    bad = bad || Zero(rest);
-    f.source = Y[22] / rest;
-    f.drawn = (one - f.source) * Y[22];
-  } else {
-    const Cx drawnIn = (one - a) * y;
-    if (!NoZeroPart(drawnIn)) return SolveFoldedInputsOf<ExtendedOps>(m, Y, full, one, f, det);
-    f.drawn = drawnIn + Y[23];
-  }
-  return bad;
+inline Cx operator*(const Factor& a, Cx b) {
+  if (a.kind == Factor::real) return {a.z.re * b.re, a.z.re * b.im};
+  if (a.kind == Factor::imaginary) return {-(a.z.im * b.im), a.z.im * b.re};
+  return a.z * b;
 }
 
-// The modelled loop of a three-op-amp stage in closed form (ThomasLoopOf, or AkerbergLoopOf
+// The folded loop of a modelled three-op-amp stage: each op-amp's internal node
+// E = (G / P) v (v its input node) folded into its output node, each output written through
+// the input nodes (o = c v + d v'), leaving three equations in the input nodes, M v = r for a
+// unit source. `output` is the output as the weights of the three input-node voltages.
+struct FoldedLoop {
+  Cx m[3][3];
+  Cx output[3];
+  bool uses[3] = {true, true, true};  // the input nodes the output is written through
+};
+
+// The modelled Thomas loop: op-amps 1 to 3 each inverting, the output at op-amp 1 or 2.
+// T, the admittance sum of an output node, is divided out once per output.
+bool FoldThomas(const complexl* Y, const Cx& g, const Cx& load, bool outputAtOne, FoldedLoop& f) {
+  const Factor y4 = Y[4], y5 = Y[5], y6 = Y[6], y7 = Y[7], y8 = Y[8], y9 = Y[9];
+  const Factor y17 = Y[17], y19 = Y[19], y21 = Y[21];
+  const Cx T1 = outputAtOne ? y4 + y7 + y17 + load : y4 + y7 + y17;
+  const Cx T2 = outputAtOne ? y5 + y8 + y19 : y5 + y8 + y19 + load;
+  const Cx T3 = y6 + y9 + y21;
+  if (T1.zero() || T2.zero() || T3.zero()) return false;
+  // o1 = c1 a1 + d1 a2, o2 = c2 a2 + d2 a3, o3 = c3 a3 + d3 a1
+  const Cx i1 = Reciprocal(T1), i2 = Reciprocal(T2), i3 = Reciprocal(T3);
+  const Cx c1 = (y4 + y17 * g) * i1, d1 = y7 * i1;
+  const Cx c2 = (y5 + y19 * g) * i2, d2 = y8 * i2;
+  const Cx c3 = (y6 + y21 * g) * i3, d3 = y9 * i3;
+  f.m[0][0] = Cx(Y[1]) + y4 + y9 + Cx(Y[16]) - y4 * c1 - y9 * d3;
+  f.m[0][1] = -(y4 * d1);
+  f.m[0][2] = -(y9 * c3);
+  f.m[1][0] = -(y7 * c1);
+  f.m[1][1] = Cx(Y[2]) + y5 + y7 + Cx(Y[18]) - y7 * d1 - y5 * c2;
+  f.m[1][2] = -(y5 * d2);
+  f.m[2][0] = -(y6 * d3);
+  f.m[2][1] = -(y8 * c2);
+  f.m[2][2] = Cx(Y[3]) + y6 + y8 + Cx(Y[20]) - y8 * d2 - y6 * c3;
+  if (outputAtOne) {
+    f.output[0] = c1;
+    f.output[1] = d1;
+    f.uses[2] = false;
+  } else {
+    f.output[1] = c2;
+    f.output[2] = d2;
+    f.uses[0] = false;
+  }
+  return true;
+}
+
+// The modelled Akerberg-Mossberg loop: op-amp 2 non-inverting (E = -(G / P) p2, p2 its
+// input node), its output o2 feeding op-amp 1 through 9 and op-amp 3 through 8. Unknowns
+// a1, p2, a3; `outputFull` the output's node of the full network (4, 7 or 10: op-amp 1, 2, 3).
+bool FoldAkerberg(const complexl* Y, const Cx& g, const Cx& load, int outputFull, FoldedLoop& f) {
+  const Factor y4 = Y[4], y5 = Y[5], y6 = Y[6], y7 = Y[7], y8 = Y[8], y9 = Y[9];
+  const Factor y17 = Y[17], y19 = Y[19], y21 = Y[21];
+  const Cx T1 = outputFull == 4 ? y4 + y7 + y17 + load : y4 + y7 + y17;
+  const Cx T2 = outputFull == 7 ? y9 + y8 + y19 + load : y9 + y8 + y19;
+  const Cx T3 = outputFull == 10 ? y5 + y6 + y21 + load : y5 + y6 + y21;
+  if (T1.zero() || T2.zero() || T3.zero()) return false;
+  // o1 = c1 a1 + d1 p2, o2 = e2 a1 + f2 p2 + h2 a3, o3 = c3 a3 + d3 p2
+  const Cx i1 = Reciprocal(T1), i2 = Reciprocal(T2), i3 = Reciprocal(T3);
+  const Cx c1 = (y4 + y17 * g) * i1, d1 = y7 * i1;
+  const Cx e2 = y9 * i2, f2 = -(y19 * g) * i2, h2 = y8 * i2;
+  const Cx c3 = (y6 + y21 * g) * i3, d3 = y5 * i3;
+  f.m[0][0] = Cx(Y[1]) + y4 + y9 + Cx(Y[16]) - y4 * c1 - y9 * e2;
+  f.m[0][1] = -(y4 * d1) - y9 * f2;
+  f.m[0][2] = -(y9 * h2);
+  f.m[1][0] = -(y7 * c1);
+  f.m[1][1] = Cx(Y[2]) + y5 + y7 + Cx(Y[18]) - y7 * d1 - y5 * d3;
+  f.m[1][2] = -(y5 * c3);
+  f.m[2][0] = -(y8 * e2);
+  f.m[2][1] = -(y8 * f2) - y6 * d3;
+  f.m[2][2] = Cx(Y[3]) + y6 + y8 + Cx(Y[20]) - y8 * h2 - y6 * c3;
+  if (outputFull == 4) {
+    f.output[0] = c1;
+    f.output[1] = d1;
+    f.uses[2] = false;
+  } else if (outputFull == 7) {
+    f.output[0] = e2;
+    f.output[1] = f2;
+    f.output[2] = h2;
+  } else {
+    f.output[1] = d3;
+    f.output[2] = c3;
+    f.uses[0] = false;
+  }
+  return true;
+}
+
+// Behind element 22 the loop's input is the entry node, at Y22 / (Y22 + `across`) of the
+// source, `across` the admittance the loop and element 23 present to it; the loop's output
+// for a unit entry voltage is o / det (`inverse` 1 / det).
+bool EntryNode(const Cx& inverse, const Cx& across, const Cx& o, const complexl& y22, Cx& out, Cx& drawn) {
+  const Cx y(y22);
+  const Cx sum = y + across;
+  if (sum.zero()) return false;
+  const Cx entry = y * Reciprocal(sum);
+  out = entry * (o * inverse);
+  drawn = (Cx(1.0L, 0.0L) - entry) * y;
+  return true;
+}
+
+// The folded loop solved by Cramer's rule for the sources r = (Y1, Y2, Y3) that are not
+// zero (most stages are driven through one element: one column of the adjugate, and the
+// output's weights taken over the cofactors before the source's admittance). With
+// w = adj(M) r the input nodes are at a = w / det for a unit source at the loop, which draws
+// the sum of r (1 - a) and Y23; behind element 22 (`full`) EntryNode scales both. False
+// where a divisor is zero or not finite.
+bool SolveFoldedLoop(const FoldedLoop& f, const complexl* Yp, bool full, Cx& out, Cx& drawn) {
+  const Cx(&m)[3][3] = f.m;
+  const Cx k00 = m[1][1] * m[2][2] - m[1][2] * m[2][1], k10 = m[1][2] * m[2][0] - m[1][0] * m[2][2],
+           k20 = m[1][0] * m[2][1] - m[1][1] * m[2][0];
+  const Cx det = m[0][0] * k00 + m[0][1] * k10 + m[0][2] * k20;
+  if (det.zero() || !det.finite()) return false;
+  const Cx inverse = Reciprocal(det);
+  const Factor r1 = Yp[1], r2 = Yp[2], r3 = Yp[3];
+  const auto weighed = [&f](const Cx& v0, const Cx& v1, const Cx& v2) {
+    Cx o;
+    if (f.uses[0]) o = f.output[0] * v0;
+    if (f.uses[1]) o = o + f.output[1] * v1;
+    if (f.uses[2]) o = o + f.output[2] * v2;
+    return o;
+  };
+  const Cx y23 = Yp[23];
+  if (r2.z.zero() && r3.z.zero()) {
+    // through element 1 alone: w = r1 (k00, k10, k20)
+    const Cx o = r1 * weighed(k00, k10, k20), a1 = r1 * k00 * inverse;
+    if (!full) {
+      out = o * inverse;
+      drawn = r1 * (Cx(1.0L, 0.0L) - a1) + y23;
+      return true;
+    }
+    return EntryNode(inverse, r1.z + y23 - r1 * a1, o, Yp[22], out, drawn);
+  }
+  Cx w0, w1, w2;
+  if (!r1.z.zero()) {
+    w0 = r1 * k00;
+    w1 = r1 * k10;
+    w2 = r1 * k20;
+  }
+  if (!r2.z.zero()) {
+    w0 = w0 + r2 * (m[0][2] * m[2][1] - m[0][1] * m[2][2]);
+    w1 = w1 + r2 * (m[0][0] * m[2][2] - m[0][2] * m[2][0]);
+    w2 = w2 + r2 * (m[0][1] * m[2][0] - m[0][0] * m[2][1]);
+  }
+  if (!r3.z.zero()) {
+    w0 = w0 + r3 * (m[0][1] * m[1][2] - m[0][2] * m[1][1]);
+    w1 = w1 + r3 * (m[0][2] * m[1][0] - m[0][0] * m[1][2]);
+    w2 = w2 + r3 * (m[0][0] * m[1][1] - m[0][1] * m[1][0]);
+  }
+  const Cx o = weighed(w0, w1, w2);
+  if (!full) {
+    out = o * inverse;
+    const Cx one(1.0L, 0.0L);
+    drawn = y23;
+    if (!r1.z.zero()) drawn = drawn + r1 * (one - w0 * inverse);
+    if (!r2.z.zero()) drawn = drawn + r2 * (one - w1 * inverse);
+    if (!r3.z.zero()) drawn = drawn + r3 * (one - w2 * inverse);
+    return true;
+  }
+  return EntryNode(inverse, r1.z + r2.z + r3.z + y23 - (r1 * w0 + r2 * w1 + r3 * w2) * inverse, o, Yp[22], out, drawn);
+}
+
+// The modelled loop of a three-op-amp stage in closed form (FoldThomas, or FoldAkerberg
 // where `akerberg`): the same equations as the nodal solve of the stage's network
 // (SolveThreeAmpModelled), in some forty complex operations instead of a 10 x 10
 // elimination. `output` says where the output is: a Thomas stage's output at op-amp 1 (1) or
@@ -149,14 +246,16 @@ bool ExtendedOps::SolveFolded(const Cx (&m)[3][3], const StageAdmittances& Y, bo
 bool LoopModelled(const Evaluation& e, bool akerberg, int output, complexl& out, complexl& drawn) {
   const Cx P = e.P;
   if (P.zero()) return false;
-  const Cx g = Cx(e.G, 0.0L) / P;
+  // G / P with one division
+  const long double scale = e.G / (P.re * P.re + P.im * P.im);
+  const Cx g(P.re * scale, -P.im * scale);
+  if (!g.finite()) return false;
   const Cx load = Loaded(e) ? Cx(e.L) : Cx();
-  const StageAdmittances Y{e.Y};
-  Cx o, d, det;
-  const bool failed =
-      akerberg ? AkerbergLoopOf<ExtendedOps>(Y, g, load, e.present(22), output, Cx(), Cx(1.0L, 0.0L), o, d, det)
-               : ThomasLoopOf<ExtendedOps>(Y, g, load, e.present(22), output != 0, Cx(), Cx(1.0L, 0.0L), o, d, det);
-  if (failed) return false;
+  FoldedLoop f;
+  const bool folded =
+      akerberg ? FoldAkerberg(e.Y, g, load, output, f) : FoldThomas(e.Y, g, load, output != 0, f);
+  Cx o, d;
+  if (!folded || !SolveFoldedLoop(f, e.Y, e.present(22), o, d)) return false;
   out = o.value();
   drawn = d.value();
   return true;

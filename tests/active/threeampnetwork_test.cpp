@@ -175,4 +175,74 @@ TEST_F(ThreeAmpNetworkTest, ClosedFormsMeetTheTableSolves) {
               worstImpedance);
 }
 
+// A modelled cascade and its values at w from a 40-digit solve of its networks
+// (threeamp_modelled.py): the response for a unit input, every stage loaded by the next,
+// and the input impedance.
+struct ReferencePart {
+  int slot;
+  char kind;
+  long double value;
+};
+struct ReferenceStage {
+  int type, polarity, lowpassT2;
+  std::vector<ReferencePart> parts;
+};
+struct ReferenceCase {
+  const char* name;
+  std::vector<ReferenceStage> stages;
+  long double rcon, cin, w;
+  complexl response, impedance;
+};
+
+const std::vector<ReferenceCase>& ReferenceCases() {
+  static const std::vector<ReferenceCase> cases = {
+#include "tests/active/data/threeamp_modelled.inc"
+  };
+  return cases;
+}
+
+std::unique_ptr<Actcir> ReferenceCircuit(const ReferenceCase& rc) {
+  auto c = std::make_unique<Actcir>();
+  c->count = c->outputStage = static_cast<int>(rc.stages.size());
+  c->topology = static_cast<int>(ImplementationCode::Thomas1);
+  c->realOpAmps = true;
+  for (int k = 1; k <= c->count; ++k) {
+    const ReferenceStage& from = rc.stages[k - 1];
+    actstage& st = c->stage[k];
+    st.type = from.type;
+    st.polarity = from.polarity;
+    st.lowpassT2 = from.lowpassT2;
+    st.rcon = rc.rcon;
+    ModelOpAmp(st);
+    st.cin = rc.cin;
+    st.cinSet = rc.cin != 0.0L;
+    for (const ReferencePart& p : from.parts) {
+      (p.kind == 'R' ? st.hasR : st.hasC)[p.slot] = true;
+      (p.kind == 'R' ? st.R : st.C)[p.slot] = p.value;
+    }
+  }
+  return c;
+}
+
+// Every output and input form of the three stages, alone and loaded by a second stage,
+// and the benchmark's order-20 cascades through their resonances: the extended analysis
+// point by point within 1e-17 of the 40-digit values for the response (the worst seen
+// 2.5e-18, in the products of the order-20 cascades' ten stages) and within 1e-18 for the
+// input impedance (2.1e-19, two units of the last place); a stage solved without the load
+// of the next, or with an op-amp's input admittance left out, is out by 1e-3 or more.
+TEST(ThreeAmpReference, ModelledCascadesMeetTheirFortyDigitSolves) {
+  ASSERT_GT(ReferenceCases().size(), 800u);
+  long double worstResponse = 0.0L, worstImpedance = 0.0L;
+  for (const ReferenceCase& rc : ReferenceCases()) {
+    const std::unique_ptr<Actcir> c = ReferenceCircuit(rc);
+    const long double response = Off(ActiveResponseAt(*c, rc.w, false), rc.response, 0.0L);
+    const long double impedance = Off(ActiveResponseAt(*c, rc.w, true), rc.impedance, 0.0L);
+    worstResponse = std::max(worstResponse, response);
+    worstImpedance = std::max(worstImpedance, impedance);
+    EXPECT_LE(response, 1e-17L) << rc.name << " at w = " << static_cast<double>(rc.w);
+    EXPECT_LE(impedance, 1e-18L) << rc.name << " (Z in) at w = " << static_cast<double>(rc.w);
+  }
+  std::printf("worst %.4Lg response, %.4Lg Z in\n", worstResponse, worstImpedance);
+}
+
 }  // namespace
