@@ -16,11 +16,12 @@ namespace {
 bool Present(const actstage& st, int k) { return st.hasR[k] || st.hasC[k]; }
 bool Effective(const actstage& st, int k) { return (st.hasR[k] && st.R[k] != 0.0L) || st.hasC[k]; }
 
-// Builds a table from named nodes; a node gets its number when first used, so that the
-// network holds no node without an element.
+// Builds a table from named nodes (capital letters); a node gets its number when first
+// used, so that the network holds no node without an element. It writes into the caller's
+// network, which the point-by-point analysis has built for every stage and frequency.
 class Builder {
  public:
-  explicit Builder(const actstage& st) : st_(st) {}
+  Builder(const actstage& st, StageNetwork& net) : st_(st), net_(net) {}
 
   // Element `slot` between two named nodes ('i' the input, 'g' ground), when present.
   void add(int slot, char a, char b) {
@@ -32,25 +33,26 @@ class Builder {
     net_.minus = node(minus);
     net_.output = node(output);
   }
-  StageNetwork done() const { return net_; }
   // The name of node k (from 1).
   char name(int node) const { return names_[node - 1]; }
 
  private:
   int node(char name) {
     if (name == 'i') return StageNetwork::input;
-    if (name == 'g') return StageNetwork::ground;
-    for (int k = 0; k < count_; ++k)
-      if (names_[k] == name) return k + 1;
+    if (name == 'g' || name < 'A' || name > 'Z') return StageNetwork::ground;
+    signed char& number = numbers_[name - 'A'];
+    if (number > 0) return number;
     if (count_ >= StageNetwork::maxNodes) return StageNetwork::ground;
     names_[count_++] = name;
     net_.nodes = count_;
+    number = static_cast<signed char>(count_);
     return count_;
   }
 
   const actstage& st_;
-  StageNetwork net_;
+  StageNetwork& net_;
   char names_[StageNetwork::maxNodes] = {};
+  signed char numbers_[26] = {};  // by name, 0 while unused
   int count_ = 0;
 };
 
@@ -471,18 +473,19 @@ bool ToSection(const WidePoly& p, long double scale, polysl& out) {
 }  // namespace
 
 StageNetwork SingleAmplifierNetwork(const actstage& st) {
-  Builder b(st);
+  StageNetwork net;
+  Builder b(st, net);
   if (st.type == stageType(ActiveStageType::PositiveSab)) PositiveSab(st, b);
   else if (st.type == stageType(ActiveStageType::NegativeSab)) NegativeSab(st, b);
-  return b.done();
+  return net;
 }
 
 StageNetwork SingleAmplifierDeckNetwork(const actstage& st) {
-  Builder b(st);
+  StageNetwork net;
+  Builder b(st, net);
   const bool positive = st.type == stageType(ActiveStageType::PositiveSab);
   if (positive) PositiveSab(st, b);
   else if (st.type == stageType(ActiveStageType::NegativeSab)) NegativeSab(st, b);
-  const StageNetwork net = b.done();
   // The deck's order of nodes and lines (by name and by slot), the one its hand-written
   // decks had.
   const char* const nodeOrder = positive ? "WXPQABMO" : "FEJNOP";
