@@ -237,7 +237,7 @@ struct SmallSystem {
   // band pass 1.5e-8 off an exact solve of its deck, now 1.5e-13).
   //
   // The point-by-point analysis solves one of these a stage and frequency, and the rows are
-  // sparse (a band pass's positive SAB: 18 entries of its 5 x 6). So the solve works on the
+  // sparse (a band pass's positive SAB: 19 entries of its 5 x 6). So the solve works on the
   // parts in plain real arithmetic, which for finite values is what complexl's operators
   // give without their special-case tests; it keeps a mask of each row's columns that may
   // be non-zero (those the stamps wrote, then the fill-in), so that no other is read; it
