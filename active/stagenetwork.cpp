@@ -8,7 +8,6 @@
 #include <new>
 #include <vector>
 
-#include "active/eliminationproduct.h"
 #include "numeric/capacity.h"
 #include "numeric/mathl.h"
 
@@ -17,11 +16,12 @@ namespace {
 bool Present(const actstage& st, int k) { return st.hasR[k] || st.hasC[k]; }
 bool Effective(const actstage& st, int k) { return (st.hasR[k] && st.R[k] != 0.0L) || st.hasC[k]; }
 
-// Builds a table from named nodes; a node gets its number when first used, so that the
-// network holds no node without an element.
+// Builds a table from named nodes (capital letters); a node gets its number when first
+// used, so that the network holds no node without an element. It writes into the caller's
+// network, which the point-by-point analysis has built for every stage and frequency.
 class Builder {
  public:
-  explicit Builder(const actstage& st) : st_(st) {}
+  Builder(const actstage& st, StageNetwork& net) : st_(st), net_(net) {}
 
   // Element `slot` between two named nodes ('i' the input, 'g' ground), when present.
   void add(int slot, char a, char b) {
@@ -33,25 +33,26 @@ class Builder {
     net_.minus = node(minus);
     net_.output = node(output);
   }
-  StageNetwork done() const { return net_; }
   // The name of node k (from 1).
   char name(int node) const { return names_[node - 1]; }
 
  private:
   int node(char name) {
     if (name == 'i') return StageNetwork::input;
-    if (name == 'g') return StageNetwork::ground;
-    for (int k = 0; k < count_; ++k)
-      if (names_[k] == name) return k + 1;
+    if (name == 'g' || name < 'A' || name > 'Z') return StageNetwork::ground;
+    signed char& number = numbers_[name - 'A'];
+    if (number > 0) return number;
     if (count_ >= StageNetwork::maxNodes) return StageNetwork::ground;
     names_[count_++] = name;
     net_.nodes = count_;
+    number = static_cast<signed char>(count_);
     return count_;
   }
 
   const actstage& st_;
-  StageNetwork net_;
+  StageNetwork& net_;
   char names_[StageNetwork::maxNodes] = {};
+  signed char numbers_[26] = {};  // by name, 0 while unused
   int count_ = 0;
 };
 
@@ -202,89 +203,144 @@ struct SmallSystem {
     complexl a[maxUnknowns][maxUnknowns + 1];
   };
 
+  // by row, the columns written (bit n the right-hand side): the solve passes over the others
+  unsigned written[maxUnknowns];
+
   explicit SmallSystem(int unknowns) : n(unknowns > maxUnknowns ? 0 : unknowns), overflow(unknowns > maxUnknowns) {
     if (overflow) morvane::capacityOverflow("stage network unknowns", unknowns, maxUnknowns);
-    for (int r = 0; r < n; ++r)
+    for (int r = 0; r < n; ++r) {
+      written[r] = 0;
       for (int k = 0; k <= n; ++k) new (&a[r][k]) complexl();
+    }
   }
 
+  // Every entry is written through these two (row and column from 0).
+  void add(int r, int k, const complexl& y) {
+    a[r][k] += y;
+    written[r] |= 1u << k;
+  }
+  void subtract(int r, int k, const complexl& y) {
+    a[r][k] -= y;
+    written[r] |= 1u << k;
+  }
   void stamp(int p, int q, const complexl& y) {  // an admittance between two unknowns
-    if (p > 0) a[p - 1][p - 1] += y;
-    if (q > 0) a[q - 1][q - 1] += y;
+    if (p > 0) add(p - 1, p - 1, y);
+    if (q > 0) add(q - 1, q - 1, y);
     if (p > 0 && q > 0) {
-      a[p - 1][q - 1] -= y;
-      a[q - 1][p - 1] -= y;
+      subtract(p - 1, q - 1, y);
+      subtract(q - 1, p - 1, y);
     }
   }
   // Each pivot is weighed against its row's largest entry: the output conductance of 1e10 /
   // Rc that stands for an op-amp with no R Out (1e6 S beside 1e-3 S) otherwise wins every
   // pivot of its rows, and the solve kept only about 11 of its 19 digits (a positive SAB
   // band pass 1.5e-8 off an exact solve of its deck, now 1.5e-13).
-  // The point-by-point analysis solves one of these a stage and frequency: the zeros of the
-  // stage's sparse rows are passed over where they could change nothing, and each row's
-  // scale takes one square root instead of one an entry.
+  //
+  // The point-by-point analysis solves one of these a stage and frequency, and the rows are
+  // sparse (a band pass's positive SAB: 19 entries of its 5 x 6). So the solve works on the
+  // parts in plain real arithmetic, which for finite values is what complexl's operators
+  // give without their special-case tests; it keeps a mask of each row's columns that may
+  // be non-zero (those the stamps wrote, then the fill-in), so that no other is read; it
+  // weighs a pivot by its squared modulus over its row's largest, which orders them as the
+  // moduli do with no root taken, each row's scale one reciprocal; and each pivot's
+  // reciprocal serves its whole column of the elimination.
   bool solve(complexl* x) {
-    long double rowScale[maxUnknowns];
-    for (int r = 0; r < n; ++r) {
-      const long double largest = LargestMagnitude(a[r]);
-      rowScale[r] = largest > 0.0L && std::isfinite(largest) ? largest : 1.0L;
+    const int rhs = n;
+    unsigned rowMask[maxUnknowns];
+    long double inverseScale[maxUnknowns];
+    // Where a row's largest square is not a normal number (an entry past the root of the
+    // range, either way) the squares cannot weigh it: every size is then |re| + |im|, within
+    // a factor of the root of 2 of the modulus.
+    bool squares = true;
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int r = 0; r < n; ++r) {
+        rowMask[r] = written[r];
+        long double largest = 0.0L;
+        for (unsigned m = written[r] & ~(1u << rhs); m; m &= m - 1)
+          largest = std::max(largest, Size(a[r][__builtin_ctz(m)], squares));
+        if (squares && largest != 0.0L && !std::isnormal(largest)) squares = false;
+        inverseScale[r] = largest > 0.0L && std::isfinite(largest) ? 1.0L / largest : 1.0L;
+      }
+      if (squares) break;
     }
-    // the pivot row's non-zero entries right of the pivot, the right-hand side included
-    int nonZero[maxUnknowns + 1];
     for (int col = 0; col < n; ++col) {
+      const unsigned bit = 1u << col;
       int pivot = col;
-      long double best = Abs(a[col][col]) / rowScale[col];
+      long double best = (rowMask[col] & bit) ? Size(a[col][col], squares) * inverseScale[col] : 0.0L;
       for (int r = col + 1; r < n; ++r) {
-        if (IsZero(a[r][col])) continue;  // a quotient of 0 never passes best
-        const long double m = Abs(a[r][col]) / rowScale[r];
-        if (m > best) {
-          best = m;
+        if (!(rowMask[r] & bit)) continue;  // a zero is never a better pivot
+        const long double size = Size(a[r][col], squares) * inverseScale[r];
+        if (size > best) {
+          best = size;
           pivot = r;
         }
       }
       if (best == 0.0L || !std::isfinite(best)) return false;
-      std::swap(rowScale[col], rowScale[pivot]);
-      if (pivot != col)
-        for (int k = col; k <= n; ++k) std::swap(a[col][k], a[pivot][k]);
-      int count = 0;
-      for (int k = col + 1; k <= n; ++k)
-        if (!IsZero(a[col][k])) nonZero[count++] = k;
-      const complexl inv = activeresponse::EliminationReciprocal(a[col][col]);
+      if (pivot != col) {
+        std::swap(inverseScale[col], inverseScale[pivot]);
+        std::swap(rowMask[col], rowMask[pivot]);
+        for (int k = col; k <= rhs; ++k) std::swap(a[col][k], a[pivot][k]);
+      }
+      const long double pr = a[col][col].re, pi = a[col][col].im;
+      // the reciprocal as the division operator forms it: a real or imaginary pivot's by one
+      // division, another's by the squared modulus
+      long double ir = 0.0L, ii = 0.0L;
+      if (pi == 0.0L) {
+        ir = 1.0L / pr;
+      } else if (pr == 0.0L) {
+        ii = -1.0L / pi;
+      } else {
+        const long double den = pr * pr + pi * pi;
+        ir = pr / den;
+        ii = -pi / den;
+      }
+      const unsigned right = rowMask[col] & ~((bit << 1) - 1);  // the pivot row's entries past the pivot
       for (int r = col + 1; r < n; ++r) {
-        if (IsZero(a[r][col])) continue;
-        const complexl f = Product(a[r][col], inv);
-        // f times a zero entry is an exact zero, and taking it away leaves the entry as it is
-        for (int i = 0; i < count; ++i) a[r][nonZero[i]] -= Product(f, a[col][nonZero[i]]);
+        if (!(rowMask[r] & bit)) continue;
+        const long double er = a[r][col].re, ei = a[r][col].im;
+        // a zero takes nothing away, nor a NaN from a non-finite entry of the pivot row
+        if (er == 0.0L && ei == 0.0L) continue;
+        const long double fr = er * ir - ei * ii, fi = er * ii + ei * ir;
+        for (unsigned m = right; m; m &= m - 1) {
+          const int k = __builtin_ctz(m);
+          const long double ur = a[col][k].re, ui = a[col][k].im;
+          a[r][k].re -= fr * ur - fi * ui;
+          a[r][k].im -= fr * ui + fi * ur;
+        }
+        rowMask[r] = (rowMask[r] | right) & ~bit;
       }
     }
     for (int r = n - 1; r >= 0; --r) {
-      complexl v = a[r][n];
-      for (int k = r + 1; k < n; ++k) v -= Product(a[r][k], x[k]);
-      x[r] = activeresponse::EliminationQuotient(v, a[r][r]);
+      long double vr = 0.0L, vi = 0.0L;
+      if (rowMask[r] & (1u << rhs)) {
+        vr = a[r][rhs].re;
+        vi = a[r][rhs].im;
+      }
+      for (unsigned m = rowMask[r] & ~((2u << r) - 1) & ~(1u << rhs); m; m &= m - 1) {
+        const int k = __builtin_ctz(m);
+        const long double ur = a[r][k].re, ui = a[r][k].im;
+        vr -= ur * x[k].re - ui * x[k].im;
+        vi -= ur * x[k].im + ui * x[k].re;
+      }
+      // the quotient by the pivot as the division operator forms it (its real, imaginary and
+      // general branches), which keeps more of the last digit than the product with the
+      // reciprocal
+      const long double pr = a[r][r].re, pi = a[r][r].im;
+      if (pi == 0.0L) {
+        x[r] = complexl(vr / pr, vi / pr);
+      } else if (pr == 0.0L) {
+        x[r] = complexl(vi / pi, -vr / pi);
+      } else {
+        const long double den = pr * pr + pi * pi;
+        x[r] = complexl((vr * pr + vi * pi) / den, (vi * pr - vr * pi) / den);
+      }
     }
     return true;
   }
 
  private:
-  static bool IsZero(const complexl& z) { return z.re == 0.0L && z.im == 0.0L; }
-
-  // z w as z * w forms it, its common kinds in a few tests (active/eliminationproduct.h)
-  static complexl Product(const complexl& z, const complexl& w) { return activeresponse::EliminationProduct(z, w); }
-
-  // The largest Abs of the row's n entries. The square root is monotone, so that is the
-  // root of the largest re^2 + im^2, Abs's own sum (a real or imaginary entry's |part| is
-  // the root of its square while the square is a normal number); where the largest square
-  // is not normal (under- or overflowed, or none), each entry's Abs as before.
-  long double LargestMagnitude(const complexl* row) const {
-    long double largestSquare = 0.0L;
-    for (int k = 0; k < n; ++k) {
-      if (IsZero(row[k])) continue;
-      largestSquare = std::max(largestSquare, row[k].re * row[k].re + row[k].im * row[k].im);
-    }
-    if (std::isnormal(largestSquare)) return sqrtl(largestSquare);
-    long double largest = 0.0L;
-    for (int k = 0; k < n; ++k) largest = std::max(largest, Abs(row[k]));
-    return largest;
+  static long double Size(const complexl& z, bool squared) {
+    return squared ? z.re * z.re + z.im * z.im : std::fabs(z.re) + std::fabs(z.im);
   }
 };
 
@@ -297,8 +353,8 @@ void StampElements(const StageNetwork& net, const complexl* Y, SmallSystem& m) {
     const complexl& y = Y[el.slot];
     const int p = el.a > 0 ? el.a : 0, q = el.b > 0 ? el.b : 0;
     m.stamp(p, q, y);
-    if (el.a == StageNetwork::input && q > 0) m.a[q - 1][m.n] += y;
-    if (el.b == StageNetwork::input && p > 0) m.a[p - 1][m.n] += y;
+    if (el.a == StageNetwork::input && q > 0) m.add(q - 1, m.n, y);
+    if (el.b == StageNetwork::input && p > 0) m.add(p - 1, m.n, y);
   }
 }
 
@@ -308,13 +364,18 @@ StageSolution Finish(const StageNetwork& net, const complexl* Y, SmallSystem& m)
   auto voltage = [&](int node) {
     return node == StageNetwork::input ? complexOne : node == StageNetwork::ground ? complexZero : x[node - 1];
   };
-  complexl drawn = complexZero;
+  // the current each element at the input draws, (1 - V) Y, in plain arithmetic as the solve
+  long double drawnRe = 0.0L, drawnIm = 0.0L;
   for (int k = 0; k < net.elements; ++k) {
     const StageNetwork::Element& el = net.element[k];
-    if (el.a == StageNetwork::input) drawn += (complexOne - voltage(el.b)) * Y[el.slot];
-    if (el.b == StageNetwork::input) drawn += (complexOne - voltage(el.a)) * Y[el.slot];
+    const int other = el.a == StageNetwork::input ? el.b : el.b == StageNetwork::input ? el.a : StageNetwork::input;
+    if (other == StageNetwork::input) continue;  // not at the input, or both ends there
+    const complexl v = voltage(other), y = Y[el.slot];
+    const long double dr = 1.0L - v.re, di = -v.im;
+    drawnRe += dr * y.re - di * y.im;
+    drawnIm += dr * y.im + di * y.re;
   }
-  return {voltage(net.output), drawn};
+  return {voltage(net.output), complexl(drawnRe, drawnIm)};
 }
 
 }  // namespace
@@ -412,18 +473,19 @@ bool ToSection(const WidePoly& p, long double scale, polysl& out) {
 }  // namespace
 
 StageNetwork SingleAmplifierNetwork(const actstage& st) {
-  Builder b(st);
+  StageNetwork net;
+  Builder b(st, net);
   if (st.type == stageType(ActiveStageType::PositiveSab)) PositiveSab(st, b);
   else if (st.type == stageType(ActiveStageType::NegativeSab)) NegativeSab(st, b);
-  return b.done();
+  return net;
 }
 
 StageNetwork SingleAmplifierDeckNetwork(const actstage& st) {
-  Builder b(st);
+  StageNetwork net;
+  Builder b(st, net);
   const bool positive = st.type == stageType(ActiveStageType::PositiveSab);
   if (positive) PositiveSab(st, b);
   else if (st.type == stageType(ActiveStageType::NegativeSab)) NegativeSab(st, b);
-  const StageNetwork net = b.done();
   // The deck's order of nodes and lines (by name and by slot), the one its hand-written
   // decks had.
   const char* const nodeOrder = positive ? "WXPQABMO" : "FEJNOP";
@@ -595,9 +657,9 @@ StageSolution SolveStageIdeal(const StageNetwork& net, const complexl* Y) {
   StampElements(net, Y, m);
   if (!net.amplified || m.overflow) return Finish(net, Y, m);
   auto source = [&](const StageNetwork::Amplifier& a, int current) {  // current: its index
-    if (a.output > 0) m.a[a.output - 1][current] -= complexOne;
-    if (a.plus > 0) m.a[current][a.plus - 1] += complexOne;
-    if (a.minus > 0) m.a[current][a.minus - 1] -= complexOne;
+    if (a.output > 0) m.subtract(a.output - 1, current, complexOne);
+    if (a.plus > 0) m.add(current, a.plus - 1, complexOne);
+    if (a.minus > 0) m.subtract(current, a.minus - 1, complexOne);
   };
   source({net.plus, net.minus, net.output}, net.nodes);
   if (two) source(net.second, net.nodes + 1);
@@ -628,13 +690,13 @@ StageSolution SolveStageModelled(const StageNetwork& net, const complexl* Y, lon
     m.stamp(a.plus > 0 ? a.plus : 0, a.minus > 0 ? a.minus : 0, Y[11 + 2 * j]);
     if (a.output > 0) {
       const complexl& y = Y[12 + 2 * j];  // E's share of the output's node row
-      m.a[a.output - 1][a.output - 1] += y;
-      m.a[a.output - 1][e - 1] -= y;
+      m.add(a.output - 1, a.output - 1, y);
+      m.subtract(a.output - 1, e - 1, y);
       if (a.output == net.output) m.stamp(a.output, 0, load);
     }
-    if (a.plus > 0) m.a[e - 1][a.plus - 1] += G;
-    if (a.minus > 0) m.a[e - 1][a.minus - 1] -= G;
-    m.a[e - 1][e - 1] += pole;
+    if (a.plus > 0) m.add(e - 1, a.plus - 1, G);
+    if (a.minus > 0) m.subtract(e - 1, a.minus - 1, G);
+    m.add(e - 1, e - 1, pole);
   };
   amplifier({net.plus, net.minus, net.output}, 0);
   if (two) amplifier(net.second, 1);
