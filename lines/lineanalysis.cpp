@@ -521,15 +521,17 @@ struct WalkFactor {
 
 // The response from the input impedance z a walk reached: the source's divider (a current
 // source's parallel over the load), then the factors stacked, the last one first.
-complexl ResponseFromInput(const transline& t, complexl z, const complexl& zl, const complexl& zs,
-                           const WalkFactor* factors, int count) {
-  complexl h = complexOne;
+[[gnu::always_inline]] inline complexl SourceDivider(const transline& t, complexl z, const complexl& zl,
+                                                     const complexl& zs) {
   if (t.sourceKind == 'I') {
     if (!IsZero(zs)) z = z.parallel(zs);
-    h = Ratio(z, zl);
-  } else if (!IsZero(zs)) {
-    h = Ratio(z, z + zs);
+    return Ratio(z, zl);
   }
+  return IsZero(zs) ? complexOne : Ratio(z, z + zs);
+}
+complexl ResponseFromInput(const transline& t, complexl z, const complexl& zl, const complexl& zs,
+                           const WalkFactor* factors, int count) {
+  complexl h = SourceDivider(t, z, zl, zs);
   while (count > 0) {
     const WalkFactor& x = factors[--count];
     h = Mul(h, complexl(x.re, x.im));
@@ -638,6 +640,7 @@ struct StubSweep {
   // the distinct lengths and velocities c / n of the stubs (equal bits, equal tangents)
   long double tangentLength[transline::slotCount], tangentSpeed[transline::slotCount];
   int tangentCount = 0;
+  bool everyStubGeneral = true;  // every stub of some length and of a usable z0
 };
 
 bool StubSweepOf(const transline& t, StubSweep& sweep) {
@@ -655,6 +658,7 @@ bool StubSweepOf(const transline& t, StubSweep& sweep) {
     s.open = !s1.shorted;
     s.series = s1.position == 1;
     s.z0Usable = s.open ? !IsZeroBits(s.z0) : s.z0 > 0.0L && s.z0 <= LDBL_MAX && s.z0 != 1.0L;
+    sweep.everyStubGeneral = sweep.everyStubGeneral && s.z0Usable && !IsZeroBits(s1.length);
     if (IsZeroBits(s1.length)) continue;
     const long double speed = speedOfLight / s1.velocityRatio;
     int k = 0;
@@ -687,6 +691,21 @@ complexl SweepStubImpedance(const SweepStub& s, long double w, long double t) {
   return LosslessQuotient(s.z0, complexZero, s.open, t);
 }
 
+// One stub of the walk at a point of frequency w: z taken past it, a series stub's ratio
+// stacked.
+[[gnu::always_inline]] inline void StubStep(const SweepStub& s, long double w, const long double* tangents,
+                                            complexl& z, WalkFactor* ratios, int& series) {
+  const complexl p = SweepStubImpedance(s, w, s.tangent < 0 ? 0.0L : tangents[s.tangent]);
+  if (s.series) {
+    const complexl without = z;
+    z += p;
+    const complexl r = Ratio(without, z);
+    ratios[series++] = {r.re, r.im};
+  } else {
+    z = Par(z, p);
+  }
+}
+
 // The response at one point of frequency w.
 complexl StubSweepPoint(const transline& t, const StubSweep& sweep, long double w) {
   long double tangents[transline::slotCount];
@@ -695,19 +714,100 @@ complexl StubSweepPoint(const transline& t, const StubSweep& sweep, long double 
   complexl z = zl;
   WalkFactor ratios[transline::slotCount];  // left unset beyond what the walk stores
   int series = 0;
-  for (int i = 0; i < sweep.stubCount; ++i) {
+  for (int i = 0; i < sweep.stubCount; ++i) StubStep(sweep.stubs[i], w, tangents, z, ratios, series);
+  return ResponseFromInput(t, z, zl, SourceOf(t, w), ratios, series);
+}
+
+// A value neither zero nor infinite (nor NaN).
+bool FiniteNonZero(long double x) { return x != 0.0L && fabsl(x) <= LDBL_MAX; }
+
+// StubSweepPoint where every test its operations make takes the general case, which is
+// where a point spends its time: the same formulas in the same order, so the same bits,
+// with the tests' values multiplied together in place of a compare and branch each. A
+// product of values is zero or NaN wherever one of them is zero (the test that value makes
+// would leave the general case), so a finite non-zero product vouches for every test;
+// otherwise (or where it overflows or underflows) false, and the caller takes the point by
+// StubSweepPoint. The tests the products stand for: the tangents finite and non-zero (with
+// w not zero, a stub's impedance is then (0, q)); a shorted stub's z0 t not +-1 and
+// (z0 t) z0 not zero; the walk's impedance (a, b) with neither part zero, and past each
+// stub a + 0 = a and s = b + q, s not zero; a shunt stub's numerator (-b q, a q) with
+// neither part zero; each quotient's |divisor|^2 finite and non-zero, which also makes the
+// quotient's formula give (1, 0) for equal operands as the operator's own case does; a
+// series ratio and every product but the last with neither part zero, and the source's
+// divider too where a product follows. Until the walk's impedance is general (a real load)
+// the stubs take StubStep, their ratios tested as the products take them.
+bool StubSweepPointGeneral(const transline& t, const StubSweep& sweep, long double w, complexl& h) {
+  if (w == 0.0L) return false;
+  long double tangents[transline::slotCount];
+  long double tangentTests = 1.0L;
+  for (int k = 0; k < sweep.tangentCount; ++k) {
+    tangents[k] = Tan(w * sweep.tangentLength[k] / sweep.tangentSpeed[k]);
+    tangentTests *= tangents[k];
+  }
+  const complexl zl = LoadOf(t, w);
+  complexl z = zl;
+  WalkFactor ratios[transline::slotCount];  // left unset beyond what the walk stores
+  // Each stub's tests as products, multiplied together after the walk: a product carried
+  // through the walk would go through memory (the x87's eight registers are taken) and wait
+  // a stub on its own store. They are kept in double (an extended store costs several
+  // times a double's): a rounding to double leaves a zero zero, an infinity infinite and
+  // NaN NaN, and takes a finite non-zero product out of range only beyond some 1e308.
+  double stubTests[transline::slotCount], shortedTests[transline::slotCount];
+  int series = 0;
+  int i = 0;
+  for (; i < sweep.stubCount && !General(z); ++i) {
+    StubStep(sweep.stubs[i], w, tangents, z, ratios, series);
+    stubTests[i] = static_cast<double>(sweep.stubs[i].series ? ratios[series - 1].re * ratios[series - 1].im : 1.0L);
+    shortedTests[i] = 1.0;
+  }
+  if (i == sweep.stubCount) {  // a walk never general (a reactive load): StubSweepPoint's end
+    h = ResponseFromInput(t, z, zl, SourceOf(t, w), ratios, series);
+    return true;
+  }
+  long double a = z.re, b = z.im;
+  for (; i < sweep.stubCount; ++i) {
     const SweepStub& s = sweep.stubs[i];
-    const complexl p = SweepStubImpedance(s, w, s.tangent < 0 ? 0.0L : tangents[s.tangent]);
-    if (s.series) {
-      const complexl without = z;
-      z += p;
-      const complexl r = Ratio(without, z);
-      ratios[series++] = {r.re, r.im};
+    const long double tangent = tangents[s.tangent];
+    long double q;
+    if (s.open) {
+      q = -s.z0 / tangent;
+      shortedTests[i] = 1.0;
     } else {
-      z = Par(z, p);
+      const long double p = s.z0 * tangent;
+      const long double pz = p * s.z0;
+      q = pz / s.z0;
+      shortedTests[i] = static_cast<double>((fabsl(p) - 1.0L) * pz);
+    }
+    const long double sum = b + q;
+    const long double den = a * a + sum * sum;
+    if (s.series) {
+      const long double re = (a * a - b * -sum) / den, im = (a * -sum + b * a) / den;
+      ratios[series++] = {re, im};
+      stubTests[i] = static_cast<double>((sum * den) * (re * im));
+      b = sum;
+    } else {
+      const long double nr = -b * q, ni = a * q;
+      const long double re = (nr * a - ni * -sum) / den, im = (nr * -sum + ni * a) / den;
+      // (the last stub's impedance goes to the divider, whose tests are its own)
+      stubTests[i] = static_cast<double>(((sum * den) * (nr * ni)) * (i + 1 < sweep.stubCount ? re * im : 1.0L));
+      a = re;
+      b = im;
     }
   }
-  return ResponseFromInput(t, z, zl, SourceOf(t, w), ratios, series);
+  const complexl divided = SourceDivider(t, complexl(a, b), zl, SourceOf(t, w));
+  long double hr = divided.re, hi = divided.im;
+  long double productTests = series > 0 ? hr * hi : 1.0L;
+  while (series > 0) {
+    const WalkFactor& x = ratios[--series];
+    const long double re = hr * x.re - hi * x.im, im = hr * x.im + hi * x.re;
+    hr = re;
+    hi = im;
+    if (series > 0) productTests *= re * im;
+  }
+  h = complexl(hr, hi);
+  long double walkTests = 1.0L;
+  for (int k = 0; k < sweep.stubCount; ++k) walkTests *= static_cast<long double>(stubTests[k]) * shortedTests[k];
+  return FiniteNonZero(tangentTests) && FiniteNonZero(walkTests) && FiniteNonZero(productTests);
 }
 
 }  // namespace
@@ -720,5 +820,7 @@ void LineCircuitResponsesAt(const transline& t, const transline& t2, const trans
     for (std::size_t i = 0; i < count; ++i) out[i] = LineCircuitResponseAt(t, t2, t3, w[i]);
     return;
   }
-  for (std::size_t i = 0; i < count; ++i) out[i] = StubSweepPoint(t, sweep, w[i]);
+  for (std::size_t i = 0; i < count; ++i)
+    if (!sweep.everyStubGeneral || !StubSweepPointGeneral(t, sweep, w[i], out[i]))
+      out[i] = StubSweepPoint(t, sweep, w[i]);
 }
