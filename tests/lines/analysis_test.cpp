@@ -418,7 +418,8 @@ bool CancellingSeriesStub(transline& line, int i, long double w) {
   s.shorted = 0;
   const long double t = StubTangent(s, w);
   s.z0 = b * t;
-  for (int step = 0; step < 64 && s.z0 / t != b; ++step) s.z0 = nextafterl(s.z0, (s.z0 / t - b) * t > 0 ? 0.0L : HUGE_VALL);
+  for (int step = 0; step < 64 && s.z0 / t != b; ++step)
+    s.z0 = nextafterl(s.z0, (s.z0 / t - b) * t > 0 ? 0.0L : HUGE_VALL);
   LineImpedanceWalk(line, complexl(line.loadOhms, 0.0L), w, walk);
   return walk.z[i].im == 0.0L && walk.z[i].re != 0.0L;
 }
@@ -458,7 +459,9 @@ TEST(LineResponse, ASweepGivesEachPointsBitsWhereItsValuesLeaveTheGeneralCase) {
     std::vector<long double> w;
   } records[] = {
       {"the walk's impedance made real", 7, true,
-       [](transline& t, long double wr) { return CancellingSeriesStub(t, 3, 3 * wr) && CancellingSeriesStub(t, 1, 3 * wr); },
+       [](transline& t, long double wr) {
+         return CancellingSeriesStub(t, 3, 3 * wr) && CancellingSeriesStub(t, 1, 3 * wr);
+       },
        Around({3 * wr})},
       {"a shorted stub's z0 t 1 and -1", 7, false,
        [](transline& t, long double wr) {
