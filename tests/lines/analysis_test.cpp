@@ -436,7 +436,8 @@ std::vector<long double> Around(std::initializer_list<long double> w) {
 
 // The sweep gives each point's own bits where the walk's values leave the general case of
 // its operations and around those points: the walk's impedance made real in its middle
-// and at the source end (a series stub that cancels its reactance), a shorted stub's z0 t
+// and at the source end (a series stub that cancels its reactance), then taken by a series
+// stub (the ratio of a real divisor is the operator's own case), a shorted stub's z0 t
 // exactly 1 and -1, a series stub that leaves the walk's impedance unchanged while the
 // impedance's |z|^2 overflows (the quotient of two equal values is 1 however large they
 // are), and frequencies from 1e-40 to 1e3 times the reference, either sign, where the
@@ -463,6 +464,14 @@ TEST(LineResponse, ASweepGivesEachPointsBitsWhereItsValuesLeaveTheGeneralCase) {
          return CancellingSeriesStub(t, 3, 3 * wr) && CancellingSeriesStub(t, 1, 3 * wr);
        },
        Around({3 * wr})},
+      {"a series stub after one that made the walk's impedance real", 7, true,
+       [](transline& t, long double wr) {
+         // at 2.7 wr the first stub's ratio by the general formula and by the real divisor's
+         // own case round apart
+         t.stubs[1][2].present = 0;  // no shunt stub between the series stubs 3 and 1
+         return CancellingSeriesStub(t, 3, 2.7L * wr);
+       },
+       Around({2.7L * wr})},
       {"a shorted stub's z0 t 1 and -1", 7, false,
        [](transline& t, long double wr) {
          return StubZ0Making(t.stubs[1][4], 0.3L * wr, 1.0L) && StubZ0Making(t.stubs[1][6], 5 * wr, -1.0L);
