@@ -7,10 +7,12 @@
 #include <cstring>
 
 #include "lines/lineoperations.h"
+#include "lines/lineresponseparts.h"
 #include "numeric/mathl.h"
 #include "passive/elementmodels.h"
 
 using namespace lineoperations;
+using namespace lineresponseparts;
 
 namespace {
 
@@ -22,8 +24,6 @@ bool StartsGroup(const transline& t, int k) { return Bridged(t, k) || CouplingMa
 bool BridgePair(const transline& t, int k) { return InSlots(k) && t.segments[k].seriesElement != 0; }
 // V beyond the walk's slots (above n + 2, or outside the array) is 0.
 complexl VAt(const LineWalk& walk, int k, int n) { return InSlots(k) && k <= n + 2 ? walk.v[k] : complexZero; }
-
-int PositionsOf(const transline& t) { return std::clamp(t.positionCount, 0, transline::slotCount - 2); }
 
 // The characteristic impedance sqrt(a / b) of a line with a = R + jwL and b = G + jwC, its
 // inverse (`withInverse`: the two-port of a bridged segment alone reads it; the input
@@ -135,12 +135,6 @@ struct WalkMemo {
                                                 TanMemo* memo) {
   if (memo == nullptr) return Tan(w * l / (speedOfLight / n));
   return TanOf(w, l, n, *memo).t;
-}
-
-// The input impedance of a lossless line of tangent t (its phase's) loaded by zl.
-complexl LosslessQuotient(long double z0, complexl zl, bool open, long double t) {
-  if (open) return Quotient(complexl(z0, 0.0L), complexl(0.0L, t));
-  return Quotient(z0 * (zl + complexl(0.0L, z0 * t)), complexl(z0, 0.0L) + complexJ * zl * t);
 }
 
 [[gnu::always_inline]] inline complexl LosslessInput(long double z0, const long double& n, const long double& l,
@@ -480,18 +474,6 @@ void LineImpedanceWalk(const transline& t, complexl zl, long double w, LineWalk&
   if (f == 2) walk.z[0] = walk.z[1];
 }
 
-namespace {
-
-complexl LoadOf(const transline& t, long double w) {
-  return t.load.last >= 0 ? LineLoadImpedanceAt(t, w) : complexl(t.loadOhms, 0.0L);
-}
-complexl SourceOf(const transline& t, long double w) {
-  return t.source.last >= 0 ? LineSourceImpedanceAt(t, w)
-                            : complexl(t.sourceOhms + (t.balanced ? t.balancedSourceOhms : 0.0), 0.0L);
-}
-
-}  // namespace
-
 complexl LineChannelInputImpedance(const transline& t, long double w) {
   LineWalk walk;
   LineImpedanceWalk(t, LoadOf(t, w), w, walk);
@@ -499,43 +481,6 @@ complexl LineChannelInputImpedance(const transline& t, long double w) {
 }
 
 namespace {
-
-// A line without the marks that make bridge sections or join positions: no equaliser,
-// coupling or merged-pair mark in any slot.
-bool Unmarked(const transline& t) {
-  // every slot's marks or-ed together: one test, no branch a slot, an array at a time (so
-  // that each loop runs on vector registers)
-  int marks = 0;
-  for (int k = 0; k < transline::slotCount; ++k) marks |= t.equalizerMember[k];
-  for (int k = 0; k < transline::slotCount; ++k) marks |= t.coupling[k];
-  unsigned char merged = 0;
-  for (int k = 0; k < transline::slotCount; ++k) merged |= t.pairMerged[k];
-  return marks == 0 && merged == 0;
-}
-
-// A factor of the response a walk stacks as it goes from the load (a segment's transfer, a
-// series branch's ratio), multiplied in as it comes off the stack.
-struct WalkFactor {
-  long double re, im;
-};
-
-// The response from the input impedance z a walk reached: the source's divider (a current
-// source's parallel over the load), then the factors stacked, the last one first.
-complexl ResponseFromInput(const transline& t, complexl z, const complexl& zl, const complexl& zs,
-                           const WalkFactor* factors, int count) {
-  complexl h = complexOne;
-  if (t.sourceKind == 'I') {
-    if (!IsZero(zs)) z = z.parallel(zs);
-    h = Ratio(z, zl);
-  } else if (!IsZero(zs)) {
-    h = Ratio(z, z + zs);
-  }
-  while (count > 0) {
-    const WalkFactor& x = factors[--count];
-    h = Mul(h, complexl(x.re, x.im));
-  }
-  return h;
-}
 
 // The response of an unmarked line that is no diplexer channel: LineImpedanceWalk and the
 // product of LineCircuitResponseAt for it, which every mark test passes by (each segment's
@@ -617,108 +562,4 @@ complexl LineCircuitResponseAt(const transline& t, const transline& t2, const tr
   if (!((Bridged(t, n - 1) && !BridgePair(t, n - 2)) || (StartsGroup(t, n - 1) && BridgePair(t, n - 1))))
     h = Mul(h, walk.known[n] ? walk.transfer[n] : LineSegmentTransfer(t.segments[n], zl, w));
   return h;
-}
-
-namespace {
-
-// A stub filter as a sweep takes it: an unmarked line, no diplexer channel, segments of no
-// length and every branch one lossless line stub (no second, fifth or sixth stub). The
-// tests of the line's record and the stubs' constants are taken once a sweep; a point then
-// takes UnmarkedResponse's arithmetic alone, the same operations in the same order (the
-// same bits), with one tangent for each distinct length and velocity among the stubs.
-struct SweepStub {
-  long double z0 = 0.0L;
-  int tangent = -1;  // its entry among the sweep's tangents; -1 for a stub of no length
-  bool open = false, series = false;
-  bool z0Usable = false;  // open: z0 not zero; shorted: a finite z0 > 0 other than 1
-};
-struct StubSweep {
-  SweepStub stubs[transline::slotCount];  // in the walk's order, from the load
-  int stubCount = 0;
-  // the distinct lengths and velocities c / n of the stubs (equal bits, equal tangents)
-  long double tangentLength[transline::slotCount], tangentSpeed[transline::slotCount];
-  int tangentCount = 0;
-};
-
-bool StubSweepOf(const transline& t, StubSweep& sweep) {
-  if (t.design.diplexer1 || t.design.diplexer2 || !Unmarked(t)) return false;
-  const int n = PositionsOf(t);
-  for (int i = 0; i <= n; ++i)
-    if (!IsZeroBits(t.segments[i].length)) return false;
-  for (int i = n; i >= 1; --i) {
-    const tstub& s1 = t.stubs[1][i];
-    if (!s1.present) continue;
-    if (s1.lumped || !BothZero(s1.rPerMetre, s1.gPerMetre) || t.stubs[2][i].present || t.stubs[5][i].present)
-      return false;
-    SweepStub& s = sweep.stubs[sweep.stubCount++];
-    s.z0 = s1.z0;
-    s.open = !s1.shorted;
-    s.series = s1.position == 1;
-    s.z0Usable = s.open ? !IsZeroBits(s.z0) : s.z0 > 0.0L && s.z0 <= LDBL_MAX && s.z0 != 1.0L;
-    if (IsZeroBits(s1.length)) continue;
-    const long double speed = speedOfLight / s1.velocityRatio;
-    int k = 0;
-    while (k < sweep.tangentCount &&
-           !(Same(sweep.tangentLength[k], s1.length) && Same(sweep.tangentSpeed[k], speed)))
-      ++k;
-    if (k == sweep.tangentCount) {
-      sweep.tangentLength[k] = s1.length;
-      sweep.tangentSpeed[k] = speed;
-      ++sweep.tangentCount;
-    }
-    s.tangent = k;
-  }
-  return true;
-}
-
-// LosslessStubInput of the stub at a point of frequency w with its tangent t.
-complexl SweepStubImpedance(const SweepStub& s, long double w, long double t) {
-  if (s.tangent < 0) return s.open ? openEnd : complexZero;
-  if (s.open && w == 0.0L) return openEnd;
-  if (s.open) {
-    if (t != 0.0L && s.z0Usable) return complexl(0.0L, -s.z0 / t);
-  } else if (s.z0Usable && t != 0.0L && fabsl(t) <= LDBL_MAX) {
-    const long double p = s.z0 * t;
-    if (p != 0.0L && p != 1.0L && p != -1.0L) {
-      const long double b = p * s.z0;
-      if (b != 0.0L) return complexl(0.0L, b / s.z0);
-    }
-  }
-  return LosslessQuotient(s.z0, complexZero, s.open, t);
-}
-
-// The response at one point of frequency w.
-complexl StubSweepPoint(const transline& t, const StubSweep& sweep, long double w) {
-  long double tangents[transline::slotCount];
-  for (int k = 0; k < sweep.tangentCount; ++k) tangents[k] = Tan(w * sweep.tangentLength[k] / sweep.tangentSpeed[k]);
-  const complexl zl = LoadOf(t, w);
-  complexl z = zl;
-  WalkFactor ratios[transline::slotCount];  // left unset beyond what the walk stores
-  int series = 0;
-  for (int i = 0; i < sweep.stubCount; ++i) {
-    const SweepStub& s = sweep.stubs[i];
-    const complexl p = SweepStubImpedance(s, w, s.tangent < 0 ? 0.0L : tangents[s.tangent]);
-    if (s.series) {
-      const complexl without = z;
-      z += p;
-      const complexl r = Ratio(without, z);
-      ratios[series++] = {r.re, r.im};
-    } else {
-      z = Par(z, p);
-    }
-  }
-  return ResponseFromInput(t, z, zl, SourceOf(t, w), ratios, series);
-}
-
-}  // namespace
-
-void LineCircuitResponsesAt(const transline& t, const transline& t2, const transline& t3,
-                            std::span<const long double> w, std::span<complexl> out) {
-  const std::size_t count = std::min(w.size(), out.size());
-  StubSweep sweep;
-  if (!StubSweepOf(t, sweep)) {
-    for (std::size_t i = 0; i < count; ++i) out[i] = LineCircuitResponseAt(t, t2, t3, w[i]);
-    return;
-  }
-  for (std::size_t i = 0; i < count; ++i) out[i] = StubSweepPoint(t, sweep, w[i]);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "lines/lineanalysis.h"
+#include "lines/lineoperations.h"
 #include "passive/analysis.h"
 #include "tests/lines/line_fixture.h"
 
@@ -385,6 +386,125 @@ TEST(LineResponse, ASweepGivesEachPointsBits) {
       const complexl a = LineCircuitResponseAt(*t, *t, *t, w[i]);
       EXPECT_EQ(std::memcmp(&a.re, &swept[i].re, 10), 0) << w[i] << ": " << a.re << " / " << swept[i].re;
       EXPECT_EQ(std::memcmp(&a.im, &swept[i].im, 10), 0) << w[i] << ": " << a.im << " / " << swept[i].im;
+    }
+  }
+}
+
+namespace {
+
+// The stub's tangent at w, as the walk takes it.
+long double StubTangent(const tstub& s, long double w) {
+  return lineoperations::Tan(w * s.length / (speedOfLight / s.velocityRatio));
+}
+
+// z0 of a lossless stub moved by the least steps until z0 t is exactly `product`, t its
+// tangent at w; false where the steps do not reach it.
+bool StubZ0Making(tstub& s, long double w, long double product) {
+  const long double t = StubTangent(s, w);
+  s.z0 = product / t;
+  for (int step = 0; step < 8 && s.z0 * t != product; ++step)
+    s.z0 = nextafterl(s.z0, (s.z0 * t - product) * t > 0 ? 0.0L : HUGE_VALL);
+  return s.z0 * t == product;
+}
+
+// The series stub at position i made open, of the z0 whose reactance -z0 / t cancels the
+// walk's at w exactly: the walk's impedance is real past it. False where the steps of z0
+// do not reach it.
+bool CancellingSeriesStub(transline& line, int i, long double w) {
+  LineWalk walk;
+  LineImpedanceWalk(line, complexl(line.loadOhms, 0.0L), w, walk);
+  const long double b = walk.zb[i].im;
+  tstub& s = line.stubs[1][i];
+  s.shorted = 0;
+  const long double t = StubTangent(s, w);
+  s.z0 = b * t;
+  for (int step = 0; step < 64 && s.z0 / t != b; ++step)
+    s.z0 = nextafterl(s.z0, (s.z0 / t - b) * t > 0 ? 0.0L : HUGE_VALL);
+  LineImpedanceWalk(line, complexl(line.loadOhms, 0.0L), w, walk);
+  return walk.z[i].im == 0.0L && walk.z[i].re != 0.0L;
+}
+
+// Points about each of `w`, w itself among them.
+std::vector<long double> Around(std::initializer_list<long double> w) {
+  std::vector<long double> points;
+  for (long double x : w)
+    for (int k = -20; k <= 20; ++k) points.push_back(x * (1.0L + k * 1e-6L));
+  return points;
+}
+
+}  // namespace
+
+// The sweep gives each point's own bits where the walk's values leave the general case of
+// its operations and around those points: the walk's impedance made real in its middle
+// and at the source end (a series stub that cancels its reactance), then taken by a series
+// stub (the ratio of a real divisor is the operator's own case), a shorted stub's z0 t
+// exactly 1 and -1, a series stub that leaves the walk's impedance unchanged while the
+// impedance's |z|^2 overflows (the quotient of two equal values is 1 however large they
+// are), and frequencies from 1e-40 to 1e3 times the reference, either sign, where the
+// walk's values reach the edges of the range.
+TEST(LineResponse, ASweepGivesEachPointsBitsWhereItsValuesLeaveTheGeneralCase) {
+  const long double wr = 2 * pi * 1e9L;
+  std::vector<long double> band, wide;
+  for (int k = 0; k < 2500; ++k) band.push_back(0.01L * wr * powl(10.0L, k / 1000.0L));
+  for (int k = -800; k <= 60; ++k) {
+    wide.push_back(wr * powl(10.0L, k / 20.0L));
+    wide.push_back(-wide.back());
+  }
+  // The stubs' quarter wave is at the realisation's 4 wr: 3 wr has a tangent above 1 (each
+  // step of z0 a step of z0 / t at most), 5 wr is past the quarter wave (a tangent below 0).
+  struct Record {
+    const char* what;
+    int order;
+    bool seriesFirst;
+    bool (*change)(transline&, long double);  // false where the record misses its case
+    std::vector<long double> w;
+  } records[] = {
+      {"the walk's impedance made real", 7, true,
+       [](transline& t, long double wr) {
+         return CancellingSeriesStub(t, 3, 3 * wr) && CancellingSeriesStub(t, 1, 3 * wr);
+       },
+       Around({3 * wr})},
+      {"a series stub after one that made the walk's impedance real", 7, true,
+       [](transline& t, long double wr) {
+         // at 2.7 wr the first stub's ratio by the general formula and by the real divisor's
+         // own case round apart
+         t.stubs[1][2].present = 0;  // no shunt stub between the series stubs 3 and 1
+         return CancellingSeriesStub(t, 3, 2.7L * wr);
+       },
+       Around({2.7L * wr})},
+      {"a shorted stub's z0 t 1 and -1", 7, false,
+       [](transline& t, long double wr) {
+         return StubZ0Making(t.stubs[1][4], 0.3L * wr, 1.0L) && StubZ0Making(t.stubs[1][6], 5 * wr, -1.0L);
+       },
+       Around({0.3L * wr, 5 * wr})},
+      {"an unchanged impedance of overflowing |z|^2", 7, true,
+       [](transline& t, long double) {
+         // from the load: an open series stub of z0 1e2470, no shunt stub, a shorted series stub
+         t.stubs[1][7].shorted = 0;
+         t.stubs[1][7].z0 = 1e2470L;
+         t.stubs[1][6].present = 0;
+         return true;
+       },
+       band},
+      {"shunt first, the edges of the range", 7, false, [](transline&, long double) { return true; }, wide},
+      {"series first, current source, the edges of the range", 8, true,
+       [](transline& t, long double) {
+         t.sourceKind = 'I';
+         return true;
+       },
+       wide},
+  };
+  for (const Record& r : records) {
+    SCOPED_TRACE(r.what);
+    const auto t = lines::Realised(lines::LowPassLadder(analysis::Butterworth(r.order), r.seriesFirst, 50.0L, wr),
+                                   lines::Ideal(4 * wr));
+    ASSERT_TRUE(r.change(*t, wr));
+    std::vector<complexl> swept(r.w.size());
+    LineCircuitResponsesAt(*t, *t, *t, r.w, swept);
+    for (std::size_t i = 0; i < r.w.size(); ++i) {
+      const complexl a = LineCircuitResponseAt(*t, *t, *t, r.w[i]);
+      ASSERT_EQ(std::memcmp(&a.re, &swept[i].re, 10), 0) << r.w[i] << ": " << a.re << " / " << swept[i].re;
+      ASSERT_EQ(std::memcmp(&a.im, &swept[i].im, 10), 0) << r.w[i] << ": " << a.im << " / " << swept[i].im;
     }
   }
 }
