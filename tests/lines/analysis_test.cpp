@@ -340,11 +340,11 @@ TEST(LineResponse, UnmarkedLinesGiveTheGeneralWalksBits) {
   }
 }
 
-// A sweep over many points gives each point's own bits: the stub filters it takes by blocks
-// (shunt or series first, both sources, a zero load, stubs of no length, of other lengths
+// A sweep over many points gives each point's own bits: the stub filters it takes in its own
+// walk (shunt or series first, both sources, a zero load, stubs of no length, of other lengths
 // and velocities, of z0 1) and the lines it hands to the point's evaluation (lossy stubs,
 // segments of some length), at zero frequency, the stubs' quarter and half waves and a
-// count of points that leaves a block part full.
+// count of points of no round size.
 TEST(LineResponse, ASweepGivesEachPointsBits) {
   const long double wr = 2 * pi * 1e9L;
   struct Record {
