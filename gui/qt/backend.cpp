@@ -98,7 +98,7 @@ void QtBackend::repaintNow(TForm* form) {
   if (auto* w = static_cast<FormWindow*>(impl_->widgetOf(form)))
     if (w->isVisible()) {
       w->updateQueued = false;  // this repaint shows the drawing so far
-      w->repaint(w->surfaceRegion());
+      w->repaintSurface();
     }
 }
 

@@ -213,6 +213,7 @@ QImageDevice::QImageDevice(int w, int h, const QColor& fill) {
   painter_.attach(&image_);
   painter_.beforeBegin = [this] { makePixels(); };
   painter_.beforeDraw = [this] {
+    if (lent_ && beforeTouch) beforeTouch();
     if (erase_.pending && !fillingOver_) applyPendingErase();
   };
   if (fill != QColor(Qt::white)) {
@@ -222,6 +223,7 @@ QImageDevice::QImageDevice(int w, int h, const QColor& fill) {
 }
 
 QImageDevice::~QImageDevice() {
+  returnLent();
   painter_.detach();
   image_ = QImage();
   pool().give(std::move(buffer_), capacity_);
@@ -253,11 +255,47 @@ void QImageDevice::adoptDetached() {
     std::memcpy(image_.scanLine(y), own.constScanLine(y), std::size_t(own.width()) * 4);
 }
 
+void QImageDevice::returnLent() {
+  if (lent_ && onReturn) onReturn();
+  if (lent_) takePixelsBack(true);
+}
+
+void QImageDevice::lendPixels(uchar* bits, qsizetype bytesPerLine) {
+  if (lent_ || !made_ || width_ <= 0 || height_ <= 0) return;
+  painter_.suspend();
+  adoptDetached();
+  for (int y = 0; y < height_; ++y)
+    std::memcpy(bits + y * bytesPerLine, image_.constScanLine(y), std::size_t(width_) * 4);
+  image_ = QImage(bits, width_, height_, bytesPerLine, QImage::Format_RGB32);
+  lent_ = true;
+}
+
+void QImageDevice::takePixelsBack(bool copy) {
+  if (!lent_) return;
+  painter_.suspend();
+  const QImage shown = image_;
+  lent_ = false;
+  wrap(width_, height_);
+  if (copy)
+    for (int y = 0; y < height_; ++y)
+      std::memcpy(image_.scanLine(y), shown.constScanLine(y), std::size_t(width_) * 4);
+}
+
+void QImageDevice::keepLentIn(uchar* bits, qsizetype bytesPerLine) {
+  if (!lent_ || image_.constBits() == bits) return;
+  painter_.suspend();
+  const QImage drawn = image_;
+  for (int y = 0; y < height_; ++y)
+    std::memcpy(bits + y * bytesPerLine, drawn.constScanLine(y), std::size_t(width_) * 4);
+  image_ = QImage(bits, width_, height_, bytesPerLine, QImage::Format_RGB32);
+}
+
 void QImageDevice::resize(int w, int h) {
   w = std::max(0, w);
   h = std::max(0, h);
   const int ow = width_, oh = height_;
   if (w == ow && h == oh) return;
+  returnLent();
   if (erase_.pending) applyPendingErase();
   width_ = w;
   height_ = h;
@@ -387,6 +425,7 @@ void QImageDevice::erase(const QColor& color) {
 }
 
 void QImageDevice::setImage(const QImage& image) {
+  returnLent();
   erase_ = PendingErase{};  // every pixel is replaced
   painter_.suspend();
   const QImage rgb = image.convertToFormat(QImage::Format_RGB32);

@@ -86,6 +86,7 @@ class QImageDevice : public QtDevice {
   const QImage& image() const {
     makePixels();
     if (erase_.pending) const_cast<QImageDevice*>(this)->applyPendingErase();
+    if (lent_ && readLent) return readLent();
     return image_;
   }
   // True once the pixels exist.
@@ -99,6 +100,29 @@ class QImageDevice : public QtDevice {
   }
   // Fills the whole surface.
   void erase(const QColor& color);
+
+  // The pixels can live in memory of the surface's size that a window shows (its backing
+  // store), so that what is drawn is shown without being copied there: lending copies the
+  // pixels there once and draws there from then on; taking them back copies them home
+  // (none when `copy` is false: the memory is gone, and home holds what it held when lent).
+  // `bits` holds height() rows of width() 32-bit pixels, `bytesPerLine` apart.
+  void lendPixels(uchar* bits, qsizetype bytesPerLine);
+  void takePixelsBack(bool copy);
+  // Something made the lent image its own copy (copy-on-write) and drew there: the
+  // drawing goes back into the lent memory, which the image views again.
+  void keepLentIn(uchar* bits, qsizetype bytesPerLine);
+  // Puts a waiting fill of the whole surface into the pixels.
+  void applyWaitingErase() {
+    if (erase_.pending) applyPendingErase();
+  }
+  bool lent() const { return lent_; }
+  // While lent: runs before the pixels are drawn on (the window puts the surface's own
+  // pixels back under its children), gives the pixels to read (the lent ones with the
+  // surface's own under the children), and runs when the lending has to end (a resize, new
+  // pixels, the surface going away) so that the window can take the pixels back first.
+  std::function<void()> beforeTouch;
+  std::function<const QImage&()> readLent;
+  std::function<void()> onReturn;
   // Replaces the pixels (e.g. a picture taken from the clipboard).
   void setImage(const QImage& image);
 
@@ -118,6 +142,9 @@ class QImageDevice : public QtDevice {
     QRegion left;  // the pixels it still has to fill
   } erase_;
   bool fillingOver_ = false;  // a solid fill over the waiting erase is under way
+  bool lent_ = false;         // image_ is a view of a window's memory, not of buffer_
+  // Ends a lending before the pixels change size or are replaced.
+  void returnLent();
   void adoptDetached();
   // The white pixels of the surface's size, when they are not made yet.
   void makePixels() const;

@@ -126,6 +126,7 @@ bool copySurfaceInto(QPainter& p, const QImage& surface, const QRegion& region) 
 
 void FormWindow::paintEvent(QPaintEvent* e) {
   QPainter p(this);
+  if (paintLent(p, e->region())) return;
   TForm* f = form();
   // A surface of one colour is filled, not copied: making its pixels only to copy them out
   // again cost the main window a fifth of its start-up paint.
@@ -136,6 +137,9 @@ void FormWindow::paintEvent(QPaintEvent* e) {
     const QRegion rest = QRegion(e->rect()) - QRegion(plain->box);
     for (const QRect& r : rest) p.fillRect(r, resolveColor(f->Color()));
   } else if (image != nullptr) {
+    // A paint of the whole window hands the surface to the backing store (widgets.h).
+    if ((QRegion(rect()) - e->region()).isEmpty() && lendSurface(p, dynamic_cast<QImageDevice*>(f->surface())))
+      return;
     if (!copySurfaceInto(p, *image, e->region())) p.drawImage(e->rect(), *image, e->rect());
     // Beyond the image (a resize not yet painted) shows the form colour.
     const QRegion rest = QRegion(e->rect()) - QRegion(image->rect());
@@ -169,6 +173,14 @@ void FormWindow::paintEvent(QPaintEvent* e) {
 
 QRegion FormWindow::surfaceRegion() const {
   QRegion region(rect());
+  if (lentSurface_ != nullptr) {
+    // The drawing is in place: what changed is all of it but the children whose pixels
+    // came back over it.
+    const_cast<FormWindow*>(this)->settleChildren();
+    for (const Cover& c : covers_)
+      if (c.painted) region -= c.box;
+    if (lentSurface_ != nullptr) return region;
+  }
   const std::optional<PlainSurface> plain = plainSurface();
   const QImage* image = plain ? nullptr : surfaceImage();
   for (const QObject* o : children()) {
@@ -222,6 +234,8 @@ void FormWindow::moveEvent(QMoveEvent* e) {
 }
 
 void FormWindow::resizeEvent(QResizeEvent* e) {
+  // The backing store takes the new size when it paints next: the pixels go home first.
+  if (size() != lentSize_) returnSurface();
   QWidget::resizeEvent(e);
   TForm* f = form();
   if (!f || applying || !e->spontaneous()) return;

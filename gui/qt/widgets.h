@@ -27,10 +27,13 @@ class TForm;
 
 namespace morvane::qt {
 
+class QImageDevice;
+
 // A top-level window showing a form: blits the form's surface, forwards input.
 class FormWindow : public QWidget {
  public:
   explicit FormWindow(TForm* form);
+  ~FormWindow() override;
   TForm* form() const;
   bool applying = false;      // geometry being applied from the model
   bool paintPending = false;  // an erase + OnPaint is scheduled
@@ -46,6 +49,8 @@ class FormWindow : public QWidget {
   QRegion surfaceRegion() const;
   // Updates surfaceRegion() once the drawing under way is done (from the event loop).
   void queueSurfaceUpdate();
+  // Repaints surfaceRegion() at once.
+  void repaintSurface();
 
  protected:
   void paintEvent(QPaintEvent* e) override;
@@ -56,8 +61,55 @@ class FormWindow : public QWidget {
   void mousePressEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
+  bool event(QEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
+  void childEvent(QChildEvent* e) override;
+  // Follows the children while the surface is lent (below): shown, hidden, moved, painted.
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
+  // The surface lent to the backing store (mirror_lending.cpp). A window whose surface has
+  // pixels lends them to the backing store when it paints all of itself: the form then draws
+  // straight into what Qt shows, and a new drawing is shown without a copy of its pixels.
+  // Qt paints the children over the same memory, so the surface's pixels under each child
+  // are kept aside (a cover); before the surface is drawn on or read they go back in, and
+  // once the drawing is done the child's pixels come back where the surface under it is
+  // unchanged (the child is then not painted again), and the child is repainted elsewhere.
+  struct Cover {
+    QPointer<QWidget> child;
+    const QObject* object = nullptr;  // the child, also once it is being destroyed
+    QRect box;                        // in the window, inside the surface
+    std::vector<QRgb> under;          // the surface's pixels in the box
+    std::vector<QRgb> look;           // the child's pixels there while the surface is whole
+    bool painted = false;             // the child's pixels are in the backing store
+    bool lookKept = false;            // `look` holds them
+  };
+  // Lends the surface when `target` (the image the painter paints on) is the backing store,
+  // of the surface's size; false (nothing lent) otherwise.
+  bool lendSurface(QPainter& p, QImageDevice* surface);
+  // Paints a region of a lent surface: the pixels are in place but under the children
+  // Qt paints there now; false when `p` does not paint on the lent memory.
+  bool paintLent(QPainter& p, const QRegion& region);
+  // Ends the lending; the pixels go home (copied when the lent memory still holds them).
+  void returnSurface();
+  bool lentStillShown() const;
+  QImage lentImage() const;
+  void uncoverChildren();
+  const QImage& readSurface();
+  QImage readCopy_;
+  void settleChildren();
+  // Keeps the surface's pixels under a child that shows; false when its box overlaps
+  // another child's (the covers could not tell whose pixels are whose).
+  bool coverChild(QWidget* child);
+  void dropCover(const QObject* child);
+  QImageDevice* lentSurface_ = nullptr;
+  uchar* lentBits_ = nullptr;
+  qsizetype lentStride_ = 0;
+  QSize lentSize_;
+  bool surfaceWhole_ = false;  // the backing store holds the surface's pixels under the children
+  bool paintingStore_ = false;  // Qt is painting the window's dirty region into the backing store
+  std::vector<Cover> covers_;
+
   const QImage* surfaceImage() const;
   // The surface's box when all of it is one colour with no pixels made yet (a form that has
   // only erased, as the main window): painted as a fill, it needs no pixels at all.
