@@ -51,3 +51,10 @@ class ParallelFormKeep {
  private:
   RecentResults<ParallelFormKeep, ParallelTerms, 8> recent_;
 };
+
+// The keeps a caller hands a build, which passes each to the finder or the split it calls;
+// a null one: those calls compute.
+struct ResultKeeps {
+  RootListKeep* rootLists = nullptr;
+  ParallelFormKeep* parallelForms = nullptr;
+};

@@ -130,11 +130,10 @@ void refreshPrototypeCopies(const ContinuousBuildRequest& request) {
   const poly2l normalised = Normalized(protoFunction);
   sfuncProtoStandard.count = 1;
   sfuncProtoStandard.factored = normalised;
-  const WorkingFunctionHandOn* handOn = WorkingFunctionHandOn::InForce();
-  sfuncProtoCascade.factor(normalised, handOn != nullptr ? handOn->rootLists() : nullptr);
+  const ResultKeeps keeps = KeepsOf(request.handOn);
+  sfuncProtoCascade.factor(normalised, keeps.rootLists);
   sfuncProtoCascade.normalize();
-  if (!sfuncProtoCascade.repeatedPoles)
-    sfuncProtoParallel = MakeParallelForm(sfuncProtoCascade, normalised, handOn != nullptr ? handOn->parallelForms() : nullptr);
+  if (!sfuncProtoCascade.repeatedPoles) sfuncProtoParallel = MakeParallelForm(sfuncProtoCascade, normalised, keeps.parallelForms);
   for (polyml* set : {&sfuncProtoStandard, &sfuncProtoCascade, &sfuncProtoParallel}) {
     poly2l& h = set->factored;
     h.design.normalised = true;
@@ -225,16 +224,16 @@ void prototypeRoad(const DesignControlState& controls, const ContinuousBuildRequ
     return;
   }
   if (firDesign) return;
-  WorkingFunctionHandOn* handOn = WorkingFunctionHandOn::InForce();
+  WorkingFunctionHandOn* const handOn = request.handOn;
   std::unique_ptr<WorkingFunctionHandOn::Inputs> before;
   if (handOn != nullptr && roadMayBeHandedOn()) {
     before = roadInputs(controls, terminations);
     if (handOn->handOn(*before, terminations)) return;
   }
   if (terminations != nullptr)
-    BuildWorkingFunction(controls, *terminations);
+    BuildWorkingFunction(controls, *terminations, KeepsOf(handOn));
   else
-    BuildWorkingFunction(controls);
+    BuildWorkingFunction(controls, KeepsOf(handOn));
   if (before && workingFunction.valid) handOn->keep(std::move(before), terminations);
 }
 
@@ -357,10 +356,16 @@ HandOnSpares::HandOnSpares()
     : rootLists_(std::make_unique<RootListKeep>()), parallelForms_(std::make_unique<ParallelFormKeep>()) {}
 HandOnSpares::~HandOnSpares() = default;
 
-RootListKeep* WorkingFunctionHandOn::rootLists() const { return spares_ != nullptr ? spares_->rootLists_.get() : nullptr; }
-ParallelFormKeep* WorkingFunctionHandOn::parallelForms() const {
-  return spares_ != nullptr ? spares_->parallelForms_.get() : nullptr;
+ResultKeeps WorkingFunctionHandOn::keeps() const {
+  if (spares_ == nullptr) return {};
+  return {spares_->rootLists_.get(), spares_->parallelForms_.get()};
 }
+
+WorkingFunctionHandOn* HandOnFor(WorkingFunctionHandOn* given) {
+  return given != nullptr ? given : WorkingFunctionHandOn::inForce_;
+}
+
+ResultKeeps KeepsOf(const WorkingFunctionHandOn* handOn) { return handOn != nullptr ? handOn->keeps() : ResultKeeps{}; }
 
 WorkingFunctionHandOn::WorkingFunctionHandOn(HandOnSpares* spares) : spares_(spares) {
   if (inForce_ != nullptr) return;
@@ -444,6 +449,13 @@ void ResetContinuousBuildReports() {
 
 namespace {
 
+// The request with the hand-on its build takes (HandOnFor).
+ContinuousBuildRequest withHandOn(const ContinuousBuildRequest& request) {
+  ContinuousBuildRequest given = request;
+  given.handOn = HandOnFor(request.handOn);
+  return given;
+}
+
 // One build from the controls as they stood when it began: the band values, the road and
 // its hand-on, the prototype with its searches, and the window copies all read this one state.
 void buildContinuousFrom(const DesignControlState& controls, const ContinuousBuildRequest& request) {
@@ -480,7 +492,7 @@ void buildContinuousFrom(const DesignControlState& controls, const ContinuousBui
 }  // namespace
 
 void BuildContinuousTransferFunction(const DesignControlState& controls, const ContinuousBuildRequest& request) {
-  buildContinuousFrom(controls, request);
+  buildContinuousFrom(controls, withHandOn(request));
 }
 
 void RecomputeTransferFunction() { RecomputeTransferFunction(CurrentDesignControls); }
@@ -490,7 +502,8 @@ void RecomputeTransferFunction(const ContinuousBuildRequest& request) {
 }
 
 void RecomputeTransferFunction(const std::function<DesignControlState()>& readControls,
-                               const ContinuousBuildRequest& request) {
+                               const ContinuousBuildRequest& asked) {
+  const ContinuousBuildRequest request = withHandOn(asked);
   const DesignControlState before = readControls();
   buildContinuousFrom(before, request);
   if (!firstRecomputePending || digitalMode) return;

@@ -20,7 +20,9 @@
 #include "poly/rootops.h"
 #include "prototype/objects.h"
 #include "synthesis/assembly.h"
+#include "synthesis/discrete.h"
 #include "synthesis/editedplot.h"
+#include "synthesis/network.h"
 #include "synthesis/recompute.h"
 #include "synthesis/working.h"
 #include "tests/support/near_l.h"
@@ -699,3 +701,48 @@ TEST_F(RecomputeTest, GivenTerminationsAreInputsOfTheirOwn) {
   EXPECT_EQ(sourceResistance, lowered);
 }
 }  // namespace
+
+// A build given a hand-on keeps and takes its roads there, not in the one in force (the
+// dispatcher's): the continuous build asked directly, and through the discrete and network
+// builds that rebuild a stale working function. The inner hand-on is made while the outer
+// lives, which leaves the outer one in force.
+TEST_F(RecomputeTest, ABuildKeepsItsRoadsInTheHandOnItIsGiven) {
+  struct Case {
+    const char* name;
+    void (*build)(WorkingFunctionHandOn* handOn);
+  };
+  const Case cases[] = {
+      {"continuous",
+       [](WorkingFunctionHandOn* handOn) {
+         BuildContinuousTransferFunction(CurrentDesignControls(), {.handOn = handOn});
+       }},
+      {"discrete",
+       [](WorkingFunctionHandOn* handOn) {
+         discreteFunction.valid = 0;
+         BuildDiscreteTransferFunction(CurrentDesignControls(), {.handOn = handOn});
+       }},
+      {"network",
+       [](WorkingFunctionHandOn* handOn) {
+         reflectionFunction.valid = 0;
+         BuildNetworkFunctions(NetworkControlsOf(CurrentDesignControls()), handOn);
+       }},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    samplePeriod = 1e-5;
+    sourceResistance = loadResistance = 1.0;
+    RecomputeTransferFunction();
+    ASSERT_TRUE(workingFunction.valid) << c.name;
+    HandOnSpares spares;
+    const WorkingFunctionHandOn outer;
+    WorkingFunctionHandOn inner(&spares);
+    for (int run = 0; run < 2; ++run) {
+      workingFunction.valid = 0;
+      c.build(&inner);
+      ASSERT_TRUE(workingFunction.valid) << c.name << ", run " << run;
+    }
+    EXPECT_EQ(inner.built(), 1) << c.name;
+    EXPECT_EQ(inner.handedOn(), 1) << c.name;
+    EXPECT_EQ(outer.built() + outer.handedOn(), 0) << c.name;
+  }
+}
