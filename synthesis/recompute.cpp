@@ -247,18 +247,43 @@ void prototypeRoad(const DesignControlState& controls, const ContinuousBuildRequ
 // are the dispatcher's and the windows' marks. Results other steps
 // leave between two re-runs are cleared too: the stop-band edge the build's end places
 // after every road (the first re-run of a keystroke would see the last keystroke's), and
-// the centre and upper edge the passive circuits' check saves.
-DesignValues roadValues() {
-  DesignValues v = designValues;
-  for (designflag* unread : {&v.digitalMode, &v.passiveMode, &v.activeMode, &v.switchedCapMode, &v.txLineMode, &v.realTimeUpdates,
-                             &v.sfuncRefreshRequested, &v.zfuncRefreshRequested, &v.ladderSynthesisMark,
-                             &v.focusResultWindows, &v.skipNextRefresh, &v.suppressControlEvents,
-                             &v.suppressLayoutRefresh, &v.suppressDesignChanged, &v.layoutRefreshBusy})
-    *unread = 0;
-  v.activeImplementation = 0;
-  v.stopBandFrequencyFound = 0.0;
-  v.userCentre = 0.0;
-  std::memset(&v.savedUpperBandEdge, 0, sizeof v.savedUpperBandEdge);  // its padding too
+// the centre and upper edge the passive circuits' check saves. The user's time samples, some
+// 40 kB of the 47, are left out of the record altogether: no road reads or writes them.
+static_assert(std::is_standard_layout_v<DesignValues>, "the road's bytes are found by their offsets");
+constexpr std::size_t kSamplesAt = offsetof(DesignValues, userData);
+constexpr std::size_t kSamplesSize = sizeof(DesignValues::userData);
+constexpr std::size_t kRoadBytes = sizeof(DesignValues) - kSamplesSize;
+static_assert(kSamplesAt % sizeof(std::uint64_t) == 0 && kSamplesSize % sizeof(std::uint64_t) == 0,
+              "the bytes after the samples keep the words they have in the design values");
+
+// The design values' bytes without the samples; index i is the design values' byte
+// DesignByteAt(i).
+struct RoadValueBytes {
+  unsigned char byte[kRoadBytes];
+};
+constexpr std::size_t DesignByteAt(std::size_t i) { return i < kSamplesAt ? i : i + kSamplesSize; }
+
+RoadValueBytes roadValues() {
+  RoadValueBytes v;
+  const auto* design = reinterpret_cast<const unsigned char*>(&designValues);
+  std::memcpy(v.byte, design, kSamplesAt);
+  std::memcpy(v.byte + kSamplesAt, design + kSamplesAt + kSamplesSize, kRoadBytes - kSamplesAt);
+  // Each unread value cleared in every byte it takes (a long double's padding too), as 0.
+  const auto clear = [&v, design](const auto& field) {
+    const auto at = static_cast<std::size_t>(reinterpret_cast<const unsigned char*>(&field) - design);
+    std::memset(v.byte + (at < kSamplesAt ? at : at - kSamplesSize), 0, sizeof field);
+  };
+  const DesignValues& d = designValues;
+  for (const designflag* unread : {&d.digitalMode, &d.passiveMode, &d.activeMode, &d.switchedCapMode, &d.txLineMode,
+                                   &d.realTimeUpdates, &d.sfuncRefreshRequested, &d.zfuncRefreshRequested,
+                                   &d.ladderSynthesisMark, &d.focusResultWindows, &d.skipNextRefresh,
+                                   &d.suppressControlEvents, &d.suppressLayoutRefresh, &d.suppressDesignChanged,
+                                   &d.layoutRefreshBusy})
+    clear(*unread);
+  clear(d.activeImplementation);
+  clear(d.stopBandFrequencyFound);
+  clear(d.userCentre);
+  clear(d.savedUpperBandEdge);
   return v;
 }
 
@@ -288,7 +313,7 @@ bool SameTerminations(const std::optional<WorkingTerminations>& a, const std::op
 }  // namespace
 
 struct WorkingFunctionHandOn::Inputs {
-  DesignValues values;
+  RoadValueBytes values;
   RoadControls controls;
   poly2l prototype, companion;
   std::optional<WorkingTerminations> terminations;  // unset: the design's
@@ -344,7 +369,7 @@ std::unique_ptr<WorkingFunctionHandOn::Inputs> roadInputs(const DesignControlSta
   std::optional<WorkingTerminations> given;
   if (terminations != nullptr) given = *terminations;
   // Every record copied straight into its place: a value-initialised one would first clear
-  // its 50 kB and build its functions' empty snapshots, for each re-run of a keystroke.
+  // it whole and build its functions' empty snapshots, for each re-run of a keystroke.
   return std::unique_ptr<Inputs>(new Inputs{roadValues(), controls, protoFunction, protoCompanion, given});
 }
 
@@ -403,12 +428,13 @@ void WorkingFunctionHandOn::keep(std::unique_ptr<Inputs> before, const WorkingTe
     if (spares_ != nullptr) giveBack(spares_->records_, std::move(kept_.front()));
     kept_.erase(kept_.begin());
   }
-  const DesignValues after = roadValues();
+  const RoadValueBytes after = roadValues();
   const auto* was = reinterpret_cast<const unsigned char*>(&before->values);
   const auto* is = reinterpret_cast<const unsigned char*>(&after);
   std::vector<std::pair<std::size_t, unsigned char>> changed;
   // Word by word, and byte by byte only within a word that differs: the same bytes in the
-  // same order as a walk over every byte finds, a few of some 48 kB.
+  // same order as a walk over every byte finds, a few of some 7 kB, each written down at its
+  // place in the design values.
   constexpr std::size_t word = sizeof(std::uint64_t);
   std::size_t at = 0;
   for (; at + word <= sizeof after; at += word) {
@@ -417,10 +443,10 @@ void WorkingFunctionHandOn::keep(std::unique_ptr<Inputs> before, const WorkingTe
     std::memcpy(&b, is + at, word);
     if (a == b) continue;
     for (std::size_t k = at; k < at + word; ++k)
-      if (was[k] != is[k]) changed.emplace_back(k, is[k]);
+      if (was[k] != is[k]) changed.emplace_back(DesignByteAt(k), is[k]);
   }
   for (; at < sizeof after; ++at)
-    if (was[at] != is[at]) changed.emplace_back(at, is[at]);
+    if (was[at] != is[at]) changed.emplace_back(DesignByteAt(at), is[at]);
   std::optional<WorkingTerminations> left;
   if (terminations != nullptr) left = *terminations;
   if (spares_ != nullptr && !spares_->records_.empty()) {

@@ -592,6 +592,19 @@ TEST_F(RecomputeTest, AHandOnTakesOnlyValuesTheRoadReadsForAnotherInput) {
        true},
       {"the pass-band frequency one step up", nullptr,
        [](DesignControlState&) { passBandFrequency = std::nextafter(passBandFrequency, 1e300); }, false},
+      {"the user's time samples, first and last", nullptr,
+       [](DesignControlState&) {
+         userData[0] = 1.0L;
+         userData[std::size(userData) - 1] = -2.0L;
+       },
+       true},
+      // Read past the samples in the record: the line pair in force of a line command.
+      {"the line request of a line command",
+       [](DesignControlState& controls) {
+         EvenElliptic(controls);
+         lineSourceResistance = lineLoadResistance = 50.0L;
+       },
+       [](DesignControlState&) { lineRequest = 1; }, false},
       {"the active mode where no rule reads it", nullptr, ActiveMode, true},
       {"the active mode of an elliptic the zig-zag rule leaves alone", EvenElliptic, ActiveMode, true},
       {"the active mode with the zig-zag box on",
@@ -611,10 +624,14 @@ TEST_F(RecomputeTest, AHandOnTakesOnlyValuesTheRoadReadsForAnotherInput) {
        },
        false},
   };
+  // With the line source, which the road lowers in place of the design's for a line command.
   const auto build = [](const DesignControlState& controls) {
     workingFunction.valid = 0;
     BuildContinuousTransferFunction(controls);
-    return BuildBits();
+    std::vector<unsigned char> bits = BuildBits();
+    const auto* line = reinterpret_cast<const unsigned char*>(&lineSourceResistance);
+    bits.insert(bits.end(), line, line + 10);
+    return bits;
   };
   for (const Case& c : cases) {
     SetUp();
