@@ -563,12 +563,5 @@ void RecomputeTransferFunction(const std::function<DesignControlState()>& readCo
 }
 
 void RecomputeTransferFunction(const DesignControlState& controls, const ContinuousBuildRequest& request) {
-  bool first = true;
-  RecomputeTransferFunction(
-      [&]() -> DesignControlState {
-        if (!first) return CurrentDesignControls();
-        first = false;
-        return controls;
-      },
-      request);
+  RecomputeTransferFunction([&controls] { return controls; }, request);
 }

@@ -58,9 +58,9 @@ void RecomputeTransferFunction();
 void RecomputeTransferFunction(const ContinuousBuildRequest& request);
 void RecomputeTransferFunction(const std::function<DesignControlState()>& readControls,
                                const ContinuousBuildRequest& request = {});
-// The build from `controls`, the snapshot its caller took once. The rebuild after start-up
-// alone still reads the installed reader after DesignChanged: that call re-applies the
-// window's edits and may close the s-plane window, which no snapshot taken before it shows.
+// The build from `controls`, the snapshot its caller took once, for the rebuild after
+// start-up too (a caller that must see the controls as DesignChanged leaves them hands in a
+// reader instead).
 void RecomputeTransferFunction(const DesignControlState& controls, const ContinuousBuildRequest& request = {});
 // One build from `controls` alone, without the rebuild after start-up.
 void BuildContinuousTransferFunction(const DesignControlState& controls, const ContinuousBuildRequest& request = {});

@@ -24,6 +24,7 @@
 #include "synthesis/editedplot.h"
 #include "synthesis/network.h"
 #include "synthesis/recompute.h"
+#include "synthesis/validate.h"
 #include "synthesis/working.h"
 #include "tests/support/near_l.h"
 #include "tests/synthesis/stopband_fixture.h"
@@ -252,6 +253,21 @@ TEST_F(RecomputeTest, FirstRecomputeRebuildsOnceMoreFromACleanState) {
   EXPECT_EQ(sPlaneGraph.rootCount[0], 0);
   EXPECT_EQ(reads, 3) << "before, after the change, for the clean rebuild";
   EXPECT_TRUE(workingFunction.valid);
+
+  // Given a snapshot, both builds take it: with the installed reader refusing the design,
+  // the clean rebuild still builds, and no box is shown.
+  SetUp();
+  firstRecomputePending = 1;
+  const DesignControlState given = controls;
+  controls.orderHiShown = true;
+  controls.orderHiText = "0";
+  ASSERT_TRUE(ValidateDesign(CurrentDesignControls()));
+  morvane::ClearErrorBoxReports();
+  RecomputeTransferFunction(given);
+  EXPECT_EQ(events, std::vector<std::string>{"changed, edits kept after a build"});
+  EXPECT_TRUE(workingFunction.valid);
+  EXPECT_TRUE(RelL(workingFunction.valueAt(0.0L), 1.0L, 1e-15L)) << "rebuilt after the change";
+  EXPECT_TRUE(Lines().empty());
 }
 
 TEST_F(RecomputeTest, SecondCallRestampsAndRefreshesStaleCopiesOnce) {
