@@ -384,7 +384,7 @@ bool BuildIir(const DesignControlState& controls, const param& snapshot, const C
   const ResultKeeps keeps = KeepsOf(continuous.handOn);
   switch (code) {
     case 0:
-      DiscretizeBilinearInto(workingCascade, discreteCascade, t, prewarpOn != 0, &controls);
+      DiscretizeBilinearInto(workingCascade, discreteCascade, t, prewarpOn != 0, &controls, continuous.handOn);
       OnCascade(c, discreteCascade.repeatedPoles != 0, keeps);
       break;
     case 1:

@@ -737,33 +737,48 @@ TEST_F(RecomputeTest, GivenTerminationsAreInputsOfTheirOwn) {
 
 // A build given a hand-on keeps and takes its roads there, not in the one in force (the
 // dispatcher's): the continuous build asked directly, and through the discrete and network
-// builds that rebuild a stale working function. The inner hand-on is made while the outer
-// lives, which leaves the outer one in force.
+// builds that rebuild a stale working function (a prewarped band pass's discrete build
+// rebuilds it for the warped edges too, another road). The inner hand-on is made while the
+// outer lives, which leaves the outer one in force.
 TEST_F(RecomputeTest, ABuildKeepsItsRoadsInTheHandOnItIsGiven) {
   struct Case {
     const char* name;
-    void (*build)(WorkingFunctionHandOn* handOn);
+    bool prewarpedBandPass;
+    bool (*build)(WorkingFunctionHandOn* handOn);  // whether its result is valid
+    int roads;                                     // built once, then handed on
   };
-  const Case cases[] = {
-      {"continuous",
-       [](WorkingFunctionHandOn* handOn) {
-         BuildContinuousTransferFunction(CurrentDesignControls(), {.handOn = handOn});
-       }},
-      {"discrete",
-       [](WorkingFunctionHandOn* handOn) {
-         discreteFunction.valid = 0;
-         BuildDiscreteTransferFunction(CurrentDesignControls(), {.handOn = handOn});
-       }},
-      {"network",
-       [](WorkingFunctionHandOn* handOn) {
-         reflectionFunction.valid = 0;
-         BuildNetworkFunctions(NetworkControlsOf(CurrentDesignControls()), handOn);
-       }},
+  const auto continuous = [](WorkingFunctionHandOn* handOn) {
+    BuildContinuousTransferFunction(CurrentDesignControls(), {.handOn = handOn});
+    return workingFunction.valid != 0;
   };
+  const auto discrete = [](WorkingFunctionHandOn* handOn) {
+    discreteFunction.valid = 0;
+    BuildDiscreteTransferFunction(CurrentDesignControls(), {.handOn = handOn});
+    return discreteFunction.valid != 0;
+  };
+  const auto network = [](WorkingFunctionHandOn* handOn) {
+    reflectionFunction.valid = 0;
+    BuildNetworkFunctions(NetworkControlsOf(CurrentDesignControls()), handOn);
+    return reflectionFunction.valid != 0;
+  };
+  const Case cases[] = {{"continuous", false, continuous, 1},
+                        {"discrete", false, discrete, 1},
+                        {"discrete, prewarped band pass", true, discrete, 2},
+                        {"network", false, network, 1}};
   for (const Case& c : cases) {
     SetUp();
     samplePeriod = 1e-5;
     sourceResistance = loadResistance = 1.0;
+    if (c.prewarpedBandPass) {
+      lowPassClass = 0;
+      bandPassClass = 1;
+      filterOrder = 4;
+      passBandWidth = passBandFrequency / 2;
+      lowerBandEdge = passBandFrequency * 0.78;
+      upperBandEdge = passBandFrequency / 0.78;
+      digitalMode = 1;
+      prewarpOn = 1;
+    }
     RecomputeTransferFunction();
     ASSERT_TRUE(workingFunction.valid) << c.name;
     HandOnSpares spares;
@@ -771,11 +786,10 @@ TEST_F(RecomputeTest, ABuildKeepsItsRoadsInTheHandOnItIsGiven) {
     WorkingFunctionHandOn inner(&spares);
     for (int run = 0; run < 2; ++run) {
       workingFunction.valid = 0;
-      c.build(&inner);
-      ASSERT_TRUE(workingFunction.valid) << c.name << ", run " << run;
+      ASSERT_TRUE(c.build(&inner)) << c.name << ", run " << run;
     }
-    EXPECT_EQ(inner.built(), 1) << c.name;
-    EXPECT_EQ(inner.handedOn(), 1) << c.name;
+    EXPECT_EQ(inner.built(), c.roads) << c.name;
+    EXPECT_EQ(inner.handedOn(), c.roads) << c.name;
     EXPECT_EQ(outer.built() + outer.handedOn(), 0) << c.name;
   }
 }
