@@ -126,15 +126,9 @@ bool NeedsHourglassZigZagRetry(bool zigZagShown) {
   return zigZagShown && filterOrder % 2 == 1 && filterType == filterTypeCode(FilterType::Hourglass) && negativeEnd;
 }
 
-namespace {
-
-// The controls the command read with its inputs; inputs filled without them (by hand) take
-// the window's as they now stand, as the command's own read would.
-DesignControlState ControlsOf(const LadderInputs& inputs) {
+DesignControlState LadderControlsOf(const LadderInputs& inputs) {
   return inputs.network.designControls != nullptr ? *inputs.network.designControls : CurrentDesignControls();
 }
-
-}  // namespace
 
 LadderSpec ReadLadderSpec(const LadderInputs& inputs) {
   ladderSynthesisMark = 1;
@@ -147,7 +141,7 @@ LadderSpec ReadLadderSpec(const LadderInputs& inputs) {
   request.terminations = DesignTerminations(inputs.network);
   param snapshot;
   CaptureDesignParam(snapshot);
-  request.design = LadderDesignOf(designValues, snapshot, ControlsOf(inputs).classChoiceShown);
+  request.design = LadderDesignOf(designValues, snapshot, LadderControlsOf(inputs).classChoiceShown);
   request.design.sourceBelowDcLoss = HoldsTerminationBelowDcLoss(inputs.evenPassModification);
   return request;
 }
@@ -162,7 +156,7 @@ bool RetryHourglassZigZag(const LadderInputs& inputs) {
   zigZagRetry = 1;
   protoFunction.valid = classicalProto.valid = workingFunction.valid = reflectionFunction.valid = 0;
   circuitSlots[0][1].valid = circuitSlots[0][2].valid = 0;
-  RecomputeTransferFunction(ControlsOf(inputs));
+  RecomputeTransferFunction(LadderControlsOf(inputs));
   const bool built = workingFunction.valid && BuildDesignCircuits(inputs).ok;
   zigZagRetry = 0;
   return workingFunction.valid && built;

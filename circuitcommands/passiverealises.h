@@ -33,6 +33,10 @@ const char* LadderMissText(LadderMiss miss, bool zigZag);
 // class. `controls`: as the command read them, which say what a Custom function is.
 bool RealisationCheckApplies(const DesignControlState& controls);
 
+// The controls the command read with its inputs; inputs filled without them (by hand) take
+// the window's as they now stand, as the command's own read would.
+DesignControlState LadderControlsOf(const LadderInputs& inputs);
+
 // The request of the design's ladders with the panel's `inputs`: the network functions built
 // (and the working function, when it is not) for the design's terminations, then the
 // terminations and design values read once. The command's ladder-synthesis mark is set and

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/designobjects.h"
+#include "app/designparam.h"
 #include "app/designvalues.h"
 #include "app/errorbox.h"
 #include "circuitcommands/passiverealises.h"
@@ -220,7 +221,7 @@ bool SourceSearch::run() {
 void SourceSearch::settle(int pass, int f) {
   setCommandSource(userSource_);
   workingFunction.valid = 0;
-  RecomputeTransferFunction();
+  RecomputeTransferFunction(LadderControlsOf(inputs_));
   if (pass == 2) {
     slot(0, f) = *legA_;
     if (slot(0, 2).position[1] == slot(0, 1).position[1] || slot(0, 2).position[1] == 4)

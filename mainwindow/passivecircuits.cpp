@@ -85,7 +85,7 @@ CompensationChoices ReadCompensationChoices(TMain& m, bool line) {
 
 }  // namespace
 
-LadderInputs ReadLadderInputs(TMain& m) {
+LadderInputs ReadLadderInputs(TMain& m, const DesignControlState& controls) {
   LadderInputs in;
   const bool line = lineRequest != 0;
   in.zigZagResonators = checkedAndEnabled(m.ZigRes);
@@ -101,7 +101,7 @@ LadderInputs ReadLadderInputs(TMain& m) {
   in.sourceCompensation = checkedAndShown(m.SourceCmp);
   in.combineStubs = m.ETcomb != nullptr && m.ETcomb->Checked();
   in.transmissionLine = morvane::handlers::selectedText(m.FilImp) == "Tx Line";
-  SetLadderPanelOptions(in, CurrentDesignControls(), designValues);
+  SetLadderPanelOptions(in, controls, designValues);
   in.allPoleLadders = AllPoleLaddersOf(m);
   return in;
 }
@@ -111,12 +111,12 @@ AllPoleLadderKeep* AllPoleLaddersOf(TMain& m) {
   return m.allPoleLadders.get();
 }
 
-bool RunPassiveSynthesis(TMain& m) {
+bool RunPassiveSynthesis(TMain& m, const DesignControlState& controls) {
   if (diplexer1Class || diplexer2Class) return true;
   slot(0, 1).valid = slot(0, 2).valid = 0;
-  RecomputeTransferFunction();
+  RecomputeTransferFunction(controls);
   if (!workingFunction.valid) return false;
-  const LadderInputs inputs = ReadLadderInputs(m);
+  const LadderInputs inputs = ReadLadderInputs(m, controls);
   if (!BuildDesignCircuits(inputs).ok) return false;
   if (NeedsHourglassZigZagRetry(checkedAndShown(m.ZigZag)) && !RetryHourglassZigZag(inputs)) return false;
   return true;
@@ -201,11 +201,13 @@ void RunPassiveCircuitCommand(TMain& m) {
     return;
   }
   const morvane::handlers::LiveUpdatesOff live;
+  // Read once: the synthesis, its search and the ladders' check all take these.
+  const DesignControlState controls = CurrentDesignControls();
   const bool diplexer = diplexer1Class || diplexer2Class;
   const long double source = line ? lineSourceResistance : static_cast<long double>(sourceResistance);
   if (!diplexer) {
     const bool search = checkedAndShown(m.SetSource) && filterOrderHi != 0 && source != 0.0L;
-    if (!(search ? RunSourceResistanceSearch(ReadLadderInputs(m)) : RunPassiveSynthesis(m))) return;
+    if (!(search ? RunSourceResistanceSearch(ReadLadderInputs(m, controls)) : RunPassiveSynthesis(m, controls))) return;
   }
   if ((filterType == filterTypeCode(FilterType::Butterworth) || filterType == filterTypeCode(FilterType::ChebyshevI)) && protoZeros.count >= (filterOrder + filterOrderHi + 1) / 2 &&
       source != 0.0L) {
@@ -234,7 +236,7 @@ void RunPassiveCircuitCommand(TMain& m) {
   edges.restore();
   const CircuitCheckPoints points = PassiveCheckPoints(m);
   bool pass[9] = {};
-  const LadderMiss ladderMiss = CheckLadders(points, diplexer ? 1 : 8, pass, CurrentDesignControls());
+  const LadderMiss ladderMiss = CheckLadders(points, diplexer ? 1 : 8, pass, controls);
 
   // The filters kept.
   bool show[9] = {};

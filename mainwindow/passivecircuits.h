@@ -15,17 +15,18 @@
 #include "passive/build.h"
 
 // The inputs as the window holds them: the line panel's complex box and grids while
-// `lineRequest` is set, the passive panel's otherwise.
-LadderInputs ReadLadderInputs(TMain& m);
+// `lineRequest` is set, the passive panel's otherwise, with the options `controls` (as the
+// command read them) give.
+LadderInputs ReadLadderInputs(TMain& m, const DesignControlState& controls);
 
 // The window's keep of all-pole ladders, which its passive, line and active commands' syntheses
 // share: made at the first.
 AllPoleLadderKeep* AllPoleLaddersOf(TMain& m);
 
 // The working function, then the circuit slots of the design (none for the diplexer
-// classes). False when the synthesis refused (it has shown its notice); the success mark
-// is re-armed for the next run.
-bool RunPassiveSynthesis(TMain& m);
+// classes), from `controls` as the command read them. False when the synthesis refused (it
+// has shown its notice); the success mark is re-armed for the next run.
+bool RunPassiveSynthesis(TMain& m, const DesignControlState& controls);
 
 // The whole command: checks, synthesis, verification, variants and windows.
 void RunPassiveCircuitCommand(TMain& m);

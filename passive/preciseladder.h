@@ -49,7 +49,7 @@ class AllPoleLadderKeep {
   const Found& keep(ValueKey key, Found found) { return recent_.keep(std::move(key), std::move(found)); }
 
  private:
-  RecentResults<AllPoleLadderKeep, Found, 4> recent_;
+  RecentResults<Found, 4> recent_;
 };
 
 // values[i] for elements i = n .. 1 (the extraction's order: element n first), taken as

@@ -50,12 +50,12 @@ class ValueKey {
   std::vector<unsigned char> bytes_;
 };
 
-// Up to N results of one function with their keys, the oldest replaced first; Function is
-// a tag type of the function's own, so that two functions never share their results. The
-// room for them is taken on the first result kept, so that a keep that is never used (or
-// one made while keeping is off) costs nothing; a result handed out stays where it is until
-// a later one replaces it.
-template <class Function, class Result, int N>
+// Up to N results of one function with their keys, the oldest replaced first; two
+// functions' results never meet, as each is kept in an object of its caller's. The room for
+// them is taken on the first result kept, so that a keep that is never used (or one made
+// while keeping is off) costs nothing; a result handed out stays where it is until a later
+// one replaces it.
+template <class Result, int N>
 class RecentResults {
  public:
   const Result* find(const ValueKey& key) const {

@@ -29,7 +29,7 @@ class RootListKeep {
   const rootl& keep(ValueKey key, const rootl& found) { return recent_.keep(std::move(key), found); }
 
  private:
-  RecentResults<RootListKeep, rootl, 128> recent_;
+  RecentResults<rootl, 128> recent_;
 };
 
 // The terms of a parallel form and its constant: what MakeParallelForm computes, a function
@@ -49,5 +49,12 @@ class ParallelFormKeep {
   const ParallelTerms& keep(ValueKey key, ParallelTerms found) { return recent_.keep(std::move(key), std::move(found)); }
 
  private:
-  RecentResults<ParallelFormKeep, ParallelTerms, 8> recent_;
+  RecentResults<ParallelTerms, 8> recent_;
+};
+
+// The keeps a caller hands a build, which passes each to the finder or the split it calls;
+// a null one: those calls compute.
+struct ResultKeeps {
+  RootListKeep* rootLists = nullptr;
+  ParallelFormKeep* parallelForms = nullptr;
 };

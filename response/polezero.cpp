@@ -12,6 +12,7 @@
 #include "numeric/complexl.h"
 #include "numeric/constants.h"
 #include "os/host.h"
+#include "poly/resultkeeps.h"
 #include "poly/rootops.h"
 #include "records/viewstates.h"
 #include "response/rebuild.h"
@@ -195,17 +196,14 @@ void FillContinuous(data& r, const rootl& poles, const rootl& zeros, long double
 
 long double HertzScale() { return hertzUnits ? 1.0L / twoPi : 1.0L; }
 
-void FillPrototype(const PoleZeroInputs& inputs) {
+void FillPrototype(const PoleZeroInputs& inputs, RootListKeep* keep) {
   StampDate(protoPlaneGraph);
   // A custom prototype given as biquads or roots ("Proto S") has its sections in
   // customCascade, whose roots are the typed ones (repeated roots kept exactly); every
   // other prototype, a custom one in actual frequencies included, is its polynomial.
   const bool typedPrototype = filterType == filterTypeCode(FilterType::Custom) && inputs.customLayout != static_cast<int>(CustomLayout::Poly) &&
                               inputs.customDefinition == 0 && customCascade.valid;
-  // A re-run finds the prototype's roots of the design before in the keep of the hand-on
-  // in force.
-  const WorkingFunctionHandOn* handOn = WorkingFunctionHandOn::InForce();
-  RootListKeep* const keep = handOn != nullptr ? handOn->rootLists() : nullptr;
+  // A re-run finds the prototype's roots of the design before in the keep of its hand-on.
   const rootl poles = typedPrototype ? CascadePoles(customCascade) : rootl(protoFunction.denominator, keep);
   const rootl zeros = typedPrototype ? CascadeZeros(customCascade) : rootl(protoFunction.numerator, keep);
   FillContinuous(protoPlaneGraph, poles, zeros, 1.0L, "Prototype Pole Zero Plot");
@@ -241,14 +239,15 @@ void FactorTaps() {
 void ComputeContinuousPoleZero(const PoleZeroInputs& inputs) {
   if (sPlaneGraph.valid) return;
   StampDate(sPlaneGraph);
-  if (!RebuildWorkingFunctionFor(sPlaneGraph, inputs.designControls.get())) return;
+  WorkingFunctionHandOn* const handOn = HandOnFor(inputs.handOn);
+  if (!RebuildWorkingFunctionFor(sPlaneGraph, inputs.designControls.get(), handOn)) return;
   const rootl poles = CascadePoles(workingCascade);
   const rootl zeros = CascadeZeros(workingCascade);
   FillContinuous(sPlaneGraph, poles, zeros, HertzScale(), "Continuous Pole Zero Plot");
   const long double d = Leading(workingFunction.denominator);
   sPlaneGraph.rootGain = d != 0.0L ? static_cast<double>(Leading(workingFunction.numerator) / d) : 0.0;
   sPlaneBaseGraph = sPlaneGraph;
-  if (!protoPlaneGraph.valid) FillPrototype(inputs);
+  if (!protoPlaneGraph.valid) FillPrototype(inputs, KeepsOf(handOn).rootLists);
 }
 
 void ComputeReflectionPoleZero(data& record, const NetworkControls& controls) {

@@ -15,12 +15,16 @@
 // 2 "Root") and definition (0 "Proto S", 1 "Act S", 2 "Act Z"), which say whether a custom
 // design's roots are its typed sections' or its polynomials'. The command fills it.
 struct DesignControlState;
+class WorkingFunctionHandOn;
 struct PoleZeroInputs {
   int customLayout = 0;
   int customDefinition = 0;
   // The controls as the command read them, which a stale working function is rebuilt from.
   // Null: a stale function is not rebuilt, and the record is left not valid.
   std::shared_ptr<const DesignControlState> designControls;
+  // The hand-on that rebuild takes, whose root-list keep the prototype's roots are found
+  // with too. Null: the one HandOnFor gives (synthesis/recompute.h).
+  WorkingFunctionHandOn* handOn = nullptr;
 };
 
 // sPlaneGraph from the working continuous function and, in a run that rebuilds it,

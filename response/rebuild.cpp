@@ -6,9 +6,9 @@
 #include "synthesis/network.h"
 #include "synthesis/recompute.h"
 
-bool RebuildWorkingFunctionFor(data& record, const DesignControlState* controls) {
+bool RebuildWorkingFunctionFor(data& record, const DesignControlState* controls, WorkingFunctionHandOn* handOn) {
   sfuncRefreshRequested = 0;
-  if (controls != nullptr) RecomputeTransferFunction(*controls);
+  if (controls != nullptr) RecomputeTransferFunction(*controls, {.handOn = handOn});
   if (controls != nullptr && workingFunction.valid) return true;
   record.valid = 0;
   return false;

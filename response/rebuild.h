@@ -6,9 +6,11 @@
 #include "records/data.h"
 
 // The working function and its cascade, rebuilt from the controls the command read (null:
-// a stale function is not rebuilt and the build counts as failed).
+// a stale function is not rebuilt and the build counts as failed), with the hand-on given
+// (null: the one HandOnFor gives, synthesis/recompute.h).
 struct DesignControlState;
-bool RebuildWorkingFunctionFor(data& record, const DesignControlState* controls);
+class WorkingFunctionHandOn;
+bool RebuildWorkingFunctionFor(data& record, const DesignControlState* controls, WorkingFunctionHandOn* handOn = nullptr);
 // The reflection function and its cascade, for the controls the command read.
 struct NetworkControls;
 bool RebuildNetworkFunctionsFor(data& record, const NetworkControls& controls);

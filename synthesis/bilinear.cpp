@@ -172,14 +172,14 @@ polys2l DiscretizeSectionBilinearAtPeriod(const polys2l& section, double t, bool
 }
 
 void DiscretizeBilinearInto(polyml& source, polyml& destination, double t, bool prewarp,
-                            const DesignControlState* controls) {
+                            const DesignControlState* controls, WorkingFunctionHandOn* handOn) {
   const param& snapshot = source.factored.design;
   if (prewarp && (snapshot.bandPass || snapshot.bandStop)) {
     if (controls == nullptr) {
       destination.valid = 0;
       return;
     }
-    PrewarpBandEdges(source, *controls);
+    PrewarpBandEdges(source, *controls, handOn);
   }
   // Copied after the rebuild, which may replace every section of the source. Sections
   // 1..count are built afresh below: all but those are copied (300 kB of a set's bytes,
@@ -204,7 +204,7 @@ void DiscretizeBilinearInto(polyml& source, polyml& destination, double t, bool 
   for (int i = 0; i <= destination.count; ++i) destination.factored.multiplyBySection(destination.section[i]);
 }
 
-void PrewarpBandEdges(const polyml& set, const DesignControlState& controls) {
+void PrewarpBandEdges(const polyml& set, const DesignControlState& controls, WorkingFunctionHandOn* handOn) {
   const param snapshot = set.factored.design;
   const long double t = snapshot.samplePeriod;
   const double saved[5] = {passBandFrequency, passBandWidth, lowerBandEdge, upperBandEdge, userPassBandFrequency};
@@ -221,7 +221,7 @@ void PrewarpBandEdges(const polyml& set, const DesignControlState& controls) {
   prewarpInProgress = 1;
   prewarpOn = 0;
   // The rebuild splits the band-pass zeros again itself when they were split.
-  RecomputeTransferFunction(controls);
+  RecomputeTransferFunction(controls, {.handOn = handOn});
   passBandFrequency = saved[0];
   passBandWidth = saved[1];
   lowerBandEdge = saved[2];

@@ -15,16 +15,18 @@ polys2l DiscretizeSectionBilinearAtPeriod(const polys2l& section, double t, bool
 // destination = the bilinear image of source. Every source section takes the set's design
 // snapshot. With prewarp, a band-pass or band-stop source is rebuilt first for the
 // prewarped band edges from `controls`, the snapshot of the main window's controls the
-// discrete build was given: the source must then be workingCascade itself, and without
-// the controls such a set is not mapped (destination marked not valid).
+// discrete build was given, with its hand-on (null: HandOnFor's, synthesis/recompute.h): the
+// source must then be workingCascade itself, and without the controls such a set is not
+// mapped (destination marked not valid).
 struct DesignControlState;
+class WorkingFunctionHandOn;
 void DiscretizeBilinearInto(polyml& source, polyml& destination, double t, bool prewarp,
-                            const DesignControlState* controls = nullptr);
-// Rebuilds the continuous function (workingCascade and its companions) from `controls` for
-// the band edges of the set's snapshot mapped by w -> (2/T) tan(w T/2). The user's band
-// values are put back afterwards and workingFunction is left stale, so that its next
-// consumer builds it again for the user's own edges.
-void PrewarpBandEdges(const polyml& set, const DesignControlState& controls);
+                            const DesignControlState* controls = nullptr, WorkingFunctionHandOn* handOn = nullptr);
+// Rebuilds the continuous function (workingCascade and its companions) from `controls`, with
+// `handOn`, for the band edges of the set's snapshot mapped by w -> (2/T) tan(w T/2). The
+// user's band values are put back afterwards and workingFunction is left stale, so that its
+// next consumer builds it again for the user's own edges.
+void PrewarpBandEdges(const polyml& set, const DesignControlState& controls, WorkingFunctionHandOn* handOn = nullptr);
 
 // The continuous section (powers of s) that the bilinear transformation maps onto the
 // discrete section; T and the prewarp frequency come from the section's snapshot.

@@ -9,9 +9,9 @@
 #include "numeric/mathl.h"
 #include "poly/evaluate.h"
 #include "poly/partialfractions.h"
+#include "poly/resultkeeps.h"
 #include "poly/rootl.h"
 #include "poly/transform.h"
-#include "synthesis/recompute.h"
 
 namespace {
 
@@ -233,9 +233,8 @@ bool ParallelSplitLost(const polyml& p) {
   return false;
 }
 
-void FormWorkingParallel() {
-  const WorkingFunctionHandOn* handOn = WorkingFunctionHandOn::InForce();
-  MakeParallelFormInto(workingCascade, workingFunction, workingParallel, handOn != nullptr ? handOn->parallelForms() : nullptr);
+void FormWorkingParallel(const ResultKeeps& keeps) {
+  MakeParallelFormInto(workingCascade, workingFunction, workingParallel, keeps.parallelForms);
   if (ParallelSplitLost(workingParallel)) workingCascade.repeatedPoles = workingParallel.repeatedPoles = 1;
 }
 
@@ -290,7 +289,7 @@ void LowPassNormalisation() {
   if (gF != 0.0L) workingFunction.numerator /= gF;
 }
 
-void WideBandApproximation() {
+void WideBandApproximation(const ResultKeeps& keeps) {
   const long double w0 = passBandFrequency, wl = lowerBandEdge, wu = upperBandEdge;
   poly2l highPart = workingFunction.highPass();
   highPart.scaleFrequency(w0 / wl);
@@ -311,7 +310,7 @@ void WideBandApproximation() {
     workingCascade.poleFrequency[to] = hc.poleFrequency[k];
   }
   SetConstant(workingCascade, hc.overallConstant * workingCascade.overallConstant);
-  if (ParallelExists()) FormWorkingParallel();
+  if (ParallelExists()) FormWorkingParallel(keeps);
 }
 
 void BandPassForm() {

@@ -20,9 +20,12 @@
 
 #include "poly/polyml.h"
 
+struct ResultKeeps;  // poly/resultkeeps.h
+
 void HighPassForm();
 void LowPassNormalisation();
-void WideBandApproximation();
+// Its parallel form split with the parallel-form keep of `keeps`.
+void WideBandApproximation(const ResultKeeps& keeps);
 void BandPassForm();
 void BandStopForm();
 
@@ -37,6 +40,7 @@ void SecondOrderPoleData(const polysl& d, long double& w, long double& q);
 // True when a partial-fraction split of p came back lost: a section 1..count whose
 // numerator is 0 in every coefficient (the poles of two sections coincide).
 bool ParallelSplitLost(const polyml& p);
-// workingParallel := the parallel form of workingCascade and workingFunction; a lost
-// split sets the repeatedPoles byte of both sets instead.
-void FormWorkingParallel();
+// workingParallel := the parallel form of workingCascade and workingFunction, the split
+// given the parallel-form keep of `keeps`; a lost split sets the repeatedPoles byte of both
+// sets instead.
+void FormWorkingParallel(const ResultKeeps& keeps);

@@ -20,6 +20,7 @@
 #include "poly/evaluate.h"
 #include "poly/partialfractions.h"
 #include "poly/polyml.h"
+#include "poly/resultkeeps.h"
 #include "poly/rootl.h"
 #include "prototype/objects.h"
 #include "records/changedbytes.h"
@@ -311,19 +312,18 @@ void MatchModifiedGain(double t) {
 }
 
 // ToParallelForm(c) written straight into l (another set than c), without the set of 250 kB
-// it returns to be copied once more.
-void ParallelFormOfCascade(const polyml& c, polyml& l) {
+// it returns to be copied once more; the split given the parallel-form keep of `keeps`.
+void ParallelFormOfCascade(const polyml& c, polyml& l, const ResultKeeps& keeps) {
   poly2l h(1.0L);
   for (int k = 0; k <= c.count; ++k) h *= poly2l(c.section[k]);
-  const WorkingFunctionHandOn* handOn = WorkingFunctionHandOn::InForce();
-  MakeParallelFormInto(c, h, l, handOn != nullptr ? handOn->parallelForms() : nullptr);
+  MakeParallelFormInto(c, h, l, keeps.parallelForms);
 }
 
-void ParallelOfCascadeUnless(bool coincident) {
+void ParallelOfCascadeUnless(bool coincident, const ResultKeeps& keeps) {
   if (coincident)
     Empty(discreteParallel);
   else
-    ParallelFormOfCascade(discreteCascade, discreteParallel);
+    ParallelFormOfCascade(discreteCascade, discreteParallel, keeps);
 }
 
 // The invariant images on the parallel set (codes 2 and 3).
@@ -343,20 +343,20 @@ void InvariantOnParallel(bool step, double t, const poly2l* c) {
 }
 
 // The invariant images on the cascade with gain matching (codes 5 and 6).
-void InvariantOnCascade(bool step, double t, const poly2l* c) {
+void InvariantOnCascade(bool step, double t, const poly2l* c, const ResultKeeps& keeps) {
   discreteCascade = step ? DiscretizeStepInvariant(workingCascade, t) : DiscretizeImpulseInvariant(workingCascade, t);
   MatchModifiedGain(t);
   if (c) discreteCascade *= *c;
   discreteFunction = ProductOf(discreteCascade);
   CleanNumerator(discreteFunction.numerator);
   TrimTop(discreteFunction.numerator);
-  ParallelOfCascadeUnless(workingParallel.repeatedPoles != 0);
+  ParallelOfCascadeUnless(workingParallel.repeatedPoles != 0, keeps);
 }
 
 // The cascade images (codes 0 and 1).
-void OnCascade(const poly2l* c, bool coincident) {
+void OnCascade(const poly2l* c, bool coincident, const ResultKeeps& keeps) {
   if (c) discreteCascade *= *c;
-  ParallelOfCascadeUnless(coincident);
+  ParallelOfCascadeUnless(coincident, keeps);
   discreteFunction = ProductOf(discreteCascade);
   CleanNumerator(discreteFunction.numerator);
 }
@@ -381,14 +381,15 @@ bool BuildIir(const DesignControlState& controls, const param& snapshot, const C
   }
   const double t = samplePeriod;
   const param kept = discreteFunction.design;
+  const ResultKeeps keeps = KeepsOf(continuous.handOn);
   switch (code) {
     case 0:
-      DiscretizeBilinearInto(workingCascade, discreteCascade, t, prewarpOn != 0, &controls);
-      OnCascade(c, discreteCascade.repeatedPoles != 0);
+      DiscretizeBilinearInto(workingCascade, discreteCascade, t, prewarpOn != 0, &controls, continuous.handOn);
+      OnCascade(c, discreteCascade.repeatedPoles != 0, keeps);
       break;
     case 1:
       DiscretizeMatchedZ(workingCascade, discreteCascade, t);
-      OnCascade(c, workingCascade.repeatedPoles != 0);
+      OnCascade(c, workingCascade.repeatedPoles != 0, keeps);
       break;
     case 2:
       InvariantOnParallel(false, t, c);
@@ -398,11 +399,11 @@ bool BuildIir(const DesignControlState& controls, const param& snapshot, const C
       InvariantOnParallel(true, t, c);
       break;
     case 5:
-      InvariantOnCascade(false, t, c);
+      InvariantOnCascade(false, t, c, keeps);
       break;
     case 6:
       if (StepInvarianceRefused()) return false;
-      InvariantOnCascade(true, t, c);
+      InvariantOnCascade(true, t, c, keeps);
       break;
     default:
       discreteFunction.valid = 0;
@@ -561,7 +562,9 @@ void BuildDiscreteTransferFunction(const DesignControlState& controls) {
   BuildDiscreteTransferFunction(controls, ContinuousBuildRequest{});
 }
 
-void BuildDiscreteTransferFunction(const DesignControlState& controls, const ContinuousBuildRequest& continuous) {
+void BuildDiscreteTransferFunction(const DesignControlState& controls, const ContinuousBuildRequest& asked) {
+  ContinuousBuildRequest continuous = asked;
+  continuous.handOn = HandOnFor(asked.handOn);
   const DisplayFields kept{discreteFunction.digits, discreteFunction.fit, discreteFunction.reservedByte};
   discreteFunction.note1[0] = discreteFunction.note2[0] = '\0';
   zfuncFunction.note1[0] = '\0';

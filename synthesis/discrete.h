@@ -23,6 +23,7 @@
 struct DesignControlState;
 void BuildDiscreteTransferFunction(const DesignControlState& controls);
 // The same, with the continuous function that it transforms built as `continuous` asks
-// (the switched-capacitor build's split band-pass zeros).
+// (the switched-capacitor build's split band-pass zeros); the parallel forms of the discrete
+// cascade are split with the keeps of the hand-on the request takes (HandOnFor).
 struct ContinuousBuildRequest;
 void BuildDiscreteTransferFunction(const DesignControlState& controls, const ContinuousBuildRequest& continuous);

@@ -13,6 +13,7 @@
 #include "numeric/mathl.h"
 #include "poly/evaluate.h"
 #include "poly/polyml.h"
+#include "poly/resultkeeps.h"
 #include "prototype/chebyshev.h"
 #include "prototype/halfplane.h"
 #include "synthesis/recompute.h"
@@ -99,14 +100,15 @@ NetworkTerminations DesignTerminations(const NetworkControls& controls) {
   return t;
 }
 
-void BuildNetworkFunctions(const NetworkControls& controls) {
+void BuildNetworkFunctions(const NetworkControls& controls, WorkingFunctionHandOn* asked) {
   if (reflectionFunction.valid) return;
+  WorkingFunctionHandOn* const handOn = HandOnFor(asked);
   if (!workingFunction.valid) {
     if (controls.designControls == nullptr) return;
-    RecomputeTransferFunction(*controls.designControls);
+    RecomputeTransferFunction(*controls.designControls, {.handOn = handOn});
     if (!workingFunction.valid) return;
   }
-  BuildNetworkFunctions(DesignTerminations(controls), controls);
+  BuildNetworkFunctions(DesignTerminations(controls), controls, handOn);
 }
 
 namespace {
@@ -243,7 +245,7 @@ bool generalReflectionNumerator(const NetworkConditions& c, const poly2l& t, con
 
 // rho = F/D into reflectionWork and, unless the function is an edited one, its sections
 // into reflectionCascade; an asymmetric classical band keeps its zeros displaced, in rad/s.
-void formReflection(const polyl& f, const polyl& d, bool transferEdit) {
+void formReflection(const polyl& f, const polyl& d, bool transferEdit, const ResultKeeps& keeps) {
   reflectionWork.numerator = f;
   reflectionWork.denominator = d;
   if (filterOrderHi != 0 && classicalProtoBuilt) {
@@ -256,8 +258,7 @@ void formReflection(const polyl& f, const polyl& d, bool transferEdit) {
     if (!transferEdit) reflectionCascade = PairIntoSections(zeros, poles, reflectionWork);
     for (int i = 1; i <= reflectionZeros.count; ++i) reflectionZeros.root[i] = reflectionZeros.root[i] * passBandFrequency;
   } else if (!transferEdit) {
-    const WorkingFunctionHandOn* handOn = WorkingFunctionHandOn::InForce();
-    reflectionCascade.factor(reflectionWork, handOn != nullptr ? handOn->rootLists() : nullptr);
+    reflectionCascade.factor(reflectionWork, keeps.rootLists);
   }
 }
 
@@ -282,7 +283,7 @@ void formLadderFunction() {
 // False after a refusal, which has shown its box.
 bool formDoublyTerminated(const NetworkConditions& c, const NetworkTerminations& terminations,
                           const NetworkControls& controls, const poly2l& t, const poly2l& m, bool& ladderFormed,
-                          bool& fromCharacteristic) {
+                          bool& fromCharacteristic, const ResultKeeps& keeps) {
   const polyl& d = t.denominator;
   if (m.denominator.degree <= 0) {
     ladderFunction = 1.0L;
@@ -311,7 +312,7 @@ bool formDoublyTerminated(const NetworkConditions& c, const NetworkTerminations&
     const long double top = t.numerator.c[t.numerator.degree];
     f *= sqrtl(std::max(0.0L, 1.0L - 4.0L * c.r * top * top));
   }
-  formReflection(f, d, c.transferEdit);
+  formReflection(f, d, c.transferEdit, keeps);
   if (!c.delayType) {
     formLadderFunction();
     ladderFormed = true;
@@ -372,11 +373,13 @@ void finishReflection(const NetworkConditions& c, const NetworkTerminations& ter
 
 }  // namespace
 
-void BuildNetworkFunctions(const NetworkTerminations& terminations, const NetworkControls& controls) {
+void BuildNetworkFunctions(const NetworkTerminations& terminations, const NetworkControls& controls,
+                           WorkingFunctionHandOn* asked) {
   if (reflectionFunction.valid) return;
+  WorkingFunctionHandOn* const handOn = HandOnFor(asked);
   if (!workingFunction.valid) {
     if (controls.designControls == nullptr) return;
-    RecomputeTransferFunction(*controls.designControls);
+    RecomputeTransferFunction(*controls.designControls, {.handOn = handOn});
     if (!workingFunction.valid) return;
   }
 
@@ -420,7 +423,7 @@ void BuildNetworkFunctions(const NetworkTerminations& terminations, const Networ
     // rho is the constant 1: the set holds it, not an earlier design's sections.
     reflectionCascade = MakeSingleSectionSet(poly2l(1.0L));
   } else {
-    if (!formDoublyTerminated(c, terminations, controls, t, m, ladderFormed, fromCharacteristic)) return;
+    if (!formDoublyTerminated(c, terminations, controls, t, m, ladderFormed, fromCharacteristic, KeepsOf(handOn))) return;
     if (!c.delayType) {
       const poly2l split = EvenOddSplit(d);
       ladderFunction2.numerator = split.numerator;

@@ -63,10 +63,14 @@ NetworkControls NetworkControlsOf(const DesignControlState& controls);
 // source as stated.
 NetworkTerminations DesignTerminations(const NetworkControls& controls);
 
-// For the design's terminations, which are read once the working function is built.
-void BuildNetworkFunctions(const NetworkControls& controls);
+// For the design's terminations, which are read once the working function is built. A stale
+// working function is rebuilt with `handOn`, whose keeps the reflection's root finder takes
+// too (null: the one HandOnFor gives, synthesis/recompute.h).
+class WorkingFunctionHandOn;
+void BuildNetworkFunctions(const NetworkControls& controls, WorkingFunctionHandOn* handOn = nullptr);
 // For the terminations given; the working function must be built (or buildable) already.
-void BuildNetworkFunctions(const NetworkTerminations& terminations, const NetworkControls& controls);
+void BuildNetworkFunctions(const NetworkTerminations& terminations, const NetworkControls& controls,
+                           WorkingFunctionHandOn* handOn = nullptr);
 
 // The even-order equal-ripple designs cannot match equal terminations: their DC loss holds
 // the source-to-load ratio of the realisation inside a bound. Whether the design is one of

@@ -130,11 +130,10 @@ void refreshPrototypeCopies(const ContinuousBuildRequest& request) {
   const poly2l normalised = Normalized(protoFunction);
   sfuncProtoStandard.count = 1;
   sfuncProtoStandard.factored = normalised;
-  const WorkingFunctionHandOn* handOn = WorkingFunctionHandOn::InForce();
-  sfuncProtoCascade.factor(normalised, handOn != nullptr ? handOn->rootLists() : nullptr);
+  const ResultKeeps keeps = KeepsOf(request.handOn);
+  sfuncProtoCascade.factor(normalised, keeps.rootLists);
   sfuncProtoCascade.normalize();
-  if (!sfuncProtoCascade.repeatedPoles)
-    sfuncProtoParallel = MakeParallelForm(sfuncProtoCascade, normalised, handOn != nullptr ? handOn->parallelForms() : nullptr);
+  if (!sfuncProtoCascade.repeatedPoles) sfuncProtoParallel = MakeParallelForm(sfuncProtoCascade, normalised, keeps.parallelForms);
   for (polyml* set : {&sfuncProtoStandard, &sfuncProtoCascade, &sfuncProtoParallel}) {
     poly2l& h = set->factored;
     h.design.normalised = true;
@@ -225,16 +224,16 @@ void prototypeRoad(const DesignControlState& controls, const ContinuousBuildRequ
     return;
   }
   if (firDesign) return;
-  WorkingFunctionHandOn* handOn = WorkingFunctionHandOn::InForce();
+  WorkingFunctionHandOn* const handOn = request.handOn;
   std::unique_ptr<WorkingFunctionHandOn::Inputs> before;
   if (handOn != nullptr && roadMayBeHandedOn()) {
     before = roadInputs(controls, terminations);
     if (handOn->handOn(*before, terminations)) return;
   }
   if (terminations != nullptr)
-    BuildWorkingFunction(controls, *terminations);
+    BuildWorkingFunction(controls, *terminations, KeepsOf(handOn));
   else
-    BuildWorkingFunction(controls);
+    BuildWorkingFunction(controls, KeepsOf(handOn));
   if (before && workingFunction.valid) handOn->keep(std::move(before), terminations);
 }
 
@@ -248,18 +247,43 @@ void prototypeRoad(const DesignControlState& controls, const ContinuousBuildRequ
 // are the dispatcher's and the windows' marks. Results other steps
 // leave between two re-runs are cleared too: the stop-band edge the build's end places
 // after every road (the first re-run of a keystroke would see the last keystroke's), and
-// the centre and upper edge the passive circuits' check saves.
-DesignValues roadValues() {
-  DesignValues v = designValues;
-  for (designflag* unread : {&v.digitalMode, &v.passiveMode, &v.activeMode, &v.switchedCapMode, &v.txLineMode, &v.realTimeUpdates,
-                             &v.sfuncRefreshRequested, &v.zfuncRefreshRequested, &v.ladderSynthesisMark,
-                             &v.focusResultWindows, &v.skipNextRefresh, &v.suppressControlEvents,
-                             &v.suppressLayoutRefresh, &v.suppressDesignChanged, &v.layoutRefreshBusy})
-    *unread = 0;
-  v.activeImplementation = 0;
-  v.stopBandFrequencyFound = 0.0;
-  v.userCentre = 0.0;
-  std::memset(&v.savedUpperBandEdge, 0, sizeof v.savedUpperBandEdge);  // its padding too
+// the centre and upper edge the passive circuits' check saves. The user's time samples, some
+// 40 kB of the 47, are left out of the record altogether: no road reads or writes them.
+static_assert(std::is_standard_layout_v<DesignValues>, "the road's bytes are found by their offsets");
+constexpr std::size_t kSamplesAt = offsetof(DesignValues, userData);
+constexpr std::size_t kSamplesSize = sizeof(DesignValues::userData);
+constexpr std::size_t kRoadBytes = sizeof(DesignValues) - kSamplesSize;
+static_assert(kSamplesAt % sizeof(std::uint64_t) == 0 && kSamplesSize % sizeof(std::uint64_t) == 0,
+              "the bytes after the samples keep the words they have in the design values");
+
+// The design values' bytes without the samples; index i is the design values' byte
+// DesignByteAt(i).
+struct RoadValueBytes {
+  unsigned char byte[kRoadBytes];
+};
+constexpr std::size_t DesignByteAt(std::size_t i) { return i < kSamplesAt ? i : i + kSamplesSize; }
+
+RoadValueBytes roadValues() {
+  RoadValueBytes v;
+  const auto* design = reinterpret_cast<const unsigned char*>(&designValues);
+  std::memcpy(v.byte, design, kSamplesAt);
+  std::memcpy(v.byte + kSamplesAt, design + kSamplesAt + kSamplesSize, kRoadBytes - kSamplesAt);
+  // Each unread value cleared in every byte it takes (a long double's padding too), as 0.
+  const auto clear = [&v, design](const auto& field) {
+    const auto at = static_cast<std::size_t>(reinterpret_cast<const unsigned char*>(&field) - design);
+    std::memset(v.byte + (at < kSamplesAt ? at : at - kSamplesSize), 0, sizeof field);
+  };
+  const DesignValues& d = designValues;
+  for (const designflag* unread : {&d.digitalMode, &d.passiveMode, &d.activeMode, &d.switchedCapMode, &d.txLineMode,
+                                   &d.realTimeUpdates, &d.sfuncRefreshRequested, &d.zfuncRefreshRequested,
+                                   &d.ladderSynthesisMark, &d.focusResultWindows, &d.skipNextRefresh,
+                                   &d.suppressControlEvents, &d.suppressLayoutRefresh, &d.suppressDesignChanged,
+                                   &d.layoutRefreshBusy})
+    clear(*unread);
+  clear(d.activeImplementation);
+  clear(d.stopBandFrequencyFound);
+  clear(d.userCentre);
+  clear(d.savedUpperBandEdge);
   return v;
 }
 
@@ -289,7 +313,7 @@ bool SameTerminations(const std::optional<WorkingTerminations>& a, const std::op
 }  // namespace
 
 struct WorkingFunctionHandOn::Inputs {
-  DesignValues values;
+  RoadValueBytes values;
   RoadControls controls;
   poly2l prototype, companion;
   std::optional<WorkingTerminations> terminations;  // unset: the design's
@@ -345,7 +369,7 @@ std::unique_ptr<WorkingFunctionHandOn::Inputs> roadInputs(const DesignControlSta
   std::optional<WorkingTerminations> given;
   if (terminations != nullptr) given = *terminations;
   // Every record copied straight into its place: a value-initialised one would first clear
-  // its 50 kB and build its functions' empty snapshots, for each re-run of a keystroke.
+  // it whole and build its functions' empty snapshots, for each re-run of a keystroke.
   return std::unique_ptr<Inputs>(new Inputs{roadValues(), controls, protoFunction, protoCompanion, given});
 }
 
@@ -357,10 +381,16 @@ HandOnSpares::HandOnSpares()
     : rootLists_(std::make_unique<RootListKeep>()), parallelForms_(std::make_unique<ParallelFormKeep>()) {}
 HandOnSpares::~HandOnSpares() = default;
 
-RootListKeep* WorkingFunctionHandOn::rootLists() const { return spares_ != nullptr ? spares_->rootLists_.get() : nullptr; }
-ParallelFormKeep* WorkingFunctionHandOn::parallelForms() const {
-  return spares_ != nullptr ? spares_->parallelForms_.get() : nullptr;
+ResultKeeps WorkingFunctionHandOn::keeps() const {
+  if (spares_ == nullptr) return {};
+  return {spares_->rootLists_.get(), spares_->parallelForms_.get()};
 }
+
+WorkingFunctionHandOn* HandOnFor(WorkingFunctionHandOn* given) {
+  return given != nullptr ? given : WorkingFunctionHandOn::inForce_;
+}
+
+ResultKeeps KeepsOf(const WorkingFunctionHandOn* handOn) { return handOn != nullptr ? handOn->keeps() : ResultKeeps{}; }
 
 WorkingFunctionHandOn::WorkingFunctionHandOn(HandOnSpares* spares) : spares_(spares) {
   if (inForce_ != nullptr) return;
@@ -398,12 +428,13 @@ void WorkingFunctionHandOn::keep(std::unique_ptr<Inputs> before, const WorkingTe
     if (spares_ != nullptr) giveBack(spares_->records_, std::move(kept_.front()));
     kept_.erase(kept_.begin());
   }
-  const DesignValues after = roadValues();
+  const RoadValueBytes after = roadValues();
   const auto* was = reinterpret_cast<const unsigned char*>(&before->values);
   const auto* is = reinterpret_cast<const unsigned char*>(&after);
   std::vector<std::pair<std::size_t, unsigned char>> changed;
   // Word by word, and byte by byte only within a word that differs: the same bytes in the
-  // same order as a walk over every byte finds, a few of some 48 kB.
+  // same order as a walk over every byte finds, a few of some 7 kB, each written down at its
+  // place in the design values.
   constexpr std::size_t word = sizeof(std::uint64_t);
   std::size_t at = 0;
   for (; at + word <= sizeof after; at += word) {
@@ -412,10 +443,10 @@ void WorkingFunctionHandOn::keep(std::unique_ptr<Inputs> before, const WorkingTe
     std::memcpy(&b, is + at, word);
     if (a == b) continue;
     for (std::size_t k = at; k < at + word; ++k)
-      if (was[k] != is[k]) changed.emplace_back(k, is[k]);
+      if (was[k] != is[k]) changed.emplace_back(DesignByteAt(k), is[k]);
   }
   for (; at < sizeof after; ++at)
-    if (was[at] != is[at]) changed.emplace_back(at, is[at]);
+    if (was[at] != is[at]) changed.emplace_back(DesignByteAt(at), is[at]);
   std::optional<WorkingTerminations> left;
   if (terminations != nullptr) left = *terminations;
   if (spares_ != nullptr && !spares_->records_.empty()) {
@@ -443,6 +474,13 @@ void ResetContinuousBuildReports() {
 }
 
 namespace {
+
+// The request with the hand-on its build takes (HandOnFor).
+ContinuousBuildRequest withHandOn(const ContinuousBuildRequest& request) {
+  ContinuousBuildRequest given = request;
+  given.handOn = HandOnFor(request.handOn);
+  return given;
+}
 
 // One build from the controls as they stood when it began: the band values, the road and
 // its hand-on, the prototype with its searches, and the window copies all read this one state.
@@ -480,7 +518,7 @@ void buildContinuousFrom(const DesignControlState& controls, const ContinuousBui
 }  // namespace
 
 void BuildContinuousTransferFunction(const DesignControlState& controls, const ContinuousBuildRequest& request) {
-  buildContinuousFrom(controls, request);
+  buildContinuousFrom(controls, withHandOn(request));
 }
 
 void RecomputeTransferFunction() { RecomputeTransferFunction(CurrentDesignControls); }
@@ -490,7 +528,8 @@ void RecomputeTransferFunction(const ContinuousBuildRequest& request) {
 }
 
 void RecomputeTransferFunction(const std::function<DesignControlState()>& readControls,
-                               const ContinuousBuildRequest& request) {
+                               const ContinuousBuildRequest& asked) {
+  const ContinuousBuildRequest request = withHandOn(asked);
   const DesignControlState before = readControls();
   buildContinuousFrom(before, request);
   if (!firstRecomputePending || digitalMode) return;
@@ -524,12 +563,5 @@ void RecomputeTransferFunction(const std::function<DesignControlState()>& readCo
 }
 
 void RecomputeTransferFunction(const DesignControlState& controls, const ContinuousBuildRequest& request) {
-  bool first = true;
-  RecomputeTransferFunction(
-      [&]() -> DesignControlState {
-        if (!first) return CurrentDesignControls();
-        first = false;
-        return controls;
-      },
-      request);
+  RecomputeTransferFunction([&controls] { return controls; }, request);
 }

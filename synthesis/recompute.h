@@ -18,6 +18,8 @@
 
 struct DesignControlState;
 struct WorkingTerminations;
+struct ResultKeeps;  // poly/resultkeeps.h
+class WorkingFunctionHandOn;
 
 // What one build is asked for beyond the design, stated by its caller so that the build
 // reads no design value for it.
@@ -41,6 +43,11 @@ struct ContinuousBuildRequest {
   // function for, whose lowered source it keeps (as the design's double field would hold
   // it). Null: the design's pair as it then stands.
   WorkingTerminations* designPair = nullptr;
+  // The hand-on the caller holds over its builds (below), whose roads the build keeps and
+  // takes, and whose keeps its root finder and partial-fraction split are handed. Null: the
+  // one the dispatcher of the re-runs holds while it runs, if any, as the window commands it
+  // re-runs do not pass theirs down yet (HandOnFor).
+  WorkingFunctionHandOn* handOn = nullptr;
 };
 
 // The build reads the main window's controls through `readControls`: once as it begins,
@@ -51,9 +58,9 @@ void RecomputeTransferFunction();
 void RecomputeTransferFunction(const ContinuousBuildRequest& request);
 void RecomputeTransferFunction(const std::function<DesignControlState()>& readControls,
                                const ContinuousBuildRequest& request = {});
-// The build from `controls`, the snapshot its caller took once. The rebuild after start-up
-// alone still reads the installed reader after DesignChanged: that call re-applies the
-// window's edits and may close the s-plane window, which no snapshot taken before it shows.
+// The build from `controls`, the snapshot its caller took once, for the rebuild after
+// start-up too (a caller that must see the controls as DesignChanged leaves them hands in a
+// reader instead).
 void RecomputeTransferFunction(const DesignControlState& controls, const ContinuousBuildRequest& request = {});
 // One build from `controls` alone, without the rebuild after start-up.
 void BuildContinuousTransferFunction(const DesignControlState& controls, const ContinuousBuildRequest& request = {});
@@ -62,23 +69,21 @@ void BuildContinuousTransferFunction(const DesignControlState& controls, const C
 void ResetContinuousBuildReports();
 
 // One keystroke re-runs every open window's command, and each re-run marks the working
-// function stale so that its command rebuilds it for the mode it runs in. While a
-// WorkingFunctionHandOn lives (the dispatcher of the re-runs holds one), the prototype road
-// (BuildWorkingFunction from a built prototype) keeps what it built with what it was built
-// from: the design values it may read, the controls it reads (synthesis/working.h), the
-// prototype and its companion. A later road from inputs equal to the bit takes the kept
-// result (the design values the road changed, the function, its cascade and parallel
-// sets, and the terminations it was asked for as the road left them) instead of building
-// again; a road for given terminations and one for the design's are different inputs. The
-// rest of the build runs as always. So the windows of one keystroke share one build for
-// each state that tells the road something, and each still gets what its own rebuild
-// would have made. A failed road, a custom definition, an edited plot and a termination
-// search always build; a prototype still to build is built first, and the working function
-// from it is handed on like any other.
+// function stale so that its command rebuilds it for the mode it runs in. In a build given
+// a WorkingFunctionHandOn (by its request, or the dispatcher of the re-runs' while it
+// lives), the prototype road (BuildWorkingFunction from a built prototype) keeps what it
+// built with what it was built from: the design values it may read, the controls it reads
+// (synthesis/working.h), the prototype and its companion. A later road from inputs equal to
+// the bit takes the kept result (the design values the road changed, the function, its
+// cascade and parallel sets, and the terminations it was asked for as the road left them)
+// instead of building again; a road for given terminations and one for the design's are
+// different inputs. The rest of the build runs as always. So the windows of one keystroke
+// share one build for each state that tells the road something, and each still gets what
+// its own rebuild would have made. A failed road, a custom definition, an edited plot and a
+// termination search always build; a prototype still to build is built first, and the
+// working function from it is handed on like any other.
 // A hand-on made while another lives leaves the outer one in force.
 class HandOnSpares;
-class RootListKeep;      // poly/resultkeeps.h
-class ParallelFormKeep;  // poly/resultkeeps.h
 class WorkingFunctionHandOn {
  public:
   // `spares`: the records an earlier hand-on left, which this one keeps its roads in and
@@ -88,19 +93,14 @@ class WorkingFunctionHandOn {
   WorkingFunctionHandOn(const WorkingFunctionHandOn&) = delete;
   WorkingFunctionHandOn& operator=(const WorkingFunctionHandOn&) = delete;
 
-  // Roads built and kept, and roads handed on, while this one was in force (an inner one
-  // counts none).
+  // Roads built and kept, and roads handed on, by the builds given this one.
   int built() const { return built_; }
   int handedOn() const { return handedOn_; }
 
-  // The hand-on in force, if any.
-  static WorkingFunctionHandOn* InForce() { return inForce_; }
-
-  // The root lists and parallel forms the builds find while this one is in force are kept
-  // in its spares' holder's keeps (null without spares), so that the next keystroke's
-  // builds find those of the design before again.
-  RootListKeep* rootLists() const;
-  ParallelFormKeep* parallelForms() const;
+  // The keeps of the root lists and parallel forms the builds given this one find, its
+  // spares' holder's (none without spares), so that the next keystroke's builds find those
+  // of the design before again.
+  ResultKeeps keeps() const;
 
   struct RoadControls;
   struct Inputs;
@@ -112,6 +112,7 @@ class WorkingFunctionHandOn {
   void keep(std::unique_ptr<Inputs> before, const WorkingTerminations* terminations);
 
  private:
+  friend WorkingFunctionHandOn* HandOnFor(WorkingFunctionHandOn* given);
   static inline WorkingFunctionHandOn* inForce_ = nullptr;
   bool outer_ = false;
   int built_ = 0, handedOn_ = 0;
@@ -119,11 +120,20 @@ class WorkingFunctionHandOn {
   std::vector<std::unique_ptr<Kept>> kept_;
 };
 
+// The hand-on a build's caller gave it, or where it gave none, the outermost one living (the
+// dispatcher's): read once as a build begins, and handed down from there. The builds whose
+// callers name none are those of the window commands the dispatcher re-runs.
+WorkingFunctionHandOn* HandOnFor(WorkingFunctionHandOn* given);
+// The keeps of a hand-on, none without one.
+ResultKeeps KeepsOf(const WorkingFunctionHandOn* handOn);
+
 // The records of roads a finished hand-on kept, for the next keystroke's hand-on to keep its
 // roads in: they hold sets of the same design, mostly the same bytes, so that only the blocks
 // that differ are written instead of some 750 kB a road; and the keeps of the root lists and
 // parallel forms its builds found. Held by whoever makes one hand-on after another (the main
 // window's dispatcher of the re-runs).
+class RootListKeep;      // poly/resultkeeps.h
+class ParallelFormKeep;  // poly/resultkeeps.h
 class HandOnSpares {
  public:
   HandOnSpares();

@@ -11,7 +11,6 @@
 #include "poly/evaluate.h"
 #include "poly/partialfractions.h"
 #include "synthesis/classforms.h"
-#include "synthesis/recompute.h"
 
 namespace {
 
@@ -78,7 +77,7 @@ struct OrderExchange {
   }
 };
 
-void RunClassForm(bool wideBand) {
+void RunClassForm(bool wideBand, const ResultKeeps& keeps) {
   if (highPassClass) HighPassForm();
   if (bandPassClass && !wideBand) {
     BandPassForm();
@@ -86,7 +85,7 @@ void RunClassForm(bool wideBand) {
     BandStopForm();
   } else if (!highPassClass) {
     LowPassNormalisation();
-    if (wideBand) WideBandApproximation();
+    if (wideBand) WideBandApproximation(keeps);
   }
 }
 
@@ -140,13 +139,13 @@ void KeepWorkingSource(const WorkingTerminations& t) {
     sourceResistance = static_cast<double>(t.source);
 }
 
-void BuildWorkingFunction(const DesignControlState& controls) {
+void BuildWorkingFunction(const DesignControlState& controls, const ResultKeeps& keeps) {
   WorkingTerminations terminations = DesignWorkingTerminations();
-  BuildWorkingFunction(controls, terminations);
+  BuildWorkingFunction(controls, terminations, keeps);
   KeepWorkingSource(terminations);
 }
 
-void BuildWorkingFunction(const DesignControlState& controls, WorkingTerminations& terminations) {
+void BuildWorkingFunction(const DesignControlState& controls, WorkingTerminations& terminations, const ResultKeeps& keeps) {
   if (firDesign) return;
   OrderExchange exchange;
   exchange.Make();
@@ -192,16 +191,15 @@ void BuildWorkingFunction(const DesignControlState& controls, WorkingTermination
   if (filterType == filterTypeCode(FilterType::Custom) && controls.customTypeItem != 0) {
     workingCascade = customCascade;
   } else {
-    const WorkingFunctionHandOn* handOn = WorkingFunctionHandOn::InForce();
-    workingCascade.factor(workingFunction, handOn != nullptr ? handOn->rootLists() : nullptr);
+    workingCascade.factor(workingFunction, keeps.rootLists);
     workingCascade.repeatedPoles = 0;
   }
   const bool wideBand = controls.hiLoApprox.on() && activeMode;
   workingFunction.design.frequencyScale = protoFunction.design.frequencyScale;
   workingParallel.repeatedPoles = workingCascade.repeatedPoles;
-  if (workingParallel.repeatedPoles == 0) FormWorkingParallel();
+  if (workingParallel.repeatedPoles == 0) FormWorkingParallel(keeps);
 
-  RunClassForm(wideBand);
+  RunClassForm(wideBand, keeps);
   CleanFirstOrderSections();
 
   const long double x = 1.0L / passBandFrequency;

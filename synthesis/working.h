@@ -17,7 +17,10 @@
 // Reads the design values (the terminations aside, when they are given) and, of the
 // controls the continuous build read as it began, the ZigZag, EvenPass and HiLoApprox
 // boxes, CusDef, CusType and the s-plane window's Proto box. Not re-entrant: it works on
-// the process-wide objects.
+// the process-wide objects. The cascade's roots are found, and the parallel form split, with
+// the keeps the caller hands it (none: both computed).
+#include "poly/resultkeeps.h"
+
 struct DesignControlState;
 
 // The terminations a working function is built for: the pair the even-order rule reads and
@@ -37,7 +40,8 @@ void KeepWorkingSource(const WorkingTerminations& terminations);
 // For the terminations given, which take the rule's lowered source: the rule and the
 // zero-load refusal read no design termination (the snapshot a termination search stamps
 // still captures the design's load).
-void BuildWorkingFunction(const DesignControlState& controls, WorkingTerminations& terminations);
+void BuildWorkingFunction(const DesignControlState& controls, WorkingTerminations& terminations,
+                          const ResultKeeps& keeps = {});
 // For the design's terminations, read as the build begins; the lowered source stays with the
 // design.
-void BuildWorkingFunction(const DesignControlState& controls);
+void BuildWorkingFunction(const DesignControlState& controls, const ResultKeeps& keeps = {});

@@ -7,6 +7,7 @@
 #include <complex>
 
 #include "app/designobjects.h"
+#include "app/designparam.h"
 #include "app/designvalues.h"
 #include "app/notice.h"
 #include "gui/buttons.h"
@@ -97,14 +98,14 @@ TEST_F(PassiveCircuits, TheCircuitPanelsControlsReachTheLadders) {
   }
   // A disabled box counts as unticked; the implementation list and the line panel.
   quietly([&] { m->ZigRes->setEnabled(false); });
-  EXPECT_FALSE(ReadLadderInputs(*m).zigZagResonators);
-  EXPECT_FALSE(ReadLadderInputs(*m).transmissionLine);
+  EXPECT_FALSE(ReadLadderInputs(*m, CurrentDesignControls()).zigZagResonators);
+  EXPECT_FALSE(ReadLadderInputs(*m, CurrentDesignControls()).transmissionLine);
   quietly([&] { m->FilImp->setItemIndex(1); });
-  EXPECT_TRUE(ReadLadderInputs(*m).transmissionLine);
+  EXPECT_TRUE(ReadLadderInputs(*m, CurrentDesignControls()).transmissionLine);
   fill(m->ZgridTrnRS, {{{"2", "75", "0"}}});
   quietly([&] { m->ZdefTrnRS->setItemIndex(zDefinitionCartesian); });
   lineRequest = 1;
-  const LadderInputs line = ReadLadderInputs(*m);
+  const LadderInputs line = ReadLadderInputs(*m, CurrentDesignControls());
   lineRequest = 0;
   EXPECT_FALSE(line.complexTerminations);  // "ComplexTrn" is not ticked
   ASSERT_EQ(line.sourceTable.last, 0);

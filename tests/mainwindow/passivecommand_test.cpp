@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/designobjects.h"
+#include "app/designparam.h"
 #include "app/designvalues.h"
 #include "app/notice.h"
 #include "app/startup.h"
@@ -17,6 +18,8 @@
 #include "gui/buttons.h"
 #include "gui/lists.h"
 #include "circuitcommands/passivechecks.h"
+#include "circuitcommands/passivesearch.h"
+#include "mainwindow/controlreader.h"
 #include "mainwindow/passivecircuits.h"
 #include "passive/analysis.h"
 #include "tests/mainwindow/command_fixture.h"
@@ -331,6 +334,29 @@ TEST_F(PassiveCommand, SourceSearchLeavesTheAskedSourceOnTheSinglyTerminatedLadd
         if (circuitSlots[a][n].valid) {
           EXPECT_NEAR(double(circuitSlots[a][n].sourceOhms / rs), 1.0, 1e-6) << a << " " << n;
         }
+  }
+}
+
+// The plain synthesis and the source search build from the controls the command read once:
+// with the installed reader refusing the design after that read, both still build every
+// ladder without a box (the search's last rebuild, and the synthesis' own, read the reader
+// before and were refused).
+TEST_F(PassiveCommand, TheSynthesisAndTheSearchBuildFromTheControlsTheCommandRead) {
+  for (const bool search : {false, true}) {
+    SCOPED_TRACE(search ? "source search" : "plain synthesis");
+    asymmetricBandPass("3", "2", "50", "100", search);
+    const DesignControlState read = CurrentDesignControls();
+    DesignControlState refusing = read;
+    refusing.orderHiShown = true;
+    refusing.orderHiText = "0";
+    SetDesignControlReader([refusing] { return refusing; });
+    workingFunction.valid = reflectionFunction.valid = 0;
+    const bool built = search ? RunSourceResistanceSearch(ReadLadderInputs(*m, read)) : RunPassiveSynthesis(*m, read);
+    InstallMainWindowReaders(m);
+    EXPECT_TRUE(built);
+    EXPECT_TRUE(workingFunction.valid);
+    for (int n = 1; n <= 2; ++n) EXPECT_TRUE(circuitSlots[0][n].valid) << n;
+    for (const auto& r : morvane::ErrorBoxReports()) ADD_FAILURE() << r.heading << ": " << r.line1;
   }
 }
 

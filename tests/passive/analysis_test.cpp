@@ -16,9 +16,15 @@
 #include "tests/support/near_l.h"
 
 using analysis::Butterworth;
+using analysis::Coupled;
+using analysis::CurrentSourced;
+using analysis::Elliptic3;
 using analysis::Ladder;
+using analysis::PlainLadders;
 using analysis::Put;
 using analysis::Table;
+using analysis::TableCase;
+using analysis::TableCases;
 using morvane::test::NearL;
 
 namespace {
@@ -152,58 +158,6 @@ TEST(PositionImpedance, BridgingResistorOfASeriesPairIsLeftOutWhenLossless) {
 }
 
 // ---- whole circuits against the nodal tables ----
-
-struct TableCase {
-  const char* name;
-  circuit c;
-  long double absolute;  // near a transmission zero
-};
-
-circuit CurrentSourced(long double rs, long double rl) {
-  circuit c = Ladder(Butterworth(5), true);
-  c.sourceKind = 'I';
-  c.sourceOhms = rs;
-  c.loadOhms = rl;
-  return c;
-}
-
-circuit Coupled() {
-  circuit c;
-  Put(c, 1, 1, 1, 1);
-  Put(c, 2, 0, 0, 1);
-  Put(c, 3, 1, 1, 1);
-  c.coupling[1] = 3;
-  c.coupling[3] = -1;
-  c.couplingCoefficient[1] = c.couplingCoefficient[3] = 0.5;
-  c.sourceOhms = c.loadOhms = 1;
-  return c;
-}
-
-circuit Elliptic3() {
-  circuit c;
-  Put(c, 1, 1, 1, 1.303862L);
-  Put(c, 2, 0, 3, 0);
-  c.resonatorL[2] = 0.452172L;
-  c.resonatorC[2] = 0.788146L;
-  Put(c, 3, 1, 1, 1.303862L);
-  c.sourceOhms = c.loadOhms = 1;
-  return c;
-}
-
-std::vector<TableCase> TableCases() {
-  const auto b5 = Butterworth(5);
-  return {
-      {"bw5series", Ladder(b5, true), 0},
-      {"bw5shunt", Ladder(b5, false), 0},
-      {"bw5q100", Ladder(b5, true, 100), 0},
-      {"bw5q10", Ladder(b5, true, 10), 0},
-      {"bw5shuntq100", Ladder(b5, false, 100), 0},
-      {"bw5current", CurrentSourced(1, 1), 0},
-      {"bw5current2", CurrentSourced(2, 0.5L), 0},
-      {"coupled", Coupled(), 0},
-      {"elliptic3", Elliptic3(), 1e-10L},
-  };
-}
 
 TEST(CircuitResponse, AgreesWithTheNodalAnalysis) {
   for (const TableCase& t : TableCases()) {
@@ -670,42 +624,6 @@ TEST(CircuitResponse, DegenerateRecordsGiveFiniteResults) {
 }
 
 // ---- sweeps ----
-
-// Plain ladders of every form the double kernel holds.
-std::vector<std::pair<const char*, circuit>> PlainLadders() {
-  std::vector<std::pair<const char*, circuit>> cases;
-  for (int n : {2, 7, 20, 40, 60}) {
-    cases.push_back({"series first", Ladder(Butterworth(n), true)});
-    cases.push_back({"shunt first", Ladder(Butterworth(n), false, 0, 50, 2e4L)});
-  }
-  cases.push_back({"Q 10", Ladder(Butterworth(9), true, 10)});
-  circuit lossless = Ladder(Butterworth(9), false, 10);
-  lossless.resistiveAnalysis = 1;
-  cases.push_back({"Q 10 analysed lossless", lossless});
-  cases.push_back({"current source", CurrentSourced(2, 0.5L)});
-  circuit ideal = Ladder(Butterworth(6), false);
-  ideal.sourceOhms = 0;
-  cases.push_back({"ideal voltage source, shunt first", ideal});
-  circuit resonator = Elliptic3();
-  resonator.resonatorLQ[2] = 80;
-  resonator.resonatorCQ[2] = 300;
-  resonator.resonatorR[2] = 0.01L;
-  cases.push_back({"elliptic, lossy resonator", resonator});
-  cases.push_back({"elliptic", Elliptic3()});
-  // the dual: a parallel tank in the line between shunt capacitors, and a series resistor
-  circuit tank;
-  Put(tank, 1, 0, 0, 1.303862L);
-  Put(tank, 2, 1, 3, 0);
-  tank.resonatorL[2] = 0.788146L;
-  tank.resonatorC[2] = 0.452172L;
-  tank.resonatorCQ[2] = 200;
-  tank.resonatorR[2] = 1e4L;
-  Put(tank, 3, 0, 0, 1.303862L, 150);
-  Put(tank, 4, 1, 2, 0.1L);
-  tank.sourceOhms = tank.loadOhms = 1;
-  cases.push_back({"parallel tank in the line", tank});
-  return cases;
-}
 
 TEST(CircuitSweep, LongDoubleSweepIsTheAnalysisPointByPoint) {
   std::vector<circuit> circuits;

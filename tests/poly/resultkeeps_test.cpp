@@ -112,8 +112,7 @@ TEST(RootFinder, AKeptListIsReadOnlyThroughItsOwnKeepAndForItsOwnPolynomial) {
 // The benchmarks' switch: with keeping off nothing kept is handed out, so every call
 // computes; turned on again, what was kept before is found again.
 TEST(RecentResultsTest, KeepingOffHandsOutNothingKept) {
-  struct Tag;
-  RecentResults<Tag, int, 2> kept;
+  RecentResults<int, 2> kept;
   ValueKey key;
   key.add(7);
   kept.keep(key, 49);
@@ -128,8 +127,7 @@ TEST(RecentResultsTest, KeepingOffHandsOutNothingKept) {
 // A full keep replaces its oldest result first, and a result handed out stays where it is
 // while later ones are kept beside it.
 TEST(RecentResultsTest, AFullKeepReplacesItsOldestResultFirst) {
-  struct Tag;
-  RecentResults<Tag, int, 3> kept;
+  RecentResults<int, 3> kept;
   ValueKey keys[7];
   for (int x = 1; x <= 6; ++x) keys[x].add(x);
   const auto keyOf = [&keys](int x) -> const ValueKey& { return keys[x]; };

@@ -20,8 +20,11 @@
 #include "poly/rootops.h"
 #include "prototype/objects.h"
 #include "synthesis/assembly.h"
+#include "synthesis/discrete.h"
 #include "synthesis/editedplot.h"
+#include "synthesis/network.h"
 #include "synthesis/recompute.h"
+#include "synthesis/validate.h"
 #include "synthesis/working.h"
 #include "tests/support/near_l.h"
 #include "tests/synthesis/stopband_fixture.h"
@@ -250,6 +253,21 @@ TEST_F(RecomputeTest, FirstRecomputeRebuildsOnceMoreFromACleanState) {
   EXPECT_EQ(sPlaneGraph.rootCount[0], 0);
   EXPECT_EQ(reads, 3) << "before, after the change, for the clean rebuild";
   EXPECT_TRUE(workingFunction.valid);
+
+  // Given a snapshot, both builds take it: with the installed reader refusing the design,
+  // the clean rebuild still builds, and no box is shown.
+  SetUp();
+  firstRecomputePending = 1;
+  const DesignControlState given = controls;
+  controls.orderHiShown = true;
+  controls.orderHiText = "0";
+  ASSERT_TRUE(ValidateDesign(CurrentDesignControls()));
+  morvane::ClearErrorBoxReports();
+  RecomputeTransferFunction(given);
+  EXPECT_EQ(events, std::vector<std::string>{"changed, edits kept after a build"});
+  EXPECT_TRUE(workingFunction.valid);
+  EXPECT_TRUE(RelL(workingFunction.valueAt(0.0L), 1.0L, 1e-15L)) << "rebuilt after the change";
+  EXPECT_TRUE(Lines().empty());
 }
 
 TEST_F(RecomputeTest, SecondCallRestampsAndRefreshesStaleCopiesOnce) {
@@ -590,6 +608,19 @@ TEST_F(RecomputeTest, AHandOnTakesOnlyValuesTheRoadReadsForAnotherInput) {
        true},
       {"the pass-band frequency one step up", nullptr,
        [](DesignControlState&) { passBandFrequency = std::nextafter(passBandFrequency, 1e300); }, false},
+      {"the user's time samples, first and last", nullptr,
+       [](DesignControlState&) {
+         userData[0] = 1.0L;
+         userData[std::size(userData) - 1] = -2.0L;
+       },
+       true},
+      // Read past the samples in the record: the line pair in force of a line command.
+      {"the line request of a line command",
+       [](DesignControlState& controls) {
+         EvenElliptic(controls);
+         lineSourceResistance = lineLoadResistance = 50.0L;
+       },
+       [](DesignControlState&) { lineRequest = 1; }, false},
       {"the active mode where no rule reads it", nullptr, ActiveMode, true},
       {"the active mode of an elliptic the zig-zag rule leaves alone", EvenElliptic, ActiveMode, true},
       {"the active mode with the zig-zag box on",
@@ -609,10 +640,14 @@ TEST_F(RecomputeTest, AHandOnTakesOnlyValuesTheRoadReadsForAnotherInput) {
        },
        false},
   };
+  // With the line source, which the road lowers in place of the design's for a line command.
   const auto build = [](const DesignControlState& controls) {
     workingFunction.valid = 0;
     BuildContinuousTransferFunction(controls);
-    return BuildBits();
+    std::vector<unsigned char> bits = BuildBits();
+    const auto* line = reinterpret_cast<const unsigned char*>(&lineSourceResistance);
+    bits.insert(bits.end(), line, line + 10);
+    return bits;
   };
   for (const Case& c : cases) {
     SetUp();
@@ -699,3 +734,62 @@ TEST_F(RecomputeTest, GivenTerminationsAreInputsOfTheirOwn) {
   EXPECT_EQ(sourceResistance, lowered);
 }
 }  // namespace
+
+// A build given a hand-on keeps and takes its roads there, not in the one in force (the
+// dispatcher's): the continuous build asked directly, and through the discrete and network
+// builds that rebuild a stale working function (a prewarped band pass's discrete build
+// rebuilds it for the warped edges too, another road). The inner hand-on is made while the
+// outer lives, which leaves the outer one in force.
+TEST_F(RecomputeTest, ABuildKeepsItsRoadsInTheHandOnItIsGiven) {
+  struct Case {
+    const char* name;
+    bool prewarpedBandPass;
+    bool (*build)(WorkingFunctionHandOn* handOn);  // whether its result is valid
+    int roads;                                     // built once, then handed on
+  };
+  const auto continuous = [](WorkingFunctionHandOn* handOn) {
+    BuildContinuousTransferFunction(CurrentDesignControls(), {.handOn = handOn});
+    return workingFunction.valid != 0;
+  };
+  const auto discrete = [](WorkingFunctionHandOn* handOn) {
+    discreteFunction.valid = 0;
+    BuildDiscreteTransferFunction(CurrentDesignControls(), {.handOn = handOn});
+    return discreteFunction.valid != 0;
+  };
+  const auto network = [](WorkingFunctionHandOn* handOn) {
+    reflectionFunction.valid = 0;
+    BuildNetworkFunctions(NetworkControlsOf(CurrentDesignControls()), handOn);
+    return reflectionFunction.valid != 0;
+  };
+  const Case cases[] = {{"continuous", false, continuous, 1},
+                        {"discrete", false, discrete, 1},
+                        {"discrete, prewarped band pass", true, discrete, 2},
+                        {"network", false, network, 1}};
+  for (const Case& c : cases) {
+    SetUp();
+    samplePeriod = 1e-5;
+    sourceResistance = loadResistance = 1.0;
+    if (c.prewarpedBandPass) {
+      lowPassClass = 0;
+      bandPassClass = 1;
+      filterOrder = 4;
+      passBandWidth = passBandFrequency / 2;
+      lowerBandEdge = passBandFrequency * 0.78;
+      upperBandEdge = passBandFrequency / 0.78;
+      digitalMode = 1;
+      prewarpOn = 1;
+    }
+    RecomputeTransferFunction();
+    ASSERT_TRUE(workingFunction.valid) << c.name;
+    HandOnSpares spares;
+    const WorkingFunctionHandOn outer;
+    WorkingFunctionHandOn inner(&spares);
+    for (int run = 0; run < 2; ++run) {
+      workingFunction.valid = 0;
+      ASSERT_TRUE(c.build(&inner)) << c.name << ", run " << run;
+    }
+    EXPECT_EQ(inner.built(), c.roads) << c.name;
+    EXPECT_EQ(inner.handedOn(), c.roads) << c.name;
+    EXPECT_EQ(outer.built() + outer.handedOn(), 0) << c.name;
+  }
+}
