@@ -518,6 +518,7 @@ bool FormKernelStage(const Actcir& c, const actstage& st, bool loaded, activeker
                                  activeresponse::BuildSwitchedSystem(Y, G, P, M, b);
                                },
                                ns);
+        ns.secondCheckInDouble = true;
       }
       if (!made) return false;
     }

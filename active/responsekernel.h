@@ -74,10 +74,10 @@ struct NodalStage {
   double sizeZ[maxUnknowns][maxUnknowns + 1] = {};
   int loadEntry = -1;  // -1: no load (ideal op-amp)
   int output = 0;      // the output's unknown
-  // The single-amplifier and GIC stages: the second correction that measures the error
-  // the first leaves is solved from r - A dx in double (see active/nodalsolve.inc) instead
-  // of from a third residual in double-double; the point's retry in double-double takes
-  // the third residual.
+  // The single-amplifier, GIC and switched biquad stages: the second correction that
+  // measures the error the first leaves is solved from r - A dx in double (see
+  // active/nodalsolve.inc) instead of from a third residual in double-double; the point's
+  // retry in double-double takes the third residual.
   bool secondCheckInDouble = false;
   struct Input {
     int unknown;

@@ -1,7 +1,8 @@
 // The double kernel's nodal stage on a system whose conditioning is set by hand: its sure
 // marks hold the value to its digits, and a system the double elimination cannot resolve
 // is handed on, with the second correction measured from a double residual (the
-// single-amplifier and GIC stages) and from a third residual in double-double (the rest).
+// single-amplifier, GIC and switched biquad stages) and from a third residual in double-double
+// (the rest).
 #include <gtest/gtest.h>
 
 #include <cmath>
