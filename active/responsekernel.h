@@ -2,8 +2,9 @@
 // The transfer response of a cascade of three-op-amp stages (Thomas, Akerberg-Mossberg)
 // and first-order stages in double precision over blocks of frequencies, several
 // frequencies to a vector register (the widest the processor offers, chosen at run time):
-// the closed forms of the extended analysis (active/biquadloops.inc for the modelled loops;
-// the modelled first-order stages' small systems solved in closed form here), each stage
+// closed forms of the stages (active/biquadloops.inc for the modelled loops, the same
+// equations the extended analysis folds in its own closed form a point; the modelled
+// first-order stages' small systems solved in closed form here), each stage
 // loaded by the input of the next, walked from the output stage back to the first.
 //
 // Element slot k of a stage is the admittance g[k] + j w c[k]; the op-amp slots (16 to 21
