@@ -507,27 +507,16 @@ INSTANTIATE_TEST_SUITE_P(, ActiveRealisationSweep, ::testing::ValuesIn(AllImplem
 // The raised cosine's ladder realises its all-pole part, which peaks 0.2 % above its DC
 // value (the ladder is built for the lower source that allows), and the all-pass sections
 // of its delay equaliser follow as stages of their own (at the second order, after a single
-// biquad with no ladder). The command refuses two kinds of them with the box that says the
-// circuit misses its design, and must show none of them:
-// - a stage drops the middle term of a section whose s coefficient is below 1 % of the root
-//   of its constant (Q above 100), and a high-Q all-pass section becomes a notch there
-//   (orders 11 to 15; the Thomas and Akerberg-Mossberg cascades are refused alike);
-// - above order 16 the ladder misses the all-pole part (1e-4 at order 17, wholly at 20).
+// biquad with no ladder). Above order 16 the ladder misses the all-pole part (1e-4 at order
+// 17, wholly at 20): the command refuses those with the box that says the circuit misses
+// its design, and must show none of them. At orders 11 to 15 the stages once dropped the
+// middle term of the equaliser's all-pass sections of Q above 100 (below 1 % of the root of
+// their constant), which became notches, and the command refused them alike: they are built.
 const char* const kLeapFrogTypes[] = {"Gaussian", "Bessel", "Butterworth", "Chebyshev I", "Chebyshev II", "Elliptic",
                                       "Raised Cos"};
 constexpr int kLeapFrogPosition = 5;  // of "Active Implementation"
 
-// A section whose s coefficient the stage values drop (the design's own cascade).
-bool DropsAMiddleTerm(const polyml& design) {
-  for (int k = 1; k <= design.count; ++k) {
-    const polysl& n = design.section[k].numerator;
-    if (n.degree == 2 && n.c[0] != 0.0L && 0.01L * sqrtl(AbsL(n.c[0])) > AbsL(n.c[1])) return true;
-  }
-  return false;
-}
-bool KnownRaisedCosineMiss(const Design& d, const polyml& design) {
-  return Type(d, "Raised Cos") && (DropsAMiddleTerm(design) || d.order >= 17);
-}
+bool KnownRaisedCosineMiss(const Design& d) { return Type(d, "Raised Cos") && d.order >= 17; }
 
 class LeapFrogOrdersSweep : public ActiveRealisation, public ::testing::WithParamInterface<const char*> {};
 
@@ -558,8 +547,7 @@ TEST_P(LeapFrogOrdersSweep, LaddersMeetTheirDesignsAndEveryOtherDesignMeetsTheBo
           if (o.built || o.box != "Error! / Select an Active Implementation.; ")
             fault = std::string(o.built ? "shown" : "refused") + " with the box \"" + o.box + "\"";
         } else if (!o.built) {
-          RecomputeTransferFunction();
-          if (!(KnownRaisedCosineMiss(d, workingCascade) && o.refusedByComparison && o.miss.empty()))
+          if (!(KnownRaisedCosineMiss(d) && o.refusedByComparison && o.miss.empty()))
             fault = "refused: " + o.box + o.miss;
         } else if (!o.miss.empty()) {
           fault = o.miss;
@@ -591,18 +579,17 @@ struct RaisedCosineRefusals {
   std::vector<int> orders;  // refused by the comparison, with the factory panel or the other state
 };
 const RaisedCosineRefusals kRaisedCosineRefusals[] = {
-    // 11 to 15: a high-Q all-pass section becomes a notch (its s term dropped); 18: the
-    // output has the opposite sign; Thomas 2 at 3, 5, 9 and Akerberg-Mossberg at the odd
-    // orders to 9: the opposite sign (its product misses by 2); GIC at the odd orders to 9:
-    // the first-order stage misses its section.
-    {"Thomas 1", {11, 12, 13, 14, 15, 18}},
-    {"Thomas 2", {3, 5, 9, 11, 12, 13, 14, 15, 18}},
-    {"Akerberg", {3, 5, 7, 9, 11, 12, 13, 14, 15}},
-    {"Pos SAB", {3, 14, 15}},
-    {"Neg SAB", {3, 5, 13, 14}},
-    // above 16 the ladder also misses the all-pole part (1e-4 at 17, wholly at 20)
-    {"Leap Frog", {11, 12, 13, 14, 15, 17, 18, 19, 20}},
-    {"GIC", {3, 5, 7, 9, 11, 12, 13, 14, 15}},
+    // 18: the output has the opposite sign; Thomas 2 at 3, 5, 9 and Akerberg-Mossberg at the
+    // odd orders to 9: the opposite sign (Thomas 2's product misses by 2); GIC at the odd
+    // orders to 9: the first-order stage misses its section.
+    {"Thomas 1", {18}},
+    {"Thomas 2", {3, 5, 9, 18}},
+    {"Akerberg", {3, 5, 7, 9}},
+    {"Pos SAB", {3}},
+    {"Neg SAB", {3, 5}},
+    // above 16 the ladder misses the all-pole part (1e-4 at 17, wholly at 20)
+    {"Leap Frog", {17, 18, 19, 20}},
+    {"GIC", {3, 5, 7, 9}},
     // 11 misses by 6e-5; 13 reads "Its Level Is 1 Times The Design's"
     {"Sw Parallel", {11, 13}},
 };
