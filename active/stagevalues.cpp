@@ -71,9 +71,16 @@ long double referenceFrequency(const Actcir& c) {
 }
 
 // A constant section b/1 over a constant section: a small middle term of a second-degree
-// numerator is taken as none.
+// numerator is taken as none (the rounding a notch's zeros keep off the axis). A middle term
+// that is small against the root of the constant but not against the poles' own damping is
+// the zeros' damping, and is kept: the all-pass sections of the raised cosine's equaliser,
+// of Q above 100, became notches without it.
 void dropSmallMiddleTerm(Work& w) {
-  if (w.b[0] != 0.0L && w.nd == 2 && 0.01L * std::sqrt(AbsL(w.b[0])) > AbsL(w.b[1])) w.b[1] = 0.0L;
+  if (w.b[0] == 0.0L || w.nd != 2 || !(0.01L * std::sqrt(AbsL(w.b[0])) > AbsL(w.b[1]))) return;
+  const long double zeroDamping = w.b[2] != 0.0L ? AbsL(w.b[1] / w.b[2]) : 0.0L;
+  const long double poleDamping = w.a[2] != 0.0L ? AbsL(w.a[1] / w.a[2]) : 0.0L;
+  if (zeroDamping > 1e-9L * poleDamping) return;
+  w.b[1] = 0.0L;
 }
 
 // ---- Thomas 1 and Thomas 2 ----

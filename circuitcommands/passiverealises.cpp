@@ -62,7 +62,10 @@ long double RealisationTolerance(int type, int order) {
 bool RealisationCheckApplies(const DesignControlState& controls) {
   // A Custom "Act S" function is its own working function, which its ladder must realise.
   const bool typedFunction = filterType == filterTypeCode(FilterType::Custom) && controls.customDefinitionItem == 1;
-  return !lineRequest && ((filterType >= filterTypeCode(FilterType::Gaussian) && filterType <= filterTypeCode(FilterType::Elliptic)) || typedFunction) && !diplexer1Class &&
+  // The raised cosine's all-pole part peaks above its DC value, which no lossless ladder
+  // between equal ends reaches: its ladder is held to the design as the classical ones are.
+  const bool raisedCosine = filterType == filterTypeCode(FilterType::RaisedCosine);
+  return !lineRequest && ((filterType >= filterTypeCode(FilterType::Gaussian) && filterType <= filterTypeCode(FilterType::Elliptic)) || typedFunction || raisedCosine) && !diplexer1Class &&
          !diplexer2Class && filterOrderHi == 0;
 }
 

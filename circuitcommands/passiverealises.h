@@ -29,8 +29,8 @@ LadderMiss RealisesWorkingFunction(const circuit& c, long double tolerance, cons
 const char* LadderMissText(LadderMiss miss, bool zigZag);
 
 // Whether the comparison applies to the design in force: the passive (not the line) panel,
-// the classical and the Gaussian and Bessel types and a Custom "Act S" function, no diplexer
-// class. `controls`: as the command read them, which say what a Custom function is.
+// the classical, the Gaussian, Bessel and raised-cosine types and a Custom "Act S"
+// function, no diplexer class. `controls`: as the command read them, which say what a Custom function is.
 bool RealisationCheckApplies(const DesignControlState& controls);
 
 // The controls the command read with its inputs; inputs filled without them (by hand) take

@@ -409,3 +409,49 @@ TEST_F(StageValues, GainsNearOneAreRealisedExactly) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stage takes a second-degree numerator's middle term below 1 % of the root of its
+// constant as none only when it is negligible against the poles' damping too (the rounding
+// a notch's zeros keep off the axis). An all-pass section of Q 200 at 1000 rad/s, whose
+// middle term is 0.5 % of that root, was built as the notch s^2 + w0^2 over its poles: 0 at
+// w0, where the all-pass passes 1, and its phase off by 1.6e-3 rad at 0.3 w0. Each stage type
+// with such sections in the raised cosine's equaliser realises the all-pass; a notch whose
+// middle term is 2e-10 of the poles' damping still loses it.
+TEST_F(StageValues, AHighQAllPassKeepsItsMiddleTermANotchLosesItsRounding) {
+  struct Row {
+    const char* label;
+    int type;
+  };
+  const Row rows[] = {
+      {"thomas 1", static_cast<int>(ActiveStageType::Thomas1)},
+      {"thomas 2", static_cast<int>(ActiveStageType::Thomas2)},
+      {"akerberg-mossberg", static_cast<int>(ActiveStageType::AkerbergMossberg)},
+      {"gic", static_cast<int>(ActiveStageType::Gic)},
+  };
+  const long double w0 = 1000.0L, q = 200.0L;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    auto c = OneStage(row.type);
+    auto m = OneSection({1.0L, -w0 / q, w0 * w0}, {1.0L, w0 / q, w0 * w0}, w0, q);
+    ASSERT_TRUE(ComputeStageComponents(*c, *m, -1).built());
+    // The network over the section: one real constant of magnitude 1 (the stage may
+    // invert), at w0 and either side.
+    const active::StageFunction h = active::StageOf(c->stage[1]);
+    const complexl ratio = h.at(complexl(0.0L, w0)) / m->section[1].valueAt(complexl(0.0L, w0));
+    EXPECT_LT(AbsL(AbsL(ratio.re) - 1.0L), 1e-12L) << h.network;
+    for (long double x : {0.3L, 1.0L, 2.7L}) {
+      const complexl s(0.0L, x * w0);
+      EXPECT_LT(Abs(h.at(s) / m->section[1].valueAt(s) - ratio), 1e-12L) << x << " w0, " << h.network;
+    }
+  }
+  // Thomas 1: R1 = Rc wo Q / (b2 wo - b1 Q), Rc Q exactly once the middle term is gone.
+  auto c = OneStage(static_cast<int>(ActiveStageType::Thomas1));
+  auto m = OneSection({1.0L, 1e-9L, w0 * w0}, {1.0L, w0 / q, w0 * w0}, w0, q);
+  ASSERT_TRUE(ComputeStageComponents(*c, *m, -1).built());
+  EXPECT_TRUE(c->stage[1].hasR[1]);
+  EXPECT_EQ(c->stage[1].R[1], 1e4L * q);
+}
+
+}  // namespace

@@ -12,6 +12,7 @@
 // ideal one as the gain-bandwidth grows; every element present must be finite and positive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -28,6 +29,7 @@
 #include "active/transferpolys.h"
 #include "app/designobjects.h"
 #include "app/designvalues.h"
+#include "app/filtertype.h"
 #include "app/notice.h"
 #include "circuitwindows/activewindow.h"
 #include "graphs/tfwindow.h"
@@ -205,8 +207,12 @@ bool PeakScaled(const Actcir& c) {
 // record keeps in double, and for the positive-SAB band stops, whose searched stages keep
 // the values of a Newton step below 1e-6 (the third-order Bessel's two searched stages
 // are 8.6e-8 off): 1e-6.
+// The parallel forms of the raised cosine keep fewer digits in their stop band (1.03e-9 off
+// at order 15, 2e-7 switched at order 17): they are held to the command's own 1e-6.
 long double Tolerance(const Actcir& c) {
   if (c.ladderLowPass || c.ladderBandPass) return 1e-6L;
+  if ((c.topology == 4 || c.topology == 11) && c.design.filterType == static_cast<int>(FilterType::RaisedCosine))
+    return 1e-6L;
   if (c.topology == 2 && c.design.bandStop) return 1e-6L;
   return 1e-9L;
 }
@@ -501,27 +507,16 @@ INSTANTIATE_TEST_SUITE_P(, ActiveRealisationSweep, ::testing::ValuesIn(AllImplem
 // The raised cosine's ladder realises its all-pole part, which peaks 0.2 % above its DC
 // value (the ladder is built for the lower source that allows), and the all-pass sections
 // of its delay equaliser follow as stages of their own (at the second order, after a single
-// biquad with no ladder). The command refuses two kinds of them with the box that says the
-// circuit misses its design, and must show none of them:
-// - a stage drops the middle term of a section whose s coefficient is below 1 % of the root
-//   of its constant (Q above 100), and a high-Q all-pass section becomes a notch there
-//   (orders 11 to 15; the Thomas and Akerberg-Mossberg cascades are refused alike);
-// - above order 16 the ladder misses the all-pole part (1e-4 at order 17, wholly at 20).
+// biquad with no ladder). Above order 16 the ladder misses the all-pole part (1e-4 at order
+// 17, wholly at 20): the command refuses those with the box that says the circuit misses
+// its design, and must show none of them. At orders 11 to 15 the stages once dropped the
+// middle term of the equaliser's all-pass sections of Q above 100 (below 1 % of the root of
+// their constant), which became notches, and the command refused them alike: they are built.
 const char* const kLeapFrogTypes[] = {"Gaussian", "Bessel", "Butterworth", "Chebyshev I", "Chebyshev II", "Elliptic",
                                       "Raised Cos"};
 constexpr int kLeapFrogPosition = 5;  // of "Active Implementation"
 
-// A section whose s coefficient the stage values drop (the design's own cascade).
-bool DropsAMiddleTerm(const polyml& design) {
-  for (int k = 1; k <= design.count; ++k) {
-    const polysl& n = design.section[k].numerator;
-    if (n.degree == 2 && n.c[0] != 0.0L && 0.01L * sqrtl(AbsL(n.c[0])) > AbsL(n.c[1])) return true;
-  }
-  return false;
-}
-bool KnownRaisedCosineMiss(const Design& d, const polyml& design) {
-  return Type(d, "Raised Cos") && (DropsAMiddleTerm(design) || d.order >= 17);
-}
+bool KnownRaisedCosineMiss(const Design& d) { return Type(d, "Raised Cos") && d.order >= 17; }
 
 class LeapFrogOrdersSweep : public ActiveRealisation, public ::testing::WithParamInterface<const char*> {};
 
@@ -552,8 +547,7 @@ TEST_P(LeapFrogOrdersSweep, LaddersMeetTheirDesignsAndEveryOtherDesignMeetsTheBo
           if (o.built || o.box != "Error! / Select an Active Implementation.; ")
             fault = std::string(o.built ? "shown" : "refused") + " with the box \"" + o.box + "\"";
         } else if (!o.built) {
-          RecomputeTransferFunction();
-          if (!(KnownRaisedCosineMiss(d, workingCascade) && o.refusedByComparison && o.miss.empty()))
+          if (!(KnownRaisedCosineMiss(d) && o.refusedByComparison && o.miss.empty()))
             fault = "refused: " + o.box + o.miss;
         } else if (!o.miss.empty()) {
           fault = o.miss;
@@ -573,6 +567,64 @@ TEST_P(LeapFrogOrdersSweep, LaddersMeetTheirDesignsAndEveryOtherDesignMeetsTheBo
 
 INSTANTIATE_TEST_SUITE_P(, LeapFrogOrdersSweep, ::testing::ValuesIn(kClasses),
                          [](const ::testing::TestParamInfo<const char*>& row) { return CaseName(row.param); });
+
+// The raised cosine, a low pass only, through every implementation the panels offer for it,
+// at every order 2 to 20, with the factory panel first and then one other state: every
+// circuit shown meets its design as the sweep holds every circuit, a refusal carries a box,
+// and the comparison refuses only the orders below, which the builds do not realise yet.
+// The positive and negative SAB refuse most orders at their stage values ("Stage n Cannot
+// Be Realised"): an SAB stage does not take the all-pass sections of the delay equaliser.
+struct RaisedCosineRefusals {
+  const char* impl;
+  std::vector<int> orders;  // refused by the comparison, with the factory panel or the other state
+};
+const RaisedCosineRefusals kRaisedCosineRefusals[] = {
+    // 18: the output has the opposite sign; Thomas 2 at 3, 5, 9 and Akerberg-Mossberg at the
+    // odd orders to 9: the opposite sign (Thomas 2's product misses by 2); GIC at the odd
+    // orders to 9: the first-order stage misses its section.
+    {"Thomas 1", {18}},
+    {"Thomas 2", {3, 5, 9, 18}},
+    {"Akerberg", {3, 5, 7, 9}},
+    {"Pos SAB", {3}},
+    {"Neg SAB", {3, 5}},
+    // above 16 the ladder misses the all-pole part (1e-4 at 17, wholly at 20)
+    {"Leap Frog", {17, 18, 19, 20}},
+    {"GIC", {3, 5, 7, 9}},
+    // 11 misses by 6e-5; 13 reads "Its Level Is 1 Times The Design's"
+    {"Sw Parallel", {11, 13}},
+};
+
+bool KnownRaisedCosineRefusal(const Design& d) {
+  for (const RaisedCosineRefusals& row : kRaisedCosineRefusals)
+    if (Is(d, row.impl)) return std::find(row.orders.begin(), row.orders.end(), d.order) != row.orders.end();
+  return false;
+}
+
+class RaisedCosineSweep : public ActiveRealisation, public ::testing::WithParamInterface<const Implementation*> {};
+
+TEST_P(RaisedCosineSweep, EveryShownCircuitMeetsItsDesignOrIsRefusedWithABox) {
+  const Implementation& impl = *GetParam();
+  constexpr int states = static_cast<int>(std::size(kVariedPanels));
+  const int implIndex = static_cast<int>(&impl - kImplementations);
+  std::string faults;
+  for (int order = 2; order <= 20; ++order)
+    for (const Panel p : {Panel::Factory, kVariedPanels[(order + implIndex) % states]}) {
+      const Design d{&impl, "Raised Cos", "Low Pass", order, p};
+      const Outcome o = run(d);
+      if (!o.offered) continue;
+      if (std::getenv("MORVANE_SWEEP_TRACE")) std::printf("%s: %s %s\n", d.label().c_str(), o.box.c_str(), o.miss.c_str());
+      std::string fault;
+      if (!o.miss.empty()) fault = o.miss;
+      else if (o.refusedByComparison && !KnownRaisedCosineRefusal(d)) fault = "refused by the comparison: " + o.box;
+      if (!fault.empty()) faults += d.label() + ": " + fault + "\n";
+    }
+  EXPECT_EQ(faults, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(, RaisedCosineSweep, ::testing::ValuesIn(AllImplementations()),
+                         [](const ::testing::TestParamInfo<const Implementation*>& row) {
+                           return CaseName(row.param->name);
+                         });
 
 // The switched forms on every item of "Digital Transformation", each at a gain of 1 and -1
 // (the invariant and modified images carry their own overall constant, whose sign the
