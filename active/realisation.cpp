@@ -300,7 +300,9 @@ RealisationCheck CheckRealisation(const Actcir& c, const polyml& design, long do
   const long double ratio = peakKnown ? constantRatio(*circuit, design, w, level, floor, 1e-6L, work) : 0.0L;
   if (ratio != 0.0L && AbsL(ratio + 1.0L) <= 1e-6L) {
     r.miss = RealisationMiss::Inverted;
-  } else if (ratio != 0.0L) {
+  } else if (ratio != 0.0L && AbsL(ratio - 1.0L) > 1e-6L) {
+    // A ratio within the constancy it was measured to is no level miss but a response
+    // that misses by less than that.
     r.miss = RealisationMiss::Level;
     r.levelRatio = ratio;
   } else {

@@ -387,7 +387,11 @@ class ActiveRealisation : public CommandFixture {
     for (const auto& r : reports) o.box += r.heading + " / " + r.line1 + (r.line2 ? " / " + *r.line2 : "") + "; ";
     if (w == nullptr || !w->Visible()) {
       if (reports.empty()) o.miss = "refused without a box";
-      for (const auto& r : reports) o.refusedByComparison |= r.line1.find("Misses Its Design") != std::string::npos;
+      for (const auto& r : reports) {
+        o.refusedByComparison |= r.line1.find("Misses Its Design") != std::string::npos;
+        // A level miss that prints as "1 Times" tells the user nothing true.
+        if (r.line2 && r.line2->find("Its Level Is 1 Times") != std::string::npos) o.miss = "the box says " + *r.line2;
+      }
       return o;
     }
     o.built = true;
@@ -590,7 +594,7 @@ const RaisedCosineRefusals kRaisedCosineRefusals[] = {
     // above 16 the ladder misses the all-pole part (1e-4 at 17, wholly at 20)
     {"Leap Frog", {17, 18, 19, 20}},
     {"GIC", {3, 5, 7, 9}},
-    // 11 misses by 6e-5; 13 reads "Its Level Is 1 Times The Design's"
+    // 11 misses by 6e-5, 13 by less than a millionth
     {"Sw Parallel", {11, 13}},
 };
 
