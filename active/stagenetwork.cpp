@@ -660,6 +660,9 @@ StageSolution SolveStageIdeal(const StageNetwork& net, const complexl* Y) {
     if (a.output > 0) m.subtract(a.output - 1, current, complexOne);
     if (a.plus > 0) m.add(current, a.plus - 1, complexOne);
     if (a.minus > 0) m.subtract(current, a.minus - 1, complexOne);
+    // an input at the source: its unit voltage goes to the right-hand side
+    if (a.plus == StageNetwork::input) m.subtract(current, m.n, complexOne);
+    if (a.minus == StageNetwork::input) m.add(current, m.n, complexOne);
   };
   source({net.plus, net.minus, net.output}, net.nodes);
   if (two) source(net.second, net.nodes + 1);
@@ -696,6 +699,17 @@ StageSolution SolveStageModelled(const StageNetwork& net, const complexl* Y, lon
     }
     if (a.plus > 0) m.add(e - 1, a.plus - 1, G);
     if (a.minus > 0) m.subtract(e - 1, a.minus - 1, G);
+    // an input at the source: its unit voltage, through the gain and the input admittance,
+    // goes to the right-hand side (the current between the inputs is not in the drawn
+    // current, which counts the elements at the source)
+    if (a.plus == StageNetwork::input) {
+      m.subtract(e - 1, m.n, G);
+      if (a.minus > 0) m.add(a.minus - 1, m.n, Y[11 + 2 * j]);
+    }
+    if (a.minus == StageNetwork::input) {
+      m.add(e - 1, m.n, G);
+      if (a.plus > 0) m.add(a.plus - 1, m.n, Y[11 + 2 * j]);
+    }
     m.add(e - 1, e - 1, pole);
   };
   amplifier({net.plus, net.minus, net.output}, 0);

@@ -467,7 +467,10 @@ StageOutcome firstOrderInverting(Actcir& c, Work& w) {
   return {};
 }
 
-StageOutcome firstOrderOppositeZero(Actcir& c, Work& w) {
+// `keepSign`: the stage realises its section times a0 / b0 rather than its negative (the
+// stage of gain 1 the absorbing leaves last); the resistive input then goes to the
+// non-inverting side and the capacitor to ground.
+StageOutcome firstOrderOppositeZero(Actcir& c, Work& w, bool keepSign = false) {
   actstage& s = c.stage[w.k];
   const long double Rc = w.Rc, b0 = w.b[0], b1 = w.b[1], a0 = w.a[0];
   if (c.topology >= implementationCode(ImplementationCode::SwitchedCascade)) {
@@ -478,7 +481,7 @@ StageOutcome firstOrderOppositeZero(Actcir& c, Work& w) {
     s.hasR[1] = s.hasC[2] = s.hasC[3] = s.hasC[4] = true;
   } else {
     s.R[4] = Rc;
-    if (b0 > 0.0L) {
+    if (b0 > 0.0L && !keepSign) {
       s.R[2] = Rc;
       s.C[1] = 1.0L / (Rc * a0);
       s.R[3] = 1.0L / (s.C[1] * b0);
@@ -675,12 +678,26 @@ StageOutcome commonEnd(Actcir& c, const polyml& sections, Work& w) {
   return {};
 }
 
+// A first-order section whose zero is real, away from the origin and in the right half plane.
+bool hasOppositeZero(const polys2l& section) {
+  const long double n0 = coefficient(section.numerator, 0), n1 = coefficient(section.numerator, 1);
+  return section.numerator.degree == 1 && section.denominator.degree == 1 && n0 != 0.0L &&
+         coefficient(section.denominator, 0) != 0.0L && n1 * n0 < 0.0L;
+}
+
 // `argument` is the stage argument of the computation: -1 for a whole run, the stage
 // number when the stage is computed again on its own.
 StageOutcome computeStage(Actcir& c, polyml& sections, int k, int argument) {
   Work w;
   StageOutcome o = prepare(c, sections, k, w);
   if (!o.built()) return o;
+  // A first-order section left over from the absorbing goes last as a divider, which makes
+  // a zero at the origin or none; a zero in the right half plane (the raised cosine's
+  // all-pass factor) it cannot make, so that section takes the stage of the opposite zero.
+  const bool oppositeZeroLast = c.stage[k].type == stageType(ActiveStageType::FirstOrderLast) && !c.switched &&
+                                c.topology < implementationCode(ImplementationCode::SwitchedCascade) &&
+                                hasOppositeZero(w.section);
+  if (oppositeZeroLast) c.stage[k].type = stageType(ActiveStageType::FirstOrderOppositeZero);
   const int t = c.stage[k].type;
   switch (t) {
     case stageType(ActiveStageType::Thomas1): thomas1(c, w); break;
@@ -705,7 +722,7 @@ StageOutcome computeStage(Actcir& c, polyml& sections, int k, int argument) {
     }
     case stageType(ActiveStageType::AkerbergMossberg): o = stagework::AkerbergMossbergStage(c, w); break;
     case stageType(ActiveStageType::NegativeSab): o = stagework::NegativeSabStage(c, w, argument); break;
-    case stageType(ActiveStageType::FirstOrderOppositeZero): o = firstOrderOppositeZero(c, w); break;
+    case stageType(ActiveStageType::FirstOrderOppositeZero): o = firstOrderOppositeZero(c, w, oppositeZeroLast); break;
     case stageType(ActiveStageType::FirstOrderLast): o = firstOrderLast(c, w); break;
     case stageType(ActiveStageType::Unset): break;
     default:

@@ -44,8 +44,10 @@ LadderMiss CheckLadders(const CircuitCheckPoints& points, int checked, bool* pas
   const bool realisation = RealisationCheckApplies(controls);
   const long double agreement = RealisationTolerance(filterType, filterOrder);
   LadderMiss ladderMiss = LadderMiss::none;
+  bool missedBandEdges = false;
   for (int n = checked; n >= 1; --n) {
     pass[n] = slot(0, n).valid && PassiveCircuitPasses(slot(2, n), slot(0, n), points);
+    missedBandEdges = missedBandEdges || (slot(0, n).valid && !pass[n]);
     if (pass[n] && realisation) {
       const LadderMiss miss = RealisesWorkingFunction(slot(2, n), agreement, controls);
       if (miss != LadderMiss::none) ladderMiss = miss;
@@ -54,6 +56,9 @@ LadderMiss CheckLadders(const CircuitCheckPoints& points, int checked, bool* pas
     slot(0, n).resistiveAnalysis = 0;
     for (int a : {0, 1, 3, 4, 5, 6}) slot(a, n).responseCheckFailed = pass[n] ? 0 : 1;
   }
+  // A refusal says why: the comparison's miss first, else a built ladder that missed the
+  // band edges before it.
+  if (ladderMiss == LadderMiss::none && missedBandEdges) ladderMiss = LadderMiss::bandEdges;
   return ladderMiss;
 }
 

@@ -116,6 +116,7 @@ const char* LadderMissText(LadderMiss miss, bool zigZag) {
                     : "its ladders need a negative element at these terminations";
     case LadderMiss::source: return "its ladders end at another source than the design's";
     case LadderMiss::response: return "its ladders miss the design beyond their numeric precision";
+    case LadderMiss::bandEdges: return "its ladders miss the design's levels at the band edges";
     case LadderMiss::none: break;
   }
   return "";

@@ -20,7 +20,9 @@ long double RealisationTolerance(int filterType, int order);
 // response off by more than `tolerance` relative where the designed magnitude is above
 // 1e-5, 1e-12 absolute below. `none` when it realises it. `controls`: as the command read
 // them, which say whether the design's source is held below its DC loss.
-enum class LadderMiss { none, element, source, response };
+// `bandEdges`: a ladder was built but missed the design's own levels at its band edges, the
+// check made before the comparison with the working function.
+enum class LadderMiss { none, element, source, response, bandEdges };
 struct DesignControlState;
 LadderMiss RealisesWorkingFunction(const circuit& c, long double tolerance, const DesignControlState& controls);
 

@@ -150,3 +150,55 @@ TEST(StageSolve, MeetsTheFortyDigitNodalSolveOfItsTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// The non-inverting amplifier with its non-inverting input at the source itself (the
+// first-order stage of a shorted R1): 3 from the inverting input 1 to ground, 4 from it to
+// the output 2. Ideal: 1 + Y3 / Y4, drawing no current. Modelled with no current between
+// the inputs, the same as the amplifier whose input node is fed from the source by a lone
+// element (that node then sits at the source's voltage exactly).
+StageNetwork AmplifierAtTheSource(bool throughNode) {
+  StageNetwork net;
+  constexpr int in = StageNetwork::input, g = StageNetwork::ground;
+  net.element[net.elements++] = {3, 1, g, 0};
+  net.element[net.elements++] = {4, 1, 2, 0};
+  if (throughNode) net.element[net.elements++] = {1, in, 3, 0};
+  net.nodes = throughNode ? 3 : 2;
+  net.plus = throughNode ? 3 : in;
+  net.minus = 1;
+  net.output = 2;
+  return net;
+}
+
+TEST(StageSolve, AnOpAmpInputAtTheSourceTakesItsVoltage) {
+  struct Case {
+    complexl y3, y4;
+  };
+  const Case cases[] = {
+      {complexl(1e-4L, 0.0L), complexl(1e-4L, 0.0L)},       // a gain of 2
+      {complexl(1e-4L, 0.0L), complexl(2.5e-5L, 3e-5L)},    // a capacitor beside the feedback
+      {complexl(0.0L, 6.283e-3L), complexl(1e-3L, 0.0L)},   // a capacitive arm to ground
+  };
+  for (const Case& c : cases) {
+    complexl Y[actstage::slots];
+    Y[3] = c.y3;
+    Y[4] = c.y4;
+    Y[1] = complexl(1e-3L, 0.0L);
+    const StageSolution ideal = SolveStageIdeal(AmplifierAtTheSource(false), Y);
+    const complexl want = complexl(1.0L, 0.0L) + c.y3 / c.y4;
+    EXPECT_LE(Abs(ideal.output - want), 1e-15L * Abs(want)) << c.y3.re << " " << c.y4.re;
+    EXPECT_LE(Abs(ideal.inputAdmittance), 1e-18L);
+    // a finite gain and pole, an output resistance, a load; no current between the inputs
+    Y[11] = complexl(0.0L, 0.0L);
+    Y[12] = complexl(1e-2L, 0.0L);
+    const complexl pole(1.0L, 2e-3L), load(1e-4L, 0.0L);
+    const StageSolution atSource = SolveStageModelled(AmplifierAtTheSource(false), Y, 2e5L, pole, load);
+    const StageSolution throughNode = SolveStageModelled(AmplifierAtTheSource(true), Y, 2e5L, pole, load);
+    EXPECT_LE(Abs(atSource.output - throughNode.output), 1e-15L * Abs(throughNode.output));
+    EXPECT_GT(Abs(atSource.output - want), 1e-9L * Abs(want));  // the model's own gain error shows
+    EXPECT_LE(Abs(atSource.output - want), 1e-3L * Abs(want));
+  }
+}
+
+}  // namespace

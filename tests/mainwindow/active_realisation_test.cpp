@@ -584,8 +584,10 @@ struct RaisedCosineRefusals {
 };
 const RaisedCosineRefusals kRaisedCosineRefusals[] = {
     // 18: the output has the opposite sign; Thomas 2 at 3, 5, 9 and Akerberg-Mossberg at the
-    // odd orders to 9: the opposite sign (Thomas 2's product misses by 2); GIC at the odd
-    // orders to 9: the first-order stage misses its section.
+    // odd orders to 9: the opposite sign (Thomas 2's product misses by 2). The positive SAB
+    // at 3, the negative at 3 and 5 and the GIC at 5 with a gain of -1: each stage realises
+    // its section, the output has the opposite sign (the first-order stage last leaves no
+    // final stage to turn it).
     {"Thomas 1", {18}},
     {"Thomas 2", {3, 5, 9, 18}},
     {"Akerberg", {3, 5, 7, 9}},
@@ -593,7 +595,7 @@ const RaisedCosineRefusals kRaisedCosineRefusals[] = {
     {"Neg SAB", {3, 5}},
     // above 16 the ladder misses the all-pole part (1e-4 at 17, wholly at 20)
     {"Leap Frog", {17, 18, 19, 20}},
-    {"GIC", {3, 5, 7, 9}},
+    {"GIC", {5}},
     // 11 misses by 6e-5, 13 by less than a millionth
     {"Sw Parallel", {11, 13}},
 };
