@@ -175,9 +175,38 @@ def designs():
     return rows
 
 
+# The raised cosine (type 8): its orders 2 to 20 at ratios and sources taken in turn, and
+# equal ends with "Min Inductors" at 4, 6, 8, 12, 16 and 20. Its outcomes are what the
+# command's checks decide (run the sweep with MORVANE_SWEEP_TRACE=1), as the note says.
+MISSES = "that meet your design requirements"
+RAISED_COSINE_NOTE = """# The raised cosine: its all-pole part peaks 0.2 % above DC, which no lossless ladder between
+# equal ends reaches (refused, and said why); the long ladders from order 14 miss it by 3e-9
+# to 4e-4 (refused). Between equal ends at orders 6 and 12 its ladders miss the design's own
+# levels at the band edges, the check before the comparison, and the box says so."""
+RAISED_COSINE = [
+    (2, 0.5, "I", ""), (3, 2.0, "B", ""), (4, 10.0, "V", ""), (4, 1.0, "V", "minL"),
+    (5, 0.1, "I", ""), (6, 1.0, "V", "minL"), (7, 0.0, "V", ""), (8, 0.5, "I", ""),
+    (8, 1.0, "V", "minL"), (9, 2.0, "B", ""), (10, 10.0, "V", ""), (11, 0.1, "I", ""),
+    (12, 1.0, "V", "minL"), (13, 0.0, "V", ""), (14, 0.5, "I", ""), (15, 2.0, "B", ""),
+    (16, 10.0, "V", ""), (16, 1.0, "V", "minL"), (17, 0.1, "I", ""), (18, 1.0, "B", ""),
+    (19, 0.0, "V", ""), (20, 0.5, "I", ""), (20, 1.0, "V", "minL"),
+]
+
+
+def raised_cosine_rows():
+    rows = []
+    for order, ratio, src, flag in RAISED_COSINE:
+        refused = flag == "minL" or (order >= 14 and ratio != 0.0)
+        rows.append((8, "lp", order, ratio, src, [flag] if flag else [], MISSES if refused else "shown"))
+    return rows
+
+
 def main():
     print("# type class order Rs/RL sources flags... | expected outcome")
     for t, cls, order, ratio, src, flags, box in designs():
+        print("%d %s %d %g %s %s| %s" % (t, cls, order, ratio, src, "".join(f + " " for f in flags), box))
+    print(RAISED_COSINE_NOTE)
+    for t, cls, order, ratio, src, flags, box in raised_cosine_rows():
         print("%d %s %d %g %s %s| %s" % (t, cls, order, ratio, src, "".join(f + " " for f in flags), box))
 
 
