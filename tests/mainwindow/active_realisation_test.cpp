@@ -583,11 +583,10 @@ struct RaisedCosineRefusals {
   std::vector<int> orders;  // refused by the comparison, with the factory panel or the other state
 };
 const RaisedCosineRefusals kRaisedCosineRefusals[] = {
-    // 18: the output has the opposite sign; Thomas 2 at 3, 5, 9: the opposite sign (its
-    // product misses by 2); GIC at the odd orders to 9: the first-order stage misses its
-    // section.
+    // 18: the output has the opposite sign; GIC at the odd orders to 9: the first-order
+    // stage misses its section.
     {"Thomas 1", {18}},
-    {"Thomas 2", {3, 5, 9, 18}},
+    {"Thomas 2", {18}},
     {"Pos SAB", {3}},
     {"Neg SAB", {3, 5}},
     // above 16 the ladder misses the all-pole part (1e-4 at 17, wholly at 20)
