@@ -86,6 +86,8 @@ void absorbFirstOrderPairs(Actcir& c, polyml& L, CascadeFlags& flags, int code, 
         const int nk = L.section[k].numerator.degree, nj = L.section[j].numerator.degree;
         const bool allPassPair = c.stage[j].type == stageType(ActiveStageType::FirstOrderOppositeZero) ||
                                  c.stage[k].type == stageType(ActiveStageType::FirstOrderOppositeZero);
+        const bool twoInverting = c.stage[j].type == stageType(ActiveStageType::FirstOrderInverting) &&
+                                  c.stage[k].type == stageType(ActiveStageType::FirstOrderInverting);
         if (c.stage[j].type != c.stage[k].type) ac = -ac;
         L.section[j] *= L.section[k];
         c.stage[j].gain *= c.stage[k].gain;
@@ -95,6 +97,9 @@ void absorbFirstOrderPairs(Actcir& c, polyml& L, CascadeFlags& flags, int code, 
         // the pair's inversion is already counted, the all-pass's by its -1 and the other
         // stage's by its type, and the stage inverts a first-degree numerator whatever its gain.
         const bool akerbergAllPass = t == stageType(ActiveStageType::AkerbergMossberg) && allPassPair;
+        // Two inverting first-order low passes were counted as inverting twice; the Thomas 1
+        // low pass they make inverts once (the two real poles of an even raised cosine).
+        if (t == stageType(ActiveStageType::Thomas1) && nk == 0 && nj == 0 && !c.switched && twoInverting) ac = -ac;
         if ((t == stageType(ActiveStageType::Thomas2) || t == stageType(ActiveStageType::AkerbergMossberg)) &&
             c.stage[j].gain > 0.0L && nk != nj && !akerbergAllPass) {
           c.stage[j].gain = -c.stage[j].gain;

@@ -583,9 +583,8 @@ struct RaisedCosineRefusals {
   std::vector<int> orders;  // refused by the comparison, with the factory panel or the other state
 };
 const RaisedCosineRefusals kRaisedCosineRefusals[] = {
-    // 18: the output has the opposite sign; GIC at the odd orders to 9: the first-order
-    // stage misses its section.
-    {"Thomas 1", {18}},
+    // Thomas 2 at 18: the output has the opposite sign; GIC at the odd orders to 9: the
+    // first-order stage misses its section.
     {"Thomas 2", {18}},
     {"Pos SAB", {3}},
     {"Neg SAB", {3, 5}},
