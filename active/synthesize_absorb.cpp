@@ -98,8 +98,11 @@ void absorbFirstOrderPairs(Actcir& c, polyml& L, CascadeFlags& flags, int code, 
         // stage's by its type, and the stage inverts a first-degree numerator whatever its gain.
         const bool akerbergAllPass = t == stageType(ActiveStageType::AkerbergMossberg) && allPassPair;
         // Two inverting first-order low passes were counted as inverting twice; the Thomas 1
-        // low pass they make inverts once (the two real poles of an even raised cosine).
-        if (t == stageType(ActiveStageType::Thomas1) && nk == 0 && nj == 0 && !c.switched && twoInverting) ac = -ac;
+        // or Thomas 2 low pass they make inverts once (the two real poles of an even raised
+        // cosine).
+        if ((t == stageType(ActiveStageType::Thomas1) || t == stageType(ActiveStageType::Thomas2)) && nk == 0 && nj == 0 &&
+            !c.switched && twoInverting)
+          ac = -ac;
         if ((t == stageType(ActiveStageType::Thomas2) || t == stageType(ActiveStageType::AkerbergMossberg)) &&
             c.stage[j].gain > 0.0L && nk != nj && !akerbergAllPass) {
           c.stage[j].gain = -c.stage[j].gain;

@@ -583,9 +583,7 @@ struct RaisedCosineRefusals {
   std::vector<int> orders;  // refused by the comparison, with the factory panel or the other state
 };
 const RaisedCosineRefusals kRaisedCosineRefusals[] = {
-    // Thomas 2 at 18: the output has the opposite sign; GIC at the odd orders to 9: the
-    // first-order stage misses its section.
-    {"Thomas 2", {18}},
+    // GIC at the odd orders to 9: the first-order stage misses its section.
     {"Pos SAB", {3}},
     {"Neg SAB", {3, 5}},
     // above 16 the ladder misses the all-pole part (1e-4 at 17, wholly at 20)
