@@ -84,13 +84,27 @@ void absorbFirstOrderPairs(Actcir& c, polyml& L, CascadeFlags& flags, int code, 
       for (int j = k - 1; j >= 1 && !changed; --j) {
         if (!pairable(j) || split) continue;
         const int nk = L.section[k].numerator.degree, nj = L.section[j].numerator.degree;
+        const bool allPassPair = c.stage[j].type == stageType(ActiveStageType::FirstOrderOppositeZero) ||
+                                 c.stage[k].type == stageType(ActiveStageType::FirstOrderOppositeZero);
+        const bool twoInverting = c.stage[j].type == stageType(ActiveStageType::FirstOrderInverting) &&
+                                  c.stage[k].type == stageType(ActiveStageType::FirstOrderInverting);
         if (c.stage[j].type != c.stage[k].type) ac = -ac;
         L.section[j] *= L.section[k];
         c.stage[j].gain *= c.stage[k].gain;
         int t = c.switched ? stageType(ActiveStageType::SwitchedCap) : secondOrderType(code);
         c.stage[j].type = t;
+        // An Akerberg-Mossberg stage takes a first-order all-pass pair with its gain positive:
+        // the pair's inversion is already counted, the all-pass's by its -1 and the other
+        // stage's by its type, and the stage inverts a first-degree numerator whatever its gain.
+        const bool akerbergAllPass = t == stageType(ActiveStageType::AkerbergMossberg) && allPassPair;
+        // Two inverting first-order low passes were counted as inverting twice; the Thomas 1
+        // or Thomas 2 low pass they make inverts once (the two real poles of an even raised
+        // cosine).
+        if ((t == stageType(ActiveStageType::Thomas1) || t == stageType(ActiveStageType::Thomas2)) && nk == 0 && nj == 0 &&
+            !c.switched && twoInverting)
+          ac = -ac;
         if ((t == stageType(ActiveStageType::Thomas2) || t == stageType(ActiveStageType::AkerbergMossberg)) &&
-            c.stage[j].gain > 0.0L && nk != nj) {
+            c.stage[j].gain > 0.0L && nk != nj && !akerbergAllPass) {
           c.stage[j].gain = -c.stage[j].gain;
           ac = -ac;
         }

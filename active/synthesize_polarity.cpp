@@ -183,10 +183,29 @@ void fixSwitchedPolarity(Actcir& c, polyml& L, long double ac, const ActiveBuild
   }
 }
 
+// A second-order section over a first-degree numerator a0 + a1 s with a1 < 0 < a0, as a
+// first-order all-pass (a - s)/(s + a) taken with a first-order low pass gives.
+bool oppositeMiddleTerm(const polyml& L, int k) {
+  return denominatorDegree(L, k) > 1 && numeratorDegree(L, k) == 1 && numeratorCoefficient(L, k, 1) < 0.0L &&
+         numeratorCoefficient(L, k, 0) > 0.0L;
+}
+
 // An active cascade's negative ac turned by the first stage that can turn it, in the order
 // the implementations prefer: a first-order stage's form, a constant numerator (switched
 // forms), a first-order all-pass stage, a biquad's polarity, an Akerberg low pass's output.
 void turnActiveSign(Actcir& c, polyml& L, long double& ac, int code) {
+  // A Thomas 2 stage over a first-degree numerator takes a negative s term only at the input
+  // of polarity 1 (at polarity 0 the term enters with its magnitude, and the stage's phase is
+  // that of a0 + |a1| s: the product then misses by 2). Such a stage takes polarity 1 whatever
+  // the cascade's sign, which that turns; it is then no longer one that can turn the sign, and
+  // a sign left over goes to the final stage.
+  for (int k = 1; k <= c.count; ++k) {
+    actstage& s = c.stage[k];
+    if (s.type == stageType(ActiveStageType::Thomas2) && s.polarity == 0 && oppositeMiddleTerm(L, k)) {
+      s.polarity = 1;
+      ac = -ac;
+    }
+  }
   const bool thomasLike = code == implementationCode(ImplementationCode::Thomas1) ||
                           code == implementationCode(ImplementationCode::Thomas2) ||
                           code == implementationCode(ImplementationCode::AkerbergMossberg) ||
@@ -229,6 +248,7 @@ void turnActiveSign(Actcir& c, polyml& L, long double& ac, int code) {
   if (ac < 0.0L) {
     for (int k = 1; k <= c.count; ++k) {
       actstage& s = c.stage[k];
+      if (s.type == stageType(ActiveStageType::Thomas2) && oppositeMiddleTerm(L, k)) continue;
       if (s.canInvert) {
         s.polarity = s.polarity == 0 ? 1 : 0;
       } else if (s.type == stageType(ActiveStageType::Thomas2) && s.polarity == 1) {

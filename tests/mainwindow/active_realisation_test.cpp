@@ -583,14 +583,9 @@ struct RaisedCosineRefusals {
   std::vector<int> orders;  // refused by the comparison, with the factory panel or the other state
 };
 const RaisedCosineRefusals kRaisedCosineRefusals[] = {
-    // 18: the output has the opposite sign; Thomas 2 at 3, 5, 9 and Akerberg-Mossberg at the
-    // odd orders to 9: the opposite sign (Thomas 2's product misses by 2). The positive SAB
-    // at 3, the negative at 3 and 5 and the GIC at 5 with a gain of -1: each stage realises
-    // its section, the output has the opposite sign (the first-order stage last leaves no
-    // final stage to turn it).
-    {"Thomas 1", {18}},
-    {"Thomas 2", {3, 5, 9, 18}},
-    {"Akerberg", {3, 5, 7, 9}},
+    // The positive SAB at 3, the negative at 3 and 5 and the GIC at 5 with a gain of -1: each
+    // stage realises its section, the output has the opposite sign (the first-order stage
+    // last leaves no final stage to turn it).
     {"Pos SAB", {3}},
     {"Neg SAB", {3, 5}},
     // above 16 the ladder misses the all-pole part (1e-4 at 17, wholly at 20)
