@@ -37,6 +37,9 @@ struct Step {
 
 // The first-order RC section in front of a stage with a third-order denominator.
 void InputSection(actstage& s, const Work& w);
+// Thomas 1 and Thomas 2 stages.
+void Thomas1Stage(Actcir& c, Work& w);
+void Thomas2Stage(Actcir& c, const polyml& sections, Work& w);
 // Switched-capacitor stages: types 12 and 13, and 3 and 4 in a switched circuit.
 Step SwitchedCapacitorStage(Actcir& c, polyml& sections, Work& w);
 // Akerberg-Mossberg stages, the Leap Frog ladder stages among them.
